@@ -1,0 +1,30 @@
+// engine/ShellServices.h — what the engine and the filters need of the application shell:
+// the program-wide switches and folders it sets, and the settings names they share.
+// The shell owns these values; the engine only reads them (and tests set them).
+#pragma once
+#include <QString>
+
+// Program-wide temp folder. Starts as DefaultTempFolder(); the shell sets it from the
+// "TempPath" setting when the settings are loaded, and the preferences change it.
+extern QString g_strTempPath;
+// "Display and Process Left channel only" / "Display and process the right channel only".
+extern bool g_bLeftOnly;
+extern bool g_bRightOnly;
+// Channel mode of the current run: 1..11, or 0 for none.
+extern int g_nChannelMode;
+extern bool g_bSelectiveFiltering;
+
+// Settings sections and values read and written by the engine.
+inline constexpr const char* kSectionWavor = "Wavor";
+inline constexpr const char* kSectionSettings = "Settings";
+inline constexpr const char* kValueProgressPosLeft = "ProgressPosLeft";
+inline constexpr const char* kValueProgressPosTop = "PrograssPosTop";  // spelt as stored
+inline constexpr const char* kValueLastPath = "LastPath";
+inline constexpr const char* kValueWindowPos = "WindowPos";
+inline constexpr const char* kValuePresetPath = "PresetPath";
+
+// A folder of ours under the system temp folder.
+QString DefaultTempFolder();
+// The preset root folder: setting "PresetPath" of "Wavor", by default "Presets" in the user's
+// data folder.
+QString GetPresetFolder();

@@ -1,0 +1,36 @@
+// platform/profile/Profile.h — the program's settings store, in place of the registry profile calls.
+// Values live in sections of one INI file per user (organisation "Orvane Studios", application
+// "Tarsel75"). Section and value names are compared ignoring case, as registry names are; the
+// first spelling written is kept. A section may be a key path with '\' or '/' between levels.
+// Numbers are written and read in the C locale. Reads return the caller's default when the
+// value is missing or unreadable. Thread-safe: every call is serialised.
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Organisation and application names that place the settings file.
+inline constexpr const char* kProfileOrganisation = "Orvane Studios";
+inline constexpr const char* kProfileApplication = "Tarsel75";
+
+int GetProfileInt(const QString& section, const QString& entry, int defaultValue);
+QString GetProfileString(const QString& section, const QString& entry,
+                         const QString& defaultValue = QString());
+QByteArray GetProfileBinary(const QString& section, const QString& entry,
+                            const QByteArray& defaultValue = QByteArray());
+
+// Each write returns true when the value was stored and the file written.
+bool WriteProfileInt(const QString& section, const QString& entry, int value);
+bool WriteProfileString(const QString& section, const QString& entry, const QString& value);
+bool WriteProfileBinary(const QString& section, const QString& entry, const QByteArray& value);
+
+// Removes one value; true when it existed.
+bool DeleteProfileValue(const QString& section, const QString& entry);
+// Removes a section with every value and sub-section in it; true when it existed.
+bool DeleteProfileSection(const QString& section);
+// Names of the values (not sub-sections) of a section, as stored.
+QStringList GetProfileEntries(const QString& section);
+
+// The settings file in use. By default "<user config folder>/Orvane Studios/Tarsel75.ini";
+// SetProfileFolder puts it in another folder (tests use a fresh temporary one).
+QString ProfileFilePath();
+void SetProfileFolder(const QString& folder);

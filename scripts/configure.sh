@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Configures build/<kind> once: "release" (the program and benchmarks) or "asan" (tests with sanitizers).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+kind=$1
+dir=build/$kind
+[[ -f $dir/CMakeCache.txt ]] && exit 0
+args=(-G Ninja -S . -B "$dir")
+command -v ccache >/dev/null && args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+case $kind in
+    release) args+=(-DCMAKE_BUILD_TYPE=Release -DWAVOR_TESTS=OFF -DWAVOR_BENCH=ON) ;;
+    asan)    args+=(-DCMAKE_BUILD_TYPE=Debug -DWAVOR_TESTS=ON -DWAVOR_BENCH=OFF -DWAVOR_SANITIZE=ON) ;;
+    *) echo "unknown build kind: $kind" >&2; exit 2 ;;
+esac
+cmake "${args[@]}" >/dev/null

@@ -1,0 +1,47 @@
+// tests/support/TestMain.cpp — the main of every test executable: an offscreen QApplication,
+// and around each test a fresh temporary folder holding its settings and a cleared recorder.
+#include "MessageRecorder.h"
+#include "TestEnvironment.h"
+#include "platform/profile/Profile.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QTemporaryDir> g_testDir;
+MessageRecorder g_recorder;
+
+class PerTestSetUp final : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        g_testDir = std::make_unique<QTemporaryDir>();
+        SetProfileFolder(g_testDir->path() + "/settings");
+        g_recorder.Clear();
+        SetMessageBoxHandler(&g_recorder);
+    }
+    void OnTestEnd(const testing::TestInfo&) override { g_testDir.reset(); }
+};
+
+}  // namespace
+
+QString TestFolder()
+{
+    return g_testDir ? g_testDir->path() : QString();
+}
+
+MessageRecorder& TestMessages()
+{
+    return g_recorder;
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new PerTestSetUp);
+    return RUN_ALL_TESTS();
+}
