@@ -11,6 +11,7 @@ bool g_bLeftOnly = false;
 bool g_bRightOnly = false;
 int g_nChannelMode = 0;
 bool g_bSelectiveFiltering = false;
+int g_bLoopPreview = 1;
 
 QString DefaultTempFolder()
 {

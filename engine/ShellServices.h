@@ -4,6 +4,11 @@
 #pragma once
 #include <QString>
 
+#include <cstdint>
+
+// A colour as 0x00BBGGRR: red in the low byte, then green, then blue.
+using COLORREF = std::uint32_t;
+
 // Program-wide temp folder. Starts as DefaultTempFolder(); the shell sets it from the
 // "TempPath" setting when the settings are loaded, and the preferences change it.
 extern QString g_strTempPath;
@@ -13,6 +18,9 @@ extern bool g_bRightOnly;
 // Channel mode of the current run: 1..11, or 0 for none.
 extern int g_nChannelMode;
 extern bool g_bSelectiveFiltering;
+// Loop preview: filter previews start again at the range start while set (1 at start-up). The
+// settings object loads it from "LoopPreview" and the preferences page sets it.
+extern int g_bLoopPreview;
 
 // Settings sections and values read and written by the engine.
 inline constexpr const char* kSectionWavor = "Wavor";

@@ -1,0 +1,524 @@
+#include "shell/OvGlobals.h"
+#include "engine/ShellServices.h"
+#include "platform/profile/Profile.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QVariant>
+#include <gtest/gtest.h>
+#include <map>
+#include <vector>
+
+namespace {
+
+// One stored value of a fixture. `saved` is the text Save writes back: nullptr when it equals the
+// stored value, "" when Save does not write the value at all.
+struct StoredRow {
+    const char* section;
+    const char* name;
+    QVariant value;  // QByteArray: a binary value; otherwise text
+    const char* saved = nullptr;
+};
+
+void Store(const std::vector<StoredRow>& rows)
+{
+    for (const StoredRow& row : rows) {
+        if (row.value.typeId() == QMetaType::QByteArray)
+            WriteProfileBinary(row.section, row.name, row.value.toByteArray());
+        else
+            WriteProfileString(row.section, row.name, row.value.toString());
+    }
+}
+
+// Gives each call a fresh, empty settings file.
+void UseFreshSettings(const QString& name)
+{
+    SetProfileFolder(TestFolder() + '/' + name);
+}
+
+COvGlobals::DeviceGuid GuidOf(std::uint8_t first)
+{
+    COvGlobals::DeviceGuid guid{};
+    for (std::size_t i = 0; i < guid.size(); ++i) guid[i] = static_cast<std::uint8_t>(first + i);
+    return guid;
+}
+
+QByteArray Bytes(const COvGlobals::DeviceGuid& guid)
+{
+    return QByteArray(reinterpret_cast<const char*>(guid.data()), 16);
+}
+
+// Every field that COvGlobals::Load sets.
+void ExpectLoadedFieldsEqual(const COvGlobals& expected, const COvGlobals& actual)
+{
+    EXPECT_EQ(actual.m_strProgramFolder, expected.m_strProgramFolder);
+    EXPECT_EQ(actual.m_strPresetPath, expected.m_strPresetPath);
+    EXPECT_EQ(actual.m_strTempPath, expected.m_strTempPath);
+    EXPECT_EQ(actual.m_strChimePath, expected.m_strChimePath);
+    EXPECT_EQ(actual.m_bUseSounds, expected.m_bUseSounds);
+    EXPECT_EQ(actual.m_strTuneLibraryRoot, expected.m_strTuneLibraryRoot);
+    EXPECT_EQ(actual.m_guidDevIn, expected.m_guidDevIn);
+    EXPECT_EQ(actual.m_guidDevOut, expected.m_guidDevOut);
+    EXPECT_EQ(actual.m_nMMERecDev, expected.m_nMMERecDev);
+    EXPECT_EQ(actual.m_nMMEPlayDev, expected.m_nMMEPlayDev);
+    EXPECT_EQ(actual.m_bAutoCDDB, expected.m_bAutoCDDB);
+    EXPECT_EQ(actual.m_nWMACodecIdx, expected.m_nWMACodecIdx);
+    EXPECT_EQ(actual.m_nWMAFormatIdx, expected.m_nWMAFormatIdx);
+    EXPECT_EQ(actual.m_nWMAVbr, expected.m_nWMAVbr);
+    EXPECT_EQ(actual.m_bReInitOnPlay, expected.m_bReInitOnPlay);
+    EXPECT_EQ(actual.m_bOpenLastEdited, expected.m_bOpenLastEdited);
+    EXPECT_EQ(actual.m_bTrackPlayback, expected.m_bTrackPlayback);
+    EXPECT_EQ(actual.m_bCleanDisp, expected.m_bCleanDisp);
+    EXPECT_EQ(actual.m_bRipCreatePlaylist, expected.m_bRipCreatePlaylist);
+    EXPECT_EQ(actual.m_bRipOpenFiles, expected.m_bRipOpenFiles);
+    EXPECT_EQ(actual.m_bRipJitter, expected.m_bRipJitter);
+    EXPECT_EQ(actual.m_bRipLimitSpeed, expected.m_bRipLimitSpeed);
+    EXPECT_EQ(actual.m_bRipOverwriteFiles, expected.m_bRipOverwriteFiles);
+    EXPECT_EQ(actual.m_nRipLimitFactor, expected.m_nRipLimitFactor);
+    EXPECT_EQ(actual.m_strRipFormat, expected.m_strRipFormat);
+    EXPECT_EQ(actual.m_bUseTagInfo, expected.m_bUseTagInfo);
+    EXPECT_EQ(actual.m_nUseDirTagInfo, expected.m_nUseDirTagInfo);
+    EXPECT_EQ(actual.m_bCheckForDupes, expected.m_bCheckForDupes);
+    EXPECT_EQ(actual.m_bViewPlaylist, expected.m_bViewPlaylist);
+    EXPECT_EQ(actual.m_szFmtList, expected.m_szFmtList);
+    EXPECT_EQ(actual.m_szFmtCheck, expected.m_szFmtCheck);
+    EXPECT_EQ(actual.m_nSpectroLinear, expected.m_nSpectroLinear);
+    EXPECT_EQ(actual.m_nSpectroLogAmp, expected.m_nSpectroLogAmp);
+    EXPECT_EQ(actual.m_nSpectroDecimation, expected.m_nSpectroDecimation);
+    EXPECT_EQ(actual.m_nSpectroPalette, expected.m_nSpectroPalette);
+    EXPECT_EQ(actual.m_nSpectroScale, expected.m_nSpectroScale);
+    EXPECT_EQ(actual.m_nSpectroFFTSize, expected.m_nSpectroFFTSize);
+    EXPECT_DOUBLE_EQ(actual.m_dSpectroFMin, expected.m_dSpectroFMin);
+    EXPECT_DOUBLE_EQ(actual.m_dSpectroFMax, expected.m_dSpectroFMax);
+    EXPECT_EQ(actual.m_bSpectroFDef, expected.m_bSpectroFDef);
+    EXPECT_EQ(actual.m_nSpectroWindow, expected.m_nSpectroWindow);
+    EXPECT_EQ(actual.m_nSpectroHiResFFT, expected.m_nSpectroHiResFFT);
+    EXPECT_EQ(actual.m_nBurnSpeed, expected.m_nBurnSpeed);
+    EXPECT_EQ(actual.m_nBurnMode, expected.m_nBurnMode);
+    EXPECT_EQ(actual.m_bBurnOPC, expected.m_bBurnOPC);
+    EXPECT_EQ(actual.m_bBurnBUP, expected.m_bBurnBUP);
+    EXPECT_EQ(actual.m_nBurnConnectType, expected.m_nBurnConnectType);
+    EXPECT_EQ(actual.m_bBurnWriteCDText, expected.m_bBurnWriteCDText);
+    EXPECT_DOUBLE_EQ(actual.m_dBurnGapSec, expected.m_dBurnGapSec);
+}
+
+const COvGlobals::DeviceGuid kGuidIn = GuidOf(1);
+const COvGlobals::DeviceGuid kGuidOut = GuidOf(0xE0);
+
+// A value other than the default for every setting Load reads.
+// clang-format off
+const std::vector<StoredRow> kEverySetting = {
+    {"Wavor",  "PresetPath",        "/srv/presets"},
+    {"Wavor",  "TempPath",          "/scratch/wavs"},
+    {"Wavor",  "UseSounds",         "0"},
+    {"Wavor",  "GuidDevIn",         Bytes(kGuidIn)},
+    {"Wavor",  "GuidDevOut",        Bytes(kGuidOut)},
+    {"Wavor",  "MMERecDev",         "3"},
+    {"Wavor",  "MMEPlayDev",        "2"},
+    {"Wavor",  "AutoCDDB",          "0"},
+    {"Wavor",  "LoopPreview",       "0"},
+    {"Wavor",  "WMACodecIdx",       "4"},
+    {"Wavor",  "WMAFormatIdx",      "7"},
+    {"Wavor",  "WMAVbr",            "1"},
+    {"Wavor",  "ReInitDSPlay",      "1",                 ""},
+    {"Wavor",  "OpenLastEdited",    "7",                 "1"},
+    {"Wavor",  "TrackPlayback",     "1"},
+    {"Wavor",  "CleanDisp",         "0"},
+    {"Wavor",  "SpectroLinear",     "1",                 ""},
+    {"Wavor",  "SpectroLogAmp",     "1",                 ""},
+    {"Wavor",  "SpectroDecimation", "-3",                ""},
+    {"Wavor",  "SpectroPalette",    "7",                 ""},
+    {"Wavor",  "SpectroScale",      "1",                 ""},
+    {"Wavor",  "SpectroFFTSize",    "4096",              ""},
+    {"Wavor",  "SpectroFMinFp",     "25.5",              ""},
+    {"Wavor",  "SpectroFMaxFp",     "12000.25",          ""},
+    {"Wavor",  "SpectroFDef",       "0",                 ""},
+    {"Wavor",  "SpectroWindow",     "9",                 ""},
+    {"Wavor",  "SpectroHiResFFT",   "1",                 ""},
+    {"CDRip",  "CreatePlaylist",    "0"},
+    {"CDRip",  "OpenFiles",         "1"},
+    {"CDRip",  "Jitter",            "1"},
+    {"CDRip",  "LimitSpeed",        "1"},
+    {"CDRip",  "OverwriteFiles",    "1"},
+    {"CDRip",  "LimitFactor",       "12"},
+    {"CDRip",  "Format",            "<Artist> - <Title>"},
+    {"TuneDB", "RootPath",          "/srv/music/lib/"},
+    {"TuneDB", "UseTagInfo",        "0"},
+    {"TuneDB", "UseDirTagInfo",     "5"},
+    {"TuneDB", "CheckForDupes",     "0"},
+    {"TuneDB", "ViewPlaylist",      "1"},
+    {"TuneDB", "Fmtlist",           "0123"},
+    {"TuneDB", "FmtCheck",          "1010"},
+    {"CDBurn", "BurnSpeed",         "6"},
+    {"CDBurn", "Mode",              "0"},
+    {"CDBurn", "OPC",               "0"},
+    {"CDBurn", "BUP",               "0"},
+    {"CDBurn", "ConnectType",       "3"},
+    {"CDBurn", "WriteCDText",       "1"},
+    {"CDBurn", "GapSec",            "150"},
+};
+// clang-format on
+
+COvGlobals EverySettingExpected()
+{
+    COvGlobals g;
+    g.m_strProgramFolder = QCoreApplication::applicationDirPath();
+    g.m_strChimePath = g.m_strProgramFolder + "/Chime.wav";
+    g.m_strPresetPath = "/srv/presets";
+    g.m_strTempPath = "/scratch/wavs";
+    g.m_bUseSounds = false;
+    g.m_guidDevIn = kGuidIn;
+    g.m_guidDevOut = kGuidOut;
+    g.m_nMMERecDev = 3;
+    g.m_nMMEPlayDev = 2;
+    g.m_bAutoCDDB = false;
+    g.m_nWMACodecIdx = 4;
+    g.m_nWMAFormatIdx = 7;
+    g.m_nWMAVbr = 1;
+    g.m_bReInitOnPlay = true;
+    g.m_bOpenLastEdited = true;
+    g.m_bTrackPlayback = true;
+    g.m_bCleanDisp = false;
+    g.m_nSpectroLinear = 1;
+    g.m_nSpectroLogAmp = 1;
+    g.m_nSpectroDecimation = -3;
+    g.m_nSpectroPalette = 7;
+    g.m_nSpectroScale = 1;
+    g.m_nSpectroFFTSize = 4096;
+    g.m_dSpectroFMin = 25.5;
+    g.m_dSpectroFMax = 12000.25;
+    g.m_bSpectroFDef = false;
+    g.m_nSpectroWindow = 9;
+    g.m_nSpectroHiResFFT = 1;
+    g.m_bRipCreatePlaylist = false;
+    g.m_bRipOpenFiles = true;
+    g.m_bRipJitter = true;
+    g.m_bRipLimitSpeed = true;
+    g.m_bRipOverwriteFiles = true;
+    g.m_nRipLimitFactor = 12;
+    g.m_strRipFormat = "<Artist> - <Title>";
+    g.m_strTuneLibraryRoot = "/srv/music/lib/";
+    g.m_bUseTagInfo = false;
+    g.m_nUseDirTagInfo = 5;
+    g.m_bCheckForDupes = false;
+    g.m_bViewPlaylist = true;
+    COvGlobals::SetFmtField(g.m_szFmtList, "0123");
+    COvGlobals::SetFmtField(g.m_szFmtCheck, "1010");
+    g.m_nBurnSpeed = 6;
+    g.m_nBurnMode = 0;
+    g.m_bBurnOPC = false;
+    g.m_bBurnBUP = false;
+    g.m_nBurnConnectType = 3;
+    g.m_bBurnWriteCDText = true;
+    g.m_dBurnGapSec = 1.5;
+    return g;
+}
+
+QStringList SortedIgnoringCase(QStringList names)
+{
+    for (QString& name : names) name = name.toLower();
+    names.sort();
+    return names;
+}
+
+}  // namespace
+
+TEST(OvGlobals, EverySettingLoadsAndSavesBack)
+{
+    UseFreshSettings("stored");
+    Store(kEverySetting);
+    g_bLoopPreview = 1;
+    COvGlobals loaded;
+    EXPECT_EQ(loaded.Load(), 0);
+    ExpectLoadedFieldsEqual(EverySettingExpected(), loaded);
+    EXPECT_EQ(g_strTempPath, "/scratch/wavs");
+    EXPECT_EQ(g_bLoopPreview, 0);
+
+    UseFreshSettings("saved");
+    EXPECT_EQ(loaded.Save(), 0);
+    std::map<QString, QStringList> savedNames;
+    for (const StoredRow& row : kEverySetting) {
+        SCOPED_TRACE(row.name);
+        const bool binary = row.value.typeId() == QMetaType::QByteArray;
+        if (row.saved && *row.saved == '\0') {
+            EXPECT_EQ(GetProfileString(row.section, row.name, "<none>"), "<none>");
+        } else if (binary) {
+            EXPECT_EQ(GetProfileBinary(row.section, row.name), row.value.toByteArray());
+        } else {
+            const QString expected = row.saved ? QString(row.saved) : row.value.toString();
+            EXPECT_EQ(GetProfileString(row.section, row.name, "<none>"), expected);
+        }
+        if (!row.saved || *row.saved) savedNames[row.section] << row.name;
+    }
+    for (const auto& [section, names] : savedNames) {
+        SCOPED_TRACE(section.toStdString());
+        EXPECT_EQ(SortedIgnoringCase(GetProfileEntries(section)), SortedIgnoringCase(names));
+    }
+}
+
+TEST(OvGlobals, EmptySettingsLoadTheDefaults)
+{
+    g_bLoopPreview = 0;
+    g_strTempPath = "/elsewhere";
+    COvGlobals loaded;
+    loaded.Load();
+
+    COvGlobals expected;
+    expected.m_strProgramFolder = QCoreApplication::applicationDirPath();
+    expected.m_strChimePath = expected.m_strProgramFolder + "/Chime.wav";
+    expected.m_strPresetPath = GetPresetFolder();
+    expected.m_strTempPath = DefaultTempFolder();
+    expected.m_strTuneLibraryRoot = COvGlobals::DefaultTuneLibraryRoot(
+        QStandardPaths::writableLocation(QStandardPaths::MusicLocation), DefaultTempFolder());
+    ExpectLoadedFieldsEqual(expected, loaded);
+    EXPECT_EQ(COvGlobals::FmtFieldText(loaded.m_szFmtList), "3210");
+    EXPECT_EQ(COvGlobals::FmtFieldText(loaded.m_szFmtCheck), "0111");
+    EXPECT_EQ(loaded.m_nBurnMode, 2);
+    EXPECT_DOUBLE_EQ(loaded.m_dBurnGapSec, 2.0);
+    EXPECT_DOUBLE_EQ(loaded.m_dSpectroFMax, 20000.0);
+    EXPECT_EQ(g_strTempPath, DefaultTempFolder());
+    EXPECT_EQ(g_bLoopPreview, 1);
+
+    loaded.Save();
+    EXPECT_EQ(GetProfileString("CDBurn", "GapSec"), "200");
+    EXPECT_EQ(GetProfileString("CDBurn", "Mode"), "2");
+    EXPECT_EQ(GetProfileString("Wavor", "LoopPreview"), "1");
+    EXPECT_EQ(GetProfileBinary("Wavor", "GuidDevIn"), QByteArray(16, '\0'));
+}
+
+TEST(OvGlobals, TuneLibraryRootFallsBackToTheTempFolder)
+{
+    EXPECT_EQ(COvGlobals::DefaultTuneLibraryRoot("", "/tmp/t"), "/tmp/t/ZA7/");
+    EXPECT_EQ(COvGlobals::DefaultTuneLibraryRoot("/home/u/Music", "/tmp/t"), "/home/u/Music/ZA7/");
+}
+
+TEST(OvGlobals, BurnModeIsKeptUnderModeAndDaoIsReadWhenModeIsMissing)
+{
+    struct Case {
+        const char* name;
+        std::vector<StoredRow> stored;
+        int expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"nothing stored",     {},                                                2},
+        {"Mode only",          {{"CDBurn", "Mode", "1"}},                         1},
+        {"DAO only",           {{"CDBurn", "DAO", "0"}},                          0},
+        {"Mode wins over DAO", {{"CDBurn", "Mode", "1"}, {"CDBurn", "DAO", "0"}}, 1},
+        {"other spelling",     {{"cdburn", "MODE", "0"}},                         0},
+    };
+    // clang-format on
+    int folder = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseFreshSettings(QString("mode%1").arg(folder++));
+        Store(c.stored);
+        COvGlobals first;
+        first.Load();
+        EXPECT_EQ(first.m_nBurnMode, c.expected);
+
+        const int changed = (c.expected + 1) % 3;  // as the burner's options page would
+        first.m_nBurnMode = changed;
+        first.Save();
+        COvGlobals restarted;
+        restarted.Load();
+        EXPECT_EQ(restarted.m_nBurnMode, changed);
+        EXPECT_EQ(GetProfileInt("CDBurn", "Mode", -1), changed);
+    }
+    EXPECT_EQ(GetProfileString("CDBurn", "DAO", "<none>"),
+              "<none>");  // never written
+}
+
+TEST(OvGlobals, FormatPatternsAreCutToFourCharacters)
+{
+    struct Case {
+        const char* name;
+        QString stored, expected;
+    };
+    const Case cases[] = {
+        {"exact", "0123", "0123"},
+        {"overlong", "0123456789", "0123"},
+        {"short", "01", "01"},
+        {"empty", "", ""},
+        {"pair not split", QString("012") + QString::fromUcs4(U"\U0001F3B5"), "012"},
+    };
+    int folder = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseFreshSettings(QString("fmt%1").arg(folder++));
+        Store({{"TuneDB", "Fmtlist", c.stored}, {"TuneDB", "FmtCheck", "11110000"}});
+        COvGlobals g;
+        g.Load();
+        EXPECT_EQ(COvGlobals::FmtFieldText(g.m_szFmtList), c.expected);
+        EXPECT_EQ(g.m_szFmtList[4], QChar());  // the terminator always stays
+        EXPECT_EQ(COvGlobals::FmtFieldText(g.m_szFmtCheck), "1111");
+        g.Save();
+        EXPECT_EQ(GetProfileString("TuneDB", "Fmtlist"), c.expected);
+        EXPECT_EQ(GetProfileString("TuneDB", "FmtCheck"), "1111");
+    }
+}
+
+TEST(OvGlobals, CountsAndIndexesOutsideTheirRangeLoadAsTheDefault)
+{
+    struct Case {
+        const char* section;
+        const char* name;
+        const char* stored;
+        int COvGlobals::*field;
+        int expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"Wavor",  "MMERecDev",         "-4",     &COvGlobals::m_nMMERecDev,         0},
+        {"Wavor",  "MMEPlayDev",        "-1",     &COvGlobals::m_nMMEPlayDev,        0},
+        {"Wavor",  "WMACodecIdx",       "-2",     &COvGlobals::m_nWMACodecIdx,       0},
+        {"Wavor",  "WMAFormatIdx",      "-9",     &COvGlobals::m_nWMAFormatIdx,      0},
+        {"CDRip",  "LimitFactor",       "0",      &COvGlobals::m_nRipLimitFactor,    4},
+        {"CDRip",  "LimitFactor",       "13",     &COvGlobals::m_nRipLimitFactor,    4},
+        {"CDRip",  "LimitFactor",       "1",      &COvGlobals::m_nRipLimitFactor,    1},
+        {"Wavor",  "SpectroPalette",    "10",     &COvGlobals::m_nSpectroPalette,    2},
+        {"Wavor",  "SpectroPalette",    "-1",     &COvGlobals::m_nSpectroPalette,    2},
+        {"Wavor",  "SpectroPalette",    "0",      &COvGlobals::m_nSpectroPalette,    0},
+        {"Wavor",  "SpectroWindow",     "10",     &COvGlobals::m_nSpectroWindow,     1},
+        {"Wavor",  "SpectroDecimation", "7",      &COvGlobals::m_nSpectroDecimation, 0},
+        {"Wavor",  "SpectroDecimation", "-6",     &COvGlobals::m_nSpectroDecimation, -6},
+        {"Wavor",  "SpectroFFTSize",    "1000",   &COvGlobals::m_nSpectroFFTSize,    512},
+        {"Wavor",  "SpectroFFTSize",    "16",     &COvGlobals::m_nSpectroFFTSize,    512},
+        {"Wavor",  "SpectroFFTSize",    "262144", &COvGlobals::m_nSpectroFFTSize,    512},
+        {"Wavor",  "SpectroFFTSize",    "32",     &COvGlobals::m_nSpectroFFTSize,    32},
+        {"Wavor",  "SpectroFFTSize",    "131072", &COvGlobals::m_nSpectroFFTSize,    131072},
+        {"Wavor",  "SpectroLinear",     "2",      &COvGlobals::m_nSpectroLinear,     0},
+        {"CDBurn", "BurnSpeed",         "-1",     &COvGlobals::m_nBurnSpeed,         2},
+        {"CDBurn", "Mode",              "3",      &COvGlobals::m_nBurnMode,          2},
+        {"CDBurn", "Mode",              "-1",     &COvGlobals::m_nBurnMode,          2},
+    };
+    // clang-format on
+    int folder = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.stored);
+        UseFreshSettings(QString("range%1").arg(folder++));
+        Store({{c.section, c.name, c.stored}});
+        COvGlobals g;
+        g.Load();
+        EXPECT_EQ(g.*c.field, c.expected);
+    }
+}
+
+TEST(OvGlobals, GapIsHeldInSecondsAndWrittenBackUnchanged)
+{
+    struct Case {
+        const char* stored;
+        double seconds;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"150", 1.5, "150"}, {"29", 0.29, "29"},     {"57", 0.57, "57"}, {"113", 1.13, "113"},
+        {"0", 0.0, "0"},     {"2000", 20.0, "2000"}, {"-5", 2.0, "200"}, {"2001", 2.0, "200"},
+    };
+    int folder = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        UseFreshSettings(QString("gap%1").arg(folder++));
+        Store({{"CDBurn", "GapSec", c.stored}});
+        COvGlobals g;
+        g.Load();
+        EXPECT_DOUBLE_EQ(g.m_dBurnGapSec, c.seconds);
+        g.Save();
+        EXPECT_EQ(GetProfileString("CDBurn", "GapSec"), c.saved);
+    }
+    EXPECT_EQ(COvGlobals::GapToHundredths(1.239), 123);
+    EXPECT_EQ(COvGlobals::GapToHundredths(1e300), INT_MAX);
+}
+
+TEST(OvGlobals, CurrentValueIsTheDefaultOfTheRipAndTagOptions)
+{
+    COvGlobals g;
+    g.m_bRipCreatePlaylist = false;
+    g.m_bUseTagInfo = false;
+    g.m_nUseDirTagInfo = 3;
+    g.m_bRipOverwriteFiles = true;  // loaded with a fixed default
+    g.Load();
+    EXPECT_FALSE(g.m_bRipCreatePlaylist);
+    EXPECT_FALSE(g.m_bUseTagInfo);
+    EXPECT_EQ(g.m_nUseDirTagInfo, 3);
+    EXPECT_FALSE(g.m_bRipOverwriteFiles);
+}
+
+TEST(OvGlobals, DeviceIdsCopyAtMostSixteenBytesAndKeepTheRest)
+{
+    COvGlobals g;
+    g.m_guidDevIn = GuidOf(0x40);
+    g.m_guidDevOut = GuidOf(0x80);
+    Store({{"Wavor", "GuidDevIn", QByteArray("\x01\x02\x03\x04", 4)},
+           {"Wavor", "GuidDevOut", QByteArray(20, '\x7F')}});
+    g.LoadDeviceSettings();
+    COvGlobals::DeviceGuid in = GuidOf(0x40);
+    in[0] = 1, in[1] = 2, in[2] = 3, in[3] = 4;
+    EXPECT_EQ(g.m_guidDevIn, in);
+    COvGlobals::DeviceGuid out;
+    out.fill(0x7F);
+    EXPECT_EQ(g.m_guidDevOut, out);
+
+    UseFreshSettings("none");
+    g.LoadDeviceSettings();
+    EXPECT_EQ(g.m_guidDevIn, COvGlobals::DeviceGuid{});
+    EXPECT_EQ(g.m_guidDevOut, COvGlobals::DeviceGuid{});
+}
+
+TEST(OvGlobals, ColoursCombineTheLowBytesOfTheirComponents)
+{
+    const COLORREF defaultBk = 0xD0FFFF;
+    EXPECT_EQ(COvGlobals::ReadColor("Wavor", "BkColor", defaultBk), defaultBk);
+    Store({{"Wavor", "BkColorR", "300"}, {"Wavor", "BkColorG", "255"}});
+    EXPECT_EQ(COvGlobals::ReadColor("Wavor", "BkColor", defaultBk), 0xD0FF2Cu);
+
+    EXPECT_TRUE(COvGlobals::WriteColor("Wavor", "WfmColor", 0x123456));
+    EXPECT_EQ(GetProfileInt("Wavor", "WfmColorR", -1), 0x56);
+    EXPECT_EQ(GetProfileInt("Wavor", "WfmColorB", -1), 0x12);
+    EXPECT_EQ(COvGlobals::ReadColor("Wavor", "WfmColor", 0), 0x123456u);
+}
+
+TEST(OvGlobals, UnsignedTextTakesItsBaseFromThePrefix)
+{
+    struct Case {
+        const char* stored;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"0x2", 2},  {"2", 2}, {"0xFFFFFFFF", 0xFFFFFFFF},  {"010", 8},
+        {"junk", 0}, {"", 0},  {"0x1FFFFFFFF", 0xFFFFFFFF}, {" 12abc", 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteProfileString("Wavor", "WarningFlags", c.stored);
+        EXPECT_EQ(COvGlobals::ReadUnsignedText("Wavor", "WarningFlags", "0xFFFFFFFF"), c.expected);
+    }
+    EXPECT_EQ(COvGlobals::ReadUnsignedText("Wavor", "Missing", "0xFFFFFFFF"), 0xFFFFFFFFu);
+}
+
+TEST(OvGlobals, RealsAreTheLeadingNumberInTheCLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        const char* stored;
+        double expected;
+    };
+    const Case cases[] = {
+        {"10.0", 10.0}, {" 2.5abc", 2.5}, {"abc", 0.0},   {"+3", 3.0},   {"-1e3", -1000.0},
+        {"1,5", 1.0},   {"nan", 0.0},     {"1e999", 0.0}, {".25", 0.25}, {"", 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteProfileString("Wavor", "LeftMargin", c.stored);
+        EXPECT_DOUBLE_EQ(COvGlobals::ReadReal("Wavor", "LeftMargin", "0.5"), c.expected);
+    }
+    EXPECT_DOUBLE_EQ(COvGlobals::ReadReal("Wavor", "Missing", "0.5"), 0.5);
+    EXPECT_TRUE(COvGlobals::WriteReal("Wavor", "SpectroFMinFp", 12.75));
+    EXPECT_EQ(GetProfileString("Wavor", "SpectroFMinFp"), "12.75");
+    QLocale::setDefault(previous);
+}
