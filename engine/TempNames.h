@@ -1,0 +1,32 @@
+// engine/TempNames.h — names for new files that do not exist yet: numbered variants of a
+// path, temp wave files in the program's temp folder (g_strTempPath), session backups.
+// A name counts as taken when anything exists under it (file, folder, even a dangling link).
+// When no free name is left the functions return an empty string, so that no caller
+// overwrites an existing file.
+#pragma once
+#include <QString>
+
+// Highest number tried by the numbered searches.
+inline constexpr int kMaxNameNumber = 9999;
+
+// A numbered path in the path's folder: the stem less its trailing digits (its own number;
+// the first character never counts), then a number, then the path's extension. The number
+// starts at the larger of the stem's own number and lowestNumber (1 when that is 0 or less)
+// and rises while the name is taken, up to kMaxNameNumber. "take.wav" -> "take1.wav",
+// "take7.wav" -> "take7.wav" or "take8.wav" ..., "123.wav" -> stem "1", number 23.
+// The stem is cut to 250 characters. Empty when every name up to kMaxNameNumber is taken.
+QString MakeUniqueFileName(const QString& path, int lowestNumber);
+
+// A free path "<temp folder>/ovtmp<n>.wav". The temp folder is g_strTempPath (our default
+// temp folder when that is empty); it is created when missing. The first candidate follows
+// the last number this process handed out, so two calls in a row give two names even before
+// the first file is written; when it is taken, the numbers 1, 2, ... are tried. When that
+// search goes past 9900, message 1511 is shown; when every number is taken it returns empty.
+QString MakeTempWaveName();
+
+// The name becomes JoinPath(g_strTempPath, name).
+void MoveIntoTempFolder(QString& fileName);
+
+// The name with "_sesTmp" appended (unless it already holds it), made unique with
+// MakeUniqueFileName(.., 1). Empty when no free name is left.
+QString MakeSessionTempName(const QString& name);

@@ -1,0 +1,165 @@
+#include "engine/ShellServices.h"
+#include "engine/TempNames.h"
+#include "platform/messages/StringTable.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+void Touch(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+// Files "<folder>/<prefix><n><suffix>" for n = first .. last.
+void TouchNumbered(const QString& folder, const QString& prefix, int first, int last,
+                   const QString& suffix)
+{
+    for (int n = first; n <= last; ++n)
+        Touch(folder + '/' + prefix + QString::number(n) + suffix);
+}
+
+class TempNamesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = g_strTempPath;
+        m_dir = TestFolder() + "/work";
+        ASSERT_TRUE(QDir().mkpath(m_dir));
+        g_strTempPath = TestFolder() + "/temp";
+    }
+    void TearDown() override { g_strTempPath = m_saved; }
+
+    QString m_saved;
+    QString m_dir;
+};
+
+}  // namespace
+
+TEST_F(TempNamesTest, UniqueNameNumbersFromTheStemsOwnNumber)
+{
+    struct Case {
+        const char* name;
+        int lowest;
+        std::vector<const char*> taken;
+        const char* expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"take.wav",  1, {},                         "take1.wav"},
+        {"take.wav",  0, {"take1.wav"},              "take2.wav"},
+        {"take.wav",  5, {},                         "take5.wav"},
+        {"take7.wav", 1, {},                         "take7.wav"},
+        {"take7.wav", 1, {"take7.wav"},              "take8.wav"},
+        {"take7.wav", 1, {"take7.wav", "take8.wav"}, "take9.wav"},
+        {"take7.wav", 9, {},                         "take9.wav"},
+        {"123.wav",   1, {"123.wav"},                "124.wav"},
+        {"123.wav",   30,{},                         "130.wav"},
+        {"take",      1, {"take1"},                  "take2"},
+        {"take7.wav", 1, {"take7.wav/"},             "take8.wav"},  // a folder takes the name
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " lowest " + std::to_string(c.lowest));
+        const QString dir = m_dir + "/" + QString::number(&c - cases);
+        ASSERT_TRUE(QDir().mkpath(dir));
+        for (const char* taken : c.taken) {
+            const QString path = dir + '/' + taken;
+            if (path.endsWith('/'))
+                ASSERT_TRUE(QDir().mkpath(path));
+            else
+                Touch(path);
+        }
+        EXPECT_EQ(MakeUniqueFileName(dir + '/' + c.name, c.lowest), dir + '/' + c.expected);
+    }
+}
+
+TEST_F(TempNamesTest, UniqueNameKeepsDotsOfTheFolderAndCutsLongStems)
+{
+    const QString dir = m_dir + "/v1.2";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    EXPECT_EQ(MakeUniqueFileName(dir + "/take", 1), dir + "/take1");
+    ASSERT_TRUE(QFile::link(m_dir + "/nowhere", m_dir + "/link1.wav"));  // dangling
+    EXPECT_EQ(MakeUniqueFileName(m_dir + "/link.wav", 1), m_dir + "/link2.wav");
+    const QString stem(300, 'a');
+    EXPECT_EQ(MakeUniqueFileName(m_dir + '/' + stem + ".wav", 1),
+              m_dir + '/' + QString(250, 'a') + "1.wav");
+}
+
+TEST_F(TempNamesTest, UniqueNameFailsWhenEveryNumberIsTaken)
+{
+    TouchNumbered(m_dir, "take", 9990, 9999, ".wav");
+    EXPECT_EQ(MakeUniqueFileName(m_dir + "/take9990.wav", 1), QString());
+    EXPECT_EQ(MakeUniqueFileName(m_dir + "/take9999.wav", 1), QString());
+    EXPECT_EQ(MakeUniqueFileName(m_dir + "/take9989.wav", 1), m_dir + "/take9989.wav");
+}
+
+TEST_F(TempNamesTest, TempNamesAreFreeDistinctAndInTheTempFolder)
+{
+    const QRegularExpression shape("^" + QRegularExpression::escape(g_strTempPath) +
+                                   "/ovtmp\\d+\\.wav$");
+    const QString first = MakeTempWaveName();
+    EXPECT_TRUE(QFileInfo(g_strTempPath).isDir());  // created on demand
+    EXPECT_TRUE(shape.match(first).hasMatch()) << first.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(first));
+    const QString second = MakeTempWaveName();  // the first one is not written yet
+    EXPECT_TRUE(shape.match(second).hasMatch()) << second.toStdString();
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(TestMessages().Shown().empty());
+}
+
+TEST_F(TempNamesTest, TempNameSkipsTakenNamesAndWarnsAfterALongSearch)
+{
+    ASSERT_TRUE(QDir().mkpath(g_strTempPath));
+    TouchNumbered(g_strTempPath, "ovtmp", 1, 9950, ".wav");
+    // The next first candidate follows the last name handed out: take it too.
+    const QString probe = MakeTempWaveName();
+    ASSERT_FALSE(probe.isEmpty());
+    const int probed = probe.section("ovtmp", 1).chopped(4).toInt();
+    Touch(probe);
+    Touch(g_strTempPath + QStringLiteral("/ovtmp%1.wav").arg(probed % 9999 + 1));
+    TestMessages().Clear();
+
+    const QString name = MakeTempWaveName();
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(name));
+    const int number = name.section("ovtmp", 1).chopped(4).toInt();
+    EXPECT_GT(number, 9950);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_EQ(TestMessages().Texts()[0], LoadStringId(1511));
+}
+
+TEST_F(TempNamesTest, TempNameFailsWithMessageWhenEveryNumberIsTaken)
+{
+    ASSERT_TRUE(QDir().mkpath(g_strTempPath));
+    TouchNumbered(g_strTempPath, "ovtmp", 1, 9999, ".wav");
+    EXPECT_EQ(MakeTempWaveName(), QString());
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_EQ(TestMessages().Texts()[0], LoadStringId(1511));
+}
+
+TEST_F(TempNamesTest, MoveIntoTempFolderPrefixesTheFolder)
+{
+    QString name = "x.wav";
+    MoveIntoTempFolder(name);
+    EXPECT_EQ(name, g_strTempPath + "/x.wav");
+    g_strTempPath += '/';
+    name = "y.wav";
+    MoveIntoTempFolder(name);
+    EXPECT_EQ(name, g_strTempPath + "y.wav");
+}
+
+TEST_F(TempNamesTest, SessionTempNameAddsTheMarkOnceAndIsUnique)
+{
+    const QString base = m_dir + "/song";
+    EXPECT_EQ(MakeSessionTempName(base), base + "_sesTmp1");
+    Touch(base + "_sesTmp1");
+    EXPECT_EQ(MakeSessionTempName(base + "_sesTmp1"), base + "_sesTmp2");
+}
