@@ -1,0 +1,232 @@
+// engine/WaveBuffer.h — CWaveBuffer, the block-wise sample buffer through which the program
+// reads and writes audio. It stands over one source (a WAV file, later MP3/WMA, or a document's
+// fast-edit cut list) and holds one work block of internal samples: signed 24-bit values in
+// 32-bit words, interleaved (left then right). Before the block lies a history area, after it
+// room for look-ahead and output that runs past the block end. Conversions to and from the
+// file's format (8-bit unsigned, 16, 20, 24, 32-bit integer, 32-bit float) clip to the 24-bit
+// range and may add dither.
+//
+// Layout for block length B and history length H (both in interleaved samples), n = B +
+// min(B, H) + 4: the array holds 16 n samples, the block starts 8 min(B, H) samples in and ends
+// B later; the raw buffer holds 16 n bytes. Results of opens and reads are the wave engine's
+// codes (engine/WaveErrors.h): 0 success.
+#pragma once
+#include "CutListSource.h"
+#include "WaveFormat.h"
+#include "platform/riff/RiffFile.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// Raised (set to 1) by every clamp to the 24-bit range; CWaveBuffer::TakeClipFlag clears it.
+extern int g_bClipFlag;
+// Stop request of the running operation; PutSample16 stops writing while it is set.
+extern int g_bAbort;
+
+constexpr int32_t kSampleMax = 8388607;
+constexpr int32_t kSampleMin = -8388608;
+
+// Dither types of CWaveBuffer::SetDither.
+enum DitherType : int { kDitherNone = 0, kDitherFlat = 1, kDitherTriangular = 2, kDitherShaped = 3 };
+
+// Open modes of CWaveBuffer::OpenForWrite (combine one mode with kWriteUnbuffered).
+enum WriteMode : int {
+    kWriteAppend = 0,      // reuse a matching file, append after its data
+    kWriteCreate = 1,      // always create (replaces the file)
+    kWriteOverwrite = 2,   // reuse a matching file, overwrite from the start of its data
+    kWriteUnbuffered = 4,  // flag: no I/O buffer
+};
+
+class CWaveBuffer {
+public:
+    CWaveBuffer(int blockLength, int historyLength);
+    virtual ~CWaveBuffer();  // frees memory; does not close an open file (call Close first)
+    CWaveBuffer(const CWaveBuffer&) = delete;
+    CWaveBuffer& operator=(const CWaveBuffer&) = delete;
+
+    // False when the sample array could not be allocated; every operation then fails (102).
+    bool IsAllocated() const { return m_pArray != nullptr; }
+
+    // Format ------------------------------------------------------------------------------
+    // Tag in the low half of tagAndChannels, align in the low half of alignAndBits.
+    void SetFormat(uint32_t tagAndChannels, uint32_t samplesPerSecond, uint32_t avgBytesPerSecond,
+                   uint32_t alignAndBits);
+    void SetFormat(const WAVEFORMATEX& format);  // same, from a record
+    WAVEFORMATEX GetWaveFormat() const { return m_format; }
+    int GetSampleRate() const { return int(m_format.nSamplesPerSec); }
+    int GetChannels() const { return m_format.nChannels; }
+    int GetAvgBytesPerSec() const { return int(m_format.nAvgBytesPerSec); }
+    int GetBitsPerSample() const { return m_format.wBitsPerSample; }
+    int GetBlockAlign() const { return m_format.nBlockAlign; }
+    int GetFormatTag() const { return m_format.wFormatTag; }
+    int GetBytesPerSample() const { return (m_format.wBitsPerSample + 7) / 8; }
+    // Rounds byte positions down to the block align (end may be null).
+    void AlignToBlock(uint32_t& start, uint32_t* end) const;
+
+    // Sample array -------------------------------------------------------------------------
+    int GetBlockLength() const { return m_blockLength; }
+    int GetHistoryLength() const { return m_historyLength; }
+    int32_t* GetArrayStart() const { return m_pArray; }
+    int32_t* GetArrayLast() const { return m_pArrayLast; }
+    int32_t* GetBlockStart() const { return m_pBlockStart; }
+    int32_t* GetBlockEnd() const { return m_pBlockEnd; }
+    int32_t* GetReadPointer() const { return m_pRead; }
+    int32_t* GetWritePointer() const { return m_pWrite; }
+    void SetReadPointer(int32_t* p) { m_pRead = p; }
+    void SetWritePointer(int32_t* p) { m_pWrite = p; }
+    uint8_t* GetRawBuffer() const { return m_pRaw; }
+    int GetRawBufferBytes() const { return m_rawBytes; }
+    void ResetReadPosition() { m_pRead = m_pBlockStart; }
+    void ResetWritePosition() { m_pWrite = m_pBlockStart; }
+    void ClearBlock();            // zeroes history area and block
+    void ClearHistory(int n);     // zeroes the n samples before the block start
+
+    // Block reading and output state (used by the block reader and the sample output).
+    int GetOutputMode() const { return m_outputMode; }
+    void SetOutputMode(int mode) { m_outputMode = mode; }
+    void SetOverlapLength(int n) { m_overlap = n; }
+    int GetOverlapLength() const { return m_overlap; }
+    void SetLookahead(int n) { m_lookahead = n; }
+    int GetLookahead() const { return m_lookahead; }
+    bool IsFinalBlock() const { return m_finalBlock != 0; }
+    void SetFinalBlock(bool final) { m_finalBlock = final ? 1 : 0; }
+    int GetPartCounter() const { return m_partCounter; }
+    void SetPartCounter(int n) { m_partCounter = n; }
+    uint32_t GetBytesWritten() const { return m_bytesWritten; }
+    void SetBytesWritten(uint32_t n) { m_bytesWritten = n; }
+
+    // Clipping -----------------------------------------------------------------------------
+    void EnableClipping(bool enable) { m_clipping = enable; }
+    int32_t GetClipMax() const { return m_clipMax; }
+    int32_t GetClipMin() const { return m_clipMin; }
+    int32_t ClipSample(int32_t s) const;  // clamps (and raises g_bClipFlag) while enabled
+    static bool TakeClipFlag();           // whether g_bClipFlag was set; clears it
+
+    // Conversions --------------------------------------------------------------------------
+    // Converts raw bytes in the buffer's format into the array at block start + sampleIndex,
+    // bounded so that it never runs past the array; read pointer := block start, write
+    // pointer := behind the converted samples. Returns the byte count converted.
+    int LoadRaw(const uint8_t* raw, int byteCount, int sampleIndex);
+    // Internal samples to byteCount bytes of the given format, starting at
+    // samples[byteIndex / output bytes per sample], with the buffer's dither. 24-bit dithered
+    // output writes the dithered value back into samples.
+    void SamplesToRaw(uint8_t* dst, int byteCount, int byteIndex, int bitsPerSample,
+                      int32_t* samples, int formatTag);
+    // From the block start, at most 4 x block length bytes, in format (or the buffer's own).
+    void StoreRawAt(uint8_t* dst, int byteCount, int byteIndex, const WAVEFORMATEX* format);
+    void StoreRaw(uint8_t* dst, int byteCount, const WAVEFORMATEX* format);
+
+    // Dither -------------------------------------------------------------------------------
+    void SetDither(int type);  // DitherType; seeds the dither's random generator
+    int GetDither() const { return m_ditherType; }
+    int32_t DitherSample(int32_t s, int bitsPerSample);  // s + dither, clipped
+
+    // Peaks and order of raw bytes in the buffer's format ------------------------------------
+    // Largest magnitude per channel on the 24-bit scale (mono feeds only left).
+    void ScanPeaks(const uint8_t* raw, int byteCount, int& leftPeak, int& rightPeak) const;
+    void ReverseFrames(uint8_t* raw, int byteCount) const;  // frame order reversed
+
+    // Source access ------------------------------------------------------------------------
+    // "wav" opens the WAV (read-write unless readOnly); "mp3" and "wma" answer 105 (no decoder
+    // yet); any other extension 104. In fast edit the cut list takes over the reading.
+    int OpenForRead(const QString& path, bool readOnly);
+    int Reopen(bool readOnly) { return OpenForRead(m_fileName, readOnly); }
+    int ReadRaw(void* dst, int byteCount);  // bytes read; 0 or -1 at the end or on failure
+    int ReadBlock();                        // block length x bytes per sample raw into the block
+    // Reads count samples' bytes and converts them to the block start (LoadRaw at index 0).
+    int ReadSamples(int count);
+    // Reads and converts count samples into out; the buffer's pointers stay.
+    int ReadSamplesTo(int32_t* out, int count);
+    // origin 0 from the data start, 1 current, 2 end; the source's new position or -1.
+    int64_t Seek(int64_t offset, int origin);
+    int64_t GetPosition() const;   // bytes from the data start
+    uint32_t GetDataLength() const;
+    bool IsFileOpen() const { return m_file != nullptr; }
+
+    // Writing ------------------------------------------------------------------------------
+    // WriteMode; format is replaced by the file's own when an existing file is reused.
+    // 0, 104 (not a WAV, or channels or rate differ) or 108.
+    int OpenForWrite(const QString& path, WAVEFORMATEX& format, int mode);
+    int BeginBufferedWrite();             // ~8 KB I/O buffer of whole frames; 0 or 108
+    int PutSample16(int16_t value);       // 1 to continue, 0 on failure or stop request
+    // riff::kDirty in bufferFlags writes the last partial buffer; in dataFlags (for a reused
+    // file) rewrites the data and RIFF sizes. 0 or 108.
+    int FinishWrite(unsigned bufferFlags, unsigned dataFlags);
+    int CloseChunks(unsigned flags);      // after unbuffered writes; 0 or 108
+    int WriteRaw(const void* bytes, int count);     // bytes written
+    int WriteBlock(int byteCount);                  // block samples converted and written
+    int WriteSamples(int32_t* samples, int count);  // converted (dithered) and written
+    int WriteSilence(double seconds);               // 1 done, 0 failed
+    // Removes [start, end) (bytes, rounded down to the block align) from the buffer's own WAV
+    // in place (in fast edit: a cut step). 1 done, 0 failed (the user was told).
+    int CutRange(uint32_t start, uint32_t end);
+
+    void Close();  // closes the source; does not finish chunks
+    void SetFileName(const QString& path);
+    QString GetFileName() const { return m_fileName; }
+    QString GetPeakFileName() const;
+
+    // Fast edit ----------------------------------------------------------------------------
+    void SetFastEdit(bool fastEdit) { m_fastEdit = fastEdit; }
+    bool IsFastEdit() const { return m_fastEdit; }
+    // The document's cut list (not owned, may be null: then there is no fast edit).
+    void SetCutList(ICutListSource* cutList) { m_cutList = cutList; }
+    ICutListSource* GetCutList() const { return m_cutList; }
+
+private:
+    void LayOut();
+    void ResetClipLimits();
+    bool UsesCutList() const { return m_fastEdit && m_cutList; }
+    int OpenSource(const QString& path, bool readOnly);
+    void DropFile();  // closes the WAV handle (no chunk finishing) and forgets it as open
+    int OpenCutList(bool readOnly);
+    int ReuseForWrite(const QString& path, WAVEFORMATEX& format, int mode);
+    int CreateForWrite(const QString& path, const WAVEFORMATEX& format);
+    bool WriteSilentFrames(double frames);
+    void DitherToRaw(uint8_t* dst, int count, int bitsPerSample, int32_t* in);
+    bool MoveTail(uint32_t start, uint32_t end, uint32_t length, std::vector<char>& transfer);
+    int FailCut(int stringIdOrZero, const char* text);
+
+    int m_outputMode = 0;
+    int32_t* m_pRead = nullptr;
+    int32_t* m_pWrite = nullptr;
+    int32_t* m_pArray = nullptr;       // owned: 16 n samples
+    int32_t* m_pBlockStart = nullptr;
+    int32_t* m_pBlockEnd = nullptr;
+    int32_t* m_pArrayLast = nullptr;
+    uint8_t* m_pRaw = nullptr;         // owned: 16 n bytes
+    int m_rawBytes = 0;
+    int m_finalBlock = 0;
+    bool m_mp3Source = false;          // no MP3 or WMA decoder yet: always false
+    bool m_wmaSource = false;
+    std::recursive_mutex m_sourceLock; // MP3 reading against its close
+    std::recursive_mutex m_bufferLock; // OpenForRead and Close
+    int m_partCounter = 0;
+    uint32_t m_bytesWritten = 0;
+    QString m_fileName;
+    bool m_fastEdit = false;
+    bool m_readOnly = false;
+    bool m_clipping = true;
+    int m_ditherType = kDitherNone;
+    double m_ditherState[10] = {};     // triangular: [0] previous r; shaped: a0 a1 a2 b1 b2 w1 w2
+    int m_blockLength = 0;
+    int m_historyLength = 0;
+    int m_lookahead = 0;
+    int m_overlap = 0;
+    int32_t m_clipMax = kSampleMax;
+    int32_t m_clipMin = kSampleMin;
+    ICutListSource* m_cutList = nullptr;
+    WAVEFORMATEX m_format;
+    std::unique_ptr<riff::RiffFile> m_file;
+    riff::RiffChunk m_riffChunk;
+    riff::RiffChunk m_dataChunk;       // "fmt " while it is read or written, then "data"
+    riff::DirectBuffer m_fileBuffer;   // buffered write state
+    bool m_unbuffered = false;
+};
+
+// The wave name with its extension replaced by ".pkf".
+QString PeakFileNameFor(const QString& waveName);

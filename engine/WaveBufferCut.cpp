@@ -1,0 +1,81 @@
+// engine/WaveBufferCut.cpp — CWaveBuffer::CutRange: removes a byte range from the buffer's own
+// WAV in place by moving the tail of the data down in 4,096-byte steps, rewriting the chunk
+// sizes and truncating the file (in fast edit the cut becomes a step of the cut list).
+#include "WaveBuffer.h"
+
+#include "OpenWaveRegistry.h"
+#include "WaveErrors.h"
+#include "WaveUtils.h"
+#include "platform/messages/MessageBox.h"
+
+namespace {
+
+constexpr int kTransferBytes = 8192;
+constexpr int kMoveStepBytes = 4096;
+constexpr int kCannotReadWaveString = 123;
+constexpr const char* kCutSizeMismatch = "Cut size does not match file size";
+constexpr const char* kNoBufferMemory = "Could not allocate buffer memory";
+
+}  // namespace
+
+int CWaveBuffer::CutRange(uint32_t start, uint32_t end)
+{
+    if (UsesCutList()) {
+        AlignToBlock(start, &end);
+        return m_cutList->AddCutEdit(start, end) == 0 ? 1 : 0;
+    }
+    if (end < start) return 0;
+    AlignToBlock(start, &end);
+    // Another buffer of this process reading the file would see it change under it.
+    if (IsWaveOpenElsewhere(this, m_fileName)) {
+        CWaveUtils().ReportError(kWaveErrSharingViolation, m_fileName);
+        return 0;
+    }
+    if (const int result = OpenForRead(m_fileName, false)) {
+        CWaveUtils().ReportError(unsigned(result));
+        return 0;
+    }
+    const uint32_t length = GetDataLength();
+    if (end > length) return FailCut(0, kCutSizeMismatch);
+    std::vector<char> transfer;
+    try {
+        transfer.resize(kTransferBytes);
+    } catch (const std::bad_alloc&) {
+        return FailCut(0, kNoBufferMemory);
+    }
+    if (Seek(end, 0) < 0) return FailCut(0, kCutSizeMismatch);
+    if (!MoveTail(start, end, length, transfer)) return FailCut(kCannotReadWaveString, nullptr);
+    const uint32_t newLength = length - (end - start);
+    if (Seek(newLength, 0) < 0 || CloseChunks(riff::kDirty) != kWaveOk)
+        return FailCut(kCannotReadWaveString, nullptr);
+    // The data chunk ends the file now (with its pad byte when the length is odd).
+    const int64_t newSize = m_dataChunk.dataOffset + newLength + (newLength & 1);
+    const bool truncated = m_file->Truncate(newSize);
+    Close();
+    if (!truncated) return FailCut(kCannotReadWaveString, nullptr);
+    return 1;
+}
+
+bool CWaveBuffer::MoveTail(uint32_t start, uint32_t end, uint32_t length,
+                           std::vector<char>& transfer)
+{
+    if (end >= length) return Seek(start, 0) >= 0;
+    uint32_t readPos = end;
+    uint32_t writePos = start;
+    while (readPos < length) {
+        const int count = int(std::min<uint32_t>(length - readPos, kMoveStepBytes));
+        if (Seek(readPos, 0) < 0 || m_file->Read(transfer.data(), count) != count) return false;
+        if (Seek(writePos, 0) < 0 || m_file->Write(transfer.data(), count) != count) return false;
+        readPos += uint32_t(count);
+        writePos += uint32_t(count);
+    }
+    return true;
+}
+
+int CWaveBuffer::FailCut(int stringIdOrZero, const char* text)
+{
+    Close();
+    if (stringIdOrZero) ShowMessageId(stringIdOrZero, Msg::Ok | Msg::IconWarning);
+    else ShowMessage(QString::fromLatin1(text), Msg::Ok | Msg::IconWarning);
+    return 0;
+}

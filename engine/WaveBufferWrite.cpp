@@ -1,0 +1,225 @@
+// engine/WaveBufferWrite.cpp — CWaveBuffer's WAV writer: the open modes (append to, overwrite
+// or create a file), the buffered path that stores samples straight into the file's I/O
+// buffer, chunk finishing, the block and sample writers and the silence writer.
+//
+// A new file is RIFF "WAVE", a 16-byte "fmt " chunk and a "data" chunk whose sizes are patched
+// when the chunks are finished: 44 bytes of header.
+#include "WaveBuffer.h"
+
+#include "WaveErrors.h"
+#include "WaveIO.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kWaveId = riff::FourCC("WAVE");
+constexpr uint32_t kFmtId = riff::FourCC("fmt ");
+constexpr uint32_t kDataId = riff::FourCC("data");
+constexpr int kBufferedWriteBytes = 8192;
+
+// A 16-byte "fmt " chunk cannot describe an extensible format: such a record is written with
+// the plain tag of its samples.
+WAVEFORMATEX FileFormat(const WAVEFORMATEX& format)
+{
+    WAVEFORMATEX out = format;
+    if (out.wFormatTag == kWaveFormatExtensible) out.wFormatTag = kWaveFormatPcm;
+    return out;
+}
+
+// One frame of silence in the format: zero samples, 128 for unsigned 8-bit.
+std::vector<char> SilentFrame(const WAVEFORMATEX& format)
+{
+    const char zero = format.wBitsPerSample == 8 ? char(128) : 0;
+    return std::vector<char>(format.nBlockAlign, zero);
+}
+
+}  // namespace
+
+int CWaveBuffer::OpenForWrite(const QString& path, WAVEFORMATEX& format, int mode)
+{
+    if (!IsAllocated()) return kWaveErrMemory;
+    DropFile();
+    const int base = mode & ~kWriteUnbuffered;
+    m_unbuffered = (mode & kWriteUnbuffered) != 0;
+    int result;
+    if (base != kWriteCreate && QFileInfo::exists(path)) {
+        uint32_t bytes = 0;
+        int channels = 0, rate = 0;
+        const int info = CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true,
+                                              nullptr, nullptr);
+        if (info != kWaveOk || channels != format.nChannels ||
+            uint32_t(rate) != format.nSamplesPerSec)
+            return kWaveErrFormat;
+        result = ReuseForWrite(path, format, base);
+    } else {
+        result = CreateForWrite(path, format);
+    }
+    if (result != kWaveOk) {
+        DropFile();
+        return result;
+    }
+    m_file->SetBuffered(!m_unbuffered);
+    SetFormat(format);
+    m_format.cbSize = format.cbSize;
+    return kWaveOk;
+}
+
+int CWaveBuffer::ReuseForWrite(const QString& path, WAVEFORMATEX& format, int mode)
+{
+    m_file = std::make_unique<riff::RiffFile>();
+    m_riffChunk = riff::RiffChunk{};
+    if (!m_file->Open(path, riff::OpenMode::ReadWrite) ||
+        !m_file->Descend(m_riffChunk, nullptr, riff::Find::Any))
+        return kWaveErrCannotWrite;
+    m_dataChunk = riff::RiffChunk{};
+    m_dataChunk.id = kFmtId;
+    if (!m_file->Descend(m_dataChunk, &m_riffChunk, riff::Find::Chunk) ||
+        m_dataChunk.size < uint32_t(kWaveFormatFileBytes))
+        return kWaveErrFormat;
+    WAVEFORMATEX own;
+    if (!CWaveIO::ReadFormatChunk(*m_file, m_dataChunk, own)) return kWaveErrCannotWrite;
+    if (!m_file->Ascend(m_dataChunk)) return kWaveErrCannotWrite;
+    m_dataChunk = riff::RiffChunk{};
+    m_dataChunk.id = kDataId;
+    if (!m_file->Descend(m_dataChunk, &m_riffChunk, riff::Find::Chunk)) return kWaveErrFormat;
+    m_bytesWritten = 0;
+    if (mode == kWriteAppend) {
+        if (m_file->Seek(m_dataChunk.dataOffset + m_dataChunk.size, riff::Origin::Begin) < 0)
+            return kWaveErrCannotWrite;
+        m_bytesWritten = m_dataChunk.size;
+    }
+    format = own;
+    return kWaveOk;
+}
+
+int CWaveBuffer::CreateForWrite(const QString& path, const WAVEFORMATEX& format)
+{
+    m_file = std::make_unique<riff::RiffFile>();
+    if (!m_file->Open(path, riff::OpenMode::Create)) return kWaveErrCannotWrite;
+    m_riffChunk = riff::RiffChunk{};
+    m_riffChunk.formType = kWaveId;
+    m_dataChunk = riff::RiffChunk{};
+    m_dataChunk.id = kFmtId;
+    m_dataChunk.size = kWaveFormatFileBytes;
+    unsigned char bytes[kWaveFormatFileBytes];
+    PackWaveFormat(FileFormat(format), bytes);
+    if (!m_file->CreateChunk(m_riffChunk, riff::Find::Riff) ||
+        !m_file->CreateChunk(m_dataChunk) ||
+        m_file->Write(bytes, kWaveFormatFileBytes) != kWaveFormatFileBytes ||
+        !m_file->Ascend(m_dataChunk))
+        return kWaveErrCannotWrite;
+    m_dataChunk = riff::RiffChunk{};
+    m_dataChunk.id = kDataId;
+    if (!m_file->CreateChunk(m_dataChunk)) return kWaveErrCannotWrite;
+    m_bytesWritten = 0;
+    return kWaveOk;
+}
+
+int CWaveBuffer::BeginBufferedWrite()
+{
+    if (!m_file) return kWaveOk;
+    const int align = m_format.nBlockAlign;
+    if (align <= 0 || align > kBufferedWriteBytes) return kWaveErrCannotWrite;
+    m_bytesWritten = 0;
+    const int bytes = align * (kBufferedWriteBytes / align);
+    return m_file->BeginDirectWrite(m_fileBuffer, bytes) ? kWaveOk : kWaveErrCannotWrite;
+}
+
+int CWaveBuffer::PutSample16(int16_t value)
+{
+    if (g_bAbort || !m_file || !m_fileBuffer.begin) return 0;
+    if (m_fileBuffer.end - m_fileBuffer.next < 2) {
+        m_bytesWritten += uint32_t(m_fileBuffer.next - m_fileBuffer.begin);
+        if (!m_file->AdvanceDirectWrite(m_fileBuffer)) return 0;
+    }
+    m_fileBuffer.next[0] = char(uint16_t(value) & 0xFF);
+    m_fileBuffer.next[1] = char(uint16_t(value) >> 8);
+    m_fileBuffer.next += 2;
+    return 1;
+}
+
+int CWaveBuffer::FinishWrite(unsigned bufferFlags, unsigned dataFlags)
+{
+    if (!m_file) return kWaveErrCannotWrite;
+    const bool writePending = (bufferFlags & riff::kDirty) != 0;
+    if (writePending && m_fileBuffer.begin)
+        m_bytesWritten += uint32_t(m_fileBuffer.next - m_fileBuffer.begin);
+    if (!m_file->EndDirectWrite(m_fileBuffer, writePending)) return kWaveErrCannotWrite;
+    m_dataChunk.flags |= dataFlags;
+    if (m_dataChunk.flags & riff::kDirty) m_riffChunk.flags |= riff::kDirty;
+    if (!m_file->Ascend(m_dataChunk) || !m_file->Ascend(m_riffChunk)) return kWaveErrCannotWrite;
+    return kWaveOk;
+}
+
+int CWaveBuffer::CloseChunks(unsigned flags)
+{
+    if (!m_file) return kWaveErrCannotWrite;
+    m_dataChunk.flags |= flags;
+    if (!m_file->Ascend(m_dataChunk)) return kWaveErrCannotWrite;
+    m_riffChunk.flags |= flags;
+    if (!m_file->Ascend(m_riffChunk)) return kWaveErrCannotWrite;
+    return kWaveOk;
+}
+
+int CWaveBuffer::WriteRaw(const void* bytes, int count)
+{
+    if (!m_file || !bytes || count <= 0) return 0;
+    return int(m_file->Write(bytes, count));
+}
+
+int CWaveBuffer::WriteBlock(int byteCount)
+{
+    if (!IsAllocated()) return 0;
+    const int64_t limit = std::min<int64_t>(int64_t(4) * m_blockLength, m_rawBytes);
+    const int count = int(std::clamp<int64_t>(byteCount, 0, limit));
+    SamplesToRaw(m_pRaw, count, 0, GetBitsPerSample(), m_pBlockStart, GetFormatTag());
+    return WriteRaw(m_pRaw, count);
+}
+
+int CWaveBuffer::WriteSamples(int32_t* samples, int count)
+{
+    if (!IsAllocated() || !samples || count <= 0 || GetBytesPerSample() == 0) return 0;
+    const int64_t total = int64_t(count) * GetBytesPerSample();
+    // Through the raw buffer, in pieces of whole samples when the count is larger.
+    const int piece = m_rawBytes - m_rawBytes % GetBytesPerSample();
+    int64_t written = 0;
+    for (int64_t done = 0; done < total; done += piece) {
+        const int bytes = int(std::min<int64_t>(piece, total - done));
+        SamplesToRaw(m_pRaw, bytes, 0, GetBitsPerSample(),
+                     samples + done / GetBytesPerSample(), GetFormatTag());
+        const int result = WriteRaw(m_pRaw, bytes);
+        if (result > 0) written += result;
+        if (result != bytes) break;
+    }
+    m_bytesWritten += uint32_t(written);
+    return int(written);
+}
+
+int CWaveBuffer::WriteSilence(double seconds)
+{
+    if (!m_file || BeginBufferedWrite() != kWaveOk) return 0;
+    const bool ok = WriteSilentFrames(double(m_format.nSamplesPerSec) * seconds);
+    // The sizes are always rewritten, so that a reused file counts the silence too.
+    const bool finished = ok && FinishWrite(riff::kDirty, riff::kDirty) == kWaveOk;
+    m_file->EndDirectWrite(m_fileBuffer, false);
+    return finished ? 1 : 0;
+}
+
+bool CWaveBuffer::WriteSilentFrames(double frames)
+{
+    const std::vector<char> frame = SilentFrame(m_format);
+    const auto align = ptrdiff_t(frame.size());
+    for (double done = 0; done < frames; done += 1) {
+        if (m_fileBuffer.end - m_fileBuffer.next < align) {
+            m_bytesWritten += uint32_t(m_fileBuffer.next - m_fileBuffer.begin);
+            if (!m_file->AdvanceDirectWrite(m_fileBuffer)) return false;
+        }
+        std::memcpy(m_fileBuffer.next, frame.data(), frame.size());
+        m_fileBuffer.next += align;
+    }
+    return true;
+}

@@ -1,0 +1,25 @@
+// engine/WaveFormat.h — the wave format record every sample buffer carries: the fields of a
+// WAV "fmt " chunk plus an extra-size word. Only the first 16 bytes (kWaveFormatFileBytes) are
+// ever written to a file, in this order, little-endian.
+#pragma once
+#include <cstdint>
+
+struct WAVEFORMATEX {
+    uint16_t wFormatTag = 1;           // kWaveFormatPcm, kWaveFormatFloat, kWaveFormatExtensible
+    uint16_t nChannels = 2;            // 1 or 2 for the engine's sources
+    uint32_t nSamplesPerSec = 44100;   // Hz
+    uint32_t nAvgBytesPerSec = 176400; // bytes per second
+    uint16_t nBlockAlign = 4;          // bytes per frame
+    uint16_t wBitsPerSample = 16;      // 8..32
+    uint16_t cbSize = 18;              // the engine keeps 18 (the record's own size)
+};
+
+constexpr uint16_t kWaveFormatPcm = 1;
+constexpr uint16_t kWaveFormatFloat = 3;
+constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
+constexpr int kWaveFormatFileBytes = 16;
+constexpr uint16_t kWaveFormatExtraSize = 18;
+
+// The record as stored in a "fmt " chunk, and back (first 16 bytes, little-endian).
+void PackWaveFormat(const WAVEFORMATEX& format, unsigned char out[kWaveFormatFileBytes]);
+void UnpackWaveFormat(const unsigned char in[kWaveFormatFileBytes], WAVEFORMATEX& format);

@@ -1,0 +1,207 @@
+// engine/WaveIO.cpp — the transport's file-level helpers: sample conversion from file bytes,
+// the WAV header reader, file information and format names.
+#include "WaveIO.h"
+
+#include "WaveErrors.h"
+#include "WaveUtils.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned kWaveErrUnknownType = 116;  // not WAV, MP3, WMA or AIFF
+constexpr uint32_t kWaveId = riff::FourCC("WAVE");
+constexpr uint32_t kFmtId = riff::FourCC("fmt ");
+constexpr uint32_t kDataId = riff::FourCC("data");
+constexpr double kFloatScale = 8388607.0;
+
+int32_t TruncateToInt32(double v)
+{
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
+// A format the engine can convert: PCM, float or extensible; 1-2 channels; 8-32 bits; a block
+// align that matches; a sample rate.
+bool IsAcceptable(const WAVEFORMATEX& f)
+{
+    const bool tagOk = f.wFormatTag == kWaveFormatPcm || f.wFormatTag == kWaveFormatFloat ||
+                       f.wFormatTag == kWaveFormatExtensible;
+    const bool floatOk = f.wFormatTag != kWaveFormatFloat || f.wBitsPerSample == 32;
+    const int bytes = (f.wBitsPerSample + 7) / 8;
+    return tagOk && floatOk && f.nChannels >= 1 && f.nChannels <= 2 && f.wBitsPerSample >= 8 &&
+           f.wBitsPerSample <= 32 && f.nBlockAlign == f.nChannels * bytes && f.nSamplesPerSec > 0;
+}
+
+// Read access failed: 114 when writing was asked and the file is not writable, else 103.
+int OpenFailureCode(const QString& path, riff::OpenMode mode)
+{
+    if (mode != riff::OpenMode::Read &&
+        ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return kWaveErrAccessDenied;
+    return kWaveErrOpen;
+}
+
+int CheckWaveChunks(riff::RiffFile& file, WAVEFORMATEX& format, riff::RiffChunk& riffChunk,
+                    riff::RiffChunk& dataChunk)
+{
+    riffChunk = riff::RiffChunk{};
+    riffChunk.formType = kWaveId;
+    if (!file.Descend(riffChunk, nullptr, riff::Find::Riff) || riffChunk.dataOffset != 8)
+        return kWaveErrFormat;
+    dataChunk = riff::RiffChunk{};
+    dataChunk.id = kFmtId;
+    WAVEFORMATEX read;
+    if (!file.Descend(dataChunk, &riffChunk, riff::Find::Chunk) ||
+        !CWaveIO::ReadFormatChunk(file, dataChunk, read) || !IsAcceptable(read) ||
+        !file.Ascend(dataChunk))
+        return kWaveErrFormat;
+    dataChunk = riff::RiffChunk{};
+    dataChunk.id = kDataId;
+    if (!file.Descend(dataChunk, &riffChunk, riff::Find::Chunk)) return kWaveErrFormat;
+    format = read;
+    format.cbSize = kWaveFormatExtraSize;
+    format.nAvgBytesPerSec = uint32_t(uint64_t(read.wBitsPerSample) * read.nSamplesPerSec *
+                                      read.nChannels / 8);
+    return kWaveOk;
+}
+
+}  // namespace
+
+int CWaveIO::RawToSamples(const uint8_t* raw, int byteCount, int bitsPerSample, int32_t* out,
+                          int formatTag)
+{
+    if (!raw || !out || byteCount <= 0) return byteCount;
+    if (formatTag == kWaveFormatFloat) {
+        for (int i = 0, n = byteCount / 4; i < n; ++i) {
+            float x;
+            std::memcpy(&x, raw + 4 * i, 4);
+            out[i] = TruncateToInt32(double(x) * kFloatScale);
+        }
+    } else if (bitsPerSample == 8) {
+        for (int i = 0; i < byteCount; ++i) out[i] = (int32_t(raw[i]) - 128) * 65536;
+    } else if (bitsPerSample == 16) {
+        for (int i = 0, n = byteCount / 2; i < n; ++i)
+            out[i] = int32_t(int16_t(uint16_t(raw[2 * i] | raw[2 * i + 1] << 8))) * 256;
+    } else if (bitsPerSample == 20 || bitsPerSample == 24) {
+        for (int i = 0, n = byteCount / 3; i < n; ++i) {
+            const uint8_t* p = raw + 3 * i;
+            const int32_t v = p[0] | p[1] << 8 | p[2] << 16;
+            out[i] = (v ^ 0x800000) - 0x800000;
+        }
+    } else if (bitsPerSample == 32) {
+        for (int i = 0, n = byteCount / 4; i < n; ++i) {
+            int32_t v;
+            std::memcpy(&v, raw + 4 * i, 4);
+            out[i] = v >> 8;
+        }
+    }
+    return byteCount;
+}
+
+bool CWaveIO::ReadFormatChunk(riff::RiffFile& file, const riff::RiffChunk& fmt,
+                              WAVEFORMATEX& format)
+{
+    // 16 bytes of the record, then cbSize (2), valid bits (2), channel mask (4) and the
+    // sub-format GUID whose first two bytes are the sub-format's tag.
+    constexpr int kSubFormatTagEnd = 26;
+    unsigned char bytes[kSubFormatTagEnd];
+    if (fmt.size < uint32_t(kWaveFormatFileBytes)) return false;
+    const int64_t want = std::min<int64_t>(fmt.size, kSubFormatTagEnd);
+    if (file.Read(bytes, want) != want) return false;
+    UnpackWaveFormat(bytes, format);
+    format.cbSize = kWaveFormatExtraSize;
+    if (format.wFormatTag == kWaveFormatExtensible && want == kSubFormatTagEnd &&
+        (bytes[24] | bytes[25] << 8) == kWaveFormatFloat)
+        format.wFormatTag = kWaveFormatFloat;
+    return true;
+}
+
+int CWaveIO::OpenPcmWave(const QString& path, WAVEFORMATEX& format, riff::OpenMode mode,
+                         riff::RiffChunk& riffChunk, riff::RiffChunk& dataChunk,
+                         std::unique_ptr<riff::RiffFile>& file)
+{
+    CloseMmio(file);
+    file = std::make_unique<riff::RiffFile>();
+    if (!file->Open(path, mode)) {
+        file.reset();
+        return OpenFailureCode(path, mode);
+    }
+    const int result = CheckWaveChunks(*file, format, riffChunk, dataChunk);
+    if (result != kWaveOk) CloseMmio(file);
+    return result;
+}
+
+int CWaveIO::GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
+                         int* blockAlign, int* bits, bool quiet, double* seconds,
+                         QString* formatName)
+{
+    const auto name = [formatName](const QString& text) {
+        if (formatName) *formatName = text;
+    };
+    const int type = CWaveUtils::GetFileType(path);
+    if (type != CWaveUtils::kTypeWav) {
+        // No MP3, WMA or AIFF reader is built in yet: those answer "type not supported".
+        const bool known = type != CWaveUtils::kTypeOther;
+        const unsigned code = known ? kWaveErrUnsupportedType : kWaveErrUnknownType;
+        name(type == CWaveUtils::kTypeMp3   ? "MP3"
+             : type == CWaveUtils::kTypeWma ? "WMA"
+             : type == CWaveUtils::kTypeAiff ? "AIFF"
+                                             : "Unknown");
+        if (!quiet && type != CWaveUtils::kTypeMp3 && type != CWaveUtils::kTypeAiff)
+            CWaveUtils().ReportError(code);
+        return int(code);
+    }
+    WAVEFORMATEX format;
+    riff::RiffChunk riffChunk, dataChunk;
+    std::unique_ptr<riff::RiffFile> file;
+    const int result = OpenPcmWave(path, format, riff::OpenMode::Read, riffChunk, dataChunk, file);
+    if (result != kWaveOk) {
+        if (!quiet) CWaveUtils().ReportError(unsigned(result));
+        name("Unknown");
+        return result;
+    }
+    CloseMmio(file);
+    dataBytes = dataChunk.size;
+    channels = format.nChannels;
+    rate = int(format.nSamplesPerSec);
+    if (blockAlign) *blockAlign = format.nBlockAlign;
+    if (bits) *bits = format.wBitsPerSample;
+    if (seconds)
+        *seconds = double(dataBytes) /
+                   (double((format.wBitsPerSample + 7) / 8) * channels * format.nSamplesPerSec);
+    name(FormatTagName(format.wFormatTag));
+    return kWaveOk;
+}
+
+QString CWaveIO::FormatTagName(int tag)
+{
+    struct TagName {
+        int tag;
+        const char* name;
+    };
+    // clang-format off
+    static constexpr TagName kNames[] = {
+        {1, "Linear PCM"},       {2, "ADPCM"},             {3, "IEEE Float"},
+        {6, "A Law"},            {7, "Mu Law"},            {16, "OKI ADPCM"},
+        {17, "IMA ADPCM"},       {21, "Digidesign Studio"}, {22, "Digidesign Fix"},
+        {48, "Dolb AC2"},        {49, "GSM 610"},          {59, "Rockwell ADPCM"},
+        {60, "Rockwell Digitalk"}, {64, "G721 ADPCM"},     {65, "G728 CELP"},
+        {80, "MPEG"},            {85, "MP3"},              {100, "G726 ADPCM"},
+        {101, "G722 ADPCM"},
+    };
+    // clang-format on
+    for (const TagName& row : kNames)
+        if (row.tag == tag) return QString::fromLatin1(row.name);
+    return QStringLiteral("Unknown");
+}
+
+void CWaveIO::CloseMmio(std::unique_ptr<riff::RiffFile>& file) { file.reset(); }

@@ -1,0 +1,71 @@
+// engine/WaveUtils.h — the engine's toolbox of file-level operations on wave files. It holds no
+// state: callers make an instance for each call. File operations report every failure to the
+// user at once (message boxes) and give the caller only a result; a wave's peak file follows
+// the wave but is never a reason to fail. Paths are '/' paths; extensions compare ignoring case.
+#pragma once
+#include "WaveErrors.h"
+#include "WaveFormat.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+class CWaveUtils {
+public:
+    CWaveUtils() = default;
+    virtual ~CWaveUtils() = default;
+
+    // File type codes of GetFileType.
+    enum FileType { kTypeOther = 0, kTypeWav = 1, kTypeMp3 = 2, kTypeWma = 3, kTypeAiff = 4 };
+
+    // Asks the user for a name to save under: `path` holds the proposal on entry and the choice
+    // on return; false when cancelled. The dialog filters waves and all files, appends the
+    // default extension, asks before overwriting and wants an existing folder. The program
+    // installs its dialog; without one every question is answered with Cancel.
+    using SaveFileChooser = std::function<bool(QString& path, const QString& defaultExt,
+                                               const QString& filter)>;
+    static void SetSaveFileChooser(SaveFileChooser chooser);
+
+    // Companion files: the wave's name up to the last dot of its file name (the whole name when
+    // the file name has no dot or only a leading one) followed by ".pkf" or ".ses".
+    static QString PeakFileNameOf(const QString& waveName);
+    static QString SessionFileNameFor(const QString& waveName);
+
+    // Copies a wave and then its peak file. Refuses a destination that is the source itself,
+    // asks before replacing an existing destination. 1 when copied, 0 otherwise.
+    int CopyWaveFile(const QString& source, const QString& destination) const;
+    // Moves a wave and then its peak file. Identical names: 1 with nothing done. With `ask` set
+    // an existing destination is replaced only after the user agrees, or the user picks another
+    // name (returned in `destination`). 1 when moved, 0 otherwise.
+    int MoveWaveFile(const QString& source, QString& destination, bool ask) const;
+    // Copies a wave and its peak file, replacing the destination without asking.
+    // 1 when copied, 0 otherwise.
+    int CopyWaveFileQuiet(const QString& source, const QString& destination) const;
+    // Renames a file, across file systems by copy and delete. 0 on success; the system error
+    // number when the fallback copy failed; -1 for any other failure.
+    int RenameFile(const QString& oldName, const QString& newName) const;
+
+    // FileType of a name by its extension: WAV, MP3, WMA, AIF/AIFF, else kTypeOther.
+    static int GetFileType(const QString& fileName);
+
+    // Free space of the file system holding `path` (or its nearest existing folder): the bytes
+    // available to this user in `freeBytes` (also returned) and, when asked, the size of the
+    // file system in `totalBytes`; `text` gets FreeSpaceText, or "---" when unknown (amounts 0).
+    quint64 GetDiskFreeText(quint64& freeBytes, const QString& path, QString& text,
+                            quint64* totalBytes = nullptr) const;
+    // "%5.2fKB" below 1024 KB, "%7.2fMB" below 1024 MB, else "%7.2fGB" (binary units).
+    static QString FreeSpaceText(quint64 freeBytes);
+
+    // A duration: "--:--:--" when negative, "%6.1fms" below one second, else "MM:SS.ffff" or,
+    // from one hour, "HH:MM:SS.ffff" with the total hours (a fraction in ten-thousandths).
+    static QString FormatSeconds(double seconds);
+    // A byte position of a wave's data as "MM:SS.ffff" or "HH:MM:SS.ffff"; "--:--:--" for a
+    // format without channels, rate or sample size.
+    static QString FormatPositionTime(quint32 position, const WAVEFORMATEX& format);
+
+    // Shows the message of a WaveError result code (error icon, OK) with the file name in
+    // place of "%1" when one is given, and returns the code. 0 shows nothing.
+    unsigned ReportError(unsigned code, const QString& fileName = QString()) const;
+    // The string-table id of a code's message; 0 for success.
+    static int ErrorStringId(unsigned code);
+};

@@ -1,0 +1,58 @@
+// engine/WaveUtilsErrors.cpp — CWaveUtils::ReportError: a wave engine result code becomes the
+// string-table message of its kind, with the file name in place of "%1".
+#include "WaveUtils.h"
+
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+
+namespace {
+
+struct ErrorText {
+    unsigned code;
+    int stringId;
+};
+
+// clang-format off
+constexpr ErrorText kErrorTexts[] = {
+    {kWaveErrWrite,            32815},
+    {kWaveErrRead,             32816},
+    {kWaveErrSeek,             32819},
+    {kWaveErrFileType,         32834},
+    {kWaveErrDrmProtected,     141},
+    {kWaveErrInternal,         9},
+    {kWaveErrMemory,           118},
+    {kWaveErrOpen,             140},
+    {kWaveErrFormat,           116},
+    {kWaveErrUnsupportedType,  32786},
+    {kWaveErrResolution,       188},
+    {kWaveErrCannotWrite,      190},
+    {kWaveErrCannotSeek,       32927},
+    {kWaveErrPrepareBuffers,   436},
+    {kWaveErrAddBuffers,       438},
+    {kWaveErrCannotRead,       123},
+    {kWaveErrAccessDenied,     263},
+    {kWaveErrSharingViolation, 264},
+};
+// clang-format on
+
+// "ERROR: Could not open the specified file. ..." for any code the table lacks.
+constexpr int kIdUnknownError = 117;
+
+}  // namespace
+
+int CWaveUtils::ErrorStringId(unsigned code)
+{
+    if (code == kWaveOk) return 0;
+    for (const ErrorText& row : kErrorTexts)
+        if (row.code == code) return row.stringId;
+    return kIdUnknownError;
+}
+
+unsigned CWaveUtils::ReportError(unsigned code, const QString& fileName) const
+{
+    if (code == kWaveOk) return code;
+    const QString text = LoadStringId(ErrorStringId(code));
+    ShowMessage(fileName.isEmpty() ? text : FormatString1(text, fileName),
+                Msg::Ok | Msg::IconError);
+    return code;
+}

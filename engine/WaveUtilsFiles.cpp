@@ -1,0 +1,376 @@
+// engine/WaveUtilsFiles.cpp — CWaveUtils operations that treat a wave as a file: companion
+// names, copy, move and rename with the peak file, file types, free space and time texts.
+// A file is replaced by writing a new one beside it and renaming it over the old one, so a
+// failed copy never leaves a half-written destination; a file is never copied onto itself.
+#include "WaveUtils.h"
+
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// String-table ids of this unit's texts.
+constexpr int kIdOverwriteAskRename = 294;
+constexpr int kIdAlreadyExistsOverwrite = 1411;
+constexpr int kIdTheFile = 1412;
+constexpr int kIdCouldNotRename = 1519;
+constexpr int kIdSameName = 1520;
+
+const QString kCaptionFileReplace = QStringLiteral("File Replace");
+const QString kCaptionFileError = QStringLiteral("File Error");
+const QString kCaptionFileMoveError = QStringLiteral("File Move Error");
+const QString kWaveFilter = QStringLiteral("Wave File (*.wav);;All files (*)");
+
+CWaveUtils::SaveFileChooser& Chooser()
+{
+    static CWaveUtils::SaveFileChooser chooser;
+    return chooser;
+}
+
+QByteArray Native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QString SystemErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Closes a descriptor when it goes out of scope.
+struct FileDescriptor {
+    int fd = -1;
+    ~FileDescriptor()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+    int Release()
+    {
+        const int result = fd;
+        fd = -1;
+        return result;
+    }
+};
+
+// True when both names reach one file: equal names, or one device and inode (which also
+// catches symbolic links, hard links and other spellings of the same path).
+bool IsSameFile(const QString& a, const QString& b)
+{
+    if (a == b) return true;
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(Native(a).constData(), &sa) != 0 || ::stat(Native(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool Exists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(Native(path).constData(), &st) == 0;
+}
+
+int WriteAll(int fd, const char* data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
+int CopyContents(int in, int out)
+{
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) return 0;
+        if (const int error = WriteAll(out, buffer.data(), got)) return error;
+    }
+}
+
+// Copies the source's bytes, permissions and times into a new file beside the destination and
+// renames it over the destination. Returns 0 or the system error number; on failure the
+// destination is as it was.
+int CopyReplacing(const QString& source, const QString& destination)
+{
+    FileDescriptor in{::open(Native(source).constData(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+
+    const QFileInfo target(destination);
+    // Hidden, and short enough for the longest file name the destination may have.
+    QByteArray temp =
+        Native(target.absolutePath() + "/." + target.fileName().left(200) + ".XXXXXX");
+    FileDescriptor out{::mkostemp(temp.data(), O_CLOEXEC)};
+    if (out.fd < 0) return errno;
+
+    int error = CopyContents(in.fd, out.fd);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (!error && ::fchmod(out.fd, st.st_mode & 07777) != 0) error = errno;
+    if (!error && ::futimens(out.fd, times) != 0) error = errno;
+    if (::close(out.Release()) != 0 && !error) error = errno;
+    if (!error && ::rename(temp.constData(), Native(destination).constData()) != 0) error = errno;
+    if (error) ::unlink(temp.constData());
+    return error;
+}
+
+struct MoveResult {
+    int error = 0;          // system error number, 0 when moved
+    bool copying = false;   // the failure came from the copy-and-delete fallback
+};
+
+// Renames; where the system refuses (another file system, access denied) copies and deletes.
+MoveResult MoveReplacing(const QString& source, const QString& destination)
+{
+    if (::rename(Native(source).constData(), Native(destination).constData()) == 0) return {};
+    const int error = errno;
+    if (error != EACCES && error != EXDEV) return {error, false};
+    if (const int copyError = CopyReplacing(source, destination)) return {copyError, true};
+    ::unlink(Native(source).constData());
+    return {};
+}
+
+// After a wave moved or was copied: its peak file goes along, and a peak file left at the
+// destination from the wave it replaced is removed rather than kept stale. Failures are ignored.
+void CarryPeakFile(const QString& source, const QString& destination, bool move)
+{
+    const QString sourcePeak = CWaveUtils::PeakFileNameOf(source);
+    const QString destinationPeak = CWaveUtils::PeakFileNameOf(destination);
+    // A wave whose own name ends in ".pkf" has no separate peak file to carry.
+    if (IsSameFile(sourcePeak, source) || IsSameFile(destinationPeak, destination)) return;
+    if (IsSameFile(sourcePeak, destinationPeak)) return;
+    bool carried = false;
+    if (Exists(sourcePeak))
+        carried = move ? MoveReplacing(sourcePeak, destinationPeak).error == 0
+                       : CopyReplacing(sourcePeak, destinationPeak) == 0;
+    if (!carried) ::unlink(Native(destinationPeak).constData());
+}
+
+void ShowSameNameError()
+{
+    ShowMessageId(kIdSameName, Msg::Ok);
+}
+
+bool AskOverwrite(const QString& destination)
+{
+    const QString text =
+        LoadStringId(kIdTheFile) + destination + LoadStringId(kIdAlreadyExistsOverwrite);
+    return ShowMessage(text, Msg::YesNo, kCaptionFileReplace) == Msg::IdYes;
+}
+
+// Asks whether to replace an existing destination; on No offers another name. False when the
+// user cancels.
+bool ConfirmMoveDestination(QString& destination)
+{
+    const QString text = FormatString1(LoadStringId(kIdOverwriteAskRename), destination);
+    if (ShowMessage(text, Msg::YesNo, kCaptionFileReplace) == Msg::IdYes) return true;
+    const CWaveUtils::SaveFileChooser& chooser = Chooser();
+    QString chosen = destination;
+    if (!chooser || !chooser(chosen, QFileInfo(destination).suffix(), kWaveFilter)) return false;
+    destination = chosen;
+    return true;
+}
+
+// Copies a wave over any destination, then its peak file; reports a failure. 1 or 0.
+int CopyWaveAndPeak(const QString& source, const QString& destination)
+{
+    if (const int error = CopyReplacing(source, destination)) {
+        ShowMessage(SystemErrorText(error), Msg::Ok | Msg::IconInformation, kCaptionFileError);
+        return 0;
+    }
+    CarryPeakFile(source, destination, false);
+    return 1;
+}
+
+// Index of the dot that starts the extension of a path's file name, or -1 when the file name
+// has none or only a leading one (a folder's dot never counts).
+qsizetype ExtensionDot(const QString& path)
+{
+    const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot > nameStart ? dot : -1;
+}
+
+QString CompanionName(const QString& waveName, const char* extension)
+{
+    const qsizetype dot = ExtensionDot(waveName);
+    return (dot < 0 ? waveName : waveName.left(dot)) + QLatin1String(extension);
+}
+
+// "MM:SS" or, from one hour, "HH:MM:SS" with the total hours, then ".ffff".
+QString TimeSpanText(double seconds)
+{
+    const auto whole = static_cast<long long>(std::floor(seconds));
+    // A little slack so that values such as 2.3 show .3000, not .2999.
+    const double rest = seconds - static_cast<double>(whole);
+    const auto fraction = static_cast<long>(rest * 10000.0 + 1e-4);
+    const long long hours = whole / 3600;
+    const int minutes = static_cast<int>(whole / 60 % 60);
+    const int secs = static_cast<int>(whole % 60);
+    const QString span = hours > 0 ? QString::asprintf("%02lld:%02d:%02d", hours, minutes, secs)
+                                   : QString::asprintf("%02d:%02d", minutes, secs);
+    return span + QString::asprintf(".%04ld", std::min(fraction, 9999L));
+}
+
+// Durations beyond this many seconds (about 31 million years) are not shown as a time.
+constexpr double kMaxSeconds = 1e15;
+
+const QString kNoTime = QStringLiteral("--:--:--");
+
+QString NearestExistingFolder(const QString& path)
+{
+    QString folder = QFileInfo(path).absoluteFilePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder) break;
+        folder = parent;
+    }
+    return folder;
+}
+
+}  // namespace
+
+void CWaveUtils::SetSaveFileChooser(SaveFileChooser chooser)
+{
+    Chooser() = std::move(chooser);
+}
+
+QString CWaveUtils::PeakFileNameOf(const QString& waveName)
+{
+    return CompanionName(waveName, ".pkf");
+}
+
+QString CWaveUtils::SessionFileNameFor(const QString& waveName)
+{
+    return CompanionName(waveName, ".ses");
+}
+
+int CWaveUtils::CopyWaveFile(const QString& source, const QString& destination) const
+{
+    if (IsSameFile(source, destination)) {
+        ShowSameNameError();
+        return 0;
+    }
+    if (Exists(destination) && !AskOverwrite(destination)) return 0;
+    return CopyWaveAndPeak(source, destination);
+}
+
+int CWaveUtils::CopyWaveFileQuiet(const QString& source, const QString& destination) const
+{
+    if (IsSameFile(source, destination)) {
+        ShowSameNameError();
+        return 0;
+    }
+    return CopyWaveAndPeak(source, destination);
+}
+
+int CWaveUtils::MoveWaveFile(const QString& source, QString& destination, bool ask) const
+{
+    if (source == destination) return 1;
+    if (Exists(destination) && ask && !ConfirmMoveDestination(destination)) return 0;
+    if (IsSameFile(source, destination)) {
+        ShowSameNameError();
+        return 0;
+    }
+    if (const int error = MoveReplacing(source, destination).error) {
+        ShowMessage(SystemErrorText(error), Msg::Ok | Msg::IconInformation, kCaptionFileMoveError);
+        return 0;
+    }
+    CarryPeakFile(source, destination, true);
+    return 1;
+}
+
+int CWaveUtils::RenameFile(const QString& oldName, const QString& newName) const
+{
+    if (IsSameFile(oldName, newName)) {
+        ShowSameNameError();
+        return -1;
+    }
+    const MoveResult result = MoveReplacing(oldName, newName);
+    if (result.error == 0) return 0;
+    if (result.copying) {
+        const QString text = QString::asprintf("ERROR %d occurred trying to copy file %s to %s; "
+                                               "System error string = %s",
+                                               result.error, qUtf8Printable(oldName),
+                                               qUtf8Printable(newName),
+                                               qUtf8Printable(SystemErrorText(result.error)));
+        ShowMessage(text, Msg::Ok | Msg::IconInformation, kCaptionFileError);
+        return result.error;
+    }
+    ShowMessage(LoadStringId(kIdCouldNotRename).arg(oldName, newName), Msg::Ok);
+    return -1;
+}
+
+int CWaveUtils::GetFileType(const QString& fileName)
+{
+    const qsizetype dot = ExtensionDot(fileName);
+    if (dot < 0) return kTypeOther;
+    const QString extension = fileName.mid(dot + 1).toUpper();
+    if (extension == QLatin1String("WAV")) return kTypeWav;
+    if (extension == QLatin1String("WMA")) return kTypeWma;
+    if (extension == QLatin1String("MP3")) return kTypeMp3;
+    if (extension == QLatin1String("AIF") || extension == QLatin1String("AIFF")) return kTypeAiff;
+    return kTypeOther;
+}
+
+quint64 CWaveUtils::GetDiskFreeText(quint64& freeBytes, const QString& path, QString& text,
+                                    quint64* totalBytes) const
+{
+    const QStorageInfo storage(NearestExistingFolder(path));
+    const bool known = storage.isValid() && storage.isReady();
+    freeBytes = known ? static_cast<quint64>(storage.bytesAvailable()) : 0;
+    if (totalBytes) *totalBytes = known ? static_cast<quint64>(storage.bytesTotal()) : 0;
+    text = known ? FreeSpaceText(freeBytes) : QStringLiteral("---");
+    return freeBytes;
+}
+
+QString CWaveUtils::FreeSpaceText(quint64 freeBytes)
+{
+    constexpr quint64 kKbPerMb = 1024;
+    constexpr quint64 kKbPerGb = 1024 * 1024;
+    const quint64 kb = freeBytes / 1024;
+    if (kb < kKbPerMb) return QString::asprintf("%5.2fKB", static_cast<double>(kb));
+    if (kb < kKbPerGb) return QString::asprintf("%7.2fMB", static_cast<double>(kb) / kKbPerMb);
+    return QString::asprintf("%7.2fGB", static_cast<double>(kb) / kKbPerGb);
+}
+
+QString CWaveUtils::FormatSeconds(double seconds)
+{
+    if (!(seconds >= 0.0) || seconds > kMaxSeconds) return kNoTime;
+    if (seconds < 1.0) return QString::asprintf("%6.1fms", seconds * 1000.0);
+    return TimeSpanText(seconds);
+}
+
+QString CWaveUtils::FormatPositionTime(quint32 position, const WAVEFORMATEX& format)
+{
+    const int bytesPerSample = (format.wBitsPerSample + 7) / 8;
+    if (format.nChannels == 0 || format.nSamplesPerSec == 0 || bytesPerSample == 0) return kNoTime;
+    const double bytesPerSecond =
+        static_cast<double>(format.nChannels) * format.nSamplesPerSec * bytesPerSample;
+    return TimeSpanText(position / bytesPerSecond);
+}

@@ -1,0 +1,301 @@
+// platform/riff/RiffFile.cpp — RIFF chunks over pread/pwrite at a tracked position.
+#include "RiffFile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace riff {
+namespace {
+
+constexpr uint32_t kRiffId = FourCC("RIFF");
+constexpr uint32_t kListId = FourCC("LIST");
+
+uint32_t GetLe32(const unsigned char* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void PutLe32(unsigned char* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+bool HasFormType(uint32_t id) { return id == kRiffId || id == kListId; }
+
+bool Matches(const RiffChunk& found, const RiffChunk& wanted, Find find)
+{
+    switch (find) {
+    case Find::Any: return true;
+    case Find::Chunk: return found.id == wanted.id;
+    case Find::Riff:
+    case Find::List:
+        return found.id == (find == Find::Riff ? kRiffId : kListId) &&
+               (wanted.formType == 0 || found.formType == wanted.formType);
+    }
+    return false;
+}
+
+}  // namespace
+
+RiffFile::~RiffFile() { Close(); }
+
+bool RiffFile::Open(const QString& path, OpenMode mode)
+{
+    Close();
+    int flags = O_CLOEXEC;
+    if (mode == OpenMode::Read) flags |= O_RDONLY;
+    else if (mode == OpenMode::ReadWrite) flags |= O_RDWR;
+    else flags |= O_RDWR | O_CREAT | O_TRUNC;
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty()) return false;
+    m_fd = ::open(native.constData(), flags, 0666);
+    if (m_fd < 0) return false;
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // no folders, pipes or devices
+        Close();
+        return false;
+    }
+    m_pos = 0;
+    return true;
+}
+
+void RiffFile::Close()
+{
+    if (m_fd >= 0) {
+        Flush();
+        ::close(m_fd);
+    }
+    m_pending.clear();
+    m_cache.clear();
+    m_fd = -1;
+    m_pos = 0;
+    m_direct.clear();
+    m_direct.shrink_to_fit();
+}
+
+namespace {
+constexpr int64_t kBufferBytes = 64 * 1024;
+}  // namespace
+
+int64_t RiffFile::ReadAt(char* dst, int64_t count, int64_t offset)
+{
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(m_fd, dst + done, size_t(count - done), offset + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
+int64_t RiffFile::WriteAt(const char* src, int64_t count, int64_t offset)
+{
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pwrite(m_fd, src + done, size_t(count - done), offset + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
+}
+
+bool RiffFile::Flush()
+{
+    if (m_pending.empty()) return true;
+    const int64_t count = int64_t(m_pending.size());
+    const bool ok = WriteAt(m_pending.data(), count, m_pendingStart) == count;
+    m_pending.clear();
+    return ok;
+}
+
+void RiffFile::SetBuffered(bool buffered)
+{
+    if (!buffered) Flush();
+    m_buffered = buffered;
+    m_cache.clear();
+}
+
+int64_t RiffFile::Read(void* dst, int64_t count)
+{
+    if (m_fd < 0 || count < 0 || !Flush()) return -1;
+    auto* out = static_cast<char*>(dst);
+    const int64_t cacheEnd = m_cacheStart + int64_t(m_cache.size());
+    if (!m_buffered || count >= kBufferBytes) {
+        const int64_t done = ReadAt(out, count, m_pos);
+        if (done > 0) m_pos += done;
+        return done;
+    }
+    if (m_pos < m_cacheStart || m_pos + count > cacheEnd) {  // refill from the position
+        m_cache.resize(size_t(kBufferBytes));
+        const int64_t got = ReadAt(m_cache.data(), kBufferBytes, m_pos);
+        m_cache.resize(size_t(std::max<int64_t>(got, 0)));
+        m_cacheStart = m_pos;
+        if (got < 0) return -1;
+    }
+    const int64_t available = m_cacheStart + int64_t(m_cache.size()) - m_pos;
+    const int64_t done = std::clamp<int64_t>(available, 0, count);
+    std::memcpy(out, m_cache.data() + (m_pos - m_cacheStart), size_t(done));
+    m_pos += done;
+    return done;
+}
+
+int64_t RiffFile::Write(const void* src, int64_t count)
+{
+    if (m_fd < 0 || count < 0) return -1;
+    const auto* in = static_cast<const char*>(src);
+    m_cache.clear();
+    const bool contiguous = m_pendingStart + int64_t(m_pending.size()) == m_pos;
+    if (!m_pending.empty() && (!contiguous || int64_t(m_pending.size()) + count > kBufferBytes))
+        if (!Flush()) return -1;
+    int64_t done;
+    if (m_buffered && count < kBufferBytes) {
+        if (m_pending.empty()) m_pendingStart = m_pos;
+        m_pending.insert(m_pending.end(), in, in + count);
+        done = count;
+    } else {
+        done = WriteAt(in, count, m_pos);
+    }
+    m_pos += done;
+    return done == 0 && count > 0 ? -1 : done;
+}
+
+int64_t RiffFile::Seek(int64_t offset, Origin origin)
+{
+    if (m_fd < 0) return -1;
+    int64_t base = 0;
+    if (origin == Origin::Current) base = m_pos;
+    else if (origin == Origin::End) base = FileSize();
+    if (base < 0) return -1;
+    const int64_t target = base + offset;
+    if (target < 0) return -1;
+    m_pos = target;
+    return m_pos;
+}
+
+int64_t RiffFile::FileSize()
+{
+    struct stat st {};
+    if (m_fd < 0 || !Flush() || ::fstat(m_fd, &st) != 0) return -1;
+    return st.st_size;
+}
+
+bool RiffFile::Truncate(int64_t size)
+{
+    m_cache.clear();
+    return m_fd >= 0 && size >= 0 && Flush() && ::ftruncate(m_fd, size) == 0;
+}
+
+bool RiffFile::ReadHeader(RiffChunk& chunk, int64_t limit)
+{
+    unsigned char header[8];
+    if (m_pos + 8 > limit || Read(header, 8) != 8) return false;
+    chunk = RiffChunk{};
+    chunk.id = GetLe32(header);
+    chunk.size = GetLe32(header + 4);
+    chunk.dataOffset = m_pos;
+    const int64_t available = limit - chunk.dataOffset;
+    if (int64_t(chunk.size) > available) {
+        chunk.size = uint32_t(available);
+        chunk.flags |= kTruncated;
+    }
+    if (HasFormType(chunk.id)) {
+        unsigned char form[4];
+        if (chunk.size < 4 || Read(form, 4) != 4) return false;
+        chunk.formType = GetLe32(form);
+    }
+    return true;
+}
+
+bool RiffFile::Descend(RiffChunk& chunk, const RiffChunk* parent, Find find)
+{
+    const int64_t fileSize = FileSize();
+    if (fileSize < 0) return false;
+    int64_t limit = fileSize;
+    if (parent) limit = std::min(limit, parent->dataOffset + int64_t(parent->size));
+    RiffChunk found;
+    for (;;) {
+        if (!ReadHeader(found, limit)) return false;
+        if (Matches(found, chunk, find)) break;
+        if (found.flags & kTruncated) return false;  // nothing can follow it
+        m_pos = found.dataOffset + found.size + (found.size & 1);
+    }
+    chunk = found;
+    m_pos = chunk.dataOffset + (HasFormType(chunk.id) ? 4 : 0);
+    return true;
+}
+
+bool RiffFile::Ascend(RiffChunk& chunk)
+{
+    if (m_fd < 0) return false;
+    if (chunk.flags & kDirty) {
+        const int64_t written = m_pos - chunk.dataOffset;
+        if (written < 0 || written > int64_t(UINT32_MAX)) return false;
+        chunk.size = uint32_t(written);
+        if (chunk.size & 1) {
+            const char pad = 0;
+            if (Write(&pad, 1) != 1) return false;
+        }
+        unsigned char size[4];
+        PutLe32(size, chunk.size);
+        const int64_t end = m_pos;
+        m_pos = chunk.dataOffset - 4;
+        const bool ok = Write(size, 4) == 4;
+        m_pos = end;
+        if (!ok || !Flush()) return false;
+        chunk.flags &= ~kDirty;
+    }
+    m_pos = chunk.dataOffset + chunk.size + (chunk.size & 1);
+    return true;
+}
+
+bool RiffFile::CreateChunk(RiffChunk& chunk, Find kind)
+{
+    unsigned char header[12];
+    const bool withForm = kind == Find::Riff || kind == Find::List;
+    if (withForm) chunk.id = kind == Find::Riff ? kRiffId : kListId;
+    PutLe32(header, chunk.id);
+    PutLe32(header + 4, chunk.size);
+    PutLe32(header + 8, chunk.formType);
+    const int64_t bytes = withForm ? 12 : 8;
+    const int64_t start = m_pos;
+    if (Write(header, bytes) != bytes) return false;
+    chunk.dataOffset = start + 8;
+    chunk.flags = kDirty;
+    return true;
+}
+
+bool RiffFile::BeginDirectWrite(DirectBuffer& buffer, int bytes)
+{
+    if (m_fd < 0 || bytes <= 0) return false;
+    m_direct.assign(size_t(bytes), 0);
+    buffer.begin = buffer.next = m_direct.data();
+    buffer.end = buffer.begin + bytes;
+    return true;
+}
+
+bool RiffFile::AdvanceDirectWrite(DirectBuffer& buffer)
+{
+    if (!buffer.begin) return false;
+    const int64_t pending = buffer.next - buffer.begin;
+    if (pending > 0 && Write(buffer.begin, pending) != pending) return false;
+    buffer.next = buffer.begin;
+    return true;
+}
+
+bool RiffFile::EndDirectWrite(DirectBuffer& buffer, bool writePending)
+{
+    const bool ok = !writePending || !buffer.begin || AdvanceDirectWrite(buffer);
+    buffer = DirectBuffer{};
+    return ok;
+}
+
+}  // namespace riff
