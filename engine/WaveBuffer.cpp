@@ -11,8 +11,6 @@
 #include <cstring>
 #include <new>
 
-int g_bClipFlag = 0;
-int g_bAbort = 0;
 
 CWaveBuffer::CWaveBuffer(int blockLength, int historyLength)
     : m_blockLength(std::max(blockLength, 0)), m_historyLength(std::max(historyLength, 0))
@@ -199,9 +197,8 @@ void CWaveBuffer::SetFileName(const QString& path)
     m_fileName = path;
 }
 
-QString CWaveBuffer::GetPeakFileName() const { return PeakFileNameFor(m_fileName); }
+QString CWaveBuffer::GetPeakFileName() const { return CWaveUtils::PeakFileNameOf(m_fileName); }
 
-QString PeakFileNameFor(const QString& waveName) { return CWaveUtils::PeakFileNameOf(waveName); }
 
 // Reading and position ---------------------------------------------------------------------
 

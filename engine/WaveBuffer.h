@@ -12,6 +12,7 @@
 // codes (engine/WaveErrors.h): 0 success.
 #pragma once
 #include "CutListSource.h"
+#include "RunGlobals.h"
 #include "WaveFormat.h"
 #include "platform/riff/RiffFile.h"
 
@@ -22,10 +23,6 @@
 #include <mutex>
 #include <vector>
 
-// Raised (set to 1) by every clamp to the 24-bit range; CWaveBuffer::TakeClipFlag clears it.
-extern int g_bClipFlag;
-// Stop request of the running operation; PutSample16 stops writing while it is set.
-extern int g_bAbort;
 
 constexpr int32_t kSampleMax = 8388607;
 constexpr int32_t kSampleMin = -8388608;
@@ -228,5 +225,3 @@ private:
     bool m_unbuffered = false;
 };
 
-// The wave name with its extension replaced by ".pkf".
-QString PeakFileNameFor(const QString& waveName);

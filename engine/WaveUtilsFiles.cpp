@@ -4,6 +4,8 @@
 // failed copy never leaves a half-written destination; a file is never copied onto itself.
 #include "WaveUtils.h"
 
+#include "OpenWaveRegistry.h"
+
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
 
@@ -171,6 +173,15 @@ void CarryPeakFile(const QString& source, const QString& destination, bool move)
     if (!carried) ::unlink(Native(destinationPeak).constData());
 }
 
+// A file that a sample buffer of this program is reading is never replaced under it: Linux
+// would let the replacement through and the reader would go on with stale data.
+bool RefuseOpenDestination(const QString& destination)
+{
+    if (!IsWaveOpenElsewhere(nullptr, destination)) return false;
+    ShowMessageId(264, Msg::Ok | Msg::IconError);
+    return true;
+}
+
 void ShowSameNameError()
 {
     ShowMessageId(kIdSameName, Msg::Ok);
@@ -276,6 +287,7 @@ int CWaveUtils::CopyWaveFile(const QString& source, const QString& destination) 
         ShowSameNameError();
         return 0;
     }
+    if (RefuseOpenDestination(destination)) return 0;
     if (Exists(destination) && !AskOverwrite(destination)) return 0;
     return CopyWaveAndPeak(source, destination);
 }
@@ -286,6 +298,7 @@ int CWaveUtils::CopyWaveFileQuiet(const QString& source, const QString& destinat
         ShowSameNameError();
         return 0;
     }
+    if (RefuseOpenDestination(destination)) return 0;
     return CopyWaveAndPeak(source, destination);
 }
 
@@ -297,6 +310,7 @@ int CWaveUtils::MoveWaveFile(const QString& source, QString& destination, bool a
         ShowSameNameError();
         return 0;
     }
+    if (RefuseOpenDestination(destination)) return 0;
     if (const int error = MoveReplacing(source, destination).error) {
         ShowMessage(SystemErrorText(error), Msg::Ok | Msg::IconInformation, kCaptionFileMoveError);
         return 0;
@@ -311,6 +325,7 @@ int CWaveUtils::RenameFile(const QString& oldName, const QString& newName) const
         ShowSameNameError();
         return -1;
     }
+    if (RefuseOpenDestination(newName)) return -1;
     const MoveResult result = MoveReplacing(oldName, newName);
     if (result.error == 0) return 0;
     if (result.copying) {

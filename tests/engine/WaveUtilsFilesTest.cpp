@@ -1,5 +1,6 @@
 // Tests of the file-level CWaveUtils operations on real files in the test's folder: companion
 // names, file types, copy / move / rename with the peak file, and the time and free-space texts.
+#include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -472,3 +473,28 @@ TEST(WaveUtilsFiles, DiskFreeOfAFolderAndOfANameNotYetCreated)
 }
 
 }  // namespace
+
+TEST(WaveUtilsFiles, AWaveBeingReadIsNeverReplaced)
+{
+    const QString folder = TestFolder() + "/inuse";
+    const WaveOnDisk src = MakeWave(folder, "new.wav", 1);
+    const WaveOnDisk open = MakeWave(folder, "open.wav", 2);
+    CWaveBuffer reader(4096, 4096);
+    ASSERT_EQ(reader.OpenForRead(open.wave, true), 0);
+
+    CWaveUtils utils;
+    QString destination = open.wave;
+    EXPECT_EQ(utils.CopyWaveFile(src.wave, open.wave), 0);
+    EXPECT_EQ(utils.CopyWaveFileQuiet(src.wave, open.wave), 0);
+    EXPECT_EQ(utils.MoveWaveFile(src.wave, destination, false), 0);
+    EXPECT_EQ(utils.RenameFile(src.wave, open.wave), -1);
+    reader.Close();
+
+    EXPECT_EQ(Read(open.wave), open.waveBytes);
+    EXPECT_EQ(Read(src.wave), src.waveBytes);
+    ASSERT_EQ(TestMessages().Shown().size(), 4u);
+    for (const MessageRequest& r : TestMessages().Shown())
+        EXPECT_TRUE(r.text.contains("sharing violation")) << r.text.toStdString();
+
+    EXPECT_EQ(utils.CopyWaveFileQuiet(src.wave, open.wave), 1);  // free again once closed
+}

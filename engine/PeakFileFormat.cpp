@@ -1,0 +1,84 @@
+// engine/PeakFileFormat.cpp — encoding and checking of the peak file header, and the mapping
+// of wave byte positions to peak byte positions.
+#include "PeakFileFormat.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <cstring>
+
+namespace peakfile {
+
+const unsigned char kSignature[kSignatureBytes] = {0x42, 0x1F, 0x07, 0xF6, 0x0A, 0x32, 0xD3, 0x11,
+                                                   0xB0, 0x64, 0x82, 0xD9, 0x1B, 0xE8, 0xD7, 0x4D};
+
+namespace {
+
+void PutLe32(char* out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) out[i] = char(uint8_t(v >> (8 * i)));
+}
+
+int32_t GetLe32(const char* in)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(in[i])) << (8 * i);
+    return int32_t(v);
+}
+
+}  // namespace
+
+bool SignatureMatches(const unsigned char* bytes)
+{
+    return std::memcmp(bytes, kSignature, 8) == 0;  // Data1 (4), Data2 (2), Data3 (2)
+}
+
+uint32_t PeakBytesBefore(uint32_t position, int bytesPerSample, int unitBytes,
+                         uint32_t framesPerPeak)
+{
+    const uint64_t divisor = uint64_t(framesPerPeak) * uint64_t(std::max(bytesPerSample, 0));
+    if (divisor == 0 || unitBytes <= 0) return 0;
+    const uint64_t bytes = 2 * uint64_t(position) / divisor;
+    return uint32_t(bytes - bytes % uint64_t(unitBytes));
+}
+
+QByteArray EncodeHeader(const WAVEMARKER* markers, int count)
+{
+    QByteArray out(int(kHeaderBytes), '\0');
+    std::memcpy(out.data(), kSignature, kSignatureBytes);
+    const int used = markers ? std::clamp(count, 0, kMaxWaveMarkers) : 0;
+    for (int i = 0; i < used; ++i) {
+        char* record = out.data() + kMarkerTableOffset + int64_t(i) * kMarkerRecordBytes;
+        PutLe32(record, uint32_t(markers[i].position));
+        std::memcpy(record + 4, markers[i].label, kWaveMarkerLabelChars);
+        record[4 + kWaveMarkerLabelChars - 1] = '\0';
+    }
+    PutLe32(out.data() + kCountOffset, uint32_t(used));
+    return out;
+}
+
+HeaderStatus DecodeHeader(const QByteArray& bytes, WAVEMARKER* markers, int32_t* count)
+{
+    if (bytes.size() < kHeaderBytes) return HeaderStatus::Short;
+    if (!SignatureMatches(reinterpret_cast<const unsigned char*>(bytes.constData())))
+        return HeaderStatus::BadSignature;
+    const int32_t stored = GetLe32(bytes.constData() + kCountOffset);
+    if (stored < 0 || stored > kMaxWaveMarkers) return HeaderStatus::BadCount;
+    if (markers) {
+        for (int i = 0; i < kMaxWaveMarkers; ++i) {
+            const char* record = bytes.constData() + kMarkerTableOffset + i * kMarkerRecordBytes;
+            markers[i].position = GetLe32(record);
+            std::memcpy(markers[i].label, record + 4, kWaveMarkerLabelChars);
+            markers[i].label[kWaveMarkerLabelChars - 1] = '\0';
+        }
+    }
+    if (count) *count = stored;
+    return HeaderStatus::Ok;
+}
+
+HeaderStatus ReadHeader(QIODevice& device, WAVEMARKER* markers, int32_t* count)
+{
+    return DecodeHeader(device.read(kHeaderBytes), markers, count);
+}
+
+}  // namespace peakfile

@@ -1,0 +1,709 @@
+// Tests of CPeakFile: peak values at the block boundaries (blocks of 204 frames sharing one
+// frame), the file layout, range rebuilds that patch only their range, the staleness test,
+// marker round trips and the display read's reduction, on generated mono and stereo waves.
+#include "engine/CutListPeaks.h"
+#include "engine/CutListSource.h"
+#include "engine/PeakFile.h"
+#include "engine/PeakFileFormat.h"
+#include "engine/WaveBuffer.h"
+#include "engine/WaveUtils.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WavBuilder.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kHeader = 26020;
+constexpr int kBlock = 204;
+
+struct Format {
+    const char* name;
+    int channels;
+    int bits;
+};
+
+// clang-format off
+const Format kFormats[] = {
+    {"mono 16", 1, 16}, {"stereo 16", 2, 16}, {"mono 24", 1, 24}, {"stereo 24", 2, 24},
+};
+// clang-format on
+
+// A wave of interleaved samples in the file's own units.
+struct Wave {
+    int channels = 2;
+    int bits = 16;
+    std::vector<int32_t> samples;
+
+    int Frames() const { return int(samples.size()) / channels; }
+    int BytesPerSample() const { return bits / 8; }
+    // A sample on the engine's 24-bit scale.
+    int64_t Internal(size_t i) const { return bits == 16 ? int64_t(samples[i]) * 256 : samples[i]; }
+};
+
+Wave MakeWave(const Format& f, int frames)
+{
+    return Wave{f.channels, f.bits, std::vector<int32_t>(size_t(frames) * f.channels, 0)};
+}
+
+Wave RandomWave(const Format& f, int frames, unsigned seed)
+{
+    Wave w = MakeWave(f, frames);
+    std::mt19937 rng(seed);
+    const int32_t full = f.bits == 16 ? 32767 : 8388607;
+    for (size_t i = 0; i < w.samples.size(); ++i) {
+        // A slowly changing envelope so that blocks differ a lot.
+        const double envelope = 0.1 + 0.9 * std::fabs(std::sin(double(i) / 3000.0));
+        std::uniform_int_distribution<int32_t> d(-int32_t(full * envelope),
+                                                 int32_t(full * envelope));
+        w.samples[i] = d(rng);
+    }
+    return w;
+}
+
+QString WavePath(const char* name = "take")
+{
+    return TestFolder() + "/" + name + ".wav";
+}
+QString PeakPath(const char* name = "take")
+{
+    return TestFolder() + "/" + name + ".pkf";
+}
+
+void WriteWave(const Wave& w, const QString& path, std::optional<uint32_t> dataSize = {})
+{
+    WavBuilder b;
+    b.Format(1, uint16_t(w.channels), 44100, uint16_t(w.bits))
+        .Samples(w.samples, w.BytesPerSample());
+    if (dataSize) b.LastChunkSize(*dataSize);
+    ASSERT_TRUE(b.WriteTo(path));
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+std::vector<int16_t> PeakValues(const QByteArray& file, int from = kHeader)
+{
+    std::vector<int16_t> out;
+    for (int i = from; i + 1 < file.size(); i += 2)
+        out.push_back(int16_t(uint16_t(uint8_t(file[i]) | uint8_t(file[i + 1]) << 8)));
+    return out;
+}
+
+QByteArray PeakBytes(const std::vector<int16_t>& values)
+{
+    QByteArray out;
+    for (int16_t v : values) WavBuilder::PutLe(out, uint16_t(v), 2);
+    return out;
+}
+
+int16_t PeakOf(int64_t magnitude)
+{
+    return int16_t(std::min<int64_t>(magnitude >> 8, 32767));
+}
+
+// The largest magnitude per channel over frames [lo, hi] of the wave (clamped to it).
+std::vector<int16_t> MaxOver(const Wave& w, int64_t lo, int64_t hi)
+{
+    std::vector<int16_t> out;
+    for (int c = 0; c < w.channels; ++c) {
+        int64_t m = 0;
+        for (int64_t f = std::max<int64_t>(lo, 0); f <= std::min<int64_t>(hi, w.Frames() - 1); ++f)
+            m = std::max(m, std::abs(w.Internal(size_t(f * w.channels + c))));
+        out.push_back(PeakOf(m));
+    }
+    return out;
+}
+
+// The peaks a build over frames [first, end) must give: block 0 is frames 0..203 of the
+// range, block k frames 204k-1..204k+203, and a tail of 102 frames or more one more peak.
+std::vector<int16_t> ReferencePeaks(const Wave& w, int first, int end)
+{
+    std::vector<int16_t> out;
+    const int n = end - first;
+    const int blocks = n / kBlock;
+    auto add = [&](int lo, int hi) {
+        const auto v = MaxOver(w, first + lo, first + hi);
+        out.insert(out.end(), v.begin(), v.end());
+    };
+    for (int k = 0; k < blocks; ++k) add(k == 0 ? 0 : kBlock * k - 1, kBlock * k + kBlock - 1);
+    if (n % kBlock >= kBlock / 2) add(blocks == 0 ? 0 : kBlock * blocks - 1, n - 1);
+    return out;
+}
+
+// Peak bytes before a wave byte position: whole peak frames of 2 x channels bytes.
+int PeakOffset(int64_t position, const Wave& w)
+{
+    const int64_t bytes = 2 * position / (kBlock * w.BytesPerSample());
+    return int(bytes - bytes % (2 * w.channels));
+}
+
+WAVEMARKER Marker(int32_t position, const char* label)
+{
+    WAVEMARKER m;
+    m.position = position;
+    std::strncpy(m.label, label, sizeof m.label - 1);
+    return m;
+}
+
+void SetTime(const QString& path, std::filesystem::file_time_type t)
+{
+    std::filesystem::last_write_time(QFile::encodeName(path).toStdString(), t);
+}
+
+int Build(const QString& path, uint32_t start = 0, uint32_t end = 0,
+          const std::vector<WAVEMARKER>& markers = {})
+{
+    CPeakFile peaks;
+    const int count = int(markers.size());
+    return peaks.BuildFromWave(path, start, end, markers.empty() ? nullptr : markers.data(),
+                               &count);
+}
+
+}  // namespace
+
+TEST(PeakFile, BlocksShareTheFrameThatCompletesThem)
+{
+    struct Case {
+        const char* name;
+        int frames;
+        int spike;                  // frame holding the spike
+        std::vector<int> expected;  // 1 where a block's peak is the spike, 0 silence
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"last frame of block 0 only",          612, 202, {1, 0, 0}},
+        {"frame 203 completes block 0, seeds 1", 612, 203, {1, 1, 0}},
+        {"frame 204 in block 1 only",            612, 204, {0, 1, 0}},
+        {"frame 407 completes block 1, seeds 2", 612, 407, {0, 1, 1}},
+        {"tail of 102 frames gives a peak",      306, 305, {0, 1}},
+        {"tail of 101 frames gives none",        305, 304, {0}},
+        {"203 frames give one peak",             203, 0,   {1}},
+        {"101 frames give none",                 101, 0,   {}},
+    };
+    // clang-format on
+    for (const Format& f : kFormats) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(f.name) + ": " + c.name);
+            Wave w = MakeWave(f, c.frames);
+            const int32_t left = f.bits == 16 ? -1000 : -0x123456;  // negative: magnitudes count
+            const int32_t right = f.bits == 16 ? 500 : 0x0ABCDE;
+            w.samples[size_t(c.spike * f.channels)] = left;
+            if (f.channels == 2) w.samples[size_t(c.spike * 2 + 1)] = right;
+            WriteWave(w, WavePath());
+            ASSERT_EQ(Build(WavePath()), 0);
+            std::vector<int16_t> expected;
+            for (int hit : c.expected) {
+                expected.push_back(hit ? PeakOf(w.Internal(size_t(c.spike * f.channels)) * -1) : 0);
+                if (f.channels == 2)
+                    expected.push_back(hit ? PeakOf(w.Internal(size_t(c.spike * 2 + 1))) : 0);
+            }
+            const QByteArray file = ReadAll(PeakPath());
+            EXPECT_EQ(file.size(), kHeader + 2 * int(expected.size()));
+            EXPECT_EQ(PeakValues(file), expected);
+        }
+    }
+}
+
+TEST(PeakFile, WholeBuildMatchesBlockMaximaSizeMaxPeakAndRms)
+{
+    for (const Format& f : kFormats) {
+        SCOPED_TRACE(f.name);
+        const int frames = kBlock * 37 + 150;  // a tail of 150 frames gives a last peak
+        const Wave w = RandomWave(f, frames, 7);
+        WriteWave(w, WavePath());
+        CPeakFile peaks;
+        const int none = 0;
+        ASSERT_EQ(peaks.BuildFromWave(WavePath(), 0, 0, nullptr, &none), 0);
+        const QByteArray file = ReadAll(PeakPath());
+        EXPECT_EQ(file.size(), kHeader + 2 * f.channels * 38);
+        EXPECT_EQ(PeakValues(file), ReferencePeaks(w, 0, frames));
+
+        int64_t maxPeak = 0;  // whole blocks only: frames 0 .. 204 x 37 - 1
+        double squares = 0;
+        for (size_t i = 0; i < w.samples.size(); ++i) {
+            if (int(i) / f.channels < kBlock * 37)
+                maxPeak = std::max(maxPeak, std::abs(w.Internal(i)));
+            squares += double(w.Internal(i)) * double(w.Internal(i));
+        }
+        EXPECT_EQ(peaks.GetMaxPeak(), maxPeak);
+        EXPECT_NEAR(peaks.m_rms, std::sqrt(squares / double(w.samples.size())), 1e-6);
+        EXPECT_EQ(peaks.m_samplesPerPeak, 204u);
+    }
+}
+
+TEST(PeakFile, FullScaleNegativeSamplesSaturate)
+{
+    for (const Format& f : kFormats) {
+        SCOPED_TRACE(f.name);
+        Wave w = MakeWave(f, kBlock * 2);
+        const int32_t low = f.bits == 16 ? -32768 : -8388608;
+        const int32_t high = f.bits == 16 ? 32767 : 8388607;
+        w.samples[0] = low;
+        w.samples[size_t(kBlock + 10) * f.channels] = high;
+        WriteWave(w, WavePath());
+        CPeakFile peaks;
+        const int none = 0;
+        ASSERT_EQ(peaks.BuildFromWave(WavePath(), 0, 0, nullptr, &none), 0);
+        const std::vector<int16_t> values = PeakValues(ReadAll(PeakPath()));
+        ASSERT_EQ(values.size(), size_t(2 * f.channels));
+        EXPECT_EQ(values[0], 32767);
+        EXPECT_EQ(values[size_t(f.channels)], 32767);
+        EXPECT_EQ(peaks.GetMaxPeak(), 8388608);
+    }
+}
+
+TEST(PeakFile, HeaderHoldsSignatureMarkerTableAndCount)
+{
+    WriteWave(RandomWave(kFormats[1], kBlock * 3, 1), WavePath());
+    ASSERT_EQ(Build(WavePath(), 0, 0, {Marker(0x01020304, "Intro"), Marker(4000, "Verse")}), 0);
+    const QByteArray file = ReadAll(PeakPath());
+    const QByteArray signature = QByteArray::fromHex("421F07F60A32D311B06482D91BE8D74D");
+    EXPECT_EQ(file.left(16), signature);
+    EXPECT_EQ(file.mid(16, 4), QByteArray::fromHex("04030201"));
+    EXPECT_EQ(file.mid(20, 6), QByteArray("Intro\0", 6));
+    EXPECT_EQ(file.mid(16 + 260, 4), QByteArray::fromHex("A00F0000"));
+    EXPECT_EQ(file.mid(16 + 260 + 4, 6), QByteArray("Verse\0", 6));
+    EXPECT_EQ(file.mid(16 + 2 * 260, 26000 - 2 * 260), QByteArray(26000 - 2 * 260, '\0'));
+    EXPECT_EQ(file.mid(26016, 4), QByteArray::fromHex("02000000"));
+}
+
+TEST(PeakFile, RangeRebuildPatchesOnlyTheWidenedRange)
+{
+    for (const Format& f : {kFormats[1], kFormats[2]}) {
+        SCOPED_TRACE(f.name);
+        Wave w = RandomWave(f, kBlock * 50, 3);
+        WriteWave(w, WavePath());
+        ASSERT_EQ(Build(WavePath(), 0, 0, {Marker(8, "old")}), 0);
+        const QByteArray before = ReadAll(PeakPath());
+
+        // Silence frames [1000, 3000) and rebuild that range with new markers.
+        const int bytesPerFrame = f.channels * w.BytesPerSample();
+        std::fill(w.samples.begin() + 1000 * f.channels, w.samples.begin() + 3000 * f.channels, 0);
+        WriteWave(w, WavePath());
+        const std::vector<WAVEMARKER> markers = {Marker(12, "new"), Marker(16, "two")};
+        ASSERT_EQ(Build(WavePath(), 1000 * bytesPerFrame, 3000 * bytesPerFrame, markers), 0);
+
+        // Widened: one peak block of frames before, one mono block of bytes after.
+        const int firstFrame = 1000 - kBlock;
+        const int endFrame = 3000 + kBlock / f.channels;
+        const std::vector<int16_t> rebuilt = ReferencePeaks(w, firstFrame, endFrame);
+        const int offset = kHeader + PeakOffset(int64_t(firstFrame) * bytesPerFrame, w);
+        QByteArray expected = before;
+        expected.replace(0, kHeader, peakfile::EncodeHeader(markers.data(), 2));
+        expected.replace(offset, int(rebuilt.size()) * 2, PeakBytes(rebuilt));
+        ASSERT_EQ(expected.size(), before.size());
+        EXPECT_EQ(ReadAll(PeakPath()), expected);
+        EXPECT_NE(ReadAll(PeakPath()).mid(offset), before.mid(offset));
+    }
+}
+
+TEST(PeakFile, RangeRebuildWithoutUsablePeakFileStartsAtTheWaveStart)
+{
+    struct Case {
+        const char* name;
+        QByteArray old;  // empty: no peak file
+    };
+    QByteArray badCount = peakfile::EncodeHeader(nullptr, 0);
+    badCount[26016] = char(101);
+    const Case cases[] = {
+        {"missing", {}},
+        {"shorter than its header", QByteArray(100, 'x')},
+        {"old signature", QByteArray(kHeader + 400, '\x11')},
+        {"marker count over 100", badCount + QByteArray(400, '\x7F')},
+    };
+    const Wave w = RandomWave(kFormats[1], kBlock * 20, 5);
+    WriteWave(w, WavePath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(PeakPath());
+        if (!c.old.isEmpty()) WriteAll(PeakPath(), c.old);
+        ASSERT_EQ(Build(WavePath(), 4 * 1000, 4 * 2000), 0);
+        // From frame 0 to the widened end, frame 2102: 10 blocks and a 62-frame tail.
+        const QByteArray file = ReadAll(PeakPath());
+        EXPECT_EQ(file.left(16), QByteArray::fromHex("421F07F60A32D311B06482D91BE8D74D"));
+        EXPECT_EQ(PeakValues(file), ReferencePeaks(w, 0, 2102));
+    }
+}
+
+namespace {
+
+// Stands in for the document's fast-edit cut list: an edited stream of fixed bytes whose
+// length may claim more than it delivers, and a fixed array of stream peaks.
+class PeakServingCutList final : public ICutListSource, public ICutListPeaks {
+public:
+    QByteArray data;      // what reads deliver
+    uint32_t length = 0;  // what the stream claims
+    int64_t position = 0;
+    std::vector<int16_t> peaks;
+    uint32_t cursor = 0;
+
+    int Open(const QString&, const WAVEFORMATEX&, uint32_t, bool) override { return 0; }
+    bool IsOpen() const override { return true; }
+    void Reset(bool) override {}
+    void ResetReadPosition() override {}
+    int64_t Read(void* destination, int64_t count) override
+    {
+        const int64_t n = std::clamp<int64_t>(data.size() - position, 0, count);
+        std::memcpy(destination, data.constData() + position, size_t(n));
+        position += n;
+        return n;
+    }
+    int64_t Seek(int64_t offset, int origin) override
+    {
+        position = std::max<int64_t>(0, (origin == 0   ? 0
+                                         : origin == 1 ? position
+                                                       : length) +
+                                            offset);
+        return position;
+    }
+    int64_t GetPosition() const override { return position; }
+    int64_t GetLength() const override { return length; }
+    void CloseSourceFiles() override {}
+    int AddCutEdit(uint32_t, uint32_t) override { return -1; }
+
+    bool SeekPeaks(uint32_t offset) override
+    {
+        cursor = offset;
+        return offset < 2 * peaks.size();
+    }
+    int ReadPeaks(void* destination, int bytes) override
+    {
+        const int n = std::min<int>(bytes, int(2 * peaks.size() - cursor));
+        std::memcpy(destination, reinterpret_cast<const char*>(peaks.data()) + cursor, size_t(n));
+        cursor += uint32_t(n);
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST(PeakFile, StreamShorterThanItsLengthIsPaddedWithSilenceAndReported)
+{
+    // A plain WAV's data is clamped to the file, so the short stream comes from a cut list.
+    const Wave w = RandomWave(kFormats[1], kBlock * 10, 9);
+    WriteWave(w, WavePath());
+    PeakServingCutList cutList;
+    for (int32_t s : w.samples) WavBuilder::PutLe(cutList.data, uint16_t(s), 2);
+    cutList.length = uint32_t(kBlock * 20 * 4);  // claims twice the data
+    CWaveBuffer buffer(4096, 4096);
+    buffer.SetFileName(WavePath());
+    buffer.SetFormat(0x00020001, 44100, 176400, 0x00100004);
+    buffer.SetCutList(&cutList);
+    buffer.SetFastEdit(true);
+    const int none = 0;
+    ASSERT_EQ(CPeakFile().BuildPeaks(&buffer, 0, 0, nullptr, &none), 0);
+    std::vector<int16_t> expected = ReferencePeaks(w, 0, kBlock * 10);
+    expected.resize(2 * 20, 0);
+    EXPECT_EQ(PeakValues(ReadAll(PeakPath())), expected);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].startsWith("The wave file size is inconsistant"));
+}
+
+TEST(PeakFile, NullBufferBuildsNothingAndWaveErrorsPassThrough)
+{
+    CPeakFile peaks;
+    const int none = 0;
+    EXPECT_EQ(peaks.BuildPeaks(nullptr, 0, 0, nullptr, &none), 0);
+    EXPECT_GT(peaks.BuildFromWave(WavePath("absent"), 0, 0, nullptr, &none), 0);
+    EXPECT_FALSE(QFile::exists(PeakPath("absent")));
+}
+
+TEST(PeakFile, UpToDateWhenNotOlderThanTheWaveAndSound)
+{
+    using namespace std::chrono_literals;
+    QByteArray badCount = peakfile::EncodeHeader(nullptr, 0);
+    badCount[26016] = char(0xFF);  // -1 as a little-endian int32
+    badCount[26019] = char(0xFF);
+    QByteArray oldSignature = peakfile::EncodeHeader(nullptr, 0);
+    oldSignature[0] = 0;
+    struct Case {
+        const char* name;
+        QByteArray peak;  // empty: no peak file
+        std::chrono::seconds peakAge;
+        bool upToDate;
+    };
+    const QByteArray sound = peakfile::EncodeHeader(nullptr, 0);
+    const Case cases[] = {
+        {"newer", sound, -5s, true},
+        {"same time", sound, 0s, true},
+        {"older", sound, 5s, false},
+        {"missing", {}, 0s, false},
+        {"shorter than the header", sound.left(kHeader - 1), -5s, false},
+        {"negative marker count", badCount, -5s, false},
+        {"old signature (readers report it)", oldSignature, -5s, true},
+    };
+    WriteWave(RandomWave(kFormats[0], 100, 2), WavePath());
+    const auto waveTime = std::filesystem::file_time_type::clock::now() - 100s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(PeakPath());
+        SetTime(WavePath(), waveTime);
+        if (!c.peak.isEmpty()) {
+            WriteAll(PeakPath(), c.peak);
+            SetTime(PeakPath(), waveTime - c.peakAge);
+        }
+        EXPECT_EQ(CPeakFile().IsUpToDate(WavePath(), PeakPath()), c.upToDate);
+    }
+}
+
+TEST(PeakFile, MarkersRoundTripAndLeavePeaksAlone)
+{
+    WriteWave(RandomWave(kFormats[1], kBlock * 5, 4), WavePath());
+    ASSERT_EQ(Build(WavePath()), 0);
+    const QByteArray before = ReadAll(PeakPath());
+
+    std::vector<WAVEMARKER> markers(120);
+    for (int i = 0; i < 120; ++i)
+        markers[size_t(i)] = Marker(4 * i, QByteArray::number(i).constData());
+    CPeakFile peaks;
+    ASSERT_TRUE(peaks.WriteMarkers(WavePath(), markers.data(), 3));
+    std::vector<WAVEMARKER> read(kMaxWaveMarkers);
+    int count = -1;
+    ASSERT_TRUE(peaks.ReadMarkers(WavePath(), read.data(), &count));
+    ASSERT_EQ(count, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(read[size_t(i)].position, 4 * i);
+        EXPECT_STREQ(read[size_t(i)].label, markers[size_t(i)].label);
+    }
+    EXPECT_EQ(ReadAll(PeakPath()).mid(kHeader), before.mid(kHeader));
+
+    // A count beyond the table's 100 records is stored as 100.
+    ASSERT_TRUE(peaks.WriteMarkers(WavePath(), markers.data(), 120));
+    ASSERT_TRUE(peaks.ReadMarkers(WavePath(), read.data(), &count));
+    EXPECT_EQ(count, 100);
+    EXPECT_STREQ(read[99].label, "99");
+    EXPECT_TRUE(TestMessages().Texts().empty());
+}
+
+TEST(PeakFile, MarkerAccessRefusesMissingAndForeignFiles)
+{
+    CPeakFile peaks;
+    std::vector<WAVEMARKER> table(kMaxWaveMarkers);
+    int count = 0;
+    EXPECT_FALSE(peaks.WriteMarkers(WavePath(), table.data(), 1));
+    EXPECT_FALSE(QFile::exists(PeakPath())) << "a missing peak file is not created";
+    EXPECT_FALSE(peaks.ReadMarkers(WavePath(), table.data(), &count));
+
+    QByteArray header = peakfile::EncodeHeader(nullptr, 0);
+    EXPECT_FALSE(peaks.ReadMarkers(WavePath(), nullptr, &count));
+    EXPECT_FALSE(peaks.ReadMarkers(WavePath(), table.data(), nullptr));
+
+    header[15] = char(0x99);  // the last eight signature bytes are not compared
+    WriteAll(PeakPath(), header);
+    EXPECT_TRUE(peaks.ReadMarkers(WavePath(), table.data(), &count));
+
+    header[26016] = char(101);
+    WriteAll(PeakPath(), header);
+    EXPECT_FALSE(peaks.ReadMarkers(WavePath(), table.data(), &count));
+    EXPECT_TRUE(TestMessages().Texts().empty());
+
+    header[6] = char(0x99);  // third GUID field
+    WriteAll(PeakPath(), header);
+    EXPECT_FALSE(peaks.ReadMarkers(WavePath(), table.data(), &count));
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].startsWith("An old peak file format has been detected."));
+}
+
+TEST(PeakFile, RebuildKeepsMarkersAndRenewsPeaks)
+{
+    Wave w = RandomWave(kFormats[3], kBlock * 8, 6);
+    WriteWave(w, WavePath());
+    ASSERT_EQ(Build(WavePath(), 0, 0, {Marker(6, "keep")}), 0);
+    for (int32_t& s : w.samples) s /= 2;
+    WriteWave(w, WavePath());
+    CWaveBuffer buffer(4096, 4096);
+    buffer.SetFileName(WavePath());
+    EXPECT_FALSE(CPeakFile().RebuildKeepingMarkers(&buffer));
+    const QByteArray file = ReadAll(PeakPath());
+    EXPECT_EQ(PeakValues(file), ReferencePeaks(w, 0, w.Frames()));
+    std::vector<WAVEMARKER> read(kMaxWaveMarkers);
+    int count = 0;
+    ASSERT_TRUE(CPeakFile().ReadMarkers(WavePath(), read.data(), &count));
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(read[0].label, "keep");
+
+    // An old file is rebuilt without a word and without its unreadable markers.
+    WriteAll(PeakPath(), QByteArray(kHeader, '\x22'));
+    EXPECT_FALSE(CPeakFile().RebuildKeepingMarkers(&buffer));
+    ASSERT_TRUE(CPeakFile().ReadMarkers(WavePath(), read.data(), &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(TestMessages().Texts().empty());
+
+    CWaveBuffer absent(4096, 4096);
+    absent.SetFileName(WavePath("absent"));
+    EXPECT_TRUE(CPeakFile().RebuildKeepingMarkers(&absent));
+}
+
+// Display reads ---------------------------------------------------------------------------
+
+namespace {
+
+struct DisplayRead {
+    int result = 0;
+    int count = 0;
+    uint32_t start = 0, end = 0;
+    std::vector<int16_t> values;
+};
+
+DisplayRead ReadDisplay(CWaveBuffer& buffer, int count, uint32_t start, uint32_t end,
+                        WAVEMARKER* markers = nullptr, int* markerCount = nullptr)
+{
+    DisplayRead r;
+    r.values.assign(size_t(std::max(count, 0)) + 8, int16_t(-7));
+    r.count = count;
+    r.start = start;
+    r.end = end;
+    r.result = CPeakFile().ReadDisplayPeaks(&buffer, r.values.data(), &r.count, &r.start, &r.end,
+                                            markers, markerCount);
+    return r;
+}
+
+}  // namespace
+
+TEST(PeakFile, DisplayReadGivesTheLargestPeakOfEachColumn)
+{
+    for (const Format& f : kFormats) {
+        SCOPED_TRACE(f.name);
+        const Wave w = RandomWave(f, kBlock * 400, 11);
+        WriteWave(w, WavePath());
+        ASSERT_EQ(Build(WavePath()), 0);
+        CWaveBuffer buffer(4096, 4096);
+        ASSERT_EQ(buffer.OpenForRead(WavePath(), true), 0);
+        const uint32_t frameBytes = uint32_t(f.channels * w.BytesPerSample());
+        struct Range {
+            int firstBlock, endBlock, columns;
+        };
+        for (const Range& range : {Range{0, 400, 40}, Range{100, 300, 20}, Range{7, 307, 30}}) {
+            SCOPED_TRACE(range.firstBlock);
+            const DisplayRead r = ReadDisplay(buffer, range.columns * f.channels,
+                                              range.firstBlock * kBlock * frameBytes,
+                                              range.endBlock * kBlock * frameBytes);
+            ASSERT_EQ(r.result, 1);
+            ASSERT_EQ(r.count, range.columns * f.channels);
+            const int perColumn = (range.endBlock - range.firstBlock) / range.columns;
+            for (int j = 0; j < range.columns; ++j) {
+                // Stored block k covers frames 204k-1 .. 204k+203.
+                const int k0 = range.firstBlock + j * perColumn;
+                const auto expected =
+                    MaxOver(w, int64_t(kBlock) * k0 - 1, int64_t(kBlock) * (k0 + perColumn) - 1);
+                for (int c = 0; c < f.channels; ++c)
+                    ASSERT_EQ(r.values[size_t(j * f.channels + c)], expected[size_t(c)]) << j;
+            }
+            EXPECT_EQ(r.values[size_t(r.count)], -7) << "nothing written past the count";
+        }
+    }
+}
+
+TEST(PeakFile, DisplayReadRoundsRangeAndLowersCount)
+{
+    const Wave w = RandomWave(kFormats[3], kBlock * 30 + 50, 12);  // 24-bit stereo: 6 bytes
+    WriteWave(w, WavePath());
+    ASSERT_EQ(Build(WavePath()), 0);
+    CWaveBuffer buffer(4096, 4096);
+    ASSERT_EQ(buffer.OpenForRead(WavePath(), true), 0);
+
+    const DisplayRead whole = ReadDisplay(buffer, 100000, 5, 0);
+    ASSERT_EQ(whole.result, 1);
+    EXPECT_EQ(whole.start, 0u);
+    EXPECT_EQ(whole.end, buffer.GetDataLength());
+    ASSERT_EQ(whole.count, 60) << "one value per stored peak value";
+    const std::vector<int16_t> stored = PeakValues(ReadAll(PeakPath()));
+    EXPECT_EQ(std::vector<int16_t>(whole.values.begin(), whole.values.begin() + 60),
+              std::vector<int16_t>(stored.begin(), stored.begin() + 60));
+
+    const DisplayRead part = ReadDisplay(buffer, 4, 6 * 1000 + 5, 6 * 3000 + 11);
+    EXPECT_EQ(part.start, 6000u);
+    EXPECT_EQ(part.end, 18006u);
+    const DisplayRead past = ReadDisplay(buffer, 4, 0, 0xFFFFFFF0u);
+    EXPECT_EQ(past.end, buffer.GetDataLength());
+    const DisplayRead empty = ReadDisplay(buffer, 4, 600, 600);
+    EXPECT_EQ(empty.result, 1);
+    EXPECT_EQ(empty.count, 0);
+}
+
+TEST(PeakFile, DisplayReadRebuildsStaleFilesAndReportsOldOnes)
+{
+    using namespace std::chrono_literals;
+    const Wave w = RandomWave(kFormats[1], kBlock * 10, 13);
+    WriteWave(w, WavePath());
+    CWaveBuffer buffer(4096, 4096);
+    ASSERT_EQ(buffer.OpenForRead(WavePath(), true), 0);
+
+    // Missing: built with the caller's markers, which come back.
+    std::vector<WAVEMARKER> table(kMaxWaveMarkers);
+    table[0] = Marker(40, "caller");
+    int count = 1;
+    DisplayRead r = ReadDisplay(buffer, 20, 0, 0, table.data(), &count);
+    ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(PeakValues(ReadAll(PeakPath())), ReferencePeaks(w, 0, w.Frames()));
+    EXPECT_EQ(count, 1);
+    EXPECT_STREQ(table[0].label, "caller");
+
+    // Older than the wave, caller without markers: the file's markers survive the rebuild.
+    const auto now = std::filesystem::file_time_type::clock::now();
+    SetTime(PeakPath(), now - 10s);
+    SetTime(WavePath(), now - 5s);
+    std::vector<WAVEMARKER> empty(kMaxWaveMarkers);
+    int none = 0;
+    r = ReadDisplay(buffer, 20, 0, 0, empty.data(), &none);
+    ASSERT_EQ(r.result, 1);
+    EXPECT_TRUE(CPeakFile().IsUpToDate(WavePath(), PeakPath()));
+    EXPECT_EQ(none, 1);
+    EXPECT_STREQ(empty[0].label, "caller");
+
+    // An old signature is reported, not rebuilt.
+    QByteArray file = ReadAll(PeakPath());
+    file[0] = 0;
+    WriteAll(PeakPath(), file);
+    r = ReadDisplay(buffer, 20, 0, 0);
+    EXPECT_EQ(r.result, 0);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].startsWith("An old peak file format"));
+}
+
+TEST(PeakFile, DisplayReadInFastEditTakesTheCutListsPeaks)
+{
+    const Wave w = RandomWave(kFormats[0], kBlock * 10, 14);
+    WriteWave(w, WavePath());
+    ASSERT_EQ(Build(WavePath(), 0, 0, {Marker(2, "file")}), 0);
+    PeakServingCutList cutList;
+    cutList.length = kBlock * 8 * 2;  // the edited stream: 8 blocks of 16-bit mono
+    for (int i = 0; i < 8; ++i) cutList.peaks.push_back(int16_t(100 * (i + 1)));
+    CWaveBuffer buffer(4096, 4096);
+    buffer.SetFileName(WavePath());
+    buffer.SetFormat(0x00010001, 44100, 88200, 0x00100002);
+    buffer.SetCutList(&cutList);
+    buffer.SetFastEdit(true);
+
+    std::vector<WAVEMARKER> table(kMaxWaveMarkers);
+    int count = 0;
+    const DisplayRead r = ReadDisplay(buffer, 2, kBlock * 2 * 2, 0, table.data(), &count);
+    ASSERT_EQ(r.result, 1);
+    ASSERT_EQ(r.count, 2);
+    EXPECT_EQ(r.values[0], 500);  // stream peaks 2..4 (300, 400, 500)
+    EXPECT_EQ(r.values[1], 800);  // stream peaks 5..7
+    EXPECT_EQ(count, 1);          // markers still come from the file
+    EXPECT_STREQ(table[0].label, "file");
+}
