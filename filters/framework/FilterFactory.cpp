@@ -1,0 +1,74 @@
+// filters/framework/FilterFactory.cpp — the factory table and CreateFilter.
+#include "FilterFactory.h"
+
+#include "OvFilter.h"
+#include "engine/RunGlobals.h"
+#include "platform/messages/MessageBox.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+constexpr int kNoFilterSelectedId = 15;  // "Error: No filter is selected to run. Try Again"
+
+// One row per type id, ascending. A filter kind joins with one row here.
+// clang-format off
+constexpr FilterEntry kFilterTable[] = {
+    { 3, FilterOutcome::kUntouched, nullptr},
+    { 5, FilterOutcome::kUntouched, nullptr},
+    {16, FilterOutcome::kUntouched, nullptr},
+    {32, FilterOutcome::kNoObject,  nullptr},
+};
+// clang-format on
+
+constexpr bool IsAscending()
+{
+    for (std::size_t i = 1; i < std::size(kFilterTable); ++i)
+        if (kFilterTable[i - 1].type >= kFilterTable[i].type) return false;
+    return true;
+}
+static_assert(IsAscending(), "factory rows must be ascending and unique by type id");
+
+}  // namespace
+
+std::span<const FilterEntry> FilterTable()
+{
+    return kFilterTable;
+}
+
+const FilterEntry* FindFilterEntry(int type)
+{
+    const auto it = std::lower_bound(std::begin(kFilterTable), std::end(kFilterTable), type,
+                                     [](const FilterEntry& row, int id) { return row.type < id; });
+    return it != std::end(kFilterTable) && it->type == type ? &*it : nullptr;
+}
+
+int CreateFilter(int type, COvFilter** filter)
+{
+    const FilterEntry* row = FindFilterEntry(type);
+    if (row == nullptr || (row->outcome == FilterOutcome::kBuild && row->make == nullptr)) {
+        ShowMessageId(kNoFilterSelectedId, Msg::Ok);
+        return 0;
+    }
+    switch (row->outcome) {
+        case FilterOutcome::kUntouched:
+            return 1;
+        case FilterOutcome::kNoObject:
+            *filter = nullptr;
+            return 1;
+        case FilterOutcome::kBuild:
+            break;
+    }
+    try {
+        *filter = row->make();
+    } catch (const std::bad_alloc&) {
+        *filter = nullptr;
+    }
+    return *filter != nullptr ? 1 : 0;
+}
+
+void StopProcessing()
+{
+    g_bAbort = 1;
+}

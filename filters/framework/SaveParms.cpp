@@ -1,0 +1,321 @@
+#include "SaveParms.h"
+
+#include "IniFile.h"
+
+#include <utility>
+#include "engine/PathHelpers.h"
+#include "engine/ShellServices.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr const char* kDefaultName = "Default";
+constexpr const char* kHiddenPrefix = "_@mf_";  // names the multi-filter keeps to itself
+constexpr const char* kSetKey = "Set";
+constexpr const char* kExtension = "pst";
+
+constexpr int kIdAskDeletePreset = 296;
+constexpr int kIdInvalidPresetName = 356;
+
+const char* const kDefaultNotDeletable = "The Default Settings cannot be deleted.";
+const char* const kPresetNotFound = "The Preset  %1  was not found";
+const char* const kPresetNotFoundCaption = "Delete Setting";
+const char* const kDeletePresetCaption = "Delete Preset";
+const char* const kEnterPresetName = "Please enter a name to save these settings with.";
+const char* const kPresetExists = "The preset \"%1 \" already exists. Do you want to overwrite it?";
+const char* const kPresetExistsCaption = "Setting Exists";
+const char* const kCannotSavePreset =
+    "ERROR: Cannot save the preset file %1. The preset folder or the file may be write protected.";
+const char* const kCannotDeletePreset =
+    "ERROR: Cannot delete the preset file %1. The preset folder may be write protected.";
+
+bool IsCSpace(QChar c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// The leading decimal number of a text as atoi reads it (blanks, a sign, digits), 0 when there
+// is none; values beyond the int range are held at its limits.
+int LeadingInt(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && IsCSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        value = std::min(value * 10 + (text[i].unicode() - u'0'), (long long)INT_MAX + 1);
+    value = negative ? -value : std::min(value, (long long)INT_MAX);
+    return int(value);
+}
+
+void ReportFileError(const char* text, const QString& path)
+{
+    ShowMessage(FormatString1(QString::fromUtf8(text), path), Msg::Ok | Msg::IconError);
+}
+
+}  // namespace
+
+int ParsePresetSet(const QString& text, int* values, int maxCount)
+{
+    int count = 0;
+    QStringView rest = text;
+    qsizetype comma = 0;
+    while (count < maxCount && (comma = rest.indexOf(u',')) > 0) {
+        values[count++] = LeadingInt(rest.left(comma));
+        rest = rest.mid(comma + 1);
+    }
+    if (!rest.isEmpty() && count < maxCount) values[count++] = LeadingInt(rest);
+    return count;
+}
+
+QString FormatPresetSet(const int* values, int count)
+{
+    QStringList parts;
+    for (int i = 0; i < count; ++i) parts << QString::number(values[i]);
+    return parts.join(u',');
+}
+
+CSaveParms::CSaveParms() : m_strParmsName(kDefaultName), m_strFolder(kDefaultName) {}
+
+int CSaveParms::SetParmsName(const QString& name)
+{
+    m_strParmsName = name;
+    m_strFolder = name;
+    return 1;
+}
+
+QString CSaveParms::GetFolderPath() const
+{
+    return JoinPath(GetPresetFolder(), m_strFolder);
+}
+
+bool CSaveParms::IsSafePresetName(const QString& name)
+{
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(QChar()))
+        return false;
+    return !std::all_of(name.begin(), name.end(), [](QChar c) { return c == u'.'; });
+}
+
+QString CSaveParms::PresetFileName(const QString& name) const
+{
+    return m_strPrefix + name + u'.' + kExtension;
+}
+
+QString CSaveParms::ResolvePresetFile(const QString& name) const
+{
+    const QString folder = GetFolderPath();
+    const QString wanted = PresetFileName(name);
+    if (!QFileInfo::exists(JoinPath(folder, wanted))) {
+        const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& file : files) {
+            if (file.compare(wanted, Qt::CaseInsensitive) == 0) return JoinPath(folder, file);
+        }
+    }
+    return JoinPath(folder, wanted);
+}
+
+QString CSaveParms::GetPresetPath(const QString& name) const
+{
+    return IsSafePresetName(name) ? ResolvePresetFile(name) : QString();
+}
+
+bool CSaveParms::WriteParm(const QString& name, const QString& key, const QString& value)
+{
+    const QString path = GetPresetPath(name);
+    if (path.isEmpty() || !QDir().mkpath(GetFolderPath())) return false;
+    IniFile ini;
+    const bool replace = std::exchange(m_replaceNextWrite, false);
+    if (!replace && !ini.Load(path)) return false;  // never replace a file we could not read
+    ini.SetValue(m_strParmsName, key, value);
+    return ini.Save(path);
+}
+
+QString CSaveParms::ReadParm(const QString& name, const QString& key) const
+{
+    const QString path = GetPresetPath(name);
+    IniFile ini;
+    if (path.isEmpty() || !ini.Load(path)) return QString();
+    return ini.Value(m_strParmsName, key).value_or(QString()).left(kMaxValueLength);
+}
+
+bool CSaveParms::DeletePresetFile(const QString& name)
+{
+    const QString path = GetPresetPath(name);
+    if (path.isEmpty()) return false;
+    return !QFileInfo::exists(path) || QFile::remove(path);
+}
+
+int CSaveParms::SavePresetInts(const QString& name, const int* values, int count)
+{
+    if (name.isEmpty() || count < 1) return 0;
+    if (!IsSafePresetName(name)) {
+        m_replaceNextWrite = false;
+        ShowMessageId(kIdInvalidPresetName, Msg::Ok);
+        return 0;
+    }
+    if (!WriteParm(name, kSetKey, FormatPresetSet(values, count))) {
+        ReportFileError(kCannotSavePreset, GetPresetPath(name));
+        return 0;
+    }
+    return 1;
+}
+
+int CSaveParms::LoadPresetInts(const QString& name, int* values, int& count)
+{
+    if (name.isEmpty() || count < 1) return 1;
+    const QString text = ReadParm(name, kSetKey);
+    if (text.trimmed().isEmpty()) return 1;
+    count = ParsePresetSet(text, values, count);
+    m_strLastPreset = name;
+    return 0;
+}
+
+void CSaveParms::FillPresetCombo(IPresetList& combo)
+{
+    if (m_strParmsName.isEmpty()) return;
+    combo.Clear();
+    const QStringList files = QDir(GetFolderPath()).entryList(QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        const qsizetype dot = file.lastIndexOf(u'.');
+        if (dot < 0 || file.mid(dot + 1).compare(kExtension, Qt::CaseInsensitive) != 0) continue;
+        QString name = file.left(dot);
+        if (!m_strPrefix.isEmpty()) {
+            if (!name.startsWith(m_strPrefix, Qt::CaseSensitive)) continue;
+            name = name.mid(m_strPrefix.size());
+        } else if (name.startsWith(kHiddenPrefix, Qt::CaseSensitive)) {
+            continue;
+        }
+        if (!name.isEmpty()) combo.AddName(name);
+    }
+}
+
+void CSaveParms::SelectPresetName(IPresetList& combo, const QString& name)
+{
+    int index = combo.FindName(name);
+    if (index < 0) index = combo.AddName(name);
+    combo.SetCurrentIndex(index);
+}
+
+int CSaveParms::DeletePreset(IPresetList& combo)
+{
+    const QString name = combo.CurrentText();
+    if (name == kDefaultName) {
+        ShowMessage(kDefaultNotDeletable, Msg::Ok);
+        return 0;
+    }
+    if (combo.FindName(name) < 0) {
+        ShowMessage(FormatString1(kPresetNotFound, name), Msg::Ok, kPresetNotFoundCaption);
+        return 0;
+    }
+    if (!IsSafePresetName(name)) {
+        ShowMessageId(kIdInvalidPresetName, Msg::Ok);
+        return 0;
+    }
+    const QString question = FormatString1(LoadStringId(kIdAskDeletePreset), name);
+    if (ShowMessage(question, Msg::YesNo | Msg::IconQuestion, kDeletePresetCaption) != Msg::IdYes)
+        return 0;
+    if (!DeletePresetFile(name)) {
+        ReportFileError(kCannotDeletePreset, GetPresetPath(name));
+        return 0;
+    }
+    combo.RemoveAt(combo.FindName(name));
+    if (combo.Count() > 0) combo.SetCurrentIndex(0);
+    m_strLastPreset = combo.CurrentText();
+    return 1;
+}
+
+bool CSaveParms::AskSaveAsName(IPresetList& combo, QString& name)
+{
+    name = combo.CurrentText();
+    m_strLastPreset = name;
+    IPresetNamePrompt* prompt = PresetNamePrompt();
+    if (!prompt || !prompt->AskPresetName(name)) return false;
+    if (name.isEmpty() || !IsSafePresetName(name)) {
+        if (name.isEmpty())
+            ShowMessage(kEnterPresetName, Msg::Ok);
+        else
+            ShowMessageId(kIdInvalidPresetName, Msg::Ok);
+        combo.SetFocus();
+        return false;
+    }
+    if (combo.FindName(name) >= 0 && name != kDefaultName) {
+        const QString question = FormatString1(kPresetExists, name);
+        if (ShowMessage(question, Msg::YesNo, kPresetExistsCaption) != Msg::IdYes) return false;
+        m_replaceNextWrite = true;  // the new preset starts from an empty file
+    }
+    SelectPresetName(combo, name);
+    return true;
+}
+
+int CSaveParms::SavePresetAs(IPresetList& combo, Params params)
+{
+    QString name;
+    if (!AskSaveAsName(combo, name)) return 0;
+    return SavePresetInts(name, params.data(), kPresetParams);
+}
+
+int CSaveParms::SavePresetArrayAs(IPresetList& combo, const int* values, int count)
+{
+    if (count < 1) return 0;
+    QString name;
+    if (!AskSaveAsName(combo, name)) return 0;
+    return SavePresetInts(name, values, std::min(count, kMaxArrayValues));
+}
+
+int CSaveParms::SaveDefaultPreset(IPresetList& combo, Params params)
+{
+    SelectPresetName(combo, kDefaultName);
+    return SavePresetInts(kDefaultName, params.data(), kPresetParams);
+}
+
+int CSaveParms::SaveDefaultPresetArray(IPresetList& combo, const int* values, int count)
+{
+    if (count < 1) return 0;
+    SelectPresetName(combo, kDefaultName);
+    return SavePresetInts(kDefaultName, values, std::min(count, kMaxArrayValues));
+}
+
+int CSaveParms::LoadSelectedPreset(IPresetList& combo, ParamsOut params)
+{
+    int count = kPresetParams;
+    int loaded[kPresetParams] = {};
+    const int index = combo.CurrentIndex();
+    const QString name = index < 0 ? QString() : combo.TextAt(index);
+    if (name.isEmpty() || LoadPresetInts(name, loaded, count) != 0) return 1;
+    std::copy_n(loaded, count, params.begin());
+    return 0;
+}
+
+int CSaveParms::LoadSelectedPresetArray(IPresetList& combo, int* values, int& count)
+{
+    count = std::min(count, kMaxArrayValues);
+    if (count < 1) return 1;
+    int loadedCount = count;
+    int loaded[kMaxArrayValues] = {};
+    const int index = combo.CurrentIndex();
+    const QString name = index < 0 ? QString() : combo.TextAt(index);
+    if (name.isEmpty() || LoadPresetInts(name, loaded, loadedCount) != 0) return 1;
+    std::copy_n(loaded, loadedCount, values);
+    count = loadedCount;
+    return 0;
+}
+
+int CSaveParms::LoadDefaultPreset(IPresetList& combo, ParamsOut params)
+{
+    SelectPresetName(combo, kDefaultName);
+    return LoadSelectedPreset(combo, params);
+}
+
+int CSaveParms::LoadDefaultPresetArray(IPresetList& combo, int* values, int& count)
+{
+    SelectPresetName(combo, kDefaultName);
+    return LoadSelectedPresetArray(combo, values, count);
+}

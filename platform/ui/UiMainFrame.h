@@ -1,0 +1,62 @@
+// platform/ui/UiMainFrame.h — base of the MDI main window: a QMainWindow whose central widget is
+// a QMdiArea of UiChildFrames, and the root of command routing (active child frame -> view ->
+// document -> child frame, then this frame, then the application).
+//
+// Commands: CommandAction(id) is the one QAction of a command id, shared by its menu item and
+// its toolbar buttons; triggering it routes the id. Update handlers run for a menu's items just
+// before it shows (BindMenu) and, on the idle timer, for the toolbar buttons and the status
+// panes registered with AddStatusPane (a pane without an update handler keeps its state).
+// The frame is also a MessageTarget, so posted messages and timers by id reach it.
+// Closing asks every document SaveModified (false keeps the window open), then closes them.
+#pragma once
+#include "CommandTarget.h"
+#include "MessageTarget.h"
+
+#include <QMainWindow>
+#include <map>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QTimer;
+class UiChildFrame;
+
+class UiMainFrame : public QMainWindow, public CommandTarget, public MessageTarget {
+public:
+    explicit UiMainFrame(QWidget* parent = nullptr);
+    ~UiMainFrame() override;
+
+    QMdiArea* MdiArea() const { return m_mdiArea; }
+    // The current MDI child (the one commands go to), or null.
+    UiChildFrame* ActiveChildFrame() const;
+    QList<UiChildFrame*> ChildFrames() const;
+
+    // The action of a command id, made on first use (with the text when given).
+    QAction* CommandAction(unsigned id, const QString& text = QString());
+    // The command id an action carries, 0 for none.
+    static unsigned CommandIdOf(const QAction* action);
+
+    // Runs the update handlers of the menu's items each time it is about to show; the
+    // sub-menus it holds now are bound as well.
+    void BindMenu(QMenu* menu);
+    void UpdateMenu(QMenu* menu);
+    // A status-bar pane whose state the update handler of `id` sets at idle time.
+    void AddStatusPane(unsigned id, QLabel* pane);
+    // One idle round: toolbar buttons and status panes. The idle timer calls it.
+    void UpdateIdleElements();
+    void SetIdleInterval(int ms);
+
+    // CommandTarget: the active child frame's route, this frame, the application.
+    bool OnCmdMsg(unsigned id, CmdMsg kind, CmdUI* ui) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QMdiArea* m_mdiArea;
+    QTimer* m_idleTimer;
+    std::map<unsigned, QAction*> m_actions;
+    std::vector<std::pair<unsigned, QLabel*>> m_panes;
+};

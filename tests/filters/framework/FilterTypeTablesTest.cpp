@@ -1,0 +1,75 @@
+#include "filters/framework/FilterTypeTables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+std::string NameOf(std::span<const FILTERTYPEINFO> list, int type)
+{
+    const FILTERTYPEINFO* row = FindTypeInfo(list, type);
+    return row != nullptr ? row->name : "<missing>";
+}
+
+int PositionOf(std::span<const FILTERTYPEINFO> list, const char* name)
+{
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (std::strcmp(list[i].name, name) == 0) return int(i);
+    return -1;
+}
+
+TEST(FilterTypeTables, RowsAreWellFormedAndIdsUnique)
+{
+    struct List {
+        const char* name;
+        std::span<const FILTERTYPEINFO> rows;
+        std::size_t count;
+    };
+    for (const List& list :
+         {List{"batch", BatchOperationTypes(), 46}, List{"multi-filter", MultiFilterTypes(), 35}}) {
+        SCOPED_TRACE(list.name);
+        EXPECT_EQ(list.rows.size(), list.count);
+        std::set<int> ids;
+        for (const FILTERTYPEINFO& row : list.rows) {
+            SCOPED_TRACE(row.type);
+            EXPECT_TRUE(ids.insert(row.type).second) << "type listed twice";
+            EXPECT_EQ(row.reserved, 0);
+            EXPECT_NE(std::memchr(row.name, '\0', sizeof row.name), nullptr);
+            EXPECT_GT(std::strlen(row.name), 0u);
+        }
+    }
+}
+
+TEST(FilterTypeTables, EveryChainableFilterIsABatchOperationWithTheSameIcon)
+{
+    for (const FILTERTYPEINFO& node : MultiFilterTypes()) {
+        SCOPED_TRACE(node.name);
+        if (node.type < 0) continue;  // the chain's end nodes
+        const FILTERTYPEINFO* batch = FindTypeInfo(BatchOperationTypes(), node.type);
+        ASSERT_NE(batch, nullptr);
+        EXPECT_EQ(batch->icon, node.icon);
+    }
+}
+
+TEST(FilterTypeTables, NamesAndOrderStandAsListed)
+{
+    const auto batch = BatchOperationTypes();
+    const auto chain = MultiFilterTypes();
+    EXPECT_EQ(NameOf(batch, 6), "Median Filer");
+    EXPECT_EQ(PositionOf(batch, "Normalize"), PositionOf(batch, "Notch Filter") + 1);
+    EXPECT_EQ(NameOf(batch, 48), "Change Sample rate or resolution");
+    EXPECT_EQ(NameOf(chain, 20), "10 Band Graphic Eq");
+    EXPECT_EQ(NameOf(chain, 54), "Narrow Crackle");
+    EXPECT_EQ(PositionOf(chain, "Narrow Crackle"), PositionOf(chain, "Notch") + 1);
+    EXPECT_EQ(chain[chain.size() - 2].type, -1);
+    EXPECT_STREQ(chain[chain.size() - 2].name, "Input");
+    EXPECT_EQ(chain.back().type, -2);
+    EXPECT_STREQ(chain.back().name, "Output");
+    EXPECT_EQ(FindTypeInfo(chain, 28), nullptr);  // the multi-filter does not chain itself
+    EXPECT_EQ(FindTypeInfo(batch, -1), nullptr);
+}
+
+}  // namespace
