@@ -30,6 +30,18 @@ constexpr int32_t kSampleMin = -8388608;
 // Dither types of CWaveBuffer::SetDither.
 enum DitherType : int { kDitherNone = 0, kDitherFlat = 1, kDitherTriangular = 2, kDitherShaped = 3 };
 
+// Output modes: what CWaveBuffer::WriteSample does with a sample.
+enum OutputMode : int {
+    kOutputBlock = 0,      // store at the write pointer (may run past the block end)
+    kOutputFile = 2,       // into the open WAV (buffered write); with no WAV as kOutputPlay
+    kOutputLiveInput = 4,  // the live-input buffer, filled by the capture device
+    kOutputPlay = 8,       // full blocks go to the transport (preview)
+    kOutputLive = 10,      // live output: gated file output, then replay store or transport
+};
+
+// Data bytes written to one output file before WriteSample continues in "<name>_part<n>.wav".
+constexpr uint32_t kOutputPartBytes = 2147000000u;
+
 // Open modes of CWaveBuffer::OpenForWrite (combine one mode with kWriteUnbuffered).
 enum WriteMode : int {
     kWriteAppend = 0,      // reuse a matching file, append after its data
@@ -95,6 +107,39 @@ public:
     void SetPartCounter(int n) { m_partCounter = n; }
     uint32_t GetBytesWritten() const { return m_bytesWritten; }
     void SetBytesWritten(uint32_t n) { m_bytesWritten = n; }
+
+    // Block reading (run position in g_nSelStart, g_nSelEnd, g_nProcessPos) ------------------
+    // Reads the next block of the processing range: the overlap samples before the old write
+    // pointer become the history before the block start, then block length + look-ahead
+    // samples are read from the source (the look-ahead is read again as the start of the next
+    // block). The block is block start .. write pointer; the final-block flag is set on the
+    // block that reaches the range end or the end of the source. At the range end it starts
+    // again at g_nSelStart while loop preview is on and the transport plays. In live mode it
+    // waits for the capture side to fill the block. historyCursor := block start,
+    // sourceCursor := write pointer. 0 when a block is ready; nonzero (1 or g_bAbort) when
+    // the run must stop: range end, end of data, read failure, stop request.
+    int ReadNextBlock(int32_t*& historyCursor, int32_t*& sourceCursor);
+    // Sets overlap and look-ahead, then ReadNextBlock.
+    int ReadNextBlockWith(int overlap, int lookahead, int32_t*& historyCursor,
+                          int32_t*& sourceCursor);
+    // Output mode 0 only: the overlap samples before the write pointer become the history,
+    // read and write pointers := block start (one stage's output becomes the next's input).
+    int KeepOverlap();
+    // Reads the overlap samples before the source position again into the block start (write
+    // pointer behind them); the position ends where it began. False on success, true when the
+    // source cannot seek back or read.
+    bool StepBackOverlap();
+
+    // Sample output --------------------------------------------------------------------------
+    // Disposes of one output sample according to the output mode (OutputMode): into the
+    // open WAV (continuing in "<name>_part<n>.wav", created anew, past the part limit), into
+    // the block, or full blocks to the transport or the live replay store. Nonzero to go on;
+    // 0 on a write, continuation or hand-over failure; after a stop request it writes nothing
+    // and returns g_bAbort.
+    int WriteSample(int32_t s);
+    // Data bytes per output file before the continuation (kOutputPartBytes by default).
+    void SetPartLimit(uint32_t bytes) { m_partLimit = bytes; }
+    uint32_t GetPartLimit() const { return m_partLimit; }
 
     // Clipping -----------------------------------------------------------------------------
     void EnableClipping(bool enable) { m_clipping = enable; }
@@ -187,6 +232,15 @@ private:
     void DitherToRaw(uint8_t* dst, int count, int bitsPerSample, int32_t* in);
     bool MoveTail(uint32_t start, uint32_t end, uint32_t length, std::vector<char>& transfer);
     int FailCut(int stringIdOrZero, const char* text);
+    // Block reading and sample output.
+    void CarryOverlap();
+    int WaitForLiveBlock(int32_t*& historyCursor, int32_t*& sourceCursor);
+    int LoadRangeBlock(int32_t*& historyCursor, int32_t*& sourceCursor);
+    int MaxLoadSamples() const;
+    bool FileOutputOpen() const;
+    int StoreInFile(int32_t s);
+    bool StartNextPart();
+    int HandOverLiveBlock();
 
     int m_outputMode = 0;
     int32_t* m_pRead = nullptr;
@@ -223,5 +277,6 @@ private:
     riff::RiffChunk m_dataChunk;       // "fmt " while it is read or written, then "data"
     riff::DirectBuffer m_fileBuffer;   // buffered write state
     bool m_unbuffered = false;
+    uint32_t m_partLimit = kOutputPartBytes;
 };
 

@@ -1,0 +1,148 @@
+// engine/WaveBufferBlocks.cpp — CWaveBuffer's block reader: one block of the processing range
+// at a time, with the filter's history carried over from the previous block before it and the
+// filter's look-ahead after it. The look-ahead is read again from the source as the start of
+// the next block (one raw read and one conversion per block). In live mode the block is the
+// one the capture side fills, and the reader waits for it.
+//
+// Positions in g_nSelStart, g_nSelEnd and g_nProcessPos are bytes of the source's data; the
+// block, history, overlap and look-ahead lengths count interleaved samples.
+#include "WaveBuffer.h"
+
+#include "ShellServices.h"
+#include "SystemInfo.h"
+#include "WaveIO.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr auto kLivePoll = std::chrono::milliseconds(10);
+
+// The transport is playing (not paused, stopped or recording).
+bool TransportPlaying()
+{
+    return CWaveIO::Transport().GetState() == CWaveIO::kStatePlaying;
+}
+
+bool TransportLive()
+{
+    return CWaveIO::Transport().GetLiveMode() != 0;
+}
+
+}  // namespace
+
+int CWaveBuffer::ReadNextBlockWith(int overlap, int lookahead, int32_t*& historyCursor,
+                                   int32_t*& sourceCursor)
+{
+    SetOverlapLength(overlap);
+    SetLookahead(lookahead);
+    return ReadNextBlock(historyCursor, sourceCursor);
+}
+
+int CWaveBuffer::ReadNextBlock(int32_t*& historyCursor, int32_t*& sourceCursor)
+{
+    PumpMessages();  // keeps the window alive and lets the stop button reach g_bAbort
+    if (!IsAllocated() || GetBytesPerSample() == 0) return 1;
+    if (g_nProcessPos >= g_nSelEnd) {
+        if (!g_bLoopPreview || !TransportPlaying() || Seek(g_nSelStart, 0) < 0) return 1;
+        g_nProcessPos = g_nSelStart;
+    }
+    CarryOverlap();
+    m_pWrite = m_pBlockStart;
+    if (TransportLive() && !g_bAbort) return WaitForLiveBlock(historyCursor, sourceCursor);
+    return LoadRangeBlock(historyCursor, sourceCursor);
+}
+
+int CWaveBuffer::KeepOverlap()
+{
+    if (m_outputMode != kOutputBlock || !IsAllocated()) return 0;
+    CarryOverlap();
+    m_pRead = m_pWrite = m_pBlockStart;
+    return 0;
+}
+
+bool CWaveBuffer::StepBackOverlap()
+{
+    const int bytesPerSample = GetBytesPerSample();
+    if (!IsAllocated() || bytesPerSample == 0) return true;
+    const int count = std::clamp(m_overlap, 0, MaxLoadSamples());
+    if (count == 0) return true;  // nothing to read again counts as a failed read
+    const int bytes = count * bytesPerSample;
+    if (GetPosition() < bytes || Seek(-int64_t(bytes), 1) < 0) return true;  // not before data
+    const int read = ReadRaw(m_pRaw, bytes);
+    if (read <= 0) return true;
+    LoadRaw(m_pRaw, read, 0);
+    return false;
+}
+
+// The overlap samples before the write pointer move to just before the block start (forwards,
+// sample by sample, so that the two ranges may overlap). The count is kept inside the array.
+void CWaveBuffer::CarryOverlap()
+{
+    const int64_t room = std::min(m_pBlockStart - m_pArray, m_pWrite - m_pArray);
+    const int64_t count = std::clamp<int64_t>(m_overlap, 0, room);
+    const int32_t* from = m_pWrite - count;
+    int32_t* to = m_pBlockStart - count;
+    if (from != to) std::copy(from, from + count, to);
+}
+
+// Samples one block read may bring in: what the raw buffer holds and LoadRaw converts.
+int CWaveBuffer::MaxLoadSamples() const
+{
+    const int64_t room = std::max<int64_t>(m_pArrayLast - m_pBlockStart - 8, 0);
+    return int(std::min<int64_t>(room, m_rawBytes / std::max(GetBytesPerSample(), 1)));
+}
+
+// The capture side fills the block from its start; the write pointer is its fill mark, moved
+// by the device's thread, so it is read atomically here.
+int CWaveBuffer::WaitForLiveBlock(int32_t*& historyCursor, int32_t*& sourceCursor)
+{
+    const std::atomic_ref<int32_t*> fill(m_pWrite);
+    while (fill.load() < m_pBlockEnd) {
+        PumpMessages();
+        // A stop ends the run; the capture file is not read (the device may be writing it).
+        if (g_bAbort) return 1;
+        std::this_thread::sleep_for(kLivePoll);
+    }
+    historyCursor = m_pBlockStart;
+    sourceCursor = fill.load();
+    m_pRead = m_pBlockStart;
+    g_nProcessPos += uint32_t(m_blockLength);
+    return g_bAbort;
+}
+
+// Reads block + look-ahead from the source at g_nProcessPos, and one sample more that tells
+// whether the source goes on after the block. The block ends at the block length, at the range
+// end or where the source ends, whichever comes first (the last two make it the final block);
+// the source is then moved back to the byte after the block, so that the rest is read again.
+int CWaveBuffer::LoadRangeBlock(int32_t*& historyCursor, int32_t*& sourceCursor)
+{
+    const int bytesPerSample = GetBytesPerSample();
+    const int maxSamples = MaxLoadSamples();
+    const int block = std::min(m_blockLength, maxSamples - 1);
+    if (block <= 0) return 1;
+    const int want = block + std::clamp(m_lookahead, 0, maxSamples - block - 1) + 1;
+    const int read = ReadRaw(m_pRaw, want * bytesPerSample);
+    if (read <= 0) return 1;
+    const int loaded = LoadRaw(m_pRaw, read, 0) / bytesPerSample;
+    historyCursor = m_pBlockStart;
+
+    const int64_t rangeLeft = (int64_t(g_nSelEnd) - g_nProcessPos) / bytesPerSample;
+    const bool rangeEnds = int64_t(g_nProcessPos) + int64_t(block) * bytesPerSample >= g_nSelEnd;
+    const bool sourceEnds = loaded <= block;
+    const int count = int(std::min<int64_t>({block, rangeLeft, loaded}));
+    m_pWrite = m_pBlockStart + count;
+    if (rangeEnds || sourceEnds) {
+        g_nProcessPos = g_nSelEnd;
+        m_finalBlock = 1;
+    } else {
+        g_nProcessPos += uint32_t(count * bytesPerSample);
+        m_finalBlock = 0;
+    }
+    sourceCursor = m_pWrite;
+    Seek(-int64_t(read - count * bytesPerSample), 1);
+    return g_bAbort;
+}

@@ -1,0 +1,136 @@
+// engine/WaveBufferOutput.cpp — CWaveBuffer::WriteSample, the one call through which a filter
+// hands over its output, sample by sample. By the buffer's output mode the sample goes into the
+// open WAV file (stored straight into the file's I/O buffer, continuing in "<name>_part<n>.wav"
+// once a file holds the part limit), into the block, or the full block goes to the transport
+// for playback, or in live output to the live replay store when one is installed.
+#include "WaveBuffer.h"
+
+#include "OpenWaveRegistry.h"
+#include "PathHelpers.h"
+#include "WaveErrors.h"
+#include "WaveIO.h"
+
+#include <cstring>
+
+namespace {
+
+// The continuation file n of a file: "<name without extension>_part<n>.wav".
+QString PartFileName(const QString& file, int n)
+{
+    return QString("%1_part%2.wav").arg(StripExtension(file)).arg(n);
+}
+
+// Stores a (clipped) internal sample as bytesPerSample little-endian bytes of the file format:
+// float s / 8,388,607; 8 bits (s >> 16) + 128; 16 bits s >> 8; 20 and 24 bits the low three
+// bytes; 32 bits s << 8; any other width the low 16 bits of s, the rest of the sample zero.
+void PackSample(int32_t s, char* out, int bitsPerSample, int formatTag, int bytesPerSample)
+{
+    uint32_t value;
+    int width;
+    if (formatTag == kWaveFormatFloat) {
+        const float f = float(double(s) / double(kSampleMax));
+        std::memcpy(&value, &f, sizeof value);
+        width = 4;
+    } else if (bitsPerSample == 8) {
+        value = uint32_t((s >> 16) + 128);
+        width = 1;
+    } else if (bitsPerSample == 16) {
+        value = uint32_t(s >> 8);
+        width = 2;
+    } else if (bitsPerSample == 20 || bitsPerSample == 24) {
+        value = uint32_t(s);
+        width = 3;
+    } else if (bitsPerSample == 32) {
+        value = uint32_t(s) << 8;
+        width = 4;
+    } else {
+        value = uint32_t(s) & 0xFFFF;
+        width = 2;
+    }
+    for (int i = 0; i < bytesPerSample; ++i)
+        out[i] = i < width ? char((value >> (8 * i)) & 0xFF) : 0;
+}
+
+CWaveIO& Transport()
+{
+    return CWaveIO::Transport();
+}
+
+}  // namespace
+
+int CWaveBuffer::WriteSample(int32_t s)
+{
+    if (const int stop = g_bAbort) return stop;
+    if (!IsAllocated()) return 0;
+    const bool live = m_outputMode == kOutputLive;
+    if (m_file) {
+        if (FileOutputOpen() && !StoreInFile(s)) return 0;
+        if (!live) return g_bAbort ? 0 : 1;
+        if (m_pWrite >= m_pBlockEnd) {
+            if (!HandOverLiveBlock()) return 0;
+            m_pRead = m_pWrite = m_pBlockStart;
+        }
+    } else if (m_outputMode != kOutputBlock && m_pWrite >= m_pBlockEnd) {
+        if (!Transport().SubmitBlock(this, false)) return 0;
+        m_pRead = m_pWrite = m_pBlockStart;
+    }
+    if (m_pWrite > m_pArrayLast) return 0;  // the room after the block is used up
+    *m_pWrite++ = ClipSample(s);
+    return g_bAbort ? 0 : 1;
+}
+
+// File output is on in mode 2, and in live output while the transport's output-recording gate
+// is open.
+bool CWaveBuffer::FileOutputOpen() const
+{
+    if (m_outputMode == kOutputFile) return true;
+    return m_outputMode == kOutputLive && Transport().IsOutputRecordingOpen();
+}
+
+// One sample into the file's I/O buffer, which goes to the file when it holds no room for
+// another sample (so a part always ends on whole frames). Past the part limit the file is
+// finished and the output continues in the next part. False on a write or open failure.
+int CWaveBuffer::StoreInFile(int32_t s)
+{
+    const int bytesPerSample = GetBytesPerSample();
+    if (!m_fileBuffer.begin || bytesPerSample == 0) return 0;  // no buffered write begun
+    if (m_fileBuffer.end - m_fileBuffer.next < bytesPerSample) {
+        m_bytesWritten += uint32_t(m_fileBuffer.next - m_fileBuffer.begin);
+        if (!m_file->AdvanceDirectWrite(m_fileBuffer)) return 0;
+        if (m_fileBuffer.end - m_fileBuffer.next < bytesPerSample) return 0;  // align < width
+    }
+    if (m_bytesWritten > m_partLimit && !StartNextPart()) return 0;
+    PackSample(ClipSample(s), m_fileBuffer.next, GetBitsPerSample(), GetFormatTag(),
+               bytesPerSample);
+    m_fileBuffer.next += bytesPerSample;
+    return 1;
+}
+
+// Finishes the current file and continues in "<own file>_part<n>.wav" with n = part counter + 1,
+// a new file in the same format (one left from an earlier run is replaced, never appended to;
+// a file another buffer is reading is refused).
+bool CWaveBuffer::StartNextPart()
+{
+    if (m_fileName.isEmpty()) return false;
+    if (FinishWrite(riff::kDirty, 0) != kWaveOk) return false;
+    DropFile();
+    const QString name = PartFileName(m_fileName, m_partCounter + 1);
+    if (IsWaveOpenElsewhere(this, name)) return false;
+    WAVEFORMATEX format = m_format;
+    const int mode = kWriteCreate | (m_unbuffered ? kWriteUnbuffered : 0);
+    if (OpenForWrite(name, format, mode) != kWaveOk) return false;
+    ++m_partCounter;
+    return BeginBufferedWrite() == kWaveOk;
+}
+
+// A full block of live output: into the live replay store when one is installed, which then
+// plays its own block while it replays; otherwise (and when it does not replay) to the
+// transport. False when the hand-over failed or was stopped.
+int CWaveBuffer::HandOverLiveBlock()
+{
+    if (CFlashbackStore* store = Transport().GetFlashback()) {
+        store->Store(this);
+        if (store->IsActive()) return store->PlayBlock() ? 1 : 0;
+    }
+    return Transport().SubmitBlock(this, false) ? 1 : 0;
+}

@@ -1,0 +1,346 @@
+// Tests of CWaveBuffer's block reader over a ramp file (the sample at interleaved index i has
+// the value i), so that every block, history and look-ahead shows its stream position in its
+// content: ranges, block lengths, look-ahead and overlap; the final block and short sources;
+// loop preview; the live wait; the overlap helpers.
+#include "engine/RunGlobals.h"
+#include "engine/ShellServices.h"
+#include "engine/WaveBuffer.h"
+#include "engine/WaveIO.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WavBuilder.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kRampSamples = 20000;  // interleaved samples in the ramp file (16-bit)
+
+// 16-bit ramp: interleaved sample i holds i (internally i << 8).
+QString WriteRamp(int channels, int samples = kRampSamples)
+{
+    std::vector<int32_t> ramp(samples);
+    for (int i = 0; i < samples; ++i) ramp[i] = i;
+    const QString path = TestFolder() + "/ramp.wav";
+    EXPECT_TRUE(
+        WavBuilder().Format(1, uint16_t(channels), 44100, 16).Samples(ramp, 2).WriteTo(path));
+    return path;
+}
+
+std::vector<int> Indices(const int32_t* from, const int32_t* to)
+{
+    std::vector<int> out;
+    for (const int32_t* p = from; p < to; ++p) out.push_back(*p >> 8);
+    return out;
+}
+
+std::vector<int> Span(int first, int count)
+{
+    std::vector<int> out(std::max(count, 0));
+    for (int i = 0; i < int(out.size()); ++i) out[i] = first + i;
+    return out;
+}
+
+// Every block of a run as the filter sees it.
+struct Block {
+    std::vector<int> history, block, lookahead;
+    bool final = false;
+};
+
+// Run globals and transport state are program-wide: each test starts and ends clean.
+class BlockReader : public testing::Test {
+protected:
+    void SetUp() override { ResetRun(); }
+    void TearDown() override { ResetRun(); }
+    static void ResetRun()
+    {
+        g_bAbort = 0;
+        g_nSelStart = g_nSelEnd = g_nProcessPos = 0;
+        g_bLoopPreview = 1;
+        CWaveIO::Transport().SetState(CWaveIO::kStateStopped);
+        CWaveIO::Transport().SetLiveMode(0);
+    }
+    static void SetRange(uint32_t start, uint32_t end)
+    {
+        g_nSelStart = g_nProcessPos = start;
+        g_nSelEnd = end;
+    }
+    // Reads blocks until the reader says stop (at most `limit`), recording what it gives.
+    static std::vector<Block> ReadAll(CWaveBuffer& b, int overlap, int lookahead, int limit = 100)
+    {
+        std::vector<Block> blocks;
+        int32_t* history = nullptr;
+        int32_t* source = nullptr;
+        while (int(blocks.size()) < limit &&
+               b.ReadNextBlockWith(overlap, lookahead, history, source) == 0) {
+            EXPECT_EQ(history, b.GetBlockStart());
+            EXPECT_EQ(source, b.GetWritePointer());
+            EXPECT_EQ(b.GetReadPointer(), b.GetBlockStart());
+            Block k;
+            k.history = Indices(b.GetBlockStart() - overlap, b.GetBlockStart());
+            k.block = Indices(b.GetBlockStart(), b.GetWritePointer());
+            k.lookahead = Indices(b.GetWritePointer(), b.GetWritePointer() + lookahead);
+            k.final = b.IsFinalBlock();
+            blocks.push_back(k);
+        }
+        return blocks;
+    }
+};
+
+struct RangeCase {
+    const char* name;
+    int channels;
+    uint32_t start, end;  // bytes
+    int block, lookahead, overlap;
+};
+
+// clang-format off
+const RangeCase kRangeCases[] = {
+    {"whole file in plain blocks",          1,     0, 40000, 4096,    0,   0},
+    {"stereo range of 10,000 bytes",        2,     0, 10000, 4096,    0,   0},
+    {"look-ahead of 1,024",                 1,  4000, 30000, 4096, 1024,   0},
+    {"overlap of 64",                       1,     0, 40000, 4096,    0,  64},
+    {"odd range, look-ahead and overlap",   2,  2468, 35554, 1000,  300, 200},
+    {"range ends on a block boundary",      1,     0, 16384, 4096,    0,  16},
+    {"range inside one block",              1,   100,   300, 4096,   50,   8},
+    {"source ends before the range",        1,     0, 90000, 4096, 1024,  32},
+    {"source ends inside the look-ahead",   1,     0, 90000, 4000, 1000,   0},
+    {"source ends on a block boundary",     1,  8000, 90000, 4000,    0,   0},
+};
+// clang-format on
+
+// The blocks a reader must give: consecutive, never past the range or the source, history =
+// the samples before the block (zero before the first), look-ahead = the samples after it.
+std::vector<Block> Expected(const RangeCase& c)
+{
+    const int first = int(c.start / 2);
+    const int end = std::min(int(c.end / 2), kRampSamples);
+    std::vector<Block> blocks;
+    for (int at = first; at < end; at += c.block) {
+        Block k;
+        const int count = std::min(c.block, end - at);
+        for (int i = at - c.overlap; i < at; ++i) k.history.push_back(at == first ? 0 : i);
+        k.block = Span(at, count);
+        k.lookahead = Span(at + count, c.lookahead);
+        k.final = at + c.block >= int(c.end / 2) || kRampSamples - at <= c.block;
+        blocks.push_back(k);
+    }
+    return blocks;
+}
+
+TEST_F(BlockReader, GivesEachBlockWithItsHistoryAndLookahead)
+{
+    for (const RangeCase& c : kRangeCases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteRamp(c.channels);
+        CWaveBuffer b(c.block, 4096);
+        ASSERT_EQ(b.OpenForRead(path, true), 0);
+        ASSERT_GE(b.Seek(c.start, 0), 0);
+        SetRange(c.start, c.end);
+        const std::vector<Block> got = ReadAll(b, c.overlap, c.lookahead);
+        const std::vector<Block> want = Expected(c);
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "block " << i);
+            EXPECT_EQ(got[i].history, want[i].history);
+            EXPECT_EQ(got[i].block, want[i].block);
+            EXPECT_EQ(got[i].final, want[i].final);
+            // Look-ahead is only what the source still holds.
+            const int valid = int(std::count_if(want[i].lookahead.begin(), want[i].lookahead.end(),
+                                                [](int v) { return v < kRampSamples; }));
+            EXPECT_EQ(
+                std::vector<int>(got[i].lookahead.begin(), got[i].lookahead.begin() + valid),
+                std::vector<int>(want[i].lookahead.begin(), want[i].lookahead.begin() + valid));
+        }
+        EXPECT_EQ(g_nProcessPos, g_nSelEnd);
+        b.Close();
+    }
+}
+
+TEST_F(BlockReader, StereoRangeOfTenThousandBytesEndsInAShortFinalBlock)
+{
+    CWaveBuffer b(4096, 4096);
+    ASSERT_EQ(b.OpenForRead(WriteRamp(2), true), 0);
+    SetRange(0, 10000);
+    int32_t* h = nullptr;
+    int32_t* s = nullptr;
+    ASSERT_EQ(b.ReadNextBlockWith(0, 0, h, s), 0);
+    EXPECT_EQ(s - b.GetBlockStart(), 4096);
+    EXPECT_FALSE(b.IsFinalBlock());
+    EXPECT_EQ(g_nProcessPos, 8192u);
+    ASSERT_EQ(b.ReadNextBlockWith(0, 0, h, s), 0);
+    EXPECT_EQ(s - b.GetBlockStart(), 904);
+    EXPECT_TRUE(b.IsFinalBlock());
+    EXPECT_EQ(b.ReadNextBlockWith(0, 0, h, s), 1);
+    b.Close();
+}
+
+TEST_F(BlockReader, LookaheadIsReadAgainFromTheSource)
+{
+    CWaveBuffer b(4096, 4096);
+    ASSERT_EQ(b.OpenForRead(WriteRamp(1), true), 0);
+    SetRange(0, 40000);
+    int32_t* h = nullptr;
+    int32_t* s = nullptr;
+    for (int k = 1; k <= 3; ++k) {
+        ASSERT_EQ(b.ReadNextBlockWith(0, 1024, h, s), 0);
+        // 5,120 samples were read; the source stands 1,024 samples before the read's end.
+        EXPECT_EQ(b.GetPosition(), int64_t(k) * 4096 * 2);
+        EXPECT_EQ(b.GetBlockStart()[4096 + 1023] >> 8, k * 4096 + 1023);
+    }
+    b.Close();
+}
+
+TEST_F(BlockReader, AShortSourceNeverGivesStaleSamplesAgain)
+{
+    // The previous block's samples are still in the array when the source runs dry.
+    CWaveBuffer b(4096, 4096);
+    ASSERT_EQ(b.OpenForRead(WriteRamp(1, 5000), true), 0);
+    SetRange(0, 1u << 20);
+    const std::vector<Block> blocks = ReadAll(b, 0, 0);
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[1].block, Span(4096, 904));
+    EXPECT_TRUE(blocks[1].final);
+    b.Close();
+}
+
+TEST_F(BlockReader, LoopPreviewStartsAgainOnlyWhileTheTransportPlays)
+{
+    struct LoopCase {
+        const char* name;
+        int loop, state;
+        bool again;
+    };
+    const LoopCase cases[] = {
+        {"loop on, playing", 1, CWaveIO::kStatePlaying, true},
+        {"loop on, paused", 1, CWaveIO::kStatePaused, false},
+        {"loop off, playing", 0, CWaveIO::kStatePlaying, false},
+    };
+    for (const LoopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWaveBuffer b(400, 400);
+        ASSERT_EQ(b.OpenForRead(WriteRamp(1), true), 0);
+        ASSERT_GE(b.Seek(200, 0), 0);
+        SetRange(200, 2000);  // samples 100 .. 999: blocks of 400, 400, 100
+        g_bLoopPreview = c.loop;
+        CWaveIO::Transport().SetState(c.state);
+        const std::vector<Block> blocks = ReadAll(b, 16, 0, 5);
+        ASSERT_EQ(blocks.size(), c.again ? 5u : 3u);
+        EXPECT_EQ(blocks[2].block, Span(900, 100));
+        EXPECT_TRUE(blocks[2].final);
+        if (c.again) {
+            EXPECT_EQ(blocks[3].block, Span(100, 400));
+            EXPECT_FALSE(blocks[3].final);
+            EXPECT_EQ(blocks[3].history, Span(984, 16));  // carried over the restart
+        }
+        b.Close();
+        CWaveIO::Transport().SetState(CWaveIO::kStateStopped);
+    }
+}
+
+TEST_F(BlockReader, StopRequestEndsTheRun)
+{
+    CWaveBuffer b(4096, 4096);
+    ASSERT_EQ(b.OpenForRead(WriteRamp(1), true), 0);
+    SetRange(0, 40000);
+    g_bAbort = 1;
+    int32_t* h = nullptr;
+    int32_t* s = nullptr;
+    EXPECT_NE(b.ReadNextBlockWith(0, 0, h, s), 0);
+    b.Close();
+}
+
+// Runs action on the GUI thread once the reader waits for the live block: the reader has
+// moved the write pointer back to the block start. Until then the call queues itself again (the
+// reader dispatches events before it resets the pointer, and again while it waits).
+void WhenReaderWaits(CWaveBuffer& b, std::function<void()> action)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&b, action] {
+            if (b.GetWritePointer() == b.GetBlockStart())
+                action();
+            else
+                WhenReaderWaits(b, action);
+        },
+        Qt::QueuedConnection);
+}
+
+// Live mode: the capture side fills the block while the reader waits (here a queued call on
+// the GUI thread, which the reader's message dispatch runs).
+TEST_F(BlockReader, LiveModeWaitsForTheCapturedBlock)
+{
+    CWaveBuffer b(256, 256);
+    b.SetOutputMode(kOutputLiveInput);
+    SetRange(0, 4294967292u);
+    CWaveIO::Transport().SetLiveMode(1);
+    auto capture = [&b](int base) {
+        WhenReaderWaits(b, [&b, base] {
+            for (int i = 0; i < 256; ++i) b.GetBlockStart()[i] = (base + i) << 8;
+            b.SetWritePointer(b.GetBlockEnd());
+        });
+    };
+    int32_t* h = nullptr;
+    int32_t* s = nullptr;
+    b.SetWritePointer(b.GetBlockStart() + 1);  // as left by an earlier block
+    capture(0);
+    ASSERT_EQ(b.ReadNextBlockWith(8, 0, h, s), 0);
+    EXPECT_EQ(Indices(h, s), Span(0, 256));
+    EXPECT_EQ(b.GetReadPointer(), b.GetBlockStart());
+    EXPECT_EQ(g_nProcessPos, 256u);
+    capture(256);
+    ASSERT_EQ(b.ReadNextBlockWith(8, 0, h, s), 0);
+    EXPECT_EQ(Indices(h, s), Span(256, 256));
+    EXPECT_EQ(Indices(h - 8, h), Span(248, 8));
+
+    // A stop request during the wait ends it; the live buffer yields nothing more.
+    WhenReaderWaits(b, [] { g_bAbort = 1; });
+    EXPECT_NE(b.ReadNextBlockWith(8, 0, h, s), 0);
+}
+
+TEST_F(BlockReader, KeepOverlapTurnsOutputIntoTheNextInput)
+{
+    CWaveBuffer b(4096, 4096);
+    b.SetOverlapLength(32);
+    for (int i = 0; i < 5000; ++i) ASSERT_NE(b.WriteSample(i << 8), 0);
+    EXPECT_EQ(b.KeepOverlap(), 0);
+    EXPECT_EQ(Indices(b.GetBlockStart() - 32, b.GetBlockStart()), Span(4968, 32));
+    EXPECT_EQ(b.GetWritePointer(), b.GetBlockStart());
+    EXPECT_EQ(b.GetReadPointer(), b.GetBlockStart());
+
+    // Outside output mode 0 it does nothing.
+    for (int i = 0; i < 100; ++i) b.WriteSample(7 << 8);
+    b.SetOutputMode(kOutputFile);
+    int32_t* const before = b.GetWritePointer();
+    b.KeepOverlap();
+    EXPECT_EQ(b.GetWritePointer(), before);
+    EXPECT_EQ(b.GetBlockStart()[-1] >> 8, 4999);
+}
+
+TEST_F(BlockReader, StepBackOverlapReadsTheLastSamplesAgain)
+{
+    CWaveBuffer b(4096, 4096);
+    ASSERT_EQ(b.OpenForRead(WriteRamp(1), true), 0);
+    b.SetOverlapLength(64);
+    EXPECT_TRUE(b.StepBackOverlap());  // nothing before the data start
+    ASSERT_GE(b.Seek(2000, 0), 0);
+    EXPECT_FALSE(b.StepBackOverlap());
+    EXPECT_EQ(Indices(b.GetBlockStart(), b.GetWritePointer()), Span(936, 64));
+    EXPECT_EQ(b.GetPosition(), 2000);
+
+    // The next block carries them into its history.
+    SetRange(2000, 40000);
+    int32_t* h = nullptr;
+    int32_t* s = nullptr;
+    ASSERT_EQ(b.ReadNextBlockWith(64, 0, h, s), 0);
+    EXPECT_EQ(Indices(h - 64, h), Span(936, 64));
+    EXPECT_EQ(Indices(h, h + 4), Span(1000, 4));
+    b.Close();
+}
+
+}  // namespace
