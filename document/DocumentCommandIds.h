@@ -1,0 +1,48 @@
+// document/DocumentCommandIds.h — command ids of the audio window that its document handles or
+// keeps the state of (menu items, toolbar buttons, keys). The edit, save and play commands of
+// the other document units use the same ids.
+#pragma once
+
+namespace DocCmd {
+
+// clang-format off
+inline constexpr unsigned kPlayFile            = 32780;  // "P&lay File\tSpace"
+inline constexpr unsigned kRewindFile          = 32783;  // "Re&wind File"
+inline constexpr unsigned kSyncFiles           = 32789;  // "S&ync files"
+inline constexpr unsigned kOpenDestination     = 32792;  // "Open D&estination..."
+inline constexpr unsigned kCloseDestination    = 32793;  // "Close &Destination"
+inline constexpr unsigned kMakeDestSource      = 32801;  // "&Make Destination the source..."
+inline constexpr unsigned kMute                = 32805;  // "&Mute\tCtrl+M"
+inline constexpr unsigned kPasteInsert         = 32826;  // "Paste &Insert"
+inline constexpr unsigned kZoomToMarkers       = 32844;  // "Zoom To &Markers"
+inline constexpr unsigned kPasteMix            = 32848;  // "Paste Mix..."
+inline constexpr unsigned kPasteCrossfade      = 32849;  // "Paste Crossfade..."
+inline constexpr unsigned kCrossfade           = 32850;  // "C&rossfade..."
+inline constexpr unsigned kChopFile            = 32860;  // "&Chop file into pieces..."
+inline constexpr unsigned kPasteAsNewFile      = 32861;  // "As New File..."
+inline constexpr unsigned kPlayLooped          = 32882;  // "Play Looped"
+inline constexpr unsigned kSilence             = 32883;  // "Silence..."
+inline constexpr unsigned kDropMarkerKey       = 32896;  // the key M
+inline constexpr unsigned kNextMarker          = 32908;  // "Goto Next Marker\tN"
+inline constexpr unsigned kPreviousMarker      = 32910;  // "Goto Previous Marker\tShift+N"
+inline constexpr unsigned kGotoEnd             = 32932;  // no menu entry
+inline constexpr unsigned kLabelMarkerAtMouse  = 32935;
+inline constexpr unsigned kLabelMarker         = 32936;  // "&Label Marker..."
+inline constexpr unsigned kViewSpectrogram     = 32942;  // "View Spectrogram"
+inline constexpr unsigned kUndoLastEdit        = 32955;  // "Undo Last Edit"
+inline constexpr unsigned kSaveSource          = 32960;  // "Save So&urce..."
+inline constexpr unsigned kClearMarkersInRange = 32978;  // "Clear All Markers in &Selected Area"
+inline constexpr unsigned kAppendToEnd         = 32979;  // "Append to End"
+inline constexpr unsigned kInsertAtStart       = 32980;  // "Insert at Start"
+inline constexpr unsigned kCloneSource         = 32983;  // "Clo&ne Source"
+inline constexpr unsigned kPauseFile           = 32997;  // "Pa&use File"
+inline constexpr unsigned kRenumberMarkers     = 33001;  // "Re-Number Markers"
+inline constexpr unsigned kMergeSourceMarkers  = 33156;  // "Merge Source Markers into Destination"
+inline constexpr unsigned kCloseSource         = 57602;  // "&Close Source"
+inline constexpr unsigned kSaveDestinationAs   = 57604;  // "Save Destination &As...\tCtrl+S"
+inline constexpr unsigned kPasteOver           = 57637;  // "&Paste Over\tCtrl+V"
+inline constexpr unsigned kUndoStepFirst       = 34000;  // undo popup entries, newest first
+inline constexpr unsigned kUndoStepLast        = 34019;
+// clang-format on
+
+}  // namespace DocCmd

@@ -1,0 +1,95 @@
+// document/DocumentShell.cpp — the installed shell service and its default: settings from the
+// profile, Qt's file dialogs (the make-destination one with its extra check box).
+#include "DocumentShell.h"
+
+#include "engine/ShellServices.h"
+#include "platform/profile/Profile.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+
+namespace {
+
+IDocumentShell* g_installedShell = nullptr;
+
+// A file dialog starting in the current folder (RestoreLastFolder set it) with the proposal.
+void PrepareDialog(QFileDialog& dialog, const QString& path, const QString& defaultExt,
+                   const QString& filter)
+{
+    dialog.setDirectory(QDir::currentPath());
+    if (!path.isEmpty()) dialog.selectFile(path);
+    dialog.setDefaultSuffix(defaultExt);
+    dialog.setNameFilter(filter);
+}
+
+bool RunDialog(QFileDialog& dialog, QString& path)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    path = dialog.selectedFiles().constFirst();
+    return true;
+}
+
+}  // namespace
+
+bool DefaultDocumentShell::IsSingleFileMode()
+{
+    return GetProfileInt(kSectionWavor, QStringLiteral("SingleFileMode"), 0) != 0;
+}
+
+bool DefaultDocumentShell::IsAskSaveCutList()
+{
+    return GetProfileInt(kSectionWavor, QStringLiteral("AskSaveCutList"), 0) != 0;
+}
+
+bool DefaultDocumentShell::ChooseOpenFile(QString& path, const QString& defaultExt,
+                                          const QString& filter)
+{
+    QFileDialog dialog;
+    PrepareDialog(dialog, path, defaultExt, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return RunDialog(dialog, path);
+}
+
+bool DefaultDocumentShell::ChooseSaveFile(QString& path, const QString& defaultExt,
+                                          const QString& filter)
+{
+    QFileDialog dialog;
+    PrepareDialog(dialog, path, defaultExt, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    return RunDialog(dialog, path);
+}
+
+bool DefaultDocumentShell::ChooseMakeDestFile(QString& path, bool& deleteOriginal)
+{
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);  // the check box needs our own layout
+    PrepareDialog(dialog, path, QStringLiteral("wav"), WaveFileDialogFilter());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    auto* deleteBox = new QCheckBox(QStringLiteral("Delete Original Source File"), &dialog);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(deleteBox, grid->rowCount(), 0, 1, grid->columnCount());
+    if (!RunDialog(dialog, path)) return false;
+    deleteOriginal = deleteBox->isChecked();
+    return true;
+}
+
+IDocumentShell* SetDocumentShell(IDocumentShell* shell)
+{
+    IDocumentShell* previous = g_installedShell;
+    g_installedShell = shell;
+    return previous;
+}
+
+IDocumentShell& DocumentShell()
+{
+    static DefaultDocumentShell fallback;
+    return g_installedShell ? *g_installedShell : fallback;
+}
+
+QString WaveFileDialogFilter()
+{
+    return QStringLiteral("Wave File (*.wav);;All files (*)");
+}

@@ -1,0 +1,47 @@
+// document/DocumentShell.h — what the audio document needs of the application shell above it:
+// the fast-edit and ask-about-session settings, whether a long operation shows its progress,
+// whether the record window is open, and the file dialogs. The application installs its
+// implementation at start-up; tests install their own. Without one, DefaultDocumentShell answers:
+// the settings from the profile (section "Wavor"), no progress, no record window, and Qt's file
+// dialogs. GUI thread only.
+#pragma once
+#include <QString>
+
+class IDocumentShell {
+public:
+    virtual ~IDocumentShell() = default;
+
+    virtual bool IsSingleFileMode() = 0;        // "SingleFileMode": open new documents in fast edit
+    virtual bool IsAskSaveCutList() = 0;        // "AskSaveCutList"
+    virtual bool IsStatusProgressActive() = 0;  // a long operation reports progress
+    virtual bool IsRecordWindowOpen() = 0;
+
+    // File dialogs: `path` holds the proposal on entry and the choice on return; false when
+    // cancelled. The filter is in Qt's form ("Wave File (*.wav);;All files (*)").
+    virtual bool ChooseOpenFile(QString& path, const QString& defaultExt,
+                                const QString& filter) = 0;
+    virtual bool ChooseSaveFile(QString& path, const QString& defaultExt,
+                                const QString& filter) = 0;
+    // The save dialog of "Make Destination the source", with its check box "Delete Original
+    // Source File" (unchecked at first; its state on OK in deleteOriginal).
+    virtual bool ChooseMakeDestFile(QString& path, bool& deleteOriginal) = 0;
+};
+
+class DefaultDocumentShell : public IDocumentShell {
+public:
+    bool IsSingleFileMode() override;
+    bool IsAskSaveCutList() override;
+    bool IsStatusProgressActive() override { return false; }
+    bool IsRecordWindowOpen() override { return false; }
+    bool ChooseOpenFile(QString& path, const QString& defaultExt, const QString& filter) override;
+    bool ChooseSaveFile(QString& path, const QString& defaultExt, const QString& filter) override;
+    bool ChooseMakeDestFile(QString& path, bool& deleteOriginal) override;
+};
+
+// Installs the shell's implementation (not owned; null restores the default). Returns the
+// previous one (null when the default was in place).
+IDocumentShell* SetDocumentShell(IDocumentShell* shell);
+IDocumentShell& DocumentShell();
+
+// The wave filter of the document's file dialogs: "Wave File (*.wav);;All files (*)".
+QString WaveFileDialogFilter();

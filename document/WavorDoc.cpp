@@ -1,0 +1,236 @@
+// document/WavorDoc.cpp — CWavorDoc's life: construction from the settings, opening the source,
+// asking to save before a close, closing (put off while a filter run unwinds).
+#include "WavorDoc.h"
+
+#include "DocumentShell.h"
+#include "WavorView.h"
+
+#include "engine/GlobalHelpers.h"
+#include "engine/RunGlobals.h"
+#include "engine/ShellServices.h"
+#include "engine/WaveIO.h"
+#include "engine/WaveUtils.h"
+#include "filters/framework/FilterFactory.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+#include "platform/profile/Profile.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiChildFrame.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+constexpr int kDefaultUndoDepth = 20;
+constexpr int kFallbackUndoDepth = 10;
+constexpr int kMaxUndoDepth = 500;
+// How often a close put off by a filter run looks again whether the run has unwound, ms.
+constexpr int kCloseRetryMs = 10;
+
+const QString kSaveFileCaption = QStringLiteral("Save File");
+
+// A Yes/No/Cancel question with caption "Save File" about one file.
+int AskSaveFile(int stringId, const QString& fileName)
+{
+    return ShowMessage(FormatString1(LoadStringId(stringId), fileName), Msg::YesNoCancel,
+                       kSaveFileCaption);
+}
+
+}  // namespace
+
+CWavorDoc::CWavorDoc()
+{
+    m_nUndoDepth = UndoDepthSetting();
+    m_nSyncMode = GetProfileInt(kSectionWavor, QStringLiteral("SYNCMODE"), 1) != 0 ? 1 : 0;
+    RegisterCommands();
+    RegisterUpdateRules();
+}
+
+CWavorDoc::~CWavorDoc()
+{
+    m_source.Close();
+    m_dest.Close();
+}
+
+int CWavorDoc::UndoDepthSetting()
+{
+    const int depth =
+        GetProfileInt(kSectionWavor, QStringLiteral("MaxUndoLevs"), kDefaultUndoDepth);
+    return depth < 1 || depth > kMaxUndoDepth ? kFallbackUndoDepth : depth;
+}
+
+CWavorView* CWavorDoc::GetView() const
+{
+    for (UiView* view : Views())
+        if (auto* waveView = dynamic_cast<CWavorView*>(view)) return waveView;
+    return nullptr;
+}
+
+bool CWavorDoc::OnOpenDocument(const QString& path)
+{
+    SetModifiedFlag(false);
+    m_bFastEdit = DocumentShell().IsSingleFileMode() ? 1 : 0;
+    m_source.SetFastEdit(m_bFastEdit != 0);
+    const int result = m_source.OpenForRead(path, false);
+    m_source.Close();
+    if (result != 0) {
+        CWaveUtils().ReportError(unsigned(result), path);
+        return false;
+    }
+    return true;
+}
+
+// Asking to save ---------------------------------------------------------------------------------
+
+bool CWavorDoc::SaveModified()
+{
+    if (DocumentShell().IsStatusProgressActive()) {
+        ShowMessageId(1451, Msg::Ok);
+        return false;
+    }
+    if (g_bRunActive) {  // leaving the program during a run only stops the run
+        StopProcessing();
+        return false;
+    }
+    return m_bFastEdit ? SaveModifiedSingleFile() : SaveModifiedTempDest();
+}
+
+bool CWavorDoc::SaveModifiedSingleFile()
+{
+    const bool askSession = DocumentShell().IsAskSaveCutList();
+    bool keepSession = askSession;
+    if (IsModified()) {
+        const int answer = AskSaveFile(302, PathName());
+        if (answer == Msg::IdCancel) return false;
+        // A save that was cancelled or failed keeps the window: the queued edits would be lost.
+        if (answer == Msg::IdYes && !SaveSourceAs(false)) return false;
+        keepSession = askSession && ShowMessageId(1417, Msg::YesNo) == Msg::IdYes;
+    }
+    if (ICutListSource* cutList = m_source.GetCutList()) cutList->Reset(keepSession);
+    return true;
+}
+
+bool CWavorDoc::SaveModifiedTempDest()
+{
+    if (!IsModified() || !m_bDestIsTemp || m_strDestFile.isEmpty()) return true;
+    switch (AskSaveFile(466, m_strDestFile)) {
+        case Msg::IdCancel:
+            return false;
+        case Msg::IdYes:
+            return SaveTempDestination();
+        default:
+            DeleteDestinationFiles();
+            SetModifiedFlag(false);
+            return true;
+    }
+}
+
+bool CWavorDoc::SaveTempDestination()
+{
+    QString chosen = m_strDestFile;
+    if (!DocumentShell().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
+        return true;  // no name: the temp wave stays where it is and the close goes ahead
+    RestoreLastFolder();
+    if (RefuseIfOpenElsewhere(chosen)) return false;
+    if (!CWaveUtils().MoveWaveFile(m_strDestFile, chosen, true)) return false;
+    SetModifiedFlag(false);
+    StoreLastPath(chosen);
+    m_strDestFile = chosen;
+    m_bDestIsTemp = 0;
+    UpdateAllViews(nullptr);
+    return true;
+}
+
+void CWavorDoc::DeleteDestinationFiles()
+{
+    if (m_strDestFile.isEmpty() || IsOwnPath(m_strDestFile)) return;  // never the recording
+    QFile::remove(m_strDestFile);
+    QFile::remove(CWaveUtils::PeakFileNameOf(m_strDestFile));
+    m_strDestFile.clear();
+    m_bDestIsTemp = 0;
+    UpdateAllViews(nullptr);
+}
+
+// Closing -----------------------------------------------------------------------------------
+
+bool CWavorDoc::CanCloseFrame(UiChildFrame* frame)
+{
+    if (PutOffCloseWhileRunning(PendingClose::ThroughFrame)) return false;
+    return UiDocument::CanCloseFrame(frame);
+}
+
+void CWavorDoc::OnCloseDocument()
+{
+    if (IsClosing()) return;
+    if (CWaveIO::Transport().IsPlayingOrRecording()) {
+        m_bLoopPlay = 0;
+        if (CWavorView* view = GetView()) view->StopPlayback();
+        if (g_bRunActive) StopProcessing();
+    }
+    if (PutOffCloseWhileRunning(PendingClose::Direct)) return;
+    m_source.Close();
+    m_dest.Close();
+    UiDocument::OnCloseDocument();
+}
+
+bool CWavorDoc::PutOffCloseWhileRunning(PendingClose how)
+{
+    if (!g_bRunActive) return false;
+    StopProcessing();
+    const bool retryScheduled = m_pendingClose != PendingClose::None;
+    if (how == PendingClose::Direct || !retryScheduled) m_pendingClose = how;
+    if (!retryScheduled) QTimer::singleShot(kCloseRetryMs, this, [this] { RetryPendingClose(); });
+    return true;
+}
+
+void CWavorDoc::RetryPendingClose()
+{
+    if (g_bRunActive) {
+        QTimer::singleShot(kCloseRetryMs, this, [this] { RetryPendingClose(); });
+        return;
+    }
+    const PendingClose how = m_pendingClose;
+    m_pendingClose = PendingClose::None;
+    if (how == PendingClose::Direct) {
+        OnCloseDocument();
+        return;
+    }
+    const QList<UiChildFrame*> frames = Frames();
+    if (!frames.isEmpty())
+        frames.constFirst()->close();  // asks again, as the user's close would have
+    else if (SaveModified())
+        OnCloseDocument();
+}
+
+// Helpers ------------------------------------------------------------------------------------
+
+bool CWavorDoc::IsOwnPath(const QString& path) const
+{
+    if (path.isEmpty() || PathName().isEmpty()) return false;
+    const QFileInfo a(path), b(PathName());
+    if (a.exists() && b.exists()) return a.canonicalFilePath() == b.canonicalFilePath();
+    return a.absoluteFilePath() == b.absoluteFilePath();
+}
+
+bool CWavorDoc::RefuseIfOpenElsewhere(const QString& path) const
+{
+    const UiApp* app = UiApp::Instance();
+    if (!app || IsOwnPath(path) || !app->IsDocumentOpen(path)) return false;
+    ShowMessageId(1442, Msg::Ok);
+    return true;
+}
+
+void StoreLastPath(const QString& path)
+{
+    WriteProfileString(kSectionWavor, kValueLastPath, path);
+}
+
+CWavorDoc* GetActiveWaveDoc()
+{
+    const UiApp* app = UiApp::Instance();
+    const UiMainFrame* mainFrame = app ? app->MainFrame() : nullptr;
+    const UiChildFrame* child = mainFrame ? mainFrame->ActiveChildFrame() : nullptr;
+    return child ? dynamic_cast<CWavorDoc*>(child->ActiveDocument()) : nullptr;
+}

@@ -1,0 +1,121 @@
+// document/WavorDoc.h — CWavorDoc, the document of an audio window: one recording opened from
+// disk (the source, the document's path) and, beside it, an optional second wave that edits and
+// filter runs produce (the destination). It owns both sample buffers, the destination's name and
+// the window's switches, and carries out the document commands of the audio window.
+//
+// Two modes, fixed when the file is opened ("SingleFileMode" setting):
+//  - source/destination mode: edits change the active pane's file in place; filter runs read the
+//    source and write the destination (a temp wave when there is none, m_bDestIsTemp = 1);
+//  - single-file (fast-edit) mode: only the source is used; edits are queued in the source's cut
+//    list (engine/CutListSource.h) and never change the recording until it is rendered.
+// The buffers are not kept open: each operation opens what it needs and closes it again.
+// All positions are byte offsets into a wave's data chunk. GUI thread only.
+//
+// Closing while a filter run (g_bRunActive) is active raises g_bAbort and puts the close off
+// until the run has unwound: the run's loop is further down the GUI thread's stack, so nothing
+// may be freed before it returns. The close then goes ahead as it was asked.
+//
+// Not here yet: the undo history (m_undo, the undo popup rebuilt from the Mute update handler,
+// the undo ids 34000..34019 and "Undo Last Edit") and the fast-edit cut list operations
+// (SelectEditLevel, DiscardEditsFrom, rendering); their places are marked below.
+#pragma once
+#include "engine/WaveBuffer.h"
+#include "platform/ui/UiDocument.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class CWavorView;
+
+class CWavorDoc : public UiDocument {
+public:
+    CWavorDoc();
+    ~CWavorDoc() override;
+
+    // Undo depth from the profile value "MaxUndoLevs" of "Wavor": 20 when absent, 10 when the
+    // stored value lies outside 1..500. Read by the constructor for the undo history.
+    static int UndoDepthSetting();
+
+    // The destination: full path, empty when there is none.
+    QString GetDestFileName() const { return m_strDestFile; }
+    void SetDestFileName(const QString& name) { m_strDestFile = name; }
+    bool IsDestTemp() const { return m_bDestIsTemp != 0; }
+    void SetDestIsTemp(bool temp) { m_bDestIsTemp = temp ? 1 : 0; }
+    bool IsSingleFileMode() const { return m_bFastEdit != 0; }
+    bool IsSyncMode() const { return m_nSyncMode != 0; }
+    bool IsLoopPlay() const { return m_bLoopPlay != 0; }
+    int GetUndoDepth() const { return m_nUndoDepth; }
+
+    // The document's one view (the audio window has exactly one), or null.
+    CWavorView* GetView() const;
+
+    // UiDocument
+    bool OnOpenDocument(const QString& path) override;
+    bool SaveModified() override;
+    bool CanCloseFrame(UiChildFrame* frame) override;
+    void OnCloseDocument() override;
+
+    // Commands (also reachable by id through the command map) ---------------------------------
+    void OnOpenDestination();   // "Open D&estination..."
+    void OnCloseDestination();  // "Close &Destination"
+    void OnMakeDestSource();    // "&Make Destination the source..."
+    void OnCloneSource();       // "Clo&ne Source"
+    void OnViewSpectrogram();   // "View Spectrogram"
+    void OnSyncFiles();         // "S&ync files": toggles and stores "SYNCMODE"
+    // "Save Source As" without the export formats: the source (in fast edit without queued
+    // edits) copied under a name the user picks. False when cancelled or failed.
+    virtual bool SaveSourceAs(bool openAfterSave);
+
+    // Fields, in the order in which they are built (destroyed in reverse) ---------------------
+    // m_undo (CUndo, depth m_nUndoDepth) belongs first, so that its temp waves go last.
+    int m_nUndoDepth = 20;
+    int m_bDestIsTemp = 0;    // 1: the destination is a temp wave the program made, unsaved
+    int m_nPreviewStart = 0;  // bytes; nonzero only while "Preview from here" starts a preview
+    CWaveBuffer m_source{4096, 4096};
+    CWaveBuffer m_dest{4096, 4096};
+    QString m_strDestFile;  // empty = no destination
+    int m_nSyncMode = 1;    // "SYNCMODE": the panes scroll and zoom together
+    int m_bLoopPlay = 0;
+    uint8_t m_bFastEdit = 1;  // single-file (fast-edit) mode; set by the first open
+
+private:
+    void RegisterCommands();
+    void RegisterUpdateRules();
+    void RegisterMarkerAndClipboardRules();
+    // Enables the element when `rule` holds and some handler of this document runs the id.
+    void EnableIfHandled(CmdUI& ui, bool rule);
+
+    // SaveModified's two halves.
+    bool SaveModifiedSingleFile();
+    bool SaveModifiedTempDest();
+    // Asks for a name and moves the temp destination there; false only when the move failed.
+    bool SaveTempDestination();
+    void DeleteDestinationFiles();
+    // Destination bookkeeping shared by the commands.
+    void AdoptDestination(const QString& path);  // named, opened and closed, not temp
+    void DropDestination();                      // source pane active, name cleared, views told
+    bool AskAboutTempDest();                     // SaveModified when a temp dest is pending
+    void MakeTempDestSource();
+    void MakeSourcePaneActive();
+    void InvalidateView();
+    // True (after message 1442) when another open document has this path.
+    bool RefuseIfOpenElsewhere(const QString& path) const;
+    bool IsOwnPath(const QString& path) const;
+
+    // The source's edited state written to a new wave (a copy while no edits are queued).
+    bool RenderSourceTo(const QString& path);
+
+    // A close asked for during a filter run waits, as asked (through the frame: with
+    // SaveModified; directly: without), until the run has unwound.
+    enum class PendingClose { None, ThroughFrame, Direct };
+    bool PutOffCloseWhileRunning(PendingClose how);
+    void RetryPendingClose();
+    PendingClose m_pendingClose = PendingClose::None;
+};
+
+// Stores a path the user picked in a file dialog as "LastPath" of "Wavor".
+void StoreLastPath(const QString& path);
+
+// The document of the active audio window, or null (no active window, or another kind).
+CWavorDoc* GetActiveWaveDoc();

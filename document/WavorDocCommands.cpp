@@ -1,0 +1,137 @@
+// document/WavorDocCommands.cpp — CWavorDoc's command map: the commands handled here and the
+// enable and check rules of every document command. A rule that enables an element enables it
+// only when the document also runs the command, so that a command whose handler is not yet
+// registered never shows as available.
+#include "DocumentCommandIds.h"
+#include "DocumentShell.h"
+#include "WavorDoc.h"
+#include "WavorView.h"
+
+#include "engine/RunGlobals.h"
+#include "engine/WaveIO.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <initializer_list>
+
+namespace {
+
+int TransportState()
+{
+    return CWaveIO::Transport().GetState();
+}
+
+bool StateIsOneOf(std::initializer_list<int> states)
+{
+    const int state = TransportState();
+    for (int s : states)
+        if (s == state) return true;
+    return false;
+}
+
+// The clipboard offers a wave (the desktop's form of the wave clipboard format).
+bool ClipboardOffersWave()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    return data && (data->hasFormat(QStringLiteral("audio/wav")) ||
+                    data->hasFormat(QStringLiteral("audio/x-wav")));
+}
+
+// What the rules read of the view; an empty pane and no special mode without one.
+struct ViewFlags {
+    bool singleFile = false;
+    bool spectrogram = false;
+    CWavorView::PaneState pane;
+};
+
+ViewFlags ReadView(const CWavorView* view, bool documentSingleFile)
+{
+    if (!view) return {documentSingleFile, false, {}};
+    return {view->IsSingleFileMode(), view->IsSpectrogramMode(), view->ActivePaneState()};
+}
+
+}  // namespace
+
+void CWavorDoc::RegisterCommands()
+{
+    OnCommand(DocCmd::kCloseSource, [this] { OnCloseDocument(); });
+    OnCommand(DocCmd::kOpenDestination, [this] { OnOpenDestination(); });
+    OnCommand(DocCmd::kCloseDestination, [this] { OnCloseDestination(); });
+    OnCommand(DocCmd::kMakeDestSource, [this] { OnMakeDestSource(); });
+    OnCommand(DocCmd::kCloneSource, [this] { OnCloneSource(); });
+    OnCommand(DocCmd::kViewSpectrogram, [this] { OnViewSpectrogram(); });
+    OnCommand(DocCmd::kSyncFiles, [this] { OnSyncFiles(); });
+}
+
+void CWavorDoc::EnableIfHandled(CmdUI& ui, bool rule)
+{
+    ui.Enable(rule && HandleOwnCmdMsg(ui.Id(), CmdMsg::Query, nullptr));
+}
+
+void CWavorDoc::RegisterUpdateRules()
+{
+    using namespace DocCmd;
+    const auto view = [this] { return ReadView(GetView(), m_bFastEdit != 0); };
+    const auto hasDest = [this] { return !m_strDestFile.isEmpty(); };
+
+    OnUpdateCommand(kPlayFile, [this](CmdUI& ui) {
+        EnableIfHandled(ui, !g_bRunActive);
+        ui.SetCheck(StateIsOneOf({101, 102, 187, 248}) ? 1 : 0);
+    });
+    OnUpdateCommand(kPauseFile, [this](CmdUI& ui) {
+        EnableIfHandled(ui, !g_bRunActive);
+        ui.SetCheck(StateIsOneOf({102, 111}) ? 1 : 0);
+    });
+    OnUpdateCommand(kRewindFile, [this, view](CmdUI& ui) {
+        EnableIfHandled(ui, DocumentShell().IsRecordWindowOpen() || view().pane.selStart > 0);
+    });
+    OnUpdateCommand(kGotoEnd, [this, view](CmdUI& ui) {
+        const CWavorView::PaneState pane = view().pane;
+        EnableIfHandled(ui, pane.selEnd < pane.length);
+    });
+    OnUpdateCommand(kSyncFiles, [this](CmdUI& ui) { ui.SetCheck(m_nSyncMode ? 1 : 0); });
+    OnUpdateCommand(kPlayLooped, [this](CmdUI& ui) { ui.SetCheck(m_bLoopPlay ? 1 : 0); });
+    OnUpdateCommand(kSilence, [this](CmdUI& ui) { EnableIfHandled(ui, TransportState() == 103); });
+    OnUpdateCommand(kCrossfade, [this, hasDest](CmdUI& ui) { EnableIfHandled(ui, hasDest()); });
+    OnUpdateCommand(kViewSpectrogram,
+                    [view](CmdUI& ui) { ui.SetCheck(view().spectrogram ? 1 : 0); });
+    OnUpdateCommand(kOpenDestination, [this, view](CmdUI& ui) {
+        const ViewFlags v = view();
+        EnableIfHandled(ui, !v.singleFile && !v.spectrogram);
+    });
+    const auto destCommandRule = [this, view, hasDest](CmdUI& ui) {
+        const ViewFlags v = view();
+        EnableIfHandled(ui, hasDest() && !v.singleFile && !v.spectrogram);
+    };
+    OnUpdateCommand(kCloseDestination, destCommandRule);
+    OnUpdateCommand(kMakeDestSource, destCommandRule);
+    OnUpdateCommand(kSaveDestinationAs, [this, view, hasDest](CmdUI& ui) {
+        const ViewFlags v = view();
+        EnableIfHandled(ui, v.singleFile ? IsModified() : hasDest() && !v.spectrogram);
+    });
+    OnUpdateCommand(kSaveSource, [this](CmdUI& ui) { EnableIfHandled(ui, m_bFastEdit != 0); });
+    OnUpdateCommand(kCloneSource, [this, hasDest](CmdUI& ui) { EnableIfHandled(ui, !hasDest()); });
+    OnUpdateCommand(kMergeSourceMarkers,
+                    [this, hasDest](CmdUI& ui) { EnableIfHandled(ui, !m_bFastEdit && hasDest()); });
+    RegisterMarkerAndClipboardRules();
+}
+
+void CWavorDoc::RegisterMarkerAndClipboardRules()
+{
+    using namespace DocCmd;
+    const auto pasteRule = [this](CmdUI& ui) { EnableIfHandled(ui, ClipboardOffersWave()); };
+    for (unsigned id : {kPasteOver, kPasteInsert, kPasteMix, kPasteCrossfade, kPasteAsNewFile,
+                        kAppendToEnd, kInsertAtStart})
+        OnUpdateCommand(id, pasteRule);
+
+    const auto markerRule = [this](CmdUI& ui) {
+        const CWavorView* v = GetView();
+        EnableIfHandled(ui, v && v->ActivePaneState().markerCount > 0);
+    };
+    for (unsigned id : {kChopFile, kZoomToMarkers, kNextMarker, kPreviousMarker, kLabelMarker,
+                        kLabelMarkerAtMouse, kClearMarkersInRange, kRenumberMarkers})
+        OnUpdateCommand(id, markerRule);
+}

@@ -1,0 +1,206 @@
+// document/WavorDocDest.cpp — CWavorDoc's destination commands: open, close, make it the
+// source, clone the source into it, the spectrogram switch (the source shown as destination),
+// the sync switch, and saving the source under a new name.
+#include "DocumentShell.h"
+#include "WavorDoc.h"
+#include "WavorView.h"
+
+#include "engine/GlobalHelpers.h"
+#include "engine/ShellServices.h"
+#include "engine/ShellStatus.h"
+#include "engine/WaveUtils.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/profile/Profile.h"
+#include "platform/ui/UiApp.h"
+
+#include <QApplication>
+#include <QFile>
+
+namespace {
+
+// The wait cursor for the lifetime of the object.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Opens a file as a new document of the application (null without an application).
+UiDocument* OpenThroughApp(const QString& path)
+{
+    UiApp* app = UiApp::Instance();
+    return app ? app->OpenDocumentFile(path) : nullptr;
+}
+
+}  // namespace
+
+void CWavorDoc::OnOpenDestination()
+{
+    RestoreLastFolder();
+    QString chosen;
+    if (!DocumentShell().ChooseOpenFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
+        return;
+    StoreLastPath(chosen);
+    const int result = m_dest.OpenForRead(chosen, false);
+    m_dest.Close();
+    if (result != 0) {  // keep the destination there was, with its format
+        CWaveUtils().ReportError(unsigned(result), chosen);
+        m_dest.SetFileName(m_strDestFile);
+        if (!m_strDestFile.isEmpty()) {
+            m_dest.OpenForRead(m_strDestFile, false);
+            m_dest.Close();
+        }
+        return;
+    }
+    AdoptDestination(chosen);
+}
+
+void CWavorDoc::AdoptDestination(const QString& path)
+{
+    m_strDestFile = path;
+    m_bDestIsTemp = 0;
+    UpdateAllViews(nullptr);
+}
+
+bool CWavorDoc::AskAboutTempDest()
+{
+    return !(IsModified() && m_bDestIsTemp) || SaveModified();
+}
+
+void CWavorDoc::OnCloseDestination()
+{
+    if (!AskAboutTempDest()) return;
+    DropDestination();
+}
+
+void CWavorDoc::DropDestination()
+{
+    MakeSourcePaneActive();
+    m_strDestFile.clear();
+    UpdateAllViews(nullptr);
+    InvalidateView();
+}
+
+void CWavorDoc::OnMakeDestSource()
+{
+    RestoreLastFolder();
+    if (m_bDestIsTemp) {
+        MakeTempDestSource();
+        return;
+    }
+    {
+        WaitCursor wait;
+        OpenThroughApp(m_strDestFile);
+    }
+    DropDestination();
+}
+
+void CWavorDoc::MakeTempDestSource()
+{
+    QString chosen = MakeUniqueFileName(PathName(), 1);
+    bool deleteOriginal = false;
+    RestoreLastFolder();
+    if (!DocumentShell().ChooseMakeDestFile(chosen, deleteOriginal)) return;
+    if (RefuseIfOpenElsewhere(chosen)) return;
+    ShellSetStatusTextId(1446);
+    WaitCursor wait;
+    if (!CWaveUtils().MoveWaveFile(m_strDestFile, chosen, false)) return;
+    StoreLastPath(chosen);
+    SetModifiedFlag(false);
+    if (IsOwnPath(chosen)) {  // the recording itself was replaced: show it in a new window
+        OnCloseDestination();
+        OnCloseDocument();
+        OpenThroughApp(chosen);
+        return;
+    }
+    OpenThroughApp(chosen);
+    if (deleteOriginal) {
+        const QString original = PathName();
+        QFile::remove(original);
+        QFile::remove(CWaveUtils::PeakFileNameOf(original));
+        OnCloseDocument();
+        return;
+    }
+    DropDestination();
+}
+
+void CWavorDoc::OnCloneSource()
+{
+    if (!m_strDestFile.isEmpty()) {
+        ShowMessageId(1452, Msg::Ok);
+        return;
+    }
+    const QString name = MakeUniqueFileName(PathName(), 0);
+    if (name.isEmpty() || RefuseIfOpenElsewhere(name)) return;
+    ShellSetStatusTextId(1450);
+    if (m_bFastEdit) {
+        if (RenderSourceTo(name))
+            OpenThroughApp(name);
+        else
+            ShowMessageId(32961, Msg::Ok);
+        return;
+    }
+    if (!CWaveUtils().CopyWaveFileQuiet(PathName(), name)) return;  // the copy reported why
+    StoreLastPath(name);
+    m_dest.OpenForRead(name, false);
+    m_dest.Close();
+    AdoptDestination(name);
+    SetModifiedFlag(false);
+}
+
+void CWavorDoc::OnViewSpectrogram()
+{
+    CWavorView* view = GetView();
+    if (!view) return;
+    if (!m_bFastEdit) {
+        if (!AskAboutTempDest()) return;
+        const bool on = !view->IsSpectrogramMode();
+        m_strDestFile = on ? PathName() : QString();
+        m_bDestIsTemp = 0;  // the recording itself: never offered for deletion as a temp wave
+    }
+    view->SetSpectrogramMode(!view->IsSpectrogramMode());
+    UpdateAllViews(nullptr);
+}
+
+void CWavorDoc::OnSyncFiles()
+{
+    m_nSyncMode = m_nSyncMode ? 0 : 1;
+    WriteProfileInt(kSectionWavor, QStringLiteral("SYNCMODE"), m_nSyncMode);
+}
+
+bool CWavorDoc::SaveSourceAs(bool openAfterSave)
+{
+    QString chosen = PathName();
+    RestoreLastFolder();
+    if (!DocumentShell().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
+        return false;
+    if (RefuseIfOpenElsewhere(chosen)) return false;
+    if (!RenderSourceTo(chosen)) {
+        ShowMessageId(32961, Msg::Ok);
+        return false;
+    }
+    StoreLastPath(chosen);
+    if (openAfterSave) OpenThroughApp(chosen);
+    return true;
+}
+
+bool CWavorDoc::RenderSourceTo(const QString& path)
+{
+    // Queued edits are rendered by the cut list, which is not part of the program yet; without
+    // one the edited state is the recording itself.
+    if (m_source.GetCutList()) return false;
+    if (IsOwnPath(path)) return true;
+    return CWaveUtils().CopyWaveFileQuiet(PathName(), path) != 0;
+}
+
+void CWavorDoc::MakeSourcePaneActive()
+{
+    if (CWavorView* view = GetView()) view->SetSourcePaneActive(true);
+}
+
+void CWavorDoc::InvalidateView()
+{
+    if (CWavorView* view = GetView()) view->update();
+}
