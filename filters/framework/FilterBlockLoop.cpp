@@ -1,0 +1,471 @@
+// filters/framework/FilterBlockLoop.cpp — one filter run, step by step: source, overwrite
+// question, channel checks, output, destination position, buffered write, range, progress,
+// preview start, the filter (or the multi-filter's chain) block by block, finish, preview wait,
+// and the clean-up that every path after the run flag was claimed goes through.
+#include "FilterBlockLoop.h"
+
+#include "FilterDialogLink.h"
+#include "OvFilter.h"
+#include "engine/RunGlobals.h"
+#include "engine/ShellServices.h"
+#include "engine/ShellStatus.h"
+#include "engine/SystemInfo.h"
+#include "engine/WaveBuffer.h"
+#include "engine/WaveErrors.h"
+#include "engine/WaveIO.h"
+#include "engine/WaveUtils.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/riff/RiffFile.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The live range never ends: the reader waits for the capture side until a stop request.
+constexpr uint32_t kLiveRangeEnd = 4294967292u;
+// The output buffer: block and history length in samples.
+constexpr int kOutputBlockLength = 4096;
+// How often the preview wait looks whether the transport has stopped.
+constexpr int kPreviewPollMs = 20;
+
+// String-table ids of the loop's messages.
+constexpr int kIdCannotRead = 123;
+constexpr int kIdNoMemory = 126;
+constexpr int kIdCannotWrite = 190;
+constexpr int kIdDestinationShort = 281;
+constexpr int kIdNeedsStereo = 282;
+constexpr int kIdNeedsMono = 284;
+constexpr int kIdLiveLogIncompatible = 305;
+constexpr int kIdDestinationIncompatible = 306;
+constexpr int kIdSameFile = 1520;
+
+CWaveIO& Transport()
+{
+    return CWaveIO::Transport();
+}
+
+void Warn(int stringId)
+{
+    ShowMessageId(stringId, Msg::Ok | Msg::IconWarning);
+}
+
+int ReportCannotSeek()
+{
+    CWaveUtils().ReportError(kWaveErrCannotSeek);
+    return kRunBusy;
+}
+
+// Channel modes whose output is stereo.
+bool IsStereoMode(int mode)
+{
+    return mode == 1 || mode == 3 || (mode >= 8 && mode <= 11);
+}
+
+// Analysis runs produce no output.
+bool IsAnalysisType(int type)
+{
+    return type == kFilterTypeMarkSilence || type == kFilterTypeAveragedSpectrum;
+}
+
+// The source's format with the channel count of the channel mode.
+WAVEFORMATEX OutputFormatFor(const WAVEFORMATEX& source, int channelMode)
+{
+    WAVEFORMATEX format = source;
+    const uint32_t bytesPerSample = (source.wBitsPerSample + 7u) / 8u;
+    format.nChannels = IsStereoMode(channelMode) ? 2 : 1;
+    format.nAvgBytesPerSec = source.nSamplesPerSec * bytesPerSample * format.nChannels;
+    format.nBlockAlign = uint16_t(bytesPerSample * format.nChannels);
+    return format;
+}
+
+// The range end for a source of that length: 0 or past the data means the data's end.
+uint32_t ResolvedRangeEnd(uint32_t sourceLength)
+{
+    return (g_nSelEnd == 0 || g_nSelEnd > sourceLength) ? sourceLength : g_nSelEnd;
+}
+
+// Two names of one file (a missing file compares by its absolute name).
+bool SameFile(const QString& a, const QString& b)
+{
+    const auto canonical = [](const QString& name) {
+        const QFileInfo info(name);
+        const QString path = info.canonicalFilePath();
+        return path.isEmpty() ? info.absoluteFilePath() : path;
+    };
+    return !a.isEmpty() && !b.isEmpty() && canonical(a) == canonical(b);
+}
+
+// The filter belongs to its run while it runs: its chain-owned flag is cleared and restored.
+class ChainOwnedScope {
+public:
+    explicit ChainOwnedScope(COvFilter& filter) : m_filter(filter), m_saved(filter.IsChainOwned())
+    {
+        m_filter.SetChainOwned(false);
+    }
+    ~ChainOwnedScope() { m_filter.SetChainOwned(m_saved); }
+    ChainOwnedScope(const ChainOwnedScope&) = delete;
+    ChainOwnedScope& operator=(const ChainOwnedScope&) = delete;
+
+private:
+    COvFilter& m_filter;
+    bool m_saved;
+};
+
+// One run: Execute goes as far as it can, CleanUp releases what it took.
+class FilterRun {
+public:
+    FilterRun(const FilterRunRequest& request, IBlockLoopShell* shell)
+        : m_request(request),
+          m_pShell(shell),
+          m_pSource(request.source),
+          m_output(kOutputBlockLength, kOutputBlockLength),
+          m_live(Transport().GetLiveMode() != 0),
+          m_analysis(IsAnalysisType(request.filterType))
+    {
+    }
+
+    int Execute();
+    void CleanUp();
+
+private:
+    int PrepareSource();
+    int CheckDestinationIsNotSource() const;
+    bool ConfirmOverwrite() const;
+    int CheckChannels() const;
+    int OpenOutput();
+    int PositionDestination();
+    int BeginWrite();
+    int PositionSource();
+    void BeginProgress();
+    bool StartPreview();
+    std::optional<int> RunChain();
+    std::optional<int> RunFilter();
+    void PrimeHistory(COvFilter& filter, int history);
+    bool ProcessBlocks(COvFilter& filter, int history, int lookahead);
+    int FailProcess();
+    int Finish();
+    bool OutputGoesToDevice() const { return !m_analysis && (m_live || !m_fileOutput); }
+    void WaitForPreview();
+    void EndProgress();
+
+    const FilterRunRequest& m_request;
+    IBlockLoopShell* m_pShell;
+    CWaveBuffer* m_pSource;
+    CWaveBuffer m_output;
+    WAVEFORMATEX m_format;
+    const bool m_live;
+    const bool m_analysis;
+    bool m_fileOutput = false;    // a destination WAV is open
+    bool m_markDataSize = false;  // the destination's data size is rewritten at the finish
+    bool m_progressBegun = false;
+    bool m_playbackStarted = false;  // this run asked the transport for block playback
+};
+
+int FilterRun::Execute()
+{
+    if (const int result = PrepareSource()) return result;
+    if (const int result = CheckDestinationIsNotSource()) return result;
+    if (!ConfirmOverwrite()) return kRunOk;
+    if (const int result = CheckChannels()) return result;
+    if (const int result = OpenOutput()) return result;
+    if (const int result = PositionDestination()) return result;
+    if (const int result = BeginWrite()) return result;
+    if (const int result = PositionSource()) return result;
+    BeginProgress();
+    if (!StartPreview()) return kRunOk;
+    // The change of speed writes more or less than the range: the size must follow.
+    if (m_request.filterType == kFilterTypeChangeSpeed && g_bSelectiveFiltering)
+        m_markDataSize = true;
+    const bool chainRun = m_request.filterType == kFilterTypeMultiFilter && m_request.chain;
+    if (const std::optional<int> ended = chainRun ? RunChain() : RunFilter()) return *ended;
+    if (const int result = Finish()) return result;
+    WaitForPreview();
+    return kRunOk;
+}
+
+int FilterRun::PrepareSource()
+{
+    if (!m_pSource) {
+        Warn(kIdCannotRead);
+        return kRunSourceUnreadable;
+    }
+    if (m_live) {
+        g_nSelStart = 0;
+        g_nSelEnd = kLiveRangeEnd;
+        g_nProcessPos = 0;
+        return kRunOk;
+    }
+    if (m_pSource->IsFastEdit() || m_pSource->Reopen(false) == kWaveOk) return kRunOk;
+    if (!g_bAbort) Warn(kIdCannotRead);
+    return kRunSourceUnreadable;
+}
+
+// Creating or rewriting the file being read would destroy the source mid-run.
+int FilterRun::CheckDestinationIsNotSource() const
+{
+    if (m_live || m_analysis || !SameFile(m_request.destination, m_pSource->GetFileName()))
+        return kRunOk;
+    Warn(kIdSameFile);
+    return kRunDestinationFailed;
+}
+
+bool FilterRun::ConfirmOverwrite() const
+{
+    const QString& destination = m_request.destination;
+    if (m_live || m_request.preview || m_analysis || g_bSelectiveFiltering ||
+        destination.isEmpty() || !QFileInfo::exists(destination))
+        return true;
+    const QString text =
+        QStringLiteral("The destination file alreadys exists, do you want to overwrite ") +
+        destination;
+    return ShowMessage(text, Msg::YesNo | Msg::IconQuestion, QStringLiteral("File exists")) ==
+           Msg::IdYes;
+}
+
+int FilterRun::CheckChannels() const
+{
+    const bool mono = m_pSource->GetChannels() < 2;
+    const bool monoMode = g_nChannelMode == 0 || g_nChannelMode == 1;
+    if (mono && !monoMode) {
+        Warn(kIdNeedsStereo);
+        return kRunNeedsStereo;
+    }
+    if (!mono && monoMode) {
+        Warn(kIdNeedsMono);
+        return kRunNeedsMono;
+    }
+    return kRunOk;
+}
+
+int FilterRun::OpenOutput()
+{
+    m_pSource->AlignToBlock(g_nSelStart, &g_nSelEnd);
+    m_format = OutputFormatFor(m_pSource->GetWaveFormat(), g_nChannelMode);
+    const QString& destination = m_request.destination;
+    if (destination.isEmpty() || m_analysis) {
+        m_output.SetFormat(m_format);
+        m_output.SetOutputMode(kOutputPlay);
+        m_output.ResetWritePosition();
+        m_output.ResetReadPosition();
+        m_output.Close();
+        return kRunOk;
+    }
+    const int mode = (g_bSelectiveFiltering || m_live) ? kWriteOverwrite : kWriteCreate;
+    if (m_output.OpenForWrite(destination, m_format, mode) != kWaveOk) {
+        Warn(m_live ? kIdLiveLogIncompatible : kIdDestinationIncompatible);
+        return kRunDestinationFailed;
+    }
+    m_output.SetOutputMode(kOutputFile);
+    m_fileOutput = true;
+    return kRunOk;
+}
+
+int FilterRun::PositionDestination()
+{
+    if (!m_fileOutput) return kRunOk;
+    const uint32_t length = m_output.GetDataLength();
+    if (m_live) {
+        // The live log grows: new data goes after the data already there.
+        m_markDataSize = true;
+        return m_output.Seek(length, 0) < 0 ? ReportCannotSeek() : kRunOk;
+    }
+    if (!g_bSelectiveFiltering) return kRunOk;
+    if (length < g_nSelStart) {
+        ShowMessageId(kIdDestinationShort, Msg::Ok);
+        return kRunDestinationShort;
+    }
+    // Compared with the end actually run, so that "to the end" also grows a shorter file.
+    if (length < ResolvedRangeEnd(m_pSource->GetDataLength())) m_markDataSize = true;
+    return m_output.Seek(g_nSelStart, 0) < 0 ? ReportCannotSeek() : kRunOk;
+}
+
+int FilterRun::BeginWrite()
+{
+    if (m_output.BeginBufferedWrite() == kWaveOk) return kRunOk;
+    ShowMessage(QStringLiteral("Unknown error"), Msg::Ok | Msg::IconWarning,
+                QStringLiteral("Wavor"));
+    return kRunBufferedWriteFailed;
+}
+
+int FilterRun::PositionSource()
+{
+    if (m_live) return kRunOk;
+    const uint32_t length = m_pSource->GetDataLength();
+    if (length <= g_nSelStart || m_pSource->Seek(g_nSelStart, 0) < 0) return ReportCannotSeek();
+    g_nProcessPos = g_nSelStart;
+    g_nSelEnd = ResolvedRangeEnd(length);
+    m_pSource->AlignToBlock(g_nSelStart, &g_nSelEnd);  // a data length may end mid-frame
+    return kRunOk;
+}
+
+void FilterRun::BeginProgress()
+{
+    if (m_request.useStatusProgress)
+        ShellBeginProgress(g_nSelStart, g_nSelEnd);
+    else if (m_pShell)
+        m_pShell->OpenProgressDialog(m_pSource, g_nSelEnd - g_nSelStart);
+    m_progressBegun = true;
+}
+
+// False when the preview should have started and did not (the run then ends quietly).
+bool FilterRun::StartPreview()
+{
+    if (!OutputGoesToDevice()) return true;
+    const int state = Transport().GetState();
+    if (state == CWaveIO::kStatePlaying || state == CWaveIO::kStatePaused) return true;
+    m_playbackStarted = true;
+    return Transport().StartBlockPlayback(&m_format, g_nSelEnd - g_nSelStart, 0, &m_output) == 0;
+}
+
+std::optional<int> FilterRun::RunChain()
+{
+    IFilterChainRun& chain = *m_request.chain;
+    if (!chain.CreateBuffers(*m_pSource, m_output)) return kRunOk;
+    chain.SetChannelFlags(g_bLeftOnly, g_bRightOnly);
+    if (!chain.BeginFilters()) {
+        chain.DeleteBuffers();
+        return kRunOk;
+    }
+    chain.ProcessChain();
+    chain.EndFilters();
+    chain.DeleteBuffers();
+    return std::nullopt;
+}
+
+// nullopt: the blocks are done, go on to the finish; otherwise the run's result.
+std::optional<int> FilterRun::RunFilter()
+{
+    COvFilter* filter = m_request.filter;
+    if (!filter) {
+        Warn(kIdNoMemory);
+        return kRunNoFilter;
+    }
+    const ChainOwnedScope owned(*filter);
+    filter->SetRunning(true);
+    filter->SetChannelFlags(g_bLeftOnly, g_bRightOnly);
+    if (!filter->Begin(*m_pSource, m_output)) {
+        // The filter has told the user; End frees what a half-done Begin took.
+        filter->End(*m_pSource, m_output);
+        return m_fileOutput ? kRunWriteFailed : kRunOk;
+    }
+    const int history = std::max(filter->GetHistoryLength(), 0);
+    const int lookahead = std::max(filter->GetLookahead(), 0);
+    m_pSource->SetOverlapLength(history);
+    m_pSource->ClearBlock();
+    m_pSource->ResetWritePosition();  // nothing before the first block but zeros or priming
+    m_pSource->ResetReadPosition();
+    PrimeHistory(*filter, history);
+    m_output.ResetWritePosition();
+    const bool processed = ProcessBlocks(*filter, history, lookahead);
+    filter->End(*m_pSource, m_output);
+    if (!processed) return FailProcess();
+    return std::nullopt;
+}
+
+// The history of the first block: the samples before the range when there are enough of them
+// and the filter wants them, else zeros.
+void FilterRun::PrimeHistory(COvFilter& filter, int history)
+{
+    if (history <= 0 || g_nSelStart == 0) return;
+    if (filter.PrimeWithSilence()) {
+        m_pSource->ClearHistory(history);
+        return;
+    }
+    const uint64_t bytesBefore = uint64_t(history) * uint64_t(m_pSource->GetBytesPerSample());
+    if (g_nSelStart < bytesBefore) return;
+    if (m_pSource->StepBackOverlap()) m_pSource->Seek(g_nSelStart, 0);  // zeros, back at start
+}
+
+// False when Process failed; a Process that stopped on a stop request ends the run normally.
+bool FilterRun::ProcessBlocks(COvFilter& filter, int history, int lookahead)
+{
+    int32_t* historyCursor = nullptr;
+    int32_t* sourceCursor = nullptr;
+    while (m_pSource->ReadNextBlockWith(history, lookahead, historyCursor, sourceCursor) == 0) {
+        if (filter.Process(*m_pSource, m_output) == 0) return g_bAbort != 0;
+    }
+    return true;
+}
+
+int FilterRun::FailProcess()
+{
+    if (m_request.dialog) m_request.dialog->EnableEdits(true);
+    if (!m_fileOutput) return kRunOk;
+    Warn(kIdCannotWrite);
+    return kRunWriteFailed;
+}
+
+int FilterRun::Finish()
+{
+    if (m_fileOutput) {
+        const unsigned dataFlags = m_markDataSize ? riff::kDirty : 0;
+        if (m_output.FinishWrite(riff::kDirty, dataFlags) == kWaveOk) return kRunOk;
+        Warn(kIdCannotWrite);
+        return kRunWriteFailed;
+    }
+    const bool partialBlock = m_output.GetWritePointer() > m_output.GetBlockStart();
+    if (!g_bAbort && !m_analysis && partialBlock) Transport().SubmitBlock(&m_output, true);
+    return kRunOk;
+}
+
+// A preview lasts as long as the transport plays it (with loop preview: until the user stops).
+void FilterRun::WaitForPreview()
+{
+    const auto playing = [] { return Transport().IsPlayingOrRecording() && !g_bAbort; };
+    if (!OutputGoesToDevice() || !playing()) return;
+    QEventLoop wait;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+        if (!playing()) wait.quit();
+    });
+    poll.start(kPreviewPollMs);
+    wait.exec();
+}
+
+void FilterRun::CleanUp()
+{
+    CWaveIO& transport = Transport();
+    // A preview of this run that was paused still holds the output buffer: stop it too.
+    if (transport.IsPlayingOrRecording() || (m_playbackStarted && !transport.IsStopped()))
+        transport.Stop();
+    if (m_live) {
+        if (!m_pShell || !m_pShell->StopLiveRecording()) transport.StopCapture();
+        PumpMessages();
+    }
+    EndProgress();
+    if (m_pSource) m_pSource->Close();
+    m_output.Close();
+    transport.SetBuffer(nullptr);
+}
+
+void FilterRun::EndProgress()
+{
+    if (!m_progressBegun) return;
+    if (m_request.useStatusProgress)
+        ShellEndProgress();
+    else if (m_pShell)
+        m_pShell->CloseProgressDialog();
+}
+
+}  // namespace
+
+int CFilterBlockLoop::ProcessWithFilter(const FilterRunRequest& request)
+{
+    g_bAbort = 0;
+    g_bClipFlag = 0;
+    if (g_bRunActive) {
+        g_bAbort = 1;  // the running run stops at its next block
+        return kRunBusy;
+    }
+    g_bRunActive = 1;
+    FilterRun run(request, m_pShell);
+    const int result = run.Execute();
+    run.CleanUp();
+    g_bRunActive = 0;
+    return result;
+}

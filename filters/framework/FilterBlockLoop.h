@@ -1,0 +1,102 @@
+// filters/framework/FilterBlockLoop.h — the filter block loop: applies one filter to a range of a
+// source CWaveBuffer and sends the result into a destination WAV file or, without a destination,
+// to the sound device as a preview (through the transport, CWaveIO::Transport()). It owns the
+// run: claims g_bRunActive, checks the channel mode against the source, opens the output in the
+// right format, shows progress, primes the filter's history, drives Begin, Process per block and
+// End, finishes the file, waits for a preview to finish playing, and cleans up on every path.
+//
+// CMainFrame::ProcessWithFilter forwards to CFilterBlockLoop::ProcessWithFilter; the main frame
+// implements IBlockLoopShell, copies its "UseStatusProgress" setting into the request at every
+// run start, and owns the message boxes (platform/messages). Documents stay with the run
+// driver: the loop gets buffers and positions only.
+//
+// The run reads the program-wide state the run driver set: g_nSelStart and g_nSelEnd (the
+// range, bytes of the source's data; end 0 = to the end), g_nChannelMode,
+// g_bSelectiveFiltering, g_bLeftOnly, g_bRightOnly and the transport's live flag. It clears
+// g_bAbort and g_bClipFlag at the start. On return g_bRunActive is 0 again (whatever the path),
+// g_nSelStart and g_nSelEnd hold the range actually run (aligned, end resolved), and g_bAbort
+// still tells whether a stop was requested. A request made while a run is active does not nest:
+// it raises g_bAbort (the running run stops at its next block) and answers kRunBusy.
+//
+// GUI thread only; the block reader and the preview wait dispatch events, which is how the stop
+// button and a second Run reach the running loop.
+#pragma once
+#include <QString>
+
+#include <cstdint>
+
+class COvFilter;
+class CWaveBuffer;
+class IFilterDialogLink;
+
+// Result codes of CFilterBlockLoop::ProcessWithFilter.
+enum FilterRunResult : int {
+    kRunOk = 0,                   // also: overwrite declined, stop requested, preview not started
+    kRunDestinationShort = 1,     // selective filtering: destination missing or too short
+    kRunBusy = 2,                 // another run is active, or the range start cannot be reached
+    kRunNeedsMono = 4,            // a stereo source where a mono source is required
+    kRunNeedsStereo = 5,          // a mono source where a stereo source is required
+    kRunNoFilter = 6,             // the dialog has no filter
+    kRunBufferedWriteFailed = 7,  // the buffered write could not begin
+    kRunWriteFailed = 8,          // the filter or the file finish failed while writing a file
+    kRunSourceUnreadable = 9,     // the source cannot be reopened
+    kRunDestinationFailed = 10,   // the destination cannot be opened
+};
+
+// Filter type ids the loop treats specially.
+constexpr int kFilterTypeAveragedSpectrum = 9;  // analysis run: no output
+constexpr int kFilterTypeChangeSpeed = 21;      // output length differs from the range
+constexpr int kFilterTypeMarkSilence = 27;      // analysis run: no output
+constexpr int kFilterTypeMultiFilter = 28;      // runs its own chain (IFilterChainRun)
+
+// What the loop asks of the main frame besides the status bar (engine/ShellStatus.h).
+class IBlockLoopShell {
+public:
+    virtual ~IBlockLoopShell() = default;
+    // Opens the run's modeless progress window (CProgressDlg, g_pProgressDlg) over totalBytes of
+    // the source; the window follows g_nProcessPos and its Cancel raises g_bAbort.
+    virtual void OpenProgressDialog(CWaveBuffer* source, uint32_t totalBytes) = 0;
+    // Destroys the window opened above when it is still open.
+    virtual void CloseProgressDialog() = 0;
+    // A live run ends: the open record window stops its recording and answers true; false when
+    // no record window is open (the loop then stops the capture itself).
+    virtual bool StopLiveRecording() = 0;
+};
+
+// The multi-filter's chain (filter type 28 with the multi-filter window open). It builds its
+// stage buffers around the run's source and output and runs its own block loop over them.
+class IFilterChainRun {
+public:
+    virtual ~IFilterChainRun() = default;
+    virtual bool CreateBuffers(CWaveBuffer& source, CWaveBuffer& output) = 0;
+    virtual void SetChannelFlags(bool leftOnly, bool rightOnly) = 0;
+    virtual bool BeginFilters() = 0;
+    virtual void ProcessChain() = 0;
+    virtual void EndFilters() = 0;
+    virtual void DeleteBuffers() = 0;  // every buffer but the run's output
+};
+
+// One run's arguments.
+struct FilterRunRequest {
+    CWaveBuffer* source = nullptr;        // opened or reopenable; closed when the run ends
+    QString destination;                  // WAV file; empty for a preview or an analysis run
+    bool preview = false;                 // only suppresses the overwrite question
+    int filterType = 0;                   // filter type id
+    COvFilter* filter = nullptr;          // the dialog's filter; null gives kRunNoFilter
+    IFilterDialogLink* dialog = nullptr;  // its edits are enabled again after a failed Process
+    IFilterChainRun* chain = nullptr;     // type 28: the open multi-filter window's chain
+    bool useStatusProgress = false;       // status-bar progress instead of the progress window
+};
+
+class CFilterBlockLoop {
+public:
+    // shell: the main frame's services (not owned; null: no progress window, and a live run
+    // stops the capture itself).
+    explicit CFilterBlockLoop(IBlockLoopShell* shell = nullptr) : m_pShell(shell) {}
+
+    // Runs the request; FilterRunResult. Failures are reported to the user before returning.
+    int ProcessWithFilter(const FilterRunRequest& request);
+
+private:
+    IBlockLoopShell* m_pShell;
+};
