@@ -1,0 +1,20 @@
+// shell/AppDocumentShell.h — the application's answers to the audio document's questions
+// (document/DocumentShell.h): the fast-edit settings and the status progress from the
+// application object, the file dialogs as the default has them. The record window is not part
+// of the program yet, so it is never open.
+#pragma once
+#include "document/DocumentShell.h"
+
+class CWavorApp;
+
+class CAppDocumentShell final : public DefaultDocumentShell {
+public:
+    explicit CAppDocumentShell(CWavorApp& app) : m_app(app) {}
+
+    bool IsSingleFileMode() override;
+    bool IsAskSaveCutList() override;
+    bool IsStatusProgressActive() override;
+
+private:
+    CWavorApp& m_app;
+};

@@ -1,0 +1,17 @@
+// shell/CommandLine.h — the program's command line: the switches it recognises are taken out,
+// and what remains is the one path to open (its words joined by single blanks, so that a path
+// with blanks given without quotes still arrives whole).
+// Recognised switches: "-nologo", "--nologo" and "--no-splash" (no splash, no tip of the day).
+// After "--" every word belongs to the path. Anything else, a word starting with '-' included,
+// is part of the path.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+struct CommandLine {
+    bool showSplash = true;  // false after a splash-suppressing switch
+    QString path;            // empty when no file is named
+
+    // arguments: the words after the program's name.
+    static CommandLine Parse(const QStringList& arguments);
+};

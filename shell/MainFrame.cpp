@@ -1,0 +1,216 @@
+// shell/MainFrame.cpp — creation, messages, timers, closing, placement and document lookups.
+// Bars: MainFrameToolbars.cpp; status panes and progress: MainFrameStatus.cpp; dropped files
+// and the help menu's tip item: MainFrameDrop.cpp.
+#include "MainFrame.h"
+
+#include "MdiClient.h"
+#include "OvGlobals.h"
+
+#include "engine/RunGlobals.h"
+#include "engine/SoundIO.h"
+#include "engine/WaveIO.h"
+#include "engine/WindowPlacement.h"
+#include "platform/ui/UiChildFrame.h"
+#include "platform/ui/UiDocument.h"
+#include "platform/ui/WindowMessageIds.h"
+#include "platform/ui/WindowTimers.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+constexpr const char* kBarStateProfile = "ToolbarPosition";
+constexpr const char* kTuneLibraryFileName = "OvTuneDb.xml";
+// Show states of a stored placement.
+constexpr unsigned kShowNormal = 1;
+constexpr unsigned kShowMaximized = 3;
+
+// The text after the last path separator (either kind).
+QString FileNameOf(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return path.mid(cut + 1);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(const COvGlobals& globals, QWidget* parent)
+    : UiMainFrame(parent), m_globals(globals)
+{
+    // The MDI area behind the documents: a tiled bitmap by the colour setting.
+    m_backgroundBitmapId = m_globals.m_bDefaultColors ? kBackgroundDefaultColors : kBackgroundSkin;
+    m_wndMdiClient = std::make_unique<CMdiClient>(MdiArea());
+    m_wndMdiClient->SetBitmap(m_backgroundBitmapId);
+
+    WindowPlacement placement;
+    if (LoadWindowPlacement(placement)) ApplyWindowPlacement(placement);
+
+    CreateToolbars();
+    CreateStatusBar();
+    DockToolbars();
+    CreateMeterBarHost();
+    if (CanLoadBarState(kBarStateProfile)) LoadBarState(kBarStateProfile);
+
+    RegisterMessages();
+    RegisterStatusPanes();
+    RegisterCommands();
+    setAcceptDrops(true);
+
+    SetShellStatus(this);
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (GetShellStatus() == this) SetShellStatus(nullptr);
+    EndWaitCursor();
+}
+
+void CMainFrame::RegisterMessages()
+{
+    OnMessage(Wm::kTimer, [this](const WindowMessage& m) {
+        OnTimer(static_cast<unsigned>(m.wParam));
+        return qintptr(0);
+    });
+    // Multimedia wave device callbacks reach the device only while that device kind is used.
+    auto toDevice = [this](bool input) {
+        return [this, input](const WindowMessage& m) {
+            CSoundIO* device = CWaveIO::Transport().GetSoundDevice();
+            if (m_globals.m_nDriverTechnology != 0 || !device) return qintptr(0);
+            if (input)
+                device->OnInputDone(m.wParam, m.lParam);
+            else
+                device->OnOutputDone(m.wParam, m.lParam);
+            return qintptr(0);
+        };
+    };
+    OnMessage(Wm::kWaveInData, toDevice(true));
+    OnMessage(Wm::kWaveOutDone, toDevice(false));
+    OnMessage(Wm::kTimerRecordStart, [this](const WindowMessage& m) {
+        if (m_hooks.timerRecordStart) m_hooks.timerRecordStart(m.data.toString());
+        return qintptr(0);
+    });
+    OnMessage(Wm::kTimerRecordStop, [this](const WindowMessage& m) {
+        if (m_hooks.timerRecordStop) m_hooks.timerRecordStop(m.wParam != 0);
+        return qintptr(0);
+    });
+}
+
+void CMainFrame::RegisterCommands()
+{
+    OnCommand(kCmdStatusCancel, [] { g_bAbort = 1; });
+}
+
+void CMainFrame::OnTimer(unsigned timerId)
+{
+    if (timerId == kProgressTimerId) {
+        SetProgress(static_cast<int64_t>(g_nProcessPos));
+        if (g_bAbort) EndProgress();
+        return;
+    }
+    if (ActiveStatus().kind != ActiveViewStatus::Kind::Wave) return;
+    CWaveIO& transport = CWaveIO::Transport();
+    if (transport.IsStopped()) {
+        KillWindowTimer(this, kPlayCursorTimerId);
+        return;
+    }
+    if (timerId == kPlayCursorTimerId && m_hooks.drawPlayCursor) {
+        if (UiChildFrame* child = ActiveChildFrame())
+            m_hooks.drawPlayCursor(child->ActiveView(), transport.GetPosition());
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (g_bRunActive) {  // a filter run: only ask it to stop
+        g_bAbort = 1;
+        event->ignore();
+        return;
+    }
+    SaveBarState(kBarStateProfile);
+    if (!isMinimized()) SaveWindowPlacement(GetWindowPlacement());
+    UiMainFrame::closeEvent(event);
+}
+
+WindowPlacement CMainFrame::GetWindowPlacement() const
+{
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    WindowPlacement placement;
+    placement.showState = isMaximized() ? kShowMaximized : kShowNormal;
+    placement.minX = placement.minY = placement.maxX = placement.maxY = -1;
+    placement.normalLeft = normal.left();
+    placement.normalTop = normal.top();
+    placement.normalRight = normal.left() + normal.width();
+    placement.normalBottom = normal.top() + normal.height();
+    return placement;
+}
+
+void CMainFrame::ApplyWindowPlacement(const WindowPlacement& placement)
+{
+    const int width = placement.normalRight - placement.normalLeft;
+    const int height = placement.normalBottom - placement.normalTop;
+    if (width > 0 && height > 0)
+        setGeometry(placement.normalLeft, placement.normalTop, width, height);
+    // A stored minimised state opens normally: the program never starts hidden.
+    setWindowState(placement.showState == kShowMaximized ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+UiChildFrame* CMainFrame::GetNextMdiChild()
+{
+    const QList<QMdiSubWindow*> windows = MdiArea()->subWindowList();
+    qsizetype next = 0;
+    if (m_pNextChild) {
+        next = windows.indexOf(m_pNextChild.data());
+        next = next < 0 ? windows.size() : next + 1;
+    }
+    for (; next < windows.size(); ++next) {
+        if (auto* child = dynamic_cast<UiChildFrame*>(windows[next])) {
+            m_pNextChild = child;
+            return child;
+        }
+    }
+    m_pNextChild = nullptr;
+    return nullptr;
+}
+
+UiChildFrame* CMainFrame::FindChildByPath(const QString& path)
+{
+    ResetMdiChildCursor();
+    while (UiChildFrame* child = GetNextMdiChild()) {
+        const UiDocument* doc = child->ActiveDocument();
+        if (doc && doc->PathName().compare(path, Qt::CaseInsensitive) == 0) return child;
+    }
+    return nullptr;
+}
+
+bool CMainFrame::FindDocumentByPath(const QString& path, bool bringToTop)
+{
+    UiChildFrame* child = FindChildByPath(path);
+    if (child && bringToTop) MdiArea()->setActiveSubWindow(child);
+    return child != nullptr;
+}
+
+UiDocument* CMainFrame::FindTuneLibraryDoc()
+{
+    ResetMdiChildCursor();
+    while (UiChildFrame* child = GetNextMdiChild()) {
+        UiDocument* doc = child->ActiveDocument();
+        if (doc && FileNameOf(doc->PathName())
+                           .compare(QLatin1String(kTuneLibraryFileName), Qt::CaseInsensitive) == 0)
+            return doc;
+    }
+    return nullptr;
+}
+
+void CMainFrame::RefreshDocumentView(const QString& path)
+{
+    if (UiChildFrame* child = FindChildByPath(path); child && m_hooks.reloadActivePane)
+        m_hooks.reloadActivePane(child->ActiveView());
+}
+
+bool CMainFrame::IsDocumentSingleFileMode(const QString& path)
+{
+    UiChildFrame* child = FindChildByPath(path);
+    return child && m_hooks.isSingleFileMode && m_hooks.isSingleFileMode(child->ActiveView());
+}

@@ -1,0 +1,182 @@
+// shell/MainFrame.h — the program's MDI main window: six toolbars, the status bar with its five
+// information panes and embedded progress indicator, the dockable level-meter bar host and the
+// MDI area. It drives the run progress (timer 1218) and the play cursor (timer 1217), receives
+// the timed-recording and multimedia-device messages, accepts dropped files, remembers its
+// placement ("Settings"/"WindowPos") and toolbar layout ("ToolbarPosition") when it closes,
+// and offers document lookups to the rest of the program.
+//
+// It is the program's status and progress service: it installs itself as IShellStatus when
+// built and removes itself when destroyed, and it serves the filter block loop
+// (IBlockLoopShell). Windows of other libraries reach it through MainFrameHooks.
+// GUI thread only.
+#pragma once
+#include "MainFrameHooks.h"
+
+#include "engine/ShellStatus.h"
+#include "filters/framework/FilterBlockLoop.h"
+#include "platform/ui/UiMainFrame.h"
+
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class COvGlobals;
+class CMdiClient;
+class CStatusBarWithProgress;
+class QDockWidget;
+class QMenuBar;
+class QToolBar;
+class UiDocument;
+struct WindowPlacement;
+
+class CMainFrame : public UiMainFrame, public IShellStatus, public IBlockLoopShell {
+public:
+    static constexpr unsigned kPlayCursorTimerId = 1217;
+    static constexpr unsigned kProgressTimerId = 1218;
+    static constexpr int kProgressTimerMs = 1000;
+    static constexpr unsigned kCmdStatusCancel = 17235;  // the status bar's Cancel button
+    static constexpr int kProgressWidthPx = 100;
+    // Background bitmaps of the MDI area: default colours / the program's skin.
+    static constexpr int kBackgroundDefaultColors = 215;
+    static constexpr int kBackgroundSkin = 680;
+    static constexpr unsigned kCmdTipOfTheDay = 169;
+    static constexpr unsigned kCmdTuneLibraryMenu = 33109;  // first item of the library's menus
+
+    // Builds the whole frame (the creation steps: placement, bars, docking, saved bar layout).
+    explicit CMainFrame(const COvGlobals& globals, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    void SetHooks(MainFrameHooks hooks) { m_hooks = std::move(hooks); }
+    const MainFrameHooks& Hooks() const { return m_hooks; }
+
+    // Bars.
+    CStatusBarWithProgress* StatusBar() const { return m_wndStatusBar; }
+    QToolBar* Toolbar(unsigned barId) const;
+    QDockWidget* MeterBarHost() const { return m_wndVuMeter; }
+    // Puts the level-meter bar into its host and prepares its controls when it offers them
+    // (IMeterBarControls, shell/MeterBarSetup.h). The host owns it.
+    void InstallMeterBar(QWidget* bar);
+    // The control bar with that id (toolbars, level meter, status bar), or null.
+    QWidget* FindControlBar(unsigned barId) const;
+    // The MDI background bitmap chosen at creation (215 or 680) and the tiler that paints it.
+    int BackgroundBitmapId() const { return m_backgroundBitmapId; }
+    CMdiClient* MdiClient() const { return m_wndMdiClient.get(); }
+
+    // Docks `bar` on the side of `reference`, in its row, right after it.
+    void DockBarBeside(QToolBar* bar, QToolBar* reference);
+    // True when the layout saved under `profile` names only bars this frame has.
+    bool CanLoadBarState(const QString& profile) const;
+    bool LoadBarState(const QString& profile);
+    void SaveBarState(const QString& profile) const;
+
+    // Placement of the frame in screen pixels, and its application (maximised or normal).
+    WindowPlacement GetWindowPlacement() const;
+    void ApplyWindowPlacement(const WindowPlacement& placement);
+
+    // Status and progress (the main frame's side of the facility).
+    void SetStatusText(const QString& text) override;
+    void SetStatusTextId(int stringId) override;
+    void BeginProgress(int64_t begin, int64_t end, bool withTimer);
+    void SetProgress(int64_t position);
+    void EndProgress() override;
+    void UpdateProgressText();
+    bool IsProgressActive() const { return m_bProgressActive; }
+    // The percentage UpdateProgressText shows: (position - begin) x 100 / (end - begin),
+    // truncated toward zero; 0 for an empty range.
+    static int ProgressPercent(int64_t begin, int64_t end, int64_t position);
+
+    // IShellStatus (the rest)
+    void BeginStatusProgress(int64_t start, int64_t end) override;
+    void SetStatusProgress(int64_t position) override;
+    void EndStatusProgress() override;
+    int SetProgressDlgPos(int64_t position) override;
+    void BeginProgress(int64_t start, int64_t end) override;
+
+    // IBlockLoopShell
+    void OpenProgressDialog(CWaveBuffer* source, uint32_t totalBytes) override;
+    void CloseProgressDialog() override;
+    bool StopLiveRecording() override;
+    // The filter block loop on this frame; the "UseStatusProgress" setting is copied into the
+    // request at every run.
+    int ProcessWithFilter(FilterRunRequest request);
+
+    // Timer by id (Wm::kTimer reaches here).
+    void OnTimer(unsigned timerId);
+
+    // Document lookups over the MDI children (paths compared ignoring case).
+    UiChildFrame* GetNextMdiChild();
+    void ResetMdiChildCursor() { m_pNextChild = nullptr; }
+    bool FindDocumentByPath(const QString& path, bool bringToTop);
+    UiDocument* FindTuneLibraryDoc();
+    void RefreshDocumentView(const QString& path);
+    bool IsDocumentSingleFileMode(const QString& path);
+
+    // Dropped files, in order; framePoint in frame client coordinates.
+    void OnDropFiles(const QStringList& paths, QPoint framePoint);
+    // Gives the menu bar its "Ti&p of the Day..." item under "&Help" (once per menu bar).
+    void OnInitMenu(QMenuBar* menuBar);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Creation steps.
+    void CreateToolbars();
+    void CreateStatusBar();
+    void DockToolbars();
+    void CreateMeterBarHost();
+    // Docks the bar in a new row of the area (the framework's dock without a rectangle).
+    void DockInNewRow(QToolBar* bar, Qt::ToolBarArea area);
+    void ApplyDockRows(Qt::ToolBarArea area);
+    // Registration of handlers.
+    void RegisterMessages();
+    void RegisterStatusPanes();
+    void RegisterCommands();
+
+    // Status panes.
+    ActiveViewStatus ActiveStatus() const;
+    void OnUpdateChannels(CmdUI& ui);
+    void OnUpdateSampleRate(CmdUI& ui);
+    void OnUpdateBits(CmdUI& ui);
+    void OnUpdateTime(CmdUI& ui);
+    void OnUpdateDiskFree(CmdUI& ui);
+
+    // Wait cursor of a status progress (kept balanced).
+    void ShowWaitCursor();
+    void EndWaitCursor();
+
+    // The child whose active document has the path, or null.
+    UiChildFrame* FindChildByPath(const QString& path);
+    bool OpenDroppedFile(const QString& path);
+    bool ConvertDroppedFile(const QString& path, QString& wavePath);
+
+    const COvGlobals& m_globals;
+    MainFrameHooks m_hooks;
+
+    QPointer<QMdiSubWindow> m_pNextChild;
+    int64_t m_nProgressBegin = 0;
+    int64_t m_nProgressEnd = 0;
+    int64_t m_nProgressPos = 0;
+    CStatusBarWithProgress* m_wndStatusBar = nullptr;
+    QToolBar* m_wndFileBar = nullptr;
+    QToolBar* m_wndFilterBar = nullptr;
+    QToolBar* m_wndEffectsBar = nullptr;
+    QToolBar* m_wndPlayBar = nullptr;
+    QToolBar* m_wndChannelBar = nullptr;
+    QToolBar* m_wndForensicsBar = nullptr;
+    QDockWidget* m_wndVuMeter = nullptr;
+    bool m_bProgressActive = false;
+    std::unique_ptr<CMdiClient> m_wndMdiClient;
+    int m_backgroundBitmapId = kBackgroundSkin;
+
+    bool m_waitCursorShown = false;
+    QPointer<QMenu> m_tipMenu;  // the help popup for menu bars that have none
+    // Toolbar rows per dock area, in order, as the docking steps built them.
+    std::map<Qt::ToolBarArea, std::vector<std::vector<QToolBar*>>> m_dockRows;
+};

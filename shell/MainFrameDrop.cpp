@@ -1,0 +1,136 @@
+// shell/MainFrameDrop.cpp — files dropped on the main window, and the tip-of-the-day item that
+// every menu bar but the tune library's gets under "&Help".
+#include "MainFrame.h"
+
+#include "engine/TempNames.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+#include "platform/ui/UiApp.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
+#include <optional>
+
+namespace {
+
+constexpr int kReadyTextId = 203;
+constexpr int kHelpMenuTextId = 175;  // "&Help"
+constexpr int kTipItemTextId = 170;   // "Ti&p of the Day..."
+
+struct ConversionRule {
+    DropConversion kind;
+    int statusTextId;  // shown while converting
+    int errorTextId;   // shown when the conversion fails
+};
+
+// clang-format off
+std::optional<ConversionRule> ConversionFor(const QString& path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == u"mp3")                  return ConversionRule{DropConversion::Mp3, 218, 32916};
+    if (ext == u"aif" || ext == u"aiff") return ConversionRule{DropConversion::Aiff, 369, 32915};
+    if (ext == u"wma")                  return ConversionRule{DropConversion::Wma, 290, 375};
+    return std::nullopt;
+}
+// clang-format on
+
+// MP3 and AIFF converters fail with a negative result, the WMA converter with any nonzero one.
+bool ConversionFailed(DropConversion kind, int result)
+{
+    return kind == DropConversion::Wma ? result != 0 : result < 0;
+}
+
+// The wave beside the dropped file; a different free name when that wave exists already, so
+// that a conversion never overwrites a recording.
+QString WaveNameFor(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString wave = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".wav");
+    return QFileInfo::exists(wave) ? MakeUniqueFileName(wave, 1) : wave;
+}
+
+}  // namespace
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    event->acceptProposedAction();
+    OnDropFiles(paths, event->position().toPoint());
+}
+
+void CMainFrame::OnDropFiles(const QStringList& paths, QPoint framePoint)
+{
+    for (const QString& path : paths) {
+        if (m_hooks.dropOnBurner && m_hooks.dropOnBurner(path, framePoint)) continue;
+        QString openPath = path;
+        if (!ConvertDroppedFile(path, openPath)) return;  // reported; the rest is not processed
+        OpenDroppedFile(openPath);
+    }
+}
+
+bool CMainFrame::ConvertDroppedFile(const QString& path, QString& wavePath)
+{
+    const std::optional<ConversionRule> rule = ConversionFor(path);
+    if (!rule) return true;  // opened as it is
+    wavePath = WaveNameFor(path);
+    SetStatusTextId(rule->statusTextId);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int result = m_hooks.convert ? m_hooks.convert(rule->kind, path, wavePath) : -1;
+    QApplication::restoreOverrideCursor();
+    SetStatusTextId(kReadyTextId);
+    if (wavePath.isEmpty() || ConversionFailed(rule->kind, result)) {
+        ShowMessageId(rule->errorTextId, Msg::Ok | Msg::IconError);
+        return false;
+    }
+    return true;
+}
+
+bool CMainFrame::OpenDroppedFile(const QString& path)
+{
+    UiApp* app = UiApp::Instance();
+    return app && app->OpenDocumentFile(path) != nullptr;
+}
+
+void CMainFrame::OnInitMenu(QMenuBar* menuBar)
+{
+    if (!menuBar) return;
+    const QList<QAction*> topItems = menuBar->actions();
+    if (!topItems.isEmpty() && topItems.first()->menu()) {
+        const QList<QAction*> firstItems = topItems.first()->menu()->actions();
+        if (!firstItems.isEmpty() && CommandIdOf(firstItems.first()) == kCmdTuneLibraryMenu)
+            return;  // the tune library's menu bar gets no tip item
+    }
+    const QString helpText = LoadStringId(kHelpMenuTextId);
+    const QString tipText = LoadStringId(kTipItemTextId);
+    QAction* tipItem = CommandAction(kCmdTipOfTheDay, tipText);
+    for (QAction* item : topItems) {
+        QMenu* popup = item->menu();
+        if (!popup || item->text() != helpText) continue;
+        const QList<QAction*> helpItems = popup->actions();
+        if (helpItems.isEmpty() || helpItems.first()->text() != tipText) {
+            QAction* first = helpItems.isEmpty() ? nullptr : helpItems.first();
+            popup->insertAction(first, tipItem);
+            popup->insertSeparator(first);
+        }
+        return;
+    }
+    if (!m_tipMenu) {  // made once, for every menu bar without a help menu
+        m_tipMenu = new QMenu(helpText, this);
+        m_tipMenu->addAction(tipItem);
+    }
+    menuBar->addMenu(m_tipMenu);
+    menuBar->update();
+}

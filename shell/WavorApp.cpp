@@ -1,0 +1,176 @@
+// shell/WavorApp.cpp — the application object's life: start-up in the program's order, the
+// recent-file rule, Exit and shut-down.
+#include "WavorApp.h"
+
+#include "AppDocumentShell.h"
+#include "CommandLine.h"
+#include "DesktopEntry.h"
+#include "MainFrame.h"
+#include "Splash.h"
+#include "engine/WaveIO.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/profile/Profile.h"
+#include "platform/ui/WindowMessage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+CWavorApp* theApp = nullptr;
+QString g_strClipboardFile;
+const unsigned g_uHeaderReorderMsg =
+    RegisterMessageName(QStringLiteral("{8548F4AE-4A04-4c1e-9D0C-51CAEBEEA587}"));
+int g_nNudge = 100;
+int g_bSyncHScroll = 1;
+
+namespace {
+
+// Commands of the main frame that start-up runs to reopen what the user left open.
+constexpr unsigned kCmdTimeDisplay = 32906;
+constexpr unsigned kCmdHistoryWindow = 32958;
+constexpr unsigned kCmdVolumeControl = 32933;
+constexpr unsigned kCmdOpenTuneLibrary = 32856;
+
+constexpr int kRecentFileCount = 4;
+constexpr int kTempFolderMissing = 32922;
+
+bool WasLeftOpen(const char* section)
+{
+    return GetProfileInt(QLatin1String(section), QStringLiteral("LastState"), 0) != 0;
+}
+
+}  // namespace
+
+CWavorApp::CWavorApp()
+{
+    theApp = this;
+    OnCommand(kCmdAppExit, [this] { OnExit(); });
+}
+
+CWavorApp::~CWavorApp()
+{
+    CloseProgressDlg();
+    CloseAllDocuments();
+    delete MainFrame();
+    // Documents and frames closed above go at the next turn of the event loop; there is none.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ReleaseSoundDevice();
+    if (m_documentShell) SetDocumentShell(nullptr);
+    if (theApp == this) theApp = nullptr;
+}
+
+bool CWavorApp::InitInstance(const StartOptions& options)
+{
+    const CommandLine commandLine = CommandLine::Parse(options.arguments);
+    m_bCommandLineSplash = commandLine.showSplash;
+    CSplashWnd::EnableSplash(commandLine.showSplash);
+    m_Globals.m_nShowSplash =
+        GetProfileInt(kSectionWavor, QStringLiteral("ShowSplash"), m_Globals.m_nShowSplash);
+    if (m_Globals.m_nShowSplash != 0) CSplashWnd::ShowSplashScreen();
+
+    LoadStdProfileSettings(kRecentFileCount);
+    m_Globals.Load();
+    LoadSettings();
+    m_documentShell = std::make_unique<CAppDocumentShell>(*this);
+    SetDocumentShell(m_documentShell.get());
+    RegisterTemplates();
+    if (!CreateMainFrame()) return false;
+
+    if (options.writeDesktopEntry)
+        WriteDesktopEntry(options.applicationsFolder, QCoreApplication::applicationFilePath(),
+                          TemplateMimeTypes(Templates()));
+    MainFrame()->show();
+    CreateAudioDevice();
+    CWaveIO::Transport().SetMainWindow(MainFrame());
+
+    if (!commandLine.path.isEmpty()) OpenDocumentFile(commandLine.path);
+    WarnWhenTempFolderMissing();
+    ReopenToolWindows();
+    if (m_Globals.m_bViewPlaylist) RouteToMainFrame(kCmdOpenTuneLibrary);
+    ReopenLastEdited();
+    ShowTipAtStartup();
+    return true;
+}
+
+bool CWavorApp::CreateMainFrame()
+{
+    auto* frame = new CMainFrame(m_Globals);
+    InstallMainFrameHooks(*frame);
+    SetMainFrame(frame);
+    return true;
+}
+
+CMainFrame* CWavorApp::GetMainFrame() const
+{
+    return static_cast<CMainFrame*>(MainFrame());
+}
+
+void CWavorApp::WarnWhenTempFolderMissing()
+{
+    if (!QFileInfo(g_strTempPath).isDir()) ShowMessageId(kTempFolderMissing, Msg::Ok);
+}
+
+void CWavorApp::RouteToMainFrame(unsigned commandId)
+{
+    if (UiMainFrame* frame = MainFrame()) RouteCommand(*frame, commandId);
+}
+
+void CWavorApp::ReopenToolWindows()
+{
+    if (WasLeftOpen("DispWindow")) RouteToMainFrame(kCmdTimeDisplay);
+    if (WasLeftOpen("HistoryDlg")) RouteToMainFrame(kCmdHistoryWindow);
+    if (WasLeftOpen("OutputVolumeCtls")) RouteToMainFrame(kCmdVolumeControl);
+}
+
+void CWavorApp::ReopenLastEdited()
+{
+    if (!m_Globals.m_bOpenLastEdited || RecentFiles().Count() == 0) return;
+    const QString path = RecentFiles().At(0);
+    const QFileInfo file(path);
+    if (file.isFile() && file.isReadable() && file.isWritable()) OpenDocumentFile(path);
+}
+
+void CWavorApp::ShowTipAtStartup()
+{
+    // The tip of the day joins here (only when m_bCommandLineSplash allows it); the program has
+    // no tip dialog yet.
+}
+
+int CWavorApp::ExitInstance()
+{
+    SaveDeviceSettings();
+    m_Globals.Save();
+    ReleaseSoundDevice();
+    return 0;
+}
+
+void CWavorApp::OnExit()
+{
+    if (CWaveIO::Transport().IsPlayingOrRecording()) StopTransport();
+    if (!g_strClipboardFile.isEmpty()) QFile::remove(g_strClipboardFile);
+    if (UiMainFrame* frame = MainFrame()) frame->close();
+}
+
+void CWavorApp::AddToRecentFileList(const QString& path)
+{
+    if (path.contains(QLatin1String("OvTuneDb.xml"), Qt::CaseSensitive)) return;
+    UiApp::AddToRecentFileList(path);
+}
+
+void CWavorApp::SetSingleFileMode(bool on)
+{
+    m_Globals.m_bSingleFileMode = on;
+    m_Globals.m_bCutListMode = on;
+}
+
+void CWavorApp::SetVuScale(int scale)
+{
+    m_Globals.m_nVuScale = scale;
+}
+
+void CWavorApp::SetPresetFolder(const QString& folder)
+{
+    WriteProfileString(kSectionWavor, kValuePresetPath, folder);
+    m_Globals.m_strPresetPath = folder;
+}

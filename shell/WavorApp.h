@@ -1,0 +1,123 @@
+// shell/WavorApp.h — CWavorApp, the program's one application object: it owns the settings
+// object, the current sound device and the application progress dialog, runs the start-up
+// sequence (settings, document templates, main frame, sound device, the file to open, the tool
+// windows left open) and the shut-down (device settings and settings written, device deleted).
+// Its progress and status calls forward to the main frame's status service (engine/ShellStatus.h)
+// and to a CProgress2Dlg. Everything here runs on the GUI thread.
+//
+// `theApp` points at the application object alive now: main builds one after the QApplication,
+// a test builds its own; null when none exists.
+#pragma once
+#include "OvGlobals.h"
+#include "engine/SoundIO.h"
+#include "platform/ui/UiApp.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class CAppDocumentShell;
+class CMainFrame;
+class CProgress2Dlg;
+class CSplashWnd;
+
+// Command id of "E&xit".
+inline constexpr unsigned kCmdAppExit = 57665;
+
+class CWavorApp : public UiApp {
+public:
+    // What the start-up takes from outside the settings.
+    struct StartOptions {
+        QStringList arguments;       // the command line after the program name
+        QString applicationsFolder;  // where the desktop entry goes; empty = the user's own
+        bool writeDesktopEntry = true;
+    };
+
+    CWavorApp();
+    ~CWavorApp() override;  // deletes the sound device and the progress dialog when left open
+
+    // Start-up as a whole; false when the main frame cannot be made (the program then ends).
+    bool InitInstance(const StartOptions& options);
+    // Shut-down after the main window has closed: device settings, settings, device deleted.
+    // Returns the program's exit code (0).
+    int ExitInstance();
+    // "E&xit": stops the transport when it plays or records, deletes the clipboard temp file,
+    // then closes the main window (its close handling and the documents' questions follow).
+    void OnExit();
+
+    // Reads the settings this object loads itself (after COvGlobals::Load, into m_Globals).
+    void LoadSettings();
+    // Writes Wavor / "PreRollBuffs", "DriverTechnology", then the device ids of that driver.
+    void SaveDeviceSettings();
+    // Replaces the sound device by one made from the current device settings and hands it to
+    // the transport. Callers fetch GetSoundIO() anew afterwards.
+    void CreateAudioDevice();
+    CSoundIO* GetSoundIO() const { return m_pSoundIO.get(); }
+
+    // Keeps the tune database file ("OvTuneDb.xml", case-sensitive) out of the list.
+    void AddToRecentFileList(const QString& path) override;
+
+    // Settings accessors.
+    int GetAutoSaveDefault() const { return m_Globals.m_nAutoSaveDefault; }
+    void SetAutoSaveDefault(int value) { m_Globals.m_nAutoSaveDefault = value; }
+    bool IsSingleFileMode() const { return m_Globals.m_bSingleFileMode; }
+    void SetSingleFileMode(bool on);  // sets the cut-list mode with it
+    // Stores the level meter scale; the meter bar, once it exists, reads it when it repaints.
+    void SetVuScale(int scale);
+    QString GetPresetFolder() const { return m_Globals.m_strPresetPath; }
+    void SetPresetFolder(const QString& folder);  // writes Wavor / "PresetPath" at once
+
+    // Progress and status: forwarded to the main frame's status service.
+    void SetStatusText(const QString& text);
+    void SetStatusTextId(int stringId);
+    void BeginStatusProgress(long long begin, long long end);
+    void SetStatusProgress(long long position);
+    void EndStatusProgress();
+    bool IsStatusProgressActive() const;
+    // The application progress dialog (one at a time, owned by the main window).
+    void OpenProgressDlg(int begin, int end);
+    void SetProgressDlgText(const QString& text);
+    int SetProgressDlgPos(int position);
+    void CloseProgressDlg();
+    void EnableProgressCancel(bool enable);
+    void SetProgressCloseCaption();
+
+    // The tip of the day at start-up (only when the command line allows the splash).
+    void ShowTipAtStartup();
+
+    CMainFrame* GetMainFrame() const;
+    // The splash flag the command line gave (false after a splash-suppressing switch).
+    bool CommandLineShowsSplash() const { return m_bCommandLineSplash; }
+
+    COvGlobals m_Globals;
+    std::unique_ptr<CSoundIO> m_pSoundIO;    // the current device; null until CreateAudioDevice
+    QPointer<CProgress2Dlg> m_pProgressDlg;  // the open progress dialog or null
+    bool m_bStatusProgressActive = false;    // between Begin- and EndStatusProgress
+
+private:
+    void RegisterTemplates();
+    bool CreateMainFrame();
+    void InstallMainFrameHooks(CMainFrame& frame);
+    void ReopenToolWindows();
+    void ReopenLastEdited();
+    void WarnWhenTempFolderMissing();
+    void RouteToMainFrame(unsigned commandId);
+    void ReleaseSoundDevice();
+    // Ends a running playback (Stop) or capture (StopCapture, which closes the take file).
+    static void StopTransport();
+
+    bool m_bCommandLineSplash = true;
+    std::unique_ptr<CAppDocumentShell> m_documentShell;  // installed while this app exists
+};
+
+extern CWavorApp* theApp;
+
+// The temp wave holding the last audio Copy; empty at start. Exit deletes the file.
+extern QString g_strClipboardFile;
+// Window message number registered for the extended list header's reorder notice.
+extern const unsigned g_uHeaderReorderMsg;
+// Nudge step (Wavor / "Nudge", default 100) and pane scroll synchronisation (Wavor /
+// "SyncHScroll", default 1), held outside the settings object.
+extern int g_nNudge;
+extern int g_bSyncHScroll;

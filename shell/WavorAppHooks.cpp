@@ -1,0 +1,63 @@
+// shell/WavorAppHooks.cpp — what the main frame asks of the audio windows (MainFrameHooks),
+// answered from the wave view and its document. Hooks of windows the program does not have yet
+// stay empty, which the frame reads as "no such window".
+#include "WavorApp.h"
+
+#include "MainFrame.h"
+#include "document/WavorDoc.h"
+#include "document/WavorView.h"
+#include "platform/ui/UiChildFrame.h"
+
+#include <algorithm>
+
+namespace {
+
+CWavorView* WaveViewOf(UiView* view)
+{
+    return dynamic_cast<CWavorView*>(view);
+}
+
+// The resolution text of a pane's wave: "%dbit FP" for IEEE float, else "%d Bits".
+QString BitsText(const CWaveBuffer& buffer)
+{
+    const int bits = buffer.GetBitsPerSample();
+    return buffer.GetFormatTag() == kWaveFormatFloat ? QStringLiteral("%1bit FP").arg(bits)
+                                                     : QStringLiteral("%1 Bits").arg(bits);
+}
+
+ActiveViewStatus WaveStatus(const CWavorView& view)
+{
+    ActiveViewStatus status;
+    status.kind = ActiveViewStatus::Kind::Wave;
+    const CWavorDoc* document = view.GetDocument();
+    if (!document) return status;
+    const CWaveBuffer& pane = view.IsSourcePaneActive() ? document->m_source : document->m_dest;
+    status.channels = pane.GetChannels();
+    status.sampleRate = pane.GetSampleRate();
+    status.bitsText = BitsText(pane);
+    // The selection length in frames (the pane's time formats come with the waveform pane).
+    const CWavorView::PaneState state = view.ActivePaneState();
+    const int frameBytes = std::max(1, pane.GetBlockAlign());
+    status.selectionLengthText =
+        QString::number((state.selEnd - std::min(state.selStart, state.selEnd)) / frameBytes);
+    return status;
+}
+
+}  // namespace
+
+void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
+{
+    MainFrameHooks hooks;
+    hooks.viewStatus = [](UiChildFrame* child) {
+        ActiveViewStatus status;
+        if (!child) return status;
+        if (const CWavorView* view = WaveViewOf(child->ActiveView())) return WaveStatus(*view);
+        status.kind = ActiveViewStatus::Kind::Other;
+        return status;
+    };
+    hooks.isSingleFileMode = [](UiView* view) {
+        const CWavorView* wave = WaveViewOf(view);
+        return wave && wave->IsSingleFileMode();
+    };
+    frame.SetHooks(std::move(hooks));
+}

@@ -1,0 +1,360 @@
+// tests/shell/WavorAppTest.cpp — the application object: start-up under the offscreen platform
+// from settings pre-states (windows made, files opened, the recent-file rule), the settings as
+// one round trip, the device settings and device replacement, Exit and the recent-file filter.
+#include "shell/MainFrame.h"
+#include "shell/Splash.h"
+#include "shell/WavorApp.h"
+
+#include "document/WavorDoc.h"
+#include "engine/ShellServices.h"
+#include "engine/WaveIO.h"
+#include "platform/profile/Profile.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/RecentFileList.h"
+#include "platform/ui/UiChildFrame.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WavBuilder.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+
+namespace {
+
+QString WriteWave(const QString& name)
+{
+    const QString path = TestFolder() + '/' + name;
+    EXPECT_TRUE(WavBuilder()
+                    .Format(1, 2, 44100, 16)
+                    .Samples(std::vector<int32_t>(4000, 100), 2)
+                    .WriteTo(path));
+    return path;
+}
+
+// A started application with its desktop entry kept inside the test folder.
+class WavorAppStart : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_tempFolder = TestFolder() + "/temp";
+        QDir().mkpath(m_tempFolder);
+        WriteProfileString(kSectionWavor, "TempPath", m_tempFolder);
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        CSplashWnd::HideSplashScreen();
+        CSplashWnd::EnableSplash(true);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    bool Start(const QStringList& arguments = {})
+    {
+        m_app = std::make_unique<CWavorApp>();
+        CWavorApp::StartOptions options;
+        options.arguments = arguments;
+        options.applicationsFolder = TestFolder() + "/applications";
+        return m_app->InitInstance(options);
+    }
+    QStringList OpenPaths() const
+    {
+        QStringList paths;
+        for (UiDocument* document : m_app->Documents()) paths.append(document->PathName());
+        return paths;
+    }
+
+    QString m_tempFolder;
+    std::unique_ptr<CWavorApp> m_app;
+};
+
+}  // namespace
+
+TEST_F(WavorAppStart, AFirstStartMakesTheWindowsAndOpensNothing)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(theApp, m_app.get());
+    ASSERT_NE(m_app->GetMainFrame(), nullptr);
+    EXPECT_TRUE(m_app->GetMainFrame()->isVisible());
+    EXPECT_NE(g_pSplashWnd, nullptr);  // ShowSplash defaults to 1
+    EXPECT_TRUE(OpenPaths().isEmpty());
+    EXPECT_TRUE(TestMessages().Texts().empty());
+    // The thread-driven device on the default ALSA devices, handed to the transport.
+    ASSERT_NE(m_app->GetSoundIO(), nullptr);
+    EXPECT_EQ(CWaveIO::Transport().GetSoundDevice(), m_app->GetSoundIO());
+    EXPECT_EQ(m_app->m_Globals.m_nDriverTechnology, 1);
+    EXPECT_EQ(m_app->m_Globals.m_guidDevOut, COvGlobals::DeviceGuid{});
+}
+
+TEST_F(WavorAppStart, RegistersTheThreeTemplatesInTheirOrder)
+{
+    ASSERT_TRUE(Start());
+    const std::vector<DocTemplate*> templates = m_app->Templates();
+    ASSERT_EQ(templates.size(), 3u);
+    EXPECT_EQ(templates[0]->ResourceId(), 22);
+    EXPECT_EQ(templates[0]->Strings().filterName, "Video Files (*.avi;*.asf;*.mpg;*.mpeg)");
+    EXPECT_EQ(templates[1]->ResourceId(), 26);
+    EXPECT_EQ(templates[1]->Strings().windowTitle, "\"");
+    EXPECT_EQ(templates[1]->Strings().fileTypeName, "Wavor Music Library\"");
+    EXPECT_EQ(templates[2]->ResourceId(), 3);
+    EXPECT_EQ(templates[2]->Strings().docName, "Wavor");
+    EXPECT_EQ(templates[2]->Extensions(), (QStringList{"wav", "mp3", "wma"}));
+}
+
+TEST_F(WavorAppStart, StartsFromEachSettingsPreState)
+{
+    const QString wave = WriteWave("take.wav");
+    const QString readOnly = WriteWave("locked.wav");
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadUser);
+    const bool root = QFileInfo(readOnly).isWritable();  // root writes read-only files
+
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int showSplash;      // -1: not stored
+        int openLastEdited;  // -1: not stored
+        QString recentFirst;
+        bool splashShown;
+        QStringList opened;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"command-line file",           {wave},            -1, -1, "",  true,  {wave}},
+        {"nologo and a file",           {"-nologo", wave}, -1, -1, "",  false, {wave}},
+        {"ShowSplash off",              {},                 0, -1, "",  false, {}},
+        {"last edited reopened",        {},                -1,  1, wave, true, {wave}},
+        {"last edited not asked for",   {},                -1,  0, wave, true, {}},
+        {"last edited gone",            {},                -1,  1, TestFolder() + "/gone.wav", true, {}},
+        {"command line and last edited are one file", {wave}, -1, 1, wave, true, {wave}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteProfileSection(kSectionWavor);
+        DeleteProfileSection("Recent File List");
+        WriteProfileString(kSectionWavor, "TempPath", m_tempFolder);
+        if (c.showSplash >= 0) WriteProfileInt(kSectionWavor, "ShowSplash", c.showSplash);
+        if (c.openLastEdited >= 0)
+            WriteProfileInt(kSectionWavor, "OpenLastEdited", c.openLastEdited);
+        if (!c.recentFirst.isEmpty())
+            WriteProfileString("Recent File List", "File1", c.recentFirst);
+
+        ASSERT_TRUE(Start(c.arguments));
+        EXPECT_EQ(g_pSplashWnd != nullptr, c.splashShown);
+        EXPECT_EQ(OpenPaths(), c.opened);
+        for (UiChildFrame* frame : m_app->GetMainFrame()->ChildFrames())
+            EXPECT_TRUE(frame->isMaximized());
+        TearDown();
+    }
+
+    if (!root) {
+        SCOPED_TRACE("last edited read-only");
+        WriteProfileInt(kSectionWavor, "OpenLastEdited", 1);
+        WriteProfileString("Recent File List", "File1", readOnly);
+        ASSERT_TRUE(Start());
+        EXPECT_TRUE(OpenPaths().isEmpty());
+    }
+}
+
+TEST_F(WavorAppStart, VideoAndTuneLibraryFilesSayTheirKindIsNotAvailableYet)
+{
+    ASSERT_TRUE(Start());
+    for (const char* name : {"clip.avi", "OvTuneDb.xml"}) {
+        SCOPED_TRACE(name);
+        const QString path = TestFolder() + '/' + name;
+        QFile(path).open(QIODevice::WriteOnly);
+        TestMessages().Clear();
+        EXPECT_EQ(m_app->OpenDocumentFile(path), nullptr);
+        ASSERT_EQ(TestMessages().Texts().size(), 1u);
+        EXPECT_TRUE(TestMessages().Texts().front().contains("not available yet"));
+        EXPECT_TRUE(OpenPaths().isEmpty());
+    }
+}
+
+TEST_F(WavorAppStart, AMissingTempFolderIsReportedAndStartUpGoesOn)
+{
+    WriteProfileString(kSectionWavor, "TempPath", TestFolder() + "/no such folder");
+    const QString wave = WriteWave("take.wav");
+    ASSERT_TRUE(Start({wave}));
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts().front().contains("temporary files does not exist"));
+    EXPECT_EQ(OpenPaths(), QStringList{wave});
+}
+
+TEST_F(WavorAppStart, WritesItsDesktopEntryWithTheTemplatesMimeTypes)
+{
+    ASSERT_TRUE(Start());
+    QFile entry(TestFolder() + "/applications/Wavor32.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    const QString types = text.section("MimeType=", 1).section('\n', 0, 0);
+    EXPECT_TRUE(types.startsWith("video/x-msvideo;"));
+    EXPECT_TRUE(types.contains("audio/mpeg;"));
+    EXPECT_TRUE(types.contains("application/xml;"));
+}
+
+TEST_F(WavorAppStart, ShutDownWritesTheSettingsAndReleasesTheDevice)
+{
+    ASSERT_TRUE(Start());
+    m_app->m_Globals.m_nPreRollBuffs = 12;
+    m_app->m_Globals.m_bOpenLastEdited = true;
+    g_bLoopPreview = 0;
+    EXPECT_EQ(m_app->ExitInstance(), 0);
+    EXPECT_EQ(m_app->GetSoundIO(), nullptr);
+    EXPECT_EQ(CWaveIO::Transport().GetSoundDevice(), nullptr);
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "PreRollBuffs", 0), 12);
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "OpenLastEdited", 0), 1);
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "LoopPreview", 1), 0);
+    g_bLoopPreview = 1;
+}
+
+TEST_F(WavorAppStart, ExitDeletesTheClipboardFileButNotItsPeakFileAndClosesTheFrame)
+{
+    ASSERT_TRUE(Start());
+    g_strClipboardFile = WriteWave("clip.wav");
+    const QString peaks = WriteWave("clip.pkf");
+    QApplication::processEvents();
+    RouteCommand(*m_app->GetMainFrame(), kCmdAppExit);
+    EXPECT_FALSE(QFile::exists(g_strClipboardFile));
+    EXPECT_TRUE(QFile::exists(peaks));
+    EXPECT_FALSE(m_app->GetMainFrame()->isVisible());
+    g_strClipboardFile.clear();
+}
+
+TEST(WavorApp, TheTuneDatabaseNeverEntersTheRecentFileList)
+{
+    CWavorApp app;
+    app.LoadStdProfileSettings(4);
+    const QString folder = TestFolder();
+    app.AddToRecentFileList(folder + "/ZA7/OvTuneDb.xml");
+    EXPECT_EQ(app.RecentFiles().Count(), 0);
+    app.AddToRecentFileList(folder + "/ZA7/ovtunedb.xml");  // other letter case: kept
+    app.AddToRecentFileList(folder + "/take.wav");
+    EXPECT_EQ(app.RecentFiles().Count(), 2);
+    EXPECT_EQ(app.RecentFiles().At(0), folder + "/take.wav");
+}
+
+TEST(WavorApp, SettingsMakeOneRoundTripFromAStoredFile)
+{
+    {
+        QDir().mkpath(QFileInfo(ProfileFilePath()).path());
+        QFile ini(ProfileFilePath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(R"([Wavor]
+PreRollBuffs=50
+DispFontSize=8
+DispLimit=2
+LoopPreview=0
+SyncHScroll=0
+Nudge=250
+SingleFileMode=1
+WarningFlags=0x2
+BkColorR=300
+BkColorG=1
+BkColorB=2
+TopMargin=1.25
+DriverTechnology=1
+OpenLastEdited=1
+MMEPlayDev=3
+[CDBurn]
+GapSec=150
+)");
+    }
+    const QByteArray outId("hw:1,0", 6);
+    WriteProfileBinary(kSectionWavor, "GuidDevOut", outId);
+
+    CWavorApp app;
+    app.m_Globals.Load();
+    app.LoadSettings();
+    const COvGlobals& g = app.m_Globals;
+    EXPECT_EQ(g.m_nPreRollBuffs, 18);
+    EXPECT_EQ(g.m_nDispFontSize, 20);
+    EXPECT_EQ(g.m_nDispLimit, 2'000'000);
+    EXPECT_EQ(g_bLoopPreview, 0);
+    EXPECT_EQ(g_bSyncHScroll, 0);
+    EXPECT_EQ(g_nNudge, 250);
+    EXPECT_TRUE(g.m_bSingleFileMode);
+    EXPECT_TRUE(g.m_bCutListMode);
+    EXPECT_EQ(g.m_nWarningFlags, 2u);
+    EXPECT_EQ(g.m_crBkColor, COLORREF(44 + 256 * 1 + 65536 * 2));
+    EXPECT_DOUBLE_EQ(g.m_dTopMargin, 1.25);
+    EXPECT_DOUBLE_EQ(g.m_dLeftMargin, 0.5);
+    EXPECT_DOUBLE_EQ(g.m_dBurnGapSec, 1.5);
+    EXPECT_EQ(g.m_nMMEPlayDev, 3);
+    EXPECT_EQ(g_strTempPath, DefaultTempFolder());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(g.m_guidDevOut.data()), 6), outId);
+
+    // Written back: the device settings of the driver in use, then the settings object.
+    WriteProfileInt(kSectionWavor, "MMEPlayDev", 9);  // must be rewritten from the field
+    app.SaveDeviceSettings();
+    app.m_Globals.Save();
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "PreRollBuffs", 0), 18);
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "DriverTechnology", 0), 1);
+    EXPECT_EQ(GetProfileBinary(kSectionWavor, "GuidDevOut").left(6), outId);
+    EXPECT_EQ(GetProfileBinary(kSectionWavor, "GuidDevOut").size(), 16);
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "MMEPlayDev", 0), 3);
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "LoopPreview", 1), 0);
+    EXPECT_EQ(GetProfileInt(kSectionCDBurn, "GapSec", 0), 150);
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "OpenLastEdited", 0), 1);
+    g_bLoopPreview = 1;
+    g_bSyncHScroll = 1;
+    g_nNudge = 100;
+}
+
+TEST(WavorApp, WithNothingStoredTheDefaultsHold)
+{
+    CWavorApp app;
+    app.m_Globals.Load();
+    app.LoadSettings();
+    const COvGlobals& g = app.m_Globals;
+    EXPECT_EQ(g.m_nPreRollBuffs, 7);
+    EXPECT_EQ(g.m_nDispFontSize, 90);
+    EXPECT_EQ(g.m_nDispLimit, 3'000'000);
+    EXPECT_EQ(g_bLoopPreview, 1);
+    EXPECT_EQ(g_bSyncHScroll, 1);
+    EXPECT_EQ(g.m_nWarningFlags, 0xFFFFFFFFu);
+    EXPECT_EQ(g.m_crWfmColor, COLORREF(0x800000));
+    EXPECT_EQ(g.m_nDriverTechnology, 1);
+    EXPECT_FALSE(g.m_bCutListMode);
+}
+
+TEST(WavorApp, DeviceSettingsOfTheMultimediaDriverWriteTheDeviceNumbers)
+{
+    CWavorApp app;
+    app.m_Globals.m_nDriverTechnology = 0;
+    app.m_Globals.m_nMMERecDev = 2;
+    app.m_Globals.m_nMMEPlayDev = 1;
+    app.SaveDeviceSettings();
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "DriverTechnology", 1), 0);
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "MMERecDev", 0), 2);
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "MMEPlayDev", 0), 1);
+    EXPECT_TRUE(GetProfileBinary(kSectionWavor, "GuidDevIn").isNull());
+}
+
+TEST(WavorApp, ChangingTheDriverReplacesTheDeviceObjectAtOnce)
+{
+    CWavorApp app;
+    app.CreateAudioDevice();
+    CSoundIO* first = app.GetSoundIO();
+    ASSERT_NE(first, nullptr);
+    app.m_Globals.m_nDriverTechnology = 0;  // the multimedia device falls back to ALSA's default
+    app.CreateAudioDevice();
+    ASSERT_NE(app.GetSoundIO(), nullptr);
+    EXPECT_EQ(CWaveIO::Transport().GetSoundDevice(), app.GetSoundIO());
+}
+
+TEST_F(WavorAppStart, TheStatusPanesReadTheActiveAudioWindow)
+{
+    const QString wave = WriteWave("take.wav");
+    ASSERT_TRUE(Start({wave}));
+    CMainFrame* frame = m_app->GetMainFrame();
+    ASSERT_TRUE(frame->Hooks().viewStatus);
+    const ActiveViewStatus status = frame->Hooks().viewStatus(frame->ActiveChildFrame());
+    EXPECT_EQ(status.kind, ActiveViewStatus::Kind::Wave);
+    EXPECT_EQ(status.channels, 2);
+    EXPECT_EQ(status.sampleRate, 44100);
+    EXPECT_EQ(status.bitsText, "16 Bits");
+    EXPECT_EQ(frame->Hooks().viewStatus(nullptr).kind, ActiveViewStatus::Kind::NoChild);
+}
