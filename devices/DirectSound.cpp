@@ -348,6 +348,10 @@ int CDirectSound::WriteBlock(CWaveBuffer* block, bool flag)
     m_ringWrite = (m_ringWrite + needed) % m_ringBytes;
     m_ringQueued += needed;
     if (m_preRollCountdown > 0) --m_preRollCountdown;
-    if (m_preRollCountdown <= 0) m_ringRunning = true;
+    // Once the rest of the stream is queued no further block can end the pre-roll: play it, or
+    // a stream shorter than the pre-roll (or the tail after an underrun) would never be heard.
+    const int64_t length = RangeLength();
+    const bool allQueued = length > 0 && m_sourceBytes + m_ringQueued >= length;
+    if (m_preRollCountdown <= 0 || allQueued) m_ringRunning = true;
     return 0;
 }

@@ -108,6 +108,10 @@ CMainFrame* CWavorApp::GetMainFrame() const
 
 void CWavorApp::WarnWhenTempFolderMissing()
 {
+    // Our own default folder lives under the system temp folder, which is emptied at boot: make
+    // it again rather than warn about it. A folder the user chose is never created behind their
+    // back; its absence is reported.
+    if (g_strTempPath == DefaultTempFolder()) QDir().mkpath(g_strTempPath);
     if (!QFileInfo(g_strTempPath).isDir()) ShowMessageId(kTempFolderMissing, Msg::Ok);
 }
 

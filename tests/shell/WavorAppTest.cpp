@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 
 namespace {
@@ -181,6 +182,23 @@ TEST_F(WavorAppStart, AMissingTempFolderIsReportedAndStartUpGoesOn)
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts().front().contains("temporary files does not exist"));
     EXPECT_EQ(OpenPaths(), QStringList{wave});
+}
+
+TEST_F(WavorAppStart, TheDefaultTempFolderIsMadeAgainWithoutAWarning)
+{
+    // A system temp folder of the test's own, so that no other test's files are touched.
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(TestFolder() + "/systemp"));
+    QDir().mkpath(TestFolder() + "/systemp");
+    DeleteProfileValue(kSectionWavor, "TempPath");
+    const bool started = Start();
+    const bool made = QFileInfo(DefaultTempFolder()).isDir();
+    const bool ours = DefaultTempFolder().startsWith(TestFolder());
+    qputenv("TMPDIR", previous);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(ours);
+    EXPECT_TRUE(made);
+    EXPECT_TRUE(TestMessages().Texts().empty());
 }
 
 TEST_F(WavorAppStart, WritesItsDesktopEntryWithTheTemplatesMimeTypes)
