@@ -124,15 +124,22 @@ int CDirectSound::OpenOutput(CWaveBuffer* play, int blockMode, int preRoll)
     return 0;
 }
 
-// Everything between the reader and the device goes back to empty: the device's queue, the
-// bytes not yet handed over, the meters waiting, the counts and the block ring.
-void CDirectSound::ResetStreamLocked()
+// Drops what is queued towards the device: its own queue, the bytes not yet handed over and the
+// meters waiting.
+void CDirectSound::DropQueuedLocked()
 {
     if (m_bConfigured) m_out.Drop();
     m_pausedInDevice = false;
     m_pending.clear();
     m_pendingDone = 0;
     m_meters.clear();
+}
+
+// Everything between the reader and the device goes back to empty: the device's queue, the
+// bytes not yet handed over, the meters waiting, the counts and the block ring.
+void CDirectSound::ResetStreamLocked()
+{
+    DropQueuedLocked();
     m_endFlag = false;
     m_sourceBytes = 0;
     m_deviceBytes = 0;
@@ -191,11 +198,7 @@ int CDirectSound::StopOutput()
         play = m_pPlay;
         m_state = PlayState::Idle;
         ++m_playSerial;
-        if (hadOutput) m_out.Drop();
-        m_pausedInDevice = false;
-        m_pending.clear();
-        m_pendingDone = 0;
-        m_meters.clear();
+        DropQueuedLocked();
         m_ringRunning = false;
     }
     if (hadOutput) m_transport->FeedMeters(nullptr, 0, play);

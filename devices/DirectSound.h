@@ -123,6 +123,7 @@ private:
     Step FinishLocked();
     void UpdatePlayedLocked();
     void FeedDueMeters(std::unique_lock<std::mutex>& lock, bool all);
+    void DropQueuedLocked();
     void ResetStreamLocked();
     void RestartAtLocked(int64_t target);
     void PostTransportStop();

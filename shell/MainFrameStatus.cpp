@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -31,6 +32,27 @@ constexpr int kReadyTextId = 203;  // "Ready"
 bool IsRunActive()
 {
     return g_bRunActive != 0;
+}
+
+// Shared by the sample rate, bits and time panes: greyed without a child window, otherwise the
+// text for the active view's kind (an absent text leaves the pane as it is).
+void SetPaneTextByKind(CmdUI& ui, ActiveViewStatus::Kind kind, const QString& waveText,
+                       const QString& videoText, const std::optional<QString>& otherText)
+{
+    switch (kind) {
+        case ActiveViewStatus::Kind::NoChild:
+            ui.Enable(false);
+            break;
+        case ActiveViewStatus::Kind::Wave:
+            ui.SetText(waveText);
+            break;
+        case ActiveViewStatus::Kind::Video:
+            ui.SetText(videoText);
+            break;
+        case ActiveViewStatus::Kind::Other:
+            if (otherText) ui.SetText(*otherText);
+            break;
+    }
 }
 
 }  // namespace
@@ -87,59 +109,24 @@ void CMainFrame::OnUpdateSampleRate(CmdUI& ui)
 {
     if (IsRunActive()) return;
     const ActiveViewStatus status = ActiveStatus();
-    switch (status.kind) {
-        case ActiveViewStatus::Kind::NoChild:
-            ui.Enable(false);
-            break;
-        case ActiveViewStatus::Kind::Wave:
-            ui.SetText(QString::asprintf("%5.1fkHz", status.sampleRate / 1000.0));
-            break;
-        case ActiveViewStatus::Kind::Video:
-            ui.SetText(status.videoSizeText);
-            break;
-        case ActiveViewStatus::Kind::Other:
-            ui.SetText(QStringLiteral("----"));
-            break;
-    }
+    SetPaneTextByKind(ui, status.kind, QString::asprintf("%5.1fkHz", status.sampleRate / 1000.0),
+                      status.videoSizeText, QStringLiteral("----"));
 }
 
 void CMainFrame::OnUpdateBits(CmdUI& ui)
 {
     if (IsRunActive()) return;
     const ActiveViewStatus status = ActiveStatus();
-    switch (status.kind) {
-        case ActiveViewStatus::Kind::NoChild:
-            ui.Enable(false);
-            break;
-        case ActiveViewStatus::Kind::Wave:
-            ui.SetText(status.bitsText);
-            break;
-        case ActiveViewStatus::Kind::Video:
-            ui.SetText(QString::asprintf("%5.2ffps", status.frameRate));
-            break;
-        case ActiveViewStatus::Kind::Other:
-            ui.SetText(QStringLiteral("--"));
-            break;
-    }
+    SetPaneTextByKind(ui, status.kind, status.bitsText,
+                      QString::asprintf("%5.2ffps", status.frameRate), QStringLiteral("--"));
 }
 
 void CMainFrame::OnUpdateTime(CmdUI& ui)
 {
     if (IsRunActive()) return;
     const ActiveViewStatus status = ActiveStatus();
-    switch (status.kind) {
-        case ActiveViewStatus::Kind::NoChild:
-            ui.Enable(false);
-            break;
-        case ActiveViewStatus::Kind::Wave:
-            ui.SetText(status.selectionLengthText);
-            break;
-        case ActiveViewStatus::Kind::Video:
-            ui.SetText(status.videoSpanText);
-            break;
-        case ActiveViewStatus::Kind::Other:
-            break;
-    }
+    SetPaneTextByKind(ui, status.kind, status.selectionLengthText, status.videoSpanText,
+                      std::nullopt);
 }
 
 void CMainFrame::OnUpdateDiskFree(CmdUI& ui)

@@ -180,62 +180,78 @@ int Accepted(int family, int highest)
     return (family >= 0 && family <= highest) ? family : IirFamily::Butterworth;
 }
 
+// Section coefficients into the callers' out-parameters, by order (b[0] is always 1).
+void Unpack(const Section& s, double& a0, double& a1, double& b1)
+{
+    a0 = s.a[0], a1 = s.a[1], b1 = s.b[1];
+}
+
+void Unpack(const Section& s, double& a0, double& a1, double& a2, double& b1, double& b2)
+{
+    Unpack(s, a0, a1, b1);
+    a2 = s.a[2], b2 = s.b[2];
+}
+
+void Unpack(const Section& s, double& a0, double& a1, double& a2, double& a3, double& b1,
+            double& b2, double& b3)
+{
+    Unpack(s, a0, a1, a2, b1, b2);
+    a3 = s.a[3], b3 = s.b[3];
+}
+
+void Unpack(const Section& s, double& a0, double& a1, double& a2, double& a3, double& a4,
+            double& b1, double& b2, double& b3, double& b4)
+{
+    Unpack(s, a0, a1, a2, a3, b1, b2, b3);
+    a4 = s.a[4], b4 = s.b[4];
+}
+
 }  // namespace
 
 void IirLowPass1(double freq, double rate, double& a0, double& a1, double& b1, int family)
 {
-    const Section s = LowPass(Order1(Accepted(family, 3)), freq, rate);
-    a0 = s.a[0], a1 = s.a[1], b1 = s.b[1];
+    Unpack(LowPass(Order1(Accepted(family, 3)), freq, rate), a0, a1, b1);
 }
 
 void IirLowPass2(double freq, double rate, double& a0, double& a1, double& a2, double& b1,
                  double& b2, int family)
 {
-    const Section s = LowPass(Order2(Accepted(family, 8), rate), freq, rate);
-    a0 = s.a[0], a1 = s.a[1], a2 = s.a[2], b1 = s.b[1], b2 = s.b[2];
+    Unpack(LowPass(Order2(Accepted(family, 8), rate), freq, rate), a0, a1, a2, b1, b2);
 }
 
 void IirLowPass3(double freq, double rate, double& a0, double& a1, double& a2, double& a3,
                  double& b1, double& b2, double& b3, int family)
 {
-    const Section s = LowPass(Order3(Accepted(family, 4)), freq, rate);
-    a0 = s.a[0], a1 = s.a[1], a2 = s.a[2], a3 = s.a[3], b1 = s.b[1], b2 = s.b[2], b3 = s.b[3];
+    Unpack(LowPass(Order3(Accepted(family, 4)), freq, rate), a0, a1, a2, a3, b1, b2, b3);
 }
 
 void IirLowPass4(double freq, double rate, double& a0, double& a1, double& a2, double& a3,
                  double& a4, double& b1, double& b2, double& b3, double& b4, int family)
 {
-    const Section s = LowPass(Order4(Accepted(family, 3)), freq, rate);
-    a0 = s.a[0], a1 = s.a[1], a2 = s.a[2], a3 = s.a[3], a4 = s.a[4];
-    b1 = s.b[1], b2 = s.b[2], b3 = s.b[3], b4 = s.b[4];
+    Unpack(LowPass(Order4(Accepted(family, 3)), freq, rate), a0, a1, a2, a3, a4, b1, b2, b3, b4);
 }
 
 void IirHighPass1(double freq, double rate, double& a0, double& a1, double& b1, int family)
 {
-    const Section s = HighPass(Order1(Accepted(family, 3)), freq, rate);
-    a0 = s.a[0], a1 = s.a[1], b1 = s.b[1];
+    Unpack(HighPass(Order1(Accepted(family, 3)), freq, rate), a0, a1, b1);
 }
 
 void IirHighPass2(double freq, double rate, double& a0, double& a1, double& a2, double& b1,
                   double& b2, int family)
 {
-    const Section s = HighPass(Order2(Accepted(family, 4), rate), freq, rate);
-    a0 = s.a[0], a1 = s.a[1], a2 = s.a[2], b1 = s.b[1], b2 = s.b[2];
+    Unpack(HighPass(Order2(Accepted(family, 4), rate), freq, rate), a0, a1, a2, b1, b2);
 }
 
 void IirHighPass3(double freq, double rate, double& a0, double& a1, double& a2, double& a3,
                   double& b1, double& b2, double& b3, int family)
 {
-    const Section s = HighPass(Order3(Accepted(family, 3)), freq, rate);
-    a0 = s.a[0], a1 = s.a[1], a2 = s.a[2], a3 = s.a[3], b1 = s.b[1], b2 = s.b[2], b3 = s.b[3];
+    Unpack(HighPass(Order3(Accepted(family, 3)), freq, rate), a0, a1, a2, a3, b1, b2, b3);
 }
 
 void IirHighPass4(double freq, double rate, double& a0, double& a1, double& a2, double& a3,
                   double& a4, double& b1, double& b2, double& b3, double& b4, int family)
 {
-    const Section s = HighPass(Order4(Accepted(family, 3)), freq, rate);
-    a0 = s.a[0], a1 = s.a[1], a2 = s.a[2], a3 = s.a[3], a4 = s.a[4];
-    b1 = s.b[1], b2 = s.b[2], b3 = s.b[3], b4 = s.b[4];
+    Unpack(HighPass(Order4(Accepted(family, 3)), freq, rate), a0, a1, a2, a3, a4, b1, b2, b3, b4);
 }
 
 void ExpPoleZeroDesign(double rate, double fz, double fp1, double fp2, double num[3],

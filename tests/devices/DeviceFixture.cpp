@@ -2,12 +2,10 @@
 #include "DeviceFixture.h"
 
 #include "devices/AlsaPcm.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 
 void StandInTransport::FeedMeters(const uint8_t* raw, int byteCount, const CWaveBuffer*)
 {
@@ -138,22 +136,7 @@ QString DeviceTest::InPath() const
 
 QByteArray DeviceTest::ReadOut() const
 {
-    QFile file(OutPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > ms) loop.quit();
-    });
-    poll.start(2);
-    if (!done()) loop.exec();
-    return done();
+    return ReadFileBytes(OutPath());
 }
 
 QByteArray PatternBytes(int n, uint32_t seed)

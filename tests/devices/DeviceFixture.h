@@ -5,6 +5,7 @@
 #pragma once
 #include "devices/DirectSound.h"
 #include "devices/SoundTransport.h"
+#include "tests/support/EventWait.h"
 
 #include <gtest/gtest.h>
 #include <QByteArray>
@@ -79,9 +80,6 @@ protected:
     StandInTransport m_transport;
     std::unique_ptr<CDirectSound> m_device;
 };
-
-// Runs the event loop until done() holds or ms pass; true when it held.
-bool WaitUntil(const std::function<bool()>& done, int ms = 20000);
 
 // Deterministic bytes: frame-distinct pattern of n bytes.
 QByteArray PatternBytes(int n, uint32_t seed);

@@ -4,9 +4,8 @@
 #include "DeviceFixture.h"
 
 #include "engine/WaveBuffer.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
-
-#include <QFile>
 
 namespace {
 
@@ -17,10 +16,7 @@ protected:
     // The bytes the source will deliver, and the take opened for writing.
     void Prepare(const QByteArray& input)
     {
-        QFile in(InPath());
-        ASSERT_TRUE(in.open(QIODevice::WriteOnly));
-        in.write(input);
-        in.close();
+        ASSERT_NO_FATAL_FAILURE(WriteFileBytes(InPath(), input));
         WAVEFORMATEX format;
         ASSERT_EQ(m_take.OpenForWrite(TakePath(), format, kWriteCreate | kWriteUnbuffered), 0);
     }

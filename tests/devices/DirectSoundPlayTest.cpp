@@ -42,6 +42,19 @@ protected:
         ASSERT_EQ(m_device->OpenOutput(&m_play, false, 0), 0);
         ASSERT_EQ(m_device->PlayRange(start, end), 0);
     }
+    // Opens a default wave of `data` and plays it from the start, holding the play thread at
+    // feed `feedIndex` until m_gate opens; returns once the thread is held there.
+    void StartHeldAtFeed(const QByteArray& data, int feedIndex)
+    {
+        OpenWave({}, data);
+        if (HasFatalFailure()) return;
+        m_transport.onFeed = [this, feedIndex](int index) {
+            if (index == feedIndex) m_gate.Arrive();
+        };
+        StartFile(0, 0);
+        if (HasFatalFailure()) return;
+        m_gate.WaitForArrival();
+    }
     void WaitForStops(int n)
     {
         ASSERT_TRUE(WaitUntil([&] { return m_transport.Stops() >= n; }));
@@ -53,6 +66,7 @@ protected:
     }
 
     CWaveBuffer m_play{4096, 4096};
+    Gate m_gate;
 };
 
 QByteArray ReverseFrames(const QByteArray& bytes, int align)
@@ -106,16 +120,10 @@ TEST_F(PlayTest, FileRangeArrivesBitForBitAndEndsOnTheGuiThread)
 TEST_F(PlayTest, PauseAndResumeLoseAndRepeatNothing)
 {
     const QByteArray data = PatternBytes(300000, 3);
-    OpenWave({}, data);
-    Gate gate;
-    m_transport.onFeed = [&](int index) {
-        if (index == 1) gate.Arrive();
-    };
-    StartFile(0, 0);
-    gate.WaitForArrival();
+    StartHeldAtFeed(data, 1);
     EXPECT_EQ(m_device->Pause(), 0);
     const uint32_t pausedAt = m_device->GetPlayPosition();
-    gate.Open();
+    m_gate.Open();
     EXPECT_GT(pausedAt, 0u);
     EXPECT_LT(pausedAt, uint32_t(data.size()));
     EXPECT_EQ(m_transport.NullFeeds(), 1);
@@ -128,16 +136,10 @@ TEST_F(PlayTest, PauseAndResumeLoseAndRepeatNothing)
 TEST_F(PlayTest, SeekRestartsAtTheTargetAndKeepsWhatWasPlayed)
 {
     const QByteArray data = PatternBytes(200000, 5);
-    OpenWave({}, data);
-    Gate gate;
-    m_transport.onFeed = [&](int index) {
-        if (index == 0) gate.Arrive();
-    };
-    StartFile(0, 0);
-    gate.WaitForArrival();
+    StartHeldAtFeed(data, 0);
     m_device->SeekPermille(500);
     EXPECT_EQ(m_device->GetPlayPosition(), 100000u);
-    gate.Open();
+    m_gate.Open();
     WaitForStops(1);
     const QByteArray out = ReadOut();
     const QByteArray tail = data.mid(100000);
@@ -151,16 +153,10 @@ TEST_F(PlayTest, SeekRestartsAtTheTargetAndKeepsWhatWasPlayed)
 TEST_F(PlayTest, ReverseGoesBackFromTheHeardPositionToTheStart)
 {
     const QByteArray data = PatternBytes(200000, 9);
-    OpenWave({}, data);
-    Gate gate;
-    m_transport.onFeed = [&](int index) {
-        if (index == 0) gate.Arrive();
-    };
-    StartFile(0, 0);
-    gate.WaitForArrival();
+    StartHeldAtFeed(data, 0);
     const uint32_t heard = m_device->GetPlayPosition();
     m_device->SetReverse(true);
-    gate.Open();
+    m_gate.Open();
     WaitForStops(1);
     ASSERT_GT(heard, 0u);
     const QByteArray played = data.left(int(heard));

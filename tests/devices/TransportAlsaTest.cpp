@@ -9,6 +9,7 @@
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveIO.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
@@ -320,10 +321,7 @@ TEST_F(TransportAlsaTest, TakeHoldsTheCapturedInput)
     for (const RecordCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray input = PatternBytes(c.inputBytes, uint32_t(take + 71));
-        QFile in(InPath());
-        ASSERT_TRUE(in.open(QIODevice::WriteOnly));
-        in.write(input);
-        in.close();
+        ASSERT_NO_FATAL_FAILURE(WriteFileBytes(InPath(), input));
         const QString path = TestFolder() + QString("/take%1.wav").arg(take++);
 
         // With the trigger off, captured audio counts while the state says recording. The file

@@ -88,8 +88,7 @@ TEST(CloseDuringRun, AWindowCloseAfterTheRunStillAsksAboutATempDestination)
     DocumentTestProgram program;
     QPointer<CWavorDoc> doc = program.Open(WriteWave("take.wav"));
     ASSERT_TRUE(doc);
-    doc->SetDestFileName(WriteWave("ovtmp1.wav"));
-    doc->SetDestIsTemp(true);
+    SetTempDestination(*doc);
     doc->SetModifiedFlag(true);
     g_bRunActive = 1;
     QMetaObject::invokeMethod(

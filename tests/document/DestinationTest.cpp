@@ -184,9 +184,7 @@ TEST(Destination, SpectrogramShowsTheSourceAndNeverOffersItForDeletion)
     DocumentTestProgram program;
     CWavorDoc* doc = program.Open(WriteWave("take.wav"));
     ASSERT_NE(doc, nullptr);
-    const QString temp = WriteWave("ovtmp1.wav");
-    doc->SetDestFileName(temp);
-    doc->SetDestIsTemp(true);
+    const QString temp = SetTempDestination(*doc);
 
     doc->OnViewSpectrogram();  // unmodified: nothing asked
     EXPECT_TRUE(doc->GetView()->IsSpectrogramMode());
@@ -221,9 +219,7 @@ TEST(Destination, MakeTempDestinationTheSourceOpensItInANewWindow)
         const QString sourcePeaks = WritePeakFileFor(source);
         CWavorDoc* doc = program.Open(source);
         ASSERT_NE(doc, nullptr);
-        const QString temp = WriteWave("ovtmp1.wav", 1, 8000);
-        doc->SetDestFileName(temp);
-        doc->SetDestIsTemp(true);
+        const QString temp = SetTempDestination(*doc, 1, 8000);
         doc->SetModifiedFlag(true);
         const QString chosen = TestPath("final.wav");
         program.shell.fileAnswers = {chosen};
@@ -252,8 +248,7 @@ TEST(Destination, MakeTempDestinationOntoTheSourceReopensIt)
     const QString source = WriteWave("take.wav", 2, 44100);
     CWavorDoc* doc = program.Open(source);
     ASSERT_NE(doc, nullptr);
-    doc->SetDestFileName(WriteWave("ovtmp1.wav", 1, 8000));
-    doc->SetDestIsTemp(true);
+    SetTempDestination(*doc, 1, 8000);
     program.shell.fileAnswers = {source};
 
     doc->OnMakeDestSource();

@@ -143,6 +143,16 @@ inline QString WriteWave(const QString& name, int channels = 2, int rate = 44100
     return path;
 }
 
+// Gives the document a temporary destination, the wave "ovtmp1.wav" written with the given
+// format, as a run leaves it; returns the destination's path.
+inline QString SetTempDestination(CWavorDoc& doc, int channels = 2, int rate = 44100)
+{
+    const QString dest = WriteWave(QStringLiteral("ovtmp1.wav"), channels, rate);
+    doc.SetDestFileName(dest);
+    doc.SetDestIsTemp(true);
+    return dest;
+}
+
 inline QString TestPath(const QString& name)
 {
     return TestFolder() + "/" + name;

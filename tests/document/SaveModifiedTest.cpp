@@ -126,9 +126,7 @@ TEST(SaveModified, ClosingTheFrameAsksAndCancelKeepsTheWindow)
     DocumentTestProgram program;
     CWavorDoc* doc = program.Open(WriteWave("take.wav"));
     ASSERT_NE(doc, nullptr);
-    const QString dest = WriteWave("ovtmp1.wav");
-    doc->SetDestFileName(dest);
-    doc->SetDestIsTemp(true);
+    const QString dest = SetTempDestination(*doc);
     doc->SetModifiedFlag(true);
     UiChildFrame* frame = doc->Frames().first();
 
@@ -149,9 +147,7 @@ TEST(SaveModified, CloseSourceNeverAsks)
     DocumentTestProgram program;
     CWavorDoc* doc = program.Open(WriteWave("take.wav"));
     ASSERT_NE(doc, nullptr);
-    const QString dest = WriteWave("ovtmp1.wav");
-    doc->SetDestFileName(dest);
-    doc->SetDestIsTemp(true);
+    const QString dest = SetTempDestination(*doc);
     doc->SetModifiedFlag(true);
     TestMessages().Clear();
     EXPECT_TRUE(RouteCommand(*program.frame, 57602));

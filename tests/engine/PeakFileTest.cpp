@@ -7,6 +7,7 @@
 #include "engine/PeakFileFormat.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
@@ -88,19 +89,6 @@ void WriteWave(const Wave& w, const QString& path, std::optional<uint32_t> dataS
         .Samples(w.samples, w.BytesPerSample());
     if (dataSize) b.LastChunkSize(*dataSize);
     ASSERT_TRUE(b.WriteTo(path));
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 std::vector<int16_t> PeakValues(const QByteArray& file, int from = kHeader)
@@ -219,7 +207,7 @@ TEST(PeakFile, BlocksShareTheFrameThatCompletesThem)
                 if (f.channels == 2)
                     expected.push_back(hit ? PeakOf(w.Internal(size_t(c.spike * 2 + 1))) : 0);
             }
-            const QByteArray file = ReadAll(PeakPath());
+            const QByteArray file = ReadFileBytes(PeakPath());
             EXPECT_EQ(file.size(), kHeader + 2 * int(expected.size()));
             EXPECT_EQ(PeakValues(file), expected);
         }
@@ -236,7 +224,7 @@ TEST(PeakFile, WholeBuildMatchesBlockMaximaSizeMaxPeakAndRms)
         CPeakFile peaks;
         const int none = 0;
         ASSERT_EQ(peaks.BuildFromWave(WavePath(), 0, 0, nullptr, &none), 0);
-        const QByteArray file = ReadAll(PeakPath());
+        const QByteArray file = ReadFileBytes(PeakPath());
         EXPECT_EQ(file.size(), kHeader + 2 * f.channels * 38);
         EXPECT_EQ(PeakValues(file), ReferencePeaks(w, 0, frames));
 
@@ -266,7 +254,7 @@ TEST(PeakFile, FullScaleNegativeSamplesSaturate)
         CPeakFile peaks;
         const int none = 0;
         ASSERT_EQ(peaks.BuildFromWave(WavePath(), 0, 0, nullptr, &none), 0);
-        const std::vector<int16_t> values = PeakValues(ReadAll(PeakPath()));
+        const std::vector<int16_t> values = PeakValues(ReadFileBytes(PeakPath()));
         ASSERT_EQ(values.size(), size_t(2 * f.channels));
         EXPECT_EQ(values[0], 32767);
         EXPECT_EQ(values[size_t(f.channels)], 32767);
@@ -278,7 +266,7 @@ TEST(PeakFile, HeaderHoldsSignatureMarkerTableAndCount)
 {
     WriteWave(RandomWave(kFormats[1], kBlock * 3, 1), WavePath());
     ASSERT_EQ(Build(WavePath(), 0, 0, {Marker(0x01020304, "Intro"), Marker(4000, "Verse")}), 0);
-    const QByteArray file = ReadAll(PeakPath());
+    const QByteArray file = ReadFileBytes(PeakPath());
     const QByteArray signature = QByteArray::fromHex("421F07F60A32D311B06482D91BE8D74D");
     EXPECT_EQ(file.left(16), signature);
     EXPECT_EQ(file.mid(16, 4), QByteArray::fromHex("04030201"));
@@ -296,7 +284,7 @@ TEST(PeakFile, RangeRebuildPatchesOnlyTheWidenedRange)
         Wave w = RandomWave(f, kBlock * 50, 3);
         WriteWave(w, WavePath());
         ASSERT_EQ(Build(WavePath(), 0, 0, {Marker(8, "old")}), 0);
-        const QByteArray before = ReadAll(PeakPath());
+        const QByteArray before = ReadFileBytes(PeakPath());
 
         // Silence frames [1000, 3000) and rebuild that range with new markers.
         const int bytesPerFrame = f.channels * w.BytesPerSample();
@@ -314,8 +302,8 @@ TEST(PeakFile, RangeRebuildPatchesOnlyTheWidenedRange)
         expected.replace(0, kHeader, peakfile::EncodeHeader(markers.data(), 2));
         expected.replace(offset, int(rebuilt.size()) * 2, PeakBytes(rebuilt));
         ASSERT_EQ(expected.size(), before.size());
-        EXPECT_EQ(ReadAll(PeakPath()), expected);
-        EXPECT_NE(ReadAll(PeakPath()).mid(offset), before.mid(offset));
+        EXPECT_EQ(ReadFileBytes(PeakPath()), expected);
+        EXPECT_NE(ReadFileBytes(PeakPath()).mid(offset), before.mid(offset));
     }
 }
 
@@ -338,10 +326,10 @@ TEST(PeakFile, RangeRebuildWithoutUsablePeakFileStartsAtTheWaveStart)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(PeakPath());
-        if (!c.old.isEmpty()) WriteAll(PeakPath(), c.old);
+        if (!c.old.isEmpty()) WriteFileBytes(PeakPath(), c.old);
         ASSERT_EQ(Build(WavePath(), 4 * 1000, 4 * 2000), 0);
         // From frame 0 to the widened end, frame 2102: 10 blocks and a 62-frame tail.
-        const QByteArray file = ReadAll(PeakPath());
+        const QByteArray file = ReadFileBytes(PeakPath());
         EXPECT_EQ(file.left(16), QByteArray::fromHex("421F07F60A32D311B06482D91BE8D74D"));
         EXPECT_EQ(PeakValues(file), ReferencePeaks(w, 0, 2102));
     }
@@ -416,7 +404,7 @@ TEST(PeakFile, StreamShorterThanItsLengthIsPaddedWithSilenceAndReported)
     ASSERT_EQ(CPeakFile().BuildPeaks(&buffer, 0, 0, nullptr, &none), 0);
     std::vector<int16_t> expected = ReferencePeaks(w, 0, kBlock * 10);
     expected.resize(2 * 20, 0);
-    EXPECT_EQ(PeakValues(ReadAll(PeakPath())), expected);
+    EXPECT_EQ(PeakValues(ReadFileBytes(PeakPath())), expected);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts()[0].startsWith("The wave file size is inconsistant"));
 }
@@ -461,7 +449,7 @@ TEST(PeakFile, UpToDateWhenNotOlderThanTheWaveAndSound)
         QFile::remove(PeakPath());
         SetTime(WavePath(), waveTime);
         if (!c.peak.isEmpty()) {
-            WriteAll(PeakPath(), c.peak);
+            WriteFileBytes(PeakPath(), c.peak);
             SetTime(PeakPath(), waveTime - c.peakAge);
         }
         EXPECT_EQ(CPeakFile().IsUpToDate(WavePath(), PeakPath()), c.upToDate);
@@ -472,7 +460,7 @@ TEST(PeakFile, MarkersRoundTripAndLeavePeaksAlone)
 {
     WriteWave(RandomWave(kFormats[1], kBlock * 5, 4), WavePath());
     ASSERT_EQ(Build(WavePath()), 0);
-    const QByteArray before = ReadAll(PeakPath());
+    const QByteArray before = ReadFileBytes(PeakPath());
 
     std::vector<WAVEMARKER> markers(120);
     for (int i = 0; i < 120; ++i)
@@ -487,7 +475,7 @@ TEST(PeakFile, MarkersRoundTripAndLeavePeaksAlone)
         EXPECT_EQ(read[size_t(i)].position, 4 * i);
         EXPECT_STREQ(read[size_t(i)].label, markers[size_t(i)].label);
     }
-    EXPECT_EQ(ReadAll(PeakPath()).mid(kHeader), before.mid(kHeader));
+    EXPECT_EQ(ReadFileBytes(PeakPath()).mid(kHeader), before.mid(kHeader));
 
     // A count beyond the table's 100 records is stored as 100.
     ASSERT_TRUE(peaks.WriteMarkers(WavePath(), markers.data(), 120));
@@ -511,16 +499,16 @@ TEST(PeakFile, MarkerAccessRefusesMissingAndForeignFiles)
     EXPECT_FALSE(peaks.ReadMarkers(WavePath(), table.data(), nullptr));
 
     header[15] = char(0x99);  // the last eight signature bytes are not compared
-    WriteAll(PeakPath(), header);
+    WriteFileBytes(PeakPath(), header);
     EXPECT_TRUE(peaks.ReadMarkers(WavePath(), table.data(), &count));
 
     header[26016] = char(101);
-    WriteAll(PeakPath(), header);
+    WriteFileBytes(PeakPath(), header);
     EXPECT_FALSE(peaks.ReadMarkers(WavePath(), table.data(), &count));
     EXPECT_TRUE(TestMessages().Texts().empty());
 
     header[6] = char(0x99);  // third GUID field
-    WriteAll(PeakPath(), header);
+    WriteFileBytes(PeakPath(), header);
     EXPECT_FALSE(peaks.ReadMarkers(WavePath(), table.data(), &count));
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts()[0].startsWith("An old peak file format has been detected."));
@@ -536,7 +524,7 @@ TEST(PeakFile, RebuildKeepsMarkersAndRenewsPeaks)
     CWaveBuffer buffer(4096, 4096);
     buffer.SetFileName(WavePath());
     EXPECT_FALSE(CPeakFile().RebuildKeepingMarkers(&buffer));
-    const QByteArray file = ReadAll(PeakPath());
+    const QByteArray file = ReadFileBytes(PeakPath());
     EXPECT_EQ(PeakValues(file), ReferencePeaks(w, 0, w.Frames()));
     std::vector<WAVEMARKER> read(kMaxWaveMarkers);
     int count = 0;
@@ -545,7 +533,7 @@ TEST(PeakFile, RebuildKeepsMarkersAndRenewsPeaks)
     EXPECT_STREQ(read[0].label, "keep");
 
     // An old file is rebuilt without a word and without its unreadable markers.
-    WriteAll(PeakPath(), QByteArray(kHeader, '\x22'));
+    WriteFileBytes(PeakPath(), QByteArray(kHeader, '\x22'));
     EXPECT_FALSE(CPeakFile().RebuildKeepingMarkers(&buffer));
     ASSERT_TRUE(CPeakFile().ReadMarkers(WavePath(), read.data(), &count));
     EXPECT_EQ(count, 0);
@@ -629,7 +617,7 @@ TEST(PeakFile, DisplayReadRoundsRangeAndLowersCount)
     EXPECT_EQ(whole.start, 0u);
     EXPECT_EQ(whole.end, buffer.GetDataLength());
     ASSERT_EQ(whole.count, 60) << "one value per stored peak value";
-    const std::vector<int16_t> stored = PeakValues(ReadAll(PeakPath()));
+    const std::vector<int16_t> stored = PeakValues(ReadFileBytes(PeakPath()));
     EXPECT_EQ(std::vector<int16_t>(whole.values.begin(), whole.values.begin() + 60),
               std::vector<int16_t>(stored.begin(), stored.begin() + 60));
 
@@ -657,7 +645,7 @@ TEST(PeakFile, DisplayReadRebuildsStaleFilesAndReportsOldOnes)
     int count = 1;
     DisplayRead r = ReadDisplay(buffer, 20, 0, 0, table.data(), &count);
     ASSERT_EQ(r.result, 1);
-    EXPECT_EQ(PeakValues(ReadAll(PeakPath())), ReferencePeaks(w, 0, w.Frames()));
+    EXPECT_EQ(PeakValues(ReadFileBytes(PeakPath())), ReferencePeaks(w, 0, w.Frames()));
     EXPECT_EQ(count, 1);
     EXPECT_STREQ(table[0].label, "caller");
 
@@ -674,9 +662,9 @@ TEST(PeakFile, DisplayReadRebuildsStaleFilesAndReportsOldOnes)
     EXPECT_STREQ(empty[0].label, "caller");
 
     // An old signature is reported, not rebuilt.
-    QByteArray file = ReadAll(PeakPath());
+    QByteArray file = ReadFileBytes(PeakPath());
     file[0] = 0;
-    WriteAll(PeakPath(), file);
+    WriteFileBytes(PeakPath(), file);
     r = ReadDisplay(buffer, 20, 0, 0);
     EXPECT_EQ(r.result, 0);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);

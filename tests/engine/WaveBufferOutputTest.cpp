@@ -7,6 +7,8 @@
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveIO.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/NullSoundIO.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
 
@@ -56,9 +58,7 @@ void Finish(CWaveBuffer& b)
 // The data chunk's bytes as its size field counts them (a pad byte may follow).
 QByteArray DataBytes(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray all = f.readAll();
+    const QByteArray all = ReadFileBytes(path);
     if (all.size() < 44) return {};
     uint32_t size = 0;
     for (int i = 0; i < 4; ++i) size |= uint32_t(uint8_t(all[40 + i])) << (8 * i);
@@ -79,7 +79,7 @@ std::vector<int32_t> ReadBack(const QString& path)
 
 // A sound device that takes every block (recording its samples) or, when told to refuse,
 // stands for a device that stays full until the user stops.
-class RecordingDevice final : public CSoundIO {
+class RecordingDevice final : public NullSoundIO {
 public:
     std::vector<std::vector<int32_t>> blocks;
     bool refuse = false;
@@ -93,29 +93,6 @@ public:
         blocks.emplace_back(block->GetBlockStart(), block->GetWritePointer());
         return 0;
     }
-    int InitOutput(QObject*) override { return 0; }
-    int InitInput() override { return 0; }
-    void NotifyStop() override {}
-    void SetReInitOnPlay(bool) override {}
-    QString GetErrorText(int) override { return {}; }
-    int OpenInput(CWaveBuffer*) override { return 0; }
-    int OpenOutput(CWaveBuffer*, int, int) override { return 0; }
-    int TestInputFormat(const WAVEFORMATEX*) override { return 0; }
-    uint32_t GetRecordedBytes() override { return 0; }
-    uint32_t GetPlayPosition() override { return 0; }
-    int PlayRange(uint32_t, uint32_t) override { return 0; }
-    int StartBlockOutput(uint32_t, uint32_t) override { return 0; }
-    int StopOutput() override { return 0; }
-    int Pause() override { return 0; }
-    void Resume() override {}
-    void SkipBack() override {}
-    void SkipForward() override {}
-    void SeekPermille(int) override {}
-    void SetPan(int) override {}
-    void SetSpeed(int) override {}
-    int StartInput() override { return 0; }
-    int StopInput() override { return 0; }
-    void SetReverse(bool) override {}
 };
 
 // The multi-filter's live replay store, as far as the output uses it.

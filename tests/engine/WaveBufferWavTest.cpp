@@ -4,6 +4,7 @@
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveIO.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
@@ -26,12 +27,6 @@ QString Write(const QString& name, const WavBuilder& wav)
     const QString path = Path(name);
     EXPECT_TRUE(wav.WriteTo(path));
     return path;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 std::vector<int32_t> Ramp(int count, int step)
@@ -277,9 +272,9 @@ TEST(WaveBufferWav, WritesA44ByteHeaderUnbufferedAndBuffered)
         ASSERT_EQ(b.CloseChunks(riff::kDirty), 0);
         b.Close();
         const uint16_t tag = c.format.wFormatTag == 0xFFFE ? 1 : c.format.wFormatTag;
-        EXPECT_EQ(ReadAll(path),
-                  Header44(tag, c.format.nChannels, c.format.nSamplesPerSec,
-                           c.format.wBitsPerSample, uint32_t(c.data.size())) + c.data);
+        EXPECT_EQ(ReadFileBytes(path), Header44(tag, c.format.nChannels, c.format.nSamplesPerSec,
+                                                c.format.wBitsPerSample, uint32_t(c.data.size())) +
+                                           c.data);
     }
 
     // Buffered: more than one I/O buffer of 16-bit samples, the last one partial.
@@ -295,7 +290,7 @@ TEST(WaveBufferWav, WritesA44ByteHeaderUnbufferedAndBuffered)
     }
     ASSERT_EQ(b.FinishWrite(riff::kDirty, 0), 0);
     b.Close();
-    EXPECT_EQ(ReadAll(path), Header44(1, 2, 44100, 16, 20002) + data);
+    EXPECT_EQ(ReadFileBytes(path), Header44(1, 2, 44100, 16, 20002) + data);
 }
 
 TEST(WaveBufferWav, PutSample16StopsOnAbort)
@@ -369,7 +364,7 @@ TEST(WaveBufferWav, OpenForWriteModes)
         EXPECT_EQ(b.OpenForWrite(path, mono, kWriteCreate), 0);
         ASSERT_EQ(b.CloseChunks(riff::kDirty), 0);
         b.Close();
-        EXPECT_EQ(ReadAll(path), Header44(1, 1, 44100, 24, 0));
+        EXPECT_EQ(ReadFileBytes(path), Header44(1, 1, 44100, 24, 0));
         EXPECT_EQ(b.OpenForWrite(Path("no/such/folder/x.wav"), f, kWriteCreate), 108);
     }
 }
@@ -392,8 +387,9 @@ TEST(WaveBufferWav, WriteSilence)
         ASSERT_EQ(b.OpenForWrite(path, f, kWriteCreate), 0);
         EXPECT_EQ(b.WriteSilence(0.5), 1);
         b.Close();
-        EXPECT_EQ(ReadAll(path), Header44(1, f.nChannels, 48000, f.wBitsPerSample, c.dataBytes) +
-                                     QByteArray(c.dataBytes, c.byte));
+        EXPECT_EQ(ReadFileBytes(path),
+                  Header44(1, f.nChannels, 48000, f.wBitsPerSample, c.dataBytes) +
+                      QByteArray(c.dataBytes, c.byte));
     }
     CWaveBuffer closed(4096, 4096);
     EXPECT_EQ(closed.WriteSilence(1.0), 0);
@@ -408,18 +404,18 @@ TEST(WaveBufferWav, CutRangeRemovesTheBytesInPlace)
     b.SetFileName(path);
     EXPECT_EQ(b.CutRange(1001, 5003), 1);  // rounded down to 1000 and 5000
     const QByteArray expected = data.left(1000) + data.mid(5000);
-    EXPECT_EQ(ReadAll(path), Header44(1, 2, 44100, 16, 16000) + expected);
+    EXPECT_EQ(ReadFileBytes(path), Header44(1, 2, 44100, 16, 16000) + expected);
     EXPECT_FALSE(b.IsFileOpen());
 
     EXPECT_EQ(b.CutRange(15000, 16000), 1);  // the tail itself: nothing to move
-    EXPECT_EQ(ReadAll(path), Header44(1, 2, 44100, 16, 15000) + expected.left(15000));
+    EXPECT_EQ(ReadFileBytes(path), Header44(1, 2, 44100, 16, 15000) + expected.left(15000));
     EXPECT_TRUE(TestMessages().Shown().empty());
 }
 
 TEST(WaveBufferWav, CutRangeRefusesAndLeavesTheFile)
 {
     const QString path = Write("cut.wav", Pcm16(2, Ramp(2000, 5)));
-    const QByteArray before = ReadAll(path);
+    const QByteArray before = ReadFileBytes(path);
     CWaveBuffer b(4096, 4096);
     b.SetFileName(path);
     EXPECT_EQ(b.CutRange(1000, 4004), 0);
@@ -432,7 +428,7 @@ TEST(WaveBufferWav, CutRangeRefusesAndLeavesTheFile)
     EXPECT_EQ(b.CutRange(0, 1000), 0);
     EXPECT_EQ(TestMessages().Shown().size(), 2u);
     reader.Close();
-    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(ReadFileBytes(path), before);
 
     CWaveBuffer missing(4096, 4096);
     missing.SetFileName(Path("gone.wav"));
@@ -475,7 +471,7 @@ TEST(WaveBufferWav, ReadsFilesMadeBySoxAsSoxDecodesThem)
                         QStringList{wav, "synth", "0.1", "sine", "440", "sine", "1000", "gain",
                                     "-1"}));
         ASSERT_TRUE(Sox({wav, "-t", "raw", "-e", "signed", "-b", "32", raw}));
-        const QByteArray soxBytes = ReadAll(raw);
+        const QByteArray soxBytes = ReadFileBytes(raw);
         CWaveBuffer b(4096, 4096);
         ASSERT_EQ(b.OpenForRead(wav, true), 0);
         EXPECT_EQ(b.GetFormatTag(), c.tag);
@@ -504,7 +500,7 @@ TEST(WaveBufferWav, FilesWeWriteDecodeInSox)
     ASSERT_EQ(b.CloseChunks(riff::kDirty), 0);
     b.Close();
     ASSERT_TRUE(Sox({path, "-t", "raw", "-e", "signed", "-b", "32", raw}));
-    const QByteArray bytes = ReadAll(raw);
+    const QByteArray bytes = ReadFileBytes(raw);
     ASSERT_EQ(bytes.size(), 16);
     for (int i = 0; i < 4; ++i) {
         int32_t v;

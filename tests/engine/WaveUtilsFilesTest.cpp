@@ -2,6 +2,7 @@
 // names, file types, copy / move / rename with the peak file, and the time and free-space texts.
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
@@ -31,19 +32,6 @@ QByteArray WaveBytes(int seed)
     return WavBuilder().Format(1, 2, 44100, 16).Samples(samples, 2).Bytes();
 }
 
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A wave and its peak file with distinct contents in a sub-folder of the test folder.
 struct WaveOnDisk {
     QString wave;
@@ -57,8 +45,8 @@ WaveOnDisk MakeWave(const QString& folder, const QString& name, int seed, bool w
     QDir().mkpath(folder);
     WaveOnDisk w{folder + "/" + name, CWaveUtils::PeakFileNameOf(folder + "/" + name),
                  WaveBytes(seed), QByteArray("PEAKS-") + QByteArray::number(seed)};
-    Write(w.wave, w.waveBytes);
-    if (withPeak) Write(w.peak, w.peakBytes);
+    WriteFileBytes(w.wave, w.waveBytes);
+    if (withPeak) WriteFileBytes(w.peak, w.peakBytes);
     return w;
 }
 
@@ -114,9 +102,9 @@ TEST(WaveUtilsFiles, CopyTakesWaveAndPeakIntoAnotherFolder)
     const QString dst = Sub("out/copy.wav");
 
     EXPECT_EQ(CWaveUtils().CopyWaveFile(src.wave, dst), 1);
-    EXPECT_EQ(Read(dst), src.waveBytes);
-    EXPECT_EQ(Read(Sub("out/copy.pkf")), src.peakBytes);
-    EXPECT_EQ(Read(src.wave), src.waveBytes);
+    EXPECT_EQ(ReadFileBytes(dst), src.waveBytes);
+    EXPECT_EQ(ReadFileBytes(Sub("out/copy.pkf")), src.peakBytes);
+    EXPECT_EQ(ReadFileBytes(src.wave), src.waveBytes);
     EXPECT_TRUE(TestMessages().Shown().empty());
 }
 
@@ -130,10 +118,10 @@ TEST(WaveUtilsFiles, WaveNamedLikeAPeakFileIsNotOverwrittenByPeaks)
     for (const WaveOnDisk* src : {&withPeak, &noPeak}) {
         SCOPED_TRACE(src->wave.toStdString());
         EXPECT_EQ(utils.CopyWaveFileQuiet(src->wave, Sub("out.pkf")), 1);
-        EXPECT_EQ(Read(Sub("out.pkf")), src->waveBytes);
+        EXPECT_EQ(ReadFileBytes(Sub("out.pkf")), src->waveBytes);
         QString moved = Sub("moved.pkf");
         EXPECT_EQ(utils.MoveWaveFile(Sub("out.pkf"), moved, false), 1);
-        EXPECT_EQ(Read(moved), src->waveBytes);
+        EXPECT_EQ(ReadFileBytes(moved), src->waveBytes);
     }
 }
 
@@ -173,8 +161,8 @@ TEST(WaveUtilsFiles, CopyOrMoveOntoItselfIsRefusedWithTheSourceIntact)
         EXPECT_EQ(utils.CopyWaveFileQuiet(src.wave, s.destination), 0);
         EXPECT_EQ(utils.RenameFile(src.wave, s.destination), -1);
         EXPECT_EQ(TestMessages().Texts(), std::vector<QString>(3, kSameName));
-        EXPECT_EQ(Read(src.wave), src.waveBytes);
-        EXPECT_EQ(Read(src.peak), src.peakBytes);
+        EXPECT_EQ(ReadFileBytes(src.wave), src.waveBytes);
+        EXPECT_EQ(ReadFileBytes(src.peak), src.peakBytes);
     }
     for (const auto& s : spellings) {
         SCOPED_TRACE(s.name);
@@ -183,8 +171,8 @@ TEST(WaveUtilsFiles, CopyOrMoveOntoItselfIsRefusedWithTheSourceIntact)
         const int expected = destination == src.wave ? 1 : 0;  // identical names: nothing to do
         EXPECT_EQ(utils.MoveWaveFile(src.wave, destination, false), expected);
         EXPECT_EQ(TestMessages().Shown().size(), expected ? 0u : 1u);
-        EXPECT_EQ(Read(src.wave), src.waveBytes);
-        EXPECT_EQ(Read(src.peak), src.peakBytes);
+        EXPECT_EQ(ReadFileBytes(src.wave), src.waveBytes);
+        EXPECT_EQ(ReadFileBytes(src.peak), src.peakBytes);
     }
 }
 
@@ -201,12 +189,12 @@ TEST(WaveUtilsFiles, CopyOverAnExistingWaveAsksFirst)
     EXPECT_EQ(ask.text, "The file " + old.wave + " already exists, Do you want to overwrite it?");
     EXPECT_EQ(ask.caption, "File Replace");
     EXPECT_EQ(ask.style, unsigned(Msg::YesNo));
-    EXPECT_EQ(Read(old.wave), old.waveBytes);
-    EXPECT_EQ(Read(old.peak), old.peakBytes);
+    EXPECT_EQ(ReadFileBytes(old.wave), old.waveBytes);
+    EXPECT_EQ(ReadFileBytes(old.peak), old.peakBytes);
 
     TestMessages().Answer({Msg::IdYes});
     EXPECT_EQ(utils.CopyWaveFile(src.wave, old.wave), 1);
-    EXPECT_EQ(Read(old.wave), src.waveBytes);
+    EXPECT_EQ(ReadFileBytes(old.wave), src.waveBytes);
     EXPECT_FALSE(QFile::exists(old.peak)) << "the replaced wave's peak file would be stale";
 }
 
@@ -219,7 +207,7 @@ TEST(WaveUtilsFiles, FailedCopyReportsTheSystemTextAndKeepsTheDestination)
     EXPECT_EQ(box.text, QString::fromLocal8Bit(std::strerror(ENOENT)));
     EXPECT_EQ(box.caption, "File Error");
     EXPECT_EQ(box.style, unsigned(Msg::Ok | Msg::IconInformation));
-    EXPECT_EQ(Read(old.wave), old.waveBytes);
+    EXPECT_EQ(ReadFileBytes(old.wave), old.waveBytes);
     EXPECT_EQ(QDir(Sub("out")).entryList(QDir::Files | QDir::Hidden).size(), 2)
         << "no temporary file left behind";
 }
@@ -232,8 +220,8 @@ TEST(WaveUtilsFiles, MoveAcrossFoldersTakesThePeakFile)
 
     EXPECT_EQ(CWaveUtils().MoveWaveFile(src.wave, dst, true), 1);
     EXPECT_EQ(dst, Sub("out/moved.wav"));
-    EXPECT_EQ(Read(dst), src.waveBytes);
-    EXPECT_EQ(Read(Sub("out/moved.pkf")), src.peakBytes);
+    EXPECT_EQ(ReadFileBytes(dst), src.waveBytes);
+    EXPECT_EQ(ReadFileBytes(Sub("out/moved.pkf")), src.peakBytes);
     EXPECT_FALSE(QFile::exists(src.wave));
     EXPECT_FALSE(QFile::exists(src.peak));
     EXPECT_TRUE(TestMessages().Shown().empty());
@@ -291,12 +279,12 @@ TEST(WaveUtilsFiles, MoveOntoAnExistingWave)
         }
         if (c.endsAt) {
             EXPECT_EQ(dst, root + c.endsAt);
-            EXPECT_EQ(Read(dst), src.waveBytes);
-            EXPECT_EQ(Read(CWaveUtils::PeakFileNameOf(dst)), src.peakBytes);
+            EXPECT_EQ(ReadFileBytes(dst), src.waveBytes);
+            EXPECT_EQ(ReadFileBytes(CWaveUtils::PeakFileNameOf(dst)), src.peakBytes);
             EXPECT_FALSE(QFile::exists(src.wave));
         } else {
-            EXPECT_EQ(Read(src.wave), src.waveBytes);
-            EXPECT_EQ(Read(old.wave), old.waveBytes);
+            EXPECT_EQ(ReadFileBytes(src.wave), src.waveBytes);
+            EXPECT_EQ(ReadFileBytes(old.wave), old.waveBytes);
         }
     }
     CWaveUtils::SetSaveFileChooser(nullptr);
@@ -317,7 +305,7 @@ TEST(WaveUtilsFiles, RenameWithinAFolderAndItsFailure)
     const WaveOnDisk src = MakeWave(Sub("in"), "take.wav", 9);
     CWaveUtils utils;
     EXPECT_EQ(utils.RenameFile(src.wave, Sub("in/renamed.wav")), 0);
-    EXPECT_EQ(Read(Sub("in/renamed.wav")), src.waveBytes);
+    EXPECT_EQ(ReadFileBytes(Sub("in/renamed.wav")), src.waveBytes);
     EXPECT_FALSE(QFile::exists(src.wave));
 
     EXPECT_EQ(utils.RenameFile(src.wave, Sub("in/again.wav")), -1);
@@ -347,7 +335,7 @@ TEST(WaveUtilsFiles, RenameOntoAnotherFileSystemCopiesAndDeletes)
     CWaveUtils utils;
 
     EXPECT_EQ(utils.RenameFile(src.wave, old.wave), 0);
-    EXPECT_EQ(Read(old.wave), src.waveBytes);
+    EXPECT_EQ(ReadFileBytes(old.wave), src.waveBytes);
     EXPECT_FALSE(QFile::exists(src.wave));
 
     // The fallback copy fails when the new name is a folder: reported with the system's number.
@@ -360,14 +348,14 @@ TEST(WaveUtilsFiles, RenameOntoAnotherFileSystemCopiesAndDeletes)
                   .arg(EISDIR)
                   .arg(next.wave, other + "/folder", QString::fromLocal8Bit(strerror(EISDIR))));
     EXPECT_EQ(TestMessages().Shown()[0].caption, "File Error");
-    EXPECT_EQ(Read(next.wave), next.waveBytes);
+    EXPECT_EQ(ReadFileBytes(next.wave), next.waveBytes);
 
     // A wave moved the same way carries its peak file along.
     const WaveOnDisk third = MakeWave(Sub("in"), "third.wav", 13);
     QString dst = other + "/third.wav";
     EXPECT_EQ(utils.MoveWaveFile(third.wave, dst, false), 1);
-    EXPECT_EQ(Read(dst), third.waveBytes);
-    EXPECT_EQ(Read(other + "/third.pkf"), third.peakBytes);
+    EXPECT_EQ(ReadFileBytes(dst), third.waveBytes);
+    EXPECT_EQ(ReadFileBytes(other + "/third.pkf"), third.peakBytes);
     EXPECT_FALSE(QFile::exists(third.wave));
     EXPECT_FALSE(QFile::exists(third.peak));
 }
@@ -490,8 +478,8 @@ TEST(WaveUtilsFiles, AWaveBeingReadIsNeverReplaced)
     EXPECT_EQ(utils.RenameFile(src.wave, open.wave), -1);
     reader.Close();
 
-    EXPECT_EQ(Read(open.wave), open.waveBytes);
-    EXPECT_EQ(Read(src.wave), src.waveBytes);
+    EXPECT_EQ(ReadFileBytes(open.wave), open.waveBytes);
+    EXPECT_EQ(ReadFileBytes(src.wave), src.waveBytes);
     ASSERT_EQ(TestMessages().Shown().size(), 4u);
     for (const MessageRequest& r : TestMessages().Shown())
         EXPECT_TRUE(r.text.contains("sharing violation")) << r.text.toStdString();

@@ -210,6 +210,13 @@ TEST(IirDesign, HighPassIsTheLowPassPrototypeInvertedInFrequency)
     }
 }
 
+// The two designs have the very same coefficients.
+void ExpectSameDesign(const Coefficients& x, const Coefficients& y)
+{
+    EXPECT_EQ(x.a, y.a);
+    EXPECT_EQ(x.b, y.b);
+}
+
 TEST(IirDesign, FamilyOneAndThreeAreTheSameDesign)
 {
     for (Kind kind : {Kind::Low, Kind::High}) {
@@ -218,21 +225,21 @@ TEST(IirDesign, FamilyOneAndThreeAreTheSameDesign)
                 SCOPED_TRACE(testing::Message() << "order " << order << " rate " << rate);
                 const Coefficients one = Design(kind, order, 2500.0, rate, 1);
                 const Coefficients three = Design(kind, order, 2500.0, rate, 3);
-                EXPECT_EQ(one.a, three.a);
-                EXPECT_EQ(one.b, three.b);
+                ExpectSameDesign(one, three);
             }
         }
     }
 }
 
-struct FallbackCase {
+// A design by kind, order and family code.
+struct DesignCase {
     const char* name;
     Kind kind;
     int order, family;
 };
 
 // clang-format off
-const FallbackCase kFallbacks[] = {
+const DesignCase kFallbacks[] = {
     {"low 1, code 4",  Kind::Low,  1, 4},   {"low 1, code 8",  Kind::Low,  1, 8},
     {"low 2, code 9",  Kind::Low,  2, 9},   {"low 2, code -1", Kind::Low,  2, -1},
     {"low 3, code 5",  Kind::Low,  3, 5},   {"low 4, code 4",  Kind::Low,  4, 4},
@@ -244,23 +251,16 @@ const FallbackCase kFallbacks[] = {
 
 TEST(IirDesign, UnacceptedFamilyCodesDesignButterworth)
 {
-    for (const FallbackCase& c : kFallbacks) {
+    for (const DesignCase& c : kFallbacks) {
         SCOPED_TRACE(c.name);
         const Coefficients got = Design(c.kind, c.order, 1200.0, 44100.0, c.family);
         const Coefficients want = Design(c.kind, c.order, 1200.0, 44100.0, 0);
-        EXPECT_EQ(got.a, want.a);
-        EXPECT_EQ(got.b, want.b);
+        ExpectSameDesign(got, want);
     }
 }
 
-struct FixedCase {
-    const char* name;
-    Kind kind;
-    int order, family;
-};
-
 // clang-format off
-const FixedCase kFixed[] = {
+const DesignCase kFixed[] = {
     {"low 2 RIAA replay",    Kind::Low,  2, 4}, {"low 2 RIAA recording", Kind::Low, 2, 5},
     {"low 2 30 Hz replay",   Kind::Low,  2, 6}, {"low 2 50/500 shelf",   Kind::Low, 2, 7},
     {"low 2 25/250 shelf",   Kind::Low,  2, 8}, {"low 3 RIAA replay",    Kind::Low, 3, 4},
@@ -270,12 +270,11 @@ const FixedCase kFixed[] = {
 
 TEST(IirDesign, CurveFamiliesIgnoreTheRequestedFrequency)
 {
-    for (const FixedCase& c : kFixed) {
+    for (const DesignCase& c : kFixed) {
         SCOPED_TRACE(c.name);
         const Coefficients a = Design(c.kind, c.order, 100.0, 44100.0, c.family);
         const Coefficients b = Design(c.kind, c.order, 9000.0, 44100.0, c.family);
-        EXPECT_EQ(a.a, b.a);
-        EXPECT_EQ(a.b, b.b);
+        ExpectSameDesign(a, b);
     }
 }
 

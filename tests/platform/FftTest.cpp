@@ -4,6 +4,7 @@
 #include "platform/dsp/DspStatus.h"
 #include "platform/dsp/Fftpack.h"
 #include "platform/dsp/RealFft.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <complex>
 #include <limits>
 #include <numbers>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,17 +37,6 @@ std::vector<Cplx> NaiveDft(const std::vector<Cplx>& x, int sign)
         out[k] = sum;
     }
     return out;
-}
-
-template <typename T>
-std::vector<T> Noise(int n, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<T> x(n);
-    for (T& v : x)
-        v = static_cast<T>(dist(gen));
-    return x;
 }
 
 // The naive spectrum of real x written in the given layout (n values).

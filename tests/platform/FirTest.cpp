@@ -2,25 +2,14 @@
 #include "platform/dsp/DspStatus.h"
 #include "platform/dsp/FirOne.h"
 #include "platform/dsp/FirState.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
-
-template <typename T>
-std::vector<T> Noise(int n, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<T> x(n);
-    for (T& v : x)
-        v = static_cast<T>(dist(gen));
-    return x;
-}
 
 // y[n] = sum of taps[j] x[n-j], the input silent before it starts.
 template <typename T>

@@ -1,9 +1,9 @@
 #include "platform/ui/Led.h"
 #include "platform/ui/LedStrip.h"
+#include "tests/support/EventWait.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 
 namespace {
@@ -23,16 +23,6 @@ QImage Render(CLed& led, const QSize& size)
 int Brightness(QRgb c)
 {
     return qRed(c) + qGreen(c) + qBlue(c);
-}
-
-// Handles posted events and due timers until the condition holds or a generous deadline passes.
-template <class Condition>
-bool ProcessEventsUntil(Condition done)
-{
-    const QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
 }
 
 }  // namespace
@@ -180,7 +170,7 @@ TEST(Led, SecondPingCancelsTheFirstFlashPeriod)
 
     // And a shorter second period ends the flash when it is due.
     led.Ping(0);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return !led.IsFlashing(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !led.IsFlashing(); }, 5000));
     EXPECT_EQ(led.GetState(), CLed::kDark);
     EXPECT_EQ(led.FlashPeriod(), 0);
 }

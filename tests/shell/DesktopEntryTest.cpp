@@ -2,6 +2,7 @@
 // Exec quoting of awkward program paths, and writing only when the content changed.
 #include "platform/ui/DocTemplate.h"
 #include "shell/DesktopEntry.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,6 @@ std::unique_ptr<DocTemplate> TemplateWithFilter(const QString& filter, const QSt
     return std::make_unique<DocTemplate>(
         1, QStringLiteral("\n\n\n%1\n%2\n\n").arg(filter, ext), [] { return nullptr; },
         [] { return nullptr; }, [](UiDocument*) { return nullptr; });
-}
-
-QString ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 ino_t Inode(const QString& path)
@@ -84,9 +79,9 @@ TEST(DesktopEntry, WritesAnApplicationEntryThatTakesOneFileAndClaimsNoDefault)
     entry.beginGroup("Desktop Entry");
     EXPECT_EQ(entry.value("Type").toString(), "Application");
     EXPECT_EQ(entry.value("Name").toString(), "Wavor");
-    EXPECT_EQ(ReadFile(path).section("Exec=", 1).section('\n', 0, 0),
+    EXPECT_EQ(ReadFileText(path).section("Exec=", 1).section('\n', 0, 0),
               R"("/opt/my apps/Wavor32" %f)");
-    EXPECT_TRUE(ReadFile(path).contains("\nMimeType=audio/x-wav;audio/mpeg;\n"));
+    EXPECT_TRUE(ReadFileText(path).contains("\nMimeType=audio/x-wav;audio/mpeg;\n"));
     // Nothing in the folder makes the program a default handler.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{kDesktopEntryFileName});
 }
@@ -101,5 +96,5 @@ TEST(DesktopEntry, RewritesTheFileOnlyWhenItsContentChanges)
     EXPECT_EQ(Inode(path), first);  // a rewrite renames a new file over the old one
     ASSERT_TRUE(WriteDesktopEntry(folder, "/usr/bin/Wavor32", {"audio/x-wav"}));
     EXPECT_NE(Inode(path), first);
-    EXPECT_TRUE(ReadFile(path).contains("Exec=\"/usr/bin/Wavor32\" %f"));
+    EXPECT_TRUE(ReadFileText(path).contains("Exec=\"/usr/bin/Wavor32\" %f"));
 }

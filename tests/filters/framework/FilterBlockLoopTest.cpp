@@ -14,7 +14,9 @@
 #include "filters/framework/FilterDialogLink.h"
 #include "filters/framework/OvFilter.h"
 #include "platform/messages/StringTable.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/NullSoundIO.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
 
@@ -141,7 +143,7 @@ public:
 
 // A sound device that keeps every block handed to it. Like a real device it stops the transport
 // (queued, on the GUI thread) once it has played the stream length announced at the start.
-class RecordingDevice final : public CSoundIO {
+class RecordingDevice final : public NullSoundIO {
 public:
     std::vector<std::string> calls;
     std::vector<int32_t> played;  // internal samples of every block, in order
@@ -153,9 +155,6 @@ public:
     bool endedByDevice = false;  // the device's own stop at the end of the stream has run
 
     int InitOutput(QObject*) override { return Call("InitOutput"); }
-    int InitInput() override { return 0; }
-    void NotifyStop() override {}
-    void SetReInitOnPlay(bool) override {}
     int WriteBlock(CWaveBuffer* block, bool) override
     {
         played.insert(played.end(), block->GetBlockStart(), block->GetWritePointer());
@@ -168,32 +167,17 @@ public:
         return 0;
     }
     QString GetErrorText(int) override { return "device error"; }
-    int OpenInput(CWaveBuffer*) override { return 0; }
     int OpenOutput(CWaveBuffer*, int blockMode, int) override
     {
         Call("OpenOutput(" + std::to_string(blockMode) + ")");
         return openOutputResult;
     }
-    int TestInputFormat(const WAVEFORMATEX*) override { return 0; }
-    uint32_t GetRecordedBytes() override { return 0; }
-    uint32_t GetPlayPosition() override { return 0; }
-    int PlayRange(uint32_t, uint32_t) override { return 0; }
     int StartBlockOutput(uint32_t start, uint32_t end) override
     {
         streamBytes = end - start;
         return Call("StartBlockOutput(" + std::to_string(start) + "," + std::to_string(end) + ")");
     }
     int StopOutput() override { return Call("StopOutput"); }
-    int Pause() override { return 0; }
-    void Resume() override {}
-    void SkipBack() override {}
-    void SkipForward() override {}
-    void SeekPermille(int) override {}
-    void SetPan(int) override {}
-    void SetSpeed(int) override {}
-    int StartInput() override { return 0; }
-    int StopInput() override { return 0; }
-    void SetReverse(bool) override {}
 
 private:
     int Call(const std::string& name)
@@ -234,16 +218,10 @@ QString WriteWave(const QString& name, int channels, int bits, const std::vector
     return path;
 }
 
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The payload of a file's "data" chunk (as far as the file holds it).
 QByteArray DataBytes(const QString& path)
 {
-    const QByteArray bytes = FileBytes(path);
+    const QByteArray bytes = ReadFileBytes(path);
     for (qsizetype at = 12; at + 8 <= bytes.size();) {
         const uint32_t size = uint8_t(bytes[at + 4]) | uint8_t(bytes[at + 5]) << 8 |
                               uint8_t(bytes[at + 6]) << 16 | uint32_t(uint8_t(bytes[at + 7])) << 24;
@@ -599,7 +577,7 @@ TEST_F(FilterBlockLoopTest, MonoToStereoModeWritesAStereoFile)
     g_nChannelMode = 1;
     const QString out = TestFolder() + "/out.wav";
     ASSERT_EQ(Run(source.get(), out), kRunOk);
-    const QByteArray bytes = FileBytes(out);
+    const QByteArray bytes = ReadFileBytes(out);
     ASSERT_GE(bytes.size(), 36);
     const auto le = [&](int at, int n) {
         uint32_t v = 0;
@@ -739,7 +717,7 @@ TEST_F(FilterBlockLoopTest, OverwriteQuestionDecidesWhetherTheDestinationIsRepla
 {
     const QString in = WriteWave("in.wav", 2, 16, Ramp(2 * 2000, 16));
     const QString out = WriteWave("out.wav", 2, 16, Ramp(2 * 10, 16));
-    const QByteArray before = FileBytes(out);
+    const QByteArray before = ReadFileBytes(out);
     for (int answer : {Msg::IdNo, Msg::IdYes}) {
         SCOPED_TRACE(answer == Msg::IdYes ? "yes" : "no");
         TestMessages().Clear();
@@ -755,7 +733,7 @@ TEST_F(FilterBlockLoopTest, OverwriteQuestionDecidesWhetherTheDestinationIsRepla
         EXPECT_EQ(box.style, unsigned(Msg::YesNo | Msg::IconQuestion));
         if (answer == Msg::IdNo) {
             EXPECT_EQ(probe.calls, "");
-            EXPECT_EQ(FileBytes(out), before);
+            EXPECT_EQ(ReadFileBytes(out), before);
             EXPECT_EQ(g_bRunActive, 0);
         } else {
             EXPECT_EQ(DataBytes(out), DataBytes(in));

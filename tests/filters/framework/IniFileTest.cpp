@@ -1,41 +1,28 @@
 #include "filters/framework/IniFile.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-#include <QFile>
 
 namespace {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 }  // namespace
 
 TEST(IniFile, ChangingOneValueKeepsEverythingElseInPlace)
 {
     const QString path = TestFolder() + "/keep.pst";
-    WriteBytes(path,
-               "; made by hand\r\n[Other]\r\nA=1\r\nb = two \r\n\r\n[Hiss]\r\n"
-               "Set=1,2,3\r\nAmp=0.5,\r\n\r\n[Last]\r\nZ=9\r\n");
+    WriteFileBytes(path,
+                   "; made by hand\r\n[Other]\r\nA=1\r\nb = two \r\n\r\n[Hiss]\r\n"
+                   "Set=1,2,3\r\nAmp=0.5,\r\n\r\n[Last]\r\nZ=9\r\n");
     IniFile ini;
     ASSERT_TRUE(ini.Load(path));
     ini.SetValue("hiss", "SET", "4,5,6");  // names ignore case
     ini.SetValue("Hiss", "Bin", "7,");     // new key after the section's last line
     ini.SetValue("New", "Set", "8");       // new section at the end
     ASSERT_TRUE(ini.Save(path));
-    EXPECT_EQ(ReadBytes(path), QByteArray("; made by hand\r\n[Other]\r\nA=1\r\nb = two \r\n\r\n"
-                                          "[Hiss]\r\nSET=4,5,6\r\nAmp=0.5,\r\nBin=7,\r\n\r\n"
-                                          "[Last]\r\nZ=9\r\n[New]\r\nSet=8\r\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("; made by hand\r\n[Other]\r\nA=1\r\nb = two \r\n\r\n"
+                                              "[Hiss]\r\nSET=4,5,6\r\nAmp=0.5,\r\nBin=7,\r\n\r\n"
+                                              "[Last]\r\nZ=9\r\n[New]\r\nSet=8\r\n"));
 }
 
 TEST(IniFile, ReadsValuesAsPrivateProfilesDo)
@@ -65,12 +52,12 @@ TEST(IniFile, UnicodeRoundTripsAsUtf8AndOldFilesReadAsWindows1252)
     IniFile ini;
     ini.SetValue("S", "Name", QString::fromUtf8("Café € ✓"));
     ASSERT_TRUE(ini.Save(path));
-    EXPECT_TRUE(ReadBytes(path).contains("Caf\xC3\xA9 \xE2\x82\xAC \xE2\x9C\x93"));
+    EXPECT_TRUE(ReadFileBytes(path).contains("Caf\xC3\xA9 \xE2\x82\xAC \xE2\x9C\x93"));
     IniFile back;
     ASSERT_TRUE(back.Load(path));
     EXPECT_EQ(back.Value("S", "Name"), QString::fromUtf8("Café € ✓"));
 
-    WriteBytes(path, "[S]\nName=Caf\xE9 \x80\x96\n");
+    WriteFileBytes(path, "[S]\nName=Caf\xE9 \x80\x96\n");
     ASSERT_TRUE(back.Load(path));
     EXPECT_EQ(back.Value("S", "Name"), QString::fromUtf8("Café €–"));
 }

@@ -3,6 +3,7 @@
 #include "filters/framework/SaveParms.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -45,15 +46,9 @@ protected:
     void WriteFile(const QString& name, const QByteArray& bytes) const
     {
         QDir().mkpath(Folder());
-        QFile file(Folder() + '/' + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        WriteFileBytes(Folder() + '/' + name, bytes);
     }
-    QByteArray ReadFile(const QString& name) const
-    {
-        QFile file(Folder() + '/' + name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray ReadFile(const QString& name) const { return ReadFileBytes(Folder() + '/' + name); }
     QStringList Files() const { return QDir(Folder()).entryList(QDir::Files, QDir::Name); }
 
     QString m_root;

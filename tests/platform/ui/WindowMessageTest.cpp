@@ -3,12 +3,11 @@
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/WindowMessageIds.h"
 #include "platform/ui/WindowTimers.h"
+#include "tests/support/EventWait.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QThread>
-#include <QTimer>
 #include <thread>
 
 namespace {
@@ -30,20 +29,6 @@ public:
     std::vector<QThread*> threads;
 };
 
-// Turns the event loop until `done` holds (bounded, so a lost message fails instead of hanging).
-// A 1 ms ticker wakes the loop so that a condition set by another thread is seen promptly.
-template <class Done>
-bool SpinUntil(Done done)
-{
-    QEventLoop loop;
-    QTimer guard, ticker;
-    guard.setSingleShot(true);
-    guard.start(10'000);
-    ticker.start(1);
-    while (!done() && guard.isActive()) loop.processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
-
 }  // namespace
 
 TEST(WindowMessage, PostedFromAWorkerThreadArrivesInOrderOnTheGuiThread)
@@ -55,7 +40,7 @@ TEST(WindowMessage, PostedFromAWorkerThreadArrivesInOrderOnTheGuiThread)
     });
     worker.join();
     EXPECT_TRUE(receiver.got.empty()) << "posting never runs the handler on the poster's thread";
-    ASSERT_TRUE(SpinUntil([&] { return receiver.got.size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return receiver.got.size() == 2; }, 10000));
     EXPECT_EQ(receiver.got[0].message, Wm::kTimerRecordStart);
     EXPECT_EQ(receiver.got[0].data.toString(), "/rec/TimerRec.wav");
     EXPECT_EQ(receiver.got[1].message, Wm::kTimerRecordStop);
@@ -72,7 +57,7 @@ TEST(WindowMessage, SentFromAWorkerBlocksUntilTheGuiThreadAnswers)
         answer = SendWindowMessage(&receiver, Wm::kPlaybackDone, 21);
         finished = true;
     });
-    ASSERT_TRUE(SpinUntil([&] { return finished.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return finished.load(); }, 10000));
     worker.join();
     EXPECT_EQ(answer, 42);
     ASSERT_EQ(receiver.threads.size(), 1u);
@@ -126,7 +111,7 @@ TEST(WindowTimers, TicksCarryTheIdUntilKilled)
     ASSERT_TRUE(SetWindowTimer(&window, 1217, 1));
     ASSERT_TRUE(SetWindowTimer(&window, 1218, 60'000));
     EXPECT_TRUE(IsWindowTimerActive(&window, 1217));
-    ASSERT_TRUE(SpinUntil([&] { return !IsWindowTimerActive(&window, 1217); }));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowTimerActive(&window, 1217); }, 10000));
     EXPECT_EQ(window.ticks, (std::vector<unsigned>{1217, 1217, 1217}));
     EXPECT_TRUE(IsWindowTimerActive(&window, 1218)) << "other ids run on";
     EXPECT_TRUE(KillWindowTimer(&window, 1218));

@@ -1,0 +1,9 @@
+// tests/support/EventWait.h — turning the event loop until a condition holds, with a deadline so
+// that a lost event fails the test instead of hanging it.
+#pragma once
+
+#include <functional>
+
+// Runs the event loop until done() holds or ms pass; true when it held. done() is polled every
+// couple of milliseconds, so a condition set by another thread is seen promptly.
+bool WaitUntil(const std::function<bool()>& done, int ms = 20000);
