@@ -14,7 +14,7 @@
 
 namespace {
 
-struct WaveSpec {
+struct WaveLayout {
     uint16_t tag = 1, channels = 2;
     uint32_t rate = 44100;
     uint16_t bits = 16;
@@ -24,12 +24,12 @@ struct WaveSpec {
 class PlayTest : public DeviceTest {
 protected:
     // Writes a wave of `data` and opens m_play on it.
-    void OpenWave(const WaveSpec& spec, const QByteArray& data)
+    void OpenWave(const WaveLayout& layout, const QByteArray& data)
     {
         const QString path = TestFolder() + "/play.wav";
         m_play.Close();
         ASSERT_TRUE(WavBuilder()
-                        .Format(spec.tag, spec.channels, spec.rate, spec.bits)
+                        .Format(layout.tag, layout.channels, layout.rate, layout.bits)
                         .Data(data)
                         .WriteTo(path));
         ASSERT_EQ(m_play.OpenForRead(path, true), 0);
@@ -78,7 +78,7 @@ QByteArray ReverseFrames(const QByteArray& bytes, int align)
 
 struct RangeCase {
     const char* name;
-    WaveSpec spec;
+    WaveLayout layout;
     int dataBytes;
     uint32_t start, end;  // as the caller passes them
 };
@@ -102,11 +102,11 @@ TEST_F(PlayTest, FileRangeArrivesBitForBitAndEndsOnTheGuiThread)
     for (const RangeCase& c : kRangeCases) {
         SCOPED_TRACE(c.name);
         const QByteArray data = PatternBytes(c.dataBytes, 7);
-        OpenWave(c.spec, data);
+        OpenWave(c.layout, data);
         StartFile(c.start, c.end);
         WaitForStops(++stops);
-        const uint32_t start = c.start - c.start % c.spec.align();
-        uint32_t end = c.end - c.end % c.spec.align();
+        const uint32_t start = c.start - c.start % c.layout.align();
+        uint32_t end = c.end - c.end % c.layout.align();
         if (end == 0 || end > uint32_t(c.dataBytes)) end = c.dataBytes;
         const QByteArray expected = data.mid(int(start), int(end - start));
         EXPECT_EQ(ReadOut(), expected);
