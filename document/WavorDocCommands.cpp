@@ -65,6 +65,7 @@ void CWavorDoc::RegisterCommands()
     OnCommand(DocCmd::kCloneSource, [this] { OnCloneSource(); });
     OnCommand(DocCmd::kViewSpectrogram, [this] { OnViewSpectrogram(); });
     OnCommand(DocCmd::kSyncFiles, [this] { OnSyncFiles(); });
+    RegisterTransportCommands();
 }
 
 void CWavorDoc::EnableIfHandled(CmdUI& ui, bool rule)
