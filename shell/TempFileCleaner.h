@@ -1,5 +1,5 @@
-// shell/TempFileCleaner.h — "Delete All Temp Files": the temp waves ("ovtmp*.wav", any case of
-// the extension) and peak files ("ovtmp*.pkf") the program left in its temp folder. Folders,
+// shell/TempFileCleaner.h — "Delete All Temp Files": the temp waves ("ovtmp*.wav", the name in the
+// program's lower case, the extension in any) and peak files ("ovtmp*.pkf") the program left in its temp folder. Folders,
 // other names and other extensions (an edit session's ".ses") stay; so does every file in use
 // (an open document's source or destination, the clipboard's wave, an undo step's file, and
 // their peak files), compared by canonical path. A file that cannot be deleted stays without a
