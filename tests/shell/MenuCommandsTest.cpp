@@ -307,3 +307,17 @@ TEST(HelpTopics, ContextsMapToTheirTopicsAndEverythingElseToTheGeneralOne)
     for (const auto& [context, topic] : cases)
         EXPECT_EQ(HelpTopicForContext(context), topic) << std::hex << context;
 }
+
+TEST_F(FrameCommands, EveryToolbarButtonHasATooltipAndAStatusPrompt)
+{
+    CMainFrame frame(m_globals);
+    for (QToolBar* bar : frame.findChildren<QToolBar*>()) {
+        for (QAction* button : bar->actions()) {
+            if (button->isSeparator()) continue;
+            SCOPED_TRACE(UiMainFrame::CommandIdOf(button));
+            EXPECT_FALSE(button->toolTip().isEmpty());
+            EXPECT_FALSE(button->statusTip().isEmpty());
+            EXPECT_FALSE(button->toolTip().contains('&'));
+        }
+    }
+}
