@@ -4,6 +4,7 @@
 #include "shell/FilterCommands.h"
 #include "shell/FilterDialogHook.h"
 #include "shell/HelpTopics.h"
+#include "shell/HelpWindow.h"
 #include "shell/MainFrame.h"
 #include "shell/MenuBars.h"
 #include "shell/OvGlobals.h"
@@ -22,6 +23,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
+#include <QTextBrowser>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
@@ -130,14 +133,17 @@ TEST(MenuBars, EveryItemHasATextAndTheAudioBarHoldsEveryCommandWithOne)
         if (id >= 57616 && id <= 57631) continue;  // the recent files name themselves
         EXPECT_FALSE(CommandTable::MenuText(id).isEmpty()) << id;
     }
-    for (unsigned id : noDocIds)
-        if (id < 57616 || id > 57631) EXPECT_FALSE(CommandTable::MenuText(id).isEmpty()) << id;
+    for (unsigned id : noDocIds) {
+        if (id >= 57616 && id <= 57631) continue;
+        EXPECT_FALSE(CommandTable::MenuText(id).isEmpty()) << id;
+    }
     // Commands that have a menu text but belong to other menus: the tip items join the Help
     // menu when a bar is installed; 33160 is the no-document bar's own EZ Forensics.
     const QSet<unsigned> elsewhere{169, 32871, 33160};
-    for (const CommandText& row : WavorCommandTexts())
-        if (row.menuText && !elsewhere.contains(row.id))
-            EXPECT_TRUE(inDocBar.contains(row.id)) << row.id << " " << row.menuText;
+    for (const CommandText& row : WavorCommandTexts()) {
+        if (!row.menuText || elsewhere.contains(row.id)) continue;
+        EXPECT_TRUE(inDocBar.contains(row.id)) << row.id << " " << row.menuText;
+    }
     EXPECT_EQ(std::count(noDocIds.begin(), noDocIds.end(), AppCmd::kFileOpen), 1);
 }
 
@@ -320,4 +326,21 @@ TEST_F(FrameCommands, EveryToolbarButtonHasATooltipAndAStatusPrompt)
             EXPECT_FALSE(button->toolTip().contains('&'));
         }
     }
+}
+
+TEST(HelpPages, TopicsWithoutAPageShowTheGeneralOne)
+{
+    EXPECT_EQ(CHelpWindow::TopicUrl(kHelpRestoringTopic).toString(), "qrc:/help/topic1018.html");
+    EXPECT_EQ(CHelpWindow::TopicUrl(kHelpDemoTopic).toString(), "qrc:/help/topic1016.html");
+    EXPECT_EQ(CHelpWindow::TopicUrl(1205).toString(), "qrc:/help/topic1002.html");
+    for (const QUrl& page : {CHelpWindow::ContentsUrl(), CHelpWindow::IndexUrl(),
+                             CHelpWindow::TopicUrl(kHelpDefaultTopic)})
+        EXPECT_TRUE(QFile::exists(":" + page.path())) << page.toString().toStdString();
+    CHelpWindow* window = CHelpWindow::Show(CHelpWindow::TopicUrl(1018), nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(g_pHelpWindow, window);
+    EXPECT_TRUE(window->Browser()->toPlainText().contains("Restoring a recording"));
+    window->close();
+    EXPECT_EQ(g_pHelpWindow, nullptr);
+    FlushDeletes();
 }
