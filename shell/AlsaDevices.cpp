@@ -38,12 +38,14 @@ std::vector<SoundDeviceEntry> ListAlsaDevices(bool capture)
         const QString io = TakeHint(*hint, "IOID");
         if (io == unwanted) continue;
         const QString name = ShortAlsaName(TakeHint(*hint, "NAME"));
-        if (name.isEmpty() || name == u"null" || name == u"default" || !SoundDeviceIdFromName(name)) continue;
+        if (name.isEmpty() || name == u"null" || name == u"default" || !SoundDeviceIdFromName(name))
+            continue;
         bool listed = false;
         for (const SoundDeviceEntry& entry : devices) listed = listed || entry.name == name;
         if (listed) continue;
         QString description = TakeHint(*hint, "DESC").simplified();
-        description = description.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(description, name);
+        description =
+            description.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(description, name);
         devices.push_back({description, name});
     }
     snd_device_name_free_hint(hints);

@@ -18,8 +18,7 @@ CreateFilterDialogFn SetCreateFilterDialog(CreateFilterDialogFn factory)
     return previous;
 }
 
-int CreateFilterDialogThroughHook(int type, const QString& caption, QWidget** window,
-                                  bool create)
+int CreateFilterDialogThroughHook(int type, const QString& caption, QWidget** window, bool create)
 {
     if (g_factory) return g_factory(type, caption, window, create);
     if (window && *window) return 1;  // nothing can have made it, but an existing one stays

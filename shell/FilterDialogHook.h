@@ -22,5 +22,4 @@ using CreateFilterDialogFn = int (*)(int type, const QString& caption, QWidget**
 // Installs the factory (null restores the unknown-type answer); returns the previous one.
 CreateFilterDialogFn SetCreateFilterDialog(CreateFilterDialogFn factory);
 
-int CreateFilterDialogThroughHook(int type, const QString& caption, QWidget** window,
-                                  bool create);
+int CreateFilterDialogThroughHook(int type, const QString& caption, QWidget** window, bool create);

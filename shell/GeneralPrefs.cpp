@@ -103,8 +103,7 @@ CPreferences::CPreferences(CWavorApp& app, QWidget* parent)
         checks->addWidget(box);
         return box;
     };
-    m_fastEdit =
-        check("Enable Fast-Edit (Single File Editing Mode with no destination window)");
+    m_fastEdit = check("Enable Fast-Edit (Single File Editing Mode with no destination window)");
     m_askSaveSession = check("Save edit session");
     m_statusProgress = check("Use status bar progress indicator instead of popup dialog");
     m_openLastFile = check("On Startup, Open Last File Edited");
@@ -133,15 +132,13 @@ CPreferences::CPreferences(CWavorApp& app, QWidget* parent)
 
     auto* radios = new QHBoxLayout;
     QGroupBox* box = nullptr;
-    m_playButton = MakeRadioGroup(QStringLiteral("Play button"),
-                                  {QStringLiteral("Play selected area"),
-                                   QStringLiteral("Play from cursor")},
-                                  box, this);
+    m_playButton = MakeRadioGroup(
+        QStringLiteral("Play button"),
+        {QStringLiteral("Play selected area"), QStringLiteral("Play from cursor")}, box, this);
     radios->addWidget(box);
-    m_initialPreset = MakeRadioGroup(QStringLiteral("Initial Filter Preset"),
-                                     {QStringLiteral("Recall Default"),
-                                      QStringLiteral("Recall Last Selection")},
-                                     box, this);
+    m_initialPreset = MakeRadioGroup(
+        QStringLiteral("Initial Filter Preset"),
+        {QStringLiteral("Recall Default"), QStringLiteral("Recall Last Selection")}, box, this);
     radios->addWidget(box);
     m_vuScale = MakeRadioGroup(QStringLiteral("VU Meter Scale"),
                                {QStringLiteral("Linear"), QStringLiteral("Log")}, box, this);
@@ -196,8 +193,9 @@ CPreferences::Refusal CPreferences::Validate(const GeneralPrefsValues& v)
     if (!InRange(v.nudge, kNudgeRange)) return {RangeMessage(kNudgeRange), QString()};
     if (!InRange(v.reactionTime, kReactionRange)) return {RangeMessage(kReactionRange), QString()};
     if (v.presetFolder.size() > kMaxPresetFolderChars)
-        return {QStringLiteral("Please enter no more than %1 characters.").arg(kMaxPresetFolderChars),
-                QString()};
+        return {
+            QStringLiteral("Please enter no more than %1 characters.").arg(kMaxPresetFolderChars),
+            QString()};
     if (v.tempFolder.isEmpty()) return {LoadStringId(kTempBlankId), QString()};
     if (!QFileInfo(v.tempFolder).isDir())
         return {LoadStringId(kTempMissingId) + v.tempFolder, QStringLiteral("Error")};
@@ -304,8 +302,7 @@ void CPreferences::ToControls(const GeneralPrefsValues& v)
 void CPreferences::BrowseFolder(QLineEdit* edit, int titleId)
 {
     const QString start = QFileInfo(edit->text()).isDir() ? edit->text() : QDir::homePath();
-    const QString chosen =
-        QFileDialog::getExistingDirectory(this, LoadStringId(titleId), start);
+    const QString chosen = QFileDialog::getExistingDirectory(this, LoadStringId(titleId), start);
     if (chosen.isEmpty()) return;
     edit->setText(QDir::cleanPath(chosen));
     SetModified();

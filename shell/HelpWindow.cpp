@@ -51,7 +51,8 @@ QUrl CHelpWindow::IndexUrl()
 
 CHelpWindow* CHelpWindow::Show(const QUrl& page, QWidget* parent)
 {
-    CHelpWindow* window = OpenToolWindow(g_pHelpWindow, [parent] { return new CHelpWindow(parent); });
+    CHelpWindow* window =
+        OpenToolWindow(g_pHelpWindow, [parent] { return new CHelpWindow(parent); });
     if (window) window->m_browser->setSource(page);
     return window;
 }

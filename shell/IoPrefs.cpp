@@ -39,8 +39,10 @@ CIOPrefs::CIOPrefs(CWavorApp& app, DeviceLister lister, QWidget* parent)
     auto* layout = new QGridLayout(this);
     m_inputCombo = new QComboBox(this);
     m_outputCombo = new QComboBox(this);
-    layout->addWidget(Group(QStringLiteral("Input Device (Recording)"), m_inputCombo, this), 0, 0, 1, 2);
-    layout->addWidget(Group(QStringLiteral("Output Device (Playback)"), m_outputCombo, this), 1, 0, 1, 2);
+    layout->addWidget(Group(QStringLiteral("Input Device (Recording)"), m_inputCombo, this), 0, 0,
+                      1, 2);
+    layout->addWidget(Group(QStringLiteral("Output Device (Playback)"), m_outputCombo, this), 1, 0,
+                      1, 2);
 
     m_previewBuffers = new QSpinBox(this);
     m_previewBuffers->setRange(kMinPreviewBuffers, kMaxPreviewBuffers);
@@ -67,7 +69,8 @@ CIOPrefs::CIOPrefs(CWavorApp& app, DeviceLister lister, QWidget* parent)
                             this);
     hint->setWordWrap(true);
     layout->addWidget(hint, 3, 1);
-    m_playSounds = new QCheckBox(QStringLiteral("Play chimes after long operation completes"), this);
+    m_playSounds =
+        new QCheckBox(QStringLiteral("Play chimes after long operation completes"), this);
     m_playSounds->setChecked(g.m_bUseSounds);
     layout->addWidget(m_playSounds, 4, 0, 1, 2);
 
@@ -133,8 +136,8 @@ void CIOPrefs::Apply(const IoPrefsValues& v, const std::vector<SoundDeviceEntry>
     g.m_bReInitOnPlay = v.reInitOnPlay;
     if (v.driverType == 1) {
         auto idAt = [](const std::vector<SoundDeviceEntry>& list, int index) {
-            const QString name = index >= 0 && size_t(index) < list.size() ? list[index].name
-                                                                           : QString();
+            const QString name =
+                index >= 0 && size_t(index) < list.size() ? list[index].name : QString();
             return SoundDeviceIdFromName(name).value_or(COvGlobals::DeviceGuid{});
         };
         g.m_guidDevIn = idAt(inputs, v.inputIndex);

@@ -12,8 +12,8 @@
 #include "OvGlobals.h"
 #include "TempFileCleaner.h"
 #include "ToolWindowTable.h"
-#include "WavorCommandIds.h"
 #include "WavorApp.h"
+#include "WavorCommandIds.h"
 #include "WavorCommandTexts.h"
 
 #include "document/DocumentCommandIds.h"
@@ -102,8 +102,7 @@ void CMainFrame::RegisterFrameCommands()
     });
     OnCommand(AppCmd::kDeleteTempFiles, [this] { OnDeleteAllTempFiles(); });
     OnCommand(DocCmd::kPasteAsNewFile, [this] { OnPasteAsNewFile(); });
-    OnUpdateCommand(DocCmd::kPasteAsNewFile,
-                    [](CmdUI& ui) { ui.Enable(ClipboardHoldsOurWave()); });
+    OnUpdateCommand(DocCmd::kPasteAsNewFile, [](CmdUI& ui) { ui.Enable(ClipboardHoldsOurWave()); });
     OnCommand(AppCmd::kOpenTuneLibrary, [this] { OnOpenTuneLibrary(); });
     OnCommand(AppCmd::kTuneLibraryToggle, [this] {
         if (UiDocument* library = FindTuneLibraryDoc())
@@ -122,9 +121,8 @@ void CMainFrame::RegisterFrameCommands()
     OnUpdateCommand(AppCmd::kTimerRecord,
                     [this](CmdUI& ui) { ui.Enable(bool(m_hooks.timerRecordDialog)); });
     // The source closes through its document; not while the transport plays or records.
-    OnUpdateCommand(DocCmd::kCloseSource, [](CmdUI& ui) {
-        ui.Enable(!CWaveIO::Transport().IsPlayingOrRecording());
-    });
+    OnUpdateCommand(DocCmd::kCloseSource,
+                    [](CmdUI& ui) { ui.Enable(!CWaveIO::Transport().IsPlayingOrRecording()); });
 }
 
 void CMainFrame::RegisterFilterCommands()
@@ -246,8 +244,7 @@ void CMainFrame::UpdateChannelCommand(CmdUI& ui, bool left, bool right)
 
 void CMainFrame::OnDeleteAllTempFiles()
 {
-    if (ShowMessageId(kAskDeleteTempFilesId, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes)
-        return;
+    if (ShowMessageId(kAskDeleteTempFilesId, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes) return;
     SetStatusTextId(kDeletingTempFilesId);
     QStringList inUse = m_hooks.filesInUse ? m_hooks.filesInUse() : QStringList();
     inUse << g_strClipboardFile;
@@ -342,8 +339,7 @@ void CMainFrame::InstallMenuBar(bool audioDocument)
     m_audioMenuShown = audioDocument;
     QMenuBar* bar = menuBar();
     bar->clear();  // removes the items; the menus stay the frame's
-    for (QMenu* menu : audioDocument ? m_documentMenus : m_noDocumentMenus)
-        bar->addMenu(menu);
+    for (QMenu* menu : audioDocument ? m_documentMenus : m_noDocumentMenus) bar->addMenu(menu);
     OnInitMenu(bar);
 }
 

@@ -43,7 +43,8 @@ QStringList DeleteTempFiles(const QString& tempFolder, const QStringList& filesI
     const QSet<QString> inUse = InUseSet(filesInUse);
     const QDir folder(tempFolder);
     const QFileInfoList entries = folder.entryInfoList(
-        {QStringLiteral("ovtmp*")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks | QDir::CaseSensitive);
+        {QStringLiteral("ovtmp*")},
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks | QDir::CaseSensitive);
     for (const QFileInfo& entry : entries) {
         if (!entry.isFile()) continue;
         const QString ext = TempExtension(entry.fileName());

@@ -83,11 +83,16 @@ void CWavorApp::RegisterAppCommands()
         CAboutBox about(MainFrame());
         about.exec();
     });
-    OnCommand(AppCmd::kHelpContents, [this] { CHelpWindow::Show(CHelpWindow::ContentsUrl(), MainFrame()); });
-    OnCommand(AppCmd::kContextHelp, [this] { CHelpWindow::Show(CHelpWindow::ContentsUrl(), MainFrame()); });
-    OnCommand(AppCmd::kDefaultHelp, [this] { CHelpWindow::Show(CHelpWindow::ContentsUrl(), MainFrame()); });
-    OnCommand(AppCmd::kHelpSearch, [this] { CHelpWindow::Show(CHelpWindow::IndexUrl(), MainFrame()); });
-    OnCommand(AppCmd::kHelpIndex, [this] { CHelpWindow::Show(CHelpWindow::IndexUrl(), MainFrame()); });
+    OnCommand(AppCmd::kHelpContents,
+              [this] { CHelpWindow::Show(CHelpWindow::ContentsUrl(), MainFrame()); });
+    OnCommand(AppCmd::kContextHelp,
+              [this] { CHelpWindow::Show(CHelpWindow::ContentsUrl(), MainFrame()); });
+    OnCommand(AppCmd::kDefaultHelp,
+              [this] { CHelpWindow::Show(CHelpWindow::ContentsUrl(), MainFrame()); });
+    OnCommand(AppCmd::kHelpSearch,
+              [this] { CHelpWindow::Show(CHelpWindow::IndexUrl(), MainFrame()); });
+    OnCommand(AppCmd::kHelpIndex,
+              [this] { CHelpWindow::Show(CHelpWindow::IndexUrl(), MainFrame()); });
     OnCommand(AppCmd::kHelpRestoring, [this] { HtmlHelp(kHelpRestoringTopic); });
     OnCommand(AppCmd::kHelpDemo, [this] { HtmlHelp(kHelpDemoTopic); });
     OnCommand(AppCmd::kHelp, [this] { HtmlHelp(kHelpDefaultTopic); });

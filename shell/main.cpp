@@ -38,9 +38,8 @@ int main(int argc, char* argv[])
         CWavorApp::StartOptions options;
         options.arguments = arguments;
         if (wavorApp.InitInstance(options)) {
-            instance.SetReceiver([&wavorApp](const QStringList& paths) {
-                wavorApp.OnHandedOverFiles(paths);
-            });
+            instance.SetReceiver(
+                [&wavorApp](const QStringList& paths) { wavorApp.OnHandedOverFiles(paths); });
             exitCode = QApplication::exec();
             exitCode = std::max(exitCode, wavorApp.ExitInstance());
         }

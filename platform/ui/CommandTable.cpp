@@ -122,8 +122,8 @@ void Dress(QAction* action, unsigned id)
     const QList<QKeySequence> keys = Shortcuts(id);
     QString text = MenuText(id);
     // A key shown but bound to another command goes into the text, where menus show it too.
-    if (const QKeySequence shown = ShownShortcut(id); !text.isEmpty() && !shown.isEmpty() &&
-                                                       !keys.contains(shown))
+    if (const QKeySequence shown = ShownShortcut(id);
+        !text.isEmpty() && !shown.isEmpty() && !keys.contains(shown))
         text += u'\t' + shown.toString(QKeySequence::NativeText);
     if (!text.isEmpty()) action->setText(text);
     action->setShortcuts(keys);

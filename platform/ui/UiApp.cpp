@@ -3,9 +3,9 @@
 
 #include "CommandIds.h"
 #include "DocTemplate.h"
-#include "platform/messages/MessageBox.h"
 #include "UiChildFrame.h"
 #include "UiDocument.h"
+#include "platform/messages/MessageBox.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -105,8 +105,8 @@ bool UiMainFrame::eventFilter(QObject* watched, QEvent* event)
             const auto* key = static_cast<QKeyEvent*>(event);
             const QKeySequence pressed(key->keyCombination());
             for (const auto& [id, action] : m_actions)
-                if (!action->shortcut().isEmpty() && action->shortcut().matches(pressed) ==
-                                                         QKeySequence::ExactMatch)
+                if (!action->shortcut().isEmpty() &&
+                    action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
                     UpdateAction(id, action);
         }
     }

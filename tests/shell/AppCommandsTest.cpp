@@ -98,7 +98,7 @@ TEST_F(AppCommands, AStoredFileTypeOutOfRangeOffersTheFirst)
     EXPECT_EQ(GetProfileInt(kSectionWavor, "LastOpenType", 0), 42) << "cancelled: unchanged";
 }
 
-TEST_F(AppCommands, AHandedOverRelativePathOpensAsGivenAtItsStart)
+TEST_F(AppCommands, AHandedOverFileOpensOnceAndComesForwardAgain)
 {
     const QString folder = TestFolder() + "/handed";
     const QString take = WriteWaveIn(folder, "take.wav");

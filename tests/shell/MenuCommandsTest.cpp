@@ -24,10 +24,10 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
-#include <QTextBrowser>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <map>
 
@@ -162,8 +162,8 @@ protected:
 TEST_F(FrameCommands, MenuBarsSwitchWithTheActiveWindow)
 {
     CMainFrame frame(m_globals);
-    EXPECT_EQ(MenuTitles(frame.menuBar()),
-              (QStringList{"&File", "&View", "F&ilter", "Effe&cts", "F&orensics", "&Tools", "&Help"}));
+    EXPECT_EQ(MenuTitles(frame.menuBar()), (QStringList{"&File", "&View", "F&ilter", "Effe&cts",
+                                                        "F&orensics", "&Tools", "&Help"}));
     EXPECT_EQ(ShownText(frame.menuBar(), 33077), "&Phono Preamp...");
     EXPECT_EQ(ShownText(frame.menuBar(), 32861), "Paste as New File...");
 

@@ -24,9 +24,9 @@ TEST(TempFileCleaner, DeletesOnlyUnusedTempWavesAndPeakFiles)
     const QString folder = TestFolder() + "/temp";
     QDir().mkpath(folder);
     QDir().mkpath(folder + "/ovtmpfolder.wav");
-    for (const char* name : {"ovtmp1.wav", "ovtmp1.pkf", "ovtmp1.ses", "OVTMP2.wav",
-                             "ovtmp3.WAV", "ovtmp4.PKF", "take.wav", "ovtmp5", ".ovtmpx",
-                             "ovtmp6.wav", "ovtmp6.pkf", "ovtmp7.wav.txt"})
+    for (const char* name :
+         {"ovtmp1.wav", "ovtmp1.pkf", "ovtmp1.ses", "OVTMP2.wav", "ovtmp3.WAV", "ovtmp4.PKF",
+          "take.wav", "ovtmp5", ".ovtmpx", "ovtmp6.wav", "ovtmp6.pkf", "ovtmp7.wav.txt"})
         Make(folder, name);
     const QStringList inUse{folder + "/ovtmp6.wav"};  // an open document's destination
 
@@ -34,7 +34,8 @@ TEST(TempFileCleaner, DeletesOnlyUnusedTempWavesAndPeakFiles)
     deleted.sort();
     EXPECT_EQ(deleted, (QStringList{folder + "/ovtmp1.pkf", folder + "/ovtmp1.wav",
                                     folder + "/ovtmp3.WAV", folder + "/ovtmp4.PKF"}));
-    QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList left =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     left.sort();
     EXPECT_EQ(left, (QStringList{".ovtmpx", "OVTMP2.wav", "ovtmp1.ses", "ovtmp5", "ovtmp6.pkf",
                                  "ovtmp6.wav", "ovtmp7.wav.txt", "ovtmpfolder.wav", "take.wav"}));

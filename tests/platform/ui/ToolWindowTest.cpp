@@ -71,7 +71,7 @@ TEST(ToolWindow, ClosedAndReopenedInOneTurnKeepsTheNewWindow)
     EXPECT_TRUE(ToggleToolWindow(g_pTool, MakeTool));
     EXPECT_FALSE(ToggleToolWindow(g_pTool, MakeTool));  // closed; deleted at the next turn
     EXPECT_EQ(g_pTool, nullptr) << "a closed window is no longer the tool window";
-    EXPECT_TRUE(ToggleToolWindow(g_pTool, MakeTool));   // reopened before that turn
+    EXPECT_TRUE(ToggleToolWindow(g_pTool, MakeTool));  // reopened before that turn
     ToolDialog* reopened = g_pTool;
     ASSERT_NE(reopened, nullptr);
     FlushDeletes();
