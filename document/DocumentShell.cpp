@@ -8,18 +8,23 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 
 namespace {
 
 IDocumentShell* g_installedShell = nullptr;
 
-// A file dialog starting in the current folder (RestoreLastFolder set it) with the proposal.
+// A file dialog starting in the proposal's folder, or else the last used folder, with the
+// proposal selected. The process's current folder is never read nor changed.
 void PrepareDialog(QFileDialog& dialog, const QString& path, const QString& defaultExt,
                    const QString& filter)
 {
-    dialog.setDirectory(QDir::currentPath());
-    if (!path.isEmpty()) dialog.selectFile(path);
+    const QFileInfo proposal(path);
+    dialog.setDirectory(!path.isEmpty() && proposal.isAbsolute() && proposal.dir().exists()
+                            ? proposal.absolutePath()
+                            : LastUsedFolder());
+    if (!path.isEmpty()) dialog.selectFile(proposal.fileName());
     dialog.setDefaultSuffix(defaultExt);
     dialog.setNameFilter(filter);
 }
@@ -27,7 +32,7 @@ void PrepareDialog(QFileDialog& dialog, const QString& path, const QString& defa
 bool RunDialog(QFileDialog& dialog, QString& path)
 {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    path = dialog.selectedFiles().constFirst();
+    path = QDir::cleanPath(QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
     return true;
 }
 
@@ -87,6 +92,17 @@ IDocumentShell& DocumentShell()
 {
     static DefaultDocumentShell fallback;
     return g_installedShell ? *g_installedShell : fallback;
+}
+
+QString LastUsedFolder()
+{
+    const QString last = GetProfileString(kSectionWavor, kValueLastPath);
+    const QFileInfo info(last);
+    if (!last.isEmpty() && info.isAbsolute()) {
+        if (info.isDir()) return QDir::cleanPath(info.absoluteFilePath());
+        if (info.dir().exists()) return QDir::cleanPath(info.absolutePath());
+    }
+    return QDir::homePath();
 }
 
 QString WaveFileDialogFilter()

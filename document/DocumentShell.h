@@ -16,8 +16,8 @@ public:
     virtual bool IsStatusProgressActive() = 0;  // a long operation reports progress
     virtual bool IsRecordWindowOpen() = 0;
 
-    // File dialogs: `path` holds the proposal on entry and the choice on return; false when
-    // cancelled. The filter is in Qt's form ("Wave File (*.wav);;All files (*)").
+    // File dialogs: `path` holds the proposal on entry and the choice (absolute and clean) on
+    // return; false when cancelled. They start in the proposal's folder, else LastUsedFolder(). The filter is in Qt's form ("Wave File (*.wav);;All files (*)").
     virtual bool ChooseOpenFile(QString& path, const QString& defaultExt,
                                 const QString& filter) = 0;
     virtual bool ChooseSaveFile(QString& path, const QString& defaultExt,
@@ -42,6 +42,11 @@ public:
 // previous one (null when the default was in place).
 IDocumentShell* SetDocumentShell(IDocumentShell* shell);
 IDocumentShell& DocumentShell();
+
+// Where file dialogs start when they have no better proposal: the folder of the last path the
+// user picked ("LastPath" of "Wavor"), or the home folder when it is unset or gone. Dialogs are
+// given their start folder: the process's current folder never changes.
+QString LastUsedFolder();
 
 // The wave filter of the document's file dialogs: "Wave File (*.wav);;All files (*)".
 QString WaveFileDialogFilter();

@@ -132,7 +132,6 @@ bool CWavorDoc::SaveTempDestination()
     QString chosen = m_strDestFile;
     if (!DocumentShell().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
         return true;  // no name: the temp wave stays where it is and the close goes ahead
-    RestoreLastFolder();
     if (RefuseIfOpenElsewhere(chosen)) return false;
     if (!CWaveUtils().MoveWaveFile(m_strDestFile, chosen, true)) return false;
     SetModifiedFlag(false);

@@ -66,6 +66,14 @@ public:
     // "Save Source As" without the export formats: the source (in fast edit without queued
     // edits) copied under a name the user picks. False when cancelled or failed.
     virtual bool SaveSourceAs(bool openAfterSave);
+    // "Save Destination As" without the export formats: in fast edit the source as above;
+    // a temp destination moved to the chosen name, another destination copied there (never
+    // over the source). False when cancelled or failed.
+    bool SaveDestinationAs();
+    // Play: the active pane's selection (to the end when nothing is selected); resumes a
+    // pause. Stop: ends playback and loop play.
+    void OnPlayFile();
+    void OnStopFile();
 
     // Fields, in the order in which they are built (destroyed in reverse) ---------------------
     // m_undo (CUndo, depth m_nUndoDepth) belongs first, so that its temp waves go last.
@@ -81,6 +89,7 @@ public:
 
 private:
     void RegisterCommands();
+    void RegisterTransportCommands();  // WavorDocTransport.cpp
     void RegisterUpdateRules();
     void RegisterMarkerAndClipboardRules();
     // Enables the element when `rule` holds and some handler of this document runs the id.

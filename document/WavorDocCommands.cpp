@@ -1,7 +1,8 @@
 // document/WavorDocCommands.cpp — CWavorDoc's command map: the commands handled here and the
 // enable and check rules of every document command. A rule that enables an element enables it
-// only when the document also runs the command, so that a command whose handler is not yet
-// registered never shows as available.
+// only when some object on the route (this document, or its view) also runs the command (the
+// routing's update rule), so that a command whose handler is not yet registered never shows
+// as available.
 #include "DocumentCommandIds.h"
 #include "DocumentShell.h"
 #include "WavorDoc.h"
@@ -64,11 +65,13 @@ void CWavorDoc::RegisterCommands()
     OnCommand(DocCmd::kCloneSource, [this] { OnCloneSource(); });
     OnCommand(DocCmd::kViewSpectrogram, [this] { OnViewSpectrogram(); });
     OnCommand(DocCmd::kSyncFiles, [this] { OnSyncFiles(); });
+    RegisterTransportCommands();
 }
 
 void CWavorDoc::EnableIfHandled(CmdUI& ui, bool rule)
 {
-    ui.Enable(rule && HandleOwnCmdMsg(ui.Id(), CmdMsg::Query, nullptr));
+    // The route adds "and some object runs the id" (the view may hold the command handler).
+    ui.Enable(rule);
 }
 
 void CWavorDoc::RegisterUpdateRules()

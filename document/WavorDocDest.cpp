@@ -38,7 +38,6 @@ UiDocument* OpenThroughApp(const QString& path)
 
 void CWavorDoc::OnOpenDestination()
 {
-    RestoreLastFolder();
     QString chosen;
     if (!DocumentShell().ChooseOpenFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
         return;
@@ -85,7 +84,6 @@ void CWavorDoc::DropDestination()
 
 void CWavorDoc::OnMakeDestSource()
 {
-    RestoreLastFolder();
     if (m_bDestIsTemp) {
         MakeTempDestSource();
         return;
@@ -101,7 +99,6 @@ void CWavorDoc::MakeTempDestSource()
 {
     QString chosen = MakeUniqueFileName(PathName(), 1);
     bool deleteOriginal = false;
-    RestoreLastFolder();
     if (!DocumentShell().ChooseMakeDestFile(chosen, deleteOriginal)) return;
     if (RefuseIfOpenElsewhere(chosen)) return;
     ShellSetStatusTextId(1446);
@@ -173,7 +170,6 @@ void CWavorDoc::OnSyncFiles()
 bool CWavorDoc::SaveSourceAs(bool openAfterSave)
 {
     QString chosen = PathName();
-    RestoreLastFolder();
     if (!DocumentShell().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
         return false;
     if (RefuseIfOpenElsewhere(chosen)) return false;

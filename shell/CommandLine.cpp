@@ -1,6 +1,8 @@
 // shell/CommandLine.cpp
 #include "CommandLine.h"
 
+#include "platform/ui/UiDocument.h"
+
 namespace {
 
 bool IsNoSplashSwitch(const QString& word)
@@ -25,6 +27,6 @@ CommandLine CommandLine::Parse(const QStringList& arguments)
             pathWords.append(word);
         }
     }
-    line.path = pathWords.join(QLatin1Char(' '));
+    line.path = AbsoluteCleanPath(pathWords.join(QLatin1Char(' ')));
     return line;
 }

@@ -3,7 +3,8 @@
 // with blanks given without quotes still arrives whole).
 // Recognised switches: "-nologo", "--nologo" and "--no-splash" (no splash, no tip of the day).
 // After "--" every word belongs to the path. Anything else, a word starting with '-' included,
-// is part of the path.
+// is part of the path. The path is made absolute (against the current folder at start-up) and
+// clean.
 #pragma once
 #include <QString>
 #include <QStringList>

@@ -5,6 +5,7 @@
 
 #include "MdiClient.h"
 #include "OvGlobals.h"
+#include "WavorCommandTexts.h"
 
 #include "engine/RunGlobals.h"
 #include "engine/SoundIO.h"
@@ -47,6 +48,8 @@ CMainFrame::CMainFrame(const COvGlobals& globals, QWidget* parent)
     WindowPlacement placement;
     if (LoadWindowPlacement(placement)) ApplyWindowPlacement(placement);
 
+    RegisterWavorCommandTexts();
+    SetAppTitle(QStringLiteral("Wavor"));
     CreateToolbars();
     CreateStatusBar();
     DockToolbars();
@@ -55,7 +58,8 @@ CMainFrame::CMainFrame(const COvGlobals& globals, QWidget* parent)
 
     RegisterMessages();
     RegisterStatusPanes();
-    RegisterCommands();
+    RegisterFrameCommands();
+    CreateMenuBars();
     setAcceptDrops(true);
 
     SetShellStatus(this);
@@ -95,11 +99,6 @@ void CMainFrame::RegisterMessages()
         if (m_hooks.timerRecordStop) m_hooks.timerRecordStop(m.wParam != 0);
         return qintptr(0);
     });
-}
-
-void CMainFrame::RegisterCommands()
-{
-    OnCommand(kCmdStatusCancel, [] { g_bAbort = 1; });
 }
 
 void CMainFrame::OnTimer(unsigned timerId)

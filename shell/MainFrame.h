@@ -11,6 +11,7 @@
 // GUI thread only.
 #pragma once
 #include "MainFrameHooks.h"
+#include "ToolWindowTable.h"
 
 #include "engine/ShellStatus.h"
 #include "filters/framework/FilterBlockLoop.h"
@@ -25,6 +26,7 @@
 #include <vector>
 
 class COvGlobals;
+struct FilterCommand;
 class CMdiClient;
 class CStatusBarWithProgress;
 class QDockWidget;
@@ -120,6 +122,24 @@ public:
     // Gives the menu bar its "Ti&p of the Day..." item under "&Help" (once per menu bar).
     void OnInitMenu(QMenuBar* menuBar);
 
+    // Menu bars: the audio window's while an audio window is active, else the one without a
+    // document (MenuBars.h). The frame switches them as the active window changes.
+    void UpdateMenuBar();
+    bool AudioMenuBarShown() const;
+
+    // Tool windows (ToolWindowTable.h): the libraries that build them install their provider.
+    void SetToolWindowProvider(unsigned commandId, ToolWindowProvider provider);
+    // The filter dialog a filter command has open (the shared simple-filter window for the
+    // six simple filters), or null.
+    QWidget* FilterDialog(unsigned commandId) const;
+    // Opens a path as the user's File > Open would (MainFrameHooks::openFile).
+    bool OpenFileAsUser(const QString& path);
+    // MP3, AIFF and WMA files are converted to a wave beside them before they open: the
+    // wave of the same name, or a new free name when that exists (never replaced). False
+    // after the error message when the conversion failed.
+    static bool NeedsConversion(const QString& path);
+    bool ConvertToWave(const QString& path, QString& wavePath);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -137,7 +157,22 @@ private:
     // Registration of handlers.
     void RegisterMessages();
     void RegisterStatusPanes();
-    void RegisterCommands();
+    // The frame's commands (MainFrameCommands.cpp).
+    void RegisterFrameCommands();
+    void RegisterFilterCommands();
+    void RegisterToolWindowCommands();
+    void RegisterBarCommands();
+    void RegisterChannelCommands();
+    void OpenFilterDialog(const FilterCommand& command);
+    void RunToolWindowCommand(const ToolWindowRow& tool);
+    void UpdateChannelCommand(CmdUI& ui, bool left, bool right);
+    void OnDeleteAllTempFiles();
+    void OnPasteAsNewFile();
+    void OnOpenTuneLibrary();
+    void OnSplitCombine();
+    static void WriteLastPath(const QString& path);
+    void CreateMenuBars();
+    void InstallMenuBar(bool audioDocument);
 
     // Status panes.
     ActiveViewStatus ActiveStatus() const;
@@ -153,8 +188,7 @@ private:
 
     // The child whose active document has the path, or null.
     UiChildFrame* FindChildByPath(const QString& path);
-    bool OpenDroppedFile(const QString& path);
-    bool ConvertDroppedFile(const QString& path, QString& wavePath);
+
 
     const COvGlobals& m_globals;
     MainFrameHooks m_hooks;
@@ -177,6 +211,13 @@ private:
 
     bool m_waitCursorShown = false;
     QPointer<QMenu> m_tipMenu;  // the help popup for menu bars that have none
+    QList<QMenu*> m_noDocumentMenus;
+    QList<QMenu*> m_documentMenus;
+    bool m_menuBarInstalled = false;
+    bool m_audioMenuShown = false;
+    std::map<unsigned, ToolWindowProvider> m_toolWindowProviders;
+    std::map<int, QPointer<QWidget>> m_filterDialogs;  // by filter type
+    QPointer<QWidget> m_simpleFilterDialog;            // the six simple filters' window
     // Toolbar rows per dock area, in order, as the docking steps built them.
     std::map<Qt::ToolBarArea, std::vector<std::vector<QToolBar*>>> m_dockRows;
 };

@@ -6,6 +6,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/UiApp.h"
+#include "platform/ui/UiDocument.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -73,15 +74,22 @@ void CMainFrame::dropEvent(QDropEvent* event)
 
 void CMainFrame::OnDropFiles(const QStringList& paths, QPoint framePoint)
 {
-    for (const QString& path : paths) {
+    for (const QString& given : paths) {
+        const QString path = AbsoluteCleanPath(given);
         if (m_hooks.dropOnBurner && m_hooks.dropOnBurner(path, framePoint)) continue;
         QString openPath = path;
-        if (!ConvertDroppedFile(path, openPath)) return;  // reported; the rest is not processed
-        OpenDroppedFile(openPath);
+        if (NeedsConversion(path) && !ConvertToWave(path, openPath))
+            return;  // reported; the rest is not processed
+        OpenFileAsUser(openPath);
     }
 }
 
-bool CMainFrame::ConvertDroppedFile(const QString& path, QString& wavePath)
+bool CMainFrame::NeedsConversion(const QString& path)
+{
+    return ConversionFor(path).has_value();
+}
+
+bool CMainFrame::ConvertToWave(const QString& path, QString& wavePath)
 {
     const std::optional<ConversionRule> rule = ConversionFor(path);
     if (!rule) return true;  // opened as it is
@@ -96,12 +104,6 @@ bool CMainFrame::ConvertDroppedFile(const QString& path, QString& wavePath)
         return false;
     }
     return true;
-}
-
-bool CMainFrame::OpenDroppedFile(const QString& path)
-{
-    UiApp* app = UiApp::Instance();
-    return app && app->OpenDocumentFile(path) != nullptr;
 }
 
 void CMainFrame::OnInitMenu(QMenuBar* menuBar)

@@ -5,6 +5,7 @@
 #pragma once
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -58,4 +59,20 @@ struct MainFrameHooks {
     // A live filter run ends: the open record window stops its recording (true); false when
     // no record window is open.
     std::function<bool()> stopLiveRecording;
+    // The free-space text of the folder's file system for the status bar. Empty: the real
+    // measurement (CWaveUtils::GetDiskFreeText).
+    std::function<QString(const QString& folder)> diskFreeText;
+    // Files that must survive "Delete All Temp Files": open documents' sources and
+    // destinations, the clipboard's wave, undo steps' files.
+    std::function<QStringList()> filesInUse;
+    // Opens a file as File > Open does (conversions included); false when nothing opened.
+    // Empty: the application's plain open.
+    std::function<bool(const QString& path)> openFile;
+    // The modal split-and-combine dialog, preset with a file name (may be empty). Empty: the
+    // dialog does not exist yet and its command is disabled.
+    std::function<void(const QString& fileName)> splitCombineDialog;
+    // The modal timed-recording dialog. Empty: not there yet; its command is disabled.
+    std::function<void()> timerRecordDialog;
+    // Clears the held peaks of the level meter bar. Empty: no meter bar yet.
+    std::function<void()> resetMeter;
 };

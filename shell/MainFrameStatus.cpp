@@ -132,6 +132,10 @@ void CMainFrame::OnUpdateTime(CmdUI& ui)
 void CMainFrame::OnUpdateDiskFree(CmdUI& ui)
 {
     if (IsRunActive() || CWaveIO::Transport().IsPlayingOrRecording()) return;
+    if (m_hooks.diskFreeText) {
+        ui.SetText(m_hooks.diskFreeText(g_strTempPath));
+        return;
+    }
     quint64 freeBytes = 0;
     QString text;
     CWaveUtils().GetDiskFreeText(freeBytes, g_strTempPath, text);

@@ -46,6 +46,7 @@ CWavorApp::CWavorApp()
 {
     theApp = this;
     OnCommand(kCmdAppExit, [this] { OnExit(); });
+    RegisterAppCommands();
 }
 
 CWavorApp::~CWavorApp()
@@ -84,7 +85,7 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     CreateAudioDevice();
     CWaveIO::Transport().SetMainWindow(MainFrame());
 
-    if (!commandLine.path.isEmpty()) OpenDocumentFile(commandLine.path);
+    if (!commandLine.path.isEmpty()) OpenConverted(commandLine.path);
     WarnWhenTempFolderMissing();
     ReopenToolWindows();
     if (m_Globals.m_bViewPlaylist) RouteToMainFrame(kCmdOpenTuneLibrary);

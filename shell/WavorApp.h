@@ -15,10 +15,12 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class CAppDocumentShell;
 class CMainFrame;
+class CPreferencesSheet;
 class CProgress2Dlg;
 class CSplashWnd;
 
@@ -86,6 +88,36 @@ public:
     // The tip of the day at start-up (only when the command line allows the splash).
     void ShowTipAtStartup();
 
+    // Application commands (WavorAppCommands.cpp) ------------------------------------------
+    // File > Open: the chosen files in order, through OpenConverted, stopping at the first
+    // that does not open; the chosen file type is stored as Wavor / "LastOpenType".
+    void OnFileOpen();
+    // The one open route of the command line, a second start, a drop and File > Open: the
+    // path made absolute; MP3, AIFF and WMA converted beside it (never over an existing
+    // wave); a compressed wave offered for conversion; then opened as a document and stored
+    // as "LastPath". 0 when opened, 1 when not (reported).
+    int OpenConverted(const QString& path);
+    // Paths that a later start of the program handed over: the window comes forward and
+    // they open as OpenConverted opens them.
+    void OnHandedOverFiles(const QStringList& paths);
+    // "De&lete Files...": asks, then deletes each chosen file with its peak and session
+    // files, except files an open document or the clipboard uses (listed in a message).
+    void OnDeleteFiles();
+    // Deletes as above without asking; returns the refused paths.
+    QStringList DeleteFilesNotInUse(const QStringList& paths);
+    // Open documents' sources and destinations and the clipboard's wave.
+    QStringList FilesInUse() const;
+    // The Preferences sheet, at a page (0..7) or the first (-1); the dialog's result.
+    int ShowPreferences(int startPage);
+    // Help: a topic's page, or the page of a help context (HelpTopics.h).
+    void HtmlHelp(int topic);
+    void HelpForContext(unsigned context);
+
+    // Test seams for the modal dialogs of the commands above; empty = the real dialog.
+    std::function<bool(QStringList& paths, int& filterIndex)> m_chooseFilesToOpen;
+    std::function<bool(QStringList& paths)> m_chooseFilesToDelete;
+    std::function<int(CPreferencesSheet& sheet)> m_runPreferencesSheet;
+
     CMainFrame* GetMainFrame() const;
     // The splash flag the command line gave (false after a splash-suppressing switch).
     bool CommandLineShowsSplash() const { return m_bCommandLineSplash; }
@@ -96,6 +128,10 @@ public:
     bool m_bStatusProgressActive = false;    // between Begin- and EndStatusProgress
 
 private:
+    void RegisterAppCommands();
+    bool ChooseFilesToOpen(QStringList& paths, int& filterIndex);
+    bool ChooseFilesToDelete(QStringList& paths);
+    bool OfferCompressedConversion(const QString& path, QString& openPath);
     void RegisterTemplates();
     bool CreateMainFrame();
     void InstallMainFrameHooks(CMainFrame& frame);

@@ -41,7 +41,7 @@ void CWavorApp::ReleaseSoundDevice()
 
 void CWavorApp::CreateAudioDevice()
 {
-    ReleaseSoundDevice();
+    // The new device is made before the old one goes, so the two are always distinct objects.
     auto device = std::make_unique<CDirectSound>();
     if (m_Globals.m_nDriverTechnology != 0) {
         device->SetInputGuid(SoundDeviceNameFromId(m_Globals.m_guidDevIn));
@@ -51,6 +51,7 @@ void CWavorApp::CreateAudioDevice()
             "The multimedia wave device is not available: using the default ALSA device\n"));
     }
     device->SetReInitOnPlay(m_Globals.m_bReInitOnPlay);
+    ReleaseSoundDevice();
     m_pSoundIO = std::move(device);
     CWaveIO& transport = CWaveIO::Transport();
     transport.SetSoundDevice(m_pSoundIO.get());

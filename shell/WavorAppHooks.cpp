@@ -3,7 +3,9 @@
 // stay empty, which the frame reads as "no such window".
 #include "WavorApp.h"
 
+#include "DebugDlg.h"
 #include "MainFrame.h"
+#include "WavorCommandIds.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "platform/ui/UiChildFrame.h"
@@ -59,5 +61,10 @@ void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
         const CWavorView* wave = WaveViewOf(view);
         return wave && wave->IsSingleFileMode();
     };
+    hooks.openFile = [this](const QString& path) { return OpenConverted(path) == 0; };
+    hooks.filesInUse = [this] { return FilesInUse(); };
     frame.SetHooks(std::move(hooks));
+    frame.SetToolWindowProvider(AppCmd::kDebugWindow,
+                                {[]() -> QWidget* { return g_pDebugDlg; },
+                                 [&frame] { CDebugDlg::ToggleDebugWindow(&frame); }});
 }

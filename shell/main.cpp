@@ -1,7 +1,10 @@
-// shell/main.cpp — the program's start: the adapter library first (freed last), the Qt
+// shell/main.cpp — the program's start: a start while the program already runs hands its file
+// to that program and ends; otherwise the adapter library first (freed last), the Qt
 // application with the program's message boxes and preset-name question installed, then the
 // application object's start-up, the event loop and the shut-down.
 #include "AdapterLoader.h"
+#include "CommandLine.h"
+#include "SingleInstance.h"
 #include "WavorApp.h"
 #include "filters/dialogs/PresetNamePrompt.h"
 #include "platform/profile/Profile.h"
@@ -15,6 +18,14 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(kProfileOrganisation);
     QApplication::setApplicationName(kProfileApplication);
+    const QStringList arguments = QApplication::arguments().mid(1);
+    CSingleInstance instance(ProfileFilePath());
+    if (!instance.BecomePrimary()) {
+        const QString path = CommandLine::Parse(arguments).path;
+        if (instance.HandOver(path.isEmpty() ? QStringList() : QStringList{path})) return 0;
+        qWarning("Wavor32 is already running but does not answer; not starting a second copy.");
+        return 1;
+    }
     CFxlinkLoader adapterLibrary;  // after QApplication: the program's folder is known
     QtMessageBoxHandler messageBoxes;
     SetMessageBoxHandler(&messageBoxes);
@@ -25,8 +36,10 @@ int main(int argc, char* argv[])
     {
         CWavorApp wavorApp;
         CWavorApp::StartOptions options;
-        options.arguments = QApplication::arguments().mid(1);
+        options.arguments = arguments;
         if (wavorApp.InitInstance(options)) {
+            instance.SetReceiver(
+                [&wavorApp](const QStringList& paths) { wavorApp.OnHandedOverFiles(paths); });
             exitCode = QApplication::exec();
             exitCode = std::max(exitCode, wavorApp.ExitInstance());
         }

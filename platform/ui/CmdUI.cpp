@@ -4,6 +4,7 @@
 void CmdUI::Enable(bool on)
 {
     m_enableChanged = true;
+    m_enabledByHandler = on;
     ApplyEnable(on);
 }
 

@@ -21,6 +21,8 @@ public:
     void Show(bool visible = true);
 
     bool EnableChanged() const { return m_enableChanged; }
+    // What the last Enable of this round asked for (meaningful when EnableChanged()).
+    bool EnabledByHandler() const { return m_enabledByHandler; }
     // Clears the "Enable was called" mark before a new round of update handlers.
     void BeginUpdate() { m_enableChanged = false; }
 
@@ -33,4 +35,5 @@ protected:
 private:
     unsigned m_id;
     bool m_enableChanged = false;
+    bool m_enabledByHandler = false;
 };

@@ -66,6 +66,9 @@ void RouteUpdate(CommandTarget& root, CmdUI& ui, bool disableIfNoHandler)
 {
     ui.BeginUpdate();
     root.OnCmdMsg(ui.Id(), CmdMsg::Update, &ui);
-    if (disableIfNoHandler && !ui.EnableChanged())
-        ui.Enable(root.OnCmdMsg(ui.Id(), CmdMsg::Query, nullptr));
+    if (!disableIfNoHandler) return;
+    // The update rule may live anywhere on the route, the command handler somewhere else: the
+    // element is enabled when the rule allows it and some object on the route runs the id.
+    const bool ruleAllows = !ui.EnableChanged() || ui.EnabledByHandler();
+    ui.Enable(ruleAllows && root.OnCmdMsg(ui.Id(), CmdMsg::Query, nullptr));
 }

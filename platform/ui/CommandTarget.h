@@ -12,10 +12,11 @@
 //     -> the application (UiApp).
 // A class may override OnCmdMsg to claim ids without map entries (e.g. a run of undo ids).
 //
-// Update rule (RouteUpdate): the first update handler on the route decides what it sets; when
-// no update handler called Enable, the element is enabled exactly when some object on the
-// route has a command handler for the id. So a command nobody handles is disabled. Status
-// panes are the exception: a pane without an update handler keeps its state.
+// Update rule (RouteUpdate): the first update handler on the route decides what it sets; the
+// element is enabled when that handler did not disable it and some object on the route (not
+// necessarily the one holding the update handler) has a command handler for the id. So a
+// command nobody handles is disabled. Status panes are the exception: a pane without an update
+// handler keeps its state.
 // Everything here runs on the GUI thread.
 #pragma once
 #include "CmdUI.h"

@@ -1,7 +1,9 @@
 // platform/ui/ToolWindow.h — single-instance modeless tool windows held in global pointers.
 // A tool window exists at most once. Its global holds it from creation until the window is
-// destroyed; closing the window destroys it (at the next turn of the event loop) and the
-// global clears itself then, so `if (g_pSpectrum)` always tells whether the window exists.
+// closed (or hidden: a hidden tool window is finished with and goes as well); the window is
+// then destroyed at the next turn of the event loop, but the global is cleared at once, so
+// `if (g_pSpectrum)` tells whether a live window exists and a window closed and reopened in
+// the same turn of the event loop is a new window that its global keeps.
 //
 //     CSpectrum* g_pSpectrum = nullptr;
 //     ToggleToolWindow(g_pSpectrum, [&] { return new CSpectrum(mainFrame); });
@@ -12,8 +14,14 @@
 #include <QObject>
 #include <QWidget>
 
+#include <functional>
+
+// Calls `release` once when the window is closed, hidden by the program or destroyed, and
+// has it deleted at the next turn of the event loop when it was closed or hidden.
+void WatchToolWindowEnd(QWidget* window, std::function<void()> release);
+
 // Stores the window in the global, marks it to be deleted when closed and arranges for the
-// global to be cleared when the window is destroyed (only while it still holds this window).
+// global to be cleared when the window ends (only while it still holds this window).
 template <class W>
 void HoldToolWindow(W* window, W*& global)
 {
@@ -21,7 +29,7 @@ void HoldToolWindow(W* window, W*& global)
     if (!window) return;
     window->setAttribute(Qt::WA_DeleteOnClose);
     W** slot = &global;
-    QObject::connect(window, &QObject::destroyed, [slot, window] {
+    WatchToolWindowEnd(window, [slot, window] {
         if (*slot == window) *slot = nullptr;
     });
 }

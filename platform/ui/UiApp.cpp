@@ -5,6 +5,7 @@
 #include "DocTemplate.h"
 #include "UiChildFrame.h"
 #include "UiDocument.h"
+#include "platform/messages/MessageBox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,22 +68,49 @@ void UiApp::AddToRecentFileList(const QString& path)
     m_recentFiles.Save();
 }
 
-UiDocument* UiApp::OpenDocumentFile(const QString& path)
+UiDocument* UiApp::OpenDocumentFile(const QString& given)
 {
+    const QString path = AbsoluteCleanPath(given);
+    if (path.isEmpty()) return nullptr;
     if (UiDocument* open = FindOpenDocument(path)) {
         if (const QList<UiChildFrame*> frames = open->Frames(); !frames.isEmpty())
             frames.first()->ActivateFrame();
         return open;
     }
-    if (m_templates.empty()) return nullptr;
-    DocTemplate* chosen = m_templates.front().get();
-    for (const auto& t : m_templates) {
-        if (t->MatchesFile(path)) {
-            chosen = t.get();
-            break;
-        }
+    if (!RefuseUnopenable(path)) return nullptr;
+    DocTemplate* chosen = TemplateFor(path);
+    if (!chosen) {
+        ShowMessage(QStringLiteral("ERROR: %1 cannot be opened: it is not a kind of file "
+                                   "that Wavor opens.")
+                        .arg(QDir::toNativeSeparators(path)),
+                    Msg::Ok | Msg::IconError);
+        return nullptr;
     }
     return chosen->OpenDocumentFile(path);
+}
+
+bool UiApp::RefuseUnopenable(const QString& path) const
+{
+    const QFileInfo file(path);
+    QString problem;
+    if (!file.exists())
+        problem = QStringLiteral("ERROR: The file %1 was not found.");
+    else if (file.isDir())
+        problem = QStringLiteral("ERROR: %1 is a folder, not a file: it cannot be opened.");
+    else if (!file.isFile())
+        problem = QStringLiteral("ERROR: %1 is not a regular file: it cannot be opened.");
+    else if (!file.isReadable())
+        problem = QStringLiteral("ERROR: The file %1 cannot be read: permission denied.");
+    if (problem.isEmpty()) return true;
+    ShowMessage(problem.arg(QDir::toNativeSeparators(path)), Msg::Ok | Msg::IconError);
+    return false;
+}
+
+DocTemplate* UiApp::TemplateFor(const QString& path) const
+{
+    for (const auto& t : m_templates)
+        if (t->MatchesFile(path)) return t.get();
+    return nullptr;
 }
 
 UiDocument* UiApp::FindOpenDocument(const QString& path) const

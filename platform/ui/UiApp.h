@@ -2,9 +2,10 @@
 // the document templates, the main frame, the recent-file list and the last stop of command
 // routing. One exists at a time (Instance()); the program derives its application from it.
 //
-// Opening a path: a document already open with that path is brought to the top and returned;
-// otherwise the first template whose extensions match opens it, or the first template
-// registered when none matches. A successful open adds the path to the recent-file list
+// Opening a path: the path is made absolute and clean first; a document already open with that
+// path is brought to the top and returned; otherwise the first template whose extensions match
+// opens it. A missing file ("was not found"), a folder, a file that is not a regular file or
+// not readable, and a file that no template claims are refused with a message. A successful open adds the path to the recent-file list
 // (AddToRecentFileList, which a derived application may filter); the list is written to the
 // settings at every change.
 // Recent-file commands Cmd::kRecentFileFirst + i open entry i; an entry that fails to open is
@@ -54,7 +55,12 @@ public:
     // Closes every document without asking.
     void CloseAllDocuments();
 
+    // The first template whose extensions match the path, or null.
+    DocTemplate* TemplateFor(const QString& path) const;
+
 private:
+    // False (after a message) when the path is no readable regular file.
+    bool RefuseUnopenable(const QString& path) const;
     UiDocument* FindOpenDocument(const QString& path) const;
     void OpenRecentFile(unsigned id);
     void UpdateRecentFile(CmdUI& ui);

@@ -6,6 +6,7 @@
 #include "UiChildFrame.h"
 #include "UiView.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 UiDocument::UiDocument() = default;
@@ -18,9 +19,15 @@ UiDocument::~UiDocument()
 
 void UiDocument::SetPathName(const QString& path, bool addToRecent)
 {
-    m_pathName = path;
-    SetTitle(QFileInfo(path).fileName());
-    if (addToRecent && UiApp::Instance()) UiApp::Instance()->AddToRecentFileList(path);
+    m_pathName = AbsoluteCleanPath(path);
+    SetTitle(QFileInfo(m_pathName).fileName());
+    if (addToRecent && UiApp::Instance()) UiApp::Instance()->AddToRecentFileList(m_pathName);
+}
+
+QString AbsoluteCleanPath(const QString& path)
+{
+    if (path.isEmpty()) return path;
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 void UiDocument::SetTitle(const QString& title)

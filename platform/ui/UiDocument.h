@@ -17,6 +17,10 @@ class DocTemplate;
 class UiChildFrame;
 class UiView;
 
+// The path made absolute against the current folder and cleaned ("." and ".." resolved, one
+// '/' between names); empty stays empty. Where a path enters the program it passes here.
+QString AbsoluteCleanPath(const QString& path);
+
 class UiDocument : public QObject, public CommandTarget {
 public:
     UiDocument();
@@ -26,8 +30,9 @@ public:
     void SetTemplate(DocTemplate* docTemplate) { m_template = docTemplate; }
 
     const QString& PathName() const { return m_pathName; }
-    // Sets the path and takes its file name as the title; with addToRecent the application adds
-    // the path to its recent-file list.
+    // Sets the path (made absolute and clean: a relative path is read against the current
+    // folder now, never later) and takes its file name as the title; with addToRecent the
+    // application adds the path to its recent-file list.
     void SetPathName(const QString& path, bool addToRecent = true);
     const QString& Title() const { return m_title; }
     void SetTitle(const QString& title);

@@ -2,12 +2,16 @@
 #include "UiMainFrame.h"
 
 #include "ActionCmdUI.h"
+#include "CommandTable.h"
 #include "PaneCmdUI.h"
 #include "UiApp.h"
 #include "UiChildFrame.h"
+#include "UiDocument.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -31,10 +35,15 @@ UiMainFrame::UiMainFrame(QWidget* parent)
 {
     setCentralWidget(m_mdiArea);
     connect(m_idleTimer, &QTimer::timeout, this, [this] { UpdateIdleElements(); });
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateCaption(); });
     m_idleTimer->start(kDefaultIdleMs);
+    qApp->installEventFilter(this);
 }
 
-UiMainFrame::~UiMainFrame() = default;
+UiMainFrame::~UiMainFrame()
+{
+    qApp->removeEventFilter(this);
+}
 
 UiChildFrame* UiMainFrame::ActiveChildFrame() const
 {
@@ -53,9 +62,12 @@ QAction* UiMainFrame::CommandAction(unsigned id, const QString& text)
 {
     QAction*& action = m_actions[id];
     if (!action) {
-        action = new QAction(text, this);
+        action = new QAction(this);
+        CommandTable::Dress(action, id);
+        if (!text.isEmpty()) action->setText(text);
         action->setProperty(kCommandIdProperty, id);
-        connect(action, &QAction::triggered, this, [this, id] { RouteCommand(*this, id); });
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, id] { TriggerCommand(id); });
     } else if (!text.isEmpty()) {
         action->setText(text);
     }
@@ -65,6 +77,56 @@ QAction* UiMainFrame::CommandAction(unsigned id, const QString& text)
 unsigned UiMainFrame::CommandIdOf(const QAction* action)
 {
     return action ? action->property(kCommandIdProperty).toUInt() : 0;
+}
+
+bool UiMainFrame::TriggerCommand(unsigned id)
+{
+    QPointer<QAction> action = CommandAction(id);
+    UpdateAction(id, action);
+    if (!action->isEnabled()) return false;
+    const bool ran = RouteCommand(*this, id);
+    if (action) UpdateAction(id, action);  // a checkable item shows its new state at once
+    return ran;
+}
+
+void UiMainFrame::UpdateAction(unsigned id, QAction* action)
+{
+    ActionCmdUI ui(id, action);
+    RouteUpdate(*this, ui);
+}
+
+bool UiMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt matches shortcuts only against enabled actions: bring the actions of this key up to
+    // date before it is matched, whatever state their menus last showed.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QKeySequence pressed(key->keyCombination());
+            for (const auto& [id, action] : m_actions)
+                if (!action->shortcut().isEmpty() &&
+                    action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
+                    UpdateAction(id, action);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void UiMainFrame::SetAppTitle(const QString& title)
+{
+    m_appTitle = title;
+    UpdateCaption();
+}
+
+void UiMainFrame::UpdateCaption()
+{
+    const UiChildFrame* child = ActiveChildFrame();
+    const UiDocument* document = child ? child->ActiveDocument() : nullptr;
+    const QString caption = document && !document->Title().isEmpty()
+                                ? QStringLiteral("%1 - %2").arg(document->Title(), m_appTitle)
+                                : m_appTitle;
+    if (windowTitle() != caption) setWindowTitle(caption);
 }
 
 void UiMainFrame::BindMenu(QMenu* menu)
@@ -84,10 +146,7 @@ void UiMainFrame::UpdateMenu(QMenu* menu)
     for (QAction* action : menu->actions()) items.append(action);
     for (const QPointer<QAction>& action : items) {
         if (!action) continue;
-        if (const unsigned id = CommandIdOf(action)) {
-            ActionCmdUI ui(id, action);
-            RouteUpdate(*this, ui);
-        }
+        if (const unsigned id = CommandIdOf(action)) UpdateAction(id, action);
     }
 }
 
@@ -98,14 +157,10 @@ void UiMainFrame::AddStatusPane(unsigned id, QLabel* pane)
 
 void UiMainFrame::UpdateIdleElements()
 {
-    for (QToolBar* bar : findChildren<QToolBar*>()) {
-        for (QAction* action : bar->actions()) {
-            if (const unsigned id = CommandIdOf(action)) {
-                ActionCmdUI ui(id, action);
-                RouteUpdate(*this, ui);
-            }
-        }
-    }
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        for (QAction* action : bar->actions())
+            if (const unsigned id = CommandIdOf(action)) UpdateAction(id, action);
+    UpdateCaption();
     for (const auto& [id, pane] : m_panes) {
         PaneCmdUI ui(id, pane);
         RouteUpdate(*this, ui, false);

@@ -3,9 +3,14 @@
 // document -> child frame, then this frame, then the application).
 //
 // Commands: CommandAction(id) is the one QAction of a command id, shared by its menu item and
-// its toolbar buttons; triggering it routes the id. Update handlers run for a menu's items just
+// its toolbar buttons, dressed from the command table (CommandTable.h). Triggering it (click,
+// menu or shortcut) runs the id's update rule first and routes the id only when the rule
+// leaves it enabled, so a disabled command never runs; before a key press is matched against
+// the shortcuts, the actions of that key are brought up to date, so an enabled command's
+// shortcut never waits for its menu to open. Update handlers also run for a menu's items just
 // before it shows (BindMenu) and, on the idle timer, for the toolbar buttons and the status
 // panes registered with AddStatusPane (a pane without an update handler keeps its state).
+// Caption: "<active document's title> - <program title>", or the program title alone.
 // The frame is also a MessageTarget, so posted messages and timers by id reach it.
 // Closing asks every document SaveModified (false keeps the window open), then closes them.
 #pragma once
@@ -37,6 +42,14 @@ public:
     QAction* CommandAction(unsigned id, const QString& text = QString());
     // The command id an action carries, 0 for none.
     static unsigned CommandIdOf(const QAction* action);
+    // Runs the update rule of the action's id, then the command when it is enabled; true when
+    // it ran.
+    bool TriggerCommand(unsigned id);
+
+    // The program's title in the caption.
+    void SetAppTitle(const QString& title);
+    const QString& AppTitle() const { return m_appTitle; }
+    void UpdateCaption();
 
     // Runs the update handlers of the menu's items each time it is about to show; the
     // sub-menus it holds now are bound as well.
@@ -53,10 +66,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void UpdateAction(unsigned id, QAction* action);
+
     QMdiArea* m_mdiArea;
     QTimer* m_idleTimer;
     std::map<unsigned, QAction*> m_actions;
     std::vector<std::pair<unsigned, QLabel*>> m_panes;
+    QString m_appTitle;
 };

@@ -8,6 +8,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
@@ -259,4 +260,28 @@ TEST(Destination, MakeTempDestinationOntoTheSourceReopensIt)
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(S(reopened->PathName()), S(source));
     EXPECT_EQ(reopened->m_source.GetSampleRate(), 8000) << "the destination became the source";
+}
+
+TEST(Destination, SaveDestinationAsCopiesItButNeverOverTheSource)
+{
+    DocumentTestProgram program;
+    const QString source = WriteWave("take.wav");
+    CWavorDoc* doc = program.Open(source);
+    ASSERT_NE(doc, nullptr);
+    const QString dest = WriteWave("filtered.wav", 1, 8000);
+    doc->SetDestFileName(dest);
+    const QByteArray sourceBytes = ReadFileBytes(source);
+    TestMessages().Clear();
+
+    program.shell.fileAnswers = {source};
+    EXPECT_TRUE(RouteCommand(*program.frame, 57604));
+    EXPECT_EQ(ReadFileBytes(source), sourceBytes);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].contains("same as the source file"));
+
+    const QString copy = TestFolder() + "/kept.wav";
+    program.shell.fileAnswers = {copy};
+    EXPECT_TRUE(RouteCommand(*program.frame, 57603));  // the Ctrl+S key runs the same command
+    EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(dest));
+    EXPECT_EQ(S(doc->GetDestFileName()), S(dest));
 }

@@ -56,7 +56,7 @@ const RuleCase kRules[] = {
     {"spectrogram checked",               false, Spectrogram, kViewSpectrogram,  true,  1},
     {"sync checked by default",           false, Nothing,     kSyncFiles,        true,  1},
     // Rules whose command is not run by the document yet never enable it.
-    {"play: rule holds, no handler",      false, Nothing,     kPlayFile,         false, 0},
+    {"play while stopped",                false, Nothing,     kPlayFile,         true,  0},
     {"crossfade: rule holds, no handler", false, WithDest,    kCrossfade,        false, -1},
     {"save source: no handler",           true,  Nothing,     kSaveSource,       false, -1},
 };

@@ -2,6 +2,7 @@
 #include "shell/CommandLine.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 
 namespace {
 
@@ -20,20 +21,26 @@ TEST(CommandLine, TakesOutItsSwitchesAndKeepsTheRestAsOnePath)
     const CommandLineCase cases[] = {
         {"nothing",                 {},                                  true,  ""},
         {"a file",                  {"/music/take 1.wav"},               true,  "/music/take 1.wav"},
-        {"nologo before the file",  {"-nologo", "a.wav"},                false, "a.wav"},
-        {"nologo after the file",   {"a.wav", "--nologo"},               false, "a.wav"},
+        {"nologo before the file",  {"-nologo", "a.wav"},                false, "<cwd>/a.wav"},
+        {"nologo after the file",   {"a.wav", "--nologo"},               false, "<cwd>/a.wav"},
         {"no-splash alone",         {"--no-splash"},                     false, ""},
         {"unquoted blanks",         {"/music/my", "take.wav"},           true,  "/music/my take.wav"},
-        {"unknown dash word kept",  {"-take.wav"},                       true,  "-take.wav"},
-        {"after -- a switch is a path", {"--", "-nologo"},               true,  "-nologo"},
-        {"switch then -- then file", {"--nologo", "--", "--", "x.wav"},  false, "-- x.wav"},
+        {"unknown dash word kept",  {"-take.wav"},                       true,  "<cwd>/-take.wav"},
+        {"after -- a switch is a path", {"--", "-nologo"},               true,  "<cwd>/-nologo"},
+        {"switch then -- then file", {"--nologo", "--", "--", "x.wav"},  false, "<cwd>/-- x.wav"},
         {"slash word is a path",    {"/nologo"},                         true,  "/nologo"},
+        {"dots are resolved",       {"/music/old/../take.wav"},          true,  "/music/take.wav"},
+        {"relative with dots",      {"sub/../b.wav"},                    true,  "<cwd>/b.wav"},
     };
     // clang-format on
     for (const CommandLineCase& c : cases) {
         SCOPED_TRACE(c.name);
         const CommandLine line = CommandLine::Parse(c.arguments);
         EXPECT_EQ(line.showSplash, c.showSplash);
-        EXPECT_EQ(line.path, c.path);
+        // A relative path is made absolute against the folder current at start-up, at once:
+        // the program never reads it against another folder later.
+        QString expected = c.path;
+        expected.replace(QStringLiteral("<cwd>"), QDir::currentPath());
+        EXPECT_EQ(line.path, expected);
     }
 }

@@ -203,10 +203,15 @@ TEST(MainFrame, StatusPanesKeepTheirTextsDuringARun)
     ActiveViewStatus status = WaveView(1, 44100, "16 Bits", "00:01.0000");
     MainFrameHooks hooks;
     hooks.viewStatus = [&status](UiChildFrame*) { return status; };
+    // The free space of a real disk changes under the test; a counter stands in, so every
+    // measurement shows a new text and a kept text can only be the pane left alone.
+    int measurements = 0;
+    hooks.diskFreeText = [&measurements](const QString&) {
+        return QStringLiteral("%1.00MB").arg(++measurements);
+    };
     frame.SetHooks(hooks);
     frame.UpdateIdleElements();
-    const QString diskFree = PaneText(frame, 121);
-    EXPECT_NE(diskFree, "0000.00MB");  // the temp folder's free space was measured
+    EXPECT_EQ(PaneText(frame, 121), "1.00MB");
 
     g_bRunActive = 1;
     status = VideoView("320x240", 25.0, "00:02.0000");
@@ -217,10 +222,12 @@ TEST(MainFrame, StatusPanesKeepTheirTextsDuringARun)
     EXPECT_EQ(PaneText(frame, 59144), "00:01.0000");
     EXPECT_EQ(PaneText(frame, 121), "marker");
 
+    EXPECT_EQ(measurements, 1) << "nothing is measured during a run";
+
     g_bRunActive = 0;
     frame.UpdateIdleElements();
     EXPECT_EQ(PaneText(frame, 13), "VIDEO");
-    EXPECT_EQ(PaneText(frame, 121), diskFree);
+    EXPECT_EQ(PaneText(frame, 121), "2.00MB");
 }
 
 TEST(MainFrame, NoActiveChildClearsTheHistoryWindow)
@@ -380,6 +387,16 @@ struct AppWithFrame {
             3, "\nWavor\nWavor wavefile\nAudio wave files (*.wav)\n.wav\nWavorWavefile\nWave",
             [] { return new OpenedDoc; }, [] { return new UiChildFrame; },
             [](UiDocument* doc) { return new UiView(doc); }));
+        app.AddDocTemplate(std::make_unique<DocTemplate>(
+            26, "\nLibrary\nLibrary\nOV Audio Tune Library (*.xml)\n.xml\nOVMusicLibrary\nLib",
+            [] { return new OpenedDoc; }, [] { return new UiChildFrame; },
+            [](UiDocument* doc) { return new UiView(doc); }));
+    }
+    // Files exist before they are opened: a missing file is refused.
+    static QString Touch(const QString& path)
+    {
+        QFile(path).open(QIODevice::WriteOnly);
+        return path;
     }
     QStringList OpenPaths() const
     {
@@ -398,8 +415,8 @@ TEST(MainFrame, DocumentLookupsIgnoreCase)
 {
     AppWithFrame env;
     const QString folder = TestFolder();
-    ASSERT_NE(env.app.OpenDocumentFile(folder + "/Take.wav"), nullptr);
-    ASSERT_NE(env.app.OpenDocumentFile(folder + "/OvTuneDb.xml"), nullptr);
+    ASSERT_NE(env.app.OpenDocumentFile(env.Touch(folder + "/Take.wav")), nullptr);
+    ASSERT_NE(env.app.OpenDocumentFile(env.Touch(folder + "/OvTuneDb.xml")), nullptr);
 
     EXPECT_TRUE(env.frame.FindDocumentByPath(folder + "/TAKE.WAV", true));
     EXPECT_FALSE(env.frame.FindDocumentByPath(folder + "/other.wav", false));
@@ -425,7 +442,9 @@ TEST(MainFrame, DropStopsAtAFailedConversion)
         return -1;
     };
     env.frame.SetHooks(hooks);
-    env.frame.OnDropFiles({folder + "/one.wav", folder + "/two.mp3", folder + "/three.wav"}, {});
+    env.frame.OnDropFiles({env.Touch(folder + "/one.wav"), env.Touch(folder + "/two.mp3"),
+                           env.Touch(folder + "/three.wav")},
+                          {});
     EXPECT_EQ(env.OpenPaths(), QStringList{folder + "/one.wav"});
     EXPECT_EQ(conversions, 1);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
@@ -454,10 +473,11 @@ TEST(MainFrame, DroppedFilesAreConvertedBesideThemselves)
         MainFrameHooks hooks;
         hooks.convert = [&](DropConversion, const QString&, const QString& wave) {
             target = wave;
+            env.Touch(wave);  // a converter makes the wave, whatever it then answers
             return c.result;
         };
         env.frame.SetHooks(hooks);
-        env.frame.OnDropFiles({folder + "/" + c.file}, {});
+        env.frame.OnDropFiles({env.Touch(folder + "/" + c.file)}, {});
         const QString wave = folder + "/" + QString(c.file).section('.', 0, 0) + ".wav";
         EXPECT_EQ(target, wave);
         EXPECT_EQ(env.OpenPaths(), c.opened ? QStringList{wave} : QStringList{});

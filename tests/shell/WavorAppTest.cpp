@@ -359,8 +359,12 @@ TEST(WavorApp, ChangingTheDriverReplacesTheDeviceObjectAtOnce)
     ASSERT_NE(first, nullptr);
     app.m_Globals.m_nDriverTechnology = 0;  // the multimedia device falls back to ALSA's default
     app.CreateAudioDevice();
-    ASSERT_NE(app.GetSoundIO(), nullptr);
-    EXPECT_EQ(CWaveIO::Transport().GetSoundDevice(), app.GetSoundIO());
+    CSoundIO* second = app.GetSoundIO();
+    ASSERT_NE(second, nullptr);
+    // A new device object was made while the old one was still alive, so the two addresses
+    // cannot coincide by reuse of freed memory; the transport holds the new one.
+    EXPECT_NE(second, first);
+    EXPECT_EQ(CWaveIO::Transport().GetSoundDevice(), second);
 }
 
 TEST_F(WavorAppStart, TheStatusPanesReadTheActiveAudioWindow)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
@@ -206,4 +207,61 @@ TEST(CommandUpdate, IdleRoundUpdatesToolbarButtonsAndStatusPanes)
     EXPECT_TRUE(pane->isEnabled());
     EXPECT_EQ(pane->text(), "Stereo");
     EXPECT_FALSE(r.program.frame->CommandAction(801)->isEnabled());
+}
+
+TEST(CommandUpdate, AnUpdateRuleEnablesOnlyWhatSomeObjectOnTheRouteRuns)
+{
+    Routed r;
+    // The rule lives on the document, the command on the view: enabled.
+    r.Claim(900, kView);
+    r.doc->ClaimUpdate(900, [](CmdUI& ui) { ui.Enable(true); });
+    EXPECT_TRUE(r.EnabledAfterUpdate(900));
+    // A rule that enables a command nobody runs does not make it available.
+    r.doc->ClaimUpdate(901, [](CmdUI& ui) { ui.Enable(true); });
+    EXPECT_FALSE(r.EnabledAfterUpdate(901));
+    // A rule that disables wins over the handler.
+    r.Claim(902, kApp);
+    r.view->ClaimUpdate(902, [](CmdUI& ui) { ui.Enable(false); });
+    EXPECT_FALSE(r.EnabledAfterUpdate(902));
+}
+
+TEST(CommandRouting, ATriggeredActionRunsItsUpdateRuleFirst)
+{
+    Routed r;
+    bool allowed = false;
+    r.Claim(910, kDoc);
+    r.doc->ClaimUpdate(910, [&allowed](CmdUI& ui) { ui.Enable(allowed); });
+    QAction* action = r.program.frame->CommandAction(910);
+    action->setEnabled(true);  // what a menu that has not opened since might still show
+    action->trigger();
+    EXPECT_TRUE(r.log.isEmpty()) << "a disabled command never runs";
+    EXPECT_FALSE(action->isEnabled());
+
+    allowed = true;
+    EXPECT_TRUE(r.program.frame->TriggerCommand(910));
+    EXPECT_EQ(r.log, QStringList{"document"});
+}
+
+TEST(CommandRouting, AKeyBringsItsActionUpToDateBeforeItIsMatched)
+{
+    Routed r;
+    r.Claim(920, kDoc);
+    QAction* action = r.program.frame->CommandAction(920);
+    action->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    r.program.frame->addAction(action);
+    action->setEnabled(false);  // stale: last updated while nobody ran it
+    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_K, Qt::ControlModifier);
+    QCoreApplication::sendEvent(r.view, &press);
+    EXPECT_TRUE(action->isEnabled()) << "Qt matches shortcuts against enabled actions only";
+}
+
+TEST(MainFrameCaption, ShowsTheActiveDocumentBeforeTheProgram)
+{
+    Routed r;
+    r.program.frame->SetAppTitle("Wavor");
+    EXPECT_EQ(r.program.frame->windowTitle(), "a.wav - Wavor");
+    r.program.app.CloseAllDocuments();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    r.program.frame->UpdateCaption();
+    EXPECT_EQ(r.program.frame->windowTitle(), "Wavor");
 }

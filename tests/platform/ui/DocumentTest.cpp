@@ -35,7 +35,7 @@ TEST(DocTemplate, ParsesItsStringsAndMatchesFilesByExtension)
     EXPECT_FALSE(program.waves->MatchesFile("/x/wav"));
 }
 
-TEST(DocTemplate, OpenPicksTheMatchingTemplateElseTheFirst)
+TEST(DocTemplate, OpenPicksTheMatchingTemplateAndRefusesFilesNoneClaims)
 {
     TestProgram program;
     DocTemplate* library = program.app.AddDocTemplate(std::make_unique<DocTemplate>(
@@ -44,14 +44,14 @@ TEST(DocTemplate, OpenPicksTheMatchingTemplateElseTheFirst)
         [](UiDocument* d) { return new TestView(d); }));
     UiDocument* xml = program.app.OpenDocumentFile(MakeFile("OvTuneDb.xml"));
     UiDocument* wav = program.app.OpenDocumentFile(MakeFile("take.wav"));
-    UiDocument* other = program.app.OpenDocumentFile(MakeFile("notes.txt"));
-    ASSERT_TRUE(xml && wav && other);
+    ASSERT_TRUE(xml && wav);
     EXPECT_EQ(xml->Template(), library);
     EXPECT_EQ(wav->Template(), program.waves);
-    EXPECT_EQ(other->Template(), program.waves);
     EXPECT_EQ(wav->Title(), "take.wav");
-    EXPECT_EQ(program.frame->ChildFrames().size(), 3);
-    EXPECT_EQ(program.frame->ActiveChildFrame()->ActiveDocument(), other);
+    // A file of no known kind is not handed to whichever template came first.
+    EXPECT_EQ(program.app.OpenDocumentFile(MakeFile("notes.txt")), nullptr);
+    EXPECT_EQ(program.frame->ChildFrames().size(), 2);
+    EXPECT_EQ(program.frame->ActiveChildFrame()->ActiveDocument(), wav);
 }
 
 TEST(DocTemplate, AFailedOpenLeavesNoDocumentFrameOrRecentEntry)

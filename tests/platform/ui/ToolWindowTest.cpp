@@ -65,3 +65,18 @@ TEST(ToolWindow, AnOldWindowGoingDoesNotClearItsSuccessor)
     delete successor;
     EXPECT_EQ(g_pTool, nullptr);
 }
+
+TEST(ToolWindow, ClosedAndReopenedInOneTurnKeepsTheNewWindow)
+{
+    EXPECT_TRUE(ToggleToolWindow(g_pTool, MakeTool));
+    EXPECT_FALSE(ToggleToolWindow(g_pTool, MakeTool));  // closed; deleted at the next turn
+    EXPECT_EQ(g_pTool, nullptr) << "a closed window is no longer the tool window";
+    EXPECT_TRUE(ToggleToolWindow(g_pTool, MakeTool));  // reopened before that turn
+    ToolDialog* reopened = g_pTool;
+    ASSERT_NE(reopened, nullptr);
+    FlushDeletes();
+    EXPECT_EQ(g_pTool, reopened);
+    EXPECT_TRUE(reopened->isVisible());
+    delete reopened;
+    EXPECT_EQ(g_pTool, nullptr);
+}

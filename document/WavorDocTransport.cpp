@@ -1,0 +1,102 @@
+// document/WavorDocTransport.cpp — the audio window's play, stop and pause commands and its two
+// Save As commands, reachable from the menus and keys. Playback plays the active pane's file:
+// its selection, or from the selection start to the end when nothing is selected; the view
+// owns the playback, so closing it stops the sound.
+#include "DocumentCommandIds.h"
+#include "DocumentShell.h"
+#include "WavorDoc.h"
+#include "WavorView.h"
+
+#include "engine/RunGlobals.h"
+#include "engine/WaveIO.h"
+#include "engine/WaveUtils.h"
+#include "filters/framework/FilterFactory.h"
+#include "platform/messages/MessageBox.h"
+
+namespace {
+
+constexpr unsigned kStopFile = 32782;
+constexpr unsigned kPlayStopKey = 32862;  // the Space key
+constexpr unsigned kSaveSourceAsOpen = 32803;
+constexpr unsigned kSaveDestinationKey = 57603;
+
+}  // namespace
+
+void CWavorDoc::RegisterTransportCommands()
+{
+    using namespace DocCmd;
+    OnCommand(kPlayFile, [this] { OnPlayFile(); });
+    OnCommand(kStopFile, [this] { OnStopFile(); });
+    OnCommand(kPauseFile, [] {
+        CWaveIO& transport = CWaveIO::Transport();
+        if (transport.GetState() == CWaveIO::kStatePaused)
+            transport.Resume();
+        else if (transport.GetState() == CWaveIO::kStatePlaying)
+            transport.Pause();
+    });
+    OnCommand(kPlayStopKey, [this] {
+        const int state = CWaveIO::Transport().GetState();
+        if (state == CWaveIO::kStateStopped || state == CWaveIO::kStatePaused)
+            OnPlayFile();
+        else
+            OnStopFile();
+    });
+    OnCommand(kPlayLooped, [this] {
+        m_bLoopPlay = m_bLoopPlay ? 0 : 1;
+        CWaveIO::Transport().SetLoopPlay(m_bLoopPlay != 0);
+        if (m_bLoopPlay)
+            OnPlayFile();
+        else
+            CWaveIO::Transport().Stop();
+    });
+    OnCommand(kSaveSourceAsOpen, [this] { SaveSourceAs(true); });
+    OnCommand(kSaveDestinationAs, [this] { SaveDestinationAs(); });
+    OnCommand(kSaveDestinationKey, [this] { SaveDestinationAs(); });
+}
+
+void CWavorDoc::OnPlayFile()
+{
+    if (g_bRunActive) return;
+    CWaveIO& transport = CWaveIO::Transport();
+    if (transport.GetState() == CWaveIO::kStatePaused) {
+        transport.Resume();
+        return;
+    }
+    if (transport.IsPlayingOrRecording()) return;
+    CWavorView* view = GetView();
+    const bool source = !view || view->IsSourcePaneActive() || m_strDestFile.isEmpty();
+    const QString path = source ? PathName() : m_strDestFile;
+    const CWavorView::PaneState pane = view ? view->ActivePaneState() : CWavorView::PaneState{};
+    const uint32_t end = pane.selEnd > pane.selStart ? pane.selEnd : 0;
+    transport.PlayFile(path, pane.selStart, end, view ? static_cast<QObject*>(view) : this,
+                       source && m_bFastEdit != 0, 0);
+}
+
+void CWavorDoc::OnStopFile()
+{
+    m_bLoopPlay = 0;
+    CWaveIO& transport = CWaveIO::Transport();
+    transport.SetLoopPlay(false);
+    if (transport.GetOwner() == this) transport.Stop();
+    if (CWavorView* view = GetView()) view->StopPlayback();
+    if (g_bRunActive) StopProcessing();
+    transport.SetScrubSpeed(0, false);
+}
+
+bool CWavorDoc::SaveDestinationAs()
+{
+    if (m_bFastEdit) return SaveSourceAs(false);
+    if (m_strDestFile.isEmpty()) return false;
+    if (m_bDestIsTemp) return SaveTempDestination() && !m_bDestIsTemp;
+    QString chosen = m_strDestFile;
+    if (!DocumentShell().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
+        return false;
+    if (IsOwnPath(chosen)) {  // never over the recording the destination was made from
+        ShowMessageId(1410, Msg::Ok);
+        return false;
+    }
+    if (chosen == m_strDestFile || RefuseIfOpenElsewhere(chosen)) return false;
+    if (!CWaveUtils().CopyWaveFile(m_strDestFile, chosen)) return false;
+    StoreLastPath(chosen);
+    return true;
+}

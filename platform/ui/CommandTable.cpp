@@ -1,0 +1,134 @@
+// platform/ui/CommandTable.cpp
+#include "CommandTable.h"
+
+#include <QAction>
+#include <QRegularExpression>
+#include <map>
+
+namespace {
+
+std::map<unsigned, const CommandText*>& Rows()
+{
+    static std::map<unsigned, const CommandText*> rows;
+    return rows;
+}
+
+}  // namespace
+
+namespace CommandTable {
+
+void Register(std::span<const CommandText> rows)
+{
+    for (const CommandText& row : rows) Rows()[row.id] = &row;
+}
+
+void Clear()
+{
+    Rows().clear();
+}
+
+const CommandText* Find(unsigned id)
+{
+    const auto it = Rows().find(id);
+    return it == Rows().end() ? nullptr : it->second;
+}
+
+QString StripShortcut(const QString& menuText)
+{
+    const qsizetype tab = menuText.indexOf(u'\t');
+    return (tab < 0 ? menuText : menuText.left(tab)).trimmed();
+}
+
+QKeySequence ParseShortcut(const QString& menuText)
+{
+    const qsizetype tab = menuText.indexOf(u'\t');
+    if (tab < 0) return {};
+    QString keys = menuText.mid(tab + 1).simplified();
+    // "Num +" / "Num -": the keypad keys, which the portable form writes "Num++" / "Num+-".
+    keys.replace(QRegularExpression(QStringLiteral("^Num\\s*([+-])$")), QStringLiteral("Num+\\1"));
+    return QKeySequence(keys, QKeySequence::PortableText);
+}
+
+QString TooltipFromMenuText(const QString& menuText)
+{
+    QString text = StripShortcut(menuText);
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    while (text.endsWith(u'.')) text.chop(1);
+    return text.trimmed();
+}
+
+QString MenuText(unsigned id)
+{
+    const CommandText* row = Find(id);
+    return row && row->menuText ? StripShortcut(QString::fromUtf8(row->menuText)) : QString();
+}
+
+QKeySequence ShownShortcut(unsigned id)
+{
+    const CommandText* row = Find(id);
+    return row && row->menuText ? ParseShortcut(QString::fromUtf8(row->menuText)) : QKeySequence();
+}
+
+namespace {
+
+QList<QKeySequence> OwnKeys(const CommandText& row)
+{
+    QList<QKeySequence> keys;
+    if (!row.keys) return keys;
+    for (const QString& key : QString::fromUtf8(row.keys).split(u';', Qt::SkipEmptyParts))
+        keys << ParseShortcut(QStringLiteral("\t") + key);
+    return keys;
+}
+
+bool ClaimedByAnAcceleratorRow(const QKeySequence& key, unsigned exceptId)
+{
+    for (const auto& [id, row] : Rows())
+        if (id != exceptId && OwnKeys(*row).contains(key)) return true;
+    return false;
+}
+
+}  // namespace
+
+QList<QKeySequence> Shortcuts(unsigned id)
+{
+    const CommandText* row = Find(id);
+    if (!row) return {};
+    QList<QKeySequence> keys = OwnKeys(*row);
+    const QKeySequence shown = ShownShortcut(id);
+    if (!shown.isEmpty() && !keys.contains(shown) && !ClaimedByAnAcceleratorRow(shown, id))
+        keys.prepend(shown);
+    return keys;
+}
+
+QString Tooltip(unsigned id)
+{
+    const CommandText* row = Find(id);
+    if (!row) return {};
+    if (row->tooltip) return QString::fromUtf8(row->tooltip);
+    return row->menuText ? TooltipFromMenuText(QString::fromUtf8(row->menuText)) : QString();
+}
+
+QString Prompt(unsigned id)
+{
+    const CommandText* row = Find(id);
+    return row && row->prompt ? QString::fromUtf8(row->prompt) : QString();
+}
+
+void Dress(QAction* action, unsigned id)
+{
+    if (!Find(id)) return;
+    const QList<QKeySequence> keys = Shortcuts(id);
+    QString text = MenuText(id);
+    // A key shown but bound to another command goes into the text, where menus show it too.
+    if (const QKeySequence shown = ShownShortcut(id);
+        !text.isEmpty() && !shown.isEmpty() && !keys.contains(shown))
+        text += u'\t' + shown.toString(QKeySequence::NativeText);
+    if (!text.isEmpty()) action->setText(text);
+    action->setShortcuts(keys);
+    action->setToolTip(Tooltip(id));
+    action->setStatusTip(Prompt(id));
+}
+
+}  // namespace CommandTable

@@ -1,0 +1,309 @@
+// shell/GeneralPrefs.cpp — the General page: controls, the checks of OK and the writes.
+#include "GeneralPrefs.h"
+
+#include "WavorApp.h"
+
+#include "engine/ShellServices.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+#include "platform/profile/Profile.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTempBlankId = 291;
+constexpr int kTempMissingId = 303;
+constexpr int kTempBrowseTitleId = 340;
+constexpr int kPresetBrowseTitleId = 354;
+
+struct Range {
+    const char* what;
+    int min, max;
+};
+// clang-format off
+constexpr Range kUndoRange{"Number of Undo Levels", 1, 50};
+constexpr Range kNudgeRange{"Nudge size", 1, 65535};
+constexpr Range kReactionRange{"Marker Reaction Time", 0, 1000};
+// clang-format on
+
+QString RangeMessage(const Range& range)
+{
+    return QStringLiteral("Please enter an integer between %1 and %2 for \"%3\".")
+        .arg(range.min)
+        .arg(range.max)
+        .arg(QString::fromLatin1(range.what));
+}
+
+bool InRange(int value, const Range& range)
+{
+    return value >= range.min && value <= range.max;
+}
+
+QSpinBox* MakeSpin(int min, int max, QWidget* parent)
+{
+    auto* spin = new QSpinBox(parent);
+    spin->setRange(min, max);
+    return spin;
+}
+
+QButtonGroup* MakeRadioGroup(const QString& title, const QStringList& texts, QGroupBox*& box,
+                             QWidget* parent)
+{
+    box = new QGroupBox(title, parent);
+    auto* layout = new QVBoxLayout(box);
+    auto* group = new QButtonGroup(box);
+    for (int i = 0; i < texts.size(); ++i) {
+        auto* radio = new QRadioButton(texts[i], box);
+        group->addButton(radio, i);
+        layout->addWidget(radio);
+    }
+    return group;
+}
+
+void Check(QButtonGroup* group, int id)
+{
+    if (QAbstractButton* button = group->button(id)) button->setChecked(true);
+}
+
+}  // namespace
+
+CPreferences::CPreferences(CWavorApp& app, QWidget* parent)
+    : CPreferencePage(QStringLiteral("General"), parent), m_app(app)
+{
+    auto* layout = new QGridLayout(this);
+    m_tempFolder = new QLineEdit(this);
+    m_presetFolder = new QLineEdit(this);
+    auto* browseTemp = new QPushButton(QStringLiteral("&Browse"), this);
+    auto* browsePreset = new QPushButton(QStringLiteral("Browse"), this);
+    layout->addWidget(new QLabel(QStringLiteral("Drive and Directory for temporary wave files:")),
+                      0, 0, 1, 2);
+    layout->addWidget(m_tempFolder, 1, 0);
+    layout->addWidget(browseTemp, 1, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Drive and directory for Presets:")), 2, 0, 1, 2);
+    layout->addWidget(m_presetFolder, 3, 0);
+    layout->addWidget(browsePreset, 3, 1);
+
+    auto* checks = new QVBoxLayout;
+    auto check = [this, checks](const char* text) {
+        auto* box = new QCheckBox(QString::fromUtf8(text), this);
+        checks->addWidget(box);
+        return box;
+    };
+    m_fastEdit = check("Enable Fast-Edit (Single File Editing Mode with no destination window)");
+    m_askSaveSession = check("Save edit session");
+    m_statusProgress = check("Use status bar progress indicator instead of popup dialog");
+    m_openLastFile = check("On Startup, Open Last File Edited");
+    m_openTuneLibrary = check("On Startup, Open OV Tune Library");
+    m_alternateFft = check("Use alternate FFT");
+    m_loopPreview = check("&Loop Preview");
+    m_autoSaveDefault = check("Auto Save Default Filter Preset");
+    m_trackPlayback = check("Scroll Waveform View on Playback");
+    layout->addLayout(checks, 4, 0, 1, 2);
+
+    auto* numbers = new QHBoxLayout;
+    auto numberGroup = [this, numbers](const QString& title, QSpinBox* spin, const QString& unit) {
+        auto* box = new QGroupBox(title, this);
+        auto* row = new QHBoxLayout(box);
+        row->addWidget(spin);
+        if (!unit.isEmpty()) row->addWidget(new QLabel(unit, box));
+        numbers->addWidget(box);
+    };
+    m_undoLevels = MakeSpin(kUndoRange.min, kUndoRange.max, this);
+    m_nudge = MakeSpin(kNudgeRange.min, kNudgeRange.max, this);
+    m_reactionTime = MakeSpin(kReactionRange.min, kReactionRange.max, this);
+    numberGroup(QStringLiteral("Number of Undo Levels"), m_undoLevels, QString());
+    numberGroup(QStringLiteral("Nudge size"), m_nudge, QStringLiteral("Samples"));
+    numberGroup(QStringLiteral("Marker Reaction Time"), m_reactionTime, QStringLiteral("ms"));
+    layout->addLayout(numbers, 5, 0, 1, 2);
+
+    auto* radios = new QHBoxLayout;
+    QGroupBox* box = nullptr;
+    m_playButton = MakeRadioGroup(
+        QStringLiteral("Play button"),
+        {QStringLiteral("Play selected area"), QStringLiteral("Play from cursor")}, box, this);
+    radios->addWidget(box);
+    m_initialPreset = MakeRadioGroup(
+        QStringLiteral("Initial Filter Preset"),
+        {QStringLiteral("Recall Default"), QStringLiteral("Recall Last Selection")}, box, this);
+    radios->addWidget(box);
+    m_vuScale = MakeRadioGroup(QStringLiteral("VU Meter Scale"),
+                               {QStringLiteral("Linear"), QStringLiteral("Log")}, box, this);
+    radios->addWidget(box);
+    layout->addLayout(radios, 6, 0, 1, 2);
+
+    ToControls(Read(app));
+
+    connect(browseTemp, &QPushButton::clicked, this,
+            [this] { BrowseFolder(m_tempFolder, kTempBrowseTitleId); });
+    connect(browsePreset, &QPushButton::clicked, this,
+            [this] { BrowseFolder(m_presetFolder, kPresetBrowseTitleId); });
+    for (QLineEdit* edit : {m_tempFolder, m_presetFolder})
+        connect(edit, &QLineEdit::textEdited, this, [this] { SetModified(); });
+    for (QSpinBox* spin : {m_undoLevels, m_nudge, m_reactionTime})
+        connect(spin, &QSpinBox::valueChanged, this, [this] { SetModified(); });
+    // Every check box and radio button but the status-bar progress marks the page modified.
+    for (QCheckBox* box2 : {m_fastEdit, m_askSaveSession, m_openLastFile, m_openTuneLibrary,
+                            m_alternateFft, m_loopPreview, m_autoSaveDefault, m_trackPlayback})
+        connect(box2, &QCheckBox::clicked, this, [this] { SetModified(); });
+    for (QButtonGroup* group : {m_playButton, m_initialPreset, m_vuScale})
+        connect(group, &QButtonGroup::idClicked, this, [this] { SetModified(); });
+}
+
+GeneralPrefsValues CPreferences::Read(const CWavorApp& app)
+{
+    const COvGlobals& g = app.m_Globals;
+    GeneralPrefsValues v;
+    v.tempFolder = GetProfileString(kSectionWavor, QStringLiteral("TempPath"), g_strTempPath);
+    v.undoLevels = GetProfileInt(kSectionWavor, QStringLiteral("MaxUndoLevs"), 10);
+    v.nudge = g_nNudge;
+    v.loopPreview = g_bLoopPreview != 0;
+    v.reactionTime = g.m_nReactionTime;
+    v.autoSaveDefault = app.GetAutoSaveDefault() != 0;
+    v.presetFolder = app.GetPresetFolder();
+    v.fastEdit = app.IsSingleFileMode();
+    v.askSaveSession = g.m_nAskSaveCutList != 0;
+    v.statusProgress = g.m_bUseStatusProgress;
+    v.vuScale = g.m_nVuScale;
+    v.playFromCursor = g.m_nPlayFromCursor;
+    v.recallLastPreset = g.m_bRecallLastPreset ? 1 : 0;
+    v.alternateFft = GetProfileInt(kSectionWavor, QStringLiteral("useOldFFT"), 0) != 0;
+    v.openLastFile = g.m_bOpenLastEdited;
+    v.openTuneLibrary = g.m_bViewPlaylist;
+    v.trackPlayback = g.m_bTrackPlayback;
+    return v;
+}
+
+CPreferences::Refusal CPreferences::Validate(const GeneralPrefsValues& v)
+{
+    if (!InRange(v.undoLevels, kUndoRange)) return {RangeMessage(kUndoRange), QString()};
+    if (!InRange(v.nudge, kNudgeRange)) return {RangeMessage(kNudgeRange), QString()};
+    if (!InRange(v.reactionTime, kReactionRange)) return {RangeMessage(kReactionRange), QString()};
+    if (v.presetFolder.size() > kMaxPresetFolderChars)
+        return {
+            QStringLiteral("Please enter no more than %1 characters.").arg(kMaxPresetFolderChars),
+            QString()};
+    if (v.tempFolder.isEmpty()) return {LoadStringId(kTempBlankId), QString()};
+    if (!QFileInfo(v.tempFolder).isDir())
+        return {LoadStringId(kTempMissingId) + v.tempFolder, QStringLiteral("Error")};
+    return {};
+}
+
+void CPreferences::Apply(const GeneralPrefsValues& v, CWavorApp& app)
+{
+    COvGlobals& g = app.m_Globals;
+    const QString temp = QDir::cleanPath(QFileInfo(v.tempFolder).absoluteFilePath());
+    WriteProfileString(kSectionWavor, QStringLiteral("TempPath"), temp);
+    g_strTempPath = temp;
+    g.m_strTempPath = temp;
+    g_bLoopPreview = v.loopPreview ? 1 : 0;
+    g.m_nReactionTime = v.reactionTime;
+
+    auto write = [](const char* name, int value) {
+        WriteProfileInt(kSectionWavor, QString::fromLatin1(name), value);
+    };
+    write("ReactionTime", v.reactionTime);
+    write("MaxUndoLevs", v.undoLevels);
+    write("Nudge", v.nudge);
+    write("LoopPreview", v.loopPreview ? 1 : 0);
+    write("AutoSaveDefault", v.autoSaveDefault ? 1 : 0);
+    write("SingleFileMode", v.fastEdit ? 1 : 0);
+    write("AskSaveCutList", v.askSaveSession ? 1 : 0);
+    write("UseStatusProgress", v.statusProgress ? 1 : 0);
+    write("VuScale", v.vuScale);
+    write("PlayFromCursor", v.playFromCursor);
+    write("RecallLastPreset", v.recallLastPreset);
+    write("useOldFFT", v.alternateFft ? 1 : 0);
+
+    app.SetVuScale(v.vuScale);
+    g.m_bUseStatusProgress = v.statusProgress;
+    g.m_nAskSaveCutList = v.askSaveSession ? 1 : 0;
+    app.SetSingleFileMode(v.fastEdit);
+    app.SetAutoSaveDefault(v.autoSaveDefault ? 1 : 0);
+    g.m_nPlayFromCursor = v.playFromCursor;
+    g.m_bRecallLastPreset = v.recallLastPreset != 0;
+    g.m_bOpenLastEdited = v.openLastFile;
+    app.SetPresetFolder(v.presetFolder);
+    g.m_bTrackPlayback = v.trackPlayback;
+    g.m_bViewPlaylist = v.openTuneLibrary;
+    g_nNudge = v.nudge;
+}
+
+bool CPreferences::OnApply()
+{
+    const GeneralPrefsValues values = FromControls();
+    const Refusal refusal = Validate(values);
+    if (!refusal.IsEmpty()) {
+        ShowMessage(refusal.text, Msg::Ok | Msg::IconError, refusal.caption);
+        return false;
+    }
+    Apply(values, m_app);
+    SetModified(false);
+    return true;
+}
+
+GeneralPrefsValues CPreferences::FromControls() const
+{
+    GeneralPrefsValues v;
+    v.tempFolder = m_tempFolder->text().trimmed();
+    v.presetFolder = m_presetFolder->text().trimmed();
+    v.fastEdit = m_fastEdit->isChecked();
+    v.askSaveSession = m_askSaveSession->isChecked();
+    v.statusProgress = m_statusProgress->isChecked();
+    v.openLastFile = m_openLastFile->isChecked();
+    v.openTuneLibrary = m_openTuneLibrary->isChecked();
+    v.alternateFft = m_alternateFft->isChecked();
+    v.loopPreview = m_loopPreview->isChecked();
+    v.autoSaveDefault = m_autoSaveDefault->isChecked();
+    v.trackPlayback = m_trackPlayback->isChecked();
+    v.undoLevels = m_undoLevels->value();
+    v.nudge = m_nudge->value();
+    v.reactionTime = m_reactionTime->value();
+    v.playFromCursor = m_playButton->checkedId() == 1 ? 1 : 0;
+    v.recallLastPreset = m_initialPreset->checkedId() == 1 ? 1 : 0;
+    v.vuScale = m_vuScale->checkedId() == 1 ? 1 : 0;
+    return v;
+}
+
+void CPreferences::ToControls(const GeneralPrefsValues& v)
+{
+    m_tempFolder->setText(v.tempFolder);
+    m_presetFolder->setText(v.presetFolder);
+    m_fastEdit->setChecked(v.fastEdit);
+    m_askSaveSession->setChecked(v.askSaveSession);
+    m_statusProgress->setChecked(v.statusProgress);
+    m_openLastFile->setChecked(v.openLastFile);
+    m_openTuneLibrary->setChecked(v.openTuneLibrary);
+    m_alternateFft->setChecked(v.alternateFft);
+    m_loopPreview->setChecked(v.loopPreview);
+    m_autoSaveDefault->setChecked(v.autoSaveDefault);
+    m_trackPlayback->setChecked(v.trackPlayback);
+    m_undoLevels->setValue(v.undoLevels);
+    m_nudge->setValue(v.nudge);
+    m_reactionTime->setValue(v.reactionTime);
+    Check(m_playButton, v.playFromCursor ? 1 : 0);
+    Check(m_initialPreset, v.recallLastPreset ? 1 : 0);
+    Check(m_vuScale, v.vuScale ? 1 : 0);
+}
+
+void CPreferences::BrowseFolder(QLineEdit* edit, int titleId)
+{
+    const QString start = QFileInfo(edit->text()).isDir() ? edit->text() : QDir::homePath();
+    const QString chosen = QFileDialog::getExistingDirectory(this, LoadStringId(titleId), start);
+    if (chosen.isEmpty()) return;
+    edit->setText(QDir::cleanPath(chosen));
+    SetModified();
+}

@@ -1,0 +1,177 @@
+// shell/IoPrefs.cpp
+#include "IoPrefs.h"
+
+#include "SoundDeviceId.h"
+#include "WavorApp.h"
+
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+#include "platform/profile/Profile.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kWaveMapperTextId = 440;
+
+QGroupBox* Group(const QString& title, QWidget* content, QWidget* parent)
+{
+    auto* box = new QGroupBox(title, parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(content);
+    return box;
+}
+
+}  // namespace
+
+CIOPrefs::CIOPrefs(CWavorApp& app, DeviceLister lister, QWidget* parent)
+    : CPreferencePage(QStringLiteral("Sound Card"), parent), m_app(app), m_lister(std::move(lister))
+{
+    const COvGlobals& g = app.m_Globals;
+    auto* layout = new QGridLayout(this);
+    m_inputCombo = new QComboBox(this);
+    m_outputCombo = new QComboBox(this);
+    layout->addWidget(Group(QStringLiteral("Input Device (Recording)"), m_inputCombo, this), 0, 0,
+                      1, 2);
+    layout->addWidget(Group(QStringLiteral("Output Device (Playback)"), m_outputCombo, this), 1, 0,
+                      1, 2);
+
+    m_previewBuffers = new QSpinBox(this);
+    m_previewBuffers->setRange(kMinPreviewBuffers, kMaxPreviewBuffers);
+    m_previewBuffers->setValue(g.m_nPreRollBuffs);
+    layout->addWidget(Group(QStringLiteral("Preview Buffers"), m_previewBuffers, this), 2, 0);
+
+    auto* driverBox = new QGroupBox(QStringLiteral("Driver Type"), this);
+    auto* driverLayout = new QVBoxLayout(driverBox);
+    m_driver = new QButtonGroup(driverBox);
+    auto* mme = new QRadioButton(QStringLiteral("Multimedia (MME)"), driverBox);
+    auto* dx = new QRadioButton(QStringLiteral("DirectX (WDM)"), driverBox);
+    m_driver->addButton(mme, 0);
+    m_driver->addButton(dx, 1);
+    driverLayout->addWidget(mme);
+    driverLayout->addWidget(dx);
+    (g.m_nDriverTechnology == 0 ? mme : dx)->setChecked(true);
+    layout->addWidget(driverBox, 2, 1);
+
+    m_reInit = new QCheckBox(QStringLiteral("Re-Initialize on play"), this);
+    m_reInit->setChecked(g.m_bReInitOnPlay);
+    layout->addWidget(m_reInit, 3, 0);
+    auto* hint = new QLabel(QStringLiteral("Check this box if you are experiencing glitching or "
+                                           "syncronization problems on playback."),
+                            this);
+    hint->setWordWrap(true);
+    layout->addWidget(hint, 3, 1);
+    m_playSounds =
+        new QCheckBox(QStringLiteral("Play chimes after long operation completes"), this);
+    m_playSounds->setChecked(g.m_bUseSounds);
+    layout->addWidget(m_playSounds, 4, 0, 1, 2);
+
+    FillDeviceLists();
+
+    connect(m_driver, &QButtonGroup::idClicked, this, [this] {
+        SetModified();
+        FillDeviceLists();
+    });
+    connect(m_previewBuffers, &QSpinBox::valueChanged, this, [this] { SetModified(); });
+    for (QComboBox* combo : {m_inputCombo, m_outputCombo})
+        connect(combo, &QComboBox::activated, this, [this] { SetModified(); });
+    for (QCheckBox* box : {m_reInit, m_playSounds})
+        connect(box, &QCheckBox::clicked, this, [this] { SetModified(); });
+}
+
+int CIOPrefs::PositionOf(const std::vector<SoundDeviceEntry>& list,
+                         const COvGlobals::DeviceGuid& id)
+{
+    const QString wanted = SoundDeviceNameFromId(id);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].name == wanted) return int(i);
+    return 0;
+}
+
+void CIOPrefs::FillDeviceLists()
+{
+    const COvGlobals& g = m_app.m_Globals;
+    const bool threadDriven = m_driver->checkedId() == 1;
+    m_reInit->setEnabled(threadDriven);
+    m_inputs = m_lister(true);
+    m_outputs = m_lister(false);
+    m_inputCombo->clear();
+    m_outputCombo->clear();
+    for (auto [combo, list] : {std::pair{m_inputCombo, &m_inputs}, {m_outputCombo, &m_outputs}}) {
+        for (size_t i = 0; i < list->size(); ++i) {
+            const bool mapper = !threadDriven && i == 0;
+            combo->addItem(mapper ? LoadStringId(kWaveMapperTextId) : (*list)[i].description);
+        }
+    }
+    const int in = threadDriven ? PositionOf(m_inputs, g.m_guidDevIn) : g.m_nMMERecDev;
+    const int out = threadDriven ? PositionOf(m_outputs, g.m_guidDevOut) : g.m_nMMEPlayDev;
+    m_inputCombo->setCurrentIndex(in >= 0 && in < m_inputCombo->count() ? in : 0);
+    m_outputCombo->setCurrentIndex(out >= 0 && out < m_outputCombo->count() ? out : 0);
+}
+
+QString CIOPrefs::Validate(const IoPrefsValues& values)
+{
+    if (values.previewBuffers < kMinPreviewBuffers || values.previewBuffers > kMaxPreviewBuffers)
+        return QStringLiteral("Please enter an integer between %1 and %2 for \"Preview Buffers\".")
+            .arg(kMinPreviewBuffers)
+            .arg(kMaxPreviewBuffers);
+    return {};
+}
+
+void CIOPrefs::Apply(const IoPrefsValues& v, const std::vector<SoundDeviceEntry>& inputs,
+                     const std::vector<SoundDeviceEntry>& outputs, CWavorApp& app)
+{
+    COvGlobals& g = app.m_Globals;
+    WriteProfileInt(kSectionWavor, QStringLiteral("PreRollBuffs"), v.previewBuffers);
+    g.m_nDriverTechnology = v.driverType;
+    g.m_nPreRollBuffs = v.previewBuffers;
+    g.m_bReInitOnPlay = v.reInitOnPlay;
+    if (v.driverType == 1) {
+        auto idAt = [](const std::vector<SoundDeviceEntry>& list, int index) {
+            const QString name =
+                index >= 0 && size_t(index) < list.size() ? list[index].name : QString();
+            return SoundDeviceIdFromName(name).value_or(COvGlobals::DeviceGuid{});
+        };
+        g.m_guidDevIn = idAt(inputs, v.inputIndex);
+        g.m_guidDevOut = idAt(outputs, v.outputIndex);
+        WriteProfileInt(kSectionWavor, QStringLiteral("ReInitDSPlay"), v.reInitOnPlay ? 1 : 0);
+    } else {
+        g.m_nMMERecDev = v.inputIndex;
+        g.m_nMMEPlayDev = v.outputIndex;
+    }
+    WriteProfileInt(kSectionWavor, QStringLiteral("UseSounds"), v.playSounds ? 1 : 0);
+    g.m_bUseSounds = v.playSounds;
+    app.CreateAudioDevice();
+}
+
+bool CIOPrefs::OnApply()
+{
+    const IoPrefsValues values = FromControls();
+    if (const QString refusal = Validate(values); !refusal.isEmpty()) {
+        ShowMessage(refusal, Msg::Ok | Msg::IconError);
+        return false;
+    }
+    Apply(values, m_inputs, m_outputs, m_app);
+    SetModified(false);
+    return true;
+}
+
+IoPrefsValues CIOPrefs::FromControls() const
+{
+    IoPrefsValues v;
+    v.previewBuffers = m_previewBuffers->value();
+    v.reInitOnPlay = m_reInit->isChecked();
+    v.driverType = m_driver->checkedId() == 0 ? 0 : 1;
+    v.playSounds = m_playSounds->isChecked();
+    v.inputIndex = m_inputCombo->currentIndex();
+    v.outputIndex = m_outputCombo->currentIndex();
+    return v;
+}

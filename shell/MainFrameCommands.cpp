@@ -1,0 +1,349 @@
+// shell/MainFrameCommands.cpp — the commands that act on the program rather than on one
+// document: filter windows (through the filter dialog factory), the single-instance tool
+// windows, toolbar and bar switches, the processed channels, scrub, Delete All Temp Files,
+// Paste as New File, the tune library, split and re-combine, timed recording; and the two
+// menu bars, switched as the active window changes.
+#include "MainFrame.h"
+
+#include "FilterCommands.h"
+#include "FilterDialogHook.h"
+#include "MainFrameBars.h"
+#include "MenuBars.h"
+#include "OvGlobals.h"
+#include "TempFileCleaner.h"
+#include "ToolWindowTable.h"
+#include "WavorApp.h"
+#include "WavorCommandIds.h"
+#include "WavorCommandTexts.h"
+
+#include "document/DocumentCommandIds.h"
+#include "document/DocumentShell.h"
+#include "document/WavorDoc.h"
+#include "engine/RunGlobals.h"
+#include "engine/ShellServices.h"
+#include "engine/WaveIO.h"
+#include "engine/WaveUtils.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiChildFrame.h"
+#include "platform/ui/UiDocument.h"
+
+#include <QClipboard>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+constexpr int kAskDeleteTempFilesId = 1492;
+constexpr int kDeletingTempFilesId = 1494;
+constexpr int kReadyTextId = 203;
+constexpr int kSaveBeforeSplitId = 1421;
+constexpr int kPanLeftOnly = -10000;
+constexpr int kPanRightOnly = 10000;
+constexpr int kScrubSpeedOn = 50;
+constexpr const char* kTuneLibraryTypeId = "OVMusicLibrary";
+
+// clang-format off
+struct ToolbarSwitch { unsigned commandId; unsigned barId; };
+constexpr ToolbarSwitch kToolbarSwitches[] = {
+    {AppCmd::kFileToolbar,      MainFrameBars::kFileBarId},
+    {AppCmd::kFilterToolbar,    MainFrameBars::kFilterBarId},
+    {AppCmd::kEffectsToolbar,   MainFrameBars::kEffectsBarId},
+    {AppCmd::kPlayToolbar,      MainFrameBars::kPlayBarId},
+    {AppCmd::kChannelToolbar,   MainFrameBars::kChannelBarId},
+    {AppCmd::kForensicsToolbar, MainFrameBars::kForensicsBarId},
+    {AppCmd::kMeterBar,         MainFrameBars::kMeterBarId},
+    {AppCmd::kStatusBar,        MainFrameBars::kStatusBarId},
+};
+// clang-format on
+
+bool ClipboardHoldsOurWave()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    const bool wave = data && (data->hasFormat(QStringLiteral("audio/wav")) ||
+                               data->hasFormat(QStringLiteral("audio/x-wav")));
+    return wave && !g_strClipboardFile.isEmpty() && QFileInfo(g_strClipboardFile).isFile();
+}
+
+}  // namespace
+
+void CMainFrame::RegisterFrameCommands()
+{
+    RegisterFilterCommands();
+    RegisterToolWindowCommands();
+    RegisterBarCommands();
+    RegisterChannelCommands();
+
+    OnCommand(AppCmd::kStatusCancel, [] { g_bAbort = 1; });
+    OnCommand(AppCmd::kMeterReset, [this] {
+        if (m_hooks.resetMeter) m_hooks.resetMeter();
+    });
+    OnUpdateCommand(AppCmd::kMeterReset,
+                    [this](CmdUI& ui) { ui.Enable(bool(m_hooks.resetMeter)); });
+    OnCommand(AppCmd::kScrubFile, [] {
+        CWaveIO& transport = CWaveIO::Transport();
+        if (transport.GetScrubFlag())
+            transport.SetScrubSpeed(0, false);
+        else
+            transport.SetScrubSpeed(kScrubSpeedOn, true);
+    });
+    OnUpdateCommand(AppCmd::kScrubFile, [this](CmdUI& ui) {
+        ui.Enable(m_globals.m_nDriverTechnology != 0);
+        ui.SetCheck(CWaveIO::Transport().GetScrubFlag() ? 1 : 0);
+    });
+    OnCommand(AppCmd::kDeleteTempFiles, [this] { OnDeleteAllTempFiles(); });
+    OnCommand(DocCmd::kPasteAsNewFile, [this] { OnPasteAsNewFile(); });
+    OnUpdateCommand(DocCmd::kPasteAsNewFile, [](CmdUI& ui) { ui.Enable(ClipboardHoldsOurWave()); });
+    OnCommand(AppCmd::kOpenTuneLibrary, [this] { OnOpenTuneLibrary(); });
+    OnCommand(AppCmd::kTuneLibraryToggle, [this] {
+        if (UiDocument* library = FindTuneLibraryDoc())
+            library->OnCloseDocument();
+        else
+            OnOpenTuneLibrary();
+    });
+    OnUpdateCommand(AppCmd::kTuneLibraryToggle,
+                    [this](CmdUI& ui) { ui.SetCheck(m_globals.m_bTuneLibraryOpen ? 1 : 0); });
+    OnCommand(AppCmd::kSplitCombine, [this] { OnSplitCombine(); });
+    OnUpdateCommand(AppCmd::kSplitCombine,
+                    [this](CmdUI& ui) { ui.Enable(bool(m_hooks.splitCombineDialog)); });
+    OnCommand(AppCmd::kTimerRecord, [this] {
+        if (m_hooks.timerRecordDialog) m_hooks.timerRecordDialog();
+    });
+    OnUpdateCommand(AppCmd::kTimerRecord,
+                    [this](CmdUI& ui) { ui.Enable(bool(m_hooks.timerRecordDialog)); });
+    // The source closes through its document; not while the transport plays or records.
+    OnUpdateCommand(DocCmd::kCloseSource,
+                    [](CmdUI& ui) { ui.Enable(!CWaveIO::Transport().IsPlayingOrRecording()); });
+}
+
+void CMainFrame::RegisterFilterCommands()
+{
+    for (const FilterCommand& row : kFilterCommands) {
+        const FilterCommand command = row;
+        OnCommand(row.commandId, [this, command] { OpenFilterDialog(command); });
+        OnUpdateCommand(row.commandId, [](CmdUI& ui) { ui.Enable(true); });
+    }
+}
+
+void CMainFrame::OpenFilterDialog(const FilterCommand& command)
+{
+    QPointer<QWidget>& slot =
+        command.sharedSimple ? m_simpleFilterDialog : m_filterDialogs[command.filterType];
+    QWidget* window = slot.data();
+    CreateFilterDialogThroughHook(command.filterType, QString(), &window, true);
+    slot = window;
+}
+
+QWidget* CMainFrame::FilterDialog(unsigned commandId) const
+{
+    const FilterCommand* row = FindFilterCommand(commandId);
+    if (!row) return nullptr;
+    if (row->sharedSimple) return m_simpleFilterDialog.data();
+    const auto it = m_filterDialogs.find(row->filterType);
+    return it == m_filterDialogs.end() ? nullptr : it->second.data();
+}
+
+void CMainFrame::SetToolWindowProvider(unsigned commandId, ToolWindowProvider provider)
+{
+    m_toolWindowProviders[commandId] = std::move(provider);
+}
+
+void CMainFrame::RegisterToolWindowCommands()
+{
+    for (const ToolWindowRow& row : kToolWindows) {
+        const ToolWindowRow tool = row;
+        OnCommand(row.commandId, [this, tool] { RunToolWindowCommand(tool); });
+        OnUpdateCommand(row.commandId, [this, tool](CmdUI& ui) {
+            const auto it = m_toolWindowProviders.find(tool.commandId);
+            const bool available = it != m_toolWindowProviders.end();
+            ui.Enable(available);
+            if (tool.rule == ToolWindowRule::Toggle)
+                ui.SetCheck(available && it->second.existing() ? 1 : 0);
+        });
+    }
+}
+
+void CMainFrame::RunToolWindowCommand(const ToolWindowRow& tool)
+{
+    const auto it = m_toolWindowProviders.find(tool.commandId);
+    if (it == m_toolWindowProviders.end()) return;
+    const ToolWindowProvider provider = it->second;
+    QWidget* window = provider.existing();
+    if (!window) {
+        provider.open();
+        return;
+    }
+    switch (tool.rule) {
+        case ToolWindowRule::ShowOnce:
+            break;
+        case ToolWindowRule::Raise:
+            BringToolWindowToTop(window);
+            break;
+        case ToolWindowRule::Toggle:
+            window->close();
+            break;
+    }
+}
+
+void CMainFrame::RegisterBarCommands()
+{
+    for (const ToolbarSwitch& row : kToolbarSwitches) {
+        const unsigned barId = row.barId;
+        OnCommand(row.commandId, [this, barId] {
+            if (QWidget* bar = FindControlBar(barId)) bar->setVisible(!bar->isVisible());
+        });
+        OnUpdateCommand(row.commandId, [this, barId](CmdUI& ui) {
+            const QWidget* bar = FindControlBar(barId);
+            ui.Enable(bar != nullptr);
+            ui.SetCheck(bar && bar->isVisible() ? 1 : 0);
+        });
+    }
+}
+
+void CMainFrame::RegisterChannelCommands()
+{
+    struct Channel {
+        unsigned id;
+        bool left, right;
+        int pan;
+    };
+    for (const Channel c : {Channel{AppCmd::kBothChannels, false, false, 0},
+                            Channel{AppCmd::kLeftChannel, true, false, kPanLeftOnly},
+                            Channel{AppCmd::kRightChannel, false, true, kPanRightOnly}}) {
+        OnCommand(c.id, [this, c] {
+            g_bLeftOnly = c.left;
+            g_bRightOnly = c.right;
+            if (UiChildFrame* child = ActiveChildFrame()) child->repaint();
+            CWaveIO::Transport().SetPan(c.pan);
+        });
+        OnUpdateCommand(c.id, [this, c](CmdUI& ui) { UpdateChannelCommand(ui, c.left, c.right); });
+    }
+}
+
+void CMainFrame::UpdateChannelCommand(CmdUI& ui, bool left, bool right)
+{
+    if (!ActiveChildFrame()) return;  // nothing changes without an active window
+    if (m_globals.m_nDriverTechnology == 0) {
+        ui.Enable(false);
+        return;
+    }
+    const ActiveViewStatus status = ActiveStatus();
+    if (status.kind != ActiveViewStatus::Kind::Wave) return;
+    ui.Enable(status.channels == 2);
+    ui.SetCheck(g_bLeftOnly == left && g_bRightOnly == right ? 1 : 0);
+}
+
+void CMainFrame::OnDeleteAllTempFiles()
+{
+    if (ShowMessageId(kAskDeleteTempFilesId, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes) return;
+    SetStatusTextId(kDeletingTempFilesId);
+    QStringList inUse = m_hooks.filesInUse ? m_hooks.filesInUse() : QStringList();
+    inUse << g_strClipboardFile;
+    DeleteTempFiles(g_strTempPath, inUse);
+    SetStatusTextId(kReadyTextId);
+}
+
+void CMainFrame::OnPasteAsNewFile()
+{
+    if (!ClipboardHoldsOurWave()) return;
+    QString chosen;
+    if (!DocumentShell().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
+        return;
+    if (UiApp* app = UiApp::Instance(); app && app->IsDocumentOpen(chosen)) {
+        ShowMessageId(1442, Msg::Ok);  // never over a file that is open
+        return;
+    }
+    if (CWaveUtils().CopyWaveFile(g_strClipboardFile, chosen) == 0) return;
+    WriteLastPath(chosen);
+    OpenFileAsUser(chosen);
+}
+
+void CMainFrame::OnOpenTuneLibrary()
+{
+    const QString path = m_globals.m_strTuneLibraryRoot + QStringLiteral("OvTuneDb.xml");
+    if (FindDocumentByPath(path, true)) return;
+    UiApp* app = UiApp::Instance();
+    if (!app) return;
+    if (QFileInfo::exists(path)) {
+        OpenFileAsUser(path);
+        return;
+    }
+    for (DocTemplate* docTemplate : app->Templates()) {
+        if (docTemplate->Strings().fileTypeId.compare(QLatin1String(kTuneLibraryTypeId),
+                                                      Qt::CaseInsensitive) == 0) {
+            docTemplate->OpenDocumentFile(QString());
+            return;
+        }
+    }
+}
+
+void CMainFrame::OnSplitCombine()
+{
+    if (!m_hooks.splitCombineDialog) return;
+    QString fileName;
+    if (ActiveStatus().kind == ActiveViewStatus::Kind::Wave) {
+        UiChildFrame* child = ActiveChildFrame();
+        UiDocument* document = child ? child->ActiveDocument() : nullptr;
+        if (document && m_hooks.isSingleFileMode && m_hooks.isSingleFileMode(child->ActiveView()) &&
+            document->IsModified()) {
+            ShowMessageId(kSaveBeforeSplitId, Msg::Ok);
+            return;
+        }
+        if (document) fileName = document->PathName();
+    }
+    m_hooks.splitCombineDialog(fileName);
+}
+
+bool CMainFrame::OpenFileAsUser(const QString& path)
+{
+    if (m_hooks.openFile) return m_hooks.openFile(path);
+    UiApp* app = UiApp::Instance();
+    return app && app->OpenDocumentFile(path) != nullptr;
+}
+
+void CMainFrame::WriteLastPath(const QString& path)
+{
+    StoreLastPath(path);
+}
+
+// Menu bars ------------------------------------------------------------------------------------
+
+void CMainFrame::CreateMenuBars()
+{
+    m_noDocumentMenus = BuildMenuBar(*this, NoDocumentMenuBar(), this);
+    m_documentMenus = BuildMenuBar(*this, AudioDocumentMenuBar(), this);
+    // Every command's keys work whichever menu bar shows: the actions live on the frame too.
+    for (const CommandText& row : WavorCommandTexts()) addAction(CommandAction(row.id));
+    InstallMenuBar(false);
+    connect(MdiArea(), &QMdiArea::subWindowActivated, this, [this] { UpdateMenuBar(); });
+}
+
+void CMainFrame::UpdateMenuBar()
+{
+    InstallMenuBar(ActiveStatus().kind == ActiveViewStatus::Kind::Wave);
+}
+
+void CMainFrame::InstallMenuBar(bool audioDocument)
+{
+    if (m_menuBarInstalled && m_audioMenuShown == audioDocument) return;
+    m_menuBarInstalled = true;
+    m_audioMenuShown = audioDocument;
+    QMenuBar* bar = menuBar();
+    bar->clear();  // removes the items; the menus stay the frame's
+    for (QMenu* menu : audioDocument ? m_documentMenus : m_noDocumentMenus) bar->addMenu(menu);
+    OnInitMenu(bar);
+}
+
+bool CMainFrame::AudioMenuBarShown() const
+{
+    return m_audioMenuShown;
+}

@@ -1,0 +1,12 @@
+// shell/TempFileCleaner.h — "Delete All Temp Files": the temp waves ("ovtmp*.wav") and peak
+// files ("ovtmp*.pkf") the program left in its temp folder; the name as the program writes it
+// (lower case), the extension in any case. Folders, other names and other extensions (an edit
+// session's ".ses") stay; so does every file in use (an open document's source or destination,
+// the clipboard's wave, an undo step's file, and their peak files), compared by canonical path.
+// A file that cannot be deleted stays without a message.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Deletes what the rule above allows; returns the paths deleted.
+QStringList DeleteTempFiles(const QString& tempFolder, const QStringList& filesInUse);

@@ -1,0 +1,56 @@
+// shell/ToolWindowTable.h — the single-instance tool windows the main frame's commands open,
+// and what a command does when its window already exists. Each window is made by a factory
+// that its library installs on the frame (CMainFrame::SetToolWindowFactory); a window whose
+// library has not installed one does not exist yet, and its command is disabled.
+#pragma once
+#include <array>
+
+enum class ToolWindowRule {
+    ShowOnce,  // exists: nothing happens (not even raised)
+    Raise,     // exists: brought to the top
+    Toggle,    // exists: closed; the item is checked while the window exists
+};
+
+struct ToolWindowRow {
+    unsigned commandId;
+    ToolWindowRule rule;
+    const char* name;  // for traces
+};
+
+// clang-format off
+inline constexpr std::array<ToolWindowRow, 9> kToolWindows{{
+    {32890, ToolWindowRule::ShowOnce, "multi-filter"},
+    {1404,  ToolWindowRule::Raise,    "batch editor"},
+    {32902, ToolWindowRule::Toggle,   "XY display"},
+    {32906, ToolWindowRule::Toggle,   "time display"},
+    {32933, ToolWindowRule::Toggle,   "output volume"},
+    {32878, ToolWindowRule::Toggle,   "spectrum analyser"},
+    {32958, ToolWindowRule::Toggle,   "fast-edit history"},
+    {33070, ToolWindowRule::Toggle,   "debug window"},
+    {32984, ToolWindowRule::Raise,    "CD ripper"},
+}};
+// clang-format on
+
+const ToolWindowRow* FindToolWindowRow(unsigned commandId);
+
+#include "platform/ui/ToolWindow.h"
+
+#include <functional>
+
+class QWidget;
+
+// What the frame needs of one tool window's library: the window now (null when closed) and
+// how to open it (make it, store it in its global, show it).
+struct ToolWindowProvider {
+    std::function<QWidget*()> existing;
+    std::function<void()> open;
+};
+
+// The provider of a window kept in a global of the single-instance kind (ToolWindow.h).
+template <class W, class Make>
+ToolWindowProvider MakeToolWindowProvider(W*& global, Make make)
+{
+    W** slot = &global;
+    return {[slot]() -> QWidget* { return *slot; },
+            [slot, make] { OpenToolWindow(*slot, make); }};
+}

@@ -1,0 +1,265 @@
+// shell/WavorAppCommands.cpp — the application's commands: Open (with conversions and the
+// remembered file type), Delete Files, Preferences, Close All, About, help and the web pages;
+// and the one open route that the command line, a second start, a drop and File > Open share.
+#include "WavorApp.h"
+
+#include "AboutBox.h"
+#include "HelpTopics.h"
+#include "HelpWindow.h"
+#include "MainFrame.h"
+#include "PreferencesSheet.h"
+#include "WavorCommandIds.h"
+
+#include "document/DocumentShell.h"
+#include "document/WavorDoc.h"
+#include "engine/ShellServices.h"
+#include "engine/WaveBuffer.h"
+#include "engine/WaveUtils.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+#include "platform/profile/Profile.h"
+#include "platform/ui/UiDocument.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+constexpr int kAskConvertCompressedId = 1462;
+constexpr int kAskDeleteFilesId = 278;
+constexpr int kDeleteFileTitleId = 341;
+constexpr int kDeleteButtonTextId = 478;
+constexpr unsigned kFormatPcm = 1;
+constexpr unsigned kFormatFloat = 3;
+constexpr unsigned kFormatExtensible = 0xFFFE;
+constexpr const char* kLastOpenType = "LastOpenType";
+constexpr const char* kWebUrl = "WebURL";
+constexpr const char* kDefaultWebUrl = "https://wavor.example.org/";
+constexpr const char* kDiscussionUrl = "https://wavor.example.org/forum/";
+
+// The Open dialog's file types, in the order whose index "LastOpenType" stores.
+const QStringList& OpenFilters()
+{
+    static const QStringList filters{
+        QStringLiteral("Wave File (*.wav)"),
+        QStringLiteral("MP3 audio (*.mp3)"),
+        QStringLiteral("wma files (*.wma)"),
+        QStringLiteral("AIFF Files (*.aif *.aiff)"),
+        QStringLiteral("Video Files (*.avi *.asf *.mpg *.mpeg)"),
+        QStringLiteral("All files (*)"),
+    };
+    return filters;
+}
+
+bool IsUncompressedTag(unsigned tag)
+{
+    return tag == kFormatPcm || tag == kFormatFloat || tag == kFormatExtensible;
+}
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+void CWavorApp::RegisterAppCommands()
+{
+    OnCommand(AppCmd::kFileOpen, [this] { OnFileOpen(); });
+    OnCommand(AppCmd::kDeleteFiles, [this] { OnDeleteFiles(); });
+    OnCommand(AppCmd::kPreferences, [this] { ShowPreferences(-1); });
+    OnCommand(AppCmd::kCloseAll, [this] {
+        if (SaveAllModified()) CloseAllDocuments();
+    });
+    OnCommand(AppCmd::kAbout, [this] {
+        CAboutBox about(MainFrame());
+        about.exec();
+    });
+    OnCommand(AppCmd::kHelpContents,
+              [this] { CHelpWindow::Show(CHelpWindow::ContentsUrl(), MainFrame()); });
+    OnCommand(AppCmd::kContextHelp,
+              [this] { CHelpWindow::Show(CHelpWindow::ContentsUrl(), MainFrame()); });
+    OnCommand(AppCmd::kDefaultHelp,
+              [this] { CHelpWindow::Show(CHelpWindow::ContentsUrl(), MainFrame()); });
+    OnCommand(AppCmd::kHelpSearch,
+              [this] { CHelpWindow::Show(CHelpWindow::IndexUrl(), MainFrame()); });
+    OnCommand(AppCmd::kHelpIndex,
+              [this] { CHelpWindow::Show(CHelpWindow::IndexUrl(), MainFrame()); });
+    OnCommand(AppCmd::kHelpRestoring, [this] { HtmlHelp(kHelpRestoringTopic); });
+    OnCommand(AppCmd::kHelpDemo, [this] { HtmlHelp(kHelpDemoTopic); });
+    OnCommand(AppCmd::kHelp, [this] { HtmlHelp(kHelpDefaultTopic); });
+    OnCommand(AppCmd::kWebHomepage, [] {
+        QDesktopServices::openUrl(QUrl(GetProfileString(kSectionWavor, QLatin1String(kWebUrl),
+                                                        QLatin1String(kDefaultWebUrl))));
+    });
+    OnCommand(AppCmd::kDiscussionGroup,
+              [] { QDesktopServices::openUrl(QUrl(QLatin1String(kDiscussionUrl))); });
+}
+
+void CWavorApp::HtmlHelp(int topic)
+{
+    CHelpWindow::Show(CHelpWindow::TopicUrl(topic), MainFrame());
+}
+
+void CWavorApp::HelpForContext(unsigned context)
+{
+    HtmlHelp(HelpTopicForContext(context));
+}
+
+// Opening ---------------------------------------------------------------------------------------
+
+bool CWavorApp::ChooseFilesToOpen(QStringList& paths, int& filterIndex)
+{
+    if (m_chooseFilesToOpen) return m_chooseFilesToOpen(paths, filterIndex);
+    QFileDialog dialog(MainFrame(), QStringLiteral("Open"), LastUsedFolder());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters(OpenFilters());
+    dialog.selectNameFilter(OpenFilters().value(filterIndex, OpenFilters().first()));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    paths = dialog.selectedFiles();
+    filterIndex = std::max(0, int(OpenFilters().indexOf(dialog.selectedNameFilter())));
+    return !paths.isEmpty();
+}
+
+void CWavorApp::OnFileOpen()
+{
+    int filterIndex = GetProfileInt(kSectionWavor, QLatin1String(kLastOpenType), 0);
+    if (filterIndex < 0 || filterIndex >= OpenFilters().size()) filterIndex = 0;
+    QStringList paths;
+    if (!ChooseFilesToOpen(paths, filterIndex)) return;
+    WriteProfileInt(kSectionWavor, QLatin1String(kLastOpenType), filterIndex);
+    for (const QString& path : paths)
+        if (OpenConverted(path) != 0) break;
+}
+
+int CWavorApp::OpenConverted(const QString& given)
+{
+    const QString path = AbsoluteCleanPath(given);
+    if (path.isEmpty()) return 1;
+    QString openPath = path;
+    CMainFrame* frame = GetMainFrame();
+    if (frame && frame->NeedsConversion(path)) {
+        if (!frame->ConvertToWave(path, openPath)) return 1;  // reported
+    } else if (!OfferCompressedConversion(path, openPath)) {
+        return 1;
+    }
+    if (!OpenDocumentFile(openPath)) return 1;
+    StoreLastPath(AbsoluteCleanPath(openPath));
+    return 0;
+}
+
+bool CWavorApp::OfferCompressedConversion(const QString& path, QString& openPath)
+{
+    if (!QFileInfo(path).isFile()) return true;  // the open itself reports it
+    CWaveBuffer probe(4096, 4096);
+    probe.OpenForRead(path, true);
+    const unsigned tag = unsigned(probe.GetFormatTag());
+    probe.Close();
+    if (tag == 0 || IsUncompressedTag(tag)) return true;  // not a wave, or one we edit
+    if (ShowMessageId(kAskConvertCompressedId, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes)
+        return false;
+    // The codec conversion joins with the compressed-wave path of the engine.
+    ShowMessage(QStringLiteral("ERROR: Wavor cannot convert this compressed wave file yet: %1")
+                    .arg(QDir::toNativeSeparators(path)),
+                Msg::Ok | Msg::IconError);
+    openPath.clear();
+    return false;
+}
+
+void CWavorApp::OnHandedOverFiles(const QStringList& paths)
+{
+    if (UiMainFrame* frame = MainFrame()) {
+        if (frame->isMinimized()) frame->showNormal();
+        frame->raise();
+        frame->activateWindow();
+    }
+    for (const QString& path : paths)
+        if (OpenConverted(path) != 0) break;
+}
+
+// Deleting --------------------------------------------------------------------------------------
+
+bool CWavorApp::ChooseFilesToDelete(QStringList& paths)
+{
+    if (m_chooseFilesToDelete) return m_chooseFilesToDelete(paths);
+    QFileDialog dialog(MainFrame(), LoadStringId(kDeleteFileTitleId), LastUsedFolder());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters({QStringLiteral("Wave File (*.wav)"), QStringLiteral("All files (*)")});
+    dialog.setLabelText(QFileDialog::Accept, LoadStringId(kDeleteButtonTextId));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    paths = dialog.selectedFiles();
+    return !paths.isEmpty();
+}
+
+QStringList CWavorApp::FilesInUse() const
+{
+    QStringList files;
+    for (UiDocument* document : Documents()) {
+        files << document->PathName();
+        if (const auto* wave = dynamic_cast<const CWavorDoc*>(document))
+            files << wave->GetDestFileName();
+    }
+    files << g_strClipboardFile;
+    files.removeAll(QString());
+    return files;
+}
+
+void CWavorApp::OnDeleteFiles()
+{
+    QStringList paths;
+    if (!ChooseFilesToDelete(paths)) return;
+    QString list;
+    for (const QString& path : paths) list += QDir::toNativeSeparators(path) + QStringLiteral(", ");
+    if (ShowMessage(LoadStringId(kAskDeleteFilesId) + list, Msg::YesNo | Msg::IconQuestion,
+                    LoadStringId(kDeleteFileTitleId)) != Msg::IdYes)
+        return;
+    const QStringList refused = DeleteFilesNotInUse(paths);
+    if (!refused.isEmpty())
+        ShowMessage(QStringLiteral("These files are in use by an open window or the clipboard "
+                                   "and were not deleted:\n%1")
+                        .arg(refused.join(QLatin1Char('\n'))),
+                    Msg::Ok | Msg::IconWarning, LoadStringId(kDeleteFileTitleId));
+    StoreLastPath(AbsoluteCleanPath(paths.constLast()));
+}
+
+QStringList CWavorApp::DeleteFilesNotInUse(const QStringList& paths)
+{
+    WaitCursor wait;
+    QStringList inUse;
+    for (const QString& file : FilesInUse()) {
+        const QFileInfo info(file);
+        inUse << (info.exists() ? info.canonicalFilePath() : AbsoluteCleanPath(file));
+    }
+    QStringList refused;
+    for (const QString& given : paths) {
+        const QString path = AbsoluteCleanPath(given);
+        const QFileInfo info(path);
+        if (inUse.contains(info.exists() ? info.canonicalFilePath() : path)) {
+            refused << QDir::toNativeSeparators(path);
+            continue;
+        }
+        QFile::remove(path);
+        QFile::remove(CWaveUtils::PeakFileNameOf(path));
+        QFile::remove(CWaveUtils::SessionFileNameFor(path));
+    }
+    return refused;
+}
+
+// Preferences -----------------------------------------------------------------------------------
+
+int CWavorApp::ShowPreferences(int startPage)
+{
+    CPreferencesSheet sheet(*this, startPage, MainFrame());
+    if (m_runPreferencesSheet) return m_runPreferencesSheet(sheet);
+    return sheet.exec();
+}

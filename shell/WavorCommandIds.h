@@ -1,0 +1,80 @@
+// shell/WavorCommandIds.h — command ids of the commands the main frame and the application
+// handle (the document's and the view's own ids are in document/DocumentCommandIds.h). Their
+// texts, prompts and keys are rows of the program's command table (WavorCommandTexts.h).
+#pragma once
+
+namespace AppCmd {
+
+// clang-format off
+// Application commands.
+inline constexpr unsigned kFileNew            = 57600;
+inline constexpr unsigned kFileOpen           = 57601;  // "&Open Source...\tCtrl+O"
+inline constexpr unsigned kPageSetup          = 57605;
+inline constexpr unsigned kPrintSetup         = 57606;
+inline constexpr unsigned kDeleteFiles        = 32784;
+inline constexpr unsigned kPreferences        = 32771;
+inline constexpr unsigned kMakeWaves          = 32821;
+inline constexpr unsigned kManagePresets      = 32949;
+inline constexpr unsigned kCloseAll           = 32943;
+inline constexpr unsigned kTipOfTheDay        = 169;
+inline constexpr unsigned kTipOfTheDay2       = 32871;
+inline constexpr unsigned kAbout              = 57664;
+inline constexpr unsigned kExit               = 57665;
+inline constexpr unsigned kRecordFile         = 108;
+inline constexpr unsigned kBurnCd             = 33068;
+inline constexpr unsigned kBurnDataDisc       = 33175;
+inline constexpr unsigned kDiscussionGroup    = 32970;
+inline constexpr unsigned kWebHomepage        = 32972;
+inline constexpr unsigned kHelpContents       = 32823;
+inline constexpr unsigned kHelpSearch         = 32824;
+inline constexpr unsigned kHelpRestoring      = 32825;
+inline constexpr unsigned kHelpDemo           = 32930;
+inline constexpr unsigned kImportPresets      = 32948;
+// The desktop's help commands: index, using help, context help, help (F1), default help.
+inline constexpr unsigned kHelpIndex          = 57666;
+inline constexpr unsigned kHelpUsing          = 57668;
+inline constexpr unsigned kContextHelp        = 57669;
+inline constexpr unsigned kHelp               = 57670;
+inline constexpr unsigned kDefaultHelp        = 57671;
+
+// Main frame commands.
+inline constexpr unsigned kFileToolbar        = 59392;
+inline constexpr unsigned kFilterToolbar      = 32870;
+inline constexpr unsigned kEffectsToolbar     = 33127;
+inline constexpr unsigned kPlayToolbar        = 32874;
+inline constexpr unsigned kChannelToolbar     = 32957;
+inline constexpr unsigned kForensicsToolbar   = 32964;
+inline constexpr unsigned kMeterBar           = 33055;
+inline constexpr unsigned kStatusBar          = 59393;
+inline constexpr unsigned kMeterReset         = 1929;
+inline constexpr unsigned kStatusCancel       = 17235;
+inline constexpr unsigned kBothChannels       = 32947;
+inline constexpr unsigned kLeftChannel        = 32945;
+inline constexpr unsigned kRightChannel       = 32946;
+inline constexpr unsigned kScrubFile          = 33165;
+inline constexpr unsigned kDeleteTempFiles    = 32996;
+inline constexpr unsigned kOpenTuneLibrary    = 32856;
+inline constexpr unsigned kTuneLibraryToggle  = 33134;
+inline constexpr unsigned kSplitCombine       = 32966;
+inline constexpr unsigned kTimerRecord        = 32967;
+inline constexpr unsigned kMultiFilter        = 32890;
+inline constexpr unsigned kBatchEditor        = 1404;
+inline constexpr unsigned kXYDisplay          = 32902;
+inline constexpr unsigned kTimeDisplay        = 32906;
+inline constexpr unsigned kVolumeControl      = 32933;
+inline constexpr unsigned kSpectrum           = 32878;
+inline constexpr unsigned kHistoryWindow      = 32958;
+inline constexpr unsigned kDebugWindow        = 33070;
+inline constexpr unsigned kRipCd              = 32984;
+// The no-document menu's EZ Forensics item, which no handler serves.
+inline constexpr unsigned kEzForensicsNoDoc   = 33160;
+// Transport commands of the record window (when no document takes them) and the play bar.
+inline constexpr unsigned kFastForward        = 109;
+inline constexpr unsigned kSkipBack           = 32931;
+inline constexpr unsigned kStopFile           = 32782;
+inline constexpr unsigned kPlayStopKey        = 32862;  // the Space key
+inline constexpr unsigned kPauseKey           = 32867;  // the Enter key
+inline constexpr unsigned kStopTransport      = 32808;
+// clang-format on
+
+}  // namespace AppCmd

@@ -1,0 +1,158 @@
+// The application's commands against real wave files: File > Open with the remembered file
+// type, the one open route of the command line and of a later start, Delete Files.
+#include "shell/MainFrame.h"
+#include "shell/SingleInstance.h"
+#include "shell/Splash.h"
+#include "shell/WavorApp.h"
+#include "shell/WavorCommandIds.h"
+
+#include "engine/ShellServices.h"
+#include "engine/WaveUtils.h"
+#include "platform/profile/Profile.h"
+#include "platform/ui/UiDocument.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WavBuilder.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+QString WriteWaveIn(const QString& folder, const QString& name)
+{
+    QDir().mkpath(folder);
+    const QString path = folder + "/" + name;
+    WavBuilder().Format(1, 2, 44100, 16).Data(QByteArray(4 * 441, '\1')).WriteTo(path);
+    return path;
+}
+
+class AppCommands : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(TestFolder() + "/temp");
+        WriteProfileString(kSectionWavor, "TempPath", TestFolder() + "/temp");
+        WriteProfileInt(kSectionWavor, "ShowSplash", 0);
+        m_app = std::make_unique<CWavorApp>();
+        CWavorApp::StartOptions options;
+        options.arguments = {QStringLiteral("--no-splash")};
+        options.writeDesktopEntry = false;
+        ASSERT_TRUE(m_app->InitInstance(options));
+        TestMessages().Clear();
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TestMessages().Clear();
+    }
+    QStringList OpenPaths() const
+    {
+        QStringList paths;
+        for (UiDocument* document : m_app->Documents()) paths << document->PathName();
+        return paths;
+    }
+    std::unique_ptr<CWavorApp> m_app;
+};
+
+}  // namespace
+
+TEST_F(AppCommands, OpenRemembersTheFileTypeAndStopsAtTheFirstFileThatFails)
+{
+    const QString folder = TestFolder() + "/open";
+    const QString one = WriteWaveIn(folder, "one.wav");
+    const QString three = WriteWaveIn(folder, "three.wav");
+    WriteProfileInt(kSectionWavor, "LastOpenType", 3);
+    int offeredType = -1;
+    m_app->m_chooseFilesToOpen = [&](QStringList& paths, int& filterIndex) {
+        offeredType = filterIndex;
+        paths = {one, folder + "/missing.wav", three};
+        filterIndex = 5;
+        return true;
+    };
+    EXPECT_TRUE(m_app->GetMainFrame()->TriggerCommand(AppCmd::kFileOpen));
+    EXPECT_EQ(offeredType, 3);
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "LastOpenType", 0), 5);
+    EXPECT_EQ(OpenPaths(), QStringList{one});
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].contains("was not found"));
+    EXPECT_EQ(GetProfileString(kSectionWavor, "LastPath", ""), one);
+}
+
+TEST_F(AppCommands, AStoredFileTypeOutOfRangeOffersTheFirst)
+{
+    WriteProfileInt(kSectionWavor, "LastOpenType", 42);
+    int offeredType = -1;
+    m_app->m_chooseFilesToOpen = [&](QStringList&, int& filterIndex) {
+        offeredType = filterIndex;
+        return false;
+    };
+    m_app->OnFileOpen();
+    EXPECT_EQ(offeredType, 0);
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "LastOpenType", 0), 42) << "cancelled: unchanged";
+}
+
+TEST_F(AppCommands, AHandedOverFileOpensOnceAndComesForwardAgain)
+{
+    const QString folder = TestFolder() + "/handed";
+    const QString take = WriteWaveIn(folder, "take.wav");
+    m_app->OnHandedOverFiles({take});
+    EXPECT_EQ(OpenPaths(), QStringList{take});
+    m_app->OnHandedOverFiles({take + "/../take.wav"});  // the same file: brought forward
+    EXPECT_EQ(OpenPaths(), QStringList{take});
+}
+
+TEST_F(AppCommands, DeleteFilesTakesPeakAndSessionFilesButNeverAFileInUse)
+{
+    const QString folder = TestFolder() + "/delete";
+    const QString open = WriteWaveIn(folder, "open.wav");
+    const QString gone = WriteWaveIn(folder, "gone.wav");
+    for (const QString& companion :
+         {CWaveUtils::PeakFileNameOf(gone), CWaveUtils::SessionFileNameFor(gone)}) {
+        QFile file(companion);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_NE(m_app->OpenDocumentFile(open), nullptr);
+    m_app->m_chooseFilesToDelete = [&](QStringList& paths) {
+        paths = {gone, open};
+        return true;
+    };
+    TestMessages().Answer({Msg::IdYes});
+    m_app->OnDeleteFiles();
+    EXPECT_FALSE(QFile::exists(gone));
+    EXPECT_FALSE(QFile::exists(CWaveUtils::PeakFileNameOf(gone)));
+    EXPECT_FALSE(QFile::exists(CWaveUtils::SessionFileNameFor(gone)));
+    EXPECT_TRUE(QFile::exists(open)) << "an open document's file is refused";
+    ASSERT_EQ(TestMessages().Shown().size(), 2u);
+    EXPECT_EQ(TestMessages().Shown()[0].caption, "Delete File");
+    EXPECT_TRUE(TestMessages().Texts()[0].startsWith(
+        "Are you sure you want to delete the following files:\n "));
+    EXPECT_TRUE(TestMessages().Texts()[1].contains("open.wav"));
+}
+
+TEST(SingleInstance, ALaterStartHandsItsFilesToTheRunningProgram)
+{
+    const QString key = TestFolder() + "/settings.ini";
+    CSingleInstance running(key);
+    ASSERT_TRUE(running.BecomePrimary());
+    QStringList received;
+    running.SetReceiver([&received](const QStringList& paths) { received = paths; });
+
+    CSingleInstance second(key);
+    EXPECT_FALSE(second.BecomePrimary()) << "two processes never share one settings file";
+    std::atomic<int> handed{-1};
+    std::thread starter([&] { handed = second.HandOver({"/music/take.wav"}) ? 1 : 0; });
+    EXPECT_TRUE(WaitUntil([&] { return handed.load() >= 0; }));
+    starter.join();
+    EXPECT_EQ(handed.load(), 1);
+    EXPECT_EQ(received, QStringList{"/music/take.wav"});
+
+    CSingleInstance otherSettings(TestFolder() + "/other.ini");
+    EXPECT_TRUE(otherSettings.BecomePrimary());
+}

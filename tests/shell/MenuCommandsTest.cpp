@@ -1,0 +1,346 @@
+// The program's command tables against their lists, the two menu bars, and the main frame's
+// own commands: filter windows through the dialog factory seam, tool-window rules, toolbar
+// switches, channels.
+#include "shell/FilterCommands.h"
+#include "shell/FilterDialogHook.h"
+#include "shell/HelpTopics.h"
+#include "shell/HelpWindow.h"
+#include "shell/MainFrame.h"
+#include "shell/MenuBars.h"
+#include "shell/OvGlobals.h"
+#include "shell/ToolWindowTable.h"
+#include "shell/WavorCommandIds.h"
+#include "shell/WavorCommandTexts.h"
+
+#include "engine/RunGlobals.h"
+#include "engine/ShellServices.h"
+#include "platform/ui/CommandTable.h"
+#include "platform/ui/UiChildFrame.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <map>
+
+namespace {
+
+void FlushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QStringList MenuTitles(const QMenuBar* bar)
+{
+    QStringList titles;
+    for (const QAction* item : bar->actions()) titles << item->text();
+    return titles;
+}
+
+// The texts a menu bar shows for an id (its own wording where it has one).
+QString ShownText(const QMenuBar* bar, unsigned id)
+{
+    QList<QMenu*> menus;
+    for (const QAction* item : bar->actions())
+        if (item->menu()) menus << item->menu();
+    while (!menus.isEmpty()) {
+        QMenu* menu = menus.takeFirst();
+        for (QAction* item : menu->actions()) {
+            if (item->menu()) menus << item->menu();
+            if (UiMainFrame::CommandIdOf(item) == id) return item->text();
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(CommandTables, FilterCommandsMatchTheirTypesAndTexts)
+{
+    struct Row {
+        unsigned id;
+        int type;
+        const char* text;
+    };
+    // clang-format off
+    const Row expected[] = {
+        {32794, 0, "&File Conversions..."}, {32993, 2, "&Averaging..."}, {32778, 6, "&Median..."},
+        {32987, 8, "&Continuous Noise..."}, {32777, 11, "&Band Pass..."}, {32989, 12, "&High Pass..."},
+        {32817, 13, "&Notch..."}, {32773, 15, "Expert &Impulse Noise..."},
+        {32799, 18, "&Dynamic Noise..."}, {32775, 19, "&Low Pass..."},
+        {32822, 20, "10 Band Graphic EQ..."}, {32853, 21, "Change &Speed..."},
+        {32868, 22, "Harmonic Re&ject..."}, {32869, 23, "&Reverb..."},
+        {32855, 24, "&Virtual Valve Amplifier..."}, {32872, 25, "&Dynamics Processor..."},
+        {32873, 26, "&Paragraphic Equalizer..."}, {32894, 29, "Channel &Blender..."},
+        {32900, 30, "&Adaptive Filter..."}, {32901, 31, "&Brick Wall Filter..."},
+        {32907, 33, "&Punch and Crunch - Multiband dynamics..."}, {32934, 34, "Polynomia Filter..."},
+        {32938, 35, "Stretch and S&quish -Pitch and Tempo Change..."},
+        {32941, 36, "&Spectral Filter..."}, {32962, 37, "De-Clipper..."},
+        {32968, 43, "E&Z Impulse Noise..."}, {32969, 44, "Filter Sweeper..."},
+        {32973, 45, "Direct&X Filters..."}, {32975, 46, "20 Band Graphic EQ..."},
+        {32977, 47, "DSS..."}, {32981, 49, "EZ Clean..."}, {32985, 51, "30 Band Graphic EQ..."},
+        {33000, 53, "Echo..."}, {33060, 54, "Narrow Crackle Filter..."},
+        {33063, 55, "EZ Enhancer..."}, {33077, 57, "Virtual &Phono Preamp..."},
+        {33159, 58, "EZ Forensics"},
+    };
+    // clang-format on
+    RegisterWavorCommandTexts();
+    ASSERT_EQ(std::size(expected), kFilterCommands.size());
+    const QSet<int> shared{2, 6, 11, 12, 13, 19};
+    for (const Row& row : expected) {
+        SCOPED_TRACE(row.id);
+        const FilterCommand* command = FindFilterCommand(row.id);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->filterType, row.type);
+        EXPECT_EQ(command->sharedSimple, shared.contains(row.type));
+        EXPECT_EQ(CommandTable::MenuText(row.id), row.text);
+    }
+}
+
+TEST(CommandTables, EveryKeyRunsOneCommandOnly)
+{
+    RegisterWavorCommandTexts();
+    std::map<QString, unsigned> owner;
+    for (const CommandText& row : WavorCommandTexts()) {
+        for (const QKeySequence& key : CommandTable::Shortcuts(row.id)) {
+            const QString text = key.toString(QKeySequence::PortableText);
+            const auto [it, inserted] = owner.emplace(text, row.id);
+            EXPECT_TRUE(inserted) << text.toStdString() << " bound to " << it->second << " and "
+                                  << row.id;
+        }
+    }
+    EXPECT_EQ(owner.at("Space"), AppCmd::kPlayStopKey);
+    EXPECT_EQ(owner.at("Ctrl+O"), AppCmd::kFileOpen);
+    EXPECT_EQ(owner.at("Ctrl+S"), 57603u);
+    EXPECT_EQ(owner.at("P"), AppCmd::kPreferences);
+}
+
+TEST(MenuBars, EveryItemHasATextAndTheAudioBarHoldsEveryCommandWithOne)
+{
+    RegisterWavorCommandTexts();
+    const std::vector<unsigned> docIds = MenuCommandIds(AudioDocumentMenuBar());
+    const std::vector<unsigned> noDocIds = MenuCommandIds(NoDocumentMenuBar());
+    const QSet<unsigned> inDocBar(docIds.begin(), docIds.end());
+    for (unsigned id : docIds) {
+        if (id >= 57616 && id <= 57631) continue;  // the recent files name themselves
+        EXPECT_FALSE(CommandTable::MenuText(id).isEmpty()) << id;
+    }
+    for (unsigned id : noDocIds) {
+        if (id >= 57616 && id <= 57631) continue;
+        EXPECT_FALSE(CommandTable::MenuText(id).isEmpty()) << id;
+    }
+    // Commands that have a menu text but belong to other menus: the tip items join the Help
+    // menu when a bar is installed; 33160 is the no-document bar's own EZ Forensics.
+    const QSet<unsigned> elsewhere{169, 32871, 33160};
+    for (const CommandText& row : WavorCommandTexts()) {
+        if (!row.menuText || elsewhere.contains(row.id)) continue;
+        EXPECT_TRUE(inDocBar.contains(row.id)) << row.id << " " << row.menuText;
+    }
+    EXPECT_EQ(std::count(noDocIds.begin(), noDocIds.end(), AppCmd::kFileOpen), 1);
+}
+
+class FrameCommands : public testing::Test {
+protected:
+    void SetUp() override { SetCreateFilterDialog(nullptr); }
+    void TearDown() override
+    {
+        SetCreateFilterDialog(nullptr);
+        TestMessages().Clear();
+        FlushDeletes();
+    }
+    COvGlobals m_globals;
+};
+
+TEST_F(FrameCommands, MenuBarsSwitchWithTheActiveWindow)
+{
+    CMainFrame frame(m_globals);
+    EXPECT_EQ(MenuTitles(frame.menuBar()), (QStringList{"&File", "&View", "F&ilter", "Effe&cts",
+                                                        "F&orensics", "&Tools", "&Help"}));
+    EXPECT_EQ(ShownText(frame.menuBar(), 33077), "&Phono Preamp...");
+    EXPECT_EQ(ShownText(frame.menuBar(), 32861), "Paste as New File...");
+
+    MainFrameHooks hooks;
+    hooks.viewStatus = [](UiChildFrame*) {
+        ActiveViewStatus status;
+        status.kind = ActiveViewStatus::Kind::Wave;
+        return status;
+    };
+    frame.SetHooks(hooks);
+    frame.UpdateMenuBar();
+    EXPECT_TRUE(frame.AudioMenuBarShown());
+    EXPECT_EQ(MenuTitles(frame.menuBar()),
+              (QStringList{"&File", "&Edit", "&View", "&Play", "&Markers", "F&ilter", "Effe&cts",
+                           "F&orensics", "&Tools", "&Help"}));
+    EXPECT_EQ(ShownText(frame.menuBar(), 33077), "Virtual &Phono Preamp...");
+    EXPECT_EQ(ShownText(frame.menuBar(), 57601), "&Open Source...");
+    // Each Help menu starts with the tip of the day.
+    QMenu* help = frame.menuBar()->actions().constLast()->menu();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(UiMainFrame::CommandIdOf(help->actions().constFirst()), 169u);
+}
+
+namespace {
+
+QWidget* g_madeDialog = nullptr;
+std::vector<std::pair<int, bool>> g_factoryCalls;  // type, whether a window was passed in
+
+int FakeFactory(int type, const QString&, QWidget** window, bool create)
+{
+    g_factoryCalls.emplace_back(type, *window != nullptr);
+    if (!*window && create) *window = g_madeDialog = new QDialog;
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(FrameCommands, FilterCommandsGoToTheFactoryAndTheSimpleFiltersShareAWindow)
+{
+    CMainFrame frame(m_globals);
+    // Without a factory every type is unknown: the factory's message, no window.
+    EXPECT_TRUE(frame.TriggerCommand(32868));
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_EQ(TestMessages().Texts()[0], "Error: No filter is selected to run. Try Again");
+    EXPECT_EQ(frame.FilterDialog(32868), nullptr);
+
+    SetCreateFilterDialog(&FakeFactory);
+    g_factoryCalls.clear();
+    frame.TriggerCommand(32777);  // Band Pass
+    QWidget* bandPass = frame.FilterDialog(32777);
+    ASSERT_NE(bandPass, nullptr);
+    frame.TriggerCommand(32775);  // Low Pass: the same simple-filter window
+    EXPECT_EQ(frame.FilterDialog(32775), bandPass);
+    frame.TriggerCommand(32868);  // Harmonic Reject has a window of its own
+    EXPECT_NE(frame.FilterDialog(32868), bandPass);
+    EXPECT_EQ(g_factoryCalls,
+              (std::vector<std::pair<int, bool>>{{11, false}, {19, true}, {22, false}}));
+    delete bandPass;
+    EXPECT_EQ(frame.FilterDialog(32777), nullptr) << "a destroyed window is forgotten";
+    delete frame.FilterDialog(32868);
+}
+
+TEST_F(FrameCommands, ToolWindowsToggleRaiseOrShowOnceByTheirRule)
+{
+    CMainFrame frame(m_globals);
+    EXPECT_FALSE(frame.TriggerCommand(AppCmd::kTimeDisplay)) << "no window library: disabled";
+
+    QDialog* timeDisplay = nullptr;
+    QDialog* multiFilter = nullptr;
+    QDialog* batch = nullptr;
+    int made = 0;
+    auto maker = [&made] {
+        ++made;
+        return new QDialog;
+    };
+    frame.SetToolWindowProvider(AppCmd::kTimeDisplay, MakeToolWindowProvider(timeDisplay, maker));
+    frame.SetToolWindowProvider(AppCmd::kMultiFilter, MakeToolWindowProvider(multiFilter, maker));
+    frame.SetToolWindowProvider(AppCmd::kBatchEditor, MakeToolWindowProvider(batch, maker));
+    QAction* timeItem = frame.CommandAction(AppCmd::kTimeDisplay);
+
+    frame.TriggerCommand(AppCmd::kTimeDisplay);
+    ASSERT_NE(timeDisplay, nullptr);
+    EXPECT_TRUE(timeItem->isChecked());
+    frame.TriggerCommand(AppCmd::kTimeDisplay);
+    EXPECT_EQ(timeDisplay, nullptr) << "pressed twice: closed";
+    EXPECT_FALSE(timeItem->isChecked());
+
+    frame.TriggerCommand(AppCmd::kMultiFilter);
+    QDialog* first = multiFilter;
+    frame.TriggerCommand(AppCmd::kMultiFilter);
+    EXPECT_EQ(multiFilter, first);
+
+    frame.TriggerCommand(AppCmd::kBatchEditor);
+    QDialog* editor = batch;
+    frame.TriggerCommand(AppCmd::kBatchEditor);
+    EXPECT_EQ(batch, editor) << "raised, not made again";
+    EXPECT_EQ(made, 3);
+    FlushDeletes();
+    delete multiFilter;
+    delete batch;
+}
+
+TEST_F(FrameCommands, ToolbarSwitchesShowAndHideTheirBars)
+{
+    CMainFrame frame(m_globals);
+    frame.show();
+    QToolBar* filterBar = frame.Toolbar(165);
+    ASSERT_NE(filterBar, nullptr);
+    QAction* item = frame.CommandAction(AppCmd::kFilterToolbar);
+    frame.TriggerCommand(AppCmd::kFilterToolbar);
+    EXPECT_FALSE(filterBar->isVisible());
+    EXPECT_FALSE(item->isChecked());
+    frame.TriggerCommand(AppCmd::kFilterToolbar);
+    EXPECT_TRUE(filterBar->isVisible());
+    EXPECT_TRUE(item->isChecked());
+}
+
+TEST_F(FrameCommands, ChannelCommandsSetTheFlagsAndFollowTheActiveWave)
+{
+    CMainFrame frame(m_globals);
+    g_bLeftOnly = g_bRightOnly = false;
+    frame.TriggerCommand(AppCmd::kLeftChannel);
+    EXPECT_TRUE(g_bLeftOnly);
+    EXPECT_FALSE(g_bRightOnly);
+    frame.TriggerCommand(AppCmd::kRightChannel);
+    EXPECT_FALSE(g_bLeftOnly);
+    EXPECT_TRUE(g_bRightOnly);
+    frame.TriggerCommand(AppCmd::kBothChannels);
+    EXPECT_FALSE(g_bLeftOnly || g_bRightOnly);
+    // The multimedia device kind cannot play one side: Scrub is disabled with it.
+    m_globals.m_nDriverTechnology = 0;
+    EXPECT_FALSE(frame.TriggerCommand(AppCmd::kScrubFile));
+    m_globals.m_nDriverTechnology = 1;
+}
+
+TEST(HelpTopics, ContextsMapToTheirTopicsAndEverythingElseToTheGeneralOne)
+{
+    using namespace HelpContext;
+    // clang-format off
+    const std::pair<unsigned, int> cases[] = {
+        {kCommand + 57601, 1024}, {kDialog + 3, 1013}, {kDialog + 347, 1088},
+        {kCommand + 32866, 1186}, {kControl + 59146, 1187}, {kFrameArea + 2, 1185},
+        {kCommand + 57603, 1185}, {kControl + 59393, 1189}, {kDialog + 459, 1304},
+        {kCommand + 108, 1188}, {kDialog + 9999, 1002}, {kCommand + 3, 1002},
+    };
+    // clang-format on
+    for (const auto& [context, topic] : cases)
+        EXPECT_EQ(HelpTopicForContext(context), topic) << std::hex << context;
+}
+
+TEST_F(FrameCommands, EveryToolbarButtonHasATooltipAndAStatusPrompt)
+{
+    CMainFrame frame(m_globals);
+    for (QToolBar* bar : frame.findChildren<QToolBar*>()) {
+        for (QAction* button : bar->actions()) {
+            if (button->isSeparator()) continue;
+            SCOPED_TRACE(UiMainFrame::CommandIdOf(button));
+            EXPECT_FALSE(button->toolTip().isEmpty());
+            EXPECT_FALSE(button->statusTip().isEmpty());
+            EXPECT_FALSE(button->toolTip().contains('&'));
+        }
+    }
+}
+
+TEST(HelpPages, TopicsWithoutAPageShowTheGeneralOne)
+{
+    EXPECT_EQ(CHelpWindow::TopicUrl(kHelpRestoringTopic).toString(), "qrc:/help/topic1018.html");
+    EXPECT_EQ(CHelpWindow::TopicUrl(kHelpDemoTopic).toString(), "qrc:/help/topic1016.html");
+    EXPECT_EQ(CHelpWindow::TopicUrl(1205).toString(), "qrc:/help/topic1002.html");
+    for (const QUrl& page : {CHelpWindow::ContentsUrl(), CHelpWindow::IndexUrl(),
+                             CHelpWindow::TopicUrl(kHelpDefaultTopic)})
+        EXPECT_TRUE(QFile::exists(":" + page.path())) << page.toString().toStdString();
+    CHelpWindow* window = CHelpWindow::Show(CHelpWindow::TopicUrl(1018), nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(g_pHelpWindow, window);
+    EXPECT_TRUE(window->Browser()->toPlainText().contains("Restoring a recording"));
+    window->close();
+    EXPECT_EQ(g_pHelpWindow, nullptr);
+    FlushDeletes();
+}

@@ -1,0 +1,197 @@
+// The Preferences sheet's General and Sound Card pages: validation before any write, the
+// values written and applied, the device lists and the device re-created on apply.
+#include "shell/GeneralPrefs.h"
+#include "shell/IoPrefs.h"
+#include "shell/PreferencesSheet.h"
+#include "shell/SoundDeviceId.h"
+#include "shell/WavorApp.h"
+
+#include "engine/ShellServices.h"
+#include "engine/WaveIO.h"
+#include "platform/profile/Profile.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace {
+
+GeneralPrefsValues ValidGeneral()
+{
+    GeneralPrefsValues v;
+    v.tempFolder = TestFolder();
+    v.presetFolder = TestFolder() + "/presets";
+    v.undoLevels = 25;
+    v.nudge = 300;
+    v.reactionTime = 150;
+    return v;
+}
+
+}  // namespace
+
+TEST(GeneralPrefs, RefusalsComeBeforeAnyWrite)
+{
+    struct Case {
+        const char* name;
+        void (*change)(GeneralPrefsValues&);
+        const char* fragment;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"undo 0",           [](GeneralPrefsValues& v) { v.undoLevels = 0; },    "between 1 and 50"},
+        {"undo 51",          [](GeneralPrefsValues& v) { v.undoLevels = 51; },   "between 1 and 50"},
+        {"nudge 0",          [](GeneralPrefsValues& v) { v.nudge = 0; },         "between 1 and 65535"},
+        {"reaction 1001",    [](GeneralPrefsValues& v) { v.reactionTime = 1001; }, "between 0 and 1000"},
+        {"preset 257 chars", [](GeneralPrefsValues& v) { v.presetFolder = QString(257, 'p'); }, "256"},
+        {"empty temp",       [](GeneralPrefsValues& v) { v.tempFolder.clear(); }, "cannot be blank"},
+        {"missing temp",     [](GeneralPrefsValues& v) { v.tempFolder = "/no/such/folder"; },
+                             "was not found. Please enter a valid path/no/such/folder"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GeneralPrefsValues v = ValidGeneral();
+        c.change(v);
+        const CPreferences::Refusal refusal = CPreferences::Validate(v);
+        EXPECT_TRUE(refusal.text.contains(c.fragment)) << refusal.text.toStdString();
+    }
+    EXPECT_TRUE(CPreferences::Validate(ValidGeneral()).IsEmpty());
+    GeneralPrefsValues edges = ValidGeneral();
+    edges.undoLevels = 50;
+    edges.nudge = 65535;
+    edges.reactionTime = 0;
+    edges.presetFolder = QString(256, 'p');
+    EXPECT_TRUE(CPreferences::Validate(edges).IsEmpty());
+}
+
+TEST(GeneralPrefs, ARefusedPageWritesNothingAndStaysOpen)
+{
+    CWavorApp app;
+    const QString before = ReadFileText(ProfileFilePath());
+    CPreferences page(app);
+    GeneralPrefsValues v = ValidGeneral();
+    v.tempFolder = TestFolder() + "/gone";
+    page.ToControls(v);
+    TestMessages().Clear();
+    EXPECT_FALSE(page.OnApply());
+    ASSERT_EQ(TestMessages().Shown().size(), 1u);
+    EXPECT_EQ(TestMessages().Shown()[0].caption, "Error");
+    EXPECT_EQ(ReadFileText(ProfileFilePath()), before);
+    TestMessages().Clear();
+}
+
+TEST(GeneralPrefs, OkWritesAndAppliesTheValues)
+{
+    CWavorApp app;
+    const int savedNudge = g_nNudge;
+    GeneralPrefsValues v = ValidGeneral();
+    v.fastEdit = true;
+    v.vuScale = 1;
+    v.openLastFile = true;
+    CPreferences::Apply(v, app);
+    EXPECT_EQ(g_strTempPath, QDir::cleanPath(TestFolder()));
+    EXPECT_EQ(app.m_Globals.m_strTempPath, QDir::cleanPath(TestFolder()));
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "MaxUndoLevs", 0), 25);
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "Nudge", 0), 300);
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "SingleFileMode", 0), 1);
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "VuScale", 0), 1);
+    EXPECT_EQ(g_nNudge, 300);
+    EXPECT_TRUE(app.IsSingleFileMode());
+    EXPECT_EQ(app.m_Globals.m_nVuScale, 1);
+    EXPECT_EQ(app.GetPresetFolder(), TestFolder() + "/presets");
+    EXPECT_TRUE(app.m_Globals.m_bOpenLastEdited);
+    EXPECT_EQ(GetProfileString(kSectionWavor, "OpenLastEdited", "unset"), "unset")
+        << "written only when the program ends";
+    g_nNudge = savedNudge;
+}
+
+namespace {
+
+std::vector<SoundDeviceEntry> FakeDevices(bool capture)
+{
+    if (capture) return {{"Default device", ""}, {"Mic", "hw:1,0"}};
+    return {{"Default device", ""}, {"Card", "hw:0,0"}, {"Plug", "plughw:0,0"}};
+}
+
+}  // namespace
+
+TEST(IoPrefs, ListsTheDevicesAndSelectsTheStoredOnes)
+{
+    CWavorApp app;
+    app.m_Globals.m_guidDevOut = *SoundDeviceIdFromName("plughw:0,0");
+    app.m_Globals.m_guidDevIn = *SoundDeviceIdFromName("hw:9,9");  // gone: the first item
+    int lists = 0;
+    CIOPrefs page(app, [&lists](bool capture) {
+        ++lists;
+        return FakeDevices(capture);
+    });
+    EXPECT_EQ(page.OutputCombo()->count(), 3);
+    EXPECT_EQ(page.OutputCombo()->currentIndex(), 2);
+    EXPECT_EQ(page.InputCombo()->currentIndex(), 0);
+    const int before = lists;
+    page.DriverGroup()->button(0)->click();  // the multimedia driver: the lists refill at once
+    EXPECT_EQ(lists, before + 2);
+    EXPECT_EQ(page.OutputCombo()->itemText(0), "Microsoft Wave Mapper");
+    EXPECT_TRUE(page.IsModified());
+}
+
+TEST(IoPrefs, PreviewBuffersOutsideTwoToFiftyAreRefused)
+{
+    for (int n : {1, 51}) {
+        IoPrefsValues v;
+        v.previewBuffers = n;
+        EXPECT_FALSE(CIOPrefs::Validate(v).isEmpty()) << n;
+    }
+    for (int n : {2, 50}) {
+        IoPrefsValues v;
+        v.previewBuffers = n;
+        EXPECT_TRUE(CIOPrefs::Validate(v).isEmpty()) << n;
+    }
+}
+
+TEST(IoPrefs, ApplyStoresTheChoiceAndReplacesTheDevice)
+{
+    CWavorApp app;
+    app.CreateAudioDevice();
+    CSoundIO* old = app.GetSoundIO();
+    IoPrefsValues v;
+    v.previewBuffers = 50;
+    v.driverType = 1;
+    v.reInitOnPlay = true;
+    v.inputIndex = 1;
+    v.outputIndex = 2;
+    CIOPrefs::Apply(v, FakeDevices(true), FakeDevices(false), app);
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "PreRollBuffs", 0), 50);
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "ReInitDSPlay", 0), 1);
+    EXPECT_EQ(app.m_Globals.m_nPreRollBuffs, 50);
+    EXPECT_EQ(SoundDeviceNameFromId(app.m_Globals.m_guidDevIn), "hw:1,0");
+    EXPECT_EQ(SoundDeviceNameFromId(app.m_Globals.m_guidDevOut), "plughw:0,0");
+    EXPECT_NE(app.GetSoundIO(), old);
+    EXPECT_EQ(CWaveIO::Transport().GetSoundDevice(), app.GetSoundIO());
+
+    v.driverType = 0;
+    CIOPrefs::Apply(v, FakeDevices(true), FakeDevices(false), app);
+    EXPECT_EQ(app.m_Globals.m_nMMERecDev, 1);
+    EXPECT_EQ(app.m_Globals.m_nMMEPlayDev, 2);
+}
+
+TEST(PreferencesSheet, PagesInTheirOrderOpenAtTheAskedPage)
+{
+    CWavorApp app;
+    CPreferencesSheet sheet(app, 1);
+    EXPECT_EQ(sheet.windowTitle(), "Preferences");
+    ASSERT_GE(sheet.Tabs()->count(), 2);
+    EXPECT_EQ(sheet.Tabs()->tabText(0), "General");
+    EXPECT_EQ(sheet.Tabs()->tabText(1), "Sound Card");
+    EXPECT_EQ(sheet.Tabs()->currentIndex(), 1);
+    EXPECT_FALSE(sheet.ApplyButton()->isEnabled());
+    CPreferencesSheet first(app, -1);
+    EXPECT_EQ(first.Tabs()->currentIndex(), 0);
+}
