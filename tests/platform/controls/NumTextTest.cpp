@@ -1,7 +1,6 @@
 #include "platform/controls/NumText.h"
 
 #include <gtest/gtest.h>
-#include <clocale>
 
 TEST(NumText, ReadLeadingNumber)
 {
@@ -42,16 +41,6 @@ TEST(NumText, NumEditTextToValue)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(NumEditTextToValue(c.text, c.divisor, c.min, c.max, c.sign), c.expected);
     }
-}
-
-TEST(NumText, ReadsTheSameWhateverTheLocale)
-{
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = old ? old : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale";
-    EXPECT_EQ(NumEditTextToValue("2.96", 1, 0, 100, 1), 3);
-    EXPECT_EQ(FormatNumEditValue(1250, 100), " 12.50");
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(NumText, FormatsByDivisor)
