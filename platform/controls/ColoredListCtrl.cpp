@@ -9,8 +9,10 @@
 ListStripeColors StripeColorsFor(const QColor& highlight)
 {
     const QRgb h = highlight.rgb() & 0xFFFFFF;
-    if (h == (qRgb(178, 180, 191) & 0xFFFFFF)) return {QColor(243, 243, 245), QColor(227, 227, 232)};
-    if (h == (qRgb(147, 160, 112) & 0xFFFFFF)) return {QColor(244, 253, 244), QColor(223, 247, 223)};
+    if (h == (qRgb(178, 180, 191) & 0xFFFFFF))
+        return {QColor(243, 243, 245), QColor(227, 227, 232)};
+    if (h == (qRgb(147, 160, 112) & 0xFFFFFF))
+        return {QColor(244, 253, 244), QColor(223, 247, 223)};
     return {QColor(243, 249, 253), QColor(201, 225, 220)};
 }
 

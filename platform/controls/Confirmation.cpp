@@ -16,7 +16,11 @@ CConfirmation::CConfirmation(QWidget* parent) : QDialog(parent)
     SetControlId(m_pQuestion, kQuestionId);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    struct Button { const char* text; int id; int result; };
+    struct Button {
+        const char* text;
+        int id;
+        int result;
+    };
     // clang-format off
     const Button rows[] = {{"Yes", kYesId, kYes},        {"Yes to All", kYesToAllId, kYesToAll},
                            {"No", kNoId, kNo},           {"No To All", kNoToAllId, kNoToAll},

@@ -108,7 +108,8 @@ void CDirDialog::OnTypeChosen(int index)
 
 void CDirDialog::NavigateTo(const QString& folder)
 {
-    m_strFolder = AbsoluteFolderPath(folder, m_strFolder.isEmpty() ? QDir::rootPath() : m_strFolder);
+    m_strFolder =
+        AbsoluteFolderPath(folder, m_strFolder.isEmpty() ? QDir::rootPath() : m_strFolder);
     m_strPath = WithTrailingSlash(m_strFolder);
     m_pLookIn->setText(m_strFolder);
     m_pList->setRootIndex(m_pModel->index(m_strFolder));
@@ -120,30 +121,31 @@ void CDirDialog::NavigateTo(const QString& folder)
 bool CDirDialog::Perform(const FolderAction& action, bool closeAfter, bool fromEnterKey)
 {
     switch (action.kind) {
-    case FolderAction::None: return false;
-    case FolderAction::Navigate:
-    case FolderAction::NavigateAndClose:
-        NavigateTo(action.path);
-        if (action.kind == FolderAction::NavigateAndClose) done(Msg::IdOk);
-        return true;
-    case FolderAction::Message:
-        ShowMessage(action.message, Msg::Ok | Msg::IconWarning);
-        m_pEdit->setFocus();
-        return false;
-    case FolderAction::AskCreate:
-        if (ShowMessage(action.message, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes) {
+        case FolderAction::None:
+            return false;
+        case FolderAction::Navigate:
+        case FolderAction::NavigateAndClose:
+            NavigateTo(action.path);
+            if (action.kind == FolderAction::NavigateAndClose) done(Msg::IdOk);
+            return true;
+        case FolderAction::Message:
+            ShowMessage(action.message, Msg::Ok | Msg::IconWarning);
             m_pEdit->setFocus();
             return false;
-        }
-        if (!CreateFolderPath(action.path)) {
-            ShowMessage(CreateFailureMessage(MountKindOf(action.path), fromEnterKey),
-                        Msg::Ok | Msg::IconWarning);
-            m_pEdit->setFocus();
-            return false;
-        }
-        NavigateTo(action.path);
-        if (closeAfter) done(Msg::IdOk);
-        return true;
+        case FolderAction::AskCreate:
+            if (ShowMessage(action.message, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes) {
+                m_pEdit->setFocus();
+                return false;
+            }
+            if (!CreateFolderPath(action.path)) {
+                ShowMessage(CreateFailureMessage(MountKindOf(action.path), fromEnterKey),
+                            Msg::Ok | Msg::IconWarning);
+                m_pEdit->setFocus();
+                return false;
+            }
+            NavigateTo(action.path);
+            if (closeAfter) done(Msg::IdOk);
+            return true;
     }
     return false;
 }

@@ -20,6 +20,8 @@ void CDirEdit::keyPressEvent(QKeyEvent* event)
     }
     const QString typed = event->text();
     const bool printable = typed.size() == 1 && typed[0].isPrint();
-    if (printable && text() != before) emit Edited(typed[0]);
-    else if (event->key() == Qt::Key_Backspace && text() != before) emit Edited(u'\b');
+    if (printable && text() != before)
+        emit Edited(typed[0]);
+    else if (event->key() == Qt::Key_Backspace && text() != before)
+        emit Edited(u'\b');
 }

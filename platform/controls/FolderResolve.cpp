@@ -70,9 +70,9 @@ bool CreateFolderPath(const QString& path)
 
 MountKind ClassifyMount(const QByteArray& fileSystemType, const QString& mountRoot)
 {
-    static const QByteArrayList network = {"nfs",  "nfs4",      "cifs",       "smb3",
-                                           "smbfs", "afs",      "ceph",       "glusterfs",
-                                           "9p",   "fuse.sshfs", "fuse.davfs2", "davfs"};
+    static const QByteArrayList network = {"nfs",   "nfs4",       "cifs",        "smb3",
+                                           "smbfs", "afs",        "ceph",        "glusterfs",
+                                           "9p",    "fuse.sshfs", "fuse.davfs2", "davfs"};
     if (network.contains(fileSystemType)) return MountKind::Network;
     if (fileSystemType == "iso9660" || fileSystemType == "udf") return MountKind::ReadOnlyDisc;
     if (mountRoot.startsWith(u"/media/") || mountRoot.startsWith(u"/run/media/"))
@@ -94,15 +94,20 @@ MountKind MountKindOf(const QString& path)
 QString CreateFailureMessage(MountKind kind, bool fromEnterKey)
 {
     switch (kind) {
-    case MountKind::Removable:
-        return QStringLiteral("You cannot create this folder.\nThe medium may be write-protected.");
-    case MountKind::Network:
-        return QStringLiteral("You do not have permission to create\nthis folder on the network.");
-    case MountKind::ReadOnlyDisc:
-        return QStringLiteral("You cannot create this folder\nas the CD ROM medium is read-only.");
-    case MountKind::Fixed: break;
+        case MountKind::Removable:
+            return QStringLiteral(
+                "You cannot create this folder.\nThe medium may be write-protected.");
+        case MountKind::Network:
+            return QStringLiteral(
+                "You do not have permission to create\nthis folder on the network.");
+        case MountKind::ReadOnlyDisc:
+            return QStringLiteral(
+                "You cannot create this folder\nas the CD ROM medium is read-only.");
+        case MountKind::Fixed:
+            break;
     }
-    return fromEnterKey ? QStringLiteral("You do not have permission or\notherwise cannot create this folder.")
+    return fromEnterKey ? QStringLiteral(
+                              "You do not have permission or\notherwise cannot create this folder.")
                         : QStringLiteral("You do not have permission\nto create this folder.");
 }
 
@@ -136,8 +141,8 @@ std::optional<FolderCompletion> CompleteFolderName(const QString& typed,
 
 std::vector<std::pair<QString, QString>> FolderPickerFileTypes(const QString& callerFilter)
 {
-    const QString filter = callerFilter.isEmpty() ? QStringLiteral("All Files (*.*)|*.*||")
-                                                  : callerFilter;
+    const QString filter =
+        callerFilter.isEmpty() ? QStringLiteral("All Files (*.*)|*.*||") : callerFilter;
     std::vector<std::pair<QString, QString>> types{{QStringLiteral("Show Folders Only"), "."}};
     const QStringList parts = filter.split(u'|');
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {

@@ -13,7 +13,7 @@ public:
 
     // Each stores the value and repaints; they return true.
     bool SetTextColor(const QColor& color);
-    bool SetBkColor(const QColor& color);      // shown while not transparent
+    bool SetBkColor(const QColor& color);  // shown while not transparent
     bool SetTransparent(bool transparent);
     // The current font made bold (weight 700) or normal.
     bool SetFontBold(bool bold);

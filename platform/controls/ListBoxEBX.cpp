@@ -147,7 +147,8 @@ void CListBoxEBX::SetItemHeight(int height)
 
 int CListBoxEBX::MeasuredItemHeight() const
 {
-    const int text = m_nItemHeight > 0 ? m_nItemHeight : fontMetrics().size(0, QStringLiteral("M")).height();
+    const int text =
+        m_nItemHeight > 0 ? m_nItemHeight : fontMetrics().size(0, QStringLiteral("M")).height();
     return text + 2 * kMargin;
 }
 

@@ -74,16 +74,16 @@ QPolygon UprightThumb(int w, int h, ThumbShape shape)
 {
     const int r = w - 1, bottom = h - 1, tip = w / 2, mid = r / 2;
     switch (shape) {
-    case ThumbShape::Rounded:
-        return QPolygon({QPoint(1, 0), QPoint(r - 1, 0), QPoint(r, 1), QPoint(r, bottom - 1),
-                         QPoint(r - 1, bottom), QPoint(1, bottom), QPoint(0, bottom - 1),
-                         QPoint(0, 1)});
-    case ThumbShape::PointerDown:
-        return QPolygon({QPoint(0, 0), QPoint(r, 0), QPoint(r, bottom - tip), QPoint(mid, bottom),
-                         QPoint(0, bottom - tip)});
-    case ThumbShape::PointerUp:
-        return QPolygon({QPoint(mid, 0), QPoint(r, tip), QPoint(r, bottom), QPoint(0, bottom),
-                         QPoint(0, tip)});
+        case ThumbShape::Rounded:
+            return QPolygon({QPoint(1, 0), QPoint(r - 1, 0), QPoint(r, 1), QPoint(r, bottom - 1),
+                             QPoint(r - 1, bottom), QPoint(1, bottom), QPoint(0, bottom - 1),
+                             QPoint(0, 1)});
+        case ThumbShape::PointerDown:
+            return QPolygon({QPoint(0, 0), QPoint(r, 0), QPoint(r, bottom - tip),
+                             QPoint(mid, bottom), QPoint(0, bottom - tip)});
+        case ThumbShape::PointerUp:
+            return QPolygon({QPoint(mid, 0), QPoint(r, tip), QPoint(r, bottom), QPoint(0, bottom),
+                             QPoint(0, tip)});
     }
     return {};
 }
@@ -165,8 +165,10 @@ int CMacSliderCtrl::ValueCentre(int value) const
     // Follow the style's thumb travel, so that the drawn thumb sits where mouse hits land.
     QStyleOptionSlider opt;
     initStyleOption(&opt);
-    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
-    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+    const QRect groove =
+        style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
+    const QRect handle =
+        style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
     const bool horizontal = orientation() == Qt::Horizontal;
     const int handleLength = horizontal ? handle.width() : handle.height();
     const int start = horizontal ? groove.left() : groove.top();
@@ -236,8 +238,10 @@ void CMacSliderCtrl::DrawTicks(QPainter& p) const
     const int after = (horizontal ? thumb.bottom() : thumb.right()) + 2;
     p.setPen(SystemColor(SysColor::WindowText, palette()));
     const auto tick = [&](int along, int from, int to) {
-        if (horizontal) p.drawLine(along, from, along, to);
-        else p.drawLine(from, along, to, along);
+        if (horizontal)
+            p.drawLine(along, from, along, to);
+        else
+            p.drawLine(from, along, to, along);
     };
     for (long long v = minimum(); v <= maximum(); v += interval) {
         const int along = ValueCentre(static_cast<int>(v));
@@ -253,8 +257,8 @@ void CMacSliderCtrl::DrawThumb(QPainter& p, const MacSliderShades& shades) const
     const ThumbShape shape = tickPosition() == TicksBothSides ? ThumbShape::Rounded
                              : tickPosition() == TicksAbove   ? ThumbShape::PointerUp
                                                               : ThumbShape::PointerDown;
-    const int w = horizontal ? r.width() : r.height();   // along the axis
-    const int h = horizontal ? r.height() : r.width();   // across it
+    const int w = horizontal ? r.width() : r.height();  // along the axis
+    const int h = horizontal ? r.height() : r.width();  // across it
     QPolygon upright = UprightThumb(w, h, shape);
     // A vertical slider's thumb is the upright one turned on its side (x and y swapped), so
     // that "up" becomes "left"; the outline stays clockwise after reversing the point order.
@@ -273,8 +277,10 @@ void CMacSliderCtrl::DrawThumb(QPainter& p, const MacSliderShades& shades) const
     for (int k = 0; k < lines && to > from; ++k) {
         p.setPen(k % 2 == 0 ? shades.light1 : shades.dark2);
         const int along = first + k;
-        if (horizontal) p.drawLine(r.left() + along, r.top() + from, r.left() + along, r.top() + to);
-        else p.drawLine(r.left() + from, r.top() + along, r.left() + to, r.top() + along);
+        if (horizontal)
+            p.drawLine(r.left() + along, r.top() + from, r.left() + along, r.top() + to);
+        else
+            p.drawLine(r.left() + from, r.top() + along, r.left() + to, r.top() + along);
     }
 }
 

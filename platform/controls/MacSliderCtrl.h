@@ -12,11 +12,11 @@
 // desktop's colours.
 struct MacSliderShades {
     QColor thumb;
-    QColor light1, light2;    // LightenColor(thumb, 51), then once more
-    QColor dark1, dark2;      // DarkenColor(thumb, 51), then once more
-    QColor shadowMix;         // halfway from button shadow to dark shadow (channel outline)
-    QColor faceMix;           // halfway from button face to button shadow (channel top/left)
-    QColor buttonHighlight;   // channel bottom/right
+    QColor light1, light2;   // LightenColor(thumb, 51), then once more
+    QColor dark1, dark2;     // DarkenColor(thumb, 51), then once more
+    QColor shadowMix;        // halfway from button shadow to dark shadow (channel outline)
+    QColor faceMix;          // halfway from button face to button shadow (channel top/left)
+    QColor buttonHighlight;  // channel bottom/right
     bool operator==(const MacSliderShades&) const = default;
 };
 MacSliderShades BuildMacSliderShades(const QColor& thumb, const QPalette& palette);

@@ -18,13 +18,16 @@ namespace {
 bool IsNavigationKey(const QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return true;
-    case Qt::Key_Backspace: return false;
-    default: return event->text().isEmpty();  // arrows, Home, End, Delete: no character
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return true;
+        case Qt::Key_Backspace:
+            return false;
+        default:
+            return event->text().isEmpty();  // arrows, Home, End, Delete: no character
     }
 }
 
@@ -87,9 +90,8 @@ void CNumEdit::Bind(QAbstractSlider* buddy, int min, int max, bool logarithmic, 
     buddy->setPageStep(ScrollCode::kPageStep);
     m_mapping = BuildSliderMapping(min, max, logarithmic);
     disconnect(buddy, nullptr, this, nullptr);
-    ConnectScrollCodes(buddy, this, [this, buddy](int code, int thumb) {
-        OnBuddyScroll(code, thumb, buddy);
-    });
+    ConnectScrollCodes(buddy, this,
+                       [this, buddy](int code, int thumb) { OnBuddyScroll(code, thumb, buddy); });
     MoveBuddy(ValueToPosition(m_mapping, initial));
     SetValue(initial);
 }

@@ -23,8 +23,7 @@ public:
 
     // Binds a trackbar: tick interval 1000, range 0..10000, min and max as given (max shows at
     // position 0: the top of a vertical slider), then SetValue(initial). Returns 1.
-    int AttachSlider(QSlider* slider, int min, int max, int initial, bool logarithmic,
-                     int divisor);
+    int AttachSlider(QSlider* slider, int min, int max, int initial, bool logarithmic, int divisor);
     // Binds the scroll bar with that control id in the parent; sign +1 when max >= min, else
     // -1. Returns 0, leaving the scroll bar untouched, when |max - min| exceeds 32767 or there
     // is no such scroll bar; else 1. Spans above 10000 scroll floor((span + 1) / 10000) per line.
@@ -69,11 +68,11 @@ private:
     void Bind(QAbstractSlider* buddy, int min, int max, bool logarithmic, int initial);
     void MoveBuddy(int position);
 
-    int m_nScrollBarId = 0;            // control id of a bound scroll bar; 0 for a trackbar
-    QPointer<QSlider> m_pSlider;       // the bound trackbar; null for a scroll bar
-    int m_nLineStep = 1;               // positions per line scroll
-    int m_nPosition = 0;               // last position given to the buddy, 0..10000
-    int m_nDivisor = 1;                // value units per shown unit
-    int m_nSign = 1;                   // +1 or -1
-    SliderMapping m_mapping;           // min, max and the position map
+    int m_nScrollBarId = 0;       // control id of a bound scroll bar; 0 for a trackbar
+    QPointer<QSlider> m_pSlider;  // the bound trackbar; null for a scroll bar
+    int m_nLineStep = 1;          // positions per line scroll
+    int m_nPosition = 0;          // last position given to the buddy, 0..10000
+    int m_nDivisor = 1;           // value units per shown unit
+    int m_nSign = 1;              // +1 or -1
+    SliderMapping m_mapping;      // min, max and the position map
 };

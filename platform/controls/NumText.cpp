@@ -90,8 +90,11 @@ QString FormatNumEditValue(int value, int divisor)
 {
     if (divisor <= 1) return QString::number(value);
     const double shown = static_cast<double>(value) / divisor;
-    const int decimals = divisor > 10000 ? 5 : divisor > 1000 ? 4 : divisor > 100 ? 3
-                         : divisor > 10  ? 2 : 1;
+    const int decimals = divisor > 10000  ? 5
+                         : divisor > 1000 ? 4
+                         : divisor > 100  ? 3
+                         : divisor > 10   ? 2
+                                          : 1;
     return QString::asprintf("%6.*f", decimals, shown);
 }
 

@@ -73,7 +73,8 @@ int RoundSliderPositionAt(int dx, int dy, int min, int max, int zeroAngle, bool 
 
 QString FormatIntegerText(const QString& format, long value)
 {
-    static const QRegularExpression conversion(QStringLiteral("%([-+ 0#]*)(\\d*)(l{0,2}|h{0,2})([diu%])"));
+    static const QRegularExpression conversion(
+        QStringLiteral("%([-+ 0#]*)(\\d*)(l{0,2}|h{0,2})([diu%])"));
     QString out;
     qsizetype at = 0;
     for (auto it = conversion.globalMatch(format); it.hasNext();) {
@@ -133,8 +134,8 @@ void CRoundSliderCtrl::resizeEvent(QResizeEvent* event)
 
 bool CRoundSliderCtrl::SetValueFromPoint(QPoint point)
 {
-    const int p = RoundSliderPositionAt(point.x() - m_nCentreX, point.y() - m_nCentreY,
-                                        minimum(), maximum(), m_nZeroAngle, m_bInverted);
+    const int p = RoundSliderPositionAt(point.x() - m_nCentreX, point.y() - m_nCentreY, minimum(),
+                                        maximum(), m_nZeroAngle, m_bInverted);
     if (p == value()) return false;
     setValue(p);
     return true;
@@ -142,15 +143,15 @@ bool CRoundSliderCtrl::SetValueFromPoint(QPoint point)
 
 void CRoundSliderCtrl::NotifyParent(int code)
 {
-    const quintptr wParam = static_cast<quintptr>(code & 0xFFFF) |
-                            static_cast<quintptr>(value() & 0xFFFF) << 16;
+    const quintptr wParam =
+        static_cast<quintptr>(code & 0xFFFF) | static_cast<quintptr>(value() & 0xFFFF) << 16;
     PostWindowMessage(parentWidget(), kWmHScroll, wParam, reinterpret_cast<qintptr>(this));
 }
 
 QPoint CRoundSliderCtrl::KnobCentre() const
 {
-    const double a = RoundSliderAngle(value(), minimum(), maximum(), m_nZeroAngle, m_bInverted) *
-                     M_PI / 180.0;
+    const double a =
+        RoundSliderAngle(value(), minimum(), maximum(), m_nZeroAngle, m_bInverted) * M_PI / 180.0;
     const int r = m_nDialRadius - m_nKnobRadius;
     return QPoint(static_cast<int>(m_nCentreX + std::sin(a) * r),
                   static_cast<int>(m_nCentreY - std::cos(a) * r));
@@ -255,15 +256,27 @@ void CRoundSliderCtrl::keyPressEvent(QKeyEvent* event)
     long long step = 0;
     int code = -1;
     switch (event->key()) {
-    case Qt::Key_PageUp: step = -pageStep(), code = ScrollCode::kPageUp; break;
-    case Qt::Key_PageDown: step = pageStep(), code = ScrollCode::kPageDown; break;
-    case Qt::Key_Left:
-    case Qt::Key_Up: step = -singleStep(), code = ScrollCode::kLineUp; break;
-    case Qt::Key_Right:
-    case Qt::Key_Down: step = singleStep(), code = ScrollCode::kLineDown; break;
-    case Qt::Key_Home:
-    case Qt::Key_End: event->accept(); return;  // no jumps to the ends of a circle
-    default: QSlider::keyPressEvent(event); return;
+        case Qt::Key_PageUp:
+            step = -pageStep(), code = ScrollCode::kPageUp;
+            break;
+        case Qt::Key_PageDown:
+            step = pageStep(), code = ScrollCode::kPageDown;
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            step = -singleStep(), code = ScrollCode::kLineUp;
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            step = singleStep(), code = ScrollCode::kLineDown;
+            break;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            event->accept();
+            return;  // no jumps to the ends of a circle
+        default:
+            QSlider::keyPressEvent(event);
+            return;
     }
     setValue(Wrapped(value() + step));
     repaint();
@@ -274,17 +287,20 @@ void CRoundSliderCtrl::keyPressEvent(QKeyEvent* event)
 void CRoundSliderCtrl::keyReleaseEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        if (!event->isAutoRepeat()) NotifyParent(ScrollCode::kEndScroll);
-        event->accept();
-        return;
-    case Qt::Key_Home:
-    case Qt::Key_End: event->accept(); return;
-    default: QSlider::keyReleaseEvent(event);
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            if (!event->isAutoRepeat()) NotifyParent(ScrollCode::kEndScroll);
+            event->accept();
+            return;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            event->accept();
+            return;
+        default:
+            QSlider::keyReleaseEvent(event);
     }
 }

@@ -77,11 +77,11 @@ private:
     int m_nCentreX = 0;  // dial centre, pixels
     int m_nCentreY = 0;
     int m_nDialRadius = 0;
-    int m_nZeroAngle = 0;       // degrees
+    int m_nZeroAngle = 0;  // degrees
     bool m_bInverted = false;
     QString m_strFormat = QStringLiteral("%ld");
-    int m_nKnobRadius = 7;      // pixels
+    int m_nKnobRadius = 7;  // pixels
     bool m_bDragging = false;
-    bool m_bMoved = false;      // the position changed during this drag
+    bool m_bMoved = false;  // the position changed during this drag
     QColor m_darkShadow, m_highlight, m_shadow, m_light, m_face;
 };

@@ -10,15 +10,28 @@ std::optional<int> ScrollTargetValue(const SliderMapping& mapping, const ScrollI
     using namespace ScrollCode;
     int position = in.position;
     switch (in.code) {
-    case kLineUp: position -= in.lineStep; break;
-    case kLineDown: position += in.lineStep; break;
-    case kPageUp: position -= kPageStep; break;
-    case kPageDown: position += kPageStep; break;
-    case kThumbPosition:
-    case kThumbTrack: position = in.thumb; break;
-    case kTop: return mapping.max;
-    case kBottom: return mapping.min;
-    default: return std::nullopt;
+        case kLineUp:
+            position -= in.lineStep;
+            break;
+        case kLineDown:
+            position += in.lineStep;
+            break;
+        case kPageUp:
+            position -= kPageStep;
+            break;
+        case kPageDown:
+            position += kPageStep;
+            break;
+        case kThumbPosition:
+        case kThumbTrack:
+            position = in.thumb;
+            break;
+        case kTop:
+            return mapping.max;
+        case kBottom:
+            return mapping.min;
+        default:
+            return std::nullopt;
     }
     int value = PositionToValue(mapping, position);
     if (in.code == kLineUp || in.code == kLineDown) {
@@ -68,14 +81,22 @@ int ScrollCodeForAction(int action)
 {
     using namespace ScrollCode;
     switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: return kLineUp;
-    case QAbstractSlider::SliderSingleStepAdd: return kLineDown;
-    case QAbstractSlider::SliderPageStepSub: return kPageUp;
-    case QAbstractSlider::SliderPageStepAdd: return kPageDown;
-    case QAbstractSlider::SliderToMinimum: return kTop;
-    case QAbstractSlider::SliderToMaximum: return kBottom;
-    case QAbstractSlider::SliderMove: return kThumbTrack;
-    default: return -1;
+        case QAbstractSlider::SliderSingleStepSub:
+            return kLineUp;
+        case QAbstractSlider::SliderSingleStepAdd:
+            return kLineDown;
+        case QAbstractSlider::SliderPageStepSub:
+            return kPageUp;
+        case QAbstractSlider::SliderPageStepAdd:
+            return kPageDown;
+        case QAbstractSlider::SliderToMinimum:
+            return kTop;
+        case QAbstractSlider::SliderToMaximum:
+            return kBottom;
+        case QAbstractSlider::SliderMove:
+            return kThumbTrack;
+        default:
+            return -1;
     }
 }
 

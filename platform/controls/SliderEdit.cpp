@@ -53,6 +53,9 @@ void CSliderEdit::Bind(int min, int max, bool logarithmic, int initial)
     buddy->setSingleStep(1);
     buddy->setPageStep(ScrollCode::kPageStep);
     m_mapping = BuildSliderMapping(min, max, logarithmic);
+    m_connections = std::make_unique<QObject>();
+    ConnectScrollCodes(buddy, m_connections.get(),
+                       [this, buddy](int code, int thumb) { OnScroll(code, thumb, buddy); });
     m_nPosition = ValueToPosition(m_mapping, initial);
     buddy->setValue(m_nPosition);
     SetValue(initial);
@@ -74,8 +77,7 @@ int CSliderEdit::GetValue() const
 {
     auto* edit = qobject_cast<QLineEdit*>(Edit());
     if (edit == nullptr) return 0;
-    return SliderEditTextToValue(edit->text().left(256), m_nDivisor, m_mapping.min,
-                                 m_mapping.max);
+    return SliderEditTextToValue(edit->text().left(256), m_nDivisor, m_mapping.min, m_mapping.max);
 }
 
 void CSliderEdit::SetValue(int value)
@@ -92,5 +94,7 @@ void CSliderEdit::OnScroll(int code, int thumb, QAbstractSlider*)
     if (!Throttle().Pass(code)) return;
     const ScrollInput in{code, thumb, m_nPosition, m_nLineStep, GetValue()};
     const std::optional<int> value = ScrollTargetValue(m_mapping, in, LineRescue::WhenEqual);
-    if (value) SetValue(*value);
+    if (!value) return;
+    SetValue(*value);
+    if (m_onScroll) m_onScroll();
 }

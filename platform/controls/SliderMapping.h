@@ -7,15 +7,15 @@
 //   inverse:     v = trunc((p - o) / s), or trunc(exp((p - o) / s)) when logarithmic
 #pragma once
 
-inline constexpr int kSliderPositions = 10000;  // positions run 0..kSliderPositions
+inline constexpr int kSliderPositions = 10000;   // positions run 0..kSliderPositions
 inline constexpr int kMaxScrollBarSpan = 32767;  // widest range a scroll bar binding accepts
 
 struct SliderMapping {
-    int min = 0;              // value at position 10000 (1 when a logarithmic bound was 0)
-    int max = 10000;          // value at position 0 (likewise)
+    int min = 0;      // value at position 10000 (1 when a logarithmic bound was 0)
+    int max = 10000;  // value at position 0 (likewise)
     bool logarithmic = false;
-    double offset = 0.0;      // o above
-    double scale = 1.0;       // s above; 0 when min == max (every value at position 0)
+    double offset = 0.0;  // o above
+    double scale = 1.0;   // s above; 0 when min == max (every value at position 0)
 };
 
 // Builds the mapping of a range; replaces a logarithmic bound of 0 by 1.

@@ -7,16 +7,16 @@
 #include <QPalette>
 
 enum class SysColor {
-    Window,        // background of edit and list boxes
-    WindowText,    // their text
-    WindowFrame,   // outlines drawn around shapes
-    Highlight,     // selection background
-    ButtonFace,    // face of buttons and dialogs
-    ButtonShadow,  // shaded edge of a raised part
-    DarkShadow,    // the darkest edge
+    Window,           // background of edit and list boxes
+    WindowText,       // their text
+    WindowFrame,      // outlines drawn around shapes
+    Highlight,        // selection background
+    ButtonFace,       // face of buttons and dialogs
+    ButtonShadow,     // shaded edge of a raised part
+    DarkShadow,       // the darkest edge
     ButtonHighlight,  // the lit edge
-    Light,         // between face and lit edge
-    Menu,          // background of menus and static texts
+    Light,            // between face and lit edge
+    Menu,             // background of menus and static texts
 };
 
 QColor SystemColor(SysColor color, const QPalette& palette = QApplication::palette());

@@ -8,11 +8,11 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -52,7 +52,8 @@ TEST_F(PickerFixture, OpenOnAFileKeepsTheDialogOpen)
     CDirDialog dlg(root);
     dlg.FolderEdit()->setText("notes.txt");
     dlg.OnOpen();
-    EXPECT_EQ(TestMessages().Texts(), std::vector<QString>{"notes.txt\nThis is a file not a directory."});
+    EXPECT_EQ(TestMessages().Texts(),
+              std::vector<QString>{"notes.txt\nThis is a file not a directory."});
     EXPECT_EQ(dlg.result(), 0);  // not closed
     EXPECT_EQ(dlg.GetPath(), root + "/");
 }

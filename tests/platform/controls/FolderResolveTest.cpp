@@ -2,9 +2,9 @@
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -120,7 +120,8 @@ TEST(FolderResolve, MountKindsAndTheirMessages)
         {"vfat", "/boot/efi", MountKind::Fixed},
     };
     // clang-format on
-    for (const Case& c : cases) EXPECT_EQ(ClassifyMount(c.type, c.root), c.kind) << c.type << " " << c.root;
+    for (const Case& c : cases)
+        EXPECT_EQ(ClassifyMount(c.type, c.root), c.kind) << c.type << " " << c.root;
     EXPECT_EQ(CreateFailureMessage(MountKind::Network, false),
               "You do not have permission to create\nthis folder on the network.");
     EXPECT_EQ(CreateFailureMessage(MountKind::Fixed, false),

@@ -4,8 +4,8 @@
 #include "platform/controls/HMXComboBox.h"
 #include "platform/controls/HMXStatic.h"
 
-#include <QMouseEvent>
 #include <gtest/gtest.h>
+#include <QMouseEvent>
 
 TEST(HMXStatic, TransparentUntilGivenABackground)
 {

@@ -1,7 +1,7 @@
 #include "platform/controls/MacSliderCtrl.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST_F(SliderFixture, SelectionFillsItsStretchOfTheChannel)
     const QRect channel = slider.ChannelRect();
     const int y = channel.center().y();
     const int inSel = (channel.left() + channel.right()) * 40 / 100;  // about value 40
-    const int outside = channel.left() + 3;                             // near value 0
+    const int outside = channel.left() + 3;                           // near value 0
     EXPECT_EQ(At(image, QPoint(inSel, y)), slider.GetSelectionColor());
     EXPECT_EQ(At(image, QPoint(outside, y)), QColor(250, 250, 240));
     slider.ClearSelection();

@@ -3,9 +3,9 @@
 #include "platform/ui/SubclassControl.h"
 #include "platform/ui/WindowMessageIds.h"
 
+#include <gtest/gtest.h>
 #include <QScrollBar>
 #include <QSlider>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,8 +30,8 @@ TEST_F(NumEditFixture, ShowsClampsAndTellsTheParentOnFocusLoss)
     EXPECT_EQ(edit->text(), " 12.50");
     EXPECT_EQ(slider->value(), ValueToPosition(BuildSliderMapping(-10000, 2000, false), 1250));
     Retype("99");
-    EXPECT_EQ(edit->text(), "99");           // not reformatted while typing ...
-    EXPECT_EQ(slider->value(), 0);           // ... but the buddy follows (clamped to max)
+    EXPECT_EQ(edit->text(), "99");  // not reformatted while typing ...
+    EXPECT_EQ(slider->value(), 0);  // ... but the buddy follows (clamped to max)
     EXPECT_TRUE(dialog.received.empty());
     LoseFocus(edit);
     EXPECT_EQ(edit->text(), " 20.00");
@@ -119,7 +119,7 @@ TEST_F(NumEditFixture, DraggedThumbEndsAtItsReleasePosition)
     slider->setSliderPosition(4000);  // tracked: passes
     slider->setSliderPosition(3000);  // within 50 ms: thinned out
     EXPECT_EQ(edit->GetValue(), 6000);
-    slider->setSliderDown(false);     // release: the final position arrives as code 4
+    slider->setSliderDown(false);  // release: the final position arrives as code 4
     EXPECT_EQ(edit->GetValue(), 7000);
     EXPECT_EQ(scrolled, 2);
 }

@@ -2,9 +2,9 @@
 #include "platform/controls/RoundSliderCtrl.h"
 #include "platform/controls/ScrollCodes.h"
 
+#include <gtest/gtest.h>
 #include <QMouseEvent>
 #include <cmath>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -99,7 +99,8 @@ TEST(RoundSliderMaths, TextFormatFillsOneIntegerSafely)
         {"%d and %d", 2, "2 and 2"},
     };
     // clang-format on
-    for (const Case& c : cases) EXPECT_EQ(FormatIntegerText(c.format, c.value), c.expected) << c.format;
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatIntegerText(c.format, c.value), c.expected) << c.format;
 }
 
 TEST_F(KnobFixture, LayoutPutsACircleInTheTopLeftSquare)
@@ -146,9 +147,9 @@ TEST_F(KnobFixture, DragPostsTrackForEachChangeAndPositionOnce)
 {
     knob->setValue(0);
     const QPoint c = knob->DialCentre();
-    Mouse(QEvent::MouseButtonPress, c + QPoint(30, 0));   // 90
-    Mouse(QEvent::MouseMove, c + QPoint(30, 0));          // unchanged
-    Mouse(QEvent::MouseMove, c + QPoint(0, 30));          // 180
+    Mouse(QEvent::MouseButtonPress, c + QPoint(30, 0));  // 90
+    Mouse(QEvent::MouseMove, c + QPoint(30, 0));         // unchanged
+    Mouse(QEvent::MouseMove, c + QPoint(0, 30));         // 180
     Mouse(QEvent::MouseButtonRelease, c + QPoint(0, 30));
     EXPECT_EQ(knob->value(), 180);
     EXPECT_EQ(Notifications(), (Notes{{5, 90}, {5, 180}, {4, 180}}));

@@ -1,16 +1,16 @@
 #include "ControlsTestHelpers.h"
 #include "platform/controls/ScrollCodes.h"
 
-#include <QAbstractSlider>
 #include <gtest/gtest.h>
+#include <QAbstractSlider>
 
 using namespace ScrollCode;
 
 TEST(ScrollCodes, TargetValueByCode)
 {
-    const SliderMapping m0to100 = BuildSliderMapping(0, 100, false);      // 1 position = 0.01
+    const SliderMapping m0to100 = BuildSliderMapping(0, 100, false);  // 1 position = 0.01
     const SliderMapping mNeg = BuildSliderMapping(-100, 0, false);
-    const SliderMapping mWide = BuildSliderMapping(0, 10000, false);      // 1 position = 1
+    const SliderMapping mWide = BuildSliderMapping(0, 10000, false);  // 1 position = 1
     const SliderMapping mReversed = BuildSliderMapping(1200, -1200, false);
     // clang-format off
     struct Case { const char* name; const SliderMapping* m; ScrollInput in; LineRescue rescue; std::optional<int> expected; };
@@ -52,7 +52,7 @@ TEST(ScrollCodes, ThrottleThinsToOnePer50MsButKeepsTheFinalPosition)
     EXPECT_TRUE(throttle.Pass(kThumbPosition));  // a drag's final position always passes ...
     EXPECT_TRUE(throttle.Pass(kEndScroll));      // ... and so does its end
     clock.Advance(49);
-    EXPECT_FALSE(throttle.Pass(kThumbTrack));    // the passing codes restarted the interval
+    EXPECT_FALSE(throttle.Pass(kThumbTrack));  // the passing codes restarted the interval
     clock.Advance(1);
     EXPECT_TRUE(throttle.Pass(kThumbTrack));
 }

@@ -2,10 +2,10 @@
 #include "platform/controls/SliderEdit.h"
 #include "platform/ui/SubclassControl.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSlider>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST_F(SliderEditFixture, RescuesOnlyAnUnmovedLineScroll)
     EXPECT_EQ(binding.GetValue(), 51);
     clock.Advance(50);
     binding.OnScroll(ScrollCode::kLineDown, 0, slider);  // from the stored position 4900
-    EXPECT_EQ(binding.GetValue(), 50);                  // 50.99 truncates to 50: moved, kept
+    EXPECT_EQ(binding.GetValue(), 50);                   // 50.99 truncates to 50: moved, kept
 }
 
 TEST_F(SliderEditFixture, OwnThrottleIndependentOfNumericEdits)
@@ -79,4 +79,33 @@ TEST_F(SliderEditFixture, ReadsZeroOnceTheDialogIsGone)
     delete owner;
     EXPECT_EQ(binding.GetValue(), 0);
     binding.SetValue(10);  // no crash on a vanished dialog
+}
+
+TEST_F(SliderEditFixture, FollowsItsSliderAndKeepsTheDragsFinalPosition)
+{
+    binding.AttachSlider(&dialog, slider, 1010, 0, 10000, 5000, false, 1);
+    int heard = 0;
+    binding.SetOnScroll([&] { ++heard; });
+    slider->setSliderDown(true);
+    slider->setSliderPosition(4000);
+    slider->setSliderPosition(3000);  // thinned out
+    EXPECT_EQ(editBox->text(), "6000");
+    slider->setSliderDown(false);
+    EXPECT_EQ(editBox->text(), "7000");
+    EXPECT_EQ(heard, 2);
+}
+
+TEST(SliderEdit, DisconnectsWhenItGoes)
+{
+    FakeScrollClock clock;
+    QWidget dialog;
+    auto* slider = new QSlider(&dialog);
+    auto* box = new QLineEdit(&dialog);
+    SetControlId(box, 3);
+    {
+        CSliderEdit binding;
+        binding.AttachSlider(&dialog, slider, 3, 0, 100, 50, false, 1);
+    }
+    slider->triggerAction(QAbstractSlider::SliderPageStepAdd);  // must not reach the binding
+    EXPECT_EQ(box->text(), "50");
 }
