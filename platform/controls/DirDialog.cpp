@@ -43,7 +43,6 @@ void CDirDialog::BuildControls(const QString&)
     m_pModel = new QFileSystemModel(this);
     m_pModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
     m_pModel->setNameFilterDisables(false);
-    m_pModel->setRootPath(QString());
 
     m_pLookIn = new QLabel(this);
     m_pLookIn->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -112,7 +111,7 @@ void CDirDialog::NavigateTo(const QString& folder)
         AbsoluteFolderPath(folder, m_strFolder.isEmpty() ? QDir::rootPath() : m_strFolder);
     m_strPath = WithTrailingSlash(m_strFolder);
     m_pLookIn->setText(m_strFolder);
-    m_pList->setRootIndex(m_pModel->index(m_strFolder));
+    m_pList->setRootIndex(m_pModel->setRootPath(m_strFolder));  // watched while shown
     m_pEdit->setText(m_strPath);
     m_pEdit->setCursorPosition(static_cast<int>(m_strPath.size()));
     m_pEdit->setFocus();

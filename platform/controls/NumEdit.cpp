@@ -54,6 +54,7 @@ QAbstractSlider* CNumEdit::Buddy() const
 int CNumEdit::AttachSlider(QSlider* slider, int min, int max, int initial, bool logarithmic,
                            int divisor)
 {
+    ReleaseBuddy();
     m_nScrollBarId = 0;
     m_pSlider = slider;
     m_nDivisor = divisor;
@@ -70,6 +71,7 @@ int CNumEdit::AttachSlider(QSlider* slider, int min, int max, int initial, bool 
 int CNumEdit::AttachScrollBar(int scrollBarId, int min, int max, int initial, bool logarithmic,
                               int divisor)
 {
+    ReleaseBuddy();
     m_nScrollBarId = scrollBarId;
     m_pSlider = nullptr;
     m_nDivisor = divisor;
@@ -89,11 +91,15 @@ void CNumEdit::Bind(QAbstractSlider* buddy, int min, int max, bool logarithmic, 
     buddy->setSingleStep(1);
     buddy->setPageStep(ScrollCode::kPageStep);
     m_mapping = BuildSliderMapping(min, max, logarithmic);
-    disconnect(buddy, nullptr, this, nullptr);
     ConnectScrollCodes(buddy, this,
                        [this, buddy](int code, int thumb) { OnBuddyScroll(code, thumb, buddy); });
     MoveBuddy(ValueToPosition(m_mapping, initial));
     SetValue(initial);
+}
+
+void CNumEdit::ReleaseBuddy()
+{
+    if (QAbstractSlider* old = Buddy()) disconnect(old, nullptr, this, nullptr);
 }
 
 int CNumEdit::GetValue() const

@@ -67,6 +67,7 @@ protected:
 private:
     void Bind(QAbstractSlider* buddy, int min, int max, bool logarithmic, int initial);
     void MoveBuddy(int position);
+    void ReleaseBuddy();  // stops hearing the buddy of an earlier attach
 
     int m_nScrollBarId = 0;       // control id of a bound scroll bar; 0 for a trackbar
     QPointer<QSlider> m_pSlider;  // the bound trackbar; null for a scroll bar

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QRegularExpression>
+#include <QWheelEvent>
 #include <cmath>
 
 QColor BlendColorsByAngle(double theta, const QColor& a, const QColor& b)
@@ -278,9 +279,31 @@ void CRoundSliderCtrl::keyPressEvent(QKeyEvent* event)
             QSlider::keyPressEvent(event);
             return;
     }
+    Step(step, code);
+    event->accept();
+}
+
+void CRoundSliderCtrl::Step(long long step, int code)
+{
     setValue(Wrapped(value() + step));
     repaint();
     NotifyParent(code);
+}
+
+void CRoundSliderCtrl::wheelEvent(QWheelEvent* event)
+{
+    // One line per notch, wrapping round like the keys, so that the parent hears of every
+    // change; up turns anticlockwise (toward lower positions), as Left and Up do.
+    m_nWheelDelta += event->angleDelta().y();
+    while (m_nWheelDelta >= kWheelNotch) {
+        m_nWheelDelta -= kWheelNotch;
+        Step(-singleStep(), ScrollCode::kLineUp);
+    }
+    while (m_nWheelDelta <= -kWheelNotch) {
+        m_nWheelDelta += kWheelNotch;
+        Step(singleStep(), ScrollCode::kLineDown);
+    }
+    NotifyParent(ScrollCode::kEndScroll);
     event->accept();
 }
 

@@ -1,11 +1,11 @@
 // platform/controls/RoundSliderCtrl.h — CRoundSliderCtrl, a slider shown as a rotary knob: a
 // circular window with a shaded rim, a knob dot at the value's angle and the value as text in
-// the middle. Angle 0 is straight up and angles grow clockwise (anticlockwise when inverted),
-// turned by the zero angle; the range runs once round the circle (0..359 by default). The user
-// drags the dot or uses Page Up/Down and the arrow keys, which wrap round the range. The parent
-// hears of changes through posted kWmHScroll window messages, as from a trackbar: wParam = code
-// | position << 16, lParam = the control (codes: ScrollCode.h 0 line up, 1 line down, 2 page up,
-// 3 page down, 4 thumb position, 5 thumb track, 8 end of tracking).
+// the middle. The mouse wheel steps like the arrow keys. Angle 0 is straight up and angles grow
+// clockwise (anticlockwise when inverted), turned by the zero angle; the range runs once round the
+// circle (0..359 by default). The user drags the dot or uses Page Up/Down and the arrow keys, which
+// wrap round the range. The parent hears of changes through posted kWmHScroll window messages, as
+// from a trackbar: wParam = code | position << 16, lParam = the control (codes: ScrollCode.h 0 line
+// up, 1 line down, 2 page up, 3 page down, 4 thumb position, 5 thumb track, 8 end of tracking).
 #pragma once
 #include <QColor>
 #include <QPoint>
@@ -68,11 +68,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void DrawShadedCircle(class QPainter& p, QPoint centre, int radius, const QColor& a,
                           const QColor& b) const;
     int Wrapped(long long position) const;
+    void Step(long long step, int code);  // moves with wrap-around, repaints, notifies
 
     int m_nCentreX = 0;  // dial centre, pixels
     int m_nCentreY = 0;
@@ -83,5 +85,7 @@ private:
     int m_nKnobRadius = 7;  // pixels
     bool m_bDragging = false;
     bool m_bMoved = false;  // the position changed during this drag
+    int m_nWheelDelta = 0;  // wheel rotation not yet turned into steps, 1/8 degrees
+    static constexpr int kWheelNotch = 120;
     QColor m_darkShadow, m_highlight, m_shadow, m_light, m_face;
 };

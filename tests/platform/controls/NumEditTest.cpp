@@ -124,6 +124,18 @@ TEST_F(NumEditFixture, DraggedThumbEndsAtItsReleasePosition)
     EXPECT_EQ(scrolled, 2);
 }
 
+TEST_F(NumEditFixture, ReattachingStopsHearingTheOldBuddy)
+{
+    edit->AttachSlider(slider, 0, 10000, 5000, false, 1);
+    auto* other = new QSlider(Qt::Vertical, &dialog);
+    edit->AttachSlider(other, 0, 10000, 5000, false, 1);
+    slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(edit->GetValue(), 5000);
+    clock.Advance(50);
+    other->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(edit->GetValue(), 4000);
+}
+
 TEST_F(NumEditFixture, LineScrollsStartFromTheRememberedPosition)
 {
     edit->AttachSlider(slider, 0, 10000, 5000, false, 1);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace {
@@ -132,6 +133,17 @@ TEST_F(KnobFixture, PageDownWrapsRoundAndNotifies)
     EXPECT_EQ(knob->value(), 352);
     PressKey(knob, Qt::Key_Home);
     EXPECT_EQ(knob->value(), 352);
+}
+
+TEST_F(KnobFixture, WheelStepsLikeTheArrowsAndNotifies)
+{
+    knob->setValue(0);
+    const QPointF at(knob->DialCentre());
+    QWheelEvent up(at, knob->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(knob, &up);
+    EXPECT_EQ(knob->value(), 359);  // wrapped
+    EXPECT_EQ(Notifications(), (Notes{{0, 359}, {8, 359}}));
 }
 
 TEST_F(KnobFixture, ClickWithoutChangePostsNothing)
