@@ -24,6 +24,9 @@ QString WithoutTrailingSlash(const QString& typed)
 QString AbsoluteFolderPath(const QString& typed, const QString& currentFolder)
 {
     if (typed.isEmpty()) return QDir::cleanPath(QDir(currentFolder).absolutePath());
+    // "~" and "~/..." are the user's home, as in every other place a path is typed here.
+    if (typed == u"~" || typed.startsWith(u"~/"))
+        return QDir::cleanPath(QDir::homePath() + typed.mid(1));
     return QDir::cleanPath(QDir(currentFolder).absoluteFilePath(typed));
 }
 

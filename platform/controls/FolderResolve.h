@@ -1,7 +1,8 @@
 // platform/controls/FolderResolve.h — what the folder picker does with a typed folder: go
 // there, go there and close, say why not, or offer to create it; plus name completion and the
 // reason a folder could not be created. Typed paths are taken relative to the folder being
-// shown and made absolute and clean; "/" is the root. Works on the real file system.
+// shown and made absolute and clean; "/" is the root, "~" the home folder. Works on the real
+// file system.
 #pragma once
 #include <QByteArray>
 #include <QString>
@@ -23,7 +24,8 @@ struct FolderAction {
     bool operator==(const FolderAction&) const = default;
 };
 
-// The absolute clean folder a typed text names, relative to the current folder ("" = it).
+// The absolute clean folder a typed text names, relative to the current folder ("" = it);
+// a leading "~" is the user's home folder.
 QString AbsoluteFolderPath(const QString& typed, const QString& currentFolder);
 // The folder with one trailing '/' (the root stays "/").
 QString WithTrailingSlash(const QString& folder);

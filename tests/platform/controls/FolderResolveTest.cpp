@@ -65,6 +65,13 @@ TEST_F(FolderTree, EnterNavigatesButNeverCloses)
     }
 }
 
+TEST_F(FolderTree, TildeIsTheHomeFolder)
+{
+    EXPECT_EQ(AbsoluteFolderPath("~", root), QDir::homePath());
+    EXPECT_EQ(AbsoluteFolderPath("~/x/../y", root), QDir::homePath() + "/y");
+    EXPECT_EQ(AbsoluteFolderPath("~x", root), root + "/~x");  // a name that starts with ~
+}
+
 TEST_F(FolderTree, TypingATrailingSlashShowsAnExistingFolder)
 {
     EXPECT_EQ(ResolveTyped("/", root), (A{A::Navigate, "/", {}}));
