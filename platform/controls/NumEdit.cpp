@@ -23,6 +23,7 @@ bool IsNavigationKey(const QKeyEvent* event)
         case Qt::Key_Escape:
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
+        case Qt::Key_Delete:  // some platforms give it the text "\x7f"
             return true;
         case Qt::Key_Backspace:
             return false;

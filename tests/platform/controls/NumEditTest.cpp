@@ -65,6 +65,9 @@ TEST_F(NumEditFixture, DropsClipboardShortcutsAndKeepsBackspace)
     PressKey(edit, Qt::Key_Backspace, QStringLiteral("\b"));
     EXPECT_EQ(edit->text(), "12");
     EXPECT_EQ(slider->value(), ValueToPosition(BuildSliderMapping(0, 1000, false), 12));
+    edit->setCursorPosition(0);
+    PressKey(edit, Qt::Key_Delete, QStringLiteral("\x7f"));  // edits, as the key does anywhere
+    EXPECT_EQ(edit->text(), "2");
 }
 
 TEST_F(NumEditFixture, LogarithmicMinimumZeroActsAsOne)
