@@ -1,0 +1,129 @@
+// platform/controls/NumText.cpp — reading, showing and filtering the numbers of the bindings.
+#include "NumText.h"
+
+#include "SliderMapping.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <string>
+
+double ReadLeadingNumber(const QString& text)
+{
+    const std::string s = text.toStdString();
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' ||
+                            s[i] == '\v' || s[i] == '\f'))
+        ++i;
+    std::string number;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-') number += '-';
+        ++i;
+    }
+    const auto isDigit = [&](size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '9'; };
+    size_t digits = 0;
+    while (isDigit(i)) number += s[i++], ++digits;
+    if (i < s.size() && s[i] == '.') {
+        number += s[i++];
+        while (isDigit(i)) number += s[i++], ++digits;
+    }
+    if (digits == 0) return 0.0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t k = i + 1;
+        std::string exponent = "e";
+        if (k < s.size() && (s[k] == '+' || s[k] == '-')) exponent += s[k++];
+        if (isDigit(k)) {
+            while (isDigit(k)) exponent += s[k++];
+            number += exponent;
+        }
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large: infinity of the sign; too small: zero. Clamping follows in the callers.
+        const bool tiny = number.find("e-") != std::string::npos;
+        if (tiny) return 0.0;
+        return number[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+    }
+    return value;
+}
+
+namespace {
+
+// The integer part, toward zero, of the product written with one decimal.
+int RoundToOneDecimalThenTruncate(double product)
+{
+    const QString text = QString::asprintf("%8.1f", product);
+    return TruncToInt(text.trimmed().toDouble());
+}
+
+// True when the product lies outside what the clamping keeps (compared in doubles, so that a
+// product beyond the int range or a fraction past an end still counts).
+bool OutsideNumEditRange(double product, int min, int max, int sign)
+{
+    const double a = static_cast<double>(min) * (sign >= 0 ? 1 : -1);
+    const double b = static_cast<double>(max) * (sign >= 0 ? 1 : -1);
+    if (sign >= 0) return product < a || product > b;
+    return product < std::min(a, b) || product > std::max(a, b);
+}
+
+}  // namespace
+
+int NumEditTextToValue(const QString& text, int divisor, int min, int max, int sign)
+{
+    const double product = ReadLeadingNumber(text) * divisor;
+    if (OutsideNumEditRange(product, min, max, sign))
+        return ClampNumEditValue(TruncToInt(product), min, max, sign);
+    return RoundToOneDecimalThenTruncate(product);
+}
+
+int SliderEditTextToValue(const QString& text, int divisor, int min, int max)
+{
+    const double product = ReadLeadingNumber(text) * divisor;
+    if (product < min) return min;
+    if (product > max) return max;
+    return RoundToOneDecimalThenTruncate(product);
+}
+
+QString FormatNumEditValue(int value, int divisor)
+{
+    if (divisor <= 1) return QString::number(value);
+    const double shown = static_cast<double>(value) / divisor;
+    const int decimals = divisor > 10000  ? 5
+                         : divisor > 1000 ? 4
+                         : divisor > 100  ? 3
+                         : divisor > 10   ? 2
+                                          : 1;
+    return QString::asprintf("%6.*f", decimals, shown);
+}
+
+QString FormatSliderEditValue(int value, int divisor)
+{
+    if (divisor <= 1) return QString::number(value);
+    const double shown = static_cast<double>(value) / divisor;
+    return QString::asprintf("%6.*f", divisor > 100 ? 3 : 2, shown);
+}
+
+TypedCharAction FilterTypedChar(QChar ch, const QString& text, int caret)
+{
+    const bool hasExponent = text.contains(u'e', Qt::CaseInsensitive);
+    const QChar before = caret > 0 && caret <= text.size() ? text[caret - 1] : QChar();
+    const bool afterExponentMark = before == u'e' || before == u'E';
+    if (ch == u'\b' || (ch.isDigit() && ch.unicode() < 128)) return {true, true};
+    if (ch == u'-') {
+        const bool atFront = caret == 0 && (text.isEmpty() || !text.startsWith(u'-'));
+        return {atFront || afterExponentMark, true};
+    }
+    if (ch == u'e' || ch == u'E') {
+        if ((caret == 1 && text.startsWith(u'-')) || hasExponent) return {false, false};
+        if (caret == 0) return {false, true};
+        return {true, true};
+    }
+    if (ch == u'.') {
+        const bool exponentBefore = text.left(caret).contains(u'e', Qt::CaseInsensitive);
+        if (text.contains(u'.') || exponentBefore) return {false, false};
+        return {true, true};
+    }
+    return {false, true};
+}

@@ -1,0 +1,40 @@
+// platform/controls/SystemColors.cpp — named desktop colours from a palette.
+#include "SystemColors.h"
+
+QColor SystemColor(SysColor color, const QPalette& palette)
+{
+    switch (color) {
+        case SysColor::Window:
+            return palette.color(QPalette::Base);
+        case SysColor::WindowText:
+            return palette.color(QPalette::Text);
+        case SysColor::WindowFrame:
+            return palette.color(QPalette::Shadow);
+        case SysColor::Highlight:
+            return palette.color(QPalette::Highlight);
+        case SysColor::ButtonFace:
+            return palette.color(QPalette::Button);
+        case SysColor::ButtonShadow:
+            return palette.color(QPalette::Dark);
+        case SysColor::DarkShadow:
+            return palette.color(QPalette::Shadow);
+        case SysColor::ButtonHighlight:
+            return palette.color(QPalette::Light);
+        case SysColor::Light:
+            return palette.color(QPalette::Midlight);
+        case SysColor::Menu:
+            return palette.color(QPalette::Window);
+    }
+    return QColor();
+}
+
+QColor ColorFromRgbValue(quint32 value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+quint32 RgbValueFromColor(const QColor& color)
+{
+    return static_cast<quint32>(color.red()) | static_cast<quint32>(color.green()) << 8 |
+           static_cast<quint32>(color.blue()) << 16;
+}
