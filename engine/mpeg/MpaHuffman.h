@@ -34,14 +34,22 @@ public:
     // The value of the next code word.
     int Decode(BitReader& br) const
     {
+        int used = 0;
+        const int v = DecodeFromWord(br.PeekWord(), used);
+        br.Skip(used);
+        return v;
+    }
+    // The value of the code word at the top of word, after `used` bits; used grows by its length.
+    int DecodeFromWord(uint64_t word, int& used) const
+    {
         int bits = m_rootBits;
-        uint32_t e = m_entries[br.Peek(bits)];
+        uint32_t e = m_entries[(word << used) >> (64 - bits)];
         while (e & 0x80000000u) {
-            br.Skip(bits);
+            used += bits;
             bits = int((e >> 24) & 0x7f);
-            e = m_entries[(e & 0xffffffu) + br.Peek(bits)];
+            e = m_entries[(e & 0xffffffu) + ((word << used) >> (64 - bits))];
         }
-        br.Skip(e >> 16);
+        used += int(e >> 16);
         return int(e & 0xffff);
     }
 

@@ -12,6 +12,8 @@ namespace mpa {
 
 namespace {
 
+constexpr int kReservoirSlack = 16;  // zeroed bytes kept behind the reservoir's data
+
 constexpr int kSlen[2][16] = {{0, 0, 0, 0, 3, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4},
                               {0, 1, 2, 3, 0, 1, 2, 3, 1, 2, 3, 1, 2, 3, 2, 3}};
 
@@ -300,13 +302,14 @@ MpaDecodeResult DecodeLayer3Frame(MpaDecoder& d, const uint8_t* in, int availabl
     const int base = s.fill - mainDataBegin;
     std::memcpy(s.reservoir + s.fill, in + frameBytes - mainBytes, size_t(mainBytes));
     s.fill += mainBytes;
+    std::memset(s.reservoir + s.fill, 0, kReservoirSlack);  // whole-word loads read zeros here
     result.consumed = frameBytes;
     result.written = d.outBytes;
     if (base < 0) {  // refers back to data this decoder never received (start, seek)
         WriteSilence(d, out);
         return result;
     }
-    BitReader br(s.reservoir, s.fill, int64_t(base) * 8);
+    BitReader br(s.reservoir, s.fill, int64_t(base) * 8, s.fill + kReservoirSlack);
     for (int gr = 0; gr < (lsf ? 1 : 2); ++gr) {
         DecodeGranule(d, br, gr);
         OutputGranule(d, gr, out);

@@ -31,12 +31,28 @@ int DecodeValues(BitReader& br, const MpaGranuleInfo& g, int limit, int64_t endB
         if (lookup.Empty()) return -1;
         const int linbits = PairCodeTable(select).linbits;
         for (; i < ends[region]; i += 2) {
-            const int v = lookup.Decode(br);
+            // One word holds a whole pair: code word, escapes and signs (at most 47 bits).
+            const uint64_t word = br.PeekWord();
+            int used = 0;
+            const int v = lookup.DecodeFromWord(word, used);
             int x = v >> 4, y = v & 15;
-            if (x == 15 && linbits) x += int(br.Get(linbits));
-            if (x && br.Get(1)) x = -x;
-            if (y == 15 && linbits) y += int(br.Get(linbits));
-            if (y && br.Get(1)) y = -y;
+            if (x == 15 && linbits) {
+                x += int((word << used) >> (64 - linbits));
+                used += linbits;
+            }
+            if (x) {
+                if ((word << used) >> 63) x = -x;
+                ++used;
+            }
+            if (y == 15 && linbits) {
+                y += int((word << used) >> (64 - linbits));
+                used += linbits;
+            }
+            if (y) {
+                if ((word << used) >> 63) y = -y;
+                ++used;
+            }
+            br.Skip(used);
             values[i] = x;
             values[i + 1] = y;
             if (br.Position() > hardEnd) return -1;
@@ -56,10 +72,10 @@ int DecodeValues(BitReader& br, const MpaGranuleInfo& g, int limit, int64_t endB
     return i;
 }
 
+// Branch-free: the signs of the values are as good as random.
 inline float Requantise(const Layer3Tables& t, int v, float scale)
 {
-    if (v == 0) return 0.0f;
-    return v > 0 ? t.pow43[v] * scale : -t.pow43[-v] * scale;
+    return t.signedPow43[v + Layer3Tables::kPowMax] * scale;
 }
 
 void RequantiseLong(MpaLayer3State& s, const MpaGranuleInfo& g, int ch, const int* values,

@@ -7,7 +7,11 @@ namespace mpa {
 
 Layer3Tables::Layer3Tables()
 {
-    for (int i = 0; i <= kPowMax; ++i) pow43[i] = float(std::pow(double(i), 4.0 / 3.0));
+    for (int i = 0; i <= kPowMax; ++i) {
+        pow43[i] = float(std::pow(double(i), 4.0 / 3.0));
+        signedPow43[kPowMax + i] = pow43[i];
+        signedPow43[kPowMax - i] = -pow43[i];
+    }
     for (int i = 0; i < kGainBias + 64; ++i)
         gain[i] = float(32768.0 * std::pow(2.0, (i - kGainBias) / 4.0));
     for (int p = 0; p < 7; ++p) {

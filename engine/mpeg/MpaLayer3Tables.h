@@ -8,6 +8,7 @@ struct Layer3Tables {
     static constexpr int kPowMax = 8207;       // 15 + 2^13 - 1, the largest escaped value
     static constexpr int kGainBias = 640;      // quarter-steps below 2^0 covered by gain[]
     float pow43[kPowMax + 1];                  // |x|^(4/3)
+    float signedPow43[2 * kPowMax + 1];        // sign(x) |x|^(4/3) at x + kPowMax
     float gain[kGainBias + 64];                // 32768 x 2^((i - kGainBias) / 4)
     float isRatio[7][2];                       // MPEG-1 intensity: left, right for position 0..6
     float lsfRatio[2][32][2];                  // MPEG-2 intensity by scale and position

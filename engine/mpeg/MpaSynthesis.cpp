@@ -3,7 +3,9 @@
 
 #include "MpaTables.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -82,26 +84,35 @@ inline void Slot(MpaSynthHistory& h, const float* in, float* pcm)
     for (int i = N / 2 + 1; i < N; ++i) v[N + i] = -X[i - N / 2];
     std::memcpy(h.v[p + 16], v, sizeof(float) * 2 * N);
 
-    float acc[N] = {};
-    for (int k = 0; k < 16; ++k) {
-        const float* hv = h.v[p + k] + (k & 1) * N;
-        const float* w = kWindow<N>.w[k];
-        for (int j = 0; j < N; ++j) acc[j] += w[j] * hv[j];
+    // Eight outputs at a time, so that their sums stay in registers over the 16 rows.
+    const float(&rows)[16][N] = kWindow<N>.w;
+    for (int jb = 0; jb < N; jb += 8) {
+        float acc[8] = {};
+        for (int k = 0; k < 16; ++k) {
+            const float* hv = h.v[p + k] + (k & 1) * N + jb;
+            const float* w = rows[k] + jb;
+            for (int t = 0; t < 8; ++t) acc[t] += w[t] * hv[t];
+        }
+        for (int t = 0; t < 8; ++t) pcm[jb + t] = acc[t];
     }
-    std::memcpy(pcm, acc, sizeof acc);
 }
+
+static_assert(std::endian::native == std::endian::little, "PCM is stored little-endian");
 
 template <bool Eight>
 inline void Store(const float* pcm, int n, uint8_t* out, int stride)
 {
+    int16_t s[32];
+    for (int j = 0; j < n; ++j) {  // rounds to nearest; vectorises
+        const float v = std::min(std::max(pcm[j], -32768.0f), 32767.0f);
+        s[j] = int16_t(std::lrint(v));
+    }
     if constexpr (Eight) {
-        for (int j = 0; j < n; ++j) out[j * stride] = PcmSample8(pcm[j]);
+        for (int j = 0; j < n; ++j) out[j * stride] = uint8_t((s[j] >> 8) + 128);
+    } else if (stride == 1) {
+        std::memcpy(out, s, size_t(n) * 2);  // little-endian host
     } else {
-        for (int j = 0; j < n; ++j) {
-            const int16_t s = PcmSample16(pcm[j]);
-            out[2 * j * stride] = uint8_t(s & 0xff);
-            out[2 * j * stride + 1] = uint8_t((uint16_t(s) >> 8) & 0xff);
-        }
+        for (int j = 0; j < n; ++j) std::memcpy(out + 2 * j * stride, &s[j], 2);
     }
 }
 
