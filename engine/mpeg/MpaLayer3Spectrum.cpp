@@ -40,18 +40,19 @@ int DecodeValues(BitReader& br, const MpaGranuleInfo& g, int limit, int64_t endB
                 x += int((word << used) >> (64 - linbits));
                 used += linbits;
             }
-            if (x) {
-                if ((word << used) >> 63) x = -x;
-                ++used;
-            }
+            // Signs without branches: a nonzero value takes the next bit as its sign.
+            const int nx = x != 0;
+            const int sx = int((word << used) >> 63) & nx;
+            x = (x ^ -sx) + sx;
+            used += nx;
             if (y == 15 && linbits) {
                 y += int((word << used) >> (64 - linbits));
                 used += linbits;
             }
-            if (y) {
-                if ((word << used) >> 63) y = -y;
-                ++used;
-            }
+            const int ny = y != 0;
+            const int sy = int((word << used) >> 63) & ny;
+            y = (y ^ -sy) + sy;
+            used += ny;
             br.Skip(used);
             values[i] = x;
             values[i + 1] = y;

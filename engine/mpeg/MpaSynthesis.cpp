@@ -74,15 +74,15 @@ inline void Slot(MpaSynthHistory& h, const float* in, float* pcm)
     Dct<N>::Run(in, X);
     const int p = h.pos = (h.pos + 15) & 15;
     float* v = h.v[p];
+    float* w = h.v[p + 16];  // the second copy, so that the window reads 16 slots in one run
     // Matrixing outputs from the transform: the first half holds X[N/2 .. N-1], 0, -X[N-1 ..
     // N/2+1]; the second half -X[N/2 .. 1], -X[0], -X[1 .. N/2-1].
-    for (int i = 0; i < N / 2; ++i) v[i] = X[N / 2 + i];
-    v[N / 2] = 0.0f;
-    for (int i = N / 2 + 1; i < N; ++i) v[i] = -X[3 * N / 2 - i];
-    for (int i = 0; i < N / 2; ++i) v[N + i] = -X[N / 2 - i];
-    v[N + N / 2] = -X[0];
-    for (int i = N / 2 + 1; i < N; ++i) v[N + i] = -X[i - N / 2];
-    std::memcpy(h.v[p + 16], v, sizeof(float) * 2 * N);
+    for (int i = 0; i < N / 2; ++i) v[i] = w[i] = X[N / 2 + i];
+    v[N / 2] = w[N / 2] = 0.0f;
+    for (int i = N / 2 + 1; i < N; ++i) v[i] = w[i] = -X[3 * N / 2 - i];
+    for (int i = 0; i < N / 2; ++i) v[N + i] = w[N + i] = -X[N / 2 - i];
+    v[N + N / 2] = w[N + N / 2] = -X[0];
+    for (int i = N / 2 + 1; i < N; ++i) v[N + i] = w[N + i] = -X[i - N / 2];
 
     // Eight outputs at a time, so that their sums stay in registers over the 16 rows.
     const float(&rows)[16][N] = kWindow<N>.w;
