@@ -4,10 +4,12 @@
 // WAV file with its stop request.
 #include "MpegFixtures.h"
 
+#include "engine/PeakFile.h"
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveIO.h"
+#include "engine/WaveUtils.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -275,4 +277,18 @@ TEST(WaveBufferMp3, BlockReaderDeliversTheWholeStream)
         const int16_t s = int16_t(f.pcm[2 * i] | f.pcm[2 * i + 1] << 8);
         ASSERT_EQ(samples[i], int32_t(s) * 256) << "sample " << i;
     }
+}
+
+TEST(WaveBufferMp3, PeakFileIsBuiltFromAnMp3)
+{
+    const Fixture f = MakeFixture();
+    CPeakFile peaks;
+    const int none = 0;
+    ASSERT_EQ(peaks.BuildFromWave(f.mp3, 0, 0, nullptr, &none), 0);
+    EXPECT_TRUE(QFile::exists(CWaveUtils::PeakFileNameOf(f.mp3)));
+    // The loudest peak equals the loudest decoded sample (24-bit scale).
+    int loudest = 0;
+    for (size_t i = 0; i + 1 < f.pcm.size(); i += 2)
+        loudest = std::max(loudest, std::abs(int(int16_t(f.pcm[i] | f.pcm[i + 1] << 8))));
+    EXPECT_NEAR(peaks.GetMaxPeak(), loudest * 256, 256 * 2);
 }
