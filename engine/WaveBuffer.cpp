@@ -164,8 +164,10 @@ int CWaveBuffer::OpenSource(const QString& path, bool readOnly)
         return kWaveOk;
     }
     case CWaveUtils::kTypeMp3:
+        DropFile();
+        return OpenMp3(path);
     case CWaveUtils::kTypeWma:
-        return kWaveErrUnsupportedType;  // no MP3 or WMA decoder is built in yet
+        return kWaveErrUnsupportedType;  // no WMA decoder is built in yet
     default:
         return kWaveErrFormat;
     }
@@ -187,6 +189,7 @@ void CWaveBuffer::Close()
 {
     std::lock_guard lock(m_bufferLock);
     if (UsesCutList()) m_cutList->CloseSourceFiles();
+    if (m_mp3Source) CloseMp3();
     DropFile();
     m_pRead = m_pWrite = m_pBlockStart;
 }
@@ -206,6 +209,7 @@ int CWaveBuffer::ReadRaw(void* dst, int byteCount)
 {
     if (!dst || byteCount <= 0) return 0;
     if (UsesCutList()) return int(m_cutList->Read(dst, byteCount));
+    if (m_mp3Source) return ReadMp3Pcm(dst, byteCount);
     if (!m_file) return 0;
     int64_t count = byteCount;
     if (!(m_dataChunk.flags & riff::kDirty)) {  // reading: stop at the end of the data chunk
@@ -252,6 +256,7 @@ int64_t CWaveBuffer::Seek(int64_t offset, int origin)
 {
     if (UsesCutList()) return m_cutList->Seek(offset, origin);
     if (m_wmaSource) return offset;
+    if (m_mp3Source) return SeekMp3(offset, origin);
     if (!m_file) return -1;
     if (origin == 0) return m_file->Seek(m_dataChunk.dataOffset + offset, riff::Origin::Begin);
     return m_file->Seek(offset, origin == 1 ? riff::Origin::Current : riff::Origin::End);
@@ -260,11 +265,13 @@ int64_t CWaveBuffer::Seek(int64_t offset, int origin)
 int64_t CWaveBuffer::GetPosition() const
 {
     if (UsesCutList()) return m_cutList->GetPosition();
+    if (m_mp3Source) return Mp3Position();
     return m_file ? m_file->Tell() - m_dataChunk.dataOffset : 0;
 }
 
 uint32_t CWaveBuffer::GetDataLength() const
 {
     if (UsesCutList()) return uint32_t(m_cutList->GetLength());
+    if (m_mp3Source) return Mp3DataLength();
     return m_dataChunk.size;
 }

@@ -18,7 +18,9 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -49,6 +51,14 @@ enum WriteMode : int {
     kWriteOverwrite = 2,   // reuse a matching file, overwrite from the start of its data
     kWriteUnbuffered = 4,  // flag: no I/O buffer
 };
+
+class Mp3Reader;
+
+// CWaveIO::GetFileInfo for an MP3 (WaveBufferMp3.cpp): dataBytes the file size, rate the first
+// frame's bit rate in bits/s (not the sample rate), bits 16, block align channels x 2; seconds
+// as CWaveBuffer::GetMp3Info. 0, or 103 when no frame is found.
+int GetMp3FileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
+                   int* blockAlign, int* bits, double* seconds, QString* formatName);
 
 class CWaveBuffer {
 public:
@@ -173,8 +183,9 @@ public:
     void ReverseFrames(uint8_t* raw, int byteCount) const;  // frame order reversed
 
     // Source access ------------------------------------------------------------------------
-    // "wav" opens the WAV (read-write unless readOnly); "mp3" and "wma" answer 105 (no decoder
-    // yet); any other extension 104. In fast edit the cut list takes over the reading.
+    // "wav" opens the WAV (read-write unless readOnly); "mp3" opens an MPEG audio file as
+    // 16-bit PCM through our own decoder (read only); "wma" answers 105 (no decoder yet); any
+    // other extension 104. In fast edit the cut list takes over the reading.
     int OpenForRead(const QString& path, bool readOnly);
     int Reopen(bool readOnly) { return OpenForRead(m_fileName, readOnly); }
     int ReadRaw(void* dst, int byteCount);  // bytes read; 0 or -1 at the end or on failure
@@ -187,7 +198,7 @@ public:
     int64_t Seek(int64_t offset, int origin);
     int64_t GetPosition() const;   // bytes from the data start
     uint32_t GetDataLength() const;
-    bool IsFileOpen() const { return m_file != nullptr; }
+    bool IsFileOpen() const { return m_file != nullptr || m_mp3Source; }
 
     // Writing ------------------------------------------------------------------------------
     // WriteMode; format is replaced by the file's own when an existing file is reused.
@@ -212,6 +223,28 @@ public:
     QString GetFileName() const { return m_fileName; }
     QString GetPeakFileName() const;
 
+    // MP3 source (WaveBufferMp3.cpp) ---------------------------------------------------------
+    // Opens an MPEG audio file (Layers I-III, MPEG-1/2/2.5) as 16-bit PCM at its own rate and
+    // channels, with an estimated data length. 0, 103 (no decodable first frame), 113 (the file
+    // cannot be opened). Reads, seeks and the position then go through the decoder.
+    int OpenMp3(const QString& path);
+    // Up to length bytes of PCM: the bytes delivered, 0 at the end or when no MP3 is open, -1
+    // when the file cannot be read.
+    int ReadMp3Pcm(void* dst, int length);
+    void CloseMp3();
+    bool IsMp3Source() const { return m_mp3Source; }
+    // Moves an open file past leading ID3v2 tags (any version); true when one was skipped.
+    static bool SkipId3v2Tag(std::FILE* file);
+    // File size, channels, first frame's bit rate (bits/s), bits per sample (16) and the
+    // estimated seconds less one; null outs are not wanted. 0, or -1 (outs untouched).
+    static int GetMp3Info(const QString& path, int64_t* fileSize, int* channels, int* bitrate,
+                          int* bitsPerSample, double* seconds);
+    // Decodes the whole MP3 into a new PCM WAV, written through this buffer. An existing
+    // destination gets a numbered name; one that cannot be created moves into the temp folder
+    // (destination receives the name written). Progress: progressBase x 100 + percent. 0, or
+    // -1 on failure or when stopped (g_bAbort; the WAV then holds what was decoded).
+    int ConvertMp3ToWave(const QString& source, QString& destination, int progressBase);
+
     // Fast edit ----------------------------------------------------------------------------
     void SetFastEdit(bool fastEdit) { m_fastEdit = fastEdit; }
     bool IsFastEdit() const { return m_fastEdit; }
@@ -220,6 +253,13 @@ public:
     ICutListSource* GetCutList() const { return m_cutList; }
 
 private:
+    int64_t SeekMp3(int64_t offset, int origin);
+    int64_t Mp3Position() const;
+    uint32_t Mp3DataLength() const;
+    struct Mp3ReaderDeleter {
+        void operator()(Mp3Reader* reader) const;
+    };
+    std::unique_ptr<Mp3Reader, Mp3ReaderDeleter> m_mp3;  // the open MP3 source
     void LayOut();
     void ResetClipLimits();
     bool UsesCutList() const { return m_fastEdit && m_cutList; }
@@ -252,9 +292,9 @@ private:
     uint8_t* m_pRaw = nullptr;         // owned: 16 n bytes
     int m_rawBytes = 0;
     int m_finalBlock = 0;
-    bool m_mp3Source = false;          // no MP3 or WMA decoder yet: always false
+    std::atomic<bool> m_mp3Source{false};  // an MP3 source is open (m_mp3)
     bool m_wmaSource = false;
-    std::recursive_mutex m_sourceLock; // MP3 reading against its close
+    mutable std::recursive_mutex m_sourceLock; // MP3 open, reads, seeks and close
     std::recursive_mutex m_bufferLock; // OpenForRead and Close
     int m_partCounter = 0;
     uint32_t m_bytesWritten = 0;

@@ -2,6 +2,8 @@
 // the WAV header reader, file information and format names.
 #include "WaveIO.h"
 
+#include "WaveBuffer.h"
+
 #include "WaveErrors.h"
 #include "WaveUtils.h"
 
@@ -148,6 +150,8 @@ int CWaveIO::GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels
         if (formatName) *formatName = text;
     };
     const int type = CWaveUtils::GetFileType(path);
+    if (type == CWaveUtils::kTypeMp3)
+        return GetMp3FileInfo(path, dataBytes, channels, rate, blockAlign, bits, seconds, formatName);
     if (type != CWaveUtils::kTypeWav) {
         // No MP3, WMA or AIFF reader is built in yet: those answer "type not supported".
         const bool known = type != CWaveUtils::kTypeOther;
