@@ -12,7 +12,13 @@ class CWaveBuffer;
 class CBlockSpan {
 public:
     // Before a run: no block yet; the next Advance makes the first block start at index 0.
-    void Reset();
+    // firstReal is the first index that holds real samples (FirstRealIndex).
+    void Reset(int64_t firstReal = kNoLimit);
+    // The first run index with real samples for a filter with that history: 0 when the block
+    // loop fills the history before the range with zeros (the range starts too near the start
+    // of the data), else no limit. Call during Begin, when the run's range is set.
+    static int64_t FirstRealIndex(const CWaveBuffer& input, int historyWords);
+    static constexpr int64_t kNoLimit = INT64_MIN / 4;
     // After the block loop read a block: the new block follows the previous one. history and
     // lookahead are the lengths the filter asked for (words); the usable history is what the
     // buffer carries, the usable look-ahead what the source really holds after the block.
@@ -21,7 +27,7 @@ public:
     bool HasBlock() const { return m_block != nullptr; }
     int64_t BlockBegin() const { return m_begin; }  // index of the block's first word
     int64_t BlockEnd() const { return m_end; }      // one past its last word
-    int64_t First() const { return m_first; }       // first usable word (history)
+    int64_t First() const { return m_first; }       // first usable real word (history)
     int64_t Last() const { return m_last; }         // one past the last usable word (look-ahead)
     // The word of a run index between First() and Last().
     int32_t* At(int64_t index) const { return m_block + (index - m_begin); }
@@ -29,4 +35,5 @@ public:
 private:
     int32_t* m_block = nullptr;
     int64_t m_begin = 0, m_end = 0, m_first = 0, m_last = 0;
+    int64_t m_firstReal = kNoLimit;
 };

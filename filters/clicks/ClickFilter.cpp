@@ -109,7 +109,8 @@ int CClickFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     m_nFixedCount = m_nTotalFixed = 0;
     m_nRepairedSamples = 0;
     m_nextFrame = m_written = 0;
-    m_span.Reset();
+    m_firstReal = CBlockSpan::FirstRealIndex(input, GetHistoryLength()) / m_channels;
+    m_span.Reset(m_firstReal * m_channels);
     m_report.Reset();
     m_firstDerivation = true;
     m_bChanged = true;
@@ -141,6 +142,11 @@ void CClickFilter::ProcessSample(int ch, int64_t frame)
 {
     Channel& c = m_state[size_t(ch)];
     const double x = Sample(frame, ch);
+    if (frame == 0) {  // the detector starts as if the signal had been steady before
+        for (auto* section : {&c.detect, &c.hq}) section->Prime(x + 0.01);
+        c.loudLow.Prime(x + 0.01);
+        c.loudHigh.Prime(0.0);
+    }
     const double y = c.detect.Run(x + 0.01);
     c.env = m_dEnvDecay * c.env + std::fabs(y);
     if (m_channels == 2) {
@@ -171,7 +177,7 @@ void CClickFilter::ProcessSample(int ch, int64_t frame)
             c.quiet = 0;
         }
     } else if (c.clk < 0) {
-        CloseClick(c, ch, frame, lag);
+        CloseClick(c, ch, frame, lag, -c.clk >= kMaxClick);
     } else if (c.delay < lag + 3) {
         c.delay += 1;
     } else {
@@ -208,8 +214,9 @@ double CClickFilter::Residual(Channel& c, int ch, int64_t frame, double highPass
 }
 
 // The click has stayed quiet for the hold (or reached its longest): its gap runs from its start
-// to lag frames before now and is repaired in place, unless the channel is not processed.
-void CClickFilter::CloseClick(Channel& c, int ch, int64_t frame, int lag)
+// to lag frames before now and is repaired in place, unless the channel is not processed. A
+// click cut at its longest goes on after the gap, so only the frames before it serve as context.
+void CClickFilter::CloseClick(Channel& c, int ch, int64_t frame, int lag, bool cut)
 {
     const int64_t gapEnd = std::max(frame - lag, c.gapStart);
     const bool excluded = m_channels == 2 && (ch == 0 ? m_bRightOnly : m_bLeftOnly);
@@ -217,12 +224,12 @@ void CClickFilter::CloseClick(Channel& c, int ch, int64_t frame, int lag)
         const int64_t firstFrame = (m_span.First() + m_channels - 1) / m_channels;
         const int64_t lastFrame = m_span.Last() / m_channels;
         const int64_t from = std::max(firstFrame, c.gapStart - kContextFrames);
-        const int64_t to = std::min(lastFrame, gapEnd + kContextFrames);
+        const int64_t to = cut ? gapEnd : std::min(lastFrame, gapEnd + kContextFrames);
         const int method = m_type == kUniversal || m_bPredictAlways ? 5 : 10;
         int32_t* gap = m_span.At(c.gapStart * m_channels + ch);
-        if (InterpolateGap(m_span.At(from * m_channels + ch), m_span.At(to * m_channels),
+        if (InterpolateGap(m_span.At(from * m_channels + ch), m_span.At(to * m_channels + ch),
                            gap, m_span.At(gapEnd * m_channels + ch), gap, method,
-                           m_channels == 2, m_rate)) {
+                           m_channels == 2, m_rate, MusicPredictionOrder(int(gapEnd - c.gapStart)))) {
             ++m_nFixedCount;
             ++m_blockFixed;
             m_nRepairedSamples += gapEnd - c.gapStart;

@@ -10,6 +10,7 @@
 #include "ReportTimer.h"
 #include "filters/framework/OvFilter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -77,13 +78,13 @@ private:
     void DeriveWorkingValues();
     void ProcessSample(int ch, int64_t frame);
     double Residual(Channel& c, int ch, int64_t frame, double highPassed);
-    void CloseClick(Channel& c, int ch, int64_t frame, int lag);
+    void CloseClick(Channel& c, int ch, int64_t frame, int lag, bool cut);
     bool Release(int64_t frame, CWaveBuffer& output);
     void AdaptThreshold(int64_t blockWords);
     void Report();
     int32_t Sample(int64_t frame, int channel) const
     {
-        return *m_span.At(frame * m_channels + channel);
+        return *m_span.At(std::max(frame, m_firstReal) * m_channels + channel);
     }
 
     // Derived from the parameters.
@@ -110,6 +111,7 @@ private:
     int m_blockFixed = 0;
     int64_t m_nextFrame = 0;
     int64_t m_written = 0;
+    int64_t m_firstReal = CBlockSpan::kNoLimit;  // reads before it repeat its sample
     std::array<Channel, 2> m_state{};
     CBlockSpan m_span;
     CReportTimer m_report;

@@ -3,7 +3,6 @@
 // window mean, then the replacements written in frame order.
 #include "CrackleFilter.h"
 
-#include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
 
 #include <algorithm>
@@ -54,8 +53,7 @@ int CCrackleFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     // Each step reads L + 2 W + 2 frames behind its newest sample; at high rates that is more
     // than the usual 800 words, and the history must hold it for any Size.
     m_historyWords = std::max(800, (SlopeSpan(m_rate) + 2 * kMaxSize + 4) * m_channels);
-    const uint64_t historyBytes = uint64_t(m_historyWords) * uint64_t(input.GetBytesPerSample());
-    m_firstReal = g_nSelStart >= historyBytes ? INT64_MIN / 4 : 0;
+    m_firstReal = CBlockSpan::FirstRealIndex(input, m_historyWords);
     return 1;
 }
 

@@ -46,7 +46,7 @@ int CDeClipperFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     m_nClipsFixed = 0;
     m_nextFrame = m_written = 0;
     m_state = {};
-    m_span.Reset();
+    m_span.Reset(CBlockSpan::FirstRealIndex(input, m_historyWords));
     m_report.Reset();
     m_work.assign(size_t(2 * kMaxStrength + kMaxRun + 8), 0);
     m_bChanged = true;

@@ -107,10 +107,10 @@ bool PredictSide(const std::vector<double>& series, int order, int count, std::v
 
 // Forward prediction from the frames before the gap, backward prediction from the frames after
 // it (in reverse time), cross-faded linearly; one side alone when the other is too short.
-int FillPrediction(const GapView& g)
+int FillPrediction(const GapView& g, int order)
 {
     const int n = g.length;
-    const int order = std::clamp(n / 2, 30, 300);
+    if (order <= 0) order = std::clamp(n / 2, 30, 300);
     std::vector<double> before, after, fwd, bwd;
     for (int i = -g.before; i < 0; ++i) before.push_back(g.At(i));
     for (int i = n + g.after - 1; i >= n; --i) after.push_back(g.At(i));
@@ -268,9 +268,14 @@ double IsHarmonicSegment(const int32_t* samples, int length, bool stereo, int sa
     return count >= 5 && high >= 3.0 * low ? 1.0 : 0.0;
 }
 
+int MusicPredictionOrder(int gapFrames)
+{
+    return std::clamp(2 * gapFrames, 30, 300);
+}
+
 int InterpolateGap(const int32_t* contextStart, const int32_t* contextEnd, const int32_t* gapStart,
                    const int32_t* gapEnd, int32_t* destination, int method, bool stereo,
-                   int sampleRate)
+                   int sampleRate, int predictionOrder)
 {
     if (!contextStart || !contextEnd || !gapStart || !gapEnd || !destination) return 0;
     if (contextStart > gapStart || gapStart > gapEnd || gapEnd > contextEnd) return 0;
@@ -288,7 +293,7 @@ int InterpolateGap(const int32_t* contextStart, const int32_t* contextEnd, const
         case GapMethod::kLine: return FillLine(g);
         case GapMethod::kPolynomial: return FillPolynomial(g);
         case GapMethod::kSpline: return FillSpline(g);
-        case GapMethod::kPrediction: return FillPrediction(g);
+        case GapMethod::kPrediction: return FillPrediction(g, predictionOrder);
         case GapMethod::kSpectral: return FillSpectral(g, stereo);
         case GapMethod::kFullScale: return FillFullScale(g);
         case GapMethod::kTonal: return 0;

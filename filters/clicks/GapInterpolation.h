@@ -34,9 +34,17 @@ inline constexpr int kAutomatic = 10;
 // the last usable word. 1 when the method ran (or for an unknown method), 0 when nothing was
 // repaired: a gap below three frames, method 9 (also chosen by 10), too little context for the
 // method, pointers out of order, or a transform that could not be set up.
+// predictionOrder is the order of method 5's predictors; 0 gives half the gap length, limited
+// to 30 ... 300 (a side with fewer frames than the order uses one frame fewer than it has).
 int InterpolateGap(const int32_t* contextStart, const int32_t* contextEnd, const int32_t* gapStart,
                    const int32_t* gapEnd, int32_t* destination, int method, bool stereo,
-                   int sampleRate);
+                   int sampleRate, int predictionOrder = 0);
+
+// An order for method 5 that resolves the closely spaced low partials of music from clean
+// context: twice the gap length, limited to 30 ... 300. With half the gap length the
+// prediction of gaps of some tens of frames drifts off (ten times the error at 100 frames);
+// context that is itself distorted (clipped) is better served by the lower default.
+int MusicPredictionOrder(int gapFrames);
 
 // 1.0 when the segment of length words (halved for stereo) from samples on is tonal: at least
 // five of its ten strongest spectral peaks within 18 dB of the largest lie above 700 Hz and

@@ -10,6 +10,13 @@ struct IirSection {
     std::array<double, N + 1> w{};  // w[1] ... w[N]: the delayed states
 
     void Clear() { w = {}; }
+    // States as after a long run of the constant input x (no start-up transient).
+    void Prime(double x)
+    {
+        double gain = 1.0;
+        for (int k = 1; k <= N; ++k) gain += b[k];
+        if (gain != 0.0) w.fill(x / gain);
+    }
     double Run(double x)
     {
         double w0 = x;

@@ -67,9 +67,6 @@ void Configure(CClickFilter& filter, int type, int predictAlways)
 std::vector<bool> NearClicks(const Damaged& d, int frames, int before, int after)
 {
     std::vector<bool> near(size_t(frames), false);
-    // The run starts from silence before the file: a file that starts mid-wave opens with a step
-    // the detector may take for a click.
-    for (int f = 0; f < std::min(frames, 200); ++f) near[size_t(f)] = true;
     for (const Click& k : d.clicks)
         for (int f = std::max(0, k.start - before); f < std::min(frames, k.start + 7 + k.width + after); ++f)
             near[size_t(f)] = true;
@@ -81,6 +78,7 @@ struct SweepCase {
     int channels, bits, type, predictAlways, blockLength;
     std::vector<int> widths;
     double maxError;  // worst click's RMS error over the click, relative to the click amplitude
+    int settle = 0;   // frames at the start the detector may take to learn the material
 };
 
 std::vector<int> EveryWidth()
@@ -90,52 +88,65 @@ std::vector<int> EveryWidth()
     return w;
 }
 
-TEST(ClickFilter, RemovesClicksOfEveryWidthAndLeavesTheRestBitForBit)
+// Runs one case and checks length, untouched stretches and the repairs.
+void CheckSweep(const SweepCase& c)
 {
     const double amp = 0.5;
-    // clang-format off
-    const SweepCase cases[] = {
-        {"vinyl, mono, every width",    1, 16, CClickFilter::kVinyl,     1, 4096, EveryWidth(), 0.4},
-        {"vinyl, stereo, every width",  2, 24, CClickFilter::kVinyl,     1, 3998, EveryWidth(), 0.4},
-        {"vinyl, automatic choice",     2, 16, CClickFilter::kVinyl,     0, 1000, {1, 2, 5, 17, 64, 300}, 0.2},
-        {"78's, short clicks",          1, 16, CClickFilter::k78s,       0, 1001, {1, 2, 3, 4}, 0.15},
-        {"HQ mode",                     2, 16, CClickFilter::kHq,        1, 2222, {1, 3, 9, 40, 200}, 0.2},
-        {"universal",                   1, 24, CClickFilter::kUniversal, 0, 4096, {1, 3, 9, 40}, 0.2},
-    };
-    // clang-format on
-    for (const SweepCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Damaged d = MakeDamaged(c.channels, c.bits, c.widths, 2600, amp);
-        CClickFilter filter;
-        Configure(filter, c.type, c.predictAlways);
-        const auto run = RunBlocks(filter, d.damaged, c.blockLength);
-        ASSERT_EQ(run.result, 0);
-        ASSERT_EQ(run.output.samples.size(), d.damaged.samples.size());
-        const int frames = d.damaged.Frames();
-        const auto near = NearClicks(d, frames, 100, 600);
-        for (int ch = 0; ch < c.channels; ++ch) {
-            SCOPED_TRACE(ch);
-            const auto in = d.damaged.Channel(ch);
-            const auto out = run.output.Channel(ch);
-            const auto clean = d.clean.Channel(ch);
-            int changedFar = 0;
-            for (int f = 0; f < frames; ++f)
-                if (!near[size_t(f)] && in[size_t(f)] != out[size_t(f)]) ++changedFar;
-            EXPECT_EQ(changedFar, 0);
-            double worst = 0.0;
-            int worstWidth = 0;
-            for (const Click& k : d.clicks) {
-                const int from = k.start + 7 * ch, to = from + k.width;
-                double sum = 0.0;
-                for (int f = from; f < to; ++f) sum += std::pow(out[size_t(f)] - clean[size_t(f)], 2);
-                const double rel = std::sqrt(sum / k.width) / (amp * d.damaged.FullScale());
-                if (rel > worst) worst = rel, worstWidth = k.width;
-            }
-            EXPECT_LT(worst, c.maxError) << "worst width " << worstWidth;
+    SCOPED_TRACE(c.name);
+    const Damaged d = MakeDamaged(c.channels, c.bits, c.widths, 2600, amp);
+    CClickFilter filter;
+    Configure(filter, c.type, c.predictAlways);
+    const auto run = RunBlocks(filter, d.damaged, c.blockLength);
+    ASSERT_EQ(run.result, 0);
+    ASSERT_EQ(run.output.samples.size(), d.damaged.samples.size());
+    const int frames = d.damaged.Frames();
+    const auto near = NearClicks(d, frames, 100, 600);
+    for (int ch = 0; ch < c.channels; ++ch) {
+        SCOPED_TRACE(ch);
+        const auto in = d.damaged.Channel(ch);
+        const auto out = run.output.Channel(ch);
+        const auto clean = d.clean.Channel(ch);
+        int changedFar = 0;
+        for (int f = 0; f < frames; ++f)
+            if (f >= c.settle && !near[size_t(f)] && in[size_t(f)] != out[size_t(f)]) ++changedFar;
+        EXPECT_EQ(changedFar, 0);
+        double worst = 0.0;
+        int worstWidth = 0;
+        for (const Click& k : d.clicks) {
+            const int from = k.start + 7 * ch, to = from + k.width;
+            double sum = 0.0;
+            for (int f = from; f < to; ++f) sum += std::pow(out[size_t(f)] - clean[size_t(f)], 2);
+            const double rel = std::sqrt(sum / k.width) / (amp * d.damaged.FullScale());
+            if (rel > worst) worst = rel, worstWidth = k.width;
         }
-        EXPECT_GE(filter.GetTotalFixed(), int(d.clicks.size()) * c.channels);
+        EXPECT_LT(worst, c.maxError) << "worst width " << worstWidth;
     }
+    EXPECT_GE(filter.GetTotalFixed(), int(d.clicks.size()) * c.channels);
 }
+
+// clang-format off
+TEST(ClickFilter, RemovesClicksOfEveryWidthInMono)
+{
+    CheckSweep({"vinyl, mono, every width", 1, 16, CClickFilter::kVinyl, 1, 4096, EveryWidth(), 0.25});
+}
+
+TEST(ClickFilter, RemovesClicksOfEveryWidthInStereo)
+{
+    CheckSweep({"vinyl, stereo, every width", 2, 24, CClickFilter::kVinyl, 1, 3998, EveryWidth(), 0.25});
+}
+
+TEST(ClickFilter, EveryRecordingTypeRemovesItsClicks)
+{
+    const SweepCase cases[] = {
+        {"vinyl, automatic choice",     2, 16, CClickFilter::kVinyl,     0, 1000, {1, 2, 5, 17, 64, 300}, 0.1},
+        {"78's, short clicks",          1, 16, CClickFilter::k78s,       0, 1001, {1, 2, 3, 4}, 0.1},
+        {"HQ mode",                     2, 16, CClickFilter::kHq,        1, 2222, {1, 3, 9, 40, 200}, 0.1},
+        // The adaptive predictor starts from zero weights: it learns the material first.
+        {"universal",                   1, 24, CClickFilter::kUniversal, 0, 4096, {1, 3, 9, 40}, 0.1, 2500},
+    };
+    for (const SweepCase& c : cases) CheckSweep(c);
+}
+// clang-format on
 
 TEST(ClickFilter, BypassGivesTheInputBack)
 {

@@ -60,6 +60,7 @@ struct MethodCase {
     int method, gap;
     bool slow;           // the 40 Hz wave instead of music
     double maxRmsError;  // relative to full scale; the music's RMS is about 0.15
+    bool musicOrder = false;  // method 5 with MusicPredictionOrder instead of the default
 };
 // clang-format off
 const MethodCase kMethodCases[] = {
@@ -75,6 +76,8 @@ const MethodCase kMethodCases[] = {
     {"prediction, 600 frames",  5, 600, false, 0.06},
     {"spectral, 16 frames",     7,  16, false, 0.3},   // a rough method
     {"automatic, 100 frames",  10, 100, false, 0.06},
+    {"prediction, music order, 100 frames", 5, 100, false, 0.015, true},
+    {"prediction, music order, 300 frames", 5, 300, false, 0.03, true},
 };
 // clang-format on
 
@@ -92,7 +95,7 @@ TEST(InterpolateGap, EveryMethodRepairsMusicWithinItsBound)
                                               damaged.At(start, channel),
                                               damaged.At(start + c.gap, channel),
                                               damaged.At(start, channel), c.method, channels == 2,
-                                              44100);
+                                              44100, c.musicOrder ? MusicPredictionOrder(c.gap) : 0);
             EXPECT_EQ(result, 1);
             EXPECT_LT(RmsError(truth, damaged, channel, start, start + c.gap), c.maxRmsError);
             // Nothing outside the gap and nothing of the other channel changes.
