@@ -1,0 +1,43 @@
+// tests/filters/clicks/ClickSignals.h — generated material for the click, crackle and clipping
+// tests: a music-like signal (a few drifting partials below 1 kHz with a soft noise floor) and
+// the damage put into it.
+#pragma once
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+// frames values in about -0.6 ... 0.6; different seeds give different partials and noise.
+inline std::vector<double> MusicLike(int frames, double rate, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> uni(0.0, 1.0);
+    const double base[4] = {196.0, 293.7, 440.0, 659.3};
+    double freq[4], phase[4], amp[4];
+    for (int k = 0; k < 4; ++k) {
+        freq[k] = base[k] * (1.0 + 0.02 * (uni(gen) - 0.5));
+        phase[k] = 2 * std::numbers::pi * uni(gen);
+        amp[k] = 0.08 + 0.06 * uni(gen);
+    }
+    std::normal_distribution<double> noise(0.0, 0.003);
+    std::vector<double> x(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        const double t = i / rate;
+        const double swell = 1.0 + 0.3 * std::sin(2 * std::numbers::pi * 0.7 * t);
+        double v = 0.0;
+        for (int k = 0; k < 4; ++k) v += amp[k] * std::sin(2 * std::numbers::pi * freq[k] * t + phase[k]);
+        x[size_t(i)] = swell * v + noise(gen);
+    }
+    return x;
+}
+
+// A click: width samples of a random burst of peak amplitude about amp, added at start.
+inline void AddClick(std::vector<double>& x, int start, int width, double amp, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> uni(0.6, 1.0);
+    for (int i = 0; i < width && start + i < int(x.size()); ++i) {
+        const double sign = (i + int(seed)) % 2 ? 1.0 : -1.0;
+        x[size_t(start + i)] += sign * amp * uni(gen);
+    }
+}
