@@ -103,7 +103,10 @@ void CWaveDisp::Clear()
     m_nSelectedMarker = -1;
     m_bMarkersInMemory = false;
     m_pBuffer = nullptr;
-    if (m_pHost) m_pHost->SetFormatText(QString());
+    if (m_pHost) {
+        m_pHost->SetFormatText(QString());
+        m_pHost->SetScrollBar(0, kScrollRange);
+    }
     SyncSliders();
     InvalidateHost();
 }

@@ -84,6 +84,8 @@ CWavorView::CWavorView(CWavorDoc* document, QWidget* parent)
     m_destCaption = new QLabel(QStringLiteral("Destination:"), this);
     m_sourcePane = std::make_unique<CWavePane>(m_source, this, kSourceIds);
     m_destPane = std::make_unique<CWavePane>(m_dest, this, kDestIds);
+    m_sourcePane->Display()->installEventFilter(this);
+    m_destPane->Display()->installEventFilter(this);
     m_sourcePane->onScrolled = [this] { SyncOtherPane(true, false); };
     m_destPane->onScrolled = [this] { SyncOtherPane(false, false); };
 

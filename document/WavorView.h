@@ -12,6 +12,7 @@
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/UiView.h"
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -20,6 +21,7 @@
 
 class CWavorDoc;
 class QLabel;
+class QMenu;
 
 class CWavorView : public UiView, public MessageTarget, public CTransportOwner {
 public:
@@ -78,6 +80,13 @@ public:
     void PlayRange(int milliseconds);
     void PlayFromHere(uint32_t position);
     bool IsPencilMode() const { return m_bPencilMode; }
+    // The last right-button release over a pane: the point in that pane's display area and
+    // the data position under it (the context menu's marker and play commands use it).
+    QPoint LastRightClickPoint() const { return m_lastRightClick; }
+    uint32_t LastRightClickPosition() const { return m_nLastRightClick; }
+    // The context menu (made at first use); its items' states are refreshed before it shows.
+    QMenu* ContextMenu();
+    void UpdateContextMenu();
     bool AreMarkersLocked() const { return m_bLockMarkers; }
 
     // The text shown for one file: its name, then its format ("take.wav   44100 Hz, 16 bit,
@@ -115,6 +124,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;  // right button on the panes
 
 private:
     void RegisterCommands();
@@ -129,6 +139,8 @@ private:
     void OnRebuildPeakFile();
     void OnLockMarkers();
     bool StopIfPlaying();  // stops playback in states 101, 102, 248; true when it did
+    void OnRightButtonUp(CWaveDisplayArea* area, const QPoint& point);
+    void OnRightButtonDoubleClick();
 
     CWaveDisp m_source;
     CWaveDisp m_dest;
@@ -151,7 +163,9 @@ private:
     bool m_bShowSourcePeak = true;
     bool m_bShowDestPeak = true;
     int m_nMinMousePixels = 5;
+    QPoint m_lastRightClick;
     uint32_t m_nLastRightClick = 0;
+    QMenu* m_contextMenu = nullptr;  // child of the view
 };
 
 // The view of the active audio window, or null.

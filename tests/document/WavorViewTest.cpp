@@ -8,6 +8,8 @@
 #include "platform/profile/Profile.h"
 #include "platform/ui/WindowTimers.h"
 
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
@@ -236,4 +238,34 @@ TEST(WavorView, LockMarkersTogglesAndIsStored)
     EXPECT_EQ(view->GetMinMousePixels(), 5);
     view->SetMinMousePixels(2);
     EXPECT_EQ(view->GetMinMousePixels(), 2);
+}
+
+TEST(WavorView, ARightClickRemembersThePositionAndOpensTheContextMenu)
+{
+    DocumentTestProgram program;
+    CWavorView* view = OpenAndSize(program, WriteWave(QStringLiteral("menu.wav"), 2, 8000, 8000));
+    ASSERT_NE(view, nullptr);
+    QWidget* display = view->SourceWidgets().Display();
+    const QPoint at(display->width() / 2, display->height() / 2);
+    const QPointF global = display->mapToGlobal(QPointF(at));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(display, &release);
+
+    EXPECT_EQ(view->LastRightClickPoint(), at);
+    EXPECT_EQ(view->LastRightClickPosition(), view->SourcePane().XToPosition(at.x()));
+    QMenu* menu = view->ContextMenu();
+    EXPECT_TRUE(menu->isVisible());
+    const auto action = [&](const QString& text) -> QAction* {
+        for (QAction* a : menu->actions())
+            if (a->text() == text) return a;
+        return nullptr;
+    };
+    ASSERT_NE(action("Zoom Out Full"), nullptr);
+    EXPECT_TRUE(action("Zoom Out Full")->isEnabled()) << "the view runs it";
+    ASSERT_NE(action("Delete Marker"), nullptr);
+    EXPECT_FALSE(action("Delete Marker")->isEnabled()) << "no markers";
+    EXPECT_FALSE(action("Paste Over")->isEnabled()) << "no wave on the clipboard";
+    ASSERT_NE(action("Snap Selection to Zero Crossing"), nullptr) << "the key is not shown";
+    menu->hide();
 }
