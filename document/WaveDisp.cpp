@@ -32,6 +32,7 @@ void CWaveDisp::Init(IWaveDispHost* host)
 void CWaveDisp::Layout(int width, int height)
 {
     m_rect = {2, 2, std::max(2, width - 2), std::max(2, height - 2)};
+    MeasureStrips();
     m_bSpectrogramStale = true;
     m_nPlayCursor = -1;
     InvalidateHost();
@@ -48,15 +49,23 @@ void CWaveDisp::SetColors(COLORREF highlight, COLORREF background, COLORREF wave
     m_colors = {highlight, background, waveform};
 }
 
+void CWaveDisp::SetShowTimeAxis(bool on)
+{
+    m_bShowTimeAxis = on;
+    MeasureStrips();
+}
+
 void CWaveDisp::SetFontSize(int tenths)
 {
     if (tenths > 40 && tenths <= 4999) m_nFontSize = tenths;
+    MeasureStrips();
 }
 
 void CWaveDisp::SetAmplitudeLabels(bool on, int format)
 {
     m_bAmpLabels = on;
     m_nAmpFormat = format > 2 || format < 0 ? 0 : format;
+    MeasureStrips();
 }
 
 uint32_t CWaveDisp::RefreshLength()

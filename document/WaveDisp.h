@@ -117,7 +117,7 @@ public:
     int GetTimeFormat() const { return m_nTimeFormat; }
     void SetColors(COLORREF highlight, COLORREF background, COLORREF waveform);
     WaveDispColors GetColors() const { return m_colors; }
-    void SetShowTimeAxis(bool on) { m_bShowTimeAxis = on; }
+    void SetShowTimeAxis(bool on);
     void SetFontSize(int tenths);  // accepted above 40 and up to 4999
     int GetFontSize() const { return m_nFontSize; }
     void SetAmplitudeLabels(bool on, int format);
@@ -212,6 +212,7 @@ public:
 private:
     friend class WaveDispPainter;
     void InvalidateHost();
+    void MeasureStrips();  // time-axis height and label width from the font and switches
     void SetVisibleRaw(uint32_t start, uint32_t end);
     bool PushZoomHistory();  // false when the visible range is too short to zoom into
     void ShowSelection();

@@ -7,6 +7,7 @@
 #include "WaveDisp.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPolygon>
 
@@ -88,6 +89,15 @@ private:
     QFontMetrics m_metrics;
     PaneRect m_plot;
 };
+
+void CWaveDisp::MeasureStrips()
+{
+    // Text metrics need the GUI; without it the strips stay as they are until a draw.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    const QFontMetrics metrics(PaneFont(m_nFontSize));
+    m_nTimeAxisHeight = m_bShowTimeAxis ? metrics.height() + metrics.leading() : 0;
+    m_nLabelWidth = m_bAmpLabels ? int(metrics.averageCharWidth() * 6.5) : 0;
+}
 
 void CWaveDisp::Draw(QPainter& painter, bool active)
 {

@@ -569,6 +569,13 @@ TEST(WaveDispConversions, PixelsAndPositionsMapWithinThePlot)
     pane.ClickAt(202);
     EXPECT_EQ(pane.GetClickPosition(), 6000u);
     EXPECT_EQ(pane.GetPlayCursor(), 6000);
+
+    pane.SetAmplitudeLabels(true, 0);  // the label column narrows the plot
+    const int labels = pane.GetLabelWidth();
+    ASSERT_GT(labels, 0);
+    EXPECT_EQ(pane.XToPosition(2 + labels - 1), 4000u) << "inside the label column";
+    EXPECT_EQ(pane.PositionToX(4000), 2 + labels);
+    EXPECT_EQ(pane.PositionToX(8000), 402);
 }
 
 TEST(WaveDispMarkedRange, EachEndPullsTheOtherAlong)
