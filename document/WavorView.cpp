@@ -103,10 +103,13 @@ CWavorView::CWavorView(CWavorDoc* document, QWidget* parent)
 
 CWavorView::~CWavorView()
 {
-    // The panes' widgets are children of this view and go with it; the models stay valid
-    // until then because the panes are destroyed first.
+    // The display areas paint from the pane models, which are members: they go first. The
+    // other widgets of the panes are children of this view and go with it.
+    for (CWavePane* pane : {m_sourcePane.get(), m_destPane.get()}) delete pane->Display();
     m_sourcePane.reset();
     m_destPane.reset();
+    // Closing the window leaves the program-wide clipboard wave and the desktop clipboard as
+    // they are: other windows may still paste them.
 }
 
 CWavorDoc* CWavorView::GetDocument() const
