@@ -269,3 +269,31 @@ TEST(WavorView, ARightClickRemembersThePositionAndOpensTheContextMenu)
     ASSERT_NE(action("Snap Selection to Zero Crossing"), nullptr) << "the key is not shown";
     menu->hide();
 }
+
+TEST(WavorView, ThePlayCursorIsAnOverlayAndTheScrollBarShowsTheVisibleRange)
+{
+    DocumentTestProgram program;
+    CWavorView* view = OpenAndSize(program, WriteWave(QStringLiteral("overlay.wav"), 2, 8000, 8000));
+    ASSERT_NE(view, nullptr);
+    CWaveDisp& pane = view->SourcePane();
+    CWaveDisplayArea* display = view->SourceWidgets().Display();
+    const uint32_t length = pane.GetLength();
+
+    pane.DrawPlayCursor(length / 2);
+    const int x = pane.PlayCursorX();
+    const int y = pane.GetPlotRect().top + 3 * pane.GetPlotRect().Height() / 16;
+    const QImage withCursor = display->Grab();
+    EXPECT_EQ(withCursor.pixel(x, y), qRgb(0x20, 0x20, 0x20));
+    pane.DrawPlayCursor(-1);
+    const QImage without = display->Grab();
+    EXPECT_NE(without.pixel(x, y), qRgb(0x20, 0x20, 0x20)) << "the picture under it is back";
+    EXPECT_EQ(without.pixel(x, y), without.pixel(x + 3, y));
+
+    view->ZoomIn(2);
+    const QScrollBar* bar = view->SourceWidgets().ScrollBar();
+    EXPECT_EQ(bar->pageStep(), 5000);
+    EXPECT_EQ(bar->value(), 2500);
+    view->ZoomOut(-1);
+    EXPECT_EQ(bar->pageStep(), 10000);
+    EXPECT_EQ(bar->value(), 0);
+}
