@@ -105,6 +105,7 @@ CWavorView::~CWavorView()
 {
     // The display areas paint from the pane models, which are members: they go first. The
     // other widgets of the panes are children of this view and go with it.
+    ReleaseTransportBuffer();
     for (CWavePane* pane : {m_sourcePane.get(), m_destPane.get()}) delete pane->Display();
     m_sourcePane.reset();
     m_destPane.reset();
@@ -494,6 +495,20 @@ void CWavorView::StopPlayback()
     CWaveIO& transport = CWaveIO::Transport();
     if (transport.GetOwner() == this) transport.Stop();
     KillWindowTimer(this, unsigned(kCursorTimerId));
+}
+
+void CWavorView::ReleaseTransportBuffer()
+{
+    // The transport keeps the buffer it last played; the document's buffers die with the
+    // window, so the transport must not hold on to them.
+    CWaveIO& transport = CWaveIO::Transport();
+    CWaveBuffer* playing = transport.GetBuffer();
+    const CWavorDoc* document = GetDocument();
+    const bool ours = transport.GetOwner() == this ||
+                      (document && (playing == &document->m_source || playing == &document->m_dest));
+    if (!playing || !ours) return;
+    if (!transport.IsStopped()) transport.Stop();
+    transport.ReleasePlayBuffer();
 }
 
 bool CWavorView::StopIfPlaying()

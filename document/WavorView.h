@@ -139,6 +139,7 @@ private:
     void OnRebuildPeakFile();
     void OnLockMarkers();
     bool StopIfPlaying();  // stops playback in states 101, 102, 248; true when it did
+    void ReleaseTransportBuffer();  // when the transport still holds a buffer of this window
     void OnRightButtonUp(CWaveDisplayArea* area, const QPoint& point);
     void OnRightButtonDoubleClick();
 
