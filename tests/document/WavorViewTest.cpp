@@ -7,6 +7,7 @@
 #include "engine/WaveIO.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/WindowTimers.h"
+#include "tests/support/FileHelpers.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -296,4 +297,35 @@ TEST(WavorView, ThePlayCursorIsAnOverlayAndTheScrollBarShowsTheVisibleRange)
     view->ZoomOut(-1);
     EXPECT_EQ(bar->pageStep(), 10000);
     EXPECT_EQ(bar->value(), 0);
+}
+
+TEST(WavorView, RewindFastForwardAndRebuildKeepTheWidthOfTheView)
+{
+    DocumentTestProgram program;
+    const QString path = WriteWave(QStringLiteral("seek.wav"), 2, 8000, 8000);  // 32000 bytes
+    CWavorView* view = OpenAndSize(program, path);
+    ASSERT_NE(view, nullptr);
+    CWaveDisp& src = view->SourcePane();
+    src.SetVisibleRange(12000, 16000);
+    view->FastForwardView();
+    EXPECT_EQ(src.GetVisibleStart(), 28000u);
+    EXPECT_EQ(src.GetVisibleEnd(), 32000u);
+    view->RewindView();
+    EXPECT_EQ(src.GetVisibleStart(), 0u);
+    EXPECT_EQ(src.GetVisibleEnd(), 4000u);
+
+    // A peak file spoilt behind the pane's back is built again by the command.
+    QString peak = path;
+    peak.replace(QStringLiteral(".wav"), QStringLiteral(".pkf"));
+    const QByteArray good = ReadFileBytes(peak);
+    ASSERT_GT(good.size(), 26020);
+    QFile spoil(peak);
+    ASSERT_TRUE(spoil.open(QIODevice::ReadWrite));
+    spoil.seek(26020);
+    spoil.write(QByteArray(good.size() - 26020, '\x7F'));
+    spoil.close();
+    EXPECT_TRUE(RouteCommand(*program.frame, DocCmd::kRebuildPeakFile));
+    EXPECT_EQ(ReadFileBytes(peak), good);
+    EXPECT_EQ(src.GetVisibleStart(), 0u) << "the same range is shown again";
+    EXPECT_EQ(src.GetVisibleEnd(), 4000u);
 }
