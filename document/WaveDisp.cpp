@@ -3,6 +3,8 @@
 // files beside this one.
 #include "WaveDisp.h"
 
+#include "DisplayReader.h"
+
 #include "engine/WaveBuffer.h"
 
 #include <algorithm>
@@ -229,12 +231,12 @@ void CWaveDisp::SnapSelectionToZeroCrossings()
         return;
     }
     m_pBuffer->AlignToBlock(m_nSelStart, &m_nSelEnd);
-    const bool wasOpen = m_pBuffer->IsFileOpen();
-    if (!wasOpen && m_pBuffer->Reopen(true) != 0) return;
+    CDisplayReader reader(*m_pBuffer);
+    if (reader.Open() != 0) return;
     const int frameBytes = (m_nChannels == 2 ? 2 : 1) * m_nBytesPerSample;
 
-    if (m_pBuffer->Seek(m_nSelStart, 0) >= 0) {
-        const int got = std::max(ReadSamples(samples.data(), w), 0);
+    if (reader.Seek(m_nSelStart)) {
+        const int got = reader.Read(samples.data(), w);
         const int i = FirstCrossing(samples.data(), std::min(got, w), false);
         if (i > 0) m_nSelStart += uint32_t(i * frameBytes);
     }
@@ -248,13 +250,12 @@ void CWaveDisp::SnapSelectionToZeroCrossings()
         from -= from % uint32_t(std::max(m_nBlockAlign, 1));
     }
     const int want = nearEnd ? int((m_nSelEnd - from) / uint32_t(m_nBytesPerSample)) : w;
-    if (want > 0 && m_pBuffer->Seek(from, 0) >= 0) {
-        const int got = std::max(ReadSamples(samples.data(), want), 0);
+    if (want > 0 && reader.Seek(from)) {
+        const int got = reader.Read(samples.data(), want);
         const int n = std::min(got, want);
         const int i = FirstCrossing(samples.data(), n, nearEnd);
         if (i > 0) m_nSelEnd = from + uint32_t(i * frameBytes);
     }
-    m_pBuffer->Close();
     if (m_nSelEnd < m_nSelStart) m_nSelEnd = m_nSelStart + 1;
     if (m_nSelEnd > m_nLength) m_nSelEnd = m_nLength;
     InvalidateHost();

@@ -221,8 +221,6 @@ private:
     void ClampMarkerTable();
     void RemoveMarkerRecord(int i);
     void TellMarkersNotSaved();
-    // Reads and converts up to count samples at the buffer's position; the number read.
-    int ReadSamples(int32_t* out, int count);
     int FirstCrossing(const int32_t* samples, int count, bool backwards) const;
     void SyncSliders();
 

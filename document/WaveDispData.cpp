@@ -4,6 +4,8 @@
 // the sample of largest magnitude (sign kept) of its share of the range.
 #include "WaveDisp.h"
 
+#include "DisplayReader.h"
+
 #include "engine/PeakFile.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
@@ -137,12 +139,6 @@ void CWaveDisp::SetVisibleRange(uint32_t start, uint32_t end)
     }
 }
 
-int CWaveDisp::ReadSamples(int32_t* out, int count)
-{
-    const int bytes = m_pBuffer->ReadSamplesTo(out, count);  // answers in bytes
-    return bytes <= 0 ? 0 : bytes / m_nBytesPerSample;
-}
-
 int CWaveDisp::ReadDisplayData(int16_t* values, int* count, uint32_t* start, uint32_t* end)
 {
     if (*end == 0) *end = m_nLength;
@@ -166,7 +162,8 @@ int CWaveDisp::ReadDisplayData(int16_t* values, int* count, uint32_t* start, uin
 
 int CWaveDisp::ReadSamplesForDisplay(int16_t* values, int* count, uint32_t* start, uint32_t* end)
 {
-    const int opened = m_pBuffer->Reopen(true);
+    CDisplayReader reader(*m_pBuffer);
+    const int opened = reader.Open();
     if (opened != 0) {
         CWaveUtils().ReportError(unsigned(opened), m_strFileName);
         return 0;
@@ -185,22 +182,18 @@ int CWaveDisp::ReadSamplesForDisplay(int16_t* values, int* count, uint32_t* star
     if (n / 8 < *count) m_nValuesReduced = 0;
     *count = int(std::min<int64_t>(*count, n));
 
-    if (m_pBuffer->Seek(*start, 0) < 0) {
-        m_pBuffer->Close();
+    if (!reader.Seek(*start)) {
         ShowMessageId(kMsgCannotRead, Msg::Ok | Msg::IconWarning);
         return 0;
     }
-    if (n == 0) {
-        m_pBuffer->Close();
-        return 1;
-    }
+    if (n == 0) return 1;
     const double ratio = double(*count) / double(n);
     const int64_t limit = DontUsePeakFile() ? DirectReadLimit() : INT64_MAX;
     const bool stereo = m_nChannels == 2;
     std::vector<int32_t> block(kReadBlockSamples);
     for (int64_t m = 0; m < n && m < limit;) {
         const int want = int(std::min<int64_t>(kReadBlockSamples, n - m));
-        const int got = ReadSamples(block.data(), want);
+        const int got = reader.Read(block.data(), want);
         if (got != want) break;  // a short read keeps the values read so far
         for (int i = 0; i < got; i += stereo ? 2 : 1) {
             if (stereo) {
@@ -215,6 +208,5 @@ int CWaveDisp::ReadSamplesForDisplay(int16_t* values, int* count, uint32_t* star
         }
         m += got;
     }
-    m_pBuffer->Close();
     return 1;
 }

@@ -244,13 +244,17 @@ void CWavorView::AttachDestination()
         return;
     }
     // The destination may have been rewritten (a run, an edit): take its format and length anew.
+    // A buffer the transport is playing is left alone: its device thread reads it.
     CWaveBuffer& buffer = document->m_dest;
-    if (buffer.GetFileName() != m_strDestFile) buffer.SetFileName(m_strDestFile);
-    if (buffer.Reopen(true) != 0) {
-        m_dest.Clear();
-        return;
+    const CWaveIO& transport = CWaveIO::Transport();
+    if (transport.GetBuffer() != &buffer || transport.IsStopped()) {
+        if (buffer.GetFileName() != m_strDestFile) buffer.SetFileName(m_strDestFile);
+        if (buffer.Reopen(true) != 0) {
+            m_dest.Clear();
+            return;
+        }
+        buffer.Close();
     }
-    buffer.Close();
     m_dest.AttachBuffer(&buffer, m_bShowDestPeak);
 }
 

@@ -588,3 +588,22 @@ TEST(WaveDispMarkedRange, EachEndPullsTheOtherAlong)
     EXPECT_EQ(pane.GetMarkedStart(), 200u);
     EXPECT_EQ(pane.GetMarkedEnd(), 200u);
 }
+
+TEST(WaveDispData, ReadingForTheDisplayLeavesTheDocumentsBufferAlone)
+{
+    // A playback reads the document's buffer on a device thread: the pane must neither close
+    // nor move it.
+    PaneOnWave wave(MonoSquareWave(QStringLiteral("shared.wav"), 8000));
+    ASSERT_EQ(wave.buffer->OpenForRead(wave.path, true), 0);
+    ASSERT_GE(wave.buffer->Seek(1234, 0), 0);
+    wave.pane.SetVisibleRange(2000, 6000);
+    wave.pane.SetSelectionStart(100);
+    wave.pane.SetSelectionEnd(3000);
+    wave.pane.SnapSelectionToZeroCrossings();
+    EXPECT_TRUE(wave.buffer->IsFileOpen());
+    EXPECT_EQ(wave.buffer->GetPosition(), 1234);
+    EXPECT_EQ(wave.pane.GetSelStart(), 120u);
+    const auto& values = wave.pane.DisplayValues();
+    EXPECT_EQ(*std::max_element(values.begin(), values.end()), 100);
+    wave.buffer->Close();
+}
