@@ -46,3 +46,16 @@ inline constexpr unsigned kUndoStepLast        = 34019;
 // clang-format on
 
 }  // namespace DocCmd
+
+// The wave view's own commands.
+namespace DocCmd {
+// clang-format off
+inline constexpr unsigned kPlayFromHere        = 32812;  // "Play from here"
+inline constexpr unsigned kZoomOutFull         = 32895;  // "Zoom Out Full"
+inline constexpr unsigned kRebuildPeakFile     = 32897;  // "&Rebuild Peak File"
+inline constexpr unsigned kPencilEditing       = 32965;  // "Pencil Editing"
+inline constexpr unsigned kLockMarkers         = 32971;  // "Lock Markers"
+inline constexpr unsigned kPlayRangeFirst      = 32950;  // "Play Range +0.5 sec" .. "+4 sec"
+inline constexpr unsigned kPlayRangeLast       = 32953;
+// clang-format on
+}  // namespace DocCmd

@@ -1,28 +1,116 @@
-// document/WavorView.cpp — the audio window's view: two labels, source and destination, each
-// with the file's name and format, refreshed whenever the document tells its views.
+// document/WavorView.cpp — the audio window's view: two waveform panes, their names and format
+// texts, the three layouts, range synchronisation, the play cursor and the view's commands.
 #include "WavorView.h"
 
+#include "DocumentCommandIds.h"
 #include "WavorDoc.h"
 
+#include "engine/ShellStatus.h"
+#include "engine/SystemInfo.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
+#include "platform/profile/Profile.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiChildFrame.h"
+#include "platform/ui/UiMainFrame.h"
+#include "platform/ui/WindowMessageIds.h"
+#include "platform/ui/WindowTimers.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyle>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+// clang-format off
+constexpr int kMsgBuildingPeaks = 464;  // "Please wait, building peak waveform display..."
+constexpr int kMsgReady         = 203;  // "Ready"
+constexpr int kPlayRangeMs[]    = {250, 500, 1000, 2000};
+// clang-format on
+
+int Setting(const char* name, int defaultValue)
+{
+    return GetProfileInt(kSectionWavor, QString::fromLatin1(name), defaultValue);
+}
+
+// A colour from its three settings "<name>R", "<name>G", "<name>B".
+COLORREF ColourSetting(const char* name, int r, int g, int b)
+{
+    const QString base = QString::fromLatin1(name);
+    const auto part = [&](const char* suffix, int def) {
+        return COLORREF(std::clamp(GetProfileInt(kSectionWavor, base + suffix, def), 0, 255));
+    };
+    return part("R", r) | part("G", g) << 8 | part("B", b) << 16;
+}
+
+bool StateIsOneOf(int state, std::initializer_list<int> states)
+{
+    return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+// The transport has stopped playing (and recording), or five seconds have passed.
+void PumpUntilStopped()
+{
+    const QDeadlineTimer deadline(5000);
+    while (StateIsOneOf(CWaveIO::Transport().GetState(),
+                        {CWaveIO::kStatePlaying, CWaveIO::kStatePaused,
+                         CWaveIO::kStatePlayingWhileRecording}) &&
+           !deadline.hasExpired())
+        PumpMessages();
+}
+
+QRect FromEdges(int left, int top, int right, int bottom)
+{
+    return QRect(left, top, std::max(right - left, 1), std::max(bottom - top, 1));
+}
+
+}  // namespace
 
 CWavorView::CWavorView(CWavorDoc* document, QWidget* parent)
-    : UiView(document, parent), m_sourceLabel(new QLabel(this)), m_destLabel(new QLabel(this))
+    : UiView(document, parent), MessageTarget(this)
 {
-    for (QLabel* label : {m_sourceLabel, m_destLabel}) {
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    }
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_sourceLabel);
-    layout->addWidget(m_destLabel);
-    layout->addStretch();
+    // The name labels come first: they are the view's first two labels.
+    m_sourceName = new QLabel(this);
+    m_destName = new QLabel(this);
+    m_sourceName->setObjectName(QStringLiteral("ctl%1").arg(kSourceNameId));
+    m_destName->setObjectName(QStringLiteral("ctl%1").arg(kDestNameId));
+    m_sourceCaption = new QLabel(QStringLiteral("Source:"), this);
+    m_destCaption = new QLabel(QStringLiteral("Destination:"), this);
+    m_sourcePane = std::make_unique<CWavePane>(m_source, this, kSourceIds);
+    m_destPane = std::make_unique<CWavePane>(m_dest, this, kDestIds);
+    m_sourcePane->Display()->installEventFilter(this);
+    m_destPane->Display()->installEventFilter(this);
+    m_sourcePane->onScrolled = [this] { SyncOtherPane(true, false); };
+    m_destPane->onScrolled = [this] { SyncOtherPane(false, false); };
+
+    m_bShowSourcePeak = Setting("ShowSourcePeak", 1) != 0;
+    m_bShowDestPeak = Setting("ShowDestPeak", 1) != 0;
+    m_bTrackPlayback = Setting("TrackPlayback", 0) != 0;
+    setMinimumSize(200, 150);
+
+    OnMessage(Wm::kTimer, [this](const WindowMessage& m) {
+        OnTimer(unsigned(m.wParam));
+        return 0;
+    });
+    RegisterCommands();
+}
+
+CWavorView::~CWavorView()
+{
+    // The display areas paint from the pane models, which are members: they go first. The
+    // other widgets of the panes are children of this view and go with it.
+    ReleaseTransportBuffer();
+    for (CWavePane* pane : {m_sourcePane.get(), m_destPane.get()}) delete pane->Display();
+    m_sourcePane.reset();
+    m_destPane.reset();
+    // Closing the window leaves the program-wide clipboard wave and the desktop clipboard as
+    // they are: other windows may still paste them.
 }
 
 CWavorDoc* CWavorView::GetDocument() const
@@ -30,23 +118,58 @@ CWavorDoc* CWavorView::GetDocument() const
     return dynamic_cast<CWavorDoc*>(Document());
 }
 
-void CWavorView::SetSpectrogramMode(bool on)
+void CWavorView::RegisterCommands()
 {
-    m_bSpectrogram = on;
-    RefreshLabels();
+    using namespace DocCmd;
+    OnCommand(kZoomOutFull, [this] { ZoomOut(-1); });
+    OnCommand(kRebuildPeakFile, [this] { OnRebuildPeakFile(); });
+    OnCommand(kLockMarkers, [this] { OnLockMarkers(); });
+    OnCommand(kPencilEditing, [this] { m_bPencilMode = !m_bPencilMode; });
+    OnCommand(kPlayFromHere, [this] { PlayFromHere(m_nLastRightClick); });
+    OnCommandRange(kPlayRangeFirst, kPlayRangeLast,
+                   [this](unsigned id) { PlayRange(kPlayRangeMs[id - kPlayRangeFirst]); });
+    OnUpdateCommand(kPencilEditing, [this](CmdUI& ui) {
+        // Pencil edits need single samples on screen.
+        if (ActivePane().AreValuesReduced()) {
+            m_bPencilMode = false;
+            ui.Enable(false);
+        } else {
+            ui.Enable(true);
+        }
+        ui.SetCheck(m_bPencilMode ? 1 : 0);
+    });
+    OnUpdateCommand(kLockMarkers, [this](CmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(m_bLockMarkers ? 1 : 0);
+    });
+}
+
+// State the document reads ---------------------------------------------------------------------
+
+CWavorView::PaneState CWavorView::ActivePaneState() const
+{
+    const CWaveDisp& pane = ActivePane();
+    if (pane.GetFileName().isEmpty()) return {};
+    return {pane.GetSelStart(), pane.GetSelEnd(), pane.GetLength(), pane.GetMarkerCount()};
+}
+
+void CWavorView::SetSourcePaneActive(bool source)
+{
+    m_bSourceActive = source;
+    m_sourcePane->SetActive(source);
+    m_destPane->SetActive(!source);
 }
 
 void CWavorView::SetDestFileName(const QString& name)
 {
     m_strDestFile = name;
     if (CWavorDoc* document = GetDocument()) document->m_dest.SetFileName(name);
-    RefreshLabels();
+    RefreshNames();
 }
 
-void CWavorView::StopPlayback()
+void CWavorView::SetMinMousePixels(int pixels)
 {
-    CWaveIO& transport = CWaveIO::Transport();
-    if (transport.GetOwner() == this) transport.Stop();
+    m_nMinMousePixels = pixels >= 2 && pixels <= 50 ? pixels : 5;
 }
 
 QString CWavorView::DescribeFile(const QString& path)
@@ -60,33 +183,409 @@ QString CWavorView::DescribeFile(const QString& path)
                              &formatName) != 0)
         return path;
     const QString layout = channels == 1 ? QStringLiteral("Mono") : QStringLiteral("Stereo");
-    return QStringLiteral("%1\n%2 Hz, %3 bit, %4, %5, %6")
+    return QStringLiteral("%1   %2 Hz, %3 bit, %4, %5, %6")
         .arg(path)
         .arg(rate)
         .arg(bits)
         .arg(layout, formatName, CWaveUtils::FormatSeconds(seconds).trimmed());
 }
 
-void CWavorView::OnInitialUpdate()
-{
-    if (const CWavorDoc* document = GetDocument()) m_bSingleFile = document->IsSingleFileMode();
-    UiView::OnInitialUpdate();
-}
-
-void CWavorView::OnUpdate(UiView* sender, qintptr hint)
-{
-    if (const CWavorDoc* document = GetDocument()) m_strDestFile = document->GetDestFileName();
-    RefreshLabels();
-    UiView::OnUpdate(sender, hint);
-}
-
-void CWavorView::RefreshLabels()
+void CWavorView::RefreshNames()
 {
     const CWavorDoc* document = GetDocument();
-    m_sourceLabel->setText(document ? DescribeFile(document->PathName()) : QString());
-    const bool showDest = !m_bSingleFile;
-    m_destLabel->setVisible(showDest);
-    if (showDest) m_destLabel->setText(DescribeFile(m_strDestFile));
+    m_sourceName->setText(document ? DescribeFile(document->PathName()) : QString());
+    m_destName->setText(DescribeFile(m_strDestFile));
+}
+
+// Initial update and update -----------------------------------------------------------------------
+
+void CWavorView::ApplyDisplaySettings(CWaveDisp& pane) const
+{
+    pane.SetColors(ColourSetting("FgColor", 255, 255, 68), ColourSetting("BkColor", 255, 255, 208),
+                   ColourSetting("WfmColor", 0, 0, 128));
+    pane.SetTimeFormat(Setting("TimeFormat", 0) == 0 ? 1 : 0);
+    pane.SetShowTimeAxis(Setting("DispTimeAxis", 1) != 0);
+    pane.SetFontSize(std::max(Setting("DispFontSize", 90), 20));
+    pane.SetAmplitudeLabels(Setting("DispAmpLabels", 1) != 0, Setting("DispAmpFormat", 0));
+}
+
+void CWavorView::OnInitialUpdate()
+{
+    ShellSetStatusTextId(kMsgBuildingPeaks);
+    CWavorDoc* document = GetDocument();
+    m_bSingleFile = document && document->IsSingleFileMode();
+    m_bCleanDisp = Setting("CleanDisp", 1) != 0;
+    SetMinMousePixels(Setting("MinMousePixels", 5));
+    m_bLockMarkers = Setting("LockMarkers", 0) != 0;
+    ApplyDisplaySettings(m_source);
+    ApplyDisplaySettings(m_dest);
+    if (document) m_source.AttachBuffer(&document->m_source, m_bShowSourcePeak);
+    const bool names = !(m_bCleanDisp || m_bSingleFile);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_sourceName, m_sourceCaption, m_destName,
+                                                      m_destCaption, m_sourcePane->FormatText(),
+                                                      m_destPane->FormatText()})
+        w->setVisible(names);
+    SetSourcePaneActive(true);
+    m_bInitialised = true;
+    LayOutPanes();
+    UiView::OnInitialUpdate();
+    ShellSetStatusTextId(kMsgReady);
+}
+
+void CWavorView::AttachDestination()
+{
+    CWavorDoc* document = GetDocument();
+    if (!document || m_strDestFile.isEmpty()) {
+        m_dest.Clear();
+        return;
+    }
+    if (m_bSpectrogram) {
+        m_dest.AttachBuffer(&document->m_source, m_bShowDestPeak);
+        return;
+    }
+    // The destination may have been rewritten (a run, an edit): take its format and length anew.
+    // A buffer the transport is playing is left alone: its device thread reads it.
+    CWaveBuffer& buffer = document->m_dest;
+    const CWaveIO& transport = CWaveIO::Transport();
+    if (transport.GetBuffer() != &buffer || transport.IsStopped()) {
+        if (buffer.GetFileName() != m_strDestFile) buffer.SetFileName(m_strDestFile);
+        if (buffer.Reopen(true) != 0) {
+            m_dest.Clear();
+            return;
+        }
+        buffer.Close();
+    }
+    m_dest.AttachBuffer(&buffer, m_bShowDestPeak);
+}
+
+void CWavorView::OnUpdate(UiView*, qintptr)
+{
+    CWavorDoc* document = GetDocument();
+    if (document) m_strDestFile = document->GetDestFileName();
+    SetMinMousePixels(Setting("MinMousePixels", 5));
+    m_bLockMarkers = Setting("LockMarkers", 0) != 0;
+    RefreshNames();
+    ApplyDisplaySettings(m_source);
+    ApplyDisplaySettings(m_dest);
+    AttachDestination();
+    if (document && document->IsSyncMode() && !m_strDestFile.isEmpty()) {
+        uint32_t start = 0, end = 0;
+        ScaleRange(m_source.GetVisibleStart(), m_source.GetVisibleEnd(), m_source.GetChannels(),
+                   m_dest.GetChannels(), start, end);
+        m_dest.SetVisibleRange(start, end);
+    }
+    m_sourcePane->InvalidatePane();
+    m_destPane->InvalidatePane();
+    LayOutPanes();
+    ShellSetStatusTextId(kMsgReady);
+}
+
+// Layout ----------------------------------------------------------------------------------------
+
+CWavorView::LayoutKind CWavorView::CurrentLayout() const
+{
+    if (m_bSingleFile) return LayoutKind::SingleFile;
+    return m_bCleanDisp ? LayoutKind::CleanDisplay : LayoutKind::Normal;
+}
+
+void CWavorView::resizeEvent(QResizeEvent* event)
+{
+    UiView::resizeEvent(event);
+    LayOutPanes();
+}
+
+void CWavorView::LayOutPanes()
+{
+    if (!m_bInitialised) return;
+    switch (CurrentLayout()) {
+    case LayoutKind::SingleFile: LayOutCleanOrSingle(width(), height(), true); break;
+    case LayoutKind::CleanDisplay: LayOutCleanOrSingle(width(), height(), false); break;
+    case LayoutKind::Normal: LayOutNormal(width(), height()); break;
+    }
+}
+
+void CWavorView::LayOutCleanOrSingle(int cx, int cy, bool single)
+{
+    const int h = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int d = int(1.5 * h);
+    m_sourcePane->SetSliderWidth(d);
+    m_destPane->SetSliderWidth(d);
+    const int right = cx - 2 * d - 3;
+    if (single) {
+        m_sourcePane->Layout(FromEdges(0, 0, right, cy - h));
+        m_destPane->Layout(FromEdges(0, cy, right, cy + 1));
+        m_dest.SetDrawing(false);
+        m_destPane->SetVisible(false);
+        return;
+    }
+    m_sourcePane->Layout(FromEdges(0, 0, right, cy / 2 - h));
+    m_destPane->Layout(FromEdges(0, cy / 2, right, cy - h - 1));
+    m_dest.SetDrawing(true);
+    m_destPane->SetVisible(true);
+}
+
+void CWavorView::LayOutNormal(int cx, int cy)
+{
+    const int th = m_sourceName->sizeHint().height();
+    const int captionWidth = m_destCaption->sizeHint().width() + 4;
+    const int w = m_sourcePane->FormatText()->fontMetrics().horizontalAdvance(
+                      QStringLiteral("Stereo, 192.0kHz")) + 8;
+    const int xr = cx - w;
+    const int top = th + 2;
+    const int ph = cy / 2 - 2 * th - 5;
+    const int right = cx - 2 * th - 5;
+    m_sourcePane->SetSliderWidth(th + 2);
+    m_destPane->SetSliderWidth(th + 2);
+
+    m_sourceCaption->setGeometry(0, 0, captionWidth, th);
+    m_sourceName->setGeometry(captionWidth, 0, std::max(xr - 3 - captionWidth, 1), th);
+    m_sourcePane->FormatText()->setGeometry(xr, 0, w, th);
+    m_sourcePane->Layout(FromEdges(0, top, right, top + ph));
+
+    const int destTop = top + ph + int(2.5 * th);
+    m_destCaption->setGeometry(0, destTop - th, captionWidth, th);
+    m_destName->setGeometry(captionWidth, destTop - th, std::max(xr - 3 - captionWidth, 1), th);
+    m_destPane->FormatText()->setGeometry(cx - w, destTop - th, w, th);
+    m_destPane->Layout(FromEdges(0, destTop, right, destTop + ph));
+    m_dest.SetDrawing(true);
+    m_destPane->SetVisible(true);
+}
+
+// Scrolling and zooming --------------------------------------------------------------------------
+
+bool CWavorView::OtherPaneFollows(const SyncInputs& in, bool sourceMoved, bool zoom)
+{
+    const bool paired = in.syncMode && in.hasDest;
+    if (sourceMoved)
+        return zoom ? paired || (in.syncHScroll && in.spectrogram)
+                    : (in.syncHScroll && paired) || (in.syncHScroll && in.spectrogram);
+    return zoom ? paired : in.syncHScroll && paired;
+}
+
+void CWavorView::ScaleRange(uint32_t start, uint32_t end, int movedChannels, int otherChannels,
+                            uint32_t& outStart, uint32_t& outEnd)
+{
+    const uint64_t moved = uint64_t(std::max(movedChannels, 1));
+    const uint64_t other = uint64_t(std::max(otherChannels, 1));
+    outStart = uint32_t(std::min<uint64_t>(start * other / moved, UINT32_MAX));
+    outEnd = uint32_t(std::min<uint64_t>(end * other / moved, UINT32_MAX));
+}
+
+CWavorView::SyncInputs CWavorView::CurrentSyncInputs() const
+{
+    const CWavorDoc* document = GetDocument();
+    SyncInputs in;
+    // The program-wide "SyncHScroll" flag belongs to the shell; the view reads the stored value.
+    in.syncHScroll = Setting("SyncHScroll", 1) != 0;
+    in.syncMode = document && document->IsSyncMode();
+    in.hasDest = !m_strDestFile.isEmpty();
+    in.spectrogram = m_bSpectrogram;
+    return in;
+}
+
+void CWavorView::SyncOtherPane(bool sourceMoved, bool zoom)
+{
+    if (!OtherPaneFollows(CurrentSyncInputs(), sourceMoved, zoom)) return;
+    CWaveDisp& moved = sourceMoved ? m_source : m_dest;
+    CWaveDisp& other = sourceMoved ? m_dest : m_source;
+    uint32_t start = 0, end = 0;
+    ScaleRange(moved.GetVisibleStart(), moved.GetVisibleEnd(), moved.GetChannels(),
+               other.GetChannels(), start, end);
+    if (zoom) other.MarkSpectrogramStale();
+    other.SetVisibleRange(start, end);
+    other.Invalidate();
+}
+
+void CWavorView::ZoomIn(int factor)
+{
+    m_bPencilMode = false;
+    CWaveDisp& pane = ActivePane();
+    if (m_bSourceActive && pane.GetVisibleEnd() - pane.GetVisibleStart() < 100) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    pane.ZoomIn(factor);
+    SyncOtherPane(m_bSourceActive, true);
+    QApplication::restoreOverrideCursor();
+}
+
+void CWavorView::ZoomOut(int mode)
+{
+    m_bPencilMode = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (mode == 0)
+        ActivePane().ZoomOut(false, 4);
+    else
+        ActivePane().ZoomOut(true, mode);
+    SyncOtherPane(m_bSourceActive, true);
+    QApplication::restoreOverrideCursor();
+}
+
+void CWavorView::RewindView()
+{
+    const int state = CWaveIO::Transport().GetState();
+    if (StateIsOneOf(state, {CWaveIO::kStatePaused, CWaveIO::kStatePlayingWhileRecording}))
+        StopPlayback();
+    CWaveDisp& pane = ActivePane();
+    pane.SetVisibleRange(0, pane.GetVisibleEnd() - pane.GetVisibleStart());
+    pane.Invalidate();
+}
+
+void CWavorView::FastForwardView()
+{
+    StopIfPlaying();
+    CWaveDisp& pane = ActivePane();
+    const uint32_t width = pane.GetVisibleEnd() - pane.GetVisibleStart();
+    pane.SetVisibleRange(pane.GetLength() - std::min(width, pane.GetLength()), pane.GetLength());
+    pane.Invalidate();
+}
+
+void CWavorView::ReloadActivePane()
+{
+    CWaveDisp& pane = ActivePane();
+    const uint32_t start = pane.GetVisibleStart(), end = pane.GetVisibleEnd();
+    pane.RefreshLength();
+    pane.SetVisibleRange(start, end);
+    pane.Invalidate();
+}
+
+void CWavorView::SnapToZeroCrossing()
+{
+    ActivePane().SnapSelectionToZeroCrossings();
+}
+
+void CWavorView::ShowSpectrogram(bool on)
+{
+    m_bSpectrogram = on;
+    CWavorDoc* document = GetDocument();
+    if (m_bSingleFile) {
+        m_source.SetSpectrogramMode(on);
+        m_sourcePane->InvalidatePane();
+        return;
+    }
+    m_dest.SetSpectrogramMode(on);
+    if (on) {
+        m_dest.SetFileName(m_source.GetFileName());
+        if (document) m_dest.AttachBuffer(&document->m_source, false);
+    } else {
+        m_dest.SetFileName(QString());
+    }
+    m_destPane->InvalidatePane();
+}
+
+// Commands -------------------------------------------------------------------------------------
+
+void CWavorView::OnRebuildPeakFile()
+{
+    ShellSetStatusTextId(kMsgBuildingPeaks);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CWaveDisp& pane = m_bSingleFile ? m_source : ActivePane();
+    pane.UpdatePeakFile(0, 0);
+    pane.SetVisibleRange(pane.GetVisibleStart(), pane.GetVisibleEnd());
+    pane.Invalidate();
+    QApplication::restoreOverrideCursor();
+    ShellSetStatusTextId(kMsgReady);
+}
+
+void CWavorView::OnLockMarkers()
+{
+    m_bLockMarkers = !m_bLockMarkers;
+    WriteProfileInt(kSectionWavor, QStringLiteral("LockMarkers"), m_bLockMarkers ? 1 : 0);
+}
+
+// Playback -------------------------------------------------------------------------------------
+
+void CWavorView::StopPlayback()
+{
+    // Only this view's own playback: closing one window leaves another's playing.
+    CWaveIO& transport = CWaveIO::Transport();
+    if (transport.GetOwner() == this) transport.Stop();
+    KillWindowTimer(this, unsigned(kCursorTimerId));
+}
+
+void CWavorView::ReleaseTransportBuffer()
+{
+    // The transport keeps the buffer it last played; the document's buffers die with the
+    // window, so the transport must not hold on to them.
+    CWaveIO& transport = CWaveIO::Transport();
+    CWaveBuffer* playing = transport.GetBuffer();
+    const CWavorDoc* document = GetDocument();
+    const bool ours = transport.GetOwner() == this ||
+                      (document && (playing == &document->m_source || playing == &document->m_dest));
+    if (!playing || !ours) return;
+    if (!transport.IsStopped()) transport.Stop();
+    transport.ReleasePlayBuffer();
+}
+
+bool CWavorView::StopIfPlaying()
+{
+    if (!StateIsOneOf(CWaveIO::Transport().GetState(),
+                      {CWaveIO::kStatePlaying, CWaveIO::kStatePaused,
+                       CWaveIO::kStatePlayingWhileRecording}))
+        return false;
+    CWaveIO::Transport().Stop();
+    KillWindowTimer(this, unsigned(kCursorTimerId));
+    return true;
+}
+
+void CWavorView::PlayRange(int milliseconds)
+{
+    CWavorDoc* document = GetDocument();
+    if (!document) return;
+    if (StopIfPlaying()) PumpUntilStopped();
+    if (CWaveIO::Transport().GetState() != CWaveIO::kStateStopped) return;
+    const CWaveDisp& pane = ActivePane();
+    const uint32_t d = pane.MsToBytes(milliseconds);
+    const uint32_t start = pane.GetSelStart() < d ? 0 : pane.GetSelStart() - d;
+    const uint32_t end = uint32_t(std::min<uint64_t>(uint64_t(pane.GetSelEnd()) + d,
+                                                     pane.GetLength()));
+    CWaveIO::Transport().PlayBuffer(&document->m_source, start, end, this, 0);
+}
+
+void CWavorView::PlayFromHere(uint32_t position)
+{
+    static bool s_running = false;  // pumping messages below may bring the command back
+    CWavorDoc* document = GetDocument();
+    if (s_running || !document) return;
+    s_running = true;
+    if (StopIfPlaying()) {
+        PumpUntilStopped();
+    } else if (CWaveIO::Transport().GetState() == CWaveIO::kStateStopped) {
+        CWaveBuffer* buffer = m_bSourceActive ? &document->m_source : &document->m_dest;
+        CWaveIO::Transport().PlayBuffer(buffer, position, ActivePane().GetLength(), this, 0);
+    }
+    s_running = false;
+}
+
+void CWavorView::StartCursorTimer(int timerId, int periodMs)
+{
+    SetWindowTimer(this, unsigned(timerId), periodMs);
+}
+
+void CWavorView::OnEndOfPlay()
+{
+    // The cursor timer notices the stopped transport at its next tick and stops itself.
+}
+
+void CWavorView::OnTransportCommand(int commandId)
+{
+    OnCmdMsg(unsigned(commandId), CmdMsg::Command, nullptr);
+}
+
+void CWavorView::OnTimer(unsigned id)
+{
+    const CWaveIO& transport = CWaveIO::Transport();
+    // Playing while recording counts as playing: the cursor keeps moving.
+    const bool playing = StateIsOneOf(transport.GetState(),
+                                      {CWaveIO::kStatePlaying, CWaveIO::kStateRecording,
+                                       CWaveIO::kStatePlayingWhileRecording});
+    if (!playing) {
+        KillWindowTimer(this, unsigned(kCursorTimerId));
+        ActivePane().DrawPlayCursor(transport.GetPosition());
+        return;
+    }
+    if (id != unsigned(kCursorTimerId)) return;
+    const uint32_t pos = transport.GetPosition();
+    if (m_bTrackPlayback) ActivePane().ScrollToPosition(pos);
+    ActivePane().DrawPlayCursor(pos);
 }
 
 CWavorView* GetActiveWaveView()

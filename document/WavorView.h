@@ -1,34 +1,62 @@
-// document/WavorView.h — CWavorView, the view of an audio window. For now it shows, for the
-// source and for the destination, the file name and the format text, and keeps the view state
-// the document's commands read and set (active pane, spectrogram switch, single-file flag, the
-// destination name). The waveform and spectrogram panes, scrolling, zooming, the play cursor and
-// mouse editing extend this class; until then the pane figures the update rules read are those
-// of an empty pane (no selection, no markers). GUI thread only.
+// document/WavorView.h — CWavorView, the view of an audio window: the source pane on top and the
+// destination pane below it (CWaveDisp models with their widgets, CWavePane), their file names
+// and format texts. It lays the panes out in three layouts (normal, clean display, single file),
+// keeps the two panes' visible ranges in step, follows playback with the play cursor (timer
+// 1217, started by the transport) and handles the view's own commands. The document's commands
+// act on the active pane through the operations below. GUI thread only.
 #pragma once
+#include "WaveDisp.h"
+#include "WavePane.h"
+
+#include "engine/TransportServices.h"
+#include "platform/ui/MessageTarget.h"
 #include "platform/ui/UiView.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class CWavorDoc;
 class QLabel;
+class QMenu;
 
-class CWavorView : public UiView {
+class CWavorView : public UiView, public MessageTarget, public CTransportOwner {
 public:
+    // Control ids of the view's widgets (object names "ctl<id>").
+    // clang-format off
+    static constexpr CWavePane::ControlIds kSourceIds{1021, 1044, 1042, 1420, 1032};
+    static constexpr CWavePane::ControlIds kDestIds  {1022, 1045, 1043, 1047, 1034};
+    static constexpr int kSourceCaptionId = 1089, kSourceNameId = 1029;
+    static constexpr int kDestCaptionId   = 1090, kDestNameId   = 1030;
+    // clang-format on
+
     explicit CWavorView(CWavorDoc* document, QWidget* parent = nullptr);
+    ~CWavorView() override;
 
     CWavorDoc* GetDocument() const;
 
+    // The panes.
+    CWaveDisp& SourcePane() { return m_source; }
+    CWaveDisp& DestPane() { return m_dest; }
+    CWaveDisp& ActivePane() { return m_bSourceActive ? m_source : m_dest; }
+    const CWaveDisp& ActivePane() const { return m_bSourceActive ? m_source : m_dest; }
+    CWavePane& SourceWidgets() const { return *m_sourcePane; }
+    CWavePane& DestWidgets() const { return *m_destPane; }
+
     // Copy of the document's single-file flag taken at the initial update.
     bool IsSingleFileMode() const { return m_bSingleFile; }
-    // Spectrogram mode: the destination pane shows the spectrogram of the source.
+    // Spectrogram mode: the destination pane (single file: the source pane) shows the
+    // spectrogram of the source.
     bool IsSpectrogramMode() const { return m_bSpectrogram; }
-    void SetSpectrogramMode(bool on);
+    void SetSpectrogramMode(bool on) { ShowSpectrogram(on); }
+    void ShowSpectrogram(bool on);
     // Which pane edits go to: the source pane (true) or the destination pane.
     bool IsSourcePaneActive() const { return m_bSourceActive; }
-    void SetSourcePaneActive(bool source) { m_bSourceActive = source; }
-    // The destination label's name (the view's own copy of the document's destination).
+    void SetSourcePaneActive(bool source);
+    // The destination: the view's copy of the document's destination name.
     void SetDestFileName(const QString& name);
     QString GetDestFileName() const { return m_strDestFile; }
 
@@ -37,29 +65,108 @@ public:
         uint32_t selStart = 0, selEnd = 0, length = 0;
         int markerCount = 0;
     };
-    virtual PaneState ActivePaneState() const { return {}; }
+    virtual PaneState ActivePaneState() const;
 
-    // Stops the transport when this view's playback runs.
+    // Operations the document and the main frame call on the active view.
     void StopPlayback();
+    void SetMinMousePixels(int pixels);  // 2..50, anything else 5
+    int GetMinMousePixels() const { return m_nMinMousePixels; }
+    void ZoomIn(int factor);   // 0: to the selection; 2: twice the magnification
+    void ZoomOut(int mode);    // 0: previous view; 2: half the magnification; -1: whole file
+    void RewindView();
+    void FastForwardView();
+    void ReloadActivePane();
+    void SnapToZeroCrossing();
+    void PlayRange(int milliseconds);
+    void PlayFromHere(uint32_t position);
+    bool IsPencilMode() const { return m_bPencilMode; }
+    // The last right-button release over a pane: the point in that pane's display area and
+    // the data position under it (the context menu's marker and play commands use it).
+    QPoint LastRightClickPoint() const { return m_lastRightClick; }
+    uint32_t LastRightClickPosition() const { return m_nLastRightClick; }
+    // The context menu (made at first use); its items' states are refreshed before it shows.
+    QMenu* ContextMenu();
+    void UpdateContextMenu();
+    bool AreMarkersLocked() const { return m_bLockMarkers; }
 
-    // The text shown for one file: its name, then its format ("44100 Hz, 16 bit, Stereo, Linear
-    // PCM, 00:01.5000"); "No destination file" for an empty name; the name alone when the file
-    // cannot be read.
+    // The text shown for one file: its name, then its format ("take.wav   44100 Hz, 16 bit,
+    // Stereo, Linear PCM, 00:01.5000"); "No destination file" for an empty name; the name
+    // alone when the file cannot be read.
     static QString DescribeFile(const QString& path);
+
+    // The layouts, computed from the view's size (also used by tests).
+    enum class LayoutKind { Normal, CleanDisplay, SingleFile };
+    LayoutKind CurrentLayout() const;
+
+    // Range synchronisation: whether the other pane follows a pane that moved.
+    struct SyncInputs {
+        bool syncHScroll = true;   // "SyncHScroll"
+        bool syncMode = true;      // the document's SYNCMODE
+        bool hasDest = false;      // a destination name is set
+        bool spectrogram = false;  // the spectrogram is shown
+    };
+    static bool OtherPaneFollows(const SyncInputs& in, bool sourceMoved, bool zoom);
+    // The range of the other pane: the moved one's scaled by other / moved channels.
+    static void ScaleRange(uint32_t start, uint32_t end, int movedChannels, int otherChannels,
+                           uint32_t& outStart, uint32_t& outEnd);
+
+    // Play-cursor timer (Wm::kTimer).
+    void OnTimer(unsigned id);
 
     // UiView
     void OnInitialUpdate() override;
     void OnUpdate(UiView* sender, qintptr hint) override;
 
-private:
-    void RefreshLabels();
+    // CTransportOwner
+    void StartCursorTimer(int timerId, int periodMs) override;
+    void OnEndOfPlay() override;
+    void OnTransportCommand(int commandId) override;
 
-    QLabel* m_sourceLabel;
-    QLabel* m_destLabel;
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;  // right button on the panes
+
+private:
+    void RegisterCommands();
+    void ApplyDisplaySettings(CWaveDisp& pane) const;
+    void AttachDestination();
+    void RefreshNames();
+    void LayOutPanes();
+    void LayOutNormal(int cx, int cy);
+    void LayOutCleanOrSingle(int cx, int cy, bool single);
+    void SyncOtherPane(bool sourceMoved, bool zoom);
+    SyncInputs CurrentSyncInputs() const;
+    void OnRebuildPeakFile();
+    void OnLockMarkers();
+    bool StopIfPlaying();  // stops playback in states 101, 102, 248; true when it did
+    void ReleaseTransportBuffer();  // when the transport still holds a buffer of this window
+    void OnRightButtonUp(CWaveDisplayArea* area, const QPoint& point);
+    void OnRightButtonDoubleClick();
+
+    CWaveDisp m_source;
+    CWaveDisp m_dest;
+    std::unique_ptr<CWavePane> m_sourcePane;
+    std::unique_ptr<CWavePane> m_destPane;
+    QLabel* m_sourceName = nullptr;     // 1029
+    QLabel* m_destName = nullptr;       // 1030
+    QLabel* m_sourceCaption = nullptr;  // 1089 "Source:"
+    QLabel* m_destCaption = nullptr;    // 1090 "Destination:"
+
     QString m_strDestFile;
+    bool m_bInitialised = false;
     bool m_bSingleFile = false;
+    bool m_bCleanDisp = false;
     bool m_bSpectrogram = false;
     bool m_bSourceActive = true;
+    bool m_bLockMarkers = false;
+    bool m_bTrackPlayback = false;
+    bool m_bPencilMode = false;
+    bool m_bShowSourcePeak = true;
+    bool m_bShowDestPeak = true;
+    int m_nMinMousePixels = 5;
+    QPoint m_lastRightClick;
+    uint32_t m_nLastRightClick = 0;
+    QMenu* m_contextMenu = nullptr;  // child of the view
 };
 
 // The view of the active audio window, or null.

@@ -1,0 +1,473 @@
+// document/WaveDisp.cpp — CWaveDisp's positions, conversions, selection, visible range, zoom
+// history and scrolling. Markers, display data, drawing and texts live in the WaveDisp*.cpp
+// files beside this one.
+#include "WaveDisp.h"
+
+#include "DisplayReader.h"
+
+#include "engine/WaveBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+CWaveDisp::CWaveDisp() = default;
+CWaveDisp::~CWaveDisp() = default;
+
+uint32_t CWaveDisp::GetSelStart() const { return m_nSelStart; }
+uint32_t CWaveDisp::GetSelEnd() const { return m_nSelEnd; }
+uint32_t CWaveDisp::GetVisibleStart() const { return m_nVisStart; }
+uint32_t CWaveDisp::GetVisibleEnd() const { return m_nVisEnd; }
+uint32_t CWaveDisp::GetLength() const { return m_nLength; }
+
+void CWaveDisp::Init(IWaveDispHost* host)
+{
+    m_pHost = host;
+    m_colors.background = 0x80FFFF;
+    m_colors.highlight = 0xFFFF;
+    m_nClickPos = 0;
+    m_nPlayCursor = -1;
+    m_nMarkedStart = m_nMarkedEnd = 0;
+    SyncSliders();
+}
+
+void CWaveDisp::Layout(int width, int height)
+{
+    m_rect = {2, 2, std::max(2, width - 2), std::max(2, height - 2)};
+    MeasureStrips();
+    m_bSpectrogramStale = true;
+    m_nPlayCursor = -1;
+    InvalidateHost();
+}
+
+void CWaveDisp::SetSpectrogramMode(bool on)
+{
+    m_bSpectrogram = on;
+    m_bSpectrogramStale = true;
+}
+
+void CWaveDisp::SetColors(COLORREF highlight, COLORREF background, COLORREF waveform)
+{
+    m_colors = {highlight, background, waveform};
+}
+
+void CWaveDisp::SetShowTimeAxis(bool on)
+{
+    m_bShowTimeAxis = on;
+    MeasureStrips();
+}
+
+void CWaveDisp::SetFontSize(int tenths)
+{
+    if (tenths > 40 && tenths <= 4999) m_nFontSize = tenths;
+    MeasureStrips();
+}
+
+void CWaveDisp::SetAmplitudeLabels(bool on, int format)
+{
+    m_bAmpLabels = on;
+    m_nAmpFormat = format > 2 || format < 0 ? 0 : format;
+    MeasureStrips();
+}
+
+uint32_t CWaveDisp::RefreshLength()
+{
+    if (!m_pBuffer) return m_nLength;
+    if (m_pBuffer->Reopen(true) == 0) {
+        m_nLength = std::max<uint32_t>(m_pBuffer->GetDataLength(), 1);
+        m_pBuffer->Close();
+    }
+    return m_nLength;
+}
+
+// Conversions -------------------------------------------------------------------------------
+
+double CWaveDisp::BytesToSeconds(uint32_t bytes) const
+{
+    return double(bytes) / (double(m_nBytesPerSample) * m_nChannels * m_nRate);
+}
+
+uint32_t CWaveDisp::SecondsToBytes(double seconds) const
+{
+    return uint32_t(double(m_nBytesPerSample) * m_nChannels * m_nRate * seconds);
+}
+
+uint32_t CWaveDisp::MsToBytes(double ms) const
+{
+    return uint32_t(ms * 0.001 * m_nRate * m_nChannels * m_nBytesPerSample);
+}
+
+double CWaveDisp::GetSelectionSeconds() const
+{
+    return double(m_nSelEnd - m_nSelStart) / (double(m_nBytesPerSample) * m_nChannels * m_nRate);
+}
+
+PaneRect CWaveDisp::GetPlotRect() const
+{
+    PaneRect plot = m_rect;
+    plot.left += m_nLabelWidth;
+    return plot;
+}
+
+uint32_t CWaveDisp::XToPosition(int x) const
+{
+    const int left = m_rect.left + m_nLabelWidth;
+    const int right = m_rect.right;
+    if (x < left) return m_nVisStart;
+    if (x > right || right <= left) return m_nVisEnd;
+    const double span = double(m_nVisEnd - m_nVisStart);
+    return m_nVisStart + uint32_t(double(x - left) / double(right - left) * span);
+}
+
+int CWaveDisp::PositionToX(uint32_t pos) const
+{
+    const int left = m_rect.left + m_nLabelWidth;
+    const int right = m_rect.right;
+    if (pos > m_nVisEnd) return right;
+    if (pos < m_nVisStart || m_nVisEnd == m_nVisStart) return left;
+    return left + int(double(right - left) * double(pos - m_nVisStart) /
+                      double(m_nVisEnd - m_nVisStart));
+}
+
+// Selection -----------------------------------------------------------------------------------
+
+void CWaveDisp::SetSelectionStart(uint32_t pos)
+{
+    m_nSelStart = std::min(pos, m_nLength);
+}
+
+void CWaveDisp::SetSelectionEnd(uint32_t pos)
+{
+    m_nSelEnd = std::min(pos, m_nLength);
+}
+
+uint32_t CWaveDisp::BytesForMs(double ms) const
+{
+    return uint32_t(double(m_nBytesPerSample) * (m_nChannels * (m_nRate * (ms * 0.001))));
+}
+
+void CWaveDisp::SetSelectionMs(double startMs, double endMs)
+{
+    m_nSelStart = std::min(m_nLength, BytesForMs(startMs));
+    m_nSelEnd = endMs == 0 ? m_nLength : std::min(m_nLength, BytesForMs(endMs));
+    InvalidateHost();
+}
+
+void CWaveDisp::SelectLastMs(double ms)
+{
+    // A duration longer than the data selects all of it rather than wrapping below zero.
+    const uint32_t bytes = BytesForMs(ms);
+    m_nSelEnd = m_nLength;
+    m_nSelStart = bytes >= m_nLength ? 0 : m_nLength - bytes;
+}
+
+bool CWaveDisp::SelectBetweenMarkers(uint32_t pos)
+{
+    if (m_nMarkerCount <= 0) return false;
+    uint32_t lo = 0, hi = GetLength();
+    for (int i = 0; i < m_nMarkerCount; ++i) {
+        const uint32_t m = uint32_t(m_markers[size_t(i)].position);
+        if (m < pos)
+            lo = std::max(lo, m);
+        else if (m < hi)
+            hi = m;
+    }
+    m_nSelStart = std::min(m_nLength, lo);
+    m_nSelEnd = std::min(m_nLength, hi);
+    return true;
+}
+
+bool CWaveDisp::ZoomToMarkers(uint32_t pos)
+{
+    if (!SelectBetweenMarkers(pos)) return false;
+    ZoomToSelection();
+    return true;
+}
+
+void CWaveDisp::SetMarkedStart(uint32_t pos)
+{
+    m_nMarkedStart = pos;
+    if (m_nMarkedEnd < pos) m_nMarkedEnd = pos;
+}
+
+void CWaveDisp::SetMarkedEnd(uint32_t pos)
+{
+    m_nMarkedEnd = pos;
+    if (pos < m_nMarkedStart) m_nMarkedStart = pos;
+}
+
+// Zero crossings ------------------------------------------------------------------------------
+
+// The index of the first sample (mono) or frame (stereo, by its mid value) on the other side of
+// zero from the first one. Searching backwards compares with the last one and gives the unit
+// just after the crossing it finds, as a forward search would. -1 when none.
+int CWaveDisp::FirstCrossing(const int32_t* samples, int count, bool backwards) const
+{
+    const int step = m_nChannels == 2 ? 2 : 1;
+    const int units = count / step;
+    if (units < 2) return -1;
+    const auto value = [&](int unit) {
+        const int32_t* s = samples + size_t(unit) * size_t(step);
+        return step == 2 ? (int64_t(s[0]) + s[1]) / 2 : int64_t(s[0]);
+    };
+    const int first = backwards ? units - 1 : 0;
+    const bool positive = value(first) > 0;
+    for (int k = 1; k < units; ++k) {
+        const int unit = backwards ? units - 1 - k : k;
+        if ((value(unit) > 0) != positive) return backwards ? unit + 1 : unit;
+    }
+    return -1;
+}
+
+void CWaveDisp::SnapSelectionToZeroCrossings()
+{
+    if (!m_pBuffer || m_strFileName.isEmpty()) return;
+    const int w = m_nChannels * m_nRate / 10;  // a tenth of a second of interleaved samples
+    if (w <= 0) return;
+    std::vector<int32_t> samples;
+    try {
+        samples.resize(size_t(w));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    m_pBuffer->AlignToBlock(m_nSelStart, &m_nSelEnd);
+    CDisplayReader reader(*m_pBuffer);
+    if (reader.Open() != 0) return;
+    const int frameBytes = (m_nChannels == 2 ? 2 : 1) * m_nBytesPerSample;
+
+    if (reader.Seek(m_nSelStart)) {
+        const int got = reader.Read(samples.data(), w);
+        const int i = FirstCrossing(samples.data(), std::min(got, w), false);
+        if (i > 0) m_nSelStart += uint32_t(i * frameBytes);
+    }
+    // Near the end of the data the window ends at the selection end and is searched backwards
+    // for the crossing nearest to it; all of this in bytes, never below zero.
+    const uint32_t windowBytes = uint32_t(w) * uint32_t(m_nBytesPerSample);
+    const bool nearEnd = uint64_t(m_nSelEnd) + windowBytes > m_nLength;
+    uint32_t from = m_nSelEnd;
+    if (nearEnd) {
+        from = m_nSelEnd > windowBytes ? m_nSelEnd - windowBytes : 0;
+        from -= from % uint32_t(std::max(m_nBlockAlign, 1));
+    }
+    const int want = nearEnd ? int((m_nSelEnd - from) / uint32_t(m_nBytesPerSample)) : w;
+    if (want > 0 && reader.Seek(from)) {
+        const int got = reader.Read(samples.data(), want);
+        const int n = std::min(got, want);
+        const int i = FirstCrossing(samples.data(), n, nearEnd);
+        if (i > 0) m_nSelEnd = from + uint32_t(i * frameBytes);
+    }
+    if (m_nSelEnd < m_nSelStart) m_nSelEnd = m_nSelStart + 1;
+    if (m_nSelEnd > m_nLength) m_nSelEnd = m_nLength;
+    InvalidateHost();
+}
+
+// Visible range and zoom ------------------------------------------------------------------------
+
+void CWaveDisp::SetVisibleRaw(uint32_t start, uint32_t end)
+{
+    m_nVisStart = start;
+    m_nVisEnd = end;
+}
+
+void CWaveDisp::ZoomIn(int factor)
+{
+    if (factor == 0) {
+        ZoomToSelection();
+        return;
+    }
+    if (factor < 2) return;
+    const uint32_t width = m_nVisEnd - m_nVisStart;
+    const uint32_t w = width / uint32_t(factor);
+    if (w < 40) return;
+    const uint32_t c = m_nVisStart + width / 2;
+    SetVisibleRange(c - w / 2, c + w / 2);
+    Invalidate();
+}
+
+void CWaveDisp::ZoomOut(bool force, int factor)
+{
+    if (force || m_nZoomCount == 0) {
+        m_nZoomCount = 0;
+        m_nVertZoom = 100;
+        m_nVertOffset = 0;
+        uint32_t start = 0, end = m_nLength;
+        if (factor != -1) {
+            const uint64_t x = uint64_t(m_nVisEnd - m_nVisStart) * uint64_t(std::max(factor, 0));
+            const uint32_t c = m_nVisStart + (m_nVisEnd - m_nVisStart) / 2;
+            if (x <= m_nLength) {
+                start = c - uint32_t(x / 2);
+                end = c + uint32_t(x / 2);
+                if (end > m_nLength || end < start) start = 0, end = m_nLength;
+            }
+        }
+        SetVisibleRaw(start, end);
+    } else {
+        const ZoomEntry& entry = m_zoomHistory[size_t(--m_nZoomCount)];
+        SetVisibleRaw(entry.start, entry.end);
+        m_nVertZoom = entry.zoom;
+        m_nVertOffset = entry.offset;
+    }
+    SetVisibleRange(m_nVisStart, m_nVisEnd);
+    m_nClickPos = 0;
+    SyncSliders();
+    Invalidate();
+}
+
+bool CWaveDisp::PushZoomHistory()
+{
+    if (m_nVisEnd - m_nVisStart < 20) return false;
+    // Entry 6 is overwritten by every further zoom and never popped: six levels come back.
+    m_zoomHistory[size_t(m_nZoomCount)] = {m_nVisStart, m_nVisEnd, m_nVertZoom, m_nVertOffset};
+    if (m_nZoomCount < kZoomLevels) ++m_nZoomCount;
+    return true;
+}
+
+void CWaveDisp::ShowSelection()
+{
+    m_nClickPos = 0;
+    SetVisibleRange(m_nSelStart, m_nSelEnd);
+    m_nSelStart = m_nVisStart;
+    m_nSelEnd = m_nVisEnd;
+    Invalidate();
+}
+
+void CWaveDisp::ZoomToSelection()
+{
+    if (PushZoomHistory()) ShowSelection();
+}
+
+void CWaveDisp::ZoomToBox(int left, int top, int right, int bottom)
+{
+    const int h = m_rect.Height();
+    const int b = bottom - top;  // negative when the box was dragged upwards
+    if (b == 0 || h <= 0) return;
+    const int zoom = int(int64_t(m_nVertZoom) * h / std::abs(b));
+    const int offset = m_nVertOffset + (top + b / 2) - (m_rect.top + h / 2);
+    const int width = std::max(m_rect.Width(), 1);
+    const double span = double(m_nVisEnd - m_nVisStart);
+    const auto at = [&](int x) {
+        const double f = std::clamp(double(x - m_rect.left) / width, 0.0, 1.0);
+        return m_nVisStart + uint32_t(span * f);
+    };
+    const uint32_t selStart = at(std::min(left, right)), selEnd = at(std::max(left, right));
+    if (!PushZoomHistory()) return;
+    m_nVertZoom = std::clamp(zoom, kZoomMin, kZoomMax);
+    m_nVertOffset = std::clamp(offset, kOffsetMin, kOffsetMax);
+    m_nSelStart = selStart;
+    m_nSelEnd = selEnd;
+    ShowSelection();
+    SyncSliders();
+}
+
+// Scrolling -------------------------------------------------------------------------------------
+
+void CWaveDisp::OnHScroll(int code, int pos, int scrollMin, int scrollMax)
+{
+    const uint32_t w = m_nVisEnd - m_nVisStart;
+    int64_t step = 0;
+    switch (code) {
+    case kLineUp: step = -int64_t(w / 10); break;
+    case kLineDown: step = w / 10; break;
+    case kPageUp: step = -int64_t(w); break;
+    case kPageDown: step = w; break;
+    case kThumbTrack:
+        if (m_bSpectrogram) return;
+        [[fallthrough]];
+    case kThumbPosition: {
+        if (scrollMax <= scrollMin) return;
+        int64_t start = int64_t(double(m_nLength) * pos / double(scrollMax - scrollMin));
+        int64_t end = start + w;
+        if (end > m_nLength) start = int64_t(m_nLength) - w, end = m_nLength;
+        if (start < 0) start = 0, end = w;
+        SetVisibleRange(uint32_t(start), uint32_t(end));
+        InvalidateHost();
+        return;
+    }
+    default: return;
+    }
+    int64_t start = int64_t(m_nVisStart) + step;
+    int64_t end = int64_t(m_nVisEnd) + step;
+    if (start < 0) start = 0, end = w;
+    if (end > m_nLength) start = int64_t(m_nLength) - w, end = m_nLength;
+    if (start > int64_t(m_nLength)) start = int64_t(m_nLength) - std::abs(step), end = m_nLength;
+    start = std::max<int64_t>(start, 0);
+    m_bSpectrogramStale = true;
+    SetVisibleRange(uint32_t(start), uint32_t(end));
+    Invalidate();
+}
+
+void CWaveDisp::ScrollToPosition(uint32_t pos)
+{
+    if (pos >= m_nVisStart && pos <= m_nVisEnd) return;
+    const uint32_t w = m_nVisEnd - m_nVisStart;
+    if (uint64_t(pos) + w > m_nLength)
+        SetVisibleRange(m_nLength - std::min(w, m_nLength), m_nLength);
+    else
+        SetVisibleRange(pos, pos + w);
+    Invalidate();
+}
+
+void CWaveDisp::OnOffsetSlider(int code, int pos)
+{
+    switch (code) {
+    case kLineUp:
+    case kPageUp: m_nVertOffset = std::max(m_nVertOffset - kOffsetStep, kOffsetMin); break;
+    case kLineDown:
+    case kPageDown: m_nVertOffset = std::min(m_nVertOffset + kOffsetStep, kOffsetMax); break;
+    case kThumbPosition:
+    case kThumbTrack: m_nVertOffset = std::clamp(pos, kOffsetMin, kOffsetMax); break;
+    default: return;
+    }
+    Invalidate();
+}
+
+void CWaveDisp::OnZoomSlider(int code, int pos)
+{
+    switch (code) {
+    case kLineUp:
+    case kPageUp: m_nVertZoom = std::max(m_nVertZoom - 1, kZoomMin); break;
+    case kLineDown:
+    case kPageDown: m_nVertZoom = std::min(m_nVertZoom + 1, kZoomMax); break;
+    case kThumbPosition:
+    case kThumbTrack: m_nVertZoom = std::clamp(pos, kZoomMin, kZoomMax); break;
+    default: return;
+    }
+    Invalidate();
+}
+
+void CWaveDisp::ClickAt(int x)
+{
+    m_nClickPos = std::min(m_nLength, XToPosition(x));
+    if (!m_bSpectrogram) DrawPlayCursor(m_nClickPos);
+}
+
+// Host notifications ----------------------------------------------------------------------------
+
+void CWaveDisp::InvalidateHost()
+{
+    if (m_pHost) m_pHost->InvalidatePane();
+}
+
+void CWaveDisp::Invalidate()
+{
+    InvalidateHost();
+}
+
+void CWaveDisp::SyncSliders()
+{
+    if (m_pHost) m_pHost->SetSliders(m_nVertOffset, m_nVertZoom);
+}
+
+void CWaveDisp::DrawPlayCursor(int64_t pos)
+{
+    if (pos == m_nPlayCursor) return;
+    m_nPlayCursor = pos;
+    if (m_pHost) m_pHost->PlayCursorMoved();
+}
+
+int CWaveDisp::PlayCursorX() const
+{
+    if (m_nPlayCursor < 0 || m_nPlayCursor > int64_t(UINT32_MAX)) return -1;
+    const int x = PositionToX(uint32_t(m_nPlayCursor));
+    return x < m_rect.right + 2 ? x : -1;
+}

@@ -1,0 +1,280 @@
+// document/WaveDisp.h — CWaveDisp, the model of one waveform pane: the wave it shows (not
+// owned), selection, visible range, zoom history, vertical zoom and offset, the 100-entry
+// marker table kept in the wave's peak file, the play-cursor position and the display values of
+// the visible range (from the peak file, or from the samples for short ranges). It draws itself
+// with a QPainter into whatever surface its host gives it (WaveDispDraw.cpp) and tells its host
+// (IWaveDispHost) when the picture, the scroll bar or the sliders must change; it holds no
+// widget, so every rule here runs in tests without a window.
+//
+// Every position is an unsigned 32-bit byte offset into the wave's data (end exclusive),
+// compared unsigned. Pixel positions are in the display area's own coordinates: the display
+// rectangle is the area shrunk by 2 pixels on each side; right and bottom are exclusive.
+// GUI thread only.
+#pragma once
+#include "engine/ShellServices.h"
+#include "engine/WaveMarker.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CWaveBuffer;
+class QPainter;
+
+// What the pane needs of the widgets around it. Every call is optional for the host's state:
+// the pane never reads anything back.
+class IWaveDispHost {
+public:
+    virtual ~IWaveDispHost() = default;
+    virtual void InvalidatePane() = 0;    // the picture is stale: draw it again
+    virtual void PlayCursorMoved() = 0;   // only the play-cursor overlay moved
+    virtual void SetFormatText(const QString& text) = 0;
+    virtual void SetScrollBar(int position, int page) = 0;  // range 0..10000
+    virtual void SetSliders(int offset, int zoom) = 0;      // vertical offset, vertical zoom
+};
+
+// A pixel rectangle; right and bottom exclusive.
+struct PaneRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+// Display options the view copies from the settings ("Wavor" section).
+struct WaveDispColors {
+    COLORREF highlight = 0x44FFFF;   // selection, "FgColor"
+    COLORREF background = 0xD0FFFF;  // "BkColor"
+    COLORREF waveform = 0x800000;    // "WfmColor"
+};
+
+class CWaveDisp {
+public:
+    // clang-format off
+    static constexpr int      kValuesPerChannel = 2048;
+    static constexpr uint32_t kFullScale        = 8388352;  // 24-bit full scale, 32767 x 256
+    static constexpr int      kZoomHistorySize  = 8;
+    static constexpr int      kZoomLevels       = 6;        // entries that come back
+    static constexpr int      kScrollRange      = 10000;
+    static constexpr int      kOffsetMin = -32000, kOffsetMax = 32000, kOffsetStep = 1000;
+    static constexpr int      kZoomMin = 1, kZoomMax = 1000;
+    static constexpr uint32_t kFramesPerPeak    = 204;
+    // clang-format on
+
+    // Scroll-bar and slider notifications (as the platform's scroll codes).
+    enum ScrollCode { kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3,
+                      kThumbPosition = 4, kThumbTrack = 5, kEndScroll = 8 };
+
+    struct ZoomEntry {
+        uint32_t start = 0, end = 0;
+        int zoom = 100, offset = 0;
+    };
+
+    CWaveDisp();
+    virtual ~CWaveDisp();
+    CWaveDisp(const CWaveDisp&) = delete;
+    CWaveDisp& operator=(const CWaveDisp&) = delete;
+
+    // The five getters the filter run driver reads (bytes).
+    virtual uint32_t GetSelStart() const;
+    virtual uint32_t GetSelEnd() const;
+    virtual uint32_t GetVisibleStart() const;
+    virtual uint32_t GetVisibleEnd() const;
+    virtual uint32_t GetLength() const;
+
+    // Set-up and content -----------------------------------------------------------------
+    void Init(IWaveDispHost* host);  // colours of a fresh pane, play cursor off
+    // The display area was placed: its size in pixels. Forgets the play cursor, redraws.
+    void Layout(int width, int height);
+    void SetDrawing(bool on) { m_bDrawing = on; }
+    bool IsDrawing() const { return m_bDrawing; }
+    // Binds a wave: format, whole-file selection and view, a stale peak file rebuilt. 0.
+    int AttachBuffer(CWaveBuffer* buffer, bool readData);
+    void Clear();
+    CWaveBuffer* GetBuffer() const { return m_pBuffer; }
+    void SetFileName(const QString& name) { m_strFileName = name; }
+    QString GetFileName() const { return m_strFileName; }
+    uint32_t RefreshLength();
+    int GetBytesPerSample() const { return m_nBytesPerSample; }
+    int GetBitsPerSample() const { return m_nBitsPerSample; }
+    int GetBlockAlign() const { return m_nBlockAlign; }
+    int GetChannels() const { return m_nChannels; }
+    int GetSampleRate() const { return m_nRate; }
+    int GetPeakMax() const { return m_nPeakMax; }
+    bool IsSpectrogramMode() const { return m_bSpectrogram; }
+    void SetSpectrogramMode(bool on);
+    bool IsSpectrogramStale() const { return m_bSpectrogramStale; }
+    void MarkSpectrogramStale() { m_bSpectrogramStale = true; }
+    bool AreValuesReduced() const { return m_nValuesReduced != 0; }
+    int GetTimeAxisHeight() const { return m_nTimeAxisHeight; }
+    int GetLabelWidth() const { return m_nLabelWidth; }
+    const std::vector<int16_t>& DisplayValues() const { return m_values; }
+    int GetValueCount() const { return m_nValueCount; }
+
+    // Display options ---------------------------------------------------------------------
+    void SetTimeFormat(int format) { m_nTimeFormat = format; }  // 0 frames, 1 time
+    int GetTimeFormat() const { return m_nTimeFormat; }
+    void SetColors(COLORREF highlight, COLORREF background, COLORREF waveform);
+    WaveDispColors GetColors() const { return m_colors; }
+    void SetShowTimeAxis(bool on);
+    void SetFontSize(int tenths);  // accepted above 40 and up to 4999
+    int GetFontSize() const { return m_nFontSize; }
+    void SetAmplitudeLabels(bool on, int format);
+
+    // Conversions ---------------------------------------------------------------------------
+    double BytesToSeconds(uint32_t bytes) const;
+    uint32_t SecondsToBytes(double seconds) const;
+    uint32_t MsToBytes(double ms) const;
+    double GetSelectionSeconds() const;
+    uint32_t XToPosition(int x) const;
+    int PositionToX(uint32_t pos) const;
+    PaneRect GetDisplayRect() const { return m_rect; }
+    PaneRect GetPlotRect() const;
+    int YToSample(int y, bool upperChannel) const;
+
+    // Selection, visible range, zoom ----------------------------------------------------------
+    void SetSelectionStart(uint32_t pos);
+    void SetSelectionEnd(uint32_t pos);
+    void SetSelectionMs(double startMs, double endMs);
+    void SelectLastMs(double ms);
+    bool SelectBetweenMarkers(uint32_t pos);
+    void SnapSelectionToZeroCrossings();
+    void SetVisibleRange(uint32_t start, uint32_t end);
+    void ZoomIn(int factor);
+    void ZoomOut(bool force, int factor);
+    void ZoomToSelection();
+    bool ZoomToMarkers(uint32_t pos);
+    // A zoom box dragged in pixels (left, top, right, bottom): ZoomToSelection with its band.
+    void ZoomToBox(int left, int top, int right, int bottom);
+    int GetZoomHistoryCount() const { return m_nZoomCount; }
+    void OnHScroll(int code, int pos, int scrollMin = 0, int scrollMax = kScrollRange);
+    void ScrollToPosition(uint32_t pos);
+    void OnOffsetSlider(int code, int pos);
+    void OnZoomSlider(int code, int pos);
+    int GetVerticalZoom() const { return m_nVertZoom; }
+    int GetVerticalOffset() const { return m_nVertOffset; }
+    void ClickAt(int x);
+    uint32_t GetClickPosition() const { return m_nClickPos; }
+
+    // Marked range (play between markers) -----------------------------------------------------
+    void SetMarkedStart(uint32_t pos);
+    void SetMarkedEnd(uint32_t pos);
+    uint32_t GetMarkedStart() const { return m_nMarkedStart; }
+    uint32_t GetMarkedEnd() const { return m_nMarkedEnd; }
+
+    // Markers (WaveDispMarkers.cpp) ----------------------------------------------------------
+    void AddMarker(uint32_t pos);
+    bool DeleteMarker(int i);
+    bool MoveMarker(int i, uint32_t pos);
+    void SortMarkers();
+    void RenumberMarkers();
+    bool SetMarkerLabel(int i, const QString& text);
+    uint32_t GetMarkerPosition(int i) const;
+    QString GetMarkerLabel(int i) const;
+    void SelectMarker(int i);
+    int GetSelectedMarker() const { return m_nSelectedMarker; }
+    int GetMarkerCount() const { return m_nMarkerCount; }
+    void DeleteMarkersBetween(uint32_t a, uint32_t b);
+    void RemoveMarkersInCut(uint32_t first, uint32_t last);
+    void ShiftMarkersAfter(uint32_t pos, uint32_t length);
+    // Writes signature, table and count into the peak file. False when it cannot be written;
+    // the table then stays in memory for the rest of the session (the user is told once).
+    bool SaveMarkers();
+    bool AreMarkersHeldInMemory() const { return m_bMarkersInMemory; }
+    // Rebuilds the peak values of [start, end) (0, 0: all) with the marker table in the header.
+    int UpdatePeakFile(uint32_t start, uint32_t end);
+
+    // Display data (WaveDispData.cpp) ---------------------------------------------------------
+    int ReadDisplayData(int16_t* values, int* count, uint32_t* start, uint32_t* end);
+    int ReadSamplesForDisplay(int16_t* values, int* count, uint32_t* start, uint32_t* end);
+
+    // Drawing (WaveDispDraw.cpp) -----------------------------------------------------------------
+    // Draws the pane into the painter's surface at the display area's coordinates: the picture
+    // without the play cursor, which the host paints on top (PlayCursorX).
+    void Draw(QPainter& painter, bool active);
+    void DrawPlayCursor(int64_t pos);  // -1 removes it
+    int64_t GetPlayCursor() const { return m_nPlayCursor; }
+    int PlayCursorX() const;           // -1 when no cursor is shown
+    void Invalidate();
+
+    // Texts (WaveDispText.cpp) --------------------------------------------------------------------
+    QString FormatPosition(uint32_t pos) const;
+    QString FormatSelectionLength() const;
+    QString FormatBitsText() const;
+    QString FormatCursorText() const;
+    void FormatSelectionTexts(QString& start, QString& stop, QString& span) const;
+    QString FormatAmplitude(int y, int centre, int halfHeight) const;
+    int ScaleToFileBits(int value) const;
+    // The 24-bit value at height y of a channel with this centre and half height.
+    double AmplitudeAt(int y, int centre, int halfHeight) const;
+
+private:
+    friend class WaveDispPainter;
+    void InvalidateHost();
+    void MeasureStrips();  // time-axis height and label width from the font and switches
+    void SetVisibleRaw(uint32_t start, uint32_t end);
+    bool PushZoomHistory();  // false when the visible range is too short to zoom into
+    void ShowSelection();
+    uint32_t BytesForMs(double ms) const;
+    void LoadMarkers();
+    void ClampMarkerTable();
+    void RemoveMarkerRecord(int i);
+    void TellMarkersNotSaved();
+    int FirstCrossing(const int32_t* samples, int count, bool backwards) const;
+    void SyncSliders();
+
+    IWaveDispHost* m_pHost = nullptr;
+    CWaveBuffer* m_pBuffer = nullptr;  // not owned
+    bool m_bDrawing = true;
+    bool m_bSpectrogram = false;
+    bool m_bSpectrogramStale = true;
+    bool m_bReadData = true;
+
+    // Geometry, pixels: display rectangle, reserved strips (measured by every draw).
+    PaneRect m_rect;
+    int m_nTimeAxisHeight = 0;
+    int m_nLabelWidth = 0;
+
+    // Options.
+    int m_nTimeFormat = 1;
+    bool m_bShowTimeAxis = true;
+    bool m_bAmpLabels = true;
+    int m_nAmpFormat = 0;  // 0 samples, 1 dB, 2 percent
+    int m_nFontSize = 80;  // tenths of a point
+    WaveDispColors m_colors;
+
+    // Wave.
+    QString m_strFileName;
+    QString m_strPeakFileName;
+    int m_nPeakMax = 0;
+    uint32_t m_nSamplesPerPeak = kFramesPerPeak;
+    int m_nRate = 1, m_nChannels = 1, m_nBlockAlign = 2, m_nBytesPerSample = 2,
+        m_nBitsPerSample = 16, m_nFormatTag = 1;
+
+    // Positions (bytes).
+    uint32_t m_nClickPos = 0;
+    int64_t m_nPlayCursor = -1;
+    uint32_t m_nMarkedStart = 0, m_nMarkedEnd = 0;
+    uint32_t m_nSelStart = 0, m_nSelEnd = 1;
+    uint32_t m_nVisStart = 0, m_nVisEnd = 1;
+    uint32_t m_nLength = 1;
+
+    // Markers.
+    std::array<WAVEMARKER, kMaxWaveMarkers> m_markers{};
+    int m_nValuesReduced = 1;
+    int32_t m_nMarkerCount = 0;
+    int m_nSelectedMarker = -1;
+    bool m_bMarkersInMemory = false;  // a save failed: the table is not re-read this session
+    bool m_bToldMarkersNotSaved = false;
+
+    // Vertical zoom (percent) and offset; zoom history.
+    int m_nVertZoom = 100;
+    int m_nVertOffset = 0;
+    std::array<ZoomEntry, kZoomHistorySize> m_zoomHistory{};
+    int m_nZoomCount = 0;
+
+    // Display values of the visible range, interleaved by channel.
+    std::vector<int16_t> m_values;
+    int m_nValueCount = 0;
+};

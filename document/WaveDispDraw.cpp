@@ -1,0 +1,383 @@
+// document/WaveDispDraw.cpp — CWaveDisp::Draw: one picture of the pane with a QPainter, in
+// this order: background and selection, time axis, amplitude-label column, grid, the waveform
+// of each channel (a polyline through single samples, peak bars once values summarise several
+// samples), the shading of a channel excluded from processing, and the markers. The play cursor
+// is not part of the picture: the host paints it on top (PlayCursorX), so moving it never
+// repaints the waveform.
+#include "WaveDisp.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+
+namespace {
+
+// clang-format off
+constexpr COLORREF kGridColour        = 0xA4A4A4;
+constexpr COLORREF kMarkerLineColour  = 0x0000FF;
+constexpr COLORREF kMarkerFlagColour  = 0x0040FF;
+constexpr COLORREF kInactiveBack      = 0x808080;
+constexpr COLORREF kInactiveSelection = 0xC0C0C0;
+constexpr COLORREF kEmptyPane         = 0xC0C0C0;
+constexpr COLORREF kExcludedChannel   = 0x808080;
+constexpr COLORREF kLabelColumn       = 0xCAD3D7;
+constexpr COLORREF kPositionText      = 0xFF0000;
+// clang-format on
+
+QColor Colour(COLORREF c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+// Each channel raised by `amount`, unless that channel would pass 255.
+COLORREF Lighten(COLORREF c, int amount)
+{
+    COLORREF out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        int channel = int((c >> shift) & 0xFF);
+        if (channel + amount <= 255) channel += amount;
+        out |= COLORREF(channel) << shift;
+    }
+    return out;
+}
+
+QFont PaneFont(int tenths)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(tenths / 10.0);
+    return font;
+}
+
+QRect ToQRect(const PaneRect& r)
+{
+    return QRect(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
+}
+
+}  // namespace
+
+// The drawing of one picture; holds what the steps share.
+class WaveDispPainter {
+public:
+    WaveDispPainter(CWaveDisp& pane, QPainter& painter, bool active)
+        : m_pane(pane), m_p(painter), m_active(active), m_font(PaneFont(pane.m_nFontSize)),
+          m_metrics(m_font)
+    {
+    }
+
+    void Draw();
+
+private:
+    int LineHeight() const { return m_metrics.height() + m_metrics.leading(); }
+    void DrawTimeAxisStrip();
+    void DrawLabelColumn();
+    void DrawSelection();
+    void DrawPositionTexts();
+    void DrawTimeAxisLabels();
+    void DrawGrid();
+    void DrawChannels();
+    void DrawChannel(int H, int centre, int F, int channel);
+    void DrawAmplitudeScale(int centre, int H, const QString& channelName);
+    void DrawMarkers();
+
+    CWaveDisp& m_pane;
+    QPainter& m_p;
+    bool m_active;
+    QFont m_font;
+    QFontMetrics m_metrics;
+    PaneRect m_plot;
+};
+
+void CWaveDisp::MeasureStrips()
+{
+    // Text metrics need the GUI; without it the strips stay as they are until a draw.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    const QFontMetrics metrics(PaneFont(m_nFontSize));
+    m_nTimeAxisHeight = m_bShowTimeAxis ? metrics.height() + metrics.leading() : 0;
+    m_nLabelWidth = m_bAmpLabels ? int(metrics.averageCharWidth() * 6.5) : 0;
+}
+
+void CWaveDisp::Draw(QPainter& painter, bool active)
+{
+    if (!m_bDrawing) return;
+    if (m_nLength < 2 || !m_pBuffer || m_strFileName.isEmpty()) {
+        painter.fillRect(ToQRect(m_rect), Colour(kEmptyPane));
+        return;
+    }
+    WaveDispPainter(*this, painter, active).Draw();
+}
+
+void WaveDispPainter::Draw()
+{
+    m_p.save();
+    m_p.setFont(m_font);
+    m_p.setRenderHint(QPainter::Antialiasing, false);
+    m_plot = m_pane.m_rect;
+    DrawTimeAxisStrip();
+    DrawLabelColumn();
+    if (!m_pane.m_bSpectrogram) {
+        DrawSelection();
+        DrawPositionTexts();
+    } else {
+        // The spectrogram itself is not drawn yet: its plot shows the inactive background.
+        m_p.fillRect(ToQRect(m_plot), Colour(kInactiveBack));
+    }
+    DrawTimeAxisLabels();
+    if (!m_pane.m_bSpectrogram) {
+        DrawGrid();
+        DrawChannels();
+    }
+    DrawMarkers();
+    m_p.restore();
+}
+
+void WaveDispPainter::DrawTimeAxisStrip()
+{
+    m_pane.m_nTimeAxisHeight = 0;
+    if (!m_pane.m_bShowTimeAxis) return;
+    const int height = LineHeight();
+    m_pane.m_nTimeAxisHeight = height;
+    m_plot.bottom -= height;
+    m_p.setPen(Qt::black);
+    m_p.setBrush(Qt::white);
+    m_p.drawRect(m_plot.left, m_plot.bottom, m_plot.Width() - 1, height - 1);
+}
+
+void WaveDispPainter::DrawLabelColumn()
+{
+    m_pane.m_nLabelWidth = 0;
+    if (!m_pane.m_bAmpLabels) return;
+    const int width = int(m_metrics.averageCharWidth() * 6.5);
+    m_pane.m_nLabelWidth = width;
+    m_p.fillRect(m_plot.left, m_plot.top, width, m_plot.Height(), Colour(kLabelColumn));
+    m_p.setPen(Qt::white);
+    const int x = m_plot.left + width - 2;
+    m_p.drawLine(x, m_plot.top, x, m_plot.bottom - 1);
+    m_plot.left += width;
+}
+
+void WaveDispPainter::DrawSelection()
+{
+    const COLORREF back = m_active ? m_pane.m_colors.background : kInactiveBack;
+    const COLORREF selection = m_active ? m_pane.m_colors.highlight : kInactiveSelection;
+    m_p.fillRect(ToQRect(m_plot), Colour(back));
+    const int x1 = std::max(m_pane.PositionToX(m_pane.m_nSelStart), m_plot.left);
+    int x2 = std::min(m_pane.PositionToX(m_pane.m_nSelEnd), m_plot.right);
+    if (x2 == x1) ++x2;
+    if (x2 <= x1) return;
+    m_p.fillRect(x1, m_plot.top, x2 - x1, m_plot.Height(), Colour(selection));
+    m_p.setPen(Qt::black);
+    m_p.drawLine(x1, m_plot.top, x1, m_plot.bottom - 1);
+    m_p.drawLine(x2 - 1, m_plot.top, x2 - 1, m_plot.bottom - 1);
+}
+
+void WaveDispPainter::DrawPositionTexts()
+{
+    m_p.setPen(Colour(kPositionText));
+    const QRect plot = ToQRect(m_plot);
+    if (!m_pane.m_bShowTimeAxis) {
+        m_p.drawText(plot, Qt::AlignRight | Qt::AlignBottom,
+                     m_pane.FormatPosition(m_pane.m_nVisEnd));
+        m_p.drawText(plot, Qt::AlignLeft | Qt::AlignTop,
+                     m_pane.FormatPosition(m_pane.m_nVisStart));
+    }
+    QString text;
+    if (m_pane.m_nVisStart < m_pane.m_nSelStart)
+        text = QStringLiteral("Start=") + m_pane.FormatPosition(m_pane.m_nSelStart);
+    if (m_pane.m_nSelEnd < m_pane.m_nVisEnd)
+        text += QStringLiteral("   Stop=") + m_pane.FormatPosition(m_pane.m_nSelEnd);
+    if (!text.isEmpty()) m_p.drawText(plot, Qt::AlignHCenter | Qt::AlignBottom, text);
+}
+
+void WaveDispPainter::DrawTimeAxisLabels()
+{
+    if (!m_pane.m_bShowTimeAxis) return;
+    const int height = m_pane.m_nTimeAxisHeight;
+    const QRect strip(m_plot.left, m_plot.bottom, m_plot.Width(), height);
+    m_p.setPen(Qt::black);
+    const QString first = m_pane.FormatPosition(m_pane.XToPosition(m_plot.left));
+    m_p.drawText(strip, Qt::AlignLeft | Qt::AlignVCenter, first);
+    const int W = m_metrics.horizontalAdvance(first);
+    const int free = m_plot.right - (2 * W + m_plot.left);
+    if (W > 0 && W < free) {
+        int a = free;
+        for (int k = 5; k >= 1; --k)
+            if (free / k > W * 3 / 2) {
+                a = free / k;
+                break;
+            }
+        QPen dotted(Colour(kGridColour), 1, Qt::DotLine);
+        for (int x = m_plot.left + W + a; x < m_plot.right - W - a; x += a) {
+            const QString label = m_pane.FormatPosition(m_pane.XToPosition(x));
+            m_p.setPen(Qt::black);
+            m_p.drawText(QRect(x - W, m_plot.bottom, 2 * W, height), Qt::AlignCenter, label);
+            m_p.setPen(dotted);
+            m_p.drawLine(x, m_plot.bottom, x, m_plot.top);
+        }
+    }
+    m_p.setPen(Qt::black);
+    m_p.drawText(strip, Qt::AlignRight | Qt::AlignVCenter,
+                 m_pane.FormatPosition(m_pane.XToPosition(m_plot.right)));
+}
+
+void WaveDispPainter::DrawGrid()
+{
+    const int h = m_plot.Height();
+    m_p.setPen(QPen(Colour(kGridColour), 1, Qt::DotLine));
+    for (int k = 1; k <= 7; ++k) {
+        const int y = m_plot.top + k * h / 8;
+        m_p.drawLine(m_plot.left, y, m_plot.right - 1, y);
+    }
+    m_p.setPen(QPen(Colour(kGridColour), 1, Qt::SolidLine));
+    m_p.drawLine(m_plot.left, m_plot.top + h / 2, m_plot.right - 1, m_plot.top + h / 2);
+}
+
+void WaveDispPainter::DrawChannels()
+{
+    const int h = m_plot.Height();
+    const uint32_t visibleSamples =
+        (m_pane.m_nVisEnd - m_pane.m_nVisStart) / uint32_t(m_pane.m_nBytesPerSample);
+    const int F = int(std::min<uint32_t>(uint32_t(std::max(m_pane.m_nValueCount, 0)),
+                                         visibleSamples));
+    const QPen centrePen(Colour(kGridColour), 1, Qt::SolidLine);
+    if (m_pane.m_nChannels == 2) {
+        const int H = std::max(h / 4, 1);
+        const int upper = m_plot.top + H, lower = m_plot.top + 3 * h / 4;
+        DrawAmplitudeScale(upper, H, QStringLiteral("L"));
+        DrawAmplitudeScale(lower, H, QStringLiteral("R"));
+        const int excluded = g_bLeftOnly ? lower : g_bRightOnly ? upper : -1;
+        if (excluded >= 0)
+            m_p.fillRect(m_plot.left, excluded - H, m_plot.Width(), 2 * H,
+                         Colour(kExcludedChannel));
+        for (int channel = 0; channel < 2; ++channel) {
+            const int centre = channel == 0 ? upper : lower;
+            m_p.setPen(centrePen);
+            m_p.drawLine(m_plot.left, centre, m_plot.right - 1, centre);
+            DrawChannel(H, centre, F, channel);
+        }
+        return;
+    }
+    const int H = std::max(h / 2, 1);
+    const int centre = m_plot.top + H;
+    DrawAmplitudeScale(centre, H, QString());
+    if (m_pane.AreValuesReduced()) {
+        m_p.setPen(m_pane.m_bAmpLabels ? QColor(Qt::black) : Colour(m_pane.m_colors.waveform));
+        m_p.drawLine(m_plot.left, centre, m_plot.right - 1, centre);
+    }
+    DrawChannel(H, centre, F, 0);
+}
+
+void WaveDispPainter::DrawChannel(int H, int centre, int F, int channel)
+{
+    if (F <= 0) return;
+    const int channels = m_pane.m_nChannels;
+    const int zoom = m_pane.m_nVertZoom;
+    const int o = m_pane.m_nVertOffset * zoom / 5000;
+    const int d = std::max(3276700 / H, 1);
+    const int left = m_plot.left, width = m_plot.Width();
+    const auto clampH = [H](int v) { return std::clamp(v, -H, H); };
+    const auto xOf = [&](int j) { return left + int(int64_t(j) * channels * width / F); };
+    const std::vector<int16_t>& values = m_pane.m_values;
+    const QColor waveform = Colour(m_pane.m_colors.waveform);
+
+    if (!m_pane.AreValuesReduced()) {
+        m_p.setPen(waveform);
+        m_p.setBrush(Qt::NoBrush);
+        QPoint previous(left, centre);
+        for (int j = 0; j * channels + channel < F; ++j) {
+            const int v = values[size_t(j * channels + channel)];
+            const QPoint point(xOf(j), centre - clampH(v * zoom / d - o));
+            m_p.drawLine(previous, point);
+            if (F < 100) m_p.drawEllipse(point.x() - 3, point.y() - 3, 6, 6);
+            previous = point;
+        }
+        return;
+    }
+    const QColor inner = Colour(Lighten(m_pane.m_colors.waveform, 50));
+    int previousX = INT32_MIN;
+    for (int j = 0; j * channels + channel < F; ++j) {
+        const int p = values[size_t(j * channels + channel)] * zoom / d;
+        const int x = xOf(j);
+        const bool widen = previousX != INT32_MIN && x - previousX > 1;
+        for (int column : {x, x - 1}) {
+            if (column == x - 1 && !widen) break;
+            m_p.setPen(waveform);
+            m_p.drawLine(column, centre + clampH(o + p), column, centre + clampH(o - p));
+            m_p.setPen(inner);
+            m_p.drawLine(column, centre + clampH(o + p / 3), column, centre + clampH(o - p / 3));
+        }
+        previousX = x;
+    }
+}
+
+void WaveDispPainter::DrawAmplitudeScale(int centre, int H, const QString& channelName)
+{
+    if (!m_pane.m_bAmpLabels) return;
+    const int labelWidth = m_pane.m_nLabelWidth;
+    const int left = m_pane.m_rect.left;
+    const int zoom = m_pane.m_nVertZoom;
+    const int zeroY = centre + std::clamp(m_pane.m_nVertOffset * zoom / 5000, -H, H);
+    m_p.setPen(Qt::black);
+    m_p.drawLine(left, zeroY, left + labelWidth / 4, zeroY);
+    m_p.setPen(Qt::white);
+    m_p.drawLine(left, zeroY + 1, left + labelWidth / 4, zeroY + 1);
+
+    const int lineHeight = LineHeight();
+    if (!channelName.isEmpty()) {
+        const QRect box(left + 2, centre - lineHeight - 1, m_metrics.horizontalAdvance(channelName) + 4,
+                        lineHeight);
+        m_p.setPen(Qt::black);
+        m_p.setBrush(Qt::white);
+        m_p.drawRect(box);
+        m_p.drawText(box, Qt::AlignCenter, channelName);
+        m_p.setBrush(Qt::NoBrush);
+    }
+    const int n = H / std::max(2 * m_metrics.height() + m_metrics.leading() + 4, 1);
+    const int e = lineHeight / 2;
+    const auto label = [&](int y, int textTop) {
+        m_p.drawText(QRect(left, textTop, labelWidth - 3, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
+                     m_pane.FormatAmplitude(y, centre, H));
+    };
+    m_p.setPen(Qt::black);
+    label(centre, centre - e);
+    for (int k = 1; k <= n; ++k) {
+        const int below = centre + k * H / n, above = centre - k * H / n;
+        label(below, k == n ? below - lineHeight : below - e);
+        label(above, k == n ? above : above - e);
+    }
+}
+
+void WaveDispPainter::DrawMarkers()
+{
+    CWaveDisp& pane = m_pane;
+    if (pane.m_nMarkerCount > kMaxWaveMarkers || pane.m_nMarkerCount < 0) pane.m_nMarkerCount = 0;
+    const int W = std::max(m_metrics.horizontalAdvance(QStringLiteral("99")), 4);
+    const int H = std::max(m_metrics.height(), 4);
+    const int bottom = m_plot.bottom;
+    for (int i = 0; i < pane.m_nMarkerCount; ++i) {
+        const uint32_t position = uint32_t(pane.m_markers[size_t(i)].position);
+        if (position < pane.m_nVisStart || position > pane.m_nVisEnd) continue;
+        const int x = pane.PositionToX(position);
+        const QColor fill = i == pane.m_nSelectedMarker ? QColor(Qt::black)
+                                                        : Colour(kMarkerFlagColour);
+        m_p.setPen(Colour(kMarkerLineColour));
+        m_p.drawLine(x, m_plot.top, x, bottom - H);
+        QPolygon flag;
+        flag << QPoint(x, bottom - int(1.5 * H)) << QPoint(x - W / 2, bottom - H)
+             << QPoint(x - W / 2, bottom - 1) << QPoint(x + W / 2, bottom - 1)
+             << QPoint(x + W / 2, bottom - H);
+        m_p.setPen(Qt::black);
+        m_p.setBrush(fill);
+        m_p.drawPolygon(flag);
+        const QString label = pane.GetMarkerLabel(i);
+        const int labelWidth = m_metrics.horizontalAdvance(label);
+        if (labelWidth > W - 4)
+            m_p.fillRect(x - (labelWidth + 4) / 2, bottom - H, labelWidth + 4, H, fill);
+        m_p.setPen(Qt::white);
+        m_p.drawText(QRect(x - labelWidth / 2 - 2, bottom - H, labelWidth + 4, H),
+                     Qt::AlignHCenter | Qt::AlignBottom, label);
+        m_p.setBrush(Qt::NoBrush);
+    }
+}

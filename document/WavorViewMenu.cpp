@@ -1,0 +1,149 @@
+// document/WavorViewMenu.cpp — the right mouse button over a waveform pane: the release opens
+// the context menu (its commands are the document's and the view's, routed from the main
+// frame), a double click plays from the clicked position or stops the playback, and the press
+// itself does nothing.
+#include "WavorView.h"
+
+#include "DocumentCommandIds.h"
+#include "WavorDoc.h"
+
+#include "engine/WaveIO.h"
+#include "platform/ui/ActionCmdUI.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiMainFrame.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace {
+
+struct MenuItem {
+    unsigned id;  // 0: a separator
+    const char* text;
+};
+
+// clang-format off
+constexpr MenuItem kContextMenu[] = {
+    {32812, "Play from here"},
+    {33091, "Preview from here"},
+    {0, nullptr},
+    {32828, "Zoom In"},
+    {32829, "Zoom Out"},
+    {32895, "Zoom Out Full"},
+    {0, nullptr},
+    {32810, "Copy"},
+    {57635, "Cut"},
+    {32813, "Paste Over"},
+    {32826, "Paste Insert"},
+    {32805, "Mute"},
+    {0, nullptr},
+    {32846, "Add a Marker"},
+    {32936, "Label Marker..."},
+    {32845, "Delete Marker"},
+    {32978, "Clear All Markers in &Selected Area"},
+    {0, nullptr},
+    {32955, "Undo Last Edit"},
+    {32998, "Snap Selection to Zero Crossing\tQ"},
+    {32881, "Select All\tCtrl+A"},
+};
+// clang-format on
+constexpr unsigned kDeleteMarker = 32845, kPasteOver = 32813, kPasteInsert = 32826;
+
+bool ClipboardHoldsWave()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    return data && (data->hasFormat(QStringLiteral("audio/wav")) ||
+                    data->hasFormat(QStringLiteral("audio/x-wav")));
+}
+
+CommandTarget& RouteRoot(CWavorView& view)
+{
+    UiApp* app = UiApp::Instance();
+    UiMainFrame* frame = app ? app->MainFrame() : nullptr;
+    return frame ? static_cast<CommandTarget&>(*frame) : static_cast<CommandTarget&>(view);
+}
+
+}  // namespace
+
+QMenu* CWavorView::ContextMenu()
+{
+    if (m_contextMenu) return m_contextMenu;
+    m_contextMenu = new QMenu(this);
+    for (const MenuItem& item : kContextMenu) {
+        if (item.id == 0) {
+            m_contextMenu->addSeparator();
+            continue;
+        }
+        QString text = QString::fromUtf8(item.text);
+        text = text.section(QLatin1Char('\t'), 0, 0);  // the key is the main menu's to show
+        QAction* action = m_contextMenu->addAction(text);
+        action->setData(item.id);
+        QObject::connect(action, &QAction::triggered, this,
+                         [this, id = item.id] { RouteCommand(RouteRoot(*this), id); });
+    }
+    return m_contextMenu;
+}
+
+void CWavorView::UpdateContextMenu()
+{
+    CommandTarget& root = RouteRoot(*this);
+    for (QAction* action : ContextMenu()->actions()) {
+        if (action->isSeparator()) continue;
+        const unsigned id = action->data().toUInt();
+        ActionCmdUI ui(id, action);
+        RouteUpdate(root, ui);
+        if (id == kDeleteMarker && ActivePane().GetMarkerCount() == 0) action->setEnabled(false);
+        if ((id == kPasteOver || id == kPasteInsert) && !ClipboardHoldsWave())
+            action->setEnabled(false);
+    }
+}
+
+void CWavorView::OnRightButtonUp(CWaveDisplayArea* area, const QPoint& point)
+{
+    CWaveIO& transport = CWaveIO::Transport();
+    if (transport.IsPlayingOrRecording()) transport.Stop();
+    m_lastRightClick = point;
+    const CWaveDisp& pane = area == m_destPane->Display() ? m_dest : m_source;
+    m_nLastRightClick = std::min(pane.XToPosition(point.x()), pane.GetLength());
+    UpdateContextMenu();
+    ContextMenu()->popup(area->mapToGlobal(point));
+}
+
+void CWavorView::OnRightButtonDoubleClick()
+{
+    CWavorDoc* document = GetDocument();
+    CWaveIO& transport = CWaveIO::Transport();
+    switch (transport.GetState()) {
+    case CWaveIO::kStatePlaying:
+    case CWaveIO::kStatePaused:
+    case CWaveIO::kStatePlayingWhileRecording: StopIfPlaying(); return;
+    case CWaveIO::kStateStopped:
+    case CWaveIO::kStateMonitoring:
+    case CWaveIO::kStateRecording:
+        if (!document) return;
+        transport.PlayBuffer(m_bSourceActive ? &document->m_source : &document->m_dest,
+                             ActivePane().GetClickPosition(), ActivePane().GetLength(), this, 0);
+        return;
+    default: return;
+    }
+}
+
+bool CWavorView::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* area = dynamic_cast<CWaveDisplayArea*>(watched);
+    if (!area) return UiView::eventFilter(watched, event);
+    const auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (!mouse || mouse->button() != Qt::RightButton) return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: return true;  // no default handling
+    case QEvent::MouseButtonRelease:
+        OnRightButtonUp(area, mouse->position().toPoint());
+        return true;
+    case QEvent::MouseButtonDblClick: OnRightButtonDoubleClick(); return true;
+    default: return false;
+    }
+}

@@ -1,0 +1,97 @@
+// Tests of the wave view's playback gestures through the real transport and the ALSA device on
+// a file sink (no sound card): Play Range widens the selection on both sides within the file,
+// and the play-cursor timer the transport starts on the view stops itself once playback ends.
+#include "DocumentTestProgram.h"
+
+#include "devices/AlsaPcm.h"
+#include "devices/DirectSound.h"
+#include "engine/WaveIO.h"
+#include "platform/ui/WindowTimers.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/MessageRecorder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWaveHeaderBytes = 44;  // RIFF, "fmt " of 16 bytes, "data" header
+
+class ViewPlayTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString config = TestFolder() + "/asoundrc";
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("pcm.testout {\n"
+                                  "    type file\n"
+                                  "    slave.pcm { type null }\n"
+                                  "    file \"%1\"\n"
+                                  "    format \"raw\"\n"
+                                  "}\n")
+                       .arg(OutPath())
+                       .toUtf8());
+        file.close();
+        qputenv("ALSA_CONFIG_PATH", config.toUtf8());
+        AlsaPcm::ReloadConfiguration();
+        m_device.SetOutputGuid("testout");
+        CWaveIO::Transport().SetSoundDevice(&m_device);
+    }
+
+    void TearDown() override
+    {
+        CWaveIO& transport = CWaveIO::Transport();
+        transport.Stop();
+        transport.SetSoundDevice(nullptr);
+        transport.ReleasePlayBuffer();
+        QCoreApplication::processEvents();
+    }
+
+    static QString OutPath() { return TestFolder() + "/out.raw"; }
+
+    CDirectSound m_device;
+};
+
+}  // namespace
+
+TEST_F(ViewPlayTest, PlayRangeWidensTheSelectionWithinTheFile)
+{
+    struct Case {
+        const char* name;
+        uint32_t selStart, selEnd;
+        int ms;
+        uint32_t start, end;  // bytes played
+    };
+    // 44100 Hz stereo 16-bit: 250 ms are 44100 bytes; the file holds 176400 bytes (1 s).
+    // clang-format off
+    const Case cases[] = {
+        {"inside the file",      88200,  92000,  250, 44100,  136100},
+        {"at the very start",    4000,   8000,   250, 0,      52100},
+        {"near the end",         160000, 170000, 500, 71800,  176400},
+    };
+    // clang-format on
+    DocumentTestProgram program;
+    const QString path = WriteWave(QStringLiteral("play.wav"), 2, 44100, 44100);
+    const QByteArray data = ReadFileBytes(path).mid(kWaveHeaderBytes);
+    ASSERT_EQ(data.size(), 176400);
+    CWavorDoc* doc = program.Open(path);
+    ASSERT_NE(doc, nullptr);
+    CWavorView* view = doc->GetView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(OutPath());
+        view->SourcePane().SetSelectionStart(c.selStart);
+        view->SourcePane().SetSelectionEnd(c.selEnd);
+        view->PlayRange(c.ms);
+        ASSERT_EQ(CWaveIO::Transport().GetState(), CWaveIO::kStatePlaying);
+        ASSERT_TRUE(DocumentTestProgram::PumpUntil([] { return CWaveIO::Transport().IsStopped(); }));
+        EXPECT_EQ(ReadFileBytes(OutPath()), data.mid(int(c.start), int(c.end - c.start)));
+        EXPECT_TRUE(DocumentTestProgram::PumpUntil(
+            [&] { return !IsWindowTimerActive(view, kCursorTimerId); }))
+            << "the cursor timer stops once the transport is idle";
+        EXPECT_EQ(view->SourcePane().GetPlayCursor(), int64_t(c.end)) << "left where playback ended";
+    }
+    EXPECT_TRUE(TestMessages().Shown().empty());
+}

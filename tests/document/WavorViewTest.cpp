@@ -1,0 +1,331 @@
+// Tests of the wave view with real documents on generated waves: the three layouts, keeping the
+// two panes in step (the rule table and its effect through zooms and the scroll bar), the zoom
+// commands, the play-cursor timer and the view's command map.
+#include "DocumentTestProgram.h"
+
+#include "document/DocumentCommandIds.h"
+#include "engine/WaveIO.h"
+#include "platform/profile/Profile.h"
+#include "platform/ui/WindowTimers.h"
+#include "tests/support/FileHelpers.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyle>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kViewWidth = 640, kViewHeight = 420;
+
+struct TransportState {
+    explicit TransportState(int state) { CWaveIO::Transport().SetState(state); }
+    ~TransportState() { CWaveIO::Transport().SetState(CWaveIO::kStateStopped); }
+};
+
+CWavorView* OpenAndSize(DocumentTestProgram& program, const QString& path)
+{
+    CWavorDoc* doc = program.Open(path);
+    if (!doc || !doc->GetView()) return nullptr;
+    CWavorView* view = doc->GetView();
+    view->resize(kViewWidth, kViewHeight);
+    return view;
+}
+
+// A document with a stereo source of `frames` frames and a mono destination of the same length.
+CWavorView* OpenWithMonoDestination(DocumentTestProgram& program, int frames)
+{
+    CWavorView* view = OpenAndSize(program, WriteWave(QStringLiteral("src.wav"), 2, 8000, frames));
+    if (!view) return nullptr;
+    CWavorDoc* doc = view->GetDocument();
+    const QString dest = WriteWave(QStringLiteral("dst.wav"), 1, 8000, frames);
+    doc->SetDestFileName(dest);
+    doc->UpdateAllViews(nullptr);
+    return view;
+}
+
+}  // namespace
+
+TEST(WavorView, TheThreeLayoutsPlaceThePanes)
+{
+    struct Case {
+        const char* name;
+        int cleanDisp;
+        bool singleFile;
+        CWavorView::LayoutKind kind;
+    };
+    const Case cases[] = {{"normal", 0, false, CWavorView::LayoutKind::Normal},
+                          {"clean display", 1, false, CWavorView::LayoutKind::CleanDisplay},
+                          {"single file", 1, true, CWavorView::LayoutKind::SingleFile}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteProfileInt("Wavor", "CleanDisp", c.cleanDisp);
+        DocumentTestProgram program;
+        program.shell.singleFile = c.singleFile;
+        CWavorView* view = OpenAndSize(program, WriteWave(QStringLiteral("take.wav"), 2, 8000, 8000));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->CurrentLayout(), c.kind);
+        const QRect src = view->SourceWidgets().DisplayGeometry();
+        const QRect dst = view->DestWidgets().DisplayGeometry();
+        const int h = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const QRect zoom = view->SourceWidgets().ZoomSlider()->geometry();
+        const QRect offset = view->SourceWidgets().OffsetSlider()->geometry();
+        EXPECT_EQ(offset.left(), src.right() + 1) << "offset slider right of the display";
+        EXPECT_EQ(zoom.left(), offset.right() + 1) << "zoom slider right of the offset slider";
+        EXPECT_LE(zoom.right(), kViewWidth);
+        EXPECT_EQ(view->SourceWidgets().ScrollBar()->geometry().top(), src.bottom() + 1);
+        switch (c.kind) {
+        case CWavorView::LayoutKind::SingleFile:
+            EXPECT_EQ(src.top(), 0);
+            EXPECT_EQ(src.height(), kViewHeight - h);
+            EXPECT_EQ(zoom.width(), int(1.5 * h));
+            EXPECT_FALSE(view->DestPane().IsDrawing());
+            EXPECT_TRUE(view->DestWidgets().Display()->isHidden());
+            break;
+        case CWavorView::LayoutKind::CleanDisplay:
+            EXPECT_EQ(src.top(), 0);
+            EXPECT_EQ(src.bottom() + 1, kViewHeight / 2 - h);
+            EXPECT_EQ(dst.top(), kViewHeight / 2);
+            EXPECT_EQ(dst.bottom() + 1, kViewHeight - h - 1);
+            EXPECT_TRUE(view->DestPane().IsDrawing());
+            EXPECT_EQ(src.right() + 1, kViewWidth - 2 * int(1.5 * h) - 3);
+            break;
+        case CWavorView::LayoutKind::Normal:
+            EXPECT_GT(src.top(), 0) << "room for the source name";
+            EXPECT_EQ(src.height(), dst.height());
+            EXPECT_GT(dst.top(), view->SourceWidgets().ScrollBar()->geometry().bottom())
+                << "the destination starts below the source scroll bar";
+            EXPECT_TRUE(view->DestPane().IsDrawing());
+            break;
+        }
+    }
+}
+
+TEST(WavorView, SyncRulesByDirectionAndKind)
+{
+    using In = CWavorView::SyncInputs;
+    struct Case {
+        const char* name;
+        In in;
+        bool sourceScroll, sourceZoom, destScroll, destZoom;
+    };
+    // clang-format off
+    const Case cases[] = {
+        //                                  hscroll sync  dest   spectro   src:scroll zoom  dst:scroll zoom
+        {"all on",                         {true,  true,  true,  false},  true,  true,  true,  true},
+        {"SyncHScroll off",                {false, true,  true,  false},  false, true,  false, true},
+        {"SYNCMODE off",                   {true,  false, true,  false},  false, false, false, false},
+        {"no destination",                 {true,  true,  false, false},  false, false, false, false},
+        {"spectrogram without SYNCMODE",   {true,  false, false, true},   true,  true,  false, false},
+        {"spectrogram, SyncHScroll off",   {false, false, true,  true},   false, false, false, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CWavorView::OtherPaneFollows(c.in, true, false), c.sourceScroll);
+        EXPECT_EQ(CWavorView::OtherPaneFollows(c.in, true, true), c.sourceZoom);
+        EXPECT_EQ(CWavorView::OtherPaneFollows(c.in, false, false), c.destScroll);
+        EXPECT_EQ(CWavorView::OtherPaneFollows(c.in, false, true), c.destZoom);
+    }
+    uint32_t start = 0, end = 0;
+    CWavorView::ScaleRange(4000, 8000, 2, 1, start, end);
+    EXPECT_EQ(start, 2000u);
+    EXPECT_EQ(end, 4000u);
+    CWavorView::ScaleRange(3'000'000'000u, 4'000'000'000u, 1, 2, start, end);
+    EXPECT_EQ(end, 0xFFFFFFFFu) << "no wrap past 32 bits";
+}
+
+TEST(WavorView, TheDestinationFollowsTheSourceScaledByTheChannelRatio)
+{
+    DocumentTestProgram program;
+    CWavorView* view = OpenWithMonoDestination(program, 16000);
+    ASSERT_NE(view, nullptr);
+    CWaveDisp& src = view->SourcePane();
+    CWaveDisp& dst = view->DestPane();
+    ASSERT_EQ(src.GetLength(), 64000u);
+    ASSERT_EQ(dst.GetLength(), 32000u);
+    EXPECT_EQ(dst.GetChannels(), 1);
+
+    view->ZoomIn(2);
+    EXPECT_EQ(src.GetVisibleStart(), 16000u);
+    EXPECT_EQ(src.GetVisibleEnd(), 48000u);
+    EXPECT_EQ(dst.GetVisibleStart(), 8000u);
+    EXPECT_EQ(dst.GetVisibleEnd(), 24000u);
+
+    view->SourceWidgets().ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(src.GetVisibleStart(), 32000u);
+    EXPECT_EQ(dst.GetVisibleStart(), 16000u) << "scrolling the source moves the destination";
+
+    WriteProfileInt("Wavor", "SyncHScroll", 0);
+    view->SourceWidgets().ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(src.GetVisibleStart(), 0u);
+    EXPECT_EQ(dst.GetVisibleStart(), 16000u) << "SyncHScroll off: the destination stays";
+
+    view->SetSourcePaneActive(false);
+    view->ZoomOut(-1);
+    EXPECT_EQ(dst.GetVisibleEnd(), 32000u);
+    EXPECT_EQ(src.GetVisibleEnd(), 64000u) << "a zoom of the destination still pairs the panes";
+}
+
+TEST(WavorView, ZoomCommandsOnTheActivePane)
+{
+    DocumentTestProgram program;
+    CWavorView* view = OpenAndSize(program, WriteWave(QStringLiteral("zoom.wav"), 2, 8000, 8000));
+    ASSERT_NE(view, nullptr);
+    CWaveDisp& src = view->SourcePane();
+    src.SetVisibleRange(1000, 1096);  // narrower than 100 bytes
+    view->ZoomIn(2);
+    EXPECT_EQ(src.GetVisibleStart(), 1000u) << "too narrow to zoom into";
+    EXPECT_EQ(src.GetVisibleEnd(), 1096u);
+
+    view->ZoomIn(0);
+    EXPECT_EQ(src.GetVisibleEnd(), 1096u) << "not even to the selection";
+
+    src.SetVisibleRange(0, 0);
+    src.SetSelectionStart(4000);
+    src.SetSelectionEnd(8000);
+    view->ZoomIn(0);
+    EXPECT_EQ(src.GetVisibleStart(), 4000u);
+    EXPECT_EQ(src.GetVisibleEnd(), 8000u);
+    EXPECT_TRUE(RouteCommand(*program.frame, DocCmd::kZoomOutFull));
+    EXPECT_EQ(src.GetVisibleStart(), 0u);
+    EXPECT_EQ(src.GetVisibleEnd(), src.GetLength());
+
+    const CWavorView::PaneState state = view->ActivePaneState();
+    EXPECT_EQ(state.selStart, 4000u) << "zooming out keeps the selection";
+    EXPECT_EQ(state.selEnd, 8000u);
+    EXPECT_EQ(state.length, 32000u);
+}
+
+TEST(WavorView, ThePlayCursorTimerRunsWhilePlayingAlsoDuringRecording)
+{
+    DocumentTestProgram program;
+    CWavorView* view = OpenAndSize(program, WriteWave(QStringLiteral("cursor.wav"), 2, 8000, 8000));
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        const char* name;
+        int state;
+        bool keeps;
+    };
+    const Case cases[] = {{"playing", CWaveIO::kStatePlaying, true},
+                          {"playing while recording", CWaveIO::kStatePlayingWhileRecording, true},
+                          {"recording", CWaveIO::kStateRecording, true},
+                          {"paused", CWaveIO::kStatePaused, false},
+                          {"stopped", CWaveIO::kStateStopped, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransportState state(c.state);
+        view->StartCursorTimer(kCursorTimerId, kCursorTimerMs);
+        view->OnTimer(kCursorTimerId);
+        EXPECT_EQ(IsWindowTimerActive(view, kCursorTimerId), c.keeps);
+        EXPECT_GE(view->SourcePane().GetPlayCursor(), 0) << "the cursor is shown";
+        KillWindowTimer(view, kCursorTimerId);
+    }
+}
+
+TEST(WavorView, LockMarkersTogglesAndIsStored)
+{
+    DocumentTestProgram program;
+    CWavorView* view = OpenAndSize(program, WriteWave(QStringLiteral("lock.wav"), 2, 8000, 800));
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->AreMarkersLocked());
+    EXPECT_TRUE(RouteCommand(*program.frame, DocCmd::kLockMarkers));
+    EXPECT_TRUE(view->AreMarkersLocked());
+    EXPECT_EQ(GetProfileInt("Wavor", "LockMarkers", 0), 1);
+    view->SetMinMousePixels(51);
+    EXPECT_EQ(view->GetMinMousePixels(), 5);
+    view->SetMinMousePixels(2);
+    EXPECT_EQ(view->GetMinMousePixels(), 2);
+}
+
+TEST(WavorView, ARightClickRemembersThePositionAndOpensTheContextMenu)
+{
+    DocumentTestProgram program;
+    CWavorView* view = OpenAndSize(program, WriteWave(QStringLiteral("menu.wav"), 2, 8000, 8000));
+    ASSERT_NE(view, nullptr);
+    QWidget* display = view->SourceWidgets().Display();
+    const QPoint at(display->width() / 2, display->height() / 2);
+    const QPointF global = display->mapToGlobal(QPointF(at));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(display, &release);
+
+    EXPECT_EQ(view->LastRightClickPoint(), at);
+    EXPECT_EQ(view->LastRightClickPosition(), view->SourcePane().XToPosition(at.x()));
+    QMenu* menu = view->ContextMenu();
+    EXPECT_TRUE(menu->isVisible());
+    const auto action = [&](const QString& text) -> QAction* {
+        for (QAction* a : menu->actions())
+            if (a->text() == text) return a;
+        return nullptr;
+    };
+    ASSERT_NE(action("Zoom Out Full"), nullptr);
+    EXPECT_TRUE(action("Zoom Out Full")->isEnabled()) << "the view runs it";
+    ASSERT_NE(action("Delete Marker"), nullptr);
+    EXPECT_FALSE(action("Delete Marker")->isEnabled()) << "no markers";
+    EXPECT_FALSE(action("Paste Over")->isEnabled()) << "no wave on the clipboard";
+    ASSERT_NE(action("Snap Selection to Zero Crossing"), nullptr) << "the key is not shown";
+    menu->hide();
+}
+
+TEST(WavorView, ThePlayCursorIsAnOverlayAndTheScrollBarShowsTheVisibleRange)
+{
+    DocumentTestProgram program;
+    CWavorView* view = OpenAndSize(program, WriteWave(QStringLiteral("overlay.wav"), 2, 8000, 8000));
+    ASSERT_NE(view, nullptr);
+    CWaveDisp& pane = view->SourcePane();
+    CWaveDisplayArea* display = view->SourceWidgets().Display();
+    const uint32_t length = pane.GetLength();
+
+    pane.DrawPlayCursor(length / 2);
+    const int x = pane.PlayCursorX();
+    const int y = pane.GetPlotRect().top + 3 * pane.GetPlotRect().Height() / 16;
+    const QImage withCursor = display->Grab();
+    EXPECT_EQ(withCursor.pixel(x, y), qRgb(0x20, 0x20, 0x20));
+    pane.DrawPlayCursor(-1);
+    const QImage without = display->Grab();
+    EXPECT_NE(without.pixel(x, y), qRgb(0x20, 0x20, 0x20)) << "the picture under it is back";
+    EXPECT_EQ(without.pixel(x, y), without.pixel(x + 3, y));
+
+    view->ZoomIn(2);
+    const QScrollBar* bar = view->SourceWidgets().ScrollBar();
+    EXPECT_EQ(bar->pageStep(), 5000);
+    EXPECT_EQ(bar->value(), 2500);
+    view->ZoomOut(-1);
+    EXPECT_EQ(bar->pageStep(), 10000);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST(WavorView, RewindFastForwardAndRebuildKeepTheWidthOfTheView)
+{
+    DocumentTestProgram program;
+    const QString path = WriteWave(QStringLiteral("seek.wav"), 2, 8000, 8000);  // 32000 bytes
+    CWavorView* view = OpenAndSize(program, path);
+    ASSERT_NE(view, nullptr);
+    CWaveDisp& src = view->SourcePane();
+    src.SetVisibleRange(12000, 16000);
+    view->FastForwardView();
+    EXPECT_EQ(src.GetVisibleStart(), 28000u);
+    EXPECT_EQ(src.GetVisibleEnd(), 32000u);
+    view->RewindView();
+    EXPECT_EQ(src.GetVisibleStart(), 0u);
+    EXPECT_EQ(src.GetVisibleEnd(), 4000u);
+
+    // A peak file spoilt behind the pane's back is built again by the command.
+    QString peak = path;
+    peak.replace(QStringLiteral(".wav"), QStringLiteral(".pkf"));
+    const QByteArray good = ReadFileBytes(peak);
+    ASSERT_GT(good.size(), 26020);
+    QFile spoil(peak);
+    ASSERT_TRUE(spoil.open(QIODevice::ReadWrite));
+    spoil.seek(26020);
+    spoil.write(QByteArray(good.size() - 26020, '\x7F'));
+    spoil.close();
+    EXPECT_TRUE(RouteCommand(*program.frame, DocCmd::kRebuildPeakFile));
+    EXPECT_EQ(ReadFileBytes(peak), good);
+    EXPECT_EQ(src.GetVisibleStart(), 0u) << "the same range is shown again";
+    EXPECT_EQ(src.GetVisibleEnd(), 4000u);
+}
