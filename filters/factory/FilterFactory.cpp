@@ -1,8 +1,9 @@
-// filters/framework/FilterFactory.cpp — the factory table and CreateFilter.
-#include "FilterFactory.h"
+// filters/factory/FilterFactory.cpp — the factory table and CreateFilter. The table lives in its
+// own library, built after every filter family, so that one row can name any filter class; the
+// declarations stay in filters/framework/FilterFactory.h, where callers include them.
+#include "filters/framework/FilterFactory.h"
 
-#include "OvFilter.h"
-#include "engine/RunGlobals.h"
+#include "filters/framework/OvFilter.h"
 #include "platform/messages/MessageBox.h"
 
 #include <algorithm>
@@ -66,9 +67,4 @@ int CreateFilter(int type, COvFilter** filter)
         *filter = nullptr;
     }
     return *filter != nullptr ? 1 : 0;
-}
-
-void StopProcessing()
-{
-    g_bAbort = 1;
 }
