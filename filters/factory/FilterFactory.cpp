@@ -4,6 +4,8 @@
 #include "filters/framework/FilterFactory.h"
 
 #include "filters/framework/OvFilter.h"
+#include "filters/noise/AverageFFT.h"
+#include "filters/noise/ContNoiseFilter.h"
 #include "platform/messages/MessageBox.h"
 
 #include <algorithm>
@@ -18,6 +20,8 @@ constexpr int kNoFilterSelectedId = 15;  // "Error: No filter is selected to run
 constexpr FilterEntry kFilterTable[] = {
     { 3, FilterOutcome::kUntouched, nullptr},
     { 5, FilterOutcome::kUntouched, nullptr},
+    { 8, FilterOutcome::kBuild,     &MakeFilter<CContNoiseFilter>},
+    { 9, FilterOutcome::kBuild,     &MakeFilter<CAverageFFT>},
     {16, FilterOutcome::kUntouched, nullptr},
     {32, FilterOutcome::kNoObject,  nullptr},
 };
