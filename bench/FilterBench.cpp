@@ -5,6 +5,7 @@
 // from a stretch of the input, as the dialog's Sample Noise does. Settings and presets live in a
 // temporary folder for the run, so the user's own are never read or changed.
 #include "engine/RunGlobals.h"
+#include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
 #include "filters/framework/FilterBlockLoop.h"
 #include "filters/framework/FilterFactory.h"

@@ -9,6 +9,7 @@
 #include "ContNoiseFilter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -45,9 +46,14 @@ double InterpolateCurve(const std::vector<NoiseCurvePoint>& points, int k, bool 
 
 double SmoothedMagnitude(const std::vector<double>& magnitude, int k, int bins)
 {
+    static const std::array<double, 11> kWeights = [] {
+        std::array<double, 11> w{};
+        for (int d = 0; d <= 10; ++d) w[size_t(d)] = 1.0 / std::sqrt(1.0 + d);
+        return w;
+    }();
     double sum = 0.0, weights = 0.0;
     for (int j = std::max(1, k - 10); j <= std::min(bins - 1, k + 10); ++j) {
-        const double w = 1.0 / std::sqrt(1.0 + std::abs(j - k));
+        const double w = kWeights[size_t(std::abs(j - k))];
         sum += w * magnitude[size_t(j)];
         weights += w;
     }
