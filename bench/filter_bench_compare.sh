@@ -38,7 +38,7 @@ for material in music speech; do
     clean=$work/$material.wav
     noisy=$work/$material-noisy.wav
     sox -m -v 1 "$clean" -v 1 "$work/noise.wav" "$noisy"
-    report "input (no processing)" "$material" 1 "$(snr "$clean" "$noisy")"
+    printf "%-28s %-7s %38s SNR %6.2f dB\n" "input (no processing)" "$material" "" "$(snr "$clean" "$noisy")"
 
     t0=$(now)
     "$bench" 8 - "$noisy" "$work/ours.wav" --params 20,500,100,8192,50,11,0,1,0,0,0 \
