@@ -105,6 +105,12 @@ public:
     // The filter block loop on this frame; the "UseStatusProgress" setting is copied into the
     // request at every run.
     int ProcessWithFilter(FilterRunRequest request);
+    // The filter run driver (MainFrameRunFilter.cpp): runs filter (type id filterType, the
+    // dialog's filter, dialog may be null) over the active audio window's selection into its
+    // destination (made when there is none), or as a preview; channelMode -1 takes mono or
+    // stereo from the source. 1 when the run succeeded, 0 otherwise.
+    int RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* dialog, bool preview,
+                  int channelMode = -1);
 
     // Timer by id (Wm::kTimer reaches here).
     void OnTimer(unsigned timerId);

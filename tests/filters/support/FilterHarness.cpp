@@ -1,6 +1,8 @@
 // tests/filters/support/FilterHarness.cpp — see FilterHarness.h.
 #include "FilterHarness.h"
 
+#include <QFile>
+
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
@@ -130,6 +132,7 @@ FilterRunResult_ RunFilterOnAudio(COvFilter& filter, const TestAudio& input, con
     const QString in = folder + "/in.wav";
     const QString out = folder + "/out.wav";
     if (!WriteTestWav(in, input)) return run;
+    QFile::remove(out);  // a run after a run: no overwrite question
     RunSwitches saved;
     g_bLoopPreview = 0;
     g_nChannelMode = options.channelMode >= 0 ? options.channelMode : (input.channels < 2 ? 0 : 3);

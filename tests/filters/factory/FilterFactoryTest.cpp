@@ -1,4 +1,4 @@
-#include "ProbeFilter.h"
+#include "tests/filters/framework/ProbeFilter.h"
 #include "engine/RunGlobals.h"
 #include "filters/framework/FilterFactory.h"
 #include "filters/framework/FilterTypeTables.h"

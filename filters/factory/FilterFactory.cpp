@@ -1,8 +1,11 @@
-// filters/framework/FilterFactory.cpp — the factory table and CreateFilter.
-#include "FilterFactory.h"
+// filters/factory/FilterFactory.cpp — the factory table and CreateFilter. The table lives in its
+// own library, built after every filter family, so that one row can name any filter class; the
+// declarations stay in filters/framework/FilterFactory.h, where callers include them.
+#include "filters/framework/FilterFactory.h"
 
-#include "OvFilter.h"
-#include "engine/RunGlobals.h"
+#include "filters/framework/OvFilter.h"
+#include "filters/noise/AverageFFT.h"
+#include "filters/noise/ContNoiseFilter.h"
 #include "platform/messages/MessageBox.h"
 
 #include <algorithm>
@@ -17,6 +20,8 @@ constexpr int kNoFilterSelectedId = 15;  // "Error: No filter is selected to run
 constexpr FilterEntry kFilterTable[] = {
     { 3, FilterOutcome::kUntouched, nullptr},
     { 5, FilterOutcome::kUntouched, nullptr},
+    { 8, FilterOutcome::kBuild,     &MakeFilter<CContNoiseFilter>},
+    { 9, FilterOutcome::kBuild,     &MakeFilter<CAverageFFT>},
     {16, FilterOutcome::kUntouched, nullptr},
     {32, FilterOutcome::kNoObject,  nullptr},
 };
@@ -66,9 +71,4 @@ int CreateFilter(int type, COvFilter** filter)
         *filter = nullptr;
     }
     return *filter != nullptr ? 1 : 0;
-}
-
-void StopProcessing()
-{
-    g_bAbort = 1;
 }
