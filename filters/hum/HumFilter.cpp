@@ -82,7 +82,7 @@ int32_t CHumFilter::Emit(double x, double v, int channel)
 int CHumFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
 {
     if (m_bChanged) DeriveWorkingValues();
-    const auto gather = [this](const int32_t* s, double* a) {
+    const auto gather = [this](const int32_t* s, double* a, double*) {
         for (int c = 0; c < m_channels; ++c) a[c] = s[c];
     };
     const auto toSample = [this](double x, double v, int ch) { return Emit(x, v, ch); };

@@ -1,7 +1,8 @@
 // filters/spectral/FrameRun.h — the block loop of the frame-based filters: each frame of the
 // source block (one sample per channel) is gathered into the overlap-add engine, and every output
 // it completes is written, left then right, through the filter's toSample function.
-//   gather(const int32_t* frameSamples, double* analysis)  fills one value per analysis channel
+//   gather(const int32_t* frameSamples, double* analysis, double* originals)  fills one value
+//       per analysis channel, and the input each output channel reports (see COverlapAdd::Push)
 //   toSample(double input, double filtered, int channel) -> int32_t  the sample to write
 // Each returns 1 when done and 0 when a write failed.
 #pragma once
@@ -32,9 +33,11 @@ int RunBlockThroughFrames(CWaveBuffer& source, CWaveBuffer& destination, COverla
     const int32_t* p = source.GetBlockStart();
     const int32_t* end = source.GetWritePointer();
     double analysis[COverlapAdd::kMaxChannels] = {};
+    double originals[COverlapAdd::kMaxChannels] = {};
     for (; end - p >= channels; p += channels) {
-        gather(p, analysis);
-        if (frames.Push(analysis) && !WriteReadyFrames(frames, destination, outputChannels, toSample))
+        for (int c = 0; c < channels && c < COverlapAdd::kMaxChannels; ++c) originals[c] = p[c];
+        gather(p, analysis, originals);
+        if (frames.Push(analysis, originals) && !WriteReadyFrames(frames, destination, outputChannels, toSample))
             return 0;
     }
     return 1;

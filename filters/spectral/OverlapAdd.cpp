@@ -29,6 +29,7 @@ bool COverlapAdd::Init(int frameSize, int hop, int analysisChannels, int outputC
                                                     std::vector<double>(size_t(length), 0.0));
         };
         m_raw = frames(m_analysis, m_n);
+        m_original = frames(m_outputs, m_n);
         m_frame = frames(m_analysis, m_n);
         m_tail = frames(m_outputs, m_n);
         m_readyIn = frames(m_outputs, m_hop);
@@ -53,15 +54,17 @@ void COverlapAdd::Release()
     m_n = m_hop = m_analysis = m_outputs = 0;
     m_window = {};
     m_norm = {};
-    m_raw = m_frame = m_tail = m_readyIn = m_readyOut = {};
+    m_raw = m_original = m_frame = m_tail = m_readyIn = m_readyOut = {};
     m_readyCount = 0;
     m_pushed = m_emitted = 0;
 }
 
-bool COverlapAdd::Push(const double* samples)
+bool COverlapAdd::Push(const double* samples, const double* originals)
 {
     if (m_n == 0) return false;
     for (int c = 0; c < m_analysis; ++c) m_raw[size_t(c)][size_t(m_fill)] = samples[c];
+    for (int c = 0; c < m_outputs; ++c)
+        m_original[size_t(c)][size_t(m_fill)] = originals ? originals[c] : samples[c];
     ++m_pushed;
     if (++m_fill < m_n) return false;
     ProcessFrame();
@@ -71,8 +74,8 @@ bool COverlapAdd::Push(const double* samples)
 bool COverlapAdd::Flush()
 {
     if (m_n == 0 || !Pending()) return false;
-    for (int c = 0; c < m_analysis; ++c)
-        std::fill(m_raw[size_t(c)].begin() + m_fill, m_raw[size_t(c)].end(), 0.0);
+    for (auto* set : {&m_raw, &m_original})
+        for (auto& channel : *set) std::fill(channel.begin() + m_fill, channel.end(), 0.0);
     ProcessFrame();
     return true;
 }
@@ -97,7 +100,7 @@ void COverlapAdd::ProcessFrame()
         for (int c = 0; c < m_outputs; ++c) {
             const double y = (m_frame[size_t(c)][size_t(j)] * m_window[size_t(j)] +
                               m_tail[size_t(c)][size_t(j)]) * m_norm[size_t(j)];
-            m_readyIn[size_t(c)][size_t(m_readyCount)] = m_raw[size_t(c)][size_t(j)];
+            m_readyIn[size_t(c)][size_t(m_readyCount)] = m_original[size_t(c)][size_t(j)];
             m_readyOut[size_t(c)][size_t(m_readyCount)] = y;
         }
         ++m_readyCount;
@@ -110,10 +113,8 @@ void COverlapAdd::ProcessFrame()
         auto& tail = m_tail[size_t(c)];
         for (int k = 0; k < keep; ++k) tail[size_t(k)] = y[size_t(m_hop + k)] * m_window[size_t(m_hop + k)];
     }
-    for (int c = 0; c < m_analysis; ++c) {
-        auto& raw = m_raw[size_t(c)];
-        std::copy(raw.begin() + m_hop, raw.end(), raw.begin());
-    }
+    for (auto* set : {&m_raw, &m_original})
+        for (auto& channel : *set) std::copy(channel.begin() + m_hop, channel.end(), channel.begin());
     m_fill = keep;
     m_framePos += m_hop;
 }

@@ -35,7 +35,9 @@ public:
     int Hop() const { return m_hop; }
 
     // One input sample per analysis channel; true when a frame was completed (outputs ready).
-    bool Push(const double* samples);
+    // originals, when given, are what ReadyInput reports for the output channels (the samples
+    // before a delay, say); otherwise the analysis samples themselves.
+    bool Push(const double* samples, const double* originals = nullptr);
     // Outputs still owed for pushed samples.
     bool Pending() const { return m_emitted < m_pushed; }
     // Completes a frame with zeros (when Pending); true when outputs are ready.
@@ -56,7 +58,7 @@ private:
     int64_t m_emitted = 0;     // outputs produced per channel
     int m_readyCount = 0;
     std::vector<double> m_window, m_norm;
-    std::vector<std::vector<double>> m_raw, m_frame, m_tail, m_readyIn, m_readyOut;
+    std::vector<std::vector<double>> m_raw, m_original, m_frame, m_tail, m_readyIn, m_readyOut;
     RealFft m_fft;
     Shaper m_shaper;
 };

@@ -296,7 +296,7 @@ void CSpectralFilter::ShapeFrame(double* const* spectra, int n)
 int CSpectralFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
 {
     if (m_bChanged) DeriveWorkingValues();
-    const auto gather = [this](const int32_t* s, double* a) {
+    const auto gather = [this](const int32_t* s, double* a, double*) {
         for (int c = 0; c < m_channels; ++c) a[c] = s[c];
     };
     const auto toSample = [this](double x, double y, int ch) {
