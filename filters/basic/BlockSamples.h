@@ -1,0 +1,30 @@
+// filters/basic/BlockSamples.h — the per-sample loop most time-domain filters share: every
+// interleaved sample of the current source block (left then right in stereo) goes through the
+// filter's function and the result is written to the destination. A failed write stops the block.
+#pragma once
+#include "engine/WaveBuffer.h"
+#include "filters/framework/OvFilter.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// fn(input sample, channel) returns the sample to write (normally through OutputSample).
+// Returns 1 when the block is used up, 0 when a write failed.
+template <typename Fn>
+int ForEachBlockSample(CWaveBuffer& source, CWaveBuffer& destination, Fn&& fn)
+{
+    const int32_t* start = source.GetBlockStart();
+    const std::ptrdiff_t count = source.GetWritePointer() - start;
+    const int channels = source.GetChannels();
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+        const int channel = COvFilter::ChannelOfSample(i, channels);
+        if (!destination.WriteSample(fn(start[i], channel))) return 0;
+    }
+    return 1;
+}
+
+// The number of interleaved samples in the current source block.
+inline std::ptrdiff_t BlockSampleCount(const CWaveBuffer& source)
+{
+    return source.GetWritePointer() - source.GetBlockStart();
+}

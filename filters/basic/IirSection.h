@@ -1,0 +1,23 @@
+// filters/basic/IirSection.h — one recursive low-pass or high-pass section of order 1 to 4 from
+// the filter designs, run in direct form II with a separate delay line per channel:
+//     w = x - b1 w1 - ... - bN wN;   y = a0 w + a1 w1 + ... + aN wN
+#pragma once
+#include <array>
+
+class IirSection {
+public:
+    enum class Kind { LowPass, HighPass };
+
+    // order 1..4 (clamped), freq strictly inside 0..rate/2 (the caller keeps it there).
+    void Design(Kind kind, int order, double freq, double rate, int family);
+    void Clear();  // delay values of both channels to zero
+    int Order() const { return m_order; }
+
+    double Run(double x, int channel);  // channel 0 or 1
+
+private:
+    int m_order = 1;
+    std::array<double, 5> m_a{1.0, 0, 0, 0, 0};  // a0..a4
+    std::array<double, 5> m_b{};                 // b1..b4 in [1..4]
+    std::array<std::array<double, 4>, 2> m_w{};  // per channel w1..w4
+};

@@ -1,0 +1,45 @@
+// filters/hum/HumFilter.h — harmonic reject: subtracts a band-pass at the fundamental, scaled so
+// that the residual gain there is 10^(-p/20), and attenuates the odd or the even harmonics up to
+// a chosen number in the spectrum of 8192-sample Hamming frames joined by 50 % overlap-add.
+#pragma once
+#include "filters/basic/BandPassResonator.h"
+#include "filters/framework/OvFilter.h"
+#include "filters/spectral/OverlapAdd.h"
+
+#include <vector>
+
+class CHumFilter final : public COvFilter {
+public:
+    enum Param {            // index into m_nParam; 5-10 unused
+        kFundamental = 0,   // tenths of a hertz
+        kAttenuation = 1,   // dB, 0..200; residual gain 10^(-p/20)
+        kMaxHarmonic = 2,   // highest harmonic number treated
+        kHarmonicSet = 3,   // 1 = even harmonics, otherwise odd
+        kKeepResidue = 4,   // flag: output the input minus the filtered signal
+    };
+    static constexpr int kBins = 4096;
+    static constexpr int kFrame = 2 * kBins;
+
+    CHumFilter();
+
+    // Per-bin gains of the harmonic cuts (kBins values), as last derived.
+    const std::vector<double>& Gains() const { return m_gains; }
+
+    // COvFilter
+    int GetHistoryLength() override { return m_historyLength; }
+    int Begin(CWaveBuffer& input, CWaveBuffer& output) override;
+    int Process(CWaveBuffer& input, CWaveBuffer& output) override;
+    int End(CWaveBuffer& input, CWaveBuffer& output) override;
+
+private:
+    void DeriveWorkingValues();
+    int32_t Emit(double x, double v, int channel);  // band-pass subtraction, residue, output
+
+    double m_rate = 44100.0;          // Hz, of the run
+    double m_residualGain = 1.0;      // derived: linear, 0..1
+    int m_channels = 1;               // of the run
+    int m_historyLength = 8 * 4096;   // samples
+    BandPassResonator m_band;         // at the fundamental, per channel
+    std::vector<double> m_gains;      // kBins per-bin gains
+    COverlapAdd m_frames;             // frames, transforms and overlap-add
+};
