@@ -146,6 +146,7 @@ void CDirectSound::ResetStreamLocked()
     m_playedCount.store(0);
     m_ringRead = m_ringWrite = m_ringQueued = 0;
     m_ringRunning = false;
+    m_streamComplete = false;
     m_shaper.ResetPhase();
 }
 
@@ -222,13 +223,16 @@ int CDirectSound::Pause()
         if (m_state != PlayState::Playing || !m_bConfigured) return 0;
         play = m_pPlay;
         m_state = PlayState::Paused;
-        if (m_out.Pause(true) >= 0) {
+        if (!m_out.IsRunning()) {
+            // Not started yet (a block pre-roll) or drained: nothing sounds, so nothing needs
+            // holding; the queued blocks wait and the start is simply delayed.
+        } else if (m_out.Pause(true) >= 0) {
             m_pausedInDevice = true;
         } else {
-            // The device cannot hold its queue: drop it and read the unheard part again later.
+            // The device cannot hold its queue: drop it and play the unheard part again later.
             UpdatePlayedLocked();
             if (m_blockMode)
-                ResetStreamLocked();
+                RequeueUnheardLocked();
             else
                 RestartAtLocked(int64_t(m_rangeStart.load()) + m_playedCount.load());
         }
@@ -245,6 +249,25 @@ void CDirectSound::Resume()
         RestartAtLocked(int64_t(m_rangeStart.load()) + m_playedCount.load());
     m_pausedInDevice = false;
     m_state = PlayState::Playing;
+}
+
+// Block mode without a device pause: the bytes handed over but not heard go back in front of
+// the ring (they are still there: the ring writes over its oldest free bytes last), and the
+// device's queue is dropped. With a changed speed the unheard part is estimated.
+void CDirectSound::RequeueUnheardLocked()
+{
+    const int64_t align = m_playFormat.nBlockAlign;
+    const int64_t unheard = int64_t(m_pending.size() - m_pendingDone) + m_out.Delay() * align;
+    int64_t back = int64_t(double(unheard) * m_shaper.SpeedRatio()) / align * align;
+    back = std::clamp<int64_t>(back, 0, std::min<int64_t>(m_ringBytes - m_ringQueued,
+                                                          m_sourceBytes));
+    m_ringRead = uint32_t((int64_t(m_ringRead) + m_ringBytes - back) % m_ringBytes);
+    m_ringQueued += uint32_t(back);
+    m_sourceBytes -= back;
+    DropQueuedLocked();
+    m_deviceBytes = 0;
+    m_shaper.ResetPhase();
+    m_ringRunning = m_ringQueued > 0 || m_streamComplete;
 }
 
 // Restarts ------------------------------------------------------------------------------------
@@ -325,24 +348,29 @@ uint32_t CDirectSound::GetPlayPosition()
     return uint32_t(std::clamp<int64_t>(position, 0, m_rangeEnd.load()));
 }
 
-int CDirectSound::WriteBlock(CWaveBuffer* block, bool flag)
+int CDirectSound::WriteBlock(CWaveBuffer* block, bool final)
 {
-    (void)flag;
     if (!block) return kSoundFail;
     CallerLock lock(*this);
-    if (!HasOutputLocked() || !m_blockMode || m_ring.empty()) return kSoundFail;
+    if (!HasOutputLocked() || !m_blockMode || m_ring.empty() || m_streamComplete)
+        return kSoundFail;
     const int bytesPerSample =
         m_playFormat.wFormatTag == kWaveFormatFloat ? 4 : (m_playFormat.wBitsPerSample + 7) / 8;
     const int64_t samples = block->GetWritePointer() - block->GetBlockStart();
     const uint32_t needed = uint32_t(std::max<int64_t>(samples, 0) * bytesPerSample);
-    if (needed == 0)
-        return 0;  // nothing to play; an empty block does not count towards the pre-roll
     if (needed > m_ringBytes)
         return kDsErrInvalidParam;  // a block larger than the whole ring never fits
     if (m_ringBytes - m_ringQueued < needed) {
         m_ringRunning = true;  // full: play it, the caller tries again
-        return kSoundFail;
+        return kSoundNoRoom;
     }
+    if (final) {
+        // Nothing follows: whatever is queued plays, and the playback ends once it is heard.
+        m_streamComplete = true;
+        m_ringRunning = true;
+    }
+    if (needed == 0)
+        return 0;  // nothing to play; an empty block does not count towards the pre-roll
     const uint32_t first = std::min(needed, m_ringBytes - m_ringWrite);
     block->StoreRaw(m_ring.data() + m_ringWrite, int(first), &m_playFormat);
     if (needed > first)

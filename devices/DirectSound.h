@@ -59,7 +59,7 @@ public:
     int InitInput() override;
     void NotifyStop() override;
     void SetReInitOnPlay(bool reInit) override { m_bReInitOnPlay = reInit; }
-    int WriteBlock(CWaveBuffer* block, bool flag) override;
+    int WriteBlock(CWaveBuffer* block, bool final) override;
     QString GetErrorText(int status) override;
     int OpenInput(CWaveBuffer* capture) override;
     int OpenOutput(CWaveBuffer* play, int blockMode, int preRoll) override;
@@ -125,6 +125,7 @@ private:
     void FeedDueMeters(std::unique_lock<std::mutex>& lock, bool all);
     void DropQueuedLocked();
     void ResetStreamLocked();
+    void RequeueUnheardLocked();
     void RestartAtLocked(int64_t target);
     void PostTransportStop();
     uint32_t RangeLength() const;
@@ -162,6 +163,7 @@ private:
     int m_preRollCount = 0;
     int m_preRollCountdown = 0;
     bool m_ringRunning = false;  // block mode: the ring is being played
+    bool m_streamComplete = false;  // block mode: the last block has been submitted
     uint32_t m_segmentBytes = 0;
     uint32_t m_ringBytes = 0;
     std::vector<uint8_t> m_ring;  // block mode: submitted blocks in the play format

@@ -154,7 +154,7 @@ int CDirectSound::DrainSegmentLocked(const uint8_t* bytes, int count)
         if (m_pCapture->WriteRaw(bytes, count) <= 0) return kSoundFail;
         m_writtenBytes.fetch_add(uint32_t(count));
     }
-    if (live) m_pCapture->LoadRaw(bytes, count, 0);
+    if (live) m_pCapture->PushLiveInput(bytes, count);
     if (m_writtenBytes.load() > m_partBytes.load()) {
         m_transport->StartNextRecordPart();
         m_writtenBytes.store(0);

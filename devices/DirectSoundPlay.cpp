@@ -74,7 +74,9 @@ CDirectSound::Step CDirectSound::PlayStepLocked(std::unique_lock<std::mutex>& lo
     if (m_state != PlayState::Playing || !HasOutputLocked()) return Step::Idle;
     if (m_pendingDone >= m_pending.size() && !RefillLocked()) {
         FeedDueMeters(lock, false);
-        if (m_blockMode) return m_ringRunning ? Step::Busy : Step::Idle;
+        // A block stream ends, as a file range does, once its last block has been heard.
+        if (m_blockMode && !(m_streamComplete && m_ringQueued == 0))
+            return m_ringRunning ? Step::Busy : Step::Idle;
         return FinishLocked();
     }
     const uint32_t align = m_playFormat.nBlockAlign;
@@ -158,7 +160,8 @@ bool CDirectSound::TakeRingLocked(std::vector<uint8_t>& source)
     if (!m_ringRunning) return false;
     if (m_ringQueued == 0) {
         const int64_t inDevice = m_out.Delay() * m_playFormat.nBlockAlign;
-        if (inDevice < int64_t(m_segmentBytes) && !m_transport->IsLiveMode()) {
+        if (!m_streamComplete && inDevice < int64_t(m_segmentBytes) &&
+            !m_transport->IsLiveMode()) {
             Trace("Stopping playback\r\n");
             m_ringRunning = false;
             m_preRollCountdown = m_preRollCount;

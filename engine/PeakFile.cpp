@@ -162,6 +162,13 @@ public:
     }
 
     // A tail of at least half a block gives one more peak; it does not count for the maximum.
+    // The frame before a block that starts a range rebuild: it seeds the maxima as the frame
+    // that completed the previous block would have in a whole build, without being counted.
+    void Seed(const int32_t* frame)
+    {
+        for (int c = 0; c < m_channels; ++c) m_max[size_t(c)] = std::abs(int64_t(frame[c]));
+    }
+
     void Finish()
     {
         if (m_counter >= m_framesPerBlock / 2 && m_counter > 0) Emit();
@@ -193,18 +200,37 @@ struct ByteRange {
 };
 
 // The range widened by one peak block before (to 0 at most) and one mono block after (never
-// past the data), rounded down to the block align.
+// past the data), then out to whole peak blocks of the file's grid, so that a range rebuild
+// computes exactly the blocks a whole build does.
 ByteRange WidenRange(const CWaveBuffer& buffer, uint32_t start, uint32_t end, uint32_t frames)
 {
     const uint32_t length = buffer.GetDataLength();
     const uint64_t after = uint64_t(frames) * uint64_t(buffer.GetBytesPerSample());
     const uint64_t before = after * uint64_t(std::max(buffer.GetChannels(), 1));
+    const uint64_t grid = uint64_t(frames) * uint64_t(std::max(buffer.GetBlockAlign(), 1));
     uint64_t wideEnd = uint64_t(end == 0 ? length : end) + after;
-    uint32_t wideStart = start > before ? uint32_t(start - before) : 0;
+    uint64_t wideStart = start > before ? start - before : 0;
+    wideStart -= wideStart % grid;
+    wideEnd = (wideEnd + grid - 1) / grid * grid;
     if (wideStart > wideEnd || wideEnd > length) wideEnd = length;
+    uint32_t alignedStart = uint32_t(wideStart);
     uint32_t alignedEnd = uint32_t(wideEnd);
-    buffer.AlignToBlock(wideStart, &alignedEnd);
-    return {std::min(wideStart, alignedEnd), alignedEnd};
+    buffer.AlignToBlock(alignedStart, &alignedEnd);
+    return {std::min(alignedStart, alignedEnd), alignedEnd};
+}
+
+// Seeds the scanner with the frame before a range that starts inside the data, and leaves the
+// buffer at the range start. False when the buffer cannot seek or read there.
+bool SeedFromFrameBefore(CWaveBuffer& buffer, uint32_t start, BlockScanner& scanner)
+{
+    const int align = buffer.GetBlockAlign();
+    if (start < uint32_t(align) || align <= 0) return buffer.Seek(start, 0) >= 0;
+    std::vector<int32_t> frame(size_t(std::max(buffer.GetChannels(), 1)), 0);
+    if (buffer.Seek(start - uint32_t(align), 0) < 0 ||
+        buffer.ReadSamplesTo(frame.data(), int(frame.size())) != align)
+        return false;
+    scanner.Seed(frame.data());
+    return buffer.Seek(start, 0) >= 0;
 }
 
 // A range update may patch the file in place only when it is a sound peak file holding peak
@@ -316,7 +342,8 @@ int CPeakFile::BuildPeaks(CWaveBuffer* buffer, uint32_t start, uint32_t end,
         peakfile::PeakBytesBefore(range.end - range.start, bytesPerSample, unit, m_samplesPerPeak);
     const int64_t offset = kHeaderBytes + peakfile::PeakBytesBefore(range.start, bytesPerSample,
                                                                     unit, m_samplesPerPeak);
-    if (buffer->Seek(range.start, 0) < 0) {
+    BlockScanner scanner(std::max(buffer->GetChannels(), 1), m_samplesPerPeak, sink);
+    if (!SeedFromFrameBefore(*buffer, range.start, scanner)) {
         sink.Abandon();
         buffer->Close();
         return -1;
@@ -324,7 +351,6 @@ int CPeakFile::BuildPeaks(CWaveBuffer* buffer, uint32_t start, uint32_t end,
     sink.WriteAt(0, peakfile::EncodeHeader(markers, markerCount ? *markerCount : 0));
     sink.Seek(offset);
 
-    BlockScanner scanner(std::max(buffer->GetChannels(), 1), m_samplesPerPeak, sink);
     m_maxPeak = 0;
     ScanRange(*buffer, range, scanner);
     scanner.Finish();

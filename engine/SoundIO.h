@@ -19,6 +19,9 @@ struct WAVEFORMATEX;
 
 // The generic failure status (0x80004005).
 constexpr int kSoundFail = int(0x80004005u);
+// Block playback: the device has no room for the block yet; the only status to try again on
+// (0x8000000A, "pending").
+constexpr int kSoundNoRoom = int(0x8000000Au);
 
 class CSoundIO {
 public:
@@ -36,9 +39,11 @@ public:
     // Re-create the playback device at every InitOutput.
     virtual void SetReInitOnPlay(bool reInit) = 0;
     // Block playback: plays the block's samples from its block start to its write pointer and
-    // empties the block. Negative while the device has no room (the caller retries).
-    // The flag is always passed as false.
-    virtual int WriteBlock(CWaveBuffer* block, bool flag) = 0;
+    // empties the block. kSoundNoRoom while the device has no room (the caller retries); any
+    // other negative status is a failure (block too large, output stopped). final marks the
+    // stream's last block (it may be empty): once it has been heard the device ends the
+    // playback as a file playback ends, with the transport's Stop queued on the GUI thread.
+    virtual int WriteBlock(CWaveBuffer* block, bool final) = 0;
     // The device's text for a status returned by this device.
     virtual QString GetErrorText(int status) = 0;
     // Capture into capture (opened for writing in the wanted format).

@@ -168,6 +168,13 @@ public:
     // output writes the dithered value back into samples.
     void SamplesToRaw(uint8_t* dst, int byteCount, int byteIndex, int bitsPerSample,
                       int32_t* samples, int formatTag);
+    // Live input: the capture thread hands over raw bytes in the buffer's format; the block
+    // reader (GUI thread) takes them a block at a time and converts them itself, so the two
+    // threads share nothing but this locked queue. At most kLiveInputBlocks blocks wait; past
+    // that the oldest frames are dropped. ClearLiveInput empties the queue (a new live run).
+    static constexpr int kLiveInputBlocks = 32;
+    void PushLiveInput(const uint8_t* raw, int byteCount);
+    void ClearLiveInput();
     // From the block start, at most 4 x block length bytes, in format (or the buffer's own).
     void StoreRawAt(uint8_t* dst, int byteCount, int byteIndex, const WAVEFORMATEX* format);
     void StoreRaw(uint8_t* dst, int byteCount, const WAVEFORMATEX* format);
@@ -202,7 +209,8 @@ public:
 
     // Writing ------------------------------------------------------------------------------
     // WriteMode; format is replaced by the file's own when an existing file is reused.
-    // 0, 104 (not a WAV, or channels or rate differ) or 108.
+    // 0, 104 (not a WAV, or channels or rate differ), 108, or 115 when another buffer of this
+    // process is reading the file (it would change under the reader).
     int OpenForWrite(const QString& path, WAVEFORMATEX& format, int mode);
     int BeginBufferedWrite();             // ~8 KB I/O buffer of whole frames; 0 or 108
     int PutSample16(int16_t value);       // 1 to continue, 0 on failure or stop request
@@ -210,6 +218,8 @@ public:
     // file) rewrites the data and RIFF sizes. 0 or 108.
     int FinishWrite(unsigned bufferFlags, unsigned dataFlags);
     int CloseChunks(unsigned flags);      // after unbuffered writes; 0 or 108
+    // Writers refuse (write nothing, fail) bytes that would take the file past 4 GB - 2, the
+    // most a RIFF size can count, and tell the user once per file.
     int WriteRaw(const void* bytes, int count);     // bytes written
     int WriteBlock(int byteCount);                  // block samples converted and written
     int WriteSamples(int32_t* samples, int count);  // converted (dithered) and written
@@ -269,12 +279,17 @@ private:
     int ReuseForWrite(const QString& path, WAVEFORMATEX& format, int mode);
     int CreateForWrite(const QString& path, const WAVEFORMATEX& format);
     bool WriteSilentFrames(double frames);
+    bool FitsInWave(int64_t bytes);
+    bool AdvanceFileBuffer();
     void DitherToRaw(uint8_t* dst, int count, int bitsPerSample, int32_t* in);
     bool MoveTail(uint32_t start, uint32_t end, uint32_t length, std::vector<char>& transfer);
+    bool ReadTrailer(uint32_t length, std::vector<char>& trailer);
+    bool AppendTrailer(int64_t at, const std::vector<char>& trailer);
     int FailCut(int stringIdOrZero, const char* text);
     // Block reading and sample output.
     void CarryOverlap();
     int WaitForLiveBlock(int32_t*& historyCursor, int32_t*& sourceCursor);
+    bool TakeLiveBlock(int bytes);
     int LoadRangeBlock(int32_t*& historyCursor, int32_t*& sourceCursor);
     int MaxLoadSamples() const;
     bool FileOutputOpen() const;
@@ -296,6 +311,8 @@ private:
     bool m_wmaSource = false;
     mutable std::recursive_mutex m_sourceLock; // MP3 open, reads, seeks and close
     std::recursive_mutex m_bufferLock; // OpenForRead and Close
+    std::mutex m_liveLock;             // guards m_liveBytes
+    std::vector<uint8_t> m_liveBytes;  // live input handed over by the capture thread
     int m_partCounter = 0;
     uint32_t m_bytesWritten = 0;
     QString m_fileName;
@@ -317,6 +334,8 @@ private:
     riff::RiffChunk m_dataChunk;       // "fmt " while it is read or written, then "data"
     riff::DirectBuffer m_fileBuffer;   // buffered write state
     bool m_unbuffered = false;
+    QString m_writePath;               // the file OpenForWrite opened
+    bool m_sizeLimitReported = false;  // the 4 GB limit was reported for that file
     uint32_t m_partLimit = kOutputPartBytes;
 };
 

@@ -13,7 +13,6 @@
 #include "WaveIO.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -21,10 +20,10 @@ namespace {
 
 constexpr auto kLivePoll = std::chrono::milliseconds(10);
 
-// The transport is playing (not paused, stopped or recording).
+// The transport's output is playing (also during a take); not paused or stopped.
 bool TransportPlaying()
 {
-    return CWaveIO::Transport().GetState() == CWaveIO::kStatePlaying;
+    return CWaveIO::Transport().IsOutputPlaying();
 }
 
 bool TransportLive()
@@ -96,19 +95,52 @@ int CWaveBuffer::MaxLoadSamples() const
     return int(std::min<int64_t>(room, m_rawBytes / std::max(GetBytesPerSample(), 1)));
 }
 
-// The capture side fills the block from its start; the write pointer is its fill mark, moved
-// by the device's thread, so it is read atomically here.
+void CWaveBuffer::PushLiveInput(const uint8_t* raw, int byteCount)
+{
+    const int align = std::max<int>(m_format.nBlockAlign, 1);
+    if (!raw || byteCount <= 0) return;
+    const size_t limit = size_t(kLiveInputBlocks) * size_t(std::max(m_blockLength, 1)) *
+                         size_t(std::max(GetBytesPerSample(), 1));
+    std::lock_guard lock(m_liveLock);
+    m_liveBytes.insert(m_liveBytes.end(), raw, raw + byteCount);
+    if (m_liveBytes.size() > limit) {  // the reader fell behind: drop the oldest whole frames
+        size_t drop = m_liveBytes.size() - limit;
+        drop += (align - drop % align) % align;
+        m_liveBytes.erase(m_liveBytes.begin(), m_liveBytes.begin() + std::ptrdiff_t(drop));
+    }
+}
+
+void CWaveBuffer::ClearLiveInput()
+{
+    std::lock_guard lock(m_liveLock);
+    m_liveBytes.clear();
+}
+
+// Moves one block's bytes from the live queue into the raw buffer; false while fewer wait.
+bool CWaveBuffer::TakeLiveBlock(int bytes)
+{
+    std::lock_guard lock(m_liveLock);
+    if (m_liveBytes.size() < size_t(bytes)) return false;
+    std::copy_n(m_liveBytes.begin(), bytes, m_pRaw);
+    m_liveBytes.erase(m_liveBytes.begin(), m_liveBytes.begin() + bytes);
+    return true;
+}
+
+// The capture side queues raw input; the reader waits for a whole block of it and converts it
+// here, on its own thread.
 int CWaveBuffer::WaitForLiveBlock(int32_t*& historyCursor, int32_t*& sourceCursor)
 {
-    const std::atomic_ref<int32_t*> fill(m_pWrite);
-    while (fill.load() < m_pBlockEnd) {
+    const int bytes = std::min(m_blockLength, MaxLoadSamples()) * GetBytesPerSample();
+    if (bytes <= 0) return 1;
+    while (!TakeLiveBlock(bytes)) {
         PumpMessages();
         // A stop ends the run; the capture file is not read (the device may be writing it).
         if (g_bAbort) return 1;
         std::this_thread::sleep_for(kLivePoll);
     }
+    LoadRaw(m_pRaw, bytes, 0);
     historyCursor = m_pBlockStart;
-    sourceCursor = fill.load();
+    sourceCursor = m_pWrite;
     m_pRead = m_pBlockStart;
     g_nProcessPos += uint32_t(m_blockLength);
     return g_bAbort;

@@ -25,7 +25,6 @@ int CWaveBuffer::CutRange(uint32_t start, uint32_t end)
         return m_cutList->AddCutEdit(start, end) == 0 ? 1 : 0;
     }
     if (end < start) return 0;
-    AlignToBlock(start, &end);
     // Another buffer of this process reading the file would see it change under it.
     if (IsWaveOpenElsewhere(this, m_fileName)) {
         CWaveUtils().ReportError(kWaveErrSharingViolation, m_fileName);
@@ -35,11 +34,14 @@ int CWaveBuffer::CutRange(uint32_t start, uint32_t end)
         CWaveUtils().ReportError(unsigned(result));
         return 0;
     }
+    AlignToBlock(start, &end);  // in the file's own frames, known only once it is open
     const uint32_t length = GetDataLength();
     if (end > length) return FailCut(0, kCutSizeMismatch);
     std::vector<char> transfer;
+    std::vector<char> trailer;
     try {
         transfer.resize(kTransferBytes);
+        if (!ReadTrailer(length, trailer)) return FailCut(kCannotReadWaveString, nullptr);
     } catch (const std::bad_alloc&) {
         return FailCut(0, kNoBufferMemory);
     }
@@ -48,12 +50,39 @@ int CWaveBuffer::CutRange(uint32_t start, uint32_t end)
     const uint32_t newLength = length - (end - start);
     if (Seek(newLength, 0) < 0 || CloseChunks(riff::kDirty) != kWaveOk)
         return FailCut(kCannotReadWaveString, nullptr);
-    // The data chunk ends the file now (with its pad byte when the length is odd).
+    // The data chunk (with its pad byte when the length is odd), then the chunks that followed it.
     const int64_t newSize = m_dataChunk.dataOffset + newLength + (newLength & 1);
-    const bool truncated = m_file->Truncate(newSize);
+    const bool done = m_file->Truncate(newSize) && AppendTrailer(newSize, trailer);
     Close();
-    if (!truncated) return FailCut(kCannotReadWaveString, nullptr);
+    if (!done) return FailCut(kCannotReadWaveString, nullptr);
     return 1;
+}
+
+// The chunks after the data chunk (LIST, cue, id3 ...), from the end of the data and its pad
+// byte to the end of the file.
+bool CWaveBuffer::ReadTrailer(uint32_t length, std::vector<char>& trailer)
+{
+    const int64_t from = m_dataChunk.dataOffset + int64_t(length) + (length & 1);
+    const int64_t size = m_file->FileSize();
+    if (size < 0) return false;
+    if (size <= from) return true;
+    trailer.resize(size_t(size - from));
+    return m_file->Seek(from, riff::Origin::Begin) == from &&
+           m_file->Read(trailer.data(), int64_t(trailer.size())) == int64_t(trailer.size());
+}
+
+// Writes the trailer at `at` (the new end of the data) and makes the RIFF size cover it.
+bool CWaveBuffer::AppendTrailer(int64_t at, const std::vector<char>& trailer)
+{
+    if (trailer.empty()) return true;
+    const int64_t riffSize = at + int64_t(trailer.size()) - m_riffChunk.dataOffset;
+    if (riffSize > int64_t(UINT32_MAX)) return false;
+    unsigned char size[4];
+    for (int i = 0; i < 4; ++i) size[i] = uint8_t(uint64_t(riffSize) >> (8 * i));
+    return m_file->Seek(at, riff::Origin::Begin) == at &&
+           m_file->Write(trailer.data(), int64_t(trailer.size())) == int64_t(trailer.size()) &&
+           m_file->Seek(m_riffChunk.dataOffset - 4, riff::Origin::Begin) >= 0 &&
+           m_file->Write(size, 4) == 4 && m_file->Flush();
 }
 
 bool CWaveBuffer::MoveTail(uint32_t start, uint32_t end, uint32_t length,

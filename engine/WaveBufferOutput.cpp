@@ -95,8 +95,7 @@ int CWaveBuffer::StoreInFile(int32_t s)
     const int bytesPerSample = GetBytesPerSample();
     if (!m_fileBuffer.begin || bytesPerSample == 0) return 0;  // no buffered write begun
     if (m_fileBuffer.end - m_fileBuffer.next < bytesPerSample) {
-        m_bytesWritten += uint32_t(m_fileBuffer.next - m_fileBuffer.begin);
-        if (!m_file->AdvanceDirectWrite(m_fileBuffer)) return 0;
+        if (!AdvanceFileBuffer()) return 0;
         if (m_fileBuffer.end - m_fileBuffer.next < bytesPerSample) return 0;  // align < width
     }
     if (m_bytesWritten > m_partLimit && !StartNextPart()) return 0;

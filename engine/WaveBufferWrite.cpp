@@ -6,13 +6,19 @@
 // when the chunks are finished: 44 bytes of header.
 #include "WaveBuffer.h"
 
+#include "OpenWaveRegistry.h"
 #include "WaveErrors.h"
 #include "WaveIO.h"
+#include "platform/messages/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -20,6 +26,21 @@ constexpr uint32_t kWaveId = riff::FourCC("WAVE");
 constexpr uint32_t kFmtId = riff::FourCC("fmt ");
 constexpr uint32_t kDataId = riff::FourCC("data");
 constexpr int kBufferedWriteBytes = 8192;
+// A RIFF file counts its bytes in 32 bits: it never grows past this (even, so that the data
+// chunk's pad byte fits too).
+constexpr int64_t kMaxWaveFileBytes = 0xFFFFFFFELL;
+constexpr int kIdWaveTooLarge = 61902;
+
+// Shows the message on the GUI thread (queued when called from a device thread).
+void ReportWaveTooLarge(const QString& path)
+{
+    const auto show = [path] { ShowMessageId(kIdWaveTooLarge, Msg::Ok | Msg::IconWarning, path); };
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+    else
+        show();
+}
 
 // A 16-byte "fmt " chunk cannot describe an extensible format: such a record is written with
 // the plain tag of its samples.
@@ -43,6 +64,8 @@ int CWaveBuffer::OpenForWrite(const QString& path, WAVEFORMATEX& format, int mod
 {
     if (!IsAllocated()) return kWaveErrMemory;
     DropFile();
+    // Creating, overwriting or appending would change a file another buffer is reading.
+    if (IsWaveOpenElsewhere(this, path)) return kWaveErrSharingViolation;
     const int base = mode & ~kWriteUnbuffered;
     m_unbuffered = (mode & kWriteUnbuffered) != 0;
     int result;
@@ -63,6 +86,8 @@ int CWaveBuffer::OpenForWrite(const QString& path, WAVEFORMATEX& format, int mod
         return result;
     }
     m_file->SetBuffered(!m_unbuffered);
+    m_writePath = path;
+    m_sizeLimitReported = false;
     SetFormat(format);
     m_format.cbSize = format.cbSize;
     return kWaveOk;
@@ -132,10 +157,7 @@ int CWaveBuffer::BeginBufferedWrite()
 int CWaveBuffer::PutSample16(int16_t value)
 {
     if (g_bAbort || !m_file || !m_fileBuffer.begin) return 0;
-    if (m_fileBuffer.end - m_fileBuffer.next < 2) {
-        m_bytesWritten += uint32_t(m_fileBuffer.next - m_fileBuffer.begin);
-        if (!m_file->AdvanceDirectWrite(m_fileBuffer)) return 0;
-    }
+    if (m_fileBuffer.end - m_fileBuffer.next < 2 && !AdvanceFileBuffer()) return 0;
     m_fileBuffer.next[0] = char(uint16_t(value) & 0xFF);
     m_fileBuffer.next[1] = char(uint16_t(value) >> 8);
     m_fileBuffer.next += 2;
@@ -145,9 +167,12 @@ int CWaveBuffer::PutSample16(int16_t value)
 int CWaveBuffer::FinishWrite(unsigned bufferFlags, unsigned dataFlags)
 {
     if (!m_file) return kWaveErrCannotWrite;
-    const bool writePending = (bufferFlags & riff::kDirty) != 0;
-    if (writePending && m_fileBuffer.begin)
-        m_bytesWritten += uint32_t(m_fileBuffer.next - m_fileBuffer.begin);
+    bool writePending = (bufferFlags & riff::kDirty) != 0;
+    if (writePending && m_fileBuffer.begin) {
+        const int64_t pending = m_fileBuffer.next - m_fileBuffer.begin;
+        if (!FitsInWave(pending)) return kWaveErrCannotWrite;
+        m_bytesWritten += uint32_t(pending);
+    }
     if (!m_file->EndDirectWrite(m_fileBuffer, writePending)) return kWaveErrCannotWrite;
     m_dataChunk.flags |= dataFlags;
     if (m_dataChunk.flags & riff::kDirty) m_riffChunk.flags |= riff::kDirty;
@@ -167,8 +192,26 @@ int CWaveBuffer::CloseChunks(unsigned flags)
 
 int CWaveBuffer::WriteRaw(const void* bytes, int count)
 {
-    if (!m_file || !bytes || count <= 0) return 0;
+    if (!m_file || !bytes || count <= 0 || !FitsInWave(count)) return 0;
     return int(m_file->Write(bytes, count));
+}
+
+// Whether bytes more at the write position keep the file inside the RIFF size limit; when not,
+// nothing is written and the user is told (once per file).
+bool CWaveBuffer::FitsInWave(int64_t bytes)
+{
+    if (m_file->Tell() + bytes <= kMaxWaveFileBytes) return true;
+    if (!std::exchange(m_sizeLimitReported, true)) ReportWaveTooLarge(m_writePath);
+    return false;
+}
+
+// Writes the filled part of the direct write buffer and starts it again.
+bool CWaveBuffer::AdvanceFileBuffer()
+{
+    const int64_t pending = m_fileBuffer.next - m_fileBuffer.begin;
+    if (!FitsInWave(pending)) return false;
+    m_bytesWritten += uint32_t(pending);
+    return m_file->AdvanceDirectWrite(m_fileBuffer);
 }
 
 int CWaveBuffer::WriteBlock(int byteCount)
@@ -214,10 +257,7 @@ bool CWaveBuffer::WriteSilentFrames(double frames)
     const std::vector<char> frame = SilentFrame(m_format);
     const auto align = ptrdiff_t(frame.size());
     for (double done = 0; done < frames; done += 1) {
-        if (m_fileBuffer.end - m_fileBuffer.next < align) {
-            m_bytesWritten += uint32_t(m_fileBuffer.next - m_fileBuffer.begin);
-            if (!m_file->AdvanceDirectWrite(m_fileBuffer)) return false;
-        }
+        if (m_fileBuffer.end - m_fileBuffer.next < align && !AdvanceFileBuffer()) return false;
         std::memcpy(m_fileBuffer.next, frame.data(), frame.size());
         m_fileBuffer.next += align;
     }

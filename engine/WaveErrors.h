@@ -25,4 +25,6 @@ enum WaveError : unsigned {
     kWaveErrCannotRead = 113,         // cannot read the wave
     kWaveErrAccessDenied = 114,       // opening for editing: access denied
     kWaveErrSharingViolation = 115,   // opening for editing: file in use
+    kWaveErrPermissionDenied = 118,   // the file's or folder's permissions refuse the access
+    kWaveErrNotFound = 119,           // no such file
 };

@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -38,17 +39,23 @@ bool IsAcceptable(const WAVEFORMATEX& f)
     const bool tagOk = f.wFormatTag == kWaveFormatPcm || f.wFormatTag == kWaveFormatFloat ||
                        f.wFormatTag == kWaveFormatExtensible;
     const bool floatOk = f.wFormatTag != kWaveFormatFloat || f.wBitsPerSample == 32;
-    const int bytes = (f.wBitsPerSample + 7) / 8;
-    return tagOk && floatOk && f.nChannels >= 1 && f.nChannels <= 2 && f.wBitsPerSample >= 8 &&
-           f.wBitsPerSample <= 32 && f.nBlockAlign == f.nChannels * bytes && f.nSamplesPerSec > 0;
+    // Only the widths the conversions know: any other would be left unconverted.
+    const int bits = f.wBitsPerSample;
+    const bool widthOk = bits == 8 || bits == 16 || bits == 20 || bits == 24 || bits == 32;
+    const int bytes = (bits + 7) / 8;
+    return tagOk && floatOk && widthOk && f.nChannels >= 1 && f.nChannels <= 2 &&
+           f.nBlockAlign == f.nChannels * bytes && f.nSamplesPerSec > 0;
 }
 
-// Read access failed: 114 when writing was asked and the file is not writable, else 103.
-int OpenFailureCode(const QString& path, riff::OpenMode mode)
+// The open failed with the system error `error`: 119 no such file; 114 when writing was asked
+// and the file is not writable; 118 when the permissions refuse reading; else 103.
+int OpenFailureCode(const QString& path, riff::OpenMode mode, int error)
 {
+    if (error == ENOENT || error == ENOTDIR) return kWaveErrNotFound;
     if (mode != riff::OpenMode::Read &&
         ::access(QFile::encodeName(path).constData(), W_OK) != 0)
         return kWaveErrAccessDenied;
+    if (error == EACCES || error == EPERM) return kWaveErrPermissionDenied;
     return kWaveErrOpen;
 }
 
@@ -121,9 +128,12 @@ bool CWaveIO::ReadFormatChunk(riff::RiffFile& file, const riff::RiffChunk& fmt,
     if (file.Read(bytes, want) != want) return false;
     UnpackWaveFormat(bytes, format);
     format.cbSize = kWaveFormatExtraSize;
-    if (format.wFormatTag == kWaveFormatExtensible && want == kSubFormatTagEnd &&
-        (bytes[24] | bytes[25] << 8) == kWaveFormatFloat)
-        format.wFormatTag = kWaveFormatFloat;
+    if (format.wFormatTag == kWaveFormatExtensible) {
+        // The sub-format says what the samples are: PCM stays extensible, float reads as float,
+        // anything else (mu-law, ADPCM, or no sub-format at all) takes a tag that is refused.
+        const int subTag = want == kSubFormatTagEnd ? (bytes[24] | bytes[25] << 8) : 0;
+        if (subTag != kWaveFormatPcm) format.wFormatTag = uint16_t(subTag);
+    }
     return true;
 }
 
@@ -134,8 +144,9 @@ int CWaveIO::OpenPcmWave(const QString& path, WAVEFORMATEX& format, riff::OpenMo
     CloseMmio(file);
     file = std::make_unique<riff::RiffFile>();
     if (!file->Open(path, mode)) {
+        const int error = errno;
         file.reset();
-        return OpenFailureCode(path, mode);
+        return OpenFailureCode(path, mode, error);
     }
     const int result = CheckWaveChunks(*file, format, riffChunk, dataChunk);
     if (result != kWaveOk) CloseMmio(file);

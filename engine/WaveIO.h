@@ -86,6 +86,7 @@ public:
     int GetState() const { return m_nState.load(); }
     void SetState(int state) { m_nState.store(state); }
     bool IsPlayingOrRecording() const;  // 101 or 187 (not 248)
+    bool IsOutputPlaying() const;       // 101 or 248: the output plays (not paused)
     bool IsStopped() const { return GetState() == kStateStopped; }
     void SetLiveMode(int live) { m_nLiveMode.store(live); }
     int GetLiveMode() const { return m_nLiveMode.load(); }
@@ -106,7 +107,9 @@ public:
     int StartBlockPlayback(const WAVEFORMATEX* format, uint32_t length, int preRoll,
                            CWaveBuffer* buffer);
     // Hands the buffer's block to the device, waiting (and pumping messages) while the device
-    // has no room. 1 taken, 0 when a stop request (g_bAbort) ended the wait.
+    // has no room. final: the stream's last block (may be empty); the device ends the playback
+    // once it has been heard. 1 taken, 0 when a stop request (g_bAbort) ended the wait or the
+    // device refused the block.
     int SubmitBlock(CWaveBuffer* buffer, bool final);
     void Pause();
     void Resume();
@@ -133,7 +136,8 @@ public:
     // Opens the take file (mode 0 append, 1 new take) and starts capture. 0 recording, 1 failed
     // (the user was told). The record window sets state 187 afterwards.
     int BeginRecordToFile(const QString& path, const WAVEFORMATEX& format, int mode);
-    int StopCapture();  // state 103; the device's result
+    // Stops the capture; state 103, or 101 when the output plays on (248). The device's result.
+    int StopCapture();
     uint32_t GetCapturedBytes() const;
     // Continues the take in the next "%s_part%d.wav" file (called by the capture device past
     // kRecordPartBytes). False after telling the user.
@@ -181,11 +185,12 @@ public:
     static int RawToSamples(const uint8_t* raw, int byteCount, int bitsPerSample, int32_t* out,
                             int formatTag);
 
-    // Opens a PCM, float or extensible WAV (1-2 channels, 8-32 bits) and leaves it positioned
+    // Opens a PCM, float or extensible WAV (1-2 channels, 8, 16, 20, 24 or 32 bits) and leaves it
     // at the first data byte. mode is Read or ReadWrite. Fills format (extra-size 18, byte
     // rate recomputed), the RIFF and "data" chunk records and file.
-    // Results: 0; 103 cannot open; 114 read-write asked and the file is not writable (or
-    // missing); 104 not an acceptable WAV (the file is then closed and file reset).
+    // Results: 0; 103 cannot open; 119 no such file; 114 read-write asked and the file is not
+    // writable; 118 the permissions refuse reading; 104 not an acceptable WAV (the file is then
+    // closed and file reset).
     static int OpenPcmWave(const QString& path, WAVEFORMATEX& format, riff::OpenMode mode,
                            riff::RiffChunk& riffChunk, riff::RiffChunk& dataChunk,
                            std::unique_ptr<riff::RiffFile>& file);
@@ -201,9 +206,9 @@ public:
     static QString FormatTagName(int tag);
 
     // Reads the first 16 bytes of a "fmt " chunk (the file positioned at its data) into format.
-    // An extensible chunk whose sub-format is IEEE float (seen when the chunk holds it) is
-    // taken as tag kWaveFormatFloat, so that its samples convert as floats. False when the
-    // chunk is shorter than 16 bytes or cannot be read.
+    // An extensible chunk keeps its tag only with a PCM sub-format; with any other it takes the
+    // sub-format's tag (IEEE float then converts as float; mu-law, ADPCM ... are refused), and
+    // without one tag 0. False when the chunk is shorter than 16 bytes or cannot be read.
     static bool ReadFormatChunk(riff::RiffFile& file, const riff::RiffChunk& fmt,
                                 WAVEFORMATEX& format);
 
@@ -217,6 +222,10 @@ private:
     // Play buffer := next; an owned buffer it replaces is deleted, after stopping the output
     // that still reads it.
     void ReplacePlayBuffer(CWaveBuffer* next);
+    void StopOutputReadingPlayBuffer();
+    // PlayBuffer once no device reads the play buffer any more.
+    int PlayWithOutputStopped(CWaveBuffer* buffer, uint32_t start, uint32_t end, QObject* owner,
+                              int editLevel);
     int CurrentPan() const;
     bool ThreadDriven() const { return m_bThreadDriven.load(); }
     void StartCursorTimerOn(QObject* window);

@@ -51,6 +51,7 @@ int CWaveIO::BeginRecordToFile(const QString& path, const WAVEFORMATEX& format, 
     if (GetLiveMode() != 0) {
         take.SetOutputMode(kOutputModeLiveInput);
         take.ResetWritePosition();
+        take.ClearLiveInput();
         result = take.OpenForWrite(GetInputFileName(), fileFormat, mode);
     } else {
         result = take.OpenForWrite(path, fileFormat, mode);
@@ -78,7 +79,8 @@ int CWaveIO::StopCapture()
 {
     CSoundIO* device = Device();
     const int result = device ? device->StopInput() : 0;
-    SetState(kStateStopped);
+    // An output that plays on after the take has ended is still playing.
+    SetState(GetState() == kStatePlayingWhileRecording ? kStatePlaying : kStateStopped);
     return result;
 }
 

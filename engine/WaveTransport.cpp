@@ -161,6 +161,12 @@ bool CWaveIO::IsPlayingOrRecording() const
     return state == kStatePlaying || state == kStateRecording;
 }
 
+bool CWaveIO::IsOutputPlaying() const
+{
+    const int state = GetState();
+    return state == kStatePlaying || state == kStatePlayingWhileRecording;
+}
+
 // Playback --------------------------------------------------------------------------------------
 
 void CWaveIO::DropPlayBuffer()
@@ -194,9 +200,27 @@ void CWaveIO::ReplacePlayBuffer(CWaveBuffer* next)
     m_pPlayBuffer = next;
 }
 
+// A device that may still read the play buffer is stopped and its play thread joined before
+// anything closes, reopens or replaces that buffer.
+void CWaveIO::StopOutputReadingPlayBuffer()
+{
+    bool reading = false;
+    {
+        std::lock_guard lock(m_lock);
+        const int state = GetState();
+        reading = m_pPlayBuffer && (state == kStatePlaying || state == kStatePaused ||
+                                    state == kStatePlayingWhileRecording);
+    }
+    if (CSoundIO* device = Device(); device && reading) {
+        device->StopOutput();
+        device->NotifyStop();
+    }
+}
+
 int CWaveIO::PlayFile(const QString& path, uint32_t start, uint32_t end, QObject* owner,
                       bool fastEdit, int editLevel)
 {
+    StopOutputReadingPlayBuffer();
     // File names compare exactly: Linux file systems are case-sensitive.
     if (CWaveBuffer* current = GetBuffer(); current && current->GetFileName() != path)
         ReplacePlayBuffer(nullptr);
@@ -211,13 +235,20 @@ int CWaveIO::PlayFile(const QString& path, uint32_t start, uint32_t end, QObject
         buffer->SetFastEdit(fastEdit);
         buffer->SetFileName(path);
     }
-    return PlayBuffer(buffer, start, end, owner, editLevel);
+    return PlayWithOutputStopped(buffer, start, end, owner, editLevel);
 }
 
 int CWaveIO::PlayBuffer(CWaveBuffer* buffer, uint32_t start, uint32_t end, QObject* owner,
                         int editLevel)
 {
     if (!buffer) return 1;
+    StopOutputReadingPlayBuffer();
+    return PlayWithOutputStopped(buffer, start, end, owner, editLevel);
+}
+
+int CWaveIO::PlayWithOutputStopped(CWaveBuffer* buffer, uint32_t start, uint32_t end,
+                                   QObject* owner, int editLevel)
+{
     ReplacePlayBuffer(buffer);
     {
         std::lock_guard lock(m_lock);
@@ -275,7 +306,10 @@ int CWaveIO::StartBlockPlayback(const WAVEFORMATEX* format, uint32_t length, int
         if (CMeterSink* meter = m_pMeterSink.load()) meter->Reset();
     });
     buffer->ResetReadPosition();
-    if (GetState() != kStatePlayingWhileRecording) SetState(kStatePlaying);
+    // A take being captured keeps recording while the blocks play (248).
+    const int state = GetState();
+    const bool capturing = state == kStateRecording || state == kStatePlayingWhileRecording;
+    SetState(capturing ? kStatePlayingWhileRecording : kStatePlaying);
 
     if (device->StartBlockOutput(0, length) < 0) return 1;
     if (!live) {
@@ -288,15 +322,17 @@ int CWaveIO::StartBlockPlayback(const WAVEFORMATEX* format, uint32_t length, int
 
 int CWaveIO::SubmitBlock(CWaveBuffer* buffer, bool final)
 {
-    (void) final;
     CSoundIO* device = Device();
     if (!device) return 0;
-    while (device->WriteBlock(buffer, false) < 0) {
+    for (;;) {
+        const int status = device->WriteBlock(buffer, final);
+        if (status >= 0) return 1;
+        // Only a full device is worth waiting for; a refused block or a stopped output is not.
+        if (status != kSoundNoRoom) return 0;
         PumpMessages();
         if (g_bAbort.load()) return 0;
         if (ThreadDriven()) std::this_thread::sleep_for(kRetryPause);
     }
-    return 1;
 }
 
 void CWaveIO::Pause()

@@ -32,6 +32,8 @@ constexpr ErrorText kErrorTexts[] = {
     {kWaveErrCannotRead,       123},
     {kWaveErrAccessDenied,     263},
     {kWaveErrSharingViolation, 264},
+    {kWaveErrPermissionDenied, 61903},
+    {kWaveErrNotFound,         61904},
 };
 // clang-format on
 

@@ -153,7 +153,9 @@ MoveResult MoveReplacing(const QString& source, const QString& destination)
     const int error = errno;
     if (error != EACCES && error != EXDEV) return {error, false};
     if (const int copyError = CopyReplacing(source, destination)) return {copyError, true};
-    ::unlink(Native(source).constData());
+    // The copy is made; a source that cannot be deleted (a read-only folder) means the move
+    // did not happen, and is reported as such.
+    if (::unlink(Native(source).constData()) != 0 && errno != ENOENT) return {errno, true};
     return {};
 }
 

@@ -6,6 +6,7 @@
 
 #include "FilterDialogLink.h"
 #include "OvFilter.h"
+#include "engine/OpenWaveRegistry.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/ShellStatus.h"
@@ -18,10 +19,13 @@
 #include "platform/riff/RiffFile.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -43,6 +47,7 @@ constexpr int kIdNeedsMono = 284;
 constexpr int kIdLiveLogIncompatible = 305;
 constexpr int kIdDestinationIncompatible = 306;
 constexpr int kIdSameFile = 1520;
+constexpr int kIdEmptyRange = 61901;
 
 CWaveIO& Transport()
 {
@@ -133,11 +138,16 @@ public:
     void CleanUp();
 
 private:
+    int CheckRangeOrder() const;
     int PrepareSource();
     int CheckDestinationIsNotSource() const;
     bool ConfirmOverwrite() const;
     int CheckChannels() const;
+    int CheckRangeStart() const;
     int OpenOutput();
+    QString CreateWritePath() const;
+    int CommitDestination();
+    void DropTemporaryOutput();
     int PositionDestination();
     int BeginWrite();
     int PositionSource();
@@ -164,14 +174,19 @@ private:
     bool m_markDataSize = false;  // the destination's data size is rewritten at the finish
     bool m_progressBegun = false;
     bool m_playbackStarted = false;  // this run asked the transport for block playback
+    // A new destination is written under this name beside it and renamed into place only when
+    // the run has written something, so that a failed run leaves the user's file as it was.
+    QString m_writePath;
 };
 
 int FilterRun::Execute()
 {
+    if (const int result = CheckRangeOrder()) return result;
     if (const int result = PrepareSource()) return result;
     if (const int result = CheckDestinationIsNotSource()) return result;
     if (!ConfirmOverwrite()) return kRunOk;
     if (const int result = CheckChannels()) return result;
+    if (const int result = CheckRangeStart()) return result;
     if (const int result = OpenOutput()) return result;
     if (const int result = PositionDestination()) return result;
     if (const int result = BeginWrite()) return result;
@@ -184,8 +199,17 @@ int FilterRun::Execute()
     const bool chainRun = m_request.filterType == kFilterTypeMultiFilter && m_request.chain;
     if (const std::optional<int> ended = chainRun ? RunChain() : RunFilter()) return *ended;
     if (const int result = Finish()) return result;
+    if (const int result = CommitDestination()) return result;
     WaitForPreview();
     return kRunOk;
+}
+
+// An empty or reversed range (end 0 means "to the end") is refused before anything opens.
+int FilterRun::CheckRangeOrder() const
+{
+    if (m_live || g_nSelEnd == 0 || g_nSelEnd > g_nSelStart) return kRunOk;
+    Warn(kIdEmptyRange);
+    return kRunEmptyRange;
 }
 
 int FilterRun::PrepareSource()
@@ -255,14 +279,93 @@ int FilterRun::OpenOutput()
         m_output.Close();
         return kRunOk;
     }
+    // A file another buffer is reading is never replaced or written in place.
+    if (IsWaveOpenElsewhere(&m_output, destination)) {
+        CWaveUtils().ReportError(kWaveErrSharingViolation, destination);
+        return kRunDestinationFailed;
+    }
     const int mode = (g_bSelectiveFiltering || m_live) ? kWriteOverwrite : kWriteCreate;
-    if (m_output.OpenForWrite(destination, m_format, mode) != kWaveOk) {
+    if (mode == kWriteCreate) {
+        m_writePath = CreateWritePath();
+        if (m_writePath.isEmpty()) {
+            Warn(kIdDestinationIncompatible);
+            return kRunDestinationFailed;
+        }
+    }
+    const QString& path = m_writePath.isEmpty() ? destination : m_writePath;
+    if (m_output.OpenForWrite(path, m_format, mode) != kWaveOk) {
+        DropTemporaryOutput();
         Warn(m_live ? kIdLiveLogIncompatible : kIdDestinationIncompatible);
         return kRunDestinationFailed;
     }
     m_output.SetOutputMode(kOutputFile);
     m_fileOutput = true;
     return kRunOk;
+}
+
+// A range shorter than one frame, or starting at or past the source's end, is refused before
+// any output exists.
+int FilterRun::CheckRangeStart() const
+{
+    if (m_live) return kRunOk;
+    uint32_t start = g_nSelStart;
+    uint32_t end = g_nSelEnd;
+    m_pSource->AlignToBlock(start, &end);
+    if (g_nSelEnd != 0 && end <= start) {  // less than one frame
+        Warn(kIdEmptyRange);
+        return kRunEmptyRange;
+    }
+    return m_pSource->GetDataLength() <= start ? ReportCannotSeek() : kRunOk;
+}
+
+// A new, unique file beside the destination (so that the rename stays on one file system);
+// empty when the folder takes no new file.
+QString FilterRun::CreateWritePath() const
+{
+    const QFileInfo target(m_request.destination);
+    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
+                        QStringLiteral("-XXXXXX.wav"));
+    file.setAutoRemove(false);
+    if (!file.open()) return QString();
+    // The renamed file keeps the permissions of the file it replaces (else rw-r--r--).
+    const QFileDevice::Permissions kept =
+        target.exists() ? QFile::permissions(target.absoluteFilePath())
+                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    file.setPermissions(kept);
+    return file.fileName();
+}
+
+// Renames the finished file over the destination when the run wrote any audio; a run that
+// wrote nothing leaves the destination as it was.
+int FilterRun::CommitDestination()
+{
+    if (m_writePath.isEmpty()) return kRunOk;
+    m_output.Close();
+    uint32_t bytes = 0;
+    int channels = 0, rate = 0;
+    const int info = CWaveIO::GetFileInfo(m_writePath, bytes, channels, rate, nullptr, nullptr,
+                                          true, nullptr, nullptr);
+    if (info != kWaveOk || bytes == 0) {
+        DropTemporaryOutput();
+        return kRunOk;
+    }
+    if (std::rename(QFile::encodeName(m_writePath).constData(),
+                    QFile::encodeName(m_request.destination).constData()) != 0) {
+        DropTemporaryOutput();
+        Warn(kIdCannotWrite);
+        return kRunWriteFailed;
+    }
+    m_writePath.clear();
+    return kRunOk;
+}
+
+void FilterRun::DropTemporaryOutput()
+{
+    if (m_writePath.isEmpty()) return;
+    m_output.Close();
+    QFile::remove(m_writePath);
+    m_writePath.clear();
 }
 
 int FilterRun::PositionDestination()
@@ -408,15 +511,16 @@ int FilterRun::Finish()
         Warn(kIdCannotWrite);
         return kRunWriteFailed;
     }
-    const bool partialBlock = m_output.GetWritePointer() > m_output.GetBlockStart();
-    if (!g_bAbort && !m_analysis && partialBlock) Transport().SubmitBlock(&m_output, true);
+    // The last block (partial, or empty when the range filled whole blocks) tells the device
+    // that the stream ends: the preview then ends by itself once it has been heard.
+    if (!g_bAbort && !m_analysis) Transport().SubmitBlock(&m_output, true);
     return kRunOk;
 }
 
 // A preview lasts as long as the transport plays it (with loop preview: until the user stops).
 void FilterRun::WaitForPreview()
 {
-    const auto playing = [] { return Transport().IsPlayingOrRecording() && !g_bAbort; };
+    const auto playing = [] { return Transport().IsOutputPlaying() && !g_bAbort; };
     if (!OutputGoesToDevice() || !playing()) return;
     QEventLoop wait;
     QTimer poll;
@@ -430,9 +534,10 @@ void FilterRun::WaitForPreview()
 void FilterRun::CleanUp()
 {
     CWaveIO& transport = Transport();
-    // A preview of this run that was paused still holds the output buffer: stop it too.
-    if (transport.IsPlayingOrRecording() || (m_playbackStarted && !transport.IsStopped()))
-        transport.Stop();
+    // A preview of this run that was paused still holds the output buffer: stop it too. A take
+    // being captured (187) is not this run's output and goes on.
+    const bool paused = transport.GetState() == CWaveIO::kStatePaused;
+    if (transport.IsOutputPlaying() || (m_playbackStarted && paused)) transport.Stop();
     if (m_live) {
         if (!m_pShell || !m_pShell->StopLiveRecording()) transport.StopCapture();
         PumpMessages();
@@ -440,6 +545,7 @@ void FilterRun::CleanUp()
     EndProgress();
     if (m_pSource) m_pSource->Close();
     m_output.Close();
+    DropTemporaryOutput();  // a run that failed or was cut short leaves the destination alone
     transport.SetBuffer(nullptr);
 }
 

@@ -41,6 +41,7 @@ enum FilterRunResult : int {
     kRunWriteFailed = 8,          // the filter or the file finish failed while writing a file
     kRunSourceUnreadable = 9,     // the source cannot be reopened
     kRunDestinationFailed = 10,   // the destination cannot be opened
+    kRunEmptyRange = 11,          // the range is empty or ends before it starts
 };
 
 // Filter type ids the loop treats specially.

@@ -133,24 +133,30 @@ std::optional<QString> IniFile::Value(const QString& section, const QString& key
     return ValueOf(m_lines[line]);
 }
 
-void IniFile::SetValue(const QString& section, const QString& key, const QString& value)
+bool IniFile::SetValue(const QString& section, const QString& key, const QString& value)
 {
+    // A name with a line break would split its line and be lost on the next read.
+    const auto breaks = [](const QString& name) {
+        return name.contains(u'\r') || name.contains(u'\n');
+    };
+    if (breaks(section) || breaks(key)) return false;
     QString flat = value;  // a value is one line
     flat.replace(u'\r', u' ').replace(u'\n', u' ');
     const QString entry = key + u'=' + flat;
     const auto span = FindSection(section);
     if (!span) {
         m_lines << u'[' + section + u']' << entry;
-        return;
+        return true;
     }
     const int line = FindKey(*span, key);
     if (line >= 0) {
         m_lines[line] = entry;
-        return;
+        return true;
     }
     int last = span->end - 1;  // after the section's last line that is not blank
     while (last > span->header && m_lines[last].trimmed().isEmpty()) --last;
     m_lines.insert(last + 1, entry);
+    return true;
 }
 
 QStringList IniFile::Sections() const

@@ -25,7 +25,9 @@ public:
     QString Text() const;
 
     std::optional<QString> Value(const QString& section, const QString& key) const;
-    void SetValue(const QString& section, const QString& key, const QString& value);
+    // A line break in a value becomes a blank; false (nothing changed) for a section or key
+    // name holding a line break.
+    bool SetValue(const QString& section, const QString& key, const QString& value);
     QStringList Sections() const;
 
 private:

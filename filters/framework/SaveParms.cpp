@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <map>
 
 namespace {
 
@@ -56,6 +58,19 @@ int LeadingInt(QStringView text)
     return int(value);
 }
 
+// Preset files being replaced and the new file that takes their writes until the rename.
+std::map<QString, QString>& StagedPresets()
+{
+    static std::map<QString, QString> staged;
+    return staged;
+}
+
+QString WriteTarget(const QString& path)
+{
+    const auto it = StagedPresets().find(path);
+    return it == StagedPresets().end() ? path : it->second;
+}
+
 void ReportFileError(const char* text, const QString& path)
 {
     ShowMessage(FormatString1(QString::fromUtf8(text), path), Msg::Ok | Msg::IconError);
@@ -85,6 +100,11 @@ QString FormatPresetSet(const int* values, int count)
 
 CSaveParms::CSaveParms() : m_strParmsName(kDefaultName), m_strFolder(kDefaultName) {}
 
+CSaveParms::~CSaveParms()
+{
+    EndReplace(false);
+}
+
 int CSaveParms::SetParmsName(const QString& name)
 {
     m_strParmsName = name;
@@ -99,7 +119,8 @@ QString CSaveParms::GetFolderPath() const
 
 bool CSaveParms::IsSafePresetName(const QString& name)
 {
-    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(QChar()))
+    if (name.isEmpty() || name.startsWith(u'.') || name.contains(u'/') ||
+        name.contains(u'\\') || name.contains(QChar()))
         return false;
     return !std::all_of(name.begin(), name.end(), [](QChar c) { return c == u'.'; });
 }
@@ -131,11 +152,10 @@ bool CSaveParms::WriteParm(const QString& name, const QString& key, const QStrin
 {
     const QString path = GetPresetPath(name);
     if (path.isEmpty() || !QDir().mkpath(GetFolderPath())) return false;
+    const QString target = WriteTarget(path);
     IniFile ini;
-    const bool replace = std::exchange(m_replaceNextWrite, false);
-    if (!replace && !ini.Load(path)) return false;  // never replace a file we could not read
-    ini.SetValue(m_strParmsName, key, value);
-    return ini.Save(path);
+    if (!ini.Load(target)) return false;  // never replace a file we could not read
+    return ini.SetValue(m_strParmsName, key, value) && ini.Save(target);
 }
 
 QString CSaveParms::ReadParm(const QString& name, const QString& key) const
@@ -155,17 +175,47 @@ bool CSaveParms::DeletePresetFile(const QString& name)
 
 int CSaveParms::SavePresetInts(const QString& name, const int* values, int count)
 {
-    if (name.isEmpty() || count < 1) return 0;
+    // A replacement begun by the overwrite answer ends with this save, whatever its outcome.
+    const bool replacing = !m_replacePath.isEmpty() && GetPresetPath(name) == m_replacePath;
+    if (name.isEmpty() || count < 1) {
+        EndReplace(false);
+        return 0;
+    }
     if (!IsSafePresetName(name)) {
-        m_replaceNextWrite = false;
+        EndReplace(false);
         ShowMessageId(kIdInvalidPresetName, Msg::Ok);
         return 0;
     }
-    if (!WriteParm(name, kSetKey, FormatPresetSet(values, count))) {
+    const bool written = WriteParm(name, kSetKey, FormatPresetSet(values, count));
+    if (!written || !EndReplace(replacing)) {
+        EndReplace(false);
         ReportFileError(kCannotSavePreset, GetPresetPath(name));
         return 0;
     }
     return 1;
+}
+
+void CSaveParms::BeginReplace(const QString& name)
+{
+    EndReplace(false);
+    m_replacePath = GetPresetPath(name);
+    if (m_replacePath.isEmpty()) return;
+    const QString staging = m_replacePath + QStringLiteral(".new");
+    QFile::remove(staging);  // left by a save that was cut short
+    StagedPresets()[m_replacePath] = staging;
+}
+
+bool CSaveParms::EndReplace(bool commit)
+{
+    if (m_replacePath.isEmpty()) return true;
+    const QString path = std::exchange(m_replacePath, QString());
+    const QString staging = WriteTarget(path);
+    StagedPresets().erase(path);
+    if (staging == path) return true;
+    const bool renamed = commit && std::rename(QFile::encodeName(staging).constData(),
+                                               QFile::encodeName(path).constData()) == 0;
+    if (!renamed) QFile::remove(staging);
+    return renamed || !commit;
 }
 
 int CSaveParms::LoadPresetInts(const QString& name, int* values, int& count)
@@ -234,6 +284,7 @@ int CSaveParms::DeletePreset(IPresetList& combo)
 
 bool CSaveParms::AskSaveAsName(IPresetList& combo, QString& name)
 {
+    EndReplace(false);  // a replacement that never saved is void
     name = combo.CurrentText();
     m_strLastPreset = name;
     IPresetNamePrompt* prompt = PresetNamePrompt();
@@ -249,7 +300,7 @@ bool CSaveParms::AskSaveAsName(IPresetList& combo, QString& name)
     if (combo.FindName(name) >= 0 && name != kDefaultName) {
         const QString question = FormatString1(kPresetExists, name);
         if (ShowMessage(question, Msg::YesNo, kPresetExistsCaption) != Msg::IdYes) return false;
-        m_replaceNextWrite = true;  // the new preset starts from an empty file
+        BeginReplace(name);  // the new preset starts from an empty file
     }
     SelectPresetName(combo, name);
     return true;

@@ -23,7 +23,7 @@ public:
     using ParamsOut = std::span<int, kPresetParams>;
 
     CSaveParms();
-    virtual ~CSaveParms() = default;
+    virtual ~CSaveParms();  // a replacement still pending is dropped
 
     // Lists the store's presets in the combo (nothing when the section name is empty).
     virtual void FillPresetCombo(IPresetList& combo);
@@ -38,7 +38,8 @@ public:
     // The preset's file: an existing file of the folder whose name matches ignoring case, else
     // the name as given. Empty for a refused name.
     QString GetPresetPath(const QString& name) const;
-    // False for names that would leave the preset folder.
+    // False for names that would leave the preset folder, and for names starting with a dot
+    // (hidden files, which the preset list never shows).
     static bool IsSafePresetName(const QString& name);
 
     // Keys of the section m_strParmsName in the preset file of a name.
@@ -75,12 +76,16 @@ protected:
     QString m_strParmsName;   // INI section inside preset files
     QString m_strFolder;      // preset folder under the preset root
     QString m_strLastPreset;  // the preset loaded (or saved as, or left selected) last
-    // Set when the user chose to replace an existing preset: the next write starts from an
-    // empty file (renamed over the old one), so the old preset lasts until the new one exists.
-    bool m_replaceNextWrite = false;
+    // The preset file the user chose to replace (empty when none). From the overwrite answer
+    // until this store's own "Set" is saved, every store's writes to that file go to a new file
+    // beside it, which then is renamed over the old one once: a composite's stages saved first
+    // stay, the old preset's sections go, and the old preset lasts until the new one exists.
+    QString m_replacePath;
     QString m_strPrefix;      // carried by every preset file name of this store
 
 private:
+    void BeginReplace(const QString& name);
+    bool EndReplace(bool commit);  // false when the commit failed
     QString PresetFileName(const QString& name) const;
     QString ResolvePresetFile(const QString& name) const;
 };

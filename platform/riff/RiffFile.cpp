@@ -48,7 +48,9 @@ RiffFile::~RiffFile() { Close(); }
 bool RiffFile::Open(const QString& path, OpenMode mode)
 {
     Close();
-    int flags = O_CLOEXEC;
+    // Non-blocking, so that a named pipe called "*.wav" is refused instead of waiting for a
+    // writer; regular files ignore the flag.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     if (mode == OpenMode::Read) flags |= O_RDONLY;
     else if (mode == OpenMode::ReadWrite) flags |= O_RDWR;
     else flags |= O_RDWR | O_CREAT | O_TRUNC;
@@ -59,6 +61,7 @@ bool RiffFile::Open(const QString& path, OpenMode mode)
     struct stat st {};
     if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // no folders, pipes or devices
         Close();
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return false;
     }
     m_pos = 0;
@@ -127,6 +130,7 @@ void RiffFile::SetBuffered(bool buffered)
 int64_t RiffFile::Read(void* dst, int64_t count)
 {
     if (m_fd < 0 || count < 0 || !Flush()) return -1;
+    if (count == 0) return 0;  // nothing to copy (dst may be null)
     auto* out = static_cast<char*>(dst);
     const int64_t cacheEnd = m_cacheStart + int64_t(m_cache.size());
     if (!m_buffered || count >= kBufferBytes) {

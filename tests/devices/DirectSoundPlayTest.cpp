@@ -209,6 +209,64 @@ TEST_F(PlayTest, SubmittedBlocksArriveBitForBit)
     EXPECT_EQ(ReadOut(), expected);
 }
 
+// Submits `count` blocks of 8192 16-bit samples (numbered from `first`), retrying while the
+// device has no room; the last one carries `final`. Appends their file bytes to expected.
+void SubmitRamp(CDirectSound& device, CWaveBuffer& block, int first, int count, bool final,
+                QByteArray& expected)
+{
+    const int samples = 8192;
+    for (int b = first; b < first + count; ++b) {
+        for (int i = 0; i < samples; ++i) {
+            const int16_t v = int16_t((b * samples + i) * 37);
+            block.GetBlockStart()[i] = int32_t(v) * 256;
+            WavBuilder::PutLe(expected, uint16_t(v), 2);
+        }
+        block.SetWritePointer(block.GetBlockStart() + samples);
+        const bool last = final && b == first + count - 1;
+        int status = kSoundNoRoom;
+        ASSERT_TRUE(WaitUntil([&] {
+            if (status == kSoundNoRoom) status = device.WriteBlock(&block, last);
+            return status != kSoundNoRoom;
+        }));
+        ASSERT_EQ(status, 0);
+    }
+}
+
+TEST_F(PlayTest, BlockStreamEndsOnceItsLastBlockIsHeard)
+{
+    CWaveBuffer block(8192, 0);
+    block.SetFormat(WAVEFORMATEX{});
+    QFile::remove(OutPath());
+    ASSERT_EQ(m_device->InitOutput(nullptr), 0);
+    ASSERT_EQ(m_device->OpenOutput(&block, true, 7), 0);
+    ASSERT_EQ(m_device->StartBlockOutput(0, 0), 0);  // no length: only the last block ends it
+    QByteArray expected;
+    SubmitRamp(*m_device, block, 0, 3, true, expected);  // shorter than the pre-roll
+    WaitForStops(1);
+    EXPECT_EQ(m_transport.FedBytes(), expected.size());
+    EXPECT_EQ(ReadOut(), expected);
+    EXPECT_LT(m_device->WriteBlock(&block, false), 0);  // nothing follows the last block
+}
+
+TEST_F(PlayTest, PauseDuringThePreRollDelaysTheStartAndKeepsTheBlocks)
+{
+    CWaveBuffer block(8192, 0);
+    block.SetFormat(WAVEFORMATEX{});
+    QFile::remove(OutPath());
+    ASSERT_EQ(m_device->InitOutput(nullptr), 0);
+    ASSERT_EQ(m_device->OpenOutput(&block, true, 7), 0);
+    ASSERT_EQ(m_device->StartBlockOutput(0, 0), 0);
+    QByteArray expected;
+    SubmitRamp(*m_device, block, 0, 2, false, expected);
+    ASSERT_EQ(m_device->Pause(), 0);
+    SubmitRamp(*m_device, block, 2, 2, false, expected);
+    EXPECT_EQ(m_transport.Feeds(), 0);  // nothing plays while paused
+    m_device->Resume();
+    SubmitRamp(*m_device, block, 4, 6, true, expected);
+    WaitForStops(1);
+    EXPECT_EQ(ReadOut(), expected);
+}
+
 TEST_F(PlayTest, PreRollOfFortyFillsThirtyTwoSegmentsBeforePlaying)
 {
     CWaveBuffer block(4096, 0);

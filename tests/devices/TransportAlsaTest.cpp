@@ -294,8 +294,8 @@ TEST_F(TransportAlsaTest, PreviewBlocksPlayBitForBit)
         ASSERT_GT(output.GetWritePointer(), output.GetBlockStart());
         ASSERT_EQ(Transport().SubmitBlock(&output, true), 1);
 
-        ASSERT_TRUE(WaitUntil([&] { return m_sink.heard.size() >= ramp.size(); }));
-        Transport().Stop();
+        // The device ends the playback by itself once the last block has been heard.
+        ASSERT_TRUE(WaitUntil([&] { return Transport().IsStopped(); }));
         EXPECT_EQ(m_sink.heard, ramp);
         EXPECT_EQ(ReadOut(), expected);
         EXPECT_EQ(Transport().GetState(), CWaveIO::kStateStopped);

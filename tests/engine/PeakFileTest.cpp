@@ -99,13 +99,6 @@ std::vector<int16_t> PeakValues(const QByteArray& file, int from = kHeader)
     return out;
 }
 
-QByteArray PeakBytes(const std::vector<int16_t>& values)
-{
-    QByteArray out;
-    for (int16_t v : values) WavBuilder::PutLe(out, uint16_t(v), 2);
-    return out;
-}
-
 int16_t PeakOf(int64_t magnitude)
 {
     return int16_t(std::min<int64_t>(magnitude >> 8, 32767));
@@ -293,17 +286,21 @@ TEST(PeakFile, RangeRebuildPatchesOnlyTheWidenedRange)
         const std::vector<WAVEMARKER> markers = {Marker(12, "new"), Marker(16, "two")};
         ASSERT_EQ(Build(WavePath(), 1000 * bytesPerFrame, 3000 * bytesPerFrame, markers), 0);
 
-        // Widened: one peak block of frames before, one mono block of bytes after.
-        const int firstFrame = 1000 - kBlock;
-        const int endFrame = 3000 + kBlock / f.channels;
-        const std::vector<int16_t> rebuilt = ReferencePeaks(w, firstFrame, endFrame);
+        // Widened by one peak block of frames before and one mono block of bytes after, out to
+        // whole blocks of the 204-frame grid: what lies outside is untouched, and the result is
+        // exactly what a whole build of the changed wave gives.
+        const int firstFrame = (1000 - kBlock) / kBlock * kBlock;
+        const int endFrame = (3000 + kBlock / f.channels + kBlock - 1) / kBlock * kBlock;
         const int offset = kHeader + PeakOffset(int64_t(firstFrame) * bytesPerFrame, w);
-        QByteArray expected = before;
-        expected.replace(0, kHeader, peakfile::EncodeHeader(markers.data(), 2));
-        expected.replace(offset, int(rebuilt.size()) * 2, PeakBytes(rebuilt));
-        ASSERT_EQ(expected.size(), before.size());
-        EXPECT_EQ(ReadFileBytes(PeakPath()), expected);
-        EXPECT_NE(ReadFileBytes(PeakPath()).mid(offset), before.mid(offset));
+        const int endOffset = kHeader + PeakOffset(int64_t(endFrame) * bytesPerFrame, w);
+        const QByteArray patched = ReadFileBytes(PeakPath());
+        ASSERT_EQ(patched.size(), before.size());
+        EXPECT_EQ(patched.left(kHeader), peakfile::EncodeHeader(markers.data(), 2));
+        EXPECT_EQ(patched.mid(kHeader, offset - kHeader), before.mid(kHeader, offset - kHeader));
+        EXPECT_EQ(patched.mid(endOffset), before.mid(endOffset));
+        EXPECT_NE(patched.mid(offset), before.mid(offset));
+        ASSERT_EQ(Build(WavePath(), 0, 0, markers), 0);
+        EXPECT_EQ(patched, ReadFileBytes(PeakPath()));
     }
 }
 
@@ -328,10 +325,10 @@ TEST(PeakFile, RangeRebuildWithoutUsablePeakFileStartsAtTheWaveStart)
         QFile::remove(PeakPath());
         if (!c.old.isEmpty()) WriteFileBytes(PeakPath(), c.old);
         ASSERT_EQ(Build(WavePath(), 4 * 1000, 4 * 2000), 0);
-        // From frame 0 to the widened end, frame 2102: 10 blocks and a 62-frame tail.
+        // From frame 0 to the widened end, frame 2102, out to the block grid: 11 whole blocks.
         const QByteArray file = ReadFileBytes(PeakPath());
         EXPECT_EQ(file.left(16), QByteArray::fromHex("421F07F60A32D311B06482D91BE8D74D"));
-        EXPECT_EQ(PeakValues(file), ReferencePeaks(w, 0, 2102));
+        EXPECT_EQ(PeakValues(file), ReferencePeaks(w, 0, 11 * kBlock));
     }
 }
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -255,51 +257,53 @@ TEST_F(BlockReader, StopRequestEndsTheRun)
     b.Close();
 }
 
-// Runs action on the GUI thread once the reader waits for the live block: the reader has
-// moved the write pointer back to the block start. Until then the call queues itself again (the
-// reader dispatches events before it resets the pointer, and again while it waits).
-void WhenReaderWaits(CWaveBuffer& b, std::function<void()> action)
+// Runs action on the GUI thread once the reader waits for the live block (queued calls run
+// while the reader dispatches events).
+void WhenReaderWaits(std::function<void()> action)
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [&b, action] {
-            if (b.GetWritePointer() == b.GetBlockStart())
-                action();
-            else
-                WhenReaderWaits(b, action);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(action),
+                              Qt::QueuedConnection);
 }
 
-// Live mode: the capture side fills the block while the reader waits (here a queued call on
-// the GUI thread, which the reader's message dispatch runs).
-TEST_F(BlockReader, LiveModeWaitsForTheCapturedBlock)
+// 16-bit little-endian bytes of the sample numbers first .. first + count - 1.
+QByteArray Numbered16(int first, int count)
+{
+    QByteArray bytes;
+    for (int i = first; i < first + count; ++i) WavBuilder::PutLe(bytes, uint16_t(int16_t(i)), 2);
+    return bytes;
+}
+
+// Live mode: a capture thread hands over segments of any size while the reader takes whole
+// blocks on its own thread; every sample arrives once, in order, with the overlap carried.
+TEST_F(BlockReader, LiveModeTakesWholeBlocksHandedOverByTheCaptureThread)
 {
     CWaveBuffer b(256, 256);
+    b.SetFormat(1u | 1u << 16, 44100, 88200, 2u | 16u << 16);  // 16-bit mono
     b.SetOutputMode(kOutputLiveInput);
     SetRange(0, 4294967292u);
     CWaveIO::Transport().SetLiveMode(1);
-    auto capture = [&b](int base) {
-        WhenReaderWaits(b, [&b, base] {
-            for (int i = 0; i < 256; ++i) b.GetBlockStart()[i] = (base + i) << 8;
-            b.SetWritePointer(b.GetBlockEnd());
-        });
-    };
+    constexpr int kBlocks = CWaveBuffer::kLiveInputBlocks - 8;  // never more than the queue holds
+    std::thread capture([&b] {
+        for (int at = 0, size = 37; at < kBlocks * 256; at += size, size = size % 300 + 61) {
+            const QByteArray segment = Numbered16(at, size);
+            b.PushLiveInput(reinterpret_cast<const uint8_t*>(segment.constData()),
+                            int(segment.size()));
+        }
+    });
     int32_t* h = nullptr;
     int32_t* s = nullptr;
-    b.SetWritePointer(b.GetBlockStart() + 1);  // as left by an earlier block
-    capture(0);
-    ASSERT_EQ(b.ReadNextBlockWith(8, 0, h, s), 0);
-    EXPECT_EQ(Indices(h, s), Span(0, 256));
-    EXPECT_EQ(b.GetReadPointer(), b.GetBlockStart());
-    EXPECT_EQ(g_nProcessPos, 256u);
-    capture(256);
-    ASSERT_EQ(b.ReadNextBlockWith(8, 0, h, s), 0);
-    EXPECT_EQ(Indices(h, s), Span(256, 256));
-    EXPECT_EQ(Indices(h - 8, h), Span(248, 8));
+    for (int block = 0; block < kBlocks; ++block) {
+        SCOPED_TRACE(block);
+        ASSERT_EQ(b.ReadNextBlockWith(8, 0, h, s), 0);
+        EXPECT_EQ(Indices(h, s), Span(block * 256, 256));
+        if (block > 0) {
+            EXPECT_EQ(Indices(h - 8, h), Span(block * 256 - 8, 8));
+        }
+    }
+    capture.join();
 
     // A stop request during the wait ends it; the live buffer yields nothing more.
-    WhenReaderWaits(b, [] { g_bAbort = 1; });
+    WhenReaderWaits([] { g_bAbort = 1; });
     EXPECT_NE(b.ReadNextBlockWith(8, 0, h, s), 0);
 }
 

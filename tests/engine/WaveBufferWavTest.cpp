@@ -9,13 +9,16 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -86,6 +89,16 @@ WAVEFORMATEX Format(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bit
 
 }  // namespace
 
+// An 18-byte extensible "fmt " chunk: the sub-format that says what the samples are is missing.
+QByteArray Extensible18()
+{
+    QByteArray fmt;
+    WavBuilder::PutLe(fmt, 0xFFFE, 2), WavBuilder::PutLe(fmt, 1, 2);
+    WavBuilder::PutLe(fmt, 44100, 4), WavBuilder::PutLe(fmt, 88200, 4);
+    WavBuilder::PutLe(fmt, 2, 2), WavBuilder::PutLe(fmt, 16, 2), WavBuilder::PutLe(fmt, 0, 2);
+    return fmt;
+}
+
 TEST(WaveBufferWav, HeaderChecks)
 {
     const auto pcm = Ramp(64, 7);
@@ -120,6 +133,12 @@ TEST(WaveBufferWav, HeaderChecks)
         {"14-byte fmt", WavBuilder().Chunk("fmt ", fmt18.left(14)).Samples(pcm, 2), 104, 0, 0},
         {"6 channels", WavBuilder().Format(1, 6, 44100, 16).Samples(pcm, 2), 104, 0, 0},
         {"4-bit", WavBuilder().Format(1, 1, 44100, 4).Data("ab"), 104, 0, 0},
+        {"12-bit", WavBuilder().Format(1, 1, 44100, 12).Data("abcd"), 104, 0, 0},
+        {"18-bit", WavBuilder().Format(1, 2, 44100, 18).Data("abcdef"), 104, 0, 0},
+        {"28-bit", WavBuilder().Format(1, 1, 44100, 28).Data("abcd"), 104, 0, 0},
+        {"extensible mu-law", WavBuilder().Extensible(1, 8000, 8, 8, 7).Data("ab"), 104, 0, 0},
+        {"extensible ADPCM", WavBuilder().Extensible(1, 8000, 16, 16, 2).Data("ab"), 104, 0, 0},
+        {"extensible, no sub-format", WavBuilder().Chunk("fmt ", Extensible18()).Data("ab"), 104, 0, 0},
         {"64-bit float", WavBuilder().Format(3, 1, 44100, 64).Data("abcdefgh"), 104, 0, 0},
         {"16-bit float tag", WavBuilder().Format(3, 1, 44100, 16).Data("ab"), 104, 0, 0},
         {"ADPCM", WavBuilder().Format(2, 1, 44100, 16).Data("ab"), 104, 0, 0},
@@ -154,12 +173,26 @@ TEST(WaveBufferWav, HeaderChecks)
 TEST(WaveBufferWav, OpenResultsForMissingFilesAndExtensions)
 {
     CWaveBuffer b(4096, 4096);
-    EXPECT_EQ(b.OpenForRead(Path("missing.wav"), true), 103);
-    EXPECT_EQ(b.OpenForRead(Path("missing.wav"), false), 114);
+    // A missing file is not found, whatever the access asked; a folder or pipe is no file.
+    EXPECT_EQ(b.OpenForRead(Path("missing.wav"), true), kWaveErrNotFound);
+    EXPECT_EQ(b.OpenForRead(Path("missing.wav"), false), kWaveErrNotFound);
+    EXPECT_EQ(b.OpenForRead(Path("no/folder.wav"), true), kWaveErrNotFound);
+    QDir().mkpath(Path("folder.wav"));
+    EXPECT_EQ(b.OpenForRead(Path("folder.wav"), true), 103);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.wav")).constData(), 0600), 0);
+    EXPECT_EQ(b.OpenForRead(Path("pipe.wav"), true), 103);  // refused, never waits for a writer
+    uint32_t bytes = 0;
+    int channels = 0, rate = 0;
+    EXPECT_EQ(CWaveIO::GetFileInfo(Path("pipe.wav"), bytes, channels, rate, nullptr, nullptr, true,
+                                   nullptr, nullptr),
+              103);
     const QString readOnly = Write("ro.wav", Pcm16(1, {1, 2}));
+    const QString unreadable = Write("wo.wav", Pcm16(1, {1, 2}));
     QFile::setPermissions(readOnly, QFile::ReadOwner);
-    if (::geteuid() != 0) {  // root may write anyway
+    QFile::setPermissions(unreadable, QFile::WriteOwner);
+    if (::geteuid() != 0) {  // root may read and write anyway
         EXPECT_EQ(b.OpenForRead(readOnly, false), 114);
+        EXPECT_EQ(b.OpenForRead(unreadable, true), kWaveErrPermissionDenied);
     }
     EXPECT_EQ(b.OpenForRead(readOnly, true), 0);
     b.Close();
@@ -369,6 +402,65 @@ TEST(WaveBufferWav, OpenForWriteModes)
     }
 }
 
+TEST(WaveBufferWav, OpenForWriteNeverChangesAFileAnotherBufferReads)
+{
+    const std::vector<int32_t> samples = Ramp(4000, 7);
+    const QString path = Write("busy.wav", Pcm16(2, samples));
+    const QByteArray before = ReadFileBytes(path);
+    CWaveBuffer reader(4096, 4096);
+    ASSERT_EQ(reader.OpenForRead(path, true), 0);
+    const int modes[] = {kWriteAppend, kWriteCreate, kWriteOverwrite,
+                         kWriteCreate | kWriteUnbuffered};
+    for (const int mode : modes) {
+        SCOPED_TRACE(mode);
+        CWaveBuffer writer(4096, 4096);
+        WAVEFORMATEX f = Format(1, 2, 44100, 16);
+        EXPECT_EQ(writer.OpenForWrite(path, f, mode), kWaveErrSharingViolation);
+        EXPECT_FALSE(writer.IsFileOpen());
+        EXPECT_EQ(ReadFileBytes(path), before);
+    }
+    std::vector<int32_t> internal;
+    for (int32_t v : samples) internal.push_back(v * 256);
+    EXPECT_EQ(ReadAllSamples(reader), internal);
+    reader.Close();
+    CWaveBuffer writer(4096, 4096);  // once the reader is gone the file may be replaced
+    WAVEFORMATEX f = Format(1, 2, 44100, 16);
+    EXPECT_EQ(writer.OpenForWrite(path, f, kWriteCreate), 0);
+    writer.Close();
+}
+
+TEST(WaveBufferWav, AppendPastFourGigabytesIsRefusedBeforeWriting)
+{
+    // A sparse file: 256 bytes short of 4 GiB, costing no disk space.
+    const uint32_t data = 0xFFFFFF00u - 44;
+    const QString path = Path("big.wav");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(Header44(1, 2, 44100, 16, data)), 44);
+        ASSERT_TRUE(file.resize(44 + qint64(data)));
+    }
+    CWaveBuffer b(4096, 4096);
+    WAVEFORMATEX f = Format(1, 2, 44100, 16);
+    ASSERT_EQ(b.OpenForWrite(path, f, kWriteAppend), 0);
+    const QByteArray more(1024, 'x');
+    EXPECT_EQ(b.WriteRaw(more.constData(), 1024), 0);
+    EXPECT_EQ(b.WriteRaw(more.constData(), 1024), 0);
+    EXPECT_EQ(b.WriteRaw(more.constData(), 200), 200);  // what still fits is written
+    ASSERT_EQ(b.CloseChunks(riff::kDirty), 0);
+    b.Close();
+    EXPECT_EQ(QFileInfo(path).size(), 44 + qint64(data) + 200);
+    uint32_t bytes = 0;
+    int channels = 0, rate = 0;
+    ASSERT_EQ(CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
+                                   nullptr),
+              0);
+    EXPECT_EQ(bytes, data + 200);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);  // told once
+    EXPECT_TRUE(TestMessages().Texts()[0].contains("4 GB"));
+    QFile::remove(path);
+}
+
 TEST(WaveBufferWav, WriteSilence)
 {
     struct Case {
@@ -410,6 +502,58 @@ TEST(WaveBufferWav, CutRangeRemovesTheBytesInPlace)
     EXPECT_EQ(b.CutRange(15000, 16000), 1);  // the tail itself: nothing to move
     EXPECT_EQ(ReadFileBytes(path), Header44(1, 2, 44100, 16, 15000) + expected.left(15000));
     EXPECT_TRUE(TestMessages().Shown().empty());
+}
+
+TEST(WaveBufferWav, CutRangeKeepsTheChunksAfterTheData)
+{
+    // An odd data length after the cut needs a pad byte before the chunks that follow.
+    struct Case {
+        const char* name;
+        int channels, bits;
+        uint32_t start, end;
+    };
+    const Case cases[] = {{"even after the cut", 2, 16, 400, 800},
+                          {"odd after the cut", 1, 8, 11, 41}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray data;
+        for (int i = 0; i < 1001; ++i) data.append(char(i * 13));
+        if (c.channels * c.bits / 8 == 4) data.chop(1);  // whole frames
+        const QString path = Write("tail.wav", WavBuilder()
+                                                   .Format(1, uint16_t(c.channels), 8000,
+                                                           uint16_t(c.bits))
+                                                   .Data(data)
+                                                   .Chunk("LIST", "INFOISFT")
+                                                   .Chunk("id3 ", "tag"));
+        CWaveBuffer b(4096, 4096);
+        b.SetFileName(path);
+        ASSERT_EQ(b.CutRange(c.start, c.end), 1);
+        const QByteArray kept = data.left(int(c.start)) + data.mid(int(c.end));
+        const QByteArray expected = WavBuilder()
+                                        .Format(1, uint16_t(c.channels), 8000, uint16_t(c.bits))
+                                        .Data(kept)
+                                        .Chunk("LIST", "INFOISFT")
+                                        .Chunk("id3 ", "tag")
+                                        .Bytes();
+        EXPECT_EQ(ReadFileBytes(path), expected);
+        ASSERT_EQ(b.OpenForRead(path, true), 0);
+        EXPECT_EQ(b.GetDataLength(), uint32_t(kept.size()));
+        b.Close();
+    }
+}
+
+TEST(WaveBufferWav, CutRangeAlignsToTheFilesOwnFormat)
+{
+    // A buffer left at a 24-bit mono format must cut whole 16-bit stereo frames of the file.
+    QByteArray data;
+    for (int i = 0; i < 4000; ++i) data.append(char(i * 7 + i / 256));
+    const QString path = Write("align.wav", WavBuilder().Format(1, 2, 44100, 16).Data(data));
+    CWaveBuffer b(4096, 4096);
+    b.SetFormat(Format(1, 1, 44100, 24));
+    b.SetFileName(path);
+    ASSERT_EQ(b.CutRange(1002, 2002), 1);  // 1000 and 2000 in 4-byte frames
+    EXPECT_EQ(ReadFileBytes(path),
+              Header44(1, 2, 44100, 16, 3000) + data.left(1000) + data.mid(2000));
 }
 
 TEST(WaveBufferWav, CutRangeRefusesAndLeavesTheFile)

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,7 +37,9 @@ class RecordingDevice final : public CSoundIO {
 public:
     std::vector<std::string> calls;
     std::map<std::string, int> results;  // by operation name; 0 when absent
-    int writeBlockRefusals = 0;          // WriteBlock answers negative this many times first
+    int writeBlockRefusals = 0;          // WriteBlock answers this many times first ...
+    int refusal = kSoundNoRoom;          // ... with this status
+    std::vector<bool> finalFlags;        // the flag of every WriteBlock
     uint32_t playPosition = 0;
     uint32_t recordedBytes = 0;
     uint32_t partLimit = 1000;
@@ -47,12 +50,13 @@ public:
     int InitInput() override { return Call("InitInput"); }
     void NotifyStop() override { Call("NotifyStop"); }
     void SetReInitOnPlay(bool) override {}
-    int WriteBlock(CWaveBuffer*, bool) override
+    int WriteBlock(CWaveBuffer*, bool final) override
     {
         Call("WriteBlock");
+        finalFlags.push_back(final);
         if (writeBlockRefusals > 0) {
             --writeBlockRefusals;
-            return kSoundFail;
+            return refusal;
         }
         return 0;
     }
@@ -271,7 +275,7 @@ TEST_F(WaveTransport, FollowsTheStateTable)
         {"play while recording",         187, 0, 248},
         {"play again while recording",   248, 0, 248},
         {"block playback from stopped",  103, 1, 101},
-        {"block playback when recording",187, 1, 101},
+        {"block playback keeps the take",187, 1, 248},
         {"block playback stays 248",     248, 1, 248},
         {"pause",                        101, 2, 102},
         {"resume",                       102, 3, 101},
@@ -279,7 +283,7 @@ TEST_F(WaveTransport, FollowsTheStateTable)
         {"stop while paused",            102, 4, 103},
         {"end of playback during a take",248, 4, 187},
         {"stop capture",                 187, 5, 103},
-        {"stop capture while playing",   248, 5, 103},
+        {"stop capture, output plays on",248, 5, 101},
     };
     // clang-format on
     CWaveBuffer block(4096, 4096);
@@ -427,6 +431,35 @@ TEST_F(WaveTransport, ReplacingAPlayingBufferOfOursStopsTheOutputFirst)
     EXPECT_EQ(calls[1], "NotifyStop()");
 }
 
+TEST_F(WaveTransport, PlayingTheSameFileOrBufferAgainStopsTheOutputBeforeReopeningIt)
+{
+    // The device's play thread reads the buffer: it must be stopped and joined before the
+    // buffer's file is closed and reopened, whether the transport owns the buffer or not.
+    const QString path = WriteWave("again.wav", 1000);
+    document.SetFileName(WriteWave("doc.wav", 1000));
+    struct Case {
+        const char* name;
+        std::function<int()> play;
+    };
+    const Case cases[] = {
+        {"same file", [&] { return transport.PlayFile(path, 0, 0, &owner, false, -1); }},
+        {"same buffer", [&] { return transport.PlayBuffer(&document, 0, 0, &owner, -1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.play(), 0);
+        TakeCalls();
+        ASSERT_EQ(c.play(), 0);
+        const auto calls = TakeCalls();
+        ASSERT_GE(calls.size(), 3u);
+        EXPECT_EQ(calls[0], "StopOutput()");
+        EXPECT_EQ(calls[1], "NotifyStop()");
+        EXPECT_EQ(calls[2], "InitOutput(owner)");
+        transport.Stop();
+    }
+    document.Close();
+}
+
 // Stop and end-of-play notices -------------------------------------------------------------------
 
 TEST_F(WaveTransport, StopNotifiesTheOwnerOnItsThreadByTheLoopSwitch)
@@ -538,6 +571,22 @@ TEST_F(WaveTransport, SubmitBlockWaitsForRoomAndGivesUpOnlyOnAStopRequest)
     g_bAbort = 1;
     EXPECT_EQ(transport.SubmitBlock(&block, true), 0);
     EXPECT_EQ(device.calls.size(), 1u);
+    g_bAbort = 0;
+    EXPECT_EQ(device.finalFlags.back(), true);  // the last block is marked for the device
+}
+
+TEST_F(WaveTransport, SubmitBlockRetriesOnlyWhileTheDeviceHasNoRoom)
+{
+    // A block larger than the ring or a stopped output never gets better by waiting.
+    CWaveBuffer block(4096, 4096);
+    for (const int status : {kSoundFail, int(0x80070057u)}) {
+        SCOPED_TRACE(status);
+        TakeCalls();
+        device.writeBlockRefusals = 1000;
+        device.refusal = status;
+        EXPECT_EQ(transport.SubmitBlock(&block, false), 0);
+        EXPECT_EQ(device.calls.size(), 1u);
+    }
 }
 
 // Pause, resume, skips, seek, scrub -------------------------------------------------------------

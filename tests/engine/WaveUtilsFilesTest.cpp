@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <optional>
 #include <cstring>
@@ -358,6 +360,19 @@ TEST(WaveUtilsFiles, RenameOntoAnotherFileSystemCopiesAndDeletes)
     EXPECT_EQ(ReadFileBytes(other + "/third.pkf"), third.peakBytes);
     EXPECT_FALSE(QFile::exists(third.wave));
     EXPECT_FALSE(QFile::exists(third.peak));
+}
+
+TEST(WaveUtilsFiles, MoveOutOfAReadOnlyFolderIsReportedWhenTheSourceStays)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "root deletes from read-only folders";
+    const WaveOnDisk src = MakeWave(Sub("locked"), "take.wav", 14);
+    ASSERT_TRUE(QFile::setPermissions(Sub("locked"), QFile::ReadOwner | QFile::ExeOwner));
+    QString dst = Sub("out.wav");
+    EXPECT_EQ(CWaveUtils().MoveWaveFile(src.wave, dst, false), 0);
+    QFile::setPermissions(Sub("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(ReadFileBytes(src.wave), src.waveBytes);  // the source stays, and the user knows
+    ASSERT_EQ(TestMessages().Shown().size(), 1u);
+    EXPECT_EQ(TestMessages().Texts()[0], QString::fromLocal8Bit(std::strerror(EACCES)));
 }
 
 TEST(WaveUtilsFiles, FormatSeconds)

@@ -21,6 +21,7 @@
 #include "tests/support/WavBuilder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -141,25 +142,26 @@ public:
     void EndProgress() override { calls.push_back("EndProgress"); }
 };
 
-// A sound device that keeps every block handed to it. Like a real device it stops the transport
-// (queued, on the GUI thread) once it has played the stream length announced at the start.
+// A sound device that keeps every block handed to it. Like the real device it ends the
+// playback (the transport's Stop, queued on the GUI thread) once the block marked as the
+// stream's last has been played, and never before: without that block it plays on until the
+// user stops.
 class RecordingDevice final : public NullSoundIO {
 public:
     std::vector<std::string> calls;
     std::vector<int32_t> played;  // internal samples of every block, in order
     int openOutputResult = 0;
-    uint32_t streamBytes = 0;
-    int bytesPerSample = 2;
     std::function<void()> onBlock;
-    bool stopAtEnd = true;
+    int finalBlocks = 0;
     bool endedByDevice = false;  // the device's own stop at the end of the stream has run
 
     int InitOutput(QObject*) override { return Call("InitOutput"); }
-    int WriteBlock(CWaveBuffer* block, bool) override
+    int WriteBlock(CWaveBuffer* block, bool final) override
     {
         played.insert(played.end(), block->GetBlockStart(), block->GetWritePointer());
+        block->ResetWritePosition();
         if (onBlock) onBlock();
-        if (stopAtEnd && played.size() * bytesPerSample >= streamBytes)
+        if (final && ++finalBlocks)
             QTimer::singleShot(0, qApp, [this] {
                 endedByDevice = true;
                 CWaveIO::Transport().Stop();
@@ -174,7 +176,6 @@ public:
     }
     int StartBlockOutput(uint32_t start, uint32_t end) override
     {
-        streamBytes = end - start;
         return Call("StartBlockOutput(" + std::to_string(start) + "," + std::to_string(end) + ")");
     }
     int StopOutput() override { return Call("StopOutput"); }
@@ -381,6 +382,30 @@ TEST_F(FilterBlockLoopTest, ResultCodesAndCleanUpOfEveryPath)
          "",
          false,
          [](auto&, CWaveBuffer*&, QString&) { g_nSelStart = 40000; }},
+        {"reversed range",
+         kRunEmptyRange,
+         {61901},
+         "",
+         false,
+         [](auto&, CWaveBuffer*&, QString&) {
+             g_nSelStart = 8000;
+             g_nSelEnd = 4000;
+         }},
+        {"zero-length range",
+         kRunEmptyRange,
+         {61901},
+         "",
+         false,
+         [](auto&, CWaveBuffer*&, QString&) { g_nSelStart = g_nSelEnd = 4000; }},
+        {"less than a frame",
+         kRunEmptyRange,
+         {61901},
+         "",
+         false,
+         [](auto&, CWaveBuffer*&, QString&) {
+             g_nSelStart = 4001;
+             g_nSelEnd = 4003;
+         }},
         {"another run is active",
          kRunBusy,
          {},
@@ -505,6 +530,49 @@ TEST_F(FilterBlockLoopTest, ResultCodesAndCleanUpOfEveryPath)
         EXPECT_EQ(g_bAbort.load() != 0, stopped);
         g_bAbort = 0;
     }
+}
+
+TEST_F(FilterBlockLoopTest, ARunThatWritesNothingKeepsTheExistingDestination)
+{
+    struct Case {
+        const char* name;
+        int expected;
+        std::function<void(FilterBlockLoopTest&)> arrange;
+    };
+    const Case cases[] = {
+        {"range start past the source", kRunBusy, [](auto&) { g_nSelStart = 40000; }},
+        {"Begin fails", kRunWriteFailed, [](auto& t) { t.probe.opt.beginOk = false; }},
+        {"Process fails", kRunWriteFailed, [](auto& t) { t.probe.opt.failProcessAt = 0; }},
+        {"stopped before any output", kRunOk, [](auto& t) { t.probe.opt.stopAt = 0; }},
+    };
+    const QString input = WriteWave("in.wav", 2, 16, Ramp(2 * 10000, 16));
+    const QString out = WriteWave("out.wav", 2, 16, Ramp(2 * 300, 16));
+    ASSERT_TRUE(QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner));
+    const QFile::Permissions permissions = QFile::permissions(out);
+    const QByteArray before = ReadFileBytes(out);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        probe.opt = {};
+        probe.blocks.clear();  // block indices count from 0 again
+        g_nSelStart = g_nSelEnd = 0;
+        g_bAbort = 0;
+        c.arrange(*this);
+        TestMessages().Answer({Msg::IdYes});  // overwrite? yes
+        auto source = Source(input);
+        EXPECT_EQ(Run(source.get(), out), c.expected);
+        EXPECT_EQ(ReadFileBytes(out), before);
+        EXPECT_EQ(QDir(TestFolder()).entryList(QDir::Hidden | QDir::Files).size(), 2);
+    }
+    // A run that writes replaces the file and keeps its permissions.
+    probe.opt = {};
+    g_nSelStart = g_nSelEnd = 0;
+    g_bAbort = 0;
+    TestMessages().Answer({Msg::IdYes});
+    auto source = Source(input);
+    EXPECT_EQ(Run(source.get(), out), kRunOk);
+    EXPECT_EQ(DataBytes(out), DataBytes(input));
+    EXPECT_EQ(QFile::permissions(out), permissions);
+    EXPECT_EQ(QDir(TestFolder()).entryList(QDir::Hidden | QDir::Files).size(), 2);
 }
 
 TEST_F(FilterBlockLoopTest, StopRequestFinishesTheFileWithTheBlocksWritten)
@@ -882,11 +950,24 @@ TEST_F(FilterBlockLoopTest, PreviewHandsEveryBlockToTheDeviceAndWaitsUntilItStop
                                                       "StartBlockOutput(0,36000)", "StopOutput"}));
     const std::vector<int32_t> internal = Internal16(values);
     EXPECT_EQ(device.played, std::vector<int32_t>(internal.begin() + 2000, internal.end()));
-    // The loop returned only after the device ended the playback.
+    // The loop returned only after the device ended the playback, without a stop request.
     EXPECT_TRUE(device.endedByDevice);
+    EXPECT_EQ(device.finalBlocks, 1);
+    EXPECT_EQ(g_bAbort.load(), 0);
     EXPECT_EQ(CWaveIO::Transport().GetState(), CWaveIO::kStateStopped);
     EXPECT_EQ(CWaveIO::Transport().GetBuffer(), nullptr);
     EXPECT_EQ(g_bRunActive, 0);
+}
+
+TEST_F(FilterBlockLoopTest, PreviewOfWholeBlocksEndsByItselfToo)
+{
+    // The range fills exactly two output blocks: the end goes to the device as an empty block.
+    const std::vector<int32_t> values = Ramp(2 * 4096, 16);
+    auto source = Source(WriteWave("in.wav", 2, 16, values));
+    ASSERT_EQ(Run(source.get(), QString()), kRunOk);
+    EXPECT_EQ(device.played, Internal16(values));
+    EXPECT_TRUE(device.endedByDevice);
+    EXPECT_EQ(g_bAbort.load(), 0);
 }
 
 TEST_F(FilterBlockLoopTest, LoopPreviewRepeatsTheRangeUntilTheUserStops)
@@ -894,7 +975,6 @@ TEST_F(FilterBlockLoopTest, LoopPreviewRepeatsTheRangeUntilTheUserStops)
     const std::vector<int32_t> values = Ramp(2 * 3000, 16);
     auto source = Source(WriteWave("in.wav", 2, 16, values));
     g_bLoopPreview = 1;
-    device.stopAtEnd = false;
     device.onBlock = [&] {
         if (device.played.size() >= 3 * values.size()) g_bAbort = 1;  // the Stop button
     };
@@ -906,6 +986,7 @@ TEST_F(FilterBlockLoopTest, LoopPreviewRepeatsTheRangeUntilTheUserStops)
         EXPECT_TRUE(std::equal(internal.begin(), internal.end(),
                                device.played.begin() + pass * internal.size()));
     }
+    EXPECT_EQ(device.finalBlocks, 0);  // a looping preview never ends by itself
     EXPECT_EQ(CWaveIO::Transport().GetState(), CWaveIO::kStateStopped);
 }
 

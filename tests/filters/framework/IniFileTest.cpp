@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 }  // namespace
@@ -44,6 +46,18 @@ TEST(IniFile, ValueWithLineBreakStaysOneLine)
     ini.SetValue("S", "K", "a\nb");
     ini.SetValue("S", "L", "c");
     EXPECT_EQ(ini.Text(), QString("[S]\nK=a b\nL=c\n"));
+}
+
+TEST(IniFile, NamesWithLineBreaksAreRefused)
+{
+    IniFile ini;
+    ASSERT_TRUE(ini.SetValue("S", "K", "1"));
+    for (const auto& [section, key] : {std::pair{"S\nT", "K"}, std::pair{"S", "K\r\nX=2"},
+                                       std::pair{"S]\n[T", "K"}}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(ini.SetValue(section, key, "2"));
+    }
+    EXPECT_EQ(ini.Text(), QString("[S]\nK=1\n"));
 }
 
 TEST(IniFile, UnicodeRoundTripsAsUtf8AndOldFilesReadAsWindows1252)

@@ -155,7 +155,7 @@ TEST_F(SaveParmsTest, NamesLeavingTheFolderAreRefused)
 {
     const QString invalid = LoadStringId(356);
     const int values[] = {1};
-    for (const char* name : {"../escape", "a/b", "a\\b", "..", "."}) {
+    for (const char* name : {"../escape", "a/b", "a\\b", "..", ".", ".hidden", "..x"}) {
         SCOPED_TRACE(name);
         TestMessages().Clear();
         EXPECT_TRUE(m_store.GetPresetPath(name).isEmpty());
@@ -166,10 +166,14 @@ TEST_F(SaveParmsTest, NamesLeavingTheFolderAreRefused)
         EXPECT_FALSE(m_store.WriteParm(name, "Set", "1"));
     }
     EXPECT_FALSE(QFile::exists(m_root + "/escape.pst"));
-    for (const char* name : {"a..b", "x;y?", ".hidden"}) {
+    for (const char* name : {"a..b", "x;y?", "trailing."}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(m_store.SavePresetInts(name, values, 1), 1);
     }
+    // Every preset saved is listed (a leading dot would hide its file from the list).
+    MemoryPresetList combo;
+    m_store.FillPresetCombo(combo);
+    EXPECT_EQ(combo.Count(), 3);
 }
 
 TEST_F(SaveParmsTest, UnwritablePresetIsReported)
@@ -257,6 +261,36 @@ TEST_F(SaveParmsTest, SaveAsAsksForNameAndBeforeOverwriting)
             EXPECT_EQ(count, 11);
         }
     }
+}
+
+TEST_F(SaveParmsTest, ReplacingAPresetKeepsWhatTheSameSaveWroteForOtherStores)
+{
+    // A composite saves its stages (other sections of the same file) first, then its own "Set".
+    CSaveParms stage;
+    stage.SetParmsName("Stage");
+    stage.SetFolderName("Hiss");
+    const int stageValues[] = {5, 6};
+    const int ownValues[] = {1, 2, 3};
+    WriteFile("Loud.pst", kOldLoud);
+    MemoryPresetList combo;
+    m_store.FillPresetCombo(combo);
+    m_prompt.answer = "Loud";
+    TestMessages().Answer({Msg::IdYes});
+    QString name;
+    ASSERT_TRUE(m_store.AskSaveAsName(combo, name));
+    ASSERT_EQ(stage.SavePresetInts(name, stageValues, 2), 1);
+    EXPECT_EQ(ReadFile("Loud.pst"), kOldLoud);  // the old preset lasts until the new one exists
+    ASSERT_EQ(m_store.SavePresetInts(name, ownValues, 3), 1);
+    EXPECT_EQ(ReadFile("Loud.pst"), "[Stage]\nSet=5,6\n[Hiss]\nSet=1,2,3\n");
+    EXPECT_EQ(Files(), QStringList{"Loud.pst"});
+
+    // A replacement that ended without saving is void: later writes keep the file's sections.
+    TestMessages().Answer({Msg::IdYes});
+    ASSERT_TRUE(m_store.AskSaveAsName(combo, name));
+    EXPECT_EQ(m_store.SavePresetInts(name, ownValues, 0), 0);
+    ASSERT_TRUE(m_store.WriteParm(name, "Extra", "1"));
+    EXPECT_EQ(ReadFile("Loud.pst"), "[Stage]\nSet=5,6\n[Hiss]\nSet=1,2,3\nExtra=1\n");
+    EXPECT_EQ(Files(), QStringList{"Loud.pst"});
 }
 
 TEST_F(SaveParmsTest, OverwriteQuestionHasItsCaption)
