@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every test with AddressSanitizer and UndefinedBehaviorSanitizer,
-# builds the benchmarks (not run here) and runs every test through CTest.
+# Installs what is missing, then builds and runs every test: the whole suite with AddressSanitizer
+# and UndefinedBehaviorSanitizer, the engine and device tests again with ThreadSanitizer, and each
+# fuzz target for a short while (FUZZ_SECONDS, default 10). The benchmarks are built, not run.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 jobs=$(nproc)
 scripts/configure.sh asan
 cmake --build build/asan -j "$jobs"
+scripts/configure.sh tsan
+cmake --build build/tsan -j "$jobs"
 scripts/configure.sh release
 cmake --build build/release -j "$jobs" --target benchmarks
 export QT_QPA_PLATFORM=offscreen
+
+# Threads: the engine and device tests, whose device threads meet the GUI thread.
+(
+    cd build/tsan
+    export TSAN_OPTIONS="suppressions=$PWD/../../tests/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+    ctest --output-on-failure --timeout 300 -j "$jobs"
+)
+
+# File readers against fuzzed input.
+scripts/fuzz.sh "${FUZZ_SECONDS:-10}"
+
+# Everything, last, so that its summary closes the run.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

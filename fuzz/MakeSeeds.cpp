@@ -1,0 +1,137 @@
+// Writes the seed corpus of every fuzz target into <folder>/<target>/: small valid WAVs of each
+// layout (8 to 32-bit, float, extensible, mono and stereo, extra chunks), a peak file with
+// markers, INI preset texts and sample streams for the writer.
+#include "FuzzSupport.h"
+
+#include "engine/PeakFile.h"
+#include "engine/WaveBuffer.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void Put(QByteArray& out, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) out.append(char((v >> (8 * i)) & 0xFF));
+}
+
+QByteArray Chunk(const char* id, const QByteArray& payload)
+{
+    QByteArray out(id, 4);
+    Put(out, uint32_t(payload.size()), 4);
+    out += payload;
+    if (payload.size() & 1) out.append('\0');
+    return out;
+}
+
+QByteArray Wav(uint16_t tag, uint16_t channels, uint16_t bits, int frames, bool extraChunks)
+{
+    const uint16_t align = uint16_t(channels * bits / 8);
+    QByteArray fmt;
+    Put(fmt, tag, 2);
+    Put(fmt, channels, 2);
+    Put(fmt, 44100, 4);
+    Put(fmt, 44100u * align, 4);
+    Put(fmt, align, 2);
+    Put(fmt, bits, 2);
+    if (tag == 0xFFFE) {
+        Put(fmt, 22, 2);
+        Put(fmt, bits, 2);
+        Put(fmt, channels == 2 ? 3 : 4, 4);
+        Put(fmt, 1, 2);  // PCM sub-format, then the rest of the GUID
+        fmt += QByteArray::fromHex("000000001000800000aa00389b71");
+    }
+    QByteArray data;
+    for (int i = 0; i < frames * channels; ++i) Put(data, uint32_t(i * 2654435761u), bits / 8);
+    QByteArray body = "WAVE";
+    if (extraChunks) body += Chunk("LIST", "INFOISFT\x04\0\0\0test");
+    body += Chunk("fmt ", fmt) + Chunk("data", data);
+    if (extraChunks) body += Chunk("id3 ", "ID3\x03");
+    return Chunk("RIFF", body);
+}
+
+void Write(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    QDir().mkpath(folder);
+    QFile file(folder + "/" + name);
+    FuzzCheck(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "seed file opens");
+    file.write(bytes);
+}
+
+void WavSeeds(const QString& root)
+{
+    struct Layout { uint16_t tag, channels, bits; int frames; bool extra; const char* name; };
+    const Layout layouts[] = {
+        {1, 1, 8, 300, false, "u8-mono.wav"},  {1, 2, 16, 700, true, "s16-stereo.wav"},
+        {1, 2, 24, 257, false, "s24-stereo.wav"}, {1, 1, 32, 100, true, "s32-mono.wav"},
+        {3, 2, 32, 64, false, "float-stereo.wav"}, {0xFFFE, 2, 16, 99, false, "ext.wav"},
+        {1, 2, 16, 0, false, "empty.wav"},
+    };
+    for (const Layout& l : layouts) {
+        const QByteArray wav = Wav(l.tag, l.channels, l.bits, l.frames, l.extra);
+        Write(root + "/fuzz_wav_read", l.name, wav);
+        Write(root + "/fuzz_riff", l.name, wav);
+    }
+}
+
+void WriterSeeds(const QString& root)
+{
+    for (int shape = 0; shape < 8; ++shape) {
+        QByteArray seed;
+        Put(seed, uint32_t(shape), 1);
+        Put(seed, 3, 2);
+        Put(seed, 40, 2);
+        for (int i = 0; i < 200; ++i) Put(seed, uint32_t(i * 40503u), 2);
+        Write(root + "/fuzz_wav_write_cut", QStringLiteral("shape%1").arg(shape), seed);
+    }
+}
+
+void PeakSeed(const QString& root)
+{
+    const QString wave = FuzzFolder() + "/seed.wav";
+    Write(FuzzFolder(), "seed.wav", Wav(1, 2, 16, 5000, false));
+    std::vector<WAVEMARKER> markers(3);
+    for (int i = 0; i < 3; ++i) {
+        markers[size_t(i)].position = 4000 * i;
+        std::snprintf(markers[size_t(i)].label, kWaveMarkerLabelChars, "Marker %d", i + 1);
+    }
+    const int count = 3;
+    CPeakFile peaks;
+    FuzzCheck(peaks.BuildFromWave(wave, 0, 0, markers.data(), &count) == 0, "peak file builds");
+    CWaveBuffer buffer(16, 16);
+    buffer.SetFileName(wave);
+    QFile file(buffer.GetPeakFileName());
+    FuzzCheck(file.open(QIODevice::ReadOnly), "peak file reads");
+    Write(root + "/fuzz_peak_file", "markers.pk", file.readAll());
+}
+
+void IniSeeds(const QString& root)
+{
+    Write(root + "/fuzz_ini_file", "preset.pst",
+          "[Continuous Noise]\r\nSet=1,2,3,4,5,6,7,8,9,10,11\r\n; comment\r\n"
+          "[Stage 1]\r\nName=\"Hum\"\r\nBins=4096\r\n");
+    Write(root + "/fuzz_ini_file", "latin1.pst", "[Caf\xe9]\nK=\xe9t\xe9\n");
+    Write(root + "/fuzz_ini_file", "empty.pst", "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_make_seeds CORPUS-FOLDER\n");
+        return 2;
+    }
+    SilenceMessageBoxes();
+    const QString root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    WavSeeds(root);
+    WriterSeeds(root);
+    PeakSeed(root);
+    IniSeeds(root);
+    return 0;
+}

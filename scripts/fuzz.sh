@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (build/fuzz, clang), writes their seed corpus and runs each target for
+# SECONDS seconds (default 10): scripts/fuzz.sh [SECONDS] [TARGET...]
+# A failing property or a sanitizer report stops that target and fails the script; the input
+# that broke it is left in build/fuzz/crashes/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-10}
+shift || true
+targets=("$@")
+((${#targets[@]})) || targets=(fuzz_wav_read fuzz_wav_write_cut fuzz_peak_file fuzz_ini_file fuzz_riff)
+scripts/configure.sh fuzz
+cmake --build build/fuzz -j "$(nproc)" --target fuzzers
+out=$PWD/build/fuzz
+rm -rf "$out/corpus"
+"$out/fuzz/fuzz_make_seeds" "$out/corpus"
+mkdir -p "$out/crashes"
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
+for t in "${targets[@]}"; do
+    mkdir -p "$out/corpus/$t"
+    echo "fuzzing $t for ${seconds}s"
+    if ! "$out/fuzz/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+            -artifact_prefix="$out/crashes/$t-" -print_final_stats=0 "$out/corpus/$t" \
+            > "$out/$t.log" 2>&1; then
+        echo "FAILED: $t (log: $out/$t.log)"; tail -30 "$out/$t.log"; status=1
+    fi
+done
+exit $status
