@@ -51,7 +51,11 @@ void CWaveDisplayArea::SetDragSpan(int left, int right)
 
 void CWaveDisplayArea::RefreshPicture()
 {
-    if (!m_stale && m_picture.size() == size()) return;
+    // The channel switches are program-wide: a picture drawn under other switches is stale.
+    const bool switchesChanged = m_leftOnly != g_bLeftOnly || m_rightOnly != g_bRightOnly;
+    if (!m_stale && !switchesChanged && m_picture.size() == size()) return;
+    m_leftOnly = g_bLeftOnly;
+    m_rightOnly = g_bRightOnly;
     m_picture = QPixmap(size());
     m_picture.fill(palette().color(QPalette::Window));
     QPainter painter(&m_picture);

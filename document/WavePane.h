@@ -44,6 +44,7 @@ private:
     bool m_stale = true;
     bool m_active = false;
     int m_dragLeft = -1, m_dragRight = -1;
+    bool m_leftOnly = false, m_rightOnly = false;  // the switches the picture was drawn with
 };
 
 class CWavePane final : public IWaveDispHost {

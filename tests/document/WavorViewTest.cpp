@@ -4,6 +4,7 @@
 #include "DocumentTestProgram.h"
 
 #include "document/DocumentCommandIds.h"
+#include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/WindowTimers.h"
@@ -328,4 +329,22 @@ TEST(WavorView, RewindFastForwardAndRebuildKeepTheWidthOfTheView)
     EXPECT_EQ(ReadFileBytes(peak), good);
     EXPECT_EQ(src.GetVisibleStart(), 0u) << "the same range is shown again";
     EXPECT_EQ(src.GetVisibleEnd(), 4000u);
+}
+
+TEST(WavorView, ThePictureFollowsTheChannelSwitchesAtTheNextPaint)
+{
+    DocumentTestProgram program;
+    CWavorView* view = OpenAndSize(program, WriteWave(QStringLiteral("switch.wav"), 2, 8000, 8000));
+    ASSERT_NE(view, nullptr);
+    CWaveDisp& pane = view->SourcePane();
+    CWaveDisplayArea* display = view->SourceWidgets().Display();
+    const QImage before = display->Grab();
+    const PaneRect plot = pane.GetPlotRect();
+    const QPoint probe((plot.left + plot.right) / 2, plot.top + 3 * plot.Height() / 16);
+    g_bRightOnly = true;
+    const QImage after = display->Grab();
+    g_bRightOnly = false;
+    EXPECT_NE(before.pixel(probe), qRgb(0x80, 0x80, 0x80));
+    EXPECT_EQ(after.pixel(probe), qRgb(0x80, 0x80, 0x80)) << "the left channel's band is shaded";
+    EXPECT_EQ(display->Grab().pixel(probe), before.pixel(probe));
 }
