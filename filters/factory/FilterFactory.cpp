@@ -3,9 +3,20 @@
 // declarations stay in filters/framework/FilterFactory.h, where callers include them.
 #include "filters/framework/FilterFactory.h"
 
+#include "filters/basic/AdaptiveFilter.h"
+#include "filters/basic/AverageFilter.h"
+#include "filters/basic/MedianFilter.h"
+#include "filters/basic/NotchFilter.h"
+#include "filters/basic/PassFilter.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/hum/AutoHumFilter.h"
+#include "filters/hum/HumFilter.h"
 #include "filters/noise/AverageFFT.h"
 #include "filters/noise/ContNoiseFilter.h"
+#include "filters/spectral/AnalogFilter.h"
+#include "filters/spectral/DssFilter.h"
+#include "filters/spectral/RealFirFilter.h"
+#include "filters/spectral/SpectralFilter.h"
 #include "platform/messages/MessageBox.h"
 
 #include <algorithm>
@@ -18,12 +29,26 @@ constexpr int kNoFilterSelectedId = 15;  // "Error: No filter is selected to run
 // One row per type id, ascending. A filter kind joins with one row here.
 // clang-format off
 constexpr FilterEntry kFilterTable[] = {
+    { 2, FilterOutcome::kBuild,     &MakeFilter<CAverageFilter>},
     { 3, FilterOutcome::kUntouched, nullptr},
     { 5, FilterOutcome::kUntouched, nullptr},
+    { 6, FilterOutcome::kBuild,     &MakeFilter<CMedianFilter>},
+    { 7, FilterOutcome::kBuild,     &MakeFilter<CMedianFilter>},
     { 8, FilterOutcome::kBuild,     &MakeFilter<CContNoiseFilter>},
     { 9, FilterOutcome::kBuild,     &MakeFilter<CAverageFFT>},
+    {11, FilterOutcome::kBuild,     &MakeFilter<CBandpassFilter>},
+    {12, FilterOutcome::kBuild,     &MakeFilter<CHighPassFilter>},
+    {13, FilterOutcome::kBuild,     &MakeFilter<CNotchFilter>},
     {16, FilterOutcome::kUntouched, nullptr},
+    {18, FilterOutcome::kBuild,     &MakeFilter<CAnalogFilter>},
+    {19, FilterOutcome::kBuild,     &MakeFilter<CLowPassFilter>},
+    {22, FilterOutcome::kBuild,     &MakeFilter<CHumFilter>},
+    {30, FilterOutcome::kBuild,     &MakeFilter<CAdaptiveFilter>},
+    {31, FilterOutcome::kBuild,     &MakeFilter<CRealFirFilter>},
     {32, FilterOutcome::kNoObject,  nullptr},
+    {36, FilterOutcome::kBuild,     &MakeFilter<CSpectralFilter>},
+    {47, FilterOutcome::kBuild,     &MakeFilter<CDssFilter>},
+    {50, FilterOutcome::kBuild,     &MakeFilter<CAutoHumFilter>},
 };
 // clang-format on
 
