@@ -154,9 +154,8 @@ void ReadScaleFactorsLsf(BitReader& br, MpaLayer3State& s, int ch, bool intensit
             }
         }
     }
-    // The last band carries no scale factor; for intensity it takes its neighbour's position.
-    if (longBand >= 21) { sl[21] = sl[20]; s.isMaxLong[21] = s.isMaxLong[20]; }
-    for (int w = 0; w < 3; ++w) ss[12][w] = ss[11][w];
+    // The last bands carry no scale factor (their intensity position is their neighbour's).
+    s.isMaxLong[21] = s.isMaxLong[20];
     s.isMaxShort[12] = s.isMaxShort[11];
 }
 

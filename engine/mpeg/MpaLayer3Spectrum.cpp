@@ -197,7 +197,8 @@ void IntensityLong(MpaLayer3State& s, int n, int firstLine)
     for (int i = 0; i < std::min(n, int(s.sfbLong[b])); ++i)
         if (s.msStereo) MidSide(l, r, i);
     for (; b < 22 && s.sfbLong[b] < n; ++b) {
-        const float* ratio = IntensityRatio(s, s.scaleLong[1][b], s.isMaxLong[b]);
+        // Band 21 has no position of its own: it takes band 20's.
+        const float* ratio = IntensityRatio(s, s.scaleLong[1][std::min(b, 20)], s.isMaxLong[b]);
         const int end = std::min<int>(s.sfbLong[b + 1], n);
         for (int i = s.sfbLong[b]; i < end; ++i) StereoLine(s, l, r, i, ratio);
     }
@@ -215,7 +216,8 @@ void IntensityShort(MpaLayer3State& s, const MpaGranuleInfo& g, int n)
         const int start = std::max(firstBand, s.shortBands[1][w] + 1);
         for (int b = firstBand; b < 13 && 3 * s.sfbShort[b] < n; ++b) {
             const float* ratio =
-                b >= start ? IntensityRatio(s, s.scaleShort[1][b][w], s.isMaxShort[b]) : nullptr;
+                b >= start ? IntensityRatio(s, s.scaleShort[1][std::min(b, 11)][w], s.isMaxShort[b])
+                           : nullptr;
             for (int k = s.sfbShort[b]; k < s.sfbShort[b + 1]; ++k) {
                 const int i = 3 * k + w;
                 if (i < n) StereoLine(s, l, r, i, ratio);

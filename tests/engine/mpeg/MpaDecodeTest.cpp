@@ -78,6 +78,21 @@ TEST(MpaDecode, Layer3FromLameMatchesMpg123)
     }
 }
 
+TEST(MpaDecode, ShortBlocksAtEveryRateMatchMpg123)
+{
+    ASSERT_NO_FATAL_FAILURE(RequireTools());
+    // Noise bursts after silence: lame switches to short blocks at every attack.
+    const QString wav = TestFolder() + "/bursts.wav";
+    ASSERT_TRUE(RunTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "0.04",
+                                "pinknoise", "gain", "-2", "pad", "0", "0.25", "repeat", "8"}));
+    for (const char* rate : {"44.1", "22.05", "16", "11.025", "8"}) {
+        const QString mp3 = MakeMp3(QString("bursts_%1.mp3").arg(rate), wav, {"-t", "-b", "64", "--resample", rate});
+        ASSERT_FALSE(mp3.isEmpty()) << rate;
+        const OurDecoding ours = DecodeWithOurs(ReadFileBytes(mp3));
+        EXPECT_GT(Snr(ours, DecodeWithMpg123(mp3)), kMinSnrDb) << rate << " kHz";
+    }
+}
+
 TEST(MpaDecode, FullBandIsDecodedAbove16kHz)
 {
     ASSERT_NO_FATAL_FAILURE(RequireTools());
