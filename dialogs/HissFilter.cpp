@@ -1,6 +1,8 @@
 // dialogs/HissFilter.cpp — the continuous noise filter window.
 #include "HissFilter.h"
 
+#include "NoiseSpectrumView.h"
+
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "engine/RunGlobals.h"
@@ -53,6 +55,8 @@ CHissFilter::CHissFilter(QWidget* parent) : CFilterDialog(kType, parent)
 
 void CHissFilter::BuildControls()
 {
+    m_display = new CNoiseSpectrumView(this);
+    m_display->SetCurve(&m_points);
     m_attack = Spin(this, 1, 300, 20);
     m_release = Spin(this, 1, 1000, 200);
     m_attenuation = Spin(this, 0, 100, 50);
@@ -90,9 +94,11 @@ void CHissFilter::BuildControls()
     auto* buttons = new QHBoxLayout;
     AddSharedButtons(buttons);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_display, 1);
     layout->addLayout(top);
     layout->addLayout(buttons);
 
+    m_display->onCurveEdited = [this] { UpdateFilterThreshold(); };
     connect(sample, &QPushButton::clicked, this, [this] { OnSampleNoise(); });
     connect(reset, &QPushButton::clicked, this, [this] { ResetThresholdPoints(); });
     connect(m_mode, &QComboBox::activated, this, [this] {
@@ -165,6 +171,13 @@ void CHissFilter::FilterToControls()
         for (double& v : m_print.right) v *= std::pow(10.0, -0.3);
         m_bNoisePresent = true;
     }
+    ShowSpectrum();
+}
+
+void CHissFilter::ShowSpectrum()
+{
+    m_display->SetNoise(m_print.left, m_print.bins > 0 ? m_print.bins : m_nBins, SampleRate() / 2.0);
+    m_display->SetCurve(&m_points);
 }
 
 void CHissFilter::UpdateControlsForMode()
@@ -238,10 +251,12 @@ void CHissFilter::ResetThresholdPoints()
     m_print.nyquist = SampleRate() / 2.0;
     if (!m_bNoisePresent) {
         m_points = CurveFromNoisePrint(NoisePrint{m_nBins, 2, m_print.nyquist, {}, {}}, m_nPointCount);
+        ShowSpectrum();
         return;
     }
     m_points = CurveFromNoisePrint(m_print, m_nPointCount);
     UpdateFilterThreshold();
+    ShowSpectrum();
 }
 
 void CHissFilter::ShiftThreshold(double db)
@@ -252,6 +267,7 @@ void CHissFilter::ShiftThreshold(double db)
         p.right = std::clamp(p.right * factor, kNoiseMinLevel, kNoiseFullScale);
     }
     UpdateFilterThreshold();
+    ShowSpectrum();
 }
 
 void CHissFilter::UpdateFilterThreshold()
@@ -264,6 +280,14 @@ void CHissFilter::UpdateFilterThreshold()
 
 void CHissFilter::RefreshSpectrum()
 {
+    // While an automatic mode runs, the display follows the filter's own thresholds.
+    CContNoiseFilter* filter = Filter();
+    if (filter != nullptr && m_updateSpectrum->isChecked()) {
+        std::vector<double> live(size_t(filter->GetBins()), 0.0);
+        filter->GetNoisePrint(live.data(), nullptr);
+        for (double& v : live) v *= std::pow(10.0, -0.3);
+        m_display->SetNoise(live, filter->GetBins(), SampleRate() / 2.0);
+    }
     update();
 }
 

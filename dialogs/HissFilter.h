@@ -8,6 +8,7 @@
 #include "filters/noise/NoisePrint.h"
 
 class CContNoiseFilter;
+class CNoiseSpectrumView;
 class QCheckBox;
 class QComboBox;
 class QSpinBox;
@@ -47,11 +48,13 @@ public:
     QComboBox* Mode() const { return m_mode; }
     QComboBox* FftSize() const { return m_fftSize; }
     QCheckBox* ArtifactSuppression() const { return m_artifacts; }
+    CNoiseSpectrumView* Display() const { return m_display; }
 
 private:
     CContNoiseFilter* Filter() const;
     double SampleRate() const;
     void BuildControls();
+    void ShowSpectrum();  // hands the print and the curve to the display
 
     int m_nBins = 2048;
     int m_nPointCount = 11;
@@ -59,6 +62,7 @@ private:
     NoisePrint m_print;
     std::vector<NoiseCurvePoint> m_points;
 
+    CNoiseSpectrumView* m_display;
     QSpinBox *m_attack, *m_release, *m_attenuation, *m_overlap;
     QComboBox *m_fftSize, *m_mode;
     QCheckBox *m_artifacts, *m_freeze, *m_updateSpectrum, *m_smoothing, *m_keepResidue, *m_bypass;

@@ -6,6 +6,7 @@
 #include "dialogs/FilterDialogFactory.h"
 #include "dialogs/FilterRunService.h"
 #include "dialogs/HissFilter.h"
+#include "dialogs/NoiseSpectrumView.h"
 #include "document/DocumentShell.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
@@ -25,6 +26,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QSpinBox>
 
 #include <cmath>
@@ -163,6 +166,42 @@ TEST(HissFilter, ModeMatrixAndThresholdShiftClamps)
     hiss->ShiftThreshold(400);
     for (const NoiseCurvePoint& p : hiss->GetPoints()) EXPECT_DOUBLE_EQ(p.left, kNoiseFullScale);
     delete window;
+}
+
+TEST(NoiseSpectrumView, ScaleMapsTheAxesBothWays)
+{
+    NoisePlotScale s;
+    s.left = 1, s.right = 401, s.top = 1, s.bottom = 201, s.lowest = 10.7666, s.nyquist = 22050;
+    EXPECT_NEAR(s.XOfFrequency(s.lowest), 1, 1e-9);
+    EXPECT_NEAR(s.XOfFrequency(22050), 401, 1e-9);
+    EXPECT_NEAR(s.FrequencyOfX(s.XOfFrequency(1000)), 1000, 1e-6);
+    EXPECT_NEAR(s.YOfLevel(kNoiseFullScale), 1, 1e-9);
+    EXPECT_NEAR(s.YOfLevel(0.5), 201, 1e-9);  // 1 or less shows as -120 dB
+    EXPECT_NEAR(s.LevelOfY(s.YOfLevel(1000.0)), 1000.0, 1e-6);
+}
+
+TEST(NoiseSpectrumView, DraggingAPointMovesItsLevelAndTellsTheOwner)
+{
+    std::vector<NoiseCurvePoint> points = {{1, 100, 100}, {100, 1000, 2000}, {2048, 100, 100}};
+    CNoiseSpectrumView view;
+    view.resize(400, 200);
+    view.SetNoise({}, 2048, 22050);
+    view.SetCurve(&points);
+    int edits = 0;
+    view.onCurveEdited = [&edits] { ++edits; };
+    const NoisePlotScale s = view.Scale();
+    const QPointF at(s.XOfFrequency(100 * 22050.0 / 2048), s.YOfLevel(1000));
+    const QPointF to(at.x(), s.YOfLevel(10000));
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, to, to, Qt::LeftButton, {}, {});
+    QCoreApplication::sendEvent(&view, &press);
+    QCoreApplication::sendEvent(&view, &move);
+    QCoreApplication::sendEvent(&view, &release);
+    EXPECT_EQ(edits, 1);
+    EXPECT_NEAR(points[1].left, 10000, 10000 * 1e-6);
+    EXPECT_NEAR(points[1].right, 20000, 20000 * 1e-6);  // the right level keeps its ratio
+    EXPECT_EQ(points[0].left, 100);
 }
 
 }  // namespace
