@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include <utility>
+
 QPointer<CFilterDialog> g_pActiveFilterDialog;
 
 namespace {
@@ -106,6 +108,7 @@ int CFilterDialog::StartRun(int type, COvFilter* filter)
     const int result = RunFilterThroughService(type, filter, this, m_bPreview);
     if (filter != nullptr) filter->SetRunning(false);
     m_bRunHere = false;
+    if (std::exchange(m_bCloseAfterRun, false)) close();
     return result;
 }
 
@@ -168,6 +171,7 @@ void CFilterDialog::closeEvent(QCloseEvent* event)
     // Only the window whose filter is running stops the run; it closes once the run is over.
     if (g_bRunActive && m_bRunHere) {
         StopProcessing();
+        m_bCloseAfterRun = true;
         event->ignore();
         return;
     }

@@ -76,7 +76,8 @@ protected:
     bool m_bPreview = false;
 
 private:
-    bool m_bRunHere = false;  // this window's filter is running
+    bool m_bRunHere = false;        // this window's filter is running
+    bool m_bCloseAfterRun = false;  // closing was asked during the run
     QComboBox* m_presetCombo = nullptr;
     std::unique_ptr<CPresetCombo> m_presets;
     QPushButton* m_runButton = nullptr;

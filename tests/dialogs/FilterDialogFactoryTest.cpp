@@ -3,6 +3,9 @@
 // unknown type (string 15, pointer null, no window); 32 needs no window.
 #include "dialogs/FilterDialog.h"
 #include "dialogs/FilterDialogFactory.h"
+#include "dialogs/FilterRunService.h"
+#include "dialogs/HissFilter.h"
+#include "engine/RunGlobals.h"
 #include "filters/framework/OvFilter.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -78,6 +81,31 @@ TEST(FilterDialog, ActiveDialogPointerNeverOutlivesItsWindow)
     window->close();  // an idle window closes (and deletes itself)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(g_pActiveFilterDialog, nullptr);
+}
+
+// Closing the window whose filter runs only stops the run; the window closes when it is over.
+TEST(FilterDialog, ClosingDuringItsRunStopsTheRunThenCloses)
+{
+    QWidget* window = nullptr;
+    ASSERT_EQ(CreateFilterDialog(8, QString(), &window, true), 1);
+    QPointer<QWidget> alive = window;
+    auto* hiss = dynamic_cast<CHissFilter*>(window);
+    bool visibleAfterClose = false;
+    SetFilterRunner([&](int, COvFilter*, IFilterDialogLink*, bool, int) {
+        g_bRunActive = 1;
+        g_bAbort = 0;
+        window->close();
+        visibleAfterClose = window->isVisible();
+        EXPECT_EQ(g_bAbort.load(), 1);
+        g_bRunActive = 0;
+        return 0;
+    });
+    hiss->OnSampleNoise();
+    SetFilterRunner(nullptr);
+    g_bAbort = 0;
+    EXPECT_TRUE(visibleAfterClose);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }
 
 }  // namespace
