@@ -72,6 +72,31 @@ TEST(ContNoiseFilter, EachModeLowersTheNoiseFloorAndKeepsTheTone)
     }
 }
 
+// The automatic modes estimate the thresholds while they run: "Auto Spectrum" lowers a steady
+// noise floor on its own; with Freeze both keep the thresholds they started with.
+TEST(ContNoiseFilter, AutoSpectrumLowersTheNoiseFloorAndFreezeKeepsThresholds)
+{
+    const TestAudio in = HissyTone(2, kFrames, kLeadIn);
+    const NoisePrint print = SampleNoisePrint(in, kLeadIn, 2048, TestFolder());
+    CContNoiseFilter automatic;
+    automatic.SetParams({20, 200, 50, 2048, 50, 11, CContNoiseFilter::kAutoSpectrum, 0, 0, 0, 0});
+    SendNoisePrint(automatic, print, CurveFromNoisePrint(print, 11));
+    const auto run = RunFilterOnAudio(automatic, in, TestFolder());
+    ASSERT_EQ(run.output.samples.size(), in.samples.size());
+    EXPECT_LE(Measure(in, run.output, 0).noiseDb, -10.0);
+
+    for (int mode : {CContNoiseFilter::kAutoSpectrum, CContNoiseFilter::kForensic}) {
+        SCOPED_TRACE(mode);
+        CContNoiseFilter frozen;
+        frozen.SetParams({20, 200, 50, 2048, 50, 11, mode, 0, 1, 0, 0});
+        SendNoisePrint(frozen, print, CurveFromNoisePrint(print, 11));
+        const std::vector<double> before(frozen.ThresholdsLeft().begin(),
+                                         frozen.ThresholdsLeft().begin() + 2048);
+        RunFilterOnAudio(frozen, in, TestFolder());
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), frozen.ThresholdsLeft().begin()));
+    }
+}
+
 // A zero threshold never attenuates, so the output is the input through the window, the
 // transform pair and the overlap normaliser: any error there shows here.
 TEST(ContNoiseFilter, ZeroThresholdsGiveTheInputBackForEachOverlap)

@@ -1,0 +1,87 @@
+// dialogs/FilterDialog.h — CFilterDialog, the base of every modeless filter window: it owns the
+// filter of its type (or borrows a chain-owned one), keeps the presets in a combo box with Save
+// and Delete, offers Run Filter, Preview and Close, and implements the filter's link to its
+// window. A derived dialog moves values between its controls and the filter
+// (ControlsToFilter / FilterToControls) and writes Run.
+//
+// Closing an idle window closes it; closing the window whose filter is running only stops the
+// run. g_pActiveFilterDialog follows the last activated filter window and never outlives it.
+#pragma once
+#include "filters/framework/FilterDialogLink.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class COvFilter;
+class CPresetCombo;
+class QComboBox;
+class QHBoxLayout;
+class QPushButton;
+
+class CFilterDialog : public QDialog, public IFilterDialogLink {
+public:
+    // filterType >= 0: the filter is created in InitDialog through the factory.
+    explicit CFilterDialog(int filterType, QWidget* parent = nullptr);
+    ~CFilterDialog() override;
+
+    COvFilter* GetFilter() const { return m_pFilter; }
+    int GetFilterType() const { return m_nFilterType; }
+
+    // Creates the filter, binds it and builds the shared buttons; call once after construction.
+    virtual bool InitDialog();
+    // Fills the preset combo and loads "LastPreset" (with "RecallLastPreset") or "Default".
+    void InitFilterParams();
+
+    virtual bool ControlsToFilter() = 0;  // false when a value is refused
+    virtual void FilterToControls() = 0;
+    virtual void Run() = 0;
+    virtual void Preview();
+    virtual void EnableRunControls(bool) {}
+    virtual void RefreshFromFilter() { FilterToControls(); }
+    int SetFilterParams(const std::array<int32_t, 11>& params);
+    void SetBypass(bool bypass);
+    int SetKeepResidue(bool keepResidue);
+
+    // Preset commands.
+    void OnSelectPreset();
+    void OnSavePreset();
+    void OnDeletePreset();
+
+    // IFilterDialogLink
+    void SetFilter(COvFilter* filter) override { m_pFilter = filter; }
+    void EnableEdits(bool enable) override;
+    void PostFeedback(unsigned, std::intptr_t, std::intptr_t) override {}
+    bool IsWindowOpen() const override { return isVisible(); }
+    void DestroyWindow() override { close(); }
+
+    QComboBox* PresetCombo() const { return m_presetCombo; }
+    QPushButton* RunButton() const { return m_runButton; }
+
+protected:
+    // Lays out the shared buttons in the row given (derived dialogs place the row).
+    void AddSharedButtons(QHBoxLayout* row);
+    bool IsPreviewing() const { return m_bPreview; }
+    // Runs the filter through the run service with this dialog bound; the run's result.
+    int StartRun(int type, COvFilter* filter);
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+    COvFilter* m_pFilter = nullptr;
+    bool m_bOwnsFilter = false;
+    int m_nFilterType;
+    bool m_bPreview = false;
+
+private:
+    bool m_bRunHere = false;        // this window's filter is running
+    bool m_bCloseAfterRun = false;  // closing was asked during the run
+    QComboBox* m_presetCombo = nullptr;
+    std::unique_ptr<CPresetCombo> m_presets;
+    QPushButton* m_runButton = nullptr;
+};
+
+// The filter window activated last, or null once it is gone.
+extern QPointer<CFilterDialog> g_pActiveFilterDialog;

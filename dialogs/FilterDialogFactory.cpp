@@ -1,0 +1,110 @@
+// dialogs/FilterDialogFactory.cpp — the filter dialog table and CreateFilterDialog.
+#include "FilterDialogFactory.h"
+
+#include "HissFilter.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiMainFrame.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kNoFilterSelectedId = 15;
+constexpr int kNormaliseType = 32;  // no window: the document normalises by itself
+
+template <class Dialog>
+QWidget* MakeDialog()
+{
+    auto* dialog = new Dialog;
+    if (!dialog->InitDialog()) {
+        delete dialog;
+        return nullptr;
+    }
+    return dialog;
+}
+
+// clang-format off
+constexpr FilterDialogEntry kDialogTable[] = {
+    { 0, "File Conversion",                          nullptr},
+    { 2, "Filter",                                   nullptr},
+    { 6, "Filter",                                   nullptr},
+    { 7, "Filter",                                   nullptr},
+    { 8, "Continuous Noise Filter",                  &MakeDialog<CHissFilter>},
+    {11, "Filter",                                   nullptr},
+    {12, "Filter",                                   nullptr},
+    {13, "Filter",                                   nullptr},
+    {15, "Expert Impulse Filter",                    nullptr},
+    {18, "Dynamic Noise Filter",                     nullptr},
+    {19, "Filter",                                   nullptr},
+    {20, "10 Band Graphic EQ",                       nullptr},
+    {21, "Change Speed",                             nullptr},
+    {22, "Harmonic Reject Filter",                   nullptr},
+    {23, "Reverb",                                   nullptr},
+    {24, "Virtual Valve Amplifier",                  nullptr},
+    {25, "Dynamics Processor",                       nullptr},
+    {26, "Paragraphic EQ",                           nullptr},
+    {28, "Multi-Filter",                             nullptr},
+    {29, "Channel Blender",                          nullptr},
+    {30, "Adaptive Filter",                          nullptr},
+    {31, "Brick Wall Filter",                        nullptr},
+    {33, "Punch & Crunch",                           nullptr},
+    {34, "Polynomial Filter",                        nullptr},
+    {35, "Stretch & Squish (Pitch and Tempo Change)", nullptr},
+    {36, "Spectral Filter",                          nullptr},
+    {37, "De-Clipper",                               nullptr},
+    {43, "EZ Impulse Noise Filter",                  nullptr},
+    {44, "Filter Sweeper",                           nullptr},
+    {45, "DirectX Plugins",                          nullptr},
+    {46, "20 Band Graphic EQ",                       nullptr},
+    {47, "Dynamic Spectral Subtraction",             nullptr},
+    {49, "EZ Clean",                                 nullptr},
+    {51, "30 Band Graphic EQ",                       nullptr},
+    {53, "Echo",                                     nullptr},
+    {54, "Narrow Crackle Filter",                    nullptr},
+    {55, "EZ Enhancer",                              nullptr},
+    {57, "Virtual Phono Preamp",                     nullptr},
+    {58, "EZ Forensics",                             nullptr},
+};
+// clang-format on
+
+const FilterDialogEntry* FindRow(int type)
+{
+    const auto it = std::find_if(std::begin(kDialogTable), std::end(kDialogTable),
+                                 [type](const FilterDialogEntry& e) { return e.type == type; });
+    return it != std::end(kDialogTable) ? &*it : nullptr;
+}
+
+}  // namespace
+
+std::span<const FilterDialogEntry> FilterDialogTable()
+{
+    return kDialogTable;
+}
+
+int CreateFilterDialog(int type, const QString& caption, QWidget** window, bool create)
+{
+    if (window == nullptr) return 0;
+    if (*window == nullptr && create) {
+        if (type == kNormaliseType) return 1;
+        const FilterDialogEntry* row = FindRow(type);
+        QWidget* made = row != nullptr && row->make != nullptr ? row->make() : nullptr;
+        if (made == nullptr) {
+            ShowMessageId(kNoFilterSelectedId, Msg::Ok);
+            *window = nullptr;
+            return 0;
+        }
+        if (UiApp* app = UiApp::Instance(); app && app->MainFrame())
+            made->setParent(app->MainFrame(), Qt::Window | Qt::Tool);
+        made->show();
+        *window = made;
+    }
+    if (*window != nullptr) {
+        if (!caption.isEmpty()) (*window)->setWindowTitle(caption);
+        (*window)->raise();
+        (*window)->activateWindow();
+    }
+    return 1;
+}

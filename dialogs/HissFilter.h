@@ -1,0 +1,69 @@
+// dialogs/HissFilter.h — CHissFilter, the "Continuous Noise Filter" window: samples a noise print
+// from the selection (the averaged spectrum run through the run driver), makes the threshold
+// curve from it, offers the mode and dynamics, and runs or previews the continuous noise filter.
+// The curve maths and the hand-over to the filter live beside the filter (filters/noise).
+#pragma once
+#include "FilterDialog.h"
+#include "filters/noise/NoiseDialogLink.h"
+#include "filters/noise/NoisePrint.h"
+
+class CContNoiseFilter;
+class CNoiseSpectrumView;
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
+
+class CHissFilter final : public CFilterDialog, public INoiseDialogLink {
+public:
+    static constexpr int kType = 8;
+    explicit CHissFilter(QWidget* parent = nullptr);
+
+    bool InitDialog() override;
+    bool HasNoisePrint() const { return m_bNoisePresent; }
+    const NoisePrint& GetNoisePrint() const { return m_print; }
+    const std::vector<NoiseCurvePoint>& GetPoints() const { return m_points; }
+    int GetBins() const { return m_nBins; }
+
+    // Commands.
+    void OnSampleNoise();
+    void ResetThresholdPoints();
+    void UpdateControlsForMode();
+    // Moves every curve level by dB (clamped to the display's -120..0 dB) and hands it over.
+    void ShiftThreshold(double db);
+    void OnFftSizeChanged(int index);
+
+    // CFilterDialog
+    bool ControlsToFilter() override;
+    void FilterToControls() override;
+    void Run() override;
+    void EnableRunControls(bool enable) override;
+
+    // INoiseDialogLink
+    void UpdateFilterThreshold() override;
+    void RefreshSpectrum() override;
+
+    QSpinBox* Attack() const { return m_attack; }
+    QSpinBox* Release() const { return m_release; }
+    QSpinBox* Attenuation() const { return m_attenuation; }
+    QComboBox* Mode() const { return m_mode; }
+    QComboBox* FftSize() const { return m_fftSize; }
+    QCheckBox* ArtifactSuppression() const { return m_artifacts; }
+    CNoiseSpectrumView* Display() const { return m_display; }
+
+private:
+    CContNoiseFilter* Filter() const;
+    double SampleRate() const;
+    void BuildControls();
+    void ShowSpectrum();  // hands the print and the curve to the display
+
+    int m_nBins = 2048;
+    int m_nPointCount = 11;
+    bool m_bNoisePresent = false;
+    NoisePrint m_print;
+    std::vector<NoiseCurvePoint> m_points;
+
+    CNoiseSpectrumView* m_display;
+    QSpinBox *m_attack, *m_release, *m_attenuation, *m_overlap;
+    QComboBox *m_fftSize, *m_mode;
+    QCheckBox *m_artifacts, *m_freeze, *m_updateSpectrum, *m_smoothing, *m_keepResidue, *m_bypass;
+};

@@ -1,0 +1,207 @@
+// The continuous noise window end to end on real program objects: a generated hissy WAV opened
+// as a document in a main frame, the window made by the dialog factory, Sample Noise over the
+// noise-only lead-in through the run driver, Run over the whole file, and the destination's
+// noise floor measured. (The Filter menu's hook is not on this branch: the test calls
+// CreateFilterDialog and installs CMainFrame::RunFilter as the run service, as the program does.)
+#include "dialogs/FilterDialogFactory.h"
+#include "dialogs/FilterRunService.h"
+#include "dialogs/HissFilter.h"
+#include "dialogs/NoiseSpectrumView.h"
+#include "document/DocumentShell.h"
+#include "document/WavorDoc.h"
+#include "document/WavorView.h"
+#include "engine/RunGlobals.h"
+#include "engine/ShellServices.h"
+#include "filters/noise/ContNoiseFilter.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiChildFrame.h"
+#include "shell/MainFrame.h"
+#include "shell/OvGlobals.h"
+#include "tests/filters/noise/NoiseFixture.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QSpinBox>
+
+#include <cmath>
+
+namespace {
+
+class TestShell final : public IDocumentShell {
+public:
+    bool IsSingleFileMode() override { return false; }
+    bool IsAskSaveCutList() override { return false; }
+    bool IsStatusProgressActive() override { return false; }
+    bool IsRecordWindowOpen() override { return false; }
+    bool ChooseOpenFile(QString&, const QString&, const QString&) override { return false; }
+    bool ChooseSaveFile(QString&, const QString&, const QString&) override { return false; }
+    bool ChooseMakeDestFile(QString&, bool&) override { return false; }
+};
+
+class SelectionView final : public CWavorView {
+public:
+    using CWavorView::CWavorView;
+    PaneState pane;
+    PaneState ActivePaneState() const override { return pane; }
+};
+
+struct Program {
+    TestShell shell;
+    IDocumentShell* previous = SetDocumentShell(&shell);
+    COvGlobals globals;
+    UiApp app;
+    CMainFrame* frame = new CMainFrame(globals);
+
+    Program()
+    {
+        g_strTempPath = TestFolder() + "/temp";
+        app.SetMainFrame(frame);
+        frame->show();
+        app.AddDocTemplate(std::make_unique<DocTemplate>(
+            3, "\nWavor\nWavor wavefile\nAudio wave files (*.wav)\n.wav\nWavorWavefile",
+            [] { return new CWavorDoc; }, [] { return new UiChildFrame; },
+            [](UiDocument* d) { return new SelectionView(static_cast<CWavorDoc*>(d)); }));
+        SetFilterRunner([this](int type, COvFilter* f, IFilterDialogLink* d, bool preview, int mode) {
+            return frame->RunFilter(type, f, d, preview, mode);
+        });
+    }
+    ~Program()
+    {
+        SetFilterRunner(nullptr);
+        app.CloseAllDocuments();
+        delete frame;
+        SetDocumentShell(previous);
+        g_strTempPath.clear();
+    }
+    SelectionView* View() { return dynamic_cast<SelectionView*>(GetActiveWaveView()); }
+};
+
+constexpr int kLeadIn = 44100;
+constexpr int kFrames = 3 * 44100;
+
+TEST(HissFilterRun, SampleNoiseThenRunLowersTheNoiseFloorOfTheDestination)
+{
+    Program program;
+    const QString path = TestFolder() + "/hiss.wav";
+    const TestAudio in = HissyTone(2, kFrames, kLeadIn);
+    ASSERT_TRUE(WriteTestWav(path, in));
+    auto* doc = dynamic_cast<CWavorDoc*>(program.app.OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+
+    QWidget* window = nullptr;
+    ASSERT_EQ(CreateFilterDialog(8, QString(), &window, true), 1);
+    auto* hiss = dynamic_cast<CHissFilter*>(window);
+    ASSERT_NE(hiss, nullptr);
+
+    hiss->Run();  // no noise print yet: message 285, nothing run
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_EQ(TestMessages().Texts()[0],
+              "No noise sample has been recorded, Sample noise before using this filter");
+    EXPECT_TRUE(doc->GetDestFileName().isEmpty());
+
+    program.View()->pane = {0, uint32_t(kLeadIn * 4), 0, 0};  // the lead-in, bytes
+    hiss->OnSampleNoise();
+    ASSERT_TRUE(hiss->HasNoisePrint());
+    EXPECT_TRUE(doc->GetDestFileName().isEmpty());  // sampling writes nothing
+
+    hiss->Release()->setValue(500);
+    hiss->Attenuation()->setValue(100);
+    hiss->ArtifactSuppression()->setChecked(true);
+    program.View()->pane = {};  // whole file
+    hiss->Run();
+    ASSERT_FALSE(doc->GetDestFileName().isEmpty());
+    const TestAudio out = ReadTestWav(doc->GetDestFileName());
+    ASSERT_EQ(out.samples.size(), in.samples.size());
+    for (int ch = 0; ch < 2; ++ch) {
+        const auto x = in.Channel(ch), y = out.Channel(ch);
+        const double noise = 20 * std::log10(RmsOf(y, 4096, kLeadIn - 4096) / RmsOf(x, 4096, kLeadIn - 4096));
+        const double tone = ToneLevelDb(y, kToneHz, 44100, kLeadIn + 8192, kFrames - 8192) -
+                            ToneLevelDb(x, kToneHz, 44100, kLeadIn + 8192, kFrames - 8192);
+        EXPECT_LE(noise, -10.0) << ch;
+        EXPECT_NEAR(tone, 0.0, 1.0) << ch;
+    }
+    EXPECT_EQ(TestMessages().Texts().size(), 1u);
+    delete window;
+}
+
+TEST(HissFilterRun, FailedSamplingKeepsTheOldNoisePrint)
+{
+    Program program;  // no document open: the sampling run cannot start
+    QWidget* window = nullptr;
+    ASSERT_EQ(CreateFilterDialog(8, QString(), &window, true), 1);
+    auto* hiss = dynamic_cast<CHissFilter*>(window);
+    hiss->OnSampleNoise();
+    EXPECT_FALSE(hiss->HasNoisePrint());
+    delete window;
+}
+
+TEST(HissFilter, ModeMatrixAndThresholdShiftClamps)
+{
+    QWidget* window = nullptr;
+    ASSERT_EQ(CreateFilterDialog(8, QString(), &window, true), 1);
+    auto* hiss = dynamic_cast<CHissFilter*>(window);
+    hiss->Mode()->setCurrentIndex(CContNoiseFilter::kAutoSpectrum);
+    hiss->UpdateControlsForMode();
+    EXPECT_FALSE(hiss->ArtifactSuppression()->isEnabled());
+    EXPECT_FALSE(hiss->ArtifactSuppression()->isChecked());
+    hiss->Mode()->setCurrentIndex(CContNoiseFilter::kSpectralSubtraction);
+    hiss->ArtifactSuppression()->setChecked(false);
+    hiss->UpdateControlsForMode();
+    EXPECT_FALSE(hiss->Release()->isEnabled());
+    EXPECT_FALSE(hiss->Attack()->isEnabled());
+    hiss->ArtifactSuppression()->setChecked(true);
+    hiss->UpdateControlsForMode();
+    EXPECT_TRUE(hiss->Release()->isEnabled());
+
+    hiss->ResetThresholdPoints();  // without a print every level is 1
+    hiss->ShiftThreshold(-200);
+    for (const NoiseCurvePoint& p : hiss->GetPoints()) EXPECT_DOUBLE_EQ(p.left, kNoiseMinLevel);
+    hiss->ShiftThreshold(400);
+    for (const NoiseCurvePoint& p : hiss->GetPoints()) EXPECT_DOUBLE_EQ(p.left, kNoiseFullScale);
+    delete window;
+}
+
+TEST(NoiseSpectrumView, ScaleMapsTheAxesBothWays)
+{
+    NoisePlotScale s;
+    s.left = 1, s.right = 401, s.top = 1, s.bottom = 201, s.lowest = 10.7666, s.nyquist = 22050;
+    EXPECT_NEAR(s.XOfFrequency(s.lowest), 1, 1e-9);
+    EXPECT_NEAR(s.XOfFrequency(22050), 401, 1e-9);
+    EXPECT_NEAR(s.FrequencyOfX(s.XOfFrequency(1000)), 1000, 1e-6);
+    EXPECT_NEAR(s.YOfLevel(kNoiseFullScale), 1, 1e-9);
+    EXPECT_NEAR(s.YOfLevel(0.5), 201, 1e-9);  // 1 or less shows as -120 dB
+    EXPECT_NEAR(s.LevelOfY(s.YOfLevel(1000.0)), 1000.0, 1e-6);
+}
+
+TEST(NoiseSpectrumView, DraggingAPointMovesItsLevelAndTellsTheOwner)
+{
+    std::vector<NoiseCurvePoint> points = {{1, 100, 100}, {100, 1000, 2000}, {2048, 100, 100}};
+    CNoiseSpectrumView view;
+    view.resize(400, 200);
+    view.SetNoise({}, 2048, 22050);
+    view.SetCurve(&points);
+    int edits = 0;
+    view.onCurveEdited = [&edits] { ++edits; };
+    const NoisePlotScale s = view.Scale();
+    const QPointF at(s.XOfFrequency(100 * 22050.0 / 2048), s.YOfLevel(1000));
+    const QPointF to(at.x(), s.YOfLevel(10000));
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, to, to, Qt::LeftButton, {}, {});
+    QCoreApplication::sendEvent(&view, &press);
+    QCoreApplication::sendEvent(&view, &move);
+    QCoreApplication::sendEvent(&view, &release);
+    EXPECT_EQ(edits, 1);
+    EXPECT_NEAR(points[1].left, 10000, 10000 * 1e-6);
+    EXPECT_NEAR(points[1].right, 20000, 20000 * 1e-6);  // the right level keeps its ratio
+    EXPECT_EQ(points[0].left, 100);
+}
+
+}  // namespace
