@@ -65,6 +65,10 @@ void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
     hooks.filesInUse = [this] { return FilesInUse(); };
     frame.SetHooks(std::move(hooks));
     frame.SetToolWindowProvider(AppCmd::kDebugWindow,
-                                {[]() -> QWidget* { return g_pDebugDlg; },
+                                // A closed debug window waits for deletion: it is gone.
+                                {[]() -> QWidget* {
+                                     return g_pDebugDlg && g_pDebugDlg->isVisible() ? g_pDebugDlg
+                                                                                    : nullptr;
+                                 },
                                  [&frame] { CDebugDlg::ToggleDebugWindow(&frame); }});
 }

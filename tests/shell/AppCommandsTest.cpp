@@ -1,11 +1,14 @@
 // The application's commands against real wave files: File > Open with the remembered file
 // type, the one open route of the command line and of a later start, Delete Files.
+#include "shell/DebugDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/SingleInstance.h"
 #include "shell/Splash.h"
+#include "shell/StatusBarWithProgress.h"
 #include "shell/WavorApp.h"
 #include "shell/WavorCommandIds.h"
 
+#include "document/DocumentShell.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveUtils.h"
 #include "platform/profile/Profile.h"
@@ -16,9 +19,15 @@
 #include "tests/support/WavBuilder.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <atomic>
 #include <thread>
 
@@ -155,4 +164,76 @@ TEST(SingleInstance, ALaterStartHandsItsFilesToTheRunningProgram)
 
     CSingleInstance otherSettings(TestFolder() + "/other.ini");
     EXPECT_TRUE(otherSettings.BecomePrimary());
+}
+
+TEST_F(AppCommands, TheDebugWindowToggles)
+{
+    CMainFrame* frame = m_app->GetMainFrame();
+    EXPECT_TRUE(frame->TriggerCommand(AppCmd::kDebugWindow));
+    ASSERT_NE(g_pDebugDlg, nullptr);
+    EXPECT_TRUE(frame->CommandAction(AppCmd::kDebugWindow)->isChecked());
+    frame->TriggerCommand(AppCmd::kDebugWindow);
+    EXPECT_TRUE(!g_pDebugDlg || !g_pDebugDlg->isVisible());
+    EXPECT_FALSE(frame->CommandAction(AppCmd::kDebugWindow)->isChecked());
+    frame->TriggerCommand(AppCmd::kDebugWindow);  // reopened in the same turn
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(g_pDebugDlg, nullptr);
+    EXPECT_TRUE(g_pDebugDlg->isVisible());
+    delete g_pDebugDlg;
+}
+
+namespace {
+
+// Cancels every save dialog and counts them.
+class CancellingShell final : public DefaultDocumentShell {
+public:
+    bool ChooseSaveFile(QString&, const QString&, const QString&) override
+    {
+        ++saveDialogs;
+        return false;
+    }
+    int saveDialogs = 0;
+};
+
+}  // namespace
+
+TEST_F(AppCommands, PasteAsNewFileNeedsOurOwnWaveOnTheClipboard)
+{
+    CancellingShell shell;
+    IDocumentShell* previous = SetDocumentShell(&shell);
+    CMainFrame* frame = m_app->GetMainFrame();
+    QAction* item = frame->CommandAction(32861);
+    const QString clip = WriteWaveIn(TestFolder() + "/temp", "ovtmpclip.wav");
+    auto* data = new QMimeData;
+    data->setData("audio/wav", QByteArray());
+    QGuiApplication::clipboard()->setMimeData(data);
+    g_strClipboardFile = TestFolder() + "/temp/gone.wav";
+    frame->UpdateMenu(frame->menuBar()->actions().first()->menu());
+    EXPECT_FALSE(frame->TriggerCommand(32861)) << "the clipboard's file is gone";
+    g_strClipboardFile = clip;
+    EXPECT_TRUE(frame->TriggerCommand(32861));
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(shell.saveDialogs, 1);
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(frame->TriggerCommand(32861)) << "no wave on the clipboard";
+    g_strClipboardFile.clear();
+    SetDocumentShell(previous);
+}
+
+TEST_F(AppCommands, DeleteAllTempFilesKeepsWhatOpenWindowsAndTheClipboardUse)
+{
+    const QString temp = TestFolder() + "/temp";
+    g_strTempPath = temp;
+    const QString open = WriteWaveIn(temp, "ovtmp_open.wav");
+    const QString clip = WriteWaveIn(temp, "ovtmp_clip.wav");
+    const QString stale = WriteWaveIn(temp, "ovtmp_stale.wav");
+    ASSERT_NE(m_app->OpenDocumentFile(open), nullptr);
+    g_strClipboardFile = clip;
+    TestMessages().Answer({Msg::IdYes});
+    EXPECT_TRUE(m_app->GetMainFrame()->TriggerCommand(AppCmd::kDeleteTempFiles));
+    EXPECT_TRUE(QFile::exists(open));
+    EXPECT_TRUE(QFile::exists(clip));
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_EQ(m_app->GetMainFrame()->StatusBar()->PaneText(0), "Ready");
+    g_strClipboardFile.clear();
 }
