@@ -51,6 +51,7 @@ CWavorApp::CWavorApp()
 
 CWavorApp::~CWavorApp()
 {
+    UninstallFilterWindows();
     CloseProgressDlg();
     CloseAllDocuments();
     delete MainFrame();
@@ -98,6 +99,7 @@ bool CWavorApp::CreateMainFrame()
 {
     auto* frame = new CMainFrame(m_Globals);
     InstallMainFrameHooks(*frame);
+    InstallFilterWindows(*frame);
     SetMainFrame(frame);
     return true;
 }
@@ -146,6 +148,7 @@ int CWavorApp::ExitInstance()
 {
     SaveDeviceSettings();
     m_Globals.Save();
+    UninstallFilterWindows();
     ReleaseSoundDevice();
     return 0;
 }

@@ -135,6 +135,9 @@ private:
     void RegisterTemplates();
     bool CreateMainFrame();
     void InstallMainFrameHooks(CMainFrame& frame);
+    // The filter windows' factory and run driver, installed with the main frame.
+    void InstallFilterWindows(CMainFrame& frame);
+    static void UninstallFilterWindows();
     void ReopenToolWindows();
     void ReopenLastEdited();
     void WarnWhenTempFolderMissing();

@@ -1,0 +1,26 @@
+// shell/WavorAppFilters.cpp — plugs the filter windows into the program: the Filter menu's hook
+// gets the dialog factory, and the dialogs' run service gets the main frame's run driver. The
+// dialogs library is built below the shell, so it learns of the frame only through these two.
+#include "FilterDialogHook.h"
+#include "MainFrame.h"
+#include "WavorApp.h"
+#include "dialogs/FilterDialogFactory.h"
+#include "dialogs/FilterRunService.h"
+
+#include <QPointer>
+
+void CWavorApp::InstallFilterWindows(CMainFrame& frame)
+{
+    SetCreateFilterDialog(&CreateFilterDialog);
+    QPointer<CMainFrame> target(&frame);
+    SetFilterRunner([target](int type, COvFilter* filter, IFilterDialogLink* dialog, bool preview,
+                             int channelMode) {
+        return target ? target->RunFilter(type, filter, dialog, preview, channelMode) : 0;
+    });
+}
+
+void CWavorApp::UninstallFilterWindows()
+{
+    SetFilterRunner(nullptr);
+    SetCreateFilterDialog(nullptr);
+}
