@@ -55,6 +55,11 @@ public:
         return true;
     }
 
+    bool PermissionRefused() const
+    {
+        return m_file && m_file->error() == QFileDevice::PermissionsError;
+    }
+
     bool Open(const QString& name, bool inPlace)
     {
         if (inPlace) {
@@ -335,6 +340,7 @@ int CPeakFile::BuildPeaks(CWaveBuffer* buffer, uint32_t start, uint32_t end,
                                                                     unit, m_samplesPerPeak));
     if (!inPlace) range.start = 0;
     if (!sink.Open(peakName, inPlace)) {
+        peakfile::ReportPeakFileOnce(peakName, sink.PermissionRefused(), true);
         buffer->Close();
         return -1;
     }
@@ -363,6 +369,7 @@ int CPeakFile::BuildPeaks(CWaveBuffer* buffer, uint32_t start, uint32_t end,
     }
     buffer->Close();
     const bool stored = sink.Finish();
+    if (!stored) peakfile::ReportPeakFileOnce(peakName, sink.PermissionRefused(), true);
     m_maxPeak = scanner.MaxPeak();
     m_rms = scanner.Rms();
     return stored ? 0 : -1;

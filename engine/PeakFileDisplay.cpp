@@ -130,7 +130,11 @@ int CPeakFile::ReadDisplayPeaks(CWaveBuffer* buffer, int16_t* out, int* outCount
         return 0;
 
     QFile file(buffer->GetPeakFileName());
-    if (!file.open(QIODevice::ReadOnly)) return 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.error() == QFileDevice::PermissionsError)
+            peakfile::ReportPeakFileOnce(buffer->GetPeakFileName(), true, false);
+        return 0;
+    }
     const int bytesPerSample = buffer->GetBytesPerSample();
     const int channels = std::max(buffer->GetChannels(), 1);
     const uint32_t total =

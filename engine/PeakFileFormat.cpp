@@ -2,10 +2,14 @@
 // of wave byte positions to peak byte positions.
 #include "PeakFileFormat.h"
 
+#include "platform/messages/MessageBox.h"
+
 #include <QIODevice>
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 namespace peakfile {
 
@@ -79,6 +83,22 @@ HeaderStatus DecodeHeader(const QByteArray& bytes, WAVEMARKER* markers, int32_t*
 HeaderStatus ReadHeader(QIODevice& device, WAVEMARKER* markers, int32_t* count)
 {
     return DecodeHeader(device.read(kHeaderBytes), markers, count);
+}
+
+void ReportPeakFileOnce(const QString& peakName, bool permissions, bool writing)
+{
+    constexpr int kIdPermissionDenied = 61903;
+    constexpr int kIdPeakNotWritten = 61905;
+    static std::mutex lock;
+    static std::set<QString> reported;
+    {
+        std::lock_guard guard(lock);
+        if (!reported.insert(peakName).second) return;
+    }
+    if (permissions)
+        ShowMessageId(kIdPermissionDenied, Msg::Ok | Msg::IconWarning);
+    else if (writing)
+        ShowMessageId(kIdPeakNotWritten, Msg::Ok | Msg::IconWarning, peakName);
 }
 
 }  // namespace peakfile

@@ -8,6 +8,7 @@
 #include "WaveMarker.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 
@@ -50,5 +51,9 @@ enum class HeaderStatus {
 // are filled only when the result is Ok; labels come back NUL-terminated.
 HeaderStatus ReadHeader(QIODevice& device, WAVEMARKER* markers, int32_t* count);
 HeaderStatus DecodeHeader(const QByteArray& bytes, WAVEMARKER* markers, int32_t* count);
+
+// Tells the user once per peak file name (the display asks again at every paint) that the
+// file cannot be written or read: "permission denied" when that is the cause.
+void ReportPeakFileOnce(const QString& peakName, bool permissions, bool writing);
 
 }  // namespace peakfile

@@ -47,11 +47,10 @@ bool IsAcceptable(const WAVEFORMATEX& f)
            f.nBlockAlign == f.nChannels * bytes && f.nSamplesPerSec > 0;
 }
 
-// The open failed with the system error `error`: 119 no such file; 114 when writing was asked
-// and the file is not writable; 118 when the permissions refuse reading; else 103.
+// The open failed with the system error `error`: 114 when writing was asked and the file is
+// not writable (or missing); 118 when the permissions refuse reading; else 103.
 int OpenFailureCode(const QString& path, riff::OpenMode mode, int error)
 {
-    if (error == ENOENT || error == ENOTDIR) return kWaveErrNotFound;
     if (mode != riff::OpenMode::Read &&
         ::access(QFile::encodeName(path).constData(), W_OK) != 0)
         return kWaveErrAccessDenied;

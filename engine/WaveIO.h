@@ -188,8 +188,8 @@ public:
     // Opens a PCM, float or extensible WAV (1-2 channels, 8, 16, 20, 24 or 32 bits) and leaves it
     // at the first data byte. mode is Read or ReadWrite. Fills format (extra-size 18, byte
     // rate recomputed), the RIFF and "data" chunk records and file.
-    // Results: 0; 103 cannot open; 119 no such file; 114 read-write asked and the file is not
-    // writable; 118 the permissions refuse reading; 104 not an acceptable WAV (the file is then
+    // Results: 0; 103 cannot open; 114 read-write asked and the file is not writable (or
+    // missing); 118 the permissions refuse reading; 104 not an acceptable WAV (the file is then
     // closed and file reset).
     static int OpenPcmWave(const QString& path, WAVEFORMATEX& format, riff::OpenMode mode,
                            riff::RiffChunk& riffChunk, riff::RiffChunk& dataChunk,

@@ -13,6 +13,7 @@
 #include "tests/support/WavBuilder.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -413,6 +414,17 @@ TEST(PeakFile, NullBufferBuildsNothingAndWaveErrorsPassThrough)
     EXPECT_EQ(peaks.BuildPeaks(nullptr, 0, 0, nullptr, &none), 0);
     EXPECT_GT(peaks.BuildFromWave(WavePath("absent"), 0, 0, nullptr, &none), 0);
     EXPECT_FALSE(QFile::exists(PeakPath("absent")));
+}
+
+TEST(PeakFile, APeakFileThatCannotBeWrittenIsReportedOnce)
+{
+    const Wave w = RandomWave(kFormats[1], kBlock * 4, 9);
+    WriteWave(w, WavePath());
+    ASSERT_TRUE(QDir().mkpath(PeakPath()));  // a folder where the peak file would go
+    EXPECT_NE(Build(WavePath()), 0);
+    EXPECT_NE(Build(WavePath()), 0);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].contains(PeakPath()));
 }
 
 TEST(PeakFile, UpToDateWhenNotOlderThanTheWaveAndSound)
