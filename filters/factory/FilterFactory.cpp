@@ -4,6 +4,7 @@
 #include "filters/framework/FilterFactory.h"
 
 #include "filters/framework/OvFilter.h"
+#include "filters/effects/BlenderFilter.h"
 #include "filters/effects/EchoFilter.h"
 #include "filters/noise/AverageFFT.h"
 #include "filters/noise/ContNoiseFilter.h"
@@ -24,6 +25,7 @@ constexpr FilterEntry kFilterTable[] = {
     { 8, FilterOutcome::kBuild,     &MakeFilter<CContNoiseFilter>},
     { 9, FilterOutcome::kBuild,     &MakeFilter<CAverageFFT>},
     {16, FilterOutcome::kUntouched, nullptr},
+    {29, FilterOutcome::kBuild,     &MakeFilter<CBlenderFilter>},
     {32, FilterOutcome::kNoObject,  nullptr},
     {53, FilterOutcome::kBuild,     &MakeFilter<CEchoFilter>},
 };
