@@ -8,6 +8,8 @@
 #include "filters/basic/MedianFilter.h"
 #include "filters/basic/NotchFilter.h"
 #include "filters/basic/PassFilter.h"
+#include "filters/effects/BlenderFilter.h"
+#include "filters/effects/EchoFilter.h"
 #include "filters/framework/OvFilter.h"
 #include "filters/hum/AutoHumFilter.h"
 #include "filters/hum/HumFilter.h"
@@ -43,12 +45,14 @@ constexpr FilterEntry kFilterTable[] = {
     {18, FilterOutcome::kBuild,     &MakeFilter<CAnalogFilter>},
     {19, FilterOutcome::kBuild,     &MakeFilter<CLowPassFilter>},
     {22, FilterOutcome::kBuild,     &MakeFilter<CHumFilter>},
+    {29, FilterOutcome::kBuild,     &MakeFilter<CBlenderFilter>},
     {30, FilterOutcome::kBuild,     &MakeFilter<CAdaptiveFilter>},
     {31, FilterOutcome::kBuild,     &MakeFilter<CRealFirFilter>},
     {32, FilterOutcome::kNoObject,  nullptr},
     {36, FilterOutcome::kBuild,     &MakeFilter<CSpectralFilter>},
     {47, FilterOutcome::kBuild,     &MakeFilter<CDssFilter>},
     {50, FilterOutcome::kBuild,     &MakeFilter<CAutoHumFilter>},
+    {53, FilterOutcome::kBuild,     &MakeFilter<CEchoFilter>},
 };
 // clang-format on
 
