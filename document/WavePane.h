@@ -13,8 +13,8 @@
 
 #include "platform/controls/MacSliderCtrl.h"
 
-#include <QLabel>
 #include <QColor>
+#include <QLabel>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
