@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSlider>
 
 #include <algorithm>
 
@@ -106,8 +105,8 @@ QImage CWaveDisplayArea::Grab()
 CWavePane::CWavePane(CWaveDisp& pane, QWidget* owner, const ControlIds& ids)
     : m_pane(pane), m_display(new CWaveDisplayArea(pane, owner)),
       m_scrollBar(new QScrollBar(Qt::Horizontal, owner)),
-      m_offsetSlider(new QSlider(Qt::Vertical, owner)),
-      m_zoomSlider(new QSlider(Qt::Vertical, owner)), m_formatText(new QLabel(owner))
+      m_offsetSlider(new CMacSliderCtrl(Qt::Vertical, owner)),
+      m_zoomSlider(new CMacSliderCtrl(Qt::Vertical, owner)), m_formatText(new QLabel(owner))
 {
     m_display->setObjectName(ControlName(ids.display));
     m_scrollBar->setObjectName(ControlName(ids.scrollBar));
@@ -118,7 +117,7 @@ CWavePane::CWavePane(CWaveDisp& pane, QWidget* owner, const ControlIds& ids)
 
     m_scrollBar->setRange(0, CWaveDisp::kScrollRange);
     // The minimum at the top, as the pane's "up" steps lower the values.
-    for (QSlider* slider : {m_offsetSlider.data(), m_zoomSlider.data()})
+    for (CMacSliderCtrl* slider : {m_offsetSlider.data(), m_zoomSlider.data()})
         slider->setInvertedAppearance(true), slider->setInvertedControls(true);
     m_offsetSlider->setRange(-kOffsetSliderRange, kOffsetSliderRange);
     m_offsetSlider->setValue(0);
@@ -193,6 +192,15 @@ void CWavePane::SetSliderWidth(int width)
     m_sliderWidth = std::max(width, 1);
 }
 
+void CWavePane::SetSliderColor(const QColor& color)
+{
+    for (CMacSliderCtrl* slider : {m_offsetSlider.data(), m_zoomSlider.data()}) {
+        if (!slider) continue;
+        slider->SetChannelColor(color);
+        slider->SetThumbColor(color);
+    }
+}
+
 void CWavePane::SetVisible(bool visible)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{m_display, m_scrollBar, m_offsetSlider,
@@ -229,8 +237,8 @@ void CWavePane::SetScrollBar(int position, int page)
 
 void CWavePane::SetSliders(int offset, int zoom)
 {
-    for (auto [slider, value] : {std::pair{m_offsetSlider.data(), offset},
-                                 std::pair{m_zoomSlider.data(), zoom}}) {
+    for (auto [slider, value] : {std::pair<QSlider*, int>{m_offsetSlider, offset},
+                                 std::pair<QSlider*, int>{m_zoomSlider, zoom}}) {
         if (!slider) continue;
         const QSignalBlocker block(slider);
         slider->setSliderPosition(value);

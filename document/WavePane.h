@@ -6,17 +6,19 @@
 //
 // The display area keeps the last picture in a pixmap and paints two overlays on top: the play
 // cursor (a line at the cursor's position) and a dragged span (translucent), so neither ever
-// redraws the waveform. The sliders are plain QSliders until the program's own sliders exist.
-// GUI thread only.
+// redraws the waveform. The offset and zoom sliders are the program's drawn sliders, coloured by
+// the owner (SetSliderColor). GUI thread only.
 #pragma once
 #include "WaveDisp.h"
 
+#include "platform/controls/MacSliderCtrl.h"
+
+#include <QColor>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QScrollBar>
-#include <QSlider>
 #include <QWidget>
 
 #include <functional>
@@ -62,8 +64,8 @@ public:
     CWaveDisp& Model() const { return m_pane; }
     CWaveDisplayArea* Display() const { return m_display; }
     QScrollBar* ScrollBar() const { return m_scrollBar; }
-    QSlider* OffsetSlider() const { return m_offsetSlider; }
-    QSlider* ZoomSlider() const { return m_zoomSlider; }
+    CMacSliderCtrl* OffsetSlider() const { return m_offsetSlider; }
+    CMacSliderCtrl* ZoomSlider() const { return m_zoomSlider; }
     QLabel* FormatText() const { return m_formatText; }
 
     // Places the display area on rect, the scroll bar below it, the offset and zoom sliders to
@@ -71,6 +73,8 @@ public:
     void Layout(const QRect& rect);
     QRect DisplayGeometry() const;
     void SetSliderWidth(int width);
+    // Thumb and channel colour of both sliders.
+    void SetSliderColor(const QColor& color);
     void SetVisible(bool visible);
     void SetActive(bool active) { m_display->SetActive(active); }
 
@@ -91,8 +95,8 @@ private:
     CWaveDisp& m_pane;
     QPointer<CWaveDisplayArea> m_display;
     QPointer<QScrollBar> m_scrollBar;
-    QPointer<QSlider> m_offsetSlider;
-    QPointer<QSlider> m_zoomSlider;
+    QPointer<CMacSliderCtrl> m_offsetSlider;
+    QPointer<CMacSliderCtrl> m_zoomSlider;
     QPointer<QLabel> m_formatText;
     int m_sliderWidth = 20;
 };

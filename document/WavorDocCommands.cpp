@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <cstdlib>
+#include <functional>
 #include <initializer_list>
 
 namespace {
@@ -54,6 +56,43 @@ ViewFlags ReadView(const CWavorView* view, bool documentSingleFile)
     return {view->IsSingleFileMode(), view->IsSpectrogramMode(), view->ActivePaneState()};
 }
 
+// The zoom, snap and context-menu marker commands: the document runs them on its view.
+// clang-format off
+constexpr unsigned kZoomIn          = 32787;  // "&Zoom In\tZ"
+constexpr unsigned kZoomInMenu      = 32828;  // "Zoom In" (context menu)
+constexpr unsigned kZoomInX2        = 106;    // "Zoom In X2\tNum  +"
+constexpr unsigned kZoomOut         = 32788;  // "Zoom &Out\tX"
+constexpr unsigned kZoomOutMenu     = 32829;  // "Zoom Out" (context menu)
+constexpr unsigned kZoomOutX2       = 32892;  // "Zoom Out X2\tNum -"
+constexpr unsigned kSnapToZero      = 32998;  // "Snap Selection to Zero Crossing\tQ"
+constexpr unsigned kAddMarkerAtClick    = 32846;  // "Add a Marker" (context menu)
+constexpr unsigned kDeleteMarkerAtClick = 32845;  // "Delete Marker" (context menu), key Delete
+// clang-format on
+
+// A marker this close to the right-click (pixels) is the one the click meant.
+constexpr int kMarkerHitPixels = 5;
+
+void AddMarkerAtRightClick(CWavorView& view)
+{
+    CWaveDisp& pane = view.ActivePane();
+    pane.AddMarker(view.LastRightClickPosition());
+    pane.Invalidate();
+}
+
+// Deletes every marker near the last right-click; from the last index down, as a deletion
+// moves the later markers one index down.
+void DeleteMarkersAtRightClick(CWavorView& view)
+{
+    CWaveDisp& pane = view.ActivePane();
+    const int x = view.LastRightClickPoint().x();
+    for (int i = pane.GetMarkerCount() - 1; i >= 0; --i) {
+        if (std::abs(pane.PositionToX(pane.GetMarkerPosition(i)) - x) >= kMarkerHitPixels)
+            continue;
+        pane.DeleteMarker(i);
+        pane.Invalidate();
+    }
+}
+
 }  // namespace
 
 void CWavorDoc::RegisterCommands()
@@ -66,6 +105,26 @@ void CWavorDoc::RegisterCommands()
     OnCommand(DocCmd::kViewSpectrogram, [this] { OnViewSpectrogram(); });
     OnCommand(DocCmd::kSyncFiles, [this] { OnSyncFiles(); });
     RegisterTransportCommands();
+
+    // The view's zoom, snap and context-menu marker operations, run on the document's view.
+    const auto onView = [this](std::function<void(CWavorView&)> action) {
+        return [this, action] {
+            if (CWavorView* view = GetView()) action(*view);
+        };
+    };
+    for (unsigned id : {kZoomIn, kZoomInMenu})
+        OnCommand(id, onView([](CWavorView& v) { v.ZoomIn(0); }));
+    OnCommand(kZoomInX2, onView([](CWavorView& v) { v.ZoomIn(2); }));
+    for (unsigned id : {kZoomOut, kZoomOutMenu})
+        OnCommand(id, onView([](CWavorView& v) { v.ZoomOut(0); }));
+    OnCommand(kZoomOutX2, onView([](CWavorView& v) { v.ZoomOut(2); }));
+    OnCommand(kSnapToZero, onView([](CWavorView& v) { v.SnapToZeroCrossing(); }));
+    OnCommand(kAddMarkerAtClick, onView(AddMarkerAtRightClick));
+    OnCommand(kDeleteMarkerAtClick, onView(DeleteMarkersAtRightClick));
+    // Enabled while the document has a view to run them on.
+    for (unsigned id : {kZoomIn, kZoomInMenu, kZoomInX2, kZoomOut, kZoomOutMenu, kZoomOutX2,
+                        kSnapToZero, kAddMarkerAtClick, kDeleteMarkerAtClick})
+        OnUpdateCommand(id, [this](CmdUI& ui) { EnableIfHandled(ui, GetView() != nullptr); });
 }
 
 void CWavorDoc::EnableIfHandled(CmdUI& ui, bool rule)

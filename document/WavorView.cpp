@@ -49,6 +49,9 @@ COLORREF ColourSetting(const char* name, int r, int g, int b)
     return part("R", r) | part("G", g) << 8 | part("B", b) << 16;
 }
 
+// The wave view's skin gives every pane slider this thumb and channel colour.
+const QColor kSliderColor(0x60, 0x4B, 0x1B);
+
 bool StateIsOneOf(int state, std::initializer_list<int> states)
 {
     return std::find(states.begin(), states.end(), state) != states.end();
@@ -219,6 +222,8 @@ void CWavorView::OnInitialUpdate()
     m_bLockMarkers = Setting("LockMarkers", 0) != 0;
     ApplyDisplaySettings(m_source);
     ApplyDisplaySettings(m_dest);
+    m_sourcePane->SetSliderColor(kSliderColor);
+    m_destPane->SetSliderColor(kSliderColor);
     if (document) m_source.AttachBuffer(&document->m_source, m_bShowSourcePeak);
     const bool names = !(m_bCleanDisp || m_bSingleFile);
     for (QWidget* w : std::initializer_list<QWidget*>{m_sourceName, m_sourceCaption, m_destName,

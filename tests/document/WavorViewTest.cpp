@@ -6,6 +6,7 @@
 #include "document/DocumentCommandIds.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
+#include "platform/controls/MacSliderCtrl.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/WindowTimers.h"
 #include "tests/support/FileHelpers.h"
@@ -169,6 +170,35 @@ TEST(WavorView, TheDestinationFollowsTheSourceScaledByTheChannelRatio)
     view->ZoomOut(-1);
     EXPECT_EQ(dst.GetVisibleEnd(), 32000u);
     EXPECT_EQ(src.GetVisibleEnd(), 64000u) << "a zoom of the destination still pairs the panes";
+}
+
+TEST(WavorView, PaneSlidersAreDrawnSlidersWhoseMovesReachTheModel)
+{
+    DocumentTestProgram program;
+    CWavorView* view = OpenWithMonoDestination(program, 16000);
+    ASSERT_NE(view, nullptr);
+    for (CWavePane* pane : {&view->SourceWidgets(), &view->DestWidgets()}) {
+        for (CMacSliderCtrl* slider : {pane->OffsetSlider(), pane->ZoomSlider()}) {
+            ASSERT_NE(slider, nullptr);
+            EXPECT_EQ(slider->GetThumbColor(), QColor(0x60, 0x4B, 0x1B)) << "the skin colour";
+            EXPECT_EQ(slider->GetChannelColor(), QColor(0x60, 0x4B, 0x1B));
+        }
+    }
+
+    // A drag of the thumb: the model takes the position and the widget shows the model's value.
+    CMacSliderCtrl* zoom = view->DestWidgets().ZoomSlider();
+    zoom->setSliderDown(true);
+    zoom->setSliderPosition(640);
+    zoom->setSliderDown(false);
+    EXPECT_EQ(view->DestPane().GetVerticalZoom(), 640);
+    EXPECT_EQ(view->SourcePane().GetVerticalZoom(), 100) << "the other pane keeps its zoom";
+    EXPECT_EQ(zoom->value(), 640);
+
+    CMacSliderCtrl* offset = view->SourceWidgets().OffsetSlider();
+    const int before = view->SourcePane().GetVerticalOffset();
+    offset->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_NE(view->SourcePane().GetVerticalOffset(), before) << "a page step moves the offset";
+    EXPECT_EQ(offset->value(), view->SourcePane().GetVerticalOffset());
 }
 
 TEST(WavorView, ZoomCommandsOnTheActivePane)
