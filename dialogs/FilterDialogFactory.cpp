@@ -1,6 +1,7 @@
 // dialogs/FilterDialogFactory.cpp — the filter dialog table and CreateFilterDialog.
 #include "FilterDialogFactory.h"
 
+#include "FirFilter.h"
 #include "HissFilter.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/ui/UiApp.h"
@@ -26,19 +27,33 @@ QWidget* MakeDialog()
     return dialog;
 }
 
+// The simple filters share one window: a second request, for any of them, raises it.
+template <int Type>
+QWidget* MakeFirDialog()
+{
+    if (g_pFirFilter != nullptr) return g_pFirFilter;
+    auto* dialog = new CFirFilter;
+    if (!dialog->SetFilterType(CFirFilter::CommandOfType(Type))) {
+        delete dialog;
+        return nullptr;
+    }
+    g_pFirFilter = dialog;
+    return dialog;
+}
+
 // clang-format off
 constexpr FilterDialogEntry kDialogTable[] = {
     { 0, "File Conversion",                          nullptr},
-    { 2, "Filter",                                   nullptr},
-    { 6, "Filter",                                   nullptr},
+    { 2, "Averaging Filter",                         &MakeFirDialog<2>},
+    { 6, "Median Filter",                            &MakeFirDialog<6>},
     { 7, "Filter",                                   nullptr},
     { 8, "Continuous Noise Filter",                  &MakeDialog<CHissFilter>},
-    {11, "Filter",                                   nullptr},
-    {12, "Filter",                                   nullptr},
-    {13, "Filter",                                   nullptr},
+    {11, "Bandpass Filter",                          &MakeFirDialog<11>},
+    {12, "Highpass Filter",                          &MakeFirDialog<12>},
+    {13, "Notch Filter",                             &MakeFirDialog<13>},
     {15, "Expert Impulse Filter",                    nullptr},
     {18, "Dynamic Noise Filter",                     nullptr},
-    {19, "Filter",                                   nullptr},
+    {19, "Lowpass Filter",                           &MakeFirDialog<19>},
     {20, "10 Band Graphic EQ",                       nullptr},
     {21, "Change Speed",                             nullptr},
     {22, "Harmonic Reject Filter",                   nullptr},
