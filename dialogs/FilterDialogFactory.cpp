@@ -2,6 +2,7 @@
 #include "FilterDialogFactory.h"
 
 #include "FirFilter.h"
+#include "ForensicFilter.h"
 #include "HissFilter.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/ui/UiApp.h"
@@ -41,6 +42,15 @@ QWidget* MakeFirDialog()
     return dialog;
 }
 
+// The brick wall filter has one window: a second request raises it.
+QWidget* MakeForensicDialog()
+{
+    if (g_pForensicFilter != nullptr) return g_pForensicFilter;
+    QWidget* made = MakeDialog<CForensicFilter>();
+    g_pForensicFilter = static_cast<CForensicFilter*>(made);
+    return made;
+}
+
 // clang-format off
 constexpr FilterDialogEntry kDialogTable[] = {
     { 0, "File Conversion",                          nullptr},
@@ -64,7 +74,7 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {28, "Multi-Filter",                             nullptr},
     {29, "Channel Blender",                          nullptr},
     {30, "Adaptive Filter",                          nullptr},
-    {31, "Brick Wall Filter",                        nullptr},
+    {31, "Brick Wall Filter",                        &MakeForensicDialog},
     {33, "Punch & Crunch",                           nullptr},
     {34, "Polynomial Filter",                        nullptr},
     {35, "Stretch & Squish (Pitch and Tempo Change)", nullptr},
