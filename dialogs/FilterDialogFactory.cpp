@@ -1,9 +1,11 @@
 // dialogs/FilterDialogFactory.cpp — the filter dialog table and CreateFilterDialog.
 #include "FilterDialogFactory.h"
 
+#include "AnalogNoise.h"
 #include "FirFilter.h"
 #include "ForensicFilter.h"
 #include "HissFilter.h"
+#include "Notch.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiMainFrame.h"
@@ -62,11 +64,11 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {12, "Highpass Filter",                          &MakeFirDialog<12>},
     {13, "Notch Filter",                             &MakeFirDialog<13>},
     {15, "Expert Impulse Filter",                    nullptr},
-    {18, "Dynamic Noise Filter",                     nullptr},
+    {18, "Dynamic Noise Filter",                     &MakeDialog<CAnalogNoise>},
     {19, "Lowpass Filter",                           &MakeFirDialog<19>},
     {20, "10 Band Graphic EQ",                       nullptr},
     {21, "Change Speed",                             nullptr},
-    {22, "Harmonic Reject Filter",                   nullptr},
+    {22, "Harmonic Reject Filter",                   &MakeDialog<CNotch>},
     {23, "Reverb",                                   nullptr},
     {24, "Virtual Valve Amplifier",                  nullptr},
     {25, "Dynamics Processor",                       nullptr},
