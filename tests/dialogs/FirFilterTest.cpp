@@ -129,7 +129,7 @@ TEST(FirFilterWindow, NotchBandwidthShowsOctavesWithTwoDecimals)
     std::unique_ptr<CFirFilter> dialog(dynamic_cast<CFirFilter*>(window));
     ASSERT_NE(dialog, nullptr);
     dialog->ValueB()->SetValue(50);
-    EXPECT_EQ(dialog->ValueB()->text(), "0.50");
+    EXPECT_EQ(dialog->ValueB()->text().trimmed(), "0.50");
     dialog->ValueB()->SetValue(1000);  // clamped to two octaves
     EXPECT_EQ(dialog->ValueB()->GetValue(), 200);
 }

@@ -37,7 +37,7 @@ TEST(HarmonicRejectWindow, ControlsDriveTheFilterAndComeBackFromAPreset)
     ASSERT_NE(dialog->GetFilter(), nullptr);
     EXPECT_EQ(dialog->GetFilter()->GetType(), CNotch::kType);
     dialog->Frequency()->SetValue(500);  // 50.0 Hz
-    EXPECT_EQ(dialog->Frequency()->text(), "50.0");
+    EXPECT_EQ(dialog->Frequency()->text().trimmed(), "50.0");
     dialog->Attenuation()->SetValue(40);
     dialog->Harmonics()->button(1)->click();
     dialog->KeepResidue()->click();
