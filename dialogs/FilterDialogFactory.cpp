@@ -1,7 +1,11 @@
 // dialogs/FilterDialogFactory.cpp — the filter dialog table and CreateFilterDialog.
 #include "FilterDialogFactory.h"
 
+#include "AnalogNoise.h"
+#include "FirFilter.h"
+#include "ForensicFilter.h"
 #include "HissFilter.h"
+#include "Notch.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiMainFrame.h"
@@ -26,22 +30,45 @@ QWidget* MakeDialog()
     return dialog;
 }
 
+// The simple filters share one window: a second request, for any of them, raises it.
+template <int Type>
+QWidget* MakeFirDialog()
+{
+    if (g_pFirFilter != nullptr) return g_pFirFilter;
+    auto* dialog = new CFirFilter;
+    if (!dialog->SetFilterType(CFirFilter::CommandOfType(Type))) {
+        delete dialog;
+        return nullptr;
+    }
+    g_pFirFilter = dialog;
+    return dialog;
+}
+
+// The brick wall filter has one window: a second request raises it.
+QWidget* MakeForensicDialog()
+{
+    if (g_pForensicFilter != nullptr) return g_pForensicFilter;
+    QWidget* made = MakeDialog<CForensicFilter>();
+    g_pForensicFilter = static_cast<CForensicFilter*>(made);
+    return made;
+}
+
 // clang-format off
 constexpr FilterDialogEntry kDialogTable[] = {
     { 0, "File Conversion",                          nullptr},
-    { 2, "Filter",                                   nullptr},
-    { 6, "Filter",                                   nullptr},
+    { 2, "Averaging Filter",                         &MakeFirDialog<2>},
+    { 6, "Median Filter",                            &MakeFirDialog<6>},
     { 7, "Filter",                                   nullptr},
     { 8, "Continuous Noise Filter",                  &MakeDialog<CHissFilter>},
-    {11, "Filter",                                   nullptr},
-    {12, "Filter",                                   nullptr},
-    {13, "Filter",                                   nullptr},
+    {11, "Bandpass Filter",                          &MakeFirDialog<11>},
+    {12, "Highpass Filter",                          &MakeFirDialog<12>},
+    {13, "Notch Filter",                             &MakeFirDialog<13>},
     {15, "Expert Impulse Filter",                    nullptr},
-    {18, "Dynamic Noise Filter",                     nullptr},
-    {19, "Filter",                                   nullptr},
+    {18, "Dynamic Noise Filter",                     &MakeDialog<CAnalogNoise>},
+    {19, "Lowpass Filter",                           &MakeFirDialog<19>},
     {20, "10 Band Graphic EQ",                       nullptr},
     {21, "Change Speed",                             nullptr},
-    {22, "Harmonic Reject Filter",                   nullptr},
+    {22, "Harmonic Reject Filter",                   &MakeDialog<CNotch>},
     {23, "Reverb",                                   nullptr},
     {24, "Virtual Valve Amplifier",                  nullptr},
     {25, "Dynamics Processor",                       nullptr},
@@ -49,7 +76,7 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {28, "Multi-Filter",                             nullptr},
     {29, "Channel Blender",                          nullptr},
     {30, "Adaptive Filter",                          nullptr},
-    {31, "Brick Wall Filter",                        nullptr},
+    {31, "Brick Wall Filter",                        &MakeForensicDialog},
     {33, "Punch & Crunch",                           nullptr},
     {34, "Polynomial Filter",                        nullptr},
     {35, "Stretch & Squish (Pitch and Tempo Change)", nullptr},

@@ -1,0 +1,160 @@
+// dialogs/AnalogNoise.cpp — the dynamic noise filter window.
+#include "AnalogNoise.h"
+
+#include "engine/RunGlobals.h"
+#include "filters/framework/FilterFactory.h"
+#include "platform/controls/MacSliderCtrl.h"
+#include "platform/controls/NumEdit.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+constexpr int kLoadedLowestCut = 700;   // -70.0 dB after a preset
+constexpr int kClickedLowestCut = 900;  // -90.0 dB after Enhancer Mode is switched
+constexpr int kEnhancerTop = 100;       // +10.0 dB
+constexpr int kPreviewMeter = 256;
+}  // namespace
+
+CAnalogNoise::CAnalogNoise(QWidget* parent) : CFilterDialog(kType, parent)
+{
+    setWindowTitle(tr("Dynamic Noise Filter"));
+    BuildControls();
+}
+
+void CAnalogNoise::BuildControls()
+{
+    struct Column {
+        const char* label;
+        CNumEdit** edit;
+        CMacSliderCtrl** slider;
+    };
+    const Column columns[] = {{"Noise Threshold", &m_threshold, &m_thresholdSlider},
+                              {"Filter Freq (Hz)", &m_frequency, &m_frequencySlider},
+                              {"Attack  time (ms)", &m_attack, &m_attackSlider},
+                              {"Release  time (ms)", &m_release, &m_releaseSlider},
+                              {"HF Gain (dB)", &m_hfGain, &m_hfGainSlider}};
+    auto* values = new QGridLayout;
+    int column = 0;
+    for (const Column& c : columns) {
+        *c.edit = new CNumEdit(this);
+        *c.slider = new CMacSliderCtrl(Qt::Vertical, this);
+        values->addWidget(new QLabel(tr(c.label), this), 0, column);
+        values->addWidget(*c.edit, 1, column);
+        values->addWidget(*c.slider, 2, column, Qt::AlignHCenter);
+        ++column;
+    }
+    m_threshold->AttachSlider(m_thresholdSlider, 0, 10000, 8000, false, 1);
+    m_frequency->AttachSlider(m_frequencySlider, 200, 20000, 2000, true, 1);
+    m_attack->AttachSlider(m_attackSlider, 1, 300, 20, false, 1);
+    m_release->AttachSlider(m_releaseSlider, 1, 500, 200, false, 1);
+    BindHfGain(false, kLoadedLowestCut);
+
+    m_enhancer = new QCheckBox(tr("Enhancer\nMode"), this);
+    m_bypass = new QCheckBox(tr("Bypass"), this);
+    m_meter = new QProgressBar(this);
+    m_meter->setRange(0, CAnalogFilter::kLevels);
+    m_meter->setValue(CAnalogFilter::kLevels);
+    m_meter->setTextVisible(false);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(m_enhancer);
+    side->addWidget(m_bypass);
+    side->addStretch(1);
+    auto* top = new QHBoxLayout;
+    top->addLayout(values, 1);
+    top->addLayout(side);
+    auto* meterRow = new QHBoxLayout;
+    meterRow->addWidget(new QLabel(tr("Noise Reduction:"), this));
+    meterRow->addWidget(m_meter, 1);
+    auto* buttons = new QHBoxLayout;
+    AddSharedButtons(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(meterRow);
+    layout->addLayout(buttons);
+
+    for (CNumEdit* edit : {m_threshold, m_frequency, m_attack, m_release, m_hfGain}) {
+        connect(edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
+        connect(edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
+    }
+    connect(m_enhancer, &QCheckBox::clicked, this, [this] { OnEnhancerMode(); });
+    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+}
+
+void CAnalogNoise::BindHfGain(bool enhancer, int lowestCut)
+{
+    if (enhancer)
+        m_hfGain->AttachSlider(m_hfGainSlider, 0, kEnhancerTop, 0, false, 10);
+    else
+        m_hfGain->AttachSlider(m_hfGainSlider, -lowestCut, 0, 0, false, 10);
+}
+
+bool CAnalogNoise::InitDialog()
+{
+    if (!CFilterDialog::InitDialog()) return false;
+    InitFilterParams();
+    FilterToControls();
+    return true;
+}
+
+bool CAnalogNoise::ControlsToFilter()
+{
+    if (GetFilter() == nullptr) return false;
+    SetFilterParams({m_threshold->GetValue(), m_frequency->GetValue(), m_attack->GetValue(),
+                     m_release->GetValue(), 0, m_hfGain->GetValue(),
+                     m_enhancer->isChecked() ? 1 : 0, 0, 0, 0, 0});
+    return true;
+}
+
+void CAnalogNoise::FilterToControls()
+{
+    if (GetFilter() == nullptr) return;
+    const auto p = GetFilter()->GetParams();
+    m_attack->SetValue(p[CAnalogFilter::kAttackMs]);
+    m_release->SetValue(p[CAnalogFilter::kReleaseMs]);
+    m_threshold->SetValue(p[CAnalogFilter::kThreshold]);
+    m_frequency->SetValue(p[CAnalogFilter::kFilterFreq]);
+    const bool enhancer = p[CAnalogFilter::kEnhancer] != 0;
+    m_enhancer->setChecked(enhancer);
+    BindHfGain(enhancer, kLoadedLowestCut);
+    m_hfGain->SetValue(p[CAnalogFilter::kHfGain]);
+}
+
+void CAnalogNoise::OnEnhancerMode()
+{
+    BindHfGain(m_enhancer->isChecked(), kClickedLowestCut);
+    ControlsToFilter();
+}
+
+void CAnalogNoise::ShowNoiseReduction(int levelIndex)
+{
+    const int shown = CAnalogFilter::kLevels - std::clamp(levelIndex, 0, CAnalogFilter::kLevels - 1);
+    // Queued with this window as context: dropped when the window is gone first.
+    QMetaObject::invokeMethod(this, [this, shown] { m_meter->setValue(shown); },
+                              Qt::QueuedConnection);
+}
+
+void CAnalogNoise::Run()
+{
+    if (g_bRunActive) {
+        StopProcessing();
+        return;
+    }
+    if (!ControlsToFilter()) return;
+    SetBypass(m_bypass->isChecked());
+    StartRun(kType, GetFilter());
+}
+
+void CAnalogNoise::Preview()
+{
+    CFilterDialog::Preview();
+    m_meter->setValue(kPreviewMeter);
+}
