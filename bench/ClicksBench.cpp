@@ -192,14 +192,16 @@ void SetClickParams(CClickFilter& f)
     f.SetParams(p);
 }
 
-void SetClipParams(CDeClipperFilter& f)
+// The clip level a little below where the material was clipped (percent of full scale).
+void SetClipParams(CDeClipperFilter& f, double clipLevel)
 {
-    f.SetParams({50, 3, 0, 100, 0, 0, 0, 0, 0, 0, 0});
+    f.SetParams({int(clipLevel * 100) - 3, 3, 0, 100, 0, 0, 0, 0, 0, 0, 0});
 }
 
 struct Trial {
     const char* material;
     Stereo clean, damaged;
+    double clipLevel;
 };
 
 }  // namespace
@@ -225,8 +227,8 @@ int main(int argc, char** argv)
         const bool clicks = task == 0;
         std::printf("\n%s\n", clicks ? "click removal" : "de-clipping");
         const Trial trials[] = {
-            {"music", music, clicks ? AddClicks(music, 5) : Clip(music, 0.42)},
-            {"speech", speech, clicks ? AddClicks(speech, 6) : Clip(speech, 0.2)},
+            {"music", music, clicks ? AddClicks(music, 5) : Clip(music, 0.42), 0.42},
+            {"speech", speech, clicks ? AddClicks(speech, 6) : Clip(speech, 0.2), 0.2},
         };
         for (const Trial& t : trials) {
             const QString in = d + "/in.wav", ours = d + "/ours.wav", theirs = d + "/theirs.wav";
@@ -241,7 +243,7 @@ int main(int argc, char** argv)
                 ourTime = RunOurs(f, in, ours);
             } else {
                 CDeClipperFilter f;
-                SetClipParams(f);
+                SetClipParams(f, t.clipLevel);
                 ourTime = RunOurs(f, in, ours);
             }
             std::printf("    ours            %7.2f s  SNR %.2f dB\n", ourTime, SnrDb(clean, ReadWav(ours)));
