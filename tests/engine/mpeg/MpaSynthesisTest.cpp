@@ -103,11 +103,11 @@ TEST(MpaSynthesis, SilenceInGivesSilenceOut)
 {
     auto dec = std::make_unique<MpaDecoder>();
     mpa_decoder_reset(*dec, 0);
-    std::vector<float> slots(36 * 64, 0.0f);
+    std::vector<float> slotData(36 * 64, 0.0f);
     for (bool eight : {false, true}) {
         for (int handling = 0; handling < 5; ++handling) {
             std::vector<uint8_t> out(4608 + 16, 0x55);
-            SelectSynthL12(eight, 0, handling)(*dec, slots.data(), 36, out.data());
+            SelectSynthL12(eight, 0, handling)(*dec, slotData.data(), 36, out.data());
             const size_t bytes = size_t(36 * 32 * (handling == 1 ? 2 : 1) * (eight ? 1 : 2));
             for (size_t i = 0; i < bytes; ++i) ASSERT_EQ(out[i], eight ? 0x80 : 0x00) << handling;
             EXPECT_EQ(out[bytes], 0x55) << "writes no more than its slots";
@@ -133,10 +133,10 @@ TEST(MpaSynthesis, Layer12ChannelHandlings)
 {
     // Left and right carry different steady subband values; each handling's output equals the
     // single-channel synthesis of what it takes.
-    std::vector<float> slots(12 * 64, 0.0f);
+    std::vector<float> slotData(12 * 64, 0.0f);
     for (int s = 0; s < 12; ++s) {
-        slots[size_t(s * 64 + 1)] = 8000.0f;       // left, subband 1
-        slots[size_t(s * 64 + 32 + 1)] = 2000.0f;  // right, subband 1
+        slotData[size_t(s * 64 + 1)] = 8000.0f;       // left, subband 1
+        slotData[size_t(s * 64 + 32 + 1)] = 2000.0f;  // right, subband 1
     }
     auto single = [](float value) {
         std::vector<float> mono(12 * 64, 0.0f);
@@ -156,13 +156,13 @@ TEST(MpaSynthesis, Layer12ChannelHandlings)
         auto dec = std::make_unique<MpaDecoder>();
         mpa_decoder_reset(*dec, 0);
         std::vector<int16_t> out(384);
-        SelectSynthL12(false, 0, c.handling)(*dec, slots.data(), 12, reinterpret_cast<uint8_t*>(out.data()));
+        SelectSynthL12(false, 0, c.handling)(*dec, slotData.data(), 12, reinterpret_cast<uint8_t*>(out.data()));
         EXPECT_EQ(out, *c.expected) << "handling " << c.handling;
     }
     auto dec = std::make_unique<MpaDecoder>();
     mpa_decoder_reset(*dec, 0);
     std::vector<int16_t> both(768);
-    SelectSynthL12(false, 0, 1)(*dec, slots.data(), 12, reinterpret_cast<uint8_t*>(both.data()));
+    SelectSynthL12(false, 0, 1)(*dec, slotData.data(), 12, reinterpret_cast<uint8_t*>(both.data()));
     for (size_t i = 0; i < 384; ++i) {
         ASSERT_EQ(both[2 * i], left[i]);
         ASSERT_EQ(both[2 * i + 1], right[i]);
@@ -176,10 +176,10 @@ TEST(MpaSynthesis, EqualiserActsOnSingleChannelStreamsOnly)
         mpa_decoder_reset(*dec, 1);
         dec->eq->enabled = equalise ? 1 : 0;
         dec->eq->gain[3] = 0.0f;
-        std::vector<float> slots(12 * 64, 0.0f);
-        for (int s = 0; s < 12; ++s) slots[size_t(s * 64 + 3)] = slots[size_t(s * 64 + 35)] = 9000.0f;
+        std::vector<float> slotData(12 * 64, 0.0f);
+        for (int s = 0; s < 12; ++s) slotData[size_t(s * 64 + 3)] = slotData[size_t(s * 64 + 35)] = 9000.0f;
         std::vector<int16_t> out(768);
-        SelectSynthL12(false, 0, handling)(*dec, slots.data(), 12, reinterpret_cast<uint8_t*>(out.data()));
+        SelectSynthL12(false, 0, handling)(*dec, slotData.data(), 12, reinterpret_cast<uint8_t*>(out.data()));
         int peak = 0;
         for (int16_t v : out) peak = std::max(peak, std::abs(int(v)));
         return peak;
