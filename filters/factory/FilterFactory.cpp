@@ -8,6 +8,9 @@
 #include "filters/basic/MedianFilter.h"
 #include "filters/basic/NotchFilter.h"
 #include "filters/basic/PassFilter.h"
+#include "filters/clicks/ClickFilter.h"
+#include "filters/clicks/CrackleFilter.h"
+#include "filters/clicks/DeClipperFilter.h"
 #include "filters/effects/BlenderFilter.h"
 #include "filters/effects/EchoFilter.h"
 #include "filters/framework/OvFilter.h"
@@ -41,6 +44,7 @@ constexpr FilterEntry kFilterTable[] = {
     {11, FilterOutcome::kBuild,     &MakeFilter<CBandpassFilter>},
     {12, FilterOutcome::kBuild,     &MakeFilter<CHighPassFilter>},
     {13, FilterOutcome::kBuild,     &MakeFilter<CNotchFilter>},
+    {15, FilterOutcome::kBuild,     &MakeFilter<CClickFilter>},
     {16, FilterOutcome::kUntouched, nullptr},
     {18, FilterOutcome::kBuild,     &MakeFilter<CAnalogFilter>},
     {19, FilterOutcome::kBuild,     &MakeFilter<CLowPassFilter>},
@@ -50,9 +54,11 @@ constexpr FilterEntry kFilterTable[] = {
     {31, FilterOutcome::kBuild,     &MakeFilter<CRealFirFilter>},
     {32, FilterOutcome::kNoObject,  nullptr},
     {36, FilterOutcome::kBuild,     &MakeFilter<CSpectralFilter>},
+    {37, FilterOutcome::kBuild,     &MakeFilter<CDeClipperFilter>},
     {47, FilterOutcome::kBuild,     &MakeFilter<CDssFilter>},
     {50, FilterOutcome::kBuild,     &MakeFilter<CAutoHumFilter>},
     {53, FilterOutcome::kBuild,     &MakeFilter<CEchoFilter>},
+    {54, FilterOutcome::kBuild,     &MakeFilter<CCrackleFilter>},
 };
 // clang-format on
 
