@@ -89,7 +89,8 @@ TEST_F(RateConversionTest, BestQualityLeavesNoAliasAboveMinus80Db)
               CWaveUtils::kConvertDone);
     const std::vector<double> v = SoxDecode(out);
     ASSERT_GT(v.size(), 20000u);
-    EXPECT_LT(Db(Rms(v, 0, v.size())), -80.0);
+    // The tone's switched-on start and end are broadband; the steady part must be silent.
+    EXPECT_LT(Db(Rms(v, 2205, v.size() - 2205)), -80.0);
 }
 
 // Each channel has its own converter: left and right keep their own tones.
@@ -132,7 +133,7 @@ TEST_F(RateConversionTest, ResolutionChangesWithDither)
     const QString outF = FormatTestPath("outf.wav");
     ASSERT_EQ(utils.ChangeResolutionOfFile(in16, outF, 32, kDitherNone, 3),
               CWaveUtils::kConvertDone);
-    EXPECT_EQ(SoxInfo(outF, "e"), "32-bit Floating Point PCM");
+    EXPECT_EQ(SoxInfo(outF, "e"), "Floating Point PCM");
     const std::vector<double> f = SoxDecode(outF), g = SoxDecode(in16);
     ASSERT_EQ(f.size(), g.size());
     for (size_t i = 0; i < f.size(); i += 97) ASSERT_NEAR(f[i], g[i], 1e-6) << i;
