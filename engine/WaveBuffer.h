@@ -60,6 +60,12 @@ class Mp3Reader;
 int GetMp3FileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
                    int* blockAlign, int* bits, double* seconds, QString* formatName);
 
+// CWaveIO::GetFileInfo for an AIFF (WaveBufferAiff.cpp): dataBytes the file size, the AIFF's
+// channels, rate and bits, block align channels x bytes per sample, seconds of sound data.
+// 0, or 103 when the file cannot be opened or does not parse.
+int GetAiffFileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
+                    int* blockAlign, int* bits, double* seconds, QString* formatName);
+
 class CWaveBuffer {
 public:
     CWaveBuffer(int blockLength, int historyLength);
@@ -254,6 +260,21 @@ public:
     // (destination receives the name written). Progress: progressBase x 100 + percent. 0, or
     // -1 on failure or when stopped (g_bAbort; the WAV then holds what was decoded).
     int ConvertMp3ToWave(const QString& source, QString& destination, int progressBase);
+
+    // AIFF (WaveBufferAiff.cpp) ---------------------------------------------------------------
+    // Decodes an AIFF file into a new PCM WAV written through this buffer. An existing
+    // destination gets a numbered name; one that cannot be created moves into the temp folder
+    // (destination receives the name written). Progress: progressBase x 100 + percent. 0, or
+    // -1 when the source does not parse or a write fails.
+    int ConvertAiffToWave(const QString& source, QString& destination, int progressBase);
+    // Exports the buffer's own file (any source it reads) to a new AIFF; 32-bit and float
+    // sources become 24-bit. 0 done; 1 stopped (g_bAbort; a valid shorter AIFF remains); -1
+    // when the source cannot be read, the destination is the source or cannot be written.
+    int ConvertToAiff(const QString& destination, int unused);
+    // File size, channels, rate and optionally bits and seconds of an AIFF file. 0, or -1
+    // when it cannot be opened or does not parse (outs untouched).
+    static int GetAiffInfo(const QString& path, uint32_t& bytes, int& channels, int& rate,
+                           int* bits, double* seconds);
 
     // Fast edit ----------------------------------------------------------------------------
     void SetFastEdit(bool fastEdit) { m_fastEdit = fastEdit; }

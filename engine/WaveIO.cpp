@@ -162,6 +162,8 @@ int CWaveIO::GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels
     const int type = CWaveUtils::GetFileType(path);
     if (type == CWaveUtils::kTypeMp3)
         return GetMp3FileInfo(path, dataBytes, channels, rate, blockAlign, bits, seconds, formatName);
+    if (type == CWaveUtils::kTypeAiff)
+        return GetAiffFileInfo(path, dataBytes, channels, rate, blockAlign, bits, seconds, formatName);
     if (type != CWaveUtils::kTypeWav) {
         // No MP3, WMA or AIFF reader is built in yet: those answer "type not supported".
         const bool known = type != CWaveUtils::kTypeOther;

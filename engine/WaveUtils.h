@@ -68,4 +68,22 @@ public:
     unsigned ReportError(unsigned code, const QString& fileName = QString()) const;
     // The string-table id of a code's message; 0 for success.
     static int ErrorStringId(unsigned code);
+
+    // Whole-file format conversions (RateConversion.cpp). Each creates its destination anew,
+    // refuses a destination that is the source (message 1410), reports failures to the user and
+    // returns a ConvertResult; a stop request (g_bAbort) ends the run early with a valid, shorter
+    // destination and kConvertStopped. Markers are carried over, rescaled to the new byte
+    // positions, into the destination's peak file.
+    enum ConvertResult : int { kConvertFailed = 0, kConvertDone = 1, kConvertStopped = 2 };
+    // Rewrites an open source at another bit depth (8, 16, 24, 32; 32 is float when floatChoice
+    // is 3) with a DitherType.
+    int ChangeResolution(class CWaveBuffer& source, const QString& destination, int newBits,
+                         int dither, int floatChoice) const;
+    // Opens source first: kConvertFailed when it cannot be opened.
+    int ChangeResolutionOfFile(const QString& source, const QString& destination, int newBits,
+                               int dither, int floatChoice) const;
+    // New rate and/or bits (32 bits are float) through SoX's band-limited rate converter;
+    // quality 0, 1, 2 rising (others count as 0). Nothing to change: message 350, kConvertFailed.
+    int ConvertSampleRate(const QString& source, const QString& destination, int newRate,
+                          int newBits, int quality, int dither) const;
 };

@@ -3,6 +3,7 @@
 // markers, INI preset texts and sample streams for the writer.
 #include "FuzzSupport.h"
 
+#include "engine/AiffFile.h"
 #include "engine/PeakFile.h"
 #include "engine/WaveBuffer.h"
 
@@ -119,6 +120,33 @@ void IniSeeds(const QString& root)
     Write(root + "/fuzz_ini_file", "empty.pst", "");
 }
 
+// AIFF files written by our writer: 8, 16 and 24 bits, mono and stereo, an odd-length one.
+void AiffSeeds(const QString& root)
+{
+    const QString folder = root + "/fuzz_aiff_read";
+    QDir().mkpath(folder);
+    const struct { int channels, size, frames; const char* name; } layouts[] = {
+        {1, 1, 301, "s8-mono.aiff"}, {2, 2, 400, "s16-stereo.aiff"}, {1, 3, 123, "s24-mono.aiff"}};
+    for (const auto& l : layouts) {
+        const QString path = folder + "/" + l.name;
+        std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "w+b");
+        FuzzCheck(f != nullptr, "AIFF seed can be created");
+        SOUNDSTREAM s;
+        s.file = f;
+        s.seekable = true;
+        s.channels = l.channels;
+        s.size = l.size;
+        s.rate = 44100;
+        std::vector<int32_t> samples(size_t(l.frames * l.channels));
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = int32_t((i * 7919) % 16000000) - 8000000;
+        FuzzCheck(AiffBeginWrite(s) == 1 &&
+                      AiffWriteSamples(s, samples.data(), int(samples.size())) == 1 &&
+                      AiffEndWrite(s) == 0,
+                  "AIFF seed is written");
+        std::fclose(f);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -133,5 +161,6 @@ int main(int argc, char** argv)
     WriterSeeds(root);
     PeakSeed(root);
     IniSeeds(root);
+    AiffSeeds(root);
     return 0;
 }
