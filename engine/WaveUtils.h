@@ -8,7 +8,10 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <cstdint>
 #include <functional>
+
+class CWaveBuffer;
 
 class CWaveUtils {
 public:
@@ -86,4 +89,27 @@ public:
     // quality 0, 1, 2 rising (others count as 0). Nothing to change: message 350, kConvertFailed.
     int ConvertSampleRate(const QString& source, const QString& destination, int newRate,
                           int newBits, int quality, int dither) const;
+
+    // Range edits on wave files (WaveUtilsEdit.cpp). Positions are byte offsets in the data,
+    // aligned down to whole frames; an end of 0 means the data's end. Files that change are
+    // rebuilt in a copy beside them and renamed over at the end, so a failure part-way leaves
+    // every file as it was. A destination that exists must have the source's format (tag,
+    // bits, channels, rate). Failures are shown to the user; results 1 done, 0 not.
+    int DeleteRange(const QString& fileName, uint32_t start, uint32_t end) const;
+    int CopyBufferRangeToFile(CWaveBuffer& source, const QString& destination,
+                              uint32_t sourceStart, uint32_t sourceEnd, uint32_t destStart,
+                              uint32_t destEnd) const;
+    int CopyRangeToFile(const QString& source, const QString& destination, uint32_t sourceStart,
+                        uint32_t sourceEnd, uint32_t destStart, uint32_t destEnd) const;
+    int InsertFileAt(const QString& target, uint32_t position, const QString& insert) const;
+    bool ReverseToFile(CWaveBuffer& source, const QString& destination, uint32_t start,
+                       uint32_t end, uint32_t destPosition) const;
+    // destination = clip((destination x destGain + source x sourceGain) / 100), 64-bit sums.
+    int MixIntoFile(const QString& source, const QString& destination, uint32_t sourceStart,
+                    uint32_t sourceEnd, uint32_t destStart, uint32_t destEnd, int sourceGain,
+                    int destGain) const;
+    // Gain envelope over [start, end): curve 0 silence, 1 linear, 2 fast at the start, 3 fast
+    // at the end (gains are amplitude factors). With an empty destination the source changes.
+    bool ApplyFade(CWaveBuffer& source, const QString& destination, uint32_t start,
+                   uint32_t end, double startGain, double endGain, int curve) const;
 };
