@@ -22,10 +22,10 @@ WaveEditWork::~WaveEditWork()
     if (!m_committed && !m_work.isEmpty()) QFile::remove(m_work);
 }
 
-bool WaveEditWork::Prepare()
+bool WaveEditWork::Prepare(const void* owner)
 {
     // Replacing a file that another buffer reads would change it under the reader.
-    if (IsWaveOpenElsewhere(nullptr, m_target)) {
+    if (IsWaveOpenElsewhere(owner, m_target)) {
         CWaveUtils().ReportError(kWaveErrSharingViolation, m_target);
         return false;
     }

@@ -13,8 +13,9 @@ public:
     WaveEditWork& operator=(const WaveEditWork&) = delete;
 
     // Copies the target (when it exists) to a free name beside it. False when the target is
-    // held open by a reader of this process or the copy cannot be made (the user is told).
-    bool Prepare();
+    // held open by a reader of this process other than `owner` (the edit's own reader of the
+    // target) or the copy cannot be made (the user is told).
+    bool Prepare(const void* owner = nullptr);
     const QString& Path() const { return m_work; }
     // Renames the work copy over the target; false (work copy removed) when that fails.
     bool Commit();

@@ -138,7 +138,7 @@ bool CopyInto(CWaveBuffer& source, const QString& path, const QString& shownName
     return FinishWork(work, oldLength, destStart + count, shownName);
 }
 
-// Runs `apply` over pieces of samples of the work file from `workStart`, reading the same
+// Runs `apply` over pieces (reads and writes answer in bytes) of samples of the work file from `workStart`, reading the same
 // samples from `reader` at `readerStart` (the work file itself when reader is null), and writes
 // each result back at its place. apply gets the samples and their index from the range start.
 using PieceFunction = std::function<void(int32_t* samples, const int32_t* other, int count,
@@ -161,13 +161,14 @@ bool ProcessPieces(CWaveBuffer& work, CWaveBuffer* other, uint32_t workStart,
         work.ReadSamplesTo(mine.data(), count);
         if (other) {
             const int64_t from = int64_t(otherStart) + int64_t(done) * other->GetBytesPerSample();
-            if (other->Seek(from, 0) < 0 || other->ReadSamplesTo(theirs.data(), count) != count) {
+            if (other->Seek(from, 0) < 0 || other->ReadSamplesTo(theirs.data(), count) !=
+                                                 count * other->GetBytesPerSample()) {
                 CWaveUtils().ReportError(kWaveErrRead, other->GetFileName());
                 return false;
             }
         }
         apply(mine.data(), theirs.data(), count, done);
-        if (work.Seek(at, 0) < 0 || work.WriteSamples(mine.data(), count) != count) {
+        if (work.Seek(at, 0) < 0 || work.WriteSamples(mine.data(), count) != count * bytesPerSample) {
             CWaveUtils().ReportError(kWaveErrWrite, shownName);
             return false;
         }
@@ -255,7 +256,7 @@ int CWaveUtils::InsertFileAt(const QString& target, uint32_t position, const QSt
     const uint32_t insertLength = inserted.GetDataLength() -
                                   inserted.GetDataLength() % uint32_t(inserted.GetBlockAlign());
     WaveEditWork work(target);
-    if (!work.Prepare()) return 0;
+    if (!work.Prepare(&original)) return 0;
     // The untouched original supplies the tail, so the work copy needs no temp file.
     const bool done =
         (position == length ||

@@ -133,7 +133,7 @@ TEST_P(WaveEdit, CopyRangeWritesOverAndExtendsTheDestination)
 }
 
 // Disabled: InsertFileAt, MixIntoFile and ApplyFade do not yet match their references.
-TEST_P(WaveEdit, DISABLED_InsertFileAtPositionAndBeyondTheEnd)
+TEST_P(WaveEdit, InsertFileAtPositionAndBeyondTheEnd)
 {
     const auto a = Fixture(L(), 3000, 0);
     const auto b = Fixture(L(), 700, 5);
@@ -163,7 +163,7 @@ TEST_P(WaveEdit, ReverseKeepsWholeFramesInOrder)
     EXPECT_EQ(ReadSamples(Path("r.wav"), L().bits), expected);
 }
 
-TEST_P(WaveEdit, DISABLED_MixAddsWithGainsAndClips)
+TEST_P(WaveEdit, MixAddsWithGainsAndClips)
 {
     const auto a = Fixture(L(), 3000, 0);
     const auto b = Fixture(L(), 3000, 900);
@@ -182,7 +182,7 @@ TEST_P(WaveEdit, DISABLED_MixAddsWithGainsAndClips)
     }
 }
 
-TEST_P(WaveEdit, DISABLED_FadeCurvesInPlace)
+TEST_P(WaveEdit, FadeCurvesInPlace)
 {
     const auto a = Fixture(L(), 4000, 0);
     const uint32_t start = 1000 * FrameBytes(), end = 3000 * FrameBytes();
