@@ -17,7 +17,9 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -93,8 +95,16 @@ void CHissFilter::BuildControls()
     top->addLayout(checks);
     auto* buttons = new QHBoxLayout;
     AddSharedButtons(buttons);
+    // The shift bar rests in the middle so it always has a step up and a step down.
+    m_shift = new QScrollBar(Qt::Vertical, this);
+    m_shift->setRange(-1, 1);
+    m_shift->setValue(0);
+    auto* plot = new QHBoxLayout;
+    plot->addWidget(m_display, 1);
+    plot->addWidget(m_shift);
+    plot->addWidget(new QLabel(tr("Shift\nThreshold"), this));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_display, 1);
+    layout->addLayout(plot, 1);
     layout->addLayout(top);
     layout->addLayout(buttons);
 
@@ -108,6 +118,10 @@ void CHissFilter::BuildControls()
     connect(m_artifacts, &QCheckBox::clicked, this, [this] {
         UpdateControlsForMode();
         ControlsToFilter();
+    });
+    connect(m_shift, &QScrollBar::actionTriggered, this, [this](int action) {
+        OnShiftScroll(action);
+        m_shift->setSliderPosition(0);
     });
     connect(m_fftSize, &QComboBox::activated, this, [this](int i) { OnFftSizeChanged(i); });
     connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
@@ -189,6 +203,7 @@ void CHissFilter::UpdateControlsForMode()
     m_updateSpectrum->setEnabled(automatic);
     m_updateSpectrum->setChecked(automatic);
     m_freeze->setEnabled(automatic || mode == CContNoiseFilter::kNormal ? automatic : false);
+    m_shift->setEnabled(!automatic);  // the automatic modes make their own thresholds
     m_freeze->setChecked(false);
     const bool artifacts = m_artifacts->isChecked();
     m_release->setEnabled(mode != CContNoiseFilter::kSpectralSubtraction || artifacts);
@@ -268,6 +283,19 @@ void CHissFilter::ShiftThreshold(double db)
     }
     UpdateFilterThreshold();
     ShowSpectrum();
+}
+
+void CHissFilter::OnShiftScroll(int action)
+{
+    if (m_mode->currentIndex() >= CContNoiseFilter::kAutoSpectrum) return;
+    const double stepDb = 20.0 * std::log10(kShiftStepFactor);
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+    case QAbstractSlider::SliderPageStepSub: ShiftThreshold(stepDb); break;
+    case QAbstractSlider::SliderSingleStepAdd:
+    case QAbstractSlider::SliderPageStepAdd: ShiftThreshold(-stepDb); break;
+    default: break;
+    }
 }
 
 void CHissFilter::UpdateFilterThreshold()

@@ -11,6 +11,7 @@ class CContNoiseFilter;
 class CNoiseSpectrumView;
 class QCheckBox;
 class QComboBox;
+class QScrollBar;
 class QSpinBox;
 
 class CHissFilter final : public CFilterDialog, public INoiseDialogLink {
@@ -31,6 +32,12 @@ public:
     // Moves every curve level by dB (clamped to the display's -120..0 dB) and hands it over.
     void ShiftThreshold(double db);
     void OnFftSizeChanged(int index);
+    // The Shift Threshold bar: a line or page step up raises every curve level by a factor
+    // of 1.13, a step down lowers it by as much (within the display's clamps); the automatic
+    // modes keep their own thresholds, so there it does nothing. `action` is the scroll bar's
+    // QAbstractSlider::SliderAction.
+    void OnShiftScroll(int action);
+    static constexpr double kShiftStepFactor = 1.13;
 
     // CFilterDialog
     bool ControlsToFilter() override;
@@ -49,6 +56,7 @@ public:
     QComboBox* FftSize() const { return m_fftSize; }
     QCheckBox* ArtifactSuppression() const { return m_artifacts; }
     CNoiseSpectrumView* Display() const { return m_display; }
+    QScrollBar* ShiftBar() const { return m_shift; }
 
 private:
     CContNoiseFilter* Filter() const;
@@ -63,6 +71,7 @@ private:
     std::vector<NoiseCurvePoint> m_points;
 
     CNoiseSpectrumView* m_display;
+    QScrollBar* m_shift;
     QSpinBox *m_attack, *m_release, *m_attenuation, *m_overlap;
     QComboBox *m_fftSize, *m_mode;
     QCheckBox *m_artifacts, *m_freeze, *m_updateSpectrum, *m_smoothing, *m_keepResidue, *m_bypass;
