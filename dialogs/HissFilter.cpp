@@ -18,6 +18,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -119,6 +120,9 @@ void CHissFilter::BuildControls()
         UpdateControlsForMode();
         ControlsToFilter();
     });
+    m_display->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_display, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ShowPointsMenu(at); });
     connect(m_shift, &QScrollBar::actionTriggered, this, [this](int action) {
         OnShiftScroll(action);
         m_shift->setSliderPosition(0);
@@ -296,6 +300,70 @@ void CHissFilter::OnShiftScroll(int action)
     case QAbstractSlider::SliderPageStepAdd: ShiftThreshold(-stepDb); break;
     default: break;
     }
+}
+
+void CHissFilter::ShowPointsMenu(const QPoint& at)
+{
+    if (g_bRunActive) return;
+    QMenu menu(tr("Points"), this);
+    QAction* add = menu.addAction(tr("Add Point"));
+    QAction* remove = menu.addAction(tr("Delete Point"));
+    QAction* reset = menu.addAction(tr("Reset Point Count"));
+    QAction* chosen = menu.exec(m_display->mapToGlobal(at));
+    if (chosen == add) AddPointAt(at);
+    else if (chosen == remove) DeletePointAt(at);
+    else if (chosen == reset) ResetPointCount();
+}
+
+bool CHissFilter::AddPointAt(const QPointF& at)
+{
+    if (!m_bNoisePresent || m_points.size() < 2 || m_print.nyquist <= 0) return false;
+    const NoisePlotScale s = m_display->Scale();
+    auto xOf = [&](const NoiseCurvePoint& p) {
+        return s.XOfFrequency(p.bin * m_print.nyquist / m_nBins);
+    };
+    for (size_t i = 0; i + 1 < m_points.size(); ++i) {
+        if (!(xOf(m_points[i]) < at.x() && at.x() <= xOf(m_points[i + 1]))) continue;
+        const double db = std::trunc(20.0 * std::log10(s.LevelOfY(at.y()) / kNoiseFullScale));
+        const double level = std::clamp(kNoiseFullScale * std::pow(10.0, db / 20.0),
+                                        kNoiseMinLevel, kNoiseFullScale);
+        const int bin = int(s.FrequencyOfX(at.x()) * m_nBins / m_print.nyquist);
+        m_points.insert(m_points.begin() + std::ptrdiff_t(i + 1), NoiseCurvePoint{bin, level, level});
+        CurveChanged();
+        return true;
+    }
+    return false;
+}
+
+bool CHissFilter::DeletePointAt(const QPointF& at)
+{
+    constexpr double kHitPixels = 8.0;
+    // Two points are the least a curve can be drawn and interpolated from.
+    if (!m_bNoisePresent || m_points.size() <= 2) return false;
+    const NoisePlotScale s = m_display->Scale();
+    for (size_t i = 0; i < m_points.size(); ++i) {
+        const double x = s.XOfFrequency(m_points[i].bin * m_print.nyquist / m_nBins);
+        const double y = s.YOfLevel(m_points[i].left);
+        if (std::abs(x - at.x()) < kHitPixels && std::abs(y - at.y()) < kHitPixels) {
+            m_points.erase(m_points.begin() + std::ptrdiff_t(i));
+            CurveChanged();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CHissFilter::ResetPointCount()
+{
+    m_nPointCount = 11;
+    ResetThresholdPoints();
+}
+
+void CHissFilter::CurveChanged()
+{
+    m_nPointCount = int(m_points.size());
+    UpdateFilterThreshold();
+    ShowSpectrum();
 }
 
 void CHissFilter::UpdateFilterThreshold()

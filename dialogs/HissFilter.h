@@ -11,6 +11,7 @@ class CContNoiseFilter;
 class CNoiseSpectrumView;
 class QCheckBox;
 class QComboBox;
+class QPointF;
 class QScrollBar;
 class QSpinBox;
 
@@ -38,6 +39,14 @@ public:
     // QAbstractSlider::SliderAction.
     void OnShiftScroll(int action);
     static constexpr double kShiftStepFactor = 1.13;
+    // The display's "Points" menu, at a position in the display. Add Point puts a point of the
+    // position's frequency and level (whole decibels) between the neighbours around it; Delete
+    // Point removes the point under the position (within 8 pixels), keeping at least two;
+    // Reset Point Count goes back to 11 points. Add and Delete need a noise print; each returns
+    // true when the curve changed. The menu does nothing while a run is active.
+    bool AddPointAt(const QPointF& at);
+    bool DeletePointAt(const QPointF& at);
+    void ResetPointCount();
 
     // CFilterDialog
     bool ControlsToFilter() override;
@@ -63,6 +72,8 @@ private:
     double SampleRate() const;
     void BuildControls();
     void ShowSpectrum();  // hands the print and the curve to the display
+    void ShowPointsMenu(const QPoint& at);
+    void CurveChanged();  // point count follows the curve; filter and display are told
 
     int m_nBins = 2048;
     int m_nPointCount = 11;
