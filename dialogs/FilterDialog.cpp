@@ -36,8 +36,11 @@ int RunFilterThroughService(int type, COvFilter* filter, IFilterDialogLink* dial
 }
 
 CFilterDialog::CFilterDialog(int filterType, QWidget* parent)
-    : QDialog(parent), m_nFilterType(filterType)
+    : CFancyDialog(parent), m_nFilterType(filterType)
 {
+    UseSkinSet(1);
+    m_nMirrorBand = kFilterMirrorBand;
+    m_bTileComboBoxes = true;
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 }
@@ -58,7 +61,12 @@ bool CFilterDialog::InitDialog()
         m_pFilter = made;
         m_bOwnsFilter = true;
     }
-    if (m_pFilter != nullptr) m_pFilter->SetDialog(this);
+    if (m_pFilter != nullptr) {
+        m_pFilter->SetDialog(this);
+        // The window opens where it was closed last (centred the first time).
+        if (m_bOwnsFilter) m_position.Restore(this, m_pFilter->GetSectionName());
+    }
+    InitSkin();
     return true;
 }
 
@@ -68,11 +76,12 @@ void CFilterDialog::AddSharedButtons(QHBoxLayout* row)
     m_presetCombo->setEditable(true);
     m_presetCombo->setMinimumWidth(140);
     m_presets = std::make_unique<CPresetCombo>(m_presetCombo);
-    auto* save = new QPushButton(tr("&Save"), this);
-    auto* remove = new QPushButton(tr("&Delete"), this);
-    m_runButton = new QPushButton(tr("Run &Filter"), this);
-    auto* preview = new QPushButton(tr("&Preview"), this);
-    auto* closeButton = new QPushButton(tr("&Close"), this);
+    auto* save = MakeButton(tr("&Save"));
+    auto* remove = MakeButton(tr("&Delete"));
+    m_runButton = MakeButton(tr("Run &Filter"));
+    auto* preview = MakeButton(tr("&Preview"));
+    auto* closeButton = MakeButton(tr("&Close"));
+    closeButton->setDefault(true);
     for (QWidget* w : {static_cast<QWidget*>(m_presetCombo), static_cast<QWidget*>(save),
                        static_cast<QWidget*>(remove), static_cast<QWidget*>(m_runButton),
                        static_cast<QWidget*>(preview), static_cast<QWidget*>(closeButton)})
@@ -175,11 +184,22 @@ void CFilterDialog::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    QDialog::closeEvent(event);
+    SaveOnClose();
+    CFancyDialog::closeEvent(event);
+}
+
+void CFilterDialog::SaveOnClose()
+{
+    if (m_pFilter != nullptr && m_presets != nullptr &&
+        GetProfileInt("Wavor", "AutoSaveDefault", 1) != 0 && ControlsToFilter())
+        m_pFilter->SaveDefaultPreset(*m_presets);
+    if (m_pFilter != nullptr && GetProfileInt("Wavor", "RecallLastPreset", 0) != 0)
+        WriteProfileString(m_pFilter->GetSectionName(), "LastPreset", m_pFilter->GetLastPreset());
+    m_position.Save(this);
 }
 
 void CFilterDialog::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) g_pActiveFilterDialog = this;
-    QDialog::changeEvent(event);
+    CFancyDialog::changeEvent(event);
 }

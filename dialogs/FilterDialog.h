@@ -1,15 +1,17 @@
 // dialogs/FilterDialog.h — CFilterDialog, the base of every modeless filter window: it owns the
 // filter of its type (or borrows a chain-owned one), keeps the presets in a combo box with Save
 // and Delete, offers Run Filter, Preview and Close, and implements the filter's link to its
-// window. A derived dialog moves values between its controls and the filter
+// window. It wears the skin of CFancyDialog (skin set 1, dark colour; a narrower mirrored band;
+// combo boxes tiled too). A derived dialog moves values between its controls and the filter
 // (ControlsToFilter / FilterToControls) and writes Run.
 //
 // Closing an idle window closes it; closing the window whose filter is running only stops the
 // run. g_pActiveFilterDialog follows the last activated filter window and never outlives it.
 #pragma once
+#include "FancyDialog.h"
 #include "filters/framework/FilterDialogLink.h"
+#include "platform/ui/DialogPosition.h"
 
-#include <QDialog>
 #include <QPointer>
 
 #include <array>
@@ -22,8 +24,10 @@ class QComboBox;
 class QHBoxLayout;
 class QPushButton;
 
-class CFilterDialog : public QDialog, public IFilterDialogLink {
+class CFilterDialog : public CFancyDialog, public IFilterDialogLink {
 public:
+    static constexpr int kFilterMirrorBand = 15;  // pixel rows of the mirrored bottom band
+
     // filterType >= 0: the filter is created in InitDialog through the factory.
     explicit CFilterDialog(int filterType, QWidget* parent = nullptr);
     ~CFilterDialog() override;
@@ -33,6 +37,10 @@ public:
 
     // Creates the filter, binds it and builds the shared buttons; call once after construction.
     virtual bool InitDialog();
+    // Remembers what the settings ask for as the window closes: the parameters as "Default"
+    // ("AutoSaveDefault", on unless set to 0), the last loaded preset ("RecallLastPreset") and
+    // the window position in the filter's section.
+    void SaveOnClose();
     // Fills the preset combo and loads "LastPreset" (with "RecallLastPreset") or "Default".
     void InitFilterParams();
 
@@ -81,6 +89,7 @@ private:
     QComboBox* m_presetCombo = nullptr;
     std::unique_ptr<CPresetCombo> m_presets;
     QPushButton* m_runButton = nullptr;
+    CDialogPosition m_position;
 };
 
 // The filter window activated last, or null once it is gone.

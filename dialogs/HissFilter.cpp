@@ -17,7 +17,10 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -93,8 +96,16 @@ void CHissFilter::BuildControls()
     top->addLayout(checks);
     auto* buttons = new QHBoxLayout;
     AddSharedButtons(buttons);
+    // The shift bar rests in the middle so it always has a step up and a step down.
+    m_shift = new QScrollBar(Qt::Vertical, this);
+    m_shift->setRange(-1, 1);
+    m_shift->setValue(0);
+    auto* plot = new QHBoxLayout;
+    plot->addWidget(m_display, 1);
+    plot->addWidget(m_shift);
+    plot->addWidget(new QLabel(tr("Shift\nThreshold"), this));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_display, 1);
+    layout->addLayout(plot, 1);
     layout->addLayout(top);
     layout->addLayout(buttons);
 
@@ -108,6 +119,13 @@ void CHissFilter::BuildControls()
     connect(m_artifacts, &QCheckBox::clicked, this, [this] {
         UpdateControlsForMode();
         ControlsToFilter();
+    });
+    m_display->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_display, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ShowPointsMenu(at); });
+    connect(m_shift, &QScrollBar::actionTriggered, this, [this](int action) {
+        OnShiftScroll(action);
+        m_shift->setSliderPosition(0);
     });
     connect(m_fftSize, &QComboBox::activated, this, [this](int i) { OnFftSizeChanged(i); });
     connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
@@ -189,6 +207,7 @@ void CHissFilter::UpdateControlsForMode()
     m_updateSpectrum->setEnabled(automatic);
     m_updateSpectrum->setChecked(automatic);
     m_freeze->setEnabled(automatic || mode == CContNoiseFilter::kNormal ? automatic : false);
+    m_shift->setEnabled(!automatic);  // the automatic modes make their own thresholds
     m_freeze->setChecked(false);
     const bool artifacts = m_artifacts->isChecked();
     m_release->setEnabled(mode != CContNoiseFilter::kSpectralSubtraction || artifacts);
@@ -266,6 +285,83 @@ void CHissFilter::ShiftThreshold(double db)
         p.left = std::clamp(p.left * factor, kNoiseMinLevel, kNoiseFullScale);
         p.right = std::clamp(p.right * factor, kNoiseMinLevel, kNoiseFullScale);
     }
+    UpdateFilterThreshold();
+    ShowSpectrum();
+}
+
+void CHissFilter::OnShiftScroll(int action)
+{
+    if (m_mode->currentIndex() >= CContNoiseFilter::kAutoSpectrum) return;
+    const double stepDb = 20.0 * std::log10(kShiftStepFactor);
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+    case QAbstractSlider::SliderPageStepSub: ShiftThreshold(stepDb); break;
+    case QAbstractSlider::SliderSingleStepAdd:
+    case QAbstractSlider::SliderPageStepAdd: ShiftThreshold(-stepDb); break;
+    default: break;
+    }
+}
+
+void CHissFilter::ShowPointsMenu(const QPoint& at)
+{
+    if (g_bRunActive) return;
+    QMenu menu(tr("Points"), this);
+    QAction* add = menu.addAction(tr("Add Point"));
+    QAction* remove = menu.addAction(tr("Delete Point"));
+    QAction* reset = menu.addAction(tr("Reset Point Count"));
+    QAction* chosen = menu.exec(m_display->mapToGlobal(at));
+    if (chosen == add) AddPointAt(at);
+    else if (chosen == remove) DeletePointAt(at);
+    else if (chosen == reset) ResetPointCount();
+}
+
+bool CHissFilter::AddPointAt(const QPointF& at)
+{
+    if (!m_bNoisePresent || m_points.size() < 2 || m_print.nyquist <= 0) return false;
+    const NoisePlotScale s = m_display->Scale();
+    auto xOf = [&](const NoiseCurvePoint& p) {
+        return s.XOfFrequency(p.bin * m_print.nyquist / m_nBins);
+    };
+    for (size_t i = 0; i + 1 < m_points.size(); ++i) {
+        if (!(xOf(m_points[i]) < at.x() && at.x() <= xOf(m_points[i + 1]))) continue;
+        const double db = std::trunc(20.0 * std::log10(s.LevelOfY(at.y()) / kNoiseFullScale));
+        const double level = std::clamp(kNoiseFullScale * std::pow(10.0, db / 20.0),
+                                        kNoiseMinLevel, kNoiseFullScale);
+        const int bin = int(s.FrequencyOfX(at.x()) * m_nBins / m_print.nyquist);
+        m_points.insert(m_points.begin() + std::ptrdiff_t(i + 1), NoiseCurvePoint{bin, level, level});
+        CurveChanged();
+        return true;
+    }
+    return false;
+}
+
+bool CHissFilter::DeletePointAt(const QPointF& at)
+{
+    constexpr double kHitPixels = 8.0;
+    // Two points are the least a curve can be drawn and interpolated from.
+    if (!m_bNoisePresent || m_points.size() <= 2) return false;
+    const NoisePlotScale s = m_display->Scale();
+    for (size_t i = 0; i < m_points.size(); ++i) {
+        const double x = s.XOfFrequency(m_points[i].bin * m_print.nyquist / m_nBins);
+        const double y = s.YOfLevel(m_points[i].left);
+        if (std::abs(x - at.x()) < kHitPixels && std::abs(y - at.y()) < kHitPixels) {
+            m_points.erase(m_points.begin() + std::ptrdiff_t(i));
+            CurveChanged();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CHissFilter::ResetPointCount()
+{
+    m_nPointCount = 11;
+    ResetThresholdPoints();
+}
+
+void CHissFilter::CurveChanged()
+{
+    m_nPointCount = int(m_points.size());
     UpdateFilterThreshold();
     ShowSpectrum();
 }

@@ -11,6 +11,8 @@ class CContNoiseFilter;
 class CNoiseSpectrumView;
 class QCheckBox;
 class QComboBox;
+class QPointF;
+class QScrollBar;
 class QSpinBox;
 
 class CHissFilter final : public CFilterDialog, public INoiseDialogLink {
@@ -31,6 +33,20 @@ public:
     // Moves every curve level by dB (clamped to the display's -120..0 dB) and hands it over.
     void ShiftThreshold(double db);
     void OnFftSizeChanged(int index);
+    // The Shift Threshold bar: a line or page step up raises every curve level by a factor
+    // of 1.13, a step down lowers it by as much (within the display's clamps); the automatic
+    // modes keep their own thresholds, so there it does nothing. `action` is the scroll bar's
+    // QAbstractSlider::SliderAction.
+    void OnShiftScroll(int action);
+    static constexpr double kShiftStepFactor = 1.13;
+    // The display's "Points" menu, at a position in the display. Add Point puts a point of the
+    // position's frequency and level (whole decibels) between the neighbours around it; Delete
+    // Point removes the point under the position (within 8 pixels), keeping at least two;
+    // Reset Point Count goes back to 11 points. Add and Delete need a noise print; each returns
+    // true when the curve changed. The menu does nothing while a run is active.
+    bool AddPointAt(const QPointF& at);
+    bool DeletePointAt(const QPointF& at);
+    void ResetPointCount();
 
     // CFilterDialog
     bool ControlsToFilter() override;
@@ -49,12 +65,15 @@ public:
     QComboBox* FftSize() const { return m_fftSize; }
     QCheckBox* ArtifactSuppression() const { return m_artifacts; }
     CNoiseSpectrumView* Display() const { return m_display; }
+    QScrollBar* ShiftBar() const { return m_shift; }
 
 private:
     CContNoiseFilter* Filter() const;
     double SampleRate() const;
     void BuildControls();
     void ShowSpectrum();  // hands the print and the curve to the display
+    void ShowPointsMenu(const QPoint& at);
+    void CurveChanged();  // point count follows the curve; filter and display are told
 
     int m_nBins = 2048;
     int m_nPointCount = 11;
@@ -63,6 +82,7 @@ private:
     std::vector<NoiseCurvePoint> m_points;
 
     CNoiseSpectrumView* m_display;
+    QScrollBar* m_shift;
     QSpinBox *m_attack, *m_release, *m_attenuation, *m_overlap;
     QComboBox *m_fftSize, *m_mode;
     QCheckBox *m_artifacts, *m_freeze, *m_updateSpectrum, *m_smoothing, *m_keepResidue, *m_bypass;

@@ -142,6 +142,51 @@ TEST(HissFilterRun, FailedSamplingKeepsTheOldNoisePrint)
     delete window;
 }
 
+// The display's Points menu on a sampled print: a point added between two neighbours lands there
+// at whole decibels, the point under the cursor is deleted, never below two points, and Reset
+// Point Count goes back to eleven.
+TEST(HissFilterRun, PointsMenuAddsDeletesAndResetsCurvePoints)
+{
+    Program program;
+    const QString path = TestFolder() + "/hiss.wav";
+    ASSERT_TRUE(WriteTestWav(path, HissyTone(2, kFrames, kLeadIn)));
+    ASSERT_NE(program.app.OpenDocumentFile(path), nullptr);
+    QWidget* window = nullptr;
+    ASSERT_EQ(CreateFilterDialog(8, QString(), &window, true), 1);
+    auto* hiss = dynamic_cast<CHissFilter*>(window);
+    hiss->resize(640, 480);
+    EXPECT_FALSE(hiss->AddPointAt(QPointF(100, 100)));  // no print yet
+    program.View()->pane = {0, uint32_t(kLeadIn * 4), 0, 0};
+    hiss->OnSampleNoise();
+    ASSERT_TRUE(hiss->HasNoisePrint());
+    hiss->Display()->resize(600, 300);
+
+    const NoisePlotScale s = hiss->Display()->Scale();
+    const std::vector<NoiseCurvePoint> before = hiss->GetPoints();
+    const double nyquist = 22050.0;
+    auto xOf = [&](const NoiseCurvePoint& p) { return s.XOfFrequency(p.bin * nyquist / hiss->GetBins()); };
+    const double x = (xOf(before[3]) + xOf(before[4])) / 2;
+    const double y = s.YOfLevel(kNoiseFullScale * std::pow(10.0, -40.4 / 20.0));
+    ASSERT_TRUE(hiss->AddPointAt(QPointF(x, y)));
+    const std::vector<NoiseCurvePoint>& added = hiss->GetPoints();
+    ASSERT_EQ(added.size(), before.size() + 1);
+    EXPECT_GT(added[4].bin, before[3].bin);
+    EXPECT_LE(added[4].bin, before[4].bin);
+    EXPECT_NEAR(20 * std::log10(added[4].left / kNoiseFullScale), -40.0, 1e-9);
+
+    const QPointF onPoint(xOf(added[4]) + 3, s.YOfLevel(added[4].left) - 3);
+    ASSERT_TRUE(hiss->DeletePointAt(onPoint));
+    EXPECT_EQ(hiss->GetPoints().size(), before.size());
+    EXPECT_FALSE(hiss->DeletePointAt(QPointF(-100, -100)));  // nothing there
+
+    while (hiss->GetPoints().size() > 2)
+        ASSERT_TRUE(hiss->DeletePointAt(QPointF(xOf(hiss->GetPoints()[1]), s.YOfLevel(hiss->GetPoints()[1].left))));
+    EXPECT_FALSE(hiss->DeletePointAt(QPointF(xOf(hiss->GetPoints()[0]), s.YOfLevel(hiss->GetPoints()[0].left))));
+    hiss->ResetPointCount();
+    EXPECT_EQ(hiss->GetPoints().size(), 11u);
+    delete window;
+}
+
 TEST(HissFilter, ModeMatrixAndThresholdShiftClamps)
 {
     QWidget* window = nullptr;

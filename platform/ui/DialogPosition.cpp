@@ -1,4 +1,4 @@
-// shell/DialogPosition.cpp — the restore rule: a stored value missing means "centred"; a
+// platform/ui/DialogPosition.cpp — the restore rule: a stored value missing means "centred"; a
 // position left of or above the desktop is moved onto it, then the right and bottom edges are
 // pulled in (last, so a window larger than the desktop keeps its right/bottom edge visible).
 #include "DialogPosition.h"
