@@ -10,6 +10,8 @@
 #include "document/WavorView.h"
 #include "platform/ui/UiChildFrame.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 namespace {
@@ -45,6 +47,22 @@ ActiveViewStatus WaveStatus(const CWavorView& view)
     return status;
 }
 
+// Decodes an MP3 or AIFF file into the wave file the frame chose beside it: 0 when done,
+// negative on failure. WMA has no decoder yet (nonzero: failed).
+int ConvertToChosenWave(DropConversion kind, const QString& source, const QString& wave)
+{
+    if (kind == DropConversion::Wma) return 1;
+    CWaveBuffer buffer(4096, 4096);
+    QString written = wave;
+    const int result = kind == DropConversion::Mp3 ? buffer.ConvertMp3ToWave(source, written, 0)
+                                                    : buffer.ConvertAiffToWave(source, written, 0);
+    buffer.Close();
+    if (result != 0) return -1;
+    // The converter numbers a name that exists meanwhile; the frame opens the name it chose.
+    if (written != wave && !QFile::rename(written, wave)) return -1;
+    return 0;
+}
+
 }  // namespace
 
 void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
@@ -63,6 +81,7 @@ void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
     };
     hooks.openFile = [this](const QString& path) { return OpenConverted(path) == 0; };
     hooks.filesInUse = [this] { return FilesInUse(); };
+    hooks.convert = &ConvertToChosenWave;
     frame.SetHooks(std::move(hooks));
     frame.SetToolWindowProvider(AppCmd::kDebugWindow,
                                 // A closed debug window waits for deletion: it is gone.

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QProcess>
 
 namespace {
 
@@ -379,4 +380,40 @@ TEST_F(WavorAppStart, TheStatusPanesReadTheActiveAudioWindow)
     EXPECT_EQ(status.sampleRate, 44100);
     EXPECT_EQ(status.bitsText, "16 Bits");
     EXPECT_EQ(frame->Hooks().viewStatus(nullptr).kind, ActiveViewStatus::Kind::NoChild);
+}
+
+// An MP3 or AIFF given to the program is decoded into a wave file beside it, which opens as the
+// document; the original stays.
+TEST_F(WavorAppStart, Mp3AndAiffFilesOpenAsTheWaveFileDecodedBesideThem)
+{
+    ASSERT_TRUE(Start());
+    const QString wave = TestFolder() + "/tone.wav";
+    ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wave, "synth",
+                                        "1", "sine", "440", "vol", "0.5"}),
+              0);
+    struct Case {
+        const char* name;
+        QString program;
+        QStringList arguments;
+    };
+    const QString mp3 = TestFolder() + "/tone.mp3";
+    const QString aiff = TestFolder() + "/tone.aiff";
+    const Case cases[] = {
+        {"mp3", "lame", {"--quiet", "-b", "128", wave, mp3}},
+        {"aiff", "sox", {wave, aiff}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(QProcess::execute(c.program, c.arguments), 0);
+        const QString source = c.arguments.last();
+        TestMessages().Clear();
+        EXPECT_EQ(m_app->OpenConverted(source), 0);
+        EXPECT_TRUE(TestMessages().Texts().empty()) << TestMessages().Texts().join('\n').toStdString();
+        const QStringList open = OpenPaths();
+        ASSERT_FALSE(open.isEmpty());
+        EXPECT_TRUE(open.last().endsWith(".wav"));
+        EXPECT_NE(open.last(), wave);
+        EXPECT_TRUE(QFileInfo(open.last()).size() > 44);
+        EXPECT_TRUE(QFileInfo::exists(source));
+    }
 }
