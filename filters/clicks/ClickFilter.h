@@ -6,7 +6,7 @@
 // leave in order once no channel holds them.
 #pragma once
 #include "BlockSpan.h"
-#include "IirSection.h"
+#include "FixedIirSection.h"
 #include "ReportTimer.h"
 #include "filters/framework/OvFilter.h"
 
@@ -63,9 +63,9 @@ public:
 
 private:
     struct Channel {
-        IirSection<3> detect, hq;
-        IirSection<2> loudLow;
-        IirSection<1> loudHigh;
+        FixedIirSection<3> detect, hq;
+        FixedIirSection<2> loudLow;
+        FixedIirSection<1> loudHigh;
         double env = 0.0, loud = 0.0;
         int clk = 0;           // 0 idle; else minus the frames from the gap start to now
         int quiet = 0;         // frames since the residual last exceeded the threshold

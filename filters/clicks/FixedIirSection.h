@@ -1,10 +1,10 @@
-// filters/clicks/IirSection.h — one recursive section of order N in direct form II with the
+// filters/clicks/FixedIirSection.h — one recursive section of fixed order N in direct form II with the
 // program's coefficient convention: H(z) = (a0 + a1 z^-1 + ...) / (1 + b1 z^-1 + ...).
 #pragma once
 #include <array>
 
 template <int N>
-struct IirSection {
+struct FixedIirSection {
     std::array<double, N + 1> a{};  // a0 ... aN
     std::array<double, N + 1> b{};  // b[1] ... b[N]; b[0] unused
     std::array<double, N + 1> w{};  // w[1] ... w[N]: the delayed states
