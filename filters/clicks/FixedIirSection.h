@@ -1,5 +1,5 @@
-// filters/clicks/FixedIirSection.h — one recursive section of fixed order N in direct form II with the
-// program's coefficient convention: H(z) = (a0 + a1 z^-1 + ...) / (1 + b1 z^-1 + ...).
+// filters/clicks/FixedIirSection.h — one recursive section of fixed order N in direct form II
+// with the program's coefficient convention: H(z) = (a0 + a1 z^-1 + ...) / (1 + b1 z^-1 + ...).
 #pragma once
 #include <array>
 
