@@ -1,10 +1,12 @@
 // tests/support/TestMain.cpp — the main of every test executable: an offscreen QApplication,
-// and around each test a fresh temporary folder holding its settings and a cleared recorder.
+// and around each test a fresh temporary folder holding its settings and user data folder, and
+// a cleared recorder.
 #include "MessageRecorder.h"
 #include "TestEnvironment.h"
 #include "platform/profile/Profile.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,6 +21,9 @@ class PerTestSetUp final : public testing::EmptyTestEventListener {
     {
         g_testDir = std::make_unique<QTemporaryDir>();
         SetProfileFolder(g_testDir->path() + "/settings");
+        // The user's data folder (presets, caches) is the test's too: nothing a test saves
+        // there reaches the next test or the machine's real folder.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(g_testDir->path() + "/data"));
         g_recorder.Clear();
         SetMessageBoxHandler(&g_recorder);
     }

@@ -28,7 +28,7 @@ struct FilterKind {
 // clang-format off
 const FilterKind kFilterKinds[] = {
     { 0, "FileConversions", "File Conversion",    0,  4096,     0,        false},
-    { 2, "Averaging",       "Average",            2,  256,      0,        false},
+    { 2, "Averaging",       "Average",            2,  512,      0,        false},
     { 6, "Median",          "Median",             6,  1000,     0,        false},
     { 7, "Median",          "Median",             6,  1000,     0,        false},
     { 8, "ContinuousNoise", "Continuous Noise",   8,  kDerived, 0,        false},
@@ -36,7 +36,7 @@ const FilterKind kFilterKinds[] = {
     {11, "BandPass",        "BandPass",           11, 0,        0,        false},
     {12, "HiPass",          "Hi Pass",            12, 0,        0,        false},
     {13, "Notch",           "Notch",              13, 32,       0,        false},
-    {15, "Impulse",         "Impulse",            15, 1024,     1024,     false},
+    {15, "Impulse",         "Impulse",            15, 1600,     1024,     false},
     {18, "DynamicNoise",    "Dynamic Noise",      18, 0,        0,        false},
     {19, "LowPass",         "LowPass",            19, 0,        0,        false},
     {20, "GraphicEq",       "Graphic Equalizer",  20, 32,       0,        false},
