@@ -1,7 +1,7 @@
 // dialogs/HissFilter.cpp — the continuous noise filter window.
 #include "HissFilter.h"
 
-#include "NoiseSpectrumView.h"
+#include "NoisePrintView.h"
 
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"

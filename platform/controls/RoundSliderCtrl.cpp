@@ -86,9 +86,9 @@ QString FormatIntegerText(const QString& format, long value)
             out += u'%';
             continue;
         }
-        const QString spec = QStringLiteral("%") + m.captured(1) + m.captured(2).left(4) +
+        const QString format = QStringLiteral("%") + m.captured(1) + m.captured(2).left(4) +
                              QStringLiteral("l") + (m.captured(4) == u"u" ? u'u' : u'd');
-        out += QString::asprintf(spec.toLatin1().constData(), value);
+        out += QString::asprintf(format.toLatin1().constData(), value);
     }
     return out + format.mid(at);
 }

@@ -6,7 +6,7 @@
 #include "dialogs/FilterDialogFactory.h"
 #include "dialogs/FilterRunService.h"
 #include "dialogs/HissFilter.h"
-#include "dialogs/NoiseSpectrumView.h"
+#include "dialogs/NoisePrintView.h"
 #include "document/DocumentShell.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"

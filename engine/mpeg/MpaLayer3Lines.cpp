@@ -1,4 +1,4 @@
-// engine/mpeg/MpaLayer3Spectrum.cpp — Huffman decoding and requantisation of one granule and
+// engine/mpeg/MpaLayer3Lines.cpp — Huffman decoding and requantisation of one granule and
 // channel, and the stereo processing of a granule.
 #include "MpaHuffman.h"
 #include "MpaLayer3.h"

@@ -1,5 +1,5 @@
-// dialogs/NoiseSpectrumView.cpp — the noise spectrum and threshold curve display.
-#include "NoiseSpectrumView.h"
+// dialogs/NoisePrintView.cpp — the noise spectrum and threshold curve display.
+#include "NoisePrintView.h"
 
 #include "filters/noise/NoisePrint.h"
 

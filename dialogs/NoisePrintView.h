@@ -1,4 +1,4 @@
-// dialogs/NoiseSpectrumView.h — the continuous noise window's "Frequency Spectrum" display: the
+// dialogs/NoisePrintView.h — the continuous noise window's "Frequency Spectrum" display: the
 // sampled noise (left channel) and the threshold curve over a logarithmic frequency axis from
 // one bin width to Nyquist and a level axis from -120 dB to 0 dB (2^21 is 0 dB). Curve points
 // are dragged up and down with the mouse; the owner is told after each move.
