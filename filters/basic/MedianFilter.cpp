@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr std::array<int, 3> kPresetOrder{1, 2, 0};
+// Length, weighting, parameter 0, then the difference flag (the window's Keep Residue box) in
+// the first of the positions older presets left at zero, so they load with it off.
+constexpr std::array<int, 4> kPresetOrder{1, 2, 0, 5};
 constexpr int kRing = 256;  // > 2 x kMaxWindow: room for the window and the centred lead
 
 }  // namespace

@@ -115,9 +115,7 @@ TEST_P(FirFilterDialog, PresetComesBackIntoTheControls)
     // What each filter keeps of the flags it does not use is its own affair; the ones the
     // window shows must come back.
     if (c.slope) { EXPECT_EQ(dialog->Slope()->checkedId(), 3); }
-    // TODO: the median filter's presets do not store keep-residue yet, so its window loses the
-    // box's state on a preset round trip; check it here once the preset order holds it.
-    if (c.residue && c.type != 6) { EXPECT_TRUE(dialog->KeepResidue()->isChecked()); }
+    if (c.residue) { EXPECT_TRUE(dialog->KeepResidue()->isChecked()); }
     if (c.slot) { EXPECT_TRUE(dialog->SlotFilter()->isChecked()); }
 }
 

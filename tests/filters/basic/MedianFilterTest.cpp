@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace {
@@ -91,12 +92,22 @@ TEST(MedianFilter, DifferenceOfAConstantIsZero)
 TEST(MedianFilter, PresetsRoundTripInTheirStoredOrder)
 {
     CMedianFilter saved;
-    saved.SetParams({3, 9, -40, 0, 0, 0, 0, 0, 0, 0, 0});
+    saved.SetParams({3, 9, -40, 0, 0, 1, 0, 0, 0, 0, 0});
     ASSERT_EQ(saved.SavePreset("Rank"), 1);
-    EXPECT_EQ(saved.ReadParm("Rank", "Set").section(',', 0, 2), "9,-40,3");
+    EXPECT_EQ(saved.ReadParm("Rank", "Set").section(',', 0, 3), "9,-40,3,1");
     CMedianFilter loaded;
     ASSERT_EQ(loaded.LoadPreset("Rank"), 0);
     EXPECT_EQ(loaded.GetParams(), saved.GetParams());
+}
+
+TEST(MedianFilter, PresetWithoutTheDifferenceFlagLoadsWithItOff)
+{
+    CMedianFilter writer;
+    ASSERT_EQ(writer.SavePresetInts("Older", std::array<int32_t, 11>{7, 0, 2}.data(), 11), 1);
+    CMedianFilter loaded;
+    loaded.SetParams({0, 5, 0, 0, 0, 1, 0, 0, 0, 0, 0});
+    ASSERT_EQ(loaded.LoadPreset("Older"), 0);
+    EXPECT_EQ(loaded.GetParams(), (COvFilter::FilterParams{2, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(MedianFilter, ExtremeParametersRunCleanly)
