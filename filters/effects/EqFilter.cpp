@@ -41,7 +41,7 @@ void DesignResonator(FixedIirSection<2>& section, double fc, double rate)
 CEqFilter::CEqFilter()
 {
     SetIdentity(20, "GraphicEq", "Graphic Equalizer");
-    m_weight.fill(1.0);
+    m_weight.fill(0.0);  // flat: a weight is what the band adds, so 0 leaves it alone
 }
 
 double CEqFilter::WeightOfPosition(int position)

@@ -44,7 +44,7 @@ private:
     void TakePositions(const int* positions);
     double Filter(int32_t sample, int channel);
 
-    std::array<double, kBands> m_weight{};  // band-pass amounts, -0.8..2.0 from the sliders
+    std::array<double, kBands> m_weight{};  // band-pass amounts, -0.8..2.0 from the sliders; 0 flat
     double m_master = 1.0;                  // linear output gain
     int m_bandCount = kBands;               // bands in use for this run's rate
     // one resonator per band and channel: H = 2 alpha (1 - z^-2) / (1 - 2 gamma z^-1 + 2 beta z^-2)

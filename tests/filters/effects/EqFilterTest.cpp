@@ -22,17 +22,19 @@ COvFilter::FilterParams Flat()
     return p;
 }
 
+// Flat sliders, and a fresh filter with nothing set, leave the input as it was.
 TEST(EqFilter, FlatSlidersGiveTheInputBack)
 {
-    for (int channels : {1, 2}) {
-        SCOPED_TRACE(channels);
+    struct Case { int channels; bool fresh; };
+    for (const Case& c : {Case{1, false}, Case{2, false}, Case{1, true}, Case{2, true}}) {
+        SCOPED_TRACE(testing::Message() << c.channels << (c.fresh ? " fresh" : " flat"));
         CEqFilter filter;
-        filter.SetParams(Flat());
+        if (!c.fresh) filter.SetParams(Flat());
         std::vector<std::vector<double>> data;
-        for (int c = 0; c < channels; ++c) data.push_back(SeededNoise(7001, 0.7, 3 + c));
+        for (int ch = 0; ch < c.channels; ++ch) data.push_back(SeededNoise(7001, 0.7, 3 + ch));
         const TestAudio in = MakeTestAudio(data, 24);
         FilterRunOptions options;
-        options.blockLength = 777 * channels;
+        options.blockLength = 777 * c.channels;
         const auto run = RunFilterOnAudio(filter, in, TestFolder(), options);
         ASSERT_EQ(run.result, 0);
         ExpectSameAudio(in, run.output, 1);
