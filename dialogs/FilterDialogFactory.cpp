@@ -2,10 +2,13 @@
 #include "FilterDialogFactory.h"
 
 #include "AnalogNoise.h"
+#include "BandEqDlg.h"
+#include "Eq.h"
 #include "FirFilter.h"
 #include "ForensicFilter.h"
 #include "HissFilter.h"
 #include "Notch.h"
+#include "Parametric.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiMainFrame.h"
@@ -66,13 +69,13 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {15, "Expert Impulse Filter",                    nullptr},
     {18, "Dynamic Noise Filter",                     &MakeDialog<CAnalogNoise>},
     {19, "Lowpass Filter",                           &MakeFirDialog<19>},
-    {20, "10 Band Graphic EQ",                       nullptr},
+    {20, "10 Band Graphic EQ",                       &MakeDialog<CEq>},
     {21, "Change Speed",                             nullptr},
     {22, "Harmonic Reject Filter",                   &MakeDialog<CNotch>},
     {23, "Reverb",                                   nullptr},
     {24, "Virtual Valve Amplifier",                  nullptr},
     {25, "Dynamics Processor",                       nullptr},
-    {26, "Paragraphic EQ",                           nullptr},
+    {26, "Paragraphic EQ",                           &MakeDialog<CParametric>},
     {28, "Multi-Filter",                             nullptr},
     {29, "Channel Blender",                          nullptr},
     {30, "Adaptive Filter",                          nullptr},
@@ -85,10 +88,10 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {43, "EZ Impulse Noise Filter",                  nullptr},
     {44, "Filter Sweeper",                           nullptr},
     {45, "DirectX Plugins",                          nullptr},
-    {46, "20 Band Graphic EQ",                       nullptr},
+    {46, "20 Band Graphic EQ",                       &MakeDialog<CEq20Dlg>},
     {47, "Dynamic Spectral Subtraction",             nullptr},
     {49, "EZ Clean",                                 nullptr},
-    {51, "30 Band Graphic EQ",                       nullptr},
+    {51, "30 Band Graphic EQ",                       &MakeDialog<CEq30Dlg>},
     {53, "Echo",                                     nullptr},
     {54, "Narrow Crackle Filter",                    nullptr},
     {55, "EZ Enhancer",                              nullptr},

@@ -11,8 +11,11 @@
 #include "filters/clicks/ClickFilter.h"
 #include "filters/clicks/CrackleFilter.h"
 #include "filters/clicks/DeClipperFilter.h"
+#include "filters/effects/BandEqFilter.h"
 #include "filters/effects/BlenderFilter.h"
 #include "filters/effects/EchoFilter.h"
+#include "filters/effects/EqFilter.h"
+#include "filters/effects/ParametricFilter.h"
 #include "filters/framework/OvFilter.h"
 #include "filters/hum/AutoHumFilter.h"
 #include "filters/hum/HumFilter.h"
@@ -48,15 +51,19 @@ constexpr FilterEntry kFilterTable[] = {
     {16, FilterOutcome::kUntouched, nullptr},
     {18, FilterOutcome::kBuild,     &MakeFilter<CAnalogFilter>},
     {19, FilterOutcome::kBuild,     &MakeFilter<CLowPassFilter>},
+    {20, FilterOutcome::kBuild,     &MakeFilter<CEqFilter>},
     {22, FilterOutcome::kBuild,     &MakeFilter<CHumFilter>},
+    {26, FilterOutcome::kBuild,     &MakeFilter<CParametricFilter>},
     {29, FilterOutcome::kBuild,     &MakeFilter<CBlenderFilter>},
     {30, FilterOutcome::kBuild,     &MakeFilter<CAdaptiveFilter>},
     {31, FilterOutcome::kBuild,     &MakeFilter<CRealFirFilter>},
     {32, FilterOutcome::kNoObject,  nullptr},
     {36, FilterOutcome::kBuild,     &MakeFilter<CSpectralFilter>},
     {37, FilterOutcome::kBuild,     &MakeFilter<CDeClipperFilter>},
+    {46, FilterOutcome::kBuild,     &MakeFilter<CEq20Filter>},
     {47, FilterOutcome::kBuild,     &MakeFilter<CDssFilter>},
     {50, FilterOutcome::kBuild,     &MakeFilter<CAutoHumFilter>},
+    {51, FilterOutcome::kBuild,     &MakeFilter<CEq30Filter>},
     {53, FilterOutcome::kBuild,     &MakeFilter<CEchoFilter>},
     {54, FilterOutcome::kBuild,     &MakeFilter<CCrackleFilter>},
 };

@@ -1,0 +1,133 @@
+// filters/effects/BandEqFilter.cpp — the 20- and 30-band graphic equalisers.
+#include "BandEqFilter.h"
+
+#include "ClipReport.h"
+#include "filters/basic/BlockSamples.h"
+
+#include "engine/WaveBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kDenormalGuard = 0.00001;  // added to stereo input
+constexpr double kRateSteps[] = {36000, 25000, 18000, 13000};
+
+// clang-format off
+constexpr double kCentres20[] = {
+    22.3, 32.25, 42.43, 62.5, 88.4, 125, 176.77, 250, 353.54, 500, 707, 1000, 1414, 2000, 2828,
+    4000, 5656.5, 8000, 11313, 16000};
+constexpr double kCentres30[] = {
+    25, 31.5, 40, 50, 62, 80, 100, 125, 160, 200, 250, 320, 400, 500, 640, 800, 1000, 1300, 1600,
+    2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
+// clang-format on
+
+double TenthsDbToGain(double tenths)
+{
+    if (std::isnan(tenths)) tenths = 0;
+    tenths = std::clamp(std::trunc(tenths), -CBandEqFilter::kMaxTenthsDb,
+                        CBandEqFilter::kMaxTenthsDb);
+    return std::pow(10.0, tenths / 10 / 20);
+}
+
+}  // namespace
+
+CBandEqFilter::CBandEqFilter(const Shape& shape)
+    : m_centres(shape.centres),
+      m_width(shape.widthOctaves),
+      m_edgeFactor(std::exp(shape.edgeExponent)),
+      m_gain(shape.centres.size() + 1, 1.0),
+      m_cascade(int(shape.centres.size()))
+{
+    std::copy(std::begin(shape.countBelow), std::end(shape.countBelow), m_countBelow);
+    m_cascade.SetActiveBands(Bands());
+}
+
+int CBandEqFilter::BandCountForRate(double rate) const
+{
+    int count = m_countBelow[0];
+    for (int i = 0; i < 4; ++i)
+        if (rate < kRateSteps[i]) count = m_countBelow[i + 1];
+    return count;
+}
+
+void CBandEqFilter::SetCurves(const double* a, const double*, const double*, const double*,
+                              int count)
+{
+    if (a == nullptr || count <= 0) return;
+    count = std::min(count, Values());
+    for (int i = 0; i < count; ++i) m_gain[std::size_t(i)] = TenthsDbToGain(a[i]);
+    m_bChanged = true;
+}
+
+// Rounded to the nearest tenth, so a value set comes back as it was.
+void CBandEqFilter::GetCurves(double* a, double*, double*, double*, int* count)
+{
+    if (a != nullptr)
+        for (int i = 0; i < Values(); ++i)
+            a[i] = double(std::lround(200 * std::log10(SaneGain(m_gain[std::size_t(i)]))));
+    if (count != nullptr) *count = Values();
+}
+
+int CBandEqFilter::SavePreset(const QString& name)
+{
+    if (name.isEmpty()) return 0;
+    return WriteParm(name, "Amp", FormatGainList(m_gain.data(), Values())) ? 1 : 0;
+}
+
+int CBandEqFilter::LoadPreset(const QString& name)
+{
+    std::fill(m_gain.begin(), m_gain.end(), 1.0);
+    const int read = ParseGainList(ReadParm(name, "Amp"), m_gain.data(), Values());
+    for (double& gain : m_gain) gain = SaneGain(gain);
+    m_bChanged = true;
+    return read == Values() ? 0 : 1;
+}
+
+int CBandEqFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
+{
+    m_rate = std::max(input.GetSampleRate(), 1);
+    m_cascade.SetActiveBands(BandCountForRate(m_rate));
+    m_cascade.Clear();
+    CWaveBuffer::TakeClipFlag();  // a clip of an earlier run is not this run's
+    m_bChanged = true;
+    return 1;
+}
+
+void CBandEqFilter::DeriveWorkingValues(double rate)
+{
+    for (int i = 0; i < ActiveBands(); ++i)
+        m_cascade.Design(i, m_centres[std::size_t(i)], rate, m_width, m_gain[std::size_t(i)],
+                         m_edgeFactor);
+    m_bChanged = false;
+}
+
+int CBandEqFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
+{
+    if (m_bChanged) DeriveWorkingValues(m_rate);
+    const double guard = input.GetChannels() >= 2 ? kDenormalGuard : 0.0;
+    const double master = m_gain.back();
+    const int result = ForEachBlockSample(input, output, [&](int32_t x, int channel) {
+        return OutputSample(x, m_cascade.Run(x + guard, channel) * master, channel);
+    });
+    if (result != 0) ReportClipToDialog(m_pDialog);
+    return result;
+}
+
+int CBandEqFilter::End(CWaveBuffer&, CWaveBuffer&)
+{
+    return 1;
+}
+
+CEq20Filter::CEq20Filter()
+    : CBandEqFilter({kCentres20, 0.5, 0.1732875, {20, 19, 18, 17, 16}})
+{
+    SetIdentity(46, "GraphicEQ20", "20 Band Graphic EQ");
+}
+
+CEq30Filter::CEq30Filter()
+    : CBandEqFilter({kCentres30, 0.3333, 0.1155134475, {30, 28, 25, 24, 23}})
+{
+    SetIdentity(51, "GraphicEQ30", "30 Band Graphic EQ");
+}

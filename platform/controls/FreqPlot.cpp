@@ -1,0 +1,465 @@
+// platform/controls/FreqPlot.cpp — the frequency-response plot.
+#include "FreqPlot.h"
+
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr QColor kCursor0{0xE7, 0x76, 0xEB};
+constexpr QColor kCursor1{0xFA, 0x57, 0xBD};
+constexpr QColor kMarkerFill{0x00, 0xFF, 0x00};
+constexpr QColor kLastMarkerFill{0x00, 0x00, 0xFF};
+constexpr int kMarkerHalf = 3, kReadoutHalf = 4;
+
+int Trunc(double v)
+{
+    if (std::isnan(v)) return 0;
+    return int(std::clamp(std::trunc(v), -1e8, 1e8));
+}
+
+QString ValueLabel(double value, int decimals)
+{
+    return QString::asprintf("%6.*f  ", decimals, value);
+}
+
+QString Readout(double freq, double value)
+{
+    return QString::asprintf("%8.2fHz, %8.2fdB", freq, value);
+}
+
+}  // namespace
+
+CFreqPlot::CFreqPlot(QWidget* parent)
+    : QWidget(parent), m_backColor(palette().color(QPalette::Button))
+{
+    setMinimumSize(200, 120);
+}
+
+void CFreqPlot::Create(int points, double freqMin, double freqMax, double valueMin,
+                       double valueMax, int style, bool markers)
+{
+    if (m_firstCreate) {
+        m_fontTenths = std::min(height() * 7 / 17, 100);
+        m_firstCreate = false;
+    }
+    Relayout();
+    m_pointX.assign(std::size_t(std::max(points, 0)), 0.0);
+    m_pointY.assign(m_pointX.size(), 0.0);
+    m_style = style;
+    m_markers = markers;
+    m_selected = m_drag = -1;
+    SetRange(freqMin, freqMax, valueMin, valueMax);
+}
+
+void CFreqPlot::Relayout()
+{
+    QFont font(m_fontFace);
+    font.setPointSizeF(std::max(m_fontTenths, 10) / 10.0);
+    QWidget::setFont(font);
+    const QFontMetrics metrics(font);
+    const QString sample = QString::asprintf("%6.*f", m_valueDecimals, -100.0);
+    const int w = metrics.horizontalAdvance(sample), h = metrics.height();
+    m_left = w;
+    m_top = h;
+    m_right = std::max(width() - 1, m_left + 1);
+    m_bottom = std::max(height() - 1 - h, m_top + 1);
+    SetRange(m_freqMin, m_freqMax, m_valueMin, m_valueMax);
+}
+
+void CFreqPlot::SetRange(double freqMin, double freqMax, double valueMin, double valueMax)
+{
+    // A range the logarithm cannot map is widened to one that it can.
+    m_freqMin = freqMin > 0 ? freqMin : 1.0;
+    m_freqMax = freqMax > m_freqMin ? freqMax : m_freqMin * 10;
+    m_valueMin = valueMin;
+    m_valueMax = valueMax > valueMin ? valueMax : valueMin + 1;
+    m_xScale = (m_right - m_left) / (std::log10(m_freqMax) - std::log10(m_freqMin));
+    m_xOffset = m_left - std::log10(m_freqMin) * m_xScale;
+    m_backgroundDirty = true;
+    update();
+}
+
+int CFreqPlot::SetPoint(int index, double freq, double value)
+{
+    if (index < 0 || index >= PointCount()) return 1;
+    m_pointX[std::size_t(index)] = std::max(std::min(freq, m_freqMax), m_freqMin);
+    m_pointY[std::size_t(index)] = std::max(std::min(value, m_valueMax), m_valueMin);
+    update();
+    return 0;
+}
+
+int CFreqPlot::SetCurve(int count, const double* x, const double* y)
+{
+    m_curve1 = count > 0 && x != nullptr && y != nullptr ? Curve{x, y, count} : Curve{};
+    update();
+    return m_curve1.count > 0 ? 1 : 0;
+}
+
+int CFreqPlot::SetCurve2(int count, const double* x, const double* y)
+{
+    m_curve2 = count > 0 && x != nullptr && y != nullptr ? Curve{x, y, count} : Curve{};
+    update();
+    return m_curve2.count > 0 ? 1 : 0;
+}
+
+int CFreqPlot::SetCursorLine(int line, int point, bool shown)
+{
+    if (line != 0 && line != 1) return line;
+    m_cursorShown[line] = shown;
+    if (point >= 0 && point < PointCount()) m_cursorFreq[line] = m_pointX[std::size_t(point)];
+    update();
+    return line;
+}
+
+void CFreqPlot::SetLabelPrecision(int freqDecimals, int valueDecimals)
+{
+    if (freqDecimals >= 0 && freqDecimals <= 9) m_freqDecimals = freqDecimals;
+    if (valueDecimals >= 0 && valueDecimals <= 9) m_valueDecimals = valueDecimals;
+    m_backgroundDirty = true;
+}
+
+void CFreqPlot::SetFont(int tenthsOfPoint, const QString& face)
+{
+    m_fontTenths = tenthsOfPoint;
+    m_fontFace = face;
+    m_firstCreate = false;
+    Relayout();
+}
+
+void CFreqPlot::SetLabelsShown(bool values, bool freqs)
+{
+    m_valueLabels = values;
+    m_freqLabels = freqs;
+    m_backgroundDirty = true;
+    update();
+}
+
+int CFreqPlot::XOfFrequency(double freq) const
+{
+    const double f = freq > 0 ? freq : m_freqMin;
+    return Trunc(std::log10(f) * m_xScale + m_xOffset);
+}
+
+int CFreqPlot::YOfValue(double value) const
+{
+    return Trunc(m_bottom - (m_bottom - m_top) * (value - m_valueMin) / (m_valueMax - m_valueMin));
+}
+
+double CFreqPlot::FrequencyOfX(int x) const
+{
+    double f = std::trunc(std::pow(10.0, (x - m_xOffset) / m_xScale));
+    if (!(f > m_freqMin)) f = m_freqMin;
+    if (f > m_freqMax) f = m_freqMax;
+    return std::trunc(f);
+}
+
+double CFreqPlot::ValueOfY(int y) const
+{
+    return m_valueMin + (m_valueMax - m_valueMin) * (m_bottom - y) / double(m_bottom - m_top);
+}
+
+QString CFreqPlot::FormatFrequency(double freq)
+{
+    if (freq < 100) return QString::asprintf("%6.1f", freq);
+    if (freq <= 1000) return QString::asprintf("%6.0f", freq);
+    if (freq < 10000) return QString::asprintf("%6.2fk", freq / 1000);
+    if (freq < 100000) return QString::asprintf("%6.1fk", freq / 1000);
+    return {};
+}
+
+int CFreqPlot::FindNear(int x, int y) const
+{
+    for (int i = 0; i < PointCount(); ++i) {
+        const int px = XOfFrequency(m_pointX[std::size_t(i)]);
+        const int py = YOfValue(m_pointY[std::size_t(i)]);
+        if (std::abs(x - px) < kPickDx && std::abs(y - py) < kPickDy) return i;
+    }
+    return -1;
+}
+
+int CFreqPlot::HitTest(Qt::MouseButtons buttons, int x, int y)
+{
+    if (!(buttons & Qt::LeftButton)) return 0;
+    int picked = -1;
+    if (m_columnHit) {
+        for (int i = 0; i < PointCount() && picked < 0; ++i)
+            if (XOfFrequency(m_pointX[std::size_t(i)]) > x) picked = i;
+    } else {
+        picked = FindNear(x, y);
+    }
+    if (picked >= 0) {
+        m_drag = m_selected = picked;
+        update();
+        return 1;
+    }
+    if (m_drag < 0) m_selected = -1;
+    update();
+    return 0;
+}
+
+int CFreqPlot::OnMouseMove(Qt::MouseButtons buttons, int x, int y)
+{
+    if (!(buttons & Qt::LeftButton)) return 0;
+    if (m_drag < 0) {
+        const int near = FindNear(x, y);
+        if (near < 0) {
+            m_selected = -1;
+            return 0;
+        }
+        m_drag = m_selected = near;
+    }
+    x = std::clamp(x, m_left, m_right);
+    y = std::clamp(y, m_top, m_bottom);
+    SetPoint(m_drag, FrequencyOfX(x), ValueOfY(y));
+    repaint();
+    return 1;
+}
+
+void CFreqPlot::EndDrag()
+{
+    m_drag = -1;
+    update();
+}
+
+void CFreqPlot::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (HitTest(event->buttons(), at.x(), at.y()) != 0) {
+        emit PointPicked(m_selected);
+        return;
+    }
+    event->ignore();  // the host may drag its window
+}
+
+void CFreqPlot::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (OnMouseMove(event->buttons(), at.x(), at.y()) != 0) {
+        emit PointMoved(m_drag);
+        return;
+    }
+    event->ignore();
+}
+
+void CFreqPlot::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) EndDrag();
+}
+
+void CFreqPlot::resizeEvent(QResizeEvent*)
+{
+    Relayout();
+}
+
+void CFreqPlot::paintEvent(QPaintEvent*)
+{
+    if (m_backgroundDirty || m_background.size() != size()) {
+        m_background = QPixmap(size());
+        QPainter bp(&m_background);
+        DrawBackground(bp);
+        m_backgroundDirty = false;
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_background);
+    p.setClipRect(GetPlotRect());
+    DrawForeground(p);
+}
+
+void CFreqPlot::DrawBackground(QPainter& p) const
+{
+    p.fillRect(rect(), m_backColor);
+    const QRect plot = GetPlotRect();
+    p.setPen(Qt::black);
+    p.setBrush(m_plotColor);
+    p.drawRect(plot);
+    if (m_gradient) {
+        const QRect inner = plot.adjusted(1, 1, -1, -1);
+        const int split = m_bottom - (height() + 1) / 4;
+        p.fillRect(QRect(inner.topLeft(), QPoint(inner.right(), split)), Qt::white);
+        QLinearGradient shade(0, split, 0, inner.bottom());
+        shade.setColorAt(0, Qt::white);
+        shade.setColorAt(1, QColor(220, 220, 220));
+        p.fillRect(QRect(QPoint(inner.left(), split), inner.bottomRight()), shade);
+    }
+    p.setFont(font());
+    DrawValueAxis(p);
+    DrawFrequencyAxis(p);
+}
+
+void CFreqPlot::DrawValueAxis(QPainter& p) const
+{
+    const QPen grid(m_gridColor, 1, Qt::DotLine);
+    const double step = (m_valueMax - m_valueMin) / 10;
+    const QFontMetrics metrics(font());
+    for (int i = 0; i <= 10; ++i) {
+        const double v = m_valueMin + i * step;
+        const int y = YOfValue(v);
+        if (m_valueLabels) {
+            const QString label = ValueLabel(v, m_valueDecimals);
+            p.setPen(Qt::black);
+            p.drawText(m_left - metrics.horizontalAdvance(label), y, label);
+        }
+        if (i > 0 && i < 10) {
+            p.setPen(grid);
+            p.drawLine(XOfFrequency(m_freqMin), y, XOfFrequency(m_freqMax), y);
+        }
+    }
+}
+
+void CFreqPlot::DrawFrequencyAxis(QPainter& p) const
+{
+    const QFontMetrics metrics(font());
+    const int labelTop = m_bottom + 3 + metrics.ascent();
+    int leftLimit = XOfFrequency(m_freqMin), rightLimit = XOfFrequency(m_freqMax);
+    if (m_freqLabels) {
+        const QString low = FormatFrequency(m_freqMin), high = FormatFrequency(m_freqMax);
+        const int lowWidth = metrics.horizontalAdvance(low);
+        const int highWidth = metrics.horizontalAdvance(high);
+        p.setPen(Qt::black);
+        p.drawText(leftLimit - lowWidth / 2, labelTop, low);
+        p.drawText(rightLimit - highWidth, labelTop, high);
+        leftLimit += lowWidth;
+        rightLimit -= 3 * highWidth / 2;
+    }
+    const bool oneDecade = std::log10(m_freqMax) - std::log10(m_freqMin) <= 1;
+    const QPen grid(m_gridColor, 1, Qt::DotLine);
+    auto label = [&](double f) {
+        const int x = XOfFrequency(f);
+        if (!m_freqLabels || x <= leftLimit || x >= rightLimit) return;
+        const QString text = FormatFrequency(f);
+        p.setPen(Qt::black);
+        p.drawText(x - metrics.horizontalAdvance(text) / 2, labelTop, text);
+    };
+    const int first = int(std::floor(std::log10(m_freqMin)));
+    const int last = int(std::ceil(std::log10(m_freqMax)));
+    for (int decade = first; decade <= last; ++decade) {
+        const double d = std::pow(10.0, decade);
+        if (d > m_freqMin && d < m_freqMax) label(d);
+        for (int k = 1; k <= 10; ++k) {
+            const double f = k * d;
+            if (!(f > m_freqMin && f <= m_freqMax)) continue;
+            p.setPen(grid);
+            p.drawLine(XOfFrequency(f), m_bottom - 2, XOfFrequency(f), m_top);
+            if (oneDecade) label(f);
+        }
+    }
+}
+
+void CFreqPlot::DrawPolyline(QPainter& p, const double* x, const double* y, int count) const
+{
+    QPolygon line;
+    int lastX = 0;
+    for (int i = 0; i < count; ++i) {
+        const int px = XOfFrequency(x[i]);
+        if (i > 0 && px == lastX) continue;
+        line << QPoint(px, YOfValue(y[i]));
+        lastX = px;
+    }
+    p.drawPolyline(line);
+}
+
+// Bars from the last bar's right edge to each point at least 2 pixels further right.
+void CFreqPlot::DrawBars(QPainter& p, const double* x, const double* y, int count) const
+{
+    int edge = 0;
+    for (int i = 0; i < count; ++i) {
+        const int px = XOfFrequency(x[i]);
+        if (px < edge + 2) continue;
+        p.drawRect(QRect(QPoint(edge, YOfValue(y[i])), QPoint(px, height() - 1)));
+        edge = px;
+    }
+}
+
+void CFreqPlot::DrawForeground(QPainter& p) const
+{
+    const QPen cursorPens[2] = {QPen(kCursor0, 1, Qt::SolidLine), QPen(kCursor1, 1, Qt::DashLine)};
+    for (int line = 0; line < 2; ++line) {
+        if (!m_cursorShown[line]) continue;
+        p.setPen(cursorPens[line]);
+        const int x = XOfFrequency(m_cursorFreq[line]);
+        p.drawLine(x, height() - 1, x, 0);
+    }
+    const int n = PointCount();
+    if (m_style == kLine && n > 0) {
+        p.setPen(m_pointColor);
+        QPolygon line;
+        line << QPoint(XOfFrequency(m_pointX[0]), height() - 1);
+        int lastX = line.last().x();
+        for (int i = 0; i < n; ++i) {
+            const int px = XOfFrequency(m_pointX[std::size_t(i)]);
+            if (i > 0 && px == lastX) continue;
+            line << QPoint(px, YOfValue(m_pointY[std::size_t(i)]));
+            lastX = px;
+        }
+        p.drawPolyline(line);
+    } else if (m_style == kBars) {
+        p.setPen(m_pointColor);
+        p.setBrush(m_pointColor);
+        DrawBars(p, m_pointX.data(), m_pointY.data(), n);
+    }
+    if (m_curve1.count > 0) {
+        p.setPen(m_curveColor);
+        p.setBrush(m_curveColor);
+        if (m_style == kBars)
+            DrawBars(p, m_curve1.x, m_curve1.y, m_curve1.count);
+        else
+            DrawPolyline(p, m_curve1.x, m_curve1.y, m_curve1.count);
+    }
+    if (m_curve2.count > 0) {
+        p.setPen(m_curve2Color);
+        DrawPolyline(p, m_curve2.x, m_curve2.y, m_curve2.count);
+    }
+    if (m_markers) {
+        for (int i = 0; i < n; ++i) {
+            const QPoint c(XOfFrequency(m_pointX[std::size_t(i)]),
+                           YOfValue(m_pointY[std::size_t(i)]));
+            const int half = kMarkerHalf + (i == m_selected ? 2 : 0);
+            p.setPen(m_pointColor);
+            p.setBrush(i == n - 1 ? kLastMarkerFill : kMarkerFill);
+            p.drawRect(QRect(c - QPoint(half, half), c + QPoint(half, half)));
+        }
+    }
+    DrawReadouts(p);
+}
+
+void CFreqPlot::DrawReadouts(QPainter& p) const
+{
+    const QFontMetrics metrics(font());
+    auto box = [&](int i, const QColor& fill) {
+        const QPoint c(XOfFrequency(m_pointX[std::size_t(i)]), YOfValue(m_pointY[std::size_t(i)]));
+        p.setPen(Qt::black);
+        p.setBrush(fill);
+        p.drawRect(QRect(c - QPoint(kReadoutHalf, kReadoutHalf), c + QPoint(kReadoutHalf, kReadoutHalf)));
+    };
+    if (m_selected >= 0 && m_selected < PointCount()) {
+        box(m_selected, m_pointColor);
+        const QString text = Readout(m_pointX[std::size_t(m_selected)], m_pointY[std::size_t(m_selected)]);
+        const QRect where(QPoint(m_left + 1, m_top + 1), metrics.size(0, text));
+        p.fillRect(where, m_plotColor);
+        p.setPen(m_pointColor);
+        p.drawText(where, Qt::AlignLeft | Qt::AlignTop, text);
+    }
+    if (m_peak >= 0 && m_peak < PointCount()) {
+        box(m_peak, kMarkerFill);
+        const QString text = Readout(m_pointX[std::size_t(m_peak)], m_pointY[std::size_t(m_peak)]);
+        const QSize size = metrics.size(0, text);
+        const QRect where(QPoint(m_right - 1 - size.width(), m_top + 1), size);
+        p.fillRect(where, Qt::black);
+        p.setPen(kMarkerFill);
+        p.drawText(where, Qt::AlignRight | Qt::AlignTop, text);
+    }
+    if (!m_caption.isEmpty()) {
+        p.setPen(Qt::white);
+        const QSize size = metrics.size(0, m_caption);
+        const QRect where(QPoint((m_left + m_right - size.width()) / 2, m_bottom + 1 - size.height()), size);
+        p.fillRect(where, m_plotColor);
+        p.drawText(where, Qt::AlignCenter, m_caption);
+    }
+}
