@@ -12,7 +12,10 @@
 #include "filters/clicks/CrackleFilter.h"
 #include "filters/clicks/DeClipperFilter.h"
 #include "filters/effects/BlenderFilter.h"
+#include "filters/effects/CompressorFilter.h"
 #include "filters/effects/EchoFilter.h"
+#include "filters/effects/ReverbFilter.h"
+#include "filters/effects/RiaaFilter.h"
 #include "filters/framework/OvFilter.h"
 #include "filters/hum/AutoHumFilter.h"
 #include "filters/hum/HumFilter.h"
@@ -49,6 +52,8 @@ constexpr FilterEntry kFilterTable[] = {
     {18, FilterOutcome::kBuild,     &MakeFilter<CAnalogFilter>},
     {19, FilterOutcome::kBuild,     &MakeFilter<CLowPassFilter>},
     {22, FilterOutcome::kBuild,     &MakeFilter<CHumFilter>},
+    {23, FilterOutcome::kBuild,     &MakeFilter<CReverbFilter>},
+    {25, FilterOutcome::kBuild,     &MakeFilter<CCompressorFilter>},
     {29, FilterOutcome::kBuild,     &MakeFilter<CBlenderFilter>},
     {30, FilterOutcome::kBuild,     &MakeFilter<CAdaptiveFilter>},
     {31, FilterOutcome::kBuild,     &MakeFilter<CRealFirFilter>},
@@ -59,6 +64,7 @@ constexpr FilterEntry kFilterTable[] = {
     {50, FilterOutcome::kBuild,     &MakeFilter<CAutoHumFilter>},
     {53, FilterOutcome::kBuild,     &MakeFilter<CEchoFilter>},
     {54, FilterOutcome::kBuild,     &MakeFilter<CCrackleFilter>},
+    {57, FilterOutcome::kBuild,     &MakeFilter<CRiaaFilter>},
 };
 // clang-format on
 
