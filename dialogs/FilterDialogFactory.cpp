@@ -2,10 +2,14 @@
 #include "FilterDialogFactory.h"
 
 #include "AnalogNoise.h"
+#include "Compressor.h"
+#include "EchoDlg.h"
 #include "FirFilter.h"
 #include "ForensicFilter.h"
 #include "HissFilter.h"
 #include "Notch.h"
+#include "PhonoPreampDlg.h"
+#include "Reverb.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiMainFrame.h"
@@ -69,9 +73,9 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {20, "10 Band Graphic EQ",                       nullptr},
     {21, "Change Speed",                             nullptr},
     {22, "Harmonic Reject Filter",                   &MakeDialog<CNotch>},
-    {23, "Reverb",                                   nullptr},
+    {23, "Reverb",                                   &MakeDialog<CReverb>},
     {24, "Virtual Valve Amplifier",                  nullptr},
-    {25, "Dynamics Processor",                       nullptr},
+    {25, "Dynamics Processor",                       &MakeDialog<CCompressor>},
     {26, "Paragraphic EQ",                           nullptr},
     {28, "Multi-Filter",                             nullptr},
     {29, "Channel Blender",                          nullptr},
@@ -89,10 +93,10 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {47, "Dynamic Spectral Subtraction",             nullptr},
     {49, "EZ Clean",                                 nullptr},
     {51, "30 Band Graphic EQ",                       nullptr},
-    {53, "Echo",                                     nullptr},
+    {53, "Echo",                                     &MakeDialog<CEchoDlg>},
     {54, "Narrow Crackle Filter",                    nullptr},
     {55, "EZ Enhancer",                              nullptr},
-    {57, "Virtual Phono Preamp",                     nullptr},
+    {57, "Virtual Phono Preamp",                     &MakeDialog<CPhonoPreampDlg>},
     {58, "EZ Forensics",                             nullptr},
 };
 // clang-format on
