@@ -3,12 +3,16 @@
 
 #include "AnalogNoise.h"
 #include "BandEqDlg.h"
+#include "Compressor.h"
+#include "EchoDlg.h"
 #include "Eq.h"
 #include "FirFilter.h"
 #include "ForensicFilter.h"
 #include "HissFilter.h"
 #include "Notch.h"
 #include "Parametric.h"
+#include "PhonoPreampDlg.h"
+#include "Reverb.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiMainFrame.h"
@@ -72,9 +76,9 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {20, "10 Band Graphic EQ",                       &MakeDialog<CEq>},
     {21, "Change Speed",                             nullptr},
     {22, "Harmonic Reject Filter",                   &MakeDialog<CNotch>},
-    {23, "Reverb",                                   nullptr},
+    {23, "Reverb",                                   &MakeDialog<CReverb>},
     {24, "Virtual Valve Amplifier",                  nullptr},
-    {25, "Dynamics Processor",                       nullptr},
+    {25, "Dynamics Processor",                       &MakeDialog<CCompressor>},
     {26, "Paragraphic EQ",                           &MakeDialog<CParametric>},
     {28, "Multi-Filter",                             nullptr},
     {29, "Channel Blender",                          nullptr},
@@ -92,10 +96,10 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {47, "Dynamic Spectral Subtraction",             nullptr},
     {49, "EZ Clean",                                 nullptr},
     {51, "30 Band Graphic EQ",                       &MakeDialog<CEq30Dlg>},
-    {53, "Echo",                                     nullptr},
+    {53, "Echo",                                     &MakeDialog<CEchoDlg>},
     {54, "Narrow Crackle Filter",                    nullptr},
     {55, "EZ Enhancer",                              nullptr},
-    {57, "Virtual Phono Preamp",                     nullptr},
+    {57, "Virtual Phono Preamp",                     &MakeDialog<CPhonoPreampDlg>},
     {58, "EZ Forensics",                             nullptr},
 };
 // clang-format on

@@ -27,10 +27,10 @@ public:
     // clang-format off
     struct Range { int min, max, def; };
     static constexpr Range kRanges[] = {
-        {0, 20000, 2500},  // Delay 1
-        {0,   100,   50},  // Level 1
-        {0, 20000, 5000},  // Delay 2
-        {0,   100,   25},  // Level 2
+        {1, 50000,  300},  // Delay 1: 0.1 ms .. 5 s
+        {0,   100,   65},  // Level 1
+        {1, 50000,  300},  // Delay 2
+        {0,   100,   65},  // Level 2
         {0,   100,   50},  // Output mix
         {0,   100,    0},  // Feedback
         {0,     4,    0},  // Mode

@@ -13,9 +13,12 @@
 #include "filters/clicks/DeClipperFilter.h"
 #include "filters/effects/BandEqFilter.h"
 #include "filters/effects/BlenderFilter.h"
+#include "filters/effects/CompressorFilter.h"
 #include "filters/effects/EchoFilter.h"
 #include "filters/effects/EqFilter.h"
 #include "filters/effects/ParametricFilter.h"
+#include "filters/effects/ReverbFilter.h"
+#include "filters/effects/RiaaFilter.h"
 #include "filters/framework/OvFilter.h"
 #include "filters/hum/AutoHumFilter.h"
 #include "filters/hum/HumFilter.h"
@@ -53,6 +56,8 @@ constexpr FilterEntry kFilterTable[] = {
     {19, FilterOutcome::kBuild,     &MakeFilter<CLowPassFilter>},
     {20, FilterOutcome::kBuild,     &MakeFilter<CEqFilter>},
     {22, FilterOutcome::kBuild,     &MakeFilter<CHumFilter>},
+    {23, FilterOutcome::kBuild,     &MakeFilter<CReverbFilter>},
+    {25, FilterOutcome::kBuild,     &MakeFilter<CCompressorFilter>},
     {26, FilterOutcome::kBuild,     &MakeFilter<CParametricFilter>},
     {29, FilterOutcome::kBuild,     &MakeFilter<CBlenderFilter>},
     {30, FilterOutcome::kBuild,     &MakeFilter<CAdaptiveFilter>},
@@ -66,6 +71,7 @@ constexpr FilterEntry kFilterTable[] = {
     {51, FilterOutcome::kBuild,     &MakeFilter<CEq30Filter>},
     {53, FilterOutcome::kBuild,     &MakeFilter<CEchoFilter>},
     {54, FilterOutcome::kBuild,     &MakeFilter<CCrackleFilter>},
+    {57, FilterOutcome::kBuild,     &MakeFilter<CRiaaFilter>},
 };
 // clang-format on
 

@@ -1,0 +1,130 @@
+// dialogs/Reverb.cpp — the reverb window.
+#include "Reverb.h"
+
+#include "engine/RunGlobals.h"
+#include "filters/effects/ReverbFilter.h"
+#include "filters/framework/FilterFactory.h"
+#include "filters/framework/OvFilter.h"
+#include "platform/controls/MacSliderCtrl.h"
+#include "platform/controls/NumEdit.h"
+#include "platform/ui/Led.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+using R = CReverbFilter;
+constexpr auto Range(int p) { return R::kRanges[p]; }
+}  // namespace
+
+CReverb::CReverb(QWidget* parent) : CFilterDialog(kType, parent)
+{
+    setWindowTitle(tr("Reverb"));
+    BuildControls();
+}
+
+void CReverb::BuildControls()
+{
+    m_mix = MakeSliderField(this, Range(R::kWetMix).min, Range(R::kWetMix).max, 50, false, 1);
+    m_decay = MakeSliderField(this, Range(R::kDecay).min, Range(R::kDecay).max, 55, false, 1);
+    m_early =
+        MakeSliderField(this, Range(R::kEarlyLevel).min, Range(R::kEarlyLevel).max, 50, false, 1);
+    m_gain = MakeSliderField(this, Range(R::kGain).min, Range(R::kGain).max, 0, false, 10);
+    QGroupBox* room = MakeRadioBox(this, tr("Room Size"),
+                                   {"&Small", "Medium", "Large", "Very Large"}, &m_room);
+    QGroupBox* reflections =
+        MakeRadioBox(this, tr("Reflections"), {"&Bright", "Warm", "Dark"}, &m_reflections);
+    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    m_overload = new CLed(this);
+
+    auto* sliders = new QHBoxLayout;
+    auto* mixColumn = new QVBoxLayout;
+    mixColumn->addWidget(new QLabel(tr("Output Mix"), this));
+    mixColumn->addWidget(new QLabel(tr("Wet\n(Reverb)"), this));
+    mixColumn->addWidget(m_mix.edit);
+    mixColumn->addWidget(m_mix.slider, 1, Qt::AlignHCenter);
+    mixColumn->addWidget(new QLabel(tr("Dry\n(Source)"), this));
+    sliders->addLayout(mixColumn);
+    AddSliderColumn(sliders, this, tr("Decay"), m_decay);
+    AddSliderColumn(sliders, this, tr("Early Level"), m_early);
+    AddSliderColumn(sliders, this, tr("Gain"), m_gain);
+    auto* side = new QVBoxLayout;
+    side->addWidget(room);
+    side->addWidget(reflections);
+    auto* overload = new QHBoxLayout;
+    overload->addWidget(m_overload);
+    overload->addWidget(new QLabel(tr("Overload"), this));
+    side->addLayout(overload);
+    side->addWidget(m_bypass);
+    side->addStretch(1);
+    auto* top = new QHBoxLayout;
+    top->addLayout(sliders, 1);
+    top->addLayout(side);
+    auto* buttons = new QHBoxLayout;
+    AddSharedButtons(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+
+    for (const SliderField* f : {&m_mix, &m_decay, &m_early, &m_gain}) {
+        connect(f->edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
+        connect(f->edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
+    }
+    for (QButtonGroup* group : {m_room, m_reflections})
+        connect(group, &QButtonGroup::idClicked, this, [this] { ControlsToFilter(); });
+    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+}
+
+bool CReverb::InitDialog()
+{
+    if (!CFilterDialog::InitDialog()) return false;
+    m_bypass->setChecked(false);
+    InitFilterParams();
+    FilterToControls();
+    return true;
+}
+
+bool CReverb::ControlsToFilter()
+{
+    if (GetFilter() == nullptr) return false;
+    SetFilterParams({m_mix.edit->GetValue(), m_decay.edit->GetValue(),
+                     std::max(m_room->checkedId(), 0), std::max(m_reflections->checkedId(), 0),
+                     m_early.edit->GetValue(), m_gain.edit->GetValue(), 0, 0, 0, 0, 0});
+    return true;
+}
+
+void CReverb::FilterToControls()
+{
+    if (GetFilter() == nullptr) return;
+    const auto p = GetFilter()->GetParams();
+    m_mix.edit->SetValue(p[R::kWetMix]);
+    m_decay.edit->SetValue(p[R::kDecay]);
+    m_early.edit->SetValue(p[R::kEarlyLevel]);
+    const int gain = p[R::kGain];
+    m_gain.edit->SetValue(gain >= Range(R::kGain).min && gain <= Range(R::kGain).max ? gain : 0);
+    m_room->button(std::clamp(p[R::kRoomSize], 0, 3))->setChecked(true);
+    m_reflections->button(std::clamp(p[R::kReflections], 0, 2))->setChecked(true);
+}
+
+void CReverb::OnClip()
+{
+    PingLater(m_overload, kClipFlashMs);
+}
+
+void CReverb::Run()
+{
+    if (g_bRunActive) {
+        StopProcessing();
+        return;
+    }
+    if (!ControlsToFilter()) return;
+    SetBypass(m_bypass->isChecked());
+    StartRun(kType, GetFilter());
+}
