@@ -273,8 +273,12 @@ void CWavorDoc::OnReverseFile()
     if (makeTemp) destination = MakeTempWaveName();
     if (destination.isEmpty() || IsOwnPath(destination)) return;  // never into the source
     WaitCursorScope wait;
-    const bool done = CWaveUtils().ReverseToFile(m_source, destination, target.start, target.end,
-                                                 target.start);
+    // A new destination starts as a copy of the source, so the reversed range has its place
+    // (and the destination pane shows the rest of the recording beside it).
+    const CWaveUtils utils;
+    const bool done =
+        (!makeTemp || utils.CopyRangeToFile(PathName(), destination, 0, 0, 0, 0) != 0) &&
+        utils.ReverseToFile(m_source, destination, target.start, target.end, target.start);
     m_source.Close();
     if (!done) {
         if (makeTemp) RemoveWave(destination);
