@@ -3,6 +3,8 @@
 // installed makes its command answer that it is not available yet; tests install fakes.
 // GUI thread only.
 #pragma once
+#include <QString>
+
 #include <functional>
 
 class CWavorDoc;
@@ -15,6 +17,8 @@ struct EditDialogHooks {
     std::function<bool(double& seconds, int& positionMode)> insertSilence;
     // Normalised gain scaling: the target peak in dB (prefilled 0); false when cancelled.
     std::function<bool(double& peakDb)> normalize;
+    // The marker label dialog: the label, prefilled with the current one; false when cancelled.
+    std::function<bool(QString& label)> markerLabel;
     // The fade window (mode 0 fade in, 1 fade out, 2 gain change) and the crossfade window
     // (sourceDest: its source/destination variant). They do their edit themselves, recording
     // undo steps through the document.

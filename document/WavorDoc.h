@@ -115,6 +115,8 @@ private:
     void RegisterMarkerAndClipboardRules();
     void RegisterEditCommands();   // WavorDocEdit.cpp
     void RegisterRangeCommands();  // WavorDocRange.cpp
+    void RegisterMarkerCommands();     // WavorDocMarkers.cpp
+    void RegisterSelectionCommands();  // WavorDocMarkers.cpp
     void RegisterUndoCommands();  // WavorDocUndo.cpp
     // Enables the element when `rule` holds and some handler of this document runs the id.
     void EnableIfHandled(CmdUI& ui, bool rule);

@@ -101,6 +101,7 @@ void CWavorDoc::RegisterCommands()
     RegisterTransportCommands();
     RegisterEditCommands();
     RegisterUndoCommands();
+    RegisterMarkerCommands();
 
     // The view's zoom, snap and context-menu marker operations, run on the document's view.
     const auto onView = [this](std::function<void(CWavorView&)> action) {
