@@ -178,6 +178,9 @@ public:
     void DeleteMarkersBetween(uint32_t a, uint32_t b);
     void RemoveMarkersInCut(uint32_t first, uint32_t last);
     void ShiftMarkersAfter(uint32_t pos, uint32_t length);
+    // The whole table (undo keeps it with each step); setting it stores it in the peak file.
+    std::vector<WAVEMARKER> GetMarkerTable() const;
+    void SetMarkerTable(const std::vector<WAVEMARKER>& table);
     // Writes signature, table and count into the peak file. False when it cannot be written;
     // the table then stays in memory for the rest of the session (the user is told once).
     bool SaveMarkers();

@@ -187,6 +187,20 @@ void CWaveDisp::ShiftMarkersAfter(uint32_t pos, uint32_t length)
     SaveMarkers();
 }
 
+std::vector<WAVEMARKER> CWaveDisp::GetMarkerTable() const
+{
+    return {m_markers.begin(), m_markers.begin() + m_nMarkerCount};
+}
+
+void CWaveDisp::SetMarkerTable(const std::vector<WAVEMARKER>& table)
+{
+    m_nMarkerCount = int32_t(std::min<size_t>(table.size(), m_markers.size()));
+    std::copy_n(table.begin(), m_nMarkerCount, m_markers.begin());
+    if (m_nSelectedMarker >= m_nMarkerCount) m_nSelectedMarker = -1;
+    SortMarkers();
+    SaveMarkers();
+}
+
 bool CWaveDisp::SaveMarkers()
 {
     if (m_strFileName.isEmpty()) return false;

@@ -43,6 +43,8 @@ int AskSaveFile(int stringId, const QString& fileName)
 CWavorDoc::CWavorDoc()
 {
     m_nUndoDepth = UndoDepthSetting();
+    m_undo.SetOwner(this);
+    m_undo.SetDepth(m_nUndoDepth);
     m_nSyncMode = GetProfileInt(kSectionWavor, QStringLiteral("SYNCMODE"), 1) != 0 ? 1 : 0;
     RegisterCommands();
     RegisterUpdateRules();
@@ -50,6 +52,7 @@ CWavorDoc::CWavorDoc()
 
 CWavorDoc::~CWavorDoc()
 {
+    m_undo.Clear();
     m_source.Close();
     m_dest.Close();
 }

@@ -15,10 +15,13 @@
 // until the run has unwound: the run's loop is further down the GUI thread's stack, so nothing
 // may be freed before it returns. The close then goes ahead as it was asked.
 //
-// Not here yet: the undo history (m_undo, the undo popup rebuilt from the Mute update handler,
-// the undo ids 34000..34019 and "Undo Last Edit") and the fast-edit cut list operations
-// (SelectEditLevel, DiscardEditsFrom, rendering); their places are marked below.
+// The undo history (m_undo) records a step before each in-place edit of source/destination mode;
+// its popup is rebuilt from the Mute update handler (ids 34000..34019, newest first).
+// Not here yet: the fast-edit cut list operations (SelectEditLevel, DiscardEditsFrom,
+// rendering) and the fast-edit branches of the edit commands.
 #pragma once
+#include "Undo.h"
+
 #include "engine/WaveBuffer.h"
 #include "platform/ui/UiDocument.h"
 
@@ -75,8 +78,26 @@ public:
     void OnPlayFile();
     void OnStopFile();
 
+    // Undo (WavorDocUndo.cpp). UndoStep undoes the steps newest first down to the chosen one
+    // (id 34000 + index); a step whose restore fails stays, and so do the older ones.
+    void UndoStep(unsigned id);
+    void OnUndoLastEdit();
+    void RebuildUndoMenu();
+
+    // Edit commands (WavorDocEdit.cpp, WavorDocRange.cpp): on the active pane's selection.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnPasteOver();
+    void PasteInsertAt(int64_t position);  // -1: the selection start
+    void OnPasteMix();
+    void OnPasteAsNewFile();
+    void OnMute();
+    void OnInsertSilence();
+    void NormalizeGain(bool showDialog, bool batch);
+    void OnReverseFile();
+
     // Fields, in the order in which they are built (destroyed in reverse) ---------------------
-    // m_undo (CUndo, depth m_nUndoDepth) belongs first, so that its temp waves go last.
+    CUndo m_undo{10};  // first, so that its temp waves go last
     int m_nUndoDepth = 20;
     int m_bDestIsTemp = 0;    // 1: the destination is a temp wave the program made, unsaved
     int m_nPreviewStart = 0;  // bytes; nonzero only while "Preview from here" starts a preview
@@ -92,6 +113,11 @@ private:
     void RegisterTransportCommands();  // WavorDocTransport.cpp
     void RegisterUpdateRules();
     void RegisterMarkerAndClipboardRules();
+    void RegisterEditCommands();   // WavorDocEdit.cpp
+    void RegisterRangeCommands();  // WavorDocRange.cpp
+    void RegisterMarkerCommands();     // WavorDocMarkers.cpp
+    void RegisterSelectionCommands();  // WavorDocMarkers.cpp
+    void RegisterUndoCommands();  // WavorDocUndo.cpp
     // Enables the element when `rule` holds and some handler of this document runs the id.
     void EnableIfHandled(CmdUI& ui, bool rule);
 

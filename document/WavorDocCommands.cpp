@@ -3,6 +3,7 @@
 // only when some object on the route (this document, or its view) also runs the command (the
 // routing's update rule), so that a command whose handler is not yet registered never shows
 // as available.
+#include "ClipboardWave.h"
 #include "DocumentCommandIds.h"
 #include "DocumentShell.h"
 #include "WavorDoc.h"
@@ -10,10 +11,6 @@
 
 #include "engine/RunGlobals.h"
 #include "engine/WaveIO.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
 
 #include <cstdlib>
 #include <functional>
@@ -34,13 +31,10 @@ bool StateIsOneOf(std::initializer_list<int> states)
     return false;
 }
 
-// The clipboard offers a wave (the desktop's form of the wave clipboard format).
+// Only our own clipboard wave is offered for pasting.
 bool ClipboardOffersWave()
 {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    return data && (data->hasFormat(QStringLiteral("audio/wav")) ||
-                    data->hasFormat(QStringLiteral("audio/x-wav")));
+    return ClipboardHoldsOurWave();
 }
 
 // What the rules read of the view; an empty pane and no special mode without one.
@@ -105,6 +99,9 @@ void CWavorDoc::RegisterCommands()
     OnCommand(DocCmd::kViewSpectrogram, [this] { OnViewSpectrogram(); });
     OnCommand(DocCmd::kSyncFiles, [this] { OnSyncFiles(); });
     RegisterTransportCommands();
+    RegisterEditCommands();
+    RegisterUndoCommands();
+    RegisterMarkerCommands();
 
     // The view's zoom, snap and context-menu marker operations, run on the document's view.
     const auto onView = [this](std::function<void(CWavorView&)> action) {

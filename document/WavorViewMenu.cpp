@@ -4,6 +4,7 @@
 // itself does nothing.
 #include "WavorView.h"
 
+#include "ClipboardWave.h"
 #include "DocumentCommandIds.h"
 #include "WavorDoc.h"
 
@@ -52,14 +53,6 @@ constexpr MenuItem kContextMenu[] = {
 // clang-format on
 constexpr unsigned kDeleteMarker = 32845, kPasteOver = 32813, kPasteInsert = 32826;
 
-bool ClipboardHoldsWave()
-{
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    return data && (data->hasFormat(QStringLiteral("audio/wav")) ||
-                    data->hasFormat(QStringLiteral("audio/x-wav")));
-}
-
 CommandTarget& RouteRoot(CWavorView& view)
 {
     UiApp* app = UiApp::Instance();
@@ -97,7 +90,7 @@ void CWavorView::UpdateContextMenu()
         ActionCmdUI ui(id, action);
         RouteUpdate(root, ui);
         if (id == kDeleteMarker && ActivePane().GetMarkerCount() == 0) action->setEnabled(false);
-        if ((id == kPasteOver || id == kPasteInsert) && !ClipboardHoldsWave())
+        if ((id == kPasteOver || id == kPasteInsert) && !ClipboardHoldsOurWave())
             action->setEnabled(false);
     }
 }

@@ -7,6 +7,7 @@
 #include "DesktopEntry.h"
 #include "MainFrame.h"
 #include "Splash.h"
+#include "document/ClipboardWave.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
@@ -76,6 +77,7 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     LoadSettings();
     m_documentShell = std::make_unique<CAppDocumentShell>(*this);
     SetDocumentShell(m_documentShell.get());
+    SetClipboardWaveSlot(&g_strClipboardFile);  // the documents' Copy and Paste use it
     RegisterTemplates();
     if (!CreateMainFrame()) return false;
 

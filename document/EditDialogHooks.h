@@ -1,0 +1,31 @@
+// document/EditDialogHooks.h — the edit dialogs the document's commands open, as hooks the
+// dialogs library fills at start-up (the document cannot include dialogs). A hook that is not
+// installed makes its command answer that it is not available yet; tests install fakes.
+// GUI thread only.
+#pragma once
+#include <QString>
+
+#include <functional>
+
+class CWavorDoc;
+
+struct EditDialogHooks {
+    // Paste Mix: the clipboard's and the file's gain in percent; false when cancelled.
+    std::function<bool(int& clipboardGain, int& fileGain)> pasteMix;
+    // Insert silence: length in seconds and position mode (0 start, 1 end, 2 selection start),
+    // both prefilled; false when cancelled.
+    std::function<bool(double& seconds, int& positionMode)> insertSilence;
+    // Normalised gain scaling: the target peak in dB (prefilled 0); false when cancelled.
+    std::function<bool(double& peakDb)> normalize;
+    // The marker label dialog: the label, prefilled with the current one; false when cancelled.
+    std::function<bool(QString& label)> markerLabel;
+    // The fade window (mode 0 fade in, 1 fade out, 2 gain change) and the crossfade window
+    // (sourceDest: its source/destination variant). They do their edit themselves, recording
+    // undo steps through the document.
+    std::function<void(CWavorDoc& doc, int mode)> fade;
+    std::function<void(CWavorDoc& doc, bool sourceDest)> crossfade;
+};
+
+// Installs the hooks (copied); a default-constructed set removes them.
+void SetEditDialogHooks(const EditDialogHooks& hooks);
+const EditDialogHooks& GetEditDialogHooks();

@@ -1,0 +1,52 @@
+// document/EditTarget.h — what every in-place edit command of the document shares: the active
+// pane with its file and buffer, the range aligned to whole frames, the undo guard (a step
+// before the edit, or the user's leave to go on without one), and the pane's refresh.
+#pragma once
+#include "Undo.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class CWavorDoc;
+class CWavorView;
+class CWaveDisp;
+class CWaveBuffer;
+
+struct EditTarget {
+    CWavorView* view = nullptr;
+    CWaveDisp* pane = nullptr;
+    CWaveBuffer* buffer = nullptr;
+    QString file;
+    bool source = true;
+    uint32_t start = 0, end = 0;  // the selection, aligned down to whole frames
+
+    // The active pane of the document's view; false without a view or a file.
+    bool Take(CWavorDoc& doc);
+    // The same for the source pane.
+    bool TakeSource(CWavorDoc& doc);
+    int BlockAlign() const;
+    uint32_t AlignDown(uint32_t bytes) const;
+};
+
+// The undo guard of an edit about to change [start, end) of the active pane's file.
+class UndoGuard {
+public:
+    UndoGuard(CUndo& undo, int code, uint32_t start, uint32_t end);
+    // False when the user chose not to go on without undo: the edit must not run.
+    bool Proceed() const { return m_proceed; }
+    // The edit finished: the step keeps the marker table the edit left.
+    void Done();
+    // The edit failed and left the file as it was: its step goes again.
+    void Failed();
+
+private:
+    CUndo& m_undo;
+    bool m_recorded = false;
+    bool m_proceed = false;
+};
+
+// The pane shows the same stretch again (markers reloaded) and is redrawn.
+void Redisplay(CWaveDisp& pane, uint32_t visibleEnd = 0);
+// A command or branch whose engine or dialog part is still missing says so.
+void TellNotAvailableYet(const QString& what);

@@ -1,0 +1,261 @@
+// document/WavorDocEdit.cpp — the clipboard commands of the audio window in source/destination
+// mode: Copy, Cut, Paste Over, Paste Insert (and Append to End, Insert at Start), Paste Mix and
+// Paste As New File. Each edit of a file records its undo step first and goes through the
+// engine's range edits, which rebuild the file in a copy and rename it over the original, so a
+// failure leaves the file (and the markers) as they were and drops the step again.
+#include "ClipboardWave.h"
+#include "DocumentCommandIds.h"
+#include "DocumentShell.h"
+#include "EditDialogHooks.h"
+#include "EditTarget.h"
+#include "WavorDoc.h"
+#include "WavorView.h"
+
+#include "engine/ShellServices.h"
+#include "engine/ShellStatus.h"
+#include "engine/TempNames.h"
+#include "engine/WaveUtils.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/ui/UiApp.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+
+namespace {
+
+// clang-format off
+constexpr unsigned kCopy         = 57634;  // "&Copy\tCtrl+C"
+constexpr unsigned kCopyMenu     = 32810;  // "Copy" (context menu)
+constexpr unsigned kCut          = 57635;  // "Cu&t\tCtrl+X"
+constexpr unsigned kPasteOverMenu = 32813; // "Paste Over" (context menu)
+constexpr int kPleaseWaitId      = 404;
+constexpr int kReadyId           = 203;
+constexpr int kCopyFailedId      = 32925;
+constexpr int kClipboardBusyId   = 32926;
+constexpr int kInsertFailedId    = 374;
+constexpr int kInsertTooLargeId  = 415;
+constexpr uint32_t kMaxInsertResult = 2147000000;  // bytes of data after an insert
+// clang-format on
+
+// Wait cursor and "Please Wait..." for the lifetime of the object, then "Ready".
+class BusyScope {
+public:
+    BusyScope()
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ShellSetStatusTextId(kPleaseWaitId);
+    }
+    ~BusyScope()
+    {
+        ShellSetStatusTextId(kReadyId);
+        QApplication::restoreOverrideCursor();
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+};
+
+void RemoveWave(const QString& path)
+{
+    if (path.isEmpty()) return;
+    QFile::remove(path);
+    QFile::remove(CWaveUtils::PeakFileNameOf(path));
+}
+
+bool OneChannelOnly(const EditTarget& target)
+{
+    return target.pane->GetChannels() == 2 && (g_bLeftOnly || g_bRightOnly);
+}
+
+}  // namespace
+
+void CWavorDoc::RegisterEditCommands()
+{
+    using namespace DocCmd;
+    for (unsigned id : {kCopy, kCopyMenu}) OnCommand(id, [this] { OnEditCopy(); });
+    OnCommand(kCut, [this] { OnEditCut(); });
+    for (unsigned id : {kPasteOver, kPasteOverMenu}) OnCommand(id, [this] { OnPasteOver(); });
+    OnUpdateCommand(kPasteOverMenu,
+                    [this](CmdUI& ui) { EnableIfHandled(ui, ClipboardHoldsOurWave()); });
+    OnCommand(kPasteInsert, [this] { PasteInsertAt(-1); });
+    OnCommand(kAppendToEnd, [this] {
+        const CWavorView* view = GetView();
+        if (view) PasteInsertAt(int64_t(view->ActivePane().GetLength()));
+    });
+    OnCommand(kInsertAtStart, [this] { PasteInsertAt(0); });
+    OnCommand(kPasteMix, [this] { OnPasteMix(); });
+    OnCommand(kPasteAsNewFile, [this] { OnPasteAsNewFile(); });
+    const auto crossfade = [](CWavorDoc& doc, bool sourceDest) {
+        if (const auto& hook = GetEditDialogHooks().crossfade)
+            hook(doc, sourceDest);
+        else
+            TellNotAvailableYet(QStringLiteral("The crossfade window"));
+    };
+    OnCommand(kPasteCrossfade, [this, crossfade] { crossfade(*this, false); });
+    OnCommand(kCrossfade, [this, crossfade] { crossfade(*this, true); });
+    RegisterRangeCommands();
+}
+
+void CWavorDoc::OnEditCopy()
+{
+    EditTarget target;
+    if (!target.Take(*this) || target.end <= target.start) return;
+    BusyScope busy;
+    if (!QGuiApplication::clipboard()) {
+        ShowMessageId(kClipboardBusyId, Msg::Ok);
+        return;
+    }
+    if (OneChannelOnly(target)) {
+        TellNotAvailableYet(QStringLiteral("Copying one channel of a stereo file"));
+        return;
+    }
+    // The new clipboard wave is written first; the old one goes only when that succeeded.
+    const QString name = MakeTempWaveName();
+    if (name.isEmpty()) return;
+    if (CWaveUtils().CopyBufferRangeToFile(*target.buffer, name, target.start, target.end, 0,
+                                           0) == 0) {
+        target.buffer->Close();
+        RemoveWave(name);
+        ShowMessageId(kCopyFailedId, Msg::Ok);
+        return;
+    }
+    target.buffer->Close();
+    QString& clipboardFile = ClipboardWaveFile();
+    if (clipboardFile != name) RemoveWave(clipboardFile);
+    clipboardFile = name;
+    AnnounceClipboardWave();
+}
+
+void CWavorDoc::OnEditCut()
+{
+    if (m_bFastEdit) return TellNotAvailableYet(QStringLiteral("Cut in fast-edit mode"));
+    EditTarget target;
+    if (!target.Take(*this) || target.end <= target.start) return;
+    BusyScope busy;
+    UndoGuard guard(m_undo, CUndo::kCut, target.start, target.end);
+    if (!guard.Proceed()) return;
+    target.buffer->Close();
+    if (CWaveUtils().DeleteRange(target.file, target.start, target.end) == 0) {
+        guard.Failed();
+        return;
+    }
+    CWaveDisp& pane = *target.pane;
+    pane.RefreshLength();
+    pane.RemoveMarkersInCut(target.start, target.end);
+    pane.SaveMarkers();
+    pane.UpdatePeakFile(target.start, 0);
+    guard.Done();
+    // A one-frame selection stays at the cut point.
+    pane.SetSelectionStart(std::min(target.start, pane.GetLength()));
+    pane.SetSelectionEnd(std::min(target.start + uint32_t(target.BlockAlign()), pane.GetLength()));
+    Redisplay(pane);
+}
+
+void CWavorDoc::OnPasteOver()
+{
+    if (!ClipboardHoldsOurWave()) return;
+    if (m_bFastEdit) return TellNotAvailableYet(QStringLiteral("Paste Over in fast-edit mode"));
+    EditTarget target;
+    if (!target.Take(*this)) return;
+    PreparedClipboardWave clip;
+    if (!PrepareClipboardWave(target.pane->GetChannels(), clip)) return;
+    // Only the clipboard's length is written; the bytes after it stay.
+    const uint32_t end = target.AlignDown(
+        uint32_t(std::min<uint64_t>(target.end, uint64_t(target.start) + clip.length)));
+    if (end <= target.start) return;
+    BusyScope busy;
+    UndoGuard guard(m_undo, CUndo::kPasteOver, target.start, end);
+    if (!guard.Proceed()) return;
+    target.buffer->Close();
+    const CWaveUtils utils;
+    const int done =
+        OneChannelOnly(target)
+            ? utils.MixIntoFile(clip.name, target.file, 0, 0, target.start, end, 100, 0)
+            : utils.CopyRangeToFile(clip.name, target.file, 0, 0, target.start, end);
+    if (done == 0) {
+        guard.Failed();
+        return;
+    }
+    target.pane->UpdatePeakFile(target.pane->GetVisibleStart(), target.pane->GetVisibleEnd());
+    guard.Done();
+    Redisplay(*target.pane);
+}
+
+void CWavorDoc::PasteInsertAt(int64_t position)
+{
+    if (!ClipboardHoldsOurWave()) return;
+    if (m_bFastEdit) return TellNotAvailableYet(QStringLiteral("Paste Insert in fast-edit mode"));
+    EditTarget target;
+    if (!target.Take(*this)) return;
+    CWaveDisp& pane = *target.pane;
+    const uint32_t selEnd = pane.GetSelEnd();
+    const uint32_t at = target.AlignDown(
+        position < 0 ? target.start : uint32_t(std::min<int64_t>(position, pane.GetLength())));
+    PreparedClipboardWave clip;
+    if (!PrepareClipboardWave(pane.GetChannels(), clip)) return;
+    const uint32_t length = target.AlignDown(clip.length);
+    if (uint64_t(pane.GetLength()) + length > kMaxInsertResult) {
+        ShowMessageId(kInsertTooLargeId, Msg::Ok);
+        return;
+    }
+    BusyScope busy;
+    UndoGuard guard(m_undo, CUndo::kPasteInsert, at, at + length);
+    if (!guard.Proceed()) return;
+    target.buffer->Close();
+    if (CWaveUtils().InsertFileAt(target.file, at, clip.name) == 0) {
+        guard.Failed();
+        ShowMessageId(kInsertFailedId, Msg::Ok);
+        return;
+    }
+    pane.ShiftMarkersAfter(at, length);
+    pane.RefreshLength();
+    const uint32_t visibleEnd = std::max({selEnd, at + length, pane.GetVisibleEnd()});
+    pane.UpdatePeakFile(at, 0);
+    guard.Done();
+    Redisplay(pane, visibleEnd);
+}
+
+void CWavorDoc::OnPasteMix()
+{
+    if (!ClipboardHoldsOurWave()) return;
+    if (m_bFastEdit) return TellNotAvailableYet(QStringLiteral("Paste Mix in fast-edit mode"));
+    const auto& dialog = GetEditDialogHooks().pasteMix;
+    if (!dialog) return TellNotAvailableYet(QStringLiteral("The paste mix window"));
+    EditTarget target;
+    if (!target.Take(*this)) return;
+    int clipboardGain = 100, fileGain = 100;
+    if (!dialog(clipboardGain, fileGain)) return;
+    PreparedClipboardWave clip;
+    if (!PrepareClipboardWave(target.pane->GetChannels(), clip)) return;
+    const uint32_t end = target.AlignDown(
+        uint32_t(std::min<uint64_t>(target.end, uint64_t(target.start) + clip.length)));
+    if (end <= target.start) return;
+    BusyScope busy;
+    UndoGuard guard(m_undo, CUndo::kMix, target.start, end);
+    if (!guard.Proceed()) return;
+    target.buffer->Close();
+    if (CWaveUtils().MixIntoFile(clip.name, target.file, 0, 0, target.start, end, clipboardGain,
+                                 fileGain) == 0) {
+        guard.Failed();
+        return;
+    }
+    target.pane->UpdatePeakFile(target.pane->GetVisibleStart(), target.pane->GetVisibleEnd());
+    guard.Done();
+    Redisplay(*target.pane);
+}
+
+void CWavorDoc::OnPasteAsNewFile()
+{
+    if (!ClipboardHoldsOurWave()) return;
+    QString chosen = MakeUniqueFileName(PathName(), 1);
+    if (!DocumentShell().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
+        return;
+    if (RefuseIfOpenElsewhere(chosen)) return;
+    if (IsOwnPath(chosen)) {
+        ShowMessageId(1442, Msg::Ok);  // never over the open recording
+        return;
+    }
+    if (CWaveUtils().CopyWaveFile(ClipboardWaveFile(), chosen) == 0) return;
+    StoreLastPath(chosen);
+    if (UiApp* app = UiApp::Instance()) app->OpenDocumentFile(chosen);
+}

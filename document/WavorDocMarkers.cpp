@@ -1,0 +1,249 @@
+// document/WavorDocMarkers.cpp — the marker, selection, page and pane commands of the audio
+// window, all on the active pane of the document's view: adding, dropping, labelling, clearing,
+// renumbering, merging and quantising markers, stepping to them, the marked area, nudging the
+// selection, paging and choosing the active pane. Positions stay inside [0, length] and a
+// selection keeps start <= end.
+#include "DocumentCommandIds.h"
+#include "EditDialogHooks.h"
+#include "EditTarget.h"
+#include "PaneSteps.h"
+#include "WavorDoc.h"
+#include "WavorView.h"
+
+#include "engine/ShellServices.h"
+#include "engine/WaveIO.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/profile/Profile.h"
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+// clang-format off
+constexpr unsigned kStopTransport   = 32808;
+constexpr unsigned kMarkSelection   = 32840;
+constexpr unsigned kClearAllMarkers = 32842;
+constexpr unsigned kHighlightMarked = 32843;
+constexpr unsigned kQuantizeForCd   = 32858;
+constexpr unsigned kAddMarker       = 32859;
+constexpr unsigned kDropMarker      = 32903;
+constexpr unsigned kSelectAll       = 32881;
+constexpr unsigned kSelectVisible   = 32889;  // key A
+constexpr unsigned kNudgeEndLeft    = 32833;  // Left
+constexpr unsigned kNudgeEndRight   = 32831;  // Right
+constexpr unsigned kNudgeStartLeft  = 32837;  // Shift+Left
+constexpr unsigned kNudgeStartRight = 32835;  // Shift+Right
+constexpr unsigned kPageRight       = 32865;  // PageDown
+constexpr unsigned kPageLeft        = 32866;  // PageUp
+constexpr unsigned kSourceActive    = 32863;  // S
+constexpr unsigned kDestActive      = 32864;  // D
+constexpr int kMarkerHitPixels      = 5;
+constexpr int kDefaultCdBlock       = 2352;
+// clang-format on
+
+int NudgeBytes()
+{
+    const int nudge = GetProfileInt(kSectionWavor, QStringLiteral("Nudge"), 100);
+    return nudge >= 1 && nudge <= 65535 ? nudge : 100;
+}
+
+void SetVisible(CWaveDisp& pane, PaneSteps::Range range)
+{
+    pane.SetVisibleRange(range.start, range.end);
+    pane.Invalidate();
+}
+
+void StepToMarker(CWaveDisp& pane, int direction)
+{
+    const int index = PaneSteps::StepIndex(pane.GetSelectedMarker(), direction,
+                                           pane.GetMarkerCount());
+    if (index < 0) return;
+    pane.SelectMarker(index);
+    const uint32_t width = pane.GetVisibleEnd() - std::min(pane.GetVisibleStart(),
+                                                           pane.GetVisibleEnd());
+    SetVisible(pane, PaneSteps::CentredOn(pane.GetMarkerPosition(index), width, pane.GetLength()));
+}
+
+// Moves the selection's end (or start) by delta bytes; neither end passes the other.
+void Nudge(CWaveDisp& pane, bool end, int64_t delta)
+{
+    if (end)
+        pane.SetSelectionEnd(
+            PaneSteps::Nudged(pane.GetSelEnd(), delta, pane.GetSelStart(), pane.GetLength()));
+    else
+        pane.SetSelectionStart(PaneSteps::Nudged(pane.GetSelStart(), delta, 0, pane.GetSelEnd()));
+    pane.Invalidate();
+}
+
+// Where "Drop a Marker" puts it: during playback or recording the transport's position less
+// the reaction time (never before 0), else the cursor position or the selection start.
+uint32_t DropPosition(const CWaveDisp& pane)
+{
+    const CWaveIO& transport = CWaveIO::Transport();
+    const int state = transport.GetState();
+    if (state == CWaveIO::kStatePlaying || state == CWaveIO::kStateRecording ||
+        state == CWaveIO::kStatePlayingWhileRecording) {
+        const int reactionMs = GetProfileInt(kSectionWavor, QStringLiteral("ReactionTime"), 0);
+        const uint32_t back = pane.MsToBytes(std::max(reactionMs, 0));
+        const uint32_t position = transport.GetPosition();
+        return position > back ? position - back : 0;
+    }
+    return pane.GetClickPosition() != 0 ? pane.GetClickPosition() : pane.GetSelStart();
+}
+
+void HighlightMarkedArea(CWaveDisp& pane)
+{
+    const uint32_t cursor = pane.GetClickPosition();
+    uint32_t from = 0, to = pane.GetLength();
+    for (int i = 0; i < pane.GetMarkerCount(); ++i) {
+        const uint32_t position = pane.GetMarkerPosition(i);
+        if (position < cursor) from = position;
+        else {
+            to = position;
+            break;
+        }
+    }
+    pane.SetSelectionStart(from);
+    pane.SetSelectionEnd(to);
+    pane.Invalidate();
+}
+
+bool EditLabel(CWaveDisp& pane, int index)
+{
+    const auto& dialog = GetEditDialogHooks().markerLabel;
+    if (!dialog) {
+        TellNotAvailableYet(QStringLiteral("The marker label window"));
+        return true;
+    }
+    QString label = pane.GetMarkerLabel(index);
+    if (!dialog(label)) return false;
+    pane.SetMarkerLabel(index, label);
+    pane.SaveMarkers();
+    pane.Invalidate();
+    return true;
+}
+
+void QuantizeForCd(CWaveDisp& pane)
+{
+    const int block = GetProfileInt(kSectionWavor, QStringLiteral("CDBlockSize"), kDefaultCdBlock);
+    if (block <= 0) {
+        ShowMessage(QStringLiteral("The CD block size must be above 0 (setting \"CDBlockSize\")."),
+                    Msg::Ok | Msg::IconWarning);
+        return;
+    }
+    const uint32_t size = uint32_t(block);
+    for (int i = 0; i < pane.GetMarkerCount(); ++i)
+        pane.MoveMarker(i, pane.GetMarkerPosition(i) / size * size);
+    pane.SaveMarkers();
+    pane.Invalidate();
+}
+
+}  // namespace
+
+void CWavorDoc::RegisterMarkerCommands()
+{
+    using namespace DocCmd;
+    const auto onPane = [this](std::function<void(CWaveDisp&)> action) {
+        return [this, action] {
+            if (CWavorView* view = GetView()) action(view->ActivePane());
+        };
+    };
+    const auto addAndSave = [](CWaveDisp& pane, uint32_t position) {
+        pane.AddMarker(std::min(position, pane.GetLength()));
+        pane.SaveMarkers();
+        pane.Invalidate();
+    };
+    OnCommand(kAddMarker, onPane([addAndSave](CWaveDisp& p) { addAndSave(p, p.GetSelStart()); }));
+    for (unsigned id : {kDropMarker, kDropMarkerKey})
+        OnCommand(id, onPane([addAndSave](CWaveDisp& p) { addAndSave(p, DropPosition(p)); }));
+    OnCommand(kClearAllMarkers, onPane([](CWaveDisp& p) {
+                  p.SetMarkedStart(0);
+                  p.SetMarkedEnd(0);
+                  p.DeleteMarker(-1);
+                  p.Invalidate();
+              }));
+    OnCommand(kClearMarkersInRange, onPane([](CWaveDisp& p) {
+                  p.DeleteMarkersBetween(p.GetSelStart(), p.GetSelEnd());
+                  p.SaveMarkers();
+                  p.Invalidate();
+              }));
+    OnCommand(kHighlightMarked, onPane(HighlightMarkedArea));
+    OnCommand(kLabelMarker, onPane([](CWaveDisp& p) {
+                  if (p.GetMarkerCount() > 0) EditLabel(p, std::max(p.GetSelectedMarker(), 0));
+              }));
+    OnCommand(kLabelMarkerAtMouse, [this] {
+        CWavorView* view = GetView();
+        if (!view) return;
+        CWaveDisp& pane = view->ActivePane();
+        const int x = view->LastRightClickPoint().x();
+        for (int i = 0; i < pane.GetMarkerCount(); ++i)
+            if (std::abs(pane.PositionToX(pane.GetMarkerPosition(i)) - x) < kMarkerHitPixels &&
+                EditLabel(pane, i))
+                return;
+    });
+    OnCommand(kRenumberMarkers, onPane([](CWaveDisp& p) {
+                  p.RenumberMarkers();
+                  p.Invalidate();
+              }));
+    OnCommand(kMergeSourceMarkers, [this] {
+        CWavorView* view = GetView();
+        if (!view || m_strDestFile.isEmpty()) return;
+        CWaveDisp& source = view->SourcePane();
+        CWaveDisp& dest = view->DestPane();
+        for (int i = 0; i < source.GetMarkerCount(); ++i)
+            dest.AddMarker(std::min(dest.SecondsToBytes(source.BytesToSeconds(
+                                        source.GetMarkerPosition(i))),
+                                    dest.GetLength()));
+        dest.SaveMarkers();
+        dest.Invalidate();
+    });
+    OnCommand(kNextMarker, onPane([](CWaveDisp& p) { StepToMarker(p, 1); }));
+    OnCommand(kPreviousMarker, onPane([](CWaveDisp& p) { StepToMarker(p, -1); }));
+    OnCommand(kZoomToMarkers, onPane([](CWaveDisp& p) { p.ZoomToMarkers(p.GetSelStart()); }));
+    OnCommand(kMarkSelection, onPane([](CWaveDisp& p) {
+                  p.SetMarkedStart(p.GetSelStart());
+                  p.SetMarkedEnd(p.GetSelEnd());
+              }));
+    OnCommand(kQuantizeForCd, onPane(QuantizeForCd));
+    OnCommand(kStopTransport, [] { CWaveIO::Transport().Stop(); });
+    RegisterSelectionCommands();
+}
+
+void CWavorDoc::RegisterSelectionCommands()
+{
+    const auto onPane = [this](std::function<void(CWaveDisp&)> action) {
+        return [this, action] {
+            if (CWavorView* view = GetView()) action(view->ActivePane());
+        };
+    };
+    OnCommand(kSelectAll, onPane([](CWaveDisp& p) {
+                  p.SetSelectionEnd(p.GetLength());
+                  p.SetSelectionStart(0);
+                  p.Invalidate();
+              }));
+    OnCommand(kSelectVisible, onPane([](CWaveDisp& p) {
+                  p.SetSelectionEnd(p.GetVisibleEnd());
+                  p.SetSelectionStart(p.GetVisibleStart());
+                  p.Invalidate();
+              }));
+    OnCommand(kNudgeEndLeft, onPane([](CWaveDisp& p) { Nudge(p, true, -NudgeBytes()); }));
+    OnCommand(kNudgeEndRight, onPane([](CWaveDisp& p) { Nudge(p, true, NudgeBytes()); }));
+    OnCommand(kNudgeStartLeft, onPane([](CWaveDisp& p) { Nudge(p, false, -NudgeBytes()); }));
+    OnCommand(kNudgeStartRight, onPane([](CWaveDisp& p) { Nudge(p, false, NudgeBytes()); }));
+    OnCommand(kPageRight, onPane([](CWaveDisp& p) {
+                  SetVisible(p, PaneSteps::PageRight({p.GetVisibleStart(), p.GetVisibleEnd()},
+                                                     p.GetLength()));
+              }));
+    OnCommand(kPageLeft, onPane([](CWaveDisp& p) {
+                  SetVisible(p, PaneSteps::PageLeft({p.GetVisibleStart(), p.GetVisibleEnd()},
+                                                    p.GetLength()));
+              }));
+    for (const auto& [id, source] : {std::pair{kSourceActive, true}, std::pair{kDestActive, false}})
+        OnCommand(id, [this, source = source] {
+            CWavorView* view = GetView();
+            if (!view) return;
+            view->SetSourcePaneActive(source);
+            view->update();
+        });
+}

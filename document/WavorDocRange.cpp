@@ -1,0 +1,298 @@
+// document/WavorDocRange.cpp — the edits of the audio window that change sample data without
+// the clipboard, in source/destination mode: Mute, Insert Silence, Gain Normalize (with and
+// without its dialog), Reverse File into the destination, and the entries of the fade window.
+// Like the clipboard edits they record an undo step first and go through the engine's range
+// edits, which leave the file as it was when they fail.
+#include "DocumentCommandIds.h"
+#include "EditDialogHooks.h"
+#include "EditTarget.h"
+#include "WavorDoc.h"
+#include "WavorView.h"
+
+#include "engine/RunGlobals.h"
+#include "engine/ShellServices.h"
+#include "engine/ShellStatus.h"
+#include "engine/TempNames.h"
+#include "engine/WaveIO.h"
+#include "engine/WaveUtils.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+#include "platform/profile/Profile.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// clang-format off
+constexpr unsigned kMuteMenu        = 32820;  // "Mute" (context menu)
+constexpr unsigned kFadeIn          = 32806;  // "&Fade In..."
+constexpr unsigned kFadeOut         = 32807;  // "Fade &Out..."
+constexpr unsigned kGainChange      = 32827;  // "&Gain Change..."
+constexpr unsigned kReverseFile     = 32886;  // "Reverse &File"
+constexpr unsigned kGainNormalize   = 32885;  // "&Gain Normalize"
+constexpr unsigned kNormalizeScaled = 32905;  // "Normalized Gain Scaling..."
+constexpr int kCreateTempFailedId   = 220;
+constexpr int kAskMuteId            = 293;
+constexpr int kMuteFailedId         = 1418;
+constexpr int kAskNormalizeDestId   = 32791;
+constexpr int kAskNormalizeSourceId = 32797;
+constexpr int kAskSmallGainId       = 32800;
+constexpr int kAskUndoForLargeId    = 32809;
+constexpr int kReverseFailedId      = 32918;
+constexpr int kSilenceFailedId      = 32919;
+constexpr uint32_t kAskUndoAbove    = 5000000;  // bytes of selection
+// clang-format on
+
+class WaitCursorScope {
+public:
+    WaitCursorScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursorScope() { QApplication::restoreOverrideCursor(); }
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+};
+
+void RemoveWave(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(CWaveUtils::PeakFileNameOf(path));
+}
+
+// A PCM format equal to the pane's wave.
+WAVEFORMATEX PaneFormat(const CWaveDisp& pane)
+{
+    WAVEFORMATEX format{};
+    format.wFormatTag = 1;
+    format.nChannels = uint16_t(pane.GetChannels());
+    format.nSamplesPerSec = uint32_t(pane.GetSampleRate());
+    format.wBitsPerSample = uint16_t(pane.GetBitsPerSample());
+    format.nBlockAlign = uint16_t(pane.GetBlockAlign());
+    format.nAvgBytesPerSec =
+        format.nSamplesPerSec * uint32_t(pane.GetBytesPerSample()) * format.nChannels;
+    return format;
+}
+
+// A temp wave of `seconds` of silence in the pane's format; its name and data length, or an
+// empty name (the user was told).
+QString WriteSilenceWave(const CWaveDisp& pane, double seconds, uint32_t& length)
+{
+    const QString name = MakeTempWaveName();
+    if (name.isEmpty()) return {};
+    WAVEFORMATEX format = PaneFormat(pane);
+    CWaveBuffer silence(4096, 4096);
+    if (silence.OpenForWrite(name, format, 1) != 0) {
+        RemoveWave(name);
+        ShowMessageId(kCreateTempFailedId, Msg::Ok);
+        return {};
+    }
+    if (silence.WriteSilence(seconds) == 0) {
+        silence.Close();
+        RemoveWave(name);
+        ShowMessageId(kSilenceFailedId, Msg::Ok);
+        return {};
+    }
+    silence.Close();
+    int channels = 0, rate = 0;
+    if (CWaveIO::GetFileInfo(name, length, channels, rate, nullptr, nullptr, true, nullptr,
+                             nullptr) != 0) {
+        RemoveWave(name);
+        ShowMessageId(kSilenceFailedId, Msg::Ok);
+        return {};
+    }
+    return name;
+}
+
+// Constant gain over the target's selection, in place, with an undo step when asked.
+bool ApplyGain(CWavorDoc& doc, const EditTarget& target, double gain, int code, bool recordUndo)
+{
+    std::optional<UndoGuard> guard;
+    if (recordUndo) {
+        guard.emplace(doc.m_undo, code, target.start, target.end);
+        if (!guard->Proceed()) return false;
+    }
+    g_bAbort = 0;
+    target.buffer->Close();
+    const bool done = CWaveUtils().ApplyFade(*target.buffer, QString(), target.start, target.end,
+                                             gain, gain, 1);
+    target.buffer->Close();
+    if (!done) {
+        if (guard) guard->Failed();
+        return false;
+    }
+    target.pane->UpdatePeakFile(target.start, target.end);
+    if (guard) guard->Done();
+    return true;
+}
+
+}  // namespace
+
+void CWavorDoc::RegisterRangeCommands()
+{
+    using namespace DocCmd;
+    for (unsigned id : {kMute, kMuteMenu}) OnCommand(id, [this] { OnMute(); });
+    OnCommand(kSilence, [this] { OnInsertSilence(); });
+    OnCommand(kGainNormalize, [this] { NormalizeGain(false, false); });
+    OnCommand(kNormalizeScaled, [this] { NormalizeGain(true, false); });
+    OnCommand(kReverseFile, [this] { OnReverseFile(); });
+    // Reversing never writes into the source: in spectrogram mode the destination name is the
+    // source's own path.
+    OnUpdateCommand(kReverseFile, [this](CmdUI& ui) {
+        const CWavorView* view = GetView();
+        EnableIfHandled(ui, view && !view->IsSpectrogramMode());
+    });
+    const struct { unsigned id; int mode; } fades[] = {{kFadeIn, 0}, {kFadeOut, 1},
+                                                       {kGainChange, 2}};
+    for (const auto& fade : fades)
+        OnCommand(fade.id, [this, mode = fade.mode] {
+            if (const auto& hook = GetEditDialogHooks().fade)
+                hook(*this, mode);
+            else
+                TellNotAvailableYet(QStringLiteral("The fade window"));
+        });
+}
+
+void CWavorDoc::OnMute()
+{
+    if (m_bFastEdit) return TellNotAvailableYet(QStringLiteral("Mute in fast-edit mode"));
+    EditTarget target;
+    if (!target.Take(*this) || target.end <= target.start) return;
+    if (ShowMessageId(kAskMuteId, Msg::YesNo) != Msg::IdYes) return;
+    WaitCursorScope wait;
+    ShellSetStatusTextId(404);
+    UndoGuard guard(m_undo, CUndo::kMute, target.start, target.end);
+    if (!guard.Proceed()) return;
+    g_bAbort = 0;
+    target.buffer->Close();
+    const bool done = CWaveUtils().ApplyFade(*target.buffer, QString(), target.start, target.end,
+                                             0.0, 0.0, 1);
+    target.buffer->Close();
+    ShellSetStatusTextId(203);
+    if (!done) {
+        guard.Failed();
+        ShowMessageId(kMuteFailedId, Msg::Ok);
+        return;
+    }
+    target.pane->UpdatePeakFile(target.start, target.end);
+    guard.Done();
+    Redisplay(*target.pane);
+}
+
+void CWavorDoc::OnInsertSilence()
+{
+    if (m_bFastEdit)
+        return TellNotAvailableYet(QStringLiteral("Insert Silence in fast-edit mode"));
+    const auto& dialog = GetEditDialogHooks().insertSilence;
+    if (!dialog) return TellNotAvailableYet(QStringLiteral("The insert silence window"));
+    EditTarget target;
+    if (!target.Take(*this)) return;
+    bool ok = false;
+    double seconds =
+        GetProfileString(kSectionWavor, QStringLiteral("SilenceLength"), QStringLiteral("3.0"))
+            .toDouble(&ok);
+    if (!ok) seconds = 3.0;
+    int mode = GetProfileInt(kSectionWavor, QStringLiteral("SilencePaste"), 0);
+    if (!dialog(seconds, mode)) return;
+    WriteProfileString(kSectionWavor, QStringLiteral("SilenceLength"),
+                       QString::number(seconds, 'g'));
+    WriteProfileInt(kSectionWavor, QStringLiteral("SilencePaste"), mode);
+
+    CWaveDisp& pane = *target.pane;
+    uint32_t length = 0;
+    const QString silence = WriteSilenceWave(pane, seconds, length);
+    if (silence.isEmpty()) return;
+    const uint32_t position = mode == 1 ? pane.GetLength() : mode == 2 ? target.start : 0;
+    WaitCursorScope wait;
+    // The step covers what was really written, whatever the asked length rounds to.
+    UndoGuard guard(m_undo, CUndo::kPasteInsert, position, position + length);
+    if (!guard.Proceed()) {
+        RemoveWave(silence);
+        return;
+    }
+    target.buffer->Close();
+    const bool done = CWaveUtils().InsertFileAt(target.file, position, silence) != 0;
+    RemoveWave(silence);
+    if (!done) {
+        guard.Failed();
+        return;
+    }
+    pane.ShiftMarkersAfter(position, length);
+    pane.RefreshLength();
+    pane.UpdatePeakFile(position, 0);
+    guard.Done();
+    Redisplay(pane, std::max(pane.GetVisibleEnd(), position + length));
+}
+
+void CWavorDoc::NormalizeGain(bool showDialog, bool batch)
+{
+    if (m_bFastEdit)
+        return TellNotAvailableYet(QStringLiteral("Gain normalisation in fast-edit mode"));
+    EditTarget target;
+    if (!target.Take(*this) || target.end <= target.start) return;
+    double targetDb = 0.0;
+    if (!batch) {
+        if (showDialog) {
+            const auto& dialog = GetEditDialogHooks().normalize;
+            if (!dialog) return TellNotAvailableYet(QStringLiteral("The normalise window"));
+            if (!dialog(targetDb)) return;
+        } else if (ShowMessageId(target.source ? kAskNormalizeSourceId : kAskNormalizeDestId,
+                                 Msg::YesNo) != Msg::IdYes) {
+            return;
+        }
+    }
+    bool recordUndo = !batch;
+    if (recordUndo && target.end - target.start > kAskUndoAbove) {
+        const int answer = ShowMessageId(kAskUndoForLargeId, Msg::YesNoCancel);
+        if (answer == Msg::IdCancel) return;
+        recordUndo = answer == Msg::IdYes;
+    }
+    WaitCursorScope wait;
+    ShellSetStatusText(FormatString1(QStringLiteral("Please Wait Peak detecting file %1"),
+                                     target.buffer->GetFileName()));
+    g_bAbort = 0;
+    target.pane->UpdatePeakFile(0, 0);
+    const int peak = target.pane->GetPeakMax();
+    if (peak <= 0) return;
+    const double gain = std::pow(10.0, targetDb / 20.0) * double(CWaveDisp::kFullScale) / peak;
+    if (gain > 0.98 && gain < 1.02 && !batch &&
+        ShowMessageId(kAskSmallGainId, Msg::YesNo) != Msg::IdYes)
+        return;
+    if (ApplyGain(*this, target, gain, CUndo::kGainChange, recordUndo)) Redisplay(*target.pane);
+    ShellSetStatusTextId(203);
+}
+
+void CWavorDoc::OnReverseFile()
+{
+    if (m_bFastEdit) return TellNotAvailableYet(QStringLiteral("Reverse in fast-edit mode"));
+    EditTarget target;
+    if (!target.TakeSource(*this) || target.view->IsSpectrogramMode()) return;
+    QString destination = m_strDestFile;
+    const bool makeTemp = destination.isEmpty();
+    if (makeTemp) destination = MakeTempWaveName();
+    if (destination.isEmpty() || IsOwnPath(destination)) return;  // never into the source
+    WaitCursorScope wait;
+    // A new destination starts as a copy of the source, so the reversed range has its place
+    // (and the destination pane shows the rest of the recording beside it).
+    const CWaveUtils utils;
+    const bool done =
+        (!makeTemp || utils.CopyRangeToFile(PathName(), destination, 0, 0, 0, 0) != 0) &&
+        utils.ReverseToFile(m_source, destination, target.start, target.end, target.start);
+    m_source.Close();
+    if (!done) {
+        if (makeTemp) RemoveWave(destination);
+        ShowMessageId(kReverseFailedId, Msg::Ok);
+        return;
+    }
+    if (makeTemp) m_bDestIsTemp = 1;
+    m_strDestFile = destination;
+    CWavorView& view = *target.view;
+    view.SetDestFileName(destination);
+    m_dest.SetFileName(destination);
+    CWaveDisp& pane = view.DestPane();
+    pane.AttachBuffer(&m_dest, true);
+    pane.UpdatePeakFile(target.start, target.end);
+    pane.SetVisibleRange(target.start, target.end);
+    UpdateAllViews(nullptr);
+}

@@ -1,0 +1,344 @@
+// The clipboard and range edits of the audio document compared sample-exactly with reference
+// edits of the fixture's bytes; failures that must leave the file, the markers and the
+// clipboard as they were; the clipboard taken only from this program.
+#include "EditFixture.h"
+
+#include "engine/WaveBuffer.h"
+
+#include <gtest/gtest.h>
+#include <QMimeData>
+
+#include <algorithm>
+
+namespace {
+
+std::string S(const QString& text)
+{
+    return text.toStdString();
+}
+
+// Little-endian samples of `bits` in data bytes.
+std::vector<int64_t> Samples(const QByteArray& data, int bits)
+{
+    const int width = bits / 8;
+    std::vector<int64_t> out;
+    for (int at = 0; at + width <= data.size(); at += width) {
+        int64_t v = 0;
+        for (int b = 0; b < width; ++b) v |= int64_t(uint8_t(data[at + b])) << (8 * b);
+        if (v & (int64_t(1) << (bits - 1))) v -= int64_t(1) << bits;
+        out.push_back(v);
+    }
+    return out;
+}
+
+// The clipboard wave is frames [cf, ct) and the selection frames [sf, st) of the source pane.
+struct EditSetup {
+    EditProgram& program;
+    CWavorDoc* doc = nullptr;
+    QString path;
+    QByteArray original;
+    uint32_t block = 0;
+};
+
+EditSetup Prepare(EditProgram& program, const WaveKind& kind, uint32_t cf, uint32_t ct, uint32_t sf,
+              uint32_t st)
+{
+    EditSetup s{program};
+    s.path = WriteKindWave(QStringLiteral("take.wav"), kind);
+    s.original = DataBytes(s.path);
+    s.doc = program.Open(s.path);
+    if (!s.doc) return s;
+    s.block = uint32_t(s.doc->GetView()->SourcePane().GetBlockAlign());
+    EditProgram::Select(*s.doc, cf * s.block, ct * s.block);
+    program.Run(57634);
+    EditProgram::Select(*s.doc, sf * s.block, st * s.block);
+    return s;
+}
+
+}  // namespace
+
+TEST(EditCommands, EditsMatchTheReferenceOnEveryFormat)
+{
+    struct Case {
+        const char* name;
+        unsigned id;
+        uint32_t sf, st;  // selection, frames (clipboard: frames 100..120)
+        // The expected data from the original's and the clipboard's bytes and the block size.
+        std::function<QByteArray(const QByteArray& o, const QByteArray& c, uint32_t b)> expect;
+    };
+    const Case cases[] = {
+        {"cut", 57635, 10, 50,
+         [](const QByteArray& o, const QByteArray&, uint32_t b) {
+             return o.left(int(10 * b)) + o.mid(int(50 * b));
+         }},
+        {"paste over a longer selection", 57637, 10, 50,
+         [](const QByteArray& o, const QByteArray& c, uint32_t b) {
+             QByteArray r = o;
+             r.replace(int(10 * b), c.size(), c);
+             return r;
+         }},
+        {"paste over a shorter selection", 57637, 10, 15,
+         [](const QByteArray& o, const QByteArray& c, uint32_t b) {
+             QByteArray r = o;
+             r.replace(int(10 * b), int(5 * b), c.left(int(5 * b)));
+             return r;
+         }},
+        {"paste insert", 32826, 10, 50,
+         [](const QByteArray& o, const QByteArray& c, uint32_t b) {
+             return o.left(int(10 * b)) + c + o.mid(int(10 * b));
+         }},
+        {"append to end", 32979, 10, 50,
+         [](const QByteArray& o, const QByteArray& c, uint32_t) { return o + c; }},
+        {"insert at start", 32980, 10, 50,
+         [](const QByteArray& o, const QByteArray& c, uint32_t) { return c + o; }},
+        {"mute", 32805, 10, 50,
+         [](const QByteArray& o, const QByteArray&, uint32_t b) {
+             QByteArray r = o;
+             r.replace(int(10 * b), int(40 * b), QByteArray(int(40 * b), '\0'));
+             return r;
+         }},
+    };
+    for (const WaveKind& kind : kWaveKinds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + c.name);
+            EditProgram program;
+            EditSetup s = Prepare(program, kind, 100, 120, c.sf, c.st);
+            ASSERT_NE(s.doc, nullptr);
+            const QByteArray clip = DataBytes(ClipboardWaveFile());
+            ASSERT_TRUE(clip == s.original.mid(int(100 * s.block), int(20 * s.block)));
+            TestMessages().Answer({Msg::IdYes});
+            program.Run(c.id);
+            EXPECT_TRUE(DataBytes(s.path) == c.expect(s.original, clip, s.block));
+            EXPECT_EQ(s.doc->GetView()->SourcePane().GetLength(),
+                      uint32_t(DataBytes(s.path).size()));
+        }
+    }
+}
+
+TEST(EditCommands, PasteMixSumsWithTheDialogsGainsAndClips)
+{
+    for (const WaveKind& kind : kWaveKinds) {
+        SCOPED_TRACE(kind.name);
+        EditProgram program;
+        EditSetup s = Prepare(program, kind, 100, 120, 10, 50);
+        ASSERT_NE(s.doc, nullptr);
+        EditDialogHooks hooks;
+        hooks.pasteMix = [](int& clip, int& file) { clip = 150, file = 90; return true; };
+        SetEditDialogHooks(hooks);
+        program.Run(32848);
+
+        const auto before = Samples(s.original, kind.bits);
+        const auto after = Samples(DataBytes(s.path), kind.bits);
+        ASSERT_EQ(after.size(), before.size());
+        const int64_t scale = kind.bits == 24 ? 1 : 256;  // the engine mixes 24-bit samples
+        const size_t perFrame = size_t(kind.channels);
+        const int64_t top = 8388607, bottom = -8388608;
+        for (size_t i = 0; i < before.size(); ++i) {
+            const size_t frame = i / perFrame;
+            int64_t expect = before[i];
+            if (frame >= 10 && frame < 30) {
+                const int64_t clip = before[(100 + frame - 10) * perFrame + i % perFrame];
+                const int64_t sum = (before[i] * scale * 90 + clip * scale * 150) / 100;
+                expect = std::clamp(sum, bottom, top) / scale;
+            }
+            ASSERT_EQ(after[i], expect) << "sample " << i;
+        }
+    }
+}
+
+TEST(EditCommands, ACutThatCannotReplaceTheFileChangesNothing)
+{
+    EditProgram program;
+    EditSetup s = Prepare(program, kWaveKinds[1], 100, 120, 10, 50);
+    ASSERT_NE(s.doc, nullptr);
+    CWaveDisp& pane = s.doc->GetView()->SourcePane();
+    pane.AddMarker(20 * s.block);
+    pane.AddMarker(80 * s.block);
+    pane.SaveMarkers();
+    const auto markers = Markers(pane);
+    const uint32_t selStart = pane.GetSelStart(), selEnd = pane.GetSelEnd();
+    const int temps = program.TempWaveCount();
+
+    CWaveBuffer reader(4096, 4096);  // another reader holds the file
+    ASSERT_EQ(reader.OpenForRead(s.path, true), 0);
+    TestMessages().Clear();
+    program.Run(57635);
+    reader.Close();
+
+    EXPECT_FALSE(TestMessages().Shown().empty()) << "the user is told";
+    EXPECT_TRUE(DataBytes(s.path) == s.original);
+    EXPECT_EQ(s.doc->m_undo.GetCount(), 0) << "no step for a cut that did not happen";
+    EXPECT_EQ(program.TempWaveCount(), temps) << "its copy went with it";
+    EXPECT_EQ(Markers(pane), markers);
+    EXPECT_EQ(pane.GetSelStart(), selStart);
+    EXPECT_EQ(pane.GetSelEnd(), selEnd);
+}
+
+TEST(EditCommands, CutLeavesOneFrameSelectedAndMovesTheMarkers)
+{
+    EditProgram program;
+    EditSetup s = Prepare(program, kWaveKinds[2], 100, 120, 10, 50);  // 6-byte frames
+    ASSERT_NE(s.doc, nullptr);
+    CWaveDisp& pane = s.doc->GetView()->SourcePane();
+    for (uint32_t frame : {5u, 20u, 60u}) pane.AddMarker(frame * s.block);
+    pane.SaveMarkers();
+    program.Run(57635);
+    EXPECT_EQ(pane.GetSelStart(), 10 * s.block);
+    EXPECT_EQ(pane.GetSelEnd(), 11 * s.block);
+    std::vector<uint32_t> positions;
+    for (int i = 0; i < pane.GetMarkerCount(); ++i) positions.push_back(pane.GetMarkerPosition(i));
+    EXPECT_EQ(positions, (std::vector<uint32_t>{5 * s.block, 20 * s.block}));
+}
+
+TEST(EditCommands, CopyWritesTheNewClipboardWaveBeforeDroppingTheOld)
+{
+    EditProgram program;
+    EditSetup s = Prepare(program, kWaveKinds[0], 100, 120, 10, 50);
+    ASSERT_NE(s.doc, nullptr);
+    const QString first = ClipboardWaveFile();
+    ASSERT_TRUE(QFileInfo(first).isFile());
+
+    program.Run(57634);  // a second copy: frames 10..50
+    const QString second = ClipboardWaveFile();
+    EXPECT_NE(S(second), S(first));
+    EXPECT_FALSE(QFileInfo(first).exists()) << "the first clipboard wave went";
+    EXPECT_TRUE(DataBytes(second) == s.original.mid(int(10 * s.block), int(40 * s.block)));
+
+    // A copy that cannot be written keeps the clipboard as it was.
+    WriteFileBytes(TestPath("plain"), "x");
+    g_strTempPath = TestPath("plain/temp");
+    EditProgram::Select(*s.doc, 0, 8);
+    TestMessages().Clear();
+    program.Run(57634);
+    EXPECT_EQ(S(ClipboardWaveFile()), S(second));
+    EXPECT_TRUE(QFileInfo(second).isFile());
+    EXPECT_TRUE(ClipboardHoldsOurWave());
+}
+
+TEST(EditCommands, OnlyOurOwnClipboardWaveIsPasted)
+{
+    struct Case {
+        const char* name;
+        std::function<QMimeData*()> data;
+    };
+    const auto ours = [](const QByteArray& payload) {
+        auto* data = new QMimeData;
+        data->setData(QString::fromLatin1(kClipboardWaveMime), payload);
+        return data;
+    };
+    const Case cases[] = {
+        {"another program's wave",
+         [] {
+             auto* data = new QMimeData;
+             data->setData(QStringLiteral("audio/wav"), QByteArray("RIFF...."));
+             return data;
+         }},
+        {"text", [] { auto* d = new QMimeData; d->setText(QStringLiteral("/etc/passwd")); return d; }},
+        {"another instance's announcement",
+         [&] { return ours("1\n" + ClipboardWaveFile().toUtf8()); }},
+        {"an announcement of another file",
+         [&] {
+             return ours(QByteArray::number(QCoreApplication::applicationPid()) + "\n/etc/passwd");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditProgram program;
+        EditSetup s = Prepare(program, kWaveKinds[1], 100, 120, 10, 50);
+        ASSERT_NE(s.doc, nullptr);
+        ASSERT_TRUE(ClipboardHoldsOurWave());
+        QGuiApplication::clipboard()->setMimeData(c.data());
+        EXPECT_FALSE(ClipboardHoldsOurWave());
+        for (unsigned id : {57637u, 32826u, 32979u, 32980u}) {
+            EXPECT_FALSE(program.frame->TriggerCommand(id)) << id << " is disabled";
+            program.Run(id);
+        }
+        EXPECT_TRUE(DataBytes(s.path) == s.original);
+        EXPECT_EQ(s.doc->m_undo.GetCount(), 0);
+    }
+}
+
+TEST(EditCommands, PasteBetweenMonoAndStereoIsRefusedUntilConversionExists)
+{
+    EditProgram program;
+    EditSetup s = Prepare(program, kWaveKinds[0], 100, 120, 10, 50);  // mono clipboard
+    ASSERT_NE(s.doc, nullptr);
+    const QString stereo = WriteKindWave(QStringLiteral("stereo.wav"), kWaveKinds[1]);
+    const QByteArray stereoBytes = DataBytes(stereo);
+    CWavorDoc* other = program.OpenSelecting(stereo, 0, 400);
+    ASSERT_NE(other, nullptr);
+    TestMessages().Clear();
+    program.Run(32826);
+    EXPECT_EQ(TestMessages().Shown().size(), 1u);
+    EXPECT_TRUE(DataBytes(stereo) == stereoBytes);
+    EXPECT_EQ(other->m_undo.GetCount(), 0);
+}
+
+TEST(EditCommands, InsertSilencePlacesTheStepOnTheBytesWritten)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        uint32_t at;  // frames; UINT32_MAX: the end
+    };
+    const Case cases[] = {{"at the start", 0, 0}, {"at the end", 1, UINT32_MAX},
+                          {"at the selection", 2, 10}, {"unknown mode", 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditProgram program;
+        EditSetup s = Prepare(program, kWaveKinds[2], 100, 120, 10, 50);
+        ASSERT_NE(s.doc, nullptr);
+        EditDialogHooks hooks;
+        hooks.insertSilence = [&](double& seconds, int& mode) {
+            EXPECT_EQ(seconds, &c == &cases[0] ? 3.0 : 0.00125) << "the default, then the last";
+            seconds = 0.00125;  // 10 frames at 8000 Hz
+            mode = c.mode;
+            return true;
+        };
+        SetEditDialogHooks(hooks);
+        program.Run(32883);
+        const uint32_t at = c.at == UINT32_MAX ? uint32_t(s.original.size()) : c.at * s.block;
+        const QByteArray expect =
+            s.original.left(int(at)) + QByteArray(int(10 * s.block), '\0') + s.original.mid(int(at));
+        EXPECT_TRUE(DataBytes(s.path) == expect);
+        ASSERT_EQ(s.doc->m_undo.GetCount(), 1);
+        EXPECT_EQ(s.doc->m_undo.Step(0)->start, at);
+        EXPECT_EQ(s.doc->m_undo.Step(0)->end, at + 10 * s.block);
+        EXPECT_EQ(S(GetProfileString("Wavor", "SilenceLength", "")), "0.00125");
+    }
+}
+
+TEST(EditCommands, ReverseWritesTheDestinationAndNeverTheSource)
+{
+    EditProgram program;
+    EditSetup s = Prepare(program, kWaveKinds[1], 100, 120, 10, 50);
+    ASSERT_NE(s.doc, nullptr);
+    program.Run(32886);
+    const QString dest = s.doc->GetDestFileName();
+    ASSERT_FALSE(dest.isEmpty());
+    EXPECT_TRUE(s.doc->IsDestTemp());
+    EXPECT_TRUE(DataBytes(s.path) == s.original);
+    const QByteArray reversed = DataBytes(dest).mid(int(10 * s.block), int(40 * s.block));
+    for (uint32_t f = 0; f < 40; ++f)
+        ASSERT_TRUE(reversed.mid(int(f * s.block), int(s.block)) ==
+                    s.original.mid(int((49 - f) * s.block), int(s.block)))
+            << "frame " << f;
+
+    s.doc->GetView()->ShowSpectrogram(true);
+    EXPECT_FALSE(program.frame->TriggerCommand(32886)) << "disabled in spectrogram mode";
+}
+
+TEST(EditCommands, CommandsWithoutTheirWindowSayTheyAreNotAvailable)
+{
+    for (unsigned id : {32848u, 32883u, 32905u, 32806u, 32807u, 32827u, 32849u, 32850u}) {
+        SCOPED_TRACE(id);
+        EditProgram program;
+        EditSetup s = Prepare(program, kWaveKinds[0], 100, 120, 10, 50);
+        ASSERT_NE(s.doc, nullptr);
+        TestMessages().Clear();
+        program.Run(id);
+        ASSERT_EQ(TestMessages().Shown().size(), 1u);
+        EXPECT_TRUE(TestMessages().Texts().front().contains("not available yet"));
+        EXPECT_TRUE(DataBytes(s.path) == s.original);
+    }
+}

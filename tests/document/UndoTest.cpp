@@ -1,0 +1,286 @@
+// Undo history: every edit of source/destination mode, undone, gives back the exact bytes and
+// markers; older steps undo the newer ones first; a failed undo keeps its step and its copy;
+// the depth limit, the menu texts and the undo popup.
+#include "EditFixture.h"
+
+#include "document/Undo.h"
+#include "engine/WaveBuffer.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <functional>
+
+namespace {
+
+std::string S(const QString& text)
+{
+    return text.toStdString();
+}
+
+// An edit run on a document whose source pane holds the selection [4 frames, 40 frames) and
+// whose clipboard holds frames [100, 120).
+struct EditCase {
+    const char* name;
+    int code;
+    std::function<void(EditProgram&, CWavorDoc&)> run;
+};
+
+const EditCase kEditCases[] = {
+    {"cut", CUndo::kCut, [](EditProgram& p, CWavorDoc&) { p.Run(57635); }},
+    {"paste over", CUndo::kPasteOver, [](EditProgram& p, CWavorDoc&) { p.Run(57637); }},
+    {"paste insert", CUndo::kPasteInsert, [](EditProgram& p, CWavorDoc&) { p.Run(32826); }},
+    {"append to end", CUndo::kPasteInsert, [](EditProgram& p, CWavorDoc&) { p.Run(32979); }},
+    {"insert at start", CUndo::kPasteInsert, [](EditProgram& p, CWavorDoc&) { p.Run(32980); }},
+    {"mute", CUndo::kMute,
+     [](EditProgram& p, CWavorDoc&) {
+         TestMessages().Answer({Msg::IdYes});
+         p.Run(32805);
+     }},
+    {"paste mix", CUndo::kMix,
+     [](EditProgram& p, CWavorDoc&) {
+         EditDialogHooks hooks;
+         hooks.pasteMix = [](int& clip, int& file) { clip = 70, file = 50; return true; };
+         SetEditDialogHooks(hooks);
+         p.Run(32848);
+     }},
+    {"insert silence", CUndo::kPasteInsert,
+     [](EditProgram& p, CWavorDoc&) {
+         EditDialogHooks hooks;
+         hooks.insertSilence = [](double& s, int& mode) { s = 0.01, mode = 2; return true; };
+         SetEditDialogHooks(hooks);
+         p.Run(32883);
+     }},
+    {"gain normalize", CUndo::kGainChange,
+     [](EditProgram& p, CWavorDoc&) {
+         TestMessages().Answer({Msg::IdYes});
+         p.Run(32885);
+     }},
+};
+
+// Copies frames [first, last) of the document's source pane to the clipboard, then selects
+// [selFirst, selLast) frames.
+void CopyThenSelect(EditProgram& p, CWavorDoc& doc, uint32_t block, uint32_t first,
+                    uint32_t last, uint32_t selFirst, uint32_t selLast)
+{
+    EditProgram::Select(doc, first * block, last * block);
+    p.Run(57634);
+    EditProgram::Select(doc, selFirst * block, selLast * block);
+}
+
+}  // namespace
+
+TEST(Undo, EveryEditUndoneGivesBackTheBytesAndMarkers)
+{
+    for (const WaveKind& kind : kWaveKinds) {
+        for (const EditCase& c : kEditCases) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + c.name);
+            EditProgram program;
+            const QString path = WriteKindWave(QStringLiteral("take.wav"), kind);
+            const QByteArray original = DataBytes(path);
+            CWavorDoc* doc = program.Open(path);
+            ASSERT_NE(doc, nullptr);
+            CWaveDisp& pane = doc->GetView()->SourcePane();
+            const uint32_t block = uint32_t(pane.GetBlockAlign());
+            for (uint32_t frame : {10u, 30u, 200u}) pane.AddMarker(frame * block);
+            pane.SetMarkerLabel(1, QStringLiteral("inside"));
+            pane.SaveMarkers();
+            const auto markers = Markers(pane);
+            CopyThenSelect(program, *doc, block, 100, 120, 4, 40);
+            TestMessages().Clear();
+
+            c.run(program, *doc);
+            ASSERT_EQ(doc->m_undo.GetCount(), 1) << "the edit recorded one step";
+            EXPECT_EQ(doc->m_undo.Step(0)->code, c.code);
+            EXPECT_NE(DataBytes(path), original) << "the edit changed the file";
+
+            TestMessages().Clear();
+            EXPECT_TRUE(program.Run(32955));  // Undo Last Edit
+            EXPECT_EQ(doc->m_undo.GetCount(), 0);
+            EXPECT_TRUE(DataBytes(path) == original) << "bytes restored";
+            EXPECT_EQ(Markers(pane), markers);
+            EXPECT_EQ(pane.GetLength(), uint32_t(original.size()));
+            EXPECT_EQ(program.TempWaveCount(), 1) << "only the clipboard wave is left";
+            EXPECT_TRUE(TestMessages().Shown().empty()) << "the undo asked nothing";
+        }
+    }
+}
+
+TEST(Undo, ChoosingAnOlderStepUndoesTheNewerOnesFirst)
+{
+    EditProgram program;
+    const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[1]);
+    const QByteArray original = DataBytes(path);
+    CWavorDoc* doc = program.OpenSelecting(path, 0, 400);
+    ASSERT_NE(doc, nullptr);
+    program.Run(57635);  // cut 100 frames
+    const QByteArray afterFirst = DataBytes(path);
+    EditProgram::Select(*doc, 40, 80);
+    TestMessages().Answer({Msg::IdYes});
+    program.Run(32805);  // mute
+    EditProgram::Select(*doc, 800, 1600);
+    program.Run(57635);  // cut again
+    ASSERT_EQ(doc->m_undo.GetCount(), 3);
+
+    program.Run(34001);  // the mute: the last cut goes first
+    EXPECT_EQ(doc->m_undo.GetCount(), 1);
+    EXPECT_TRUE(DataBytes(path) == afterFirst);
+    program.Run(34000);
+    EXPECT_TRUE(DataBytes(path) == original);
+    EXPECT_EQ(doc->m_undo.GetCount(), 0);
+}
+
+TEST(Undo, AFailedUndoKeepsItsStepAndItsCopy)
+{
+    EditProgram program;
+    const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[0]);
+    const QByteArray original = DataBytes(path);
+    CWavorDoc* doc = program.OpenSelecting(path, 200, 1000);
+    ASSERT_NE(doc, nullptr);
+    program.Run(57635);
+    ASSERT_EQ(doc->m_undo.GetCount(), 1);
+    const QByteArray afterCut = DataBytes(path);
+    const QString copy = doc->m_undo.Step(0)->copy;
+    ASSERT_TRUE(QFileInfo(copy).isFile());
+
+    {
+        // Another reader of this process holds the file: the engine refuses to replace it.
+        CWaveBuffer reader(4096, 4096);
+        ASSERT_EQ(reader.OpenForRead(path, true), 0);
+        TestMessages().Clear();
+        program.Run(32955);
+        EXPECT_FALSE(TestMessages().Shown().empty()) << "the user is told";
+        EXPECT_EQ(doc->m_undo.GetCount(), 1);
+        EXPECT_TRUE(QFileInfo(copy).isFile());
+        EXPECT_TRUE(DataBytes(path) == afterCut);
+        reader.Close();
+    }
+    TestMessages().Clear();
+    program.Run(32955);
+    EXPECT_EQ(doc->m_undo.GetCount(), 0);
+    EXPECT_TRUE(DataBytes(path) == original);
+    EXPECT_FALSE(QFileInfo(copy).exists());
+}
+
+TEST(Undo, InsertStepSavesNoCopyAndRemovesExactlyItsRange)
+{
+    EditProgram program;
+    const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[2]);
+    const QByteArray original = DataBytes(path);
+    CWavorDoc* doc = program.OpenSelecting(path, 0, 60);
+    ASSERT_NE(doc, nullptr);
+    program.Run(57634);
+    EditProgram::Select(*doc, 600, 600);
+    const int tempsBefore = program.TempWaveCount();
+    program.Run(32826);
+    ASSERT_EQ(doc->m_undo.GetCount(), 1);
+    const UNDOSTEP& step = *doc->m_undo.Step(0);
+    EXPECT_TRUE(step.copy.isEmpty());
+    EXPECT_EQ(program.TempWaveCount(), tempsBefore);
+    EXPECT_EQ(step.start, 600u);
+    EXPECT_EQ(step.end, 660u);
+    EXPECT_TRUE(DataBytes(path) == original.left(600) + original.left(60) + original.mid(600));
+}
+
+TEST(Undo, DepthLimitDropsTheOldestStepAndItsCopy)
+{
+    EditProgram program;
+    WriteProfileInt("Wavor", "MaxUndoLevs", 2);
+    const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[0]);
+    CWavorDoc* doc = program.Open(path);
+    ASSERT_NE(doc, nullptr);
+    QStringList copies;
+    for (uint32_t start : {0u, 100u, 200u}) {
+        EditProgram::Select(*doc, start, start + 20);
+        TestMessages().Answer({Msg::IdYes});
+        program.Run(32805);
+        copies << doc->m_undo.Step(0)->copy;
+    }
+    EXPECT_EQ(doc->m_undo.GetCount(), 2);
+    EXPECT_FALSE(QFileInfo(copies[0]).exists()) << "the oldest copy went with its step";
+    EXPECT_TRUE(QFileInfo(copies[1]).exists());
+    EXPECT_TRUE(QFileInfo(copies[2]).exists());
+    DeleteProfileValue("Wavor", "MaxUndoLevs");
+    program.app.CloseAllDocuments();
+    DocumentTestProgram::Flush();
+    EXPECT_FALSE(QFileInfo(copies[1]).exists()) << "closing the document frees every copy";
+    EXPECT_FALSE(QFileInfo(copies[2]).exists());
+}
+
+TEST(Undo, AFailedCopyAsksAndNoStopsTheEdit)
+{
+    EditProgram program;
+    const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[1]);
+    const QByteArray original = DataBytes(path);
+    CWavorDoc* doc = program.OpenSelecting(path, 40, 400);
+    ASSERT_NE(doc, nullptr);
+    // The temp folder cannot exist: it would lie inside a plain file.
+    WriteFileBytes(TestPath("plain"), "x");
+    g_strTempPath = TestPath("plain/temp");
+
+    TestMessages().Clear();
+    TestMessages().Answer({Msg::IdOk, Msg::IdNo});  // the engine's report, then the question
+    program.Run(57635);
+    EXPECT_TRUE(DataBytes(path) == original) << "No: nothing changes";
+    EXPECT_EQ(doc->m_undo.GetCount(), 0);
+    ASSERT_FALSE(TestMessages().Texts().empty());
+    EXPECT_EQ(S(TestMessages().Texts().back()),
+              "ERROR: Could not save data for Undo, Continue anyway?");
+
+    TestMessages().Answer({Msg::IdOk, Msg::IdYes});
+    program.Run(57635);
+    EXPECT_TRUE(DataBytes(path) == original.left(40) + original.mid(400)) << "Yes: cut anyway";
+    EXPECT_EQ(doc->m_undo.GetCount(), 0);
+}
+
+TEST(Undo, DescribeNamesPaneActionAndTimes)
+{
+    EditProgram program;
+    const QString path = WriteWave(QStringLiteral("take.wav"), 2, 44100, 44100 * 3);
+    CWavorDoc* doc = program.OpenSelecting(path, 264600, 396900);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(S(doc->m_undo.Describe(0, true)), "No Undo's Available");
+    program.Run(57635);
+    EXPECT_EQ(S(doc->m_undo.Describe(0, true)), "Undo Source: Cut  00:01.500-00:02.250");
+    EXPECT_EQ(S(doc->m_undo.Describe(0, false)), "Cut  00:01.500-00:02.250");
+    EXPECT_EQ(S(doc->m_undo.Describe(1, true)), "Unknown Action ");
+
+    // Positions count whole frames of the file's own size, and hours are shown.
+    EXPECT_EQ(S(CUndo::PositionText(0, 44100, 4)), "00:00.000");
+    EXPECT_EQ(S(CUndo::PositionText(264600, 44100, 6)), "00:01.000");
+    EXPECT_EQ(S(CUndo::PositionText(uint32_t(3661.25 * 8000 * 2), 8000, 2)), "1:01:01.250");
+}
+
+TEST(Undo, PopupListsEveryStepButOnlyTheNewestTwentyRun)
+{
+    EditProgram program;
+    QMenu* edit = program.frame->menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->addAction(program.frame->CommandAction(32805));
+    const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[0]);
+    CWavorDoc* doc = program.Open(path);
+    ASSERT_NE(doc, nullptr);
+    doc->m_undo.SetDepth(30);
+    for (int i = 0; i < 25; ++i) {
+        EditProgram::Select(*doc, uint32_t(i) * 20, uint32_t(i) * 20 + 10);
+        TestMessages().Answer({Msg::IdYes});
+        program.Run(32805);
+    }
+    ASSERT_EQ(doc->m_undo.GetCount(), 25);
+    program.frame->UpdateMenu(edit);  // asks Mute's state: the popup is rebuilt
+
+    QMenu* popup = edit->actions().front()->menu();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(S(edit->actions().front()->text()), "Undo\tCtrl+U");
+    program.frame->UpdateMenu(popup);
+    const QList<QAction*> items = popup->actions();
+    ASSERT_EQ(items.size(), 25);
+    EXPECT_EQ(S(items[0]->text()), S(doc->m_undo.Describe(0, true)));
+    EXPECT_EQ(program.frame->CommandIdOf(items[24]), 34024u);
+    EXPECT_TRUE(items[19]->isEnabled());
+    EXPECT_FALSE(items[20]->isEnabled()) << "ids above 34019 have no handler";
+
+    program.frame->UpdateMenu(edit);
+    EXPECT_EQ(edit->actions().size(), 2) << "the old popup was replaced, not added to";
+}
