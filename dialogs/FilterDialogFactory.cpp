@@ -1,11 +1,14 @@
 // dialogs/FilterDialogFactory.cpp — the filter dialog table and CreateFilterDialog.
 #include "FilterDialogFactory.h"
 
+#include "Adaptive.h"
 #include "AnalogNoise.h"
+#include "DssDlg.h"
 #include "FirFilter.h"
 #include "ForensicFilter.h"
 #include "HissFilter.h"
 #include "Notch.h"
+#include "SpectralDlg.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiMainFrame.h"
@@ -75,18 +78,18 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {26, "Paragraphic EQ",                           nullptr},
     {28, "Multi-Filter",                             nullptr},
     {29, "Channel Blender",                          nullptr},
-    {30, "Adaptive Filter",                          nullptr},
+    {30, "Adaptive Filter",                          &MakeDialog<CAdaptive>},
     {31, "Brick Wall Filter",                        &MakeForensicDialog},
     {33, "Punch & Crunch",                           nullptr},
     {34, "Polynomial Filter",                        nullptr},
     {35, "Stretch & Squish (Pitch and Tempo Change)", nullptr},
-    {36, "Spectral Filter",                          nullptr},
+    {36, "Spectral Filter",                          &MakeDialog<CSpectralDlg>},
     {37, "De-Clipper",                               nullptr},
     {43, "EZ Impulse Noise Filter",                  nullptr},
     {44, "Filter Sweeper",                           nullptr},
     {45, "DirectX Plugins",                          nullptr},
     {46, "20 Band Graphic EQ",                       nullptr},
-    {47, "Dynamic Spectral Subtraction",             nullptr},
+    {47, "Dynamic Spectral Subtraction",             &MakeDialog<CDssDlg>},
     {49, "EZ Clean",                                 nullptr},
     {51, "30 Band Graphic EQ",                       nullptr},
     {53, "Echo",                                     nullptr},
