@@ -1,9 +1,11 @@
 // dialogs/FilterDialogFactory.cpp — the filter dialog table and CreateFilterDialog.
 #include "FilterDialogFactory.h"
 
+#include "Adaptive.h"
 #include "AnalogNoise.h"
 #include "BandEqDlg.h"
 #include "Compressor.h"
+#include "DssDlg.h"
 #include "EchoDlg.h"
 #include "Eq.h"
 #include "FirFilter.h"
@@ -13,6 +15,7 @@
 #include "Parametric.h"
 #include "PhonoPreampDlg.h"
 #include "Reverb.h"
+#include "SpectralDlg.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiMainFrame.h"
@@ -82,18 +85,18 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {26, "Paragraphic EQ",                           &MakeDialog<CParametric>},
     {28, "Multi-Filter",                             nullptr},
     {29, "Channel Blender",                          nullptr},
-    {30, "Adaptive Filter",                          nullptr},
+    {30, "Adaptive Filter",                          &MakeDialog<CAdaptive>},
     {31, "Brick Wall Filter",                        &MakeForensicDialog},
     {33, "Punch & Crunch",                           nullptr},
     {34, "Polynomial Filter",                        nullptr},
     {35, "Stretch & Squish (Pitch and Tempo Change)", nullptr},
-    {36, "Spectral Filter",                          nullptr},
+    {36, "Spectral Filter",                          &MakeDialog<CSpectralDlg>},
     {37, "De-Clipper",                               nullptr},
     {43, "EZ Impulse Noise Filter",                  nullptr},
     {44, "Filter Sweeper",                           nullptr},
     {45, "DirectX Plugins",                          nullptr},
     {46, "20 Band Graphic EQ",                       &MakeDialog<CEq20Dlg>},
-    {47, "Dynamic Spectral Subtraction",             nullptr},
+    {47, "Dynamic Spectral Subtraction",             &MakeDialog<CDssDlg>},
     {49, "EZ Clean",                                 nullptr},
     {51, "30 Band Graphic EQ",                       &MakeDialog<CEq30Dlg>},
     {53, "Echo",                                     &MakeDialog<CEchoDlg>},
