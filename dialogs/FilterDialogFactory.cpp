@@ -2,6 +2,9 @@
 #include "FilterDialogFactory.h"
 
 #include "AnalogNoise.h"
+#include "ClickParms.h"
+#include "CrackleDlg.h"
+#include "DeClipper.h"
 #include "FirFilter.h"
 #include "ForensicFilter.h"
 #include "HissFilter.h"
@@ -63,7 +66,7 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {11, "Bandpass Filter",                          &MakeFirDialog<11>},
     {12, "Highpass Filter",                          &MakeFirDialog<12>},
     {13, "Notch Filter",                             &MakeFirDialog<13>},
-    {15, "Expert Impulse Filter",                    nullptr},
+    {15, "Expert Impulse Filter",                    &MakeDialog<CClickParms>},
     {18, "Dynamic Noise Filter",                     &MakeDialog<CAnalogNoise>},
     {19, "Lowpass Filter",                           &MakeFirDialog<19>},
     {20, "10 Band Graphic EQ",                       nullptr},
@@ -81,7 +84,7 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {34, "Polynomial Filter",                        nullptr},
     {35, "Stretch & Squish (Pitch and Tempo Change)", nullptr},
     {36, "Spectral Filter",                          nullptr},
-    {37, "De-Clipper",                               nullptr},
+    {37, "De-Clipper",                               &MakeDialog<CDeClipper>},
     {43, "EZ Impulse Noise Filter",                  nullptr},
     {44, "Filter Sweeper",                           nullptr},
     {45, "DirectX Plugins",                          nullptr},
@@ -90,7 +93,7 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {49, "EZ Clean",                                 nullptr},
     {51, "30 Band Graphic EQ",                       nullptr},
     {53, "Echo",                                     nullptr},
-    {54, "Narrow Crackle Filter",                    nullptr},
+    {54, "Narrow Crackle Filter",                    &MakeDialog<CCrackleDlg>},
     {55, "EZ Enhancer",                              nullptr},
     {57, "Virtual Phono Preamp",                     nullptr},
     {58, "EZ Forensics",                             nullptr},
