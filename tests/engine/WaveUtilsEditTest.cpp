@@ -222,7 +222,8 @@ TEST_P(WaveEdit, MixToNewFileMixesTheShorterRangeWithSixtyFourBitSums)
         CWaveBuffer buffer(4096, 4096);
         ASSERT_EQ(buffer.OpenForRead(first, true), 0);
         uint32_t start = 100 * FrameBytes() + 1, end = 0;  // to the data end: 2900 frames
-        ASSERT_EQ(utils.MixToNewFile(buffer, second, output, start, end, 0, 0, 70, 180), 1);
+        // Near full scale, 70 + 300 percent overflows 32-bit sums.
+        ASSERT_EQ(utils.MixToNewFile(buffer, second, output, start, end, 0, 0, 70, 300), 1);
         g_bLeftOnly = false;
         EXPECT_EQ(start, 100 * FrameBytes());
         EXPECT_EQ(end, 2600 * FrameBytes());  // the second file's 2500 frames are the shorter
@@ -230,7 +231,7 @@ TEST_P(WaveEdit, MixToNewFileMixesTheShorterRangeWithSixtyFourBitSums)
         for (size_t i = 0; i < S(2500); ++i) {
             const int32_t x = To24(a[S(100) + i], L().bits), y = To24(b[i], L().bits);
             const bool kept = leftOnly && L().channels == 2 && i % 2 == 1;  // right copies first
-            const int64_t sum = (int64_t(y) * 180 + int64_t(x) * 70) / 100;
+            const int64_t sum = (int64_t(y) * 300 + int64_t(x) * 70) / 100;
             expected.push_back(
                 From24(kept ? x : int32_t(std::clamp<int64_t>(sum, kSampleMin, kSampleMax)), L().bits));
         }
@@ -284,6 +285,10 @@ TEST_P(WaveEdit, CrossfadeCurvesAndADestinationEndingInsideTheRange)
                   CrossfadeReference(a, b, S(1500), L().channels, L().bits, curve, 0, 1, 1, 0));
     }
     EXPECT_EQ(QDir(TestFolder()).entryList(QDir::Files).size(), 2);
+    // A preview without a ready device plays nothing and changes nothing.
+    const QByteArray before = ReadFileBytes(Path("b.wav"));
+    EXPECT_FALSE(utils.Crossfade(src, Path("b.wav"), 0, 0, 0, 0, 0, 100, 100, 0, 1, true, false));
+    EXPECT_EQ(ReadFileBytes(Path("b.wav")), before);
 }
 
 TEST_P(WaveEdit, FadeAlongABezierCurveInDecibels)
