@@ -4,7 +4,10 @@
 #include "Adaptive.h"
 #include "AnalogNoise.h"
 #include "BandEqDlg.h"
+#include "ClickParms.h"
 #include "Compressor.h"
+#include "CrackleDlg.h"
+#include "DeClipper.h"
 #include "DssDlg.h"
 #include "EchoDlg.h"
 #include "Eq.h"
@@ -73,7 +76,7 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {11, "Bandpass Filter",                          &MakeFirDialog<11>},
     {12, "Highpass Filter",                          &MakeFirDialog<12>},
     {13, "Notch Filter",                             &MakeFirDialog<13>},
-    {15, "Expert Impulse Filter",                    nullptr},
+    {15, "Expert Impulse Filter",                    &MakeDialog<CClickParms>},
     {18, "Dynamic Noise Filter",                     &MakeDialog<CAnalogNoise>},
     {19, "Lowpass Filter",                           &MakeFirDialog<19>},
     {20, "10 Band Graphic EQ",                       &MakeDialog<CEq>},
@@ -91,7 +94,7 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {34, "Polynomial Filter",                        nullptr},
     {35, "Stretch & Squish (Pitch and Tempo Change)", nullptr},
     {36, "Spectral Filter",                          &MakeDialog<CSpectralDlg>},
-    {37, "De-Clipper",                               nullptr},
+    {37, "De-Clipper",                               &MakeDialog<CDeClipper>},
     {43, "EZ Impulse Noise Filter",                  nullptr},
     {44, "Filter Sweeper",                           nullptr},
     {45, "DirectX Plugins",                          nullptr},
@@ -100,7 +103,7 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {49, "EZ Clean",                                 nullptr},
     {51, "30 Band Graphic EQ",                       &MakeDialog<CEq30Dlg>},
     {53, "Echo",                                     &MakeDialog<CEchoDlg>},
-    {54, "Narrow Crackle Filter",                    nullptr},
+    {54, "Narrow Crackle Filter",                    &MakeDialog<CCrackleDlg>},
     {55, "EZ Enhancer",                              nullptr},
     {57, "Virtual Phono Preamp",                     &MakeDialog<CPhonoPreampDlg>},
     {58, "EZ Forensics",                             nullptr},

@@ -22,7 +22,7 @@ WaveEditWork::~WaveEditWork()
     if (!m_committed && !m_work.isEmpty()) QFile::remove(m_work);
 }
 
-bool WaveEditWork::Prepare(const void* owner)
+bool WaveEditWork::Prepare(const void* owner, bool copyTarget)
 {
     // Replacing a file that another buffer reads would change it under the reader.
     if (IsWaveOpenElsewhere(owner, m_target)) {
@@ -37,7 +37,7 @@ bool WaveEditWork::Prepare(const void* owner)
         CWaveUtils().ReportError(kWaveErrWrite, m_target);
         return false;
     }
-    if (info.exists() && !QFile::copy(m_target, name)) {
+    if (copyTarget && info.exists() && !QFile::copy(m_target, name)) {
         QFile::remove(name);
         CWaveUtils().ReportError(kWaveErrWrite, m_target);
         return false;

@@ -12,10 +12,12 @@ public:
     WaveEditWork(const WaveEditWork&) = delete;
     WaveEditWork& operator=(const WaveEditWork&) = delete;
 
-    // Copies the target (when it exists) to a free name beside it. False when the target is
-    // held open by a reader of this process other than `owner` (the edit's own reader of the
-    // target) or the copy cannot be made (the user is told).
-    bool Prepare(const void* owner = nullptr);
+    // Copies the target (when it exists and copyTarget is set) to a free name beside it;
+    // without copyTarget the work file starts out missing, for an edit that writes the whole
+    // file anew. False when the target is held open by a reader of this process other than
+    // `owner` (the edit's own reader of the target) or the copy cannot be made (the user is
+    // told).
+    bool Prepare(const void* owner = nullptr, bool copyTarget = true);
     const QString& Path() const { return m_work; }
     // Renames the work copy over the target; false (work copy removed) when that fails.
     bool Commit();

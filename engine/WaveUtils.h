@@ -109,7 +109,32 @@ public:
                     uint32_t sourceEnd, uint32_t destStart, uint32_t destEnd, int sourceGain,
                     int destGain) const;
     // Gain envelope over [start, end): curve 0 silence, 1 linear, 2 fast at the start, 3 fast
-    // at the end (gains are amplitude factors). With an empty destination the source changes.
+    // at the end (gains are amplitude factors), 11 a cubic Bezier curve in dB through the start
+    // gain, the two control values and the end gain. With an empty destination the source
+    // changes. A mono file ignores the left-only / right-only switches.
     bool ApplyFade(CWaveBuffer& source, const QString& destination, uint32_t start,
-                   uint32_t end, double startGain, double endGain, int curve) const;
+                   uint32_t end, double startGain, double endGain, int curve,
+                   double control1 = 0.0, double control2 = 0.0) const;
+    // output = clip((second x secondGain + first x firstGain) / 100), 64-bit sums, over the
+    // shorter of the two ranges; firstEnd returns the end of the part mixed. Both sources must
+    // have one format (tag, bits, channels, rate; otherwise message 299); the output holds
+    // exactly the mix and is neither source.
+    int MixToNewFile(CWaveBuffer& first, const QString& second, const QString& output,
+                     uint32_t& firstStart, uint32_t& firstEnd, uint32_t secondStart,
+                     uint32_t secondEnd, int firstGain, int secondGain) const;
+    // Crossfades the source range into the destination from destStart: source gain from
+    // sourceGainStart to sourceGainEnd percent, destination gain likewise, along curve 0 (both
+    // 0), 1 linear, 2 fast at the start, 3 fast at the end, else both 1. Destination samples
+    // missing past its end count as silence. With preview the result only plays through the
+    // transport (deviceReady must be set) and no file changes. A stop request (g_bAbort) ends
+    // the work with false and leaves the destination as it was.
+    bool Crossfade(const QString& source, const QString& destination, uint32_t sourceStart,
+                   uint32_t sourceEnd, uint32_t destStart, uint32_t destEnd, int sourceGainStart,
+                   int sourceGainEnd, int destGainStart, int destGainEnd, int curve,
+                   bool preview, bool deviceReady) const;
+    // Repairs [start, end) (at most 25,000 bytes) from the samples around it by gap
+    // interpolation (the method numbers of InterpolateGap); channel 0 both, 1 left, 2 right
+    // (stereo only). 1 done, 0 not (WaveUtilsRepair.cpp).
+    int InterpolateRange(const QString& fileName, uint32_t start, uint32_t end, int method,
+                         int channel) const;
 };

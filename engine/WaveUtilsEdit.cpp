@@ -1,16 +1,20 @@
-// engine/WaveUtilsEdit.cpp — range edits on wave files: delete, copy, insert, reverse, mix and
-// fade. Every file that changes is rebuilt through a WaveEditWork copy, so an edit either
-// finishes or leaves its files untouched. Raw copies move bytes unchanged; mixes and fades
+// engine/WaveUtilsEdit.cpp — range edits on wave files: delete, copy, insert, reverse, mix,
+// mix into a new file, crossfade and fade. Every file that changes is rebuilt through a
+// WaveEditWork copy, so an edit either finishes or leaves its files untouched. Raw copies move bytes unchanged; mixes and fades
 // work on the buffer's 24-bit samples.
 #include "WaveUtils.h"
 
 #include "ShellServices.h"
 #include "WaveBuffer.h"
+#include "SystemInfo.h"
 #include "WaveEditWork.h"
+#include "WaveIO.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -185,9 +189,22 @@ bool ChannelKept(int channels, uint32_t index)
     return (index % 2 == 0) ? g_bRightOnly : g_bLeftOnly;
 }
 
-double FadeGain(int curve, double g0, double g1, double t)
+constexpr int kBezierDbCurve = 11;
+
+// Curve 11: the level in dB follows the cubic Bezier curve through g0, c1, c2 and g1.
+double BezierDbGain(double g0, double g1, double c1, double c2, double t)
+{
+    const double a1 = 3.0 * (c1 - g0);
+    const double a2 = 3.0 * (c2 - c1) - a1;
+    const double a3 = (g1 - g0) - a1 - a2;
+    const double level = g0 + t * (a1 + t * (a2 + t * a3));
+    return std::pow(10.0, level / 20.0);
+}
+
+double FadeGain(int curve, double g0, double g1, double t, double c1 = 0.0, double c2 = 0.0)
 {
     switch (curve) {
+    case kBezierDbCurve: return BezierDbGain(g0, g1, c1, c2, t);
     case 0: return 0.0;
     case 1: return g0 + (g1 - g0) * t;
     case 2: return g0 + std::exp(10.0 * t) * (g1 - g0) / std::exp(10.0);
@@ -357,7 +374,8 @@ int CWaveUtils::MixIntoFile(const QString& source, const QString& destination,
 }
 
 bool CWaveUtils::ApplyFade(CWaveBuffer& source, const QString& destination, uint32_t start,
-                           uint32_t end, double startGain, double endGain, int curve) const
+                           uint32_t end, double startGain, double endGain, int curve,
+                           double control1, double control2) const
 {
     g_bAbort = 0;
     if (end < start) return false;
@@ -394,7 +412,8 @@ bool CWaveUtils::ApplyFade(CWaveBuffer& source, const QString& destination, uint
                 continue;
             }
             const double t = range > 0 ? double(index) * bytesPerSample / range : 0.0;
-            const double product = std::trunc(double(value) * FadeGain(curve, startGain, endGain, t));
+            const double product = std::trunc(
+                double(value) * FadeGain(curve, startGain, endGain, t, control1, control2));
             d[i] = int32_t(std::clamp<double>(product, kSampleMin, kSampleMax));
         }
     };
@@ -410,5 +429,221 @@ bool CWaveUtils::ApplyFade(CWaveBuffer& source, const QString& destination, uint
         return false;
     }
     return FinishWork(out, oldLength, writeStart + samples * bytesPerSample, target) &&
+           work.Commit();
+}
+
+namespace {
+
+// Reads count samples at byte position `at` of a file whose data holds `length` bytes; what
+// lies past the data end reads as silence. False on a failed seek or read.
+bool ReadOrSilence(CWaveBuffer& file, uint32_t at, uint32_t length, int32_t* samples, int count)
+{
+    std::fill(samples, samples + count, 0);
+    const uint32_t bytesPerSample = uint32_t(file.GetBytesPerSample());
+    if (at >= length) return true;
+    const int present = int(std::min<uint32_t>(uint32_t(count), (length - at) / bytesPerSample));
+    if (present == 0) return true;
+    return file.Seek(at, 0) >= 0 &&
+           file.ReadSamplesTo(samples, present) == present * int(bytesPerSample);
+}
+
+// Source and destination gains of the crossfade for H of T destination samples remaining.
+struct CrossfadeGains {
+    double source, dest;
+};
+CrossfadeGains CrossfadeAt(int curve, double gs0, double gs1, double gd0, double gd1,
+                           int64_t remaining, int64_t total)
+{
+    const double h = total > 0 ? double(remaining) / double(total) : 0.0;
+    const double e10 = std::exp(10.0);
+    switch (curve) {
+    case 0: return {0.0, 0.0};
+    case 1: return {gs1 + h * (gs0 - gs1), gd1 + h * (gd0 - gd1)};
+    case 2: {
+        const double w = std::exp(10.0 * h) / e10;
+        return {gs1 + w * (gs0 - gs1), gd1 + w * (gd0 - gd1)};
+    }
+    case 3: {
+        const double w = std::exp(10.0 * (1.0 - h)) / e10;
+        return {gs0 + w * (gs1 - gs0), gd0 + w * (gd1 - gd0)};
+    }
+    default: return {1.0, 1.0};
+    }
+}
+
+// Lets the preview play out (or until a stop request), then detaches the player.
+void FinishPreview(CWaveBuffer& player)
+{
+    CWaveIO& transport = CWaveIO::Transport();
+    if (!g_bAbort) transport.SubmitBlock(&player, true);
+    while (transport.IsOutputPlaying() && !g_bAbort) {
+        QEventLoop wait;
+        QTimer::singleShot(20, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    if (g_bAbort) transport.Stop();
+    transport.SetBuffer(nullptr);
+}
+
+}  // namespace
+
+int CWaveUtils::MixToNewFile(CWaveBuffer& first, const QString& second, const QString& output,
+                             uint32_t& firstStart, uint32_t& firstEnd, uint32_t secondStart,
+                             uint32_t secondEnd, int firstGain, int secondGain) const
+{
+    if (!EnsureOpen(first)) return 0;
+    CWaveBuffer other(kBufferLength, kBufferLength);
+    if (other.OpenForRead(second, true) != kWaveOk) {
+        ReportError(kWaveErrRead, second);
+        return 0;
+    }
+    WAVEFORMATEX format = first.GetWaveFormat();
+    if (!SameFormat(format, other.GetWaveFormat())) {
+        Warn(kFormatsDifferString);
+        return 0;
+    }
+    const QString out = CleanPath(output);
+    if (out == CleanPath(first.GetFileName()) || out == CleanPath(second)) {
+        ReportError(kWaveErrSharingViolation, output);
+        return 0;
+    }
+    SourceRange(first, firstStart, firstEnd);
+    SourceRange(other, secondStart, secondEnd);
+    const int bytesPerSample = first.GetBytesPerSample();
+    const uint32_t samples =
+        std::min(firstEnd - firstStart, secondEnd - secondStart) / uint32_t(bytesPerSample);
+    firstEnd = firstStart + samples * uint32_t(bytesPerSample);
+    // The output is written anew: it holds exactly the mix, whatever it held before.
+    WaveEditWork work(output);
+    if (!work.Prepare(nullptr, false)) return 0;
+    CWaveBuffer mixed(kBufferLength, kBufferLength);
+    if (!OpenWork(mixed, work.Path(), output, format)) return 0;
+    const int channels = first.GetChannels();
+    std::vector<int32_t> a(kPieceSamples), b(kPieceSamples);
+    for (uint32_t done = 0; done < samples;) {
+        const int count = int(std::min<uint32_t>(kPieceSamples, samples - done));
+        const uint32_t offset = done * uint32_t(bytesPerSample);
+        if (first.Seek(firstStart + offset, 0) < 0 || other.Seek(secondStart + offset, 0) < 0) {
+            mixed.Close();
+            Warn(kCannotSeekString);
+            return 0;
+        }
+        if (first.ReadSamplesTo(a.data(), count) != count * bytesPerSample ||
+            other.ReadSamplesTo(b.data(), count) != count * bytesPerSample) {
+            mixed.Close();
+            ReportError(kWaveErrRead, first.GetFileName());
+            return 0;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (ChannelKept(channels, done + uint32_t(i))) continue;
+            const int64_t sum = int64_t(b[size_t(i)]) * secondGain + int64_t(a[size_t(i)]) * firstGain;
+            a[size_t(i)] = int32_t(std::clamp<int64_t>(sum / 100, kSampleMin, kSampleMax));
+        }
+        if (mixed.WriteSamples(a.data(), count) != count * bytesPerSample) {
+            mixed.Close();
+            ReportError(kWaveErrWrite, output);
+            return 0;
+        }
+        done += uint32_t(count);
+    }
+    other.Close();
+    const bool finished = FinishWork(mixed, 0, samples * uint32_t(bytesPerSample), output);
+    first.Close();
+    return finished && work.Commit() ? 1 : 0;
+}
+
+bool CWaveUtils::Crossfade(const QString& source, const QString& destination,
+                           uint32_t sourceStart, uint32_t sourceEnd, uint32_t destStart,
+                           uint32_t destEnd, int sourceGainStart, int sourceGainEnd,
+                           int destGainStart, int destGainEnd, int curve, bool preview,
+                           bool deviceReady) const
+{
+    CWaveBuffer input(kBufferLength, kBufferLength);
+    if (input.OpenForRead(source, true) != kWaveOk) return false;
+    WAVEFORMATEX format = input.GetWaveFormat();
+    if (!DestinationMatches(destination, format)) return false;
+    SourceRange(input, sourceStart, sourceEnd);
+    const int bytesPerSample = input.GetBytesPerSample();
+    const int channels = input.GetChannels();
+    const uint32_t samples = (sourceEnd - sourceStart) / uint32_t(bytesPerSample);
+    if (destEnd == 0) destEnd = destStart + samples * uint32_t(bytesPerSample);
+    input.AlignToBlock(destStart, &destEnd);
+    const int64_t destSamples = (destEnd - std::min(destStart, destEnd)) / uint32_t(bytesPerSample);
+
+    // Without preview the crossfade is written into a work copy of the destination; with
+    // preview the destination is only read and the result goes to the transport.
+    WaveEditWork work(destination);
+    CWaveBuffer dest(kBufferLength, kBufferLength), player(kBufferLength, kBufferLength);
+    if (preview) {
+        if (dest.OpenForRead(destination, true) != kWaveOk) {
+            ShowMessageId(kFormatsDifferString, Msg::Ok | Msg::IconError);
+            return false;
+        }
+        player.SetFormat(format);
+        player.SetOutputMode(kOutputPlay);
+        if (!deviceReady || CWaveIO::Transport().StartBlockPlayback(
+                                &format, samples * uint32_t(bytesPerSample), 0, &player) != 0)
+            return false;
+    } else {
+        if (!work.Prepare(&input)) return false;
+        if (!OpenWork(dest, work.Path(), destination, format)) return false;
+    }
+    g_bAbort = 0;
+    const uint32_t oldLength = dest.GetDataLength();
+    if (destStart > oldLength || input.Seek(sourceStart, 0) < 0) {
+        if (preview) {
+            CWaveIO::Transport().Stop();
+            CWaveIO::Transport().SetBuffer(nullptr);
+        }
+        Warn(kCannotSeekString);
+        return false;
+    }
+    const double gs0 = sourceGainStart / 100.0, gs1 = sourceGainEnd / 100.0;
+    const double gd0 = destGainStart / 100.0, gd1 = destGainEnd / 100.0;
+    int64_t remaining = destSamples;
+    std::vector<int32_t> s(kPieceSamples), d(kPieceSamples);
+    const int piece = kPieceSamples - kPieceSamples % channels;
+    bool refused = false;
+    for (uint32_t done = 0; done < samples && !refused;) {
+        PumpMessages();
+        if (g_bAbort) {
+            if (preview) FinishPreview(player);
+            return false;
+        }
+        const int count = int(std::min<uint32_t>(uint32_t(piece), samples - done));
+        const uint32_t at = destStart + done * uint32_t(bytesPerSample);
+        if (input.Seek(sourceStart + done * uint32_t(bytesPerSample), 0) < 0 ||
+            input.ReadSamplesTo(s.data(), count) != count * bytesPerSample ||
+            !ReadOrSilence(dest, at, oldLength, d.data(), count)) {
+            ReportError(kWaveErrRead, source);
+            if (preview) FinishPreview(player);
+            return false;
+        }
+        for (int i = 0; i < count; i += channels) {
+            const CrossfadeGains g = CrossfadeAt(curve, gs0, gs1, gd0, gd1, remaining, destSamples);
+            for (int c = 0; c < channels && i + c < count; ++c) {
+                const double v = std::trunc(g.dest * d[size_t(i + c)] + g.source * s[size_t(i + c)]);
+                d[size_t(i + c)] = int32_t(std::clamp<double>(v, kSampleMin, kSampleMax));
+            }
+            remaining = std::max<int64_t>(remaining - channels, 0);
+        }
+        if (preview) {
+            for (int i = 0; i < count && !refused; ++i) refused = player.WriteSample(d[size_t(i)]) == 0;
+        } else if (dest.Seek(at, 0) < 0 ||
+                   dest.WriteSamples(d.data(), count) != count * bytesPerSample) {
+            dest.Close();
+            ReportError(kWaveErrWrite, destination);
+            return false;
+        }
+        done += uint32_t(count);
+    }
+    input.Close();
+    if (preview) {
+        FinishPreview(player);
+        dest.Close();
+        return true;
+    }
+    return FinishWork(dest, oldLength, destStart + samples * uint32_t(bytesPerSample),
+                      destination) &&
            work.Commit();
 }

@@ -8,9 +8,11 @@
 class IClickStatsLink {
 public:
     virtual ~IClickStatsLink() = default;
-    // Clicks repaired since the last report, the detector's threshold offset (not shown) and
-    // the running total. The dialog may call the filter's ResetFixedCount from here.
-    virtual void ShowClickStats(int fixedSinceLast, double thresholdOffset, int total) = 0;
+    // Clicks repaired since the last report, the same as a rate per second of audio, the
+    // detector's threshold offset (not shown) and the running total. The dialog may call the
+    // filter's ResetFixedCount from here.
+    virtual void ShowClickStats(int fixedSinceLast, int clicksPerSecond, double thresholdOffset,
+                                int total) = 0;
 };
 
 class IClipsFixedLink {

@@ -3,7 +3,7 @@
 #include "ClickFilter.h"
 
 #include "ClickDialogLinks.h"
-#include "GapInterpolation.h"
+#include "filters/dsp/GapInterpolation.h"
 #include "engine/WaveBuffer.h"
 #include "filters/dsp/IirDesign.h"
 
@@ -108,7 +108,7 @@ int CClickFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     m_dThresholdOffset = 1.0;
     m_nFixedCount = m_nTotalFixed = 0;
     m_nRepairedSamples = 0;
-    m_nextFrame = m_written = 0;
+    m_nextFrame = m_written = m_reportedFrame = 0;
     m_firstReal = CBlockSpan::FirstRealIndex(input, GetHistoryLength()) / m_channels;
     m_span.Reset(m_firstReal * m_channels);
     m_report.Reset();
@@ -267,7 +267,10 @@ void CClickFilter::Report()
     if (!link) return;
     const int fixed = m_nFixedCount;
     m_nFixedCount = 0;
-    link->ShowClickStats(fixed, m_dThresholdOffset, m_nTotalFixed);
+    const int64_t frames = std::max<int64_t>(m_nextFrame - m_reportedFrame, 1);
+    m_reportedFrame = m_nextFrame;
+    const int perSecond = int(std::min<int64_t>(int64_t(fixed) * m_rate / frames, 1 << 30));
+    link->ShowClickStats(fixed, perSecond, m_dThresholdOffset, m_nTotalFixed);
 }
 
 int CClickFilter::End(CWaveBuffer&, CWaveBuffer& output)

@@ -111,6 +111,7 @@ private:
     int m_blockFixed = 0;
     int64_t m_nextFrame = 0;
     int64_t m_written = 0;
+    int64_t m_reportedFrame = 0;  // m_nextFrame at the last report
     int64_t m_firstReal = CBlockSpan::kNoLimit;  // reads before it repeat its sample
     std::array<Channel, 2> m_state{};
     CBlockSpan m_span;

@@ -29,9 +29,7 @@ CCrackleFilter::CCrackleFilter()
 
 int CCrackleFilter::TakeEventCount()
 {
-    const int events = m_nEvents;
-    m_nEvents = 0;
-    return events;
+    return m_nEvents.exchange(0);
 }
 
 void CCrackleFilter::DeriveWorkingValues()

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 class CCrackleFilter final : public COvFilter {
@@ -64,7 +65,7 @@ private:
     // First frame that holds real samples: 0 when the history before the range is the block
     // loop's zeros (they would make a file's first sample look like a spike).
     int64_t m_firstReal = 0;
-    int m_nEvents = 0;
+    std::atomic<int> m_nEvents{0};  // taken by the dialog's timer
     CBlockSpan m_span;
     std::array<std::array<bool, kMaxFlags>, 2> m_flags{};  // per channel, step-local
 };

@@ -4,7 +4,7 @@
 #include "DeClipperFilter.h"
 
 #include "ClickDialogLinks.h"
-#include "GapInterpolation.h"
+#include "filters/dsp/GapInterpolation.h"
 #include "engine/SystemInfo.h"
 #include "engine/WaveBuffer.h"
 #include "filters/dsp/Bezier.h"

@@ -12,11 +12,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -206,6 +209,167 @@ TEST_P(WaveEdit, FadeCurvesInPlace)
     }
 }
 
+TEST_P(WaveEdit, MixToNewFileMixesTheShorterRangeWithSixtyFourBitSums)
+{
+    const auto a = Fixture(L(), 3000, 0);
+    const auto b = Fixture(L(), 2500, 700);
+    const QString first = WriteWav("a.wav", L(), a);
+    const QString second = WriteWav("b.wav", L(), b);
+    const QString output = WriteWav("out.wav", L(), Fixture(L(), 4000, 3));  // replaced whole
+    for (const bool leftOnly : {false, true}) {
+        SCOPED_TRACE(leftOnly);
+        g_bLeftOnly = leftOnly;
+        CWaveBuffer buffer(4096, 4096);
+        ASSERT_EQ(buffer.OpenForRead(first, true), 0);
+        uint32_t start = 100 * FrameBytes() + 1, end = 0;  // to the data end: 2900 frames
+        // Near full scale, 70 + 300 percent overflows 32-bit sums.
+        ASSERT_EQ(utils.MixToNewFile(buffer, second, output, start, end, 0, 0, 70, 300), 1);
+        g_bLeftOnly = false;
+        EXPECT_EQ(start, 100 * FrameBytes());
+        EXPECT_EQ(end, 2600 * FrameBytes());  // the second file's 2500 frames are the shorter
+        std::vector<int32_t> expected;
+        for (size_t i = 0; i < S(2500); ++i) {
+            const int32_t x = To24(a[S(100) + i], L().bits), y = To24(b[i], L().bits);
+            const bool kept = leftOnly && L().channels == 2 && i % 2 == 1;  // right copies first
+            const int64_t sum = (int64_t(y) * 300 + int64_t(x) * 70) / 100;
+            expected.push_back(
+                From24(kept ? x : int32_t(std::clamp<int64_t>(sum, kSampleMin, kSampleMax)), L().bits));
+        }
+        EXPECT_EQ(ReadSamples(output, L().bits), expected);
+    }
+    EXPECT_EQ(QDir(TestFolder()).entryList(QDir::Files).size(), 3);  // no work copy left
+}
+
+// Reference crossfade: H counts the destination samples still to come, from T down, lowered by
+// the channel count after each frame and never below 0.
+std::vector<int32_t> CrossfadeReference(const std::vector<int32_t>& src, const std::vector<int32_t>& dst,
+                                        size_t destStart, int channels, int bits, int curve,
+                                        double gs0, double gs1, double gd0, double gd1)
+{
+    std::vector<int32_t> out = dst;
+    out.resize(std::max(dst.size(), destStart + src.size()), 0);
+    const double total = double(src.size());
+    double h = total;
+    for (size_t i = 0; i < src.size(); i += size_t(channels)) {
+        double gs = 1, gd = 1;
+        const double e = std::exp(10.0);
+        if (curve == 0) gs = gd = 0;
+        if (curve == 1) gs = gs1 + h * (gs0 - gs1) / total, gd = gd1 + h * (gd0 - gd1) / total;
+        if (curve == 2) gs = gs1 + std::exp(10 * h / total) * (gs0 - gs1) / e,
+                        gd = gd1 + std::exp(10 * h / total) * (gd0 - gd1) / e;
+        if (curve == 3) gs = gs0 + std::exp(10 * (1 - h / total)) * (gs1 - gs0) / e,
+                        gd = gd0 + std::exp(10 * (1 - h / total)) * (gd1 - gd0) / e;
+        for (int c = 0; c < channels; ++c) {
+            const size_t k = destStart + i + size_t(c);
+            const double d = k < dst.size() ? To24(dst[k], bits) : 0.0;
+            const double v = std::trunc(gd * d + gs * To24(src[i + size_t(c)], bits));
+            out[k] = From24(int32_t(std::clamp<double>(v, kSampleMin, kSampleMax)), bits);
+        }
+        h = std::max(h - channels, 0.0);
+    }
+    return out;
+}
+
+TEST_P(WaveEdit, CrossfadeCurvesAndADestinationEndingInsideTheRange)
+{
+    const auto a = Fixture(L(), 2000, 0);
+    const auto b = Fixture(L(), 3000, 400);
+    const QString src = WriteWav("a.wav", L(), a);
+    for (const int curve : {0, 1, 2, 3, 7}) {
+        SCOPED_TRACE(curve);
+        const QString dst = WriteWav("b.wav", L(), b);
+        // From frame 1500 of 3000: the last 500 frames of the source land past the end.
+        ASSERT_TRUE(utils.Crossfade(src, dst, 0, 0, 1500 * FrameBytes(), 0, 0, 100, 100, 0,
+                                    curve, false, false));
+        EXPECT_EQ(ReadSamples(dst, L().bits),
+                  CrossfadeReference(a, b, S(1500), L().channels, L().bits, curve, 0, 1, 1, 0));
+    }
+    EXPECT_EQ(QDir(TestFolder()).entryList(QDir::Files).size(), 2);
+    // A preview without a ready device plays nothing and changes nothing.
+    const QByteArray before = ReadFileBytes(Path("b.wav"));
+    EXPECT_FALSE(utils.Crossfade(src, Path("b.wav"), 0, 0, 0, 0, 0, 100, 100, 0, 1, true, false));
+    EXPECT_EQ(ReadFileBytes(Path("b.wav")), before);
+}
+
+TEST_P(WaveEdit, FadeAlongABezierCurveInDecibels)
+{
+    const auto a = Fixture(L(), 3000, 0);
+    const QString file = WriteWav("a.wav", L(), a);
+    const uint32_t start = 500 * FrameBytes(), end = 2500 * FrameBytes();
+    CWaveBuffer buffer(4096, 4096);
+    ASSERT_EQ(buffer.OpenForRead(file, true), 0);
+    // The switches limit a stereo fade to one channel; a mono fade ignores them.
+    g_bRightOnly = true;
+    ASSERT_TRUE(utils.ApplyFade(buffer, QString(), start, end, 0.0, -30.0, 11, 4.0, -40.0));
+    g_bRightOnly = false;
+    buffer.Close();
+    std::vector<int32_t> expected = a;
+    const int bytes = L().bits / 8;
+    for (size_t i = S(500); i < S(2500); ++i) {
+        if (L().channels == 2 && i % 2 == 0) continue;  // left kept under right-only
+        const double t = double((i - S(500)) * size_t(bytes)) / double(end - start);
+        const double a1 = 3 * (4.0 - 0.0), a2 = 3 * (-40.0 - 4.0) - a1, a3 = -30.0 - a1 - a2;
+        const double level = a1 * t + a2 * t * t + a3 * t * t * t;
+        const double g = std::pow(10.0, level / 20.0);
+        expected[i] = From24(int32_t(std::trunc(To24(a[i], L().bits) * g)), L().bits);
+    }
+    EXPECT_EQ(ReadSamples(file, L().bits), expected);
+}
+
+// A sine in every channel with a burst of damage over frames [at, at + width).
+std::vector<int32_t> DamagedSine(const Layout& l, int frames, int at, int width)
+{
+    std::vector<int32_t> v;
+    const int full = Full(l.bits);
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < l.channels; ++c) {
+            const double clean = 0.5 * full * std::sin(0.02 * i + c);
+            const bool hit = i >= at && i < at + width;
+            v.push_back(int32_t(std::lround(clean + (hit ? ((i % 2) ? 0.4 : -0.4) * full : 0.0))));
+        }
+    return v;
+}
+
+TEST_P(WaveEdit, InterpolateRangeRepairsTheChosenChannelsOnly)
+{
+    struct Case { const char* name; int at; int channel; };
+    const Case cases[] = {{"middle, both", 3000, 0}, {"near the start, both", 40, 0},
+                          {"left only", 3000, 1}, {"right only", 3000, 2}};
+    constexpr int kWidth = 24;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto a = DamagedSine(L(), 8000, c.at, kWidth);
+        const QString file = WriteWav("a.wav", L(), a);
+        ASSERT_EQ(utils.InterpolateRange(file, uint32_t(c.at) * FrameBytes(),
+                                         uint32_t(c.at + kWidth) * FrameBytes(), 5, c.channel), 1);
+        const auto out = ReadSamples(file, L().bits);
+        ASSERT_EQ(out.size(), a.size());
+        const int full = Full(L().bits);
+        for (size_t i = 0; i < a.size(); ++i) {
+            const int frame = int(i / size_t(L().channels)), ch = int(i % size_t(L().channels));
+            const bool chosen = L().channels == 1 || c.channel == 0 || c.channel == ch + 1;
+            if (frame < c.at || frame >= c.at + kWidth || !chosen) {
+                ASSERT_EQ(out[i], a[i]) << i;
+                continue;
+            }
+            const double clean = 0.5 * full * std::sin(0.02 * frame + ch);
+            EXPECT_NEAR(out[i], clean, 0.02 * full) << i;  // the damage was 0.4 of full scale
+        }
+    }
+    EXPECT_EQ(QDir(TestFolder()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_P(WaveEdit, InterpolateRangeRefusesRangesLongerThan25000Bytes)
+{
+    const auto a = DamagedSine(L(), 40000, 1000, 10);
+    const QString file = WriteWav("a.wav", L(), a);
+    const QByteArray before = ReadFileBytes(file);
+    const uint32_t frames = 25001 / FrameBytes() + 1;  // the first whole-frame length above
+    EXPECT_EQ(utils.InterpolateRange(file, 0, frames * FrameBytes(), 3, 0), 0);
+    EXPECT_EQ(ReadFileBytes(file), before);
+    EXPECT_TRUE(TestMessages().Shown().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, WaveEdit, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -268,6 +432,87 @@ TEST_F(WaveEditFault, ReverseRefusesItsOwnSource)
     EXPECT_FALSE(utils.ReverseToFile(reader, target, 0, 0, 0));
     reader.Close();
     EXPECT_EQ(ReadFileBytes(target), before);
+}
+
+TEST_F(WaveEditFault, MixToNewFileRefusesDifferentRatesAndSampleFormats)
+{
+    const QString other11k = Path("r.wav"), other24 = Path("w.wav"), output = Path("mix.wav");
+    ASSERT_TRUE(WavBuilder().Format(1, 2, 11025, 16).Samples(Fixture(kLayouts[1], 300, 1), 2).WriteTo(other11k));
+    ASSERT_TRUE(WavBuilder().Format(1, 2, 8000, 24).Samples(Fixture(kLayouts[3], 300, 1), 3).WriteTo(other24));
+    for (const QString& second : {other11k, other24}) {
+        SCOPED_TRACE(second.toStdString());
+        TestMessages().Clear();
+        CWaveBuffer first(4096, 4096);
+        ASSERT_EQ(first.OpenForRead(target, true), 0);
+        uint32_t start = 0, end = 0;
+        EXPECT_EQ(utils.MixToNewFile(first, second, output, start, end, 0, 0, 100, 100), 0);
+        first.Close();
+        ASSERT_EQ(TestMessages().Shown().size(), 1u);
+        EXPECT_TRUE(TestMessages().Texts()[0].startsWith("File Formats are different."));
+        EXPECT_FALSE(QFile::exists(output));
+    }
+}
+
+TEST_F(WaveEditFault, MixToNewFileNeverWritesOverASource)
+{
+    CWaveBuffer first(4096, 4096);
+    ASSERT_EQ(first.OpenForRead(other, true), 0);
+    uint32_t start = 0, end = 0;
+    EXPECT_EQ(utils.MixToNewFile(first, target, target, start, end, 0, 0, 100, 100), 0);
+    first.Close();
+    EXPECT_EQ(ReadFileBytes(target), before);
+}
+
+// Writes past `bytes` fail (EFBIG) while the guard lives: a full disk without filling one.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(WaveEditFault, FailedWritesLoseNothing)
+{
+    const qint64 size = QFileInfo(target).size();
+    {
+        // The crossfade grows the destination past the limit: refused, the target as it was.
+        FileSizeLimit limit(rlim_t(size) + 100);
+        EXPECT_FALSE(utils.Crossfade(other, target, 0, 0, 1900 * 4, 0, 100, 0, 0, 100, 1,
+                                     false, false));
+    }
+    EXPECT_EQ(ReadFileBytes(target), before);
+    {
+        // The work copy of the target cannot even be made.
+        FileSizeLimit limit(rlim_t(size) / 2);
+        EXPECT_EQ(utils.InterpolateRange(target, 400, 440, 3, 0), 0);
+        CWaveBuffer buffer(4096, 4096);
+        ASSERT_EQ(buffer.OpenForRead(target, true), 0);
+        EXPECT_FALSE(utils.ApplyFade(buffer, QString(), 0, 400, 1.0, 0.0, 1));
+        buffer.Close();
+        CWaveBuffer first(4096, 4096);
+        ASSERT_EQ(first.OpenForRead(target, true), 0);
+        uint32_t start = 0, end = 0;
+        // A mix longer than the limit: the half-written output does not stay behind.
+        EXPECT_EQ(utils.MixToNewFile(first, target, folder + "/mix.wav", start, end, 0, 0, 50, 50), 0);
+        first.Close();
+    }
+    EXPECT_EQ(ReadFileBytes(target), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"t.wav"});
+    EXPECT_FALSE(TestMessages().Shown().empty());
 }
 
 }  // namespace

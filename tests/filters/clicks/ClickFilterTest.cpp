@@ -221,7 +221,7 @@ public:
     void PostFeedback(unsigned, std::intptr_t, std::intptr_t) override {}
     bool IsWindowOpen() const override { return true; }
     void DestroyWindow() override {}
-    void ShowClickStats(int fixed, double, int total) override
+    void ShowClickStats(int fixed, int, double, int total) override
     {
         ++reports;
         shown += fixed;

@@ -1,9 +1,9 @@
 // The numerical routines against known solutions: Burg on an autoregressive process and on a
 // pure tone, the spline on hand-solved and exactly reproducible data, Gauss-Jordan and the
 // least-squares fit on exact systems.
-#include "filters/clicks/CubicSpline.h"
-#include "filters/clicks/LeastSquares.h"
-#include "filters/clicks/LinearPrediction.h"
+#include "filters/dsp/CubicSpline.h"
+#include "filters/dsp/LeastSquares.h"
+#include "filters/dsp/LinearPrediction.h"
 
 #include <gtest/gtest.h>
 

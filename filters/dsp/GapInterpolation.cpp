@@ -1,4 +1,4 @@
-// filters/clicks/GapInterpolation.cpp — the gap repair methods. Each reads the channel through a
+// filters/dsp/GapInterpolation.cpp — the gap repair methods. Each reads the channel through a
 // small strided view that knows how much context lies on either side of the gap, so no method
 // reads outside what its caller handed over.
 #include "GapInterpolation.h"
@@ -6,7 +6,7 @@
 #include "CubicSpline.h"
 #include "LeastSquares.h"
 #include "LinearPrediction.h"
-#include "filters/dsp/Windows.h"
+#include "Windows.h"
 #include "platform/dsp/RealFft.h"
 
 #include <cstddef>

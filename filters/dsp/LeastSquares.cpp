@@ -1,4 +1,4 @@
-// filters/clicks/LeastSquares.cpp — Gauss-Jordan elimination with full pivoting, and the
+// filters/dsp/LeastSquares.cpp — Gauss-Jordan elimination with full pivoting, and the
 // normal-equation form of the linear least-squares fit solved with it.
 #include "LeastSquares.h"
 

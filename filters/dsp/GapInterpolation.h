@@ -1,4 +1,4 @@
-// filters/clicks/GapInterpolation.h — repair of a damaged run of samples of one channel from the
+// filters/dsp/GapInterpolation.h — repair of a damaged run of samples of one channel from the
 // good samples around it, shared by the impulse filter, the de-clipper and range interpolation.
 // Samples are int32 words holding 24-bit values, interleaved left/right when stereo; positions
 // count frames of the one channel repaired (a stereo pointer steps over two words).

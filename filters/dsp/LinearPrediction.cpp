@@ -1,4 +1,4 @@
-// filters/clicks/LinearPrediction.cpp — Burg's method (the lattice recursion on forward and
+// filters/dsp/LinearPrediction.cpp — Burg's method (the lattice recursion on forward and
 // backward prediction errors, with the Levinson update of the direct-form coefficients) and the
 // prediction that extends a series with the resulting all-pole model.
 #include "LinearPrediction.h"

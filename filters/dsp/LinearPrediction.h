@@ -1,4 +1,4 @@
-// filters/clicks/LinearPrediction.h — maximum-entropy linear prediction: Burg's method for the
+// filters/dsp/LinearPrediction.h — maximum-entropy linear prediction: Burg's method for the
 // coefficients of an all-pole model of a series, and the extension of a series by that model.
 // Arrays are zero-based: coef[k] multiplies the sample k + 1 steps back, so a series continues
 // as x[t] = sum over k of coef[k] x[t - 1 - k].

@@ -1,4 +1,4 @@
-// filters/clicks/CubicSpline.h — the interpolating cubic spline through tabulated points: its
+// filters/dsp/CubicSpline.h — the interpolating cubic spline through tabulated points: its
 // second derivatives by the tridiagonal sweep, then evaluation by locating the interval by
 // bisection. Natural end conditions (zero second derivative) unless an end slope is given.
 #pragma once

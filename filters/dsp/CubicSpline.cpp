@@ -1,4 +1,4 @@
-// filters/clicks/CubicSpline.cpp — the classic spline construction: a forward sweep of the
+// filters/dsp/CubicSpline.cpp — the classic spline construction: a forward sweep of the
 // tridiagonal system for the second derivatives and back substitution; evaluation by the
 // cubic in the bracketing interval.
 #include "CubicSpline.h"

@@ -1,4 +1,4 @@
-// filters/clicks/LeastSquares.h — dense linear algebra for small fits: Gauss-Jordan elimination
+// filters/dsp/LeastSquares.h — dense linear algebra for small fits: Gauss-Jordan elimination
 // with full pivoting (solution and inverse in one pass) and the general linear least-squares fit
 // of a weighted sum of basis functions through the normal equations.
 #pragma once

@@ -1,0 +1,86 @@
+// engine/WaveUtilsRepair.cpp — repair of a short range of a wave file by gap interpolation: the
+// range and the samples around it (eight times the range's bytes, at most 100,000 samples) are
+// read, each chosen channel's run is rebuilt from its context, and the repaired samples are
+// written into a work copy that replaces the file only when everything succeeded.
+#include "WaveUtils.h"
+
+#include "WaveBuffer.h"
+#include "WaveEditWork.h"
+#include "filters/dsp/GapInterpolation.h"
+#include "platform/messages/MessageBox.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kRepairBlockSamples = 100000;
+constexpr uint32_t kLongestRangeBytes = 25000;
+constexpr uint32_t kContextPerRangeByte = 8;
+
+// Channel choices of InterpolateRange besides 0 (both).
+constexpr int kLeftChannel = 1;
+constexpr int kRightChannel = 2;
+
+}  // namespace
+
+int CWaveUtils::InterpolateRange(const QString& fileName, uint32_t start, uint32_t end,
+                                 int method, int channel) const
+{
+    if (end < start) return 0;
+    CWaveBuffer file(kRepairBlockSamples, kRepairBlockSamples);
+    if (const int result = file.OpenForRead(fileName, true); result != kWaveOk) {
+        ReportError(unsigned(result));
+        return 0;
+    }
+    file.AlignToBlock(start, &end);
+    const uint32_t rangeBytes = end - start;
+    if (rangeBytes > kLongestRangeBytes) return 0;
+    const uint32_t length = file.GetDataLength();
+    if (length < end) {
+        ShowMessage(QStringLiteral("Array size does not match file size"),
+                    Msg::Ok | Msg::IconWarning);
+        return 0;
+    }
+    const uint32_t bytesPerSample = uint32_t(file.GetBytesPerSample());
+    const uint32_t wanted = std::min<uint32_t>(kContextPerRangeByte * rangeBytes, kRepairBlockSamples);
+    uint32_t readStart = start - std::min(start, wanted * bytesPerSample / 2);
+    file.AlignToBlock(readStart, nullptr);
+    const int count = int(std::min<uint32_t>(wanted, (length - readStart) / bytesPerSample));
+    // One spare word: the right channel's context end lies one word past the last frame.
+    std::vector<int32_t> block(size_t(count) + 1, 0);
+    if (file.Seek(readStart, 0) < 0 ||
+        file.ReadSamplesTo(block.data(), count) != count * int(bytesPerSample)) {
+        ReportError(kWaveErrRead, fileName);
+        return 0;
+    }
+    const int stereo = file.GetChannels() == 2 ? 1 : 0;
+    const int gapFirst = int((start - readStart) / bytesPerSample);
+    const int gapLast = int((end - readStart) / bytesPerSample);
+    int32_t* data = block.data();
+    const auto repair = [&](int offset) {
+        InterpolateGap(data + offset, data + count + offset, data + gapFirst + offset,
+                       data + gapLast + offset, data + gapFirst + offset, method, stereo != 0,
+                       int(file.GetSampleRate()));
+    };
+    if (!stereo) repair(0);
+    if (stereo && channel != kRightChannel) repair(0);
+    if (stereo && channel != kLeftChannel) repair(1);
+
+    WaveEditWork work(fileName);
+    if (!work.Prepare(&file)) return 0;
+    CWaveBuffer out(kRepairBlockSamples, kRepairBlockSamples);
+    WAVEFORMATEX format = file.GetWaveFormat();
+    file.Close();
+    const int runSamples = gapLast - gapFirst;
+    if (out.OpenForWrite(work.Path(), format, kWriteOverwrite | kWriteUnbuffered) != kWaveOk ||
+        out.Seek(start, 0) < 0 ||
+        out.WriteSamples(data + gapFirst, runSamples) != runSamples * int(bytesPerSample) ||
+        out.CloseChunks(0) != kWaveOk) {
+        out.Close();
+        ReportError(kWaveErrWrite, fileName);
+        return 0;
+    }
+    out.Close();
+    return work.Commit() ? 1 : 0;
+}
