@@ -13,6 +13,9 @@
 #include "filters/clicks/DeClipperFilter.h"
 #include "filters/effects/BlenderFilter.h"
 #include "filters/effects/EchoFilter.h"
+#include "filters/effects/EnhancerFilter.h"
+#include "filters/effects/SweeperFilter.h"
+#include "filters/effects/TubeFilter.h"
 #include "filters/framework/OvFilter.h"
 #include "filters/hum/AutoHumFilter.h"
 #include "filters/hum/HumFilter.h"
@@ -49,12 +52,15 @@ constexpr FilterEntry kFilterTable[] = {
     {18, FilterOutcome::kBuild,     &MakeFilter<CAnalogFilter>},
     {19, FilterOutcome::kBuild,     &MakeFilter<CLowPassFilter>},
     {22, FilterOutcome::kBuild,     &MakeFilter<CHumFilter>},
+    {24, FilterOutcome::kBuild,     &MakeFilter<CTubeFilter>},
     {29, FilterOutcome::kBuild,     &MakeFilter<CBlenderFilter>},
     {30, FilterOutcome::kBuild,     &MakeFilter<CAdaptiveFilter>},
     {31, FilterOutcome::kBuild,     &MakeFilter<CRealFirFilter>},
     {32, FilterOutcome::kNoObject,  nullptr},
+    {33, FilterOutcome::kBuild,     &MakeFilter<CEnhancerFilter>},
     {36, FilterOutcome::kBuild,     &MakeFilter<CSpectralFilter>},
     {37, FilterOutcome::kBuild,     &MakeFilter<CDeClipperFilter>},
+    {44, FilterOutcome::kBuild,     &MakeFilter<CSweeperFilter>},
     {47, FilterOutcome::kBuild,     &MakeFilter<CDssFilter>},
     {50, FilterOutcome::kBuild,     &MakeFilter<CAutoHumFilter>},
     {53, FilterOutcome::kBuild,     &MakeFilter<CEchoFilter>},
