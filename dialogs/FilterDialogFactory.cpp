@@ -2,10 +2,14 @@
 #include "FilterDialogFactory.h"
 
 #include "AnalogNoise.h"
+#include "Blender.h"
+#include "Enhancer.h"
 #include "FirFilter.h"
 #include "ForensicFilter.h"
 #include "HissFilter.h"
 #include "Notch.h"
+#include "Sweeper.h"
+#include "TubeSound.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiMainFrame.h"
@@ -70,20 +74,20 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {21, "Change Speed",                             nullptr},
     {22, "Harmonic Reject Filter",                   &MakeDialog<CNotch>},
     {23, "Reverb",                                   nullptr},
-    {24, "Virtual Valve Amplifier",                  nullptr},
+    {24, "Virtual Valve Amplifier",                  &MakeDialog<CTubeSound>},
     {25, "Dynamics Processor",                       nullptr},
     {26, "Paragraphic EQ",                           nullptr},
     {28, "Multi-Filter",                             nullptr},
-    {29, "Channel Blender",                          nullptr},
+    {29, "Channel Blender",                          &MakeDialog<CBlender>},
     {30, "Adaptive Filter",                          nullptr},
     {31, "Brick Wall Filter",                        &MakeForensicDialog},
-    {33, "Punch & Crunch",                           nullptr},
+    {33, "Punch & Crunch",                           &MakeDialog<CEnhancer>},
     {34, "Polynomial Filter",                        nullptr},
     {35, "Stretch & Squish (Pitch and Tempo Change)", nullptr},
     {36, "Spectral Filter",                          nullptr},
     {37, "De-Clipper",                               nullptr},
     {43, "EZ Impulse Noise Filter",                  nullptr},
-    {44, "Filter Sweeper",                           nullptr},
+    {44, "Filter Sweeper",                           &MakeDialog<CSweeper>},
     {45, "DirectX Plugins",                          nullptr},
     {46, "20 Band Graphic EQ",                       nullptr},
     {47, "Dynamic Spectral Subtraction",             nullptr},

@@ -1,6 +1,8 @@
 // filters/effects/EnhancerFilter.cpp — four-band dynamics with peak detectors per band.
 #include "EnhancerFilter.h"
 
+#include "ClipReport.h"
+
 #include "engine/WaveBuffer.h"
 #include "filters/framework/FilterDialogLink.h"
 
@@ -169,6 +171,7 @@ int CEnhancerFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
                 return 0;
         }
     }
+    ReportClipToDialog(m_pDialog);
     ReportMeter();
     return 1;
 }
