@@ -51,6 +51,7 @@ void CBlender::BuildControls()
     m_crossover = new QSpinBox(this);
     // Wider than the valid range, so a typed value outside it reaches the validation.
     m_crossover->setRange(0, 99999);
+    m_crossover->setKeyboardTracking(false);  // a value counts once typed, not per keystroke
     m_crossover->setValue(kOpeningCrossover);
     QGroupBox* bandBox = MakeRadioBox(this, QString(), {tr("Above"), tr("Below")}, &m_band);
     CheckRadio(m_band, kBelow);

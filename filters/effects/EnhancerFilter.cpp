@@ -35,6 +35,8 @@ double DbTenthsToGain(int tenths)
 CEnhancerFilter::CEnhancerFilter()
 {
     SetIdentity(33, "PunchAndCrunch", "Punch and Crunch");
+    // A fresh filter (and so a fresh window) starts at the window's starting values.
+    for (size_t k = 0; k < std::size(kRanges); ++k) m_nParam[k] = kRanges[k].def;
     m_lastMeter = std::chrono::steady_clock::now();
 }
 

@@ -220,6 +220,21 @@ TEST(TubeFilter, ClippingRaisesTheFlagAndTheDialogsLight)
     filter.SetDialog(nullptr);
 }
 
+TEST(TubeFilter, PresetsRoundTrip)
+{
+    CTubeFilter saved;
+    COvFilter::FilterParams p = ValveParams(33, -70, 91, 11, CTubeFilter::kFatBass);
+    p[CTubeFilter::kHiNoise] = 1;
+    p[CTubeFilter::kMidCut] = 250;
+    saved.SetParams(p);
+    ASSERT_EQ(saved.SavePreset("Fat EF86"), 1);
+    CTubeFilter loaded;
+    ASSERT_EQ(loaded.LoadPreset("Fat EF86"), 0);
+    EXPECT_EQ(loaded.GetParams(), p);
+    EXPECT_EQ(loaded.LoadPreset("No such preset"), 1);
+    EXPECT_EQ(loaded.GetParams(), p);
+}
+
 TEST(TubeFilter, ExtremeParametersRunCleanly)
 {
     ExpectExtremeParamsRunCleanly([] { return std::make_unique<CTubeFilter>(); }, TestFolder());
