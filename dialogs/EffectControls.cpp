@@ -5,6 +5,7 @@
 #include "platform/controls/NumEdit.h"
 #include "platform/ui/Led.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -15,8 +16,22 @@
 SliderField MakeSliderField(QWidget* parent, int min, int max, int initial, bool logarithmic,
                             int divisor, Qt::Orientation orientation)
 {
-    SliderField field{new CNumEdit(parent), new CMacSliderCtrl(orientation, parent)};
+    SliderField field;
+    field.edit = new CNumEdit(parent);
+    field.slider = new CMacSliderCtrl(orientation, parent);
     field.edit->AttachSlider(field.slider, min, max, initial, logarithmic, divisor);
+    return field;
+}
+
+SliderField MakeSliderField(QWidget* parent, const QString& label, int min, int max, int initial,
+                            bool logarithmic, int divisor)
+{
+    SliderField field = MakeSliderField(parent, min, max, initial, logarithmic, divisor);
+    field.label = new QLabel(label, parent);
+    field.column = new QVBoxLayout;
+    field.column->addWidget(field.label, 0, Qt::AlignHCenter);
+    field.column->addWidget(field.edit);
+    field.column->addWidget(field.slider, 1, Qt::AlignHCenter);
     return field;
 }
 
@@ -30,20 +45,39 @@ void AddSliderColumn(QBoxLayout* row, QWidget* parent, const QString& label,
     row->addLayout(column);
 }
 
-QGroupBox* MakeRadioBox(QWidget* parent, const QString& title,
-                        std::initializer_list<const char*> names, QButtonGroup** group)
+QGroupBox* MakeRadioBox(QWidget* parent, const QString& title, const QStringList& names,
+                        QButtonGroup** group)
 {
     auto* box = new QGroupBox(title, parent);
+    auto* buttons = new QButtonGroup(box);
     auto* layout = new QVBoxLayout(box);
-    *group = new QButtonGroup(parent);
-    int id = 0;
-    for (const char* name : names) {
-        auto* radio = new QRadioButton(QObject::tr(name), box);
-        (*group)->addButton(radio, id++);
+    for (int i = 0; i < names.size(); ++i) {
+        auto* radio = new QRadioButton(names[i], box);
+        buttons->addButton(radio, i);
         layout->addWidget(radio);
     }
-    (*group)->button(0)->setChecked(true);
+    if (!names.isEmpty()) buttons->button(0)->setChecked(true);
+    *group = buttons;
     return box;
+}
+
+void CheckRadio(QButtonGroup* group, int id)
+{
+    if (QAbstractButton* button = group->button(id)) {
+        button->setChecked(true);
+        return;
+    }
+    // An exclusive group keeps one button checked; lift that to clear them all.
+    group->setExclusive(false);
+    for (QAbstractButton* button : group->buttons()) button->setChecked(false);
+    group->setExclusive(true);
+}
+
+CLed* MakeLed(QWidget* parent, int color)
+{
+    auto* led = new CLed(parent);
+    led->SetLed(color, CLed::kDark, CLed::kRound);
+    return led;
 }
 
 void PingLater(CLed* led, int milliseconds)

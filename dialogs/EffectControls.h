@@ -1,11 +1,11 @@
-// dialogs/EffectControls.h — the pieces the effect windows share: a number edit bound to its
-// slider under a label, a radio group in a titled box, and a clip light that the filter's
-// feedback reaches through a queued call, so the light is only touched on the GUI thread.
+// dialogs/EffectControls.h — the pieces the effect windows build their controls from: a number
+// edit bound to its slider (alone, or in a labelled column), a titled box of radio buttons
+// numbered in the order given, and a clip light that the filter's feedback reaches through a
+// queued call, so the light is only touched on the GUI thread.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <Qt>
-
-#include <initializer_list>
 
 class CLed;
 class CMacSliderCtrl;
@@ -13,21 +13,35 @@ class CNumEdit;
 class QBoxLayout;
 class QButtonGroup;
 class QGroupBox;
+class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 struct SliderField {
     CNumEdit* edit = nullptr;
     CMacSliderCtrl* slider = nullptr;
+    QLabel* label = nullptr;         // labelled columns only
+    QVBoxLayout* column = nullptr;   // label, edit, slider; for the caller's layout
 };
 
-// An edit bound to a new slider: range min..max in value units, shown divided by divisor.
+// An edit bound to a new slider: range min..max in value units, shown divided by divisor; the
+// slider's top is max.
 SliderField MakeSliderField(QWidget* parent, int min, int max, int initial, bool logarithmic,
                             int divisor, Qt::Orientation orientation = Qt::Vertical);
+// As above, with the label, the edit and the slider stacked in a column of their own.
+SliderField MakeSliderField(QWidget* parent, const QString& label, int min, int max, int initial,
+                            bool logarithmic, int divisor = 1);
 // The label, the edit and the slider stacked in a column added to row.
 void AddSliderColumn(QBoxLayout* row, QWidget* parent, const QString& label,
                      const SliderField& field);
+
 // A titled box of radio buttons with ids 0, 1, ... in the order of the names; the first checked.
-QGroupBox* MakeRadioBox(QWidget* parent, const QString& title,
-                        std::initializer_list<const char*> names, QButtonGroup** group);
+QGroupBox* MakeRadioBox(QWidget* parent, const QString& title, const QStringList& names,
+                        QButtonGroup** group);
+// Checks the button of that id, or none when no button has it.
+void CheckRadio(QButtonGroup* group, int id);
+
+// A round LED of that colour row (CLed::Color), dark.
+CLed* MakeLed(QWidget* parent, int color);
 // Lights the LED for the given time, on the GUI thread, later; dropped when the LED is gone.
 void PingLater(CLed* led, int milliseconds);

@@ -4,12 +4,14 @@
 #include "Adaptive.h"
 #include "AnalogNoise.h"
 #include "BandEqDlg.h"
+#include "Blender.h"
 #include "ClickParms.h"
 #include "Compressor.h"
 #include "CrackleDlg.h"
 #include "DeClipper.h"
 #include "DssDlg.h"
 #include "EchoDlg.h"
+#include "Enhancer.h"
 #include "Eq.h"
 #include "FirFilter.h"
 #include "ForensicFilter.h"
@@ -19,6 +21,8 @@
 #include "PhonoPreampDlg.h"
 #include "Reverb.h"
 #include "SpectralDlg.h"
+#include "Sweeper.h"
+#include "TubeSound.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiMainFrame.h"
@@ -83,20 +87,20 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {21, "Change Speed",                             nullptr},
     {22, "Harmonic Reject Filter",                   &MakeDialog<CNotch>},
     {23, "Reverb",                                   &MakeDialog<CReverb>},
-    {24, "Virtual Valve Amplifier",                  nullptr},
+    {24, "Virtual Valve Amplifier",                  &MakeDialog<CTubeSound>},
     {25, "Dynamics Processor",                       &MakeDialog<CCompressor>},
     {26, "Paragraphic EQ",                           &MakeDialog<CParametric>},
     {28, "Multi-Filter",                             nullptr},
-    {29, "Channel Blender",                          nullptr},
+    {29, "Channel Blender",                          &MakeDialog<CBlender>},
     {30, "Adaptive Filter",                          &MakeDialog<CAdaptive>},
     {31, "Brick Wall Filter",                        &MakeForensicDialog},
-    {33, "Punch & Crunch",                           nullptr},
+    {33, "Punch & Crunch",                           &MakeDialog<CEnhancer>},
     {34, "Polynomial Filter",                        nullptr},
     {35, "Stretch & Squish (Pitch and Tempo Change)", nullptr},
     {36, "Spectral Filter",                          &MakeDialog<CSpectralDlg>},
     {37, "De-Clipper",                               &MakeDialog<CDeClipper>},
     {43, "EZ Impulse Noise Filter",                  nullptr},
-    {44, "Filter Sweeper",                           nullptr},
+    {44, "Filter Sweeper",                           &MakeDialog<CSweeper>},
     {45, "DirectX Plugins",                          nullptr},
     {46, "20 Band Graphic EQ",                       &MakeDialog<CEq20Dlg>},
     {47, "Dynamic Spectral Subtraction",             &MakeDialog<CDssDlg>},

@@ -14,12 +14,13 @@ namespace {
 // denormals on digital silence; the high band removes it again, the low band is a 0.01 offset.
 constexpr double kDenormalGuard = 0.01;
 
-// The crossover in hertz: 0.95 of the half rate when the setting lies above the half rate, and
-// at least 1 Hz so the designs never see a zero frequency.
+// The crossover in hertz: 0.95 of the half rate when the setting reaches the half rate (a
+// design at the half rate itself has no valid sections), and at least 1 Hz so the designs never
+// see a zero frequency.
 double CrossoverHz(int setting, int rate)
 {
     const int half = rate / 2;
-    const double hz = setting > half ? 0.95 * half : double(setting);
+    const double hz = setting >= half ? 0.95 * half : double(setting);
     return std::max(hz, 1.0);
 }
 

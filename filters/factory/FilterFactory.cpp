@@ -15,10 +15,13 @@
 #include "filters/effects/BlenderFilter.h"
 #include "filters/effects/CompressorFilter.h"
 #include "filters/effects/EchoFilter.h"
+#include "filters/effects/EnhancerFilter.h"
 #include "filters/effects/EqFilter.h"
 #include "filters/effects/ParametricFilter.h"
 #include "filters/effects/ReverbFilter.h"
 #include "filters/effects/RiaaFilter.h"
+#include "filters/effects/SweeperFilter.h"
+#include "filters/effects/TubeFilter.h"
 #include "filters/framework/OvFilter.h"
 #include "filters/hum/AutoHumFilter.h"
 #include "filters/hum/HumFilter.h"
@@ -57,14 +60,17 @@ constexpr FilterEntry kFilterTable[] = {
     {20, FilterOutcome::kBuild,     &MakeFilter<CEqFilter>},
     {22, FilterOutcome::kBuild,     &MakeFilter<CHumFilter>},
     {23, FilterOutcome::kBuild,     &MakeFilter<CReverbFilter>},
+    {24, FilterOutcome::kBuild,     &MakeFilter<CTubeFilter>},
     {25, FilterOutcome::kBuild,     &MakeFilter<CCompressorFilter>},
     {26, FilterOutcome::kBuild,     &MakeFilter<CParametricFilter>},
     {29, FilterOutcome::kBuild,     &MakeFilter<CBlenderFilter>},
     {30, FilterOutcome::kBuild,     &MakeFilter<CAdaptiveFilter>},
     {31, FilterOutcome::kBuild,     &MakeFilter<CRealFirFilter>},
     {32, FilterOutcome::kNoObject,  nullptr},
+    {33, FilterOutcome::kBuild,     &MakeFilter<CEnhancerFilter>},
     {36, FilterOutcome::kBuild,     &MakeFilter<CSpectralFilter>},
     {37, FilterOutcome::kBuild,     &MakeFilter<CDeClipperFilter>},
+    {44, FilterOutcome::kBuild,     &MakeFilter<CSweeperFilter>},
     {46, FilterOutcome::kBuild,     &MakeFilter<CEq20Filter>},
     {47, FilterOutcome::kBuild,     &MakeFilter<CDssFilter>},
     {50, FilterOutcome::kBuild,     &MakeFilter<CAutoHumFilter>},

@@ -107,6 +107,29 @@ TEST(BlenderFilter, CrossoverMakesOneBandMonoAndKeepsTheOther)
     }
 }
 
+TEST(BlenderFilter, CrossoverAtOrAboveHalfTheRateIsHeldBelowIt)
+{
+    // With the band below the crossover mono, a crossover at the top makes everything mono.
+    const int frames = 20000;
+    const TestAudio in = MakeTestAudio(
+        {SumOfTones({{1000, 0.4}}, frames), std::vector<double>(frames, 0.0)});
+    for (int setting : {22050, 22051, 30000}) {
+        SCOPED_TRACE(setting);
+        CBlenderFilter filter;
+        COvFilter::FilterParams p = BlendParams(0, 0);
+        p[CBlenderFilter::kCrossover] = 1;
+        p[CBlenderFilter::kCrossoverHz] = setting;
+        p[CBlenderFilter::kMonoBelow] = 1;
+        filter.SetParams(p);
+        const auto run = RunFilterOnAudio(filter, in, TestFolder());
+        ASSERT_EQ(run.result, 0);
+        EXPECT_NEAR(ToneGainDb(in, run.output, 1000, 0, 2000), -6.02, 0.3);
+        EXPECT_NEAR(ToneLevelDb(run.output.Channel(1), 1000, in.rate, 2000) -
+                        ToneLevelDb(in.Channel(0), 1000, in.rate, 2000),
+                    -6.02, 0.3);
+    }
+}
+
 TEST(BlenderFilter, PresetsRoundTrip)
 {
     CBlenderFilter saved;
