@@ -167,7 +167,8 @@ int CWaveBuffer::OpenSource(const QString& path, bool readOnly)
         DropFile();
         return OpenMp3(path);
     case CWaveUtils::kTypeWma:
-        return kWaveErrUnsupportedType;  // no WMA decoder is built in yet
+        DropFile();
+        return OpenWma(path, false);
     default:
         return kWaveErrFormat;
     }
@@ -190,6 +191,7 @@ void CWaveBuffer::Close()
     std::lock_guard lock(m_bufferLock);
     if (UsesCutList()) m_cutList->CloseSourceFiles();
     if (m_mp3Source) CloseMp3();
+    if (m_wmaSource) CloseWma();
     DropFile();
     m_pRead = m_pWrite = m_pBlockStart;
 }
@@ -210,6 +212,7 @@ int CWaveBuffer::ReadRaw(void* dst, int byteCount)
     if (!dst || byteCount <= 0) return 0;
     if (UsesCutList()) return int(m_cutList->Read(dst, byteCount));
     if (m_mp3Source) return ReadMp3Pcm(dst, byteCount);
+    if (m_wmaSource) return ReadWmaPcm(dst, byteCount);
     if (!m_file) return 0;
     int64_t count = byteCount;
     if (!(m_dataChunk.flags & riff::kDirty)) {  // reading: stop at the end of the data chunk
@@ -266,6 +269,7 @@ int64_t CWaveBuffer::GetPosition() const
 {
     if (UsesCutList()) return m_cutList->GetPosition();
     if (m_mp3Source) return Mp3Position();
+    if (m_wmaSource) return WmaPosition();
     return m_file ? m_file->Tell() - m_dataChunk.dataOffset : 0;
 }
 
@@ -273,5 +277,6 @@ uint32_t CWaveBuffer::GetDataLength() const
 {
     if (UsesCutList()) return uint32_t(m_cutList->GetLength());
     if (m_mp3Source) return Mp3DataLength();
+    if (m_wmaSource) return WmaDataLength();
     return m_dataChunk.size;
 }

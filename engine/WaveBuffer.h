@@ -53,6 +53,7 @@ enum WriteMode : int {
 };
 
 class Mp3Reader;
+class WmaReader;
 
 // CWaveIO::GetFileInfo for an MP3 (WaveBufferMp3.cpp): dataBytes the file size, rate the first
 // frame's bit rate in bits/s (not the sample rate), bits 16, block align channels x 2; seconds
@@ -197,7 +198,7 @@ public:
 
     // Source access ------------------------------------------------------------------------
     // "wav" opens the WAV (read-write unless readOnly); "mp3" opens an MPEG audio file as
-    // 16-bit PCM through our own decoder (read only); "wma" answers 105 (no decoder yet); any
+    // 16-bit PCM through our own decoder (read only); "wma" a WMA file as 16-bit PCM (OpenWma, not quiet); any
     // other extension 104. In fast edit the cut list takes over the reading.
     int OpenForRead(const QString& path, bool readOnly);
     int Reopen(bool readOnly) { return OpenForRead(m_fileName, readOnly); }
@@ -211,7 +212,7 @@ public:
     int64_t Seek(int64_t offset, int origin);
     int64_t GetPosition() const;   // bytes from the data start
     uint32_t GetDataLength() const;
-    bool IsFileOpen() const { return m_file != nullptr || m_mp3Source; }
+    bool IsFileOpen() const { return m_file != nullptr || m_mp3Source || m_wmaSource; }
 
     // Writing ------------------------------------------------------------------------------
     // WriteMode; format is replaced by the file's own when an existing file is reused.
@@ -276,6 +277,52 @@ public:
     static int GetAiffInfo(const QString& path, uint32_t& bytes, int& channels, int& rate,
                            int* bits, double* seconds);
 
+    // WMA (WaveBufferWma.cpp) ---------------------------------------------------------------
+    // Opens a WMA (ASF) file as 16-bit PCM at its own rate and channels; the data length comes
+    // from the header's duration (or the bit rate). Reads then go through the decoder; seeks
+    // do not move. 0; 5 rights-protected (refused); 1 any other failure (several audio
+    // streams are always reported, a stream without a wave format unless quiet).
+    int OpenWma(const QString& path, bool quiet);
+    // Up to count bytes of PCM: the bytes delivered (fewer only at the end); 0 without a WMA.
+    int ReadWmaPcm(void* dst, int count);
+    int CloseWma();  // 0
+    bool IsWmaSource() const { return m_wmaSource; }
+    // PCM length in bytes, channels, rate, bits and optionally seconds of a WMA file: 0, 5 or
+    // 1 as OpenWma (quiet); outs written only on success.
+    static int GetWmaInfo(const QString& path, uint32_t& bytes, int& channels, int& rate,
+                          int& bits, double* seconds);
+    // Decodes a WMA into a new PCM WAV written through this buffer. An existing destination
+    // gets a numbered name, one that cannot be created moves into the temp folder (destination
+    // receives the name written). Progress: progressBase x 100 + percent. 0; 5 protected;
+    // kConvertStopped (CompressedWave.h) when stopped (the WAV holds what was decoded); 1 any
+    // other failure, the destination being the source included.
+    int ConvertWmaToWave(const QString& source, QString& destination, int progressBase);
+    // Encodes the buffer's own file (any source it reads) into a new WMA file with the
+    // remembered codec and format (DSEncoder.h: RememberedWmaChoice), asking first through the
+    // installed chooser when ask is set (Cancel keeps the remembered pair). Status-bar
+    // progress progressBase x 100 + percent, at most every 100 ms. 0 done; kConvertStopped
+    // when stopped (a valid shorter file remains); 1 on any failure (the encoder's text is
+    // shown; message 229 when no WMA encoder exists).
+    int WriteWmaFile(const QString& unused, const QString& destination, bool ask, int progressBase);
+
+    // MP3 export through the encoder library interface (WaveBufferMp3Encode.cpp) ----------
+    // Encodes a 44.1 kHz 16-bit wave file with CMp3StreamIO (encoder by "MP3EncoderType") into
+    // a new destination. 0 done; kConvertStopped when stopped (the file holds what was encoded
+    // and is closed properly); -1 when the source cannot be read or is not 44.1 kHz 16-bit
+    // (message 1521), the destination is the source, or the encoder or a write fails.
+    int EncodeMp3WithDll(const QString& source, const QString& destination, int bitRate,
+                         bool mono, bool vbr, int vbrQuality);
+
+    // Compressed waves (WaveBufferCompressed.cpp) ------------------------------------------
+    // Decodes a wave file of a compressed format (ADPCM, A-law, µ-law, GSM, MPEG ...) into a
+    // new 16-bit PCM WAV of the source's rate and channels, written through this buffer. An
+    // existing destination gets a numbered name, one that cannot be created moves into the
+    // temp folder (destination receives the name written). Nothing past the data chunk is
+    // decoded; a tail shorter than one codec block is dropped. 0 done; kConvertStopped when
+    // stopped; 103/104 from CWaveIO::OpenAnyWave (nothing written); -1 when no decoder stands
+    // behind the format, the destination is the source or a write fails.
+    int ConvertCompressedToWave(const QString& source, QString& destination);
+
     // Fast edit ----------------------------------------------------------------------------
     void SetFastEdit(bool fastEdit) { m_fastEdit = fastEdit; }
     bool IsFastEdit() const { return m_fastEdit; }
@@ -291,6 +338,12 @@ private:
         void operator()(Mp3Reader* reader) const;
     };
     std::unique_ptr<Mp3Reader, Mp3ReaderDeleter> m_mp3;  // the open MP3 source
+    uint32_t WmaDataLength() const;
+    int64_t WmaPosition() const;
+    struct WmaReaderDeleter {
+        void operator()(WmaReader* reader) const;
+    };
+    std::unique_ptr<WmaReader, WmaReaderDeleter> m_wma;  // the open WMA source
     void LayOut();
     void ResetClipLimits();
     bool UsesCutList() const { return m_fastEdit && m_cutList; }
@@ -329,8 +382,8 @@ private:
     int m_rawBytes = 0;
     int m_finalBlock = 0;
     std::atomic<bool> m_mp3Source{false};  // an MP3 source is open (m_mp3)
-    bool m_wmaSource = false;
-    mutable std::recursive_mutex m_sourceLock; // MP3 open, reads, seeks and close
+    std::atomic<bool> m_wmaSource{false};  // a WMA source is open (m_wma)
+    mutable std::recursive_mutex m_sourceLock; // MP3 and WMA open, reads, seeks and close
     std::recursive_mutex m_bufferLock; // OpenForRead and Close
     std::mutex m_liveLock;             // guards m_liveBytes
     std::vector<uint8_t> m_liveBytes;  // live input handed over by the capture thread

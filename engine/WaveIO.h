@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class CSoundIO;
 class CWaveBuffer;
@@ -194,6 +195,14 @@ public:
     static int OpenPcmWave(const QString& path, WAVEFORMATEX& format, riff::OpenMode mode,
                            riff::RiffChunk& riffChunk, riff::RiffChunk& dataChunk,
                            std::unique_ptr<riff::RiffFile>& file);
+
+    // Opens a RIFF/WAVE file whatever its format (compressed ones included) and leaves it at the
+    // first data byte: format receives the whole "fmt " chunk, which must hold 16 to capacity
+    // bytes, with 1 or 2 channels. 0; 103 the file cannot be opened; 104 not a usable wave
+    // (file then closed and reset).
+    static int OpenAnyWave(const QString& path, std::vector<uint8_t>& format, size_t capacity,
+                           riff::OpenMode mode, riff::RiffChunk& riffChunk,
+                           riff::RiffChunk& dataChunk, std::unique_ptr<riff::RiffFile>& file);
 
     // Data length, channels, rate and optionally block align, bits, duration (seconds) and the
     // format's name of a WAV, MP3, WMA or AIFF file. Unless quiet, a WAV failure, a WMA result

@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "engine/AiffFile.h"
+#include "engine/DSEncoder.h"
 #include "engine/PeakFile.h"
 #include "engine/WaveBuffer.h"
 
@@ -147,6 +148,21 @@ void AiffSeeds(const QString& root)
     }
 }
 
+// Compressed waves written by our encoder table (one short file per WAV codec, first format).
+void CompressedSeeds(const QString& root)
+{
+    const QString folder = root + "/fuzz_compressed_wave";
+    Write(folder, "pcm-source.wav", Wav(1, 2, 16, 4000, false));
+    CDSEncoder encoder;
+    for (int c = 0; c < int(encoder.Codecs().size()); ++c) {
+        if (encoder.Codecs()[size_t(c)].IsWma()) continue;
+        const QString out = folder + QStringLiteral("/codec-%1.wav").arg(c);
+        FuzzCheck(encoder.Encode(folder + "/pcm-source.wav", out, c, 0) == 0,
+                  "compressed seed is written");
+    }
+    QFile::remove(folder + "/pcm-source.wav");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -162,5 +178,6 @@ int main(int argc, char** argv)
     PeakSeed(root);
     IniSeeds(root);
     AiffSeeds(root);
+    CompressedSeeds(root);
     return 0;
 }

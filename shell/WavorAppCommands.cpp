@@ -12,6 +12,7 @@
 
 #include "document/DocumentShell.h"
 #include "document/WavorDoc.h"
+#include "engine/CompressedWave.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
@@ -34,9 +35,6 @@ constexpr int kAskConvertCompressedId = 1462;
 constexpr int kAskDeleteFilesId = 278;
 constexpr int kDeleteFileTitleId = 341;
 constexpr int kDeleteButtonTextId = 478;
-constexpr unsigned kFormatPcm = 1;
-constexpr unsigned kFormatFloat = 3;
-constexpr unsigned kFormatExtensible = 0xFFFE;
 constexpr const char* kLastOpenType = "LastOpenType";
 constexpr const char* kWebUrl = "WebURL";
 constexpr const char* kDefaultWebUrl = "https://wavor.example.org/";
@@ -54,11 +52,6 @@ const QStringList& OpenFilters()
         QStringLiteral("All files (*)"),
     };
     return filters;
-}
-
-bool IsUncompressedTag(unsigned tag)
-{
-    return tag == kFormatPcm || tag == kFormatFloat || tag == kFormatExtensible;
 }
 
 class WaitCursor {
@@ -159,20 +152,27 @@ int CWavorApp::OpenConverted(const QString& given)
 
 bool CWavorApp::OfferCompressedConversion(const QString& path, QString& openPath)
 {
-    if (!QFileInfo(path).isFile()) return true;  // the open itself reports it
-    CWaveBuffer probe(4096, 4096);
-    probe.OpenForRead(path, true);
-    const unsigned tag = unsigned(probe.GetFormatTag());
-    probe.Close();
-    if (tag == 0 || IsUncompressedTag(tag)) return true;  // not a wave, or one we edit
+    // Not a wave, or one we edit: the open itself reads or reports it.
+    if (!QFileInfo(path).isFile() || !IsCompressedWave(path)) return true;
     if (ShowMessageId(kAskConvertCompressedId, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes)
         return false;
-    // The codec conversion joins with the compressed-wave path of the engine.
-    ShowMessage(QStringLiteral("ERROR: Wavor cannot convert this compressed wave file yet: %1")
-                    .arg(QDir::toNativeSeparators(path)),
-                Msg::Ok | Msg::IconError);
-    openPath.clear();
-    return false;
+    QString wave = CompressedWavePcmName(path);
+    int result = 0;
+    {
+        WaitCursor wait;
+        CWaveBuffer buffer(4096, 4096);
+        result = buffer.ConvertCompressedToWave(path, wave);
+        buffer.Close();
+    }
+    if (result != 0) {
+        ShowMessage(QStringLiteral("ERROR: Wavor could not convert the compressed wave file %1")
+                        .arg(QDir::toNativeSeparators(path)),
+                    Msg::Ok | Msg::IconError);
+        openPath.clear();
+        return false;
+    }
+    openPath = wave;
+    return true;
 }
 
 void CWavorApp::OnHandedOverFiles(const QStringList& paths)

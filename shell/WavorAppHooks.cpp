@@ -47,19 +47,23 @@ ActiveViewStatus WaveStatus(const CWavorView& view)
     return status;
 }
 
-// Decodes an MP3 or AIFF file into the wave file the frame chose beside it: 0 when done,
-// negative on failure. WMA has no decoder yet (nonzero: failed).
+// Decodes an MP3, AIFF or WMA file into the wave file the frame chose beside it: 0 when done,
+// nonzero on failure (negative for MP3 and AIFF, 1 or 5 for WMA; a stopped WMA conversion
+// counts as failed, since its wave is not the whole file).
 int ConvertToChosenWave(DropConversion kind, const QString& source, const QString& wave)
 {
-    if (kind == DropConversion::Wma) return 1;
     CWaveBuffer buffer(4096, 4096);
     QString written = wave;
-    const int result = kind == DropConversion::Mp3 ? buffer.ConvertMp3ToWave(source, written, 0)
-                                                    : buffer.ConvertAiffToWave(source, written, 0);
+    int result = 0;
+    switch (kind) {
+    case DropConversion::Mp3: result = buffer.ConvertMp3ToWave(source, written, 0); break;
+    case DropConversion::Aiff: result = buffer.ConvertAiffToWave(source, written, 0); break;
+    case DropConversion::Wma: result = buffer.ConvertWmaToWave(source, written, 0); break;
+    }
     buffer.Close();
-    if (result != 0) return -1;
+    if (result != 0) return kind == DropConversion::Wma ? std::max(result, 1) : -1;
     // The converter numbers a name that exists meanwhile; the frame opens the name it chose.
-    if (written != wave && !QFile::rename(written, wave)) return -1;
+    if (written != wave && !QFile::rename(written, wave)) return kind == DropConversion::Wma ? 1 : -1;
     return 0;
 }
 

@@ -417,3 +417,37 @@ TEST_F(WavorAppStart, Mp3AndAiffFilesOpenAsTheWaveFileDecodedBesideThem)
         EXPECT_TRUE(QFileInfo::exists(source));
     }
 }
+
+// A WMA is decoded into a wave beside it; a compressed wave, once the user agrees, into a
+// "_pcm.wav" beside it. Declining opens nothing and writes nothing.
+TEST_F(WavorAppStart, WmaAndCompressedWavesOpenAsTheirPcmWave)
+{
+    ASSERT_TRUE(Start());
+    const QString wave = TestFolder() + "/voice.wav";
+    ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "22050", "-c", "1", "-b", "16", wave, "synth",
+                                        "1", "sine", "300", "vol", "0.5"}),
+              0);
+    const QString wma = TestFolder() + "/voice.wma";
+    const QString adpcm = TestFolder() + "/voice-adpcm.wav";
+    ASSERT_EQ(QProcess::execute("ffmpeg", {"-v", "error", "-i", wave, "-c:a", "wmav2", wma}), 0);
+    ASSERT_EQ(QProcess::execute("ffmpeg", {"-v", "error", "-i", wave, "-c:a", "adpcm_ms", adpcm}), 0);
+
+    TestMessages().Clear();
+    EXPECT_EQ(m_app->OpenConverted(wma), 0);
+    EXPECT_TRUE(TestMessages().Texts().empty());
+    ASSERT_FALSE(OpenPaths().isEmpty());
+    EXPECT_TRUE(OpenPaths().last().endsWith(".wav"));
+    EXPECT_NE(OpenPaths().last(), wave);  // voice.wav exists already and is kept
+    EXPECT_GT(QFileInfo(OpenPaths().last()).size(), 44 + 2 * 20000);
+
+    const QString pcm = TestFolder() + "/voice-adpcm_pcm.wav";
+    TestMessages().Clear();
+    TestMessages().Answer({Msg::IdNo});
+    EXPECT_NE(m_app->OpenConverted(adpcm), 0);
+    EXPECT_FALSE(QFileInfo::exists(pcm));
+    TestMessages().Answer({Msg::IdYes});
+    EXPECT_EQ(m_app->OpenConverted(adpcm), 0);
+    ASSERT_EQ(TestMessages().Shown().size(), 2u);  // the two questions, no error
+    EXPECT_EQ(OpenPaths().last(), pcm);
+    EXPECT_GT(QFileInfo(pcm).size(), 44 + 2 * 20000);
+}
