@@ -28,7 +28,7 @@ report "ours, 10-band graphic EQ" "$ours10"
 mkdir -p "$work/preset"
 {
     echo "[GraphicEQ30]"
-    printf "Amp="; for i in $(seq 1 31); do printf "%s," "$(echo "e(l(10)*(($i % 7) - 3)/20)" | bc -l)"; done; echo
+    printf "Amp="; for i in $(seq 1 31); do printf "%s," "$(echo "e(l(10)*($((i % 7 - 3)))/20)" | bc -l)"; done; echo
 } > "$work/preset/eq30.pst"
 t0=$(now)
 "$bench" 51 "$work/preset/eq30.pst" "$work/in.wav" "$work/ours30.wav" >/dev/null
