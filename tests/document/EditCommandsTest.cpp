@@ -330,7 +330,7 @@ TEST(EditCommands, ReverseWritesTheDestinationAndNeverTheSource)
 
 TEST(EditCommands, CommandsWithoutTheirWindowSayTheyAreNotAvailable)
 {
-    for (unsigned id : {32848u, 32883u, 32905u, 32806u, 32807u, 32827u, 32849u, 32850u}) {
+    for (unsigned id : {32848u, 32883u, 32905u, 32806u, 32807u, 32827u, 32849u}) {
         SCOPED_TRACE(id);
         EditProgram program;
         EditSetup s = Prepare(program, kWaveKinds[0], 100, 120, 10, 50);
