@@ -24,6 +24,18 @@ struct EditDialogHooks {
     // undo steps through the document.
     std::function<void(CWavorDoc& doc, int mode)> fade;
     std::function<void(CWavorDoc& doc, bool sourceDest)> crossfade;
+    // The save dialog with its format choice. On entry `path` holds the proposal and `bits`
+    // and `formatTag` the current format; on OK the choice, with `entry` the chosen filter
+    // (1 WAV, 2 MP3, 3 WMA, 4 AIFF, 5 compressed formats, 6 text) and the dither type.
+    // Without it, Qt's file dialog asks for a name and the extension picks the entry.
+    struct SaveChoice {
+        QString path;
+        int entry = 1;
+        int bits = 16;
+        int formatTag = 1;
+        int dither = 0;
+    };
+    std::function<bool(SaveChoice& choice)> saveWave;
 };
 
 // Installs the hooks (copied); a default-constructed set removes them.

@@ -6,6 +6,7 @@
 #include "ClipboardWave.h"
 #include "DocumentCommandIds.h"
 #include "DocumentShell.h"
+#include "EditDialogHooks.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
 
@@ -154,7 +155,10 @@ void CWavorDoc::RegisterUpdateRules()
     OnUpdateCommand(kSyncFiles, [this](CmdUI& ui) { ui.SetCheck(m_nSyncMode ? 1 : 0); });
     OnUpdateCommand(kPlayLooped, [this](CmdUI& ui) { ui.SetCheck(m_bLoopPlay ? 1 : 0); });
     OnUpdateCommand(kSilence, [this](CmdUI& ui) { EnableIfHandled(ui, TransportState() == 103); });
-    OnUpdateCommand(kCrossfade, [this, hasDest](CmdUI& ui) { EnableIfHandled(ui, hasDest()); });
+    // Enabled once the crossfade window is installed.
+    OnUpdateCommand(kCrossfade, [this, hasDest](CmdUI& ui) {
+        EnableIfHandled(ui, hasDest() && GetEditDialogHooks().crossfade != nullptr);
+    });
     OnUpdateCommand(kViewSpectrogram,
                     [view](CmdUI& ui) { ui.SetCheck(view().spectrogram ? 1 : 0); });
     OnUpdateCommand(kOpenDestination, [this, view](CmdUI& ui) {

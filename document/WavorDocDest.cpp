@@ -167,21 +167,6 @@ void CWavorDoc::OnSyncFiles()
     WriteProfileInt(kSectionWavor, QStringLiteral("SYNCMODE"), m_nSyncMode);
 }
 
-bool CWavorDoc::SaveSourceAs(bool openAfterSave)
-{
-    QString chosen = PathName();
-    if (!DocumentShell().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
-        return false;
-    if (RefuseIfOpenElsewhere(chosen)) return false;
-    if (!RenderSourceTo(chosen)) {
-        ShowMessageId(32961, Msg::Ok);
-        return false;
-    }
-    StoreLastPath(chosen);
-    if (openAfterSave) OpenThroughApp(chosen);
-    return true;
-}
-
 bool CWavorDoc::RenderSourceTo(const QString& path)
 {
     // Queued edits are rendered by the cut list, which is not part of the program yet; without

@@ -35,6 +35,10 @@ constexpr unsigned kGainChange      = 32827;  // "&Gain Change..."
 constexpr unsigned kReverseFile     = 32886;  // "Reverse &File"
 constexpr unsigned kGainNormalize   = 32885;  // "&Gain Normalize"
 constexpr unsigned kNormalizeScaled = 32905;  // "Normalized Gain Scaling..."
+constexpr unsigned kInterpolate     = 32854;  // "Interpolate \tI"
+constexpr unsigned kInterpolateLeft = 32898;  // keys Shift+I, J
+constexpr unsigned kInterpolateRight = 32899; // keys Ctrl+I, K
+constexpr unsigned kBleep           = 32992;  // "Bleep (tone)\tCtrl+B"
 constexpr int kCreateTempFailedId   = 220;
 constexpr int kAskMuteId            = 293;
 constexpr int kMuteFailedId         = 1418;
@@ -143,6 +147,10 @@ void CWavorDoc::RegisterRangeCommands()
         const CWavorView* view = GetView();
         EnableIfHandled(ui, view && !view->IsSpectrogramMode());
     });
+    // Interpolation and the tone need engine operations that are still to come.
+    for (unsigned id : {kInterpolate, kInterpolateLeft, kInterpolateRight})
+        OnCommand(id, [] { TellNotAvailableYet(QStringLiteral("Interpolate")); });
+    OnCommand(kBleep, [] { TellNotAvailableYet(QStringLiteral("Bleep")); });
     const struct { unsigned id; int mode; } fades[] = {{kFadeIn, 0}, {kFadeOut, 1},
                                                        {kGainChange, 2}};
     for (const auto& fade : fades)

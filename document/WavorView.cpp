@@ -2,6 +2,8 @@
 // texts, the three layouts, range synchronisation, the play cursor and the view's commands.
 #include "WavorView.h"
 
+#include "WaveViewMouse.h"
+
 #include "DocumentCommandIds.h"
 #include "WavorDoc.h"
 
@@ -87,8 +89,11 @@ CWavorView::CWavorView(CWavorDoc* document, QWidget* parent)
     m_destCaption = new QLabel(QStringLiteral("Destination:"), this);
     m_sourcePane = std::make_unique<CWavePane>(m_source, this, kSourceIds);
     m_destPane = std::make_unique<CWavePane>(m_dest, this, kDestIds);
+    m_mouse = std::make_unique<CWaveViewMouse>(*this);
     m_sourcePane->Display()->installEventFilter(this);
     m_destPane->Display()->installEventFilter(this);
+    m_sourcePane->Display()->setMouseTracking(true);  // hover cursors
+    m_destPane->Display()->setMouseTracking(true);
     m_sourcePane->onScrolled = [this] { SyncOtherPane(true, false); };
     m_destPane->onScrolled = [this] { SyncOtherPane(false, false); };
 

@@ -20,8 +20,10 @@
 #include <memory>
 
 class CWavorDoc;
+class CWaveViewMouse;
 class QLabel;
 class QMenu;
+class QMouseEvent;
 
 class CWavorView : public UiView, public MessageTarget, public CTransportOwner {
 public:
@@ -88,6 +90,9 @@ public:
     QMenu* ContextMenu();
     void UpdateContextMenu();
     bool AreMarkersLocked() const { return m_bLockMarkers; }
+    void SetMarkersLocked(bool locked) { m_bLockMarkers = locked; }
+    // Mouse editing on the panes (WaveViewMouse.h).
+    CWaveViewMouse& Mouse() { return *m_mouse; }
 
     // The text shown for one file: its name, then its format ("take.wav   44100 Hz, 16 bit,
     // Stereo, Linear PCM, 00:01.5000"); "No destination file" for an empty name; the name
@@ -142,6 +147,7 @@ private:
     void ReleaseTransportBuffer();  // when the transport still holds a buffer of this window
     void OnRightButtonUp(CWaveDisplayArea* area, const QPoint& point);
     void OnRightButtonDoubleClick();
+    bool OnLeftMouse(CWaveDisplayArea* area, const QMouseEvent& mouse);
 
     CWaveDisp m_source;
     CWaveDisp m_dest;
@@ -167,6 +173,7 @@ private:
     QPoint m_lastRightClick;
     uint32_t m_nLastRightClick = 0;
     QMenu* m_contextMenu = nullptr;  // child of the view
+    std::unique_ptr<CWaveViewMouse> m_mouse;
 };
 
 // The view of the active audio window, or null.

@@ -6,6 +6,7 @@
 
 #include "ClipboardWave.h"
 #include "DocumentCommandIds.h"
+#include "WaveViewMouse.h"
 #include "WavorDoc.h"
 
 #include "engine/WaveIO.h"
@@ -129,14 +130,42 @@ bool CWavorView::eventFilter(QObject* watched, QEvent* event)
 {
     auto* area = dynamic_cast<CWaveDisplayArea*>(watched);
     if (!area) return UiView::eventFilter(watched, event);
+    if (event->type() == QEvent::Leave) {
+        m_mouse->Leave();
+        return false;
+    }
     const auto* mouse = dynamic_cast<QMouseEvent*>(event);
-    if (!mouse || mouse->button() != Qt::RightButton) return false;
+    if (mouse && mouse->button() != Qt::RightButton) return OnLeftMouse(area, *mouse);
+    if (!mouse) return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: return true;  // no default handling
     case QEvent::MouseButtonRelease:
         OnRightButtonUp(area, mouse->position().toPoint());
         return true;
     case QEvent::MouseButtonDblClick: OnRightButtonDoubleClick(); return true;
+    default: return false;
+    }
+}
+
+bool CWavorView::OnLeftMouse(CWaveDisplayArea* area, const QMouseEvent& mouse)
+{
+    const QPoint point = mouse.position().toPoint();
+    switch (mouse.type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse.button() != Qt::LeftButton) return false;
+        m_mouse->Press(area, point, mouse.modifiers());
+        return true;
+    case QEvent::MouseMove:
+        m_mouse->Move(area, point, mouse.buttons(), mouse.modifiers());
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (mouse.button() != Qt::LeftButton) return false;
+        m_mouse->Release(area, point);
+        return true;
+    case QEvent::MouseButtonDblClick:
+        if (mouse.button() != Qt::LeftButton) return false;
+        m_mouse->DoubleClick(area, point);
+        return true;
     default: return false;
     }
 }

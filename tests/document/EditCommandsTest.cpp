@@ -330,7 +330,7 @@ TEST(EditCommands, ReverseWritesTheDestinationAndNeverTheSource)
 
 TEST(EditCommands, CommandsWithoutTheirWindowSayTheyAreNotAvailable)
 {
-    for (unsigned id : {32848u, 32883u, 32905u, 32806u, 32807u, 32827u, 32849u, 32850u}) {
+    for (unsigned id : {32848u, 32883u, 32905u, 32806u, 32807u, 32827u, 32849u}) {
         SCOPED_TRACE(id);
         EditProgram program;
         EditSetup s = Prepare(program, kWaveKinds[0], 100, 120, 10, 50);
@@ -341,4 +341,80 @@ TEST(EditCommands, CommandsWithoutTheirWindowSayTheyAreNotAvailable)
         EXPECT_TRUE(TestMessages().Texts().front().contains("not available yet"));
         EXPECT_TRUE(DataBytes(s.path) == s.original);
     }
+}
+
+TEST(SaveCommands, SaveSourceAsRefusesItsOwnFilesAndUnknownFormats)
+{
+    struct Case {
+        const char* name;
+        QString target;  // "<dest>": the destination's path
+        int entry;
+        const char* message;  // the start of the one message shown
+    };
+    const Case cases[] = {
+        {"onto the source", QStringLiteral("take.wav"), 1, "ERROR: The file name you chose"},
+        {"onto the destination", QStringLiteral("<dest>"), 1, "Cannot make the destination"},
+        {"as MP3", QStringLiteral("out.mp3"), 2, "Bad or unrecognized file type"},
+        {"as WMA", QStringLiteral("out.wma"), 3, "Bad or unrecognized file type"},
+        {"compressed", QStringLiteral("out.wav"), 5, "Bad or unrecognized file type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditProgram program;
+        EditSetup s = Prepare(program, kWaveKinds[1], 100, 120, 10, 50);
+        ASSERT_NE(s.doc, nullptr);
+        const QString dest = WriteKindWave(QStringLiteral("dest.wav"), kWaveKinds[1]);
+        s.doc->SetDestFileName(dest);
+        const QString target = c.target == "<dest>" ? dest : TestPath(c.target);
+        EditDialogHooks hooks;
+        hooks.saveWave = [&](EditDialogHooks::SaveChoice& choice) {
+            choice.path = target;
+            choice.entry = c.entry;
+            return true;
+        };
+        SetEditDialogHooks(hooks);
+        TestMessages().Clear();
+        EXPECT_FALSE(s.doc->SaveSourceAs(true));
+        ASSERT_EQ(TestMessages().Shown().size(), 1u);
+        EXPECT_TRUE(TestMessages().Texts().front().startsWith(QString::fromLatin1(c.message)))
+            << S(TestMessages().Texts().front());
+        EXPECT_TRUE(DataBytes(s.path) == s.original);
+    }
+}
+
+TEST(SaveCommands, SaveSourceAsCopiesOrConvertsAndKeepsTheTargetOnFailure)
+{
+    EditProgram program;
+    EditSetup s = Prepare(program, kWaveKinds[1], 100, 120, 10, 50);  // 16-bit stereo
+    ASSERT_NE(s.doc, nullptr);
+    const QString target = TestPath("copy.wav");
+    int bits = 16;
+    EditDialogHooks hooks;
+    hooks.saveWave = [&](EditDialogHooks::SaveChoice& choice) {
+        choice.path = target;
+        choice.bits = bits;
+        return true;
+    };
+    SetEditDialogHooks(hooks);
+
+    EXPECT_TRUE(s.doc->SaveSourceAs(false));
+    EXPECT_TRUE(DataBytes(target) == s.original) << "the same format is a copy";
+
+    bits = 24;
+    EXPECT_TRUE(s.doc->SaveSourceAs(false));
+    const QByteArray converted = DataBytes(target);
+    ASSERT_EQ(converted.size(), s.original.size() / 2 * 3);
+    for (int i = 0; i < 50; ++i)  // 16-bit samples become 24-bit ones with a zero low byte
+        ASSERT_TRUE(converted.mid(i * 3, 3) == QByteArray(1, '\0') + s.original.mid(i * 2, 2))
+            << "sample " << i;
+
+    // A conversion that cannot be written leaves the earlier target as it was.
+    const QByteArray before = ReadFileBytes(target);
+    bits = 12;  // a depth the converter refuses
+    SetEditDialogHooks(hooks);
+    TestMessages().Clear();
+    EXPECT_FALSE(s.doc->SaveSourceAs(true));
+    EXPECT_FALSE(TestMessages().Shown().empty()) << "the user is told";
+    EXPECT_EQ(ReadFileBytes(target), before);
+    EXPECT_EQ(program.app.Documents().size(), 1u) << "nothing was opened";
 }
