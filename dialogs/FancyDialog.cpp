@@ -1,7 +1,7 @@
 // dialogs/FancyDialog.cpp — the skin of the tool and filter windows.
 #include "FancyDialog.h"
 
-#include "SkinImages.h"
+#include "platform/controls/SkinImages.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/ShadeButton.h"
 #include "platform/ui/SubclassControl.h"

@@ -2,6 +2,7 @@
 #include "FilterDialog.h"
 
 #include "FilterRunService.h"
+#include "document/ActiveViewNotifier.h"
 #include "engine/RunGlobals.h"
 #include "filters/dialogs/PresetCombo.h"
 #include "filters/framework/FilterFactory.h"
@@ -43,6 +44,8 @@ CFilterDialog::CFilterDialog(int filterType, QWidget* parent)
     m_bTileComboBoxes = true;
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
+    connect(&CActiveViewNotifier::Instance(), &CActiveViewNotifier::viewActivated, this,
+            [this](CWavorView* view) { OnActiveViewChanged(view); });
 }
 
 CFilterDialog::~CFilterDialog()

@@ -19,6 +19,7 @@
 #include <memory>
 
 class COvFilter;
+class CWavorView;
 class CPresetCombo;
 class QComboBox;
 class QHBoxLayout;
@@ -50,6 +51,8 @@ public:
     virtual void Preview();
     virtual void EnableRunControls(bool) {}
     virtual void RefreshFromFilter() { FilterToControls(); }
+    // Another recording became the active one; windows that show its sample rate re-read it.
+    virtual void OnActiveViewChanged(CWavorView*) {}
     int SetFilterParams(const std::array<int32_t, 11>& params);
     void SetBypass(bool bypass);
     int SetKeepResidue(bool keepResidue);

@@ -2,15 +2,19 @@
 // texts, the three layouts, range synchronisation, the play cursor and the view's commands.
 #include "WavorView.h"
 
-#include "WaveViewMouse.h"
-
+#include "ActiveViewNotifier.h"
 #include "DocumentCommandIds.h"
+#include "WaveViewMouse.h"
 #include "WavorDoc.h"
 
+#include "engine/RunGlobals.h"
+#include "engine/ShellServices.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
+#include "platform/controls/SkinImages.h"
+#include "filters/framework/FilterFactory.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiChildFrame.h"
@@ -51,8 +55,11 @@ COLORREF ColourSetting(const char* name, int r, int g, int b)
     return part("R", r) | part("G", g) << 8 | part("B", b) << 16;
 }
 
-// The wave view's skin gives every pane slider this thumb and channel colour.
+// The wave view's skin gives every pane slider this thumb and channel colour, and fills the
+// view's background (around the panes and behind the sliders) with this tile unless the user
+// chose the default colours.
 const QColor kSliderColor(0x60, 0x4B, 0x1B);
+constexpr int kBackgroundTileId = 653;
 
 bool StateIsOneOf(int state, std::initializer_list<int> states)
 {
@@ -217,6 +224,14 @@ void CWavorView::ApplyDisplaySettings(CWaveDisp& pane) const
     pane.SetAmplitudeLabels(Setting("DispAmpLabels", 1) != 0, Setting("DispAmpFormat", 0));
 }
 
+void CWavorView::ApplySkinBackground(bool defaultColors)
+{
+    QPalette colours = QApplication::palette(this);
+    if (!defaultColors) colours.setBrush(QPalette::Window, QBrush(SkinBitmap(kBackgroundTileId)));
+    setPalette(colours);
+    setAutoFillBackground(!defaultColors);
+}
+
 void CWavorView::OnInitialUpdate()
 {
     ShellSetStatusTextId(kMsgBuildingPeaks);
@@ -229,6 +244,7 @@ void CWavorView::OnInitialUpdate()
     ApplyDisplaySettings(m_dest);
     m_sourcePane->SetSliderColor(kSliderColor);
     m_destPane->SetSliderColor(kSliderColor);
+    ApplySkinBackground(Setting("DefaultColors", 0) != 0);
     if (document) m_source.AttachBuffer(&document->m_source, m_bShowSourcePeak);
     const bool names = !(m_bCleanDisp || m_bSingleFile);
     for (QWidget* w : std::initializer_list<QWidget*>{m_sourceName, m_sourceCaption, m_destName,
@@ -266,6 +282,16 @@ void CWavorView::AttachDestination()
         buffer.Close();
     }
     m_dest.AttachBuffer(&buffer, m_bShowDestPeak);
+}
+
+void CWavorView::OnActivateView(bool activate, UiView* activated, UiView*)
+{
+    if (!activate || activated != this) return;
+    CActiveViewNotifier::Instance().Notify(this);
+    if (g_bLeftOnly || g_bRightOnly) {
+        m_sourcePane->InvalidatePane();
+        m_destPane->InvalidatePane();
+    }
 }
 
 void CWavorView::OnUpdate(UiView*, qintptr)
@@ -385,8 +411,7 @@ CWavorView::SyncInputs CWavorView::CurrentSyncInputs() const
 {
     const CWavorDoc* document = GetDocument();
     SyncInputs in;
-    // The program-wide "SyncHScroll" flag belongs to the shell; the view reads the stored value.
-    in.syncHScroll = Setting("SyncHScroll", 1) != 0;
+    in.syncHScroll = g_bSyncHScroll != 0;
     in.syncMode = document && document->IsSyncMode();
     in.hasDest = !m_strDestFile.isEmpty();
     in.spectrogram = m_bSpectrogram;
@@ -505,6 +530,8 @@ void CWavorView::OnLockMarkers()
 
 void CWavorView::StopPlayback()
 {
+    // A preview is a filter run playing its output: stopping playback ends the run too.
+    if (g_bRunActive) StopProcessing();
     // Only this view's own playback: closing one window leaves another's playing.
     CWaveIO& transport = CWaveIO::Transport();
     if (transport.GetOwner() == this) transport.Stop();

@@ -121,6 +121,9 @@ public:
     // UiView
     void OnInitialUpdate() override;
     void OnUpdate(UiView* sender, qintptr hint) override;
+    // On activation the windows that follow the active recording hear of it, and a view that
+    // shows one channel only is redrawn at once.
+    void OnActivateView(bool activate, UiView* activated, UiView* deactivated) override;
 
     // CTransportOwner
     void StartCursorTimer(int timerId, int periodMs) override;
@@ -134,6 +137,8 @@ protected:
 private:
     void RegisterCommands();
     void ApplyDisplaySettings(CWaveDisp& pane) const;
+    // The skin's tile as the background, or the standard colours when the user chose those.
+    void ApplySkinBackground(bool defaultColors);
     void AttachDestination();
     void RefreshNames();
     void LayOutPanes();

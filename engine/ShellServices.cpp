@@ -12,6 +12,7 @@ bool g_bRightOnly = false;
 int g_nChannelMode = 0;
 bool g_bSelectiveFiltering = false;
 int g_bLoopPreview = 1;
+int g_bSyncHScroll = 1;
 
 QString DefaultTempFolder()
 {

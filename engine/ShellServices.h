@@ -21,6 +21,9 @@ extern bool g_bSelectiveFiltering;
 // Loop preview: filter previews start again at the range start while set (1 at start-up). The
 // settings object loads it from "LoopPreview" and the preferences page sets it.
 extern int g_bLoopPreview;
+// Pane scroll synchronisation: the two panes of a wave view scroll together while set (1 at
+// start-up). Start-up loads it from "SyncHScroll"; the display preferences set it.
+extern int g_bSyncHScroll;
 
 // Settings sections and values read and written by the engine.
 inline constexpr const char* kSectionWavor = "Wavor";

@@ -137,4 +137,29 @@ public:
     // (stereo only). 1 done, 0 not (WaveUtilsRepair.cpp).
     int InterpolateRange(const QString& fileName, uint32_t start, uint32_t end, int method,
                          int channel) const;
+
+    // Channel layouts and test signals (WaveUtilsChannels.cpp). Every output is created anew
+    // and replaces an existing file of that name only once it is complete; an output named like
+    // its source is refused (message 1410).
+    // Mode 1 mono to stereo (the sample in both channels); stereo to mono by 2 and 8 (mean,
+    // truncated toward zero), 4 (left) or 5 (right). The source's channel count must fit the
+    // mode. `format` receives the output's format. Progress base x 100 + percent. 1 done, 0 not.
+    int ConvertChannelCount(const QString& source, const QString& destination, uint32_t start,
+                            uint32_t end, WAVEFORMATEX& format, int mode, int progressBase) const;
+    // The channels of an open (or reopenable) stereo source into two mono files; an empty name
+    // skips that channel. 0 done, 1 failed.
+    int SplitStereo(CWaveBuffer& source, const QString& leftName, const QString& rightName,
+                    uint32_t start, uint32_t end) const;
+    // As SplitStereo; -1 when the source cannot be opened.
+    int SplitStereoFile(const QString& source, const QString& leftName, const QString& rightName,
+                        uint32_t start, uint32_t end) const;
+    // Two mono files of one rate and encoding interleaved into a stereo file as long as the
+    // shorter (differing formats: message 299). 0 done, -1 failed.
+    int CombineMonoFiles(const QString& leftName, const QString& rightName,
+                         const QString& outputName) const;
+    // Kind 0 sine, 1 square (starts at +A), 2 triangle (starts at -A), 3 white noise, at
+    // `levelDb` below full scale, into a new file of `format`. A frequency of half the rate or
+    // more is refused (message 206); a stop request ends the file early. 1 written, 0 not.
+    int GenerateWaveform(const QString& fileName, double frequency, double seconds,
+                         double levelDb, int kind, WAVEFORMATEX format) const;
 };

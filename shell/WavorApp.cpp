@@ -23,7 +23,6 @@ QString g_strClipboardFile;
 const unsigned g_uHeaderReorderMsg =
     RegisterMessageName(QStringLiteral("{8548F4AE-4A04-4c1e-9D0C-51CAEBEEA587}"));
 int g_nNudge = 100;
-int g_bSyncHScroll = 1;
 
 namespace {
 

@@ -156,7 +156,6 @@ extern CWavorApp* theApp;
 extern QString g_strClipboardFile;
 // Window message number registered for the extended list header's reorder notice.
 extern const unsigned g_uHeaderReorderMsg;
-// Nudge step (Wavor / "Nudge", default 100) and pane scroll synchronisation (Wavor /
-// "SyncHScroll", default 1), held outside the settings object.
+// Nudge step (Wavor / "Nudge", default 100), held outside the settings object. The pane scroll
+// synchronisation flag g_bSyncHScroll lives with the engine's shell services.
 extern int g_nNudge;
-extern int g_bSyncHScroll;

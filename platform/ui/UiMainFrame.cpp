@@ -7,6 +7,7 @@
 #include "UiApp.h"
 #include "UiChildFrame.h"
 #include "UiDocument.h"
+#include "UiView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,7 +36,10 @@ UiMainFrame::UiMainFrame(QWidget* parent)
 {
     setCentralWidget(m_mdiArea);
     connect(m_idleTimer, &QTimer::timeout, this, [this] { UpdateIdleElements(); });
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateCaption(); });
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
+        TellViewsOfActivation();
+        UpdateCaption();
+    });
     m_idleTimer->start(kDefaultIdleMs);
     qApp->installEventFilter(this);
 }
@@ -43,6 +47,17 @@ UiMainFrame::UiMainFrame(QWidget* parent)
 UiMainFrame::~UiMainFrame()
 {
     qApp->removeEventFilter(this);
+}
+
+void UiMainFrame::TellViewsOfActivation()
+{
+    UiChildFrame* frame = ActiveChildFrame();
+    UiView* activated = frame ? frame->ActiveView() : nullptr;
+    UiView* deactivated = m_activeView;
+    if (activated == deactivated) return;
+    m_activeView = activated;
+    if (deactivated) deactivated->OnActivateView(false, activated, deactivated);
+    if (activated) activated->OnActivateView(true, activated, deactivated);
 }
 
 UiChildFrame* UiMainFrame::ActiveChildFrame() const

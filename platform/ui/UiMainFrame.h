@@ -18,6 +18,7 @@
 #include "MessageTarget.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <map>
 #include <vector>
 
@@ -27,6 +28,7 @@ class QMdiArea;
 class QMenu;
 class QTimer;
 class UiChildFrame;
+class UiView;
 
 class UiMainFrame : public QMainWindow, public CommandTarget, public MessageTarget {
 public:
@@ -70,10 +72,13 @@ protected:
 
 private:
     void UpdateAction(unsigned id, QAction* action);
+    // Tells the view that lost the activation and the one that gained it.
+    void TellViewsOfActivation();
 
     QMdiArea* m_mdiArea;
     QTimer* m_idleTimer;
     std::map<unsigned, QAction*> m_actions;
     std::vector<std::pair<unsigned, QLabel*>> m_panes;
     QString m_appTitle;
+    QPointer<UiView> m_activeView;  // the view last told it is active
 };

@@ -31,6 +31,8 @@ void UiView::OnUpdate(UiView*, qintptr)
     update();
 }
 
+void UiView::OnActivateView(bool, UiView*, UiView*) {}
+
 bool UiView::OnCmdMsg(unsigned id, CmdMsg kind, CmdUI* ui)
 {
     if (HandleOwnCmdMsg(id, kind, ui)) return true;

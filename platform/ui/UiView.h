@@ -22,6 +22,10 @@ public:
 
     virtual void OnInitialUpdate();
     virtual void OnUpdate(UiView* sender, qintptr hint);
+    // The main frame's active view changed: `activated` is the view now active (null when no
+    // child window is active), `deactivated` the one before. The view that lost and the view
+    // that gained the activation are both told, the loser first.
+    virtual void OnActivateView(bool activate, UiView* activated, UiView* deactivated);
 
     // CommandTarget: this view, then its document.
     bool OnCmdMsg(unsigned id, CmdMsg kind, CmdUI* ui) override;

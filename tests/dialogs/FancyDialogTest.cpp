@@ -1,7 +1,7 @@
 // The skinned dialog base: the background layout, the skin pictures, which buttons are shaded
 // and how, and the switch "DefaultColors" that turns the whole skin off.
 #include "dialogs/FancyDialog.h"
-#include "dialogs/SkinImages.h"
+#include "platform/controls/SkinImages.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/ShadeButton.h"
 #include "platform/ui/SubclassControl.h"

@@ -3,7 +3,9 @@
 // commands, the play-cursor timer and the view's command map.
 #include "DocumentTestProgram.h"
 
+#include "document/ActiveViewNotifier.h"
 #include "document/DocumentCommandIds.h"
+#include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "platform/controls/MacSliderCtrl.h"
@@ -11,8 +13,10 @@
 #include "platform/ui/WindowTimers.h"
 #include "tests/support/FileHelpers.h"
 
+#include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
@@ -143,6 +147,8 @@ TEST(WavorView, SyncRulesByDirectionAndKind)
 TEST(WavorView, TheDestinationFollowsTheSourceScaledByTheChannelRatio)
 {
     DocumentTestProgram program;
+    g_bSyncHScroll = 1;
+    const auto restoreSync = qScopeGuard([] { g_bSyncHScroll = 1; });
     CWavorView* view = OpenWithMonoDestination(program, 16000);
     ASSERT_NE(view, nullptr);
     CWaveDisp& src = view->SourcePane();
@@ -161,7 +167,7 @@ TEST(WavorView, TheDestinationFollowsTheSourceScaledByTheChannelRatio)
     EXPECT_EQ(src.GetVisibleStart(), 32000u);
     EXPECT_EQ(dst.GetVisibleStart(), 16000u) << "scrolling the source moves the destination";
 
-    WriteProfileInt("Wavor", "SyncHScroll", 0);
+    g_bSyncHScroll = 0;
     view->SourceWidgets().ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
     EXPECT_EQ(src.GetVisibleStart(), 0u);
     EXPECT_EQ(dst.GetVisibleStart(), 16000u) << "SyncHScroll off: the destination stays";
@@ -377,4 +383,55 @@ TEST(WavorView, ThePictureFollowsTheChannelSwitchesAtTheNextPaint)
     EXPECT_NE(before.pixel(probe), qRgb(0x80, 0x80, 0x80));
     EXPECT_EQ(after.pixel(probe), qRgb(0x80, 0x80, 0x80)) << "the left channel's band is shaded";
     EXPECT_EQ(display->Grab().pixel(probe), before.pixel(probe));
+}
+
+TEST(WavorView, ActivatingAViewTellsTheWindowsThatFollowTheActiveRecording)
+{
+    DocumentTestProgram program;
+    QList<CWavorView*> heard;
+    QObject listener;
+    QObject::connect(&CActiveViewNotifier::Instance(), &CActiveViewNotifier::viewActivated,
+                     &listener, [&heard](CWavorView* view) { heard.append(view); });
+    CWavorView* first = OpenAndSize(program, WriteWave(QStringLiteral("first.wav"), 2, 8000, 8000));
+    CWavorView* second = OpenAndSize(program, WriteWave(QStringLiteral("second.wav"), 1, 22050, 8000));
+    ASSERT_TRUE(first && second);
+    ASSERT_FALSE(heard.isEmpty());
+    EXPECT_EQ(heard.last(), second);
+    heard.clear();
+    first->Frame()->mdiArea()->setActiveSubWindow(first->Frame());
+    EXPECT_EQ(heard, QList<CWavorView*>({first})) << "only the view that gained the activation";
+}
+
+TEST(WavorView, StoppingPlaybackDuringAFilterRunStopsTheRunOnly)
+{
+    DocumentTestProgram program;
+    CWavorView* view = OpenAndSize(program, WriteWave(QStringLiteral("take.wav"), 2, 8000, 8000));
+    ASSERT_NE(view, nullptr);
+    const auto restore = qScopeGuard([] { g_bRunActive = 0; g_bAbort = 0; });
+    struct Case {
+        const char* name;
+        int runActive;
+        int abortAfter;
+    };
+    for (const Case& c : {Case{"no run: nothing to stop", 0, 0}, Case{"a run (preview) ends", 1, 1}}) {
+        SCOPED_TRACE(c.name);
+        g_bRunActive = c.runActive;
+        g_bAbort = 0;
+        view->StopPlayback();
+        EXPECT_EQ(g_bAbort.load(), c.abortAfter);
+    }
+}
+
+TEST(WavorView, TheSkinTileFillsTheBackgroundUnlessDefaultColoursAreChosen)
+{
+    for (const int defaultColors : {0, 1}) {
+        SCOPED_TRACE(defaultColors);
+        WriteProfileInt("Wavor", "DefaultColors", defaultColors);
+        DocumentTestProgram program;
+        CWavorView* view = OpenAndSize(program, WriteWave(QStringLiteral("take.wav"), 2, 8000, 8000));
+        ASSERT_NE(view, nullptr);
+        const QBrush background = view->palette().brush(QPalette::Window);
+        EXPECT_EQ(background.style() == Qt::TexturePattern, defaultColors == 0);
+        EXPECT_EQ(view->autoFillBackground(), defaultColors == 0);
+    }
 }

@@ -54,6 +54,23 @@ TEST(DocTemplate, OpenPicksTheMatchingTemplateAndRefusesFilesNoneClaims)
     EXPECT_EQ(program.frame->ActiveChildFrame()->ActiveDocument(), wav);
 }
 
+TEST(UiMainFrame, ActivationTellsTheViewThatLostItThenTheViewThatGainedIt)
+{
+    TestProgram program;
+    QStringList& log = TestView::ActivationLog();
+    log.clear();
+    UiDocument* first = program.app.OpenDocumentFile(MakeFile("first.wav"));
+    UiDocument* second = program.app.OpenDocumentFile(MakeFile("second.wav"));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(log, QStringList({"+first.wav", "-first.wav", "+second.wav"}));
+    log.clear();
+    program.frame->MdiArea()->setActiveSubWindow(first->Frames().first());
+    EXPECT_EQ(log, QStringList({"-second.wav", "+first.wav"}));
+    log.clear();
+    program.frame->MdiArea()->setActiveSubWindow(first->Frames().first());
+    EXPECT_TRUE(log.isEmpty()) << "activating the active window again tells nobody";
+}
+
 TEST(DocTemplate, AFailedOpenLeavesNoDocumentFrameOrRecentEntry)
 {
     TestProgram program;

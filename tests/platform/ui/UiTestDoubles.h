@@ -56,6 +56,18 @@ public:
 class TestView : public Claiming<UiView> {
 public:
     using Claiming<UiView>::Claiming;
+    // Every activation change of every test view, as "+title" (gained) or "-title" (lost).
+    static QStringList& ActivationLog()
+    {
+        static QStringList log;
+        return log;
+    }
+    void OnActivateView(bool activate, UiView* activated, UiView* deactivated) override
+    {
+        if (activate && activated != this) return;
+        if (!activate && deactivated != this) return;
+        ActivationLog().append((activate ? "+" : "-") + Document()->Title());
+    }
 };
 
 class TestChildFrame : public Claiming<UiChildFrame> {};

@@ -1,4 +1,4 @@
-// dialogs/SkinImages.cpp — pictures are generated once per id and kept; they are small (at most
+// platform/controls/SkinImages.cpp — pictures are generated once per id and kept; they are small (at most
 // 576 x 720 bytes) and identical on every call.
 #include "SkinImages.h"
 
