@@ -282,8 +282,8 @@ void CHissFilter::ShiftThreshold(double db)
 {
     const double factor = std::pow(10.0, db / 20.0);
     for (NoiseCurvePoint& p : m_points) {
-        p.left = std::clamp(p.left * factor, kNoiseMinLevel, kNoiseFullScale);
-        p.right = std::clamp(p.right * factor, kNoiseMinLevel, kNoiseFullScale);
+        p.left = std::clamp(p.left * factor, kShiftFloor, kNoiseFullScale);
+        p.right = std::clamp(p.right * factor, kShiftFloor, kNoiseFullScale);
     }
     UpdateFilterThreshold();
     ShowSpectrum();

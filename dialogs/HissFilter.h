@@ -30,7 +30,8 @@ public:
     void OnSampleNoise();
     void ResetThresholdPoints();
     void UpdateControlsForMode();
-    // Moves every curve level by dB (clamped to the display's -120..0 dB) and hands it over.
+    // Moves every curve level by dB (kept between kShiftFloor and full scale, 0 dB) and hands
+    // it over.
     void ShiftThreshold(double db);
     void OnFftSizeChanged(int index);
     // The Shift Threshold bar: a line or page step up raises every curve level by a factor
@@ -39,6 +40,9 @@ public:
     // QAbstractSlider::SliderAction.
     void OnShiftScroll(int action);
     static constexpr double kShiftStepFactor = 1.13;
+    // The lowest level a shift leaves a point at. It lies below the display's -120 dB, so that
+    // a curve there (the reset curve without a print has level 1) moves one step per step.
+    static constexpr double kShiftFloor = 0.1;
     // The display's "Points" menu, at a position in the display. Add Point puts a point of the
     // position's frequency and level (whole decibels) between the neighbours around it; Delete
     // Point removes the point under the position (within 8 pixels), keeping at least two;

@@ -111,6 +111,10 @@ public:
     // stereo from the source. 1 when the run succeeded, 0 otherwise.
     int RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* dialog, bool preview,
                   int channelMode = -1);
+    // Without an audio window: previews the tune library's selected track (the library's
+    // window active, preview only); 1 when it played.
+    int PreviewTuneLibraryTrack(int filterType, COvFilter* filter, IFilterDialogLink* dialog,
+                                bool preview, int channelMode);
 
     // Timer by id (Wm::kTimer reaches here).
     void OnTimer(unsigned timerId);

@@ -2,6 +2,11 @@
 // (the active audio window's source and selection), where it goes (the document's destination,
 // a temp wave made for it, or nothing for a preview or an analysis run), which channel mode
 // applies, and how the document is brought up to date afterwards. The block loop does the run.
+//
+// Single-file documents have no queue of edits yet, so a run there changes the recording
+// itself: the range is filtered into a work copy beside it, which replaces the recording only
+// when the run succeeded. A run that changes the channel count or the length cannot replace a
+// range in place; its result opens as a new document named after the recording.
 #include "MainFrame.h"
 
 #include "document/WavorDoc.h"
@@ -10,14 +15,18 @@
 #include "engine/ShellServices.h"
 #include "engine/TempNames.h"
 #include "engine/WaveIO.h"
+#include "engine/WaveEditWork.h"
 #include "engine/WaveUtils.h"
 #include "filters/framework/FilterFactory.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/framework/TuneLibraryLink.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/ui/UiApp.h"
 
 #include <QFile>
 #include <QGuiApplication>
+
+#include <memory>
 
 namespace {
 
@@ -43,6 +52,31 @@ uint32_t AlignDown(uint32_t bytes, int blockAlign)
     return blockAlign > 0 ? bytes - bytes % uint32_t(blockAlign) : bytes;
 }
 
+// Filters whose output is longer or shorter than the range they read.
+bool ChangesLength(int type)
+{
+    constexpr int kStretchAndSquish = 35, kPitchShift = 3;
+    return type == kFilterTypeChangeSpeed || type == kStretchAndSquish || type == kPitchShift;
+}
+
+// A single-file run whose output can take the range's place in the recording.
+bool ReplacesRangeInPlace(int type, int channelMode)
+{
+    return (channelMode == 0 || channelMode == 3) && !ChangesLength(type);
+}
+
+// The pane that shows the recording after an in-place run: its peaks over the range rebuilt,
+// the same part of the file shown again.
+void RefreshSourcePane(CWavorView& view, uint32_t start, uint32_t end)
+{
+    CWaveDisp& pane = view.SourcePane();
+    if (pane.GetBuffer() == nullptr) return;
+    const uint32_t visibleStart = pane.GetVisibleStart(), visibleEnd = pane.GetVisibleEnd();
+    pane.UpdatePeakFile(start, end);
+    pane.SetVisibleRange(visibleStart, visibleEnd);
+    pane.Invalidate();
+}
+
 }  // namespace
 
 int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* dialog,
@@ -56,7 +90,8 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
     }
     CWavorView* view = GetActiveWaveView();
     CWavorDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
-    if (doc == nullptr) return 0;  // the tune library and live input have no run path yet
+    // Live input has no run path yet: the transport does not hand out its input buffer.
+    if (doc == nullptr) return PreviewTuneLibraryTrack(filterType, filter, dialog, preview, channelMode);
     const bool singleFile = view->IsSingleFileMode();
     const bool sync = doc->IsSyncMode();
     if (view->IsSpectrogramMode() && !singleFile) {
@@ -83,13 +118,23 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
     WaitCursor wait;
     SetStatusText("Filtering");
 
+    if (channelMode == -1) channelMode = source.GetChannels() == 2 ? 3 : 0;
+
     // Destination.
     QString destination;
     bool created = false;
+    std::unique_ptr<WaveEditWork> work;  // single file, in place: the copy the run writes into
     if (singleFile) {
         if (!preview && !analysis) {
-            destination = MakeTempWaveName();
-            created = true;
+            if (ReplacesRangeInPlace(filterType, channelMode)) {
+                transport.ReleasePlayBuffer();  // a file kept open since its last playing
+                work = std::make_unique<WaveEditWork>(doc->PathName());
+                if (!work->Prepare(&source)) return 0;  // the user has been told
+                destination = work->Path();
+            } else {
+                destination = MakeTempWaveName();
+                created = true;
+            }
         }
     } else if (!preview && !analysis) {
         if (doc->GetDestFileName().isEmpty()) {
@@ -113,11 +158,13 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
         destination = doc->GetDestFileName();
     }
 
-    if (channelMode == -1) channelMode = source.GetChannels() == 2 ? 3 : 0;
-    transport.SetRunOptions(channelMode, sync && !singleFile, 0);
+    // The work copy takes the filtered range at its own position; the rest stays the recording's.
+    const bool selective = work != nullptr || (sync && !singleFile);
+    transport.SetRunOptions(channelMode, selective, 0);
     g_nSelStart = start;
     g_nSelEnd = end;
-    if (!analysis && !preview) doc->SetModifiedFlag(true);
+    // An in-place run leaves nothing unsaved: the recording holds the result once it is done.
+    if (!analysis && !preview && work == nullptr) doc->SetModifiedFlag(true);
 
     FilterRunRequest request;
     request.source = &source;
@@ -141,16 +188,23 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
     }
     if (!analysis && !preview) {
         if (singleFile) {
-            if (g_bAbort) {
-                QFile::remove(destination);
+            if (g_bAbort) {  // stopped: the recording stays as it was
+                if (created) QFile::remove(destination);
                 return 1;
             }
-            // The result opens as a document of its own, named after the recording. (A filter
-            // step in the document's cut list belongs here once the cut list takes steps.)
-            QString named = MakeUniqueFileName(doc->PathName(), 1);
-            if (named.isEmpty() || CWaveUtils().RenameFile(destination, named) != 0)
-                named = destination;
-            if (UiApp* app = UiApp::Instance()) app->OpenDocumentFile(named);
+            if (work != nullptr) {
+                source.Close();
+                if (!work->Commit()) return 0;  // the user has been told; the recording is intact
+                RefreshSourcePane(*view, start, end == 0 ? source.GetDataLength() : end);
+                doc->UpdateAllViews(nullptr);
+                view->update();
+            } else {
+                // A changed channel count or length: a new document named after the recording.
+                QString named = MakeUniqueFileName(doc->PathName(), 1);
+                if (named.isEmpty() || CWaveUtils().RenameFile(destination, named) != 0)
+                    named = destination;
+                if (UiApp* app = UiApp::Instance()) app->OpenDocumentFile(named);
+            }
         } else {
             SetStatusTextId(kBuildingPeaksId);
             doc->m_dest.Close();  // the pane reads the new file from its next refresh
@@ -158,6 +212,33 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
             view->update();
         }
     }
+    SetStatusTextId(kReadyId);
+    return 1;
+}
+
+int CMainFrame::PreviewTuneLibraryTrack(int filterType, COvFilter* filter,
+                                        IFilterDialogLink* dialog, bool preview, int channelMode)
+{
+    const auto* library = dynamic_cast<const ITuneLibrarySelection*>(FindTuneLibraryDoc());
+    if (library == nullptr || !preview) return 0;
+    const QString track = library->GetSelectedTrackPath();
+    if (track.isEmpty()) return 0;
+    CWaveBuffer source(4096, 4096);
+    if (source.OpenForRead(track, true) != 0) return 0;
+    source.Close();  // the format is known; the loop reopens it
+    WaitCursor wait;
+    SetStatusText("Filtering");
+    if (channelMode == -1) channelMode = source.GetChannels() == 2 ? 3 : 0;
+    CWaveIO::Transport().SetRunOptions(channelMode, false, 0);
+    g_nSelStart = 0;  // the whole track
+    g_nSelEnd = 0;
+    FilterRunRequest request;
+    request.source = &source;
+    request.preview = true;
+    request.filterType = filterType;
+    request.filter = filter;
+    request.dialog = dialog;
+    if (ProcessWithFilter(request) != kRunOk) return 0;
     SetStatusTextId(kReadyId);
     return 1;
 }

@@ -61,10 +61,22 @@ int DecodeValues(BitReader& br, const MpaGranuleInfo& g, int limit, int64_t endB
     }
     const HuffmanLookup& quad = QuadLookupA();
     while (i + 4 <= limit && br.Position() < endBit) {
-        const int q = g.count1Table ? 15 - int(br.Get(4)) : quad.Decode(br);
-        int v[4] = {(q >> 3) & 1, (q >> 2) & 1, (q >> 1) & 1, q & 1};
-        for (int& x : v)
-            if (x && br.Get(1)) x = -1;
+        // One word holds a whole quadruple: code word (at most 6 bits) and up to four signs.
+        const uint64_t word = br.PeekWord();
+        int used = 4;
+        int q = 15 - int(word >> 60);
+        if (!g.count1Table) {
+            used = 0;
+            q = quad.DecodeFromWord(word, used);
+        }
+        int v[4];
+        for (int k = 0; k < 4; ++k) {
+            const int nonzero = (q >> (3 - k)) & 1;
+            const int sign = int((word << used) >> 63) & nonzero;
+            v[k] = (nonzero ^ -sign) + sign;
+            used += nonzero;
+        }
+        br.Skip(used);
         if (br.Position() > endBit) break;  // this quadruple ran past the end: not data
         std::copy(v, v + 4, values + i);
         i += 4;

@@ -86,12 +86,15 @@ inline void Slot(MpaSynthHistory& h, const float* in, float* pcm)
 
     // Eight outputs at a time, so that their sums stay in registers over the 16 rows.
     const float(&rows)[16][N] = kWindow<N>.w;
+    // Rows go in pairs: an even row reads the first half of its slot, an odd row the second.
     for (int jb = 0; jb < N; jb += 8) {
         float acc[8] = {};
-        for (int k = 0; k < 16; ++k) {
-            const float* hv = h.v[p + k] + (k & 1) * N + jb;
-            const float* w = rows[k] + jb;
-            for (int t = 0; t < 8; ++t) acc[t] += w[t] * hv[t];
+        for (int k = 0; k < 16; k += 2) {
+            const float* even = h.v[p + k] + jb;
+            const float* odd = h.v[p + k + 1] + N + jb;
+            const float* we = rows[k] + jb;
+            const float* wo = rows[k + 1] + jb;
+            for (int t = 0; t < 8; ++t) acc[t] += we[t] * even[t] + wo[t] * odd[t];
         }
         for (int t = 0; t < 8; ++t) pcm[jb + t] = acc[t];
     }

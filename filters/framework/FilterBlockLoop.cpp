@@ -224,7 +224,9 @@ int FilterRun::PrepareSource()
         g_nProcessPos = 0;
         return kRunOk;
     }
-    if (m_pSource->IsFastEdit() || m_pSource->Reopen(false) == kWaveOk) return kRunOk;
+    // In fast edit the document's cut list reads the edited stream; without one the file is read.
+    const bool cutListReads = m_pSource->IsFastEdit() && m_pSource->GetCutList() != nullptr;
+    if (cutListReads || m_pSource->Reopen(false) == kWaveOk) return kRunOk;
     if (!g_bAbort) Warn(kIdCannotRead);
     return kRunSourceUnreadable;
 }

@@ -134,8 +134,11 @@ void CContNoiseFilter::UpdateAutoThresholds()
         level += m_channels == 2 ? slot[size_t(k)] : 2.0 * slot[size_t(k)];
     }
     const double reference = slot[size_t(m_refBin)] * 2.0;
-    if (--m_countdown >= 1) return;
-    m_countdown = 2;
+    // The thresholds change on every second frame, the first frame of a run included.
+    if (--m_countdown < 1) {
+        m_countdown = 2;
+        return;
+    }
 
     if (m_mode == kAutoSpectrum) {
         level /= m_nBins;

@@ -74,9 +74,9 @@ TEST(FilterDialogBase, ClosingAutoSavesTheDefaultPresetUnlessTurnedOff)
     }
 }
 
-// TODO: one step of the offscreen bar moves the curve by more than one 1.13 step (the bar's
-// spring-back to the middle seems to count as steps too); enable once the bar acts once per step.
-TEST(FilterDialogBase, DISABLED_ShiftBarMovesTheCurveWithinItsClamps)
+// One step of the bar moves the curve by one step of 1.13, also from the reset curve's level 1,
+// which lies below the display's lowest level; the clamps are 0 dB and kShiftFloor.
+TEST(FilterDialogBase, ShiftBarMovesTheCurveWithinItsClamps)
 {
     CHissFilter* hiss = OpenNoiseWindow();
     ASSERT_NE(hiss, nullptr);
@@ -95,13 +95,13 @@ TEST(FilterDialogBase, DISABLED_ShiftBarMovesTheCurveWithinItsClamps)
     for (int i = 0; i < 300; ++i) bar->triggerAction(QAbstractSlider::SliderPageStepSub);
     for (const NoiseCurvePoint& p : hiss->GetPoints()) EXPECT_DOUBLE_EQ(p.left, kNoiseFullScale);
     for (int i = 0; i < 300; ++i) bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    for (const NoiseCurvePoint& p : hiss->GetPoints()) EXPECT_DOUBLE_EQ(p.left, kNoiseMinLevel);
+    for (const NoiseCurvePoint& p : hiss->GetPoints()) EXPECT_DOUBLE_EQ(p.left, CHissFilter::kShiftFloor);
 
     hiss->Mode()->setCurrentIndex(CContNoiseFilter::kAutoSpectrum);
     hiss->UpdateControlsForMode();
     EXPECT_FALSE(bar->isEnabled());
     hiss->OnShiftScroll(QAbstractSlider::SliderSingleStepSub);
-    for (const NoiseCurvePoint& p : hiss->GetPoints()) EXPECT_DOUBLE_EQ(p.left, kNoiseMinLevel);
+    for (const NoiseCurvePoint& p : hiss->GetPoints()) EXPECT_DOUBLE_EQ(p.left, CHissFilter::kShiftFloor);
     CloseAndDelete(hiss);
 }
 

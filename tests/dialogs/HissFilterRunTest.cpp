@@ -1,8 +1,8 @@
 // The continuous noise window end to end on real program objects: a generated hissy WAV opened
 // as a document in a main frame, the window made by the dialog factory, Sample Noise over the
 // noise-only lead-in through the run driver, Run over the whole file, and the destination's
-// noise floor measured. (The Filter menu's hook is not on this branch: the test calls
-// CreateFilterDialog and installs CMainFrame::RunFilter as the run service, as the program does.)
+// noise floor measured. The window is opened by the Filter menu's command on the main frame,
+// with the dialog factory and the run driver plugged in as the program does at start-up.
 #include "dialogs/FilterDialogFactory.h"
 #include "dialogs/FilterRunService.h"
 #include "dialogs/HissFilter.h"
@@ -16,6 +16,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiChildFrame.h"
+#include "shell/FilterDialogHook.h"
 #include "shell/MainFrame.h"
 #include "shell/OvGlobals.h"
 #include "tests/filters/noise/NoiseFixture.h"
@@ -71,9 +72,11 @@ struct Program {
         SetFilterRunner([this](int type, COvFilter* f, IFilterDialogLink* d, bool preview, int mode) {
             return frame->RunFilter(type, f, d, preview, mode);
         });
+        SetCreateFilterDialog(&CreateFilterDialog);
     }
     ~Program()
     {
+        SetCreateFilterDialog(nullptr);
         SetFilterRunner(nullptr);
         app.CloseAllDocuments();
         delete frame;
@@ -95,8 +98,9 @@ TEST(HissFilterRun, SampleNoiseThenRunLowersTheNoiseFloorOfTheDestination)
     auto* doc = dynamic_cast<CWavorDoc*>(program.app.OpenDocumentFile(path));
     ASSERT_NE(doc, nullptr);
 
-    QWidget* window = nullptr;
-    ASSERT_EQ(CreateFilterDialog(8, QString(), &window, true), 1);
+    constexpr unsigned kContinuousNoiseCommand = 32987;  // Filter > Continuous Noise...
+    ASSERT_TRUE(program.frame->TriggerCommand(kContinuousNoiseCommand));
+    QWidget* window = program.frame->FilterDialog(kContinuousNoiseCommand);
     auto* hiss = dynamic_cast<CHissFilter*>(window);
     ASSERT_NE(hiss, nullptr);
 
@@ -207,7 +211,7 @@ TEST(HissFilter, ModeMatrixAndThresholdShiftClamps)
 
     hiss->ResetThresholdPoints();  // without a print every level is 1
     hiss->ShiftThreshold(-200);
-    for (const NoiseCurvePoint& p : hiss->GetPoints()) EXPECT_DOUBLE_EQ(p.left, kNoiseMinLevel);
+    for (const NoiseCurvePoint& p : hiss->GetPoints()) EXPECT_DOUBLE_EQ(p.left, CHissFilter::kShiftFloor);
     hiss->ShiftThreshold(400);
     for (const NoiseCurvePoint& p : hiss->GetPoints()) EXPECT_DOUBLE_EQ(p.left, kNoiseFullScale);
     delete window;

@@ -16,7 +16,7 @@
 #include "platform/messages/StringTable.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
-#include "tests/support/NullSoundIO.h"
+#include "tests/support/BlockRecordingSoundIO.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
 
@@ -142,51 +142,7 @@ public:
     void EndProgress() override { calls.push_back("EndProgress"); }
 };
 
-// A sound device that keeps every block handed to it. Like the real device it ends the
-// playback (the transport's Stop, queued on the GUI thread) once the block marked as the
-// stream's last has been played, and never before: without that block it plays on until the
-// user stops.
-class RecordingDevice final : public NullSoundIO {
-public:
-    std::vector<std::string> calls;
-    std::vector<int32_t> played;  // internal samples of every block, in order
-    int openOutputResult = 0;
-    std::function<void()> onBlock;
-    int finalBlocks = 0;
-    bool endedByDevice = false;  // the device's own stop at the end of the stream has run
-
-    int InitOutput(QObject*) override { return Call("InitOutput"); }
-    int WriteBlock(CWaveBuffer* block, bool final) override
-    {
-        played.insert(played.end(), block->GetBlockStart(), block->GetWritePointer());
-        block->ResetWritePosition();
-        if (onBlock) onBlock();
-        if (final && ++finalBlocks)
-            QTimer::singleShot(0, qApp, [this] {
-                endedByDevice = true;
-                CWaveIO::Transport().Stop();
-            });
-        return 0;
-    }
-    QString GetErrorText(int) override { return "device error"; }
-    int OpenOutput(CWaveBuffer*, int blockMode, int) override
-    {
-        Call("OpenOutput(" + std::to_string(blockMode) + ")");
-        return openOutputResult;
-    }
-    int StartBlockOutput(uint32_t start, uint32_t end) override
-    {
-        return Call("StartBlockOutput(" + std::to_string(start) + "," + std::to_string(end) + ")");
-    }
-    int StopOutput() override { return Call("StopOutput"); }
-
-private:
-    int Call(const std::string& name)
-    {
-        calls.push_back(name);
-        return 0;
-    }
-};
+using RecordingDevice = BlockRecordingSoundIO;
 
 // A ramp of file-level sample values that visits the whole range of the width.
 std::vector<int32_t> Ramp(int count, int bits)

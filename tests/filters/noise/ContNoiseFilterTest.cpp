@@ -72,18 +72,50 @@ TEST(ContNoiseFilter, EachModeLowersTheNoiseFloorAndKeepsTheTone)
     }
 }
 
-// The automatic modes estimate the thresholds while they run: "Auto Spectrum" lowers a steady
-// noise floor on its own; with Freeze both keep the thresholds they started with.
-TEST(ContNoiseFilter, AutoSpectrumLowersTheNoiseFloorAndFreezeKeepsThresholds)
+// The automatic modes estimate the thresholds from the signal while they run and lower a
+// steady noise floor on their own. Their estimate takes every stationary component for noise:
+// "Auto Spectrum" raises a bin's threshold where its power varies little from frame to frame,
+// "Forensic" sets it to a multiple of the bin's recent mean power. A steady tone is exactly such
+// a component, so these modes lower it too (by 6 to 17 dB on this fixture) and the tone is
+// checked only for the modes that work from the sampled noise print. They start from the
+// sampled thresholds and settle within about two seconds (from 4-13 dB lower over the first
+// second to 14-31 dB over the third on this fixture), so the floor is measured after that. With
+// Freeze both keep the thresholds they started with.
+struct AutoCase {
+    const char* name;
+    int mode, artifacts, channels;
+};
+// clang-format off
+const AutoCase kAutoCases[] = {
+    {"auto spectrum mono",   CContNoiseFilter::kAutoSpectrum, 0, 1},
+    {"auto spectrum stereo", CContNoiseFilter::kAutoSpectrum, 0, 2},
+    {"forensic mono",        CContNoiseFilter::kForensic,     0, 1},
+    {"forensic stereo",      CContNoiseFilter::kForensic,     0, 2},
+};
+// clang-format on
+
+TEST(ContNoiseFilter, AutomaticModesLowerTheNoiseFloorAndFreezeKeepsThresholds)
 {
+    for (const AutoCase& c : kAutoCases) {
+        SCOPED_TRACE(c.name);
+        // They adapt while they run: the floor is measured over the third second of noise.
+        constexpr int kLongLeadIn = 3 * kRate;
+        const TestAudio in = HissyTone(c.channels, kLongLeadIn + kRate, kLongLeadIn);
+        const NoisePrint print = SampleNoisePrint(in, kRate, 2048, TestFolder());
+        CContNoiseFilter automatic;
+        automatic.SetParams({20, 200, 50, 2048, 50, 11, c.mode, c.artifacts, 0, 0, 0});
+        SendNoisePrint(automatic, print, CurveFromNoisePrint(print, 11));
+        const auto run = RunFilterOnAudio(automatic, in, TestFolder());
+        ASSERT_EQ(run.output.samples.size(), in.samples.size());
+        for (int ch = 0; ch < c.channels; ++ch) {
+            const auto x = in.Channel(ch), y = run.output.Channel(ch);
+            const int from = 2 * kRate, to = kLongLeadIn - 4096;
+            const double db = 20 * std::log10(RmsOf(y, from, to) / RmsOf(x, from, to));
+            EXPECT_LE(db, -10.0) << "channel " << ch;
+        }
+    }
     const TestAudio in = HissyTone(2, kFrames, kLeadIn);
     const NoisePrint print = SampleNoisePrint(in, kLeadIn, 2048, TestFolder());
-    CContNoiseFilter automatic;
-    automatic.SetParams({20, 200, 50, 2048, 50, 11, CContNoiseFilter::kAutoSpectrum, 0, 0, 0, 0});
-    SendNoisePrint(automatic, print, CurveFromNoisePrint(print, 11));
-    const auto run = RunFilterOnAudio(automatic, in, TestFolder());
-    ASSERT_EQ(run.output.samples.size(), in.samples.size());
-    EXPECT_LE(Measure(in, run.output, 0).noiseDb, -10.0);
 
     for (int mode : {CContNoiseFilter::kAutoSpectrum, CContNoiseFilter::kForensic}) {
         SCOPED_TRACE(mode);
