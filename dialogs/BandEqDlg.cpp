@@ -1,7 +1,7 @@
 // dialogs/BandEqDlg.cpp — the 20- and 30-band graphic equaliser windows.
 #include "BandEqDlg.h"
 
-#include "QuietChildren.h"
+#include "QuietTeardown.h"
 
 #include "engine/RunGlobals.h"
 #include "filters/framework/FilterFactory.h"
@@ -88,7 +88,7 @@ void CBandEqDlg::BuildControls(std::span<const char* const> bandNames)
 
 CBandEqDlg::~CBandEqDlg()
 {
-    DisconnectChildrenFrom(this);
+    StopHearingChildren(this);
 }
 
 bool CBandEqDlg::InitDialog()

@@ -1,7 +1,7 @@
 // dialogs/Eq.cpp — the 10-band graphic equaliser window.
 #include "Eq.h"
 
-#include "QuietChildren.h"
+#include "QuietTeardown.h"
 
 #include "engine/RunGlobals.h"
 #include "filters/framework/FilterFactory.h"
@@ -77,7 +77,7 @@ void CEq::BuildControls()
 
 CEq::~CEq()
 {
-    DisconnectChildrenFrom(this);
+    StopHearingChildren(this);
 }
 
 bool CEq::InitDialog()

@@ -2,6 +2,7 @@
 #include "FilterDialog.h"
 
 #include "FilterRunService.h"
+#include "QuietTeardown.h"
 #include "document/ActiveViewNotifier.h"
 #include "engine/RunGlobals.h"
 #include "filters/dialogs/PresetCombo.h"
@@ -50,9 +51,13 @@ CFilterDialog::CFilterDialog(int filterType, QWidget* parent)
 
 CFilterDialog::~CFilterDialog()
 {
+    // The child controls die after this, in the widget's own destructor; the focus leaving an
+    // edit then must not reach this window or the filter deleted here.
+    StopHearingChildren(this);
     if (m_pFilter != nullptr) {
         m_pFilter->SetDialog(nullptr);
         if (m_bOwnsFilter) delete m_pFilter;
+        m_pFilter = nullptr;
     }
 }
 

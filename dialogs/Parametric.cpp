@@ -1,7 +1,7 @@
 // dialogs/Parametric.cpp — the paragraphic equaliser window.
 #include "Parametric.h"
 
-#include "QuietChildren.h"
+#include "QuietTeardown.h"
 
 #include "engine/RunGlobals.h"
 #include "filters/framework/FilterFactory.h"
@@ -183,7 +183,7 @@ void CParametric::Connect()
 
 CParametric::~CParametric()
 {
-    DisconnectChildrenFrom(this);
+    StopHearingChildren(this);
 }
 
 bool CParametric::InitDialog()
