@@ -1,6 +1,7 @@
 // dialogs/Parametric.cpp — the paragraphic equaliser window.
 #include "Parametric.h"
 
+#include "ActiveFormat.h"
 #include "QuietTeardown.h"
 
 #include "engine/RunGlobals.h"
@@ -288,6 +289,11 @@ void CParametric::OnCountChanged(int count)
     LayOutPlot();
     ShowSelectedBand();
     UpdateResponse();
+}
+
+void CParametric::OnActiveViewChanged(CWavorView*)
+{
+    SetSampleRate(ActiveSourceFormat().rate);
 }
 
 void CParametric::SetSampleRate(int rate)

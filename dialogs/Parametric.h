@@ -53,6 +53,7 @@ public:
 
     void ResetLevels();
     void SetSampleRate(int rate);  // a new active document: the plot is laid out anew
+    void OnActiveViewChanged(CWavorView*) override;
     void SelectBand(int band);     // shows the band in the edits (-1: none)
 
     const BandSet& Bands() const { return m_bands; }

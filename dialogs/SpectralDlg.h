@@ -55,6 +55,7 @@ public:
     void OnSample(bool source);  // Sample Spectrum (false) or Sample Source (true)
     void OnTimer();              // the run's display refresh
     void OnSampleRateChanged();
+    void OnActiveViewChanged(CWavorView*) override { OnSampleRateChanged(); }
     // Sends the editor's curve to the filter and shows the gains; false without a filter.
     bool SendCurve();
 

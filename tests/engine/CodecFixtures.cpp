@@ -13,7 +13,8 @@
 QString MakeToneWave(const QString& name, int rate, int channels, double seconds)
 {
     const QString path = FormatTestPath(name);
-    QStringList args = {"-n", "-r", QString::number(rate), "-c", QString::number(channels),
+    // No dither: the fixture must be the same on every run.
+    QStringList args = {"-D", "-n", "-r", QString::number(rate), "-c", QString::number(channels),
                         "-b", "16", path, "synth", QString::number(seconds), "sine", "440"};
     if (channels == 2) args << "sine" << "660";
     args << "gain" << "-6";

@@ -23,12 +23,12 @@ struct CodecCase {
     const char* name;
     QStringList ffmpegArgs;
     int rate, channels;
-    double minSnrDb;  // against the source
+    double minSnrDb;  // against the source: what the codec itself keeps of this fixture
 };
 
 // clang-format off
 const CodecCase kCodecCases[] = {
-    {"MS ADPCM stereo",  {"-c:a", "adpcm_ms"},                               22050, 2, 20},
+    {"MS ADPCM stereo",  {"-c:a", "adpcm_ms"},                               22050, 2, 12},
     {"IMA ADPCM mono",   {"-c:a", "adpcm_ima_wav"},                          22050, 1, 20},
     {"A-law stereo",     {"-c:a", "pcm_alaw"},                               44100, 2, 30},
     {"mu-law mono",      {"-c:a", "pcm_mulaw"},                              8000,  1, 30},

@@ -201,7 +201,7 @@ TEST(WaveBufferWav, OpenResultsForMissingFilesAndExtensions)
     b.Close();
     EXPECT_EQ(b.OpenForRead(Write("x.ogg", wav), true), 104);
     EXPECT_EQ(b.OpenForRead(Write("x.mp3", wav), true), 103);  // decoded, but holds no MPEG frame
-    EXPECT_EQ(b.OpenForRead(Write("x.wma", wav), true), 105);
+    EXPECT_EQ(b.OpenForRead(Write("x.wma", wav), true), 103);  // holds no ASF header
     EXPECT_FALSE(b.IsFileOpen());
     EXPECT_EQ(b.GetFileName(), Path("CAPS.WAV"));  // failures keep the name
 }

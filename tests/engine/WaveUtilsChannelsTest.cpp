@@ -99,7 +99,9 @@ TEST(ConvertChannelCount, EachModeGivesItsSamplesAtEveryResolution)
             EXPECT_EQ(format.nBlockAlign, c.bits / 8);
             EXPECT_EQ(SoxInfo(out, "c"), "1");
             std::vector<int64_t> expected = m.expect(lo, hi);
-            if (c.isFloat && (m.mode == 2 || m.mode == 8)) expected[3] = -1;  // no truncation
+            // Float data keeps the exact halves (-0.5, 0.5, 63.5, -0.5), which the read back
+            // rounds away from zero.
+            if (c.isFloat && (m.mode == 2 || m.mode == 8)) expected = {-1, 1, 64, -1};
             EXPECT_EQ(ReadBack(out, scaleBits), expected);
         }
         SCOPED_TRACE(c.name);

@@ -72,13 +72,13 @@ TEST(RiaaFilter, ReplayCurveFollowsTheStandard)
         CRiaaFilter filter;
         filter.SetParams(PhonoParams(1, 0));
         // Whole cycles of every tone in the one-second window that is measured.
-        std::vector<ToneSpec> spec;
+        std::vector<ToneSpec> probes;
         for (double hz : tones)
-            if (hz <= c.topHz) spec.push_back({hz, 0.02});
-        const TestAudio in = MakeTestAudio({SumOfTones(spec, 2 * c.rate, c.rate)}, 24, c.rate);
+            if (hz <= c.topHz) probes.push_back({hz, 0.02});
+        const TestAudio in = MakeTestAudio({SumOfTones(probes, 2 * c.rate, c.rate)}, 24, c.rate);
         const TestAudio out = RunWhole(filter, in);
         const double at1k = ToneGainDb(in, out, 1000, 0, c.rate, 2 * c.rate);
-        for (const ToneSpec& t : spec) {
+        for (const ToneSpec& t : probes) {
             const double measured = ToneGainDb(in, out, t.hz, 0, c.rate, 2 * c.rate) - at1k;
             EXPECT_NEAR(measured, RiaaReplayDb(t.hz) - RiaaReplayDb(1000), 0.5) << t.hz << " Hz";
         }
