@@ -166,9 +166,12 @@ int CWaveBuffer::OpenSource(const QString& path, bool readOnly)
     case CWaveUtils::kTypeMp3:
         DropFile();
         return OpenMp3(path);
-    case CWaveUtils::kTypeWma:
+    case CWaveUtils::kTypeWma: {
         DropFile();
-        return OpenWma(path, false);
+        // The reader's plain failure means a file that is no readable WMA: damaged, to the user.
+        const int result = OpenWma(path, false);
+        return result == 1 ? int(kWaveErrOpen) : result;
+    }
     default:
         return kWaveErrFormat;
     }

@@ -29,8 +29,7 @@ constexpr int kMsgNoWmaEncoder = 229;
 constexpr qint64 kProgressIntervalMs = 100;
 
 // Opens the reader and tells the user why it failed: several audio streams always, a stream
-// that is no wave format unless quiet. 0; 5 for a protected file; 103 for a file that is no
-// readable WMA; 1 otherwise.
+// that is no wave format unless quiet. 0, 1 or 5.
 int OpenReader(WmaReader& reader, const QString& path, bool quiet)
 {
     const int opened = reader.Open(path);
@@ -43,7 +42,6 @@ int OpenReader(WmaReader& reader, const QString& path, bool quiet)
     case WmaReader::kNotAudio:
         if (!quiet) ShowMessageId(kMsgNotWave, Msg::Ok | Msg::IconError);
         return 1;
-    case WmaReader::kFailed: return kWaveErrOpen;
     default: return 1;
     }
 }
