@@ -13,8 +13,8 @@
 #include "filters/basic/PassFilter.h"
 #include "filters/framework/FilterBlockLoop.h"
 #include "filters/hum/AutoHumFilter.h"
-#include "filters/spectral/DssFilter.h"
-#include "filters/spectral/SpectralFilter.h"
+#include "filters/fftfilters/DssFilter.h"
+#include "filters/fftfilters/FftBinFilter.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "engine/RunGlobals.h"
 #include "filters/framework/FilterFactory.h"
 #include "filters/framework/OvFilter.h"
-#include "filters/spectral/DssFilter.h"
+#include "filters/fftfilters/DssFilter.h"
 #include "platform/controls/MacSliderCtrl.h"
 #include "platform/controls/NumEdit.h"
 #include "platform/controls/RoundSliderCtrl.h"

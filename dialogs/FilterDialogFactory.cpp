@@ -20,7 +20,7 @@
 #include "Parametric.h"
 #include "PhonoPreampDlg.h"
 #include "Reverb.h"
-#include "SpectralDlg.h"
+#include "FftBinDlg.h"
 #include "Sweeper.h"
 #include "TubeSound.h"
 #include "platform/messages/MessageBox.h"

@@ -3,7 +3,7 @@
 
 #include "engine/RunGlobals.h"
 #include "filters/dsp/Windows.h"
-#include "filters/spectral/FrameRun.h"
+#include "filters/fftfilters/FrameRun.h"
 #include "platform/messages/MessageBox.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #pragma once
 #include "filters/basic/BandPassResonator.h"
 #include "filters/framework/OvFilter.h"
-#include "filters/spectral/OverlapAdd.h"
+#include "filters/fftfilters/OverlapAdd.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-// filters/spectral/OverlapAdd.h — the short-time Fourier engine of the frame-based filters: input
+// filters/fftfilters/OverlapAdd.h — the short-time Fourier engine of the frame-based filters: input
 // samples are gathered into frames of N samples that advance by a hop H (N/2 <= H < N); each
 // frame is windowed, transformed (real FFT in FFTPACK order), handed to the filter's shaper,
 // transformed back, windowed again and joined to its neighbours by weighted overlap-add:

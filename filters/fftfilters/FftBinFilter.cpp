@@ -1,9 +1,9 @@
-// filters/spectral/SpectralFilter.cpp — the spectral equaliser: gains from the curve and the
+// filters/fftfilters/FftBinFilter.cpp — the spectral equaliser: gains from the curve and the
 // spectra, spectrum sampling, presets with the curve, and the frame run.
-#include "SpectralFilter.h"
+#include "FftBinFilter.h"
 
 #include "FrameRun.h"
-#include "SpectralCurve.h"
+#include "FftBinCurve.h"
 #include "engine/RunGlobals.h"
 #include "filters/dsp/Windows.h"
 #include "platform/messages/MessageBox.h"

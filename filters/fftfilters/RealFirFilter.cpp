@@ -1,4 +1,4 @@
-// filters/spectral/RealFirFilter.cpp — brick-wall FIR: design and run.
+// filters/fftfilters/RealFirFilter.cpp — brick-wall FIR: design and run.
 #include "RealFirFilter.h"
 
 #include "filters/basic/BlockSamples.h"

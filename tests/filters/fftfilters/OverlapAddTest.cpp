@@ -1,6 +1,6 @@
 // The overlap-add engine: unit gains give the input back for every hop and window, aligned and
 // of the same length; a bin gain touches that bin only (FFTPACK pairs 2k-1, 2k).
-#include "filters/spectral/OverlapAdd.h"
+#include "filters/fftfilters/OverlapAdd.h"
 #include "filters/dsp/Windows.h"
 #include "tests/filters/support/FilterSignals.h"
 

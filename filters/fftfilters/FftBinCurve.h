@@ -1,8 +1,8 @@
-// filters/spectral/SpectralCurve.h — the spectral filter's curve and preset-list helpers: the
+// filters/fftfilters/FftBinCurve.h — the spectral filter's curve and preset-list helpers: the
 // piecewise-linear curve over bins, the default log-spaced curve, and the comma lists of the
 // "Bin", "Amp" and "Amp2" preset keys.
 #pragma once
-#include "SpectralFilter.h"
+#include "FftBinFilter.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-// filters/spectral/FrameRun.h — the block loop of the frame-based filters: each frame of the
+// filters/fftfilters/FrameRun.h — the block loop of the frame-based filters: each frame of the
 // source block (one sample per channel) is gathered into the overlap-add engine, and every output
 // it completes is written, left then right, through the filter's toSample function.
 //   gather(const int32_t* frameSamples, double* analysis, double* originals)  fills one value

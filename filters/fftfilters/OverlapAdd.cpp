@@ -1,4 +1,4 @@
-// filters/spectral/OverlapAdd.cpp — framing, transforms and weighted overlap-add.
+// filters/fftfilters/OverlapAdd.cpp — framing, transforms and weighted overlap-add.
 #include "OverlapAdd.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// filters/spectral/SpectralCurve.cpp — the spectral filter's curve and preset lists.
-#include "SpectralCurve.h"
+// filters/fftfilters/FftBinCurve.cpp — the spectral filter's curve and preset lists.
+#include "FftBinCurve.h"
 
 #include <QStringList>
 

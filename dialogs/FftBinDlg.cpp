@@ -1,5 +1,5 @@
-// dialogs/SpectralDlg.cpp — the spectral filter window.
-#include "SpectralDlg.h"
+// dialogs/FftBinDlg.cpp — the spectral filter window.
+#include "FftBinDlg.h"
 
 #include "ActiveFormat.h"
 #include "DispMPCurve.h"
@@ -11,7 +11,7 @@
 #include "filters/framework/FilterBlockLoop.h"
 #include "filters/framework/FilterFactory.h"
 #include "filters/noise/AverageFFT.h"
-#include "filters/spectral/SpectralFilter.h"
+#include "filters/fftfilters/FftBinFilter.h"
 #include "platform/controls/MacSliderCtrl.h"
 #include "platform/controls/NumEdit.h"
 #include "platform/controls/ScrollCodes.h"
