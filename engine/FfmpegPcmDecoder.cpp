@@ -37,8 +37,16 @@ struct FfmpegPcmDecoder::Impl {
         avcodec_free_context(&context);
     }
 
-    bool StartResampler(const AVFrame& f)
+    // What the resampler was set up for: a decoder may change its output format, layout or
+    // rate between frames (damaged or crafted streams do), and a resampler fed planes it was
+    // not set up for reads past them.
+    int inFormat = -1;
+    int inChannels = 0;
+    int inRate = 0;
+
+    bool StartResampler(const AVFrame& f, int rate)
     {
+        swr_free(&resampler);
         AVChannelLayout in{};
         if (f.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || f.ch_layout.nb_channels == 0)
             av_channel_layout_default(&in, std::max(f.ch_layout.nb_channels, channels));
@@ -46,23 +54,36 @@ struct FfmpegPcmDecoder::Impl {
             av_channel_layout_copy(&in, &f.ch_layout);
         AVChannelLayout out{};
         av_channel_layout_default(&out, channels);
-        const int rate = f.sample_rate > 0 ? f.sample_rate : sampleRate;
-        const int made = swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, rate, &in,
-                                             AVSampleFormat(f.format), rate, 0, nullptr);
+        const int made = swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, sampleRate,
+                                             &in, AVSampleFormat(f.format), rate, 0, nullptr);
         av_channel_layout_uninit(&in);
         av_channel_layout_uninit(&out);
-        return made >= 0 && swr_init(resampler) >= 0;
+        if (made < 0 || swr_init(resampler) < 0) {
+            swr_free(&resampler);
+            return false;
+        }
+        inFormat = f.format;
+        inChannels = f.ch_layout.nb_channels;
+        inRate = rate;
+        return true;
     }
 
     bool Convert(const AVFrame& f, std::vector<uint8_t>& out)
     {
         if (f.nb_samples <= 0) return true;
-        if (!resampler && !StartResampler(f)) return false;
+        // A frame whose planes are missing is dropped, as a player drops a damaged frame.
+        if (f.ch_layout.nb_channels <= 0 || !f.extended_data || !f.extended_data[0]) return true;
+        const int rate = f.sample_rate > 0 ? f.sample_rate : sampleRate;
+        const bool same = resampler && inFormat == f.format &&
+                          inChannels == f.ch_layout.nb_channels && inRate == rate;
+        if (!same && !StartResampler(f, rate)) return false;
+        const int room = swr_get_out_samples(resampler, f.nb_samples);
+        if (room < 0) return false;
         const size_t frameBytes = size_t(channels) * 2;
         const size_t old = out.size();
-        out.resize(old + size_t(f.nb_samples) * frameBytes);
+        out.resize(old + size_t(room) * frameBytes);
         uint8_t* dst = out.data() + old;
-        const int n = swr_convert(resampler, &dst, f.nb_samples,
+        const int n = swr_convert(resampler, &dst, room,
                                   const_cast<const uint8_t**>(f.extended_data), f.nb_samples);
         out.resize(old + size_t(std::max(n, 0)) * frameBytes);
         return n >= 0;

@@ -240,3 +240,43 @@ TEST(CompressedWave, FormatChunkSetupRejectsSizesThatDoNotAddUp)
     EXPECT_EQ(setup.extradata.size(), 2u);
     EXPECT_EQ(setup.blockAlign, 1024);
 }
+
+TEST(CompressedWave, AStreamThatChangesChannelsOrRateMidwayConvertsWhole)
+{
+    // Stereo MPEG frames followed by mono frames (and frames at another rate), all in one
+    // data chunk: the decoder's output layout changes between frames, and every part must
+    // come out at the file's own channel count and rate.
+    const CodecCase stereo{"stereo", {"-c:a", "libmp3lame", "-b:a", "128k"}, 44100, 2, 0};
+    const QString compressed = Compress(stereo, "switch");
+    ASSERT_FALSE(compressed.isEmpty());
+    struct Tail {
+        const char* name;
+        int rate, channels;
+    };
+    const Tail tails[] = {{"mono", 44100, 1}, {"mono at 48 kHz", 48000, 1}};
+    for (const Tail& t : tails) {
+        SCOPED_TRACE(t.name);
+        const QString src = MakeToneWave("switch-tail.wav", t.rate, t.channels, 1.0);
+        const QString raw = FormatTestPath("switch-tail.mp3");
+        ASSERT_TRUE(FfmpegConvert(src, {"-c:a", "libmp3lame", "-b:a", "64k", "-write_xing", "0",
+                                        "-id3v2_version", "0", "-f", "mp3"}, raw));
+        QByteArray bytes = ReadFileBytes(compressed);
+        const int data = ChunkOffset(bytes, "data");
+        ASSERT_GE(data, 0);
+        const int dataSize = int(Le32At(bytes, data + 4));
+        QByteArray mixed = bytes.left(data + 8 + dataSize) + ReadFileBytes(raw);
+        SetLe32At(mixed, data + 4, uint32_t(mixed.size() - data - 8));
+        if (mixed.size() % 2) mixed.append('\0');
+        SetLe32At(mixed, 4, uint32_t(mixed.size() - 8));
+        const QString source = FormatTestPath("switch.wav");
+        WriteFileBytes(source, mixed);
+        QString wave = FormatTestPath("switch-decoded.wav");
+        QFile::remove(wave);
+        ASSERT_EQ(Convert(source, wave), 0);
+        EXPECT_EQ(SoxInfo(wave, "c").toInt(), 2);
+        EXPECT_EQ(SoxInfo(wave, "r").toInt(), 44100);
+        // 1.3 s of stereo and at least the 1 s of the tail (FFmpeg's parser may keep a few
+        // frames of the old rate at the switch).
+        EXPECT_GT(SoxInfo(wave, "D").toDouble(), 2.25);
+    }
+}
