@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the whole suite with AddressSanitizer
 # and UndefinedBehaviorSanitizer, the engine and device tests again with ThreadSanitizer, and each
-# fuzz target for a short while (FUZZ_SECONDS, default 10). The benchmarks are built, not run.
+# fuzz target over a fixed, repeatable series of inputs (FUZZ_RUNS, default 1000, at most
+# FUZZ_SECONDS each, default 60). The benchmarks are built, not run.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -22,7 +23,7 @@ export QT_QPA_PLATFORM=offscreen
 )
 
 # File readers against fuzzed input.
-scripts/fuzz.sh "${FUZZ_SECONDS:-10}"
+FUZZ_RUNS=${FUZZ_RUNS:-1000} scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 
 # Everything, last, so that its summary closes the run.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (build/fuzz, clang), writes their seed corpus and runs each target for
 # SECONDS seconds (default 10): scripts/fuzz.sh [SECONDS] [TARGET...]
+# With FUZZ_RUNS set, each target instead runs that many inputs from a fixed random seed (SECONDS
+# still caps it), so that a gate gives the same answer on every machine; without it the search
+# is new on every run, which is what looking for new faults wants.
 # A failing property or a sanitizer report stops that target and fails the script; the input
 # that broke it is left in build/fuzz/crashes/.
 set -euo pipefail
@@ -17,12 +20,14 @@ rm -rf "$out/corpus"
 mkdir -p "$out/crashes"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+repeatable=()
+[[ -n "${FUZZ_RUNS:-}" ]] && repeatable=(-runs="$FUZZ_RUNS" -seed=1)
 status=0
 for t in "${targets[@]}"; do
     mkdir -p "$out/corpus/$t"
-    echo "fuzzing $t for ${seconds}s"
+    echo "fuzzing $t (${FUZZ_RUNS:+$FUZZ_RUNS inputs, }at most ${seconds}s)"
     if ! "$out/fuzz/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-            -artifact_prefix="$out/crashes/$t-" -print_final_stats=0 "$out/corpus/$t" \
+            -artifact_prefix="$out/crashes/$t-" -print_final_stats=0 "${repeatable[@]}" "$out/corpus/$t" \
             > "$out/$t.log" 2>&1; then
         echo "FAILED: $t (log: $out/$t.log)"; tail -30 "$out/$t.log"; status=1
     fi
