@@ -193,9 +193,9 @@ int main(int argc, char** argv)
                 seconds);
     // Click removal.
     const std::vector<const char*> clickSettings = {"adeclick", "adeclick=a=8"};
-    // The best of adeclip's settings in a wider sweep (orders 4 to 25, windows 25 to 100 ms,
-    // thresholds 5 and 10): its defaults for speech, a short window for music; the neighbours
-    // stay to show it.
+    // adeclip around its best settings from a wider sweep (orders 4 to 25, windows 15 to 100 ms,
+    // thresholds 5 and 10): on ten minutes of music they all come within 0.1 dB; on speech a
+    // 70 ms window is best, and orders above 12 or windows of 100 ms were worse.
     const std::vector<const char*> clipSettings = {"adeclip", "adeclip=a=4", "adeclip=a=12",
                                                    "adeclip=w=15", "adeclip=w=25", "adeclip=w=70"};
     for (int task = 0; task < 2; ++task) {
