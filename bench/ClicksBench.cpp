@@ -40,39 +40,6 @@ Stereo Interleave(const std::vector<double>& l, const std::vector<double>& r)
     return s;
 }
 
-// Speech-like: voiced syllables (a gliding harmonic series under a syllable envelope) with
-// unvoiced noise bursts and pauses.
-std::vector<double> SpeechLike(int frames, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> uni(0.0, 1.0);
-    std::normal_distribution<double> noise(0.0, 1.0);
-    std::vector<double> x(static_cast<size_t>(frames), 0.0);
-    int pos = 0;
-    double phase = 0.0;
-    while (pos < frames) {
-        const int length = int(kRate * (0.12 + 0.2 * uni(gen)));
-        const bool voiced = uni(gen) < 0.7, pause = uni(gen) < 0.15;
-        const double f0 = 100 + 120 * uni(gen), glide = (uni(gen) - 0.5) * 60;
-        for (int i = 0; i < length && pos + i < frames; ++i) {
-            const double t = double(i) / length;
-            const double env = std::sin(std::numbers::pi * t);
-            double v = 0.0;
-            if (pause) v = 0.0;
-            else if (voiced) {
-                phase += 2 * std::numbers::pi * (f0 + glide * t) / kRate;
-                for (int h = 1; h <= 12; ++h) v += std::sin(h * phase) / (h * 1.5);
-                v *= 0.25 * env;
-            } else {
-                v = 0.05 * env * noise(gen);
-            }
-            x[size_t(pos + i)] = v + 0.001 * noise(gen);
-        }
-        pos += length;
-    }
-    return x;
-}
-
 // Clicks: about four a second per channel, widths 1 ... 60 (mostly short), 0.2 ... 0.6.
 Stereo AddClicks(Stereo s, unsigned seed)
 {
@@ -105,7 +72,7 @@ bool Ffmpeg(const QStringList& args)
     return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-bool WriteWav(const QString& path, const Stereo& s)
+bool WriteWav(const QString& path, const Stereo& s, int channels = 2)
 {
     const QString raw = path + ".raw";
     QFile f(raw);
@@ -115,7 +82,8 @@ bool WriteWav(const QString& path, const Stereo& s)
         words[i] = int32_t(std::clamp(std::lround(s[i] * 8388607.0), -8388608L, 8388607L)) * 256;
     f.write(reinterpret_cast<const char*>(words.data()), qint64(words.size() * 4));
     f.close();
-    const bool ok = Ffmpeg({"-f", "s32le", "-ar", QString::number(kRate), "-ac", "2", "-i", raw,
+    const bool ok = Ffmpeg({"-f", "s32le", "-ar", QString::number(kRate), "-ac",
+                            QString::number(channels), "-i", raw,
                             "-c:a", "pcm_s24le", "-bitexact", path});
     QFile::remove(raw);
     return ok;
@@ -155,13 +123,13 @@ double RunOurs(COvFilter& filter, const QString& in, const QString& out)
     QFile::remove(out);  // the loop would ask before overwriting
     const auto start = Clock::now();
     g_bLoopPreview = 0;
-    g_nChannelMode = 3;
     g_bSelectiveFiltering = false;
     g_bLeftOnly = g_bRightOnly = false;
     g_bAbort = 0;
     g_nSelStart = g_nSelEnd = 0;
     CWaveBuffer source(4096, 4096);
     if (source.OpenForRead(in, true) != 0) return -1;
+    g_nChannelMode = source.GetChannels() == 2 ? 3 : 0;
     filter.SetRunning(true);
     FilterRunRequest request;
     request.source = &source;
@@ -192,16 +160,18 @@ void SetClickParams(CClickFilter& f)
     f.SetParams(p);
 }
 
-// The clip level a little below where the material was clipped (percent of full scale).
-void SetClipParams(CDeClipperFilter& f, double clipLevel)
+// The clip level a little below where the material was clipped (percent of full scale), at one
+// of the strengths the window offers, or (mono) by prediction.
+void SetClipParams(CDeClipperFilter& f, double clipLevel, int strength, int predict = 0)
 {
-    f.SetParams({int(clipLevel * 100) - 3, 3, 0, 100, 0, 0, 0, 0, 0, 0, 0});
+    f.SetParams({int(clipLevel * 100) - 3, strength, predict, 100, 0, 0, 0, 0, 0, 0, 0});
 }
 
 struct Trial {
     const char* material;
-    Stereo clean, damaged;
+    Stereo clean, damaged;  // interleaved when stereo
     double clipLevel;
+    int channels = 2;
 };
 
 }  // namespace
@@ -216,37 +186,56 @@ int main(int argc, char** argv)
     const QString d = dir.path();
     const int musicFrames = seconds * kRate, speechFrames = 20 * kRate;
     const Stereo music = Interleave(MusicLike(musicFrames, kRate, 1), MusicLike(musicFrames, kRate, 2));
-    const Stereo speech = Interleave(SpeechLike(speechFrames, 3), SpeechLike(speechFrames, 4));
+    const std::vector<double> speechLeft = SpeechLike(speechFrames, kRate, 3);
+    const Stereo speech = Interleave(speechLeft, SpeechLike(speechFrames, kRate, 4));
 
     std::printf("material: %d s stereo 44.1 kHz music-like (speed and SNR), 20 s speech-like (SNR)\n",
                 seconds);
     // Click removal.
-    const char* clickSettings[] = {"adeclick", "adeclick=a=8"};
-    const char* clipSettings[] = {"adeclip", "adeclip=a=16"};
+    const std::vector<const char*> clickSettings = {"adeclick", "adeclick=a=8"};
+    // adeclip around its best settings from a wider sweep (orders 4 to 25, windows 15 to 100 ms,
+    // thresholds 5 and 10): on ten minutes of music they all come within 0.1 dB; on speech a
+    // 70 ms window is best, and orders above 12 or windows of 100 ms were worse.
+    const std::vector<const char*> clipSettings = {"adeclip", "adeclip=a=4", "adeclip=a=12",
+                                                   "adeclip=w=15", "adeclip=w=25", "adeclip=w=70"};
     for (int task = 0; task < 2; ++task) {
         const bool clicks = task == 0;
         std::printf("\n%s\n", clicks ? "click removal" : "de-clipping");
-        const Trial trials[] = {
+        std::vector<Trial> trials = {
             {"music", music, clicks ? AddClicks(music, 5) : Clip(music, 0.42), 0.42},
             {"speech", speech, clicks ? AddClicks(speech, 6) : Clip(speech, 0.2), 0.2},
         };
+        // Mono de-clipping may also repair by linear prediction.
+        if (!clicks) trials.push_back({"speech, mono", speechLeft, Clip(speechLeft, 0.2), 0.2, 1});
         for (const Trial& t : trials) {
             const QString in = d + "/in.wav", ours = d + "/ours.wav", theirs = d + "/theirs.wav";
-            if (!WriteWav(in, t.damaged)) return 2;
+            if (!WriteWav(in, t.damaged, t.channels)) return 2;
             const Stereo damaged = ReadWav(in);
             const Stereo clean = t.clean;
             std::printf("  %s: damaged SNR %.2f dB\n", t.material, SnrDb(clean, damaged));
-            double ourTime = -1;
             if (clicks) {
                 CClickFilter f;
                 SetClickParams(f);
-                ourTime = RunOurs(f, in, ours);
+                const double time = RunOurs(f, in, ours);
+                std::printf("    ours                     %7.2f s  SNR %.2f dB\n", time,
+                            SnrDb(clean, ReadWav(ours)));
             } else {
-                CDeClipperFilter f;
-                SetClipParams(f, t.clipLevel);
-                ourTime = RunOurs(f, in, ours);
+                // Every strength the window offers; threshold and slope hardly matter.
+                for (int strength = 1; strength <= 6; ++strength) {
+                    CDeClipperFilter f;
+                    SetClipParams(f, t.clipLevel, strength);
+                    const double time = RunOurs(f, in, ours);
+                    std::printf("    ours, strength %d         %7.2f s  SNR %.2f dB\n", strength,
+                                time, SnrDb(clean, ReadWav(ours)));
+                }
+                if (t.channels == 1) {
+                    CDeClipperFilter f;
+                    SetClipParams(f, t.clipLevel, 3, 1);
+                    const double time = RunOurs(f, in, ours);
+                    std::printf("    ours, prediction         %7.2f s  SNR %.2f dB\n", time,
+                                SnrDb(clean, ReadWav(ours)));
+                }
             }
-            std::printf("    ours            %7.2f s  SNR %.2f dB\n", ourTime, SnrDb(clean, ReadWav(ours)));
             for (const char* af : clicks ? clickSettings : clipSettings) {
                 const double time = RunFfmpeg(in, theirs, af);
                 std::printf("    %-24s %7.2f s  SNR %.2f dB\n", af, time, SnrDb(clean, ReadWav(theirs)));

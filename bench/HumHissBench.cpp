@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -267,12 +268,19 @@ int main(int argc, char** argv)
         autoHum.SetParams(Params({2}));
         const Outcome oursHum = RunOurs(autoHum, path("hum.wav"), path("o.wav"), clean);
         std::vector<Outcome> peerHum;
-        for (const char* width : {"2", "5", "10"})
-            peerHum.push_back(RunPeer("ffmpeg", Ffmpeg(path("hum.wav"),
-                QString("bandreject=f=50:width_type=h:w=%1,bandreject=f=100:width_type=h:w=%1,"
-                        "bandreject=f=150:width_type=h:w=%1").arg(width), path("p.wav")),
-                path("p.wav"), clean));
+        const auto notches = [&](const QString& w50, const QString& w100, const QString& w150) {
+            return RunPeer("ffmpeg", Ffmpeg(path("hum.wav"),
+                QString("bandreject=f=50:width_type=h:w=%1,bandreject=f=100:width_type=h:w=%2,"
+                        "bandreject=f=150:width_type=h:w=%3").arg(w50, w100, w150), path("p.wav")),
+                path("p.wav"), clean);
+        };
+        for (const char* width : {"1", "2", "5", "10"})
+            peerHum.push_back(notches(width, width, width));
         Report("automatic hum", name, Snr(clean, hum), oursHum, "ffmpeg bandreject", Best(peerHum));
+        // The peer's notches as wide as ours (0.07 octave at the mains frequency, 0.05 at its
+        // harmonics): how much of the gap the fixed widths explain.
+        Report("  (peer at our widths)", name, Snr(clean, hum), oursHum, "ffmpeg bandreject",
+               notches("2.426", "3.466", "5.199"));
 
         // Hiss: the spectral filter with a curve that keeps the material's band, and DSS.
         std::vector<Outcome> peerHiss;
@@ -280,16 +288,26 @@ int main(int argc, char** argv)
             peerHiss.push_back(RunPeer("ffmpeg", Ffmpeg(path("hiss.wav"),
                 QString("afftdn=nr=%1:nf=-40").arg(nr), path("p.wav")), path("p.wav"), clean));
         const Outcome afftdn = Best(peerHiss);
+        // Curves a user draws against hiss: a steep cut above the material's band, or a slope
+        // that falls to a quarter at twice that frequency and to nothing at four times.
         std::vector<Outcome> spectral;
-        for (int topHz : {3000, 5000, 8000}) {
-            CSpectralFilter filter;
-            filter.SetParams(Params({0, 100, 0, 4, 50, 4}));
-            const int bins = 4096;
-            const int cut = int(double(topHz) * bins / (kRate / 2));
-            const double u = CSpectralFilter::kUnity;
-            filter.SetCurve({{0, u, u}, {cut, u, u}, {cut + 8, 0, 0}, {bins, 0, 0}}, 4, bins, kRate);
-            spectral.push_back(RunOurs(filter, path("hiss.wav"), path("o.wav"), clean));
-        }
+        for (int topHz : {2000, 3000, 5000, 8000})
+            for (bool slope : {false, true}) {
+                if (slope && 4 * topHz >= kRate / 2) continue;
+                CSpectralFilter filter;
+                filter.SetParams(Params({0, 100, 0, 4, 50, 4}));
+                const int bins = 4096;
+                const auto bin = [&](int hz) { return int(double(hz) * bins / (kRate / 2)); };
+                const int cut = bin(topHz);
+                const double u = CSpectralFilter::kUnity;
+                if (slope)
+                    filter.SetCurve({{0, u, u}, {cut, u, u}, {bin(2 * topHz), u / 4, u / 4},
+                                     {bin(4 * topHz), 0, 0}, {bins, 0, 0}}, 5, bins, kRate);
+                else
+                    filter.SetCurve({{0, u, u}, {cut, u, u}, {cut + 8, 0, 0}, {bins, 0, 0}}, 4, bins,
+                                    kRate);
+                spectral.push_back(RunOurs(filter, path("hiss.wav"), path("o.wav"), clean));
+            }
         Report("spectral filter", name, Snr(clean, hiss), Best(spectral), "ffmpeg afftdn", afftdn);
         std::vector<Outcome> dss;
         for (int attenuation : {5, 10, 20}) {

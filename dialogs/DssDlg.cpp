@@ -83,7 +83,10 @@ void CDssDlg::BuildControls()
     for (int i = 0; i < kSizeCount; ++i) m_fftSize->addItem(QString::number(256 << i));
     m_fftSize->setCurrentIndex(kDefaultSizeIndex);
     m_advance = new QSpinBox(this);
-    m_advance->setRange(10, 50);
+    // The hop as a share of the frame: the overlap-add joins two frames at a time, so an
+    // advance below half a frame would drop the third frame's share (the filter clamps to the
+    // same range).
+    m_advance->setRange(50, 90);
     m_advance->setValue(50);
     m_keepResidue = new QCheckBox(tr("Keep Residue"), this);
     m_bypass = new QCheckBox(tr("Bypass"), this);

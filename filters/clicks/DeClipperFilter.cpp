@@ -113,12 +113,19 @@ bool CDeClipperFilter::RepairByCurve(int channel, int64_t frame, int run)
     return true;
 }
 
+// The predicted gap is the whole plateau, its first sample included, so that both predictors
+// start from unclipped samples; seeded with a clipped sample, the forward predictor carried the
+// flat top into the gap (clipped speech came back about 5 dB further from the truth). The first
+// sample has already left unchanged, as in the curve repair; its prediction stays in the history
+// only, where later repairs read it as context.
 bool CDeClipperFilter::RepairByPrediction(int64_t frame, int run)
 {
+    const int64_t gapStart = frame - run - 1;
+    if (gapStart < m_span.First()) return false;
     const int64_t from = std::max(m_span.First(), frame - kPredictContext);
     const int64_t to = std::min(m_span.Last(), m_span.BlockEnd() + kPredictContext);
-    return InterpolateGap(m_span.At(from), m_span.At(to), m_span.At(frame - run), m_span.At(frame),
-                          m_span.At(frame - run), 5, false, m_rate) != 0;
+    return InterpolateGap(m_span.At(from), m_span.At(to), m_span.At(gapStart), m_span.At(frame),
+                          m_span.At(gapStart), GapMethod::kPrediction, false, m_rate) != 0;
 }
 
 bool CDeClipperFilter::Release(int64_t frame, CWaveBuffer& output)

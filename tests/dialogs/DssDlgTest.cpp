@@ -64,9 +64,9 @@ TEST(DssWindow, ControlsDriveTheFilterAndTheKnobMovesTheOffset)
     dialog->FftSize()->setCurrentIndex(5);
     dialog->OutputLevel()->SetValue(35);
     EXPECT_EQ(dialog->OutputLevel()->text().trimmed(), "3.5");
-    dialog->Advance()->setValue(40);  // sent at once
+    dialog->Advance()->setValue(70);  // sent at once
     EXPECT_EQ(dialog->GetFilter()->GetParams(),
-              (COvFilter::FilterParams{85, -300, 2, 5, 40, 35, 0, 0, 0, 0, 0}));
+              (COvFilter::FilterParams{85, -300, 2, 5, 70, 35, 0, 0, 0, 0, 0}));
 
     dialog->Knob()->setValue(95);  // from 50: +45
     dialog->Knob()->setValue(5);   // wraps: +10
@@ -95,6 +95,37 @@ TEST(DssWindow, PresetComesBackAndAnUnknownSizeShowsTheDefault)
     filter.SetParams({60, 0, 0, 7, 50, 0, 0, 0, 0, 0, 0});
     dialog->FilterToControls();
     EXPECT_EQ(dialog->FftSize()->currentText(), "2048");
+}
+
+// The window offers the advance the filter runs with: half a frame to nine tenths. A value
+// outside is held at the nearest end, so what the window shows is what the filter uses.
+TEST(DssWindow, AdvanceOffersTheRangeTheFilterRuns)
+{
+    auto dialog = OpenDss();
+    ASSERT_NE(dialog, nullptr);
+    struct AdvanceCase {
+        const char* name;
+        int typed, sent;
+    };
+    // clang-format off
+    const AdvanceCase cases[] = {
+        {"a tenth, below the range", 10, 50},
+        {"just under half",          49, 50},
+        {"three quarters",           75, 75},
+        {"the top",                  90, 90},
+        {"beyond the top",           95, 90},
+    };
+    // clang-format on
+    for (const AdvanceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog->Advance()->setValue(c.typed);
+        EXPECT_EQ(dialog->Advance()->value(), c.sent);
+        EXPECT_EQ(dialog->GetFilter()->GetParams()[4], c.sent);
+    }
+    COvFilter& filter = *dialog->GetFilter();
+    filter.SetParams({50, 0, 0, 3, 85, 0, 0, 0, 0, 0, 0});
+    dialog->FilterToControls();
+    EXPECT_EQ(dialog->Advance()->value(), 85);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // tests/filters/clicks/ClickSignals.h — generated material for the click, crackle and clipping
 // tests: a music-like signal (a few drifting partials below 1 kHz with a soft noise floor) and
-// the damage put into it.
+// the damage put into it; a speech-like signal for the clipping repairs.
 #pragma once
 #include <cmath>
 #include <numbers>
@@ -27,6 +27,39 @@ inline std::vector<double> MusicLike(int frames, double rate, unsigned seed)
         double v = 0.0;
         for (int k = 0; k < 4; ++k) v += amp[k] * std::sin(2 * std::numbers::pi * freq[k] * t + phase[k]);
         x[size_t(i)] = swell * v + noise(gen);
+    }
+    return x;
+}
+
+// Speech-like: voiced syllables (a gliding harmonic series under a syllable envelope) with
+// unvoiced noise bursts and pauses.
+inline std::vector<double> SpeechLike(int frames, double rate, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> uni(0.0, 1.0);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    std::vector<double> x(static_cast<size_t>(frames), 0.0);
+    int pos = 0;
+    double phase = 0.0;
+    while (pos < frames) {
+        const int length = int(rate * (0.12 + 0.2 * uni(gen)));
+        const bool voiced = uni(gen) < 0.7, pause = uni(gen) < 0.15;
+        const double f0 = 100 + 120 * uni(gen), glide = (uni(gen) - 0.5) * 60;
+        for (int i = 0; i < length && pos + i < frames; ++i) {
+            const double t = double(i) / length;
+            const double env = std::sin(std::numbers::pi * t);
+            double v = 0.0;
+            if (pause) v = 0.0;
+            else if (voiced) {
+                phase += 2 * std::numbers::pi * (f0 + glide * t) / rate;
+                for (int h = 1; h <= 12; ++h) v += std::sin(h * phase) / (h * 1.5);
+                v *= 0.25 * env;
+            } else {
+                v = 0.05 * env * noise(gen);
+            }
+            x[size_t(pos + i)] = v + 0.001 * noise(gen);
+        }
+        pos += length;
     }
     return x;
 }

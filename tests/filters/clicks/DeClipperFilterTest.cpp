@@ -3,6 +3,7 @@
 // not divide the file; the output keeps the input's length and unclipped stretches pass bit for
 // bit; a limit of 100 % repairs nothing in a file that never exceeds full scale.
 #include "filters/clicks/DeClipperFilter.h"
+#include "ClickSignals.h"
 #include "tests/filters/support/FilterHarness.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -83,6 +84,54 @@ TEST(DeClipperFilter, BypassGivesTheInputBack)
     const auto run = RunFilterOnAudio(filter, in, TestFolder());
     ASSERT_EQ(run.result, 0);
     EXPECT_EQ(run.output.samples, in.samples);
+}
+
+// Clipped speech-like and music-like material repaired at the strength that suits it (the
+// window's range is 1 to 6), or in mono by prediction, reaches a known closeness to the clean
+// signal; the floors sit a dB or so below what the repair reaches, so a worse curve, a plateau
+// found wrongly or a prediction started from clipped samples shows.
+TEST(DeClipperFilter, ClippedSpeechAndMusicComeBackToAKnownQuality)
+{
+    struct QualityCase {
+        const char* name;
+        bool speech;
+        int channels, strength, predict;
+        double clip;
+        double damagedAtMost, repairedAtLeast;  // SNR against the clean signal, dB
+    };
+    // clang-format off
+    const QualityCase cases[] = {
+        {"stereo speech, strength 5",  true,  2, 5, 0, 0.20, 21.0, 27.0},
+        {"stereo speech, strength 2",  true,  2, 2, 0, 0.20, 21.0, 22.0},
+        {"stereo music, strength 6",   false, 2, 6, 0, 0.42, 30.0, 35.5},
+        {"mono speech, prediction",    true,  1, 3, 1, 0.20, 21.0, 27.5},
+    };
+    // clang-format on
+    constexpr int kFrames = 4 * 44100 + 17;
+    for (const QualityCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<double>> truth, clipped;
+        for (int ch = 0; ch < c.channels; ++ch) {
+            truth.push_back(c.speech ? SpeechLike(kFrames, 44100, 3 + unsigned(ch))
+                                     : MusicLike(kFrames, 44100, 1 + unsigned(ch)));
+            clipped.push_back(truth.back());
+            for (double& v : clipped.back()) v = std::clamp(v, -c.clip, c.clip);
+        }
+        const TestAudio in = MakeTestAudio(clipped, 24), clean = MakeTestAudio(truth, 24);
+        CDeClipperFilter filter;
+        filter.SetParams({int(c.clip * 100) - 3, c.strength, c.predict, 100, 0, 0, 0, 0, 0, 0, 0});
+        FilterRunOptions options;
+        options.blockLength = 3001;
+        const auto run = RunFilterOnAudio(filter, in, TestFolder(), options);
+        ASSERT_EQ(run.result, 0);
+        ASSERT_EQ(run.output.samples.size(), in.samples.size());
+        for (int ch = 0; ch < c.channels; ++ch) {
+            const double before = SnrDb(clean.Channel(ch), in.Channel(ch));
+            const double after = SnrDb(clean.Channel(ch), run.output.Channel(ch));
+            EXPECT_LT(before, c.damagedAtMost);
+            EXPECT_GT(after, c.repairedAtLeast);
+        }
+    }
 }
 
 }  // namespace
