@@ -1,6 +1,7 @@
 // shell/PreferencesSheet.cpp
 #include "PreferencesSheet.h"
 
+#include "EncoderPrefs.h"
 #include "GeneralPrefs.h"
 #include "IoPrefs.h"
 
@@ -21,6 +22,9 @@ std::array<CPreferencesSheet::PageMaker, CPreferencesSheet::kPageCount>& Makers(
     static std::array<CPreferencesSheet::PageMaker, CPreferencesSheet::kPageCount> makers{
         [](CWavorApp& app) -> CPreferencePage* { return new CPreferences(app); },
         [](CWavorApp& app) -> CPreferencePage* { return new CIOPrefs(app); },
+        nullptr,
+        nullptr,
+        [](CWavorApp&) -> CPreferencePage* { return new CMP3Setup(); },
     };
     return makers;
 }
