@@ -114,9 +114,11 @@ void CWavorDoc::OnBleep()
 
 void CWavorDoc::ApplyPencilEdit()
 {
+    CWavorView* view = GetView();
+    if (!view) return;
+    CWaveDisp& pane = view->ActivePane();
     EditTarget target;
-    if (!target.Take(*this)) return;
-    CWaveDisp& pane = *target.pane;
+    if (!target.Take(*this)) return pane.DropPencil();
     if (m_bFastEdit) {
         pane.DropPencil();
         return TellNotAvailableYet(QStringLiteral("Pencil editing in fast-edit mode"));

@@ -110,6 +110,8 @@ const Rule kMarkerRules[] = {
     {"highlight marked area",        32843, State::Plain,     true},
     {"label marker",                 32936, State::Marker,    true},
     {"label marker, none",           32936, State::Plain,     false},
+    {"label marker at the mouse",    32935, State::Marker,    true},
+    {"label at the mouse, none",     32935, State::Plain,     false},
     {"renumber markers",             33001, State::Marker,    true},
     {"renumber, none",               33001, State::Plain,     false},
     {"next marker",                  32908, State::Marker,    true},
