@@ -140,3 +140,26 @@ TEST(PencilEditing, AShallowStrokeFollowsTheMouse)
     pane.DropPencil();
     EXPECT_TRUE(pane.PencilPolyline().empty());
 }
+
+TEST(PencilEditing, AStrokeWhoseTempWaveCannotBeWrittenChangesNothing)
+{
+    PencilProgram program;
+    ASSERT_TRUE(program.OpenInPencilMode());
+    // The temp folder cannot exist: it would lie inside a plain file.
+    WriteFileBytes(TestPath("plain"), "x");
+    g_strTempPath = TestPath("plain/temp");
+    TestMessages().Clear();
+    TestMessages().Answer({Msg::IdOk, Msg::IdOk, Msg::IdOk});
+    Mouse mouse = program.SourceMouse();
+    const int y = program.ChannelY(true, 30);
+    mouse.Press(200, y);
+    for (int x = 200; x <= 400; x += 4) mouse.DragTo(x, y);
+    mouse.Release(400, y);
+    EXPECT_TRUE(DataBytes(program.path) == program.original);
+    EXPECT_EQ(program.doc->m_undo.GetCount(), 0);
+    EXPECT_FALSE(program.Pane().IsPencilActive());
+    ASSERT_FALSE(TestMessages().Texts().empty());
+    EXPECT_EQ(TestMessages().Texts().back().toStdString(),
+              "ERROR: Could not create a temporary file for this operation. Check the amount of "
+              "free disk space.");
+}
