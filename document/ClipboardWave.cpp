@@ -2,11 +2,15 @@
 // clipboard and its preparation for a paste.
 #include "ClipboardWave.h"
 
+#include "engine/ShellServices.h"
+#include "engine/TempNames.h"
 #include "engine/WaveIO.h"
+#include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -53,20 +57,51 @@ bool ClipboardHoldsOurWave()
     return data->data(mime) == AnnouncementPayload() && QFileInfo(ClipboardWaveFile()).isFile();
 }
 
+namespace {
+
+// Data bytes and channels of a wave; false when it cannot be read.
+bool WaveInfo(const QString& path, uint32_t& bytes, int& channels)
+{
+    int rate = 0;
+    return CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
+                                nullptr) == 0;
+}
+
+// ConvertChannelCount's mode from `from` to `to` channels; 0 when there is none.
+int ConversionMode(int from, int to)
+{
+    if (from == 1 && to == 2) return 1;  // the sample in both channels
+    if (from == 2 && to == 1) return g_bLeftOnly ? 4 : g_bRightOnly ? 5 : 2;
+    return 0;
+}
+
+}  // namespace
+
+PreparedClipboardWave::~PreparedClipboardWave()
+{
+    if (!converted) return;
+    QFile::remove(name);
+    QFile::remove(CWaveUtils::PeakFileNameOf(name));
+}
+
 bool PrepareClipboardWave(int targetChannels, PreparedClipboardWave& out)
 {
+    const QString clipboard = ClipboardWaveFile();
     uint32_t bytes = 0;
-    int channels = 0, rate = 0;
-    if (CWaveIO::GetFileInfo(ClipboardWaveFile(), bytes, channels, rate, nullptr, nullptr, true,
-                             nullptr, nullptr) != 0)
-        return false;
-    if (channels != targetChannels) {
-        ShowMessage(QStringLiteral("Pasting between mono and stereo is not available yet: copy "
-                                   "from a file with the same number of channels."),
-                    Msg::Ok | Msg::IconWarning);
-        return false;
+    int channels = 0;
+    if (!WaveInfo(clipboard, bytes, channels)) return false;
+    if (channels == targetChannels) {
+        out.name = clipboard;
+        out.length = bytes;
+        return true;
     }
-    out.name = ClipboardWaveFile();
-    out.length = bytes;
-    return true;
+    const int mode = ConversionMode(channels, targetChannels);
+    if (mode == 0) return false;
+    const QString name = MakeTempWaveName();
+    if (name.isEmpty()) return false;
+    out.name = name;
+    out.converted = true;  // from here the copy goes with `out`
+    WAVEFORMATEX format{};
+    return CWaveUtils().ConvertChannelCount(clipboard, name, 0, 0, format, mode, 0) != 0 &&
+           WaveInfo(name, out.length, channels) && channels == targetChannels;
 }

@@ -23,10 +23,18 @@ void AnnounceClipboardWave();
 bool ClipboardHoldsOurWave();
 
 // The clipboard wave made ready for a pane with `targetChannels` channels: its name and data
-// length in bytes. Only waves of the target's channel count are pasted; false (after telling
-// the user) for another count, false without a word when the wave cannot be read.
+// length in bytes. A mono wave pasted into stereo is copied into both channels; a stereo wave
+// pasted into mono gives its left channel (g_bLeftOnly), its right (g_bRightOnly) or the mean
+// of the two. Such a converted copy is a temp wave that goes with the object. False without a
+// word when the wave cannot be read or converted (the engine tells about its own failures).
 struct PreparedClipboardWave {
+    PreparedClipboardWave() = default;
+    ~PreparedClipboardWave();
+    PreparedClipboardWave(const PreparedClipboardWave&) = delete;
+    PreparedClipboardWave& operator=(const PreparedClipboardWave&) = delete;
+
     QString name;
     uint32_t length = 0;
+    bool converted = false;  // name is a converted copy, not the clipboard wave itself
 };
 bool PrepareClipboardWave(int targetChannels, PreparedClipboardWave& out);

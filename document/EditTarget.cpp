@@ -4,10 +4,51 @@
 #include "WavorDoc.h"
 #include "WavorView.h"
 
+#include "engine/ShellServices.h"
+#include "engine/ShellStatus.h"
+#include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+
+#include <QApplication>
+#include <QFile>
 
 namespace {
 constexpr int kUndoFailedQuestionId = 32920;  // "ERROR: Could not save data for Undo, ..."
+constexpr int kPleaseWaitId = 404;
+constexpr int kReadyId = 203;
+}
+
+BusyScope::BusyScope()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ShellSetStatusTextId(kPleaseWaitId);
+}
+
+BusyScope::~BusyScope()
+{
+    ShellSetStatusTextId(kReadyId);
+    QApplication::restoreOverrideCursor();
+}
+
+WAVEFORMATEX PaneWaveFormat(const CWaveDisp& pane)
+{
+    WAVEFORMATEX format{};
+    // A float file keeps its tag: the engine's range edits refuse a wave of another encoding.
+    format.wFormatTag = uint16_t(pane.GetFormatTag() == 3 ? 3 : 1);
+    format.nChannels = uint16_t(pane.GetChannels());
+    format.nSamplesPerSec = uint32_t(pane.GetSampleRate());
+    format.wBitsPerSample = uint16_t(pane.GetBitsPerSample());
+    format.nBlockAlign = uint16_t(pane.GetBlockAlign());
+    format.nAvgBytesPerSec =
+        format.nSamplesPerSec * uint32_t(pane.GetBytesPerSample()) * format.nChannels;
+    return format;
+}
+
+void RemoveWaveFiles(const QString& path)
+{
+    if (path.isEmpty()) return;
+    QFile::remove(path);
+    QFile::remove(CWaveUtils::PeakFileNameOf(path));
 }
 
 bool EditTarget::Take(CWavorDoc& doc)
@@ -35,6 +76,11 @@ bool EditTarget::TakeSource(CWavorDoc& doc)
     start = AlignDown(pane->GetSelStart());
     end = AlignDown(pane->GetSelEnd());
     return !file.isEmpty() && start <= end;
+}
+
+bool EditTarget::OneChannelOnly() const
+{
+    return pane && pane->GetChannels() == 2 && (g_bLeftOnly || g_bRightOnly);
 }
 
 int EditTarget::BlockAlign() const

@@ -4,6 +4,8 @@
 #pragma once
 #include "Undo.h"
 
+#include "engine/WaveFormat.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -26,6 +28,8 @@ struct EditTarget {
     // The same for the source pane.
     bool TakeSource(CWavorDoc& doc);
     int BlockAlign() const;
+    // A stereo pane under the left-only or right-only switch: the edit keeps the other channel.
+    bool OneChannelOnly() const;
     uint32_t AlignDown(uint32_t bytes) const;
 };
 
@@ -45,6 +49,21 @@ private:
     bool m_recorded = false;
     bool m_proceed = false;
 };
+
+// Wait cursor and "Please Wait..." for the lifetime of the object, then "Ready".
+class BusyScope {
+public:
+    BusyScope();
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+};
+
+// A format equal to the pane's wave (integer or float samples as the file has them), for the
+// temp waves an edit writes into it.
+WAVEFORMATEX PaneWaveFormat(const CWaveDisp& pane);
+// Deletes a temp wave and its peak file; an empty name does nothing.
+void RemoveWaveFiles(const QString& path);
 
 // The pane shows the same stretch again (markers reloaded) and is redrawn.
 void Redisplay(CWaveDisp& pane, uint32_t visibleEnd = 0);

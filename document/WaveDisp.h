@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CWaveBuffer;
@@ -101,6 +102,7 @@ public:
     int GetBlockAlign() const { return m_nBlockAlign; }
     int GetChannels() const { return m_nChannels; }
     int GetSampleRate() const { return m_nRate; }
+    int GetFormatTag() const { return m_nFormatTag; }  // 1 integer PCM, 3 float
     int GetPeakMax() const { return m_nPeakMax; }
     bool IsSpectrogramMode() const { return m_bSpectrogram; }
     void SetSpectrogramMode(bool on);
@@ -212,8 +214,26 @@ public:
     // The 24-bit value at height y of a channel with this centre and half height.
     double AmplitudeAt(int y, int centre, int halfHeight) const;
 
+    // Pencil (WaveDispPencil.cpp) ----------------------------------------------------------------
+    // A stroke drawn over the visible range: one height (pixel y) per column of the plot, set
+    // by straight lines between the points received. In a stereo pane the stroke stays in the
+    // channel it started in (the upper half is the left channel).
+    void BeginPencil(int x, int y);
+    void PencilMove(int x, int y);
+    // Writes the visible range, with the stroke's samples in place of the drawn frames, into a
+    // new wave `tempName` (the stroke ends). False when nothing was drawn or the copy could not
+    // be made (the user was told); the pane's own file never changes here.
+    bool ApplyPencil(const QString& tempName);
+    void DropPencil();  // ends a stroke without applying it
+    bool IsPencilActive() const { return m_bPencilActive; }
+    bool IsPencilUpperChannel() const { return m_bPencilUpper; }
+    // The drawn columns as (x, y) points, left to right, for the overlay.
+    std::vector<std::pair<int, int>> PencilPolyline() const;
+
 private:
     friend class WaveDispPainter;
+    void SetPencilColumns(int x1, int y1, int x2, int y2);
+    bool PencilPointAccepted(int x, int y) const;
     void InvalidateHost();
     void MeasureStrips();  // time-axis height and label width from the font and switches
     void SetVisibleRaw(uint32_t start, uint32_t end);
@@ -276,6 +296,13 @@ private:
     int m_nVertOffset = 0;
     std::array<ZoomEntry, kZoomHistorySize> m_zoomHistory{};
     int m_nZoomCount = 0;
+
+    // Pencil stroke: y per plot column from the display left (kNoPencilPoint: none).
+    static constexpr int kNoPencilPoint = -1;
+    bool m_bPencilActive = false;
+    bool m_bPencilUpper = true;
+    std::vector<int> m_pencilHeights;
+    std::vector<std::pair<int, int>> m_pencilPoints;  // the stroke's points as received
 
     // Display values of the visible range, interleaved by channel.
     std::vector<int16_t> m_values;

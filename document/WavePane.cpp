@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPolygon>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -68,6 +69,14 @@ void CWaveDisplayArea::PaintOverlays(QPainter& painter) const
     if (m_dragLeft >= 0 && m_dragRight > m_dragLeft)
         painter.fillRect(QRect(m_dragLeft, r.top, m_dragRight - m_dragLeft, r.Height()),
                          QColor(0, 0, 0, 64));
+    // A pencil stroke in progress, drawn over the kept picture.
+    const auto stroke = m_pane.PencilPolyline();
+    if (stroke.size() > 1) {
+        QPolygon line;
+        for (const auto& [px, py] : stroke) line << QPoint(px, py);
+        painter.setPen(QPen(QColor(0xC0, 0x10, 0x10), 2));
+        painter.drawPolyline(line);
+    }
     const int x = m_pane.PlayCursorX();
     if (x >= 0 && x < width()) {
         painter.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));

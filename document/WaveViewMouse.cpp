@@ -63,7 +63,7 @@ bool CWaveViewMouse::ActivatePaneOf(CWaveDisplayArea* area)
     return false;
 }
 
-void CWaveViewMouse::Press(CWaveDisplayArea* area, QPoint, Qt::KeyboardModifiers modifiers)
+void CWaveViewMouse::Press(CWaveDisplayArea* area, QPoint point, Qt::KeyboardModifiers modifiers)
 {
     if (CWaveIO::Transport().GetScrubFlag() || DocumentShell().IsStatusProgressActive()) return;
     m_view.StopPlayback();
@@ -71,6 +71,16 @@ void CWaveViewMouse::Press(CWaveDisplayArea* area, QPoint, Qt::KeyboardModifiers
     m_pressed = true;
     m_shiftPress = modifiers.testFlag(Qt::ShiftModifier);
     m_dragSelStart = false;
+    if (PencilDraws() && !m_pencilStroke) {
+        m_pencilStroke = true;
+        m_view.ActivePane().BeginPencil(point.x(), point.y());
+    }
+}
+
+bool CWaveViewMouse::PencilDraws() const
+{
+    // With Shift the gesture is a zoom box or Interpolate, never a drawing.
+    return m_view.IsPencilMode() && !m_shiftPress;
 }
 
 void CWaveViewMouse::Move(CWaveDisplayArea* area, QPoint point, Qt::MouseButtons buttons,
@@ -84,6 +94,15 @@ void CWaveViewMouse::Move(CWaveDisplayArea* area, QPoint point, Qt::MouseButtons
         return;
     }
     if (!m_pressed || !InsidePlot(pane, point)) return;
+    if (PencilDraws()) {
+        if (m_pencilStroke) {
+            pane.PencilMove(point.x(), point.y());
+        } else {
+            m_pencilStroke = true;
+            pane.BeginPencil(point.x(), point.y());
+        }
+        return;
+    }
     if (CWaveIO::Transport().GetScrubFlag()) return Scrub(point.x());
     if (m_dragMarker >= 0 || m_dragSelStart || m_dragSelEnd || m_rubberBand || m_zoomBox)
         return Drag(area, pane, point);
@@ -179,6 +198,9 @@ void CWaveViewMouse::Release(CWaveDisplayArea* area, QPoint point)
         // A Shift drag only zooms: the box's band in pixels.
         pane.ZoomToBox(std::min(m_zoomFrom.x(), x), std::min(m_zoomFrom.y(), point.y()),
                        std::max(m_zoomFrom.x(), x), std::max(m_zoomFrom.y(), point.y()));
+    } else if (m_pencilStroke) {
+        m_pencilStroke = false;
+        if (CWavorDoc* doc = m_view.GetDocument()) doc->ApplyPencilEdit();
     } else if (m_shiftPress) {
         if (CWavorDoc* doc = m_view.GetDocument()) RouteCommand(*doc, kInterpolate);
     } else {
@@ -232,6 +254,9 @@ void CWaveViewMouse::DoubleClick(CWaveDisplayArea* area, QPoint point)
 void CWaveViewMouse::Leave()
 {
     m_cursor = kNone;
+    if (!m_pencilStroke) return;
+    m_pencilStroke = false;  // the stroke is dropped; pencil mode stays
+    m_view.ActivePane().DropPencil();
 }
 
 void CWaveViewMouse::ChooseCursor(CWaveDisplayArea* area, CWaveDisp& pane, int x)

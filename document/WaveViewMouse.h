@@ -1,7 +1,7 @@
 // document/WaveViewMouse.h — mouse editing on the wave view's panes: a press makes its pane
 // active; dragging a selection end, a marker or a new (rubber-band) selection; a Shift drag
 // tracks a zoom box and never edits audio, while a Shift click (no drag) runs Interpolate on
-// the selection; scrubbing while the transport's scrub flag is set; the hover cursor. Pixel
+// the selection; in pencil mode a drag draws new samples, applied on the release; scrubbing while the transport's scrub flag is set; the hover cursor. Pixel
 // positions are the display area's own coordinates. GUI thread only.
 #pragma once
 #include <QPoint>
@@ -36,6 +36,7 @@ public:
 
 private:
     bool ActivatePaneOf(CWaveDisplayArea* area);
+    bool PencilDraws() const;
     void BeginDrag(CWaveDisp& pane, QPoint point, Qt::KeyboardModifiers modifiers);
     void Drag(CWaveDisplayArea* area, CWaveDisp& pane, QPoint point);
     void Scrub(int x);
@@ -55,6 +56,7 @@ private:
     bool m_zoomBox = false;
     bool m_shiftPress = false;  // the press had Shift: Interpolate, unless it becomes a zoom box
     bool m_pressed = false;
+    bool m_pencilStroke = false;  // a pencil stroke runs until the release applies it
     QPoint m_zoomFrom;
     int m_cursor = kArrow;
 };

@@ -77,6 +77,8 @@ public:
     // pause. Stop: ends playback and loop play.
     void OnPlayFile();
     void OnStopFile();
+    // Plays the active pane's marked area unless the transport plays or is paused.
+    void PlayMarkedArea();
 
     // Undo (WavorDocUndo.cpp). UndoStep undoes the steps newest first down to the chosen one
     // (id 34000 + index); a step whose restore fails stays, and so do the older ones.
@@ -95,6 +97,13 @@ public:
     void OnInsertSilence();
     void NormalizeGain(bool showDialog, bool batch);
     void OnReverseFile();
+    // Repairs (WavorDocRepair.cpp). Interpolate: the selection (at most 10240 bytes) rebuilt
+    // from the samples around it; channel 0 both, 1 left, 2 right. Bleep: a 440 Hz tone at
+    // -10 dB over the selection. ApplyPencilEdit: the active pane's pencil stroke written over
+    // its visible range (the mouse calls it when the stroke ends).
+    void InterpolateSelection(int method, int channel);
+    void OnBleep();
+    void ApplyPencilEdit();
 
     // Fields, in the order in which they are built (destroyed in reverse) ---------------------
     CUndo m_undo{10};  // first, so that its temp waves go last
@@ -115,6 +124,7 @@ private:
     void RegisterMarkerAndClipboardRules();
     void RegisterEditCommands();   // WavorDocEdit.cpp
     void RegisterRangeCommands();  // WavorDocRange.cpp
+    void RegisterRepairCommands();  // WavorDocRepair.cpp
     void RegisterMarkerCommands();     // WavorDocMarkers.cpp
     void RegisterSelectionCommands();  // WavorDocMarkers.cpp
     void RegisterUndoCommands();  // WavorDocUndo.cpp

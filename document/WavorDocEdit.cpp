@@ -29,43 +29,12 @@ constexpr unsigned kCopy         = 57634;  // "&Copy\tCtrl+C"
 constexpr unsigned kCopyMenu     = 32810;  // "Copy" (context menu)
 constexpr unsigned kCut          = 57635;  // "Cu&t\tCtrl+X"
 constexpr unsigned kPasteOverMenu = 32813; // "Paste Over" (context menu)
-constexpr int kPleaseWaitId      = 404;
-constexpr int kReadyId           = 203;
 constexpr int kCopyFailedId      = 32925;
 constexpr int kClipboardBusyId   = 32926;
 constexpr int kInsertFailedId    = 374;
 constexpr int kInsertTooLargeId  = 415;
 constexpr uint32_t kMaxInsertResult = 2147000000;  // bytes of data after an insert
 // clang-format on
-
-// Wait cursor and "Please Wait..." for the lifetime of the object, then "Ready".
-class BusyScope {
-public:
-    BusyScope()
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        ShellSetStatusTextId(kPleaseWaitId);
-    }
-    ~BusyScope()
-    {
-        ShellSetStatusTextId(kReadyId);
-        QApplication::restoreOverrideCursor();
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-};
-
-void RemoveWave(const QString& path)
-{
-    if (path.isEmpty()) return;
-    QFile::remove(path);
-    QFile::remove(CWaveUtils::PeakFileNameOf(path));
-}
-
-bool OneChannelOnly(const EditTarget& target)
-{
-    return target.pane->GetChannels() == 2 && (g_bLeftOnly || g_bRightOnly);
-}
 
 }  // namespace
 
@@ -105,23 +74,26 @@ void CWavorDoc::OnEditCopy()
         ShowMessageId(kClipboardBusyId, Msg::Ok);
         return;
     }
-    if (OneChannelOnly(target)) {
-        TellNotAvailableYet(QStringLiteral("Copying one channel of a stereo file"));
-        return;
-    }
     // The new clipboard wave is written first; the old one goes only when that succeeded.
     const QString name = MakeTempWaveName();
     if (name.isEmpty()) return;
-    if (CWaveUtils().CopyBufferRangeToFile(*target.buffer, name, target.start, target.end, 0,
-                                           0) == 0) {
+    const CWaveUtils utils;
+    // One channel of a stereo file becomes a mono clipboard wave.
+    const bool copied =
+        target.OneChannelOnly()
+            ? utils.SplitStereo(*target.buffer, g_bLeftOnly ? name : QString(),
+                                g_bLeftOnly ? QString() : name, target.start, target.end) == 0
+            : utils.CopyBufferRangeToFile(*target.buffer, name, target.start, target.end, 0, 0) !=
+                  0;
+    if (!copied) {
         target.buffer->Close();
-        RemoveWave(name);
+        RemoveWaveFiles(name);
         ShowMessageId(kCopyFailedId, Msg::Ok);
         return;
     }
     target.buffer->Close();
     QString& clipboardFile = ClipboardWaveFile();
-    if (clipboardFile != name) RemoveWave(clipboardFile);
+    if (clipboardFile != name) RemoveWaveFiles(clipboardFile);
     clipboardFile = name;
     AnnounceClipboardWave();
 }
@@ -169,7 +141,7 @@ void CWavorDoc::OnPasteOver()
     target.buffer->Close();
     const CWaveUtils utils;
     const int done =
-        OneChannelOnly(target)
+        target.OneChannelOnly()
             ? utils.MixIntoFile(clip.name, target.file, 0, 0, target.start, end, 100, 0)
             : utils.CopyRangeToFile(clip.name, target.file, 0, 0, target.start, end);
     if (done == 0) {

@@ -10,6 +10,7 @@
 #include "WavorDoc.h"
 #include "WavorView.h"
 
+#include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/MessageBox.h"
@@ -23,6 +24,7 @@ namespace {
 // clang-format off
 constexpr unsigned kStopTransport   = 32808;
 constexpr unsigned kMarkSelection   = 32840;
+constexpr unsigned kPlayMarkedArea  = 32847;  // no menu entry, key or button
 constexpr unsigned kClearAllMarkers = 32842;
 constexpr unsigned kHighlightMarked = 32843;
 constexpr unsigned kQuantizeForCd   = 32858;
@@ -207,6 +209,7 @@ void CWavorDoc::RegisterMarkerCommands()
               }));
     OnCommand(kQuantizeForCd, onPane(QuantizeForCd));
     OnCommand(kStopTransport, [] { CWaveIO::Transport().Stop(); });
+    OnCommand(kPlayMarkedArea, [this] { PlayMarkedArea(); });
     RegisterSelectionCommands();
 }
 
@@ -246,4 +249,19 @@ void CWavorDoc::RegisterSelectionCommands()
             view->SetSourcePaneActive(source);
             view->update();
         });
+}
+
+void CWavorDoc::PlayMarkedArea()
+{
+    CWaveIO& transport = CWaveIO::Transport();
+    if (g_bRunActive || transport.IsPlayingOrRecording() ||
+        transport.GetState() == CWaveIO::kStatePaused)
+        return;
+    CWavorView* view = GetView();
+    if (!view) return;
+    const CWaveDisp& pane = view->ActivePane();
+    if (pane.GetMarkedStart() >= pane.GetMarkedEnd()) return;  // nothing marked
+    const bool source = view->IsSourcePaneActive() || m_strDestFile.isEmpty();
+    transport.PlayFile(source ? PathName() : m_strDestFile, pane.GetMarkedStart(),
+                       pane.GetMarkedEnd(), view, source && m_bFastEdit != 0, 0);
 }

@@ -35,10 +35,6 @@ constexpr unsigned kGainChange      = 32827;  // "&Gain Change..."
 constexpr unsigned kReverseFile     = 32886;  // "Reverse &File"
 constexpr unsigned kGainNormalize   = 32885;  // "&Gain Normalize"
 constexpr unsigned kNormalizeScaled = 32905;  // "Normalized Gain Scaling..."
-constexpr unsigned kInterpolate     = 32854;  // "Interpolate \tI"
-constexpr unsigned kInterpolateLeft = 32898;  // keys Shift+I, J
-constexpr unsigned kInterpolateRight = 32899; // keys Ctrl+I, K
-constexpr unsigned kBleep           = 32992;  // "Bleep (tone)\tCtrl+B"
 constexpr int kCreateTempFailedId   = 220;
 constexpr int kAskMuteId            = 293;
 constexpr int kMuteFailedId         = 1418;
@@ -59,42 +55,22 @@ public:
     WaitCursorScope& operator=(const WaitCursorScope&) = delete;
 };
 
-void RemoveWave(const QString& path)
-{
-    QFile::remove(path);
-    QFile::remove(CWaveUtils::PeakFileNameOf(path));
-}
-
-// A PCM format equal to the pane's wave.
-WAVEFORMATEX PaneFormat(const CWaveDisp& pane)
-{
-    WAVEFORMATEX format{};
-    format.wFormatTag = 1;
-    format.nChannels = uint16_t(pane.GetChannels());
-    format.nSamplesPerSec = uint32_t(pane.GetSampleRate());
-    format.wBitsPerSample = uint16_t(pane.GetBitsPerSample());
-    format.nBlockAlign = uint16_t(pane.GetBlockAlign());
-    format.nAvgBytesPerSec =
-        format.nSamplesPerSec * uint32_t(pane.GetBytesPerSample()) * format.nChannels;
-    return format;
-}
-
 // A temp wave of `seconds` of silence in the pane's format; its name and data length, or an
 // empty name (the user was told).
 QString WriteSilenceWave(const CWaveDisp& pane, double seconds, uint32_t& length)
 {
     const QString name = MakeTempWaveName();
     if (name.isEmpty()) return {};
-    WAVEFORMATEX format = PaneFormat(pane);
+    WAVEFORMATEX format = PaneWaveFormat(pane);
     CWaveBuffer silence(4096, 4096);
     if (silence.OpenForWrite(name, format, 1) != 0) {
-        RemoveWave(name);
+        RemoveWaveFiles(name);
         ShowMessageId(kCreateTempFailedId, Msg::Ok);
         return {};
     }
     if (silence.WriteSilence(seconds) == 0) {
         silence.Close();
-        RemoveWave(name);
+        RemoveWaveFiles(name);
         ShowMessageId(kSilenceFailedId, Msg::Ok);
         return {};
     }
@@ -102,7 +78,7 @@ QString WriteSilenceWave(const CWaveDisp& pane, double seconds, uint32_t& length
     int channels = 0, rate = 0;
     if (CWaveIO::GetFileInfo(name, length, channels, rate, nullptr, nullptr, true, nullptr,
                              nullptr) != 0) {
-        RemoveWave(name);
+        RemoveWaveFiles(name);
         ShowMessageId(kSilenceFailedId, Msg::Ok);
         return {};
     }
@@ -147,10 +123,7 @@ void CWavorDoc::RegisterRangeCommands()
         const CWavorView* view = GetView();
         EnableIfHandled(ui, view && !view->IsSpectrogramMode());
     });
-    // Interpolation and the tone need engine operations that are still to come.
-    for (unsigned id : {kInterpolate, kInterpolateLeft, kInterpolateRight})
-        OnCommand(id, [] { TellNotAvailableYet(QStringLiteral("Interpolate")); });
-    OnCommand(kBleep, [] { TellNotAvailableYet(QStringLiteral("Bleep")); });
+    RegisterRepairCommands();
     const struct { unsigned id; int mode; } fades[] = {{kFadeIn, 0}, {kFadeOut, 1},
                                                        {kGainChange, 2}};
     for (const auto& fade : fades)
@@ -216,12 +189,12 @@ void CWavorDoc::OnInsertSilence()
     // The step covers what was really written, whatever the asked length rounds to.
     UndoGuard guard(m_undo, CUndo::kPasteInsert, position, position + length);
     if (!guard.Proceed()) {
-        RemoveWave(silence);
+        RemoveWaveFiles(silence);
         return;
     }
     target.buffer->Close();
     const bool done = CWaveUtils().InsertFileAt(target.file, position, silence) != 0;
-    RemoveWave(silence);
+    RemoveWaveFiles(silence);
     if (!done) {
         guard.Failed();
         return;
@@ -289,7 +262,7 @@ void CWavorDoc::OnReverseFile()
         utils.ReverseToFile(m_source, destination, target.start, target.end, target.start);
     m_source.Close();
     if (!done) {
-        if (makeTemp) RemoveWave(destination);
+        if (makeTemp) RemoveWaveFiles(destination);
         ShowMessageId(kReverseFailedId, Msg::Ok);
         return;
     }

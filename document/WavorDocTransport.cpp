@@ -19,6 +19,9 @@ constexpr unsigned kStopFile = 32782;
 constexpr unsigned kPlayStopKey = 32862;  // the Space key
 constexpr unsigned kSaveSourceAsOpen = 32803;
 constexpr unsigned kSaveDestinationKey = 57603;
+constexpr unsigned kFastForward = 109;    // "&Fast Forward"
+constexpr unsigned kSkipBack = 32931;     // toolbar button
+constexpr unsigned kPauseKey = 32867;     // the Enter key
 
 }  // namespace
 
@@ -48,6 +51,28 @@ void CWavorDoc::RegisterTransportCommands()
             OnPlayFile();
         else
             CWaveIO::Transport().Stop();
+    });
+    // The skip keys and Enter; with the record window open only skipping back does anything.
+    OnCommand(kFastForward, [] {
+        if (DocumentShell().IsRecordWindowOpen()) return;
+        CWaveIO& transport = CWaveIO::Transport();
+        if (transport.GetState() == CWaveIO::kStatePaused) transport.Resume();
+        if (transport.GetState() == CWaveIO::kStatePlaying) transport.SkipForward();
+    });
+    OnCommand(kSkipBack, [] { CWaveIO::Transport().SkipBack(); });
+    // Go to the start or the end of the active pane (the record window's own rewind and fast
+    // forward are its business while it is open).
+    OnCommand(kRewindFile, [this] {
+        CWavorView* view = GetView();
+        if (view && !DocumentShell().IsRecordWindowOpen()) view->RewindView();
+    });
+    OnCommand(kGotoEnd, [this] {
+        CWavorView* view = GetView();
+        if (view && !DocumentShell().IsRecordWindowOpen()) view->FastForwardView();
+    });
+    OnCommand(kPauseKey, [] {
+        if (DocumentShell().IsRecordWindowOpen() || g_bRunActive) return;
+        CWaveIO::Transport().Pause();
     });
     OnCommand(kSaveSourceAsOpen, [this] { SaveSourceAs(true); });
     OnCommand(kSaveDestinationAs, [this] { SaveDestinationAs(); });

@@ -139,7 +139,10 @@ void CWavorView::RegisterCommands()
     OnCommand(kZoomOutFull, [this] { ZoomOut(-1); });
     OnCommand(kRebuildPeakFile, [this] { OnRebuildPeakFile(); });
     OnCommand(kLockMarkers, [this] { OnLockMarkers(); });
-    OnCommand(kPencilEditing, [this] { m_bPencilMode = !m_bPencilMode; });
+    OnCommand(kPencilEditing, [this] {
+        // Pencil edits need single samples on screen (a key can reach a disabled item).
+        if (m_bPencilMode || !ActivePane().AreValuesReduced()) m_bPencilMode = !m_bPencilMode;
+    });
     OnCommand(kPlayFromHere, [this] { PlayFromHere(m_nLastRightClick); });
     OnCommandRange(kPlayRangeFirst, kPlayRangeLast,
                    [this](unsigned id) { PlayRange(kPlayRangeMs[id - kPlayRangeFirst]); });

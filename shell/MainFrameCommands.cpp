@@ -17,6 +17,7 @@
 #include "WavorCommandTexts.h"
 
 #include "document/DocumentCommandIds.h"
+#include "document/ClipboardWave.h"
 #include "document/DocumentShell.h"
 #include "document/WavorDoc.h"
 #include "engine/RunGlobals.h"
@@ -29,14 +30,12 @@
 #include "platform/ui/UiChildFrame.h"
 #include "platform/ui/UiDocument.h"
 
-#include <QClipboard>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -64,15 +63,6 @@ constexpr ToolbarSwitch kToolbarSwitches[] = {
     {AppCmd::kStatusBar,        MainFrameBars::kStatusBarId},
 };
 // clang-format on
-
-bool ClipboardHoldsOurWave()
-{
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    const bool wave = data && (data->hasFormat(QStringLiteral("audio/wav")) ||
-                               data->hasFormat(QStringLiteral("audio/x-wav")));
-    return wave && !g_strClipboardFile.isEmpty() && QFileInfo(g_strClipboardFile).isFile();
-}
 
 }  // namespace
 

@@ -258,22 +258,6 @@ TEST(EditCommands, OnlyOurOwnClipboardWaveIsPasted)
     }
 }
 
-TEST(EditCommands, PasteBetweenMonoAndStereoIsRefusedUntilConversionExists)
-{
-    EditProgram program;
-    EditSetup s = Prepare(program, kWaveKinds[0], 100, 120, 10, 50);  // mono clipboard
-    ASSERT_NE(s.doc, nullptr);
-    const QString stereo = WriteKindWave(QStringLiteral("stereo.wav"), kWaveKinds[1]);
-    const QByteArray stereoBytes = DataBytes(stereo);
-    CWavorDoc* other = program.OpenSelecting(stereo, 0, 400);
-    ASSERT_NE(other, nullptr);
-    TestMessages().Clear();
-    program.Run(32826);
-    EXPECT_EQ(TestMessages().Shown().size(), 1u);
-    EXPECT_TRUE(DataBytes(stereo) == stereoBytes);
-    EXPECT_EQ(other->m_undo.GetCount(), 0);
-}
-
 TEST(EditCommands, InsertSilencePlacesTheStepOnTheBytesWritten)
 {
     struct Case {

@@ -53,6 +53,7 @@ const EditCase kEditCases[] = {
          SetEditDialogHooks(hooks);
          p.Run(32883);
      }},
+    {"bleep", CUndo::kPasteOver, [](EditProgram& p, CWavorDoc&) { p.Run(32992); }},
     {"gain normalize", CUndo::kGainChange,
      [](EditProgram& p, CWavorDoc&) {
          TestMessages().Answer({Msg::IdYes});

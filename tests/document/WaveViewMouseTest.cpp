@@ -1,68 +1,12 @@
 // Mouse editing on the offscreen wave view: mouse events sent to a pane's display area as the
 // user gives them (press, moves with the button held, release), and what they do to the
 // selection, the markers, the zoom and the file.
-#include "EditFixture.h"
+#include "WaveViewMouseFixture.h"
 
-#include "document/WavePane.h"
 #include "document/WaveViewMouse.h"
 
 #include <gtest/gtest.h>
-#include <QMouseEvent>
 
-namespace {
-
-constexpr int kViewWidth = 900, kViewHeight = 600;
-
-struct Mouse {
-    QWidget* display;
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-
-    void Send(QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons buttons,
-              int y = -1)
-    {
-        const QPointF at(x, y < 0 ? display->height() / 2 : y);
-        QMouseEvent event(type, at, display->mapToGlobal(at), button, buttons, modifiers);
-        QCoreApplication::sendEvent(display, &event);
-    }
-    void Press(int x, int y = -1) { Send(QEvent::MouseButtonPress, x, Qt::LeftButton, Qt::LeftButton, y); }
-    void DragTo(int x, int y = -1) { Send(QEvent::MouseMove, x, Qt::NoButton, Qt::LeftButton, y); }
-    void Release(int x, int y = -1) { Send(QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton, y); }
-    void Hover(int x) { Send(QEvent::MouseMove, x, Qt::NoButton, Qt::NoButton); }
-    // A drag as a hand makes it: press, moves one pixel apart, release.
-    void Drag(int from, int to)
-    {
-        Press(from);
-        const int step = to >= from ? 1 : -1;
-        for (int x = from; x != to; x += step) DragTo(x);
-        DragTo(to);
-        Release(to);
-    }
-};
-
-struct MouseProgram : EditProgram {
-    CWavorDoc* doc = nullptr;
-    CWavorView* view = nullptr;
-    QString path;
-    QByteArray original;
-
-    bool OpenView()
-    {
-        path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[1]);  // 4000 frames
-        QFile::remove(TestPath("take.pkf"));
-        original = DataBytes(path);
-        doc = Open(path);
-        if (!doc || !doc->GetView()) return false;
-        view = doc->GetView();
-        view->resize(kViewWidth, kViewHeight);
-        QCoreApplication::processEvents();
-        return view->SourcePane().GetDisplayRect().Width() > 100;
-    }
-    CWaveDisp& Pane() { return view->SourcePane(); }
-    Mouse SourceMouse() { return {view->SourceWidgets().Display()}; }
-    uint32_t At(int x) { return std::min(Pane().XToPosition(x), Pane().GetLength()); }
-};
-
-}  // namespace
 
 TEST(WaveViewMouse, DragsSelectAndMove)
 {
@@ -176,10 +120,20 @@ TEST(WaveViewMouse, ShiftDragZoomsAndShiftClickInterpolates)
     EXPECT_TRUE(TestMessages().Shown().empty()) << "a drag never interpolates";
     EXPECT_TRUE(DataBytes(program.path) == program.original);
 
+    EXPECT_EQ(program.doc->m_undo.GetCount(), 0);
+    program.Pane().SetSelectionStart(0);
+    program.Pane().SetSelectionEnd(15400);
+    program.Pane().SetSelectionStart(15000);
     mouse.Press(300);
     mouse.Release(300);
-    ASSERT_EQ(TestMessages().Shown().size(), 1u) << "the click ran Interpolate";
-    EXPECT_TRUE(TestMessages().Texts().front().startsWith("Interpolate"));
+    EXPECT_TRUE(TestMessages().Shown().empty());
+    ASSERT_EQ(program.doc->m_undo.GetCount(), 1) << "the click ran Interpolate";
+    EXPECT_EQ(program.doc->m_undo.Step(0)->code, CUndo::kPasteOver);
+    const QByteArray data = DataBytes(program.path);
+    EXPECT_TRUE(data.left(15000) == program.original.left(15000));
+    EXPECT_TRUE(data.mid(15400) == program.original.mid(15400));
+    EXPECT_EQ(program.doc->m_undo.Step(0)->start, 15000u);
+    EXPECT_EQ(program.doc->m_undo.Step(0)->end, 15400u);
 }
 
 TEST(WaveViewMouse, APressOnAnEmptyDestinationKeepsTheSourceActive)

@@ -8,6 +8,7 @@
 #include "shell/WavorApp.h"
 #include "shell/WavorCommandIds.h"
 
+#include "document/ClipboardWave.h"
 #include "document/DocumentShell.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveUtils.h"
@@ -207,6 +208,9 @@ TEST_F(AppCommands, PasteAsNewFileNeedsOurOwnWaveOnTheClipboard)
     auto* data = new QMimeData;
     data->setData("audio/wav", QByteArray());
     QGuiApplication::clipboard()->setMimeData(data);
+    g_strClipboardFile = clip;
+    EXPECT_FALSE(frame->TriggerCommand(32861)) << "another program's wave is never pasted";
+    AnnounceClipboardWave();
     g_strClipboardFile = TestFolder() + "/temp/gone.wav";
     frame->UpdateMenu(frame->menuBar()->actions().first()->menu());
     EXPECT_FALSE(frame->TriggerCommand(32861)) << "the clipboard's file is gone";

@@ -1,0 +1,144 @@
+// document/WavorDocRepair.cpp — the short repairs of the audio window in source/destination
+// mode: Interpolate (a gap rebuilt from the samples around it), Bleep (a 440 Hz tone over the
+// selection) and the pencil's stroke applied to the visible range. Each records a Paste Over
+// undo step first and goes through the engine's range edits, which leave the file as it was
+// when they fail.
+#include "EditTarget.h"
+#include "WavorDoc.h"
+#include "WavorView.h"
+
+#include "engine/ShellServices.h"
+#include "engine/ShellStatus.h"
+#include "engine/TempNames.h"
+#include "engine/WaveUtils.h"
+#include "filters/dsp/GapInterpolation.h"
+#include "platform/messages/MessageBox.h"
+
+namespace {
+
+// clang-format off
+constexpr unsigned kInterpolate      = 32854;  // "Interpolate \tI"
+constexpr unsigned kInterpolateLeft  = 32898;  // keys Shift+I, J
+constexpr unsigned kInterpolateRight = 32899;  // keys Ctrl+I, K
+constexpr unsigned kBleep            = 32992;  // "Bleep (tone)\tCtrl+B"
+constexpr int kGapTooLargeId         = 32917;
+constexpr uint32_t kLongestGapBytes  = 10240;
+constexpr double kBleepHz            = 440.0;
+constexpr double kBleepLevelDb       = -10.0;
+constexpr int kSineWave              = 0;
+// clang-format on
+
+// A tone wave of the pane's format at least `bytes` long; its name, or empty (the user was told).
+QString WriteBleepWave(const CWaveDisp& pane, uint32_t bytes)
+{
+    const QString name = MakeTempWaveName();
+    if (name.isEmpty()) return {};
+    const WAVEFORMATEX format = PaneWaveFormat(pane);
+    const double frames = double(bytes / std::max<uint32_t>(format.nBlockAlign, 1));
+    // Half a frame more, so that rounding never leaves the tone a frame short of the range.
+    const double seconds = (frames + 0.5) / double(std::max<uint32_t>(format.nSamplesPerSec, 1));
+    if (CWaveUtils().GenerateWaveform(name, kBleepHz, seconds, kBleepLevelDb, kSineWave,
+                                      format) == 0) {
+        RemoveWaveFiles(name);
+        return {};
+    }
+    return name;
+}
+
+}  // namespace
+
+void CWavorDoc::RegisterRepairCommands()
+{
+    OnCommand(kInterpolate, [this] {
+        InterpolateSelection(GapMethod::kPrediction, g_bLeftOnly ? 1 : g_bRightOnly ? 2 : 0);
+    });
+    OnCommand(kInterpolateLeft, [this] { InterpolateSelection(GapMethod::kPrediction, 1); });
+    OnCommand(kInterpolateRight, [this] { InterpolateSelection(GapMethod::kPrediction, 2); });
+    OnCommand(kBleep, [this] { OnBleep(); });
+}
+
+void CWavorDoc::InterpolateSelection(int method, int channel)
+{
+    EditTarget target;
+    if (!target.Take(*this)) return;
+    if (target.end - target.start > kLongestGapBytes) {
+        ShowMessageId(kGapTooLargeId, Msg::Ok);
+        return;
+    }
+    if (m_bFastEdit) return TellNotAvailableYet(QStringLiteral("Interpolate in fast-edit mode"));
+    if (target.end <= target.start) return;  // nothing to rebuild
+    BusyScope busy;
+    UndoGuard guard(m_undo, CUndo::kPasteOver, target.start, target.end);
+    if (!guard.Proceed()) return;
+    target.buffer->Close();
+    if (CWaveUtils().InterpolateRange(target.file, target.start, target.end, method, channel) ==
+        0) {
+        guard.Failed();
+        return;
+    }
+    target.pane->UpdatePeakFile(target.start, target.end);
+    guard.Done();
+    Redisplay(*target.pane);
+}
+
+void CWavorDoc::OnBleep()
+{
+    EditTarget target;
+    if (!target.Take(*this) || target.end <= target.start) return;
+    if (m_bFastEdit) return TellNotAvailableYet(QStringLiteral("Bleep in fast-edit mode"));
+    BusyScope busy;
+    const uint32_t length = target.end - target.start;
+    const QString tone = WriteBleepWave(*target.pane, length);
+    if (tone.isEmpty()) return;
+    UndoGuard guard(m_undo, CUndo::kPasteOver, target.start, target.end);
+    if (!guard.Proceed()) {
+        RemoveWaveFiles(tone);
+        return;
+    }
+    target.buffer->Close();
+    const CWaveUtils utils;
+    // Only the first `length` bytes of the tone are used; one channel keeps the other's samples.
+    const int done =
+        target.OneChannelOnly()
+            ? utils.MixIntoFile(tone, target.file, 0, length, target.start, target.end, 100, 0)
+            : utils.CopyRangeToFile(tone, target.file, 0, length, target.start, target.end);
+    RemoveWaveFiles(tone);
+    if (done == 0) {
+        guard.Failed();
+        return;
+    }
+    target.pane->UpdatePeakFile(target.pane->GetVisibleStart(), target.pane->GetVisibleEnd());
+    guard.Done();
+    Redisplay(*target.pane);
+}
+
+void CWavorDoc::ApplyPencilEdit()
+{
+    CWavorView* view = GetView();
+    if (!view) return;
+    CWaveDisp& pane = view->ActivePane();
+    EditTarget target;
+    if (!target.Take(*this)) return pane.DropPencil();
+    if (m_bFastEdit) {
+        pane.DropPencil();
+        return TellNotAvailableYet(QStringLiteral("Pencil editing in fast-edit mode"));
+    }
+    const QString temp = MakeTempWaveName();
+    if (temp.isEmpty()) return pane.DropPencil();
+    const uint32_t visibleStart = pane.GetVisibleStart(), visibleEnd = pane.GetVisibleEnd();
+    const uint32_t start = target.AlignDown(visibleStart), end = target.AlignDown(visibleEnd);
+    if (!pane.ApplyPencil(temp)) return;  // nothing drawn, or told the user
+    UndoGuard guard(m_undo, CUndo::kPasteOver, start, end);
+    if (guard.Proceed()) {
+        target.buffer->Close();
+        if (CWaveUtils().CopyRangeToFile(temp, target.file, 0, 0, start, end) == 0) {
+            guard.Failed();
+        } else {
+            pane.UpdatePeakFile(start, end);
+            guard.Done();
+        }
+    }
+    RemoveWaveFiles(temp);
+    pane.SetVisibleRange(visibleStart, visibleEnd);
+    pane.Invalidate();
+}

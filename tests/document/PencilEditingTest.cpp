@@ -1,0 +1,165 @@
+// Pencil editing on the offscreen wave view: a stroke drawn with the mouse is written into the
+// channel it started in over the frames under it, applied as one undo step and undone to the
+// exact bytes; a click draws nothing; a Shift drag stays a zoom box; leaving the view drops the
+// stroke.
+#include "WaveViewMouseFixture.h"
+
+#include "document/DocumentCommandIds.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<int32_t> Samples16(const QByteArray& data)
+{
+    std::vector<int32_t> out;
+    for (int at = 0; at + 2 <= data.size(); at += 2)
+        out.push_back(int16_t(qFromLittleEndian<uint16_t>(data.constData() + at)));
+    return out;
+}
+
+struct PencilProgram : MouseProgram {
+    bool OpenInPencilMode()
+    {
+        if (!OpenView()) return false;
+        Run(DocCmd::kPencilEditing);
+        return view->IsPencilMode();
+    }
+    // The frame a column of the plot writes.
+    int64_t FrameAt(int x) { return (Pane().XToPosition(x) - Pane().GetVisibleStart()) / 4; }
+    // A height in the upper (left) or lower (right) channel's band, `above` pixels over its
+    // centre line.
+    int ChannelY(bool upper, int above)
+    {
+        const PaneRect r = Pane().GetDisplayRect();
+        const int h = r.Height() - Pane().GetTimeAxisHeight();
+        return (upper ? r.top + h / 4 : r.top + 3 * h / 4) - above;
+    }
+};
+
+}  // namespace
+
+TEST(PencilEditing, AStrokeIsWrittenIntoItsChannelAndUndone)
+{
+    struct Case {
+        const char* name;
+        bool upper;
+    };
+    for (const Case& c : {Case{"left channel", true}, Case{"right channel", false}}) {
+        SCOPED_TRACE(c.name);
+        PencilProgram program;
+        ASSERT_TRUE(program.OpenInPencilMode());
+        const int y = program.ChannelY(c.upper, 30);
+        const int from = 200, to = 500;
+        Mouse mouse = program.SourceMouse();
+        mouse.Press(from, y);
+        for (int x = from; x <= to; x += 3) mouse.DragTo(x, y);
+        // Points dragged into the other channel's band are ignored.
+        mouse.DragTo(to + 40, program.ChannelY(!c.upper, 0));
+        mouse.Release(to + 40, program.ChannelY(!c.upper, 0));
+
+        ASSERT_EQ(program.doc->m_undo.GetCount(), 1);
+        EXPECT_EQ(program.doc->m_undo.Step(0)->code, CUndo::kPasteOver);
+        const int expected = program.Pane().YToSample(y, c.upper) >> 8;  // 24-bit to 16-bit
+        EXPECT_GT(expected, 1000) << "drawn above the centre line";
+        const std::vector<int32_t> before = Samples16(program.original);
+        const std::vector<int32_t> after = Samples16(DataBytes(program.path));
+        ASSERT_EQ(after.size(), before.size());
+        const int64_t first = program.FrameAt(from), last = program.FrameAt(to);
+        const int drawn = c.upper ? 0 : 1;
+        for (size_t s = 0; s < after.size(); ++s) {
+            const int64_t frame = int64_t(s / 2);
+            if (int(s % 2) == drawn && frame >= first && frame <= last)
+                ASSERT_NEAR(after[s], expected, 1) << "frame " << frame;
+            else
+                ASSERT_EQ(after[s], before[s]) << "frame " << frame << " channel " << s % 2;
+        }
+
+        program.Run(DocCmd::kUndoLastEdit);
+        EXPECT_TRUE(DataBytes(program.path) == program.original) << "undone";
+        EXPECT_EQ(program.TempWaveCount(), 0) << "neither the stroke's wave nor the undo copy";
+    }
+}
+
+TEST(PencilEditing, GesturesThatDrawNothingLeaveTheFile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PencilProgram&, Mouse&)> gesture;
+    };
+    const Case cases[] = {
+        {"a click", [](PencilProgram& p, Mouse& m) {
+             m.Press(300, p.ChannelY(true, 20));
+             m.Release(300, p.ChannelY(true, 20));
+         }},
+        {"a Shift drag is a zoom box", [](PencilProgram& p, Mouse& m) {
+             const uint32_t width = p.Pane().GetVisibleEnd() - p.Pane().GetVisibleStart();
+             m.modifiers = Qt::ShiftModifier;
+             m.Press(200, 60);
+             for (int x = 200; x <= 500; x += 2) m.DragTo(x, 60 + (x - 200) / 3);
+             m.Release(500, 160);
+             EXPECT_LT(p.Pane().GetVisibleEnd() - p.Pane().GetVisibleStart(), width);
+         }},
+        {"the mouse left the view", [](PencilProgram& p, Mouse& m) {
+             m.Press(200, p.ChannelY(true, 20));
+             for (int x = 200; x <= 400; x += 4) m.DragTo(x, p.ChannelY(true, 20));
+             QEvent leave(QEvent::Leave);
+             QCoreApplication::sendEvent(m.display, &leave);
+             EXPECT_FALSE(p.Pane().IsPencilActive());
+             m.Release(400, p.ChannelY(true, 20));
+             EXPECT_TRUE(p.view->IsPencilMode()) << "pencil mode stays";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PencilProgram program;
+        ASSERT_TRUE(program.OpenInPencilMode());
+        Mouse mouse = program.SourceMouse();
+        TestMessages().Clear();
+        c.gesture(program, mouse);
+        EXPECT_EQ(program.doc->m_undo.GetCount(), 0);
+        EXPECT_TRUE(DataBytes(program.path) == program.original);
+        EXPECT_TRUE(TestMessages().Shown().empty());
+    }
+}
+
+TEST(PencilEditing, AShallowStrokeFollowsTheMouse)
+{
+    // Two points far apart: every column between them lies on the straight line.
+    PencilProgram program;
+    ASSERT_TRUE(program.OpenInPencilMode());
+    CWaveDisp& pane = program.Pane();
+    const int y1 = program.ChannelY(true, 10), y2 = program.ChannelY(true, 40);
+    pane.BeginPencil(200, y1);
+    pane.PencilMove(200, y1);
+    pane.PencilMove(500, y2);
+    const auto line = pane.PencilPolyline();
+    ASSERT_EQ(line.size(), 301u);
+    for (const auto& [x, y] : line)
+        EXPECT_NEAR(y, y1 + (y2 - y1) * (x - 200) / 300.0, 0.5) << "x " << x;
+    pane.DropPencil();
+    EXPECT_TRUE(pane.PencilPolyline().empty());
+}
+
+TEST(PencilEditing, AStrokeWhoseTempWaveCannotBeWrittenChangesNothing)
+{
+    PencilProgram program;
+    ASSERT_TRUE(program.OpenInPencilMode());
+    // The temp folder cannot exist: it would lie inside a plain file.
+    WriteFileBytes(TestPath("plain"), "x");
+    g_strTempPath = TestPath("plain/temp");
+    TestMessages().Clear();
+    TestMessages().Answer({Msg::IdOk, Msg::IdOk, Msg::IdOk});
+    Mouse mouse = program.SourceMouse();
+    const int y = program.ChannelY(true, 30);
+    mouse.Press(200, y);
+    for (int x = 200; x <= 400; x += 4) mouse.DragTo(x, y);
+    mouse.Release(400, y);
+    EXPECT_TRUE(DataBytes(program.path) == program.original);
+    EXPECT_EQ(program.doc->m_undo.GetCount(), 0);
+    EXPECT_FALSE(program.Pane().IsPencilActive());
+    ASSERT_FALSE(TestMessages().Texts().empty());
+    EXPECT_EQ(TestMessages().Texts().back().toStdString(),
+              "ERROR: Could not create a temporary file for this operation. Check the amount of "
+              "free disk space.");
+}
