@@ -353,11 +353,7 @@ CFade::Run CFade::RunValues() const
 
 bool CFade::RunFade()
 {
-    if (!m_doc) return false;
-    if (m_doc->IsSingleFileMode()) {
-        TellNotAvailableYet(QStringLiteral("Fades in fast-edit mode"));
-        return false;
-    }
+    if (!m_doc || m_doc->IsSingleFileMode()) return false;
     EditTarget target;
     if (!target.Take(*m_doc) || target.end <= target.start) return false;
     const Run run = RunValues();
@@ -389,6 +385,12 @@ bool CFade::RunFade()
 void CFade::accept()
 {
     if (m_bBusy) return;
+    if (m_doc && m_doc->IsSingleFileMode()) {
+        // The edit list of fast-edit mode does not take fades yet: say so and close.
+        TellNotAvailableYet(QStringLiteral("Fades in fast-edit mode"));
+        CFancyDialog::reject();
+        return;
+    }
     if (RunFade()) CFancyDialog::accept();
 }
 

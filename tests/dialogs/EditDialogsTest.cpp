@@ -15,12 +15,22 @@
 #include "dialogs/PasteMixDlg.h"
 #include "filters/dialogs/CurveEditor.h"
 #include "platform/controls/NumEdit.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiChildFrame.h"
+#include "shell/MainFrame.h"
+#include "shell/MainFrameHooks.h"
+#include "shell/OvGlobals.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -458,6 +468,50 @@ TEST(CrossfadeThroughTheDocument, PasteCrossfadeWritesTheClipboardAndUndoes)
     EXPECT_TRUE(DataBytes(path) == original);
 }
 
+// "Crossfade..." blends the source selection into the destination's: keeping file 1 whole and
+// silencing file 2 puts the source's bytes there; the window stays open for another run.
+TEST(CrossfadeThroughTheDocument, SourceIntoDestinationKeepsTheWindow)
+{
+    EditProgram program;
+    InstalledEditDialogs installed;
+    const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[0]);
+    const WaveKind sine{"mono 16-bit sine", 1, 16, true};
+    const QString dest = WriteKindWave(QStringLiteral("other.wav"), sine);
+    const QByteArray source = DataBytes(path), before = DataBytes(dest);
+    CWavorDoc* doc = program.OpenSelecting(path, 0, 2000);
+    ASSERT_NE(doc, nullptr);
+    program.shell.fileAnswers = {dest};
+    ASSERT_TRUE(program.Run(32792));
+    ASSERT_EQ(S(doc->GetDestFileName()), S(dest));
+    CWaveDisp& destPane = doc->GetView()->DestPane();
+    destPane.SetSelectionStart(3000);
+    destPane.SetSelectionEnd(5000);
+    program.Run(32850);
+    CCrossfade* window = CCrossfade::Current();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Mode(), CCrossfade::kSourceIntoDest);
+    EXPECT_FALSE(window->PreviewButton()->isHidden());
+    EXPECT_EQ(S(window->FileLabel(1)->text()), S(dest));
+    window->LevelEdit(0)->SetValue(0);
+    window->LevelEdit(1)->SetValue(0);
+    window->LevelEdit(2)->SetValue(-1000);
+    window->LevelEdit(3)->SetValue(-1000);
+    window->RunButton()->click();
+    EditProgram::Flush();
+    EXPECT_EQ(CCrossfade::Current(), window) << "the window stays for another crossfade";
+    EXPECT_TRUE(window->CloseButton()->isEnabled());
+    EXPECT_EQ(S(window->RunButton()->text()), "Do Crossfade");
+    const QByteArray after = DataBytes(dest);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_TRUE(after.left(3000) == before.left(3000));
+    EXPECT_TRUE(after.mid(3000, 2000) == source.left(2000));
+    EXPECT_TRUE(after.mid(5000) == before.mid(5000));
+    EXPECT_TRUE(DataBytes(path) == source) << "the source is only read";
+    window->close();
+    EditProgram::Flush();
+    EXPECT_EQ(CCrossfade::Current(), nullptr);
+}
+
 TEST(PasteMixThroughTheDocument, TheWindowsPercentagesReachTheMix)
 {
     EditProgram program;
@@ -477,4 +531,130 @@ TEST(PasteMixThroughTheDocument, TheWindowsPercentagesReachTheMix)
     const QByteArray mixed = DataBytes(path);
     for (int i = 0; i < 100; ++i)
         ASSERT_EQ(Sample16(mixed, 500 + i), MixedSample16(Sample16(original, i), 50)) << i;
+}
+
+// As a user: the program's main frame with its menus, a generated recording opened in it, the
+// fade window reached through the Edit menu's item and the chop window through its own item.
+namespace {
+
+class MenuTestShell final : public IDocumentShell {
+public:
+    bool IsSingleFileMode() override { return false; }
+    bool IsAskSaveCutList() override { return false; }
+    bool IsStatusProgressActive() override { return false; }
+    bool IsRecordWindowOpen() override { return false; }
+    bool ChooseOpenFile(QString&, const QString&, const QString&) override { return false; }
+    bool ChooseSaveFile(QString&, const QString&, const QString&) override { return false; }
+    bool ChooseMakeDestFile(QString&, bool&) override { return false; }
+};
+
+struct MenuProgram {
+    MenuTestShell shell;
+    IDocumentShell* previous = SetDocumentShell(&shell);
+    QString previousTemp = g_strTempPath;
+    COvGlobals globals;
+    UiApp app;
+    CMainFrame* frame = new CMainFrame(globals);
+    InstalledEditDialogs dialogs;
+
+    MenuProgram()
+    {
+        g_strTempPath = TestFolder() + "/temp";
+        QDir().mkpath(g_strTempPath);
+        app.SetMainFrame(frame);
+        // The audio menu bar shows while an audio window is active, as the program tells it.
+        MainFrameHooks hooks;
+        hooks.viewStatus = [](UiChildFrame* child) {
+            ActiveViewStatus status;
+            if (child && dynamic_cast<CWavorView*>(child->ActiveView()))
+                status.kind = ActiveViewStatus::Kind::Wave;
+            return status;
+        };
+        frame->SetHooks(hooks);
+        frame->show();
+        app.AddDocTemplate(std::make_unique<DocTemplate>(
+            3, "\nWavor\nWavor wavefile\nAudio wave files (*.wav)\n.wav\nWavorWavefile",
+            [] { return new CWavorDoc; }, [] { return new UiChildFrame; },
+            [](UiDocument* d) { return new CWavorView(static_cast<CWavorDoc*>(d)); }));
+    }
+    ~MenuProgram()
+    {
+        app.CloseAllDocuments();
+        delete frame;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetDocumentShell(previous);
+        g_strTempPath = previousTemp;
+    }
+    // The menu item of a command in the frame's menu bar (sub-menus included), or null.
+    QAction* MenuItem(unsigned id) const
+    {
+        std::vector<QMenu*> menus;
+        for (QAction* top : frame->menuBar()->actions())
+            if (top->menu()) menus.push_back(top->menu());
+        while (!menus.empty()) {
+            QMenu* menu = menus.back();
+            menus.pop_back();
+            emit menu->aboutToShow();  // menus bring their items up to date as they open
+            for (QAction* item : menu->actions()) {
+                if (item->menu()) menus.push_back(item->menu());
+                else if (UiMainFrame::CommandIdOf(item) == id) return item;
+            }
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST(EditWindowsFromTheMenus, FadeOutAndChopAsAUserReachesThem)
+{
+    MenuProgram program;
+    const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[1]);
+    const QByteArray original = DataBytes(path);
+    auto* doc = dynamic_cast<CWavorDoc*>(program.app.OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    CWaveDisp& pane = doc->GetView()->SourcePane();
+    pane.SetSelectionStart(8000);
+    pane.SetSelectionEnd(16000);
+
+    program.frame->UpdateMenuBar();
+    ASSERT_TRUE(program.frame->AudioMenuBarShown());
+    QAction* fadeOut = program.MenuItem(32807);
+    ASSERT_NE(fadeOut, nullptr);
+    EXPECT_EQ(S(fadeOut->text()), "Fade &Out...");
+    ASSERT_TRUE(fadeOut->isEnabled());
+    bool shown = false;
+    WhenModal<CFade>([&](CFade& dialog) {
+        shown = true;
+        EXPECT_EQ(S(dialog.windowTitle()), "Fade Out");
+        dialog.accept();
+    });
+    fadeOut->trigger();
+    ASSERT_TRUE(shown);
+    const QByteArray faded = DataBytes(path);
+    EXPECT_TRUE(faded.left(8000) == original.left(8000));
+    EXPECT_TRUE(faded.mid(16000) == original.mid(16000));
+    EXPECT_FALSE(faded.mid(8000, 8000) == original.mid(8000, 8000));
+    // The last frame of a fade out to -100 dB is all but silent.
+    EXPECT_LE(std::abs(Sample16(faded, 3999 * 2)), 1);
+
+    pane.AddMarker(4000);
+    pane.SaveMarkers();
+    QAction* chop = program.MenuItem(32860);
+    ASSERT_NE(chop, nullptr);
+    EXPECT_EQ(S(chop->text()), "&Chop file into pieces...");
+    const QString pieces = TestFolder() + "/pieces";
+    WhenModal<CChopFileDlg>([&](CChopFileDlg& dialog) {
+        EXPECT_EQ(S(dialog.BaseNameEdit()->text()), "take");
+        EXPECT_EQ(S(dialog.FolderEdit()->text()), S(TestFolder()));
+        dialog.FolderEdit()->setText(pieces);
+        dialog.PreserveCheck()->setChecked(true);
+        for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+            if (box->text().startsWith("Open")) box->setChecked(false);
+        dialog.accept();
+    });
+    TestMessages().Answer({Msg::IdYes});  // create the folder
+    chop->trigger();
+    EXPECT_EQ(S(TestMessages().Texts().back()), S("Would you like to create the directory " + pieces));
+    EXPECT_TRUE(DataBytes(pieces + "/take01.wav") + DataBytes(pieces + "/take02.wav") == faded);
 }
