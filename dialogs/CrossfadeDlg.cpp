@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -287,22 +288,25 @@ bool CCrossfade::Crossfade(bool preview)
             const uint32_t start = target.start;
             const uint32_t affected =
                 uint32_t(std::min<uint64_t>(pane->GetLength(), uint64_t(start) + length));
-            UndoGuard guard(doc->m_undo, CUndo::kCrossFade, start, affected);
-            if (guard.Proceed()) {
+            // The clipboard is used only up to the recording's end: what lay past it would
+            // lengthen the file beyond what the undo step can give back.
+            std::optional<UndoGuard> guard;
+            if (affected > start) guard.emplace(doc->m_undo, CUndo::kCrossFade, start, affected);
+            if (guard && guard->Proceed()) {
                 g_bAbort = 0;
                 target.buffer->Close();
-                done = CWaveUtils().Crossfade(clip, target.file, 0, 0, start, target.end,
-                                              gains[0], gains[1], gains[2], gains[3], curve,
-                                              false, false);
+                done = CWaveUtils().Crossfade(clip, target.file, 0, affected - start, start,
+                                              target.end, gains[0], gains[1], gains[2],
+                                              gains[3], curve, false, false);
                 target.buffer->Close();
                 if (done) {
-                    pane->UpdatePeakFile(start, start + length);
-                    guard.Done();
+                    pane->UpdatePeakFile(start, affected);
+                    guard->Done();
                 } else {
-                    guard.Failed();
+                    guard->Failed();
                 }
             }
-            reach = start + length;
+            reach = affected;
         }
     }
     QApplication::restoreOverrideCursor();

@@ -468,6 +468,30 @@ TEST(CrossfadeThroughTheDocument, PasteCrossfadeWritesTheClipboardAndUndoes)
     EXPECT_TRUE(DataBytes(path) == original);
 }
 
+// A clipboard longer than the rest of the recording: the undo step ends at the recording's end,
+// and undo still gives back exactly the recording that was there.
+TEST(CrossfadeThroughTheDocument, PasteCrossfadePastTheEndUndoesExactly)
+{
+    EditProgram program;
+    InstalledEditDialogs installed;
+    const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[1]);
+    const QByteArray original = DataBytes(path);
+    CWavorDoc* doc = program.OpenSelecting(path, 0, 1000 * 4);
+    ASSERT_NE(doc, nullptr);
+    program.Run(57634);  // copy frames [0, 1000)
+    EditProgram::Select(*doc, 3500 * 4, 4000 * 4);
+    program.Run(32849);
+    CCrossfade* window = CCrossfade::Current();
+    ASSERT_NE(window, nullptr);
+    window->RunButton()->click();
+    EditProgram::Flush();
+    ASSERT_EQ(doc->m_undo.GetCount(), 1);
+    EXPECT_EQ(doc->m_undo.Step(0)->start, 3500u * 4);
+    EXPECT_EQ(doc->m_undo.Step(0)->end, 4000u * 4) << "up to the recording's end";
+    doc->UndoStep(34000);
+    EXPECT_TRUE(DataBytes(path) == original);
+}
+
 // "Crossfade..." blends the source selection into the destination's: keeping file 1 whole and
 // silencing file 2 puts the source's bytes there; the window stays open for another run.
 TEST(CrossfadeThroughTheDocument, SourceIntoDestinationKeepsTheWindow)
