@@ -8,6 +8,7 @@
 #include <functional>
 
 class CWavorDoc;
+class CWaveDisp;
 
 struct EditDialogHooks {
     // Paste Mix: the clipboard's and the file's gain in percent; false when cancelled.
@@ -19,6 +20,9 @@ struct EditDialogHooks {
     std::function<bool(double& peakDb)> normalize;
     // The marker label dialog: the label, prefilled with the current one; false when cancelled.
     std::function<bool(QString& label)> markerLabel;
+    // The same with the marker's pane and number: the user may spin to another marker of the
+    // pane (0 .. count; the number equal to the count names no marker). Preferred when set.
+    std::function<bool(CWaveDisp& pane, int& number, QString& label)> labelMarker;
     // The fade window (mode 0 fade in, 1 fade out, 2 gain change) and the crossfade window
     // (sourceDest: its source/destination variant). They do their edit themselves, recording
     // undo steps through the document.
@@ -36,6 +40,18 @@ struct EditDialogHooks {
         int dither = 0;
     };
     std::function<bool(SaveChoice& choice)> saveWave;
+    // The chop dialog: prefilled by the document, read back on OK.
+    struct ChopChoice {
+        QString sourceName;     // shown only
+        QString baseName;
+        QString firstName;      // the first piece's name when labels name the pieces
+        QString folder;         // where the pieces go
+        bool preserveOriginal = true;
+        bool createPlayList = true;
+        bool openAfter = true;
+        int suffixType = 0;     // 0 numbers, 1 letters, 2 marker labels
+    };
+    std::function<bool(ChopChoice& choice)> chop;
 };
 
 // Installs the hooks (copied); a default-constructed set removes them.

@@ -104,6 +104,7 @@ public:
     void InterpolateSelection(int method, int channel);
     void OnBleep();
     void ApplyPencilEdit();
+    void OnChopFile();  // WavorDocChop.cpp
 
     // Fields, in the order in which they are built (destroyed in reverse) ---------------------
     CUndo m_undo{10};  // first, so that its temp waves go last
@@ -147,6 +148,8 @@ private:
     // True (after message 1442) when another open document has this path.
     bool RefuseIfOpenElsewhere(const QString& path) const;
     bool IsOwnPath(const QString& path) const;
+    // Closes the document and deletes the chopped recording with its companion files.
+    void DropChoppedRecording(const QString& file);
 
     // The source's edited state written to a new wave (a copy while no edits are queued).
     bool RenderSourceTo(const QString& path);

@@ -113,6 +113,17 @@ void HighlightMarkedArea(CWaveDisp& pane)
 
 bool EditLabel(CWaveDisp& pane, int index)
 {
+    if (const auto& numbered = GetEditDialogHooks().labelMarker) {
+        QString label = pane.GetMarkerLabel(index);
+        int number = index;
+        if (!numbered(pane, number, label)) return false;
+        // The user may have spun to the number after the last marker: no marker to label.
+        if (number < 0 || number >= pane.GetMarkerCount()) return true;
+        pane.SetMarkerLabel(number, label);
+        pane.SaveMarkers();
+        pane.Invalidate();
+        return true;
+    }
     const auto& dialog = GetEditDialogHooks().markerLabel;
     if (!dialog) {
         TellNotAvailableYet(QStringLiteral("The marker label window"));

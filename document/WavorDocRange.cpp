@@ -117,6 +117,7 @@ void CWavorDoc::RegisterRangeCommands()
     OnCommand(kGainNormalize, [this] { NormalizeGain(false, false); });
     OnCommand(kNormalizeScaled, [this] { NormalizeGain(true, false); });
     OnCommand(kReverseFile, [this] { OnReverseFile(); });
+    OnCommand(kChopFile, [this] { OnChopFile(); });
     // Reversing never writes into the source: in spectrogram mode the destination name is the
     // source's own path.
     OnUpdateCommand(kReverseFile, [this](CmdUI& ui) {

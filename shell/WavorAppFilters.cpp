@@ -4,6 +4,7 @@
 #include "FilterDialogHook.h"
 #include "MainFrame.h"
 #include "WavorApp.h"
+#include "dialogs/EditDialogInstall.h"
 #include "dialogs/FilterDialogFactory.h"
 #include "dialogs/FilterRunService.h"
 
@@ -12,6 +13,7 @@
 void CWavorApp::InstallFilterWindows(CMainFrame& frame)
 {
     SetCreateFilterDialog(&CreateFilterDialog);
+    InstallEditDialogs();
     QPointer<CMainFrame> target(&frame);
     SetFilterRunner([target](int type, COvFilter* filter, IFilterDialogLink* dialog, bool preview,
                              int channelMode) {
@@ -21,6 +23,7 @@ void CWavorApp::InstallFilterWindows(CMainFrame& frame)
 
 void CWavorApp::UninstallFilterWindows()
 {
+    UninstallEditDialogs();
     SetFilterRunner(nullptr);
     SetCreateFilterDialog(nullptr);
 }

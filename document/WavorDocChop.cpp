@@ -1,0 +1,153 @@
+// document/WavorDocChop.cpp — "Chop file into pieces": the active pane's recording copied into
+// one new wave per stretch between its markers (and one after the last marker). Pieces are only
+// ever created: an existing name or a failed copy stops the command, and the pieces written so
+// far stay. With "Preserve Original File" off the recording is closed and deleted afterwards.
+#include "ChopPieceNames.h"
+#include "DocumentCommandIds.h"
+#include "EditDialogHooks.h"
+#include "EditTarget.h"
+#include "WavorDoc.h"
+#include "WavorView.h"
+#include "engine/PathHelpers.h"
+#include "engine/RunGlobals.h"
+#include "engine/ShellStatus.h"
+#include "engine/WaveIO.h"
+#include "engine/WaveUtils.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/profile/Profile.h"
+#include "platform/ui/UiApp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+// clang-format off
+constexpr int kNoMarkersId       = 5;
+constexpr int kPieceFailedId     = 6;
+constexpr int kAskCreateFolderId = 383;
+constexpr int kFolderFailedId    = 385;
+constexpr int kPieceExistsId     = 1444;
+// clang-format on
+const QString kSection = QStringLiteral("ChopFile");
+
+using ChopChoice = EditDialogHooks::ChopChoice;
+
+ChopChoice ReadChopSettings(const QString& file, const QString& documentPath)
+{
+    ChopChoice choice;
+    choice.sourceName = documentPath;
+    choice.folder = ParentFolderOf(file);
+    choice.baseName = QFileInfo(file).completeBaseName();
+    choice.firstName = choice.baseName + QStringLiteral("1");
+    choice.preserveOriginal = GetProfileInt(kSection, QStringLiteral("PreserveOrig"), 1) != 0;
+    choice.createPlayList = GetProfileInt(kSection, QStringLiteral("CreatePlayList"), 1) != 0;
+    choice.suffixType = GetProfileInt(kSection, QStringLiteral("SuffixType"), 0);
+    choice.openAfter = GetProfileInt(kSection, QStringLiteral("OpenChopped"), 1) != 0;
+    return choice;
+}
+
+void StoreChopSettings(const ChopChoice& choice)
+{
+    WriteProfileString(kSection, QStringLiteral("BaseName"), choice.baseName);
+    WriteProfileInt(kSection, QStringLiteral("CreatePlayList"), choice.createPlayList ? 1 : 0);
+    WriteProfileInt(kSection, QStringLiteral("SuffixType"), choice.suffixType);
+    WriteProfileInt(kSection, QStringLiteral("PreserveOrig"), choice.preserveOriginal ? 1 : 0);
+    WriteProfileInt(kSection, QStringLiteral("OpenChopped"), choice.openAfter ? 1 : 0);
+}
+
+// The folder made absolute (relative to the recording's folder) and clean; false when the user
+// wanted it created and that failed.
+bool PrepareFolder(QString& folder, const QString& recordingFolder)
+{
+    folder = QDir::cleanPath(QDir(recordingFolder).absoluteFilePath(
+        folder.trimmed().isEmpty() ? recordingFolder : folder.trimmed()));
+    const QFileInfo info(folder);
+    if (info.isDir() && info.isWritable()) return true;
+    if (ShowMessageId(kAskCreateFolderId, Msg::YesNo, folder) != Msg::IdYes) return true;
+    if (QDir().mkpath(folder)) return true;
+    ShowMessageId(kFolderFailedId, Msg::Ok);
+    return false;
+}
+
+class ChopWaitCursor {
+public:
+    ChopWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~ChopWaitCursor() { QApplication::restoreOverrideCursor(); }
+    ChopWaitCursor(const ChopWaitCursor&) = delete;
+    ChopWaitCursor& operator=(const ChopWaitCursor&) = delete;
+};
+
+}  // namespace
+
+void CWavorDoc::OnChopFile()
+{
+    CWavorView* view = GetView();
+    if (!view) return;
+    CWaveDisp& pane = view->ActivePane();
+    if (pane.GetMarkerCount() <= 0) {
+        ShowMessageId(kNoMarkersId, Msg::Ok);
+        return;
+    }
+    if (m_bFastEdit) return TellNotAvailableYet(QStringLiteral("Chop in fast-edit mode"));
+    const auto& dialog = GetEditDialogHooks().chop;
+    if (!dialog) return TellNotAvailableYet(QStringLiteral("The chop window"));
+    const QString file = view->IsSourcePaneActive() ? PathName() : m_strDestFile;
+    if (file.isEmpty()) return;
+    ChopChoice choice = ReadChopSettings(file, PathName());
+    if (!dialog(choice)) return;
+    StoreChopSettings(choice);
+    QString folder = choice.folder;
+    if (!PrepareFolder(folder, ParentFolderOf(file))) return;
+
+    ChopWaitCursor wait;
+    pane.RefreshLength();
+    const uint32_t total = pane.GetLength();
+    const int markers = pane.GetMarkerCount();
+    uint32_t previous = 0;
+    QStringList pieces;
+    for (int i = 0; i <= markers; ++i) {
+        const uint32_t position = i == markers ? 0 : pane.GetMarkerPosition(i);
+        if (position > total) continue;
+        const uint32_t end = i == markers ? total : position;
+        if (previous >= end) continue;
+        const QString label = i == 0 ? choice.firstName : pane.GetMarkerLabel(i - 1);
+        const QString name = folder + u'/' +
+                             ChopNames::PieceFileName(choice.suffixType, choice.baseName, i,
+                                                      markers, label);
+        if (QFileInfo::exists(name)) {
+            ShowMessageId(kPieceExistsId, Msg::Ok, name);
+            return;
+        }
+        ShellSetStatusText(QStringLiteral("Chopping file: %1").arg(name));
+        m_source.Close();
+        m_dest.Close();
+        if (CWaveUtils().CopyRangeToFile(file, name, previous, end, 0, 0) == 0) {
+            ShowMessageId(kPieceFailedId, Msg::Ok);
+            return;
+        }
+        pieces.append(name);
+        previous = end;
+        if (choice.openAfter) {
+            ShellSetStatusText(QStringLiteral("Opening file: %1").arg(name));
+            if (UiApp* app = UiApp::Instance()) app->OpenDocumentFile(name);
+            QCoreApplication::processEvents();
+        }
+    }
+    ShellSetStatusText(QStringLiteral("Done"));
+    // The play list of the pieces needs the tune library, which this program does not have yet.
+    ShellSetStatusText(QStringLiteral("Ready"));
+    if (!choice.preserveOriginal) DropChoppedRecording(file);
+}
+
+void CWavorDoc::DropChoppedRecording(const QString& file)
+{
+    // Never delete a recording another window still reads.
+    if (RefuseIfOpenElsewhere(file)) return;
+    OnCloseDocument();
+    if (!IsClosing()) return;  // the close waits for a filter run: the file is still read
+    QFile::remove(file);
+    QFile::remove(CWaveUtils::PeakFileNameOf(file));
+    QFile::remove(CWaveUtils::SessionFileNameFor(file));
+}

@@ -1,0 +1,228 @@
+// Chopping a recording into pieces at its markers: names, what the pieces hold, hostile marker
+// labels, and where the command stops.
+#include "EditFixture.h"
+
+#include "document/ChopPieceNames.h"
+#include "engine/WaveUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string S(const QString& text)
+{
+    return text.toStdString();
+}
+
+// A mono 16-bit ramp of 4000 frames opened in source/destination mode with markers (bytes).
+struct ChopSetup {
+    EditProgram program;
+    CWavorDoc* doc = nullptr;
+    QString path;
+    QByteArray original;
+    QString pieces;  // the folder the pieces go to
+    EditDialogHooks::ChopChoice seen;
+
+    using MarkerList = std::vector<std::pair<uint32_t, QString>>;
+    explicit ChopSetup(const MarkerList& markers)
+    {
+        path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[0]);
+        original = DataBytes(path);
+        doc = program.Open(path);
+        if (!doc) return;
+        CWaveDisp& pane = doc->GetView()->SourcePane();
+        for (const auto& marker : markers) pane.AddMarker(marker.first);
+        for (int i = 0; i < int(markers.size()); ++i)
+            if (!markers[size_t(i)].second.isNull()) pane.SetMarkerLabel(i, markers[size_t(i)].second);
+        pane.SaveMarkers();
+        pieces = TestPath(QStringLiteral("pieces"));
+        QDir().mkpath(pieces);
+    }
+    // Installs a chop window that answers with the changes made by `adjust`.
+    void Answer(std::function<void(EditDialogHooks::ChopChoice&)> adjust)
+    {
+        EditDialogHooks hooks;
+        hooks.chop = [this, adjust](EditDialogHooks::ChopChoice& choice) {
+            seen = choice;
+            choice.folder = pieces;
+            choice.openAfter = false;
+            choice.createPlayList = false;
+            if (adjust) adjust(choice);
+            return true;
+        };
+        SetEditDialogHooks(hooks);
+    }
+    QStringList PieceNames() const
+    {
+        return QDir(pieces).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+};
+
+}  // namespace
+
+TEST(ChopNames, LettersContinuePastZ)
+{
+    const std::pair<int, const char*> cases[] = {{0, "a"},   {25, "z"},   {26, "aa"}, {27, "ab"},
+                                                 {51, "az"}, {52, "ba"},  {701, "zz"},
+                                                 {702, "aaa"}};
+    for (const auto& [index, letters] : cases) EXPECT_EQ(S(ChopNames::LetterSuffix(index)), letters);
+}
+
+TEST(ChopNames, PieceNamesFollowTheSuffixType)
+{
+    struct Case {
+        const char* name;
+        int suffix, index, markers;
+        const char* label;
+        const char* expect;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"two digits",               0, 0,   3,   "",        "take01.wav"},
+        {"three digits past 99",     0, 149, 150, "",        "take150.wav"},
+        {"three digits, first",      0, 0,   150, "",        "take001.wav"},
+        {"letter",                   1, 2,   3,   "",        "takec.wav"},
+        {"letters past z",           1, 26,  40,  "",        "takeaa.wav"},
+        {"label",                    2, 1,   3,   "Side A",  "Side A.wav"},
+        {"plain number",             3, 9,   20,  "",        "take10.wav"},
+        {"label climbing out",       2, 1,   3,   "../x",    "___x.wav"},
+        {"label with a folder",      2, 1,   3,   "a/b",     "a_b.wav"},
+        {"backslash",                2, 1,   3,   "a\\b",    "a_b.wav"},
+        {"dot-dot only",             2, 1,   3,   "..",      "__.wav"},
+        {"empty label falls back",   2, 1,   3,   "",        "take02.wav"},
+        {"blank label falls back",   2, 4,   150, "   ",     "take005.wav"},
+        {"control characters",       2, 1,   3,   "a\nb",    "a_b.wav"},
+        {"unknown suffix type",      7, 0,   3,   "",        "take01.wav"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(S(ChopNames::PieceFileName(c.suffix, QStringLiteral("take"), c.index, c.markers,
+                                             QString::fromUtf8(c.label))),
+                  c.expect);
+    }
+}
+
+TEST(ChopNames, LongLabelsFitOneFileName)
+{
+    const QString name = ChopNames::PieceFileName(2, QStringLiteral("take"), 1, 3,
+                                                  QString(300, QChar(u'\u00e9')));
+    EXPECT_LE(name.toUtf8().size(), 255);
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".wav")));
+    EXPECT_FALSE(name.contains(QChar(0xFFFD)));
+}
+
+TEST(Chop, PiecesTogetherAreTheRecording)
+{
+    ChopSetup s({{2000, {}}, {4000, {}}, {6000, {}}});
+    ASSERT_NE(s.doc, nullptr);
+    s.Answer(nullptr);
+    s.program.Run(32860);
+    EXPECT_EQ(S(s.seen.baseName), "take");
+    EXPECT_EQ(S(s.seen.firstName), "take1");
+    EXPECT_EQ(S(s.seen.folder), S(TestFolder()));
+    const QStringList names = s.PieceNames();
+    ASSERT_EQ(names, QStringList({"take01.wav", "take02.wav", "take03.wav", "take04.wav"}));
+    QByteArray joined;
+    for (const QString& name : names) joined += DataBytes(s.pieces + "/" + name);
+    EXPECT_TRUE(joined == s.original);
+    EXPECT_EQ(DataBytes(s.pieces + "/take02.wav").size(), 2000);
+    EXPECT_TRUE(DataBytes(s.path) == s.original) << "the recording stays";
+    EXPECT_EQ(GetProfileInt("ChopFile", "SuffixType", -1), 0);
+    EXPECT_EQ(S(GetProfileString("ChopFile", "BaseName", "")), "take");
+}
+
+TEST(Chop, HostileLabelsStayInTheFolder)
+{
+    const QString longLabel(400, QChar(u'x'));
+    ChopSetup s({{1000, "../x"}, {2000, "a/b"}, {3000, ".."}, {4000, longLabel},
+                 {5000, "/etc/passwd"}});
+    ASSERT_NE(s.doc, nullptr);
+    s.Answer([](EditDialogHooks::ChopChoice& choice) {
+        choice.suffixType = 2;
+        choice.firstName = QStringLiteral("../../first");
+    });
+    s.program.Run(32860);
+    const QStringList names = s.PieceNames();
+    EXPECT_EQ(names.size(), 6) << S(names.join(", "));
+    QByteArray joined;
+    for (const QString& name : {QStringLiteral("___.._first.wav"), QStringLiteral("___x.wav"),
+                                QStringLiteral("a_b.wav"), QStringLiteral("__.wav")})
+        joined += DataBytes(s.pieces + "/" + name);
+    EXPECT_EQ(joined.size(), 4000);
+    // Nothing was written beside or above the folder.
+    EXPECT_FALSE(QFileInfo::exists(TestPath("x.wav")));
+    EXPECT_FALSE(QFileInfo::exists(TestPath("first.wav")));
+    EXPECT_FALSE(QFileInfo::exists(TestFolder() + "/../first.wav"));
+    for (const QString& name : names) EXPECT_LE(name.toUtf8().size(), 255);
+}
+
+TEST(Chop, AnExistingPieceStopsTheCommand)
+{
+    ChopSetup s({{2000, {}}, {4000, {}}, {6000, {}}});
+    ASSERT_NE(s.doc, nullptr);
+    WriteFileBytes(s.pieces + "/take03.wav", "keep me");
+    s.Answer([](EditDialogHooks::ChopChoice& choice) { choice.preserveOriginal = false; });
+    s.program.Run(32860);
+    EXPECT_EQ(s.PieceNames(), QStringList({"take01.wav", "take02.wav", "take03.wav"}));
+    EXPECT_TRUE(ReadFileBytes(s.pieces + "/take03.wav") == "keep me");
+    ASSERT_FALSE(TestMessages().Texts().empty());
+    EXPECT_TRUE(TestMessages().Texts().back().startsWith("The file " + s.pieces + "/take03.wav already exists"));
+    EXPECT_TRUE(QFileInfo::exists(s.path)) << "a stopped chop never deletes the recording";
+}
+
+TEST(Chop, MarkersPastTheEndMakeNoPiece)
+{
+    ChopSetup s({{3000, {}}, {7000, {}}});
+    ASSERT_NE(s.doc, nullptr);
+    // Markers past the data are kept by the pane only when stored; place one there directly.
+    CWaveDisp& pane = s.doc->GetView()->SourcePane();
+    auto table = pane.GetMarkerTable();
+    ASSERT_EQ(table.size(), 2u);
+    table[1].position = 9000;  // the data holds 8000 bytes
+    pane.SetMarkerTable(table);
+    s.Answer(nullptr);
+    s.program.Run(32860);
+    const QStringList names = s.PieceNames();
+    ASSERT_EQ(names, QStringList({"take01.wav", "take03.wav"}));
+    EXPECT_TRUE(DataBytes(s.pieces + "/take01.wav") + DataBytes(s.pieces + "/take03.wav") ==
+                s.original);
+}
+
+TEST(Chop, WithoutMarkersNothingHappens)
+{
+    ChopSetup s(ChopSetup::MarkerList{});
+    ASSERT_NE(s.doc, nullptr);
+    bool asked = false;
+    EditDialogHooks hooks;
+    hooks.chop = [&](EditDialogHooks::ChopChoice&) { return asked = true; };
+    SetEditDialogHooks(hooks);
+    s.program.Run(32860);
+    EXPECT_FALSE(asked);
+    ASSERT_FALSE(TestMessages().Texts().empty());
+    EXPECT_TRUE(TestMessages().Texts().back().startsWith("There are no markers present"));
+}
+
+TEST(Chop, DroppingTheOriginalClosesAndDeletesIt)
+{
+    ChopSetup s(ChopSetup::MarkerList{{4000, {}}});
+    ASSERT_NE(s.doc, nullptr);
+    s.Answer([](EditDialogHooks::ChopChoice& choice) { choice.preserveOriginal = false; });
+    const QString peak = CWaveUtils::PeakFileNameOf(s.path);
+    s.program.Run(32860);
+    EditProgram::Flush();
+    EXPECT_EQ(s.PieceNames().size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(s.path));
+    EXPECT_FALSE(QFileInfo::exists(peak));
+    EXPECT_TRUE(s.program.app.Documents().isEmpty());
+}
+
+TEST(Chop, OpensThePiecesWhenAsked)
+{
+    ChopSetup s(ChopSetup::MarkerList{{4000, {}}});
+    ASSERT_NE(s.doc, nullptr);
+    s.Answer([](EditDialogHooks::ChopChoice& choice) { choice.openAfter = true; });
+    s.program.Run(32860);
+    EXPECT_TRUE(s.program.app.IsDocumentOpen(s.pieces + "/take01.wav"));
+    EXPECT_TRUE(s.program.app.IsDocumentOpen(s.pieces + "/take02.wav"));
+}
