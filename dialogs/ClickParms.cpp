@@ -1,7 +1,7 @@
 // dialogs/ClickParms.cpp — the expert impulse filter window.
 #include "ClickParms.h"
 
-#include "SliderColumns.h"
+#include "EffectControls.h"
 #include "filters/clicks/ClickFilter.h"
 #include "filters/framework/OvFilter.h"
 #include "platform/controls/MacSliderCtrl.h"
@@ -99,10 +99,7 @@ void CClickParms::BuildControls()
     layout->addLayout(stats);
     layout->addLayout(buttons);
 
-    for (CNumEdit* edit : {m_threshold, m_size, m_tracking}) {
-        connect(edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    SendEditsToFilter({m_threshold, m_size, m_tracking});
     connect(m_type, &QButtonGroup::idClicked, this, [this] { ControlsToFilter(); });
     for (QCheckBox* box : {m_soloBrass, m_showThreshold})
         connect(box, &QCheckBox::clicked, this, [this] { ControlsToFilter(); });
@@ -114,10 +111,7 @@ void CClickParms::BuildControls()
 
 bool CClickParms::InitDialog()
 {
-    if (!CFilterDialog::InitDialog()) return false;
-    InitFilterParams();
-    FilterToControls();
-    return true;
+    return InitDialogWithParams();
 }
 
 bool CClickParms::ControlsToFilter()

@@ -82,32 +82,21 @@ void CCompressor::BuildControls()
     top->addWidget(compressorBox, 1);
     top->addWidget(expanderBox);
     top->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(meters);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top)->insertLayout(1, meters);
 
-    for (const SliderField* f : {&m_threshold, &m_release, &m_ratio, &m_attack, &m_output,
-                                 &m_expThreshold, &m_expRatio, &m_frequency}) {
-        connect(f->edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(f->edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    SendEditsToFilter({m_threshold.edit, m_release.edit, m_ratio.edit, m_attack.edit,
+                       m_output.edit, m_expThreshold.edit, m_expRatio.edit, m_frequency.edit});
     for (QCheckBox* box : {m_alc, m_deEsser, m_expander})
         connect(box, &QCheckBox::clicked, this, [this] {
             ControlsToFilter();
             ApplyEnabling();
         });
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    ConnectBypass(m_bypass);
 }
 
 bool CCompressor::InitDialog()
 {
-    if (!CFilterDialog::InitDialog()) return false;
-    InitFilterParams();
-    FilterToControls();
-    return true;
+    return InitDialogWithParams();
 }
 
 void CCompressor::ApplyEnabling()
@@ -164,10 +153,7 @@ void CCompressor::ShowGains(double compressorGain, double expanderGain, bool cli
 
 void CCompressor::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     if (!ControlsToFilter()) return;
     SetBypass(m_bypass->isChecked());
     StartRun(kType, GetFilter());

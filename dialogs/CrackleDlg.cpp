@@ -1,7 +1,7 @@
 // dialogs/CrackleDlg.cpp — the narrow crackle filter window.
 #include "CrackleDlg.h"
 
-#include "SliderColumns.h"
+#include "EffectControls.h"
 #include "filters/clicks/CrackleFilter.h"
 #include "filters/framework/OvFilter.h"
 #include "platform/controls/MacSliderCtrl.h"
@@ -65,10 +65,7 @@ void CCrackleDlg::BuildControls()
     layout->addLayout(meterRow);
     layout->addLayout(buttons);
 
-    for (CNumEdit* edit : {m_threshold, m_size}) {
-        connect(edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    SendEditsToFilter({m_threshold, m_size});
     connect(m_bypass, &QCheckBox::clicked, this, [this] { ControlsToFilter(); });
     connect(m_keepResidue, &QCheckBox::clicked, this, [this](bool on) { SetKeepResidue(on); });
     connect(m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
@@ -76,10 +73,7 @@ void CCrackleDlg::BuildControls()
 
 bool CCrackleDlg::InitDialog()
 {
-    if (!CFilterDialog::InitDialog()) return false;
-    InitFilterParams();
-    FilterToControls();
-    return true;
+    return InitDialogWithParams();
 }
 
 bool CCrackleDlg::ControlsToFilter()
