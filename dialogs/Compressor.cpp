@@ -9,6 +9,7 @@
 #include "platform/ui/Led.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,17 +51,22 @@ void CCompressor::BuildControls()
     m_expMeter = new CGainMeter(CGainMeter::Direction::FromRight, this);
     m_clip = new CLed(this);
 
+    // Grids, so that the edits line up whether their caption takes one line or two.
     auto* compressorBox = new QGroupBox(tr("Compressor"), this);
-    auto* compressorRow = new QHBoxLayout(compressorBox);
-    AddSliderColumn(compressorRow, this, tr("Threshold"), m_threshold);
-    AddSliderColumn(compressorRow, this, tr("Ratio"), m_ratio);
-    AddSliderColumn(compressorRow, this, tr("Attack\nms"), m_attack);
-    AddSliderColumn(compressorRow, this, tr("Release\nsec"), m_release);
-    AddSliderColumn(compressorRow, this, tr("Output Level\ndB"), m_output);
+    compressorBox->setLayout(
+        SliderColumnsLayout(this,
+                            {{tr("Threshold"), m_threshold.edit, m_threshold.slider},
+                             {tr("Ratio"), m_ratio.edit, m_ratio.slider},
+                             {tr("Attack\nms"), m_attack.edit, m_attack.slider},
+                             {tr("Release\nsec"), m_release.edit, m_release.slider},
+                             {tr("Output Level\ndB"), m_output.edit, m_output.slider}},
+                            Qt::AlignLeft | Qt::AlignBottom));
     auto* expanderBox = new QGroupBox(tr("Expander/Gate"), this);
-    auto* expanderRow = new QHBoxLayout(expanderBox);
-    AddSliderColumn(expanderRow, this, tr("Threshold"), m_expThreshold);
-    AddSliderColumn(expanderRow, this, tr("Ratio"), m_expRatio);
+    expanderBox->setLayout(
+        SliderColumnsLayout(this,
+                            {{tr("Threshold"), m_expThreshold.edit, m_expThreshold.slider},
+                             {tr("Ratio"), m_expRatio.edit, m_expRatio.slider}},
+                            Qt::AlignLeft | Qt::AlignBottom));
     auto* deEsserRow = new QHBoxLayout;
     AddSliderColumn(deEsserRow, this, tr("Frequency\nHz"), m_frequency);
 
