@@ -54,27 +54,16 @@ void CAnalogNoise::BuildControls()
 
     m_enhancer = new QCheckBox(tr("Enhancer\nMode"), this);
     m_bypass = new QCheckBox(tr("Bypass"), this);
-    m_meter = new QProgressBar(this);
-    m_meter->setRange(0, CAnalogFilter::kLevels);
-    m_meter->setValue(CAnalogFilter::kLevels);
-    m_meter->setTextVisible(false);
+    m_meter = MakeLevelBar(this, CAnalogFilter::kLevels, CAnalogFilter::kLevels);
 
-    auto* side = new QVBoxLayout;
-    side->addWidget(m_enhancer);
-    side->addWidget(m_bypass);
-    side->addStretch(1);
+    QVBoxLayout* side = StackAboveStretch({m_enhancer, m_bypass});
     auto* top = new QHBoxLayout;
     top->addLayout(values, 1);
     top->addLayout(side);
     auto* meterRow = new QHBoxLayout;
     meterRow->addWidget(new QLabel(tr("Noise Reduction:"), this));
     meterRow->addWidget(m_meter, 1);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(meterRow);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top)->insertLayout(1, meterRow);
 
     SendEditsToFilter({m_threshold, m_frequency, m_attack, m_release, m_hfGain});
     connect(m_enhancer, &QCheckBox::clicked, this, [this] { OnEnhancerMode(); });

@@ -54,10 +54,7 @@ void CDeClipper::BuildControls()
     auto* countLayout = new QVBoxLayout(countFrame);
     countLayout->addWidget(m_clipsFixed);
 
-    auto* side = new QVBoxLayout;
-    side->addWidget(countFrame);
-    side->addWidget(m_bypass);
-    side->addStretch(1);
+    QVBoxLayout* side = StackAboveStretch({countFrame, m_bypass});
     auto* top = new QHBoxLayout;
     top->addLayout(SliderColumnsLayout(this, {{tr("Threshold"), m_threshold, m_thresholdSlider},
                                               {tr("Strength"), m_strength, m_strengthSlider},

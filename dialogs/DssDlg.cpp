@@ -114,10 +114,7 @@ void CDssDlg::BuildControls()
     auto* sliders = new QHBoxLayout;
     AddSliderColumn(sliders, this, tr("Attenuation"), {m_attenuation, m_attenuationSlider});
     AddSliderColumn(sliders, this, tr("Output Level"), {m_level, m_levelSlider});
-    auto* side = new QVBoxLayout;
-    side->addWidget(m_keepResidue);
-    side->addWidget(m_bypass);
-    side->addStretch(1);
+    QVBoxLayout* side = StackAboveStretch({m_keepResidue, m_bypass});
     auto* top = new QHBoxLayout;
     top->addLayout(grid);
     top->addLayout(sliders);

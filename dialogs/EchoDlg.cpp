@@ -84,11 +84,8 @@ void CEchoDlg::BuildControls()
 
 bool CEchoDlg::InitDialog()
 {
-    if (!CFilterDialog::InitDialog()) return false;
     m_mode->setCurrentIndex(0);
-    InitFilterParams();
-    FilterToControls();
-    return true;
+    return InitDialogWithParams();
 }
 
 bool CEchoDlg::ControlsToFilter()

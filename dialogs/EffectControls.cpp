@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMetaObject>
+#include <QProgressBar>
 #include <QRadioButton>
 
 namespace {
@@ -118,6 +119,15 @@ QVBoxLayout* StackAboveStretch(std::initializer_list<QWidget*> widgets)
     for (QWidget* widget : widgets) column->addWidget(widget);
     column->addStretch(1);
     return column;
+}
+
+QProgressBar* MakeLevelBar(QWidget* parent, int max, int value)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->setRange(0, max);
+    bar->setValue(value);
+    bar->setTextVisible(false);
+    return bar;
 }
 
 CLed* MakeLed(QWidget* parent, int color)

@@ -20,6 +20,7 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QObject;
+class QProgressBar;
 class QVBoxLayout;
 class QWidget;
 
@@ -65,6 +66,9 @@ void CheckRadio(QButtonGroup* group, int id);
 
 // The widgets stacked top-down above a stretch that takes the spare height.
 QVBoxLayout* StackAboveStretch(std::initializer_list<QWidget*> widgets);
+
+// A level bar without text, range 0..max, showing value.
+QProgressBar* MakeLevelBar(QWidget* parent, int max, int value);
 
 // A round LED of that colour row (CLed::Color), dark.
 CLed* MakeLed(QWidget* parent, int color);

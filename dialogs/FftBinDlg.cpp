@@ -135,12 +135,7 @@ void CSpectralDlg::BuildControls()
     settings->addWidget(m_sampleSource, 2, 2);
     settings->addWidget(m_bypass, 2, 3);
     settings->addWidget(m_keepResidue, 2, 4);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(settings);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top)->insertLayout(1, settings);
 }
 
 void CSpectralDlg::ConnectControls()

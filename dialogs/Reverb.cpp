@@ -68,11 +68,8 @@ void CReverb::BuildControls()
 
 bool CReverb::InitDialog()
 {
-    if (!CFilterDialog::InitDialog()) return false;
     m_bypass->setChecked(false);
-    InitFilterParams();
-    FilterToControls();
-    return true;
+    return InitDialogWithParams();
 }
 
 bool CReverb::ControlsToFilter()

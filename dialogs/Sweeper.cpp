@@ -43,10 +43,7 @@ void CSweeper::BuildControls()
     auto* top = new QHBoxLayout;
     top->addLayout(start.column);
     top->addLayout(stop.column);
-    auto* side = new QVBoxLayout;
-    side->addWidget(filterBox);
-    side->addWidget(sweepBox);
-    side->addStretch(1);
+    QVBoxLayout* side = StackAboveStretch({filterBox, sweepBox});
     top->addLayout(side);
     LayOutOverSharedButtons(top);
 
