@@ -2,6 +2,7 @@
 #include "Adaptive.h"
 
 #include "ActiveFormat.h"
+#include "EffectControls.h"
 #include "QuietTeardown.h"
 #include "engine/RunGlobals.h"
 #include "filters/basic/AdaptiveFilter.h"
@@ -52,27 +53,18 @@ CAdaptive::~CAdaptive()
 
 void CAdaptive::BuildControls()
 {
-    struct Column {
-        const char* label;
-        CNumEdit** edit;
-        CMacSliderCtrl** slider;
-    };
-    const Column columns[] = {{"Convergence", &m_convergence, &m_convergenceSlider},
-                              {"Filter Length", &m_length, &m_lengthSlider},
-                              {"Threshold\ndB", &m_threshold, &m_thresholdSlider}};
-    auto* values = new QGridLayout;
-    int column = 0;
-    for (const Column& c : columns) {
-        *c.edit = new CNumEdit(this);
-        *c.slider = new CMacSliderCtrl(Qt::Vertical, this);
-        values->addWidget(new QLabel(tr(c.label), this), 0, column);
-        values->addWidget(*c.edit, 1, column);
-        values->addWidget(*c.slider, 2, column, Qt::AlignHCenter);
-        ++column;
-    }
-    m_convergence->AttachSlider(m_convergenceSlider, 1, 2000, 500, false, 1000);
-    m_length->AttachSlider(m_lengthSlider, 64, 8192, kStartLength, true, 1);
-    m_threshold->AttachSlider(m_thresholdSlider, -1000, 0, -1000, false, 10);
+    const SliderField convergence = MakeSliderField(this, 1, 2000, 500, false, 1000);
+    const SliderField length = MakeSliderField(this, 64, 8192, kStartLength, true, 1);
+    const SliderField threshold = MakeSliderField(this, -1000, 0, -1000, false, 10);
+    m_convergence = convergence.edit, m_convergenceSlider = convergence.slider;
+    m_length = length.edit, m_lengthSlider = length.slider;
+    m_threshold = threshold.edit, m_thresholdSlider = threshold.slider;
+    QGridLayout* values =
+        SliderColumnsLayout(this,
+                            {{tr("Convergence"), m_convergence, m_convergenceSlider},
+                             {tr("Filter Length"), m_length, m_lengthSlider},
+                             {tr("Threshold\ndB"), m_threshold, m_thresholdSlider}},
+                            {});
 
     auto* referenceBox = new QGroupBox(tr("Reference Signal"), this);
     auto* referenceLayout = new QGridLayout(referenceBox);
@@ -129,10 +121,7 @@ void CAdaptive::BuildControls()
 
 void CAdaptive::ConnectControls()
 {
-    for (CNumEdit* edit : {m_convergence, m_length, m_threshold}) {
-        connect(edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    SendEditsToFilter({m_convergence, m_length, m_threshold});
     connect(m_timeDelay, &QSpinBox::valueChanged, this, [this] { ControlsToFilter(); });
     connect(m_channelOffset, &QSpinBox::valueChanged, this, [this] { ShowReference(); });
     connect(m_reference, &QButtonGroup::idClicked, this, [this] {
@@ -144,7 +133,7 @@ void CAdaptive::ConnectControls()
     connect(m_freeze, &QCheckBox::clicked, this, [this](bool on) {
         if (CAdaptiveFilter* filter = Filter()) filter->SetFreeze(on);
     });
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    ConnectBypass(m_bypass);
     connect(m_keepResidue, &QCheckBox::clicked, this, [this](bool on) { SetKeepResidue(on); });
 }
 
@@ -222,10 +211,7 @@ void CAdaptive::ShowReference()
 
 void CAdaptive::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     if (!ControlsToFilter()) return;
     SetKeepResidue(m_keepResidue->isChecked());
     SetBypass(m_bypass->isChecked());

@@ -1,6 +1,7 @@
 // dialogs/AnalogNoise.cpp — the dynamic noise filter window.
 #include "AnalogNoise.h"
 
+#include "EffectControls.h"
 #include "engine/RunGlobals.h"
 #include "filters/framework/FilterFactory.h"
 #include "platform/controls/MacSliderCtrl.h"
@@ -31,62 +32,42 @@ CAnalogNoise::CAnalogNoise(QWidget* parent) : CFilterDialog(kType, parent)
 
 void CAnalogNoise::BuildControls()
 {
-    struct Column {
-        const char* label;
-        CNumEdit** edit;
-        CMacSliderCtrl** slider;
-    };
-    const Column columns[] = {{"Noise Threshold", &m_threshold, &m_thresholdSlider},
-                              {"Filter Freq (Hz)", &m_frequency, &m_frequencySlider},
-                              {"Attack  time (ms)", &m_attack, &m_attackSlider},
-                              {"Release  time (ms)", &m_release, &m_releaseSlider},
-                              {"HF Gain (dB)", &m_hfGain, &m_hfGainSlider}};
-    auto* values = new QGridLayout;
-    int column = 0;
-    for (const Column& c : columns) {
-        *c.edit = new CNumEdit(this);
-        *c.slider = new CMacSliderCtrl(Qt::Vertical, this);
-        values->addWidget(new QLabel(tr(c.label), this), 0, column);
-        values->addWidget(*c.edit, 1, column);
-        values->addWidget(*c.slider, 2, column, Qt::AlignHCenter);
-        ++column;
-    }
-    m_threshold->AttachSlider(m_thresholdSlider, 0, 10000, 8000, false, 1);
-    m_frequency->AttachSlider(m_frequencySlider, 200, 20000, 2000, true, 1);
-    m_attack->AttachSlider(m_attackSlider, 1, 300, 20, false, 1);
-    m_release->AttachSlider(m_releaseSlider, 1, 500, 200, false, 1);
+    const SliderField threshold = MakeSliderField(this, 0, 10000, 8000, false, 1);
+    const SliderField frequency = MakeSliderField(this, 200, 20000, 2000, true, 1);
+    const SliderField attack = MakeSliderField(this, 1, 300, 20, false, 1);
+    const SliderField release = MakeSliderField(this, 1, 500, 200, false, 1);
+    m_threshold = threshold.edit, m_thresholdSlider = threshold.slider;
+    m_frequency = frequency.edit, m_frequencySlider = frequency.slider;
+    m_attack = attack.edit, m_attackSlider = attack.slider;
+    m_release = release.edit, m_releaseSlider = release.slider;
+    m_hfGain = new CNumEdit(this);
+    m_hfGainSlider = new CMacSliderCtrl(Qt::Vertical, this);
     BindHfGain(false, kLoadedLowestCut);
+    QGridLayout* values =
+        SliderColumnsLayout(this,
+                            {{tr("Noise Threshold"), m_threshold, m_thresholdSlider},
+                             {tr("Filter Freq (Hz)"), m_frequency, m_frequencySlider},
+                             {tr("Attack  time (ms)"), m_attack, m_attackSlider},
+                             {tr("Release  time (ms)"), m_release, m_releaseSlider},
+                             {tr("HF Gain (dB)"), m_hfGain, m_hfGainSlider}},
+                            {});
 
     m_enhancer = new QCheckBox(tr("Enhancer\nMode"), this);
     m_bypass = new QCheckBox(tr("Bypass"), this);
-    m_meter = new QProgressBar(this);
-    m_meter->setRange(0, CAnalogFilter::kLevels);
-    m_meter->setValue(CAnalogFilter::kLevels);
-    m_meter->setTextVisible(false);
+    m_meter = MakeLevelBar(this, CAnalogFilter::kLevels, CAnalogFilter::kLevels);
 
-    auto* side = new QVBoxLayout;
-    side->addWidget(m_enhancer);
-    side->addWidget(m_bypass);
-    side->addStretch(1);
+    QVBoxLayout* side = StackAboveStretch({m_enhancer, m_bypass});
     auto* top = new QHBoxLayout;
     top->addLayout(values, 1);
     top->addLayout(side);
     auto* meterRow = new QHBoxLayout;
     meterRow->addWidget(new QLabel(tr("Noise Reduction:"), this));
     meterRow->addWidget(m_meter, 1);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(meterRow);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top)->insertLayout(1, meterRow);
 
-    for (CNumEdit* edit : {m_threshold, m_frequency, m_attack, m_release, m_hfGain}) {
-        connect(edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    SendEditsToFilter({m_threshold, m_frequency, m_attack, m_release, m_hfGain});
     connect(m_enhancer, &QCheckBox::clicked, this, [this] { OnEnhancerMode(); });
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    ConnectBypass(m_bypass);
 }
 
 void CAnalogNoise::BindHfGain(bool enhancer, int lowestCut)
@@ -99,10 +80,7 @@ void CAnalogNoise::BindHfGain(bool enhancer, int lowestCut)
 
 bool CAnalogNoise::InitDialog()
 {
-    if (!CFilterDialog::InitDialog()) return false;
-    InitFilterParams();
-    FilterToControls();
-    return true;
+    return InitDialogWithParams();
 }
 
 bool CAnalogNoise::ControlsToFilter()
@@ -144,10 +122,7 @@ void CAnalogNoise::ShowNoiseReduction(int levelIndex)
 
 void CAnalogNoise::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     if (!ControlsToFilter()) return;
     SetBypass(m_bypass->isChecked());
     StartRun(kType, GetFilter());

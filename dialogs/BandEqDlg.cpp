@@ -1,6 +1,7 @@
 // dialogs/BandEqDlg.cpp — the 20- and 30-band graphic equaliser windows.
 #include "BandEqDlg.h"
 
+#include "EffectControls.h"
 #include "QuietTeardown.h"
 
 #include "engine/RunGlobals.h"
@@ -62,28 +63,16 @@ void CBandEqDlg::BuildControls(std::span<const char* const> bandNames)
     m_led = new CLed(this);
     m_bypass = new QCheckBox(tr("&Bypass"), this);
     m_reset = MakeButton(tr("Reset Levels"));
-    auto* side = new QVBoxLayout;
-    side->addWidget(new QLabel(tr("Overload"), this));
-    side->addWidget(m_led);
-    side->addWidget(m_reset);
-    side->addWidget(m_bypass);
-    side->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addLayout(grid, 1);
-    top->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
+    top->addLayout(
+        StackAboveStretch({new QLabel(tr("Overload"), this), m_led, m_reset, m_bypass}));
+    LayOutOverSharedButtons(top);
     RunButton()->setText(tr("Run Eq"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
 
-    for (CNumEdit* edit : m_edits) {
-        connect(edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    for (CNumEdit* edit : m_edits) OnEditChanged(edit, this, [this] { ControlsToFilter(); });
     connect(m_reset, &QPushButton::clicked, this, [this] { ResetLevels(); });
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    ConnectBypass(m_bypass);
 }
 
 CBandEqDlg::~CBandEqDlg()
@@ -93,10 +82,7 @@ CBandEqDlg::~CBandEqDlg()
 
 bool CBandEqDlg::InitDialog()
 {
-    if (!CFilterDialog::InitDialog()) return false;
-    InitFilterParams();
-    FilterToControls();
-    return true;
+    return InitDialogWithParams();
 }
 
 bool CBandEqDlg::ControlsToFilter()
@@ -123,10 +109,7 @@ void CBandEqDlg::ResetLevels()
 
 void CBandEqDlg::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     if (!ControlsToFilter()) return;
     m_led->SetOnOff(false);
     SetBypass(m_bypass->isChecked());

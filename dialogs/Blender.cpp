@@ -70,16 +70,9 @@ void CBlender::BuildControls()
     top->addWidget(channelBox(tr("Left Channel"), left, tr("Left"), m_invertLeft));
     top->addWidget(channelBox(tr("Right Channel"), right, tr("Right"), m_invertRight));
     top->addLayout(mono);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top);
 
-    for (CNumEdit* edit : {m_left, m_right}) {
-        connect(edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    SendEditsToFilter({m_left, m_right});
     for (QCheckBox* box : {m_invertLeft, m_invertRight})
         connect(box, &QCheckBox::clicked, this, [this] { ControlsToFilter(); });
     connect(m_band, &QButtonGroup::idClicked, this, [this] { ControlsToFilter(); });
@@ -147,10 +140,7 @@ void CBlender::FilterToControls()
 
 void CBlender::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     if (!ValidateCrossover() || !ControlsToFilter()) return;
     SetBypass(m_bypass->isChecked());
     StartRun(kType, GetFilter());

@@ -1,7 +1,7 @@
 // dialogs/ClickParms.cpp — the expert impulse filter window.
 #include "ClickParms.h"
 
-#include "SliderColumns.h"
+#include "EffectControls.h"
 #include "filters/clicks/ClickFilter.h"
 #include "filters/framework/OvFilter.h"
 #include "platform/controls/MacSliderCtrl.h"
@@ -63,10 +63,7 @@ void CClickParms::BuildControls()
     m_showThreshold->hide();
     m_bypass = new QCheckBox(tr("Bypass"), this);
 
-    m_meter = new QProgressBar(this);
-    m_meter->setRange(0, kMeterMax);
-    m_meter->setValue(0);
-    m_meter->setTextVisible(false);
+    m_meter = MakeLevelBar(this, kMeterMax, 0);
     m_rate = new QLineEdit(QStringLiteral("0"), this);
     m_total = new QLineEdit(QStringLiteral("0"), this);
     for (QLineEdit* number : {m_rate, m_total}) {
@@ -74,12 +71,7 @@ void CClickParms::BuildControls()
         number->setEnabled(false);  // live only while a run reports
     }
 
-    auto* side = new QVBoxLayout;
-    side->addWidget(typeBox);
-    side->addWidget(m_soloBrass);
-    side->addWidget(m_showThreshold);
-    side->addWidget(m_bypass);
-    side->addStretch(1);
+    QVBoxLayout* side = StackAboveStretch({typeBox, m_soloBrass, m_showThreshold, m_bypass});
     auto* top = new QHBoxLayout;
     top->addLayout(SliderColumnsLayout(this, {{tr("Threshold"), m_threshold, m_thresholdSlider},
                                               {tr("Size"), m_size, m_sizeSlider},
@@ -92,17 +84,9 @@ void CClickParms::BuildControls()
     rateRow->addWidget(m_rate);
     stats->addRow(tr("Clicks/sec"), rateRow);
     stats->addRow(tr("Total Fixed"), m_total);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(stats);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top)->insertLayout(1, stats);
 
-    for (CNumEdit* edit : {m_threshold, m_size, m_tracking}) {
-        connect(edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    SendEditsToFilter({m_threshold, m_size, m_tracking});
     connect(m_type, &QButtonGroup::idClicked, this, [this] { ControlsToFilter(); });
     for (QCheckBox* box : {m_soloBrass, m_showThreshold})
         connect(box, &QCheckBox::clicked, this, [this] { ControlsToFilter(); });
@@ -114,10 +98,7 @@ void CClickParms::BuildControls()
 
 bool CClickParms::InitDialog()
 {
-    if (!CFilterDialog::InitDialog()) return false;
-    InitFilterParams();
-    FilterToControls();
-    return true;
+    return InitDialogWithParams();
 }
 
 bool CClickParms::ControlsToFilter()

@@ -9,6 +9,7 @@
 #include "platform/ui/Led.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,17 +51,22 @@ void CCompressor::BuildControls()
     m_expMeter = new CGainMeter(CGainMeter::Direction::FromRight, this);
     m_clip = new CLed(this);
 
+    // Grids, so that the edits line up whether their caption takes one line or two.
     auto* compressorBox = new QGroupBox(tr("Compressor"), this);
-    auto* compressorRow = new QHBoxLayout(compressorBox);
-    AddSliderColumn(compressorRow, this, tr("Threshold"), m_threshold);
-    AddSliderColumn(compressorRow, this, tr("Ratio"), m_ratio);
-    AddSliderColumn(compressorRow, this, tr("Attack\nms"), m_attack);
-    AddSliderColumn(compressorRow, this, tr("Release\nsec"), m_release);
-    AddSliderColumn(compressorRow, this, tr("Output Level\ndB"), m_output);
+    compressorBox->setLayout(
+        SliderColumnsLayout(this,
+                            {{tr("Threshold"), m_threshold.edit, m_threshold.slider},
+                             {tr("Ratio"), m_ratio.edit, m_ratio.slider},
+                             {tr("Attack\nms"), m_attack.edit, m_attack.slider},
+                             {tr("Release\nsec"), m_release.edit, m_release.slider},
+                             {tr("Output Level\ndB"), m_output.edit, m_output.slider}},
+                            Qt::AlignLeft | Qt::AlignBottom));
     auto* expanderBox = new QGroupBox(tr("Expander/Gate"), this);
-    auto* expanderRow = new QHBoxLayout(expanderBox);
-    AddSliderColumn(expanderRow, this, tr("Threshold"), m_expThreshold);
-    AddSliderColumn(expanderRow, this, tr("Ratio"), m_expRatio);
+    expanderBox->setLayout(
+        SliderColumnsLayout(this,
+                            {{tr("Threshold"), m_expThreshold.edit, m_expThreshold.slider},
+                             {tr("Ratio"), m_expRatio.edit, m_expRatio.slider}},
+                            Qt::AlignLeft | Qt::AlignBottom));
     auto* deEsserRow = new QHBoxLayout;
     AddSliderColumn(deEsserRow, this, tr("Frequency\nHz"), m_frequency);
 
@@ -82,32 +88,21 @@ void CCompressor::BuildControls()
     top->addWidget(compressorBox, 1);
     top->addWidget(expanderBox);
     top->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(meters);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top)->insertLayout(1, meters);
 
-    for (const SliderField* f : {&m_threshold, &m_release, &m_ratio, &m_attack, &m_output,
-                                 &m_expThreshold, &m_expRatio, &m_frequency}) {
-        connect(f->edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(f->edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    SendEditsToFilter({m_threshold.edit, m_release.edit, m_ratio.edit, m_attack.edit,
+                       m_output.edit, m_expThreshold.edit, m_expRatio.edit, m_frequency.edit});
     for (QCheckBox* box : {m_alc, m_deEsser, m_expander})
         connect(box, &QCheckBox::clicked, this, [this] {
             ControlsToFilter();
             ApplyEnabling();
         });
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    ConnectBypass(m_bypass);
 }
 
 bool CCompressor::InitDialog()
 {
-    if (!CFilterDialog::InitDialog()) return false;
-    InitFilterParams();
-    FilterToControls();
-    return true;
+    return InitDialogWithParams();
 }
 
 void CCompressor::ApplyEnabling()
@@ -164,10 +159,7 @@ void CCompressor::ShowGains(double compressorGain, double expanderGain, bool cli
 
 void CCompressor::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     if (!ControlsToFilter()) return;
     SetBypass(m_bypass->isChecked());
     StartRun(kType, GetFilter());

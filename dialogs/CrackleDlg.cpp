@@ -1,7 +1,7 @@
 // dialogs/CrackleDlg.cpp — the narrow crackle filter window.
 #include "CrackleDlg.h"
 
-#include "SliderColumns.h"
+#include "EffectControls.h"
 #include "filters/clicks/CrackleFilter.h"
 #include "filters/framework/OvFilter.h"
 #include "platform/controls/MacSliderCtrl.h"
@@ -40,17 +40,11 @@ void CCrackleDlg::BuildControls()
     m_size->AttachSlider(m_sizeSlider, 1, 15, 3, false, 1);
     m_keepResidue = new QCheckBox(tr("Keep Residue"), this);
     m_bypass = new QCheckBox(tr("Bypass"), this);
-    m_meter = new QProgressBar(this);
-    m_meter->setRange(0, kMeterMax);
-    m_meter->setValue(0);
-    m_meter->setTextVisible(false);
+    m_meter = MakeLevelBar(this, kMeterMax, 0);
     m_timer = new QTimer(this);
     m_timer->setInterval(kPollMs);
 
-    auto* side = new QVBoxLayout;
-    side->addWidget(m_keepResidue);
-    side->addWidget(m_bypass);
-    side->addStretch(1);
+    QVBoxLayout* side = StackAboveStretch({m_keepResidue, m_bypass});
     auto* top = new QHBoxLayout;
     top->addLayout(SliderColumnsLayout(this, {{tr("Threshold"), m_threshold, m_thresholdSlider},
                                               {tr("Size"), m_size, m_sizeSlider}}),
@@ -58,17 +52,9 @@ void CCrackleDlg::BuildControls()
     top->addLayout(side);
     auto* meterRow = new QFormLayout;
     meterRow->addRow(tr("Events"), m_meter);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(meterRow);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top)->insertLayout(1, meterRow);
 
-    for (CNumEdit* edit : {m_threshold, m_size}) {
-        connect(edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    SendEditsToFilter({m_threshold, m_size});
     connect(m_bypass, &QCheckBox::clicked, this, [this] { ControlsToFilter(); });
     connect(m_keepResidue, &QCheckBox::clicked, this, [this](bool on) { SetKeepResidue(on); });
     connect(m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
@@ -76,10 +62,7 @@ void CCrackleDlg::BuildControls()
 
 bool CCrackleDlg::InitDialog()
 {
-    if (!CFilterDialog::InitDialog()) return false;
-    InitFilterParams();
-    FilterToControls();
-    return true;
+    return InitDialogWithParams();
 }
 
 bool CCrackleDlg::ControlsToFilter()

@@ -1,7 +1,7 @@
 // dialogs/DeClipper.cpp — the de-clipper window.
 #include "DeClipper.h"
 
-#include "SliderColumns.h"
+#include "EffectControls.h"
 #include "filters/clicks/DeClipperFilter.h"
 #include "filters/framework/OvFilter.h"
 #include "platform/controls/MacSliderCtrl.h"
@@ -54,35 +54,22 @@ void CDeClipper::BuildControls()
     auto* countLayout = new QVBoxLayout(countFrame);
     countLayout->addWidget(m_clipsFixed);
 
-    auto* side = new QVBoxLayout;
-    side->addWidget(countFrame);
-    side->addWidget(m_bypass);
-    side->addStretch(1);
+    QVBoxLayout* side = StackAboveStretch({countFrame, m_bypass});
     auto* top = new QHBoxLayout;
     top->addLayout(SliderColumnsLayout(this, {{tr("Threshold"), m_threshold, m_thresholdSlider},
                                               {tr("Strength"), m_strength, m_strengthSlider},
                                               {tr("Slope"), m_slope, m_slopeSlider}}),
                    1);
     top->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top);
 
-    for (CNumEdit* edit : {m_threshold, m_strength, m_slope}) {
-        connect(edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    SendEditsToFilter({m_threshold, m_strength, m_slope});
+    ConnectBypass(m_bypass);
 }
 
 bool CDeClipper::InitDialog()
 {
-    if (!CFilterDialog::InitDialog()) return false;
-    InitFilterParams();
-    FilterToControls();
-    return true;
+    return InitDialogWithParams();
 }
 
 bool CDeClipper::ControlsToFilter()

@@ -2,6 +2,7 @@
 #include "DssDlg.h"
 
 #include "ActiveFormat.h"
+#include "EffectControls.h"
 #include "QuietTeardown.h"
 #include "engine/RunGlobals.h"
 #include "filters/framework/FilterFactory.h"
@@ -114,42 +115,20 @@ void CDssDlg::BuildControls()
     grid->addWidget(m_advance, 4, 1);
 
     auto* sliders = new QHBoxLayout;
-    const std::pair<const char*, std::pair<CNumEdit*, CMacSliderCtrl*>> columns[] = {
-        {"Attenuation", {m_attenuation, m_attenuationSlider}},
-        {"Output Level", {m_level, m_levelSlider}}};
-    for (const auto& [label, controls] : columns) {
-        auto* column = new QVBoxLayout;
-        column->addWidget(new QLabel(tr(label), this));
-        column->addWidget(controls.first);
-        column->addWidget(controls.second, 1, Qt::AlignHCenter);
-        sliders->addLayout(column);
-    }
-    auto* side = new QVBoxLayout;
-    side->addWidget(m_keepResidue);
-    side->addWidget(m_bypass);
-    side->addStretch(1);
+    AddSliderColumn(sliders, this, tr("Attenuation"), {m_attenuation, m_attenuationSlider});
+    AddSliderColumn(sliders, this, tr("Output Level"), {m_level, m_levelSlider});
+    QVBoxLayout* side = StackAboveStretch({m_keepResidue, m_bypass});
     auto* top = new QHBoxLayout;
     top->addLayout(grid);
     top->addLayout(sliders);
     top->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top);
 }
 
 void CDssDlg::ConnectControls()
 {
-    for (CNumEdit* edit : {m_attenuation, m_level}) {
-        connect(edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
-    connect(m_offset, &CNumEdit::Scrolled, this, [this] {
-        ShowTime();
-        ControlsToFilter();
-    });
-    connect(m_offset, &QLineEdit::editingFinished, this, [this] {
+    SendEditsToFilter({m_attenuation, m_level});
+    OnEditChanged(m_offset, this, [this] {
         ShowTime();
         ControlsToFilter();
     });
@@ -158,7 +137,7 @@ void CDssDlg::ConnectControls()
     connect(m_fftSize, &QComboBox::activated, this, [this] { ControlsToFilter(); });
     connect(m_advance, &QSpinBox::valueChanged, this, [this] { ControlsToFilter(); });
     connect(m_keepResidue, &QCheckBox::clicked, this, [this](bool on) { SetKeepResidue(on); });
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    ConnectBypass(m_bypass);
 }
 
 bool CDssDlg::InitDialog()
@@ -211,10 +190,7 @@ void CDssDlg::FilterToControls()
 
 void CDssDlg::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     m_fftSize->setEnabled(false);
     if (ControlsToFilter()) {
         SetBypass(m_bypass->isChecked());

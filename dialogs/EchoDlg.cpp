@@ -59,51 +59,33 @@ void CEchoDlg::BuildControls()
     AddSliderColumn(sliders, this, tr("Level 1"), m_level1);
     AddSliderColumn(sliders, this, tr("Delay 2"), m_delay2);
     AddSliderColumn(sliders, this, tr("Level 2"), m_level2);
-    auto* mixColumn = new QVBoxLayout;
-    mixColumn->addWidget(new QLabel(tr("Output Mix"), this));
-    mixColumn->addWidget(new QLabel(tr("Wet\n(Echo)"), this));
-    mixColumn->addWidget(m_mix.edit);
-    mixColumn->addWidget(m_mix.slider, 1, Qt::AlignHCenter);
-    mixColumn->addWidget(new QLabel(tr("Dry\n(Source)"), this));
-    sliders->addLayout(mixColumn);
+    AddMixColumn(sliders, this, tr("Wet\n(Echo)"), m_mix);
     AddSliderColumn(sliders, this, tr("Feedback"), m_feedback);
     auto* side = new QVBoxLayout;
     auto* form = new QFormLayout;
     form->addRow(tr("Mode"), m_mode);
     side->addLayout(form);
     for (QCheckBox* box : {m_lowPass, m_highPass, m_invert}) side->addWidget(box);
-    auto* overload = new QHBoxLayout;
-    overload->addWidget(m_overload);
-    overload->addWidget(new QLabel(tr("Overload"), this));
-    side->addLayout(overload);
+    AddLightRow(side, this, m_overload, tr("Overload"));
     side->addWidget(m_bypass);
     side->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addLayout(sliders, 1);
     top->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top);
 
-    for (const SliderField* f : {&m_delay1, &m_level1, &m_delay2, &m_level2, &m_mix, &m_feedback}) {
-        connect(f->edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(f->edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    SendEditsToFilter({m_delay1.edit, m_level1.edit, m_delay2.edit, m_level2.edit, m_mix.edit,
+                       m_feedback.edit});
     connect(m_mode, &QComboBox::activated, this, [this] { ControlsToFilter(); });
     for (QCheckBox* box : {m_lowPass, m_highPass, m_invert})
         connect(box, &QCheckBox::clicked, this, [this] { ControlsToFilter(); });
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    ConnectBypass(m_bypass);
 }
 
 bool CEchoDlg::InitDialog()
 {
-    if (!CFilterDialog::InitDialog()) return false;
     m_mode->setCurrentIndex(0);
-    InitFilterParams();
-    FilterToControls();
-    return true;
+    return InitDialogWithParams();
 }
 
 bool CEchoDlg::ControlsToFilter()
@@ -141,10 +123,7 @@ void CEchoDlg::OnClip()
 
 void CEchoDlg::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     if (!ControlsToFilter()) return;
     m_overload->SetOnOff(false);
     SetBypass(m_bypass->isChecked());

@@ -1,4 +1,4 @@
-// dialogs/EffectControls.cpp — shared building blocks of the effect windows.
+// dialogs/EffectControls.cpp — shared building blocks of the filter windows.
 #include "EffectControls.h"
 
 #include "platform/controls/MacSliderCtrl.h"
@@ -8,10 +8,26 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMetaObject>
+#include <QProgressBar>
 #include <QRadioButton>
+
+namespace {
+
+// Label over edit over slider; the slider takes the spare height.
+QVBoxLayout* StackColumn(QLabel* label, const SliderField& field, Qt::Alignment labelAlignment)
+{
+    auto* column = new QVBoxLayout;
+    column->addWidget(label, 0, labelAlignment);
+    column->addWidget(field.edit);
+    column->addWidget(field.slider, 1, Qt::AlignHCenter);
+    return column;
+}
+
+}  // namespace
 
 SliderField MakeSliderField(QWidget* parent, int min, int max, int initial, bool logarithmic,
                             int divisor, Qt::Orientation orientation)
@@ -28,21 +44,45 @@ SliderField MakeSliderField(QWidget* parent, const QString& label, int min, int 
 {
     SliderField field = MakeSliderField(parent, min, max, initial, logarithmic, divisor);
     field.label = new QLabel(label, parent);
-    field.column = new QVBoxLayout;
-    field.column->addWidget(field.label, 0, Qt::AlignHCenter);
-    field.column->addWidget(field.edit);
-    field.column->addWidget(field.slider, 1, Qt::AlignHCenter);
+    field.column = StackColumn(field.label, field, Qt::AlignHCenter);
     return field;
 }
 
 void AddSliderColumn(QBoxLayout* row, QWidget* parent, const QString& label,
                      const SliderField& field)
 {
-    auto* column = new QVBoxLayout;
-    column->addWidget(new QLabel(label, parent));
-    column->addWidget(field.edit);
-    column->addWidget(field.slider, 1, Qt::AlignHCenter);
+    row->addLayout(StackColumn(new QLabel(label, parent), field, {}));
+}
+
+void AddMixColumn(QBoxLayout* row, QWidget* parent, const QString& wetCaption,
+                  const SliderField& field)
+{
+    QVBoxLayout* column =
+        StackColumn(new QLabel(QObject::tr("Output Mix"), parent), field, {});
+    column->insertWidget(1, new QLabel(wetCaption, parent));
+    column->addWidget(new QLabel(QObject::tr("Dry\n(Source)"), parent));
     row->addLayout(column);
+}
+
+QGridLayout* SliderColumnsLayout(QWidget* parent, std::initializer_list<SliderColumn> columns,
+                                 Qt::Alignment labelAlignment)
+{
+    auto* grid = new QGridLayout;
+    int column = 0;
+    for (const SliderColumn& c : columns) {
+        grid->addWidget(new QLabel(c.label, parent), 0, column, labelAlignment);
+        grid->addWidget(c.edit, 1, column);
+        grid->addWidget(c.slider, 2, column, Qt::AlignHCenter);
+        ++column;
+    }
+    grid->setRowStretch(2, 1);
+    return grid;
+}
+
+void OnEditChanged(CNumEdit* edit, QObject* context, const std::function<void()>& act)
+{
+    QObject::connect(edit, &CNumEdit::Scrolled, context, act);
+    QObject::connect(edit, &QLineEdit::editingFinished, context, act);
 }
 
 QGroupBox* MakeRadioBox(QWidget* parent, const QString& title, const QStringList& names,
@@ -73,11 +113,36 @@ void CheckRadio(QButtonGroup* group, int id)
     group->setExclusive(true);
 }
 
+QVBoxLayout* StackAboveStretch(std::initializer_list<QWidget*> widgets)
+{
+    auto* column = new QVBoxLayout;
+    for (QWidget* widget : widgets) column->addWidget(widget);
+    column->addStretch(1);
+    return column;
+}
+
+QProgressBar* MakeLevelBar(QWidget* parent, int max, int value)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->setRange(0, max);
+    bar->setValue(value);
+    bar->setTextVisible(false);
+    return bar;
+}
+
 CLed* MakeLed(QWidget* parent, int color)
 {
     auto* led = new CLed(parent);
     led->SetLed(color, CLed::kDark, CLed::kRound);
     return led;
+}
+
+void AddLightRow(QBoxLayout* column, QWidget* parent, CLed* led, const QString& caption)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(led);
+    row->addWidget(new QLabel(caption, parent));
+    column->addLayout(row);
 }
 
 void PingLater(CLed* led, int milliseconds)

@@ -76,32 +76,22 @@ void CEnhancer::BuildControls()
     auto* side = new QVBoxLayout;
     side->addWidget(modeBox);
     side->addWidget(m_variable);
-    auto* overloadRow = new QHBoxLayout;
-    overloadRow->addWidget(m_overload);
-    overloadRow->addWidget(new QLabel(tr("Overload"), this));
-    side->addLayout(overloadRow);
+    AddLightRow(side, this, m_overload, tr("Overload"));
     side->addWidget(m_bypass);
     side->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addLayout(left, 2);
     top->addLayout(sliders, 1);
     top->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top);
 
-    for (CNumEdit* edit : {m_ratio, m_attack, m_release, m_output}) {
-        connect(edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    SendEditsToFilter({m_ratio, m_attack, m_release, m_output});
     connect(m_mode, &QButtonGroup::idClicked, this, [this] {
         UpdateRatioRange();
         ControlsToFilter();
     });
     connect(m_variable, &QCheckBox::clicked, this, [this] { OnVariableFreqClicked(); });
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    ConnectBypass(m_bypass);
     m_display->SetOnEdited([this] { ControlsToFilter(); });
 }
 
@@ -181,10 +171,7 @@ void CEnhancer::OnVariableFreqClicked()
 
 void CEnhancer::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     if (!ControlsToFilter()) return;
     g_bClipFlag = 0;
     m_overload->SetOnOff(false);

@@ -1,6 +1,7 @@
 // dialogs/Eq.cpp — the 10-band graphic equaliser window.
 #include "Eq.h"
 
+#include "EffectControls.h"
 #include "QuietTeardown.h"
 
 #include "engine/RunGlobals.h"
@@ -50,21 +51,12 @@ void CEq::BuildControls()
     m_led = new CLed(this);
     m_bypass = new QCheckBox(tr("&Bypass"), this);
     m_reset = MakeButton(tr("Reset Levels"));
-    auto* side = new QVBoxLayout;
-    side->addWidget(new QLabel(tr("Overload"), this));
-    side->addWidget(m_led);
-    side->addWidget(m_reset);
-    side->addWidget(m_bypass);
-    side->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addLayout(grid, 1);
-    top->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
+    top->addLayout(
+        StackAboveStretch({new QLabel(tr("Overload"), this), m_led, m_reset, m_bypass}));
+    LayOutOverSharedButtons(top);
     RunButton()->setText(tr("Run Eq"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
 
     for (int i = 0; i < kSliders; ++i)
         connect(m_sliders[std::size_t(i)], &QSlider::valueChanged, this, [this] {
@@ -72,7 +64,7 @@ void CEq::BuildControls()
             ControlsToFilter();
         });
     connect(m_reset, &QPushButton::clicked, this, [this] { ResetLevels(); });
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    ConnectBypass(m_bypass);
 }
 
 CEq::~CEq()
@@ -135,10 +127,7 @@ void CEq::ResetLevels()
 
 void CEq::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     ValuesFromSliders();
     if (!ControlsToFilter()) return;
     m_led->SetOnOff(false);

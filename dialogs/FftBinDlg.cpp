@@ -135,12 +135,7 @@ void CSpectralDlg::BuildControls()
     settings->addWidget(m_sampleSource, 2, 2);
     settings->addWidget(m_bypass, 2, 3);
     settings->addWidget(m_keepResidue, 2, 4);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(settings);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top)->insertLayout(1, settings);
 }
 
 void CSpectralDlg::ConnectControls()
@@ -157,13 +152,12 @@ void CSpectralDlg::ConnectControls()
         m_curve->ZoomFull();
         ShowPlot();
     });
-    connect(m_gain, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-    connect(m_gain, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
+    SendEditsToFilter({m_gain});
     connect(m_autoSample, &QCheckBox::clicked, this, [this] {
         ControlsToFilter();
         if (CSpectralFilter* filter = Filter()) filter->SetSampleMode(m_mode->currentIndex(), true, true);
     });
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    ConnectBypass(m_bypass);
     connect(m_keepResidue, &QCheckBox::clicked, this, [this](bool on) { SetKeepResidue(on); });
     connect(m_sampleSpectrum, &QPushButton::clicked, this, [this] { OnSample(false); });
     connect(m_sampleSource, &QPushButton::clicked, this, [this] { OnSample(true); });
@@ -329,14 +323,19 @@ void CSpectralDlg::OnReset()
 {
     CSpectralFilter* filter = Filter();
     if (filter == nullptr) return;
-    filter->ResetCurve(m_nPointCount, m_nBins);
-    std::vector<CurvePoint> points;
-    int count = 0, bins = 0;
-    filter->GetCurve(points, count, bins);
-    m_curve->SetPoints(points, count);
-    FetchGains();
+    ResetFilterCurve(*filter);
     filter->SetSampleMode(m_mode->currentIndex(), true, true);
     ShowPlot();
+}
+
+void CSpectralDlg::ResetFilterCurve(CSpectralFilter& filter)
+{
+    filter.ResetCurve(m_nPointCount, m_nBins);
+    std::vector<CurvePoint> points;
+    int count = 0, bins = 0;
+    filter.GetCurve(points, count, bins);
+    m_curve->SetPoints(points, count);
+    FetchGains();
 }
 
 void CSpectralDlg::OnResetPointCount()
@@ -344,12 +343,7 @@ void CSpectralDlg::OnResetPointCount()
     m_nPointCount = kDefaultPointCount;
     CSpectralFilter* filter = Filter();
     if (filter == nullptr) return;
-    filter->ResetCurve(m_nPointCount, m_nBins);
-    std::vector<CurvePoint> points;
-    int count = 0, bins = 0;
-    filter->GetCurve(points, count, bins);
-    m_curve->SetPoints(points, count);
-    FetchGains();
+    ResetFilterCurve(*filter);
     ShowPlot();
 }
 
@@ -462,10 +456,7 @@ void CSpectralDlg::OnSampleRateChanged()
 
 void CSpectralDlg::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     if (m_mode->currentIndex() == CSpectralFilter::kDifference && !m_bSourceCaptured) {
         ShowMessageId(kNoSourceId, Msg::Ok | Msg::IconWarning);
         return;

@@ -89,6 +89,8 @@ private:
     void SizeArrays(int bins);
     void PointTraces();  // the traces at the arrays again (after a resize)
     void FetchGains();
+    // The filter's curve back to m_nPointCount points, into the curve view, gains fetched.
+    void ResetFilterCurve(CSpectralFilter& filter);
     void ShowGainTraces();  // in modes 1-3: left gains red, sampled spectrum blue
     void ApplyRange(int index);
     void ApplyMarkers();

@@ -1,19 +1,23 @@
 // dialogs/FilterDialog.cpp — the filter window base.
 #include "FilterDialog.h"
 
+#include "EffectControls.h"
 #include "FilterRunService.h"
 #include "QuietTeardown.h"
 #include "document/ActiveViewNotifier.h"
 #include "engine/RunGlobals.h"
+#include "engine/WaveIO.h"
 #include "filters/dialogs/PresetCombo.h"
 #include "filters/framework/FilterFactory.h"
 #include "filters/framework/OvFilter.h"
 #include "platform/profile/Profile.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -100,6 +104,43 @@ void CFilterDialog::AddSharedButtons(QHBoxLayout* row)
     connect(m_runButton, &QPushButton::clicked, this, [this] { Run(); });
     connect(preview, &QPushButton::clicked, this, [this] { Preview(); });
     connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
+}
+
+bool CFilterDialog::InitDialogWithParams()
+{
+    if (!CFilterDialog::InitDialog()) return false;
+    InitFilterParams();
+    FilterToControls();
+    return true;
+}
+
+QVBoxLayout* CFilterDialog::LayOutOverSharedButtons(QLayout* controls)
+{
+    auto* buttons = new QHBoxLayout;
+    AddSharedButtons(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls, 1);
+    layout->addLayout(buttons);
+    return layout;
+}
+
+void CFilterDialog::SendEditsToFilter(std::initializer_list<CNumEdit*> edits)
+{
+    for (CNumEdit* edit : edits) OnEditChanged(edit, this, [this] { ControlsToFilter(); });
+}
+
+void CFilterDialog::ConnectBypass(QCheckBox* bypass)
+{
+    connect(bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+}
+
+bool CFilterDialog::StopInsteadOfRun(bool stopTransport)
+{
+    const bool playing = stopTransport && CWaveIO::Transport().IsPlayingOrRecording();
+    if (!g_bRunActive && !playing) return false;
+    StopProcessing();
+    if (playing) CWaveIO::Transport().Stop();
+    return true;
 }
 
 void CFilterDialog::InitFilterParams()

@@ -16,14 +16,19 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 class COvFilter;
+class CNumEdit;
 class CWavorView;
 class CPresetCombo;
+class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
+class QLayout;
 class QPushButton;
+class QVBoxLayout;
 
 class CFilterDialog : public CFancyDialog, public IFilterDialogLink {
 public:
@@ -73,8 +78,21 @@ public:
     QPushButton* RunButton() const { return m_runButton; }
 
 protected:
+    // InitDialog of this base, then the presets (InitFilterParams) and the controls from the
+    // filter's parameters: the whole InitDialog of most windows.
+    bool InitDialogWithParams();
     // Lays out the shared buttons in the row given (derived dialogs place the row).
     void AddSharedButtons(QHBoxLayout* row);
+    // The window's layout: the controls given, taking the spare height, over the row of shared
+    // buttons. Returned for windows that add rows of their own.
+    QVBoxLayout* LayOutOverSharedButtons(QLayout* controls);
+    // Each edit hands the controls to the filter when scrolled and when typing ends.
+    void SendEditsToFilter(std::initializer_list<CNumEdit*> edits);
+    // The box switches the filter's bypass as it is clicked.
+    void ConnectBypass(QCheckBox* bypass);
+    // The Run button's rule: a filter run in progress (and, when asked, a playback or recording
+    // of the transport) is stopped instead of starting a new run; true when something was.
+    static bool StopInsteadOfRun(bool stopTransport = false);
     bool IsPreviewing() const { return m_bPreview; }
     // Runs the filter through the run service with this dialog bound; the run's result.
     int StartRun(int type, COvFilter* filter);

@@ -137,21 +137,14 @@ void CFirFilter::BuildControls()
     auto* top = new QHBoxLayout;
     top->addLayout(values);
     top->addLayout(checks);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top);
 
-    for (CNumEdit* edit : {m_valueA, m_valueB}) {
-        connect(edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    SendEditsToFilter({m_valueA, m_valueB});
     connect(m_slope, &QButtonGroup::idClicked, this, [this] { ControlsToFilter(); });
     connect(m_design, &QButtonGroup::idClicked, this, [this] { ControlsToFilter(); });
     connect(m_slot, &QCheckBox::clicked, this, [this] { ControlsToFilter(); });
     connect(m_keepResidue, &QCheckBox::clicked, this, [this] { ControlsToFilter(); });
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    ConnectBypass(m_bypass);
 }
 
 int CFirFilter::CommandOfType(int type)
@@ -177,10 +170,7 @@ bool CFirFilter::SetFilterType(int command)
     m_keepResidue->setVisible(row->residue);
     m_slot->setVisible(row->slot);
     m_nFilterType = row->type;
-    if (!CFilterDialog::InitDialog()) return false;
-    InitFilterParams();
-    FilterToControls();
-    return true;
+    return InitDialogWithParams();
 }
 
 bool CFirFilter::ControlsToFilter()
@@ -207,10 +197,7 @@ void CFirFilter::FilterToControls()
 
 void CFirFilter::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     if (!ControlsToFilter()) return;
     SetBypass(m_bypass->isChecked());
     StartRun(GetFilterType(), GetFilter());

@@ -70,29 +70,19 @@ void CForensicFilter::BuildControls()
     auto* top = new QHBoxLayout;
     top->addLayout(values, 1);
     top->addLayout(responses);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top);
 
-    for (CNumEdit* edit : {m_frequency, m_upper, m_length}) {
-        connect(edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    SendEditsToFilter({m_frequency, m_upper, m_length});
     connect(m_response, &QButtonGroup::idClicked, this, [this] {
         ShowUpperFrequency();
         ControlsToFilter();
     });
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    ConnectBypass(m_bypass);
 }
 
 bool CForensicFilter::InitDialog()
 {
-    if (!CFilterDialog::InitDialog()) return false;
-    InitFilterParams();
-    FilterToControls();
-    return true;
+    return InitDialogWithParams();
 }
 
 void CForensicFilter::ShowUpperFrequency()
@@ -124,10 +114,7 @@ void CForensicFilter::FilterToControls()
 
 void CForensicFilter::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     SetBypass(m_bypass->isChecked());
     if (!ControlsToFilter()) return;
     StartRun(kType, GetFilter());

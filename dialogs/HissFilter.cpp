@@ -128,7 +128,7 @@ void CHissFilter::BuildControls()
         m_shift->setSliderPosition(0);
     });
     connect(m_fftSize, &QComboBox::activated, this, [this](int i) { OnFftSizeChanged(i); });
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    ConnectBypass(m_bypass);
     connect(m_keepResidue, &QCheckBox::clicked, this, [this](bool on) { SetKeepResidue(on); });
 }
 
@@ -400,10 +400,7 @@ void CHissFilter::Run()
         ShowMessageId(kNoNoiseSampleId, Msg::Ok);
         return;
     }
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     if (!ControlsToFilter()) return;
     if (m_nBins < 1024 && m_artifacts->isChecked() &&
         ShowMessageId(kSmallFftArtifactsId, Msg::YesNo) != Msg::IdYes)

@@ -1,6 +1,7 @@
 // dialogs/Notch.cpp — the harmonic reject filter window.
 #include "Notch.h"
 
+#include "EffectControls.h"
 #include "engine/RunGlobals.h"
 #include "filters/framework/FilterFactory.h"
 #include "filters/framework/OvFilter.h"
@@ -42,30 +43,14 @@ void CNotch::BuildControls()
     m_maxHarmonic->setRange(0, kMaxHarmonicLimit);
     m_maxHarmonic->setValue(kDefaultMaxHarmonic);
 
-    auto* harmonicsBox = new QGroupBox(tr("Filter Harmonics"), this);
-    m_harmonics = new QButtonGroup(this);
-    auto* harmonicsLayout = new QVBoxLayout(harmonicsBox);
-    const char* names[] = {"Odd Only", "Even Only"};
-    for (int i = 0; i < 2; ++i) {
-        auto* radio = new QRadioButton(tr(names[i]), harmonicsBox);
-        m_harmonics->addButton(radio, i);
-        harmonicsLayout->addWidget(radio);
-    }
-    m_harmonics->button(0)->setChecked(true);
+    QGroupBox* harmonicsBox = MakeRadioBox(this, tr("Filter Harmonics"),
+                                           {tr("Odd Only"), tr("Even Only")}, &m_harmonics);
     m_keepResidue = new QCheckBox(tr("&Keep Residue"), this);
     m_bypass = new QCheckBox(tr("Bypass"), this);
 
     auto* values = new QHBoxLayout;
-    const std::pair<const char*, std::pair<CNumEdit*, CMacSliderCtrl*>> columns[] = {
-        {"Frequency", {m_frequency, m_frequencySlider}},
-        {"Attenuation (dB)", {m_attenuation, m_attenuationSlider}}};
-    for (const auto& [label, controls] : columns) {
-        auto* column = new QVBoxLayout;
-        column->addWidget(new QLabel(tr(label), this));
-        column->addWidget(controls.first);
-        column->addWidget(controls.second, 1, Qt::AlignHCenter);
-        values->addLayout(column);
-    }
+    AddSliderColumn(values, this, tr("Frequency"), {m_frequency, m_frequencySlider});
+    AddSliderColumn(values, this, tr("Attenuation (dB)"), {m_attenuation, m_attenuationSlider});
     auto* side = new QVBoxLayout;
     auto* form = new QFormLayout;
     form->addRow(tr("Maximum Harmonic"), m_maxHarmonic);
@@ -77,16 +62,9 @@ void CNotch::BuildControls()
     auto* top = new QHBoxLayout;
     top->addLayout(values);
     top->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top);
 
-    for (CNumEdit* edit : {m_frequency, m_attenuation}) {
-        connect(edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    SendEditsToFilter({m_frequency, m_attenuation});
     // Each typed number in 1..500 is sent at once; the box refuses what lies beyond.
     connect(m_maxHarmonic, &QSpinBox::valueChanged, this, [this](int value) {
         if (value >= 1) ControlsToFilter();
@@ -96,15 +74,12 @@ void CNotch::BuildControls()
         SetKeepResidue(on);
         ControlsToFilter();
     });
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    ConnectBypass(m_bypass);
 }
 
 bool CNotch::InitDialog()
 {
-    if (!CFilterDialog::InitDialog()) return false;
-    InitFilterParams();
-    FilterToControls();
-    return true;
+    return InitDialogWithParams();
 }
 
 bool CNotch::ControlsToFilter()
@@ -130,10 +105,7 @@ void CNotch::FilterToControls()
 
 void CNotch::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     SetKeepResidue(m_keepResidue->isChecked());
     if (!ControlsToFilter()) return;
     SetBypass(m_bypass->isChecked());

@@ -2,6 +2,7 @@
 #include "Parametric.h"
 
 #include "ActiveFormat.h"
+#include "EffectControls.h"
 #include "QuietTeardown.h"
 
 #include "engine/RunGlobals.h"
@@ -138,12 +139,8 @@ void CParametric::BuildControls()
     octaves->addWidget(m_octavesSlider, 1);
     band->addRow(tr("Octaves"), octaves);
     band->addRow(tr("Number of Filters"), m_count);
-    auto* side = new QVBoxLayout;
-    side->addWidget(new QLabel(tr("Overload"), this));
-    side->addWidget(m_led);
-    side->addWidget(m_reset);
-    side->addWidget(m_bypass);
-    side->addStretch(1);
+    QVBoxLayout* side =
+        StackAboveStretch({new QLabel(tr("Overload"), this), m_led, m_reset, m_bypass});
     auto* gain = new QVBoxLayout;
     gain->addWidget(new QLabel(tr("Gain"), this));
     gain->addWidget(m_gainSlider, 1, Qt::AlignHCenter);
@@ -155,12 +152,8 @@ void CParametric::BuildControls()
     top->addLayout(plotColumn, 1);
     top->addLayout(gain);
     top->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
+    LayOutOverSharedButtons(top);
     RunButton()->setText(tr("&Run Eq"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
 }
 
 void CParametric::Connect()
@@ -169,17 +162,14 @@ void CParametric::Connect()
     connect(m_plot, &CFreqPlot::PointMoved, this, [this](int i) { OnPointMoved(i); });
     connect(m_amp, &QDoubleSpinBox::valueChanged, this, [this](double db) { OnAmpChanged(db); });
     connect(m_freq, &QSpinBox::valueChanged, this, [this](int hz) { OnFreqChanged(hz); });
-    connect(m_octaves, &CNumEdit::Scrolled, this, [this] { OnWidthChanged(); });
-    connect(m_octaves, &QLineEdit::editingFinished, this, [this] { OnWidthChanged(); });
+    OnEditChanged(m_octaves, this, [this] { OnWidthChanged(); });
     connect(m_count, &QSpinBox::valueChanged, this, [this](int n) { OnCountChanged(n); });
-    auto gainChanged = [this] {
+    OnEditChanged(m_gain, this, [this] {
         m_bands.gains[kBands] = std::pow(10.0, m_gain->GetValue() / 10.0 / 20.0);
         ControlsToFilter();
-    };
-    connect(m_gain, &CNumEdit::Scrolled, this, gainChanged);
-    connect(m_gain, &QLineEdit::editingFinished, this, gainChanged);
+    });
     connect(m_reset, &QPushButton::clicked, this, [this] { ResetLevels(); });
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    ConnectBypass(m_bypass);
 }
 
 CParametric::~CParametric()
@@ -348,10 +338,7 @@ void CParametric::ResetLevels()
 
 void CParametric::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     m_led->SetOnOff(false);
     SetBypass(m_bypass->isChecked());
     if (!ControlsToFilter()) return;

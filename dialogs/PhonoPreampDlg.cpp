@@ -89,16 +89,9 @@ void CPhonoPreampDlg::BuildControls()
     top->addLayout(left);
     top->addLayout(middle, 1);
     top->addLayout(right);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top);
 
-    for (const SliderField* f : {&m_volume, &m_balance, &m_bass, &m_mids, &m_treble}) {
-        connect(f->edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(f->edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    SendEditsToFilter({m_volume.edit, m_balance.edit, m_bass.edit, m_mids.edit, m_treble.edit});
     const auto changed = [this] {
         ApplyEnabling();
         ControlsToFilter();
@@ -106,16 +99,13 @@ void CPhonoPreampDlg::BuildControls()
     for (QButtonGroup* group : {m_hardware, m_record})
         connect(group, &QButtonGroup::idClicked, this, changed);
     for (QCheckBox* box : {m_rumble, m_mono, m_tone}) connect(box, &QCheckBox::clicked, this, changed);
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    ConnectBypass(m_bypass);
     connect(&m_poll, &QTimer::timeout, this, [this] { PollClip(); });
 }
 
 bool CPhonoPreampDlg::InitDialog()
 {
-    if (!CFilterDialog::InitDialog()) return false;
-    InitFilterParams();
-    FilterToControls();
-    return true;
+    return InitDialogWithParams();
 }
 
 void CPhonoPreampDlg::ApplyEnabling()
@@ -163,10 +153,7 @@ void CPhonoPreampDlg::PollClip()
 
 void CPhonoPreampDlg::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     SetBypass(m_bypass->isChecked());
     if (!ControlsToFilter()) return;
     if (auto* filter = dynamic_cast<CRiaaFilter*>(GetFilter())) filter->TakeClipFlag();

@@ -45,50 +45,31 @@ void CReverb::BuildControls()
     m_overload = new CLed(this);
 
     auto* sliders = new QHBoxLayout;
-    auto* mixColumn = new QVBoxLayout;
-    mixColumn->addWidget(new QLabel(tr("Output Mix"), this));
-    mixColumn->addWidget(new QLabel(tr("Wet\n(Reverb)"), this));
-    mixColumn->addWidget(m_mix.edit);
-    mixColumn->addWidget(m_mix.slider, 1, Qt::AlignHCenter);
-    mixColumn->addWidget(new QLabel(tr("Dry\n(Source)"), this));
-    sliders->addLayout(mixColumn);
+    AddMixColumn(sliders, this, tr("Wet\n(Reverb)"), m_mix);
     AddSliderColumn(sliders, this, tr("Decay"), m_decay);
     AddSliderColumn(sliders, this, tr("Early Level"), m_early);
     AddSliderColumn(sliders, this, tr("Gain"), m_gain);
     auto* side = new QVBoxLayout;
     side->addWidget(room);
     side->addWidget(reflections);
-    auto* overload = new QHBoxLayout;
-    overload->addWidget(m_overload);
-    overload->addWidget(new QLabel(tr("Overload"), this));
-    side->addLayout(overload);
+    AddLightRow(side, this, m_overload, tr("Overload"));
     side->addWidget(m_bypass);
     side->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addLayout(sliders, 1);
     top->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top);
 
-    for (const SliderField* f : {&m_mix, &m_decay, &m_early, &m_gain}) {
-        connect(f->edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(f->edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    SendEditsToFilter({m_mix.edit, m_decay.edit, m_early.edit, m_gain.edit});
     for (QButtonGroup* group : {m_room, m_reflections})
         connect(group, &QButtonGroup::idClicked, this, [this] { ControlsToFilter(); });
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    ConnectBypass(m_bypass);
 }
 
 bool CReverb::InitDialog()
 {
-    if (!CFilterDialog::InitDialog()) return false;
     m_bypass->setChecked(false);
-    InitFilterParams();
-    FilterToControls();
-    return true;
+    return InitDialogWithParams();
 }
 
 bool CReverb::ControlsToFilter()
@@ -120,10 +101,7 @@ void CReverb::OnClip()
 
 void CReverb::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     if (!ControlsToFilter()) return;
     SetBypass(m_bypass->isChecked());
     StartRun(kType, GetFilter());

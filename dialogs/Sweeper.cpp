@@ -43,21 +43,11 @@ void CSweeper::BuildControls()
     auto* top = new QHBoxLayout;
     top->addLayout(start.column);
     top->addLayout(stop.column);
-    auto* side = new QVBoxLayout;
-    side->addWidget(filterBox);
-    side->addWidget(sweepBox);
-    side->addStretch(1);
+    QVBoxLayout* side = StackAboveStretch({filterBox, sweepBox});
     top->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
+    LayOutOverSharedButtons(top);
 
-    for (CNumEdit* edit : {m_start, m_stop}) {
-        connect(edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    SendEditsToFilter({m_start, m_stop});
     // Linear and logarithmic take effect at once; the other choices at the next run.
     connect(m_sweepKind, &QButtonGroup::idClicked, this, [this](int id) {
         if (id == 0 || id == 1) ControlsToFilter();
@@ -93,10 +83,7 @@ void CSweeper::FilterToControls()
 
 void CSweeper::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     // The sweep spans the selection of a wave window: nothing to do without one.
     if (GetActiveWaveView() == nullptr) return;
     if (!ControlsToFilter()) return;

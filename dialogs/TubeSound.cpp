@@ -92,25 +92,14 @@ void CTubeSound::BuildControls()
     side->addWidget(m_hiNoise);
     side->addWidget(m_bypass);
     side->addWidget(m_advanced);
-    auto* clipRow = new QHBoxLayout;
-    clipRow->addWidget(m_clipLed);
-    clipRow->addWidget(new QLabel(tr("Overload"), this));
-    side->addLayout(clipRow);
+    AddLightRow(side, this, m_clipLed, tr("Overload"));
     side->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addLayout(sliders, 1);
     top->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    AddSharedButtons(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
-    layout->addWidget(m_valveBox);
+    LayOutOverSharedButtons(top)->addWidget(m_valveBox);
 
-    for (CNumEdit* edit : {m_drive, m_operatingPoint, m_detail, m_mix}) {
-        connect(edit, &CNumEdit::Scrolled, this, [this] { ControlsToFilter(); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { ControlsToFilter(); });
-    }
+    SendEditsToFilter({m_drive, m_operatingPoint, m_detail, m_mix});
     for (QButtonGroup* group : {m_valve, m_spectrum})
         connect(group, &QButtonGroup::idClicked, this, [this] { ControlsToFilter(); });
     connect(m_hiNoise, &QCheckBox::clicked, this, [this] {
@@ -118,7 +107,7 @@ void CTubeSound::BuildControls()
         ApplyHiNoiseLayout();
     });
     connect(m_advanced, &QCheckBox::clicked, this, [this](bool on) { ApplyAdvancedLayout(on); });
-    connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+    ConnectBypass(m_bypass);
 }
 
 bool CTubeSound::InitDialog()
@@ -181,10 +170,7 @@ void CTubeSound::ApplyAdvancedLayout(bool advanced)
 
 void CTubeSound::Run()
 {
-    if (g_bRunActive) {
-        StopProcessing();
-        return;
-    }
+    if (StopInsteadOfRun()) return;
     if (!ControlsToFilter()) return;
     StartRun(kType, GetFilter());
 }

@@ -1,6 +1,7 @@
 // filters/basic/IirSection.cpp — a recursive section of order 1 to 4 in direct form II.
 #include "IirSection.h"
 
+#include "filters/dsp/FixedIirSection.h"
 #include "filters/dsp/IirDesign.h"
 
 #include <algorithm>
@@ -38,12 +39,5 @@ void IirSection::Clear()
 
 double IirSection::Run(double x, int channel)
 {
-    auto& w = m_w[size_t(channel & 1)];
-    double w0 = x;
-    for (int k = 1; k <= m_order; ++k) w0 -= m_b[size_t(k)] * w[size_t(k - 1)];
-    double y = m_a[0] * w0;
-    for (int k = 1; k <= m_order; ++k) y += m_a[size_t(k)] * w[size_t(k - 1)];
-    for (int k = m_order - 1; k > 0; --k) w[size_t(k)] = w[size_t(k - 1)];
-    w[0] = w0;
-    return y;
+    return DirectFormIIStep(m_a.data(), m_b.data(), m_w[size_t(channel & 1)].data(), m_order, x);
 }

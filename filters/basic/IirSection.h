@@ -1,6 +1,6 @@
 // filters/basic/IirSection.h — one recursive low-pass or high-pass section of order 1 to 4 from
-// the filter designs, run in direct form II with a separate delay line per channel:
-//     w = x - b1 w1 - ... - bN wN;   y = a0 w + a1 w1 + ... + aN wN
+// the filter designs, run by the shared direct form II step with a separate delay line per
+// channel.
 #pragma once
 #include <array>
 
@@ -19,5 +19,5 @@ private:
     int m_order = 1;
     std::array<double, 5> m_a{1.0, 0, 0, 0, 0};  // a0..a4
     std::array<double, 5> m_b{};                 // b1..b4 in [1..4]
-    std::array<std::array<double, 4>, 2> m_w{};  // per channel w1..w4
+    std::array<std::array<double, 5>, 2> m_w{};  // per channel w1..w4 in [1..4]
 };

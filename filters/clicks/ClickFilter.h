@@ -6,7 +6,7 @@
 // leave in order once no channel holds them.
 #pragma once
 #include "BlockSpan.h"
-#include "FixedIirSection.h"
+#include "filters/dsp/FixedIirSection.h"
 #include "ReportTimer.h"
 #include "filters/framework/OvFilter.h"
 

@@ -6,7 +6,7 @@
 // w = 2r for r = (50 - p) / 50 > 0, else 0.8r; the output position gives m = 10^((50 - p) / 100).
 // SetCurves / GetCurves move the eleven working values (w0..w9, m) as doubles.
 #pragma once
-#include "filters/clicks/FixedIirSection.h"
+#include "filters/dsp/FixedIirSection.h"
 #include "filters/framework/OvFilter.h"
 
 #include <array>

@@ -5,7 +5,7 @@
 // Coefficients follow the design helpers' naming (filters/dsp/IirDesign.h): a0..a2 multiply the
 // input side, b1, b2 the feedback side, H(z) = (a0 + a1 z^-1 + a2 z^-2) / (1 + b1 z^-1 + b2 z^-2).
 #pragma once
-#include "filters/clicks/FixedIirSection.h"
+#include "filters/dsp/FixedIirSection.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // peaking and high-shelf tone stack follows.
 #pragma once
 #include "filters/basic/IirSection.h"
-#include "filters/clicks/FixedIirSection.h"
+#include "filters/dsp/FixedIirSection.h"
 #include "filters/framework/OvFilter.h"
 
 #include <array>

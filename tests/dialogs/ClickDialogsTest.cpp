@@ -16,6 +16,8 @@
 #include "tests/filters/support/FilterHarness.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "OpenFilterWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -33,14 +35,6 @@
 #include <thread>
 
 namespace {
-
-template <class Dialog>
-std::unique_ptr<Dialog> Open()
-{
-    QWidget* window = nullptr;
-    if (CreateFilterDialog(Dialog::kType, QString(), &window, true) != 1) return nullptr;
-    return std::unique_ptr<Dialog>(dynamic_cast<Dialog*>(window));
-}
 
 // Installs a run service that runs the dialog's filter over `input` through the block loop,
 // the way the main frame's driver does, and keeps what the run wrote.
@@ -67,7 +61,7 @@ std::array<int32_t, 11> Params(const CFilterDialog& dialog)
 
 TEST(ImpulseWindow, ControlsDriveTheFilterAndComeBackFromAPreset)
 {
-    auto dialog = Open<CClickParms>();
+    auto dialog = OpenFilterWindow<CClickParms>();
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->GetFilter(), nullptr);
     dialog->Threshold()->SetValue(2500);
@@ -97,7 +91,7 @@ TEST(ImpulseWindow, ControlsDriveTheFilterAndComeBackFromAPreset)
 
 TEST(ImpulseWindow, ReportsFromAnotherThreadReachTheWidgetsOnTheGuiThread)
 {
-    auto dialog = Open<CClickParms>();
+    auto dialog = OpenFilterWindow<CClickParms>();
     ASSERT_NE(dialog, nullptr);
     IClickStatsLink* link = dialog.get();
     std::thread run([link] { link->ShowClickStats(3, 37, 1.0, 120); });
@@ -124,7 +118,7 @@ TEST(ImpulseWindow, RunRepairsTheClicksAndShowsTheFinalTotal)
     const int starts[] = {20000, 41000, 63000, 90000, 111000};
     for (int i = 0; i < 5; ++i) AddClick(damaged, starts[i], 4 + 3 * i, 0.7, unsigned(i + 1));
     HarnessRunner runner(MakeTestAudio({damaged}));
-    auto dialog = Open<CClickParms>();
+    auto dialog = OpenFilterWindow<CClickParms>();
     ASSERT_NE(dialog, nullptr);
     // Every click repaired by prediction (Solo/Brass off), a fixed threshold above the music.
     dialog->Threshold()->SetValue(6000);
@@ -151,7 +145,7 @@ TEST(ImpulseWindow, RunRepairsTheClicksAndShowsTheFinalTotal)
 
 TEST(CrackleWindow, ControlsDriveTheFilterAndComeBackFromAPreset)
 {
-    auto dialog = Open<CCrackleDlg>();
+    auto dialog = OpenFilterWindow<CCrackleDlg>();
     ASSERT_NE(dialog, nullptr);
     dialog->Threshold()->SetValue(40);
     dialog->Size()->SetValue(0);  // below the range: 1
@@ -181,7 +175,7 @@ TestAudio Crackly(int frames)
 TEST(CrackleWindow, RunCorrectsSpikesAndTheMeterShowsEventsPerPollNotARunningTotal)
 {
     HarnessRunner runner(Crackly(44100));
-    auto dialog = Open<CCrackleDlg>();
+    auto dialog = OpenFilterWindow<CCrackleDlg>();
     ASSERT_NE(dialog, nullptr);
     dialog->Threshold()->SetValue(20);
     dialog->Run();
@@ -202,7 +196,7 @@ TEST(CrackleWindow, RunCorrectsSpikesAndTheMeterShowsEventsPerPollNotARunningTot
 
 TEST(DeClipperWindow, ControlsDriveTheFilterAndComeBackFromAPreset)
 {
-    auto dialog = Open<CDeClipper>();
+    auto dialog = OpenFilterWindow<CDeClipper>();
     ASSERT_NE(dialog, nullptr);
     dialog->Threshold()->SetValue(85);
     dialog->Strength()->SetValue(4);
@@ -230,7 +224,7 @@ TEST(DeClipperWindow, RunRepairsAClippedSineAndShowsTheCount)
         clipped[size_t(i)] = std::clamp(clean[size_t(i)], -0.6, 0.6);
     }
     HarnessRunner runner(MakeTestAudio({clipped}, 24));
-    auto dialog = Open<CDeClipper>();
+    auto dialog = OpenFilterWindow<CDeClipper>();
     ASSERT_NE(dialog, nullptr);
     dialog->Threshold()->SetValue(55);  // the plateaus sit at 60 % of full scale
     dialog->Strength()->SetValue(3);

@@ -15,6 +15,8 @@
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "OpenFilterWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -28,19 +30,11 @@
 
 namespace {
 
-template <class Dialog>
-std::unique_ptr<Dialog> Open()
-{
-    QWidget* window = nullptr;
-    if (CreateFilterDialog(Dialog::kType, QString(), &window, true) != 1) return nullptr;
-    return std::unique_ptr<Dialog>(dynamic_cast<Dialog*>(window));
-}
-
 using Params = COvFilter::FilterParams;
 
 TEST(ReverbWindow, ControlsDriveTheFilterAndAPresetGainOutOfRangeShowsZero)
 {
-    auto dialog = Open<CReverb>();
+    auto dialog = OpenFilterWindow<CReverb>();
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->GetFilter(), nullptr);
     EXPECT_EQ(dialog->GetFilter()->GetType(), CReverb::kType);
@@ -65,7 +59,7 @@ TEST(ReverbWindow, ControlsDriveTheFilterAndAPresetGainOutOfRangeShowsZero)
 
 TEST(ReverbWindow, ClipFeedbackLightsTheLedOnTheGuiThread)
 {
-    auto dialog = Open<CReverb>();
+    auto dialog = OpenFilterWindow<CReverb>();
     ASSERT_NE(dialog, nullptr);
     IFilterDialogLink* link = dialog.get();
     std::thread run([link] { link->OnClip(); });
@@ -78,7 +72,7 @@ TEST(ReverbWindow, ClipFeedbackLightsTheLedOnTheGuiThread)
 
 TEST(EchoWindow, ControlsDriveTheFilterAndDelaysAreClampedWhenRead)
 {
-    auto dialog = Open<CEchoDlg>();
+    auto dialog = OpenFilterWindow<CEchoDlg>();
     ASSERT_NE(dialog, nullptr);
     dialog->Delay1()->SetValue(2500);
     EXPECT_EQ(dialog->Delay1()->text().trimmed(), "0.2500");
@@ -106,7 +100,7 @@ TEST(EchoWindow, ControlsDriveTheFilterAndDelaysAreClampedWhenRead)
 
 TEST(EchoWindow, ClipFeedbackLightsTheLedOnTheGuiThread)
 {
-    auto dialog = Open<CEchoDlg>();
+    auto dialog = OpenFilterWindow<CEchoDlg>();
     ASSERT_NE(dialog, nullptr);
     dialog->OnClip();
     EXPECT_FALSE(dialog->Overload()->IsFlashing());
@@ -116,7 +110,7 @@ TEST(EchoWindow, ClipFeedbackLightsTheLedOnTheGuiThread)
 
 TEST(PhonoPreampWindow, ControlsDriveTheFilterAndLineInputGreysTheRecordTypes)
 {
-    auto dialog = Open<CPhonoPreampDlg>();
+    auto dialog = OpenFilterWindow<CPhonoPreampDlg>();
     ASSERT_NE(dialog, nullptr);
     dialog->RecordType()->button(2)->click();
     dialog->Volume()->SetValue(-35);
@@ -134,7 +128,7 @@ TEST(PhonoPreampWindow, ControlsDriveTheFilterAndLineInputGreysTheRecordTypes)
 
 TEST(PhonoPreampWindow, ToneSwitchOffGreysTheEditsButTheSlidersStillSend)
 {
-    auto dialog = Open<CPhonoPreampDlg>();
+    auto dialog = OpenFilterWindow<CPhonoPreampDlg>();
     ASSERT_NE(dialog, nullptr);
     dialog->ToneControls()->click();  // off
     EXPECT_FALSE(dialog->Bass()->isEnabled());
@@ -151,7 +145,7 @@ TEST(PhonoPreampWindow, ToneSwitchOffGreysTheEditsButTheSlidersStillSend)
 
 TEST(PhonoPreampWindow, ClipPollFlashesTheLightAfterTheFilterClipped)
 {
-    auto dialog = Open<CPhonoPreampDlg>();
+    auto dialog = OpenFilterWindow<CPhonoPreampDlg>();
     ASSERT_NE(dialog, nullptr);
     dialog->PollClip();
     EXPECT_FALSE(dialog->Overload()->IsFlashing());
@@ -167,7 +161,7 @@ TEST(PhonoPreampWindow, ClipPollFlashesTheLightAfterTheFilterClipped)
 
 TEST(DynamicsWindow, ControlsDriveTheFilterAndSwitchesFollowTheEnablingRules)
 {
-    auto dialog = Open<CCompressor>();
+    auto dialog = OpenFilterWindow<CCompressor>();
     ASSERT_NE(dialog, nullptr);
     dialog->Threshold()->SetValue(-255);
     dialog->Ratio()->SetValue(40);
@@ -200,7 +194,7 @@ TEST(DynamicsWindow, ControlsDriveTheFilterAndSwitchesFollowTheEnablingRules)
 
 TEST(DynamicsWindow, GainsFromTheRunThreadReachTheMetersOnTheGuiThread)
 {
-    auto dialog = Open<CCompressor>();
+    auto dialog = OpenFilterWindow<CCompressor>();
     ASSERT_NE(dialog, nullptr);
     ICompressorView* view = dialog.get();
     std::thread run([view] { view->ShowGains(0.25, 0.5, true); });

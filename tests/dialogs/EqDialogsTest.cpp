@@ -14,6 +14,8 @@
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "OpenFilterWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -26,14 +28,6 @@
 #include <vector>
 
 namespace {
-
-template <class Dialog>
-std::unique_ptr<Dialog> Open()
-{
-    QWidget* window = nullptr;
-    if (CreateFilterDialog(Dialog::kType, QString(), &window, true) != 1) return nullptr;
-    return std::unique_ptr<Dialog>(dynamic_cast<Dialog*>(window));
-}
 
 std::vector<double> Curves(COvFilter& filter, int values)
 {
@@ -60,7 +54,7 @@ public:
 
 TEST(GraphicEqWindow, SlidersDriveTheBandWeightsAndMaster)
 {
-    auto dialog = Open<CEq>();
+    auto dialog = OpenFilterWindow<CEq>();
     ASSERT_NE(dialog, nullptr);
     dialog->Slider(2)->setValue(25);
     dialog->Slider(7)->setValue(75);
@@ -79,7 +73,7 @@ TEST(GraphicEqWindow, SlidersDriveTheBandWeightsAndMaster)
 
 TEST(GraphicEqWindow, PresetPositionsComeBackIntoTheSliders)
 {
-    auto dialog = Open<CEq>();
+    auto dialog = OpenFilterWindow<CEq>();
     ASSERT_NE(dialog, nullptr);
     dialog->Slider(0)->setValue(22);
     dialog->Slider(9)->setValue(97);
@@ -97,7 +91,7 @@ TEST(GraphicEqWindow, PresetPositionsComeBackIntoTheSliders)
 TEST(GraphicEqWindow, ClippingRunLatchesTheLightAndAPreviewFlashesIt)
 {
     LoudRunner runner;
-    auto dialog = Open<CEq>();
+    auto dialog = OpenFilterWindow<CEq>();
     ASSERT_NE(dialog, nullptr);
     dialog->Slider(5)->setValue(0);  // +9.5 dB at 1 kHz on a tone at 0.9 of full scale
     dialog->Run();
@@ -115,7 +109,7 @@ TEST(GraphicEqWindow, ClippingRunLatchesTheLightAndAPreviewFlashesIt)
 template <class Dialog>
 void ExpectBandEqWindowDrivesItsFilter(int bands)
 {
-    auto dialog = Open<Dialog>();
+    auto dialog = OpenFilterWindow<Dialog>();
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->Bands(), bands);
     const int values = bands + 1;
@@ -156,7 +150,7 @@ TEST(BandEqWindows, EditsDriveTheCurveAndPresetsComeBack)
 
 TEST(ParagraphicWindow, BandEditsDriveTheFilterAndThePlotFollows)
 {
-    auto dialog = Open<CParametric>();
+    auto dialog = OpenFilterWindow<CParametric>();
     ASSERT_NE(dialog, nullptr);
     CFreqPlot* plot = dialog->Plot();
     ASSERT_EQ(plot->PointCount(), CParametric::kBands);
@@ -191,7 +185,7 @@ TEST(ParagraphicWindow, BandEditsDriveTheFilterAndThePlotFollows)
 
 TEST(ParagraphicWindow, DraggingAPointMovesItsBandUpTo20kHz)
 {
-    auto dialog = Open<CParametric>();
+    auto dialog = OpenFilterWindow<CParametric>();
     ASSERT_NE(dialog, nullptr);
     CFreqPlot* plot = dialog->Plot();
     const int band = 2;
@@ -215,7 +209,7 @@ TEST(ParagraphicWindow, DraggingAPointMovesItsBandUpTo20kHz)
 
 TEST(ParagraphicWindow, FewerFiltersKeepTheHiddenBandsAndResetRestoresTen)
 {
-    auto dialog = Open<CParametric>();
+    auto dialog = OpenFilterWindow<CParametric>();
     ASSERT_NE(dialog, nullptr);
     dialog->SelectBand(8);
     dialog->Freq()->setValue(9000);
@@ -238,7 +232,7 @@ TEST(ParagraphicWindow, FewerFiltersKeepTheHiddenBandsAndResetRestoresTen)
 
 TEST(ParagraphicWindow, PresetComesBackIntoThePlotAndTheGain)
 {
-    auto dialog = Open<CParametric>();
+    auto dialog = OpenFilterWindow<CParametric>();
     ASSERT_NE(dialog, nullptr);
     dialog->SelectBand(1);
     dialog->Freq()->setValue(333);
@@ -261,7 +255,7 @@ TEST(ParagraphicWindow, PresetComesBackIntoThePlotAndTheGain)
 TEST(ParagraphicWindow, ClippingRunLatchesTheOverloadLight)
 {
     LoudRunner runner;
-    auto dialog = Open<CParametric>();
+    auto dialog = OpenFilterWindow<CParametric>();
     ASSERT_NE(dialog, nullptr);
     dialog->Gain()->SetValue(150);
     emit dialog->Gain()->editingFinished();

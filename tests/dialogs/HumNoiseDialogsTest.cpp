@@ -8,6 +8,8 @@
 #include "filters/framework/OvFilter.h"
 #include "platform/controls/NumEdit.h"
 
+#include "OpenFilterWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -22,17 +24,9 @@
 
 namespace {
 
-template <class Dialog>
-std::unique_ptr<Dialog> Open()
-{
-    QWidget* window = nullptr;
-    if (CreateFilterDialog(Dialog::kType, QString(), &window, true) != 1) return nullptr;
-    return std::unique_ptr<Dialog>(dynamic_cast<Dialog*>(window));
-}
-
 TEST(HarmonicRejectWindow, ControlsDriveTheFilterAndComeBackFromAPreset)
 {
-    auto dialog = Open<CNotch>();
+    auto dialog = OpenFilterWindow<CNotch>();
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->GetFilter(), nullptr);
     EXPECT_EQ(dialog->GetFilter()->GetType(), CNotch::kType);
@@ -64,7 +58,7 @@ TEST(HarmonicRejectWindow, ControlsDriveTheFilterAndComeBackFromAPreset)
 
 TEST(HarmonicRejectWindow, MaximumHarmonicOutsideOneToFiveHundredIsNotSent)
 {
-    auto dialog = Open<CNotch>();
+    auto dialog = OpenFilterWindow<CNotch>();
     ASSERT_NE(dialog, nullptr);
     dialog->MaxHarmonic()->setValue(40);
     EXPECT_EQ(dialog->GetFilter()->GetParams()[2], 40);
@@ -76,7 +70,7 @@ TEST(HarmonicRejectWindow, MaximumHarmonicOutsideOneToFiveHundredIsNotSent)
 
 TEST(DynamicNoiseWindow, ControlsDriveTheFilterParameters)
 {
-    auto dialog = Open<CAnalogNoise>();
+    auto dialog = OpenFilterWindow<CAnalogNoise>();
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->GetFilter(), nullptr);
     EXPECT_EQ(dialog->GetFilter()->GetType(), CAnalogNoise::kType);
@@ -93,7 +87,7 @@ TEST(DynamicNoiseWindow, ControlsDriveTheFilterParameters)
 
 TEST(DynamicNoiseWindow, HfGainRangeFollowsTheEnhancerMode)
 {
-    auto dialog = Open<CAnalogNoise>();
+    auto dialog = OpenFilterWindow<CAnalogNoise>();
     ASSERT_NE(dialog, nullptr);
     dialog->Enhancer()->click();  // on: a boost of 0..10 dB
     EXPECT_EQ(dialog->HfGain()->GetMin(), 0);
@@ -122,7 +116,7 @@ TEST(DynamicNoiseWindow, HfGainRangeFollowsTheEnhancerMode)
 
 TEST(DynamicNoiseWindow, NoiseReductionFromTheRunThreadReachesTheMeterOnTheGuiThread)
 {
-    auto dialog = Open<CAnalogNoise>();
+    auto dialog = OpenFilterWindow<CAnalogNoise>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Meter()->value(), 1024);
     IAnalogNoiseView* view = dialog.get();
@@ -139,7 +133,7 @@ TEST(DynamicNoiseWindow, NoiseReductionFromTheRunThreadReachesTheMeterOnTheGuiTh
 
 TEST(DynamicNoiseWindow, AReportQueuedForAClosedWindowIsDropped)
 {
-    auto dialog = Open<CAnalogNoise>();
+    auto dialog = OpenFilterWindow<CAnalogNoise>();
     ASSERT_NE(dialog, nullptr);
     dialog->ShowNoiseReduction(10);
     dialog.reset();

@@ -21,6 +21,8 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "OpenFilterWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -38,14 +40,6 @@
 
 namespace {
 
-template <class Dialog>
-std::unique_ptr<Dialog> Open()
-{
-    QWidget* window = nullptr;
-    if (CreateFilterDialog(Dialog::kType, QString(), &window, true) != 1) return nullptr;
-    return std::unique_ptr<Dialog>(dynamic_cast<Dialog*>(window));
-}
-
 // Counts the runs a window asks for.
 struct RunCounter {
     int runs = 0;
@@ -61,7 +55,7 @@ struct RunCounter {
 
 TEST(SweeperWindow, ControlsDriveTheFilterAndComeBackFromAPreset)
 {
-    auto dialog = Open<CSweeper>();
+    auto dialog = OpenFilterWindow<CSweeper>();
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->GetFilter(), nullptr);
     EXPECT_EQ(dialog->GetFilter()->GetType(), CSweeper::kType);
@@ -84,7 +78,7 @@ TEST(SweeperWindow, ControlsDriveTheFilterAndComeBackFromAPreset)
 
 TEST(SweeperWindow, NoFilterTypeChosenSendsMinusOne)
 {
-    auto dialog = Open<CSweeper>();
+    auto dialog = OpenFilterWindow<CSweeper>();
     ASSERT_NE(dialog, nullptr);
     dialog->GetFilter()->SetParams({100, 200, -1, 0, 0, 0, 0, 0, 0, 0, 0});
     dialog->FilterToControls();
@@ -95,7 +89,7 @@ TEST(SweeperWindow, NoFilterTypeChosenSendsMinusOne)
 
 TEST(SweeperWindow, RunWithoutAWaveWindowDoesNothing)
 {
-    auto dialog = Open<CSweeper>();
+    auto dialog = OpenFilterWindow<CSweeper>();
     ASSERT_NE(dialog, nullptr);
     RunCounter counter;
     dialog->Run();
@@ -104,7 +98,7 @@ TEST(SweeperWindow, RunWithoutAWaveWindowDoesNothing)
 
 TEST(BlenderWindow, ControlsDriveTheFilter)
 {
-    auto dialog = Open<CBlender>();
+    auto dialog = OpenFilterWindow<CBlender>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetFilter()->GetType(), CBlender::kType);
     EXPECT_FALSE(dialog->Crossover()->isEnabled());
@@ -121,7 +115,7 @@ TEST(BlenderWindow, ControlsDriveTheFilter)
 
 TEST(BlenderWindow, ACrossoverOutsideItsRangeStopsTheRunWithAMessage)
 {
-    auto dialog = Open<CBlender>();
+    auto dialog = OpenFilterWindow<CBlender>();
     ASSERT_NE(dialog, nullptr);
     dialog->BlendToMono()->click();
     dialog->Crossover()->setValue(250);
@@ -144,7 +138,7 @@ TEST(BlenderWindow, ACrossoverOutsideItsRangeStopsTheRunWithAMessage)
 
 TEST(BlenderWindow, LoadingAPresetLeavesTheCrossoverBoxAsItWas)
 {
-    auto dialog = Open<CBlender>();
+    auto dialog = OpenFilterWindow<CBlender>();
     ASSERT_NE(dialog, nullptr);
     dialog->GetFilter()->SetParams({10, 20, 1, 500, 1, 0, 1, 0, 0, 0, 0});
     ASSERT_EQ(dialog->GetFilter()->SavePreset("Dialog bass mono"), 1);
@@ -160,7 +154,7 @@ TEST(BlenderWindow, LoadingAPresetLeavesTheCrossoverBoxAsItWas)
 
 TEST(ValveWindow, ControlsDriveTheFilter)
 {
-    auto dialog = Open<CTubeSound>();
+    auto dialog = OpenFilterWindow<CTubeSound>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetFilter()->GetType(), CTubeSound::kType);
     dialog->Advanced()->click();
@@ -182,7 +176,7 @@ TEST(ValveWindow, ControlsDriveTheFilter)
 
 TEST(ValveWindow, FullRangeHidesTheDetailInBothLayouts)
 {
-    auto dialog = Open<CTubeSound>();
+    auto dialog = OpenFilterWindow<CTubeSound>();
     ASSERT_NE(dialog, nullptr);
     for (bool advanced : {false, true}) {
         SCOPED_TRACE(advanced);
@@ -200,7 +194,7 @@ TEST(ValveWindow, TheAdvancedChoiceIsRememberedWhenTheWindowCloses)
 {
     WriteProfileInt("TubeSound", "Advanced", 0);
     {
-        auto dialog = Open<CTubeSound>();
+        auto dialog = OpenFilterWindow<CTubeSound>();
         ASSERT_NE(dialog, nullptr);
         EXPECT_FALSE(dialog->Advanced()->isChecked());
         dialog->Advanced()->click();
@@ -209,7 +203,7 @@ TEST(ValveWindow, TheAdvancedChoiceIsRememberedWhenTheWindowCloses)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_EQ(GetProfileInt("TubeSound", "Advanced", 0), 1);
-    auto again = Open<CTubeSound>();
+    auto again = OpenFilterWindow<CTubeSound>();
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->Advanced()->isChecked());
     EXPECT_TRUE(again->OperatingPoint()->isVisibleTo(again.get()));
@@ -217,7 +211,7 @@ TEST(ValveWindow, TheAdvancedChoiceIsRememberedWhenTheWindowCloses)
 
 TEST(ValveWindow, TheMeterFollowsTheFilterOnTheGuiThread)
 {
-    auto dialog = Open<CTubeSound>();
+    auto dialog = OpenFilterWindow<CTubeSound>();
     ASSERT_NE(dialog, nullptr);
     ITubeMeterLink* link = dialog.get();
     std::thread run([link] { link->DrawOperatingMeter(-0.25, 0.75, 0); });
@@ -237,7 +231,7 @@ TEST(ValveWindow, TheMeterFollowsTheFilterOnTheGuiThread)
 
 TEST(ValveWindow, AMeterQueuedForAClosedWindowIsDropped)
 {
-    auto dialog = Open<CTubeSound>();
+    auto dialog = OpenFilterWindow<CTubeSound>();
     ASSERT_NE(dialog, nullptr);
     dialog->DrawOperatingMeter(0, 1, 0);
     dialog->OnClip();
@@ -274,7 +268,7 @@ void Mouse(QWidget* widget, QEvent::Type type, QPoint at)
 
 TEST(PunchAndCrunchWindow, SlidersModeAndThresholdDragsDriveTheFilter)
 {
-    auto dialog = Open<CEnhancer>();
+    auto dialog = OpenFilterWindow<CEnhancer>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetFilter()->GetType(), CEnhancer::kType);
     CEnhancerDisplay* display = dialog->Display();
@@ -312,7 +306,7 @@ TEST(PunchAndCrunchWindow, SlidersModeAndThresholdDragsDriveTheFilter)
 
 TEST(PunchAndCrunchWindow, ExpanderCapsTheRatio)
 {
-    auto dialog = Open<CEnhancer>();
+    auto dialog = OpenFilterWindow<CEnhancer>();
     ASSERT_NE(dialog, nullptr);
     dialog->Mode()->button(0)->click();
     dialog->Ratio()->SetValue(200);
@@ -328,7 +322,7 @@ TEST(PunchAndCrunchWindow, ExpanderCapsTheRatio)
 
 TEST(PunchAndCrunchWindow, CrossoversDragOnlyInVariableModeAndResetWhenItEnds)
 {
-    auto dialog = Open<CEnhancer>();
+    auto dialog = OpenFilterWindow<CEnhancer>();
     ASSERT_NE(dialog, nullptr);
     CEnhancerDisplay* display = dialog->Display();
     display->setFixedSize(306, 206);
@@ -358,7 +352,7 @@ TEST(PunchAndCrunchWindow, CrossoversDragOnlyInVariableModeAndResetWhenItEnds)
 
 TEST(PunchAndCrunchWindow, TheMeterRecordReachesTheMetersOnTheGuiThread)
 {
-    auto dialog = Open<CEnhancer>();
+    auto dialog = OpenFilterWindow<CEnhancer>();
     ASSERT_NE(dialog, nullptr);
     std::array<double, CEnhancerFilter::kMeterValues> record{0.5, 0.25, 1, 1, 0, 0.1, 0.2, 0.3, 0.4, 0};
     IFilterDialogLink* link = dialog.get();
