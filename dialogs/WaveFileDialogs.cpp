@@ -186,6 +186,12 @@ CSaveWaveDialog::CSaveWaveDialog(QWidget* parent, const QString& initialPath, bo
     if (allTypes) m_codecTable = CDSEncoder().Codecs();
     BuildPanel();
     connect(this, &QFileDialog::filterSelected, this, [this](const QString& f) { OnTypeChosen(f); });
+    // Heard after Qt's own handler of the type list, which puts the type's first pattern's
+    // extension into the name: the type rule's extension then has the last word.
+    if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        connect(types, &QComboBox::activated, this, [this](int index) {
+            OnTypeChosen(TypeFilters(m_allTypes).value(index));
+        });
     m_format.wFormatTag = 1;
     m_format.wBitsPerSample = 16;
     SetWaveFormat(m_format);

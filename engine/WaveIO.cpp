@@ -239,7 +239,14 @@ int CWaveIO::GetCompressedWaveInfo(const QString& path, uint32_t& dataBytes, int
     rate = int(dword(4));
     if (blockAlign) *blockAlign = word(12);
     if (bits) *bits = word(14);
-    if (seconds) *seconds = avgBytes ? double(dataBytes) / avgBytes : 0.0;
+    // ADPCM formats name their samples per block; their average byte rate is not always
+    // written truly (FFmpeg's IMA ADPCM writer puts a nominal one there).
+    const int align = word(12);
+    const int samplesPerBlock = chunk.size() >= 20 && (tag == 2 || tag == 17) ? word(18) : 0;
+    if (seconds)
+        *seconds = samplesPerBlock > 0 && align > 0 && rate > 0
+                       ? double(dataBytes) / align * samplesPerBlock / rate
+                       : (avgBytes ? double(dataBytes) / avgBytes : 0.0);
     if (formatName) *formatName = FormatTagName(tag);
     return kWaveOk;
 }

@@ -137,7 +137,8 @@ TEST(SaveWaveDialog, CompressedFormatsNeedACodecAndAFormat)
 {
     EXPECT_EQ(S(CSaveWaveDialog::CodecFormatText(2, 44100, 16000)), "Stereo - 44 kHz - 128 kbps");
     EXPECT_EQ(S(CSaveWaveDialog::CodecFormatText(1, 8000, 1625)), "Mono - 8 kHz - 13 kbps");
-    const auto& codecs = CDSEncoder().Codecs();
+    const CDSEncoder encoder;
+    const auto& codecs = encoder.Codecs();
     ASSERT_FALSE(codecs.empty());
     WriteProfileInt(QStringLiteral("SaveAs"), QStringLiteral("LastCodecType"), 0);
     CSaveWaveDialog dialog(nullptr, TestFolder() + "/take.wav");

@@ -1,6 +1,6 @@
 // The program as a user meets it: a recording opened, then File > Save Source As with the
 // program's own save window (type AIFF chosen in the window) and File > File Info, both reached
-// through the menu bar. Each window is grabbed into the test folder for a look.
+// through the menu bar. With WAVOR_SHOT_DIR set, each window is grabbed into that folder.
 #include "shell/MainFrame.h"
 #include "shell/WavorApp.h"
 
@@ -27,6 +27,12 @@
 #include <functional>
 
 namespace {
+
+void Shot(QWidget& window, const char* name)
+{
+    const QString folder = qEnvironmentVariable("WAVOR_SHOT_DIR");
+    if (!folder.isEmpty()) window.grab().save(folder + QLatin1Char('/') + QLatin1String(name));
+}
 
 // The menu item of a command in the frame's menu bar; null when the bar has none.
 QAction* MenuItem(QMenuBar* bar, unsigned id)
@@ -95,7 +101,7 @@ TEST(WaveFileMenus, SaveAsAndFileInfoFromTheMenuBar)
             auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
             types->setCurrentIndex(3);
             emit types->activated(3);
-            dialog.grab().save(TestFolder() + "/save-as-window.png");
+            Shot(dialog, "save-as-window.png");
             dialog.accept();
         },
         saveShown);
@@ -114,7 +120,7 @@ TEST(WaveFileMenus, SaveAsAndFileInfoFromTheMenuBar)
         [&](CFileInfo& window) {
             lengthText = window.Field(1140)->text();
             rateText = window.Field(1236)->text();
-            window.grab().save(TestFolder() + "/file-info-window.png");
+            Shot(window, "file-info-window.png");
             window.reject();
         },
         infoShown);
@@ -122,7 +128,7 @@ TEST(WaveFileMenus, SaveAsAndFileInfoFromTheMenuBar)
     EXPECT_TRUE(infoShown);
     EXPECT_EQ(lengthText.toStdString(), "00:00.100");
     EXPECT_EQ(rateText.toStdString(), "44100");
-    EXPECT_TRUE(TestMessages().Shown().empty());
+    EXPECT_TRUE(TestMessages().Shown().empty()) << TestMessages().Texts().front().toStdString();
 
     app.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
