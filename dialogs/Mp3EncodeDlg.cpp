@@ -333,3 +333,30 @@ Mp3ExportResult RunMp3Export(CWaveBuffer& buffer, const QString& source,
     }
     return Mp3ExportResult::Done;
 }
+
+bool AskMp3ExportOptions(EditDialogHooks::Mp3Options& options, QWidget* parent,
+                         const Mp3EncodeDialogRunner& runDialog)
+{
+    CMp3Encode dialog(options.source, options.output, parent);
+    const int answer = runDialog ? runDialog(dialog) : dialog.exec();
+    if (answer != QDialog::Accepted) return false;
+    options.bitRate = dialog.m_nBitRate;
+    options.vbr = dialog.m_bVbr;
+    options.vbrQuality = dialog.m_nVbrQuality;
+    options.mono = dialog.m_bMono;
+    options.writeTags = dialog.m_bWriteTags && dialog.m_nEncoderType != kEncoderOgg;
+    options.title = dialog.m_strTitle;
+    options.artist = dialog.m_strArtist;
+    options.album = dialog.m_strAlbum;
+    options.genre = dialog.m_strGenre;
+    return true;
+}
+
+bool WriteMp3ExportTags(const QString& mp3Path, const EditDialogHooks::Mp3Options& options)
+{
+    if (WriteId3Tags(mp3Path, options.title, options.artist, options.album, options.genre) == 0)
+        return true;
+    ShowMessage(QStringLiteral("The tags could not be written to %1.").arg(mp3Path),
+                Msg::Ok | Msg::IconError);
+    return false;
+}

@@ -9,6 +9,7 @@
 // the route the settings choose, then the tags.
 #pragma once
 #include "FancyDialog.h"
+#include "document/EditDialogHooks.h"
 
 #include "engine/Mp3EncoderProgram.h"
 
@@ -112,3 +113,10 @@ using Mp3EncodeDialogRunner = std::function<int(CMp3Encode& dialog)>;
 Mp3ExportResult RunMp3Export(CWaveBuffer& buffer, const QString& source,
                              const QString& destination, QWidget* parent = nullptr,
                              const Mp3EncodeDialogRunner& runDialog = {});
+
+// The document's Save As asks its MP3 options through these: the dialog (the runner as above)
+// fills the options from its choices, false when cancelled; the tags go into the finished MP3,
+// false (after a message) when they could not be written.
+bool AskMp3ExportOptions(EditDialogHooks::Mp3Options& options, QWidget* parent = nullptr,
+                         const Mp3EncodeDialogRunner& runDialog = {});
+bool WriteMp3ExportTags(const QString& mp3Path, const EditDialogHooks::Mp3Options& options);

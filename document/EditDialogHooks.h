@@ -38,6 +38,8 @@ struct EditDialogHooks {
         int bits = 16;
         int formatTag = 1;
         int dither = 0;
+        int codec = -1;   // entry 5: the codec and format of CDSEncoder's lists
+        int format = -1;
     };
     std::function<bool(SaveChoice& choice)> saveWave;
     // The chop dialog: prefilled by the document, read back on OK.
@@ -52,6 +54,37 @@ struct EditDialogHooks {
         int suffixType = 0;     // 0 numbers, 1 letters, 2 marker labels
     };
     std::function<bool(ChopChoice& choice)> chop;
+    // The MP3 options asked before an MP3 export (output and source names, mono, bit rate,
+    // tags). Without it the export runs with 128 kbit/s constant bit rate and writes no tags.
+    struct Mp3Options {
+        QString output;
+        QString source;
+        bool mono = false;
+        int bitRate = 128;  // kbit/s
+        bool vbr = false;
+        int vbrQuality = 4;
+        bool writeTags = false;
+        QString title, artist, album, genre;
+    };
+    std::function<bool(Mp3Options& options)> mp3Options;
+    // Writes the options' tags into a finished MP3; false when they could not be written.
+    std::function<bool(const QString& mp3Path, const Mp3Options& options)> writeMp3Tags;
+    // The sample-rate dialog: on entry the source's rate and bits and the proposed
+    // destination; on OK the new rate and bits, quality (0-2), dither, destination and whether
+    // to open the result.
+    struct SampleRateChoice {
+        int sourceRate = 44100;
+        int sourceBits = 16;
+        QString destination;
+        int newRate = 44100;
+        int newBits = 16;
+        int quality = 0;
+        int dither = 0;
+        bool openAfter = true;
+    };
+    std::function<bool(SampleRateChoice& choice)> sampleRate;
+    // The file-information window for one file (modal).
+    std::function<void(const QString& path)> fileInfo;
 };
 
 // Installs the hooks (copied); a default-constructed set removes them.

@@ -20,6 +20,7 @@
 // Not here yet: the fast-edit cut list operations (SelectEditLevel, DiscardEditsFrom,
 // rendering) and the fast-edit branches of the edit commands.
 #pragma once
+#include "EditDialogHooks.h"
 #include "Undo.h"
 
 #include "engine/WaveBuffer.h"
@@ -106,6 +107,15 @@ public:
     void ApplyPencilEdit();
     void OnChopFile();  // WavorDocChop.cpp
 
+    // Whole-file commands (WavorDocFormat.cpp). ConvertFileSampleRate converts the document's
+    // file through a temp wave renamed over `output` (20 bits are stored as 24); true when
+    // done. ResampleFile is the batch editor's form (needs a view; examines no result).
+    void OnChangeSampleRate();
+    void OnFileInfo();
+    bool ConvertFileSampleRate(int newRate, int newBits, int quality, int dither,
+                               const QString& output);
+    void ResampleFile(int newRate, int newBits, int quality, int dither, const QString& path);
+
     // Fields, in the order in which they are built (destroyed in reverse) ---------------------
     CUndo m_undo{10};  // first, so that its temp waves go last
     int m_nUndoDepth = 20;
@@ -129,6 +139,7 @@ private:
     void RegisterMarkerCommands();     // WavorDocMarkers.cpp
     void RegisterSelectionCommands();  // WavorDocMarkers.cpp
     void RegisterUndoCommands();  // WavorDocUndo.cpp
+    void RegisterFormatCommands();  // WavorDocFormat.cpp
     // Enables the element when `rule` holds and some handler of this document runs the id.
     void EnableIfHandled(CmdUI& ui, bool rule);
 
@@ -150,6 +161,10 @@ private:
     bool IsOwnPath(const QString& path) const;
     // Closes the document and deletes the chopped recording with its companion files.
     void DropChoppedRecording(const QString& file);
+    // Save As to MP3, WMA, AIFF, a compressed format or text (WavorDocSave.cpp).
+    bool ExportSourceAs(const EditDialogHooks::SaveChoice& choice);
+    // True (after message 400) when a fast-edit document holds edits not yet saved.
+    bool RefuseUnsavedFastEdits() const;
 
     // The source's edited state written to a new wave (a copy while no edits are queued).
     bool RenderSourceTo(const QString& path);

@@ -103,6 +103,7 @@ void CWavorDoc::RegisterCommands()
     RegisterEditCommands();
     RegisterUndoCommands();
     RegisterMarkerCommands();
+    RegisterFormatCommands();
 
     // The view's zoom, snap and context-menu marker operations, run on the document's view.
     const auto onView = [this](std::function<void(CWavorView&)> action) {

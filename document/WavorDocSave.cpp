@@ -1,18 +1,24 @@
 // document/WavorDocSave.cpp — "Save Source As": the source (in fast edit its edited state)
-// written under a name and in a format the user picks. A WAV in the source's format is a copy;
-// another bit depth or format tag is converted into a file beside the target that replaces it
-// only when the conversion finished, so a failure leaves the target, the document's state and
-// its modified flag as they were. MP3, WMA and the compressed formats are not written yet: they
-// are refused as an unknown file type.
+// written under a name and in a format the user picks: WAV (a copy, or a conversion to another
+// bit depth or format tag), MP3, WMA, AIFF, a codec-compressed wave, or the samples as text.
+// Every writer works on a new file beside the target that replaces it only once the writer
+// reported success, so a failure leaves the target, the document's state and its modified flag
+// as they were.
 #include "DocumentShell.h"
 #include "EditDialogHooks.h"
 #include "WavorDoc.h"
 
+#include "engine/DSEncoder.h"
+#include "engine/RunGlobals.h"
+#include "engine/Mp3EncoderProgram.h"
+#include "engine/ShellServices.h"
 #include "engine/ShellStatus.h"
+#include "engine/TextExport.h"
 #include "engine/TempNames.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/profile/Profile.h"
 #include "platform/ui/UiApp.h"
 
 #include <QApplication>
@@ -20,6 +26,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -30,6 +37,8 @@ constexpr int kSameAsDestId     = 232;
 constexpr int kOpenElsewhereId  = 1442;
 constexpr int kCannotReplaceId  = 33002;
 constexpr int kSavingSourceId   = 1490;
+constexpr int kSaveSourceFirstId = 400;
+constexpr int kReadyId          = 203;
 // clang-format on
 
 int EntryOfExtension(const QString& path)
@@ -82,7 +91,134 @@ bool ConvertReplacing(const QString& source, const QString& target,
     return true;
 }
 
+// A free name beside `target` for the file a writer produces before it replaces the target:
+// hidden, with the target's extension (encoders choose their container by it).
+QString PartNameBeside(const QString& target)
+{
+    const QFileInfo info(target);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    return MakeUniqueFileName(info.path() + QStringLiteral("/.") + info.completeBaseName() +
+                                  QStringLiteral("-saving") + suffix,
+                              1);
+}
+
+// Runs `write` into a new file beside target (it returns true on success and may name another
+// file it produced in `produced`), then renames that file over the target. On any failure the
+// new file is removed and the target stays as it was; a failed rename shows message 33002.
+bool WriteReplacing(const QString& target, const std::function<bool(QString& produced)>& write)
+{
+    QString produced = PartNameBeside(target);
+    if (produced.isEmpty()) return false;
+    const QString part = produced;
+    const bool written = write(produced);
+    if (written && std::rename(QFile::encodeName(produced).constData(),
+                               QFile::encodeName(target).constData()) == 0) {
+        QFile::remove(CWaveUtils::PeakFileNameOf(target));  // the old peaks describe the old file
+        return true;
+    }
+    for (const QString& name : {part, produced}) QFile::remove(name);
+    if (written) ShowMessageId(kCannotReplaceId, Msg::Ok, target);
+    return false;
+}
+
+// The MP3 options: the installed dialog, else 128 kbit/s without tags.
+bool AskMp3Options(EditDialogHooks::Mp3Options& options)
+{
+    if (const auto& dialog = GetEditDialogHooks().mp3Options) return dialog(options);
+    return true;
+}
+
+// Encodes the wave file `source` into `destination` by the configured route: the encoder
+// library when "MP3EncoderType" is 1 and "MP3UseDll" is set, else the outside encoder program.
+// True only when the encoder finished (a stopped run is no saved file).
+bool EncodeMp3(const QString& source, QString& destination,
+               const EditDialogHooks::Mp3Options& options)
+{
+    const QString section = QLatin1String(kSectionWavor);
+    const bool library = GetProfileInt(section, QStringLiteral("MP3EncoderType"), 0) == 1 &&
+                         GetProfileInt(section, QStringLiteral("MP3UseDll"), 0) != 0;
+    if (library) {
+        CWaveBuffer encoder(4096, 4096);
+        const int result = encoder.EncodeMp3WithDll(source, destination, options.bitRate,
+                                                    options.mono, options.vbr, options.vbrQuality);
+        encoder.Close();
+        return result == 0;
+    }
+    const EncoderCommand command = BuildEncoderCommandLine(source, destination, options.bitRate,
+                                                           options.mono ? 1 : 0, options.vbr);
+    if (RunMp3EncoderProgram(command) != 0) return false;
+    destination = command.destination;
+    return QFileInfo(destination).size() > 0;
+}
+
 }  // namespace
+
+bool CWavorDoc::RefuseUnsavedFastEdits() const
+{
+    if (!(m_bFastEdit && IsModified())) return false;
+    ShowMessageId(kSaveSourceFirstId, Msg::Ok);
+    return true;
+}
+
+bool CWavorDoc::ExportSourceAs(const EditDialogHooks::SaveChoice& choice)
+{
+    const QString target = choice.path;
+    if (RefuseIfOpenElsewhere(target)) return false;
+    switch (choice.entry) {
+    case kMp3: {
+        EditDialogHooks::Mp3Options options;
+        options.output = target;
+        options.source = PathName();
+        options.mono = m_source.GetChannels() == 1;
+        if (!AskMp3Options(options)) return false;
+        if (RefuseUnsavedFastEdits()) return false;
+        ShellBeginStatusProgress(0, 1000);
+        const bool saved = WriteReplacing(target, [&](QString& part) {
+            return EncodeMp3(PathName(), part, options);
+        });
+        ShellEndStatusProgress();
+        if (saved && options.writeTags)
+            if (const auto& tags = GetEditDialogHooks().writeMp3Tags) tags(target, options);
+        return saved;
+    }
+    case kWma: {
+        if (RefuseUnsavedFastEdits()) return false;
+        g_bAbort = 0;
+        ShellBeginStatusProgress(0, 1000);
+        const bool saved = WriteReplacing(target, [this](QString& part) {
+            const int result = m_source.WriteWmaFile(QString(), part, true, 0);
+            m_source.Close();
+            return result == 0;
+        });
+        ShellEndStatusProgress();
+        return saved;
+    }
+    case kAiff: {
+        ShellBeginStatusProgress(0, 1000);
+        const bool saved = WriteReplacing(target, [this](QString& part) {
+            const int result = m_source.ConvertToAiff(part, 0);
+            m_source.Close();
+            return result == 0;
+        });
+        ShellEndStatusProgress();
+        return saved;
+    }
+    case kCompressed: {
+        if (RefuseUnsavedFastEdits()) return false;
+        ShellBeginStatusProgress(0, 1000);
+        const bool saved = WriteReplacing(target, [&](QString& part) {
+            return CDSEncoder().Encode(PathName(), part, choice.codec, choice.format) == 0;
+        });
+        ShellEndStatusProgress();
+        return saved;
+    }
+    case kText:
+        return WriteReplacing(target, [this](QString& part) {
+            return ExportWaveText(m_source, part) == 0;
+        });
+    default: return false;
+    }
+}
 
 bool CWavorDoc::SaveSourceAs(bool openAfterSave)
 {
@@ -103,23 +239,12 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
             return false;
         }
     }
-    switch (choice.entry) {
-    case kMp3:
-    case kWma:
-    case kCompressed:
-        CWaveUtils().ReportError(kWaveErrFileType, target);
-        return false;
-    case kText:
-        ShowMessage(QStringLiteral("Exporting the samples as text is not available yet."),
-                    Msg::Ok | Msg::IconInformation);
-        return false;
-    case kAiff: {
-        if (RefuseIfOpenElsewhere(target)) return false;
-        const int result = m_source.ConvertToAiff(target, 0);
-        m_source.Close();
-        return result == 0;
-    }
-    default: break;
+    if (choice.entry >= kMp3 && choice.entry <= kText) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool saved = ExportSourceAs(choice);
+        QApplication::restoreOverrideCursor();
+        ShellSetStatusTextId(kReadyId);
+        return saved;
     }
     if (!IsOwnPath(target) && RefuseIfOpenElsewhere(target)) return false;
     ShellSetStatusTextId(kSavingSourceId);
@@ -133,7 +258,7 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
     else
         saved = ConvertReplacing(PathName(), target, choice);
     QApplication::restoreOverrideCursor();
-    ShellSetStatusTextId(203);
+    ShellSetStatusTextId(kReadyId);
     if (!saved) {
         if (sameFormat) ShowMessageId(32961, Msg::Ok);
         return false;

@@ -3,6 +3,7 @@
 #include "WaveIO.h"
 
 #include "WaveBuffer.h"
+#include "CompressedWave.h"
 
 #include "WaveErrors.h"
 #include "WaveUtils.h"
@@ -164,8 +165,20 @@ int CWaveIO::GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels
         return GetMp3FileInfo(path, dataBytes, channels, rate, blockAlign, bits, seconds, formatName);
     if (type == CWaveUtils::kTypeAiff)
         return GetAiffFileInfo(path, dataBytes, channels, rate, blockAlign, bits, seconds, formatName);
+    if (type == CWaveUtils::kTypeWma) {
+        int wmaBits = 16;
+        const int result = CWaveBuffer::GetWmaInfo(path, dataBytes, channels, rate, wmaBits, seconds);
+        name(QStringLiteral("WMA"));
+        if (result != kWaveOk) {
+            if (!quiet) CWaveUtils().ReportError(unsigned(result == 5 ? kWaveErrDrmProtected : kWaveErrOpen), path);
+            return result == 5 ? int(kWaveErrDrmProtected) : int(kWaveErrOpen);
+        }
+        if (bits) *bits = wmaBits;
+        if (blockAlign) *blockAlign = channels * ((wmaBits + 7) / 8);
+        return kWaveOk;
+    }
     if (type != CWaveUtils::kTypeWav) {
-        // No MP3, WMA or AIFF reader is built in yet: those answer "type not supported".
+        // Any other extension is a type the program does not read.
         const bool known = type != CWaveUtils::kTypeOther;
         const unsigned code = known ? kWaveErrUnsupportedType : kWaveErrUnknownType;
         name(type == CWaveUtils::kTypeMp3   ? "MP3"
@@ -181,6 +194,10 @@ int CWaveIO::GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels
     std::unique_ptr<riff::RiffFile> file;
     const int result = OpenPcmWave(path, format, riff::OpenMode::Read, riffChunk, dataChunk, file);
     if (result != kWaveOk) {
+        if (IsCompressedWave(path) &&
+            GetCompressedWaveInfo(path, dataBytes, channels, rate, blockAlign, bits, seconds,
+                                  formatName) == kWaveOk)
+            return kWaveOk;
         if (!quiet) CWaveUtils().ReportError(unsigned(result));
         name("Unknown");
         return result;
@@ -195,6 +212,42 @@ int CWaveIO::GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels
         *seconds = double(dataBytes) /
                    (double((format.wBitsPerSample + 7) / 8) * channels * format.nSamplesPerSec);
     name(FormatTagName(format.wFormatTag));
+    return kWaveOk;
+}
+
+int CWaveIO::GetCompressedWaveInfo(const QString& path, uint32_t& dataBytes, int& channels,
+                                   int& rate, int* blockAlign, int* bits, double* seconds,
+                                   QString* formatName)
+{
+    std::vector<uint8_t> chunk;
+    riff::RiffChunk riffChunk, dataChunk;
+    std::unique_ptr<riff::RiffFile> file;
+    if (OpenAnyWave(path, chunk, kMaxFormatChunkBytes, riff::OpenMode::Read, riffChunk, dataChunk,
+                    file) != kWaveOk)
+        return kWaveErrFormat;
+    CloseMmio(file);
+    if (chunk.size() < 16) return kWaveErrFormat;
+    const auto word = [&chunk](size_t at) { return int(chunk[at] | (chunk[at + 1] << 8)); };
+    const auto dword = [&chunk](size_t at) {
+        return uint32_t(chunk[at]) | uint32_t(chunk[at + 1]) << 8 | uint32_t(chunk[at + 2]) << 16 |
+               uint32_t(chunk[at + 3]) << 24;
+    };
+    const int tag = word(0);
+    const uint32_t avgBytes = dword(8);
+    dataBytes = dataChunk.size;
+    channels = word(2);
+    rate = int(dword(4));
+    if (blockAlign) *blockAlign = word(12);
+    if (bits) *bits = word(14);
+    // ADPCM formats name their samples per block; their average byte rate is not always
+    // written truly (FFmpeg's IMA ADPCM writer puts a nominal one there).
+    const int align = word(12);
+    const int samplesPerBlock = chunk.size() >= 20 && (tag == 2 || tag == 17) ? word(18) : 0;
+    if (seconds)
+        *seconds = samplesPerBlock > 0 && align > 0 && rate > 0
+                       ? double(dataBytes) / align * samplesPerBlock / rate
+                       : (avgBytes ? double(dataBytes) / avgBytes : 0.0);
+    if (formatName) *formatName = FormatTagName(tag);
     return kWaveOk;
 }
 

@@ -211,6 +211,13 @@ public:
                            int* blockAlign, int* bits, bool quiet, double* seconds,
                            QString* formatName);
 
+    // GetFileInfo for a wave whose samples are compressed (ADPCM, A-law, GSM ...): the data
+    // chunk's size, the format chunk's channels, rate, block align and bits, the seconds from
+    // its average bytes per second. 0, or 104 when the file is no usable wave.
+    static int GetCompressedWaveInfo(const QString& path, uint32_t& dataBytes, int& channels,
+                                     int& rate, int* blockAlign, int* bits, double* seconds,
+                                     QString* formatName);
+
     // "Linear PCM", "IEEE Float", ... ; "Unknown" for a tag not in the table.
     static QString FormatTagName(int tag);
 

@@ -7,6 +7,7 @@
 #include "DesktopEntry.h"
 #include "MainFrame.h"
 #include "Splash.h"
+#include "dialogs/WaveFileDialogHooks.h"
 #include "document/ClipboardWave.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/MessageBox.h"
@@ -77,6 +78,7 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     m_documentShell = std::make_unique<CAppDocumentShell>(*this);
     SetDocumentShell(m_documentShell.get());
     SetClipboardWaveSlot(&g_strClipboardFile);  // the documents' Copy and Paste use it
+    InstallWaveFileDialogHooks();                // Save As, sample rate, file information
     RegisterTemplates();
     if (!CreateMainFrame()) return false;
 

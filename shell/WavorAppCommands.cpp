@@ -10,6 +10,7 @@
 #include "PreferencesSheet.h"
 #include "WavorCommandIds.h"
 
+#include "dialogs/WaveFileDialogs.h"
 #include "document/DocumentShell.h"
 #include "document/WavorDoc.h"
 #include "engine/CompressedWave.h"
@@ -112,8 +113,7 @@ void CWavorApp::HelpForContext(unsigned context)
 bool CWavorApp::ChooseFilesToOpen(QStringList& paths, int& filterIndex)
 {
     if (m_chooseFilesToOpen) return m_chooseFilesToOpen(paths, filterIndex);
-    QFileDialog dialog(MainFrame(), QStringLiteral("Open"), LastUsedFolder());
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    COpenWaveDialog dialog(MainFrame(), QStringLiteral("Open"), LastUsedFolder());
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters(OpenFilters());
     dialog.selectNameFilter(OpenFilters().value(filterIndex, OpenFilters().first()));

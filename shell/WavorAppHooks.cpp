@@ -6,6 +6,7 @@
 #include "DebugDlg.h"
 #include "MainFrame.h"
 #include "WavorCommandIds.h"
+#include "dialogs/WaveFileDialogHooks.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "platform/ui/UiChildFrame.h"
@@ -86,6 +87,9 @@ void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
     hooks.openFile = [this](const QString& path) { return OpenConverted(path) == 0; };
     hooks.filesInUse = [this] { return FilesInUse(); };
     hooks.convert = &ConvertToChosenWave;
+    hooks.splitCombineDialog = [&frame](const QString& fileName) {
+        RunSplitCombineDialog(&frame, fileName);
+    };
     frame.SetHooks(std::move(hooks));
     frame.SetToolWindowProvider(AppCmd::kDebugWindow,
                                 // A closed debug window waits for deletion: it is gone.

@@ -300,3 +300,44 @@ TEST(Mp3EncodeDlg, ExportEndings)
     const QByteArray ogg = ReadFileBytes(TestFolder() + "/Tune.ogg");
     EXPECT_TRUE(ogg.startsWith("OggS"));
 }
+
+TEST(Mp3EncodeDlg, SaveAsOptionsComeFromTheDialogAndTheTagsFollow)
+{
+    // What the document's Save As reads through its hooks: the dialog's choices, and the tags
+    // written into the encoded file afterwards.
+    const QString source = ToneWave(Src());
+    ASSERT_FALSE(source.isEmpty());
+    SetEncoder(Tool("lame"), 1);
+    WriteProfileInt(kSection, "MP3WriteID3", 1);
+    EditDialogHooks::Mp3Options options;
+    options.source = source;
+    options.output = Dst();
+    ASSERT_TRUE(AskMp3ExportOptions(options, nullptr, [](CMp3Encode& d) {
+        d.TagEdit(CMp3Encode::kIdTitle)->setText("Side A");
+        d.List()->setCurrentIndex(d.List()->findText("96"));
+        d.MonoCheck()->click();
+        d.accept();
+        return d.result();
+    }));
+    EXPECT_EQ(options.bitRate, 96);
+    EXPECT_TRUE(options.mono);
+    EXPECT_TRUE(options.writeTags);
+    EXPECT_EQ(options.title, "Side A");
+
+    CWaveBuffer buffer(4096, 4096);
+    QString written = Dst();
+    ASSERT_EQ(buffer.EncodeMp3WithDll(source, written, options.bitRate, options.mono, false, 5), 0);
+    buffer.Close();
+    ASSERT_TRUE(WriteMp3ExportTags(written, options));
+    EXPECT_EQ(ProbeTag(written, "title"), "Side A");
+
+    TestMessages().Clear();
+    EXPECT_FALSE(WriteMp3ExportTags(TestFolder() + "/missing.mp3", options));
+    EXPECT_EQ(TestMessages().Shown().size(), 1u);
+
+    EditDialogHooks::Mp3Options cancelled;
+    EXPECT_FALSE(AskMp3ExportOptions(cancelled, nullptr, [](CMp3Encode& d) {
+        d.reject();
+        return d.result();
+    }));
+}

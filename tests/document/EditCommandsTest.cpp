@@ -327,7 +327,7 @@ TEST(EditCommands, CommandsWithoutTheirWindowSayTheyAreNotAvailable)
     }
 }
 
-TEST(SaveCommands, SaveSourceAsRefusesItsOwnFilesAndUnknownFormats)
+TEST(SaveCommands, SaveSourceAsRefusesItsOwnFiles)
 {
     struct Case {
         const char* name;
@@ -338,9 +338,6 @@ TEST(SaveCommands, SaveSourceAsRefusesItsOwnFilesAndUnknownFormats)
     const Case cases[] = {
         {"onto the source", QStringLiteral("take.wav"), 1, "ERROR: The file name you chose"},
         {"onto the destination", QStringLiteral("<dest>"), 1, "Cannot make the destination"},
-        {"as MP3", QStringLiteral("out.mp3"), 2, "Bad or unrecognized file type"},
-        {"as WMA", QStringLiteral("out.wma"), 3, "Bad or unrecognized file type"},
-        {"compressed", QStringLiteral("out.wav"), 5, "Bad or unrecognized file type"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

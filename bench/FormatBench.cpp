@@ -1,0 +1,49 @@
+// bench/FormatBench.cpp — format_bench: times the program's own whole-file conversions on a WAV
+// file, the way Save As and Change Sample Rate run them: "rate" converts to another sample
+// rate at the best quality (CWaveUtils::ConvertSampleRate), "mp3" encodes through the encoder
+// library route at a constant bit rate (CWaveBuffer::EncodeMp3WithDll). Prints the seconds.
+// Settings live in a temporary folder for the run.
+// usage: format_bench rate IN.wav OUT.wav NEWRATE | format_bench mp3 IN.wav OUT.mp3 KBITS
+#include "engine/WaveBuffer.h"
+#include "engine/WaveUtils.h"
+#include "platform/profile/Profile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 5 || (args[1] != "rate" && args[1] != "mp3")) {
+        std::fputs("usage: format_bench rate IN.wav OUT.wav NEWRATE | mp3 IN.wav OUT.mp3 KBITS\n", stderr);
+        return 2;
+    }
+    QTemporaryDir scratch;
+    SetProfileFolder(scratch.path());
+    const QString input = QFileInfo(args[2]).absoluteFilePath();
+    const QString output = QFileInfo(args[3]).absoluteFilePath();
+    const int value = args[4].toInt();
+    const auto start = std::chrono::steady_clock::now();
+    bool ok = false;
+    if (args[1] == "rate") {
+        ok = CWaveUtils().ConvertSampleRate(input, output, value, 16, 2, 0) == CWaveUtils::kConvertDone;
+    } else {
+        WriteProfileInt("Wavor", "MP3EncoderType", 1);
+        CWaveBuffer buffer(4096, 4096);
+        ok = buffer.EncodeMp3WithDll(input, output, value, false, false, 4) == 0;
+        buffer.Close();
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!ok) {
+        std::fputs("format_bench: the conversion failed\n", stderr);
+        return 1;
+    }
+    std::printf("%.3f\n", seconds);
+    return 0;
+}

@@ -1,0 +1,117 @@
+// document/WavorDocFormat.cpp — the commands that look at or convert the document's file as a
+// whole: "Change Sample Rate/Resolution..." and "File Info...". The conversion writes a new
+// wave in the temp folder and renames it over the chosen name only when it finished; the file
+// at that name is never deleted first, so a failed rename leaves it as it was. The document's
+// own file and files open in other windows are refused as the output.
+#include "DocumentCommandIds.h"
+#include "EditDialogHooks.h"
+#include "EditTarget.h"
+#include "WavorDoc.h"
+#include "WavorView.h"
+
+#include "engine/TempNames.h"
+#include "engine/WaveUtils.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/ui/UiApp.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// clang-format off
+constexpr unsigned kChangeSampleRate = 32937;  // "Change Sample Rate/Resolution..."
+constexpr unsigned kFileInfo         = 32857;  // "File &Info..."
+constexpr int kSameAsSourceId        = 1410;
+// clang-format on
+
+// The engine writes 8, 16, 24 and 32 bits; a 20-bit resolution is held in 24-bit samples.
+int StoredBits(int bits)
+{
+    return bits == 20 ? 24 : bits;
+}
+
+void RemoveWaveAndPeaks(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(CWaveUtils::PeakFileNameOf(path));
+}
+
+}  // namespace
+
+void CWavorDoc::RegisterFormatCommands()
+{
+    OnCommand(kChangeSampleRate, [this] { OnChangeSampleRate(); });
+    OnCommand(kFileInfo, [this] { OnFileInfo(); });
+}
+
+void CWavorDoc::OnChangeSampleRate()
+{
+    CWavorView* view = GetView();
+    if (!view) return;
+    const auto& dialog = GetEditDialogHooks().sampleRate;
+    if (!dialog) {
+        TellNotAvailableYet(QStringLiteral("Changing the sample rate"));
+        return;
+    }
+    const CWaveBuffer& pane = view->IsSourcePaneActive() ? m_source : m_dest;
+    EditDialogHooks::SampleRateChoice choice;
+    choice.sourceRate = pane.GetSampleRate();
+    choice.sourceBits = pane.GetBitsPerSample();
+    choice.destination = MakeUniqueFileName(PathName(), 0);
+    if (!dialog(choice)) return;
+    const QString output = QFileInfo(choice.destination).absoluteFilePath();
+    if (ConvertFileSampleRate(choice.newRate, choice.newBits, choice.quality, choice.dither, output) &&
+        choice.openAfter)
+        if (UiApp* app = UiApp::Instance()) app->OpenDocumentFile(output);
+}
+
+bool CWavorDoc::ConvertFileSampleRate(int newRate, int newBits, int quality, int dither,
+                                      const QString& output)
+{
+    // The document reads its file while it is open: converting it in place would leave the
+    // panes describing a file that is gone. The result goes under another name instead.
+    if (IsOwnPath(output)) {
+        ShowMessageId(kSameAsSourceId, Msg::Ok);
+        return false;
+    }
+    if (RefuseIfOpenElsewhere(output)) return false;
+    const QString temp = MakeTempWaveName();
+    if (temp.isEmpty()) return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const CWaveUtils utils;
+    bool done = utils.ConvertSampleRate(PathName(), temp, newRate, StoredBits(newBits), quality,
+                                        dither) == CWaveUtils::kConvertDone;
+    if (done && utils.RenameFile(temp, output) != 0) {
+        ShowMessage(QStringLiteral("Rename error\n"), Msg::Ok);
+        done = false;
+    }
+    if (done) {
+        const QString peaks = CWaveUtils::PeakFileNameOf(output);
+        QFile::remove(peaks);  // the old peaks describe the file that was there
+        if (QFile::exists(CWaveUtils::PeakFileNameOf(temp)))
+            QFile::rename(CWaveUtils::PeakFileNameOf(temp), peaks);
+    }
+    RemoveWaveAndPeaks(temp);  // left only when something failed
+    QApplication::restoreOverrideCursor();
+    return done;
+}
+
+void CWavorDoc::ResampleFile(int newRate, int newBits, int quality, int dither,
+                             const QString& path)
+{
+    if (GetView()) ConvertFileSampleRate(newRate, newBits, quality, dither, path);
+}
+
+void CWavorDoc::OnFileInfo()
+{
+    CWavorView* view = GetView();
+    if (!view) return;
+    const auto& dialog = GetEditDialogHooks().fileInfo;
+    if (!dialog) {
+        TellNotAvailableYet(QStringLiteral("File information"));
+        return;
+    }
+    dialog(view->IsSourcePaneActive() || m_strDestFile.isEmpty() ? PathName() : m_strDestFile);
+}
