@@ -22,7 +22,7 @@ constexpr double kRate = 44100;
 // Peaking sections of differing centres, widths and gains, the same for both channels.
 std::vector<FixedIirSection<2>> Sections(int count)
 {
-    std::vector<FixedIirSection<2>> sections(std::size_t(count));
+    std::vector<FixedIirSection<2>> sections(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k)
         DesignPeaking(sections[std::size_t(k)], 40.0 * (k + 1) * (k + 1), kRate, 0.3 + 0.1 * k,
                       k % 2 == 0 ? 3.5 : 0.25, 1.2);
@@ -47,7 +47,7 @@ TEST(SectionLanes, BlocksMatchSampleBySampleForEveryCount)
     for (int count = 1; count <= 10; ++count) {
         SCOPED_TRACE(count);
         const auto design = Sections(count);
-        std::vector<double> weights(std::size_t(count));
+        std::vector<double> weights(static_cast<std::size_t>(count));
         for (int k = 0; k < count; ++k) weights[std::size_t(k)] = 0.9 - 0.3 * k;
 
         // The straightforward forms: per channel, per sample, section after section.
