@@ -40,7 +40,7 @@ void CEchoFilter::DelayLine::Resize(int newLength)
     index = 0;
 }
 
-double CEchoFilter::DelayLine::Step(double in)
+inline double CEchoFilter::DelayLine::Step(double in)
 {
     const double delayed = samples[std::size_t(index)];
     samples[std::size_t(index)] = int32_t(std::clamp(std::trunc(in), -2147483648.0, 2147483647.0));
@@ -87,7 +87,7 @@ void CEchoFilter::DeriveWorkingValues(int rate)
     m_invert = m_nParam[kInvert] != 0;
 }
 
-double CEchoFilter::EchoChain(double value, int chain)
+inline double CEchoFilter::EchoChain(double value, int chain)
 {
     if (m_lowPass) value = m_lowPassSection.Run(value, chain);
     if (m_highPass) value = m_highPassSection.Run(value, chain);
