@@ -154,6 +154,10 @@ public:
     // 0 on a write, continuation or hand-over failure; after a stop request it writes nothing
     // and returns g_bAbort.
     int WriteSample(int32_t s);
+    // WriteSample for count samples in turn, stopping at the first that fails (0); the same
+    // bytes, clipping and continuation files, with the per-sample checks taken once per run of
+    // samples that fit the file's I/O buffer. 1 when all were disposed of.
+    int WriteSampleRun(const int32_t* samples, int count);
     // Data bytes per output file before the continuation (kOutputPartBytes by default).
     void SetPartLimit(uint32_t bytes) { m_partLimit = bytes; }
     uint32_t GetPartLimit() const { return m_partLimit; }
@@ -368,6 +372,7 @@ private:
     int MaxLoadSamples() const;
     bool FileOutputOpen() const;
     int StoreInFile(int32_t s);
+    int StoreRunInFile(const int32_t* samples, int count);  // how many were stored; -1 failed
     bool StartNextPart();
     int HandOverLiveBlock();
 

@@ -10,6 +10,7 @@
 #include "WaveErrors.h"
 #include "WaveIO.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -77,6 +78,83 @@ int CWaveBuffer::WriteSample(int32_t s)
     if (m_pWrite > m_pArrayLast) return 0;  // the room after the block is used up
     *m_pWrite++ = ClipSample(s);
     return g_bAbort ? 0 : 1;
+}
+
+int CWaveBuffer::WriteSampleRun(const int32_t* samples, int count)
+{
+    int done = 0;
+    if (m_outputMode == kOutputFile && m_file && IsAllocated() && !g_bAbort) {
+        done = StoreRunInFile(samples, count);
+        if (done < 0) return 0;
+        if (done == count) return g_bAbort ? 0 : 1;
+    }
+    // Everything else (the device, the block, live output, a continuation file) sample by sample.
+    for (; done < count; ++done)
+        if (!WriteSample(samples[done])) return 0;
+    return 1;
+}
+
+namespace {
+
+// A run of samples clipped to [lo, hi] (raising g_bClipFlag) when clipping is on, then packed.
+template <int Width, typename Pack>
+void PackRun(const int32_t* in, int count, char* out, bool clipping, int32_t lo, int32_t hi,
+             Pack pack)
+{
+    bool clipped = false;
+    for (int i = 0; i < count; ++i) {
+        int32_t s = in[i];
+        if (clipping && (s > hi || s < lo)) {
+            clipped = true;
+            s = s > hi ? hi : lo;
+        }
+        pack(s, out + Width * i);
+    }
+    if (clipped) g_bClipFlag = 1;
+}
+
+}  // namespace
+
+// As many of the samples as fit the I/O buffer, buffer after buffer, while no continuation
+// file is due (StoreInFile starts that). The count stored, or -1 when a write failed.
+int CWaveBuffer::StoreRunInFile(const int32_t* samples, int count)
+{
+    const int bytesPerSample = GetBytesPerSample();
+    if (!m_fileBuffer.begin || bytesPerSample == 0) return -1;  // no buffered write begun
+    const int bits = GetBitsPerSample();
+    const int tag = GetFormatTag();
+    int done = 0;
+    while (done < count) {
+        if (m_fileBuffer.end - m_fileBuffer.next < bytesPerSample) {
+            if (!AdvanceFileBuffer()) return -1;
+            if (m_fileBuffer.end - m_fileBuffer.next < bytesPerSample) return -1;
+        }
+        if (m_bytesWritten > m_partLimit) break;
+        const int room = int((m_fileBuffer.end - m_fileBuffer.next) / bytesPerSample);
+        const int n = std::min(room, count - done);
+        const int32_t* in = samples + done;
+        char* out = m_fileBuffer.next;
+        if (tag != kWaveFormatFloat && bits == 16 && bytesPerSample == 2) {
+            PackRun<2>(in, n, out, m_clipping, m_clipMin, m_clipMax, [](int32_t s, char* p) {
+                const auto v = uint32_t(s >> 8);
+                p[0] = char(v & 0xFF);
+                p[1] = char((v >> 8) & 0xFF);
+            });
+        } else if (tag != kWaveFormatFloat && bits == 24 && bytesPerSample == 3) {
+            PackRun<3>(in, n, out, m_clipping, m_clipMin, m_clipMax, [](int32_t s, char* p) {
+                const auto v = uint32_t(s);
+                p[0] = char(v & 0xFF);
+                p[1] = char((v >> 8) & 0xFF);
+                p[2] = char((v >> 16) & 0xFF);
+            });
+        } else {
+            for (int i = 0; i < n; ++i)
+                PackSample(ClipSample(in[i]), out + i * bytesPerSample, bits, tag, bytesPerSample);
+        }
+        m_fileBuffer.next += n * bytesPerSample;
+        done += n;
+    }
+    return done;
 }
 
 // File output is on in mode 2, and in live output while the transport's output-recording gate

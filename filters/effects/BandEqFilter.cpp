@@ -106,11 +106,30 @@ void CBandEqFilter::DeriveWorkingValues(double rate)
 int CBandEqFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
 {
     if (m_bChanged) DeriveWorkingValues(m_rate);
-    const double guard = input.GetChannels() >= 2 ? kDenormalGuard : 0.0;
     const double master = m_gain.back();
-    const int result = ForEachBlockSample(input, output, [&](int32_t x, int channel) {
-        return OutputSample(x, m_cascade.Run(x + guard, channel) * master, channel);
-    });
+    const int32_t* in = input.GetBlockStart();
+    const std::size_t count = std::size_t(BlockSampleCount(input));
+    m_out.resize(count);
+    if (input.GetChannels() >= 2) {
+        const std::size_t frames = count / 2;
+        StereoLanesOf(in, frames, kDenormalGuard, m_frames);
+        m_cascade.RunStereo(m_frames.data(), frames);
+        for (std::size_t f = 0; f < frames; ++f) {
+            m_out[2 * f] = OutputSample(in[2 * f], m_frames[f][0] * master, kLeftChannel);
+            m_out[2 * f + 1] = OutputSample(in[2 * f + 1], m_frames[f][1] * master, kRightChannel);
+        }
+        if (count % 2 != 0) {  // a lone left sample ends the block
+            const double y = m_cascade.Run(in[count - 1] + kDenormalGuard, kLeftChannel);
+            m_out[count - 1] = OutputSample(in[count - 1], y * master, kLeftChannel);
+        }
+    } else {
+        m_values.resize(count);
+        for (std::size_t i = 0; i < count; ++i) m_values[i] = in[i];
+        m_cascade.RunMono(m_values.data(), count);
+        for (std::size_t i = 0; i < count; ++i)
+            m_out[i] = OutputSample(in[i], m_values[i] * master, kMonoChannel);
+    }
+    const int result = output.WriteSampleRun(m_out.data(), int(count));
     if (result != 0) ReportClipToDialog(m_pDialog);
     return result;
 }

@@ -51,6 +51,10 @@ private:
     std::vector<double> m_gain;  // linear: the bands, then the output gain
     PeakingCascade m_cascade;
     double m_rate = 44100;
+    // block work: stereo frames or mono values through the cascade, the samples to write
+    std::vector<StereoLanes> m_frames;
+    std::vector<double> m_values;
+    std::vector<int32_t> m_out;
 };
 
 class CEq20Filter final : public CBandEqFilter {

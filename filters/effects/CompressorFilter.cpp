@@ -164,13 +164,16 @@ int CCompressorFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
     const std::ptrdiff_t count = BlockSampleCount(input);
     const int channels = input.GetChannels() >= 2 ? 2 : 1;
     double out[2];
-    for (std::ptrdiff_t i = 0; i + channels <= count; i += channels) {
+    const std::ptrdiff_t whole = count / channels * channels;
+    m_out.resize(std::size_t(whole));
+    for (std::ptrdiff_t i = 0; i < whole; i += channels) {
         ProcessFrame(x + i, channels, out);
         for (int c = 0; c < channels; ++c) {
             const int channel = channels == 2 ? c : int(kMonoChannel);
-            if (!output.WriteSample(OutputSample(x[i + c], out[c], channel))) return 0;
+            m_out[std::size_t(i + c)] = OutputSample(x[i + c], out[c], channel);
         }
     }
+    if (!output.WriteSampleRun(m_out.data(), int(whole))) return 0;
     ReportMeters();
     return 1;
 }

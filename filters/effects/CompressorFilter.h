@@ -10,6 +10,7 @@
 
 #include <array>
 #include <chrono>
+#include <vector>
 
 // What the dynamics window shows while a run goes on, reached by the filter through its bound
 // dialog. Called on the thread that runs the filter; the window repaints on its own thread.
@@ -98,4 +99,5 @@ private:
     IirSection m_deEsserLowPass;  // second order, per channel
     double m_compressorGain = 1, m_expanderGain = 1;
     std::chrono::steady_clock::time_point m_lastMeter{};
+    std::vector<int32_t> m_out;  // the block's samples to write
 };

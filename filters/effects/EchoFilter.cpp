@@ -34,11 +34,13 @@ void CEchoFilter::DelayLine::Resize(int newLength)
 {
     if (newLength == length) return;
     length = newLength;
+    // The room grows to the longest length asked for: most echoes need far less than the most.
+    if (samples.size() < std::size_t(length)) samples.resize(std::size_t(length));
     std::fill_n(samples.begin(), length, 0);
     index = 0;
 }
 
-double CEchoFilter::DelayLine::Step(double in)
+inline double CEchoFilter::DelayLine::Step(double in)
 {
     const double delayed = samples[std::size_t(index)];
     samples[std::size_t(index)] = int32_t(std::clamp(std::trunc(in), -2147483648.0, 2147483647.0));
@@ -49,8 +51,6 @@ double CEchoFilter::DelayLine::Step(double in)
 CEchoFilter::CEchoFilter()
 {
     SetIdentity(53, "Echo", "Echo");
-    m_line1.samples.assign(kMaxLineLength, 0);
-    m_line2.samples.assign(kMaxLineLength, 0);
 }
 
 int CEchoFilter::Begin(CWaveBuffer&, CWaveBuffer&)
@@ -87,7 +87,7 @@ void CEchoFilter::DeriveWorkingValues(int rate)
     m_invert = m_nParam[kInvert] != 0;
 }
 
-double CEchoFilter::EchoChain(double value, int chain)
+inline double CEchoFilter::EchoChain(double value, int chain)
 {
     if (m_lowPass) value = m_lowPassSection.Run(value, chain);
     if (m_highPass) value = m_highPassSection.Run(value, chain);
@@ -107,6 +107,7 @@ int CEchoFilter::ProcessStereo(CWaveBuffer& input, CWaveBuffer& output)
 {
     const int32_t* x = input.GetBlockStart();
     const std::ptrdiff_t count = BlockSampleCount(input) / 2 * 2;
+    m_out.resize(std::size_t(count));
     for (std::ptrdiff_t i = 0; i < count; i += 2) {
         const double left = x[i], right = x[i + 1], mid = (left + right) / 2;
         switch (m_mode) {
@@ -136,23 +137,26 @@ int CEchoFilter::ProcessStereo(CWaveBuffer& input, CWaveBuffer& output)
                 m_echo1 = m_echo2 = 0;
                 break;
         }
-        if (!output.WriteSample(OutputSample(x[i], m_wet * m_echo1 + m_dry * left, kLeftChannel)))
-            return 0;
-        if (!output.WriteSample(
-                OutputSample(x[i + 1], m_wet * m_echo2 + m_dry * right, kRightChannel)))
-            return 0;
+        m_out[std::size_t(i)] = OutputSample(x[i], m_wet * m_echo1 + m_dry * left, kLeftChannel);
+        m_out[std::size_t(i + 1)] =
+            OutputSample(x[i + 1], m_wet * m_echo2 + m_dry * right, kRightChannel);
     }
-    return 1;
+    return output.WriteSampleRun(m_out.data(), int(count));
 }
 
 int CEchoFilter::ProcessMono(CWaveBuffer& input, CWaveBuffer& output)
 {
-    return ForEachBlockSample(input, output, [&](int32_t x, int channel) {
+    const int32_t* in = input.GetBlockStart();
+    const std::size_t count = std::size_t(BlockSampleCount(input));
+    m_out.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int32_t x = in[i];
         const double d1 = m_line1.Step(x + m_feedback * m_echo1);
         const double d2 = m_line2.Step(m_level1 * d1);
         m_echo1 = EchoChain(m_level2 * d2, 0);
-        return OutputSample(x, m_wet * m_echo1 + m_dry * x, channel);
-    });
+        m_out[i] = OutputSample(x, m_wet * m_echo1 + m_dry * x, kMonoChannel);
+    }
+    return output.WriteSampleRun(m_out.data(), int(count));
 }
 
 int CEchoFilter::End(CWaveBuffer&, CWaveBuffer&)

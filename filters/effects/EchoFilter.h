@@ -50,7 +50,7 @@ public:
 
 private:
     struct DelayLine {
-        std::vector<int32_t> samples;  // allocated once with kMaxLineLength
+        std::vector<int32_t> samples;  // grows to the longest length used, kMaxLineLength at most
         int length = 0;                // in use, 1..kMaxLineLength once derived; 0 before
         int index = 0;
         void Resize(int newLength);    // clears the line when the length changes
@@ -70,4 +70,5 @@ private:
     // run state
     DelayLine m_line1, m_line2;
     double m_echo1 = 0, m_echo2 = 0;  // echoes heard and fed back
+    std::vector<int32_t> m_out;       // the block's samples to write
 };

@@ -2,6 +2,7 @@
 #include "EqFilter.h"
 
 #include "ClipReport.h"
+#include "SectionLanes.h"
 #include "filters/basic/BlockSamples.h"
 
 #include "engine/WaveBuffer.h"
@@ -149,9 +150,37 @@ double CEqFilter::Filter(int32_t sample, int channel)
 int CEqFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
 {
     m_bChanged = false;  // the weights are used as they stand
-    const int result = ForEachBlockSample(input, output, [&](int32_t x, int channel) {
-        return OutputSample(x, Filter(x, channel), channel);
-    });
+    const int32_t* in = input.GetBlockStart();
+    const std::size_t count = std::size_t(BlockSampleCount(input));
+    m_out.resize(count);
+    if (input.GetChannels() >= 2) {
+        const std::size_t frames = count / 2;
+        StereoLanesOf(in, frames, kDenormalGuard, m_x);
+        m_sum = m_x;
+        std::array<LaneSection<StereoLanes>, kBands> sections;
+        std::array<StereoLanes, kBands> weights{};
+        for (int i = 0; i < m_bandCount; ++i) {
+            const auto& band = m_band[std::size_t(i)];
+            sections[std::size_t(i)] = LoadLanes(band[0], band[1]);
+            weights[std::size_t(i)] = StereoLanes{m_weight[std::size_t(i)], m_weight[std::size_t(i)]};
+        }
+        AddSections(sections.data(), weights.data(), m_bandCount, m_x.data(), m_sum.data(), frames);
+        for (int i = 0; i < m_bandCount; ++i) {
+            auto& band = m_band[std::size_t(i)];
+            StoreLanes(sections[std::size_t(i)], band[0], band[1]);
+        }
+        for (std::size_t f = 0; f < frames; ++f) {
+            m_out[2 * f] = OutputSample(in[2 * f], m_sum[f][0] * m_master, kLeftChannel);
+            m_out[2 * f + 1] = OutputSample(in[2 * f + 1], m_sum[f][1] * m_master, kRightChannel);
+        }
+        if (count % 2 != 0)  // a lone left sample ends the block
+            m_out[count - 1] = OutputSample(in[count - 1], Filter(in[count - 1], kLeftChannel),
+                                            kLeftChannel);
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            m_out[i] = OutputSample(in[i], Filter(in[i], kMonoChannel), kMonoChannel);
+    }
+    const int result = output.WriteSampleRun(m_out.data(), int(count));
     if (result != 0) ReportClipToDialog(m_pDialog);
     return result;
 }

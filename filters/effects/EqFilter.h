@@ -6,10 +6,13 @@
 // w = 2r for r = (50 - p) / 50 > 0, else 0.8r; the output position gives m = 10^((50 - p) / 100).
 // SetCurves / GetCurves move the eleven working values (w0..w9, m) as doubles.
 #pragma once
+#include "SectionLanes.h"
 #include "filters/dsp/FixedIirSection.h"
 #include "filters/framework/OvFilter.h"
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 class CEqFilter final : public COvFilter {
 public:
@@ -49,4 +52,7 @@ private:
     int m_bandCount = kBands;               // bands in use for this run's rate
     // one resonator per band and channel: H = 2 alpha (1 - z^-2) / (1 - 2 gamma z^-1 + 2 beta z^-2)
     std::array<std::array<FixedIirSection<2>, 2>, kBands> m_band;
+    // block work: the input frames, their sums and the samples to write
+    std::vector<StereoLanes> m_x, m_sum;
+    std::vector<int32_t> m_out;
 };

@@ -67,6 +67,24 @@ double PeakingCascade::Run(double x, int channel)
     return x;
 }
 
+void PeakingCascade::RunStereo(StereoLanes* frames, std::size_t count)
+{
+    m_stereoLanes.resize(std::size_t(m_active));
+    for (std::size_t i = 0; i < m_stereoLanes.size(); ++i)
+        m_stereoLanes[i] = LoadLanes(m_bands[i][0], m_bands[i][1]);
+    CascadeSections(m_stereoLanes.data(), m_active, frames, count);
+    for (std::size_t i = 0; i < m_stereoLanes.size(); ++i)
+        StoreLanes(m_stereoLanes[i], m_bands[i][0], m_bands[i][1]);
+}
+
+void PeakingCascade::RunMono(double* values, std::size_t count)
+{
+    m_monoLanes.resize(std::size_t(m_active));
+    for (std::size_t i = 0; i < m_monoLanes.size(); ++i) m_monoLanes[i] = LoadLanes(m_bands[i][0]);
+    CascadeSections(m_monoLanes.data(), m_active, values, count);
+    for (std::size_t i = 0; i < m_monoLanes.size(); ++i) StoreLanes(m_monoLanes[i], m_bands[i][0]);
+}
+
 QString FormatGainList(const double* values, int count)
 {
     QString text;

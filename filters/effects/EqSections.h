@@ -5,6 +5,7 @@
 // Coefficients follow the design helpers' naming (filters/dsp/IirDesign.h): a0..a2 multiply the
 // input side, b1, b2 the feedback side, H(z) = (a0 + a1 z^-1 + a2 z^-2) / (1 + b1 z^-1 + b2 z^-2).
 #pragma once
+#include "SectionLanes.h"
 #include "filters/dsp/FixedIirSection.h"
 
 #include <QString>
@@ -33,10 +34,16 @@ public:
                 double upperEdgeFactor);  // both channels' coefficients; states kept
     void Clear();                         // states of every band and channel to zero
     double Run(double x, int channel);    // through the active bands in order
+    // Run over a whole block in place, with the same results: stereo frames, or mono values
+    // (channel 0).
+    void RunStereo(StereoLanes* frames, std::size_t count);
+    void RunMono(double* values, std::size_t count);
 
 private:
     std::vector<std::array<FixedIirSection<2>, 2>> m_bands;
     int m_active = 0;
+    std::vector<LaneSection<StereoLanes>> m_stereoLanes;  // block work
+    std::vector<LaneSection<double>> m_monoLanes;
 };
 
 // count values, each printed with "%g," (so the text ends in a comma).

@@ -160,15 +160,23 @@ void CReverbFilter::PushHistory(int32_t sample)
     m_historyPos = m_historyPos + 1 < m_history.size() ? m_historyPos + 1 : 0;
 }
 
+void CReverbFilter::PrepareTaps()
+{
+    const std::size_t size = m_history.size();
+    for (int k = 0; k < kTaps; ++k)
+        m_tapBack[std::size_t(k)] = std::size_t(m_tapLength[std::size_t(kTaps - 1 - k)]) % size;
+}
+
 double CReverbFilter::EarlyReflections()
 {
     // The current value is the last one pushed; a tap of E positions reads E before it.
     const std::size_t size = m_history.size();
-    const std::size_t current = (m_historyPos + size - 1) % size;
+    const std::size_t current = m_historyPos == 0 ? size - 1 : m_historyPos - 1;
     double sum = 0;
     for (int k = 0; k < kTaps; ++k) {
-        const std::size_t back = std::size_t(m_tapLength[std::size_t(kTaps - 1 - k)]) % size;
-        sum += m_tapGain[std::size_t(k)] * m_history[(current + size - back) % size] + kOffset;
+        const std::size_t back = m_tapBack[std::size_t(k)];  // below size
+        const std::size_t at = current >= back ? current - back : current + size - back;
+        sum += m_tapGain[std::size_t(k)] * m_history[at] + kOffset;
     }
     return sum;
 }
@@ -207,6 +215,8 @@ int CReverbFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
     const int32_t* x = input.GetBlockStart();
     const std::ptrdiff_t count = BlockSampleCount(input);
     const double wet = m_wet, dry = m_dry, gain = m_outputGain;
+    PrepareTaps();
+    m_out.resize(std::size_t(count));
     if (input.GetChannels() >= 2) {
         for (std::ptrdiff_t i = 0; i + 1 < count; i += 2) {
             PushHistory(x[i]);
@@ -216,17 +226,20 @@ int CReverbFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
             const auto net = StereoNetwork((left + right) / 2);
             const double outLeft = gain * (dry * left + wet * (net[0] + early));
             const double outRight = gain * (dry * right + wet * (net[1] + early));
-            if (!output.WriteSample(OutputSample(x[i], outLeft, kLeftChannel))) return 0;
-            if (!output.WriteSample(OutputSample(x[i + 1], outRight, kRightChannel))) return 0;
+            m_out[std::size_t(i)] = OutputSample(x[i], outLeft, kLeftChannel);
+            m_out[std::size_t(i + 1)] = OutputSample(x[i + 1], outRight, kRightChannel);
         }
+        // whole frames only
+        if (!output.WriteSampleRun(m_out.data(), int(count / 2 * 2))) return 0;
     } else {
         for (std::ptrdiff_t i = 0; i < count; ++i) {
             PushHistory(x[i]);
             const double early = EarlyReflections();
             const double in = x[i] + kOffset;
             const double out = gain * (wet * (MonoNetwork(in) + early) + dry * in);
-            if (!output.WriteSample(OutputSample(x[i], out, kMonoChannel))) return 0;
+            m_out[std::size_t(i)] = OutputSample(x[i], out, kMonoChannel);
         }
+        if (!output.WriteSampleRun(m_out.data(), int(count))) return 0;
     }
     ReportClipToDialog(m_pDialog);
     return 1;

@@ -58,6 +58,7 @@ private:
     };
 
     void DeriveWorkingValues();
+    void PrepareTaps();                            // the tap offsets for this block
     double EarlyReflections();                     // from the damped history ring
     void PushHistory(int32_t sample);              // damps one interleaved value into the ring
     double AllPass(int line, double u);            // lines 0..6 with their length and gain
@@ -77,4 +78,6 @@ private:
     IirSection m_damping, m_networkInput, m_networkInner;  // first order, channel 0
     std::vector<double> m_history;           // damped interleaved input, a ring
     std::size_t m_historyPos = 0;            // next write position in the ring
+    std::array<std::size_t, kTaps> m_tapBack{};  // tap k's distance back in the ring, reduced
+    std::vector<int32_t> m_out;              // the block's samples to write
 };

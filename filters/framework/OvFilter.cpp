@@ -6,28 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
 const QString kDefaultPreset = QStringLiteral("Default");
 const QString kPlaceholderName = QStringLiteral("None");
-
-constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
-constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
-
-// A floating-point result truncated toward zero, held inside the int32 range (NaN gives 0).
-int64_t TruncateToInt32Range(double value)
-{
-    if (std::isnan(value)) return 0;
-    const double clamped = std::clamp(value, double(kInt32Min), double(kInt32Max));
-    return int64_t(std::trunc(clamped));
-}
-
-int32_t SaturateInt32(int64_t value)
-{
-    return int32_t(std::clamp(value, kInt32Min, kInt32Max));
-}
 
 }  // namespace
 
@@ -122,11 +105,3 @@ int COvFilter::SetParams(const FilterParams& params)
     return 0;
 }
 
-int32_t COvFilter::OutputSample(int32_t input, double filtered, int channel) const
-{
-    const bool channelSkipped =
-        (channel == kRightChannel && m_bLeftOnly) || (channel == kLeftChannel && m_bRightOnly);
-    if (m_bBypass || channelSkipped) return input;
-    const int64_t result = TruncateToInt32Range(filtered);
-    return SaturateInt32(m_bKeepResidue ? int64_t(input) - result : result);
-}

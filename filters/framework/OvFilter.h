@@ -32,9 +32,12 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 class CWaveBuffer;
 class IFilterDialogLink;
@@ -116,12 +119,34 @@ public:
     }
 
 protected:
+    // A floating-point result truncated toward zero, held inside the int32 range (NaN gives 0).
+    static int64_t TruncateToInt32Range(double value)
+    {
+        constexpr double kMax = double(std::numeric_limits<int32_t>::max());
+        constexpr double kMin = double(std::numeric_limits<int32_t>::min());
+        if (std::isnan(value)) return 0;
+        return int64_t(std::trunc(std::clamp(value, kMin, kMax)));
+    }
+    static int32_t SaturateInt32(int64_t value)
+    {
+        return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                           std::numeric_limits<int32_t>::max()));
+    }
+
     // The sample to write for one input sample and the filter's result for it: the input when
     // bypassed or when the channel is not processed (a right sample with left-only, a left
     // sample with right-only; mono ignores both flags), input minus the truncated result with
     // keep-residue, else the result truncated toward zero. Saturates at the int32 range (NaN
     // gives 0); clipping to 24 bits is left to CWaveBuffer::WriteSample.
-    int32_t OutputSample(int32_t input, double filtered, int channel) const;
+    // Inline: it runs once per output sample.
+    int32_t OutputSample(int32_t input, double filtered, int channel) const
+    {
+        const bool channelSkipped = (channel == kRightChannel && m_bLeftOnly) ||
+                                    (channel == kLeftChannel && m_bRightOnly);
+        if (m_bBypass || channelSkipped) return input;
+        const int64_t result = TruncateToInt32Range(filtered);
+        return SaturateInt32(m_bKeepResidue ? int64_t(input) - result : result);
+    }
 
     // Constructor of a concrete filter: type id, section and title, preset section := section.
     void SetIdentity(int type, const QString& section, const QString& title);

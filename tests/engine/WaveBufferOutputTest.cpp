@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -190,6 +191,70 @@ TEST_F(SampleOutput, FileOutputKeepsEveryWholeSampleAcrossBuffers)
     EXPECT_TRUE(m_device.blocks.empty());
 }
 
+// Writes samples through WriteSampleRun in pieces of the given sizes (the last piece takes the
+// rest); the result of the last call.
+int WriteInPieces(CWaveBuffer& b, const std::vector<int32_t>& in, std::vector<int> pieces)
+{
+    int result = 1;
+    size_t done = 0;
+    for (size_t p = 0; done < in.size() && result != 0; ++p) {
+        const size_t n = p < pieces.size() ? std::min(size_t(pieces[p]), in.size() - done)
+                                           : in.size() - done;
+        result = b.WriteSampleRun(in.data() + done, int(n));
+        done += n;
+    }
+    return result;
+}
+
+TEST_F(SampleOutput, ARunOfSamplesWritesWhatSampleBySampleWritesInEveryFormat)
+{
+    // Values across the whole range and beyond it (clipped), over several I/O buffers.
+    std::vector<int32_t> in;
+    for (int i = 0; i < 10003; ++i) in.push_back((i * 7919) % 20000000 - 10000000);
+    in.push_back(8388607);
+    in.push_back(-8388608);
+    for (const FormatCase& c : kFormatCases) {
+        SCOPED_TRACE(c.name);
+        for (int channels : {1, 2}) {
+            CWaveBuffer one(4096, 4096), run(4096, 4096);
+            OpenDestination(one, Path("one.wav"), Format(c.tag, uint16_t(channels), c.bits),
+                            kOutputFile);
+            OpenDestination(run, Path("run.wav"), Format(c.tag, uint16_t(channels), c.bits),
+                            kOutputFile);
+            g_bClipFlag = 0;
+            for (int32_t s : in) ASSERT_EQ(one.WriteSample(s), 1);
+            EXPECT_EQ(g_bClipFlag, 1);
+            g_bClipFlag = 0;
+            EXPECT_EQ(WriteInPieces(run, in, {1, 4095, 3, 5000}), 1);
+            EXPECT_EQ(g_bClipFlag, 1);
+            Finish(one);
+            Finish(run);
+            EXPECT_EQ(DataBytes(Path("run.wav")), DataBytes(Path("one.wav")));
+        }
+    }
+}
+
+TEST_F(SampleOutput, ARunOfSamplesOutsideAFileGoesSampleBySample)
+{
+    // Block mode: the samples land in the block, clipped to 24 bits.
+    CWaveBuffer b(100, 100);
+    b.SetFormat(Format(1, 1, 16));
+    b.SetOutputMode(kOutputBlock);
+    const std::vector<int32_t> in = {1, -2, 9000000, 4};
+    EXPECT_EQ(b.WriteSampleRun(in.data(), int(in.size())), 1);
+    EXPECT_EQ(std::vector<int32_t>(b.GetBlockStart(), b.GetWritePointer()),
+              (std::vector<int32_t>{1, -2, 8388607, 4}));
+    // Play mode: full blocks go to the device as they fill.
+    CWaveBuffer p(1000, 1000);
+    p.SetFormat(Format(1, 1, 16));
+    p.SetOutputMode(kOutputPlay);
+    std::vector<int32_t> many(2500);
+    for (size_t i = 0; i < many.size(); ++i) many[i] = int32_t(i) << 8;
+    EXPECT_EQ(p.WriteSampleRun(many.data(), int(many.size())), 1);
+    ASSERT_EQ(m_device.blocks.size(), 2u);
+    EXPECT_EQ(m_device.blocks[1].front(), 1000 << 8);
+}
+
 TEST_F(SampleOutput, StopRequestWritesNothing)
 {
     for (int mode : {kOutputBlock, kOutputFile}) {
@@ -349,6 +414,24 @@ TEST_F(Continuation, PartsAreFreshValidFilesHoldingTheWholeOutput)
             EXPECT_GT(bytes, kLimit);
             EXPECT_LE(bytes, kLimit + 8192);
         }
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(all, in);
+}
+
+TEST_F(Continuation, ARunOfSamplesContinuesInPartsAsSampleBySampleDoes)
+{
+    const std::vector<int32_t> in = Input(40000);
+    CWaveBuffer b(4096, 4096);
+    b.SetPartLimit(kLimit);
+    OpenDestination(b, Take(), Format(1, 2, 16), kOutputFile);
+    EXPECT_EQ(WriteInPieces(b, in, {4096, 4096, 10000, 7}), 1);
+    Finish(b);
+    EXPECT_EQ(b.GetPartCounter(), 3);
+    std::vector<int32_t> all;
+    for (const QString name : {"take.wav", "take_part1.wav", "take_part2.wav", "take_part3.wav"}) {
+        const std::vector<int32_t> part = ReadBack(Path(name));
+        if (name != "take_part3.wav") EXPECT_LE(part.size() * 2, kLimit + 8192);
         all.insert(all.end(), part.begin(), part.end());
     }
     EXPECT_EQ(all, in);

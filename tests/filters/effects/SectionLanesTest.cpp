@@ -1,0 +1,158 @@
+// Second-order sections run a block at a time (lanes, groups of sections per pass) against the
+// same sections run sample by sample: the results and the states carried into the next block
+// must be the same to the last bit, for every number of sections (whole groups and the rest),
+// stereo and mono, and for the equalisers' peaking cascade.
+#include "filters/effects/EqFilter.h"
+#include "filters/effects/EqSections.h"
+#include "filters/effects/SectionLanes.h"
+#include "tests/filters/support/FilterSignals.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 44100;
+
+// Peaking sections of differing centres, widths and gains, the same for both channels.
+std::vector<FixedIirSection<2>> Sections(int count)
+{
+    std::vector<FixedIirSection<2>> sections(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k)
+        DesignPeaking(sections[std::size_t(k)], 40.0 * (k + 1) * (k + 1), kRate, 0.3 + 0.1 * k,
+                      k % 2 == 0 ? 3.5 : 0.25, 1.2);
+    return sections;
+}
+
+// Two channels of noise (the right one quieter), n frames.
+std::vector<std::vector<double>> Input(std::size_t n)
+{
+    return {SeededNoise(int(n), 0.8, 11), SeededNoise(int(n), 0.3, 12)};
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(SectionLanes, BlocksMatchSampleBySampleForEveryCount)
+{
+    const std::size_t frames = 1500, firstBlock = 701;  // two blocks: the states carry over
+    const auto in = Input(frames);
+    for (int count = 1; count <= 10; ++count) {
+        SCOPED_TRACE(count);
+        const auto design = Sections(count);
+        std::vector<double> weights(static_cast<std::size_t>(count));
+        for (int k = 0; k < count; ++k) weights[std::size_t(k)] = 0.9 - 0.3 * k;
+
+        // The straightforward forms: per channel, per sample, section after section.
+        std::vector<std::vector<double>> wantSum(2), wantCascade(2);
+        for (int c = 0; c < 2; ++c) {
+            auto p = design, s = design;
+            for (std::size_t i = 0; i < frames; ++i) {
+                double sum = in[std::size_t(c)][i];
+                for (int k = 0; k < count; ++k)
+                    sum += weights[std::size_t(k)] * p[std::size_t(k)].Run(in[std::size_t(c)][i]);
+                wantSum[std::size_t(c)].push_back(sum);
+                double v = in[std::size_t(c)][i];
+                for (int k = 0; k < count; ++k) v = s[std::size_t(k)].Run(v);
+                wantCascade[std::size_t(c)].push_back(v);
+            }
+        }
+
+        // Stereo lanes in two blocks.
+        std::vector<LaneSection<StereoLanes>> par, cas;
+        std::vector<StereoLanes> w;
+        for (int k = 0; k < count; ++k) {
+            par.push_back(LoadLanes(design[std::size_t(k)], design[std::size_t(k)]));
+            w.push_back(StereoLanes{weights[std::size_t(k)], weights[std::size_t(k)]});
+        }
+        cas = par;
+        std::vector<StereoLanes> x(frames), sum(frames), chain(frames);
+        for (std::size_t i = 0; i < frames; ++i) x[i] = StereoLanes{in[0][i], in[1][i]};
+        sum = x;
+        chain = x;
+        for (auto [from, to] : {std::pair{std::size_t(0), firstBlock}, {firstBlock, frames}}) {
+            AddSections(par.data(), w.data(), count, x.data() + from, sum.data() + from, to - from);
+            CascadeSections(cas.data(), count, chain.data() + from, to - from);
+        }
+        // Mono lanes (the left channel) in one block.
+        std::vector<LaneSection<double>> mono;
+        for (int k = 0; k < count; ++k) mono.push_back(LoadLanes(design[std::size_t(k)]));
+        std::vector<double> monoChain = in[0];
+        CascadeSections(mono.data(), count, monoChain.data(), frames);
+
+        for (std::size_t i = 0; i < frames; ++i) {
+            for (int c = 0; c < 2; ++c) {
+                ASSERT_TRUE(SameBits(sum[i][c], wantSum[std::size_t(c)][i])) << i << " ch " << c;
+                ASSERT_TRUE(SameBits(chain[i][c], wantCascade[std::size_t(c)][i])) << i;
+            }
+            ASSERT_TRUE(SameBits(monoChain[i], wantCascade[0][i])) << i;
+        }
+        // The states written back are the ones the straightforward form ends with.
+        FixedIirSection<2> left = design[0], right = design[0];
+        StoreLanes(cas[0], left, right);
+        auto s0 = design[0];
+        for (std::size_t i = 0; i < frames; ++i) s0.Run(in[1][i]);
+        EXPECT_TRUE(SameBits(right.w[1], s0.w[1]) && SameBits(right.w[2], s0.w[2]));
+    }
+}
+
+TEST(SectionLanes, PeakingCascadeBlocksMatchItsSampleBySampleRun)
+{
+    const std::size_t frames = 2000;
+    const auto in = Input(frames);
+    PeakingCascade blocks(30), samples(30);
+    for (PeakingCascade* cascade : {&blocks, &samples}) {
+        cascade->SetActiveBands(27);
+        for (int b = 0; b < 27; ++b)
+            cascade->Design(b, 25.0 * std::pow(1.26, b), kRate, 0.33, b % 3 == 0 ? 2.0 : 0.6,
+                            1.12);
+    }
+    std::vector<StereoLanes> x(frames);
+    for (std::size_t i = 0; i < frames; ++i) x[i] = StereoLanes{in[0][i], in[1][i]};
+    blocks.RunStereo(x.data(), 999);
+    blocks.RunStereo(x.data() + 999, frames - 999);
+    std::vector<double> mono = in[1];
+    PeakingCascade monoBlocks = blocks;  // right after the stereo run: channel 0 continues
+    monoBlocks.RunMono(mono.data(), frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        ASSERT_TRUE(SameBits(x[i][0], samples.Run(in[0][i], 0))) << i;
+        ASSERT_TRUE(SameBits(x[i][1], samples.Run(in[1][i], 1))) << i;
+    }
+    for (std::size_t i = 0; i < frames; ++i)
+        ASSERT_TRUE(SameBits(mono[i], samples.Run(in[1][i], 0))) << i;
+}
+
+// The stereo equaliser runs its channels side by side; the mono run goes sample by sample.
+// Each channel of a stereo run must be what a mono run of that channel gives.
+TEST(SectionLanes, StereoEqualiserMatchesMonoRunsOfEachChannel)
+{
+    COvFilter::FilterParams params{10, 80, 35, 50, 0, 100, 65, 20, 90, 45, 55};
+    const auto in = Input(9000);
+    std::vector<std::vector<double>> mono(2);
+    for (int c = 0; c < 2; ++c) {
+        CEqFilter filter;
+        filter.SetParams(params);
+        const auto run =
+            RunFilterOnAudio(filter, MakeTestAudio({in[std::size_t(c)]}, 24), TestFolder());
+        ASSERT_EQ(run.result, 0);
+        mono[std::size_t(c)] = run.output.Channel(0);
+    }
+    CEqFilter filter;
+    filter.SetParams(params);
+    FilterRunOptions options;
+    options.blockLength = 1001 * 2;
+    const auto run = RunFilterOnAudio(filter, MakeTestAudio(in, 24), TestFolder(), options);
+    ASSERT_EQ(run.result, 0);
+    ASSERT_EQ(run.output.channels, 2);
+    EXPECT_EQ(run.output.Channel(0), mono[0]);
+    EXPECT_EQ(run.output.Channel(1), mono[1]);
+}
+
+}  // namespace
