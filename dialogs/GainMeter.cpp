@@ -45,8 +45,17 @@ void CGainMeter::paintEvent(QPaintEvent*)
     int x = m_direction == Direction::FromLeft ? width() : 0;
     for (double a = 0.01; a <= 1.01; a += 0.2) {
         const QString label = QString::number(std::lround(20 * std::log10(a)));
-        painter.drawText(QRect(x - step / 2, kBarHeight, step, height() - kBarHeight),
-                         Qt::AlignCenter, label);
+        // Centred under its mark, but the end labels are kept inside the meter's width.
+        QRect box(x - step / 2, kBarHeight, step, height() - kBarHeight);
+        Qt::Alignment align = Qt::AlignCenter;
+        if (box.left() < 0) {
+            box.moveLeft(0);
+            align = Qt::AlignLeft | Qt::AlignVCenter;
+        } else if (box.right() >= width()) {
+            box.moveRight(width() - 1);
+            align = Qt::AlignRight | Qt::AlignVCenter;
+        }
+        painter.drawText(box, align, label);
         x += m_direction == Direction::FromLeft ? -step : step;
     }
 }
