@@ -2,7 +2,7 @@
 // one new wave per stretch between its markers (and one after the last marker). Pieces are only
 // ever created: an existing name or a failed copy stops the command, and the pieces written so
 // far stay. With "Preserve Original File" off the recording is closed and deleted afterwards.
-#include "ChopPieceNames.h"
+#include "ChopOutputNames.h"
 #include "DocumentCommandIds.h"
 #include "EditDialogHooks.h"
 #include "EditTarget.h"

@@ -2,7 +2,7 @@
 // labels, and where the command stops.
 #include "EditFixture.h"
 
-#include "document/ChopPieceNames.h"
+#include "document/ChopOutputNames.h"
 #include "engine/WaveUtils.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// document/ChopPieceNames.cpp — names of chopped pieces.
-#include "ChopPieceNames.h"
+// document/ChopOutputNames.cpp — names of chopped pieces.
+#include "ChopOutputNames.h"
 
 namespace ChopNames {
 namespace {

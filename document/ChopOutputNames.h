@@ -1,4 +1,4 @@
-// document/ChopPieceNames.h — the names of the pieces a recording is chopped into at its
+// document/ChopOutputNames.h — the names of the pieces a recording is chopped into at its
 // markers. Every name is one file-name component inside the chosen folder: a marker label (or
 // the first piece's typed name) loses what could lead out of the folder or hide the file, and
 // one that leaves nothing usable falls back to the numbered name of that piece.
