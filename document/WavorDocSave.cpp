@@ -128,16 +128,21 @@ bool AskMp3Options(EditDialogHooks::Mp3Options& options)
     return true;
 }
 
+// The library route is taken only for the lame encoder type with "MP3UseDll" set.
+bool UsesEncoderLibrary()
+{
+    const QString section = QLatin1String(kSectionWavor);
+    return GetProfileInt(section, QStringLiteral("MP3EncoderType"), 0) == 1 &&
+           GetProfileInt(section, QStringLiteral("MP3UseDll"), 0) != 0;
+}
+
 // Encodes the wave file `source` into `destination` by the configured route: the encoder
 // library when "MP3EncoderType" is 1 and "MP3UseDll" is set, else the outside encoder program.
 // True only when the encoder finished (a stopped run is no saved file).
 bool EncodeMp3(const QString& source, QString& destination,
                const EditDialogHooks::Mp3Options& options)
 {
-    const QString section = QLatin1String(kSectionWavor);
-    const bool library = GetProfileInt(section, QStringLiteral("MP3EncoderType"), 0) == 1 &&
-                         GetProfileInt(section, QStringLiteral("MP3UseDll"), 0) != 0;
-    if (library) {
+    if (UsesEncoderLibrary()) {
         CWaveBuffer encoder(4096, 4096);
         const int result = encoder.EncodeMp3WithDll(source, destination, options.bitRate,
                                                     options.mono, options.vbr, options.vbrQuality);
@@ -149,6 +154,17 @@ bool EncodeMp3(const QString& source, QString& destination,
     if (RunMp3EncoderProgram(command) != 0) return false;
     destination = command.destination;
     return QFileInfo(destination).size() > 0;
+}
+
+// The name the configured encoder gives the file it writes for `target` (the encoder library
+// writes the target itself; the outside programs may change its extension).
+QString EncodedNameOf(const QString& source, const QString& target,
+                      const EditDialogHooks::Mp3Options& options)
+{
+    if (UsesEncoderLibrary()) return target;
+    return BuildEncoderCommandLine(source, target, options.bitRate, options.mono ? 1 : 0,
+                                   options.vbr)
+        .destination;
 }
 
 }  // namespace
@@ -172,12 +188,15 @@ bool CWavorDoc::ExportSourceAs(const EditDialogHooks::SaveChoice& choice)
         options.mono = m_source.GetChannels() == 1;
         if (!AskMp3Options(options)) return false;
         if (RefuseUnsavedFastEdits()) return false;
+        // The Ogg Vorbis encoder writes "name.ogg" for "name.mp3": the result keeps that name.
+        const QString encoded = EncodedNameOf(PathName(), target, options);
+        if (encoded != target && RefuseIfOpenElsewhere(encoded)) return false;
         ShellBeginStatusProgress(0, 1000);
-        const bool saved = WriteReplacing(target, [&](QString& part) {
+        const bool saved = WriteReplacing(encoded, [&](QString& part) {
             return EncodeMp3(PathName(), part, options);
         });
         ShellEndStatusProgress();
-        if (saved && options.writeTags)
+        if (saved && options.writeTags && encoded == target)
             if (const auto& tags = GetEditDialogHooks().writeMp3Tags) tags(target, options);
         return saved;
     }

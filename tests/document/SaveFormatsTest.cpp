@@ -119,6 +119,24 @@ TEST(SaveFormats, EveryTypeIsWrittenAndReadsBackWithItsFormat)
     }
 }
 
+TEST(SaveFormats, TheOggEncoderWritesItsOwnNameBesideTheChosenOne)
+{
+    SaveSetup s;
+    ASSERT_NE(s.doc, nullptr);
+    WriteProfileInt(QStringLiteral("Wavor"), QStringLiteral("MP3EncoderType"), 2);
+    WriteProfileInt(QStringLiteral("Wavor"), QStringLiteral("MP3UseDll"), 0);
+    WriteProfileString(QStringLiteral("Wavor"), QStringLiteral("MP3EncoderPath"),
+                       QStringLiteral("/usr/bin/oggenc"));
+    const QString chosen = TestPath(QStringLiteral("song.mp3"));
+    s.Choose(chosen, 2);
+    TestMessages().Clear();
+    EXPECT_TRUE(s.doc->SaveSourceAs(false));
+    EXPECT_TRUE(TestMessages().Shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(chosen)) << "an Ogg stream is not named .mp3";
+    EXPECT_TRUE(ProbeStream(TestPath(QStringLiteral("song.ogg"))).startsWith("vorbis,"));
+    UseMp3Route(false);
+}
+
 TEST(SaveFormats, TextExportWritesOneLinePerFrame)
 {
     SaveSetup s;
