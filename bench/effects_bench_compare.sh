@@ -6,25 +6,8 @@
 # real time and the peer's time over ours.
 # usage: bench/effects_bench_compare.sh [path/to/filter_bench]   (DUR=600, RUNS=2 by default)
 set -euo pipefail
-bench=${1:-build/release/bench/filter_bench}
-dur=${DUR:-600}
-runs=${RUNS:-2}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-now() { date +%s.%N; }
-# Best wall time of runs runs of the command given.
-best_time() {
-    local best=999999 t0 t1 t
-    for ((i = 0; i < runs; ++i)); do
-        t0=$(now)
-        "$@" >/dev/null 2>&1
-        t1=$(now)
-        t=$(echo "$t1 - $t0" | bc)
-        if awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-    done
-    echo "$best"
-}
+# Sets bench, dur, runs and work (removed on exit); defines now and best_time.
+source "$(dirname "$0")/compare_common.sh"
 report() {  # effect tool seconds [ours-seconds]
     awk -v e="$1" -v t="$2" -v s="$3" -v o="${4:-}" -v d="$dur" 'BEGIN {
         printf "%-10s %-44s %8.2f s %7.0f x real time", e, t, s, d / s
