@@ -1,6 +1,7 @@
 // The fade, crossfade and small edit windows: their ranges, defaults and checks offscreen, and
 // the fade and crossfade carried out on real waves through the document's commands, with undo
 // giving back the exact bytes.
+#include "tests/dialogs/DeclineDocumentShell.h"
 #include "tests/document/EditFixture.h"
 
 #include "dialogs/ChopFileDlg.h"
@@ -561,19 +562,8 @@ TEST(PasteMixThroughTheDocument, TheWindowsPercentagesReachTheMix)
 // fade window reached through the Edit menu's item and the chop window through its own item.
 namespace {
 
-class MenuTestShell final : public IDocumentShell {
-public:
-    bool IsSingleFileMode() override { return false; }
-    bool IsAskSaveCutList() override { return false; }
-    bool IsStatusProgressActive() override { return false; }
-    bool IsRecordWindowOpen() override { return false; }
-    bool ChooseOpenFile(QString&, const QString&, const QString&) override { return false; }
-    bool ChooseSaveFile(QString&, const QString&, const QString&) override { return false; }
-    bool ChooseMakeDestFile(QString&, bool&) override { return false; }
-};
-
 struct MenuProgram {
-    MenuTestShell shell;
+    DeclineDocumentShell shell;
     IDocumentShell* previous = SetDocumentShell(&shell);
     QString previousTemp = g_strTempPath;
     COvGlobals globals;

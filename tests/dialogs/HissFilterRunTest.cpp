@@ -19,6 +19,7 @@
 #include "shell/FilterDialogHook.h"
 #include "shell/MainFrame.h"
 #include "shell/OvGlobals.h"
+#include "tests/dialogs/DeclineDocumentShell.h"
 #include "tests/filters/noise/NoiseFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -35,17 +36,6 @@
 
 namespace {
 
-class TestShell final : public IDocumentShell {
-public:
-    bool IsSingleFileMode() override { return false; }
-    bool IsAskSaveCutList() override { return false; }
-    bool IsStatusProgressActive() override { return false; }
-    bool IsRecordWindowOpen() override { return false; }
-    bool ChooseOpenFile(QString&, const QString&, const QString&) override { return false; }
-    bool ChooseSaveFile(QString&, const QString&, const QString&) override { return false; }
-    bool ChooseMakeDestFile(QString&, bool&) override { return false; }
-};
-
 class SelectionView final : public CWavorView {
 public:
     using CWavorView::CWavorView;
@@ -54,7 +44,7 @@ public:
 };
 
 struct Program {
-    TestShell shell;
+    DeclineDocumentShell shell;
     IDocumentShell* previous = SetDocumentShell(&shell);
     COvGlobals globals;
     UiApp app;
