@@ -1,7 +1,6 @@
 // filters/basic/IirSection.cpp — a recursive section of order 1 to 4 in direct form II.
 #include "IirSection.h"
 
-#include "filters/dsp/FixedIirSection.h"
 #include "filters/dsp/IirDesign.h"
 
 #include <algorithm>
@@ -35,9 +34,4 @@ void IirSection::Design(Kind kind, int order, double freq, double rate, int fami
 void IirSection::Clear()
 {
     for (auto& w : m_w) w.fill(0.0);
-}
-
-double IirSection::Run(double x, int channel)
-{
-    return DirectFormIIStep(m_a.data(), m_b.data(), m_w[size_t(channel & 1)].data(), m_order, x);
 }

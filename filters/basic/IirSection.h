@@ -2,7 +2,10 @@
 // the filter designs, run by the shared direct form II step with a separate delay line per
 // channel.
 #pragma once
+#include "filters/dsp/FixedIirSection.h"
+
 #include <array>
+#include <cstddef>
 
 class IirSection {
 public:
@@ -13,7 +16,12 @@ public:
     void Clear();  // delay values of both channels to zero
     int Order() const { return m_order; }
 
-    double Run(double x, int channel);  // channel 0 or 1
+    // channel 0 or 1. Inline: the detectors and filters call it for every sample.
+    double Run(double x, int channel)
+    {
+        return DirectFormIIStep(m_a.data(), m_b.data(), m_w[std::size_t(channel & 1)].data(), m_order,
+                                x);
+    }
 
 private:
     int m_order = 1;

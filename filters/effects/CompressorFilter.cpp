@@ -4,6 +4,7 @@
 #include "filters/basic/BlockSamples.h"
 
 #include "engine/WaveBuffer.h"
+#include "filters/dsp/IirDesign.h"
 #include "filters/framework/FilterDialogLink.h"
 
 #include <algorithm>
@@ -28,13 +29,6 @@ double Corner(double hz, int rate)
 }
 
 }  // namespace
-
-double CCompressorFilter::Detector::Step(double level, double release)
-{
-    const double e = envelope.Run(std::abs(level), 0);
-    peak = e >= peak ? e : peak * release;
-    return peak;
-}
 
 CCompressorFilter::CCompressorFilter()
 {
@@ -63,10 +57,8 @@ int CCompressorFilter::LoadPreset(const QString& name)
 
 int CCompressorFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
 {
-    for (Detector* d : {&m_compressor, &m_expanderDetector}) {
-        d->envelope.Clear();
-        d->peak = 1.0;  // a run starts fully compressed and releases toward the signal
-    }
+    // A run starts fully compressed and releases toward the signal.
+    for (PeakDetector* d : {&m_compressor, &m_expanderDetector}) d->Reset(1.0);
     const int rate = std::max(input.GetSampleRate(), 1);
     m_crossoverHz = Corner(std::min(m_nParam[kCrossoverHz], int(std::trunc(0.45 * rate))), rate);
     m_deEsserLowPass.Design(IirSection::Kind::LowPass, 2, m_crossoverHz, rate, 0);
@@ -85,17 +77,17 @@ void CCompressorFilter::DeriveWorkingValues(int rate)
     const double releaseSeconds = std::max(m_nParam[kRelease], 1) / 100.0;
     const double attackSeconds = std::max(m_nParam[kAttack], 1) / 10000.0;
     m_threshold = FromTenthsDb(m_nParam[kThreshold]);
-    m_slope = 10.0 / std::max(m_nParam[kRatio], 1) - 1.0;
     m_outputGain = FromTenthsDb(m_nParam[kOutputLevel]);
     m_alc = m_nParam[kAlc] != 0;
     m_deEsser = m_nParam[kDeEsser] != 0;
     m_expander = m_nParam[kExpander] != 0;
     m_expanderThreshold = FromTenthsDb(m_nParam[kExpanderThreshold]);
-    m_expanderExponent = m_nParam[kExpanderRatio] / 10.0 - 1.0;
     m_release = std::pow(kReleaseTarget, 1.0 / (rate * releaseSeconds));
-    for (Detector* d : {&m_compressor, &m_expanderDetector})
-        d->envelope.Design(IirSection::Kind::LowPass, 1, Corner(1.0 / attackSeconds, rate), rate,
-                           0);
+    m_compressorLaw.Set(m_threshold, 10.0 / std::max(m_nParam[kRatio], 1) - 1.0, m_release);
+    m_expanderLaw.Set(m_expanderThreshold, m_nParam[kExpanderRatio] / 10.0 - 1.0, m_release);
+    for (PeakDetector* d : {&m_compressor, &m_expanderDetector})
+        IirLowPass1(Corner(1.0 / attackSeconds, rate), rate, d->envelope.a[0], d->envelope.a[1],
+                    d->envelope.b[1], 0);
     m_crossoverHz = Corner(std::min(m_nParam[kCrossoverHz], int(std::trunc(0.45 * rate))), rate);
     m_deEsserLowPass.Design(IirSection::Kind::LowPass, 2, m_crossoverHz, rate, 0);
 
@@ -115,29 +107,40 @@ void CCompressorFilter::DeriveWorkingValues(int rate)
     }
 }
 
-double CCompressorFilter::CompressorGainOf(double peak) const
+inline double CCompressorFilter::CompressorGainOf(const PeakDetector& d)
 {
-    if (!m_alc && peak < m_threshold) return 1.0;
-    return std::pow(peak / m_threshold, m_slope);
+    if (!m_alc && d.peak < m_threshold) {
+        m_compressorLaw.Forget();
+        return 1.0;
+    }
+    return m_compressorLaw.Of(d);
 }
 
-double CCompressorFilter::ExpanderGainOf(double peak) const
+inline double CCompressorFilter::ExpanderGainOf(const PeakDetector& d)
 {
-    if (m_expanderThreshold < peak) return 1.0;
-    return std::pow(peak / m_expanderThreshold, m_expanderExponent);
+    if (m_expanderThreshold < d.peak) {
+        m_expanderLaw.Forget();
+        return 1.0;
+    }
+    return m_expanderLaw.Of(d);
 }
 
-// One frame: channels values of x in, the same number of results out (before the bypass rules).
-void CCompressorFilter::ProcessFrame(const int32_t* x, int channels, double* out)
+// One frame: Channels values of x in, the same number of results out (before the bypass rules).
+template <int Channels>
+inline void CCompressorFilter::ProcessFrame(const int32_t* x, double* out)
 {
-    const bool stereo = channels == 2;
-    double m = stereo ? (double(x[0]) + x[1] + kOffset) / 2 * kScale : (x[0] + kOffset) * kScale;
+    constexpr bool stereo = Channels == 2;
+    double m = stereo ? (double(x[0]) + x[stereo ? 1 : 0] + kOffset) / 2 * kScale
+                      : (x[0] + kOffset) * kScale;
     double gE = 1.0;
-    if (m_expander) gE = ExpanderGainOf(m_expanderDetector.Step(m, m_release));
+    if (m_expander) {
+        m_expanderDetector.Step(m, m_release);
+        gE = ExpanderGainOf(m_expanderDetector);
+    }
     m *= gE;
     std::array<double, 2> low{};
     if (m_deEsser) {
-        if (stereo) {
+        if constexpr (stereo) {
             low[0] = m_deEsserLowPass.Run(x[0] + kOffset, 0);
             low[1] = m_deEsserLowPass.Run(x[1] + kOffset, 1);
             m = kScale * gE * ((x[0] - low[0]) + (x[1] - low[1])) / 2;
@@ -146,8 +149,9 @@ void CCompressorFilter::ProcessFrame(const int32_t* x, int channels, double* out
             m = kScale * (x[0] - low[0]);
         }
     }
-    const double gC = CompressorGainOf(m_compressor.Step(m, m_release));
-    for (int c = 0; c < channels; ++c) {
+    m_compressor.Step(m, m_release);
+    const double gC = CompressorGainOf(m_compressor);
+    for (int c = 0; c < Channels; ++c) {
         double y = m_deEsser ? gC * (x[c] - low[std::size_t(c)]) + gE * m_outputGain * low[std::size_t(c)]
                              : x[c] * gC * gE * m_outputGain;
         if (m_eqActive) y = m_eqSection[std::size_t(c)].Run(y);
@@ -157,22 +161,31 @@ void CCompressorFilter::ProcessFrame(const int32_t* x, int channels, double* out
     m_expanderGain = gE;
 }
 
+// A whole number of frames from x to out, through the bypass and channel rules. The channel
+// count is a template argument so that the per-frame work has no branch on it.
+template <int Channels>
+void CCompressorFilter::RunFrames(const int32_t* x, std::ptrdiff_t samples, int32_t* out)
+{
+    double y[Channels];
+    for (std::ptrdiff_t i = 0; i < samples; i += Channels) {
+        ProcessFrame<Channels>(x + i, y);
+        for (int c = 0; c < Channels; ++c)
+            out[i + c] = OutputSample(x[i + c], y[c], Channels == 2 ? c : int(kMonoChannel));
+    }
+}
+
 int CCompressorFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
 {
     if (m_bChanged) DeriveWorkingValues(std::max(input.GetSampleRate(), 1));
     const int32_t* x = input.GetBlockStart();
     const std::ptrdiff_t count = BlockSampleCount(input);
     const int channels = input.GetChannels() >= 2 ? 2 : 1;
-    double out[2];
     const std::ptrdiff_t whole = count / channels * channels;
     m_out.resize(std::size_t(whole));
-    for (std::ptrdiff_t i = 0; i < whole; i += channels) {
-        ProcessFrame(x + i, channels, out);
-        for (int c = 0; c < channels; ++c) {
-            const int channel = channels == 2 ? c : int(kMonoChannel);
-            m_out[std::size_t(i + c)] = OutputSample(x[i + c], out[c], channel);
-        }
-    }
+    if (channels == 2)
+        RunFrames<2>(x, whole, m_out.data());
+    else
+        RunFrames<1>(x, whole, m_out.data());
     if (!output.WriteSampleRun(m_out.data(), int(whole))) return 0;
     ReportMeters();
     return 1;

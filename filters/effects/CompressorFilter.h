@@ -4,12 +4,14 @@
 // equaliser (used by the composite enhancers). The detectors follow a first-order envelope of
 // the rectified level and release exponentially.
 #pragma once
+#include "PeakDetector.h"
 #include "ToneStack.h"
 #include "filters/basic/IirSection.h"
 #include "filters/framework/OvFilter.h"
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <vector>
 
 // What the dynamics window shows while a run goes on, reached by the filter through its bound
@@ -73,29 +75,28 @@ public:
     int End(CWaveBuffer& input, CWaveBuffer& output) override;
 
 private:
-    struct Detector {
-        IirSection envelope;  // first order, channel 0
-        double peak = 1.0;
-        double Step(double level, double release);
-    };
     struct OutputEq { bool on = false; double hz = 1000, gain = 1, octaves = 0.5; };
 
     void DeriveWorkingValues(int rate);
-    double CompressorGainOf(double peak) const;
-    double ExpanderGainOf(double peak) const;
-    void ProcessFrame(const int32_t* x, int channels, double* out);
+    double CompressorGainOf(const PeakDetector& d);
+    double ExpanderGainOf(const PeakDetector& d);
+    template <int Channels>
+    void ProcessFrame(const int32_t* x, double* out);
+    template <int Channels>
+    void RunFrames(const int32_t* x, std::ptrdiff_t samples, int32_t* out);
     void ReportMeters();
 
     // derived
-    double m_threshold = 1, m_release = 0.5, m_slope = 0, m_outputGain = 1;
-    double m_expanderThreshold = 1, m_expanderExponent = 0;
+    double m_threshold = 1, m_release = 0.5, m_outputGain = 1;
+    double m_expanderThreshold = 1;
+    PeakGainLaw m_compressorLaw, m_expanderLaw;
     bool m_alc = false, m_deEsser = false, m_expander = false;
     double m_crossoverHz = 4000;
     OutputEq m_eq;
     bool m_eqActive = false;
     std::array<Biquad, 2> m_eqSection;
     // run state
-    Detector m_compressor, m_expanderDetector;
+    PeakDetector m_compressor, m_expanderDetector;
     IirSection m_deEsserLowPass;  // second order, per channel
     double m_compressorGain = 1, m_expanderGain = 1;
     std::chrono::steady_clock::time_point m_lastMeter{};
