@@ -3,7 +3,9 @@
 // (ours through the real filter block loop, WAV in and WAV out; FFmpeg on the same files), and
 // restoration quality as the SNR of each output against the clean signal, on the music and on a
 // 20 seconds of speech-like material. WAV files are made and read back by the ffmpeg program (raw
-// 32-bit samples in between). Usage: clicks_bench [seconds of music, default 600].
+// 32-bit samples in between). Usage: clicks_bench [seconds of music, default 600]; with
+// "sweep" ours over a wide grid of de-clipper settings, with "sweep-ffmpeg FILTER..." the given
+// ffmpeg filters, on the de-clipping material only.
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
@@ -161,10 +163,12 @@ void SetClickParams(CClickFilter& f)
 }
 
 // The clip level a little below where the material was clipped (percent of full scale), at one
-// of the strengths the window offers, or (mono) by prediction.
-void SetClipParams(CDeClipperFilter& f, double clipLevel, int strength, int predict = 0)
+// of the strengths the window offers, or (mono) by prediction; slope 1 takes only the flat top
+// into a run, 100 also samples that only creep along near it.
+void SetClipParams(CDeClipperFilter& f, double clipLevel, int strength, int predict, int slope,
+                   int below = 3)
 {
-    f.SetParams({int(clipLevel * 100) - 3, strength, predict, 100, 0, 0, 0, 0, 0, 0, 0});
+    f.SetParams({int(clipLevel * 100) - below, strength, predict, slope, 0, 0, 0, 0, 0, 0, 0});
 }
 
 struct Trial {
@@ -174,6 +178,77 @@ struct Trial {
     int channels = 2;
 };
 
+struct ClipSetting {
+    int strength, predict, slope, below;
+};
+
+// Ours over the given settings; prints each and the best.
+void RunOursOver(const Trial& t, const QString& in, const QString& out,
+                 const std::vector<ClipSetting>& settings)
+{
+    double best = -999.0;
+    const ClipSetting* bestSetting = nullptr;
+    for (const ClipSetting& s : settings) {
+        if (s.predict && t.channels != 1) continue;
+        CDeClipperFilter f;
+        SetClipParams(f, t.clipLevel, s.strength, s.predict, s.slope, s.below);
+        const double time = RunOurs(f, in, out);
+        const double snr = SnrDb(t.clean, ReadWav(out));
+        std::printf("    ours, %-10s %d slope %3d level -%d %7.2f s  SNR %.2f dB\n",
+                    s.predict ? "prediction" : "strength", s.predict ? 0 : s.strength, s.slope,
+                    s.below, time, snr);
+        if (snr > best) best = snr, bestSetting = &s;
+    }
+    if (bestSetting)
+        std::printf("    ours at best: %s %d, slope %d: SNR %.2f dB\n",
+                    bestSetting->predict ? "prediction" : "strength", bestSetting->strength,
+                    bestSetting->slope, best);
+}
+
+std::vector<Trial> ClipTrials(const Stereo& music, const Stereo& speech,
+                              const std::vector<double>& speechLeft)
+{
+    return {{"music", music, Clip(music, 0.42), 0.42},
+            {"speech", speech, Clip(speech, 0.2), 0.2},
+            {"speech, mono", speechLeft, Clip(speechLeft, 0.2), 0.2, 1}};
+}
+
+// clicks_bench SECONDS sweep: ours over every strength the window offers, slopes 1 to 500,
+// clip levels 1 to 10 % below the clipping and prediction, on the de-clipping material only.
+int SweepOurs(const std::vector<Trial>& trials, const QString& d)
+{
+    std::vector<ClipSetting> settings;
+    for (int below : {1, 3, 10})
+        for (int slope : {1, 20, 100, 500}) {
+            for (int strength = 1; strength <= 6; ++strength) settings.push_back({strength, 0, slope, below});
+            settings.push_back({3, 1, slope, below});
+        }
+    for (const Trial& t : trials) {
+        const QString in = d + "/in.wav", ours = d + "/ours.wav";
+        if (!WriteWav(in, t.damaged, t.channels)) return 2;
+        std::printf("  %s: damaged SNR %.2f dB\n", t.material, SnrDb(t.clean, ReadWav(in)));
+        RunOursOver(t, in, ours, settings);
+    }
+    return 0;
+}
+
+// clicks_bench SECONDS sweep-ffmpeg FILTER...: the given ffmpeg filters on the de-clipping
+// material, for finding a peer's best setting.
+int SweepFfmpeg(const std::vector<Trial>& trials, const QString& d, const QStringList& filters)
+{
+    for (const Trial& t : trials) {
+        const QString in = d + "/in.wav", theirs = d + "/theirs.wav";
+        if (!WriteWav(in, t.damaged, t.channels)) return 2;
+        std::printf("  %s: damaged SNR %.2f dB\n", t.material, SnrDb(t.clean, ReadWav(in)));
+        for (const QString& af : filters) {
+            const double time = RunFfmpeg(in, theirs, af);
+            std::printf("    %-40s %7.2f s  SNR %.2f dB\n", qPrintable(af), time,
+                        SnrDb(t.clean, ReadWav(theirs)));
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -181,6 +256,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
+    const QString mode = argc > 2 ? QString(argv[2]) : QString();
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
     const QString d = dir.path();
@@ -191,54 +267,51 @@ int main(int argc, char** argv)
 
     std::printf("material: %d s stereo 44.1 kHz music-like (speed and SNR), 20 s speech-like (SNR)\n",
                 seconds);
+    if (mode == "sweep") return SweepOurs(ClipTrials(music, speech, speechLeft), d);
+    if (mode == "sweep-ffmpeg") {
+        QStringList filters;
+        for (int i = 3; i < argc; ++i) filters << argv[i];
+        return SweepFfmpeg(ClipTrials(music, speech, speechLeft), d, filters);
+    }
     // Click removal.
     const std::vector<const char*> clickSettings = {"adeclick", "adeclick=a=8"};
-    // adeclip around its best settings from a wider sweep (orders 4 to 25, windows 15 to 100 ms,
-    // thresholds 5 and 10): on ten minutes of music they all come within 0.1 dB; on speech a
-    // 70 ms window is best, and orders above 12 or windows of 100 ms were worse.
-    const std::vector<const char*> clipSettings = {"adeclip", "adeclip=a=4", "adeclip=a=12",
-                                                   "adeclip=w=15", "adeclip=w=25", "adeclip=w=70"};
+    // adeclip around its best settings from wider sweeps (sweep-ffmpeg: windows 40 to 100 ms,
+    // orders 4 to 25, overlaps 75 to 95 %, thresholds 2 to 10, histogram sizes 300 to 2000, both
+    // overlap methods): overlap-save is far better than the default overlap-add on every
+    // material; a 70 ms window suits music, 100 ms with 90 % overlap speech.
+    const std::vector<const char*> clipSettings = {"adeclip", "adeclip=w=70", "adeclip=w=70:m=s",
+                                                   "adeclip=w=100:m=s",
+                                                   "adeclip=w=100:m=s:o=90"};
+    // Ours: every strength the window offers at three slopes, and (mono) prediction; a sweep
+    // of clip levels and slopes up to 500 found nothing better (clicks_bench 20 sweep).
+    std::vector<ClipSetting> ourClipSettings;
+    for (int slope : {1, 20, 100}) {
+        for (int strength = 1; strength <= 6; ++strength) ourClipSettings.push_back({strength, 0, slope, 3});
+        ourClipSettings.push_back({3, 1, slope, 3});
+    }
     for (int task = 0; task < 2; ++task) {
         const bool clicks = task == 0;
         std::printf("\n%s\n", clicks ? "click removal" : "de-clipping");
-        std::vector<Trial> trials = {
-            {"music", music, clicks ? AddClicks(music, 5) : Clip(music, 0.42), 0.42},
-            {"speech", speech, clicks ? AddClicks(speech, 6) : Clip(speech, 0.2), 0.2},
-        };
-        // Mono de-clipping may also repair by linear prediction.
-        if (!clicks) trials.push_back({"speech, mono", speechLeft, Clip(speechLeft, 0.2), 0.2, 1});
+        const std::vector<Trial> trials =
+            clicks ? std::vector<Trial>{{"music", music, AddClicks(music, 5), 0.42},
+                                        {"speech", speech, AddClicks(speech, 6), 0.2}}
+                   : ClipTrials(music, speech, speechLeft);
         for (const Trial& t : trials) {
             const QString in = d + "/in.wav", ours = d + "/ours.wav", theirs = d + "/theirs.wav";
             if (!WriteWav(in, t.damaged, t.channels)) return 2;
-            const Stereo damaged = ReadWav(in);
-            const Stereo clean = t.clean;
-            std::printf("  %s: damaged SNR %.2f dB\n", t.material, SnrDb(clean, damaged));
+            std::printf("  %s: damaged SNR %.2f dB\n", t.material, SnrDb(t.clean, ReadWav(in)));
             if (clicks) {
                 CClickFilter f;
                 SetClickParams(f);
                 const double time = RunOurs(f, in, ours);
                 std::printf("    ours                     %7.2f s  SNR %.2f dB\n", time,
-                            SnrDb(clean, ReadWav(ours)));
+                            SnrDb(t.clean, ReadWav(ours)));
             } else {
-                // Every strength the window offers; threshold and slope hardly matter.
-                for (int strength = 1; strength <= 6; ++strength) {
-                    CDeClipperFilter f;
-                    SetClipParams(f, t.clipLevel, strength);
-                    const double time = RunOurs(f, in, ours);
-                    std::printf("    ours, strength %d         %7.2f s  SNR %.2f dB\n", strength,
-                                time, SnrDb(clean, ReadWav(ours)));
-                }
-                if (t.channels == 1) {
-                    CDeClipperFilter f;
-                    SetClipParams(f, t.clipLevel, 3, 1);
-                    const double time = RunOurs(f, in, ours);
-                    std::printf("    ours, prediction         %7.2f s  SNR %.2f dB\n", time,
-                                SnrDb(clean, ReadWav(ours)));
-                }
+                RunOursOver(t, in, ours, ourClipSettings);
             }
             for (const char* af : clicks ? clickSettings : clipSettings) {
                 const double time = RunFfmpeg(in, theirs, af);
-                std::printf("    %-24s %7.2f s  SNR %.2f dB\n", af, time, SnrDb(clean, ReadWav(theirs)));
+                std::printf("    %-24s %7.2f s  SNR %.2f dB\n", af, time, SnrDb(t.clean, ReadWav(theirs)));
             }
         }
     }

@@ -19,6 +19,16 @@ constexpr int kRepairMin = -8388353;
 constexpr int kMinRun = 2;             // a repair needs at least two held samples
 constexpr int kPredictContext = 4096;  // mono prediction context each side, frames
 
+// A clipped sample's true value lay at or beyond the level it was clipped to, on the same
+// side of zero: a repair that lands on the inner side of the held value is further from the
+// recording than the damage it replaces, so the held value stays there.
+int32_t NotInsideClip(int32_t repaired, int32_t held)
+{
+    if (held > 0) return std::max(repaired, held);
+    if (held < 0) return std::min(repaired, held);
+    return repaired;
+}
+
 }  // namespace
 
 CDeClipperFilter::CDeClipperFilter()
@@ -49,6 +59,7 @@ int CDeClipperFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     m_span.Reset(CBlockSpan::FirstRealIndex(input, m_historyWords));
     m_report.Reset();
     m_work.assign(size_t(2 * kMaxStrength + kMaxRun + 8), 0);
+    m_held.reserve(size_t(kMaxRun + 1));  // no allocation while running
     m_bChanged = true;
     return 1;
 }
@@ -108,8 +119,10 @@ bool CDeClipperFilter::RepairByCurve(int channel, int64_t frame, int run)
     int* table = m_work.data() - x0;  // table[J] for J = x0 ... x3
     for (int j = x0; j <= x3; ++j) table[j] = Sample(origin + j, channel);
     BezierToTable(x0, table[x0], x1, table[x1], x2, table[x2], x3, table[x3], table, 3);
-    for (int64_t f = frame - run; f < frame; ++f)
-        Sample(f, channel) = std::clamp(table[f - origin], kRepairMin, kRepairMax);
+    for (int64_t f = frame - run; f < frame; ++f) {
+        int32_t& sample = Sample(f, channel);
+        sample = NotInsideClip(std::clamp(table[f - origin], kRepairMin, kRepairMax), sample);
+    }
     return true;
 }
 
@@ -124,8 +137,13 @@ bool CDeClipperFilter::RepairByPrediction(int64_t frame, int run)
     if (gapStart < m_span.First()) return false;
     const int64_t from = std::max(m_span.First(), frame - kPredictContext);
     const int64_t to = std::min(m_span.Last(), m_span.BlockEnd() + kPredictContext);
-    return InterpolateGap(m_span.At(from), m_span.At(to), m_span.At(gapStart), m_span.At(frame),
-                          m_span.At(gapStart), GapMethod::kPrediction, false, m_rate) != 0;
+    int32_t* gap = m_span.At(gapStart);
+    m_held.assign(gap, gap + (frame - gapStart));
+    if (!InterpolateGap(m_span.At(from), m_span.At(to), gap, m_span.At(frame), gap,
+                        GapMethod::kPrediction, false, m_rate))
+        return false;
+    for (size_t i = 0; i < m_held.size(); ++i) gap[i] = NotInsideClip(gap[i], m_held[i]);
+    return true;
 }
 
 bool CDeClipperFilter::Release(int64_t frame, CWaveBuffer& output)

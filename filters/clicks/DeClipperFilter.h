@@ -1,8 +1,9 @@
 // filters/clicks/DeClipperFilter.h — de-clipper: finds runs of samples that sit flat above a
 // clip level, holds them back and replaces them by a cubic (BezierToTable, k = 3) between the
 // plateau's ends whose end tangents follow the samples Strength frames outside, or in mono when
-// asked by linear prediction (InterpolateGap method 5). Each channel holds its own run; frames
-// leave in order once no channel holds them.
+// asked by linear prediction (InterpolateGap method 5). A repaired sample never falls inside
+// the level it was clipped to (the true value lay beyond it). Each channel holds its own run;
+// frames leave in order once no channel holds them.
 #pragma once
 #include "BlockSpan.h"
 #include "ReportTimer.h"
@@ -78,5 +79,6 @@ private:
     std::array<Channel, 2> m_state{};
     CBlockSpan m_span;
     CReportTimer m_report;
-    std::vector<int> m_work;  // the curve's table
+    std::vector<int> m_work;      // the curve's table
+    std::vector<int32_t> m_held;  // the clipped values of a gap being predicted
 };
