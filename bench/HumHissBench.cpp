@@ -8,16 +8,17 @@
 // signal: the values a user can choose are searched on a short excerpt (SettingSearch.h) and the
 // best few run on the full material. The harmonic reject filter is measured beside the automatic
 // hum filter. Prints one table: seconds, speed ratio to the peer, SNR in dB, and the settings.
-// Usage: spectral_bench [seconds [tuning seconds]]   (default 600 and 30)
+// Usage: spectral_bench [seconds [tuning seconds [hum|hiss|pass]]]   (default 600, 30, all
+// three groups)
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
 #include "filters/basic/PassFilter.h"
+#include "filters/fftfilters/DssFilter.h"
+#include "filters/fftfilters/FftBinFilter.h"
 #include "filters/framework/FilterBlockLoop.h"
 #include "filters/hum/AutoHumFilter.h"
 #include "filters/hum/HumFilter.h"
-#include "filters/fftfilters/DssFilter.h"
-#include "filters/fftfilters/FftBinFilter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -56,7 +57,8 @@ Stereo MusicLike(int frames)
             const double t = double(i % (kRate / 2)) / kRate;
             const double env = std::min(t / 0.01, 1.0) * std::exp(-3 * t);
             double v = 0;
-            for (int h = 1; h <= 6; ++h) v += std::sin(2 * std::numbers::pi * f * h * i / kRate) / h;
+            for (int h = 1; h <= 6; ++h)
+                v += std::sin(2 * std::numbers::pi * f * h * i / kRate) / h;
             x[size_t(2 * i)] += 0.12 * env * v * (voice ? 0.6 : 1.0);
             x[size_t(2 * i + 1)] += 0.12 * env * v * (voice ? 1.0 : 0.6);
         }
@@ -108,9 +110,18 @@ bool WriteWav(const QString& path, const Stereo& x)
     const uint32_t data = uint32_t(x.size() * 2);
     const auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
     const auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f.write("RIFF", 4); u32(36 + data); f.write("WAVEfmt ", 8); u32(16);
-    u16(1); u16(2); u32(kRate); u32(kRate * 4); u16(4); u16(16);
-    f.write("data", 4); u32(data);
+    f.write("RIFF", 4);
+    u32(36 + data);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(kRate);
+    u32(kRate * 4);
+    u16(4);
+    u16(16);
+    f.write("data", 4);
+    u32(data);
     std::vector<int16_t> s(x.size());
     for (size_t i = 0; i < x.size(); ++i)
         s[i] = int16_t(std::clamp(std::lround(x[i] * 32767.0), -32768L, 32767L));
@@ -247,17 +258,18 @@ struct Tuned {
     Outcome outcome;
 };
 
-// The tool at its best: the setting search runs on the short tuning material, then the three
+// The tool at its best: the setting search runs on the short tuning material from each start
+// given (settings whose values only work together need a start of their own), then the five
 // best settings found there run on the full material and the best of them there is kept (a
 // narrow notch, say, settles more slowly than a short excerpt shows).
-Tuned Tune(const Runner& run, Setting start, const std::vector<SettingAxis>& axes,
-           const Material& tuning, const Material& full)
+Tuned Tune(const Runner& run, const std::vector<Setting>& starts,
+           const std::vector<SettingAxis>& axes, const Material& tuning, const Material& full)
 {
     SettingSearch search([&](const Setting& s) { return run(s, tuning).snr; });
-    search.Run(std::move(start), axes);
+    for (const Setting& start : starts) search.Run(start, axes);
     const auto ranked = search.Ranked();
     Tuned best{{}, {}};
-    for (size_t i = 0; i < std::min<size_t>(3, ranked.size()); ++i) {
+    for (size_t i = 0; i < std::min<size_t>(5, ranked.size()); ++i) {
         const Outcome o = run(ranked[i].first, full);
         if (o.snr > best.outcome.snr) best = {ranked[i].first, o};
     }
@@ -274,10 +286,11 @@ QString Describe(const Setting& s)
 void Report(const char* what, const char* material, double damagedSnr, const Outcome& ours,
             const char* peer, const Outcome& theirs)
 {
-    std::printf("%-22s %-7s damaged %6.1f dB | ours %7.2f s %6.1f dB | %-22s %7.2f s %6.1f dB | "
-                "speed x%.2f\n",
-                what, material, damagedSnr, ours.seconds, ours.snr, peer, theirs.seconds,
-                theirs.snr, theirs.seconds / std::max(ours.seconds, 1e-9));
+    std::printf(
+        "%-22s %-7s damaged %6.1f dB | ours %7.2f s %6.1f dB | %-22s %7.2f s %6.1f dB | "
+        "speed x%.2f\n",
+        what, material, damagedSnr, ours.seconds, ours.snr, peer, theirs.seconds, theirs.snr,
+        theirs.seconds / std::max(ours.seconds, 1e-9));
 }
 
 void Report(const char* what, const char* material, double damagedSnr, const Tuned& ours,
@@ -317,7 +330,10 @@ std::vector<CurvePoint> HissCurve(int index, int bins)
     }
     if (index >= 5 && index <= 7) {
         const int top = cuts[index - 5];
-        return {{0, u, u}, {bin(top), u, u}, {bin(2 * top), u / 4, u / 4}, {bin(4 * top), 0, 0},
+        return {{0, u, u},
+                {bin(top), u, u},
+                {bin(2 * top), u / 4, u / 4},
+                {bin(4 * top), 0, 0},
                 {bins, 0, 0}};
     }
     return {{0, u, u}, {bins, u, u}};
@@ -376,19 +392,29 @@ struct Tools {
     Outcome BandReject(const Setting& s, const Material& m) const
     {
         const auto hz = [](int tenths) { return QString::number(tenths / 10.0); };
-        return RunPeer("ffmpeg", Ffmpeg(m.hum,
-            QString("bandreject=f=50:width_type=h:w=%1,bandreject=f=100:width_type=h:w=%2,"
-                    "bandreject=f=150:width_type=h:w=%3").arg(hz(s[0]), hz(s[1]), hz(s[2])),
-            path("p.wav")), path("p.wav"), m.clean);
+        return RunPeer(
+            "ffmpeg",
+            Ffmpeg(m.hum,
+                   QString("bandreject=f=50:width_type=h:w=%1,bandreject=f=100:width_type=h:w=%2,"
+                           "bandreject=f=150:width_type=h:w=%3")
+                       .arg(hz(s[0]), hz(s[1]), hz(s[2])),
+                   path("p.wav")),
+            path("p.wav"), m.clean);
     }
 
     // Setting: nr (dB), nf (dB), tn (0/1), rf (dB), nt (0 white, 1 vinyl, 2 shellac).
     Outcome Afftdn(const Setting& s, const Material& m) const
     {
-        return RunPeer("ffmpeg", Ffmpeg(m.hiss,
-            QString("afftdn=nr=%1:nf=%2:tn=%3:rf=%4:nt=%5")
-                .arg(s[0]).arg(s[1]).arg(s[2]).arg(s[3]).arg(s[4]),
-            path("p.wav")), path("p.wav"), m.clean);
+        return RunPeer("ffmpeg",
+                       Ffmpeg(m.hiss,
+                              QString("afftdn=nr=%1:nf=%2:tn=%3:rf=%4:nt=%5")
+                                  .arg(s[0])
+                                  .arg(s[1])
+                                  .arg(s[2])
+                                  .arg(s[3])
+                                  .arg(s[4]),
+                              path("p.wav")),
+                       path("p.wav"), m.clean);
     }
 };
 
@@ -413,6 +439,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(std::atoi(argv[1]), 1) : 600;
     const int tuneSeconds = std::min(argc > 2 ? std::max(std::atoi(argv[2]), 1) : 30, seconds);
+    const QString group = argc > 3 ? QString(argv[3]) : QString();
+    const auto runs = [&](const char* name) { return group.isEmpty() || group == name; };
     QTemporaryDir dir;
     Tools tools;
     tools.path = [&](const char* name) { return dir.filePath(name); };
@@ -423,48 +451,69 @@ int main(int argc, char** argv)
 
     for (int material = 0; material < 2; ++material) {
         const char* name = material == 0 ? "music" : "speech";
-        const Material full = MakeMaterial(material == 0, kRate * seconds, path("hum.wav"),
-                                           path("hiss.wav"));
-        const Material tuning = MakeMaterial(material == 0, kRate * tuneSeconds,
-                                             path("hum_t.wav"), path("hiss_t.wav"));
-        const auto tune = [&](auto member, Setting start, const std::vector<SettingAxis>& axes) {
-            return Tune(std::bind(member, &tools, _1, _2), std::move(start), axes, tuning, full);
+        const Material full =
+            MakeMaterial(material == 0, kRate * seconds, path("hum.wav"), path("hiss.wav"));
+        const Material tuning =
+            MakeMaterial(material == 0, kRate * tuneSeconds, path("hum_t.wav"), path("hiss_t.wav"));
+        const auto tune = [&](auto member, const std::vector<Setting>& starts,
+                              const std::vector<SettingAxis>& axes) {
+            return Tune(std::bind(member, &tools, _1, _2), starts, axes, tuning, full);
         };
 
         // Hum at 50/100/150 Hz. The automatic filter has no setting but the mains frequency.
-        const Tuned autoHum{{2}, tools.AutoHum({2}, full)};
-        const Tuned bandReject = tune(&Tools::BandReject, {10, 10, 10},
-            {{0, {2, 5, 10, 20, 50, 100}}, {1, {2, 5, 10, 20, 50, 100}},
-             {2, {2, 5, 10, 20, 50, 100}}});
-        Report("automatic hum", name, full.humSnr, autoHum, "ffmpeg bandreject", bandReject);
-        // The peer's notches as wide as ours (0.07 octave at the mains frequency, 0.05 at its
-        // harmonics): how much of the gap the fixed widths explain.
-        const Tuned peerAtOurWidths{{24, 35, 52}, tools.BandReject({24, 35, 52}, full)};
-        Report("  (peer at our widths)", name, full.humSnr, autoHum, "ffmpeg bandreject",
-               peerAtOurWidths);
-        // The harmonic reject filter: 50 Hz, or 25 Hz whose even harmonics are 50, 100, 150 Hz.
-        const Tuned harmonic = tune(&Tools::HarmonicReject, {500, 40, 3, 1, 1},
-            {{0, {500, 250}}, {1, {6, 10, 20, 30, 40, 60, 100}}, {2, {2, 3, 4, 6, 8, 12, 25}},
-             {3, {0, 1}}, {4, {1, 2}}});
-        Report("harmonic reject", name, full.humSnr, harmonic, "ffmpeg bandreject", bandReject);
+        if (runs("hum")) {
+            const Tuned autoHum{{2}, tools.AutoHum({2}, full)};
+            const std::vector<int> widths{1, 2, 5, 10, 20, 50, 100};
+            const Tuned bandReject =
+                tune(&Tools::BandReject, {{10, 10, 10}}, {{0, widths}, {1, widths}, {2, widths}});
+            Report("automatic hum", name, full.humSnr, autoHum, "ffmpeg bandreject", bandReject);
+            // The peer's notches as wide as ours (0.07 octave at the mains frequency, 0.05 at its
+            // harmonics): how much of the gap the fixed widths explain.
+            const Tuned peerAtOurWidths{{24, 35, 52}, tools.BandReject({24, 35, 52}, full)};
+            Report("  (peer at our widths)", name, full.humSnr, autoHum, "ffmpeg bandreject",
+                   peerAtOurWidths);
+            // The harmonic reject filter: 50 Hz, or 25 Hz whose even harmonics are 50, 100, 150 Hz.
+            const Tuned harmonic =
+                tune(&Tools::HarmonicReject, {{500, 40, 3, 1, 1}, {250, 40, 6, 1, 1}},
+                     {{0, {500, 250}},
+                      {1, {6, 10, 20, 30, 40, 60, 100}},
+                      {2, {2, 3, 4, 6, 8, 12, 25}},
+                      {3, {0, 1}},
+                      {4, {1, 2}}});
+            Report("harmonic reject", name, full.humSnr, harmonic, "ffmpeg bandreject", bandReject);
+        }
 
         // Hiss.
-        const Tuned afftdn = tune(&Tools::Afftdn, {12, -40, 0, -38, 0},
-            {{0, {6, 10, 12, 15, 20, 25, 30, 40}}, {1, {-30, -35, -40, -45, -50, -60}},
-             {2, {0, 1}}, {3, {-20, -30, -38, -50, -60, -80}}, {4, {0, 1, 2}}});
-        const Tuned spectral = tune(&Tools::Spectral, {0, 4, 50, 0, 6, 0},
-            {{0, {0, 1, 2}}, {5, {0, 1, 2}}, {4, {0, 1, 2, 3, 4, 5, 6, 7}},
-             {1, {0, 1, 2, 3, 4, 5, 6, 7, 8}}, {2, {50, 60, 75, 90}},
-             {3, {-3, -1, 0, 1, 3, 6, 10, 15, 20}}});
-        Report("spectral filter", name, full.hissSnr, spectral, "ffmpeg afftdn", afftdn);
-        const Tuned dss = tune(&Tools::Dss, {50, 0, 0, 3, 50, 0},
-            {{0, {10, 15, 20, 30, 50, 70, 100}}, {5, {0, 5, 10, 14, 20, 30, 50, 100, 200}},
-             {2, {0, 1, 2}}, {1, {0, 1, 10, 100, 1000, 4410, 22050, -1, -10, -100, -1000, -4410,
-                                  -22050}},
-             {3, {0, 1, 2, 3, 4, 5}}, {4, {50, 60, 75, 90}}});
-        Report("dynamic spectral sub.", name, full.hissSnr, dss, "ffmpeg afftdn", afftdn);
+        if (runs("hiss")) {
+            const Tuned afftdn = tune(&Tools::Afftdn, {{12, -40, 0, -38, 0}, {20, -40, 1, -38, 0}},
+                                      {{0, {6, 10, 12, 15, 20, 25, 30, 40, 50, 60, 80, 97}},
+                                       {1, {-20, -25, -30, -35, -40, -45, -50, -60}},
+                                       {2, {0, 1}},
+                                       {3, {-20, -30, -38, -50, -60, -80}},
+                                       {4, {0, 1, 2}}});
+            const Tuned spectral = tune(
+                &Tools::Spectral, {{0, 4, 50, 0, 6, 0}, {1, 4, 50, 10, 0, 2}, {2, 4, 50, 0, 6, 1}},
+                {{0, {0, 1, 2}},
+                 {5, {0, 1, 2}},
+                 {4, {0, 1, 2, 3, 4, 5, 6, 7}},
+                 {1, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+                 {2, {50, 60, 75, 90}},
+                 {3, {-3, -1, 0, 1, 3, 6, 10, 15, 20}}});
+            Report("spectral filter", name, full.hissSnr, spectral, "ffmpeg afftdn", afftdn);
+            const Tuned dss =
+                tune(&Tools::Dss,
+                     {{50, 0, 0, 3, 50, 0}, {10, 0, 1, 3, 50, 30}, {10, 4410, 0, 3, 50, 14}},
+                     {{0, {10, 15, 20, 30, 50, 70, 100}},
+                      {5, {0, 5, 10, 14, 20, 30, 50, 100, 200}},
+                      {2, {0, 1, 2}},
+                      {1, {0, 1, 10, 100, 1000, 4410, 22050, -1, -10, -100, -1000, -4410, -22050}},
+                      {3, {0, 1, 2, 3, 4, 5}},
+                      {4, {50, 60, 75, 90}}});
+            Report("dynamic spectral sub.", name, full.hissSnr, dss, "ffmpeg afftdn", afftdn);
+        }
 
         // Pass filters: low-pass against hiss, high-pass against hum.
+        if (!runs("pass")) continue;
         std::vector<Outcome> ourLow, soxLow, ourHigh, soxHigh;
         for (int hz : {3000, 5000, 8000}) {
             for (int order : {0, 1, 3}) {
@@ -472,8 +521,9 @@ int main(int argc, char** argv)
                 low.SetParams(Params({order, hz}));
                 ourLow.push_back(RunOurs(low, full.hiss, path("o.wav"), full.clean));
             }
-            soxLow.push_back(RunPeer("sox", {full.hiss, path("p.wav"), "lowpass",
-                                             QString::number(hz)}, path("p.wav"), full.clean));
+            soxLow.push_back(RunPeer("sox",
+                                     {full.hiss, path("p.wav"), "lowpass", QString::number(hz)},
+                                     path("p.wav"), full.clean));
         }
         Report("low-pass", name, full.hissSnr, Best(ourLow), "sox lowpass", Best(soxLow));
         for (int hz : {80, 120, 180}) {
@@ -482,8 +532,9 @@ int main(int argc, char** argv)
                 high.SetParams(Params({order, hz}));
                 ourHigh.push_back(RunOurs(high, full.hum, path("o.wav"), full.clean));
             }
-            soxHigh.push_back(RunPeer("sox", {full.hum, path("p.wav"), "highpass",
-                                              QString::number(hz)}, path("p.wav"), full.clean));
+            soxHigh.push_back(RunPeer("sox",
+                                      {full.hum, path("p.wav"), "highpass", QString::number(hz)},
+                                      path("p.wav"), full.clean));
         }
         Report("high-pass", name, full.humSnr, Best(ourHigh), "sox highpass", Best(soxHigh));
     }
