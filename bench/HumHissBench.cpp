@@ -464,8 +464,11 @@ int main(int argc, char** argv)
         if (runs("hum")) {
             const Tuned autoHum{{2}, tools.AutoHum({2}, full)};
             const std::vector<int> widths{1, 2, 5, 10, 20, 50, 100};
+            // Searched on the full material: a narrow notch's slow start weighs less there, so a
+            // short excerpt would choose it too rarely.
             const Tuned bandReject =
-                tune(&Tools::BandReject, {{10, 10, 10}}, {{0, widths}, {1, widths}, {2, widths}});
+                Tune(std::bind(&Tools::BandReject, &tools, _1, _2), {{10, 10, 10}},
+                     {{0, widths}, {1, widths}, {2, widths}}, full, full);
             Report("automatic hum", name, full.humSnr, autoHum, "ffmpeg bandreject", bandReject);
             // The peer's notches as wide as ours (0.07 octave at the mains frequency, 0.05 at its
             // harmonics): how much of the gap the fixed widths explain.
