@@ -1,8 +1,8 @@
 // The fade, crossfade and small edit windows: their ranges, defaults and checks offscreen, and
 // the fade and crossfade carried out on real waves through the document's commands, with undo
 // giving back the exact bytes.
-#include "tests/dialogs/DeclineDocumentShell.h"
 #include "tests/document/EditFixture.h"
+#include "tests/shell/ProgramFrameFixture.h"
 
 #include "dialogs/ChopFileDlg.h"
 #include "dialogs/CrossfadeDlg.h"
@@ -562,20 +562,12 @@ TEST(PasteMixThroughTheDocument, TheWindowsPercentagesReachTheMix)
 // fade window reached through the Edit menu's item and the chop window through its own item.
 namespace {
 
-struct MenuProgram {
-    DeclineDocumentShell shell;
-    IDocumentShell* previous = SetDocumentShell(&shell);
-    QString previousTemp = g_strTempPath;
-    COvGlobals globals;
-    UiApp app;
-    CMainFrame* frame = new CMainFrame(globals);
+struct MenuProgram : ProgramFrame {
     InstalledEditDialogs dialogs;
 
-    MenuProgram()
+    MenuProgram() : ProgramFrame(Views::Wave)
     {
-        g_strTempPath = TestFolder() + "/temp";
         QDir().mkpath(g_strTempPath);
-        app.SetMainFrame(frame);
         // The audio menu bar shows while an audio window is active, as the program tells it.
         MainFrameHooks hooks;
         hooks.viewStatus = [](UiChildFrame* child) {
@@ -585,19 +577,6 @@ struct MenuProgram {
             return status;
         };
         frame->SetHooks(hooks);
-        frame->show();
-        app.AddDocTemplate(std::make_unique<DocTemplate>(
-            3, "\nWavor\nWavor wavefile\nAudio wave files (*.wav)\n.wav\nWavorWavefile",
-            [] { return new CWavorDoc; }, [] { return new UiChildFrame; },
-            [](UiDocument* d) { return new CWavorView(static_cast<CWavorDoc*>(d)); }));
-    }
-    ~MenuProgram()
-    {
-        app.CloseAllDocuments();
-        delete frame;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetDocumentShell(previous);
-        g_strTempPath = previousTemp;
     }
     // The menu item of a command in the frame's menu bar (sub-menus included), or null.
     QAction* MenuItem(unsigned id) const
