@@ -83,6 +83,15 @@ struct OpenedTake {
     }
 };
 
+// Copies the selection, selects [start, end) bytes and opens the paste crossfade window there.
+CCrossfade* OpenPasteCrossfade(EditProgram& program, CWavorDoc& doc, uint32_t start, uint32_t end)
+{
+    program.Run(57634);  // copy
+    EditProgram::Select(doc, start, end);
+    program.Run(32849);
+    return CCrossfade::Current();
+}
+
 // Sets the crossfade window to keep file 1 whole and silence file 2, runs it and lets the
 // window's deferred deletes happen.
 void RunFileOneOnly(CCrossfade& window)
@@ -461,10 +470,8 @@ TEST(CrossfadeThroughTheDocument, PasteCrossfadeWritesTheClipboardAndUndoes)
     OpenedTake take(kWaveKinds[1], 0, 400 * 4);
     auto& [program, installed, path, original, doc] = take;
     ASSERT_NE(doc, nullptr);
-    program.Run(57634);  // copy frames [0, 400)
-    EditProgram::Select(*doc, 1000 * 4, 1400 * 4);
-    program.Run(32849);
-    CCrossfade* window = CCrossfade::Current();
+    // the clipboard holds frames [0, 400)
+    CCrossfade* window = OpenPasteCrossfade(program, *doc, 1000 * 4, 1400 * 4);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Mode(), CCrossfade::kPasteFromClipboard);
     EXPECT_FALSE(window->PreviewButton()->isVisible());
@@ -489,10 +496,8 @@ TEST(CrossfadeThroughTheDocument, PasteCrossfadePastTheEndUndoesExactly)
     OpenedTake take(kWaveKinds[1], 0, 1000 * 4);
     auto& [program, installed, path, original, doc] = take;
     ASSERT_NE(doc, nullptr);
-    program.Run(57634);  // copy frames [0, 1000)
-    EditProgram::Select(*doc, 3500 * 4, 4000 * 4);
-    program.Run(32849);
-    CCrossfade* window = CCrossfade::Current();
+    // the clipboard holds frames [0, 1000)
+    CCrossfade* window = OpenPasteCrossfade(program, *doc, 3500 * 4, 4000 * 4);
     ASSERT_NE(window, nullptr);
     window->RunButton()->click();
     EditProgram::Flush();
