@@ -145,14 +145,8 @@ void CWavorDoc::OnMute()
                                              0.0, 0.0, 1);
     target.buffer->Close();
     ShellSetStatusTextId(203);
-    if (!done) {
-        guard.Failed();
+    if (!FinishInPlaceEdit(target, guard, done, target.start, target.end))
         ShowMessageId(kMuteFailedId, Msg::Ok);
-        return;
-    }
-    target.pane->UpdatePeakFile(target.start, target.end);
-    guard.Done();
-    Redisplay(*target.pane);
 }
 
 void CWavorDoc::OnInsertSilence()
