@@ -128,10 +128,7 @@ void CFade::BuildControls()
     m_presets = new CEditDialogPresets(QStringLiteral("FADE"), kPresetValues, this);
     m_presets->SetCurrent([this] { return CurrentValues(); });
     m_presets->SetOnChosen([this](const std::vector<int>& values) { LoadValues(values); });
-    auto* presetRow = new QHBoxLayout;
-    presetRow->addWidget(m_presets->Combo(), 1);
-    presetRow->addWidget(m_presets->SaveButton());
-    presetRow->addWidget(m_presets->DeleteButton());
+    QHBoxLayout* presetRow = m_presets->MakeRow();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* reset = buttons->addButton(QStringLiteral("&Reset "), QDialogButtonBox::ResetRole);
