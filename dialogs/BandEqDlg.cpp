@@ -2,7 +2,6 @@
 #include "BandEqDlg.h"
 
 #include "EffectControls.h"
-#include "QuietTeardown.h"
 
 #include "engine/RunGlobals.h"
 #include "filters/framework/FilterFactory.h"
@@ -34,7 +33,7 @@ const char* const kNames30[] = {"25", "31", "40", "50", "62", "80", "100", "125"
 
 CBandEqDlg::CBandEqDlg(int type, const QString& title, std::span<const char* const> bandNames,
                        QWidget* parent)
-    : CFilterDialog(type, parent), m_values(bandNames.size() + 1, 0.0)
+    : CGraphicEqWindow(type, parent), m_values(bandNames.size() + 1, 0.0)
 {
     setWindowTitle(title);
     BuildControls(bandNames);
@@ -60,24 +59,9 @@ void CBandEqDlg::BuildControls(std::span<const char* const> bandNames)
                                    this),
                         2, i, Qt::AlignHCenter);
     }
-    m_led = new CLed(this);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
-    m_reset = MakeButton(tr("Reset Levels"));
-    auto* top = new QHBoxLayout;
-    top->addLayout(grid, 1);
-    top->addLayout(
-        StackAboveStretch({new QLabel(tr("Overload"), this), m_led, m_reset, m_bypass}));
-    LayOutOverSharedButtons(top);
-    RunButton()->setText(tr("Run Eq"));
+    LayOutBesideEqColumn(grid);
 
     for (CNumEdit* edit : m_edits) OnEditChanged(edit, this, [this] { ControlsToFilter(); });
-    connect(m_reset, &QPushButton::clicked, this, [this] { ResetLevels(); });
-    ConnectBypass(m_bypass);
-}
-
-CBandEqDlg::~CBandEqDlg()
-{
-    StopHearingChildren(this);
 }
 
 bool CBandEqDlg::InitDialog()
@@ -111,9 +95,7 @@ void CBandEqDlg::Run()
 {
     if (StopInsteadOfRun()) return;
     if (!ControlsToFilter()) return;
-    m_led->SetOnOff(false);
-    SetBypass(m_bypass->isChecked());
-    StartRun(GetFilterType(), GetFilter());
+    StartEqRun();
 }
 
 void CBandEqDlg::OnClip()

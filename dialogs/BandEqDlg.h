@@ -3,23 +3,19 @@
 // "Gain" edit and slider (-20.0..20.0 dB), an "Overload" light, "Reset Levels" and Bypass. The
 // values reach the filter as curve data (bands, then the master).
 #pragma once
-#include "FilterDialog.h"
+#include "GraphicEqWindow.h"
 
 #include <span>
 #include <vector>
 
-class CLed;
 class CMacSliderCtrl;
 class CNumEdit;
-class QCheckBox;
-class QPushButton;
 
-class CBandEqDlg : public CFilterDialog {
+class CBandEqDlg : public CGraphicEqWindow {
 public:
     static constexpr int kBandLimit = 120, kMasterLimit = 200;  // tenths of a dB
     static constexpr int kClipFlashMs = 1000;
 
-    ~CBandEqDlg() override;
     bool InitDialog() override;
 
     // CFilterDialog
@@ -28,14 +24,11 @@ public:
     void Run() override;
     void OnClip() override;  // IFilterDialogLink: the light flashes
 
-    void ResetLevels();
+    void ResetLevels() override;
     int Bands() const { return int(m_edits.size()) - 1; }
     CNumEdit* BandEdit(int i) const { return m_edits[std::size_t(i)]; }
     CNumEdit* MasterEdit() const { return m_edits.back(); }
     CMacSliderCtrl* BandSlider(int i) const { return m_sliders[std::size_t(i)]; }
-    CLed* OverloadLed() const { return m_led; }
-    QCheckBox* Bypass() const { return m_bypass; }
-    QPushButton* ResetButton() const { return m_reset; }
 
 protected:
     CBandEqDlg(int type, const QString& title, std::span<const char* const> bandNames,
@@ -47,9 +40,6 @@ private:
     std::vector<CNumEdit*> m_edits;          // the bands, then the master
     std::vector<CMacSliderCtrl*> m_sliders;  // likewise
     std::vector<double> m_values;            // tenths of a dB, likewise
-    CLed* m_led = nullptr;
-    QCheckBox* m_bypass = nullptr;
-    QPushButton* m_reset = nullptr;
 };
 
 class CEq20Dlg final : public CBandEqDlg {

@@ -140,10 +140,7 @@ CCrossfade::CCrossfade(CWavorDoc& doc, int mode, QWidget* parent)
     m_presets = new CEditDialogPresets(QStringLiteral("Crossfade"), kPresetValues, this);
     m_presets->SetCurrent([this] { return CurrentValues(); });
     m_presets->SetOnChosen([this](const std::vector<int>& values) { LoadValues(values); });
-    auto* presetRow = new QHBoxLayout;
-    presetRow->addWidget(m_presets->Combo(), 1);
-    presetRow->addWidget(m_presets->SaveButton());
-    presetRow->addWidget(m_presets->DeleteButton());
+    QHBoxLayout* presetRow = m_presets->MakeRow();
 
     m_run = MakeButton(QString::fromLatin1(kRunText));
     m_close = MakeButton(QStringLiteral("&Close"));

@@ -66,13 +66,7 @@ void CEchoDlg::BuildControls()
     form->addRow(tr("Mode"), m_mode);
     side->addLayout(form);
     for (QCheckBox* box : {m_lowPass, m_highPass, m_invert}) side->addWidget(box);
-    AddLightRow(side, this, m_overload, tr("Overload"));
-    side->addWidget(m_bypass);
-    side->addStretch(1);
-    auto* top = new QHBoxLayout;
-    top->addLayout(sliders, 1);
-    top->addLayout(side);
-    LayOutOverSharedButtons(top);
+    LayOutBesideBypassColumn(sliders, side, m_overload, m_bypass);
 
     SendEditsToFilter({m_delay1.edit, m_level1.edit, m_delay2.edit, m_level2.edit, m_mix.edit,
                        m_feedback.edit});
@@ -104,12 +98,12 @@ void CEchoDlg::FilterToControls()
 {
     if (GetFilter() == nullptr) return;
     const auto p = GetFilter()->GetParams();
-    m_delay1.edit->SetValue(p[E::kDelay1]);
-    m_level1.edit->SetValue(p[E::kLevel1]);
-    m_delay2.edit->SetValue(p[E::kDelay2]);
-    m_level2.edit->SetValue(p[E::kLevel2]);
-    m_mix.edit->SetValue(p[E::kWetMix]);
-    m_feedback.edit->SetValue(p[E::kFeedback]);
+    ShowParamsInEdits(p, {{m_delay1.edit, E::kDelay1},
+                          {m_level1.edit, E::kLevel1},
+                          {m_delay2.edit, E::kDelay2},
+                          {m_level2.edit, E::kLevel2},
+                          {m_mix.edit, E::kWetMix},
+                          {m_feedback.edit, E::kFeedback}});
     m_mode->setCurrentIndex(std::clamp(p[E::kMode], 0, kModes - 1));
     m_lowPass->setChecked(p[E::kLowPass] != 0);
     m_highPass->setChecked(p[E::kHighPass] != 0);

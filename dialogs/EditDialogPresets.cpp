@@ -2,6 +2,7 @@
 #include "EditDialogPresets.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 #include <algorithm>
@@ -72,4 +73,13 @@ void CEditDialogPresets::LoadSelected()
     if (m_parms.LoadSelectedPresetArray(*m_list, loaded.data(), count) != 0) return;
     std::copy_n(loaded.begin(), std::min(count, m_nCount), values.begin());
     m_chosen(values);
+}
+
+QHBoxLayout* CEditDialogPresets::MakeRow() const
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_combo, 1);
+    row->addWidget(m_save);
+    row->addWidget(m_delete);
+    return row;
 }

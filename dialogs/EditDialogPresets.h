@@ -12,6 +12,7 @@
 #include <vector>
 
 class QComboBox;
+class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -22,6 +23,8 @@ public:
     QComboBox* Combo() const { return m_combo; }
     QPushButton* SaveButton() const { return m_save; }
     QPushButton* DeleteButton() const { return m_delete; }
+    // A new row for the owner's layout: the combo, taking the spare width, then Save and Delete.
+    QHBoxLayout* MakeRow() const;
     // Called with the values of a preset chosen in the combo (always `count` of them: a
     // shorter stored set leaves the rest as the owner passed them in through Current).
     void SetOnChosen(std::function<void(const std::vector<int>&)> chosen);

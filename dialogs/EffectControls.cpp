@@ -130,6 +130,11 @@ QProgressBar* MakeLevelBar(QWidget* parent, int max, int value)
     return bar;
 }
 
+void ShowParamsInEdits(const std::array<int32_t, 11>& params, std::initializer_list<EditParam> edits)
+{
+    for (const EditParam& e : edits) e.edit->SetValue(params[size_t(e.index)]);
+}
+
 CLed* MakeLed(QWidget* parent, int color)
 {
     auto* led = new CLed(parent);

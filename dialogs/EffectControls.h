@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <Qt>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 
@@ -54,6 +56,14 @@ struct SliderColumn {
 // takes the spare height.
 QGridLayout* SliderColumnsLayout(QWidget* parent, std::initializer_list<SliderColumn> columns,
                                  Qt::Alignment labelAlignment = Qt::AlignHCenter);
+
+// An edit and the index of the filter parameter it shows.
+struct EditParam {
+    CNumEdit* edit;
+    int index;  // 0..10
+};
+// Shows each edit's parameter of params (the filter's eleven integers) in it.
+void ShowParamsInEdits(const std::array<int32_t, 11>& params, std::initializer_list<EditParam> edits);
 
 // Calls act when the edit is scrolled and when typing in it ends, while context lives.
 void OnEditChanged(CNumEdit* edit, QObject* context, const std::function<void()>& act);

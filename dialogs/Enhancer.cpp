@@ -76,14 +76,7 @@ void CEnhancer::BuildControls()
     auto* side = new QVBoxLayout;
     side->addWidget(modeBox);
     side->addWidget(m_variable);
-    AddLightRow(side, this, m_overload, tr("Overload"));
-    side->addWidget(m_bypass);
-    side->addStretch(1);
-    auto* top = new QHBoxLayout;
-    top->addLayout(left, 2);
-    top->addLayout(sliders, 1);
-    top->addLayout(side);
-    LayOutOverSharedButtons(top);
+    LayOutBesideBypassColumn(sliders, side, m_overload, m_bypass, left);
 
     SendEditsToFilter({m_ratio, m_attack, m_release, m_output});
     connect(m_mode, &QButtonGroup::idClicked, this, [this] {

@@ -2,7 +2,6 @@
 #include "Eq.h"
 
 #include "EffectControls.h"
-#include "QuietTeardown.h"
 
 #include "engine/RunGlobals.h"
 #include "filters/framework/FilterFactory.h"
@@ -23,7 +22,7 @@ const char* const kBandNames[CEq::kSliders] = {"31",   "62",   "125", "250", "50
 constexpr int kClipFlashMs = 2000;
 }  // namespace
 
-CEq::CEq(QWidget* parent) : CFilterDialog(kType, parent)
+CEq::CEq(QWidget* parent) : CGraphicEqWindow(kType, parent)
 {
     setWindowTitle(tr("10 Band Graphic EQ"));
     BuildControls();
@@ -48,28 +47,13 @@ void CEq::BuildControls()
         grid->addWidget(new QLabel(tr(kBandNames[i]), this), 1, i + 1, Qt::AlignHCenter);
     }
     m_sliders[0]->SetSelection(45, 75);
-    m_led = new CLed(this);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
-    m_reset = MakeButton(tr("Reset Levels"));
-    auto* top = new QHBoxLayout;
-    top->addLayout(grid, 1);
-    top->addLayout(
-        StackAboveStretch({new QLabel(tr("Overload"), this), m_led, m_reset, m_bypass}));
-    LayOutOverSharedButtons(top);
-    RunButton()->setText(tr("Run Eq"));
+    LayOutBesideEqColumn(grid);
 
     for (int i = 0; i < kSliders; ++i)
         connect(m_sliders[std::size_t(i)], &QSlider::valueChanged, this, [this] {
             ValuesFromSliders();
             ControlsToFilter();
         });
-    connect(m_reset, &QPushButton::clicked, this, [this] { ResetLevels(); });
-    ConnectBypass(m_bypass);
-}
-
-CEq::~CEq()
-{
-    StopHearingChildren(this);
 }
 
 bool CEq::InitDialog()
@@ -130,9 +114,7 @@ void CEq::Run()
     if (StopInsteadOfRun()) return;
     ValuesFromSliders();
     if (!ControlsToFilter()) return;
-    m_led->SetOnOff(false);
-    SetBypass(m_bypass->isChecked());
-    StartRun(kType, GetFilter());
+    StartEqRun();
 }
 
 void CEq::OnClip()

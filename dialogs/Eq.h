@@ -3,22 +3,18 @@
 // Levels" and Bypass. The slider positions become the filter's band weights and output gain
 // (CEqFilter's conversions); both the generic parameters and the curve values are sent.
 #pragma once
-#include "FilterDialog.h"
+#include "GraphicEqWindow.h"
 #include "filters/effects/EqFilter.h"
 
 #include <array>
 
-class CLed;
 class CMacSliderCtrl;
-class QCheckBox;
-class QPushButton;
 
-class CEq final : public CFilterDialog {
+class CEq final : public CGraphicEqWindow {
 public:
     static constexpr int kType = 20;
     static constexpr int kSliders = CEqFilter::kValues;  // ten bands, then the master
     explicit CEq(QWidget* parent = nullptr);
-    ~CEq() override;
 
     bool InitDialog() override;
 
@@ -30,11 +26,8 @@ public:
     // next run.
     void OnClip() override;
 
-    void ResetLevels();
+    void ResetLevels() override;
     CMacSliderCtrl* Slider(int i) const { return m_sliders[std::size_t(i)]; }
-    CLed* OverloadLed() const { return m_led; }
-    QCheckBox* Bypass() const { return m_bypass; }
-    QPushButton* ResetButton() const { return m_reset; }
 
 private:
     void BuildControls();
@@ -42,7 +35,4 @@ private:
 
     std::array<CMacSliderCtrl*, kSliders> m_sliders{};
     std::array<double, kSliders> m_values{};  // band weights, then the master (linear)
-    CLed* m_led = nullptr;
-    QCheckBox* m_bypass = nullptr;
-    QPushButton* m_reset = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "platform/controls/NumEdit.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/SubclassControl.h"
+#include "platform/ui/WaitCursorGuard.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -51,14 +52,6 @@ QRadioButton* AddRadio(QButtonGroup* group, QLayout* layout, const char* text, i
     layout->addWidget(radio);
     return radio;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -135,10 +128,7 @@ void CFade::BuildControls()
     m_presets = new CEditDialogPresets(QStringLiteral("FADE"), kPresetValues, this);
     m_presets->SetCurrent([this] { return CurrentValues(); });
     m_presets->SetOnChosen([this](const std::vector<int>& values) { LoadValues(values); });
-    auto* presetRow = new QHBoxLayout;
-    presetRow->addWidget(m_presets->Combo(), 1);
-    presetRow->addWidget(m_presets->SaveButton());
-    presetRow->addWidget(m_presets->DeleteButton());
+    QHBoxLayout* presetRow = m_presets->MakeRow();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* reset = buttons->addButton(QStringLiteral("&Reset "), QDialogButtonBox::ResetRole);
@@ -358,7 +348,7 @@ bool CFade::RunFade()
     if (!target.Take(*m_doc) || target.end <= target.start) return false;
     const Run run = RunValues();
     m_bBusy = true;
-    WaitCursor wait;
+    WaitCursorGuard wait;
     UndoGuard guard(m_doc->m_undo, CUndo::kGainChange, target.start, target.end);
     if (!guard.Proceed()) {
         m_bBusy = false;

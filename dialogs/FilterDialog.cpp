@@ -124,6 +124,20 @@ QVBoxLayout* CFilterDialog::LayOutOverSharedButtons(QLayout* controls)
     return layout;
 }
 
+QVBoxLayout* CFilterDialog::LayOutBesideBypassColumn(QLayout* sliders, QVBoxLayout* side,
+                                                     CLed* overload, QCheckBox* bypass,
+                                                     QLayout* left)
+{
+    AddLightRow(side, this, overload, tr("Overload"));
+    side->addWidget(bypass);
+    side->addStretch(1);
+    auto* top = new QHBoxLayout;
+    if (left != nullptr) top->addLayout(left, 2);
+    top->addLayout(sliders, 1);
+    top->addLayout(side);
+    return LayOutOverSharedButtons(top);
+}
+
 void CFilterDialog::SendEditsToFilter(std::initializer_list<CNumEdit*> edits)
 {
     for (CNumEdit* edit : edits) OnEditChanged(edit, this, [this] { ControlsToFilter(); });

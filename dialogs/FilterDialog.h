@@ -20,6 +20,7 @@
 #include <memory>
 
 class COvFilter;
+class CLed;
 class CNumEdit;
 class CWavorView;
 class CPresetCombo;
@@ -86,6 +87,11 @@ protected:
     // The window's layout: the controls given, taking the spare height, over the row of shared
     // buttons. Returned for windows that add rows of their own.
     QVBoxLayout* LayOutOverSharedButtons(QLayout* controls);
+    // The effect windows' layout: the sliders, taking the spare width (after `left`, with twice
+    // their share, when given), beside the side column, which ends in the overload light's row,
+    // the bypass box and a stretch; all over the shared buttons.
+    QVBoxLayout* LayOutBesideBypassColumn(QLayout* sliders, QVBoxLayout* side, CLed* overload,
+                                          QCheckBox* bypass, QLayout* left = nullptr);
     // Each edit hands the controls to the filter when scrolled and when typing ends.
     void SendEditsToFilter(std::initializer_list<CNumEdit*> edits);
     // The box switches the filter's bypass as it is clicked.

@@ -134,11 +134,11 @@ void CPhonoPreampDlg::FilterToControls()
     const auto p = GetFilter()->GetParams();
     m_hardware->button(std::clamp(p[P::kHardware], 0, 2))->setChecked(true);
     m_record->button(std::clamp(p[P::kRecordType], 0, 4))->setChecked(true);
-    m_volume.edit->SetValue(p[P::kVolume]);
-    m_balance.edit->SetValue(p[P::kBalance]);
-    m_bass.edit->SetValue(p[P::kBass]);
-    m_mids.edit->SetValue(p[P::kMids]);
-    m_treble.edit->SetValue(p[P::kTreble]);
+    ShowParamsInEdits(p, {{m_volume.edit, P::kVolume},
+                          {m_balance.edit, P::kBalance},
+                          {m_bass.edit, P::kBass},
+                          {m_mids.edit, P::kMids},
+                          {m_treble.edit, P::kTreble}});
     m_rumble->setChecked(p[P::kRumble] != 0);
     m_mono->setChecked(p[P::kMono] != 0);
     m_tone->setChecked(p[P::kTone] != 0);

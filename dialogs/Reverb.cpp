@@ -52,13 +52,7 @@ void CReverb::BuildControls()
     auto* side = new QVBoxLayout;
     side->addWidget(room);
     side->addWidget(reflections);
-    AddLightRow(side, this, m_overload, tr("Overload"));
-    side->addWidget(m_bypass);
-    side->addStretch(1);
-    auto* top = new QHBoxLayout;
-    top->addLayout(sliders, 1);
-    top->addLayout(side);
-    LayOutOverSharedButtons(top);
+    LayOutBesideBypassColumn(sliders, side, m_overload, m_bypass);
 
     SendEditsToFilter({m_mix.edit, m_decay.edit, m_early.edit, m_gain.edit});
     for (QButtonGroup* group : {m_room, m_reflections})
@@ -85,9 +79,8 @@ void CReverb::FilterToControls()
 {
     if (GetFilter() == nullptr) return;
     const auto p = GetFilter()->GetParams();
-    m_mix.edit->SetValue(p[R::kWetMix]);
-    m_decay.edit->SetValue(p[R::kDecay]);
-    m_early.edit->SetValue(p[R::kEarlyLevel]);
+    ShowParamsInEdits(
+        p, {{m_mix.edit, R::kWetMix}, {m_decay.edit, R::kDecay}, {m_early.edit, R::kEarlyLevel}});
     const int gain = p[R::kGain];
     m_gain.edit->SetValue(gain >= Range(R::kGain).min && gain <= Range(R::kGain).max ? gain : 0);
     m_room->button(std::clamp(p[R::kRoomSize], 0, 3))->setChecked(true);

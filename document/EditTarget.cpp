@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 constexpr int kUndoFailedQuestionId = 32920;  // "ERROR: Could not save data for Undo, ..."
 constexpr int kPleaseWaitId = 404;
@@ -93,6 +95,11 @@ uint32_t EditTarget::AlignDown(uint32_t bytes) const
     return bytes - bytes % uint32_t(BlockAlign());
 }
 
+uint32_t EditTarget::EndOfWrite(uint64_t length) const
+{
+    return AlignDown(uint32_t(std::min<uint64_t>(end, uint64_t(start) + length)));
+}
+
 UndoGuard::UndoGuard(CUndo& undo, int code, uint32_t start, uint32_t end) : m_undo(undo)
 {
     m_recorded = undo.Push(code, start, end);
@@ -119,4 +126,23 @@ void Redisplay(CWaveDisp& pane, uint32_t visibleEnd)
 void TellNotAvailableYet(const QString& what)
 {
     ShowMessage(what + QStringLiteral(" is not available yet."), Msg::Ok | Msg::IconInformation);
+}
+
+bool FinishInPlaceEdit(const EditTarget& target, UndoGuard& guard, bool done, uint32_t peakStart,
+                       uint32_t peakEnd)
+{
+    if (!done) {
+        guard.Failed();
+        return false;
+    }
+    target.pane->UpdatePeakFile(peakStart, peakEnd);
+    guard.Done();
+    Redisplay(*target.pane);
+    return true;
+}
+
+bool FinishInPlaceEdit(const EditTarget& target, UndoGuard& guard, bool done)
+{
+    const CWaveDisp& pane = *target.pane;
+    return FinishInPlaceEdit(target, guard, done, pane.GetVisibleStart(), pane.GetVisibleEnd());
 }

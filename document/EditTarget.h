@@ -31,6 +31,9 @@ struct EditTarget {
     // A stereo pane under the left-only or right-only switch: the edit keeps the other channel.
     bool OneChannelOnly() const;
     uint32_t AlignDown(uint32_t bytes) const;
+    // The end of `length` bytes written from the selection's start, held inside the selection
+    // and aligned down to whole frames.
+    uint32_t EndOfWrite(uint64_t length) const;
 };
 
 // The undo guard of an edit about to change [start, end) of the active pane's file.
@@ -64,6 +67,14 @@ public:
 WAVEFORMATEX PaneWaveFormat(const CWaveDisp& pane);
 // Deletes a temp wave and its peak file; an empty name does nothing.
 void RemoveWaveFiles(const QString& path);
+
+// Ends an edit that kept the file's length. A failed one (done false) gives its undo step back
+// and returns false; a finished one rebuilds the peaks of [peakStart, peakEnd), closes the undo
+// step and redisplays the pane.
+bool FinishInPlaceEdit(const EditTarget& target, UndoGuard& guard, bool done, uint32_t peakStart,
+                       uint32_t peakEnd);
+// The same, rebuilding the peaks of the pane's visible stretch.
+bool FinishInPlaceEdit(const EditTarget& target, UndoGuard& guard, bool done);
 
 // The pane shows the same stretch again (markers reloaded) and is redrawn.
 void Redisplay(CWaveDisp& pane, uint32_t visibleEnd = 0);

@@ -16,6 +16,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/UiApp.h"
+#include "platform/ui/WaitCursorGuard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,14 +72,6 @@ bool PrepareFolder(QString& folder, const QString& recordingFolder)
     return false;
 }
 
-class ChopWaitCursor {
-public:
-    ChopWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~ChopWaitCursor() { QApplication::restoreOverrideCursor(); }
-    ChopWaitCursor(const ChopWaitCursor&) = delete;
-    ChopWaitCursor& operator=(const ChopWaitCursor&) = delete;
-};
-
 }  // namespace
 
 void CWavorDoc::OnChopFile()
@@ -101,7 +94,7 @@ void CWavorDoc::OnChopFile()
     QString folder = choice.folder;
     if (!PrepareFolder(folder, ParentFolderOf(file))) return;
 
-    ChopWaitCursor wait;
+    WaitCursorGuard wait;
     pane.RefreshLength();
     const uint32_t total = pane.GetLength();
     const int markers = pane.GetMarkerCount();

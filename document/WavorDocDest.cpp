@@ -12,20 +12,12 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/UiApp.h"
+#include "platform/ui/WaitCursorGuard.h"
 
 #include <QApplication>
 #include <QFile>
 
 namespace {
-
-// The wait cursor for the lifetime of the object.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Opens a file as a new document of the application (null without an application).
 UiDocument* OpenThroughApp(const QString& path)
@@ -89,7 +81,7 @@ void CWavorDoc::OnMakeDestSource()
         return;
     }
     {
-        WaitCursor wait;
+        WaitCursorGuard wait;
         OpenThroughApp(m_strDestFile);
     }
     DropDestination();
@@ -102,7 +94,7 @@ void CWavorDoc::MakeTempDestSource()
     if (!DocumentShell().ChooseMakeDestFile(chosen, deleteOriginal)) return;
     if (RefuseIfOpenElsewhere(chosen)) return;
     ShellSetStatusTextId(1446);
-    WaitCursor wait;
+    WaitCursorGuard wait;
     if (!CWaveUtils().MoveWaveFile(m_strDestFile, chosen, false)) return;
     StoreLastPath(chosen);
     SetModifiedFlag(false);

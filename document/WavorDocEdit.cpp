@@ -132,8 +132,7 @@ void CWavorDoc::OnPasteOver()
     PreparedClipboardWave clip;
     if (!PrepareClipboardWave(target.pane->GetChannels(), clip)) return;
     // Only the clipboard's length is written; the bytes after it stay.
-    const uint32_t end = target.AlignDown(
-        uint32_t(std::min<uint64_t>(target.end, uint64_t(target.start) + clip.length)));
+    const uint32_t end = target.EndOfWrite(clip.length);
     if (end <= target.start) return;
     BusyScope busy;
     UndoGuard guard(m_undo, CUndo::kPasteOver, target.start, end);
@@ -144,13 +143,7 @@ void CWavorDoc::OnPasteOver()
         target.OneChannelOnly()
             ? utils.MixIntoFile(clip.name, target.file, 0, 0, target.start, end, 100, 0)
             : utils.CopyRangeToFile(clip.name, target.file, 0, 0, target.start, end);
-    if (done == 0) {
-        guard.Failed();
-        return;
-    }
-    target.pane->UpdatePeakFile(target.pane->GetVisibleStart(), target.pane->GetVisibleEnd());
-    guard.Done();
-    Redisplay(*target.pane);
+    FinishInPlaceEdit(target, guard, done != 0);
 }
 
 void CWavorDoc::PasteInsertAt(int64_t position)
@@ -199,21 +192,15 @@ void CWavorDoc::OnPasteMix()
     if (!dialog(clipboardGain, fileGain)) return;
     PreparedClipboardWave clip;
     if (!PrepareClipboardWave(target.pane->GetChannels(), clip)) return;
-    const uint32_t end = target.AlignDown(
-        uint32_t(std::min<uint64_t>(target.end, uint64_t(target.start) + clip.length)));
+    const uint32_t end = target.EndOfWrite(clip.length);
     if (end <= target.start) return;
     BusyScope busy;
     UndoGuard guard(m_undo, CUndo::kMix, target.start, end);
     if (!guard.Proceed()) return;
     target.buffer->Close();
-    if (CWaveUtils().MixIntoFile(clip.name, target.file, 0, 0, target.start, end, clipboardGain,
-                                 fileGain) == 0) {
-        guard.Failed();
-        return;
-    }
-    target.pane->UpdatePeakFile(target.pane->GetVisibleStart(), target.pane->GetVisibleEnd());
-    guard.Done();
-    Redisplay(*target.pane);
+    const int done = CWaveUtils().MixIntoFile(clip.name, target.file, 0, 0, target.start, end,
+                                              clipboardGain, fileGain);
+    FinishInPlaceEdit(target, guard, done != 0);
 }
 
 void CWavorDoc::OnPasteAsNewFile()

@@ -18,6 +18,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
+#include "platform/ui/WaitCursorGuard.h"
 
 #include <QApplication>
 #include <QFile>
@@ -46,14 +47,6 @@ constexpr int kReverseFailedId      = 32918;
 constexpr int kSilenceFailedId      = 32919;
 constexpr uint32_t kAskUndoAbove    = 5000000;  // bytes of selection
 // clang-format on
-
-class WaitCursorScope {
-public:
-    WaitCursorScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursorScope() { QApplication::restoreOverrideCursor(); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
 
 // A temp wave of `seconds` of silence in the pane's format; its name and data length, or an
 // empty name (the user was told).
@@ -142,7 +135,7 @@ void CWavorDoc::OnMute()
     EditTarget target;
     if (!target.Take(*this) || target.end <= target.start) return;
     if (ShowMessageId(kAskMuteId, Msg::YesNo) != Msg::IdYes) return;
-    WaitCursorScope wait;
+    WaitCursorGuard wait;
     ShellSetStatusTextId(404);
     UndoGuard guard(m_undo, CUndo::kMute, target.start, target.end);
     if (!guard.Proceed()) return;
@@ -152,14 +145,8 @@ void CWavorDoc::OnMute()
                                              0.0, 0.0, 1);
     target.buffer->Close();
     ShellSetStatusTextId(203);
-    if (!done) {
-        guard.Failed();
+    if (!FinishInPlaceEdit(target, guard, done, target.start, target.end))
         ShowMessageId(kMuteFailedId, Msg::Ok);
-        return;
-    }
-    target.pane->UpdatePeakFile(target.start, target.end);
-    guard.Done();
-    Redisplay(*target.pane);
 }
 
 void CWavorDoc::OnInsertSilence()
@@ -186,7 +173,7 @@ void CWavorDoc::OnInsertSilence()
     const QString silence = WriteSilenceWave(pane, seconds, length);
     if (silence.isEmpty()) return;
     const uint32_t position = mode == 1 ? pane.GetLength() : mode == 2 ? target.start : 0;
-    WaitCursorScope wait;
+    WaitCursorGuard wait;
     // The step covers what was really written, whatever the asked length rounds to.
     UndoGuard guard(m_undo, CUndo::kPasteInsert, position, position + length);
     if (!guard.Proceed()) {
@@ -230,7 +217,7 @@ void CWavorDoc::NormalizeGain(bool showDialog, bool batch)
         if (answer == Msg::IdCancel) return;
         recordUndo = answer == Msg::IdYes;
     }
-    WaitCursorScope wait;
+    WaitCursorGuard wait;
     ShellSetStatusText(FormatString1(QStringLiteral("Please Wait Peak detecting file %1"),
                                      target.buffer->GetFileName()));
     g_bAbort = 0;
@@ -254,7 +241,7 @@ void CWavorDoc::OnReverseFile()
     const bool makeTemp = destination.isEmpty();
     if (makeTemp) destination = MakeTempWaveName();
     if (destination.isEmpty() || IsOwnPath(destination)) return;  // never into the source
-    WaitCursorScope wait;
+    WaitCursorGuard wait;
     // A new destination starts as a copy of the source, so the reversed range has its place
     // (and the destination pane shows the rest of the recording beside it).
     const CWaveUtils utils;

@@ -71,14 +71,9 @@ void CWavorDoc::InterpolateSelection(int method, int channel)
     UndoGuard guard(m_undo, CUndo::kPasteOver, target.start, target.end);
     if (!guard.Proceed()) return;
     target.buffer->Close();
-    if (CWaveUtils().InterpolateRange(target.file, target.start, target.end, method, channel) ==
-        0) {
-        guard.Failed();
-        return;
-    }
-    target.pane->UpdatePeakFile(target.start, target.end);
-    guard.Done();
-    Redisplay(*target.pane);
+    const int done =
+        CWaveUtils().InterpolateRange(target.file, target.start, target.end, method, channel);
+    FinishInPlaceEdit(target, guard, done != 0, target.start, target.end);
 }
 
 void CWavorDoc::OnBleep()
@@ -103,13 +98,7 @@ void CWavorDoc::OnBleep()
             ? utils.MixIntoFile(tone, target.file, 0, length, target.start, target.end, 100, 0)
             : utils.CopyRangeToFile(tone, target.file, 0, length, target.start, target.end);
     RemoveWaveFiles(tone);
-    if (done == 0) {
-        guard.Failed();
-        return;
-    }
-    target.pane->UpdatePeakFile(target.pane->GetVisibleStart(), target.pane->GetVisibleEnd());
-    guard.Done();
-    Redisplay(*target.pane);
+    FinishInPlaceEdit(target, guard, done != 0);
 }
 
 void CWavorDoc::ApplyPencilEdit()

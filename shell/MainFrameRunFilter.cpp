@@ -22,6 +22,7 @@
 #include "filters/framework/TuneLibraryLink.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/ui/UiApp.h"
+#include "platform/ui/WaitCursorGuard.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -35,12 +36,6 @@ constexpr int kCreateDestinationId = 281;
 constexpr int kCopyingFileId = 1450;      // "Please Wait, Copying File"
 constexpr int kBuildingPeaksId = 464;     // "Please wait, building peak waveform display..."
 constexpr int kReadyId = 203;             // "Ready"
-
-// The wait cursor for the length of a run, on every path out.
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 bool IsAnalysis(int type)
 {
@@ -115,7 +110,7 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
     end = AlignDown(end, source.GetBlockAlign());
 
     const bool analysis = IsAnalysis(filterType);
-    WaitCursor wait;
+    WaitCursorGuard wait;
     SetStatusText("Filtering");
 
     if (channelMode == -1) channelMode = source.GetChannels() == 2 ? 3 : 0;
@@ -226,7 +221,7 @@ int CMainFrame::PreviewTuneLibraryTrack(int filterType, COvFilter* filter,
     CWaveBuffer source(4096, 4096);
     if (source.OpenForRead(track, true) != 0) return 0;
     source.Close();  // the format is known; the loop reopens it
-    WaitCursor wait;
+    WaitCursorGuard wait;
     SetStatusText("Filtering");
     if (channelMode == -1) channelMode = source.GetChannels() == 2 ? 3 : 0;
     CWaveIO::Transport().SetRunOptions(channelMode, false, 0);

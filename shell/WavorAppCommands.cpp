@@ -21,6 +21,7 @@
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/UiDocument.h"
+#include "platform/ui/WaitCursorGuard.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -54,14 +55,6 @@ const QStringList& OpenFilters()
     };
     return filters;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -159,7 +152,7 @@ bool CWavorApp::OfferCompressedConversion(const QString& path, QString& openPath
     QString wave = CompressedWavePcmName(path);
     int result = 0;
     {
-        WaitCursor wait;
+        WaitCursorGuard wait;
         CWaveBuffer buffer(4096, 4096);
         result = buffer.ConvertCompressedToWave(path, wave);
         buffer.Close();
@@ -234,7 +227,7 @@ void CWavorApp::OnDeleteFiles()
 
 QStringList CWavorApp::DeleteFilesNotInUse(const QStringList& paths)
 {
-    WaitCursor wait;
+    WaitCursorGuard wait;
     QStringList inUse;
     for (const QString& file : FilesInUse()) {
         const QFileInfo info(file);

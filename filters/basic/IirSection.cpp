@@ -10,25 +10,7 @@ void IirSection::Design(Kind kind, int order, double freq, double rate, int fami
     m_order = std::clamp(order, 1, 4);
     m_a.fill(0.0);
     m_b.fill(0.0);
-    auto& a = m_a;
-    auto& b = m_b;
-    const bool low = kind == Kind::LowPass;
-    switch (m_order) {
-    case 1:
-        (low ? IirLowPass1 : IirHighPass1)(freq, rate, a[0], a[1], b[1], family);
-        break;
-    case 2:
-        (low ? IirLowPass2 : IirHighPass2)(freq, rate, a[0], a[1], a[2], b[1], b[2], family);
-        break;
-    case 3:
-        (low ? IirLowPass3 : IirHighPass3)(freq, rate, a[0], a[1], a[2], a[3], b[1], b[2], b[3],
-                                           family);
-        break;
-    default:
-        (low ? IirLowPass4 : IirHighPass4)(freq, rate, a[0], a[1], a[2], a[3], a[4], b[1], b[2],
-                                           b[3], b[4], family);
-        break;
-    }
+    IirDesignOfOrder(kind == Kind::LowPass, m_order, freq, rate, family, m_a.data(), m_b.data());
 }
 
 void IirSection::Clear()

@@ -4,6 +4,7 @@
 // (1 + z^-1)^(N-k); the sums are then divided by the constant term of the feedback polynomial.
 #include "IirDesign.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
@@ -252,6 +253,27 @@ void IirHighPass4(double freq, double rate, double& a0, double& a1, double& a2, 
                   double& a4, double& b1, double& b2, double& b3, double& b4, int family)
 {
     Unpack(HighPass(Order4(Accepted(family, 3)), freq, rate), a0, a1, a2, a3, a4, b1, b2, b3, b4);
+}
+
+void IirDesignOfOrder(bool lowPass, int order, double freq, double rate, int family,
+                      double a[5], double b[5])
+{
+    switch (std::clamp(order, 1, 4)) {
+    case 1:
+        (lowPass ? IirLowPass1 : IirHighPass1)(freq, rate, a[0], a[1], b[1], family);
+        break;
+    case 2:
+        (lowPass ? IirLowPass2 : IirHighPass2)(freq, rate, a[0], a[1], a[2], b[1], b[2], family);
+        break;
+    case 3:
+        (lowPass ? IirLowPass3 : IirHighPass3)(freq, rate, a[0], a[1], a[2], a[3], b[1], b[2],
+                                               b[3], family);
+        break;
+    default:
+        (lowPass ? IirLowPass4 : IirHighPass4)(freq, rate, a[0], a[1], a[2], a[3], a[4], b[1],
+                                               b[2], b[3], b[4], family);
+        break;
+    }
 }
 
 void ExpPoleZeroDesign(double rate, double fz, double fp1, double fp2, double num[3],

@@ -57,6 +57,12 @@ void IirHighPass3(double freq, double rate, double& a0, double& a1, double& a2, 
 void IirHighPass4(double freq, double rate, double& a0, double& a1, double& a2, double& a3,
                   double& a4, double& b1, double& b2, double& b3, double& b4, int family);
 
+// The low-pass (lowPass true) or high-pass design of the given order, clamped to 1..4: fills
+// a[0..order] and b[1..order] and leaves the entries above the order as they were; b[0] is
+// not written.
+void IirDesignOfOrder(bool lowPass, int order, double freq, double rate, int family,
+                      double a[5], double b[5]);
+
 // Two poles (fp1, fp2) and one zero (fz), all in hertz, matched by the exponential mapping
 // p = exp(-2 pi f / rate). Fills den = {1, p1 + p2, p1 p2}, the magnitudes of the coefficients
 // of (1 - p1 z^-1)(1 - p2 z^-1) (the caller applies the signs), and num = {1, k, 0} with k the

@@ -1,8 +1,8 @@
 // The fade, crossfade and small edit windows: their ranges, defaults and checks offscreen, and
 // the fade and crossfade carried out on real waves through the document's commands, with undo
 // giving back the exact bytes.
-#include "tests/dialogs/DeclineDocumentShell.h"
 #include "tests/document/EditFixture.h"
+#include "tests/shell/ProgramFrameFixture.h"
 
 #include "dialogs/ChopFileDlg.h"
 #include "dialogs/CrossfadeDlg.h"
@@ -67,6 +67,42 @@ struct InstalledEditDialogs {
     InstalledEditDialogs() { InstallEditDialogs(); }
     ~InstalledEditDialogs() { UninstallEditDialogs(); }
 };
+
+// An edit program with the real edit windows and a generated recording "take.wav" of one kind
+// opened in it: its data bytes as written, and [start, end) bytes selected in the source pane.
+struct OpenedTake {
+    EditProgram program;
+    InstalledEditDialogs installed;
+    QString path;
+    QByteArray original;
+    CWavorDoc* doc;
+    OpenedTake(const WaveKind& kind, uint32_t start, uint32_t end)
+        : path(WriteKindWave(QStringLiteral("take.wav"), kind)), original(DataBytes(path)),
+          doc(program.OpenSelecting(path, start, end))
+    {
+    }
+};
+
+// Copies the selection, selects [start, end) bytes and opens the paste crossfade window there.
+CCrossfade* OpenPasteCrossfade(EditProgram& program, CWavorDoc& doc, uint32_t start, uint32_t end)
+{
+    program.Run(57634);  // copy
+    EditProgram::Select(doc, start, end);
+    program.Run(32849);
+    return CCrossfade::Current();
+}
+
+// Sets the crossfade window to keep file 1 whole and silence file 2, runs it and lets the
+// window's deferred deletes happen.
+void RunFileOneOnly(CCrossfade& window)
+{
+    window.LevelEdit(0)->SetValue(0);
+    window.LevelEdit(1)->SetValue(0);
+    window.LevelEdit(2)->SetValue(-1000);
+    window.LevelEdit(3)->SetValue(-1000);
+    window.RunButton()->click();
+    EditProgram::Flush();
+}
 
 int16_t Sample16(const QByteArray& data, int index)
 {
@@ -387,11 +423,8 @@ TEST(CrossfadeWindow, LevelsAndCurves)
 // matches the fade worked out here; undo gives back the bytes.
 TEST(FadeThroughTheDocument, FadeInMatchesTheReferenceAndUndoes)
 {
-    EditProgram program;
-    InstalledEditDialogs installed;
-    const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[0]);
-    const QByteArray original = DataBytes(path);
-    CWavorDoc* doc = program.OpenSelecting(path, 200, 2200);
+    OpenedTake take(kWaveKinds[0], 200, 2200);
+    auto& [program, installed, path, original, doc] = take;
     ASSERT_NE(doc, nullptr);
     bool shown = false;
     WhenModal<CFade>([&](CFade& dialog) {
@@ -421,11 +454,8 @@ TEST(FadeThroughTheDocument, FadeInMatchesTheReferenceAndUndoes)
 
 TEST(FadeThroughTheDocument, CancelLeavesTheFileAlone)
 {
-    EditProgram program;
-    InstalledEditDialogs installed;
-    const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[1]);
-    const QByteArray original = DataBytes(path);
-    CWavorDoc* doc = program.OpenSelecting(path, 400, 4000);
+    OpenedTake take(kWaveKinds[1], 400, 4000);
+    auto& [program, installed, path, original, doc] = take;
     ASSERT_NE(doc, nullptr);
     WhenModal<CFade>([](CFade& dialog) { dialog.reject(); });
     program.Run(32807);
@@ -437,26 +467,16 @@ TEST(FadeThroughTheDocument, CancelLeavesTheFileAlone)
 // bytes over the selection; it closes its window and undo gives back the bytes.
 TEST(CrossfadeThroughTheDocument, PasteCrossfadeWritesTheClipboardAndUndoes)
 {
-    EditProgram program;
-    InstalledEditDialogs installed;
-    const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[1]);
-    const QByteArray original = DataBytes(path);
-    CWavorDoc* doc = program.OpenSelecting(path, 0, 400 * 4);
+    OpenedTake take(kWaveKinds[1], 0, 400 * 4);
+    auto& [program, installed, path, original, doc] = take;
     ASSERT_NE(doc, nullptr);
-    program.Run(57634);  // copy frames [0, 400)
-    EditProgram::Select(*doc, 1000 * 4, 1400 * 4);
-    program.Run(32849);
-    CCrossfade* window = CCrossfade::Current();
+    // the clipboard holds frames [0, 400)
+    CCrossfade* window = OpenPasteCrossfade(program, *doc, 1000 * 4, 1400 * 4);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Mode(), CCrossfade::kPasteFromClipboard);
     EXPECT_FALSE(window->PreviewButton()->isVisible());
     EXPECT_EQ(S(window->FileLabel(0)->text()), "Windows Clipboard");
-    window->LevelEdit(0)->SetValue(0);
-    window->LevelEdit(1)->SetValue(0);
-    window->LevelEdit(2)->SetValue(-1000);
-    window->LevelEdit(3)->SetValue(-1000);
-    window->RunButton()->click();
-    EditProgram::Flush();
+    RunFileOneOnly(*window);
     EXPECT_EQ(CCrossfade::Current(), nullptr) << "a paste crossfade closes its window";
     const QByteArray mixed = DataBytes(path);
     ASSERT_EQ(mixed.size(), original.size());
@@ -473,16 +493,11 @@ TEST(CrossfadeThroughTheDocument, PasteCrossfadeWritesTheClipboardAndUndoes)
 // and undo still gives back exactly the recording that was there.
 TEST(CrossfadeThroughTheDocument, PasteCrossfadePastTheEndUndoesExactly)
 {
-    EditProgram program;
-    InstalledEditDialogs installed;
-    const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[1]);
-    const QByteArray original = DataBytes(path);
-    CWavorDoc* doc = program.OpenSelecting(path, 0, 1000 * 4);
+    OpenedTake take(kWaveKinds[1], 0, 1000 * 4);
+    auto& [program, installed, path, original, doc] = take;
     ASSERT_NE(doc, nullptr);
-    program.Run(57634);  // copy frames [0, 1000)
-    EditProgram::Select(*doc, 3500 * 4, 4000 * 4);
-    program.Run(32849);
-    CCrossfade* window = CCrossfade::Current();
+    // the clipboard holds frames [0, 1000)
+    CCrossfade* window = OpenPasteCrossfade(program, *doc, 3500 * 4, 4000 * 4);
     ASSERT_NE(window, nullptr);
     window->RunButton()->click();
     EditProgram::Flush();
@@ -497,14 +512,12 @@ TEST(CrossfadeThroughTheDocument, PasteCrossfadePastTheEndUndoesExactly)
 // silencing file 2 puts the source's bytes there; the window stays open for another run.
 TEST(CrossfadeThroughTheDocument, SourceIntoDestinationKeepsTheWindow)
 {
-    EditProgram program;
-    InstalledEditDialogs installed;
-    const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[0]);
+    OpenedTake take(kWaveKinds[0], 0, 2000);
+    auto& [program, installed, path, source, doc] = take;
+    ASSERT_NE(doc, nullptr);
     const WaveKind sine{"mono 16-bit sine", 1, 16, true};
     const QString dest = WriteKindWave(QStringLiteral("other.wav"), sine);
-    const QByteArray source = DataBytes(path), before = DataBytes(dest);
-    CWavorDoc* doc = program.OpenSelecting(path, 0, 2000);
-    ASSERT_NE(doc, nullptr);
+    const QByteArray before = DataBytes(dest);
     program.shell.fileAnswers = {dest};
     ASSERT_TRUE(program.Run(32792));
     ASSERT_EQ(S(doc->GetDestFileName()), S(dest));
@@ -517,12 +530,7 @@ TEST(CrossfadeThroughTheDocument, SourceIntoDestinationKeepsTheWindow)
     EXPECT_EQ(window->Mode(), CCrossfade::kSourceIntoDest);
     EXPECT_FALSE(window->PreviewButton()->isHidden());
     EXPECT_EQ(S(window->FileLabel(1)->text()), S(dest));
-    window->LevelEdit(0)->SetValue(0);
-    window->LevelEdit(1)->SetValue(0);
-    window->LevelEdit(2)->SetValue(-1000);
-    window->LevelEdit(3)->SetValue(-1000);
-    window->RunButton()->click();
-    EditProgram::Flush();
+    RunFileOneOnly(*window);
     EXPECT_EQ(CCrossfade::Current(), window) << "the window stays for another crossfade";
     EXPECT_TRUE(window->CloseButton()->isEnabled());
     EXPECT_EQ(S(window->RunButton()->text()), "Do Crossfade");
@@ -539,11 +547,8 @@ TEST(CrossfadeThroughTheDocument, SourceIntoDestinationKeepsTheWindow)
 
 TEST(PasteMixThroughTheDocument, TheWindowsPercentagesReachTheMix)
 {
-    EditProgram program;
-    InstalledEditDialogs installed;
-    const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[0]);
-    const QByteArray original = DataBytes(path);
-    CWavorDoc* doc = program.OpenSelecting(path, 0, 200);
+    OpenedTake take(kWaveKinds[0], 0, 200);
+    auto& [program, installed, path, original, doc] = take;
     ASSERT_NE(doc, nullptr);
     program.Run(57634);
     EditProgram::Select(*doc, 1000, 1200);
@@ -562,20 +567,12 @@ TEST(PasteMixThroughTheDocument, TheWindowsPercentagesReachTheMix)
 // fade window reached through the Edit menu's item and the chop window through its own item.
 namespace {
 
-struct MenuProgram {
-    DeclineDocumentShell shell;
-    IDocumentShell* previous = SetDocumentShell(&shell);
-    QString previousTemp = g_strTempPath;
-    COvGlobals globals;
-    UiApp app;
-    CMainFrame* frame = new CMainFrame(globals);
+struct MenuProgram : ProgramFrame {
     InstalledEditDialogs dialogs;
 
-    MenuProgram()
+    MenuProgram() : ProgramFrame(Views::Wave)
     {
-        g_strTempPath = TestFolder() + "/temp";
         QDir().mkpath(g_strTempPath);
-        app.SetMainFrame(frame);
         // The audio menu bar shows while an audio window is active, as the program tells it.
         MainFrameHooks hooks;
         hooks.viewStatus = [](UiChildFrame* child) {
@@ -585,19 +582,6 @@ struct MenuProgram {
             return status;
         };
         frame->SetHooks(hooks);
-        frame->show();
-        app.AddDocTemplate(std::make_unique<DocTemplate>(
-            3, "\nWavor\nWavor wavefile\nAudio wave files (*.wav)\n.wav\nWavorWavefile",
-            [] { return new CWavorDoc; }, [] { return new UiChildFrame; },
-            [](UiDocument* d) { return new CWavorView(static_cast<CWavorDoc*>(d)); }));
-    }
-    ~MenuProgram()
-    {
-        app.CloseAllDocuments();
-        delete frame;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetDocumentShell(previous);
-        g_strTempPath = previousTemp;
     }
     // The menu item of a command in the frame's menu bar (sub-menus included), or null.
     QAction* MenuItem(unsigned id) const

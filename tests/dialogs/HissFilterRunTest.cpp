@@ -7,20 +7,11 @@
 #include "dialogs/FilterRunService.h"
 #include "dialogs/HissFilter.h"
 #include "dialogs/NoisePrintView.h"
-#include "document/DocumentShell.h"
 #include "document/WavorDoc.h"
-#include "document/WavorView.h"
-#include "engine/RunGlobals.h"
-#include "engine/ShellServices.h"
 #include "filters/noise/ContNoiseFilter.h"
-#include "platform/ui/DocTemplate.h"
-#include "platform/ui/UiApp.h"
-#include "platform/ui/UiChildFrame.h"
 #include "shell/FilterDialogHook.h"
-#include "shell/MainFrame.h"
-#include "shell/OvGlobals.h"
-#include "tests/dialogs/DeclineDocumentShell.h"
 #include "tests/filters/noise/NoiseFixture.h"
+#include "tests/shell/ProgramFrameFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -36,29 +27,11 @@
 
 namespace {
 
-class SelectionView final : public CWavorView {
-public:
-    using CWavorView::CWavorView;
-    PaneState pane;
-    PaneState ActivePaneState() const override { return pane; }
-};
-
-struct Program {
-    DeclineDocumentShell shell;
-    IDocumentShell* previous = SetDocumentShell(&shell);
-    COvGlobals globals;
-    UiApp app;
-    CMainFrame* frame = new CMainFrame(globals);
-
+// The program frame with the dialog factory and the run driver plugged in, as the program
+// does at start-up.
+struct Program : ProgramFrame {
     Program()
     {
-        g_strTempPath = TestFolder() + "/temp";
-        app.SetMainFrame(frame);
-        frame->show();
-        app.AddDocTemplate(std::make_unique<DocTemplate>(
-            3, "\nWavor\nWavor wavefile\nAudio wave files (*.wav)\n.wav\nWavorWavefile",
-            [] { return new CWavorDoc; }, [] { return new UiChildFrame; },
-            [](UiDocument* d) { return new SelectionView(static_cast<CWavorDoc*>(d)); }));
         SetFilterRunner([this](int type, COvFilter* f, IFilterDialogLink* d, bool preview, int mode) {
             return frame->RunFilter(type, f, d, preview, mode);
         });
@@ -68,12 +41,7 @@ struct Program {
     {
         SetCreateFilterDialog(nullptr);
         SetFilterRunner(nullptr);
-        app.CloseAllDocuments();
-        delete frame;
-        SetDocumentShell(previous);
-        g_strTempPath.clear();
     }
-    SelectionView* View() { return dynamic_cast<SelectionView*>(GetActiveWaveView()); }
 };
 
 constexpr int kLeadIn = 44100;

@@ -51,18 +51,6 @@ void ChooseType(CSaveWaveDialog& dialog, int type)
     emit combo->activated(type - 1);
 }
 
-// The bytes of a wave's "data" chunk.
-QByteArray DataOf(const QString& path)
-{
-    const QByteArray file = ReadFileBytes(path);
-    for (int at = 12; at + 8 <= file.size();) {
-        const uint32_t size = qFromLittleEndian<uint32_t>(file.constData() + at + 4);
-        if (file.mid(at, 4) == "data") return file.mid(at + 8, int(size));
-        at += 8 + int(size) + int(size & 1);
-    }
-    return {};
-}
-
 int Channels(const QString& path)
 {
     uint32_t bytes = 0;
@@ -314,7 +302,7 @@ TEST(SplitCombineDlg, SplitsAndCombinesRealFilesAndRefusesAnInputAsOutput)
     combine.accept();
     EXPECT_EQ(S(combine.StereoEdit()->text()), S(TestFolder() + "/joined.wav"));
     EXPECT_EQ(Channels(TestFolder() + "/joined.wav"), 2);
-    EXPECT_EQ(DataOf(TestFolder() + "/joined.wav"), DataOf(stereo))
+    EXPECT_EQ(DataBytes(TestFolder() + "/joined.wav"), DataBytes(stereo))
         << "split and joined again gives the samples back";
 
     // The output named like an input is refused and the input stays.

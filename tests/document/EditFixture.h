@@ -55,16 +55,13 @@ inline QString WriteKindWave(const QString& name, const WaveKind& kind, int fram
     return path;
 }
 
-// The bytes of the "data" chunk; empty when the file is not a readable RIFF wave.
-inline QByteArray DataBytes(const QString& path)
+// The samples of 16-bit little-endian data bytes.
+inline std::vector<int32_t> Samples16(const QByteArray& data)
 {
-    const QByteArray file = ReadFileBytes(path);
-    for (int at = 12; at + 8 <= file.size();) {
-        const uint32_t size = qFromLittleEndian<uint32_t>(file.constData() + at + 4);
-        if (file.mid(at, 4) == "data") return file.mid(at + 8, int(size));
-        at += 8 + int(size) + int(size & 1);
-    }
-    return {};
+    std::vector<int32_t> out;
+    for (int at = 0; at + 2 <= data.size(); at += 2)
+        out.push_back(int16_t(qFromLittleEndian<uint16_t>(data.constData() + at)));
+    return out;
 }
 
 // Marker positions and labels of a pane, for comparisons.

@@ -10,14 +10,6 @@
 
 namespace {
 
-std::vector<int32_t> Samples16(const QByteArray& data)
-{
-    std::vector<int32_t> out;
-    for (int at = 0; at + 2 <= data.size(); at += 2)
-        out.push_back(int16_t(qFromLittleEndian<uint16_t>(data.constData() + at)));
-    return out;
-}
-
 struct PencilProgram : MouseProgram {
     bool OpenInPencilMode()
     {

@@ -56,8 +56,9 @@ void Finish(CWaveBuffer& b)
     b.Close();
 }
 
-// The data chunk's bytes as its size field counts them (a pad byte may follow).
-QByteArray DataBytes(const QString& path)
+// The data chunk's bytes as its size field counts them (a pad byte may follow), read where the
+// 44-byte header our writer makes puts them.
+QByteArray DataBytesAfterHeader(const QString& path)
 {
     const QByteArray all = ReadFileBytes(path);
     if (all.size() < 44) return {};
@@ -173,7 +174,7 @@ TEST_F(SampleOutput, FileOutputStoresEachFormat)
         EXPECT_EQ(b.GetWritePointer(), before);  // the block is left untouched
         Finish(b);
         const int width = (c.bits + 7) / 8;
-        EXPECT_EQ(DataBytes(path).toHex(), c.bytes.left(width).toHex());
+        EXPECT_EQ(DataBytesAfterHeader(path).toHex(), c.bytes.left(width).toHex());
     }
 }
 
@@ -229,7 +230,7 @@ TEST_F(SampleOutput, ARunOfSamplesWritesWhatSampleBySampleWritesInEveryFormat)
             EXPECT_EQ(g_bClipFlag, 1);
             Finish(one);
             Finish(run);
-            EXPECT_EQ(DataBytes(Path("run.wav")), DataBytes(Path("one.wav")));
+            EXPECT_EQ(DataBytesAfterHeader(Path("run.wav")), DataBytesAfterHeader(Path("one.wav")));
         }
     }
 }
@@ -270,7 +271,7 @@ TEST_F(SampleOutput, StopRequestWritesNothing)
         g_bAbort = 0;
         if (mode == kOutputFile) {
             Finish(b);
-            EXPECT_EQ(DataBytes(path).size(), 20);
+            EXPECT_EQ(DataBytesAfterHeader(path).size(), 20);
         }
     }
 }

@@ -23,28 +23,13 @@ struct Coefficients {
 Coefficients Design(Kind kind, int order, double freq, double rate, int family)
 {
     Coefficients c;
-    c.a.assign(order + 1, 0.0);
-    c.b.assign(order + 1, 0.0);
+    // Room for the largest order; the polynomials keep only order + 1 terms.
+    c.a.assign(5, 0.0);
+    c.b.assign(5, 0.0);
     c.b[0] = 1.0;
-    double* a = c.a.data();
-    double* b = c.b.data();
-    const bool low = kind == Kind::Low;
-    switch (order) {
-    case 1:
-        (low ? IirLowPass1 : IirHighPass1)(freq, rate, a[0], a[1], b[1], family);
-        break;
-    case 2:
-        (low ? IirLowPass2 : IirHighPass2)(freq, rate, a[0], a[1], a[2], b[1], b[2], family);
-        break;
-    case 3:
-        (low ? IirLowPass3 : IirHighPass3)(freq, rate, a[0], a[1], a[2], a[3], b[1], b[2], b[3],
-                                           family);
-        break;
-    default:
-        (low ? IirLowPass4 : IirHighPass4)(freq, rate, a[0], a[1], a[2], a[3], a[4], b[1], b[2],
-                                           b[3], b[4], family);
-        break;
-    }
+    IirDesignOfOrder(kind == Kind::Low, order, freq, rate, family, c.a.data(), c.b.data());
+    c.a.resize(order + 1);
+    c.b.resize(order + 1);
     return c;
 }
 

@@ -24,6 +24,7 @@
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/shell/ProgramFrameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -59,52 +60,11 @@ private:
     bool m_fail;
 };
 
-class TestShell final : public IDocumentShell {
-public:
-    bool singleFile = false;
-    bool IsSingleFileMode() override { return singleFile; }
-    bool IsAskSaveCutList() override { return false; }
-    bool IsStatusProgressActive() override { return false; }
-    bool IsRecordWindowOpen() override { return false; }
-    bool ChooseOpenFile(QString&, const QString&, const QString&) override { return false; }
-    bool ChooseSaveFile(QString&, const QString&, const QString&) override { return false; }
-    bool ChooseMakeDestFile(QString&, bool&) override { return false; }
-};
-
-// A view whose source-pane selection the test sets (the waveform panes are not built yet).
-class SelectionView final : public CWavorView {
-public:
-    using CWavorView::CWavorView;
-    PaneState pane;
-    PaneState ActivePaneState() const override { return pane; }
-};
-
-struct RunProgram {
-    TestShell shell;
-    IDocumentShell* previous = SetDocumentShell(&shell);
-    COvGlobals globals;
-    UiApp app;
-    CMainFrame* frame = new CMainFrame(globals);
-
-    explicit RunProgram(const QString& tempName = "temp")
+// The program frame with selection views, its temp waves in a folder of the test's naming.
+struct RunProgram : ProgramFrame {
+    explicit RunProgram(const QString& tempName = "temp") : ProgramFrame(Views::Selection, tempName)
     {
-        g_strTempPath = TestFolder() + "/" + tempName;
-        app.SetMainFrame(frame);
-        frame->show();
-        app.AddDocTemplate(std::make_unique<DocTemplate>(
-            3, "\nWavor\nWavor wavefile\nAudio wave files (*.wav)\n.wav\nWavorWavefile",
-            [] { return new CWavorDoc; }, [] { return new UiChildFrame; },
-            [](UiDocument* d) { return new SelectionView(static_cast<CWavorDoc*>(d)); }));
     }
-    ~RunProgram()
-    {
-        app.CloseAllDocuments();
-        delete frame;
-        SetDocumentShell(previous);
-        g_strTempPath.clear();
-        g_bAbort = 0;
-    }
-    SelectionView* View() { return dynamic_cast<SelectionView*>(GetActiveWaveView()); }
 };
 
 TestAudio Tone(int frames)

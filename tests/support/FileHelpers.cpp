@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QtEndian>
 
 QByteArray ReadFileBytes(const QString& path)
 {
@@ -13,6 +14,17 @@ QByteArray ReadFileBytes(const QString& path)
 QString ReadFileText(const QString& path)
 {
     return QString::fromUtf8(ReadFileBytes(path));
+}
+
+QByteArray DataBytes(const QString& path)
+{
+    const QByteArray file = ReadFileBytes(path);
+    for (qsizetype at = 12; at + 8 <= file.size();) {
+        const uint32_t size = qFromLittleEndian<uint32_t>(file.constData() + at + 4);
+        if (file.mid(at, 4) == "data") return file.mid(at + 8, qsizetype(size));
+        at += 8 + qsizetype(size) + qsizetype(size & 1);
+    }
+    return {};
 }
 
 void WriteFileBytes(const QString& path, const QByteArray& bytes)

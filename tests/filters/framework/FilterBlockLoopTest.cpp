@@ -175,19 +175,6 @@ QString WriteWave(const QString& name, int channels, int bits, const std::vector
     return path;
 }
 
-// The payload of a file's "data" chunk (as far as the file holds it).
-QByteArray DataBytes(const QString& path)
-{
-    const QByteArray bytes = ReadFileBytes(path);
-    for (qsizetype at = 12; at + 8 <= bytes.size();) {
-        const uint32_t size = uint8_t(bytes[at + 4]) | uint8_t(bytes[at + 5]) << 8 |
-                              uint8_t(bytes[at + 6]) << 16 | uint32_t(uint8_t(bytes[at + 7])) << 24;
-        if (bytes.mid(at, 4) == "data") return bytes.mid(at + 8, size);
-        at += 8 + size + (size & 1);
-    }
-    return {};
-}
-
 class FilterBlockLoopTest : public ::testing::Test {
 public:
     void SetUp() override
