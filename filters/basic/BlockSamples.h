@@ -7,20 +7,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
-// fn(input sample, channel) returns the sample to write (normally through OutputSample).
-// Returns 1 when the block is used up, 0 when a write failed.
+// fn(input sample, channel) returns the sample to write (normally through OutputSample). The
+// block's results are written as one run (the same bytes as sample by sample, with the per-sample
+// checks taken once per run). Returns 1 when the block is used up, 0 when a write failed.
 template <typename Fn>
 int ForEachBlockSample(CWaveBuffer& source, CWaveBuffer& destination, Fn&& fn)
 {
     const int32_t* start = source.GetBlockStart();
     const std::ptrdiff_t count = source.GetWritePointer() - start;
     const int channels = source.GetChannels();
-    for (std::ptrdiff_t i = 0; i < count; ++i) {
-        const int channel = COvFilter::ChannelOfSample(i, channels);
-        if (!destination.WriteSample(fn(start[i], channel))) return 0;
-    }
-    return 1;
+    thread_local std::vector<int32_t> results;
+    results.resize(std::size_t(count));
+    for (std::ptrdiff_t i = 0; i < count; ++i)
+        results[std::size_t(i)] = fn(start[i], COvFilter::ChannelOfSample(i, channels));
+    return destination.WriteSampleRun(results.data(), int(count)) ? 1 : 0;
 }
 
 // The number of interleaved samples in the current source block.

@@ -16,11 +16,19 @@ public:
     void Clear();  // delay values of both channels to zero
     int Order() const { return m_order; }
 
-    // channel 0 or 1. Inline: the detectors and filters call it for every sample.
+    // channel 0 or 1. Inline, with the order as a constant in each branch so that the step is
+    // unrolled: the filters call it for every sample.
     double Run(double x, int channel)
     {
-        return DirectFormIIStep(m_a.data(), m_b.data(), m_w[std::size_t(channel & 1)].data(), m_order,
-                                x);
+        const double* a = m_a.data();
+        const double* b = m_b.data();
+        double* w = m_w[std::size_t(channel & 1)].data();
+        switch (m_order) {
+        case 1: return DirectFormIIStep(a, b, w, 1, x);
+        case 2: return DirectFormIIStep(a, b, w, 2, x);
+        case 3: return DirectFormIIStep(a, b, w, 3, x);
+        default: return DirectFormIIStep(a, b, w, 4, x);
+        }
     }
 
 private:
