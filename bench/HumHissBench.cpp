@@ -14,11 +14,11 @@
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
 #include "filters/basic/PassFilter.h"
-#include "filters/fftfilters/DssFilter.h"
-#include "filters/fftfilters/FftBinFilter.h"
 #include "filters/framework/FilterBlockLoop.h"
 #include "filters/hum/AutoHumFilter.h"
 #include "filters/hum/HumFilter.h"
+#include "filters/spectral/DssFilter.h"
+#include "filters/spectral/SpectralFilter.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 // 16-bit PCM: our decoder (in memory, and through Mp3Reader from the file as the sample buffer
 // reads it) against `mpg123 -s` and `ffmpeg -f s16le`, both writing to /dev/null. Prints the
 // best of three runs of each and the ratios. Usage: mpeg_bench [file.mp3]
-#include "engine/Mp3Reader.h"
+#include "engine/codecs/Mp3Reader.h"
 #include "engine/mpeg/MpaDecoder.h"
 
 #include <QFile>

@@ -7,11 +7,11 @@
 #include "WavorDoc.h"
 #include "WavorView.h"
 
+#include "dsp/GapInterpolation.h"
 #include "engine/ShellServices.h"
 #include "engine/ShellStatus.h"
 #include "engine/TempNames.h"
 #include "engine/WaveUtils.h"
-#include "filters/dsp/GapInterpolation.h"
 #include "platform/messages/MessageBox.h"
 
 namespace {

@@ -2,8 +2,10 @@
 // the reading side of the source (open, read, seek, position, close).
 #include "WaveBuffer.h"
 
+#include "CutListWaveSource.h"
 #include "OpenWaveRegistry.h"
 #include "WaveErrors.h"
+#include "WaveFile.h"
 #include "WaveIO.h"
 #include "WaveUtils.h"
 
@@ -149,59 +151,94 @@ int CWaveBuffer::OpenForRead(const QString& path, bool readOnly)
     return kWaveOk;
 }
 
+// The source for the file's type: the WAV itself, or the opener the source table gives.
 int CWaveBuffer::OpenSource(const QString& path, bool readOnly)
 {
-    switch (CWaveUtils::GetFileType(path)) {
-    case CWaveUtils::kTypeWav: {
-        DropFile();
+    DropFile();
+    const int type = CWaveUtils::GetFileType(path);
+    int result = kWaveErrFormat;
+    std::unique_ptr<IWaveSource> source;
+    if (type == CWaveUtils::kTypeWav) {
         const auto mode = readOnly ? riff::OpenMode::Read : riff::OpenMode::ReadWrite;
-        WAVEFORMATEX format;
-        const int result =
-            CWaveIO::OpenPcmWave(path, format, mode, m_riffChunk, m_dataChunk, m_file);
-        if (result != kWaveOk) return result;
-        m_format = format;
-        RegisterOpenWave(this, path);
-        return kWaveOk;
+        source = CWaveFile::Open(path, mode, result);
+    } else if (const WaveSourceEntry entry = FindWaveSource(type); entry.open) {
+        source = entry.open(path, readOnly, result);
     }
-    case CWaveUtils::kTypeMp3:
-        DropFile();
-        return OpenMp3(path);
-    case CWaveUtils::kTypeWma: {
-        DropFile();
-        // The reader's plain failure means a file that is no readable WMA: damaged, to the user.
-        const int result = OpenWma(path, false);
-        return result == 1 ? int(kWaveErrOpen) : result;
-    }
-    default:
-        return kWaveErrFormat;
-    }
+    if (!source) return result;
+    m_format = source->Format();
+    SetSource(std::move(source), path);
+    return kWaveOk;
 }
 
 int CWaveBuffer::OpenCutList(bool readOnly)
 {
-    return m_cutList->Open(m_fileName, m_format, m_dataChunk.size, readOnly);
+    const uint32_t dataBytes = m_wav ? m_wav->DataChunk().size : m_fileDataBytes;
+    return m_cutList->Open(m_fileName, m_format, dataBytes, readOnly);
+}
+
+void CWaveBuffer::SetSource(std::unique_ptr<IWaveSource> source, const QString& path)
+{
+    std::lock_guard lock(m_sourceLock);
+    m_source = std::move(source);
+    m_wav = dynamic_cast<CWaveFile*>(m_source.get());
+    if (m_wav && !path.isEmpty()) RegisterOpenWave(this, path);
 }
 
 void CWaveBuffer::DropFile()
 {
-    m_file.reset();
+    std::lock_guard lock(m_sourceLock);
+    if (m_wav) m_fileDataBytes = m_wav->DataChunk().size;  // still asked for after closing
+    m_source.reset();
+    m_wav = nullptr;
     m_fileBuffer = riff::DirectBuffer{};
     UnregisterOpenWave(this);
 }
+
+void CWaveBuffer::SetCutList(ICutListSource* cutList)
+{
+    std::lock_guard lock(m_sourceLock);
+    m_cutList = cutList;
+    m_cutListSource.reset(cutList ? new CCutListWaveSource(*cutList, m_format) : nullptr);
+}
+
+IWaveSource* CWaveBuffer::Source() const
+{
+    return UsesCutList() ? m_cutListSource.get() : m_source.get();
+}
+
+bool CWaveBuffer::SourceIs(int fileType) const
+{
+    std::lock_guard lock(m_sourceLock);
+    return m_source && m_source->FileType() == fileType;
+}
+
+bool CWaveBuffer::IsFileOpen() const
+{
+    std::lock_guard lock(m_sourceLock);
+    return m_source != nullptr;
+}
+
+bool CWaveBuffer::IsMp3Source() const { return SourceIs(CWaveUtils::kTypeMp3); }
+
+bool CWaveBuffer::IsWmaSource() const { return SourceIs(CWaveUtils::kTypeWma); }
+
+riff::RiffFile& CWaveBuffer::File() { return m_wav->File(); }
+
+riff::RiffChunk& CWaveBuffer::RiffChunk() { return m_wav->RiffChunk(); }
+
+riff::RiffChunk& CWaveBuffer::DataChunk() { return m_wav->DataChunk(); }
 
 void CWaveBuffer::Close()
 {
     std::lock_guard lock(m_bufferLock);
     if (UsesCutList()) m_cutList->CloseSourceFiles();
-    if (m_mp3Source) CloseMp3();
-    if (m_wmaSource) CloseWma();
     DropFile();
     m_pRead = m_pWrite = m_pBlockStart;
 }
 
 void CWaveBuffer::SetFileName(const QString& path)
 {
-    if (m_file) Close();
+    if (m_wav) Close();
     m_fileName = path;
 }
 
@@ -213,21 +250,18 @@ QString CWaveBuffer::GetPeakFileName() const { return CWaveUtils::PeakFileNameOf
 int CWaveBuffer::ReadRaw(void* dst, int byteCount)
 {
     if (!dst || byteCount <= 0) return 0;
-    if (UsesCutList()) return int(m_cutList->Read(dst, byteCount));
-    if (m_mp3Source) return ReadMp3Pcm(dst, byteCount);
-    if (m_wmaSource) return ReadWmaPcm(dst, byteCount);
-    if (!m_file) return 0;
-    int64_t count = byteCount;
-    if (!(m_dataChunk.flags & riff::kDirty)) {  // reading: stop at the end of the data chunk
-        const int64_t left = m_dataChunk.dataOffset + m_dataChunk.size - m_file->Tell();
-        count = std::clamp<int64_t>(left, 0, count);
-    }
-    return int(m_file->Read(dst, count));
+    std::lock_guard lock(m_sourceLock);
+    IWaveSource* source = Source();
+    return source ? source->Read(dst, byteCount) : 0;
 }
 
 int CWaveBuffer::ReadBlock()
 {
-    if (!IsAllocated() || m_wmaSource) return 0;
+    if (!IsAllocated()) return 0;
+    {
+        std::lock_guard lock(m_sourceLock);
+        if (const IWaveSource* source = Source(); source && !source->ReadsRawBlocks()) return 0;
+    }
     const int bytes = m_blockLength * GetBytesPerSample();
     const int room = int((m_pArrayLast - m_pBlockStart + 1) * int64_t(sizeof(int32_t)));
     const int result = ReadRaw(m_pBlockStart, std::min(bytes, room));
@@ -260,26 +294,21 @@ int CWaveBuffer::ReadSamplesTo(int32_t* out, int count)
 
 int64_t CWaveBuffer::Seek(int64_t offset, int origin)
 {
-    if (UsesCutList()) return m_cutList->Seek(offset, origin);
-    if (m_wmaSource) return offset;
-    if (m_mp3Source) return SeekMp3(offset, origin);
-    if (!m_file) return -1;
-    if (origin == 0) return m_file->Seek(m_dataChunk.dataOffset + offset, riff::Origin::Begin);
-    return m_file->Seek(offset, origin == 1 ? riff::Origin::Current : riff::Origin::End);
+    std::lock_guard lock(m_sourceLock);
+    IWaveSource* source = Source();
+    return source ? source->Seek(offset, origin) : -1;
 }
 
 int64_t CWaveBuffer::GetPosition() const
 {
-    if (UsesCutList()) return m_cutList->GetPosition();
-    if (m_mp3Source) return Mp3Position();
-    if (m_wmaSource) return WmaPosition();
-    return m_file ? m_file->Tell() - m_dataChunk.dataOffset : 0;
+    std::lock_guard lock(m_sourceLock);
+    const IWaveSource* source = Source();
+    return source ? source->Position() : 0;
 }
 
 uint32_t CWaveBuffer::GetDataLength() const
 {
-    if (UsesCutList()) return uint32_t(m_cutList->GetLength());
-    if (m_mp3Source) return Mp3DataLength();
-    if (m_wmaSource) return WmaDataLength();
-    return m_dataChunk.size;
+    std::lock_guard lock(m_sourceLock);
+    const IWaveSource* source = Source();
+    return source ? source->DataLength() : m_fileDataBytes;
 }

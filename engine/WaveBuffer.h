@@ -1,10 +1,10 @@
 // engine/WaveBuffer.h — CWaveBuffer, the block-wise sample buffer through which the program
-// reads and writes audio. It stands over one source (a WAV file, later MP3/WMA, or a document's
-// fast-edit cut list) and holds one work block of internal samples: signed 24-bit values in
-// 32-bit words, interleaved (left then right). Before the block lies a history area, after it
-// room for look-ahead and output that runs past the block end. Conversions to and from the
-// file's format (8-bit unsigned, 16, 20, 24, 32-bit integer, 32-bit float) clip to the 24-bit
-// range and may add dither.
+// reads and writes audio. It stands over one source (IWaveSource: a WAV file, an MP3 or WMA
+// decoder, a document's fast-edit cut list) and holds one work block of internal samples:
+// signed 24-bit values in 32-bit words, interleaved (left then right). Before the block lies a
+// history area, after it room for look-ahead and output that runs past the block end.
+// Conversions to and from the file's format (8-bit unsigned, 16, 20, 24, 32-bit integer, 32-bit
+// float) clip to the 24-bit range and may add dither.
 //
 // Layout for block length B and history length H (both in interleaved samples), n = B +
 // min(B, H) + 4: the array holds 16 n samples, the block starts 8 min(B, H) samples in and ends
@@ -14,11 +14,11 @@
 #include "CutListSource.h"
 #include "RunGlobals.h"
 #include "WaveFormat.h"
+#include "WaveSource.h"
 #include "platform/riff/RiffFile.h"
 
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -52,21 +52,12 @@ enum WriteMode : int {
     kWriteUnbuffered = 4,  // flag: no I/O buffer
 };
 
-class Mp3Reader;
-class WmaReader;
+class CWaveFile;
+class IBlockOutput;
 
-// CWaveIO::GetFileInfo for an MP3 (WaveBufferMp3.cpp): dataBytes the file size, rate the first
-// frame's bit rate in bits/s (not the sample rate), bits 16, block align channels x 2; seconds
-// as CWaveBuffer::GetMp3Info. 0, or 103 when no frame is found.
-int GetMp3FileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
-                   int* blockAlign, int* bits, double* seconds, QString* formatName);
-
-// CWaveIO::GetFileInfo for an AIFF (WaveBufferAiff.cpp): dataBytes the file size, the AIFF's
-// channels, rate and bits, block align channels x bytes per sample, seconds of sound data.
-// 0, or 103 when the file cannot be opened or does not parse.
-int GetAiffFileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
-                    int* blockAlign, int* bits, double* seconds, QString* formatName);
-
+// The members under "MP3 source", "AIFF", "WMA", "MP3 export" and "Compressed waves" are
+// defined in the codec library (engine/codecs), which every program and test that calls them
+// links; the engine core never calls them.
 class CWaveBuffer {
 public:
     CWaveBuffer(int blockLength, int historyLength);
@@ -201,9 +192,10 @@ public:
     void ReverseFrames(uint8_t* raw, int byteCount) const;  // frame order reversed
 
     // Source access ------------------------------------------------------------------------
-    // "wav" opens the WAV (read-write unless readOnly); "mp3" opens an MPEG audio file as
-    // 16-bit PCM through our own decoder (read only); "wma" a WMA file as 16-bit PCM (OpenWma, not quiet); any
-    // other extension 104. In fast edit the cut list takes over the reading.
+    // "wav" opens the WAV (read-write unless readOnly); other types open the source the source
+    // table gives them (WaveSource.h: an MPEG audio file as 16-bit PCM through our own decoder,
+    // a WMA file as 16-bit PCM through OpenWma, not quiet); any other extension 104. In fast
+    // edit the cut list takes over the reading.
     int OpenForRead(const QString& path, bool readOnly);
     int Reopen(bool readOnly) { return OpenForRead(m_fileName, readOnly); }
     int ReadRaw(void* dst, int byteCount);  // bytes read; 0 or -1 at the end or on failure
@@ -216,7 +208,7 @@ public:
     int64_t Seek(int64_t offset, int origin);
     int64_t GetPosition() const;   // bytes from the data start
     uint32_t GetDataLength() const;
-    bool IsFileOpen() const { return m_file != nullptr || m_mp3Source || m_wmaSource; }
+    bool IsFileOpen() const;  // the file is open (a WAV or a decoder; not the cut list alone)
 
     // Writing ------------------------------------------------------------------------------
     // WriteMode; format is replaced by the file's own when an existing file is reused.
@@ -253,7 +245,7 @@ public:
     // when the file cannot be read.
     int ReadMp3Pcm(void* dst, int length);
     void CloseMp3();
-    bool IsMp3Source() const { return m_mp3Source; }
+    bool IsMp3Source() const;
     // Moves an open file past leading ID3v2 tags (any version); true when one was skipped.
     static bool SkipId3v2Tag(std::FILE* file);
     // File size, channels, first frame's bit rate (bits/s), bits per sample (16) and the
@@ -290,7 +282,7 @@ public:
     // Up to count bytes of PCM: the bytes delivered (fewer only at the end); 0 without a WMA.
     int ReadWmaPcm(void* dst, int count);
     int CloseWma();  // 0
-    bool IsWmaSource() const { return m_wmaSource; }
+    bool IsWmaSource() const;
     // PCM length in bytes, channels, rate, bits and optionally seconds of a WMA file: 0, 5 or
     // 1 as OpenWma (quiet); outs written only on success.
     static int GetWmaInfo(const QString& path, uint32_t& bytes, int& channels, int& rate,
@@ -298,7 +290,7 @@ public:
     // Decodes a WMA into a new PCM WAV written through this buffer. An existing destination
     // gets a numbered name, one that cannot be created moves into the temp folder (destination
     // receives the name written). Progress: progressBase x 100 + percent. 0; 5 protected;
-    // kConvertStopped (CompressedWave.h) when stopped (the WAV holds what was decoded); 1 any
+    // kConvertStopped (WaveErrors.h) when stopped (the WAV holds what was decoded); 1 any
     // other failure, the destination being the source included.
     int ConvertWmaToWave(const QString& source, QString& destination, int progressBase);
     // Encodes the buffer's own file (any source it reads) into a new WMA file with the
@@ -331,23 +323,28 @@ public:
     void SetFastEdit(bool fastEdit) { m_fastEdit = fastEdit; }
     bool IsFastEdit() const { return m_fastEdit; }
     // The document's cut list (not owned, may be null: then there is no fast edit).
-    void SetCutList(ICutListSource* cutList) { m_cutList = cutList; }
+    void SetCutList(ICutListSource* cutList);
     ICutListSource* GetCutList() const { return m_cutList; }
 
+    // Block output ---------------------------------------------------------------------------
+    // Where full blocks go in preview and live output (kOutputPlay, kOutputLive), and whose
+    // playing and live state the block reader follows: the transport, handed over by whoever
+    // starts such a run. Not owned; null (the default) means none: output modes that need it
+    // fail, and the block reader sees no playback and no live mode.
+    void SetBlockOutput(IBlockOutput* output) { m_blockOutput = output; }
+    IBlockOutput* GetBlockOutput() const { return m_blockOutput; }
+
 private:
-    int64_t SeekMp3(int64_t offset, int origin);
-    int64_t Mp3Position() const;
-    uint32_t Mp3DataLength() const;
-    struct Mp3ReaderDeleter {
-        void operator()(Mp3Reader* reader) const;
-    };
-    std::unique_ptr<Mp3Reader, Mp3ReaderDeleter> m_mp3;  // the open MP3 source
-    uint32_t WmaDataLength() const;
-    int64_t WmaPosition() const;
-    struct WmaReaderDeleter {
-        void operator()(WmaReader* reader) const;
-    };
-    std::unique_ptr<WmaReader, WmaReaderDeleter> m_wma;  // the open WMA source
+    // The source the buffer reads from now; replaces (and closes) the one before. A WAV opened
+    // for reading (path given) is registered as open by this buffer.
+    void SetSource(std::unique_ptr<IWaveSource> source, const QString& path);
+    bool SourceIs(int fileType) const;  // the file's own source (not the cut list) is of the type
+    // What reads go to: the cut list in fast edit, otherwise the file's source (may be null).
+    IWaveSource* Source() const;
+    // The WAV file being read or written (valid while m_wav is set).
+    riff::RiffFile& File();
+    riff::RiffChunk& RiffChunk();
+    riff::RiffChunk& DataChunk();
     void LayOut();
     void ResetClipLimits();
     bool UsesCutList() const { return m_fastEdit && m_cutList; }
@@ -365,6 +362,8 @@ private:
     bool AppendTrailer(int64_t at, const std::vector<char>& trailer);
     int FailCut(int stringIdOrZero, const char* text);
     // Block reading and sample output.
+    bool OutputPlaying() const;
+    bool OutputLive() const;
     void CarryOverlap();
     int WaitForLiveBlock(int32_t*& historyCursor, int32_t*& sourceCursor);
     bool TakeLiveBlock(int bytes);
@@ -386,9 +385,13 @@ private:
     uint8_t* m_pRaw = nullptr;         // owned: 16 n bytes
     int m_rawBytes = 0;
     int m_finalBlock = 0;
-    std::atomic<bool> m_mp3Source{false};  // an MP3 source is open (m_mp3)
-    std::atomic<bool> m_wmaSource{false};  // a WMA source is open (m_wma)
-    mutable std::recursive_mutex m_sourceLock; // MP3 and WMA open, reads, seeks and close
+    // The file's source (a device's play thread reads it too): set, replaced, read, moved and
+    // closed under m_sourceLock. In fast edit the reads go to the cut list's source instead.
+    std::unique_ptr<IWaveSource> m_source;
+    std::unique_ptr<IWaveSource> m_cutListSource;  // over m_cutList while one is set
+    CWaveFile* m_wav = nullptr;        // m_source when it is a WAV file (writers and the cut)
+    uint32_t m_fileDataBytes = 0;      // data bytes of the last WAV closed (the cut list's base)
+    mutable std::recursive_mutex m_sourceLock;
     std::recursive_mutex m_bufferLock; // OpenForRead and Close
     std::mutex m_liveLock;             // guards m_liveBytes
     std::vector<uint8_t> m_liveBytes;  // live input handed over by the capture thread
@@ -407,10 +410,8 @@ private:
     int32_t m_clipMax = kSampleMax;
     int32_t m_clipMin = kSampleMin;
     ICutListSource* m_cutList = nullptr;
+    IBlockOutput* m_blockOutput = nullptr;
     WAVEFORMATEX m_format;
-    std::unique_ptr<riff::RiffFile> m_file;
-    riff::RiffChunk m_riffChunk;
-    riff::RiffChunk m_dataChunk;       // "fmt " while it is read or written, then "data"
     riff::DirectBuffer m_fileBuffer;   // buffered write state
     bool m_unbuffered = false;
     QString m_writePath;               // the file OpenForWrite opened

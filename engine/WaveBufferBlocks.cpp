@@ -8,6 +8,7 @@
 // block, history, overlap and look-ahead lengths count interleaved samples.
 #include "WaveBuffer.h"
 
+#include "BlockOutput.h"
 #include "ShellServices.h"
 #include "SystemInfo.h"
 #include "WaveIO.h"
@@ -20,18 +21,12 @@ namespace {
 
 constexpr auto kLivePoll = std::chrono::milliseconds(10);
 
-// The transport's output is playing (also during a take); not paused or stopped.
-bool TransportPlaying()
-{
-    return CWaveIO::Transport().IsOutputPlaying();
-}
-
-bool TransportLive()
-{
-    return CWaveIO::Transport().GetLiveMode() != 0;
-}
-
 }  // namespace
+
+// The block output plays (also during a take); not paused or stopped.
+bool CWaveBuffer::OutputPlaying() const { return m_blockOutput && m_blockOutput->IsOutputPlaying(); }
+
+bool CWaveBuffer::OutputLive() const { return m_blockOutput && m_blockOutput->GetLiveMode() != 0; }
 
 int CWaveBuffer::ReadNextBlockWith(int overlap, int lookahead, int32_t*& historyCursor,
                                    int32_t*& sourceCursor)
@@ -46,12 +41,12 @@ int CWaveBuffer::ReadNextBlock(int32_t*& historyCursor, int32_t*& sourceCursor)
     PumpMessages();  // keeps the window alive and lets the stop button reach g_bAbort
     if (!IsAllocated() || GetBytesPerSample() == 0) return 1;
     if (g_nProcessPos >= g_nSelEnd) {
-        if (!g_bLoopPreview || !TransportPlaying() || Seek(g_nSelStart, 0) < 0) return 1;
+        if (!g_bLoopPreview || !OutputPlaying() || Seek(g_nSelStart, 0) < 0) return 1;
         g_nProcessPos = g_nSelStart;
     }
     CarryOverlap();
     m_pWrite = m_pBlockStart;
-    if (TransportLive() && !g_bAbort) return WaitForLiveBlock(historyCursor, sourceCursor);
+    if (OutputLive() && !g_bAbort) return WaitForLiveBlock(historyCursor, sourceCursor);
     return LoadRangeBlock(historyCursor, sourceCursor);
 }
 

@@ -5,7 +5,7 @@
 
 #include "Random15.h"
 #include "WaveIO.h"
-#include "filters/dsp/IirDesign.h"
+#include "dsp/IirDesign.h"
 
 #include <algorithm>
 #include <cmath>

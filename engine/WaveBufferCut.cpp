@@ -34,6 +34,7 @@ int CWaveBuffer::CutRange(uint32_t start, uint32_t end)
         CWaveUtils().ReportError(unsigned(result));
         return 0;
     }
+    if (!m_wav) return FailCut(kCannotReadWaveString, nullptr);  // only a WAV is cut in place
     AlignToBlock(start, &end);  // in the file's own frames, known only once it is open
     const uint32_t length = GetDataLength();
     if (end > length) return FailCut(0, kCutSizeMismatch);
@@ -51,8 +52,8 @@ int CWaveBuffer::CutRange(uint32_t start, uint32_t end)
     if (Seek(newLength, 0) < 0 || CloseChunks(riff::kDirty) != kWaveOk)
         return FailCut(kCannotReadWaveString, nullptr);
     // The data chunk (with its pad byte when the length is odd), then the chunks that followed it.
-    const int64_t newSize = m_dataChunk.dataOffset + newLength + (newLength & 1);
-    const bool done = m_file->Truncate(newSize) && AppendTrailer(newSize, trailer);
+    const int64_t newSize = DataChunk().dataOffset + newLength + (newLength & 1);
+    const bool done = File().Truncate(newSize) && AppendTrailer(newSize, trailer);
     Close();
     if (!done) return FailCut(kCannotReadWaveString, nullptr);
     return 1;
@@ -62,27 +63,27 @@ int CWaveBuffer::CutRange(uint32_t start, uint32_t end)
 // byte to the end of the file.
 bool CWaveBuffer::ReadTrailer(uint32_t length, std::vector<char>& trailer)
 {
-    const int64_t from = m_dataChunk.dataOffset + int64_t(length) + (length & 1);
-    const int64_t size = m_file->FileSize();
+    const int64_t from = DataChunk().dataOffset + int64_t(length) + (length & 1);
+    const int64_t size = File().FileSize();
     if (size < 0) return false;
     if (size <= from) return true;
     trailer.resize(size_t(size - from));
-    return m_file->Seek(from, riff::Origin::Begin) == from &&
-           m_file->Read(trailer.data(), int64_t(trailer.size())) == int64_t(trailer.size());
+    return File().Seek(from, riff::Origin::Begin) == from &&
+           File().Read(trailer.data(), int64_t(trailer.size())) == int64_t(trailer.size());
 }
 
 // Writes the trailer at `at` (the new end of the data) and makes the RIFF size cover it.
 bool CWaveBuffer::AppendTrailer(int64_t at, const std::vector<char>& trailer)
 {
     if (trailer.empty()) return true;
-    const int64_t riffSize = at + int64_t(trailer.size()) - m_riffChunk.dataOffset;
+    const int64_t riffSize = at + int64_t(trailer.size()) - RiffChunk().dataOffset;
     if (riffSize > int64_t(UINT32_MAX)) return false;
     unsigned char size[4];
     for (int i = 0; i < 4; ++i) size[i] = uint8_t(uint64_t(riffSize) >> (8 * i));
-    return m_file->Seek(at, riff::Origin::Begin) == at &&
-           m_file->Write(trailer.data(), int64_t(trailer.size())) == int64_t(trailer.size()) &&
-           m_file->Seek(m_riffChunk.dataOffset - 4, riff::Origin::Begin) >= 0 &&
-           m_file->Write(size, 4) == 4 && m_file->Flush();
+    return File().Seek(at, riff::Origin::Begin) == at &&
+           File().Write(trailer.data(), int64_t(trailer.size())) == int64_t(trailer.size()) &&
+           File().Seek(RiffChunk().dataOffset - 4, riff::Origin::Begin) >= 0 &&
+           File().Write(size, 4) == 4 && File().Flush();
 }
 
 bool CWaveBuffer::MoveTail(uint32_t start, uint32_t end, uint32_t length,
@@ -93,8 +94,8 @@ bool CWaveBuffer::MoveTail(uint32_t start, uint32_t end, uint32_t length,
     uint32_t writePos = start;
     while (readPos < length) {
         const int count = int(std::min<uint32_t>(length - readPos, kMoveStepBytes));
-        if (Seek(readPos, 0) < 0 || m_file->Read(transfer.data(), count) != count) return false;
-        if (Seek(writePos, 0) < 0 || m_file->Write(transfer.data(), count) != count) return false;
+        if (Seek(readPos, 0) < 0 || File().Read(transfer.data(), count) != count) return false;
+        if (Seek(writePos, 0) < 0 || File().Write(transfer.data(), count) != count) return false;
         readPos += uint32_t(count);
         writePos += uint32_t(count);
     }

@@ -1,14 +1,16 @@
 // engine/WaveBufferOutput.cpp — CWaveBuffer::WriteSample, the one call through which a filter
 // hands over its output, sample by sample. By the buffer's output mode the sample goes into the
 // open WAV file (stored straight into the file's I/O buffer, continuing in "<name>_part<n>.wav"
-// once a file holds the part limit), into the block, or the full block goes to the transport
-// for playback, or in live output to the live replay store when one is installed.
+// once a file holds the part limit), into the block, or the full block goes to the block output
+// (the transport) for playback, or in live output to the live replay store when one is
+// installed.
 #include "WaveBuffer.h"
 
+#include "BlockOutput.h"
 #include "OpenWaveRegistry.h"
 #include "PathHelpers.h"
+#include "TransportServices.h"
 #include "WaveErrors.h"
-#include "WaveIO.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,11 +54,6 @@ void PackSample(int32_t s, char* out, int bitsPerSample, int formatTag, int byte
         out[i] = i < width ? char((value >> (8 * i)) & 0xFF) : 0;
 }
 
-CWaveIO& Transport()
-{
-    return CWaveIO::Transport();
-}
-
 }  // namespace
 
 int CWaveBuffer::WriteSample(int32_t s)
@@ -64,7 +61,7 @@ int CWaveBuffer::WriteSample(int32_t s)
     if (const int stop = g_bAbort) return stop;
     if (!IsAllocated()) return 0;
     const bool live = m_outputMode == kOutputLive;
-    if (m_file) {
+    if (m_wav) {
         if (FileOutputOpen() && !StoreInFile(s)) return 0;
         if (!live) return g_bAbort ? 0 : 1;
         if (m_pWrite >= m_pBlockEnd) {
@@ -72,7 +69,7 @@ int CWaveBuffer::WriteSample(int32_t s)
             m_pRead = m_pWrite = m_pBlockStart;
         }
     } else if (m_outputMode != kOutputBlock && m_pWrite >= m_pBlockEnd) {
-        if (!Transport().SubmitBlock(this, false)) return 0;
+        if (!m_blockOutput || !m_blockOutput->SubmitBlock(this, false)) return 0;
         m_pRead = m_pWrite = m_pBlockStart;
     }
     if (m_pWrite > m_pArrayLast) return 0;  // the room after the block is used up
@@ -83,7 +80,7 @@ int CWaveBuffer::WriteSample(int32_t s)
 int CWaveBuffer::WriteSampleRun(const int32_t* samples, int count)
 {
     int done = 0;
-    if (m_outputMode == kOutputFile && m_file && IsAllocated() && !g_bAbort) {
+    if (m_outputMode == kOutputFile && m_wav && IsAllocated() && !g_bAbort) {
         done = StoreRunInFile(samples, count);
         if (done < 0) return 0;
         if (done == count) return g_bAbort ? 0 : 1;
@@ -162,7 +159,7 @@ int CWaveBuffer::StoreRunInFile(const int32_t* samples, int count)
 bool CWaveBuffer::FileOutputOpen() const
 {
     if (m_outputMode == kOutputFile) return true;
-    return m_outputMode == kOutputLive && Transport().IsOutputRecordingOpen();
+    return m_outputMode == kOutputLive && m_blockOutput && m_blockOutput->IsOutputRecordingOpen();
 }
 
 // One sample into the file's I/O buffer, which goes to the file when it holds no room for
@@ -201,13 +198,14 @@ bool CWaveBuffer::StartNextPart()
 }
 
 // A full block of live output: into the live replay store when one is installed, which then
-// plays its own block while it replays; otherwise (and when it does not replay) to the
-// transport. False when the hand-over failed or was stopped.
+// plays its own block while it replays; otherwise (and when it does not replay) to the block
+// output. False when the hand-over failed or was stopped, or no block output is set.
 int CWaveBuffer::HandOverLiveBlock()
 {
-    if (CFlashbackStore* store = Transport().GetFlashback()) {
+    if (!m_blockOutput) return 0;
+    if (CFlashbackStore* store = m_blockOutput->GetFlashback()) {
         store->Store(this);
         if (store->IsActive()) return store->PlayBlock() ? 1 : 0;
     }
-    return Transport().SubmitBlock(this, false) ? 1 : 0;
+    return m_blockOutput->SubmitBlock(this, false) ? 1 : 0;
 }

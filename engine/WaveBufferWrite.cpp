@@ -8,6 +8,7 @@
 
 #include "OpenWaveRegistry.h"
 #include "WaveErrors.h"
+#include "WaveFile.h"
 #include "WaveIO.h"
 #include "platform/messages/MessageBox.h"
 
@@ -85,7 +86,7 @@ int CWaveBuffer::OpenForWrite(const QString& path, WAVEFORMATEX& format, int mod
         DropFile();
         return result;
     }
-    m_file->SetBuffered(!m_unbuffered);
+    File().SetBuffered(!m_unbuffered);
     m_writePath = path;
     m_sizeLimitReported = false;
     SetFormat(format);
@@ -95,27 +96,26 @@ int CWaveBuffer::OpenForWrite(const QString& path, WAVEFORMATEX& format, int mod
 
 int CWaveBuffer::ReuseForWrite(const QString& path, WAVEFORMATEX& format, int mode)
 {
-    m_file = std::make_unique<riff::RiffFile>();
-    m_riffChunk = riff::RiffChunk{};
-    if (!m_file->Open(path, riff::OpenMode::ReadWrite) ||
-        !m_file->Descend(m_riffChunk, nullptr, riff::Find::Any))
+    SetSource(std::make_unique<CWaveFile>(), {});
+    if (!File().Open(path, riff::OpenMode::ReadWrite) ||
+        !File().Descend(RiffChunk(), nullptr, riff::Find::Any))
         return kWaveErrCannotWrite;
-    m_dataChunk = riff::RiffChunk{};
-    m_dataChunk.id = kFmtId;
-    if (!m_file->Descend(m_dataChunk, &m_riffChunk, riff::Find::Chunk) ||
-        m_dataChunk.size < uint32_t(kWaveFormatFileBytes))
+    DataChunk() = riff::RiffChunk{};
+    DataChunk().id = kFmtId;
+    if (!File().Descend(DataChunk(), &RiffChunk(), riff::Find::Chunk) ||
+        DataChunk().size < uint32_t(kWaveFormatFileBytes))
         return kWaveErrFormat;
     WAVEFORMATEX own;
-    if (!CWaveIO::ReadFormatChunk(*m_file, m_dataChunk, own)) return kWaveErrCannotWrite;
-    if (!m_file->Ascend(m_dataChunk)) return kWaveErrCannotWrite;
-    m_dataChunk = riff::RiffChunk{};
-    m_dataChunk.id = kDataId;
-    if (!m_file->Descend(m_dataChunk, &m_riffChunk, riff::Find::Chunk)) return kWaveErrFormat;
+    if (!CWaveIO::ReadFormatChunk(File(), DataChunk(), own)) return kWaveErrCannotWrite;
+    if (!File().Ascend(DataChunk())) return kWaveErrCannotWrite;
+    DataChunk() = riff::RiffChunk{};
+    DataChunk().id = kDataId;
+    if (!File().Descend(DataChunk(), &RiffChunk(), riff::Find::Chunk)) return kWaveErrFormat;
     m_bytesWritten = 0;
     if (mode == kWriteAppend) {
-        if (m_file->Seek(m_dataChunk.dataOffset + m_dataChunk.size, riff::Origin::Begin) < 0)
+        if (File().Seek(DataChunk().dataOffset + DataChunk().size, riff::Origin::Begin) < 0)
             return kWaveErrCannotWrite;
-        m_bytesWritten = m_dataChunk.size;
+        m_bytesWritten = DataChunk().size;
     }
     format = own;
     return kWaveOk;
@@ -123,40 +123,39 @@ int CWaveBuffer::ReuseForWrite(const QString& path, WAVEFORMATEX& format, int mo
 
 int CWaveBuffer::CreateForWrite(const QString& path, const WAVEFORMATEX& format)
 {
-    m_file = std::make_unique<riff::RiffFile>();
-    if (!m_file->Open(path, riff::OpenMode::Create)) return kWaveErrCannotWrite;
-    m_riffChunk = riff::RiffChunk{};
-    m_riffChunk.formType = kWaveId;
-    m_dataChunk = riff::RiffChunk{};
-    m_dataChunk.id = kFmtId;
-    m_dataChunk.size = kWaveFormatFileBytes;
+    SetSource(std::make_unique<CWaveFile>(), {});
+    if (!File().Open(path, riff::OpenMode::Create)) return kWaveErrCannotWrite;
+    RiffChunk().formType = kWaveId;
+    DataChunk() = riff::RiffChunk{};
+    DataChunk().id = kFmtId;
+    DataChunk().size = kWaveFormatFileBytes;
     unsigned char bytes[kWaveFormatFileBytes];
     PackWaveFormat(FileFormat(format), bytes);
-    if (!m_file->CreateChunk(m_riffChunk, riff::Find::Riff) ||
-        !m_file->CreateChunk(m_dataChunk) ||
-        m_file->Write(bytes, kWaveFormatFileBytes) != kWaveFormatFileBytes ||
-        !m_file->Ascend(m_dataChunk))
+    if (!File().CreateChunk(RiffChunk(), riff::Find::Riff) ||
+        !File().CreateChunk(DataChunk()) ||
+        File().Write(bytes, kWaveFormatFileBytes) != kWaveFormatFileBytes ||
+        !File().Ascend(DataChunk()))
         return kWaveErrCannotWrite;
-    m_dataChunk = riff::RiffChunk{};
-    m_dataChunk.id = kDataId;
-    if (!m_file->CreateChunk(m_dataChunk)) return kWaveErrCannotWrite;
+    DataChunk() = riff::RiffChunk{};
+    DataChunk().id = kDataId;
+    if (!File().CreateChunk(DataChunk())) return kWaveErrCannotWrite;
     m_bytesWritten = 0;
     return kWaveOk;
 }
 
 int CWaveBuffer::BeginBufferedWrite()
 {
-    if (!m_file) return kWaveOk;
+    if (!m_wav) return kWaveOk;
     const int align = m_format.nBlockAlign;
     if (align <= 0 || align > kBufferedWriteBytes) return kWaveErrCannotWrite;
     m_bytesWritten = 0;
     const int bytes = align * (kBufferedWriteBytes / align);
-    return m_file->BeginDirectWrite(m_fileBuffer, bytes) ? kWaveOk : kWaveErrCannotWrite;
+    return File().BeginDirectWrite(m_fileBuffer, bytes) ? kWaveOk : kWaveErrCannotWrite;
 }
 
 int CWaveBuffer::PutSample16(int16_t value)
 {
-    if (g_bAbort || !m_file || !m_fileBuffer.begin) return 0;
+    if (g_bAbort || !m_wav || !m_fileBuffer.begin) return 0;
     if (m_fileBuffer.end - m_fileBuffer.next < 2 && !AdvanceFileBuffer()) return 0;
     m_fileBuffer.next[0] = char(uint16_t(value) & 0xFF);
     m_fileBuffer.next[1] = char(uint16_t(value) >> 8);
@@ -166,41 +165,41 @@ int CWaveBuffer::PutSample16(int16_t value)
 
 int CWaveBuffer::FinishWrite(unsigned bufferFlags, unsigned dataFlags)
 {
-    if (!m_file) return kWaveErrCannotWrite;
+    if (!m_wav) return kWaveErrCannotWrite;
     bool writePending = (bufferFlags & riff::kDirty) != 0;
     if (writePending && m_fileBuffer.begin) {
         const int64_t pending = m_fileBuffer.next - m_fileBuffer.begin;
         if (!FitsInWave(pending)) return kWaveErrCannotWrite;
         m_bytesWritten += uint32_t(pending);
     }
-    if (!m_file->EndDirectWrite(m_fileBuffer, writePending)) return kWaveErrCannotWrite;
-    m_dataChunk.flags |= dataFlags;
-    if (m_dataChunk.flags & riff::kDirty) m_riffChunk.flags |= riff::kDirty;
-    if (!m_file->Ascend(m_dataChunk) || !m_file->Ascend(m_riffChunk)) return kWaveErrCannotWrite;
+    if (!File().EndDirectWrite(m_fileBuffer, writePending)) return kWaveErrCannotWrite;
+    DataChunk().flags |= dataFlags;
+    if (DataChunk().flags & riff::kDirty) RiffChunk().flags |= riff::kDirty;
+    if (!File().Ascend(DataChunk()) || !File().Ascend(RiffChunk())) return kWaveErrCannotWrite;
     return kWaveOk;
 }
 
 int CWaveBuffer::CloseChunks(unsigned flags)
 {
-    if (!m_file) return kWaveErrCannotWrite;
-    m_dataChunk.flags |= flags;
-    if (!m_file->Ascend(m_dataChunk)) return kWaveErrCannotWrite;
-    m_riffChunk.flags |= flags;
-    if (!m_file->Ascend(m_riffChunk)) return kWaveErrCannotWrite;
+    if (!m_wav) return kWaveErrCannotWrite;
+    DataChunk().flags |= flags;
+    if (!File().Ascend(DataChunk())) return kWaveErrCannotWrite;
+    RiffChunk().flags |= flags;
+    if (!File().Ascend(RiffChunk())) return kWaveErrCannotWrite;
     return kWaveOk;
 }
 
 int CWaveBuffer::WriteRaw(const void* bytes, int count)
 {
-    if (!m_file || !bytes || count <= 0 || !FitsInWave(count)) return 0;
-    return int(m_file->Write(bytes, count));
+    if (!m_wav || !bytes || count <= 0 || !FitsInWave(count)) return 0;
+    return int(File().Write(bytes, count));
 }
 
 // Whether bytes more at the write position keep the file inside the RIFF size limit; when not,
 // nothing is written and the user is told (once per file).
 bool CWaveBuffer::FitsInWave(int64_t bytes)
 {
-    if (m_file->Tell() + bytes <= kMaxWaveFileBytes) return true;
+    if (File().Tell() + bytes <= kMaxWaveFileBytes) return true;
     if (!std::exchange(m_sizeLimitReported, true)) ReportWaveTooLarge(m_writePath);
     return false;
 }
@@ -211,7 +210,7 @@ bool CWaveBuffer::AdvanceFileBuffer()
     const int64_t pending = m_fileBuffer.next - m_fileBuffer.begin;
     if (!FitsInWave(pending)) return false;
     m_bytesWritten += uint32_t(pending);
-    return m_file->AdvanceDirectWrite(m_fileBuffer);
+    return File().AdvanceDirectWrite(m_fileBuffer);
 }
 
 int CWaveBuffer::WriteBlock(int byteCount)
@@ -244,11 +243,11 @@ int CWaveBuffer::WriteSamples(int32_t* samples, int count)
 
 int CWaveBuffer::WriteSilence(double seconds)
 {
-    if (!m_file || BeginBufferedWrite() != kWaveOk) return 0;
+    if (!m_wav || BeginBufferedWrite() != kWaveOk) return 0;
     const bool ok = WriteSilentFrames(double(m_format.nSamplesPerSec) * seconds);
     // The sizes are always rewritten, so that a reused file counts the silence too.
     const bool finished = ok && FinishWrite(riff::kDirty, riff::kDirty) == kWaveOk;
-    m_file->EndDirectWrite(m_fileBuffer, false);
+    File().EndDirectWrite(m_fileBuffer, false);
     return finished ? 1 : 0;
 }
 

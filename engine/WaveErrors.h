@@ -28,3 +28,7 @@ enum WaveError : unsigned {
     kWaveErrPermissionDenied = 118,   // the file's or folder's permissions refuse the access
     kWaveErrNotFound = 119,           // no such file
 };
+
+// Returned by the format conversions of this program when g_bAbort stopped them: the
+// destination is a valid file holding what was converted until then.
+constexpr int kConvertStopped = 2;

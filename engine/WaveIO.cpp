@@ -3,12 +3,13 @@
 #include "WaveIO.h"
 
 #include "WaveBuffer.h"
-#include "CompressedWave.h"
 
 #include "WaveErrors.h"
+#include "WaveSource.h"
 #include "WaveUtils.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr unsigned kWaveErrUnknownType = 116;  // not WAV, MP3, WMA or AIFF
+constexpr uint32_t kRiffId = riff::FourCC("RIFF");
 constexpr uint32_t kWaveId = riff::FourCC("WAVE");
 constexpr uint32_t kFmtId = riff::FourCC("fmt ");
 constexpr uint32_t kDataId = riff::FourCC("data");
@@ -82,6 +84,8 @@ int CheckWaveChunks(riff::RiffFile& file, WAVEFORMATEX& format, riff::RiffChunk&
                                       read.nChannels / 8);
     return kWaveOk;
 }
+
+uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 }  // namespace
 
@@ -161,23 +165,10 @@ int CWaveIO::GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels
         if (formatName) *formatName = text;
     };
     const int type = CWaveUtils::GetFileType(path);
-    if (type == CWaveUtils::kTypeMp3)
-        return GetMp3FileInfo(path, dataBytes, channels, rate, blockAlign, bits, seconds, formatName);
-    if (type == CWaveUtils::kTypeAiff)
-        return GetAiffFileInfo(path, dataBytes, channels, rate, blockAlign, bits, seconds, formatName);
-    if (type == CWaveUtils::kTypeWma) {
-        int wmaBits = 16;
-        const int result = CWaveBuffer::GetWmaInfo(path, dataBytes, channels, rate, wmaBits, seconds);
-        name(QStringLiteral("WMA"));
-        if (result != kWaveOk) {
-            if (!quiet) CWaveUtils().ReportError(unsigned(result == 5 ? kWaveErrDrmProtected : kWaveErrOpen), path);
-            return result == 5 ? int(kWaveErrDrmProtected) : int(kWaveErrOpen);
-        }
-        if (bits) *bits = wmaBits;
-        if (blockAlign) *blockAlign = channels * ((wmaBits + 7) / 8);
-        return kWaveOk;
-    }
     if (type != CWaveUtils::kTypeWav) {
+        if (const WaveSourceEntry entry = FindWaveSource(type); entry.info)
+            return entry.info(path, dataBytes, channels, rate, blockAlign, bits, seconds,
+                              formatName, quiet);
         // Any other extension is a type the program does not read.
         const bool known = type != CWaveUtils::kTypeOther;
         const unsigned code = known ? kWaveErrUnsupportedType : kWaveErrUnknownType;
@@ -274,3 +265,59 @@ QString CWaveIO::FormatTagName(int tag)
 }
 
 void CWaveIO::CloseMmio(std::unique_ptr<riff::RiffFile>& file) { file.reset(); }
+
+bool IsCompressedWave(const QString& path)
+{
+    std::vector<uint8_t> chunk;
+    riff::RiffChunk riffChunk, data;
+    std::unique_ptr<riff::RiffFile> file;
+    if (CWaveIO::OpenAnyWave(path, chunk, kMaxFormatChunkBytes, riff::OpenMode::Read, riffChunk,
+                             data, file) != kWaveOk)
+        return false;
+    CWaveIO::CloseMmio(file);
+    uint16_t tag = Le16(chunk.data());
+    if (tag == kWaveFormatExtensible) tag = chunk.size() >= 26 ? Le16(chunk.data() + 24) : 0;
+    return tag != kWaveFormatPcm && tag != kWaveFormatFloat;
+}
+
+QString CompressedWavePcmName(const QString& source)
+{
+    const QFileInfo info(source);
+    return info.path() + u'/' + info.completeBaseName() + QStringLiteral("_pcm.wav");
+}
+
+int CWaveIO::OpenAnyWave(const QString& path, std::vector<uint8_t>& format, size_t capacity,
+                         riff::OpenMode mode, riff::RiffChunk& riffChunk,
+                         riff::RiffChunk& dataChunk, std::unique_ptr<riff::RiffFile>& file)
+{
+    CloseMmio(file);
+    file = std::make_unique<riff::RiffFile>();
+    if (!file->Open(path, mode)) {
+        file.reset();
+        return kWaveErrOpen;
+    }
+    const auto fail = [&file] {
+        CloseMmio(file);
+        return int(kWaveErrFormat);
+    };
+    riffChunk = riff::RiffChunk{};
+    riffChunk.id = kRiffId;
+    riffChunk.formType = kWaveId;
+    if (!file->Descend(riffChunk, nullptr, riff::Find::Riff) || riffChunk.dataOffset != 8)
+        return fail();
+    riff::RiffChunk fmt;
+    fmt.id = kFmtId;
+    if (!file->Descend(fmt, &riffChunk, riff::Find::Chunk)) return fail();
+    if (fmt.size < uint32_t(kWaveFormatFileBytes) || fmt.size > capacity ||
+        (fmt.flags & riff::kTruncated))
+        return fail();
+    format.assign(fmt.size, 0);
+    if (file->Read(format.data(), fmt.size) != int64_t(fmt.size) || !file->Ascend(fmt))
+        return fail();
+    const uint16_t channels = Le16(format.data() + 2);
+    if (channels < 1 || channels > 2) return fail();
+    dataChunk = riff::RiffChunk{};
+    dataChunk.id = kDataId;
+    if (!file->Descend(dataChunk, &riffChunk, riff::Find::Chunk)) return fail();
+    return kWaveOk;
+}

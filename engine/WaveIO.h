@@ -14,6 +14,7 @@
 // Fields shared with them are atomics or guarded by one mutex; windows are reached only through
 // queued calls (TransportServices.h).
 #pragma once
+#include "BlockOutput.h"
 #include "TransportServices.h"
 #include "WaveFormat.h"
 #include "WaveMarker.h"
@@ -35,7 +36,7 @@ class CSoundIO;
 class CWaveBuffer;
 class QObject;
 
-class CWaveIO {
+class CWaveIO : public IBlockOutput {
 public:
     // Transport states.
     enum State : int {
@@ -75,7 +76,7 @@ public:
     void SetXYOn(bool on);
     // The live replay store (owned from now on; null deletes the current one).
     void SetFlashback(std::unique_ptr<CFlashbackStore> store);
-    CFlashbackStore* GetFlashback() const { return m_pFlashback.get(); }
+    CFlashbackStore* GetFlashback() const override { return m_pFlashback.get(); }
     // Milliseconds since start-up, for the trigger hold (tests install their own clock).
     void SetTickSource(std::function<uint32_t()> ticks);
 
@@ -87,10 +88,10 @@ public:
     int GetState() const { return m_nState.load(); }
     void SetState(int state) { m_nState.store(state); }
     bool IsPlayingOrRecording() const;  // 101 or 187 (not 248)
-    bool IsOutputPlaying() const;       // 101 or 248: the output plays (not paused)
+    bool IsOutputPlaying() const override;  // 101 or 248: the output plays (not paused)
     bool IsStopped() const { return GetState() == kStateStopped; }
     void SetLiveMode(int live) { m_nLiveMode.store(live); }
-    int GetLiveMode() const { return m_nLiveMode.load(); }
+    int GetLiveMode() const override { return m_nLiveMode.load(); }
     bool GetScrubFlag() const { return m_bScrub.load(); }
     int GetPlaySpeed() const { return m_nPlaySpeed.load(); }
 
@@ -111,7 +112,7 @@ public:
     // has no room. final: the stream's last block (may be empty); the device ends the playback
     // once it has been heard. 1 taken, 0 when a stop request (g_bAbort) ended the wait or the
     // device refused the block.
-    int SubmitBlock(CWaveBuffer* buffer, bool final);
+    int SubmitBlock(CWaveBuffer* buffer, bool final) override;
     void Pause();
     void Resume();
     // Stops the output; outside live mode closes the play buffer; state 103; the owner gets the
@@ -157,7 +158,7 @@ public:
     void SetOutputFileName(const QString& path);
     QString GetInputFileName() const;
     QString GetOutputFileName() const;
-    bool IsOutputRecordingOpen() const;  // gated by the trigger when it is on
+    bool IsOutputRecordingOpen() const override;  // gated by the trigger when it is on
     bool IsInputRecordingOpen() const;
 
     // Level trigger ------------------------------------------------------------------------
@@ -205,7 +206,8 @@ public:
                            riff::RiffChunk& dataChunk, std::unique_ptr<riff::RiffFile>& file);
 
     // Data length, channels, rate and optionally block align, bits, duration (seconds) and the
-    // format's name of a WAV, MP3, WMA or AIFF file. Unless quiet, a WAV failure, a WMA result
+    // format's name of a WAV file, or of a file whose type has an information reader in the
+    // source table (WaveSource.h: MP3, WMA, AIFF). Unless quiet, a WAV failure, a WMA result
     // and an unknown type are reported. 0 or a result code (116 for an unknown type).
     static int GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
                            int* blockAlign, int* bits, bool quiet, double* seconds,
@@ -294,3 +296,12 @@ private:
     std::unique_ptr<QObject> m_gui;  // GUI-thread context of queued calls
     mutable std::recursive_mutex m_lock;
 };
+
+// Largest "fmt " chunk accepted: more than any codec's setup bytes need.
+constexpr int kMaxFormatChunkBytes = 1024;
+
+// True for a RIFF/WAVE file whose samples are compressed (any format but PCM and float,
+// extensible ones by their sub-format): one the program converts before it edits.
+bool IsCompressedWave(const QString& path);
+// The PCM wave a compressed one converts into: beside it, named after it with "_pcm.wav".
+QString CompressedWavePcmName(const QString& source);

@@ -296,6 +296,7 @@ int CWaveIO::StartBlockPlayback(const WAVEFORMATEX* format, uint32_t length, int
     if (status < 0) return status;
 
     const bool live = GetLiveMode() != 0;
+    buffer->SetBlockOutput(this);
     if (live) {
         buffer->SetOutputMode(kOutputModeLive);
     } else {

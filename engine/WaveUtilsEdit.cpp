@@ -5,8 +5,8 @@
 #include "WaveUtils.h"
 
 #include "ShellServices.h"
-#include "WaveBuffer.h"
 #include "SystemInfo.h"
+#include "WaveBuffer.h"
 #include "WaveEditWork.h"
 #include "WaveIO.h"
 #include "platform/messages/MessageBox.h"
@@ -581,6 +581,7 @@ bool CWaveUtils::Crossfade(const QString& source, const QString& destination,
         }
         player.SetFormat(format);
         player.SetOutputMode(kOutputPlay);
+        player.SetBlockOutput(&CWaveIO::Transport());
         if (!deviceReady || CWaveIO::Transport().StartBlockPlayback(
                                 &format, samples * uint32_t(bytesPerSample), 0, &player) != 0)
             return false;

@@ -6,7 +6,7 @@
 
 #include "WaveBuffer.h"
 #include "WaveEditWork.h"
-#include "filters/dsp/GapInterpolation.h"
+#include "dsp/GapInterpolation.h"
 #include "platform/messages/MessageBox.h"
 
 #include <algorithm>

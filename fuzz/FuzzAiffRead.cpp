@@ -3,8 +3,8 @@
 // holds bytes for. The information call must agree with the parse.
 #include "FuzzSupport.h"
 
-#include "engine/AiffFile.h"
 #include "engine/WaveBuffer.h"
+#include "engine/codecs/AiffFile.h"
 
 #include <QFile>
 #include <QFileInfo>

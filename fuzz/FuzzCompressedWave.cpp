@@ -5,11 +5,11 @@
 // them.
 #include "FuzzSupport.h"
 
-#include "engine/CompressedWave.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveIO.h"
-#include "engine/WmaReader.h"
+#include "engine/codecs/CompressedWave.h"
+#include "engine/codecs/WmaReader.h"
 
 #include <QFile>
 

@@ -3,10 +3,10 @@
 // markers, INI preset texts and sample streams for the writer.
 #include "FuzzSupport.h"
 
-#include "engine/AiffFile.h"
-#include "engine/DSEncoder.h"
 #include "engine/PeakFile.h"
 #include "engine/WaveBuffer.h"
+#include "engine/codecs/AiffFile.h"
+#include "engine/codecs/FfmpegEncoder.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,9 +7,10 @@
 #include "DesktopEntry.h"
 #include "MainFrame.h"
 #include "Splash.h"
-#include "dialogs/WaveFileDialogHooks.h"
+#include "dialogs/edit/WaveFileDialogHooks.h"
 #include "document/ClipboardWave.h"
 #include "engine/WaveIO.h"
+#include "engine/codecs/CodecSources.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/WindowMessage.h"
@@ -65,6 +66,7 @@ CWavorApp::~CWavorApp()
 
 bool CWavorApp::InitInstance(const StartOptions& options)
 {
+    InstallCodecSources();  // MP3 and WMA files read, MP3, WMA and AIFF files described
     const CommandLine commandLine = CommandLine::Parse(options.arguments);
     m_bCommandLineSplash = commandLine.showSplash;
     CSplashWnd::EnableSplash(commandLine.showSplash);

@@ -8,7 +8,7 @@
 #include "WavorApp.h"
 
 #include "SoundDeviceId.h"
-#include "devices/DirectSound.h"
+#include "devices/AlsaDevice.h"
 #include "engine/DebugTrace.h"
 #include "engine/WaveIO.h"
 

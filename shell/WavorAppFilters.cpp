@@ -4,9 +4,9 @@
 #include "FilterDialogHook.h"
 #include "MainFrame.h"
 #include "WavorApp.h"
-#include "dialogs/EditDialogInstall.h"
-#include "dialogs/FilterDialogFactory.h"
-#include "dialogs/FilterRunService.h"
+#include "dialogs/edit/EditDialogInstall.h"
+#include "dialogs/filter/FilterDialogFactory.h"
+#include "dialogs/filter/FilterRunService.h"
 
 #include <QPointer>
 

@@ -6,7 +6,7 @@
 #include "DebugDlg.h"
 #include "MainFrame.h"
 #include "WavorCommandIds.h"
-#include "dialogs/WaveFileDialogHooks.h"
+#include "dialogs/edit/WaveFileDialogHooks.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "platform/ui/UiChildFrame.h"

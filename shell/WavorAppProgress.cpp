@@ -6,7 +6,7 @@
 #include "MainFrame.h"
 #include "engine/GlobalHelpers.h"
 #include "engine/ShellStatus.h"
-#include "filters/dialogs/Progress2Dlg.h"
+#include "filters/widgets/Progress2Dlg.h"
 
 void CWavorApp::SetStatusText(const QString& text)
 {

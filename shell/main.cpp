@@ -6,7 +6,7 @@
 #include "CommandLine.h"
 #include "SingleInstance.h"
 #include "WavorApp.h"
-#include "filters/dialogs/PresetNamePrompt.h"
+#include "filters/widgets/PresetNamePrompt.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/QtMessageBoxHandler.h"
 

@@ -5,8 +5,8 @@
 // with the input delayed (a line enhancer). Adaptation pauses while the input is quieter than a
 // threshold, or while frozen. The filter keeps its own delay lines.
 #pragma once
-#include "IirSection.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/shared/IirSection.h"
 
 #include <chrono>
 #include <cstdint>

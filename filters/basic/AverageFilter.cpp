@@ -1,7 +1,7 @@
 // filters/basic/AverageFilter.cpp — running mean over the block loop's history.
 #include "AverageFilter.h"
 
-#include "BlockSamples.h"
+#include "filters/shared/BlockSamples.h"
 
 #include <algorithm>
 #include <cstdint>

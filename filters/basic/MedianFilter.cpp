@@ -1,9 +1,9 @@
 // filters/basic/MedianFilter.cpp — running median and rank-order filter.
 #include "MedianFilter.h"
 
-#include "PresetOrder.h"
-#include "engine/WaveBuffer.h"
 #include "engine/RunGlobals.h"
+#include "engine/WaveBuffer.h"
+#include "filters/shared/PresetOrder.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,8 +1,8 @@
 // filters/basic/NotchFilter.cpp — notch and slot filter over the band-pass resonator.
 #include "NotchFilter.h"
 
-#include "BlockSamples.h"
-#include "PresetOrder.h"
+#include "filters/shared/BlockSamples.h"
+#include "filters/shared/PresetOrder.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // frequency with a width in hundredths of an octave: the input minus a unity-gain two-pole
 // band-pass resonator at the centre.
 #pragma once
-#include "BandPassResonator.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/shared/BandPassResonator.h"
 
 class CNotchFilter final : public COvFilter {
 public:

@@ -1,8 +1,8 @@
 // filters/basic/PassFilter.cpp — low-pass, high-pass and band-pass: design and run.
 #include "PassFilter.h"
 
-#include "BlockSamples.h"
-#include "PresetOrder.h"
+#include "filters/shared/BlockSamples.h"
+#include "filters/shared/PresetOrder.h"
 
 #include <algorithm>
 #include <array>

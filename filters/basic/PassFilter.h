@@ -3,8 +3,8 @@
 // band-pass is a high-pass section at its lower edge followed by a low-pass at its upper edge.
 // One body, three identities; the notch lives beside them in NotchFilter.h.
 #pragma once
-#include "IirSection.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/shared/IirSection.h"
 
 #include <span>
 

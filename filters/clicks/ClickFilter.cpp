@@ -3,9 +3,9 @@
 #include "ClickFilter.h"
 
 #include "ClickDialogLinks.h"
-#include "filters/dsp/GapInterpolation.h"
+#include "dsp/GapInterpolation.h"
+#include "dsp/IirDesign.h"
 #include "engine/WaveBuffer.h"
-#include "filters/dsp/IirDesign.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 // leave in order once no channel holds them.
 #pragma once
 #include "BlockSpan.h"
-#include "filters/dsp/FixedIirSection.h"
 #include "ReportTimer.h"
+#include "dsp/FixedIirSection.h"
 #include "filters/framework/OvFilter.h"
 
 #include <algorithm>

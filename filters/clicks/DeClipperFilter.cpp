@@ -4,10 +4,10 @@
 #include "DeClipperFilter.h"
 
 #include "ClickDialogLinks.h"
-#include "filters/dsp/GapInterpolation.h"
+#include "dsp/Bezier.h"
+#include "dsp/GapInterpolation.h"
 #include "engine/SystemInfo.h"
 #include "engine/WaveBuffer.h"
-#include "filters/dsp/Bezier.h"
 
 #include <algorithm>
 #include <cstdlib>

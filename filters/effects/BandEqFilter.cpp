@@ -2,7 +2,7 @@
 #include "BandEqFilter.h"
 
 #include "ClipReport.h"
-#include "filters/basic/BlockSamples.h"
+#include "filters/shared/BlockSamples.h"
 
 #include "engine/WaveBuffer.h"
 

@@ -4,7 +4,7 @@
 #include "ClipReport.h"
 
 #include "engine/WaveBuffer.h"
-#include "filters/basic/BlockSamples.h"
+#include "filters/shared/BlockSamples.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // (third-order Butterworth high-pass and low-pass) mono while the other band is blended.
 // Mono input passes unchanged.
 #pragma once
-#include "filters/basic/IirSection.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/shared/IirSection.h"
 
 class CBlenderFilter final : public COvFilter {
 public:

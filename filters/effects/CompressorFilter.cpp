@@ -1,10 +1,10 @@
 // filters/effects/CompressorFilter.cpp — detectors, gain laws and the per-frame dynamics chain.
 #include "CompressorFilter.h"
 
-#include "filters/basic/BlockSamples.h"
+#include "filters/shared/BlockSamples.h"
 
+#include "dsp/IirDesign.h"
 #include "engine/WaveBuffer.h"
-#include "filters/dsp/IirDesign.h"
 #include "filters/framework/FilterDialogLink.h"
 
 #include <algorithm>

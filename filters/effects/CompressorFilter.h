@@ -6,8 +6,8 @@
 #pragma once
 #include "PeakDetector.h"
 #include "ToneStack.h"
-#include "filters/basic/IirSection.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/shared/IirSection.h"
 
 #include <array>
 #include <chrono>

@@ -2,8 +2,8 @@
 // common feedback, optional first-order low-pass (5 kHz) and high-pass (3.5 kHz) filtering and
 // inversion of the echo, in four routing modes. Mono files always chain line 1 into line 2.
 #pragma once
-#include "filters/basic/IirSection.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/shared/IirSection.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,8 +3,8 @@
 // exactly), each band gets its own threshold with a common ratio, attack, release and law
 // (compressor, expander or automatic level control), and the bands are summed again.
 #pragma once
-#include "filters/basic/IirSection.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/shared/IirSection.h"
 
 #include <array>
 #include <chrono>

@@ -3,7 +3,7 @@
 
 #include "ClipReport.h"
 #include "SectionLanes.h"
-#include "filters/basic/BlockSamples.h"
+#include "filters/shared/BlockSamples.h"
 
 #include "engine/WaveBuffer.h"
 

@@ -7,7 +7,7 @@
 // SetCurves / GetCurves move the eleven working values (w0..w9, m) as doubles.
 #pragma once
 #include "SectionLanes.h"
-#include "filters/dsp/FixedIirSection.h"
+#include "dsp/FixedIirSection.h"
 #include "filters/framework/OvFilter.h"
 
 #include <array>

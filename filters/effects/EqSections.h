@@ -6,7 +6,7 @@
 // input side, b1, b2 the feedback side, H(z) = (a0 + a1 z^-1 + a2 z^-2) / (1 + b1 z^-1 + b2 z^-2).
 #pragma once
 #include "SectionLanes.h"
-#include "filters/dsp/FixedIirSection.h"
+#include "dsp/FixedIirSection.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 #include "ParametricFilter.h"
 
 #include "ClipReport.h"
-#include "filters/basic/BlockSamples.h"
-#include "filters/dsp/IirDesign.h"
+#include "dsp/IirDesign.h"
+#include "filters/shared/BlockSamples.h"
 #include "platform/messages/MessageBox.h"
 
 #include "engine/WaveBuffer.h"

@@ -1,7 +1,7 @@
 // filters/effects/PeakDetector.h — the level detector of the dynamics processor and the power
 // law that turns its peak into a gain. Both run once per frame, so they are inline.
 #pragma once
-#include "filters/dsp/FixedIirSection.h"
+#include "dsp/FixedIirSection.h"
 
 #include <cmath>
 

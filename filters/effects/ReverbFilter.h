@@ -4,8 +4,8 @@
 // numbers, each a fixed ratio shorter than the last); three brightness settings add first-order
 // low-passes at 5000 Hz on the network input and 2500 Hz inside it.
 #pragma once
-#include "filters/basic/IirSection.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/shared/IirSection.h"
 
 #include <array>
 #include <vector>

@@ -1,8 +1,8 @@
 // filters/effects/RiaaFilter.cpp — record-curve selection and the per-channel equaliser chain.
 #include "RiaaFilter.h"
 
-#include "filters/basic/BlockSamples.h"
-#include "filters/dsp/IirDesign.h"
+#include "dsp/IirDesign.h"
+#include "filters/shared/BlockSamples.h"
 
 #include "engine/WaveBuffer.h"
 

@@ -5,7 +5,7 @@
 // FixedIirSection<2>::Run term for term and in the same order, so the results are the same to
 // the last bit; only the order of the loops differs.
 #pragma once
-#include "filters/dsp/FixedIirSection.h"
+#include "dsp/FixedIirSection.h"
 
 #include <cstddef>
 #include <cstdint>

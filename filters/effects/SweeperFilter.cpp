@@ -1,10 +1,10 @@
 // filters/effects/SweeperFilter.cpp — a swept first-order section or resonator notch.
 #include "SweeperFilter.h"
 
+#include "dsp/IirDesign.h"
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
-#include "filters/basic/BlockSamples.h"
-#include "filters/dsp/IirDesign.h"
+#include "filters/shared/BlockSamples.h"
 
 #include <algorithm>
 #include <cmath>

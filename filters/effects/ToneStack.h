@@ -3,7 +3,7 @@
 // shelf at 175 Hz, a 3-octave peak at 900 Hz and a high shelf at 3000 Hz, each channel with its
 // own history. A band set to 0 dB is left out, so a flat stack gives its input back exactly.
 #pragma once
-#include "filters/dsp/FixedIirSection.h"
+#include "dsp/FixedIirSection.h"
 
 #include <array>
 

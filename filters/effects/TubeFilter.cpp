@@ -6,8 +6,8 @@
 #include "TubeMeterLink.h"
 
 #include "engine/WaveBuffer.h"
-#include "filters/basic/BlockSamples.h"
 #include "filters/framework/FilterDialogLink.h"
+#include "filters/shared/BlockSamples.h"
 
 #include <algorithm>
 #include <cmath>

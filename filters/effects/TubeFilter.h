@@ -3,9 +3,9 @@
 // to the input's level, high-passed and mixed with the untouched remainder; a low-shelf,
 // peaking and high-shelf tone stack follows.
 #pragma once
-#include "filters/basic/IirSection.h"
-#include "filters/dsp/FixedIirSection.h"
+#include "dsp/FixedIirSection.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/shared/IirSection.h"
 
 #include <array>
 #include <chrono>

@@ -27,10 +27,10 @@
 #include "filters/hum/HumFilter.h"
 #include "filters/noise/AverageFFT.h"
 #include "filters/noise/ContNoiseFilter.h"
-#include "filters/fftfilters/AnalogFilter.h"
-#include "filters/fftfilters/DssFilter.h"
-#include "filters/fftfilters/RealFirFilter.h"
-#include "filters/fftfilters/FftBinFilter.h"
+#include "filters/spectral/AnalogFilter.h"
+#include "filters/spectral/DssFilter.h"
+#include "filters/spectral/RealFirFilter.h"
+#include "filters/spectral/SpectralFilter.h"
 #include "platform/messages/MessageBox.h"
 
 #include <algorithm>

@@ -132,6 +132,10 @@ public:
           m_live(Transport().GetLiveMode() != 0),
           m_analysis(IsAnalysisType(request.filterType))
     {
+        // Preview blocks and live output go to the transport, whose playing and live state the
+        // source's block reader follows (loop preview, live input).
+        m_output.SetBlockOutput(&Transport());
+        if (m_pSource) m_pSource->SetBlockOutput(&Transport());
     }
 
     int Execute();

@@ -1,8 +1,8 @@
 // filters/hum/AutoHumFilter.cpp — three cascaded mains notches and the hum meter.
 #include "AutoHumFilter.h"
 
-#include "filters/basic/BlockSamples.h"
-#include "filters/basic/PresetOrder.h"
+#include "filters/shared/BlockSamples.h"
+#include "filters/shared/PresetOrder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,9 +3,9 @@
 // harmonics, and a meter of how much hum it takes out (the smoothed fundamental it removed over
 // the smoothed signal). Runs as a stage of a composite filter; it has no dialog of its own.
 #pragma once
-#include "filters/basic/BandPassResonator.h"
-#include "filters/basic/IirSection.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/shared/BandPassResonator.h"
+#include "filters/shared/IirSection.h"
 
 #include <array>
 

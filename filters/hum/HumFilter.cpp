@@ -1,9 +1,9 @@
 // filters/hum/HumFilter.cpp — harmonic reject: the fundamental's band-pass and the harmonic cuts.
 #include "HumFilter.h"
 
+#include "dsp/Windows.h"
 #include "engine/RunGlobals.h"
-#include "filters/dsp/Windows.h"
-#include "filters/fftfilters/FrameRun.h"
+#include "filters/shared/FrameRun.h"
 #include "platform/messages/MessageBox.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // that the residual gain there is 10^(-p/20), and attenuates the odd or the even harmonics up to
 // a chosen number in the spectrum of 8192-sample Hamming frames joined by 50 % overlap-add.
 #pragma once
-#include "filters/basic/BandPassResonator.h"
 #include "filters/framework/OvFilter.h"
-#include "filters/fftfilters/OverlapAdd.h"
+#include "filters/shared/BandPassResonator.h"
+#include "filters/shared/OverlapAdd.h"
 
 #include <vector>
 

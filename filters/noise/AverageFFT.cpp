@@ -2,8 +2,8 @@
 #include "AverageFFT.h"
 
 #include "ContNoiseFilter.h"
+#include "dsp/Windows.h"
 #include "engine/WaveBuffer.h"
-#include "filters/dsp/Windows.h"
 #include "platform/messages/MessageBox.h"
 
 #include <algorithm>

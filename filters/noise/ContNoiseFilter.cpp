@@ -4,10 +4,10 @@
 
 #include "NoiseDialogLink.h"
 #include "NoiseGains.h"
+#include "dsp/IirDesign.h"
+#include "dsp/Windows.h"
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
-#include "filters/dsp/IirDesign.h"
-#include "filters/dsp/Windows.h"
 #include "filters/framework/FilterDialogLink.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"

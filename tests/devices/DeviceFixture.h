@@ -3,7 +3,7 @@
 // ALSA_CONFIG_PATH), a stand-in transport that records the device's call-backs, and waiting
 // in the event loop for a condition.
 #pragma once
-#include "devices/DirectSound.h"
+#include "devices/AlsaDevice.h"
 #include "devices/SoundTransport.h"
 #include "tests/support/EventWait.h"
 

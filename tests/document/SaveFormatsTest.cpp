@@ -3,8 +3,8 @@
 // rename; File Info on the active pane's file.
 #include "EditFixture.h"
 
-#include "engine/DSEncoder.h"
 #include "engine/WaveUtils.h"
+#include "engine/codecs/FfmpegEncoder.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -3,8 +3,8 @@
 // and the play-cursor timer the transport starts on the view stops itself once playback ends.
 #include "DocumentTestProgram.h"
 
+#include "devices/AlsaDevice.h"
 #include "devices/AlsaPcm.h"
-#include "devices/DirectSound.h"
 #include "engine/WaveIO.h"
 #include "platform/ui/WindowTimers.h"
 #include "tests/support/FileHelpers.h"

@@ -227,6 +227,7 @@ TEST_F(BlockReader, LoopPreviewStartsAgainOnlyWhileTheTransportPlays)
         SCOPED_TRACE(c.name);
         CWaveBuffer b(400, 400);
         ASSERT_EQ(b.OpenForRead(WriteRamp(1), true), 0);
+        b.SetBlockOutput(&CWaveIO::Transport());
         ASSERT_GE(b.Seek(200, 0), 0);
         SetRange(200, 2000);  // samples 100 .. 999: blocks of 400, 400, 100
         g_bLoopPreview = c.loop;
@@ -280,6 +281,7 @@ TEST_F(BlockReader, LiveModeTakesWholeBlocksHandedOverByTheCaptureThread)
     CWaveBuffer b(256, 256);
     b.SetFormat(1u | 1u << 16, 44100, 88200, 2u | 16u << 16);  // 16-bit mono
     b.SetOutputMode(kOutputLiveInput);
+    b.SetBlockOutput(&CWaveIO::Transport());
     SetRange(0, 4294967292u);
     CWaveIO::Transport().SetLiveMode(1);
     constexpr int kBlocks = CWaveBuffer::kLiveInputBlocks - 8;  // never more than the queue holds

@@ -249,6 +249,7 @@ TEST_F(SampleOutput, ARunOfSamplesOutsideAFileGoesSampleBySample)
     CWaveBuffer p(1000, 1000);
     p.SetFormat(Format(1, 1, 16));
     p.SetOutputMode(kOutputPlay);
+    p.SetBlockOutput(&Transport());
     std::vector<int32_t> many(2500);
     for (size_t i = 0; i < many.size(); ++i) many[i] = int32_t(i) << 8;
     EXPECT_EQ(p.WriteSampleRun(many.data(), int(many.size())), 1);
@@ -310,6 +311,7 @@ TEST_F(SampleOutput, PlayModesHandFullBlocksToTheTransport)
         m_device.blocks.clear();
         CWaveBuffer b(1000, 1000);
         b.SetOutputMode(mode);
+        b.SetBlockOutput(&Transport());
         ASSERT_EQ(WriteRun(b, 0, 2500), 2500);
         ASSERT_EQ(m_device.blocks.size(), 2u);
         for (int k = 0; k < 2; ++k) {
@@ -326,8 +328,41 @@ TEST_F(SampleOutput, AStoppedHandOverEndsTheOutput)
 {
     CWaveBuffer b(1000, 1000);
     b.SetOutputMode(kOutputPlay);
+    b.SetBlockOutput(&Transport());
     m_device.refuse = true;  // the device stays full; the user presses stop
     EXPECT_EQ(WriteRun(b, 0, 1500), 1000);
+}
+
+// Records what a buffer hands over, standing in for the transport.
+class RecordingOutput final : public IBlockOutput {
+public:
+    int SubmitBlock(CWaveBuffer* buffer, bool) override
+    {
+        blocks.emplace_back(buffer->GetReadPointer(), buffer->GetWritePointer());
+        return 1;
+    }
+    bool IsOutputPlaying() const override { return true; }
+    int GetLiveMode() const override { return 0; }
+    bool IsOutputRecordingOpen() const override { return false; }
+    CFlashbackStore* GetFlashback() const override { return nullptr; }
+    std::vector<std::vector<int32_t>> blocks;
+};
+
+TEST_F(SampleOutput, FullBlocksGoToTheOutputTheBufferIsGiven)
+{
+    RecordingOutput output;
+    CWaveBuffer b(1000, 1000);
+    b.SetOutputMode(kOutputPlay);
+    b.SetBlockOutput(&output);
+    ASSERT_EQ(WriteRun(b, 0, 2500), 2500);
+    ASSERT_EQ(output.blocks.size(), 2u);
+    EXPECT_EQ(output.blocks[1].front() >> 8, 1000);
+    EXPECT_TRUE(m_device.blocks.empty()) << "nothing reaches the program's transport";
+    // Without a block output the first full block cannot be handed over: the output ends.
+    CWaveBuffer none(1000, 1000);
+    none.SetOutputMode(kOutputPlay);
+    EXPECT_EQ(WriteRun(none, 0, 1500), 1000);
+    EXPECT_TRUE(m_device.blocks.empty());
 }
 
 struct LiveCase {
@@ -365,6 +400,7 @@ TEST_F(SampleOutput, LiveOutputRecordsThroughTheGateAndReplays)
         const QString path = Path("live.wav");
         CWaveBuffer b(1000, 1000);
         OpenDestination(b, path, Format(1, 1, 16), kOutputLive);
+        b.SetBlockOutput(&Transport());
         EXPECT_EQ(WriteRun(b, 0, 2500), c.wantWritten);
         Finish(b);
         EXPECT_EQ(ReadBack(path).size(), size_t(c.wantFileSamples));

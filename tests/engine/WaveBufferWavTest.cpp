@@ -200,8 +200,10 @@ TEST(WaveBufferWav, OpenResultsForMissingFilesAndExtensions)
     EXPECT_EQ(b.OpenForRead(Write("CAPS.WAV", wav), true), 0);
     b.Close();
     EXPECT_EQ(b.OpenForRead(Write("x.ogg", wav), true), 104);
-    EXPECT_EQ(b.OpenForRead(Write("x.mp3", wav), true), 103);  // decoded, but holds no MPEG frame
-    EXPECT_EQ(b.OpenForRead(Write("x.wma", wav), true), 103);  // holds no ASF header
+    // MP3 and WMA are read by the codec library's sources; the engine alone reads neither (with
+    // the codecs installed they give 103, tests/engine/mpeg and tests/engine/codecs).
+    EXPECT_EQ(b.OpenForRead(Write("x.mp3", wav), true), 104);
+    EXPECT_EQ(b.OpenForRead(Write("x.wma", wav), true), 104);
     EXPECT_FALSE(b.IsFileOpen());
     EXPECT_EQ(b.GetFileName(), Path("CAPS.WAV"));  // failures keep the name
 }

@@ -1,7 +1,7 @@
 // Tests of the channel layout changes and the test signals, read back by sox as an independent
 // reader: the conversion rules at every resolution, splitting and joining, the signal shapes,
 // and failures that must leave an existing output as it was.
-#include "FormatFixtures.h"
+#include "tests/support/FormatFixtures.h"
 
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"

@@ -4,8 +4,8 @@
 #include "shell/MainFrame.h"
 #include "shell/WavorApp.h"
 
-#include "dialogs/FileInfoDlg.h"
-#include "dialogs/WaveFileDialogs.h"
+#include "dialogs/edit/FileInfoDlg.h"
+#include "dialogs/edit/WaveFileDialogs.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "platform/profile/Profile.h"

@@ -170,6 +170,7 @@ TEST(WaveBufferMp3, TinyBrokenAndMissingFiles)
         {"zero bytes", QByteArray(), kWaveErrOpen},
         {"smaller than one frame", f.bytes.left(300), kWaveErrOpen},
         {"no frames", QByteArray(20000, char(0x5A)), kWaveErrOpen},
+        {"a wave file's bytes", QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(28, 1), kWaveErrOpen},
         {"one frame", f.bytes.left(first + h.padding), kWaveOk},
         {"one frame and an ID3v1 tag", f.bytes.left(first + h.padding) + "TAG" + QByteArray(125, ' '), kWaveOk},
     };

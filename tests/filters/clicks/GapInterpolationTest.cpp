@@ -3,7 +3,7 @@
 // the given context is an AddressSanitizer error; then the rules for short gaps, unknown
 // methods, full scale, tonal material and missing context.
 #include "ClickSignals.h"
-#include "filters/dsp/GapInterpolation.h"
+#include "dsp/GapInterpolation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,327 @@
+// dialogs/edit/CrossfadeDlg.cpp — the crossfade window and its run.
+#include "CrossfadeDlg.h"
+
+#include "EditDialogPresets.h"
+#include "EditLevelPercent.h"
+#include "document/ClipboardWave.h"
+#include "document/EditTarget.h"
+#include "document/WaveDisp.h"
+#include "document/WavorDoc.h"
+#include "document/WavorView.h"
+#include "engine/RunGlobals.h"
+#include "engine/WaveIO.h"
+#include "engine/WaveUtils.h"
+#include "platform/controls/NumEdit.h"
+#include "platform/messages/StringTable.h"
+#include "platform/profile/Profile.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+QPointer<CCrossfade>& CurrentWindow()
+{
+    static QPointer<CCrossfade> window;
+    return window;
+}
+
+bool& RunningMark()
+{
+    static bool running = false;
+    return running;
+}
+
+const char* const kRunText = "Do Crossfade";
+// Radio index -> curve code of the sample work: "Linear" 1, "Log in" 3, "Log Out" 2.
+constexpr int kCurveCodes[] = {1, 3, 2};
+
+uint32_t DataLength(const QString& path)
+{
+    uint32_t bytes = 0;
+    int channels = 0, rate = 0;
+    if (CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
+                             nullptr) != 0)
+        return 0;
+    return bytes;
+}
+
+class RunningScope {
+public:
+    RunningScope() { RunningMark() = true; }
+    ~RunningScope() { RunningMark() = false; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+};
+
+}  // namespace
+
+CCrossfade* CCrossfade::Show(CWavorDoc& doc, bool sourceDest, QWidget* parent)
+{
+    const int mode = sourceDest ? kSourceIntoDest : kPasteFromClipboard;
+    CCrossfade* window = CurrentWindow();
+    if (window && (window->m_doc != &doc || IsRunning())) {
+        if (!IsRunning()) window->close();
+        else {
+            window->raise();
+            return window;
+        }
+        window = nullptr;
+    }
+    if (!window) {
+        window = new CCrossfade(doc, mode, parent);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        window->SetMode(mode);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+CCrossfade* CCrossfade::Current()
+{
+    return CurrentWindow();
+}
+
+bool CCrossfade::IsRunning()
+{
+    return RunningMark();
+}
+
+CCrossfade::CCrossfade(CWavorDoc& doc, int mode, QWidget* parent)
+    : CFancyDialog(parent), m_doc(&doc), m_nMode(mode)
+{
+    CurrentWindow() = this;
+    setWindowTitle(QStringLiteral("Crossfade (File 1->File2)"));
+    const char* const captions[] = {"Start", "Stop", "Start", "Stop"};
+    auto* levels = new QGridLayout;
+    for (int i = 0; i < 4; ++i) {
+        m_levels[i] = new CNumEdit(this);
+        m_sliders[i] = new QSlider(Qt::Vertical, this);
+        m_sliders[i]->setMinimumHeight(120);
+        levels->addWidget(new QLabel(QString::fromLatin1(captions[i]), this), 1, i, Qt::AlignHCenter);
+        levels->addWidget(m_sliders[i], 2, i, Qt::AlignHCenter);
+        levels->addWidget(m_levels[i], 3, i);
+    }
+    levels->addWidget(new QLabel(QStringLiteral("File 1 Level"), this), 0, 0, 1, 2, Qt::AlignHCenter);
+    levels->addWidget(new QLabel(QStringLiteral("File 2 Level"), this), 0, 2, 1, 2, Qt::AlignHCenter);
+    auto* curveBox = new QGroupBox(QStringLiteral("Crossfade type"), this);
+    auto* curveLayout = new QVBoxLayout(curveBox);
+    m_curves = new QButtonGroup(this);
+    const char* const curveTexts[] = {"Linear", "Log in", "Log Out"};
+    for (int i = 0; i < 3; ++i) {
+        auto* radio = new QRadioButton(QString::fromLatin1(curveTexts[i]), curveBox);
+        m_curves->addButton(radio, i);
+        curveLayout->addWidget(radio);
+    }
+    m_file1 = new QLabel(this);
+    m_file2 = new QLabel(this);
+    auto* files = new QGridLayout;
+    files->addWidget(new QLabel(QStringLiteral("File 1:"), this), 0, 0);
+    files->addWidget(m_file1, 0, 1);
+    files->addWidget(new QLabel(QStringLiteral("File 2:"), this), 1, 0);
+    files->addWidget(m_file2, 1, 1);
+    files->setColumnStretch(1, 1);
+
+    m_presets = new CEditDialogPresets(QStringLiteral("Crossfade"), kPresetValues, this);
+    m_presets->SetCurrent([this] { return CurrentValues(); });
+    m_presets->SetOnChosen([this](const std::vector<int>& values) { LoadValues(values); });
+    QHBoxLayout* presetRow = m_presets->MakeRow();
+
+    m_run = MakeButton(QString::fromLatin1(kRunText));
+    m_close = MakeButton(QStringLiteral("&Close"));
+    m_preview = MakeButton(QStringLiteral("&Preview"));
+    connect(m_run, &QPushButton::clicked, this, [this] { DoCrossfade(false); });
+    connect(m_preview, &QPushButton::clicked, this, [this] { DoCrossfade(true); });
+    connect(m_close, &QPushButton::clicked, this, [this] { close(); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_preview);
+    buttons->addStretch(1);
+    buttons->addWidget(m_run);
+    buttons->addWidget(m_close);
+
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(levels, 1);
+    middle->addWidget(curveBox);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(files);
+    layout->addLayout(middle);
+    layout->addLayout(presetRow);
+    layout->addLayout(buttons);
+    InitSkin();
+
+    std::vector<int> values = {-1000, 0, 0, -1000, 0};
+    m_presets->LoadDefault(values);
+    for (int i = 0; i < 4; ++i)
+        m_levels[i]->AttachSlider(m_sliders[i], kMinTenths, kMaxTenths, values[size_t(i)], false,
+                                  10);
+    LoadValues(values);
+    SetMode(mode);
+}
+
+CCrossfade::~CCrossfade()
+{
+    if (CurrentWindow() == this) CurrentWindow() = nullptr;
+}
+
+void CCrossfade::SetMode(int mode)
+{
+    m_nMode = mode;
+    m_preview->setVisible(mode == kSourceIntoDest);
+    if (!m_doc) return;
+    if (mode == kSourceIntoDest) {
+        m_file1->setText(m_doc->PathName());
+        m_file2->setText(m_doc->GetDestFileName());
+        return;
+    }
+    m_file1->setText(QStringLiteral("Windows Clipboard"));
+    const CWavorView* view = m_doc->GetView();
+    m_file2->setText(!view || view->IsSourcePaneActive() ? m_doc->PathName()
+                                                         : m_doc->GetDestFileName());
+}
+
+int CCrossfade::CurveCode() const
+{
+    const int radio = m_curves->checkedId();
+    return radio >= 0 && radio < 3 ? kCurveCodes[radio] : 1;
+}
+
+std::vector<int> CCrossfade::Percentages() const
+{
+    std::vector<int> out;
+    for (CNumEdit* edit : m_levels) out.push_back(LevelPercentFromTenths(edit->GetValue()));
+    return out;
+}
+
+std::vector<int> CCrossfade::CurrentValues() const
+{
+    std::vector<int> values;
+    for (CNumEdit* edit : m_levels) values.push_back(edit->GetValue());
+    values.push_back(std::max(m_curves->checkedId(), 0));
+    return values;
+}
+
+void CCrossfade::LoadValues(const std::vector<int>& values)
+{
+    if (values.size() < size_t(kPresetValues)) return;
+    for (int i = 0; i < 4; ++i) m_levels[i]->SetValue(values[size_t(i)]);
+    QAbstractButton* radio = m_curves->button(values[4]);
+    (radio ? radio : m_curves->button(0))->setChecked(true);
+}
+
+void CCrossfade::ShowRunning(bool running)
+{
+    m_run->setText(running ? QStringLiteral("Cancel") : QString::fromLatin1(kRunText));
+    m_close->setEnabled(!running);
+}
+
+void CCrossfade::DoCrossfade(bool preview)
+{
+    if (!m_doc || !m_doc->GetView()) return;
+    if (m_nMode == kPasteFromClipboard ? !ClipboardHoldsOurWave()
+                                       : m_doc->GetDestFileName().isEmpty())
+        return;
+    if (IsRunning()) {
+        g_bAbort = 1;  // a second press stops the running crossfade
+        return;
+    }
+    if (m_nMode == kPasteFromClipboard && ClipboardWaveFile().isEmpty()) return;
+    const bool done = Crossfade(preview);
+    if (done && m_nMode == kPasteFromClipboard && !preview) close();
+}
+
+bool CCrossfade::Crossfade(bool preview)
+{
+    RunningScope running;
+    ShowRunning(true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WriteProfileInt(QStringLiteral("CrossFade"), QStringLiteral("Slope"),
+                    std::max(m_curves->checkedId(), 0));
+    const std::vector<int> gains = Percentages();
+    const int curve = CurveCode();
+    QPointer<CCrossfade> self(this);
+    QPointer<CWavorDoc> doc = m_doc;
+    CWavorView& view = *doc->GetView();
+    bool done = false;
+    CWaveDisp* pane = nullptr;
+    uint32_t reach = 0;  // the end of what the crossfade wrote
+    if (m_nMode == kSourceIntoDest) {
+        const QString file1 = doc->PathName();
+        const QString file2 = doc->GetDestFileName();
+        const uint32_t length = DataLength(file1);
+        CWaveDisp& source = view.SourcePane();
+        pane = &view.DestPane();
+        const bool deviceReady = !CWaveIO::Transport().IsPlayingOrRecording();
+        g_bAbort = 0;
+        doc->m_source.Close();
+        doc->m_dest.Close();
+        done = CWaveUtils().Crossfade(file1, file2, source.GetSelStart(), source.GetSelEnd(),
+                                      pane->GetSelStart(), pane->GetSelEnd(), gains[0], gains[1],
+                                      gains[2], gains[3], curve, preview, deviceReady);
+        if (done && !preview) pane->UpdatePeakFile(0, length);
+        reach = length;
+    } else if (doc->IsSingleFileMode()) {
+        TellNotAvailableYet(QStringLiteral("Paste Crossfade in fast-edit mode"));
+    } else {
+        EditTarget target;
+        if (target.Take(*doc)) {
+            pane = target.pane;
+            const QString clip = ClipboardWaveFile();
+            const uint32_t length = DataLength(clip);
+            const uint32_t start = target.start;
+            const uint32_t affected =
+                uint32_t(std::min<uint64_t>(pane->GetLength(), uint64_t(start) + length));
+            // The clipboard is used only up to the recording's end: what lay past it would
+            // lengthen the file beyond what the undo step can give back.
+            std::optional<UndoGuard> guard;
+            if (affected > start) guard.emplace(doc->m_undo, CUndo::kCrossFade, start, affected);
+            if (guard && guard->Proceed()) {
+                g_bAbort = 0;
+                target.buffer->Close();
+                done = CWaveUtils().Crossfade(clip, target.file, 0, affected - start, start,
+                                              target.end, gains[0], gains[1], gains[2],
+                                              gains[3], curve, false, false);
+                target.buffer->Close();
+                if (done) {
+                    pane->UpdatePeakFile(start, affected);
+                    guard->Done();
+                } else {
+                    guard->Failed();
+                }
+            }
+            reach = affected;
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    if (!self) return false;
+    ShowRunning(false);
+    if (done && !preview && pane && doc) {
+        pane->RefreshLength();
+        pane->UpdatePeakFile(pane->GetVisibleStart(), 0);
+        Redisplay(*pane, std::max(pane->GetVisibleEnd(), reach));
+    }
+    return done;
+}
+
+void CCrossfade::closeEvent(QCloseEvent* event)
+{
+    if (IsRunning()) {
+        event->ignore();
+        return;
+    }
+    CFancyDialog::closeEvent(event);
+}

@@ -1,0 +1,19 @@
+// dialogs/edit/EditSpinArrows.h — the small up/down arrow pair the edit dialogs put beside a number
+// edit: each press reports +1 (up) or -1 (down); what a step means is the dialog's business.
+#pragma once
+#include <QWidget>
+
+#include <functional>
+
+class QToolButton;
+
+class CEditSpinArrows : public QWidget {
+public:
+    explicit CEditSpinArrows(std::function<void(int)> stepped, QWidget* parent = nullptr);
+    QToolButton* Up() const { return m_up; }
+    QToolButton* Down() const { return m_down; }
+
+private:
+    QToolButton* m_up;
+    QToolButton* m_down;
+};

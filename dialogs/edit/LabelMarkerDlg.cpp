@@ -1,0 +1,71 @@
+// dialogs/edit/LabelMarkerDlg.cpp — the Label marker window.
+#include "LabelMarkerDlg.h"
+
+#include "EditSpinArrows.h"
+#include "document/WaveDisp.h"
+#include "platform/messages/MessageBox.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+CLabelMarker::CLabelMarker(QWidget* parent)
+    : CFancyDialog(parent),
+      m_number(new QLineEdit(this)),
+      m_label(new QLineEdit(this)),
+      m_arrows(new CEditSpinArrows([this](int direction) { Step(direction); }, this))
+{
+    setWindowTitle(QStringLiteral("Label marker"));
+    m_label->setMaxLength(kMaxLabel);
+    m_label->setMinimumWidth(260);
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("Marker number:"), this), 0, 0);
+    grid->addWidget(m_number, 0, 1);
+    grid->addWidget(m_arrows, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Enter a label for this marker"), this), 1, 0, 1, 3);
+    grid->addWidget(m_label, 2, 0, 1, 3);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(buttons);
+    InitSkin();
+}
+
+void CLabelMarker::ShowMembers()
+{
+    m_number->setText(QString::number(m_nMarker));
+    m_label->setText(m_strLabel);
+}
+
+void CLabelMarker::Step(int direction)
+{
+    bool ok = false;
+    int number = m_number->text().trimmed().toInt(&ok);
+    if (!ok) number = m_nMarker;
+    number = std::clamp(number + direction, 0, kMaxSpin);
+    m_number->setText(QString::number(number));
+    if (m_pPane && number <= m_pPane->GetMarkerCount())
+        m_label->setText(m_pPane->GetMarkerLabel(number));  // empty past the last marker
+}
+
+void CLabelMarker::accept()
+{
+    bool ok = false;
+    const int number = m_number->text().trimmed().toInt(&ok);
+    if (!ok || number < 0 || number > kMaxNumber) {
+        ShowMessage(QStringLiteral("Please enter an integer between 0 and 1000."),
+                    Msg::Ok | Msg::IconWarning);
+        m_number->setFocus();
+        m_number->selectAll();
+        return;
+    }
+    m_nMarker = number;
+    m_strLabel = m_label->text();
+    CFancyDialog::accept();
+}

@@ -1,0 +1,87 @@
+// dialogs/edit/WaveFileDialogHooks.cpp — see WaveFileDialogHooks.h.
+#include "WaveFileDialogHooks.h"
+
+#include "FileInfoDlg.h"
+#include "Mp3EncodeDlg.h"
+#include "SampleRateDlg.h"
+#include "SplitCombineDlg.h"
+#include "WaveFileDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace {
+
+QWidget* DialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+bool Exec(QDialog& dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
+bool RunSaveWaveDialog(EditDialogHooks::SaveChoice& choice,
+                       const std::function<bool(CSaveWaveDialog&)>& run)
+{
+    CSaveWaveDialog dialog(DialogParent(), choice.path);
+    WAVEFORMATEX format{};
+    format.wFormatTag = uint16_t(choice.formatTag);
+    format.wBitsPerSample = uint16_t(choice.bits);
+    dialog.SetWaveFormat(format);
+    if (!run(dialog) || dialog.selectedFiles().isEmpty()) return false;
+    choice.path = QDir::cleanPath(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath());
+    choice.entry = dialog.TypeIndex();
+    choice.bits = dialog.GetWaveFormat().wBitsPerSample;
+    choice.formatTag = dialog.GetWaveFormat().wFormatTag;
+    choice.dither = dialog.Dither();
+    choice.codec = dialog.CodecIndex();
+    choice.format = dialog.FormatIndex();
+    return true;
+}
+
+bool RunSampleRateDialog(EditDialogHooks::SampleRateChoice& choice,
+                         const std::function<bool(CSampleRateDlg&)>& run)
+{
+    CSampleRateDlg dialog(choice.sourceRate, choice.sourceBits, choice.destination, DialogParent());
+    if (!run(dialog)) return false;
+    choice.newRate = dialog.NewRate();
+    choice.newBits = dialog.NewBits();
+    choice.quality = dialog.Quality();
+    choice.dither = dialog.Dither();
+    choice.openAfter = dialog.OpenAfter();
+    choice.destination = QDir::cleanPath(QFileInfo(dialog.Destination()).absoluteFilePath());
+    return true;
+}
+
+void RunSplitCombineDialog(QWidget* parent, const QString& stereoPath)
+{
+    CSplitCombineDlg dialog(parent);
+    dialog.SetStereoPath(stereoPath);
+    dialog.exec();
+}
+
+void InstallWaveFileDialogHooks()
+{
+    EditDialogHooks hooks = GetEditDialogHooks();
+    hooks.saveWave = [](EditDialogHooks::SaveChoice& choice) {
+        return RunSaveWaveDialog(choice, [](CSaveWaveDialog& d) { return Exec(d); });
+    };
+    hooks.sampleRate = [](EditDialogHooks::SampleRateChoice& choice) {
+        return RunSampleRateDialog(choice, [](CSampleRateDlg& d) { return Exec(d); });
+    };
+    hooks.fileInfo = [](const QString& path) {
+        CFileInfo dialog(path, DialogParent());
+        dialog.exec();
+    };
+    hooks.mp3Options = [](EditDialogHooks::Mp3Options& options) {
+        return AskMp3ExportOptions(options, DialogParent());
+    };
+    hooks.writeMp3Tags = WriteMp3ExportTags;
+    SetEditDialogHooks(hooks);
+}

@@ -1,0 +1,17 @@
+// dialogs/filter/ActiveFormat.cpp — the format of the active recording.
+#include "ActiveFormat.h"
+
+#include "document/WavorDoc.h"
+#include "document/WavorView.h"
+
+ActiveFormat ActiveSourceFormat()
+{
+    ActiveFormat format;
+    CWavorView* view = GetActiveWaveView();
+    CWavorDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
+    if (doc == nullptr) return format;
+    format.fromView = true;
+    if (doc->m_source.GetSampleRate() > 0) format.rate = int(doc->m_source.GetSampleRate());
+    if (doc->m_source.GetChannels() > 0) format.channels = doc->m_source.GetChannels();
+    return format;
+}

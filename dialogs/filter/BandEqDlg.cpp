@@ -1,0 +1,114 @@
+// dialogs/filter/BandEqDlg.cpp — the 20- and 30-band graphic equaliser windows.
+#include "BandEqDlg.h"
+
+#include "EffectControls.h"
+
+#include "engine/RunGlobals.h"
+#include "filters/framework/FilterFactory.h"
+#include "filters/framework/OvFilter.h"
+#include "platform/controls/MacSliderCtrl.h"
+#include "platform/controls/NumEdit.h"
+#include "platform/ui/Led.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+// clang-format off
+const char* const kNames20[] = {"22", "31", "42", "63", "88", "125", "177", "250", "350", "500",
+                                "710", "1K", "1.4K", "2K", "2.8K", "4K", "5.6K", "8K", "11K",
+                                "16K"};
+const char* const kNames30[] = {"25", "31", "40", "50", "62", "80", "100", "125", "160", "200",
+                                "250", "320", "400", "500", "640", "800", "1K", "1.3K", "1.6K",
+                                "2K", "2.5K", "3.1K", "4K", "5K", "6.3K", "8K", "10K", "13K",
+                                "16K", "20K"};
+// clang-format on
+}  // namespace
+
+CBandEqDlg::CBandEqDlg(int type, const QString& title, std::span<const char* const> bandNames,
+                       QWidget* parent)
+    : CGraphicEqWindow(type, parent), m_values(bandNames.size() + 1, 0.0)
+{
+    setWindowTitle(title);
+    BuildControls(bandNames);
+}
+
+void CBandEqDlg::BuildControls(std::span<const char* const> bandNames)
+{
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(2);
+    const int columns = int(bandNames.size()) + 1;
+    for (int i = 0; i < columns; ++i) {
+        const bool master = i == columns - 1;
+        auto* edit = new CNumEdit(this);
+        auto* slider = new CMacSliderCtrl(Qt::Vertical, this);
+        const int limit = master ? kMasterLimit : kBandLimit;
+        edit->AttachSlider(slider, -limit, limit, 0, false, 10);
+        edit->setMaximumWidth(48);
+        m_edits.push_back(edit);
+        m_sliders.push_back(slider);
+        grid->addWidget(edit, 0, i);
+        grid->addWidget(slider, 1, i, Qt::AlignHCenter);
+        grid->addWidget(new QLabel(master ? tr("Gain") : QString::fromLatin1(bandNames[std::size_t(i)]),
+                                   this),
+                        2, i, Qt::AlignHCenter);
+    }
+    LayOutBesideEqColumn(grid);
+
+    for (CNumEdit* edit : m_edits) OnEditChanged(edit, this, [this] { ControlsToFilter(); });
+}
+
+bool CBandEqDlg::InitDialog()
+{
+    return InitDialogWithParams();
+}
+
+bool CBandEqDlg::ControlsToFilter()
+{
+    for (std::size_t i = 0; i < m_edits.size(); ++i) m_values[i] = m_edits[i]->GetValue();
+    if (GetFilter() == nullptr) return false;
+    GetFilter()->SetCurves(m_values.data(), nullptr, nullptr, nullptr, int(m_values.size()));
+    return true;
+}
+
+void CBandEqDlg::FilterToControls()
+{
+    if (GetFilter() == nullptr) return;
+    GetFilter()->GetCurves(m_values.data(), nullptr, nullptr, nullptr, nullptr);
+    for (std::size_t i = 0; i < m_edits.size(); ++i)
+        m_edits[i]->SetValue(int(std::trunc(m_values[i])));
+}
+
+void CBandEqDlg::ResetLevels()
+{
+    for (CNumEdit* edit : m_edits) edit->SetValue(0);
+    ControlsToFilter();
+}
+
+void CBandEqDlg::Run()
+{
+    if (StopInsteadOfRun()) return;
+    if (!ControlsToFilter()) return;
+    StartEqRun();
+}
+
+void CBandEqDlg::OnClip()
+{
+    m_led->Ping(kClipFlashMs);
+}
+
+CEq20Dlg::CEq20Dlg(QWidget* parent)
+    : CBandEqDlg(kType, tr("20 Band Graphic EQ"), kNames20, parent)
+{
+}
+
+CEq30Dlg::CEq30Dlg(QWidget* parent)
+    : CBandEqDlg(kType, tr("30 Band Graphic EQ"), kNames30, parent)
+{
+}

@@ -1,0 +1,203 @@
+// dialogs/filter/EnhancerDlg.cpp — the punch and crunch window.
+#include "EnhancerDlg.h"
+
+#include "BandGainMeter.h"
+#include "EffectControls.h"
+#include "EnhancerDisplay.h"
+#include "platform/ui/Led.h"
+
+#include "engine/RunGlobals.h"
+#include "filters/effects/EnhancerFilter.h"
+#include "filters/framework/FilterFactory.h"
+#include "platform/controls/MacSliderCtrl.h"
+#include "platform/controls/NumEdit.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+using F = CEnhancerFilter;
+constexpr int kExpanderMaxRatio = 150, kExpanderRatioCap = 100;
+constexpr int kRatioDivisor = 10;
+
+}  // namespace
+
+CEnhancer::CEnhancer(QWidget* parent) : CFilterDialog(kType, parent)
+{
+    setWindowTitle(tr("Punch & Crunch"));
+    BuildControls();
+}
+
+void CEnhancer::BuildControls()
+{
+    m_display = new CEnhancerDisplay(this);
+    auto field = [this](const QString& label, F::Param p, bool log, int divisor) {
+        const F::Range& r = F::kRanges[p];
+        return MakeSliderField(this, label, r.min, r.max, r.def, log, divisor);
+    };
+    const SliderField ratio = field(tr("Ratio"), F::kRatio, true, kRatioDivisor);
+    const SliderField attack = field(tr("Attack (ms)"), F::kAttack, false, 10);
+    const SliderField release = field(tr("Release (s)"), F::kRelease, true, 100);
+    const SliderField output = field(tr("Output Level (dB)"), F::kOutputLevel, false, 10);
+    m_ratio = ratio.edit, m_attack = attack.edit, m_release = release.edit, m_output = output.edit;
+    m_ratioSlider = ratio.slider;
+    QGroupBox* modeBox =
+        MakeRadioBox(this, tr("Mode"), {tr("Compressor"), tr("Expander"), tr("ALC")}, &m_mode);
+    CheckRadio(m_mode, F::kCompressor);
+    m_variable = new QCheckBox(tr("Variable Freq Mode "), this);
+    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    m_overload = MakeLed(this, CLed::kRed);
+    m_meterTitle = new QLabel(tr("Compression (dB)"), this);
+
+    auto* bandNames = new QHBoxLayout;
+    bandNames->addWidget(new QLabel(tr("Threshold"), this));
+    for (const char* name : {"Lows", "Lo Mids", "Hi Mids", "Highs"})
+        bandNames->addWidget(new QLabel(tr(name), this), 1, Qt::AlignHCenter);
+    auto* meters = new QHBoxLayout;
+    for (auto& meter : m_meters) {
+        meter = new CBandGainMeter(this);
+        meters->addWidget(meter, 1);
+    }
+    auto* left = new QVBoxLayout;
+    left->addLayout(bandNames);
+    left->addWidget(m_display, 1);
+    left->addWidget(m_meterTitle);
+    left->addLayout(meters);
+    auto* sliders = new QHBoxLayout;
+    for (const SliderField* f : {&ratio, &attack, &release, &output}) sliders->addLayout(f->column);
+    auto* side = new QVBoxLayout;
+    side->addWidget(modeBox);
+    side->addWidget(m_variable);
+    LayOutBesideBypassColumn(sliders, side, m_overload, m_bypass, left);
+
+    SendEditsToFilter({m_ratio, m_attack, m_release, m_output});
+    connect(m_mode, &QButtonGroup::idClicked, this, [this] {
+        UpdateRatioRange();
+        ControlsToFilter();
+    });
+    connect(m_variable, &QCheckBox::clicked, this, [this] { OnVariableFreqClicked(); });
+    ConnectBypass(m_bypass);
+    m_display->SetOnEdited([this] { ControlsToFilter(); });
+}
+
+bool CEnhancer::InitDialog()
+{
+    if (!CFilterDialog::InitDialog()) return false;
+    g_bClipFlag = 0;
+    InitFilterParams();
+    FilterToControls();
+    for (CBandGainMeter* meter : m_meters) meter->SetValue(1);
+    return true;
+}
+
+bool CEnhancer::ControlsToFilter()
+{
+    COvFilter* filter = GetFilter();
+    if (filter == nullptr) return false;
+    const auto t = m_display->Thresholds();
+    SetFilterParams({t[0], t[1], t[2], t[3], m_ratio->GetValue(), m_attack->GetValue(),
+                     m_release->GetValue(), m_output->GetValue(), std::max(m_mode->checkedId(), 0),
+                     m_variable->isChecked() ? 1 : 0, 0});
+    const auto crossovers = m_display->Crossovers();
+    filter->SetCurves(crossovers.data(), nullptr, nullptr, nullptr, 3);
+    return true;
+}
+
+void CEnhancer::FilterToControls()
+{
+    COvFilter* filter = GetFilter();
+    if (filter == nullptr) return;
+    const auto p = filter->GetParams();
+    m_display->SetThresholds({p[0], p[1], p[2], p[3]});
+    CheckRadio(m_mode, std::clamp(p[F::kMode], 0, 2));
+    UpdateRatioRange();
+    m_ratio->SetValue(p[F::kRatio]);
+    m_attack->SetValue(p[F::kAttack]);
+    m_release->SetValue(p[F::kRelease]);
+    m_output->SetValue(p[F::kOutputLevel]);
+    m_variable->setChecked(p[F::kVariableFreq] != 0);
+    m_display->SetVariable(m_variable->isChecked());
+    std::array<double, 4> crossovers{};
+    filter->GetCurves(crossovers.data(), nullptr, nullptr, nullptr, nullptr);
+    crossovers[3] = F::kTopFrequency;
+    if (!m_variable->isChecked())
+        std::copy(F::kDefaultCrossovers.begin(), F::kDefaultCrossovers.end(), crossovers.begin());
+    m_display->SetCrossovers(crossovers);
+    UpdateRatioRange();
+}
+
+void CEnhancer::UpdateRatioRange()
+{
+    const int mode = m_mode->checkedId();
+    const bool expander = mode == F::kExpander;
+    m_meterTitle->setText(expander               ? tr("Expansion (dB)")
+                          : mode == F::kAlc      ? tr("Gain Change (dB)")
+                                                 : tr("Compression (dB)"));
+    for (CBandGainMeter* meter : m_meters) meter->SetMode(std::max(mode, 0));
+    const int max = expander ? kExpanderMaxRatio : F::kRanges[F::kRatio].max;
+    int ratio = m_ratio->GetValue();
+    if (expander && ratio > kExpanderRatioCap) ratio = kExpanderRatioCap;
+    m_ratio->AttachSlider(m_ratioSlider, F::kRanges[F::kRatio].min, max, ratio, true,
+                          kRatioDivisor);
+}
+
+void CEnhancer::OnVariableFreqClicked()
+{
+    const bool variable = m_variable->isChecked();
+    m_display->SetVariable(variable);
+    if (!variable) {
+        auto crossovers = m_display->Crossovers();
+        std::copy(F::kDefaultCrossovers.begin(), F::kDefaultCrossovers.end(), crossovers.begin());
+        m_display->SetCrossovers(crossovers);
+    }
+    ControlsToFilter();
+    FilterToControls();
+}
+
+void CEnhancer::Run()
+{
+    if (StopInsteadOfRun()) return;
+    if (!ControlsToFilter()) return;
+    g_bClipFlag = 0;
+    m_overload->SetOnOff(false);
+    SetBypass(m_bypass->isChecked());
+    StartRun(kType, GetFilter());
+}
+
+void CEnhancer::OnClip()
+{
+    const bool previewing = IsPreviewing();
+    QMetaObject::invokeMethod(
+        this,
+        [this, previewing] {
+            if (previewing)
+                m_overload->Ping(kClipPingMs);
+            else
+                m_overload->SetOnOff(true);  // latched until the next run
+        },
+        Qt::QueuedConnection);
+}
+
+void CEnhancer::PostFeedback(unsigned message, std::intptr_t, std::intptr_t second)
+{
+    if (message != F::kMeterMessage || second == 0) return;
+    std::array<double, 10> record{};
+    std::copy_n(reinterpret_cast<const double*>(second), record.size(), record.begin());
+    // Queued with this window as context: dropped when the window is gone first.
+    QMetaObject::invokeMethod(this, [this, record] { ShowMeterRecord(record); },
+                              Qt::QueuedConnection);
+}
+
+void CEnhancer::ShowMeterRecord(const std::array<double, 10>& record)
+{
+    for (int k = 0; k < kBands; ++k) m_meters[size_t(k)]->SetValue(record[size_t(k)]);
+    m_display->SetLevels({record[5], record[6], record[7], record[8]});
+}

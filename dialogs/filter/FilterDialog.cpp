@@ -1,0 +1,268 @@
+// dialogs/filter/FilterDialog.cpp — the filter window base.
+#include "FilterDialog.h"
+
+#include "EffectControls.h"
+#include "FilterRunService.h"
+#include "QuietTeardown.h"
+#include "document/ActiveViewNotifier.h"
+#include "engine/RunGlobals.h"
+#include "engine/WaveIO.h"
+#include "filters/framework/FilterFactory.h"
+#include "filters/framework/OvFilter.h"
+#include "filters/widgets/PresetCombo.h"
+#include "platform/profile/Profile.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+QPointer<CFilterDialog> g_pActiveFilterDialog;
+
+namespace {
+FilterRunner& Runner()
+{
+    static FilterRunner runner;
+    return runner;
+}
+}  // namespace
+
+void SetFilterRunner(FilterRunner runner)
+{
+    Runner() = std::move(runner);
+}
+
+int RunFilterThroughService(int type, COvFilter* filter, IFilterDialogLink* dialog, bool preview)
+{
+    return Runner() ? Runner()(type, filter, dialog, preview, -1) : 0;
+}
+
+CFilterDialog::CFilterDialog(int filterType, QWidget* parent)
+    : CFancyDialog(parent), m_nFilterType(filterType)
+{
+    UseSkinSet(1);
+    m_nMirrorBand = kFilterMirrorBand;
+    m_bTileComboBoxes = true;
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    connect(&CActiveViewNotifier::Instance(), &CActiveViewNotifier::viewActivated, this,
+            [this](CWavorView* view) { OnActiveViewChanged(view); });
+}
+
+CFilterDialog::~CFilterDialog()
+{
+    // The child controls die after this, in the widget's own destructor; the focus leaving an
+    // edit then must not reach this window or the filter deleted here.
+    StopHearingChildren(this);
+    if (m_pFilter != nullptr) {
+        m_pFilter->SetDialog(nullptr);
+        if (m_bOwnsFilter) delete m_pFilter;
+        m_pFilter = nullptr;
+    }
+}
+
+bool CFilterDialog::InitDialog()
+{
+    if (m_nFilterType >= 0 && m_pFilter == nullptr) {
+        COvFilter* made = nullptr;
+        if (CreateFilter(m_nFilterType, &made) != 1 || made == nullptr) return false;
+        m_pFilter = made;
+        m_bOwnsFilter = true;
+    }
+    if (m_pFilter != nullptr) {
+        m_pFilter->SetDialog(this);
+        // The window opens where it was closed last (centred the first time).
+        if (m_bOwnsFilter) m_position.Restore(this, m_pFilter->GetSectionName());
+    }
+    InitSkin();
+    return true;
+}
+
+void CFilterDialog::AddSharedButtons(QHBoxLayout* row)
+{
+    m_presetCombo = new QComboBox(this);
+    m_presetCombo->setEditable(true);
+    m_presetCombo->setMinimumWidth(140);
+    m_presets = std::make_unique<CPresetCombo>(m_presetCombo);
+    auto* save = MakeButton(tr("&Save"));
+    auto* remove = MakeButton(tr("&Delete"));
+    m_runButton = MakeButton(tr("Run &Filter"));
+    auto* preview = MakeButton(tr("&Preview"));
+    auto* closeButton = MakeButton(tr("&Close"));
+    closeButton->setDefault(true);
+    for (QWidget* w : {static_cast<QWidget*>(m_presetCombo), static_cast<QWidget*>(save),
+                       static_cast<QWidget*>(remove), static_cast<QWidget*>(m_runButton),
+                       static_cast<QWidget*>(preview), static_cast<QWidget*>(closeButton)})
+        row->addWidget(w);
+    connect(m_presetCombo, &QComboBox::activated, this, [this] { OnSelectPreset(); });
+    connect(save, &QPushButton::clicked, this, [this] { OnSavePreset(); });
+    connect(remove, &QPushButton::clicked, this, [this] { OnDeletePreset(); });
+    connect(m_runButton, &QPushButton::clicked, this, [this] { Run(); });
+    connect(preview, &QPushButton::clicked, this, [this] { Preview(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
+}
+
+bool CFilterDialog::InitDialogWithParams()
+{
+    if (!CFilterDialog::InitDialog()) return false;
+    InitFilterParams();
+    FilterToControls();
+    return true;
+}
+
+QVBoxLayout* CFilterDialog::LayOutOverSharedButtons(QLayout* controls)
+{
+    auto* buttons = new QHBoxLayout;
+    AddSharedButtons(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls, 1);
+    layout->addLayout(buttons);
+    return layout;
+}
+
+QVBoxLayout* CFilterDialog::LayOutBesideBypassColumn(QLayout* sliders, QVBoxLayout* side,
+                                                     CLed* overload, QCheckBox* bypass,
+                                                     QLayout* left)
+{
+    AddLightRow(side, this, overload, tr("Overload"));
+    side->addWidget(bypass);
+    side->addStretch(1);
+    auto* top = new QHBoxLayout;
+    if (left != nullptr) top->addLayout(left, 2);
+    top->addLayout(sliders, 1);
+    top->addLayout(side);
+    return LayOutOverSharedButtons(top);
+}
+
+void CFilterDialog::SendEditsToFilter(std::initializer_list<CNumEdit*> edits)
+{
+    for (CNumEdit* edit : edits) OnEditChanged(edit, this, [this] { ControlsToFilter(); });
+}
+
+void CFilterDialog::ConnectBypass(QCheckBox* bypass)
+{
+    connect(bypass, &QCheckBox::clicked, this, [this](bool on) { SetBypass(on); });
+}
+
+bool CFilterDialog::StopInsteadOfRun(bool stopTransport)
+{
+    const bool playing = stopTransport && CWaveIO::Transport().IsPlayingOrRecording();
+    if (!g_bRunActive && !playing) return false;
+    StopProcessing();
+    if (playing) CWaveIO::Transport().Stop();
+    return true;
+}
+
+void CFilterDialog::InitFilterParams()
+{
+    if (m_pFilter == nullptr || m_presets == nullptr) return;
+    m_pFilter->FillPresetCombo(*m_presets);
+    if (GetProfileInt("Wavor", "RecallLastPreset", 0) != 0 && !m_pFilter->IsChainOwned()) {
+        const QString last = GetProfileString(m_pFilter->GetSectionName(), "LastPreset", "Default");
+        const int index = m_presets->FindName(last);
+        if (index >= 0) {
+            m_presets->SetCurrentIndex(index);
+            m_pFilter->LoadPreset(last);
+            return;
+        }
+    }
+    m_pFilter->LoadDefaultPreset(*m_presets);
+}
+
+int CFilterDialog::StartRun(int type, COvFilter* filter)
+{
+    m_bRunHere = true;
+    if (filter != nullptr) filter->SetRunning(true);
+    const int result = RunFilterThroughService(type, filter, this, m_bPreview);
+    if (filter != nullptr) filter->SetRunning(false);
+    m_bRunHere = false;
+    if (std::exchange(m_bCloseAfterRun, false)) close();
+    return result;
+}
+
+void CFilterDialog::Preview()
+{
+    m_bPreview = true;
+    Run();
+    m_bPreview = false;
+}
+
+int CFilterDialog::SetFilterParams(const std::array<int32_t, 11>& params)
+{
+    if (m_pFilter != nullptr) m_pFilter->SetParams(params);
+    return 0;
+}
+
+void CFilterDialog::SetBypass(bool bypass)
+{
+    if (m_pFilter != nullptr) m_pFilter->SetBypass(bypass);
+}
+
+int CFilterDialog::SetKeepResidue(bool keepResidue)
+{
+    if (m_pFilter == nullptr) return 0;
+    m_pFilter->SetKeepResidue(keepResidue);
+    return 1;
+}
+
+void CFilterDialog::OnSelectPreset()
+{
+    if (m_pFilter == nullptr || m_presets == nullptr) return;
+    if (m_pFilter->LoadSelectedPreset(*m_presets) == 0) {
+        WriteProfileString(m_pFilter->GetSectionName(), "LastPreset", m_presets->CurrentText());
+        FilterToControls();
+    }
+}
+
+void CFilterDialog::OnSavePreset()
+{
+    // A value the dialog refuses saves nothing.
+    if (m_pFilter == nullptr || m_presets == nullptr || !ControlsToFilter()) return;
+    m_pFilter->SavePresetAs(*m_presets);
+}
+
+void CFilterDialog::OnDeletePreset()
+{
+    if (m_pFilter == nullptr || m_presets == nullptr) return;
+    m_pFilter->CSaveParms::DeletePreset(*m_presets);
+    if (m_pFilter->LoadSelectedPreset(*m_presets) == 0) FilterToControls();
+}
+
+void CFilterDialog::EnableEdits(bool enable)
+{
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child != m_runButton) child->setEnabled(enable);
+}
+
+void CFilterDialog::closeEvent(QCloseEvent* event)
+{
+    // Only the window whose filter is running stops the run; it closes once the run is over.
+    if (g_bRunActive && m_bRunHere) {
+        StopProcessing();
+        m_bCloseAfterRun = true;
+        event->ignore();
+        return;
+    }
+    SaveOnClose();
+    CFancyDialog::closeEvent(event);
+}
+
+void CFilterDialog::SaveOnClose()
+{
+    if (m_pFilter != nullptr && m_presets != nullptr &&
+        GetProfileInt("Wavor", "AutoSaveDefault", 1) != 0 && ControlsToFilter())
+        m_pFilter->SaveDefaultPreset(*m_presets);
+    if (m_pFilter != nullptr && GetProfileInt("Wavor", "RecallLastPreset", 0) != 0)
+        WriteProfileString(m_pFilter->GetSectionName(), "LastPreset", m_pFilter->GetLastPreset());
+    m_position.Save(this);
+}
+
+void CFilterDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) g_pActiveFilterDialog = this;
+    CFancyDialog::changeEvent(event);
+}

@@ -1,0 +1,154 @@
+// dialogs/filter/FilterDialogFactory.cpp — the filter dialog table and CreateFilterDialog.
+#include "FilterDialogFactory.h"
+
+#include "AdaptiveDlg.h"
+#include "AnalogNoiseDlg.h"
+#include "BandEqDlg.h"
+#include "BlenderDlg.h"
+#include "ClickParmsDlg.h"
+#include "CompressorDlg.h"
+#include "CrackleDlg.h"
+#include "DeClipperDlg.h"
+#include "DssDlg.h"
+#include "EchoDlg.h"
+#include "EnhancerDlg.h"
+#include "EqDlg.h"
+#include "FirFilterDlg.h"
+#include "ForensicFilterDlg.h"
+#include "HissFilterDlg.h"
+#include "NotchDlg.h"
+#include "ParametricDlg.h"
+#include "PhonoPreampDlg.h"
+#include "ReverbDlg.h"
+#include "SpectralDlg.h"
+#include "SweeperDlg.h"
+#include "TubeSoundDlg.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiMainFrame.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kNoFilterSelectedId = 15;
+constexpr int kNormaliseType = 32;  // no window: the document normalises by itself
+
+template <class Dialog>
+QWidget* MakeDialog()
+{
+    auto* dialog = new Dialog;
+    if (!dialog->InitDialog()) {
+        delete dialog;
+        return nullptr;
+    }
+    return dialog;
+}
+
+// The simple filters share one window: a second request, for any of them, raises it.
+template <int Type>
+QWidget* MakeFirDialog()
+{
+    if (g_pFirFilter != nullptr) return g_pFirFilter;
+    auto* dialog = new CFirFilter;
+    if (!dialog->SetFilterType(CFirFilter::CommandOfType(Type))) {
+        delete dialog;
+        return nullptr;
+    }
+    g_pFirFilter = dialog;
+    return dialog;
+}
+
+// The brick wall filter has one window: a second request raises it.
+QWidget* MakeForensicDialog()
+{
+    if (g_pForensicFilter != nullptr) return g_pForensicFilter;
+    QWidget* made = MakeDialog<CForensicFilter>();
+    g_pForensicFilter = static_cast<CForensicFilter*>(made);
+    return made;
+}
+
+// clang-format off
+constexpr FilterDialogEntry kDialogTable[] = {
+    { 0, "File Conversion",                          nullptr},
+    { 2, "Averaging Filter",                         &MakeFirDialog<2>},
+    { 6, "Median Filter",                            &MakeFirDialog<6>},
+    { 7, "Filter",                                   nullptr},
+    { 8, "Continuous Noise Filter",                  &MakeDialog<CHissFilter>},
+    {11, "Bandpass Filter",                          &MakeFirDialog<11>},
+    {12, "Highpass Filter",                          &MakeFirDialog<12>},
+    {13, "Notch Filter",                             &MakeFirDialog<13>},
+    {15, "Expert Impulse Filter",                    &MakeDialog<CClickParms>},
+    {18, "Dynamic Noise Filter",                     &MakeDialog<CAnalogNoise>},
+    {19, "Lowpass Filter",                           &MakeFirDialog<19>},
+    {20, "10 Band Graphic EQ",                       &MakeDialog<CEq>},
+    {21, "Change Speed",                             nullptr},
+    {22, "Harmonic Reject Filter",                   &MakeDialog<CNotch>},
+    {23, "Reverb",                                   &MakeDialog<CReverb>},
+    {24, "Virtual Valve Amplifier",                  &MakeDialog<CTubeSound>},
+    {25, "Dynamics Processor",                       &MakeDialog<CCompressor>},
+    {26, "Paragraphic EQ",                           &MakeDialog<CParametric>},
+    {28, "Multi-Filter",                             nullptr},
+    {29, "Channel Blender",                          &MakeDialog<CBlender>},
+    {30, "Adaptive Filter",                          &MakeDialog<CAdaptive>},
+    {31, "Brick Wall Filter",                        &MakeForensicDialog},
+    {33, "Punch & Crunch",                           &MakeDialog<CEnhancer>},
+    {34, "Polynomial Filter",                        nullptr},
+    {35, "Stretch & Squish (Pitch and Tempo Change)", nullptr},
+    {36, "Spectral Filter",                          &MakeDialog<CSpectralDlg>},
+    {37, "De-Clipper",                               &MakeDialog<CDeClipper>},
+    {43, "EZ Impulse Noise Filter",                  nullptr},
+    {44, "Filter Sweeper",                           &MakeDialog<CSweeper>},
+    {45, "DirectX Plugins",                          nullptr},
+    {46, "20 Band Graphic EQ",                       &MakeDialog<CEq20Dlg>},
+    {47, "Dynamic Spectral Subtraction",             &MakeDialog<CDssDlg>},
+    {49, "EZ Clean",                                 nullptr},
+    {51, "30 Band Graphic EQ",                       &MakeDialog<CEq30Dlg>},
+    {53, "Echo",                                     &MakeDialog<CEchoDlg>},
+    {54, "Narrow Crackle Filter",                    &MakeDialog<CCrackleDlg>},
+    {55, "EZ Enhancer",                              nullptr},
+    {57, "Virtual Phono Preamp",                     &MakeDialog<CPhonoPreampDlg>},
+    {58, "EZ Forensics",                             nullptr},
+};
+// clang-format on
+
+const FilterDialogEntry* FindRow(int type)
+{
+    const auto it = std::find_if(std::begin(kDialogTable), std::end(kDialogTable),
+                                 [type](const FilterDialogEntry& e) { return e.type == type; });
+    return it != std::end(kDialogTable) ? &*it : nullptr;
+}
+
+}  // namespace
+
+std::span<const FilterDialogEntry> FilterDialogTable()
+{
+    return kDialogTable;
+}
+
+int CreateFilterDialog(int type, const QString& caption, QWidget** window, bool create)
+{
+    if (window == nullptr) return 0;
+    if (*window == nullptr && create) {
+        if (type == kNormaliseType) return 1;
+        const FilterDialogEntry* row = FindRow(type);
+        QWidget* made = row != nullptr && row->make != nullptr ? row->make() : nullptr;
+        if (made == nullptr) {
+            ShowMessageId(kNoFilterSelectedId, Msg::Ok);
+            *window = nullptr;
+            return 0;
+        }
+        if (UiApp* app = UiApp::Instance(); app && app->MainFrame())
+            made->setParent(app->MainFrame(), Qt::Window | Qt::Tool);
+        made->show();
+        *window = made;
+    }
+    if (*window != nullptr) {
+        if (!caption.isEmpty()) (*window)->setWindowTitle(caption);
+        (*window)->raise();
+        (*window)->activateWindow();
+    }
+    return 1;
+}

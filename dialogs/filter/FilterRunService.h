@@ -1,0 +1,14 @@
+// dialogs/filter/FilterRunService.h — how a filter dialog starts a run: the main frame's run driver
+// (CMainFrame::RunFilter), installed by the program at start-up since the shell is built after
+// the dialogs. Without one installed a run does nothing and answers 0.
+#pragma once
+#include <functional>
+
+class COvFilter;
+class IFilterDialogLink;
+
+// (filter type, filter, dialog, preview, channel mode -1) -> 1 when the run succeeded.
+using FilterRunner = std::function<int(int, COvFilter*, IFilterDialogLink*, bool, int)>;
+
+void SetFilterRunner(FilterRunner runner);
+int RunFilterThroughService(int type, COvFilter* filter, IFilterDialogLink* dialog, bool preview);

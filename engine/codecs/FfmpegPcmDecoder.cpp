@@ -1,0 +1,196 @@
+// engine/codecs/FfmpegPcmDecoder.cpp — libavcodec decoding and libswresample conversion to 16-bit PCM.
+#include "FfmpegPcmDecoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Blocks at least this long go to the decoder one per packet (ADPCM, GSM); shorter ones (A-law,
+// µ-law: one frame per block) are gathered into one packet per step.
+constexpr int kOneBlockPerPacket = 32;
+
+}  // namespace
+
+struct FfmpegPcmDecoder::Impl {
+    AVCodecContext* context = nullptr;
+    AVCodecParserContext* parser = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    SwrContext* resampler = nullptr;
+    int channels = 0;
+    int sampleRate = 0;
+    int blockAlign = 0;
+
+    ~Impl()
+    {
+        swr_free(&resampler);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        if (parser) av_parser_close(parser);
+        avcodec_free_context(&context);
+    }
+
+    // What the resampler was set up for: a decoder may change its output format, layout or
+    // rate between frames (damaged or crafted streams do), and a resampler fed planes it was
+    // not set up for reads past them.
+    int inFormat = -1;
+    int inChannels = 0;
+    int inRate = 0;
+
+    bool StartResampler(const AVFrame& f, int rate)
+    {
+        swr_free(&resampler);
+        AVChannelLayout in{};
+        if (f.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || f.ch_layout.nb_channels == 0)
+            av_channel_layout_default(&in, std::max(f.ch_layout.nb_channels, channels));
+        else
+            av_channel_layout_copy(&in, &f.ch_layout);
+        AVChannelLayout out{};
+        av_channel_layout_default(&out, channels);
+        const int made = swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, sampleRate,
+                                             &in, AVSampleFormat(f.format), rate, 0, nullptr);
+        av_channel_layout_uninit(&in);
+        av_channel_layout_uninit(&out);
+        if (made < 0 || swr_init(resampler) < 0) {
+            swr_free(&resampler);
+            return false;
+        }
+        inFormat = f.format;
+        inChannels = f.ch_layout.nb_channels;
+        inRate = rate;
+        return true;
+    }
+
+    bool Convert(const AVFrame& f, std::vector<uint8_t>& out)
+    {
+        if (f.nb_samples <= 0) return true;
+        // A frame whose planes are missing is dropped, as a player drops a damaged frame.
+        if (f.ch_layout.nb_channels <= 0 || !f.extended_data || !f.extended_data[0]) return true;
+        const int rate = f.sample_rate > 0 ? f.sample_rate : sampleRate;
+        const bool same = resampler && inFormat == f.format &&
+                          inChannels == f.ch_layout.nb_channels && inRate == rate;
+        if (!same && !StartResampler(f, rate)) return false;
+        const int room = swr_get_out_samples(resampler, f.nb_samples);
+        if (room < 0) return false;
+        const size_t frameBytes = size_t(channels) * 2;
+        const size_t old = out.size();
+        out.resize(old + size_t(room) * frameBytes);
+        uint8_t* dst = out.data() + old;
+        const int n = swr_convert(resampler, &dst, room,
+                                  const_cast<const uint8_t**>(f.extended_data), f.nb_samples);
+        out.resize(old + size_t(std::max(n, 0)) * frameBytes);
+        return n >= 0;
+    }
+
+    bool Drain(std::vector<uint8_t>& out)
+    {
+        bool ok = true;
+        while (avcodec_receive_frame(context, frame) >= 0) {
+            ok = Convert(*frame, out) && ok;
+            av_frame_unref(frame);
+        }
+        return ok;
+    }
+
+    bool Send(const uint8_t* data, int size, std::vector<uint8_t>& out)
+    {
+        if (av_new_packet(packet, size) < 0) return false;
+        std::memcpy(packet->data, data, size_t(size));
+        const int sent = avcodec_send_packet(context, packet);
+        av_packet_unref(packet);
+        const bool drained = Drain(out);
+        // A damaged packet is skipped the way players skip it; only a broken decoder fails.
+        return drained && (sent >= 0 || sent == AVERROR_INVALIDDATA || sent == AVERROR(EAGAIN));
+    }
+};
+
+FfmpegPcmDecoder::FfmpegPcmDecoder() = default;
+FfmpegPcmDecoder::~FfmpegPcmDecoder() = default;
+
+bool FfmpegPcmDecoder::Open(const AudioCodecSetup& setup)
+{
+    m_impl.reset();
+    if (setup.channels < 1 || setup.channels > 2 || setup.sampleRate <= 0) return false;
+    const AVCodec* codec = avcodec_find_decoder(AVCodecID(setup.codecId));
+    if (!codec) return false;
+    auto impl = std::make_unique<Impl>();
+    impl->context = avcodec_alloc_context3(codec);
+    impl->packet = av_packet_alloc();
+    impl->frame = av_frame_alloc();
+    if (!impl->context || !impl->packet || !impl->frame) return false;
+    AVCodecContext* c = impl->context;
+    c->sample_rate = setup.sampleRate;
+    av_channel_layout_default(&c->ch_layout, setup.channels);
+    c->block_align = setup.blockAlign;
+    c->bits_per_coded_sample = setup.bitsPerCodedSample;
+    c->bit_rate = setup.bitRate;
+    if (!setup.extradata.empty()) {
+        const size_t n = setup.extradata.size();
+        c->extradata = static_cast<uint8_t*>(av_mallocz(n + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!c->extradata) return false;
+        std::memcpy(c->extradata, setup.extradata.data(), n);
+        c->extradata_size = int(n);
+    }
+    if (avcodec_open2(c, codec, nullptr) < 0) return false;
+    if (setup.blockAlign <= 1 || codec->id == AV_CODEC_ID_MP3 || codec->id == AV_CODEC_ID_MP2)
+        impl->parser = av_parser_init(codec->id);
+    impl->channels = setup.channels;
+    impl->sampleRate = setup.sampleRate;
+    impl->blockAlign = std::max(setup.blockAlign, 1);
+    m_impl = std::move(impl);
+    return true;
+}
+
+bool FfmpegPcmDecoder::DecodePacket(const uint8_t* data, int size, std::vector<uint8_t>& out)
+{
+    return m_impl && data && size > 0 && m_impl->Send(data, size, out);
+}
+
+int FfmpegPcmDecoder::Consume(const uint8_t* data, int size, std::vector<uint8_t>& out)
+{
+    if (!m_impl || !data || size <= 0) return m_impl ? 0 : -1;
+    Impl& d = *m_impl;
+    if (d.parser) {
+        int used = 0;
+        while (used < size) {
+            uint8_t* frame = nullptr;
+            int frameSize = 0;
+            const int n = av_parser_parse2(d.parser, d.context, &frame, &frameSize, data + used,
+                                           size - used, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+            if (n < 0) return -1;
+            used += n;
+            if (frameSize > 0 && !d.Send(frame, frameSize, out)) return -1;
+            if (n == 0 && frameSize == 0) break;
+        }
+        return used;
+    }
+    const int whole = size / d.blockAlign * d.blockAlign;
+    const int packetBytes = d.blockAlign >= kOneBlockPerPacket ? d.blockAlign : whole;
+    for (int at = 0; at < whole; at += packetBytes)
+        if (!d.Send(data + at, packetBytes, out)) return -1;
+    return whole;
+}
+
+void FfmpegPcmDecoder::Flush(std::vector<uint8_t>& out)
+{
+    if (!m_impl) return;
+    Impl& d = *m_impl;
+    if (d.parser) {
+        uint8_t* frame = nullptr;
+        int frameSize = 0;
+        av_parser_parse2(d.parser, d.context, &frame, &frameSize, nullptr, 0, AV_NOPTS_VALUE,
+                         AV_NOPTS_VALUE, 0);
+        if (frameSize > 0) d.Send(frame, frameSize, out);
+    }
+    if (avcodec_send_packet(d.context, nullptr) >= 0) d.Drain(out);
+}
+
+int FfmpegPcmDecoder::Channels() const { return m_impl ? m_impl->channels : 0; }
+int FfmpegPcmDecoder::SampleRate() const { return m_impl ? m_impl->sampleRate : 0; }

@@ -1,0 +1,37 @@
+// engine/codecs/Id3TagFile.h — writes the ID3 tags of a finished MP3 file through id3lib: an ID3v2
+// tag at the front and an ID3v1 tag at the end, keeping every frame the file already had
+// that is not replaced. Texts are Unicode: a text that Latin-1 can hold is stored as Latin-1,
+// any other in UTF-16 (ID3v2 only; ID3v1 holds Latin-1 alone, so such a text leaves its v1
+// field blank rather than mangled). A genre that names an ID3v1 genre also sets the v1 genre
+// number. GUI thread or any one thread at a time; id3lib keeps no global state we rely on.
+#pragma once
+#include <QString>
+
+struct Id3TagTexts {
+    // Always written: an empty text writes an empty frame (replacing the old one).
+    QString title;
+    QString artist;
+    QString album;
+    QString genre;
+    // Written only when set: empty leaves the file's own year and comment alone.
+    QString year;
+    QString comment;
+    int track = 0;  // 1..255 written; anything else leaves the file's track alone
+};
+
+class CId3TagFile {
+public:
+    // Writes both tags into the MP3 file at mp3Path. true when both were written; false when
+    // the file is missing, not a regular file, not writable, carries an ID3v2.4 tag (whose
+    // frames id3lib would drop; the file is left alone), or id3lib wrote less than both tags
+    // (a failed write leaves the audio bytes as they were).
+    static bool Write(const QString& mp3Path, const Id3TagTexts& texts);
+
+    // The genre number of an ID3v1 genre name (case ignored), or -1 when it names none.
+    static int V1GenreNumber(const QString& genre);
+};
+
+// The buffer's tag call for the Save As flow: the four texts of the MP3 Encode dialog. 0
+// written; -1 on any failure (see CId3TagFile::Write). An empty text still writes its frame.
+int WriteId3Tags(const QString& mp3Path, const QString& title, const QString& artist,
+                 const QString& album, const QString& genre);

@@ -1,0 +1,128 @@
+// engine/codecs/Mp3EncoderProgram.cpp — argument vectors per encoder type, and the run over QProcess.
+#include "Mp3EncoderProgram.h"
+
+#include "engine/RunGlobals.h"
+#include "engine/ShellServices.h"
+#include "engine/SystemInfo.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/profile/Profile.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+constexpr int kMsgCannotRun = 409;
+constexpr int kWaitSliceMs = 100;
+
+enum EncoderType { kBlade = 0, kLame = 1, kOgg = 2, kXing = 3, kOther = 4 };
+
+int LameVbrLevel(int kbits)
+{
+    if (kbits < 64) return 9;
+    if (kbits < 112) return 7;
+    if (kbits < 128) return 6;
+    if (kbits == 128) return 4;
+    if (kbits <= 192) return 2;
+    return 0;
+}
+
+int XingVbrLevel(int kbits)
+{
+    if (kbits <= 96) return 1;
+    if (kbits <= 112) return 30;
+    if (kbits <= 128) return 50;
+    if (kbits <= 160) return 75;
+    if (kbits <= 192) return 100;
+    return 50;
+}
+
+// The destination with its extension (from its last dot, when that dot does not start the
+// file's name) replaced by ".ogg".
+QString OggName(const QString& destination)
+{
+    const int slash = destination.lastIndexOf(u'/');
+    const int dot = destination.lastIndexOf(u'.');
+    if (dot <= slash + 1) return destination;
+    return destination.left(dot) + QStringLiteral(".ogg");
+}
+
+QStringList ChannelOptions(int type, int channelMode)
+{
+    static const char* const kModeFlags[] = {nullptr, "-mono", "-lm", "-rm"};
+    if (channelMode < 1 || channelMode > 3) return {};
+    switch (type) {
+    case kBlade: return {QString::fromLatin1(kModeFlags[channelMode])};
+    case kLame:
+        return channelMode == 1 ? QStringList{"-m", "m"}
+                                : QStringList{QString::fromLatin1(kModeFlags[channelMode])};
+    case kOgg: return channelMode == 1 ? QStringList{"--downmix"} : QStringList{};
+    case kXing: return {"-d"};
+    default: return {};
+    }
+}
+
+QStringList RateOptions(int type, int kbits, bool vbr)
+{
+    switch (type) {
+    case kBlade: return kbits ? QStringList{"-br", QString::number(kbits), "-quit"} : QStringList{};
+    case kLame:
+        if (vbr) return {QStringLiteral("-V%1").arg(LameVbrLevel(kbits))};
+        return kbits ? QStringList{QStringLiteral("-b%1").arg(kbits)} : QStringList{};
+    case kOgg: return kbits ? QStringList{"-b", QString::number(kbits)} : QStringList{};
+    case kXing:
+        if (vbr) return {QStringLiteral("-v%1").arg(XingVbrLevel(kbits))};
+        return kbits ? QStringList{QStringLiteral("-b%1").arg(kbits * 1000)} : QStringList{};
+    default: return {};
+    }
+}
+
+}  // namespace
+
+EncoderCommand BuildEncoderCommandLine(const QString& source, const QString& destination,
+                                       int bitRate, int channelMode, bool vbr)
+{
+    const QString section = QLatin1String(kSectionWavor);
+    const QStringList extra =
+        QProcess::splitCommand(GetProfileString(section, QStringLiteral("MP3ExtraOptions"), QString()));
+    EncoderCommand command;
+    command.program = GetProfileString(section, QStringLiteral("MP3EncoderPath"), QString());
+    if (command.program.isEmpty()) return command;
+    const int type = GetProfileInt(section, QStringLiteral("MP3EncoderType"), 0);
+    const QStringList own = type == kOther ? QStringList{}
+                                           : RateOptions(type, bitRate, vbr) + ChannelOptions(type, channelMode);
+    command.destination = type == kOgg ? OggName(destination) : destination;
+    switch (type) {
+    case kOgg: command.arguments = QStringList{source} + extra + own + QStringList{"-o", command.destination}; break;
+    case kXing: command.arguments = QStringList{source, command.destination} + extra + own; break;
+    default: command.arguments = extra + own + QStringList{source, command.destination}; break;
+    }
+    return command;
+}
+
+int RunMp3EncoderProgram(const EncoderCommand& command)
+{
+    const int type = GetProfileInt(QLatin1String(kSectionWavor), QStringLiteral("MP3EncoderType"), 0);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!command.program.isEmpty()) process.start(command.program, command.arguments);
+    if (command.program.isEmpty() || !process.waitForStarted(-1)) {
+        ShowMessageId(kMsgCannotRun, Msg::Ok | Msg::IconInformation, command.program);
+        return 1;
+    }
+    g_bAbort = 0;
+    while (process.state() != QProcess::NotRunning) {
+        if (process.waitForFinished(kWaitSliceMs)) break;
+        PumpMessages();
+        if (g_bAbort) {
+            process.kill();
+            process.waitForFinished(-1);
+            return kEncoderProgramStopped;
+        }
+    }
+    int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (type == kXing && (code == -1 || code == 255)) code = 0;
+    if (code != 0)
+        ShowMessage(QStringLiteral("That did not work. The program returned an exit code of %1").arg(code), Msg::Ok);
+    return code;
+}

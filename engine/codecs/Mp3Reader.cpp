@@ -1,0 +1,294 @@
+// engine/codecs/Mp3Reader.cpp — MPEG audio files as PCM streams.
+#include "Mp3Reader.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kInputBytes = 65536;
+constexpr size_t kRefillBelow = 8192;      // more than two of the largest frames
+constexpr size_t kRecentBytes = 1 << 20;   // PCM kept for exact seeks back
+constexpr int64_t kSearchBytes = 256 * 1024;
+constexpr int kFrequencyLimit = 24000;
+
+bool IsSyncCandidate(const uint8_t* p) { return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0; }
+
+int PaddingBytes(const MpaFrameHeader& h) { return h.padding ? (h.layer == 3 ? 4 : 1) : 0; }
+
+bool SameStream(const MpaFrameHeader& a, const MpaFrameHeader& b)
+{
+    return a.sync == b.sync && a.id == b.id && a.layer == b.layer &&
+           a.sampleRateIndex == b.sampleRateIndex;
+}
+
+uint32_t BigEndian32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// The frame count of a "Xing" or "Info" header in the first Layer III frame, -1 when none.
+int64_t XingFrames(const uint8_t* frame, int bytes, const MpaFrameHeader& h)
+{
+    if (h.layer != 1) return -1;
+    const int side = h.id ? (h.mode == 3 ? 17 : 32) : (h.mode == 3 ? 9 : 17);
+    const int at = 4 + side;
+    if (at + 12 > bytes) return -1;
+    if (std::memcmp(frame + at, "Xing", 4) != 0 && std::memcmp(frame + at, "Info", 4) != 0)
+        return -1;
+    if (!(BigEndian32(frame + at + 4) & 1)) return -1;
+    return BigEndian32(frame + at + 8);
+}
+
+std::FILE* OpenFile(const QString& path)
+{
+    return std::fopen(QFile::encodeName(path).constData(), "rb");
+}
+
+}  // namespace
+
+Mp3Reader::Mp3Reader() : m_decoder(std::make_unique<MpaDecoder>()) {}
+
+Mp3Reader::~Mp3Reader() { Close(); }
+
+void Mp3Reader::Close()
+{
+    if (m_file) std::fclose(m_file);
+    m_file = nullptr;
+    m_in.clear();
+    m_in.shrink_to_fit();
+    m_recent.clear();
+    m_recent.shrink_to_fit();
+    m_surplusLen = 0;
+}
+
+int Mp3Reader::SamplesPerFrame(const MpaFrameHeader& h)
+{
+    if (h.layer == 3) return 384;
+    if (h.layer == 1 && !h.id) return 576;
+    return 1152;
+}
+
+bool Mp3Reader::SkipId3v2Tags(std::FILE* file)
+{
+    bool skipped = false;
+    for (;;) {
+        const int64_t start = ftello(file);
+        uint8_t tag[10];
+        if (std::fread(tag, 1, 10, file) != 10 || std::memcmp(tag, "ID3", 3) != 0 ||
+            tag[3] == 0xFF || tag[4] == 0xFF || ((tag[6] | tag[7] | tag[8] | tag[9]) & 0x80)) {
+            fseeko(file, start, SEEK_SET);
+            return skipped;
+        }
+        // Synchsafe size: seven bits per byte; a v2.4 footer adds ten bytes.
+        const int64_t size = int64_t(tag[6]) << 21 | int64_t(tag[7]) << 14 | int64_t(tag[8]) << 7 | tag[9];
+        const int64_t footer = (tag[3] >= 4 && (tag[5] & 0x10)) ? 10 : 0;
+        if (fseeko(file, start + 10 + size + footer, SEEK_SET) != 0) return skipped;
+        skipped = true;
+    }
+}
+
+bool Mp3Reader::FindFirstFrame(std::FILE* file, int64_t fileSize, Mp3FirstFrame& first)
+{
+    const int64_t start = ftello(file);
+    if (start < 0) return false;
+    std::vector<uint8_t> window(size_t(std::clamp<int64_t>(fileSize - start, 0, kSearchBytes)));
+    const size_t n = std::fread(window.data(), 1, window.size(), file);
+    const bool wholeRest = start + int64_t(n) >= fileSize;
+    for (size_t p = 0; p + 4 <= n; ++p) {
+        if (!IsSyncCandidate(&window[p])) continue;
+        MpaFrameHeader h;
+        int bitrate = 0;
+        const int size = mpa_header_parse_bitrate(&window[p], int(n - p), h, bitrate);
+        if (size <= 0) continue;
+        const size_t next = p + size_t(size) + size_t(PaddingBytes(h));
+        bool confirmed = false;
+        if (next + 4 <= n) {
+            MpaFrameHeader h2;
+            confirmed = IsSyncCandidate(&window[next]) && mpa_header_parse(&window[next], 4, h2) != 0 &&
+                        SameStream(h, h2);
+            if (!confirmed && h2.sync && SameStream(h, h2) && h2.bitrateIndex == 0) confirmed = true;
+        }
+        // The last frame of the file: only the end or an ID3v1 tag may follow.
+        if (!confirmed && wholeRest && next <= n)
+            confirmed = next == n || (n - next == 128 && std::memcmp(&window[next], "TAG", 3) == 0);
+        if (!confirmed) continue;
+        first.header = h;
+        first.size = size;
+        first.bitrate = bitrate;
+        first.offset = start + int64_t(p);
+        first.xingFrames = XingFrames(&window[p], int(std::min(n - p, size_t(size))), h);
+        return true;
+    }
+    return false;
+}
+
+Mp3Reader::OpenResult Mp3Reader::Open(const QString& path)
+{
+    Close();
+    m_file = OpenFile(path);
+    if (!m_file) return kCannotOpen;
+    fseeko(m_file, 0, SEEK_END);
+    m_fileSize = std::max<int64_t>(ftello(m_file), 0);
+    fseeko(m_file, 0, SEEK_SET);
+    SkipId3v2Tags(m_file);
+    MpaDecoder& dec = *m_decoder;
+    mpa_decoder_reset(dec, 1);
+    if (!FindFirstFrame(m_file, m_fileSize, m_first) ||
+        !mpa_decoder_setup(dec, m_first.header, m_first.size, 0, 0, 0, kFrequencyLimit)) {
+        Close();
+        return kNoFrame;
+    }
+    mpa_decoder_get_info(dec, m_info);
+    const int64_t frameBytes = m_first.size + PaddingBytes(m_first.header);
+    const int64_t frames = m_first.xingFrames >= 0
+                               ? m_first.xingFrames + 1  // the header frame decodes as silence
+                               : (m_fileSize - m_first.offset) / std::max<int64_t>(frameBytes, 1);
+    const int64_t blockAlign = int64_t(m_info.channels) * 2;
+    m_dataLength = frames * SamplesPerFrame(m_first.header) * blockAlign;
+    m_ratio = m_dataLength > 0 ? double(m_fileSize - m_first.offset) / double(m_dataLength) : 1.0;
+    m_in.assign(kInputBytes, 0);
+    m_frame.assign(kMpaMaxOutputBytes, 0);
+    m_recent.assign(kRecentBytes, 0);
+    Restart(m_first.offset, 0);
+    return kOpened;
+}
+
+void Mp3Reader::Restart(int64_t fileOffset, int64_t pcmPosition)
+{
+    fileOffset = std::clamp<int64_t>(fileOffset, m_first.offset, m_fileSize);
+    m_eof = fseeko(m_file, fileOffset, SEEK_SET) != 0;
+    m_inFilePos = fileOffset;
+    m_inPos = m_inLen = 0;
+    m_surplusPos = m_surplusLen = 0;
+    m_recentHead = m_recentFill = 0;
+    m_replay = 0;
+    m_pcmPos = pcmPosition;
+    m_readError = false;
+    // A fresh set-up clears the reservoir and the filter histories: after a jump the first
+    // frames decode to silence instead of from stale data.
+    mpa_decoder_setup(*m_decoder, m_first.header, m_first.size, 0, 0, 0, kFrequencyLimit);
+}
+
+bool Mp3Reader::Refill()
+{
+    if (m_eof) return false;
+    const size_t rest = m_inLen - m_inPos;
+    std::memmove(m_in.data(), m_in.data() + m_inPos, rest);
+    m_inFilePos += int64_t(m_inPos);
+    m_inPos = 0;
+    m_inLen = rest;
+    const size_t got = std::fread(m_in.data() + rest, 1, m_in.size() - rest, m_file);
+    m_inLen += got;
+    if (got == 0) {
+        m_eof = true;
+        m_readError = std::ferror(m_file) != 0;
+    }
+    return got > 0;
+}
+
+bool Mp3Reader::DecodeNext()
+{
+    for (;;) {
+        if (m_inLen - m_inPos < kRefillBelow) Refill();
+        const size_t avail = m_inLen - m_inPos;
+        if (avail < 4) return false;
+        const uint8_t* p = m_in.data() + m_inPos;
+        if (!IsSyncCandidate(p)) {
+            const uint8_t* q = p + 1;
+            const uint8_t* end = p + avail - 1;
+            while (q < end && !IsSyncCandidate(q)) ++q;
+            m_inPos = size_t(q - m_in.data());
+            continue;
+        }
+        MpaFrameHeader h;
+        int need = mpa_header_parse(p, 4, h);
+        need = need > 0 ? need + PaddingBytes(h) : m_first.size + PaddingBytes(h);
+        if (size_t(need) > avail && !m_eof) {
+            Refill();
+            continue;
+        }
+        const MpaDecodeResult r = mpa_decode_frame(*m_decoder, p, int(avail), m_frame.data());
+        if (r.consumed <= 0) {
+            ++m_inPos;  // no frame of this stream here: resynchronise
+            continue;
+        }
+        m_inPos += size_t(r.consumed);
+        m_surplusPos = 0;
+        m_surplusLen = r.written;
+        return true;
+    }
+}
+
+void Mp3Reader::Remember(const uint8_t* bytes, int count)
+{
+    const size_t cap = m_recent.size();
+    for (int done = 0; done < count;) {
+        const size_t n = std::min(size_t(count - done), cap - m_recentHead);
+        std::memcpy(m_recent.data() + m_recentHead, bytes + done, n);
+        m_recentHead = (m_recentHead + n) % cap;
+        done += int(n);
+    }
+    m_recentFill = std::min(cap, m_recentFill + size_t(count));
+}
+
+int Mp3Reader::Read(void* dst, int length)
+{
+    if (!m_file || !dst || length <= 0) return 0;
+    uint8_t* out = static_cast<uint8_t*>(dst);
+    int delivered = 0;
+    const size_t cap = m_recent.size();
+    while (m_replay > 0 && delivered < length) {
+        const size_t from = (m_recentHead + cap - size_t(m_replay)) % cap;
+        const int n = int(std::min<int64_t>({m_replay, length - delivered, int64_t(cap - from)}));
+        std::memcpy(out + delivered, m_recent.data() + from, size_t(n));
+        delivered += n;
+        m_replay -= n;
+    }
+    while (delivered < length) {
+        if (m_surplusLen == 0 && !DecodeNext()) break;
+        const int n = std::min(m_surplusLen, length - delivered);
+        std::memcpy(out + delivered, m_frame.data() + m_surplusPos, size_t(n));
+        Remember(m_frame.data() + m_surplusPos, n);
+        m_surplusPos += n;
+        m_surplusLen -= n;
+        delivered += n;
+    }
+    m_pcmPos += delivered;
+    if (delivered == 0 && m_readError) return -1;
+    return delivered;
+}
+
+int64_t Mp3Reader::SkipForward(int64_t bytes)
+{
+    std::vector<uint8_t> scratch(size_t(std::min<int64_t>(bytes, 65536)));
+    while (bytes > 0) {
+        const int got = Read(scratch.data(), int(std::min<int64_t>(bytes, int64_t(scratch.size()))));
+        if (got <= 0) break;
+        bytes -= got;
+    }
+    return m_pcmPos;
+}
+
+int64_t Mp3Reader::Seek(int64_t offset, int origin)
+{
+    if (!m_file) return -1;
+    int64_t target = offset;
+    if (origin == 1) target = m_pcmPos + offset;
+    else if (origin == 2) target = m_dataLength + offset;
+    if (target < 0) return -1;
+    if (origin == 1 && offset == 0) return m_pcmPos;
+    const int64_t back = m_pcmPos - target;
+    const int64_t kept = int64_t(m_recentFill) - m_replay;
+    if (target != 0 && back > 0 && back <= kept) {  // within the PCM just delivered
+        // The undelivered surplus follows the replayed bytes, so it stays.
+        m_replay += back;
+        m_pcmPos = target;
+        return m_pcmPos;
+    }
+    if (target != 0 && back <= 0 && -back <= 4 * int64_t(kInputBytes)) return SkipForward(-back);
+    Restart(m_first.offset + int64_t(double(target) * m_ratio), target);
+    return m_pcmPos;
+}

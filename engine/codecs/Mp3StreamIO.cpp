@@ -1,0 +1,172 @@
+// engine/codecs/Mp3StreamIO.cpp — CMp3StreamIO.
+#include "Mp3StreamIO.h"
+
+#include "engine/ShellServices.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/profile/Profile.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMsgEncoderMissing = 1470;
+constexpr int kMsgWriteError = 32815;
+constexpr int kEncoderTypeLame = 1;
+constexpr int kEncoderTypeOgg = 2;
+
+int Setting(const char* name, int fallback)
+{
+    return GetProfileInt(QLatin1String(kSectionWavor), QLatin1String(name), fallback);
+}
+
+}  // namespace
+
+CMp3StreamIO::~CMp3StreamIO() { Abandon(); }
+
+void CMp3StreamIO::Abandon()
+{
+    if (m_streamOpen && m_api) m_api->beCloseStream(m_stream);
+    m_streamOpen = false;
+    if (m_file) std::fclose(m_file);
+    m_file = nullptr;
+}
+
+bool CMp3StreamIO::LoadEncoder()
+{
+    m_bitRate = Setting("MP3DefBitRate", 128);
+    if (m_bitRate < 32 || m_bitRate > 320) m_bitRate = 128;
+    m_vbr = Setting("MP3UseVBR", 0) != 0;
+    m_encoderType = Setting("MP3EncoderType", 0);
+    m_vbrQuality = Setting("MP3VBRQuality", 5);
+    m_api = m_encoderType == kEncoderTypeOgg ? &VorbisEncoderApi() : &LameEncoderApi();
+    if (!m_api || !m_api->beInitStream || !m_api->beEncodeChunk || !m_api->beDeinitStream ||
+        !m_api->beCloseStream || !m_api->beVersion) {
+        m_api = nullptr;
+        ShowMessageId(kMsgEncoderMissing, Msg::Ok | Msg::IconWarning);
+        return false;
+    }
+    BeVersion version;
+    m_api->beVersion(&version);
+    return true;
+}
+
+bool CMp3StreamIO::SetOptions(int bitRate, bool mono, bool vbr, int vbrQuality)
+{
+    m_bitRate = bitRate;
+    m_mono = mono;
+    m_vbr = vbr;
+    m_vbrQuality = vbrQuality;
+    return true;
+}
+
+BeConfig CMp3StreamIO::MakeConfig(int encoderType, int sampleRate, int sourceChannels,
+                                  int bitRate, bool mono, bool vbr, int vbrQuality)
+{
+    BeConfig c{};
+    const bool monoMode = mono || sourceChannels == 1;
+    if (encoderType == kEncoderTypeLame) {
+        using namespace be_lame;
+        BeSet32(c, 0, kBeConfigLame);
+        BeSet32(c, kVersion, 1);
+        BeSet32(c, kSize, kBeConfigBytes);
+        BeSet32(c, kSampleRate, uint32_t(sampleRate));
+        BeSet32(c, kMode, monoMode ? kBeModeMono : kBeModeJointStereo);
+        BeSet32(c, kBitRate, vbr ? 64 : uint32_t(bitRate));
+        BeSet32(c, kMaxBitRate, vbr ? 320 : 0);
+        BeSet32(c, kPreset, uint32_t(-1));
+        BeSet32(c, kMpegVersion, 1);
+        BeSet32(c, kOriginal, 1);
+        BeSet32(c, kWriteVbrHeader, vbr ? 1 : 0);
+        BeSet32(c, kEnableVbr, vbr ? 1 : 0);
+        BeSet32(c, kVbrQuality, vbr ? uint32_t(vbrQuality) : 0);
+        BeSet32(c, kNoReservoir, 1);
+    } else {
+        BeSet32(c, 0, kBeConfigMp3);
+        BeSet32(c, 4, uint32_t(sampleRate));
+        c[8] = uint8_t(monoMode ? kBeModeMono : kBeModeStereo);
+        BeSet16(c, 9, uint16_t(bitRate));
+    }
+    return c;
+}
+
+bool CMp3StreamIO::OpenStream(const WAVEFORMATEX& source, const QString& outputPath)
+{
+    Abandon();
+    if (!m_api || source.nChannels < 1 || source.nChannels > 2) return false;
+    m_outputPath = outputPath;
+    m_file = std::fopen(QFile::encodeName(outputPath).constData(), "wb+");
+    if (!m_file) {
+        ShowMessageId(kMsgWriteError, Msg::Ok | Msg::IconError, outputPath);
+        return false;
+    }
+    m_sourceChannels = source.nChannels;
+    m_config = MakeConfig(m_encoderType, int(source.nSamplesPerSec), source.nChannels, m_bitRate,
+                          m_mono, m_vbr, m_vbrQuality);
+    m_downmix = m_sourceChannels == 2 && m_mono;
+    const BeErr e = m_api->beInitStream(m_config, &m_chunkSamples, &m_outputBytes, &m_stream);
+    if (e != kBeOk || m_chunkSamples == 0) {
+        ShowMessage(QStringLiteral("Error opening encoding stream (%1)").arg(e), Msg::Ok | Msg::IconError);
+        Abandon();
+        return false;
+    }
+    m_streamOpen = true;
+    m_input.clear();
+    m_input.reserve(size_t(m_chunkSamples) * 2);
+    m_output.assign(m_outputBytes, 0);
+    return true;
+}
+
+bool CMp3StreamIO::WriteOutput(uint32_t bytes)
+{
+    return bytes == 0 || std::fwrite(m_output.data(), 1, bytes, m_file) == bytes;
+}
+
+bool CMp3StreamIO::EncodeHeld(uint32_t samples)
+{
+    uint32_t bytes = 0;
+    if (m_api->beEncodeChunk(m_stream, samples, m_input.data(), m_output.data(), &bytes) != kBeOk) {
+        m_api->beCloseStream(m_stream);
+        m_streamOpen = false;
+        return false;
+    }
+    return WriteOutput(bytes);
+}
+
+bool CMp3StreamIO::WriteSamples(const int16_t* samples, int byteCount)
+{
+    if (!m_streamOpen || !m_file || byteCount < 0 || (byteCount && !samples)) return false;
+    const int count = byteCount / 2;
+    const int step = m_downmix ? 2 : 1;
+    for (int i = 0; i + step <= count; i += step) {
+        m_input.push_back(m_downmix ? int16_t((samples[i] + samples[i + 1]) / 2) : samples[i]);
+        if (m_input.size() == m_chunkSamples) {
+            if (!EncodeHeld(m_chunkSamples)) return false;
+            m_input.clear();
+        }
+    }
+    return true;
+}
+
+bool CMp3StreamIO::CloseStream()
+{
+    if (!m_streamOpen || !m_file) {
+        Abandon();
+        return false;
+    }
+    bool ok = m_input.empty() || EncodeHeld(uint32_t(m_input.size()));
+    m_input.clear();
+    if (ok) {
+        uint32_t bytes = 0;
+        ok = m_api->beDeinitStream(m_stream, m_output.data(), &bytes) == kBeOk && WriteOutput(bytes);
+    }
+    if (m_streamOpen) m_api->beCloseStream(m_stream);
+    m_streamOpen = false;
+    if (std::fclose(m_file) != 0) ok = false;
+    m_file = nullptr;
+    m_output.clear();
+    if (ok && m_api->beWriteVBRHeader && m_vbr)
+        m_api->beWriteVBRHeader(QFile::encodeName(m_outputPath).constData());
+    return ok;
+}

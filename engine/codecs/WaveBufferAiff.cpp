@@ -1,0 +1,167 @@
+// engine/codecs/WaveBufferAiff.cpp — CWaveBuffer's AIFF conversions and file information, over the
+// AIFF codec (AiffFile.h).
+#include "engine/WaveBuffer.h"
+
+#include "AiffFile.h"
+#include "CodecSources.h"
+#include "RateConversion.h"
+#include "engine/ShellStatus.h"
+#include "engine/SystemInfo.h"
+#include "engine/TempNames.h"
+#include "engine/WaveErrors.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// An open stdio file closed when it goes out of scope.
+struct StdFile {
+    std::FILE* file = nullptr;
+    StdFile(const QString& path, const char* mode)
+        : file(std::fopen(QFile::encodeName(path).constData(), mode))
+    {
+    }
+    ~StdFile()
+    {
+        if (file) std::fclose(file);
+    }
+    StdFile(const StdFile&) = delete;
+    StdFile& operator=(const StdFile&) = delete;
+    // Closes now; false when the close (the last flush) fails.
+    bool Close()
+    {
+        const bool ok = !file || std::fclose(file) == 0;
+        file = nullptr;
+        return ok;
+    }
+};
+
+// Opens and parses an AIFF for reading (seekable: callers open regular files).
+bool OpenAiff(SOUNDSTREAM& stream, StdFile& file, const QString& path)
+{
+    if (!file.file) return false;
+    stream.name = path;
+    stream.file = file.file;
+    stream.seekable = true;
+    return AiffReadHeader(stream) == 0;
+}
+
+}  // namespace
+
+int CWaveBuffer::ConvertAiffToWave(const QString& source, QString& destination, int progressBase)
+{
+    if (CFormatConversion::SameFile(source, destination)) return -1;
+    if (QFileInfo::exists(destination)) {
+        const QString unique = MakeUniqueFileName(destination, 1);
+        if (unique.isEmpty()) return -1;
+        destination = unique;
+    }
+    StdFile in(source, "rb");
+    SOUNDSTREAM stream;
+    if (!OpenAiff(stream, in, source)) return -1;
+    WAVEFORMATEX format;
+    format.wFormatTag = kWaveFormatPcm;
+    format.nChannels = uint16_t(stream.channels);
+    format.nSamplesPerSec = uint32_t(stream.rate);
+    format.wBitsPerSample = uint16_t(stream.size * 8);
+    format.nBlockAlign = uint16_t(stream.channels * stream.size);
+    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    format.cbSize = 0;
+    int result = OpenForWrite(destination, format, kWriteCreate | kWriteUnbuffered);
+    if (result == kWaveErrCannotWrite) {
+        MoveIntoTempFolder(destination);
+        result = OpenForWrite(destination, format, kWriteCreate | kWriteUnbuffered);
+    }
+    if (result != kWaveOk) return -1;
+    const uint32_t total = std::max<uint32_t>(stream.remaining, 1);
+    // Whole frames per read, so that every block converts complete frames.
+    const int perRead = std::max(m_blockLength - m_blockLength % stream.channels, stream.channels);
+    bool failed = false;
+    for (;;) {
+        m_pRead = m_pBlockStart;
+        const int got = AiffReadSamples(stream, m_pBlockStart, perRead);
+        if (got <= 0) break;
+        const int bytes = got * GetBytesPerSample();
+        if (WriteBlock(bytes) != bytes) {
+            failed = true;
+            break;
+        }
+        const uint64_t done = total - std::min(stream.remaining, total);
+        ShellSetProgressDlgPos(int64_t(progressBase) * 100 + int64_t(done * 100 / total));
+    }
+    AiffEndRead(stream);
+    const bool closed = CloseChunks(riff::kDirty) == kWaveOk;
+    Close();
+    return (failed || !closed) ? -1 : 0;
+}
+
+int CWaveBuffer::ConvertToAiff(const QString& destination, int /*unused*/)
+{
+    g_bAbort = 0;
+    const QString source = m_fileName;
+    if (CFormatConversion::SameFile(source, destination)) return -1;
+    if (OpenForRead(source, true) != kWaveOk) return -1;
+    const int bytesPerSample = GetBytesPerSample();
+    StdFile out(destination, "w+b");
+    if (!out.file || bytesPerSample < 1) {
+        Close();
+        return -1;
+    }
+    SOUNDSTREAM stream;
+    stream.name = destination;
+    stream.file = out.file;
+    stream.seekable = true;
+    stream.channels = GetChannels();
+    stream.rate = GetSampleRate();
+    // Samples are converted to the program's 24-bit scale, so wider sources lose nothing
+    // audible at 24 bits.
+    stream.size = std::min(bytesPerSample, 3);
+    bool ok = AiffBeginWrite(stream) == 1;
+    const int frameBytes = bytesPerSample * std::max(GetChannels(), 1);
+    const int want = std::max(m_blockLength * bytesPerSample / frameBytes, 1) * frameBytes;
+    while (ok && !g_bAbort) {
+        const int got = ReadRaw(m_pRaw, std::min(want, m_rawBytes - m_rawBytes % frameBytes));
+        if (got <= 0) break;
+        const int whole = got - got % bytesPerSample;
+        LoadRaw(m_pRaw, whole, 0);
+        ok = AiffWriteSamples(stream, m_pBlockStart, whole / bytesPerSample) == 1;
+        PumpMessages();
+    }
+    const bool stopped = g_bAbort != 0;
+    if (AiffEndWrite(stream) != 0) ok = false;
+    Close();
+    if (!out.Close()) ok = false;
+    if (!ok) return -1;
+    return stopped ? 1 : 0;
+}
+
+int CWaveBuffer::GetAiffInfo(const QString& path, uint32_t& bytes, int& channels, int& rate,
+                             int* bits, double* seconds)
+{
+    StdFile in(path, "rb");
+    SOUNDSTREAM stream;
+    if (!OpenAiff(stream, in, path)) return -1;
+    bytes = uint32_t(std::min<qint64>(QFileInfo(path).size(), UINT32_MAX));
+    channels = stream.channels;
+    rate = stream.rate;
+    if (bits) *bits = stream.size * 8;
+    if (seconds) *seconds = double(stream.remaining / uint32_t(stream.channels)) / stream.rate;
+    AiffEndRead(stream);
+    return 0;
+}
+
+int GetAiffFileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
+                    int* blockAlign, int* bits, double* seconds, QString* formatName, bool)
+{
+    if (formatName) *formatName = "AIFF";
+    int sampleBits = 0;
+    if (CWaveBuffer::GetAiffInfo(path, dataBytes, channels, rate, &sampleBits, seconds) != 0)
+        return kWaveErrOpen;
+    if (bits) *bits = sampleBits;
+    if (blockAlign) *blockAlign = channels * sampleBits / 8;
+    return kWaveOk;
+}

@@ -1,0 +1,118 @@
+// engine/codecs/WaveBufferCompressed.cpp — compressed wave files: the FFmpeg decoder behind each
+// format tag (CodecSetupFromFormatChunk) and the conversion of such a file into a 16-bit PCM wave
+// (CWaveBuffer::ConvertCompressedToWave), which reads it through CCompressedWaveSource.
+#include "CompressedWave.h"
+
+#include "CompressedWaveSource.h"
+#include "RateConversion.h"
+#include "engine/ShellStatus.h"
+#include "engine/SystemInfo.h"
+#include "engine/TempNames.h"
+#include "engine/WaveBuffer.h"
+#include "engine/WaveErrors.h"
+#include "engine/WaveIO.h"
+
+#include <QFileInfo>
+
+extern "C" {
+#include <libavcodec/codec_id.h>
+}
+
+#include <algorithm>
+
+namespace {
+
+
+struct TagCodec {
+    uint16_t tag;
+    AVCodecID codec;
+};
+
+// clang-format off
+constexpr TagCodec kTagCodecs[] = {
+    {0x0002, AV_CODEC_ID_ADPCM_MS},      {0x0006, AV_CODEC_ID_PCM_ALAW},
+    {0x0007, AV_CODEC_ID_PCM_MULAW},     {0x0011, AV_CODEC_ID_ADPCM_IMA_WAV},
+    {0x0020, AV_CODEC_ID_ADPCM_YAMAHA},  {0x0031, AV_CODEC_ID_GSM_MS},
+    {0x0045, AV_CODEC_ID_ADPCM_G726},    {0x0050, AV_CODEC_ID_MP2},
+    {0x0055, AV_CODEC_ID_MP3},           {0x0061, AV_CODEC_ID_ADPCM_IMA_DK4},
+    {0x0062, AV_CODEC_ID_ADPCM_IMA_DK3}, {0x0064, AV_CODEC_ID_ADPCM_G726},
+};
+// clang-format on
+
+uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24; }
+
+int ConvertOpenWave(CWaveBuffer& out, CCompressedWaveSource& in);
+
+}  // namespace
+
+bool CodecSetupFromFormatChunk(const uint8_t* chunk, size_t size, AudioCodecSetup& setup)
+{
+    if (!chunk || size < size_t(kWaveFormatFileBytes)) return false;
+    uint16_t tag = Le16(chunk);
+    const size_t extra = size >= 18 ? Le16(chunk + 16) : 0;
+    if (extra > size - std::min<size_t>(size, 18)) return false;
+    if (tag == kWaveFormatExtensible) {
+        if (extra < 22) return false;
+        tag = Le16(chunk + 24);  // the sub-format GUID starts with the tag
+    }
+    const auto row = std::find_if(std::begin(kTagCodecs), std::end(kTagCodecs),
+                                  [tag](const TagCodec& r) { return r.tag == tag; });
+    if (row == std::end(kTagCodecs)) return false;
+    setup = AudioCodecSetup{};
+    setup.codecId = row->codec;
+    setup.channels = Le16(chunk + 2);
+    setup.sampleRate = int(std::min<uint32_t>(Le32(chunk + 4), 1'000'000));
+    setup.bitRate = int64_t(Le32(chunk + 8)) * 8;
+    setup.blockAlign = Le16(chunk + 12);
+    setup.bitsPerCodedSample = Le16(chunk + 14);
+    if (Le16(chunk) != kWaveFormatExtensible && extra > 0)
+        setup.extradata.assign(chunk + 18, chunk + 18 + extra);
+    return setup.channels >= 1 && setup.channels <= 2 && setup.sampleRate > 0;
+}
+
+int CWaveBuffer::ConvertCompressedToWave(const QString& source, QString& destination)
+{
+    g_bAbort = 0;
+    if (CFormatConversion::SameFile(source, destination)) return -1;
+    if (QFileInfo::exists(destination)) {
+        const QString unique = MakeUniqueFileName(destination, 1);
+        if (unique.isEmpty()) return -1;
+        destination = unique;
+    }
+    int opened = kWaveOk;
+    const auto in = CCompressedWaveSource::Open(source, opened);
+    if (!in) return opened;
+    WAVEFORMATEX pcm = in->Format();
+    int result = OpenForWrite(destination, pcm, kWriteCreate | kWriteUnbuffered);
+    if (result == kWaveErrCannotWrite) {
+        MoveIntoTempFolder(destination);
+        result = OpenForWrite(destination, pcm, kWriteCreate | kWriteUnbuffered);
+    }
+    if (result != kWaveOk) return -1;
+    return ConvertOpenWave(*this, *in);
+}
+
+namespace {
+
+// Decodes the source into the open destination and finishes the wave.
+int ConvertOpenWave(CWaveBuffer& out, CCompressedWaveSource& in)
+{
+    std::vector<uint8_t> pcm(16384);
+    bool ok = true;
+    while (ok && !g_bAbort) {
+        const int got = in.Read(pcm.data(), int(pcm.size()));
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        if (out.WriteRaw(pcm.data(), got) != got) ok = false;
+        ShellSetProgressDlgPos(in.CodedBytesUsed() * 100 / std::max<int64_t>(in.CodedBytes(), 1));
+        PumpMessages();
+    }
+    const bool stopped = g_bAbort != 0;
+    if (out.CloseChunks(riff::kDirty) != kWaveOk) ok = false;
+    out.Close();
+    if (!ok) return -1;
+    return stopped ? kConvertStopped : 0;
+}
+
+}  // namespace

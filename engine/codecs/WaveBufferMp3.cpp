@@ -1,0 +1,127 @@
+// engine/codecs/WaveBufferMp3.cpp — CWaveBuffer over an MP3 file: open, PCM reads and close of
+// the MP3 source (CMp3Source), the file information and the conversion to a WAV file. The
+// decoding lives in Mp3Reader.
+#include "engine/WaveBuffer.h"
+
+#include "CodecSources.h"
+#include "Mp3Reader.h"
+#include "Mp3Source.h"
+#include "engine/ShellStatus.h"
+#include "engine/SystemInfo.h"
+#include "engine/TempNames.h"
+#include "engine/WaveErrors.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
+
+int CWaveBuffer::OpenMp3(const QString& path)
+{
+    std::lock_guard lock(m_sourceLock);
+    DropFile();
+    int result = kWaveOk;
+    auto source = CMp3Source::Open(path, result);
+    if (!source) return result;
+    m_format = source->Format();
+    SetSource(std::move(source), path);
+    return kWaveOk;
+}
+
+int CWaveBuffer::ReadMp3Pcm(void* dst, int length)
+{
+    std::lock_guard lock(m_sourceLock);
+    return IsMp3Source() ? m_source->Read(dst, length) : 0;
+}
+
+void CWaveBuffer::CloseMp3()
+{
+    std::lock_guard lock(m_sourceLock);
+    if (IsMp3Source()) DropFile();
+}
+
+bool CWaveBuffer::SkipId3v2Tag(std::FILE* file)
+{
+    return file && Mp3Reader::SkipId3v2Tags(file);
+}
+
+int CWaveBuffer::GetMp3Info(const QString& path, int64_t* fileSize, int* channels, int* bitrate,
+                            int* bitsPerSample, double* seconds)
+{
+    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!file) return -1;
+    fseeko(file, 0, SEEK_END);
+    const int64_t size = std::max<int64_t>(ftello(file), 0);
+    fseeko(file, 0, SEEK_SET);
+    Mp3Reader::SkipId3v2Tags(file);
+    Mp3FirstFrame first;
+    const bool found = Mp3Reader::FindFirstFrame(file, size, first);
+    std::fclose(file);
+    if (!found) return -1;
+    const MpaFrameHeader& h = first.header;
+    if (fileSize) *fileSize = size;
+    if (channels) *channels = h.mode == 3 ? 1 : 2;
+    if (bitrate) *bitrate = first.bitrate;
+    if (bitsPerSample) *bitsPerSample = 16;
+    if (seconds) {
+        const int frameBytes = first.size + (h.padding ? (h.layer == 3 ? 4 : 1) : 0);
+        const int64_t frames = first.xingFrames >= 0 ? first.xingFrames + 1
+                                                     : (size - first.offset) / std::max(frameBytes, 1);
+        const int rate = h.id ? (h.sampleRateIndex == 0 ? 44100 : h.sampleRateIndex == 1 ? 48000 : 32000)
+                              : (h.sampleRateIndex == 0 ? 22050 : h.sampleRateIndex == 1 ? 24000 : 16000);
+        const int trueRate = h.sync == 2 ? rate / 2 : rate;
+        const double estimate = double(frames) * Mp3Reader::SamplesPerFrame(h) / trueRate;
+        *seconds = std::max(0.0, estimate - 1.0);  // one second less than the estimate
+    }
+    return 0;
+}
+
+int CWaveBuffer::ConvertMp3ToWave(const QString& source, QString& destination, int progressBase)
+{
+    if (QFileInfo::exists(destination)) {
+        const QString unique = MakeUniqueFileName(destination, 1);
+        if (unique.isEmpty()) return -1;
+        destination = unique;
+    }
+    Mp3Reader reader;
+    if (reader.Open(source) != Mp3Reader::kOpened) return -1;
+    WAVEFORMATEX format = CMp3Source::PcmFormat(reader.Info());
+    int result = OpenForWrite(destination, format, kWriteCreate | kWriteUnbuffered);
+    if (result == kWaveErrCannotWrite) {
+        MoveIntoTempFolder(destination);
+        result = OpenForWrite(destination, format, kWriteCreate | kWriteUnbuffered);
+    }
+    if (result != kWaveOk) return -1;
+    std::vector<uint8_t> pcm(16384);
+    const int64_t fileSize = std::max<int64_t>(reader.FileSize(), 1);
+    bool failed = false;
+    while (!g_bAbort) {
+        const int got = reader.Read(pcm.data(), int(pcm.size()));
+        if (got < 0) failed = true;
+        if (got <= 0) break;
+        if (WriteRaw(pcm.data(), got) != got) {
+            failed = true;
+            break;
+        }
+        ShellSetProgressDlgPos(int64_t(progressBase) * 100 + reader.FileBytesConsumed() * 100 / fileSize);
+        PumpMessages();
+    }
+    const bool closed = CloseChunks(riff::kDirty) == kWaveOk;
+    Close();
+    return (g_bAbort || failed || !closed) ? -1 : 0;
+}
+
+int GetMp3FileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
+                   int* blockAlign, int* bits, double* seconds, QString* formatName, bool)
+{
+    if (formatName) *formatName = "MP3";
+    int64_t size = 0;
+    int ch = 0, bitrate = 0;
+    if (CWaveBuffer::GetMp3Info(path, &size, &ch, &bitrate, bits, seconds) != 0) return kWaveErrOpen;
+    dataBytes = uint32_t(std::min<int64_t>(size, UINT32_MAX));
+    channels = ch;
+    rate = bitrate;
+    if (blockAlign) *blockAlign = ch * 2;
+    return kWaveOk;
+}

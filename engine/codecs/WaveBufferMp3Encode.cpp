@@ -1,0 +1,63 @@
+// engine/codecs/WaveBufferMp3Encode.cpp — CWaveBuffer::EncodeMp3WithDll: a wave file's 16-bit samples
+// through CMp3StreamIO into an MP3 (or Ogg Vorbis) file.
+#include "engine/WaveBuffer.h"
+
+#include "CompressedWave.h"
+#include "Mp3StreamIO.h"
+#include "RateConversion.h"
+#include "engine/ShellStatus.h"
+#include "engine/SystemInfo.h"
+#include "engine/WaveErrors.h"
+#include "platform/messages/MessageBox.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+constexpr int kMsgNot44k16 = 1521;
+constexpr qint64 kProgressIntervalMs = 200;
+
+}  // namespace
+
+int CWaveBuffer::EncodeMp3WithDll(const QString& source, const QString& destination, int bitRate,
+                                  bool mono, bool vbr, int vbrQuality)
+{
+    if (CFormatConversion::SameFile(source, destination)) return -1;
+    if (OpenForRead(source, true) != kWaveOk) return -1;
+    if (GetSampleRate() != 44100 || GetBitsPerSample() != 16 || GetFormatTag() == kWaveFormatFloat) {
+        Close();
+        ShowMessageId(kMsgNot44k16, Msg::Ok | Msg::IconError);
+        return -1;
+    }
+    CMp3StreamIO stream;
+    WAVEFORMATEX pcm = GetWaveFormat();
+    pcm.wFormatTag = kWaveFormatPcm;
+    if (!stream.LoadEncoder() || !stream.SetOptions(bitRate, mono, vbr, vbrQuality) ||
+        !stream.OpenStream(pcm, destination)) {
+        Close();
+        return -1;
+    }
+    const int64_t total = GetDataLength();
+    g_bAbort = 0;
+    bool ok = true;
+    int64_t done = 0;
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    while (ok && total != 0) {
+        const int got = ReadBlock();
+        if (got <= 0) break;
+        ok = stream.WriteSamples(reinterpret_cast<const int16_t*>(GetBlockStart()), got - got % 2);
+        done += got;
+        if (sinceReport.elapsed() >= kProgressIntervalMs) {
+            sinceReport.restart();
+            ShellSetStatusProgress(done * 1000 / total);
+        }
+        if (g_bAbort) break;
+        PumpMessages();
+    }
+    const bool stopped = g_bAbort != 0;
+    if (!stream.CloseStream()) ok = false;
+    Close();
+    if (!ok) return -1;
+    return stopped ? kConvertStopped : 0;
+}

@@ -1,0 +1,164 @@
+// engine/codecs/WaveBufferWma.cpp — CWaveBuffer over a WMA file (open, PCM reads, close, the file
+// information, the conversion to a WAV file) and the export of the buffer's own file to WMA.
+// Decoding lives in WmaReader (the source: CWmaSource), encoding in EncodeOpenSource
+// (FfmpegEncoder.h).
+#include "engine/WaveBuffer.h"
+
+#include "CodecSources.h"
+#include "CompressedWave.h"
+#include "FfmpegEncoder.h"
+#include "RateConversion.h"
+#include "WmaReader.h"
+#include "WmaSource.h"
+#include "engine/ShellStatus.h"
+#include "engine/SystemInfo.h"
+#include "engine/TempNames.h"
+#include "engine/WaveErrors.h"
+#include "engine/WaveUtils.h"
+#include "platform/messages/MessageBox.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kMsgNoWmaEncoder = 229;
+constexpr qint64 kProgressIntervalMs = 100;
+
+}  // namespace
+
+int CWaveBuffer::OpenWma(const QString& path, bool quiet)
+{
+    std::lock_guard lock(m_sourceLock);
+    CloseWma();
+    int result = 0;
+    auto source = CWmaSource::Open(path, quiet, result);
+    if (!source) return result;
+    m_format = source->Format();
+    SetSource(std::move(source), path);
+    return 0;
+}
+
+int CWaveBuffer::ReadWmaPcm(void* dst, int count)
+{
+    std::lock_guard lock(m_sourceLock);
+    return IsWmaSource() ? m_source->Read(dst, count) : 0;
+}
+
+int CWaveBuffer::CloseWma()
+{
+    std::lock_guard lock(m_sourceLock);
+    if (IsWmaSource()) DropFile();
+    return 0;
+}
+
+int CWaveBuffer::GetWmaInfo(const QString& path, uint32_t& bytes, int& channels, int& rate,
+                            int& bits, double* seconds)
+{
+    WmaReader reader;
+    const int result = CWmaSource::OpenReader(reader, path, true);
+    if (result != 0) return result;
+    const WAVEFORMATEX& f = reader.Format();
+    const uint64_t length = reader.PcmLength();
+    bytes = uint32_t(std::min<uint64_t>(length, UINT32_MAX));
+    channels = f.nChannels;
+    rate = int(f.nSamplesPerSec);
+    bits = f.wBitsPerSample;
+    if (seconds) *seconds = double(length) / std::max<uint32_t>(f.nAvgBytesPerSec, 1);
+    return 0;
+}
+
+int CWaveBuffer::ConvertWmaToWave(const QString& source, QString& destination, int progressBase)
+{
+    g_bAbort = 0;
+    if (CFormatConversion::SameFile(source, destination)) return 1;
+    WmaReader reader;
+    const int opened = CWmaSource::OpenReader(reader, source, false);
+    if (opened != 0) return opened;
+    if (QFileInfo::exists(destination)) {
+        const QString unique = MakeUniqueFileName(destination, 1);
+        if (unique.isEmpty()) return 1;
+        destination = unique;
+    }
+    WAVEFORMATEX format = reader.Format();
+    int result = OpenForWrite(destination, format, kWriteCreate | kWriteUnbuffered);
+    if (result == kWaveErrCannotWrite) {
+        MoveIntoTempFolder(destination);
+        result = OpenForWrite(destination, format, kWriteCreate | kWriteUnbuffered);
+    }
+    if (result != kWaveOk) return 1;
+    const int64_t duration = std::max<int64_t>(reader.Duration(), 1);
+    std::vector<uint8_t> pcm;
+    int64_t time = 0;
+    bool ok = true;
+    while (ok && !g_bAbort) {
+        pcm.clear();
+        if (!reader.NextSample(pcm, time)) break;
+        if (!pcm.empty() && WriteRaw(pcm.data(), int(pcm.size())) != int(pcm.size())) ok = false;
+        ShellSetProgressDlgPos(int64_t(progressBase) * 100 + std::min<int64_t>(time * 100 / duration, 100));
+        PumpMessages();
+    }
+    const bool stopped = g_bAbort != 0;
+    if (CloseChunks(riff::kDirty) != kWaveOk) ok = false;
+    Close();
+    if (!ok) return 1;
+    return stopped ? kConvertStopped : 0;
+}
+
+int CWaveBuffer::WriteWmaFile(const QString& /*unused*/, const QString& destination, bool ask,
+                              int progressBase)
+{
+    g_bAbort = 0;
+    const QString source = m_fileName;
+    if (CFormatConversion::SameFile(source, destination)) return 1;
+    const std::vector<CDSCodec> codecs = CDSEncoder::WmaCodecs();
+    if (codecs.empty()) {
+        ShowMessageId(kMsgNoWmaEncoder, Msg::Ok | Msg::IconError);
+        return 1;
+    }
+    WmaChoice& remembered = RememberedWmaChoice();
+    if (ask && GetWmaChooser()) {
+        WmaChoice edited = remembered;
+        if (GetWmaChooser()(codecs, edited)) remembered = edited;  // Cancel keeps the old pair
+        PumpMessages();
+    }
+    const int codec = std::clamp(remembered.codec, 0, int(codecs.size()) - 1);
+    const auto& formats = codecs[size_t(codec)].m_formats;
+    if (remembered.format < 0 || remembered.format >= int(formats.size())) return 1;
+    if (OpenForRead(source, true) != kWaveOk) return 1;
+    const EncodeTarget target = CDSEncoder::TargetOf(codecs[size_t(codec)], formats[size_t(remembered.format)]);
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    QString error;
+    const int result = EncodeOpenSource(
+        *this, destination, target, &error, [&](int64_t done, int64_t total) {
+            if (sinceReport.elapsed() < kProgressIntervalMs) return;
+            sinceReport.restart();
+            ShellSetStatusProgress(int64_t(progressBase) * 100 + done * 100 / std::max<int64_t>(total, 1));
+        });
+    Close();
+    if (result < 0) {
+        ShowMessage(error, Msg::Ok | Msg::IconError);
+        return 1;
+    }
+    return result;
+}
+
+int GetWmaFileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
+                   int* blockAlign, int* bits, double* seconds, QString* formatName, bool quiet)
+{
+    if (formatName) *formatName = QStringLiteral("WMA");
+    int wmaBits = 16;
+    const int result = CWaveBuffer::GetWmaInfo(path, dataBytes, channels, rate, wmaBits, seconds);
+    if (result != kWaveOk) {
+        const unsigned code = result == 5 ? kWaveErrDrmProtected : kWaveErrOpen;
+        if (!quiet) CWaveUtils().ReportError(code, path);
+        return int(code);
+    }
+    if (bits) *bits = wmaBits;
+    if (blockAlign) *blockAlign = channels * ((wmaBits + 7) / 8);
+    return kWaveOk;
+}

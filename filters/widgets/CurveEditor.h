@@ -1,0 +1,105 @@
+// filters/widgets/CurveEditor.h — CCurveEditor, a small function plot drawn inside a placeholder
+// frame of a dialog whose points the user drags with the left mouse button: a straight line, an
+// exponential or a cubic Bezier between two end points, or a polyline of many points. It is no
+// window of its own: it watches the frame's paint and mouse events (an event filter), keeps the
+// points in integer data units and redraws only its plot rectangle while a point moves. The
+// owner reads the points back after PointDragged.
+//
+// Coordinates are the frame's own pixels. The plot rectangle is the frame's rectangle shrunk
+// by 3 pixels, less a strip on the left for the y labels and one below for the x labels.
+// Maps, integer, truncating toward zero (l, t, r, b the plot rectangle's edges):
+//   screen x = l + (x - xMin) * (r - l) / (xMax - xMin)   data x = xMin + (xMax - xMin) * (sx - l) / (r - l)
+//   screen y = b - (y - yMin) * (b - t) / (yMax - yMin)   data y = yMin + (yMax - yMin) * (b - sy) / (b - t)
+// Owners keep the y span at least 10 and the x span at least 5. GUI thread only.
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+class QWidget;
+
+class CCurveEditor : public QObject {
+    Q_OBJECT
+public:
+    enum Mode { kStraight = 0, kExponential = 1, kBezier = 2, kPolyline = 3 };
+    struct Point {
+        int32_t x = 0;
+        int32_t y = 0;
+        bool operator==(const Point&) const = default;
+    };
+    static constexpr int kFrameInset = 3;     // pixels between the frame and the plot
+    static constexpr int kLabelWidth = 52;    // pixels left of the plot for the y labels
+    static constexpr int kLabelHeight = 16;   // pixels below the plot for the x labels
+    static constexpr int kPickX = 8;          // a press picks a point closer than this ...
+    static constexpr int kPickY = 6;          // ... horizontally and vertically (pixels)
+    static constexpr int kMaxBezierPoints = 200;
+
+    explicit CCurveEditor(QObject* parent = nullptr);
+
+    // Takes the frame's rectangle, the ranges, the highest point index (count + 1 points, all
+    // at (0, 0) clamped into the ranges until set) and the mode; ends any drag. Called again
+    // whenever the count, the ranges or the mode change; the frame's events are watched from
+    // the first call on.
+    void Create(QWidget* frame, int count, int xMin, int xMax, int yMin, int yMax, int mode);
+    // 1 and no change when index is outside 0..count; else stores the point clamped, 0.
+    int SetPoint(int index, int x, int y);
+    // New ranges; every stored point is clamped into them.
+    void SetRange(int xMin, int xMax, int yMin, int yMax);
+    // Axis labels show x / xDivisor and y / yDivisor (10 and 100 until set).
+    void SetLabelScale(int xDivisor, int yDivisor);
+    void GetRange(int* xMin, int* xMax, int* yMin, int* yMax) const;
+    // Whether the pixel lies in the plot rectangle.
+    bool HitTest(int x, int y) const;
+    // Ends a drag and repaints the plot.
+    void Invalidate();
+    // Background, axes, labels and curve; rect (when given) replaces the plot rectangle for the
+    // background and the label font.
+    void Paint(QPainter& painter, const QRect* rect = nullptr) const;
+    // Repaints the plot rectangle now (the frame's painting is double-buffered).
+    void PaintBuffered();
+    // One mouse move: 1 when a point was moved and redrawn, 0 otherwise (no left button, no
+    // point near the mouse when a drag would start).
+    int OnMouseMove(Qt::MouseButtons buttons, int x, int y);
+
+    int ScreenX(int x) const;
+    int ScreenY(int y) const;
+    int DataX(int sx) const;
+    int DataY(int sy) const;
+
+    int GetCount() const { return m_nCount; }
+    int GetMode() const { return m_nMode; }
+    Point GetPoint(int index) const;
+    int GetDragIndex() const { return m_nDragIndex; }
+    QRect PlotRect() const { return m_plot; }
+    // The plot rectangle a frame of that size gets.
+    static QRect PlotRectOf(const QRect& frame);
+
+signals:
+    // A drag moved that point (emitted after OnMouseMove returned 1 for a frame event).
+    void PointDragged(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int PickPoint(int x, int y) const;
+    Point Clamped(int x, int y) const;
+    void DrawGrid(QPainter& painter, const QRect& area) const;
+    void DrawCurve(QPainter& painter) const;
+    void DrawEndHandles(QPainter& painter) const;
+    void DrawExponential(QPainter& painter) const;
+    void DrawBezier(QPainter& painter) const;
+
+    QPointer<QWidget> m_frame;  // the placeholder whose events we watch
+    QRect m_plot;               // frame pixels
+    int m_nXMin = 0, m_nXMax = 1000, m_nYMin = 0, m_nYMax = 1000;
+    int m_nCount = 0;           // highest point index
+    int m_nXDivisor = 10, m_nYDivisor = 100;
+    int m_nMode = kStraight;
+    std::vector<Point> m_points;  // count + 1 points
+    int m_nDragIndex = -1;
+};

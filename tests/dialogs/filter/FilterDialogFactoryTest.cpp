@@ -1,0 +1,111 @@
+// The filter dialog factory over its whole table: built windows open once per pointer and are
+// raised after; rows whose window is not built yet, and types outside the table, answer as an
+// unknown type (string 15, pointer null, no window); 32 needs no window.
+#include "dialogs/filter/FilterDialog.h"
+#include "dialogs/filter/FilterDialogFactory.h"
+#include "dialogs/filter/FilterRunService.h"
+#include "dialogs/filter/HissFilterDlg.h"
+#include "engine/RunGlobals.h"
+#include "filters/framework/OvFilter.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+namespace {
+
+void ExpectUnknownAnswer(int type)
+{
+    SCOPED_TRACE(type);
+    TestMessages().Clear();
+    const int windowsBefore = int(QApplication::topLevelWidgets().size());
+    QWidget* window = nullptr;
+    EXPECT_EQ(CreateFilterDialog(type, QString(), &window, true), 0);
+    EXPECT_EQ(window, nullptr);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_EQ(TestMessages().Texts()[0], "Error: No filter is selected to run. Try Again");
+    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windowsBefore);
+}
+
+TEST(FilterDialogFactory, EveryRowOpensItsWindowOrAnswersAsUnknown)
+{
+    for (const FilterDialogEntry& row : FilterDialogTable()) {
+        SCOPED_TRACE(row.type);
+        if (row.make == nullptr) {
+            ExpectUnknownAnswer(row.type);
+            continue;
+        }
+        TestMessages().Clear();
+        QWidget* window = nullptr;
+        ASSERT_EQ(CreateFilterDialog(row.type, QString(), &window, true), 1);
+        ASSERT_NE(window, nullptr);
+        auto* dialog = dynamic_cast<CFilterDialog*>(window);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->GetFilterType(), row.type);
+        EXPECT_EQ(dialog->windowTitle(), row.caption);
+        ASSERT_NE(dialog->GetFilter(), nullptr);
+        EXPECT_EQ(dialog->GetFilter()->GetType(), row.type);
+        // A second request with the same pointer raises the same window and retitles it.
+        QWidget* same = window;
+        EXPECT_EQ(CreateFilterDialog(row.type, "Chain 2", &same, true), 1);
+        EXPECT_EQ(same, window);
+        EXPECT_EQ(window->windowTitle(), "Chain 2");
+        EXPECT_TRUE(TestMessages().Shown().empty());
+        delete window;
+    }
+}
+
+TEST(FilterDialogFactory, TypesOutsideTheTableAnswerAsUnknown)
+{
+    for (int type : {9, 27, 50, -1, 1000}) ExpectUnknownAnswer(type);
+}
+
+TEST(FilterDialogFactory, NormalisingNeedsNoWindowAndCreateFalseMakesNone)
+{
+    QWidget* window = nullptr;
+    EXPECT_EQ(CreateFilterDialog(32, QString(), &window, true), 1);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(CreateFilterDialog(8, QString(), &window, false), 1);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_TRUE(TestMessages().Shown().empty());
+}
+
+TEST(FilterDialog, ActiveDialogPointerNeverOutlivesItsWindow)
+{
+    QWidget* window = nullptr;
+    ASSERT_EQ(CreateFilterDialog(8, QString(), &window, true), 1);
+    g_pActiveFilterDialog = dynamic_cast<CFilterDialog*>(window);
+    ASSERT_NE(g_pActiveFilterDialog, nullptr);
+    window->close();  // an idle window closes (and deletes itself)
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(g_pActiveFilterDialog, nullptr);
+}
+
+// Closing the window whose filter runs only stops the run; the window closes when it is over.
+TEST(FilterDialog, ClosingDuringItsRunStopsTheRunThenCloses)
+{
+    QWidget* window = nullptr;
+    ASSERT_EQ(CreateFilterDialog(8, QString(), &window, true), 1);
+    QPointer<QWidget> alive = window;
+    auto* hiss = dynamic_cast<CHissFilter*>(window);
+    bool visibleAfterClose = false;
+    SetFilterRunner([&](int, COvFilter*, IFilterDialogLink*, bool, int) {
+        g_bRunActive = 1;
+        g_bAbort = 0;
+        window->close();
+        visibleAfterClose = window->isVisible();
+        EXPECT_EQ(g_bAbort.load(), 1);
+        g_bRunActive = 0;
+        return 0;
+    });
+    hiss->OnSampleNoise();
+    SetFilterRunner(nullptr);
+    g_bAbort = 0;
+    EXPECT_TRUE(visibleAfterClose);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// tests/engine/codecs/Mp3EncoderTest.cpp — MP3 and Ogg Vorbis export: the configuration block of each
+// layout, the encoder library route over libmp3lame and libvorbisenc read back by ffmpeg, and
+// the outside programs (the real lame and oggenc) run by argument vector.
+#include "engine/RunGlobals.h"
+#include "engine/ShellServices.h"
+#include "engine/WaveBuffer.h"
+#include "engine/codecs/CompressedWave.h"
+#include "engine/codecs/Mp3EncoderProgram.h"
+#include "engine/codecs/Mp3StreamIO.h"
+#include "platform/profile/Profile.h"
+#include "tests/engine/codecs/CodecFixtures.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/FormatFixtures.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSection = QLatin1String(kSectionWavor);
+
+void SetEncoder(const QString& path, int type, const QString& extra = QString())
+{
+    WriteProfileString(kSection, "MP3EncoderPath", path);
+    WriteProfileInt(kSection, "MP3EncoderType", type);
+    WriteProfileString(kSection, "MP3ExtraOptions", extra);
+}
+
+QString Probe(const QString& file, const QString& entries)
+{
+    QString out;
+    RunFormatTool("ffprobe", {"-v", "error", "-show_entries", entries, "-of", "default=nw=1", file}, &out);
+    return out;
+}
+
+int EncodeWithLibrary(const QString& source, const QString& out, int type, int kbits, bool mono,
+                      bool vbr)
+{
+    WriteProfileInt(kSection, "MP3EncoderType", type);
+    CWaveBuffer buffer(4096, 4096);
+    return buffer.EncodeMp3WithDll(source, out, kbits, mono, vbr, 4);
+}
+
+}  // namespace
+
+TEST(Mp3Encoder, ConfigurationBlocksFollowTheirLayouts)
+{
+    using namespace be_lame;
+    const BeConfig monoFlag = CMp3StreamIO::MakeConfig(1, 44100, 2, 192, true, false, 5);
+    EXPECT_EQ(BeGet32(monoFlag, 0), kBeConfigLame);
+    EXPECT_EQ(BeGet32(monoFlag, kSize), 331u);
+    EXPECT_EQ(BeGet32(monoFlag, kSampleRate), 44100u);
+    EXPECT_EQ(BeGet32(monoFlag, kMode), kBeModeMono);
+    EXPECT_EQ(BeGet32(monoFlag, kBitRate), 192u);
+    EXPECT_EQ(BeGet32(monoFlag, kPreset), 0xFFFFFFFFu);
+    EXPECT_EQ(BeGet32(monoFlag, kOriginal), 1u);
+    EXPECT_EQ(BeGet32(monoFlag, kNoReservoir), 1u);
+    EXPECT_EQ(BeGet32(monoFlag, kEnableVbr), 0u);
+    const BeConfig vbr = CMp3StreamIO::MakeConfig(1, 44100, 2, 192, false, true, 3);
+    EXPECT_EQ(BeGet32(vbr, kMode), kBeModeJointStereo);
+    EXPECT_EQ(BeGet32(vbr, kBitRate), 64u);
+    EXPECT_EQ(BeGet32(vbr, kMaxBitRate), 320u);
+    EXPECT_EQ(BeGet32(vbr, kWriteVbrHeader), 1u);
+    EXPECT_EQ(BeGet32(vbr, kVbrQuality), 3u);
+    for (size_t i = 94; i < vbr.size(); ++i) ASSERT_EQ(vbr[i], 0) << i;
+    const BeConfig plainMono = CMp3StreamIO::MakeConfig(0, 44100, 1, 128, false, false, 5);
+    EXPECT_EQ(BeGet32(plainMono, 0), kBeConfigMp3);
+    EXPECT_EQ(BeGet32(plainMono, 4), 44100u);
+    EXPECT_EQ(plainMono[8], kBeModeMono);
+    EXPECT_EQ(BeGet16(plainMono, 9), 128);
+    EXPECT_EQ(CMp3StreamIO::MakeConfig(0, 44100, 2, 128, false, false, 5)[8], kBeModeStereo);
+}
+
+TEST(Mp3Encoder, LibraryRouteWritesFilesFfmpegDecodesToTheSource)
+{
+    const QString source = MakeToneWave("lib-src.wav", 44100, 2, 2.0);
+    ASSERT_FALSE(source.isEmpty());
+    const std::vector<double> original = SoxDecode(source);
+    struct LibCase {
+        const char* name;
+        int type, kbits;
+        bool mono, vbr;
+        const char* codec;
+        int channels;
+    };
+    // clang-format off
+    const LibCase cases[] = {
+        {"lame 128 stereo",       1, 128, false, false, "mp3",    2},
+        {"lame VBR",              1, 128, false, true,  "mp3",    2},
+        {"lame mono mix",         1, 96,  true,  false, "mp3",    1},
+        {"plain layout encoder",  0, 160, false, false, "mp3",    2},
+        {"Ogg Vorbis",            2, 128, false, false, "vorbis", 2},
+    };
+    // clang-format on
+    for (const LibCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = FormatTestPath(QStringLiteral("lib-%1.%2").arg(c.type).arg(c.type == 2 ? "ogg" : "mp3"));
+        ASSERT_EQ(EncodeWithLibrary(source, out, c.type, c.kbits, c.mono, c.vbr), 0);
+        const QString probe = Probe(out, "stream=codec_name,channels,sample_rate");
+        EXPECT_TRUE(probe.contains(QStringLiteral("codec_name=%1").arg(c.codec))) << probe.toStdString();
+        EXPECT_TRUE(probe.contains(QStringLiteral("channels=%1").arg(c.channels))) << probe.toStdString();
+        const std::vector<double> back = FfmpegDecode(out, 2);
+        // The length in time stays (a mono mix is no longer nor shorter than its source).
+        EXPECT_NEAR(double(back.size()) / 2, 88200.0, 3000.0);
+        if (c.channels == 2) {
+            EXPECT_GT(BestSnrDb(original, back, 2, 3000), 10.0);
+        }
+        const std::vector<double> left = ChannelOf(back, 0, 2);
+        EXPECT_GT(Rms(left, 8820, 79380), 0.1);
+        if (c.vbr) {
+            EXPECT_TRUE(ReadFileBytes(out).left(4096).contains("Xing"));
+        }
+    }
+}
+
+TEST(Mp3Encoder, LibraryRouteRefusesWhatItCannotTake)
+{
+    const QString source = MakeToneWave("lib-48k.wav", 48000, 2, 0.3);
+    ASSERT_FALSE(source.isEmpty());
+    TestMessages().Clear();
+    const QString out = FormatTestPath("lib-48k.mp3");
+    EXPECT_EQ(EncodeWithLibrary(source, out, 1, 128, false, false), -1);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].contains("44.1kHz"));
+    EXPECT_FALSE(QFileInfo::exists(out));
+    const QString good = MakeToneWave("lib-self.wav", 44100, 1, 0.3);
+    const QByteArray before = ReadFileBytes(good);
+    EXPECT_EQ(EncodeWithLibrary(good, good, 1, 128, false, false), -1);
+    EXPECT_EQ(ReadFileBytes(good), before);
+    TestMessages().Clear();
+    EXPECT_EQ(EncodeWithLibrary(good, FormatTestPath("no/such/dir/x.mp3"), 1, 128, false, false), -1);
+    EXPECT_EQ(TestMessages().Shown().size(), 1u);
+}
+
+TEST(Mp3Encoder, CommandLinesPerEncoderType)
+{
+    struct LineCase {
+        const char* name;
+        int type, kbits, mode;
+        bool vbr;
+        QString extra;
+        QStringList arguments;
+        QString destination;
+    };
+    const QString src = "/music/a b.wav";
+    const QString dst = "/music/take.mp3";
+    // clang-format off
+    const LineCase cases[] = {
+        {"blade 128 mono",     0, 128, 1, false, "",  {"-br", "128", "-quit", "-mono", src, dst}, dst},
+        {"blade default rate", 0, 0,   0, false, "",  {src, dst}, dst},
+        {"lame CBR left",      1, 192, 2, false, "",  {"-b192", "-lm", src, dst}, dst},
+        {"lame VBR 128",       1, 128, 0, true,  "",  {"-V4", src, dst}, dst},
+        {"lame VBR 256 mono",  1, 256, 1, true,  "",  {"-V0", "-m", "m", src, dst}, dst},
+        {"lame VBR 100",       1, 100, 0, true,  "",  {"-V7", src, dst}, dst},
+        {"lame extra quoted",  1, 128, 0, false, "--tt \"My Song; rm x\" -q 2",
+                               {"--tt", "My Song; rm x", "-q", "2", "-b128", src, dst}, dst},
+        {"ogg 160 downmix",    2, 160, 1, false, "",  {src, "-b", "160", "--downmix", "-o", "/music/take.ogg"}, "/music/take.ogg"},
+        {"ogg default rate",   2, 0,   0, false, "-q 5", {src, "-q", "5", "-o", "/music/take.ogg"}, "/music/take.ogg"},
+        {"xing VBR 256",       3, 256, 0, true,  "",  {src, dst, "-v50"}, dst},
+        {"xing CBR right",     3, 128, 3, false, "",  {src, dst, "-b128000", "-d"}, dst},
+        {"other",              4, 128, 1, true,  "-x", {"-x", src, dst}, dst},
+    };
+    // clang-format on
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetEncoder("/usr/bin/enc", c.type, c.extra);
+        const EncoderCommand command = BuildEncoderCommandLine(src, dst, c.kbits, c.mode, c.vbr);
+        EXPECT_EQ(command.program, "/usr/bin/enc");
+        EXPECT_EQ(command.arguments, c.arguments);
+        EXPECT_EQ(command.destination, c.destination);
+    }
+    SetEncoder("/usr/bin/enc", 2);
+    EXPECT_EQ(BuildEncoderCommandLine(src, "/music/.hidden", 0, 0, false).destination, "/music/.hidden");
+    SetEncoder("", 1);
+    EXPECT_TRUE(BuildEncoderCommandLine(src, dst, 128, 0, false).program.isEmpty());
+}
+
+TEST(Mp3Encoder, OutsideProgramsEncodeAndReportFailures)
+{
+    const QString source = MakeToneWave("prog-src.wav", 44100, 2, 1.0);
+    ASSERT_FALSE(source.isEmpty());
+    const QString lame = QStandardPaths::findExecutable("lame");
+    const QString oggenc = QStandardPaths::findExecutable("oggenc");
+    ASSERT_FALSE(lame.isEmpty());
+    ASSERT_FALSE(oggenc.isEmpty());
+
+    SetEncoder(lame, 1, "--quiet --tt \"Side A; echo x\"");
+    const EncoderCommand mp3 = BuildEncoderCommandLine(source, FormatTestPath("prog.mp3"), 128, 0, false);
+    ASSERT_EQ(RunMp3EncoderProgram(mp3), 0);
+    EXPECT_TRUE(Probe(mp3.destination, "format_tags=title").contains("Side A; echo x"));
+    EXPECT_NEAR(double(FfmpegDecode(mp3.destination, 2).size()) / 2, 44100.0, 3000.0);
+
+    SetEncoder(oggenc, 2, "--quiet");
+    const EncoderCommand ogg = BuildEncoderCommandLine(source, FormatTestPath("prog.mp3"), 96, 1, false);
+    ASSERT_EQ(RunMp3EncoderProgram(ogg), 0);
+    EXPECT_TRUE(ogg.destination.endsWith("prog.ogg"));
+    EXPECT_TRUE(Probe(ogg.destination, "stream=codec_name,channels").contains("channels=1"));
+
+    TestMessages().Clear();
+    SetEncoder(lame, 1, "--no-such-option");
+    EXPECT_NE(RunMp3EncoderProgram(BuildEncoderCommandLine(source, FormatTestPath("bad.mp3"), 128, 0, false)), 0);
+    EXPECT_EQ(TestMessages().Shown().size(), 1u);
+
+    TestMessages().Clear();
+    SetEncoder(FormatTestPath("no-such-encoder"), 1);
+    EXPECT_EQ(RunMp3EncoderProgram(BuildEncoderCommandLine(source, FormatTestPath("none.mp3"), 128, 0, false)), 1);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].contains("no-such-encoder"));
+}

@@ -1,0 +1,153 @@
+// tests/layers/LayerCheck.cpp — the include and link-block checks over a source tree.
+#include "LayerCheck.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace layers {
+namespace {
+
+const std::vector<std::string> kNotLayers = {"tests", "fuzz", "bench"};
+
+std::string ReadText(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The text without "# ..." comments, so that a commented call does not count.
+std::string WithoutComments(const std::string& text)
+{
+    static const std::regex comment(R"(#[^\n]*)");
+    return std::regex_replace(text, comment, "");
+}
+
+void AddFolders(const fs::path& root, const std::string& folder, std::vector<std::string>& out)
+{
+    const fs::path lists = root / folder / "CMakeLists.txt";
+    if (!fs::exists(lists)) return;
+    static const std::regex call(R"(add_subdirectory\s*\(\s*([^\s\)]+))");
+    const std::string text = WithoutComments(ReadText(lists));
+    for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+        const std::string sub = (*it)[1];
+        const std::string path = folder.empty() ? sub : folder + "/" + sub;
+        if (std::find(kNotLayers.begin(), kNotLayers.end(), path) != kNotLayers.end()) continue;
+        out.push_back(path);
+        AddFolders(root, path, out);
+    }
+}
+
+// Index of the deepest listed folder holding file (a path relative to root), or -1.
+int LayerOf(const std::vector<std::string>& order, const std::string& file)
+{
+    int best = -1;
+    size_t bestLength = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const std::string prefix = order[i] + "/";
+        if (file.compare(0, prefix.size(), prefix) == 0 && prefix.size() > bestLength) {
+            best = int(i);
+            bestLength = prefix.size();
+        }
+    }
+    return best;
+}
+
+bool IsSource(const fs::path& file)
+{
+    const std::string ext = file.extension().string();
+    return ext == ".h" || ext == ".cpp" || ext == ".inc";
+}
+
+// The file an include names, relative to root: beside the includer first, then from the root.
+std::string Resolve(const fs::path& root, const std::string& includer, const std::string& name)
+{
+    const fs::path beside = fs::path(includer).parent_path() / name;
+    if (fs::exists(root / beside)) return beside.lexically_normal().generic_string();
+    if (fs::exists(root / name)) return fs::path(name).lexically_normal().generic_string();
+    return {};
+}
+
+std::vector<std::string> IncludesOf(const fs::path& file)
+{
+    static const std::regex include(R"(^\s*#\s*include\s*\"([^\"]+)\")");
+    std::vector<std::string> names;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, include)) names.push_back(m[1]);
+    }
+    return names;
+}
+
+void CheckIncludes(const fs::path& root, const std::vector<std::string>& order,
+                   const std::vector<std::string>& families, std::vector<std::string>& faults)
+{
+    const auto familyOf = [&](int layer) -> std::string {
+        if (layer < 0) return {};
+        const auto it = std::find(families.begin(), families.end(), order[size_t(layer)]);
+        return it == families.end() ? std::string() : *it;
+    };
+    for (const auto& folder : order) {
+        for (const auto& entry : fs::directory_iterator(root / folder)) {
+            if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+            const std::string file = fs::relative(entry.path(), root).generic_string();
+            const int own = LayerOf(order, file);
+            if (own < 0 || order[size_t(own)] != folder) continue;
+            for (const auto& name : IncludesOf(entry.path())) {
+                const std::string target = Resolve(root, file, name);
+                const int layer = target.empty() ? -1 : LayerOf(order, target);
+                if (layer < 0 || layer == own) continue;
+                if (layer > own)
+                    faults.push_back(file + ": includes " + target + " of " +
+                                     order[size_t(layer)] + ", listed after " + folder);
+                const std::string from = familyOf(own), to = familyOf(layer);
+                if (!from.empty() && !to.empty())
+                    faults.push_back(file + ": filter family " + from + " includes family " + to);
+            }
+        }
+    }
+}
+
+void CheckLinkBlocks(const fs::path& root, std::vector<std::string>& faults)
+{
+    static const std::regex link(R"(target_link_libraries\s*\(\s*([^\s\)]+))");
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.path().filename() != "CMakeLists.txt") continue;
+        const std::string rel = fs::relative(entry.path(), root).generic_string();
+        if (rel.compare(0, 6, "build/") == 0) continue;
+        const std::string text = WithoutComments(ReadText(entry.path()));
+        std::map<std::string, int> blocks;
+        for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it)
+            ++blocks[(*it)[1]];
+        for (const auto& [target, count] : blocks)
+            if (count > 1)
+                faults.push_back(rel + ": target " + target + " has " + std::to_string(count) +
+                                 " link blocks");
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> FolderOrder(const fs::path& root)
+{
+    std::vector<std::string> order;
+    AddFolders(root, "", order);
+    return order;
+}
+
+std::vector<std::string> CheckTree(const fs::path& root, const std::vector<std::string>& families)
+{
+    std::vector<std::string> faults;
+    CheckIncludes(root, FolderOrder(root), families, faults);
+    CheckLinkBlocks(root, faults);
+    return faults;
+}
+
+}  // namespace layers
