@@ -16,6 +16,3 @@ bool HasToolbarGlyph(unsigned commandId);
 // The resource path (":/toolbar/<name>.svg") of the command's image; the neutral square's for a
 // command without one.
 QString ToolbarGlyphResource(unsigned commandId);
-// The glyph as painted in code before the SVG files, which were made from it: kept only to
-// check the files against it.
-QPixmap PaintToolbarGlyph(unsigned commandId, int sizePx);

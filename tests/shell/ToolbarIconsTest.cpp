@@ -10,9 +10,6 @@
 #include <QImage>
 #include <QSet>
 #include <QXmlStreamReader>
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -75,7 +72,7 @@ TEST(ToolbarIcons, EveryButtonImageRendersAtBothSizes)
         for (int size : {20, 40}) {
             const QImage image = DrawToolbarGlyph(id, size).toImage();
             ASSERT_EQ(image.size(), QSize(size, size));
-            // At least a tenth of the square carries ink, and no edge runs off it.
+            // At least a tenth of the square carries ink, on a background left transparent.
             EXPECT_GE(InkedPixels(image), size * size / 10) << size;
             EXPECT_LT(InkedPixels(image), size * size) << size;
         }
@@ -112,55 +109,5 @@ TEST(ToolbarIcons, IconCarriesTheImageAtTwentyAndFortyPixels)
         EXPECT_EQ(icon.availableSizes(), (QList<QSize>{QSize(20, 20), QSize(40, 40)}));
         for (int size : {20, 40})
             EXPECT_EQ(icon.pixmap(size, size).toImage(), DrawToolbarGlyph(id, size).toImage());
-    }
-}
-
-namespace {
-
-struct PixelDifference {
-    double mean = 0;  // mean over the square of the largest channel difference, 0..255
-    int max = 0;      // largest channel difference of any pixel, 0..255
-};
-
-PixelDifference Compare(const QImage& a, const QImage& b)
-{
-    PixelDifference d;
-    long sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            const int c =
-                std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            sum += c;
-            d.max = std::max(d.max, c);
-        }
-    }
-    d.mean = static_cast<double>(sum) / (a.width() * a.height());
-    return d;
-}
-
-}  // namespace
-
-// The SVG files were made from the painted glyphs and must show the same pictures. Strokes and
-// fills are the same geometry; letters were painted with the desktop font, hinted to the pixel
-// grid at 20 pixels, and are unhinted outlines in the files, so they differ more there.
-TEST(ToolbarIcons, SvgImagesMatchThePaintedGlyphs)
-{
-    const QSet<unsigned> lettered{57669, 106, 32892, 32947, 32945, 32946, 33175};
-    for (unsigned id : ButtonCommands()) {
-        SCOPED_TRACE(id);
-        for (int size : {20, 40}) {
-            const PixelDifference d = Compare(PaintToolbarGlyph(id, size).toImage(),
-                                              DrawToolbarGlyph(id, size).toImage());
-            std::printf("%-28s %5u %2d px: mean %6.3f max %3d\n",
-                        qPrintable(ToolbarGlyphResource(id)), id, size, d.mean, d.max);
-            if (lettered.contains(id)) {
-                EXPECT_LE(d.mean, size == 20 ? 15.0 : 2.5) << size;
-            } else {
-                EXPECT_LE(d.mean, 0.5) << size;
-                EXPECT_LE(d.max, 40) << size;
-            }
-        }
     }
 }
