@@ -239,6 +239,7 @@ void CCrossfade::DoCrossfade(bool preview)
         g_bAbort = 1;  // a second press stops the running crossfade
         return;
     }
+    if (g_bRunActive) return;  // a filter run works on the files
     if (m_nMode == kPasteFromClipboard && ClipboardWaveFile().isEmpty()) return;
     const bool done = Crossfade(preview);
     if (done && m_nMode == kPasteFromClipboard && !preview) close();
