@@ -7,17 +7,23 @@
 #include "engine/ShellServices.h"
 #include "engine/ShellStatus.h"
 #include "engine/WaveUtils.h"
+#include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr int kUndoFailedQuestionId = 32920;  // "ERROR: Could not save data for Undo, ..."
 constexpr int kPleaseWaitId = 404;
 constexpr int kReadyId = 203;
+constexpr int kReadOnlyFileId = 61940;
+constexpr int kCannotReplaceId = 33002;
 }
 
 BusyScope::BusyScope()
@@ -53,10 +59,10 @@ void RemoveWaveFiles(const QString& path)
     QFile::remove(CWaveUtils::PeakFileNameOf(path));
 }
 
-bool EditTarget::Take(CWavorDoc& doc)
+bool EditTarget::Take(CWavorDoc& doc, bool forChange)
 {
     view = doc.GetView();
-    return view && (view->IsSourcePaneActive() ? TakeSource(doc) : [&] {
+    const bool taken = view && (view->IsSourcePaneActive() ? TakeSource(doc) : [&] {
         source = false;
         pane = &view->DestPane();
         buffer = &doc.m_dest;
@@ -65,6 +71,21 @@ bool EditTarget::Take(CWavorDoc& doc)
         end = AlignDown(pane->GetSelEnd());
         return !file.isEmpty() && start <= end;
     }());
+    return taken && !(forChange && RefuseReadOnlyFile(file));
+}
+
+bool RefuseReadOnlyFile(const QString& path)
+{
+    if (!QFileInfo::exists(path) || IsWritableFile(path)) return false;
+    ShowMessageId(kReadOnlyFileId, Msg::Ok | Msg::IconWarning, path);
+    return true;
+}
+
+void ShowCannotReplace(const QString& target, int error)
+{
+    ShowMessage(FormatString1(LoadStringId(kCannotReplaceId), target) + QStringLiteral("\n") +
+                    QString::fromLocal8Bit(std::strerror(error)),
+                Msg::Ok);
 }
 
 bool EditTarget::TakeSource(CWavorDoc& doc)

@@ -23,8 +23,9 @@ struct EditTarget {
     bool source = true;
     uint32_t start = 0, end = 0;  // the selection, aligned down to whole frames
 
-    // The active pane of the document's view; false without a view or a file.
-    bool Take(CWavorDoc& doc);
+    // The active pane of the document's view; false without a view or a file, and, for an edit
+    // that changes the file (forChange), when the file is read-only (the user is told).
+    bool Take(CWavorDoc& doc, bool forChange = true);
     // The same for the source pane.
     bool TakeSource(CWavorDoc& doc);
     int BlockAlign() const;
@@ -67,6 +68,11 @@ public:
 WAVEFORMATEX PaneWaveFormat(const CWaveDisp& pane);
 // Deletes a temp wave and its peak file; an empty name does nothing.
 void RemoveWaveFiles(const QString& path);
+// Refuses (message 61940, true) a file that exists and is read-only; false otherwise.
+bool RefuseReadOnlyFile(const QString& path);
+// Message 33002 ("Could not overwrite the file ...") for `target` with the system's text of
+// `error`, the cause.
+void ShowCannotReplace(const QString& target, int error);
 
 // Ends an edit that kept the file's length. A failed one (done false) gives its undo step back
 // and returns false; a finished one rebuilds the peaks of [peakStart, peakEnd), closes the undo

@@ -1,9 +1,10 @@
 // document/WaveDispPencil.cpp — the pane's pencil: a stroke is kept as one height per plot
 // column (straight lines between the mouse points), and applying it writes a copy of the visible
 // range in which every drawn column's frame, and the frames skipped since the previous drawn
-// one, take the sample value at the column's height.
+// one, take the sample value at the column's height; every other sample keeps its bytes.
 #include "WaveDisp.h"
 
+#include "engine/SampleBytes.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
@@ -17,30 +18,26 @@ namespace {
 
 constexpr int kTempFileFailedId = 380;  // "ERROR: Could not create a temporary file ..."
 
-// Samples of a wave file: all of it read, or all of it written back over its data.
-bool ReadAllSamples(const QString& path, std::vector<int32_t>& samples, WAVEFORMATEX& format)
+// The data bytes of a wave file, read through `file` (which keeps the format), or written back
+// over the data.
+bool ReadDataBytes(const QString& path, CWaveBuffer& file, std::vector<uint8_t>& bytes)
 {
-    CWaveBuffer file(4096, 4096);
     if (file.OpenForRead(path, true) != 0) return false;
-    format = file.GetWaveFormat();
-    const int bytesPerSample = std::max(file.GetBytesPerSample(), 1);
-    const int count = int(file.GetDataLength() / uint32_t(bytesPerSample));
-    samples.assign(size_t(count), 0);
+    bytes.assign(file.GetDataLength(), 0);
     const bool read =
-        count == 0 || file.ReadSamplesTo(samples.data(), count) == count * bytesPerSample;
+        bytes.empty() || file.ReadRaw(bytes.data(), int(bytes.size())) == int(bytes.size());
     file.Close();
     return read;
 }
 
-bool WriteAllSamples(const QString& path, std::vector<int32_t>& samples, WAVEFORMATEX format)
+bool WriteDataBytes(const QString& path, CWaveBuffer& file, const std::vector<uint8_t>& bytes)
 {
-    CWaveBuffer file(4096, 4096);
-    const int bytes = int(samples.size()) * ((format.wBitsPerSample + 7) / 8);
-    const bool written = file.OpenForWrite(path, format, kWriteOverwrite | kWriteUnbuffered) == 0 &&
-                         file.Seek(0, 0) >= 0 &&
-                         (samples.empty() ||
-                          file.WriteSamples(samples.data(), int(samples.size())) == bytes) &&
-                         file.CloseChunks(0) == 0;
+    WAVEFORMATEX format = file.GetWaveFormat();
+    const bool written =
+        file.OpenForWrite(path, format, kWriteOverwrite | kWriteUnbuffered) == 0 &&
+        file.Seek(0, 0) >= 0 &&
+        (bytes.empty() || file.WriteRaw(bytes.data(), int(bytes.size())) == int(bytes.size())) &&
+        file.CloseChunks(0) == 0;
     file.Close();
     return written;
 }
@@ -114,22 +111,26 @@ bool CWaveDisp::ApplyPencil(const QString& tempName)
     std::vector<int> heights;
     heights.swap(m_pencilHeights);
     DropPencil();
-    const bool drawn = std::any_of(heights.begin(), heights.end(),
-                                   [](int h) { return h != kNoPencilPoint; });
-    if (!drawn || !m_pBuffer || m_nVisEnd <= m_nVisStart) return false;
+    const bool anyDrawn = std::any_of(heights.begin(), heights.end(),
+                                      [](int h) { return h != kNoPencilPoint; });
+    if (!anyDrawn || !m_pBuffer || m_nVisEnd <= m_nVisStart) return false;
     const bool copied =
         CWaveUtils().CopyBufferRangeToFile(*m_pBuffer, tempName, m_nVisStart, m_nVisEnd, 0, 0) != 0;
     m_pBuffer->Close();
-    std::vector<int32_t> samples;
-    WAVEFORMATEX format{};
-    if (!copied || !ReadAllSamples(tempName, samples, format)) {
+    CWaveBuffer file(4096, 4096);
+    std::vector<uint8_t> bytes;
+    if (!copied || !ReadDataBytes(tempName, file, bytes)) {
         QFile::remove(tempName);
         ShowMessageId(kTempFileFailedId, Msg::Ok);
         return false;
     }
-    const int channels = std::max<int>(format.nChannels, 1);
+    const int channels = std::max(file.GetChannels(), 1);
+    const int bytesPerSample = std::max(file.GetBytesPerSample(), 1);
     const int channel = (channels == 2 && !m_bPencilUpper) ? 1 : 0;
-    const int64_t frames = int64_t(samples.size()) / channels;
+    const size_t count = bytes.size() / size_t(bytesPerSample);
+    const int64_t frames = int64_t(count) / channels;
+    std::vector<int32_t> samples(count, 0);
+    std::vector<bool> drawn(count, false);
     const uint32_t frameBytes = uint32_t(std::max(m_nBytesPerSample, 1) * channels);
     int64_t previous = -1;
     for (size_t j = 0; j < heights.size(); ++j) {
@@ -141,10 +142,16 @@ bool CWaveDisp::ApplyPencil(const QString& tempName)
             std::clamp(YToSample(heights[j], m_bPencilUpper), kSampleMin, kSampleMax);
         // The frames between two drawn columns take the later column's value.
         const int64_t from = previous >= 0 ? std::min(previous + 1, frame) : frame;
-        for (int64_t f = from; f <= frame; ++f) samples[size_t(f * channels + channel)] = value;
+        for (int64_t f = from; f <= frame; ++f) {
+            samples[size_t(f * channels + channel)] = value;
+            drawn[size_t(f * channels + channel)] = true;
+        }
         previous = frame;
     }
-    if (!WriteAllSamples(tempName, samples, format)) {
+    // Only the drawn samples change: the rest keep their exact bytes.
+    EncodeChangedSamples(file, samples.data(), int(count), bytes.data(),
+                         [&](int i) { return bool(drawn[size_t(i)]); });
+    if (!WriteDataBytes(tempName, file, bytes)) {
         QFile::remove(tempName);
         ShowMessageId(kTempFileFailedId, Msg::Ok);
         return false;

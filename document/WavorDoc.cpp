@@ -76,7 +76,9 @@ bool CWavorDoc::OnOpenDocument(const QString& path)
     SetModifiedFlag(false);
     m_bFastEdit = DocumentShell().IsSingleFileMode() ? 1 : 0;
     m_source.SetFastEdit(m_bFastEdit != 0);
-    const int result = m_source.OpenForRead(path, false);
+    // Read only: a read-only recording opens to be played, filtered or saved elsewhere; the
+    // edits that would change it refuse it with their own message.
+    const int result = m_source.OpenForRead(path, true);
     m_source.Close();
     if (result != 0) {
         CWaveUtils().ReportError(unsigned(result), path);

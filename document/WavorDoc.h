@@ -59,6 +59,8 @@ public:
     bool SaveModified() override;
     bool CanCloseFrame(UiChildFrame* frame) override;
     void OnCloseDocument() override;
+    // CommandTarget: a filter run locks the commands that would touch its files out.
+    bool OnCmdMsg(unsigned id, CmdMsg kind, CmdUI* ui) override;
 
     // Commands (also reachable by id through the command map) ---------------------------------
     void OnOpenDestination();   // "Open D&estination..."

@@ -7,6 +7,7 @@
 #include "DocumentCommandIds.h"
 #include "DocumentShell.h"
 #include "EditDialogHooks.h"
+#include "RunLockedCommands.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
 
@@ -124,6 +125,11 @@ void CWavorDoc::RegisterCommands()
     for (unsigned id : {kZoomIn, kZoomInMenu, kZoomInX2, kZoomOut, kZoomOutMenu, kZoomOutX2,
                         kSnapToZero, kAddMarkerAtClick, kDeleteMarkerAtClick})
         OnUpdateCommand(id, [this](CmdUI& ui) { EnableIfHandled(ui, GetView() != nullptr); });
+}
+
+bool CWavorDoc::OnCmdMsg(unsigned id, CmdMsg kind, CmdUI* ui)
+{
+    return AnswerLockedDuringRun(id, kind, ui) || UiDocument::OnCmdMsg(id, kind, ui);
 }
 
 void CWavorDoc::EnableIfHandled(CmdUI& ui, bool rule)

@@ -68,7 +68,7 @@ void CWavorDoc::RegisterEditCommands()
 void CWavorDoc::OnEditCopy()
 {
     EditTarget target;
-    if (!target.Take(*this) || target.end <= target.start) return;
+    if (!target.Take(*this, false) || target.end <= target.start) return;
     BusyScope busy;
     if (!QGuiApplication::clipboard()) {
         ShowMessageId(kClipboardBusyId, Msg::Ok);

@@ -1,8 +1,9 @@
 // document/WavorDocFormat.cpp — the commands that look at or convert the document's file as a
 // whole: "Change Sample Rate/Resolution..." and "File Info...". The conversion writes a new
-// wave in the temp folder and renames it over the chosen name only when it finished; the file
-// at that name is never deleted first, so a failed rename leaves it as it was. The document's
-// own file and files open in other windows are refused as the output.
+// wave into a work file beside the chosen name and renames it over that name only when it
+// finished; the file at that name is never deleted first, so a failed rename leaves it as it
+// was. The document's own file, files open in other windows and read-only files are refused as
+// the output.
 #include "DocumentCommandIds.h"
 #include "EditDialogHooks.h"
 #include "EditTarget.h"
@@ -11,6 +12,7 @@
 
 #include "engine/TempNames.h"
 #include "engine/WaveUtils.h"
+#include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/ui/UiApp.h"
 
@@ -30,12 +32,6 @@ constexpr int kSameAsSourceId        = 1410;
 int StoredBits(int bits)
 {
     return bits == 20 ? 24 : bits;
-}
-
-void RemoveWaveAndPeaks(const QString& path)
-{
-    QFile::remove(path);
-    QFile::remove(CWaveUtils::PeakFileNameOf(path));
 }
 
 }  // namespace
@@ -76,24 +72,27 @@ bool CWavorDoc::ConvertFileSampleRate(int newRate, int newBits, int quality, int
         ShowMessageId(kSameAsSourceId, Msg::Ok);
         return false;
     }
-    if (RefuseIfOpenElsewhere(output)) return false;
-    const QString temp = MakeTempWaveName();
-    if (temp.isEmpty()) return false;
+    if (RefuseIfOpenElsewhere(output) || RefuseReadOnlyFile(output)) return false;
+    WorkFile work;
+    if (!work.Create(output)) {
+        ShowCannotReplace(output, work.Error());
+        return false;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const CWaveUtils utils;
-    bool done = utils.ConvertSampleRate(PathName(), temp, newRate, StoredBits(newBits), quality,
-                                        dither) == CWaveUtils::kConvertDone;
-    if (done && utils.RenameFile(temp, output) != 0) {
-        ShowMessage(QStringLiteral("Rename error\n"), Msg::Ok);
+    const QString workPeaks = CWaveUtils::PeakFileNameOf(work.Path());
+    bool done = CWaveUtils().ConvertSampleRate(PathName(), work.Path(), newRate,
+                                               StoredBits(newBits), quality, dither,
+                                               output) == CWaveUtils::kConvertDone;
+    if (done && !work.ReplaceTarget()) {
+        ShowCannotReplace(output, work.Error());
         done = false;
     }
     if (done) {
         const QString peaks = CWaveUtils::PeakFileNameOf(output);
         QFile::remove(peaks);  // the old peaks describe the file that was there
-        if (QFile::exists(CWaveUtils::PeakFileNameOf(temp)))
-            QFile::rename(CWaveUtils::PeakFileNameOf(temp), peaks);
+        if (QFile::exists(workPeaks)) QFile::rename(workPeaks, peaks);
     }
-    RemoveWaveAndPeaks(temp);  // left only when something failed
+    QFile::remove(workPeaks);  // left only when something failed
     QApplication::restoreOverrideCursor();
     return done;
 }

@@ -8,6 +8,7 @@
 #include "WavorView.h"
 
 #include "dsp/GapInterpolation.h"
+#include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/ShellStatus.h"
 #include "engine/TempNames.h"
@@ -106,6 +107,7 @@ void CWavorDoc::ApplyPencilEdit()
     CWavorView* view = GetView();
     if (!view) return;
     CWaveDisp& pane = view->ActivePane();
+    if (g_bRunActive) return pane.DropPencil();  // a filter run works on the file
     EditTarget target;
     if (!target.Take(*this)) return pane.DropPencil();
     if (m_bFastEdit) {

@@ -6,6 +6,7 @@
 // as they were.
 #include "DocumentShell.h"
 #include "EditDialogHooks.h"
+#include "EditTarget.h"
 #include "WavorDoc.h"
 
 #include "engine/RunGlobals.h"
@@ -14,6 +15,7 @@
 #include "engine/TempNames.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveUtils.h"
+#include "engine/WorkFiles.h"
 #include "engine/codecs/FfmpegEncoder.h"
 #include "engine/codecs/Mp3EncoderProgram.h"
 #include "engine/codecs/TextExport.h"
@@ -35,7 +37,6 @@ enum SaveEntry { kWav = 1, kMp3 = 2, kWma = 3, kAiff = 4, kCompressed = 5, kText
 constexpr int kSameAsSourceId   = 1410;
 constexpr int kSameAsDestId     = 232;
 constexpr int kOpenElsewhereId  = 1442;
-constexpr int kCannotReplaceId  = 33002;
 constexpr int kSavingSourceId   = 1490;
 constexpr int kSaveSourceFirstId = 400;
 constexpr int kReadyId          = 203;
@@ -60,64 +61,71 @@ bool AskSaveChoice(EditDialogHooks::SaveChoice& choice)
     return true;
 }
 
-// Converts `source` into a new file beside `target`, then renames it over the target. False
-// (target untouched, the new file removed) when either step fails.
+// Converts `source` into a new work file beside `target`, then renames it over the target.
+// False (target untouched, the work file removed) when either step fails; the conversion's own
+// messages name the target, so the user sees one message naming the file and the cause.
 bool ConvertReplacing(const QString& source, const QString& target,
                       const EditDialogHooks::SaveChoice& choice)
 {
-    const QString part = MakeUniqueFileName(target + QStringLiteral(".part.wav"), 1);
-    if (part.isEmpty()) return false;
-    const int floatChoice = choice.formatTag == 3 ? 3 : 0;
-    const int result = CWaveUtils().ChangeResolutionOfFile(source, part, choice.bits,
-                                                           choice.dither, floatChoice);
-    if (result != CWaveUtils::kConvertDone) {
-        QFile::remove(part);
-        QFile::remove(CWaveUtils::PeakFileNameOf(part));
+    const int bits = choice.bits;
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {  // no depth the converter writes
         ShowMessage(QStringLiteral("ERROR: The file could not be converted to the chosen format. "
                                    "%1 was not changed.")
                         .arg(target),
                     Msg::Ok | Msg::IconError);
         return false;
     }
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) !=
-        0) {
-        QFile::remove(part);
-        QFile::remove(CWaveUtils::PeakFileNameOf(part));
-        ShowMessageId(kCannotReplaceId, Msg::Ok, target);
+    CWaveBuffer reader(4096, 0);
+    if (const int opened = reader.OpenForRead(source, true)) {
+        CWaveUtils().ReportError(unsigned(opened), source);
+        return false;
+    }
+    WorkFile work;
+    if (!work.Create(target)) {
+        reader.Close();
+        ShowCannotReplace(target, work.Error());
+        return false;
+    }
+    const int floatChoice = choice.formatTag == 3 ? 3 : 0;
+    const int result = CWaveUtils().ChangeResolution(reader, work.Path(), choice.bits,
+                                                     choice.dither, floatChoice, target);
+    reader.Close();
+    const QString workPeaks = CWaveUtils::PeakFileNameOf(work.Path());
+    if (result != CWaveUtils::kConvertDone || !work.ReplaceTarget()) {
+        if (result == CWaveUtils::kConvertDone) ShowCannotReplace(target, work.Error());
+        QFile::remove(workPeaks);
         return false;
     }
     QFile::remove(CWaveUtils::PeakFileNameOf(target));  // the old peaks describe the old file
-    QFile::rename(CWaveUtils::PeakFileNameOf(part), CWaveUtils::PeakFileNameOf(target));
+    QFile::rename(workPeaks, CWaveUtils::PeakFileNameOf(target));
     return true;
 }
 
-// A free name beside `target` for the file a writer produces before it replaces the target:
-// hidden, with the target's extension (encoders choose their container by it).
-QString PartNameBeside(const QString& target)
-{
-    const QFileInfo info(target);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    return MakeUniqueFileName(info.path() + QStringLiteral("/.") + info.completeBaseName() +
-                                  QStringLiteral("-saving") + suffix,
-                              1);
-}
-
-// Runs `write` into a new file beside target (it returns true on success and may name another
-// file it produced in `produced`), then renames that file over the target. On any failure the
-// new file is removed and the target stays as it was; a failed rename shows message 33002.
+// Runs `write` into a new work file beside target (it returns true on success and may name
+// another file it produced in `produced`), then renames that file over the target. On any
+// failure the new file is removed and the target stays as it was; a failed rename shows message
+// 33002 with its cause.
 bool WriteReplacing(const QString& target, const std::function<bool(QString& produced)>& write)
 {
-    QString produced = PartNameBeside(target);
-    if (produced.isEmpty()) return false;
-    const QString part = produced;
-    const bool written = write(produced);
-    if (written && std::rename(QFile::encodeName(produced).constData(),
-                               QFile::encodeName(target).constData()) == 0) {
+    WorkFile work;
+    if (!work.Create(target)) {
+        ShowCannotReplace(target, work.Error());
+        return false;
+    }
+    QString produced = work.Path();
+    bool written = write(produced);
+    // An encoder that chose its own name: its file takes the work file's place.
+    if (written && produced != work.Path() &&
+        std::rename(QFile::encodeName(produced).constData(),
+                    QFile::encodeName(work.Path()).constData()) != 0) {
+        QFile::remove(produced);
+        written = false;
+    }
+    if (written && work.ReplaceTarget()) {
         QFile::remove(CWaveUtils::PeakFileNameOf(target));  // the old peaks describe the old file
         return true;
     }
-    for (const QString& name : {part, produced}) QFile::remove(name);
-    if (written) ShowMessageId(kCannotReplaceId, Msg::Ok, target);
+    if (written) ShowCannotReplace(target, work.Error());
     return false;
 }
 
@@ -258,6 +266,7 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
             return false;
         }
     }
+    if (!IsOwnPath(target) && RefuseReadOnlyFile(target)) return false;
     if (choice.entry >= kMp3 && choice.entry <= kText) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool saved = ExportSourceAs(choice);
@@ -279,7 +288,8 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
     QApplication::restoreOverrideCursor();
     ShellSetStatusTextId(kReadyId);
     if (!saved) {
-        if (sameFormat) ShowMessageId(32961, Msg::Ok);
+        // Every other failure was told with the file's name and its cause.
+        if (m_source.GetCutList()) ShowMessageId(32961, Msg::Ok);
         return false;
     }
     if (m_bFastEdit && IsOwnPath(target)) SetModifiedFlag(false);

@@ -4,6 +4,7 @@
 
 #include "ActiveViewNotifier.h"
 #include "DocumentCommandIds.h"
+#include "RunLockedCommands.h"
 #include "WaveViewMouse.h"
 #include "WavorDoc.h"
 
@@ -233,6 +234,11 @@ void CWavorView::ApplySkinBackground(bool defaultColors)
     if (!defaultColors) colours.setBrush(QPalette::Window, QBrush(SkinBitmap(kBackgroundTileId)));
     setPalette(colours);
     setAutoFillBackground(!defaultColors);
+}
+
+bool CWavorView::OnCmdMsg(unsigned id, CmdMsg kind, CmdUI* ui)
+{
+    return AnswerLockedDuringRun(id, kind, ui) || UiView::OnCmdMsg(id, kind, ui);
 }
 
 void CWavorView::OnInitialUpdate()

@@ -119,6 +119,8 @@ public:
     void OnTimer(unsigned id);
 
     // UiView
+    // A filter run locks the view's commands that would touch its files out.
+    bool OnCmdMsg(unsigned id, CmdMsg kind, CmdUI* ui) override;
     void OnInitialUpdate() override;
     void OnUpdate(UiView* sender, qintptr hint) override;
     // On activation the windows that follow the active recording hear of it, and a view that

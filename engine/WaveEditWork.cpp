@@ -2,25 +2,101 @@
 #include "WaveEditWork.h"
 
 #include "OpenWaveRegistry.h"
-#include "TempNames.h"
 #include "WaveErrors.h"
 #include "WaveUtils.h"
+#include "platform/messages/MessageBox.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-WaveEditWork::WaveEditWork(const QString& target)
-    : m_target(QDir::cleanPath(QFileInfo(target).absoluteFilePath()))
+namespace {
+
+constexpr int kReadOnlyFileId = 61940;    // the file is marked read-only
+constexpr int kReadOnlyFolderId = 61941;  // its folder takes no work copy
+constexpr int64_t kRiffHeaderBytes = 12;  // "RIFF", size, "WAVE"
+constexpr int64_t kChunkHeaderBytes = 8;
+
+uint32_t Le32(const unsigned char* p)
 {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-WaveEditWork::~WaveEditWork()
+// Where a wave's data chunk ends (with its pad byte), and the RIFF size as stored; false for a
+// file without a data chunk inside its bytes.
+struct DataEnd {
+    int64_t end = 0;
+    uint32_t riffSize = 0;
+};
+bool FindDataEnd(int fd, DataEnd& out)
 {
-    if (!m_committed && !m_work.isEmpty()) QFile::remove(m_work);
+    struct stat st {};
+    unsigned char header[kRiffHeaderBytes];
+    if (::fstat(fd, &st) != 0 || ::pread(fd, header, sizeof header, 0) != ssize_t(sizeof header) ||
+        std::memcmp(header, "RIFF", 4) != 0)
+        return false;
+    out.riffSize = Le32(header + 4);
+    for (int64_t at = kRiffHeaderBytes; at + kChunkHeaderBytes <= st.st_size;) {
+        unsigned char chunk[kChunkHeaderBytes];
+        if (::pread(fd, chunk, sizeof chunk, at) != ssize_t(sizeof chunk)) return false;
+        const int64_t size = Le32(chunk + 4);
+        const int64_t next = at + kChunkHeaderBytes + size + (size & 1);
+        if (std::memcmp(chunk, "data", 4) == 0) {
+            out.end = std::min<int64_t>(next, st.st_size);
+            return true;
+        }
+        at = next;
+    }
+    return false;
 }
+
+// Takes the bytes after the data chunk off the file; they and the layout go to the caller.
+bool DetachTrailer(const QString& path, QByteArray& trailer, DataEnd& layout)
+{
+    trailer.clear();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && FindDataEnd(fd, layout);
+    if (ok && st.st_size > layout.end) {
+        trailer.resize(qsizetype(st.st_size - layout.end));
+        ok = ::pread(fd, trailer.data(), size_t(trailer.size()), layout.end) == trailer.size() &&
+             ::ftruncate(fd, layout.end) == 0;
+        if (!ok) trailer.clear();
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Puts the trailer back right after the (new) data chunk; the RIFF size moves by as much as
+// the data chunk's end moved.
+bool AttachTrailer(const QString& path, const QByteArray& trailer, const DataEnd& old)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    DataEnd now;
+    bool ok = FindDataEnd(fd, now) && ::ftruncate(fd, now.end) == 0 &&
+              ::pwrite(fd, trailer.constData(), size_t(trailer.size()), now.end) ==
+                  trailer.size();
+    if (ok) {
+        const int64_t size = std::clamp<int64_t>(int64_t(old.riffSize) + (now.end - old.end), 4,
+                                                 UINT32_MAX);
+        const unsigned char bytes[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16),
+                                        uint8_t(size >> 24)};
+        ok = ::pwrite(fd, bytes, 4, 4) == 4;
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+WaveEditWork::WaveEditWork(const QString& target) : m_target(ResolvedFilePath(target)) {}
 
 bool WaveEditWork::Prepare(const void* owner, bool copyTarget)
 {
@@ -29,31 +105,47 @@ bool WaveEditWork::Prepare(const void* owner, bool copyTarget)
         CWaveUtils().ReportError(kWaveErrSharingViolation, m_target);
         return false;
     }
-    const QFileInfo info(m_target);
-    const QString name = MakeUniqueFileName(
-        info.absolutePath() + QStringLiteral("/") + info.completeBaseName() +
-            QStringLiteral("_edit.wav"), 1);
-    if (name.isEmpty()) {
-        CWaveUtils().ReportError(kWaveErrWrite, m_target);
+    const bool exists = QFileInfo::exists(m_target);
+    if (exists && !IsWritableFile(m_target)) {
+        ShowMessageId(kReadOnlyFileId, Msg::Ok | Msg::IconWarning, m_target);
         return false;
     }
-    if (copyTarget && info.exists() && !QFile::copy(m_target, name)) {
-        QFile::remove(name);
-        CWaveUtils().ReportError(kWaveErrWrite, m_target);
-        return false;
+    if (!m_work.Create(m_target)) return ReportUnusable();
+    if (copyTarget && exists) {
+        if (!m_work.CopyFrom(m_target)) {
+            m_work.Remove();
+            CWaveUtils().ReportError(kWaveErrWrite, m_target);
+            return false;
+        }
+        DataEnd layout;
+        if (DetachTrailer(m_work.Path(), m_trailer, layout)) {
+            m_riffSize = layout.riffSize;
+            m_dataEnd = layout.end;
+        }
     }
-    m_work = name;
     return true;
+}
+
+// The work file could not be made: a folder that refuses new files is named as the cause.
+bool WaveEditWork::ReportUnusable() const
+{
+    const int error = m_work.Error();
+    if (error == EACCES || error == EPERM || error == EROFS)
+        ShowMessageId(kReadOnlyFolderId, Msg::Ok | Msg::IconWarning, m_target);
+    else
+        CWaveUtils().ReportError(kWaveErrWrite, m_target);
+    return false;
 }
 
 bool WaveEditWork::Commit()
 {
-    if (m_work.isEmpty()) return false;
-    if (std::rename(QFile::encodeName(m_work).constData(),
-                    QFile::encodeName(m_target).constData()) != 0) {
+    if (m_work.Path().isEmpty()) return false;
+    const bool ok =
+        (m_trailer.isEmpty() || AttachTrailer(m_work.Path(), m_trailer, {m_dataEnd, m_riffSize})) &&
+        m_work.ReplaceTarget();
+    if (!ok) {
+        m_work.Remove();
         CWaveUtils().ReportError(kWaveErrWrite, m_target);
-        return false;
     }
-    m_committed = true;
-    return true;
+    return ok;
 }

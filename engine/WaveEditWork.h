@@ -1,29 +1,42 @@
 // engine/WaveEditWork.h — the work copy through which range edits change a wave file: the
-// file is copied beside itself (same folder, so the final rename is atomic), the edit writes
-// into the copy, and only a finished edit renames the copy over the file. A copy that is not
+// file is copied beside itself (same folder, so the final rename is atomic; a symbolic link's
+// target is the file edited), the edit writes into the copy, and only a finished edit renames
+// the copy over the file, with the file's permissions, after writing it to disk. The chunks
+// after the data chunk (cue, LIST ...) are taken off the copy while the edit works, so that
+// the data may grow, and put back behind the new data at the end. A copy that is not
 // committed is removed, so a failure at any point leaves the original as it was.
 #pragma once
+#include "WorkFiles.h"
+
+#include <QByteArray>
 #include <QString>
+
+#include <cstdint>
 
 class WaveEditWork {
 public:
     explicit WaveEditWork(const QString& target);
-    ~WaveEditWork();
     WaveEditWork(const WaveEditWork&) = delete;
     WaveEditWork& operator=(const WaveEditWork&) = delete;
 
-    // Copies the target (when it exists and copyTarget is set) to a free name beside it;
-    // without copyTarget the work file starts out missing, for an edit that writes the whole
+    // Copies the target (when it exists and copyTarget is set) to a new work file beside it;
+    // without copyTarget the work file starts out empty, for an edit that writes the whole
     // file anew. False when the target is held open by a reader of this process other than
-    // `owner` (the edit's own reader of the target) or the copy cannot be made (the user is
-    // told).
+    // `owner` (the edit's own reader of the target), is read-only, or the copy cannot be made
+    // (the user is told).
     bool Prepare(const void* owner = nullptr, bool copyTarget = true);
-    const QString& Path() const { return m_work; }
-    // Renames the work copy over the target; false (work copy removed) when that fails.
+    const QString& Path() const { return m_work.Path(); }
+    // Puts the chunks after the data back and renames the work copy over the target; false
+    // (work copy removed, the user told) when that fails.
     bool Commit();
 
 private:
+    bool ReportUnusable() const;
+
     QString m_target;
-    QString m_work;
-    bool m_committed = false;
+    WorkFile m_work;
+    // What followed the data chunk (with its pad byte) in the target, and where it began.
+    QByteArray m_trailer;
+    uint32_t m_riffSize = 0;
+    int64_t m_dataEnd = 0;
 };

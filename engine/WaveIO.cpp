@@ -26,6 +26,10 @@ constexpr uint32_t kWaveId = riff::FourCC("WAVE");
 constexpr uint32_t kFmtId = riff::FourCC("fmt ");
 constexpr uint32_t kDataId = riff::FourCC("data");
 constexpr double kFloatScale = 8388607.0;
+// Sample rates the program can play and filter; a file outside them is an unsupported format
+// (a rate of 1 Hz or 4 GHz would only give silence and nonsense times).
+constexpr uint32_t kMinSampleRate = 4000;
+constexpr uint32_t kMaxSampleRate = 768000;
 
 int32_t TruncateToInt32(double v)
 {
@@ -36,7 +40,7 @@ int32_t TruncateToInt32(double v)
 }
 
 // A format the engine can convert: PCM, float or extensible; 1-2 channels; 8-32 bits; a block
-// align that matches; a sample rate.
+// align that matches; a sample rate the program can play and filter.
 bool IsAcceptable(const WAVEFORMATEX& f)
 {
     const bool tagOk = f.wFormatTag == kWaveFormatPcm || f.wFormatTag == kWaveFormatFloat ||
@@ -47,7 +51,8 @@ bool IsAcceptable(const WAVEFORMATEX& f)
     const bool widthOk = bits == 8 || bits == 16 || bits == 20 || bits == 24 || bits == 32;
     const int bytes = (bits + 7) / 8;
     return tagOk && floatOk && widthOk && f.nChannels >= 1 && f.nChannels <= 2 &&
-           f.nBlockAlign == f.nChannels * bytes && f.nSamplesPerSec > 0;
+           f.nBlockAlign == f.nChannels * bytes && f.nSamplesPerSec >= kMinSampleRate &&
+           f.nSamplesPerSec <= kMaxSampleRate;
 }
 
 // The open failed with the system error `error`: 114 when writing was asked and the file is

@@ -79,16 +79,18 @@ public:
     // positions, into the destination's peak file.
     enum ConvertResult : int { kConvertFailed = 0, kConvertDone = 1, kConvertStopped = 2 };
     // Rewrites an open source at another bit depth (8, 16, 24, 32; 32 is float when floatChoice
-    // is 3) with a DitherType.
+    // is 3) with a DitherType. Messages name the destination as shownName when one is given
+    // (the user's file that the destination, a work file, is to replace).
     int ChangeResolution(class CWaveBuffer& source, const QString& destination, int newBits,
-                         int dither, int floatChoice) const;
+                         int dither, int floatChoice, const QString& shownName = QString()) const;
     // Opens source first: kConvertFailed when it cannot be opened.
     int ChangeResolutionOfFile(const QString& source, const QString& destination, int newBits,
                                int dither, int floatChoice) const;
     // New rate and/or bits (32 bits are float) through SoX's band-limited rate converter;
     // quality 0, 1, 2 rising (others count as 0). Nothing to change: message 350, kConvertFailed.
     int ConvertSampleRate(const QString& source, const QString& destination, int newRate,
-                          int newBits, int quality, int dither) const;
+                          int newBits, int quality, int dither,
+                          const QString& shownName = QString()) const;
 
     // Range edits on wave files (WaveUtilsEdit.cpp). Positions are byte offsets in the data,
     // aligned down to whole frames; an end of 0 means the data's end. Files that change are

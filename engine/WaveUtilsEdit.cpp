@@ -1,9 +1,10 @@
 // engine/WaveUtilsEdit.cpp — range edits on wave files: delete, copy, insert, reverse, mix,
 // mix into a new file, crossfade and fade. Every file that changes is rebuilt through a
 // WaveEditWork copy, so an edit either finishes or leaves its files untouched. Raw copies move bytes unchanged; mixes and fades
-// work on the buffer's 24-bit samples.
+// work on the buffer's 24-bit samples and write back only the samples they change.
 #include "WaveUtils.h"
 
+#include "SampleBytes.h"
 #include "ShellServices.h"
 #include "SystemInfo.h"
 #include "WaveBuffer.h"
@@ -67,11 +68,13 @@ bool DestinationMatches(const QString& destination, const WAVEFORMATEX& format)
     return same;
 }
 
-// Opens a work copy for writing in place with the source's format.
+// Opens a work copy for writing in place with the source's format; a work file that starts
+// out empty (the destination is new) is written anew.
 bool OpenWork(CWaveBuffer& work, const QString& path, const QString& shownName,
               WAVEFORMATEX format)
 {
-    const int result = work.OpenForWrite(path, format, kWriteOverwrite | kWriteUnbuffered);
+    const int mode = QFileInfo(path).size() == 0 ? kWriteCreate : kWriteOverwrite;
+    const int result = work.OpenForWrite(path, format, mode | kWriteUnbuffered);
     if (result == kWaveOk) return true;
     if (result == kWaveErrFormat) Warn(kFormatsDifferString);
     else CWaveUtils().ReportError(kWaveErrWrite, shownName);
@@ -108,6 +111,19 @@ bool CopyBytes(CWaveBuffer& source, CWaveBuffer& work, uint32_t count, const QSt
     return true;
 }
 
+// Copies `count` raw bytes from the source's position `from` to the work file's position `to`,
+// which may lie past the work file's data end (the data grows; the caller rewrites its size).
+bool CopyAt(CWaveBuffer& source, uint32_t from, CWaveBuffer& work, uint32_t to, uint32_t count,
+            const QString& shownName)
+{
+    if (count == 0) return true;
+    if (source.Seek(from, 0) < 0 || work.Seek(to, 0) < 0) {
+        Warn(kCannotSeekString);
+        return false;
+    }
+    return CopyBytes(source, work, count, shownName);
+}
+
 // The source range [start, end) aligned, end 0 meaning the data end, clamped to the data.
 void SourceRange(const CWaveBuffer& source, uint32_t& start, uint32_t& end)
 {
@@ -142,27 +158,42 @@ bool CopyInto(CWaveBuffer& source, const QString& path, const QString& shownName
     return FinishWork(work, oldLength, destStart + count, shownName);
 }
 
-// Runs `apply` over pieces (reads and writes answer in bytes) of samples of the work file from `workStart`, reading the same
+// Whether a stereo sample at `index` (even left, odd right) stays as it is under the
+// left-only / right-only switches. Mono files ignore the switches.
+bool ChannelKept(int channels, uint32_t index)
+{
+    if (channels != 2) return false;
+    return (index % 2 == 0) ? g_bRightOnly : g_bLeftOnly;
+}
+
+// Runs `apply` over pieces of samples of the work file from `workStart`, reading the same
 // samples from `reader` at `readerStart` (the work file itself when reader is null), and writes
 // each result back at its place. apply gets the samples and their index from the range start.
+// With keepSwitched a stereo channel that the left-only / right-only switches keep keeps its
+// exact bytes.
 using PieceFunction = std::function<void(int32_t* samples, const int32_t* other, int count,
                                          uint32_t firstIndex)>;
 bool ProcessPieces(CWaveBuffer& work, CWaveBuffer* other, uint32_t workStart,
                    uint32_t otherStart, uint32_t samples, const QString& shownName,
-                   const PieceFunction& apply)
+                   const PieceFunction& apply, bool keepSwitched)
 {
     const int bytesPerSample = work.GetBytesPerSample();
+    const int channels = work.GetChannels();
     std::vector<int32_t> mine(kPieceSamples), theirs(kPieceSamples);
+    std::vector<uint8_t> raw(size_t(kPieceSamples) * size_t(bytesPerSample));
     for (uint32_t done = 0; done < samples;) {
         const int count = int(std::min<uint32_t>(kPieceSamples, samples - done));
         const int64_t at = int64_t(workStart) + int64_t(done) * bytesPerSample;
         std::fill(mine.begin(), mine.begin() + count, 0);
-        // Samples past the work file's data end read as silence.
         if (work.Seek(at, 0) < 0) {
             CWaveUtils().ReportError(kWaveErrSeek, shownName);
             return false;
         }
-        work.ReadSamplesTo(mine.data(), count);
+        // Samples past the work file's data end read as silence.
+        const int present = std::max(work.ReadRaw(raw.data(), count * bytesPerSample), 0) /
+                            bytesPerSample;
+        CWaveIO::RawToSamples(raw.data(), present * bytesPerSample, work.GetBitsPerSample(),
+                              mine.data(), work.GetFormatTag());
         if (other) {
             const int64_t from = int64_t(otherStart) + int64_t(done) * other->GetBytesPerSample();
             if (other->Seek(from, 0) < 0 || other->ReadSamplesTo(theirs.data(), count) !=
@@ -172,21 +203,17 @@ bool ProcessPieces(CWaveBuffer& work, CWaveBuffer* other, uint32_t workStart,
             }
         }
         apply(mine.data(), theirs.data(), count, done);
-        if (work.Seek(at, 0) < 0 || work.WriteSamples(mine.data(), count) != count * bytesPerSample) {
+        EncodeChangedSamples(work, mine.data(), count, raw.data(), [&](int i) {
+            return i >= present || !keepSwitched || !ChannelKept(channels, done + uint32_t(i));
+        });
+        if (work.Seek(at, 0) < 0 ||
+            work.WriteRaw(raw.data(), count * bytesPerSample) != count * bytesPerSample) {
             CWaveUtils().ReportError(kWaveErrWrite, shownName);
             return false;
         }
         done += uint32_t(count);
     }
     return true;
-}
-
-// Whether a stereo sample at `index` (even left, odd right) stays as it is under the
-// left-only / right-only switches. Mono files ignore the switches.
-bool ChannelKept(int channels, uint32_t index)
-{
-    if (channels != 2) return false;
-    return (index % 2 == 0) ? g_bRightOnly : g_bLeftOnly;
 }
 
 constexpr int kBezierDbCurve = 11;
@@ -274,15 +301,22 @@ int CWaveUtils::InsertFileAt(const QString& target, uint32_t position, const QSt
                                   inserted.GetDataLength() % uint32_t(inserted.GetBlockAlign());
     WaveEditWork work(target);
     if (!work.Prepare(&original)) return 0;
-    // The untouched original supplies the tail, so the work copy needs no temp file.
-    const bool done =
-        (position == length ||
-         CopyInto(original, work.Path(), target, position, length, position + insertLength, 0)) &&
-        (insertLength == 0 ||
-         CopyInto(inserted, work.Path(), target, 0, insertLength, position, 0));
+    CWaveBuffer out(kBufferLength, kBufferLength);
+    WAVEFORMATEX format = original.GetWaveFormat();
+    if (!OpenWork(out, work.Path(), target, format)) return 0;
+    // The untouched original supplies the tail, so the work copy needs no temp file: the tail
+    // moves past the old data end to make room (the work copy's data may grow; its chunks after
+    // the data are put back by the commit), then the inserted data fills the room.
+    const bool done = CopyAt(original, position, out, position + insertLength, length - position,
+                             target) &&
+                      CopyAt(inserted, 0, out, position, insertLength, target);
     original.Close();
     inserted.Close();
-    return done && work.Commit() ? 1 : 0;
+    if (!done) {
+        out.Close();
+        return 0;
+    }
+    return FinishWork(out, length, length + insertLength, target) && work.Commit() ? 1 : 0;
 }
 
 bool CWaveUtils::ReverseToFile(CWaveBuffer& source, const QString& destination, uint32_t start,
@@ -361,7 +395,8 @@ int CWaveUtils::MixIntoFile(const QString& source, const QString& destination,
                 const int64_t sum = int64_t(d[i]) * destGain + int64_t(s[i]) * sourceGain;
                 d[i] = int32_t(std::clamp<int64_t>(sum / 100, kSampleMin, kSampleMax));
             }
-        });
+        },
+        true);
     input.Close();
     if (!mixed) {
         out.Close();
@@ -422,8 +457,9 @@ bool CWaveUtils::ApplyFade(CWaveBuffer& source, const QString& destination, uint
         ReportError(kWaveErrRead, source.GetFileName());
         return false;
     }
+    // In place the kept channel keeps its bytes; a destination receives the source's samples.
     const bool faded = ProcessPieces(out, inPlace ? nullptr : &source, writeStart, start, samples,
-                                     target, fade);
+                                     target, fade, inPlace);
     if (!faded) {
         out.Close();
         return false;

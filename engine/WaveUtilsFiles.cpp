@@ -5,6 +5,7 @@
 #include "WaveUtils.h"
 
 #include "OpenWaveRegistry.h"
+#include "WorkFiles.h"
 
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
@@ -19,10 +20,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -32,6 +31,7 @@ constexpr int kIdAlreadyExistsOverwrite = 1411;
 constexpr int kIdTheFile = 1412;
 constexpr int kIdCouldNotRename = 1519;
 constexpr int kIdSameName = 1520;
+constexpr int kIdCouldNotCopy = 61944;
 
 const QString kCaptionFileReplace = QStringLiteral("File Replace");
 const QString kCaptionFileError = QStringLiteral("File Error");
@@ -54,21 +54,6 @@ QString SystemErrorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Closes a descriptor when it goes out of scope.
-struct FileDescriptor {
-    int fd = -1;
-    ~FileDescriptor()
-    {
-        if (fd >= 0) ::close(fd);
-    }
-    int Release()
-    {
-        const int result = fd;
-        fd = -1;
-        return result;
-    }
-};
-
 // True when both names reach one file: equal names, or one device and inode (which also
 // catches symbolic links, hard links and other spellings of the same path).
 bool IsSameFile(const QString& a, const QString& b)
@@ -87,58 +72,21 @@ bool Exists(const QString& path)
     return ::lstat(Native(path).constData(), &st) == 0;
 }
 
-int WriteAll(int fd, const char* data, ssize_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data += written;
-        size -= written;
-    }
-    return 0;
-}
-
-int CopyContents(int in, int out)
-{
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return errno;
-        if (got == 0) return 0;
-        if (const int error = WriteAll(out, buffer.data(), got)) return error;
-    }
-}
-
-// Copies the source's bytes, permissions and times into a new file beside the destination and
-// renames it over the destination. Returns 0 or the system error number; on failure the
+// Copies the source's bytes, permissions and times into a new work file beside the destination
+// and renames it over the destination. Returns 0 or the system error number; on failure the
 // destination is as it was.
 int CopyReplacing(const QString& source, const QString& destination)
 {
-    FileDescriptor in{::open(Native(source).constData(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0) return errno;
     struct stat st {};
-    if (::fstat(in.fd, &st) != 0) return errno;
+    if (::stat(Native(source).constData(), &st) != 0) return errno;
     if (S_ISDIR(st.st_mode)) return EISDIR;
-
-    const QFileInfo target(destination);
-    // Hidden, and short enough for the longest file name the destination may have.
-    QByteArray temp =
-        Native(target.absolutePath() + "/." + target.fileName().left(200) + ".XXXXXX");
-    FileDescriptor out{::mkostemp(temp.data(), O_CLOEXEC)};
-    if (out.fd < 0) return errno;
-
-    int error = CopyContents(in.fd, out.fd);
+    WorkFile work;
+    if (!work.Create(destination) || !work.CopyFrom(source)) return work.Error();
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (!error && ::fchmod(out.fd, st.st_mode & 07777) != 0) error = errno;
-    if (!error && ::futimens(out.fd, times) != 0) error = errno;
-    if (::close(out.Release()) != 0 && !error) error = errno;
-    if (!error && ::rename(temp.constData(), Native(destination).constData()) != 0) error = errno;
-    if (error) ::unlink(temp.constData());
-    return error;
+    if (::fchmod(work.Descriptor(), st.st_mode & 07777) != 0 ||
+        ::futimens(work.Descriptor(), times) != 0)
+        return errno;
+    return work.ReplaceTarget(false) ? 0 : work.Error();
 }
 
 struct MoveResult {
@@ -209,11 +157,13 @@ bool ConfirmMoveDestination(QString& destination)
     return true;
 }
 
-// Copies a wave over any destination, then its peak file; reports a failure. 1 or 0.
+// Copies a wave over any destination, then its peak file; reports a failure (both names and
+// the system's text of the cause, so that one message says everything). 1 or 0.
 int CopyWaveAndPeak(const QString& source, const QString& destination)
 {
     if (const int error = CopyReplacing(source, destination)) {
-        ShowMessage(SystemErrorText(error), Msg::Ok | Msg::IconInformation, kCaptionFileError);
+        ShowMessage(LoadStringId(kIdCouldNotCopy).arg(source, destination) + SystemErrorText(error),
+                    Msg::Ok | Msg::IconInformation, kCaptionFileError);
         return 0;
     }
     CarryPeakFile(source, destination, false);

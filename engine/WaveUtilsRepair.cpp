@@ -1,11 +1,14 @@
 // engine/WaveUtilsRepair.cpp — repair of a short range of a wave file by gap interpolation: the
 // range and the samples around it (eight times the range's bytes, at most 100,000 samples) are
-// read, each chosen channel's run is rebuilt from its context, and the repaired samples are
-// written into a work copy that replaces the file only when everything succeeded.
+// read, each chosen channel's run is rebuilt from its context, and the repaired samples (only
+// those: the other channel keeps its bytes) are written into a work copy that replaces the file
+// only when everything succeeded.
 #include "WaveUtils.h"
 
+#include "SampleBytes.h"
 #include "WaveBuffer.h"
 #include "WaveEditWork.h"
+#include "WaveIO.h"
 #include "dsp/GapInterpolation.h"
 #include "platform/messages/MessageBox.h"
 
@@ -49,11 +52,13 @@ int CWaveUtils::InterpolateRange(const QString& fileName, uint32_t start, uint32
     const int count = int(std::min<uint32_t>(wanted, (length - readStart) / bytesPerSample));
     // One spare word: the right channel's context end lies one word past the last frame.
     std::vector<int32_t> block(size_t(count) + 1, 0);
-    if (file.Seek(readStart, 0) < 0 ||
-        file.ReadSamplesTo(block.data(), count) != count * int(bytesPerSample)) {
+    std::vector<uint8_t> raw(size_t(count) * bytesPerSample);
+    if (file.Seek(readStart, 0) < 0 || file.ReadRaw(raw.data(), int(raw.size())) != int(raw.size())) {
         ReportError(kWaveErrRead, fileName);
         return 0;
     }
+    CWaveIO::RawToSamples(raw.data(), int(raw.size()), file.GetBitsPerSample(), block.data(),
+                          file.GetFormatTag());
     const int stereo = file.GetChannels() == 2 ? 1 : 0;
     const int gapFirst = int((start - readStart) / bytesPerSample);
     const int gapLast = int((end - readStart) / bytesPerSample);
@@ -73,9 +78,14 @@ int CWaveUtils::InterpolateRange(const QString& fileName, uint32_t start, uint32
     WAVEFORMATEX format = file.GetWaveFormat();
     file.Close();
     const int runSamples = gapLast - gapFirst;
+    uint8_t* runBytes = raw.data() + size_t(gapFirst) * bytesPerSample;
+    // Only the repaired channel's samples change (gapFirst is a frame start: even is left).
+    EncodeChangedSamples(file, data + gapFirst, runSamples, runBytes, [&](int i) {
+        return !stereo || channel == 0 || (i % 2 == 0) == (channel == kLeftChannel);
+    });
     if (out.OpenForWrite(work.Path(), format, kWriteOverwrite | kWriteUnbuffered) != kWaveOk ||
         out.Seek(start, 0) < 0 ||
-        out.WriteSamples(data + gapFirst, runSamples) != runSamples * int(bytesPerSample) ||
+        out.WriteRaw(runBytes, runSamples * int(bytesPerSample)) != runSamples * int(bytesPerSample) ||
         out.CloseChunks(0) != kWaveOk) {
         out.Close();
         ReportError(kWaveErrWrite, fileName);

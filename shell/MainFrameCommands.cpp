@@ -24,6 +24,7 @@
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
+#include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/UiApp.h"
@@ -239,6 +240,7 @@ void CMainFrame::OnDeleteAllTempFiles()
     QStringList inUse = m_hooks.filesInUse ? m_hooks.filesInUse() : QStringList();
     inUse << g_strClipboardFile;
     DeleteTempFiles(g_strTempPath, inUse);
+    RemoveLeftoverWorkFiles();  // beside the user's files, those no running instance holds
     SetStatusTextId(kReadyTextId);
 }
 

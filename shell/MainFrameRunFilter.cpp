@@ -72,6 +72,22 @@ void RefreshSourcePane(CWavorView& view, uint32_t start, uint32_t end)
     pane.Invalidate();
 }
 
+// "Filtering" in the status bar from the moment a run is set up, and "Ready" when the driver is
+// done with it, however it ended.
+class FilteringStatus {
+public:
+    explicit FilteringStatus(CMainFrame& frame) : m_frame(frame)
+    {
+        m_frame.SetStatusText(QStringLiteral("Filtering"));
+    }
+    ~FilteringStatus() { m_frame.SetStatusTextId(kReadyId); }
+    FilteringStatus(const FilteringStatus&) = delete;
+    FilteringStatus& operator=(const FilteringStatus&) = delete;
+
+private:
+    CMainFrame& m_frame;
+};
+
 }  // namespace
 
 int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* dialog,
@@ -111,7 +127,7 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
 
     const bool analysis = IsAnalysis(filterType);
     WaitCursorGuard wait;
-    SetStatusText("Filtering");
+    const FilteringStatus status(*this);
 
     if (channelMode == -1) channelMode = source.GetChannels() == 2 ? 3 : 0;
 
@@ -207,7 +223,6 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
             view->update();
         }
     }
-    SetStatusTextId(kReadyId);
     return 1;
 }
 
@@ -222,7 +237,7 @@ int CMainFrame::PreviewTuneLibraryTrack(int filterType, COvFilter* filter,
     if (source.OpenForRead(track, true) != 0) return 0;
     source.Close();  // the format is known; the loop reopens it
     WaitCursorGuard wait;
-    SetStatusText("Filtering");
+    const FilteringStatus status(*this);
     if (channelMode == -1) channelMode = source.GetChannels() == 2 ? 3 : 0;
     CWaveIO::Transport().SetRunOptions(channelMode, false, 0);
     g_nSelStart = 0;  // the whole track
@@ -233,7 +248,5 @@ int CMainFrame::PreviewTuneLibraryTrack(int filterType, COvFilter* filter,
     request.filterType = filterType;
     request.filter = filter;
     request.dialog = dialog;
-    if (ProcessWithFilter(request) != kRunOk) return 0;
-    SetStatusTextId(kReadyId);
-    return 1;
+    return ProcessWithFilter(request) == kRunOk ? 1 : 0;
 }

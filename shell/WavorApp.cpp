@@ -10,6 +10,7 @@
 #include "dialogs/edit/WaveFileDialogHooks.h"
 #include "document/ClipboardWave.h"
 #include "engine/WaveIO.h"
+#include "engine/WorkFiles.h"
 #include "engine/codecs/CodecSources.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
@@ -77,6 +78,8 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     LoadStdProfileSettings(kRecentFileCount);
     m_Globals.Load();
     LoadSettings();
+    // Work copies and partial files that a killed instance left beside the user's files.
+    RemoveLeftoverWorkFiles();
     m_documentShell = std::make_unique<CAppDocumentShell>(*this);
     SetDocumentShell(m_documentShell.get());
     SetClipboardWaveSlot(&g_strClipboardFile);  // the documents' Copy and Paste use it

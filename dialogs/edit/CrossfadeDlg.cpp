@@ -239,6 +239,7 @@ void CCrossfade::DoCrossfade(bool preview)
         g_bAbort = 1;  // a second press stops the running crossfade
         return;
     }
+    if (g_bRunActive) return;  // a filter run works on the files
     if (m_nMode == kPasteFromClipboard && ClipboardWaveFile().isEmpty()) return;
     const bool done = Crossfade(preview);
     if (done && m_nMode == kPasteFromClipboard && !preview) close();
@@ -280,8 +281,11 @@ bool CCrossfade::Crossfade(bool preview)
         EditTarget target;
         if (target.Take(*doc)) {
             pane = target.pane;
-            const QString clip = ClipboardWaveFile();
-            const uint32_t length = DataLength(clip);
+            // The clipboard converted to the pane's channels, as every other paste does.
+            PreparedClipboardWave prepared;
+            const bool ready = PrepareClipboardWave(pane->GetChannels(), prepared);
+            const QString clip = prepared.name;
+            const uint32_t length = ready ? prepared.length : 0;
             const uint32_t start = target.start;
             const uint32_t affected =
                 uint32_t(std::min<uint64_t>(pane->GetLength(), uint64_t(start) + length));

@@ -9,12 +9,15 @@
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -26,6 +29,19 @@ constexpr int kMsgResampleFailed = 1408;
 constexpr int kMsgSameAsSource = 1410;
 
 bool ValidBits(int bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
+
+// A failed write of the destination: the write message with the system's text of the cause
+// when it is known (a full disk says so).
+void ReportWriteFailure(const QString& name, int error)
+{
+    if (error == 0) {
+        CWaveUtils().ReportError(kWaveErrWrite, name);
+        return;
+    }
+    ShowMessage(FormatString1(LoadStringId(CWaveUtils::ErrorStringId(kWaveErrWrite)), name) +
+                    QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(error)),
+                Msg::Ok | Msg::IconError);
+}
 
 }  // namespace
 
@@ -158,9 +174,10 @@ void CFormatConversion::CarryMarkers(const QString& destination) const
     CPeakFile().BuildFromWave(destination, 0, 0, markers, &count);
 }
 
-int CFormatConversion::Run(const QString& destination, int piece)
+int CFormatConversion::Run(const QString& destination, int piece, const QString& shownName)
 {
     CWaveUtils utils;
+    const QString& named = shownName.isEmpty() ? destination : shownName;
     if (SameFile(m_source.GetFileName(), destination)) {
         ShowMessageId(kMsgSameAsSource, Msg::Ok | Msg::IconError);
         return CWaveUtils::kConvertFailed;
@@ -173,7 +190,7 @@ int CFormatConversion::Run(const QString& destination, int piece)
     // A new file always: an existing one is replaced, never reused with its old format.
     if (m_destination->OpenForWrite(destination, m_out, kWriteCreate | kWriteUnbuffered) !=
         kWaveOk) {
-        utils.ReportError(kWaveErrWrite, destination);
+        utils.ReportError(kWaveErrWrite, named);
         return CWaveUtils::kConvertFailed;
     }
     m_destination->SetDither(m_dither);
@@ -189,6 +206,7 @@ int CFormatConversion::Run(const QString& destination, int piece)
     timer.start();
     std::vector<int32_t> samples;
     bool written = true;
+    int writeError = 0;  // errno of the write that failed
     bool first = true;
     if (result == CWaveUtils::kConvertDone && m_source.Seek(0, 0) < 0) {
         utils.ReportError(kWaveErrRead, m_source.GetFileName());
@@ -206,7 +224,10 @@ int CFormatConversion::Run(const QString& destination, int piece)
             result = CWaveUtils::kConvertFailed;
             break;
         }
-        if (!(written = WritePending(false))) break;
+        if (!(written = WritePending(false))) {
+            writeError = errno;
+            break;
+        }
         // Progress (and the chance to press Stop) after the first piece, then every 250 ms.
         if (first || timer.elapsed() >= kProgressMs) {
             first = false;
@@ -221,11 +242,12 @@ int CFormatConversion::Run(const QString& destination, int piece)
         ShowMessageId(kMsgResampleFailed, Msg::Ok | Msg::IconWarning);
         result = CWaveUtils::kConvertFailed;
     }
-    if (written) written = WritePending(true);
+    if (written && !(written = WritePending(true))) writeError = errno;
     const bool closed = m_destination->CloseChunks(riff::kDirty) == kWaveOk;
+    if (written && !closed) writeError = errno;
     m_destination->Close();
     if (!written || !closed) {
-        utils.ReportError(kWaveErrWrite, destination);
+        ReportWriteFailure(named, writeError);
         result = CWaveUtils::kConvertFailed;
     }
     ShellEndStatusProgress();
@@ -235,13 +257,13 @@ int CFormatConversion::Run(const QString& destination, int piece)
 }
 
 int CWaveUtils::ChangeResolution(CWaveBuffer& source, const QString& destination, int newBits,
-                                 int dither, int floatChoice) const
+                                 int dither, int floatChoice, const QString& shownName) const
 {
     if (!ValidBits(newBits) || !source.IsFileOpen()) return kConvertFailed;
     const WAVEFORMATEX format = source.GetWaveFormat();
     const WAVEFORMATEX out = CFormatConversion::OutputFormat(format, int(format.nSamplesPerSec),
                                                              newBits, floatChoice == 3);
-    return CFormatConversion(source, out, 0, dither).Run(destination, kResolutionPiece);
+    return CFormatConversion(source, out, 0, dither).Run(destination, kResolutionPiece, shownName);
 }
 
 int CWaveUtils::ChangeResolutionOfFile(const QString& source, const QString& destination,
@@ -255,7 +277,8 @@ int CWaveUtils::ChangeResolutionOfFile(const QString& source, const QString& des
 }
 
 int CWaveUtils::ConvertSampleRate(const QString& source, const QString& destination, int newRate,
-                                  int newBits, int quality, int dither) const
+                                  int newBits, int quality, int dither,
+                                  const QString& shownName) const
 {
     CWaveBuffer buffer(kRatePiece, 0);
     const int opened = buffer.OpenForRead(source, true);
@@ -269,7 +292,8 @@ int CWaveUtils::ConvertSampleRate(const QString& source, const QString& destinat
         ShowMessageId(kMsgNothingToDo, Msg::Ok);
     } else if (newRate > 0 && ValidBits(newBits) && format.nChannels > 0) {
         const WAVEFORMATEX out = CFormatConversion::OutputFormat(format, newRate, newBits, true);
-        result = CFormatConversion(buffer, out, quality, dither).Run(destination, kRatePiece);
+        result = CFormatConversion(buffer, out, quality, dither)
+                     .Run(destination, kRatePiece, shownName);
     }
     buffer.Close();
     return result;

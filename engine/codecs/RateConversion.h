@@ -21,7 +21,9 @@ public:
 
     // Runs the whole conversion into destination (created anew); the user is told of every
     // failure. Returns a CWaveUtils::ConvertResult.
-    int Run(const QString& destination, int piece);
+    // Messages name the destination as shownName when one is given (the user's file that a
+    // work file will replace).
+    int Run(const QString& destination, int piece, const QString& shownName = QString());
 
     // The format a conversion writes: rate, bits, the source's channels; float for 32 bits when
     // asked. Block align is channels x bytes per sample in every case.

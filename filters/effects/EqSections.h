@@ -2,7 +2,7 @@
 // cookbook (bandwidth form) run as a cascade, one section per band and channel, and the text
 // form of their gain lists in presets ("%g," per value).
 //
-// Coefficients follow the design helpers' naming (filters/dsp/IirDesign.h): a0..a2 multiply the
+// Coefficients follow the design helpers' naming (dsp/IirDesign.h): a0..a2 multiply the
 // input side, b1, b2 the feedback side, H(z) = (a0 + a1 z^-1 + a2 z^-2) / (1 + b1 z^-1 + b2 z^-2).
 #pragma once
 #include "SectionLanes.h"

@@ -15,17 +15,17 @@
 #include "engine/WaveErrors.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
+#include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
 #include "platform/riff/RiffFile.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -48,6 +48,9 @@ constexpr int kIdLiveLogIncompatible = 305;
 constexpr int kIdDestinationIncompatible = 306;
 constexpr int kIdSameFile = 1520;
 constexpr int kIdEmptyRange = 61901;
+constexpr int kIdReadOnlyFile = 61940;
+constexpr int kIdSourceClosed = 61942;
+constexpr int kIdCannotCreateOutput = 61943;
 
 CWaveIO& Transport()
 {
@@ -149,7 +152,8 @@ private:
     int CheckChannels() const;
     int CheckRangeStart() const;
     int OpenOutput();
-    QString CreateWritePath() const;
+    int OpenFailed(int result, const QString& destination);
+    int CheckSourceStillOpen() const;
     int CommitDestination();
     void DropTemporaryOutput();
     int PositionDestination();
@@ -178,9 +182,9 @@ private:
     bool m_markDataSize = false;  // the destination's data size is rewritten at the finish
     bool m_progressBegun = false;
     bool m_playbackStarted = false;  // this run asked the transport for block playback
-    // A new destination is written under this name beside it and renamed into place only when
-    // the run has written something, so that a failed run leaves the user's file as it was.
-    QString m_writePath;
+    // A new destination is written into this work file beside it and renamed into place only
+    // when the run has written something, so that a failed run leaves the user's file as it was.
+    WorkFile m_writeFile;
 };
 
 int FilterRun::Execute()
@@ -202,6 +206,7 @@ int FilterRun::Execute()
         m_markDataSize = true;
     const bool chainRun = m_request.filterType == kFilterTypeMultiFilter && m_request.chain;
     if (const std::optional<int> ended = chainRun ? RunChain() : RunFilter()) return *ended;
+    if (const int result = CheckSourceStillOpen()) return result;
     if (const int result = Finish()) return result;
     if (const int result = CommitDestination()) return result;
     WaitForPreview();
@@ -230,7 +235,8 @@ int FilterRun::PrepareSource()
     }
     // In fast edit the document's cut list reads the edited stream; without one the file is read.
     const bool cutListReads = m_pSource->IsFastEdit() && m_pSource->GetCutList() != nullptr;
-    if (cutListReads || m_pSource->Reopen(false) == kWaveOk) return kRunOk;
+    // Read only: the run never writes into its source, which may be a read-only recording.
+    if (cutListReads || m_pSource->Reopen(true) == kWaveOk) return kRunOk;
     if (!g_bAbort) Warn(kIdCannotRead);
     return kRunSourceUnreadable;
 }
@@ -291,22 +297,35 @@ int FilterRun::OpenOutput()
         return kRunDestinationFailed;
     }
     const int mode = (g_bSelectiveFiltering || m_live) ? kWriteOverwrite : kWriteCreate;
-    if (mode == kWriteCreate) {
-        m_writePath = CreateWritePath();
-        if (m_writePath.isEmpty()) {
-            Warn(kIdDestinationIncompatible);
-            return kRunDestinationFailed;
-        }
-    }
-    const QString& path = m_writePath.isEmpty() ? destination : m_writePath;
-    if (m_output.OpenForWrite(path, m_format, mode) != kWaveOk) {
-        DropTemporaryOutput();
-        Warn(m_live ? kIdLiveLogIncompatible : kIdDestinationIncompatible);
+    // A file marked read-only is never written into or replaced.
+    if (QFileInfo::exists(destination) && !IsWritableFile(destination)) {
+        ShowMessageId(kIdReadOnlyFile, Msg::Ok | Msg::IconWarning, destination);
         return kRunDestinationFailed;
+    }
+    if (mode == kWriteCreate && !m_writeFile.Create(destination)) {
+        ShowMessage(FormatString1(LoadStringId(kIdCannotCreateOutput), destination) +
+                        QString::fromLocal8Bit(std::strerror(m_writeFile.Error())),
+                    Msg::Ok | Msg::IconWarning);
+        return kRunDestinationFailed;
+    }
+    const QString& path = m_writeFile.Path().isEmpty() ? destination : m_writeFile.Path();
+    if (const int result = m_output.OpenForWrite(path, m_format, mode)) {
+        DropTemporaryOutput();
+        return OpenFailed(result, destination);
     }
     m_output.SetOutputMode(kOutputFile);
     m_fileOutput = true;
     return kRunOk;
+}
+
+// Only a destination of another format is "incompatible"; any other failure is told as it is.
+int FilterRun::OpenFailed(int result, const QString& destination)
+{
+    if (result == kWaveErrFormat)
+        Warn(m_live ? kIdLiveLogIncompatible : kIdDestinationIncompatible);
+    else
+        CWaveUtils().ReportError(unsigned(result), destination);
+    return kRunDestinationFailed;
 }
 
 // A range shorter than one frame, or starting at or past the source's end, is refused before
@@ -324,54 +343,45 @@ int FilterRun::CheckRangeStart() const
     return m_pSource->GetDataLength() <= start ? ReportCannotSeek() : kRunOk;
 }
 
-// A new, unique file beside the destination (so that the rename stays on one file system);
-// empty when the folder takes no new file.
-QString FilterRun::CreateWritePath() const
+// A source closed under the run (by something the run's message dispatch let through) reads
+// as an early end of its data: the run has not read its range and fails.
+int FilterRun::CheckSourceStillOpen() const
 {
-    const QFileInfo target(m_request.destination);
-    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
-                        QStringLiteral("-XXXXXX.wav"));
-    file.setAutoRemove(false);
-    if (!file.open()) return QString();
-    // The renamed file keeps the permissions of the file it replaces (else rw-r--r--).
-    const QFileDevice::Permissions kept =
-        target.exists() ? QFile::permissions(target.absoluteFilePath())
-                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                              QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    file.setPermissions(kept);
-    return file.fileName();
+    const bool cutListReads = m_pSource->IsFastEdit() && m_pSource->GetCutList() != nullptr;
+    if (m_live || g_bAbort || cutListReads || m_pSource->IsFileOpen() ||
+        g_nProcessPos >= g_nSelEnd)
+        return kRunOk;
+    ShowMessageId(kIdSourceClosed, Msg::Ok | Msg::IconWarning, m_pSource->GetFileName());
+    return kRunSourceUnreadable;
 }
 
 // Renames the finished file over the destination when the run wrote any audio; a run that
 // wrote nothing leaves the destination as it was.
 int FilterRun::CommitDestination()
 {
-    if (m_writePath.isEmpty()) return kRunOk;
+    if (m_writeFile.Path().isEmpty()) return kRunOk;
     m_output.Close();
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    const int info = CWaveIO::GetFileInfo(m_writePath, bytes, channels, rate, nullptr, nullptr,
-                                          true, nullptr, nullptr);
+    const int info = CWaveIO::GetFileInfo(m_writeFile.Path(), bytes, channels, rate, nullptr,
+                                          nullptr, true, nullptr, nullptr);
     if (info != kWaveOk || bytes == 0) {
         DropTemporaryOutput();
         return kRunOk;
     }
-    if (std::rename(QFile::encodeName(m_writePath).constData(),
-                    QFile::encodeName(m_request.destination).constData()) != 0) {
+    if (!m_writeFile.ReplaceTarget()) {
         DropTemporaryOutput();
         Warn(kIdCannotWrite);
         return kRunWriteFailed;
     }
-    m_writePath.clear();
     return kRunOk;
 }
 
 void FilterRun::DropTemporaryOutput()
 {
-    if (m_writePath.isEmpty()) return;
+    if (m_writeFile.Path().isEmpty()) return;
     m_output.Close();
-    QFile::remove(m_writePath);
-    m_writePath.clear();
+    m_writeFile.Remove();
 }
 
 int FilterRun::PositionDestination()

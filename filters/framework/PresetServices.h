@@ -1,6 +1,6 @@
 // filters/framework/PresetServices.h — what presets need of the user interface, as two small
 // services: the preset list of a dialog (a combo box in the program) and the question that asks
-// the user for a preset name. The Qt side (filters/dialogs) implements both; tests and
+// the user for a preset name. The Qt side (filters/widgets) implements both; tests and
 // window-less callers use MemoryPresetList and a scripted prompt.
 #pragma once
 #include <QString>

@@ -24,7 +24,8 @@ protected:
 };
 
 // What a row sets up before the rule is read.
-enum class State { Plain, Clipboard, Marker, RecordWindow, InnerSelection, RunActive };
+enum class State { Plain, Clipboard, Marker, RecordWindow, InnerSelection, RunActive,
+                   RunWithClipboard };
 
 struct Rule {
     const char* name;
@@ -140,6 +141,38 @@ const Rule kMarkerRules[] = {
     {"snap to zero crossing",        32998, State::Plain,     true},
     {"sync files",                   32789, State::Plain,     true},
 };
+// A filter run locks out every command that would change, close or read through the files it
+// works on; looking, marking and selecting go on.
+const Rule kRunLockRules[] = {
+    {"copy",                         57634, State::RunWithClipboard, false},
+    {"copy (context menu)",          32810, State::RunWithClipboard, false},
+    {"cut",                          57635, State::RunWithClipboard, false},
+    {"paste over",                   57637, State::RunWithClipboard, false},
+    {"paste over (context menu)",    32813, State::RunWithClipboard, false},
+    {"paste insert",                 32826, State::RunWithClipboard, false},
+    {"append to end",                32979, State::RunWithClipboard, false},
+    {"insert at start",              32980, State::RunWithClipboard, false},
+    {"paste mix",                    32848, State::RunWithClipboard, false},
+    {"paste crossfade",              32849, State::RunWithClipboard, false},
+    {"mute",                         32805, State::RunWithClipboard, false},
+    {"silence",                      32883, State::RunWithClipboard, false},
+    {"bleep",                        32992, State::RunWithClipboard, false},
+    {"interpolate",                  32854, State::RunWithClipboard, false},
+    {"fade in",                      32806, State::RunWithClipboard, false},
+    {"gain normalize",               32885, State::RunWithClipboard, false},
+    {"reverse file",                 32886, State::RunWithClipboard, false},
+    {"undo step",                    34000, State::RunWithClipboard, false},
+    {"close destination",            32793, State::RunWithClipboard, false},
+    {"open destination",             32792, State::RunWithClipboard, false},
+    {"save source as",               32803, State::RunWithClipboard, false},
+    {"change sample rate",           32937, State::RunWithClipboard, false},
+    {"pencil editing",               32965, State::RunWithClipboard, false},
+    {"as new file (the clipboard)",  32861, State::RunWithClipboard, true},
+    {"select all",                   32881, State::RunWithClipboard, true},
+    {"add marker",                   32859, State::RunWithClipboard, true},
+    {"zoom in",                      32787, State::RunWithClipboard, true},
+    {"stop",                         32782, State::RunWithClipboard, true},
+};
 // clang-format on
 
 struct FileKind {
@@ -215,6 +248,10 @@ struct RuleProgram : EditProgram {
             pane.SetSelectionStart(100 * block);
             break;
         case State::RunActive: g_bRunActive = 1; break;
+        case State::RunWithClipboard:
+            Enter(State::Clipboard);
+            g_bRunActive = 1;
+            break;
         }
     }
 
@@ -263,4 +300,30 @@ TEST(CommandEnableRules, SaveCommands)
 TEST(CommandEnableRules, MarkerSelectionAndPlayCommands)
 {
     CheckRules(kMarkerRules, std::size(kMarkerRules));
+}
+
+TEST(CommandEnableRules, AFilterRunLocksOutWhatTouchesItsFiles)
+{
+    CheckRules(kRunLockRules, std::size(kRunLockRules));
+}
+
+// A locked command that arrives anyway (a key pressed inside the run's message dispatch) does
+// nothing: the file, the undo history and the destination stay as they are.
+TEST(CommandEnableRules, ALockedCommandArrivingDuringARunChangesNothing)
+{
+    RuleProgram program;
+    ASSERT_TRUE(program.Open(kFileKinds[1], false));
+    const QString path = program.doc->PathName(), dest = program.doc->GetDestFileName();
+    program.Enter(State::RunWithClipboard);
+    const QByteArray before = ReadFileBytes(path);
+    const uint32_t block = uint32_t(program.doc->GetView()->ActivePane().GetBlockAlign());
+    EditProgram::Select(*program.doc, 10 * block, 90 * block);
+    TestMessages().Clear();
+    for (unsigned id : {57635u, 57637u, 32826u, 32805u, 32992u, 32854u, 32955u, 32793u})
+        program.Run(id);
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_EQ(program.doc->m_undo.GetCount(), 0);
+    EXPECT_EQ(program.doc->GetDestFileName(), dest);
+    EXPECT_TRUE(TestMessages().Shown().empty());
+    g_bRunActive = 0;
 }

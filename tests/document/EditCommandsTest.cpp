@@ -9,6 +9,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -172,6 +173,33 @@ TEST(EditCommands, ACutThatCannotReplaceTheFileChangesNothing)
     EXPECT_EQ(Markers(pane), markers);
     EXPECT_EQ(pane.GetSelStart(), selStart);
     EXPECT_EQ(pane.GetSelEnd(), selEnd);
+}
+
+// A read-only recording opens (to be played, filtered into another file or saved elsewhere);
+// each edit that would change it is refused with a message that says the file is read-only.
+TEST(EditCommands, AReadOnlyRecordingOpensAndIsNeverChanged)
+{
+    EditProgram program;
+    const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[1]);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    const QByteArray before = ReadFileBytes(path);
+    TestMessages().Clear();
+    CWavorDoc* doc = program.OpenSelecting(path, 40, 400);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(TestMessages().Shown().empty()) << "it opens without a word";
+    program.Run(57634);  // Copy only reads it
+    EXPECT_TRUE(ClipboardHoldsOurWave());
+    for (unsigned id : {57635u, 57637u, 32805u, 32854u}) {  // cut, paste over, mute, interpolate
+        SCOPED_TRACE(id);
+        TestMessages().Clear();
+        TestMessages().Answer({Msg::IdYes});
+        program.Run(id);
+        ASSERT_EQ(TestMessages().Texts().size(), 1u);
+        EXPECT_TRUE(TestMessages().Texts()[0].contains("is read-only")) << S(TestMessages().Texts()[0]);
+        EXPECT_TRUE(TestMessages().Texts()[0].contains(path));
+    }
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_EQ(doc->m_undo.GetCount(), 0);
 }
 
 TEST(EditCommands, CutLeavesOneFrameSelectedAndMovesTheMarkers)

@@ -5,15 +5,16 @@
 #include "WaveViewMouseFixture.h"
 
 #include "document/DocumentCommandIds.h"
+#include "tests/support/WaveFixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 struct PencilProgram : MouseProgram {
-    bool OpenInPencilMode()
+    bool OpenInPencilMode(const QString& file = QString())
     {
-        if (!OpenView()) return false;
+        if (!OpenView(file)) return false;
         Run(DocCmd::kPencilEditing);
         return view->IsPencilMode();
     }
@@ -70,6 +71,50 @@ TEST(PencilEditing, AStrokeIsWrittenIntoItsChannelAndUndone)
         program.Run(DocCmd::kUndoLastEdit);
         EXPECT_TRUE(DataBytes(program.path) == program.original) << "undone";
         EXPECT_EQ(program.TempWaveCount(), 0) << "neither the stroke's wave nor the undo copy";
+    }
+}
+
+// The 24-bit working form cannot hold every 32-bit integer or float sample: a stroke changes
+// the samples it draws, and every other sample keeps its exact bytes.
+TEST(PencilEditing, OnlyTheDrawnSamplesChangeInThirtyTwoBitFiles)
+{
+    for (const SampleFormat& format : kSampleFormats) {
+        if (format.bits != 32 || format.channels != 2) continue;
+        SCOPED_TRACE(format.name);
+        PencilProgram program;
+        const QString file = TestPath(QStringLiteral("take32.wav"));
+        ASSERT_TRUE(WriteNoiseWave(file, format, 4000, WaveLayout::ChunksAround, 9));
+        ASSERT_TRUE(program.OpenInPencilMode(file));
+        const QByteArray before = DataBytes(file);
+        const int y = program.ChannelY(true, 30);
+        Mouse mouse = program.SourceMouse();
+        mouse.Press(200, y);
+        for (int x = 200; x <= 500; x += 3) mouse.DragTo(x, y);
+        mouse.Release(500, y);
+        ASSERT_EQ(program.doc->m_undo.GetCount(), 1);
+
+        const QByteArray after = DataBytes(file);
+        ASSERT_EQ(after.size(), before.size());
+        const auto frameAt = [&](int x) {
+            return int64_t(program.Pane().XToPosition(x) - program.Pane().GetVisibleStart()) /
+                   format.FrameBytes();
+        };
+        const int64_t first = frameAt(200), last = frameAt(500);
+        int changed = 0;
+        for (int64_t f = 0; f < after.size() / format.FrameBytes(); ++f) {
+            for (int c = 0; c < 2; ++c) {
+                const qsizetype at = qsizetype(f * format.FrameBytes() + c * 4);
+                const bool same = after.mid(at, 4) == before.mid(at, 4);
+                if (c == 0 && f >= first && f <= last) {
+                    changed += same ? 0 : 1;
+                    continue;
+                }
+                ASSERT_TRUE(same) << "frame " << f << " channel " << c;
+            }
+        }
+        EXPECT_GT(changed, (last - first) / 2);
+        program.Run(DocCmd::kUndoLastEdit);
+        EXPECT_TRUE(DataBytes(file) == before) << "undone";
     }
 }
 

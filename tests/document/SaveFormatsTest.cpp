@@ -1,15 +1,20 @@
 // Save As to every type the document offers, read back by FFmpeg's own prober; failures that
-// leave the document and the target as they were; Change Sample Rate through its temp wave and
-// rename; File Info on the active pane's file.
+// leave the document and the target as they were and are told once, with the file and the
+// cause; Change Sample Rate through a work file beside the chosen name; File Info on the active
+// pane's file.
 #include "EditFixture.h"
 
 #include "engine/WaveUtils.h"
 #include "engine/codecs/FfmpegEncoder.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -64,6 +69,13 @@ struct SaveSetup {
     }
 };
 
+// The work files (hidden, of the one recognisable form) left in a folder.
+QStringList WorkFilesIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".*wavor-work*")},
+                                  QDir::Files | QDir::Hidden | QDir::System);
+}
+
 void UseMp3Route(bool library)
 {
     WriteProfileInt(QStringLiteral("Wavor"), QStringLiteral("MP3EncoderType"), 1);
@@ -113,8 +125,7 @@ TEST(SaveFormats, EveryTypeIsWrittenAndReadsBackWithItsFormat)
             EXPECT_TRUE(probed.startsWith(QLatin1String("adpcm_ima_wav,"))) << S(probed);
         EXPECT_FALSE(s.doc->IsModified());
         EXPECT_EQ(s.program.app.Documents().size(), 1u) << "only a WAV opens afterwards";
-        const QStringList leftovers = QDir(TestFolder()).entryList({QStringLiteral(".*-saving*")},
-                                                                  QDir::Files | QDir::Hidden);
+        const QStringList leftovers = WorkFilesIn(TestFolder());
         EXPECT_TRUE(leftovers.isEmpty()) << S(leftovers.join(' '));
     }
 }
@@ -200,6 +211,30 @@ TEST(SaveFormats, AFailedSaveLeavesTheDocumentAndTheTargetAsTheyWere)
     EXPECT_EQ(ReadFileBytes(target), QByteArray("earlier file"));
 }
 
+// A disk that fills during Save As: one message, naming the file chosen and the cause, and
+// nothing left beside it. (A file-size limit stands in for the full disk: "File too large".)
+TEST(SaveFormats, AFullDiskIsToldOnceWithTheFileAndItsCause)
+{
+    for (int bits : {16, 24}) {  // a copy, a conversion
+        SCOPED_TRACE(bits);
+        SaveSetup s;
+        ASSERT_NE(s.doc, nullptr);
+        const QString target = TestPath(QStringLiteral("out.wav"));
+        s.Choose(target, 1, bits);
+        TestMessages().Clear();
+        {
+            const FileSizeLimit full(4096);
+            EXPECT_FALSE(s.doc->SaveSourceAs(false));
+        }
+        const std::vector<QString> texts = TestMessages().Texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_TRUE(texts[0].contains(target)) << S(texts[0]);
+        EXPECT_TRUE(texts[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << S(texts[0]);
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_TRUE(WorkFilesIn(TestFolder()).isEmpty());
+    }
+}
+
 TEST(SaveFormats, UnsavedFastEditsAreNotExportedToCompressedTypes)
 {
     for (int entry : {2, 3, 5}) {
@@ -265,9 +300,13 @@ TEST(ChangeSampleRate, AFailedRenameLeavesWhatWasThereAndNoTempWave)
     SetEditDialogHooks(hooks);
     TestMessages().Clear();
     EXPECT_TRUE(s.program.Run(32937));
+    // One message, naming the chosen file and the cause.
     const std::vector<QString> texts = TestMessages().Texts();
-    EXPECT_TRUE(std::find(texts.begin(), texts.end(), QStringLiteral("Rename error\n")) != texts.end());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].contains(output)) << S(texts[0]);
+    EXPECT_TRUE(texts[0].contains(QString::fromLocal8Bit(std::strerror(EISDIR)))) << S(texts[0]);
     EXPECT_EQ(ReadFileBytes(output + QStringLiteral("/inside.txt")), QByteArray("kept"));
+    EXPECT_TRUE(WorkFilesIn(TestFolder()).isEmpty());
     EXPECT_EQ(ReadFileBytes(s.path), original);
     EXPECT_EQ(s.program.TempWaveCount(), 0);
     EXPECT_EQ(s.program.app.Documents().size(), 1u);

@@ -4,6 +4,7 @@
 #include "EditFixture.h"
 
 #include "document/WavePane.h"
+#include "engine/WaveUtils.h"
 
 #include <QMouseEvent>
 
@@ -41,10 +42,11 @@ struct MouseProgram : EditProgram {
     QString path;
     QByteArray original;
 
-    bool OpenView()
+    // Opens `file`, by default a 16-bit stereo take of 4000 frames written here.
+    bool OpenView(const QString& file = QString())
     {
-        path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[1]);  // 4000 frames
-        QFile::remove(TestPath("take.pkf"));
+        path = file.isEmpty() ? WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[1]) : file;
+        QFile::remove(CWaveUtils::PeakFileNameOf(path));
         original = DataBytes(path);
         doc = Open(path);
         if (!doc || !doc->GetView()) return false;

@@ -144,6 +144,13 @@ TEST(WaveBufferWav, HeaderChecks)
         {"ADPCM", WavBuilder().Format(2, 1, 44100, 16).Data("ab"), 104, 0, 0},
         {"block align 0", WavBuilder().Chunk("fmt ", zeroAlign).Samples(pcm, 2), 104, 0, 0},
         {"rate 0", WavBuilder().Format(1, 2, 0, 16).Samples(pcm, 2), 104, 0, 0},
+        // Rates the program cannot play or filter are a format it does not support.
+        {"rate 1 Hz", WavBuilder().Format(1, 2, 1, 16).Samples(pcm, 2), 104, 0, 0},
+        {"rate 3999 Hz", WavBuilder().Format(1, 2, 3999, 16).Samples(pcm, 2), 104, 0, 0},
+        {"rate 4000 Hz", WavBuilder().Format(1, 2, 4000, 16).Samples(pcm, 2), 0, 1, 128},
+        {"rate 768000 Hz", WavBuilder().Format(1, 2, 768000, 16).Samples(pcm, 2), 0, 1, 128},
+        {"rate 768001 Hz", WavBuilder().Format(1, 2, 768001, 16).Samples(pcm, 2), 104, 0, 0},
+        {"rate 0xFFFFFFFF", WavBuilder().Format(1, 2, 0xFFFFFFFFu, 16).Samples(pcm, 2), 104, 0, 0},
         {"no data chunk", WavBuilder().Format(1, 2, 44100, 16), 104, 0, 0},
         {"no fmt chunk", WavBuilder().Samples(pcm, 2), 104, 0, 0},
         {"not WAVE", Pcm16(2, pcm).FormType("AVI "), 104, 0, 0},

@@ -205,7 +205,8 @@ TEST(CombineMonoFiles, AFailedReadLeavesTheExistingOutputAsItWas)
     } else {
         EXPECT_EQ(ReadFileBytes(out), before);
     }
-    const QStringList leftovers = QDir(QFileInfo(out).path()).entryList({"*_edit*"});
+    const QStringList leftovers =
+        QDir(QFileInfo(out).path()).entryList({".*wavor-work*"}, QDir::Files | QDir::Hidden);
     EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
@@ -462,28 +463,6 @@ TEST_F(WaveEditFault, MixToNewFileNeverWritesOverASource)
     first.Close();
     EXPECT_EQ(ReadFileBytes(target), before);
 }
-
-// Writes past `bytes` fail (EFBIG) while the guard lives: a full disk without filling one.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 TEST_F(WaveEditFault, FailedWritesLoseNothing)
 {

@@ -206,7 +206,9 @@ TEST(WaveUtilsFiles, FailedCopyReportsTheSystemTextAndKeepsTheDestination)
     EXPECT_EQ(CWaveUtils().CopyWaveFileQuiet(Sub("in/missing.wav"), old.wave), 0);
     ASSERT_EQ(TestMessages().Shown().size(), 1u);
     const MessageRequest& box = TestMessages().Shown()[0];
-    EXPECT_EQ(box.text, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    // One message: both names and the system's text of the cause.
+    EXPECT_EQ(box.text, "ERROR: Could not copy " + Sub("in/missing.wav") + " to " + old.wave + ": " +
+                            QString::fromLocal8Bit(std::strerror(ENOENT)));
     EXPECT_EQ(box.caption, "File Error");
     EXPECT_EQ(box.style, unsigned(Msg::Ok | Msg::IconInformation));
     EXPECT_EQ(ReadFileBytes(old.wave), old.waveBytes);

@@ -12,6 +12,7 @@
 #include "document/DocumentShell.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveUtils.h"
+#include "engine/WorkFiles.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/UiDocument.h"
 #include "tests/support/EventWait.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
 #include <atomic>
 #include <thread>
 
@@ -222,6 +224,28 @@ TEST_F(AppCommands, PasteAsNewFileNeedsOurOwnWaveOnTheClipboard)
     EXPECT_FALSE(frame->TriggerCommand(32861)) << "no wave on the clipboard";
     g_strClipboardFile.clear();
     SetDocumentShell(previous);
+}
+
+// Beside the user's files, Delete All Temp Files removes the work files of instances that are
+// gone and keeps those a running edit holds.
+TEST_F(AppCommands, DeleteAllTempFilesRemovesWorkFilesNoRunningInstanceHolds)
+{
+    const QString folder = TestFolder() + "/recordings";
+    QDir().mkpath(folder);
+    WorkFile running;  // an edit of this instance in progress
+    ASSERT_TRUE(running.Create(folder + "/take.wav"));
+    QProcess ended;
+    ended.start("true", {});
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString left =
+        folder + QString("/.take.wav.wavor-work-%1-1.wav").arg(ended.processId());
+    QFile file(left);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    TestMessages().Answer({Msg::IdYes});
+    EXPECT_TRUE(m_app->GetMainFrame()->TriggerCommand(AppCmd::kDeleteTempFiles));
+    EXPECT_FALSE(QFile::exists(left));
+    EXPECT_TRUE(QFile::exists(running.Path()));
 }
 
 TEST_F(AppCommands, DeleteAllTempFilesKeepsWhatOpenWindowsAndTheClipboardUse)

@@ -3,6 +3,7 @@
 // before writing a selection into a fresh destination, and the clean-up after a failed run.
 #include "shell/MainFrame.h"
 #include "shell/OvGlobals.h"
+#include "shell/StatusBarWithProgress.h"
 
 #include "devices/AlsaDevice.h"
 #include "devices/AlsaPcm.h"
@@ -28,27 +29,33 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace {
 
-// Halves every sample; Begin fails when asked to.
+// Halves every sample; Begin fails when asked to; onProcess hears of every block (by index).
 class CHalfFilter final : public COvFilter {
 public:
     explicit CHalfFilter(bool failBegin = false) : m_fail(failBegin)
     {
         SetIdentity(99, "Probe", "Half");
     }
+    std::function<void(int block)> onProcess;
     int Begin(CWaveBuffer&, CWaveBuffer&) override { return m_fail ? 0 : 1; }
     int End(CWaveBuffer&, CWaveBuffer&) override { return 1; }
     int Process(CWaveBuffer& in, CWaveBuffer& out) override
     {
+        if (onProcess) onProcess(m_blocks);
+        ++m_blocks;
         const int32_t* s = in.GetBlockStart();
         for (std::ptrdiff_t i = 0; i < in.GetWritePointer() - s; ++i)
             if (!out.WriteSample(OutputSample(s[i], s[i] * 0.5, ChannelOfSample(i, in.GetChannels()))))
@@ -58,6 +65,7 @@ public:
 
 private:
     bool m_fail;
+    int m_blocks = 0;
 };
 
 // The program frame with selection views, its temp waves in a folder of the test's naming.
@@ -173,6 +181,7 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
         CHalfFilter filter(c.failBegin);
         const int result = program.frame->RunFilter(99, &filter, nullptr, false, c.channelMode);
         EXPECT_EQ(result, c.result);
+        EXPECT_EQ(program.frame->StatusBar()->PaneText(0), "Ready") << "whatever the outcome";
         EXPECT_EQ(program.View()->GetDestFileName(), doc->GetDestFileName());
         bool created = false, overwrite = false;
         for (const QString& text : TestMessages().Texts()) {
@@ -234,6 +243,44 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
             }
         }
     }
+}
+
+// Edit > Cut of the whole recording arrives inside the run's message dispatch (a key pressed
+// while the run goes): it is refused, and the run writes the filtered range to its end.
+TEST(RunFilter, AnEditDuringTheRunIsRefusedAndTheRunCompletes)
+{
+    ProgramFrame program(ProgramFrame::Views::Wave);
+    const QString path = TestFolder() + "/take.wav";
+    const TestAudio in = Tone(60000);  // 15 blocks of the source buffer
+    ASSERT_TRUE(WriteTestWav(path, in));
+    const QByteArray original = ReadFileBytes(path);
+    auto* doc = dynamic_cast<CWavorDoc*>(program.app.OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    CWaveDisp& pane = doc->GetView()->SourcePane();
+    pane.SetSelectionStart(0);
+    pane.SetSelectionEnd(pane.GetLength());
+    bool cutTried = false;
+    CHalfFilter filter;
+    filter.onProcess = [&](int block) {
+        if (block != 3) return;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                cutTried = true;
+                RouteCommand(*program.frame, 57635);  // Edit > Cut
+            },
+            Qt::QueuedConnection);
+    };
+    TestMessages().Clear();
+    EXPECT_EQ(program.frame->RunFilter(99, &filter, nullptr, false), 1);
+    EXPECT_TRUE(cutTried);
+    EXPECT_EQ(ReadFileBytes(path), original) << "the recording was not cut";
+    EXPECT_EQ(doc->m_undo.GetCount(), 0);
+    ASSERT_FALSE(doc->GetDestFileName().isEmpty());
+    const TestAudio out = ReadTestWav(doc->GetDestFileName());
+    EXPECT_EQ(out.samples.size(), in.samples.size()) << "the whole range was filtered";
+    ExpectHalvedRange(out, in, 0, in.samples.size());
+    EXPECT_TRUE(TestMessages().Shown().empty());
 }
 
 TEST(RunFilter, SpectrogramModeRefusesWithMessage352)

@@ -24,6 +24,8 @@
 #include <QMdiArea>
 #include <QProcess>
 
+#include <csignal>
+
 namespace {
 
 QString WriteWave(const QString& name)
@@ -183,6 +185,34 @@ TEST_F(WavorAppStart, AMissingTempFolderIsReportedAndStartUpGoesOn)
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts().front().contains("temporary files does not exist"));
     EXPECT_EQ(OpenPaths(), QStringList{wave});
+}
+
+// An instance killed in the middle of an edit left a full work copy beside the recording: the
+// next start finds it and removes it; the recording stays as it was.
+TEST_F(WavorAppStart, TheNextStartRemovesWhatAKilledInstanceLeft)
+{
+    QDir().mkpath(TestFolder() + "/recordings");
+    const QString take = TestFolder() + "/recordings/take.wav";
+    QFile::copy(WriteWave("source.wav"), take);
+    const QByteArray original = [&] {
+        QFile file(take);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QProcess editing;
+    editing.start(WORK_FILE_HOLDER, {take});
+    ASSERT_TRUE(editing.waitForReadyRead(30000));
+    const QString work = QString::fromLocal8Bit(editing.readLine()).trimmed();
+    ::kill(pid_t(editing.processId()), SIGKILL);
+    ASSERT_TRUE(editing.waitForFinished(30000));
+    ASSERT_TRUE(QFileInfo(work).isFile()) << "the killed edit left its work copy";
+
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_EQ(QDir(TestFolder() + "/recordings").entryList(QDir::Files | QDir::Hidden),
+              QStringList{"take.wav"});
+    QFile file(take);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), original);
 }
 
 TEST_F(WavorAppStart, TheDefaultTempFolderIsMadeAgainWithoutAWarning)

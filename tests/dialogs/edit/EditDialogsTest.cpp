@@ -1,6 +1,7 @@
 // The fade, crossfade and small edit windows: their ranges, defaults and checks offscreen, and
 // the fade and crossfade carried out on real waves through the document's commands, with undo
 // giving back the exact bytes.
+#include "tests/dialogs/edit/EditWindowFixture.h"
 #include "tests/document/EditFixture.h"
 #include "tests/shell/ProgramFrameFixture.h"
 
@@ -46,27 +47,6 @@ std::string S(const QString& text)
 {
     return text.toStdString();
 }
-
-// Runs `act` on the modal dialog of type D as soon as it is open.
-template <class D>
-void WhenModal(std::function<void(D&)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no such modal dialog";
-            if (QWidget* other = QApplication::activeModalWidget()) other->close();
-            return;
-        }
-        act(*dialog);
-    });
-}
-
-// Installs the real edit windows for one test.
-struct InstalledEditDialogs {
-    InstalledEditDialogs() { InstallEditDialogs(); }
-    ~InstalledEditDialogs() { UninstallEditDialogs(); }
-};
 
 // An edit program with the real edit windows and a generated recording "take.wav" of one kind
 // opened in it: its data bytes as written, and [start, end) bytes selected in the source pane.
@@ -485,6 +465,36 @@ TEST(CrossfadeThroughTheDocument, PasteCrossfadeWritesTheClipboardAndUndoes)
     EXPECT_TRUE(mixed.mid(5600) == original.mid(5600));
     ASSERT_EQ(doc->m_undo.GetCount(), 1);
     EXPECT_EQ(doc->m_undo.Step(0)->code, CUndo::kCrossFade);
+    doc->UndoStep(34000);
+    EXPECT_TRUE(DataBytes(path) == original);
+}
+
+// A clipboard of one channel (copied under the left-only switch) crossfaded into a stereo
+// recording goes into both channels, as every other paste converts it.
+TEST(CrossfadeThroughTheDocument, PasteCrossfadeTakesAMonoClipboardIntoStereo)
+{
+    OpenedTake take(kWaveKinds[1], 0, 400 * 4);
+    auto& [program, installed, path, original, doc] = take;
+    ASSERT_NE(doc, nullptr);
+    g_bLeftOnly = true;
+    program.Run(57634);  // the left channel of frames [0, 400): a mono clipboard wave
+    g_bLeftOnly = false;
+    EditProgram::Select(*doc, 1000 * 4, 1400 * 4);
+    TestMessages().Clear();
+    program.Run(32849);
+    CCrossfade* window = CCrossfade::Current();
+    ASSERT_NE(window, nullptr);
+    RunFileOneOnly(*window);
+    EXPECT_TRUE(TestMessages().Shown().empty()) << S(TestMessages().Texts().front());
+    ASSERT_EQ(doc->m_undo.GetCount(), 1);
+    const QByteArray mixed = DataBytes(path);
+    ASSERT_EQ(mixed.size(), original.size());
+    for (int i = 0; i < 400; ++i)
+        for (int c = 0; c < 2; ++c)
+            ASSERT_EQ(Sample16(mixed, 2 * (1000 + i) + c), Sample16(original, 2 * i))
+                << "frame " << 1000 + i << " channel " << c;
+    EXPECT_TRUE(mixed.left(4000) == original.left(4000));
+    EXPECT_TRUE(mixed.mid(5600) == original.mid(5600));
     doc->UndoStep(34000);
     EXPECT_TRUE(DataBytes(path) == original);
 }

@@ -23,10 +23,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -292,13 +295,14 @@ TEST_F(FilterBlockLoopTest, ResultCodesAndCleanUpOfEveryPath)
          "",
          false,
          [](auto&, CWaveBuffer*&, QString&) { g_nChannelMode = 1; }},
-        {"destination cannot be opened",
+        {"destination of another format",
          kRunDestinationFailed,
          {306},
          "",
          false,
-         [](auto&, CWaveBuffer*&, QString& destination) {
-             destination = TestFolder() + "/no/such/folder/out.wav";
+         [&](auto&, CWaveBuffer*&, QString&) {
+             WriteWave("out.wav", 1, 16, mono);
+             g_bSelectiveFiltering = true;
          }},
         {"destination is the source",
          kRunDestinationFailed,
@@ -516,6 +520,66 @@ TEST_F(FilterBlockLoopTest, ARunThatWritesNothingKeepsTheExistingDestination)
     EXPECT_EQ(DataBytes(out), DataBytes(input));
     EXPECT_EQ(QFile::permissions(out), permissions);
     EXPECT_EQ(QDir(TestFolder()).entryList(QDir::Hidden | QDir::Files).size(), 2);
+}
+
+// A source closed while the run reads it (by a command let through the run's message
+// dispatch) is no early end of the data: the run fails with a message and keeps nothing.
+TEST_F(FilterBlockLoopTest, ASourceClosedUnderTheRunFailsIt)
+{
+    auto source = Source(WriteWave("in.wav", 2, 16, Ramp(2 * 10000, 16)));
+    const QString out = TestFolder() + "/out.wav";
+    CWaveBuffer* reader = source.get();
+    probe.opt.onProcess = [reader](int index) {
+        if (index == 1) reader->Close();
+    };
+    EXPECT_EQ(Run(source.get(), out), kRunSourceUnreadable);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_EQ(TestMessages().Texts()[0], FormatString1(LoadStringId(61942), source->GetFileName()));
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_EQ(QDir(TestFolder()).entryList(QDir::Hidden | QDir::Files), QStringList{"in.wav"});
+}
+
+// An output that cannot be made is told as it is: the file, and the system's reason (a missing
+// folder, a temp folder that is a plain file), never "incompatible".
+TEST_F(FilterBlockLoopTest, AnOutputThatCannotBeMadeSaysWhatFailed)
+{
+    WriteFileBytes(TestFolder() + "/plain", "x");
+    struct Case {
+        const char* name;
+        QString destination;
+        int error;
+    };
+    const Case cases[] = {
+        {"missing folder", TestFolder() + "/no/such/folder/out.wav", ENOENT},
+        {"temp folder is a file", TestFolder() + "/plain/ovtmp1.wav", ENOTDIR},
+    };
+    const QString input = WriteWave("in.wav", 2, 16, Ramp(2 * 1000, 16));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMessages().Clear();
+        auto source = Source(input);
+        EXPECT_EQ(Run(source.get(), c.destination), kRunDestinationFailed);
+        ASSERT_EQ(TestMessages().Texts().size(), 1u);
+        const QString text = TestMessages().Texts()[0];
+        EXPECT_TRUE(text.contains(c.destination)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(c.error)))) << text.toStdString();
+        EXPECT_FALSE(text.contains("incompatible")) << text.toStdString();
+    }
+}
+
+// A destination marked read-only is never written into, even selectively.
+TEST_F(FilterBlockLoopTest, AReadOnlyDestinationIsRefusedAsReadOnly)
+{
+    const QString out = WriteWave("out.wav", 2, 16, Ramp(2 * 10000, 16));
+    ASSERT_TRUE(QFile::setPermissions(out, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = ReadFileBytes(out);
+    auto source = Source(WriteWave("in.wav", 2, 16, Ramp(2 * 10000, 16)));
+    g_bSelectiveFiltering = true;
+    probe.opt.invert = true;
+    EXPECT_EQ(Run(source.get(), out), kRunDestinationFailed);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_EQ(TestMessages().Texts()[0], FormatString1(LoadStringId(61940), out));
+    EXPECT_EQ(ReadFileBytes(out), before);
 }
 
 TEST_F(FilterBlockLoopTest, StopRequestFinishesTheFileWithTheBlocksWritten)

@@ -1,0 +1,65 @@
+// engine/WorkFiles.h — the files the program writes beside a user's file before it replaces that
+// file by renaming (edit work copies, Save As and filter outputs, file copies). They all take one
+// hidden form, ".<file name>.wavor-work-<process id>-<serial>[.<extension>]", so that what a
+// killed process left behind can be recognised: every folder that received one is listed in a
+// journal in the user's data folder, and RemoveLeftoverWorkFiles (run at start-up and by "Delete
+// All Temp Files") deletes those whose process is gone. A work file is locked (flock) while its
+// WorkFile lives; a locked file, or one of a running process, is never removed.
+// GUI thread only.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class WorkFile {
+public:
+    WorkFile() = default;
+    ~WorkFile();  // removes the file unless it replaced its target
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+
+    // Creates a new, empty work file beside `target` (in its folder, with its extension) and
+    // locks it. False when the folder takes no new file (Error() holds the system's reason).
+    bool Create(const QString& target);
+    // Fills the work file with the bytes of `source`. False on a read or write failure.
+    bool CopyFrom(const QString& source);
+    // Writes the work file to disk, gives it the target's permissions (and owner where the
+    // system allows; with keepTargetMode false it keeps its own), renames it over the target
+    // and writes the folder to disk. False (the work file stays, the target is as it was) when
+    // the data cannot be written or the rename fails.
+    bool ReplaceTarget(bool keepTargetMode = true);
+    // Deletes the work file now.
+    void Remove();
+
+    const QString& Path() const { return m_path; }
+    const QString& Target() const { return m_target; }
+    int Descriptor() const { return m_fd; }  // open read-write, holds the lock
+    int Error() const { return m_error; }    // errno of the last failure, 0 when none
+
+private:
+    QString m_target;
+    QString m_path;
+    int m_fd = -1;
+    int m_error = 0;
+};
+
+// The work-file form: true for ".<name>.wavor-work-<pid>-<serial>[.<ext>]"; pid receives the
+// process id it names.
+bool IsWorkFileName(const QString& fileName, qint64* pid = nullptr);
+
+// Deletes the leftover work files of processes that are gone from every folder of the journal
+// (files of this process, locked files and files of running processes stay) and drops the
+// folders that hold none any more. Returns the paths deleted.
+QStringList RemoveLeftoverWorkFiles();
+
+// The journal's path: "WorkFolders.txt" in the program's folder of the user's data folder.
+QString WorkFolderJournal();
+
+// Whether the program may write into an existing file: the user can write it and it is not
+// marked read-only (some write permission bit set), which even an administrator respects.
+bool IsWritableFile(const QString& path);
+
+// The file a path stands for: a symbolic link's final target when it exists, else the path
+// itself (absolute and clean).
+QString ResolvedFilePath(const QString& path);

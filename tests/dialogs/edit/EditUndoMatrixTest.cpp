@@ -1,0 +1,143 @@
+// Every edit of the audio window, undone, gives back the recording byte for byte: one table
+// over the edits x the sample formats (8 to 32 bits and float, mono and stereo) x ranges at the
+// start, at the end, of one frame and of the whole file x a plain file and one with chunks
+// before and after its data. The edit itself keeps every chunk but the data's.
+#include "tests/dialogs/edit/EditWindowFixture.h"
+#include "tests/document/EditFixture.h"
+#include "tests/support/WaveFixtures.h"
+
+#include "dialogs/edit/CrossfadeDlg.h"
+#include "dialogs/edit/FadeDlg.h"
+#include "dialogs/edit/InsertSilenceDlg.h"
+#include "dialogs/edit/PasteMixDlg.h"
+#include "platform/controls/NumEdit.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int kFrames = 1001;                  // odd: 8-bit mono data ends in a pad byte
+constexpr int kClipFirst = 200, kClipLast = 300;  // the clipboard's frames
+
+struct MatrixEdit {
+    const char* name;
+    std::function<void(EditProgram&)> run;  // on a document whose selection is set
+};
+
+void Command(EditProgram& program, unsigned id, std::initializer_list<int> answers = {})
+{
+    TestMessages().Answer(answers);
+    program.Run(id);
+}
+
+// clang-format off
+const MatrixEdit kEdits[] = {
+    {"cut",             [](EditProgram& p) { Command(p, 57635); }},
+    {"paste over",      [](EditProgram& p) { Command(p, 57637); }},
+    {"paste insert",    [](EditProgram& p) { Command(p, 32826); }},
+    {"append to end",   [](EditProgram& p) { Command(p, 32979); }},
+    {"insert at start", [](EditProgram& p) { Command(p, 32980); }},
+    {"mute",            [](EditProgram& p) { Command(p, 32805, {Msg::IdYes}); }},
+    {"bleep",           [](EditProgram& p) { Command(p, 32992); }},
+    {"interpolate",     [](EditProgram& p) { Command(p, 32854); }},
+    {"gain normalize",  [](EditProgram& p) { Command(p, 32885, {Msg::IdYes, Msg::IdYes}); }},
+    {"paste mix", [](EditProgram& p) {
+         WhenModal<CPasteMix>([](CPasteMix& d) {
+             d.ClipboardEdit()->SetValue(-60);  // 50 %
+             d.FileEdit()->SetValue(-60);
+             d.accept();
+         });
+         Command(p, 32848);
+     }},
+    {"insert silence at the selection", [](EditProgram& p) {
+         WhenModal<CInsertSilence>([](CInsertSilence& d) {
+             d.SecondsEdit()->setText(QStringLiteral("0.01"));
+             d.PlaceButton(2)->setChecked(true);
+             d.accept();
+         });
+         Command(p, 32883);
+     }},
+    {"fade in", [](EditProgram& p) {
+         WhenModal<CFade>([](CFade& d) {
+             d.ChooseSlope(CFade::kLinear);
+             d.accept();
+         });
+         Command(p, 32806);
+     }},
+    {"paste crossfade", [](EditProgram& p) {
+         Command(p, 32849);
+         if (CCrossfade* window = CCrossfade::Current()) window->RunButton()->click();
+         if (CCrossfade* left = CCrossfade::Current()) left->close();  // a failed run keeps it
+         EditProgram::Flush();
+     }},
+};
+// clang-format on
+
+struct Range {
+    const char* name;
+    int first, last;  // frames
+};
+const Range kRanges[] = {{"start", 0, 100},
+                         {"end", kFrames - 100, kFrames},
+                         {"one frame", 500, 501},
+                         {"whole file", 0, kFrames}};
+
+const WaveLayout kLayouts[] = {WaveLayout::Plain, WaveLayout::ChunksAround};
+
+class EditUndoMatrix : public ::testing::TestWithParam<MatrixEdit> {};
+
+}  // namespace
+
+TEST_P(EditUndoMatrix, UndoGivesBackTheFileByteForByte)
+{
+    const MatrixEdit& edit = GetParam();
+    for (const SampleFormat& format : kSampleFormats) {
+        for (WaveLayout layout : kLayouts) {
+            for (const Range& range : kRanges) {
+                SCOPED_TRACE(std::string(format.name) + ", " +
+                             (layout == WaveLayout::Plain ? "plain" : "chunks around") + ", " +
+                             range.name);
+                EditProgram program;
+                InstalledEditDialogs installed;
+                const QString path = TestPath(QStringLiteral("take.wav"));
+                ASSERT_TRUE(WriteNoiseWave(path, format, kFrames, layout, 3));
+                const QByteArray original = ReadFileBytes(path);
+                CWavorDoc* doc = program.Open(path);
+                ASSERT_NE(doc, nullptr);
+                const uint32_t frame = uint32_t(format.FrameBytes());
+                EditProgram::Select(*doc, kClipFirst * frame, kClipLast * frame);
+                program.Run(57634);  // the clipboard: 100 frames of the recording
+                EditProgram::Select(*doc, uint32_t(range.first) * frame,
+                                    uint32_t(range.last) * frame);
+                TestMessages().Clear();
+
+                edit.run(program);
+                ASSERT_EQ(doc->m_undo.GetCount(), 1)
+                    << "the edit recorded its step; messages: " << TestMessages().Texts().size();
+                const QByteArray edited = ReadFileBytes(path);
+                EXPECT_EQ(BytesAroundData(edited), BytesAroundData(original))
+                    << "the edit kept every other chunk";
+
+                TestMessages().Clear();
+                program.Run(32955);  // Undo Last Edit
+                EXPECT_EQ(doc->m_undo.GetCount(), 0);
+                EXPECT_TRUE(ReadFileBytes(path) == original) << "undo gave back every byte";
+                EXPECT_TRUE(TestMessages().Shown().empty()) << "the undo said nothing";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, EditUndoMatrix, ::testing::ValuesIn(kEdits),
+                         [](const ::testing::TestParamInfo<MatrixEdit>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
