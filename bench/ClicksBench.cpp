@@ -24,7 +24,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <vector>
 
 namespace {
@@ -39,25 +38,6 @@ Stereo Interleave(const std::vector<double>& l, const std::vector<double>& r)
 {
     Stereo s(l.size() * 2);
     for (size_t i = 0; i < l.size(); ++i) s[2 * i] = l[i], s[2 * i + 1] = r[i];
-    return s;
-}
-
-// Clicks: about four a second per channel, widths 1 ... 60 (mostly short), 0.2 ... 0.6.
-Stereo AddClicks(Stereo s, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> uni(0.0, 1.0);
-    const int frames = int(s.size() / 2);
-    for (int f = 2000; f < frames - 2000; f += int(kRate / 4 * (0.5 + uni(gen)))) {
-        const int width = 1 + int(std::pow(uni(gen), 3) * 60);
-        const int ch = int(uni(gen) * 2.99);  // 0 left, 1 right, 2 both
-        const double amp = 0.2 + 0.4 * uni(gen);
-        for (int c = 0; c < 2; ++c) {
-            if (ch != 2 && ch != c) continue;
-            for (int i = 0; i < width; ++i)
-                s[size_t(2 * (f + i) + c)] += ((i % 2) ? 1 : -1) * amp * (0.6 + 0.4 * uni(gen));
-        }
-    }
     return s;
 }
 
@@ -293,8 +273,8 @@ int main(int argc, char** argv)
         const bool clicks = task == 0;
         std::printf("\n%s\n", clicks ? "click removal" : "de-clipping");
         const std::vector<Trial> trials =
-            clicks ? std::vector<Trial>{{"music", music, AddClicks(music, 5), 0.42},
-                                        {"speech", speech, AddClicks(speech, 6), 0.2}}
+            clicks ? std::vector<Trial>{{"music", music, AddClickTrain(music, kRate, 5), 0.42},
+                                        {"speech", speech, AddClickTrain(speech, kRate, 6), 0.2}}
                    : ClipTrials(music, speech, speechLeft);
         for (const Trial& t : trials) {
             const QString in = d + "/in.wav", ours = d + "/ours.wav", theirs = d + "/theirs.wav";

@@ -4,15 +4,7 @@
 // and/or the command line; for the continuous noise filter a noise print can be sampled first
 // from a stretch of the input, as the dialog's Sample Noise does. Settings and presets live in a
 // temporary folder for the run, so the user's own are never read or changed.
-#include "engine/RunGlobals.h"
-#include "engine/ShellServices.h"
-#include "engine/WaveBuffer.h"
-#include "filters/framework/FilterBlockLoop.h"
-#include "filters/framework/FilterFactory.h"
-#include "filters/framework/OvFilter.h"
-#include "filters/noise/AverageFFT.h"
-#include "filters/noise/ContNoiseFilter.h"
-#include "filters/noise/NoisePrint.h"
+#include "BenchRuns.h"
 #include "platform/profile/Profile.h"
 
 #include <QCoreApplication>
@@ -84,58 +76,6 @@ bool LoadPresetFile(COvFilter& filter, const QString& file)
     return filter.LoadPreset("bench") == 0;
 }
 
-// One run of filter over [startByte, endByte) of the input into output ("" = no output file).
-int RunOnce(COvFilter& filter, int type, const QString& input, const QString& output,
-            uint32_t startByte, uint32_t endByte)
-{
-    CWaveBuffer source(4096, 4096);
-    if (source.OpenForRead(input, true) != 0) return kRunSourceUnreadable;
-    g_nChannelMode = source.GetChannels() < 2 ? 0 : 3;
-    g_bSelectiveFiltering = false;
-    g_bLeftOnly = g_bRightOnly = false;
-    g_nSelStart = startByte;
-    g_nSelEnd = endByte;
-    g_bAbort = 0;
-    filter.SetRunning(true);
-    FilterRunRequest request;
-    request.source = &source;
-    request.destination = output;
-    request.filterType = type;
-    request.filter = &filter;
-    const int result = CFilterBlockLoop(nullptr).ProcessWithFilter(request);
-    filter.SetRunning(false);
-    return result;
-}
-
-bool SampleNoise(CContNoiseFilter& filter, const QString& input, double from, double to,
-                 const QString& scratch)
-{
-    CWaveBuffer probe(4096, 4096);
-    if (probe.OpenForRead(input, true) != 0) return false;
-    const uint32_t bytesPerSecond = uint32_t(probe.GetAvgBytesPerSec());
-    const int channels = probe.GetChannels();
-    const double nyquist = probe.GetSampleRate() / 2.0;
-    probe.Close();
-    CAverageFFT average;
-    auto p = average.GetParams();
-    p[0] = filter.GetParams()[CContNoiseFilter::kBins];
-    average.SetParams(p);
-    if (RunOnce(average, kFilterTypeAveragedSpectrum, input, scratch, uint32_t(from * bytesPerSecond),
-                uint32_t(to * bytesPerSecond)) != kRunOk)
-        return false;
-    NoisePrint print;
-    print.bins = average.GetBins();
-    print.channels = channels;
-    print.nyquist = nyquist;
-    print.left.assign(size_t(2 * print.bins), 0.0);
-    print.right.assign(size_t(2 * print.bins), 0.0);
-    average.GetSpectrum(print.left.data(), print.right.data());
-    print.left.resize(size_t(print.bins));
-    print.right.resize(size_t(print.bins));
-    const int points = filter.GetParams()[CContNoiseFilter::kCurvePoints];
-    return SendNoisePrint(filter, print, CurveFromNoisePrint(print, points));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -171,8 +111,8 @@ int main(int argc, char** argv)
     if (noise != nullptr && options->oldFft) noise->SetUseOldFft(true);
     if (options->noise) {
         if (noise == nullptr ||
-            !SampleNoise(*noise, options->input, options->noise->first, options->noise->second,
-                         scratch.path() + "/noise.wav")) {
+            !SampleNoiseInto(*noise, options->input, options->noise->first,
+                             options->noise->second, scratch.path() + "/noise.wav")) {
             std::fputs("filter_bench: cannot sample a noise print (continuous noise filter only)\n",
                        stderr);
             return 1;
@@ -186,9 +126,9 @@ int main(int argc, char** argv)
     }
     const double seconds = double(probe.GetDataLength()) / probe.GetAvgBytesPerSec();
     probe.Close();
-    QFile::remove(options->output);
+    QFile::remove(options->output);  // outside the timed run
     const auto start = std::chrono::steady_clock::now();
-    const int result = RunOnce(*filter, options->type, options->input, options->output, 0, 0);
+    const int result = RunThroughBlockLoop(*filter, options->type, options->input, options->output);
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (result != kRunOk) {

@@ -10,29 +10,23 @@
 // hum filter. Prints one table: seconds, speed ratio to the peer, SNR in dB, and the settings.
 // Usage: spectral_bench [seconds [tuning seconds [hum|hiss|pass]]]   (default 600, 30, all
 // three groups)
-#include "engine/RunGlobals.h"
-#include "engine/ShellServices.h"
-#include "engine/WaveBuffer.h"
 #include "filters/basic/PassFilter.h"
-#include "filters/framework/FilterBlockLoop.h"
 #include "filters/hum/AutoHumFilter.h"
 #include "filters/hum/HumFilter.h"
 #include "filters/spectral/DssFilter.h"
 #include "filters/spectral/SpectralFilter.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "BenchRuns.h"
 #include "SettingSearch.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <functional>
 #include <numbers>
 #include <random>
@@ -102,54 +96,6 @@ Stereo WithHiss(Stereo x)
     return x;
 }
 
-// --- WAV files (16-bit stereo PCM) -----------------------------------------------------------
-
-bool WriteWav(const QString& path, const Stereo& x)
-{
-    std::ofstream f(path.toStdString(), std::ios::binary);
-    const uint32_t data = uint32_t(x.size() * 2);
-    const auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    const auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f.write("RIFF", 4);
-    u32(36 + data);
-    f.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(kRate);
-    u32(kRate * 4);
-    u16(4);
-    u16(16);
-    f.write("data", 4);
-    u32(data);
-    std::vector<int16_t> s(x.size());
-    for (size_t i = 0; i < x.size(); ++i)
-        s[i] = int16_t(std::clamp(std::lround(x[i] * 32767.0), -32768L, 32767L));
-    f.write(reinterpret_cast<const char*>(s.data()), std::streamsize(s.size() * 2));
-    return bool(f);
-}
-
-// The data chunk of a 16-bit PCM WAV as full-scale doubles; empty when unreadable.
-Stereo ReadWav(const QString& path)
-{
-    std::ifstream f(path.toStdString(), std::ios::binary);
-    char id[4];
-    uint32_t size = 0;
-    f.seekg(12);
-    while (f.read(id, 4) && f.read(reinterpret_cast<char*>(&size), 4)) {
-        if (std::memcmp(id, "data", 4) != 0) {
-            f.seekg(size + (size & 1), std::ios::cur);
-            continue;
-        }
-        std::vector<int16_t> s(size / 2);
-        f.read(reinterpret_cast<char*>(s.data()), std::streamsize(s.size() * 2));
-        Stereo x(s.size());
-        for (size_t i = 0; i < s.size(); ++i) x[i] = s[i] / 32767.0;
-        return x;
-    }
-    return {};
-}
-
 // The delay in frames (0..4096) that best lines the test up with the clean signal, judged on
 // one second of the left channel; tools with a latency are not blamed for it.
 int BestLag(const Stereo& clean, const Stereo& test)
@@ -201,26 +147,9 @@ double Timed(const std::function<bool()>& run)
 Outcome RunOurs(COvFilter& filter, const QString& in, const QString& out, const Stereo& clean)
 {
     Outcome o;
-    QFile::remove(out);  // the block loop would ask before overwriting
-    o.seconds = Timed([&] {
-        g_nChannelMode = 3;
-        g_bSelectiveFiltering = false;
-        g_bLeftOnly = g_bRightOnly = false;
-        g_bAbort = 0;
-        g_nSelStart = g_nSelEnd = 0;
-        CWaveBuffer source(4096, 4096);
-        if (source.OpenForRead(in, true) != 0) return false;
-        filter.SetRunning(true);
-        FilterRunRequest request;
-        request.source = &source;
-        request.destination = out;
-        request.filterType = filter.GetType();
-        request.filter = &filter;
-        const int result = CFilterBlockLoop(nullptr).ProcessWithFilter(request);
-        filter.SetRunning(false);
-        return result == 0;
-    });
-    o.snr = Snr(clean, ReadWav(out));
+    o.seconds =
+        Timed([&] { return RunThroughBlockLoop(filter, filter.GetType(), in, out) == kRunOk; });
+    o.snr = Snr(clean, ReadWav16(out));
     return o;
 }
 
@@ -229,7 +158,7 @@ Outcome RunPeer(const QString& program, const QStringList& args, const QString& 
 {
     Outcome o;
     o.seconds = Timed([&] { return QProcess::execute(program, args) == 0; });
-    o.snr = Snr(clean, ReadWav(out));
+    o.snr = Snr(clean, ReadWav16(out));
     return o;
 }
 
@@ -423,8 +352,8 @@ Material MakeMaterial(bool music, int frames, const QString& hum, const QString&
     Material m;
     m.clean = music ? MusicLike(frames) : SpeechLike(frames);
     const Stereo damagedHum = WithHum(m.clean), damagedHiss = WithHiss(m.clean);
-    WriteWav(hum, damagedHum);
-    WriteWav(hiss, damagedHiss);
+    WriteWav16(hum, damagedHum, 2, kRate);
+    WriteWav16(hiss, damagedHiss, 2, kRate);
     m.hum = hum;
     m.hiss = hiss;
     m.humSnr = Snr(m.clean, damagedHum);

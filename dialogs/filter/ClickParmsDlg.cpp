@@ -44,9 +44,13 @@ void CClickParms::BuildControls()
     m_thresholdSlider = new CMacSliderCtrl(Qt::Vertical, this);
     m_sizeSlider = new CMacSliderCtrl(Qt::Vertical, this);
     m_trackingSlider = new CMacSliderCtrl(Qt::Vertical, this);
-    m_threshold->AttachSlider(m_thresholdSlider, 1, 18000, 1000, false, 1);
-    m_size->AttachSlider(m_sizeSlider, 2, 60, 10, false, 1);
-    m_tracking->AttachSlider(m_trackingSlider, 0, 100, 35, false, 1);
+    using F = CClickFilter;
+    const auto attach = [](CNumEdit* edit, CMacSliderCtrl* slider, const F::Range& r) {
+        edit->AttachSlider(slider, r.min, r.max, r.def, false, 1);
+    };
+    attach(m_threshold, m_thresholdSlider, F::kRanges[F::kThreshold]);
+    attach(m_size, m_sizeSlider, F::kRanges[F::kSize]);
+    attach(m_tracking, m_trackingSlider, F::kRanges[F::kTracking]);
 
     auto* typeBox = new QGroupBox(tr("Recording Type"), this);
     auto* typeLayout = new QVBoxLayout(typeBox);
@@ -57,8 +61,9 @@ void CClickParms::BuildControls()
         m_type->addButton(radio, i);
         typeLayout->addWidget(radio);
     }
-    m_type->button(0)->setChecked(true);
+    m_type->button(F::kRanges[F::kRecordingType].def)->setChecked(true);
     m_soloBrass = new QCheckBox(tr("Solo/Brass"), this);
+    m_soloBrass->setChecked(F::kRanges[F::kPredictAlways].def == 0);
     m_showThreshold = new QCheckBox(tr("Show Threshold"), this);
     m_showThreshold->hide();
     m_bypass = new QCheckBox(tr("Bypass"), this);

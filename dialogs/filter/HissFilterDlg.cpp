@@ -60,9 +60,12 @@ void CHissFilter::BuildControls()
 {
     m_display = new CNoiseSpectrumView(this);
     m_display->SetCurve(&m_points);
-    m_attack = Spin(this, 1, 300, 20);
-    m_release = Spin(this, 1, 1000, 200);
-    m_attenuation = Spin(this, 0, 100, 50);
+    using F = CContNoiseFilter;
+    const auto spin = [this](const F::Range& r) { return Spin(this, r.min, r.max, r.def); };
+    m_attack = spin(F::kRanges[F::kAttack]);
+    m_release = spin(F::kRanges[F::kRelease]);
+    m_releaseLabel = new QLabel(this);
+    m_attenuation = spin(F::kRanges[F::kAttenuation]);
     m_overlap = Spin(this, 30, 50, 50);
     m_fftSize = new QComboBox(this);
     for (int i = 0; i < kFftSizes; ++i) m_fftSize->addItem(QString::number(1 << (i + 5)));
@@ -80,7 +83,7 @@ void CHissFilter::BuildControls()
 
     auto* form = new QFormLayout;
     form->addRow(tr("Attack (ms)"), m_attack);
-    form->addRow(tr("Release (ms)"), m_release);
+    form->addRow(m_releaseLabel, m_release);
     form->addRow(tr("Attenuation"), m_attenuation);
     form->addRow(tr("FFT Size"), m_fftSize);
     form->addRow(tr("Overlap %"), m_overlap);
@@ -108,6 +111,7 @@ void CHissFilter::BuildControls()
     layout->addLayout(plot, 1);
     layout->addLayout(top);
     layout->addLayout(buttons);
+    ShowReleaseAs(m_artifacts->isChecked());
 
     m_display->onCurveEdited = [this] { UpdateFilterThreshold(); };
     connect(sample, &QPushButton::clicked, this, [this] { OnSampleNoise(); });
@@ -168,12 +172,13 @@ void CHissFilter::FilterToControls()
     CContNoiseFilter* filter = Filter();
     if (filter == nullptr) return;
     const auto p = filter->GetParams();
+    m_artifacts->setChecked(p[CContNoiseFilter::kArtifactSuppression] != 0);
+    ShowReleaseAs(m_artifacts->isChecked());  // the range the value is read in
     m_attack->setValue(p[CContNoiseFilter::kAttack]);
     m_release->setValue(p[CContNoiseFilter::kRelease]);
     m_attenuation->setValue(p[CContNoiseFilter::kAttenuation]);
     m_overlap->setValue(std::clamp(p[CContNoiseFilter::kOverlap], 30, 50));
     m_mode->setCurrentIndex(std::clamp(p[CContNoiseFilter::kMode], 0, 3));
-    m_artifacts->setChecked(p[CContNoiseFilter::kArtifactSuppression] != 0);
     m_freeze->setChecked(false);
     m_nBins = CContNoiseFilter::ClampBins(p[CContNoiseFilter::kBins]);
     m_fftSize->setCurrentIndex(FftIndexOf(m_nBins));
@@ -201,19 +206,31 @@ void CHissFilter::ShowSpectrum()
 void CHissFilter::UpdateControlsForMode()
 {
     const int mode = m_mode->currentIndex();
-    m_artifacts->setEnabled(mode != CContNoiseFilter::kAutoSpectrum);
-    if (mode == CContNoiseFilter::kAutoSpectrum) m_artifacts->setChecked(false);
     const bool automatic = mode >= CContNoiseFilter::kAutoSpectrum;
+    // The automatic modes estimate their thresholds from the signal itself; the decision-directed
+    // gain would read those as the noise level and take the signal down with it, so both run
+    // without artifact suppression.
+    m_artifacts->setEnabled(!automatic);
+    if (automatic) m_artifacts->setChecked(false);
     m_updateSpectrum->setEnabled(automatic);
     m_updateSpectrum->setChecked(automatic);
     m_freeze->setEnabled(automatic || mode == CContNoiseFilter::kNormal ? automatic : false);
     m_shift->setEnabled(!automatic);  // the automatic modes make their own thresholds
     m_freeze->setChecked(false);
     const bool artifacts = m_artifacts->isChecked();
+    ShowReleaseAs(artifacts);
     m_release->setEnabled(mode != CContNoiseFilter::kSpectralSubtraction || artifacts);
     m_attack->setEnabled(mode != CContNoiseFilter::kSpectralSubtraction && !artifacts);
     if (artifacts) m_smoothing->setChecked(false);
     m_smoothing->setEnabled(!artifacts);
+}
+
+void CHissFilter::ShowReleaseAs(bool artifactWeight)
+{
+    using F = CContNoiseFilter;
+    const F::Range& r = artifactWeight ? F::kArtifactWeight : F::kRanges[F::kRelease];
+    m_release->setRange(r.min, r.max);
+    m_releaseLabel->setText(artifactWeight ? tr("Artifacts") : tr("Release (ms)"));
 }
 
 void CHissFilter::OnFftSizeChanged(int index)

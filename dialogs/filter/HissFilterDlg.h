@@ -11,6 +11,7 @@ class CContNoiseFilter;
 class CNoiseSpectrumView;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPointF;
 class QScrollBar;
 class QSpinBox;
@@ -64,6 +65,7 @@ public:
 
     QSpinBox* Attack() const { return m_attack; }
     QSpinBox* Release() const { return m_release; }
+    QLabel* ReleaseLabel() const { return m_releaseLabel; }
     QSpinBox* Attenuation() const { return m_attenuation; }
     QComboBox* Mode() const { return m_mode; }
     QComboBox* FftSize() const { return m_fftSize; }
@@ -78,6 +80,9 @@ private:
     void ShowSpectrum();  // hands the print and the curve to the display
     void ShowPointsMenu(const QPoint& at);
     void CurveChanged();  // point count follows the curve; filter and display are told
+    // The Release box as milliseconds of the gate's hold, or as the artifact-suppression
+    // weight x 1000: its label and its range from the filter's tables.
+    void ShowReleaseAs(bool artifactWeight);
 
     int m_nBins = 2048;
     int m_nPointCount = 11;
@@ -88,6 +93,7 @@ private:
     CNoiseSpectrumView* m_display;
     QScrollBar* m_shift;
     QSpinBox *m_attack, *m_release, *m_attenuation, *m_overlap;
+    QLabel* m_releaseLabel;
     QComboBox *m_fftSize, *m_mode;
     QCheckBox *m_artifacts, *m_freeze, *m_updateSpectrum, *m_smoothing, *m_keepResidue, *m_bypass;
 };

@@ -5,6 +5,7 @@
 #include "engine/RunGlobals.h"
 #include "filters/framework/FilterFactory.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/hum/HumFilter.h"
 #include "platform/controls/MacSliderCtrl.h"
 #include "platform/controls/NumEdit.h"
 
@@ -21,8 +22,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int kMaxHarmonicLimit = 500;
-constexpr int kDefaultMaxHarmonic = 25;
+using H = CHumFilter;
 }  // namespace
 
 CNotch::CNotch(QWidget* parent) : CFilterDialog(kType, parent)
@@ -37,11 +37,14 @@ void CNotch::BuildControls()
     m_attenuation = new CNumEdit(this);
     m_frequencySlider = new CMacSliderCtrl(Qt::Vertical, this);
     m_attenuationSlider = new CMacSliderCtrl(Qt::Vertical, this);
-    m_frequency->AttachSlider(m_frequencySlider, 200, 50000, 600, true, 10);
-    m_attenuation->AttachSlider(m_attenuationSlider, 1, 100, 50, false, 1);
+    const H::Range& hz = H::kRanges[H::kFundamental];
+    const H::Range& db = H::kRanges[H::kAttenuation];
+    const H::Range& harmonic = H::kRanges[H::kMaxHarmonic];
+    m_frequency->AttachSlider(m_frequencySlider, hz.min, hz.max, hz.def, true, 10);
+    m_attenuation->AttachSlider(m_attenuationSlider, db.min, db.max, db.def, false, 1);
     m_maxHarmonic = new QSpinBox(this);
-    m_maxHarmonic->setRange(0, kMaxHarmonicLimit);
-    m_maxHarmonic->setValue(kDefaultMaxHarmonic);
+    m_maxHarmonic->setRange(harmonic.min, harmonic.max);
+    m_maxHarmonic->setValue(harmonic.def);
 
     QGroupBox* harmonicsBox = MakeRadioBox(this, tr("Filter Harmonics"),
                                            {tr("Odd Only"), tr("Even Only")}, &m_harmonics);
@@ -98,7 +101,8 @@ void CNotch::FilterToControls()
     const QSignalBlocker quiet(m_maxHarmonic);  // showing values sends nothing back
     m_frequency->SetValue(p[0]);
     m_attenuation->SetValue(p[1]);
-    m_maxHarmonic->setValue(std::clamp(p[2], 0, kMaxHarmonicLimit));
+    const H::Range& harmonic = H::kRanges[H::kMaxHarmonic];
+    m_maxHarmonic->setValue(std::clamp(p[2], harmonic.min, harmonic.max));
     m_harmonics->button(p[3] == 1 ? 1 : 0)->setChecked(true);
     m_keepResidue->setChecked(p[4] != 0);
 }

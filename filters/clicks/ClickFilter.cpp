@@ -27,7 +27,8 @@ double Inside(double hz, double rate)
 
 CClickFilter::CClickFilter()
 {
-    for (int i : {kThreshold, kSize, kRecordingType, kTracking}) m_nParam[i] = kRanges[i].def;
+    for (int i : {kThreshold, kSize, kRecordingType, kTracking, kPredictAlways})
+        m_nParam[size_t(i)] = kRanges[i].def;
     SetIdentity(kType, "Impulse", "Impulse");
 }
 

@@ -40,13 +40,15 @@ void HarmonicGains(std::vector<double>& gains, double f0, double rate, int frame
 CHumFilter::CHumFilter() : m_gains(size_t(kBins), 1.0)
 {
     SetIdentity(22, "HarmReject", "Harmonic Reject");
+    for (int i = kFundamental; i <= kKeepResidue; ++i) m_nParam[size_t(i)] = kRanges[i].def;
 }
 
 void CHumFilter::DeriveWorkingValues()
 {
     m_bChanged = false;
     const double f0 = m_nParam[kFundamental] / 10.0;
-    m_residualGain = std::pow(10.0, -std::clamp(m_nParam[kAttenuation], 0, 200) / 20.0);
+    const Range& db = kRanges[kAttenuation];
+    m_residualGain = std::pow(10.0, -std::clamp(m_nParam[kAttenuation], db.min, db.max) / 20.0);
     m_band.SetCoefficients(DesignBandPassResonator(f0, kBandWidthOctaves, m_rate));
     m_band.ClearOutputs();
     const int first = m_nParam[kHarmonicSet] == 1 ? 2 : 3;

@@ -12,11 +12,25 @@ class CHumFilter final : public COvFilter {
 public:
     enum Param {            // index into m_nParam; 5-10 unused
         kFundamental = 0,   // tenths of a hertz
-        kAttenuation = 1,   // dB, 0..200; residual gain 10^(-p/20)
+        kAttenuation = 1,   // dB; residual gain 10^(-p/20)
         kMaxHarmonic = 2,   // highest harmonic number treated
         kHarmonicSet = 3,   // 1 = even harmonics, otherwise odd
         kKeepResidue = 4,   // flag: output the input minus the filtered signal
     };
+    // The window's ranges and the first-run setting. Attenuation is held to its range here too;
+    // 0 dB passes the input unchanged. Each harmonic cut takes 27 Hz around the harmonic (5 bins
+    // of 5.4 Hz), and with it any note or voice partial there: held chords over bass notes lose
+    // 4-7 dB of SNR at 25 harmonics, so the first run treats the fundamental alone.
+    // clang-format off
+    struct Range { int min, max, def; };
+    static constexpr Range kRanges[] = {
+        {200, 50000, 600},  // Fundamental, tenths of a hertz (20 Hz .. 5 kHz)
+        {0,     100,  50},  // Attenuation, dB
+        {0,     500,   1},  // Maximum harmonic
+        {0,       1,   0},  // Harmonic set
+        {0,       1,   0},  // Keep residue
+    };
+    // clang-format on
     static constexpr int kBins = 4096;
     static constexpr int kFrame = 2 * kBins;
 

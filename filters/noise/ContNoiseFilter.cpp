@@ -78,7 +78,8 @@ std::vector<double> SplitValues(const QString& text)
 CContNoiseFilter::CContNoiseFilter()
 {
     SetIdentity(kType, "ContinuousNoise", "Continuous Noise");
-    m_nParam = {20, 200, 50, 8192, 50, kDefaultCurvePoints, kNormal, 1, 0, 0, 0};
+    m_nParam = {kRanges[kAttack].def, kRanges[kRelease].def, kRanges[kAttenuation].def, 8192, 50,
+                kDefaultCurvePoints, kNormal, 1, 0, 0, 0};
     m_points.assign(kDefaultCurvePoints, NoiseCurvePoint{});
     m_threshL.assign(kMaxBins, 0.0);
     m_threshR.assign(kMaxBins, 0.0);
@@ -264,7 +265,7 @@ void CContNoiseFilter::DeriveWorkingValues()
     const double cutoff = std::min(1.0 / (2 * std::numbers::pi * attack), 0.45 * frameRate);
     IirLowPass1(cutoff, frameRate, m_a0, m_a1, m_b1, IirFamily::Butterworth);
     m_releaseDecay = std::pow(0.38, m_hop / (m_rate * release));
-    m_aPriori = std::clamp(m_nParam[kRelease] / 1000.0, 0.0, 1.0);
+    m_aPriori = std::clamp(m_nParam[kRelease], 0, kArtifactWeight.max) / 1000.0;
 
     if (m_mode == kSpectralSubtraction)
         m_factor = attenuation * 1.5 / 100;

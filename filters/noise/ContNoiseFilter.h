@@ -37,6 +37,18 @@ public:
         kSmoothing = 10,    // flag: average each gain with the five bins below
     };
     enum Mode { kNormal = 0, kSpectralSubtraction = 1, kAutoSpectrum = 2, kForensic = 3 };
+    // clang-format off
+    struct Range { int min, max, def; };
+    static constexpr Range kRanges[] = {
+        {1,  300,  20},  // Attack, ms
+        {1, 1000, 200},  // Release, ms
+        {0,  100,  50},  // Attenuation
+    };
+    // Release read as the artifact-suppression weight x 1000. Above about 0.7 a sound that
+    // starts after a quiet stretch stays suppressed (its estimate holds at zero), so the weight
+    // stops there whatever Release says.
+    static constexpr Range kArtifactWeight = {1, 700, 200};
+    // clang-format on
     static constexpr int kMinBins = 16;
     static constexpr int kMaxBins = 32768;
     static constexpr int kMaxCurvePoints = 999;

@@ -2,8 +2,9 @@
 // noise filter. Gating: a bin below its threshold is pulled down by the attenuation factor, the
 // gain smoothed by a first-order low-pass at the frame rate and held with an exponential
 // release. Spectral subtraction: subtracts the scaled threshold magnitude. Artifact
-// suppression: a decision-directed a-priori SNR estimate (Ephraim-Malah style) with
-// over-subtraction, which avoids "musical noise".
+// suppression: the decision-directed a-priori SNR estimate of Ephraim and Malah (1984), on
+// power ratios as the method has it, with Berouti's over-subtraction (from 3.5 at -5 dB down
+// to 1 at +20 dB), which avoids "musical noise".
 #include "NoiseGains.h"
 
 #include "ContNoiseFilter.h"
@@ -63,10 +64,11 @@ double SmoothedMagnitude(const std::vector<double>& magnitude, int k, int bins)
 double ArtifactSuppressedGain(double magnitude, double smoothed, double threshold,
                               double& estimate, double aPriori, bool firstFrame, double factor)
 {
+    // Ratios of powers: the threshold and the estimate are magnitudes.
     const double t = threshold + 1e-300;
-    const double posteriori = std::max(smoothed / t - 1.0, 0.0);
-    const double xi =
-        firstFrame ? posteriori : aPriori * estimate / t + (1.0 - aPriori) * posteriori;
+    const double posteriori = std::max((smoothed / t) * (smoothed / t) - 1.0, 0.0);
+    const double prior = (estimate / t) * (estimate / t);
+    const double xi = firstFrame ? posteriori : aPriori * prior + (1.0 - aPriori) * posteriori;
     const double over = 10.0 * std::log10(xi) <= 20.0 ? std::min(3.0 - std::log10(xi), 3.5) : 1.0;
     const double g = 1.0 - over / (xi + 1.0);
     estimate = std::max(magnitude * g, 0.0);

@@ -21,9 +21,9 @@ struct SpectrumLayout {
 double InterpolateCurve(const std::vector<NoiseCurvePoint>& points, int k, bool left);
 
 // Decision-directed gain of one bin. smoothed: the neighbourhood magnitude S; threshold T
-// (magnitude); estimate: the previous frame's clean estimate E, updated here; aPriori: the
-// weight of E (0..1); firstFrame: use the a-posteriori ratio alone; factor: attenuation
-// strength. Returns the gain 0..1.
+// (magnitude); estimate: the previous frame's clean magnitude estimate E, updated here; aPriori:
+// the weight of E (0..1); firstFrame: use the a-posteriori ratio alone; factor: attenuation
+// strength. The SNRs are power ratios, (S/T)^2 - 1 and (E/T)^2. Returns the gain 0..1.
 double ArtifactSuppressedGain(double magnitude, double smoothed, double threshold,
                               double& estimate, double aPriori, bool firstFrame, double factor);
 

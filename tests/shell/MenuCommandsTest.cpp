@@ -328,6 +328,18 @@ TEST_F(FrameCommands, EveryToolbarButtonHasATooltipAndAStatusPrompt)
     }
 }
 
+TEST(HelpPages, TheRestorationWindowsHaveTheirOwnPages)
+{
+    // The continuous noise, harmonic reject and expert impulse windows (dialogs 110, 166, 184)
+    // say there which material their settings suit.
+    const std::pair<unsigned, const char*> windows[] = {
+        {110, "topic1106.html"}, {166, "topic1107.html"}, {184, "topic1104.html"}};
+    for (const auto& [dialog, page] : windows) {
+        const QUrl url = CHelpWindow::TopicUrl(HelpTopicForContext(HelpContext::kDialog + dialog));
+        EXPECT_EQ(url.toString(), QString("qrc:/help/") + page) << dialog;
+    }
+}
+
 TEST(HelpPages, TopicsWithoutAPageShowTheGeneralOne)
 {
     EXPECT_EQ(CHelpWindow::TopicUrl(kHelpRestoringTopic).toString(), "qrc:/help/topic1018.html");

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSpinBox>
 
@@ -166,6 +167,26 @@ TEST(HissFilter, ModeMatrixAndThresholdShiftClamps)
     hiss->ArtifactSuppression()->setChecked(true);
     hiss->UpdateControlsForMode();
     EXPECT_TRUE(hiss->Release()->isEnabled());
+
+    // With artifact suppression the box is the estimate's weight, which stops where a note after
+    // a pause would stay suppressed; the gate reads it as milliseconds again. Forensic, like Auto
+    // Spectrum, runs without artifact suppression.
+    hiss->Mode()->setCurrentIndex(CContNoiseFilter::kNormal);
+    hiss->UpdateControlsForMode();
+    EXPECT_EQ(hiss->ReleaseLabel()->text(), "Artifacts");
+    EXPECT_EQ(hiss->Release()->maximum(), CContNoiseFilter::kArtifactWeight.max);
+    hiss->Release()->setValue(1000);
+    EXPECT_EQ(hiss->Release()->value(), CContNoiseFilter::kArtifactWeight.max);
+    hiss->ArtifactSuppression()->setChecked(false);
+    hiss->UpdateControlsForMode();
+    EXPECT_EQ(hiss->ReleaseLabel()->text(), "Release (ms)");
+    EXPECT_EQ(hiss->Release()->maximum(), 1000);
+    hiss->ArtifactSuppression()->setChecked(true);
+    hiss->Mode()->setCurrentIndex(CContNoiseFilter::kForensic);
+    hiss->UpdateControlsForMode();
+    EXPECT_FALSE(hiss->ArtifactSuppression()->isEnabled());
+    EXPECT_FALSE(hiss->ArtifactSuppression()->isChecked());
+    EXPECT_EQ(hiss->ReleaseLabel()->text(), "Release (ms)");
 
     hiss->ResetThresholdPoints();  // without a print every level is 1
     hiss->ShiftThreshold(-200);

@@ -74,3 +74,27 @@ inline void AddClick(std::vector<double>& x, int start, int width, double amp, u
         x[size_t(start + i)] += sign * amp * uni(gen);
     }
 }
+
+// Clicks through interleaved stereo, about four a second per channel: widths 1 ... 60 samples
+// (mostly short), peak amplitudes amplitude ... 2 x amplitude, each in the left, the right or both
+// channels; the same for the same seed.
+inline std::vector<double> AddClickTrain(std::vector<double> stereo, double rate, unsigned seed,
+                                         double amplitude = 0.2)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> uni(0.0, 1.0);
+    const int frames = int(stereo.size() / 2);
+    for (int f = 2000; f < frames - 2000; f += int(rate / 4 * (0.5 + uni(gen)))) {
+        const int width = 1 + int(std::pow(uni(gen), 3) * 60);
+        const int ch = int(uni(gen) * 2.99);  // 0 left, 1 right, 2 both
+        const double amp = amplitude * (1.0 + 2.0 * uni(gen));
+        for (int c = 0; c < 2; ++c) {
+            if (ch != 2 && ch != c) continue;
+            for (int i = 0; i < width; ++i) {
+                const double sign = (i % 2) ? 1.0 : -1.0;
+                stereo[size_t(2 * (f + i) + c)] += sign * amp * (0.6 + 0.4 * uni(gen));
+            }
+        }
+    }
+    return stereo;
+}
