@@ -118,12 +118,26 @@ void CWavorDoc::RegisterCommands()
         OnCommand(id, onView([](CWavorView& v) { v.ZoomOut(0); }));
     OnCommand(kZoomOutX2, onView([](CWavorView& v) { v.ZoomOut(2); }));
     OnCommand(kSnapToZero, onView([](CWavorView& v) { v.SnapToZeroCrossing(); }));
+    OnCommand(DocCmd::kPreviewFromHere, [this] { OnPreviewFromHere(); });
+    OnUpdateCommand(DocCmd::kPreviewFromHere, [this](CmdUI& ui) {
+        EnableIfHandled(ui, GetView() != nullptr && DocumentShell().HasActiveFilterWindow());
+    });
     OnCommand(kAddMarkerAtClick, onView(AddMarkerAtRightClick));
     OnCommand(kDeleteMarkerAtClick, onView(DeleteMarkersAtRightClick));
     // Enabled while the document has a view to run them on.
     for (unsigned id : {kZoomIn, kZoomInMenu, kZoomInX2, kZoomOut, kZoomOutMenu, kZoomOutX2,
                         kSnapToZero, kAddMarkerAtClick, kDeleteMarkerAtClick})
         OnUpdateCommand(id, [this](CmdUI& ui) { EnableIfHandled(ui, GetView() != nullptr); });
+}
+
+void CWavorDoc::OnPreviewFromHere()
+{
+    CWavorView* view = GetView();
+    if (!view || !DocumentShell().HasActiveFilterWindow()) return;
+    // The run driver previews from here to the end instead of the selection while it is set.
+    m_nPreviewStart = int(view->LastRightClickPosition());
+    DocumentShell().PreviewActiveFilterWindow();
+    m_nPreviewStart = 0;
 }
 
 void CWavorDoc::EnableIfHandled(CmdUI& ui, bool rule)
