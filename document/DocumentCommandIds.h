@@ -51,6 +51,7 @@ inline constexpr unsigned kUndoStepLast        = 34019;
 namespace DocCmd {
 // clang-format off
 inline constexpr unsigned kPlayFromHere        = 32812;  // "Play from here"
+inline constexpr unsigned kPreviewFromHere     = 33091;  // "Preview from here" (context menu)
 inline constexpr unsigned kZoomOutFull         = 32895;  // "Zoom Out Full"
 inline constexpr unsigned kRebuildPeakFile     = 32897;  // "&Rebuild Peak File"
 inline constexpr unsigned kPencilEditing       = 32965;  // "Pencil Editing"

@@ -25,6 +25,11 @@ public:
     // The save dialog of "Make Destination the source", with its check box "Delete Original
     // Source File" (unchecked at first; its state on OK in deleteOriginal).
     virtual bool ChooseMakeDestFile(QString& path, bool& deleteOriginal) = 0;
+
+    // The filter window activated last, while it is still open: whether there is one, and its
+    // Preview, which returns when the preview has ended. Without filter windows: none.
+    virtual bool HasActiveFilterWindow() { return false; }
+    virtual void PreviewActiveFilterWindow() {}
 };
 
 class DefaultDocumentShell : public IDocumentShell {

@@ -3,6 +3,8 @@
 // installed makes its command answer that it is not available yet; tests install fakes.
 // GUI thread only.
 #pragma once
+#include "engine/codecs/Mp3EncoderProgram.h"
+
 #include <QString>
 
 #include <functional>
@@ -40,6 +42,7 @@ struct EditDialogHooks {
         int dither = 0;
         int codec = -1;   // entry 5: the codec and format of CDSEncoder's lists
         int format = -1;
+        bool waveOnly = false;  // only "Wave File" and "All files" offered (entry 1 or 6)
     };
     std::function<bool(SaveChoice& choice)> saveWave;
     // The chop dialog: prefilled by the document, read back on OK.
@@ -65,6 +68,9 @@ struct EditDialogHooks {
         int vbrQuality = 4;
         bool writeTags = false;
         QString title, artist, album, genre;
+        // The outside encoder's command as the user left it in the dialog (edits included),
+        // its destination the file it writes; an empty program: built from the settings.
+        EncoderCommand command;
     };
     std::function<bool(Mp3Options& options)> mp3Options;
     // Writes the options' tags into a finished MP3; false when they could not be written.

@@ -69,12 +69,17 @@ public:
     void OnCloneSource();       // "Clo&ne Source"
     void OnViewSpectrogram();   // "View Spectrogram"
     void OnSyncFiles();         // "S&ync files": toggles and stores "SYNCMODE"
+    // "Preview from here": the filter window activated last previews from the last right-click
+    // in the active pane to the end of the source.
+    void OnPreviewFromHere();
     // "Save Source As" without the export formats: the source (in fast edit without queued
     // edits) copied under a name the user picks. False when cancelled or failed.
     virtual bool SaveSourceAs(bool openAfterSave);
-    // "Save Destination As" without the export formats: in fast edit the source as above;
-    // a temp destination moved to the chosen name, another destination copied there (never
-    // over the source). False when cancelled or failed.
+    // "Save Destination As": in fast edit the source as above; else the save window offers
+    // waves only, starting from a free numbered name beside the source and the destination's
+    // resolution. The same resolution saves a copy (SaveWaveCopy), another converts into the
+    // chosen one (with the chosen dither). The saved file becomes the destination; never over
+    // the source. False when cancelled or failed.
     bool SaveDestinationAs();
     // Play: the active pane's selection (to the end when nothing is selected); resumes a
     // pause. Stop: ends playback and loop play.
@@ -150,6 +155,10 @@ private:
     bool SaveModifiedTempDest();
     // Asks for a name and moves the temp destination there; false only when the move failed.
     bool SaveTempDestination();
+    // Saves the destination file `source` under `target`: nothing to do for the same file; a
+    // temp destination is moved there (a name the user picks instead comes back in target),
+    // any other copied with its peak file. False when nothing was saved.
+    bool SaveWaveCopy(const QString& source, QString& target);
     void DeleteDestinationFiles();
     // Destination bookkeeping shared by the commands.
     void AdoptDestination(const QString& path);  // named, opened and closed, not temp

@@ -119,6 +119,10 @@ void CWavorDoc::RegisterCommands()
         OnCommand(id, onView([](CWavorView& v) { v.ZoomOut(0); }));
     OnCommand(kZoomOutX2, onView([](CWavorView& v) { v.ZoomOut(2); }));
     OnCommand(kSnapToZero, onView([](CWavorView& v) { v.SnapToZeroCrossing(); }));
+    OnCommand(DocCmd::kPreviewFromHere, [this] { OnPreviewFromHere(); });
+    OnUpdateCommand(DocCmd::kPreviewFromHere, [this](CmdUI& ui) {
+        EnableIfHandled(ui, GetView() != nullptr && DocumentShell().HasActiveFilterWindow());
+    });
     OnCommand(kAddMarkerAtClick, onView(AddMarkerAtRightClick));
     OnCommand(kDeleteMarkerAtClick, onView(DeleteMarkersAtRightClick));
     // Enabled while the document has a view to run them on.
@@ -130,6 +134,16 @@ void CWavorDoc::RegisterCommands()
 bool CWavorDoc::OnCmdMsg(unsigned id, CmdMsg kind, CmdUI* ui)
 {
     return AnswerLockedDuringRun(id, kind, ui) || UiDocument::OnCmdMsg(id, kind, ui);
+}
+
+void CWavorDoc::OnPreviewFromHere()
+{
+    CWavorView* view = GetView();
+    if (!view || !DocumentShell().HasActiveFilterWindow()) return;
+    // The run driver previews from here to the end instead of the selection while it is set.
+    m_nPreviewStart = int(view->LastRightClickPosition());
+    DocumentShell().PreviewActiveFilterWindow();
+    m_nPreviewStart = 0;
 }
 
 void CWavorDoc::EnableIfHandled(CmdUI& ui, bool rule)

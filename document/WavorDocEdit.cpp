@@ -117,9 +117,11 @@ void CWavorDoc::OnEditCut()
     pane.SaveMarkers();
     pane.UpdatePeakFile(target.start, 0);
     guard.Done();
-    // A one-frame selection stays at the cut point.
+    // A one-frame selection stays at the cut point. The line of the last click marked audio
+    // that is gone or has moved: it goes too.
     pane.SetSelectionStart(std::min(target.start, pane.GetLength()));
     pane.SetSelectionEnd(std::min(target.start + uint32_t(target.BlockAlign()), pane.GetLength()));
+    pane.DrawPlayCursor(-1);
     Redisplay(pane);
 }
 

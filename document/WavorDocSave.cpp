@@ -8,6 +8,7 @@
 #include "EditDialogHooks.h"
 #include "EditTarget.h"
 #include "WavorDoc.h"
+#include "WavorView.h"
 
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
@@ -140,13 +141,34 @@ bool AskMp3Options(EditDialogHooks::Mp3Options& options)
 bool UsesEncoderLibrary()
 {
     const QString section = QLatin1String(kSectionWavor);
-    return GetProfileInt(section, QStringLiteral("MP3EncoderType"), 0) == 1 &&
-           GetProfileInt(section, QStringLiteral("MP3UseDll"), 0) != 0;
+    return EncoderTypeSetting() == 1 && GetProfileInt(section, QStringLiteral("MP3UseDll"), 0) != 0;
+}
+
+// The outside encoder's command for `target`: the one the user left in the MP3 Encode dialog
+// when there is one, else one built from the settings and the options.
+EncoderCommand EncoderCommandFor(const QString& source, const QString& target,
+                                 const EditDialogHooks::Mp3Options& options)
+{
+    if (!options.command.program.isEmpty()) return options.command;
+    return BuildEncoderCommandLine(source, target, options.bitRate, options.mono ? 1 : 0,
+                                   options.vbr);
+}
+
+// The command writing `part` instead of the file it names as its destination. False when no
+// argument names that file (the user edited it away).
+bool RedirectCommand(EncoderCommand& command, const QString& part)
+{
+    if (!command.arguments.contains(command.destination)) return false;
+    for (QString& argument : command.arguments)
+        if (argument == command.destination) argument = part;
+    command.destination = part;
+    return true;
 }
 
 // Encodes the wave file `source` into `destination` by the configured route: the encoder
-// library when "MP3EncoderType" is 1 and "MP3UseDll" is set, else the outside encoder program.
-// True only when the encoder finished (a stopped run is no saved file).
+// library when "MP3EncoderType" is 1 and "MP3UseDll" is set, else the outside encoder program
+// with the command of the options. True only when the encoder finished (a stopped run is no
+// saved file).
 bool EncodeMp3(const QString& source, QString& destination,
                const EditDialogHooks::Mp3Options& options)
 {
@@ -157,25 +179,82 @@ bool EncodeMp3(const QString& source, QString& destination,
         encoder.Close();
         return result == 0;
     }
-    const EncoderCommand command = BuildEncoderCommandLine(source, destination, options.bitRate,
-                                                           options.mono ? 1 : 0, options.vbr);
+    EncoderCommand command = EncoderCommandFor(source, options.output, options);
+    if (!RedirectCommand(command, destination)) return false;
     if (RunMp3EncoderProgram(command) != 0) return false;
     destination = command.destination;
     return QFileInfo(destination).size() > 0;
 }
 
-// The name the configured encoder gives the file it writes for `target` (the encoder library
-// writes the target itself; the outside programs may change its extension).
+// The name of the file the configured encoder writes for `target` (the encoder library writes
+// the target itself; an outside program's command names its own, ".ogg" for oggenc).
 QString EncodedNameOf(const QString& source, const QString& target,
                       const EditDialogHooks::Mp3Options& options)
 {
     if (UsesEncoderLibrary()) return target;
-    return BuildEncoderCommandLine(source, target, options.bitRate, options.mono ? 1 : 0,
-                                   options.vbr)
-        .destination;
+    return EncoderCommandFor(source, target, options).destination;
+}
+
+// An edited command that no longer names the file it was built for writes where it says:
+// it runs as it stands, with no file put in place afterwards.
+bool RunsAsWritten(const EditDialogHooks::Mp3Options& options)
+{
+    const EncoderCommand& command = options.command;
+    return !UsesEncoderLibrary() && !command.program.isEmpty() &&
+           !command.arguments.contains(command.destination);
 }
 
 }  // namespace
+
+bool CWavorDoc::SaveDestinationAs()
+{
+    if (m_bFastEdit) return SaveSourceAs(false);
+    if (m_strDestFile.isEmpty()) return false;
+    EditDialogHooks::SaveChoice choice;
+    choice.waveOnly = true;
+    choice.path = MakeUniqueFileName(PathName(), 1);
+    choice.bits = m_dest.GetWaveFormat().wBitsPerSample;
+    choice.formatTag = m_dest.GetWaveFormat().wFormatTag;
+    const int destBits = choice.bits, destTag = choice.formatTag;
+    if (!AskSaveChoice(choice)) return false;
+    QString target = choice.path;
+    if (IsOwnPath(target)) {  // never over the recording the destination was made from
+        ShowMessageId(kSameAsDestId, Msg::Ok);
+        return false;
+    }
+    if (target != m_strDestFile && RefuseIfOpenElsewhere(target)) return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_dest.Close();
+    const bool sameFormat = choice.bits == destBits && choice.formatTag == destTag;
+    const bool saved = sameFormat ? SaveWaveCopy(m_strDestFile, target)
+                                  : ConvertReplacing(m_strDestFile, target, choice);
+    QApplication::restoreOverrideCursor();
+    if (!saved) return false;
+    // The saved file is the destination from now on; a temp destination converted to another
+    // format stays in the temp folder.
+    m_strDestFile = target;
+    m_bDestIsTemp = 0;
+    if (CWavorView* view = GetView()) view->SetDestFileName(target);
+    StoreLastPath(target);
+    SetModifiedFlag(false);
+    UpdateAllViews(nullptr);
+    return true;
+}
+
+bool CWavorDoc::SaveWaveCopy(const QString& source, QString& target)
+{
+    if (QFileInfo(source) == QFileInfo(target)) {
+        m_bDestIsTemp = 0;
+        SetModifiedFlag(false);
+        return true;
+    }
+    if (!m_bDestIsTemp) return CWaveUtils().CopyWaveFile(source, target) != 0;
+    // A temp destination moves to its name (or another the user picks when asked whether to
+    // replace a file) rather than being copied and deleted.
+    if (!CWaveUtils().MoveWaveFile(source, target, true)) return false;
+    m_bDestIsTemp = 0;
+    return true;
+}
 
 bool CWavorDoc::RefuseUnsavedFastEdits() const
 {
@@ -196,6 +275,12 @@ bool CWavorDoc::ExportSourceAs(const EditDialogHooks::SaveChoice& choice)
         options.mono = m_source.GetChannels() == 1;
         if (!AskMp3Options(options)) return false;
         if (RefuseUnsavedFastEdits()) return false;
+        if (RunsAsWritten(options)) {
+            ShellBeginStatusProgress(0, 1000);
+            const bool ran = RunMp3EncoderProgram(options.command) == 0;
+            ShellEndStatusProgress();
+            return ran;
+        }
         // The Ogg Vorbis encoder writes "name.ogg" for "name.mp3": the result keeps that name.
         const QString encoded = EncodedNameOf(PathName(), target, options);
         if (encoded != target && RefuseIfOpenElsewhere(encoded)) return false;

@@ -107,21 +107,3 @@ void CWavorDoc::OnStopFile()
     if (g_bRunActive) StopProcessing();
     transport.SetScrubSpeed(0, false);
 }
-
-bool CWavorDoc::SaveDestinationAs()
-{
-    if (m_bFastEdit) return SaveSourceAs(false);
-    if (m_strDestFile.isEmpty()) return false;
-    if (m_bDestIsTemp) return SaveTempDestination() && !m_bDestIsTemp;
-    QString chosen = m_strDestFile;
-    if (!DocumentShell().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
-        return false;
-    if (IsOwnPath(chosen)) {  // never over the recording the destination was made from
-        ShowMessageId(1410, Msg::Ok);
-        return false;
-    }
-    if (chosen == m_strDestFile || RefuseIfOpenElsewhere(chosen)) return false;
-    if (!CWaveUtils().CopyWaveFile(m_strDestFile, chosen)) return false;
-    StoreLastPath(chosen);
-    return true;
-}

@@ -5,6 +5,7 @@
 #include "platform/profile/Profile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -91,12 +92,11 @@ QString StripExtension(const QString& name)
     return dot < 0 ? name : name.left(dot);
 }
 
-bool RestoreLastFolder(const QString& path)
+QString RestoreLastFolder(const QString& path)
 {
     const QString source = path.isEmpty() ? GetProfileString(kSectionWavor, kValueLastPath) : path;
-    if (!source.startsWith(kSep))
-        return false;
+    if (!source.startsWith(kSep)) return QString();
     // The folder part: everything up to the last '/', which the root keeps.
-    const QString folder = source.left(source.lastIndexOf(kSep) + 1);
-    return QDir::setCurrent(StripTrailingBackslash(folder));
+    const QString folder = StripTrailingBackslash(source.left(source.lastIndexOf(kSep) + 1));
+    return QFileInfo(folder).isDir() ? folder : QString();
 }

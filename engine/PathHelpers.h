@@ -29,8 +29,9 @@ QString FileExtensionOf(const QString& name);
 // The text before the last dot of the last component; the whole text when it has none.
 QString StripExtension(const QString& name);
 
-// Makes the folder part of an absolute path current: the text up to its last '/' ("/" for a
-// file in the root); a path ending in '/' names the folder itself. Without a path, the setting
-// "LastPath" of section "Wavor" is used. An empty or relative path does nothing. True when the
-// current folder was changed.
-bool RestoreLastFolder(const QString& path = QString());
+// The folder a file dialog starts in: the folder part of an absolute path, the text up to its
+// last '/' ("/" for a file in the root); a path ending in '/' names the folder itself. Without
+// a path, the setting "LastPath" of section "Wavor" is used. Empty for an empty or relative
+// path and for a folder that does not exist. The process's current folder is never changed:
+// every path is absolute where it enters.
+QString RestoreLastFolder(const QString& path = QString());

@@ -4,6 +4,7 @@
 #include "platform/profile/Profile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 QString g_strTempPath = DefaultTempFolder();
@@ -16,7 +17,23 @@ int g_bSyncHScroll = 1;
 
 QString DefaultTempFolder()
 {
-    return QDir::tempPath() + QStringLiteral("/Tarsel75");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + '/' +
+           kProfileOrganisation + '/' + kProfileApplication + QStringLiteral("/Temp");
+}
+
+bool MakeDefaultTempFolder()
+{
+    const QString folder = DefaultTempFolder();
+    if (!QDir().mkpath(folder)) return false;
+    return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString TempFolderSetting()
+{
+    // The folder every user once shared under the system temp folder is no longer ours.
+    const QString formerShared = QDir::tempPath() + QStringLiteral("/Tarsel75");
+    const QString stored = GetProfileString(kSectionWavor, "TempPath", DefaultTempFolder());
+    return QDir::cleanPath(stored) == formerShared ? DefaultTempFolder() : stored;
 }
 
 QString GetPresetFolder()

@@ -34,8 +34,14 @@ inline constexpr const char* kValueLastPath = "LastPath";
 inline constexpr const char* kValueWindowPos = "WindowPos";
 inline constexpr const char* kValuePresetPath = "PresetPath";
 
-// A folder of ours under the system temp folder.
+// The user's own temp folder: "Orvane Studios/Tarsel75/Temp" in the user's cache folder, on
+// disk (temp waves can be hours of audio) and readable by its owner only.
 QString DefaultTempFolder();
+// Makes DefaultTempFolder() when missing and gives it mode 0700; false when that fails.
+bool MakeDefaultTempFolder();
+// The temp folder the settings give ("TempPath" of "Wavor", DefaultTempFolder() when unset or
+// when it names the folder all users once shared under the system temp folder).
+QString TempFolderSetting();
 // The preset root folder: setting "PresetPath" of "Wavor", by default "Presets" in the user's
 // data folder.
 QString GetPresetFolder();

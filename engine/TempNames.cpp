@@ -3,6 +3,7 @@
 
 #include "PathHelpers.h"
 #include "ShellServices.h"
+#include "TempFileHolds.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QDir>
@@ -92,13 +93,22 @@ QString MakeUniqueFileName(const QString& path, int lowestNumber)
 QString MakeTempWaveName()
 {
     const QString folder = TempFolder();
-    QDir().mkpath(folder);
+    if (folder == DefaultTempFolder())
+        MakeDefaultTempFolder();
+    else
+        QDir().mkpath(folder);
+    // A name another running program was handed counts as taken, written or not.
+    const QStringList held = TempFilesHeldElsewhere(folder);
+    const auto taken = [&](int n) {
+        const QString path = TempWavePath(folder, n);
+        return NameTaken(path) || held.contains(path);
+    };
     const int first = g_lastTempNumber % kMaxNameNumber + 1;
-    int found = NameTaken(TempWavePath(folder, first)) ? 0 : first;
+    int found = taken(first) ? 0 : first;
     int searched = 0;
     for (int n = 1; found == 0 && n <= kMaxNameNumber; ++n) {
         searched = n;
-        if (!NameTaken(TempWavePath(folder, n)))
+        if (!taken(n))
             found = n;
     }
     if (searched > kTempSearchWarning)
@@ -106,7 +116,9 @@ QString MakeTempWaveName()
     if (found == 0)
         return QString();
     g_lastTempNumber = found;
-    return TempWavePath(folder, found);
+    const QString name = TempWavePath(folder, found);
+    HoldTempFile(name);  // Delete All Temp Files of another running program leaves it
+    return name;
 }
 
 void MoveIntoTempFolder(QString& fileName)

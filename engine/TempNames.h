@@ -18,7 +18,9 @@ inline constexpr int kMaxNameNumber = 9999;
 QString MakeUniqueFileName(const QString& path, int lowestNumber);
 
 // A free path "<temp folder>/ovtmp<n>.wav". The temp folder is g_strTempPath (our default
-// temp folder when that is empty); it is created when missing. The first candidate follows
+// temp folder when that is empty); it is created when missing. A name another running program
+// holds (TempFileHolds.h) is not free, though its file may not exist yet; the name handed out
+// is held for this program. The first candidate follows
 // the last number this process handed out, so two calls in a row give two names even before
 // the first file is written; when it is taken, the numbers 1, 2, ... are tried. When that
 // search goes past 9900, message 1511 is shown; when every number is taken it returns empty.

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Configures build/<kind> once: "release" (the program and benchmarks), "asan" (tests with
+# Configures build/<kind>: "release" (the program and benchmarks), "asan" (tests with
 # AddressSanitizer and UndefinedBehaviorSanitizer), "tsan" (tests with ThreadSanitizer) or
-# "fuzz" (libFuzzer targets, built with clang).
+# "fuzz" (libFuzzer targets, built with clang). A tree is configured again until a configure
+# has written its build.ninja, so a configure that failed once (a package still missing) does
+# not leave a tree that no later build can use; a failed configure prints CMake's output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=$1
 dir=build/$kind
-[[ -f $dir/CMakeCache.txt ]] && exit 0
+[[ -f $dir/build.ninja ]] && exit 0
 args=(-G Ninja -S . -B "$dir")
 command -v ccache >/dev/null && args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 case $kind in
@@ -17,4 +19,10 @@ case $kind in
                     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
     *) echo "unknown build kind: $kind" >&2; exit 2 ;;
 esac
-cmake "${args[@]}" >/dev/null
+mkdir -p "$dir"
+log=$dir/configure.log
+if ! cmake "${args[@]}" >"$log" 2>&1 || [[ ! -f $dir/build.ninja ]]; then
+    cat "$log" >&2
+    echo "configure.sh: configuring $dir failed (output above, also in $log)" >&2
+    exit 1
+fi

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed in scripts/packages.txt that are missing; silent when all are present.
+# apt-get waits up to APT_LOCK_WAIT seconds (default 900) for a package lock that another apt-get
+# holds, as on a fresh machine where the system runs its own updates, instead of failing at once.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 missing=()
@@ -11,7 +13,7 @@ done < "$here/packages.txt"
 ((${#missing[@]} == 0)) && exit 0
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-sudo_cmd=()
-[[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt=(apt-get -o "DPkg::Lock::Timeout=${APT_LOCK_WAIT:-900}")
+[[ $(id -u) -eq 0 ]] || apt=(sudo "${apt[@]}")
+"${apt[@]}" update -qq
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

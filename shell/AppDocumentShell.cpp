@@ -3,6 +3,8 @@
 
 #include "WavorApp.h"
 
+#include "dialogs/filter/FilterDialog.h"
+
 bool CAppDocumentShell::IsSingleFileMode()
 {
     return m_app.IsSingleFileMode();
@@ -16,4 +18,14 @@ bool CAppDocumentShell::IsAskSaveCutList()
 bool CAppDocumentShell::IsStatusProgressActive()
 {
     return m_app.IsStatusProgressActive();
+}
+
+bool CAppDocumentShell::HasActiveFilterWindow()
+{
+    return g_pActiveFilterDialog != nullptr;  // a closed window clears it
+}
+
+void CAppDocumentShell::PreviewActiveFilterWindow()
+{
+    if (CFilterDialog* dialog = g_pActiveFilterDialog) dialog->Preview();
 }

@@ -14,6 +14,8 @@ public:
     bool IsSingleFileMode() override;
     bool IsAskSaveCutList() override;
     bool IsStatusProgressActive() override;
+    bool HasActiveFilterWindow() override;
+    void PreviewActiveFilterWindow() override;
 
 private:
     CWavorApp& m_app;

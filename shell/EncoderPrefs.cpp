@@ -2,6 +2,7 @@
 #include "EncoderPrefs.h"
 
 #include "engine/ShellServices.h"
+#include "engine/codecs/Mp3EncoderProgram.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/SubclassControl.h"
 
@@ -153,11 +154,10 @@ void CMP3Setup::BuildControls()
 EncoderPrefsValues CMP3Setup::Read()
 {
     EncoderPrefsValues v;
-    v.encoderPath = GetProfileString(Section(), QStringLiteral("MP3EncoderPath"),
-                                     DefaultProgramName(0));
+    // What an encode would use, the engine's defaults included.
+    v.encoderPath = EncoderProgramSetting();
     v.extraOptions = GetProfileString(Section(), QStringLiteral("MP3ExtraOptions"), QString());
-    v.encoderType = GetProfileInt(Section(), QStringLiteral("MP3EncoderType"), 0);
-    if (v.encoderType < 0 || v.encoderType >= kTypeCount) v.encoderType = 0;
+    v.encoderType = EncoderTypeSetting();
     v.useDll = GetProfileInt(Section(), QStringLiteral("MP3UseDll"), 0) != 0;
     v.defBitRate = GetProfileInt(Section(), QStringLiteral("MP3DefBitRate"), kDefaultBitRate);
     if (!OfferedBitRate(v.defBitRate)) v.defBitRate = kDefaultBitRate;

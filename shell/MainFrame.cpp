@@ -178,7 +178,7 @@ UiChildFrame* CMainFrame::FindChildByPath(const QString& path)
     ResetMdiChildCursor();
     while (UiChildFrame* child = GetNextMdiChild()) {
         const UiDocument* doc = child->ActiveDocument();
-        if (doc && doc->PathName().compare(path, Qt::CaseInsensitive) == 0) return child;
+        if (doc && doc->PathName() == path) return child;  // names differing in case: two files
     }
     return nullptr;
 }

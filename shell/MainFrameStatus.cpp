@@ -34,14 +34,15 @@ bool IsRunActive()
     return g_bRunActive != 0;
 }
 
-// Shared by the sample rate, bits and time panes: greyed without a child window, otherwise the
-// text for the active view's kind (an absent text leaves the pane as it is).
+// Shared by the sample rate, bits and time panes: greyed without a child window, otherwise
+// enabled again with the text for the active view's kind (an absent text leaves the pane as it
+// is).
 void SetPaneTextByKind(CmdUI& ui, ActiveViewStatus::Kind kind, const QString& waveText,
                        const QString& videoText, const std::optional<QString>& otherText)
 {
+    ui.Enable(kind != ActiveViewStatus::Kind::NoChild);
     switch (kind) {
         case ActiveViewStatus::Kind::NoChild:
-            ui.Enable(false);
             break;
         case ActiveViewStatus::Kind::Wave:
             ui.SetText(waveText);

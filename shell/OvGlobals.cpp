@@ -227,7 +227,7 @@ void COvGlobals::LoadStrings()
 {
     m_strProgramFolder = ProgramFolder();
     m_strPresetPath = GetPresetFolder();
-    m_strTempPath = GetProfileString(kSectionWavor, "TempPath", DefaultTempFolder());
+    m_strTempPath = TempFolderSetting();
     m_strChimePath = m_strProgramFolder + QStringLiteral("/Chime.wav");
     const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
     m_strTuneLibraryRoot =

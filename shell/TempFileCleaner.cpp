@@ -1,6 +1,7 @@
 // shell/TempFileCleaner.cpp
 #include "TempFileCleaner.h"
 
+#include "engine/TempFileHolds.h"
 #include "engine/WaveUtils.h"
 
 #include <QDir>
@@ -40,7 +41,7 @@ QStringList DeleteTempFiles(const QString& tempFolder, const QStringList& filesI
 {
     QStringList deleted;
     if (tempFolder.isEmpty()) return deleted;
-    const QSet<QString> inUse = InUseSet(filesInUse);
+    const QSet<QString> inUse = InUseSet(filesInUse + TempFilesHeldElsewhere(tempFolder));
     const QDir folder(tempFolder);
     const QFileInfoList entries = folder.entryInfoList(
         {QStringLiteral("ovtmp*")},

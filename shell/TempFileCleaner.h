@@ -2,7 +2,8 @@
 // files ("ovtmp*.pkf") the program left in its temp folder; the name as the program writes it
 // (lower case), the extension in any case. Folders, other names and other extensions (an edit
 // session's ".ses") stay; so does every file in use (an open document's source or destination,
-// the clipboard's wave, an undo step's file, and their peak files), compared by canonical path.
+// the clipboard's wave, an undo step's file, and their peak files), compared by canonical path,
+// and every temp wave another running program holds (engine/TempFileHolds.h) with its peak file.
 // A file that cannot be deleted stays without a message.
 #pragma once
 #include <QString>

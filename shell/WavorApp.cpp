@@ -10,6 +10,7 @@
 #include "dialogs/edit/WaveFileDialogHooks.h"
 #include "document/ClipboardWave.h"
 #include "engine/WaveIO.h"
+#include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
 #include "engine/codecs/CodecSources.h"
 #include "platform/messages/MessageBox.h"
@@ -62,6 +63,7 @@ CWavorApp::~CWavorApp()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ReleaseSoundDevice();
     if (m_documentShell) SetDocumentShell(nullptr);
+    CWaveUtils::SetSaveFileChooser(nullptr);
     if (theApp == this) theApp = nullptr;
 }
 
@@ -84,6 +86,11 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     SetDocumentShell(m_documentShell.get());
     SetClipboardWaveSlot(&g_strClipboardFile);  // the documents' Copy and Paste use it
     InstallWaveFileDialogHooks();                // Save As, sample rate, file information
+    // A move's "No, choose another name" asks through the program's save window.
+    CWaveUtils::SetSaveFileChooser(
+        [](QString& path, const QString& defaultExt, const QString& filter) {
+            return DocumentShell().ChooseSaveFile(path, defaultExt, filter);
+        });
     RegisterTemplates();
     if (!CreateMainFrame()) return false;
 
@@ -122,7 +129,7 @@ void CWavorApp::WarnWhenTempFolderMissing()
     // Our own default folder lives under the system temp folder, which is emptied at boot: make
     // it again rather than warn about it. A folder the user chose is never created behind their
     // back; its absence is reported.
-    if (g_strTempPath == DefaultTempFolder()) QDir().mkpath(g_strTempPath);
+    if (g_strTempPath == DefaultTempFolder()) MakeDefaultTempFolder();
     if (!QFileInfo(g_strTempPath).isDir()) ShowMessageId(kTempFolderMissing, Msg::Ok);
 }
 

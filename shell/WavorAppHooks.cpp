@@ -84,6 +84,9 @@ void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
         const CWavorView* wave = WaveViewOf(view);
         return wave && wave->IsSingleFileMode();
     };
+    hooks.reloadActivePane = [](UiView* view) {
+        if (CWavorView* wave = WaveViewOf(view)) wave->ReloadActivePane();
+    };
     hooks.openFile = [this](const QString& path) { return OpenConverted(path) == 0; };
     hooks.filesInUse = [this] { return FilesInUse(); };
     hooks.convert = &ConvertToChosenWave;

@@ -173,7 +173,7 @@ void CMp3Encode::ReadSettings()
 {
     m_nBitRate = GetProfileInt(Section(), QStringLiteral("MP3DefBitRate"), 128);
     m_nChannelMode = 0;
-    m_nEncoderType = GetProfileInt(Section(), QStringLiteral("MP3EncoderType"), 0);
+    m_nEncoderType = EncoderTypeSetting();
     m_bVbr = GetProfileInt(Section(), QStringLiteral("MP3useVBR"), 0) != 0;
     m_bWriteTags = GetProfileInt(Section(), QStringLiteral("MP3WriteID3"), 0) != 0;
     m_strArtist = GetProfileString(Section(), QStringLiteral("MP3Artist"), QString());
@@ -349,6 +349,7 @@ bool AskMp3ExportOptions(EditDialogHooks::Mp3Options& options, QWidget* parent,
     options.artist = dialog.m_strArtist;
     options.album = dialog.m_strAlbum;
     options.genre = dialog.m_strGenre;
+    options.command = dialog.Command();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // dialogs/edit/WaveFileDialogHooks.cpp — see WaveFileDialogHooks.h.
 #include "WaveFileDialogHooks.h"
 
+#include "EncListDlg.h"
 #include "FileInfoDlg.h"
 #include "Mp3EncodeDlg.h"
 #include "SampleRateDlg.h"
@@ -29,7 +30,7 @@ bool Exec(QDialog& dialog)
 bool RunSaveWaveDialog(EditDialogHooks::SaveChoice& choice,
                        const std::function<bool(CSaveWaveDialog&)>& run)
 {
-    CSaveWaveDialog dialog(DialogParent(), choice.path);
+    CSaveWaveDialog dialog(DialogParent(), choice.path, !choice.waveOnly);
     WAVEFORMATEX format{};
     format.wFormatTag = uint16_t(choice.formatTag);
     format.wBitsPerSample = uint16_t(choice.bits);
@@ -84,4 +85,5 @@ void InstallWaveFileDialogHooks()
     };
     hooks.writeMp3Tags = WriteMp3ExportTags;
     SetEditDialogHooks(hooks);
+    InstallWmaChooser();  // Save As WMA asks for its codec and quality
 }

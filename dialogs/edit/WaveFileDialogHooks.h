@@ -1,6 +1,6 @@
 // dialogs/edit/WaveFileDialogHooks.h — puts the program's Save As, sample-rate and file-information
-// windows into the document's dialog hooks (the document cannot include this library). Hooks
-// installed by others are kept.
+// windows into the document's dialog hooks (the document cannot include this library), and the
+// WMA codec window into the engine's chooser. Hooks installed by others are kept.
 #pragma once
 #include "document/EditDialogHooks.h"
 

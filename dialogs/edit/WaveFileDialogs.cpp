@@ -67,6 +67,17 @@ QString ExtensionOfType(int type)
     }
 }
 
+// The save type whose own extension the name carries (".aiff" too); 0 for any other name.
+int TypeOfName(const QString& name)
+{
+    const QString ext = QFileInfo(name).suffix().toLower();
+    if (ext == QLatin1String("aiff")) return CSaveWaveDialog::kAiff;
+    for (int type : {CSaveWaveDialog::kWav, CSaveWaveDialog::kMp3, CSaveWaveDialog::kWma,
+                     CSaveWaveDialog::kAiff})
+        if (QLatin1Char('.') + ext == ExtensionOfType(type)) return type;
+    return 0;
+}
+
 int ResolutionIndexOf(const WAVEFORMATEX& format)
 {
     switch (format.wBitsPerSample) {
@@ -351,8 +362,23 @@ void CSaveWaveDialog::FillFormats(int index)
                                            format.GetAvgBytesPerSec()));
 }
 
+void CSaveWaveDialog::MatchTypeAndName()
+{
+    if (m_type < kWav || m_type > kAiff) return;
+    const QString name = FileNameText();
+    if (name.isEmpty()) return;
+    const int named = TypeOfName(name);
+    if (named != 0 && (m_allTypes || named == kWav)) {
+        m_type = named;
+        ApplyTypeRule();
+    } else {
+        SetFileNameText(name + ExtensionOfType(m_type));
+    }
+}
+
 void CSaveWaveDialog::accept()
 {
+    MatchTypeAndName();
     if (m_type == kCompressed) {
         if (m_codecs->currentRow() < 0) {
             ShowMessage(QStringLiteral("Please select a Codec (compression type) first"), Msg::Ok);

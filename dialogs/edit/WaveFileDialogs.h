@@ -82,6 +82,10 @@ private:
     void OnCodecChosen(int index);
     void FillFormats(int codec);
     void ReplaceExtension(const QString& extension);
+    // The written file's name and its type agree: a name carrying the extension of one of the
+    // typed entries (Wave, MP3, WMA, AIFF; only Wave for a wave-only save) chooses that type,
+    // as opening a file does; any other name of a typed entry gets the type's extension.
+    void MatchTypeAndName();
 
     bool m_allTypes;
     WAVEFORMATEX m_format{};

@@ -79,6 +79,20 @@ QStringList RateOptions(int type, int kbits, bool vbr)
 
 }  // namespace
 
+int EncoderTypeSetting()
+{
+    const int type = GetProfileInt(QLatin1String(kSectionWavor), QStringLiteral("MP3EncoderType"),
+                                   kDefaultEncoderType);
+    return type >= kBlade && type <= kOther ? type : kDefaultEncoderType;
+}
+
+QString EncoderProgramSetting()
+{
+    const QString path =
+        GetProfileString(QLatin1String(kSectionWavor), QStringLiteral("MP3EncoderPath"), QString());
+    return path.isEmpty() ? QString::fromLatin1(kDefaultEncoderProgram) : path;
+}
+
 EncoderCommand BuildEncoderCommandLine(const QString& source, const QString& destination,
                                        int bitRate, int channelMode, bool vbr)
 {
@@ -86,9 +100,8 @@ EncoderCommand BuildEncoderCommandLine(const QString& source, const QString& des
     const QStringList extra =
         QProcess::splitCommand(GetProfileString(section, QStringLiteral("MP3ExtraOptions"), QString()));
     EncoderCommand command;
-    command.program = GetProfileString(section, QStringLiteral("MP3EncoderPath"), QString());
-    if (command.program.isEmpty()) return command;
-    const int type = GetProfileInt(section, QStringLiteral("MP3EncoderType"), 0);
+    command.program = EncoderProgramSetting();
+    const int type = EncoderTypeSetting();
     const QStringList own = type == kOther ? QStringList{}
                                            : RateOptions(type, bitRate, vbr) + ChannelOptions(type, channelMode);
     command.destination = type == kOgg ? OggName(destination) : destination;
@@ -102,12 +115,13 @@ EncoderCommand BuildEncoderCommandLine(const QString& source, const QString& des
 
 int RunMp3EncoderProgram(const EncoderCommand& command)
 {
-    const int type = GetProfileInt(QLatin1String(kSectionWavor), QStringLiteral("MP3EncoderType"), 0);
+    const int type = EncoderTypeSetting();
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     if (!command.program.isEmpty()) process.start(command.program, command.arguments);
     if (command.program.isEmpty() || !process.waitForStarted(-1)) {
-        ShowMessageId(kMsgCannotRun, Msg::Ok | Msg::IconInformation, command.program);
+        ShowMessageId(kMsgCannotRun, Msg::Ok | Msg::IconError, command.program);
         return 1;
     }
     g_bAbort = 0;

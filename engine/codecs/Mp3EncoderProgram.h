@@ -7,8 +7,17 @@
 #include <QString>
 #include <QStringList>
 
+// Out of the box the lame program encodes: the set-up installs it, where the other types'
+// programs would have to be found and installed by hand.
+inline constexpr int kDefaultEncoderType = 1;  // 0 Blade, 1 lame, 2 Ogg Vorbis, 3 Xing, 4 other
+inline constexpr const char* kDefaultEncoderProgram = "lame";
+// "MP3EncoderType"; kDefaultEncoderType when unset or outside 0..4.
+int EncoderTypeSetting();
+// "MP3EncoderPath"; kDefaultEncoderProgram when unset or empty.
+QString EncoderProgramSetting();
+
 struct EncoderCommand {
-    QString program;        // the encoder program ("MP3EncoderPath"); empty: none set up
+    QString program;        // the encoder program ("MP3EncoderPath")
     QStringList arguments;  // extra options first, then the type's own, source, destination
     QString destination;    // the file the program writes (".ogg" for Ogg Vorbis)
 };
@@ -23,5 +32,7 @@ constexpr int kEncoderProgramStopped = -2;
 
 // Runs the command and waits for it in slices, pumping messages. The program's exit code (0
 // success; for type 3 an exit code of -1 counts as 0; any other non-zero code is reported);
-// 1 when it cannot be started (message 409); kEncoderProgramStopped when stopped.
+// 1 when it cannot be started (message 409 naming the program); kEncoderProgramStopped when
+// stopped. What the program prints (lame's running progress) is dropped, never mixed into this
+// program's own output.
 int RunMp3EncoderProgram(const EncoderCommand& command);

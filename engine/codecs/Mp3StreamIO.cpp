@@ -1,6 +1,7 @@
 // engine/codecs/Mp3StreamIO.cpp — CMp3StreamIO.
 #include "Mp3StreamIO.h"
 
+#include "Mp3EncoderProgram.h"
 #include "engine/ShellServices.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
@@ -38,7 +39,7 @@ bool CMp3StreamIO::LoadEncoder()
     m_bitRate = Setting("MP3DefBitRate", 128);
     if (m_bitRate < 32 || m_bitRate > 320) m_bitRate = 128;
     m_vbr = Setting("MP3UseVBR", 0) != 0;
-    m_encoderType = Setting("MP3EncoderType", 0);
+    m_encoderType = EncoderTypeSetting();
     m_vbrQuality = Setting("MP3VBRQuality", 5);
     m_api = m_encoderType == kEncoderTypeOgg ? &VorbisEncoderApi() : &LameEncoderApi();
     if (!m_api || !m_api->beInitStream || !m_api->beEncodeChunk || !m_api->beDeinitStream ||

@@ -83,6 +83,9 @@ double CReverbFilter::AllPassLine::Run(double u, int length, double gain)
 CReverbFilter::CReverbFilter()
 {
     SetIdentity(23, "Reverb", "Reverb");
+    // A first run, before any preset or setting, is heard: half wet, a medium decay. All zeros
+    // would give the input back unchanged.
+    for (size_t p = 0; p < std::size(kRanges); ++p) m_nParam[p] = kRanges[p].def;
 }
 
 int CReverbFilter::GetHistoryLength()

@@ -1,3 +1,4 @@
+// filters/dialogs/ProgressPlacement.cpp — see ProgressPlacement.h.
 #include "ProgressPlacement.h"
 
 #include "engine/ShellServices.h"
@@ -59,11 +60,14 @@ void PlaceProgressWindow(QWidget* window, bool centreWhenNegative)
     if (top != kMissing) pos.setY(top);
     if (centreWhenNegative && ((left != kMissing && left < 0) || (top != kMissing && top < 0)))
         pos = parent.center() - QPoint(size.width() / 2, size.height() / 2);
-    window->move(KeepOnDesktop(pos, size, DesktopOf(window)));
+    // The client area's position, as stored: a frame position is honoured only once the window
+    // manager has told the frame's size, which a window about to open does not know yet.
+    window->setGeometry(QRect(KeepOnDesktop(pos, size, DesktopOf(window)), window->size()));
 }
 
 void StoreProgressPos(const QWidget* window)
 {
-    WriteProfileInt(kSectionWavor, kValueProgressPosLeft, window->x());
-    WriteProfileInt(kSectionWavor, kValueProgressPosTop, window->y());
+    const QPoint client = window->geometry().topLeft();
+    WriteProfileInt(kSectionWavor, kValueProgressPosLeft, client.x());
+    WriteProfileInt(kSectionWavor, kValueProgressPosTop, client.y());
 }

@@ -1,6 +1,9 @@
 // filters/widgets/ProgressPlacement.h — where the progress windows open and how they remember
 // it: the values "ProgressPosLeft" and "PrograssPosTop" of section "Wavor", shared by both
-// windows. Positions are the window frame's top-left corner in screen pixels.
+// windows. Positions are the top-left corner of the window's client area in screen pixels,
+// stored and restored alike, so a window opens where the last one was left whatever frame the
+// window manager draws around it (a frame position stored and a client position restored would
+// move it by the title bar's height on every run).
 #pragma once
 #include <QPoint>
 #include <QRect>

@@ -126,6 +126,35 @@ QColor CxShadeButton::TextColor() const
     return QColor(m_nTextFlags & 0xFF, (m_nTextFlags >> 8) & 0xFF, (m_nTextFlags >> 16) & 0xFF);
 }
 
+namespace {
+
+double RelativeLuminance(const QColor& colour)
+{
+    const auto linear = [](int level) {
+        const double c = level / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) +
+           0.0722 * linear(colour.blue());
+}
+
+}  // namespace
+
+double CxShadeButton::ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor CxShadeButton::LabelColor() const
+{
+    const QColor wanted = TextColor();
+    if (ContrastRatio(wanted, m_effect.color) >= kMinLabelContrast) return wanted;
+    const QColor black(0, 0, 0), white(255, 255, 255);
+    return ContrastRatio(black, m_effect.color) >= ContrastRatio(white, m_effect.color) ? black
+                                                                                        : white;
+}
+
 QImage CxShadeButton::ShadeFace(const QSize& size, const ShadeEffect& effect, FaceState state)
 {
     QImage face(size, QImage::Format_RGB32);
@@ -187,7 +216,8 @@ void CxShadeButton::DrawLabel(QPainter& p, bool pressed) const
     if (pressed) area.translate(1, 1);
     const QString label = text();
     p.setFont(font());
-    p.setPen(isEnabled() ? TextColor() : palette().color(QPalette::Disabled, QPalette::ButtonText));
+    p.setPen(isEnabled() ? LabelColor()
+                         : palette().color(QPalette::Disabled, QPalette::ButtonText));
     if (icon().isNull()) {
         p.drawText(area, Qt::AlignCenter | Qt::TextShowMnemonic, label);
         return;
@@ -211,7 +241,7 @@ void CxShadeButton::paintEvent(QPaintEvent*)
     DrawFrame(p);
     DrawLabel(p, CurrentFaceState() == FaceState::Pressed);
     if (hasFocus()) {
-        QPen dotted(TextColor(), 1, Qt::DotLine);
+        QPen dotted(LabelColor(), 1, Qt::DotLine);
         p.setPen(dotted);
         p.drawRect(rect().adjusted(3, 3, -4, -4));
     }

@@ -15,7 +15,8 @@
 // the face is washed out towards grey.
 //
 // SetTextFlags (text style word): the label colour as 0x00BBGGRR (red in the low byte), the
-// program's buttons use 0x4000 (dark green). Bits above 23 are ignored.
+// program's buttons use 0x4000 (dark green). Bits above 23 are ignored. On a face too dark or
+// too close in colour for it, the label is drawn in black or white instead (LabelColor).
 #pragma once
 #include <QColor>
 #include <QImage>
@@ -57,6 +58,14 @@ public:
     const ShadeEffect& GetShadeEffect() const { return m_effect; }
     unsigned GetTextFlags() const { return m_nTextFlags; }
     QColor TextColor() const;  // the label colour the text flags give
+    // The colour the label is drawn in: TextColor() when it stands out from the face colour by
+    // at least kMinLabelContrast, else black or white, whichever stands out more. A skin picks
+    // its face colour for looks; its label must stay readable on every face.
+    QColor LabelColor() const;
+    static constexpr double kMinLabelContrast = 3.0;  // label to face, 3:1 at the least
+    // The contrast ratio of two colours, (L1 + 0.05) / (L2 + 0.05) of their relative
+    // luminances (sRGB, the lighter over the darker): 1 for equal colours, 21 for black on white.
+    static double ContrastRatio(const QColor& a, const QColor& b);
 
     // The face picture of a button of this size, effect and state (opaque RGB32).
     static QImage ShadeFace(const QSize& size, const ShadeEffect& effect, FaceState state);

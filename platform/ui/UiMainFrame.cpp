@@ -138,9 +138,19 @@ void UiMainFrame::UpdateCaption()
 {
     const UiChildFrame* child = ActiveChildFrame();
     const UiDocument* document = child ? child->ActiveDocument() : nullptr;
-    const QString caption = document && !document->Title().isEmpty()
-                                ? QStringLiteral("%1 - %2").arg(document->Title(), m_appTitle)
-                                : m_appTitle;
+    const QString title = document ? document->Title() : QString();
+    if (title.isEmpty()) {
+        if (windowTitle() != m_appTitle) setWindowTitle(m_appTitle);
+        return;
+    }
+    if (child->isMaximized()) {
+        // The MDI area adds a maximised child's own title to the frame's ("Wavor - [take.wav]"):
+        // the frame gives only the program's, or the name would show twice.
+        const QString shown = QStringLiteral("%1 - [%2]").arg(m_appTitle, child->windowTitle());
+        if (windowTitle() != shown && windowTitle() != m_appTitle) setWindowTitle(m_appTitle);
+        return;
+    }
+    const QString caption = QStringLiteral("%1 - %2").arg(title, m_appTitle);
     if (windowTitle() != caption) setWindowTitle(caption);
 }
 

@@ -3,6 +3,8 @@
 // place.
 #include "DocumentTestProgram.h"
 
+#include "document/EditDialogHooks.h"
+#include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
@@ -12,6 +14,7 @@
 #include "tests/support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
+#include <QFileInfo>
 #include <QLabel>
 
 namespace {
@@ -283,5 +286,45 @@ TEST(Destination, SaveDestinationAsCopiesItButNeverOverTheSource)
     program.shell.fileAnswers = {copy};
     EXPECT_TRUE(RouteCommand(*program.frame, 57603));  // the Ctrl+S key runs the same command
     EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(dest));
-    EXPECT_EQ(S(doc->GetDestFileName()), S(dest));
+    EXPECT_EQ(S(doc->GetDestFileName()), S(copy)) << "the saved file is the destination now";
+    EXPECT_EQ(S(doc->GetView()->GetDestFileName()), S(copy));
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST(Destination, SaveDestinationAsInAnotherResolutionConverts)
+{
+    // The save window offers waves only, proposes a free name beside the source and the
+    // destination's resolution; choosing 24 bits converts the destination into the new file.
+    DocumentTestProgram program;
+    const QString source = WriteWave("take.wav");
+    CWavorDoc* doc = program.Open(source);
+    ASSERT_NE(doc, nullptr);
+    const QString dest = WriteWave("filtered.wav", 1, 8000);
+    doc->SetDestFileName(dest);
+    doc->SetDestIsTemp(true);
+    const QString target = TestFolder() + "/filtered 24.wav";
+    EditDialogHooks::SaveChoice asked;
+    EditDialogHooks hooks;
+    hooks.saveWave = [&](EditDialogHooks::SaveChoice& choice) {
+        asked = choice;
+        choice.path = target;
+        choice.bits = 24;
+        return true;
+    };
+    SetEditDialogHooks(hooks);
+    const bool ran = RouteCommand(*program.frame, 57604);
+    SetEditDialogHooks({});
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(asked.waveOnly);
+    EXPECT_EQ(S(asked.path), S(TestFolder() + "/take1.wav"));
+    EXPECT_EQ(asked.bits, 16);
+
+    CWaveBuffer saved(4096, 4096);
+    ASSERT_EQ(saved.OpenForRead(target, true), 0);
+    EXPECT_EQ(saved.GetBitsPerSample(), 24);
+    EXPECT_EQ(saved.GetSampleRate(), 8000);
+    saved.Close();
+    EXPECT_EQ(S(doc->GetDestFileName()), S(target));
+    EXPECT_FALSE(doc->IsDestTemp());
+    EXPECT_TRUE(QFileInfo::exists(dest)) << "a temp destination converted elsewhere stays";
 }

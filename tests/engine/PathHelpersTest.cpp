@@ -77,36 +77,24 @@ protected:
         m_folder = QDir(TestFolder()).canonicalPath() + "/last folder";
         ASSERT_TRUE(QDir().mkpath(m_folder));
     }
-    void TearDown() override { QDir::setCurrent(m_saved); }
+    void TearDown() override { EXPECT_EQ(QDir::currentPath(), m_saved) << "never changed"; }
 
     QString m_saved;
     QString m_folder;
 };
 
-TEST_F(RestoreLastFolderTest, FolderOfAFilePathBecomesCurrent)
+TEST_F(RestoreLastFolderTest, TheFolderOfAPathOrOfTheLastPathSetting)
 {
-    EXPECT_TRUE(RestoreLastFolder(m_folder + "/take.wav"));
-    EXPECT_EQ(QDir::currentPath(), m_folder);
-}
-
-TEST_F(RestoreLastFolderTest, WithoutAPathTheLastPathSettingIsUsed)
-{
+    EXPECT_EQ(RestoreLastFolder(m_folder + "/take.wav"), m_folder);
+    EXPECT_EQ(RestoreLastFolder("/take.wav"), "/");
     ASSERT_TRUE(WriteProfileString(kSectionWavor, kValueLastPath, m_folder + "/"));
-    EXPECT_TRUE(RestoreLastFolder());
-    EXPECT_EQ(QDir::currentPath(), m_folder);
+    EXPECT_EQ(RestoreLastFolder(), m_folder);
 }
 
-TEST_F(RestoreLastFolderTest, EmptyRelativeOrMissingFoldersChangeNothing)
+TEST_F(RestoreLastFolderTest, EmptyRelativeOrMissingFoldersGiveNone)
 {
     for (const QString& path : {QString(), QString("take.wav"), m_folder + "/gone/take.wav"}) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_FALSE(RestoreLastFolder(path));
-        EXPECT_EQ(QDir::currentPath(), m_saved);
+        EXPECT_TRUE(RestoreLastFolder(path).isEmpty());
     }
-}
-
-TEST_F(RestoreLastFolderTest, AFileInTheRootMakesTheRootCurrent)
-{
-    EXPECT_TRUE(RestoreLastFolder("/take.wav"));
-    EXPECT_EQ(QDir::currentPath(), "/");
 }

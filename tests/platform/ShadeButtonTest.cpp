@@ -196,3 +196,32 @@ TEST(ShadeButton, TextFlagsGiveTheLabelColour)
             }
     }
 }
+
+TEST(ShadeButton, TheLabelStandsOutOnEverySkinFace)
+{
+    struct Case {
+        const char* name;
+        QColor face;
+        unsigned textFlags;
+        QColor expected;  // the label colour drawn
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"dark green on light grey: kept", QColor(0xC8, 0xDE, 0xF7), 0x004000, QColor(0, 0x40, 0)},
+        {"dark green on dark blue: white", QColor(0x03, 0x4F, 0xA5), 0x004000, Qt::white},
+        {"dark green on dark green: white", QColor(0x26, 0x78, 0x07), 0x004000, Qt::white},
+        {"white on white: black",          QColor(0xF0, 0xF0, 0xF0), 0xFFFFFF, Qt::black},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CxShadeButton button(QStringLiteral("Run"));
+        button.SetShadeEffect(CxShadeButton::kHardBump, 8, 15, 5, c.face);
+        button.SetTextFlags(c.textFlags);
+        EXPECT_EQ(button.LabelColor(), c.expected);
+        EXPECT_GE(CxShadeButton::ContrastRatio(button.LabelColor(), c.face),
+                  CxShadeButton::kMinLabelContrast);
+    }
+    EXPECT_NEAR(CxShadeButton::ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(CxShadeButton::ContrastRatio(kMidColour, kMidColour), 1.0, 1e-9);
+}

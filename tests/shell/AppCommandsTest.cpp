@@ -15,6 +15,7 @@
 #include "engine/WorkFiles.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/UiDocument.h"
+#include "tests/engine/TempHolder.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -264,4 +265,40 @@ TEST_F(AppCommands, DeleteAllTempFilesKeepsWhatOpenWindowsAndTheClipboardUse)
     EXPECT_FALSE(QFile::exists(stale));
     EXPECT_EQ(m_app->GetMainFrame()->StatusBar()->PaneText(0), "Ready");
     g_strClipboardFile.clear();
+}
+
+TEST_F(AppCommands, StatusPanesGreyedWithoutAFileComeBackWhenOneOpens)
+{
+    CMainFrame* frame = m_app->GetMainFrame();
+    const unsigned panes[] = {13, 14, 18, 59144};  // channels, rate, bits, time
+    frame->UpdateIdleElements();
+    for (unsigned id : panes) EXPECT_FALSE(frame->StatusBar()->PaneById(id)->isEnabled()) << id;
+
+    ASSERT_NE(m_app->OpenDocumentFile(WriteWaveIn(TestFolder() + "/open", "take.wav")), nullptr);
+    frame->UpdateIdleElements();
+    for (unsigned id : panes) EXPECT_TRUE(frame->StatusBar()->PaneById(id)->isEnabled()) << id;
+    EXPECT_EQ(frame->StatusBar()->PaneById(14)->text(), " 44.1kHz");
+}
+
+TEST_F(AppCommands, DeleteAllTempFilesKeepsWhatAnotherRunningProgramHolds)
+{
+    const QString temp = TestFolder() + "/temp";
+    g_strTempPath = temp;
+    TempHolder running(temp);
+    TempHolder ended(temp);
+    ASSERT_FALSE(running.Wave().isEmpty());
+    ASSERT_FALSE(ended.Wave().isEmpty());
+    ASSERT_TRUE(ended.End());
+    QFile::copy(running.Wave(), CWaveUtils::PeakFileNameOf(running.Wave()));
+
+    TestMessages().Answer({Msg::IdYes});
+    EXPECT_TRUE(m_app->GetMainFrame()->TriggerCommand(AppCmd::kDeleteTempFiles));
+    EXPECT_TRUE(QFile::exists(running.Wave()));
+    EXPECT_TRUE(QFile::exists(CWaveUtils::PeakFileNameOf(running.Wave())));
+    EXPECT_FALSE(QFile::exists(ended.Wave()));
+
+    ASSERT_TRUE(running.End());
+    TestMessages().Answer({Msg::IdYes});
+    EXPECT_TRUE(m_app->GetMainFrame()->TriggerCommand(AppCmd::kDeleteTempFiles));
+    EXPECT_FALSE(QFile::exists(running.Wave()));
 }

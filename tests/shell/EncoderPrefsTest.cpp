@@ -103,12 +103,14 @@ TEST(EncoderPrefs, ATypeChangePutsInItsProgramAndBrowseReplacesIt)
 
 TEST(EncoderPrefs, SettingsRoundTripThroughThePage)
 {
-    // Nothing stored: the defaults.
+    // Nothing stored: what an encode would use, the lame program the set-up installs.
     {
         CMP3Setup page;
         const EncoderPrefsValues v = page.FromControls();
-        EXPECT_EQ(v.encoderPath, "BladeEnc");
-        EXPECT_EQ(v.encoderType, 0);
+        EXPECT_EQ(v.encoderPath, "lame");
+        EXPECT_EQ(v.encoderType, 1);
+        EXPECT_TRUE(page.TypeGroup()->button(1)->isChecked());
+        EXPECT_EQ(page.PathLabel()->text(), "lame");
         EXPECT_EQ(v.defBitRate, 128);
         EXPECT_EQ(v.vbrQuality, 5);
         EXPECT_EQ(page.QualityList()->currentText(), "5 - Default");

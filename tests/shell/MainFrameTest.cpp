@@ -411,14 +411,16 @@ struct AppWithFrame {
 
 }  // namespace
 
-TEST(MainFrame, DocumentLookupsIgnoreCase)
+TEST(MainFrame, DocumentLookupsMatchThePathExactly)
 {
+    // File names differing in case are two files on Linux: a document is found by its own path.
     AppWithFrame env;
     const QString folder = TestFolder();
     ASSERT_NE(env.app.OpenDocumentFile(env.Touch(folder + "/Take.wav")), nullptr);
     ASSERT_NE(env.app.OpenDocumentFile(env.Touch(folder + "/OvTuneDb.xml")), nullptr);
 
-    EXPECT_TRUE(env.frame.FindDocumentByPath(folder + "/TAKE.WAV", true));
+    EXPECT_TRUE(env.frame.FindDocumentByPath(folder + "/Take.wav", true));
+    EXPECT_FALSE(env.frame.FindDocumentByPath(folder + "/TAKE.WAV", true));
     EXPECT_FALSE(env.frame.FindDocumentByPath(folder + "/other.wav", false));
     const UiDocument* library = env.frame.FindTuneLibraryDoc();
     ASSERT_NE(library, nullptr);

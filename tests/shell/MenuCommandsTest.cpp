@@ -121,6 +121,7 @@ TEST(CommandTables, EveryKeyRunsOneCommandOnly)
     EXPECT_EQ(owner.at("Ctrl+O"), AppCmd::kFileOpen);
     EXPECT_EQ(owner.at("Ctrl+S"), 57603u);
     EXPECT_EQ(owner.at("P"), AppCmd::kPreferences);
+    EXPECT_EQ(owner.at("Ctrl+U"), 32955u) << "the key the Undo popup shows undoes the newest edit";
 }
 
 TEST(MenuBars, EveryItemHasATextAndTheAudioBarHoldsEveryCommandWithOne)

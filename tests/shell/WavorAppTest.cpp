@@ -217,18 +217,14 @@ TEST_F(WavorAppStart, TheNextStartRemovesWhatAKilledInstanceLeft)
 
 TEST_F(WavorAppStart, TheDefaultTempFolderIsMadeAgainWithoutAWarning)
 {
-    // A system temp folder of the test's own, so that no other test's files are touched.
-    const QByteArray previous = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(TestFolder() + "/systemp"));
-    QDir().mkpath(TestFolder() + "/systemp");
+    // The user's cache folder is the test's own (TestMain), so no other test's files are touched.
+    ASSERT_TRUE(DefaultTempFolder().startsWith(TestFolder()));
     DeleteProfileValue(kSectionWavor, "TempPath");
-    const bool started = Start();
-    const bool made = QFileInfo(DefaultTempFolder()).isDir();
-    const bool ours = DefaultTempFolder().startsWith(TestFolder());
-    qputenv("TMPDIR", previous);
-    ASSERT_TRUE(started);
-    EXPECT_TRUE(ours);
-    EXPECT_TRUE(made);
+    ASSERT_TRUE(Start());
+    const QFileInfo made(DefaultTempFolder());
+    EXPECT_TRUE(made.isDir());
+    EXPECT_EQ(made.permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::ExeOther), 0)
+        << "a private folder";
     EXPECT_TRUE(TestMessages().Texts().empty());
 }
 

@@ -21,9 +21,10 @@ class PerTestSetUp final : public testing::EmptyTestEventListener {
     {
         g_testDir = std::make_unique<QTemporaryDir>();
         SetProfileFolder(g_testDir->path() + "/settings");
-        // The user's data folder (presets, caches) is the test's too: nothing a test saves
-        // there reaches the next test or the machine's real folder.
+        // The user's data and cache folders (presets, caches, the temp folder) are the test's
+        // too: nothing a test saves there reaches the next test or the machine's real folder.
         qputenv("XDG_DATA_HOME", QFile::encodeName(g_testDir->path() + "/data"));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(g_testDir->path() + "/cache"));
         g_recorder.Clear();
         SetMessageBoxHandler(&g_recorder);
     }

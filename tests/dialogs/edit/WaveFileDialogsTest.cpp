@@ -336,3 +336,44 @@ TEST(FileInfoDlg, ShowsTheFileOrSaysItCannotBeRead)
     EXPECT_EQ(S(missing.Field(1140)->text()), "Error Reading File");
     EXPECT_TRUE(missing.Field(1234)->text().isEmpty());
 }
+
+TEST(SaveWaveDialog, TheWrittenNameAndItsTypeAgree)
+{
+    // A typed name whose extension is another type's chooses that type, as opening does; a
+    // typed entry's name without its extension gets it. "All files" takes any name.
+    struct Case {
+        const char* name;
+        bool allTypes;
+        int type;
+        const char* typed;
+        int entry;
+        const char* written;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"wave type, .mp3 name",        true,  1, "song.mp3",  2, "song.mp3"},
+        {"wave type, no extension",     true,  1, "song",      1, "song.wav"},
+        {"wave type, other extension",  true,  1, "song.take", 1, "song.take.wav"},
+        {"MP3 type, .wav name",         true,  2, "song.wav",  1, "song.wav"},
+        {"AIFF type, .aiff name",       true,  4, "song.aiff", 4, "song.aiff"},
+        {"WMA type, .WMA name",         true,  3, "song.WMA",  3, "song.WMA"},
+        {"all files, text",             true,  6, "song.txt",  6, "song.txt"},
+        {"waves only, .mp3 name",       false, 1, "song.mp3",  1, "song.mp3.wav"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditDialogHooks::SaveChoice choice;
+        choice.path = TestFolder() + "/take.wav";
+        choice.waveOnly = !c.allTypes;
+        const bool accepted = RunSaveWaveDialog(choice, [&c](CSaveWaveDialog& dialog) {
+            if (c.type != 1) ChooseType(dialog, c.type);
+            dialog.SetFileNameText(QString::fromLatin1(c.typed));
+            dialog.accept();
+            return dialog.result() == QDialog::Accepted;
+        });
+        ASSERT_TRUE(accepted);
+        EXPECT_EQ(choice.entry, c.entry);
+        EXPECT_EQ(S(choice.path), S(TestFolder() + "/" + c.written));
+    }
+}

@@ -57,6 +57,28 @@ TEST(ReverbWindow, ControlsDriveTheFilterAndAPresetGainOutOfRangeShowsZero)
     EXPECT_EQ(dialog->Mix()->GetValue(), 40);
 }
 
+TEST(ReverbWindow, AFirstRunIsHeard)
+{
+    // Fresh settings: the window and its filter start at the window's defaults, and a click
+    // run through them comes out with a reverberant tail.
+    auto dialog = OpenFilterWindow<CReverb>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->InitDialog());
+    EXPECT_EQ(dialog->Mix()->GetValue(), 50);
+    EXPECT_EQ(dialog->Decay()->GetValue(), 55);
+    EXPECT_EQ(dialog->EarlyLevel()->GetValue(), 50);
+    EXPECT_EQ(dialog->GetFilter()->GetParams(), (Params{50, 55, 0, 0, 50, 0, 0, 0, 0, 0, 0}));
+
+    std::vector<double> click(22050, 0.0);
+    click[100] = 0.8;
+    const TestAudio in = MakeTestAudio({click});
+    const auto run = RunFilterOnAudio(*dialog->GetFilter(), in, TestFolder());
+    ASSERT_EQ(run.result, 0);
+    ASSERT_EQ(run.output.Frames(), in.Frames());
+    const std::vector<double> out = run.output.Channel(0);
+    EXPECT_GT(RmsOf(out, 2000, 12000), 1.0) << "a tail after the click";
+}
+
 TEST(ReverbWindow, ClipFeedbackLightsTheLedOnTheGuiThread)
 {
     auto dialog = OpenFilterWindow<CReverb>();

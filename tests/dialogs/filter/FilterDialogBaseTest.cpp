@@ -6,6 +6,7 @@
 #include "dialogs/filter/HissFilterDlg.h"
 #include "filters/noise/ContNoiseFilter.h"
 #include "platform/profile/Profile.h"
+#include "platform/ui/ShadeButton.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <QCoreApplication>
 #include <QScrollBar>
 #include <QSpinBox>
+
+#include <memory>
 
 namespace {
 
@@ -106,3 +109,30 @@ TEST(FilterDialogBase, ShiftBarMovesTheCurveWithinItsClamps)
 }
 
 }  // namespace
+
+TEST(FilterDialogBase, ButtonLabelsStandOutFromTheirFaces)
+{
+    // A filter window as the program opens it: every shaded button's label, measured on the
+    // painted button against the face right beside the label, is readable.
+    std::unique_ptr<QWidget> owner;
+    QWidget* window = nullptr;
+    ASSERT_EQ(CreateFilterDialog(CHissFilter::kType, QString(), &window, true), 1);
+    owner.reset(window);
+    window->show();
+    const QList<CxShadeButton*> buttons = window->findChildren<CxShadeButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (CxShadeButton* button : buttons) {
+        SCOPED_TRACE(button->text().toStdString());
+        const QImage painted = button->grab().toImage();
+        const QColor face = painted.pixelColor(5, painted.height() / 2);
+        EXPECT_GE(CxShadeButton::ContrastRatio(button->LabelColor(), face),
+                  CxShadeButton::kMinLabelContrast);
+        // The label's pixels are drawn in that colour: the darkest or lightest pixel of the
+        // painted label differs from the face as much.
+        double best = 1.0;
+        for (int y = 4; y < painted.height() - 4; ++y)
+            for (int x = 6; x < painted.width() - 6; ++x)
+                best = std::max(best, CxShadeButton::ContrastRatio(painted.pixelColor(x, y), face));
+        if (!button->text().isEmpty()) EXPECT_GE(best, CxShadeButton::kMinLabelContrast);
+    }
+}

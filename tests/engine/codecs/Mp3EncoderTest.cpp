@@ -175,8 +175,17 @@ TEST(Mp3Encoder, CommandLinesPerEncoderType)
     }
     SetEncoder("/usr/bin/enc", 2);
     EXPECT_EQ(BuildEncoderCommandLine(src, "/music/.hidden", 0, 0, false).destination, "/music/.hidden");
-    SetEncoder("", 1);
-    EXPECT_TRUE(BuildEncoderCommandLine(src, dst, 128, 0, false).program.isEmpty());
+    // Nothing set up (a fresh machine), or an emptied path: the lame program the set-up installs.
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "empty path stored" : "nothing stored");
+        DeleteProfileValue(kSection, "MP3EncoderType");
+        DeleteProfileValue(kSection, "MP3EncoderPath");
+        DeleteProfileValue(kSection, "MP3ExtraOptions");
+        if (stored) WriteProfileString(kSection, "MP3EncoderPath", "");
+        const EncoderCommand fresh = BuildEncoderCommandLine(src, dst, 128, 0, false);
+        EXPECT_EQ(fresh.program, "lame");
+        EXPECT_EQ(fresh.arguments, QStringList({"-b128", src, dst}));
+    }
 }
 
 TEST(Mp3Encoder, OutsideProgramsEncodeAndReportFailures)

@@ -147,23 +147,33 @@ TEST_F(ProgressTest, BothWindowsOpenWhereAProgressWindowWasLeft)
     const QRect frame = first->frameGeometry();
     EXPECT_NEAR(frame.x() + frame.width(), desktop.x() + desktop.width(), 8);
     EXPECT_NEAR(frame.y() + frame.height(), parent.y() + parent.height(), 8);
+    // The user drags the window by its frame; what is stored is where its client area went, and
+    // that is where the next window's client area opens (frame and client kept apart, the
+    // window would move by the frame's height on every run).
     first->move(desktop.x() + 123, desktop.y() + 77);
+    const QPoint firstLeft = first->geometry().topLeft();
+    ASSERT_NE(firstLeft, first->frameGeometry().topLeft()) << "the platform draws a frame";
     first->DestroyWindow();
     DeleteLaterNow();
-    EXPECT_EQ(StoredLeft(), desktop.x() + 123);
-    EXPECT_EQ(StoredTop(), desktop.y() + 77);
+    EXPECT_EQ(StoredLeft(), firstLeft.x());
+    EXPECT_EQ(StoredTop(), firstLeft.y());
 
+    QPoint secondLeft;
     {
         CProgress2Dlg second(&m_parent);
         second.Create();
-        EXPECT_EQ(second.pos(), QPoint(desktop.x() + 123, desktop.y() + 77));
+        EXPECT_EQ(second.geometry().topLeft(), firstLeft);
         second.move(desktop.x() + 15, desktop.y() + 25);
+        secondLeft = second.geometry().topLeft();
     }
-    EXPECT_EQ(StoredLeft(), desktop.x() + 15);
-    auto* third = new CProgressDlg(&m_parent);
-    third->Create();
-    EXPECT_EQ(third->pos(), QPoint(desktop.x() + 15, desktop.y() + 25));
-    delete third;
+    EXPECT_EQ(StoredLeft(), secondLeft.x());
+    for (int run = 0; run < 3; ++run) {  // opened and closed untouched: it stays put
+        SCOPED_TRACE(run);
+        auto* third = new CProgressDlg(&m_parent);
+        third->Create();
+        EXPECT_EQ(third->geometry().topLeft(), secondLeft);
+        delete third;
+    }
 }
 
 TEST_F(ProgressTest, NegativeStoredPositionCentresTheGeneralWindow)
@@ -177,7 +187,9 @@ TEST_F(ProgressTest, NegativeStoredPositionCentresTheGeneralWindow)
 
     CProgressDlg run(&m_parent);  // the run window is only held on the desktop
     run.Create();
-    EXPECT_EQ(run.pos(), QPoint(Desktop().x(), std::max(40, Desktop().y())));
+    // Held on the desktop: the stored top, the left edge as far left as its frame allows.
+    EXPECT_EQ(run.geometry().y(), std::max(40, Desktop().y()));
+    EXPECT_NEAR(run.frameGeometry().x(), Desktop().x(), 2);
 }
 
 struct PosCase {

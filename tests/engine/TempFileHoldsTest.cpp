@@ -1,0 +1,108 @@
+// The user's private temp folder and the temp waves running programs hold: a second program
+// (temp_holder) holds its wave until it ends; a record left by an ended program is removed.
+#include "engine/ShellServices.h"
+#include "engine/TempFileHolds.h"
+#include "engine/TempNames.h"
+#include "platform/profile/Profile.h"
+#include "tests/engine/TempHolder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kOwnerBits = kOwnerOnly | QFile::ReadGroup | QFile::WriteGroup |
+                                          QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                          QFile::ExeOther;
+
+class TempFolderTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedTemp = g_strTempPath;
+        m_savedCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(TestFolder() + "/cache"));
+    }
+    void TearDown() override
+    {
+        g_strTempPath = m_savedTemp;
+        qputenv("XDG_CACHE_HOME", m_savedCache);
+    }
+    QString m_savedTemp;
+    QByteArray m_savedCache;
+};
+
+QStringList RecordsIn(const QString& folder)
+{
+    return QDir(folder).entryList({".ovheld-*"}, QDir::Files | QDir::Hidden);
+}
+
+}  // namespace
+
+TEST_F(TempFolderTest, TheDefaultFolderIsTheUsersOwnAndOnlyTheirs)
+{
+    const QString folder = DefaultTempFolder();
+    EXPECT_TRUE(folder.startsWith(TestFolder() + "/cache/")) << folder.toStdString();
+    EXPECT_FALSE(folder.startsWith(QDir::tempPath() + "/Tarsel75"));
+
+    // Made for the first temp wave; an older folder open to others is closed again.
+    for (const bool existedOpen : {false, true}) {
+        SCOPED_TRACE(existedOpen ? "folder existed, mode 0755" : "no folder yet");
+        QDir(folder).removeRecursively();
+        if (existedOpen) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_TRUE(QFile::setPermissions(folder, kOwnerOnly | QFile::ReadGroup |
+                                                          QFile::ExeGroup | QFile::ReadOther |
+                                                          QFile::ExeOther));
+        }
+        g_strTempPath = folder;
+        const QString wave = MakeTempWaveName();
+        EXPECT_TRUE(wave.startsWith(folder + "/ovtmp"));
+        EXPECT_EQ(QFileInfo(folder).permissions() & kOwnerBits, kOwnerOnly);
+    }
+}
+
+TEST_F(TempFolderTest, TheFormerSharedFolderInTheSettingsGivesWayToTheUsersOwn)
+{
+    struct Case {
+        const char* name;
+        QString stored;  // empty: no setting
+        QString expected;
+    };
+    const QString shared = QDir::tempPath() + "/Tarsel75";
+    const Case cases[] = {
+        {"no setting", {}, DefaultTempFolder()},
+        {"the former shared default", shared, DefaultTempFolder()},
+        {"the former shared default with a slash", shared + "/", DefaultTempFolder()},
+        {"a folder the user chose", "/scratch/wavs", "/scratch/wavs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored.isEmpty())
+            DeleteProfileValue(kSectionWavor, "TempPath");
+        else
+            WriteProfileString(kSectionWavor, "TempPath", c.stored);
+        EXPECT_EQ(TempFolderSetting(), c.expected);
+    }
+}
+
+TEST_F(TempFolderTest, AnotherProgramHoldsItsTempWaveUntilItEnds)
+{
+    const QString folder = TestFolder() + "/temp";
+    g_strTempPath = folder;
+    const QString own = MakeTempWaveName();  // this process's names are never "elsewhere"
+    TempHolder other(folder);
+    ASSERT_FALSE(other.Wave().isEmpty());
+    EXPECT_NE(other.Wave(), own);
+    EXPECT_EQ(TempFilesHeldElsewhere(folder), QStringList{other.Wave()});
+    EXPECT_EQ(RecordsIn(folder).size(), 2);  // ours and the other program's
+
+    ASSERT_TRUE(other.End());
+    EXPECT_TRUE(TempFilesHeldElsewhere(folder).isEmpty());
+    EXPECT_EQ(RecordsIn(folder).size(), 1) << "the ended program's record is removed";
+    EXPECT_TRUE(QFile::exists(other.Wave())) << "only the record goes, the wave is the cleaner's";
+}

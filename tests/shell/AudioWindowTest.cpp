@@ -1,0 +1,220 @@
+// The audio window as a user meets it in the running program: the caption of a maximised
+// window, "Preview from here" on the waveform's context menu, the Undo popup's key, the pane
+// after Cut, and the main frame's reload of a pane whose file was rewritten.
+#include "shell/MainFrame.h"
+#include "shell/WavorApp.h"
+
+#include "dialogs/filter/FilterDialog.h"
+#include "document/WavePane.h"
+#include "document/WavorDoc.h"
+#include "document/WavorView.h"
+#include "engine/RunGlobals.h"
+#include "engine/ShellServices.h"
+#include "engine/WaveIO.h"
+#include "platform/profile/Profile.h"
+#include "platform/ui/UiChildFrame.h"
+#include "tests/support/BlockRecordingSoundIO.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WavBuilder.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+
+constexpr int kFrames = 8820;  // 0.2 s of 16-bit stereo at 44.1 kHz
+
+QString WriteTake(const QString& path, int frames = kFrames)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    std::vector<int32_t> samples(size_t(2 * frames));
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = int32_t(i % 600) * 40 - 12000;
+    WavBuilder().Format(1, 2, 44100, 16).Samples(samples, 2).WriteTo(path);
+    return path;
+}
+
+class AudioWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(TestFolder() + "/temp");
+        WriteProfileString(kSectionWavor, "TempPath", TestFolder() + "/temp");
+        WriteProfileInt(kSectionWavor, "ShowSplash", 0);
+        m_app = std::make_unique<CWavorApp>();
+        CWavorApp::StartOptions options;
+        options.arguments = {QStringLiteral("--no-splash")};
+        options.writeDesktopEntry = false;
+        ASSERT_TRUE(m_app->InitInstance(options));
+        m_path = WriteTake(TestFolder() + "/music/take.wav");
+        ASSERT_EQ(m_app->OpenConverted(m_path), 0);
+        Frame()->resize(1000, 700);
+        QCoreApplication::processEvents();
+        ASSERT_NE(View(), nullptr);
+        TestMessages().Clear();
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TestMessages().Clear();
+    }
+    CMainFrame* Frame() const { return m_app->GetMainFrame(); }
+    CWavorView* View() const
+    {
+        UiChildFrame* child = Frame()->ActiveChildFrame();
+        return child ? dynamic_cast<CWavorView*>(child->ActiveView()) : nullptr;
+    }
+    CWavorDoc* Doc() const { return View()->GetDocument(); }
+    QWidget* SourceDisplay() const { return View()->SourceWidgets().Display(); }
+    void Mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, int x) const
+    {
+        QWidget* display = SourceDisplay();
+        const QPointF at(x, display->height() / 2);
+        QMouseEvent event(type, at, display->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(display, &event);
+    }
+
+    std::unique_ptr<CWavorApp> m_app;
+    QString m_path;
+};
+
+}  // namespace
+
+TEST_F(AudioWindow, AMaximisedWindowNamesItsFileOnceInTheCaption)
+{
+    UiChildFrame* child = Frame()->ActiveChildFrame();
+    ASSERT_NE(child, nullptr);
+    for (const bool maximised : {true, false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        if (maximised)
+            child->showMaximized();
+        else
+            child->showNormal();
+        QCoreApplication::processEvents();
+        Frame()->UpdateIdleElements();
+        QCoreApplication::processEvents();
+        const QString caption = Frame()->windowTitle();
+        EXPECT_EQ(caption.count(QStringLiteral("take.wav")), 1) << caption.toStdString();
+        EXPECT_TRUE(caption.contains(QStringLiteral("Wavor"))) << caption.toStdString();
+    }
+}
+
+TEST_F(AudioWindow, PreviewFromHerePlaysTheFilterFromTheRightClickToTheEnd)
+{
+    BlockRecordingSoundIO device;
+    CWaveIO& transport = CWaveIO::Transport();
+    transport.SetSoundDevice(&device);
+    const int loop = g_bLoopPreview;
+    g_bLoopPreview = 0;
+    QTimer watchdog;  // a preview that never ended would hang the suite
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { g_bAbort = 1; });
+    watchdog.start(60000);
+
+    // Without a filter window the item is greyed.
+    const int x = SourceDisplay()->width() / 2;
+    Mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, x);
+    Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, x);
+    QMenu* menu = View()->ContextMenu();
+    QAction* preview = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("Preview from here")) preview = action;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->isEnabled());
+    menu->hide();
+
+    // The user opens the reverb window, clicks it, then right-clicks the waveform.
+    ASSERT_TRUE(Frame()->TriggerCommand(32869));
+    auto* filterWindow = dynamic_cast<CFilterDialog*>(Frame()->FilterDialog(32869));
+    ASSERT_NE(filterWindow, nullptr);
+    filterWindow->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g_pActiveFilterDialog.data(), filterWindow);
+    Mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, x);
+    Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, x);
+    EXPECT_TRUE(preview->isEnabled());
+    const uint32_t here = View()->LastRightClickPosition() / 4 * 4;
+    ASSERT_GT(here, 0u);
+    ASSERT_LT(here, uint32_t(4 * kFrames));
+    menu->hide();
+    preview->trigger();
+
+    EXPECT_EQ(device.played.size(), size_t(4 * kFrames - here) / 2)
+        << "from the right-click to the end, not the selection";
+    EXPECT_EQ(Doc()->m_nPreviewStart, 0);
+    EXPECT_TRUE(TestMessages().Shown().empty());
+    g_bLoopPreview = loop;
+    transport.SetSoundDevice(nullptr);
+    transport.SetBuffer(nullptr);
+}
+
+TEST_F(AudioWindow, TheUndoPopupsKeyUndoesTheNewestEdit)
+{
+    const QByteArray before = [this] {
+        QFile file(m_path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    CWaveDisp& pane = View()->SourcePane();
+    pane.SetSelectionStart(400);
+    pane.SetSelectionEnd(4000);
+    TestMessages().Answer({Msg::IdYes});
+    ASSERT_TRUE(Frame()->TriggerCommand(32805));  // Mute
+    ASSERT_EQ(Doc()->m_undo.GetCount(), 1);
+
+    // The popup names Ctrl+U; Ctrl+U is the key of a command that undoes the newest step.
+    QAction* undo = Frame()->CommandAction(32955);
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+U"))));
+    undo->trigger();
+    EXPECT_EQ(Doc()->m_undo.GetCount(), 0);
+    QFile file(m_path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before);
+}
+
+TEST_F(AudioWindow, CutLeavesNoLineWhereTheSelectionWas)
+{
+    // The user drags a selection over the middle of the pane and cuts it: the pane shows the
+    // shorter file with one line at the cut point, none where the drag ended.
+    QWidget* display = SourceDisplay();
+    const int from = display->width() / 4, to = display->width() / 2;
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, from);
+    for (int x = from; x <= to; x += 4) Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, x);
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
+    CWaveDisp& pane = View()->SourcePane();
+    ASSERT_GT(pane.GetSelEnd(), pane.GetSelStart());
+    ASSERT_TRUE(Frame()->TriggerCommand(57635));  // Cut
+    QCoreApplication::processEvents();
+    const int cursor = pane.PlayCursorX();
+    EXPECT_TRUE(cursor < 0 || cursor == pane.PositionToX(pane.GetSelStart()))
+        << "a cursor line at " << cursor << ", the cut point at "
+        << pane.PositionToX(pane.GetSelStart());
+}
+
+TEST_F(AudioWindow, TheFrameReloadsAPaneWhoseFileWasRewritten)
+{
+    CWaveDisp& pane = View()->SourcePane();
+    ASSERT_EQ(pane.GetLength(), uint32_t(4 * kFrames));
+    WriteTake(m_path, 2 * kFrames);  // another program doubled the recording
+    Frame()->RefreshDocumentView(m_path);
+    EXPECT_EQ(pane.GetLength(), uint32_t(8 * kFrames));
+    Frame()->RefreshDocumentView(TestFolder() + "/music/TAKE.wav");  // another file, not this
+    EXPECT_EQ(pane.GetLength(), uint32_t(8 * kFrames));
+}
+
+TEST_F(AudioWindow, FilesWhoseNamesDifferInCaseAreTwoFiles)
+{
+    const QString upper = WriteTake(TestFolder() + "/music/TAKE.wav");
+    EXPECT_TRUE(Frame()->FindDocumentByPath(m_path, false));
+    EXPECT_FALSE(Frame()->FindDocumentByPath(upper, false));
+    ASSERT_EQ(m_app->OpenConverted(upper), 0);
+    EXPECT_EQ(m_app->Documents().size(), 2) << "opened beside, not mistaken for the open one";
+}
