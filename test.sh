@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs every test: the whole suite with AddressSanitizer
 # and UndefinedBehaviorSanitizer, the engine and device tests again with ThreadSanitizer, and each
 # fuzz target over a fixed, repeatable series of inputs (FUZZ_RUNS, default 1000, at most
-# FUZZ_SECONDS each, default 60). The benchmarks are built, not run.
+# FUZZ_SECONDS each, default 60). The benchmarks are built in the sanitized tree, so that they
+# keep compiling; they are not run (build/release is the tree for measuring them).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -10,9 +11,7 @@ jobs=$(nproc)
 scripts/configure.sh asan
 cmake --build build/asan -j "$jobs"
 scripts/configure.sh tsan
-cmake --build build/tsan -j "$jobs"
-scripts/configure.sh release
-cmake --build build/release -j "$jobs" --target benchmarks
+cmake --build build/tsan -j "$jobs" --target test_programs
 export QT_QPA_PLATFORM=offscreen
 
 # Threads: the engine and device tests, whose device threads meet the GUI thread.
