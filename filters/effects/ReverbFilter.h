@@ -5,6 +5,7 @@
 // low-passes at 5000 Hz on the network input and 2500 Hz inside it.
 #pragma once
 #include "filters/framework/OvFilter.h"
+#include "filters/framework/ParamRange.h"
 #include "filters/shared/IirSection.h"
 
 #include <array>
@@ -21,7 +22,7 @@ public:
         kGain = 5,        // tenths of a dB
     };
     // clang-format off
-    struct Range { int min, max, def; };
+    using Range = ParamRange;
     static constexpr Range kRanges[] = {
         {0,   100,  50},  // Output mix
         {1,    99,  55},  // Decay

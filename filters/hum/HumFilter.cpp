@@ -47,8 +47,7 @@ void CHumFilter::DeriveWorkingValues()
 {
     m_bChanged = false;
     const double f0 = m_nParam[kFundamental] / 10.0;
-    const Range& db = kRanges[kAttenuation];
-    m_residualGain = std::pow(10.0, -std::clamp(m_nParam[kAttenuation], db.min, db.max) / 20.0);
+    m_residualGain = std::pow(10.0, -kRanges[kAttenuation].Clamp(m_nParam[kAttenuation]) / 20.0);
     m_band.SetCoefficients(DesignBandPassResonator(f0, kBandWidthOctaves, m_rate));
     m_band.ClearOutputs();
     const int first = m_nParam[kHarmonicSet] == 1 ? 2 : 3;
