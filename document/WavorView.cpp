@@ -16,6 +16,7 @@
 #include "engine/WaveUtils.h"
 #include "platform/controls/SkinImages.h"
 #include "filters/framework/FilterFactory.h"
+#include "platform/messages/StringIds.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiChildFrame.h"
@@ -37,7 +38,6 @@ namespace {
 
 // clang-format off
 constexpr int kMsgBuildingPeaks = 464;  // "Please wait, building peak waveform display..."
-constexpr int kMsgReady         = 203;  // "Ready"
 constexpr int kPlayRangeMs[]    = {250, 500, 1000, 2000};
 // clang-format on
 
@@ -264,7 +264,7 @@ void CWavorView::OnInitialUpdate()
     m_bInitialised = true;
     LayOutPanes();
     UiView::OnInitialUpdate();
-    ShellSetStatusTextId(kMsgReady);
+    ShellSetStatusTextId(kStringReady);
 }
 
 void CWavorView::AttachDestination()
@@ -322,7 +322,7 @@ void CWavorView::OnUpdate(UiView*, qintptr)
     m_sourcePane->InvalidatePane();
     m_destPane->InvalidatePane();
     LayOutPanes();
-    ShellSetStatusTextId(kMsgReady);
+    ShellSetStatusTextId(kStringReady);
 }
 
 // Layout ----------------------------------------------------------------------------------------
@@ -526,7 +526,7 @@ void CWavorView::OnRebuildPeakFile()
     pane.SetVisibleRange(pane.GetVisibleStart(), pane.GetVisibleEnd());
     pane.Invalidate();
     QApplication::restoreOverrideCursor();
-    ShellSetStatusTextId(kMsgReady);
+    ShellSetStatusTextId(kStringReady);
 }
 
 void CWavorView::OnLockMarkers()

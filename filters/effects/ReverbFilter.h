@@ -36,7 +36,6 @@ public:
     static constexpr int kAllPasses = 7;   // D0..D6
     static constexpr int kTaps = 5;        // E0..E4
     static constexpr int kMaxFirstAllPass = 8191;
-    static constexpr int kAllocFailedId = 126;
 
     CReverbFilter();
 
