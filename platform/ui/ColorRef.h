@@ -1,0 +1,15 @@
+// platform/ui/ColorRef.h — colours as the settings, skins and controls store them: one 32-bit
+// value 0x00BBGGRR, red in the low byte (the top byte is ignored), to a QColor and back.
+#pragma once
+#include <QColor>
+#include <QtGlobal>
+
+inline QColor ColorFromRef(quint32 colorRef)
+{
+    return QColor(int(colorRef & 0xFF), int((colorRef >> 8) & 0xFF), int((colorRef >> 16) & 0xFF));
+}
+
+inline quint32 RefFromColor(const QColor& color)
+{
+    return quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16;
+}
