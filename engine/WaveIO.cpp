@@ -90,8 +90,6 @@ int CheckWaveChunks(riff::RiffFile& file, WAVEFORMATEX& format, riff::RiffChunk&
     return kWaveOk;
 }
 
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
 }  // namespace
 
 int CWaveIO::RawToSamples(const uint8_t* raw, int byteCount, int bitsPerSample, int32_t* out,
@@ -135,14 +133,14 @@ bool CWaveIO::ReadFormatChunk(riff::RiffFile& file, const riff::RiffChunk& fmt,
     if (fmt.size < uint32_t(kWaveFormatFileBytes)) return false;
     const int64_t want = std::min<int64_t>(fmt.size, kSubFormatTagEnd);
     if (file.Read(bytes, want) != want) return false;
-    UnpackWaveFormat(bytes, format);
+    FormatChunk chunk;
+    if (!ParseFormatChunk(bytes, size_t(want), chunk)) return false;
+    format = chunk.format;
     format.cbSize = kWaveFormatExtraSize;
-    if (format.wFormatTag == kWaveFormatExtensible) {
-        // The sub-format says what the samples are: PCM stays extensible, float reads as float,
-        // anything else (mu-law, ADPCM, or no sub-format at all) takes a tag that is refused.
-        const int subTag = want == kSubFormatTagEnd ? (bytes[24] | bytes[25] << 8) : 0;
-        if (subTag != kWaveFormatPcm) format.wFormatTag = uint16_t(subTag);
-    }
+    // The sub-format says what the samples are: PCM stays extensible, float reads as float,
+    // anything else (mu-law, ADPCM, or no sub-format at all) takes a tag that is refused.
+    if (format.wFormatTag == kWaveFormatExtensible && chunk.subFormatTag != kWaveFormatPcm)
+        format.wFormatTag = chunk.subFormatTag;
     return true;
 }
 
@@ -222,23 +220,19 @@ int CWaveIO::GetCompressedWaveInfo(const QString& path, uint32_t& dataBytes, int
                     file) != kWaveOk)
         return kWaveErrFormat;
     CloseMmio(file);
-    if (chunk.size() < 16) return kWaveErrFormat;
-    const auto word = [&chunk](size_t at) { return int(chunk[at] | (chunk[at + 1] << 8)); };
-    const auto dword = [&chunk](size_t at) {
-        return uint32_t(chunk[at]) | uint32_t(chunk[at + 1]) << 8 | uint32_t(chunk[at + 2]) << 16 |
-               uint32_t(chunk[at + 3]) << 24;
-    };
-    const int tag = word(0);
-    const uint32_t avgBytes = dword(8);
+    FormatChunk fields;
+    if (!ParseFormatChunk(chunk.data(), chunk.size(), fields)) return kWaveErrFormat;
+    const int tag = fields.format.wFormatTag;
+    const uint32_t avgBytes = fields.format.nAvgBytesPerSec;
     dataBytes = dataChunk.size;
-    channels = word(2);
-    rate = int(dword(4));
-    if (blockAlign) *blockAlign = word(12);
-    if (bits) *bits = word(14);
+    channels = fields.format.nChannels;
+    rate = int(fields.format.nSamplesPerSec);
+    if (blockAlign) *blockAlign = fields.format.nBlockAlign;
+    if (bits) *bits = fields.format.wBitsPerSample;
     // ADPCM formats name their samples per block; their average byte rate is not always
     // written truly (FFmpeg's IMA ADPCM writer puts a nominal one there).
-    const int align = word(12);
-    const int samplesPerBlock = chunk.size() >= 20 && (tag == 2 || tag == 17) ? word(18) : 0;
+    const int align = fields.format.nBlockAlign;
+    const int samplesPerBlock = tag == 2 || tag == 17 ? fields.samplesPerBlock : 0;
     if (seconds)
         *seconds = samplesPerBlock > 0 && align > 0 && rate > 0
                        ? double(dataBytes) / align * samplesPerBlock / rate
@@ -280,8 +274,10 @@ bool IsCompressedWave(const QString& path)
                              data, file) != kWaveOk)
         return false;
     CWaveIO::CloseMmio(file);
-    uint16_t tag = Le16(chunk.data());
-    if (tag == kWaveFormatExtensible) tag = chunk.size() >= 26 ? Le16(chunk.data() + 24) : 0;
+    FormatChunk fields;
+    if (!ParseFormatChunk(chunk.data(), chunk.size(), fields)) return false;
+    uint16_t tag = fields.format.wFormatTag;
+    if (tag == kWaveFormatExtensible) tag = fields.subFormatTag;
     return tag != kWaveFormatPcm && tag != kWaveFormatFloat;
 }
 
@@ -319,7 +315,9 @@ int CWaveIO::OpenAnyWave(const QString& path, std::vector<uint8_t>& format, size
     format.assign(fmt.size, 0);
     if (file->Read(format.data(), fmt.size) != int64_t(fmt.size) || !file->Ascend(fmt))
         return fail();
-    const uint16_t channels = Le16(format.data() + 2);
+    FormatChunk fields;
+    ParseFormatChunk(format.data(), format.size(), fields);  // at least 16 bytes, checked above
+    const uint16_t channels = fields.format.nChannels;
     if (channels < 1 || channels > 2) return fail();
     dataChunk = riff::RiffChunk{};
     dataChunk.id = kDataId;
