@@ -4,6 +4,7 @@
 
 #include "WaveBuffer.h"
 
+#include "SampleBytes.h"
 #include "WaveErrors.h"
 #include "WaveSource.h"
 #include "WaveUtils.h"
@@ -13,9 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
-#include <cstring>
-#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -25,18 +23,17 @@ constexpr uint32_t kRiffId = riff::FourCC("RIFF");
 constexpr uint32_t kWaveId = riff::FourCC("WAVE");
 constexpr uint32_t kFmtId = riff::FourCC("fmt ");
 constexpr uint32_t kDataId = riff::FourCC("data");
-constexpr double kFloatScale = 8388607.0;
 // Sample rates the program can play and filter; a file outside them is an unsupported format
 // (a rate of 1 Hz or 4 GHz would only give silence and nonsense times).
 constexpr uint32_t kMinSampleRate = 4000;
 constexpr uint32_t kMaxSampleRate = 768000;
 
-int32_t TruncateToInt32(double v)
+// The whole samples of byteCount bytes of `Bytes`-byte samples into the internal form.
+template <int Bytes, bool IsFloat>
+void DecodeSamples(const uint8_t* raw, int byteCount, int32_t* out)
 {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
+    for (int i = 0, n = byteCount / Bytes; i < n; ++i)
+        out[i] = ReadInternalSample(raw + Bytes * i, Bytes, IsFloat);
 }
 
 // A format the engine can convert: PCM, float or extensible; 1-2 channels; 8-32 bits; a block
@@ -96,30 +93,11 @@ int CWaveIO::RawToSamples(const uint8_t* raw, int byteCount, int bitsPerSample, 
                           int formatTag)
 {
     if (!raw || !out || byteCount <= 0) return byteCount;
-    if (formatTag == kWaveFormatFloat) {
-        for (int i = 0, n = byteCount / 4; i < n; ++i) {
-            float x;
-            std::memcpy(&x, raw + 4 * i, 4);
-            out[i] = TruncateToInt32(double(x) * kFloatScale);
-        }
-    } else if (bitsPerSample == 8) {
-        for (int i = 0; i < byteCount; ++i) out[i] = (int32_t(raw[i]) - 128) * 65536;
-    } else if (bitsPerSample == 16) {
-        for (int i = 0, n = byteCount / 2; i < n; ++i)
-            out[i] = int32_t(int16_t(uint16_t(raw[2 * i] | raw[2 * i + 1] << 8))) * 256;
-    } else if (bitsPerSample == 20 || bitsPerSample == 24) {
-        for (int i = 0, n = byteCount / 3; i < n; ++i) {
-            const uint8_t* p = raw + 3 * i;
-            const int32_t v = p[0] | p[1] << 8 | p[2] << 16;
-            out[i] = (v ^ 0x800000) - 0x800000;
-        }
-    } else if (bitsPerSample == 32) {
-        for (int i = 0, n = byteCount / 4; i < n; ++i) {
-            int32_t v;
-            std::memcpy(&v, raw + 4 * i, 4);
-            out[i] = v >> 8;
-        }
-    }
+    if (formatTag == kWaveFormatFloat) DecodeSamples<4, true>(raw, byteCount, out);
+    else if (bitsPerSample == 8) DecodeSamples<1, false>(raw, byteCount, out);
+    else if (bitsPerSample == 16) DecodeSamples<2, false>(raw, byteCount, out);
+    else if (bitsPerSample == 20 || bitsPerSample == 24) DecodeSamples<3, false>(raw, byteCount, out);
+    else if (bitsPerSample == 32) DecodeSamples<4, false>(raw, byteCount, out);
     return byteCount;
 }
 
