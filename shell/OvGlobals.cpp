@@ -5,13 +5,13 @@
 
 #include "engine/ShellServices.h"
 #include "platform/profile/Profile.h"
+#include "platform/text/LeadingNumber.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -127,19 +127,6 @@ void SaveRows(const COvGlobals& globals, const NumberRow<Field>* rows, std::size
 std::string NumberText(const QString& text)
 {
     return text.trimmed().toStdString();
-}
-
-// The leading decimal number of a text, 0 when there is none or it is not finite.
-double LeadingReal(const QString& text)
-{
-    const std::string s = NumberText(text);
-    const char* first = s.data();
-    const char* last = s.data() + s.size();
-    if (first != last && *first == '+' && last - first > 1 && first[1] != '-') ++first;
-    double value = 0.0;
-    const auto result = std::from_chars(first, last, value, std::chars_format::general);
-    if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
-    return value;
 }
 
 // The leading unsigned number of a text, base from its prefix, as strtoul reads it.
@@ -271,7 +258,7 @@ void COvGlobals::SaveBurnSettings() const
 
 double COvGlobals::ReadReal(const QString& section, const QString& name, const QString& defaultText)
 {
-    return LeadingReal(GetProfileString(section, name, defaultText));
+    return LeadingReal(QStringView(GetProfileString(section, name, defaultText).trimmed()));
 }
 
 bool COvGlobals::WriteReal(const QString& section, const QString& name, double value)
