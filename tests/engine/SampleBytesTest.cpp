@@ -13,8 +13,8 @@ namespace {
 struct DecodeCase {
     std::vector<uint8_t> bytes;  // little-endian, as in the file
     bool isFloat;
-    double native;    // on the format's own scale
-    int32_t internal; // the 24-bit internal form
+    double native;     // on the format's own scale
+    int32_t internal;  // the 24-bit internal form
 };
 
 // clang-format off

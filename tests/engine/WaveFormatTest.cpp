@@ -11,8 +11,10 @@ namespace {
 std::vector<uint8_t> Chunk(size_t size, uint16_t tag = 17)
 {
     std::vector<uint8_t> bytes(size);
+    // clang-format off
     const uint8_t record[16] = {uint8_t(tag), uint8_t(tag >> 8), 2, 0,  0x44, 0xAC, 0, 0,
                                 0x10, 0xB1, 2, 0,  0x00, 0x08, 4, 0};
+    // clang-format on
     for (size_t i = 0; i < size; ++i) bytes[i] = i < 16 ? record[i] : uint8_t(i);
     return bytes;
 }
