@@ -18,6 +18,7 @@
 #include "filters/framework/FilterFactory.h"
 #include "platform/messages/StringIds.h"
 #include "platform/profile/Profile.h"
+#include "platform/ui/ColorRef.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiChildFrame.h"
 #include "platform/ui/UiMainFrame.h"
@@ -51,9 +52,9 @@ COLORREF ColourSetting(const char* name, int r, int g, int b)
 {
     const QString base = QString::fromLatin1(name);
     const auto part = [&](const char* suffix, int def) {
-        return COLORREF(std::clamp(GetProfileInt(kSectionWavor, base + suffix, def), 0, 255));
+        return std::clamp(GetProfileInt(kSectionWavor, base + suffix, def), 0, 255);
     };
-    return part("R", r) | part("G", g) << 8 | part("B", b) << 16;
+    return RefFromRgb(part("R", r), part("G", g), part("B", b));
 }
 
 // The wave view's skin gives every pane slider this thumb and channel colour, and fills the

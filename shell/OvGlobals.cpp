@@ -6,6 +6,7 @@
 #include "engine/ShellServices.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/LeadingNumber.h"
+#include "platform/ui/ColorRef.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -274,17 +275,19 @@ unsigned COvGlobals::ReadUnsignedText(const QString& section, const QString& nam
 
 COLORREF COvGlobals::ReadColor(const QString& section, const QString& prefix, COLORREF defaultColor)
 {
-    const int b = ColorComponent(section, prefix + 'B', (defaultColor >> 16) & 0xFF);
-    const int g = ColorComponent(section, prefix + 'G', (defaultColor >> 8) & 0xFF);
-    const int r = ColorComponent(section, prefix + 'R', defaultColor & 0xFF);
-    return static_cast<COLORREF>(r + 256 * g + 65536 * b);
+    const QColor fallback = ColorFromRef(defaultColor);
+    const int b = ColorComponent(section, prefix + 'B', fallback.blue());
+    const int g = ColorComponent(section, prefix + 'G', fallback.green());
+    const int r = ColorComponent(section, prefix + 'R', fallback.red());
+    return RefFromRgb(r, g, b);
 }
 
 bool COvGlobals::WriteColor(const QString& section, const QString& prefix, COLORREF color)
 {
-    bool ok = WriteProfileInt(section, prefix + 'R', color & 0xFF);
-    ok = WriteProfileInt(section, prefix + 'G', (color >> 8) & 0xFF) && ok;
-    return WriteProfileInt(section, prefix + 'B', (color >> 16) & 0xFF) && ok;
+    const QColor parts = ColorFromRef(color);
+    bool ok = WriteProfileInt(section, prefix + 'R', parts.red());
+    ok = WriteProfileInt(section, prefix + 'G', parts.green()) && ok;
+    return WriteProfileInt(section, prefix + 'B', parts.blue()) && ok;
 }
 
 bool COvGlobals::WriteGuid(const QString& name, const DeviceGuid& guid)

@@ -31,6 +31,13 @@ TEST(ColorRef, ReadsRedFromTheLowByteAndWritesItBack)
     }
 }
 
+TEST(ColorRef, PutsRedInTheLowByte)
+{
+    EXPECT_EQ(RefFromRgb(0xFF, 0xFF, 0xD0), 0xD0FFFFu);
+    EXPECT_EQ(RefFromRgb(0x56, 0x34, 0x12), 0x123456u);
+    static_assert(RefFromRgb(0, 0, 0x80) == 0x800000u);
+}
+
 TEST(ColorRef, IgnoresTheTopByte)
 {
     EXPECT_EQ(ColorFromRef(0xFF0000FFu), QColor(0xFF, 0x00, 0x00));
