@@ -1,45 +1,24 @@
 // devices/PlayShaper.cpp — pan and speed on raw play frames.
 #include "PlayShaper.h"
 
+#include "engine/SampleBytes.h"
+
+#include <bit>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
-// One sample of the format as a double on its own scale, and back (clamped, rounded).
-double LoadSample(const uint8_t* p, int bytes, bool isFloat)
-{
-    switch (bytes) {
-        case 1:
-            return double(int(p[0]) - 128);
-        case 2:
-            return double(int16_t(uint16_t(p[0] | p[1] << 8)));
-        case 3:
-            return double(int32_t(uint32_t(p[0] << 8 | p[1] << 16 | p[2] << 24)) >> 8);
-        default: {
-            uint32_t v =
-                uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-            if (isFloat) {
-                float f;
-                std::memcpy(&f, &v, 4);
-                return f;
-            }
-            return double(int32_t(v));
-        }
-    }
-}
-
+// A sample on the format's own scale written back (clamped to the width, rounded).
 void StoreSample(uint8_t* p, int bytes, bool isFloat, double value)
 {
     if (isFloat && bytes == 4) {
-        const float f = float(value);
-        std::memcpy(p, &f, 4);
+        WriteLittleEndian(p, std::bit_cast<uint32_t>(float(value)), 4);
         return;
     }
     const double limit = std::ldexp(1.0, 8 * bytes - 1);
     const double v = std::fmin(std::fmax(std::round(value), -limit), limit - 1);
     const int64_t s = int64_t(v) + (bytes == 1 ? 128 : 0);
-    for (int i = 0; i < bytes; ++i) p[i] = uint8_t(uint64_t(s) >> (8 * i));
+    WriteLittleEndian(p, uint32_t(uint64_t(s)), bytes);
 }
 
 }  // namespace
@@ -94,6 +73,6 @@ void PlayShaper::ApplyPan(uint8_t* frames, int count) const
     const int channel = pan > 0 ? 0 : 1;  // right pan attenuates the left side
     for (int i = 0; i < count; ++i) {
         uint8_t* p = frames + size_t(i) * m_format.nBlockAlign + channel * bytes;
-        StoreSample(p, bytes, isFloat, LoadSample(p, bytes, isFloat) * gain);
+        StoreSample(p, bytes, isFloat, ReadNativeSample(p, bytes, isFloat) * gain);
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QApplication>
@@ -21,7 +22,6 @@
 namespace {
 constexpr int kUndoFailedQuestionId = 32920;  // "ERROR: Could not save data for Undo, ..."
 constexpr int kPleaseWaitId = 404;
-constexpr int kReadyId = 203;
 constexpr int kReadOnlyFileId = 61940;
 constexpr int kCannotReplaceId = 33002;
 }
@@ -34,7 +34,7 @@ BusyScope::BusyScope()
 
 BusyScope::~BusyScope()
 {
-    ShellSetStatusTextId(kReadyId);
+    ShellSetStatusTextId(kStringReady);
     QApplication::restoreOverrideCursor();
 }
 

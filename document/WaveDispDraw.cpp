@@ -6,6 +6,8 @@
 // repaints the waveform.
 #include "WaveDisp.h"
 
+#include "platform/ui/ColorRef.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -26,11 +28,6 @@ constexpr COLORREF kExcludedChannel   = 0x808080;
 constexpr COLORREF kLabelColumn       = 0xCAD3D7;
 constexpr COLORREF kPositionText      = 0xFF0000;
 // clang-format on
-
-QColor Colour(COLORREF c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
 
 // Each channel raised by `amount`, unless that channel would pass 255.
 COLORREF Lighten(COLORREF c, int amount)
@@ -103,7 +100,7 @@ void CWaveDisp::Draw(QPainter& painter, bool active)
 {
     if (!m_bDrawing) return;
     if (m_nLength < 2 || !m_pBuffer || m_strFileName.isEmpty()) {
-        painter.fillRect(ToQRect(m_rect), Colour(kEmptyPane));
+        painter.fillRect(ToQRect(m_rect), ColorFromRef(kEmptyPane));
         return;
     }
     WaveDispPainter(*this, painter, active).Draw();
@@ -122,7 +119,7 @@ void WaveDispPainter::Draw()
         DrawPositionTexts();
     } else {
         // The spectrogram itself is not drawn yet: its plot shows the inactive background.
-        m_p.fillRect(ToQRect(m_plot), Colour(kInactiveBack));
+        m_p.fillRect(ToQRect(m_plot), ColorFromRef(kInactiveBack));
     }
     DrawTimeAxisLabels();
     if (!m_pane.m_bSpectrogram) {
@@ -151,7 +148,7 @@ void WaveDispPainter::DrawLabelColumn()
     if (!m_pane.m_bAmpLabels) return;
     const int width = int(m_metrics.averageCharWidth() * 6.5);
     m_pane.m_nLabelWidth = width;
-    m_p.fillRect(m_plot.left, m_plot.top, width, m_plot.Height(), Colour(kLabelColumn));
+    m_p.fillRect(m_plot.left, m_plot.top, width, m_plot.Height(), ColorFromRef(kLabelColumn));
     m_p.setPen(Qt::white);
     const int x = m_plot.left + width - 2;
     m_p.drawLine(x, m_plot.top, x, m_plot.bottom - 1);
@@ -162,12 +159,12 @@ void WaveDispPainter::DrawSelection()
 {
     const COLORREF back = m_active ? m_pane.m_colors.background : kInactiveBack;
     const COLORREF selection = m_active ? m_pane.m_colors.highlight : kInactiveSelection;
-    m_p.fillRect(ToQRect(m_plot), Colour(back));
+    m_p.fillRect(ToQRect(m_plot), ColorFromRef(back));
     const int x1 = std::max(m_pane.PositionToX(m_pane.m_nSelStart), m_plot.left);
     int x2 = std::min(m_pane.PositionToX(m_pane.m_nSelEnd), m_plot.right);
     if (x2 == x1) ++x2;
     if (x2 <= x1) return;
-    m_p.fillRect(x1, m_plot.top, x2 - x1, m_plot.Height(), Colour(selection));
+    m_p.fillRect(x1, m_plot.top, x2 - x1, m_plot.Height(), ColorFromRef(selection));
     m_p.setPen(Qt::black);
     m_p.drawLine(x1, m_plot.top, x1, m_plot.bottom - 1);
     m_p.drawLine(x2 - 1, m_plot.top, x2 - 1, m_plot.bottom - 1);
@@ -175,7 +172,7 @@ void WaveDispPainter::DrawSelection()
 
 void WaveDispPainter::DrawPositionTexts()
 {
-    m_p.setPen(Colour(kPositionText));
+    m_p.setPen(ColorFromRef(kPositionText));
     const QRect plot = ToQRect(m_plot);
     if (!m_pane.m_bShowTimeAxis) {
         m_p.drawText(plot, Qt::AlignRight | Qt::AlignBottom,
@@ -208,7 +205,7 @@ void WaveDispPainter::DrawTimeAxisLabels()
                 a = free / k;
                 break;
             }
-        QPen dotted(Colour(kGridColour), 1, Qt::DotLine);
+        QPen dotted(ColorFromRef(kGridColour), 1, Qt::DotLine);
         for (int x = m_plot.left + W + a; x < m_plot.right - W - a; x += a) {
             const QString label = m_pane.FormatPosition(m_pane.XToPosition(x));
             m_p.setPen(Qt::black);
@@ -225,12 +222,12 @@ void WaveDispPainter::DrawTimeAxisLabels()
 void WaveDispPainter::DrawGrid()
 {
     const int h = m_plot.Height();
-    m_p.setPen(QPen(Colour(kGridColour), 1, Qt::DotLine));
+    m_p.setPen(QPen(ColorFromRef(kGridColour), 1, Qt::DotLine));
     for (int k = 1; k <= 7; ++k) {
         const int y = m_plot.top + k * h / 8;
         m_p.drawLine(m_plot.left, y, m_plot.right - 1, y);
     }
-    m_p.setPen(QPen(Colour(kGridColour), 1, Qt::SolidLine));
+    m_p.setPen(QPen(ColorFromRef(kGridColour), 1, Qt::SolidLine));
     m_p.drawLine(m_plot.left, m_plot.top + h / 2, m_plot.right - 1, m_plot.top + h / 2);
 }
 
@@ -241,7 +238,7 @@ void WaveDispPainter::DrawChannels()
         (m_pane.m_nVisEnd - m_pane.m_nVisStart) / uint32_t(m_pane.m_nBytesPerSample);
     const int F = int(std::min<uint32_t>(uint32_t(std::max(m_pane.m_nValueCount, 0)),
                                          visibleSamples));
-    const QPen centrePen(Colour(kGridColour), 1, Qt::SolidLine);
+    const QPen centrePen(ColorFromRef(kGridColour), 1, Qt::SolidLine);
     if (m_pane.m_nChannels == 2) {
         const int H = std::max(h / 4, 1);
         const int upper = m_plot.top + H, lower = m_plot.top + 3 * h / 4;
@@ -250,7 +247,7 @@ void WaveDispPainter::DrawChannels()
         const int excluded = g_bLeftOnly ? lower : g_bRightOnly ? upper : -1;
         if (excluded >= 0)
             m_p.fillRect(m_plot.left, excluded - H, m_plot.Width(), 2 * H,
-                         Colour(kExcludedChannel));
+                         ColorFromRef(kExcludedChannel));
         for (int channel = 0; channel < 2; ++channel) {
             const int centre = channel == 0 ? upper : lower;
             m_p.setPen(centrePen);
@@ -263,7 +260,7 @@ void WaveDispPainter::DrawChannels()
     const int centre = m_plot.top + H;
     DrawAmplitudeScale(centre, H, QString());
     if (m_pane.AreValuesReduced()) {
-        m_p.setPen(m_pane.m_bAmpLabels ? QColor(Qt::black) : Colour(m_pane.m_colors.waveform));
+        m_p.setPen(m_pane.m_bAmpLabels ? QColor(Qt::black) : ColorFromRef(m_pane.m_colors.waveform));
         m_p.drawLine(m_plot.left, centre, m_plot.right - 1, centre);
     }
     DrawChannel(H, centre, F, 0);
@@ -280,7 +277,7 @@ void WaveDispPainter::DrawChannel(int H, int centre, int F, int channel)
     const auto clampH = [H](int v) { return std::clamp(v, -H, H); };
     const auto xOf = [&](int j) { return left + int(int64_t(j) * channels * width / F); };
     const std::vector<int16_t>& values = m_pane.m_values;
-    const QColor waveform = Colour(m_pane.m_colors.waveform);
+    const QColor waveform = ColorFromRef(m_pane.m_colors.waveform);
 
     if (!m_pane.AreValuesReduced()) {
         m_p.setPen(waveform);
@@ -295,7 +292,7 @@ void WaveDispPainter::DrawChannel(int H, int centre, int F, int channel)
         }
         return;
     }
-    const QColor inner = Colour(Lighten(m_pane.m_colors.waveform, 50));
+    const QColor inner = ColorFromRef(Lighten(m_pane.m_colors.waveform, 50));
     int previousX = INT32_MIN;
     for (int j = 0; j * channels + channel < F; ++j) {
         const int p = values[size_t(j * channels + channel)] * zoom / d;
@@ -361,8 +358,8 @@ void WaveDispPainter::DrawMarkers()
         if (position < pane.m_nVisStart || position > pane.m_nVisEnd) continue;
         const int x = pane.PositionToX(position);
         const QColor fill = i == pane.m_nSelectedMarker ? QColor(Qt::black)
-                                                        : Colour(kMarkerFlagColour);
-        m_p.setPen(Colour(kMarkerLineColour));
+                                                        : ColorFromRef(kMarkerFlagColour);
+        m_p.setPen(ColorFromRef(kMarkerLineColour));
         m_p.drawLine(x, m_plot.top, x, bottom - H);
         QPolygon flag;
         flag << QPoint(x, bottom - int(1.5 * H)) << QPoint(x - W / 2, bottom - H)

@@ -21,6 +21,7 @@
 #include "engine/codecs/Mp3EncoderProgram.h"
 #include "engine/codecs/TextExport.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/UiApp.h"
 
@@ -40,7 +41,6 @@ constexpr int kSameAsDestId     = 232;
 constexpr int kOpenElsewhereId  = 1442;
 constexpr int kSavingSourceId   = 1490;
 constexpr int kSaveSourceFirstId = 400;
-constexpr int kReadyId          = 203;
 // clang-format on
 
 int EntryOfExtension(const QString& path)
@@ -356,7 +356,7 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool saved = ExportSourceAs(choice);
         QApplication::restoreOverrideCursor();
-        ShellSetStatusTextId(kReadyId);
+        ShellSetStatusTextId(kStringReady);
         return saved;
     }
     if (!IsOwnPath(target) && RefuseIfOpenElsewhere(target)) return false;
@@ -371,7 +371,7 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
     else
         saved = ConvertReplacing(PathName(), target, choice);
     QApplication::restoreOverrideCursor();
-    ShellSetStatusTextId(kReadyId);
+    ShellSetStatusTextId(kStringReady);
     if (!saved) {
         // Every other failure was told with the file's name and its cause.
         if (m_source.GetCutList()) ShowMessageId(32961, Msg::Ok);

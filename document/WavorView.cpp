@@ -16,7 +16,9 @@
 #include "engine/WaveUtils.h"
 #include "platform/controls/SkinImages.h"
 #include "filters/framework/FilterFactory.h"
+#include "platform/messages/StringIds.h"
 #include "platform/profile/Profile.h"
+#include "platform/ui/ColorRef.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiChildFrame.h"
 #include "platform/ui/UiMainFrame.h"
@@ -37,7 +39,6 @@ namespace {
 
 // clang-format off
 constexpr int kMsgBuildingPeaks = 464;  // "Please wait, building peak waveform display..."
-constexpr int kMsgReady         = 203;  // "Ready"
 constexpr int kPlayRangeMs[]    = {250, 500, 1000, 2000};
 // clang-format on
 
@@ -51,9 +52,9 @@ COLORREF ColourSetting(const char* name, int r, int g, int b)
 {
     const QString base = QString::fromLatin1(name);
     const auto part = [&](const char* suffix, int def) {
-        return COLORREF(std::clamp(GetProfileInt(kSectionWavor, base + suffix, def), 0, 255));
+        return std::clamp(GetProfileInt(kSectionWavor, base + suffix, def), 0, 255);
     };
-    return part("R", r) | part("G", g) << 8 | part("B", b) << 16;
+    return RefFromRgb(part("R", r), part("G", g), part("B", b));
 }
 
 // The wave view's skin gives every pane slider this thumb and channel colour, and fills the
@@ -264,7 +265,7 @@ void CWavorView::OnInitialUpdate()
     m_bInitialised = true;
     LayOutPanes();
     UiView::OnInitialUpdate();
-    ShellSetStatusTextId(kMsgReady);
+    ShellSetStatusTextId(kStringReady);
 }
 
 void CWavorView::AttachDestination()
@@ -322,7 +323,7 @@ void CWavorView::OnUpdate(UiView*, qintptr)
     m_sourcePane->InvalidatePane();
     m_destPane->InvalidatePane();
     LayOutPanes();
-    ShellSetStatusTextId(kMsgReady);
+    ShellSetStatusTextId(kStringReady);
 }
 
 // Layout ----------------------------------------------------------------------------------------
@@ -526,7 +527,7 @@ void CWavorView::OnRebuildPeakFile()
     pane.SetVisibleRange(pane.GetVisibleStart(), pane.GetVisibleEnd());
     pane.Invalidate();
     QApplication::restoreOverrideCursor();
-    ShellSetStatusTextId(kMsgReady);
+    ShellSetStatusTextId(kStringReady);
 }
 
 void CWavorView::OnLockMarkers()

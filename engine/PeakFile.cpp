@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -89,10 +90,9 @@ public:
     void Flush()
     {
         m_bytes.clear();
-        for (int16_t v : m_values) {
-            m_bytes.push_back(char(uint16_t(v) & 0xFF));
-            m_bytes.push_back(char(uint16_t(v) >> 8));
-        }
+        m_bytes.resize(2 * m_values.size());
+        for (size_t i = 0; i < m_values.size(); ++i)
+            qToLittleEndian<qint16>(m_values[i], m_bytes.data() + 2 * i);
         m_ok = m_ok &&
                m_file->write(m_bytes.data(), int64_t(m_bytes.size())) == int64_t(m_bytes.size());
         m_written += m_bytes.size();

@@ -10,6 +10,7 @@
 #include "platform/messages/MessageBox.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -84,9 +85,8 @@ void ReducePeaks(PeakSource& source, uint32_t total, int channels, int chunkByte
             const int64_t column = int64_t(std::floor(factor * groupStart / channels));
             const int64_t index = column * channels + channel;
             if (index < 0 || index >= count) continue;
-            const uint16_t raw =
-                uint16_t(uint8_t(bytes[size_t(i)]) | uint8_t(bytes[size_t(i) + 1]) << 8);
-            out[index] = std::max(out[index], Magnitude(int16_t(raw)));
+            const int16_t raw = qFromLittleEndian<qint16>(bytes.data() + i);
+            out[index] = std::max(out[index], Magnitude(raw));
         }
         done += uint32_t(got);
         if (got < want) break;

@@ -5,6 +5,7 @@
 #include "platform/messages/MessageBox.h"
 
 #include <QIODevice>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -15,22 +16,6 @@ namespace peakfile {
 
 const unsigned char kSignature[kSignatureBytes] = {0x42, 0x1F, 0x07, 0xF6, 0x0A, 0x32, 0xD3, 0x11,
                                                    0xB0, 0x64, 0x82, 0xD9, 0x1B, 0xE8, 0xD7, 0x4D};
-
-namespace {
-
-void PutLe32(char* out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out[i] = char(uint8_t(v >> (8 * i)));
-}
-
-int32_t GetLe32(const char* in)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(in[i])) << (8 * i);
-    return int32_t(v);
-}
-
-}  // namespace
 
 bool SignatureMatches(const unsigned char* bytes)
 {
@@ -53,11 +38,11 @@ QByteArray EncodeHeader(const WAVEMARKER* markers, int count)
     const int used = markers ? std::clamp(count, 0, kMaxWaveMarkers) : 0;
     for (int i = 0; i < used; ++i) {
         char* record = out.data() + kMarkerTableOffset + int64_t(i) * kMarkerRecordBytes;
-        PutLe32(record, uint32_t(markers[i].position));
+        qToLittleEndian<quint32>(uint32_t(markers[i].position), record);
         std::memcpy(record + 4, markers[i].label, kWaveMarkerLabelChars);
         record[4 + kWaveMarkerLabelChars - 1] = '\0';
     }
-    PutLe32(out.data() + kCountOffset, uint32_t(used));
+    qToLittleEndian<quint32>(uint32_t(used), out.data() + kCountOffset);
     return out;
 }
 
@@ -66,12 +51,12 @@ HeaderStatus DecodeHeader(const QByteArray& bytes, WAVEMARKER* markers, int32_t*
     if (bytes.size() < kHeaderBytes) return HeaderStatus::Short;
     if (!SignatureMatches(reinterpret_cast<const unsigned char*>(bytes.constData())))
         return HeaderStatus::BadSignature;
-    const int32_t stored = GetLe32(bytes.constData() + kCountOffset);
+    const int32_t stored = qFromLittleEndian<qint32>(bytes.constData() + kCountOffset);
     if (stored < 0 || stored > kMaxWaveMarkers) return HeaderStatus::BadCount;
     if (markers) {
         for (int i = 0; i < kMaxWaveMarkers; ++i) {
             const char* record = bytes.constData() + kMarkerTableOffset + i * kMarkerRecordBytes;
-            markers[i].position = GetLe32(record);
+            markers[i].position = qFromLittleEndian<qint32>(record);
             std::memcpy(markers[i].label, record + 4, kWaveMarkerLabelChars);
             markers[i].label[kWaveMarkerLabelChars - 1] = '\0';
         }

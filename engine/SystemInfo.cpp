@@ -1,11 +1,13 @@
 // engine/SystemInfo.cpp — the event loop and the kernel version.
 #include "SystemInfo.h"
 
+#include "platform/text/LeadingNumber.h"
+
 #include <sys/utsname.h>
 #include <QCoreApplication>
-#include <charconv>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -18,8 +20,13 @@ struct Version {
 // The number at pos, or null when there is none; the position after it otherwise.
 const char* ReadNumber(const char* pos, const char* end, long& value)
 {
-    const auto [next, error] = std::from_chars(pos, end, value);
-    return error == std::errc() ? next : nullptr;
+    const NumberRules digitsOnly{NumberRules::Blanks::None, false};
+    const LeadingInteger number =
+        ReadLeadingInteger(std::string_view(pos, size_t(end - pos)), digitsOnly);
+    if (!number.found)
+        return nullptr;
+    value = long(number.value);
+    return pos + number.length;
 }
 
 // Reads "major.minor[.patch]" from the front of a kernel release; anything may follow.

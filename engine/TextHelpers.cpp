@@ -2,42 +2,26 @@
 // and QString::asprintf never follow the user's locale).
 #include "TextHelpers.h"
 
+#include "platform/text/LeadingNumber.h"
+
 #include <QByteArray>
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 
 namespace {
 
-// The start of the number in a field, as the C library skips blanks and a '+' before it.
-const char* NumberStart(const char* first, const char* last)
-{
-    while (first != last && (*first == ' ' || (*first >= '\t' && *first <= '\r')))
-        ++first;
-    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
-        ++first;
-    return first;
-}
-
+// A field read as the C library reads a number: blanks, a sign, digits; 0 when none.
 int ReadInt(const char* first, const char* last)
 {
-    long long value = 0;
-    const auto [end, error] = std::from_chars(NumberStart(first, last), last, value);
-    (void)end;
-    if (error == std::errc::result_out_of_range)
-        return *NumberStart(first, last) == '-' ? INT_MIN : INT_MAX;
-    if (error != std::errc())
-        return 0;
-    return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
+    return LeadingInt(std::string_view(first, size_t(last - first)));
 }
 
 double ReadDouble(const char* first, const char* last)
 {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(NumberStart(first, last), last, value);
-    (void)end;
-    return error == std::errc() ? value : 0.0;
+    NumberRules rules;
+    rules.nonFinite = true;  // "inf" and "nan" as strtod reads them
+    return LeadingReal(std::string_view(first, size_t(last - first)), rules);
 }
 
 // Calls store(field) for each field that a comma ends, at most maxCount times.

@@ -4,12 +4,13 @@
 #include "WaveBuffer.h"
 
 #include "Random15.h"
+#include "SampleBytes.h"
 #include "WaveIO.h"
 #include "dsp/IirDesign.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -24,28 +25,15 @@ int32_t Saturate(int64_t v, int32_t lo, int32_t hi)
     return int32_t(std::clamp<int64_t>(v, lo, hi));
 }
 
-void PutLe(uint8_t* p, int32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
-}
+void PutLe(uint8_t* p, int32_t v, int bytes) { WriteLittleEndian(p, uint32_t(v), bytes); }
 
+// A sample in the internal form, except that a float sample gives its magnitude (held to the
+// int32 range, NaN as 0), so that no float value can overflow the peak's negation.
 int32_t PeakValue(const uint8_t* p, int bytes, bool isFloat)
 {
-    switch (bytes) {
-    case 1: return (int32_t(p[0]) - 128) * 65536;
-    case 2: return int32_t(int16_t(uint16_t(p[0] | p[1] << 8))) * 256;
-    case 3: return ((p[0] | p[1] << 8 | p[2] << 16) ^ 0x800000) - 0x800000;
-    default: break;
-    }
-    if (isFloat) {
-        float x;
-        std::memcpy(&x, p, 4);
-        const double m = std::fabs(double(x)) * 8388607.0;
-        return std::isnan(m) ? 0 : int32_t(std::min(m, 2147483647.0));
-    }
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v >> 8;
+    if (!isFloat || bytes != 4) return ReadInternalSample(p, bytes, false);
+    const double m = std::fabs(double(ReadFloatSample(p))) * kInternalFloatScale;
+    return std::isnan(m) ? 0 : int32_t(std::min(m, 2147483647.0));
 }
 
 }  // namespace
@@ -78,7 +66,7 @@ void CWaveBuffer::SamplesToRaw(uint8_t* dst, int byteCount, int byteIndex, int b
         for (int i = 0, n = byteCount / 4; i < n; ++i) {
             const int32_t s = dither ? ClipSample(in[i]) : in[i];
             const float x = float(double(s) * scale);
-            std::memcpy(dst + 4 * i, &x, 4);
+            WriteLittleEndian(dst + 4 * i, std::bit_cast<uint32_t>(x), 4);
         }
         return;
     }

@@ -9,6 +9,7 @@
 #include "BlockOutput.h"
 #include "OpenWaveRegistry.h"
 #include "PathHelpers.h"
+#include "SampleBytes.h"
 #include "TransportServices.h"
 #include "WaveErrors.h"
 
@@ -132,18 +133,11 @@ int CWaveBuffer::StoreRunInFile(const int32_t* samples, int count)
         const int32_t* in = samples + done;
         char* out = m_fileBuffer.next;
         if (tag != kWaveFormatFloat && bits == 16 && bytesPerSample == 2) {
-            PackRun<2>(in, n, out, m_clipping, m_clipMin, m_clipMax, [](int32_t s, char* p) {
-                const auto v = uint32_t(s >> 8);
-                p[0] = char(v & 0xFF);
-                p[1] = char((v >> 8) & 0xFF);
-            });
+            PackRun<2>(in, n, out, m_clipping, m_clipMin, m_clipMax,
+                       [](int32_t s, char* p) { WriteLittleEndian(p, uint32_t(s >> 8), 2); });
         } else if (tag != kWaveFormatFloat && bits == 24 && bytesPerSample == 3) {
-            PackRun<3>(in, n, out, m_clipping, m_clipMin, m_clipMax, [](int32_t s, char* p) {
-                const auto v = uint32_t(s);
-                p[0] = char(v & 0xFF);
-                p[1] = char((v >> 8) & 0xFF);
-                p[2] = char((v >> 16) & 0xFF);
-            });
+            PackRun<3>(in, n, out, m_clipping, m_clipMin, m_clipMax,
+                       [](int32_t s, char* p) { WriteLittleEndian(p, uint32_t(s), 3); });
         } else {
             for (int i = 0; i < n; ++i)
                 PackSample(ClipSample(in[i]), out + i * bytesPerSample, bits, tag, bytesPerSample);

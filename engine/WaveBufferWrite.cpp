@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -157,8 +158,7 @@ int CWaveBuffer::PutSample16(int16_t value)
 {
     if (g_bAbort || !m_wav || !m_fileBuffer.begin) return 0;
     if (m_fileBuffer.end - m_fileBuffer.next < 2 && !AdvanceFileBuffer()) return 0;
-    m_fileBuffer.next[0] = char(uint16_t(value) & 0xFF);
-    m_fileBuffer.next[1] = char(uint16_t(value) >> 8);
+    qToLittleEndian<qint16>(value, m_fileBuffer.next);
     m_fileBuffer.next += 2;
     return 1;
 }

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,11 +24,6 @@ constexpr int kReadOnlyFolderId = 61941;  // its folder takes no work copy
 constexpr int64_t kRiffHeaderBytes = 12;  // "RIFF", size, "WAVE"
 constexpr int64_t kChunkHeaderBytes = 8;
 
-uint32_t Le32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // Where a wave's data chunk ends (with its pad byte), and the RIFF size as stored; false for a
 // file without a data chunk inside its bytes.
 struct DataEnd {
@@ -41,11 +37,11 @@ bool FindDataEnd(int fd, DataEnd& out)
     if (::fstat(fd, &st) != 0 || ::pread(fd, header, sizeof header, 0) != ssize_t(sizeof header) ||
         std::memcmp(header, "RIFF", 4) != 0)
         return false;
-    out.riffSize = Le32(header + 4);
+    out.riffSize = qFromLittleEndian<quint32>(header + 4);
     for (int64_t at = kRiffHeaderBytes; at + kChunkHeaderBytes <= st.st_size;) {
         unsigned char chunk[kChunkHeaderBytes];
         if (::pread(fd, chunk, sizeof chunk, at) != ssize_t(sizeof chunk)) return false;
-        const int64_t size = Le32(chunk + 4);
+        const int64_t size = qFromLittleEndian<quint32>(chunk + 4);
         const int64_t next = at + kChunkHeaderBytes + size + (size & 1);
         if (std::memcmp(chunk, "data", 4) == 0) {
             out.end = std::min<int64_t>(next, st.st_size);
@@ -87,8 +83,8 @@ bool AttachTrailer(const QString& path, const QByteArray& trailer, const DataEnd
     if (ok) {
         const int64_t size = std::clamp<int64_t>(int64_t(old.riffSize) + (now.end - old.end), 4,
                                                  UINT32_MAX);
-        const unsigned char bytes[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16),
-                                        uint8_t(size >> 24)};
+        unsigned char bytes[4];
+        qToLittleEndian<quint32>(quint32(size), bytes);
         ok = ::pwrite(fd, bytes, 4, 4) == 4;
     }
     return ::close(fd) == 0 && ok;

@@ -1,40 +1,38 @@
 // engine/WaveFormat.cpp — the wave format record to and from its 16 file bytes.
 #include "WaveFormat.h"
 
-namespace {
-
-void Put(unsigned char*& p, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) *p++ = static_cast<unsigned char>(v >> (8 * i));
-}
-
-uint32_t Get(const unsigned char*& p, int bytes)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= uint32_t(*p++) << (8 * i);
-    return v;
-}
-
-}  // namespace
+#include <QtEndian>
 
 void PackWaveFormat(const WAVEFORMATEX& f, unsigned char out[kWaveFormatFileBytes])
 {
-    unsigned char* p = out;
-    Put(p, f.wFormatTag, 2);
-    Put(p, f.nChannels, 2);
-    Put(p, f.nSamplesPerSec, 4);
-    Put(p, f.nAvgBytesPerSec, 4);
-    Put(p, f.nBlockAlign, 2);
-    Put(p, f.wBitsPerSample, 2);
+    qToLittleEndian<quint16>(f.wFormatTag, out);
+    qToLittleEndian<quint16>(f.nChannels, out + 2);
+    qToLittleEndian<quint32>(f.nSamplesPerSec, out + 4);
+    qToLittleEndian<quint32>(f.nAvgBytesPerSec, out + 8);
+    qToLittleEndian<quint16>(f.nBlockAlign, out + 12);
+    qToLittleEndian<quint16>(f.wBitsPerSample, out + 14);
 }
 
 void UnpackWaveFormat(const unsigned char in[kWaveFormatFileBytes], WAVEFORMATEX& f)
 {
-    const unsigned char* p = in;
-    f.wFormatTag = uint16_t(Get(p, 2));
-    f.nChannels = uint16_t(Get(p, 2));
-    f.nSamplesPerSec = Get(p, 4);
-    f.nAvgBytesPerSec = Get(p, 4);
-    f.nBlockAlign = uint16_t(Get(p, 2));
-    f.wBitsPerSample = uint16_t(Get(p, 2));
+    f.wFormatTag = qFromLittleEndian<quint16>(in);
+    f.nChannels = qFromLittleEndian<quint16>(in + 2);
+    f.nSamplesPerSec = qFromLittleEndian<quint32>(in + 4);
+    f.nAvgBytesPerSec = qFromLittleEndian<quint32>(in + 8);
+    f.nBlockAlign = qFromLittleEndian<quint16>(in + 12);
+    f.wBitsPerSample = qFromLittleEndian<quint16>(in + 14);
+}
+
+bool ParseFormatChunk(const uint8_t* bytes, size_t size, FormatChunk& chunk)
+{
+    chunk = FormatChunk{};
+    if (!bytes || size < size_t(kWaveFormatFileBytes)) return false;
+    UnpackWaveFormat(bytes, chunk.format);
+    const auto word = [&](size_t at) -> uint16_t {
+        return size >= at + 2 ? qFromLittleEndian<quint16>(bytes + at) : 0;
+    };
+    chunk.extraSize = word(16);
+    chunk.samplesPerBlock = word(18);
+    chunk.subFormatTag = word(24);
+    return true;
 }

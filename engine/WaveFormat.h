@@ -2,6 +2,7 @@
 // WAV "fmt " chunk plus an extra-size word. Only the first 16 bytes (kWaveFormatFileBytes) are
 // ever written to a file, in this order, little-endian.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct WAVEFORMATEX {
@@ -23,3 +24,15 @@ constexpr uint16_t kWaveFormatExtraSize = 18;
 // The record as stored in a "fmt " chunk, and back (first 16 bytes, little-endian).
 void PackWaveFormat(const WAVEFORMATEX& format, unsigned char out[kWaveFormatFileBytes]);
 void UnpackWaveFormat(const unsigned char in[kWaveFormatFileBytes], WAVEFORMATEX& format);
+
+// What the program reads of a "fmt " chunk's bytes. A field that lies past the chunk's end
+// reads 0.
+struct FormatChunk {
+    WAVEFORMATEX format;           // bytes 0-15; cbSize stays at its default
+    uint16_t extraSize = 0;        // bytes 16-17: how many bytes follow the record
+    uint16_t samplesPerBlock = 0;  // bytes 18-19: samples per block of the ADPCM formats
+    uint16_t subFormatTag = 0;     // bytes 24-25: the first two bytes of an extensible record's
+                                   // sub-format GUID, the tag of what its samples are
+};
+// Reads `size` bytes of a "fmt " chunk; false when they are fewer than kWaveFormatFileBytes.
+bool ParseFormatChunk(const uint8_t* bytes, size_t size, FormatChunk& chunk);

@@ -4,6 +4,7 @@
 
 #include "WaveBuffer.h"
 
+#include "SampleBytes.h"
 #include "WaveErrors.h"
 #include "WaveSource.h"
 #include "WaveUtils.h"
@@ -13,9 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
-#include <cstring>
-#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -25,18 +23,17 @@ constexpr uint32_t kRiffId = riff::FourCC("RIFF");
 constexpr uint32_t kWaveId = riff::FourCC("WAVE");
 constexpr uint32_t kFmtId = riff::FourCC("fmt ");
 constexpr uint32_t kDataId = riff::FourCC("data");
-constexpr double kFloatScale = 8388607.0;
 // Sample rates the program can play and filter; a file outside them is an unsupported format
 // (a rate of 1 Hz or 4 GHz would only give silence and nonsense times).
 constexpr uint32_t kMinSampleRate = 4000;
 constexpr uint32_t kMaxSampleRate = 768000;
 
-int32_t TruncateToInt32(double v)
+// The whole samples of byteCount bytes of `Bytes`-byte samples into the internal form.
+template <int Bytes, bool IsFloat>
+void DecodeSamples(const uint8_t* raw, int byteCount, int32_t* out)
 {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
+    for (int i = 0, n = byteCount / Bytes; i < n; ++i)
+        out[i] = ReadInternalSample(raw + Bytes * i, Bytes, IsFloat);
 }
 
 // A format the engine can convert: PCM, float or extensible; 1-2 channels; 8-32 bits; a block
@@ -90,38 +87,18 @@ int CheckWaveChunks(riff::RiffFile& file, WAVEFORMATEX& format, riff::RiffChunk&
     return kWaveOk;
 }
 
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
 }  // namespace
 
 int CWaveIO::RawToSamples(const uint8_t* raw, int byteCount, int bitsPerSample, int32_t* out,
                           int formatTag)
 {
     if (!raw || !out || byteCount <= 0) return byteCount;
-    if (formatTag == kWaveFormatFloat) {
-        for (int i = 0, n = byteCount / 4; i < n; ++i) {
-            float x;
-            std::memcpy(&x, raw + 4 * i, 4);
-            out[i] = TruncateToInt32(double(x) * kFloatScale);
-        }
-    } else if (bitsPerSample == 8) {
-        for (int i = 0; i < byteCount; ++i) out[i] = (int32_t(raw[i]) - 128) * 65536;
-    } else if (bitsPerSample == 16) {
-        for (int i = 0, n = byteCount / 2; i < n; ++i)
-            out[i] = int32_t(int16_t(uint16_t(raw[2 * i] | raw[2 * i + 1] << 8))) * 256;
-    } else if (bitsPerSample == 20 || bitsPerSample == 24) {
-        for (int i = 0, n = byteCount / 3; i < n; ++i) {
-            const uint8_t* p = raw + 3 * i;
-            const int32_t v = p[0] | p[1] << 8 | p[2] << 16;
-            out[i] = (v ^ 0x800000) - 0x800000;
-        }
-    } else if (bitsPerSample == 32) {
-        for (int i = 0, n = byteCount / 4; i < n; ++i) {
-            int32_t v;
-            std::memcpy(&v, raw + 4 * i, 4);
-            out[i] = v >> 8;
-        }
-    }
+    if (formatTag == kWaveFormatFloat) DecodeSamples<4, true>(raw, byteCount, out);
+    else if (bitsPerSample == 8) DecodeSamples<1, false>(raw, byteCount, out);
+    else if (bitsPerSample == 16) DecodeSamples<2, false>(raw, byteCount, out);
+    else if (bitsPerSample == 20 || bitsPerSample == 24)
+        DecodeSamples<3, false>(raw, byteCount, out);
+    else if (bitsPerSample == 32) DecodeSamples<4, false>(raw, byteCount, out);
     return byteCount;
 }
 
@@ -135,14 +112,14 @@ bool CWaveIO::ReadFormatChunk(riff::RiffFile& file, const riff::RiffChunk& fmt,
     if (fmt.size < uint32_t(kWaveFormatFileBytes)) return false;
     const int64_t want = std::min<int64_t>(fmt.size, kSubFormatTagEnd);
     if (file.Read(bytes, want) != want) return false;
-    UnpackWaveFormat(bytes, format);
+    FormatChunk chunk;
+    if (!ParseFormatChunk(bytes, size_t(want), chunk)) return false;
+    format = chunk.format;
     format.cbSize = kWaveFormatExtraSize;
-    if (format.wFormatTag == kWaveFormatExtensible) {
-        // The sub-format says what the samples are: PCM stays extensible, float reads as float,
-        // anything else (mu-law, ADPCM, or no sub-format at all) takes a tag that is refused.
-        const int subTag = want == kSubFormatTagEnd ? (bytes[24] | bytes[25] << 8) : 0;
-        if (subTag != kWaveFormatPcm) format.wFormatTag = uint16_t(subTag);
-    }
+    // The sub-format says what the samples are: PCM stays extensible, float reads as float,
+    // anything else (mu-law, ADPCM, or no sub-format at all) takes a tag that is refused.
+    if (format.wFormatTag == kWaveFormatExtensible && chunk.subFormatTag != kWaveFormatPcm)
+        format.wFormatTag = chunk.subFormatTag;
     return true;
 }
 
@@ -222,23 +199,19 @@ int CWaveIO::GetCompressedWaveInfo(const QString& path, uint32_t& dataBytes, int
                     file) != kWaveOk)
         return kWaveErrFormat;
     CloseMmio(file);
-    if (chunk.size() < 16) return kWaveErrFormat;
-    const auto word = [&chunk](size_t at) { return int(chunk[at] | (chunk[at + 1] << 8)); };
-    const auto dword = [&chunk](size_t at) {
-        return uint32_t(chunk[at]) | uint32_t(chunk[at + 1]) << 8 | uint32_t(chunk[at + 2]) << 16 |
-               uint32_t(chunk[at + 3]) << 24;
-    };
-    const int tag = word(0);
-    const uint32_t avgBytes = dword(8);
+    FormatChunk fields;
+    if (!ParseFormatChunk(chunk.data(), chunk.size(), fields)) return kWaveErrFormat;
+    const int tag = fields.format.wFormatTag;
+    const uint32_t avgBytes = fields.format.nAvgBytesPerSec;
     dataBytes = dataChunk.size;
-    channels = word(2);
-    rate = int(dword(4));
-    if (blockAlign) *blockAlign = word(12);
-    if (bits) *bits = word(14);
+    channels = fields.format.nChannels;
+    rate = int(fields.format.nSamplesPerSec);
+    if (blockAlign) *blockAlign = fields.format.nBlockAlign;
+    if (bits) *bits = fields.format.wBitsPerSample;
     // ADPCM formats name their samples per block; their average byte rate is not always
     // written truly (FFmpeg's IMA ADPCM writer puts a nominal one there).
-    const int align = word(12);
-    const int samplesPerBlock = chunk.size() >= 20 && (tag == 2 || tag == 17) ? word(18) : 0;
+    const int align = fields.format.nBlockAlign;
+    const int samplesPerBlock = tag == 2 || tag == 17 ? fields.samplesPerBlock : 0;
     if (seconds)
         *seconds = samplesPerBlock > 0 && align > 0 && rate > 0
                        ? double(dataBytes) / align * samplesPerBlock / rate
@@ -280,8 +253,10 @@ bool IsCompressedWave(const QString& path)
                              data, file) != kWaveOk)
         return false;
     CWaveIO::CloseMmio(file);
-    uint16_t tag = Le16(chunk.data());
-    if (tag == kWaveFormatExtensible) tag = chunk.size() >= 26 ? Le16(chunk.data() + 24) : 0;
+    FormatChunk fields;
+    if (!ParseFormatChunk(chunk.data(), chunk.size(), fields)) return false;
+    uint16_t tag = fields.format.wFormatTag;
+    if (tag == kWaveFormatExtensible) tag = fields.subFormatTag;
     return tag != kWaveFormatPcm && tag != kWaveFormatFloat;
 }
 
@@ -319,7 +294,9 @@ int CWaveIO::OpenAnyWave(const QString& path, std::vector<uint8_t>& format, size
     format.assign(fmt.size, 0);
     if (file->Read(format.data(), fmt.size) != int64_t(fmt.size) || !file->Ascend(fmt))
         return fail();
-    const uint16_t channels = Le16(format.data() + 2);
+    FormatChunk fields;
+    ParseFormatChunk(format.data(), format.size(), fields);  // at least 16 bytes, checked above
+    const uint16_t channels = fields.format.nChannels;
     if (channels < 1 || channels > 2) return fail();
     dataChunk = riff::RiffChunk{};
     dataChunk.id = kDataId;

@@ -6,6 +6,7 @@
 #include "WaveUtils.h"
 
 #include "RunGlobals.h"
+#include "SampleBytes.h"
 #include "ShellServices.h"
 #include "ShellStatus.h"
 #include "WaveBuffer.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -49,42 +51,21 @@ WAVEFORMATEX WithChannels(WAVEFORMATEX format, int channels)
     return format;
 }
 
-// A sample in the file's own encoding read as a number: 8-bit data is unsigned around 128,
-// float data is kept as float.
-double ReadNative(const uint8_t* p, int bytes, bool isFloat)
-{
-    switch (bytes) {
-    case 1: return double(int(p[0]) - 128);
-    case 2: return double(int16_t(uint16_t(p[0] | p[1] << 8)));
-    case 3: return double(int32_t(uint32_t(p[0] << 8 | p[1] << 16 | p[2] << 24)) >> 8);
-    default: {
-        uint32_t bits = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                        uint32_t(p[3]) << 24;
-        if (!isFloat) return double(int32_t(bits));
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return double(value);
-    }
-    }
-}
-
+// A number on the file's own scale written back in its encoding (8-bit data around 128).
 void WriteNative(uint8_t* p, int bytes, bool isFloat, double value)
 {
-    uint32_t bits;
-    if (bytes == 4 && isFloat) {
-        const float f = float(value);
-        std::memcpy(&bits, &f, sizeof bits);
-    } else {
-        bits = uint32_t(int32_t(value) + (bytes == 1 ? 128 : 0));
-    }
-    for (int i = 0; i < bytes; ++i) p[i] = uint8_t(bits >> (8 * i));
+    const uint32_t bits = bytes == 4 && isFloat
+                              ? std::bit_cast<uint32_t>(float(value))
+                              : uint32_t(int32_t(value) + (bytes == 1 ? 128 : 0));
+    WriteLittleEndian(p, bits, bytes);
 }
 
 // The mean of two samples, truncated toward zero for integer data.
 void AverageSample(uint8_t* out, const uint8_t* left, const uint8_t* right, int bytes,
                    bool isFloat)
 {
-    const double sum = ReadNative(left, bytes, isFloat) + ReadNative(right, bytes, isFloat);
+    const double sum =
+        ReadNativeSample(left, bytes, isFloat) + ReadNativeSample(right, bytes, isFloat);
     WriteNative(out, bytes, isFloat, isFloat ? sum / 2 : std::trunc(sum / 2));
 }
 

@@ -3,10 +3,11 @@
 
 #include "ShellServices.h"
 #include "platform/profile/Profile.h"
+#include "platform/text/LeadingNumber.h"
 
 #include <QByteArray>
-#include <charconv>
 #include <climits>
+#include <string_view>
 
 namespace {
 
@@ -16,26 +17,22 @@ constexpr int kFieldCount = 10;
 // precede a number, anything may follow the last. False unless all were read and in range.
 bool ReadFields(const QByteArray& text, long long (&fields)[kFieldCount])
 {
-    const char* pos = text.constData();
-    const char* const end = pos + text.size();
+    NumberRules rules;
+    rules.blanks = NumberRules::Blanks::SpacesAndTabs;
+    std::string_view rest(text.constData(), size_t(text.size()));
     for (int i = 0; i < kFieldCount; ++i) {
         if (i > 0) {
-            if (pos == end || *pos != ',')
+            if (rest.empty() || rest.front() != ',')
                 return false;
-            ++pos;
+            rest.remove_prefix(1);
         }
-        while (pos != end && (*pos == ' ' || *pos == '\t'))
-            ++pos;
-        if (pos != end && *pos == '+')
-            ++pos;
-        const auto [next, error] = std::from_chars(pos, end, fields[i]);
-        if (error != std::errc())
-            return false;
+        const LeadingInteger field = ReadLeadingInteger(rest, rules);
         const long long low = i < 2 ? 0 : INT_MIN;
         const long long high = i < 2 ? UINT_MAX : INT_MAX;
-        if (fields[i] < low || fields[i] > high)
+        if (!field.found || field.value < low || field.value > high)
             return false;
-        pos = next;
+        fields[i] = field.value;
+        rest.remove_prefix(field.length);
     }
     return true;
 }

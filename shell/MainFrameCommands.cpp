@@ -26,6 +26,7 @@
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiChildFrame.h"
@@ -44,7 +45,6 @@ namespace {
 
 constexpr int kAskDeleteTempFilesId = 1492;
 constexpr int kDeletingTempFilesId = 1494;
-constexpr int kReadyTextId = 203;
 constexpr int kSaveBeforeSplitId = 1421;
 constexpr int kPanLeftOnly = -10000;
 constexpr int kPanRightOnly = 10000;
@@ -241,7 +241,7 @@ void CMainFrame::OnDeleteAllTempFiles()
     inUse << g_strClipboardFile;
     DeleteTempFiles(g_strTempPath, inUse);
     RemoveLeftoverWorkFiles();  // beside the user's files, those no running instance holds
-    SetStatusTextId(kReadyTextId);
+    SetStatusTextId(kStringReady);
 }
 
 void CMainFrame::OnPasteAsNewFile()

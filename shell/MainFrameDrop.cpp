@@ -4,6 +4,7 @@
 
 #include "engine/TempNames.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiDocument.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kReadyTextId = 203;
 constexpr int kHelpMenuTextId = 175;  // "&Help"
 constexpr int kTipItemTextId = 170;   // "Ti&p of the Day..."
 
@@ -98,7 +98,7 @@ bool CMainFrame::ConvertToWave(const QString& path, QString& wavePath)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int result = m_hooks.convert ? m_hooks.convert(rule->kind, path, wavePath) : -1;
     QApplication::restoreOverrideCursor();
-    SetStatusTextId(kReadyTextId);
+    SetStatusTextId(kStringReady);
     if (wavePath.isEmpty() || ConversionFailed(rule->kind, result)) {
         ShowMessageId(rule->errorTextId, Msg::Ok | Msg::IconError);
         return false;

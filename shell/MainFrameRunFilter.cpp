@@ -21,6 +21,7 @@
 #include "filters/framework/OvFilter.h"
 #include "filters/framework/TuneLibraryLink.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/WaitCursorGuard.h"
 
@@ -35,7 +36,6 @@ constexpr int kSpectrogramModeId = 352;  // "Cannot run a filter in spectrograpm
 constexpr int kCreateDestinationId = 281;
 constexpr int kCopyingFileId = 1450;      // "Please Wait, Copying File"
 constexpr int kBuildingPeaksId = 464;     // "Please wait, building peak waveform display..."
-constexpr int kReadyId = 203;             // "Ready"
 
 bool IsAnalysis(int type)
 {
@@ -80,7 +80,7 @@ public:
     {
         m_frame.SetStatusText(QStringLiteral("Filtering"));
     }
-    ~FilteringStatus() { m_frame.SetStatusTextId(kReadyId); }
+    ~FilteringStatus() { m_frame.SetStatusTextId(kStringReady); }
     FilteringStatus(const FilteringStatus&) = delete;
     FilteringStatus& operator=(const FilteringStatus&) = delete;
 

@@ -13,6 +13,7 @@
 #include "engine/WaveUtils.h"
 #include "filters/widgets/Progress2Dlg.h"
 #include "filters/widgets/ProgressDlg.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/UiChildFrame.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int kReadyTextId = 203;  // "Ready"
 
 bool IsRunActive()
 {
@@ -194,7 +194,7 @@ void CMainFrame::SetProgress(int64_t position)
 void CMainFrame::EndProgress()
 {
     m_wndStatusBar->ShowProgress(false);
-    m_wndStatusBar->SetPaneText(0, LoadStringId(kReadyTextId));
+    m_wndStatusBar->SetPaneText(0, LoadStringId(kStringReady));
     KillWindowTimer(this, kProgressTimerId);
     if (!IsRunActive()) EndWaitCursor();
     m_bProgressActive = false;

@@ -5,13 +5,14 @@
 
 #include "engine/ShellServices.h"
 #include "platform/profile/Profile.h"
+#include "platform/text/LeadingNumber.h"
+#include "platform/ui/ColorRef.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -127,19 +128,6 @@ void SaveRows(const COvGlobals& globals, const NumberRow<Field>* rows, std::size
 std::string NumberText(const QString& text)
 {
     return text.trimmed().toStdString();
-}
-
-// The leading decimal number of a text, 0 when there is none or it is not finite.
-double LeadingReal(const QString& text)
-{
-    const std::string s = NumberText(text);
-    const char* first = s.data();
-    const char* last = s.data() + s.size();
-    if (first != last && *first == '+' && last - first > 1 && first[1] != '-') ++first;
-    double value = 0.0;
-    const auto result = std::from_chars(first, last, value, std::chars_format::general);
-    if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
-    return value;
 }
 
 // The leading unsigned number of a text, base from its prefix, as strtoul reads it.
@@ -271,7 +259,7 @@ void COvGlobals::SaveBurnSettings() const
 
 double COvGlobals::ReadReal(const QString& section, const QString& name, const QString& defaultText)
 {
-    return LeadingReal(GetProfileString(section, name, defaultText));
+    return LeadingReal(QStringView(GetProfileString(section, name, defaultText).trimmed()));
 }
 
 bool COvGlobals::WriteReal(const QString& section, const QString& name, double value)
@@ -287,17 +275,19 @@ unsigned COvGlobals::ReadUnsignedText(const QString& section, const QString& nam
 
 COLORREF COvGlobals::ReadColor(const QString& section, const QString& prefix, COLORREF defaultColor)
 {
-    const int b = ColorComponent(section, prefix + 'B', (defaultColor >> 16) & 0xFF);
-    const int g = ColorComponent(section, prefix + 'G', (defaultColor >> 8) & 0xFF);
-    const int r = ColorComponent(section, prefix + 'R', defaultColor & 0xFF);
-    return static_cast<COLORREF>(r + 256 * g + 65536 * b);
+    const QColor fallback = ColorFromRef(defaultColor);
+    const int b = ColorComponent(section, prefix + 'B', fallback.blue());
+    const int g = ColorComponent(section, prefix + 'G', fallback.green());
+    const int r = ColorComponent(section, prefix + 'R', fallback.red());
+    return RefFromRgb(r, g, b);
 }
 
 bool COvGlobals::WriteColor(const QString& section, const QString& prefix, COLORREF color)
 {
-    bool ok = WriteProfileInt(section, prefix + 'R', color & 0xFF);
-    ok = WriteProfileInt(section, prefix + 'G', (color >> 8) & 0xFF) && ok;
-    return WriteProfileInt(section, prefix + 'B', (color >> 16) & 0xFF) && ok;
+    const QColor parts = ColorFromRef(color);
+    bool ok = WriteProfileInt(section, prefix + 'R', parts.red());
+    ok = WriteProfileInt(section, prefix + 'G', parts.green()) && ok;
+    return WriteProfileInt(section, prefix + 'B', parts.blue()) && ok;
 }
 
 bool COvGlobals::WriteGuid(const QString& name, const DeviceGuid& guid)

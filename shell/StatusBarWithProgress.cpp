@@ -3,6 +3,7 @@
 
 #include "platform/messages/StringTable.h"
 #include "platform/ui/SubclassControl.h"
+#include "platform/messages/StringIds.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -12,14 +13,13 @@
 
 namespace {
 
-constexpr int kReadyTextId = 203;  // "Ready"
 constexpr int kIndicatorMarginPx = 8;
 
 }  // namespace
 
 CStatusBarWithProgress::CStatusBarWithProgress(QWidget* parent, int progressWidth)
     : QStatusBar(parent),
-      m_messagePane(new QLabel(LoadStringId(kReadyTextId), this)),
+      m_messagePane(new QLabel(LoadStringId(kStringReady), this)),
       m_progress(new QProgressBar(this)),
       m_cancel(new QPushButton(LoadStringId(kCancelTextId), this)),
       m_progressWidth(progressWidth)

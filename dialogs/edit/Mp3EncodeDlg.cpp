@@ -8,6 +8,7 @@
 #include "engine/codecs/Mp3CommandText.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
+#include "platform/text/LeadingNumber.h"
 #include "platform/ui/SubclassControl.h"
 
 #include <QButtonGroup>
@@ -45,15 +46,10 @@ const char* const kQualities[] = {"0 - Highest", "1", "2", "3", "4", "5 - Defaul
                                   "8", "9 - Lowest"};
 // clang-format on
 
-// The leading number of a list text; 0 for "Default" or a text without one.
+// The leading number of a list text (digits only); 0 for "Default" or a text without one.
 int LeadingNumber(const QString& text)
 {
-    int value = 0;
-    for (QChar c : text) {
-        if (!c.isDigit()) break;
-        value = value * 10 + c.digitValue();
-    }
-    return value;
+    return LeadingInt(QStringView(text), NumberRules{NumberRules::Blanks::None, false});
 }
 
 // The first entry at or after `from` whose text begins with the number; -1 when none does.

@@ -2,6 +2,7 @@
 #include "SampleRateDlg.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/text/LeadingNumber.h"
 #include "platform/ui/ShadeButton.h"
 #include "platform/ui/SubclassControl.h"
 
@@ -51,7 +52,7 @@ QButtonGroup* RadioGroup(QWidget* owner, QBoxLayout* layout, const char* const* 
 // The leading number of a list text ("16 Bits" -> 16); 0 when there is none.
 int LeadingNumber(const QString& text)
 {
-    return text.section(QLatin1Char(' '), 0, 0).toInt();
+    return LeadingInt(QStringView(text), NumberRules{NumberRules::Blanks::None});
 }
 
 }  // namespace

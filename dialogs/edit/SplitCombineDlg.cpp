@@ -7,6 +7,7 @@
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/SubclassControl.h"
@@ -32,7 +33,7 @@ constexpr int kSplitId = 1767, kCombineId = 1774, kStereoLabelId = 1770, kStereo
 constexpr int kBrowseIds[] = {1768, 1769, 1773};
 constexpr int kCombineTextId = 481, kCombineLabelId = 482, kSplitTextId = 484, kSplitLabelId = 485;
 constexpr int kPathsMissingId = 390, kNotStereoId = 392, kNotMonoId = 394, kSameChannelsId = 1419;
-constexpr int kPleaseWaitId = 404, kReadyId = 203;
+constexpr int kPleaseWaitId = 404;
 // clang-format on
 const char* const kSection = "SplitCombine";
 const char* const kWaveFilter = "Wave File (*.wav)";
@@ -252,6 +253,6 @@ void CSplitCombineDlg::accept()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool done = IsCombine() ? Combine() : Split();
     QApplication::restoreOverrideCursor();
-    ShellSetStatusTextId(kReadyId);
+    ShellSetStatusTextId(kStringReady);
     if (done) CFancyDialog::accept();
 }

@@ -101,8 +101,7 @@ void CNotch::FilterToControls()
     const QSignalBlocker quiet(m_maxHarmonic);  // showing values sends nothing back
     m_frequency->SetValue(p[0]);
     m_attenuation->SetValue(p[1]);
-    const H::Range& harmonic = H::kRanges[H::kMaxHarmonic];
-    m_maxHarmonic->setValue(std::clamp(p[2], harmonic.min, harmonic.max));
+    m_maxHarmonic->setValue(H::kRanges[H::kMaxHarmonic].Clamp(p[2]));
     m_harmonics->button(p[3] == 1 ? 1 : 0)->setChecked(true);
     m_keepResidue->setChecked(p[4] != 0);
 }

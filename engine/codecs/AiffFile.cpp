@@ -1,6 +1,8 @@
 // engine/codecs/AiffFile.cpp — see AiffFile.h.
 #include "AiffFile.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,7 +21,7 @@ bool Read16(SOUNDSTREAM& s, uint16_t& v)
 {
     uint8_t b[2];
     if (!ReadBytes(s, b, 2)) return false;
-    v = uint16_t(b[0] << 8 | b[1]);
+    v = qFromBigEndian<quint16>(b);
     return true;
 }
 
@@ -27,23 +29,13 @@ bool Read32(SOUNDSTREAM& s, uint32_t& v)
 {
     uint8_t b[4];
     if (!ReadBytes(s, b, 4)) return false;
-    v = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+    v = qFromBigEndian<quint32>(b);
     return true;
 }
 
-void Put16(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v >> 8);
-    p[1] = uint8_t(v);
-}
+void Put16(uint8_t* p, uint32_t v) { qToBigEndian<quint16>(quint16(v), p); }
 
-void Put32(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
+void Put32(uint8_t* p, uint32_t v) { qToBigEndian<quint32>(v, p); }
 
 int64_t Tell(SOUNDSTREAM& s) { return int64_t(ftello(s.file)); }
 
@@ -138,9 +130,8 @@ int32_t Sample8(const uint8_t* p) { return int32_t(int8_t(p[0])) * 65536; }
 int32_t Sample16(const uint8_t* p, bool swap)
 {
     // Big-endian in the file: read as host order, then exchanged when the host differs.
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    if (swap) v = uint16_t(v >> 8 | v << 8);
+    uint16_t v = qFromUnaligned<quint16>(p);
+    if (swap) v = qbswap(v);
     return int32_t(int16_t(v)) * 256;
 }
 int32_t Sample24(const uint8_t* p)
@@ -204,11 +195,9 @@ void PackExtended(double value, uint8_t bytes[10])
 
 double UnpackExtended(const uint8_t bytes[10])
 {
-    const int exponent = ((bytes[0] & 0x7F) << 8) | bytes[1];
-    const uint32_t hi = uint32_t(bytes[2]) << 24 | uint32_t(bytes[3]) << 16 |
-                        uint32_t(bytes[4]) << 8 | bytes[5];
-    const uint32_t lo = uint32_t(bytes[6]) << 24 | uint32_t(bytes[7]) << 16 |
-                        uint32_t(bytes[8]) << 8 | bytes[9];
+    const int exponent = qFromBigEndian<quint16>(bytes) & 0x7FFF;
+    const uint32_t hi = qFromBigEndian<quint32>(bytes + 2);
+    const uint32_t lo = qFromBigEndian<quint32>(bytes + 6);
     double value;
     if (exponent == 0 && hi == 0 && lo == 0) {
         value = 0;
@@ -329,9 +318,7 @@ int AiffWriteSamples(SOUNDSTREAM& s, const int32_t* samples, int count)
         if (s.size == 1) {
             p[0] = uint8_t(v >> 16);
         } else if (s.size == 2) {
-            const int32_t w = v >> 8;
-            p[0] = uint8_t(w >> 8);
-            p[1] = uint8_t(w);
+            qToBigEndian<quint16>(quint16(v >> 8), p);
         } else {
             p[0] = uint8_t(v >> 16);
             p[1] = uint8_t(v >> 8);

@@ -12,23 +12,17 @@ namespace {
 
 constexpr int kStepBytes = 4096;
 
-int Word(const std::vector<uint8_t>& chunk, size_t at) { return chunk[at] | (chunk[at + 1] << 8); }
-
-uint32_t Dword(const std::vector<uint8_t>& chunk, size_t at)
-{
-    return uint32_t(chunk[at]) | uint32_t(chunk[at + 1]) << 8 | uint32_t(chunk[at + 2]) << 16 |
-           uint32_t(chunk[at + 3]) << 24;
-}
-
 // The PCM bytes the data chunk decodes into, as its header tells: ADPCM formats name their
 // samples per block, the others are scaled by their average byte rate. Whole frames.
 uint32_t EstimatedPcmBytes(const std::vector<uint8_t>& chunk, uint32_t dataBytes,
                            const WAVEFORMATEX& pcm)
 {
-    const int tag = Word(chunk, 0);
-    const int align = Word(chunk, 12);
-    const int samplesPerBlock = chunk.size() >= 20 && (tag == 2 || tag == 17) ? Word(chunk, 18) : 0;
-    const uint32_t avgBytes = Dword(chunk, 8);
+    FormatChunk fields;
+    ParseFormatChunk(chunk.data(), chunk.size(), fields);  // at least 16 bytes: the file opened
+    const int tag = fields.format.wFormatTag;
+    const int align = fields.format.nBlockAlign;
+    const int samplesPerBlock = tag == 2 || tag == 17 ? fields.samplesPerBlock : 0;
+    const uint32_t avgBytes = fields.format.nAvgBytesPerSec;
     double bytes = 0;
     if (samplesPerBlock > 0 && align > 0)
         bytes = double(dataBytes / uint32_t(align)) * samplesPerBlock * pcm.nBlockAlign;

@@ -1,6 +1,8 @@
 // engine/codecs/EncoderLibrary.cpp — the encoder library interface over libmp3lame and libvorbisenc.
 #include "EncoderLibrary.h"
 
+#include <QtEndian>
+
 #include <lame/lame.h>
 #include <ogg/ogg.h>
 #include <vorbis/vorbisenc.h>
@@ -11,23 +13,10 @@
 #include <mutex>
 #include <vector>
 
-void BeSet32(BeConfig& c, int at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) c[size_t(at + i)] = uint8_t(v >> (8 * i));
-}
-void BeSet16(BeConfig& c, int at, uint16_t v)
-{
-    for (int i = 0; i < 2; ++i) c[size_t(at + i)] = uint8_t(v >> (8 * i));
-}
-uint32_t BeGet32(const BeConfig& c, int at)
-{
-    return uint32_t(c[size_t(at)]) | uint32_t(c[size_t(at + 1)]) << 8 |
-           uint32_t(c[size_t(at + 2)]) << 16 | uint32_t(c[size_t(at + 3)]) << 24;
-}
-uint16_t BeGet16(const BeConfig& c, int at)
-{
-    return uint16_t(c[size_t(at)] | c[size_t(at + 1)] << 8);
-}
+void BeSet32(BeConfig& c, int at, uint32_t v) { qToLittleEndian<quint32>(v, c.data() + at); }
+void BeSet16(BeConfig& c, int at, uint16_t v) { qToLittleEndian<quint16>(v, c.data() + at); }
+uint32_t BeGet32(const BeConfig& c, int at) { return qFromLittleEndian<quint32>(c.data() + at); }
+uint16_t BeGet16(const BeConfig& c, int at) { return qFromLittleEndian<quint16>(c.data() + at); }
 
 namespace {
 

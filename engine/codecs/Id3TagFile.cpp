@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <id3/misc_support.h>
 #include <id3/tag.h>
@@ -49,10 +50,7 @@ void SetFrameText(ID3_Frame& frame, const QString& text)
     }
     std::vector<unicode_t> units;
     units.reserve(size_t(text.size()) + 1);
-    for (QChar c : text) {
-        const unicode_t u = c.unicode();
-        units.push_back(unicode_t((u >> 8) | (u << 8)));
-    }
+    for (QChar c : text) units.push_back(qbswap(quint16(c.unicode())));
     units.push_back(0);
     if (ID3_Field* encoding = frame.GetField(ID3FN_TEXTENC)) encoding->Set(ID3TE_UTF16);
     field->SetEncoding(ID3TE_UTF16);

@@ -2,6 +2,7 @@
 #include "Mp3Reader.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -24,11 +25,6 @@ bool SameStream(const MpaFrameHeader& a, const MpaFrameHeader& b)
            a.sampleRateIndex == b.sampleRateIndex;
 }
 
-uint32_t BigEndian32(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
 // The frame count of a "Xing" or "Info" header in the first Layer III frame, -1 when none.
 int64_t XingFrames(const uint8_t* frame, int bytes, const MpaFrameHeader& h)
 {
@@ -38,8 +34,8 @@ int64_t XingFrames(const uint8_t* frame, int bytes, const MpaFrameHeader& h)
     if (at + 12 > bytes) return -1;
     if (std::memcmp(frame + at, "Xing", 4) != 0 && std::memcmp(frame + at, "Info", 4) != 0)
         return -1;
-    if (!(BigEndian32(frame + at + 4) & 1)) return -1;
-    return BigEndian32(frame + at + 8);
+    if (!(qFromBigEndian<quint32>(frame + at + 4) & 1)) return -1;
+    return qFromBigEndian<quint32>(frame + at + 8);
 }
 
 std::FILE* OpenFile(const QString& path)

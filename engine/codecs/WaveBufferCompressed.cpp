@@ -39,34 +39,33 @@ constexpr TagCodec kTagCodecs[] = {
 };
 // clang-format on
 
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24; }
-
 int ConvertOpenWave(CWaveBuffer& out, CCompressedWaveSource& in);
 
 }  // namespace
 
 bool CodecSetupFromFormatChunk(const uint8_t* chunk, size_t size, AudioCodecSetup& setup)
 {
-    if (!chunk || size < size_t(kWaveFormatFileBytes)) return false;
-    uint16_t tag = Le16(chunk);
-    const size_t extra = size >= 18 ? Le16(chunk + 16) : 0;
+    FormatChunk fields;
+    if (!ParseFormatChunk(chunk, size, fields)) return false;
+    const WAVEFORMATEX& format = fields.format;
+    uint16_t tag = format.wFormatTag;
+    const size_t extra = fields.extraSize;
     if (extra > size - std::min<size_t>(size, 18)) return false;
     if (tag == kWaveFormatExtensible) {
         if (extra < 22) return false;
-        tag = Le16(chunk + 24);  // the sub-format GUID starts with the tag
+        tag = fields.subFormatTag;
     }
     const auto row = std::find_if(std::begin(kTagCodecs), std::end(kTagCodecs),
                                   [tag](const TagCodec& r) { return r.tag == tag; });
     if (row == std::end(kTagCodecs)) return false;
     setup = AudioCodecSetup{};
     setup.codecId = row->codec;
-    setup.channels = Le16(chunk + 2);
-    setup.sampleRate = int(std::min<uint32_t>(Le32(chunk + 4), 1'000'000));
-    setup.bitRate = int64_t(Le32(chunk + 8)) * 8;
-    setup.blockAlign = Le16(chunk + 12);
-    setup.bitsPerCodedSample = Le16(chunk + 14);
-    if (Le16(chunk) != kWaveFormatExtensible && extra > 0)
+    setup.channels = format.nChannels;
+    setup.sampleRate = int(std::min<uint32_t>(format.nSamplesPerSec, 1'000'000));
+    setup.bitRate = int64_t(format.nAvgBytesPerSec) * 8;
+    setup.blockAlign = format.nBlockAlign;
+    setup.bitsPerCodedSample = format.wBitsPerSample;
+    if (format.wFormatTag != kWaveFormatExtensible && extra > 0)
         setup.extradata.assign(chunk + 18, chunk + 18 + extra);
     return setup.channels >= 1 && setup.channels <= 2 && setup.sampleRate > 0;
 }

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -42,20 +43,13 @@ constexpr size_t kHeaderProbeBytes = 1 << 20;     // header objects looked at
 
 bool IsGuid(const uint8_t* p, const Guid& g) { return std::memcmp(p, g.data(), g.size()) == 0; }
 
-uint64_t Le64(const uint8_t* p)
-{
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
-    return v;
-}
-
 // Walks the objects in [at, end): true when one is an encryption object (looking into a header
 // extension's own objects when nested is set).
 bool HasEncryptionObject(const uint8_t* bytes, size_t at, size_t end, bool nested)
 {
     while (end - at >= kObjectHeaderBytes && at < end) {
         const uint8_t* object = bytes + at;
-        const uint64_t size = Le64(object + 16);
+        const uint64_t size = qFromLittleEndian<quint64>(object + 16);
         if (size < kObjectHeaderBytes || size > end - at) return false;  // damaged: stop here
         if (IsGuid(object, kContentEncryption) || IsGuid(object, kExtendedEncryption) ||
             IsGuid(object, kAdvancedEncryption))
@@ -104,7 +98,7 @@ WmaReader::~WmaReader() = default;
 bool WmaReader::IsProtectedHeader(const uint8_t* bytes, size_t size)
 {
     if (!bytes || size < kHeaderObjectBytes || !IsGuid(bytes, kHeaderObject)) return false;
-    const uint64_t headerSize = Le64(bytes + 16);
+    const uint64_t headerSize = qFromLittleEndian<quint64>(bytes + 16);
     const size_t end = size_t(std::min<uint64_t>(headerSize, size));
     return end > kHeaderObjectBytes && HasEncryptionObject(bytes, kHeaderObjectBytes, end, true);
 }

@@ -9,6 +9,7 @@
 #include "ReportTimer.h"
 #include "dsp/FixedIirSection.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/framework/ParamRange.h"
 
 #include <algorithm>
 #include <array>
@@ -32,7 +33,7 @@ public:
     // speech and drum-like material it removes loud clicks (+15 to +23 dB SNR) and leaves clean
     // music untouched; lower the threshold for faint clicks.
     // clang-format off
-    struct Range { int min, max, def; };
+    using Range = ParamRange;
     static constexpr Range kRanges[] = {
         {1, 18000, 6000},  // Threshold
         {2,    60,   10},  // Size

@@ -6,6 +6,7 @@
 #pragma once
 #include "BlockSpan.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/framework/ParamRange.h"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +23,7 @@ public:
     };
     static constexpr int kMaxSize = 64;
     // clang-format off
-    struct Range { int min, max, def; };
+    using Range = ParamRange;
     static constexpr Range kRanges[] = {
         {5, 100, 100},  // Threshold (the dialog's range)
         {1,  15,   3},  // Size

@@ -8,6 +8,7 @@
 #include "BlockSpan.h"
 #include "ReportTimer.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/framework/ParamRange.h"
 
 #include <array>
 #include <cstdint>
@@ -23,7 +24,7 @@ public:
         kSlope = 3,      // plateau step limit: clip limit x Slope / 50000
     };
     // clang-format off
-    struct Range { int min, max, def; };
+    using Range = ParamRange;
     static constexpr Range kRanges[] = {
         {10, 100, 5000},  // Threshold (the dialog's range; the constructor's value is 5000)
         { 1,   6,   20},  // Strength

@@ -4,6 +4,7 @@
 // Mono input passes unchanged.
 #pragma once
 #include "filters/framework/OvFilter.h"
+#include "filters/framework/ParamRange.h"
 #include "filters/shared/IirSection.h"
 
 class CBlenderFilter final : public COvFilter {
@@ -18,7 +19,7 @@ public:
         kMonoBelow = 6,      // flag: the band below the crossover becomes mono; else the one above
     };
     // clang-format off
-    struct Range { int min, max, def; };
+    using Range = ParamRange;
     static constexpr Range kRanges[] = {
         {0,   200,   0},  // Left blend
         {0,   200,   0},  // Right blend

@@ -7,6 +7,7 @@
 #include "PeakDetector.h"
 #include "ToneStack.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/framework/ParamRange.h"
 #include "filters/shared/IirSection.h"
 
 #include <array>
@@ -39,7 +40,7 @@ public:
         kCrossoverHz = 10,       // de-esser crossover, 200..11000
     };
     // clang-format off
-    struct Range { int min, max, def; };
+    using Range = ParamRange;
     static constexpr Range kRanges[] = {
         {-600,     0, -330},  // Threshold
         {   1,  1000,   20},  // Release

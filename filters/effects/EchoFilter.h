@@ -3,6 +3,7 @@
 // inversion of the echo, in four routing modes. Mono files always chain line 1 into line 2.
 #pragma once
 #include "filters/framework/OvFilter.h"
+#include "filters/framework/ParamRange.h"
 #include "filters/shared/IirSection.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ public:
     enum Mode { kDiscreteStereo = 0, kDiscreteReverse = 1, kSummedStereo = 2, kSummedMono = 3,
                 kEchoOff = 4 };
     // clang-format off
-    struct Range { int min, max, def; };
+    using Range = ParamRange;
     static constexpr Range kRanges[] = {
         {1, 50000,  300},  // Delay 1: 0.1 ms .. 5 s
         {0,   100,   65},  // Level 1

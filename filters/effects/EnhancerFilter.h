@@ -4,6 +4,7 @@
 // (compressor, expander or automatic level control), and the bands are summed again.
 #pragma once
 #include "filters/framework/OvFilter.h"
+#include "filters/framework/ParamRange.h"
 #include "filters/shared/IirSection.h"
 
 #include <array>
@@ -24,7 +25,7 @@ public:
     enum Mode { kCompressor = 0, kExpander = 1, kAlc = 2 };
     static constexpr int kBands = 4;
     // clang-format off
-    struct Range { int min, max, def; };
+    using Range = ParamRange;
     static constexpr Range kRanges[] = {
         {-600,   0, -100},  // threshold, band 1
         {-600,   0, -100},  // threshold, band 2

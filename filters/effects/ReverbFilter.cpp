@@ -6,6 +6,7 @@
 
 #include "engine/WaveBuffer.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +118,7 @@ int CReverbFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     } catch (const std::bad_alloc&) {
         for (AllPassLine& line : m_line) line.samples = {};
         m_history = {};
-        ShowMessageId(kAllocFailedId, Msg::Ok);
+        ShowMessageId(kStringNoMemory, Msg::Ok);
         return 0;
     }
     m_historyPos = 0;

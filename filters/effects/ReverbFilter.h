@@ -5,6 +5,7 @@
 // low-passes at 5000 Hz on the network input and 2500 Hz inside it.
 #pragma once
 #include "filters/framework/OvFilter.h"
+#include "filters/framework/ParamRange.h"
 #include "filters/shared/IirSection.h"
 
 #include <array>
@@ -21,7 +22,7 @@ public:
         kGain = 5,        // tenths of a dB
     };
     // clang-format off
-    struct Range { int min, max, def; };
+    using Range = ParamRange;
     static constexpr Range kRanges[] = {
         {0,   100,  50},  // Output mix
         {1,    99,  55},  // Decay
@@ -35,7 +36,6 @@ public:
     static constexpr int kAllPasses = 7;   // D0..D6
     static constexpr int kTaps = 5;        // E0..E4
     static constexpr int kMaxFirstAllPass = 8191;
-    static constexpr int kAllocFailedId = 126;
 
     CReverbFilter();
 

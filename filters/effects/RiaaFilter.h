@@ -5,6 +5,7 @@
 #pragma once
 #include "ToneStack.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/framework/ParamRange.h"
 
 #include <atomic>
 
@@ -29,7 +30,7 @@ public:
     // preamp's curve, or undoing it and then applying a record curve.
     enum class Curve { kFlat, kRiaaReplay, kRecord, kUndoRiaa, kUndoThenRecord };
     // clang-format off
-    struct Range { int min, max, def; };
+    using Range = ParamRange;
     static constexpr Range kRanges[] = {
         {0,      2,   0},  // Preamp hardware
         {0,      4,   0},  // Record type

@@ -3,6 +3,7 @@
 // frequency across the processed range (linearly or logarithmically), redesigned every sample.
 #pragma once
 #include "filters/framework/OvFilter.h"
+#include "filters/framework/ParamRange.h"
 
 #include <array>
 #include <cstdint>
@@ -19,7 +20,7 @@ public:
     };
     enum Kind { kLowPass = 0, kHighPass = 1, kNotch = 2 };
     // clang-format off
-    struct Range { int min, max, def; };
+    using Range = ParamRange;
     static constexpr Range kRanges[] = {
         {10, 20000,    10},  // Start Freq
         {10, 20000, 10000},  // Stop Freq

@@ -5,6 +5,7 @@
 #pragma once
 #include "dsp/FixedIirSection.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/framework/ParamRange.h"
 #include "filters/shared/IirSection.h"
 
 #include <array>
@@ -26,7 +27,7 @@ public:
     };
     enum Spectrum { kSweet = 0, kWarm = 1, kFullRange = 2, kFatBass = 3 };
     // clang-format off
-    struct Range { int min, max, def; };
+    using Range = ParamRange;
     static constexpr Range kRanges[] = {
         {1,    100,  75},  // Mix
         {0,    100,  25},  // Detail

@@ -17,6 +17,7 @@
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/riff/RiffFile.h"
 
@@ -39,7 +40,6 @@ constexpr int kPreviewPollMs = 20;
 
 // String-table ids of the loop's messages.
 constexpr int kIdCannotRead = 123;
-constexpr int kIdNoMemory = 126;
 constexpr int kIdCannotWrite = 190;
 constexpr int kIdDestinationShort = 281;
 constexpr int kIdNeedsStereo = 282;
@@ -461,7 +461,7 @@ std::optional<int> FilterRun::RunFilter()
 {
     COvFilter* filter = m_request.filter;
     if (!filter) {
-        Warn(kIdNoMemory);
+        Warn(kStringNoMemory);
         return kRunNoFilter;
     }
     const ChainOwnedScope owned(*filter);

@@ -7,12 +7,12 @@
 #include "engine/ShellServices.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
+#include "platform/text/LeadingNumber.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <map>
 
@@ -37,26 +37,6 @@ const char* const kCannotSavePreset =
     "ERROR: Cannot save the preset file %1. The preset folder or the file may be write protected.";
 const char* const kCannotDeletePreset =
     "ERROR: Cannot delete the preset file %1. The preset folder may be write protected.";
-
-bool IsCSpace(QChar c)
-{
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
-
-// The leading decimal number of a text as atoi reads it (blanks, a sign, digits), 0 when there
-// is none; values beyond the int range are held at its limits.
-int LeadingInt(QStringView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && IsCSpace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        value = std::min(value * 10 + (text[i].unicode() - u'0'), (long long)INT_MAX + 1);
-    value = negative ? -value : std::min(value, (long long)INT_MAX);
-    return int(value);
-}
 
 // Preset files being replaced and the new file that takes their writes until the rename.
 std::map<QString, QString>& StagedPresets()

@@ -5,13 +5,13 @@
 #include "engine/RunGlobals.h"
 #include "filters/shared/FrameRun.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kIdNoMemory = 126;
 constexpr double kBandWidthOctaves = 0.1;
 
 // Cuts the harmonics h = first, first+2, ... up to maxHarmonic and below half the rate: the bin
@@ -47,8 +47,7 @@ void CHumFilter::DeriveWorkingValues()
 {
     m_bChanged = false;
     const double f0 = m_nParam[kFundamental] / 10.0;
-    const Range& db = kRanges[kAttenuation];
-    m_residualGain = std::pow(10.0, -std::clamp(m_nParam[kAttenuation], db.min, db.max) / 20.0);
+    m_residualGain = std::pow(10.0, -kRanges[kAttenuation].Clamp(m_nParam[kAttenuation]) / 20.0);
     m_band.SetCoefficients(DesignBandPassResonator(f0, kBandWidthOctaves, m_rate));
     m_band.ClearOutputs();
     const int first = m_nParam[kHarmonicSet] == 1 ? 2 : 3;
@@ -64,7 +63,7 @@ int CHumFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     std::vector<double> window(static_cast<size_t>(kFrame));
     WindowHamming(kFrame, window.data());
     if (!m_frames.Init(kFrame, kBins, m_channels, m_channels, window)) {
-        ShowMessageId(kIdNoMemory, Msg::Ok | Msg::IconError);
+        ShowMessageId(kStringNoMemory, Msg::Ok | Msg::IconError);
         return 0;
     }
     m_frames.SetShaper([this](double* const* spectra, int n) {

@@ -3,6 +3,7 @@
 // a chosen number in the spectrum of 8192-sample Hamming frames joined by 50 % overlap-add.
 #pragma once
 #include "filters/framework/OvFilter.h"
+#include "filters/framework/ParamRange.h"
 #include "filters/shared/BandPassResonator.h"
 #include "filters/shared/OverlapAdd.h"
 
@@ -22,7 +23,7 @@ public:
     // of 5.4 Hz), and with it any note or voice partial there: held chords over bass notes lose
     // 4-7 dB of SNR at 25 harmonics, so the first run treats the fundamental alone.
     // clang-format off
-    struct Range { int min, max, def; };
+    using Range = ParamRange;
     static constexpr Range kRanges[] = {
         {200, 50000, 600},  // Fundamental, tenths of a hertz (20 Hz .. 5 kHz)
         {0,     100,  50},  // Attenuation, dB

@@ -5,13 +5,13 @@
 #include "dsp/Windows.h"
 #include "engine/WaveBuffer.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
 namespace {
-constexpr int kNoMemoryId = 126;  // "ERROR: Could not allocate memory for internal arrays. ..."
 constexpr double kPadValue = 0.01;  // fills a lone partial frame
 }  // namespace
 
@@ -47,7 +47,7 @@ int CAverageFFT::Begin(CWaveBuffer& input, CWaveBuffer&)
         }
         m_window.assign(size_t(n), 0.0);
     } catch (const std::bad_alloc&) {
-        ShowMessageId(kNoMemoryId, Msg::Ok);
+        ShowMessageId(kStringNoMemory, Msg::Ok);
         return 0;
     }
     WindowHamming(n, m_window.data());

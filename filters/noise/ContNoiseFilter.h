@@ -6,6 +6,7 @@
 // of 1 everywhere gives the input back. Output is aligned with the input and as long as it.
 #pragma once
 #include "filters/framework/OvFilter.h"
+#include "filters/framework/ParamRange.h"
 #include "platform/dsp/Fftpack.h"
 #include "platform/dsp/RealFft.h"
 
@@ -38,7 +39,7 @@ public:
     };
     enum Mode { kNormal = 0, kSpectralSubtraction = 1, kAutoSpectrum = 2, kForensic = 3 };
     // clang-format off
-    struct Range { int min, max, def; };
+    using Range = ParamRange;
     static constexpr Range kRanges[] = {
         {1,  300,  20},  // Attack, ms
         {1, 1000, 200},  // Release, ms

@@ -6,6 +6,7 @@
 #include "engine/RunGlobals.h"
 #include "filters/shared/FrameRun.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kIdNoMemory = 126;
 constexpr int kPresetValues = 9;  // p0..p8; p9 and p10 are stored as 0
 
 int BinsOfCode(int code)
@@ -85,7 +85,7 @@ int CDssFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     WindowHamming(n, window.data());
     const int hop = int(std::clamp(m_nParam[kHopPercent], 50, 90) / 100.0 * n);
     if (!m_frames.Init(n, hop, 2, m_channels, window)) {
-        ShowMessageId(kIdNoMemory, Msg::Ok | Msg::IconError);
+        ShowMessageId(kStringNoMemory, Msg::Ok | Msg::IconError);
         return 0;
     }
     m_frames.SetShaper([this](double* const* spectra, int size) { ShapeFrame(spectra, size); });

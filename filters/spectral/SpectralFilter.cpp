@@ -7,13 +7,13 @@
 #include "engine/RunGlobals.h"
 #include "filters/shared/FrameRun.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kIdNoMemory = 126;
 constexpr int kIdBadPreset = 32913;
 constexpr double kEmptyBin = 0.0001;   // accumulator start and gain floor
 constexpr double kMaxRatio = 100.0;    // cap of the inverse and difference ratios
@@ -257,7 +257,7 @@ int CSpectralFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     WindowBlackman(n, window.data());
     const int hop = int(std::clamp(m_nParam[kHopPercent], 50, 90) / 100.0 * n);
     if (!m_frames.Init(n, hop, m_channels, m_channels, window)) {
-        ShowMessageId(kIdNoMemory, Msg::Ok | Msg::IconError);
+        ShowMessageId(kStringNoMemory, Msg::Ok | Msg::IconError);
         return 0;
     }
     m_frames.SetShaper([this](double* const* spectra, int size) {

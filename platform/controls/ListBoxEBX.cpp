@@ -3,6 +3,7 @@
 
 #include "DrawTextFlags.h"
 #include "SystemColors.h"
+#include "platform/ui/ColorRef.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -28,7 +29,7 @@ QColor ItemColor(int value, SysColor fallback, const QPalette& palette)
 {
     if (value == kLbEbxSystemColor || value < 0 || value > 0xFFFFFF)
         return SystemColor(fallback, palette);
-    return ColorFromRgbValue(static_cast<quint32>(value));
+    return ColorFromRef(static_cast<quint32>(value));
 }
 
 class EbxDelegate final : public QStyledItemDelegate {

@@ -2,51 +2,18 @@
 #include "NumText.h"
 
 #include "SliderMapping.h"
+#include "platform/text/LeadingNumber.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <string>
 
 double ReadLeadingNumber(const QString& text)
 {
-    const std::string s = text.toStdString();
-    size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' ||
-                            s[i] == '\v' || s[i] == '\f'))
-        ++i;
-    std::string number;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        if (s[i] == '-') number += '-';
-        ++i;
-    }
-    const auto isDigit = [&](size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '9'; };
-    size_t digits = 0;
-    while (isDigit(i)) number += s[i++], ++digits;
-    if (i < s.size() && s[i] == '.') {
-        number += s[i++];
-        while (isDigit(i)) number += s[i++], ++digits;
-    }
-    if (digits == 0) return 0.0;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        size_t k = i + 1;
-        std::string exponent = "e";
-        if (k < s.size() && (s[k] == '+' || s[k] == '-')) exponent += s[k++];
-        if (isDigit(k)) {
-            while (isDigit(k)) exponent += s[k++];
-            number += exponent;
-        }
-    }
-    double value = 0.0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Too large: infinity of the sign; too small: zero. Clamping follows in the callers.
-        const bool tiny = number.find("e-") != std::string::npos;
-        if (tiny) return 0.0;
-        return number[0] == '-' ? -HUGE_VAL : HUGE_VAL;
-    }
-    return value;
+    NumberRules rules;
+    rules.outOfRange = NumberRules::OutOfRange::Infinity;  // clamping follows in the callers
+    return LeadingReal(QStringView(text), rules);
 }
 
 namespace {

@@ -72,11 +72,6 @@ const SkinSet& GetSkinSet(int set)
     return kSets[(set >= 1 && set <= 4) ? set - 1 : 0];
 }
 
-QColor ColorFromRef(unsigned colorRef)
-{
-    return QColor(int(colorRef & 0xFF), int((colorRef >> 8) & 0xFF), int((colorRef >> 16) & 0xFF));
-}
-
 QImage SkinBitmap(int bitmapId)
 {
     static QHash<int, QImage> cache;

@@ -3,6 +3,8 @@
 // into its dark colour with faint horizontal grooves) and a tile (a small woven pattern) for
 // static texts, sliders, combo boxes and the wave view's background. Each picture has a bitmap id; the four skin sets name theirs.
 #pragma once
+#include "platform/ui/ColorRef.h"
+
 #include <QColor>
 #include <QImage>
 
@@ -15,8 +17,6 @@ struct SkinSet {
 
 // Skin sets 1..4; set numbers outside that range give set 1.
 const SkinSet& GetSkinSet(int set);
-// A 0x00BBGGRR colour as a QColor.
-QColor ColorFromRef(unsigned colorRef);
 // The picture of a background or tile bitmap id of the skin sets (8-bit indexed, as the sizes
 // of the sets give); a null image for any other id.
 QImage SkinBitmap(int bitmapId);

@@ -27,14 +27,3 @@ QColor SystemColor(SysColor color, const QPalette& palette)
     }
     return QColor();
 }
-
-QColor ColorFromRgbValue(quint32 value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-quint32 RgbValueFromColor(const QColor& color)
-{
-    return static_cast<quint32>(color.red()) | static_cast<quint32>(color.green()) << 8 |
-           static_cast<quint32>(color.blue()) << 16;
-}

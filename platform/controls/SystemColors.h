@@ -1,6 +1,6 @@
 // platform/controls/SystemColors.h — the desktop's named colours that the controls draw with,
-// read from a palette (the application's by default), and colour values in the program's
-// stored form. A change of the desktop's colours reaches the controls at their next paint.
+// read from a palette (the application's by default). A change of the desktop's colours reaches
+// the controls at their next paint.
 #pragma once
 #include <QApplication>
 #include <QColor>
@@ -20,7 +20,3 @@ enum class SysColor {
 };
 
 QColor SystemColor(SysColor color, const QPalette& palette = QApplication::palette());
-
-// A stored colour value 0x00BBGGRR (red in the low byte) as a colour, and back.
-QColor ColorFromRgbValue(quint32 value);
-quint32 RgbValueFromColor(const QColor& color);

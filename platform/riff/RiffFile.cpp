@@ -2,6 +2,7 @@
 #include "RiffFile.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,16 +16,6 @@ namespace {
 
 constexpr uint32_t kRiffId = FourCC("RIFF");
 constexpr uint32_t kListId = FourCC("LIST");
-
-uint32_t GetLe32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void PutLe32(unsigned char* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
 
 bool HasFormType(uint32_t id) { return id == kRiffId || id == kListId; }
 
@@ -203,8 +194,8 @@ bool RiffFile::ReadHeader(RiffChunk& chunk, int64_t limit)
     unsigned char header[8];
     if (m_pos + 8 > limit || Read(header, 8) != 8) return false;
     chunk = RiffChunk{};
-    chunk.id = GetLe32(header);
-    chunk.size = GetLe32(header + 4);
+    chunk.id = qFromLittleEndian<quint32>(header);
+    chunk.size = qFromLittleEndian<quint32>(header + 4);
     chunk.dataOffset = m_pos;
     const int64_t available = limit - chunk.dataOffset;
     if (int64_t(chunk.size) > available) {
@@ -214,7 +205,7 @@ bool RiffFile::ReadHeader(RiffChunk& chunk, int64_t limit)
     if (HasFormType(chunk.id)) {
         unsigned char form[4];
         if (chunk.size < 4 || Read(form, 4) != 4) return false;
-        chunk.formType = GetLe32(form);
+        chunk.formType = qFromLittleEndian<quint32>(form);
     }
     return true;
 }
@@ -249,7 +240,7 @@ bool RiffFile::Ascend(RiffChunk& chunk)
             if (Write(&pad, 1) != 1) return false;
         }
         unsigned char size[4];
-        PutLe32(size, chunk.size);
+        qToLittleEndian<quint32>(chunk.size, size);
         const int64_t end = m_pos;
         m_pos = chunk.dataOffset - 4;
         const bool ok = Write(size, 4) == 4;
@@ -266,9 +257,9 @@ bool RiffFile::CreateChunk(RiffChunk& chunk, Find kind)
     unsigned char header[12];
     const bool withForm = kind == Find::Riff || kind == Find::List;
     if (withForm) chunk.id = kind == Find::Riff ? kRiffId : kListId;
-    PutLe32(header, chunk.id);
-    PutLe32(header + 4, chunk.size);
-    PutLe32(header + 8, chunk.formType);
+    qToLittleEndian<quint32>(chunk.id, header);
+    qToLittleEndian<quint32>(chunk.size, header + 4);
+    qToLittleEndian<quint32>(chunk.formType, header + 8);
     const int64_t bytes = withForm ? 12 : 8;
     const int64_t start = m_pos;
     if (Write(header, bytes) != bytes) return false;

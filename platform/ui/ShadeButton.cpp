@@ -2,6 +2,8 @@
 // x strength + fixed grain, then frame, label and focus mark drawn over it.
 #include "ShadeButton.h"
 
+#include "ColorRef.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -123,7 +125,7 @@ void CxShadeButton::SetTextFlags(unsigned flags)
 
 QColor CxShadeButton::TextColor() const
 {
-    return QColor(m_nTextFlags & 0xFF, (m_nTextFlags >> 8) & 0xFF, (m_nTextFlags >> 16) & 0xFF);
+    return ColorFromRef(quint32(m_nTextFlags));
 }
 
 namespace {

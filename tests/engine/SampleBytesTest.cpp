@@ -1,0 +1,130 @@
+#include "engine/SampleBytes.h"
+#include "engine/WaveFormat.h"
+#include "engine/WaveIO.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct DecodeCase {
+    std::vector<uint8_t> bytes;  // little-endian, as in the file
+    bool isFloat;
+    double native;     // on the format's own scale
+    int32_t internal;  // the 24-bit internal form
+};
+
+// clang-format off
+const DecodeCase kDecodeCases[] = {
+    // 8 bits: unsigned around 128
+    {{0x00},                   false,        -128.0, -8388608},
+    {{0x80},                   false,           0.0,        0},
+    {{0xFF},                   false,         127.0,  8323072},
+    // 16 bits
+    {{0x00, 0x80},             false,      -32768.0, -8388608},
+    {{0xFF, 0x7F},             false,       32767.0,  8388352},
+    {{0xFF, 0xFF},             false,          -1.0,     -256},
+    {{0x34, 0x12},             false,        4660.0,  1192960},
+    // 24 bits (also 20): sign-extended
+    {{0x00, 0x00, 0x80},       false,    -8388608.0, -8388608},
+    {{0xFF, 0xFF, 0x7F},       false,     8388607.0,  8388607},
+    {{0x01, 0x00, 0x00},       false,           1.0,        1},
+    {{0xFF, 0xFF, 0xFF},       false,          -1.0,       -1},
+    // 32-bit integers: >> 8 keeps the sign
+    {{0x00, 0x00, 0x00, 0x80}, false, -2147483648.0, -8388608},
+    {{0xFF, 0xFF, 0xFF, 0x7F}, false,  2147483647.0,  8388607},
+    {{0xFF, 0xFF, 0xFF, 0xFF}, false,          -1.0,       -1},
+    {{0x00, 0x01, 0x00, 0x00}, false,         256.0,        1},
+    // 32-bit float: x 8,388,607 truncated toward zero, held to the int32 range
+    {{0x00, 0x00, 0x80, 0x3F}, true,            1.0,  8388607},   // 1.0
+    {{0x00, 0x00, 0x00, 0xBF}, true,           -0.5, -4194303},   // -0.5
+    {{0x00, 0x00, 0x96, 0x43}, true,          300.0,  2147483647}, // 300.0: past the range
+    {{0x00, 0x00, 0x96, 0xC3}, true,         -300.0, -2147483647 - 1},
+    // the float flag counts for 4-byte samples only
+    {{0x00, 0x80},             true,       -32768.0, -8388608},
+};
+// clang-format on
+
+}  // namespace
+
+TEST(SampleBytes, ReadsEveryWidthOnItsOwnScaleAndInTheInternalForm)
+{
+    for (const DecodeCase& c : kDecodeCases) {
+        const int bytes = int(c.bytes.size());
+        SCOPED_TRACE(testing::Message() << bytes << " bytes, float " << c.isFloat << ", native "
+                                        << c.native);
+        EXPECT_EQ(ReadNativeSample(c.bytes.data(), bytes, c.isFloat), c.native);
+        EXPECT_EQ(ReadInternalSample(c.bytes.data(), bytes, c.isFloat), c.internal);
+    }
+}
+
+TEST(SampleBytes, FloatNanReadsAsNanNativeAndZeroInternal)
+{
+    const uint8_t nan[] = {0x00, 0x00, 0xC0, 0x7F};
+    EXPECT_TRUE(std::isnan(ReadNativeSample(nan, 4, true)));
+    EXPECT_EQ(ReadInternalSample(nan, 4, true), 0);
+}
+
+TEST(SampleBytes, WritesTheLowBytesLittleEndian)
+{
+    struct WriteCase {
+        uint32_t value;
+        int bytes;
+        std::vector<uint8_t> expected;
+    };
+    const WriteCase cases[] = {
+        {0x000000AB, 1, {0xAB}},
+        {0x0000ABCD, 2, {0xCD, 0xAB}},
+        {0xFFFF8000, 2, {0x00, 0x80}},
+        {0x00ABCDEF, 3, {0xEF, 0xCD, 0xAB}},
+        {0xFF800000, 3, {0x00, 0x00, 0x80}},
+        {0x12345678, 4, {0x78, 0x56, 0x34, 0x12}},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.value << " in " << c.bytes);
+        std::vector<uint8_t> out(size_t(c.bytes) + 1, 0x5A);  // one guard byte after
+        WriteLittleEndian(out.data(), c.value, c.bytes);
+        EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + c.bytes), c.expected);
+        EXPECT_EQ(out.back(), 0x5A);
+        // what is written reads back (8-bit data takes its offset on reading)
+        const int32_t back = ReadIntSample(out.data(), c.bytes);
+        const int32_t wanted = c.bytes == 1   ? int32_t(c.value & 0xFF) - 128
+                               : c.bytes == 2 ? int32_t(int16_t(c.value))
+                               : c.bytes == 3 ? int32_t(c.value << 8) >> 8
+                                              : int32_t(c.value);
+        EXPECT_EQ(back, wanted);
+    }
+}
+
+TEST(SampleBytes, RawToSamplesDecodesWholeSamplesOfEachWidth)
+{
+    const uint8_t raw[] = {0x00, 0x80, 0xFF, 0x7F, 0x01, 0x00, 0x00};
+    struct Width {
+        int bits;
+        int tag;
+        std::vector<int32_t> expected;  // then the first slot not written
+    };
+    // clang-format off
+    const Width widths[] = {
+        {8,  kWaveFormatPcm,   {-8388608, 0, 8323072, -65536, -8323072, -8388608, -8388608}},
+        {16, kWaveFormatPcm,   {-8388608, 8388352, 256}},  // the odd last byte is left
+        {20, kWaveFormatPcm,   {-32768, 383}},             // three bytes, as 24 bits
+        {24, kWaveFormatPcm,   {-32768, 383}},
+        {32, kWaveFormatPcm,   {8388480}},
+        {32, kWaveFormatFloat, {0}},                       // 0x7FFF8000 is a NaN
+        {12, kWaveFormatPcm,   {}},                        // a width the engine does not convert
+    };
+    // clang-format on
+    for (const Width& w : widths) {
+        SCOPED_TRACE(testing::Message() << w.bits << " bits, tag " << w.tag);
+        std::vector<int32_t> out(8, 12345);
+        EXPECT_EQ(CWaveIO::RawToSamples(raw, int(sizeof raw), w.bits, out.data(), w.tag),
+                  int(sizeof raw));
+        std::vector<int32_t> want = w.expected;
+        want.resize(8, 12345);
+        EXPECT_EQ(out, want);
+    }
+}
