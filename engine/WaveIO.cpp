@@ -31,9 +31,12 @@ constexpr double kFloatScale = 8388607.0;
 constexpr uint32_t kMinSampleRate = 4000;
 constexpr uint32_t kMaxSampleRate = 768000;
 
-int32_t TruncateToInt32(double v)
+// To the nearest integer (halves away from zero), saturating: a float file made from integer
+// samples reads back as those samples, not one step below them.
+int32_t RoundToInt32(double v)
 {
     if (std::isnan(v)) return 0;
+    v = std::round(v);
     if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
     if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v);
@@ -102,7 +105,7 @@ int CWaveIO::RawToSamples(const uint8_t* raw, int byteCount, int bitsPerSample, 
         for (int i = 0, n = byteCount / 4; i < n; ++i) {
             float x;
             std::memcpy(&x, raw + 4 * i, 4);
-            out[i] = TruncateToInt32(double(x) * kFloatScale);
+            out[i] = RoundToInt32(double(x) * kFloatScale);
         }
     } else if (bitsPerSample == 8) {
         for (int i = 0; i < byteCount; ++i) out[i] = (int32_t(raw[i]) - 128) * 65536;
