@@ -171,7 +171,8 @@ void LameVersion(BeVersion* v)
 BeErr LameWriteVbrHeader(const char* path)
 {
     std::lock_guard lock(g_lameTagLock);
-    if (!path || g_lameTag.empty()) return kBeErrInvalidParameters;
+    if (!path) return kBeErrInvalidParameters;
+    if (g_lameTag.empty()) return kBeOk;  // the stream reserved no header frame
     std::FILE* file = std::fopen(path, "r+b");
     if (!file) return kBeErrInvalidParameters;
     // The header frame was reserved as the file's first frame when the stream began.
