@@ -89,7 +89,9 @@ BeErr LameInit(const BeConfig& config, uint32_t* samples, uint32_t* outputBytes,
     auto* ls = new LameStream;
     ls->flags = lame_init();
     ls->channels = s.channels;
-    ls->vbrHeader = s.vbr && s.vbrHeader;
+    // A constant bit rate stream always gets its Info tag, as the lame program writes it:
+    // players read the encoder delay and padding from it. VBR follows the block's choice.
+    ls->vbrHeader = !s.vbr || s.vbrHeader;
     lame_global_flags* f = ls->flags;
     lame_set_in_samplerate(f, s.rate);
     lame_set_num_channels(f, s.channels);
@@ -104,7 +106,7 @@ BeErr LameInit(const BeConfig& config, uint32_t* samples, uint32_t* outputBytes,
     } else {
         lame_set_VBR(f, vbr_off);
         lame_set_brate(f, s.kbits > 0 ? s.kbits : 128);
-        lame_set_bWriteVbrTag(f, 0);
+        lame_set_bWriteVbrTag(f, 1);
     }
     if (lame_init_params(f) < 0) {
         lame_close(f);
