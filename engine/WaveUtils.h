@@ -48,7 +48,8 @@ public:
     // number when the fallback copy failed; -1 for any other failure.
     int RenameFile(const QString& oldName, const QString& newName) const;
 
-    // FileType of a name by its extension: WAV, MP3, WMA, AIF/AIFF, else kTypeOther.
+    // FileType of a name by its extension: WAV, MP3 (also MP2 and MPA: MPEG audio of any
+    // layer), WMA, AIF/AIFF, else kTypeOther.
     static int GetFileType(const QString& fileName);
 
     // Free space of the file system holding `path` (or its nearest existing folder): the bytes
