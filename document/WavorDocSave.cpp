@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 
@@ -104,8 +105,8 @@ bool ConvertReplacing(const QString& source, const QString& target,
 
 // Runs `write` into a new work file beside target (it returns true on success and may name
 // another file it produced in `produced`), then renames that file over the target. On any
-// failure the new file is removed and the target stays as it was; a failed rename shows message
-// 33002 with its cause.
+// failure the new file is removed and the target stays as it was; the writer tells its own
+// failures, a failed rename shows message 33002 with its cause.
 bool WriteReplacing(const QString& target, const std::function<bool(QString& produced)>& write)
 {
     WorkFile work;
@@ -119,8 +120,9 @@ bool WriteReplacing(const QString& target, const std::function<bool(QString& pro
     if (written && produced != work.Path() &&
         std::rename(QFile::encodeName(produced).constData(),
                     QFile::encodeName(work.Path()).constData()) != 0) {
+        ShowCannotReplace(target, errno);
         QFile::remove(produced);
-        written = false;
+        return false;
     }
     if (written && work.ReplaceTarget()) {
         QFile::remove(CWaveUtils::PeakFileNameOf(target));  // the old peaks describe the old file
@@ -168,14 +170,15 @@ bool RedirectCommand(EncoderCommand& command, const QString& part)
 // Encodes the wave file `source` into `destination` by the configured route: the encoder
 // library when "MP3EncoderType" is 1 and "MP3UseDll" is set, else the outside encoder program
 // with the command of the options. True only when the encoder finished (a stopped run is no
-// saved file).
-bool EncodeMp3(const QString& source, QString& destination,
+// saved file). The library's messages name `target`, the file the user chose.
+bool EncodeMp3(const QString& source, QString& destination, const QString& target,
                const EditDialogHooks::Mp3Options& options)
 {
     if (UsesEncoderLibrary()) {
         CWaveBuffer encoder(4096, 4096);
         const int result = encoder.EncodeMp3WithDll(source, destination, options.bitRate,
-                                                    options.mono, options.vbr, options.vbrQuality);
+                                                    options.mono, options.vbr, options.vbrQuality,
+                                                    target);
         encoder.Close();
         return result == 0;
     }
@@ -286,7 +289,7 @@ bool CWavorDoc::ExportSourceAs(const EditDialogHooks::SaveChoice& choice)
         if (encoded != target && RefuseIfOpenElsewhere(encoded)) return false;
         ShellBeginStatusProgress(0, 1000);
         const bool saved = WriteReplacing(encoded, [&](QString& part) {
-            return EncodeMp3(PathName(), part, options);
+            return EncodeMp3(PathName(), part, encoded, options);
         });
         ShellEndStatusProgress();
         if (saved && options.writeTags && encoded == target)
@@ -307,8 +310,8 @@ bool CWavorDoc::ExportSourceAs(const EditDialogHooks::SaveChoice& choice)
     }
     case kAiff: {
         ShellBeginStatusProgress(0, 1000);
-        const bool saved = WriteReplacing(target, [this](QString& part) {
-            const int result = m_source.ConvertToAiff(part, 0);
+        const bool saved = WriteReplacing(target, [this, &target](QString& part) {
+            const int result = m_source.ConvertToAiff(part, 0, target);
             m_source.Close();
             return result == 0;
         });

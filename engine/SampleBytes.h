@@ -56,9 +56,16 @@ inline double ReadNativeSample(const uint8_t* p, int bytes, bool isFloat)
     }
 }
 
+// v to the nearest integer (halves away from zero) and held to the int32 range; NaN gives 0. A
+// float file made from integer samples reads back as those samples, not one step below them.
+inline int32_t RoundToInt32(double v)
+{
+    return std::isnan(v) ? 0 : TruncateToInt32(std::round(v));
+}
+
 // One sample in the 24-bit internal form: 8 bits x 65536, 16 bits x 256, 3 bytes as they are,
-// 32-bit integers >> 8, floats x 8,388,607 truncated (see TruncateToInt32); `isFloat` counts for
-// 4-byte samples only.
+// 32-bit integers >> 8, floats x 8,388,607 to the nearest integer (see RoundToInt32); `isFloat`
+// counts for 4-byte samples only.
 inline int32_t ReadInternalSample(const uint8_t* p, int bytes, bool isFloat)
 {
     switch (bytes) {
@@ -66,7 +73,7 @@ inline int32_t ReadInternalSample(const uint8_t* p, int bytes, bool isFloat)
     case 2: return ReadIntSample(p, 2) * 256;
     case 3: return ReadIntSample(p, 3);
     default:
-        if (isFloat) return TruncateToInt32(double(ReadFloatSample(p)) * kInternalFloatScale);
+        if (isFloat) return RoundToInt32(double(ReadFloatSample(p)) * kInternalFloatScale);
         return ReadIntSample(p, 4) >> 8;
     }
 }

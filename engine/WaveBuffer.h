@@ -267,7 +267,9 @@ public:
     // Exports the buffer's own file (any source it reads) to a new AIFF; 32-bit and float
     // sources become 24-bit. 0 done; 1 stopped (g_bAbort; a valid shorter AIFF remains); -1
     // when the source cannot be read, the destination is the source or cannot be written.
-    int ConvertToAiff(const QString& destination, int unused);
+    // Every failure is told; a write failure names shownName (the destination when empty)
+    // with the system's cause.
+    int ConvertToAiff(const QString& destination, int unused, const QString& shownName = QString());
     // File size, channels, rate and optionally bits and seconds of an AIFF file. 0, or -1
     // when it cannot be opened or does not parse (outs untouched).
     static int GetAiffInfo(const QString& path, uint32_t& bytes, int& channels, int& rate,
@@ -305,9 +307,11 @@ public:
     // Encodes a 44.1 kHz 16-bit wave file with CMp3StreamIO (encoder by "MP3EncoderType") into
     // a new destination. 0 done; kConvertStopped when stopped (the file holds what was encoded
     // and is closed properly); -1 when the source cannot be read or is not 44.1 kHz 16-bit
-    // (message 1521), the destination is the source, or the encoder or a write fails.
+    // (message 1521), the destination is the source, or the encoder or a write fails. Every
+    // failure is told; a file the encoder cannot write is named as shownName (the destination
+    // when empty) with the system's cause.
     int EncodeMp3WithDll(const QString& source, const QString& destination, int bitRate,
-                         bool mono, bool vbr, int vbrQuality);
+                         bool mono, bool vbr, int vbrQuality, const QString& shownName = QString());
 
     // Compressed waves (WaveBufferCompressed.cpp) ------------------------------------------
     // Decodes a wave file of a compressed format (ADPCM, A-law, µ-law, GSM, MPEG ...) into a

@@ -184,7 +184,8 @@ int CWaveIO::GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels
     if (seconds)
         *seconds = double(dataBytes) /
                    (double((format.wBitsPerSample + 7) / 8) * channels * format.nSamplesPerSec);
-    name(FormatTagName(format.wFormatTag));
+    // ReadFormatChunk leaves an extensible tag only to a PCM sub-format.
+    name(FormatTagName(format.wFormatTag, kWaveFormatPcm));
     return kWaveOk;
 }
 
@@ -216,12 +217,14 @@ int CWaveIO::GetCompressedWaveInfo(const QString& path, uint32_t& dataBytes, int
         *seconds = samplesPerBlock > 0 && align > 0 && rate > 0
                        ? double(dataBytes) / align * samplesPerBlock / rate
                        : (avgBytes ? double(dataBytes) / avgBytes : 0.0);
-    if (formatName) *formatName = FormatTagName(tag);
+    if (formatName) *formatName = FormatTagName(tag, chunk.size() >= 26 ? word(24) : 0);
     return kWaveOk;
 }
 
-QString CWaveIO::FormatTagName(int tag)
+QString CWaveIO::FormatTagName(int tag, int subFormat)
 {
+    if (tag == kWaveFormatExtensible)
+        return subFormat != 0 ? FormatTagName(subFormat) : QStringLiteral("Unknown");
     struct TagName {
         int tag;
         const char* name;

@@ -220,8 +220,9 @@ public:
                                      int& rate, int* blockAlign, int* bits, double* seconds,
                                      QString* formatName);
 
-    // "Linear PCM", "IEEE Float", ... ; "Unknown" for a tag not in the table.
-    static QString FormatTagName(int tag);
+    // "Linear PCM", "IEEE Float", ... ; "Unknown" for a tag not in the table. An extensible
+    // format (0xFFFE) is named by its sub-format's tag (subFormat; "Unknown" when 0).
+    static QString FormatTagName(int tag, int subFormat = 0);
 
     // Reads the first 16 bytes of a "fmt " chunk (the file positioned at its data) into format.
     // An extensible chunk keeps its tag only with a PCM sub-format; with any other it takes the

@@ -48,7 +48,8 @@ public:
     // number when the fallback copy failed; -1 for any other failure.
     int RenameFile(const QString& oldName, const QString& newName) const;
 
-    // FileType of a name by its extension: WAV, MP3, WMA, AIF/AIFF, else kTypeOther.
+    // FileType of a name by its extension: WAV, MP3 (also MP2 and MPA: MPEG audio of any
+    // layer), WMA, AIF/AIFF, else kTypeOther.
     static int GetFileType(const QString& fileName);
 
     // Free space of the file system holding `path` (or its nearest existing folder): the bytes
@@ -69,6 +70,9 @@ public:
     // Shows the message of a WaveError result code (error icon, OK) with the file name in
     // place of "%1" when one is given, and returns the code. 0 shows nothing.
     unsigned ReportError(unsigned code, const QString& fileName = QString()) const;
+    // Shows the write-error message for fileName with the system's text of the cause (an errno
+    // value) on a line of its own; a cause of 0 (unknown) shows the message alone.
+    void ReportWriteFailure(const QString& fileName, int error) const;
     // The string-table id of a code's message; 0 for success.
     static int ErrorStringId(unsigned code);
 

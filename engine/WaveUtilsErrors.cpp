@@ -5,6 +5,8 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
 
+#include <cstring>
+
 namespace {
 
 struct ErrorText {
@@ -57,4 +59,15 @@ unsigned CWaveUtils::ReportError(unsigned code, const QString& fileName) const
     ShowMessage(fileName.isEmpty() ? text : FormatString1(text, fileName),
                 Msg::Ok | Msg::IconError);
     return code;
+}
+
+void CWaveUtils::ReportWriteFailure(const QString& fileName, int error) const
+{
+    if (error == 0) {
+        ReportError(kWaveErrWrite, fileName);
+        return;
+    }
+    ShowMessage(FormatString1(LoadStringId(ErrorStringId(kWaveErrWrite)), fileName) +
+                    QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(error)),
+                Msg::Ok | Msg::IconError);
 }

@@ -300,7 +300,10 @@ int CWaveUtils::GetFileType(const QString& fileName)
     const QString extension = fileName.mid(dot + 1).toUpper();
     if (extension == QLatin1String("WAV")) return kTypeWav;
     if (extension == QLatin1String("WMA")) return kTypeWma;
-    if (extension == QLatin1String("MP3")) return kTypeMp3;
+    // MPEG audio of every layer goes to the one decoder.
+    if (extension == QLatin1String("MP3") || extension == QLatin1String("MP2") ||
+        extension == QLatin1String("MPA"))
+        return kTypeMp3;
     if (extension == QLatin1String("AIF") || extension == QLatin1String("AIFF")) return kTypeAiff;
     return kTypeOther;
 }

@@ -1,6 +1,6 @@
 // Writes the seed corpus of every fuzz target into <folder>/<target>/: small valid WAVs of each
 // layout (8 to 32-bit, float, extensible, mono and stereo, extra chunks), a peak file with
-// markers, INI preset texts and sample streams for the writer.
+// markers, INI preset texts, sample streams for the writer, AIFF, compressed and MPEG files.
 #include "FuzzSupport.h"
 
 #include "engine/PeakFile.h"
@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -163,6 +164,41 @@ void CompressedSeeds(const QString& root)
     QFile::remove(folder + "/pcm-source.wav");
 }
 
+// MPEG audio of each layer and version FFmpeg writes (a tenth of a second of a tone): Layer III
+// with its Info header frame and LAME tag at MPEG-1, MPEG-2 and MPEG 2.5 rates, Layer II.
+void MpegSeeds(const QString& root)
+{
+    const QString folder = root + "/fuzz_mpeg_read";
+    QDir().mkpath(folder);
+    const struct {
+        const char* container;
+        const char* encoder;
+        int rate, channels, kbits;
+        const char* name;
+    } seeds[] = {
+        {"mp3", "libmp3lame", 44100, 2, 128, "l3-mpeg1-stereo.mp3"},
+        {"mp3", "libmp3lame", 22050, 1, 32, "l3-mpeg2-mono.mp3"},
+        {"mp3", "libmp3lame", 8000, 1, 8, "l3-mpeg25-mono.mp3"},
+        {"mp2", "mp2", 48000, 2, 192, "l2-mpeg1-stereo.mp2"},
+        {"mp2", "mp2", 24000, 1, 64, "l2-mpeg2-mono.mp2"},
+    };
+    std::vector<int32_t> tone(4410 * 2);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = int32_t(4000000.0 * std::sin(double(i / 2) * 0.0627));
+    for (const auto& seed : seeds) {
+        EncodeTarget target;
+        target.container = QString::fromLatin1(seed.container);
+        target.encoder = QString::fromLatin1(seed.encoder);
+        target.sampleRate = seed.rate;
+        target.channels = seed.channels;
+        target.bitRate = int64_t(seed.kbits) * 1000;
+        FfmpegFileEncoder encoder;
+        FuzzCheck(encoder.Open(folder + "/" + seed.name, target, 44100, 2) &&
+                      encoder.Write(tone.data(), int(tone.size() / 2)) && encoder.Finish(),
+                  "MPEG seed is written");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -179,5 +215,6 @@ int main(int argc, char** argv)
     IniSeeds(root);
     AiffSeeds(root);
     CompressedSeeds(root);
+    MpegSeeds(root);
     return 0;
 }

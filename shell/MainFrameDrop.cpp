@@ -34,7 +34,8 @@ struct ConversionRule {
 std::optional<ConversionRule> ConversionFor(const QString& path)
 {
     const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == u"mp3")                  return ConversionRule{DropConversion::Mp3, 218, 32916};
+    if (ext == u"mp3" || ext == u"mp2" || ext == u"mpa")
+                                        return ConversionRule{DropConversion::Mp3, 218, 32916};
     if (ext == u"aif" || ext == u"aiff") return ConversionRule{DropConversion::Aiff, 369, 32915};
     if (ext == u"wma")                  return ConversionRule{DropConversion::Wma, 290, 375};
     return std::nullopt;

@@ -78,7 +78,9 @@ BeErr LameInit(const BeConfig& config, uint32_t* samples, uint32_t* outputBytes,
     auto* ls = new LameStream;
     ls->flags = lame_init();
     ls->channels = s.channels;
-    ls->vbrHeader = s.vbr && s.vbrHeader;
+    // A constant bit rate stream always gets its Info tag, as the lame program writes it:
+    // players read the encoder delay and padding from it. VBR follows the block's choice.
+    ls->vbrHeader = !s.vbr || s.vbrHeader;
     lame_global_flags* f = ls->flags;
     lame_set_in_samplerate(f, s.rate);
     lame_set_num_channels(f, s.channels);
@@ -93,7 +95,7 @@ BeErr LameInit(const BeConfig& config, uint32_t* samples, uint32_t* outputBytes,
     } else {
         lame_set_VBR(f, vbr_off);
         lame_set_brate(f, s.kbits > 0 ? s.kbits : 128);
-        lame_set_bWriteVbrTag(f, 0);
+        lame_set_bWriteVbrTag(f, 1);
     }
     if (lame_init_params(f) < 0) {
         lame_close(f);
@@ -160,7 +162,8 @@ void LameVersion(BeVersion* v)
 BeErr LameWriteVbrHeader(const char* path)
 {
     std::lock_guard lock(g_lameTagLock);
-    if (!path || g_lameTag.empty()) return kBeErrInvalidParameters;
+    if (!path) return kBeErrInvalidParameters;
+    if (g_lameTag.empty()) return kBeOk;  // the stream reserved no header frame
     std::FILE* file = std::fopen(path, "r+b");
     if (!file) return kBeErrInvalidParameters;
     // The header frame was reserved as the file's first frame when the stream began.

@@ -46,7 +46,7 @@ struct BladeEncoderApi {
     BeErr (*beCloseStream)(BeStream stream);
     void (*beVersion)(BeVersion* version);
     // Optional (null when the encoder has none): rewrites the VBR header frame of the file
-    // the last closed stream wrote.
+    // the last closed stream wrote (nothing to do when it reserved none).
     BeErr (*beWriteVBRHeader)(const char* path);
 };
 

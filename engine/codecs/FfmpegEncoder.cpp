@@ -165,7 +165,8 @@ int EncodeOpenSource(CWaveBuffer& source, const QString& destination, const Enco
     }
     const bool stopped = g_bAbort != 0;
     if (!encoder.Finish()) ok = false;
-    if (!ok) return fail(QStringLiteral("ERROR: Encoding failed: %1").arg(encoder.ErrorText()));
+    // The encoder's text names the step that failed and its cause ("Encoding failed: ...").
+    if (!ok) return fail(QStringLiteral("ERROR: %1").arg(encoder.ErrorText()));
     return stopped ? kConvertStopped : 0;
 }
 

@@ -21,6 +21,18 @@ namespace {
 
 constexpr int kFramesWithoutFixedSize = 1024;  // per encoder call for PCM-like codecs
 
+// Mono from stereo is the average of the channels and stereo from mono the channel twice, at
+// full level: libswresample's own matrix mixes at -3 dB per channel, which a stereo file of
+// equal channels turns into +3 dB (clipping with float output, which it does not normalise).
+int SetChannelMatrix(SwrContext* resampler, int inputChannels, int outputChannels)
+{
+    static constexpr double kAverage[] = {0.5, 0.5};  // one output row, two inputs
+    static constexpr double kCopy[] = {1.0, 1.0};     // two output rows, one input
+    if (inputChannels == 2 && outputChannels == 1) return swr_set_matrix(resampler, kAverage, 2);
+    if (inputChannels == 1 && outputChannels == 2) return swr_set_matrix(resampler, kCopy, 1);
+    return 0;
+}
+
 }  // namespace
 
 struct FfmpegFileEncoder::Impl {
@@ -145,7 +157,9 @@ bool FfmpegFileEncoder::Open(const QString& path, const EncodeTarget& target, in
     r = swr_alloc_set_opts2(&d.resampler, &c->ch_layout, c->sample_fmt, c->sample_rate, &in,
                             AV_SAMPLE_FMT_S32, inputRate, 0, nullptr);
     av_channel_layout_uninit(&in);
-    if (r < 0 || (r = swr_init(d.resampler)) < 0) return Fail(QStringLiteral("Resampler"), r);
+    if (r < 0 || (r = SetChannelMatrix(d.resampler, inputChannels, target.channels)) < 0 ||
+        (r = swr_init(d.resampler)) < 0)
+        return Fail(QStringLiteral("Resampler"), r);
     d.fifo = av_audio_fifo_alloc(c->sample_fmt, target.channels, d.frameSize * 4);
     if (!d.fifo) return Fail(QStringLiteral("Out of memory"), 0);
     if ((r = avio_open(&d.output->pb, name.constData(), AVIO_FLAG_WRITE)) < 0)

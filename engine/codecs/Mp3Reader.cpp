@@ -25,17 +25,60 @@ bool SameStream(const MpaFrameHeader& a, const MpaFrameHeader& b)
            a.sampleRateIndex == b.sampleRateIndex;
 }
 
-// The frame count of a "Xing" or "Info" header in the first Layer III frame, -1 when none.
-int64_t XingFrames(const uint8_t* frame, int bytes, const MpaFrameHeader& h)
+// The smallest frame of this stream: the frame at its lowest bit rate (a free-format stream
+// keeps one size).
+int SmallestFrameBytes(const uint8_t* header, int size)
 {
-    if (h.layer != 1) return -1;
+    uint8_t lowest[4] = {header[0], header[1], uint8_t((header[2] & 0x0D) | 0x10), header[3]};
+    if ((header[2] & 0xF0) == 0) return size;
+    MpaFrameHeader h;
+    const int bytes = mpa_header_parse(lowest, 4, h);
+    return bytes > 0 ? bytes : size;
+}
+
+// Which encoders write a LAME tag after the header frame's fields: lame itself and FFmpeg.
+bool IsLameTag(const uint8_t* p)
+{
+    return std::memcmp(p, "LAME", 4) == 0 || std::memcmp(p, "Lavf", 4) == 0 ||
+           std::memcmp(p, "Lavc", 4) == 0;
+}
+
+// Reads a "Xing"/"Info" header frame (Layer III only) into first: whether the frame is one,
+// its frame count checked against the bytes that follow it in the file, and the encoder delay
+// and padding of its LAME tag.
+void ReadHeaderFrame(const uint8_t* frame, int bytes, int64_t fileSize, Mp3FirstFrame& first)
+{
+    const MpaFrameHeader& h = first.header;
+    const int frameBytes = first.size + PaddingBytes(h);
+    first.audioOffset = first.offset;
+    if (h.layer != 1) return;
     const int side = h.id ? (h.mode == 3 ? 17 : 32) : (h.mode == 3 ? 9 : 17);
-    const int at = 4 + side;
-    if (at + 12 > bytes) return -1;
-    if (std::memcmp(frame + at, "Xing", 4) != 0 && std::memcmp(frame + at, "Info", 4) != 0)
-        return -1;
-    if (!(qFromBigEndian<quint32>(frame + at + 4) & 1)) return -1;
-    return qFromBigEndian<quint32>(frame + at + 8);
+    int at = 4 + (h.protection ? 0 : 2) + side;  // after the header, its CRC and side info
+    if (at + 8 > bytes) return;
+    if (std::memcmp(frame + at, "Xing", 4) != 0 && std::memcmp(frame + at, "Info", 4) != 0) return;
+    first.headerFrame = true;
+    first.audioOffset = first.offset + frameBytes;
+    const uint32_t flags = qFromBigEndian<quint32>(frame + at + 4);
+    at += 8;
+    int64_t frames = -1;
+    if (flags & 1) {
+        if (at + 4 > bytes) return;
+        frames = qFromBigEndian<quint32>(frame + at);
+        at += 4;
+    }
+    at += (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
+    const int64_t rest = std::max<int64_t>(fileSize - first.audioOffset, 0);
+    if (frames < 0 || frames * SmallestFrameBytes(frame, first.size) > rest) return;
+    first.xingFrames = frames;
+    // The LAME tag: 9 bytes of encoder name, ..., at 21 the delay and padding (12 bits each).
+    if (at + 24 > bytes || !IsLameTag(frame + at)) return;
+    const uint8_t* d = frame + at + 21;
+    const int delay = d[0] << 4 | d[1] >> 4;
+    const int padding = (d[1] & 0x0F) << 8 | d[2];
+    if (int64_t(delay) + padding < frames * Mp3Reader::SamplesPerFrame(h)) {
+        first.encoderDelay = delay;
+        first.encoderPadding = padding;
+    }
 }
 
 std::FILE* OpenFile(const QString& path)
@@ -111,11 +154,12 @@ bool Mp3Reader::FindFirstFrame(std::FILE* file, int64_t fileSize, Mp3FirstFrame&
         if (!confirmed && wholeRest && next <= n)
             confirmed = next == n || (n - next == 128 && std::memcmp(&window[next], "TAG", 3) == 0);
         if (!confirmed) continue;
+        first = Mp3FirstFrame{};
         first.header = h;
         first.size = size;
         first.bitrate = bitrate;
         first.offset = start + int64_t(p);
-        first.xingFrames = XingFrames(&window[p], int(std::min(n - p, size_t(size))), h);
+        ReadHeaderFrame(&window[p], int(std::min(n - p, size_t(size))), fileSize, first);
         return true;
     }
     return false;
@@ -138,23 +182,35 @@ Mp3Reader::OpenResult Mp3Reader::Open(const QString& path)
         return kNoFrame;
     }
     mpa_decoder_get_info(dec, m_info);
-    const int64_t frameBytes = m_first.size + PaddingBytes(m_first.header);
-    const int64_t frames = m_first.xingFrames >= 0
-                               ? m_first.xingFrames + 1  // the header frame decodes as silence
-                               : (m_fileSize - m_first.offset) / std::max<int64_t>(frameBytes, 1);
     const int64_t blockAlign = int64_t(m_info.channels) * 2;
-    m_dataLength = frames * SamplesPerFrame(m_first.header) * blockAlign;
-    m_ratio = m_dataLength > 0 ? double(m_fileSize - m_first.offset) / double(m_dataLength) : 1.0;
+    m_dataLength = StreamSamples(m_first, m_fileSize, &m_exactLength) * blockAlign;
+    m_startTrim = m_first.encoderDelay > 0 || m_first.encoderPadding > 0
+                      ? (m_first.encoderDelay + kMp3DecoderDelay) * blockAlign
+                      : 0;
+    const int64_t audioBytes = m_fileSize - m_first.audioOffset;
+    m_ratio = m_dataLength > 0 ? double(audioBytes) / double(m_dataLength) : 1.0;
     m_in.assign(kInputBytes, 0);
     m_frame.assign(kMpaMaxOutputBytes, 0);
     m_recent.assign(kRecentBytes, 0);
-    Restart(m_first.offset, 0);
+    Restart(m_first.audioOffset, 0);
     return kOpened;
+}
+
+int64_t Mp3Reader::StreamSamples(const Mp3FirstFrame& first, int64_t fileSize, bool* exact)
+{
+    const int perFrame = SamplesPerFrame(first.header);
+    if (exact) *exact = first.xingFrames >= 0;
+    if (first.xingFrames >= 0)
+        return first.xingFrames * perFrame - first.encoderDelay - first.encoderPadding;
+    const int64_t frameBytes = std::max(first.size + PaddingBytes(first.header), 1);
+    return std::max<int64_t>(fileSize - first.audioOffset, 0) / frameBytes * perFrame;
 }
 
 void Mp3Reader::Restart(int64_t fileOffset, int64_t pcmPosition)
 {
-    fileOffset = std::clamp<int64_t>(fileOffset, m_first.offset, m_fileSize);
+    fileOffset = std::clamp<int64_t>(fileOffset, m_first.audioOffset, m_fileSize);
+    // Only a start at the stream's first frame knows where the encoder's delay ends.
+    m_toTrim = fileOffset == m_first.audioOffset && pcmPosition == 0 ? m_startTrim : 0;
     m_eof = fseeko(m_file, fileOffset, SEEK_SET) != 0;
     m_inFilePos = fileOffset;
     m_inPos = m_inLen = 0;
@@ -212,8 +268,11 @@ bool Mp3Reader::DecodeNext()
             continue;
         }
         m_inPos += size_t(r.consumed);
-        m_surplusPos = 0;
-        m_surplusLen = r.written;
+        const int trimmed = int(std::min<int64_t>(m_toTrim, r.written));
+        m_toTrim -= trimmed;
+        m_surplusPos = trimmed;
+        m_surplusLen = r.written - trimmed;
+        if (m_surplusLen == 0) continue;
         return true;
     }
 }
@@ -233,6 +292,9 @@ void Mp3Reader::Remember(const uint8_t* bytes, int count)
 int Mp3Reader::Read(void* dst, int length)
 {
     if (!m_file || !dst || length <= 0) return 0;
+    // A stream of known length ends there: the encoder's padding is no audio.
+    if (m_exactLength) length = int(std::clamp<int64_t>(m_dataLength - m_pcmPos, 0, length));
+    if (length == 0) return 0;
     uint8_t* out = static_cast<uint8_t*>(dst);
     int delivered = 0;
     const size_t cap = m_recent.size();
@@ -285,6 +347,6 @@ int64_t Mp3Reader::Seek(int64_t offset, int origin)
         return m_pcmPos;
     }
     if (target != 0 && back <= 0 && -back <= 4 * int64_t(kInputBytes)) return SkipForward(-back);
-    Restart(m_first.offset + int64_t(double(target) * m_ratio), target);
+    Restart(m_first.audioOffset + int64_t(double(target) * m_ratio), target);
     return m_pcmPos;
 }

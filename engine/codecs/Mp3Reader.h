@@ -2,9 +2,12 @@
 // decoder (engine/mpeg). Used by CWaveBuffer's MP3 source and its MP3 conversion.
 //
 // Open skips ID3v2 tags (every version, with the v2.4 footer), finds the first frame whose
-// successor confirms it (or that ends the file), sets the decoder up from it and estimates the
-// PCM length (the frame count of a "Xing"/"Info" header when the first frame carries one, else
-// file bytes / first frame bytes). Reading resynchronises over damaged bytes and frames of
+// successor confirms it (or that ends the file) and sets the decoder up from it. A first frame
+// that is an encoder's "Xing"/"Info" header is no audio: decoding starts after it, and the PCM
+// length is the frame count it gives (when the file's size can hold that many frames), less
+// the encoder delay and padding of its LAME tag where it has one: those samples are trimmed
+// from the start and the end, as players do. Without a header frame the length is estimated
+// (file bytes / first frame bytes). Reading resynchronises over damaged bytes and frames of
 // another kind. Positions are PCM byte offsets, 64-bit. Seeks within the last MiB delivered or
 // ahead in the stream are exact; other seeks map the PCM position to a file offset through the
 // file-to-PCM byte ratio, restart the decoder there and count the position from that estimate.
@@ -28,8 +31,20 @@ struct Mp3FirstFrame {
     int size = 0;              // header's frame size without the padding slot
     int bitrate = 0;           // bits per second
     int64_t offset = 0;        // file offset of the frame
-    int64_t xingFrames = -1;   // frame count from a VBR header, -1 when none
+    bool headerFrame = false;  // it is a "Xing"/"Info" header frame, not audio
+    int64_t audioOffset = 0;   // file offset of the first audio frame
+    // The audio frames the header frame counts, -1 when it gives none or more than the file
+    // can hold (a frame is never shorter than at the stream's lowest bit rate).
+    int64_t xingFrames = -1;
+    // Encoder delay and padding in samples per channel from the LAME tag of a header frame
+    // with a trusted count; 0 without one.
+    int encoderDelay = 0;
+    int encoderPadding = 0;
 };
+
+// The samples per channel a decoder outputs before the first sample it was given (the
+// synthesis and the Layer III overlap), which the LAME tag's delay does not include.
+constexpr int kMp3DecoderDelay = 529;
 
 class Mp3Reader {
 public:
@@ -62,6 +77,10 @@ public:
     static bool FindFirstFrame(std::FILE* file, int64_t fileSize, Mp3FirstFrame& first);
     // Samples per channel in one frame of this header.
     static int SamplesPerFrame(const MpaFrameHeader& header);
+    // Samples per channel of the stream that begins with this first frame: exact (true in
+    // *exact) from a trusted header frame, less the encoder's delay and padding; else the
+    // estimate from the file's size.
+    static int64_t StreamSamples(const Mp3FirstFrame& first, int64_t fileSize, bool* exact);
 
 private:
     bool DecodeNext();       // one frame into the surplus; false at the end or on a read error
@@ -76,6 +95,9 @@ private:
     std::FILE* m_file = nullptr;
     int64_t m_fileSize = 0;
     int64_t m_dataLength = 0;
+    bool m_exactLength = false;         // m_dataLength is the stream's end: reads stop there
+    int64_t m_startTrim = 0;            // PCM bytes dropped when decoding from the first frame
+    int64_t m_toTrim = 0;               // of those, still to drop
     double m_ratio = 1.0;               // file bytes per PCM byte
     bool m_readError = false;
     // Input window over the file: m_in[m_inPos .. m_inLen) not yet consumed.

@@ -3,17 +3,18 @@
 
 #include "Mp3EncoderProgram.h"
 #include "engine/ShellServices.h"
+#include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
 constexpr int kMsgEncoderMissing = 1470;
-constexpr int kMsgWriteError = 32815;
 constexpr int kEncoderTypeLame = 1;
 constexpr int kEncoderTypeOgg = 2;
 
@@ -92,14 +93,19 @@ BeConfig CMp3StreamIO::MakeConfig(int encoderType, int sampleRate, int sourceCha
     return c;
 }
 
-bool CMp3StreamIO::OpenStream(const WAVEFORMATEX& source, const QString& outputPath)
+bool CMp3StreamIO::OpenStream(const WAVEFORMATEX& source, const QString& outputPath,
+                              const QString& shownName)
 {
     Abandon();
     if (!m_api || source.nChannels < 1 || source.nChannels > 2) return false;
     m_outputPath = outputPath;
+    m_shownName = shownName.isEmpty() ? outputPath : shownName;
+    m_failure = Failure::kNone;
+    m_failureCode = 0;
+    errno = 0;
     m_file = std::fopen(QFile::encodeName(outputPath).constData(), "wb+");
     if (!m_file) {
-        ShowMessageId(kMsgWriteError, Msg::Ok | Msg::IconError, outputPath);
+        CWaveUtils().ReportWriteFailure(m_shownName, errno);
         return false;
     }
     m_sourceChannels = source.nChannels;
@@ -119,18 +125,39 @@ bool CMp3StreamIO::OpenStream(const WAVEFORMATEX& source, const QString& outputP
     return true;
 }
 
+bool CMp3StreamIO::Failed(Failure failure, int code)
+{
+    if (m_failure == Failure::kNone) {
+        m_failure = failure;
+        m_failureCode = code;
+    }
+    return false;
+}
+
+void CMp3StreamIO::TellFailure() const
+{
+    if (m_failure == Failure::kWrite)
+        CWaveUtils().ReportWriteFailure(m_shownName, m_failureCode);
+    else if (m_failure == Failure::kEncoder)
+        ShowMessage(QStringLiteral("ERROR: The encoder failed (%1).").arg(m_failureCode),
+                    Msg::Ok | Msg::IconError);
+}
+
 bool CMp3StreamIO::WriteOutput(uint32_t bytes)
 {
-    return bytes == 0 || std::fwrite(m_output.data(), 1, bytes, m_file) == bytes;
+    errno = 0;
+    if (bytes == 0 || std::fwrite(m_output.data(), 1, bytes, m_file) == bytes) return true;
+    return Failed(Failure::kWrite, errno);
 }
 
 bool CMp3StreamIO::EncodeHeld(uint32_t samples)
 {
     uint32_t bytes = 0;
-    if (m_api->beEncodeChunk(m_stream, samples, m_input.data(), m_output.data(), &bytes) != kBeOk) {
+    const BeErr e = m_api->beEncodeChunk(m_stream, samples, m_input.data(), m_output.data(), &bytes);
+    if (e != kBeOk) {
         m_api->beCloseStream(m_stream);
         m_streamOpen = false;
-        return false;
+        return Failed(Failure::kEncoder, int(e));
     }
     return WriteOutput(bytes);
 }
@@ -152,22 +179,24 @@ bool CMp3StreamIO::WriteSamples(const int16_t* samples, int byteCount)
 
 bool CMp3StreamIO::CloseStream()
 {
-    if (!m_streamOpen || !m_file) {
-        Abandon();
-        return false;
-    }
-    bool ok = m_input.empty() || EncodeHeld(uint32_t(m_input.size()));
+    bool ok = m_streamOpen && m_file && m_failure == Failure::kNone;
+    if (ok && !m_input.empty()) ok = EncodeHeld(uint32_t(m_input.size()));
     m_input.clear();
     if (ok) {
         uint32_t bytes = 0;
-        ok = m_api->beDeinitStream(m_stream, m_output.data(), &bytes) == kBeOk && WriteOutput(bytes);
+        const BeErr e = m_api->beDeinitStream(m_stream, m_output.data(), &bytes);
+        ok = e == kBeOk ? WriteOutput(bytes) : Failed(Failure::kEncoder, int(e));
     }
     if (m_streamOpen) m_api->beCloseStream(m_stream);
     m_streamOpen = false;
-    if (std::fclose(m_file) != 0) ok = false;
+    errno = 0;
+    if (m_file && std::fclose(m_file) != 0) ok = Failed(Failure::kWrite, errno);
     m_file = nullptr;
     m_output.clear();
-    if (ok && m_api->beWriteVBRHeader && m_vbr)
-        m_api->beWriteVBRHeader(QFile::encodeName(m_outputPath).constData());
+    errno = 0;
+    if (ok && m_api && m_api->beWriteVBRHeader &&
+        m_api->beWriteVBRHeader(QFile::encodeName(m_outputPath).constData()) != kBeOk)
+        ok = Failed(Failure::kWrite, errno);
+    if (!ok) TellFailure();
     return ok;
 }

@@ -25,13 +25,17 @@ public:
     bool SetOptions(int bitRate, bool mono, bool vbr, int vbrQuality);
     // Creates the output file anew and starts the encoder for a 16-bit PCM source of this
     // format (1 or 2 channels). False after telling the user (message 32815 for the file,
-    // "Error opening encoding stream (%lu)" for the encoder).
-    bool OpenStream(const WAVEFORMATEX& source, const QString& outputPath);
+    // named shownName or, when that is empty, outputPath; "Error opening encoding stream
+    // (%lu)" for the encoder).
+    bool OpenStream(const WAVEFORMATEX& source, const QString& outputPath,
+                    const QString& shownName = QString());
     // byteCount bytes of 16-bit interleaved samples of the source format. A stereo source
-    // encoded as mono is mixed down here. False on an encoder or file write error.
+    // encoded as mono is mixed down here. False on an encoder or file write error (told when
+    // the stream closes).
     bool WriteSamples(const int16_t* samples, int byteCount);
     // Encodes what is held, flushes the encoder, closes the file and writes the VBR header
-    // when the encoder offers one. False when an encode or a write fails.
+    // when the encoder offers one. False when an encode or a write of the stream failed, after
+    // telling the user once (a write failure as message 32815 with the system's cause).
     bool CloseStream();
 
     // The configuration block these settings give for a source of that rate and channels
@@ -41,8 +45,12 @@ public:
     uint32_t ChunkSamples() const { return m_chunkSamples; }
 
 private:
+    enum class Failure { kNone, kEncoder, kWrite };
+
     bool EncodeHeld(uint32_t samples);
     bool WriteOutput(uint32_t bytes);
+    bool Failed(Failure failure, int code);  // keeps the first failure; false
+    void TellFailure() const;
     void Abandon();
 
     const BladeEncoderApi* m_api = nullptr;
@@ -59,6 +67,9 @@ private:
     int m_sourceChannels = 2;
     bool m_downmix = false;        // stereo source, mono stream
     QString m_outputPath;
+    QString m_shownName;           // the file as messages name it
+    Failure m_failure = Failure::kNone;
+    int m_failureCode = 0;         // the encoder's error or the system's errno
     std::FILE* m_file = nullptr;
     std::vector<int16_t> m_input;  // held samples (less than one chunk between calls)
     std::vector<uint8_t> m_output;

@@ -30,19 +30,6 @@ constexpr int kMsgSameAsSource = 1410;
 
 bool ValidBits(int bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
-// A failed write of the destination: the write message with the system's text of the cause
-// when it is known (a full disk says so).
-void ReportWriteFailure(const QString& name, int error)
-{
-    if (error == 0) {
-        CWaveUtils().ReportError(kWaveErrWrite, name);
-        return;
-    }
-    ShowMessage(FormatString1(LoadStringId(CWaveUtils::ErrorStringId(kWaveErrWrite)), name) +
-                    QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(error)),
-                Msg::Ok | Msg::IconError);
-}
-
 }  // namespace
 
 CFormatConversion::CFormatConversion(CWaveBuffer& source, const WAVEFORMATEX& output, int quality,
@@ -247,7 +234,7 @@ int CFormatConversion::Run(const QString& destination, int piece, const QString&
     if (written && !closed) writeError = errno;
     m_destination->Close();
     if (!written || !closed) {
-        ReportWriteFailure(named, writeError);
+        CWaveUtils().ReportWriteFailure(named, writeError);
         result = CWaveUtils::kConvertFailed;
     }
     ShellEndStatusProgress();

@@ -9,14 +9,19 @@
 #include "engine/SystemInfo.h"
 #include "engine/TempNames.h"
 #include "engine/WaveErrors.h"
+#include "engine/WaveUtils.h"
+#include "platform/messages/MessageBox.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace {
+
+constexpr int kMsgSameAsSource = 1410;
 
 // An open stdio file closed when it goes out of scope.
 struct StdFile {
@@ -99,16 +104,26 @@ int CWaveBuffer::ConvertAiffToWave(const QString& source, QString& destination, 
     return (failed || !closed) ? -1 : 0;
 }
 
-int CWaveBuffer::ConvertToAiff(const QString& destination, int /*unused*/)
+int CWaveBuffer::ConvertToAiff(const QString& destination, int /*unused*/, const QString& shownName)
 {
     g_bAbort = 0;
     const QString source = m_fileName;
-    if (CFormatConversion::SameFile(source, destination)) return -1;
-    if (OpenForRead(source, true) != kWaveOk) return -1;
+    const QString named = shownName.isEmpty() ? destination : shownName;
+    if (CFormatConversion::SameFile(source, destination)) {
+        ShowMessageId(kMsgSameAsSource, Msg::Ok | Msg::IconError);
+        return -1;
+    }
+    if (const int opened = OpenForRead(source, true); opened != kWaveOk) {
+        CWaveUtils().ReportError(unsigned(opened), source);
+        return -1;
+    }
     const int bytesPerSample = GetBytesPerSample();
+    errno = 0;
     StdFile out(destination, "w+b");
     if (!out.file || bytesPerSample < 1) {
+        const int error = errno;
         Close();
+        CWaveUtils().ReportWriteFailure(named, error);
         return -1;
     }
     SOUNDSTREAM stream;
@@ -120,7 +135,14 @@ int CWaveBuffer::ConvertToAiff(const QString& destination, int /*unused*/)
     // Samples are converted to the program's 24-bit scale, so wider sources lose nothing
     // audible at 24 bits.
     stream.size = std::min(bytesPerSample, 3);
-    bool ok = AiffBeginWrite(stream) == 1;
+    // The first failed step gives the cause told (0 when the system gave none).
+    int error = 0;
+    const auto step = [&error](bool done) {
+        if (!done && error == 0) error = errno;
+        return done;
+    };
+    errno = 0;
+    bool ok = step(AiffBeginWrite(stream) == 1);
     const int frameBytes = bytesPerSample * std::max(GetChannels(), 1);
     const int want = std::max(m_blockLength * bytesPerSample / frameBytes, 1) * frameBytes;
     while (ok && !g_bAbort) {
@@ -128,14 +150,20 @@ int CWaveBuffer::ConvertToAiff(const QString& destination, int /*unused*/)
         if (got <= 0) break;
         const int whole = got - got % bytesPerSample;
         LoadRaw(m_pRaw, whole, 0);
-        ok = AiffWriteSamples(stream, m_pBlockStart, whole / bytesPerSample) == 1;
+        errno = 0;
+        ok = step(AiffWriteSamples(stream, m_pBlockStart, whole / bytesPerSample) == 1);
         PumpMessages();
     }
     const bool stopped = g_bAbort != 0;
-    if (AiffEndWrite(stream) != 0) ok = false;
+    errno = 0;
+    if (!step(AiffEndWrite(stream) == 0)) ok = false;
     Close();
-    if (!out.Close()) ok = false;
-    if (!ok) return -1;
+    errno = 0;
+    if (!step(out.Close())) ok = false;
+    if (!ok) {
+        CWaveUtils().ReportWriteFailure(named, error);
+        return -1;
+    }
     return stopped ? 1 : 0;
 }
 

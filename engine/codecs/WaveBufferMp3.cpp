@@ -65,14 +65,13 @@ int CWaveBuffer::GetMp3Info(const QString& path, int64_t* fileSize, int* channel
     if (bitrate) *bitrate = first.bitrate;
     if (bitsPerSample) *bitsPerSample = 16;
     if (seconds) {
-        const int frameBytes = first.size + (h.padding ? (h.layer == 3 ? 4 : 1) : 0);
-        const int64_t frames = first.xingFrames >= 0 ? first.xingFrames + 1
-                                                     : (size - first.offset) / std::max(frameBytes, 1);
         const int rate = h.id ? (h.sampleRateIndex == 0 ? 44100 : h.sampleRateIndex == 1 ? 48000 : 32000)
                               : (h.sampleRateIndex == 0 ? 22050 : h.sampleRateIndex == 1 ? 24000 : 16000);
         const int trueRate = h.sync == 2 ? rate / 2 : rate;
-        const double estimate = double(frames) * Mp3Reader::SamplesPerFrame(h) / trueRate;
-        *seconds = std::max(0.0, estimate - 1.0);  // one second less than the estimate
+        bool exact = false;
+        const double length = double(Mp3Reader::StreamSamples(first, size, &exact)) / trueRate;
+        // An estimate from the file's size is given one second short; a counted length as is.
+        *seconds = exact ? length : std::max(0.0, length - 1.0);
     }
     return 0;
 }

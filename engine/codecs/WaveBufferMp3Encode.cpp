@@ -8,6 +8,7 @@
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
 #include "engine/WaveErrors.h"
+#include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QElapsedTimer>
@@ -15,15 +16,22 @@
 namespace {
 
 constexpr int kMsgNot44k16 = 1521;
+constexpr int kMsgSameAsSource = 1410;
 constexpr qint64 kProgressIntervalMs = 200;
 
 }  // namespace
 
 int CWaveBuffer::EncodeMp3WithDll(const QString& source, const QString& destination, int bitRate,
-                                  bool mono, bool vbr, int vbrQuality)
+                                  bool mono, bool vbr, int vbrQuality, const QString& shownName)
 {
-    if (CFormatConversion::SameFile(source, destination)) return -1;
-    if (OpenForRead(source, true) != kWaveOk) return -1;
+    if (CFormatConversion::SameFile(source, destination)) {
+        ShowMessageId(kMsgSameAsSource, Msg::Ok | Msg::IconError);
+        return -1;
+    }
+    if (const int opened = OpenForRead(source, true); opened != kWaveOk) {
+        CWaveUtils().ReportError(unsigned(opened), source);
+        return -1;
+    }
     if (GetSampleRate() != 44100 || GetBitsPerSample() != 16 || GetFormatTag() == kWaveFormatFloat) {
         Close();
         ShowMessageId(kMsgNot44k16, Msg::Ok | Msg::IconError);
@@ -33,7 +41,7 @@ int CWaveBuffer::EncodeMp3WithDll(const QString& source, const QString& destinat
     WAVEFORMATEX pcm = GetWaveFormat();
     pcm.wFormatTag = kWaveFormatPcm;
     if (!stream.LoadEncoder() || !stream.SetOptions(bitRate, mono, vbr, vbrQuality) ||
-        !stream.OpenStream(pcm, destination)) {
+        !stream.OpenStream(pcm, destination, shownName)) {
         Close();
         return -1;
     }

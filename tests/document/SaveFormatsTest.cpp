@@ -211,25 +211,45 @@ TEST(SaveFormats, AFailedSaveLeavesTheDocumentAndTheTargetAsTheyWere)
     EXPECT_EQ(ReadFileBytes(target), QByteArray("earlier file"));
 }
 
-// A disk that fills during Save As: one message, naming the file chosen and the cause, and
-// nothing left beside it. (A file-size limit stands in for the full disk: "File too large".)
+// A disk that fills during Save As: one message, giving the cause, naming the file chosen
+// where the writer knows it, and nothing left beside it. (A file-size limit stands in for the
+// full disk: "File too large".)
 TEST(SaveFormats, AFullDiskIsToldOnceWithTheFileAndItsCause)
 {
-    for (int bits : {16, 24}) {  // a copy, a conversion
-        SCOPED_TRACE(bits);
+    struct Case {
+        const char* name;
+        int entry;
+        int bits;
+        const char* file;
+        const char* codecName;  // entry 5
+        bool namesFile;         // the FFmpeg encoders name the cause only
+    };
+    const Case cases[] = {
+        {"WAV copy", 1, 16, "out.wav", nullptr, true},
+        {"WAV conversion", 1, 24, "out.wav", nullptr, true},
+        {"AIFF", 4, 16, "out.aif", nullptr, true},
+        {"MP3 through the encoder library", 2, 16, "out.mp3", nullptr, true},
+        {"WMA", 3, 16, "out.wma", nullptr, false},
+        {"IMA ADPCM", 5, 16, "ima.wav", "IMA ADPCM", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         SaveSetup s;
         ASSERT_NE(s.doc, nullptr);
-        const QString target = TestPath(QStringLiteral("out.wav"));
-        s.Choose(target, 1, bits);
+        UseMp3Route(true);
+        const QString target = TestPath(QString::fromLatin1(c.file));
+        const int codec = c.codecName ? CodecIndex(QString::fromLatin1(c.codecName)) : -1;
+        s.Choose(target, c.entry, c.bits, 1, codec, 0);
         TestMessages().Clear();
         {
-            const FileSizeLimit full(4096);
+            const FileSizeLimit full(1024);
             EXPECT_FALSE(s.doc->SaveSourceAs(false));
         }
         const std::vector<QString> texts = TestMessages().Texts();
         ASSERT_EQ(texts.size(), 1u);
-        EXPECT_TRUE(texts[0].contains(target)) << S(texts[0]);
+        if (c.namesFile) EXPECT_TRUE(texts[0].contains(target)) << S(texts[0]);
         EXPECT_TRUE(texts[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << S(texts[0]);
+        EXPECT_FALSE(texts[0].contains(QLatin1String("failed: Encoding failed"))) << S(texts[0]);
         EXPECT_FALSE(QFileInfo::exists(target));
         EXPECT_TRUE(WorkFilesIn(TestFolder()).isEmpty());
     }

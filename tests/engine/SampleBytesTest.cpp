@@ -38,9 +38,9 @@ const DecodeCase kDecodeCases[] = {
     {{0xFF, 0xFF, 0xFF, 0x7F}, false,  2147483647.0,  8388607},
     {{0xFF, 0xFF, 0xFF, 0xFF}, false,          -1.0,       -1},
     {{0x00, 0x01, 0x00, 0x00}, false,         256.0,        1},
-    // 32-bit float: x 8,388,607 truncated toward zero, held to the int32 range
+    // 32-bit float: x 8,388,607 to the nearest integer, held to the int32 range
     {{0x00, 0x00, 0x80, 0x3F}, true,            1.0,  8388607},   // 1.0
-    {{0x00, 0x00, 0x00, 0xBF}, true,           -0.5, -4194303},   // -0.5
+    {{0x00, 0x00, 0x00, 0xBF}, true,           -0.5, -4194304},   // -0.5: -4194303.5
     {{0x00, 0x00, 0x96, 0x43}, true,          300.0,  2147483647}, // 300.0: past the range
     {{0x00, 0x00, 0x96, 0xC3}, true,         -300.0, -2147483647 - 1},
     // the float flag counts for 4-byte samples only

@@ -275,6 +275,26 @@ TEST(WaveBufferWav, GetFileInfoAndFormatNames)
                         {48, "Dolb AC2"}, {85, "MP3"}, {101, "G722 ADPCM"}, {0xFFFE, "Unknown"},
                         {4, "Unknown"}};
     for (const Row& r : rows) EXPECT_EQ(CWaveIO::FormatTagName(r.tag), r.name) << r.tag;
+    // An extensible format is named by its sub-format.
+    EXPECT_EQ(CWaveIO::FormatTagName(0xFFFE, 1), "Linear PCM");
+    EXPECT_EQ(CWaveIO::FormatTagName(0xFFFE, 3), "IEEE Float");
+    EXPECT_EQ(CWaveIO::FormatTagName(0xFFFE, 7), "Mu Law");
+}
+
+// sox writes 24-bit files as extensible PCM: their details name the samples, not "Unknown".
+TEST(WaveBufferWav, ExtensibleFilesAreNamedByTheirSubFormat)
+{
+    const QString path = TestFolder() + "/sox24.wav";
+    ASSERT_EQ(QProcess::execute("sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "24", path,
+                                        "synth", "0.1", "sine", "440"}),
+              0);
+    ASSERT_EQ(uint8_t(ReadFileBytes(path).at(20)), 0xFE) << "sox wrote an extensible header";
+    uint32_t bytes = 0;
+    int channels = 0, rate = 0, bits = 0;
+    QString name;
+    ASSERT_EQ(CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, &bits, true, nullptr, &name), 0);
+    EXPECT_EQ(bits, 24);
+    EXPECT_EQ(name, "Linear PCM");
 }
 
 TEST(WaveBufferWav, WritesA44ByteHeaderUnbufferedAndBuffered)

@@ -89,6 +89,7 @@ TEST(WaveUtilsFiles, FileTypeByExtensionIgnoringCase)
         {"/m/noext", CWaveUtils::kTypeOther}, {"/m/.wav", CWaveUtils::kTypeOther},
         {"/m/x.wav/take", CWaveUtils::kTypeOther}, {"/m/a.wav.bak", CWaveUtils::kTypeOther},
         {"/m/a.aiffx", CWaveUtils::kTypeOther},
+        {"/m/a.mp2", CWaveUtils::kTypeMp3},   {"/m/a.MPA", CWaveUtils::kTypeMp3},
     };
     // clang-format on
     for (const auto& c : cases) {

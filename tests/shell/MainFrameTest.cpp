@@ -490,6 +490,26 @@ TEST(MainFrame, DroppedFilesAreConvertedBesideThemselves)
     }
 }
 
+// Layer I and II files go to the MPEG decoder as MP3 files do.
+TEST(MainFrame, DroppedMpegAudioOfEveryLayerIsConvertedAsMp3)
+{
+    for (const char* file : {"a.mp2", "b.MPA", "c.mp3"}) {
+        SCOPED_TRACE(file);
+        AppWithFrame env;
+        std::vector<DropConversion> kinds;
+        MainFrameHooks hooks;
+        hooks.convert = [&](DropConversion kind, const QString&, const QString& wave) {
+            kinds.push_back(kind);
+            env.Touch(wave);
+            return 0;
+        };
+        env.frame.SetHooks(hooks);
+        env.frame.OnDropFiles({env.Touch(TestFolder() + "/" + file)}, {});
+        EXPECT_EQ(kinds, std::vector<DropConversion>{DropConversion::Mp3});
+        EXPECT_EQ(env.OpenPaths().size(), 1);
+    }
+}
+
 TEST(MainFrame, ConversionNeverOverwritesAnExistingWave)
 {
     AppWithFrame env;

@@ -6,6 +6,7 @@
 #include "engine/codecs/AiffFile.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FormatFixtures.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -382,12 +384,19 @@ TEST_F(AiffConversionTest, FailuresReportFailure)
     const QByteArray before = ReadFileBytes(wav);
     CWaveBuffer source(4096, 0);
     source.SetFileName(wav);
-    EXPECT_EQ(source.ConvertToAiff(FormatTestPath("no/such/dir/x.aiff"), 0), -1);
+    // Each failure is told once; a write failure names the file as the caller shows it.
+    TestMessages().Clear();
+    EXPECT_EQ(source.ConvertToAiff(FormatTestPath("no/such/dir/x.aiff"), 0, "shown.aiff"), -1);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].contains("shown.aiff"));
+    EXPECT_TRUE(TestMessages().Texts()[0].contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
     EXPECT_EQ(source.ConvertToAiff(wav, 0), -1);
+    EXPECT_EQ(TestMessages().Texts().size(), 2u);
     EXPECT_EQ(ReadFileBytes(wav), before);
     CWaveBuffer missing(4096, 0);
     missing.SetFileName(FormatTestPath("nothing.wav"));
     EXPECT_EQ(missing.ConvertToAiff(FormatTestPath("n.aiff"), 0), -1);
+    EXPECT_EQ(TestMessages().Texts().size(), 3u);
 }
 
 // A stop during the export: the distinct result and a valid, shorter AIFF.

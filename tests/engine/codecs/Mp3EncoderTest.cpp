@@ -15,6 +15,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,27 @@ TEST(Mp3Encoder, LibraryRouteWritesFilesFfmpegDecodesToTheSource)
         if (c.vbr) {
             EXPECT_TRUE(ReadFileBytes(out).left(4096).contains("Xing"));
         }
+    }
+}
+
+// A constant bit rate file carries the Info tag the lame program writes: a player that honours
+// its encoder delay and padding decodes exactly the source's frames.
+TEST(Mp3Encoder, ConstantBitRateFilesTellPlayersTheirDelayAndPadding)
+{
+    for (const bool mono : {false, true}) {
+        SCOPED_TRACE(mono ? "mono mix" : "stereo");
+        const QString source = MakeToneWave("gapless-src.wav", 44100, 2, 1.0);
+        ASSERT_FALSE(source.isEmpty());
+        const QString out = FormatTestPath("gapless.mp3");
+        ASSERT_EQ(EncodeWithLibrary(source, out, 1, 128, mono, false), 0);
+        EXPECT_TRUE(ReadFileBytes(out).left(1024).contains("Info"));
+        const QString raw = FormatTestPath("gapless.raw");
+        QProcess mpg123;
+        mpg123.setStandardOutputFile(raw);
+        mpg123.start("mpg123", {"-q", "-s", out});
+        ASSERT_TRUE(mpg123.waitForFinished(-1));
+        ASSERT_EQ(mpg123.exitCode(), 0);
+        EXPECT_EQ(QFileInfo(raw).size(), 44100 * 2 * (mono ? 1 : 2));
     }
 }
 

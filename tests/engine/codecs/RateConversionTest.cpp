@@ -147,6 +147,39 @@ TEST_F(RateConversionTest, ResolutionChangesWithDither)
     EXPECT_EQ(SoxInfo(out24, "s").toInt(), 44100);
 }
 
+// Float back to integers rounds to the nearest value: 16-bit samples turned into floats by this
+// program come back as the very same samples, and so do sox's floats (scaled by 2^-15) while
+// the samples stay below half scale, where the program's scale of 8,388,607 is off by less
+// than half a step.
+TEST_F(RateConversionTest, FloatBackToSixteenBitsGivesTheOriginalSamples)
+{
+    struct Case {
+        const char* name;
+        const char* gain;
+        bool bySox;
+    };
+    const Case cases[] = {{"our floats, -1 dBFS", "-1", false}, {"sox floats, -7 dBFS", "-7", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in16 = Tone("round16.wav", 44100, 16, {"sine", "1000", "gain", c.gain}, 0.5);
+        const QString floats = FormatTestPath("round-f.wav");
+        if (c.bySox)
+            ASSERT_TRUE(RunFormatTool("sox", {in16, "-e", "floating-point", "-b", "32", floats}));
+        else
+            ASSERT_EQ(utils.ChangeResolutionOfFile(in16, floats, 32, kDitherNone, 3),
+                      CWaveUtils::kConvertDone);
+        const QString back = FormatTestPath("round-back16.wav");
+        ASSERT_EQ(utils.ChangeResolutionOfFile(floats, back, 16, kDitherNone, 0),
+                  CWaveUtils::kConvertDone);
+        const std::vector<double> original = SoxDecode(in16), again = SoxDecode(back);
+        ASSERT_EQ(original.size(), 22050u);
+        ASSERT_EQ(again.size(), original.size());
+        size_t changed = 0;
+        for (size_t i = 0; i < again.size(); ++i) changed += again[i] != original[i];
+        EXPECT_EQ(changed, 0u);
+    }
+}
+
 // An existing destination is replaced by a new file, never reused with its old format or tail.
 TEST_F(RateConversionTest, ReplacesAnExistingDestination)
 {

@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -292,6 +294,48 @@ TEST(Wma, WritingEncodesTheBuffersFileAndFfmpegReadsItBack)
     ASSERT_EQ(reader.OpenWma(wma, true), 0);
     EXPECT_NEAR(double(reader.GetDataLength()), 2.0 * 176400, 0.1 * 176400);
     reader.Close();
+}
+
+// Mono from stereo is the average of the channels, stereo from mono the channel twice: a
+// -1 dBFS tone equal in both channels keeps its level and never clips.
+TEST(Wma, ChannelCountChangesKeepTheLevel)
+{
+    struct Case {
+        const char* name;
+        int sourceChannels;
+        int format;  // of WMA version 2: 6 is 44.1 kHz mono, 0 44.1 kHz stereo
+        int channels;
+    };
+    const Case cases[] = {{"stereo to mono", 2, 6, 1}, {"mono to stereo", 1, 0, 2}};
+    const std::vector<CDSCodec> codecs = CDSEncoder::WmaCodecs();
+    ASSERT_FALSE(codecs.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(codecs[0].m_formats[size_t(c.format)].GetChannels(), c.channels);
+        const QString source = FormatTestPath("level-src.wav");
+        ASSERT_TRUE(RunFormatTool("sox", {"-D", "-n", "-r", "44100", "-c",
+                                          QString::number(c.sourceChannels), "-b", "16", source,
+                                          "synth", "2", "sine", "1000", "gain", "-1"}));
+        RememberedWmaChoice() = WmaChoice{0, c.format, 0};
+        CWaveBuffer buffer(4096, 4096);
+        buffer.SetFileName(source);
+        const QString wma = FormatTestPath("level.wma");
+        ASSERT_EQ(buffer.WriteWmaFile(QString(), wma, false, 0), 0);
+        const std::vector<double> back = FfmpegDecode(wma);
+        ASSERT_EQ(back.size() % size_t(c.channels), 0u);
+        ASSERT_GT(back.size(), size_t(44100 * c.channels));
+        double peak = 0;
+        size_t clipped = 0;
+        for (double v : back) {
+            peak = std::max(peak, std::fabs(v));
+            clipped += std::fabs(v) >= 32767.0 / 32768.0;
+        }
+        EXPECT_EQ(clipped, 0u);
+        EXPECT_NEAR(20 * std::log10(peak), -1.0, 0.5);
+        const std::vector<double> first = ChannelOf(back, 0, c.channels);
+        EXPECT_NEAR(Rms(first, 4410, 83790), std::pow(10.0, -1.0 / 20) / std::sqrt(2.0), 0.03);
+    }
+    RememberedWmaChoice() = WmaChoice{};
 }
 
 TEST(Wma, WritingFailsCleanlyIntoAnUnwritableFolderAndOntoItsSource)

@@ -218,11 +218,123 @@ TEST(WaveBufferMp3, FileInformation)
     EXPECT_EQ(ch, 2);
     EXPECT_EQ(name, "MP3");
 
-    // A VBR file's header frame gives its exact length.
+    // A VBR file's header frame gives its exact length: the source's, once the encoder's
+    // delay and padding are trimmed.
     const Fixture vbr = MakeFixture("vbr.mp3", {"-V", "3"});
     CWaveBuffer buffer(4096, 4096);
     ASSERT_EQ(buffer.OpenForRead(vbr.mp3, true), kWaveOk);
-    EXPECT_EQ(buffer.GetDataLength(), uint32_t(vbr.pcm.size()));
+    EXPECT_EQ(buffer.GetDataLength(), 3u * 44100 * 4);
+    buffer.Close();
+    ASSERT_EQ(CWaveBuffer::GetMp3Info(vbr.mp3, nullptr, nullptr, nullptr, nullptr, &seconds), 0);
+    EXPECT_DOUBLE_EQ(seconds, 3.0) << "a counted length is given as it is";
+}
+
+// An encoder's file opens as its source did: the header frame is no audio, and the LAME tag's
+// delay and padding are trimmed, so the samples line up with mpg123's gapless decoding and the
+// length is the source's.
+TEST(WaveBufferMp3, EncoderFilesOpenGaplessAtTheirSourcesLength)
+{
+    struct Case {
+        const char* name;
+        int rate;
+        int channels;
+        QStringList lame;
+    };
+    const Case cases[] = {
+        {"CBR stereo", 44100, 2, {"-b", "128"}},
+        {"VBR stereo", 44100, 2, {"-V", "4"}},
+        {"MPEG-2 mono", 22050, 1, {"-b", "64", "-m", "m"}},  // room for the LAME tag
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int frames = c.rate * 3;
+        const QString wav = MakeSourceWav("gapless.wav", c.rate, c.channels, 3.0);
+        const QString mp3 = MakeMp3("gapless.mp3", wav, c.lame);
+        ASSERT_FALSE(mp3.isEmpty());
+        CWaveBuffer buffer(4096, 4096);
+        ASSERT_EQ(buffer.OpenForRead(mp3, true), kWaveOk);
+        const uint32_t bytes = uint32_t(frames * c.channels * 2);
+        EXPECT_EQ(buffer.GetDataLength(), bytes);
+        const std::vector<uint8_t> read = ReadAll(buffer, 5000);
+        ASSERT_EQ(read.size(), bytes);
+        std::vector<int16_t> samples(read.size() / 2);
+        std::memcpy(samples.data(), read.data(), read.size());
+        const QString raw = mp3 + ".gapless.raw";
+        ASSERT_TRUE(RunTool("mpg123", {"-q", "-s", mp3}, raw));
+        const QByteArray reference = ReadFileBytes(raw);
+        ASSERT_EQ(reference.size(), qsizetype(bytes)) << "mpg123 honours the tag too";
+        std::vector<int16_t> expected(samples.size());
+        std::memcpy(expected.data(), reference.constData(), size_t(reference.size()));
+        EXPECT_GT(SnrDb(samples, expected, c.channels), 80.0);
+        // A rewind starts again after the delay.
+        EXPECT_EQ(buffer.Seek(0, 0), 0);
+        std::vector<uint8_t> again(4000);
+        ASSERT_EQ(buffer.ReadRaw(again.data(), 4000), 4000);
+        EXPECT_TRUE(std::equal(again.begin(), again.end(), read.begin()));
+    }
+}
+
+// A header frame's count is believed only when the file can hold that many frames.
+TEST(WaveBufferMp3, AHeaderFramesCountIsCheckedAgainstTheFilesSize)
+{
+    const QString wav = MakeSourceWav("count.wav", 44100, 2, 3.0);
+    const QByteArray mp3 = ReadFileBytes(MakeMp3("count.mp3", wav, {"-b", "128"}));
+    const qsizetype info = mp3.indexOf("Info");
+    ASSERT_GT(info, 0);
+    ASSERT_LT(info, 64);
+    MpaFrameHeader h;
+    const int first = mpa_header_parse(reinterpret_cast<const uint8_t*>(mp3.constData()), 4, h) +
+                      (h.padding ? 4 : 0);
+    QByteArray forged = mp3;
+    for (int i = 0; i < 4; ++i) forged[info + 8 + i] = char(i == 0 ? 0x7F : 0xFF);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        double seconds;    // what the file information gives
+        uint32_t length;   // the data length it opens with
+    };
+    // Without a count the length is estimated from the size, one second short in the details.
+    const int64_t frames = (mp3.size() - first) / first;
+    const Case cases[] = {
+        {"forged count", forged, double(frames) * 1152 / 44100 - 1.0, uint32_t(frames * 4608)},
+        {"lone header frame", mp3.left(first), 0.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path("checked.mp3");
+        WriteFileBytes(path, c.bytes);
+        double seconds = -1;
+        ASSERT_EQ(CWaveBuffer::GetMp3Info(path, nullptr, nullptr, nullptr, nullptr, &seconds), 0);
+        EXPECT_NEAR(seconds, c.seconds, 0.05);
+        CWaveBuffer buffer(4096, 4096);
+        ASSERT_EQ(buffer.OpenForRead(path, true), kWaveOk);
+        EXPECT_EQ(buffer.GetDataLength(), c.length);
+        EXPECT_LE(ReadAll(buffer).size(), size_t(3 * 44100 * 4 + 4608 * 2));
+    }
+}
+
+// Layer I and II files under their own extensions open like MP3 files.
+TEST(WaveBufferMp3, Mp2AndMpaFilesOpenThroughTheDecoder)
+{
+    const QString wav = MakeSourceWav("layer2.wav", 44100, 2, 0.5);
+    const QString mp2 = MakeMp2("layer2.mp2", wav, 44100, 2, 192);
+    ASSERT_FALSE(mp2.isEmpty());
+    const QString mpa = Path("layer2.MPA");
+    ASSERT_TRUE(QFile::copy(mp2, mpa));
+    const std::vector<uint8_t> decoded = DecodeWithOurs(ReadFileBytes(mp2)).pcm;
+    for (const QString& path : {mp2, mpa}) {
+        SCOPED_TRACE(path.toStdString());
+        CWaveBuffer buffer(4096, 4096);
+        ASSERT_EQ(buffer.OpenForRead(path, true), kWaveOk);
+        EXPECT_TRUE(buffer.IsMp3Source());
+        EXPECT_EQ(ReadAll(buffer), decoded);
+        uint32_t bytes = 0;
+        int channels = 0, rate = 0;
+        QString name;
+        EXPECT_EQ(CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, &name), kWaveOk);
+        EXPECT_EQ(channels, 2);
+        EXPECT_EQ(rate, 192000);
+    }
 }
 
 TEST(WaveBufferMp3, ConvertsToAWaveFileAndStopsOnRequest)

@@ -1,0 +1,141 @@
+// Fuzzed bytes as an MPEG audio file: opened, read, sought and converted by the MP3 reader, and
+// decoded frame by frame with every output conversion (both channels, the mix, either channel,
+// 8-bit) at every rate reduction. Whatever opens has 1 or 2 channels and its information; no
+// read delivers more than asked or past a counted length; a rewind gives the first bytes again;
+// a jump never lands beyond its target; a conversion that succeeds leaves a 16-bit wave; the
+// decoder never consumes more than it was given nor writes more than one frame.
+#include "FuzzSupport.h"
+
+#include "engine/WaveBuffer.h"
+#include "engine/WaveErrors.h"
+#include "engine/codecs/Mp3Reader.h"
+#include "engine/mpeg/MpaDecoder.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int64_t kMostPcmBytes = 64 << 20;  // a long stream of tiny frames stops here
+
+// Reads to the end (or kMostPcmBytes) in pieces of varying size; the bytes delivered.
+int64_t ReadToEnd(Mp3Reader& reader, const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> piece(9000);
+    int64_t total = 0;
+    for (size_t turn = 0; total < kMostPcmBytes; ++turn) {
+        const int want = 1 + int(size ? data[turn % size] : 0) * 35;
+        const int64_t before = reader.Position();
+        const int got = reader.Read(piece.data(), want);
+        FuzzCheck(got >= -1 && got <= want, "a read delivers at most what was asked");
+        if (got <= 0) break;
+        FuzzCheck(reader.Position() == before + got, "the position follows the reads");
+        total += got;
+    }
+    return total;
+}
+
+void ReadAndSeek(const QString& path, const uint8_t* data, size_t size)
+{
+    Mp3Reader reader;
+    const Mp3Reader::OpenResult opened = reader.Open(path);
+    int64_t fileSize = 0;
+    int channels = 0, bitrate = 0;
+    double seconds = -1;
+    const int info = CWaveBuffer::GetMp3Info(path, &fileSize, &channels, &bitrate, nullptr, &seconds);
+    if (opened != Mp3Reader::kOpened) return;
+    // (The information may describe a first frame the decoder then refuses to set up from.)
+    FuzzCheck(info == 0, "a file that opens has its information");
+    FuzzCheck(reader.Info().channels == 1 || reader.Info().channels == 2, "one or two channels");
+    FuzzCheck(channels == 1 || channels == 2, "the information gives one or two channels");
+    FuzzCheck(reader.DataLength() >= 0 && seconds >= 0, "no negative length");
+    FuzzCheck(reader.First().xingFrames < 0 || reader.First().xingFrames <= int64_t(size),
+              "a believed frame count fits the file");
+    std::vector<uint8_t> first(4096), again(4096);
+    const int head = std::max(reader.Read(first.data(), int(first.size())), 0);
+    const int64_t total = head + ReadToEnd(reader, data, size);
+    bool exact = false;
+    Mp3Reader::StreamSamples(reader.First(), reader.FileSize(), &exact);
+    if (exact) FuzzCheck(total <= reader.DataLength(), "no read past a counted length");
+    FuzzCheck(reader.Seek(0, 0) == 0, "a rewind");
+    FuzzCheck(std::max(reader.Read(again.data(), head), 0) == head &&
+                  std::equal(first.begin(), first.begin() + head, again.begin()),
+              "a rewind gives the first bytes again");
+    const int64_t middle = reader.DataLength() / 2;
+    const int64_t landed = reader.Seek(middle, 0);
+    FuzzCheck(landed >= 0 && landed <= middle, "a jump lands at most where asked");
+    ReadToEnd(reader, data, size);
+    const int64_t end = reader.Position();
+    FuzzCheck(reader.Seek(-std::min<int64_t>(end, 3000), 1) == end - std::min<int64_t>(end, 3000),
+              "a step back");
+    ReadToEnd(reader, data, size);
+    reader.Seek(-reader.DataLength(), 2);
+    FuzzCheck(reader.Seek(-1, 0) == -1, "no position before the start");
+}
+
+void Convert(const QString& path)
+{
+    QString wave = path + ".wav";
+    QFile::remove(wave);
+    CWaveBuffer writer(4096, 4096);
+    const int converted = writer.ConvertMp3ToWave(path, wave, 0);
+    writer.Close();
+    if (converted == 0) {
+        CWaveBuffer check(4096, 4096);
+        FuzzCheck(check.OpenForRead(wave, true) == kWaveOk, "the converted wave opens");
+        FuzzCheck(check.GetBitsPerSample() == 16, "16-bit PCM");
+        check.Close();
+    }
+    QFile::remove(wave);
+}
+
+// Our decoder straight over the bytes: set up from the first header that parses, one decode
+// per frame, one byte skipped where none decodes.
+void DecodeEveryWay(const uint8_t* data, size_t size)
+{
+    size_t start = 0;
+    MpaFrameHeader header;
+    int frameBytes = 0;
+    for (; start + 4 <= size; ++start)
+        if ((frameBytes = mpa_header_parse(data + start, int(size - start), header)) > 0) break;
+    if (frameBytes <= 0) return;
+    auto decoder = std::make_unique<MpaDecoder>();
+    std::vector<uint8_t> out(kMpaMaxOutputBytes + 64);
+    for (int reduction = 0; reduction <= 2; ++reduction) {
+        for (int convert : {kMpaBothChannels, kMpaMixChannels, kMpaLeftOnly, kMpaRightOnly}) {
+            for (int eightBit : {0, int(kMpaEightBit)}) {
+                mpa_decoder_reset(*decoder, 1);
+                if (!mpa_decoder_setup(*decoder, header, frameBytes, reduction, 0, convert | eightBit,
+                                       24000))
+                    continue;
+                MpaStreamInfo info;
+                mpa_decoder_get_info(*decoder, info);
+                FuzzCheck(info.channels == 1 || info.channels == 2, "decoder channels");
+                for (size_t at = start; at + 4 <= size;) {
+                    const MpaDecodeResult r =
+                        mpa_decode_frame(*decoder, data + at, int(size - at), out.data());
+                    FuzzCheck(r.consumed >= 0 && size_t(r.consumed) <= size - at,
+                              "a frame lies within the bytes given");
+                    FuzzCheck(r.written >= 0 && r.written <= kMpaMaxOutputBytes,
+                              "at most one frame of output");
+                    at += r.consumed > 0 ? size_t(r.consumed) : 1;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    SilenceMessageBoxes();
+    const QString path = WriteFuzzInput(data, size, "in.mp3");
+    ReadAndSeek(path, data, size);
+    Convert(path);
+    DecodeEveryWay(data, size);
+    return 0;
+}
