@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <QRegularExpression>
 
 #include <id3/misc_support.h>
 #include <id3/tag.h>
@@ -83,6 +84,7 @@ Id3TagTexts ForVersion1(Id3TagTexts texts)
         if (!FitsLatin1(*text)) text->clear();
     const int genre = CId3TagFile::V1GenreNumber(texts.genre);
     texts.genre = genre >= 0 ? QStringLiteral("(%1)").arg(genre) : QString();
+    if (texts.track > 255) texts.track = 0;
     return texts;
 }
 
@@ -94,7 +96,7 @@ void PutTexts(ID3_Tag& tag, const Id3TagTexts& texts)
     ReplaceFrame(tag, ID3FID_CONTENTTYPE, texts.genre);
     if (!texts.year.isEmpty()) ReplaceFrame(tag, ID3FID_YEAR, texts.year);
     if (!texts.comment.isEmpty()) ReplaceComment(tag, texts.comment);
-    if (texts.track >= 1 && texts.track <= 255)
+    if (texts.track >= 1)
         ReplaceFrame(tag, ID3FID_TRACKNUM, QString::number(texts.track));
 }
 
@@ -122,7 +124,67 @@ bool HasTagId3libWouldDrop(const QString& path)
     return head.size() == 4 && head.startsWith("ID3") && quint8(head[3]) > 3;
 }
 
+// The text of a frame's text field: Latin-1, or UTF-16 units as id3lib holds them (swapped
+// back the way SetFrameText swaps them).
+QString FrameText(const ID3_Tag& tag, ID3_FrameID id)
+{
+    const ID3_Frame* frame = tag.Find(id);
+    ID3_Field* field = frame ? frame->GetField(ID3FN_TEXT) : nullptr;
+    if (!field) return {};
+    const ID3_TextEnc encoding = field->GetEncoding();
+    if (encoding == ID3TE_UTF16 || encoding == ID3TE_UTF16BE) {
+        // Size() counts the bytes of the units id3lib holds; its copying Get takes that count
+        // as units and reads past them, so the raw units are taken instead.
+        const unicode_t* units = field->GetRawUnicodeText();
+        const size_t count = units ? field->Size() / sizeof(unicode_t) : 0;
+        QString text;
+        for (size_t i = 0; i < count && units[i]; ++i)
+            text += QChar(char16_t((units[i] >> 8) | (units[i] << 8)));
+        return text;
+    }
+    const char* raw = field->GetRawText();
+    return raw ? QString::fromLatin1(raw) : QString();
+}
+
+// "(17)" and "17" as the name of ID3v1 genre 17; any other text unchanged.
+QString GenreName(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\(?(\\d+)\\)?$"));
+    const QRegularExpressionMatch m = number.match(text.trimmed());
+    if (!m.hasMatch()) return text;
+    const int n = m.captured(1).toInt();
+    return n < ID3_NR_OF_V1_GENRES ? QString::fromLatin1(ID3_v1_genre_description[n]) : text;
+}
+
+int LeadingNumber(const QString& text)
+{
+    qsizetype end = 0;
+    const QString trimmed = text.trimmed();
+    while (end < trimmed.size() && trimmed[end].isDigit()) ++end;
+    return trimmed.left(end).toInt();
+}
+
 }  // namespace
+
+bool CId3TagFile::Read(const QString& mp3Path, Id3TagTexts& texts)
+{
+    try {
+        ID3_Tag tag;
+        tag.Link(QFile::encodeName(QFileInfo(mp3Path).absoluteFilePath()).constData(),
+                 flags_t(ID3TT_ID3V1 | ID3TT_ID3V2));
+        if (!tag.HasTagType(ID3TT_ID3V1) && !tag.HasTagType(ID3TT_ID3V2)) return false;
+        texts.title = FrameText(tag, ID3FID_TITLE);
+        texts.artist = FrameText(tag, ID3FID_LEADARTIST);
+        texts.album = FrameText(tag, ID3FID_ALBUM);
+        texts.genre = GenreName(FrameText(tag, ID3FID_CONTENTTYPE));
+        texts.year = FrameText(tag, ID3FID_YEAR);
+        texts.comment = FrameText(tag, ID3FID_COMMENT);
+        texts.track = LeadingNumber(FrameText(tag, ID3FID_TRACKNUM));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 bool CId3TagFile::Write(const QString& mp3Path, const Id3TagTexts& texts)
 {

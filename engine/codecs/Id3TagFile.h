@@ -16,7 +16,9 @@ struct Id3TagTexts {
     // Written only when set: empty leaves the file's own year and comment alone.
     QString year;
     QString comment;
-    int track = 0;  // 1..255 written; anything else leaves the file's track alone
+    // 1 and above written whole into ID3v2, and into ID3v1 when it fits its byte (1..255);
+    // 0 or less leaves the file's track alone.
+    int track = 0;
 };
 
 class CId3TagFile {
@@ -26,6 +28,11 @@ public:
     // frames id3lib would drop; the file is left alone), or id3lib wrote less than both tags
     // (a failed write leaves the audio bytes as they were).
     static bool Write(const QString& mp3Path, const Id3TagTexts& texts);
+
+    // Reads the file's tags (ID3v2 up to 2.3 and ID3v1; a v2 frame wins over v1). true when
+    // the file has a tag; texts then holds its title, artist, album, genre (a v1 genre number
+    // as its name), year and comment texts and the track's leading number (0 when none).
+    static bool Read(const QString& mp3Path, Id3TagTexts& texts);
 
     // The genre number of an ID3v1 genre name (case ignored), or -1 when it names none.
     static int V1GenreNumber(const QString& genre);

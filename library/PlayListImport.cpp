@@ -1,0 +1,141 @@
+// library/PlayListImport.cpp — CXMLPlayList::Import: XML playlists, wave lists (.wls), M3U
+// files and cue sheets. Text files are UTF-8, or Windows-1252 when they are not valid UTF-8;
+// lines lose a trailing CR; relative entries resolve against the list file's folder (the
+// process's current folder is never changed), and every entry is made clean.
+#include "XmlPlayList.h"
+
+#include "XmlText.h"
+
+#include "platform/messages/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kCannotRead = 186;
+
+QString DecodeText(const QByteArray& bytes)
+{
+    const std::string_view raw(bytes.constData(), size_t(bytes.size()));
+    if (xml::IsValidUtf8(raw)) return QString::fromUtf8(bytes);
+    return QString::fromStdString(xml::SingleByteToUtf8(raw, xml::XmlEncoding::Windows1252));
+}
+
+// An entry as a full, clean path: a relative one is taken in the list's folder.
+QString ResolveEntry(const QDir& folder, const QString& entry)
+{
+    return QDir::cleanPath(folder.absoluteFilePath(entry));
+}
+
+// The file's lines, without line ends (LF, CR LF).
+bool ReadLines(const QString& path, QStringList& lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return false;
+    lines = DecodeText(bytes).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    return true;
+}
+
+QString WithoutLeadingSpace(const QString& line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && line[i].isSpace()) ++i;
+    return line.mid(i);
+}
+
+}  // namespace
+
+int CXMLPlayList::Import(const QString& path)
+{
+    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString extension = QFileInfo(file).suffix().toLower();
+    if (extension == QLatin1String("xml")) return LoadFile(file) ? 1 : 0;
+    if (extension == QLatin1String("wls")) {
+        int result = 0;
+        ReadWaveList(file, result);
+        return result;
+    }
+    if (extension == QLatin1String("m3u")) return ReadM3u(file) ? 1 : 0;
+    if (extension == QLatin1String("cue")) return ReadCueSheet(file) ? 1 : 0;
+    return 0;
+}
+
+bool CXMLPlayList::ReadWaveList(const QString& path, int& result)
+{
+    result = 1;
+    if (!QFileInfo::exists(path)) return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessageId(kCannotRead);
+        result = 0;
+        return false;
+    }
+    m_entries.clear();
+    const qint64 size = file.size();
+    if (size < kWaveListRecordBytes) return true;
+    const QByteArray header = file.read(kWaveListHeaderBytes);
+    if (header.size() < kWaveListHeaderBytes ||
+        std::memcmp(header.constData(), kWaveListHeader, sizeof kWaveListHeader) != 0) {
+        ShowMessageId(kCannotRead);
+        result = 0;
+        return false;
+    }
+    const QDir folder = QFileInfo(path).absoluteDir();
+    const qint64 attempts = size / kWaveListRecordBytes;
+    for (qint64 i = 0; i < attempts; ++i) {
+        const QByteArray record = file.read(kWaveListRecordBytes);
+        if (record.size() < kWaveListRecordBytes) break;
+        const qsizetype end = record.indexOf('\0');
+        const QString entry = DecodeText(end < 0 ? record : record.left(end));
+        if (!entry.isEmpty()) m_entries.append(ResolveEntry(folder, entry));
+    }
+    return true;
+}
+
+bool CXMLPlayList::ReadM3u(const QString& path)
+{
+    QStringList lines;
+    if (!ReadLines(path, lines)) {
+        ShowMessageId(kCannotRead);
+        return false;
+    }
+    m_entries.clear();
+    const QDir folder = QFileInfo(path).absoluteDir();
+    for (const QString& line : lines) {
+        // A line of blanks names no file (it would otherwise become the folder itself).
+        const QString text = WithoutLeadingSpace(line);
+        if (text.isEmpty() || text.startsWith(QLatin1Char('#'))) continue;
+        m_entries.append(ResolveEntry(folder, text));
+    }
+    return true;
+}
+
+bool CXMLPlayList::ReadCueSheet(const QString& path)
+{
+    QStringList lines;
+    if (!ReadLines(path, lines)) {
+        ShowMessageId(kCannotRead);
+        return false;
+    }
+    m_entries.clear();
+    const QDir folder = QFileInfo(path).absoluteDir();
+    for (const QString& line : lines) {
+        const QString text = WithoutLeadingSpace(line);
+        const QString word = text.section(QLatin1Char(' '), 0, 0);
+        if (word.compare(QLatin1String("FILE"), Qt::CaseInsensitive) != 0) continue;
+        const qsizetype open = text.indexOf(QLatin1Char('"'), word.size());
+        const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char('"'), open + 1);
+        if (close < 0) continue;
+        const QString entry = text.mid(open + 1, close - open - 1);
+        if (!entry.isEmpty()) m_entries.append(ResolveEntry(folder, entry));
+    }
+    return true;
+}

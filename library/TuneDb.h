@@ -1,0 +1,127 @@
+// library/TuneDb.h — CTuneDb, the tune library in memory: every tune of the library, the copies
+// of the playlist being shown, and the view index through which the track list shows its rows.
+// Loads and saves the database file "OvTuneDb.xml" (a new file renamed over the old; the old
+// one, when larger than 400 bytes, becomes "<name>.bak.xml" only once the new one is whole),
+// sorts and filters the view, adds files and folders with their information and tags, and
+// writes edited tags back. GUI thread only: a folder scan pumps events and checks g_bAbort.
+//
+// Paths are compared exactly (Linux names are case-sensitive); texts in sorting and search
+// ignore case. Every path is made absolute and clean where it enters.
+#pragma once
+#include "TuneRecord.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CXMLPlayList;
+
+// The "TuneDB" settings the database reads (kept by the program's settings object; the program
+// hands them over whenever they change).
+struct TuneDbSettings {
+    QString rootPath;               // "RootPath": the library folder (database and playlists)
+    bool useTagInfo = true;         // "UseTagInfo": take texts from MP3 tags
+    int useDirTagInfo = 0;          // "UseDirTagInfo": copied, nothing depends on it
+    bool checkForDupes = true;      // "CheckForDupes": for the callers
+    QString fmtList = QStringLiteral("3210");   // "Fmtlist": field code per position
+    QString fmtCheck = QStringLiteral("0111");  // "FmtCheck": '1' enables a position
+};
+
+// What a folder scan shows while it runs: the folder being listed. The window behind it may
+// be closed by its own Cancel (which raises g_bAbort); calls after that do nothing.
+class IFolderScanProgress {
+public:
+    virtual ~IFolderScanProgress() = default;
+    virtual void SetFolder(const QString& text) = 0;
+};
+using FolderScanProgressFactory = std::function<std::unique_ptr<IFolderScanProgress>()>;
+
+class CTuneDb {
+public:
+    static constexpr int kSearchFlags = 8;
+    static constexpr const char* kFileName = "OvTuneDb.xml";
+
+    CTuneDb();
+    ~CTuneDb();
+    CTuneDb(const CTuneDb&) = delete;  // the active records point into the object
+    CTuneDb& operator=(const CTuneDb&) = delete;
+
+    void SetSettings(const TuneDbSettings& settings) { m_settings = settings; }
+    const TuneDbSettings& Settings() const { return m_settings; }
+    // Makes the progress window of ScanFolder (none: the scan runs without one).
+    void SetProgressFactory(FolderScanProgressFactory factory) { m_progressFactory = std::move(factory); }
+
+    // The database file. Load returns the number of library records (0 when nothing loaded);
+    // Save false when the file could not be written whole (database and backup then stay).
+    int Load(const QString& path);
+    bool Save(const QString& path);
+
+    // Rows and records.
+    const TUNERECORD& RecordAt(int row) const;
+    int Append(const TUNERECORD& record);
+    int InsertAt(const TUNERECORD& record, int row);
+    int EraseAt(int row);
+    void UpdateAt(int row, const TUNERECORD& record);
+    bool IsDuplicate(const TUNERECORD& record) const;
+    int GetRecordCount() const { return int(m_Library.size()); }
+    int GetRowCount() const { return int(m_Index.size()); }
+
+    // Views.
+    void SortByColumn(int column, int ascending);
+    void SetSearchFlags(const std::array<int32_t, kSearchFlags>& flags) { m_SearchIn = flags; }
+    int Search(const QString& text);
+    int ShowAll();
+    int ShowRecentlyAdded(int count);
+    int ShowPlaylist(const CXMLPlayList& playlist);
+    bool IsPlaylistShown() const { return m_pActive == &m_Playlist; }
+    int SavePlaylist(const QString& name);
+
+    // Adding tunes and tags.
+    int AddFile(const QString& path, bool testDuplicates);
+    void AddFolder(const QString& folder, bool recurse, bool testDuplicates);
+    int ScanFolder(const QString& folder, bool recurse, bool testDuplicates);
+    bool ReadFileInfo(TUNERECORD& record);
+    static void ApplyFolderTags(TUNERECORD& record, const QString& fieldCodes,
+                                const QString& enableFlags);
+    bool WriteTags(const TUNERECORD& record);
+
+    // Read access for the views and tests.
+    const std::vector<TUNERECORD>& Library() const { return m_Library; }
+    const std::vector<TUNERECORD>& Active() const { return *m_pActive; }
+    const std::vector<uint32_t>& Index() const { return m_Index; }
+    const QString& DatabasePath() const { return m_strPath; }
+    int SortColumn() const { return m_nSortCol; }
+    int SortDirection() const { return m_nSortDir; }
+
+private:
+    enum class ViewRule { Search, RecentlyAdded };
+    void RebuildIndex();
+    void AddFolderEntries(const QString& folder, bool recurse, bool testDuplicates,
+                          std::vector<QString>& visited);
+    bool AcceptsType(const QString& extension) const;
+    void ReadWavInfo(TUNERECORD& record);
+    void ReadMp3Info(TUNERECORD& record);
+    void ReadWmaInfo(TUNERECORD& record);
+
+    std::vector<TUNERECORD> m_Library;
+    std::vector<uint32_t> m_Index;
+    std::vector<TUNERECORD> m_Playlist;
+    std::vector<TUNERECORD>* m_pActive = &m_Library;
+    bool m_bUseTags = true;
+    int m_nUseDirTags = 0;
+    QString m_strPath;
+    QString m_strSearch;
+    int m_nSortCol = 0;
+    int m_nSortDir = 0;
+    std::array<int32_t, kSearchFlags> m_SearchIn{1, 1, 1, 1, 1, 1, 1, 1};
+    IFolderScanProgress* m_pProgress = nullptr;  // set while ScanFolder runs
+
+    TuneDbSettings m_settings;
+    FolderScanProgressFactory m_progressFactory;
+    ViewRule m_viewRule = ViewRule::Search;
+    int m_recentCount = 0;
+    TUNERECORD m_empty;  // what RecordAt answers for no record
+};

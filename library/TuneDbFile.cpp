@@ -1,0 +1,172 @@
+// library/TuneDbFile.cpp — the database file: one XML document built in memory and written
+// once to a new file beside the database; only when that file is whole does the old database
+// (when larger than 400 bytes) become the backup and the new file take its name. A failed
+// save therefore leaves both the database and its backup as they were.
+#include "TuneDb.h"
+
+#include "XmlDoc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kBackupAbove = 400;  // bytes: smaller databases are simply replaced
+
+// The children of a "Tune", in file order.
+enum class Field { Text, Int32, Int64 };
+struct TuneField {
+    const char* name;
+    Field kind;
+    QString TUNERECORD::*text;
+    int32_t TUNERECORD::*int32;
+    int64_t TUNERECORD::*int64;
+};
+// clang-format off
+const TuneField kTuneFields[] = {
+    {"Title",      Field::Text,  &TUNERECORD::Title,    nullptr,               nullptr},
+    {"Path",       Field::Text,  &TUNERECORD::Path,     nullptr,               nullptr},
+    {"FileName",   Field::Text,  &TUNERECORD::FileName, nullptr,               nullptr},
+    {"FileSize",   Field::Int64, nullptr,               nullptr,               &TUNERECORD::FileSize},
+    {"Type",       Field::Text,  &TUNERECORD::Type,     nullptr,               nullptr},
+    {"Album",      Field::Text,  &TUNERECORD::Album,    nullptr,               nullptr},
+    {"Artist",     Field::Text,  &TUNERECORD::Artist,   nullptr,               nullptr},
+    {"Genre",      Field::Text,  &TUNERECORD::Genre,    nullptr,               nullptr},
+    {"Year",       Field::Int32, nullptr,               &TUNERECORD::Year,       nullptr},
+    {"TrackNum",   Field::Int32, nullptr,               &TUNERECORD::TrackNum,   nullptr},
+    {"AlbumNum",   Field::Int32, nullptr,               &TUNERECORD::AlbumNum,   nullptr},
+    {"SampleRate", Field::Int32, nullptr,               &TUNERECORD::SampleRate, nullptr},
+    {"Bits",       Field::Int32, nullptr,               &TUNERECORD::Bits,       nullptr},
+    {"Length",     Field::Int64, nullptr,               nullptr,               &TUNERECORD::Length},
+    {"Modified",   Field::Int64, nullptr,               nullptr,               &TUNERECORD::Modified},
+    {"Added",      Field::Int64, nullptr,               nullptr,               &TUNERECORD::Added},
+};
+// clang-format on
+
+QString FieldText(const TUNERECORD& r, const TuneField& f)
+{
+    switch (f.kind) {
+    case Field::Text: return r.*f.text;
+    case Field::Int32: return QString::number(r.*f.int32);
+    case Field::Int64: return QString::number(r.*f.int64);
+    }
+    return {};
+}
+
+// A decimal number, 0 when the text is none (the C locale, whatever the user's).
+void SetField(TUNERECORD& r, const TuneField& f, const QString& text)
+{
+    bool ok = false;
+    switch (f.kind) {
+    case Field::Text: r.*f.text = text; break;
+    case Field::Int32: {
+        const int value = text.trimmed().toInt(&ok);
+        r.*f.int32 = ok ? value : 0;
+        break;
+    }
+    case Field::Int64: {
+        const qlonglong value = text.trimmed().toLongLong(&ok);
+        r.*f.int64 = ok ? value : 0;
+        break;
+    }
+    }
+}
+
+int ReadInt(CXmlDoc& doc, const char* name)
+{
+    if (!doc.FindChildElement(name)) return 0;
+    bool ok = false;
+    const int value = doc.GetData().trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+// The old database as the backup: a link (or a copy) under a temporary name, renamed over the
+// backup name, so that the database itself is never moved away.
+bool MakeBackup(const QString& path, const QString& backup)
+{
+    const QString staging = backup + QStringLiteral(".new");
+    QFile::remove(staging);
+    const bool staged = ::link(QFile::encodeName(path).constData(),
+                               QFile::encodeName(staging).constData()) == 0 ||
+                        QFile::copy(path, staging);
+    if (!staged) return false;
+    if (::rename(QFile::encodeName(staging).constData(), QFile::encodeName(backup).constData()) != 0) {
+        QFile::remove(staging);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int CTuneDb::Load(const QString& path)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    CXmlDoc doc;
+    if (!doc.LoadFile(file)) return 0;
+    if (!doc.FindElement("OVTunedb")) return 0;
+    m_strPath = file;
+    if (doc.GetAttribute("dbVersion") != QLatin1String("1.0")) return 0;
+    const int32_t root = doc.CurrentPosition();
+    doc.EnterElement();
+    if (doc.FindElement("Sort")) {
+        const int32_t sort = doc.CurrentPosition();
+        m_nSortDir = ReadInt(doc, "Dir");
+        doc.SetPosition(root, sort, 0);
+        m_nSortCol = ReadInt(doc, "Col");
+    }
+    doc.SetPosition(root, 0, 0);
+    TUNERECORD record;
+    while (doc.FindElement("Tune")) {
+        record.Clear();
+        for (const TuneField& f : kTuneFields)
+            if (doc.FindChildElement(f.name)) SetField(record, f, doc.GetData());
+        Append(record);
+    }
+    return GetRecordCount();
+}
+
+bool CTuneDb::Save(const QString& path)
+{
+    if (path.isEmpty()) return false;
+    const QString file = QFileInfo(path).absoluteFilePath();
+    CXmlDoc doc;
+    doc.SetDocument("<?xml version=\"1.0\"?>");
+    doc.AddElement("OVTunedb", QString(), 0);
+    doc.SetAttribute("searchable", QStringLiteral("1"));
+    doc.SetAttribute("dbVersion", QStringLiteral("1.0"));
+    doc.SetAttribute("ProgramVersion", QStringLiteral("6.5"));
+    doc.AddElement("Sort", QString(), CXmlDoc::kAddChild);
+    doc.EnterElement();
+    doc.AddElementInt("Dir", m_nSortDir, CXmlDoc::kAddChild);
+    doc.AddElementInt("Col", m_nSortCol, CXmlDoc::kAddChild);
+    for (size_t i = 0; i < m_Library.size(); ++i) {
+        doc.AddElement("Tune", QString(), 0);
+        doc.SetAttributeInt("id", int32_t(i));
+        for (const TuneField& f : kTuneFields)
+            doc.AddElement(f.name, FieldText(m_Library[i], f), CXmlDoc::kAddChild);
+    }
+    m_strPath = file;
+
+    const QString fresh = file + QStringLiteral(".new");
+    if (!doc.SaveFile(fresh)) {
+        QFile::remove(fresh);
+        return false;
+    }
+    const QFileInfo old(file);
+    if (old.exists() && old.size() > kBackupAbove) {
+        const QString backup = QDir(old.absolutePath()).filePath(old.completeBaseName() + QStringLiteral(".bak.xml"));
+        if (!MakeBackup(file, backup)) {
+            QFile::remove(fresh);
+            return false;
+        }
+    }
+    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()) != 0) {
+        QFile::remove(fresh);
+        return false;
+    }
+    return true;
+}

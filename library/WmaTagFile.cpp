@@ -1,0 +1,112 @@
+// library/WmaTagFile.cpp — WMA attributes over TagLib's ASF file. A number stored as text or as
+// a 32-bit value reads the same; names are compared ignoring case.
+#include "WmaTagFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <taglib/asffile.h>
+#include <taglib/asftag.h>
+
+#include <vector>
+
+namespace {
+
+QString ToQString(const TagLib::String& text)
+{
+    return QString::fromUtf8(text.toCString(true));
+}
+
+TagLib::String ToTagLib(const QString& text)
+{
+    return TagLib::String(text.toUtf8().constData(), TagLib::String::UTF8);
+}
+
+// The leading decimal number of a text ("7", "7/12"), 0 for none.
+int64_t DecimalValue(const QString& text)
+{
+    qsizetype end = 0;
+    const QString trimmed = text.trimmed();
+    while (end < trimmed.size() && (trimmed[end].isDigit() || (end == 0 && trimmed[end] == QLatin1Char('-'))))
+        ++end;
+    return trimmed.left(end).toLongLong();
+}
+
+int64_t NumberOf(const TagLib::ASF::Attribute& a)
+{
+    switch (a.type()) {
+    case TagLib::ASF::Attribute::UnicodeType: return DecimalValue(ToQString(a.toString()));
+    case TagLib::ASF::Attribute::DWordType: return a.toUInt();
+    case TagLib::ASF::Attribute::QWordType: return int64_t(a.toULongLong());
+    case TagLib::ASF::Attribute::WordType: return a.toUShort();
+    default: return 0;
+    }
+}
+
+void ReadAttribute(const TagLib::String& name, const TagLib::ASF::Attribute& a, TUNERECORD& r)
+{
+    const QString key = ToQString(name);
+    const auto is = [&key](const char* wanted) {
+        return key.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
+    };
+    const bool text = a.type() == TagLib::ASF::Attribute::UnicodeType;
+    if (is("Title") && text) r.Title = ToQString(a.toString());
+    else if (is("Author") && text) r.Artist = ToQString(a.toString());
+    else if (is("WM/AlbumTitle") && text) r.Album = ToQString(a.toString());
+    else if (is("WM/Genre") && text) r.Genre = ToQString(a.toString());
+    else if (is("WM/TrackNumber")) r.TrackNum = int32_t(NumberOf(a));
+    else if (is("WM/Year") && text) r.Year = int32_t(DecimalValue(ToQString(a.toString())));
+    else if (is("WM/AlbumSortOrder")) r.AlbumNum = int32_t(NumberOf(a));
+}
+
+// Some writers store the title and author a second time as attributes in the extended list
+// (with names in other letter case); those copies get the new text too, so that every reader
+// sees one title.
+void SetExtendedCopies(TagLib::ASF::Tag& tag, const char* name, const QString& value)
+{
+    std::vector<TagLib::String> names;
+    const TagLib::ASF::AttributeListMap& map = tag.attributeListMap();
+    for (auto it = map.begin(); it != map.end(); ++it)
+        if (ToQString(it->first).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            names.push_back(it->first);
+    for (const TagLib::String& n : names) tag.setAttribute(n, TagLib::ASF::Attribute(ToTagLib(value)));
+}
+
+}  // namespace
+
+bool ReadWmaAttributes(const QString& path, TUNERECORD& record)
+{
+    TagLib::ASF::File file(QFile::encodeName(path).constData());
+    if (!file.isValid() || !file.tag()) return false;
+    TagLib::ASF::Tag* tag = file.tag();
+    if (!tag->title().isEmpty()) record.Title = ToQString(tag->title());
+    if (!tag->artist().isEmpty()) record.Artist = ToQString(tag->artist());
+    const TagLib::ASF::AttributeListMap& map = tag->attributeListMap();
+    for (auto it = map.begin(); it != map.end(); ++it)
+        if (!it->second.isEmpty()) ReadAttribute(it->first, it->second.front(), record);
+    if (const TagLib::ASF::Properties* properties = file.audioProperties()) {
+        record.Length = properties->lengthInSeconds();
+        record.SampleRate = properties->bitrate() * 1000;
+    }
+    record.FileSize = QFileInfo(path).size();
+    return true;
+}
+
+bool WriteWmaAttributes(const QString& path, const TUNERECORD& record)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isWritable()) return false;
+    TagLib::ASF::File file(QFile::encodeName(path).constData());
+    if (!file.isValid() || !file.tag() || file.readOnly()) return false;
+    TagLib::ASF::Tag* tag = file.tag();
+    tag->setArtist(ToTagLib(record.Artist));
+    tag->setTitle(ToTagLib(record.Title));
+    SetExtendedCopies(*tag, "Author", record.Artist);
+    SetExtendedCopies(*tag, "Title", record.Title);
+    tag->setAttribute("WM/AlbumTitle", TagLib::ASF::Attribute(ToTagLib(record.Album)));
+    tag->setAttribute("WM/AlbumSortOrder", TagLib::ASF::Attribute(unsigned(record.AlbumNum)));
+    tag->setAttribute("WM/Genre", TagLib::ASF::Attribute(ToTagLib(record.Genre)));
+    tag->setAttribute("WM/TrackNumber", TagLib::ASF::Attribute(unsigned(record.TrackNum)));
+    tag->setAttribute("WM/Year", TagLib::ASF::Attribute(ToTagLib(QString::number(record.Year))));
+    return file.save();
+}

@@ -1,0 +1,248 @@
+// tests/library/TuneDbAddTest.cpp — adding files and folders with their information and tags,
+// folder-name tags, stopping a scan, and writing tags back (files made by sox and ffmpeg,
+// checked with ffprobe and TagLib).
+#include "LibraryFixtures.h"
+
+#include "library/TuneDb.h"
+
+#include "engine/RunGlobals.h"
+#include "tests/support/FileHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <taglib/asffile.h>
+#include <taglib/asftag.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+QString Wave(const QString& name, double seconds = 0.25)
+{
+    const QString path = LibraryTestPath(name);
+    RunProgram("sox", {"-n", "-r", "8000", "-c", "1", "-b", "16", path, "trim", "0",
+                       QString::number(seconds)});
+    return path;
+}
+
+QStringList Mp3Tags(const QString& track)
+{
+    return {"-c:a", "libmp3lame", "-id3v2_version", "3", "-write_id3v1", "1",
+            "-metadata", "title=Tagged Title", "-metadata", "artist=Tag Artist",
+            "-metadata", "album=Tag Album", "-metadata", "genre=Jazz",
+            "-metadata", "track=" + track, "-metadata", "date=1999"};
+}
+
+class CountingProgress final : public IFolderScanProgress {
+public:
+    explicit CountingProgress(QStringList& shown) : m_shown(shown) {}
+    void SetFolder(const QString& text) override { m_shown << text; }
+
+private:
+    QStringList& m_shown;
+};
+
+}  // namespace
+
+TEST(TuneDbAdd, AddFileTakesWhatTheLibraryTakes)
+{
+    const QString wave = Wave("m/Band/Record/SONG.WAV", 2.5);
+    CTuneDb db;
+    EXPECT_EQ(db.AddFile(LibraryTestPath("m/Band/x/..") + "/Record//SONG.WAV", true), 1);
+    const TUNERECORD& r = db.RecordAt(0);
+    EXPECT_EQ(r.Path, QFileInfo(wave).absolutePath());
+    EXPECT_EQ(r.FileName, QStringLiteral("SONG.WAV"));
+    EXPECT_EQ(r.Type, QStringLiteral("wav"));
+    EXPECT_EQ(r.Bits, 16);
+    EXPECT_EQ(r.SampleRate, 8000);
+    EXPECT_EQ(r.Length, 2);
+    EXPECT_EQ(r.FileSize, QFileInfo(wave).size());
+    EXPECT_GT(r.Added, 0);
+    EXPECT_EQ(r.Title, QStringLiteral("SONG"));  // folder-name tags: Band, Record, SONG
+    EXPECT_EQ(r.Artist, QStringLiteral("Band"));
+    EXPECT_EQ(r.Album, QStringLiteral("Record"));
+    EXPECT_TRUE(r.Genre.isEmpty());
+
+    EXPECT_EQ(db.AddFile(wave, true), 1);   // a duplicate
+    EXPECT_EQ(db.AddFile(wave, false), 2);  // without the test
+    const QString ogg = LibraryTestPath("m/x.ogg");
+    WriteFileBytes(ogg, "ogg");
+    EXPECT_EQ(db.AddFile(ogg, true), 2);
+    EXPECT_EQ(db.AddFile(LibraryTestPath("m/gone.ogg"), true), 3);
+    EXPECT_EQ(db.RecordAt(2).Title, QStringLiteral("File Not Found"));
+    EXPECT_TRUE(db.RecordAt(2).Type.isEmpty());
+    EXPECT_EQ(db.RecordAt(2).Bits, 0);
+}
+
+TEST(TuneDbAdd, FolderNameTags)
+{
+    struct Case {
+        const char* path;
+        const char* list;
+        const char* check;
+        const char* title;
+        const char* album;
+        const char* artist;
+        const char* genre;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"/Band/Record",   "3210", "0111", "Song", "Record", "Band", ""},
+        {"/G/Band/Record", "3210", "1111", "Song", "Record", "Band", "G"},
+        {"/",              "3210", "0111", "Song", "",       "",     ""},    // the root has no name
+        {"/Record",        "3210", "0111", "Song", "Record", "",     ""},
+        {"/Band/Record",   "3210", "0000", "",     "",       "",     ""},
+        {"/Band/Record",   "9910", "0111", "Song", "Record", "",     ""},    // code 9 names nothing
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.check);
+        TUNERECORD r;
+        r.Path = QString::fromUtf8(c.path);
+        r.FileName = QStringLiteral("Song.mp3");
+        CTuneDb::ApplyFolderTags(r, QString::fromUtf8(c.list), QString::fromUtf8(c.check));
+        EXPECT_EQ(r.Title, QString::fromUtf8(c.title));
+        EXPECT_EQ(r.Album, QString::fromUtf8(c.album));
+        EXPECT_EQ(r.Artist, QString::fromUtf8(c.artist));
+        EXPECT_EQ(r.Genre, QString::fromUtf8(c.genre));
+    }
+    TUNERECORD tagged;
+    tagged.Path = QStringLiteral("/Band/Record");
+    tagged.FileName = QStringLiteral("Song.mp3");
+    tagged.Artist = QStringLiteral("From Tag");
+    CTuneDb::ApplyFolderTags(tagged, QStringLiteral("3210"), QStringLiteral("0111"));
+    EXPECT_EQ(tagged.Artist, QStringLiteral("From Tag"));
+}
+
+TEST(TuneDbAdd, Mp3TagsAreReadAndWrittenBack)
+{
+    const QString mp3 = LibraryTestPath("m/Folder Band/Folder Album/file.mp3");
+    ASSERT_TRUE(MakeAudioFile(mp3, Mp3Tags("300")));
+    CTuneDb db;
+    ASSERT_EQ(db.AddFile(mp3, true), 1);
+    TUNERECORD r = db.RecordAt(0);
+    EXPECT_EQ(r.Type, QStringLiteral("mp3"));
+    EXPECT_EQ(r.Title, QStringLiteral("Tagged Title"));
+    EXPECT_EQ(r.Artist, QStringLiteral("Tag Artist"));
+    EXPECT_EQ(r.Album, QStringLiteral("Tag Album"));
+    EXPECT_EQ(r.Genre, QStringLiteral("Jazz"));
+    EXPECT_EQ(r.TrackNum, 300);
+    EXPECT_EQ(r.Year, 1999);
+    EXPECT_GT(r.SampleRate, 0);  // the bit rate
+
+    // Year 0 leaves the year alone; the track goes whole into the tag.
+    r.Title = QString::fromUtf8("Neu – Ünïcode");
+    r.Year = 0;
+    r.TrackNum = 300;
+    ASSERT_TRUE(db.WriteTags(r));
+    EXPECT_EQ(ProbeTag(mp3, "title"), r.Title);
+    EXPECT_EQ(ProbeTag(mp3, "track"), QStringLiteral("300"));
+    EXPECT_EQ(ProbeTag(mp3, "date"), QStringLiteral("1999"));
+
+    TuneDbSettings noTags;
+    noTags.useTagInfo = false;
+    CTuneDb plain;
+    plain.SetSettings(noTags);
+    ASSERT_EQ(plain.AddFile(mp3, true), 1);
+    EXPECT_EQ(plain.RecordAt(0).Title, QStringLiteral("file"));
+    EXPECT_EQ(plain.RecordAt(0).Artist, QStringLiteral("Folder Band"));
+    EXPECT_EQ(plain.RecordAt(0).TrackNum, 0);
+}
+
+TEST(TuneDbAdd, WritingTagsFailsWhereItCannotWrite)
+{
+    CTuneDb db;
+    TUNERECORD missing;
+    missing.Path = LibraryTestPath("m");
+    missing.FileName = QStringLiteral("gone.mp3");
+    EXPECT_FALSE(db.WriteTags(missing));
+    missing.FileName = QStringLiteral("gone.ogg");
+    EXPECT_FALSE(db.WriteTags(missing));
+    missing.FileName = QStringLiteral("gone.wav");
+    EXPECT_TRUE(db.WriteTags(missing));  // nothing to write in a wave
+    if (::geteuid() == 0) return;  // root writes read-only files anyway
+    const QString mp3 = LibraryTestPath("ro/locked.mp3");
+    ASSERT_TRUE(MakeAudioFile(mp3, Mp3Tags("1")));
+    QFile::setPermissions(mp3, QFile::ReadOwner);
+    TUNERECORD r;
+    r.Path = QFileInfo(mp3).absolutePath();
+    r.FileName = QStringLiteral("locked.mp3");
+    EXPECT_FALSE(db.WriteTags(r));
+}
+
+TEST(TuneDbAdd, WmaAttributes)
+{
+    const QString text = LibraryTestPath("w/text.wma");
+    ASSERT_TRUE(MakeAudioFile(text, {"-c:a", "wmav2", "-metadata", "title=Wma Title", "-metadata",
+                                     "artist=Wma Artist", "-metadata", "album=Wma Album",
+                                     "-metadata", "genre=Ska", "-metadata", "track=7"}));
+    const QString dword = LibraryTestPath("w/dword.wma");
+    ASSERT_TRUE(QFile::copy(text, dword));
+    {
+        TagLib::ASF::File file(QFile::encodeName(dword).constData());
+        ASSERT_TRUE(file.isValid());
+        file.tag()->setAttribute("WM/TrackNumber", TagLib::ASF::Attribute(7u));
+        ASSERT_TRUE(file.save());
+    }
+    for (const QString& path : {text, dword}) {
+        SCOPED_TRACE(path.toStdString());
+        CTuneDb db;
+        ASSERT_EQ(db.AddFile(path, true), 1);
+        const TUNERECORD& r = db.RecordAt(0);
+        EXPECT_EQ(r.Type, QStringLiteral("wma"));
+        EXPECT_EQ(r.Title, QStringLiteral("Wma Title"));
+        EXPECT_EQ(r.Artist, QStringLiteral("Wma Artist"));
+        EXPECT_EQ(r.Album, QStringLiteral("Wma Album"));
+        EXPECT_EQ(r.Genre, QStringLiteral("Ska"));
+        EXPECT_EQ(r.TrackNum, 7);
+        EXPECT_EQ(r.Bits, 16);
+    }
+    CTuneDb db;
+    db.AddFile(text, true);
+    TUNERECORD r = db.RecordAt(0);
+    r.Title = QString::fromUtf8("Neuer Titel ü");
+    r.TrackNum = 12;
+    r.Year = 2003;
+    ASSERT_TRUE(db.WriteTags(r));
+    EXPECT_EQ(ProbeTag(text, "title"), r.Title);
+    CTuneDb again;
+    ASSERT_EQ(again.AddFile(text, true), 1);
+    EXPECT_EQ(again.RecordAt(0).TrackNum, 12);
+    EXPECT_EQ(again.RecordAt(0).Year, 2003);
+}
+
+TEST(TuneDbAdd, FolderScansEnterEachRealFolderOnce)
+{
+    Wave("scan/a.wav");
+    Wave("scan/sub/b.wav");
+    Wave("scan/sub/deeper/c.wav");
+    WriteFileBytes(LibraryTestPath("scan/notes.txt"), "x");
+    ASSERT_EQ(::symlink("..", QFile::encodeName(LibraryTestPath("scan/sub/loop")).constData()), 0);
+    CTuneDb db;
+    QStringList shown;
+    db.SetProgressFactory([&shown] { return std::make_unique<CountingProgress>(shown); });
+    EXPECT_EQ(db.ScanFolder(LibraryTestPath("scan") + "/", true, true), 3);
+    EXPECT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.value(0), LibraryTestPath("scan") + "/*.*");
+
+    CTuneDb flat;
+    flat.AddFolder(LibraryTestPath("scan"), false, true);
+    EXPECT_EQ(flat.GetRecordCount(), 1);
+    flat.AddFolder(LibraryTestPath("scan"), true, true);  // duplicates skipped
+    EXPECT_EQ(flat.GetRecordCount(), 3);
+}
+
+TEST(TuneDbAdd, AStopRequestEndsTheScanWithinOneFile)
+{
+    for (int n = 0; n < 6; ++n) Wave(QStringLiteral("stop/t%1.wav").arg(n));
+    CTuneDb db;
+    // The stop arrives while the first file's events are dispatched, as Cancel would.
+    QTimer::singleShot(0, [] { g_bAbort = 1; });
+    EXPECT_EQ(db.ScanFolder(LibraryTestPath("stop"), true, true), 1);
+    g_bAbort = 0;
+}
