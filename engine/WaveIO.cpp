@@ -217,7 +217,7 @@ int CWaveIO::GetCompressedWaveInfo(const QString& path, uint32_t& dataBytes, int
         *seconds = samplesPerBlock > 0 && align > 0 && rate > 0
                        ? double(dataBytes) / align * samplesPerBlock / rate
                        : (avgBytes ? double(dataBytes) / avgBytes : 0.0);
-    if (formatName) *formatName = FormatTagName(tag, chunk.size() >= 26 ? word(24) : 0);
+    if (formatName) *formatName = FormatTagName(tag, fields.subFormatTag);
     return kWaveOk;
 }
 

@@ -100,8 +100,9 @@ TEST(WaveBuffer, ConvertsFileBytesToInternalSamples)
          {-8388608, 8388607, -1}},
         {"24-bit", 24, 1, Le({0x800000, 0x7FFFFF, 0xFFFFFF, 1}, 3), {-8388608, 8388607, -1, 1}},
         {"32-bit", 32, 1, Le({INT32_MIN, INT32_MAX, 256, -1}, 4), {-8388608, 8388607, 1, -1}},
-        {"float", 32, 3, FloatBytes({1.0f, 1.5f, -1.0f, 0.5f, -0.00000001f}),
-         {8388607, 12582910, -8388607, 4194303, 0}},
+        // x 8,388,607 to the nearest integer, halves away from zero.
+        {"float", 32, 3, FloatBytes({1.0f, 1.5f, -1.0f, 0.5f, -0.5f, -0.00000001f}),
+         {8388607, 12582911, -8388607, 4194304, -4194304, 0}},
         {"float ignores bits", 16, 3, FloatBytes({1.0f}), {8388607}},
     };
     for (const ReadCase& c : cases) {

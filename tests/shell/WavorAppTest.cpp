@@ -408,8 +408,8 @@ TEST_F(WavorAppStart, TheStatusPanesReadTheActiveAudioWindow)
     EXPECT_EQ(frame->Hooks().viewStatus(nullptr).kind, ActiveViewStatus::Kind::NoChild);
 }
 
-// An MP3 or AIFF given to the program is decoded into a wave file beside it, which opens as the
-// document; the original stays.
+// An MP3 (or Layer II) or AIFF file given to the program is decoded into a wave file beside it,
+// which opens as the document; the original stays.
 TEST_F(WavorAppStart, Mp3AndAiffFilesOpenAsTheWaveFileDecodedBesideThem)
 {
     ASSERT_TRUE(Start());
@@ -424,9 +424,11 @@ TEST_F(WavorAppStart, Mp3AndAiffFilesOpenAsTheWaveFileDecodedBesideThem)
     };
     const QString mp3 = TestFolder() + "/tone.mp3";
     const QString aiff = TestFolder() + "/tone.aiff";
+    const QString mp2 = TestFolder() + "/tone.mp2";
     const Case cases[] = {
         {"mp3", "lame", {"--quiet", "-b", "128", wave, mp3}},
         {"aiff", "sox", {wave, aiff}},
+        {"mp2", "ffmpeg", {"-v", "error", "-y", "-i", wave, "-c:a", "mp2", mp2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
