@@ -11,40 +11,45 @@
 #include <algorithm>
 #include <cmath>
 
-CWaveGenerator::CWaveGenerator(const WaveGeneratorSpec& spec) : m_spec(spec)
-{
-}
+CWaveGenerator::CWaveGenerator(const WaveGeneratorSettings& settings) : m_settings(settings) {}
 
 int64_t CWaveGenerator::FrameCount() const
 {
-    const double frames = m_spec.rate * m_spec.seconds;
+    const double frames = m_settings.rate * m_settings.seconds;
     if (!(frames > 0.0)) return 0;
     return int64_t(std::ceil(frames));  // the smallest n with n >= R x L
 }
 
 double CWaveGenerator::Frequency(int64_t n) const
 {
-    if (!m_spec.sweep) return m_spec.frequency;
-    const double span = m_spec.rate * m_spec.seconds;
-    return m_spec.frequency + (m_spec.stopFrequency - m_spec.frequency) * double(n) / span;
+    if (!m_settings.sweep) return m_settings.frequency;
+    const double span = m_settings.rate * m_settings.seconds;
+    return m_settings.frequency +
+           (m_settings.stopFrequency - m_settings.frequency) * double(n) / span;
 }
 
 double CWaveGenerator::Phase(int64_t n) const
 {
     const double x = double(n);
-    if (!m_spec.sweep) return x * m_spec.frequency / m_spec.rate;
-    const double span = m_spec.rate * m_spec.seconds;
-    return x * (m_spec.frequency + (m_spec.stopFrequency - m_spec.frequency) * x / (2.0 * span)) /
-           m_spec.rate;
+    if (!m_settings.sweep) return x * m_settings.frequency / m_settings.rate;
+    const double span = m_settings.rate * m_settings.seconds;
+    return x *
+           (m_settings.frequency +
+            (m_settings.stopFrequency - m_settings.frequency) * x / (2.0 * span)) /
+           m_settings.rate;
 }
 
 double CWaveGenerator::Next(int64_t n)
 {
-    switch (m_spec.waveform) {
-    case 1: return Square(n);
-    case 2: return Triangle(n);
-    case 3: return (double(Random15()) / double(kRandom15Max) - 0.5) * 2.0 * m_spec.peak;
-    default: return m_spec.peak * std::sin(2.0 * M_PI * Phase(n));
+    switch (m_settings.waveform) {
+        case 1:
+            return Square(n);
+        case 2:
+            return Triangle(n);
+        case 3:
+            return (double(Random15()) / double(kRandom15Max) - 0.5) * 2.0 * m_settings.peak;
+        default:
+            return m_settings.peak * std::sin(2.0 * M_PI * Phase(n));
     }
 }
 
@@ -52,12 +57,12 @@ double CWaveGenerator::Next(int64_t n)
 double CWaveGenerator::Square(int64_t n)
 {
     const double halfPeriod = 1.0 / (2.0 * Frequency(n));
-    m_clock += 1.0 / m_spec.rate;
+    m_clock += 1.0 / m_settings.rate;
     if (m_clock > halfPeriod) {
         m_sign = -m_sign;
         m_clock -= halfPeriod;
     }
-    return m_sign * m_spec.peak;
+    return m_sign * m_settings.peak;
 }
 
 // +A at the start of each cycle, -A at its middle.
@@ -65,7 +70,7 @@ double CWaveGenerator::Triangle(int64_t n) const
 {
     const double p = Phase(n);
     const double phi = p - std::trunc(p);
-    return phi <= 0.5 ? m_spec.peak * (1.0 - 4.0 * phi) : m_spec.peak * (4.0 * phi - 3.0);
+    return phi <= 0.5 ? m_settings.peak * (1.0 - 4.0 * phi) : m_settings.peak * (4.0 * phi - 3.0);
 }
 
 int32_t CWaveGenerator::ToSample(double value)
@@ -108,7 +113,7 @@ bool WriteFrames(CWaveBuffer& buffer, CWaveGenerator& signal, int channels)
 }  // namespace
 
 GenerateResult WriteGeneratedWave(const QString& path, WAVEFORMATEX format,
-                                  const WaveGeneratorSpec& spec)
+                                  const WaveGeneratorSettings& settings)
 {
     CWaveBuffer buffer(4096, 4096);
     if (buffer.OpenForWrite(path, format, kWriteCreate) != kWaveOk) {
@@ -120,8 +125,8 @@ GenerateResult WriteGeneratedWave(const QString& path, WAVEFORMATEX format,
         buffer.Close();
         return GenerateResult::CannotCreate;
     }
-    if (spec.waveform == 3) SeedRandom15(uint32_t(QDateTime::currentSecsSinceEpoch()));
-    CWaveGenerator signal(spec);
+    if (settings.waveform == 3) SeedRandom15(uint32_t(QDateTime::currentSecsSinceEpoch()));
+    CWaveGenerator signal(settings);
     if (!WriteFrames(buffer, signal, format.nChannels)) {
         buffer.Close();
         return GenerateResult::WriteFailed;

@@ -9,21 +9,21 @@
 
 #include <cstdint>
 
-struct WaveGeneratorSpec {
+struct WaveGeneratorSettings {
     int waveform = 0;            // 0 sine, 1 square, 2 triangle, 3 white noise
     double frequency = 1000.0;   // Hz, the start frequency F0
     double stopFrequency = 0.0;  // Hz, F1; used only with the sweep
     bool sweep = false;
-    double rate = 44100.0;       // samples per second, R
-    double seconds = 1.0;        // L
-    double peak = 0.0;           // A, 24-bit sample units (8388608 = full scale)
+    double rate = 44100.0;  // samples per second, R
+    double seconds = 1.0;   // L
+    double peak = 0.0;      // A, 24-bit sample units (8388608 = full scale)
 };
 
 class CWaveGenerator {
 public:
     static constexpr double kFullScale = 8388608.0;
 
-    explicit CWaveGenerator(const WaveGeneratorSpec& spec);
+    explicit CWaveGenerator(const WaveGeneratorSettings& settings);
 
     // Frames n = 0, 1, ... while n < R x L (compared in floating point).
     int64_t FrameCount() const;
@@ -44,9 +44,9 @@ private:
     double Square(int64_t n);
     double Triangle(int64_t n) const;
 
-    WaveGeneratorSpec m_spec;
-    double m_sign = 1.0;    // square: current sign
-    double m_clock = 0.0;   // square: seconds into the current half period
+    WaveGeneratorSettings m_settings;
+    double m_sign = 1.0;   // square: current sign
+    double m_clock = 0.0;  // square: seconds into the current half period
 };
 
 // The format of a generated file: 8, 16, 20, 24 (PCM) or 32 bits (IEEE float); 20 bits are
@@ -55,13 +55,13 @@ WAVEFORMATEX GeneratedWaveFormat(int bits, int channels, int rate);
 
 enum class GenerateResult {
     Done,
-    CannotCreate,   // the file could not be created or its buffered writing begun
-    WriteFailed,    // a sample could not be written (the partial file stays)
-    FinishFailed,   // the file's sizes could not be written
+    CannotCreate,  // the file could not be created or its buffered writing begun
+    WriteFailed,   // a sample could not be written (the partial file stays)
+    FinishFailed,  // the file's sizes could not be written
 };
 
 // Writes the signal into a new file at `path` in `format` (channels get the same value). Seeds
 // the noise with the clock. A stop request (g_bAbort) ends the signal early and finishes the
 // shorter file as a whole one.
 GenerateResult WriteGeneratedWave(const QString& path, WAVEFORMATEX format,
-                                  const WaveGeneratorSpec& spec);
+                                  const WaveGeneratorSettings& settings);

@@ -24,18 +24,18 @@ double SweepPhase(double f0, double f1, double rate, double seconds, double n)
     return f0 * t + (f1 - f0) * t * t / (2.0 * seconds);
 }
 
-WaveGeneratorSpec Spec(int waveform, double f0, double rate, double seconds, bool sweep = false,
-                       double f1 = 0.0)
+WaveGeneratorSettings Signal(int waveform, double f0, double rate, double seconds,
+                             bool sweep = false, double f1 = 0.0)
 {
-    WaveGeneratorSpec spec;
-    spec.waveform = waveform;
-    spec.frequency = f0;
-    spec.stopFrequency = f1;
-    spec.sweep = sweep;
-    spec.rate = rate;
-    spec.seconds = seconds;
-    spec.peak = kA;
-    return spec;
+    WaveGeneratorSettings settings;
+    settings.waveform = waveform;
+    settings.frequency = f0;
+    settings.stopFrequency = f1;
+    settings.sweep = sweep;
+    settings.rate = rate;
+    settings.seconds = seconds;
+    settings.peak = kA;
+    return settings;
 }
 
 TEST(WaveGenerator, SineAndTriangleFollowThePhaseOfTheSweep)
@@ -43,8 +43,8 @@ TEST(WaveGenerator, SineAndTriangleFollowThePhaseOfTheSweep)
     for (bool sweep : {false, true}) {
         SCOPED_TRACE(sweep ? "sweep" : "fixed");
         const double f1 = sweep ? 900.0 : 150.0;
-        CWaveGenerator sine(Spec(0, 150.0, 8000.0, 0.5, sweep, f1));
-        CWaveGenerator triangle(Spec(2, 150.0, 8000.0, 0.5, sweep, f1));
+        CWaveGenerator sine(Signal(0, 150.0, 8000.0, 0.5, sweep, f1));
+        CWaveGenerator triangle(Signal(2, 150.0, 8000.0, 0.5, sweep, f1));
         for (int64_t n = 0; n < 4000; ++n) {
             const double p = SweepPhase(150.0, f1, 8000.0, 0.5, double(n));
             ASSERT_NEAR(sine.Next(n), kA * std::sin(2.0 * M_PI * p), 1e-6 * kA) << n;
@@ -59,7 +59,7 @@ TEST(WaveGenerator, SineAndTriangleFollowThePhaseOfTheSweep)
 TEST(WaveGenerator, SquareFlipsEachHalfPeriodStartingPositive)
 {
     // 311 Hz at 8000 Hz: a half period of 12.86 samples, never on a sample boundary here.
-    CWaveGenerator square(Spec(1, 311.0, 8000.0, 0.4));
+    CWaveGenerator square(Signal(1, 311.0, 8000.0, 0.4));
     for (int64_t n = 0; n < 3200; ++n) {
         const int flips = int(std::floor(double(n + 1) * 2.0 * 311.0 / 8000.0));
         ASSERT_EQ(square.Next(n), flips % 2 == 0 ? kA : -kA) << n;
@@ -72,7 +72,7 @@ TEST(WaveGenerator, WhiteNoiseMapsTheFifteenBitGenerator)
     std::vector<int> draws(5000);
     for (int& d : draws) d = Random15();
     SeedRandom15(1234);
-    CWaveGenerator noise(Spec(3, 1000.0, 8000.0, 1.0));
+    CWaveGenerator noise(Signal(3, 1000.0, 8000.0, 1.0));
     for (size_t n = 0; n < draws.size(); ++n)
         ASSERT_DOUBLE_EQ(noise.Next(int64_t(n)), (draws[n] / 32767.0 - 0.5) * 2.0 * kA);
 }
@@ -86,7 +86,7 @@ TEST(WaveGenerator, FrameCountIsTheCeilingOfRateTimesLength)
     };
     // clang-format on
     for (const auto& c : cases)
-        EXPECT_EQ(CWaveGenerator(Spec(0, 10.0, c.rate, c.seconds)).FrameCount(), c.frames);
+        EXPECT_EQ(CWaveGenerator(Signal(0, 10.0, c.rate, c.seconds)).FrameCount(), c.frames);
 }
 
 TEST(WaveGenerator, SamplesClipToFullScaleAndTruncateTowardZero)
@@ -158,14 +158,14 @@ TEST(WaveGenerator, FilesInEveryResolution)
             for (int bits : {8, 16, 20, 24, 32})
                 for (int channels : {1, 2})
                     for (bool sweep : {false, true}) {
-                        SCOPED_TRACE(testing::Message() << "wave " << waveform << " rate " << rate
-                                                        << " bits " << bits << " ch " << channels
-                                                        << (sweep ? " sweep" : ""));
-                        WaveGeneratorSpec spec = Spec(waveform, rate / 8.0, rate, seconds, sweep,
-                                                      rate / 4.0);
+                        SCOPED_TRACE(testing::Message()
+                                     << "wave " << waveform << " rate " << rate << " bits " << bits
+                                     << " ch " << channels << (sweep ? " sweep" : ""));
+                        WaveGeneratorSettings settings =
+                            Signal(waveform, rate / 8.0, rate, seconds, sweep, rate / 4.0);
                         const QString path = TestFolder() + "/gen.wav";
                         const WAVEFORMATEX format = GeneratedWaveFormat(bits, channels, rate);
-                        ASSERT_EQ(WriteGeneratedWave(path, format, spec), GenerateResult::Done);
+                        ASSERT_EQ(WriteGeneratedWave(path, format, settings), GenerateResult::Done);
                         const ReadBack r = ReadGenerated(path);
                         EXPECT_EQ(r.format.wFormatTag, bits == 32 ? 3 : 1);
                         EXPECT_EQ(r.format.nChannels, channels);
@@ -192,11 +192,11 @@ TEST(WaveGenerator, FilesInEveryResolution)
 
 TEST(WaveGenerator, FullScaleSineClipsToTheLargestSample)
 {
-    WaveGeneratorSpec spec = Spec(0, 1000.0, 8000.0, 0.01);
-    spec.peak = CWaveGenerator::PeakForDb(0.0);
+    WaveGeneratorSettings settings = Signal(0, 1000.0, 8000.0, 0.01);
+    settings.peak = CWaveGenerator::PeakForDb(0.0);
     for (int bits : {8, 16, 24}) {
         const QString path = TestFolder() + QStringLiteral("/full%1.wav").arg(bits);
-        ASSERT_EQ(WriteGeneratedWave(path, GeneratedWaveFormat(bits, 1, 8000), spec),
+        ASSERT_EQ(WriteGeneratedWave(path, GeneratedWaveFormat(bits, 1, 8000), settings),
                   GenerateResult::Done);
         const ReadBack r = ReadGenerated(path);
         const double largest = 8388608.0 - Unit(bits, 1);
@@ -212,7 +212,7 @@ TEST(WaveGenerator, SweepEndsAtTheStopFrequency)
         SCOPED_TRACE(waveform);
         const QString path = TestFolder() + "/sweep.wav";
         ASSERT_EQ(WriteGeneratedWave(path, GeneratedWaveFormat(16, 1, 44100),
-                                     Spec(waveform, 100.0, 44100.0, 1.0, true, 1000.0)),
+                                     Signal(waveform, 100.0, 44100.0, 1.0, true, 1000.0)),
                   GenerateResult::Done);
         const std::vector<double> s = ReadGenerated(path).channels[0];
         ASSERT_EQ(s.size(), 44100u);
@@ -232,7 +232,7 @@ TEST(WaveGenerator, SweepEndsAtTheStopFrequency)
 TEST(WaveGenerator, AnUnwritableFileIsNotCreated)
 {
     const QString path = TestFolder() + "/no/such/folder/gen.wav";
-    EXPECT_EQ(WriteGeneratedWave(path, GeneratedWaveFormat(16, 1, 8000), Spec(0, 100, 8000, 0.1)),
+    EXPECT_EQ(WriteGeneratedWave(path, GeneratedWaveFormat(16, 1, 8000), Signal(0, 100, 8000, 0.1)),
               GenerateResult::CannotCreate);
 }
 
