@@ -21,6 +21,16 @@ constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
 constexpr int kWaveFormatFileBytes = 16;
 constexpr uint16_t kWaveFormatExtraSize = 18;
 
+// Sample rates the program can play and filter; a file outside them is an unsupported format
+// (a rate of 1 Hz or 4 GHz would only give silence and nonsense times). A converter never
+// writes a rate the reader would refuse.
+constexpr uint32_t kMinSampleRate = 4000;
+constexpr uint32_t kMaxSampleRate = 768000;
+constexpr bool IsSupportedSampleRate(uint32_t rate)
+{
+    return rate >= kMinSampleRate && rate <= kMaxSampleRate;
+}
+
 // The record as stored in a "fmt " chunk, and back (first 16 bytes, little-endian).
 void PackWaveFormat(const WAVEFORMATEX& format, unsigned char out[kWaveFormatFileBytes]);
 void UnpackWaveFormat(const unsigned char in[kWaveFormatFileBytes], WAVEFORMATEX& format);

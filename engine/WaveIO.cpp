@@ -23,10 +23,6 @@ constexpr uint32_t kRiffId = riff::FourCC("RIFF");
 constexpr uint32_t kWaveId = riff::FourCC("WAVE");
 constexpr uint32_t kFmtId = riff::FourCC("fmt ");
 constexpr uint32_t kDataId = riff::FourCC("data");
-// Sample rates the program can play and filter; a file outside them is an unsupported format
-// (a rate of 1 Hz or 4 GHz would only give silence and nonsense times).
-constexpr uint32_t kMinSampleRate = 4000;
-constexpr uint32_t kMaxSampleRate = 768000;
 
 // The whole samples of byteCount bytes of `Bytes`-byte samples into the internal form.
 template <int Bytes, bool IsFloat>
@@ -48,8 +44,7 @@ bool IsAcceptable(const WAVEFORMATEX& f)
     const bool widthOk = bits == 8 || bits == 16 || bits == 20 || bits == 24 || bits == 32;
     const int bytes = (bits + 7) / 8;
     return tagOk && floatOk && widthOk && f.nChannels >= 1 && f.nChannels <= 2 &&
-           f.nBlockAlign == f.nChannels * bytes && f.nSamplesPerSec >= kMinSampleRate &&
-           f.nSamplesPerSec <= kMaxSampleRate;
+           f.nBlockAlign == f.nChannels * bytes && IsSupportedSampleRate(f.nSamplesPerSec);
 }
 
 // The open failed with the system error `error`: 114 when writing was asked and the file is

@@ -25,10 +25,13 @@ QString DecodeText(const QByteArray& bytes)
     return QString::fromStdString(xml::SingleByteToUtf8(raw, xml::XmlEncoding::Windows1252));
 }
 
-// An entry as a full, clean path: a relative one is taken in the list's folder.
+// An entry as a full, clean path: a relative one is taken in the list's folder. Only a leading
+// '/' makes an entry absolute: Qt would also take ":name" as one of the program's own built-in
+// resources, which a list file must never reach.
 QString ResolveEntry(const QDir& folder, const QString& entry)
 {
-    return QDir::cleanPath(folder.absoluteFilePath(entry));
+    if (entry.startsWith(QLatin1Char('/'))) return QDir::cleanPath(entry);
+    return QDir::cleanPath(folder.absolutePath() + QLatin1Char('/') + entry);
 }
 
 // The file's lines, without line ends (LF, CR LF).

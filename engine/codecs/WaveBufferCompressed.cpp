@@ -61,13 +61,14 @@ bool CodecSetupFromFormatChunk(const uint8_t* chunk, size_t size, AudioCodecSetu
     setup = AudioCodecSetup{};
     setup.codecId = row->codec;
     setup.channels = format.nChannels;
-    setup.sampleRate = int(std::min<uint32_t>(format.nSamplesPerSec, 1'000'000));
+    if (!IsSupportedSampleRate(format.nSamplesPerSec)) return false;
+    setup.sampleRate = int(format.nSamplesPerSec);
     setup.bitRate = int64_t(format.nAvgBytesPerSec) * 8;
     setup.blockAlign = format.nBlockAlign;
     setup.bitsPerCodedSample = format.wBitsPerSample;
     if (format.wFormatTag != kWaveFormatExtensible && extra > 0)
         setup.extradata.assign(chunk + 18, chunk + 18 + extra);
-    return setup.channels >= 1 && setup.channels <= 2 && setup.sampleRate > 0;
+    return setup.channels >= 1 && setup.channels <= 2;
 }
 
 int CWaveBuffer::ConvertCompressedToWave(const QString& source, QString& destination)

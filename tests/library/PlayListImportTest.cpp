@@ -23,7 +23,8 @@ QByteArray WaveList(int records, int extra, bool goodHeader = true)
     if (goodHeader) bytes.replace(0, 29, QByteArray(CXMLPlayList::kWaveListHeader, 29));
     for (int i = 0; i < records; ++i) {
         QByteArray record(CXMLPlayList::kWaveListRecordBytes, 'z');
-        const QByteArray path = QStringLiteral("/w/take%1.wav").toUtf8().replace("%1", QByteArray::number(i));
+        const QByteArray path =
+            QStringLiteral("/w/take%1.wav").toUtf8().replace("%1", QByteArray::number(i));
         record.replace(0, path.size() + 1, path + '\0');
         bytes += record;
     }
@@ -73,34 +74,38 @@ TEST(PlayListImport, M3uLinesResolveAgainstTheListsFolder)
 {
     const QString path = LibraryTestPath("lists/mix.m3u");
     const QString folder = QFileInfo(path).absolutePath();
-    WriteFileBytes(path, "#EXTM3U\r\n"
-                         "   # an indented comment\r\n"
-                         "\r\n"
-                         "   \r\n"
-                         "song one.mp3\r\n"
-                         "  ../up/two.wav\r\n"
-                         "/abs/three.mp3 \r\n"
-                         "sub//./four.wma\n"
-                         "last.mp3");
+    WriteFileBytes(path,
+                   "#EXTM3U\r\n"
+                   "   # an indented comment\r\n"
+                   "\r\n"
+                   "   \r\n"
+                   "song one.mp3\r\n"
+                   "  ../up/two.wav\r\n"
+                   "/abs/three.mp3 \r\n"
+                   "sub//./four.wma\n"
+                   ":/icons/five.png\n"
+                   "last.mp3");
     CXMLPlayList playlist;
     playlist.Entries() << "/old.wav";
     ASSERT_EQ(playlist.Import(path), 1);
     EXPECT_EQ(playlist.Entries(),
               (QStringList{folder + "/song one.mp3", LibraryTestPath("up/two.wav"),
-                           "/abs/three.mp3 ", folder + "/sub/four.wma", folder + "/last.mp3"}));
+                           "/abs/three.mp3 ", folder + "/sub/four.wma",
+                           folder + "/:/icons/five.png", folder + "/last.mp3"}));
 }
 
 TEST(PlayListImport, CueSheetsTakeTheirFileLines)
 {
     const QString path = LibraryTestPath("cue/disc.CUE");
     const QString folder = QFileInfo(path).absolutePath();
-    WriteFileBytes(path, "PERFORMER \"Band\"\r\n"
-                         "FILE \"/abs/one.wav\" WAVE\r\n"
-                         "  TRACK 01 AUDIO\r\n"
-                         "    TITLE \"FILE \\\"no\\\"\"\r\n"
-                         "  file \"two.wav\" WAVE\r\n"
-                         "FILE \"unterminated\r\n"
-                         "FILEX \"/not.wav\"\r\n");
+    WriteFileBytes(path,
+                   "PERFORMER \"Band\"\r\n"
+                   "FILE \"/abs/one.wav\" WAVE\r\n"
+                   "  TRACK 01 AUDIO\r\n"
+                   "    TITLE \"FILE \\\"no\\\"\"\r\n"
+                   "  file \"two.wav\" WAVE\r\n"
+                   "FILE \"unterminated\r\n"
+                   "FILEX \"/not.wav\"\r\n");
     CXMLPlayList playlist;
     ASSERT_EQ(playlist.Import(path), 1);
     EXPECT_EQ(playlist.Entries(), (QStringList{"/abs/one.wav", folder + "/two.wav"}));
@@ -123,26 +128,33 @@ TEST(PlayListImport, UnreadableAndUnknownFiles)
 TEST(PlayListImport, ExportsWriteTheseBytes)
 {
     const QString wave = LibraryTestPath("music/long take.wav");
-    ASSERT_EQ(RunProgram("sox", {"-n", "-r", "8000", "-c", "1", "-b", "16", wave, "trim", "0", "205.5"}), 0);
+    ASSERT_EQ(
+        RunProgram("sox", {"-n", "-r", "8000", "-c", "1", "-b", "16", wave, "trim", "0", "205.5"}),
+        0);
     CXMLPlayList playlist;
     playlist.Entries() << wave << "/gone/x.y.mp3";
     const QString cue = LibraryTestPath("out/list.cue");
     ASSERT_EQ(playlist.Export(cue, true), 0);
-    EXPECT_EQ(ReadFileText(cue), "FILE \"" + wave + "\" WAVE\r\n  TRACK  1 AUDIO\r\n"
-                                 "    INDEX 01 00:00:00\r\n    TITLE long take\r\n"
-                                 "FILE \"/gone/x.y.mp3\" WAVE\r\n  TRACK  2 AUDIO\r\n"
-                                 "    INDEX 01 00:00:00\r\n    TITLE x.y\r\n");
+    EXPECT_EQ(ReadFileText(cue), "FILE \"" + wave +
+                                     "\" WAVE\r\n  TRACK  1 AUDIO\r\n"
+                                     "    INDEX 01 00:00:00\r\n    TITLE long take\r\n"
+                                     "FILE \"/gone/x.y.mp3\" WAVE\r\n  TRACK  2 AUDIO\r\n"
+                                     "    INDEX 01 00:00:00\r\n    TITLE x.y\r\n");
     const QString table = LibraryTestPath("out/list.txt");
     ASSERT_EQ(playlist.Export(table, false), 0);
-    EXPECT_EQ(ReadFileText(table), "Track\tTitle\tLength\tFilePath\r\n"
-                                   "1\tlong take\t03:25.500\t" + wave + "\r\n"
-                                   "2\tx.y\t00:0.000\t/gone/x.y.mp3\r\n"
-                                   "Total Playing Time: 03:25.500");
+    EXPECT_EQ(ReadFileText(table),
+              "Track\tTitle\tLength\tFilePath\r\n"
+              "1\tlong take\t03:25.500\t" +
+                  wave +
+                  "\r\n"
+                  "2\tx.y\t00:0.000\t/gone/x.y.mp3\r\n"
+                  "Total Playing Time: 03:25.500");
 
     TestMessages().Clear();
     EXPECT_EQ(playlist.Export(LibraryTestPath("out") + "/no/such/list.cue", true), 1);
     EXPECT_EQ(playlist.Export(LibraryTestPath("out") + "/no/such/list.txt", false), -1);
     ASSERT_EQ(TestMessages().Texts().size(), 2u);
     EXPECT_TRUE(TestMessages().Texts()[0].startsWith("ERROR: Cannot create the cuesheet file"));
-    EXPECT_TRUE(TestMessages().Texts()[1].startsWith("ERROR: An error occured creating the playlist"));
+    EXPECT_TRUE(
+        TestMessages().Texts()[1].startsWith("ERROR: An error occured creating the playlist"));
 }

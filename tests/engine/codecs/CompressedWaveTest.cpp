@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,14 @@ uint32_t Le32At(const QByteArray& b, int at)
     std::memcpy(&v, b.constData() + at, 4);
     return v;
 }
-void SetLe32At(QByteArray& b, int at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
-void SetLe16At(QByteArray& b, int at, uint16_t v) { std::memcpy(b.data() + at, &v, 2); }
+void SetLe32At(QByteArray& b, int at, uint32_t v)
+{
+    std::memcpy(b.data() + at, &v, 4);
+}
+void SetLe16At(QByteArray& b, int at, uint16_t v)
+{
+    std::memcpy(b.data() + at, &v, 2);
+}
 
 int ChunkOffset(const QByteArray& b, const char* id)  // of the chunk header, -1 when missing
 {
@@ -241,6 +248,25 @@ TEST(CompressedWave, FormatChunkSetupRejectsSizesThatDoNotAddUp)
     EXPECT_EQ(setup.blockAlign, 1024);
 }
 
+TEST(CompressedWave, FormatChunkSetupRejectsRatesThePcmResultCouldNotBeOpenedAt)
+{
+    // The converted wave keeps the header's rate, so a rate the reader refuses must be
+    // refused here too: else a conversion "succeeds" into a file that will not open.
+    struct Case {
+        uint32_t rate;
+        bool accepted;
+    };
+    const Case cases[] = {{0, false},     {3999, false},   {4000, true},
+                          {768000, true}, {768001, false}, {0xDD001F40u, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        uint8_t chunk[20] = {2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 0, 2, 0, 0, 0};
+        qToLittleEndian<quint32>(c.rate, chunk + 4);
+        AudioCodecSetup setup;
+        EXPECT_EQ(CodecSetupFromFormatChunk(chunk, sizeof chunk, setup), c.accepted);
+    }
+}
+
 TEST(CompressedWave, AStreamThatChangesChannelsOrRateMidwayConvertsWhole)
 {
     // Stereo MPEG frames followed by mono frames (and frames at another rate), all in one
@@ -258,8 +284,10 @@ TEST(CompressedWave, AStreamThatChangesChannelsOrRateMidwayConvertsWhole)
         SCOPED_TRACE(t.name);
         const QString src = MakeToneWave("switch-tail.wav", t.rate, t.channels, 1.0);
         const QString raw = FormatTestPath("switch-tail.mp3");
-        ASSERT_TRUE(FfmpegConvert(src, {"-c:a", "libmp3lame", "-b:a", "64k", "-write_xing", "0",
-                                        "-id3v2_version", "0", "-f", "mp3"}, raw));
+        ASSERT_TRUE(FfmpegConvert(src,
+                                  {"-c:a", "libmp3lame", "-b:a", "64k", "-write_xing", "0",
+                                   "-id3v2_version", "0", "-f", "mp3"},
+                                  raw));
         QByteArray bytes = ReadFileBytes(compressed);
         const int data = ChunkOffset(bytes, "data");
         ASSERT_GE(data, 0);
