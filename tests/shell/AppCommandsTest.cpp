@@ -16,6 +16,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/ui/UiDocument.h"
 #include "tests/engine/TempHolder.h"
+#include "tests/shell/TestApplication.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -49,20 +50,13 @@ class AppCommands : public testing::Test {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(TestFolder() + "/temp");
-        WriteProfileString(kSectionWavor, "TempPath", TestFolder() + "/temp");
-        WriteProfileInt(kSectionWavor, "ShowSplash", 0);
-        m_app = std::make_unique<CWavorApp>();
-        CWavorApp::StartOptions options;
-        options.arguments = {QStringLiteral("--no-splash")};
-        options.writeDesktopEntry = false;
-        ASSERT_TRUE(m_app->InitInstance(options));
+        m_app = StartTestApplication();
+        ASSERT_NE(m_app, nullptr);
         TestMessages().Clear();
     }
     void TearDown() override
     {
-        m_app.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EndTestApplication(m_app);
         TestMessages().Clear();
     }
     QStringList OpenPaths() const
@@ -238,8 +232,7 @@ TEST_F(AppCommands, DeleteAllTempFilesRemovesWorkFilesNoRunningInstanceHolds)
     QProcess ended;
     ended.start("true", {});
     ASSERT_TRUE(ended.waitForFinished());
-    const QString left =
-        folder + QString("/.take.wav.wavor-work-%1-1.wav").arg(ended.processId());
+    const QString left = folder + QString("/.take.wav.wavor-work-%1-1.wav").arg(ended.processId());
     QFile file(left);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();

@@ -13,6 +13,7 @@
 #include "engine/WaveIO.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/UiChildFrame.h"
+#include "tests/shell/TestApplication.h"
 #include "tests/support/BlockRecordingSoundIO.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -44,14 +45,8 @@ class AudioWindow : public testing::Test {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(TestFolder() + "/temp");
-        WriteProfileString(kSectionWavor, "TempPath", TestFolder() + "/temp");
-        WriteProfileInt(kSectionWavor, "ShowSplash", 0);
-        m_app = std::make_unique<CWavorApp>();
-        CWavorApp::StartOptions options;
-        options.arguments = {QStringLiteral("--no-splash")};
-        options.writeDesktopEntry = false;
-        ASSERT_TRUE(m_app->InitInstance(options));
+        m_app = StartTestApplication();
+        ASSERT_NE(m_app, nullptr);
         m_path = WriteTake(TestFolder() + "/music/take.wav");
         ASSERT_EQ(m_app->OpenConverted(m_path), 0);
         Frame()->resize(1000, 700);
@@ -61,8 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        m_app.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EndTestApplication(m_app);
         TestMessages().Clear();
     }
     CMainFrame* Frame() const { return m_app->GetMainFrame(); }

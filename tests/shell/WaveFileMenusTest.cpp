@@ -14,6 +14,7 @@
 #include "engine/WaveUtils.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/UiMainFrame.h"
+#include "tests/shell/TestApplication.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
@@ -89,14 +90,8 @@ struct MenuProgram {
 
     bool Start()
     {
-        QDir().mkpath(TestFolder() + "/temp");
-        WriteProfileString(kSectionWavor, "TempPath", TestFolder() + "/temp");
-        WriteProfileInt(kSectionWavor, "ShowSplash", 0);
-        app = std::make_unique<CWavorApp>();
-        CWavorApp::StartOptions options;
-        options.arguments = {QStringLiteral("--no-splash")};
-        options.writeDesktopEntry = false;
-        if (!app->InitInstance(options)) return false;
+        app = StartTestApplication();
+        if (!app) return false;
         take = TestFolder() + "/menus/take.wav";
         QDir().mkpath(TestFolder() + "/menus");
         std::vector<int32_t> samples(2 * 44100);
@@ -107,11 +102,7 @@ struct MenuProgram {
         TestMessages().Clear();
         return true;
     }
-    ~MenuProgram()
-    {
-        app.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    ~MenuProgram() { EndTestApplication(app); }
     QAction* Item(unsigned id) const { return MenuItem(app->GetMainFrame()->menuBar(), id); }
 };
 
@@ -312,14 +303,8 @@ TEST(WaveFileMenus, AMoveOntoAFileTheUserKeepsAsksForAnotherName)
 
 TEST(WaveFileMenus, SaveAsAndFileInfoFromTheMenuBar)
 {
-    QDir().mkpath(TestFolder() + "/temp");
-    WriteProfileString(kSectionWavor, "TempPath", TestFolder() + "/temp");
-    WriteProfileInt(kSectionWavor, "ShowSplash", 0);
-    auto app = std::make_unique<CWavorApp>();
-    CWavorApp::StartOptions options;
-    options.arguments = {QStringLiteral("--no-splash")};
-    options.writeDesktopEntry = false;
-    ASSERT_TRUE(app->InitInstance(options));
+    auto app = StartTestApplication();
+    ASSERT_NE(app, nullptr);
     const QString take = TestFolder() + "/menus/take.wav";
     QDir().mkpath(TestFolder() + "/menus");
     std::vector<int32_t> samples(2 * 4410);
@@ -349,7 +334,9 @@ TEST(WaveFileMenus, SaveAsAndFileInfoFromTheMenuBar)
     const QString aiff = TestFolder() + "/menus/take.aif";
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    EXPECT_EQ(CWaveIO::GetFileInfo(aiff, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr), 0);
+    EXPECT_EQ(
+        CWaveIO::GetFileInfo(aiff, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr),
+        0);
     EXPECT_EQ(channels, 2);
     EXPECT_EQ(rate, 44100);
 
@@ -369,6 +356,5 @@ TEST(WaveFileMenus, SaveAsAndFileInfoFromTheMenuBar)
     EXPECT_EQ(rateText.toStdString(), "44100");
     EXPECT_TRUE(TestMessages().Shown().empty()) << TestMessages().Texts().front().toStdString();
 
-    app.reset();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EndTestApplication(app);
 }

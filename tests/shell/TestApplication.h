@@ -1,0 +1,35 @@
+// tests/shell/TestApplication.h — the whole program started as a user starts it, for tests that
+// drive it through its menus: temp files in "<test folder>/temp", no splash window and no
+// desktop entry written. Header only: for the test executables that link the shell.
+#pragma once
+#include "engine/ShellServices.h"
+#include "platform/profile/Profile.h"
+#include "shell/WavorApp.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+
+#include <memory>
+
+// The started program, or null when its start failed.
+inline std::unique_ptr<CWavorApp> StartTestApplication()
+{
+    QDir().mkpath(TestFolder() + "/temp");
+    WriteProfileString(kSectionWavor, "TempPath", TestFolder() + "/temp");
+    WriteProfileInt(kSectionWavor, "ShowSplash", 0);
+    auto app = std::make_unique<CWavorApp>();
+    CWavorApp::StartOptions options;
+    options.arguments = {QStringLiteral("--no-splash")};
+    options.writeDesktopEntry = false;
+    if (!app->InitInstance(options)) return nullptr;
+    return app;
+}
+
+// Ends the program and lets the windows it closed be deleted.
+inline void EndTestApplication(std::unique_ptr<CWavorApp>& app)
+{
+    app.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
