@@ -7,6 +7,7 @@
 #include "DesktopEntry.h"
 #include "MainFrame.h"
 #include "Splash.h"
+#include "TipDlg.h"
 #include "dialogs/edit/WaveFileDialogHooks.h"
 #include "document/ClipboardWave.h"
 #include "engine/WaveIO.h"
@@ -155,8 +156,10 @@ void CWavorApp::ReopenLastEdited()
 
 void CWavorApp::ShowTipAtStartup()
 {
-    // The tip of the day joins here (only when m_bCommandLineSplash allows it); the program has
-    // no tip dialog yet.
+    // Built even when it is not shown: each start moves on by one tip.
+    if (!m_bCommandLineSplash) return;
+    CTipDlg dialog(MainFrame());
+    if (dialog.ShowAtStartup()) dialog.exec();
 }
 
 int CWavorApp::ExitInstance()

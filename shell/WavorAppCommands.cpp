@@ -8,6 +8,7 @@
 #include "HelpWindow.h"
 #include "MainFrame.h"
 #include "PreferencesSheet.h"
+#include "TipDlg.h"
 #include "WavorCommandIds.h"
 
 #include "dialogs/edit/WaveFileDialogs.h"
@@ -70,6 +71,11 @@ void CWavorApp::RegisterAppCommands()
         CAboutBox about(MainFrame());
         about.exec();
     });
+    for (unsigned tip : {AppCmd::kTipOfTheDay, AppCmd::kTipOfTheDay2})
+        OnCommand(tip, [this] {
+            CTipDlg dialog(MainFrame());
+            dialog.exec();
+        });
     OnCommand(AppCmd::kHelpContents,
               [this] { CHelpWindow::Show(CHelpWindow::ContentsUrl(), MainFrame()); });
     OnCommand(AppCmd::kContextHelp,
