@@ -24,6 +24,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace {
 
 const QString kSection = QStringLiteral("MkWaves");
@@ -121,31 +123,22 @@ CMkWaves::CMkWaves(QWidget* parent) : CFancyDialog(parent)
 
 void CMkWaves::BuildControls()
 {
-    auto* layout = new QVBoxLayout(this);
+    // One grid for every field, so that the stop frequency lines up with the fields above it.
     auto* fields = new QGridLayout;
     m_frequencyEdit = NumberEdit(this, kFrequencyId);
     m_lengthEdit = NumberEdit(this, kLengthId);
     m_amplitudeEdit = NumberEdit(this, kAmplitudeId);
-    fields->addWidget(new QLabel(QStringLiteral("Frequency (1-fs/2)"), this), 0, 0);
-    fields->addWidget(m_frequencyEdit, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Hz"), this), 0, 2);
-    fields->addWidget(new QLabel(QStringLiteral("Length "), this), 1, 0);
-    fields->addWidget(m_lengthEdit, 1, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Seconds"), this), 1, 2);
-    fields->addWidget(new QLabel(QStringLiteral("Amplitude (0 to -96)"), this), 2, 0);
-    fields->addWidget(m_amplitudeEdit, 2, 1);
-    fields->addWidget(new QLabel(QStringLiteral("dB"), this), 2, 2);
+    AddFieldRow(fields, 0, QStringLiteral("Frequency (1-fs/2)"), m_frequencyEdit, "Hz");
+    AddFieldRow(fields, 1, QStringLiteral("Length "), m_lengthEdit, "Seconds");
+    AddFieldRow(fields, 2, QStringLiteral("Amplitude (0 to -96)"), m_amplitudeEdit, "dB");
     m_sampleRate = new QComboBox(this);
     SetControlId(m_sampleRate, kSampleRateId);
     m_sampleRate->addItems(SampleRateTexts());
-    fields->addWidget(new QLabel(QStringLiteral("Sample Rate"), this), 3, 0);
-    fields->addWidget(m_sampleRate, 3, 1);
+    AddFieldRow(fields, 3, QStringLiteral("Sample Rate"), m_sampleRate, nullptr);
     m_resolution = new QComboBox(this);
     SetControlId(m_resolution, kResolutionId);
     m_resolution->addItems(ResolutionTexts());
-    fields->addWidget(new QLabel(QStringLiteral("Resolution"), this), 4, 0);
-    fields->addWidget(m_resolution, 4, 1);
-    layout->addLayout(fields);
+    AddFieldRow(fields, 4, QStringLiteral("Resolution"), m_resolution, nullptr);
 
     auto* groups = new QHBoxLayout;
     auto* waveBox = new QGroupBox(QStringLiteral("Waveform"), this);
@@ -158,29 +151,38 @@ void CMkWaves::BuildControls()
     m_channelButtons = Radios(channelBox, channelLayout, channelTexts, kChannelIds, 2);
     channelLayout->addStretch();
     groups->addWidget(channelBox);
-    layout->addLayout(groups);
+    fields->addLayout(groups, 5, 0, 1, 3);
 
-    auto* sweep = new QGridLayout;
     m_sweepCheck = new QCheckBox(QStringLiteral("&Linear Sweep"), this);
     SetControlId(m_sweepCheck, kSweepId);
-    sweep->addWidget(m_sweepCheck, 0, 0, 1, 3);
-    m_stopLabel = new QLabel(QStringLiteral("Stop Frequency (1-fs/2)"), this);
-    SetControlId(m_stopLabel, kStopLabelId);
+    fields->addWidget(m_sweepCheck, 6, 0, 1, 3);
     m_stopEdit = NumberEdit(this, kStopFrequencyId);
-    m_stopUnit = new QLabel(QStringLiteral("Hz"), this);
+    std::tie(m_stopLabel, m_stopUnit) =
+        AddFieldRow(fields, 7, QStringLiteral("Stop Frequency (1-fs/2)"), m_stopEdit, "Hz");
+    SetControlId(m_stopLabel, kStopLabelId);
     SetControlId(m_stopUnit, kStopUnitId);
-    sweep->addWidget(m_stopLabel, 1, 0);
-    sweep->addWidget(m_stopEdit, 1, 1);
-    sweep->addWidget(m_stopUnit, 1, 2);
-    layout->addLayout(sweep);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
     SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
-    QPushButton* preview = buttons->addButton(QStringLiteral("&Preview"), QDialogButtonBox::ActionRole);
+    QPushButton* preview =
+        buttons->addButton(QStringLiteral("&Preview"), QDialogButtonBox::ActionRole);
     SetControlId(preview, kPreviewId);
     preview->hide();  // kept hidden; it has no action
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
     layout->addWidget(buttons);
+}
+
+std::pair<QLabel*, QLabel*> CMkWaves::AddFieldRow(QGridLayout* grid, int row, const QString& text,
+                                                  QWidget* field, const char* unit)
+{
+    auto* label = new QLabel(text, this);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1);
+    QLabel* unitLabel = unit ? new QLabel(QString::fromLatin1(unit), this) : nullptr;
+    if (unitLabel) grid->addWidget(unitLabel, row, 2);
+    return {label, unitLabel};
 }
 
 void CMkWaves::OnInitDialog()
@@ -201,8 +203,8 @@ void CMkWaves::ReadProfile()
 {
     m_dFrequency = GetProfileInt(kSection, QStringLiteral("Freq"), 1000) / 100.0;
     if (m_dFrequency < 1.0) m_dFrequency = 1000.0;
-    m_dAmplitude =
-        LeadingDouble(GetProfileString(kSection, QStringLiteral("Amplitude"), QStringLiteral("-10.0")));
+    m_dAmplitude = LeadingDouble(
+        GetProfileString(kSection, QStringLiteral("Amplitude"), QStringLiteral("-10.0")));
     m_dLength = GetProfileInt(kSection, QStringLiteral("Length"), 50) / 10.0;
     m_bSweep = GetProfileInt(kSection, QStringLiteral("LinSweep"), 0);
     m_nChannels = GetProfileInt(kSection, QStringLiteral("Stereo"), 1) != 0 ? 1 : 0;
@@ -212,17 +214,20 @@ void CMkWaves::ReadProfile()
     if (m_dStopFrequency < 1.0) m_dStopFrequency = 20000.0;
     // Stored list positions outside the lists select the defaults.
     const int rate = GetProfileInt(kSection, QStringLiteral("SampleRateIdx"), kDefaultRateIdx);
-    const int bits = GetProfileInt(kSection, QStringLiteral("ResolutionIdx"), kDefaultResolutionIdx);
-    m_sampleRate->setCurrentIndex(rate >= 0 && rate < m_sampleRate->count() ? rate : kDefaultRateIdx);
-    m_resolution->setCurrentIndex(bits >= 0 && bits < m_resolution->count() ? bits
-                                                                            : kDefaultResolutionIdx);
+    const int bits =
+        GetProfileInt(kSection, QStringLiteral("ResolutionIdx"), kDefaultResolutionIdx);
+    m_sampleRate->setCurrentIndex(rate >= 0 && rate < m_sampleRate->count() ? rate
+                                                                            : kDefaultRateIdx);
+    m_resolution->setCurrentIndex(
+        bits >= 0 && bits < m_resolution->count() ? bits : kDefaultResolutionIdx);
 }
 
 void CMkWaves::WriteProfile() const
 {
     WriteProfileInt(kSection, QStringLiteral("Freq"), int(m_dFrequency * 100.0));
     // Two decimals, so that values such as -12.5 and -145 come back as they were.
-    WriteProfileString(kSection, QStringLiteral("Amplitude"), QString::asprintf("%.2f", m_dAmplitude));
+    WriteProfileString(kSection, QStringLiteral("Amplitude"),
+                       QString::asprintf("%.2f", m_dAmplitude));
     WriteProfileInt(kSection, QStringLiteral("Length"), int(m_dLength * 10.0));
     WriteProfileInt(kSection, QStringLiteral("LinSweep"), m_bSweep);
     WriteProfileInt(kSection, QStringLiteral("Stereo"), m_nChannels);
@@ -239,7 +244,8 @@ void CMkWaves::ToControls()
     m_amplitudeEdit->setText(ShowNumber(m_dAmplitude));
     m_stopEdit->setText(ShowNumber(m_dStopFrequency));
     if (QAbstractButton* wave = m_waveforms->button(m_nWaveform)) wave->setChecked(true);
-    if (QAbstractButton* channels = m_channelButtons->button(m_nChannels)) channels->setChecked(true);
+    if (QAbstractButton* channels = m_channelButtons->button(m_nChannels))
+        channels->setChecked(true);
     m_sweepCheck->setChecked(m_bSweep != 0);
 }
 
@@ -292,7 +298,7 @@ int CMkWaves::SelectedBits() const
 bool CMkWaves::Generate(int rate, int bits)
 {
     const int channels = m_nChannels == 1 ? 2 : 1;
-    WaveGeneratorSpec spec;
+    WaveGeneratorSettings spec;
     spec.waveform = m_nWaveform;
     spec.frequency = m_dFrequency;
     spec.stopFrequency = m_dStopFrequency;

@@ -7,19 +7,22 @@
 #pragma once
 #include "filters/widgets/FancyDialog.h"
 
+#include <utility>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 
 class CMkWaves : public CFancyDialog {
 public:
     // Field ranges (checked when OK moves the controls into the fields).
-    static constexpr double kMinFrequency = 0.01, kMaxFrequency = 105000.0;        // Hz
-    static constexpr double kMinLength = 0.00001, kMaxLength = 600.0;              // s
-    static constexpr double kMinAmplitude = -145.0, kMaxAmplitude = 0.0;           // dB peak
-    static constexpr double kMinStopFrequency = 1.0, kMaxStopFrequency = 105000.0; // Hz
+    static constexpr double kMinFrequency = 0.01, kMaxFrequency = 105000.0;         // Hz
+    static constexpr double kMinLength = 0.00001, kMaxLength = 600.0;               // s
+    static constexpr double kMinAmplitude = -145.0, kMaxAmplitude = 0.0;            // dB peak
+    static constexpr double kMinStopFrequency = 1.0, kMaxStopFrequency = 105000.0;  // Hz
 
     explicit CMkWaves(QWidget* parent = nullptr);
 
@@ -40,19 +43,22 @@ public:
     QButtonGroup* ChannelButtons() const { return m_channelButtons; }
     QCheckBox* SweepCheck() const { return m_sweepCheck; }
 
-    QString m_strWaveFile;          // the generated file
-    double m_dFrequency = 10.0;     // Hz
-    double m_dLength = 5.0;         // s
-    double m_dAmplitude = -10.0;    // dB peak
-    int m_nWaveform = 0;            // 0 sine, 1 square, 2 triangle, 3 white noise
+    QString m_strWaveFile;        // the generated file
+    double m_dFrequency = 10.0;   // Hz
+    double m_dLength = 5.0;       // s
+    double m_dAmplitude = -10.0;  // dB peak
+    int m_nWaveform = 0;          // 0 sine, 1 square, 2 triangle, 3 white noise
     int m_bSweep = 0;
     double m_dStopFrequency = 22000.0;  // Hz
-    int m_nChannels = 1;            // 0 mono, 1 stereo
+    int m_nChannels = 1;                // 0 mono, 1 stereo
 
     void accept() override;  // OnOK
 
 private:
     void BuildControls();
+    // A label, the field and (when given) its unit in one row of the grid; the two labels.
+    std::pair<QLabel*, QLabel*> AddFieldRow(QGridLayout* grid, int row, const QString& text,
+                                            QWidget* field, const char* unit);
     void OnInitDialog();
     void ReadProfile();
     void WriteProfile() const;

@@ -162,7 +162,7 @@ TEST_F(MkWaves, OkWritesANewTemporaryWave)
     const QByteArray file = ReadFileBytes(dialog.GetWaveFileName());
     ASSERT_GE(file.size(), 44);
     WAVEFORMATEX format;
-    std::memcpy(&format, file.constData() + 20, 16);
+    std::memcpy(static_cast<void*>(&format), file.constData() + 20, 16);
     EXPECT_EQ(format.nChannels, 2);
     EXPECT_EQ(format.nSamplesPerSec, 8000u);
     EXPECT_EQ(format.wBitsPerSample, 20);

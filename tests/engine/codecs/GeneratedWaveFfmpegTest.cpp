@@ -1,6 +1,8 @@
-// tests/engine/codecs/GeneratedWaveFfmpegTest.cpp — generated waves read by FFmpeg (the ffmpeg
-// program, an independent reader) hold the samples our own reading of the data chunk gives.
+// tests/engine/codecs/GeneratedWaveFfmpegTest.cpp — generated waves as FFmpeg (the ffmpeg
+// program, an independent reader) decodes them hold the samples the program's own reader
+// (CWaveBuffer) gives.
 #include "CodecFixtures.h"
+#include "engine/WaveBuffer.h"
 #include "engine/WaveGenerator.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
@@ -11,25 +13,28 @@
 
 namespace {
 
-// The data chunk's samples as fractions of full scale (16, 24-bit PCM or 32-bit float).
-std::vector<double> OwnReading(const QString& path, int bits, bool isFloat)
+// The file's samples as the program reads them, as fractions of full scale.
+std::vector<double> OwnReading(const QString& path)
 {
-    const QByteArray data = DataBytes(path);
-    const int bytes = bits / 8;
+    CWaveBuffer reader(4096, 4096);
+    EXPECT_EQ(reader.OpenForRead(path, true), 0);
+    std::vector<int32_t> samples(reader.GetDataLength() /
+                                 uint32_t(std::max(reader.GetBytesPerSample(), 1)));
+    if (!samples.empty()) reader.ReadSamplesTo(samples.data(), int(samples.size()));
+    reader.Close();
     std::vector<double> v;
-    for (int i = 0; i + bytes <= data.size(); i += bytes) {
-        const auto* p = reinterpret_cast<const uint8_t*>(data.constData() + i);
-        if (isFloat) {
-            float x;
-            std::memcpy(&x, p, 4);
-            v.push_back(x);
-            continue;
-        }
-        uint32_t u = 0;
-        for (int b = 0; b < bytes; ++b) u |= uint32_t(p[b]) << (8 * b);
-        const int shift = 32 - bits;
-        v.push_back(double(int32_t(u << shift) >> shift) / double(1u << (bits - 1)));
-    }
+    for (int32_t s : samples) v.push_back(s / CWaveGenerator::kFullScale);
+    return v;
+}
+
+// FFmpeg's decoding in 64-bit floating point, so that no bit of a 24-bit or float sample is lost.
+std::vector<double> FfmpegExact(const QString& path)
+{
+    const QString raw = path + ".f64";
+    if (!FfmpegConvert(path, {"-f", "f64le"}, raw)) return {};
+    const QByteArray bytes = ReadFileBytes(raw);
+    std::vector<double> v(size_t(bytes.size()) / sizeof(double));
+    if (!v.empty()) std::memcpy(v.data(), bytes.constData(), v.size() * sizeof(double));
     return v;
 }
 
@@ -37,23 +42,29 @@ TEST(GeneratedWaveFfmpeg, SixteenTwentyFourAndFloatReadAlike)
 {
     for (int bits : {16, 24, 32}) {
         SCOPED_TRACE(bits);
-        WaveGeneratorSpec spec;
-        spec.waveform = 0;
-        spec.frequency = 440.0;
-        spec.stopFrequency = 3000.0;
-        spec.sweep = true;
-        spec.rate = 44100;
-        spec.seconds = 0.1;
-        spec.peak = CWaveGenerator::PeakForDb(-3.0);
+        WaveGeneratorSettings settings;
+        settings.waveform = 0;
+        settings.frequency = 440.0;
+        settings.stopFrequency = 3000.0;
+        settings.sweep = true;
+        settings.rate = 44100;
+        settings.seconds = 0.1;
+        settings.peak = CWaveGenerator::PeakForDb(-3.0);
         const QString path = TestFolder() + QStringLiteral("/gen%1.wav").arg(bits);
-        ASSERT_EQ(WriteGeneratedWave(path, GeneratedWaveFormat(bits, 2, 44100), spec),
+        ASSERT_EQ(WriteGeneratedWave(path, GeneratedWaveFormat(bits, 2, 44100), settings),
                   GenerateResult::Done);
-        const std::vector<double> ours = OwnReading(path, bits, bits == 32);
-        const std::vector<double> theirs = FfmpegDecode(path);
+        const std::vector<double> ours = OwnReading(path);
+        const std::vector<double> theirs = FfmpegExact(path);
         ASSERT_EQ(ours.size(), 2u * 4410u);
         ASSERT_EQ(theirs.size(), ours.size());
-        for (size_t i = 0; i < ours.size(); ++i)
-            ASSERT_NEAR(theirs[i], ours[i], 1.0 / 32768.0 + 1e-9) << i;
+        // Integer samples convert exactly; the reader rounds float samples to the 24-bit scale.
+        const double tolerance = (bits == 32 ? 0.5 : 0.0) / CWaveGenerator::kFullScale + 1e-12;
+        double peak = 0.0;
+        for (size_t i = 0; i < ours.size(); ++i) {
+            ASSERT_NEAR(theirs[i], ours[i], tolerance) << i;
+            peak = std::max(peak, std::abs(theirs[i]));
+        }
+        EXPECT_NEAR(peak, std::pow(10.0, -3.0 / 20.0), 1e-3);
     }
 }
 
