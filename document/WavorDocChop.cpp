@@ -1,7 +1,8 @@
 // document/WavorDocChop.cpp — "Chop file into pieces": the active pane's recording copied into
 // one new wave per stretch between its markers (and one after the last marker). Pieces are only
 // ever created: an existing name or a failed copy stops the command, and the pieces written so
-// far stay. With "Preserve Original File" off the recording is closed and deleted afterwards.
+// far stay. With "Create Play List" on the pieces become a playlist of the tune library named
+// after the recording; with "Preserve Original File" off the recording is closed and deleted.
 #include "ChopOutputNames.h"
 #include "DocumentCommandIds.h"
 #include "EditDialogHooks.h"
@@ -11,8 +12,11 @@
 #include "engine/PathHelpers.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellStatus.h"
+#include "engine/TempNames.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
+#include "library/TuneDbSettings.h"
+#include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/UiApp.h"
@@ -72,6 +76,27 @@ bool PrepareFolder(QString& folder, const QString& recordingFolder)
     return false;
 }
 
+// The pieces, one tune each (numbered from 0), as a playlist of the tune library named after the
+// recording; an existing playlist of that name is replaced. When that save fails, the next free
+// numbered name is tried. Failures are silent: the pieces are written either way.
+void SavePiecesPlaylist(const QString& recording, const QStringList& pieces)
+{
+    CXMLPlayList playlist;
+    playlist.SetLibraryFolder(CurrentTuneDbSettings().rootPath);
+    for (int k = 0; k < pieces.size(); ++k) {
+        TUNERECORD tune;
+        tune.Path = ParentFolderOf(pieces[k]);
+        tune.FileName = FileNameOf(pieces[k]);
+        tune.TrackNum = k;
+        playlist.AddTune(tune);
+    }
+    const QString name = FileTitleOf(recording);
+    if (playlist.Save(name)) return;
+    const QString path = playlist.PlaylistPath(name);
+    const QString numbered = path.isEmpty() ? QString() : MakeUniqueFileName(path, 1);
+    if (!numbered.isEmpty()) playlist.Save(FileTitleOf(numbered));
+}
+
 }  // namespace
 
 void CWavorDoc::OnChopFile()
@@ -129,7 +154,7 @@ void CWavorDoc::OnChopFile()
         }
     }
     ShellSetStatusText(QStringLiteral("Done"));
-    // The play list of the pieces needs the tune library, which this program does not have yet.
+    if (choice.createPlayList) SavePiecesPlaylist(file, pieces);
     ShellSetStatusText(QStringLiteral("Ready"));
     if (!choice.preserveOriginal) DropChoppedRecording(file);
 }

@@ -4,6 +4,11 @@
 CTuneDb::CTuneDb() = default;
 CTuneDb::~CTuneDb() = default;
 
+TuneDbSettings CTuneDb::Settings() const
+{
+    return m_fixedSettings ? *m_fixedSettings : CurrentTuneDbSettings();
+}
+
 const TUNERECORD& CTuneDb::RecordAt(int row) const
 {
     if (m_Index.empty() || m_pActive->empty()) return m_empty;
@@ -36,7 +41,8 @@ int CTuneDb::EraseAt(int row)
 {
     if (row < 0 || row >= GetRowCount()) return GetRowCount();
     const size_t position = m_Index[size_t(row)];
-    if (position < m_pActive->size()) m_pActive->erase(m_pActive->begin() + std::ptrdiff_t(position));
+    if (position < m_pActive->size())
+        m_pActive->erase(m_pActive->begin() + std::ptrdiff_t(position));
     RebuildIndex();
     return GetRowCount();
 }

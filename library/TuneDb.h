@@ -8,6 +8,7 @@
 // Paths are compared exactly (Linux names are case-sensitive); texts in sorting and search
 // ignore case. Every path is made absolute and clean where it enters.
 #pragma once
+#include "TuneDbSettings.h"
 #include "TuneRecord.h"
 
 #include <QString>
@@ -15,20 +16,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CXMLPlayList;
-
-// The "TuneDB" settings the database reads (kept by the program's settings object; the program
-// hands them over whenever they change).
-struct TuneDbSettings {
-    QString rootPath;               // "RootPath": the library folder (database and playlists)
-    bool useTagInfo = true;         // "UseTagInfo": take texts from MP3 tags
-    int useDirTagInfo = 0;          // "UseDirTagInfo": copied, nothing depends on it
-    bool checkForDupes = true;      // "CheckForDupes": for the callers
-    QString fmtList = QStringLiteral("3210");   // "Fmtlist": field code per position
-    QString fmtCheck = QStringLiteral("0111");  // "FmtCheck": '1' enables a position
-};
 
 // What a folder scan shows while it runs: the folder being listed. The window behind it may
 // be closed by its own Cancel (which raises g_bAbort); calls after that do nothing.
@@ -49,8 +40,10 @@ public:
     CTuneDb(const CTuneDb&) = delete;  // the active records point into the object
     CTuneDb& operator=(const CTuneDb&) = delete;
 
-    void SetSettings(const TuneDbSettings& settings) { m_settings = settings; }
-    const TuneDbSettings& Settings() const { return m_settings; }
+    // The settings are the program's current ones (CurrentTuneDbSettings), read where each
+    // operation needs them, unless fixed for this database (tools and tests).
+    void SetSettings(const TuneDbSettings& settings) { m_fixedSettings = settings; }
+    TuneDbSettings Settings() const;
     // Makes the progress window of ScanFolder (none: the scan runs without one).
     void SetProgressFactory(FolderScanProgressFactory factory) { m_progressFactory = std::move(factory); }
 
@@ -119,7 +112,7 @@ private:
     std::array<int32_t, kSearchFlags> m_SearchIn{1, 1, 1, 1, 1, 1, 1, 1};
     IFolderScanProgress* m_pProgress = nullptr;  // set while ScanFolder runs
 
-    TuneDbSettings m_settings;
+    std::optional<TuneDbSettings> m_fixedSettings;
     FolderScanProgressFactory m_progressFactory;
     ViewRule m_viewRule = ViewRule::Search;
     int m_recentCount = 0;

@@ -98,7 +98,8 @@ int CTuneDb::AddFile(const QString& path, bool testDuplicates)
     r.FileName = FileNameOf(full);
     const QFileInfo info(full);
     if (!info.exists()) {
-        ApplyFolderTags(r, m_settings.fmtList, m_settings.fmtCheck);
+        const TuneDbSettings settings = Settings();
+        ApplyFolderTags(r, settings.fmtList, settings.fmtCheck);
         r.Title = LoadStringId(kFileNotFound);
         return Append(r);
     }
@@ -168,14 +169,15 @@ int CTuneDb::ScanFolder(const QString& folder, bool recurse, bool testDuplicates
 
 bool CTuneDb::ReadFileInfo(TUNERECORD& record)
 {
-    m_bUseTags = m_settings.useTagInfo;
-    m_nUseDirTags = m_settings.useDirTagInfo;
+    const TuneDbSettings settings = Settings();
+    m_bUseTags = settings.useTagInfo;
+    m_nUseDirTags = settings.useDirTagInfo;
     const QString extension = FileExtensionOf(record.FileName).toLower();
     if (extension == QLatin1String("wav")) ReadWavInfo(record);
     else if (extension == QLatin1String("mp3")) ReadMp3Info(record);
     else if (extension == QLatin1String("wma")) ReadWmaInfo(record);
     else return false;
-    ApplyFolderTags(record, m_settings.fmtList, m_settings.fmtCheck);
+    ApplyFolderTags(record, settings.fmtList, settings.fmtCheck);
     if (record.Title.isEmpty()) record.Title = StripExtension(record.FileName);
     return true;
 }

@@ -129,7 +129,7 @@ int CTuneDb::ShowPlaylist(const CXMLPlayList& playlist)
 int CTuneDb::SavePlaylist(const QString& name)
 {
     CXMLPlayList playlist;
-    playlist.SetLibraryFolder(m_settings.rootPath);
+    playlist.SetLibraryFolder(Settings().rootPath);
     for (const TUNERECORD& r : *m_pActive) playlist.AddTune(r);
     if (!playlist.Save(name)) {
         ShowMessageId(191);

@@ -4,6 +4,7 @@
 #include "DebugDlg.h"
 
 #include "engine/DebugTrace.h"
+#include "platform/ui/DialogUnits.h"
 
 #include <algorithm>
 
@@ -19,16 +20,10 @@ CDebugDlg* g_pDebugDlg = nullptr;
 
 namespace {
 
-// Size of the window in dialog units (a quarter of the average character width, an eighth of
-// the character height).
+// Size of the window in dialog units.
 constexpr int kWidthUnits = 306;
 constexpr int kHeightUnits = 240;
 constexpr int kEdgeGap = 5;  // pixels between the log and the right and bottom edges
-
-QSize DialogUnitsToPixels(const QFontMetrics& metrics, int x, int y)
-{
-    return QSize(x * metrics.averageCharWidth() / 4, y * metrics.height() / 8);
-}
 
 }  // namespace
 

@@ -322,6 +322,18 @@ QString COvGlobals::FmtFieldText(const FmtField& field)
     return QString(field.data(), end - field.begin());
 }
 
+TuneDbSettings COvGlobals::TuneLibrarySettings() const
+{
+    TuneDbSettings settings;
+    settings.rootPath = m_strTuneLibraryRoot;
+    settings.useTagInfo = m_bUseTagInfo;
+    settings.useDirTagInfo = m_nUseDirTagInfo;
+    settings.checkForDupes = m_bCheckForDupes;
+    settings.fmtList = FmtFieldText(m_szFmtList);
+    settings.fmtCheck = FmtFieldText(m_szFmtCheck);
+    return settings;
+}
+
 int COvGlobals::GapToHundredths(double seconds)
 {
     const double hundredths = seconds * 100.0;

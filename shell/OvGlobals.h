@@ -4,6 +4,7 @@
 // held outside the object (temp folder, loop preview) are set by Load as well.
 #pragma once
 #include "engine/ShellServices.h"
+#include "library/TuneDbSettings.h"
 
 #include <QChar>
 #include <QString>
@@ -81,6 +82,8 @@ public:
     // A format pattern field from text (cut to 4 characters) and back.
     static void SetFmtField(FmtField& field, const QString& text);
     static QString FmtFieldText(const FmtField& field);
+    // The "TuneDB" values as the tune library reads them.
+    TuneDbSettings TuneLibrarySettings() const;
     // Seconds to the stored hundredths, truncated toward zero (a value within rounding error of the
     // next hundredth counts as that hundredth, so a loaded gap is written back equal).
     static int GapToHundredths(double seconds);

@@ -14,6 +14,7 @@
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
 #include "engine/codecs/CodecSources.h"
+#include "library/TuneDbSettings.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/WindowMessage.h"
@@ -50,6 +51,8 @@ bool WasLeftOpen(const char* section)
 CWavorApp::CWavorApp()
 {
     theApp = this;
+    // The tune library (its database, Chop's playlists) reads the program's settings object.
+    SetTuneDbSettingsSource([this] { return m_Globals.TuneLibrarySettings(); });
     OnCommand(kCmdAppExit, [this] { OnExit(); });
     RegisterAppCommands();
 }
@@ -65,7 +68,10 @@ CWavorApp::~CWavorApp()
     ReleaseSoundDevice();
     if (m_documentShell) SetDocumentShell(nullptr);
     CWaveUtils::SetSaveFileChooser(nullptr);
-    if (theApp == this) theApp = nullptr;
+    if (theApp == this) {
+        SetTuneDbSettingsSource({});
+        theApp = nullptr;
+    }
 }
 
 bool CWavorApp::InitInstance(const StartOptions& options)

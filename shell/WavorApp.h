@@ -103,6 +103,8 @@ public:
     // "De&lete Files...": asks, then deletes each chosen file with its peak and session
     // files, except files an open document or the clipboard uses (listed in a message).
     void OnDeleteFiles();
+    // "Ma&ke Waves...": the signal generator, modal; after OK its file opens as a document.
+    void OnMakeWaves();
     // Deletes as above without asking; returns the refused paths.
     QStringList DeleteFilesNotInUse(const QStringList& paths);
     // Open documents' sources and destinations and the clipboard's wave.

@@ -11,6 +11,7 @@
 #include "TipDlg.h"
 #include "WavorCommandIds.h"
 
+#include "dialogs/edit/MkWavesDlg.h"
 #include "dialogs/edit/WaveFileDialogs.h"
 #include "document/DocumentShell.h"
 #include "document/WavorDoc.h"
@@ -63,6 +64,7 @@ void CWavorApp::RegisterAppCommands()
 {
     OnCommand(AppCmd::kFileOpen, [this] { OnFileOpen(); });
     OnCommand(AppCmd::kDeleteFiles, [this] { OnDeleteFiles(); });
+    OnCommand(AppCmd::kMakeWaves, [this] { OnMakeWaves(); });
     OnCommand(AppCmd::kPreferences, [this] { ShowPreferences(-1); });
     OnCommand(AppCmd::kCloseAll, [this] {
         if (SaveAllModified()) CloseAllDocuments();
@@ -229,6 +231,12 @@ void CWavorApp::OnDeleteFiles()
                         .arg(refused.join(QLatin1Char('\n'))),
                     Msg::Ok | Msg::IconWarning, LoadStringId(kDeleteFileTitleId));
     StoreLastPath(AbsoluteCleanPath(paths.constLast()));
+}
+
+void CWavorApp::OnMakeWaves()
+{
+    CMkWaves dialog(MainFrame());
+    if (dialog.exec() == QDialog::Accepted) OpenDocumentFile(dialog.GetWaveFileName());
 }
 
 QStringList CWavorApp::DeleteFilesNotInUse(const QStringList& paths)

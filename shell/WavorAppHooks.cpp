@@ -6,6 +6,7 @@
 #include "DebugDlg.h"
 #include "MainFrame.h"
 #include "WavorCommandIds.h"
+#include "devices/widgets/AudioControls.h"
 #include "dialogs/edit/WaveFileDialogHooks.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
@@ -101,4 +102,8 @@ void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
                                                                                     : nullptr;
                                  },
                                  [&frame] { CDebugDlg::ToggleDebugWindow(&frame); }});
+    frame.SetToolWindowProvider(AppCmd::kVolumeControl,
+                                MakeToolWindowProvider(g_pVolumeControl, [&frame] {
+                                    return new AudioControls(&frame);
+                                }));
 }

@@ -1,9 +1,11 @@
 // Chopping a recording into pieces at its markers: names, what the pieces hold, hostile marker
-// labels, and where the command stops.
+// labels, where the command stops, and the playlist of the pieces.
 #include "EditFixture.h"
 
 #include "document/ChopOutputNames.h"
 #include "engine/WaveUtils.h"
+#include "library/TuneDbSettings.h"
+#include "library/XmlPlayList.h"
 
 #include <gtest/gtest.h>
 
@@ -225,4 +227,103 @@ TEST(Chop, OpensThePiecesWhenAsked)
     s.program.Run(32860);
     EXPECT_TRUE(s.program.app.IsDocumentOpen(s.pieces + "/take01.wav"));
     EXPECT_TRUE(s.program.app.IsDocumentOpen(s.pieces + "/take02.wav"));
+}
+
+namespace {
+
+// The tune library in a folder of the test, for the length of a test.
+struct TestTuneLibrary {
+    explicit TestTuneLibrary(const QString& folder)
+    {
+        TuneDbSettings settings;
+        settings.rootPath = folder;
+        SetTuneDbSettingsSource([settings] { return settings; });
+    }
+    ~TestTuneLibrary() { SetTuneDbSettingsSource({}); }
+};
+
+// The playlist's entries; empty when it does not load.
+QStringList PlaylistEntries(const QString& library, const QString& name)
+{
+    CXMLPlayList playlist;
+    playlist.SetLibraryFolder(library);
+    return playlist.LoadByName(name) ? playlist.Entries() : QStringList();
+}
+
+}  // namespace
+
+TEST(Chop, ThePiecesBecomeAPlaylistNamedAfterTheRecording)
+{
+    struct Case {
+        const char* name;
+        bool create;
+        const char* library;  // under the test folder
+        bool saved;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"asked for",                 true,  "lib",          true},
+        {"not asked for",             false, "lib",          false},
+        {"library folder never made", true,  "none/at/all",  false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString library = TestPath(QString::fromLatin1(c.library));
+        if (c.saved) QDir().mkpath(library);
+        // An older playlist of the recording's name is replaced.
+        CXMLPlayList old;
+        old.SetLibraryFolder(library);
+        old.Entries() << "/music/old.wav";
+        if (c.saved) {
+            ASSERT_TRUE(old.Save("take"));
+        }
+        TestTuneLibrary tunes(library);
+        ChopSetup s({{2000, {}}, {6000, {}}});
+        ASSERT_NE(s.doc, nullptr);
+        s.Answer([&c](EditDialogHooks::ChopChoice& choice) { choice.createPlayList = c.create; });
+        s.program.Run(32860);
+        EXPECT_EQ(s.PieceNames().size(), 3);
+        EXPECT_TRUE(TestMessages().Texts().empty());
+        const QStringList entries = PlaylistEntries(library, "take");
+        if (c.saved) {
+            EXPECT_EQ(entries, QStringList({s.pieces + "/take01.wav", s.pieces + "/take02.wav",
+                                            s.pieces + "/take03.wav"}));
+        } else {
+            EXPECT_TRUE(entries.isEmpty());
+        }
+        EXPECT_EQ(GetProfileInt("ChopFile", "CreatePlayList", -1), c.create ? 1 : 0);
+        s.program.app.CloseAllDocuments();
+        QDir(s.pieces).removeRecursively();
+        QDir(library).removeRecursively();
+    }
+}
+
+TEST(Chop, AStoppedChopMakesNoPlaylist)
+{
+    const QString library = TestPath("lib");
+    QDir().mkpath(library);
+    TestTuneLibrary tunes(library);
+    ChopSetup s({{2000, {}}, {4000, {}}});
+    ASSERT_NE(s.doc, nullptr);
+    WriteFileBytes(s.pieces + "/take02.wav", "keep me");
+    s.Answer([](EditDialogHooks::ChopChoice& choice) { choice.createPlayList = true; });
+    s.program.Run(32860);
+    EXPECT_EQ(s.PieceNames(), QStringList({"take01.wav", "take02.wav"}));
+    EXPECT_TRUE(PlaylistEntries(library, "take").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(library + "/OVplaylists/take.xml"));
+}
+
+TEST(Chop, APlaylistNameThatCannotBeWrittenGivesWayToTheNextNumber)
+{
+    const QString library = TestPath("lib");
+    QDir().mkpath(library + "/OVplaylists/take.xml");  // a folder holds the name
+    TestTuneLibrary tunes(library);
+    ChopSetup s(ChopSetup::MarkerList{{4000, {}}});
+    ASSERT_NE(s.doc, nullptr);
+    s.Answer([](EditDialogHooks::ChopChoice& choice) { choice.createPlayList = true; });
+    s.program.Run(32860);
+    EXPECT_TRUE(QFileInfo(library + "/OVplaylists/take.xml").isDir());
+    EXPECT_EQ(PlaylistEntries(library, "take1"),
+              QStringList({s.pieces + "/take01.wav", s.pieces + "/take02.wav"}));
 }

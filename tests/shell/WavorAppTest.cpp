@@ -8,6 +8,7 @@
 #include "document/WavorDoc.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
+#include "library/TuneDb.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/RecentFileList.h"
@@ -31,6 +32,7 @@ namespace {
 QString WriteWave(const QString& name)
 {
     const QString path = TestFolder() + '/' + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
     EXPECT_TRUE(WavBuilder()
                     .Format(1, 2, 44100, 16)
                     .Samples(std::vector<int32_t>(4000, 100), 2)
@@ -279,6 +281,33 @@ TEST(WavorApp, TheTuneDatabaseNeverEntersTheRecentFileList)
     app.AddToRecentFileList(folder + "/take.wav");
     EXPECT_EQ(app.RecentFiles().Count(), 2);
     EXPECT_EQ(app.RecentFiles().At(0), folder + "/take.wav");
+}
+
+// The tune library reads the program's settings object as it is at each file added, and the
+// stored "TuneDB" values once the program has started.
+TEST_F(WavorAppStart, TheTuneLibraryReadsTheProgramsSettings)
+{
+    WriteProfileString(kSectionTuneDB, "RootPath", TestFolder() + "/lib/");
+    WriteProfileString(kSectionTuneDB, "FmtCheck", "0000");
+    WriteProfileInt(kSectionTuneDB, "UseTagInfo", 0);
+    ASSERT_TRUE(Start());
+    const TuneDbSettings stored = CurrentTuneDbSettings();
+    EXPECT_EQ(stored.rootPath, TestFolder() + "/lib/");
+    EXPECT_FALSE(stored.useTagInfo);
+    EXPECT_EQ(stored.fmtList, "3210");
+    EXPECT_EQ(stored.fmtCheck, "0000");
+
+    const QString song = WriteWave("Band/Record/Song.wav");
+    CTuneDb db;
+    db.AddFile(song, false);
+    EXPECT_TRUE(db.RecordAt(0).Artist.isEmpty()) << "no folder-name tags while they are off";
+    COvGlobals::SetFmtField(m_app->m_Globals.m_szFmtCheck, "0111");  // as the preferences do
+    db.AddFile(song, false);
+    EXPECT_EQ(db.RecordAt(1).Artist, "Band");
+    EXPECT_EQ(db.RecordAt(1).Album, "Record");
+
+    m_app.reset();
+    EXPECT_TRUE(CurrentTuneDbSettings().rootPath.isEmpty()) << "the program's values go with it";
 }
 
 TEST(WavorApp, SettingsMakeOneRoundTripFromAStoredFile)

@@ -4,28 +4,7 @@
 #pragma once
 #include "dialogs/edit/EditDialogInstall.h"
 
-#include <QApplication>
-#include <QTimer>
-#include <QWidget>
-
-#include <gtest/gtest.h>
-
-#include <functional>
-
-// Runs `act` on the modal dialog of type D as soon as it is open.
-template <class D>
-void WhenModal(std::function<void(D&)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no such modal dialog";
-            if (QWidget* other = QApplication::activeModalWidget()) other->close();
-            return;
-        }
-        act(*dialog);
-    });
-}
+#include "tests/support/ModalDialogs.h"
 
 // Installs the real edit windows for one test.
 struct InstalledEditDialogs {

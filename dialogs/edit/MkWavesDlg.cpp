@@ -1,0 +1,329 @@
+// dialogs/edit/MkWavesDlg.cpp — the Make Waves window (see MkWavesDlg.h).
+#include "MkWavesDlg.h"
+
+#include "engine/RunGlobals.h"
+#include "engine/TempNames.h"
+#include "engine/WaveGenerator.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/profile/Profile.h"
+#include "platform/ui/SubclassControl.h"
+#include "platform/ui/WaitCursorGuard.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+namespace {
+
+const QString kSection = QStringLiteral("MkWaves");
+
+// clang-format off
+constexpr int kResolutionId = 1431, kSampleRateId = 1441, kFrequencyId = 1139, kLengthId = 1140,
+              kAmplitudeId = 1141, kSweepId = 1205, kStopFrequencyId = 1204, kStopLabelId = 1207,
+              kStopUnitId = 1206, kPreviewId = 1000;
+constexpr int kWaveformIds[] = {1137, 1138, 1693, 1273};
+const char* const kWaveformTexts[] = {"&Sine Wave", "Square Wave", "Triangle Wave", "White Noise"};
+constexpr int kChannelIds[] = {1521, 1522};
+constexpr int kResolutionBits[] = {8, 16, 20, 24, 32};
+constexpr int kFrequencyRangeString = 206, kStopFrequencyString = 208, kCannotWriteString = 190;
+constexpr int kDefaultRateIdx = 2, kDefaultResolutionIdx = 1;
+// clang-format on
+
+QString ShowNumber(double value)
+{
+    return QLocale::c().toString(value, 'g', 15);
+}
+
+// The leading number of a stored text, as the C library's atof reads it (0 without one).
+double LeadingDouble(const QString& text)
+{
+    static const QRegularExpression number(
+        QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)"));
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() ? QLocale::c().toDouble(match.captured(0).trimmed()) : 0.0;
+}
+
+// Reads a double field and checks its range, as a dialog's data exchange does: a message and
+// the focus on the field when it fails.
+bool ReadField(QLineEdit* edit, double min, double max, double& value)
+{
+    const QString text = edit->text().trimmed();
+    bool ok = false;
+    double read = QLocale::c().toDouble(text, &ok);
+    if (!ok) read = QLocale().toDouble(text, &ok);
+    if (!ok) {
+        ShowMessage(QStringLiteral("Please enter a number."), Msg::Ok | Msg::IconWarning);
+    } else if (read < min || read > max) {
+        ShowMessage(QStringLiteral("Please enter a number between %1 and %2.")
+                        .arg(ShowNumber(min), ShowNumber(max)),
+                    Msg::Ok | Msg::IconWarning);
+        ok = false;
+    }
+    if (!ok) {
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    value = read;
+    return true;
+}
+
+QLineEdit* NumberEdit(QWidget* parent, int id)
+{
+    auto* edit = new QLineEdit(parent);
+    SetControlId(edit, id);
+    return edit;
+}
+
+QButtonGroup* Radios(QWidget* owner, QBoxLayout* layout, const char* const* texts, const int* ids,
+                     int count)
+{
+    auto* group = new QButtonGroup(owner);
+    for (int i = 0; i < count; ++i) {
+        auto* radio = new QRadioButton(QString::fromLatin1(texts[i]), owner);
+        SetControlId(radio, ids[i]);
+        group->addButton(radio, i);
+        layout->addWidget(radio);
+    }
+    return group;
+}
+
+}  // namespace
+
+QStringList CMkWaves::ResolutionTexts()
+{
+    return {"8 Bits", "16 Bits", "20 Bits", "24 Bits", "32 Bit FP"};
+}
+
+QStringList CMkWaves::SampleRateTexts()
+{
+    return {"8000Hz",  "11025Hz", "22050Hz",  "44100Hz", "48000Hz",
+            "88200Hz", "96000Hz", "176400Hz", "192000Hz"};
+}
+
+CMkWaves::CMkWaves(QWidget* parent) : CFancyDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Make Waves"));
+    BuildControls();
+    OnInitDialog();
+}
+
+void CMkWaves::BuildControls()
+{
+    // One grid for every field, so that the stop frequency lines up with the fields above it.
+    auto* fields = new QGridLayout;
+    m_frequencyEdit = NumberEdit(this, kFrequencyId);
+    m_lengthEdit = NumberEdit(this, kLengthId);
+    m_amplitudeEdit = NumberEdit(this, kAmplitudeId);
+    AddFieldRow(fields, 0, QStringLiteral("Frequency (1-fs/2)"), m_frequencyEdit, "Hz");
+    AddFieldRow(fields, 1, QStringLiteral("Length "), m_lengthEdit, "Seconds");
+    AddFieldRow(fields, 2, QStringLiteral("Amplitude (0 to -96)"), m_amplitudeEdit, "dB");
+    m_sampleRate = new QComboBox(this);
+    SetControlId(m_sampleRate, kSampleRateId);
+    m_sampleRate->addItems(SampleRateTexts());
+    AddFieldRow(fields, 3, QStringLiteral("Sample Rate"), m_sampleRate, nullptr);
+    m_resolution = new QComboBox(this);
+    SetControlId(m_resolution, kResolutionId);
+    m_resolution->addItems(ResolutionTexts());
+    AddFieldRow(fields, 4, QStringLiteral("Resolution"), m_resolution, nullptr);
+
+    auto* groups = new QHBoxLayout;
+    auto* waveBox = new QGroupBox(QStringLiteral("Waveform"), this);
+    auto* waveLayout = new QVBoxLayout(waveBox);
+    m_waveforms = Radios(waveBox, waveLayout, kWaveformTexts, kWaveformIds, 4);
+    groups->addWidget(waveBox);
+    auto* channelBox = new QGroupBox(QStringLiteral("Channels"), this);
+    auto* channelLayout = new QVBoxLayout(channelBox);
+    const char* const channelTexts[] = {"Mono", "Stereo"};
+    m_channelButtons = Radios(channelBox, channelLayout, channelTexts, kChannelIds, 2);
+    channelLayout->addStretch();
+    groups->addWidget(channelBox);
+    fields->addLayout(groups, 5, 0, 1, 3);
+
+    m_sweepCheck = new QCheckBox(QStringLiteral("&Linear Sweep"), this);
+    SetControlId(m_sweepCheck, kSweepId);
+    fields->addWidget(m_sweepCheck, 6, 0, 1, 3);
+    m_stopEdit = NumberEdit(this, kStopFrequencyId);
+    std::tie(m_stopLabel, m_stopUnit) =
+        AddFieldRow(fields, 7, QStringLiteral("Stop Frequency (1-fs/2)"), m_stopEdit, "Hz");
+    SetControlId(m_stopLabel, kStopLabelId);
+    SetControlId(m_stopUnit, kStopUnitId);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
+    SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
+    QPushButton* preview =
+        buttons->addButton(QStringLiteral("&Preview"), QDialogButtonBox::ActionRole);
+    SetControlId(preview, kPreviewId);
+    preview->hide();  // kept hidden; it has no action
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(buttons);
+}
+
+std::pair<QLabel*, QLabel*> CMkWaves::AddFieldRow(QGridLayout* grid, int row, const QString& text,
+                                                  QWidget* field, const char* unit)
+{
+    auto* label = new QLabel(text, this);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1);
+    QLabel* unitLabel = unit ? new QLabel(QString::fromLatin1(unit), this) : nullptr;
+    if (unitLabel) grid->addWidget(unitLabel, row, 2);
+    return {label, unitLabel};
+}
+
+void CMkWaves::OnInitDialog()
+{
+    InitSkin();
+    // InitSkin may put shaded buttons in place of OK and Cancel: connect what is there now.
+    connect(static_cast<QPushButton*>(FindControl(this, 1)), &QPushButton::clicked, this,
+            &CMkWaves::accept);
+    connect(static_cast<QPushButton*>(FindControl(this, 2)), &QPushButton::clicked, this,
+            &CMkWaves::reject);
+    connect(m_sweepCheck, &QCheckBox::toggled, this, [this] { EnableSweepControls(); });
+    ReadProfile();
+    ToControls();
+    EnableSweepControls();
+}
+
+void CMkWaves::ReadProfile()
+{
+    m_dFrequency = GetProfileInt(kSection, QStringLiteral("Freq"), 1000) / 100.0;
+    if (m_dFrequency < 1.0) m_dFrequency = 1000.0;
+    m_dAmplitude = LeadingDouble(
+        GetProfileString(kSection, QStringLiteral("Amplitude"), QStringLiteral("-10.0")));
+    m_dLength = GetProfileInt(kSection, QStringLiteral("Length"), 50) / 10.0;
+    m_bSweep = GetProfileInt(kSection, QStringLiteral("LinSweep"), 0);
+    m_nChannels = GetProfileInt(kSection, QStringLiteral("Stereo"), 1) != 0 ? 1 : 0;
+    m_nWaveform = GetProfileInt(kSection, QStringLiteral("WaveformIdx"), 0);
+    if (m_nWaveform < 0 || m_nWaveform > 3) m_nWaveform = 0;
+    m_dStopFrequency = GetProfileInt(kSection, QStringLiteral("StopFreq"), 20000) / 100.0;
+    if (m_dStopFrequency < 1.0) m_dStopFrequency = 20000.0;
+    // Stored list positions outside the lists select the defaults.
+    const int rate = GetProfileInt(kSection, QStringLiteral("SampleRateIdx"), kDefaultRateIdx);
+    const int bits =
+        GetProfileInt(kSection, QStringLiteral("ResolutionIdx"), kDefaultResolutionIdx);
+    m_sampleRate->setCurrentIndex(rate >= 0 && rate < m_sampleRate->count() ? rate
+                                                                            : kDefaultRateIdx);
+    m_resolution->setCurrentIndex(
+        bits >= 0 && bits < m_resolution->count() ? bits : kDefaultResolutionIdx);
+}
+
+void CMkWaves::WriteProfile() const
+{
+    WriteProfileInt(kSection, QStringLiteral("Freq"), int(m_dFrequency * 100.0));
+    // Two decimals, so that values such as -12.5 and -145 come back as they were.
+    WriteProfileString(kSection, QStringLiteral("Amplitude"),
+                       QString::asprintf("%.2f", m_dAmplitude));
+    WriteProfileInt(kSection, QStringLiteral("Length"), int(m_dLength * 10.0));
+    WriteProfileInt(kSection, QStringLiteral("LinSweep"), m_bSweep);
+    WriteProfileInt(kSection, QStringLiteral("Stereo"), m_nChannels);
+    WriteProfileInt(kSection, QStringLiteral("SampleRateIdx"), m_sampleRate->currentIndex());
+    WriteProfileInt(kSection, QStringLiteral("ResolutionIdx"), m_resolution->currentIndex());
+    WriteProfileInt(kSection, QStringLiteral("WaveformIdx"), m_nWaveform);
+    WriteProfileInt(kSection, QStringLiteral("StopFreq"), int(m_dStopFrequency * 100.0));
+}
+
+void CMkWaves::ToControls()
+{
+    m_frequencyEdit->setText(ShowNumber(m_dFrequency));
+    m_lengthEdit->setText(ShowNumber(m_dLength));
+    m_amplitudeEdit->setText(ShowNumber(m_dAmplitude));
+    m_stopEdit->setText(ShowNumber(m_dStopFrequency));
+    if (QAbstractButton* wave = m_waveforms->button(m_nWaveform)) wave->setChecked(true);
+    if (QAbstractButton* channels = m_channelButtons->button(m_nChannels))
+        channels->setChecked(true);
+    m_sweepCheck->setChecked(m_bSweep != 0);
+}
+
+bool CMkWaves::FromControls()
+{
+    double frequency = 0, length = 0, amplitude = 0, stop = 0;
+    if (!ReadField(m_frequencyEdit, kMinFrequency, kMaxFrequency, frequency) ||
+        !ReadField(m_lengthEdit, kMinLength, kMaxLength, length) ||
+        !ReadField(m_amplitudeEdit, kMinAmplitude, kMaxAmplitude, amplitude) ||
+        !ReadField(m_stopEdit, kMinStopFrequency, kMaxStopFrequency, stop))
+        return false;
+    m_dFrequency = frequency;
+    m_dLength = length;
+    m_dAmplitude = amplitude;
+    m_dStopFrequency = stop;
+    m_nWaveform = m_waveforms->checkedId();
+    m_nChannels = m_channelButtons->checkedId();
+    m_bSweep = m_sweepCheck->isChecked() ? 1 : 0;
+    return true;
+}
+
+void CMkWaves::EnableSweepControls()
+{
+    const bool on = m_sweepCheck->isChecked();
+    m_stopEdit->setEnabled(on);
+    m_stopLabel->setEnabled(on);
+    m_stopUnit->setEnabled(on);
+}
+
+bool CMkWaves::CheckFrequencies(int rate) const
+{
+    const int half = rate / 2;
+    if (rate < 100 || rate > 210000 || !(m_dFrequency < half)) {
+        ShowMessageId(kFrequencyRangeString, Msg::Ok | Msg::IconWarning);
+        return false;
+    }
+    if (m_bSweep && !(m_dStopFrequency < half)) {
+        ShowMessageId(kStopFrequencyString, Msg::Ok | Msg::IconWarning);
+        return false;
+    }
+    return true;
+}
+
+int CMkWaves::SelectedBits() const
+{
+    const int index = m_resolution->currentIndex();
+    return index >= 0 && index < int(std::size(kResolutionBits)) ? kResolutionBits[index] : 16;
+}
+
+bool CMkWaves::Generate(int rate, int bits)
+{
+    const int channels = m_nChannels == 1 ? 2 : 1;
+    WaveGeneratorSettings spec;
+    spec.waveform = m_nWaveform;
+    spec.frequency = m_dFrequency;
+    spec.stopFrequency = m_dStopFrequency;
+    spec.sweep = m_bSweep != 0;
+    spec.rate = rate;
+    spec.seconds = m_dLength;
+    spec.peak = CWaveGenerator::PeakForDb(m_dAmplitude);
+    m_strWaveFile = MakeTempWaveName();
+    if (m_strWaveFile.isEmpty() ||
+        WriteGeneratedWave(m_strWaveFile, GeneratedWaveFormat(bits, channels, rate), spec) !=
+            GenerateResult::Done) {
+        ShowMessageId(kCannotWriteString, Msg::Ok | Msg::IconError);
+        return false;
+    }
+    return true;
+}
+
+void CMkWaves::accept()
+{
+    WaitCursorGuard wait;
+    g_bAbort = 0;
+    if (!FromControls()) return;
+    WriteProfile();
+    // The rate is the leading number of the list text ("22050Hz").
+    const int rate = int(LeadingDouble(m_sampleRate->currentText()));
+    if (!CheckFrequencies(rate) || !Generate(rate, SelectedBits())) return;
+    CFancyDialog::accept();
+}
