@@ -5,19 +5,26 @@
 
 #include "filters/basic/AdaptiveFilter.h"
 #include "filters/basic/AverageFilter.h"
+#include "filters/basic/MarkSilenceFilter.h"
 #include "filters/basic/MedianFilter.h"
 #include "filters/basic/NotchFilter.h"
 #include "filters/basic/PassFilter.h"
 #include "filters/clicks/ClickFilter.h"
 #include "filters/clicks/CrackleFilter.h"
 #include "filters/clicks/DeClipperFilter.h"
+#include "filters/composite/EzCleanFilter.h"
+#include "filters/composite/EzClickFilter.h"
+#include "filters/composite/EzEnhanceFilter.h"
+#include "filters/composite/EzForensicFilter.h"
 #include "filters/effects/BandEqFilter.h"
 #include "filters/effects/BlenderFilter.h"
 #include "filters/effects/CompressorFilter.h"
 #include "filters/effects/EchoFilter.h"
 #include "filters/effects/EnhancerFilter.h"
 #include "filters/effects/EqFilter.h"
+#include "filters/effects/FileConversionFilter.h"
 #include "filters/effects/ParametricFilter.h"
+#include "filters/effects/PolyFilter.h"
 #include "filters/effects/ReverbFilter.h"
 #include "filters/effects/RiaaFilter.h"
 #include "filters/effects/SweeperFilter.h"
@@ -31,6 +38,8 @@
 #include "filters/spectral/DssFilter.h"
 #include "filters/spectral/RealFirFilter.h"
 #include "filters/spectral/SpectralFilter.h"
+#include "filters/tempo/PitchFilter.h"
+#include "filters/tempo/StretchFilter.h"
 #include "platform/messages/MessageBox.h"
 
 #include <algorithm>
@@ -43,6 +52,7 @@ constexpr int kNoFilterSelectedId = 15;  // "Error: No filter is selected to run
 // One row per type id, ascending. A filter kind joins with one row here.
 // clang-format off
 constexpr FilterEntry kFilterTable[] = {
+    { 0, FilterOutcome::kBuild,     &MakeFilter<CFileConversionFilter>},
     { 2, FilterOutcome::kBuild,     &MakeFilter<CAverageFilter>},
     { 3, FilterOutcome::kUntouched, nullptr},
     { 5, FilterOutcome::kUntouched, nullptr},
@@ -58,26 +68,34 @@ constexpr FilterEntry kFilterTable[] = {
     {18, FilterOutcome::kBuild,     &MakeFilter<CAnalogFilter>},
     {19, FilterOutcome::kBuild,     &MakeFilter<CLowPassFilter>},
     {20, FilterOutcome::kBuild,     &MakeFilter<CEqFilter>},
+    {21, FilterOutcome::kBuild,     &MakeFilter<CPitchFilter>},
     {22, FilterOutcome::kBuild,     &MakeFilter<CHumFilter>},
     {23, FilterOutcome::kBuild,     &MakeFilter<CReverbFilter>},
     {24, FilterOutcome::kBuild,     &MakeFilter<CTubeFilter>},
     {25, FilterOutcome::kBuild,     &MakeFilter<CCompressorFilter>},
     {26, FilterOutcome::kBuild,     &MakeFilter<CParametricFilter>},
+    {27, FilterOutcome::kBuild,     &MakeFilter<CMarkSilenceFilter>},
     {29, FilterOutcome::kBuild,     &MakeFilter<CBlenderFilter>},
     {30, FilterOutcome::kBuild,     &MakeFilter<CAdaptiveFilter>},
     {31, FilterOutcome::kBuild,     &MakeFilter<CRealFirFilter>},
     {32, FilterOutcome::kNoObject,  nullptr},
     {33, FilterOutcome::kBuild,     &MakeFilter<CEnhancerFilter>},
+    {34, FilterOutcome::kBuild,     &MakeFilter<CPolyFilter>},
+    {35, FilterOutcome::kBuild,     &MakeFilter<CStretchFilter>},
     {36, FilterOutcome::kBuild,     &MakeFilter<CSpectralFilter>},
     {37, FilterOutcome::kBuild,     &MakeFilter<CDeClipperFilter>},
+    {43, FilterOutcome::kBuild,     &MakeFilter<CEzClickFilter>},
     {44, FilterOutcome::kBuild,     &MakeFilter<CSweeperFilter>},
     {46, FilterOutcome::kBuild,     &MakeFilter<CEq20Filter>},
     {47, FilterOutcome::kBuild,     &MakeFilter<CDssFilter>},
+    {49, FilterOutcome::kBuild,     &MakeFilter<CEzCleanFilter>},
     {50, FilterOutcome::kBuild,     &MakeFilter<CAutoHumFilter>},
     {51, FilterOutcome::kBuild,     &MakeFilter<CEq30Filter>},
     {53, FilterOutcome::kBuild,     &MakeFilter<CEchoFilter>},
     {54, FilterOutcome::kBuild,     &MakeFilter<CCrackleFilter>},
+    {55, FilterOutcome::kBuild,     &MakeFilter<CEzEnhanceFilter>},
     {57, FilterOutcome::kBuild,     &MakeFilter<CRiaaFilter>},
+    {58, FilterOutcome::kBuild,     &MakeFilter<CEzForensicFilter>},
 };
 // clang-format on
 

@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::vector<std::string> kFamilies = {"filters/basic", "filters/clicks", "filters/spectral",
-                                            "filters/hum",   "filters/noise",  "filters/effects"};
+                                            "filters/hum",   "filters/noise",  "filters/effects",
+                                            "filters/tempo"};
 
 void Write(const fs::path& file, const std::string& text)
 {

@@ -9,11 +9,13 @@
 #include "filters/framework/FilterBlockLoop.h"
 #include "filters/framework/OvFilter.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/WavBuilder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 std::vector<double> TestAudio::Channel(int channel) const
 {
@@ -133,10 +135,11 @@ FilterRunResult_ RunFilterOnAudio(COvFilter& filter, const TestAudio& input, con
     const QString out = folder + "/out.wav";
     if (!WriteTestWav(in, input)) return run;
     QFile::remove(out);  // a run after a run: no overwrite question
+    if (options.selective && !WriteTestWav(out, input)) return run;
     RunSwitches saved;
     g_bLoopPreview = 0;
     g_nChannelMode = options.channelMode >= 0 ? options.channelMode : (input.channels < 2 ? 0 : 3);
-    g_bSelectiveFiltering = false;
+    g_bSelectiveFiltering = options.selective;
     g_bLeftOnly = options.leftOnly;
     g_bRightOnly = options.rightOnly;
     g_bAbort = 0;
@@ -150,9 +153,13 @@ FilterRunResult_ RunFilterOnAudio(COvFilter& filter, const TestAudio& input, con
     FilterRunRequest request;
     request.source = &source;
     request.destination = out;
-    request.filterType = filter.GetType();
+    request.filterType = options.filterType >= 0 ? options.filterType : filter.GetType();
     request.filter = &filter;
-    run.result = CFilterBlockLoop(nullptr).ProcessWithFilter(request);
+    {
+        std::optional<FileSizeLimit> full;
+        if (options.outputLimitBytes > 0) full.emplace(rlim_t(options.outputLimitBytes));
+        run.result = CFilterBlockLoop(nullptr).ProcessWithFilter(request);
+    }
     filter.SetRunning(false);
     run.output = ReadTestWav(out);
     return run;

@@ -1,0 +1,69 @@
+// filters/composite/EzClickFilter.cpp — the three stages of EZ Impulse and the window's rates.
+#include "EzClickFilter.h"
+
+#include "EzClickDialogLink.h"
+#include "filters/clicks/ClickFilter.h"
+#include "filters/clicks/CrackleFilter.h"
+#include "filters/framework/FilterDialogLink.h"
+
+namespace {
+
+constexpr int kHistory = 1024, kLookahead = 1024;
+
+}  // namespace
+
+CEzClickFilter::CEzClickFilter() : CCompositeFilter(kHistory, kLookahead)
+{
+    SetIdentity(43, "EzImpulse", "EzImpulse");
+    m_scratch = AddStage<CClickFilter>();
+    m_crackle = AddStage<CClickFilter>();
+    m_narrow = AddStage<CCrackleFilter>();
+    AddBuffer(4096, 4096);  // S1 to S2
+    AddBuffer(4096, 4096);  // S2 to narrow crackle
+    m_nParam[kScratch] = 4000;
+    m_nParam[kCrackle] = 60;
+    m_nParam[kPredictAlways] = 1;
+}
+
+void CEzClickFilter::SetStages(const FilterParams& p, int narrowDivisor)
+{
+    const int predict = p[kPredictAlways];
+    m_scratch->SetParams({10050 - 10 * p[kScratch], 7, 3, 0, 0, predict, 0, 0, 0, 0, 0});
+    m_crackle->SetParams({0, 13, 1, 0, (1000 - p[kCrackle]) / 10, predict, 0, 0, 0, 0, 0});
+    m_narrow->SetParams({(1000 - p[kNarrowCrackle]) / narrowDivisor, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+}
+
+int CEzClickFilter::SetParams(const FilterParams& params)
+{
+    COvFilter::SetParams(params);
+    SetStages(params, 5);
+    return 0;
+}
+
+int CEzClickFilter::LoadPreset(const QString& name)
+{
+    FilterParams values{};
+    int count = kParamCount;
+    if (LoadPresetInts(name, values.data(), count) != 0) return 1;
+    for (int i = kScratch; i <= kNarrowCrackle; ++i)
+        m_nParam[std::size_t(i)] = values[std::size_t(i)];
+    SetStages(m_nParam, 10);
+    return 0;
+}
+
+void CEzClickFilter::SetChannelFlags(bool leftOnly, bool rightOnly)
+{
+    COvFilter::SetChannelFlags(leftOnly, rightOnly);
+    for (const auto& stage : m_stages) stage->SetChannelFlags(leftOnly, rightOnly);
+}
+
+void CEzClickFilter::AfterBlock()
+{
+    if (!m_bRunning || m_pDialog == nullptr || !m_dwLastReport.Due()) return;
+    auto* link = dynamic_cast<IEzClickRatesLink*>(m_pDialog);
+    if (link == nullptr) return;
+    link->ShowClickRates(m_scratch->GetFixedCount(), m_crackle->GetFixedCount(),
+                         m_narrow->TakeEventCount());
+    m_scratch->ResetFixedCount();
+    m_crackle->ResetFixedCount();
+}
