@@ -127,6 +127,7 @@ bool CDirectSound::ReadFileLocked(std::vector<uint8_t>& source)
         Trace("Bytes writtne < 0");
         got = 0;
     }
+    got -= got % m_playFormat.nBlockAlign;  // a file cut inside a frame ends before that frame
     source.resize(size_t(got));
     if (uint32_t(got) < m_segmentBytes) {
         m_endFlag = true;
@@ -160,8 +161,7 @@ bool CDirectSound::TakeRingLocked(std::vector<uint8_t>& source)
     if (!m_ringRunning) return false;
     if (m_ringQueued == 0) {
         const int64_t inDevice = m_out.Delay() * m_playFormat.nBlockAlign;
-        if (!m_streamComplete && inDevice < int64_t(m_segmentBytes) &&
-            !m_transport->IsLiveMode()) {
+        if (!m_streamComplete && inDevice < int64_t(m_segmentBytes) && !m_transport->IsLiveMode()) {
             Trace("Stopping playback\r\n");
             m_ringRunning = false;
             m_preRollCountdown = m_preRollCount;

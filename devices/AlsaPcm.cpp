@@ -3,6 +3,9 @@
 
 #include <alsa/asoundlib.h>
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -103,6 +106,58 @@ int AlsaPcm::Configure(const WAVEFORMATEX& format, uint32_t periodFrames, uint32
     m_periodFrames = uint32_t(period);
     m_bufferFrames = uint32_t(buffer);
     return snd_pcm_prepare(m_pcm);
+}
+
+int AlsaPcm::Configure(const WAVEFORMATEXTENSIBLE& format, uint32_t periodFrames,
+                       uint32_t bufferFrames)
+{
+    WAVEFORMATEX plain = format.Format;
+    plain.wFormatTag = format.subFormatTag == kWaveFormatFloat ? kWaveFormatFloat : kWaveFormatPcm;
+    return Configure(plain, periodFrames, bufferFrames);
+}
+
+QString AlsaPcm::SampleTypeName() const
+{
+    if (!m_pcm || m_bufferFrames == 0) return {};
+    snd_pcm_hw_params_t* hw = nullptr;
+    snd_pcm_hw_params_alloca(&hw);
+    snd_pcm_format_t type = SND_PCM_FORMAT_UNKNOWN;
+    if (snd_pcm_hw_params_current(m_pcm, hw) < 0 || snd_pcm_hw_params_get_format(hw, &type) < 0)
+        return {};
+    return QString::fromLatin1(snd_pcm_format_name(type));
+}
+
+std::vector<AlsaPcm::PollWatch> AlsaPcm::PollWatches() const
+{
+    std::vector<PollWatch> watches;
+    if (!m_pcm) return watches;
+    const int count = snd_pcm_poll_descriptors_count(m_pcm);
+    if (count <= 0) return watches;
+    std::vector<pollfd> fds(static_cast<size_t>(count));
+    const int filled = snd_pcm_poll_descriptors(m_pcm, fds.data(), unsigned(count));
+    for (int i = 0; i < filled; ++i) {
+        const pollfd& fd = fds[size_t(i)];
+        watches.push_back({fd.fd, (fd.events & POLLIN) != 0, (fd.events & POLLOUT) != 0});
+    }
+    return watches;
+}
+
+void AlsaPcm::AcknowledgePoll(int fd, bool readable, bool writable)
+{
+    if (!m_pcm) return;
+    const int count = snd_pcm_poll_descriptors_count(m_pcm);
+    if (count <= 0) return;
+    std::vector<pollfd> fds(static_cast<size_t>(count));
+    const int filled = snd_pcm_poll_descriptors(m_pcm, fds.data(), unsigned(count));
+    for (int i = 0; i < filled; ++i) {
+        pollfd& entry = fds[size_t(i)];
+        entry.revents = 0;
+        if (entry.fd != fd) continue;
+        if (readable) entry.revents |= short(entry.events & POLLIN);
+        if (writable) entry.revents |= short(entry.events & POLLOUT);
+    }
+    unsigned short revents = 0;
+    snd_pcm_poll_descriptors_revents(m_pcm, fds.data(), unsigned(std::max(filled, 0)), &revents);
 }
 
 int AlsaPcm::Recover(int error)

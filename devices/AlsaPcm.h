@@ -11,11 +11,13 @@
 // Tests point ALSA at a configuration of their own by setting ALSA_CONFIG_PATH before the first
 // ALSA call and calling ReloadConfiguration.
 #pragma once
+#include "engine/SoundIO.h"
 #include "engine/WaveFormat.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 struct _snd_pcm;  // libasound's PCM handle; its types stay in AlsaPcm.cpp
 
@@ -40,6 +42,10 @@ public:
     // the first frame written, stop only on an underrun). 0 or -errno (-EINVAL: the device
     // refuses the format). After it the stream is prepared.
     int Configure(const WAVEFORMATEX& format, uint32_t periodFrames, uint32_t bufferFrames);
+    // The same for the extensible form: the sub-format decides between integer and float.
+    int Configure(const WAVEFORMATEXTENSIBLE& format, uint32_t periodFrames, uint32_t bufferFrames);
+    // libasound's name of the configured sample type ("S16_LE", "FLOAT_LE"); empty before.
+    QString SampleTypeName() const;
     uint32_t GetPeriodFrames() const { return m_periodFrames; }
     uint32_t GetBufferFrames() const { return m_bufferFrames; }
 
@@ -58,6 +64,17 @@ public:
     // Frames that can be written or read now; 0 on failure.
     int64_t Avail();
     bool IsRunning() const;
+
+    // The descriptors to watch for the stream to become ready (room to write, data to read).
+    struct PollWatch {
+        int fd = -1;
+        bool read = false;   // watch for input
+        bool write = false;  // watch for output
+    };
+    std::vector<PollWatch> PollWatches() const;
+    // One watched descriptor reported ready: libasound is told (some plug-ins reset their
+    // wake-up there). Then Write or Read as usual.
+    void AcknowledgePoll(int fd, bool readable, bool writable);
 
     // libasound's text for a negative errno result.
     static QString ErrorText(int error);

@@ -13,9 +13,19 @@
 
 #include <cstdint>
 
+#include "WaveFormat.h"
+
 class CWaveBuffer;
 class QObject;
-struct WAVEFORMATEX;
+
+// The extensible form of a wave format: what a device is asked for once more when it refuses
+// the plain form.
+struct WAVEFORMATEXTENSIBLE {
+    WAVEFORMATEX Format;               // tag kWaveFormatExtensible, extra size 22
+    uint16_t wValidBitsPerSample = 0;  // = the bits per sample
+    uint32_t dwChannelMask = 0;        // 3: front left and front right
+    uint16_t subFormatTag = 0;         // the sub-format's tag: kWaveFormatPcm or kWaveFormatFloat
+};
 
 // The generic failure status (0x80004005).
 constexpr int kSoundFail = int(0x80004005u);
@@ -29,6 +39,22 @@ public:
     virtual ~CSoundIO() = default;
     CSoundIO(const CSoundIO&) = delete;
     CSoundIO& operator=(const CSoundIO&) = delete;
+
+    // The extensible form of format: its channels, rate, byte rate, align and bits, every bit
+    // valid, front left and right. Float samples keep the float sub-format (a float format
+    // retried as integer samples would be played as noise); everything else is integer PCM.
+    static WAVEFORMATEXTENSIBLE MakeExtensibleFormat(const WAVEFORMATEX& format)
+    {
+        WAVEFORMATEXTENSIBLE extensible;
+        extensible.Format = format;
+        extensible.Format.wFormatTag = kWaveFormatExtensible;
+        extensible.Format.cbSize = 22;
+        extensible.wValidBitsPerSample = format.wBitsPerSample;
+        extensible.dwChannelMask = 3;
+        extensible.subFormatTag =
+            format.wFormatTag == kWaveFormatFloat ? kWaveFormatFloat : kWaveFormatPcm;
+        return extensible;
+    }
 
     // Output set-up: owner = the object that owns the playback (null = the main window).
     virtual int InitOutput(QObject* owner) = 0;

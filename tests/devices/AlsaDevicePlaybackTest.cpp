@@ -1,6 +1,8 @@
-// tests/devices/AlsaDevicePlaybackTest.cpp — playback through the ALSA file sink: file ranges and
-// submitted blocks arrive bit for bit; pause, seek and reverse keep the stream whole; speed and
-// pan shape it; stopping and destroying join the play thread.
+// tests/devices/AlsaDevicePlaybackTest.cpp — what only the thread-driven device does, through the
+// ALSA file sink: a pause, a seek and reverse play while its play thread is held mid-way keep
+// the stream whole; speed and pan shape it; a large pre-roll fills the whole ring first;
+// stopping and destroying join the play thread. What both devices do is in
+// SoundIOContractTest.cpp.
 #include "DeviceFixture.h"
 
 #include "engine/DebugTrace.h"
@@ -14,25 +16,12 @@
 
 namespace {
 
-struct WaveLayout {
-    uint16_t tag = 1, channels = 2;
-    uint32_t rate = 44100;
-    uint16_t bits = 16;
-    int align() const { return channels * ((bits + 7) / 8); }
-};
-
 class PlayTest : public DeviceTest {
 protected:
     // Writes a wave of `data` and opens m_play on it.
     void OpenWave(const WaveLayout& layout, const QByteArray& data)
     {
-        const QString path = TestFolder() + "/play.wav";
-        m_play.Close();
-        ASSERT_TRUE(WavBuilder()
-                        .Format(layout.tag, layout.channels, layout.rate, layout.bits)
-                        .Data(data)
-                        .WriteTo(path));
-        ASSERT_EQ(m_play.OpenForRead(path, true), 0);
+        ::OpenWave(m_play, TestFolder() + "/play.wav", layout, data);
     }
     // Set-up and start of a file playback, as the transport drives it.
     void StartFile(uint32_t start, uint32_t end)
@@ -76,46 +65,7 @@ QByteArray ReverseFrames(const QByteArray& bytes, int align)
     return out;
 }
 
-struct RangeCase {
-    const char* name;
-    WaveLayout layout;
-    int dataBytes;
-    uint32_t start, end;  // as the caller passes them
-};
-
-// clang-format off
-const RangeCase kRangeCases[] = {
-    {"16-bit stereo, whole file",              {1, 2, 44100, 16}, 200000, 0,    0},
-    {"16-bit stereo, inner range unaligned",   {1, 2, 44100, 16}, 200000, 1001, 150003},
-    {"8-bit mono, shorter than one segment",   {1, 1, 8000, 8},   1500,   0,    0},
-    {"24-bit stereo, end past the data",       {1, 2, 48000, 24}, 96000,  6,    999999},
-    {"float stereo",                           {3, 2, 44100, 32}, 80000,  0,    0},
-};
-// clang-format on
-
 }  // namespace
-
-TEST_F(PlayTest, FileRangeArrivesBitForBitAndEndsOnTheGuiThread)
-{
-    int stops = 0;
-    int64_t fed = 0;
-    for (const RangeCase& c : kRangeCases) {
-        SCOPED_TRACE(c.name);
-        const QByteArray data = PatternBytes(c.dataBytes, 7);
-        OpenWave(c.layout, data);
-        StartFile(c.start, c.end);
-        WaitForStops(++stops);
-        const uint32_t start = c.start - c.start % c.layout.align();
-        uint32_t end = c.end - c.end % c.layout.align();
-        if (end == 0 || end > uint32_t(c.dataBytes)) end = c.dataBytes;
-        const QByteArray expected = data.mid(int(start), int(end - start));
-        EXPECT_EQ(ReadOut(), expected);
-        EXPECT_EQ(m_device->GetPlayPosition(), end);
-        fed += expected.size();
-        EXPECT_EQ(m_transport.FedBytes(), fed);
-        EXPECT_EQ(m_transport.NullFeeds(), stops);  // StopOutput cleared the meters
-    }
-}
 
 TEST_F(PlayTest, PauseAndResumeLoseAndRepeatNothing)
 {
@@ -180,91 +130,6 @@ TEST_F(PlayTest, SpeedAndPanShapeWhatIsPlayed)
         expected.append(QByteArray(2, '\0')).append(data.mid(frame + 2, 2));
     EXPECT_EQ(ReadOut(), expected);
     EXPECT_EQ(m_device->GetPlayPosition(), uint32_t(data.size()));
-}
-
-TEST_F(PlayTest, SubmittedBlocksArriveBitForBit)
-{
-    CWaveBuffer block(4096, 0);
-    block.SetFormat(WAVEFORMATEX{});
-    const int blocks = 6, samples = 8192;
-    QFile::remove(OutPath());
-    ASSERT_EQ(m_device->InitOutput(nullptr), 0);
-    ASSERT_EQ(m_device->OpenOutput(&block, true, 0), 0);
-    ASSERT_EQ(m_device->StartBlockOutput(0, blocks * samples * 2), 0);
-    QByteArray expected;
-    for (int b = 0; b < blocks; ++b) {
-        const int n = b == blocks - 1 ? samples / 2 : samples;  // a short last block
-        for (int i = 0; i < n; ++i) {
-            const int16_t v = int16_t((b * samples + i) * 37);
-            block.GetBlockStart()[i] = int32_t(v) * 256;
-            WavBuilder::PutLe(expected, uint16_t(v), 2);
-        }
-        block.SetWritePointer(block.GetBlockStart() + n);
-        ASSERT_TRUE(WaitUntil([&] { return m_device->WriteBlock(&block, false) >= 0; }));
-        EXPECT_EQ(block.GetWritePointer(), block.GetBlockStart());  // the block was taken
-    }
-    ASSERT_TRUE(WaitUntil([&] { return m_transport.FedBytes() == expected.size(); }));
-    m_device->StopOutput();
-    m_device->NotifyStop();
-    EXPECT_EQ(ReadOut(), expected);
-}
-
-// Submits `count` blocks of 8192 16-bit samples (numbered from `first`), retrying while the
-// device has no room; the last one carries `final`. Appends their file bytes to expected.
-void SubmitRamp(CDirectSound& device, CWaveBuffer& block, int first, int count, bool final,
-                QByteArray& expected)
-{
-    const int samples = 8192;
-    for (int b = first; b < first + count; ++b) {
-        for (int i = 0; i < samples; ++i) {
-            const int16_t v = int16_t((b * samples + i) * 37);
-            block.GetBlockStart()[i] = int32_t(v) * 256;
-            WavBuilder::PutLe(expected, uint16_t(v), 2);
-        }
-        block.SetWritePointer(block.GetBlockStart() + samples);
-        const bool last = final && b == first + count - 1;
-        int status = kSoundNoRoom;
-        ASSERT_TRUE(WaitUntil([&] {
-            if (status == kSoundNoRoom) status = device.WriteBlock(&block, last);
-            return status != kSoundNoRoom;
-        }));
-        ASSERT_EQ(status, 0);
-    }
-}
-
-TEST_F(PlayTest, BlockStreamEndsOnceItsLastBlockIsHeard)
-{
-    CWaveBuffer block(8192, 0);
-    block.SetFormat(WAVEFORMATEX{});
-    QFile::remove(OutPath());
-    ASSERT_EQ(m_device->InitOutput(nullptr), 0);
-    ASSERT_EQ(m_device->OpenOutput(&block, true, 7), 0);
-    ASSERT_EQ(m_device->StartBlockOutput(0, 0), 0);  // no length: only the last block ends it
-    QByteArray expected;
-    SubmitRamp(*m_device, block, 0, 3, true, expected);  // shorter than the pre-roll
-    WaitForStops(1);
-    EXPECT_EQ(m_transport.FedBytes(), expected.size());
-    EXPECT_EQ(ReadOut(), expected);
-    EXPECT_LT(m_device->WriteBlock(&block, false), 0);  // nothing follows the last block
-}
-
-TEST_F(PlayTest, PauseDuringThePreRollDelaysTheStartAndKeepsTheBlocks)
-{
-    CWaveBuffer block(8192, 0);
-    block.SetFormat(WAVEFORMATEX{});
-    QFile::remove(OutPath());
-    ASSERT_EQ(m_device->InitOutput(nullptr), 0);
-    ASSERT_EQ(m_device->OpenOutput(&block, true, 7), 0);
-    ASSERT_EQ(m_device->StartBlockOutput(0, 0), 0);
-    QByteArray expected;
-    SubmitRamp(*m_device, block, 0, 2, false, expected);
-    ASSERT_EQ(m_device->Pause(), 0);
-    SubmitRamp(*m_device, block, 2, 2, false, expected);
-    EXPECT_EQ(m_transport.Feeds(), 0);  // nothing plays while paused
-    m_device->Resume();
-    SubmitRamp(*m_device, block, 4, 6, true, expected);
-    WaitForStops(1);
-    EXPECT_EQ(ReadOut(), expected);
 }
 
 TEST_F(PlayTest, PreRollOfFortyFillsThirtyTwoSegmentsBeforePlaying)

@@ -2,8 +2,11 @@
 #include "DeviceFixture.h"
 
 #include "devices/AlsaPcm.h"
+#include "engine/WaveBuffer.h"
+#include "platform/ui/WindowMessageIds.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WavBuilder.h"
 
 #include <QFile>
 
@@ -86,7 +89,99 @@ void Gate::Open()
     m_cv.notify_all();
 }
 
+DoneRouter::DoneRouter() : MessageTarget(this)
+{
+    auto route = [this](const WindowMessage& message) {
+        const bool output = message.message == Wm::kWaveOutDone;
+        if (output ? holdOutput : holdInput)
+            held.push_back(message);
+        else
+            Deliver(message);
+        return qintptr(0);
+    };
+    OnMessage(Wm::kWaveOutDone, route);
+    OnMessage(Wm::kWaveInData, route);
+}
+
+void DoneRouter::Deliver(const WindowMessage& message)
+{
+    if (!device) return;
+    if (message.message == Wm::kWaveOutDone) {
+        playedHeaders.push_back(message.lParam);
+        device->OnOutputDone(message.wParam, message.lParam);
+    } else {
+        device->OnInputDone(message.wParam, message.lParam);
+    }
+}
+
+void DoneRouter::Release()
+{
+    const std::vector<WindowMessage> messages = std::move(held);
+    held.clear();
+    for (const WindowMessage& message : messages) Deliver(message);
+}
+
+int DoneRouter::HeldInput() const
+{
+    return int(std::count_if(held.begin(), held.end(),
+                             [](const WindowMessage& m) { return m.message == Wm::kWaveInData; }));
+}
+
+std::string DeviceKindName(const testing::TestParamInfo<DeviceKind>& info)
+{
+    return info.param == DeviceKind::ThreadDriven ? "ThreadDriven" : "MessageDriven";
+}
+
+std::unique_ptr<CSoundIO> MakeTestDevice(DeviceKind kind, StandInTransport& transport,
+                                         DoneRouter& router)
+{
+    std::unique_ptr<CSoundIO> device;
+    if (kind == DeviceKind::ThreadDriven) {
+        auto threads = std::make_unique<CDirectSound>(&transport);
+        threads->SetOutputGuid("testout");
+        threads->SetInputGuid("testin");
+        device = std::move(threads);
+    } else {
+        auto messages = std::make_unique<CMMEAudio>(&transport);
+        messages->SetDeviceNames({"testout"}, {"testin"});
+        messages->SetOutputDevice(0);
+        messages->SetInputDevice(0);
+        messages->SetCallbackWindow(&router);
+        device = std::move(messages);
+    }
+    transport.device = device.get();
+    router.device = device.get();
+    return device;
+}
+
+void SetDevicePartBytes(CSoundIO& device, uint32_t bytes)
+{
+    if (auto* threads = dynamic_cast<CDirectSound*>(&device)) threads->SetPartBytes(bytes);
+    if (auto* messages = dynamic_cast<CMMEAudio*>(&device)) messages->SetPartBytes(bytes);
+}
+
+void OpenWave(CWaveBuffer& buffer, const QString& path, const WaveLayout& layout,
+              const QByteArray& data)
+{
+    buffer.Close();
+    ASSERT_TRUE(WavBuilder()
+                    .Format(layout.tag, layout.channels, layout.rate, layout.bits)
+                    .Data(data)
+                    .WriteTo(path));
+    ASSERT_EQ(buffer.OpenForRead(path, true), 0);
+}
+
 void DeviceTest::SetUp()
+{
+    WriteAlsaConfig();
+    if (HasFatalFailure()) return;
+    m_device = std::make_unique<CDirectSound>(&m_transport);
+    m_device->SetOutputGuid("testout");
+    m_device->SetInputGuid("testin");
+    m_transport.device = m_device.get();
+}
+
+void AlsaTestBase::WriteAlsaConfig()
 {
     const QString config = TestFolder() + "/asoundrc";
     QFile file(config);
@@ -105,7 +200,9 @@ void DeviceTest::SetUp()
                              "    infile \"%3\"\n"
                              "    format \"raw\"\n"
                              "}\n")
-                             .arg(OutPath(), TestFolder() + "/capture-copy.raw", InPath());
+                             // The source's copy of what it delivers goes nowhere: a file
+                             // limit a test sets must only meet the take.
+                             .arg(OutPath(), QStringLiteral("/dev/null"), InPath());
     file.write(text.toUtf8());
     file.close();
     QFile input(InPath());  // the source needs its file; tests that capture fill it
@@ -113,10 +210,6 @@ void DeviceTest::SetUp()
     input.close();
     qputenv("ALSA_CONFIG_PATH", config.toUtf8());
     AlsaPcm::ReloadConfiguration();
-    m_device = std::make_unique<CDirectSound>(&m_transport);
-    m_device->SetOutputGuid("testout");
-    m_device->SetInputGuid("testin");
-    m_transport.device = m_device.get();
 }
 
 void DeviceTest::TearDown()
@@ -124,17 +217,17 @@ void DeviceTest::TearDown()
     m_device.reset();
 }
 
-QString DeviceTest::OutPath() const
+QString AlsaTestBase::OutPath() const
 {
     return TestFolder() + "/out.raw";
 }
 
-QString DeviceTest::InPath() const
+QString AlsaTestBase::InPath() const
 {
     return TestFolder() + "/in.raw";
 }
 
-QByteArray DeviceTest::ReadOut() const
+QByteArray AlsaTestBase::ReadOut() const
 {
     return ReadFileBytes(OutPath());
 }
