@@ -12,6 +12,7 @@
 #include "engine/WaveGenerator.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/SubclassControl.h"
+#include "tests/shell/TestApplication.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -34,19 +35,13 @@ protected:
     {
         m_temp = TestFolder() + "/temp";
         QDir().mkpath(m_temp);
-        WriteProfileString(kSectionWavor, "TempPath", m_temp);
-        WriteProfileInt(kSectionWavor, "ShowSplash", 0);
-        m_app = std::make_unique<CWavorApp>();
-        CWavorApp::StartOptions options;
-        options.arguments = {QStringLiteral("--no-splash")};
-        options.writeDesktopEntry = false;
-        ASSERT_TRUE(m_app->InitInstance(options));
+        m_app = StartTestApplication();
+        ASSERT_NE(m_app, nullptr);
         TestMessages().Clear();
     }
     void TearDown() override
     {
-        m_app.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EndTestApplication(m_app);
         TestMessages().Clear();
     }
     std::unique_ptr<CWavorApp> m_app;

@@ -1,8 +1,10 @@
 // tests/shell/TipDlgTest.cpp — the tips file reader and the tip of the day window: which lines
 // are tips, long lines in pieces, wrapping to the first tip, a file without tips, the stored
 // position and time stamp, the start-up check box, and the Help menu command.
+#include "engine/ShellServices.h"
 #include "platform/profile/Profile.h"
 #include "shell/MainFrame.h"
+#include "shell/Splash.h"
 #include "shell/TipDlg.h"
 #include "shell/TipFile.h"
 #include "shell/WavorCommandIds.h"
@@ -184,4 +186,40 @@ TEST_F(TipDlg, TheHelpMenuCommandsOpenTheWindow)
         EXPECT_EQ(seen, "Tip of the Day");
     }
     EndTestApplication(app);
+}
+
+TEST_F(TipDlg, StartUpShowsATipOnlyWhenTheSettingAndTheCommandLineAllowIt)
+{
+    struct Case {
+        const char* name;
+        int startUp;
+        QStringList arguments;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"allowed", 0, {}, true},
+        {"switched off", 1, {}, false},
+        {"no splash on the command line", 0, {QStringLiteral("--no-splash")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteProfileInt(kSection, "StartUp", c.startUp);
+        WriteProfileInt(kSectionWavor, "ShowSplash", 0);
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* tip = qobject_cast<CTipDlg*>(QApplication::activeModalWidget())) {
+                shown = true;
+                tip->reject();
+            }
+        });
+        auto app = std::make_unique<CWavorApp>();
+        CWavorApp::StartOptions options;
+        options.arguments = c.arguments;
+        options.writeDesktopEntry = false;
+        EXPECT_TRUE(app->InitInstance(options));
+        EXPECT_EQ(shown, c.shown);
+        CSplashWnd::HideSplashScreen();
+        CSplashWnd::EnableSplash(true);
+        EndTestApplication(app);
+    }
 }

@@ -59,6 +59,8 @@ protected:
 
     bool Start(const QStringList& arguments = {})
     {
+        // The tip of the day is modal at start-up; these tests start without it.
+        WriteProfileInt(QStringLiteral("Tip"), QStringLiteral("StartUp"), 1);
         m_app = std::make_unique<CWavorApp>();
         CWavorApp::StartOptions options;
         options.arguments = arguments;
@@ -487,7 +489,8 @@ TEST_F(WavorAppStart, WmaAndCompressedWavesOpenAsTheirPcmWave)
     const QString wma = TestFolder() + "/voice.wma";
     const QString adpcm = TestFolder() + "/voice-adpcm.wav";
     ASSERT_EQ(QProcess::execute("ffmpeg", {"-v", "error", "-i", wave, "-c:a", "wmav2", wma}), 0);
-    ASSERT_EQ(QProcess::execute("ffmpeg", {"-v", "error", "-i", wave, "-c:a", "adpcm_ms", adpcm}), 0);
+    ASSERT_EQ(QProcess::execute("ffmpeg", {"-v", "error", "-i", wave, "-c:a", "adpcm_ms", adpcm}),
+              0);
 
     TestMessages().Clear();
     EXPECT_EQ(m_app->OpenConverted(wma), 0);
