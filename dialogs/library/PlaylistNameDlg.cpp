@@ -51,12 +51,11 @@ void CPlaylistNameDlg::showEvent(QShowEvent* event)
 
 void CPlaylistNameDlg::accept()
 {
-    const QString name = m_name->text();
-    if (name.isEmpty()) {
+    m_strName = m_name->text();
+    if (m_strName.isEmpty()) {
         ShowMessage(QStringLiteral("Name cannot be blank"));
         m_name->setFocus();
         return;
     }
-    m_strName = name;
     QDialog::accept();
 }

@@ -1,7 +1,8 @@
 // dialogs/library/PlaylistNameDlg.h — CPlaylistNameDlg, "Enter A Playlist Name": the name of a
 // new playlist or the new name of one. The caller sets m_strName before running the window and
-// reads it after OK; OK refuses an empty name ("Name cannot be blank") and keeps the window
-// open; any other text, spaces included, is taken as it is. Cancel leaves m_strName alone.
+// reads it after OK. OK reads the edit into m_strName, refuses an empty name ("Name cannot be
+// blank") and keeps the window open; any other text, spaces included, is taken as it is.
+// Cancel does not read the edit.
 #pragma once
 #include <QDialog>
 

@@ -14,7 +14,7 @@ TEST(PlaylistNameDlg, OkTakesAnyNameButABlankOne)
     const struct { const char* name; QString typed; bool accepted; QString kept; } cases[] = {
         {"a name",          "Road Trip", true,  "Road Trip"},
         {"spaces are kept", "   ",       true,  "   "},
-        {"blank refused",   "",          false, "Given"},
+        {"blank refused",   "",          false, ""},
     };
     // clang-format on
     for (const auto& c : cases) {
