@@ -298,17 +298,17 @@ int CMkWaves::SelectedBits() const
 bool CMkWaves::Generate(int rate, int bits)
 {
     const int channels = m_nChannels == 1 ? 2 : 1;
-    WaveGeneratorSettings spec;
-    spec.waveform = m_nWaveform;
-    spec.frequency = m_dFrequency;
-    spec.stopFrequency = m_dStopFrequency;
-    spec.sweep = m_bSweep != 0;
-    spec.rate = rate;
-    spec.seconds = m_dLength;
-    spec.peak = CWaveGenerator::PeakForDb(m_dAmplitude);
+    WaveGeneratorSettings settings;
+    settings.waveform = m_nWaveform;
+    settings.frequency = m_dFrequency;
+    settings.stopFrequency = m_dStopFrequency;
+    settings.sweep = m_bSweep != 0;
+    settings.rate = rate;
+    settings.seconds = m_dLength;
+    settings.peak = CWaveGenerator::PeakForDb(m_dAmplitude);
     m_strWaveFile = MakeTempWaveName();
     if (m_strWaveFile.isEmpty() ||
-        WriteGeneratedWave(m_strWaveFile, GeneratedWaveFormat(bits, channels, rate), spec) !=
+        WriteGeneratedWave(m_strWaveFile, GeneratedWaveFormat(bits, channels, rate), settings) !=
             GenerateResult::Done) {
         ShowMessageId(kCannotWriteString, Msg::Ok | Msg::IconError);
         return false;
