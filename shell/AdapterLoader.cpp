@@ -2,6 +2,7 @@
 #include "AdapterLoader.h"
 
 #include "OvGlobals.h"
+#include "dxadapter/DxPlgEngineIntf.h"
 
 #include <dlfcn.h>
 #include <QFile>
@@ -41,12 +42,19 @@ CFxlinkLoader::CFxlinkLoader(const QString& programFolder)
     g_entries.createPluginEngineEditor = Bind(m_handle, "CreatePluginEngineEditor");
     g_entries.createPluginEnumerator = Bind(m_handle, "CreatePluginEnumerator");
     g_entries.createStdStreamingParams = Bind(m_handle, "CreateStdStreamingParams");
+    // The filters reach the library through the binding below the shell.
+    SetFxlinkProcs(
+        {reinterpret_cast<CreatePluginEngineProc>(g_entries.createPluginEngine),
+         reinterpret_cast<CreatePluginEngineEditorProc>(g_entries.createPluginEngineEditor),
+         reinterpret_cast<CreatePluginEnumeratorProc>(g_entries.createPluginEnumerator),
+         reinterpret_cast<CreateStdStreamingParamsProc>(g_entries.createStdStreamingParams)});
 }
 
 CFxlinkLoader::~CFxlinkLoader()
 {
     if (!m_handle) return;
     g_entries = {};
+    SetFxlinkProcs({});
     dlclose(m_handle);
 }
 

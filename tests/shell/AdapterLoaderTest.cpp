@@ -1,5 +1,7 @@
 // tests/shell/AdapterLoaderTest.cpp — the adapter library loader: inert without the library,
 // bound by name from the program's folder, and an export missing keeps the features inert.
+#include "dxadapter/DxPlgEngineIntf.h"
+#include "platform/com/ComPtr.h"
 #include "shell/AdapterLoader.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -58,4 +60,17 @@ TEST(AdapterLoader, AMissingExportStaysNullAndKeepsThePluginFeaturesInert)
     EXPECT_NE(FxlinkEntries().createPluginEngine, nullptr);
     EXPECT_EQ(FxlinkEntries().createStdStreamingParams, nullptr);
     EXPECT_FALSE(IsFxlinkAvailable());
+}
+
+TEST(AdapterLoader, TheProgramsWrappersReachTheRealLibraryAndAnswerNilWithoutIt)
+{
+    {
+        CFxlinkLoader loader(QStringLiteral(FXLINK_REAL_DIR));
+        ASSERT_TRUE(IsFxlinkAvailable());
+        ComPtr<IStreamingParams> params;
+        ASSERT_NE(CallCreateStdStreamingParams(params.Receive(), 1, 44100, 16, 2, 32768), nullptr);
+        EXPECT_EQ(params->GetAvgBytesPerSec(), 176400);
+    }
+    ComPtr<IStreamingParams> params;
+    EXPECT_EQ(CallCreateStdStreamingParams(params.Receive(), 1, 44100, 16, 2, 32768), nullptr);
 }
