@@ -3,7 +3,11 @@
 // exception of their construction and leave nil; the streaming format catches nothing, but
 // nothing it does can throw other than running out of memory.
 #include "DxPlgEngineIntf.h"
+#include "DxPluginEngine.h"
 #include "StdStreamingParams.h"
+#include "ladspa/LadspaMoniker.h"
+
+#include <mutex>
 
 #define FXLINK_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -31,12 +35,21 @@ FXLINK_EXPORT void CreateStdStreamingParams(IStreamingParams** result, int32_t f
                                             bufferBytes));
 }
 
-// The engine, its editor and the enumerator are not part of this library yet: their exports
-// answer nil, which the program treats as plug-in features being unavailable.
+// A new engine: the default format (integer PCM, 44.1 kHz, 16 bits, stereo, 32768-byte
+// buffers), a running graph, an empty list.
 FXLINK_EXPORT void CreatePluginEngine(IDxPluginEngine** result)
 {
-    StoreCaught<IDxPluginEngine>(result, []() -> IDxPluginEngine* { return nullptr; });
+    static std::once_flag monikers;
+    StoreCaught<IDxPluginEngine>(result, []() -> IDxPluginEngine* {
+        std::call_once(monikers, RegisterLadspaMonikers);
+        ComPtr<IStreamingParams> format =
+            ComPtr<IStreamingParams>::Adopt(TStdStreamingParams::Create(1, 44100, 16, 2, 32768));
+        return new TDxPluginEngine(format.Get());
+    });
 }
+
+// The editor and the enumerator are not part of this library yet: their exports answer nil,
+// which the program treats as those plug-in features being unavailable.
 
 FXLINK_EXPORT void CreatePluginEngineEditor(IPropertyPage** result, uint8_t /*addModal*/)
 {
