@@ -81,7 +81,7 @@ HRESULT TDxPluginEngine::QueryInterface(const IID& iid, void** object)
         AddRef();
         return S_OK;
     }
-    return QueryInterfaceOf<TDxPluginEngine, IDxPluginEngine>(this, iid, object);
+    return QueryInterfaceOf<TDxPluginEngine, IDxPluginEngine, IPersistStream>(this, iid, object);
 }
 
 void TDxPluginEngine::GetStreamingParams(IStreamingParams** result)
@@ -263,4 +263,66 @@ void TDxPluginEngine::WriteToWriter(void* engine, const void* buffer, int32_t by
         writer = self->m_writer;
     }
     if (bytes >= 0 && buffer && writer) writer->Write(buffer, bytes);
+}
+
+HRESULT TDxPluginEngine::Save(IStream* stream, ComBool clearDirty)
+{
+    if (!stream) return E_POINTER;
+    if (!WriteStreamInt(stream, kStreamMagic) || !WriteStreamInt(stream, m_bypass))
+        return STG_E_WRITEFAULT;
+    return m_list->Save(stream, clearDirty);
+}
+
+HRESULT TDxPluginEngine::Load(IStream* stream)
+{
+    if (!stream) return E_POINTER;
+    int32_t magic = 0, bypass = 0;
+    if (!ReadStreamInt(stream, &magic)) return STG_E_READFAULT;
+    if (magic != kStreamMagic) return E_FAIL;
+    if (!ReadStreamInt(stream, &bypass)) return STG_E_READFAULT;
+    m_bypass = bypass;
+    m_list->Clear();
+    return m_list->Load(stream);
+}
+
+HRESULT TDxPluginEngine::GetSizeMax(uint64_t* size)
+{
+    if (!size) return E_POINTER;
+    const HRESULT hr = m_list->GetSizeMax(size);
+    if (Succeeded(hr)) *size += 8;
+    return hr;
+}
+
+HRESULT TDxPluginEngine::SaveChainToFile(const char* path)
+{
+    try {
+        if (!path) return E_POINTER;
+        HRESULT hr = S_OK;
+        // Written beside the target and renamed over it only when complete: a failed save
+        // keeps the old chain file.
+        ComPtr<IStream> file = ComPtr<IStream>::Adopt(CreateFileStreamForWrite(path, &hr));
+        if (!file) return hr;
+        hr = Save(file.Get(), kComFalse);
+        return Succeeded(hr) ? file->Commit() : hr;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT TDxPluginEngine::LoadChainFromFile(const char* path)
+{
+    try {
+        if (!path) return E_POINTER;
+        HRESULT hr = S_OK;
+        ComPtr<IStream> file = ComPtr<IStream>::Adopt(OpenFileStreamForRead(path, &hr));
+        if (!file) return E_FAIL;  // nothing is cleared when the file cannot be read
+        hr = Load(file.Get());
+        if (!Succeeded(hr)) {
+            m_list->Clear();
+            m_bypass = kComFalse;
+        }
+        return hr;
+    } catch (...) {
+        return E_FAIL;
+    }
 }

@@ -14,7 +14,9 @@
 
 #include <mutex>
 
-class TDxPluginEngine final : public CComObjectCount, public IDxPluginEngine {
+class TDxPluginEngine final : public CComObjectCount,
+                              public IDxPluginEngine,
+                              public IPersistStream {
 public:
     // A new engine with a running graph, an empty list, bypass off and `format`; throws when
     // the graph cannot be built.
@@ -37,8 +39,16 @@ public:
     int32_t GetBufferedBytes() override;
     HRESULT ProcessBuffer(const void* input, int32_t inputBytes, void* output,
                           int32_t* outBytes) override;
-    HRESULT SaveChainToFile(const char*) override { return E_NOTIMPL; }
-    HRESULT LoadChainFromFile(const char*) override { return E_NOTIMPL; }
+    HRESULT SaveChainToFile(const char* path) override;
+    HRESULT LoadChainFromFile(const char* path) override;
+
+    // IPersistStream: the engine stream, 1001, the bypass value, then the list stream.
+    HRESULT GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT IsDirty() override { return E_NOTIMPL; }
+    HRESULT Load(IStream* stream) override;
+    HRESULT Save(IStream* stream, ComBool clearDirty) override;
+    HRESULT GetSizeMax(uint64_t* size) override;
+    static constexpr int32_t kStreamMagic = 1001;
 
     // For tests: what went into the graph, one entry per source delivery, since creation.
     const std::vector<int32_t>& Deliveries() const { return m_deliveries; }

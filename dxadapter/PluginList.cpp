@@ -153,6 +153,107 @@ void TDxPluginList::CloseBatch(int32_t code, int32_t index)
     if (--m_batchDepth == 0) SendEvent(code, index);
 }
 
+namespace {
+
+// A plug-in record never holds more than this; a longer one is taken as a damaged stream.
+constexpr uint32_t kMaxRecordBytes = 16u << 20;
+
+}  // namespace
+
+bool TDxPluginList::SaveRecord(TDxPlugin* entry, IStream* stream, ComBool clearDirty)
+{
+    try {
+        ComPtr<IPersistStream> persist;
+        entry->Filter()->QueryInterface(IPersistStream::kIid,
+                                        reinterpret_cast<void**>(persist.Receive()));
+        if (!persist) return true;  // a plug-in that cannot save is left out
+        ComPtr<IMoniker> moniker;
+        entry->GetMoniker(moniker.Receive());
+        ComPtr<IStream> record = ComPtr<IStream>::Adopt(CreateMemoryStream());
+        if (!WriteStreamInt(record.Get(), entry->GetEnabled()) ||
+            !WriteStreamString(record.Get(), GetMonikerDisplayName(moniker.Get(), nullptr)) ||
+            !Succeeded(persist->Save(record.Get(), clearDirty)))
+            return true;
+        const std::string bytes = MemoryStreamBytes(record.Get());
+        uint32_t written = 0;
+        return WriteStreamInt(stream, int32_t(bytes.size())) &&
+               stream->Write(bytes.data(), uint32_t(bytes.size()), &written) == S_OK &&
+               written == bytes.size();
+    } catch (...) {
+        return true;
+    }
+}
+
+HRESULT TDxPluginList::Save(IStream* stream, ComBool clearDirty)
+{
+    if (!stream) return E_POINTER;
+    try {
+        // Every write is checked: a stream that fails part-way is a failed save.
+        if (!WriteStreamInt(stream, kStreamMagic)) return STG_E_WRITEFAULT;
+        for (const ComPtr<TDxPlugin>& entry : m_plugins)
+            if (!SaveRecord(entry.Get(), stream, clearDirty)) return STG_E_WRITEFAULT;
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+void TDxPluginList::LoadRecord(const std::string& bytes)
+{
+    ComPtr<IStream> record = ComPtr<IStream>::Adopt(CreateMemoryStream(bytes));
+    int32_t enabled = 0;
+    std::string name;
+    if (!ReadStreamInt(record.Get(), &enabled) ||
+        !ReadStreamString(record.Get(), &name, uint32_t(bytes.size())))
+        return;
+    const int32_t index = Add(ParseMonikerDisplayName(name, nullptr).Get());
+    if (index < 0) return;
+    ComPtr<IPersistStream> persist;
+    m_plugins[size_t(index)]->Filter()->QueryInterface(IPersistStream::kIid,
+                                                       reinterpret_cast<void**>(persist.Receive()));
+    if (!persist || !Succeeded(persist->Load(record.Get()))) return;
+    m_plugins[size_t(index)]->SetEnabled(enabled);
+}
+
+HRESULT TDxPluginList::Load(IStream* stream)
+{
+    if (!stream) return E_POINTER;
+    try {
+        int32_t magic = 0;
+        if (!ReadStreamInt(stream, &magic)) return STG_E_READFAULT;
+        if (magic != kStreamMagic) return E_FAIL;
+        OpenBatch();
+        for (;;) {
+            int32_t length = 0;
+            if (!ReadStreamInt(stream, &length)) break;
+            if (length < 0 || uint32_t(length) > kMaxRecordBytes) break;  // damaged: the end
+            std::string record(size_t(length), '\0');
+            uint32_t read = 0;
+            if (length > 0 && (stream->Read(record.data(), uint32_t(length), &read) != S_OK ||
+                               read != uint32_t(length)))
+                break;  // truncated
+            try {
+                LoadRecord(record);
+            } catch (...) {
+                // a record that cannot be loaded is skipped
+            }
+        }
+        CloseBatch(kListLoaded, 0);
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT TDxPluginList::GetSizeMax(uint64_t* size)
+{
+    if (!size) return E_POINTER;
+    ComPtr<IStream> memory = ComPtr<IStream>::Adopt(CreateMemoryStream());
+    const HRESULT hr = Save(memory.Get(), kComFalse);
+    *size = Succeeded(hr) ? MemoryStreamBytes(memory.Get()).size() : 0;
+    return hr;
+}
+
 std::string GetMonikerDisplayName(IMoniker* moniker, IBindCtx* context)
 {
     char16_t* name = nullptr;

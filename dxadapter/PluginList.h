@@ -2,12 +2,15 @@
 // (TDxPlugin). An entry holds its plug-in's moniker and filter object, bound when it is added,
 // and whether it is enabled, that is, spliced into the engine's graph. The list changes the
 // graph only through its engine's insert and remove functions and reports every change through
-// its event function; changes made inside a batch report once, when the batch closes.
+// its event function; changes made inside a batch report once, when the batch closes. The list
+// saves itself as the list stream: 2001, then per plug-in a record of its length, the enabled
+// value, the display name (length and bytes) and the plug-in's own saved state.
 #pragma once
 #include "DxPlgEngineIntf.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Moniker.h"
+#include "platform/com/Stream.h"
 
 #include <functional>
 #include <vector>
@@ -55,11 +58,11 @@ private:
     bool m_enabled = false;
 };
 
-class TDxPluginList final : public CComObjectCount, public IDxPluginList {
+class TDxPluginList final : public CComObjectCount, public IDxPluginList, public IPersistStream {
 public:
     explicit TDxPluginList(PluginListEngine engine);
     ~TDxPluginList() override;
-    COM_OBJECT_IUNKNOWN(TDxPluginList, IDxPluginList)
+    COM_OBJECT_IUNKNOWN(TDxPluginList, IDxPluginList, IPersistStream)
 
     // IDxPluginList
     void Clear() override;
@@ -70,6 +73,13 @@ public:
     int32_t MoveUp(int32_t index) override;
     int32_t MoveDown(int32_t index) override;
     ComBool GetModified(ComBool reset) override;
+
+    // IPersistStream: the list stream. Loading appends to the list.
+    HRESULT GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT IsDirty() override { return E_NOTIMPL; }
+    HRESULT Load(IStream* stream) override;
+    HRESULT Save(IStream* stream, ComBool clearDirty) override;
+    HRESULT GetSizeMax(uint64_t* size) override;
 
     // For entries: splice in front of the next enabled entry (or the renderer), cut out, report.
     HRESULT InsertEntry(const TDxPlugin* entry);
@@ -82,8 +92,12 @@ public:
     void OpenBatch() { ++m_batchDepth; }
     void CloseBatch(int32_t code, int32_t index);
 
+    static constexpr int32_t kStreamMagic = 2001;
+
 private:
     int32_t Move(int32_t index, int32_t step);
+    bool SaveRecord(TDxPlugin* entry, IStream* stream, ComBool clearDirty);
+    void LoadRecord(const std::string& record);
 
     std::vector<ComPtr<TDxPlugin>> m_plugins;
     int m_batchDepth = 0;

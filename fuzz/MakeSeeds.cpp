@@ -1,6 +1,7 @@
 // Writes the seed corpus of every fuzz target into <folder>/<target>/: small valid WAVs of each
 // layout (8 to 32-bit, float, extensible, mono and stereo, extra chunks), a peak file with
-// markers, INI preset texts, sample streams for the writer, AIFF, compressed and MPEG files.
+// markers, INI preset texts, sample streams for the writer, AIFF, compressed and MPEG files,
+// plug-in chain streams.
 #include "FuzzSupport.h"
 
 #include "engine/PeakFile.h"
@@ -68,10 +69,15 @@ void Write(const QString& folder, const QString& name, const QByteArray& bytes)
 
 void WavSeeds(const QString& root)
 {
-    struct Layout { uint16_t tag, channels, bits; int frames; bool extra; const char* name; };
+    struct Layout {
+        uint16_t tag, channels, bits;
+        int frames;
+        bool extra;
+        const char* name;
+    };
     const Layout layouts[] = {
-        {1, 1, 8, 300, false, "u8-mono.wav"},  {1, 2, 16, 700, true, "s16-stereo.wav"},
-        {1, 2, 24, 257, false, "s24-stereo.wav"}, {1, 1, 32, 100, true, "s32-mono.wav"},
+        {1, 1, 8, 300, false, "u8-mono.wav"},      {1, 2, 16, 700, true, "s16-stereo.wav"},
+        {1, 2, 24, 257, false, "s24-stereo.wav"},  {1, 1, 32, 100, true, "s32-mono.wav"},
         {3, 2, 32, 64, false, "float-stereo.wav"}, {0xFFFE, 2, 16, 99, false, "ext.wav"},
         {1, 2, 16, 0, false, "empty.wav"},
     };
@@ -127,7 +133,10 @@ void AiffSeeds(const QString& root)
 {
     const QString folder = root + "/fuzz_aiff_read";
     QDir().mkpath(folder);
-    const struct { int channels, size, frames; const char* name; } layouts[] = {
+    const struct {
+        int channels, size, frames;
+        const char* name;
+    } layouts[] = {
         {1, 1, 301, "s8-mono.aiff"}, {2, 2, 400, "s16-stereo.aiff"}, {1, 3, 123, "s24-mono.aiff"}};
     for (const auto& l : layouts) {
         const QString path = folder + "/" + l.name;
@@ -140,7 +149,8 @@ void AiffSeeds(const QString& root)
         s.size = l.size;
         s.rate = 44100;
         std::vector<int32_t> samples(size_t(l.frames * l.channels));
-        for (size_t i = 0; i < samples.size(); ++i) samples[i] = int32_t((i * 7919) % 16000000) - 8000000;
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = int32_t((i * 7919) % 16000000) - 8000000;
         FuzzCheck(AiffBeginWrite(s) == 1 &&
                       AiffWriteSamples(s, samples.data(), int(samples.size())) == 1 &&
                       AiffEndWrite(s) == 0,
@@ -201,6 +211,24 @@ void MpegSeeds(const QString& root)
 
 }  // namespace
 
+// Engine streams: an empty chain, and one amplifier (enabled, gain 1) with bypass set.
+void ChainSeeds(const QString& root)
+{
+    const QString folder = root + "/fuzz_chain_stream";
+    QByteArray empty;
+    for (uint32_t w : {1001u, 0u, 2001u}) Put(empty, w, 4);
+    Write(folder, "empty.dxc", empty);
+    const QByteArray name = "ladspa:amp.so:amp_mono";
+    QByteArray record;
+    Put(record, 0xFFFFFFFFu, 4);
+    Put(record, uint32_t(name.size()), 4);
+    record += name;
+    for (uint32_t w : {1048u, 0u, 0x3F800000u}) Put(record, w, 4);
+    QByteArray one;
+    for (uint32_t w : {1001u, 0xFFFFFFFFu, 2001u, uint32_t(record.size())}) Put(one, w, 4);
+    Write(folder, "amp.dxc", one + record);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -216,5 +244,6 @@ int main(int argc, char** argv)
     AiffSeeds(root);
     CompressedSeeds(root);
     MpegSeeds(root);
+    ChainSeeds(root);
     return 0;
 }

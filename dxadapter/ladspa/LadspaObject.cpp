@@ -3,6 +3,10 @@
 
 #include "dxadapter/NonRefObject.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 TLadspaObject* TLadspaObject::Create(const std::string& displayName)
 {
     std::string file, label;
@@ -15,11 +19,55 @@ HRESULT TLadspaObject::QueryInterface(const IID& iid, void** object)
 {
     if (!object) return E_POINTER;
     *object = nullptr;
-    if (iid == IUnknown::kIid) {
-        *object = static_cast<IUnknown*>(this);
+    if (iid == IUnknown::kIid || iid == IPersistStream::kIid) {
+        *object = static_cast<IPersistStream*>(this);
     } else if (!Succeeded(QueryFacadeFilter(&m_filter, iid, object))) {
         return E_NOINTERFACE;
     }
     AddRef();
+    return S_OK;
+}
+
+HRESULT TLadspaObject::Save(IStream* stream, ComBool)
+{
+    if (!stream) return E_POINTER;
+    CLadspaRunner& runner = m_filter.Runner();
+    if (!WriteStreamInt(stream, int32_t(runner.Plugin().Descriptor().UniqueID)))
+        return STG_E_WRITEFAULT;
+    for (size_t i = 0; i < runner.Values().size(); ++i) {
+        int32_t bits = 0;
+        std::memcpy(&bits, &runner.Values()[i], 4);
+        if (!WriteStreamInt(stream, int32_t(i)) || !WriteStreamInt(stream, bits))
+            return STG_E_WRITEFAULT;
+    }
+    return S_OK;
+}
+
+HRESULT TLadspaObject::Load(IStream* stream)
+{
+    if (!stream) return E_POINTER;
+    CLadspaRunner& runner = m_filter.Runner();
+    int32_t id = 0;
+    if (!ReadStreamInt(stream, &id) ||
+        uint32_t(id) != uint32_t(runner.Plugin().Descriptor().UniqueID))
+        return E_FAIL;
+    std::vector<float> values = runner.Values();
+    int32_t index = 0, bits = 0;
+    while (ReadStreamInt(stream, &index)) {
+        float value = 0;
+        if (!ReadStreamInt(stream, &bits)) return E_FAIL;
+        std::memcpy(&value, &bits, 4);
+        if (index < 0 || size_t(index) >= values.size() || !std::isfinite(value)) return E_FAIL;
+        values[size_t(index)] = value;
+    }
+    // In place: the instances read the values where they are.
+    std::copy(values.begin(), values.end(), runner.Values().begin());
+    return S_OK;
+}
+
+HRESULT TLadspaObject::GetSizeMax(uint64_t* size)
+{
+    if (!size) return E_POINTER;
+    *size = 4 + 8 * uint64_t(m_filter.Runner().Values().size());
     return S_OK;
 }
