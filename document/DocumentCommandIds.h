@@ -20,6 +20,7 @@ inline constexpr unsigned kPasteCrossfade      = 32849;  // "Paste Crossfade..."
 inline constexpr unsigned kCrossfade           = 32850;  // "C&rossfade..."
 inline constexpr unsigned kChopFile            = 32860;  // "&Chop file into pieces..."
 inline constexpr unsigned kPasteAsNewFile      = 32861;  // "As New File..."
+inline constexpr unsigned kFindSilence         = 32876;  // "&Find and Mark Silent Passages..."
 inline constexpr unsigned kPlayLooped          = 32882;  // "Play Looped"
 inline constexpr unsigned kSilence             = 32883;  // "Silence..."
 inline constexpr unsigned kDropMarkerKey       = 32896;  // the key M

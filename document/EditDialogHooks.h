@@ -91,6 +91,9 @@ struct EditDialogHooks {
     std::function<bool(SampleRateChoice& choice)> sampleRate;
     // The file-information window for one file (modal).
     std::function<void(const QString& path)> fileInfo;
+    // The find-and-mark-silence window (modal): it runs the marking over the document's
+    // recording itself and puts the markers into the active wave view's source pane.
+    std::function<void(CWavorDoc& doc)> markSilence;
 };
 
 // Installs the hooks (copied); a default-constructed set removes them.

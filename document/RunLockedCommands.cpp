@@ -47,6 +47,8 @@ constexpr unsigned kLocked[] = {
     32937,            // "Change Sample Rate/Resolution..."
     // The view's pencil and peak rebuild write or read the shown file.
     kPencilEditing, kRebuildPeakFile,
+    // Marking silence is a filter run of its own.
+    kFindSilence,
 };
 // clang-format on
 

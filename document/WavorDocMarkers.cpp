@@ -219,6 +219,11 @@ void CWavorDoc::RegisterMarkerCommands()
                   p.SetMarkedEnd(p.GetSelEnd());
               }));
     OnCommand(kQuantizeForCd, onPane(QuantizeForCd));
+    OnCommand(kFindSilence, [this] {
+        const auto& dialog = GetEditDialogHooks().markSilence;
+        if (!dialog) return TellNotAvailableYet(QStringLiteral("Find and Mark Silent Passages"));
+        dialog(*this);
+    });
     OnCommand(kStopTransport, [] { CWaveIO::Transport().Stop(); });
     OnCommand(kPlayMarkedArea, [this] { PlayMarkedArea(); });
     RegisterSelectionCommands();

@@ -7,6 +7,7 @@
 #include "dialogs/edit/EditDialogInstall.h"
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "dialogs/filter/FilterRunService.h"
+#include "dialogs/filter/MarkSilenceDlg.h"
 
 #include <QPointer>
 
@@ -14,6 +15,7 @@ void CWavorApp::InstallFilterWindows(CMainFrame& frame)
 {
     SetCreateFilterDialog(&CreateFilterDialog);
     InstallEditDialogs();
+    InstallMarkSilenceDialog();
     QPointer<CMainFrame> target(&frame);
     SetFilterRunner([target](int type, COvFilter* filter, IFilterDialogLink* dialog, bool preview,
                              int channelMode) {
@@ -24,6 +26,7 @@ void CWavorApp::InstallFilterWindows(CMainFrame& frame)
 void CWavorApp::UninstallFilterWindows()
 {
     UninstallEditDialogs();
+    UninstallMarkSilenceDialog();
     SetFilterRunner(nullptr);
     SetCreateFilterDialog(nullptr);
 }

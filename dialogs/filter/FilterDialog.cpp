@@ -36,9 +36,10 @@ void SetFilterRunner(FilterRunner runner)
     Runner() = std::move(runner);
 }
 
-int RunFilterThroughService(int type, COvFilter* filter, IFilterDialogLink* dialog, bool preview)
+int RunFilterThroughService(int type, COvFilter* filter, IFilterDialogLink* dialog, bool preview,
+                            int channelMode)
 {
-    return Runner() ? Runner()(type, filter, dialog, preview, -1) : 0;
+    return Runner() ? Runner()(type, filter, dialog, preview, channelMode) : 0;
 }
 
 CFilterDialog::CFilterDialog(int filterType, QWidget* parent)
@@ -173,11 +174,11 @@ void CFilterDialog::InitFilterParams()
     m_pFilter->LoadDefaultPreset(*m_presets);
 }
 
-int CFilterDialog::StartRun(int type, COvFilter* filter)
+int CFilterDialog::StartRun(int type, COvFilter* filter, int channelMode)
 {
     m_bRunHere = true;
     if (filter != nullptr) filter->SetRunning(true);
-    const int result = RunFilterThroughService(type, filter, this, m_bPreview);
+    const int result = RunFilterThroughService(type, filter, this, m_bPreview, channelMode);
     if (filter != nullptr) filter->SetRunning(false);
     m_bRunHere = false;
     if (std::exchange(m_bCloseAfterRun, false)) close();

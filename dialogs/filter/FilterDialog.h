@@ -63,9 +63,9 @@ public:
     void SetBypass(bool bypass);
     int SetKeepResidue(bool keepResidue);
 
-    // Preset commands.
+    // Preset commands. A window may refuse to save in some states.
     void OnSelectPreset();
-    void OnSavePreset();
+    virtual void OnSavePreset();
     void OnDeletePreset();
 
     // IFilterDialogLink
@@ -101,7 +101,8 @@ protected:
     static bool StopInsteadOfRun(bool stopTransport = false);
     bool IsPreviewing() const { return m_bPreview; }
     // Runs the filter through the run service with this dialog bound; the run's result.
-    int StartRun(int type, COvFilter* filter);
+    // channelMode: -1 keeps the source's channels, else the run's conversion mode.
+    int StartRun(int type, COvFilter* filter, int channelMode = -1);
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -13,12 +13,15 @@
 #include "EchoDlg.h"
 #include "EnhancerDlg.h"
 #include "EqDlg.h"
+#include "FileConvDlg.h"
 #include "FirFilterDlg.h"
 #include "ForensicFilterDlg.h"
 #include "HissFilterDlg.h"
 #include "NotchDlg.h"
 #include "ParametricDlg.h"
 #include "PhonoPreampDlg.h"
+#include "PitchDlg.h"
+#include "PolynomialDlg.h"
 #include "ReverbDlg.h"
 #include "SpectralDlg.h"
 #include "SweeperDlg.h"
@@ -72,10 +75,10 @@ QWidget* MakeForensicDialog()
 
 // clang-format off
 constexpr FilterDialogEntry kDialogTable[] = {
-    { 0, "File Conversion",                          nullptr},
+    { 0, "File Conversion",                          &MakeDialog<CFileConv>},
     { 2, "Averaging Filter",                         &MakeFirDialog<2>},
     { 6, "Median Filter",                            &MakeFirDialog<6>},
-    { 7, "Filter",                                   nullptr},
+    { 7, "Median Filter",                            &MakeFirDialog<6>},  // the median set-up
     { 8, "Continuous Noise Filter",                  &MakeDialog<CHissFilter>},
     {11, "Bandpass Filter",                          &MakeFirDialog<11>},
     {12, "Highpass Filter",                          &MakeFirDialog<12>},
@@ -84,7 +87,7 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {18, "Dynamic Noise Filter",                     &MakeDialog<CAnalogNoise>},
     {19, "Lowpass Filter",                           &MakeFirDialog<19>},
     {20, "10 Band Graphic EQ",                       &MakeDialog<CEq>},
-    {21, "Change Speed",                             nullptr},
+    {21, "Change Speed",                             &MakeDialog<CPitch>},
     {22, "Harmonic Reject Filter",                   &MakeDialog<CNotch>},
     {23, "Reverb",                                   &MakeDialog<CReverb>},
     {24, "Virtual Valve Amplifier",                  &MakeDialog<CTubeSound>},
@@ -95,7 +98,7 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {30, "Adaptive Filter",                          &MakeDialog<CAdaptive>},
     {31, "Brick Wall Filter",                        &MakeForensicDialog},
     {33, "Punch & Crunch",                           &MakeDialog<CEnhancer>},
-    {34, "Polynomial Filter",                        nullptr},
+    {34, "Polynomial Filter",                        &MakeDialog<CPolynomial>},
     {35, "Stretch & Squish (Pitch and Tempo Change)", nullptr},
     {36, "Spectral Filter",                          &MakeDialog<CSpectralDlg>},
     {37, "De-Clipper",                               &MakeDialog<CDeClipper>},

@@ -7,8 +7,10 @@
 class COvFilter;
 class IFilterDialogLink;
 
-// (filter type, filter, dialog, preview, channel mode -1) -> 1 when the run succeeded.
+// (filter type, filter, dialog, preview, channel mode) -> 1 when the run succeeded. Channel mode
+// -1 keeps the source's channels; a file conversion passes its conversion mode.
 using FilterRunner = std::function<int(int, COvFilter*, IFilterDialogLink*, bool, int)>;
 
 void SetFilterRunner(FilterRunner runner);
-int RunFilterThroughService(int type, COvFilter* filter, IFilterDialogLink* dialog, bool preview);
+int RunFilterThroughService(int type, COvFilter* filter, IFilterDialogLink* dialog, bool preview,
+                            int channelMode = -1);

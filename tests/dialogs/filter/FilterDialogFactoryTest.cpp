@@ -4,8 +4,10 @@
 #include "dialogs/filter/FilterDialog.h"
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "dialogs/filter/FilterRunService.h"
+#include "dialogs/filter/FirFilterDlg.h"
 #include "dialogs/filter/HissFilterDlg.h"
 #include "engine/RunGlobals.h"
+#include "filters/framework/FilterFactory.h"
 #include "filters/framework/OvFilter.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -13,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include <typeinfo>
 
 namespace {
 
@@ -29,6 +33,12 @@ void ExpectUnknownAnswer(int type)
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windowsBefore);
 }
 
+// Type 7 has no window of its own: it opens the median set-up of the simple-filter window.
+int FilterTypeOfRow(int type)
+{
+    return type == 7 ? 6 : type;
+}
+
 TEST(FilterDialogFactory, EveryRowOpensItsWindowOrAnswersAsUnknown)
 {
     for (const FilterDialogEntry& row : FilterDialogTable()) {
@@ -43,10 +53,16 @@ TEST(FilterDialogFactory, EveryRowOpensItsWindowOrAnswersAsUnknown)
         ASSERT_NE(window, nullptr);
         auto* dialog = dynamic_cast<CFilterDialog*>(window);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->GetFilterType(), row.type);
+        const int filterType = FilterTypeOfRow(row.type);
+        EXPECT_EQ(dialog->GetFilterType(), filterType);
         EXPECT_EQ(dialog->windowTitle(), row.caption);
         ASSERT_NE(dialog->GetFilter(), nullptr);
-        EXPECT_EQ(dialog->GetFilter()->GetType(), row.type);
+        // The filter of the row's type (some filters answer another type id than they serve).
+        COvFilter* made = nullptr;
+        ASSERT_EQ(CreateFilter(filterType, &made), 1);
+        EXPECT_EQ(dialog->GetFilter()->GetType(), made->GetType());
+        EXPECT_EQ(typeid(*dialog->GetFilter()), typeid(*made));
+        delete made;
         // A second request with the same pointer raises the same window and retitles it.
         QWidget* same = window;
         EXPECT_EQ(CreateFilterDialog(row.type, "Chain 2", &same, true), 1);
@@ -55,6 +71,19 @@ TEST(FilterDialogFactory, EveryRowOpensItsWindowOrAnswersAsUnknown)
         EXPECT_TRUE(TestMessages().Shown().empty());
         delete window;
     }
+}
+
+TEST(FilterDialogFactory, TypeSevenOpensTheMedianSetUp)
+{
+    TestMessages().Clear();
+    QWidget* window = nullptr;
+    ASSERT_EQ(CreateFilterDialog(7, QString(), &window, true), 1);
+    auto* fir = dynamic_cast<CFirFilter*>(window);
+    ASSERT_NE(fir, nullptr);
+    EXPECT_EQ(fir->GetCommand(), CFirFilter::kMedian);
+    EXPECT_EQ(fir->windowTitle(), "Median Filter");
+    EXPECT_TRUE(TestMessages().Shown().empty());
+    delete window;
 }
 
 TEST(FilterDialogFactory, TypesOutsideTheTableAnswerAsUnknown)

@@ -1,0 +1,207 @@
+// dialogs/filter/FileConvDlg.cpp — the file conversion window.
+#include "FileConvDlg.h"
+
+#include "EffectControls.h"
+
+#include "filters/effects/FileConversionFilter.h"
+#include "filters/framework/OvFilter.h"
+#include "platform/controls/MacSliderCtrl.h"
+#include "platform/controls/NumEdit.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+using F = CFileConversionFilter;
+
+struct ConversionRow {
+    const char* text;
+    bool fromMono;  // in the "From Mono to:" box
+    int mode;
+};
+// In radio order: the index is the button's id.
+// clang-format off
+constexpr ConversionRow kConversions[CFileConv::kRadioCount] = {
+    {"&Mono (L+R)",          false, F::kSum},
+    {"Mono (Left Only)",     false, F::kLeftOnly},
+    {"Mono (Right Only)",    false, F::kRightOnly},
+    {"Mono (L-R)",           false, F::kDifference},
+    {"Stereo",               false, F::kStereo},
+    {"Stereo (Reverse)",     false, F::kReverse},
+    {"L= L+R, R= L-R",       false, F::kSumDifference},
+    {"M&ono",                true,  F::kMonoToMono},
+    {"Stereo",               true,  F::kMonoToStereo},
+    {"Stereo (Left Only)",   false, F::kStereoLeft},
+    {"Stereo (Right Only)",  false, F::kStereoRight},
+};
+// clang-format on
+constexpr int kSumGain = -60;  // tenths of a dB on each channel of an L+R mix
+
+constexpr const ParamRange& RangeOf(F::Param p)
+{
+    return F::kRanges[p];
+}
+
+}  // namespace
+
+int CFileConv::ModeOfRadio(int radio)
+{
+    return radio >= 0 && radio < kRadioCount ? kConversions[radio].mode : kConversions[0].mode;
+}
+
+int CFileConv::RadioOfMode(int mode)
+{
+    const auto it = std::find_if(std::begin(kConversions), std::end(kConversions),
+                                 [mode](const ConversionRow& c) { return c.mode == mode; });
+    return it != std::end(kConversions) ? int(it - std::begin(kConversions)) : 0;
+}
+
+CFileConv::CFileConv(QWidget* parent) : CFilterDialog(kType, parent)
+{
+    setWindowTitle(tr("File Conversion"));
+    BuildControls();
+}
+
+void CFileConv::BuildControls()
+{
+    auto gain = [this](F::Param p) {
+        return MakeSliderField(this, RangeOf(p).min, RangeOf(p).max, RangeOf(p).def, false, 10);
+    };
+    const SliderField left = gain(F::kLeftGain), right = gain(F::kRightGain);
+    const SliderField offset =
+        MakeSliderField(this, RangeOf(F::kTimeOffset).min, RangeOf(F::kTimeOffset).max,
+                        RangeOf(F::kTimeOffset).def, false, 100, Qt::Horizontal);
+    m_left = left.edit, m_right = right.edit, m_offset = offset.edit;
+    m_leftLabel = new QLabel(tr("Left"), this);
+    m_rightLabel = new QLabel(tr("Right"), this);
+    auto* amplitude = new QGroupBox(tr("Amplitude (dB)"), this);
+    auto* gains = new QGridLayout(amplitude);
+    gains->addWidget(m_leftLabel, 0, 0, Qt::AlignHCenter);
+    gains->addWidget(m_left, 1, 0);
+    gains->addWidget(left.slider, 2, 0, Qt::AlignHCenter);
+    gains->addWidget(m_rightLabel, 0, 1, Qt::AlignHCenter);
+    gains->addWidget(m_right, 1, 1);
+    gains->addWidget(right.slider, 2, 1, Qt::AlignHCenter);
+    gains->setRowStretch(2, 1);
+
+    auto* fromStereo = new QGroupBox(tr("From Stereo to:"), this);
+    auto* fromMono = new QGroupBox(tr("From Mono to:"), this);
+    auto* stereoColumn = new QVBoxLayout(fromStereo);
+    auto* monoColumn = new QVBoxLayout(fromMono);
+    m_conversion = new QButtonGroup(this);
+    for (int i = 0; i < kRadioCount; ++i) {
+        QGroupBox* box = kConversions[i].fromMono ? fromMono : fromStereo;
+        auto* radio = new QRadioButton(tr(kConversions[i].text), box);
+        m_conversion->addButton(radio, i);
+        (kConversions[i].fromMono ? monoColumn : stereoColumn)->addWidget(radio);
+    }
+    monoColumn->addStretch(1);
+
+    auto* offsetRow = new QHBoxLayout;
+    offsetRow->addWidget(new QLabel(tr("Time Offset"), this));
+    offsetRow->addWidget(m_offset);
+    offsetRow->addWidget(offset.slider, 1);
+    auto* phase = new QGroupBox(tr("Invert Phase"), this);
+    auto* phaseRow = new QHBoxLayout(phase);
+    m_invertLeft = new QCheckBox(tr("L"), phase);
+    m_invertRight = new QCheckBox(tr("R"), phase);
+    phaseRow->addWidget(m_invertLeft);
+    phaseRow->addWidget(m_invertRight);
+    m_bypass = new QCheckBox(tr("&Bypass"), this);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(fromMono);
+    side->addWidget(phase);
+    side->addWidget(m_bypass);
+    side->addStretch(1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(amplitude);
+    top->addWidget(fromStereo);
+    top->addLayout(side);
+    auto* controls = new QVBoxLayout;
+    controls->addLayout(top, 1);
+    controls->addLayout(offsetRow);
+    LayOutOverSharedButtons(controls);
+
+    SendEditsToFilter({m_left, m_right, m_offset});
+    connect(m_conversion, &QButtonGroup::idClicked, this, [this](int radio) {
+        ShowGainsFor(ModeOfRadio(radio));
+        ControlsToFilter();
+    });
+    for (QCheckBox* box : {m_invertLeft, m_invertRight})
+        connect(box, &QCheckBox::clicked, this, [this] { ControlsToFilter(); });
+    ConnectBypass(m_bypass);
+}
+
+bool CFileConv::InitDialog()
+{
+    return InitDialogWithParams();
+}
+
+int CFileConv::GetMode() const
+{
+    return ModeOfRadio(m_conversion->checkedId());
+}
+
+void CFileConv::ShowGainsFor(int mode)
+{
+    const bool sum = mode == F::kSum;
+    const bool leftOnly = mode == F::kLeftOnly || mode == F::kStereoLeft;
+    const bool rightOnly = mode == F::kRightOnly || mode == F::kStereoRight;
+    m_left->SetValue(sum ? kSumGain : 0);
+    m_right->SetValue(sum ? kSumGain : 0);
+    m_left->HideWithBuddy(rightOnly);
+    m_leftLabel->setVisible(!rightOnly);
+    m_right->HideWithBuddy(leftOnly);
+    m_rightLabel->setVisible(!leftOnly);
+}
+
+bool CFileConv::ControlsToFilter()
+{
+    if (GetFilter() == nullptr) return false;
+    SetFilterParams({m_left->GetValue(), m_right->GetValue(), m_offset->GetValue(), GetMode(),
+                     m_invertLeft->isChecked() ? 1 : 0, m_invertRight->isChecked() ? 1 : 0, 0, 0, 0,
+                     0, 0});
+    return true;
+}
+
+void CFileConv::FilterToControls()
+{
+    if (GetFilter() == nullptr) return;
+    const auto p = GetFilter()->GetParams();
+    const int radio = RadioOfMode(p[F::kMode]);
+    CheckRadio(m_conversion, radio);
+    ShowGainsFor(ModeOfRadio(radio));
+    // The stored gains replace what the mode's rule put in.
+    ShowParamsInEdits(
+        p, {{m_left, F::kLeftGain}, {m_right, F::kRightGain}, {m_offset, F::kTimeOffset}});
+    m_invertLeft->setChecked(p[F::kInvertA] != 0);
+    m_invertRight->setChecked(p[F::kInvertB] != 0);
+}
+
+void CFileConv::EnableConversion(bool enable)
+{
+    for (QAbstractButton* radio : m_conversion->buttons()) radio->setEnabled(enable);
+}
+
+void CFileConv::Run()
+{
+    if (StopInsteadOfRun()) return;
+    if (!ControlsToFilter()) return;
+    // The channel count of a preview's output is fixed once it plays.
+    const bool preview = IsPreviewing();
+    if (preview) EnableConversion(false);
+    SetBypass(m_bypass->isChecked());
+    StartRun(kType, GetFilter(), GetMode());
+    if (preview) EnableConversion(true);
+}

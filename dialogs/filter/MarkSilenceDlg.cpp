@@ -1,0 +1,194 @@
+// dialogs/filter/MarkSilenceDlg.cpp — the find-and-mark-silence window.
+#include "MarkSilenceDlg.h"
+
+#include "EffectControls.h"
+
+#include "document/EditDialogHooks.h"
+#include "document/WavorDoc.h"
+#include "document/WavorView.h"
+#include "filters/basic/MarkSilenceFilter.h"
+#include "filters/framework/FilterFactory.h"
+#include "platform/controls/MacSliderCtrl.h"
+#include "platform/controls/NumEdit.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+#include "platform/profile/Profile.h"
+#include "platform/ui/WaitCursorGuard.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+bool g_bMarkingSilence = false;
+
+namespace {
+
+using F = CMarkSilenceFilter;
+
+const QString kSection = QStringLiteral("MarkSilence");
+constexpr int kCancelTextId = 492;          // "Cancel"
+constexpr int kMarkTextId = 494;            // "&Mark Silence"
+constexpr int kRemoveMarkersAskId = 32795;  // "This file already contains markers. ..."
+
+struct Field {
+    const char* label;
+    const char* unit;
+    const char* key;
+    F::Param param;
+    int divisor;
+};
+// clang-format off
+constexpr Field kFields[] = {
+    {"Threshold",                    "dB",  "Thresh",  F::kThresholdDb, 1},
+    {"Minimum Interval",             "sec", "Length",  F::kMinLength,   10},
+    {"Minimum Time Between Markers", "sec", "Between", F::kMinSpacing,  100},
+};
+// clang-format on
+
+// A marker at a byte position of the active wave view's source pane; false when no wave view
+// is active or its table is full.
+bool AddMarkerToActiveView(uint32_t bytePosition)
+{
+    CWavorView* view = GetActiveWaveView();
+    if (view == nullptr) return false;
+    CWaveDisp& pane = view->SourcePane();
+    const int before = pane.GetMarkerCount();
+    pane.AddMarker(bytePosition);
+    return pane.GetMarkerCount() > before;
+}
+
+}  // namespace
+
+CMarkSilence::CMarkSilence(QWidget* parent) : CFilterDialog(kType, parent)
+{
+    // Modal, on its opener's stack.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setModal(true);
+    setWindowTitle(tr("Find and Mark silence"));
+    BuildControls();
+}
+
+void CMarkSilence::BuildControls()
+{
+    auto* grid = new QGridLayout;
+    CNumEdit* edits[std::size(kFields)] = {};
+    for (int row = 0; row < int(std::size(kFields)); ++row) {
+        const Field& f = kFields[row];
+        const ParamRange& range = F::kRanges[f.param];
+        const int stored = GetProfileInt(kSection, f.key, range.def);
+        const SliderField field =
+            MakeSliderField(this, range.min, range.max, stored, false, f.divisor, Qt::Horizontal);
+        edits[row] = field.edit;
+        grid->addWidget(new QLabel(tr(f.label), this), row, 0);
+        grid->addWidget(field.edit, row, 1);
+        grid->addWidget(new QLabel(tr(f.unit), this), row, 2);
+        grid->addWidget(field.slider, row, 3);
+    }
+    grid->setColumnStretch(3, 1);
+    m_threshold = edits[0], m_length = edits[1], m_between = edits[2];
+
+    m_mark = MakeButton(LoadStringId(kMarkTextId));
+    m_close = MakeButton(tr("&Close"));
+    m_close->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_mark);
+    buttons->addWidget(m_close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid, 1);
+    layout->addLayout(buttons);
+
+    connect(m_mark, &QPushButton::clicked, this, [this] { Run(); });
+    connect(m_close, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+bool CMarkSilence::InitDialog()
+{
+    if (!CFilterDialog::InitDialog()) return false;
+    if (auto* filter = dynamic_cast<CMarkSilenceFilter*>(GetFilter()))
+        filter->SetMarkerSink(&AddMarkerToActiveView);
+    return true;
+}
+
+void CMarkSilence::Run()
+{
+    if (g_bMarkingSilence) {  // the button reads "Cancel": the running loop stops at its next check
+        StopProcessing();
+        m_mark->setText(LoadStringId(kMarkTextId));
+        g_bMarkingSilence = false;
+        return;
+    }
+    if (GetFilter() == nullptr) return;
+    g_bMarkingSilence = true;
+    m_mark->setText(LoadStringId(kCancelTextId));
+    CWavorView* view = GetActiveWaveView();
+    if (view != nullptr && view->SourcePane().GetMarkerCount() > 0 &&
+        ShowMessageId(kRemoveMarkersAskId, Msg::YesNo | Msg::IconQuestion) == Msg::IdYes)
+        view->SourcePane().DeleteMarker(-1);
+    SetFilterParams({m_threshold->GetValue(), m_length->GetValue(), m_between->GetValue(), 0, 0, 0,
+                     0, 0, 0, 0, 0});
+    {
+        const WaitCursorGuard wait;
+        StartRun(kType, GetFilter());
+    }
+    // The view may have gone while the run pumped messages.
+    if (CWavorView* now = GetActiveWaveView()) {
+        now->SourcePane().SaveMarkers();
+        now->SourcePane().Invalidate();
+        now->update();
+    }
+    SaveValues();
+    g_bMarkingSilence = false;
+    m_mark->setText(LoadStringId(kMarkTextId));
+    accept();
+}
+
+void CMarkSilence::SaveValues() const
+{
+    WriteProfileInt(kSection, kFields[0].key, m_threshold->GetValue());
+    WriteProfileInt(kSection, kFields[1].key, m_length->GetValue());
+    WriteProfileInt(kSection, kFields[2].key, m_between->GetValue());
+}
+
+void CMarkSilence::reject()
+{
+    // Closing during the run cancels it; the run's end then closes the window.
+    if (g_bMarkingSilence) {
+        Run();
+        return;
+    }
+    CFilterDialog::reject();
+}
+
+void CMarkSilence::closeEvent(QCloseEvent* event)
+{
+    // No presets or window position of its own to remember: the dialog's close (reject) only.
+    CFancyDialog::closeEvent(event);
+}
+
+void RunMarkSilenceDialog(CWavorDoc& doc)
+{
+    QWidget* owner =
+        doc.GetView() != nullptr ? doc.GetView()->window() : QApplication::activeWindow();
+    CMarkSilence dialog(owner);
+    if (!dialog.InitDialog()) return;
+    dialog.exec();
+}
+
+void InstallMarkSilenceDialog()
+{
+    EditDialogHooks hooks = GetEditDialogHooks();
+    hooks.markSilence = &RunMarkSilenceDialog;
+    SetEditDialogHooks(hooks);
+}
+
+void UninstallMarkSilenceDialog()
+{
+    EditDialogHooks hooks = GetEditDialogHooks();
+    hooks.markSilence = nullptr;
+    SetEditDialogHooks(hooks);
+}

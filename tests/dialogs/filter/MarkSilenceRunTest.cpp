@@ -1,0 +1,184 @@
+// The find-and-mark-silence window as a user reaches it: the audio window's command opens it
+// modal through the document's hook, the button runs the marking over the recording through
+// the real run driver, the markers land in the middles of the long silences of the source pane,
+// existing markers go or stay by the answer to the question, and the values typed are offered
+// again. Pressing the button again during the run cancels it; with no wave view active the
+// filter's markers are skipped.
+#include "dialogs/filter/FilterRunService.h"
+#include "dialogs/filter/MarkSilenceDlg.h"
+#include "document/WavorDoc.h"
+#include "filters/basic/MarkSilenceFilter.h"
+#include "platform/controls/NumEdit.h"
+#include "platform/profile/Profile.h"
+#include "tests/filters/support/FilterHarness.h"
+#include "tests/filters/support/FilterSignals.h"
+#include "tests/shell/ProgramFrameFixture.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include <vector>
+
+namespace {
+
+constexpr unsigned kFindSilenceCommand = 32876;
+constexpr int kRate = 44100;
+
+// Noise bursts (b) and digital silences (s), seconds each; the long closed silences' middles.
+struct Segment {
+    char kind;
+    double seconds;
+};
+const std::vector<Segment> kRecord = {{'b', 1.0}, {'s', 0.3}, {'b', 1.0}, {'s', 1.0}, {'b', 0.5},
+                                      {'s', 2.0}, {'b', 0.5}, {'s', 0.8}, {'b', 0.4}, {'s', 0.7}};
+constexpr double kMiddles[] = {2.8, 4.8, 6.7};
+
+TestAudio Record()
+{
+    std::vector<double> x;
+    unsigned seed = 7;
+    for (const Segment& s : kRecord) {
+        const int n = int(s.seconds * kRate);
+        const std::vector<double> part =
+            s.kind == 'b' ? SeededNoise(n, 0.5, seed++) : std::vector<double>(size_t(n), 0.0);
+        x.insert(x.end(), part.begin(), part.end());
+    }
+    return MakeTestAudio({x, x}, 16, kRate);
+}
+
+// The program frame with the run driver and the window behind the document's hook.
+struct Program : ProgramFrame {
+    Program() : ProgramFrame(Views::Wave)
+    {
+        SetFilterRunner([this](int type, COvFilter* f, IFilterDialogLink* d, bool preview,
+                               int mode) { return frame->RunFilter(type, f, d, preview, mode); });
+        InstallMarkSilenceDialog();
+    }
+    ~Program()
+    {
+        UninstallMarkSilenceDialog();
+        SetFilterRunner(nullptr);
+    }
+};
+
+// Opens the window from the audio window's command and presses the button with these values.
+void MarkThroughTheMenu(Program& program, int thresholdDb, int tenths, int hundredths)
+{
+    WhenModal<CMarkSilence>([=](CMarkSilence& dialog) {
+        dialog.Threshold()->SetValue(thresholdDb);
+        dialog.MinimumInterval()->SetValue(tenths);
+        dialog.MinimumBetween()->SetValue(hundredths);
+        dialog.MarkButton()->click();
+    });
+    ASSERT_TRUE(program.frame->TriggerCommand(kFindSilenceCommand));
+}
+
+std::vector<double> MarkerSeconds(CWaveDisp& pane)
+{
+    std::vector<double> seconds;
+    for (int i = 0; i < pane.GetMarkerCount(); ++i)
+        seconds.push_back(pane.BytesToSeconds(pane.GetMarkerPosition(i)));
+    return seconds;
+}
+
+TEST(MarkSilenceRun, TheCommandMarksTheMiddlesOfTheLongSilences)
+{
+    Program program;
+    const QString path = TestFolder() + "/side.wav";
+    ASSERT_TRUE(WriteTestWav(path, Record()));
+    auto* doc = dynamic_cast<CWavorDoc*>(program.app.OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    CWaveDisp& pane = GetActiveWaveView()->SourcePane();
+
+    MarkThroughTheMenu(program, -40, 5, 0);
+    const std::vector<double> marked = MarkerSeconds(pane);
+    ASSERT_EQ(marked.size(), std::size(kMiddles));
+    for (size_t i = 0; i < marked.size(); ++i) EXPECT_NEAR(marked[i], kMiddles[i], 0.04) << i;
+    EXPECT_TRUE(doc->GetDestFileName().isEmpty());  // an analysis: no destination
+    EXPECT_EQ(GetProfileInt("MarkSilence", "Thresh", 0), -40);
+    EXPECT_EQ(GetProfileInt("MarkSilence", "Length", 0), 5);
+    EXPECT_EQ(GetProfileInt("MarkSilence", "Between", -1), 0);
+    EXPECT_FALSE(g_bMarkingSilence);
+
+    // A spacing of 2.5 s keeps only the markers at least that far from the one before.
+    TestMessages().Answer({Msg::IdYes});
+    MarkThroughTheMenu(program, -40, 5, 250);
+    EXPECT_EQ(MarkerSeconds(pane).size(), 2u);
+}
+
+TEST(MarkSilenceRun, ExistingMarkersGoOrStayByTheAnswer)
+{
+    Program program;
+    const QString path = TestFolder() + "/side.wav";
+    ASSERT_TRUE(WriteTestWav(path, Record()));
+    ASSERT_NE(program.app.OpenDocumentFile(path), nullptr);
+    CWaveDisp& pane = GetActiveWaveView()->SourcePane();
+    MarkThroughTheMenu(program, -40, 5, 0);
+    ASSERT_EQ(pane.GetMarkerCount(), 3);
+
+    struct Case {
+        int answer, markers;
+    };
+    for (const Case& c : {Case{Msg::IdNo, 6}, Case{Msg::IdYes, 3}}) {
+        SCOPED_TRACE(c.answer);
+        TestMessages().Clear();
+        TestMessages().Answer({c.answer});
+        // The values typed last are offered again.
+        WhenModal<CMarkSilence>([](CMarkSilence& dialog) {
+            EXPECT_EQ(dialog.MinimumInterval()->GetValue(), 5);
+            EXPECT_EQ(dialog.Threshold()->GetValue(), -40);
+            dialog.MarkButton()->click();
+        });
+        ASSERT_TRUE(program.frame->TriggerCommand(kFindSilenceCommand));
+        ASSERT_EQ(TestMessages().Texts().size(), 1u);
+        EXPECT_TRUE(TestMessages().Texts()[0].startsWith("This file already contains markers."));
+        EXPECT_EQ(pane.GetMarkerCount(), c.markers);
+    }
+}
+
+TEST(MarkSilenceRun, PressingTheButtonDuringTheRunCancelsItAndTheWindowStillCloses)
+{
+    CMarkSilence dialog;
+    ASSERT_TRUE(dialog.InitDialog());
+    dialog.MinimumInterval()->SetValue(12);
+    QString textDuringRun;
+    int abortAfterSecondPress = 0;
+    SetFilterRunner([&](int type, COvFilter*, IFilterDialogLink*, bool, int mode) {
+        EXPECT_EQ(type, CMarkSilence::kType);
+        EXPECT_EQ(mode, -1);
+        textDuringRun = dialog.MarkButton()->text();
+        g_bAbort = 0;
+        dialog.MarkButton()->click();  // the second press, while the run pumps messages
+        abortAfterSecondPress = g_bAbort;
+        return 0;
+    });
+    dialog.MarkButton()->click();
+    SetFilterRunner(nullptr);
+    g_bAbort = 0;
+    EXPECT_EQ(textDuringRun, "Cancel");
+    EXPECT_EQ(abortAfterSecondPress, 1);
+    EXPECT_EQ(dialog.MarkButton()->text(), "&Mark Silence");
+    EXPECT_FALSE(g_bMarkingSilence);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(GetProfileInt("MarkSilence", "Length", 0), 12);
+}
+
+TEST(MarkSilenceRun, WithNoWaveViewActiveTheMarkersAreSkipped)
+{
+    CMarkSilence dialog;
+    ASSERT_TRUE(dialog.InitDialog());
+    auto* filter = dynamic_cast<CMarkSilenceFilter*>(dialog.GetFilter());
+    ASSERT_NE(filter, nullptr);
+    ASSERT_EQ(GetActiveWaveView(), nullptr);
+    filter->SetParams({-40, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    FilterRunOptions options;
+    options.filterType = CMarkSilence::kType;
+    EXPECT_EQ(RunFilterOnAudio(*filter, Record(), TestFolder(), options).result, 0);
+    EXPECT_EQ(filter->GetMarkerCount(), 0);
+}
+
+}  // namespace
