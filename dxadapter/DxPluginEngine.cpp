@@ -32,6 +32,10 @@ TDxPluginEngine::TDxPluginEngine(IStreamingParams* format)
     : m_lock(ComPtr<ICriticalSection>::Adopt(TICriticalSection::Create())),
       m_format(ComPtr<IStreamingParams>::Share(format))
 {
+    m_listSinks =
+        ComPtr<IConnectionPoint>::Adopt(CreateConnectionPoint(IDxEngineListSink::kIid, this));
+    m_eventSinks =
+        ComPtr<IConnectionPoint>::Adopt(CreateConnectionPoint(IDxEngineEventSink::kIid, this));
     BuildGraph();
     m_input = ComPtr<TMemoryFIFO>::Adopt(TMemoryFIFO::Create());
     m_output = ComPtr<TMemoryFIFO>::Adopt(TMemoryFIFO::Create());
@@ -40,12 +44,14 @@ TDxPluginEngine::TDxPluginEngine(IStreamingParams* format)
         return InsertPluginFilter(filter, next);
     };
     hooks.remove = [this](IUnknown* filter) { return RemovePluginFilter(filter); };
-    hooks.event = [](int32_t, int32_t) {};
+    hooks.event = [this](int32_t code, int32_t index) { NotifyListEvent(code, index); };
     m_list = ComPtr<TDxPluginList>::Adopt(new TDxPluginList(std::move(hooks)));
 }
 
 TDxPluginEngine::~TDxPluginEngine()
 {
+    m_listSinks.Reset();
+    m_eventSinks.Reset();
     m_list->Clear();  // every filter leaves the graph while the engine is whole
     m_list->DropEngine();
     m_list.Reset();
@@ -81,7 +87,8 @@ HRESULT TDxPluginEngine::QueryInterface(const IID& iid, void** object)
         AddRef();
         return S_OK;
     }
-    return QueryInterfaceOf<TDxPluginEngine, IDxPluginEngine, IPersistStream>(this, iid, object);
+    return QueryInterfaceOf<TDxPluginEngine, IDxPluginEngine, IPersistStream,
+                            IConnectionPointContainer>(this, iid, object);
 }
 
 void TDxPluginEngine::GetStreamingParams(IStreamingParams** result)
@@ -325,4 +332,35 @@ HRESULT TDxPluginEngine::LoadChainFromFile(const char* path)
     } catch (...) {
         return E_FAIL;
     }
+}
+
+HRESULT TDxPluginEngine::ConnectionPointAt(uint32_t index, IConnectionPoint** point)
+{
+    if (!point) return E_POINTER;
+    IConnectionPoint* p = index == 0   ? m_listSinks.Get()
+                          : index == 1 ? m_eventSinks.Get()
+                                       : nullptr;
+    *point = ComPtr<IConnectionPoint>::Share(p).Detach();
+    return p ? S_OK : S_FALSE;
+}
+
+HRESULT TDxPluginEngine::FindConnectionPoint(const IID& iid, IConnectionPoint** point)
+{
+    if (!point) return E_POINTER;
+    IConnectionPoint* p = iid == IDxEngineListSink::kIid    ? m_listSinks.Get()
+                          : iid == IDxEngineEventSink::kIid ? m_eventSinks.Get()
+                                                            : nullptr;
+    *point = ComPtr<IConnectionPoint>::Share(p).Detach();
+    return p ? S_OK : CONNECT_E_NOCONNECTION;
+}
+
+void TDxPluginEngine::NotifyListEvent(int32_t code, int32_t index)
+{
+    if (code >= kListCleared && code <= kListMoved && m_listSinks)
+        ForEachSink(m_listSinks.Get(),
+                    [](IUnknown* sink) { static_cast<IDxEngineListSink*>(sink)->ListChanged(); });
+    if (m_eventSinks)
+        ForEachSink(m_eventSinks.Get(), [&](IUnknown* sink) {
+            static_cast<IDxEngineEventSink*>(sink)->ListEvent(code, index);
+        });
 }

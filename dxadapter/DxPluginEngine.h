@@ -3,7 +3,8 @@
 // takes processed bytes out (ProcessBuffer), pulls (Read) or steps (Process); an input and an
 // output byte queue sit around the graph. Bypass copies bytes straight through. Enabling and
 // disabling plug-ins splices their filters into the running graph. One re-entrant lock guards
-// every step; the queues' own locks are innermost.
+// every step; the queues' own locks are innermost. Every change of the plug-in list reaches the
+// sinks attached to the engine's two connection points.
 #pragma once
 #include "AppRenderer.h"
 #include "AppSource.h"
@@ -11,12 +12,14 @@
 #include "DxPlgEngineIntf.h"
 #include "MemoryFifo.h"
 #include "PluginList.h"
+#include "platform/com/ConnectionPoint.h"
 
 #include <mutex>
 
 class TDxPluginEngine final : public CComObjectCount,
                               public IDxPluginEngine,
-                              public IPersistStream {
+                              public IPersistStream,
+                              public IConnectionPointContainer {
 public:
     // A new engine with a running graph, an empty list, bypass off and `format`; throws when
     // the graph cannot be built.
@@ -50,6 +53,11 @@ public:
     HRESULT GetSizeMax(uint64_t* size) override;
     static constexpr int32_t kStreamMagic = 1001;
 
+    // IConnectionPointContainer: list sinks (IDxEngineListSink), then event sinks
+    // (IDxEngineEventSink).
+    HRESULT ConnectionPointAt(uint32_t index, IConnectionPoint** point) override;
+    HRESULT FindConnectionPoint(const IID& iid, IConnectionPoint** point) override;
+
     // For tests: what went into the graph, one entry per source delivery, since creation.
     const std::vector<int32_t>& Deliveries() const { return m_deliveries; }
 
@@ -61,10 +69,12 @@ private:
     bool PushBuffer();
     HRESULT InsertPluginFilter(IUnknown* filter, IUnknown* next);
     HRESULT RemovePluginFilter(IUnknown* filter);
+    void NotifyListEvent(int32_t code, int32_t index);
     static int32_t FillFromReader(void* engine, void* buffer, int32_t bytes);
     static void WriteToWriter(void* engine, const void* buffer, int32_t bytes, int32_t flags);
 
     ComPtr<ICriticalSection> m_lock;
+    ComPtr<IConnectionPoint> m_listSinks, m_eventSinks;
     ComPtr<TDxPluginList> m_list;
     ComPtr<IStreamingParams> m_format;
     std::mutex m_currentLock;  // guards the current reader and writer only

@@ -5,6 +5,7 @@
 #include "dxadapter/StdStreamingParams.h"
 #include "dxadapter/ladspa/LadspaMoniker.h"
 #include "dxadapter/ladspa/LadspaObject.h"
+#include "platform/com/ConnectionPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -244,4 +245,49 @@ TEST(DxPluginEngine, TheLibraryExportMakesAWorkingEngine)
         EXPECT_EQ(base.Get(), engine.Get());
     }
     dlclose(library);
+}
+
+TEST(DxPluginEngine, AttachedSinksHearEveryListChangeInTheOrderTheyAttached)
+{
+    struct Sink final : public CComObjectCount,
+                        public IDxEngineListSink,
+                        public IDxEngineEventSink {
+        explicit Sink(std::vector<std::string>* log, std::string name)
+            : m_log(log), m_name(std::move(name))
+        {
+        }
+        COM_OBJECT_IUNKNOWN(Sink, IDxEngineListSink, IDxEngineEventSink)
+        void ListChanged() override { m_log->push_back(m_name + " changed"); }
+        void ListEvent(int32_t code, int32_t index) override
+        {
+            m_log->push_back(m_name + " " + std::to_string(code) + "," + std::to_string(index));
+        }
+        std::vector<std::string>* m_log;
+        std::string m_name;
+    };
+    std::vector<std::string> log;
+    auto engine = NewEngine();
+    auto a = ComPtr<Sink>::Adopt(new Sink(&log, "a"));
+    auto b = ComPtr<Sink>::Adopt(new Sink(&log, "b"));
+    ComPtr<IConnectionPoint> list, events;
+    ASSERT_EQ(engine->FindConnectionPoint(IDxEngineListSink::kIid, list.Receive()), S_OK);
+    ASSERT_EQ(engine->FindConnectionPoint(IDxEngineEventSink::kIid, events.Receive()), S_OK);
+    uint32_t ca = 0, cb = 0, ce = 0;
+    ASSERT_EQ(list->Advise(static_cast<IDxEngineListSink*>(a.Get()), &ca), S_OK);
+    ASSERT_EQ(list->Advise(static_cast<IDxEngineListSink*>(b.Get()), &cb), S_OK);
+    ASSERT_EQ(events->Advise(static_cast<IDxEngineEventSink*>(a.Get()), &ce), S_OK);
+    auto amp = AddPlugin(engine.Get(), "ladspa:amp.so:amp_mono");
+    amp->SetEnabled(kComTrue);  // event 6: event sinks only
+    EXPECT_EQ(log, (std::vector<std::string>{"a changed", "b changed", "a 3,0", "a 6,0"}));
+    log.clear();
+    EXPECT_EQ(list->Unadvise(ca), S_OK);
+    EXPECT_EQ(list->Unadvise(ca), CONNECT_E_NOCONNECTION);
+    ComPtr<IDxPluginList> plugins;
+    engine->GetPluginList(plugins.Receive());
+    plugins->Clear();  // disables (swallowed in the batch), then event 1
+    EXPECT_EQ(log, (std::vector<std::string>{"b changed", "a 1,0"}));
+    ComPtr<IConnectionPoint> third;
+    EXPECT_EQ(engine->ConnectionPointAt(2, third.Receive()), S_FALSE);
+    events->Unadvise(ce);
+    list->Unadvise(cb);
 }
