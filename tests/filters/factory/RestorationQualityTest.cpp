@@ -109,6 +109,11 @@ const QualityCase kCases[] = {
     {"forensic, Release 1000", 8, NoiseParams(CNF::kForensic, 0, kReleaseTop), Damage::kHiss, -1.0},
     {"forensic, FFT 32", 8, NoiseParams(CNF::kForensic, 0, kReleaseDefault, kAttenuationDefault, 32), Damage::kHiss, -1.0},
     {"forensic, FFT 16384", 8, NoiseParams(CNF::kForensic, 0, kReleaseDefault, kAttenuationDefault, 16384), Damage::kHiss, -1.0},
+    // Forensic's thresholds are a noise level, which artifact suppression reads as such.
+    {"forensic, artifact suppression",     8, NoiseParams(CNF::kForensic, 1),                Damage::kHiss,    1.0},
+    {"forensic, artifacts, top weight, att. 100", 8, NoiseParams(CNF::kForensic, 1, kWeightTop, 100), Damage::kHiss, 1.0},
+    {"forensic, artifacts, attenuation 0", 8, NoiseParams(CNF::kForensic, 1, 200, 0),       Damage::kHiss,   -0.3},
+    {"forensic, artifacts, speech",        8, NoiseParams(CNF::kForensic, 1),                Damage::kHiss,    0.0, Material::kSpeech},
     {"auto spectrum, speech, first run", 8, NoiseParams(CNF::kAutoSpectrum, 0), Damage::kHiss, -2.5, Material::kSpeech},
     {"auto spectrum, speech, attenuation 100", 8, NoiseParams(CNF::kAutoSpectrum, 0, kReleaseDefault, CNF::kRanges[CNF::kAttenuation].max), Damage::kHiss, -2.5, Material::kSpeech},
     {"auto spectrum, speech, FFT 16384", 8, NoiseParams(CNF::kAutoSpectrum, 0, kReleaseDefault, kAttenuationDefault, 16384), Damage::kHiss, -2.5, Material::kSpeech},
