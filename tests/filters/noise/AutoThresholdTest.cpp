@@ -143,6 +143,7 @@ std::vector<std::vector<double>> Input(int channels, int frames)
 struct ThresholdCase {
     const char* name;
     int mode, channels, attenuation;
+    int artifacts = 0;  // Forensic keeps magnitudes then, averaged as powers
 };
 // clang-format off
 const ThresholdCase kCases[] = {
@@ -151,6 +152,7 @@ const ThresholdCase kCases[] = {
     {"auto spectrum mono",        CNF::kAutoSpectrum, 1,  50},
     {"auto spectrum stereo, 100", CNF::kAutoSpectrum, 2, 100},
     {"auto spectrum mono, 0",     CNF::kAutoSpectrum, 1,   0},
+    {"forensic, artifacts",       CNF::kForensic,     2,  50, 1},
 };
 // clang-format on
 
@@ -163,14 +165,15 @@ TEST(ContNoiseAutoThresholds, FollowTheRunningAverageOfTheirEstimates)
         std::vector<std::vector<Spectrum>> powers;
         for (int ch = 0; ch < c.channels; ++ch) powers.push_back(FramePowers(in.Channel(ch)));
         CNF filter;
-        filter.SetParams({20, 200, c.attenuation, kBins, 50, 11, c.mode, 0, 0, 0, 0});
+        filter.SetParams({20, 200, c.attenuation, kBins, 50, 11, c.mode, c.artifacts, 0, 0, 0});
         const std::vector<double> start(kBins, kStartThreshold);
         ASSERT_TRUE(filter.SetNoisePrint(start.data(), start.data(), kBins, false));
         const auto run = RunFilterOnAudio(filter, in, TestFolder());
         ASSERT_EQ(run.result, 0);
         const Spectrum expected = ReferenceThresholds(c.mode, c.attenuation, powers);
         for (int k = 1; k < kBins - 1; ++k) {
-            EXPECT_NEAR(filter.ThresholdsLeft()[size_t(k)], expected[size_t(k)],
+            const double t = filter.ThresholdsLeft()[size_t(k)];
+            EXPECT_NEAR(c.artifacts ? t * t : t, expected[size_t(k)],
                         1e-9 * expected[size_t(k)] + 1e-9)
                 << "bin " << k;
             EXPECT_EQ(filter.ThresholdsRight()[size_t(k)], filter.ThresholdsLeft()[size_t(k)])
