@@ -207,11 +207,12 @@ void CHissFilter::UpdateControlsForMode()
 {
     const int mode = m_mode->currentIndex();
     const bool automatic = mode >= CContNoiseFilter::kAutoSpectrum;
-    // The automatic modes estimate their thresholds from the signal itself; the decision-directed
-    // gain would read those as the noise level and take the signal down with it, so both run
-    // without artifact suppression.
-    m_artifacts->setEnabled(!automatic);
-    if (automatic) m_artifacts->setChecked(false);
+    // Auto Spectrum's thresholds are powers scaled by how little a band varies, not a noise
+    // level the decision-directed gain could read, so it runs without artifact suppression.
+    // Forensic's thresholds follow the noise floor, which artifact suppression reads as such.
+    const bool autoSpectrum = mode == CContNoiseFilter::kAutoSpectrum;
+    m_artifacts->setEnabled(!autoSpectrum);
+    if (autoSpectrum) m_artifacts->setChecked(false);
     m_updateSpectrum->setEnabled(automatic);
     m_updateSpectrum->setChecked(automatic);
     m_freeze->setEnabled(automatic || mode == CContNoiseFilter::kNormal ? automatic : false);

@@ -16,6 +16,9 @@
 namespace {
 
 constexpr double kMaxAutoThreshold = 562949819203592.0;
+// Forensic AFDF renews a bin's threshold only while the bin's recent mean power stays below
+// this multiple of it: a bin that rises further holds a sound, not the noise.
+constexpr double kNoiseOnly = 2.0;
 
 double Line(double x0, double y0, double x1, double y1, double x)
 {
@@ -25,6 +28,15 @@ double Line(double x0, double y0, double x1, double y1, double x)
 double Positive(double v)
 {
     return v > 0.0 ? v : 0.01;
+}
+
+// The automatic thresholds follow their estimates as a running average renewed on every
+// update: weight 0.9 on the old value and 0.1 on the new, so that a steady estimate E gives a
+// threshold of E. (0.9 x old + new would settle at ten times E and gate steady notes with the
+// noise; scaling the old value by the strength over the variation would not settle at all.)
+double RunningAverage(double old, double estimate)
+{
+    return 0.9 * old + 0.1 * estimate;
 }
 
 }  // namespace
@@ -166,18 +178,29 @@ void CContNoiseFilter::UpdateAutoThresholds()
             double c = m > 0.0 ? sd / m : 1.0;
             if (k > m_bin20Hz && k < m_bin150Hz) c += 0.25;
             c = std::max(c, 0.1);
-            const double t = strength *
-                                 (0.9 * m_threshL[size_t(k)] + 0.9 * (44100.0 / m_rate) * reference) /
-                                 (c + 0.001) + 1.0;
+            const double estimate = strength * (44100.0 / m_rate) * reference / (c + 0.001) + 1.0;
+            const double t = RunningAverage(m_threshL[size_t(k)], estimate);
             m_threshL[size_t(k)] = m_threshR[size_t(k)] = std::min(t, kMaxAutoThreshold);
         }
     } else {
+        // A recursive estimate of each bin's noise floor: it starts from the run's first frame
+        // and follows the bin's recent mean power where that stays near the floor. Renewed
+        // from every frame, it would follow the music itself and gate half of every held note.
+        const bool first = !m_historyFilled;
+        if (first) {
+            for (int h = 0; h < m_history; ++h) m_powerHistory[size_t(h)] = slot;
+            m_historyFilled = true;
+        }
         for (int k = 1; k < m_nBins - 1; ++k) {
             double sum = 0.0;
             for (int h = 0; h < m_history; ++h) sum += m_powerHistory[size_t(h)][size_t(k)];
-            double t = sum / m_history + 0.9 * m_threshL[size_t(k)];
-            if (m_artifacts) t = std::sqrt(t);
-            m_threshL[size_t(k)] = m_threshR[size_t(k)] = t;
+            const double mean = sum / m_history;
+            // With artifact suppression the thresholds are magnitudes: average the powers.
+            const double kept = m_threshL[size_t(k)];
+            const double old = m_artifacts ? kept * kept : kept;
+            if (!first && mean > kNoiseOnly * old) continue;
+            const double t = first ? mean : RunningAverage(old, mean);
+            m_threshL[size_t(k)] = m_threshR[size_t(k)] = m_artifacts ? std::sqrt(t) : t;
         }
     }
 }

@@ -169,8 +169,8 @@ TEST(HissFilter, ModeMatrixAndThresholdShiftClamps)
     EXPECT_TRUE(hiss->Release()->isEnabled());
 
     // With artifact suppression the box is the estimate's weight, which stops where a note after
-    // a pause would stay suppressed; the gate reads it as milliseconds again. Forensic, like Auto
-    // Spectrum, runs without artifact suppression.
+    // a pause would stay suppressed; the gate reads it as milliseconds again. Forensic, which
+    // tracks the noise floor, keeps artifact suppression.
     hiss->Mode()->setCurrentIndex(CContNoiseFilter::kNormal);
     hiss->UpdateControlsForMode();
     EXPECT_EQ(hiss->ReleaseLabel()->text(), "Artifacts");
@@ -184,9 +184,9 @@ TEST(HissFilter, ModeMatrixAndThresholdShiftClamps)
     hiss->ArtifactSuppression()->setChecked(true);
     hiss->Mode()->setCurrentIndex(CContNoiseFilter::kForensic);
     hiss->UpdateControlsForMode();
-    EXPECT_FALSE(hiss->ArtifactSuppression()->isEnabled());
-    EXPECT_FALSE(hiss->ArtifactSuppression()->isChecked());
-    EXPECT_EQ(hiss->ReleaseLabel()->text(), "Release (ms)");
+    EXPECT_TRUE(hiss->ArtifactSuppression()->isEnabled());
+    EXPECT_TRUE(hiss->ArtifactSuppression()->isChecked());
+    EXPECT_EQ(hiss->ReleaseLabel()->text(), "Artifacts");
 
     hiss->ResetThresholdPoints();  // without a print every level is 1
     hiss->ShiftThreshold(-200);

@@ -73,24 +73,24 @@ TEST(ContNoiseFilter, EachModeLowersTheNoiseFloorAndKeepsTheTone)
 }
 
 // The automatic modes estimate the thresholds from the signal while they run and lower a
-// steady noise floor on their own. Their estimate takes every stationary component for noise:
-// "Auto Spectrum" raises a bin's threshold where its power varies little from frame to frame,
-// "Forensic" sets it to a multiple of the bin's recent mean power. A steady tone is exactly such
-// a component, so these modes lower it too (by 6 to 17 dB on this fixture) and the tone is
-// checked only for the modes that work from the sampled noise print. They start from the
-// sampled thresholds and settle within about two seconds (from 4-13 dB lower over the first
-// second to 14-31 dB over the third on this fixture), so the floor is measured after that. With
+// steady noise floor on their own, while a steady tone well above the noise passes: "Auto
+// Spectrum" scales the level at 20 kHz by how little a bin varies (a held tone gets at most
+// ten times that, still far below the tone), "Forensic" follows each bin's noise floor and
+// leaves out bins that rise above it. Forensic's threshold is the noise's own mean power, so
+// it lowers the floor only a little. They start from the sampled thresholds (Forensic from the
+// first frame) and settle within about two seconds, so the floor is measured after that. With
 // Freeze both keep the thresholds they started with.
 struct AutoCase {
     const char* name;
     int mode, artifacts, channels;
+    double floorDb;  // the noise floor's change, at most
 };
 // clang-format off
 const AutoCase kAutoCases[] = {
-    {"auto spectrum mono",   CContNoiseFilter::kAutoSpectrum, 0, 1},
-    {"auto spectrum stereo", CContNoiseFilter::kAutoSpectrum, 0, 2},
-    {"forensic mono",        CContNoiseFilter::kForensic,     0, 1},
-    {"forensic stereo",      CContNoiseFilter::kForensic,     0, 2},
+    {"auto spectrum mono",   CContNoiseFilter::kAutoSpectrum, 0, 1, -4.0},
+    {"auto spectrum stereo", CContNoiseFilter::kAutoSpectrum, 0, 2, -6.0},
+    {"forensic mono",        CContNoiseFilter::kForensic,     0, 1, -0.5},
+    {"forensic stereo",      CContNoiseFilter::kForensic,     0, 2, -1.0},
 };
 // clang-format on
 
@@ -111,7 +111,11 @@ TEST(ContNoiseFilter, AutomaticModesLowerTheNoiseFloorAndFreezeKeepsThresholds)
             const auto x = in.Channel(ch), y = run.output.Channel(ch);
             const int from = 2 * kRate, to = kLongLeadIn - 4096;
             const double db = 20 * std::log10(RmsOf(y, from, to) / RmsOf(x, from, to));
-            EXPECT_LE(db, -10.0) << "channel " << ch;
+            EXPECT_LE(db, c.floorDb) << "channel " << ch;
+            const int toneFrom = kLongLeadIn + 8192, toneTo = kLongLeadIn + kRate - 8192;
+            const double tone = ToneLevelDb(y, kToneHz, kRate, toneFrom, toneTo) -
+                                ToneLevelDb(x, kToneHz, kRate, toneFrom, toneTo);
+            EXPECT_NEAR(tone, 0.0, 1.0) << "channel " << ch;
         }
     }
     const TestAudio in = HissyTone(2, kFrames, kLeadIn);
