@@ -18,8 +18,8 @@ trap 'rm -rf "$work"' EXIT
 best_run() {
     local best="999999 0" line
     for ((i = 0; i < runs; ++i)); do
-        line=$( { /usr/bin/time -f "%e %U %S" "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
-        line=$(awk '{ printf "%.2f %.2f", $1, $2 + $3 }' <<<"$line")
+        /usr/bin/time -o "$work/time" -f "%e %U %S" "$@" >/dev/null 2>&1
+        line=$(tail -1 "$work/time" | awk '{ printf "%.2f %.2f", $1, $2 + $3 }')
         if awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best=$line; fi
     done
     echo "$best"
