@@ -14,6 +14,10 @@
 #include "EnhancerDlg.h"
 #include "EqDlg.h"
 #include "FileConvDlg.h"
+#include "EzCleanDlg.h"
+#include "EzClickDlg.h"
+#include "EzEnhancerDlg.h"
+#include "EzForensicsDlg.h"
 #include "FirFilterDlg.h"
 #include "ForensicFilterDlg.h"
 #include "HissFilterDlg.h"
@@ -24,6 +28,7 @@
 #include "PolynomialDlg.h"
 #include "ReverbDlg.h"
 #include "SpectralDlg.h"
+#include "StretchDlg.h"
 #include "SweeperDlg.h"
 #include "TubeSoundDlg.h"
 #include "platform/messages/MessageBox.h"
@@ -99,21 +104,21 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {31, "Brick Wall Filter",                        &MakeForensicDialog},
     {33, "Punch & Crunch",                           &MakeDialog<CEnhancer>},
     {34, "Polynomial Filter",                        &MakeDialog<CPolynomial>},
-    {35, "Stretch & Squish (Pitch and Tempo Change)", nullptr},
+    {35, "Stretch & Squish (Pitch and Tempo Change)", &MakeDialog<CStretchDlg>},
     {36, "Spectral Filter",                          &MakeDialog<CSpectralDlg>},
     {37, "De-Clipper",                               &MakeDialog<CDeClipper>},
-    {43, "EZ Impulse Noise Filter",                  nullptr},
+    {43, "EZ Impulse Noise Filter",                  &MakeDialog<CEzClickDlg>},
     {44, "Filter Sweeper",                           &MakeDialog<CSweeper>},
     {45, "DirectX Plugins",                          nullptr},
     {46, "20 Band Graphic EQ",                       &MakeDialog<CEq20Dlg>},
     {47, "Dynamic Spectral Subtraction",             &MakeDialog<CDssDlg>},
-    {49, "EZ Clean",                                 nullptr},
+    {49, "EZ Clean",                                 &MakeDialog<CEzClean2>},
     {51, "30 Band Graphic EQ",                       &MakeDialog<CEq30Dlg>},
     {53, "Echo",                                     &MakeDialog<CEchoDlg>},
     {54, "Narrow Crackle Filter",                    &MakeDialog<CCrackleDlg>},
-    {55, "EZ Enhancer",                              nullptr},
+    {55, "EZ Enhancer",                              &MakeDialog<CEnhancerDlg>},
     {57, "Virtual Phono Preamp",                     &MakeDialog<CPhonoPreampDlg>},
-    {58, "EZ Forensics",                             nullptr},
+    {58, "EZ Forensics",                             &MakeDialog<CEzForensics>},
 };
 // clang-format on
 

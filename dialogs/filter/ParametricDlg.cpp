@@ -3,6 +3,7 @@
 
 #include "ActiveFormat.h"
 #include "EffectControls.h"
+#include "PeakingBand.h"
 #include "QuietTeardown.h"
 
 #include "engine/RunGlobals.h"
@@ -24,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
 
 namespace {
@@ -40,19 +40,6 @@ double DbOfGain(double gain)
 double GainOfDb(double db)
 {
     return std::pow(10.0, db / 20);
-}
-
-// One peaking band's factors on the real (M) and the phase (P) parts of the drawn response.
-void PeakingFactors(double f, double centre, double gain, double width, double& m, double& p)
-{
-    const double x = f / centre;
-    const double half = std::sinh(std::numbers::ln2 * width / 2);
-    const double s = gain > 1 ? 2 * std::sqrt(gain) * half : 2 * half;
-    const double e = 1 - x * x, g = s * x;
-    const double h = e * e + g * g / gain;
-    if (h <= 0) return;  // at the centre of a zero-width band: no change
-    m *= (e * e + g * g) / h;
-    p *= e * g * (std::sqrt(gain) - 1 / std::sqrt(gain)) / h;
 }
 
 }  // namespace
@@ -82,10 +69,7 @@ void CParametric::Response(const BandSet& bands, double rate, double* freqs, dou
             double gain = std::clamp(bands.gains[std::size_t(j)], 1e-6, 1e6);
             const double width = std::clamp(bands.widths[std::size_t(j)], 0.0, 10.0);
             if (j < count - 1) {
-                if (centre * std::exp(0.69315 * width / 2) > 0.55 * nyquist) {
-                    centre = kPlotLowHz;
-                    gain = 1;
-                }
+                NeutraliseBandPastNyquist(nyquist, width, centre, gain);
                 PeakingFactors(f, centre, gain, width, m, p);
             } else {  // the shelf
                 const double x = f / centre, d = 1 + x * x;

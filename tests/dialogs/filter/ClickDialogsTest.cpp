@@ -16,6 +16,7 @@
 #include "tests/filters/support/FilterHarness.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "HarnessRunner.h"
 #include "OpenFilterWindow.h"
 
 #include <gtest/gtest.h>
@@ -35,24 +36,6 @@
 #include <thread>
 
 namespace {
-
-// Installs a run service that runs the dialog's filter over `input` through the block loop,
-// the way the main frame's driver does, and keeps what the run wrote.
-struct HarnessRunner {
-    TestAudio input;
-    TestAudio output;
-    int runs = 0;
-    explicit HarnessRunner(TestAudio in) : input(std::move(in))
-    {
-        SetFilterRunner([this](int, COvFilter* filter, IFilterDialogLink*, bool, int) {
-            ++runs;
-            FilterRunResult_ r = RunFilterOnAudio(*filter, input, TestFolder());
-            output = r.output;
-            return r.result == 0 ? 1 : 0;
-        });
-    }
-    ~HarnessRunner() { SetFilterRunner(nullptr); }
-};
 
 std::array<int32_t, 11> Params(const CFilterDialog& dialog)
 {
@@ -139,7 +122,8 @@ TEST(ImpulseWindow, RunRepairsTheClicksAndShowsTheFinalTotal)
     const auto in = runner.input.Channel(0);
     for (int start : starts) {
         SCOPED_TRACE(start);
-        EXPECT_GT(SnrDb(ref, out, start - 64, start + 64), SnrDb(ref, in, start - 64, start + 64) + 10);
+        EXPECT_GT(SnrDb(ref, out, start - 64, start + 64),
+                  SnrDb(ref, in, start - 64, start + 64) + 10);
     }
 }
 
