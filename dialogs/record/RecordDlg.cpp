@@ -235,8 +235,11 @@ void CRecordDlg::ConnectControls()
     connect(m_resolutionList, &QComboBox::activated, this, [this](int i) { OnResolutionList(i); });
     connect(m_deviceList, &QComboBox::activated, this, [this](int i) { OnDeviceChange(i); });
     connect(m_voxCheck, &QCheckBox::clicked, this, [this] { OnVoxCheck(); });
-    connect(m_tripEdit, &QLineEdit::textEdited, this, [this] { OnTripEdited(); });
-    connect(m_minDurationEdit, &QLineEdit::textEdited, this, [this] { OnMinDurationEdited(); });
+    connect(m_tripEdit, &QLineEdit::textEdited, this,
+            [this] { OnVoxEdited(m_tripEdit, kMinTripDb, kMaxTripDb, m_nTripLevel); });
+    connect(m_minDurationEdit, &QLineEdit::textEdited, this, [this] {
+        OnVoxEdited(m_minDurationEdit, kMinVoxSeconds, kMaxVoxSeconds, m_nMinDuration);
+    });
     auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
     space->setContext(Qt::WindowShortcut);
     connect(space, &QShortcut::activated, this, [this] { OnSpace(); });
@@ -425,21 +428,14 @@ void CRecordDlg::OnVoxCheck()
     PassTrigger();
 }
 
-void CRecordDlg::OnTripEdited()
+// An edit of the trip level or minimum duration that reads as an integer in its range is
+// stored and passed on; other text is ignored.
+void CRecordDlg::OnVoxEdited(QLineEdit* edit, int min, int max, int& field)
 {
     bool ok = false;
-    const int value = ReadInt(m_tripEdit, ok);
-    if (!ok || value < kMinTripDb || value > kMaxTripDb) return;
-    m_nTripLevel = value;
-    PassTrigger();
-}
-
-void CRecordDlg::OnMinDurationEdited()
-{
-    bool ok = false;
-    const int value = ReadInt(m_minDurationEdit, ok);
-    if (!ok || value < kMinVoxSeconds || value > kMaxVoxSeconds) return;
-    m_nMinDuration = value;
+    const int value = ReadInt(edit, ok);
+    if (!ok || value < min || value > max) return;
+    field = value;
     PassTrigger();
 }
 

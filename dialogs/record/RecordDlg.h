@@ -159,8 +159,7 @@ private:
     void EnableVoxEdits();
     void PassTrigger();
     void OnVoxCheck();
-    void OnTripEdited();
-    void OnMinDurationEdited();
+    void OnVoxEdited(QLineEdit* edit, int min, int max, int& field);
     bool ConfirmFormatChange();
     void OnChannels(int id);
     void OnRateList(int index);
@@ -168,6 +167,8 @@ private:
 
     // Transport (RecordDlgTransport.cpp).
     CWaveIO& Transport() const;
+    bool BeginButtonAction();
+    void EnsureTakeName();
     bool OpenTake();
     void StartTimers();
     void KillTimers();

@@ -37,6 +37,23 @@ QString CRecordDlg::NewTempTakeName() const
     return MakeTempWaveName();
 }
 
+// What Record and Preview do first: the controls into the fields (false when one is refused),
+// then the live-mode flag and the trigger to the transport.
+bool CRecordDlg::BeginButtonAction()
+{
+    if (!FromControls()) return false;
+    Transport().SetLiveMode(m_bFeedThru ? 1 : 0);
+    PassTrigger();
+    return true;
+}
+
+// A new temporary take name when there is none (not in feed-through, which writes the live
+// input file). The name keeps its case: file names are case-sensitive here.
+void CRecordDlg::EnsureTakeName()
+{
+    if (m_strTakeName.isEmpty() && !m_bFeedThru) m_strTakeName = NewTempTakeName();
+}
+
 // Tests and opens the take for the current format: appends when this window started the take
 // and it holds recorded data, else creates it. False (after the transport's or string 130's
 // message) when the device refuses.
@@ -70,10 +87,8 @@ void CRecordDlg::KillTimers()
 
 void CRecordDlg::OnRecord()
 {
-    if (!FromControls()) return;
+    if (!BeginButtonAction()) return;
     CWaveIO& transport = Transport();
-    transport.SetLiveMode(m_bFeedThru ? 1 : 0);
-    PassTrigger();
     switch (transport.GetState()) {
         case CWaveIO::kStateMonitoring:
             transport.SetState(CWaveIO::kStateRecording);
@@ -90,7 +105,7 @@ void CRecordDlg::OnRecord()
             Repaint();
             break;
         case CWaveIO::kStateStopped: {
-            if (m_strTakeName.isEmpty() && !m_bFeedThru) m_strTakeName = NewTempTakeName();
+            EnsureTakeName();
             if (!OpenTake()) return;
             transport.SetState(m_bFeedThru ? CWaveIO::kStatePlayingWhileRecording
                                            : CWaveIO::kStateRecording);
@@ -109,14 +124,11 @@ void CRecordDlg::OnRecord()
 
 void CRecordDlg::Preview()
 {
-    if (!FromControls()) return;
+    if (!BeginButtonAction()) return;
     CWaveIO& transport = Transport();
-    transport.SetLiveMode(m_bFeedThru ? 1 : 0);
-    PassTrigger();
     switch (transport.GetState()) {
         case CWaveIO::kStateStopped:
-            // The take name keeps its case: file names are case-sensitive here.
-            if (m_strTakeName.isEmpty() && !m_bFeedThru) m_strTakeName = NewTempTakeName();
+            EnsureTakeName();
             if (!OpenTake()) break;
             transport.SetState(m_bFeedThru ? CWaveIO::kStatePlayingWhileRecording
                                            : CWaveIO::kStateMonitoring);
