@@ -4,6 +4,7 @@
 #include "WavorApp.h"
 
 #include "dialogs/filter/FilterDialog.h"
+#include "dialogs/record/RecordDlg.h"
 
 bool CAppDocumentShell::IsSingleFileMode()
 {
@@ -18,6 +19,11 @@ bool CAppDocumentShell::IsAskSaveCutList()
 bool CAppDocumentShell::IsStatusProgressActive()
 {
     return m_app.IsStatusProgressActive();
+}
+
+bool CAppDocumentShell::IsRecordWindowOpen()
+{
+    return g_pRecordDlg != nullptr;
 }
 
 bool CAppDocumentShell::HasActiveFilterWindow()

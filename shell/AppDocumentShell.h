@@ -1,7 +1,7 @@
 // shell/AppDocumentShell.h — the application's answers to the audio document's questions
 // (document/DocumentShell.h): the fast-edit settings and the status progress from the
-// application object, the file dialogs as the default has them. The record window is not part
-// of the program yet, so it is never open.
+// application object, the file dialogs as the default has them, and whether the record window
+// (g_pRecordDlg) is open.
 #pragma once
 #include "document/DocumentShell.h"
 
@@ -14,6 +14,7 @@ public:
     bool IsSingleFileMode() override;
     bool IsAskSaveCutList() override;
     bool IsStatusProgressActive() override;
+    bool IsRecordWindowOpen() override;
     bool HasActiveFilterWindow() override;
     void PreviewActiveFilterWindow() override;
 

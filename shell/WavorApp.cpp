@@ -60,6 +60,7 @@ CWavorApp::CWavorApp()
 CWavorApp::~CWavorApp()
 {
     UninstallFilterWindows();
+    EndRecording();
     CloseProgressDlg();
     CloseAllDocuments();
     delete MainFrame();

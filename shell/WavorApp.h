@@ -20,6 +20,7 @@
 
 class CAppDocumentShell;
 class CMainFrame;
+struct MainFrameHooks;
 class CPreferencesSheet;
 class CProgress2Dlg;
 class CSplashWnd;
@@ -103,6 +104,8 @@ public:
     // "De&lete Files...": asks, then deletes each chosen file with its peak and session
     // files, except files an open document or the clipboard uses (listed in a message).
     void OnDeleteFiles();
+    // "&Record File...": opens the record window when it is not open.
+    void OnRecordFile();
     // "Ma&ke Waves...": the signal generator, modal; after OK its file opens as a document.
     void OnMakeWaves();
     // Deletes as above without asking; returns the refused paths.
@@ -137,6 +140,10 @@ private:
     void RegisterTemplates();
     bool CreateMainFrame();
     void InstallMainFrameHooks(CMainFrame& frame);
+    // The record window's and timed recording's hooks, and the record window's device list.
+    void InstallRecordingHooks(MainFrameHooks& hooks);
+    // Stops the timer thread and closes the record window (shut-down).
+    static void EndRecording();
     // The filter windows' factory and run driver, installed with the main frame.
     void InstallFilterWindows(CMainFrame& frame);
     static void UninstallFilterWindows();
@@ -145,6 +152,8 @@ private:
     void WarnWhenTempFolderMissing();
     void RouteToMainFrame(unsigned commandId);
     void ReleaseSoundDevice();
+    // A device of the kind the driver setting names, on the stored devices.
+    std::unique_ptr<CSoundIO> MakeSoundDevice() const;
     // Ends a running playback (Stop) or capture (StopCapture, which closes the take file).
     static void StopTransport();
 

@@ -65,6 +65,7 @@ void CWavorApp::RegisterAppCommands()
     OnCommand(AppCmd::kFileOpen, [this] { OnFileOpen(); });
     OnCommand(AppCmd::kDeleteFiles, [this] { OnDeleteFiles(); });
     OnCommand(AppCmd::kMakeWaves, [this] { OnMakeWaves(); });
+    OnCommand(AppCmd::kRecordFile, [this] { OnRecordFile(); });
     OnCommand(AppCmd::kPreferences, [this] { ShowPreferences(-1); });
     OnCommand(AppCmd::kCloseAll, [this] {
         if (SaveAllModified()) CloseAllDocuments();

@@ -2,15 +2,30 @@
 // program-wide transport. Replacing it stops a running playback or recording first, so the
 // transport never calls a deleted device.
 //
-// Driver 1 (thread-driven) is CDirectSound on ALSA with the stored device names. Driver 0 asks
-// for the message-driven multimedia device, which this program does not have: it gets the
-// thread-driven device on the default ALSA devices instead (the setting itself is kept).
+// Driver 1 (thread-driven) is CDirectSound on ALSA with the stored device names. Driver 0 is
+// the message-driven CMMEAudio: its done messages go to the main frame, which hands them back;
+// the stored list positions pick the Sound Card page's entries (0, the mapper, is ALSA's default).
 #include "WavorApp.h"
 
+#include "AlsaDevices.h"
+#include "MainFrame.h"
 #include "SoundDeviceId.h"
 #include "devices/AlsaDevice.h"
-#include "engine/DebugTrace.h"
+#include "devices/MmeAudio.h"
 #include "engine/WaveIO.h"
+
+namespace {
+
+// The ALSA names behind the device indices 0, 1, ...: the list without its default entry.
+QStringList DeviceNamesAfterDefault(bool capture)
+{
+    QStringList names;
+    const std::vector<SoundDeviceEntry> list = ListAlsaDevices(capture);
+    for (size_t i = 1; i < list.size(); ++i) names << list[i].name;
+    return names;
+}
+
+}  // namespace
 
 void CWavorApp::StopTransport()
 {
@@ -39,21 +54,30 @@ void CWavorApp::ReleaseSoundDevice()
     m_pSoundIO.reset();
 }
 
+std::unique_ptr<CSoundIO> CWavorApp::MakeSoundDevice() const
+{
+    if (m_Globals.m_nDriverTechnology != 0) {
+        auto device = std::make_unique<CDirectSound>();
+        device->SetInputGuid(SoundDeviceNameFromId(m_Globals.m_guidDevIn));
+        device->SetOutputGuid(SoundDeviceNameFromId(m_Globals.m_guidDevOut));
+        return device;
+    }
+    auto device = std::make_unique<CMMEAudio>();
+    device->SetDeviceNames(DeviceNamesAfterDefault(false), DeviceNamesAfterDefault(true));
+    device->SetCallbackWindow(GetMainFrame());
+    device->SetInputDevice(m_Globals.m_nMMERecDev - 1);
+    device->SetOutputDevice(m_Globals.m_nMMEPlayDev - 1);
+    return device;
+}
+
 void CWavorApp::CreateAudioDevice()
 {
     // The new device is made before the old one goes, so the two are always distinct objects.
-    auto device = std::make_unique<CDirectSound>();
-    if (m_Globals.m_nDriverTechnology != 0) {
-        device->SetInputGuid(SoundDeviceNameFromId(m_Globals.m_guidDevIn));
-        device->SetOutputGuid(SoundDeviceNameFromId(m_Globals.m_guidDevOut));
-    } else {
-        DebugTrace(QStringLiteral(
-            "The multimedia wave device is not available: using the default ALSA device\n"));
-    }
+    std::unique_ptr<CSoundIO> device = MakeSoundDevice();
     device->SetReInitOnPlay(m_Globals.m_bReInitOnPlay);
     ReleaseSoundDevice();
     m_pSoundIO = std::move(device);
     CWaveIO& transport = CWaveIO::Transport();
     transport.SetSoundDevice(m_pSoundIO.get());
-    transport.SetDriverOptions(true, m_Globals.m_nPreRollBuffs);
+    transport.SetDriverOptions(m_Globals.m_nDriverTechnology != 0, m_Globals.m_nPreRollBuffs);
 }

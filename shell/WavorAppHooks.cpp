@@ -1,6 +1,7 @@
 // shell/WavorAppHooks.cpp — what the main frame asks of the audio windows (MainFrameHooks),
-// answered from the wave view and its document. Hooks of windows the program does not have yet
-// stay empty, which the frame reads as "no such window".
+// answered from the wave view and its document (the recording hooks: WavorAppRecording.cpp).
+// Hooks of windows the program does not have yet stay empty, which the frame reads as "no such
+// window".
 #include "WavorApp.h"
 
 #include "DebugDlg.h"
@@ -94,6 +95,7 @@ void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
     hooks.splitCombineDialog = [&frame](const QString& fileName) {
         RunSplitCombineDialog(&frame, fileName);
     };
+    InstallRecordingHooks(hooks);
     frame.SetHooks(std::move(hooks));
     frame.SetToolWindowProvider(AppCmd::kDebugWindow,
                                 // A closed debug window waits for deletion: it is gone.

@@ -4,6 +4,7 @@
 #include "devices/AlsaPcm.h"
 #include "engine/WaveBuffer.h"
 #include "platform/ui/WindowMessageIds.h"
+#include "tests/support/AlsaTestConfig.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
@@ -183,33 +184,7 @@ void DeviceTest::SetUp()
 
 void AlsaTestBase::WriteAlsaConfig()
 {
-    const QString config = TestFolder() + "/asoundrc";
-    QFile file(config);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const QString text = QStringLiteral(
-                             "pcm.testout {\n"
-                             "    type file\n"
-                             "    slave.pcm { type null }\n"
-                             "    file \"%1\"\n"
-                             "    format \"raw\"\n"
-                             "}\n"
-                             "pcm.testin {\n"
-                             "    type file\n"
-                             "    slave.pcm { type null }\n"
-                             "    file \"%2\"\n"
-                             "    infile \"%3\"\n"
-                             "    format \"raw\"\n"
-                             "}\n")
-                             // The source's copy of what it delivers goes nowhere: a file
-                             // limit a test sets must only meet the take.
-                             .arg(OutPath(), QStringLiteral("/dev/null"), InPath());
-    file.write(text.toUtf8());
-    file.close();
-    QFile input(InPath());  // the source needs its file; tests that capture fill it
-    ASSERT_TRUE(input.open(QIODevice::WriteOnly));
-    input.close();
-    qputenv("ALSA_CONFIG_PATH", config.toUtf8());
-    AlsaPcm::ReloadConfiguration();
+    WriteTestAlsaConfig(OutPath(), InPath());
 }
 
 void DeviceTest::TearDown()

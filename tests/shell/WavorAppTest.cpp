@@ -5,6 +5,8 @@
 #include "shell/Splash.h"
 #include "shell/WavorApp.h"
 
+#include "devices/AlsaDevice.h"
+#include "devices/MmeAudio.h"
 #include "document/WavorDoc.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
@@ -415,10 +417,12 @@ TEST(WavorApp, ChangingTheDriverReplacesTheDeviceObjectAtOnce)
     app.CreateAudioDevice();
     CSoundIO* first = app.GetSoundIO();
     ASSERT_NE(first, nullptr);
-    app.m_Globals.m_nDriverTechnology = 0;  // the multimedia device falls back to ALSA's default
+    ASSERT_NE(dynamic_cast<CDirectSound*>(first), nullptr);
+    app.m_Globals.m_nDriverTechnology = 0;  // the message-driven device
     app.CreateAudioDevice();
     CSoundIO* second = app.GetSoundIO();
     ASSERT_NE(second, nullptr);
+    EXPECT_NE(dynamic_cast<CMMEAudio*>(second), nullptr);
     // A new device object was made while the old one was still alive, so the two addresses
     // cannot coincide by reuse of freed memory; the transport holds the new one.
     EXPECT_NE(second, first);

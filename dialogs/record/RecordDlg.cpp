@@ -1,0 +1,482 @@
+// dialogs/record/RecordDlg.cpp — the record window's controls, profile values, data exchange,
+// record format, device list and trigger controls (see RecordDlg.h).
+#include "RecordDlg.h"
+
+#include "RecordLevelBar.h"
+#include "engine/SampleLimits.h"
+#include "engine/ShellServices.h"
+#include "engine/WaveIO.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+#include "platform/profile/Profile.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+CRecordDlg* g_pRecordDlg = nullptr;
+
+namespace {
+
+RecordDeviceServices& DeviceServices()
+{
+    static RecordDeviceServices services;
+    return services;
+}
+
+// clang-format off
+const char* const kRateTexts[] = {"192.0 kHz", "96.0 kHz", "48.0 kHz", "44.1 kHz", "22.05 kHz",
+                                  "11.025 kHz", "Custom"};
+constexpr int kRates[] = {192000, 96000, 48000, 44100, 22050, 11025};
+const char* const kResolutionTexts[] = {"8 Bit", "16 Bit", "20 Bit", "24 Bit", "32 Bit Float",
+                                        "32 Bit Int"};
+constexpr int kResolutionBits[] = {8, 16, 20, 24, 32, 32};
+constexpr int kFloatResolution = 4, kDefaultResolution = 1, kMaxStoredResolution = 8;
+constexpr int kDefaultRateIndex = 3, kDefaultCustomRate = 48000, kFallbackCustomRate = 44100;
+constexpr int kMinStoredCustomRate = 200;
+constexpr int kDefaultTripDb = -50, kDefaultVoxSeconds = 3;
+constexpr int kAskFormatChange = 216, kWaveMapperText = 440;
+// clang-format on
+
+const QString kSection = QString::fromLatin1(kSectionWavor);
+
+int ReadInt(QLineEdit* edit, bool& ok)
+{
+    return edit->text().trimmed().toInt(&ok);
+}
+
+}  // namespace
+
+void SetRecordDeviceServices(RecordDeviceServices services)
+{
+    DeviceServices() = std::move(services);
+}
+
+int RecordRateOfIndex(int index, int customRate)
+{
+    if (index >= 0 && index < int(std::size(kRates))) return kRates[index];
+    return customRate;
+}
+
+CRecordDlg::CRecordDlg(QWidget* parent) : CFancyDialog(parent)
+{
+    g_pRecordDlg = this;
+    setWindowTitle(QStringLiteral("Record File"));
+    setModal(false);
+    m_meterTimer = new QTimer(this);
+    m_elapsedTimer = new QTimer(this);
+    m_meterTimer->setInterval(kMeterIntervalMs);
+    m_elapsedTimer->setInterval(kElapsedIntervalMs);
+    BuildControls();
+    InitSkin();
+    ConnectControls();
+    OnInitDialog();
+}
+
+CRecordDlg::~CRecordDlg()
+{
+    // The mixer program started by Set Levels ends with the window.
+    if (m_volumeProgram) {
+        m_volumeProgram->kill();
+        m_volumeProgram->waitForFinished(1000);
+    }
+    if (g_pRecordDlg == this) g_pRecordDlg = nullptr;
+}
+
+// Construction ---------------------------------------------------------------------------------
+
+void CRecordDlg::BuildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(BuildFormatGroup());
+    top->addWidget(BuildMeterGroup());
+    layout->addLayout(top);
+    layout->addWidget(BuildTransportRow());
+    layout->addWidget(BuildVoxGroup());
+
+    auto* disk = new QGroupBox(QStringLiteral("Temp folder"), this);
+    auto* diskLayout = new QVBoxLayout(disk);
+    m_diskLabel = new QLabel(disk);
+    m_diskTimeLabel = new QLabel(disk);
+    m_diskBar = new QProgressBar(disk);
+    m_diskBar->setRange(0, 100);
+    diskLayout->addWidget(m_diskLabel);
+    diskLayout->addWidget(m_diskTimeLabel);
+    diskLayout->addWidget(m_diskBar);
+    layout->addWidget(disk);
+
+    auto* buttons = new QHBoxLayout;
+    m_saveButton = MakeButton(QStringLiteral("Save"));
+    m_closeButton = MakeButton(QStringLiteral("Close"));
+    m_setLevelsButton = MakeButton(QStringLiteral("Set Levels"));
+    buttons->addWidget(m_setLevelsButton);
+    buttons->addStretch();
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_closeButton);
+    layout->addLayout(buttons);
+}
+
+QWidget* CRecordDlg::BuildFormatGroup()
+{
+    auto* box = new QGroupBox(QStringLiteral("Format"), this);
+    auto* grid = new QGridLayout(box);
+    m_channels = new QButtonGroup(box);
+    auto* stereo = new QRadioButton(QStringLiteral("Stereo"), box);
+    auto* mono = new QRadioButton(QStringLiteral("Mono"), box);
+    m_channels->addButton(stereo, 0);
+    m_channels->addButton(mono, 1);
+    grid->addWidget(stereo, 0, 0);
+    grid->addWidget(mono, 0, 1);
+    m_rateList = new QComboBox(box);
+    for (const char* text : kRateTexts) m_rateList->addItem(QString::fromLatin1(text));
+    m_customRateEdit = new QLineEdit(box);
+    m_customRateEdit->setValidator(new QIntValidator(0, 999999, m_customRateEdit));
+    m_resolutionList = new QComboBox(box);
+    for (const char* text : kResolutionTexts) m_resolutionList->addItem(QString::fromLatin1(text));
+    m_deviceList = new QComboBox(box);
+    grid->addWidget(new QLabel(QStringLiteral("Sample rate"), box), 1, 0);
+    grid->addWidget(m_rateList, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Custom (Hz)"), box), 2, 0);
+    grid->addWidget(m_customRateEdit, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Resolution"), box), 3, 0);
+    grid->addWidget(m_resolutionList, 3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Recording device"), box), 4, 0);
+    grid->addWidget(m_deviceList, 4, 1);
+    return box;
+}
+
+QWidget* CRecordDlg::BuildMeterGroup()
+{
+    auto* box = new QWidget(this);
+    auto* grid = new QGridLayout(box);
+    m_leftLabel = new QLabel(QStringLiteral("Left"), box);
+    m_leftClip = new CRecordColorBox(box);
+    m_rightClip = new CRecordColorBox(box);
+    m_leftBar = new CRecordLevelBar(box);
+    m_rightBar = new CRecordLevelBar(box);
+    m_dbScale = new CRecordDbScale(box);
+    m_stateBox = new CRecordColorBox(box);
+    m_stateBox->setMinimumSize(110, 24);
+    m_timeLabel = new QLabel(QStringLiteral("00:00"), box);
+    grid->addWidget(m_leftLabel, 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Right"), box), 0, 2);
+    grid->addWidget(m_leftClip, 1, 0);
+    grid->addWidget(m_rightClip, 1, 2);
+    grid->addWidget(m_leftBar, 2, 0);
+    grid->addWidget(m_dbScale, 2, 1);
+    grid->addWidget(m_rightBar, 2, 2);
+    grid->addWidget(m_stateBox, 3, 0, 1, 3);
+    grid->addWidget(m_timeLabel, 4, 0, 1, 3, Qt::AlignCenter);
+    return box;
+}
+
+QWidget* CRecordDlg::BuildTransportRow()
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    m_rewButton = MakeButton(QStringLiteral("Rew"));
+    m_previewButton = MakeButton(QStringLiteral("Pause"));
+    m_recordButton = MakeButton(QStringLiteral("Record"));
+    m_stopButton = MakeButton(QStringLiteral("Stop"));
+    m_ffButton = MakeButton(QStringLiteral("FF"));
+    for (QPushButton* b :
+         {m_rewButton, m_previewButton, m_recordButton, m_stopButton, m_ffButton}) {
+        b->setAutoDefault(false);
+        layout->addWidget(b);
+    }
+    return row;
+}
+
+QWidget* CRecordDlg::BuildVoxGroup()
+{
+    auto* box = new QGroupBox(this);
+    auto* grid = new QGridLayout(box);
+    m_voxCheck = new QCheckBox(QStringLiteral("VOX Recording"), box);
+    m_tripEdit = new QLineEdit(box);
+    m_minDurationEdit = new QLineEdit(box);
+    grid->addWidget(m_voxCheck, 0, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Trip level (dB)"), box), 1, 0);
+    grid->addWidget(m_tripEdit, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Minimum duration (s)"), box), 2, 0);
+    grid->addWidget(m_minDurationEdit, 2, 1);
+    return box;
+}
+
+void CRecordDlg::ConnectControls()
+{
+    connect(m_meterTimer, &QTimer::timeout, this, [this] { OnTimer(kMeterTimerId); });
+    connect(m_elapsedTimer, &QTimer::timeout, this, [this] { OnTimer(kElapsedTimerId); });
+    connect(m_recordButton, &QPushButton::clicked, this, [this] { OnRecord(); });
+    connect(m_previewButton, &QPushButton::clicked, this, [this] { Preview(); });
+    connect(m_stopButton, &QPushButton::clicked, this, [this] {
+        m_rewButton->setEnabled(true);
+        StopRecording();
+    });
+    connect(m_rewButton, &QPushButton::clicked, this, [this] { Rewind(); });
+    connect(m_ffButton, &QPushButton::clicked, this, [this] { FastForward(); });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { OnSave(); });
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { reject(); });
+    connect(m_setLevelsButton, &QPushButton::clicked, this, [this] { OnSetLevels(); });
+    connect(m_channels, &QButtonGroup::idClicked, this, [this](int id) { OnChannels(id); });
+    connect(m_rateList, &QComboBox::activated, this, [this](int i) { OnRateList(i); });
+    connect(m_resolutionList, &QComboBox::activated, this, [this](int i) { OnResolutionList(i); });
+    connect(m_deviceList, &QComboBox::activated, this, [this](int i) { OnDeviceChange(i); });
+    connect(m_voxCheck, &QCheckBox::clicked, this, [this] { OnVoxCheck(); });
+    connect(m_tripEdit, &QLineEdit::textEdited, this,
+            [this] { OnVoxEdited(m_tripEdit, kMinTripDb, kMaxTripDb, m_nTripLevel); });
+    connect(m_minDurationEdit, &QLineEdit::textEdited, this, [this] {
+        OnVoxEdited(m_minDurationEdit, kMinVoxSeconds, kMaxVoxSeconds, m_nMinDuration);
+    });
+    auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
+    space->setContext(Qt::WindowShortcut);
+    connect(space, &QShortcut::activated, this, [this] { OnSpace(); });
+}
+
+// Initialisation and profile -------------------------------------------------------------------
+
+void CRecordDlg::OnInitDialog()
+{
+    m_strTakeName.clear();
+    m_nChannels = 0;
+    m_bTakeStarted = false;
+    ReadProfile();
+    PassTrigger();
+    m_left = {};
+    m_right = {};
+    m_left.clipUntilMs = m_right.clipUntilMs = Now();
+    m_dHoldDecay = RecordMeters::HoldDecay(RecordMeters::kMeterRate);
+    FillDeviceList();
+    m_saveButton->setEnabled(false);
+    m_nRecordedBytes = 0;
+    ToControls();
+    EnableVoxEdits();
+    m_timeLabel->setText(QStringLiteral("00:00"));
+    Repaint();
+    UpdateDiskFree();
+    DrawMeterBackground();
+}
+
+void CRecordDlg::ReadProfile()
+{
+    m_nCustomRate = GetProfileInt(kSection, QStringLiteral("CustomRate"), kDefaultCustomRate);
+    if (m_nCustomRate < kMinStoredCustomRate || m_nCustomRate > kMaxCustomRate)
+        m_nCustomRate = kFallbackCustomRate;
+    m_bTriggerOn = GetProfileInt(kSection, QStringLiteral("VoxMode"), 0) != 0;
+    m_nTripLevel = std::clamp(GetProfileInt(kSection, QStringLiteral("VoxLevel"), kDefaultTripDb),
+                              kMinTripDb, kMaxTripDb);
+    m_nMinDuration =
+        std::clamp(GetProfileInt(kSection, QStringLiteral("MinVoxDuration"), kDefaultVoxSeconds),
+                   kMinVoxSeconds, kMaxVoxSeconds);
+    const int rate = GetProfileInt(kSection, QStringLiteral("RecordRate"), kDefaultRateIndex);
+    m_nRateIndex = rate >= 0 && rate <= kCustomRateIndex ? rate : kDefaultRateIndex;
+    m_nChannels = GetProfileInt(kSection, QStringLiteral("RecordStereo"), 0) == 1 ? 1 : 0;
+    int bits = GetProfileInt(kSection, QStringLiteral("RecordBitsIdx"), kDefaultResolution);
+    if (bits < 0 || bits > kMaxStoredResolution) bits = kDefaultResolution;
+    SetResolution(bits);
+}
+
+void CRecordDlg::WriteProfile() const
+{
+    WriteProfileInt(kSection, QStringLiteral("CustomRate"), m_nCustomRate);
+    WriteProfileInt(kSection, QStringLiteral("RecordStereo"), m_nChannels);
+    WriteProfileInt(kSection, QStringLiteral("RecordRate"), m_nRateIndex);
+    WriteProfileInt(kSection, QStringLiteral("VoxMode"), m_bTriggerOn ? 1 : 0);
+    WriteProfileInt(kSection, QStringLiteral("RecordBitsIdx"), m_nResolutionIndex);
+    WriteProfileInt(kSection, QStringLiteral("VoxLevel"), m_nTripLevel);
+    WriteProfileInt(kSection, QStringLiteral("MinVoxDuration"), m_nMinDuration);
+}
+
+// The resolution list: bits and the float flag; an index outside the list is 16 bits.
+void CRecordDlg::SetResolution(int index)
+{
+    if (index < 0 || index >= int(std::size(kResolutionBits))) index = kDefaultResolution;
+    m_nResolutionIndex = index;
+    m_nBitsPerSample = kResolutionBits[index];
+    m_bFloat = index == kFloatResolution;
+}
+
+void CRecordDlg::ToControls()
+{
+    const QSignalBlocker blockRate(m_rateList), blockBits(m_resolutionList);
+    if (QAbstractButton* button = m_channels->button(m_nChannels)) button->setChecked(true);
+    m_rateList->setCurrentIndex(m_nRateIndex);
+    m_customRateEdit->setText(QString::number(m_nCustomRate));
+    m_customRateEdit->setEnabled(m_nRateIndex == kCustomRateIndex);
+    m_resolutionList->setCurrentIndex(m_nResolutionIndex);
+    m_voxCheck->setChecked(m_bTriggerOn);
+    m_tripEdit->setText(QString::number(m_nTripLevel));
+    m_minDurationEdit->setText(QString::number(m_nMinDuration));
+    const bool stereo = m_nChannels == 0;
+    m_leftBar->setVisible(stereo);
+    m_leftClip->setVisible(stereo);
+    m_leftLabel->setVisible(stereo);
+}
+
+// Reads the controls into the fields; a value out of range is refused with a message and the
+// focus on its edit.
+bool CRecordDlg::FromControls()
+{
+    struct Check {
+        QLineEdit* edit;
+        int min, max;
+        int* field;
+        bool used;
+    };
+    const Check checks[] = {
+        {m_customRateEdit, kMinCustomRate, kMaxCustomRate, &m_nCustomRate,
+         m_rateList->currentIndex() == kCustomRateIndex},
+        {m_tripEdit, kMinTripDb, kMaxTripDb, &m_nTripLevel, true},
+        {m_minDurationEdit, kMinVoxSeconds, kMaxVoxSeconds, &m_nMinDuration, true},
+    };
+    for (const Check& c : checks) {
+        if (!c.used) continue;
+        bool ok = false;
+        const int value = ReadInt(c.edit, ok);
+        if (!ok || value < c.min || value > c.max) {
+            ShowMessage(
+                QStringLiteral("Please enter an integer between %1 and %2.").arg(c.min).arg(c.max),
+                Msg::Ok | Msg::IconWarning);
+            c.edit->setFocus();
+            c.edit->selectAll();
+            return false;
+        }
+        *c.field = value;
+    }
+    m_nChannels = m_channels->checkedId() == 1 ? 1 : 0;
+    m_nRateIndex = std::max(0, m_rateList->currentIndex());
+    SetResolution(m_resolutionList->currentIndex());
+    m_bTriggerOn = m_voxCheck->isChecked();
+    return true;
+}
+
+void CRecordDlg::GetRecordFormat(WAVEFORMATEX& format)
+{
+    BuildRecordFormat(format);
+    UseWideSampleLimits();
+}
+
+void CRecordDlg::BuildRecordFormat(WAVEFORMATEX& format) const
+{
+    const int bytes = (m_nBitsPerSample + 7) / 8;
+    format.wFormatTag = m_bFloat ? kWaveFormatFloat : kWaveFormatPcm;
+    format.nSamplesPerSec = uint32_t(RecordRateOfIndex(m_nRateIndex, m_nCustomRate));
+    format.wBitsPerSample = uint16_t(m_nBitsPerSample);
+    format.cbSize = kWaveFormatExtraSize;
+    format.nChannels = m_nChannels == 1 ? 1 : 2;
+    format.nBlockAlign = uint16_t(format.nChannels * bytes);
+    format.nAvgBytesPerSec = format.nBlockAlign * format.nSamplesPerSec;
+}
+
+// Device list ----------------------------------------------------------------------------------
+
+void CRecordDlg::FillDeviceList()
+{
+    const RecordDeviceServices& services = DeviceServices();
+    m_deviceList->clear();
+    QStringList devices = services.inputDevices ? services.inputDevices()
+                                                : QStringList{LoadStringId(kWaveMapperText)};
+    m_deviceList->addItems(devices);
+    const int selected = services.selectedInput ? services.selectedInput() : 0;
+    m_deviceList->setCurrentIndex(selected >= 0 && selected < devices.size() ? selected : 0);
+}
+
+void CRecordDlg::OnDeviceChange(int position)
+{
+    if (position < 0) return;
+    if (DeviceServices().chooseInput) DeviceServices().chooseInput(position);
+}
+
+void CRecordDlg::EnableFormatControls(bool enable)
+{
+    for (QAbstractButton* b : m_channels->buttons()) b->setEnabled(enable);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_rateList, m_saveButton, m_resolutionList, m_deviceList})
+        w->setEnabled(enable);
+    m_customRateEdit->setEnabled(enable && m_nRateIndex == kCustomRateIndex);
+}
+
+// Trigger controls -----------------------------------------------------------------------------
+
+void CRecordDlg::EnableVoxEdits()
+{
+    m_tripEdit->setEnabled(m_bTriggerOn);
+    m_minDurationEdit->setEnabled(m_bTriggerOn);
+}
+
+void CRecordDlg::PassTrigger()
+{
+    Transport().SetRecordTrigger(m_bTriggerOn, m_nTripLevel, m_nMinDuration);
+}
+
+void CRecordDlg::OnVoxCheck()
+{
+    m_bTriggerOn = m_voxCheck->isChecked();
+    EnableVoxEdits();
+    PassTrigger();
+}
+
+// An edit of the trip level or minimum duration that reads as an integer in its range is
+// stored and passed on; other text is ignored.
+void CRecordDlg::OnVoxEdited(QLineEdit* edit, int min, int max, int& field)
+{
+    bool ok = false;
+    const int value = ReadInt(edit, ok);
+    if (!ok || value < min || value > max) return;
+    field = value;
+    PassTrigger();
+}
+
+// Format changes -------------------------------------------------------------------------------
+
+// With recorded data in the take: question 216; Yes rewinds, anything else puts the controls
+// back as they were.
+bool CRecordDlg::ConfirmFormatChange()
+{
+    if (!m_bTakeStarted || m_nRecordedBytes == 0) return true;
+    if (ShowMessageId(kAskFormatChange, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes) {
+        ToControls();
+        return false;
+    }
+    Rewind();
+    return true;
+}
+
+void CRecordDlg::OnChannels(int id)
+{
+    (void)id;
+    if (!ConfirmFormatChange()) return;
+    m_nChannels = m_channels->checkedId() == 1 ? 1 : 0;
+    ToControls();
+    UpdateDiskFree();
+}
+
+void CRecordDlg::OnRateList(int index)
+{
+    if (index < 0) return;
+    if (!ConfirmFormatChange()) return;
+    m_nRateIndex = index;
+    m_customRateEdit->setEnabled(index == kCustomRateIndex);
+    UpdateDiskFree();
+}
+
+void CRecordDlg::OnResolutionList(int index)
+{
+    if (!ConfirmFormatChange()) return;
+    SetResolution(index);
+    if (m_resolutionList->currentIndex() != m_nResolutionIndex)
+        m_resolutionList->setCurrentIndex(m_nResolutionIndex);
+    UpdateDiskFree();
+}

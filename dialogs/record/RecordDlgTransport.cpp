@@ -1,0 +1,252 @@
+// dialogs/record/RecordDlgTransport.cpp — the record window's transport buttons and timers:
+// Record, Preview, Stop, Rew, FF, Space and the meter and elapsed-time ticks (see RecordDlg.h).
+#include "RecordDlg.h"
+
+#include "engine/RunGlobals.h"
+#include "engine/ShellStatus.h"
+#include "engine/SoundIO.h"
+#include "engine/TempNames.h"
+#include "engine/WaveIO.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+constexpr int kStringSetupFailed = 130;
+constexpr int kStringRecordingTo = 1501;
+constexpr int kStringReady = 203;
+constexpr int kStringSizeLimit = 411;
+constexpr uint32_t kFallbackByteRate = 44100;
+constexpr int kModeAppend = 0, kModeCreate = 1;
+
+}  // namespace
+
+CWaveIO& CRecordDlg::Transport() const
+{
+    return CWaveIO::Transport();
+}
+
+QString CRecordDlg::NewTempTakeName() const
+{
+    return MakeTempWaveName();
+}
+
+// What Record and Preview do first: the controls into the fields (false when one is refused),
+// then the live-mode flag and the trigger to the transport.
+bool CRecordDlg::BeginButtonAction()
+{
+    if (!FromControls()) return false;
+    Transport().SetLiveMode(m_bFeedThru ? 1 : 0);
+    PassTrigger();
+    return true;
+}
+
+// A new temporary take name when there is none (not in feed-through, which writes the live
+// input file). The name keeps its case: file names are case-sensitive here.
+void CRecordDlg::EnsureTakeName()
+{
+    if (m_strTakeName.isEmpty() && !m_bFeedThru) m_strTakeName = NewTempTakeName();
+}
+
+// Tests and opens the take for the current format: appends when this window started the take
+// and it holds recorded data, else creates it. False (after the transport's or string 130's
+// message) when the device refuses.
+bool CRecordDlg::OpenTake()
+{
+    WAVEFORMATEX format;
+    GetRecordFormat(format);
+    CWaveIO& transport = Transport();
+    if (transport.TestDeviceFormat(format) != 0) return false;
+    m_nTakeByteRate = format.nAvgBytesPerSec;
+    const int mode = m_bTakeStarted && m_nRecordedBytes != 0 ? kModeAppend : kModeCreate;
+    if (transport.BeginRecordToFile(m_strTakeName, format, mode) != 0) {
+        ShowMessageId(kStringSetupFailed, Msg::Ok);
+        return false;
+    }
+    m_bTakeStarted = true;
+    return true;
+}
+
+void CRecordDlg::StartTimers()
+{
+    m_meterTimer->start();
+    m_elapsedTimer->start();
+}
+
+void CRecordDlg::KillTimers()
+{
+    m_meterTimer->stop();
+    m_elapsedTimer->stop();
+}
+
+void CRecordDlg::OnRecord()
+{
+    if (!BeginButtonAction()) return;
+    CWaveIO& transport = Transport();
+    switch (transport.GetState()) {
+        case CWaveIO::kStateMonitoring:
+            transport.SetState(CWaveIO::kStateRecording);
+            m_bTakeStarted = true;
+            Repaint();
+            break;
+        case CWaveIO::kStatePlaying:
+            transport.Stop();
+            break;
+        case CWaveIO::kStatePaused:
+            KillTimers();
+            transport.StopCapture();
+            QCoreApplication::processEvents();
+            Repaint();
+            break;
+        case CWaveIO::kStateStopped: {
+            EnsureTakeName();
+            if (!OpenTake()) return;
+            transport.SetState(m_bFeedThru ? CWaveIO::kStatePlayingWhileRecording
+                                           : CWaveIO::kStateRecording);
+            EnableFormatControls(false);
+            Repaint();
+            m_recordButton->setText(QStringLiteral("Stop"));
+            StartTimers();
+            ShellSetStatusText(
+                LoadStringId(kStringRecordingTo).arg(QFileInfo(m_strTakeName).completeBaseName()));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CRecordDlg::Preview()
+{
+    if (!BeginButtonAction()) return;
+    CWaveIO& transport = Transport();
+    switch (transport.GetState()) {
+        case CWaveIO::kStateStopped:
+            EnsureTakeName();
+            if (!OpenTake()) break;
+            transport.SetState(m_bFeedThru ? CWaveIO::kStatePlayingWhileRecording
+                                           : CWaveIO::kStateMonitoring);
+            EnableFormatControls(false);
+            StartTimers();
+            break;
+        case CWaveIO::kStatePlaying:
+            transport.Pause();
+            break;
+        case CWaveIO::kStateRecording:
+        case CWaveIO::kStatePlayingWhileRecording:
+            transport.SetState(CWaveIO::kStateMonitoring);
+            break;
+        default:
+            break;
+    }
+    Repaint();
+}
+
+void CRecordDlg::OnSpace()
+{
+    CWaveIO& transport = Transport();
+    switch (transport.GetState()) {
+        case CWaveIO::kStatePaused:
+        case CWaveIO::kStateStopped:
+        case CWaveIO::kStateMonitoring:
+            OnRecord();
+            break;
+        case CWaveIO::kStatePlaying:
+            transport.Pause();
+            Repaint();
+            break;
+        case CWaveIO::kStateRecording:
+        case CWaveIO::kStatePlayingWhileRecording:
+            Preview();
+            break;
+        default:
+            break;
+    }
+}
+
+// The Stop action: ends the capture and counts what this pass recorded into the take.
+void CRecordDlg::StopAction()
+{
+    CWaveIO& transport = Transport();
+    const int state = transport.GetState();
+    if (state != CWaveIO::kStatePlaying && state != CWaveIO::kStatePaused) {
+        m_nRecordedBytes += transport.GetCapturedBytes();
+        if (state == CWaveIO::kStatePlayingWhileRecording || m_bFeedThru) {
+            g_bAbort = 1;
+            transport.Stop();
+            transport.SetLiveMode(0);
+        }
+        transport.StopCapture();
+        KillTimers();
+        EnableFormatControls(true);
+        m_recordButton->setText(QStringLiteral("Re-Record"));
+        if (m_nTakeByteRate == 0) m_nTakeByteRate = kFallbackByteRate;
+        m_timeLabel->setText(RecordMeters::TimeText(m_nRecordedBytes, m_nTakeByteRate));
+        Repaint();
+    } else {
+        transport.Stop();
+    }
+}
+
+void CRecordDlg::StopRecording()
+{
+    StopAction();
+    DrawMeters(0, 0, RecordMeters::kMeterRate);
+    ShellSetStatusTextId(kStringReady);
+    UpdateDiskFree();
+}
+
+void CRecordDlg::Rewind()
+{
+    if (Transport().GetState() != CWaveIO::kStateStopped) return;
+    m_nRecordedBytes = 0;
+    m_timeLabel->setText(QStringLiteral("00:00"));
+}
+
+void CRecordDlg::FastForward()
+{
+    if (Transport().GetState() != CWaveIO::kStateStopped || !m_bTakeStarted) return;
+    uint32_t dataBytes = 0;
+    int channels = 0, rate = 0;
+    if (CWaveIO::GetFileInfo(m_strTakeName, dataBytes, channels, rate, nullptr, nullptr, true,
+                             nullptr, nullptr) != 0)
+        return;
+    m_nRecordedBytes = dataBytes;
+    m_timeLabel->setText(RecordMeters::TimeText(dataBytes, m_nTakeByteRate));
+}
+
+void CRecordDlg::OnTimer(unsigned id)
+{
+    if (id == kMeterTimerId) {
+        int left = 0, right = 0;
+        Transport().GetInputPeaks(left, right);
+        DrawMeters(left, right, RecordMeters::kMeterRate);
+    } else if (id == kElapsedTimerId) {
+        OnElapsedTick();
+    }
+}
+
+void CRecordDlg::OnElapsedTick()
+{
+    CWaveIO& transport = Transport();
+    CSoundIO* device = transport.GetSoundDevice();
+    const uint32_t recorded = device ? device->GetRecordedBytes() : 0;
+    m_timeLabel->setText(RecordMeters::TimeText(recorded, m_nTakeByteRate));
+    if (m_bTriggerOn && transport.IsTriggered() != m_bLastTriggered) {
+        m_bLastTriggered = transport.IsTriggered();
+        Repaint();
+    }
+    const uint32_t limit =
+        m_maxTakeBytes ? m_maxTakeBytes : uint32_t(device ? device->GetMaxFileSize() : 0);
+    if (device && recorded > limit) {
+        m_rewButton->setEnabled(true);
+        StopRecording();
+        ShowMessageId(kStringSizeLimit, Msg::Ok);
+    }
+}

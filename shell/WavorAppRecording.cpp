@@ -1,0 +1,80 @@
+// shell/WavorAppRecording.cpp — recording in the application: the Record File command (the one
+// record window, g_pRecordDlg), the frame's timed-recording and live-run hooks that drive it,
+// the Timer Recording window, and the record window's device list over the Sound Card page's
+// lists and settings.
+#include "WavorApp.h"
+
+#include "AlsaDevices.h"
+#include "IoPrefs.h"
+#include "MainFrame.h"
+#include "SoundDeviceId.h"
+#include "dialogs/record/RecordDlg.h"
+#include "dialogs/record/TimerRecord.h"
+#include "dialogs/record/TimerRecordThread.h"
+#include "platform/messages/StringTable.h"
+
+namespace {
+
+constexpr int kWaveMapperText = 440;
+
+}  // namespace
+
+void CWavorApp::OnRecordFile()
+{
+    if (g_pRecordDlg) return;
+    auto* window = new CRecordDlg(MainFrame());
+    window->show();
+}
+
+void CWavorApp::InstallRecordingHooks(MainFrameHooks& hooks)
+{
+    hooks.timerRecordStart = [this](const QString& path) {
+        OnRecordFile();
+        if (g_pRecordDlg) g_pRecordDlg->RecordToFile(path);
+    };
+    hooks.timerRecordStop = [](bool open) {
+        if (g_pRecordDlg) g_pRecordDlg->OnTimerRecordStop(open);
+    };
+    hooks.stopLiveRecording = [] {
+        if (!g_pRecordDlg) return false;
+        g_pRecordDlg->StopRecording();
+        return true;
+    };
+    hooks.timerRecordDialog = [this] {
+        CTimerRecord dialog(MainFrame());
+        dialog.exec();
+    };
+
+    RecordDeviceServices services;
+    services.inputDevices = [this] {
+        const bool threadDriven = m_Globals.m_nDriverTechnology != 0;
+        QStringList texts;
+        for (const SoundDeviceEntry& entry : ListAlsaDevices(true))
+            texts << (!threadDriven && texts.isEmpty() ? LoadStringId(kWaveMapperText)
+                                                       : entry.description);
+        return texts;
+    };
+    services.selectedInput = [this] {
+        if (m_Globals.m_nDriverTechnology == 0) return m_Globals.m_nMMERecDev;
+        return CIOPrefs::PositionOf(ListAlsaDevices(true), m_Globals.m_guidDevIn);
+    };
+    services.chooseInput = [this](int position) {
+        if (m_Globals.m_nDriverTechnology == 0) {
+            m_Globals.m_nMMERecDev = position;
+        } else {
+            const std::vector<SoundDeviceEntry> list = ListAlsaDevices(true);
+            if (position >= 0 && position < int(list.size()))
+                m_Globals.m_guidDevIn =
+                    SoundDeviceIdFromName(list[position].name).value_or(COvGlobals::DeviceGuid{});
+        }
+        CreateAudioDevice();
+    };
+    SetRecordDeviceServices(std::move(services));
+}
+
+void CWavorApp::EndRecording()
+{
+    CancelTimerThread();
+    delete g_pRecordDlg;
+    SetRecordDeviceServices({});
+}

@@ -1,0 +1,367 @@
+// tests/dialogs/record/RecordDlgTest.cpp — the record window offscreen on the real transport and
+// the message-driven device over ALSA's file plug-in: the record format and the full-scale
+// limits, button sequences and what they leave in the take (appended or made anew), question
+// 216, the profile values, the size stop (string 411), Save in its cases and Close.
+#include "RecordWindowFixture.h"
+
+#include "dialogs/record/RecordLevelBar.h"
+#include "engine/SampleLimits.h"
+#include "engine/WaveIO.h"
+#include "engine/WaveUtils.h"
+#include "platform/messages/StringTable.h"
+#include "platform/profile/Profile.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kInputBytes = 40000;
+
+TEST(RecordFormat, FromTheChoicesAndTheFullScaleLimits)
+{
+    // clang-format off
+    const struct { const char* name; int channels, rateIndex, resolution, custom;
+                   uint16_t tag, nch; uint32_t rate; uint16_t align; uint32_t avg; uint16_t bits; } cases[] = {
+        {"stereo 16 44.1k",   0, 3, 1, 48000, 1, 2, 44100,  4, 176400,  16},
+        {"mono 24 48k",       1, 2, 3, 48000, 1, 1, 48000,  3, 144000,  24},
+        {"stereo 20 96k",     0, 1, 2, 48000, 1, 2, 96000,  6, 576000,  20},
+        {"mono float 192k",   1, 0, 4, 48000, 3, 1, 192000, 4, 768000,  32},
+        {"stereo int32 custom", 0, 6, 5, 12345, 1, 2, 12345, 8, 98760,  32},
+        {"mono 8 11.025k",    1, 5, 0, 48000, 1, 1, 11025,  1, 11025,   8},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_nFullScale = kNarrowFullScale;
+        CRecordDlg dialog;
+        dialog.m_nChannels = c.channels;
+        dialog.m_nRateIndex = c.rateIndex;
+        dialog.m_nCustomRate = c.custom;
+        dialog.ResolutionList()->setCurrentIndex(c.resolution);
+        dialog.ResolutionList()->activated(c.resolution);
+        EXPECT_EQ(g_nFullScale.load(), kNarrowFullScale);  // the disk panel changes nothing
+        WAVEFORMATEX f;
+        dialog.GetRecordFormat(f);
+        EXPECT_EQ(f.wFormatTag, c.tag);
+        EXPECT_EQ(f.nChannels, c.nch);
+        EXPECT_EQ(f.nSamplesPerSec, c.rate);
+        EXPECT_EQ(f.nBlockAlign, c.align);
+        EXPECT_EQ(f.nAvgBytesPerSec, c.avg);
+        EXPECT_EQ(f.wBitsPerSample, c.bits);
+        EXPECT_EQ(f.cbSize, 18);
+        EXPECT_EQ(g_nFullScale.load(), kWideFullScale);
+        EXPECT_EQ(g_nNegFullScale.load(), kWideNegFullScale);
+        EXPECT_EQ(g_nSampleMax.load(), kWideFullScale);
+        EXPECT_EQ(g_nSampleMin.load(), kWideNegFullScale);
+    }
+}
+
+TEST(RecordProfile, StoredValuesReadBackAndOutOfRangeOnesFallBack)
+{
+    WriteProfileInt("Wavor", "CustomRate", 150);
+    WriteProfileInt("Wavor", "RecordBitsIdx", 9);
+    WriteProfileInt("Wavor", "RecordRate", 2);
+    WriteProfileInt("Wavor", "RecordStereo", 1);
+    WriteProfileInt("Wavor", "VoxMode", 1);
+    WriteProfileInt("Wavor", "VoxLevel", -30);
+    WriteProfileInt("Wavor", "MinVoxDuration", 7);
+    {
+        CRecordDlg dialog;
+        EXPECT_EQ(dialog.m_nCustomRate, 44100);
+        EXPECT_EQ(dialog.m_nBitsPerSample, 16);
+        EXPECT_EQ(dialog.RateList()->currentText(), "48.0 kHz");
+        EXPECT_EQ(dialog.ChannelButtons()->checkedId(), 1);
+        EXPECT_FALSE(dialog.LeftBar()->isVisibleTo(&dialog));
+        EXPECT_TRUE(dialog.VoxCheck()->isChecked());
+        EXPECT_TRUE(dialog.TripLevelEdit()->isEnabled());
+        EXPECT_EQ(dialog.TripLevelEdit()->text(), "-30");
+        EXPECT_EQ(CWaveIO::Transport().IsTriggerOn(), true);
+        EXPECT_FALSE(dialog.SaveButton()->isEnabled());
+        EXPECT_EQ(dialog.TimeLabel()->text(), "00:00");
+        // Typing 150 passes the edit's own range.
+        dialog.RateList()->setCurrentIndex(CRecordDlg::kCustomRateIndex);
+        dialog.RateList()->activated(CRecordDlg::kCustomRateIndex);
+        dialog.CustomRateEdit()->setText("150");
+        dialog.SaveSettingsAndDestroy();
+    }
+    EXPECT_EQ(GetProfileInt("Wavor", "RecordBitsIdx", -1), 1);
+    EXPECT_EQ(GetProfileInt("Wavor", "RecordRate", -1), 6);
+    EXPECT_EQ(GetProfileInt("Wavor", "VoxLevel", 0), -30);
+    CWaveIO::Transport().SetRecordTrigger(false, 0, 0);
+}
+
+// Each pass that starts capturing reads another ramp ('A', 'B', ...): what the take holds
+// afterwards tells which passes it kept. "*" leaves the content unchecked (monitoring reads the
+// input without writing it, so how much of a ramp a later Record keeps depends on timing).
+TEST_F(RecordWindowTest, ButtonSequencesLeaveTheStateAndTheTake)
+{
+    enum Step { Rec, Prev, Stop, Rew, Space };
+    // clang-format off
+    const struct { const char* name; std::vector<Step> steps; int state; const char* kept; } cases[] = {
+        {"record, stop",                 {Rec, Stop},                 103, "A"},
+        {"record again appends",         {Rec, Stop, Rec, Stop},      103, "AB"},
+        {"rewind starts the take anew",  {Rec, Stop, Rew, Rec, Stop}, 103, "B"},
+        {"preview captures, writes not", {Prev},                      111, ""},
+        {"preview then record",          {Prev, Rec},                 187, "*"},
+        {"space records",                {Space},                     187, "A"},
+        {"space pauses a recording",     {Space, Space},              111, "A"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete m_window.data();
+        CWaveIO& transport = CWaveIO::Transport();
+        transport.SetState(CWaveIO::kStateStopped);
+        m_window = new CRecordDlg;
+        int pass = 0;
+        for (Step step : c.steps) {
+            const bool starts = transport.IsStopped() && step != Stop && step != Rew;
+            if (starts) WriteInput(Ramp(kInputBytes, pass++));
+            switch (step) {
+                case Rec:
+                    m_window->RecordButton()->click();
+                    break;
+                case Prev:
+                    m_window->PreviewButton()->click();
+                    break;
+                case Stop:
+                    m_window->StopButton()->click();
+                    break;
+                case Rew:
+                    m_window->RewButton()->click();
+                    break;
+                case Space:
+                    m_window->OnSpace();
+                    break;
+            }
+            const int state = transport.GetState();
+            if (starts && (state == CWaveIO::kStateRecording)) {
+                ASSERT_TRUE(WaitForCaptured(kInputBytes));
+            }
+        }
+        EXPECT_EQ(transport.GetState(), c.state);
+        const QString take = m_window->TakeName();
+        ASSERT_FALSE(take.isEmpty());
+        EXPECT_EQ(QFileInfo(take).absolutePath(), QFileInfo(TestFolder()).absoluteFilePath());
+        if (!transport.IsStopped()) m_window->StopButton()->click();
+        if (QByteArray(c.kept) != "*") {
+            const QByteArray data = WaveData(take);
+            QByteArray kept;
+            for (int p = 0; p < pass; ++p)
+                if (data.contains(Ramp(kInputBytes, p).left(2000))) kept += char('A' + p);
+            EXPECT_EQ(kept, QByteArray(c.kept));
+        }
+        if (c.state == 103) {
+            EXPECT_EQ(m_window->RecordButton()->text(), "Re-Record");
+            EXPECT_TRUE(m_window->SaveButton()->isEnabled());
+            EXPECT_EQ(m_window->StateBox()->Text(), "Stopped");
+        }
+        QFile::remove(take);
+    }
+}
+
+TEST_F(RecordWindowTest, RecordingDisablesTheFormatAndShowsItsState)
+{
+    WriteInput(Ramp(kInputBytes, 0));
+    m_window->RecordButton()->click();
+    EXPECT_EQ(CWaveIO::Transport().GetState(), CWaveIO::kStateRecording);
+    EXPECT_EQ(m_window->RecordButton()->text(), "Stop");
+    EXPECT_EQ(m_window->StateBox()->Text(), "Recording");
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_window->RateList(), m_window->SaveButton(),
+                                         m_window->ResolutionList(), m_window->DeviceList()})
+        EXPECT_FALSE(w->isEnabled());
+    ASSERT_TRUE(WaitForCaptured(kInputBytes));
+    m_window->OnTimer(CRecordDlg::kElapsedTimerId);
+    EXPECT_EQ(m_window->TimeLabel()->text(),
+              RecordMeters::TimeText(m_device->GetRecordedBytes(), 176400));
+    m_window->StopButton()->click();
+    EXPECT_TRUE(m_window->RateList()->isEnabled());
+    EXPECT_GE(m_window->RecordedBytes(), uint32_t(kInputBytes));
+}
+
+TEST_F(RecordWindowTest, TheSizeLimitStopsTheTakeWithMessage411)
+{
+    WriteInput(Ramp(kInputBytes, 0));
+    m_window->SetMaxTakeBytes(kInputBytes / 2);
+    m_window->RecordButton()->click();
+    ASSERT_TRUE(WaitForCaptured(kInputBytes));
+    m_window->OnTimer(CRecordDlg::kElapsedTimerId);
+    EXPECT_TRUE(CWaveIO::Transport().IsStopped());
+    EXPECT_TRUE(m_window->RewButton()->isEnabled());
+    EXPECT_EQ(TestMessages().Texts(), std::vector<QString>{LoadStringId(411)});
+}
+
+TEST_F(RecordWindowTest, AFormatChangeAsksBeforeErasingTheTake)
+{
+    WriteInput(Ramp(kInputBytes, 0));
+    m_window->RecordButton()->click();
+    ASSERT_TRUE(WaitForCaptured(kInputBytes));
+    m_window->StopButton()->click();
+    const uint32_t recorded = m_window->RecordedBytes();
+    ASSERT_GT(recorded, 0u);
+    TestMessages().Answer({Msg::IdNo, Msg::IdYes});
+    m_window->RateList()->setCurrentIndex(0);
+    m_window->RateList()->activated(0);
+    EXPECT_EQ(m_window->RateList()->currentIndex(), 3);  // No: everything kept
+    EXPECT_EQ(m_window->RecordedBytes(), recorded);
+    m_window->ChannelButtons()->button(1)->click();
+    EXPECT_EQ(m_window->RecordedBytes(), 0u);  // Yes: rewound
+    EXPECT_EQ(m_window->m_nChannels, 1);
+    ASSERT_EQ(TestMessages().Texts().size(), 2u);
+    EXPECT_EQ(TestMessages().Texts()[0], LoadStringId(216));
+}
+
+// Records one pass of the ramp and stops.
+void RecordOnce(RecordWindowTest& test, CRecordDlg& window,
+                const std::function<bool(uint32_t)>& wait)
+{
+    (void)test;
+    window.RecordButton()->click();
+    ASSERT_TRUE(wait(kInputBytes));
+    window.StopButton()->click();
+}
+
+TEST_F(RecordWindowTest, SaveRenamesTheTakeOverTheChosenFile)
+{
+    const QByteArray head = Ramp(kInputBytes, 0).left(2000);
+    enum class Target { TakeItself, NewFile, ExistingYes, ExistingNo, Unwritable };
+    // clang-format off
+    const struct { const char* name; Target target; bool saved; } cases[] = {
+        {"the take's own name",          Target::TakeItself,  true},
+        {"a new file",                   Target::NewFile,     true},
+        {"an existing file, replaced",   Target::ExistingYes, true},
+        {"an existing file, kept",       Target::ExistingNo,  false},
+        {"a folder that takes no file",  Target::Unwritable,  false},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMessages().Clear();
+        delete m_window.data();
+        WriteInput(Ramp(kInputBytes, 0));
+        m_window = new CRecordDlg;
+        ASSERT_NO_FATAL_FAILURE(
+            RecordOnce(*this, *m_window, [this](uint32_t n) { return WaitForCaptured(n); }));
+        const QString take = m_window->TakeName();
+        const QString old = TestFolder() + "/old.wav";
+        WriteFileBytes(old, "old wave");
+        WriteFileBytes(CWaveUtils::PeakFileNameOf(old), "old peaks");
+        QString chosen = c.target == Target::TakeItself   ? take
+                         : c.target == Target::NewFile    ? TestFolder() + "/new.wav"
+                         : c.target == Target::Unwritable ? QString("/proc/take.wav")
+                                                          : old;
+        if (c.target == Target::ExistingYes) TestMessages().Answer({Msg::IdYes});
+        if (c.target == Target::ExistingNo) TestMessages().Answer({Msg::IdNo});
+        m_window->m_chooseSaveFile = [&chosen](QString& path) {
+            path = chosen;
+            return true;
+        };
+        m_window->SaveButton()->click();
+        EXPECT_EQ(WindowGone(), c.saved);
+        if (c.saved) {
+            EXPECT_TRUE(WaveData(chosen).contains(head));
+            EXPECT_EQ(GetProfileString("Wavor", "LastPath", ""), chosen);
+            if (chosen != take) {
+                EXPECT_FALSE(QFileInfo::exists(take));
+            }
+        } else {
+            EXPECT_TRUE(WaveData(take).contains(head));  // the take is intact
+            m_window->m_chooseSaveFile = nullptr;
+        }
+        const bool replaced = c.target == Target::ExistingYes;
+        EXPECT_EQ(QFileInfo::exists(CWaveUtils::PeakFileNameOf(old)), !replaced);
+        if (!replaced) {
+            EXPECT_EQ(ReadFileBytes(old), "old wave");
+        }
+        QFile::remove(CWaveUtils::PeakFileNameOf(old));
+    }
+}
+
+TEST_F(RecordWindowTest, SaveOfASplitTakeNamesEveryPartAndAsksForEachExistingOne)
+{
+    m_device->SetPartBytes(30000);
+    WriteInput(Ramp(kInputBytes, 0));
+    m_window->RecordButton()->click();
+    ASSERT_TRUE(WaitUntil([] { return CWaveIO::Transport().GetRecordedPartCount() >= 2; }));
+    m_window->StopButton()->click();
+    const int parts = CWaveIO::Transport().GetRecordedPartCount();
+    const QString target = TestFolder() + "/take.wav";
+    WriteFileBytes(TestFolder() + "/take_part2.wav", "older part");
+    TestMessages().Answer({Msg::IdOk, Msg::IdYes});
+    m_window->m_chooseSaveFile = [&target](QString& path) {
+        path = target;
+        return true;
+    };
+    m_window->SaveButton()->click();
+    ASSERT_TRUE(WindowGone());
+    const std::vector<QString> texts = TestMessages().Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], LoadStringId(1499).arg(parts));
+    EXPECT_EQ(texts[1], "The file " + TestFolder() + "/take_part2.wav" +
+                            " already exists, Do you want to overwrite it?");
+    for (int i = 1; i <= parts; ++i) {  // the last part may have been opened just now
+        SCOPED_TRACE(i);
+        const QString part = TestFolder() + QString("/take_part%1.wav").arg(i);
+        EXPECT_TRUE(QFileInfo::exists(part));
+        if (i < parts) {
+            EXPECT_FALSE(WaveData(part).isEmpty());
+        }
+    }
+    EXPECT_TRUE(
+        WaveData(TestFolder() + "/take_part1.wav").contains(Ramp(kInputBytes, 0).left(2000)));
+    EXPECT_EQ(GetProfileString("Wavor", "LastPath", ""), TestFolder() + "/take_part1.wav");
+    EXPECT_EQ(CWaveIO::Transport().GetRecordedPartCount(), 0);
+}
+
+TEST_F(RecordWindowTest, CloseDiscardsTheTakeAndItsPartsAfterAsking)
+{
+    m_device->SetPartBytes(30000);
+    WriteInput(Ramp(kInputBytes, 0));
+    m_window->RecordButton()->click();
+    ASSERT_TRUE(WaitUntil([] { return CWaveIO::Transport().GetRecordedPartCount() >= 2; }));
+    QStringList files;
+    for (int i = 0; i < CWaveIO::Transport().GetRecordedPartCount(); ++i)
+        files << CWaveIO::Transport().GetRecordedPartName(i);
+    TestMessages().Answer({Msg::IdNo, Msg::IdYes});
+    m_window->CloseButton()->click();  // No: the window stays, the take too
+    EXPECT_FALSE(WindowGone());
+    EXPECT_TRUE(CWaveIO::Transport().IsStopped());
+    for (const QString& f : files) EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    m_window->CloseButton()->click();
+    EXPECT_TRUE(WindowGone());
+    for (const QString& f : files) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_EQ(TestMessages().Texts(), std::vector<QString>(2, LoadStringId(292)));
+}
+
+TEST_F(RecordWindowTest, ClosingWithoutATakeAsksNothing)
+{
+    m_window->CloseButton()->click();
+    EXPECT_TRUE(WindowGone());
+    EXPECT_TRUE(TestMessages().Texts().empty());
+}
+
+TEST_F(RecordWindowTest, SetLevelsStartsTheMixerProgramOrNamesIt)
+{
+    WriteProfileString("Wavor", "MixerProgram", "/nonexistent/mixer --tab 4");
+    m_window->SetLevelsButton()->click();
+    EXPECT_EQ(TestMessages().Texts(),
+              std::vector<QString>{LoadStringId(364).replace("%1", "/nonexistent/mixer")});
+    TestMessages().Clear();
+    WriteProfileString("Wavor", "MixerProgram", "true %d");
+    m_window->SetLevelsButton()->click();
+    EXPECT_TRUE(TestMessages().Texts().empty());
+}
+
+}  // namespace

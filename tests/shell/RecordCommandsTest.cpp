@@ -1,0 +1,145 @@
+// tests/shell/RecordCommandsTest.cpp — recording through the started program on the
+// message-driven device over ALSA's file plug-in: Record File opens the one record window (the
+// document then sees it open), a timed start and stop posted to the main frame record into
+// the timer's file and open it, and Save refuses a file open as a document.
+#include "shell/MainFrame.h"
+#include "shell/WavorApp.h"
+#include "shell/WavorCommandIds.h"
+
+#include "devices/MmeAudio.h"
+#include "dialogs/record/RecordDlg.h"
+#include "document/DocumentShell.h"
+#include "engine/WaveIO.h"
+#include "platform/messages/StringTable.h"
+#include "platform/ui/UiDocument.h"
+#include "platform/ui/WindowMessage.h"
+#include "platform/ui/WindowMessageIds.h"
+#include "tests/shell/TestApplication.h"
+#include "tests/support/AlsaTestConfig.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WavBuilder.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QFileInfo>
+#include <QPushButton>
+
+namespace {
+
+constexpr uint32_t kInputBytes = 40000;
+
+class RecordCommands : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            WriteTestAlsaConfig(TestFolder() + "/out.raw", TestFolder() + "/in.raw"));
+        QByteArray ramp;
+        for (uint32_t i = 0; ramp.size() < int(kInputBytes); ++i)
+            WavBuilder::PutLe(ramp, i * 97 + 1, 2);
+        WriteFileBytes(TestFolder() + "/in.raw", ramp);
+        m_app = StartTestApplication();
+        ASSERT_NE(m_app, nullptr);
+        // The multimedia driver on the test's devices; its messages go through the frame.
+        m_app->m_Globals.m_nDriverTechnology = 0;
+        auto device = std::make_unique<CMMEAudio>();
+        device->SetDeviceNames({"testout"}, {"testin"});
+        device->SetInputDevice(0);
+        device->SetOutputDevice(0);
+        device->SetCallbackWindow(m_app->GetMainFrame());
+        CWaveIO::Transport().SetSoundDevice(device.get());
+        CWaveIO::Transport().SetDriverOptions(false, 7);
+        m_app->m_pSoundIO = std::move(device);
+        TestMessages().Clear();
+    }
+    void TearDown() override { EndTestApplication(m_app); }
+
+    std::unique_ptr<CWavorApp> m_app;
+};
+
+TEST_F(RecordCommands, RecordFileOpensTheOneRecordWindow)
+{
+    CMainFrame* frame = m_app->GetMainFrame();
+    EXPECT_FALSE(DocumentShell().IsRecordWindowOpen());
+    QAction* item = frame->CommandAction(AppCmd::kRecordFile);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_NE(g_pRecordDlg, nullptr);
+    CRecordDlg* first = g_pRecordDlg;
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(DocumentShell().IsRecordWindowOpen());
+    item->trigger();
+    EXPECT_EQ(g_pRecordDlg, first);
+    EXPECT_TRUE(bool(frame->Hooks().timerRecordDialog));
+    ASSERT_TRUE(frame->Hooks().stopLiveRecording);
+    EXPECT_TRUE(frame->Hooks().stopLiveRecording());
+    first->CloseButton()->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(g_pRecordDlg, nullptr);
+    EXPECT_FALSE(DocumentShell().IsRecordWindowOpen());
+    EXPECT_FALSE(frame->Hooks().stopLiveRecording());
+}
+
+TEST_F(RecordCommands, ATimedStartAndStopRecordIntoTheFileAndOpenIt)
+{
+    CMainFrame* frame = m_app->GetMainFrame();
+    const QString file = TestFolder() + "/timed.wav";
+    PostWindowMessage(frame, Wm::kTimerRecordStart, 1, 0, file);
+    ASSERT_TRUE(WaitUntil([] { return g_pRecordDlg != nullptr; }));
+    EXPECT_EQ(g_pRecordDlg->TakeName(), file);
+    EXPECT_EQ(CWaveIO::Transport().GetState(), CWaveIO::kStateRecording);
+    ASSERT_TRUE(WaitUntil([] { return CWaveIO::Transport().GetCapturedBytes() >= kInputBytes; }));
+    PostWindowMessage(frame, Wm::kTimerRecordStop, 1, 0);
+    ASSERT_TRUE(WaitUntil([this] { return !m_app->Documents().isEmpty(); }));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(g_pRecordDlg, nullptr);
+    EXPECT_TRUE(CWaveIO::Transport().IsStopped());
+    EXPECT_EQ(m_app->Documents().first()->PathName(), file);
+    uint32_t bytes = 0;
+    int channels = 0, rate = 0;
+    ASSERT_EQ(
+        CWaveIO::GetFileInfo(file, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr),
+        0);
+    EXPECT_GE(bytes, kInputBytes);
+}
+
+TEST_F(RecordCommands, ATimedStartLeavesAnOpenDocumentAlone)
+{
+    const QString file = TestFolder() + "/open.wav";
+    ASSERT_TRUE(WavBuilder().Format(1, 2, 44100, 16).Data(QByteArray(400, '\1')).WriteTo(file));
+    ASSERT_NE(m_app->OpenDocumentFile(file), nullptr);
+    PostWindowMessage(m_app->GetMainFrame(), Wm::kTimerRecordStart, 1, 0, file);
+    ASSERT_TRUE(WaitUntil([] { return !TestMessages().Texts().empty(); }));
+    EXPECT_EQ(TestMessages().Texts().front(), LoadStringId(1442));
+    EXPECT_TRUE(CWaveIO::Transport().IsStopped());
+    EXPECT_EQ(QFileInfo(file).size(), 44 + 400);
+}
+
+TEST_F(RecordCommands, SaveRefusesAFileOpenAsADocument)
+{
+    const QString open = TestFolder() + "/open.wav";
+    ASSERT_TRUE(WavBuilder().Format(1, 2, 44100, 16).Data(QByteArray(400, '\1')).WriteTo(open));
+    ASSERT_NE(m_app->OpenDocumentFile(open), nullptr);
+    m_app->GetMainFrame()->TriggerCommand(AppCmd::kRecordFile);
+    CRecordDlg* window = g_pRecordDlg;
+    ASSERT_NE(window, nullptr);
+    window->RecordButton()->click();
+    ASSERT_TRUE(WaitUntil([] { return CWaveIO::Transport().GetCapturedBytes() >= kInputBytes; }));
+    window->StopButton()->click();
+    const QString take = window->TakeName();
+    window->m_chooseSaveFile = [&open](QString& path) {
+        path = open;
+        return true;
+    };
+    TestMessages().Answer({Msg::IdYes});
+    window->SaveButton()->click();
+    EXPECT_EQ(g_pRecordDlg, window);  // still open
+    EXPECT_EQ(TestMessages().Texts().back(), LoadStringId(1442));
+    EXPECT_TRUE(QFileInfo::exists(take));
+    EXPECT_EQ(QFileInfo(open).size(), 44 + 400);
+}
+
+}  // namespace

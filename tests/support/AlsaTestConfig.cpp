@@ -1,0 +1,39 @@
+// tests/support/AlsaTestConfig.cpp — the tests' own ALSA devices (see the header).
+#include "AlsaTestConfig.h"
+
+#include "TestEnvironment.h"
+#include "devices/AlsaPcm.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+
+void WriteTestAlsaConfig(const QString& outPath, const QString& inPath)
+{
+    const QString config = TestFolder() + "/asoundrc";
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QString text = QStringLiteral(
+                             "pcm.testout {\n"
+                             "    type file\n"
+                             "    slave.pcm { type null }\n"
+                             "    file \"%1\"\n"
+                             "    format \"raw\"\n"
+                             "}\n"
+                             "pcm.testin {\n"
+                             "    type file\n"
+                             "    slave.pcm { type null }\n"
+                             "    file \"%2\"\n"
+                             "    infile \"%3\"\n"
+                             "    format \"raw\"\n"
+                             "}\n")
+                             // The source's copy of what it delivers goes nowhere: a file
+                             // limit a test sets must only meet the take.
+                             .arg(outPath, QStringLiteral("/dev/null"), inPath);
+    file.write(text.toUtf8());
+    file.close();
+    QFile input(inPath);  // the source needs its file; tests that capture fill it
+    ASSERT_TRUE(input.open(QIODevice::WriteOnly));
+    input.close();
+    qputenv("ALSA_CONFIG_PATH", config.toUtf8());
+    AlsaPcm::ReloadConfiguration();
+}
