@@ -8,6 +8,7 @@
 #include "MainFrame.h"
 #include "Splash.h"
 #include "TipDlg.h"
+#include "VuMeter.h"
 #include "dialogs/edit/WaveFileDialogHooks.h"
 #include "document/ClipboardWave.h"
 #include "engine/WaveIO.h"
@@ -121,6 +122,7 @@ bool CWavorApp::CreateMainFrame()
 {
     auto* frame = new CMainFrame(m_Globals);
     InstallMainFrameHooks(*frame);
+    InstallVuMeter(*frame, m_Globals);
     InstallFilterWindows(*frame);
     SetMainFrame(frame);
     return true;
@@ -199,6 +201,7 @@ void CWavorApp::SetSingleFileMode(bool on)
 void CWavorApp::SetVuScale(int scale)
 {
     m_Globals.m_nVuScale = scale;
+    if (g_pVuMeter) g_pVuMeter->SetScale(scale);
 }
 
 void CWavorApp::SetPresetFolder(const QString& folder)
