@@ -2,6 +2,7 @@
 // recent-file rule, Exit and shut-down.
 #include "WavorApp.h"
 
+#include "AnalysisWindows.h"
 #include "AppDocumentShell.h"
 #include "CommandLine.h"
 #include "DesktopEntry.h"
@@ -122,7 +123,7 @@ bool CWavorApp::CreateMainFrame()
 {
     auto* frame = new CMainFrame(m_Globals);
     InstallMainFrameHooks(*frame);
-    InstallVuMeter(*frame, m_Globals);
+    InstallAnalysisWindows(*frame, m_Globals);
     InstallFilterWindows(*frame);
     SetMainFrame(frame);
     return true;
