@@ -3,6 +3,8 @@
 // the zoom transform against a direct DFT, and how blocks fill frames.
 #include "analysis/SpectrumEngine.h"
 
+#include "AnalysisFixtures.h"
+
 #include "engine/SampleLimits.h"
 #include "engine/ShellServices.h"
 
@@ -17,23 +19,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kRate = 44100;
-
-// Interleaved frames of f(i) (left) and g(i) (right), 24-bit.
-std::vector<int32_t> Stereo(int frames, const std::function<double(int)>& left,
-                            const std::function<double(int)>& right)
-{
-    std::vector<int32_t> s(size_t(frames) * 2);
-    for (int i = 0; i < frames; ++i) {
-        s[size_t(2 * i)] = int32_t(std::lround(left(i)));
-        s[size_t(2 * i + 1)] = int32_t(std::lround(right(i)));
-    }
-    return s;
-}
-
-std::function<double(int)> Tone(double amplitude, double cyclesPerSample)
-{
-    return [=](int i) { return amplitude * std::sin(2 * kPi * cyclesPerSample * i); };
-}
 
 double Silence(int)
 {
@@ -79,7 +64,7 @@ TEST(SpectrumEngine, OnBinFullScaleSineLevels)
         SCOPED_TRACE(c.name);
         EngineFixture f(1024, c.window);
         const int k = 100;
-        ASSERT_TRUE(f.Feed(Stereo(1024, Tone(fs, k / 1024.0), Tone(fs, k / 1024.0))));
+        ASSERT_TRUE(f.Feed(StereoBlock(1024, Sine(fs, k / 1024.0), Sine(fs, k / 1024.0))));
         ASSERT_EQ(f.engine.PointCount(), 512);
         EXPECT_NEAR(f.engine.PointDb(k), c.db, c.window == CSpectrumEngine::kHanning ? 0.05 : 0.01);
         EXPECT_NEAR(f.engine.PointFrequency(k), k * double(kRate) / 1024, 1e-9);
@@ -100,7 +85,7 @@ TEST(SpectrumEngine, ThdOfATenPercentThirdHarmonicOverOneChannel)
                 return a * std::sin(2 * kPi * k * i / n) +
                        0.1 * a * std::sin(2 * kPi * 3 * k * i / n);
             };
-            ASSERT_TRUE(f.Feed(Stereo(n, signal, signal)));
+            ASSERT_TRUE(f.Feed(StereoBlock(n, signal, signal)));
             EXPECT_EQ(f.engine.PeakIndex(), k);
             EXPECT_NEAR(ThdOf(f.engine.ThdText()), 100 * std::sqrt(0.01 / 1.01), 0.02)
                 << f.engine.ThdText().toStdString();
@@ -118,7 +103,7 @@ TEST(SpectrumEngine, ThdTextHasFourDecimalsUpToOnePercent)
         return a * std::sin(2 * kPi * 64 * i / 1024) +
                0.005 * a * std::sin(2 * kPi * 192 * i / 1024);
     };
-    ASSERT_TRUE(f.Feed(Stereo(1024, signal, signal)));
+    ASSERT_TRUE(f.Feed(StereoBlock(1024, signal, signal)));
     EXPECT_TRUE(f.engine.ThdText().startsWith("THD=  0.")) << f.engine.ThdText().toStdString();
     EXPECT_EQ(f.engine.ThdText().length(), QString("THD=  0.5000%").length());
 }
@@ -129,10 +114,10 @@ TEST(SpectrumEngine, SlowFallsByPoint915DbPerFrameAndAveragingIsTheMean)
     const double fs = kNarrowFullScale;
     {
         EngineFixture f(1024, CSpectrumEngine::kHanning, CSpectrumEngine::kSlow);
-        ASSERT_TRUE(f.Feed(Stereo(1024, Tone(fs, k / 1024.0), Tone(fs, k / 1024.0))));
+        ASSERT_TRUE(f.Feed(StereoBlock(1024, Sine(fs, k / 1024.0), Sine(fs, k / 1024.0))));
         double last = f.engine.PointDb(k);
         for (int frame = 0; frame < 5; ++frame) {
-            ASSERT_TRUE(f.Feed(Stereo(1024, Silence, Silence)));
+            ASSERT_TRUE(f.Feed(StereoBlock(1024, Silence, Silence)));
             EXPECT_NEAR(f.engine.PointDb(k) - last, 20 * std::log10(0.9), 1e-9);
             last = f.engine.PointDb(k);
         }
@@ -142,7 +127,7 @@ TEST(SpectrumEngine, SlowFallsByPoint915DbPerFrameAndAveragingIsTheMean)
     double sum = 0.0;
     for (int frame = 0; frame < 3; ++frame) {
         const double a = amplitudes[frame] * fs;
-        ASSERT_TRUE(f.Feed(Stereo(1024, Tone(a, k / 1024.0), Tone(a, k / 1024.0))));
+        ASSERT_TRUE(f.Feed(StereoBlock(1024, Sine(a, k / 1024.0), Sine(a, k / 1024.0))));
         sum += amplitudes[frame] + 1e-6;
         EXPECT_NEAR(f.engine.PointDb(k), 20 * std::log10(sum / (frame + 1)), 0.01);
     }
@@ -164,10 +149,10 @@ TEST(SpectrumEngine, OctaveBandsTopAtTheirCentreAndChannelsKeepTheirOwnFilters)
         f.engine.DesignBands(kRate, false);
         f.engine.SetFrame(kRate / 20, 1);
         ASSERT_EQ(f.engine.DisplayPointCount(), 12);
-        const auto tone = Tone(0.5 * kNarrowFullScale, centre / kRate);
+        const auto tone = Sine(0.5 * kNarrowFullScale, centre / kRate);
         for (int frame = 0; frame < 10; ++frame) {
             const int offset = frame * kRate / 20;
-            f.Feed(Stereo(
+            f.Feed(StereoBlock(
                 kRate / 20, [&](int i) { return tone(i + offset); }, Silence));
         }
         ASSERT_EQ(f.engine.PointCount(), 12);
@@ -194,7 +179,7 @@ TEST(SpectrumEngine, ZoomAgreesWithADirectDft)
         return 3e6 * std::sin(2 * kPi * 1000.3 * i / kRate) +
                1e6 * std::sin(2 * kPi * 950.7 * i / kRate);
     };
-    const std::vector<int32_t> block = Stereo(n, signal, signal);
+    const std::vector<int32_t> block = StereoBlock(n, signal, signal);
     ASSERT_TRUE(f.Feed(block));
     ASSERT_EQ(f.engine.PointCount(), n);
     const double scale = 1.0 / (n * double(kNarrowFullScale) * 0.25);
@@ -216,9 +201,9 @@ TEST(SpectrumEngine, ZoomAgreesWithADirectDft)
 TEST(SpectrumEngine, BlocksFillFramesAndTheRestOfACompletingBlockIsDropped)
 {
     EngineFixture f(1024, CSpectrumEngine::kHanning);
-    const auto block = Stereo(4096, Tone(1e6, 0.01), Tone(1e6, 0.01));
+    const auto block = StereoBlock(4096, Sine(1e6, 0.01), Sine(1e6, 0.01));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(f.Feed(block)) << "one frame from each 4096 block";
-    const auto small = Stereo(500, Tone(1e6, 0.01), Tone(1e6, 0.01));
+    const auto small = StereoBlock(500, Sine(1e6, 0.01), Sine(1e6, 0.01));
     EXPECT_FALSE(f.Feed(small));
     EXPECT_EQ(f.engine.FrameFill(), 500);
     EXPECT_FALSE(f.Feed(small));
@@ -236,7 +221,7 @@ TEST(SpectrumEngine, LeftOnlyShowsTheLeftChannelAndHidesTheOverlay)
     EngineFixture f(1024, CSpectrumEngine::kHanning);
     f.engine.m_bDual = true;
     g_bLeftOnly = true;
-    ASSERT_TRUE(f.Feed(Stereo(1024, Tone(kNarrowFullScale, 100 / 1024.0), Silence)));
+    ASSERT_TRUE(f.Feed(StereoBlock(1024, Sine(kNarrowFullScale, 100 / 1024.0), Silence)));
     g_bLeftOnly = false;
     EXPECT_NEAR(f.engine.PointDb(100), 0.0, 0.05);
     EXPECT_EQ(f.engine.Curve2Count(), 0);
