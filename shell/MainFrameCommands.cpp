@@ -16,8 +16,8 @@
 #include "WavorCommandIds.h"
 #include "WavorCommandTexts.h"
 
-#include "document/DocumentCommandIds.h"
 #include "document/ClipboardWave.h"
+#include "document/DocumentCommandIds.h"
 #include "document/DocumentShell.h"
 #include "document/WavorDoc.h"
 #include "engine/RunGlobals.h"
@@ -180,7 +180,10 @@ void CMainFrame::RunToolWindowCommand(const ToolWindowRow& tool)
             BringToolWindowToTop(window);
             break;
         case ToolWindowRule::Toggle:
-            window->close();
+            if (provider.close)
+                provider.close();
+            else
+                window->close();
             break;
     }
 }

@@ -152,11 +152,11 @@ void CMainFrame::CreateMeterBarHost()
     m_wndVuMeter = new QDockWidget(this);
     m_wndVuMeter->setObjectName(BarObjectName(MainFrameBars::kMeterBarId));
     m_wndVuMeter->setProperty(kBarIdProperty, MainFrameBars::kMeterBarId);
-    m_wndVuMeter->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+    m_wndVuMeter->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     m_wndVuMeter->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
                               QDockWidget::DockWidgetClosable);
     m_wndVuMeter->setWidget(new QWidget(m_wndVuMeter));
-    addDockWidget(Qt::TopDockWidgetArea, m_wndVuMeter);
+    addDockWidget(Qt::RightDockWidgetArea, m_wndVuMeter);
 }
 
 void CMainFrame::InstallMeterBar(QWidget* bar)

@@ -44,6 +44,8 @@ class QWidget;
 struct ToolWindowProvider {
     std::function<QWidget*()> existing;
     std::function<void()> open;
+    // How the toggle command closes the window; empty: as the user closes it (QWidget::close).
+    std::function<void()> close;
 };
 
 // The provider of a window kept in a global of the single-instance kind (ToolWindow.h).

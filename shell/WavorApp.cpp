@@ -2,12 +2,14 @@
 // recent-file rule, Exit and shut-down.
 #include "WavorApp.h"
 
+#include "AnalysisWindows.h"
 #include "AppDocumentShell.h"
 #include "CommandLine.h"
 #include "DesktopEntry.h"
 #include "MainFrame.h"
 #include "Splash.h"
 #include "TipDlg.h"
+#include "VuMeter.h"
 #include "dialogs/edit/WaveFileDialogHooks.h"
 #include "document/ClipboardWave.h"
 #include "engine/WaveIO.h"
@@ -122,6 +124,7 @@ bool CWavorApp::CreateMainFrame()
 {
     auto* frame = new CMainFrame(m_Globals);
     InstallMainFrameHooks(*frame);
+    InstallAnalysisWindows(*frame, m_Globals);
     InstallFilterWindows(*frame);
     SetMainFrame(frame);
     return true;
@@ -200,6 +203,7 @@ void CWavorApp::SetSingleFileMode(bool on)
 void CWavorApp::SetVuScale(int scale)
 {
     m_Globals.m_nVuScale = scale;
+    if (g_pVuMeter) g_pVuMeter->SetScale(scale);
 }
 
 void CWavorApp::SetPresetFolder(const QString& folder)

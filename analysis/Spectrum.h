@@ -1,0 +1,151 @@
+// analysis/Spectrum.h — CSpectrum, the modeless "Spectrum Analyzer" window: the live spectrum of
+// what the transport plays (CSpectrumEngine) in a frequency plot, with its lists (display mode,
+// amplitude range, FFT size, window, frequency resolution), start and stop frequencies, the
+// offset slider, a logarithmic frequency scroll bar, Hold and Clear, the Options menu (708) and
+// the trace menu (711, SpectrumTrace.cpp). Its settings live in the section "Spectrum".
+//
+// It takes the transport's blocks as a CBlockSink while it is open and uninstalls itself on
+// every way it closes (Close, Escape, the caption's close box, the frame's toggle command)
+// before it goes. It exists at most once, in g_pSpectrum. GUI thread only.
+#pragma once
+#include "SpectrumEngine.h"
+#include "engine/TransportServices.h"
+#include "filters/widgets/FancyDialog.h"
+#include "platform/ui/DialogPosition.h"
+
+#include <vector>
+
+class CFreqPlot;
+class CWavorView;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+
+class CSpectrum final : public CFancyDialog, public CBlockSink {
+public:
+    static constexpr int kTemplateId = 213;
+    // Options menu (708) and trace menu (711) commands.
+    enum Command : unsigned {
+        kShowPeak = 33145,
+        kShowThd = 33146,
+        kDual = 33147,
+        kBarGraph = 33148,
+        kStandardFft = 33161,
+        kHiPrecision = 33155,
+        kOctave = 33157,
+        kThirdOctave = 33158,
+        kSaveTrace = 33149,
+        kSaveLeftTrace = 33153,
+        kSaveRightTrace = 33154,
+        kLoadTrace = 33150,
+        kRemoveTrace = 33151,
+    };
+    static constexpr int kAllocationFailedText = 126;
+    static constexpr int kSaveTraceFailedText = 1495;
+
+    explicit CSpectrum(QWidget* parent = nullptr);
+    ~CSpectrum() override;
+
+    // CBlockSink: analyses the block while the window is shown.
+    void TakeBlock(const std::vector<int32_t>& samples, const WAVEFORMATEX& format) override;
+    void OnOutputStopped() override {}
+
+    // Closing by the frame's toggle command: the settings and the position are not saved.
+    void CloseWithoutSaving();
+
+    void ApplyAnalysisSettings();
+    void RefreshAxes();
+    void SwitchTransform();
+    void UpdateModeControls();
+    void ApplyBarStyle();
+    void SetDisplayMode(int mode);
+    void RunCommand(unsigned id);  // an Options or trace menu command
+    // The menus as they would pop up now (checks and greying).
+    QMenu* OptionsMenu();
+    QMenu* TraceMenu();
+
+    // Trace files: the commands ask for a file; the *To / *From forms do the work.
+    void SaveTrace(bool mainPoints, bool right);
+    void LoadTrace();
+    void RemoveTrace();
+    bool SaveTraceTo(const QString& path, bool right);
+    bool LoadTraceFrom(const QString& path);
+    int TraceCount() const { return m_traceCount; }
+    const std::vector<double>& TraceX() const { return m_traceX; }
+    const std::vector<double>& TraceY() const { return m_traceY; }
+
+    // Frequency scrolling by a scroll-bar action (QAbstractSlider::SliderAction) or a drag.
+    void ScrollFrequency(int action, int trackPosition = 0);
+    void SetOffset(int offset);
+    void SetStartText(const QString& text, bool final);
+    void SetStopText(const QString& text, bool final);
+
+    CSpectrumEngine& Engine() { return m_engine; }
+    CFreqPlot* Plot() const { return m_plot; }
+    QComboBox* DisplayModeList() const { return m_displayMode; }
+    QComboBox* RangeList() const { return m_range; }
+    QComboBox* FftSizeList() const { return m_fftSize; }
+    QComboBox* WindowList() const { return m_windowType; }
+    QComboBox* ResolutionList() const { return m_resolution; }
+    QScrollBar* ScrollBar() const { return m_scroll; }
+    QLabel* ThdPanel() const { return m_thdPanel; }
+    QPushButton* HoldButton() const { return m_hold; }
+    QPushButton* CloseButton() const { return m_close; }
+    double StartFrequency() const { return m_engine.m_start; }
+    double StopFrequency() const { return m_engine.m_stop; }
+    bool BarGraph() const { return m_bBarGraph; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;    // Escape
+    void accept() override {}  // Enter does not close
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildControls();
+    void Connect();
+    void OnInitDialog();
+    void ReadSettings();
+    void WriteSettings() const;
+    void CreatePlot(int points);
+    void ReadDecimation();
+    void TakeSourceFormat();
+    void SetPlotRange();
+    void WriteControls();
+    void ShowOutputs();
+    void DrawThdPanel();
+    void Clear();
+    void OnHold(bool held);
+    void Uninstall();
+    void OnViewActivated();
+    double Floor() const;
+
+    CSpectrumEngine m_engine;
+    CDialogPosition m_position;
+    CFreqPlot* m_plot = nullptr;
+    QComboBox *m_displayMode = nullptr, *m_range = nullptr, *m_fftSize = nullptr;
+    QComboBox *m_windowType = nullptr, *m_resolution = nullptr;
+    QLineEdit *m_startEdit = nullptr, *m_stopEdit = nullptr;
+    QPushButton *m_hold = nullptr, *m_clear = nullptr, *m_options = nullptr, *m_mem = nullptr;
+    QPushButton* m_close = nullptr;
+    QSlider* m_offsetSlider = nullptr;
+    QScrollBar* m_scroll = nullptr;
+    QLabel *m_thdPanel = nullptr, *m_sampling = nullptr;
+    QMenu *m_optionsMenu = nullptr, *m_traceMenu = nullptr;
+
+    int m_rangeIndex = 0;
+    int m_offset = 0;
+    bool m_bBarGraph = false;
+    bool m_bSaveOnClose = true;
+    bool m_bUninstalled = false;
+    bool m_bAllocated = false;
+    std::vector<double> m_traceX, m_traceY;
+    int m_traceCount = 0;
+};
+
+extern CSpectrum* g_pSpectrum;

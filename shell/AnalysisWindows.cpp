@@ -1,0 +1,24 @@
+// shell/AnalysisWindows.cpp
+#include "AnalysisWindows.h"
+
+#include "MainFrame.h"
+#include "ToolWindowTable.h"
+#include "VuMeter.h"
+#include "WavorCommandIds.h"
+#include "analysis/Spectrum.h"
+#include "analysis/XYDisplay.h"
+
+void InstallAnalysisWindows(CMainFrame& frame, const COvGlobals& globals)
+{
+    InstallVuMeter(frame, globals);
+    CMainFrame* owner = &frame;
+    ToolWindowProvider spectrum =
+        MakeToolWindowProvider(g_pSpectrum, [owner] { return new CSpectrum(owner); });
+    spectrum.close = [] {
+        if (g_pSpectrum) g_pSpectrum->CloseWithoutSaving();
+    };
+    frame.SetToolWindowProvider(AppCmd::kSpectrum, std::move(spectrum));
+    frame.SetToolWindowProvider(AppCmd::kXYDisplay, MakeToolWindowProvider(g_pXYDisplay, [owner] {
+                                    return new CXYDisplay(owner);
+                                }));
+}

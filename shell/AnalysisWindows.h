@@ -1,0 +1,9 @@
+// shell/AnalysisWindows.h — installs the live analysis displays on the main frame: the level
+// meter bar in its host, and the spectrum analyser and XY display behind their toggle commands.
+// Closing the analyser by its command again saves neither its settings nor its position.
+#pragma once
+
+class CMainFrame;
+class COvGlobals;
+
+void InstallAnalysisWindows(CMainFrame& frame, const COvGlobals& globals);

@@ -1,0 +1,175 @@
+// tests/shell/AnalysisWindowsTest.cpp — the level meter, the spectrum analyser and the XY display
+// beside the real transport playing a WAV into ALSA's null device (through the file plug-in):
+// each window is opened by its command and closed by every path while the blocks keep coming.
+#include "shell/AnalysisWindows.h"
+
+#include "TestApplication.h"
+#include "analysis/Spectrum.h"
+#include "analysis/XYDisplay.h"
+#include "devices/AlsaDevice.h"
+#include "devices/AlsaPcm.h"
+#include "engine/WaveIO.h"
+#include "platform/controls/FreqPlot.h"
+#include "shell/MainFrame.h"
+#include "shell/VuMeter.h"
+#include "shell/WavorCommandIds.h"
+#include "tests/support/WavBuilder.h"
+
+#include <QDeadlineTimer>
+#include <QDockWidget>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+void Pump(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+template <class Done>
+bool PumpUntil(Done done, int ms = 10000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+class AnalysisLive : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString config = TestFolder() + "/asoundrc";
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("pcm.testout {\n    type file\n    slave.pcm { type null }\n"
+                                  "    file \"%1\"\n    format \"raw\"\n}\n")
+                       .arg(TestFolder() + "/out.raw")
+                       .toUtf8());
+        file.close();
+        qputenv("ALSA_CONFIG_PATH", config.toUtf8());
+        AlsaPcm::ReloadConfiguration();
+        m_app = StartTestApplication();
+        ASSERT_NE(m_app, nullptr);
+        m_device.SetOutputGuid("testout");
+        CWaveIO::Transport().SetSoundDevice(&m_device);
+        // A minute of a 1 kHz tone, stereo 16-bit (the null device takes it faster than real
+        // time, so it is long enough to keep playing while the windows open and close).
+        std::vector<int32_t> samples(size_t(2 * 60 * 44100));
+        for (size_t i = 0; i < samples.size() / 2; ++i)
+            samples[2 * i] = samples[2 * i + 1] =
+                int32_t(16000 * std::sin(2 * M_PI * 1000.0 * i / 44100));
+        m_wave = TestFolder() + "/tone.wav";
+        ASSERT_TRUE(WavBuilder().Format(1, 2, 44100, 16).Samples(samples, 2).WriteTo(m_wave));
+    }
+
+    void TearDown() override
+    {
+        CWaveIO& transport = CWaveIO::Transport();
+        transport.Stop();
+        PumpUntil([&] { return transport.IsStopped(); });
+        transport.SetSoundDevice(nullptr);
+        transport.ReleasePlayBuffer();
+        EndTestApplication(m_app);
+    }
+
+    void Play()
+    {
+        CWaveIO& transport = CWaveIO::Transport();
+        if (transport.IsPlayingOrRecording()) return;
+        ASSERT_EQ(transport.PlayFile(m_wave, 0, 0, nullptr, false, 0), 0);
+    }
+
+    CMainFrame* Frame() { return m_app->GetMainFrame(); }
+
+    std::unique_ptr<CWavorApp> m_app;
+    CDirectSound m_device;
+    QString m_wave;
+};
+
+struct ClosePath {
+    const char* name;
+    std::function<void(QDialog*, CMainFrame*, unsigned command)> close;
+};
+
+const ClosePath kClosePaths[] = {
+    {"Close button",
+     [](QDialog* w, CMainFrame*, unsigned) {
+         for (QPushButton* b : w->findChildren<QPushButton*>())
+             if (b->text() == "Close") b->click();
+     }},
+    {"Escape",
+     [](QDialog* w, CMainFrame*, unsigned) {
+         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QCoreApplication::sendEvent(w, &press);
+     }},
+    {"caption box", [](QDialog* w, CMainFrame*, unsigned) { w->close(); }},
+    {"toggle command", [](QDialog*, CMainFrame* f, unsigned c) { f->TriggerCommand(c); }},
+};
+
+}  // namespace
+
+TEST_F(AnalysisLive, MeterFollowsPlaybackAndEndsWithTheFrame)
+{
+    Play();
+    ASSERT_NE(g_pVuMeter, nullptr);
+    EXPECT_TRUE(PumpUntil([] { return g_pVuMeter->MaxLeft() > 16000 * 256 * 9 / 10; }));
+    EXPECT_LE(g_pVuMeter->MaxLeft(), 16000 * 256);
+    Frame()->TriggerCommand(AppCmd::kMeterBar);  // hidden: still fed, nothing breaks
+    EXPECT_FALSE(Frame()->MeterBarHost()->isVisible());
+    Pump(200);
+    Frame()->TriggerCommand(AppCmd::kMeterBar);
+    // The frame goes while the transport plays (TearDown): the meter uninstalls itself.
+}
+
+TEST_F(AnalysisLive, SpectrumClosedByEveryPathDuringPlayback)
+{
+    for (const ClosePath& path : kClosePaths) {
+        SCOPED_TRACE(path.name);
+        ASSERT_TRUE(Frame()->TriggerCommand(AppCmd::kSpectrum));
+        ASSERT_NE(g_pSpectrum, nullptr);
+        CSpectrum* window = g_pSpectrum;
+        if (!window->Engine().m_bShowPeak) window->RunCommand(CSpectrum::kShowPeak);
+        Play();
+        // The peak settles on the 1 kHz bin (44100 / 1024 Hz per bin).
+        EXPECT_TRUE(PumpUntil([&] {
+            Play();  // the null device plays faster than real time: start again when it ends
+            return window->Plot()->PeakPoint() == 23;
+        })) << window->Plot()->PeakPoint();
+        Play();
+        EXPECT_TRUE(CWaveIO::Transport().IsPlayingOrRecording()) << "closed during playback";
+        path.close(window, Frame(), AppCmd::kSpectrum);
+        EXPECT_EQ(g_pSpectrum, nullptr);
+        Pump(300);  // blocks keep coming to a transport whose sink is gone
+    }
+}
+
+TEST_F(AnalysisLive, XYDisplayClosedByEveryPathDuringPlayback)
+{
+    for (const ClosePath& path : kClosePaths) {
+        SCOPED_TRACE(path.name);
+        ASSERT_TRUE(Frame()->TriggerCommand(AppCmd::kXYDisplay));
+        ASSERT_NE(g_pXYDisplay, nullptr);
+        CXYDisplay* window = g_pXYDisplay;
+        window->SetAverageType(CXYDisplay::kLong);
+        Play();
+        EXPECT_TRUE(PumpUntil([&] {
+            Play();
+            return window->AverageCount() > 2;
+        }));
+        EXPECT_NEAR(window->ShownAngle() * 180 / M_PI, 45.0, 0.5) << "L = R";
+        Play();
+        EXPECT_TRUE(CWaveIO::Transport().IsPlayingOrRecording()) << "closed during playback";
+        path.close(window, Frame(), AppCmd::kXYDisplay);
+        EXPECT_EQ(g_pXYDisplay, nullptr);
+        Pump(300);
+    }
+}
