@@ -6,6 +6,7 @@
 #include "DisplayReader.h"
 
 #include "engine/WaveBuffer.h"
+#include "platform/ui/DibSection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,7 @@ void CWaveDisp::Init(IWaveDispHost* host)
     m_nClickPos = 0;
     m_nPlayCursor = -1;
     m_nMarkedStart = m_nMarkedEnd = 0;
+    BuildPalette(kDefaultSpectrogramPalette);
     SyncSliders();
 }
 

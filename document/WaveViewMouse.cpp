@@ -205,6 +205,7 @@ void CWaveViewMouse::Release(CWaveDisplayArea* area, QPoint point)
         if (CWavorDoc* doc = m_view.GetDocument()) RouteCommand(*doc, kInterpolate);
     } else {
         pane.ClickAt(x);
+        if (pane.IsSpectrogramMode()) pane.SetCrosshair(x, point.y());  // the read-out point
         ClickOnMarker(pane, x);
     }
     if (area) area->SetDragSpan(-1, -1);

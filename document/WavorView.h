@@ -115,6 +115,14 @@ public:
     static void ScaleRange(uint32_t start, uint32_t end, int movedChannels, int otherChannels,
                            uint32_t& outStart, uint32_t& outEnd);
 
+    // What OK on the preferences sheet applies: the display and spectrogram settings on both
+    // panes, "MinMousePixels" and "LockMarkers"; then everything is drawn again.
+    void ApplyPreferences();
+    // The "Wavor" settings a pane shows with: colours, time format and axis, font size,
+    // amplitude labels; and the spectrogram options.
+    static void ApplyDisplaySettings(CWaveDisp& pane);
+    static void ApplySpectrogramSettings(CWaveDisp& pane);
+
     // Play-cursor timer (Wm::kTimer).
     void OnTimer(unsigned id);
 
@@ -138,7 +146,7 @@ protected:
 
 private:
     void RegisterCommands();
-    void ApplyDisplaySettings(CWaveDisp& pane) const;
+    CWaveDisp& SpectrogramPane() { return m_bSingleFile ? m_source : m_dest; }
     // The skin's tile as the background, or the standard colours when the user chose those.
     void ApplySkinBackground(bool defaultColors);
     void AttachDestination();
