@@ -3,6 +3,7 @@
 // files beside this one.
 #include "WaveDisp.h"
 
+#include "DisplayInfo.h"
 #include "DisplayReader.h"
 
 #include "engine/WaveBuffer.h"
@@ -453,6 +454,7 @@ void CWaveDisp::InvalidateHost()
 void CWaveDisp::Invalidate()
 {
     InvalidateHost();
+    RefreshCursorWindowSelection();
 }
 
 void CWaveDisp::SyncSliders()
@@ -465,6 +467,7 @@ void CWaveDisp::DrawPlayCursor(int64_t pos)
     if (pos == m_nPlayCursor) return;
     m_nPlayCursor = pos;
     if (m_pHost) m_pHost->PlayCursorMoved();
+    RefreshCursorWindowPosition();
 }
 
 int CWaveDisp::PlayCursorX() const

@@ -1,6 +1,7 @@
 // document/WaveViewMouse.cpp — the wave view's mouse editing (see the header).
 #include "WaveViewMouse.h"
 
+#include "DisplayInfo.h"
 #include "DocumentShell.h"
 #include "WavePane.h"
 #include "WavorDoc.h"
@@ -211,6 +212,7 @@ void CWaveViewMouse::Release(CWaveDisplayArea* area, QPoint point)
     if (area) area->SetDragSpan(-1, -1);
     pane.Invalidate();
     Reset();
+    RefreshCursorWindowSelection();
 }
 
 void CWaveViewMouse::FinishSelectionEnd(CWaveDisp& pane, uint32_t p)

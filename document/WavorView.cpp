@@ -156,6 +156,8 @@ void CWavorView::RegisterCommands()
         if (m_bPencilMode || !ActivePane().AreValuesReduced()) m_bPencilMode = !m_bPencilMode;
     });
     OnCommand(kPlayFromHere, [this] { PlayFromHere(m_nLastRightClick); });
+    OnCommand(kFilePrint, [this] { OnFilePrint(); });
+    OnCommand(kFilePrintPreview, [this] { OnFilePrintPreview(); });
     OnCommandRange(kPlayRangeFirst, kPlayRangeLast,
                    [this](unsigned id) { PlayRange(kPlayRangeMs[id - kPlayRangeFirst]); });
     OnUpdateCommand(kPencilEditing, [this](CmdUI& ui) {
