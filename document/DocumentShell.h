@@ -30,6 +30,13 @@ public:
     // Preview, which returns when the preview has ended. Without filter windows: none.
     virtual bool HasActiveFilterWindow() { return false; }
     virtual void PreviewActiveFilterWindow() {}
+
+    // The application's progress dialog: opened over [begin, end] with a text, moved (which
+    // dispatches pending events, so its Cancel can set g_bAbort) and closed. Without an
+    // application nothing shows.
+    virtual void OpenProgressDlg(int /*begin*/, int /*end*/, const QString& /*text*/) {}
+    virtual void SetProgressDlgPos(int /*position*/) {}
+    virtual void CloseProgressDlg() {}
 };
 
 class DefaultDocumentShell : public IDocumentShell {

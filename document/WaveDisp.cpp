@@ -3,9 +3,11 @@
 // files beside this one.
 #include "WaveDisp.h"
 
+#include "DisplayInfo.h"
 #include "DisplayReader.h"
 
 #include "engine/WaveBuffer.h"
+#include "platform/ui/DibSection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +30,7 @@ void CWaveDisp::Init(IWaveDispHost* host)
     m_nClickPos = 0;
     m_nPlayCursor = -1;
     m_nMarkedStart = m_nMarkedEnd = 0;
+    BuildPalette(kDefaultSpectrogramPalette);
     SyncSliders();
 }
 
@@ -451,6 +454,7 @@ void CWaveDisp::InvalidateHost()
 void CWaveDisp::Invalidate()
 {
     InvalidateHost();
+    RefreshCursorWindowSelection();
 }
 
 void CWaveDisp::SyncSliders()
@@ -463,6 +467,7 @@ void CWaveDisp::DrawPlayCursor(int64_t pos)
     if (pos == m_nPlayCursor) return;
     m_nPlayCursor = pos;
     if (m_pHost) m_pHost->PlayCursorMoved();
+    RefreshCursorWindowPosition();
 }
 
 int CWaveDisp::PlayCursorX() const

@@ -11,6 +11,8 @@
 // rectangle is the area shrunk by 2 pixels on each side; right and bottom are exclusive.
 // GUI thread only.
 #pragma once
+#include "SpectrogramMath.h"
+
 #include "engine/ShellServices.h"
 #include "engine/WaveMarker.h"
 
@@ -18,9 +20,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
+class CDIBSectionLite;
 class CWaveBuffer;
 class QPainter;
 
@@ -29,8 +33,8 @@ class QPainter;
 class IWaveDispHost {
 public:
     virtual ~IWaveDispHost() = default;
-    virtual void InvalidatePane() = 0;    // the picture is stale: draw it again
-    virtual void PlayCursorMoved() = 0;   // only the play-cursor overlay moved
+    virtual void InvalidatePane() = 0;   // the picture is stale: draw it again
+    virtual void PlayCursorMoved() = 0;  // only the play-cursor overlay moved
     virtual void SetFormatText(const QString& text) = 0;
     virtual void SetScrollBar(int position, int page) = 0;  // range 0..10000
     virtual void SetSliders(int offset, int zoom) = 0;      // vertical offset, vertical zoom
@@ -64,8 +68,15 @@ public:
     // clang-format on
 
     // Scroll-bar and slider notifications (as the platform's scroll codes).
-    enum ScrollCode { kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3,
-                      kThumbPosition = 4, kThumbTrack = 5, kEndScroll = 8 };
+    enum ScrollCode {
+        kLineUp = 0,
+        kLineDown = 1,
+        kPageUp = 2,
+        kPageDown = 3,
+        kThumbPosition = 4,
+        kThumbTrack = 5,
+        kEndScroll = 8
+    };
 
     struct ZoomEntry {
         uint32_t start = 0, end = 0;
@@ -200,7 +211,7 @@ public:
     void Draw(QPainter& painter, bool active);
     void DrawPlayCursor(int64_t pos);  // -1 removes it
     int64_t GetPlayCursor() const { return m_nPlayCursor; }
-    int PlayCursorX() const;           // -1 when no cursor is shown
+    int PlayCursorX() const;  // -1 when no cursor is shown
     void Invalidate();
 
     // Texts (WaveDispText.cpp) --------------------------------------------------------------------
@@ -213,6 +224,49 @@ public:
     int ScaleToFileBits(int value) const;
     // The 24-bit value at height y of a channel with this centre and half height.
     double AmplitudeAt(int y, int centre, int halfHeight) const;
+
+    // Spectrogram (WaveDispSpectro.cpp) -----------------------------------------------------------
+    // The view passes "SpectroScale", "SpectroLinear", "SpectroPalette", "SpectroFFTSize",
+    // "SpectroFMinFp", "SpectroFMaxFp", "SpectroFDef" and "SpectroLogAmp" in this order. A
+    // palette outside 0..9 becomes 4, an FFT size outside 32..131072 becomes 512; a range that
+    // is not wanted or has no extent becomes 10 Hz .. Nyquist. Marks the spectrogram stale.
+    void SetSpectrogramOptions(bool frequencyLabels, bool logFrequency, int palette, int fftSize,
+                               double minHz, double maxHz, bool defaultRange, bool logLevel);
+    void BuildPalette(int index);
+    // One FFT per column of the plot rectangle over the visible range ("SpectroWindow",
+    // "SpectroDecimation" and the left/right-only switches read now), the magnitudes kept and
+    // the image drawn into the rectangle. A computation running longer than the progress delay
+    // shows the application's progress dialog, whose Cancel stops it with the columns done so
+    // far drawn. The spectrogram stays stale when the wave cannot be read.
+    void ComputeSpectrogram(QPainter& target, int left, int top, int right, int bottom);
+    // The image again from the kept magnitudes (current palette, zoom, offset and selection),
+    // then the read-out. Nothing without kept magnitudes.
+    void RedrawSpectrogram(QPainter& target, int left, int top, int right, int bottom);
+    void SetCrosshair(int x, int y) { m_readout = {x, y}; }
+    void DrawCrosshairReadout(QPainter& target);
+    // The read-out's text ("%6.2fHz, %6.2fdB") for the point set, empty when none is shown.
+    QString CrosshairReadoutText() const;
+    void SetSpectrogramDim(bool on) { m_bSpectroDim = on; }
+    bool IsSpectrogramDim() const { return m_bSpectroDim; }
+    int GetFftSize() const { return m_nFftSize; }
+    int GetPaletteIndex() const { return m_nPaletteIndex; }
+    const std::vector<COLORREF>& GetPalette() const { return m_palette; }
+    double GetMinFrequency() const { return m_dMinFreq; }
+    double GetMaxFrequency() const { return m_dMaxFreq; }
+    bool IsLogFrequency() const { return m_bLogFreq; }
+    bool IsLogLevel() const { return m_bLogLevel; }
+    bool HasFrequencyLabels() const { return m_bFreqLabels; }
+    // The last computation: magnitudes (1.0 = full scale) row by row from the bottom, stride
+    // values per row; its row mapping and image.
+    const std::vector<float>& SpectrogramMagnitudes() const { return m_magnitudes; }
+    int SpectrogramStride() const { return m_nSpectroStride; }
+    int SpectrogramWidth() const { return m_nSpectroWidth; }
+    int SpectrogramRowCount() const { return m_nSpectroRows; }
+    const SpectrogramRows& SpectrogramRowMapping() const { return m_rowMap; }
+    // The frequency (Hz) image row r stands for.
+    double SpectrogramRowFrequency(int r) const;
+    // How long a computation runs before the progress dialog opens (ms; 2000).
+    void SetSpectrogramProgressDelay(int ms) { m_nProgressDelayMs = ms; }
 
     // Pencil (WaveDispPencil.cpp) ----------------------------------------------------------------
     // A stroke drawn over the visible range: one height (pixel y) per column of the plot, set
@@ -232,6 +286,15 @@ public:
 
 private:
     friend class WaveDispPainter;
+    struct SpectrogramColumns;
+    bool AnalyseColumns(SpectrogramColumns& run);
+    void RenderSpectrogram();
+    void StretchSpectrogram(QPainter& target, int left, int top);
+    double SpectrogramColumnStep(int width) const;
+    bool IsColumnOutsideSelection(int c, double step) const;
+    uint32_t SpectrogramColumnPosition(int c, double step) const;
+    void DrawFrequencyLabels(QPainter& painter, const PaneRect& plot);
+    void ResetSpectrogramRange();  // 10 Hz .. the decimated Nyquist frequency; stale
     void SetPencilColumns(int x1, int y1, int x2, int y2);
     bool PencilPointAccepted(int x, int y) const;
     void InvalidateHost();
@@ -303,6 +366,24 @@ private:
     bool m_bPencilUpper = true;
     std::vector<int> m_pencilHeights;
     std::vector<std::pair<int, int>> m_pencilPoints;  // the stroke's points as received
+
+    // Spectrogram: options, the last computation (magnitudes, geometry, row mapping, the
+    // resolution exponent it used), the image and the read-out point.
+    int m_nFftSize = kDefaultSpectrogramFft;
+    int m_nPaletteIndex = kDefaultSpectrogramPalette;
+    std::vector<COLORREF> m_palette;
+    bool m_bFreqLabels = false;
+    bool m_bLogFreq = true;
+    bool m_bLogLevel = true;
+    double m_dMinFreq = 10.0, m_dMaxFreq = 22100.0;  // Hz
+    std::vector<float> m_magnitudes;
+    int m_nSpectroWidth = 0, m_nSpectroRows = 0, m_nSpectroStride = 0;
+    int m_nSpectroDecimation = 0;  // resolution exponent D, -6..6
+    SpectrogramRows m_rowMap;
+    std::unique_ptr<CDIBSectionLite> m_spectroImage;
+    std::pair<int, int> m_readout{0, 0};
+    bool m_bSpectroDim = false;
+    int m_nProgressDelayMs = 2000;
 
     // Display values of the visible range, interleaved by channel.
     std::vector<int16_t> m_values;

@@ -80,7 +80,7 @@ int CWaveDisp::AttachBuffer(CWaveBuffer* buffer, bool readData)
     }
     // A stale peak file is rebuilt; the markers it held were read above and go into the new one.
     if (!CPeakFile().IsUpToDate(m_strFileName, m_strPeakFileName)) UpdatePeakFile(0, 0);
-    m_bSpectrogramStale = true;
+    ResetSpectrogramRange();
     SetVisibleRange(0, 0);
     InvalidateHost();
     return 0;

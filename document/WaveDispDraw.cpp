@@ -7,6 +7,7 @@
 #include "WaveDisp.h"
 
 #include "platform/ui/ColorRef.h"
+#include "platform/ui/MemDC.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -59,7 +60,10 @@ QRect ToQRect(const PaneRect& r)
 class WaveDispPainter {
 public:
     WaveDispPainter(CWaveDisp& pane, QPainter& painter, bool active)
-        : m_pane(pane), m_p(painter), m_active(active), m_font(PaneFont(pane.m_nFontSize)),
+        : m_pane(pane),
+          m_p(painter),
+          m_active(active),
+          m_font(PaneFont(pane.m_nFontSize)),
           m_metrics(m_font)
     {
     }
@@ -73,6 +77,7 @@ private:
     void DrawSelection();
     void DrawPositionTexts();
     void DrawTimeAxisLabels();
+    void DrawSpectrogram();
     void DrawGrid();
     void DrawChannels();
     void DrawChannel(int H, int centre, int F, int channel);
@@ -117,12 +122,11 @@ void WaveDispPainter::Draw()
     if (!m_pane.m_bSpectrogram) {
         DrawSelection();
         DrawPositionTexts();
-    } else {
-        // The spectrogram itself is not drawn yet: its plot shows the inactive background.
-        m_p.fillRect(ToQRect(m_plot), ColorFromRef(kInactiveBack));
     }
     DrawTimeAxisLabels();
-    if (!m_pane.m_bSpectrogram) {
+    if (m_pane.m_bSpectrogram) {
+        DrawSpectrogram();
+    } else {
         DrawGrid();
         DrawChannels();
     }
@@ -177,8 +181,7 @@ void WaveDispPainter::DrawPositionTexts()
     if (!m_pane.m_bShowTimeAxis) {
         m_p.drawText(plot, Qt::AlignRight | Qt::AlignBottom,
                      m_pane.FormatPosition(m_pane.m_nVisEnd));
-        m_p.drawText(plot, Qt::AlignLeft | Qt::AlignTop,
-                     m_pane.FormatPosition(m_pane.m_nVisStart));
+        m_p.drawText(plot, Qt::AlignLeft | Qt::AlignTop, m_pane.FormatPosition(m_pane.m_nVisStart));
     }
     QString text;
     if (m_pane.m_nVisStart < m_pane.m_nSelStart)
@@ -219,6 +222,21 @@ void WaveDispPainter::DrawTimeAxisLabels()
                  m_pane.FormatPosition(m_pane.XToPosition(m_plot.right)));
 }
 
+void WaveDispPainter::DrawSpectrogram()
+{
+    const PaneRect& r = m_plot;
+    if (m_pane.m_bSpectrogramStale)
+        m_pane.ComputeSpectrogram(m_p, r.left, r.top, r.right, r.bottom);
+    else
+        m_pane.RedrawSpectrogram(m_p, r.left, r.top, r.right, r.bottom);
+    if (CMemDC::IsPrinting(m_p)) {
+        m_p.setPen(Qt::black);
+        m_p.setBrush(Qt::NoBrush);
+        m_p.drawRect(r.left, r.top, r.Width() - 1, r.Height() - 1);
+    }
+    if (m_pane.m_bFreqLabels) m_pane.DrawFrequencyLabels(m_p, m_plot);
+}
+
 void WaveDispPainter::DrawGrid()
 {
     const int h = m_plot.Height();
@@ -236,8 +254,8 @@ void WaveDispPainter::DrawChannels()
     const int h = m_plot.Height();
     const uint32_t visibleSamples =
         (m_pane.m_nVisEnd - m_pane.m_nVisStart) / uint32_t(m_pane.m_nBytesPerSample);
-    const int F = int(std::min<uint32_t>(uint32_t(std::max(m_pane.m_nValueCount, 0)),
-                                         visibleSamples));
+    const int F =
+        int(std::min<uint32_t>(uint32_t(std::max(m_pane.m_nValueCount, 0)), visibleSamples));
     const QPen centrePen(ColorFromRef(kGridColour), 1, Qt::SolidLine);
     if (m_pane.m_nChannels == 2) {
         const int H = std::max(h / 4, 1);
@@ -260,7 +278,8 @@ void WaveDispPainter::DrawChannels()
     const int centre = m_plot.top + H;
     DrawAmplitudeScale(centre, H, QString());
     if (m_pane.AreValuesReduced()) {
-        m_p.setPen(m_pane.m_bAmpLabels ? QColor(Qt::black) : ColorFromRef(m_pane.m_colors.waveform));
+        m_p.setPen(m_pane.m_bAmpLabels ? QColor(Qt::black)
+                                       : ColorFromRef(m_pane.m_colors.waveform));
         m_p.drawLine(m_plot.left, centre, m_plot.right - 1, centre);
     }
     DrawChannel(H, centre, F, 0);
@@ -323,8 +342,8 @@ void WaveDispPainter::DrawAmplitudeScale(int centre, int H, const QString& chann
 
     const int lineHeight = LineHeight();
     if (!channelName.isEmpty()) {
-        const QRect box(left + 2, centre - lineHeight - 1, m_metrics.horizontalAdvance(channelName) + 4,
-                        lineHeight);
+        const QRect box(left + 2, centre - lineHeight - 1,
+                        m_metrics.horizontalAdvance(channelName) + 4, lineHeight);
         m_p.setPen(Qt::black);
         m_p.setBrush(Qt::white);
         m_p.drawRect(box);
@@ -334,8 +353,8 @@ void WaveDispPainter::DrawAmplitudeScale(int centre, int H, const QString& chann
     const int n = H / std::max(2 * m_metrics.height() + m_metrics.leading() + 4, 1);
     const int e = lineHeight / 2;
     const auto label = [&](int y, int textTop) {
-        m_p.drawText(QRect(left, textTop, labelWidth - 3, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
-                     m_pane.FormatAmplitude(y, centre, H));
+        m_p.drawText(QRect(left, textTop, labelWidth - 3, lineHeight),
+                     Qt::AlignRight | Qt::AlignVCenter, m_pane.FormatAmplitude(y, centre, H));
     };
     m_p.setPen(Qt::black);
     label(centre, centre - e);
@@ -357,8 +376,8 @@ void WaveDispPainter::DrawMarkers()
         const uint32_t position = uint32_t(pane.m_markers[size_t(i)].position);
         if (position < pane.m_nVisStart || position > pane.m_nVisEnd) continue;
         const int x = pane.PositionToX(position);
-        const QColor fill = i == pane.m_nSelectedMarker ? QColor(Qt::black)
-                                                        : ColorFromRef(kMarkerFlagColour);
+        const QColor fill =
+            i == pane.m_nSelectedMarker ? QColor(Qt::black) : ColorFromRef(kMarkerFlagColour);
         m_p.setPen(ColorFromRef(kMarkerLineColour));
         m_p.drawLine(x, m_plot.top, x, bottom - H);
         QPolygon flag;

@@ -1,6 +1,7 @@
 // document/WaveViewMouse.cpp — the wave view's mouse editing (see the header).
 #include "WaveViewMouse.h"
 
+#include "DisplayInfo.h"
 #include "DocumentShell.h"
 #include "WavePane.h"
 #include "WavorDoc.h"
@@ -205,11 +206,13 @@ void CWaveViewMouse::Release(CWaveDisplayArea* area, QPoint point)
         if (CWavorDoc* doc = m_view.GetDocument()) RouteCommand(*doc, kInterpolate);
     } else {
         pane.ClickAt(x);
+        if (pane.IsSpectrogramMode()) pane.SetCrosshair(x, point.y());  // the read-out point
         ClickOnMarker(pane, x);
     }
     if (area) area->SetDragSpan(-1, -1);
     pane.Invalidate();
     Reset();
+    RefreshCursorWindowSelection();
 }
 
 void CWaveViewMouse::FinishSelectionEnd(CWaveDisp& pane, uint32_t p)

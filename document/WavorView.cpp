@@ -14,8 +14,8 @@
 #include "engine/SystemInfo.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
-#include "platform/controls/SkinImages.h"
 #include "filters/framework/FilterFactory.h"
+#include "platform/controls/SkinImages.h"
 #include "platform/messages/StringIds.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/ColorRef.h"
@@ -45,6 +45,16 @@ constexpr int kPlayRangeMs[]    = {250, 500, 1000, 2000};
 int Setting(const char* name, int defaultValue)
 {
     return GetProfileInt(kSectionWavor, QString::fromLatin1(name), defaultValue);
+}
+
+// A number kept as text in the C locale ("%g"); the default when it is missing or unreadable.
+double RealSetting(const char* name, double defaultValue)
+{
+    bool ok = false;
+    const double value = GetProfileString(kSectionWavor, QString::fromLatin1(name), QString())
+                             .trimmed()
+                             .toDouble(&ok);
+    return ok ? value : defaultValue;
 }
 
 // A colour from its three settings "<name>R", "<name>G", "<name>B".
@@ -146,6 +156,8 @@ void CWavorView::RegisterCommands()
         if (m_bPencilMode || !ActivePane().AreValuesReduced()) m_bPencilMode = !m_bPencilMode;
     });
     OnCommand(kPlayFromHere, [this] { PlayFromHere(m_nLastRightClick); });
+    OnCommand(kFilePrint, [this] { OnFilePrint(); });
+    OnCommand(kFilePrintPreview, [this] { OnFilePrintPreview(); });
     OnCommandRange(kPlayRangeFirst, kPlayRangeLast,
                    [this](unsigned id) { PlayRange(kPlayRangeMs[id - kPlayRangeFirst]); });
     OnUpdateCommand(kPencilEditing, [this](CmdUI& ui) {
@@ -219,7 +231,7 @@ void CWavorView::RefreshNames()
 
 // Initial update and update -----------------------------------------------------------------------
 
-void CWavorView::ApplyDisplaySettings(CWaveDisp& pane) const
+void CWavorView::ApplyDisplaySettings(CWaveDisp& pane)
 {
     pane.SetColors(ColourSetting("FgColor", 255, 255, 68), ColourSetting("BkColor", 255, 255, 208),
                    ColourSetting("WfmColor", 0, 0, 128));
@@ -227,6 +239,28 @@ void CWavorView::ApplyDisplaySettings(CWaveDisp& pane) const
     pane.SetShowTimeAxis(Setting("DispTimeAxis", 1) != 0);
     pane.SetFontSize(std::max(Setting("DispFontSize", 90), 20));
     pane.SetAmplitudeLabels(Setting("DispAmpLabels", 1) != 0, Setting("DispAmpFormat", 0));
+}
+
+void CWavorView::ApplySpectrogramSettings(CWaveDisp& pane)
+{
+    pane.SetSpectrogramOptions(Setting("SpectroScale", 0) != 0, Setting("SpectroLinear", 0) != 0,
+                               Setting("SpectroPalette", 2), Setting("SpectroFFTSize", 512),
+                               RealSetting("SpectroFMinFp", 10.0),
+                               RealSetting("SpectroFMaxFp", 20000.0),
+                               Setting("SpectroFDef", 1) != 0, Setting("SpectroLogAmp", 0) != 0);
+}
+
+void CWavorView::ApplyPreferences()
+{
+    for (CWaveDisp* pane : {&m_source, &m_dest}) {
+        ApplyDisplaySettings(*pane);
+        ApplySpectrogramSettings(*pane);
+    }
+    SetMinMousePixels(Setting("MinMousePixels", 5));
+    m_bLockMarkers = Setting("LockMarkers", 0) != 0;
+    m_sourcePane->InvalidatePane();
+    m_destPane->InvalidatePane();
+    update();
 }
 
 void CWavorView::ApplySkinBackground(bool defaultColors)
@@ -256,10 +290,11 @@ void CWavorView::OnInitialUpdate()
     m_destPane->SetSliderColor(kSliderColor);
     ApplySkinBackground(Setting("DefaultColors", 0) != 0);
     if (document) m_source.AttachBuffer(&document->m_source, m_bShowSourcePeak);
+    ApplySpectrogramSettings(SpectrogramPane());
     const bool names = !(m_bCleanDisp || m_bSingleFile);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_sourceName, m_sourceCaption, m_destName,
-                                                      m_destCaption, m_sourcePane->FormatText(),
-                                                      m_destPane->FormatText()})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_sourceName, m_sourceCaption, m_destName, m_destCaption,
+                                         m_sourcePane->FormatText(), m_destPane->FormatText()})
         w->setVisible(names);
     SetSourcePaneActive(true);
     m_bInitialised = true;
@@ -314,6 +349,8 @@ void CWavorView::OnUpdate(UiView*, qintptr)
     ApplyDisplaySettings(m_source);
     ApplyDisplaySettings(m_dest);
     AttachDestination();
+    // Binding a wave resets the frequency range: the chosen one is applied after it.
+    ApplySpectrogramSettings(SpectrogramPane());
     if (document && document->IsSyncMode() && !m_strDestFile.isEmpty()) {
         uint32_t start = 0, end = 0;
         ScaleRange(m_source.GetVisibleStart(), m_source.GetVisibleEnd(), m_source.GetChannels(),
@@ -344,9 +381,15 @@ void CWavorView::LayOutPanes()
 {
     if (!m_bInitialised) return;
     switch (CurrentLayout()) {
-    case LayoutKind::SingleFile: LayOutCleanOrSingle(width(), height(), true); break;
-    case LayoutKind::CleanDisplay: LayOutCleanOrSingle(width(), height(), false); break;
-    case LayoutKind::Normal: LayOutNormal(width(), height()); break;
+        case LayoutKind::SingleFile:
+            LayOutCleanOrSingle(width(), height(), true);
+            break;
+        case LayoutKind::CleanDisplay:
+            LayOutCleanOrSingle(width(), height(), false);
+            break;
+        case LayoutKind::Normal:
+            LayOutNormal(width(), height());
+            break;
     }
 }
 
@@ -375,7 +418,8 @@ void CWavorView::LayOutNormal(int cx, int cy)
     const int th = m_sourceName->sizeHint().height();
     const int captionWidth = m_destCaption->sizeHint().width() + 4;
     const int w = m_sourcePane->FormatText()->fontMetrics().horizontalAdvance(
-                      QStringLiteral("Stereo, 192.0kHz")) + 8;
+                      QStringLiteral("Stereo, 192.0kHz")) +
+                  8;
     const int xr = cx - w;
     const int top = th + 2;
     const int ph = cy / 2 - 2 * th - 5;
@@ -501,15 +545,17 @@ void CWavorView::ShowSpectrogram(bool on)
 {
     m_bSpectrogram = on;
     CWavorDoc* document = GetDocument();
+    CWaveDisp& pane = SpectrogramPane();
+    pane.SetSpectrogramMode(on);
+    pane.SetSpectrogramDim(true);  // columns outside the selection show darker from now on
     if (m_bSingleFile) {
-        m_source.SetSpectrogramMode(on);
         m_sourcePane->InvalidatePane();
         return;
     }
-    m_dest.SetSpectrogramMode(on);
     if (on) {
         m_dest.SetFileName(m_source.GetFileName());
         if (document) m_dest.AttachBuffer(&document->m_source, false);
+        ApplySpectrogramSettings(m_dest);  // after the binding, which resets the range
     } else {
         m_dest.SetFileName(QString());
     }
@@ -555,8 +601,9 @@ void CWavorView::ReleaseTransportBuffer()
     CWaveIO& transport = CWaveIO::Transport();
     CWaveBuffer* playing = transport.GetBuffer();
     const CWavorDoc* document = GetDocument();
-    const bool ours = transport.GetOwner() == this ||
-                      (document && (playing == &document->m_source || playing == &document->m_dest));
+    const bool ours =
+        transport.GetOwner() == this ||
+        (document && (playing == &document->m_source || playing == &document->m_dest));
     if (!playing || !ours) return;
     if (!transport.IsStopped()) transport.Stop();
     transport.ReleasePlayBuffer();
@@ -564,9 +611,9 @@ void CWavorView::ReleaseTransportBuffer()
 
 bool CWavorView::StopIfPlaying()
 {
-    if (!StateIsOneOf(CWaveIO::Transport().GetState(),
-                      {CWaveIO::kStatePlaying, CWaveIO::kStatePaused,
-                       CWaveIO::kStatePlayingWhileRecording}))
+    if (!StateIsOneOf(
+            CWaveIO::Transport().GetState(),
+            {CWaveIO::kStatePlaying, CWaveIO::kStatePaused, CWaveIO::kStatePlayingWhileRecording}))
         return false;
     CWaveIO::Transport().Stop();
     KillWindowTimer(this, unsigned(kCursorTimerId));
@@ -582,8 +629,8 @@ void CWavorView::PlayRange(int milliseconds)
     const CWaveDisp& pane = ActivePane();
     const uint32_t d = pane.MsToBytes(milliseconds);
     const uint32_t start = pane.GetSelStart() < d ? 0 : pane.GetSelStart() - d;
-    const uint32_t end = uint32_t(std::min<uint64_t>(uint64_t(pane.GetSelEnd()) + d,
-                                                     pane.GetLength()));
+    const uint32_t end =
+        uint32_t(std::min<uint64_t>(uint64_t(pane.GetSelEnd()) + d, pane.GetLength()));
     CWaveIO::Transport().PlayBuffer(&document->m_source, start, end, this, 0);
 }
 
@@ -621,9 +668,9 @@ void CWavorView::OnTimer(unsigned id)
 {
     const CWaveIO& transport = CWaveIO::Transport();
     // Playing while recording counts as playing: the cursor keeps moving.
-    const bool playing = StateIsOneOf(transport.GetState(),
-                                      {CWaveIO::kStatePlaying, CWaveIO::kStateRecording,
-                                       CWaveIO::kStatePlayingWhileRecording});
+    const bool playing = StateIsOneOf(
+        transport.GetState(),
+        {CWaveIO::kStatePlaying, CWaveIO::kStateRecording, CWaveIO::kStatePlayingWhileRecording});
     if (!playing) {
         KillWindowTimer(this, unsigned(kCursorTimerId));
         ActivePane().DrawPlayCursor(transport.GetPosition());

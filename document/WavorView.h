@@ -15,6 +15,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,8 @@ class CWaveViewMouse;
 class QLabel;
 class QMenu;
 class QMouseEvent;
+class QPainter;
+class QPrinter;
 
 class CWavorView : public UiView, public MessageTarget, public CTransportOwner {
 public:
@@ -73,8 +76,8 @@ public:
     void StopPlayback();
     void SetMinMousePixels(int pixels);  // 2..50, anything else 5
     int GetMinMousePixels() const { return m_nMinMousePixels; }
-    void ZoomIn(int factor);   // 0: to the selection; 2: twice the magnification
-    void ZoomOut(int mode);    // 0: previous view; 2: half the magnification; -1: whole file
+    void ZoomIn(int factor);  // 0: to the selection; 2: twice the magnification
+    void ZoomOut(int mode);   // 0: previous view; 2: half the magnification; -1: whole file
     void RewindView();
     void FastForwardView();
     void ReloadActivePane();
@@ -115,6 +118,35 @@ public:
     static void ScaleRange(uint32_t start, uint32_t end, int movedChannels, int otherChannels,
                            uint32_t& outStart, uint32_t& outEnd);
 
+    // What OK on the preferences sheet applies: the display and spectrogram settings on both
+    // panes, "MinMousePixels" and "LockMarkers"; then everything is drawn again.
+    void ApplyPreferences();
+    // The "Wavor" settings a pane shows with: colours, time format and axis, font size,
+    // amplitude labels; and the spectrogram options.
+    static void ApplyDisplaySettings(CWaveDisp& pane);
+    static void ApplySpectrogramSettings(CWaveDisp& pane);
+
+    // Printing (WavorViewPrint.cpp): one page with a header, the panes "PrintInfoFlags" asks
+    // for (each after its information block when bit 0 is set) and a footer, inside the
+    // margins of the page setup. Print and Print Preview run the printer's dialogs first.
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void PrintTo(QPrinter& printer);
+    // printRect: the printable area in device units; dpi: device units per inch.
+    void OnPrint(QPainter& painter, const QRect& printRect, int dpiX, int dpiY);
+    int PrintHeader(QPainter& painter, const QRect& area);  // height used
+    int PrintFooter(QPainter& painter, const QRect& area);
+    int PrintFileInfo(QPainter& painter, const QRect& area, CWaveDisp& pane);
+    QStringList FileInfoLines(const CWaveDisp& pane) const;
+    // What the last page held: the title, the panes' rectangles (null when not printed) and
+    // the information lines in order.
+    struct PrintRecord {
+        QString header;
+        QRect source, dest;
+        QStringList infoLines;
+    };
+    const PrintRecord& LastPrint() const { return m_lastPrint; }
+
     // Play-cursor timer (Wm::kTimer).
     void OnTimer(unsigned id);
 
@@ -138,7 +170,7 @@ protected:
 
 private:
     void RegisterCommands();
-    void ApplyDisplaySettings(CWaveDisp& pane) const;
+    CWaveDisp& SpectrogramPane() { return m_bSingleFile ? m_source : m_dest; }
     // The skin's tile as the background, or the standard colours when the user chose those.
     void ApplySkinBackground(bool defaultColors);
     void AttachDestination();
@@ -150,7 +182,7 @@ private:
     SyncInputs CurrentSyncInputs() const;
     void OnRebuildPeakFile();
     void OnLockMarkers();
-    bool StopIfPlaying();  // stops playback in states 101, 102, 248; true when it did
+    bool StopIfPlaying();           // stops playback in states 101, 102, 248; true when it did
     void ReleaseTransportBuffer();  // when the transport still holds a buffer of this window
     void OnRightButtonUp(CWaveDisplayArea* area, const QPoint& point);
     void OnRightButtonDoubleClick();
@@ -181,7 +213,11 @@ private:
     uint32_t m_nLastRightClick = 0;
     QMenu* m_contextMenu = nullptr;  // child of the view
     std::unique_ptr<CWaveViewMouse> m_mouse;
+    PrintRecord m_lastPrint;
 };
+
+// The printer the print commands and "Print Setup" share for the program's lifetime.
+QPrinter& SharedPrinter();
 
 // The view of the active audio window, or null.
 CWavorView* GetActiveWaveView();

@@ -35,3 +35,19 @@ void CAppDocumentShell::PreviewActiveFilterWindow()
 {
     if (CFilterDialog* dialog = g_pActiveFilterDialog) dialog->Preview();
 }
+
+void CAppDocumentShell::OpenProgressDlg(int begin, int end, const QString& text)
+{
+    m_app.OpenProgressDlg(begin, end);
+    m_app.SetProgressDlgText(text);
+}
+
+void CAppDocumentShell::SetProgressDlgPos(int position)
+{
+    m_app.SetProgressDlgPos(position);
+}
+
+void CAppDocumentShell::CloseProgressDlg()
+{
+    m_app.CloseProgressDlg();
+}

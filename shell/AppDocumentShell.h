@@ -17,6 +17,9 @@ public:
     bool IsRecordWindowOpen() override;
     bool HasActiveFilterWindow() override;
     void PreviewActiveFilterWindow() override;
+    void OpenProgressDlg(int begin, int end, const QString& text) override;
+    void SetProgressDlgPos(int position) override;
+    void CloseProgressDlg() override;
 
 private:
     CWavorApp& m_app;

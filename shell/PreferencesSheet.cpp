@@ -1,9 +1,14 @@
 // shell/PreferencesSheet.cpp
 #include "PreferencesSheet.h"
 
+#include "DispPrefs.h"
 #include "EncoderPrefs.h"
 #include "GeneralPrefs.h"
 #include "IoPrefs.h"
+#include "SpectroPrefs.h"
+
+#include "document/WavorView.h"
+#include "platform/ui/UiDocument.h"
 
 #include "platform/messages/StringTable.h"
 
@@ -22,8 +27,8 @@ std::array<CPreferencesSheet::PageMaker, CPreferencesSheet::kPageCount>& Makers(
     static std::array<CPreferencesSheet::PageMaker, CPreferencesSheet::kPageCount> makers{
         [](CWavorApp& app) -> CPreferencePage* { return new CPreferences(app); },
         [](CWavorApp& app) -> CPreferencePage* { return new CIOPrefs(app); },
-        nullptr,
-        nullptr,
+        [](CWavorApp& app) -> CPreferencePage* { return new CDispPrefs(app); },
+        [](CWavorApp& app) -> CPreferencePage* { return new CSpectroPrefs(app); },
         [](CWavorApp&) -> CPreferencePage* { return new CMP3Setup(); },
     };
     return makers;
@@ -86,5 +91,9 @@ bool CPreferencesSheet::ApplyPages()
 
 void CPreferencesSheet::accept()
 {
-    if (ApplyPages()) QDialog::accept();
+    if (!ApplyPages()) return;
+    // The active audio window shows the new display values at once; the others at their next
+    // update.
+    if (CWavorView* view = GetActiveWaveView()) view->ApplyPreferences();
+    QDialog::accept();
 }

@@ -7,6 +7,7 @@
 #include "HelpTopics.h"
 #include "HelpWindow.h"
 #include "MainFrame.h"
+#include "PageSetup.h"
 #include "PreferencesSheet.h"
 #include "TipDlg.h"
 #include "WavorCommandIds.h"
@@ -15,6 +16,7 @@
 #include "dialogs/edit/WaveFileDialogs.h"
 #include "document/DocumentShell.h"
 #include "document/WavorDoc.h"
+#include "document/WavorView.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
@@ -31,6 +33,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QUrl>
 
 namespace {
@@ -67,6 +71,14 @@ void CWavorApp::RegisterAppCommands()
     OnCommand(AppCmd::kMakeWaves, [this] { OnMakeWaves(); });
     OnCommand(AppCmd::kRecordFile, [this] { OnRecordFile(); });
     OnCommand(AppCmd::kPreferences, [this] { ShowPreferences(-1); });
+    OnCommand(AppCmd::kPageSetup, [this] {
+        CPageSetup dialog(*this, MainFrame());
+        dialog.exec();
+    });
+    OnCommand(AppCmd::kPrintSetup, [this] {
+        QPageSetupDialog dialog(&SharedPrinter(), MainFrame());
+        dialog.exec();
+    });
     OnCommand(AppCmd::kCloseAll, [this] {
         if (SaveAllModified()) CloseAllDocuments();
     });

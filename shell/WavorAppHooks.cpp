@@ -9,6 +9,7 @@
 #include "WavorCommandIds.h"
 #include "devices/widgets/AudioControls.h"
 #include "dialogs/edit/WaveFileDialogHooks.h"
+#include "document/DisplayInfo.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "platform/ui/UiChildFrame.h"
@@ -59,14 +60,21 @@ int ConvertToChosenWave(DropConversion kind, const QString& source, const QStrin
     QString written = wave;
     int result = 0;
     switch (kind) {
-    case DropConversion::Mp3: result = buffer.ConvertMp3ToWave(source, written, 0); break;
-    case DropConversion::Aiff: result = buffer.ConvertAiffToWave(source, written, 0); break;
-    case DropConversion::Wma: result = buffer.ConvertWmaToWave(source, written, 0); break;
+        case DropConversion::Mp3:
+            result = buffer.ConvertMp3ToWave(source, written, 0);
+            break;
+        case DropConversion::Aiff:
+            result = buffer.ConvertAiffToWave(source, written, 0);
+            break;
+        case DropConversion::Wma:
+            result = buffer.ConvertWmaToWave(source, written, 0);
+            break;
     }
     buffer.Close();
     if (result != 0) return kind == DropConversion::Wma ? std::max(result, 1) : -1;
     // The converter numbers a name that exists meanwhile; the frame opens the name it chose.
-    if (written != wave && !QFile::rename(written, wave)) return kind == DropConversion::Wma ? 1 : -1;
+    if (written != wave && !QFile::rename(written, wave))
+        return kind == DropConversion::Wma ? 1 : -1;
     return 0;
 }
 
@@ -104,8 +112,10 @@ void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
                                                                                     : nullptr;
                                  },
                                  [&frame] { CDebugDlg::ToggleDebugWindow(&frame); }});
-    frame.SetToolWindowProvider(AppCmd::kVolumeControl,
-                                MakeToolWindowProvider(g_pVolumeControl, [&frame] {
-                                    return new AudioControls(&frame);
-                                }));
+    frame.SetToolWindowProvider(
+        AppCmd::kTimeDisplay,
+        MakeToolWindowProvider(g_pDisplayInfo, [&frame] { return new CDisplayInfo(&frame); }));
+    frame.SetToolWindowProvider(
+        AppCmd::kVolumeControl,
+        MakeToolWindowProvider(g_pVolumeControl, [&frame] { return new AudioControls(&frame); }));
 }

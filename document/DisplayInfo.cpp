@@ -1,0 +1,168 @@
+// document/DisplayInfo.cpp — the cursor position window.
+#include "DisplayInfo.h"
+
+#include "WaveDisp.h"
+#include "WavorView.h"
+
+#include "platform/profile/Profile.h"
+#include "platform/ui/UiDocument.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QStyle>
+
+CDisplayInfo* g_pDisplayInfo = nullptr;
+
+namespace {
+
+const QString kNone = QString::fromLatin1(CDisplayInfo::kNoPosition);
+
+int WindowSetting(const char* name, int defaultValue)
+{
+    return GetProfileInt(QString::fromLatin1(CDisplayInfo::kSection), QString::fromLatin1(name),
+                         defaultValue);
+}
+
+void WriteWindowSetting(const char* name, int value)
+{
+    WriteProfileInt(QString::fromLatin1(CDisplayInfo::kSection), QString::fromLatin1(name), value);
+}
+
+// The pane whose texts the window shows: the active wave view's current pane.
+const CWaveDisp* CurrentPane()
+{
+    CWavorView* view = GetActiveWaveView();
+    return view ? &view->ActivePane() : nullptr;
+}
+
+}  // namespace
+
+void RefreshCursorWindowPosition()
+{
+    if (g_pDisplayInfo) g_pDisplayInfo->UpdatePosition();
+}
+
+void RefreshCursorWindowSelection()
+{
+    if (g_pDisplayInfo) g_pDisplayInfo->UpdateSelection();
+}
+
+CDisplayInfo::CDisplayInfo(QWidget* parent)
+    : QDialog(parent, Qt::Tool), m_position(kNone), m_start(kNone), m_stop(kNone), m_span(kNone)
+{
+    setWindowTitle(QStringLiteral("Cursor position"));
+    setObjectName(QStringLiteral("dlg273"));
+    resize(260, 110);
+    MakeFonts(height());
+}
+
+CDisplayInfo::~CDisplayInfo()
+{
+    if (g_pDisplayInfo == this) g_pDisplayInfo = nullptr;
+}
+
+QPoint CDisplayInfo::PlaceWithin(QPoint stored, const QRect& frame, QSize window, int arrowWidth,
+                                 int captionHeight)
+{
+    QPoint p = stored;
+    if (p.x() < frame.left() || p.x() >= frame.left() + frame.width())
+        p.setX(frame.left() + frame.width() - window.width() - 3 * arrowWidth);
+    if (p.y() < frame.top() || p.y() > frame.top() + frame.height())
+        p.setY(frame.top() + 2 * captionHeight + 5);
+    return p;
+}
+
+void CDisplayInfo::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_placed) return;
+    m_placed = true;
+    m_position = m_start = m_stop = m_span = kNone;
+    const QPoint current = pos();
+    const QPoint stored(WindowSetting("LastXPos", current.x()),
+                        WindowSetting("LastYPos", current.y()));
+    if (const QWidget* frame = parentWidget() ? parentWidget()->window() : nullptr) {
+        const int arrow = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        move(PlaceWithin(stored, frame->frameGeometry(), size(), arrow, caption));
+    } else {
+        move(stored);
+    }
+    WriteWindowSetting("LastState", 1);
+    UpdatePosition();
+    UpdateSelection();
+}
+
+void CDisplayInfo::UpdatePosition()
+{
+    if (const CWaveDisp* pane = CurrentPane()) {
+        m_position = pane->FormatCursorText();
+        update();
+        return;
+    }
+    // Video views supply their own texts once they exist; without any view nothing is shown.
+    m_position = m_start = m_stop = kNone;
+}
+
+void CDisplayInfo::UpdateSelection()
+{
+    if (const CWaveDisp* pane = CurrentPane()) {
+        pane->FormatSelectionTexts(m_start, m_stop, m_span);
+        update();
+        return;
+    }
+    m_position = m_start = m_stop = kNone;
+}
+
+void CDisplayInfo::MakeFonts(int clientHeight)
+{
+    const auto make = [](int pixels, int weight) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(std::max(pixels, 1));
+        font.setWeight(QFont::Weight(weight));
+        font.setStyleHint(QFont::SansSerif, QFont::PreferQuality);
+        return font;
+    };
+    m_large = make(4 * clientHeight / 10, 500);
+    m_small = make(clientHeight / 5, 400);
+}
+
+void CDisplayInfo::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    MakeFonts(height());
+    update();
+}
+
+void CDisplayInfo::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect client = rect();
+    painter.fillRect(client, Qt::black);
+    painter.setPen(QColor(0x00, 0xFF, 0x00));
+    painter.setFont(m_large);
+    painter.drawText(client, Qt::AlignHCenter | Qt::AlignTop, m_position);
+    painter.setFont(m_small);
+    const int h = QFontMetrics(m_small).height();
+    const auto line = [&](const QString& text, int bottom) {
+        painter.drawText(QRect(0, bottom - h, client.width(), h), Qt::AlignLeft | Qt::AlignBottom,
+                         text);
+    };
+    line(QStringLiteral("Start = ") + m_start, client.bottom() + 1 - 2 * h);
+    line(QStringLiteral("Stop = ") + m_stop, client.bottom() + 1 - h);
+    line(QStringLiteral("Span = ") + m_span, client.bottom() + 1);
+}
+
+void CDisplayInfo::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    if (!isVisible()) return;
+    WriteWindowSetting("LastXPos", pos().x());
+    WriteWindowSetting("LastYPos", pos().y());
+}
+
+void CDisplayInfo::closeEvent(QCloseEvent* event)
+{
+    WriteWindowSetting("LastState", 0);
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,357 @@
+// document/WaveDispSpectro.cpp — the spectrogram mode of a waveform pane: one windowed real FFT
+// per pixel column at that column's position in the visible range (short-time Fourier
+// analysis, each column analysing N frames, or N x 2^|D| decimated, or N / 2^D zero-padded),
+// the magnitudes kept so that palette, zoom, offset and selection changes only repaint them,
+// the frequency labels of the label column and the crosshair read-out.
+#include "WaveDisp.h"
+
+#include "DisplayReader.h"
+#include "DocumentShell.h"
+
+#include "engine/RunGlobals.h"
+#include "engine/TextHelpers.h"
+#include "engine/WaveBuffer.h"
+#include "engine/WaveUtils.h"
+#include "platform/dsp/RealFft.h"
+#include "platform/profile/Profile.h"
+#include "platform/ui/DibSection.h"
+#include "platform/ui/MemDC.h"
+#include "platform/ui/WaitCursorGuard.h"
+
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// clang-format off
+constexpr double kSpectroFullScale = 8388352.0;
+constexpr int    kProgressRange    = 1000;
+constexpr int    kReadoutArm       = 6;      // pixels
+constexpr double kReadoutMaxLevel  = 100.0;  // magnitudes above this read "------dB"
+constexpr COLORREF kLabelGrid      = 0xA4A4A4;
+// clang-format on
+
+int SpectroSetting(const char* name, int defaultValue)
+{
+    return GetProfileInt(kSectionWavor, QString::fromLatin1(name), defaultValue);
+}
+
+// "SpectroDecimation", the resolution exponent D, range-checked.
+int ResolutionExponent()
+{
+    return std::clamp(SpectroSetting("SpectroDecimation", 0), -6, 6);
+}
+
+// A spectrum index from a frequency ratio, kept within what an int holds.
+int ToIndex(double value)
+{
+    constexpr double kLimit = double(1 << 30);
+    if (!std::isfinite(value)) return value > 0 ? int(kLimit) : 0;
+    return int(std::clamp(value, -kLimit, kLimit));
+}
+
+QColor ColourOf(COLORREF c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+}  // namespace
+
+// What one computation works with.
+struct CWaveDisp::SpectrogramColumns {
+    int n = 0, d = 0, p = 1, width = 0, rows = 0;
+    double step = 1.0;
+    std::vector<int> rowIndex;  // spectrum index per row, -1: none
+};
+
+// Options --------------------------------------------------------------------------------------
+
+void CWaveDisp::BuildPalette(int index)
+{
+    m_palette = SpectrogramPalette(index);
+}
+
+void CWaveDisp::ResetSpectrogramRange()
+{
+    const int d = ResolutionExponent();
+    m_dMinFreq = 10.0;
+    m_dMaxFreq = d < 0 ? m_nRate / ((1 << -d) * 2) : m_nRate / 2;
+    m_bSpectrogramStale = true;
+}
+
+void CWaveDisp::SetSpectrogramOptions(bool frequencyLabels, bool logFrequency, int palette,
+                                      int fftSize, double minHz, double maxHz, bool defaultRange,
+                                      bool logLevel)
+{
+    m_nPaletteIndex =
+        palette >= 0 && palette < kSpectrogramPalettes ? palette : kDefaultSpectrogramPalette;
+    BuildPalette(m_nPaletteIndex);
+    m_nFftSize = fftSize >= kMinSpectrogramFft && fftSize <= kMaxSpectrogramFft
+                     ? fftSize
+                     : kDefaultSpectrogramFft;
+    m_bFreqLabels = frequencyLabels;
+    m_bLogFreq = logFrequency;
+    m_bLogLevel = logLevel;
+    ResetSpectrogramRange();
+    if (!defaultRange) {
+        const double nyquist = m_dMaxFreq;
+        const double minimum = minHz >= 0 ? minHz : 10.0;
+        const double maximum = maxHz >= 0 ? maxHz : nyquist;
+        if (maximum > minimum) m_dMinFreq = minimum, m_dMaxFreq = maximum;
+    }
+}
+
+// Computation ----------------------------------------------------------------------------------
+
+double CWaveDisp::SpectrogramColumnStep(int width) const
+{
+    const double step = width > 0 ? double(m_nVisEnd - m_nVisStart) / width : 0.0;
+    return step > 0.0 ? step : 1.0;
+}
+
+uint32_t CWaveDisp::SpectrogramColumnPosition(int c, double step) const
+{
+    // Each analysis starts N x channels bytes before its column (unless that would pass the
+    // start of the file), so the column stands near the middle of what it analyses.
+    const double q = m_nVisStart + c * step;
+    const uint32_t back = uint32_t(m_nFftSize) * uint32_t(m_nChannels);
+    const uint32_t position = uint32_t(std::min(q, double(UINT32_MAX)));
+    return m_nVisStart > back ? position - std::min(position, back) : position;
+}
+
+bool CWaveDisp::IsColumnOutsideSelection(int c, double step) const
+{
+    const uint32_t q = SpectrogramColumnPosition(c, step);
+    return q < m_nSelStart || q > m_nSelEnd;
+}
+
+void CWaveDisp::ComputeSpectrogram(QPainter& target, int left, int top, int right, int bottom)
+{
+    SpectrogramColumns run;
+    run.width = right - left;
+    run.rows = bottom - top;
+    if (run.width <= 0 || run.rows <= 0 || !m_pBuffer) return;
+    const WaitCursorGuard wait;
+    run.n = m_nFftSize;
+    run.d = ResolutionExponent();
+    run.p = 1 << std::abs(run.d);
+    const double nyquist = SpectrogramNyquist(m_nRate, run.d);
+    const int kHi = ToIndex(run.n * m_dMaxFreq / nyquist);
+    const int kLo = ToIndex(run.n * m_dMinFreq / nyquist);
+    m_rowMap = SpectrogramRows::Make(m_bLogFreq, kLo, kHi, run.rows);
+    run.rowIndex.resize(size_t(run.rows));
+    for (int r = 0; r < run.rows; ++r) run.rowIndex[size_t(r)] = m_rowMap.IndexOf(r, run.n);
+    run.step = SpectrogramColumnStep(run.width);
+
+    m_nSpectroWidth = run.width;
+    m_nSpectroRows = run.rows;
+    m_nSpectroStride = DibBytesPerLine(run.width, 24) / 3;
+    m_nSpectroDecimation = run.d;
+    m_magnitudes.assign(size_t(m_nSpectroStride) * size_t(run.rows), 0.0f);
+    if (!AnalyseColumns(run)) return;
+    RenderSpectrogram();
+    StretchSpectrogram(target, left, top);
+    m_bSpectrogramStale = false;
+}
+
+bool CWaveDisp::AnalyseColumns(SpectrogramColumns& run)
+{
+    CDisplayReader reader(*m_pBuffer);
+    if (const int opened = reader.Open(); opened != 0) {
+        CWaveUtils().ReportError(unsigned(opened), m_strFileName);
+        return false;
+    }
+    if (!reader.Seek(m_nVisStart)) return false;
+
+    const int n = run.n, p = run.p, channels = std::clamp(m_nChannels, 1, 2);
+    const int frames = run.d > 0 ? n / p : n * p;  // frames each analysis reads
+    const int pad = run.d > 0 ? (n - n / p) / 2 : 0;
+    std::vector<double> window(static_cast<size_t>(n));
+    SpectrogramWindow(SpectroSetting("SpectroWindow", 1), n, window.data());
+    RealFftF fft(n, FftOrder::Perm);
+    if (fft.Status() != 0) return false;
+    std::vector<int32_t> raw(size_t(frames) * size_t(m_nChannels));
+    std::vector<float> x(static_cast<size_t>(n));
+    const double norm = 4.0 / (double(n) * kSpectroFullScale);
+    const uint32_t range = m_nVisEnd - m_nVisStart;
+
+    g_bAbort = 0;
+    QElapsedTimer clock;
+    clock.start();
+    bool progressOpen = false;
+    for (int c = 0; c < run.width && c * run.step < range; ++c) {
+        uint32_t q = SpectrogramColumnPosition(c, run.step);
+        m_pBuffer->AlignToBlock(q, nullptr);
+        std::fill(raw.begin(), raw.end(), 0);
+        if (reader.Seek(q)) reader.Read(raw.data(), int(raw.size()));
+        std::fill(x.begin(), x.end(), 0.0f);
+        for (int j = 0; j < std::min(frames, n); ++j) {
+            const int frame = run.d < 0 ? j * p : j;  // decimation keeps every p-th frame
+            const int32_t* s = &raw[size_t(frame) * size_t(m_nChannels)];
+            const double v = channels == 1  ? s[0]
+                             : g_bLeftOnly  ? s[0]
+                             : g_bRightOnly ? s[1]
+                                            : (double(s[0]) + s[1]) * 0.5;
+            x[size_t(pad + j)] = float(window[size_t(pad + j)] * v);
+        }
+        fft.Forward(x.data());
+        for (int r = 0; r < run.rows; ++r) {
+            const double m = PackedMagnitude(x.data(), n, run.rowIndex[size_t(r)]) * norm;
+            m_magnitudes[size_t(r) * size_t(m_nSpectroStride) + size_t(c)] = float(m);
+        }
+        if (!progressOpen && clock.elapsed() >= m_nProgressDelayMs) {
+            DocumentShell().OpenProgressDlg(0, kProgressRange,
+                                            QStringLiteral("Please Wait, caclulating Spectrogram"));
+            progressOpen = true;
+        }
+        if (progressOpen) {
+            DocumentShell().SetProgressDlgPos(int(c * run.step * kProgressRange / range));
+            if (g_bAbort) break;
+        }
+    }
+    if (progressOpen) DocumentShell().CloseProgressDlg();
+    return true;
+}
+
+void CWaveDisp::RenderSpectrogram()
+{
+    BITMAPINFOHEADER header;
+    header.biWidth = m_nSpectroWidth;
+    header.biHeight = m_nSpectroRows;  // bottom-up: the first row in memory is the lowest
+    header.biBitCount = 24;
+    if (!m_spectroImage) m_spectroImage = std::make_unique<CDIBSectionLite>();
+    if (!m_spectroImage->SetBitmap(header, nullptr, nullptr) || m_palette.empty()) return;
+    uint8_t* bits = m_spectroImage->Bits();
+    const int line = m_spectroImage->BytesPerLine();
+    const int size = int(m_palette.size());
+    const double step = SpectrogramColumnStep(m_nSpectroWidth);
+    for (int c = 0; c < m_nSpectroWidth; ++c) {
+        const bool dim = m_bSpectroDim && IsColumnOutsideSelection(c, step);
+        for (int r = 0; r < m_nSpectroRows; ++r) {
+            const double m = m_magnitudes[size_t(r) * size_t(m_nSpectroStride) + size_t(c)];
+            COLORREF colour = m_palette[size_t(
+                SpectrogramLevel(m, m_bLogLevel, size, m_nVertZoom, m_nVertOffset))];
+            if (dim) colour = DimSpectrogramColour(colour);
+            uint8_t* pixel = bits + size_t(r) * size_t(line) + size_t(c) * 3;
+            pixel[0] = uint8_t(colour >> 16);  // blue
+            pixel[1] = uint8_t(colour >> 8);   // green
+            pixel[2] = uint8_t(colour);        // red
+        }
+    }
+}
+
+void CWaveDisp::StretchSpectrogram(QPainter& target, int left, int top)
+{
+    if (m_spectroImage && !m_spectroImage->IsEmpty())
+        m_spectroImage->Stretch(target, left, top, m_nSpectroWidth, m_nSpectroRows);
+}
+
+void CWaveDisp::RedrawSpectrogram(QPainter& target, int left, int top, int, int)
+{
+    if (m_magnitudes.empty()) return;
+    const WaitCursorGuard wait;
+    RenderSpectrogram();
+    StretchSpectrogram(target, left, top);
+    DrawCrosshairReadout(target);
+}
+
+// Labels and read-out ----------------------------------------------------------------------------
+
+void CWaveDisp::DrawFrequencyLabels(QPainter& painter, const PaneRect& plot)
+{
+    const int h = plot.Height();
+    if (h <= 0) return;
+    const bool log = m_bLogFreq;
+    const double lo = log ? std::log10(m_dMinFreq) : m_dMinFreq;
+    const double hi = log ? std::log10(m_dMaxFreq) : m_dMaxFreq;
+    const double k = h / (hi - lo);
+    const QFontMetrics metrics(painter.font());
+    const int x = plot.left - 1;  // labels end here, right-aligned
+    const auto write = [&](double frequency, int y, Qt::Alignment vertical) {
+        const QString text = FormatKiloValue(frequency);
+        const QRect box(0, 0, metrics.horizontalAdvance(text) + 1, metrics.height());
+        QRect placed = box;
+        placed.moveRight(x);
+        if (vertical == Qt::AlignTop)
+            placed.moveTop(y);
+        else if (vertical == Qt::AlignBottom)
+            placed.moveBottom(y - 1);
+        else
+            placed.moveBottom(y + metrics.descent());  // on its baseline
+        painter.drawText(placed, Qt::AlignRight | Qt::AlignBottom, text);
+    };
+    painter.setPen(Qt::black);
+    write(m_dMaxFreq, plot.top, Qt::AlignTop);
+    write(m_dMinFreq, plot.bottom, Qt::AlignBottom);
+    if (!std::isfinite(k) || k <= 0.0) return;
+    const int cy = metrics.height(), cx = metrics.horizontalAdvance(QLatin1Char('A'));
+    const int n = std::clamp((h - 2 * cy) / std::max(cy, 1), 1, 6);
+    const int g = std::max((h - 2 * cy) / n, std::max(cx, 1));
+    const QPen dotted(ColourOf(kLabelGrid), 1, Qt::DotLine);
+    for (int height = g; height < h - g; height += g) {
+        const int y = plot.bottom - height;
+        painter.setPen(dotted);
+        painter.drawLine(plot.left, y, plot.right - 1, y);
+        painter.setPen(Qt::black);
+        const double f = log ? std::pow(10.0, height / k + lo) : height / k + lo;
+        write(f, y, Qt::AlignBaseline);
+    }
+}
+
+double CWaveDisp::SpectrogramRowFrequency(int r) const
+{
+    const int i = m_rowMap.IndexOf(r, std::numeric_limits<int>::max());
+    if (i < 0) return 0.0;
+    const double p = m_nSpectroDecimation < 0 ? double(1 << -m_nSpectroDecimation) : 1.0;
+    return m_nRate * double(i) / (2.0 * m_nFftSize * p);
+}
+
+QString CWaveDisp::CrosshairReadoutText() const
+{
+    const auto [x, y] = m_readout;
+    const int labelWidth = m_nLabelWidth, plotLeft = m_rect.left + labelWidth;
+    if ((x == 0 && y == 0) || x < labelWidth || y < m_rect.top) return QString();
+    // The image row drawn at y and the column under x; the point must lie on the image.
+    const int r = m_rect.bottom - m_nTimeAxisHeight - 1 - y;
+    const int c = x - plotLeft;
+    if (r < 0 || r >= m_nSpectroRows || c < 0 || c >= m_nSpectroWidth) return QString();
+    const size_t at = size_t(r) * size_t(m_nSpectroStride) + size_t(c);
+    if (at >= m_magnitudes.size()) return QString();
+    const double m = m_magnitudes[at];
+    const double frequency = SpectrogramRowFrequency(r);
+    if (m < 0.0 || m > kReadoutMaxLevel) return QString::asprintf("%6.2fHz, ------dB", frequency);
+    return QString::asprintf("%6.2fHz, %6.2fdB", frequency, 20.0 * std::log10(m));
+}
+
+void CWaveDisp::DrawCrosshairReadout(QPainter& target)
+{
+    const QString text = CrosshairReadoutText();
+    if (text.isEmpty()) return;
+    const auto [x, y] = m_readout;
+    target.save();
+    // The cross merges the inverse of a black pen: white over any background, on surfaces that
+    // combine pixels; a printer gets a plain white cross.
+    const QPaintEngine* engine = target.paintEngine();
+    if (engine && engine->hasFeature(QPaintEngine::RasterOpModes))
+        target.setCompositionMode(QPainter::RasterOp_NotSourceOrDestination);
+    target.setPen(
+        QPen(engine && engine->hasFeature(QPaintEngine::RasterOpModes) ? Qt::black : Qt::white, 2));
+    target.drawLine(x - kReadoutArm, y, x + kReadoutArm, y);
+    target.drawLine(x, y - kReadoutArm, x, y + kReadoutArm);
+    target.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QFontMetrics metrics(target.font());
+    QRect box(0, 0, metrics.horizontalAdvance(text), metrics.height());
+    box.moveBottomRight(QPoint(x - kReadoutArm, y - kReadoutArm));
+    if (box.left() < m_rect.left) box.moveLeft(x + kReadoutArm);
+    if (box.top() < m_rect.top) box.moveTop(y + kReadoutArm);
+    target.fillRect(box, Qt::black);
+    target.setPen(Qt::white);
+    target.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+    target.restore();
+}

@@ -1,0 +1,227 @@
+// document/WavorViewPrint.cpp — printing the wave view on one page: a header with the page title
+// and the date, the source pane, the destination pane or both (each optionally after a block
+// of information about its file), and a footer. The margins, flags and title come from the
+// page setup ("LeftMargin", "RightMargin", "TopMargin", "BottomMargin", "PrintInfoFlags",
+// "PageTitle" of "Wavor"); the panes draw themselves onto the printer as on the screen.
+#include "WavorView.h"
+
+#include "WavorDoc.h"
+
+#include "engine/ShellServices.h"
+#include "platform/messages/StringTable.h"
+#include "platform/profile/Profile.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <cmath>
+#include <ctime>
+
+namespace {
+
+// clang-format off
+constexpr int  kProductTitleId = 114;
+constexpr int  kMakerNoticeId  = 115;
+constexpr int  kFooterPoints   = 8;
+constexpr int  kHalvesGap      = 2;      // device units between the two panes
+constexpr int  kPrintInfo = 1, kPrintSource = 2, kPrintDest = 4;
+// clang-format on
+
+int WavorInt(const char* name, int defaultValue)
+{
+    return GetProfileInt(kSectionWavor, QString::fromLatin1(name), defaultValue);
+}
+
+double Margin(const char* name)
+{
+    bool ok = false;
+    const double inches =
+        GetProfileString(kSectionWavor, QString::fromLatin1(name), QStringLiteral("0.5"))
+            .trimmed()
+            .toDouble(&ok);
+    return ok ? inches : 0.5;
+}
+
+QFont ArialTenths(int tenths)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(std::max(tenths, 10) / 10.0);
+    return font;
+}
+
+int DispFontTenths()
+{
+    return std::max(WavorInt("DispFontSize", 90), 20);
+}
+
+// The local time as strftime writes it in the C library's current locale.
+QString FormatTime(const QDateTime& when, const char* format)
+{
+    const std::time_t seconds = std::time_t(when.toSecsSinceEpoch());
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[128] = {};
+    std::strftime(text, sizeof text, format, &local);
+    return QString::fromLocal8Bit(text);
+}
+
+// When the file was made: its birth time where the file system keeps one, else its last change.
+QDateTime CreationTime(const QFileInfo& info)
+{
+    const QDateTime birth = info.birthTime();
+    return birth.isValid() ? birth : info.lastModified();
+}
+
+}  // namespace
+
+QPrinter& SharedPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+void CWavorView::OnFilePrint()
+{
+    QPrinter& printer = SharedPrinter();
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, 1);  // the view prints one page
+    if (dialog.exec() == QDialog::Accepted) PrintTo(printer);
+}
+
+void CWavorView::OnFilePrintPreview()
+{
+    QPrintPreviewDialog preview(&SharedPrinter(), this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* printer) { PrintTo(*printer); });
+    preview.exec();
+}
+
+void CWavorView::PrintTo(QPrinter& printer)
+{
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    OnPrint(painter, QRect(QPoint(0, 0), page.size()), printer.logicalDpiX(),
+            printer.logicalDpiY());
+    painter.end();
+}
+
+void CWavorView::OnPrint(QPainter& painter, const QRect& printRect, int dpiX, int dpiY)
+{
+    m_lastPrint = {};
+    QRect area =
+        printRect.adjusted(int(Margin("LeftMargin") * dpiX), int(Margin("TopMargin") * dpiY),
+                           -int(Margin("RightMargin") * dpiX), -int(Margin("BottomMargin") * dpiY));
+    int top = area.top() + PrintHeader(painter, area);
+    int bottom = area.bottom() + 1 - PrintFooter(painter, area);
+    const int flags = WavorInt("PrintInfoFlags", 7);
+    const bool source = flags & kPrintSource, dest = flags & kPrintDest;
+    struct Part {
+        CWaveDisp* pane;
+        int top, bottom;
+        bool active;
+    };
+    std::vector<Part> parts;
+    if (source && dest) {
+        const int mid = top + (bottom - top) / 2;
+        parts = {{&m_source, top, mid, m_bSourceActive},
+                 {&m_dest, mid + kHalvesGap, bottom, !m_bSourceActive}};
+    } else if (source) {
+        parts = {{&m_source, top, bottom, m_bSourceActive}};
+    } else if (dest) {
+        parts = {{&m_dest, top, bottom, !m_bSourceActive}};
+    }
+    const PaneRect sourceScreen = m_source.GetDisplayRect(), destScreen = m_dest.GetDisplayRect();
+    for (Part& part : parts) {
+        QRect rect(area.left(), part.top, area.width(), part.bottom - part.top);
+        if (flags & kPrintInfo) rect.setTop(rect.top() + PrintFileInfo(painter, rect, *part.pane));
+        (part.pane == &m_source ? m_lastPrint.source : m_lastPrint.dest) = rect;
+        painter.save();
+        painter.translate(rect.topLeft());
+        part.pane->Layout(rect.width(), rect.height());
+        part.pane->Draw(painter, part.active);
+        painter.restore();
+    }
+    // Back to the screen: the panes' own rectangles, and a spectrogram computed anew.
+    m_source.Layout(sourceScreen.right + 2, sourceScreen.bottom + 2);
+    m_dest.Layout(destScreen.right + 2, destScreen.bottom + 2);
+    m_dest.MarkSpectrogramStale();
+}
+
+int CWavorView::PrintHeader(QPainter& painter, const QRect& area)
+{
+    const int tenths = DispFontTenths();
+    const QFont large = ArialTenths(2 * tenths);
+    const QFontMetrics largeMetrics(large, painter.device());
+    const QString title = GetProfileString(kSectionWavor, QStringLiteral("PageTitle"),
+                                           QStringLiteral("Orvane Audio Restoration Tools"));
+    painter.setFont(large);
+    painter.setPen(Qt::black);
+    const int titleHeight = largeMetrics.height() + largeMetrics.leading();
+    painter.drawText(QRect(area.left(), area.top(), area.width(), titleHeight),
+                     Qt::AlignHCenter | Qt::AlignTop, title);
+    // The second line starts one title line lower; the header reports only the title line,
+    // so the next block begins on the same line as this one.
+    const QFont small = ArialTenths(tenths);
+    painter.setFont(small);
+    const QRect line(area.left(), area.top() + titleHeight, area.width(),
+                     QFontMetrics(small, painter.device()).height());
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignTop, LoadStringId(kProductTitleId));
+    painter.drawText(line, Qt::AlignRight | Qt::AlignTop,
+                     FormatTime(QDateTime::currentDateTime(), "Date: %c%p"));
+    m_lastPrint.header = title;
+    return titleHeight;
+}
+
+int CWavorView::PrintFooter(QPainter& painter, const QRect& area)
+{
+    const QFont font = ArialTenths(kFooterPoints * 10);
+    const QFontMetrics metrics(font, painter.device());
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignBottom, LoadStringId(kMakerNoticeId));
+    return metrics.height() + 2 * metrics.leading();
+}
+
+QStringList CWavorView::FileInfoLines(const CWaveDisp& pane) const
+{
+    if (&pane == &m_dest && m_bSpectrogram) {
+        const QString scale =
+            WavorInt("SpectroLinear", 0) == 0 ? QStringLiteral("Linear") : QStringLiteral("Log");
+        return {
+            QString::asprintf("Spectrogram: %d FFT points, %s Frequency Scale, %8.1fHz to %8.1fHz",
+                              WavorInt("SpectroFFTSize", 512), qPrintable(scale),
+                              pane.GetMinFrequency(), pane.GetMaxFrequency())};
+    }
+    const QFileInfo info(pane.GetFileName());
+    const char* format = "%x, %X";
+    return {QStringLiteral("FileName: ") + pane.GetFileName(),
+            QStringLiteral("Created on: ") + FormatTime(CreationTime(info), format) +
+                QStringLiteral(",    Last Modified on: ") + FormatTime(info.lastModified(), format),
+            QString::asprintf("%s, %dHz Sample Rate , %d bits per sample",
+                              pane.GetChannels() == 2 ? "Stereo" : "Mono", pane.GetSampleRate(),
+                              pane.GetBitsPerSample())};
+}
+
+int CWavorView::PrintFileInfo(QPainter& painter, const QRect& area, CWaveDisp& pane)
+{
+    const QFont font = ArialTenths(DispFontTenths());
+    const QFontMetrics metrics(font, painter.device());
+    const int lineHeight = metrics.height() + metrics.leading();
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QStringList lines = FileInfoLines(pane);
+    int y = area.top();
+    for (const QString& text : lines) {
+        painter.drawText(QRect(area.left(), y, area.width(), lineHeight),
+                         Qt::AlignLeft | Qt::AlignTop, text);
+        y += lineHeight;
+    }
+    m_lastPrint.infoLines += lines;
+    return y - area.top() + metrics.leading();
+}

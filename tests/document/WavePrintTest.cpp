@@ -1,0 +1,155 @@
+// Tests of the wave view's one-page printing into a PDF printer, and of the cursor position
+// window: which panes "PrintInfoFlags" prints, the two halves 2 device units apart, the
+// information lines (file or spectrogram), the panes' screen rectangles restored; the cursor
+// window's texts without and with a wave view, its fonts and where it is placed.
+#include "DocumentTestProgram.h"
+
+#include "document/DisplayInfo.h"
+#include "engine/ShellServices.h"
+#include "platform/profile/Profile.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CWavorView* OpenView(DocumentTestProgram& program, const QString& path)
+{
+    CWavorDoc* doc = program.Open(path);
+    if (!doc || !doc->GetView()) return nullptr;
+    CWavorView* view = doc->GetView();
+    view->resize(640, 420);
+    return view;
+}
+
+void PrintToPdf(CWavorView& view, const QString& path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    view.PrintTo(printer);
+}
+
+}  // namespace
+
+TEST(WavePrint, InfoFlagsChooseThePanesAndTheirLines)
+{
+    DocumentTestProgram program;
+    CWavorView* view = OpenView(program, WriteWave(QStringLiteral("print.wav"), 2, 44100, 4410));
+    ASSERT_NE(view, nullptr);
+    CWavorDoc* doc = view->GetDocument();
+    doc->SetDestFileName(WriteWave(QStringLiteral("printdst.wav"), 1, 22050, 2205));
+    doc->UpdateAllViews(nullptr);
+    const PaneRect sourceScreen = view->SourcePane().GetDisplayRect();
+    const PaneRect destScreen = view->DestPane().GetDisplayRect();
+    // clang-format off
+    const struct { int flags; bool source, dest; int lines; } cases[] = {
+        {0, false, false, 0},
+        {1, false, false, 0},
+        {2, true,  false, 0},
+        {4, false, true,  0},
+        {6, true,  true,  0},
+        {7, true,  true,  6},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        WriteProfileInt(kSectionWavor, QStringLiteral("PrintInfoFlags"), c.flags);
+        const QString pdf = TestFolder() + QStringLiteral("/page%1.pdf").arg(c.flags);
+        PrintToPdf(*view, pdf);
+        EXPECT_GT(QFileInfo(pdf).size(), 0);
+        const CWavorView::PrintRecord& printed = view->LastPrint();
+        EXPECT_EQ(printed.header, "Orvane Audio Restoration Tools");
+        EXPECT_EQ(!printed.source.isNull(), c.source);
+        EXPECT_EQ(!printed.dest.isNull(), c.dest);
+        ASSERT_EQ(printed.infoLines.size(), c.lines);
+        if (c.source && c.dest && !(c.flags & 1)) {
+            EXPECT_EQ(printed.dest.top() - (printed.source.top() + printed.source.height()), 2);
+        }
+        if (c.lines == 6) {
+            EXPECT_TRUE(printed.infoLines[0].startsWith("FileName: "))
+                << qPrintable(printed.infoLines[0]);
+            EXPECT_TRUE(printed.infoLines[0].endsWith("print.wav"));
+            EXPECT_TRUE(printed.infoLines[1].startsWith("Created on: "));
+            EXPECT_TRUE(printed.infoLines[1].contains(",    Last Modified on: "));
+            EXPECT_EQ(printed.infoLines[2], "Stereo, 44100Hz Sample Rate , 16 bits per sample");
+            EXPECT_EQ(printed.infoLines[5], "Mono, 22050Hz Sample Rate , 16 bits per sample");
+            // The information block moves the pane down inside its half.
+            EXPECT_GT(printed.dest.top() - (printed.source.top() + printed.source.height()), 2);
+        }
+        EXPECT_EQ(view->SourcePane().GetDisplayRect().right, sourceScreen.right);
+        EXPECT_EQ(view->DestPane().GetDisplayRect().bottom, destScreen.bottom);
+    }
+}
+
+TEST(WavePrint, TheSpectrogramPaneNamesItsAnalysis)
+{
+    DocumentTestProgram program;
+    CWavorView* view = OpenView(program, WriteWave(QStringLiteral("spec.wav"), 1, 44100, 4410));
+    ASSERT_NE(view, nullptr);
+    WriteProfileInt(kSectionWavor, QStringLiteral("PrintInfoFlags"), 5);
+    WriteProfileInt(kSectionWavor, QStringLiteral("SpectroFFTSize"), 1024);
+    view->GetDocument()->OnViewSpectrogram();
+    ASSERT_TRUE(view->IsSpectrogramMode());
+    PrintToPdf(*view, TestFolder() + QStringLiteral("/spectrogram.pdf"));
+    const QStringList lines = view->LastPrint().infoLines;
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], QString::asprintf("Spectrogram: 1024 FFT points, Linear Frequency Scale, "
+                                          "%8.1fHz to %8.1fHz",
+                                          10.0, 22050.0));  // the default range: 10 Hz .. Nyquist
+    EXPECT_TRUE(view->DestPane().IsSpectrogramStale()) << "recomputed for the screen";
+}
+
+TEST(CursorWindow, ShowsDashesWithoutAWaveView)
+{
+    CDisplayInfo window(nullptr);
+    window.UpdatePosition();
+    window.UpdateSelection();
+    for (const QString& text : {window.PositionText(), window.StartText(), window.StopText()})
+        EXPECT_EQ(text, "--:--:--:--");
+    window.show();  // a hidden window hears of its size only when shown
+    window.resize(200, 50);
+    EXPECT_EQ(window.LargeFont().pixelSize(), 20);
+    EXPECT_EQ(window.SmallFont().pixelSize(), 10);
+}
+
+TEST(CursorWindow, PlacedInsideTheMainWindow)
+{
+    const QRect frame(100, 50, 800, 600);  // x 100..899, y 50..649
+    const QSize window(200, 80);
+    // clang-format off
+    const struct { QPoint stored, placed; } cases[] = {
+        {{300, 200}, {300, 200}},
+        {{900, 200}, {900 - 200 - 3 * 16, 200}},   // x at the right edge: outside
+        {{ 99, 200}, {900 - 200 - 3 * 16, 200}},
+        {{300, 650}, {300, 650}},                  // y at the bottom edge: accepted
+        {{300, 651}, {300, 50 + 2 * 20 + 5}},
+    };
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ(CDisplayInfo::PlaceWithin(c.stored, frame, window, 16, 20), c.placed)
+            << c.stored.x() << "," << c.stored.y();
+}
+
+TEST(CursorWindow, FollowsTheActivePane)
+{
+    DocumentTestProgram program;
+    CWavorView* view = OpenView(program, WriteWave(QStringLiteral("cursor.wav"), 2, 8000, 8000));
+    ASSERT_NE(view, nullptr);
+    if (GetActiveWaveView() != view) GTEST_SKIP() << "no active child frame offscreen";
+    CDisplayInfo window(nullptr);
+    g_pDisplayInfo = &window;
+    CWaveDisp& pane = view->ActivePane();
+    pane.SetSelectionStart(0);
+    pane.SetSelectionEnd(16000);
+    pane.SetSelectionStart(4000);
+    RefreshCursorWindowSelection();
+    QString start, stop, span;
+    pane.FormatSelectionTexts(start, stop, span);
+    EXPECT_EQ(window.StartText(), start);
+    EXPECT_EQ(window.StopText(), stop);
+    EXPECT_EQ(window.SpanText(), span);
+    g_pDisplayInfo = nullptr;
+}
