@@ -104,3 +104,24 @@ int FrameOfGrey(int grey)
 {
     return std::clamp(int(std::lround((grey - 10) / 5.0)), 0, kFixtureFrames - 1);
 }
+
+double PictureStartOffset(const QString& path)
+{
+    const auto probe = [&](const QStringList& what) {
+        QString out;
+        if (!RunFormatTool(
+                "ffprobe",
+                QStringList{"-v", "error"} + what + QStringList{"-of", "default=nw=1:nk=1", path},
+                &out))
+            return 0.0;
+        return out.trimmed().toDouble();
+    };
+    return probe({"-select_streams", "v:0", "-show_entries", "stream=start_time"}) -
+           probe({"-show_entries", "format=start_time"});
+}
+
+int FrameAt(double seconds, double offset)
+{
+    const int frame = int(std::floor((seconds - offset) * 25 + 1e-6));
+    return std::clamp(frame, 0, kFixtureFrames - 1);
+}

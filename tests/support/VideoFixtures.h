@@ -26,3 +26,8 @@ inline int GreyOfFrame(int n)
     return 5 * n + 10;
 }
 int FrameOfGrey(int grey);
+// Seconds from the file's start to its first picture, as ffprobe reads the file; 0 on failure.
+double PictureStartOffset(const QString& path);
+// The frame shown at a position (seconds from the file's start) of a fixture whose first
+// picture comes `offset` seconds in: the last one that starts at or before it, else frame 0.
+int FrameAt(double seconds, double offset);
