@@ -67,6 +67,7 @@ public:
         m_selEnd = end;
         update();
     }
+    std::pair<int, int> Selection() const { return {m_selStart, m_selEnd}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -342,6 +343,11 @@ void COVVideoView::FollowPlayback()
     COvVideoDoc* doc = GetDocument();
     if (!doc || m_slider->isSliderDown()) return;  // the user holds it
     m_slider->setValue(doc->getPositionPerMille());
+}
+
+std::pair<int, int> COVVideoView::SliderSelection() const
+{
+    return static_cast<const SpanSlider*>(m_slider)->Selection();
 }
 
 void COVVideoView::UpdateSliderSelection()

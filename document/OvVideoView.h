@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
 
 class COvVideoDoc;
 class QFrame;
@@ -59,6 +60,10 @@ public:
     QWidget* Control(int id) const;
 
     void OnExtractAudio();
+    // Timer 91: the slider follows playback unless the user holds it.
+    void FollowPlayback();
+    // The marked span as the slider shows it (per mille).
+    std::pair<int, int> SliderSelection() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -70,7 +75,6 @@ private:
     void RegisterCommands();
     void Layout(int cx, int cy);
     void PlaceVideo();
-    void FollowPlayback();  // timer 91
     void UpdateSliderSelection();
 
     bool m_bScaleVideo = false;

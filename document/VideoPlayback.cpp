@@ -19,7 +19,6 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -70,7 +69,6 @@ struct Decoded {
 struct VideoPlayback::Impl {
     // Everything below is guarded by lock, except thread (GUI thread only).
     mutable std::mutex lock;
-    std::condition_variable wake;
     std::thread thread;
     bool quit = false;
 
@@ -366,13 +364,16 @@ struct VideoPlayback::Impl {
 
     void Loop()
     {
+        // The thread sleeps with the lock released and takes it again to look: every hand-over
+        // goes through the one mutex (condition-variable wake-ups from libstdc++ are not seen by
+        // ThreadSanitizer here). Stopped, it looks every 10 ms.
         std::unique_lock guard(lock);
         while (!quit) {
-            if (state != State::Running || completed) {
-                wake.wait(guard);
-                continue;
-            }
-            wake.wait_for(guard, Step());
+            const std::chrono::microseconds wait =
+                state != State::Running || completed ? std::chrono::microseconds(10'000) : Step();
+            guard.unlock();
+            std::this_thread::sleep_for(wait);
+            guard.lock();
         }
     }
 
@@ -406,7 +407,8 @@ struct VideoPlayback::Impl {
         if (endOfFile && pictures.empty() && pendingAudio.empty() &&
             (!audioClock || pcm.Delay() <= 0)) {
             completed = true;
-            if (!shown.image.isNull()) position = std::max(position, shown.time);
+            // At the end the position is the end, whichever clock ran.
+            position = std::max({position, shown.image.isNull() ? 0 : shown.time, info.duration});
             PostEvent(kEventComplete);
             return std::chrono::microseconds(0);
         }
@@ -531,7 +533,6 @@ void VideoPlayback::Halt()
         }
         d.owner = nullptr;
     }
-    d.wake.notify_all();
     if (d.thread.joinable()) d.thread.join();
 }
 
@@ -575,7 +576,6 @@ void VideoPlayback::Run()
         d.RestartClock(d.position);
         d.state = State::Running;
     }
-    d.wake.notify_all();
 }
 
 void VideoPlayback::Pause()
@@ -621,13 +621,13 @@ void VideoPlayback::SeekTo(int64_t position)
         if (!d.format) return;
         d.SeekLocked(position);
     }
-    d.wake.notify_all();
 }
 
 QImage VideoPlayback::CurrentFrame() const
 {
+    // A copy of its own: the picture's data is never shared with the decoder thread.
     std::lock_guard guard(m_impl->lock);
-    return m_impl->shown.image;
+    return m_impl->shown.image.copy();
 }
 
 int VideoPlayback::TakeEvent()
