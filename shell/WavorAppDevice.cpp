@@ -9,6 +9,7 @@
 
 #include "SoundDeviceId.h"
 #include "devices/AlsaDevice.h"
+#include "document/VideoPlayback.h"
 #include "engine/DebugTrace.h"
 #include "engine/WaveIO.h"
 
@@ -46,6 +47,8 @@ void CWavorApp::CreateAudioDevice()
     if (m_Globals.m_nDriverTechnology != 0) {
         device->SetInputGuid(SoundDeviceNameFromId(m_Globals.m_guidDevIn));
         device->SetOutputGuid(SoundDeviceNameFromId(m_Globals.m_guidDevOut));
+        // The video documents play their sound track on the same device.
+        VideoPlayback::SetSoundOutputName(SoundDeviceNameFromId(m_Globals.m_guidDevOut));
     } else {
         DebugTrace(QStringLiteral(
             "The multimedia wave device is not available: using the default ALSA device\n"));

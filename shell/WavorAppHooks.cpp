@@ -8,6 +8,7 @@
 #include "WavorCommandIds.h"
 #include "devices/widgets/AudioControls.h"
 #include "dialogs/edit/WaveFileDialogHooks.h"
+#include "document/OvVideoView.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "platform/ui/UiChildFrame.h"
@@ -29,6 +30,16 @@ QString BitsText(const CWaveBuffer& buffer)
     const int bits = buffer.GetBitsPerSample();
     return buffer.GetFormatTag() == kWaveFormatFloat ? QStringLiteral("%1bit FP").arg(bits)
                                                      : QStringLiteral("%1 Bits").arg(bits);
+}
+
+ActiveViewStatus VideoStatus(COVVideoView& view)
+{
+    ActiveViewStatus status;
+    status.kind = ActiveViewStatus::Kind::Video;
+    status.videoSizeText = view.GetVideoSizeText();
+    status.frameRate = view.GetFrameRate();
+    status.videoSpanText = view.GetSpanText();
+    return status;
 }
 
 ActiveViewStatus WaveStatus(const CWavorView& view)
@@ -58,14 +69,21 @@ int ConvertToChosenWave(DropConversion kind, const QString& source, const QStrin
     QString written = wave;
     int result = 0;
     switch (kind) {
-    case DropConversion::Mp3: result = buffer.ConvertMp3ToWave(source, written, 0); break;
-    case DropConversion::Aiff: result = buffer.ConvertAiffToWave(source, written, 0); break;
-    case DropConversion::Wma: result = buffer.ConvertWmaToWave(source, written, 0); break;
+        case DropConversion::Mp3:
+            result = buffer.ConvertMp3ToWave(source, written, 0);
+            break;
+        case DropConversion::Aiff:
+            result = buffer.ConvertAiffToWave(source, written, 0);
+            break;
+        case DropConversion::Wma:
+            result = buffer.ConvertWmaToWave(source, written, 0);
+            break;
     }
     buffer.Close();
     if (result != 0) return kind == DropConversion::Wma ? std::max(result, 1) : -1;
     // The converter numbers a name that exists meanwhile; the frame opens the name it chose.
-    if (written != wave && !QFile::rename(written, wave)) return kind == DropConversion::Wma ? 1 : -1;
+    if (written != wave && !QFile::rename(written, wave))
+        return kind == DropConversion::Wma ? 1 : -1;
     return 0;
 }
 
@@ -78,6 +96,8 @@ void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
         ActiveViewStatus status;
         if (!child) return status;
         if (const CWavorView* view = WaveViewOf(child->ActiveView())) return WaveStatus(*view);
+        if (auto* video = dynamic_cast<COVVideoView*>(child->ActiveView()))
+            return VideoStatus(*video);
         status.kind = ActiveViewStatus::Kind::Other;
         return status;
     };
@@ -102,8 +122,7 @@ void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
                                                                                     : nullptr;
                                  },
                                  [&frame] { CDebugDlg::ToggleDebugWindow(&frame); }});
-    frame.SetToolWindowProvider(AppCmd::kVolumeControl,
-                                MakeToolWindowProvider(g_pVolumeControl, [&frame] {
-                                    return new AudioControls(&frame);
-                                }));
+    frame.SetToolWindowProvider(
+        AppCmd::kVolumeControl,
+        MakeToolWindowProvider(g_pVolumeControl, [&frame] { return new AudioControls(&frame); }));
 }
