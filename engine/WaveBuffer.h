@@ -303,6 +303,14 @@ public:
     // shown; message 229 when no WMA encoder exists).
     int WriteWmaFile(const QString& unused, const QString& destination, bool ask, int progressBase);
 
+    // Video audio (codecs/AudioExtraction.cpp) -----------------------------------------------
+    // The sound track of [start, stop) of a video (100 ns units) written through this buffer
+    // as a wave, with the status-bar progress over the span and g_bRunActive set meanwhile
+    // (cleared on every path). destination may come back changed. The extraction's result:
+    // 0 written (also after a user stop), negative on failure.
+    int ExtractVideoAudio(const QString& videoPath, QString& destination, int64_t start,
+                          int64_t stop);
+
     // MP3 export through the encoder library interface (WaveBufferMp3Encode.cpp) ----------
     // Encodes a 44.1 kHz 16-bit wave file with CMp3StreamIO (encoder by "MP3EncoderType") into
     // a new destination. 0 done; kConvertStopped when stopped (the file holds what was encoded

@@ -182,7 +182,8 @@ private:
     void OnSplitCombine();
     static void WriteLastPath(const QString& path);
     void CreateMenuBars();
-    void InstallMenuBar(bool audioDocument);
+    enum class MenuBarKind { NoDocument, Audio, Video };
+    void InstallMenuBar(MenuBarKind kind);
 
     // Status panes.
     ActiveViewStatus ActiveStatus() const;
@@ -198,7 +199,6 @@ private:
 
     // The child whose active document has the path, or null.
     UiChildFrame* FindChildByPath(const QString& path);
-
 
     const COvGlobals& m_globals;
     MainFrameHooks m_hooks;
@@ -223,8 +223,9 @@ private:
     QPointer<QMenu> m_tipMenu;  // the help popup for menu bars that have none
     QList<QMenu*> m_noDocumentMenus;
     QList<QMenu*> m_documentMenus;
+    QList<QMenu*> m_videoMenus;
     bool m_menuBarInstalled = false;
-    bool m_audioMenuShown = false;
+    MenuBarKind m_menuBarShown = MenuBarKind::NoDocument;
     std::map<unsigned, ToolWindowProvider> m_toolWindowProviders;
     std::map<int, QPointer<QWidget>> m_filterDialogs;  // by filter type
     QPointer<QWidget> m_simpleFilterDialog;            // the six simple filters' window

@@ -316,29 +316,43 @@ void CMainFrame::CreateMenuBars()
 {
     m_noDocumentMenus = BuildMenuBar(*this, NoDocumentMenuBar(), this);
     m_documentMenus = BuildMenuBar(*this, AudioDocumentMenuBar(), this);
+    m_videoMenus = BuildMenuBar(*this, VideoDocumentMenuBar(), this);
     // Every command's keys work whichever menu bar shows: the actions live on the frame too.
     for (const CommandText& row : WavorCommandTexts()) addAction(CommandAction(row.id));
-    InstallMenuBar(false);
+    InstallMenuBar(MenuBarKind::NoDocument);
     connect(MdiArea(), &QMdiArea::subWindowActivated, this, [this] { UpdateMenuBar(); });
 }
 
 void CMainFrame::UpdateMenuBar()
 {
-    InstallMenuBar(ActiveStatus().kind == ActiveViewStatus::Kind::Wave);
+    switch (ActiveStatus().kind) {
+        case ActiveViewStatus::Kind::Wave:
+            InstallMenuBar(MenuBarKind::Audio);
+            break;
+        case ActiveViewStatus::Kind::Video:
+            InstallMenuBar(MenuBarKind::Video);
+            break;
+        default:
+            InstallMenuBar(MenuBarKind::NoDocument);
+            break;
+    }
 }
 
-void CMainFrame::InstallMenuBar(bool audioDocument)
+void CMainFrame::InstallMenuBar(MenuBarKind kind)
 {
-    if (m_menuBarInstalled && m_audioMenuShown == audioDocument) return;
+    if (m_menuBarInstalled && m_menuBarShown == kind) return;
     m_menuBarInstalled = true;
-    m_audioMenuShown = audioDocument;
+    m_menuBarShown = kind;
     QMenuBar* bar = menuBar();
     bar->clear();  // removes the items; the menus stay the frame's
-    for (QMenu* menu : audioDocument ? m_documentMenus : m_noDocumentMenus) bar->addMenu(menu);
+    const QList<QMenu*>& menus = kind == MenuBarKind::Audio   ? m_documentMenus
+                                 : kind == MenuBarKind::Video ? m_videoMenus
+                                                              : m_noDocumentMenus;
+    for (QMenu* menu : menus) bar->addMenu(menu);
     OnInitMenu(bar);
 }
 
 bool CMainFrame::AudioMenuBarShown() const
 {
-    return m_audioMenuShown;
+    return m_menuBarShown == MenuBarKind::Audio;
 }

@@ -1,6 +1,6 @@
 // shell/MenuBars.cpp — the menu bars' layout. The audio window's File, Edit, View, Play,
-// Markers, Filter, Effects, Forensics, Tools and Help menus, and the shorter set shown
-// without a document; "Ti&p of the Day..." joins each Help menu when its bar is installed.
+// Markers, Filter, Effects, Forensics, Tools and Help menus, the video window's File, Edit,
+// View, Play and Help menus, and the shorter set shown without a document; "Ti&p of the Day..." joins each Help menu when its bar is installed.
 #include "MenuBars.h"
 
 #include "platform/ui/CommandIds.h"
@@ -120,6 +120,21 @@ constexpr MenuDef kNoDocBar[] = {
     {"&Tools", kNoDocTools},
     {"&Help", kHelpItems},
 };
+// --- the video document's menu bar --------------------------------------------------------------
+constexpr MenuEntry kVideoFile[] = {
+    {57601}, {57602}, kSep,
+    kRecentFiles[0], kRecentFiles[1], kRecentFiles[2], kRecentFiles[3], kSep, {57665}};
+constexpr MenuEntry kVideoEdit[] = {{32990}};
+constexpr MenuEntry kVideoView[] = {{32776}, kSep, {0, nullptr, &kToolbarsPopup}};
+constexpr MenuEntry kVideoPlay[] = {{32780}, {32782}, {32997}, {32783}, {109}};
+
+constexpr MenuDef kVideoBar[] = {
+    {"&File", kVideoFile},
+    {"&Edit", kVideoEdit},
+    {"&View", kVideoView},
+    {"&Play", kVideoPlay},
+    {"&Help", kHelpItems},
+};
 // clang-format on
 
 void CollectIds(std::span<const MenuEntry> items, std::vector<unsigned>& ids)
@@ -167,6 +182,11 @@ std::span<const MenuDef> NoDocumentMenuBar()
 std::span<const MenuDef> AudioDocumentMenuBar()
 {
     return kDocBar;
+}
+
+std::span<const MenuDef> VideoDocumentMenuBar()
+{
+    return kVideoBar;
 }
 
 std::vector<unsigned> MenuCommandIds(std::span<const MenuDef> bar)

@@ -29,6 +29,7 @@ struct MenuDef {
 // Menu bar without a document, and the audio document's.
 std::span<const MenuDef> NoDocumentMenuBar();
 std::span<const MenuDef> AudioDocumentMenuBar();
+std::span<const MenuDef> VideoDocumentMenuBar();
 
 // Every command id a menu bar holds, sub-menus included, in menu order.
 std::vector<unsigned> MenuCommandIds(std::span<const MenuDef> bar);

@@ -12,6 +12,7 @@
 #include "SoundDeviceId.h"
 #include "devices/AlsaDevice.h"
 #include "devices/MmeAudio.h"
+#include "document/VideoPlayback.h"
 #include "engine/WaveIO.h"
 
 namespace {
@@ -60,6 +61,8 @@ std::unique_ptr<CSoundIO> CWavorApp::MakeSoundDevice() const
         auto device = std::make_unique<CDirectSound>();
         device->SetInputGuid(SoundDeviceNameFromId(m_Globals.m_guidDevIn));
         device->SetOutputGuid(SoundDeviceNameFromId(m_Globals.m_guidDevOut));
+        // The video documents play their sound track on the same device.
+        VideoPlayback::SetSoundOutputName(SoundDeviceNameFromId(m_Globals.m_guidDevOut));
         return device;
     }
     auto device = std::make_unique<CMMEAudio>();
@@ -67,6 +70,10 @@ std::unique_ptr<CSoundIO> CWavorApp::MakeSoundDevice() const
     device->SetCallbackWindow(GetMainFrame());
     device->SetInputDevice(m_Globals.m_nMMERecDev - 1);
     device->SetOutputDevice(m_Globals.m_nMMEPlayDev - 1);
+    const QStringList outputs = DeviceNamesAfterDefault(false);
+    const int output = m_Globals.m_nMMEPlayDev - 1;
+    VideoPlayback::SetSoundOutputName(output >= 0 && output < outputs.size() ? outputs[output]
+                                                                             : QString());
     return device;
 }
 

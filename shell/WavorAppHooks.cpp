@@ -10,6 +10,7 @@
 #include "devices/widgets/AudioControls.h"
 #include "dialogs/edit/WaveFileDialogHooks.h"
 #include "document/DisplayInfo.h"
+#include "document/OvVideoView.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "platform/ui/UiChildFrame.h"
@@ -31,6 +32,16 @@ QString BitsText(const CWaveBuffer& buffer)
     const int bits = buffer.GetBitsPerSample();
     return buffer.GetFormatTag() == kWaveFormatFloat ? QStringLiteral("%1bit FP").arg(bits)
                                                      : QStringLiteral("%1 Bits").arg(bits);
+}
+
+ActiveViewStatus VideoStatus(COVVideoView& view)
+{
+    ActiveViewStatus status;
+    status.kind = ActiveViewStatus::Kind::Video;
+    status.videoSizeText = view.GetVideoSizeText();
+    status.frameRate = view.GetFrameRate();
+    status.videoSpanText = view.GetSpanText();
+    return status;
 }
 
 ActiveViewStatus WaveStatus(const CWavorView& view)
@@ -87,6 +98,8 @@ void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
         ActiveViewStatus status;
         if (!child) return status;
         if (const CWavorView* view = WaveViewOf(child->ActiveView())) return WaveStatus(*view);
+        if (auto* video = dynamic_cast<COVVideoView*>(child->ActiveView()))
+            return VideoStatus(*video);
         status.kind = ActiveViewStatus::Kind::Other;
         return status;
     };

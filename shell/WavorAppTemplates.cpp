@@ -1,10 +1,12 @@
 // shell/WavorAppTemplates.cpp — the three document kinds, registered in this order: video (22),
-// tune library (26), audio (3). Video and tune library documents are not part of the program
-// yet: their templates are registered (file filters, extensions, order) and opening one of their
-// files says so instead of opening anything.
+// tune library (26), audio (3). Tune library documents are not part of the program yet: their
+// template is registered (file filter, extension, order) and opening one of their files says so
+// instead of opening anything.
 #include "WavorApp.h"
 
 #include "ChildFrame.h"
+#include "document/OvVideoDoc.h"
+#include "document/OvVideoView.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "platform/messages/MessageBox.h"
@@ -47,7 +49,12 @@ std::unique_ptr<DocTemplate> UnavailableTemplate(int id, const char* strings, co
 
 void CWavorApp::RegisterTemplates()
 {
-    AddDocTemplate(UnavailableTemplate(kVideoTemplateId, kVideoStrings, QStringLiteral("Video")));
+    AddDocTemplate(std::make_unique<DocTemplate>(
+        kVideoTemplateId, QString::fromUtf8(kVideoStrings), [] { return new COvVideoDoc; },
+        [] { return new CChildFrame; },
+        [](UiDocument* document) -> UiView* {
+            return new COVVideoView(static_cast<COvVideoDoc*>(document));
+        }));
     AddDocTemplate(UnavailableTemplate(kTuneLibraryTemplateId, kTuneLibraryStrings,
                                        QStringLiteral("Tune library")));
     AddDocTemplate(std::make_unique<DocTemplate>(

@@ -93,6 +93,8 @@ const CommandText kRows[] = {
     {32782, "&Stop File",                         "Stop playing or recording", "Stop"},
     {32997, "Pa&use File",                        "Pause or resume playback", "Pause"},
     {32783, "Re&wind File",                       "Go to the start of the file", "Rewind"},
+    {32990, "&Extract Audio",                     "Extract the sound of the marked span into a wave file"},
+    {32776, "Scale Video",                        "Fit the video into the window"},
     {109,   "&Fast Forward",                      "Skip forward while playing", "Fast Forward"},
     {32931, nullptr,                              "Skip back while playing", "Skip Back"},
     {32932, nullptr,                              "Go to the end of the file", "Go to End", "Home"},

@@ -139,8 +139,13 @@ TEST(MenuBars, EveryItemHasATextAndTheAudioBarHoldsEveryCommandWithOne)
         EXPECT_FALSE(CommandTable::MenuText(id).isEmpty()) << id;
     }
     // Commands that have a menu text but belong to other menus: the tip items join the Help
-    // menu when a bar is installed; 33160 is the no-document bar's own EZ Forensics.
-    const QSet<unsigned> elsewhere{169, 32871, 33160};
+    // menu when a bar is installed; 33160 is the no-document bar's own EZ Forensics; 32990 and
+    // 32776 are the video bar's Extract Audio and Scale Video.
+    const QSet<unsigned> elsewhere{169, 32871, 33160, 32990, 32776};
+    for (unsigned id : MenuCommandIds(VideoDocumentMenuBar())) {
+        if (id >= 57616 && id <= 57631) continue;
+        EXPECT_FALSE(CommandTable::MenuText(id).isEmpty()) << id;
+    }
     for (const CommandText& row : WavorCommandTexts()) {
         if (!row.menuText || elsewhere.contains(row.id)) continue;
         EXPECT_TRUE(inDocBar.contains(row.id)) << row.id << " " << row.menuText;

@@ -168,7 +168,7 @@ TEST_F(WavorAppStart, StartsFromEachSettingsPreState)
     }
 }
 
-TEST_F(WavorAppStart, VideoAndTuneLibraryFilesSayTheirKindIsNotAvailableYet)
+TEST_F(WavorAppStart, TuneLibraryFilesSayTheirKindIsNotAvailableYetAndEmptyVideosFail)
 {
     ASSERT_TRUE(Start());
     for (const char* name : {"clip.avi", "OvTuneDb.xml"}) {
@@ -177,8 +177,11 @@ TEST_F(WavorAppStart, VideoAndTuneLibraryFilesSayTheirKindIsNotAvailableYet)
         QFile(path).open(QIODevice::WriteOnly);
         TestMessages().Clear();
         EXPECT_EQ(m_app->OpenDocumentFile(path), nullptr);
-        ASSERT_EQ(TestMessages().Texts().size(), 1u);
-        EXPECT_TRUE(TestMessages().Texts().front().contains("not available yet"));
+        ASSERT_FALSE(TestMessages().Texts().empty());
+        if (QString(name).endsWith(".avi"))  // the video graph reports the failing step
+            EXPECT_TRUE(TestMessages().Texts().front().startsWith("FAILED(hr=0x"));
+        else
+            EXPECT_TRUE(TestMessages().Texts().front().contains("not available yet"));
         EXPECT_TRUE(OpenPaths().isEmpty());
     }
 }

@@ -1,0 +1,377 @@
+// document/VideoGraphBase.cpp — building, fitting, transport and error reports of the video
+// graph.
+#include "VideoGraphBase.h"
+
+#include "platform/messages/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+VideoRect FitVideoRect(const VideoRect& rect, int w, int h, bool fit)
+{
+    VideoRect r = rect;
+    if (!fit) {
+        r.right = r.left + w;
+        r.bottom = r.top + h;
+        return r;
+    }
+    const int rw = rect.right - rect.left, rh = rect.bottom - rect.top;
+    if (w <= 0 || h <= 0 || rw <= 0 || rh <= 0) return rect;
+    const double gx = double(w) / rw, gy = double(h) / rh;
+    if (gy < gx) {  // the width limits
+        const int height = int(std::trunc(h / gx));
+        r.top = rect.top + (rh - height) / 2 + 2;
+        r.bottom = r.top + height - 2;
+        r.left = rect.left + 2;
+        r.right = rect.right - 4;
+    } else {  // the height limits
+        const int width = int(std::trunc(w / gy));
+        r.left = rect.left + (rw - width) / 2 + 2;
+        r.right = r.left + width - 2;
+        r.top = rect.top + 2;
+        r.bottom = rect.bottom - 4;
+    }
+    return r;
+}
+
+namespace {
+
+// The V4L2 capture devices, in number order.
+QStringList FindCaptureDevices()
+{
+    QStringList devices;
+    for (int n = 0; n < 64 && devices.size() < CDxVideoGraphBase::kMaxCaptureDevices; ++n) {
+        const QString path = QStringLiteral("/dev/video%1").arg(n);
+        if (QFileInfo::exists(path)) devices << path;
+    }
+    return devices;
+}
+
+}  // namespace
+
+CDxVideoGraphBase::CDxVideoGraphBase() : m_capDevices(FindCaptureDevices()) {}
+
+CDxVideoGraphBase::~CDxVideoGraphBase()
+{
+    releaseGraph();
+}
+
+void CDxVideoGraphBase::setRenderWindowAt(QWidget* window, int x, int y)
+{
+    m_hRenderWnd = window;
+    m_oVideoRect.left = x;
+    m_oVideoRect.top = y;
+    m_bFit = false;
+    setVideoWindowSize();
+}
+
+void CDxVideoGraphBase::setRenderWindow(QWidget* window, const VideoRect* rect)
+{
+    m_hRenderWnd = window;
+    if (rect) {
+        m_oVideoRect = *rect;
+        m_bFit = true;
+    } else {
+        m_bFit = false;
+        m_oVideoRect.left = m_oVideoRect.top = 0;
+    }
+    if (m_bGraphBuilt) m_player.SetNotify(window);
+    setVideoWindowSize();
+}
+
+void CDxVideoGraphBase::releaseGraph()
+{
+    stopGraph();
+    m_player.Close();
+    m_bSeekable = false;
+    m_bGraphBuilt = false;
+}
+
+int CDxVideoGraphBase::openMediaFile(const QString& path)
+{
+    m_nVideoSource = -1;
+    m_wcMediaName = path;  // kept whole
+    int result = createFilterGraph();
+    if (result < 0) {
+        reportError(QStringLiteral("FAILED(hr=0x%x) in createFilterGraph()\n"), result);
+        return result;
+    }
+    m_bSeekable = true;
+    result = startGraph();
+    if (result < 0) reportError(QStringLiteral("FAILED(hr=0x%x) in startGraph()\n"), result);
+    return result;
+}
+
+int CDxVideoGraphBase::getCaptureDeviceCount() const
+{
+    return int(m_capDevices.size());
+}
+
+bool CDxVideoGraphBase::getCaptureDeviceName(int index, QString& friendlyName,
+                                             QString& displayName) const
+{
+    if (index < 0 || index >= m_capDevices.size()) return false;
+    displayName = m_capDevices[index];
+    QFile name(
+        QStringLiteral("/sys/class/video4linux/%1/name").arg(QFileInfo(displayName).fileName()));
+    friendlyName =
+        name.open(QIODevice::ReadOnly) ? QString::fromUtf8(name.readAll()).trimmed() : displayName;
+    return true;
+}
+
+int CDxVideoGraphBase::selectCaptureDevice(const QString& displayName, bool showFormatPage)
+{
+    const int index = displayName.isEmpty() ? 0 : int(m_capDevices.indexOf(displayName));
+    return openCaptureDevice(index < 0 ? getCaptureDeviceCount() : index, showFormatPage);
+}
+
+int CDxVideoGraphBase::openCaptureDevice(int index, bool showFormatPage)
+{
+    if (index < 0 || index >= getCaptureDeviceCount()) return GraphResult::kFail;
+    m_bShowFormatPage = showFormatPage;
+    // Live capture needs a capture input of FFmpeg's device library, which this build does
+    // not carry; the graph stays empty.
+    return GraphResult::kNotImplemented;
+}
+
+int CDxVideoGraphBase::captureToFile(const QString& aviPath)
+{
+    m_wcOutputFile = aviPath;
+    const int result = m_nVideoSource >= 0 ? openCaptureDevice(m_nVideoSource, m_bShowFormatPage)
+                                           : GraphResult::kFail;
+    if (result >= 0) m_wcOutputFile.clear();
+    return result;
+}
+
+int CDxVideoGraphBase::startCapture()
+{
+    return GraphResult::kNotImplemented;
+}
+int CDxVideoGraphBase::stopCapture()
+{
+    return GraphResult::kNotImplemented;
+}
+
+int CDxVideoGraphBase::adjustCamera()
+{
+    return m_nVideoSource >= 0 ? showPropertyPage(QStringLiteral("Adjust Camera"))
+                               : GraphResult::kOk;
+}
+
+int CDxVideoGraphBase::createFilterGraph()
+{
+    releaseGraph();
+    int result = addSrcFilter();
+    if (result < 0) return result;
+    result = addExtraFilters();
+    if (result < 0) {
+        reportError(QStringLiteral("FAILED(hr=0x%x) in addExtraFilters(pSrcOut, &pProcessedOut)\n"),
+                    result);
+        return result;
+    }
+    result = addRenderFilters();
+    if (result < 0) {
+        reportError(QStringLiteral("FAILED(hr=0x%x) in addRenderFilters(pProcessedOut)\n"), result);
+        return result;
+    }
+    m_bGraphBuilt = true;
+    return GraphResult::kOk;
+}
+
+int CDxVideoGraphBase::addSrcFilter()
+{
+    if (m_nVideoSource >= 0) return openCaptureDevice(m_nVideoSource, m_bShowFormatPage);
+    if (m_nVideoSource != -1) return GraphResult::kOk;
+    VideoPlayback::Failure failure;
+    if (!m_player.Open(m_wcMediaName, failure)) {
+        // The failing FFmpeg step, its code and its text.
+        reportError(QStringLiteral("FAILED(hr=0x%x) in ") + failure.step + QStringLiteral(": ") +
+                        failure.text + QStringLiteral("\n"),
+                    failure.code);
+        return failure.code < 0 ? failure.code : GraphResult::kFail;
+    }
+    return GraphResult::kOk;
+}
+
+int CDxVideoGraphBase::addExtraFilters()
+{
+    return GraphResult::kOk;
+}
+int CDxVideoGraphBase::addRenderFilters()
+{
+    return GraphResult::kOk;
+}
+
+int CDxVideoGraphBase::startGraph()
+{
+    if (!m_bGraphBuilt || !m_player.IsOpen()) return GraphResult::kFail;
+    if (m_hRenderWnd) setVideoWindowSize();
+    m_player.SetNotify(m_hRenderWnd);
+    m_player.Start();  // stopped, with the first picture cued
+    return GraphResult::kOk;
+}
+
+int CDxVideoGraphBase::stopGraph()
+{
+    if (!m_bGraphBuilt) return GraphResult::kOk;
+    m_player.Halt();  // joins the decoder thread
+    return GraphResult::kOk;
+}
+
+int CDxVideoGraphBase::setVideoWindowSize()
+{
+    int w = 0, h = 0;
+    getVideoSize(w, h);
+    m_oVideoRect = FitVideoRect(m_oVideoRect, w, h, m_bFit);
+    if (!m_hRenderWnd) return GraphResult::kFalse;
+    m_hRenderWnd->update();
+    return GraphResult::kOk;
+}
+
+void CDxVideoGraphBase::play()
+{
+    if (m_bGraphBuilt) m_player.Run();
+}
+
+void CDxVideoGraphBase::stop()
+{
+    if (m_bGraphBuilt) m_player.Stop();
+}
+
+void CDxVideoGraphBase::togglePause()
+{
+    if (!m_bGraphBuilt) return;
+    if (m_player.GetState() == VideoPlayback::State::Running)
+        m_player.Pause();
+    else
+        m_player.Run();
+}
+
+bool CDxVideoGraphBase::isRunning() const
+{
+    return m_bGraphBuilt && m_player.GetState() == VideoPlayback::State::Running;
+}
+
+bool CDxVideoGraphBase::isPaused() const
+{
+    return m_bGraphBuilt && m_player.GetState() == VideoPlayback::State::Paused;
+}
+
+int64_t CDxVideoGraphBase::getCurrentPosition() const
+{
+    return m_bSeekable ? m_player.Position() : -1;
+}
+
+int64_t CDxVideoGraphBase::getPosition() const
+{
+    return m_bGraphBuilt ? m_player.Position() : 0;
+}
+
+int64_t CDxVideoGraphBase::getDuration() const
+{
+    return m_bSeekable ? m_player.GetInfo().duration : 1;
+}
+
+int CDxVideoGraphBase::getPositionPerMille() const
+{
+    if (!m_bGraphBuilt) return 0;
+    const int64_t duration = getDuration();
+    if (duration <= 0) return 0;
+    return int(getPosition() * 1000 / duration);
+}
+
+int64_t CDxVideoGraphBase::seekBy(int64_t delta)
+{
+    if (!m_bSeekable) return -1;
+    const int64_t target = m_player.Position() + delta;
+    m_player.SeekTo(target);
+    return m_player.Position();
+}
+
+int CDxVideoGraphBase::seekTo(int64_t position)
+{
+    if (!m_bGraphBuilt) return 0;
+    if (!m_bSeekable) return GraphResult::kFail;
+    m_player.SeekTo(position);
+    return GraphResult::kOk;
+}
+
+int CDxVideoGraphBase::seekPerMille(int value)
+{
+    return seekTo(int64_t(value) * getDuration() / 1000);
+}
+
+int CDxVideoGraphBase::rewind()
+{
+    if (!m_bSeekable) return 0;
+    m_player.Stop();
+    m_player.SeekTo(0);
+    return 0;
+}
+
+int64_t CDxVideoGraphBase::seekToEnd()
+{
+    if (!m_bSeekable) return -1;
+    const int64_t duration = getDuration();
+    m_player.Stop();
+    m_player.SeekTo(duration);
+    return duration;
+}
+
+int CDxVideoGraphBase::getSourceName(QString& name) const
+{
+    if (m_nVideoSource < 0) {
+        name = m_wcMediaName;
+    } else {
+        QString display;
+        if (!getCaptureDeviceName(m_nVideoSource, name, display)) name.clear();
+    }
+    return m_nVideoSource;
+}
+
+void CDxVideoGraphBase::getVideoSize(int& width, int& height) const
+{
+    const VideoPlayback::Info info = m_bGraphBuilt ? m_player.GetInfo() : VideoPlayback::Info{};
+    width = info.width;
+    height = info.height;
+}
+
+double CDxVideoGraphBase::getFrameRate() const
+{
+    return m_bGraphBuilt ? m_player.GetInfo().frameRate : 0.0;
+}
+
+int CDxVideoGraphBase::getGraphEvent()
+{
+    return m_bGraphBuilt ? m_player.TakeEvent() : 0;
+}
+
+int CDxVideoGraphBase::showPropertyPage(const QString& caption)
+{
+    (void)caption;
+    return GraphResult::kNotImplemented;
+}
+
+void CDxVideoGraphBase::paintVideo(QPainter& painter) const
+{
+    const QImage picture = m_bGraphBuilt ? m_player.CurrentFrame() : QImage();
+    if (picture.isNull()) return;
+    const VideoRect& r = m_oVideoRect;
+    const QRect target(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (target.isEmpty()) return;
+    painter.drawImage(target, picture);
+}
+
+void CDxVideoGraphBase::reportError(const QString& format, int result)
+{
+    QString text = format;
+    text.replace(QStringLiteral("%x"), QString::number(uint32_t(result), 16));
+    ShowMessage(text.left(512), Msg::Ok | Msg::IconError,
+                QStringLiteral("DirectShow Error Message"));
+}

@@ -1,0 +1,640 @@
+// document/VideoPlayback.cpp — demuxing, decoding, picture conversion, the sound output and
+// the decoder thread of the video graph.
+#include "VideoPlayback.h"
+
+#include "devices/AlsaPcm.h"
+#include "platform/ui/WindowMessage.h"
+#include "platform/ui/WindowMessageIds.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr int64_t kUnits = 10'000'000;  // 100 ns units per second
+constexpr AVRational kUnitBase{1, 10'000'000};
+constexpr size_t kQueuedPictures = 3;
+constexpr int64_t kSeekPreroll = kUnits;  // seeks start decoding up to a second early
+constexpr uint32_t kPeriodFrames = 1024;
+constexpr uint32_t kBufferFrames = 8192;
+
+QString ErrorText(int error)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+QString& OutputName()
+{
+    static QString name;
+    return name;
+}
+QMutex& OutputNameLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+struct Picture {
+    int64_t time = 0;  // 100 ns from the file's start
+    QImage image;
+};
+
+// A decoded picture not yet converted (only the pictures shown are converted).
+struct FrameFree {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct Decoded {
+    int64_t time = 0;
+    std::unique_ptr<AVFrame, FrameFree> frame;
+};
+
+}  // namespace
+
+struct VideoPlayback::Impl {
+    // Everything below is guarded by lock, except thread (GUI thread only).
+    mutable std::mutex lock;
+    std::thread thread;
+    bool quit = false;
+
+    AVFormatContext* format = nullptr;
+    AVCodecContext* video = nullptr;
+    AVCodecContext* audio = nullptr;
+    SwsContext* sws = nullptr;
+    SwrContext* swr = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int videoStream = -1, audioStream = -1;
+    int64_t fileStart = 0;  // 100 ns
+    Info info;
+
+    QObject* owner = nullptr;
+    State state = State::Stopped;
+    bool endOfFile = false;
+    bool completed = false;
+    std::deque<Decoded> pictures;  // decoded, not yet shown
+    bool keySeen = false;          // a key picture has come since the last seek
+    Picture shown;
+    int64_t position = 0;
+    std::deque<int> events;
+
+    // Sound output and the clock.
+    AlsaPcm pcm;
+    bool pcmReady = false;
+    int audioChannels = 2;
+    std::vector<uint8_t> pendingAudio;  // 16-bit frames waiting for the device
+    int64_t audioFloor = 0;             // first sample index wanted after a seek
+    int64_t nextAudioSample = -1;
+    int64_t clockBase = 0;     // position when the clock last started
+    int64_t framesPlayed = 0;  // written to the device since then
+    bool audioClock = false;
+    std::chrono::steady_clock::time_point wallStart;
+
+    ~Impl() { Free(); }
+
+    void Free()
+    {
+        pcm.Close();
+        pcmReady = false;
+        sws_freeContext(sws);
+        sws = nullptr;
+        swr_free(&swr);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&video);
+        avcodec_free_context(&audio);
+        avformat_close_input(&format);
+        pictures.clear();
+        pendingAudio.clear();
+        shown = Picture{};
+    }
+
+    int64_t TimeOf(int stream, int64_t pts) const
+    {
+        return av_rescale_q(pts, format->streams[stream]->time_base, kUnitBase) - fileStart;
+    }
+
+    bool OpenDecoder(int stream, AVCodecContext*& context, Failure& failure)
+    {
+        const AVCodecParameters* par = format->streams[stream]->codecpar;
+        const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+        if (!codec) {
+            failure = {QStringLiteral("avcodec_find_decoder()"), AVERROR_DECODER_NOT_FOUND,
+                       ErrorText(AVERROR_DECODER_NOT_FOUND)};
+            return false;
+        }
+        context = avcodec_alloc_context3(codec);
+        int err = context ? avcodec_parameters_to_context(context, par) : AVERROR(ENOMEM);
+        if (err >= 0) err = avcodec_open2(context, codec, nullptr);
+        if (err < 0) {
+            failure = {QStringLiteral("avcodec_open2()"), err, ErrorText(err)};
+            return false;
+        }
+        return true;
+    }
+
+    // ---- decoding (lock held) ------------------------------------------------------------
+
+    // Reads one packet and decodes what it gives; false at the end of the file.
+    bool ReadOne()
+    {
+        if (endOfFile) return false;
+        const int err = av_read_frame(format, packet);
+        if (err < 0) {
+            endOfFile = true;
+            if (video) avcodec_send_packet(video, nullptr);
+            if (audio) avcodec_send_packet(audio, nullptr);
+            if (video) DrainVideo();
+            if (audio) DrainAudio();
+            return false;
+        }
+        if (packet->stream_index == videoStream && video) {
+            avcodec_send_packet(video, packet);
+            DrainVideo();
+        } else if (packet->stream_index == audioStream && audio) {
+            avcodec_send_packet(audio, packet);
+            DrainAudio();
+        }
+        av_packet_unref(packet);
+        return true;
+    }
+
+    void DrainVideo()
+    {
+        while (avcodec_receive_frame(video, frame) >= 0) {
+            // After a seek, pictures before the first key picture lack their references.
+            keySeen = keySeen || frame->key_frame;
+            const bool usable = keySeen && !(frame->flags & AV_FRAME_FLAG_CORRUPT);
+            const int64_t pts = frame->best_effort_timestamp;
+            Decoded picture;
+            picture.time = pts == AV_NOPTS_VALUE ? (pictures.empty() ? 0 : pictures.back().time)
+                                                 : TimeOf(videoStream, pts);
+            picture.frame.reset(av_frame_alloc());
+            if (usable && picture.frame) {
+                av_frame_move_ref(picture.frame.get(), frame);
+                pictures.push_back(std::move(picture));
+            }
+            av_frame_unref(frame);
+        }
+    }
+
+    void Show(Decoded& picture)
+    {
+        QImage image = Convert(*picture.frame);
+        if (image.isNull()) return;
+        shown.time = picture.time;
+        shown.image = std::move(image);
+    }
+
+    QImage Convert(const AVFrame& f)
+    {
+        sws =
+            sws_getCachedContext(sws, f.width, f.height, AVPixelFormat(f.format), f.width, f.height,
+                                 AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!sws) return {};
+        QImage image(f.width, f.height, QImage::Format_RGB32);
+        uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
+        const int stride[4] = {int(image.bytesPerLine()), 0, 0, 0};
+        sws_scale(sws, f.data, f.linesize, 0, f.height, dst, stride);
+        return image;
+    }
+
+    void DrainAudio()
+    {
+        while (avcodec_receive_frame(audio, frame) >= 0) {
+            if (nextAudioSample < 0) {
+                const int64_t pts = frame->best_effort_timestamp;
+                nextAudioSample = pts == AV_NOPTS_VALUE
+                                      ? audioFloor
+                                      : TimeOf(audioStream, pts) * audio->sample_rate / kUnits;
+            }
+            const int64_t first = nextAudioSample;
+            nextAudioSample += frame->nb_samples;
+            AppendAudio(*frame, std::max<int64_t>(0, audioFloor - first));
+            av_frame_unref(frame);
+        }
+    }
+
+    void AppendAudio(const AVFrame& f, int64_t skip)
+    {
+        if (!swr) {
+            AVChannelLayout in{}, out{};
+            av_channel_layout_copy(&in, &f.ch_layout);
+            if (in.order == AV_CHANNEL_ORDER_UNSPEC) {
+                av_channel_layout_uninit(&in);
+                av_channel_layout_default(&in, f.ch_layout.nb_channels);
+            }
+            av_channel_layout_default(&out, audioChannels);
+            swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, f.sample_rate, &in,
+                                AVSampleFormat(f.format), f.sample_rate, 0, nullptr);
+            av_channel_layout_uninit(&in);
+            av_channel_layout_uninit(&out);
+            if (!swr || swr_init(swr) < 0) {
+                swr_free(&swr);
+                return;
+            }
+        }
+        std::vector<uint8_t> converted(size_t(f.nb_samples) * size_t(audioChannels) * 2);
+        uint8_t* dst = converted.data();
+        const int n = swr_convert(swr, &dst, f.nb_samples,
+                                  const_cast<const uint8_t**>(f.extended_data), f.nb_samples);
+        if (n <= skip) return;
+        const size_t frameBytes = size_t(audioChannels) * 2;
+        pendingAudio.insert(pendingAudio.end(),
+                            converted.begin() + ptrdiff_t(size_t(skip) * frameBytes),
+                            converted.begin() + ptrdiff_t(size_t(n) * frameBytes));
+    }
+
+    // ---- the clock (lock held) -----------------------------------------------------------
+
+    void RestartClock(int64_t at)
+    {
+        clockBase = at;
+        framesPlayed = 0;
+        audioClock = pcmReady && audio;
+        wallStart = std::chrono::steady_clock::now();
+    }
+
+    int64_t Clock()
+    {
+        if (audioClock) {
+            const int64_t played = std::max<int64_t>(0, framesPlayed - pcm.Delay());
+            return clockBase + played * kUnits / audio->sample_rate;
+        }
+        const auto elapsed = std::chrono::steady_clock::now() - wallStart;
+        return clockBase +
+               std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() * 10;
+    }
+
+    // Hands pending sound to the device as far as it takes it.
+    void FeedAudio()
+    {
+        if (!pcmReady) pendingAudio.clear();  // no device: the sound is not played
+        if (pendingAudio.empty()) return;
+        const size_t frameBytes = size_t(audioChannels) * 2;
+        const int written =
+            pcm.Write(pendingAudio.data(), uint32_t(pendingAudio.size() / frameBytes));
+        if (written > 0) {
+            framesPlayed += written;
+            pendingAudio.erase(pendingAudio.begin(),
+                               pendingAudio.begin() + ptrdiff_t(size_t(written) * frameBytes));
+        }
+    }
+
+    // ---- seeking (lock held) -------------------------------------------------------------
+
+    void SeekLocked(int64_t target)
+    {
+        target = std::max<int64_t>(0, info.duration > 0 ? std::min(target, info.duration) : target);
+        // Seek a second early, so that a key picture comes before the target whatever the
+        // container's index says; the pictures up to the target are decoded, not converted.
+        const int stream = videoStream >= 0 ? videoStream : audioStream;
+        const int64_t early = std::max<int64_t>(0, target - kSeekPreroll) + fileStart;
+        const int64_t ts =
+            av_rescale_q_rnd(early, kUnitBase, format->streams[stream]->time_base, AV_ROUND_DOWN);
+        if (av_seek_frame(format, stream, ts, AVSEEK_FLAG_BACKWARD) < 0)
+            av_seek_frame(format, stream, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+        keySeen = false;
+        if (video) avcodec_flush_buffers(video);
+        if (audio) avcodec_flush_buffers(audio);
+        if (pcmReady) pcm.Drop();
+        pictures.clear();
+        pendingAudio.clear();
+        endOfFile = completed = false;
+        nextAudioSample = -1;
+        audioFloor = audio ? target * audio->sample_rate / kUnits : 0;
+        // Decode up to the first picture after the target; the one before it is shown.
+        if (video) {
+            Decoded atTarget;
+            for (bool more = true;;) {
+                while (!pictures.empty() && pictures.front().time <= target) {
+                    atTarget = std::move(pictures.front());
+                    pictures.pop_front();
+                }
+                if (!pictures.empty() || !more) break;
+                more = ReadOne();  // the end drains the decoder: its last pictures come then
+            }
+            if (!atTarget.frame && !pictures.empty()) {
+                atTarget = std::move(pictures.front());
+                pictures.pop_front();
+            }
+            if (atTarget.frame) Show(atTarget);
+        }
+        position = target;
+        RestartClock(target);
+        Repaint();
+    }
+
+    // ---- telling the owner (lock held) ---------------------------------------------------
+
+    void Repaint()
+    {
+        if (!owner) return;
+        QObject* target = owner;
+        QMetaObject::invokeMethod(
+            target,
+            [target] {
+                if (auto* window = qobject_cast<QWidget*>(target)) window->update();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void PostEvent(int code)
+    {
+        events.push_back(code);
+        if (owner) PostWindowMessage(owner, Wm::kGraphEvent);
+    }
+
+    // ---- the decoder thread --------------------------------------------------------------
+
+    void Loop()
+    {
+        // The thread sleeps with the lock released and takes it again to look: every hand-over
+        // goes through the one mutex (condition-variable wake-ups from libstdc++ are not seen by
+        // ThreadSanitizer here). Stopped, it looks every 10 ms.
+        std::unique_lock guard(lock);
+        while (!quit) {
+            const std::chrono::microseconds wait =
+                state != State::Running || completed ? std::chrono::microseconds(10'000) : Step();
+            guard.unlock();
+            std::this_thread::sleep_for(wait);
+            guard.lock();
+        }
+    }
+
+    // One turn of playback; how long to wait before the next.
+    std::chrono::microseconds Step()
+    {
+        // Keep a few pictures and a fifth of a second of sound ready.
+        const size_t lowAudio =
+            audio && pcmReady ? size_t(audio->sample_rate / 5) * size_t(audioChannels) * 2 : 0;
+        while (!endOfFile && ((video && pictures.size() < kQueuedPictures) ||
+                              (!video && pendingAudio.empty()) || pendingAudio.size() < lowAudio))
+            ReadOne();
+        FeedAudio();
+        if (audioClock && endOfFile && pendingAudio.empty() && pcm.Delay() <= 0) {
+            // The sound has ended: the system clock carries on from where it got to.
+            const int64_t now = Clock();
+            RestartClock(now);
+            audioClock = false;
+        }
+        const int64_t now = Clock();
+        bool newPicture = false;
+        Decoded due;
+        while (!pictures.empty() && pictures.front().time <= now) {
+            due = std::move(pictures.front());
+            pictures.pop_front();
+            newPicture = true;
+        }
+        if (newPicture) Show(due);  // late pictures are skipped
+        position = std::max(position, std::min(now, info.duration > 0 ? info.duration : now));
+        if (newPicture) Repaint();
+        if (endOfFile && pictures.empty() && pendingAudio.empty() &&
+            (!audioClock || pcm.Delay() <= 0)) {
+            completed = true;
+            // At the end the position is the end, whichever clock ran.
+            position = std::max({position, shown.image.isNull() ? 0 : shown.time, info.duration});
+            PostEvent(kEventComplete);
+            return std::chrono::microseconds(0);
+        }
+        int64_t wait = 5'000;  // us
+        if (!pictures.empty())
+            wait = std::clamp<int64_t>((pictures.front().time - now) / 10, 500, 20'000);
+        return std::chrono::microseconds(wait);
+    }
+
+    void OpenSound()
+    {
+        if (!audio) return;
+        WAVEFORMATEX wf;
+        wf.wFormatTag = 1;
+        wf.nChannels = uint16_t(audioChannels);
+        wf.nSamplesPerSec = uint32_t(audio->sample_rate);
+        wf.wBitsPerSample = 16;
+        wf.nBlockAlign = uint16_t(2 * audioChannels);
+        wf.nAvgBytesPerSec = wf.nSamplesPerSec * wf.nBlockAlign;
+        wf.cbSize = 0;
+        const QString name = SoundOutputName();
+        pcmReady = pcm.Open(name.isEmpty() ? QStringLiteral("default") : name,
+                            AlsaPcm::Direction::Playback) >= 0 &&
+                   pcm.Configure(wf, kPeriodFrames, kBufferFrames) >= 0;
+        if (!pcmReady) pcm.Close();
+    }
+};
+
+VideoPlayback::VideoPlayback() : m_impl(std::make_unique<Impl>()) {}
+
+VideoPlayback::~VideoPlayback()
+{
+    Close();
+}
+
+void VideoPlayback::SetSoundOutputName(const QString& name)
+{
+    QMutexLocker guard(&OutputNameLock());
+    OutputName() = name;
+}
+
+QString VideoPlayback::SoundOutputName()
+{
+    QMutexLocker guard(&OutputNameLock());
+    return OutputName();
+}
+
+bool VideoPlayback::Open(const QString& path, Failure& failure)
+{
+    Close();
+    Impl& d = *m_impl;
+    std::lock_guard guard(d.lock);
+    const QByteArray name = path.toUtf8();
+    int err = avformat_open_input(&d.format, name.constData(), nullptr, nullptr);
+    if (err < 0) {
+        failure = {QStringLiteral("avformat_open_input()"), err, ErrorText(err)};
+        return false;
+    }
+    err = avformat_find_stream_info(d.format, nullptr);
+    if (err < 0) {
+        failure = {QStringLiteral("avformat_find_stream_info()"), err, ErrorText(err)};
+        d.Free();
+        return false;
+    }
+    d.videoStream = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    d.audioStream =
+        av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, d.videoStream, nullptr, 0);
+    if (d.videoStream < 0 && d.audioStream < 0) {
+        failure = {QStringLiteral("av_find_best_stream()"), AVERROR_STREAM_NOT_FOUND,
+                   ErrorText(AVERROR_STREAM_NOT_FOUND)};
+        d.Free();
+        return false;
+    }
+    if ((d.videoStream >= 0 && !d.OpenDecoder(d.videoStream, d.video, failure)) ||
+        (d.audioStream >= 0 && !d.OpenDecoder(d.audioStream, d.audio, failure))) {
+        d.Free();
+        return false;
+    }
+    d.fileStart = d.format->start_time == AV_NOPTS_VALUE ? 0 : d.format->start_time * 10;
+    d.packet = av_packet_alloc();
+    d.frame = av_frame_alloc();
+    d.info = Info{};
+    d.info.duration = d.format->duration == AV_NOPTS_VALUE ? 0 : d.format->duration * 10;
+    d.info.hasAudio = d.audio != nullptr;
+    if (d.video) {
+        d.info.width = d.video->width;
+        d.info.height = d.video->height;
+        const AVRational rate =
+            av_guess_frame_rate(d.format, d.format->streams[d.videoStream], nullptr);
+        d.info.frameRate = rate.den > 0 ? av_q2d(rate) : 0;
+    }
+    if (d.audio) d.audioChannels = std::clamp(d.audio->ch_layout.nb_channels, 1, 2);
+    d.state = State::Stopped;
+    d.position = 0;
+    d.events.clear();
+    return true;
+}
+
+void VideoPlayback::Start()
+{
+    Impl& d = *m_impl;
+    {
+        std::lock_guard guard(d.lock);
+        if (!d.format) return;
+        d.OpenSound();
+        d.SeekLocked(d.position);  // cues the picture at the position (the first after Open)
+        d.state = State::Stopped;
+        d.quit = false;
+    }
+    if (!d.thread.joinable()) d.thread = std::thread([&d] { d.Loop(); });
+}
+
+void VideoPlayback::Halt()
+{
+    Impl& d = *m_impl;
+    {
+        std::lock_guard guard(d.lock);
+        d.quit = true;
+        if (d.state == State::Running) {
+            d.SeekLocked(d.completed ? d.position : d.Clock());
+            d.state = State::Stopped;
+        }
+        d.owner = nullptr;
+    }
+    if (d.thread.joinable()) d.thread.join();
+}
+
+void VideoPlayback::Close()
+{
+    Halt();
+    Impl& d = *m_impl;
+    std::lock_guard guard(d.lock);
+    d.Free();
+    d.state = State::Stopped;
+    d.events.clear();
+    d.info = Info{};
+    d.position = 0;
+}
+
+bool VideoPlayback::IsOpen() const
+{
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->format != nullptr;
+}
+
+VideoPlayback::Info VideoPlayback::GetInfo() const
+{
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->info;
+}
+
+void VideoPlayback::SetNotify(QObject* owner)
+{
+    std::lock_guard guard(m_impl->lock);
+    m_impl->owner = owner;
+}
+
+void VideoPlayback::Run()
+{
+    Impl& d = *m_impl;
+    {
+        std::lock_guard guard(d.lock);
+        if (!d.format || d.state == State::Running) return;
+        if (d.completed) d.SeekLocked(d.position);  // play again from where it ended
+        d.RestartClock(d.position);
+        d.state = State::Running;
+    }
+}
+
+void VideoPlayback::Pause()
+{
+    Impl& d = *m_impl;
+    std::lock_guard guard(d.lock);
+    if (!d.format) return;
+    if (d.state == State::Running) d.SeekLocked(d.Clock());  // keep the shown picture's place
+    d.state = State::Paused;
+}
+
+void VideoPlayback::Stop()
+{
+    Impl& d = *m_impl;
+    std::lock_guard guard(d.lock);
+    if (!d.format) return;
+    if (d.state == State::Running) {
+        const int64_t at = d.completed ? d.position : d.Clock();
+        const bool completed = d.completed;
+        d.SeekLocked(at);
+        d.completed = completed;
+    }
+    d.state = State::Stopped;
+}
+
+VideoPlayback::State VideoPlayback::GetState() const
+{
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->state;
+}
+
+int64_t VideoPlayback::Position() const
+{
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->position;
+}
+
+void VideoPlayback::SeekTo(int64_t position)
+{
+    Impl& d = *m_impl;
+    {
+        std::lock_guard guard(d.lock);
+        if (!d.format) return;
+        d.SeekLocked(position);
+    }
+}
+
+QImage VideoPlayback::CurrentFrame() const
+{
+    // A copy of its own: the picture's data is never shared with the decoder thread.
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->shown.image.copy();
+}
+
+int VideoPlayback::TakeEvent()
+{
+    std::lock_guard guard(m_impl->lock);
+    if (m_impl->events.empty()) return 0;
+    const int code = m_impl->events.front();
+    m_impl->events.pop_front();
+    return code;
+}

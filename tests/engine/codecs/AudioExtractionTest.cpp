@@ -1,0 +1,196 @@
+// tests/engine/codecs/AudioExtractionTest.cpp — the sound track of videos made by the ffmpeg
+// program written to a wave and compared with ffmpeg's own decoding of the same span; the
+// numbered output name, the temp-folder retry, the failures that leave nothing behind, a
+// stopped extraction and the run flag.
+#include "engine/RunGlobals.h"
+#include "engine/ShellServices.h"
+#include "engine/WaveBuffer.h"
+#include "engine/codecs/AudioExtraction.h"
+#include "engine/codecs/MediaAudioReader.h"
+#include "tests/engine/codecs/CodecFixtures.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/FormatFixtures.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/VideoFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int64_t kSecond = 10'000'000;
+
+// ffmpeg's own decoding of the whole sound track (16-bit), cut to [first, first + count)
+// frames of 4 bytes. (ffmpeg's own -ss is not sample-exact on every container.)
+QByteArray FfmpegFrames(const QString& media, int first, int count, const QString& name)
+{
+    const QString out = FormatTestPath(name);
+    if (!RunFormatTool("ffmpeg", {"-y", "-v", "error", "-i", media, "-vn", "-c:a", "pcm_s16le",
+                                  "-f", "wav", out}))
+        return {};
+    return DataBytes(out).mid(qsizetype(first) * 4, qsizetype(count) * 4);
+}
+
+int Extract(const QString& media, QString& output, int64_t start, int64_t stop)
+{
+    CWaveBuffer buffer(4096, 4096);
+    return buffer.ExtractVideoAudio(media, output, start, stop);
+}
+
+// The fmt chunk's size field and format tag.
+std::pair<uint32_t, uint16_t> FmtChunk(const QString& wave)
+{
+    const QByteArray bytes = ReadFileBytes(wave);
+    const qsizetype at = bytes.indexOf("fmt ");
+    if (at < 0) return {0, 0};
+    return {qFromLittleEndian<uint32_t>(bytes.constData() + at + 4),
+            qFromLittleEndian<uint16_t>(bytes.constData() + at + 8)};
+}
+
+struct SpanCase {
+    const char* name;
+    VideoFixture fixture;
+    bool exact;  // PCM: the same samples; coded sound: the same signal
+};
+const SpanCase kSpans[] = {
+    {"AVI with PCM", VideoFixture::Avi, true},
+    {"MPEG-PS with MP2", VideoFixture::Mpeg, false},
+    {"ASF with WMA2", VideoFixture::Asf, false},
+    {"sound-only WAV", VideoFixture::SoundOnly, true},
+};
+
+TEST(AudioExtraction, SpanMatchesFfmpegsOwnDecoding)
+{
+    for (const SpanCase& c : kSpans) {
+        SCOPED_TRACE(c.name);
+        const QString media = MakeVideoFixture(c.fixture);
+        ASSERT_FALSE(media.isEmpty());
+        QString output = FormatTestPath(QStringLiteral("span-%1.wav").arg(int(c.fixture)));
+        ASSERT_EQ(Extract(media, output, kSecond / 2, 3 * kSecond / 2), 0);
+        const QByteArray theirs = FfmpegFrames(media, kFixtureRate / 2, kFixtureRate,
+                                               QStringLiteral("ref-%1.wav").arg(int(c.fixture)));
+        ASSERT_FALSE(theirs.isEmpty());
+        EXPECT_EQ(FmtChunk(output), std::make_pair(uint32_t(16), uint16_t(1)));
+        EXPECT_EQ(SoxInfo(output, "c"), "2");
+        EXPECT_EQ(SoxInfo(output, "r"), QString::number(kFixtureRate));
+        const QByteArray ours = DataBytes(output);
+        if (c.exact) {
+            EXPECT_EQ(ours.size(), kFixtureRate * 4);
+            EXPECT_TRUE(ours == theirs);
+        } else {
+            EXPECT_NEAR(double(ours.size()), double(theirs.size()), 4.0 * 1152);
+            EXPECT_GT(BestSnrDb(Pcm16ToDoubles(theirs), Pcm16ToDoubles(ours), 2, 1200), 30.0);
+        }
+    }
+}
+
+TEST(AudioExtraction, WholeTrackAndWideSourcesKeepTheirResolution)
+{
+    const QString media = MakeVideoFixture(VideoFixture::Avi);
+    QString whole = FormatTestPath("whole.wav");
+    ASSERT_EQ(Extract(media, whole, 0, -1), 0);
+    EXPECT_EQ(DataBytes(whole).size(), 2 * kFixtureRate * 4);
+
+    // 24-bit and six channels: 24-bit out, mixed to stereo.
+    const QString wide = FormatTestPath("wide.mkv");
+    ASSERT_TRUE(RunFormatTool("ffmpeg", {"-y", "-v", "error", "-f", "lavfi", "-i",
+                                         "sine=frequency=440:sample_rate=48000:duration=1", "-ac",
+                                         "6", "-c:a", "pcm_s24le", wide}));
+    QString out = FormatTestPath("wide.wav");
+    ASSERT_EQ(Extract(wide, out, 0, -1), 0);
+    EXPECT_EQ(SoxInfo(out, "b"), "24");
+    EXPECT_EQ(SoxInfo(out, "c"), "2");
+    EXPECT_EQ(DataBytes(out).size(), 48000 * 6);
+}
+
+TEST(AudioExtraction, AnExistingTargetGetsANumberedName)
+{
+    const QString media = MakeVideoFixture(VideoFixture::Avi);
+    const QString taken = FormatTestPath("taken.wav");
+    WriteFileBytes(taken, "keep me");
+    QString output = taken;
+    ASSERT_EQ(Extract(media, output, 0, kSecond), 0);
+    EXPECT_EQ(output, FormatTestPath("taken1.wav"));
+    EXPECT_EQ(ReadFileBytes(taken), QByteArray("keep me"));
+    EXPECT_EQ(DataBytes(output).size(), kFixtureRate * 4);
+}
+
+TEST(AudioExtraction, AFolderThatRefusesTheFileSendsItToTheTempFolder)
+{
+    const QString media = MakeVideoFixture(VideoFixture::Avi);
+    const QString notAFolder = FormatTestPath("plain-file");
+    WriteFileBytes(notAFolder, "x");
+    const QString temp = FormatTestPath("temp");
+    QDir().mkpath(temp);
+    g_strTempPath = temp;
+    QString output = notAFolder + "/out.wav";
+    ASSERT_EQ(Extract(media, output, 0, kSecond), 0);
+    EXPECT_EQ(output, temp + "/out.wav");
+    EXPECT_EQ(DataBytes(output).size(), kFixtureRate * 4);
+
+    // When the temp folder refuses it too, the extraction fails and says so.
+    g_strTempPath = notAFolder;
+    output = notAFolder + "/again.wav";
+    TestMessages().Clear();
+    EXPECT_LT(Extract(media, output, 0, kSecond), 0);
+    EXPECT_EQ(TestMessages().Texts(), std::vector<QString>{"Couldn't open the output file.\r\n"});
+    g_strTempPath.clear();
+}
+
+TEST(AudioExtraction, FailuresLeaveNothingBehindAndClearTheRunFlag)
+{
+    for (VideoFixture kind : {VideoFixture::SilentAvi, VideoFixture::Damaged}) {
+        SCOPED_TRACE(int(kind));
+        const QString media = MakeVideoFixture(kind);
+        ASSERT_FALSE(media.isEmpty());
+        QString output = FormatTestPath("nothing.wav");
+        g_bRunActive = 0;
+        EXPECT_LT(Extract(media, output, 0, -1), 0);
+        EXPECT_EQ(g_bRunActive, 0);
+        EXPECT_FALSE(QFileInfo::exists(output));
+        EXPECT_EQ(output, FormatTestPath("nothing.wav"));
+    }
+    // A truncated file gives what it holds, or fails cleanly: never a crash or a broken wave.
+    QString output = FormatTestPath("truncated.wav");
+    const int result = Extract(MakeVideoFixture(VideoFixture::Truncated), output, 0, -1);
+    if (result == 0)
+        EXPECT_EQ(DataBytes(output).size() % 4, 0);
+    else
+        EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+TEST(AudioExtraction, AStopHalfwayKeepsAValidWave)
+{
+    const QString media = MakeVideoFixture(VideoFixture::Avi);
+    StopAfterProgress stopper(1);
+    IShellStatus* before = SetShellStatus(&stopper);
+    QString output = FormatTestPath("stopped.wav");
+    const int result = Extract(media, output, 0, -1);
+    SetShellStatus(before);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(g_bRunActive, 0);
+    const QByteArray data = DataBytes(output);
+    EXPECT_GT(data.size(), 0);
+    EXPECT_LT(data.size(), 2 * kFixtureRate * 4);
+    EXPECT_EQ(SoxInfo(output, "s").toLongLong(), data.size() / 4);  // sizes written
+    g_bAbort = 0;
+}
+
+TEST(MediaAudioReader, SaysWhatItCannotRead)
+{
+    MediaAudioReader reader;
+    EXPECT_FALSE(reader.Open(MakeVideoFixture(VideoFixture::SilentAvi)));
+    EXPECT_EQ(reader.ErrorText(), "no decodable audio stream");
+    EXPECT_FALSE(reader.Open(MakeVideoFixture(VideoFixture::Damaged)));
+    EXPECT_FALSE(reader.ErrorText().isEmpty());
+    ASSERT_TRUE(reader.Open(MakeVideoFixture(VideoFixture::Mpeg)));
+    EXPECT_EQ(reader.Format().cbSize, 0);
+    EXPECT_NEAR(double(reader.Duration()) / kSecond, 2.0, 0.1);
+}
+
+}  // namespace
