@@ -7,6 +7,7 @@
 #include "devices/AlsaPcm.h"
 #include "engine/WaveIO.h"
 #include "platform/ui/WindowTimers.h"
+#include "tests/support/AlsaTestConfig.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
 
@@ -22,20 +23,7 @@ class ViewPlayTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        const QString config = TestFolder() + "/asoundrc";
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("pcm.testout {\n"
-                                  "    type file\n"
-                                  "    slave.pcm { type null }\n"
-                                  "    file \"%1\"\n"
-                                  "    format \"raw\"\n"
-                                  "}\n")
-                       .arg(OutPath())
-                       .toUtf8());
-        file.close();
-        qputenv("ALSA_CONFIG_PATH", config.toUtf8());
-        AlsaPcm::ReloadConfiguration();
+        WriteTestAlsaConfig(OutPath(), TestFolder() + "/in.raw");
         m_device.SetOutputGuid("testout");
         CWaveIO::Transport().SetSoundDevice(&m_device);
     }
@@ -86,12 +74,14 @@ TEST_F(ViewPlayTest, PlayRangeWidensTheSelectionWithinTheFile)
         view->SourcePane().SetSelectionEnd(c.selEnd);
         view->PlayRange(c.ms);
         ASSERT_EQ(CWaveIO::Transport().GetState(), CWaveIO::kStatePlaying);
-        ASSERT_TRUE(DocumentTestProgram::PumpUntil([] { return CWaveIO::Transport().IsStopped(); }));
+        ASSERT_TRUE(
+            DocumentTestProgram::PumpUntil([] { return CWaveIO::Transport().IsStopped(); }));
         EXPECT_EQ(ReadFileBytes(OutPath()), data.mid(int(c.start), int(c.end - c.start)));
-        EXPECT_TRUE(DocumentTestProgram::PumpUntil(
-            [&] { return !IsWindowTimerActive(view, kCursorTimerId); }))
-            << "the cursor timer stops once the transport is idle";
-        EXPECT_EQ(view->SourcePane().GetPlayCursor(), int64_t(c.end)) << "left where playback ended";
+        EXPECT_TRUE(DocumentTestProgram::PumpUntil([&] {
+            return !IsWindowTimerActive(view, kCursorTimerId);
+        })) << "the cursor timer stops once the transport is idle";
+        EXPECT_EQ(view->SourcePane().GetPlayCursor(), int64_t(c.end))
+            << "left where playback ended";
     }
     EXPECT_TRUE(TestMessages().Shown().empty());
 }

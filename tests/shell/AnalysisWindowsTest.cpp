@@ -13,6 +13,7 @@
 #include "shell/MainFrame.h"
 #include "shell/VuMeter.h"
 #include "shell/WavorCommandIds.h"
+#include "tests/support/AlsaTestConfig.h"
 #include "tests/support/WavBuilder.h"
 
 #include <QDeadlineTimer>
@@ -47,16 +48,7 @@ class AnalysisLive : public testing::Test {
 protected:
     void SetUp() override
     {
-        const QString config = TestFolder() + "/asoundrc";
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("pcm.testout {\n    type file\n    slave.pcm { type null }\n"
-                                  "    file \"%1\"\n    format \"raw\"\n}\n")
-                       .arg(TestFolder() + "/out.raw")
-                       .toUtf8());
-        file.close();
-        qputenv("ALSA_CONFIG_PATH", config.toUtf8());
-        AlsaPcm::ReloadConfiguration();
+        WriteTestAlsaConfig(TestFolder() + "/out.raw", TestFolder() + "/in.raw");
         m_app = StartTestApplication();
         ASSERT_NE(m_app, nullptr);
         m_device.SetOutputGuid("testout");
