@@ -87,7 +87,7 @@ TEST(WavePrint, InfoFlagsChooseThePanesAndTheirLines)
 TEST(WavePrint, TheSpectrogramPaneNamesItsAnalysis)
 {
     DocumentTestProgram program;
-    CWavorView* view = OpenView(program, WriteWave(QStringLiteral("spec.wav"), 1, 44100, 4410));
+    CWavorView* view = OpenView(program, WriteWave(QStringLiteral("printed.wav"), 1, 44100, 4410));
     ASSERT_NE(view, nullptr);
     WriteProfileInt(kSectionWavor, QStringLiteral("PrintInfoFlags"), 5);
     WriteProfileInt(kSectionWavor, QStringLiteral("SpectroFFTSize"), 1024);
