@@ -88,8 +88,11 @@ int main(int argc, char** argv)
     }
     QTemporaryDir scratch;
     if (!scratch.isValid()) return 1;
+    // Settings, presets and the program's data folder all live in the scratch folder. The presets
+    // get there through the data folder's default, not through a written setting: a settings
+    // write locks and syncs the file, which on a busy disk cost more than a short run.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(scratch.path()));
     SetProfileFolder(scratch.path());
-    WriteProfileString("Wavor", "PresetPath", scratch.path() + "/Presets");
 
     COvFilter* made = nullptr;
     if (CreateFilter(options->type, &made) != 1 || made == nullptr) {
@@ -104,15 +107,16 @@ int main(int argc, char** argv)
     }
     if (!options->params.empty()) {
         auto p = filter->GetParams();
-        for (size_t i = 0; i < options->params.size() && i < p.size(); ++i) p[i] = options->params[i];
+        for (size_t i = 0; i < options->params.size() && i < p.size(); ++i)
+            p[i] = options->params[i];
         filter->SetParams(p);
     }
     auto* noise = dynamic_cast<CContNoiseFilter*>(filter.get());
     if (noise != nullptr && options->oldFft) noise->SetUseOldFft(true);
     if (options->noise) {
         if (noise == nullptr ||
-            !SampleNoiseInto(*noise, options->input, options->noise->first,
-                             options->noise->second, scratch.path() + "/noise.wav")) {
+            !SampleNoiseInto(*noise, options->input, options->noise->first, options->noise->second,
+                             scratch.path() + "/noise.wav")) {
             std::fputs("filter_bench: cannot sample a noise print (continuous noise filter only)\n",
                        stderr);
             return 1;

@@ -10,8 +10,8 @@
 #include "WaveUtils.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 
 CWaveBuffer::CWaveBuffer(int blockLength, int historyLength)
@@ -23,8 +23,8 @@ CWaveBuffer::CWaveBuffer(int blockLength, int historyLength)
 CWaveBuffer::~CWaveBuffer()
 {
     UnregisterOpenWave(this);
-    delete[] m_pArray;
-    delete[] m_pRaw;
+    std::free(m_pArray);
+    std::free(m_pRaw);
 }
 
 void CWaveBuffer::LayOut()
@@ -33,11 +33,14 @@ void CWaveBuffer::LayOut()
     const int64_t n = int64_t(m_blockLength) + shorter + 4;
     const int64_t slotCount = 16 * n;
     if (slotCount > INT32_MAX) return;  // left unallocated: every operation refuses
-    m_pArray = new (std::nothrow) int32_t[slotCount]();
-    m_pRaw = new (std::nothrow) uint8_t[slotCount]();
+    // Zeroed by calloc, not by new[](): these buffers run to megabytes, and memory fresh from
+    // the system is zero already, so calloc leaves its pages alone until they are used where
+    // clearing them would touch every page at start-up.
+    m_pArray = static_cast<int32_t*>(std::calloc(size_t(slotCount), sizeof(int32_t)));
+    m_pRaw = static_cast<uint8_t*>(std::calloc(size_t(slotCount), 1));
     if (!m_pArray || !m_pRaw) {
-        delete[] m_pArray;
-        delete[] m_pRaw;
+        std::free(m_pArray);
+        std::free(m_pRaw);
         m_pArray = nullptr;
         m_pRaw = nullptr;
         return;
