@@ -19,7 +19,11 @@ declare -A cpu wall
 # One run of a command: sets run_cpu and run_wall (seconds). A failing command stops the script.
 time_once() {
     local TIMEFORMAT='%R %U %S' out u s
-    out=$({ time "$@" >/dev/null 2>&1; } 2>&1)
+    if ! out=$({ time "$@" >"$work/side.log" 2>&1; } 2>&1); then
+        echo "compare: $1 failed:" >&2
+        cat "$work/side.log" >&2
+        exit 1
+    fi
     read -r run_wall u s <<<"$out"
     run_cpu=$(awk -v u="$u" -v s="$s" 'BEGIN { print u + s }')
 }
