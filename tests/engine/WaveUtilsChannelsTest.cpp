@@ -52,7 +52,7 @@ std::vector<int64_t> ReadBack(const QString& path, int bits)
     return out;
 }
 
-WAVEFORMATEX Format(int channels, int rate, int bits)
+WAVEFORMATEX ChannelsFormat(int channels, int rate, int bits)
 {
     WAVEFORMATEX f;
     f.wFormatTag = 1;
@@ -93,7 +93,7 @@ TEST(ConvertChannelCount, EachModeGivesItsSamplesAtEveryResolution)
         for (const Mode& m : modes) {
             SCOPED_TRACE(testing::Message() << c.name << " mode " << m.mode);
             const QString out = FormatTestPath(QStringLiteral("mono%1.wav").arg(m.mode));
-            WAVEFORMATEX format = Format(2, 8000, c.bits);
+            WAVEFORMATEX format = ChannelsFormat(2, 8000, c.bits);
             ASSERT_EQ(CWaveUtils().ConvertChannelCount(source, out, 0, 0, format, m.mode, 0), 1);
             EXPECT_EQ(format.nChannels, 1);
             EXPECT_EQ(format.nBlockAlign, c.bits / 8);
@@ -106,7 +106,7 @@ TEST(ConvertChannelCount, EachModeGivesItsSamplesAtEveryResolution)
         }
         SCOPED_TRACE(c.name);
         const QString mono = WriteWave("mono.wav", 1, 8000, c.bits, {5, -6, int32_t(lo)}, c.isFloat);
-        WAVEFORMATEX format = Format(1, 8000, c.bits);
+        WAVEFORMATEX format = ChannelsFormat(1, 8000, c.bits);
         const QString out = FormatTestPath("stereo-out.wav");
         ASSERT_EQ(CWaveUtils().ConvertChannelCount(mono, out, 0, 0, format, 1, 0), 1);
         EXPECT_EQ(format.nChannels, 2);
@@ -117,7 +117,7 @@ TEST(ConvertChannelCount, EachModeGivesItsSamplesAtEveryResolution)
 TEST(ConvertChannelCount, ARangeIsAlignedToFramesAndAMismatchedModeDoesNothing)
 {
     const QString stereo = WriteWave("s.wav", 2, 8000, 16, {1, 2, 3, 4, 5, 6, 7, 8});
-    WAVEFORMATEX format = Format(2, 8000, 16);
+    WAVEFORMATEX format = ChannelsFormat(2, 8000, 16);
     const QString out = FormatTestPath("range.wav");
     // Bytes 5..13 align to frames 1 and 2.
     ASSERT_EQ(CWaveUtils().ConvertChannelCount(stereo, out, 5, 13, format, 4, 0), 1);
@@ -136,7 +136,7 @@ TEST(ConvertChannelCount, ARangeIsAlignedToFramesAndAMismatchedModeDoesNothing)
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
         const QString target = FormatTestPath("refused.wav");
-        WAVEFORMATEX f = Format(2, 8000, 16);
+        WAVEFORMATEX f = ChannelsFormat(2, 8000, 16);
         EXPECT_EQ(CWaveUtils().ConvertChannelCount(c.source, target, 0, 0, f, c.mode, 0), 0);
         EXPECT_FALSE(QFileInfo::exists(target));
         EXPECT_EQ(f.nChannels, 2) << "the caller's format stays";
@@ -222,14 +222,17 @@ TEST(GenerateWaveform, SignalsStartAndPeakWhereTheyShould)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString out = FormatTestPath("signal.wav");
-        ASSERT_EQ(CWaveUtils().GenerateWaveform(out, 1000.0, 1.0, 0.0, c.kind, Format(1, 8000, 16)), 1);
+        ASSERT_EQ(CWaveUtils().GenerateWaveform(out, 1000.0, 1.0, 0.0, c.kind,
+                                                ChannelsFormat(1, 8000, 16)),
+                  1);
         const std::vector<int64_t> v = ReadBack(out, 16);
         ASSERT_EQ(v.size(), 8000u);
         EXPECT_EQ(v[0], c.first);
         EXPECT_EQ(*std::max_element(v.begin(), v.end()), 32767) << "full scale, clipped";
     }
     const QString stereo = FormatTestPath("noise.wav");
-    ASSERT_EQ(CWaveUtils().GenerateWaveform(stereo, 440.0, 0.5, -6.0, 3, Format(2, 8000, 16)), 1);
+    ASSERT_EQ(
+        CWaveUtils().GenerateWaveform(stereo, 440.0, 0.5, -6.0, 3, ChannelsFormat(2, 8000, 16)), 1);
     const std::vector<int64_t> v = ReadBack(stereo, 16);
     ASSERT_EQ(v.size(), 8000u);
     for (size_t i = 0; i < v.size(); i += 2) ASSERT_EQ(v[i], v[i + 1]) << "both channels alike";
@@ -239,7 +242,8 @@ TEST(GenerateWaveform, SignalsStartAndPeakWhereTheyShould)
 TEST(GenerateWaveform, AFrequencyOfHalfTheRateIsRefused)
 {
     const QString out = FormatTestPath("refused.wav");
-    EXPECT_EQ(CWaveUtils().GenerateWaveform(out, 4000.0, 1.0, 0.0, 0, Format(1, 8000, 16)), 0);
+    EXPECT_EQ(CWaveUtils().GenerateWaveform(out, 4000.0, 1.0, 0.0, 0, ChannelsFormat(1, 8000, 16)),
+              0);
     EXPECT_FALSE(QFileInfo::exists(out));
     const std::vector<QString> texts = TestMessages().Texts();
     ASSERT_EQ(texts.size(), 1u);
