@@ -68,7 +68,7 @@ QByteArray DataBytesAfterHeader(const QString& path)
 }
 
 // The file's samples as the reader converts them; fails the test on an invalid header.
-std::vector<int32_t> ReadBack(const QString& path)
+std::vector<int32_t> ReadBackSamples(const QString& path)
 {
     CWaveBuffer r(4096, 4096);
     EXPECT_EQ(r.OpenForRead(path, true), 0) << path.toStdString();
@@ -188,7 +188,7 @@ TEST_F(SampleOutput, FileOutputKeepsEveryWholeSampleAcrossBuffers)
     for (int i = 0; i < 10002; ++i) in.push_back((i * 977) % 16000000 - 8000000);
     for (int32_t s : in) ASSERT_EQ(b.WriteSample(s), 1);
     Finish(b);
-    EXPECT_EQ(ReadBack(path), in);
+    EXPECT_EQ(ReadBackSamples(path), in);
     EXPECT_TRUE(m_device.blocks.empty());
 }
 
@@ -404,7 +404,7 @@ TEST_F(SampleOutput, LiveOutputRecordsThroughTheGateAndReplays)
         b.SetBlockOutput(&Transport());
         EXPECT_EQ(WriteRun(b, 0, 2500), c.wantWritten);
         Finish(b);
-        EXPECT_EQ(ReadBack(path).size(), size_t(c.wantFileSamples));
+        EXPECT_EQ(ReadBackSamples(path).size(), size_t(c.wantFileSamples));
         EXPECT_EQ(m_device.blocks.size(), size_t(c.wantSubmitted));
         EXPECT_EQ(stored, c.wantStored);
         EXPECT_EQ(played, c.wantPlayed);
@@ -445,7 +445,7 @@ TEST_F(Continuation, PartsAreFreshValidFilesHoldingTheWholeOutput)
     std::vector<int32_t> all;
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
-        const std::vector<int32_t> part = ReadBack(OutputPath(name));
+        const std::vector<int32_t> part = ReadBackSamples(OutputPath(name));
         const size_t bytes = part.size() * 2;
         EXPECT_EQ(bytes % 4, 0u);  // whole frames
         if (name != names.back()) {
@@ -468,7 +468,7 @@ TEST_F(Continuation, ARunOfSamplesContinuesInPartsAsSampleBySampleDoes)
     EXPECT_EQ(b.GetPartCounter(), 3);
     std::vector<int32_t> all;
     for (const QString name : {"take.wav", "take_part1.wav", "take_part2.wav", "take_part3.wav"}) {
-        const std::vector<int32_t> part = ReadBack(OutputPath(name));
+        const std::vector<int32_t> part = ReadBackSamples(OutputPath(name));
         if (name != "take_part3.wav") EXPECT_LE(part.size() * 2, kLimit + 8192);
         all.insert(all.end(), part.begin(), part.end());
     }
@@ -517,7 +517,7 @@ TEST_F(Continuation, AFailedContinuationStopsTheOutput)
         b.Close();
         reader.Close();
         if (c.partBeingRead) {
-            EXPECT_EQ(ReadBack(OutputPath("take_part1.wav")).size(), 2u);
+            EXPECT_EQ(ReadBackSamples(OutputPath("take_part1.wav")).size(), 2u);
         }
     }
 }

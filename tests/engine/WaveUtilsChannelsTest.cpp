@@ -45,7 +45,7 @@ QString WriteWave(const QString& name, int channels, int rate, int bits,
 }
 
 // The samples sox reads from a file, back at the scale of `bits` (float files at 16-bit scale).
-std::vector<int64_t> ReadBack(const QString& path, int bits)
+std::vector<int64_t> ReadBackChannels(const QString& path, int bits)
 {
     std::vector<int64_t> out;
     for (double v : SoxDecode(path)) out.push_back(std::llround(std::ldexp(v, bits - 1)));
@@ -102,7 +102,7 @@ TEST(ConvertChannelCount, EachModeGivesItsSamplesAtEveryResolution)
             // Float data keeps the exact halves (-0.5, 0.5, 63.5, -0.5), which the read back
             // rounds away from zero.
             if (c.isFloat && (m.mode == 2 || m.mode == 8)) expected = {-1, 1, 64, -1};
-            EXPECT_EQ(ReadBack(out, scaleBits), expected);
+            EXPECT_EQ(ReadBackChannels(out, scaleBits), expected);
         }
         SCOPED_TRACE(c.name);
         const QString mono = WriteWave("mono.wav", 1, 8000, c.bits, {5, -6, int32_t(lo)}, c.isFloat);
@@ -110,7 +110,7 @@ TEST(ConvertChannelCount, EachModeGivesItsSamplesAtEveryResolution)
         const QString out = FormatTestPath("stereo-out.wav");
         ASSERT_EQ(CWaveUtils().ConvertChannelCount(mono, out, 0, 0, format, 1, 0), 1);
         EXPECT_EQ(format.nChannels, 2);
-        EXPECT_EQ(ReadBack(out, scaleBits), (std::vector<int64_t>{5, 5, -6, -6, lo, lo}));
+        EXPECT_EQ(ReadBackChannels(out, scaleBits), (std::vector<int64_t>{5, 5, -6, -6, lo, lo}));
     }
 }
 
@@ -121,7 +121,7 @@ TEST(ConvertChannelCount, ARangeIsAlignedToFramesAndAMismatchedModeDoesNothing)
     const QString out = FormatTestPath("range.wav");
     // Bytes 5..13 align to frames 1 and 2.
     ASSERT_EQ(CWaveUtils().ConvertChannelCount(stereo, out, 5, 13, format, 4, 0), 1);
-    EXPECT_EQ(ReadBack(out, 16), (std::vector<int64_t>{3, 5}));
+    EXPECT_EQ(ReadBackChannels(out, 16), (std::vector<int64_t>{3, 5}));
 
     const QString mono = WriteWave("m.wav", 1, 8000, 16, {1, 2});
     struct Case {
@@ -148,11 +148,11 @@ TEST(SplitStereo, WritesTheNamedChannelsOnly)
     const QString stereo = WriteWave("s.wav", 2, 44100, 24, {1, -1, 2, -2, 3, -3});
     const QString left = FormatTestPath("left.wav"), right = FormatTestPath("right.wav");
     ASSERT_EQ(CWaveUtils().SplitStereoFile(stereo, left, QString(), 0, 0), 0);
-    EXPECT_EQ(ReadBack(left, 24), (std::vector<int64_t>{1, 2, 3}));
+    EXPECT_EQ(ReadBackChannels(left, 24), (std::vector<int64_t>{1, 2, 3}));
     EXPECT_FALSE(QFileInfo::exists(right)) << "an empty name skips that channel";
 
     ASSERT_EQ(CWaveUtils().SplitStereoFile(stereo, left, right, 0, 0), 0);
-    EXPECT_EQ(ReadBack(right, 24), (std::vector<int64_t>{-1, -2, -3}));
+    EXPECT_EQ(ReadBackChannels(right, 24), (std::vector<int64_t>{-1, -2, -3}));
     EXPECT_EQ(SoxInfo(right, "r"), "44100");
 
     const QString mono = WriteWave("m.wav", 1, 8000, 16, {1, 2});
@@ -160,7 +160,7 @@ TEST(SplitStereo, WritesTheNamedChannelsOnly)
     EXPECT_EQ(CWaveUtils().SplitStereoFile(FormatTestPath("none.wav"), left, right, 0, 0), -1);
     EXPECT_EQ(CWaveUtils().SplitStereoFile(stereo, stereo, right, 0, 0), 1)
         << "an output named like the source is refused";
-    EXPECT_EQ(ReadBack(stereo, 24).size(), 6u);
+    EXPECT_EQ(ReadBackChannels(stereo, 24).size(), 6u);
 }
 
 TEST(CombineMonoFiles, InterleavesTheShorterLengthAndRefusesDifferingFormats)
@@ -169,7 +169,7 @@ TEST(CombineMonoFiles, InterleavesTheShorterLengthAndRefusesDifferingFormats)
     const QString right = WriteWave("r.wav", 1, 8000, 16, {-1, -2, -3});
     const QString out = FormatTestPath("both.wav");
     ASSERT_EQ(CWaveUtils().CombineMonoFiles(left, right, out), 0);
-    EXPECT_EQ(ReadBack(out, 16), (std::vector<int64_t>{1, -1, 2, -2, 3, -3}));
+    EXPECT_EQ(ReadBackChannels(out, 16), (std::vector<int64_t>{1, -1, 2, -2, 3, -3}));
     EXPECT_EQ(SoxInfo(out, "c"), "2");
 
     struct Case {
@@ -184,7 +184,7 @@ TEST(CombineMonoFiles, InterleavesTheShorterLengthAndRefusesDifferingFormats)
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CWaveUtils().CombineMonoFiles(left, c.right, out), -1);
-        EXPECT_EQ(ReadBack(out, 16).size(), 6u) << "the earlier output stays as it was";
+        EXPECT_EQ(ReadBackChannels(out, 16).size(), 6u) << "the earlier output stays as it was";
     }
 }
 
@@ -201,7 +201,7 @@ TEST(CombineMonoFiles, AFailedReadLeavesTheExistingOutputAsItWas)
     const int result = CWaveUtils().CombineMonoFiles(left, right, out);
     if (result == 0) {
         // The reader may accept the shorter data; then the output is the shorter length.
-        EXPECT_EQ(ReadBack(out, 16).size(), 8u);
+        EXPECT_EQ(ReadBackChannels(out, 16).size(), 8u);
     } else {
         EXPECT_EQ(ReadFileBytes(out), before);
     }
@@ -225,7 +225,7 @@ TEST(GenerateWaveform, SignalsStartAndPeakWhereTheyShould)
         ASSERT_EQ(CWaveUtils().GenerateWaveform(out, 1000.0, 1.0, 0.0, c.kind,
                                                 ChannelsFormat(1, 8000, 16)),
                   1);
-        const std::vector<int64_t> v = ReadBack(out, 16);
+        const std::vector<int64_t> v = ReadBackChannels(out, 16);
         ASSERT_EQ(v.size(), 8000u);
         EXPECT_EQ(v[0], c.first);
         EXPECT_EQ(*std::max_element(v.begin(), v.end()), 32767) << "full scale, clipped";
@@ -233,7 +233,7 @@ TEST(GenerateWaveform, SignalsStartAndPeakWhereTheyShould)
     const QString stereo = FormatTestPath("noise.wav");
     ASSERT_EQ(
         CWaveUtils().GenerateWaveform(stereo, 440.0, 0.5, -6.0, 3, ChannelsFormat(2, 8000, 16)), 1);
-    const std::vector<int64_t> v = ReadBack(stereo, 16);
+    const std::vector<int64_t> v = ReadBackChannels(stereo, 16);
     ASSERT_EQ(v.size(), 8000u);
     for (size_t i = 0; i < v.size(); i += 2) ASSERT_EQ(v[i], v[i + 1]) << "both channels alike";
     EXPECT_LE(*std::max_element(v.begin(), v.end()), 16423);
