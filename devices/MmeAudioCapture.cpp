@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t kCaptureDivisor = 18;  // a capture header holds 1/18 of a second
 constexpr uint32_t kMinCaptureSamples = 1024;
 constexpr int kLiveBlocks = 4;  // live preview: four capture blocks per header
-constexpr int kStreamPeriods = 4;
+constexpr int kCaptureStreamPeriods = 4;
 constexpr const char* kWriteFailedText = "Error Saving captured audio data.";
 
 }  // namespace
@@ -44,12 +44,13 @@ int CMMEAudio::OpenInput(CWaveBuffer* capture)
     const uint32_t bytes = std::max(bytesPerSample * samples / align * align, align);
 
     const uint32_t period = bytes / align;
-    int err = OpenStream(m_in, Direction::Input, m_captureFormat, period, period * kStreamPeriods);
+    int err =
+        OpenStream(m_in, Direction::Input, m_captureFormat, period, period * kCaptureStreamPeriods);
     if (err < 0) {  // once more in the extensible form
         err = m_in.Open(DeviceName(Direction::Input), AlsaPcm::Direction::Capture);
         if (err >= 0)
             err = m_in.Configure(MakeExtensibleFormat(m_captureFormat), period,
-                                 period * kStreamPeriods);
+                                 period * kCaptureStreamPeriods);
         if (err < 0) m_in.Close();
     }
     if (err < 0) {

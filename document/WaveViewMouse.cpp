@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr unsigned kInterpolate = 32854;  // "Interpolate \tI"
+constexpr unsigned kMouseInterpolate = 32854;  // "Interpolate \tI"
 constexpr int kScrubStartSpeed = 50;
 
 bool Near(const CWaveDisp& pane, uint32_t position, int x, int pixels)
@@ -203,7 +203,7 @@ void CWaveViewMouse::Release(CWaveDisplayArea* area, QPoint point)
         m_pencilStroke = false;
         if (CWavorDoc* doc = m_view.GetDocument()) doc->ApplyPencilEdit();
     } else if (m_shiftPress) {
-        if (CWavorDoc* doc = m_view.GetDocument()) RouteCommand(*doc, kInterpolate);
+        if (CWavorDoc* doc = m_view.GetDocument()) RouteCommand(*doc, kMouseInterpolate);
     } else {
         pane.ClickAt(x);
         if (pane.IsSpectrogramMode()) pane.SetCrosshair(x, point.y());  // the read-out point

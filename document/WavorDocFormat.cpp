@@ -25,7 +25,7 @@ namespace {
 // clang-format off
 constexpr unsigned kChangeSampleRate = 32937;  // "Change Sample Rate/Resolution..."
 constexpr unsigned kFileInfo         = 32857;  // "File &Info..."
-constexpr int kSameAsSourceId        = 1410;
+constexpr int kFormatSameAsSourceId        = 1410;
 // clang-format on
 
 // The engine writes 8, 16, 24 and 32 bits; a 20-bit resolution is held in 24-bit samples.
@@ -69,7 +69,7 @@ bool CWavorDoc::ConvertFileSampleRate(int newRate, int newBits, int quality, int
     // The document reads its file while it is open: converting it in place would leave the
     // panes describing a file that is gone. The result goes under another name instead.
     if (IsOwnPath(output)) {
-        ShowMessageId(kSameAsSourceId, Msg::Ok);
+        ShowMessageId(kFormatSameAsSourceId, Msg::Ok);
         return false;
     }
     if (RefuseIfOpenElsewhere(output) || RefuseReadOnlyFile(output)) return false;

@@ -40,7 +40,7 @@ constexpr unsigned kPageRight       = 32865;  // PageDown
 constexpr unsigned kPageLeft        = 32866;  // PageUp
 constexpr unsigned kSourceActive    = 32863;  // S
 constexpr unsigned kDestActive      = 32864;  // D
-constexpr int kMarkerHitPixels      = 5;
+constexpr int kMarkerGrabPixels      = 5;
 constexpr int kDefaultCdBlock       = 2352;
 // clang-format on
 
@@ -191,7 +191,7 @@ void CWavorDoc::RegisterMarkerCommands()
         CWaveDisp& pane = view->ActivePane();
         const int x = view->LastRightClickPoint().x();
         for (int i = 0; i < pane.GetMarkerCount(); ++i)
-            if (std::abs(pane.PositionToX(pane.GetMarkerPosition(i)) - x) < kMarkerHitPixels &&
+            if (std::abs(pane.PositionToX(pane.GetMarkerPosition(i)) - x) < kMarkerGrabPixels &&
                 EditLabel(pane, i))
                 return;
     });

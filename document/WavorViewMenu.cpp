@@ -52,7 +52,7 @@ constexpr MenuItem kContextMenu[] = {
     {32881, "Select All\tCtrl+A"},
 };
 // clang-format on
-constexpr unsigned kDeleteMarker = 32845, kPasteOver = 32813, kPasteInsert = 32826;
+constexpr unsigned kMenuDeleteMarker = 32845, kMenuPasteOver = 32813, kMenuPasteInsert = 32826;
 
 CommandTarget& RouteRoot(CWavorView& view)
 {
@@ -90,8 +90,9 @@ void CWavorView::UpdateContextMenu()
         const unsigned id = action->data().toUInt();
         ActionCmdUI ui(id, action);
         RouteUpdate(root, ui);
-        if (id == kDeleteMarker && ActivePane().GetMarkerCount() == 0) action->setEnabled(false);
-        if ((id == kPasteOver || id == kPasteInsert) && !ClipboardHoldsOurWave())
+        if (id == kMenuDeleteMarker && ActivePane().GetMarkerCount() == 0)
+            action->setEnabled(false);
+        if ((id == kMenuPasteOver || id == kMenuPasteInsert) && !ClipboardHoldsOurWave())
             action->setEnabled(false);
     }
 }

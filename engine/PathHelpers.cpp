@@ -92,6 +92,11 @@ QString StripExtension(const QString& name)
     return dot < 0 ? name : name.left(dot);
 }
 
+QString AbsoluteCleanPath(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 QString RestoreLastFolder(const QString& path)
 {
     const QString source = path.isEmpty() ? GetProfileString(kSectionWavor, kValueLastPath) : path;

@@ -24,9 +24,7 @@ using peakfile::kHeaderBytes;
 
 namespace {
 
-constexpr int kOutputValues = 4096;    // peak values per write
-constexpr int kReadChunkBytes = 4096;  // wave bytes per read, before block rounding
-constexpr int kMsgOldPeakFormat = 217;
+constexpr int kOutputValues = 4096;  // peak values per write
 constexpr int kMsgInconsistentSize = 468;
 
 std::filesystem::path FsPath(const QString& name)
@@ -254,7 +252,7 @@ int ReadChunkBytes(const CWaveBuffer& buffer)
     const int64_t room = std::min<int64_t>(
         buffer.GetRawBufferBytes(),
         (buffer.GetArrayLast() - buffer.GetBlockStart() - 8) * buffer.GetBytesPerSample());
-    const int64_t bytes = std::min<int64_t>(kReadChunkBytes, room);
+    const int64_t bytes = std::min<int64_t>(peakfile::kReadChunkBytes, room);
     return int(bytes / align * align);
 }
 
@@ -299,7 +297,7 @@ bool CPeakFile::ReadMarkers(const QString& waveName, WAVEMARKER* markers, int* c
             *count = stored;
             return true;
         case HeaderStatus::BadSignature:
-            ShowMessageId(kMsgOldPeakFormat, Msg::Ok);
+            ShowMessageId(peakfile::kMsgOldPeakFormat, Msg::Ok);
             return false;
         default:
             return false;

@@ -22,9 +22,6 @@ using peakfile::HeaderStatus;
 
 namespace {
 
-constexpr int kReadChunkBytes = 4096;
-constexpr int kMsgOldPeakFormat = 217;
-
 // Where the stored peak bytes come from.
 class PeakSource {
 public:
@@ -144,7 +141,7 @@ int CPeakFile::ReadDisplayPeaks(CWaveBuffer* buffer, int16_t* out, int* outCount
 
     int32_t stored = 0;
     const HeaderStatus status = peakfile::ReadHeader(file, markers, &stored);
-    if (status == HeaderStatus::BadSignature) ShowMessageId(kMsgOldPeakFormat, Msg::Ok);
+    if (status == HeaderStatus::BadSignature) ShowMessageId(peakfile::kMsgOldPeakFormat, Msg::Ok);
     if (status != HeaderStatus::Ok) return 0;
     if (markers && markerCount) *markerCount = stored;
 
@@ -160,6 +157,7 @@ int CPeakFile::ReadDisplayPeaks(CWaveBuffer* buffer, int16_t* out, int* outCount
     *outCount = std::max(*outCount, 0);
     std::fill(out, out + *outCount, int16_t(0));
     if (*outCount > 0)
-        ReducePeaks(source, total, channels, kReadChunkBytes / align * align, out, *outCount);
+        ReducePeaks(source, total, channels, peakfile::kReadChunkBytes / align * align, out,
+                    *outCount);
     return 1;
 }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kTransferBytes = 8192;
 constexpr int kMoveStepBytes = 4096;
-constexpr int kCannotReadWaveString = 123;
+constexpr int kCutCannotReadWaveString = 123;
 constexpr const char* kCutSizeMismatch = "Cut size does not match file size";
 constexpr const char* kNoBufferMemory = "Could not allocate buffer memory";
 
@@ -34,7 +34,7 @@ int CWaveBuffer::CutRange(uint32_t start, uint32_t end)
         CWaveUtils().ReportError(unsigned(result));
         return 0;
     }
-    if (!m_wav) return FailCut(kCannotReadWaveString, nullptr);  // only a WAV is cut in place
+    if (!m_wav) return FailCut(kCutCannotReadWaveString, nullptr);  // only a WAV is cut in place
     AlignToBlock(start, &end);  // in the file's own frames, known only once it is open
     const uint32_t length = GetDataLength();
     if (end > length) return FailCut(0, kCutSizeMismatch);
@@ -42,20 +42,20 @@ int CWaveBuffer::CutRange(uint32_t start, uint32_t end)
     std::vector<char> trailer;
     try {
         transfer.resize(kTransferBytes);
-        if (!ReadTrailer(length, trailer)) return FailCut(kCannotReadWaveString, nullptr);
+        if (!ReadTrailer(length, trailer)) return FailCut(kCutCannotReadWaveString, nullptr);
     } catch (const std::bad_alloc&) {
         return FailCut(0, kNoBufferMemory);
     }
     if (Seek(end, 0) < 0) return FailCut(0, kCutSizeMismatch);
-    if (!MoveTail(start, end, length, transfer)) return FailCut(kCannotReadWaveString, nullptr);
+    if (!MoveTail(start, end, length, transfer)) return FailCut(kCutCannotReadWaveString, nullptr);
     const uint32_t newLength = length - (end - start);
     if (Seek(newLength, 0) < 0 || CloseChunks(riff::kDirty) != kWaveOk)
-        return FailCut(kCannotReadWaveString, nullptr);
+        return FailCut(kCutCannotReadWaveString, nullptr);
     // The data chunk (with its pad byte when the length is odd), then the chunks that followed it.
     const int64_t newSize = DataChunk().dataOffset + newLength + (newLength & 1);
     const bool done = File().Truncate(newSize) && AppendTrailer(newSize, trailer);
     Close();
-    if (!done) return FailCut(kCannotReadWaveString, nullptr);
+    if (!done) return FailCut(kCutCannotReadWaveString, nullptr);
     return 1;
 }
 

@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr uint32_t kWaveId = riff::FourCC("WAVE");
-constexpr uint32_t kFmtId = riff::FourCC("fmt ");
-constexpr uint32_t kDataId = riff::FourCC("data");
+constexpr uint32_t kWriteWaveId = riff::FourCC("WAVE");
+constexpr uint32_t kWriteFmtId = riff::FourCC("fmt ");
+constexpr uint32_t kWriteDataId = riff::FourCC("data");
 constexpr int kBufferedWriteBytes = 8192;
 // A RIFF file counts its bytes in 32 bits: it never grows past this (even, so that the data
 // chunk's pad byte fits too).
@@ -102,7 +102,7 @@ int CWaveBuffer::ReuseForWrite(const QString& path, WAVEFORMATEX& format, int mo
         !File().Descend(RiffChunk(), nullptr, riff::Find::Any))
         return kWaveErrCannotWrite;
     DataChunk() = riff::RiffChunk{};
-    DataChunk().id = kFmtId;
+    DataChunk().id = kWriteFmtId;
     if (!File().Descend(DataChunk(), &RiffChunk(), riff::Find::Chunk) ||
         DataChunk().size < uint32_t(kWaveFormatFileBytes))
         return kWaveErrFormat;
@@ -110,7 +110,7 @@ int CWaveBuffer::ReuseForWrite(const QString& path, WAVEFORMATEX& format, int mo
     if (!CWaveIO::ReadFormatChunk(File(), DataChunk(), own)) return kWaveErrCannotWrite;
     if (!File().Ascend(DataChunk())) return kWaveErrCannotWrite;
     DataChunk() = riff::RiffChunk{};
-    DataChunk().id = kDataId;
+    DataChunk().id = kWriteDataId;
     if (!File().Descend(DataChunk(), &RiffChunk(), riff::Find::Chunk)) return kWaveErrFormat;
     m_bytesWritten = 0;
     if (mode == kWriteAppend) {
@@ -126,9 +126,9 @@ int CWaveBuffer::CreateForWrite(const QString& path, const WAVEFORMATEX& format)
 {
     SetSource(std::make_unique<CWaveFile>(), {});
     if (!File().Open(path, riff::OpenMode::Create)) return kWaveErrCannotWrite;
-    RiffChunk().formType = kWaveId;
+    RiffChunk().formType = kWriteWaveId;
     DataChunk() = riff::RiffChunk{};
-    DataChunk().id = kFmtId;
+    DataChunk().id = kWriteFmtId;
     DataChunk().size = kWaveFormatFileBytes;
     unsigned char bytes[kWaveFormatFileBytes];
     PackWaveFormat(FileFormat(format), bytes);
@@ -138,7 +138,7 @@ int CWaveBuffer::CreateForWrite(const QString& path, const WAVEFORMATEX& format)
         !File().Ascend(DataChunk()))
         return kWaveErrCannotWrite;
     DataChunk() = riff::RiffChunk{};
-    DataChunk().id = kDataId;
+    DataChunk().id = kWriteDataId;
     if (!File().CreateChunk(DataChunk())) return kWaveErrCannotWrite;
     m_bytesWritten = 0;
     return kWaveOk;

@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr int kOwnedBlockLength = 4096;
+constexpr int kRecordBlockLength = 4096;
 constexpr int kOutputModeLiveInput = 4;  // the live input buffer
 constexpr int kStringCannotWrite = 190;
 constexpr int kStringRecordHardware = 130;
 constexpr int kFormatRejected = 32;
-constexpr double kFullScale = 8388607.0;
+constexpr double kRecordFullScale = 8388607.0;
 
 // "%s, %s" of the date as MM/DD/YY and the time as HH:MM:SS.
 QByteArray TriggerLabel()
@@ -37,7 +37,7 @@ QByteArray TriggerLabel()
 int CWaveIO::BeginRecordToFile(const QString& path, const WAVEFORMATEX& format, int mode)
 {
     if (!m_pRecordBuffer)
-        m_pRecordBuffer = std::make_unique<CWaveBuffer>(kOwnedBlockLength, kOwnedBlockLength);
+        m_pRecordBuffer = std::make_unique<CWaveBuffer>(kRecordBlockLength, kRecordBlockLength);
     CWaveBuffer& take = *m_pRecordBuffer;
     take.SetFormat(format);
     take.SetFileName(path);
@@ -193,7 +193,7 @@ bool CWaveIO::IsInputRecordingOpen() const
 void CWaveIO::SetRecordTrigger(bool on, int levelDb, int holdSeconds)
 {
     m_bTriggerOn.store(on);
-    m_nTriggerLevel.store(static_cast<int>(kFullScale * std::pow(10.0, levelDb / 20.0)));
+    m_nTriggerLevel.store(static_cast<int>(kRecordFullScale * std::pow(10.0, levelDb / 20.0)));
     m_nTriggerHoldMs.store(holdSeconds * 1000);
 }
 

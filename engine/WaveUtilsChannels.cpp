@@ -5,6 +5,7 @@
 // unsigned, 16/24/32-bit integer, 32-bit float), so they are exact at every resolution.
 #include "WaveUtils.h"
 
+#include "PathHelpers.h"
 #include "RunGlobals.h"
 #include "SampleBytes.h"
 #include "ShellServices.h"
@@ -32,14 +33,9 @@ constexpr int kConvertPieceSamples = 4096;
 constexpr int kCombinePieceSamples = 2048;
 constexpr int kFrequencyOutOfRangeString = 206;
 constexpr int kCannotWriteWaveString = 190;
-constexpr int kFormatsDifferString = 299;
+constexpr int kChannelsFormatsDifferString = 299;
 constexpr int kSameAsSourceString = 1410;
-constexpr double kFullScale = 8388608.0;
-
-QString CleanPath(const QString& path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
+constexpr double kChannelsFullScale = 8388608.0;
 
 // The format with another channel count; rate, bits and tag stay.
 WAVEFORMATEX WithChannels(WAVEFORMATEX format, int channels)
@@ -197,7 +193,7 @@ int CWaveUtils::ConvertChannelCount(const QString& source, const QString& destin
     const bool toMono = mode == 2 || mode == 4 || mode == 5 || mode == 8;
     const int channels = input.GetChannels();
     if (!(toStereo && channels == 1) && !(toMono && channels == 2)) return 0;
-    if (CleanPath(source) == CleanPath(destination)) {
+    if (AbsoluteCleanPath(source) == AbsoluteCleanPath(destination)) {
         ShowMessageId(kSameAsSourceString, Msg::Ok | Msg::IconError);
         return 0;
     }
@@ -243,9 +239,9 @@ int CWaveUtils::SplitStereo(CWaveBuffer& source, const QString& leftName,
         source.Close();
         return 1;
     }
-    const QString sourceName = CleanPath(source.GetFileName());
+    const QString sourceName = AbsoluteCleanPath(source.GetFileName());
     for (const QString& name : {leftName, rightName})
-        if (!name.isEmpty() && CleanPath(name) == sourceName) {
+        if (!name.isEmpty() && AbsoluteCleanPath(name) == sourceName) {
             ShowMessageId(kSameAsSourceString, Msg::Ok | Msg::IconError);
             return 1;
         }
@@ -314,11 +310,11 @@ int CWaveUtils::CombineMonoFiles(const QString& leftName, const QString& rightNa
     const WAVEFORMATEX& r = right.GetWaveFormat();
     if (l.nSamplesPerSec != r.nSamplesPerSec || l.wBitsPerSample != r.wBitsPerSample ||
         l.wFormatTag != r.wFormatTag) {
-        ShowMessageId(kFormatsDifferString, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kChannelsFormatsDifferString, Msg::Ok | Msg::IconWarning);
         return -1;
     }
-    const QString output = CleanPath(outputName);
-    if (output == CleanPath(leftName) || output == CleanPath(rightName)) {
+    const QString output = AbsoluteCleanPath(outputName);
+    if (output == AbsoluteCleanPath(leftName) || output == AbsoluteCleanPath(rightName)) {
         ShowMessageId(kSameAsSourceString, Msg::Ok | Msg::IconError);
         return -1;
     }
@@ -358,7 +354,7 @@ int CWaveUtils::GenerateWaveform(const QString& fileName, double frequency, doub
         ShowMessageId(kFrequencyOutOfRangeString, Msg::Ok | Msg::IconWarning);
         return 0;
     }
-    const double amplitude = std::pow(10.0, levelDb / 20.0) * kFullScale;
+    const double amplitude = std::pow(10.0, levelDb / 20.0) * kChannelsFullScale;
     WaveEditWork work(fileName);
     CWaveBuffer buffer(4096, 4096);
     if (!work.Prepare(nullptr, false) ||
@@ -373,7 +369,8 @@ int CWaveUtils::GenerateWaveform(const QString& fileName, double frequency, doub
     SignalGenerator signal(kind, frequency, rate, amplitude);
     bool refused = false;
     for (int64_t n = 0; double(n) < frames && !refused && g_bAbort == 0; ++n) {
-        const auto value = int32_t(std::clamp(signal.Next(n), -kFullScale, kFullScale));
+        const auto value =
+            int32_t(std::clamp(signal.Next(n), -kChannelsFullScale, kChannelsFullScale));
         for (int c = 0; c < buffer.GetChannels() && !refused; ++c)
             refused = buffer.WriteSample(value) == 0;
     }

@@ -4,6 +4,7 @@
 // work on the buffer's 24-bit samples and write back only the samples they change.
 #include "WaveUtils.h"
 
+#include "PathHelpers.h"
 #include "SampleBytes.h"
 #include "ShellServices.h"
 #include "SystemInfo.h"
@@ -40,11 +41,6 @@ bool SameFormat(const WAVEFORMATEX& a, const WAVEFORMATEX& b)
 {
     return a.wFormatTag == b.wFormatTag && a.wBitsPerSample == b.wBitsPerSample &&
            a.nChannels == b.nChannels && a.nSamplesPerSec == b.nSamplesPerSec;
-}
-
-QString CleanPath(const QString& path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 // Opens a source for reading unless it is open already; reports a failure.
@@ -324,7 +320,7 @@ bool CWaveUtils::ReverseToFile(CWaveBuffer& source, const QString& destination, 
 {
     if (!EnsureOpen(source)) return false;
     // Reversing reads the source while the destination is written: never the same file.
-    if (CleanPath(source.GetFileName()) == CleanPath(destination)) {
+    if (AbsoluteCleanPath(source.GetFileName()) == AbsoluteCleanPath(destination)) {
         ReportError(kWaveErrSharingViolation, destination);
         return false;
     }
@@ -538,8 +534,8 @@ int CWaveUtils::MixToNewFile(CWaveBuffer& first, const QString& second, const QS
         Warn(kFormatsDifferString);
         return 0;
     }
-    const QString out = CleanPath(output);
-    if (out == CleanPath(first.GetFileName()) || out == CleanPath(second)) {
+    const QString out = AbsoluteCleanPath(output);
+    if (out == AbsoluteCleanPath(first.GetFileName()) || out == AbsoluteCleanPath(second)) {
         ReportError(kWaveErrSharingViolation, output);
         return 0;
     }

@@ -28,11 +28,6 @@ constexpr int kMaxSuffixChars = 16;
 constexpr int kMaxCreateAttempts = 1000;
 constexpr mode_t kPermissionBits = 07777;
 
-QByteArray Native(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
 // Closes a descriptor when it goes out of scope.
 struct FdCloser {
     int fd = -1;
@@ -77,8 +72,8 @@ bool ProcessRunning(qint64 pid)
 // A work file's lock is held while some process's WorkFile has it open.
 bool Locked(const QString& path)
 {
-    FdCloser file{::open(Native(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW |
-                                                         O_NONBLOCK)};
+    FdCloser file{::open(QFile::encodeName(path).constData(),
+                         O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
     if (file.fd < 0) return true;  // cannot look: leave it
     if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) return true;
     ::flock(file.fd, LOCK_UN);
@@ -111,7 +106,8 @@ int OpenJournal()
 {
     const QString journal = WorkFolderJournal();
     QDir().mkpath(QFileInfo(journal).absolutePath());
-    const int fd = ::open(Native(journal).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(QFile::encodeName(journal).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
     if (::flock(fd, LOCK_EX) != 0) {
         ::close(fd);
@@ -144,7 +140,7 @@ void Journal(const QString& folder)
     const FdCloser journal{OpenJournal()};
     if (journal.fd < 0) return;
     const QList<QByteArray> known = ReadJournal(journal.fd);
-    const QByteArray entry = Native(folder);
+    const QByteArray entry = QFile::encodeName(folder);
     if (!known.contains(entry)) {
         ::lseek(journal.fd, 0, SEEK_END);
         if (WriteAll(journal.fd, entry.constData(), entry.size() + 1) != 0) return;  // with NUL
@@ -165,9 +161,10 @@ bool TidyFolder(const QString& folder, QStringList& removed)
         if (!IsWorkFileName(name, &pid)) continue;
         const QString path = folder + QLatin1Char('/') + name;
         struct stat st {};
-        const bool regular = ::lstat(Native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+        const bool regular =
+            ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
         if (!regular || pid == ::getpid() || ProcessRunning(pid) || Locked(path) ||
-            ::unlink(Native(path).constData()) != 0) {
+            ::unlink(QFile::encodeName(path).constData()) != 0) {
             remaining = true;
             continue;
         }
@@ -184,8 +181,8 @@ mode_t ModeOf(int fd)
 
 bool SyncFolderOf(const QString& path)
 {
-    const FdCloser folder{::open(Native(QFileInfo(path).absolutePath()).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    const FdCloser folder{::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (folder.fd < 0) return false;
     // Some file systems cannot sync a folder; the rename itself has happened.
     return ::fsync(folder.fd) == 0 || errno == EINVAL;
@@ -211,13 +208,14 @@ bool WorkFile::Create(const QString& target)
     for (int attempt = 0; attempt < kMaxCreateAttempts; ++attempt) {
         const QString path = stem + QString::number(++serial) +
                              (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-        m_fd = ::open(Native(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+                      0666);
         if (m_fd < 0 && errno == EEXIST) continue;
         if (m_fd < 0) break;
         ::flock(m_fd, LOCK_SH);
         // Nobody else reads a private recording through its work copy; the owner can write it.
         struct stat st {};
-        if (::stat(Native(m_target).constData(), &st) == 0)
+        if (::stat(QFile::encodeName(m_target).constData(), &st) == 0)
             ::fchmod(m_fd, (st.st_mode & kPermissionBits) | S_IWUSR | S_IRUSR);
         m_path = path;
         m_error = 0;
@@ -231,7 +229,7 @@ bool WorkFile::Create(const QString& target)
 bool WorkFile::CopyFrom(const QString& source)
 {
     if (m_fd < 0) return false;
-    const FdCloser in{::open(Native(source).constData(), O_RDONLY | O_CLOEXEC)};
+    const FdCloser in{::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC)};
     m_error = in.fd < 0                           ? errno
               : ::ftruncate(m_fd, 0) != 0         ? errno
               : ::lseek(m_fd, 0, SEEK_SET) != 0   ? errno
@@ -248,13 +246,14 @@ bool WorkFile::ReplaceTarget(bool keepTargetMode)
     }
     struct stat st {};
     mode_t mode = ModeOf(m_fd);
-    if (keepTargetMode && ::stat(Native(m_target).constData(), &st) == 0) {
+    if (keepTargetMode && ::stat(QFile::encodeName(m_target).constData(), &st) == 0) {
         // Only an administrator may give a file away; a group the user belongs to may be kept.
         if (::fchown(m_fd, st.st_uid, st.st_gid) != 0) (void)::fchown(m_fd, uid_t(-1), st.st_gid);
         mode = st.st_mode & kPermissionBits;
     }
     ::fchmod(m_fd, mode);
-    if (::rename(Native(m_path).constData(), Native(m_target).constData()) != 0) {
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) !=
+        0) {
         m_error = errno;
         return false;
     }
@@ -268,7 +267,7 @@ bool WorkFile::ReplaceTarget(bool keepTargetMode)
 
 void WorkFile::Remove()
 {
-    if (!m_path.isEmpty()) ::unlink(Native(m_path).constData());
+    if (!m_path.isEmpty()) ::unlink(QFile::encodeName(m_path).constData());
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
     m_path.clear();
@@ -313,7 +312,7 @@ QString WorkFolderJournal()
 bool IsWritableFile(const QString& path)
 {
     struct stat st {};
-    const QByteArray native = Native(path);
+    const QByteArray native = QFile::encodeName(path);
     if (::stat(native.constData(), &st) != 0) return false;
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(native.constData(), W_OK) == 0;
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kTitleTextId = 114;
+constexpr int kAboutBoxTitleTextId = 114;
 constexpr int kCopyrightTextId = 115;
 constexpr int kIconSizePx = 48;
 
@@ -27,8 +27,8 @@ CAboutBox::CAboutBox(QWidget* parent) : QDialog(parent)
     auto* icon = new QLabel(this);
     icon->setPixmap(windowIcon().pixmap(kIconSizePx, kIconSizePx));
     layout->addWidget(icon);
-    for (const QString& text :
-         {LoadStringId(kTitleTextId), LoadStringId(kCopyrightTextId), MemoryText(), DiskFreeText()})
+    for (const QString& text : {LoadStringId(kAboutBoxTitleTextId), LoadStringId(kCopyrightTextId),
+                                MemoryText(), DiskFreeText()})
         layout->addWidget(new QLabel(text, this));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     layout->addWidget(buttons);

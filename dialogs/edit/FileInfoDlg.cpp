@@ -19,8 +19,8 @@
 namespace {
 
 // clang-format off
-constexpr int kNameId = 1230, kPathId = 1245, kSizeId = 1232, kLengthId = 1140,
-              kChannelsId = 1234, kRateId = 1236, kBitsId = 1238, kModifiedId = 1240;
+constexpr int kNameId = 1230, kPathId = 1245, kFileInfoSizeId = 1232, kFileInfoLengthId = 1140,
+              kFileInfoChannelsId = 1234, kFileInfoRateId = 1236, kFileInfoBitsId = 1238, kModifiedId = 1240;
 // clang-format on
 
 }  // namespace
@@ -30,11 +30,14 @@ CFileInfo::CFileInfo(const QString& path, QWidget* parent) : CFancyDialog(parent
     setWindowTitle(QStringLiteral("File Information"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    const std::pair<int, const char*> rows[] = {
-        {kNameId, "File Name:"},         {kPathId, "File Path:"},
-        {kSizeId, "File Size:"},         {kLengthId, "Length:"},
-        {kChannelsId, "Channels:"},      {kRateId, "Sample Rate:"},
-        {kBitsId, "Bits Per Sample:"},   {kModifiedId, "Last modified date:"}};
+    const std::pair<int, const char*> rows[] = {{kNameId, "File Name:"},
+                                                {kPathId, "File Path:"},
+                                                {kFileInfoSizeId, "File Size:"},
+                                                {kFileInfoLengthId, "Length:"},
+                                                {kFileInfoChannelsId, "Channels:"},
+                                                {kFileInfoRateId, "Sample Rate:"},
+                                                {kFileInfoBitsId, "Bits Per Sample:"},
+                                                {kModifiedId, "Last modified date:"}};
     for (const auto& [id, text] : rows) {
         auto* value = new QLabel(this);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -66,16 +69,17 @@ void CFileInfo::Fill(const QString& path)
     int channels = 0, rate = 0, bits = 0;
     double seconds = 0.0;
     if (CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, &bits, true, &seconds, nullptr) != 0) {
-        Field(kLengthId)->setText(QStringLiteral("Error Reading File"));
+        Field(kFileInfoLengthId)->setText(QStringLiteral("Error Reading File"));
         return;
     }
     const QFileInfo info(path);
     Field(kPathId)->setText(QDir::toNativeSeparators(info.absolutePath() + QLatin1Char('/')));
     Field(kNameId)->setText(info.fileName());
-    Field(kChannelsId)->setText(channels == 2 ? QStringLiteral("Stereo") : QStringLiteral("Mono"));
-    Field(kRateId)->setText(QString::number(rate));
-    Field(kSizeId)->setText(QStringLiteral("%1 bytes").arg(info.size()));
-    Field(kBitsId)->setText(QString::number(bits));
-    Field(kLengthId)->setText(COpenWaveDialog::LengthText(seconds));
+    Field(kFileInfoChannelsId)
+        ->setText(channels == 2 ? QStringLiteral("Stereo") : QStringLiteral("Mono"));
+    Field(kFileInfoRateId)->setText(QString::number(rate));
+    Field(kFileInfoSizeId)->setText(QStringLiteral("%1 bytes").arg(info.size()));
+    Field(kFileInfoBitsId)->setText(QString::number(bits));
+    Field(kFileInfoLengthId)->setText(COpenWaveDialog::LengthText(seconds));
     Field(kModifiedId)->setText(QLocale().toString(info.lastModified(), QLocale::ShortFormat));
 }

@@ -28,16 +28,16 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("MkWaves");
+const QString kMkWavesSection = QStringLiteral("MkWaves");
 
 // clang-format off
-constexpr int kResolutionId = 1431, kSampleRateId = 1441, kFrequencyId = 1139, kLengthId = 1140,
+constexpr int kMkWavesResolutionId = 1431, kSampleRateId = 1441, kFrequencyId = 1139, kMkWavesLengthId = 1140,
               kAmplitudeId = 1141, kSweepId = 1205, kStopFrequencyId = 1204, kStopLabelId = 1207,
               kStopUnitId = 1206, kPreviewId = 1000;
 constexpr int kWaveformIds[] = {1137, 1138, 1693, 1273};
 const char* const kWaveformTexts[] = {"&Sine Wave", "Square Wave", "Triangle Wave", "White Noise"};
 constexpr int kChannelIds[] = {1521, 1522};
-constexpr int kResolutionBits[] = {8, 16, 20, 24, 32};
+constexpr int kMkWavesResolutionBits[] = {8, 16, 20, 24, 32};
 constexpr int kFrequencyRangeString = 206, kStopFrequencyString = 208, kCannotWriteString = 190;
 constexpr int kDefaultRateIdx = 2, kDefaultResolutionIdx = 1;
 // clang-format on
@@ -126,7 +126,7 @@ void CMkWaves::BuildControls()
     // One grid for every field, so that the stop frequency lines up with the fields above it.
     auto* fields = new QGridLayout;
     m_frequencyEdit = NumberEdit(this, kFrequencyId);
-    m_lengthEdit = NumberEdit(this, kLengthId);
+    m_lengthEdit = NumberEdit(this, kMkWavesLengthId);
     m_amplitudeEdit = NumberEdit(this, kAmplitudeId);
     AddFieldRow(fields, 0, QStringLiteral("Frequency (1-fs/2)"), m_frequencyEdit, "Hz");
     AddFieldRow(fields, 1, QStringLiteral("Length "), m_lengthEdit, "Seconds");
@@ -136,7 +136,7 @@ void CMkWaves::BuildControls()
     m_sampleRate->addItems(SampleRateTexts());
     AddFieldRow(fields, 3, QStringLiteral("Sample Rate"), m_sampleRate, nullptr);
     m_resolution = new QComboBox(this);
-    SetControlId(m_resolution, kResolutionId);
+    SetControlId(m_resolution, kMkWavesResolutionId);
     m_resolution->addItems(ResolutionTexts());
     AddFieldRow(fields, 4, QStringLiteral("Resolution"), m_resolution, nullptr);
 
@@ -201,21 +201,22 @@ void CMkWaves::OnInitDialog()
 
 void CMkWaves::ReadProfile()
 {
-    m_dFrequency = GetProfileInt(kSection, QStringLiteral("Freq"), 1000) / 100.0;
+    m_dFrequency = GetProfileInt(kMkWavesSection, QStringLiteral("Freq"), 1000) / 100.0;
     if (m_dFrequency < 1.0) m_dFrequency = 1000.0;
     m_dAmplitude = LeadingDouble(
-        GetProfileString(kSection, QStringLiteral("Amplitude"), QStringLiteral("-10.0")));
-    m_dLength = GetProfileInt(kSection, QStringLiteral("Length"), 50) / 10.0;
-    m_bSweep = GetProfileInt(kSection, QStringLiteral("LinSweep"), 0);
-    m_nChannels = GetProfileInt(kSection, QStringLiteral("Stereo"), 1) != 0 ? 1 : 0;
-    m_nWaveform = GetProfileInt(kSection, QStringLiteral("WaveformIdx"), 0);
+        GetProfileString(kMkWavesSection, QStringLiteral("Amplitude"), QStringLiteral("-10.0")));
+    m_dLength = GetProfileInt(kMkWavesSection, QStringLiteral("Length"), 50) / 10.0;
+    m_bSweep = GetProfileInt(kMkWavesSection, QStringLiteral("LinSweep"), 0);
+    m_nChannels = GetProfileInt(kMkWavesSection, QStringLiteral("Stereo"), 1) != 0 ? 1 : 0;
+    m_nWaveform = GetProfileInt(kMkWavesSection, QStringLiteral("WaveformIdx"), 0);
     if (m_nWaveform < 0 || m_nWaveform > 3) m_nWaveform = 0;
-    m_dStopFrequency = GetProfileInt(kSection, QStringLiteral("StopFreq"), 20000) / 100.0;
+    m_dStopFrequency = GetProfileInt(kMkWavesSection, QStringLiteral("StopFreq"), 20000) / 100.0;
     if (m_dStopFrequency < 1.0) m_dStopFrequency = 20000.0;
     // Stored list positions outside the lists select the defaults.
-    const int rate = GetProfileInt(kSection, QStringLiteral("SampleRateIdx"), kDefaultRateIdx);
+    const int rate =
+        GetProfileInt(kMkWavesSection, QStringLiteral("SampleRateIdx"), kDefaultRateIdx);
     const int bits =
-        GetProfileInt(kSection, QStringLiteral("ResolutionIdx"), kDefaultResolutionIdx);
+        GetProfileInt(kMkWavesSection, QStringLiteral("ResolutionIdx"), kDefaultResolutionIdx);
     m_sampleRate->setCurrentIndex(rate >= 0 && rate < m_sampleRate->count() ? rate
                                                                             : kDefaultRateIdx);
     m_resolution->setCurrentIndex(
@@ -224,17 +225,17 @@ void CMkWaves::ReadProfile()
 
 void CMkWaves::WriteProfile() const
 {
-    WriteProfileInt(kSection, QStringLiteral("Freq"), int(m_dFrequency * 100.0));
+    WriteProfileInt(kMkWavesSection, QStringLiteral("Freq"), int(m_dFrequency * 100.0));
     // Two decimals, so that values such as -12.5 and -145 come back as they were.
-    WriteProfileString(kSection, QStringLiteral("Amplitude"),
+    WriteProfileString(kMkWavesSection, QStringLiteral("Amplitude"),
                        QString::asprintf("%.2f", m_dAmplitude));
-    WriteProfileInt(kSection, QStringLiteral("Length"), int(m_dLength * 10.0));
-    WriteProfileInt(kSection, QStringLiteral("LinSweep"), m_bSweep);
-    WriteProfileInt(kSection, QStringLiteral("Stereo"), m_nChannels);
-    WriteProfileInt(kSection, QStringLiteral("SampleRateIdx"), m_sampleRate->currentIndex());
-    WriteProfileInt(kSection, QStringLiteral("ResolutionIdx"), m_resolution->currentIndex());
-    WriteProfileInt(kSection, QStringLiteral("WaveformIdx"), m_nWaveform);
-    WriteProfileInt(kSection, QStringLiteral("StopFreq"), int(m_dStopFrequency * 100.0));
+    WriteProfileInt(kMkWavesSection, QStringLiteral("Length"), int(m_dLength * 10.0));
+    WriteProfileInt(kMkWavesSection, QStringLiteral("LinSweep"), m_bSweep);
+    WriteProfileInt(kMkWavesSection, QStringLiteral("Stereo"), m_nChannels);
+    WriteProfileInt(kMkWavesSection, QStringLiteral("SampleRateIdx"), m_sampleRate->currentIndex());
+    WriteProfileInt(kMkWavesSection, QStringLiteral("ResolutionIdx"), m_resolution->currentIndex());
+    WriteProfileInt(kMkWavesSection, QStringLiteral("WaveformIdx"), m_nWaveform);
+    WriteProfileInt(kMkWavesSection, QStringLiteral("StopFreq"), int(m_dStopFrequency * 100.0));
 }
 
 void CMkWaves::ToControls()
@@ -292,7 +293,9 @@ bool CMkWaves::CheckFrequencies(int rate) const
 int CMkWaves::SelectedBits() const
 {
     const int index = m_resolution->currentIndex();
-    return index >= 0 && index < int(std::size(kResolutionBits)) ? kResolutionBits[index] : 16;
+    return index >= 0 && index < int(std::size(kMkWavesResolutionBits))
+               ? kMkWavesResolutionBits[index]
+               : 16;
 }
 
 bool CMkWaves::Generate(int rate, int bits)

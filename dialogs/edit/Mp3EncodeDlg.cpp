@@ -47,7 +47,7 @@ const char* const kQualities[] = {"0 - Highest", "1", "2", "3", "4", "5 - Defaul
 // clang-format on
 
 // The leading number of a list text (digits only); 0 for "Default" or a text without one.
-int LeadingNumber(const QString& text)
+int Mp3EncodeLeadingNumber(const QString& text)
 {
     return LeadingInt(QStringView(text), NumberRules{NumberRules::Blanks::None, false});
 }
@@ -240,7 +240,7 @@ void CMp3Encode::OnVbr()
 void CMp3Encode::OnListSelect()
 {
     ReadControls();
-    const int number = LeadingNumber(m_list->currentText());
+    const int number = Mp3EncodeLeadingNumber(m_list->currentText());
     if (ShowsQualities())
         m_nVbrQuality = number;
     else
@@ -269,7 +269,7 @@ EncoderCommand CMp3Encode::Command() const
 void CMp3Encode::accept()
 {
     ReadControls();
-    const int number = LeadingNumber(m_list->currentText());
+    const int number = Mp3EncodeLeadingNumber(m_list->currentText());
     if (ShowsQualities())
         m_nVbrQuality = number;
     else if (m_list->currentIndex() >= 0)

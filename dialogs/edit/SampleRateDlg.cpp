@@ -28,10 +28,10 @@ constexpr int kRateListId = 1430, kResolutionId = 1439, kOriginalRateId = 1812,
               kOriginalBitsId = 1745, kDestinationId = 1725, kBrowseId = 1723, kOpenAfterId = 1724;
 constexpr int kQualityIds[] = {1726, 1727, 1728};
 const char* const kQualityTexts[] = {"CD Quality", "Pro Quality", "Master Quality"};
-constexpr int kDitherIds[] = {1742, 1743, 1543, 1744};
-const char* const kDitherTexts[] = {"None", "Flat Spectrum", "Triangular High Pass", "Noise Shape 2"};
-const char* const kResolutionTexts[] = {"8 Bits", "16 Bits", "20 Bits", "24 Bits", "32 Bits FP"};
-constexpr int kResolutionBits[] = {8, 16, 20, 24, 32};
+constexpr int kSampleRateDitherIds[] = {1742, 1743, 1543, 1744};
+const char* const kSampleRateDitherTexts[] = {"None", "Flat Spectrum", "Triangular High Pass", "Noise Shape 2"};
+const char* const kSampleRateResolutionTexts[] = {"8 Bits", "16 Bits", "20 Bits", "24 Bits", "32 Bits FP"};
+constexpr int kSampleRateResolutionBits[] = {8, 16, 20, 24, 32};
 constexpr int kSameFormatId = 349;
 // clang-format on
 
@@ -84,7 +84,8 @@ CSampleRateDlg::CSampleRateDlg(int sourceRate, int sourceBits, const QString& de
     form->addRow(QStringLiteral("New Sample Rate:"), m_rates);
     m_resolution = new QComboBox(this);
     SetControlId(m_resolution, kResolutionId);
-    for (const char* text : kResolutionTexts) m_resolution->addItem(QString::fromLatin1(text));
+    for (const char* text : kSampleRateResolutionTexts)
+        m_resolution->addItem(QString::fromLatin1(text));
     int bitsIndex = m_resolution->findText(QStringLiteral("%1 Bits").arg(sourceBits),
                                            Qt::MatchStartsWith);
     m_resolution->setCurrentIndex(bitsIndex >= 0 ? bitsIndex : 1);
@@ -98,7 +99,7 @@ CSampleRateDlg::CSampleRateDlg(int sourceRate, int sourceBits, const QString& de
     groups->addWidget(qualityBox);
     auto* ditherBox = new QGroupBox(QStringLiteral("Dither"), this);
     auto* ditherLayout = new QVBoxLayout(ditherBox);
-    m_dither = RadioGroup(ditherBox, ditherLayout, kDitherTexts, kDitherIds, 4);
+    m_dither = RadioGroup(ditherBox, ditherLayout, kSampleRateDitherTexts, kSampleRateDitherIds, 4);
     for (QAbstractButton* radio : m_dither->buttons()) radio->setEnabled(false);
     groups->addWidget(ditherBox);
     layout->addLayout(groups);
@@ -153,8 +154,8 @@ QString CSampleRateDlg::Destination() const
 
 void CSampleRateDlg::OnResolutionChosen(int index)
 {
-    if (index < 0 || index >= int(std::size(kResolutionBits))) return;
-    m_newBits = kResolutionBits[index];
+    if (index < 0 || index >= int(std::size(kSampleRateResolutionBits))) return;
+    m_newBits = kSampleRateResolutionBits[index];
     for (QAbstractButton* radio : m_dither->buttons()) radio->setEnabled(m_newBits != m_sourceBits);
 }
 

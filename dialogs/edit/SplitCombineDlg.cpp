@@ -29,13 +29,13 @@ namespace {
 
 // clang-format off
 constexpr int kSplitId = 1767, kCombineId = 1774, kStereoLabelId = 1770, kStereoId = 1697,
-              kLeftId = 1653, kRightId = 1689, kOpenAfterId = 1776;
+              kLeftId = 1653, kRightId = 1689, kSplitCombineOpenAfterId = 1776;
 constexpr int kBrowseIds[] = {1768, 1769, 1773};
 constexpr int kCombineTextId = 481, kCombineLabelId = 482, kSplitTextId = 484, kSplitLabelId = 485;
 constexpr int kPathsMissingId = 390, kNotStereoId = 392, kNotMonoId = 394, kSameChannelsId = 1419;
 constexpr int kPleaseWaitId = 404;
 // clang-format on
-const char* const kSection = "SplitCombine";
+const char* const kSplitCombineSection = "SplitCombine";
 const char* const kWaveFilter = "Wave File (*.wav)";
 const char* const kAllFilter = "All files (*)";
 
@@ -91,8 +91,9 @@ CSplitCombineDlg::CSplitCombineDlg(QWidget* parent) : CFancyDialog(parent)
                                    kRightId, kBrowseIds[2]);
     layout->addLayout(grid);
     m_openAfter = new QCheckBox(QStringLiteral("Open Files after split/re-combine"), this);
-    SetControlId(m_openAfter, kOpenAfterId);
-    m_openAfter->setChecked(GetProfileInt(kSection, QStringLiteral("OpenAfter"), 1) != 0);
+    SetControlId(m_openAfter, kSplitCombineOpenAfterId);
+    m_openAfter->setChecked(GetProfileInt(kSplitCombineSection, QStringLiteral("OpenAfter"), 1) !=
+                            0);
     layout->addWidget(m_openAfter);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
@@ -242,7 +243,8 @@ bool CSplitCombineDlg::Split()
 
 void CSplitCombineDlg::accept()
 {
-    WriteProfileInt(kSection, QStringLiteral("OpenAfter"), m_openAfter->isChecked() ? 1 : 0);
+    WriteProfileInt(kSplitCombineSection, QStringLiteral("OpenAfter"),
+                    m_openAfter->isChecked() ? 1 : 0);
     for (QLineEdit* edit : {m_stereo, m_left, m_right})
         if (edit->text().trimmed().isEmpty()) {
             ShowMessageId(kPathsMissingId, Msg::Ok);

@@ -20,10 +20,14 @@
 
 namespace {
 using E = CEchoFilter;
-constexpr auto Range(int p) { return E::kRanges[p]; }
+constexpr auto EchoRange(int p)
+{
+    return E::kRanges[p];
+}
 SliderField Field(QWidget* parent, int p, bool logarithmic, int divisor)
 {
-    return MakeSliderField(parent, Range(p).min, Range(p).max, Range(p).def, logarithmic, divisor);
+    return MakeSliderField(parent, EchoRange(p).min, EchoRange(p).max, EchoRange(p).def,
+                           logarithmic, divisor);
 }
 constexpr int kDelayDivisor = 10000;  // tenths of a ms shown as seconds
 constexpr int kLevelDivisor = 100;

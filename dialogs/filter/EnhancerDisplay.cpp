@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kLowestHz = 20, kHighestHz = 20000;
+constexpr double kEnhancerDisplayLowestHz = 20, kEnhancerDisplayHighestHz = 20000;
 constexpr int kFloorTenths = -600;          // the display's bottom, tenths of a dB
 constexpr double kLevelShare = 0.4;         // height per decade of level
 constexpr double kSmallestLevel = 0.000001;
@@ -50,17 +50,19 @@ QRect CEnhancerDisplay::Area() const
 int CEnhancerDisplay::XOfFrequency(double hz) const
 {
     const QRect area = Area();
-    const double scale = area.width() / std::log10(kHighestHz / kLowestHz);
-    const double x = (std::log10(std::max(hz, 1.0)) - std::log10(kLowestHz)) * scale;
+    const double scale =
+        area.width() / std::log10(kEnhancerDisplayHighestHz / kEnhancerDisplayLowestHz);
+    const double x = (std::log10(std::max(hz, 1.0)) - std::log10(kEnhancerDisplayLowestHz)) * scale;
     return area.left() + int(std::trunc(std::clamp(x, -1e6, 1e6)));
 }
 
 double CEnhancerDisplay::FrequencyAtX(int x) const
 {
     const QRect area = Area();
-    const double scale = area.width() / std::log10(kHighestHz / kLowestHz);
-    if (scale <= 0) return kLowestHz;
-    return std::pow(10.0, (x - area.left()) / scale + std::log10(kLowestHz));
+    const double scale =
+        area.width() / std::log10(kEnhancerDisplayHighestHz / kEnhancerDisplayLowestHz);
+    if (scale <= 0) return kEnhancerDisplayLowestHz;
+    return std::pow(10.0, (x - area.left()) / scale + std::log10(kEnhancerDisplayLowestHz));
 }
 
 void CEnhancerDisplay::paintEvent(QPaintEvent*)
@@ -143,7 +145,7 @@ void CEnhancerDisplay::DragCrossover(int x)
     const double f = std::trunc(FrequencyAtX(x));
     const size_t i = size_t(m_pickedCrossover);
     if (i == 0) {
-        if (f < m_crossovers[1] && f >= kLowestHz) m_crossovers[0] = f;
+        if (f < m_crossovers[1] && f >= kEnhancerDisplayLowestHz) m_crossovers[0] = f;
         return;
     }
     // The top crossover's upper neighbour is the fixed top frequency.

@@ -19,7 +19,7 @@
 namespace {
 const char* const kBandNames[CEq::kSliders] = {"31",   "62",   "125", "250", "500", "1K",
                                                 "2K",   "4K",   "8K",  "16K", "Gain"};
-constexpr int kClipFlashMs = 2000;
+constexpr int kEqClipFlashMs = 2000;
 }  // namespace
 
 CEq::CEq(QWidget* parent) : CGraphicEqWindow(kType, parent)
@@ -120,7 +120,7 @@ void CEq::Run()
 void CEq::OnClip()
 {
     if (IsPreviewing())
-        m_led->Ping(kClipFlashMs);
+        m_led->Ping(kEqClipFlashMs);
     else
         m_led->SetOnOff(true);
 }

@@ -41,7 +41,7 @@ constexpr int kNoSourceId = 248;
 constexpr int kConstantParam = 50;
 constexpr int kMaxSizeIndex = 8;  // "65535": 65536 bins
 constexpr int kDefaultSizeIndex = 3;
-constexpr double kTopDb = 40.0, kBottomDb = -100.0, kLowestHz = 10.0;
+constexpr double kTopDb = 40.0, kSpectralBottomDb = -100.0, kLowestHz = 10.0;
 constexpr int kClipFlashMs = 1000;
 const char* const kSizeSection = "Spectral";
 
@@ -191,7 +191,7 @@ bool CSpectralDlg::InitDialog()
     SizeArrays(m_nBins);
     m_nSampleRate = ActiveSourceFormat().rate;
     m_curve->Create(m_nBins, m_frequencyBar, m_levelBar, kLowestHz, m_nSampleRate / 2, kTopDb,
-                    kBottomDb);
+                    kSpectralBottomDb);
     m_curve->SetBackColor(palette().color(QPalette::Window));
     FilterToControls();
     const int width = GetProfileInt(kSizeSection, "lastWidth", 0);
@@ -274,7 +274,7 @@ void CSpectralDlg::FilterToControls()
     m_bReferenceTrace = false;
     FetchGains();
     m_curve->Create(m_nBins, m_frequencyBar, m_levelBar, kLowestHz, m_nSampleRate / 2, kTopDb,
-                    kBottomDb);
+                    kSpectralBottomDb);
     m_curve->SetPoints(points, count);
     ApplyRange(range);
     m_sampleSource->setVisible(mode == CSpectralFilter::kDifference);

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kLowestHz = 10, kHighestHz = 20000;
+constexpr int kSweeperLowestHz = 10, kHighestHz = 20000;
 }  // namespace
 
 CSweeper::CSweeper(QWidget* parent) : CFilterDialog(kType, parent)
@@ -28,9 +28,9 @@ CSweeper::CSweeper(QWidget* parent) : CFilterDialog(kType, parent)
 void CSweeper::BuildControls()
 {
     const SliderField start =
-        MakeSliderField(this, tr("Start Freq"), kLowestHz, kHighestHz, 2000, true);
+        MakeSliderField(this, tr("Start Freq"), kSweeperLowestHz, kHighestHz, 2000, true);
     const SliderField stop =
-        MakeSliderField(this, tr("Stop Freq"), kLowestHz, kHighestHz, 4000, true);
+        MakeSliderField(this, tr("Stop Freq"), kSweeperLowestHz, kHighestHz, 4000, true);
     m_start = start.edit;
     m_stop = stop.edit;
     QGroupBox* filterBox = MakeRadioBox(

@@ -21,13 +21,16 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("TubeSound");
+const QString kTubeSoundSection = QStringLiteral("TubeSound");
 const QString kAdvancedKey = QStringLiteral("Advanced");
 constexpr int kClipPingMs = 2000;
 
 // The window's ranges come from the filter's table.
-using P = CTubeFilter::Param;
-constexpr const CTubeFilter::Range& RangeOf(P p) { return CTubeFilter::kRanges[p]; }
+using TubeParam = CTubeFilter::Param;
+constexpr const CTubeFilter::Range& RangeOf(TubeParam p)
+{
+    return CTubeFilter::kRanges[p];
+}
 
 // A column's widgets in one container, so a layout can hide or show them together.
 QWidget* Wrap(QWidget* parent, QLayout* layout)
@@ -47,13 +50,13 @@ CTubeSound::CTubeSound(QWidget* parent) : CFilterDialog(kType, parent)
 
 void CTubeSound::BuildControls()
 {
-    auto field = [this](const QString& label, P p) {
+    auto field = [this](const QString& label, TubeParam p) {
         return MakeSliderField(this, label, RangeOf(p).min, RangeOf(p).max, RangeOf(p).def, false);
     };
-    const SliderField drive = field(tr("Drive"), P::kDrive);
-    const SliderField op = field(tr("Operating Point"), P::kOperatingPoint);
-    const SliderField detail = field(tr("Detail"), P::kDetail);
-    const SliderField mix = field(tr("Mix"), P::kMix);
+    const SliderField drive = field(tr("Drive"), TubeParam::kDrive);
+    const SliderField op = field(tr("Operating Point"), TubeParam::kOperatingPoint);
+    const SliderField detail = field(tr("Detail"), TubeParam::kDetail);
+    const SliderField mix = field(tr("Mix"), TubeParam::kMix);
     m_drive = drive.edit, m_operatingPoint = op.edit, m_detail = detail.edit, m_mix = mix.edit;
     m_detailLabel = detail.label;
     m_gateLed = MakeLed(this, CLed::kGreen);
@@ -113,7 +116,7 @@ void CTubeSound::BuildControls()
 bool CTubeSound::InitDialog()
 {
     if (!CFilterDialog::InitDialog()) return false;
-    m_advanced->setChecked(GetProfileInt(kSection, kAdvancedKey, 0) != 0);
+    m_advanced->setChecked(GetProfileInt(kTubeSoundSection, kAdvancedKey, 0) != 0);
     InitFilterParams();
     FilterToControls();
     ApplyAdvancedLayout(m_advanced->isChecked());
@@ -135,13 +138,13 @@ void CTubeSound::FilterToControls()
 {
     if (GetFilter() == nullptr) return;
     const auto p = GetFilter()->GetParams();
-    m_mix->SetValue(p[P::kMix]);
-    m_detail->SetValue(p[P::kDetail]);
-    m_operatingPoint->SetValue(p[P::kOperatingPoint]);
-    m_drive->SetValue(p[P::kDrive]);
-    CheckRadio(m_valve, p[P::kCurve]);
-    CheckRadio(m_spectrum, p[P::kSpectrum]);
-    m_hiNoise->setChecked(p[P::kHiNoise] != 0);
+    m_mix->SetValue(p[TubeParam::kMix]);
+    m_detail->SetValue(p[TubeParam::kDetail]);
+    m_operatingPoint->SetValue(p[TubeParam::kOperatingPoint]);
+    m_drive->SetValue(p[TubeParam::kDrive]);
+    CheckRadio(m_valve, p[TubeParam::kCurve]);
+    CheckRadio(m_spectrum, p[TubeParam::kSpectrum]);
+    m_hiNoise->setChecked(p[TubeParam::kHiNoise] != 0);
     ApplyFullRangeRule();
     ApplyHiNoiseLayout();
 }
@@ -196,6 +199,6 @@ void CTubeSound::DrawOperatingMeter(double minimum, double maximum, int gateActi
 
 void CTubeSound::closeEvent(QCloseEvent* event)
 {
-    WriteProfileInt(kSection, kAdvancedKey, m_advanced->isChecked() ? 1 : 0);
+    WriteProfileInt(kTubeSoundSection, kAdvancedKey, m_advanced->isChecked() ? 1 : 0);
     CFilterDialog::closeEvent(event);
 }

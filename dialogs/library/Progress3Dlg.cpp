@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kWidthUnits = 310, kHeightUnits = 82;
+constexpr int kProgress3WidthUnits = 310, kProgress3HeightUnits = 82;
 
 // A long path has no spaces to wrap at: let it break after each '/' as well.
 QString WrappablePath(QString text)
@@ -67,7 +67,7 @@ CProgress3Dlg::CProgress3Dlg(QWidget* owner) : QDialog(owner), m_folder(new QLab
     layout->addWidget(second);
     layout->addStretch();
     layout->addLayout(buttons);
-    resize(DialogUnitsToPixels(fontMetrics(), kWidthUnits, kHeightUnits));
+    resize(DialogUnitsToPixels(fontMetrics(), kProgress3WidthUnits, kProgress3HeightUnits));
 
     connect(cancel, &QPushButton::clicked, this, &CProgress3Dlg::reject);
     show();  // a dialog with an owner opens centred over it

@@ -26,7 +26,7 @@ constexpr int kResolutionPiece = 4096;  // samples per read when only the bits c
 constexpr int kProgressMs = 250;
 constexpr int kMsgNothingToDo = 350;
 constexpr int kMsgResampleFailed = 1408;
-constexpr int kMsgSameAsSource = 1410;
+constexpr int kRateMsgSameAsSource = 1410;
 
 bool ValidBits(int bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
@@ -166,7 +166,7 @@ int CFormatConversion::Run(const QString& destination, int piece, const QString&
     CWaveUtils utils;
     const QString& named = shownName.isEmpty() ? destination : shownName;
     if (SameFile(m_source.GetFileName(), destination)) {
-        ShowMessageId(kMsgSameAsSource, Msg::Ok | Msg::IconError);
+        ShowMessageId(kRateMsgSameAsSource, Msg::Ok | Msg::IconError);
         return CWaveUtils::kConvertFailed;
     }
     m_destination = std::make_unique<CWaveBuffer>(piece, 0);

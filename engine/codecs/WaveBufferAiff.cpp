@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kMsgSameAsSource = 1410;
+constexpr int kAiffMsgSameAsSource = 1410;
 
 // An open stdio file closed when it goes out of scope.
 struct StdFile {
@@ -110,7 +110,7 @@ int CWaveBuffer::ConvertToAiff(const QString& destination, int /*unused*/, const
     const QString source = m_fileName;
     const QString named = shownName.isEmpty() ? destination : shownName;
     if (CFormatConversion::SameFile(source, destination)) {
-        ShowMessageId(kMsgSameAsSource, Msg::Ok | Msg::IconError);
+        ShowMessageId(kAiffMsgSameAsSource, Msg::Ok | Msg::IconError);
         return -1;
     }
     if (const int opened = OpenForRead(source, true); opened != kWaveOk) {

@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int kMsgNoWmaEncoder = 229;
-constexpr qint64 kProgressIntervalMs = 100;
+constexpr qint64 kWmaProgressIntervalMs = 100;
 
 }  // namespace
 
@@ -133,9 +133,9 @@ int CWaveBuffer::WriteWmaFile(const QString& /*unused*/, const QString& destinat
     QElapsedTimer sinceReport;
     sinceReport.start();
     QString error;
-    const int result = EncodeOpenSource(
-        *this, destination, target, &error, [&](int64_t done, int64_t total) {
-            if (sinceReport.elapsed() < kProgressIntervalMs) return;
+    const int result =
+        EncodeOpenSource(*this, destination, target, &error, [&](int64_t done, int64_t total) {
+            if (sinceReport.elapsed() < kWmaProgressIntervalMs) return;
             sinceReport.restart();
             ShellSetStatusProgress(int64_t(progressBase) * 100 + done * 100 / std::max<int64_t>(total, 1));
         });

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr double kScale = 1.0 / 8388607.0;  // samples to full scale 1.0
-constexpr int kRing = 16384;                // > kMaxTaps + kMaxDelay
-constexpr double kEnvelopeHz = 10.0;
+constexpr int kAdaptiveRing = 16384;        // > kMaxTaps + kMaxDelay
+constexpr double kAdaptiveEnvelopeHz = 10.0;
 constexpr auto kNoticeInterval = std::chrono::milliseconds(250);
 
 // Clears m_bKeepResidue for the span of a block: the filter forms its own residue (the error).
@@ -29,8 +29,12 @@ private:
 }  // namespace
 
 CAdaptiveFilter::CAdaptiveFilter()
-    : m_weights(kMaxTaps, 0.0), m_lmsTaps(kMaxTaps, 0.0), m_firTaps(kMaxTaps, 0.0),
-      m_lmsHistory(2 * kMaxTaps, 0.0), m_left(kRing, 0.0), m_right(kRing, 0.0)
+    : m_weights(kMaxTaps, 0.0),
+      m_lmsTaps(kMaxTaps, 0.0),
+      m_firTaps(kMaxTaps, 0.0),
+      m_lmsHistory(2 * kMaxTaps, 0.0),
+      m_left(kAdaptiveRing, 0.0),
+      m_right(kAdaptiveRing, 0.0)
 {
     SetIdentity(30, "Adaptive", "Adaptive Speech");
     // A fresh filter: a 64-tap line enhancer, convergence 0.1, one sample of delay.
@@ -90,7 +94,8 @@ void CAdaptiveFilter::DeriveWorkingValues()
 int CAdaptiveFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
 {
     m_channels = std::clamp(input.GetChannels(), 1, 2);
-    m_envelope.Design(IirSection::Kind::LowPass, 1, kEnvelopeHz, std::max(input.GetSampleRate(), 1), 0);
+    m_envelope.Design(IirSection::Kind::LowPass, 1, kAdaptiveEnvelopeHz,
+                      std::max(input.GetSampleRate(), 1), 0);
     m_envelope.Clear();
     if (!m_nParam[kFreeze]) TakeShape();
     std::fill(m_left.begin(), m_left.end(), 0.0);
@@ -109,16 +114,17 @@ double CAdaptiveFilter::InputAt(int back) const
     const int extra = m_mode == kTimeDelayRef ? m_delay : 0;
     const int64_t at = m_frames - 1 - back - extra;
     if (at < 0) return 0.0;
-    return (right ? m_right : m_left)[size_t(at % kRing)];
+    return (right ? m_right : m_left)[size_t(at % kAdaptiveRing)];
 }
 
 // The reference r: the other channel d frames back, or the newest sample (line enhancer).
 double CAdaptiveFilter::ReferenceNow() const
 {
-    if (m_mode == kTimeDelayRef || m_channels == 1) return m_left[size_t((m_frames - 1) % kRing)];
+    if (m_mode == kTimeDelayRef || m_channels == 1)
+        return m_left[size_t((m_frames - 1) % kAdaptiveRing)];
     const int64_t at = m_frames - 1 - m_delay;
     if (at < 0) return 0.0;
-    return (m_mode == kRightChannel ? m_right : m_left)[size_t(at % kRing)];
+    return (m_mode == kRightChannel ? m_right : m_left)[size_t(at % kAdaptiveRing)];
 }
 
 double CAdaptiveFilter::Step(double level, bool residue)
@@ -164,7 +170,7 @@ int CAdaptiveFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
     const int32_t* p = input.GetBlockStart();
     const int32_t* end = input.GetWritePointer();
     for (; end - p >= m_channels; p += m_channels) {
-        const size_t slot = size_t(m_frames % kRing);
+        const size_t slot = size_t(m_frames % kAdaptiveRing);
         m_left[slot] = p[0];
         m_right[slot] = m_channels == 2 ? p[1] : p[0];
         ++m_frames;

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr double kHighPassHz = 30.0;
-constexpr double kEnvelopeHz = 100.0 / (2.0 * std::numbers::pi);
+constexpr double kSilenceEnvelopeHz = 100.0 / (2.0 * std::numbers::pi);
 constexpr double kDenormalGuard = 0.01;
 
 }  // namespace
@@ -31,7 +31,7 @@ int CMarkSilenceFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     m_minSpacing = channels * int64_t(m_nParam[kMinSpacing]) * rate / 100;
     m_bytesPerSample = std::max(input.GetBytesPerSample(), 1);
     m_highPass.Design(IirSection::Kind::HighPass, 2, kHighPassHz, rate, 0);
-    m_envelope.Design(IirSection::Kind::LowPass, 1, kEnvelopeHz, rate, 0);
+    m_envelope.Design(IirSection::Kind::LowPass, 1, kSilenceEnvelopeHz, rate, 0);
     m_highPass.Clear();
     m_envelope.Clear();
     m_nSilenceStart = m_nLastPos = 0;

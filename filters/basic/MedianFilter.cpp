@@ -12,8 +12,8 @@ namespace {
 
 // Length, weighting, parameter 0, then the difference flag (the window's Keep Residue box) in
 // the first of the positions older presets left at zero, so they load with it off.
-constexpr std::array<int, 4> kPresetOrder{1, 2, 0, 5};
-constexpr int kRing = 256;  // > 2 x kMaxWindow: room for the window and the centred lead
+constexpr std::array<int, 4> kMedianPresetOrder{1, 2, 0, 5};
+constexpr int kMedianRing = 256;  // > 2 x kMaxWindow: room for the window and the centred lead
 
 }  // namespace
 
@@ -25,12 +25,12 @@ CMedianFilter::CMedianFilter()
 
 int CMedianFilter::SavePreset(const QString& name)
 {
-    return SavePresetInOrder(*this, name, kPresetOrder);
+    return SavePresetInOrder(*this, name, kMedianPresetOrder);
 }
 
 int CMedianFilter::LoadPreset(const QString& name)
 {
-    return LoadPresetInOrder(*this, name, kPresetOrder);
+    return LoadPresetInOrder(*this, name, kMedianPresetOrder);
 }
 
 void CMedianFilter::DeriveWorkingValues()
@@ -51,7 +51,7 @@ int CMedianFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     m_centred = m_offset == 0;
     // The centred window: an odd length (an even one is lowered by one), reaching half ahead.
     m_lead = m_centred ? (kMaxWindow - 1) / 2 : 0;
-    for (Channel& ch : m_state) ch = Channel{std::vector<int32_t>(kRing, 0), 0};
+    for (Channel& ch : m_state) ch = Channel{std::vector<int32_t>(kMedianRing, 0), 0};
     m_bChanged = true;
     return 1;
 }
@@ -59,7 +59,7 @@ int CMedianFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
 int32_t CMedianFilter::InputAt(const Channel& ch, int64_t position) const
 {
     const int64_t clamped = std::clamp<int64_t>(position, 0, ch.pushed - 1);
-    return ch.ring[size_t(clamped % kRing)];
+    return ch.ring[size_t(clamped % kMedianRing)];
 }
 
 // The filtered value at a position: the median of the centred window, or the value at rank
@@ -86,7 +86,7 @@ void CMedianFilter::PushFrame(const int32_t* samples)
 {
     for (int c = 0; c < m_channels; ++c) {
         Channel& ch = m_state[size_t(c)];
-        ch.ring[size_t(ch.pushed % kRing)] = samples[c];
+        ch.ring[size_t(ch.pushed % kMedianRing)] = samples[c];
         ++ch.pushed;
     }
 }

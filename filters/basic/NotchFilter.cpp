@@ -8,8 +8,8 @@
 #include <array>
 
 namespace {
-constexpr std::array<int, 4> kPresetOrder{1, 2, 0, 3};
-constexpr double kInputOffset = 0.01;
+constexpr std::array<int, 4> kNotchPresetOrder{1, 2, 0, 3};
+constexpr double kNotchInputOffset = 0.01;
 }  // namespace
 
 CNotchFilter::CNotchFilter()
@@ -22,12 +22,12 @@ CNotchFilter::CNotchFilter()
 
 int CNotchFilter::SavePreset(const QString& name)
 {
-    return SavePresetInOrder(*this, name, kPresetOrder);
+    return SavePresetInOrder(*this, name, kNotchPresetOrder);
 }
 
 int CNotchFilter::LoadPreset(const QString& name)
 {
-    return LoadPresetInOrder(*this, name, kPresetOrder);
+    return LoadPresetInOrder(*this, name, kNotchPresetOrder);
 }
 
 void CNotchFilter::DeriveWorkingValues()
@@ -51,7 +51,7 @@ int CNotchFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
     if (m_bChanged) DeriveWorkingValues();
     const bool slot = m_nParam[kSlotMode] != 0;
     return ForEachBlockSample(input, output, [&](int32_t x, int channel) {
-        const double u = x + kInputOffset;
+        const double u = x + kNotchInputOffset;
         const double b = m_band.Run(u, channel < 0 ? 0 : channel);
         return OutputSample(x, slot ? b : u - b, channel);
     });

@@ -15,7 +15,7 @@ constexpr std::array<int, 7> kLowPassOrder{1, 2, 0, 3, 4, 5, 6};
 constexpr std::array<int, 6> kOtherOrder{1, 2, 0, 3, 4, 5};
 
 // Small offset added to each input sample before the recursion; keeps denormals away.
-constexpr double kInputOffset = 0.01;
+constexpr double kPassInputOffset = 0.01;
 
 }  // namespace
 
@@ -94,7 +94,7 @@ int CPassFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
     const bool residue = m_nParam[kResidue] != 0;
     return ForEachBlockSample(input, output, [&](int32_t x, int channel) {
         const int ch = channel < 0 ? 0 : channel;
-        double y = m_first.Run(x + kInputOffset, ch);
+        double y = m_first.Run(x + kPassInputOffset, ch);
         if (m_kind == Kind::BandPass) y = m_second.Run(y, ch);
         if (residue) y -= x;
         return OutputSample(x, y, channel);

@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr int kHistory = 1024, kLookahead = 1024;
+constexpr int kEzCleanHistory = 1024, kEzCleanLookahead = 1024;
 
 }  // namespace
 
-CEzCleanFilter::CEzCleanFilter() : CCompositeFilter(kHistory, kLookahead)
+CEzCleanFilter::CEzCleanFilter() : CCompositeFilter(kEzCleanHistory, kEzCleanLookahead)
 {
     SetIdentity(49, "EzClean", "EzClean");
     m_scratch = AddStage<CClickFilter>();

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr int kHistory = 1024, kLookahead = 1024;
+constexpr int kEzClickHistory = 1024, kEzClickLookahead = 1024;
 
 }  // namespace
 
-CEzClickFilter::CEzClickFilter() : CCompositeFilter(kHistory, kLookahead)
+CEzClickFilter::CEzClickFilter() : CCompositeFilter(kEzClickHistory, kEzClickLookahead)
 {
     SetIdentity(43, "EzImpulse", "EzImpulse");
     m_scratch = AddStage<CClickFilter>();

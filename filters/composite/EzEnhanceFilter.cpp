@@ -6,12 +6,12 @@
 
 namespace {
 
-constexpr int kHistory = 1024, kLookahead = 1024;
+constexpr int kEzEnhanceHistory = 1024, kEzEnhanceLookahead = 1024;
 constexpr int kPunchNumber = 1, kValveNumber = 2;  // stage numbers in the preset file
 
 }  // namespace
 
-CEzEnhanceFilter::CEzEnhanceFilter() : CCompositeFilter(kHistory, kLookahead)
+CEzEnhanceFilter::CEzEnhanceFilter() : CCompositeFilter(kEzEnhanceHistory, kEzEnhanceLookahead)
 {
     SetIdentity(55, "EzEnhance", "EzEnhancer");
     m_punch = AddStage<CEnhancerFilter>();

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kDenormalGuard = 0.00001;  // added to stereo input
+constexpr double kBandEqDenormalGuard = 0.00001;  // added to stereo input
 constexpr double kRateSteps[] = {36000, 25000, 18000, 13000};
 
 // clang-format off
@@ -112,14 +112,14 @@ int CBandEqFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
     m_out.resize(count);
     if (input.GetChannels() >= 2) {
         const std::size_t frames = count / 2;
-        StereoLanesOf(in, frames, kDenormalGuard, m_frames);
+        StereoLanesOf(in, frames, kBandEqDenormalGuard, m_frames);
         m_cascade.RunStereo(m_frames.data(), frames);
         for (std::size_t f = 0; f < frames; ++f) {
             m_out[2 * f] = OutputSample(in[2 * f], m_frames[f][0] * master, kLeftChannel);
             m_out[2 * f + 1] = OutputSample(in[2 * f + 1], m_frames[f][1] * master, kRightChannel);
         }
         if (count % 2 != 0) {  // a lone left sample ends the block
-            const double y = m_cascade.Run(in[count - 1] + kDenormalGuard, kLeftChannel);
+            const double y = m_cascade.Run(in[count - 1] + kBandEqDenormalGuard, kLeftChannel);
             m_out[count - 1] = OutputSample(in[count - 1], y * master, kLeftChannel);
         }
     } else {

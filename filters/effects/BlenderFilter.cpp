@@ -12,7 +12,7 @@ namespace {
 
 // Added to the input of the recursive crossover sections so their states never decay into
 // denormals on digital silence; the high band removes it again, the low band is a 0.01 offset.
-constexpr double kDenormalGuard = 0.01;
+constexpr double kBlenderDenormalGuard = 0.01;
 
 // The crossover in hertz: 0.95 of the half rate when the setting reaches the half rate (a
 // design at the half rate itself has no valid sections), and at least 1 Hz so the designs never
@@ -67,7 +67,7 @@ CBlenderFilter::Pair CBlenderFilter::Blend(double left, double right) const
 CBlenderFilter::Pair CBlenderFilter::Mix(int32_t left, int32_t right)
 {
     if (!m_crossover) return Blend(left, right);
-    const double l = left + kDenormalGuard, r = right + kDenormalGuard;
+    const double l = left + kBlenderDenormalGuard, r = right + kBlenderDenormalGuard;
     const double lh = m_highPass.Run(l, 0), rh = m_highPass.Run(r, 1);
     const double ll = m_lowPass.Run(l, 0), rl = m_lowPass.Run(r, 1);
     const double mono = m_monoBelow ? (ll + rl) / 2 : (lh + rh) / 2;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kOffset = 0.01;            // keeps the detectors off exact zero
+constexpr double kCompressorOffset = 0.01;  // keeps the detectors off exact zero
 constexpr double kScale = 1.0 / 8388607.0;  // 24-bit sample to full scale 1
 constexpr double kReleaseTarget = 0.38;     // a peak falls to 0.38 of itself in the release time
 constexpr int kDefaultCrossoverHz = 4000;
@@ -23,7 +23,7 @@ double FromTenthsDb(int tenths)
     return std::pow(10.0, tenths / 200.0);
 }
 
-double Corner(double hz, int rate)
+double CompressorCorner(double hz, int rate)
 {
     return std::clamp(hz, 1.0, 0.45 * double(rate));
 }
@@ -60,7 +60,8 @@ int CCompressorFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     // A run starts fully compressed and releases toward the signal.
     for (PeakDetector* d : {&m_compressor, &m_expanderDetector}) d->Reset(1.0);
     const int rate = std::max(input.GetSampleRate(), 1);
-    m_crossoverHz = Corner(std::min(m_nParam[kCrossoverHz], int(std::trunc(0.45 * rate))), rate);
+    m_crossoverHz =
+        CompressorCorner(std::min(m_nParam[kCrossoverHz], int(std::trunc(0.45 * rate))), rate);
     m_deEsserLowPass.Design(IirSection::Kind::LowPass, 2, m_crossoverHz, rate, 0);
     m_deEsserLowPass.Clear();
     for (Biquad& s : m_eqSection) s.Clear();
@@ -86,9 +87,10 @@ void CCompressorFilter::DeriveWorkingValues(int rate)
     m_compressorLaw.Set(m_threshold, 10.0 / std::max(m_nParam[kRatio], 1) - 1.0, m_release);
     m_expanderLaw.Set(m_expanderThreshold, m_nParam[kExpanderRatio] / 10.0 - 1.0, m_release);
     for (PeakDetector* d : {&m_compressor, &m_expanderDetector})
-        IirLowPass1(Corner(1.0 / attackSeconds, rate), rate, d->envelope.a[0], d->envelope.a[1],
-                    d->envelope.b[1], 0);
-    m_crossoverHz = Corner(std::min(m_nParam[kCrossoverHz], int(std::trunc(0.45 * rate))), rate);
+        IirLowPass1(CompressorCorner(1.0 / attackSeconds, rate), rate, d->envelope.a[0],
+                    d->envelope.a[1], d->envelope.b[1], 0);
+    m_crossoverHz =
+        CompressorCorner(std::min(m_nParam[kCrossoverHz], int(std::trunc(0.45 * rate))), rate);
     m_deEsserLowPass.Design(IirSection::Kind::LowPass, 2, m_crossoverHz, rate, 0);
 
     m_eqActive = false;
@@ -130,8 +132,8 @@ template <int Channels>
 inline void CCompressorFilter::ProcessFrame(const int32_t* x, double* out)
 {
     constexpr bool stereo = Channels == 2;
-    double m = stereo ? (double(x[0]) + x[stereo ? 1 : 0] + kOffset) / 2 * kScale
-                      : (x[0] + kOffset) * kScale;
+    double m = stereo ? (double(x[0]) + x[stereo ? 1 : 0] + kCompressorOffset) / 2 * kScale
+                      : (x[0] + kCompressorOffset) * kScale;
     double gE = 1.0;
     if (m_expander) {
         m_expanderDetector.Step(m, m_release);
@@ -141,11 +143,11 @@ inline void CCompressorFilter::ProcessFrame(const int32_t* x, double* out)
     std::array<double, 2> low{};
     if (m_deEsser) {
         if constexpr (stereo) {
-            low[0] = m_deEsserLowPass.Run(x[0] + kOffset, 0);
-            low[1] = m_deEsserLowPass.Run(x[1] + kOffset, 1);
+            low[0] = m_deEsserLowPass.Run(x[0] + kCompressorOffset, 0);
+            low[1] = m_deEsserLowPass.Run(x[1] + kCompressorOffset, 1);
             m = kScale * gE * ((x[0] - low[0]) + (x[1] - low[1])) / 2;
         } else {
-            low[0] = m_deEsserLowPass.Run(gE * (x[0] + kOffset), 0);
+            low[0] = m_deEsserLowPass.Run(gE * (x[0] + kCompressorOffset), 0);
             m = kScale * (x[0] - low[0]);
         }
     }

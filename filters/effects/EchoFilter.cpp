@@ -12,7 +12,7 @@
 namespace {
 
 constexpr double kLowPassHz = 5000.0;
-constexpr double kHighPassHz = 3500.0;
+constexpr double kEchoHighPassHz = 3500.0;
 
 // Samples of a delay given in tenths of a millisecond, at least 1 so the index step never
 // divides by zero, at most the line's room.
@@ -77,7 +77,8 @@ void CEchoFilter::DeriveWorkingValues(int rate)
     m_feedback = m_nParam[kFeedback] / 100.0;
     m_echo1 = m_echo2 = 0;
     m_lowPassSection.Design(IirSection::Kind::LowPass, 1, CornerFor(kLowPassHz, rate), rate, 0);
-    m_highPassSection.Design(IirSection::Kind::HighPass, 1, CornerFor(kHighPassHz, rate), rate, 0);
+    m_highPassSection.Design(IirSection::Kind::HighPass, 1, CornerFor(kEchoHighPassHz, rate), rate,
+                             0);
     m_lowPassSection.Clear();
     m_highPassSection.Clear();
     m_mode = m_nParam[kMode] >= kDiscreteStereo && m_nParam[kMode] <= kEchoOff ? m_nParam[kMode]

@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr double kFullScale = 8388607.0;
-constexpr double kDenormalGuard = 0.000001;  // added to every normalised sample
-constexpr double kHighestShare = 0.45;       // of the rate: crossovers and detectors below it
+constexpr double kEnhancerFullScale = 8388607.0;
+constexpr double kEnhancerDenormalGuard = 0.000001;  // added to every normalised sample
+constexpr double kEnhancerHighestShare = 0.45;  // of the rate: crossovers and detectors below it
 constexpr double kAttackMultiplier[] = {1, 2, 5, 7};
 constexpr double kReleaseMultiplier[] = {1, 3, 5, 7};
-constexpr auto kMeterInterval = std::chrono::milliseconds(50);
+constexpr auto kEnhancerMeterInterval = std::chrono::milliseconds(50);
 const QString kFreqsKey = QStringLiteral("Freqs");
 
 // The program-wide meter record the window reads when the meter message arrives.
@@ -96,7 +96,8 @@ int CEnhancerFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
 void CEnhancerFilter::LowerCrossovers(double rate)
 {
     // Also at least 1 Hz, so a stored zero or negative crossover still designs a section.
-    for (size_t k = 0; k < 3; ++k) m_freq[k] = std::clamp(m_freq[k], 1.0, kHighestShare * rate);
+    for (size_t k = 0; k < 3; ++k)
+        m_freq[k] = std::clamp(m_freq[k], 1.0, kEnhancerHighestShare * rate);
 }
 
 void CEnhancerFilter::DeriveWorkingValues(double rate)
@@ -120,7 +121,8 @@ void CEnhancerFilter::DeriveWorkingValues(double rate)
     for (size_t k = 0; k < kBands; ++k) {
         Band& band = m_band[k];
         band.threshold = DbTenthsToGain(m_nParam[kThreshold0 + k]);
-        const double detectorHz = std::min(kAttackMultiplier[k] / attack, kHighestShare * rate);
+        const double detectorHz =
+            std::min(kAttackMultiplier[k] / attack, kEnhancerHighestShare * rate);
         band.detector.Design(IirSection::Kind::LowPass, 1, detectorHz, rate, 0);
         band.releaseFactor = std::pow(0.38, 1 / (rate * release / kReleaseMultiplier[k]));
     }
@@ -158,8 +160,9 @@ int CEnhancerFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
     for (std::ptrdiff_t i = 0; i < count; i += channels) {
         std::array<std::array<double, kBands>, 2> bands{};
         for (int c = 0; c < channels; ++c)
-            bands[size_t(c)] = Split(x[i + c] * m_inputGain / kFullScale + kDenormalGuard,
-                                     channels == 2 ? c : 0);
+            bands[size_t(c)] =
+                Split(x[i + c] * m_inputGain / kEnhancerFullScale + kEnhancerDenormalGuard,
+                      channels == 2 ? c : 0);
         std::array<double, 2> sum{};
         for (size_t k = 0; k < kBands; ++k) {
             const double both = channels == 2 ? bands[0][k] + bands[1][k] : bands[0][k];
@@ -169,7 +172,8 @@ int CEnhancerFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
         }
         for (int c = 0; c < channels; ++c) {
             const int channel = channels == 2 ? c : kMonoChannel;
-            if (!output.WriteSample(OutputSample(x[i + c], sum[size_t(c)] * kFullScale, channel)))
+            if (!output.WriteSample(
+                    OutputSample(x[i + c], sum[size_t(c)] * kEnhancerFullScale, channel)))
                 return 0;
         }
     }
@@ -187,7 +191,7 @@ void CEnhancerFilter::ReportMeter()
     }
     g_enhancerMeter[4] = g_enhancerMeter[9] = 0;
     const auto now = std::chrono::steady_clock::now();
-    if (!m_meterDue && now - m_lastMeter <= kMeterInterval) return;
+    if (!m_meterDue && now - m_lastMeter <= kEnhancerMeterInterval) return;
     m_pDialog->PostFeedback(kMeterMessage, 0, reinterpret_cast<std::intptr_t>(g_enhancerMeter.data()));
     m_lastMeter = now;
     m_meterDue = false;

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr double kLowestCentre = 31.25;  // Hz; each further band doubles it
-constexpr double kDenormalGuard = 0.00001;
+constexpr double kEqDenormalGuard = 0.00001;
 
 // Bands the rate carries: the top ones are left out at low rates.
 int BandCountForRate(double rate)
@@ -139,7 +139,7 @@ int CEqFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
 
 double CEqFilter::Filter(int32_t sample, int channel)
 {
-    const double x = sample + kDenormalGuard;
+    const double x = sample + kEqDenormalGuard;
     const std::size_t c = channel == kRightChannel ? 1 : 0;
     double sum = x;
     for (int i = 0; i < m_bandCount; ++i)
@@ -155,7 +155,7 @@ int CEqFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
     m_out.resize(count);
     if (input.GetChannels() >= 2) {
         const std::size_t frames = count / 2;
-        StereoLanesOf(in, frames, kDenormalGuard, m_x);
+        StereoLanesOf(in, frames, kEqDenormalGuard, m_x);
         m_sum = m_x;
         std::array<LaneSection<StereoLanes>, kBands> sections;
         std::array<StereoLanes, kBands> weights{};

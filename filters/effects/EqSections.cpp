@@ -1,6 +1,8 @@
 // filters/effects/EqSections.cpp — peaking sections and gain lists of the equalisers.
 #include "EqSections.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -8,7 +10,7 @@
 namespace {
 constexpr double kMinGain = 1e-6, kMaxGain = 1e6;
 constexpr double kMinWidth = 0.001, kMaxWidth = 10.0;  // octaves
-constexpr double kTopFraction = 0.49;                  // of the rate: the highest centre
+constexpr double kEqTopFraction = 0.49;                // of the rate: the highest centre
 }  // namespace
 
 double SaneGain(double gain)
@@ -21,7 +23,7 @@ void DesignPeaking(FixedIirSection<2>& section, double fc, double rate, double b
                    double gain, double upperEdgeFactor)
 {
     rate = std::max(rate, 1.0);
-    const double top = kTopFraction * rate;
+    const double top = kEqTopFraction * rate;
     double g = SaneGain(gain);
     if (!(fc >= 1.0)) fc = 1.0;
     fc = std::min(fc, top);

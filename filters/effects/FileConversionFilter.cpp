@@ -18,7 +18,7 @@ int DelaySteps(int64_t offset, int rate, int channels)
         std::clamp<int64_t>(frames * (channels == 2 ? 2 : 1), 0, CFileConversionFilter::kHistory));
 }
 
-double GainOf(int tenthsDb)
+double ConversionGainOf(int tenthsDb)
 {
     return std::pow(10.0, std::clamp(tenthsDb, -100000, 100000) / 200.0);
 }
@@ -72,8 +72,8 @@ void CFileConversionFilter::DeriveWorkingValues(int rate, int channels)
 {
     m_bChanged = false;
     if (m_nParam[kTimeOffset] > kMaxOffset) m_nParam[kTimeOffset] = kMaxOffset;
-    m_gainLeft = GainOf(m_nParam[kLeftGain]);
-    m_gainRight = GainOf(m_nParam[kRightGain]);
+    m_gainLeft = ConversionGainOf(m_nParam[kLeftGain]);
+    m_gainRight = ConversionGainOf(m_nParam[kRightGain]);
     m_signA = m_nParam[kInvertA] != 0 ? -1.0 : 1.0;
     m_signB = m_nParam[kInvertB] != 0 ? -1.0 : 1.0;
     m_mode = m_nParam[kMode];

@@ -14,8 +14,8 @@
 namespace {
 
 constexpr int kIdBadPreset = 32913;  // "ERROR: Cannot load filter preset, ..."
-constexpr double kDenormalGuard = 0.01;
-constexpr double kTopFraction = 0.49;  // of the rate
+constexpr double kParametricDenormalGuard = 0.01;
+constexpr double kParametricTopFraction = 0.49;  // of the rate
 
 // Reads one list key into values (ten entries, missing ones 1.0); whether all ten were there.
 template <std::size_t N>
@@ -120,7 +120,7 @@ void CParametricFilter::DeriveWorkingValues(double rate)
     }
     double shelfHz = m_freq[std::size_t(peaks)];
     if (!(shelfHz >= 1.0)) shelfHz = 1.0;
-    shelfHz = std::min(shelfHz, kTopFraction * rate);
+    shelfHz = std::min(shelfHz, kParametricTopFraction * rate);
     for (FixedIirSection<1>& shelf : m_shelf)
         IirHighPass1(shelfHz, rate, shelf.a[0], shelf.a[1], shelf.b[1], IirFamily::Butterworth);
     m_shelfGain = SaneGain(m_gain[std::size_t(peaks)]);
@@ -132,7 +132,7 @@ double CParametricFilter::Filter(int32_t sample, int channel)
 {
     const std::size_t c = channel == kRightChannel ? 1 : 0;
     const bool guarded = m_stereo || m_count == 1;
-    const double y = m_cascade.Run(sample + (guarded ? kDenormalGuard : 0.0), int(c));
+    const double y = m_cascade.Run(sample + (guarded ? kParametricDenormalGuard : 0.0), int(c));
     const double high = m_shelf[c].Run(y);
     return (y + (m_shelfGain - 1) * high) * m_outputGain;
 }

@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr int kIdBadPreset = 32913;  // "ERROR: Cannot load filter preset, ..."
-constexpr double kDenormalGuard = 0.01;
+constexpr int kPolyIdBadPreset = 32913;  // "ERROR: Cannot load filter preset, ..."
+constexpr double kPolyDenormalGuard = 0.01;
 constexpr double kScale24 = 8388608.0;
-constexpr double kHighPassHz = 10.0;
+constexpr double kPolyHighPassHz = 10.0;
 constexpr int kCofValues = CPolyFilter::kCoefficients - 1 + CPolyFilter::kPoints;  // 12
 
 }  // namespace
@@ -58,7 +58,7 @@ int CPolyFilter::LoadPreset(const QString& name)
     if (COvFilter::LoadPreset(name) != 0) return 1;
     std::array<double, kCofValues> values{};
     if (ParseGainList(ReadParm(name, "Cof"), values.data(), kCofValues) != kCofValues) {
-        ShowMessageId(kIdBadPreset, Msg::Ok);
+        ShowMessageId(kPolyIdBadPreset, Msg::Ok);
         return 1;
     }
     std::copy_n(values.begin(), kCoefficients - 1, m_coef.begin());
@@ -81,7 +81,7 @@ void CPolyFilter::DeriveWorkingValues(int rate)
     m_outputScale = m_nParam[kOutputGain] / 1000.0 * kScale24;
     m_wet = m_nParam[kMix] / 100.0;
     m_dry = 1.0 - m_wet;
-    IirHighPass1(kHighPassHz, std::max(rate, 100), m_highPass.a[0], m_highPass.a[1],
+    IirHighPass1(kPolyHighPassHz, std::max(rate, 100), m_highPass.a[0], m_highPass.a[1],
                  m_highPass.b[1], 0);
     // The high-pass carries its state from run to run, but never an overflow of an earlier one.
     if (!std::isfinite(m_highPass.w[1])) m_highPass.Clear();
@@ -89,7 +89,7 @@ void CPolyFilter::DeriveWorkingValues(int rate)
 
 double CPolyFilter::Curve(int32_t sample) const
 {
-    const double x = (sample + kDenormalGuard) * m_inputScale + m_offset;
+    const double x = (sample + kPolyDenormalGuard) * m_inputScale + m_offset;
     const auto& a = m_coef;
     return a[0] + x * (a[1] + x * (a[2] + x * (a[3] + x * (a[4] + x * a[5]))));
 }
@@ -101,7 +101,7 @@ int CPolyFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
         // The mix applies twice to the wet path; the dry right sample has no guard offset.
         return ForEachBlockSample(input, output, [this](int32_t s, int channel) {
             const double wet = Curve(s) * m_outputScale * m_wet * m_wet;
-            const double dry = channel == kLeftChannel ? s + kDenormalGuard : double(s);
+            const double dry = channel == kLeftChannel ? s + kPolyDenormalGuard : double(s);
             return OutputSample(s, wet + dry * m_dry, channel);
         });
     }
@@ -109,7 +109,7 @@ int CPolyFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
         const double wet = Curve(s) * m_outputScale * m_wet;
         const double h = m_highPass.Run(wet);
         if (m_bBypass) return s;
-        return SaturateInt32(TruncateToInt32Range(h * m_wet + (s + kDenormalGuard) * m_dry));
+        return SaturateInt32(TruncateToInt32Range(h * m_wet + (s + kPolyDenormalGuard) * m_dry));
     });
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kOffset = 0.01;          // keeps the recursions off exact zero (denormals)
+constexpr double kReverbOffset = 0.01;    // keeps the recursions off exact zero (denormals)
 constexpr double kLineSeconds = 0.21;     // room of every delay line
 constexpr double kHistorySeconds = 0.2;
 constexpr double kWarmHz = 5000.0;
@@ -64,7 +64,7 @@ std::array<int, N> PrimeChain(int first, double ratio)
     return lengths;
 }
 
-double Corner(double hz, int rate)
+double ReverbCorner(double hz, int rate)
 {
     return std::min(hz, 0.45 * double(rate));
 }
@@ -133,9 +133,9 @@ void CReverbFilter::DeriveWorkingValues()
 {
     m_bChanged = false;
     m_outputGain = std::pow(10.0, m_nParam[kGain] / 10.0 / 20.0);
-    m_damping.Design(IirSection::Kind::LowPass, 1, Corner(kWarmHz, m_rate), m_rate, 0);
-    m_networkInput.Design(IirSection::Kind::LowPass, 1, Corner(kWarmHz, m_rate), m_rate, 0);
-    m_networkInner.Design(IirSection::Kind::LowPass, 1, Corner(kDarkHz, m_rate), m_rate, 0);
+    m_damping.Design(IirSection::Kind::LowPass, 1, ReverbCorner(kWarmHz, m_rate), m_rate, 0);
+    m_networkInput.Design(IirSection::Kind::LowPass, 1, ReverbCorner(kWarmHz, m_rate), m_rate, 0);
+    m_networkInner.Design(IirSection::Kind::LowPass, 1, ReverbCorner(kDarkHz, m_rate), m_rate, 0);
 
     const RoomShape& room = RoomOf(m_nParam[kRoomSize]);
     const int firstAllPass = int(std::trunc(room.firstAllPass * m_rate));
@@ -160,7 +160,7 @@ void CReverbFilter::DeriveWorkingValues()
 
 void CReverbFilter::PushHistory(int32_t sample)
 {
-    m_history[m_historyPos] = std::trunc(m_damping.Run(sample + kOffset, 0));
+    m_history[m_historyPos] = std::trunc(m_damping.Run(sample + kReverbOffset, 0));
     m_historyPos = m_historyPos + 1 < m_history.size() ? m_historyPos + 1 : 0;
 }
 
@@ -180,7 +180,7 @@ double CReverbFilter::EarlyReflections()
     for (int k = 0; k < kTaps; ++k) {
         const std::size_t back = m_tapBack[std::size_t(k)];  // below size
         const std::size_t at = current >= back ? current - back : current + size - back;
-        sum += m_tapGain[std::size_t(k)] * m_history[at] + kOffset;
+        sum += m_tapGain[std::size_t(k)] * m_history[at] + kReverbOffset;
     }
     return sum;
 }
@@ -226,7 +226,7 @@ int CReverbFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
             PushHistory(x[i]);
             const double early = EarlyReflections();
             PushHistory(x[i + 1]);
-            const double left = x[i] + kOffset, right = x[i + 1] + kOffset;
+            const double left = x[i] + kReverbOffset, right = x[i + 1] + kReverbOffset;
             const auto net = StereoNetwork((left + right) / 2);
             const double outLeft = gain * (dry * left + wet * (net[0] + early));
             const double outRight = gain * (dry * right + wet * (net[1] + early));
@@ -239,7 +239,7 @@ int CReverbFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
         for (std::ptrdiff_t i = 0; i < count; ++i) {
             PushHistory(x[i]);
             const double early = EarlyReflections();
-            const double in = x[i] + kOffset;
+            const double in = x[i] + kReverbOffset;
             const double out = gain * (wet * (MonoNetwork(in) + early) + dry * in);
             m_out[std::size_t(i)] = OutputSample(x[i], out, kMonoChannel);
         }

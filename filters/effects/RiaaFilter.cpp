@@ -50,7 +50,7 @@ int FamilyOf(int recordType)
     }
 }
 
-double GainOf(int recordType)
+double RiaaGainOf(int recordType)
 {
     switch (recordType) {
     case CRiaaFilter::kColumbiaLp: return kColumbiaGain;
@@ -134,7 +134,7 @@ void CRiaaFilter::SelectCurve(int rate)
         } else {
             m_curve = Curve::kRecord;
             SetBoth(m_recordSection, RecordCurve(FamilyOf(record), rate));
-            m_curveGain = GainOf(record);
+            m_curveGain = RiaaGainOf(record);
         }
     } else {
         m_curve = Curve::kFlat;

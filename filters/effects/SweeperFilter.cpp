@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr double kHighestShare = 0.475;          // of the rate: the sweep's ceiling
+constexpr double kSweeperHighestShare = 0.475;      // of the rate: the sweep's ceiling
 constexpr double kSixthOctave = 1.122462048309373;  // 2^(1/6), the notch's half width
 constexpr double kLowestEdgeHz = 0.01;
-constexpr double kDenormalGuard = 0.01;          // added to every input sample
+constexpr double kSweeperDenormalGuard = 0.01;  // added to every input sample
 
 // A frequency the logarithm can take: at least 1 Hz.
 double LogSafeHz(double hz)
@@ -85,7 +85,7 @@ void CSweeperFilter::DesignAt(uint32_t position, double rate)
 {
     const double hz = SweepHz(m_startHz, m_stopHz, m_logarithmic, position, m_length);
     // At least a hundredth of a hertz, so a zero or negative setting still designs a section.
-    const double fc = std::clamp(hz, kLowestEdgeHz, kHighestShare * rate);
+    const double fc = std::clamp(hz, kLowestEdgeHz, kSweeperHighestShare * rate);
     switch (m_kind) {
     case kLowPass:
         IirLowPass1(fc, rate, m_b0, m_b1, m_a1, 0);
@@ -110,7 +110,7 @@ void CSweeperFilter::DesignAt(uint32_t position, double rate)
 double CSweeperFilter::Step(double x, double twoFramesBack, int channel)
 {
     const int c = channel < 0 ? 0 : channel;
-    const double in = x + kDenormalGuard;
+    const double in = x + kSweeperDenormalGuard;
     if (m_kind == kLowPass || m_kind == kHighPass) {
         double& s = m_state[size_t(c)];
         const double w = in - m_a1 * s;

@@ -16,9 +16,9 @@
 namespace {
 
 constexpr double kFullScaleGain = 1.0 / 8388608.0;  // 2^-23: a 24-bit sample to about +-1
-constexpr double kDenormalGuard = 0.01;
+constexpr double kTubeDenormalGuard = 0.01;
 constexpr double kCalibrationStep = 0.2;            // valve input either side of rest
-constexpr auto kMeterInterval = std::chrono::milliseconds(50);
+constexpr auto kTubeMeterInterval = std::chrono::milliseconds(50);
 
 struct SpectrumDesign {
     IirSection::Kind bandKind;
@@ -158,7 +158,7 @@ double CTubeFilter::Sample(double x, int channel)
 {
     const int c = channel < 0 ? 0 : channel;
     Channel& state = m_channel[size_t(c)];
-    const double band = m_band.Run(x + kDenormalGuard, c);
+    const double band = m_band.Run(x + kTubeDenormalGuard, c);
     const double envelope = m_envelope.Run(std::abs(band), c);
     double level = 1, gate = 1;
     if (m_gated) {
@@ -204,7 +204,7 @@ void CTubeFilter::ReportMeter()
     auto* meter = dynamic_cast<ITubeMeterLink*>(m_pDialog);
     if (!m_bRunning || meter == nullptr) return;
     const auto now = std::chrono::steady_clock::now();
-    if (!m_meterDue && now - m_lastMeter <= kMeterInterval) return;
+    if (!m_meterDue && now - m_lastMeter <= kTubeMeterInterval) return;
     meter->DrawOperatingMeter(m_gridLow, m_gridHigh, m_gateActive ? 1 : 0);
     m_lastMeter = now;
     m_meterDue = false;

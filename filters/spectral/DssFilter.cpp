@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kPresetValues = 9;  // p0..p8; p9 and p10 are stored as 0
 
-int BinsOfCode(int code)
+int DssBinsOfCode(int code)
 {
     return 1 << (std::clamp(code, 0, CDssFilter::kMaxSizeCode) + 8);
 }
@@ -72,7 +72,7 @@ void CDssFilter::DeriveWorkingValues()
 int CDssFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
 {
     m_channels = std::clamp(input.GetChannels(), 1, 2);
-    const int bins = BinsOfCode(m_nParam[kSizeCode]);
+    const int bins = DssBinsOfCode(m_nParam[kSizeCode]);
     const int n = 2 * bins;
     m_historyLength = m_channels == 2 ? 2 * n : n;
     const int delay = int(std::min<int64_t>(std::llabs(int64_t(m_nParam[kOffset])), kMaxOffset));

@@ -20,7 +20,7 @@ constexpr double kMaxRatio = 100.0;    // cap of the inverse and difference rati
 constexpr int kDefaultPoints = 11;
 constexpr double kPresetAmpScale = 256.0;
 
-int BinsOfCode(int code)
+int SpectralBinsOfCode(int code)
 {
     return 1 << (std::clamp(code, 0, CSpectralFilter::kMaxSizeCode) + 8);
 }
@@ -139,7 +139,7 @@ double CSpectralFilter::MatchRatio(int i, int from, int to) const
 
 void CSpectralFilter::BuildGains(int bins, double rate)
 {
-    m_bins = std::clamp(bins, BinsOfCode(0), BinsOfCode(kMaxSizeCode));
+    m_bins = std::clamp(bins, SpectralBinsOfCode(0), SpectralBinsOfCode(kMaxSizeCode));
     m_rate = rate > 0 ? rate : 44100.0;
     const std::vector<double> c = CurveOverBins(m_points, m_bins);
     const bool sample = m_sampleValid && int(m_sampled.size()) == m_bins;
@@ -206,13 +206,13 @@ int CSpectralFilter::LoadPreset(const QString& name)
     m_nParam = values;
     m_points.resize(points);
     for (size_t i = 0; i < points; ++i)
-        m_points[i] = {int32_t(std::clamp(bins[i], 0.0, double(BinsOfCode(kMaxSizeCode)))),
+        m_points[i] = {int32_t(std::clamp(bins[i], 0.0, double(SpectralBinsOfCode(kMaxSizeCode)))),
                        amps[i] * kPresetAmpScale, amps2[i] * kPresetAmpScale};
     m_mode = m_nParam[kMode];
     m_continuous = m_nParam[kContinuous] != 0;
     m_sampling = true;
     m_sampleValid = false;
-    m_bins = BinsOfCode(m_nParam[kSizeCode]);
+    m_bins = SpectralBinsOfCode(m_nParam[kSizeCode]);
     ResetAccumulator();
     BuildGains(m_bins, m_rate);
     m_bChanged = true;
@@ -237,7 +237,7 @@ int CSpectralFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
 {
     m_rate = std::max(input.GetSampleRate(), 1);
     m_channels = std::clamp(input.GetChannels(), 1, 2);
-    const int bins = BinsOfCode(m_nParam[kSizeCode]);
+    const int bins = SpectralBinsOfCode(m_nParam[kSizeCode]);
     if (bins != m_bins) {
         // Points were drawn for the old size: keep their frequencies.
         for (CurvePoint& p : m_points) p.bin = int32_t(int64_t(p.bin) * bins / m_bins);

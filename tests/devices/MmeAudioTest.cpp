@@ -55,7 +55,7 @@ protected:
     CWaveBuffer m_take{4096, 4096};
 };
 
-WAVEFORMATEX Format(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits)
+WAVEFORMATEX WaveFormatOf(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits)
 {
     WAVEFORMATEX format;
     format.wFormatTag = tag;
@@ -85,10 +85,10 @@ TEST_F(MmeTest, PlayHeadersHoldBufferFramesSamplesUntilTheNextStop)
         uint32_t bytes;
     };
     const Case cases[] = {
-        {"16-bit stereo", Format(1, 2, 44100, 16), -1, 16384},
-        {"24-bit mono", Format(1, 1, 48000, 24), -1, 24576},
-        {"16-bit stereo, 32768 frames", Format(1, 2, 44100, 16), 32768, 65536},
-        {"the stop restored 8192", Format(1, 2, 44100, 16), -1, 16384},
+        {"16-bit stereo", WaveFormatOf(1, 2, 44100, 16), -1, 16384},
+        {"24-bit mono", WaveFormatOf(1, 1, 48000, 24), -1, 24576},
+        {"16-bit stereo, 32768 frames", WaveFormatOf(1, 2, 44100, 16), 32768, 65536},
+        {"the stop restored 8192", WaveFormatOf(1, 2, 44100, 16), -1, 16384},
     };
     CWaveBuffer block(4096, 0);
     for (const Case& c : cases) {
@@ -110,10 +110,10 @@ TEST_F(MmeTest, CaptureHeadersHoldAnEighteenthOfASecond)
         uint32_t bytes;
     };
     const Case cases[] = {
-        {"44.1 kHz 16-bit stereo", Format(1, 2, 44100, 16), false, 19600},
-        {"48 kHz 24-bit mono", Format(1, 1, 48000, 24), false, 24000},
-        {"11.025 kHz 8-bit mono: at least 1024 samples", Format(1, 1, 11025, 8), false, 1024},
-        {"live: four blocks", Format(1, 2, 44100, 16), true, 4 * 4096 * 2},
+        {"44.1 kHz 16-bit stereo", WaveFormatOf(1, 2, 44100, 16), false, 19600},
+        {"48 kHz 24-bit mono", WaveFormatOf(1, 1, 48000, 24), false, 24000},
+        {"11.025 kHz 8-bit mono: at least 1024 samples", WaveFormatOf(1, 1, 11025, 8), false, 1024},
+        {"live: four blocks", WaveFormatOf(1, 2, 44100, 16), true, 4 * 4096 * 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,10 +287,10 @@ TEST_F(MmeTest, TheExtensibleFormKeepsFloatSamplesFloat)
         const char* sampleType;  // what the stream is opened with in the extensible form
     };
     const Case cases[] = {
-        {"float", Format(3, 2, 44100, 32), kWaveFormatFloat, "FLOAT_LE"},
-        {"32-bit integer", Format(1, 2, 44100, 32), kWaveFormatPcm, "S32_LE"},
-        {"24-bit", Format(1, 1, 48000, 24), kWaveFormatPcm, "S24_3LE"},
-        {"16-bit", Format(1, 2, 44100, 16), kWaveFormatPcm, "S16_LE"},
+        {"float", WaveFormatOf(3, 2, 44100, 32), kWaveFormatFloat, "FLOAT_LE"},
+        {"32-bit integer", WaveFormatOf(1, 2, 44100, 32), kWaveFormatPcm, "S32_LE"},
+        {"24-bit", WaveFormatOf(1, 1, 48000, 24), kWaveFormatPcm, "S24_3LE"},
+        {"16-bit", WaveFormatOf(1, 2, 44100, 16), kWaveFormatPcm, "S16_LE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -185,7 +185,7 @@ protected:
     QStringList m_trace;
 };
 
-struct RangeCase {
+struct AlsaRangeCase {
     const char* name;
     Format format;
     int dataBytes;
@@ -194,7 +194,7 @@ struct RangeCase {
 };
 
 // clang-format off
-const RangeCase kRangeCases[] = {
+const AlsaRangeCase kAlsaRangeCases[] = {
     {"16-bit stereo buffer, inner range unaligned", kStereo16, 400000, 1001, 300003, false},
     {"16-bit stereo file, whole data",              kStereo16, 200000, 0,    0,      true},
     {"24-bit mono buffer, whole data",              kMono24,   150000, 0,    0,      false},
@@ -207,7 +207,7 @@ const RangeCase kRangeCases[] = {
 TEST_F(TransportAlsaTest, SelectionPlaysBitForBitAndItsEndReachesTheOwnerOnTheGuiThread)
 {
     int played = 0;
-    for (const RangeCase& c : kRangeCases) {
+    for (const AlsaRangeCase& c : kAlsaRangeCases) {
         SCOPED_TRACE(c.name);
         const QByteArray data = PatternBytes(c.dataBytes, uint32_t(played + 31));
         const QString path = WriteWave(c.format, data, QString("play%1.wav").arg(played));

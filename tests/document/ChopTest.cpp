@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string S(const QString& text)
+std::string ChopS(const QString& text)
 {
     return text.toStdString();
 }
@@ -67,7 +67,8 @@ TEST(ChopNames, LettersContinuePastZ)
     const std::pair<int, const char*> cases[] = {{0, "a"},   {25, "z"},   {26, "aa"}, {27, "ab"},
                                                  {51, "az"}, {52, "ba"},  {701, "zz"},
                                                  {702, "aaa"}};
-    for (const auto& [index, letters] : cases) EXPECT_EQ(S(ChopNames::LetterSuffix(index)), letters);
+    for (const auto& [index, letters] : cases)
+        EXPECT_EQ(ChopS(ChopNames::LetterSuffix(index)), letters);
 }
 
 TEST(ChopNames, PieceNamesFollowTheSuffixType)
@@ -99,8 +100,8 @@ TEST(ChopNames, PieceNamesFollowTheSuffixType)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(S(ChopNames::PieceFileName(c.suffix, QStringLiteral("take"), c.index, c.markers,
-                                             QString::fromUtf8(c.label))),
+        EXPECT_EQ(ChopS(ChopNames::PieceFileName(c.suffix, QStringLiteral("take"), c.index,
+                                                 c.markers, QString::fromUtf8(c.label))),
                   c.expect);
     }
 }
@@ -120,9 +121,9 @@ TEST(Chop, PiecesTogetherAreTheRecording)
     ASSERT_NE(s.doc, nullptr);
     s.Answer(nullptr);
     s.program.Run(32860);
-    EXPECT_EQ(S(s.seen.baseName), "take");
-    EXPECT_EQ(S(s.seen.firstName), "take1");
-    EXPECT_EQ(S(s.seen.folder), S(TestFolder()));
+    EXPECT_EQ(ChopS(s.seen.baseName), "take");
+    EXPECT_EQ(ChopS(s.seen.firstName), "take1");
+    EXPECT_EQ(ChopS(s.seen.folder), ChopS(TestFolder()));
     const QStringList names = s.PieceNames();
     ASSERT_EQ(names, QStringList({"take01.wav", "take02.wav", "take03.wav", "take04.wav"}));
     QByteArray joined;
@@ -131,7 +132,7 @@ TEST(Chop, PiecesTogetherAreTheRecording)
     EXPECT_EQ(DataBytes(s.pieces + "/take02.wav").size(), 2000);
     EXPECT_TRUE(DataBytes(s.path) == s.original) << "the recording stays";
     EXPECT_EQ(GetProfileInt("ChopFile", "SuffixType", -1), 0);
-    EXPECT_EQ(S(GetProfileString("ChopFile", "BaseName", "")), "take");
+    EXPECT_EQ(ChopS(GetProfileString("ChopFile", "BaseName", "")), "take");
 }
 
 TEST(Chop, HostileLabelsStayInTheFolder)
@@ -146,7 +147,7 @@ TEST(Chop, HostileLabelsStayInTheFolder)
     });
     s.program.Run(32860);
     const QStringList names = s.PieceNames();
-    EXPECT_EQ(names.size(), 6) << S(names.join(", "));
+    EXPECT_EQ(names.size(), 6) << ChopS(names.join(", "));
     QByteArray joined;
     for (const QString& name : {QStringLiteral("___.._first.wav"), QStringLiteral("___x.wav"),
                                 QStringLiteral("a_b.wav"), QStringLiteral("__.wav")})

@@ -37,7 +37,7 @@ std::vector<int32_t> Channel(const std::vector<int32_t>& stereo, int c)
 }
 
 // clang-format off
-const ChannelCase kCases[] = {
+const ChannelCase kClipboardChannelsCases[] = {
     {"left of stereo into mono",  2, 1, true,  false, false, false,
      [](const auto& s) { return Channel(s, 0); }},
     {"right of stereo into mono", 2, 1, false, true,  false, false,
@@ -57,7 +57,7 @@ const ChannelCase kCases[] = {
 
 TEST(ClipboardChannels, PastesAcrossChannelCountsMatchTheReference)
 {
-    for (const ChannelCase& c : kCases) {
+    for (const ChannelCase& c : kClipboardChannelsCases) {
         SCOPED_TRACE(c.name);
         EditProgram program;
         const WaveKind& fromKind = c.from == 1 ? kWaveKinds[0] : kWaveKinds[1];

@@ -11,7 +11,7 @@
 
 namespace {
 
-class RecordingCmdUI final : public CmdUI {
+class CommandEnableRulesRecordingCmdUI final : public CmdUI {
 public:
     using CmdUI::CmdUI;
     bool enabled = true;
@@ -257,7 +257,7 @@ struct RuleProgram : EditProgram {
 
     bool Enabled(unsigned id)
     {
-        RecordingCmdUI ui(id);
+        CommandEnableRulesRecordingCmdUI ui(id);
         RouteUpdate(*frame, ui);
         return ui.enabled;
     }

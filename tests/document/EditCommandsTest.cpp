@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string S(const QString& text)
+std::string EditCommandsS(const QString& text)
 {
     return text.toStdString();
 }
@@ -195,7 +195,8 @@ TEST(EditCommands, AReadOnlyRecordingOpensAndIsNeverChanged)
         TestMessages().Answer({Msg::IdYes});
         program.Run(id);
         ASSERT_EQ(TestMessages().Texts().size(), 1u);
-        EXPECT_TRUE(TestMessages().Texts()[0].contains("is read-only")) << S(TestMessages().Texts()[0]);
+        EXPECT_TRUE(TestMessages().Texts()[0].contains("is read-only"))
+            << EditCommandsS(TestMessages().Texts()[0]);
         EXPECT_TRUE(TestMessages().Texts()[0].contains(path));
     }
     EXPECT_EQ(ReadFileBytes(path), before);
@@ -228,7 +229,7 @@ TEST(EditCommands, CopyWritesTheNewClipboardWaveBeforeDroppingTheOld)
 
     program.Run(57634);  // a second copy: frames 10..50
     const QString second = ClipboardWaveFile();
-    EXPECT_NE(S(second), S(first));
+    EXPECT_NE(EditCommandsS(second), EditCommandsS(first));
     EXPECT_FALSE(QFileInfo(first).exists()) << "the first clipboard wave went";
     EXPECT_TRUE(DataBytes(second) == s.original.mid(int(10 * s.block), int(40 * s.block)));
 
@@ -238,7 +239,7 @@ TEST(EditCommands, CopyWritesTheNewClipboardWaveBeforeDroppingTheOld)
     EditProgram::Select(*s.doc, 0, 8);
     TestMessages().Clear();
     program.Run(57634);
-    EXPECT_EQ(S(ClipboardWaveFile()), S(second));
+    EXPECT_EQ(EditCommandsS(ClipboardWaveFile()), EditCommandsS(second));
     EXPECT_TRUE(QFileInfo(second).isFile());
     EXPECT_TRUE(ClipboardHoldsOurWave());
 }
@@ -316,7 +317,7 @@ TEST(EditCommands, InsertSilencePlacesTheStepOnTheBytesWritten)
         ASSERT_EQ(s.doc->m_undo.GetCount(), 1);
         EXPECT_EQ(s.doc->m_undo.Step(0)->start, at);
         EXPECT_EQ(s.doc->m_undo.Step(0)->end, at + 10 * s.block);
-        EXPECT_EQ(S(GetProfileString("Wavor", "SilenceLength", "")), "0.00125");
+        EXPECT_EQ(EditCommandsS(GetProfileString("Wavor", "SilenceLength", "")), "0.00125");
     }
 }
 
@@ -386,7 +387,7 @@ TEST(SaveCommands, SaveSourceAsRefusesItsOwnFiles)
         EXPECT_FALSE(s.doc->SaveSourceAs(true));
         ASSERT_EQ(TestMessages().Shown().size(), 1u);
         EXPECT_TRUE(TestMessages().Texts().front().startsWith(QString::fromLatin1(c.message)))
-            << S(TestMessages().Texts().front());
+            << EditCommandsS(TestMessages().Texts().front());
         EXPECT_TRUE(DataBytes(s.path) == s.original);
     }
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string S(const QString& text)
+std::string SaveFormatsS(const QString& text)
 {
     return text.toStdString();
 }
@@ -117,16 +117,16 @@ TEST(SaveFormats, EveryTypeIsWrittenAndReadsBackWithItsFormat)
         s.Choose(target, c.entry, c.bits, c.tag, codec, 0);
         TestMessages().Clear();
         EXPECT_TRUE(s.doc->SaveSourceAs(false));
-        EXPECT_TRUE(TestMessages().Shown().empty()) << S(TestMessages().Texts().front());
+        EXPECT_TRUE(TestMessages().Shown().empty()) << SaveFormatsS(TestMessages().Texts().front());
         const QString probed = ProbeStream(target);
         if (c.probe)
             EXPECT_EQ(probed, QString::fromLatin1(c.probe));
         else
-            EXPECT_TRUE(probed.startsWith(QLatin1String("adpcm_ima_wav,"))) << S(probed);
+            EXPECT_TRUE(probed.startsWith(QLatin1String("adpcm_ima_wav,"))) << SaveFormatsS(probed);
         EXPECT_FALSE(s.doc->IsModified());
         EXPECT_EQ(s.program.app.Documents().size(), 1u) << "only a WAV opens afterwards";
         const QStringList leftovers = WorkFilesIn(TestFolder());
-        EXPECT_TRUE(leftovers.isEmpty()) << S(leftovers.join(' '));
+        EXPECT_TRUE(leftovers.isEmpty()) << SaveFormatsS(leftovers.join(' '));
     }
 }
 
@@ -247,9 +247,11 @@ TEST(SaveFormats, AFullDiskIsToldOnceWithTheFileAndItsCause)
         }
         const std::vector<QString> texts = TestMessages().Texts();
         ASSERT_EQ(texts.size(), 1u);
-        if (c.namesFile) EXPECT_TRUE(texts[0].contains(target)) << S(texts[0]);
-        EXPECT_TRUE(texts[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << S(texts[0]);
-        EXPECT_FALSE(texts[0].contains(QLatin1String("failed: Encoding failed"))) << S(texts[0]);
+        if (c.namesFile) EXPECT_TRUE(texts[0].contains(target)) << SaveFormatsS(texts[0]);
+        EXPECT_TRUE(texts[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << SaveFormatsS(texts[0]);
+        EXPECT_FALSE(texts[0].contains(QLatin1String("failed: Encoding failed")))
+            << SaveFormatsS(texts[0]);
         EXPECT_FALSE(QFileInfo::exists(target));
         EXPECT_TRUE(WorkFilesIn(TestFolder()).isEmpty());
     }
@@ -323,8 +325,9 @@ TEST(ChangeSampleRate, AFailedRenameLeavesWhatWasThereAndNoTempWave)
     // One message, naming the chosen file and the cause.
     const std::vector<QString> texts = TestMessages().Texts();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_TRUE(texts[0].contains(output)) << S(texts[0]);
-    EXPECT_TRUE(texts[0].contains(QString::fromLocal8Bit(std::strerror(EISDIR)))) << S(texts[0]);
+    EXPECT_TRUE(texts[0].contains(output)) << SaveFormatsS(texts[0]);
+    EXPECT_TRUE(texts[0].contains(QString::fromLocal8Bit(std::strerror(EISDIR))))
+        << SaveFormatsS(texts[0]);
     EXPECT_EQ(ReadFileBytes(output + QStringLiteral("/inside.txt")), QByteArray("kept"));
     EXPECT_TRUE(WorkFilesIn(TestFolder()).isEmpty());
     EXPECT_EQ(ReadFileBytes(s.path), original);

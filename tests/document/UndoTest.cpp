@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string S(const QString& text)
+std::string UndoS(const QString& text)
 {
     return text.toStdString();
 }
@@ -227,7 +227,7 @@ TEST(Undo, AFailedCopyAsksAndNoStopsTheEdit)
     EXPECT_TRUE(DataBytes(path) == original) << "No: nothing changes";
     EXPECT_EQ(doc->m_undo.GetCount(), 0);
     ASSERT_FALSE(TestMessages().Texts().empty());
-    EXPECT_EQ(S(TestMessages().Texts().back()),
+    EXPECT_EQ(UndoS(TestMessages().Texts().back()),
               "ERROR: Could not save data for Undo, Continue anyway?");
 
     TestMessages().Answer({Msg::IdOk, Msg::IdYes});
@@ -242,16 +242,16 @@ TEST(Undo, DescribeNamesPaneActionAndTimes)
     const QString path = WriteWave(QStringLiteral("take.wav"), 2, 44100, 44100 * 3);
     CWavorDoc* doc = program.OpenSelecting(path, 264600, 396900);
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(S(doc->m_undo.Describe(0, true)), "No Undo's Available");
+    EXPECT_EQ(UndoS(doc->m_undo.Describe(0, true)), "No Undo's Available");
     program.Run(57635);
-    EXPECT_EQ(S(doc->m_undo.Describe(0, true)), "Undo Source: Cut  00:01.500-00:02.250");
-    EXPECT_EQ(S(doc->m_undo.Describe(0, false)), "Cut  00:01.500-00:02.250");
-    EXPECT_EQ(S(doc->m_undo.Describe(1, true)), "Unknown Action ");
+    EXPECT_EQ(UndoS(doc->m_undo.Describe(0, true)), "Undo Source: Cut  00:01.500-00:02.250");
+    EXPECT_EQ(UndoS(doc->m_undo.Describe(0, false)), "Cut  00:01.500-00:02.250");
+    EXPECT_EQ(UndoS(doc->m_undo.Describe(1, true)), "Unknown Action ");
 
     // Positions count whole frames of the file's own size, and hours are shown.
-    EXPECT_EQ(S(CUndo::PositionText(0, 44100, 4)), "00:00.000");
-    EXPECT_EQ(S(CUndo::PositionText(264600, 44100, 6)), "00:01.000");
-    EXPECT_EQ(S(CUndo::PositionText(uint32_t(3661.25 * 8000 * 2), 8000, 2)), "1:01:01.250");
+    EXPECT_EQ(UndoS(CUndo::PositionText(0, 44100, 4)), "00:00.000");
+    EXPECT_EQ(UndoS(CUndo::PositionText(264600, 44100, 6)), "00:01.000");
+    EXPECT_EQ(UndoS(CUndo::PositionText(uint32_t(3661.25 * 8000 * 2), 8000, 2)), "1:01:01.250");
 }
 
 TEST(Undo, PopupListsEveryStepButOnlyTheNewestTwentyRun)
@@ -273,11 +273,11 @@ TEST(Undo, PopupListsEveryStepButOnlyTheNewestTwentyRun)
 
     QMenu* popup = edit->actions().front()->menu();
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(S(edit->actions().front()->text()), "Undo\tCtrl+U");
+    EXPECT_EQ(UndoS(edit->actions().front()->text()), "Undo\tCtrl+U");
     program.frame->UpdateMenu(popup);
     const QList<QAction*> items = popup->actions();
     ASSERT_EQ(items.size(), 25);
-    EXPECT_EQ(S(items[0]->text()), S(doc->m_undo.Describe(0, true)));
+    EXPECT_EQ(UndoS(items[0]->text()), UndoS(doc->m_undo.Describe(0, true)));
     EXPECT_EQ(program.frame->CommandIdOf(items[24]), 34024u);
     EXPECT_TRUE(items[19]->isEnabled());
     EXPECT_FALSE(items[20]->isEnabled()) << "ids above 34019 have no handler";

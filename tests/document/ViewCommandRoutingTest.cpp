@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr int kViewWidth = 640, kViewHeight = 420;
+constexpr int kViewCommandRoutingViewWidth = 640, kViewCommandRoutingViewHeight = 420;
 
 CWavorView* OpenStereo(DocumentTestProgram& program, const char* name)
 {
     CWavorDoc* doc = program.Open(WriteWave(QString::fromLatin1(name), 2, 8000, 8000));
     if (!doc || !doc->GetView()) return nullptr;
     CWavorView* view = doc->GetView();
-    view->resize(kViewWidth, kViewHeight);
+    view->resize(kViewCommandRoutingViewWidth, kViewCommandRoutingViewHeight);
     return view;
 }
 

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kViewWidth = 640, kViewHeight = 420;
+constexpr int kPaneWidth = 640, kPaneHeight = 420;
 
 struct TransportState {
     explicit TransportState(int state) { CWaveIO::Transport().SetState(state); }
@@ -37,7 +37,7 @@ CWavorView* OpenAndSize(DocumentTestProgram& program, const QString& path)
     CWavorDoc* doc = program.Open(path);
     if (!doc || !doc->GetView()) return nullptr;
     CWavorView* view = doc->GetView();
-    view->resize(kViewWidth, kViewHeight);
+    view->resize(kPaneWidth, kPaneHeight);
     return view;
 }
 
@@ -81,23 +81,23 @@ TEST(WavorView, TheThreeLayoutsPlaceThePanes)
         const QRect offset = view->SourceWidgets().OffsetSlider()->geometry();
         EXPECT_EQ(offset.left(), src.right() + 1) << "offset slider right of the display";
         EXPECT_EQ(zoom.left(), offset.right() + 1) << "zoom slider right of the offset slider";
-        EXPECT_LE(zoom.right(), kViewWidth);
+        EXPECT_LE(zoom.right(), kPaneWidth);
         EXPECT_EQ(view->SourceWidgets().ScrollBar()->geometry().top(), src.bottom() + 1);
         switch (c.kind) {
         case CWavorView::LayoutKind::SingleFile:
             EXPECT_EQ(src.top(), 0);
-            EXPECT_EQ(src.height(), kViewHeight - h);
+            EXPECT_EQ(src.height(), kPaneHeight - h);
             EXPECT_EQ(zoom.width(), int(1.5 * h));
             EXPECT_FALSE(view->DestPane().IsDrawing());
             EXPECT_TRUE(view->DestWidgets().Display()->isHidden());
             break;
         case CWavorView::LayoutKind::CleanDisplay:
             EXPECT_EQ(src.top(), 0);
-            EXPECT_EQ(src.bottom() + 1, kViewHeight / 2 - h);
-            EXPECT_EQ(dst.top(), kViewHeight / 2);
-            EXPECT_EQ(dst.bottom() + 1, kViewHeight - h - 1);
+            EXPECT_EQ(src.bottom() + 1, kPaneHeight / 2 - h);
+            EXPECT_EQ(dst.top(), kPaneHeight / 2);
+            EXPECT_EQ(dst.bottom() + 1, kPaneHeight - h - 1);
             EXPECT_TRUE(view->DestPane().IsDrawing());
-            EXPECT_EQ(src.right() + 1, kViewWidth - 2 * int(1.5 * h) - 3);
+            EXPECT_EQ(src.right() + 1, kPaneWidth - 2 * int(1.5 * h) - 3);
             break;
         case CWavorView::LayoutKind::Normal:
             EXPECT_GT(src.top(), 0) << "room for the source name";

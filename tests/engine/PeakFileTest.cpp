@@ -30,14 +30,14 @@ namespace {
 constexpr int kHeader = 26020;
 constexpr int kBlock = 204;
 
-struct Format {
+struct PeakLayout {
     const char* name;
     int channels;
     int bits;
 };
 
 // clang-format off
-const Format kFormats[] = {
+const PeakLayout kFormats[] = {
     {"mono 16", 1, 16}, {"stereo 16", 2, 16}, {"mono 24", 1, 24}, {"stereo 24", 2, 24},
 };
 // clang-format on
@@ -54,12 +54,12 @@ struct Wave {
     int64_t Internal(size_t i) const { return bits == 16 ? int64_t(samples[i]) * 256 : samples[i]; }
 };
 
-Wave MakeWave(const Format& f, int frames)
+Wave MakeWave(const PeakLayout& f, int frames)
 {
     return Wave{f.channels, f.bits, std::vector<int32_t>(size_t(frames) * f.channels, 0)};
 }
 
-Wave RandomWave(const Format& f, int frames, unsigned seed)
+Wave RandomWave(const PeakLayout& f, int frames, unsigned seed)
 {
     Wave w = MakeWave(f, frames);
     std::mt19937 rng(seed);
@@ -185,7 +185,7 @@ TEST(PeakFile, BlocksShareTheFrameThatCompletesThem)
         {"101 frames give none",                 101, 0,   {}},
     };
     // clang-format on
-    for (const Format& f : kFormats) {
+    for (const PeakLayout& f : kFormats) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(f.name) + ": " + c.name);
             Wave w = MakeWave(f, c.frames);
@@ -210,7 +210,7 @@ TEST(PeakFile, BlocksShareTheFrameThatCompletesThem)
 
 TEST(PeakFile, WholeBuildMatchesBlockMaximaSizeMaxPeakAndRms)
 {
-    for (const Format& f : kFormats) {
+    for (const PeakLayout& f : kFormats) {
         SCOPED_TRACE(f.name);
         const int frames = kBlock * 37 + 150;  // a tail of 150 frames gives a last peak
         const Wave w = RandomWave(f, frames, 7);
@@ -237,7 +237,7 @@ TEST(PeakFile, WholeBuildMatchesBlockMaximaSizeMaxPeakAndRms)
 
 TEST(PeakFile, FullScaleNegativeSamplesSaturate)
 {
-    for (const Format& f : kFormats) {
+    for (const PeakLayout& f : kFormats) {
         SCOPED_TRACE(f.name);
         Wave w = MakeWave(f, kBlock * 2);
         const int32_t low = f.bits == 16 ? -32768 : -8388608;
@@ -273,7 +273,7 @@ TEST(PeakFile, HeaderHoldsSignatureMarkerTableAndCount)
 
 TEST(PeakFile, RangeRebuildPatchesOnlyTheWidenedRange)
 {
-    for (const Format& f : {kFormats[1], kFormats[2]}) {
+    for (const PeakLayout& f : {kFormats[1], kFormats[2]}) {
         SCOPED_TRACE(f.name);
         Wave w = RandomWave(f, kBlock * 50, 3);
         WriteWave(w, WavePath());
@@ -581,7 +581,7 @@ DisplayRead ReadDisplay(CWaveBuffer& buffer, int count, uint32_t start, uint32_t
 
 TEST(PeakFile, DisplayReadGivesTheLargestPeakOfEachColumn)
 {
-    for (const Format& f : kFormats) {
+    for (const PeakLayout& f : kFormats) {
         SCOPED_TRACE(f.name);
         const Wave w = RandomWave(f, kBlock * 400, 11);
         WriteWave(w, WavePath());

@@ -23,12 +23,12 @@
 
 namespace {
 
-QString Path(const QString& name)
+QString OutputPath(const QString& name)
 {
     return TestFolder() + "/" + name;
 }
 
-WAVEFORMATEX Format(uint16_t tag, uint16_t channels, uint16_t bits)
+WAVEFORMATEX OutputFormat(uint16_t tag, uint16_t channels, uint16_t bits)
 {
     WAVEFORMATEX f;
     f.wFormatTag = tag;
@@ -68,7 +68,7 @@ QByteArray DataBytesAfterHeader(const QString& path)
 }
 
 // The file's samples as the reader converts them; fails the test on an invalid header.
-std::vector<int32_t> ReadBack(const QString& path)
+std::vector<int32_t> ReadBackSamples(const QString& path)
 {
     CWaveBuffer r(4096, 4096);
     EXPECT_EQ(r.OpenForRead(path, true), 0) << path.toStdString();
@@ -166,9 +166,9 @@ TEST_F(SampleOutput, FileOutputStoresEachFormat)
 {
     for (const FormatCase& c : kFormatCases) {
         SCOPED_TRACE(c.name);
-        const QString path = Path("out.wav");
+        const QString path = OutputPath("out.wav");
         CWaveBuffer b(4096, 4096);
-        OpenDestination(b, path, Format(c.tag, 1, c.bits), kOutputFile);
+        OpenDestination(b, path, OutputFormat(c.tag, 1, c.bits), kOutputFile);
         int32_t* const before = b.GetWritePointer();
         EXPECT_EQ(b.WriteSample(c.sample), 1);
         EXPECT_EQ(b.GetWritePointer(), before);  // the block is left untouched
@@ -181,14 +181,14 @@ TEST_F(SampleOutput, FileOutputStoresEachFormat)
 TEST_F(SampleOutput, FileOutputKeepsEveryWholeSampleAcrossBuffers)
 {
     // 24-bit stereo: the I/O buffer holds 8,190 bytes; 10,001 samples span several of them.
-    const QString path = Path("out.wav");
+    const QString path = OutputPath("out.wav");
     CWaveBuffer b(4096, 4096);
-    OpenDestination(b, path, Format(1, 2, 24), kOutputFile);
+    OpenDestination(b, path, OutputFormat(1, 2, 24), kOutputFile);
     std::vector<int32_t> in;
     for (int i = 0; i < 10002; ++i) in.push_back((i * 977) % 16000000 - 8000000);
     for (int32_t s : in) ASSERT_EQ(b.WriteSample(s), 1);
     Finish(b);
-    EXPECT_EQ(ReadBack(path), in);
+    EXPECT_EQ(ReadBackSamples(path), in);
     EXPECT_TRUE(m_device.blocks.empty());
 }
 
@@ -218,10 +218,10 @@ TEST_F(SampleOutput, ARunOfSamplesWritesWhatSampleBySampleWritesInEveryFormat)
         SCOPED_TRACE(c.name);
         for (int channels : {1, 2}) {
             CWaveBuffer one(4096, 4096), run(4096, 4096);
-            OpenDestination(one, Path("one.wav"), Format(c.tag, uint16_t(channels), c.bits),
-                            kOutputFile);
-            OpenDestination(run, Path("run.wav"), Format(c.tag, uint16_t(channels), c.bits),
-                            kOutputFile);
+            OpenDestination(one, OutputPath("one.wav"),
+                            OutputFormat(c.tag, uint16_t(channels), c.bits), kOutputFile);
+            OpenDestination(run, OutputPath("run.wav"),
+                            OutputFormat(c.tag, uint16_t(channels), c.bits), kOutputFile);
             g_bClipFlag = 0;
             for (int32_t s : in) ASSERT_EQ(one.WriteSample(s), 1);
             EXPECT_EQ(g_bClipFlag, 1);
@@ -230,7 +230,8 @@ TEST_F(SampleOutput, ARunOfSamplesWritesWhatSampleBySampleWritesInEveryFormat)
             EXPECT_EQ(g_bClipFlag, 1);
             Finish(one);
             Finish(run);
-            EXPECT_EQ(DataBytesAfterHeader(Path("run.wav")), DataBytesAfterHeader(Path("one.wav")));
+            EXPECT_EQ(DataBytesAfterHeader(OutputPath("run.wav")),
+                      DataBytesAfterHeader(OutputPath("one.wav")));
         }
     }
 }
@@ -239,7 +240,7 @@ TEST_F(SampleOutput, ARunOfSamplesOutsideAFileGoesSampleBySample)
 {
     // Block mode: the samples land in the block, clipped to 24 bits.
     CWaveBuffer b(100, 100);
-    b.SetFormat(Format(1, 1, 16));
+    b.SetFormat(OutputFormat(1, 1, 16));
     b.SetOutputMode(kOutputBlock);
     const std::vector<int32_t> in = {1, -2, 9000000, 4};
     EXPECT_EQ(b.WriteSampleRun(in.data(), int(in.size())), 1);
@@ -247,7 +248,7 @@ TEST_F(SampleOutput, ARunOfSamplesOutsideAFileGoesSampleBySample)
               (std::vector<int32_t>{1, -2, 8388607, 4}));
     // Play mode: full blocks go to the device as they fill.
     CWaveBuffer p(1000, 1000);
-    p.SetFormat(Format(1, 1, 16));
+    p.SetFormat(OutputFormat(1, 1, 16));
     p.SetOutputMode(kOutputPlay);
     p.SetBlockOutput(&Transport());
     std::vector<int32_t> many(2500);
@@ -261,9 +262,9 @@ TEST_F(SampleOutput, StopRequestWritesNothing)
 {
     for (int mode : {kOutputBlock, kOutputFile}) {
         SCOPED_TRACE(mode);
-        const QString path = Path("stop.wav");
+        const QString path = OutputPath("stop.wav");
         CWaveBuffer b(4096, 4096);
-        if (mode == kOutputFile) OpenDestination(b, path, Format(1, 1, 16), mode);
+        if (mode == kOutputFile) OpenDestination(b, path, OutputFormat(1, 1, 16), mode);
         ASSERT_EQ(WriteRun(b, 0, 10), 10);
         g_bAbort = 1;
         int32_t* const before = b.GetWritePointer();
@@ -293,7 +294,7 @@ TEST_F(SampleOutput, BlockModeRunsPastTheBlockEndWithoutHandOver)
 
 TEST_F(SampleOutput, WithAWaveOpenBlockModeStoresNothing)
 {
-    const QString path = Path("in.wav");
+    const QString path = OutputPath("in.wav");
     ASSERT_TRUE(WavBuilder().Format(1, 1, 44100, 16).Samples({1, 2, 3}, 2).WriteTo(path));
     CWaveBuffer b(4096, 4096);
     ASSERT_EQ(b.OpenForRead(path, true), 0);
@@ -397,13 +398,13 @@ TEST_F(SampleOutput, LiveOutputRecordsThroughTheGateAndReplays)
             Transport().SetFlashback(nullptr);
         }
         Transport().EnableOutputRecording(c.recordOutput);
-        const QString path = Path("live.wav");
+        const QString path = OutputPath("live.wav");
         CWaveBuffer b(1000, 1000);
-        OpenDestination(b, path, Format(1, 1, 16), kOutputLive);
+        OpenDestination(b, path, OutputFormat(1, 1, 16), kOutputLive);
         b.SetBlockOutput(&Transport());
         EXPECT_EQ(WriteRun(b, 0, 2500), c.wantWritten);
         Finish(b);
-        EXPECT_EQ(ReadBack(path).size(), size_t(c.wantFileSamples));
+        EXPECT_EQ(ReadBackSamples(path).size(), size_t(c.wantFileSamples));
         EXPECT_EQ(m_device.blocks.size(), size_t(c.wantSubmitted));
         EXPECT_EQ(stored, c.wantStored);
         EXPECT_EQ(played, c.wantPlayed);
@@ -421,7 +422,7 @@ protected:
         for (int i = 0; i < count; ++i) in[i] = ((i * 37) % 60000 - 30000) << 8;
         return in;
     }
-    QString Take() { return Path("take.wav"); }
+    QString Take() { return OutputPath("take.wav"); }
 };
 
 TEST_F(Continuation, PartsAreFreshValidFilesHoldingTheWholeOutput)
@@ -430,21 +431,21 @@ TEST_F(Continuation, PartsAreFreshValidFilesHoldingTheWholeOutput)
     ASSERT_TRUE(WavBuilder()
                     .Format(1, 1, 22050, 8)
                     .Samples(std::vector<int32_t>(90000, 7), 1)
-                    .WriteTo(Path("take_part1.wav")));
+                    .WriteTo(OutputPath("take_part1.wav")));
     CWaveBuffer b(4096, 4096);
     b.SetPartLimit(kLimit);
-    OpenDestination(b, Take(), Format(1, 2, 16), kOutputFile);
+    OpenDestination(b, Take(), OutputFormat(1, 2, 16), kOutputFile);
     const std::vector<int32_t> in = Input(40000);  // 80,000 bytes
     for (int32_t s : in) ASSERT_EQ(b.WriteSample(s), 1);
     Finish(b);
 
     const QStringList names = {"take.wav", "take_part1.wav", "take_part2.wav", "take_part3.wav"};
     EXPECT_EQ(b.GetPartCounter(), names.size() - 1);
-    EXPECT_FALSE(QFileInfo::exists(Path("take_part4.wav")));
+    EXPECT_FALSE(QFileInfo::exists(OutputPath("take_part4.wav")));
     std::vector<int32_t> all;
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
-        const std::vector<int32_t> part = ReadBack(Path(name));
+        const std::vector<int32_t> part = ReadBackSamples(OutputPath(name));
         const size_t bytes = part.size() * 2;
         EXPECT_EQ(bytes % 4, 0u);  // whole frames
         if (name != names.back()) {
@@ -461,13 +462,13 @@ TEST_F(Continuation, ARunOfSamplesContinuesInPartsAsSampleBySampleDoes)
     const std::vector<int32_t> in = Input(40000);
     CWaveBuffer b(4096, 4096);
     b.SetPartLimit(kLimit);
-    OpenDestination(b, Take(), Format(1, 2, 16), kOutputFile);
+    OpenDestination(b, Take(), OutputFormat(1, 2, 16), kOutputFile);
     EXPECT_EQ(WriteInPieces(b, in, {4096, 4096, 10000, 7}), 1);
     Finish(b);
     EXPECT_EQ(b.GetPartCounter(), 3);
     std::vector<int32_t> all;
     for (const QString name : {"take.wav", "take_part1.wav", "take_part2.wav", "take_part3.wav"}) {
-        const std::vector<int32_t> part = ReadBack(Path(name));
+        const std::vector<int32_t> part = ReadBackSamples(OutputPath(name));
         if (name != "take_part3.wav") EXPECT_LE(part.size() * 2, kLimit + 8192);
         all.insert(all.end(), part.begin(), part.end());
     }
@@ -489,22 +490,22 @@ TEST_F(Continuation, AFailedContinuationStopsTheOutput)
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(Path("take_part1.wav")).removeRecursively();
-        QFile::remove(Path("take_part1.wav"));
+        QDir(OutputPath("take_part1.wav")).removeRecursively();
+        QFile::remove(OutputPath("take_part1.wav"));
         if (c.partIsFolder) {
-            ASSERT_TRUE(QDir().mkpath(Path("take_part1.wav")));
+            ASSERT_TRUE(QDir().mkpath(OutputPath("take_part1.wav")));
         }
         CWaveBuffer reader(4096, 4096);
         if (c.partBeingRead) {
             ASSERT_TRUE(WavBuilder()
                             .Format(1, 2, 44100, 16)
                             .Samples({1, 2}, 2)
-                            .WriteTo(Path("take_part1.wav")));
-            ASSERT_EQ(reader.OpenForRead(Path("take_part1.wav"), true), 0);
+                            .WriteTo(OutputPath("take_part1.wav")));
+            ASSERT_EQ(reader.OpenForRead(OutputPath("take_part1.wav"), true), 0);
         }
         CWaveBuffer b(4096, 4096);
         b.SetPartLimit(kLimit);
-        OpenDestination(b, Take(), Format(1, 2, 16), kOutputFile, c.named);
+        OpenDestination(b, Take(), OutputFormat(1, 2, 16), kOutputFile, c.named);
         bool stopped = false;
         for (int32_t s : Input(40000))
             if (b.WriteSample(s) == 0) {
@@ -516,7 +517,7 @@ TEST_F(Continuation, AFailedContinuationStopsTheOutput)
         b.Close();
         reader.Close();
         if (c.partBeingRead) {
-            EXPECT_EQ(ReadBack(Path("take_part1.wav")).size(), 2u);
+            EXPECT_EQ(ReadBackSamples(OutputPath("take_part1.wav")).size(), 2u);
         }
     }
 }

@@ -75,7 +75,7 @@ QByteArray Header44(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bit
     return h;
 }
 
-WAVEFORMATEX Format(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits)
+WAVEFORMATEX WavFormat(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits)
 {
     WAVEFORMATEX f;
     f.wFormatTag = tag;
@@ -316,11 +316,11 @@ TEST(WaveBufferWav, WritesA44ByteHeaderUnbufferedAndBuffered)
         WavBuilder::PutLe(dF, u, 4);
     }
     const Case cases[] = {
-        {"16-bit stereo", Format(1, 2, 44100, 16), d16},
-        {"8-bit mono", Format(1, 1, 8000, 8), d8},
-        {"24-bit stereo", Format(1, 2, 96000, 24), d24},
-        {"float stereo", Format(3, 2, 44100, 32), dF},
-        {"extensible written as PCM", Format(0xFFFE, 2, 44100, 16), d16},
+        {"16-bit stereo", WavFormat(1, 2, 44100, 16), d16},
+        {"8-bit mono", WavFormat(1, 1, 8000, 8), d8},
+        {"24-bit stereo", WavFormat(1, 2, 96000, 24), d24},
+        {"float stereo", WavFormat(3, 2, 44100, 32), dF},
+        {"extensible written as PCM", WavFormat(0xFFFE, 2, 44100, 16), d16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -341,7 +341,7 @@ TEST(WaveBufferWav, WritesA44ByteHeaderUnbufferedAndBuffered)
     // Buffered: more than one I/O buffer of 16-bit samples, the last one partial.
     const QString path = Path("buffered.wav");
     CWaveBuffer b(4096, 4096);
-    WAVEFORMATEX f = Format(1, 2, 44100, 16);
+    WAVEFORMATEX f = WavFormat(1, 2, 44100, 16);
     ASSERT_EQ(b.OpenForWrite(path, f, kWriteCreate), 0);
     ASSERT_EQ(b.BeginBufferedWrite(), 0);
     QByteArray data;
@@ -357,7 +357,7 @@ TEST(WaveBufferWav, WritesA44ByteHeaderUnbufferedAndBuffered)
 TEST(WaveBufferWav, PutSample16StopsOnAbort)
 {
     CWaveBuffer b(4096, 4096);
-    WAVEFORMATEX f = Format(1, 1, 44100, 16);
+    WAVEFORMATEX f = WavFormat(1, 1, 44100, 16);
     ASSERT_EQ(b.OpenForWrite(Path("a.wav"), f, kWriteCreate), 0);
     ASSERT_EQ(b.BeginBufferedWrite(), 0);
     g_bAbort = 1;
@@ -380,7 +380,7 @@ TEST(WaveBufferWav, OpenForWriteModes)
     {  // append: the file's 24-bit format wins over the request
         const QString path = make24();
         CWaveBuffer b(4096, 4096);
-        WAVEFORMATEX f = Format(1, 2, 44100, 16);
+        WAVEFORMATEX f = WavFormat(1, 2, 44100, 16);
         ASSERT_EQ(b.OpenForWrite(path, f, kWriteAppend), 0);
         EXPECT_EQ(f.wBitsPerSample, 24);
         EXPECT_EQ(b.GetBitsPerSample(), 24);
@@ -396,7 +396,7 @@ TEST(WaveBufferWav, OpenForWriteModes)
     {  // overwrite from the start of the data
         const QString path = make24();
         CWaveBuffer b(4096, 4096);
-        WAVEFORMATEX f = Format(1, 2, 44100, 24);
+        WAVEFORMATEX f = WavFormat(1, 2, 44100, 24);
         ASSERT_EQ(b.OpenForWrite(path, f, kWriteOverwrite | kWriteUnbuffered), 0);
         EXPECT_EQ(b.GetBytesWritten(), 0u);
         std::vector<int32_t> s = add;
@@ -410,16 +410,16 @@ TEST(WaveBufferWav, OpenForWriteModes)
     {  // other channel count or rate, or not a WAV: 104 and no file
         const QString path = make24();
         CWaveBuffer b(4096, 4096);
-        WAVEFORMATEX mono = Format(1, 1, 44100, 24);
+        WAVEFORMATEX mono = WavFormat(1, 1, 44100, 24);
         EXPECT_EQ(b.OpenForWrite(path, mono, kWriteAppend), 104);
-        WAVEFORMATEX rate = Format(1, 2, 48000, 24);
+        WAVEFORMATEX rate = WavFormat(1, 2, 48000, 24);
         EXPECT_EQ(b.OpenForWrite(path, rate, kWriteOverwrite), 104);
         EXPECT_FALSE(b.IsFileOpen());
         QFile junk(Path("junk.wav"));
         ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
         junk.write("not a wave file at all");
         junk.close();
-        WAVEFORMATEX f = Format(1, 2, 44100, 16);
+        WAVEFORMATEX f = WavFormat(1, 2, 44100, 16);
         EXPECT_EQ(b.OpenForWrite(Path("junk.wav"), f, kWriteAppend), 104);
         // create replaces whatever was there
         EXPECT_EQ(b.OpenForWrite(path, mono, kWriteCreate), 0);
@@ -442,7 +442,7 @@ TEST(WaveBufferWav, OpenForWriteNeverChangesAFileAnotherBufferReads)
     for (const int mode : modes) {
         SCOPED_TRACE(mode);
         CWaveBuffer writer(4096, 4096);
-        WAVEFORMATEX f = Format(1, 2, 44100, 16);
+        WAVEFORMATEX f = WavFormat(1, 2, 44100, 16);
         EXPECT_EQ(writer.OpenForWrite(path, f, mode), kWaveErrSharingViolation);
         EXPECT_FALSE(writer.IsFileOpen());
         EXPECT_EQ(ReadFileBytes(path), before);
@@ -452,7 +452,7 @@ TEST(WaveBufferWav, OpenForWriteNeverChangesAFileAnotherBufferReads)
     EXPECT_EQ(ReadAllSamples(reader), internal);
     reader.Close();
     CWaveBuffer writer(4096, 4096);  // once the reader is gone the file may be replaced
-    WAVEFORMATEX f = Format(1, 2, 44100, 16);
+    WAVEFORMATEX f = WavFormat(1, 2, 44100, 16);
     EXPECT_EQ(writer.OpenForWrite(path, f, kWriteCreate), 0);
     writer.Close();
 }
@@ -469,7 +469,7 @@ TEST(WaveBufferWav, AppendPastFourGigabytesIsRefusedBeforeWriting)
         ASSERT_TRUE(file.resize(44 + qint64(data)));
     }
     CWaveBuffer b(4096, 4096);
-    WAVEFORMATEX f = Format(1, 2, 44100, 16);
+    WAVEFORMATEX f = WavFormat(1, 2, 44100, 16);
     ASSERT_EQ(b.OpenForWrite(path, f, kWriteAppend), 0);
     const QByteArray more(1024, 'x');
     EXPECT_EQ(b.WriteRaw(more.constData(), 1024), 0);
@@ -497,8 +497,8 @@ TEST(WaveBufferWav, WriteSilence)
         char byte;
         int dataBytes;
     };
-    const Case cases[] = {{"24-bit stereo", Format(1, 2, 48000, 24), 0, 24000 * 6},
-                          {"8-bit mono", Format(1, 1, 48000, 8), char(128), 24000}};
+    const Case cases[] = {{"24-bit stereo", WavFormat(1, 2, 48000, 24), 0, 24000 * 6},
+                          {"8-bit mono", WavFormat(1, 1, 48000, 8), char(128), 24000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = Path("s.wav");
@@ -577,7 +577,7 @@ TEST(WaveBufferWav, CutRangeAlignsToTheFilesOwnFormat)
     for (int i = 0; i < 4000; ++i) data.append(char(i * 7 + i / 256));
     const QString path = Write("align.wav", WavBuilder().Format(1, 2, 44100, 16).Data(data));
     CWaveBuffer b(4096, 4096);
-    b.SetFormat(Format(1, 1, 44100, 24));
+    b.SetFormat(WavFormat(1, 1, 44100, 24));
     b.SetFileName(path);
     ASSERT_EQ(b.CutRange(1002, 2002), 1);  // 1000 and 2000 in 4-byte frames
     EXPECT_EQ(ReadFileBytes(path),
@@ -665,7 +665,7 @@ TEST(WaveBufferWav, FilesWeWriteDecodeInSox)
     if (QStandardPaths::findExecutable("sox").isEmpty()) GTEST_SKIP() << "sox is not installed";
     const QString path = Path("ours.wav"), raw = Path("ours.raw");
     CWaveBuffer b(4096, 4096);
-    WAVEFORMATEX f = Format(1, 2, 44100, 24);
+    WAVEFORMATEX f = WavFormat(1, 2, 44100, 24);
     ASSERT_EQ(b.OpenForWrite(path, f, kWriteCreate), 0);
     std::vector<int32_t> samples = {8388607, -8388608, 12345, -1};
     b.WriteSamples(samples.data(), 4);

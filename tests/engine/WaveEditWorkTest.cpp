@@ -25,7 +25,7 @@
 
 namespace {
 
-QString Path(const QString& name)
+QString EditWorkPath(const QString& name)
 {
     return TestFolder() + "/" + name;
 }
@@ -61,7 +61,7 @@ QByteArray Join(const WaveParts& parts)
     return file;
 }
 
-const WaveLayout kLayouts[] = {WaveLayout::Plain, WaveLayout::ChunksAround};
+const WaveLayout kEditWorkLayouts[] = {WaveLayout::Plain, WaveLayout::ChunksAround};
 
 const char* LayoutName(WaveLayout layout)
 {
@@ -82,12 +82,13 @@ TEST(WaveEditWork, InsertSplicesTheDataAndKeepsEveryChunk)
     };
     const Insert inserts[] = {{"three frames", 3}, {"longer than the file", 700}};
     for (const SampleFormat& format : kSampleFormats) {
-        for (WaveLayout layout : kLayouts) {
+        for (WaveLayout layout : kEditWorkLayouts) {
             for (const Insert& insert : inserts) {
                 for (int at : {0, 150, kFrames - 1, kFrames}) {
                     SCOPED_TRACE(std::string(format.name) + ", " + LayoutName(layout) + ", " +
                                  insert.name + " at frame " + std::to_string(at));
-                    const QString target = Path("take.wav"), clip = Path("clip.wav");
+                    const QString target = EditWorkPath("take.wav"),
+                                  clip = EditWorkPath("clip.wav");
                     ASSERT_TRUE(WriteNoiseWave(target, format, kFrames, layout, 1));
                     ASSERT_TRUE(WriteNoiseWave(clip, format, insert.frames, WaveLayout::Plain, 2));
                     WaveParts expected = Split(ReadFileBytes(target));
@@ -130,7 +131,7 @@ TEST(WaveEditWork, EveryChangeOfLengthKeepsTheChunksAfterTheData)
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
-        const QString target = Path("take.wav"), other = Path("other.wav");
+        const QString target = EditWorkPath("take.wav"), other = EditWorkPath("other.wav");
         ASSERT_TRUE(WriteNoiseWave(target, format, 300, WaveLayout::ChunksAround, 3));
         ASSERT_TRUE(WriteNoiseWave(other, format, 120, WaveLayout::Plain, 4));
         WaveParts expected = Split(ReadFileBytes(target));
@@ -144,8 +145,8 @@ TEST(WaveEditWork, EveryChangeOfLengthKeepsTheChunksAfterTheData)
 // file keeps its permissions.
 TEST(WaveEditWork, EditsTheLinksTargetAndKeepsItsPermissions)
 {
-    ASSERT_TRUE(QDir().mkpath(Path("recordings")));
-    const QString real = Path("recordings/take.wav"), link = Path("take.wav");
+    ASSERT_TRUE(QDir().mkpath(EditWorkPath("recordings")));
+    const QString real = EditWorkPath("recordings/take.wav"), link = EditWorkPath("take.wav");
     const SampleFormat& format = kSampleFormats[3];
     ASSERT_TRUE(WriteNoiseWave(real, format, 400, WaveLayout::Plain, 5));
     ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
@@ -160,14 +161,14 @@ TEST(WaveEditWork, EditsTheLinksTargetAndKeepsItsPermissions)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(QDir(Path("recordings")).entryList(QDir::Files | QDir::Hidden),
+    EXPECT_EQ(QDir(EditWorkPath("recordings")).entryList(QDir::Files | QDir::Hidden),
               QStringList{"take.wav"});
 }
 
 // A file marked read-only is refused before anything is written, with a message naming it.
 TEST(WaveEditWork, AReadOnlyFileIsRefusedAsReadOnly)
 {
-    const QString target = Path("take.wav");
+    const QString target = EditWorkPath("take.wav");
     ASSERT_TRUE(WriteNoiseWave(target, kSampleFormats[2], 400, WaveLayout::Plain, 6));
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
     const QByteArray before = ReadFileBytes(target);
@@ -184,7 +185,7 @@ TEST(WaveEditWork, AReadOnlyFileIsRefusedAsReadOnly)
 TEST(WaveEditWork, AReadOnlyFolderIsNamedAsTheCause)
 {
     ASSERT_EQ(::chmod(QFile::encodeName(TestFolder()).constData(), 0755), 0);
-    const QString folder = Path("locked"), target = folder + "/take.wav";
+    const QString folder = EditWorkPath("locked"), target = folder + "/take.wav";
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(WriteNoiseWave(target, kSampleFormats[3], 400, WaveLayout::Plain, 7));
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0666), 0);
@@ -212,7 +213,7 @@ TEST(WaveEditWork, AReadOnlyFolderIsNamedAsTheCause)
 // gone when the edit does not commit.
 TEST(WaveEditWork, TheWorkCopyIsHiddenBesideTheFileAndGoesWhenNotCommitted)
 {
-    const QString target = Path("take.wav");
+    const QString target = EditWorkPath("take.wav");
     ASSERT_TRUE(WriteNoiseWave(target, kSampleFormats[3], 400, WaveLayout::Plain, 8));
     QString work;
     {

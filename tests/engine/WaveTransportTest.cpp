@@ -33,7 +33,7 @@ namespace {
 // A sound device that records every call ("Name(args)") and answers from a table of statuses.
 // Capture() stands in for the capture thread: it feeds the transport's peaks and trigger and
 // writes accepted bytes to the take, continuing in a new part past partLimit bytes.
-class RecordingDevice final : public CSoundIO {
+class TransportRecordingDevice final : public CSoundIO {
 public:
     std::vector<std::string> calls;
     std::map<std::string, int> results;  // by operation name; 0 when absent
@@ -187,7 +187,7 @@ void ProcessQueuedCalls()
     QCoreApplication::processEvents();
 }
 
-QString Path(const QString& name)
+QString TransportPath(const QString& name)
 {
     return TestFolder() + "/" + name;
 }
@@ -197,7 +197,7 @@ QString WriteWave(const QString& name, int frames)
 {
     std::vector<int32_t> samples(size_t(frames) * 2);
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = int32_t(i % 200) - 100;
-    const QString path = Path(name);
+    const QString path = TransportPath(name);
     EXPECT_TRUE(WavBuilder().Format(1, 2, 44100, 16).Samples(samples, 2).WriteTo(path));
     return path;
 }
@@ -213,7 +213,7 @@ QByteArray Frames16(int frames, int16_t left, int16_t right)
     return out;
 }
 
-uint32_t DataBytes(const QString& path)
+uint32_t DataChunkBytes(const QString& path)
 {
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
@@ -252,7 +252,7 @@ protected:
     }
     std::vector<std::string> TakeCalls() { return std::exchange(device.calls, {}); }
 
-    RecordingDevice device;
+    TransportRecordingDevice device;
     RecordingOwner owner;
     CWaveBuffer document{4096, 4096};
     CWaveIO transport;
@@ -388,7 +388,7 @@ TEST_F(WaveTransport, DeviceFailureStopsAndShowsTheDeviceTextOnlyForThreadDriven
 
 TEST_F(WaveTransport, UnreadableFileIsReportedAndNeverReachesTheDevice)
 {
-    document.SetFileName(Path("missing.wav"));
+    document.SetFileName(TransportPath("missing.wav"));
     const int result = transport.PlayBuffer(&document, 0, 0, &owner, -1);
     EXPECT_NE(result, 0);
     EXPECT_NE(result, 1);
@@ -678,7 +678,7 @@ WAVEFORMATEX Stereo16()
 
 TEST_F(WaveTransport, RecordingContinuesInPartFilesPastTheLimit)
 {
-    const QString take = Path("take.wav");
+    const QString take = TransportPath("take.wav");
     ASSERT_EQ(transport.BeginRecordToFile(take, Stereo16(), 1), 0);
     EXPECT_EQ(TakeCalls(),
               (std::vector<std::string>{"InitInput()", "OpenInput()", "StartInput()"}));
@@ -688,50 +688,51 @@ TEST_F(WaveTransport, RecordingContinuesInPartFilesPastTheLimit)
     transport.StopCapture();
 
     ASSERT_EQ(transport.GetRecordedPartCount(), 3);
-    const QString part2 = Path("take_part2.wav");
-    const QString part3 = Path("take_part2_part3.wav");
+    const QString part2 = TransportPath("take_part2.wav");
+    const QString part3 = TransportPath("take_part2_part3.wav");
     EXPECT_EQ(transport.GetRecordedPartName(0), take);
     EXPECT_EQ(transport.GetRecordedPartName(1), part2);
     EXPECT_EQ(transport.GetRecordedPartName(2), part3);
     EXPECT_EQ(transport.GetRecordedPartName(3), QString());
     EXPECT_EQ(transport.GetRecordedPartName(-1), QString());
-    EXPECT_EQ(DataBytes(take), 1200u);
-    EXPECT_EQ(DataBytes(part2), 1200u);
-    EXPECT_EQ(DataBytes(part3), 600u);
+    EXPECT_EQ(DataChunkBytes(take), 1200u);
+    EXPECT_EQ(DataChunkBytes(part2), 1200u);
+    EXPECT_EQ(DataChunkBytes(part3), 600u);
     EXPECT_EQ(transport.GetState(), 103);
 }
 
 TEST_F(WaveTransport, ANewTakeReplacesAPartFileLeftByAnOlderTake)
 {
-    const QString take = Path("take.wav");
+    const QString take = TransportPath("take.wav");
     WriteWave("take_part2.wav", 5000);  // left by an earlier take of that name
     ASSERT_EQ(transport.BeginRecordToFile(take, Stereo16(), 1), 0);
     transport.SetState(187);
     device.partLimit = 1000;
     for (int i = 0; i < 3; ++i) device.Capture(Frames16(150, 1, 1));
     transport.StopCapture();
-    EXPECT_EQ(DataBytes(Path("take_part2.wav")), 600u);
+    EXPECT_EQ(DataChunkBytes(TransportPath("take_part2.wav")), 600u);
 }
 
 TEST_F(WaveTransport, AppendingKeepsThePartListAndANewTakeEmptiesIt)
 {
-    ASSERT_EQ(transport.BeginRecordToFile(Path("t.wav"), Stereo16(), 1), 0);
+    ASSERT_EQ(transport.BeginRecordToFile(TransportPath("t.wav"), Stereo16(), 1), 0);
     transport.SetState(187);
     device.partLimit = 100;
     device.Capture(Frames16(50, 1, 1));
     transport.StopCapture();
     ASSERT_EQ(transport.GetRecordedPartCount(), 2);
-    ASSERT_EQ(transport.BeginRecordToFile(Path("t_part2.wav"), Stereo16(), 0), 0);
+    ASSERT_EQ(transport.BeginRecordToFile(TransportPath("t_part2.wav"), Stereo16(), 0), 0);
     transport.StopCapture();
     EXPECT_EQ(transport.GetRecordedPartCount(), 2);
-    ASSERT_EQ(transport.BeginRecordToFile(Path("t.wav"), Stereo16(), 1), 0);
+    ASSERT_EQ(transport.BeginRecordToFile(TransportPath("t.wav"), Stereo16(), 1), 0);
     transport.StopCapture();
     EXPECT_EQ(transport.GetRecordedPartCount(), 0);
 }
 
 TEST_F(WaveTransport, RecordingFailures)
 {
-    ASSERT_EQ(transport.BeginRecordToFile(Path("no/such/folder/take.wav"), Stereo16(), 1), 1);
+    ASSERT_EQ(transport.BeginRecordToFile(TransportPath("no/such/folder/take.wav"), Stereo16(), 1),
+              1);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_EQ(TestMessages().Texts()[0], LoadStringId(190));
     EXPECT_TRUE(device.calls.empty());
@@ -741,7 +742,7 @@ TEST_F(WaveTransport, RecordingFailures)
         TestMessages().Clear();
         transport.SetDriverOptions(threadDriven, 7);
         device.results["OpenInput"] = -3;
-        EXPECT_EQ(transport.BeginRecordToFile(Path("take.wav"), Stereo16(), 1), 1);
+        EXPECT_EQ(transport.BeginRecordToFile(TransportPath("take.wav"), Stereo16(), 1), 1);
         EXPECT_FALSE(device.Called("StartInput()"));
         const auto texts = TestMessages().Texts();
         if (threadDriven) {
@@ -750,20 +751,20 @@ TEST_F(WaveTransport, RecordingFailures)
         } else {
             EXPECT_TRUE(texts.empty());
         }
-        EXPECT_EQ(DataBytes(Path("take.wav")), 0u);  // a valid, empty take
+        EXPECT_EQ(DataChunkBytes(TransportPath("take.wav")), 0u);  // a valid, empty take
     }
 }
 
 TEST_F(WaveTransport, LiveModeRecordsTheRawInputIntoTheInputFile)
 {
     transport.SetLiveMode(1);
-    transport.SetInputFileName(Path("live-in.wav"));
-    ASSERT_EQ(transport.BeginRecordToFile(Path("take.wav"), Stereo16(), 1), 0);
+    transport.SetInputFileName(TransportPath("live-in.wav"));
+    ASSERT_EQ(transport.BeginRecordToFile(TransportPath("take.wav"), Stereo16(), 1), 0);
     CWaveBuffer* take = transport.GetRecordBuffer();
     ASSERT_NE(take, nullptr);
     EXPECT_EQ(take->GetOutputMode(), 4);
-    EXPECT_TRUE(QFile::exists(Path("live-in.wav")));
-    EXPECT_FALSE(QFile::exists(Path("take.wav")));
+    EXPECT_TRUE(QFile::exists(TransportPath("live-in.wav")));
+    EXPECT_FALSE(QFile::exists(TransportPath("take.wav")));
     transport.StopCapture();
 }
 

@@ -45,14 +45,14 @@ QString WriteWave(const QString& name, int channels, int rate, int bits,
 }
 
 // The samples sox reads from a file, back at the scale of `bits` (float files at 16-bit scale).
-std::vector<int64_t> ReadBack(const QString& path, int bits)
+std::vector<int64_t> ReadBackChannels(const QString& path, int bits)
 {
     std::vector<int64_t> out;
     for (double v : SoxDecode(path)) out.push_back(std::llround(std::ldexp(v, bits - 1)));
     return out;
 }
 
-WAVEFORMATEX Format(int channels, int rate, int bits)
+WAVEFORMATEX ChannelsFormat(int channels, int rate, int bits)
 {
     WAVEFORMATEX f;
     f.wFormatTag = 1;
@@ -93,7 +93,7 @@ TEST(ConvertChannelCount, EachModeGivesItsSamplesAtEveryResolution)
         for (const Mode& m : modes) {
             SCOPED_TRACE(testing::Message() << c.name << " mode " << m.mode);
             const QString out = FormatTestPath(QStringLiteral("mono%1.wav").arg(m.mode));
-            WAVEFORMATEX format = Format(2, 8000, c.bits);
+            WAVEFORMATEX format = ChannelsFormat(2, 8000, c.bits);
             ASSERT_EQ(CWaveUtils().ConvertChannelCount(source, out, 0, 0, format, m.mode, 0), 1);
             EXPECT_EQ(format.nChannels, 1);
             EXPECT_EQ(format.nBlockAlign, c.bits / 8);
@@ -102,26 +102,26 @@ TEST(ConvertChannelCount, EachModeGivesItsSamplesAtEveryResolution)
             // Float data keeps the exact halves (-0.5, 0.5, 63.5, -0.5), which the read back
             // rounds away from zero.
             if (c.isFloat && (m.mode == 2 || m.mode == 8)) expected = {-1, 1, 64, -1};
-            EXPECT_EQ(ReadBack(out, scaleBits), expected);
+            EXPECT_EQ(ReadBackChannels(out, scaleBits), expected);
         }
         SCOPED_TRACE(c.name);
         const QString mono = WriteWave("mono.wav", 1, 8000, c.bits, {5, -6, int32_t(lo)}, c.isFloat);
-        WAVEFORMATEX format = Format(1, 8000, c.bits);
+        WAVEFORMATEX format = ChannelsFormat(1, 8000, c.bits);
         const QString out = FormatTestPath("stereo-out.wav");
         ASSERT_EQ(CWaveUtils().ConvertChannelCount(mono, out, 0, 0, format, 1, 0), 1);
         EXPECT_EQ(format.nChannels, 2);
-        EXPECT_EQ(ReadBack(out, scaleBits), (std::vector<int64_t>{5, 5, -6, -6, lo, lo}));
+        EXPECT_EQ(ReadBackChannels(out, scaleBits), (std::vector<int64_t>{5, 5, -6, -6, lo, lo}));
     }
 }
 
 TEST(ConvertChannelCount, ARangeIsAlignedToFramesAndAMismatchedModeDoesNothing)
 {
     const QString stereo = WriteWave("s.wav", 2, 8000, 16, {1, 2, 3, 4, 5, 6, 7, 8});
-    WAVEFORMATEX format = Format(2, 8000, 16);
+    WAVEFORMATEX format = ChannelsFormat(2, 8000, 16);
     const QString out = FormatTestPath("range.wav");
     // Bytes 5..13 align to frames 1 and 2.
     ASSERT_EQ(CWaveUtils().ConvertChannelCount(stereo, out, 5, 13, format, 4, 0), 1);
-    EXPECT_EQ(ReadBack(out, 16), (std::vector<int64_t>{3, 5}));
+    EXPECT_EQ(ReadBackChannels(out, 16), (std::vector<int64_t>{3, 5}));
 
     const QString mono = WriteWave("m.wav", 1, 8000, 16, {1, 2});
     struct Case {
@@ -136,7 +136,7 @@ TEST(ConvertChannelCount, ARangeIsAlignedToFramesAndAMismatchedModeDoesNothing)
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
         const QString target = FormatTestPath("refused.wav");
-        WAVEFORMATEX f = Format(2, 8000, 16);
+        WAVEFORMATEX f = ChannelsFormat(2, 8000, 16);
         EXPECT_EQ(CWaveUtils().ConvertChannelCount(c.source, target, 0, 0, f, c.mode, 0), 0);
         EXPECT_FALSE(QFileInfo::exists(target));
         EXPECT_EQ(f.nChannels, 2) << "the caller's format stays";
@@ -148,11 +148,11 @@ TEST(SplitStereo, WritesTheNamedChannelsOnly)
     const QString stereo = WriteWave("s.wav", 2, 44100, 24, {1, -1, 2, -2, 3, -3});
     const QString left = FormatTestPath("left.wav"), right = FormatTestPath("right.wav");
     ASSERT_EQ(CWaveUtils().SplitStereoFile(stereo, left, QString(), 0, 0), 0);
-    EXPECT_EQ(ReadBack(left, 24), (std::vector<int64_t>{1, 2, 3}));
+    EXPECT_EQ(ReadBackChannels(left, 24), (std::vector<int64_t>{1, 2, 3}));
     EXPECT_FALSE(QFileInfo::exists(right)) << "an empty name skips that channel";
 
     ASSERT_EQ(CWaveUtils().SplitStereoFile(stereo, left, right, 0, 0), 0);
-    EXPECT_EQ(ReadBack(right, 24), (std::vector<int64_t>{-1, -2, -3}));
+    EXPECT_EQ(ReadBackChannels(right, 24), (std::vector<int64_t>{-1, -2, -3}));
     EXPECT_EQ(SoxInfo(right, "r"), "44100");
 
     const QString mono = WriteWave("m.wav", 1, 8000, 16, {1, 2});
@@ -160,7 +160,7 @@ TEST(SplitStereo, WritesTheNamedChannelsOnly)
     EXPECT_EQ(CWaveUtils().SplitStereoFile(FormatTestPath("none.wav"), left, right, 0, 0), -1);
     EXPECT_EQ(CWaveUtils().SplitStereoFile(stereo, stereo, right, 0, 0), 1)
         << "an output named like the source is refused";
-    EXPECT_EQ(ReadBack(stereo, 24).size(), 6u);
+    EXPECT_EQ(ReadBackChannels(stereo, 24).size(), 6u);
 }
 
 TEST(CombineMonoFiles, InterleavesTheShorterLengthAndRefusesDifferingFormats)
@@ -169,7 +169,7 @@ TEST(CombineMonoFiles, InterleavesTheShorterLengthAndRefusesDifferingFormats)
     const QString right = WriteWave("r.wav", 1, 8000, 16, {-1, -2, -3});
     const QString out = FormatTestPath("both.wav");
     ASSERT_EQ(CWaveUtils().CombineMonoFiles(left, right, out), 0);
-    EXPECT_EQ(ReadBack(out, 16), (std::vector<int64_t>{1, -1, 2, -2, 3, -3}));
+    EXPECT_EQ(ReadBackChannels(out, 16), (std::vector<int64_t>{1, -1, 2, -2, 3, -3}));
     EXPECT_EQ(SoxInfo(out, "c"), "2");
 
     struct Case {
@@ -184,7 +184,7 @@ TEST(CombineMonoFiles, InterleavesTheShorterLengthAndRefusesDifferingFormats)
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CWaveUtils().CombineMonoFiles(left, c.right, out), -1);
-        EXPECT_EQ(ReadBack(out, 16).size(), 6u) << "the earlier output stays as it was";
+        EXPECT_EQ(ReadBackChannels(out, 16).size(), 6u) << "the earlier output stays as it was";
     }
 }
 
@@ -201,7 +201,7 @@ TEST(CombineMonoFiles, AFailedReadLeavesTheExistingOutputAsItWas)
     const int result = CWaveUtils().CombineMonoFiles(left, right, out);
     if (result == 0) {
         // The reader may accept the shorter data; then the output is the shorter length.
-        EXPECT_EQ(ReadBack(out, 16).size(), 8u);
+        EXPECT_EQ(ReadBackChannels(out, 16).size(), 8u);
     } else {
         EXPECT_EQ(ReadFileBytes(out), before);
     }
@@ -222,15 +222,18 @@ TEST(GenerateWaveform, SignalsStartAndPeakWhereTheyShould)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString out = FormatTestPath("signal.wav");
-        ASSERT_EQ(CWaveUtils().GenerateWaveform(out, 1000.0, 1.0, 0.0, c.kind, Format(1, 8000, 16)), 1);
-        const std::vector<int64_t> v = ReadBack(out, 16);
+        ASSERT_EQ(CWaveUtils().GenerateWaveform(out, 1000.0, 1.0, 0.0, c.kind,
+                                                ChannelsFormat(1, 8000, 16)),
+                  1);
+        const std::vector<int64_t> v = ReadBackChannels(out, 16);
         ASSERT_EQ(v.size(), 8000u);
         EXPECT_EQ(v[0], c.first);
         EXPECT_EQ(*std::max_element(v.begin(), v.end()), 32767) << "full scale, clipped";
     }
     const QString stereo = FormatTestPath("noise.wav");
-    ASSERT_EQ(CWaveUtils().GenerateWaveform(stereo, 440.0, 0.5, -6.0, 3, Format(2, 8000, 16)), 1);
-    const std::vector<int64_t> v = ReadBack(stereo, 16);
+    ASSERT_EQ(
+        CWaveUtils().GenerateWaveform(stereo, 440.0, 0.5, -6.0, 3, ChannelsFormat(2, 8000, 16)), 1);
+    const std::vector<int64_t> v = ReadBackChannels(stereo, 16);
     ASSERT_EQ(v.size(), 8000u);
     for (size_t i = 0; i < v.size(); i += 2) ASSERT_EQ(v[i], v[i + 1]) << "both channels alike";
     EXPECT_LE(*std::max_element(v.begin(), v.end()), 16423);
@@ -239,7 +242,8 @@ TEST(GenerateWaveform, SignalsStartAndPeakWhereTheyShould)
 TEST(GenerateWaveform, AFrequencyOfHalfTheRateIsRefused)
 {
     const QString out = FormatTestPath("refused.wav");
-    EXPECT_EQ(CWaveUtils().GenerateWaveform(out, 4000.0, 1.0, 0.0, 0, Format(1, 8000, 16)), 0);
+    EXPECT_EQ(CWaveUtils().GenerateWaveform(out, 4000.0, 1.0, 0.0, 0, ChannelsFormat(1, 8000, 16)),
+              0);
     EXPECT_FALSE(QFileInfo::exists(out));
     const std::vector<QString> texts = TestMessages().Texts();
     ASSERT_EQ(texts.size(), 1u);

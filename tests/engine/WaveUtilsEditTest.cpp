@@ -35,7 +35,10 @@ struct Layout {
 const Layout kLayouts[] = {{"mono16", 1, 16}, {"stereo16", 2, 16}, {"mono24", 1, 24},
                            {"stereo24", 2, 24}};
 
-QString Path(const QString& name) { return TestFolder() + "/" + name; }
+QString EditPath(const QString& name)
+{
+    return TestFolder() + "/" + name;
+}
 
 int Full(int bits) { return bits == 16 ? 32767 : 8388607; }
 
@@ -54,7 +57,7 @@ std::vector<int32_t> Fixture(const Layout& l, int frames, int seed)
 
 QString WriteWav(const QString& name, const Layout& l, const std::vector<int32_t>& samples)
 {
-    const QString path = Path(name);
+    const QString path = EditPath(name);
     WavBuilder wav;
     wav.Format(1, uint16_t(l.channels), 8000, uint16_t(l.bits)).Samples(samples, l.bits / 8);
     EXPECT_TRUE(wav.WriteTo(path));
@@ -132,8 +135,8 @@ TEST_P(WaveEdit, CopyRangeWritesOverAndExtendsTheDestination)
     expected.insert(expected.end(), mid.begin(), mid.end());
     EXPECT_EQ(ReadSamples(dst, L().bits), expected);
     // A new destination gets the range alone.
-    ASSERT_EQ(utils.CopyRangeToFile(src, Path("new.wav"), 0, 0, 0, 0), 1);
-    EXPECT_EQ(ReadSamples(Path("new.wav"), L().bits), a);
+    ASSERT_EQ(utils.CopyRangeToFile(src, EditPath("new.wav"), 0, 0, 0, 0), 1);
+    EXPECT_EQ(ReadSamples(EditPath("new.wav"), L().bits), a);
 }
 
 // Disabled: InsertFileAt, MixIntoFile and ApplyFade do not yet match their references.
@@ -159,12 +162,13 @@ TEST_P(WaveEdit, ReverseKeepsWholeFramesInOrder)
     const QString src = WriteWav("a.wav", L(), a);
     CWaveBuffer buffer(4096, 4096);
     ASSERT_EQ(buffer.OpenForRead(src, true), 0);
-    ASSERT_TRUE(utils.ReverseToFile(buffer, Path("r.wav"), 10 * FrameBytes(), 5010 * FrameBytes(), 0));
+    ASSERT_TRUE(
+        utils.ReverseToFile(buffer, EditPath("r.wav"), 10 * FrameBytes(), 5010 * FrameBytes(), 0));
     buffer.Close();
     std::vector<int32_t> expected;
     for (int f = 5009; f >= 10; --f)
         for (int c = 0; c < L().channels; ++c) expected.push_back(a[S(size_t(f)) + size_t(c)]);
-    EXPECT_EQ(ReadSamples(Path("r.wav"), L().bits), expected);
+    EXPECT_EQ(ReadSamples(EditPath("r.wav"), L().bits), expected);
 }
 
 TEST_P(WaveEdit, MixAddsWithGainsAndClips)
@@ -287,9 +291,10 @@ TEST_P(WaveEdit, CrossfadeCurvesAndADestinationEndingInsideTheRange)
     }
     EXPECT_EQ(QDir(TestFolder()).entryList(QDir::Files).size(), 2);
     // A preview without a ready device plays nothing and changes nothing.
-    const QByteArray before = ReadFileBytes(Path("b.wav"));
-    EXPECT_FALSE(utils.Crossfade(src, Path("b.wav"), 0, 0, 0, 0, 0, 100, 100, 0, 1, true, false));
-    EXPECT_EQ(ReadFileBytes(Path("b.wav")), before);
+    const QByteArray before = ReadFileBytes(EditPath("b.wav"));
+    EXPECT_FALSE(
+        utils.Crossfade(src, EditPath("b.wav"), 0, 0, 0, 0, 0, 100, 100, 0, 1, true, false));
+    EXPECT_EQ(ReadFileBytes(EditPath("b.wav")), before);
 }
 
 TEST_P(WaveEdit, FadeAlongABezierCurveInDecibels)
@@ -379,11 +384,11 @@ class WaveEditFault : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = Path("locked");
+        folder = EditPath("locked");
         ASSERT_TRUE(QDir().mkpath(folder));
         target = folder + "/t.wav";
         ASSERT_TRUE(WavBuilder().Format(1, 2, 8000, 16).Samples(Fixture(kLayouts[1], 2000, 0), 2).WriteTo(target));
-        other = Path("o.wav");
+        other = EditPath("o.wav");
         ASSERT_TRUE(WavBuilder().Format(1, 2, 8000, 16).Samples(Fixture(kLayouts[1], 500, 3), 2).WriteTo(other));
         before = ReadFileBytes(target);
     }
@@ -410,7 +415,7 @@ TEST_F(WaveEditFault, UnwritableFolderLosesNothing)
 TEST_F(WaveEditFault, FailedInsertLeavesTargetIntact)
 {
     // A file of another format cannot be inserted: refused before anything is written.
-    const QString mono = Path("m.wav");
+    const QString mono = EditPath("m.wav");
     ASSERT_TRUE(WavBuilder().Format(1, 1, 8000, 16).Samples(Fixture(kLayouts[0], 100, 0), 2).WriteTo(mono));
     EXPECT_EQ(utils.InsertFileAt(target, 40, mono), 0);
     EXPECT_EQ(ReadFileBytes(target), before);
@@ -437,7 +442,8 @@ TEST_F(WaveEditFault, ReverseRefusesItsOwnSource)
 
 TEST_F(WaveEditFault, MixToNewFileRefusesDifferentRatesAndSampleFormats)
 {
-    const QString other11k = Path("r.wav"), other24 = Path("w.wav"), output = Path("mix.wav");
+    const QString other11k = EditPath("r.wav"), other24 = EditPath("w.wav"),
+                  output = EditPath("mix.wav");
     ASSERT_TRUE(WavBuilder().Format(1, 2, 11025, 16).Samples(Fixture(kLayouts[1], 300, 1), 2).WriteTo(other11k));
     ASSERT_TRUE(WavBuilder().Format(1, 2, 8000, 24).Samples(Fixture(kLayouts[3], 300, 1), 3).WriteTo(other24));
     for (const QString& second : {other11k, other24}) {

@@ -407,7 +407,7 @@ TEST(WaveUtilsFiles, FormatSeconds)
     }
 }
 
-WAVEFORMATEX Format(uint16_t channels, uint32_t rate, uint16_t bits)
+WAVEFORMATEX FilesFormat(uint16_t channels, uint32_t rate, uint16_t bits)
 {
     WAVEFORMATEX format;
     format.nChannels = channels;
@@ -422,15 +422,15 @@ TEST(WaveUtilsFiles, FormatPositionTime)
     const struct {
         const char* name; quint32 position; WAVEFORMATEX format; const char* text;
     } cases[] = {
-        {"start",                 0,                 Format(2, 44100, 16), "00:00.0000"},
-        {"one second of CD",      176400,            Format(2, 44100, 16), "00:01.0000"},
-        {"half a second",         88200,             Format(2, 44100, 16), "00:00.5000"},
-        {"24-bit mono hour+",     144000u * 3661,    Format(1, 48000, 24), "01:01:01.0000"},
-        {"12 bits count as two",  96000,             Format(1, 48000, 12), "00:01.0000"},
-        {"largest position",      0xFFFFFFFFu,       Format(2, 44100, 16), "06:45:47.8871"},
-        {"no channels",           100,               Format(0, 44100, 16), "--:--:--"},
-        {"no rate",               100,               Format(2, 0, 16),     "--:--:--"},
-        {"no sample size",        100,               Format(2, 44100, 0),  "--:--:--"},
+        {"start",                 0,                 FilesFormat(2, 44100, 16), "00:00.0000"},
+        {"one second of CD",      176400,            FilesFormat(2, 44100, 16), "00:01.0000"},
+        {"half a second",         88200,             FilesFormat(2, 44100, 16), "00:00.5000"},
+        {"24-bit mono hour+",     144000u * 3661,    FilesFormat(1, 48000, 24), "01:01:01.0000"},
+        {"12 bits count as two",  96000,             FilesFormat(1, 48000, 12), "00:01.0000"},
+        {"largest position",      0xFFFFFFFFu,       FilesFormat(2, 44100, 16), "06:45:47.8871"},
+        {"no channels",           100,               FilesFormat(0, 44100, 16), "--:--:--"},
+        {"no rate",               100,               FilesFormat(2, 0, 16),     "--:--:--"},
+        {"no sample size",        100,               FilesFormat(2, 44100, 0),  "--:--:--"},
     };
     // clang-format on
     for (const auto& c : cases) {

@@ -21,7 +21,7 @@
 
 namespace {
 
-QString Path(const QString& name)
+QString WorkFilesPath(const QString& name)
 {
     return TestFolder() + "/" + name;
 }
@@ -56,7 +56,7 @@ TEST(WorkFiles, OneHiddenFormNamesTheProcess)
         EXPECT_FALSE(IsWorkFileName(name)) << name;
 
     WorkFile work;
-    ASSERT_TRUE(work.Create(Path("take.wav")));
+    ASSERT_TRUE(work.Create(WorkFilesPath("take.wav")));
     EXPECT_TRUE(IsWorkFileName(QFileInfo(work.Path()).fileName(), &pid));
     EXPECT_EQ(pid, ::getpid());
 }
@@ -65,8 +65,8 @@ TEST(WorkFiles, OneHiddenFormNamesTheProcess)
 // clean-up keeps it, once it is gone the clean-up removes it and forgets the folder.
 TEST(WorkFiles, AKilledProcessLeavesNothingTheCleanUpDoesNotFind)
 {
-    ASSERT_TRUE(QDir().mkpath(Path("recordings")));
-    const QString take = Path("recordings/take.wav");
+    ASSERT_TRUE(QDir().mkpath(WorkFilesPath("recordings")));
+    const QString take = WorkFilesPath("recordings/take.wav");
     ASSERT_TRUE(WriteNoiseWave(take, kSampleFormats[3], 20000, WaveLayout::ChunksAround, 1));
     const QByteArray original = ReadFileBytes(take);
     QProcess holder;
@@ -84,9 +84,10 @@ TEST(WorkFiles, AKilledProcessLeavesNothingTheCleanUpDoesNotFind)
     ASSERT_TRUE(QFileInfo(work).isFile()) << "the crash left the work copy";
 
     EXPECT_EQ(RemoveLeftoverWorkFiles(), QStringList{work});
-    EXPECT_EQ(HiddenFiles(Path("recordings")), QStringList{"take.wav"});
+    EXPECT_EQ(HiddenFiles(WorkFilesPath("recordings")), QStringList{"take.wav"});
     EXPECT_EQ(ReadFileBytes(take), original) << "the recording itself untouched";
-    EXPECT_FALSE(ReadFileBytes(WorkFolderJournal()).contains(QFile::encodeName(Path("recordings"))))
+    EXPECT_FALSE(
+        ReadFileBytes(WorkFolderJournal()).contains(QFile::encodeName(WorkFilesPath("recordings"))))
         << "a folder without leftovers leaves the journal";
 }
 
@@ -95,26 +96,26 @@ TEST(WorkFiles, AKilledProcessLeavesNothingTheCleanUpDoesNotFind)
 TEST(WorkFiles, TheCleanUpRemovesOnlyFilesOfEndedProcesses)
 {
     WorkFile mine;  // enters the test folder in the journal and holds its file
-    ASSERT_TRUE(mine.Create(Path("take.wav")));
+    ASSERT_TRUE(mine.Create(WorkFilesPath("take.wav")));
     const qint64 ended = EndedProcessId();
-    const QString dead = Path(QString(".take.wav.wavor-work-%1-3.wav").arg(ended));
-    const QString deadPeaks = Path(QString(".take.wav.wavor-work-%1-3.pkf").arg(ended));
-    const QString running = Path(".take.wav.wavor-work-1-3.wav");  // process 1 always runs
-    const QString other = Path(".take.wav.part");
+    const QString dead = WorkFilesPath(QString(".take.wav.wavor-work-%1-3.wav").arg(ended));
+    const QString deadPeaks = WorkFilesPath(QString(".take.wav.wavor-work-%1-3.pkf").arg(ended));
+    const QString running = WorkFilesPath(".take.wav.wavor-work-1-3.wav");  // process 1 always runs
+    const QString other = WorkFilesPath(".take.wav.part");
     for (const QString& file : {dead, deadPeaks, running, other})
         WriteFileBytes(file, "RIFF");
-    const QString linkToUser = Path(QString(".x.wav.wavor-work-%1-4.wav").arg(ended));
-    WriteFileBytes(Path("user.wav"), "keep");
-    ASSERT_TRUE(QFile::link(Path("user.wav"), linkToUser));
+    const QString linkToUser = WorkFilesPath(QString(".x.wav.wavor-work-%1-4.wav").arg(ended));
+    WriteFileBytes(WorkFilesPath("user.wav"), "keep");
+    ASSERT_TRUE(QFile::link(WorkFilesPath("user.wav"), linkToUser));
 
     QStringList removed = RemoveLeftoverWorkFiles();
     removed.sort();
     QStringList expected{dead, deadPeaks};
     expected.sort();
     EXPECT_EQ(removed.join('\n').toStdString(), expected.join('\n').toStdString());
-    for (const QString& kept : {mine.Path(), running, other, linkToUser, Path("user.wav")})
+    for (const QString& kept : {mine.Path(), running, other, linkToUser, WorkFilesPath("user.wav")})
         EXPECT_TRUE(QFileInfo(kept).exists() || QFileInfo(kept).isSymLink()) << kept.toStdString();
-    EXPECT_EQ(ReadFileBytes(Path("user.wav")), QByteArray("keep"));
+    EXPECT_EQ(ReadFileBytes(WorkFilesPath("user.wav")), QByteArray("keep"));
     EXPECT_TRUE(ReadFileBytes(WorkFolderJournal()).contains(QFile::encodeName(TestFolder())))
         << "a folder that still holds work files stays in the journal";
 }
@@ -123,7 +124,7 @@ TEST(WorkFiles, TheCleanUpRemovesOnlyFilesOfEndedProcesses)
 // permissions; a failed rename leaves the target and the work file as they were.
 TEST(WorkFiles, ReplaceTargetKeepsThePermissionsAndFailsCleanly)
 {
-    const QString target = Path("take.wav");
+    const QString target = WorkFilesPath("take.wav");
     WriteFileBytes(target, "old");
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
     {
@@ -137,11 +138,11 @@ TEST(WorkFiles, ReplaceTargetKeepsThePermissionsAndFailsCleanly)
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 
-    ASSERT_TRUE(QDir().mkpath(Path("folder/inside")));  // a folder that holds something
+    ASSERT_TRUE(QDir().mkpath(WorkFilesPath("folder/inside")));  // a folder that holds something
     WorkFile work;
-    ASSERT_TRUE(work.Create(Path("folder")));
+    ASSERT_TRUE(work.Create(WorkFilesPath("folder")));
     EXPECT_FALSE(work.ReplaceTarget());
     EXPECT_NE(work.Error(), 0);
-    EXPECT_TRUE(QFileInfo(Path("folder/inside")).isDir());
+    EXPECT_TRUE(QFileInfo(WorkFilesPath("folder/inside")).isDir());
     EXPECT_TRUE(QFileInfo(work.Path()).isFile());
 }

@@ -14,7 +14,7 @@ QRect WindowRect(const QWidget& window)
     return QRect(window.pos(), window.size());
 }
 
-const QString kSection = "ToolWindow";
+const QString kToolWindowSection = "ToolWindow";
 
 // clang-format off
 struct PlaceCase {
@@ -28,7 +28,7 @@ struct PlaceCase {
 
 void StoreIf(const char* entry, const std::optional<int>& value)
 {
-    if (value) WriteProfileInt(kSection, entry, *value);
+    if (value) WriteProfileInt(kToolWindowSection, entry, *value);
 }
 
 TEST(DialogPositionTest, PlacedRectFollowsTheDesktopRules)
@@ -61,14 +61,14 @@ TEST(DialogPositionTest, PlacedRectFollowsTheDesktopRules)
     // clang-format on
     for (const PlaceCase& row : cases) {
         SCOPED_TRACE(row.name);
-        DeleteProfileSection(kSection);
+        DeleteProfileSection(kToolWindowSection);
         StoreIf("LastXPos", row.x);
         StoreIf("LastYPos", row.y);
         StoreIf("LastWidth", row.width);
         StoreIf("LastHeight", row.height);
         CDialogPosition position;
         position.m_bRememberSize = row.rememberSize;
-        position.Restore(nullptr, kSection);  // sets the section only
+        position.Restore(nullptr, kToolWindowSection);  // sets the section only
         EXPECT_EQ(position.PlacedRect(row.current, desktop), row.expected);
     }
 }
@@ -77,10 +77,10 @@ TEST(DialogPositionTest, DesktopNotAtOriginUsesItsEdges)
 {
     const QRect desktop(100, 50, 400, 300);  // right 500, bottom 350
     CDialogPosition position;
-    position.Restore(nullptr, kSection);
+    position.Restore(nullptr, kToolWindowSection);
     EXPECT_EQ(position.PlacedRect(QRect(0, 0, 100, 60), desktop), QRect(250, 170, 100, 60));
-    WriteProfileInt(kSection, "LastXPos", 20);
-    WriteProfileInt(kSection, "LastYPos", 600);
+    WriteProfileInt(kToolWindowSection, "LastXPos", 20);
+    WriteProfileInt(kToolWindowSection, "LastYPos", 600);
     EXPECT_EQ(position.PlacedRect(QRect(0, 0, 100, 60), desktop), QRect(100, 290, 100, 60));
 }
 
@@ -91,24 +91,24 @@ TEST(DialogPositionTest, PositionAndSizeRoundTripThroughTheSettings)
     first.show();
     CDialogPosition saved;
     saved.m_bRememberSize = true;
-    saved.Restore(&first, kSection);  // centres the unsaved window
+    saved.Restore(&first, kToolWindowSection);  // centres the unsaved window
     first.move(40, 80);
     first.resize(250, 140);
     saved.Save(&first);
     const QRect outer = WindowRect(first);
-    EXPECT_EQ(GetProfileInt(kSection, "LastXPos", -1), outer.x());
-    EXPECT_EQ(GetProfileInt(kSection, "LastWidth", -1), outer.width());
+    EXPECT_EQ(GetProfileInt(kToolWindowSection, "LastXPos", -1), outer.x());
+    EXPECT_EQ(GetProfileInt(kToolWindowSection, "LastWidth", -1), outer.width());
 
     QWidget second;
     second.resize(100, 100);
     CDialogPosition restored;
     restored.m_bRememberSize = true;
-    restored.Restore(&second, kSection);
+    restored.Restore(&second, kToolWindowSection);
     second.show();
     EXPECT_EQ(WindowRect(second), outer);
-    EXPECT_EQ(GetProfileInt(kSection, "LastState", -1), 1);
+    EXPECT_EQ(GetProfileInt(kToolWindowSection, "LastState", -1), 1);
     EXPECT_TRUE(restored.MarkClosed());
-    EXPECT_EQ(GetProfileInt(kSection, "LastState", -1), 0);
+    EXPECT_EQ(GetProfileInt(kToolWindowSection, "LastState", -1), 0);
 }
 
 TEST(DialogPositionTest, NeverStoredSectionCentresOnTheScreen)
@@ -118,28 +118,28 @@ TEST(DialogPositionTest, NeverStoredSectionCentresOnTheScreen)
     QWidget window;
     window.resize(200, 100);
     CDialogPosition position;
-    position.Restore(&window, kSection);
+    position.Restore(&window, kToolWindowSection);
     const QRect outer = WindowRect(window);
     EXPECT_EQ(outer.size(), QSize(200, 100));
     EXPECT_EQ(outer.x(), desktop.x() + (desktop.width() / 2 - 100));
     EXPECT_EQ(outer.y(), desktop.y() + (desktop.height() / 2 - 50));
-    EXPECT_EQ(GetProfileInt(kSection, "LastState", -1), 1);
+    EXPECT_EQ(GetProfileInt(kToolWindowSection, "LastState", -1), 1);
 }
 
 TEST(DialogPositionTest, WithoutRememberSizeSizeIsNeitherReadNorWritten)
 {
-    WriteProfileInt(kSection, "LastWidth", 400);
-    WriteProfileInt(kSection, "LastHeight", 300);
+    WriteProfileInt(kToolWindowSection, "LastWidth", 400);
+    WriteProfileInt(kToolWindowSection, "LastHeight", 300);
     QWidget window;
     window.resize(150, 90);
     CDialogPosition position;
-    position.Restore(&window, kSection);
+    position.Restore(&window, kToolWindowSection);
     window.show();
     EXPECT_EQ(window.size(), QSize(150, 90));
-    DeleteProfileSection(kSection);
+    DeleteProfileSection(kToolWindowSection);
     position.Save(&window);
-    EXPECT_EQ(GetProfileEntries(kSection).size(), 2);  // LastXPos and LastYPos only
-    EXPECT_EQ(GetProfileInt(kSection, "LastWidth", -1), -1);
+    EXPECT_EQ(GetProfileEntries(kToolWindowSection).size(), 2);  // LastXPos and LastYPos only
+    EXPECT_EQ(GetProfileInt(kToolWindowSection, "LastWidth", -1), -1);
 }
 
 TEST(DialogPositionTest, NothingHappensWithoutASectionOrWhenHidden)

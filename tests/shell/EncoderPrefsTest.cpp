@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kSection = QLatin1String(kSectionWavor);
+const QString kWavorSection = QLatin1String(kSectionWavor);
 
 struct EnableCase {
     const char* name;
@@ -54,14 +54,14 @@ TEST(EncoderPrefs, EnablesByTypeAndVbrOnOpeningAndOnEveryClick)
     for (const EnableCase& c : kEnableCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CMP3Setup::EnablesFor(c.type, c.vbr), c.expected);
-        WriteProfileInt(kSection, "MP3EncoderType", c.type);
-        WriteProfileInt(kSection, "MP3UseVBR", c.vbr ? 1 : 0);
+        WriteProfileInt(kWavorSection, "MP3EncoderType", c.type);
+        WriteProfileInt(kWavorSection, "MP3UseVBR", c.vbr ? 1 : 0);
         CMP3Setup opened;
         EXPECT_EQ(Shown(opened), c.expected);
 
         // The same state reached by clicks from a page opened on the other VBR choice.
-        WriteProfileInt(kSection, "MP3UseVBR", c.vbr ? 0 : 1);
-        WriteProfileInt(kSection, "MP3EncoderType", 1);
+        WriteProfileInt(kWavorSection, "MP3UseVBR", c.vbr ? 0 : 1);
+        WriteProfileInt(kWavorSection, "MP3EncoderType", 1);
         CMP3Setup clicked;
         clicked.TypeGroup()->button(c.type)->click();
         clicked.VbrCheck()->setEnabled(true);  // a disabled box would not take the click
@@ -74,7 +74,7 @@ TEST(EncoderPrefs, EnablesByTypeAndVbrOnOpeningAndOnEveryClick)
 
 TEST(EncoderPrefs, ATypeChangePutsInItsProgramAndBrowseReplacesIt)
 {
-    WriteProfileString(kSection, "MP3EncoderPath", "/opt/tools/lame-3.100/bin/lame");
+    WriteProfileString(kWavorSection, "MP3EncoderPath", "/opt/tools/lame-3.100/bin/lame");
     QString asked;
     CMP3Setup page([&](QWidget*, const QString&, const QString& start, const QString&) {
         asked = start;
@@ -125,8 +125,8 @@ TEST(EncoderPrefs, SettingsRoundTripThroughThePage)
     for (const Odd& odd : {Odd{"too high", 999, 10}, Odd{"negative", -32, -1},
                            Odd{"between rates", 100, 5}}) {
         SCOPED_TRACE(odd.name);
-        WriteProfileInt(kSection, "MP3DefBitRate", odd.bitRate);
-        WriteProfileInt(kSection, "MP3VBRQuality", odd.quality);
+        WriteProfileInt(kWavorSection, "MP3DefBitRate", odd.bitRate);
+        WriteProfileInt(kWavorSection, "MP3VBRQuality", odd.quality);
         CMP3Setup page;
         EXPECT_EQ(page.BitRateList()->currentText(), "128");
         EXPECT_EQ(page.FromControls().vbrQuality, 5);
@@ -141,15 +141,16 @@ TEST(EncoderPrefs, SettingsRoundTripThroughThePage)
     page.VbrCheck()->click();
     page.QualityList()->setCurrentIndex(9);
     ASSERT_TRUE(page.OnApply());
-    EXPECT_EQ(GetProfileString(kSection, "MP3EncoderPath", {}), "lame");
-    EXPECT_EQ(GetProfileString(kSection, "MP3ExtraOptions", {}), u"--preset \"my set\" --tc Zoë"_qs);
-    EXPECT_EQ(GetProfileInt(kSection, "MP3EncoderType", -1), 1);
-    EXPECT_EQ(GetProfileInt(kSection, "MP3UseDll", -1), 1);
-    EXPECT_EQ(GetProfileInt(kSection, "MP3DefBitRate", -1), 256);
-    EXPECT_EQ(GetProfileInt(kSection, "MP3UseVBR", -1), 1);
-    EXPECT_EQ(GetProfileInt(kSection, "MP3VBRQuality", -1), 9);
+    EXPECT_EQ(GetProfileString(kWavorSection, "MP3EncoderPath", {}), "lame");
+    EXPECT_EQ(GetProfileString(kWavorSection, "MP3ExtraOptions", {}),
+              u"--preset \"my set\" --tc Zoë"_qs);
+    EXPECT_EQ(GetProfileInt(kWavorSection, "MP3EncoderType", -1), 1);
+    EXPECT_EQ(GetProfileInt(kWavorSection, "MP3UseDll", -1), 1);
+    EXPECT_EQ(GetProfileInt(kWavorSection, "MP3DefBitRate", -1), 256);
+    EXPECT_EQ(GetProfileInt(kWavorSection, "MP3UseVBR", -1), 1);
+    EXPECT_EQ(GetProfileInt(kWavorSection, "MP3VBRQuality", -1), 9);
     // The encode dialog's spelling of the VBR value is the same value.
-    EXPECT_EQ(GetProfileInt(kSection, "MP3useVBR", -1), 1);
+    EXPECT_EQ(GetProfileInt(kWavorSection, "MP3useVBR", -1), 1);
 
     CMP3Setup reopened;
     EXPECT_EQ(reopened.QualityList()->currentText(), "9 - Lowest");
@@ -168,5 +169,5 @@ TEST(EncoderPrefs, IsTheEncoderPageOfThePreferencesSheet)
     EXPECT_TRUE(sheet.ApplyButton()->isEnabled());
     ASSERT_TRUE(page->OnApply());
     EXPECT_FALSE(page->IsModified());
-    EXPECT_EQ(GetProfileInt(kSection, "MP3UseDll", -1), 1);
+    EXPECT_EQ(GetProfileInt(kWavorSection, "MP3UseDll", -1), 1);
 }

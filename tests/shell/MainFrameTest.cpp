@@ -18,6 +18,7 @@
 #include "platform/ui/UiView.h"
 #include "platform/ui/WindowMessage.h"
 #include "platform/ui/WindowMessageIds.h"
+#include "tests/shell/RunFlagsGuard.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -36,16 +37,6 @@
 namespace {
 
 using Kind = ActiveViewStatus::Kind;
-
-// Resets the run flags a test raised, whatever the outcome.
-struct RunFlagsGuard {
-    ~RunFlagsGuard()
-    {
-        g_bRunActive = 0;
-        g_bAbort = 0;
-        g_nProcessPos = 0;
-    }
-};
 
 std::vector<unsigned> ButtonIds(const QToolBar* bar)
 {

@@ -10,6 +10,7 @@
 #include "engine/ShellStatus.h"
 #include "engine/WaveIO.h"
 #include "platform/ui/WindowTimers.h"
+#include "tests/shell/RunFlagsGuard.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -19,15 +20,6 @@
 #include <QPushButton>
 
 namespace {
-
-struct RunFlagsGuard {
-    ~RunFlagsGuard()
-    {
-        g_bRunActive = 0;
-        g_bAbort = 0;
-        g_nProcessPos = 0;
-    }
-};
 
 QString Pane0(const CMainFrame& frame)
 {

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Tip");
+const QString kTipSection = QStringLiteral("Tip");
 
 QString TipsFile(const QByteArray& text, const char* name = "tips.txt")
 {
@@ -51,7 +51,7 @@ class TipDlg : public testing::Test {
 protected:
     void SetUp() override
     {
-        DeleteProfileSection(kSection);
+        DeleteProfileSection(kTipSection);
         TestMessages().Clear();
     }
 };
@@ -104,9 +104,9 @@ TEST_F(TipDlg, EachWindowMovesOnByOneTipAndANewFileStartsAgain)
         CTipDlg dialog(nullptr, path);  // built, never shown: the position still moves on
         EXPECT_EQ(dialog.TipText(), expected);
     }
-    EXPECT_EQ(GetProfileInt(kSection, "FilePos", -1), 4);
+    EXPECT_EQ(GetProfileInt(kTipSection, "FilePos", -1), 4);
     // Another file (another time stamp) starts at its first tip and stores its own stamp.
-    WriteProfileString(kSection, "TimeStamp", "Thu Jan  1 00:00:00 1970");
+    WriteProfileString(kTipSection, "TimeStamp", "Thu Jan  1 00:00:00 1970");
     {
         CTipDlg dialog(nullptr, path);
         EXPECT_EQ(dialog.TipText(), "One\n");
@@ -115,8 +115,8 @@ TEST_F(TipDlg, EachWindowMovesOnByOneTipAndANewFileStartsAgain)
     }
     CTipFile file;
     ASSERT_TRUE(file.Open(path));
-    EXPECT_EQ(GetProfileString(kSection, "TimeStamp"), file.TimeStamp());
-    EXPECT_EQ(GetProfileInt(kSection, "FilePos", -1), 8);
+    EXPECT_EQ(GetProfileString(kTipSection, "TimeStamp"), file.TimeStamp());
+    EXPECT_EQ(GetProfileInt(kTipSection, "FilePos", -1), 8);
 }
 
 TEST_F(TipDlg, APositionPastTheEndIsReportedOnce)
@@ -124,8 +124,8 @@ TEST_F(TipDlg, APositionPastTheEndIsReportedOnce)
     const QString path = TipsFile("One\n");
     CTipFile file;
     ASSERT_TRUE(file.Open(path));
-    WriteProfileString(kSection, "TimeStamp", file.TimeStamp());
-    WriteProfileInt(kSection, "FilePos", 5000);
+    WriteProfileString(kTipSection, "TimeStamp", file.TimeStamp());
+    WriteProfileInt(kTipSection, "FilePos", 5000);
     CTipDlg dialog(nullptr, path);
     EXPECT_TRUE(dialog.TipText().isEmpty());
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
@@ -144,15 +144,15 @@ TEST_F(TipDlg, AMissingFileSaysSoAndStoresOnlyTheCheckBox)
         dialog.StartupBox()->setChecked(false);
         dialog.accept();
     }
-    EXPECT_EQ(GetProfileInt(kSection, "StartUp", -1), 1);
-    EXPECT_EQ(GetProfileInt(kSection, "FilePos", -1), -1);
-    EXPECT_EQ(GetProfileString(kSection, "TimeStamp", "none"), "none");
+    EXPECT_EQ(GetProfileInt(kTipSection, "StartUp", -1), 1);
+    EXPECT_EQ(GetProfileInt(kTipSection, "FilePos", -1), -1);
+    EXPECT_EQ(GetProfileString(kTipSection, "TimeStamp", "none"), "none");
 }
 
 TEST_F(TipDlg, CloseStoresTheCheckBoxAndEscapeStoresNothing)
 {
     const QString path = TipsFile("One\n");
-    WriteProfileInt(kSection, "StartUp", 1);
+    WriteProfileInt(kTipSection, "StartUp", 1);
     {
         CTipDlg dialog(nullptr, path);
         EXPECT_FALSE(dialog.ShowAtStartup());
@@ -160,13 +160,13 @@ TEST_F(TipDlg, CloseStoresTheCheckBoxAndEscapeStoresNothing)
         dialog.StartupBox()->setChecked(true);
         dialog.reject();  // Escape
     }
-    EXPECT_EQ(GetProfileInt(kSection, "StartUp", -1), 1);
+    EXPECT_EQ(GetProfileInt(kTipSection, "StartUp", -1), 1);
     {
         CTipDlg dialog(nullptr, path);
         dialog.StartupBox()->setChecked(true);
         dialog.accept();
     }
-    EXPECT_EQ(GetProfileInt(kSection, "StartUp", -1), 0);
+    EXPECT_EQ(GetProfileInt(kTipSection, "StartUp", -1), 0);
 }
 
 TEST_F(TipDlg, TheHelpMenuCommandsOpenTheWindow)
@@ -203,7 +203,7 @@ TEST_F(TipDlg, StartUpShowsATipOnlyWhenTheSettingAndTheCommandLineAllowIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteProfileInt(kSection, "StartUp", c.startUp);
+        WriteProfileInt(kTipSection, "StartUp", c.startUp);
         WriteProfileInt(kSectionWavor, "ShowSplash", 0);
         bool shown = false;
         QTimer::singleShot(0, [&shown] {

@@ -26,7 +26,7 @@
 namespace {
 
 // What the card offers: channel counts of "Master" and "PCM" (0 leaves it out), raw range.
-struct Card {
+struct MixerFaderCard {
     int master = 2;
     int pcm = 2;
     long min = 0, max = 100;
@@ -39,9 +39,9 @@ protected:
     void TearDown() override { SetMixerDeviceFactory({}); }
 
     // Installs the card (none: no control device) on the backend under test.
-    void Install(std::optional<Card> card)
+    void Install(std::optional<MixerFaderCard> card)
     {
-        m_card = card.value_or(Card{});
+        m_card = card.value_or(MixerFaderCard{});
         if (!Alsa()) {
             std::vector<std::pair<QString, FakeMixerElement>> elements;
             if (card) {
@@ -95,7 +95,7 @@ protected:
         return {raw[0] - m_card.min, raw[1] - m_card.min};
     }
 
-    Card m_card;
+    MixerFaderCard m_card;
 };
 
 // The user drags the thumb to a trackbar position.
@@ -107,7 +107,7 @@ void Drag(CMixerFader& fader, int position)
 
 TEST_P(MixerTest, MainShowsTheLouderChannelAndKeepsTheRatio)
 {
-    Install(Card{2, 2, 10, 110});
+    Install(MixerFaderCard{2, 2, 10, 110});
     Set("Master", 60, 30);
     CMixerFader main(Qt::Vertical);
     ASSERT_EQ(main.Init(kMixerDstSpeakers, kMixerNoSource, kMixerControlVolume, CMixerFader::kMain), 1);
@@ -123,7 +123,7 @@ TEST_P(MixerTest, MainShowsTheLouderChannelAndKeepsTheRatio)
 
 TEST_P(MixerTest, BalanceKeepsTheLouderSideAtTheCommonLevel)
 {
-    Install(Card{2, 2, 0, 100});
+    Install(MixerFaderCard{2, 2, 0, 100});
     // clang-format off
     const struct { const char* name; int position; long l, r; } cases[] = {
         {"centre",    50, 60, 60},
@@ -145,7 +145,7 @@ TEST_P(MixerTest, BalanceKeepsTheLouderSideAtTheCommonLevel)
 
 TEST_P(MixerTest, FollowsAChangeMadeThroughAnotherHandle)
 {
-    Install(Card{2, 2, 0, 100});
+    Install(MixerFaderCard{2, 2, 0, 100});
     Set("Master", 20, 20);
     CMixerFader left(Qt::Horizontal), right(Qt::Horizontal);
     ASSERT_EQ(left.Init(kMixerDstSpeakers, kMixerNoSource, kMixerControlVolume, CMixerFader::kLeft), 1);
@@ -158,11 +158,11 @@ TEST_P(MixerTest, FollowsAChangeMadeThroughAnotherHandle)
 TEST_P(MixerTest, WindowBindingsOnTheCards)
 {
     // clang-format off
-    const struct { const char* name; std::optional<Card> card; bool main, wave, balance; } cases[] = {
-        {"stereo",           Card{2, 2, 0, 100},  true,  true,  true},
-        {"mono master",      Card{1, 2, 0, 100},  true,  true,  false},
-        {"no PCM",           Card{2, 0, 5, 60},   true,  false, true},
-        {"min = max",        Card{2, 2, 40, 40},  false, false, false},
+    const struct { const char* name; std::optional<MixerFaderCard> card; bool main, wave, balance; } cases[] = {
+        {"stereo",           MixerFaderCard{2, 2, 0, 100},  true,  true,  true},
+        {"mono master",      MixerFaderCard{1, 2, 0, 100},  true,  true,  false},
+        {"no PCM",           MixerFaderCard{2, 0, 5, 60},   true,  false, true},
+        {"min = max",        MixerFaderCard{2, 2, 40, 40},  false, false, false},
         {"no control device", std::nullopt,       false, false, false},
     };
     // clang-format on
@@ -186,7 +186,7 @@ TEST_P(MixerTest, WindowBindingsOnTheCards)
 
 TEST_P(MixerTest, MonoMasterStillMovesMainAndWave)
 {
-    Install(Card{1, 2, 0, 100});
+    Install(MixerFaderCard{1, 2, 0, 100});
     Set("Master", 50, 0);
     AudioControls window;
     EXPECT_EQ(window.MainFader()->value(), 50);
@@ -198,7 +198,7 @@ TEST_P(MixerTest, MonoMasterStillMovesMainAndWave)
 
 TEST_P(MixerTest, TicksEveryTwentyAndThreeOnTheBalance)
 {
-    Install(Card{2, 2, 0, 100});
+    Install(MixerFaderCard{2, 2, 0, 100});
     AudioControls window;
     EXPECT_EQ(window.MainFader()->Tics(), (std::vector<int>{0, 20, 40, 60, 80, 100}));
     EXPECT_EQ(window.WaveFader()->Tics(), (std::vector<int>{0, 20, 40, 60, 80, 100}));
@@ -223,7 +223,7 @@ AudioControls* ToggleWindow()
 
 TEST_P(VolumeWindowTest, CloseBoxEscapeAndTheToggleCommand)
 {
-    Install(Card{2, 2, 0, 100});
+    Install(MixerFaderCard{2, 2, 0, 100});
     // The command twice: opens, then closes (still recorded as open).
     ASSERT_NE(ToggleWindow(), nullptr);
     EXPECT_EQ(LastState(), 1);

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kSection = "MkWaves";
+const QString kMkWavesSection = "MkWaves";
 
 // The generated waves go to the test's own folder.
 class MkWaves : public testing::Test {
@@ -60,18 +60,18 @@ TEST_F(MkWaves, StoredValuesReadBack)
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DeleteProfileSection(kSection);
-        WriteProfileString(kSection, c.entry, c.stored);
+        DeleteProfileSection(kMkWavesSection);
+        WriteProfileString(kMkWavesSection, c.entry, c.stored);
         CMkWaves dialog;
         EXPECT_DOUBLE_EQ(dialog.m_dFrequency, c.freq);
         EXPECT_DOUBLE_EQ(dialog.m_dAmplitude, c.amp);
         EXPECT_DOUBLE_EQ(dialog.m_dStopFrequency, c.stop);
     }
     // List positions outside the lists select the defaults.
-    DeleteProfileSection(kSection);
-    WriteProfileInt(kSection, "SampleRateIdx", 40);
-    WriteProfileInt(kSection, "ResolutionIdx", -3);
-    WriteProfileInt(kSection, "WaveformIdx", 9);
+    DeleteProfileSection(kMkWavesSection);
+    WriteProfileInt(kMkWavesSection, "SampleRateIdx", 40);
+    WriteProfileInt(kMkWavesSection, "ResolutionIdx", -3);
+    WriteProfileInt(kMkWavesSection, "WaveformIdx", 9);
     CMkWaves dialog;
     EXPECT_EQ(dialog.SampleRateList()->currentText(), "22050Hz");
     EXPECT_EQ(dialog.ResolutionList()->currentText(), "16 Bits");

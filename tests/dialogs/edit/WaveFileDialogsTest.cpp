@@ -28,7 +28,7 @@
 
 namespace {
 
-std::string S(const QString& text)
+std::string WaveFileDialogsS(const QString& text)
 {
     return text.toStdString();
 }
@@ -84,7 +84,7 @@ TEST(SaveWaveDialog, TheTypeDecidesExtensionAndControls)
         dialog.SetFileNameText(QStringLiteral("take.wav"));
         ChooseType(dialog, c.type);
         EXPECT_EQ(dialog.TypeIndex(), c.type);
-        EXPECT_EQ(S(dialog.FileNameText()), c.fileName);
+        EXPECT_EQ(WaveFileDialogsS(dialog.FileNameText()), c.fileName);
         EXPECT_EQ(dialog.ResolutionList()->isEnabled(), c.resolution);
         EXPECT_EQ(dialog.CodecList()->isEnabled(), c.codecs);
         EXPECT_EQ(dialog.FormatList()->isEnabled(), c.codecs);
@@ -123,8 +123,10 @@ TEST(SaveWaveDialog, ResolutionSetsBitsAndTagAndDitherOnlyWhenReducing)
 
 TEST(SaveWaveDialog, CompressedFormatsNeedACodecAndAFormat)
 {
-    EXPECT_EQ(S(CSaveWaveDialog::CodecFormatText(2, 44100, 16000)), "Stereo - 44 kHz - 128 kbps");
-    EXPECT_EQ(S(CSaveWaveDialog::CodecFormatText(1, 8000, 1625)), "Mono - 8 kHz - 13 kbps");
+    EXPECT_EQ(WaveFileDialogsS(CSaveWaveDialog::CodecFormatText(2, 44100, 16000)),
+              "Stereo - 44 kHz - 128 kbps");
+    EXPECT_EQ(WaveFileDialogsS(CSaveWaveDialog::CodecFormatText(1, 8000, 1625)),
+              "Mono - 8 kHz - 13 kbps");
     const CDSEncoder encoder;
     const auto& codecs = encoder.Codecs();
     ASSERT_FALSE(codecs.empty());
@@ -136,7 +138,8 @@ TEST(SaveWaveDialog, CompressedFormatsNeedACodecAndAFormat)
     TestMessages().Clear();
     dialog.accept();
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
-    EXPECT_EQ(S(TestMessages().Texts()[0]), "Please select a Codec (compression type) first");
+    EXPECT_EQ(WaveFileDialogsS(TestMessages().Texts()[0]),
+              "Please select a Codec (compression type) first");
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 
     int mpeg = -1;
@@ -144,16 +147,17 @@ TEST(SaveWaveDialog, CompressedFormatsNeedACodecAndAFormat)
         if (codecs[i].m_name.contains(QLatin1String("MPEG"))) mpeg = int(i);
     ASSERT_GE(mpeg, 0) << "FFmpeg offers an MPEG encoder here";
     dialog.CodecList()->setCurrentRow(mpeg);
-    EXPECT_EQ(S(dialog.FileNameText()), "take.mp3");
+    EXPECT_EQ(WaveFileDialogsS(dialog.FileNameText()), "take.mp3");
     EXPECT_EQ(dialog.FormatList()->count(), int(codecs[size_t(mpeg)].m_formats.size()));
     EXPECT_EQ(GetProfileInt(QStringLiteral("SaveAs"), QStringLiteral("LastCodecType"), -1), mpeg);
     TestMessages().Clear();
     dialog.accept();
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
-    EXPECT_EQ(S(TestMessages().Texts()[0]), "Please select a format for this Codec");
+    EXPECT_EQ(WaveFileDialogsS(TestMessages().Texts()[0]), "Please select a format for this Codec");
 
     dialog.CodecList()->setCurrentRow(0);
-    EXPECT_EQ(S(dialog.FileNameText()), codecs[0].m_name.contains("MP") ? "take.mp3" : "take.wav");
+    EXPECT_EQ(WaveFileDialogsS(dialog.FileNameText()),
+              codecs[0].m_name.contains("MP") ? "take.mp3" : "take.wav");
     CSaveWaveDialog again(nullptr, TestFolder() + "/take.wav");
     EXPECT_EQ(again.CodecList()->currentRow(), 0) << "the last codec is offered again";
 }
@@ -173,32 +177,33 @@ TEST(SaveWaveDialog, TheHookReportsTheChoice)
     ASSERT_TRUE(accepted);
     EXPECT_EQ(choice.entry, 4);
     EXPECT_EQ(choice.bits, 24);
-    EXPECT_EQ(S(choice.path), S(TestFolder() + "/take.aif"));
+    EXPECT_EQ(WaveFileDialogsS(choice.path), WaveFileDialogsS(TestFolder() + "/take.aif"));
 }
 
 TEST(OpenWaveDialog, DetailsTexts)
 {
-    EXPECT_EQ(S(COpenWaveDialog::SizeText(1499)), "1499 bytes");
-    EXPECT_EQ(S(COpenWaveDialog::SizeText(1500)), "   1.5 kbytes");
-    EXPECT_EQ(S(COpenWaveDialog::SizeText(2500000)), "     2.5 Mbytes");
-    EXPECT_EQ(S(COpenWaveDialog::LengthText(125.5)), "02:05.500");
-    EXPECT_EQ(S(COpenWaveDialog::LengthText(59.9996)), "01:00.000");
+    EXPECT_EQ(WaveFileDialogsS(COpenWaveDialog::SizeText(1499)), "1499 bytes");
+    EXPECT_EQ(WaveFileDialogsS(COpenWaveDialog::SizeText(1500)), "   1.5 kbytes");
+    EXPECT_EQ(WaveFileDialogsS(COpenWaveDialog::SizeText(2500000)), "     2.5 Mbytes");
+    EXPECT_EQ(WaveFileDialogsS(COpenWaveDialog::LengthText(125.5)), "02:05.500");
+    EXPECT_EQ(WaveFileDialogsS(COpenWaveDialog::LengthText(59.9996)), "01:00.000");
 
     const QString wave = WaveFile("details.wav", 2, 44100);
     COpenWaveDialog dialog(nullptr, QStringLiteral("Open"), TestFolder());
     dialog.ShowDetails(wave);
-    EXPECT_EQ(S(dialog.DetailLabel(1230)->text()), "details.wav");
-    EXPECT_EQ(S(dialog.DetailLabel(1234)->text()), "Stereo");
-    EXPECT_EQ(S(dialog.DetailLabel(1236)->text()), "44100Hz");
-    EXPECT_EQ(S(dialog.DetailLabel(1775)->text()), "16 Bits Linear PCM");
-    EXPECT_EQ(S(dialog.DetailLabel(1140)->text()), "00:01.000");
-    EXPECT_EQ(S(dialog.DetailLabel(1232)->text()),
-              S(QString::asprintf("%6.1f kbytes", double(QFileInfo(wave).size()) / 1000.0)));
+    EXPECT_EQ(WaveFileDialogsS(dialog.DetailLabel(1230)->text()), "details.wav");
+    EXPECT_EQ(WaveFileDialogsS(dialog.DetailLabel(1234)->text()), "Stereo");
+    EXPECT_EQ(WaveFileDialogsS(dialog.DetailLabel(1236)->text()), "44100Hz");
+    EXPECT_EQ(WaveFileDialogsS(dialog.DetailLabel(1775)->text()), "16 Bits Linear PCM");
+    EXPECT_EQ(WaveFileDialogsS(dialog.DetailLabel(1140)->text()), "00:01.000");
+    EXPECT_EQ(WaveFileDialogsS(dialog.DetailLabel(1232)->text()),
+              WaveFileDialogsS(
+                  QString::asprintf("%6.1f kbytes", double(QFileInfo(wave).size()) / 1000.0)));
     EXPECT_TRUE(dialog.DetailLabel(1232)->text().startsWith(" 176."));
     const QString junk = TestFolder() + "/junk.wav";
     WriteFileBytes(junk, "not a wave");
     dialog.ShowDetails(junk);
-    EXPECT_EQ(S(dialog.DetailLabel(1230)->text()), "junk.wav");
+    EXPECT_EQ(WaveFileDialogsS(dialog.DetailLabel(1230)->text()), "junk.wav");
     EXPECT_TRUE(dialog.DetailLabel(1234)->text().isEmpty());
 }
 
@@ -215,9 +220,14 @@ TEST(SampleRateDlg, StartsFromTheSourceAndRefusesNoChange)
                           Case{32000, 12, "32000", "16 Bits"}}) {
         SCOPED_TRACE(c.rate);
         CSampleRateDlg dialog(c.rate, c.bits, "/x/out.wav");
-        EXPECT_EQ(S(static_cast<QComboBox*>(FindControl(&dialog, 1430))->currentText()), c.rateShown);
-        EXPECT_EQ(S(static_cast<QComboBox*>(FindControl(&dialog, 1439))->currentText()), c.bitsShown);
-        EXPECT_EQ(S(static_cast<QLabel*>(FindControl(&dialog, 1812))->text()), S(QString("%1Hz").arg(c.rate)));
+        EXPECT_EQ(
+            WaveFileDialogsS(static_cast<QComboBox*>(FindControl(&dialog, 1430))->currentText()),
+            c.rateShown);
+        EXPECT_EQ(
+            WaveFileDialogsS(static_cast<QComboBox*>(FindControl(&dialog, 1439))->currentText()),
+            c.bitsShown);
+        EXPECT_EQ(WaveFileDialogsS(static_cast<QLabel*>(FindControl(&dialog, 1812))->text()),
+                  WaveFileDialogsS(QString("%1Hz").arg(c.rate)));
         EXPECT_FALSE(FindControl(&dialog, 1743)->isEnabled());
     }
     CSampleRateDlg dialog(22050, 16, TestFolder() + "/out.wav");
@@ -245,31 +255,37 @@ TEST(SampleRateDlg, StartsFromTheSourceAndRefusesNoChange)
 
 TEST(SplitCombineDlg, NamesTextsAndValidation)
 {
-    EXPECT_EQ(S(CSplitCombineDlg::ChannelName("/rec/take.wav", false)), "/rec/takeL.wav");
-    EXPECT_EQ(S(CSplitCombineDlg::ChannelName("/rec/take.wav", true)), "/rec/takeR.wav");
-    EXPECT_EQ(S(CSplitCombineDlg::ChannelName("/rec.d/take", false)), "/rec.d/takeL.wav");
-    EXPECT_EQ(S(CSplitCombineDlg::ChannelName("/rec/.take", true)), "/rec/.takeR.wav");
+    EXPECT_EQ(WaveFileDialogsS(CSplitCombineDlg::ChannelName("/rec/take.wav", false)),
+              "/rec/takeL.wav");
+    EXPECT_EQ(WaveFileDialogsS(CSplitCombineDlg::ChannelName("/rec/take.wav", true)),
+              "/rec/takeR.wav");
+    EXPECT_EQ(WaveFileDialogsS(CSplitCombineDlg::ChannelName("/rec.d/take", false)),
+              "/rec.d/takeL.wav");
+    EXPECT_EQ(WaveFileDialogsS(CSplitCombineDlg::ChannelName("/rec/.take", true)),
+              "/rec/.takeR.wav");
 
     CSplitCombineDlg dialog;
-    EXPECT_EQ(S(dialog.OkButton()->text()), "Split");
-    EXPECT_EQ(S(dialog.StereoLabel()->text()), "Source Stereo File");
+    EXPECT_EQ(WaveFileDialogsS(dialog.OkButton()->text()), "Split");
+    EXPECT_EQ(WaveFileDialogsS(dialog.StereoLabel()->text()), "Source Stereo File");
     dialog.SetCombine(true);
-    EXPECT_EQ(S(dialog.OkButton()->text()), "Combine");
-    EXPECT_EQ(S(dialog.StereoLabel()->text()), "Destination Combined Stereo File");
+    EXPECT_EQ(WaveFileDialogsS(dialog.OkButton()->text()), "Combine");
+    EXPECT_EQ(WaveFileDialogsS(dialog.StereoLabel()->text()), "Destination Combined Stereo File");
     dialog.SetCombine(false);
 
     TestMessages().Clear();
     dialog.accept();
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
-    EXPECT_EQ(S(TestMessages().Texts()[0]), "All paths must be filled in. ");
+    EXPECT_EQ(WaveFileDialogsS(TestMessages().Texts()[0]), "All paths must be filled in. ");
 
     const QString mono = WaveFile("mono.wav", 1);
     dialog.SetStereoPath(mono);
-    EXPECT_EQ(S(dialog.LeftEdit()->text()), S(TestFolder() + "/monoL.wav"));
+    EXPECT_EQ(WaveFileDialogsS(dialog.LeftEdit()->text()),
+              WaveFileDialogsS(TestFolder() + "/monoL.wav"));
     TestMessages().Clear();
     dialog.accept();
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
-    EXPECT_TRUE(TestMessages().Texts()[0].contains("is not a stereo file")) << S(TestMessages().Texts()[0]);
+    EXPECT_TRUE(TestMessages().Texts()[0].contains("is not a stereo file"))
+        << WaveFileDialogsS(TestMessages().Texts()[0]);
 
     dialog.SetStereoPath(WaveFile("stereo.wav", 2));
     dialog.RightEdit()->setText(dialog.LeftEdit()->text());
@@ -288,7 +304,7 @@ TEST(SplitCombineDlg, SplitsAndCombinesRealFilesAndRefusesAnInputAsOutput)
     split.SetStereoPath(stereo);
     TestMessages().Clear();
     split.accept();
-    EXPECT_TRUE(TestMessages().Shown().empty()) << S(TestMessages().Texts().front());
+    EXPECT_TRUE(TestMessages().Shown().empty()) << WaveFileDialogsS(TestMessages().Texts().front());
     EXPECT_EQ(split.result(), QDialog::Accepted);
     const QString left = TestFolder() + "/pairL.wav", right = TestFolder() + "/pairR.wav";
     EXPECT_EQ(Channels(left), 1);
@@ -300,7 +316,8 @@ TEST(SplitCombineDlg, SplitsAndCombinesRealFilesAndRefusesAnInputAsOutput)
     combine.RightEdit()->setText(right);
     combine.StereoEdit()->setText(TestFolder() + "/joined");
     combine.accept();
-    EXPECT_EQ(S(combine.StereoEdit()->text()), S(TestFolder() + "/joined.wav"));
+    EXPECT_EQ(WaveFileDialogsS(combine.StereoEdit()->text()),
+              WaveFileDialogsS(TestFolder() + "/joined.wav"));
     EXPECT_EQ(Channels(TestFolder() + "/joined.wav"), 2);
     EXPECT_EQ(DataBytes(TestFolder() + "/joined.wav"), DataBytes(stereo))
         << "split and joined again gives the samples back";
@@ -323,17 +340,18 @@ TEST(FileInfoDlg, ShowsTheFileOrSaysItCannotBeRead)
 {
     const QString wave = WaveFile("info.wav", 2, 44100 * 2 + 22050);
     CFileInfo info(wave);
-    EXPECT_EQ(S(info.Field(1230)->text()), "info.wav");
-    EXPECT_EQ(S(info.Field(1245)->text()), S(TestFolder() + "/"));
-    EXPECT_EQ(S(info.Field(1234)->text()), "Stereo");
-    EXPECT_EQ(S(info.Field(1236)->text()), "44100");
-    EXPECT_EQ(S(info.Field(1238)->text()), "16");
-    EXPECT_EQ(S(info.Field(1140)->text()), "00:02.500");
-    EXPECT_EQ(S(info.Field(1232)->text()), S(QString("%1 bytes").arg(QFileInfo(wave).size())));
+    EXPECT_EQ(WaveFileDialogsS(info.Field(1230)->text()), "info.wav");
+    EXPECT_EQ(WaveFileDialogsS(info.Field(1245)->text()), WaveFileDialogsS(TestFolder() + "/"));
+    EXPECT_EQ(WaveFileDialogsS(info.Field(1234)->text()), "Stereo");
+    EXPECT_EQ(WaveFileDialogsS(info.Field(1236)->text()), "44100");
+    EXPECT_EQ(WaveFileDialogsS(info.Field(1238)->text()), "16");
+    EXPECT_EQ(WaveFileDialogsS(info.Field(1140)->text()), "00:02.500");
+    EXPECT_EQ(WaveFileDialogsS(info.Field(1232)->text()),
+              WaveFileDialogsS(QString("%1 bytes").arg(QFileInfo(wave).size())));
     EXPECT_FALSE(info.Field(1240)->text().isEmpty());
 
     CFileInfo missing(TestFolder() + "/nothing.wav");
-    EXPECT_EQ(S(missing.Field(1140)->text()), "Error Reading File");
+    EXPECT_EQ(WaveFileDialogsS(missing.Field(1140)->text()), "Error Reading File");
     EXPECT_TRUE(missing.Field(1234)->text().isEmpty());
 }
 
@@ -374,6 +392,6 @@ TEST(SaveWaveDialog, TheWrittenNameAndItsTypeAgree)
         });
         ASSERT_TRUE(accepted);
         EXPECT_EQ(choice.entry, c.entry);
-        EXPECT_EQ(S(choice.path), S(TestFolder() + "/" + c.written));
+        EXPECT_EQ(WaveFileDialogsS(choice.path), WaveFileDialogsS(TestFolder() + "/" + c.written));
     }
 }

@@ -37,7 +37,7 @@
 
 namespace {
 
-std::array<int32_t, 11> Params(const CFilterDialog& dialog)
+std::array<int32_t, 11> ParamsOf(const CFilterDialog& dialog)
 {
     return dialog.GetFilter()->GetParams();
 }
@@ -51,13 +51,13 @@ TEST(ImpulseWindow, ControlsDriveTheFilterAndComeBackFromAPreset)
     dialog->Size()->SetValue(25);
     dialog->Tracking()->SetValue(70);
     dialog->RecordingType()->button(2)->click();  // HQ Mode
-    EXPECT_EQ(Params(*dialog)[CClickFilter::kRecordingType], 2);
-    EXPECT_EQ(Params(*dialog)[CClickFilter::kThreshold], 2500);  // sent with the click
+    EXPECT_EQ(ParamsOf(*dialog)[CClickFilter::kRecordingType], 2);
+    EXPECT_EQ(ParamsOf(*dialog)[CClickFilter::kThreshold], 2500);  // sent with the click
     if (dialog->SoloBrass()->isChecked()) dialog->SoloBrass()->click();
-    EXPECT_EQ(Params(*dialog)[5], 1);  // Solo/Brass not ticked: 1
+    EXPECT_EQ(ParamsOf(*dialog)[5], 1);  // Solo/Brass not ticked: 1
     dialog->SoloBrass()->click();
     const std::array<int32_t, 11> expected{2500, 25, 2, 0, 70, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(Params(*dialog), expected);
+    EXPECT_EQ(ParamsOf(*dialog), expected);
 
     ASSERT_EQ(dialog->GetFilter()->SavePreset("Dialog brass band"), 1);
     dialog->Threshold()->SetValue(100);
@@ -135,7 +135,7 @@ TEST(CrackleWindow, ControlsDriveTheFilterAndComeBackFromAPreset)
     dialog->Size()->SetValue(0);  // below the range: 1
     ASSERT_TRUE(dialog->ControlsToFilter());
     const std::array<int32_t, 11> expected{40, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(Params(*dialog), expected);
+    EXPECT_EQ(ParamsOf(*dialog), expected);
     ASSERT_EQ(dialog->GetFilter()->SavePreset("Dialog shellac"), 1);
     dialog->Threshold()->SetValue(90);
     dialog->Size()->SetValue(9);
@@ -188,7 +188,7 @@ TEST(DeClipperWindow, ControlsDriveTheFilterAndComeBackFromAPreset)
     EXPECT_EQ(dialog->Slope()->text().trimmed(), "0.125");
     ASSERT_TRUE(dialog->ControlsToFilter());
     const std::array<int32_t, 11> expected{85, 4, 0, 125, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(Params(*dialog), expected);
+    EXPECT_EQ(ParamsOf(*dialog), expected);
     ASSERT_EQ(dialog->GetFilter()->SavePreset("Dialog hot tape"), 1);
     dialog->Threshold()->SetValue(50);
     dialog->Slope()->SetValue(0);

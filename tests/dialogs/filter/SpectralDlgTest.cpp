@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr double kUnity = 2097152.0;
+constexpr double kSpectralUnity = 2097152.0;
 
 class SpectralDlgTest : public ::testing::Test {
 protected:
@@ -210,7 +210,7 @@ TEST_F(SpectralDlgTest, SpectralDifferenceWithoutASourceSpectrumDoesNotRun)
 TEST_F(SpectralDlgTest, RunFiltersAToneByTheDrawnCurve)
 {
     std::vector<CurvePoint> points = dialog->Curve()->GetPoints();
-    for (CurvePoint& p : points) p.amp = p.amp2 = kUnity / 10;  // -20 dB everywhere
+    for (CurvePoint& p : points) p.amp = p.amp2 = kSpectralUnity / 10;  // -20 dB everywhere
     dialog->Curve()->SetPoints(points, int(points.size()));
     ASSERT_TRUE(dialog->SendCurve());
     const TestAudio in = MakeTestAudio({SumOfTones({{1000.0, 0.5}}, 30011),

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double kMinSnrDb = 80.0;
+constexpr double kIntensityMinSnrDb = 80.0;
 constexpr int kLines = 576;
 constexpr int kLongBands = 21;  // bands that carry a scale factor
 
@@ -240,7 +240,7 @@ void ExpectMatchesMpg123(const StreamFormat& f, const IntensityCase* cases, size
         EXPECT_GT(ChannelRms(pcm, 0), 300.0);
         EXPECT_GT(ChannelRms(pcm, 1), 300.0);
         const double snr = SnrDb(pcm, reference, 2);
-        EXPECT_GT(snr, kMinSnrDb);
+        EXPECT_GT(snr, kIntensityMinSnrDb);
         testing::Test::RecordProperty(c.name, QString::number(snr, 'f', 1).toStdString());
     }
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kFrames = 3 * 44100;
+constexpr int kAdaptiveFrames = 3 * 44100;
 
 COvFilter::FilterParams AdaptiveParams(int convergence, int reference, int taps, int delay,
                                        int normalized, int threshold = -1000)
@@ -23,11 +23,11 @@ COvFilter::FilterParams AdaptiveParams(int convergence, int reference, int taps,
 
 TEST(AdaptiveFilter, LineEnhancerCleansAToneInNoise)
 {
-    const auto tone = SumOfTones({{440, 0.3}}, kFrames);
-    const auto noisy = Plus(tone, SeededNoise(kFrames, 0.1, 6));
+    const auto tone = SumOfTones({{440, 0.3}}, kAdaptiveFrames);
+    const auto noisy = Plus(tone, SeededNoise(kAdaptiveFrames, 0.1, 6));
     const TestAudio in = MakeTestAudio({noisy});
     const auto clean = MakeTestAudio({tone}).Channel(0);
-    const int from = kFrames / 2;
+    const int from = kAdaptiveFrames / 2;
     const double before = SnrDb(clean, in.Channel(0), from);
     struct Case {
         const char* name;
@@ -55,13 +55,13 @@ TEST(AdaptiveFilter, LineEnhancerCleansAToneInNoise)
 
 TEST(AdaptiveFilter, ChannelReferenceEqualToTheInputConvergesToIt)
 {
-    const auto x = SeededNoise(kFrames, 0.3, 12);
+    const auto x = SeededNoise(kAdaptiveFrames, 0.3, 12);
     const TestAudio in = MakeTestAudio({x, x});
     CAdaptiveFilter filter;
     filter.SetParams(AdaptiveParams(200, CAdaptiveFilter::kRightChannel, 16, 0, 1));
     const auto run = RunFilterOnAudio(filter, in, TestFolder());
     ASSERT_EQ(run.result, 0);
-    EXPECT_GT(SnrDb(in.Channel(0), run.output.Channel(0), kFrames / 2), 40.0);
+    EXPECT_GT(SnrDb(in.Channel(0), run.output.Channel(0), kAdaptiveFrames / 2), 40.0);
     EXPECT_EQ(run.output.Channel(0), run.output.Channel(1));  // one result on both sides
 }
 
@@ -81,7 +81,8 @@ TEST(AdaptiveFilter, BelowTheGateNothingAdapts)
 
 TEST(AdaptiveFilter, FrozenWeightsCarryIntoTheNextRun)
 {
-    const auto x = Plus(SumOfTones({{440, 0.3}}, kFrames), SeededNoise(kFrames, 0.05, 3));
+    const auto x =
+        Plus(SumOfTones({{440, 0.3}}, kAdaptiveFrames), SeededNoise(kAdaptiveFrames, 0.05, 3));
     const TestAudio in = MakeTestAudio({x});
     CAdaptiveFilter filter;
     filter.SetParams(AdaptiveParams(20, CAdaptiveFilter::kTimeDelayRef, 32, 1, 1));

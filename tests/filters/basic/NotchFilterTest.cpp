@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kFrames = 44'101;
-constexpr int kSettle = 8820;
+constexpr int kNotchFrames = 44'101;
+constexpr int kNotchSettle = 8820;
 
 COvFilter::FilterParams NotchParams(int hz, int hundredthsOctave, int slot = 0)
 {
@@ -22,11 +22,11 @@ double NotchGainAt(const COvFilter::FilterParams& params, double hz)
 {
     CNotchFilter filter;
     filter.SetParams(params);
-    const TestAudio in = MakeTestAudio({SumOfTones({{hz, 0.5}}, kFrames)});
+    const TestAudio in = MakeTestAudio({SumOfTones({{hz, 0.5}}, kNotchFrames)});
     const auto run = RunFilterOnAudio(filter, in, TestFolder());
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.output.samples.size(), in.samples.size());
-    return ToneGainDb(in, run.output, hz, 0, kSettle);
+    return ToneGainDb(in, run.output, hz, 0, kNotchSettle);
 }
 
 struct NotchCase {

@@ -13,7 +13,7 @@
 
 namespace {
 
-FilterRunResult_ RunBlocks(COvFilter& filter, const TestAudio& in, int blockLength)
+FilterRunResult_ CrackleRunBlocks(COvFilter& filter, const TestAudio& in, int blockLength)
 {
     FilterRunOptions options;
     options.blockLength = blockLength;
@@ -46,7 +46,7 @@ TEST(CrackleFilter, ReplacesSpikesAndHalvesTheirNeighbours)
         const TestAudio in = SpikedWave(c.channels, 30011, c.rate, spikes);
         CCrackleFilter filter;
         filter.SetParams({30, 3, 5, 0, 0, 0, 0, 0, 0, 0, 0});
-        const auto run = RunBlocks(filter, in, c.block);
+        const auto run = CrackleRunBlocks(filter, in, c.block);
         ASSERT_EQ(run.result, 0);
         ASSERT_EQ(run.output.samples.size(), in.samples.size());
         for (int ch = 0; ch < c.channels; ++ch) {
@@ -81,7 +81,7 @@ TEST(CrackleFilter, BypassAndResidueAddUpToTheInput)
     const TestAudio in = SpikedWave(2, 12345, 44100, spikes);
     CCrackleFilter bypassed;
     bypassed.SetBypass(true);
-    const auto same = RunBlocks(bypassed, in, 1000);
+    const auto same = CrackleRunBlocks(bypassed, in, 1000);
     ASSERT_EQ(same.result, 0);
     EXPECT_EQ(same.output.samples, in.samples);
 
@@ -89,8 +89,8 @@ TEST(CrackleFilter, BypassAndResidueAddUpToTheInput)
     filtered.SetParams({30, 3, 5, 0, 0, 0, 0, 0, 0, 0, 0});
     residue.SetParams({30, 3, 5, 0, 0, 0, 0, 0, 0, 0, 0});
     residue.SetKeepResidue(true);
-    const auto a = RunBlocks(filtered, in, 1000);
-    const auto b = RunBlocks(residue, in, 1000);
+    const auto a = CrackleRunBlocks(filtered, in, 1000);
+    const auto b = CrackleRunBlocks(residue, in, 1000);
     ASSERT_EQ(a.output.samples.size(), in.samples.size());
     ASSERT_EQ(b.output.samples.size(), in.samples.size());
     for (size_t i = 0; i < in.samples.size(); ++i)
@@ -104,7 +104,7 @@ TEST(CrackleFilter, SizeZeroStillRuns)
     const TestAudio in = SpikedWave(1, 5000, 44100, spikes);
     CCrackleFilter filter;
     filter.SetParams({30, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0});
-    const auto run = RunBlocks(filter, in, 4096);
+    const auto run = CrackleRunBlocks(filter, in, 4096);
     ASSERT_EQ(run.result, 0);
     EXPECT_EQ(run.output.samples.size(), in.samples.size());
 }

@@ -128,7 +128,7 @@ TEST(EnhancerFilter, CrossoversAreLoweredForTheRateAndTravelThroughTheCurves)
     EXPECT_EQ(got[2], 4500);
 }
 
-class MeterDialog final : public IFilterDialogLink {
+class EnhancerMeterDialog final : public IFilterDialogLink {
 public:
     void SetFilter(COvFilter*) override {}
     void EnableEdits(bool) override {}
@@ -149,7 +149,7 @@ public:
 TEST(EnhancerFilter, TheMeterRecordReachesTheDialog)
 {
     CEnhancerFilter filter;
-    MeterDialog dialog;
+    EnhancerMeterDialog dialog;
     filter.SetDialog(&dialog);
     // A loud bass tone compressed 4:1; the other bands stay near silence, below threshold.
     filter.SetParams(DynamicsParams(-300, 40, 0));

@@ -235,13 +235,13 @@ TEST(OvFilter, DestroyingAChainOwnedFilterClosesItsOpenDialog)
 // ---- presets ----------------------------------------------------------------------------------
 
 // Answers the preset-name question from a script; without answers it cancels.
-class ScriptedPrompt final : public IPresetNamePrompt {
+class OvScriptedPrompt final : public IPresetNamePrompt {
 public:
-    explicit ScriptedPrompt(std::vector<QString> answers) : m_answers(std::move(answers))
+    explicit OvScriptedPrompt(std::vector<QString> answers) : m_answers(std::move(answers))
     {
         m_previous = SetPresetNamePrompt(this);
     }
-    ~ScriptedPrompt() override { SetPresetNamePrompt(m_previous); }
+    ~OvScriptedPrompt() override { SetPresetNamePrompt(m_previous); }
     bool AskPresetName(QString& name) override
     {
         if (m_answers.empty()) return false;
@@ -363,11 +363,11 @@ TEST_F(OvFilterPresets, SavePresetAsSavesUnderTheAnsweredNameOnly)
     MemoryPresetList combo;
     combo.SetText("Typed");
     {
-        ScriptedPrompt cancel({});
+        OvScriptedPrompt cancel({});
         EXPECT_EQ(filter.SavePresetAs(combo), 0);
         EXPECT_TRUE(PresetFiles().isEmpty());
     }
-    ScriptedPrompt answer({"Bright"});
+    OvScriptedPrompt answer({"Bright"});
     EXPECT_EQ(filter.SavePresetAs(combo), 1);
     EXPECT_TRUE(QFile::exists(PresetFile("Bright")));
     EXPECT_EQ(combo.CurrentText(), "Bright");

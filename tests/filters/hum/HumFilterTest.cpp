@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kFrames = 3 * 44100 + 23;
-constexpr int kSettle = 16384;
+constexpr int kHumFrames = 3 * 44100 + 23;
+constexpr int kHumSettle = 16384;
 
 COvFilter::FilterParams HumParams(int tenthsHz, int db, int maxHarmonic, int set, int residue = 0)
 {
@@ -60,16 +60,17 @@ TEST(HumFilter, CutsTheChosenHarmonicsAndSparesTheOthers)
         const double f0 = c.params[0] / 10.0;
         CHumFilter filter;
         filter.SetParams(c.params);
-        const TestAudio in = MakeTestAudio({Comb(f0, 11, kFrames)});
+        const TestAudio in = MakeTestAudio({Comb(f0, 11, kHumFrames)});
         const auto run = RunFilterOnAudio(filter, in, TestFolder());
         ASSERT_EQ(run.result, 0);
         ASSERT_EQ(run.output.samples.size(), in.samples.size());
         for (int h : c.cut) {
-            const double gain = ToneGainDb(in, run.output, f0 * h, 0, kSettle);
+            const double gain = ToneGainDb(in, run.output, f0 * h, 0, kHumSettle);
             EXPECT_LT(gain, -25.0) << "harmonic " << h;
         }
         for (int h : c.kept)
-            EXPECT_NEAR(ToneGainDb(in, run.output, f0 * h, 0, kSettle), 0.0, 0.5) << "harmonic " << h;
+            EXPECT_NEAR(ToneGainDb(in, run.output, f0 * h, 0, kHumSettle), 0.0, 0.5)
+                << "harmonic " << h;
     }
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kStretchRate = 44100;
 
 COvFilter::FilterParams StretchParams(int length, int second, int overlap, int legacy)
 {
@@ -36,7 +36,7 @@ const LengthCase kLengthCases[] = {
 
 TEST(StretchFilter, LengthFollowsTheFactorWithinOnePercent)
 {
-    const int frames = 3 * kRate;
+    const int frames = 3 * kStretchRate;
     for (int channels : {1, 2}) {
         const TestAudio in = MakeTestAudio(
             std::vector<std::vector<double>>(size_t(channels), SumOfTones({{440, 0.4}}, frames)));
@@ -54,16 +54,16 @@ TEST(StretchFilter, LengthFollowsTheFactorWithinOnePercent)
             const int n = run.output.Frames();
             const auto y = run.output.Channel(0);
             if (c.params[3] == 0)
-                EXPECT_NEAR(ToneFrequency(y, n / 4, 3 * n / 4, kRate), 440, 5);
+                EXPECT_NEAR(ToneFrequency(y, n / 4, 3 * n / 4, kStretchRate), 440, 5);
             else
-                EXPECT_NEAR(PeakFrequency(y, 200, 900, 2, kRate, n / 4, 3 * n / 4), 440, 45);
+                EXPECT_NEAR(PeakFrequency(y, 200, 900, 2, kStretchRate, n / 4, 3 * n / 4), 440, 45);
         }
     }
 }
 
 TEST(StretchFilter, TwelveSemitonesUpDoublesAToneAtEqualLength)
 {
-    const int frames = 2 * kRate;
+    const int frames = 2 * kStretchRate;
     const TestAudio in = MakeTestAudio({SumOfTones({{300, 0.4}}, frames)});
     CStretchFilter filter;
     filter.SetParams(StretchParams(1000, 1200, 0, 0));
@@ -72,7 +72,7 @@ TEST(StretchFilter, TwelveSemitonesUpDoublesAToneAtEqualLength)
     const int n = run.output.Frames();
     EXPECT_NEAR(n, frames, frames * 0.01);
     const auto y = run.output.Channel(0);
-    EXPECT_NEAR(ToneFrequency(y, n / 4, 3 * n / 4, kRate), 600, 5);
+    EXPECT_NEAR(ToneFrequency(y, n / 4, 3 * n / 4, kStretchRate), 600, 5);
 }
 
 TEST(StretchFilter, ABypassedRunEqualsItsInputInBothEngines)
