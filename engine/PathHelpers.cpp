@@ -92,7 +92,7 @@ QString StripExtension(const QString& name)
     return dot < 0 ? name : name.left(dot);
 }
 
-QString AbsoluteCleanPath(const QString& path)
+QString AbsoluteFilePath(const QString& path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }

@@ -29,7 +29,7 @@ QString FileExtensionOf(const QString& name);
 // The text before the last dot of the last component; the whole text when it has none.
 QString StripExtension(const QString& name);
 // The absolute, clean form of a path, as two names of one file are compared.
-QString AbsoluteCleanPath(const QString& path);
+QString AbsoluteFilePath(const QString& path);
 
 // The folder a file dialog starts in: the folder part of an absolute path, the text up to its
 // last '/' ("/" for a file in the root); a path ending in '/' names the folder itself. Without

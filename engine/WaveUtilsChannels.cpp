@@ -193,7 +193,7 @@ int CWaveUtils::ConvertChannelCount(const QString& source, const QString& destin
     const bool toMono = mode == 2 || mode == 4 || mode == 5 || mode == 8;
     const int channels = input.GetChannels();
     if (!(toStereo && channels == 1) && !(toMono && channels == 2)) return 0;
-    if (AbsoluteCleanPath(source) == AbsoluteCleanPath(destination)) {
+    if (AbsoluteFilePath(source) == AbsoluteFilePath(destination)) {
         ShowMessageId(kSameAsSourceString, Msg::Ok | Msg::IconError);
         return 0;
     }
@@ -239,9 +239,9 @@ int CWaveUtils::SplitStereo(CWaveBuffer& source, const QString& leftName,
         source.Close();
         return 1;
     }
-    const QString sourceName = AbsoluteCleanPath(source.GetFileName());
+    const QString sourceName = AbsoluteFilePath(source.GetFileName());
     for (const QString& name : {leftName, rightName})
-        if (!name.isEmpty() && AbsoluteCleanPath(name) == sourceName) {
+        if (!name.isEmpty() && AbsoluteFilePath(name) == sourceName) {
             ShowMessageId(kSameAsSourceString, Msg::Ok | Msg::IconError);
             return 1;
         }
@@ -313,8 +313,8 @@ int CWaveUtils::CombineMonoFiles(const QString& leftName, const QString& rightNa
         ShowMessageId(kChannelsFormatsDifferString, Msg::Ok | Msg::IconWarning);
         return -1;
     }
-    const QString output = AbsoluteCleanPath(outputName);
-    if (output == AbsoluteCleanPath(leftName) || output == AbsoluteCleanPath(rightName)) {
+    const QString output = AbsoluteFilePath(outputName);
+    if (output == AbsoluteFilePath(leftName) || output == AbsoluteFilePath(rightName)) {
         ShowMessageId(kSameAsSourceString, Msg::Ok | Msg::IconError);
         return -1;
     }

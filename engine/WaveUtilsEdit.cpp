@@ -320,7 +320,7 @@ bool CWaveUtils::ReverseToFile(CWaveBuffer& source, const QString& destination, 
 {
     if (!EnsureOpen(source)) return false;
     // Reversing reads the source while the destination is written: never the same file.
-    if (AbsoluteCleanPath(source.GetFileName()) == AbsoluteCleanPath(destination)) {
+    if (AbsoluteFilePath(source.GetFileName()) == AbsoluteFilePath(destination)) {
         ReportError(kWaveErrSharingViolation, destination);
         return false;
     }
@@ -534,8 +534,8 @@ int CWaveUtils::MixToNewFile(CWaveBuffer& first, const QString& second, const QS
         Warn(kFormatsDifferString);
         return 0;
     }
-    const QString out = AbsoluteCleanPath(output);
-    if (out == AbsoluteCleanPath(first.GetFileName()) || out == AbsoluteCleanPath(second)) {
+    const QString out = AbsoluteFilePath(output);
+    if (out == AbsoluteFilePath(first.GetFileName()) || out == AbsoluteFilePath(second)) {
         ReportError(kWaveErrSharingViolation, output);
         return 0;
     }
