@@ -59,6 +59,31 @@ void WriteInt(uint8_t* p, int bits, int64_t v)
     }
 }
 
+// Rounds to the nearest integer, ties to even, as std::nearbyint does in the default rounding
+// mode, without its library call (which kept the output loop from running at the plug-ins'
+// speed): adding and taking away 1.5 * 2^52 leaves no fraction bits. |v| < 2^51 here. Strict
+// IEEE arithmetic keeps the pair (the project builds without -ffast-math).
+double RoundEven(double v)
+{
+    constexpr double kShift = 6755399441055744.0;
+    return (v + kShift) - kShift;
+}
+
+// Writes `frames` samples of one channel at `bits`, saturated before rounding (the same result
+// as rounding first: the limits are integers).
+template <int Bits>
+void WriteChannel(const float* in, int frames, int stride, uint8_t* p)
+{
+    const double full = FullScale(Bits);
+    const double top = full - 1.0;
+    for (int i = 0; i < frames; ++i, p += stride) {
+        double v = double(in[i]) * full;
+        if (!(v >= -full)) v = -full;  // NaN saturates low
+        if (v > top) v = top;
+        WriteInt(p, Bits, int64_t(RoundEven(v)));
+    }
+}
+
 }  // namespace
 
 bool IsSupportedLayout(const SampleLayout& l)
@@ -88,12 +113,16 @@ void FromFloat(const SampleLayout& l, const float* in, int frames, int channel, 
         for (int i = 0; i < frames; ++i, p += stride) std::memcpy(p, &in[i], 4);
         return;
     }
-    const double full = FullScale(l.bits);
-    const double top = full - 1.0;
-    for (int i = 0; i < frames; ++i, p += stride) {
-        double v = std::nearbyint(double(in[i]) * full);
-        if (!(v >= -full)) v = -full;  // NaN saturates low
-        if (v > top) v = top;
-        WriteInt(p, l.bits, int64_t(v));
+    switch (l.bits) {
+        case 8:
+            return WriteChannel<8>(in, frames, stride, p);
+        case 16:
+            return WriteChannel<16>(in, frames, stride, p);
+        case 20:
+            return WriteChannel<20>(in, frames, stride, p);
+        case 24:
+            return WriteChannel<24>(in, frames, stride, p);
+        default:
+            return WriteChannel<32>(in, frames, stride, p);
     }
 }

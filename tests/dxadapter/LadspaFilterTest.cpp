@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -138,5 +140,31 @@ TEST(LadspaFilter, MatchesTheSdkHostOnTheSameFile)
         const int a = int16_t(run.bytes[i] | run.bytes[i + 1] << 8);
         const int b = int16_t(expected[i] | expected[i + 1] << 8);
         ASSERT_LE(std::abs(a - b), 1) << "sample " << i / 2;
+    }
+}
+
+TEST(SampleConvert, FloatToIntegerRoundsTiesToEvenAndSaturates)
+{
+    // (value, 16-bit result): ties go to the even neighbour; beyond full scale and NaN saturate.
+    const std::vector<std::pair<float, int16_t>> cases = {{0.5f / 32768, 0},
+                                                          {1.5f / 32768, 2},
+                                                          {-0.5f / 32768, 0},
+                                                          {-1.5f / 32768, -2},
+                                                          {2.5f / 32768, 2},
+                                                          {0.4999f / 32768, 0},
+                                                          {32767.4f / 32768, 32767},
+                                                          {1.0f, 32767},
+                                                          {7.0f, 32767},
+                                                          {-1.0f, -32768},
+                                                          {-7.0f, -32768},
+                                                          {std::nanf(""), -32768},
+                                                          {1e30f, 32767},
+                                                          {-32767.5f / 32768, -32768}};
+    SampleLayout layout;
+    layout.channels = 1;
+    for (const auto& [value, expected] : cases) {
+        uint8_t bytes[2];
+        FromFloat(layout, &value, 1, 0, bytes);
+        EXPECT_EQ(int16_t(uint16_t(bytes[0] | bytes[1] << 8)), expected) << value;
     }
 }
