@@ -11,7 +11,7 @@
 // rectangle is the area shrunk by 2 pixels on each side; right and bottom are exclusive.
 // GUI thread only.
 #pragma once
-#include "SpectrogramMath.h"
+#include "SonogramMath.h"
 
 #include "engine/ShellServices.h"
 #include "engine/WaveMarker.h"
@@ -225,7 +225,7 @@ public:
     // The 24-bit value at height y of a channel with this centre and half height.
     double AmplitudeAt(int y, int centre, int halfHeight) const;
 
-    // Spectrogram (WaveDispSpectro.cpp) -----------------------------------------------------------
+    // Spectrogram (WaveDispSonogram.cpp) -----------------------------------------------------------
     // The view passes "SpectroScale", "SpectroLinear", "SpectroPalette", "SpectroFFTSize",
     // "SpectroFMinFp", "SpectroFMaxFp", "SpectroFDef" and "SpectroLogAmp" in this order. A
     // palette outside 0..9 becomes 4, an FFT size outside 32..131072 becomes 512; a range that

@@ -5,7 +5,7 @@
 #include "ToolWindowTable.h"
 #include "VuMeter.h"
 #include "WavorCommandIds.h"
-#include "analysis/Spectrum.h"
+#include "analysis/AnalyserWindow.h"
 #include "analysis/XYDisplay.h"
 
 void InstallAnalysisWindows(CMainFrame& frame, const COvGlobals& globals)

@@ -5,7 +5,7 @@
 #include "EncoderPrefs.h"
 #include "GeneralPrefs.h"
 #include "IoPrefs.h"
-#include "SpectroPrefs.h"
+#include "SonogramPrefs.h"
 
 #include "document/WavorView.h"
 #include "platform/ui/UiDocument.h"

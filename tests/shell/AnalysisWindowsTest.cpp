@@ -4,7 +4,7 @@
 #include "shell/AnalysisWindows.h"
 
 #include "TestApplication.h"
-#include "analysis/Spectrum.h"
+#include "analysis/AnalyserWindow.h"
 #include "analysis/XYDisplay.h"
 #include "devices/AlsaDevice.h"
 #include "devices/AlsaPcm.h"

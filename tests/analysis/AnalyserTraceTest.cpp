@@ -1,6 +1,6 @@
-// tests/analysis/SpectrumTraceTest.cpp — trace files: the layout of a small save, a round trip,
+// tests/analysis/AnalyserTraceTest.cpp — trace files: the layout of a small save, a round trip,
 // and files that must load nothing and leave the shown trace as it was.
-#include "analysis/Spectrum.h"
+#include "analysis/AnalyserWindow.h"
 
 #include "AnalysisFixtures.h"
 #include "engine/SampleLimits.h"

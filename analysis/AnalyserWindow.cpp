@@ -1,6 +1,6 @@
-// analysis/Spectrum.cpp — the analyser window: controls, settings, analysis set-up, axes,
+// analysis/AnalyserWindow.cpp — the analyser window: controls, settings, analysis set-up, axes,
 // scrolling, layout and closing.
-#include "Spectrum.h"
+#include "AnalyserWindow.h"
 
 #include "document/ActiveViewNotifier.h"
 #include "document/WaveDisp.h"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# bench/spectrogram_bench_compare.sh — the spectrogram of DUR seconds (600 by default) of
+# bench/sonogram_bench_compare.sh — the spectrogram of DUR seconds (600 by default) of
 # generated stereo 44.1 kHz 16-bit audio drawn into a 1600 x 400 PNG: spectrogram_bench (a
 # waveform pane's spectrogram, channels averaged, one Hann-windowed FFT of 4096 or 65536 points
 # per column) against "sox ... -n remix - spectrogram -x 1600 -y 400 -r" (channels mixed to one,
@@ -10,7 +10,7 @@
 # file, which the program makes when it opens a file, is made once before the timing. Prints
 # CPU time (the main figure), wall time, times faster than real time and sox's CPU time over
 # ours.
-# usage: bench/spectrogram_bench_compare.sh [path/to/spectrogram_bench]
+# usage: bench/sonogram_bench_compare.sh [path/to/spectrogram_bench]
 set -euo pipefail
 # Sets bench, dur, runs and work (removed on exit); defines time_sides and show.
 source "$(dirname "$0")/compare_common.sh" "${1:-build/release/bench/spectrogram_bench}"

@@ -1,6 +1,6 @@
-// analysis/SpectrumMenus.cpp — the analyser's Options menu (708) and trace menu (711), their
+// analysis/AnalyserMenus.cpp — the analyser's Options menu (708) and trace menu (711), their
 // checks and greying, and what each command does.
-#include "Spectrum.h"
+#include "AnalyserWindow.h"
 
 #include "platform/controls/FreqPlot.h"
 

@@ -1,5 +1,5 @@
-// analysis/SpectrumEngine.cpp — frames, transforms, smoothing, peak, THD and the band filters.
-#include "SpectrumEngine.h"
+// analysis/AnalyserEngine.cpp — frames, transforms, smoothing, peak, THD and the band filters.
+#include "AnalyserEngine.h"
 
 #include "dsp/Windows.h"
 #include "engine/SampleLimits.h"

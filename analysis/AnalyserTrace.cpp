@@ -1,8 +1,8 @@
-// analysis/SpectrumTrace.cpp — spectrum trace files (".spt"): the shown spectrum saved as a small
+// analysis/AnalyserTrace.cpp — spectrum trace files (".spt"): the shown spectrum saved as a small
 // XML document, and a stored one shown again as the plot's second overlay curve. A load parses
 // into new arrays and shows them only when the whole file was read; a file that fails leaves
 // the shown trace as it was.
-#include "Spectrum.h"
+#include "AnalyserWindow.h"
 
 #include "library/XmlDoc.h"
 #include "platform/controls/FreqPlot.h"

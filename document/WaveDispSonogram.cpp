@@ -1,4 +1,4 @@
-// document/WaveDispSpectro.cpp — the spectrogram mode of a waveform pane: one windowed real FFT
+// document/WaveDispSonogram.cpp — the spectrogram mode of a waveform pane: one windowed real FFT
 // per pixel column at that column's position in the visible range (short-time Fourier
 // analysis, each column analysing N frames, or N x 2^|D| decimated, or N / 2^D zero-padded),
 // the magnitudes kept so that palette, zoom, offset and selection changes only repaint them,

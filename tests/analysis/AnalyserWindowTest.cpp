@@ -1,7 +1,7 @@
-// tests/analysis/SpectrumWindowTest.cpp — the analyser window offscreen: settings in and out on
+// tests/analysis/AnalyserWindowTest.cpp — the analyser window offscreen: settings in and out on
 // each way of closing, the Options menu's modes and their controls, the frequency fields and the
 // scroll bar, and blocks reaching the plot.
-#include "analysis/Spectrum.h"
+#include "analysis/AnalyserWindow.h"
 
 #include "AnalysisFixtures.h"
 #include "engine/SampleLimits.h"

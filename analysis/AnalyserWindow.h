@@ -1,14 +1,14 @@
-// analysis/Spectrum.h — CSpectrum, the modeless "Spectrum Analyzer" window: the live spectrum of
+// analysis/AnalyserWindow.h — CSpectrum, the modeless "Spectrum Analyzer" window: the live spectrum of
 // what the transport plays (CSpectrumEngine) in a frequency plot, with its lists (display mode,
 // amplitude range, FFT size, window, frequency resolution), start and stop frequencies, the
 // offset slider, a logarithmic frequency scroll bar, Hold and Clear, the Options menu (708) and
-// the trace menu (711, SpectrumTrace.cpp). Its settings live in the section "Spectrum".
+// the trace menu (711, AnalyserTrace.cpp). Its settings live in the section "Spectrum".
 //
 // It takes the transport's blocks as a CBlockSink while it is open and uninstalls itself on
 // every way it closes (Close, Escape, the caption's close box, the frame's toggle command)
 // before it goes. It exists at most once, in g_pSpectrum. GUI thread only.
 #pragma once
-#include "SpectrumEngine.h"
+#include "AnalyserEngine.h"
 #include "engine/TransportServices.h"
 #include "filters/widgets/FancyDialog.h"
 #include "platform/ui/DialogPosition.h"

@@ -5,7 +5,7 @@
 #include "WaveDispFixture.h"
 
 #include "document/DocumentShell.h"
-#include "document/SpectrogramMath.h"
+#include "document/SonogramMath.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "platform/profile/Profile.h"

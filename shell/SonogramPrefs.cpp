@@ -1,6 +1,6 @@
-// shell/SpectroPrefs.cpp — the Spectrogram page: controls, presets, the checks of OK and the
+// shell/SonogramPrefs.cpp — the Spectrogram page: controls, presets, the checks of OK and the
 // writes.
-#include "SpectroPrefs.h"
+#include "SonogramPrefs.h"
 
 #include "PrefsControls.h"
 #include "WavorApp.h"

@@ -1,4 +1,4 @@
-// analysis/SpectrumEngine.h — the spectrum analyser's engine: gathers the blocks the transport
+// analysis/AnalyserEngine.h — the spectrum analyser's engine: gathers the blocks the transport
 // plays into frames of N samples (every decimation-th sample), analyses a frame by a windowed
 // real FFT, a chirp-z zoom transform from the start to the stop frequency, or a bank of octave or
 // third-octave band-pass filters, smooths (Slow) or averages the magnitudes, converts them to

@@ -1,7 +1,7 @@
-// tests/analysis/SpectrumEngineTest.cpp — the analyser's engine on generated tones: levels of
+// tests/analysis/AnalyserEngineTest.cpp — the analyser's engine on generated tones: levels of
 // on-bin sines, THD over one channel, Slow decay and Averaging, the band filters per channel,
 // the zoom transform against a direct DFT, and how blocks fill frames.
-#include "analysis/SpectrumEngine.h"
+#include "analysis/AnalyserEngine.h"
 
 #include "AnalysisFixtures.h"
 

@@ -1,5 +1,5 @@
-// document/SpectrogramMath.cpp — palettes, windows, row and level mapping of the spectrogram.
-#include "SpectrogramMath.h"
+// document/SonogramMath.cpp — palettes, windows, row and level mapping of the spectrogram.
+#include "SonogramMath.h"
 
 #include "dsp/Windows.h"
 
