@@ -1,14 +1,15 @@
 // tests/support/TestMain.cpp — the main of every test executable: an offscreen QApplication,
 // and around each test a fresh temporary folder holding its settings and user data folder, and
-// a cleared recorder.
+// a cleared recorder. `--make-video-fixtures` makes the media fixtures instead.
 #include "MessageRecorder.h"
 #include "TestEnvironment.h"
+#include "VideoFixtures.h"
 #include "platform/profile/Profile.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -45,6 +46,8 @@ MessageRecorder& TestMessages()
 
 int main(int argc, char** argv)
 {
+    // CTest's setup step for the media fixtures: a process of its own, before any thread.
+    if (int exitCode = 0; MakeVideoFixturesFromCommandLine(argc, argv, exitCode)) return exitCode;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
