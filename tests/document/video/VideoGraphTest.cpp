@@ -157,7 +157,9 @@ TEST_F(GraphTest, SeeksAreFrameAccurate)
         for (const SeekStep& step : steps) {
             SCOPED_TRACE(step.name);
             step.op(graph);
-            if (step.seconds >= 0) EXPECT_EQ(ShownFrame(graph), FrameAt(step.seconds, offset));
+            if (step.seconds >= 0) {
+                EXPECT_EQ(ShownFrame(graph), FrameAt(step.seconds, offset));
+            }
             EXPECT_EQ(graph.isRunning(), step.running);
         }
         EXPECT_EQ(graph.getCurrentPosition(), 0);
