@@ -1,6 +1,7 @@
 // document/DisplayInfo.cpp — the cursor position window.
 #include "DisplayInfo.h"
 
+#include "OvVideoView.h"
 #include "WaveDisp.h"
 #include "WavorView.h"
 
@@ -100,7 +101,12 @@ void CDisplayInfo::UpdatePosition()
         update();
         return;
     }
-    // Video views supply their own texts once they exist; without any view nothing is shown.
+    if (const COVVideoView* video = GetActiveVideoView()) {
+        m_position = video->GetCurrentTimeText();
+        update();
+        return;
+    }
+    // Without a view the span keeps its text.
     m_position = m_start = m_stop = kNone;
 }
 
@@ -108,6 +114,14 @@ void CDisplayInfo::UpdateSelection()
 {
     if (const CWaveDisp* pane = CurrentPane()) {
         pane->FormatSelectionTexts(m_start, m_stop, m_span);
+        update();
+        return;
+    }
+    if (const COVVideoView* video = GetActiveVideoView()) {
+        const QStringList texts = video->GetSelectionTexts();
+        m_start = texts.value(0);
+        m_stop = texts.value(1);
+        m_span = texts.value(2);
         update();
         return;
     }

@@ -1,6 +1,7 @@
 // document/DisplayInfo.h — CDisplayInfo, the floating "Cursor position" window: a black panel
 // showing, in green, the play-cursor position of the active wave view's current pane in large
-// digits and the start, stop and span of its selection below, in the pane's time format. It
+// digits and the start, stop and span of its selection below, in the pane's time format; with a
+// video view active instead, that view's position and marked span as its time texts. It
 // exists at most once (g_pDisplayInfo), keeps its place in section "DispWindow" ("LastXPos",
 // "LastYPos") and remembers whether the user left it open ("LastState"). The panes refresh it
 // when their cursor or selection changes. GUI thread only.

@@ -2,6 +2,7 @@
 // Extract Audio command.
 #include "OvVideoView.h"
 
+#include "DisplayInfo.h"
 #include "DocumentShell.h"
 #include "OvVideoDoc.h"
 #include "engine/PathHelpers.h"
@@ -162,14 +163,22 @@ void COVVideoView::RegisterCommands()
         const int64_t at = GetDocument()->getCurrentPosition();
         m_startPoint = at == -1 ? 0 : at;
         UpdateSliderSelection();
+        RefreshCursorWindowSelection();
     });
     OnCommand(kSetEnd, [this] {
         const int64_t at = GetDocument()->getCurrentPosition();
         m_endPoint = at == -1 ? GetDocument()->getDuration() : at;
         UpdateSliderSelection();
+        RefreshCursorWindowSelection();
     });
-    OnCommand(kGoToStart, [this] { GetDocument()->seekTo(m_startPoint); });
-    OnCommand(kGoToEnd, [this] { GetDocument()->seekTo(m_endPoint); });
+    OnCommand(kGoToStart, [this] {
+        GetDocument()->seekTo(m_startPoint);
+        RefreshCursorWindowSelection();
+    });
+    OnCommand(kGoToEnd, [this] {
+        GetDocument()->seekTo(m_endPoint);
+        RefreshCursorWindowSelection();
+    });
     OnCommand(kExtractAudio, [this] { OnExtractAudio(); });
     OnCommand(kCmdExtractAudioMenu, [this] { OnExtractAudio(); });
     OnCommand(kCmdScaleVideo, [this] {
@@ -233,6 +242,12 @@ QString COVVideoView::GetVideoSizeText() const
 QString COVVideoView::GetSpanText() const
 {
     return TimeText(m_endPoint - m_startPoint);
+}
+
+void COVVideoView::OnActivateView(bool activate, UiView* activated, UiView* deactivated)
+{
+    UiView::OnActivateView(activate, activated, deactivated);
+    if (activate && activated == this) RefreshCursorWindowSelection();
 }
 
 QString COVVideoView::GetCurrentTimeText() const
@@ -343,6 +358,7 @@ void COVVideoView::FollowPlayback()
     COvVideoDoc* doc = GetDocument();
     if (!doc || m_slider->isSliderDown()) return;  // the user holds it
     m_slider->setValue(doc->getPositionPerMille());
+    RefreshCursorWindowPosition();
 }
 
 std::pair<int, int> COVVideoView::SliderSelection() const

@@ -40,6 +40,8 @@ public:
 
     // UiView
     void OnInitialUpdate() override;
+    // The cursor window, when open, shows this view's span once it is active.
+    void OnActivateView(bool activate, UiView* activated, UiView* deactivated) override;
 
     // Texts of the status panes and the cursor window.
     double GetFrameRate();

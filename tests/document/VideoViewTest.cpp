@@ -1,6 +1,8 @@
 // tests/document/VideoViewTest.cpp — the video document and its view in an MDI program, offscreen:
 // the video keys, the marked span on the slider, a held slider, the time and title texts, the
-// end of the file, and Extract Audio (busy, and a span opened as an audio document).
+// end of the file, the cursor window's texts, and Extract Audio (busy, and a span opened as an
+// audio document).
+#include "document/DisplayInfo.h"
 #include "document/OvVideoDoc.h"
 #include "document/OvVideoView.h"
 #include "tests/document/DocumentTestProgram.h"
@@ -95,6 +97,32 @@ TEST_F(VideoViewTest, MarkedSpanShowsOnTheSlider)
     EXPECT_EQ(doc->getPosition(), duration / 2);
     view->OnCmdMsg(COVVideoView::kGoToStart, CmdMsg::Command, nullptr);
     EXPECT_EQ(doc->getPosition(), duration / 4);
+}
+
+TEST_F(VideoViewTest, TheCursorWindowShowsTheVideoPositionAndSpan)
+{
+    if (GetActiveVideoView() != view) GTEST_SKIP() << "no active child frame offscreen";
+    CDisplayInfo window(nullptr);
+    g_pDisplayInfo = &window;
+    doc->seekTo(kSecond / 2);
+    view->OnCmdMsg(COVVideoView::kSetStart, CmdMsg::Command, nullptr);
+    EXPECT_EQ(window.StartText(), " 500.0ms");
+    doc->seekTo(3 * kSecond / 2);
+    view->OnCmdMsg(COVVideoView::kSetEnd, CmdMsg::Command, nullptr);
+    EXPECT_EQ(window.StopText(), "00:01.5000");
+    EXPECT_EQ(window.SpanText(), "00:01.0000");
+    doc->seekTo(kSecond / 4);
+    view->FollowPlayback();  // the slider's timer
+    EXPECT_EQ(window.PositionText(), " 250.0ms");
+    // Without a view: no position, start or stop; the span keeps its text.
+    doc->OnCloseDocument();
+    doc = nullptr;
+    view = nullptr;
+    window.UpdatePosition();
+    EXPECT_EQ(window.PositionText(), CDisplayInfo::kNoPosition);
+    EXPECT_EQ(window.StartText(), CDisplayInfo::kNoPosition);
+    EXPECT_EQ(window.SpanText(), "00:01.0000");
+    g_pDisplayInfo = nullptr;
 }
 
 TEST_F(VideoViewTest, AHeldSliderStaysAndItsReleaseSeeks)
