@@ -5,10 +5,10 @@
 #include "TestEnvironment.h"
 #include "platform/profile/Profile.h"
 
-#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
