@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -117,6 +118,13 @@ void CDirectXEnum::BuildLayout()
     m_pageArea->setMinimumSize(400, 120);
     auto* row = new QHBoxLayout;
     AddSharedButtons(row);
+    // The row's Delete also deletes the library's chain, so that it does not come back.
+    for (int i = 0; i < row->count(); ++i)
+        if (auto* button = qobject_cast<QPushButton*>(row->itemAt(i)->widget());
+            button && button->text() == tr("&Delete")) {
+            disconnect(button, &QPushButton::clicked, this, nullptr);
+            connect(button, &QPushButton::clicked, this, [this] { OnDeleteChainPreset(); });
+        }
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pageArea, 1);
     layout->addLayout(row);
@@ -196,7 +204,7 @@ void CDirectXEnum::Run()
     m_inRun = false;
 }
 
-void CDirectXEnum::OnDeletePreset()
+void CDirectXEnum::OnDeleteChainPreset()
 {
     const QString name = PresetCombo() ? PresetCombo()->currentText() : QString();
     CFilterDialog::OnDeletePreset();

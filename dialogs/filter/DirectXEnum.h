@@ -37,7 +37,8 @@ public:
     bool ControlsToFilter() override { return true; }
     void FilterToControls() override {}
     void Run() override;
-    void OnDeletePreset() override;
+    // Delete of the preset row: the base's deletion, then the library's chain of that name.
+    void OnDeleteChainPreset();
 
     // IDxPluginWindow
     int BeginPlugins(CWaveBuffer& input, CWaveBuffer& output) override;

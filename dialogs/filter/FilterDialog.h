@@ -66,7 +66,7 @@ public:
     // Preset commands. A window may refuse to save in some states.
     void OnSelectPreset();
     virtual void OnSavePreset();
-    virtual void OnDeletePreset();
+    void OnDeletePreset();
 
     // IFilterDialogLink
     void SetFilter(COvFilter* filter) override { m_pFilter = filter; }

@@ -303,7 +303,7 @@ TEST(DirectXRun, ChainsArePresetsByNameAndDefaultComesBack)
 
     TestMessages().Answer({Msg::IdYes});
     combo->setCurrentIndex(combo->findText("Alpha"));
-    window->OnDeletePreset();
+    window->OnDeleteChainPreset();
     EXPECT_LT(combo->findText("Alpha"), 0);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
