@@ -35,10 +35,10 @@ namespace {
 constexpr unsigned kDirectXCommand = 32973;  // Filter > DirectX Filters...
 
 // The library bound as the program binds it, before the frame and after it.
-struct LibraryBound {
+struct DirectXLibraryBound {
     QByteArray oldPath = qgetenv("LADSPA_PATH");
     std::unique_ptr<CFxlinkLoader> loader;
-    explicit LibraryBound(bool bind)
+    explicit DirectXLibraryBound(bool bind)
     {
         // A plug-in folder of our own keeps the window's enumeration short.
         const QString folder = TestFolder() + "/ladspa";
@@ -49,21 +49,21 @@ struct LibraryBound {
         if (bind)
             loader = std::make_unique<CFxlinkLoader>(QFileInfo(FXLINK_LIBRARY).absolutePath());
     }
-    ~LibraryBound()
+    ~DirectXLibraryBound()
     {
         loader.reset();
         qputenv("LADSPA_PATH", oldPath);
     }
 };
 
-struct Program : LibraryBound, ProgramFrame {
-    explicit Program(bool bind = true) : LibraryBound(bind)
+struct DirectXProgram : DirectXLibraryBound, ProgramFrame {
+    explicit DirectXProgram(bool bind = true) : DirectXLibraryBound(bind)
     {
         SetFilterRunner([this](int type, COvFilter* f, IFilterDialogLink* d, bool preview,
                                int mode) { return frame->RunFilter(type, f, d, preview, mode); });
         SetCreateFilterDialog(&CreateFilterDialog);
     }
-    ~Program()
+    ~DirectXProgram()
     {
         SetCreateFilterDialog(nullptr);
         SetFilterRunner(nullptr);
@@ -76,7 +76,8 @@ struct Program : LibraryBound, ProgramFrame {
 };
 
 // A file made by sox: white noise, `seconds` long.
-QString NoiseWav(const QString& name, const QStringList& format, int channels, double seconds = 0.5)
+QString DirectXNoiseWav(const QString& name, const QStringList& format, int channels,
+                        double seconds = 0.5)
 {
     const QString path = TestFolder() + "/" + name;
     QStringList args = {"-n", "-r", "44100", "-c", QString::number(channels)};
@@ -87,15 +88,15 @@ QString NoiseWav(const QString& name, const QStringList& format, int channels, d
 }
 
 // The samples of a WAV's data chunk in units of its own last bit (floats at 24-bit steps).
-struct WavData {
+struct DirectXWavData {
     int bits = 0;
     bool isFloat = false;
     std::vector<double> samples;
 };
-WavData ReadWavData(const QString& path)
+DirectXWavData ReadDirectXWavData(const QString& path)
 {
     QFile f(path);
-    WavData w;
+    DirectXWavData w;
     if (!f.open(QIODevice::ReadOnly)) return w;
     const QByteArray all = f.readAll();
     const qsizetype fmt = all.indexOf("fmt ");
@@ -131,19 +132,19 @@ WavData ReadWavData(const QString& path)
 }
 
 template <class W>
-W* Part(QWidget* window, const char* name)
+W* DirectXPart(QWidget* window, const char* name)
 {
     return window->findChild<W*>(name);
 }
 
 // Lets the editor's timer tick a few times (it shows a selection at its second tick).
-void Ticks(QWidget* window)
+void DirectXTicks(QWidget* window)
 {
-    if (QTimer* timer = Part<QTimer>(window, "ChangeTimer")) timer->setInterval(0);
+    if (QTimer* timer = DirectXPart<QTimer>(window, "ChangeTimer")) timer->setInterval(0);
     for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
 }
 
-QWidget* InsertDialog()
+QWidget* DirectXInsertDialog()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == "DxPluginEnumForm" && w->isVisible()) return w;
@@ -151,39 +152,40 @@ QWidget* InsertDialog()
 }
 
 // Adds plug-ins by name through the library's insert dialog.
-void AddThroughInsertDialog(QWidget* window, const QStringList& names)
+void DirectXAddPlugins(QWidget* window, const QStringList& names)
 {
-    Part<QToolButton>(window, "AddButton")->click();
-    QWidget* dialog = InsertDialog();
+    DirectXPart<QToolButton>(window, "AddButton")->click();
+    QWidget* dialog = DirectXInsertDialog();
     ASSERT_NE(dialog, nullptr);
-    auto* list = Part<QListWidget>(dialog, "PlugList");
+    auto* list = DirectXPart<QListWidget>(dialog, "PlugList");
     for (int i = 0; i < list->count(); ++i)
         list->item(i)->setSelected(names.contains(list->item(i)->text()));
-    Part<QPushButton>(dialog, "AddButton")->click();
-    Part<QPushButton>(dialog, "CloseButton")->click();
+    DirectXPart<QPushButton>(dialog, "AddButton")->click();
+    DirectXPart<QPushButton>(dialog, "CloseButton")->click();
 }
 
 // Selects a plug-in of the window's list, enables it and sets its controls on its page.
-void SetPlugin(QWidget* window, int row, const std::vector<QString>& values)
+void DirectXSetPlugin(QWidget* window, int row, const std::vector<QString>& values)
 {
-    auto* list = Part<QListWidget>(window, "ChainCheckList");
+    auto* list = DirectXPart<QListWidget>(window, "ChainCheckList");
     list->setCurrentRow(row);
-    Ticks(window);
+    DirectXTicks(window);
     list->item(row)->setCheckState(Qt::Checked);
     for (size_t i = 0; i < values.size(); ++i) {
-        auto* edit = Part<QLineEdit>(window, QString("Edit%1").arg(i).toLatin1().constData());
+        auto* edit =
+            DirectXPart<QLineEdit>(window, QString("Edit%1").arg(i).toLatin1().constData());
         ASSERT_NE(edit, nullptr) << i;
         edit->setText(values[i]);
         emit edit->editingFinished();
     }
-    Ticks(window);  // the page is applied at the next tick
+    DirectXTicks(window);  // the page is applied at the next tick
 }
 
-struct FormatCase {
+struct DirectXFormatCase {
     const char* name;
     QStringList soxFormat;
 };
-const FormatCase kFormats[] = {
+const DirectXFormatCase kDirectXFormats[] = {
     {"8-bit", {"-b", "8", "-e", "unsigned-integer"}},
     {"16-bit", {"-b", "16", "-e", "signed-integer"}},
     {"24-bit", {"-b", "24", "-e", "signed-integer"}},
@@ -191,14 +193,14 @@ const FormatCase kFormats[] = {
 };
 
 // Runs the window's chain over a file opened as a document; the destination's data.
-WavData RunOver(Program& program, CDirectXEnum* window, const QString& path)
+DirectXWavData DirectXRunOver(DirectXProgram& program, CDirectXEnum* window, const QString& path)
 {
     auto* doc = dynamic_cast<CWavorDoc*>(program.app.OpenDocumentFile(path));
     if (!doc) return {};
     program.View()->pane = {};
     window->Run();
     const QString dest = doc->GetDestFileName();
-    WavData out = dest.isEmpty() ? WavData{} : ReadWavData(dest);
+    DirectXWavData out = dest.isEmpty() ? DirectXWavData{} : ReadDirectXWavData(dest);
     program.app.CloseAllDocuments();
     return out;
 }
@@ -207,33 +209,33 @@ WavData RunOver(Program& program, CDirectXEnum* window, const QString& path)
 
 TEST(DirectXRun, TheChainRunsOverEveryFormatLikeSoxsLadspaEffect)
 {
-    Program program;
+    DirectXProgram program;
     CDirectXEnum* window = program.OpenWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->Engine(), nullptr);
-    AddThroughInsertDialog(window, {"Mono Amplifier", "Simple Delay Line"});
-    ASSERT_EQ(Part<QListWidget>(window, "ChainCheckList")->count(), 2);
-    SetPlugin(window, 0, {});  // the amplifier at unity gain
+    DirectXAddPlugins(window, {"Mono Amplifier", "Simple Delay Line"});
+    ASSERT_EQ(DirectXPart<QListWidget>(window, "ChainCheckList")->count(), 2);
+    DirectXSetPlugin(window, 0, {});  // the amplifier at unity gain
 
-    for (const FormatCase& c : kFormats) {
+    for (const DirectXFormatCase& c : kDirectXFormats) {
         SCOPED_TRACE(c.name);
-        const QString in = NoiseWav(QString("in-%1.wav").arg(c.name), c.soxFormat, 2);
+        const QString in = DirectXNoiseWav(QString("in-%1.wav").arg(c.name), c.soxFormat, 2);
         ASSERT_FALSE(in.isEmpty());
-        const WavData input = ReadWavData(in);
-        const WavData output = RunOver(program, window, in);
+        const DirectXWavData input = ReadDirectXWavData(in);
+        const DirectXWavData output = DirectXRunOver(program, window, in);
         ASSERT_EQ(output.samples.size(), input.samples.size());
         EXPECT_EQ(output.samples, input.samples);  // a unity chain changes nothing
     }
 
-    SetPlugin(window, 0, {"0.5"});
-    for (const FormatCase& c : kFormats) {
+    DirectXSetPlugin(window, 0, {"0.5"});
+    for (const DirectXFormatCase& c : kDirectXFormats) {
         SCOPED_TRACE(c.name);
-        const QString in = NoiseWav(QString("mono-%1.wav").arg(c.name), c.soxFormat, 1);
+        const QString in = DirectXNoiseWav(QString("mono-%1.wav").arg(c.name), c.soxFormat, 1);
         const QString ref = TestFolder() + QString("/ref-%1.wav").arg(c.name);
         ASSERT_EQ(QProcess::execute("sox", {"-D", in, ref, "ladspa", "amp.so", "amp_mono", "0.5"}),
                   0);
-        const WavData expected = ReadWavData(ref);
-        const WavData output = RunOver(program, window, in);
+        const DirectXWavData expected = ReadDirectXWavData(ref);
+        const DirectXWavData output = DirectXRunOver(program, window, in);
         ASSERT_EQ(output.samples.size(), expected.samples.size());
         double worst = 0;
         for (size_t i = 0; i < expected.samples.size(); ++i)
@@ -244,45 +246,46 @@ TEST(DirectXRun, TheChainRunsOverEveryFormatLikeSoxsLadspaEffect)
 
 TEST(DirectXRun, ADelaysTailComesOutWholeAndALongOneStopsAfterTwoDrains)
 {
-    Program program;
+    DirectXProgram program;
     CDirectXEnum* window = program.OpenWindow();
     ASSERT_NE(window, nullptr);
-    AddThroughInsertDialog(window, {"Simple Delay Line"});
-    SetPlugin(window, 0, {"0.1", "1"});  // 0.1 s, fully wet
-    const QString in = NoiseWav("in.wav", {"-b", "16"}, 1, 0.5);
-    const WavData input = ReadWavData(in);
-    WavData output = RunOver(program, window, in);
+    DirectXAddPlugins(window, {"Simple Delay Line"});
+    DirectXSetPlugin(window, 0, {"0.1", "1"});  // 0.1 s, fully wet
+    const QString in = DirectXNoiseWav("in.wav", {"-b", "16"}, 1, 0.5);
+    const DirectXWavData input = ReadDirectXWavData(in);
+    DirectXWavData output = DirectXRunOver(program, window, in);
     ASSERT_EQ(output.samples.size(), input.samples.size() + 4410);
     EXPECT_TRUE(
         std::equal(input.samples.begin(), input.samples.end(), output.samples.begin() + 4410));
 
-    SetPlugin(window, 0, {"2", "1"});  // 2 s: more than two engine outputs of tail
-    output = RunOver(program, window, in);
+    DirectXSetPlugin(window, 0, {"2", "1"});  // 2 s: more than two engine outputs of tail
+    output = DirectXRunOver(program, window, in);
     EXPECT_EQ(output.samples.size(), input.samples.size() + 2 * 32768 / 2);
 }
 
 TEST(DirectXRun, AStereoPluginOnAMonoFileFailsTheRun)
 {
-    Program program;
+    DirectXProgram program;
     CDirectXEnum* window = program.OpenWindow();
     ASSERT_NE(window, nullptr);
-    AddThroughInsertDialog(window, {"Stereo Amplifier"});
-    SetPlugin(window, 0, {});
-    const QString in = NoiseWav("mono.wav", {"-b", "16"}, 1);
-    const WavData output = RunOver(program, window, in);
+    DirectXAddPlugins(window, {"Stereo Amplifier"});
+    DirectXSetPlugin(window, 0, {});
+    const QString in = DirectXNoiseWav("mono.wav", {"-b", "16"}, 1);
+    const DirectXWavData output = DirectXRunOver(program, window, in);
     EXPECT_TRUE(output.samples.empty());
     // The chain is as it was: the plug-in is still enabled.
-    EXPECT_EQ(Part<QListWidget>(window, "ChainCheckList")->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(DirectXPart<QListWidget>(window, "ChainCheckList")->item(0)->checkState(),
+              Qt::Checked);
 }
 
 TEST(DirectXRun, ChainsArePresetsByNameAndDefaultComesBack)
 {
-    Program program;
+    DirectXProgram program;
     CDirectXEnum* window = program.OpenWindow();
     ASSERT_NE(window, nullptr);
-    AddThroughInsertDialog(window, {"Mono Amplifier"});
+    DirectXAddPlugins(window, {"Mono Amplifier"});
     ASSERT_TRUE(window->SaveChain("Zeta"));
-    AddThroughInsertDialog(window, {"Simple Delay Line"});
+    DirectXAddPlugins(window, {"Simple Delay Line"});
     ASSERT_TRUE(window->SaveChain("Alpha"));
     window->close();  // "Default" is saved as the window closes
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -290,7 +293,7 @@ TEST(DirectXRun, ChainsArePresetsByNameAndDefaultComesBack)
 
     window = program.OpenWindow();
     ASSERT_NE(window, nullptr);
-    auto* list = Part<QListWidget>(window, "ChainCheckList");
+    auto* list = DirectXPart<QListWidget>(window, "ChainCheckList");
     EXPECT_EQ(list->count(), 2);  // "Default" came back
     // The box is sorted; choosing "Zeta" loads that chain, whatever its place in the store.
     QComboBox* combo = window->PresetCombo();
@@ -314,13 +317,13 @@ TEST(DirectXRun, ChainsArePresetsByNameAndDefaultComesBack)
 
 TEST(DirectXRun, WithoutTheLibraryTheWindowOpensAndClosesWritingNothing)
 {
-    Program program(false);
+    DirectXProgram program(false);
     CDirectXEnum* window = program.OpenWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Engine(), nullptr);
     EXPECT_EQ(window->PresetCombo()->count(), 0);
-    const QString in = NoiseWav("in.wav", {"-b", "16"}, 1);
-    EXPECT_TRUE(RunOver(program, window, in).samples.empty());
+    const QString in = DirectXNoiseWav("in.wav", {"-b", "16"}, 1);
+    EXPECT_TRUE(DirectXRunOver(program, window, in).samples.empty());
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(QFile::exists(CDirectXEnum::StateFilePath()));
@@ -328,10 +331,10 @@ TEST(DirectXRun, WithoutTheLibraryTheWindowOpensAndClosesWritingNothing)
 
 TEST(DirectXRun, QuittingWithTheWindowOpenReleasesEverything)
 {
-    Program program;
+    DirectXProgram program;
     CDirectXEnum* window = program.OpenWindow();
     ASSERT_NE(window, nullptr);
-    AddThroughInsertDialog(window, {"Mono Amplifier"});
-    SetPlugin(window, 0, {"0.5"});
+    DirectXAddPlugins(window, {"Mono Amplifier"});
+    DirectXSetPlugin(window, 0, {"0.5"});
     // The frame goes with the window open; the library is freed after it (ASan checks the rest).
 }
