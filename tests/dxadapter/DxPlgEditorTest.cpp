@@ -127,6 +127,7 @@ TEST_F(DxPlgEditor, EventsReachTheHostsSink)
     EXPECT_EQ(editor->SetPageSite(&host), S_OK);
     QWidget window;
     window.resize(800, 600);
+    window.show();
     RECT rect{0, 30, 700, 400};
     EXPECT_EQ(editor->Activate(&window, &rect, kComFalse), S_OK);
     IUnknown* objects[] = {static_cast<IDxPluginEngine*>(engine.Get())};

@@ -190,10 +190,13 @@ TEST_F(DxPlugForm, TheInsertDialogAddsPluginsAndChains)
     EXPECT_EQ(list->GetCount(), 2);  // replaced
 
     // A chain whose image is damaged: the list stays empty and the message tells.
+    Chains()->Save("Broken");
     TRegistryKey(RegistryHive::CurrentUser, kChainsKey).WriteBinary("Broken", "xx");
     dialog->FillChains();
-    dialog->ChainList()->setCurrentRow(0);  // "Broken" sorts first in the store
-    ASSERT_EQ(dialog->ChainList()->currentItem()->text(), "Broken");
+    const QList<QListWidgetItem*> broken =
+        dialog->ChainList()->findItems("Broken", Qt::MatchExactly);
+    ASSERT_EQ(broken.size(), 1);
+    dialog->ChainList()->setCurrentItem(broken[0]);
     messages.clear();
     dialog->AddButton()->click();
     EXPECT_EQ(messages, QStringList({"Cannot load chain."}));

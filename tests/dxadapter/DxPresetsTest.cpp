@@ -183,7 +183,11 @@ TEST_F(DxPresets, AnImageWhoseSizeIsUnknownIsStoredAsAValue)
     ComPtr<IDxPresets> presets = Presets(entry.Get());
     ASSERT_EQ(presets->Save("Small"), kComTrue);
     EXPECT_TRUE(DataFiles("*").isEmpty());
-    const TRegistryKey key(RegistryHive::CurrentUser, QString(kPresetsKey) + "testplugin:nosize");
+    ComPtr<IMoniker> moniker;
+    entry->GetMoniker(moniker.Receive());
+    const TRegistryKey key(
+        RegistryHive::CurrentUser,
+        QString(kPresetsKey) + QString::fromStdString(GetMonikerKey(moniker.Get(), nullptr)));
     EXPECT_EQ(key.Read("Small").type, RegistryValue::Binary);
 }
 

@@ -103,12 +103,14 @@ TEST_F(PluginEnumerator, ACacheThatIncludesEverythingListsAllWithoutMakingAny)
     const std::vector<std::string> expected = {"ladspa:amp.so:amp_mono",
                                                "ladspa:amp.so:amp_stereo",
                                                "ladspa:inv_1429.so:inv",
-                                               "ladspa:sine.so:sine_faaa",
                                                "ladspa:sine.so:sine_faac",
+                                               "ladspa:sine.so:sine_fcaa",
                                                kPages,
                                                kNoPages,
                                                kExcluded};
-    EXPECT_EQ(Listed(e.Get()), expected);  // media objects first; generators are no candidates
+    EXPECT_EQ(
+        Listed(e.Get()),
+        expected);  // media objects first; generators without an audio input are no candidates
     EXPECT_EQ(TestPluginsMade(), made);
     EXPECT_TRUE(cache->stored.empty());
     ComPtr<IPluginEnumeratorCache> inUse;
@@ -122,13 +124,14 @@ TEST_F(PluginEnumerator, ClassifiesByPagesAndKeepsExcludedClassesOut)
     const int made = TestPluginsMade();
     auto e = Enumerate(cache.Get());
     const std::vector<std::string> expected = {"ladspa:amp.so:amp_mono", "ladspa:amp.so:amp_stereo",
-                                               "ladspa:sine.so:sine_faac", kPages};
+                                               "ladspa:sine.so:sine_faac",
+                                               "ladspa:sine.so:sine_fcaa", kPages};
     EXPECT_EQ(Listed(e.Get()), expected);
     // clang-format off
     const std::map<std::string, int32_t> classes = {
         {"ladspa:amp.so:amp_mono", 1}, {"ladspa:amp.so:amp_stereo", 1},
         {"ladspa:inv_1429.so:inv", 2},  // no control inputs: no page
-        {"ladspa:sine.so:sine_faaa", 2}, {"ladspa:sine.so:sine_faac", 1},
+        {"ladspa:sine.so:sine_faac", 1}, {"ladspa:sine.so:sine_fcaa", 1},
         {kPages, 1}, {kNoPages, 2}, {kExcluded, 2}};
     // clang-format on
     EXPECT_EQ(cache->stored, classes);
@@ -141,10 +144,10 @@ TEST_F(PluginEnumerator, TheRegistryCacheRemembersUntilCleared)
     const int before = TestPluginsMade();
     auto e = Enumerate(cache.Get());
     EXPECT_EQ(TestPluginsMade(), before + 2);
-    EXPECT_EQ(e->GetCount(), 4);
+    EXPECT_EQ(e->GetCount(), 5);
     e->SetCache(cache.Get());
     EXPECT_EQ(TestPluginsMade(), before + 2);  // every class came from the cache
-    EXPECT_EQ(e->GetCount(), 4);
+    EXPECT_EQ(e->GetCount(), 5);
     ComPtr<IMoniker> excluded = ParseMonikerDisplayName(kExcluded, nullptr);
     EXPECT_EQ(cache->GetClass(excluded.Get()), kClassExclude);
 
