@@ -224,7 +224,11 @@ TEST(DirectXRun, TheChainRunsOverEveryFormatLikeSoxsLadspaEffect)
         const DirectXWavData input = ReadDirectXWavData(in);
         const DirectXWavData output = DirectXRunOver(program, window, in);
         ASSERT_EQ(output.samples.size(), input.samples.size());
-        EXPECT_EQ(output.samples, input.samples);  // a unity chain changes nothing
+        // A unity chain changes nothing (a float file to within the program's 24-bit form).
+        double worst = 0;
+        for (size_t i = 0; i < input.samples.size(); ++i)
+            worst = std::max(worst, std::fabs(output.samples[i] - input.samples[i]));
+        EXPECT_LE(worst, input.isFloat ? 0.5 : 0.0);
     }
 
     DirectXSetPlugin(window, 0, {"0.5"});
