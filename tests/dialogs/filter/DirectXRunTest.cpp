@@ -262,9 +262,15 @@ TEST(DirectXRun, ADelaysTailComesOutWholeAndALongOneStopsAfterTwoDrains)
     EXPECT_TRUE(
         std::equal(input.samples.begin(), input.samples.end(), output.samples.begin() + 4410));
 
-    DirectXSetPlugin(window, 0, {"2", "1"});  // 2 s: more than two engine outputs of tail
-    output = DirectXRunOver(program, window, in);
-    EXPECT_EQ(output.samples.size(), input.samples.size() + 2 * 32768 / 2);
+    // A 1 s delay after 2 s of noise: a 1 s tail, more than the two engine outputs of 32,768
+    // bytes (16,384 mono 16-bit samples each) that finishing a run drains.
+    DirectXSetPlugin(window, 0, {"1", "1"});
+    const QString longer = DirectXNoiseWav("longer.wav", {"-b", "16"}, 1, 2.0);
+    const DirectXWavData longInput = ReadDirectXWavData(longer);
+    output = DirectXRunOver(program, window, longer);
+    ASSERT_EQ(output.samples.size(), longInput.samples.size() + 2 * 16384);
+    EXPECT_TRUE(std::equal(longInput.samples.begin(), longInput.samples.begin() + 2 * 16384 + 44100,
+                           output.samples.begin() + 44100));
 }
 
 TEST(DirectXRun, AStereoPluginOnAMonoFileFailsTheRun)
