@@ -5,6 +5,7 @@
 // Integers are signed 32-bit, truths are ComBool (-1/0), names are zero-terminated 8-bit text.
 #pragma once
 #include "platform/com/ComBase.h"
+#include "platform/com/PluginIntf.h"
 
 #include <cstdint>
 
@@ -126,11 +127,22 @@ public:
     virtual void GetMoniker(IMoniker** result, int32_t index) = 0;
 };
 
-// The plug-in chain editor, a property page; its page methods come with the editor.
-class IPropertyPage : public IUnknown {
+// The chain editor (a property page) also answers this: published properties of its controls
+// by component name ("window" is the editor's form) and property name.
+class IEditorControlProperties : public IUnknown {
 public:
-    static constexpr IID kIid = MakeGuid("{B196B28D-BAB4-101A-B69C-00AA00341D07}");
+    static constexpr IID kIid = MakeGuid("{AA07C9F7-16B4-42E3-B327-4906EE1411D2}");
+    virtual HRESULT GetProperty(const char* component, const char* property, VARIANT* value) = 0;
+    virtual HRESULT SetProperty(const char* component, const char* property, VARIANT value) = 0;
 };
+
+// Implemented by the host on the object it gives the editor's SetPageSite.
+class IPluginEngineEditorSink : public IUnknown {
+public:
+    static constexpr IID kIid = MakeGuid("{ADA40E59-BEFD-4AE0-AF39-3CB24CA9082B}");
+    virtual HRESULT OnEditorEvent(int32_t code) = 0;  // the editor ignores the result
+};
+enum EditorEvent : int32_t { kEditorResized = 1, kEditorCustomAdd = 100 };
 
 // The four exports of libFxlink30.so, each storing its result as an interface assignment.
 using CreatePluginEngineProc = void (*)(IDxPluginEngine** result);

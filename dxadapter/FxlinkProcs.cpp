@@ -4,8 +4,13 @@
 // nothing it does can throw other than running out of memory.
 #include "DxPlgEngineIntf.h"
 #include "DxPluginEngine.h"
+#include "PluginEnumerator.h"
 #include "StdStreamingParams.h"
+#include "editor/DxPlgEditor.h"
+#include "editor/LadspaPage.h"
 #include "ladspa/LadspaMoniker.h"
+
+#include <QApplication>
 
 #include <mutex>
 
@@ -14,6 +19,15 @@
 namespace {
 
 // Runs a construction that may throw; nil is left in *result when it does.
+void RegisterLibraryClassesOnce()
+{
+    static std::once_flag monikers;
+    std::call_once(monikers, [] {
+        RegisterLadspaMonikers();
+        TLadspaPage::Register();
+    });
+}
+
 template <class I, class Make>
 void StoreCaught(I** result, Make make)
 {
@@ -39,25 +53,33 @@ FXLINK_EXPORT void CreateStdStreamingParams(IStreamingParams** result, int32_t f
 // buffers), a running graph, an empty list.
 FXLINK_EXPORT void CreatePluginEngine(IDxPluginEngine** result)
 {
-    static std::once_flag monikers;
     StoreCaught<IDxPluginEngine>(result, []() -> IDxPluginEngine* {
-        std::call_once(monikers, RegisterLadspaMonikers);
+        RegisterLibraryClassesOnce();
         ComPtr<IStreamingParams> format =
             ComPtr<IStreamingParams>::Adopt(TStdStreamingParams::Create(1, 44100, 16, 2, 32768));
         return new TDxPluginEngine(format.Get());
     });
 }
 
-// The editor and the enumerator are not part of this library yet: their exports answer nil,
-// which the program treats as those plug-in features being unavailable.
-
-FXLINK_EXPORT void CreatePluginEngineEditor(IPropertyPage** result, uint8_t /*addModal*/)
+// A new chain editor; it needs the host's QApplication (nil without one). `addModal`: the
+// insert dialog opens modally.
+FXLINK_EXPORT void CreatePluginEngineEditor(IPropertyPage** result, uint8_t addModal)
 {
-    StoreCaught<IPropertyPage>(result, []() -> IPropertyPage* { return nullptr; });
+    StoreCaught<IPropertyPage>(result, [addModal]() -> IPropertyPage* {
+        RegisterLibraryClassesOnce();
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+        return static_cast<IPropertyPage*>(new TDxPlgEditor(addModal != 0));
+    });
 }
 
+// A new enumerator over `cache` (nil: the registry cache); enumeration has run.
 FXLINK_EXPORT void CreatePluginEnumerator(IDxPluginEnumerator** result,
-                                          IPluginEnumeratorCache* /*cache*/)
+                                          IPluginEnumeratorCache* cache)
 {
-    StoreCaught<IDxPluginEnumerator>(result, []() -> IDxPluginEnumerator* { return nullptr; });
+    StoreCaught<IDxPluginEnumerator>(result, [cache]() -> IDxPluginEnumerator* {
+        RegisterLibraryClassesOnce();
+        ComPtr<TPluginEnumerator> made = ComPtr<TPluginEnumerator>::Adopt(new TPluginEnumerator);
+        made->SetCache(cache);
+        return made.Detach();
+    });
 }

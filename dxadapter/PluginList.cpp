@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 TDxPlugin::TDxPlugin(TDxPluginList* list, IMoniker* moniker)
     : m_list(list),
@@ -13,6 +14,31 @@ TDxPlugin::TDxPlugin(TDxPluginList* list, IMoniker* moniker)
 {
     Bind();
     if (!m_filter) throw std::runtime_error("the plug-in's filter cannot be made");
+    m_presets = std::make_unique<TDxPluginPresets>(
+        static_cast<IDxPlugin*>(this), m_filter.Get(), GetMonikerKey(moniker, m_bindContext.Get()),
+        [this](int32_t, bool before) { AroundPresetLoad(before); });
+}
+
+HRESULT TDxPlugin::QueryInterface(const IID& iid, void** object)
+{
+    if (object && iid == IDxPresets::kIid) {
+        *object = static_cast<IDxPresets*>(m_presets.get());
+        AddRef();
+        return S_OK;
+    }
+    return QueryInterfaceOf<TDxPlugin, IDxPlugin>(this, iid, object);
+}
+
+void TDxPlugin::AroundPresetLoad(bool before)
+{
+    if (before) {
+        ComPtr<IMediaObject> dmo;
+        m_filter->QueryInterface(IMediaObject::kIid, reinterpret_cast<void**>(dmo.Receive()));
+        m_reenableAfterLoad = m_enabled && dmo;
+        if (m_reenableAfterLoad) SetEnabled(kComFalse);
+    } else if (std::exchange(m_reenableAfterLoad, false)) {
+        SetEnabled(kComTrue);
+    }
 }
 
 void TDxPlugin::Bind()
@@ -43,6 +69,16 @@ void TDxPlugin::GetFilter(IUnknown** result)
 }
 
 TDxPluginList::TDxPluginList(PluginListEngine engine) : m_engine(std::move(engine)) {}
+
+HRESULT TDxPluginList::QueryInterface(const IID& iid, void** object)
+{
+    if (object && iid == IDxPresets::kIid) {
+        *object = static_cast<IDxPresets*>(&m_chains);
+        AddRef();
+        return S_OK;
+    }
+    return QueryInterfaceOf<TDxPluginList, IDxPluginList, IPersistStream>(this, iid, object);
+}
 
 TDxPluginList::~TDxPluginList()
 {

@@ -7,12 +7,14 @@
 // value, the display name (length and bytes) and the plug-in's own saved state.
 #pragma once
 #include "DxPlgEngineIntf.h"
+#include "DxPresets.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Moniker.h"
 #include "platform/com/Stream.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // List events: code and index.
@@ -38,7 +40,10 @@ class TDxPlugin final : public CComObjectCount, public IDxPlugin {
 public:
     // The plug-in's filter bound from its moniker; throws when it cannot be.
     TDxPlugin(TDxPluginList* list, IMoniker* moniker);
-    COM_OBJECT_IUNKNOWN(TDxPlugin, IDxPlugin)
+    // IDxPlugin, and IDxPresets through the plug-in's preset store.
+    HRESULT QueryInterface(const IID& iid, void** object) override;
+    uint32_t AddRef() override { return AddRefImpl(); }
+    uint32_t Release() override { return ReleaseImpl(); }
 
     // IDxPlugin
     ComBool GetEnabled() override { return ToComBool(m_enabled); }
@@ -50,19 +55,26 @@ public:
 
 private:
     void Bind();
+    // Media-object plug-ins leave the graph while a preset replaces their state.
+    void AroundPresetLoad(bool before);
 
     TDxPluginList* m_list;  // not counted: the list owns its entries
     ComPtr<IMoniker> m_moniker;
     ComPtr<IBindCtx> m_bindContext;
     ComPtr<IUnknown> m_filter;
     bool m_enabled = false;
+    bool m_reenableAfterLoad = false;
+    std::unique_ptr<TDxPluginPresets> m_presets;
 };
 
 class TDxPluginList final : public CComObjectCount, public IDxPluginList, public IPersistStream {
 public:
     explicit TDxPluginList(PluginListEngine engine);
     ~TDxPluginList() override;
-    COM_OBJECT_IUNKNOWN(TDxPluginList, IDxPluginList, IPersistStream)
+    // IDxPluginList, IPersistStream, and IDxPresets through the chain store.
+    HRESULT QueryInterface(const IID& iid, void** object) override;
+    uint32_t AddRef() override { return AddRefImpl(); }
+    uint32_t Release() override { return ReleaseImpl(); }
 
     // IDxPluginList
     void Clear() override;
@@ -103,6 +115,7 @@ private:
     int m_batchDepth = 0;
     bool m_modified = false;
     PluginListEngine m_engine;
+    TDxPluginListPresets m_chains{static_cast<IDxPluginList*>(this), this};
 };
 
 // The moniker's display name as UTF-8, empty on failure.

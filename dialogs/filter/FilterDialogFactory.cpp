@@ -9,6 +9,7 @@
 #include "CompressorDlg.h"
 #include "CrackleDlg.h"
 #include "DeClipperDlg.h"
+#include "DirectXEnum.h"
 #include "DssDlg.h"
 #include "EchoDlg.h"
 #include "EnhancerDlg.h"
@@ -109,7 +110,7 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {37, "De-Clipper",                               &MakeDialog<CDeClipper>},
     {43, "EZ Impulse Noise Filter",                  &MakeDialog<CEzClickDlg>},
     {44, "Filter Sweeper",                           &MakeDialog<CSweeper>},
-    {45, "DirectX Plugins",                          nullptr},
+    {45, "DirectX Plugins",                          &MakeDialog<CDirectXEnum>},
     {46, "20 Band Graphic EQ",                       &MakeDialog<CEq20Dlg>},
     {47, "Dynamic Spectral Subtraction",             &MakeDialog<CDssDlg>},
     {49, "EZ Clean",                                 &MakeDialog<CEzClean2>},

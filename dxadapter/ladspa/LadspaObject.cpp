@@ -2,6 +2,7 @@
 #include "LadspaObject.h"
 
 #include "dxadapter/NonRefObject.h"
+#include "platform/com/TaskMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,12 @@ HRESULT TLadspaObject::QueryInterface(const IID& iid, void** object)
     *object = nullptr;
     if (iid == IUnknown::kIid || iid == IPersistStream::kIid) {
         *object = static_cast<IPersistStream*>(this);
+    } else if (iid == IMediaObject::kIid) {
+        *object = static_cast<IMediaObject*>(&m_mediaObject);
+    } else if (iid == ILadspaControls::kIid) {
+        *object = static_cast<ILadspaControls*>(&m_controls);
+    } else if (iid == ISpecifyPropertyPages::kIid) {
+        *object = static_cast<ISpecifyPropertyPages*>(&m_pages);
     } else if (!Succeeded(QueryFacadeFilter(&m_filter, iid, object))) {
         return E_NOINTERFACE;
     }
@@ -69,5 +76,17 @@ HRESULT TLadspaObject::GetSizeMax(uint64_t* size)
 {
     if (!size) return E_POINTER;
     *size = 4 + 8 * uint64_t(m_filter.Runner().Values().size());
+    return S_OK;
+}
+
+HRESULT TLadspaObject::GetPages(CAUUID* pages)
+{
+    if (!pages) return E_POINTER;
+    *pages = CAUUID{};
+    if (m_filter.Runner().Values().empty()) return S_OK;
+    pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
+    if (!pages->pElems) return E_OUTOFMEMORY;
+    pages->pElems[0] = kLadspaPageClsid;
+    pages->cElems = 1;
     return S_OK;
 }

@@ -1,10 +1,13 @@
 // dxadapter/ladspa/LadspaPlugin.cpp — finding and describing LADSPA plug-ins.
 #include "LadspaPlugin.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -140,4 +143,52 @@ bool CLadspaPlugin::ReadPorts()
 std::string CLadspaPlugin::DisplayName() const
 {
     return std::string(kPrefix) + m_fileName + ":" + m_descriptor->Label;
+}
+
+namespace {
+
+// The ".so" files of one folder, sorted.
+std::vector<std::string> LadspaFilesIn(const std::string& folder)
+{
+    std::vector<std::string> files;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return files;
+    while (const dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) files.push_back(name);
+    }
+    closedir(dir);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The labels of a library's descriptors, in its order.
+std::vector<std::string> LadspaLabels(const std::string& path)
+{
+    std::vector<std::string> labels;
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) return labels;
+    auto find = reinterpret_cast<LADSPA_Descriptor_Function>(dlsym(library, "ladspa_descriptor"));
+    for (unsigned long i = 0; find; ++i) {
+        const LADSPA_Descriptor* d = find(i);
+        if (!d) break;
+        if (d->Label) labels.emplace_back(d->Label);
+    }
+    dlclose(library);
+    return labels;
+}
+
+}  // namespace
+
+std::vector<std::string> InstalledLadspaPlugins()
+{
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (const std::string& folder : LadspaSearchPath())
+        for (const std::string& file : LadspaFilesIn(folder)) {
+            if (!seen.insert(file).second) continue;
+            for (const std::string& label : LadspaLabels(folder + "/" + file))
+                if (CLadspaPlugin::Open(file, label)) names.push_back(kPrefix + file + ":" + label);
+        }
+    return names;
 }

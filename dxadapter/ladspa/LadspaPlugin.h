@@ -51,5 +51,8 @@ private:
 
 // The folders searched, in order.
 std::vector<std::string> LadspaSearchPath();
+// The display names of every plug-in the adapter offers, by file name (the first folder of the
+// path that holds a file decides) and then in the file's own order.
+std::vector<std::string> InstalledLadspaPlugins();
 // Splits "ladspa:<file>:<label>"; false when the name is not of that form.
 bool ParseLadspaName(const std::string& displayName, std::string& fileName, std::string& label);

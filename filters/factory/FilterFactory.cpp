@@ -19,6 +19,7 @@
 #include "filters/effects/BandEqFilter.h"
 #include "filters/effects/BlenderFilter.h"
 #include "filters/effects/CompressorFilter.h"
+#include "filters/effects/DxPluginFilter.h"
 #include "filters/effects/EchoFilter.h"
 #include "filters/effects/EnhancerFilter.h"
 #include "filters/effects/EqFilter.h"
@@ -86,6 +87,7 @@ constexpr FilterEntry kFilterTable[] = {
     {37, FilterOutcome::kBuild,     &MakeFilter<CDeClipperFilter>},
     {43, FilterOutcome::kBuild,     &MakeFilter<CEzClickFilter>},
     {44, FilterOutcome::kBuild,     &MakeFilter<CSweeperFilter>},
+    {45, FilterOutcome::kBuild,     &MakeFilter<CDxPluginFilter>},
     {46, FilterOutcome::kBuild,     &MakeFilter<CEq20Filter>},
     {47, FilterOutcome::kBuild,     &MakeFilter<CDssFilter>},
     {49, FilterOutcome::kBuild,     &MakeFilter<CEzCleanFilter>},

@@ -14,11 +14,15 @@ using OleString = char16_t*;  // a system string: length-prefixed, zero-terminat
 OleString SysAllocString(const std::u16string& text);
 void SysFreeString(OleString text);
 
-enum VarType : uint16_t { VT_EMPTY = 0, VT_I4 = 3, VT_BSTR = 8 };
+enum VarType : uint16_t { VT_EMPTY = 0, VT_I4 = 3, VT_R8 = 5, VT_BSTR = 8, VT_BOOL = 11 };
+constexpr int16_t VARIANT_TRUE = -1;
+constexpr int16_t VARIANT_FALSE = 0;
 
 struct VARIANT {
     VarType vt = VT_EMPTY;
-    int32_t lVal = 0;
+    int32_t lVal = 0;             // VT_I4
+    double dblVal = 0;            // VT_R8
+    int16_t boolVal = 0;          // VT_BOOL: VARIANT_TRUE or VARIANT_FALSE
     OleString bstrVal = nullptr;  // owned when vt is VT_BSTR
 };
 void VariantClear(VARIANT* value);

@@ -93,3 +93,42 @@ TEST_F(FxlinkExports, WithoutAnExportTheWrapperAnswersNil)
     ComPtr<IPropertyPage> editor;
     EXPECT_EQ(CallCreatePluginEngineEditor(editor.Receive(), 0), nullptr);
 }
+
+namespace {
+
+// A host's classification cache that includes every plug-in and counts its questions.
+class IncludeAllCache final : public CComObjectCount, public IPluginEnumeratorCache {
+public:
+    COM_OBJECT_IUNKNOWN(IncludeAllCache, IPluginEnumeratorCache)
+    void Clear() override {}
+    int32_t GetClass(IMoniker*) override
+    {
+        ++asked;
+        return 1;
+    }
+    void SetClass(IMoniker*, int32_t) override { ++stored; }
+    int asked = 0, stored = 0;
+};
+
+}  // namespace
+
+TEST_F(FxlinkExports, TheEditorAndTheEnumeratorAnswerThroughTheExports)
+{
+    ComPtr<IPropertyPage> editor;
+    ASSERT_NE(CallCreatePluginEngineEditor(editor.Receive(), 0), nullptr);
+    auto properties = editor.As<IEditorControlProperties>();
+    ASSERT_TRUE(properties);
+    VARIANT caption;
+    ASSERT_EQ(properties->GetProperty("Window", "Caption", &caption), S_OK);
+    ASSERT_EQ(caption.vt, VT_BSTR);
+    EXPECT_EQ(std::u16string(caption.bstrVal), u"DX Plug-Ins");
+    VariantClear(&caption);
+    editor.Reset();
+
+    auto cache = ComPtr<IncludeAllCache>::Adopt(new IncludeAllCache);
+    ComPtr<IDxPluginEnumerator> enumerator;
+    ASSERT_NE(CallCreatePluginEnumerator(enumerator.Receive(), cache.Get()), nullptr);
+    EXPECT_GT(enumerator->GetCount(), 0);
+    EXPECT_EQ(cache->asked, enumerator->GetCount());  // every candidate asked, all included
+    EXPECT_EQ(cache->stored, 0);
+}

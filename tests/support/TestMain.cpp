@@ -26,6 +26,8 @@ class PerTestSetUp final : public testing::EmptyTestEventListener {
         // too: nothing a test saves there reaches the next test or the machine's real folder.
         qputenv("XDG_DATA_HOME", QFile::encodeName(g_testDir->path() + "/data"));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(g_testDir->path() + "/cache"));
+        // Stores that live beside the settings by default (the plug-in library's keys).
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_testDir->path() + "/config"));
         g_recorder.Clear();
         SetMessageBoxHandler(&g_recorder);
     }

@@ -1,0 +1,61 @@
+// dxadapter/editor/DxPluginEnumForm.h — the insert dialog "Insert DX plugin or chain": the
+// installed plug-ins (sorted by name, several selectable) and the saved chains of the engine it
+// is given; Add appends the chosen plug-ins, disabled, or loads the chosen chain (replacing the
+// list when "&Replace current plugins" is checked). The library keeps at most one; closing only
+// hides it.
+#pragma once
+#include "dxadapter/DxPlgEngineIntf.h"
+#include "platform/com/ComPtr.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+
+class TDxPluginEnumForm final : public QWidget {
+public:
+    TDxPluginEnumForm();
+    ~TDxPluginEnumForm() override;
+
+    // Keeps the engine and refills both lists.
+    void SetEngine(IDxPluginEngine* engine);
+    void FillPlugins();
+    void FillChains();
+
+    // Handlers
+    void AddButtonClick();
+    void PlugListChange();
+    void DeleteSelectedChain();
+
+    QPushButton* AddButton() const { return m_addButton; }
+    QListWidget* PlugList() const { return m_plugList; }
+    QListWidget* ChainList() const { return m_chainList; }
+    QTabWidget* PlugPages() const { return m_pages; }
+    QCheckBox* ChainReplaceCheck() const { return m_replace; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    IDxPluginEnumerator* Enumerator();
+    ComPtr<IDxPresets> Chains() const;
+
+    ComPtr<IDxPluginEngine> m_engine;
+    ComPtr<IDxPluginEnumerator> m_enumerator;
+    QTabWidget* m_pages;
+    QListWidget* m_plugList;
+    QListWidget* m_chainList;
+    QCheckBox* m_replace;
+    QPushButton* m_addButton;
+    QPushButton* m_closeButton;
+};
+
+// nil: frees the dialog when it exists. Otherwise makes it when none exists, gives it the
+// engine and shows it, modally when asked.
+void ShowInsertDialog(IDxPluginEngine* engine, bool modal);
+// Refills both lists of the dialog when it exists.
+void RefreshInsertDialog();
+// The dialog when it exists (tests).
+TDxPluginEnumForm* InsertDialog();
