@@ -62,10 +62,13 @@ std::unique_ptr<CFileConversionFilter> Gain()
     return f;
 }
 
+// Whether the message was shown (filled in or not: its text up to the first "%1").
 bool Showed(int id)
 {
+    const QString stem = LoadStringId(id).section(QStringLiteral("%1"), 0, 0);
+    if (stem.isEmpty()) return false;
     for (const QString& text : TestMessages().Texts())
-        if (text.startsWith(LoadStringId(id).left(30))) return true;
+        if (text.startsWith(stem)) return true;
     return false;
 }
 
