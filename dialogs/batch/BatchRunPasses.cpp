@@ -73,8 +73,10 @@ bool PassMeasure(const QString& path, PassLevel& level)
     double sum = 0.0;
     int64_t count = 0;
     for (;;) {
-        const int n = in.ReadSamplesTo(samples.data(), kPassBufferLength);
-        if (n <= 0) break;
+        // The reader answers in bytes of the file; the samples converted follow from them.
+        const int bytes = in.ReadSamplesTo(samples.data(), kPassBufferLength);
+        if (bytes <= 0) break;
+        const int n = std::min(bytes / std::max(in.GetBytesPerSample(), 1), kPassBufferLength);
         for (int i = 0; i < n; ++i) {
             const double v = samples[size_t(i)];
             level.peak = std::max(level.peak, std::fabs(v));

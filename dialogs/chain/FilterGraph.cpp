@@ -143,7 +143,8 @@ void CFilterGraph::BuildControls()
 
 void CFilterGraph::ChainChanged()
 {
-    m_chain.LayoutNodes(m_view->rect());
+    // Laid out over at least the view's minimum size, also before it has been shown.
+    m_chain.LayoutNodes(QRect(QPoint(0, 0), m_view->size().expandedTo(m_view->minimumSize())));
     m_view->update();
 }
 

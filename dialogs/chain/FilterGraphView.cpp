@@ -88,7 +88,7 @@ void CFilterGraphView::paintEvent(QPaintEvent*)
 
 void CFilterGraphView::resizeEvent(QResizeEvent*)
 {
-    m_chain.LayoutNodes(ChainFrame().adjusted(-2, -2, 2, 2));
+    m_chain.LayoutNodes(QRect(QPoint(0, 0), size().expandedTo(minimumSize())));
 }
 
 void CFilterGraphView::mousePressEvent(QMouseEvent* event)

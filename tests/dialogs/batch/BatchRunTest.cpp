@@ -5,6 +5,7 @@
 // files exactly; auto leveling equalises loudness without clipping and leaves silence alone.
 #include "dialogs/batch/BatchRun.h"
 #include "engine/RunGlobals.h"
+#include "engine/WaveBuffer.h"
 #include "filters/chain/FilterChain.h"
 #include "filters/effects/FileConversionFilter.h"
 #include "platform/messages/MessageBox.h"
@@ -238,7 +239,7 @@ TEST(BatchRun, AStopEndsAfterItsFileWhichKeepsItsOriginal)
     std::vector<TestAudio> originals;
     for (const QString& p : paths) originals.push_back(ReadTestWav(p));
     CStopper stopper;
-    stopper.stopAtCall = 5;  // inside the second file (the first takes 4 blocks)
+    stopper.stopAtCall = 3;  // inside the second file (the first takes 2 blocks)
     BatchJob job;
     job.settings.files = paths;
     job.destination = {false, "", true};

@@ -37,9 +37,10 @@ std::vector<int> Types(const CFilterChain& chain)
     return types;
 }
 
-std::unique_ptr<CFilterGraph> OpenWindow()
+// The window deletes itself when closed (every test closes it).
+CFilterGraph* OpenWindow()
 {
-    auto window = std::make_unique<CFilterGraph>();
+    auto* window = new CFilterGraph;
     EXPECT_TRUE(window->InitDialog());
     window->resize(700, 300);
     window->show();
@@ -80,7 +81,7 @@ TEST(FilterGraph, PaletteDropsMovesAndDeletes)
     view.DropPaletteRow(RowOf(kFileConversion), QPoint(chain.Nodes()[0].x - 1, at(0).y()));
     EXPECT_EQ(chain.FilterNodeCount(), 3);
     // A node dragged after the reverb moves there; Input and Output never move.
-    view.DropNode(1, at(4) - QPoint(5, 0));
+    view.DropNode(1, at(4) - QPoint(20, 0));
     EXPECT_EQ(Types(chain), (std::vector<int>{-1, kFileConversion, kReverb, kLowPass, -2}));
     view.DropNode(0, at(3));
     view.DropNode(4, at(1));
