@@ -4,6 +4,10 @@
 //   OUTDIR batch_bench chain IN.wav OUT.wav TYPE[:p0,p1,...]... one chain of those nodes, one run
 // Settings and presets live in a temporary folder for the run.
 #include "dialogs/batch/BatchRun.h"
+#include "engine/RunGlobals.h"
+#include "engine/ShellServices.h"
+#include "engine/WaveBuffer.h"
+#include "filters/framework/FilterBlockLoop.h"
 #include "filters/chain/FilterChain.h"
 #include "filters/effects/FileConversionFilter.h"
 #include "platform/profile/Profile.h"
