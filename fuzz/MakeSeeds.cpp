@@ -229,6 +229,31 @@ void ChainSeeds(const QString& root)
     Write(folder, "amp.dxc", one + record);
 }
 
+// A batch file with two paths and a wave list with one whole and one partial record.
+void BatchSeeds(const QString& root)
+{
+    const QString folder = root + "/fuzz_batch_file";
+    const auto text = [](QByteArray& out, const QByteArray& s) {
+        Put(out, uint32_t(s.size()), 1);
+        out += s;
+    };
+    QByteArray batch;
+    text(batch, "WAVOR32 BATCH FILE VER 1.00 1999");
+    Put(batch, 19u, 4);
+    Put(batch, 3u, 4);
+    for (int i = 0; i < 4; ++i) Put(batch, 0u, 4), Put(batch, 0x40080000u, 4);  // 3.0
+    text(batch, "Default");
+    Put(batch, 2u, 4);
+    text(batch, "/music/a.wav");
+    text(batch, "b.wav");
+    Write(folder, "two.fbt", batch);
+    QByteArray list("Wavor WaveList Ver 1.00 1997", 29);
+    list.resize(192, '\0');
+    QByteArray record("/music/a.wav");
+    record.resize(524, '\0');
+    Write(folder, "list.wls", list + record + record.left(100));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -245,5 +270,6 @@ int main(int argc, char** argv)
     CompressedSeeds(root);
     MpegSeeds(root);
     ChainSeeds(root);
+    BatchSeeds(root);
     return 0;
 }

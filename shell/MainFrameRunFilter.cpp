@@ -47,6 +47,12 @@ uint32_t AlignDown(uint32_t bytes, int blockAlign)
     return blockAlign > 0 ? bytes - bytes % uint32_t(blockAlign) : bytes;
 }
 
+// The open multi-filter window's chain for a type-28 run, else null.
+IFilterChainRun* RunChainFor(int type)
+{
+    return type == kFilterTypeMultiFilter ? ActiveFilterChain() : nullptr;
+}
+
 // Filters whose output is longer or shorter than the range they read.
 bool ChangesLength(int type)
 {
@@ -129,6 +135,8 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
     WaitCursorGuard wait;
     const FilteringStatus status(*this);
 
+    IFilterChainRun* chain = RunChainFor(filterType);
+    if (chain) channelMode = chain->RunChannelMode(source.GetChannels());
     if (channelMode == -1) channelMode = source.GetChannels() == 2 ? 3 : 0;
 
     // Destination.
@@ -184,6 +192,7 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
     request.filterType = filterType;
     request.filter = filter;
     request.dialog = dialog;
+    request.chain = chain;
     const int result = ProcessWithFilter(request);
 
     if (result != kRunOk) {
@@ -238,6 +247,8 @@ int CMainFrame::PreviewTuneLibraryTrack(int filterType, COvFilter* filter,
     source.Close();  // the format is known; the loop reopens it
     WaitCursorGuard wait;
     const FilteringStatus status(*this);
+    IFilterChainRun* chain = RunChainFor(filterType);
+    if (chain) channelMode = chain->RunChannelMode(source.GetChannels());
     if (channelMode == -1) channelMode = source.GetChannels() == 2 ? 3 : 0;
     CWaveIO::Transport().SetRunOptions(channelMode, false, 0);
     g_nSelStart = 0;  // the whole track
@@ -248,5 +259,6 @@ int CMainFrame::PreviewTuneLibraryTrack(int filterType, COvFilter* filter,
     request.filterType = filterType;
     request.filter = filter;
     request.dialog = dialog;
+    request.chain = chain;
     return ProcessWithFilter(request) == kRunOk ? 1 : 0;
 }

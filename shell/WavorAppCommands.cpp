@@ -14,6 +14,7 @@
 
 #include "dialogs/edit/MkWavesDlg.h"
 #include "dialogs/edit/WaveFileDialogs.h"
+#include "dialogs/presets/ManagePresets.h"
 #include "document/DocumentShell.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
@@ -81,6 +82,10 @@ void CWavorApp::RegisterAppCommands()
     });
     OnCommand(AppCmd::kCloseAll, [this] {
         if (SaveAllModified()) CloseAllDocuments();
+    });
+    OnCommand(AppCmd::kManagePresets, [this] {
+        CManagePresets dialog(GetPresetFolder(), MainFrame());
+        dialog.exec();
     });
     OnCommand(AppCmd::kAbout, [this] {
         CAboutBox about(MainFrame());

@@ -8,6 +8,8 @@
 #include "MainFrame.h"
 #include "WavorCommandIds.h"
 #include "devices/widgets/AudioControls.h"
+#include "dialogs/batch/BatchEdit.h"
+#include "dialogs/chain/FilterGraph.h"
 #include "dialogs/edit/WaveFileDialogHooks.h"
 #include "document/DisplayInfo.h"
 #include "document/OvVideoView.h"
@@ -128,6 +130,19 @@ void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
     frame.SetToolWindowProvider(
         AppCmd::kTimeDisplay,
         MakeToolWindowProvider(g_pDisplayInfo, [&frame] { return new CDisplayInfo(&frame); }));
+    frame.SetToolWindowProvider(AppCmd::kMultiFilter,
+                                MakeToolWindowProvider(g_pFilterGraph, [&frame]() -> CFilterGraph* {
+                                    auto* window = new CFilterGraph(&frame);
+                                    if (window->InitDialog()) return window;
+                                    delete window;
+                                    return nullptr;
+                                }));
+    frame.SetToolWindowProvider(AppCmd::kBatchEditor,
+                                MakeToolWindowProvider(g_pBatchEdit, [&frame]() -> CBatchEdit* {
+                                    auto* window = new CBatchEdit(&frame);
+                                    window->InitDialog();
+                                    return window;
+                                }));
     frame.SetToolWindowProvider(
         AppCmd::kVolumeControl,
         MakeToolWindowProvider(g_pVolumeControl, [&frame] { return new AudioControls(&frame); }));

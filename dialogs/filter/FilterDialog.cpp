@@ -66,6 +66,19 @@ CFilterDialog::~CFilterDialog()
     }
 }
 
+void CFilterDialog::DestroyWindow()
+{
+    if (!m_bOwnsFilter) m_pFilter = nullptr;
+    close();
+}
+
+void CFilterDialog::UseFilter(COvFilter* filter)
+{
+    m_pFilter = filter;
+    m_bOwnsFilter = false;
+    m_bHandedFilter = filter != nullptr;
+}
+
 bool CFilterDialog::InitDialog()
 {
     if (m_nFilterType >= 0 && m_pFilter == nullptr) {
@@ -162,6 +175,7 @@ void CFilterDialog::InitFilterParams()
 {
     if (m_pFilter == nullptr || m_presets == nullptr) return;
     m_pFilter->FillPresetCombo(*m_presets);
+    if (m_bHandedFilter) return;  // the filter's owner set its values
     if (GetProfileInt("Wavor", "RecallLastPreset", 0) != 0 && !m_pFilter->IsChainOwned()) {
         const QString last = GetProfileString(m_pFilter->GetSectionName(), "LastPreset", "Default");
         const int index = m_presets->FindName(last);
@@ -254,7 +268,9 @@ void CFilterDialog::closeEvent(QCloseEvent* event)
 
 void CFilterDialog::SaveOnClose()
 {
-    if (m_pFilter != nullptr && m_presets != nullptr &&
+    // A window showing a filter it was handed (a chain node's) leaves that filter's own presets
+    // alone: the node's values belong to the chain.
+    if (m_pFilter != nullptr && m_presets != nullptr && !m_bHandedFilter &&
         GetProfileInt("Wavor", "AutoSaveDefault", 1) != 0 && ControlsToFilter())
         m_pFilter->SaveDefaultPreset(*m_presets);
     if (m_pFilter != nullptr && GetProfileInt("Wavor", "RecallLastPreset", 0) != 0)

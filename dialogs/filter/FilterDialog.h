@@ -44,6 +44,11 @@ public:
 
     // Creates the filter, binds it and builds the shared buttons; call once after construction.
     virtual bool InitDialog();
+    // Before InitDialog: the window shows and edits this filter instead of making its own (a
+    // chain node's, a batch operation's). The window never deletes it and loads no preset into
+    // it: it shows the filter's values as they are.
+    void UseFilter(COvFilter* filter);
+    bool HasHandedFilter() const { return m_bHandedFilter; }
     // Remembers what the settings ask for as the window closes: the parameters as "Default"
     // ("AutoSaveDefault", on unless set to 0), the last loaded preset ("RecallLastPreset") and
     // the window position in the filter's section.
@@ -73,7 +78,9 @@ public:
     void EnableEdits(bool enable) override;
     void PostFeedback(unsigned, std::intptr_t, std::intptr_t) override {}
     bool IsWindowOpen() const override { return isVisible(); }
-    void DestroyWindow() override { close(); }
+    // Called by a chain-owned filter as it is deleted: a filter this window does not own is
+    // forgotten first (it is going), then the window closes.
+    void DestroyWindow() override;
 
     QComboBox* PresetCombo() const { return m_presetCombo; }
     QPushButton* RunButton() const { return m_runButton; }
@@ -108,6 +115,7 @@ protected:
 
     COvFilter* m_pFilter = nullptr;
     bool m_bOwnsFilter = false;
+    bool m_bHandedFilter = false;  // the filter came through UseFilter
     int m_nFilterType;
     bool m_bPreview = false;
 

@@ -46,9 +46,10 @@ constexpr int kNoFilterSelectedId = 15;
 constexpr int kNormaliseType = 32;  // no window: the document normalises by itself
 
 template <class Dialog>
-QWidget* MakeDialog()
+QWidget* MakeDialog(COvFilter* handed)
 {
     auto* dialog = new Dialog;
+    dialog->UseFilter(handed);
     if (!dialog->InitDialog()) {
         delete dialog;
         return nullptr;
@@ -56,27 +57,37 @@ QWidget* MakeDialog()
     return dialog;
 }
 
-// The simple filters share one window: a second request, for any of them, raises it.
+// The simple filters share one window: a second request, for any of them, raises it. A
+// private window is a window of its own.
 template <int Type>
-QWidget* MakeFirDialog()
+QWidget* MakeFirDialog(COvFilter* handed)
 {
-    if (g_pFirFilter != nullptr) return g_pFirFilter;
+    if (handed == nullptr && g_pFirFilter != nullptr) return g_pFirFilter;
     auto* dialog = new CFirFilter;
+    dialog->UseFilter(handed);
     if (!dialog->SetFilterType(CFirFilter::CommandOfType(Type))) {
         delete dialog;
         return nullptr;
     }
-    g_pFirFilter = dialog;
+    if (handed == nullptr) g_pFirFilter = dialog;
     return dialog;
 }
 
 // The brick wall filter has one window: a second request raises it.
-QWidget* MakeForensicDialog()
+QWidget* MakeForensicDialog(COvFilter* handed)
 {
+    if (handed != nullptr) return MakeDialog<CForensicFilter>(handed);
     if (g_pForensicFilter != nullptr) return g_pForensicFilter;
-    QWidget* made = MakeDialog<CForensicFilter>();
+    QWidget* made = MakeDialog<CForensicFilter>(nullptr);
     g_pForensicFilter = static_cast<CForensicFilter*>(made);
     return made;
+}
+
+void ShowAsToolWindow(QWidget* window)
+{
+    if (UiApp* app = UiApp::Instance(); app && app->MainFrame())
+        window->setParent(app->MainFrame(), Qt::Window | Qt::Tool);
+    window->show();
 }
 
 // clang-format off
@@ -143,15 +154,13 @@ int CreateFilterDialog(int type, const QString& caption, QWidget** window, bool 
     if (*window == nullptr && create) {
         if (type == kNormaliseType) return 1;
         const FilterDialogEntry* row = FindRow(type);
-        QWidget* made = row != nullptr && row->make != nullptr ? row->make() : nullptr;
+        QWidget* made = row != nullptr && row->make != nullptr ? row->make(nullptr) : nullptr;
         if (made == nullptr) {
             ShowMessageId(kNoFilterSelectedId, Msg::Ok);
             *window = nullptr;
             return 0;
         }
-        if (UiApp* app = UiApp::Instance(); app && app->MainFrame())
-            made->setParent(app->MainFrame(), Qt::Window | Qt::Tool);
-        made->show();
+        ShowAsToolWindow(made);
         *window = made;
     }
     if (*window != nullptr) {
@@ -160,4 +169,17 @@ int CreateFilterDialog(int type, const QString& caption, QWidget** window, bool 
         (*window)->activateWindow();
     }
     return 1;
+}
+
+QWidget* CreatePrivateFilterDialog(int type, COvFilter* filter, const QString& caption)
+{
+    const FilterDialogEntry* row = FindRow(type);
+    if (filter == nullptr || row == nullptr || row->make == nullptr) return nullptr;
+    QWidget* made = row->make(filter);
+    if (made == nullptr) return nullptr;
+    // A closed private window goes at once: it never outlives the filter it shows unbound.
+    made->setAttribute(Qt::WA_DeleteOnClose);
+    ShowAsToolWindow(made);
+    if (!caption.isEmpty()) made->setWindowTitle(caption);
+    return made;
 }

@@ -1,5 +1,5 @@
-// dialogs/filter/FilterDialogFactory.h — CreateFilterDialog: a filter type id in, its modeless filter
-// window out. One row per type id of the program's filter menu; a type whose window is not
+// dialogs/filter/FilterDialogFactory.h — CreateFilterDialog: a filter type id in, its modeless
+// filter window out. One row per type id of the program's filter menu; a type whose window is not
 // built yet is answered exactly as an unknown type.
 //
 // window: the caller's window pointer (read and written). When it is null and create is set,
@@ -12,15 +12,23 @@
 
 #include <span>
 
+class COvFilter;
 class QWidget;
 
 int CreateFilterDialog(int type, const QString& caption, QWidget** window, bool create);
+
+// A window of its own for a filter the caller keeps (a chain node's, a batch operation's):
+// never the window the menu shares, shown with the caption given. The window shows the
+// filter's values as they are, loads no preset into it and never deletes it. Null for a type
+// without a window (nothing shown) or when the window cannot be made.
+QWidget* CreatePrivateFilterDialog(int type, COvFilter* filter, const QString& caption);
 
 // The factory's rows, for tests and the menu: type id, template caption, and whether the
 // window of the row is built.
 struct FilterDialogEntry {
     int type;
     const char* caption;
-    QWidget* (*make)();  // null: not built yet
+    // Makes the window; with a filter, a private window showing that filter. Null: not built.
+    QWidget* (*make)(COvFilter* handed);
 };
 std::span<const FilterDialogEntry> FilterDialogTable();

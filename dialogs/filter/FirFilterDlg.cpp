@@ -157,7 +157,7 @@ int CFirFilter::CommandOfType(int type)
 bool CFirFilter::SetFilterType(int command)
 {
     const FirRow* row = RowOfCommand(command);
-    if (row == nullptr || GetFilter() != nullptr) return false;
+    if (row == nullptr || (GetFilter() != nullptr && !HasHandedFilter())) return false;
     m_nCommand = command;
     setWindowTitle(LoadStringId(row->title));
     m_labelA->setText(LoadStringId(row->labelA));

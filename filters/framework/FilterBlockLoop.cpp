@@ -447,12 +447,14 @@ std::optional<int> FilterRun::RunChain()
     if (!chain.CreateBuffers(*m_pSource, m_output)) return kRunOk;
     chain.SetChannelFlags(g_bLeftOnly, g_bRightOnly);
     if (!chain.BeginFilters()) {
+        // The filter has told the user, as a single filter's refusal does.
         chain.DeleteBuffers();
-        return kRunOk;
+        return m_fileOutput ? kRunWriteFailed : kRunOk;
     }
-    chain.ProcessChain();
-    chain.EndFilters();
+    const bool processed = chain.ProcessChain();
+    const bool ended = chain.EndFilters();
     chain.DeleteBuffers();
+    if (!processed || !ended) return FailProcess();
     return std::nullopt;
 }
 
@@ -574,7 +576,19 @@ void FilterRun::EndProgress()
         m_pShell->CloseProgressDialog();
 }
 
+IFilterChainRun* g_activeFilterChain = nullptr;
+
 }  // namespace
+
+void SetActiveFilterChain(IFilterChainRun* chain)
+{
+    g_activeFilterChain = chain;
+}
+
+IFilterChainRun* ActiveFilterChain()
+{
+    return g_activeFilterChain;
+}
 
 int CFilterBlockLoop::ProcessWithFilter(const FilterRunRequest& request)
 {

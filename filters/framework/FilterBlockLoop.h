@@ -66,16 +66,28 @@ public:
 
 // The multi-filter's chain (filter type 28 with the multi-filter window open). It builds its
 // stage buffers around the run's source and output and runs its own block loop over them.
+// BeginFilters ends the filters that began when a later one refuses; ProcessChain and
+// EndFilters answer false when a filter failed (a stop request is no failure), and EndFilters
+// is called after a failed ProcessChain too, to end every filter that began. A failure in
+// either fails a run into a file (string 190).
 class IFilterChainRun {
 public:
     virtual ~IFilterChainRun() = default;
     virtual bool CreateBuffers(CWaveBuffer& source, CWaveBuffer& output) = 0;
     virtual void SetChannelFlags(bool leftOnly, bool rightOnly) = 0;
     virtual bool BeginFilters() = 0;
-    virtual void ProcessChain() = 0;
-    virtual void EndFilters() = 0;
+    virtual bool ProcessChain() = 0;
+    virtual bool EndFilters() = 0;
     virtual void DeleteBuffers() = 0;  // every buffer but the run's output
+    // The run's channel mode (g_nChannelMode) for a source of that width: what the chain's
+    // last stage writes decides the destination's width. By default the source's own.
+    virtual int RunChannelMode(int sourceChannels) const { return sourceChannels == 2 ? 3 : 0; }
 };
+
+// The chain of the open multi-filter window, or null: the run driver hands it to type-28 runs.
+// The window sets it when it opens and clears it when it closes.
+void SetActiveFilterChain(IFilterChainRun* chain);
+IFilterChainRun* ActiveFilterChain();
 
 // One run's arguments.
 struct FilterRunRequest {

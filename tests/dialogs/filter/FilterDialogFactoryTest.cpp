@@ -16,6 +16,7 @@
 
 #include <QApplication>
 
+#include <memory>
 #include <typeinfo>
 
 namespace {
@@ -135,6 +136,61 @@ TEST(FilterDialog, ClosingDuringItsRunStopsTheRunThenCloses)
     EXPECT_TRUE(visibleAfterClose);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
+}
+
+// A chain node or a batch operation hands its own filter to a window of its own: every row
+// gives a new window (never the one the menu shares) showing that filter as it is, and the
+// filter outlives the window.
+TEST(FilterDialogFactory, PrivateWindowsShowTheFilterTheyAreHanded)
+{
+    QWidget* menuFir = nullptr;
+    ASSERT_EQ(CreateFilterDialog(19, QString(), &menuFir, true), 1);
+    for (const FilterDialogEntry& row : FilterDialogTable()) {
+        SCOPED_TRACE(row.type);
+        TestMessages().Clear();
+        COvFilter* made = nullptr;
+        if (CreateFilter(FilterTypeOfRow(row.type), &made) != 1 || made == nullptr) {
+            EXPECT_EQ(CreatePrivateFilterDialog(row.type, made, "Node 1"), nullptr);
+            continue;
+        }
+        std::unique_ptr<COvFilter> filter(made);
+        filter->SetChainOwned(true);
+        QWidget* window = CreatePrivateFilterDialog(row.type, filter.get(), "Node 1");
+        if (row.make == nullptr) {
+            EXPECT_EQ(window, nullptr);
+            continue;
+        }
+        ASSERT_NE(window, nullptr);
+        EXPECT_NE(window, menuFir);
+        auto* dialog = dynamic_cast<CFilterDialog*>(window);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->GetFilter(), filter.get());
+        EXPECT_EQ(filter->GetDialog(), static_cast<IFilterDialogLink*>(dialog));
+        EXPECT_EQ(window->windowTitle(), "Node 1");
+        EXPECT_TRUE(TestMessages().Shown().empty());
+        delete window;  // the window goes; the filter stays with its owner
+        EXPECT_EQ(filter->GetDialog(), nullptr);
+        filter->SetChainOwned(false);
+    }
+    delete menuFir;
+}
+
+TEST(FilterDialogFactory, APrivateWindowLoadsNoPresetIntoItsFilter)
+{
+    COvFilter* made = nullptr;
+    ASSERT_EQ(CreateFilter(19, &made), 1);
+    std::unique_ptr<COvFilter> filter(made);
+    COvFilter::FilterParams stored = filter->GetParams();
+    stored[1] = 1234;
+    filter->SetParams(stored);
+    ASSERT_EQ(filter->SavePreset("Default"), 1);  // what a window of its own would load
+    COvFilter::FilterParams node = stored;
+    node[1] = 4321;
+    filter->SetParams(node);
+    QWidget* window = CreatePrivateFilterDialog(19, filter.get(), "Lowpass 1");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(filter->GetParams()[1], 4321);
+    delete window;
 }
 
 }  // namespace

@@ -902,8 +902,8 @@ public:
         Call("SetChannelFlags(" + std::to_string(left) + "," + std::to_string(right) + ")");
     }
     bool BeginFilters() override { return Call("BeginFilters") && beginOk; }
-    void ProcessChain() override { Call("ProcessChain"); }
-    void EndFilters() override { Call("EndFilters"); }
+    bool ProcessChain() override { return Call("ProcessChain"); }
+    bool EndFilters() override { return Call("EndFilters"); }
     void DeleteBuffers() override { Call("DeleteBuffers"); }
 
 private:
@@ -930,7 +930,9 @@ TEST_F(FilterBlockLoopTest, MultiFilterRunsItsOwnChain)
         request.source = source.get();
         request.destination = TestFolder() + "/out.wav";
         request.preview = true;
-        EXPECT_EQ(CFilterBlockLoop(&shell).ProcessWithFilter(request), kRunOk);
+        // A chain that cannot begin fails a run into a file, as a single filter does.
+        EXPECT_EQ(CFilterBlockLoop(&shell).ProcessWithFilter(request),
+                  beginOk ? kRunOk : kRunWriteFailed);
         const std::vector<std::string> expected =
             beginOk
                 ? std::vector<std::string>{"CreateBuffers", "SetChannelFlags(1,0)", "BeginFilters",

@@ -127,8 +127,11 @@ struct RunSwitches {
 
 }  // namespace
 
-FilterRunResult_ RunFilterOnAudio(COvFilter& filter, const TestAudio& input, const QString& folder,
-                                  const FilterRunOptions& options)
+namespace {
+
+// One run through the block loop: a filter, or a chain (type 28) when chain is set.
+FilterRunResult_ RunOnAudio(COvFilter* filter, IFilterChainRun* chain, const TestAudio& input,
+                            const QString& folder, const FilterRunOptions& options)
 {
     FilterRunResult_ run;
     const QString in = folder + "/in.wav";
@@ -148,21 +151,40 @@ FilterRunResult_ RunFilterOnAudio(COvFilter& filter, const TestAudio& input, con
 
     CWaveBuffer source(options.blockLength, options.blockLength);
     if (source.OpenForRead(in, true) != 0) return run;
-    filter.SetChannelFlags(options.leftOnly, options.rightOnly);
-    filter.SetRunning(true);
+    if (filter) {
+        filter->SetChannelFlags(options.leftOnly, options.rightOnly);
+        filter->SetRunning(true);
+    }
     FilterRunRequest request;
     request.source = &source;
     request.destination = out;
-    request.filterType = options.filterType >= 0 ? options.filterType : filter.GetType();
-    request.filter = &filter;
+    request.filterType = options.filterType >= 0 ? options.filterType
+                         : filter                ? filter->GetType()
+                                                 : kFilterTypeMultiFilter;
+    request.filter = filter;
+    request.chain = chain;
     {
         std::optional<FileSizeLimit> full;
         if (options.outputLimitBytes > 0) full.emplace(rlim_t(options.outputLimitBytes));
         run.result = CFilterBlockLoop(nullptr).ProcessWithFilter(request);
     }
-    filter.SetRunning(false);
+    if (filter) filter->SetRunning(false);
     run.output = ReadTestWav(out);
     return run;
+}
+
+}  // namespace
+
+FilterRunResult_ RunFilterOnAudio(COvFilter& filter, const TestAudio& input, const QString& folder,
+                                  const FilterRunOptions& options)
+{
+    return RunOnAudio(&filter, nullptr, input, folder, options);
+}
+
+FilterRunResult_ RunChainOnAudio(IFilterChainRun& chain, const TestAudio& input,
+                                 const QString& folder, const FilterRunOptions& options)
+{
+    return RunOnAudio(nullptr, &chain, input, folder, options);
 }
 
 namespace {

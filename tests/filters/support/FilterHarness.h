@@ -9,6 +9,7 @@
 #include <vector>
 
 class COvFilter;
+class IFilterChainRun;
 
 // Interleaved integer PCM in the file's own scale (16-bit: -32768..32767, 24-bit:
 // -8388608..8388607). Filters see these values as 24-bit internal samples.
@@ -59,6 +60,10 @@ struct FilterRunResult_ {
 // program-wide run switches are set for the run and restored afterwards.
 FilterRunResult_ RunFilterOnAudio(COvFilter& filter, const TestAudio& input, const QString& folder,
                                   const FilterRunOptions& options = {});
+
+// The same for a multi-filter chain: a type-28 run with the chain handed to the block loop.
+FilterRunResult_ RunChainOnAudio(IFilterChainRun& chain, const TestAudio& input,
+                                 const QString& folder, const FilterRunOptions& options = {});
 
 // Signal measures used by filter tests, on equal-length channel data.
 double RmsOf(const std::vector<double>& x, int from = 0, int to = -1);

@@ -1,0 +1,520 @@
+// dialogs/batch/BatchEdit.cpp — the batch editor window.
+#include "BatchEdit.h"
+
+#include "BatchOperations.h"
+#include "dialogs/chain/FilterGraph.h"
+#include "dialogs/filter/FilterDialogFactory.h"
+#include "engine/RunGlobals.h"
+#include "filters/framework/FilterFactory.h"
+#include "filters/framework/MemoryPresetList.h"
+#include "filters/framework/OvFilter.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/profile/Profile.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+CBatchEdit* g_pBatchEdit = nullptr;
+
+namespace {
+
+constexpr int kEditTypeRole = Qt::UserRole + 1;
+const QString kEditSection = QStringLiteral("BatchEdit");
+
+QDoubleSpinBox* EditSeconds(QWidget* parent, double value)
+{
+    auto* box = new QDoubleSpinBox(parent);
+    box->setRange(0.0, 32000.0);  // the range every seconds value must lie in
+    box->setDecimals(3);
+    box->setValue(value);
+    return box;
+}
+
+void EditFillPresets(QComboBox* combo, CSaveParms& store)
+{
+    MemoryPresetList presets;
+    store.FillPresetCombo(presets);
+    combo->clear();
+    combo->addItems(presets.Names());
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+}  // namespace
+
+CBatchEdit::CBatchEdit(QWidget* parent) : CFancyDialog(parent)
+{
+    setWindowTitle(tr("Batch Editor"));
+    if (parent) setWindowFlags(Qt::Window | Qt::Tool);
+}
+
+CBatchEdit::~CBatchEdit()
+{
+    if (g_pBatchEdit == this) g_pBatchEdit = nullptr;
+}
+
+bool CBatchEdit::InitDialog()
+{
+    UseSkinSet(1);
+    BuildControls();
+    InitSkin();
+    m_useFolder->setChecked(GetProfileInt(kEditSection, "UseDestDir", 0) != 0);
+    m_folder->setText(GetProfileString(kEditSection, "DestDir", QDir::homePath()));
+    m_closeAfter->setChecked(GetProfileInt(kEditSection, "CloseAfterFiltering", 0) != 0);
+    m_overwrite->setChecked(GetProfileInt(kEditSection, "Overwrite", 0) != 0);
+    m_folder->setEnabled(m_useFolder->isChecked());
+    OnRangeChanged();
+    g_pBatchEdit = this;
+    return true;
+}
+
+void CBatchEdit::BuildControls()
+{
+    m_operations = new QListWidget(this);
+    for (const FILTERTYPEINFO& row : BatchOperations()) {
+        auto* item = new QListWidgetItem(QString::fromLatin1(row.name), m_operations);
+        item->setData(kEditTypeRole, row.type);
+    }
+    m_files = new QListWidget(this);
+    m_preset = new QComboBox(this);
+    m_preset->setEditable(true);
+    m_range = new QButtonGroup(this);
+    auto* rangeBox = new QGridLayout;
+    const char* const labels[] = {"Entire File", "Last ", "First", "Range"};
+    for (int mode = 0; mode < 4; ++mode) {
+        auto* button = new QRadioButton(tr(labels[mode]), this);
+        m_range->addButton(button, mode);
+        rangeBox->addWidget(button, mode, 0);
+    }
+    m_range->button(0)->setChecked(true);
+    m_last = EditSeconds(this, 3.0);
+    m_first = EditSeconds(this, 3.0);
+    m_from = EditSeconds(this, 0.0);
+    m_to = EditSeconds(this, 999.0);
+    rangeBox->addWidget(m_last, 1, 1);
+    rangeBox->addWidget(m_first, 2, 1);
+    rangeBox->addWidget(m_from, 3, 1);
+    rangeBox->addWidget(m_to, 3, 2);
+    m_useFolder = new QCheckBox(tr("Use Destination Directory:"), this);
+    m_folder = new QLineEdit(this);
+    m_closeAfter = new QCheckBox(tr("Close File After Filtering"), this);
+    m_overwrite = new QCheckBox(tr("Overwrite exiting files"), this);
+    auto* run = MakeButton(tr("&Run Batch"));
+    auto* save = MakeButton(tr("&Save Batch"));
+    auto* load = MakeButton(tr("&Load Batch"));
+    auto* add = MakeButton(tr("&Add Files"));
+    auto* remove = MakeButton(tr("&Delete File"));
+    auto* removeAll = MakeButton(tr("&Remove All"));
+    auto* browse = MakeButton(tr("Browse"));
+    auto* up = MakeButton(tr("Up"));
+    auto* down = MakeButton(tr("Down"));
+    auto* closeButton = MakeButton(tr("&Close"));
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(tr("Choose Filter you want to run"), this));
+    left->addWidget(m_operations, 1);
+    left->addWidget(new QLabel(tr("Select Filter Preset"), this));
+    left->addWidget(m_preset);
+    left->addWidget(new QLabel(tr("Select File Range"), this));
+    left->addLayout(rangeBox);
+    auto* fileButtons = new QHBoxLayout;
+    for (QPushButton* b : {add, remove, removeAll, up, down}) fileButtons->addWidget(b);
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(m_useFolder);
+    folderRow->addWidget(m_folder, 1);
+    folderRow->addWidget(browse);
+    auto* runRow = new QHBoxLayout;
+    for (QPushButton* b : {run, save, load, closeButton}) runRow->addWidget(b);
+    auto* right = new QVBoxLayout;
+    right->addWidget(new QLabel(tr("Files to run this filter on:"), this));
+    right->addWidget(m_files, 1);
+    right->addLayout(fileButtons);
+    right->addLayout(folderRow);
+    right->addWidget(m_closeAfter);
+    right->addWidget(m_overwrite);
+    right->addLayout(runRow);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(right, 2);
+
+    connect(m_operations, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { SelectOperation(item->data(kEditTypeRole).toInt()); });
+    connect(m_operations, &QListWidget::itemDoubleClicked, this, [this] { OnOperationSettings(); });
+    connect(m_range, &QButtonGroup::idClicked, this, [this] { OnRangeChanged(); });
+    connect(m_useFolder, &QCheckBox::toggled, m_folder, &QWidget::setEnabled);
+    connect(run, &QPushButton::clicked, this, [this] { OnRunBatch(); });
+    connect(save, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, tr("Save Batch"), "untitled.fbt",
+                                                          tr("Filter Batch (*.fbt)"));
+        if (!path.isEmpty()) SaveBatchTo(QFileInfo(path).absoluteFilePath());
+    });
+    connect(load, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(
+            this, tr("Load Batch"), QString(),
+            tr("Filter Batch (*.fbt);;Wave Playlist (*.wls);;All files (*)"));
+        if (!path.isEmpty()) LoadBatchFrom(QFileInfo(path).absoluteFilePath());
+    });
+    connect(add, &QPushButton::clicked, this, [this] {
+        AddFiles(QFileDialog::getOpenFileNames(
+            this, tr("Add Files"), QString(),
+            tr("Wave File (*.wav);;MP3 audio (*.mp3);;AIFF Files (*.aif *.aiff);;All files (*)")));
+    });
+    connect(remove, &QPushButton::clicked, this, [this] { DeleteSelectedFile(); });
+    connect(removeAll, &QPushButton::clicked, this, [this] { RemoveAllFiles(); });
+    connect(up, &QPushButton::clicked, this, [this] { MoveSelected(-1); });
+    connect(down, &QPushButton::clicked, this, [this] { MoveSelected(1); });
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(
+            this, tr("Choose a Destination directory"), m_folder->text());
+        if (!folder.isEmpty())
+            m_folder->setText(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    });
+    connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void CBatchEdit::OnRangeChanged()
+{
+    const int mode = m_range->checkedId();
+    m_last->setEnabled(mode == 1);
+    m_first->setEnabled(mode == 2);
+    m_from->setEnabled(mode == 3);
+    m_to->setEnabled(mode == 3);
+}
+
+BatchSettings CBatchEdit::Settings() const
+{
+    BatchSettings s;
+    QListWidgetItem* item = m_operations->currentItem();
+    s.type = item ? item->data(kEditTypeRole).toInt() : -1;
+    s.rangeMode = std::max(m_range->checkedId(), 0);
+    s.firstSeconds = m_first->value();
+    s.lastSeconds = m_last->value();
+    s.fromSeconds = m_from->value();
+    s.toSeconds = m_to->value();
+    s.preset = m_preset->currentText();
+    for (int i = 0; i < m_files->count(); ++i) s.files << m_files->item(i)->text();
+    return s;
+}
+
+void CBatchEdit::ShowSettings(const BatchSettings& s)
+{
+    m_operations->setCurrentItem(nullptr);
+    for (int i = 0; i < m_operations->count(); ++i) {
+        if (m_operations->item(i)->data(kEditTypeRole).toInt() != s.type) continue;
+        m_operations->setCurrentRow(i);
+        m_operations->scrollToItem(m_operations->item(i));
+        break;
+    }
+    if (QAbstractButton* button = m_range->button(s.rangeMode)) button->setChecked(true);
+    m_first->setValue(s.firstSeconds);
+    m_last->setValue(s.lastSeconds);
+    m_from->setValue(s.fromSeconds);
+    m_to->setValue(s.toSeconds);
+    m_preset->setEditText(s.preset);  // the combo is not refilled
+    m_files->clear();
+    m_files->addItems(s.files);
+    OnRangeChanged();
+}
+
+BatchDestination CBatchEdit::Destination() const
+{
+    return {m_useFolder->isChecked(), m_folder->text(), m_overwrite->isChecked()};
+}
+
+void CBatchEdit::SelectOperation(int type)
+{
+    for (int i = 0; i < m_operations->count(); ++i)
+        if (m_operations->item(i)->data(kEditTypeRole).toInt() == type)
+            m_operations->setCurrentRow(i);
+    if (type == m_lastClickedType) return;
+    m_lastClickedType = type;
+    switch (type) {
+        case kBatchMultiFilter: {
+            CSaveParms lister;
+            lister.SetParmsName(QStringLiteral("Multifilter"));
+            EditFillPresets(m_preset, lister);
+            return;
+        }
+        case kBatchMp3ToWave:
+        case kBatchAiffToWave:
+        case kBatchWaveToAiff:
+            return;  // the combo keeps what it held
+        case kBatchWaveToMp3:
+            m_preset->clear();
+            m_preset->addItems(BatchBitRateEntries());
+            m_preset->setCurrentIndex(kBatchDefaultBitRateEntry);
+            return;
+        case kBatchConcatenate:
+            m_preset->clear();
+            return;
+        case kBatchResample:
+            m_preset->clear();
+            m_preset->addItems(BatchFormatEntries());
+            m_preset->setCurrentIndex(kBatchDefaultFormatEntry);
+            return;
+        case kBatchAutoLevel:
+            m_preset->clear();
+            m_preset->addItem(tr("No Presets Available"));
+            m_preset->setCurrentIndex(-1);
+            return;
+        case kBatchForensics:
+            m_preset->clear();
+            m_preset->addItem(tr("Double Click EzForensics Filter to select preset"));
+            m_preset->setCurrentIndex(0);
+            return;
+        default:
+            break;
+    }
+    COvFilter* made = nullptr;
+    const FilterEntry* entry = FindFilterEntry(type);
+    if (entry && entry->outcome == FilterOutcome::kBuild && CreateFilter(type, &made) == 1 &&
+        made) {
+        const std::unique_ptr<COvFilter> temporary(made);
+        EditFillPresets(m_preset, *temporary);
+    } else {
+        m_preset->clear();
+    }
+}
+
+void CBatchEdit::OnOperationSettings()
+{
+    QListWidgetItem* item = m_operations->currentItem();
+    if (!item) return;
+    const int type = item->data(kEditTypeRole).toInt();
+    if (BatchHasNoSettings(type)) {
+        ShowMessageId(kIdNoSettings, Msg::Ok);
+        return;
+    }
+    OpenFilterDialog(type, item->text());
+    if (type == kBatchMultiFilter) {
+        if (CFilterGraph* graph = MultiFilterWindow()) graph->SelectPreset(m_preset->currentText());
+    } else if (m_filter && !m_preset->currentText().isEmpty()) {
+        MemoryPresetList presets;
+        m_filter->FillPresetCombo(presets);
+        for (const QString& name : presets.Names())
+            if (name.startsWith(m_preset->currentText(), Qt::CaseInsensitive)) {
+                m_filter->LoadPreset(name);
+                if (auto* window = dynamic_cast<CFilterDialog*>(m_filter->GetDialog()))
+                    window->FilterToControls();
+                break;
+            }
+    }
+}
+
+CFilterGraph* CBatchEdit::MultiFilterWindow()
+{
+    if (!g_pFilterGraph) {
+        auto* graph = new CFilterGraph(parentWidget());
+        graph->setAttribute(Qt::WA_DeleteOnClose);
+        if (!graph->InitDialog()) {
+            delete graph;
+            return nullptr;
+        }
+    }
+    g_pFilterGraph->show();
+    g_pFilterGraph->raise();
+    return g_pFilterGraph;
+}
+
+void CBatchEdit::OpenFilterDialog(int type, const QString& caption)
+{
+    m_filter.reset();  // its window goes with it
+    if (type == kBatchMultiFilter) {
+        MultiFilterWindow();
+        return;
+    }
+    COvFilter* made = nullptr;
+    const FilterEntry* entry = FindFilterEntry(type);
+    if (!entry || entry->outcome != FilterOutcome::kBuild || CreateFilter(type, &made) != 1 ||
+        !made)
+        return;
+    m_filter.reset(made);
+    m_filter->SetChainOwned(true);
+    m_filter->LoadPreset(QStringLiteral("Default"));
+    CreatePrivateFilterDialog(type, m_filter.get(), caption);
+}
+
+QWidget* CBatchEdit::BatchFilterWindow() const
+{
+    return m_filter ? dynamic_cast<QWidget*>(m_filter->GetDialog()) : nullptr;
+}
+
+void CBatchEdit::AddFiles(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        if (!path.isEmpty()) m_files->addItem(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
+void CBatchEdit::DeleteSelectedFile()
+{
+    delete m_files->currentItem();
+}
+
+void CBatchEdit::RemoveAllFiles()
+{
+    m_files->clear();
+}
+
+void CBatchEdit::MoveSelected(int step)
+{
+    const int row = m_files->currentRow();
+    const int to = row + step;
+    if (row < 0 || to < 0 || to >= m_files->count()) return;
+    QListWidgetItem* item = m_files->takeItem(row);
+    m_files->insertItem(to, item);
+    m_files->setCurrentRow(to);
+}
+
+bool CBatchEdit::SaveBatchTo(const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(WriteBatchFile(Settings())) < 0 ||
+        !file.commit()) {
+        ShowMessageId(kIdCannotOpen, Msg::Ok | Msg::IconWarning);
+        return false;
+    }
+    return true;
+}
+
+bool CBatchEdit::LoadBatchFrom(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo::exists(path)) return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessageId(kIdCannotOpen, Msg::Ok | Msg::IconWarning);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (QFileInfo(path).suffix() == QLatin1String("wls")) {  // exactly "wls", as written
+        QStringList paths;
+        if (!ReadWaveListFile(bytes, QFileInfo(path).absolutePath(), paths)) {
+            ShowMessageId(kIdCannotOpen, Msg::Ok | Msg::IconWarning);
+            return false;
+        }
+        m_files->clear();
+        m_files->addItems(paths);
+        return true;
+    }
+    BatchSettings settings;
+    switch (ReadBatchFile(bytes, settings)) {
+        case BatchRead::kLoaded:
+            ShowSettings(settings);
+            return true;
+        case BatchRead::kOtherHeader:
+            return false;  // not ours: ignored silently
+        case BatchRead::kDamaged:
+            break;
+    }
+    ShowMessageId(kIdCannotOpen, Msg::Ok | Msg::IconWarning);
+    return false;
+}
+
+BatchResult CBatchEdit::RunOperation(int type, BatchJob job)
+{
+    switch (BatchKindOf(type)) {
+        case BatchKind::kConcatenate:
+            return CBatchRun(job).ConcatenateFiles();
+        case BatchKind::kAutoLevel:
+            return CBatchRun(job).AutoLevelFiles();
+        case BatchKind::kConversion: {
+            if (type == kBatchWaveToMp3) {
+                const int entry = m_preset->currentIndex() < 0 ? kBatchDefaultBitRateEntry
+                                                               : m_preset->currentIndex();
+                const auto rates = BatchMp3BitRates();
+                job.mp3BitRate = rates[size_t(std::clamp(entry, 0, int(rates.size()) - 1))];
+                job.mp3Vbr = job.mp3BitRate == 0 && GetProfileInt("Wavor", "MP3useVBR", 0) != 0;
+                job.mp3VbrQuality = GetProfileInt("Wavor", "MP3VBRQuality", 5);
+            }
+            return CBatchRun(job).ConvertFiles(type);
+        }
+        case BatchKind::kMultiFilter: {
+            CFilterGraph* graph = MultiFilterWindow();
+            if (!graph) return BatchResult::kFailed;
+            job.chain = &graph->Chain();
+            return CBatchRun(job).RunFilterFiles();
+        }
+        case BatchKind::kFilter: {
+            QListWidgetItem* item = m_operations->currentItem();
+            OpenFilterDialog(type, item ? item->text() : QString());
+            if (!m_filter) {
+                ShowMessageId(CBatchRun::kIdBatchError, Msg::Ok | Msg::IconWarning);
+                return BatchResult::kFailed;
+            }
+            job.filter = m_filter.get();
+            return CBatchRun(job).RunFilterFiles();
+        }
+        default:
+            // Normalising and the sample-rate change work on documents, which this batch does not
+            // open: refused rather than reported done.
+            ShowMessageId(CBatchRun::kIdBatchError, Msg::Ok | Msg::IconWarning);
+            return BatchResult::kFailed;
+    }
+}
+
+void CBatchEdit::OnRunBatch()
+{
+    if (m_running) {  // a second Run Batch only asks the running one to stop
+        g_bAbort = 1;
+        return;
+    }
+    BatchJob job;
+    job.settings = Settings();
+    job.destination = Destination();
+    if (job.settings.type < 0) {
+        ShowMessageId(kIdNoOperation, Msg::Ok);
+        return;
+    }
+    if (job.settings.files.isEmpty()) {
+        ShowMessageId(kIdEmptyList, Msg::Ok);
+        return;
+    }
+    if (job.destination.useFolder && !QFileInfo(job.destination.folder).isDir()) {
+        if (ShowMessageId(383, Msg::YesNo | Msg::IconQuestion, job.destination.folder) ==
+                Msg::IdYes &&
+            !QDir().mkpath(job.destination.folder)) {
+            ShowMessageId(385, Msg::Ok | Msg::IconWarning);
+            return;
+        }
+    }
+    if (!job.destination.useFolder && job.destination.overwrite &&
+        ShowMessageId(kIdOverwriteWarning, Msg::YesNo | Msg::IconWarning) != Msg::IdYes)
+        return;
+    WriteProfileString(kEditSection, "DestDir", job.destination.folder);
+    m_running = true;
+    RunOperation(job.settings.type, job);
+    m_running = false;
+    m_filter.reset();  // its window goes with it
+    ShowMessageId(kIdComplete, Msg::Ok);
+    g_bAbort = 0;
+    if (std::exchange(m_closeAfterRun, false)) close();
+}
+
+void CBatchEdit::closeEvent(QCloseEvent* event)
+{
+    if (m_running) {  // Close during a run only stops it; the window closes afterwards
+        g_bAbort = 1;
+        m_closeAfterRun = true;
+        event->ignore();
+        return;
+    }
+    WriteProfileInt(kEditSection, "UseDestDir", m_useFolder->isChecked() ? 1 : 0);
+    WriteProfileString(kEditSection, "DestDir", m_folder->text());
+    WriteProfileInt(kEditSection, "CloseAfterFiltering", m_closeAfter->isChecked() ? 1 : 0);
+    WriteProfileInt(kEditSection, "Overwrite", m_overwrite->isChecked() ? 1 : 0);
+    m_filter.reset();
+    CFancyDialog::closeEvent(event);
+}

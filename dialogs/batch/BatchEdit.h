@@ -1,0 +1,98 @@
+// dialogs/batch/BatchEdit.h — CBatchEdit, the single "Batch Editor" window (g_pBatchEdit): one
+// operation of 46, its preset, the part of each file to process, where results go, and the
+// list of files; batch files (.fbt) and wave lists (.wls) load and save the set-up; Run Batch
+// runs it (CBatchRun). A filter operation's settings open in a window of the editor's own
+// showing the editor's own filter (never the window the Filter menu shares); the multi-filter
+// opens the single multi-filter window and runs its chain.
+//
+// During a run, Run Batch and Close only request a stop; the window closes when the run ends.
+#pragma once
+#include "BatchFile.h"
+#include "BatchOutputName.h"
+#include "BatchRun.h"
+#include "filters/widgets/FancyDialog.h"
+
+#include <memory>
+
+class COvFilter;
+class CFilterGraph;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QListWidget;
+class QWidget;
+
+class CBatchEdit final : public CFancyDialog {
+    Q_OBJECT
+public:
+    static constexpr int kIdNoSettings = 228;
+    static constexpr int kIdNoOperation = 222;
+    static constexpr int kIdEmptyList = 467;
+    static constexpr int kIdCannotOpen = 140;
+    static constexpr int kIdComplete = 210;
+    static constexpr int kIdOverwriteWarning = 1518;
+
+    explicit CBatchEdit(QWidget* parent = nullptr);
+    ~CBatchEdit() override;
+    bool InitDialog();
+
+    // The set-up the controls show, and showing one.
+    BatchSettings Settings() const;
+    void ShowSettings(const BatchSettings& settings);
+    BatchDestination Destination() const;
+
+    // Operations: choosing fills the preset combo; settings open the operation's window.
+    void SelectOperation(int type);
+    void OnOperationSettings();
+    // The editor's own window for an operation (28: the multi-filter window).
+    void OpenFilterDialog(int type, const QString& caption);
+    COvFilter* BatchFilter() const { return m_filter.get(); }
+    QWidget* BatchFilterWindow() const;
+
+    // Files.
+    void AddFiles(const QStringList& paths);
+    void DeleteSelectedFile();
+    void RemoveAllFiles();
+    void MoveSelected(int step);  // -1 up, +1 down
+
+    // Batch files: true when the file was read or written (string 140 for a bad one).
+    bool SaveBatchTo(const QString& path);
+    bool LoadBatchFrom(const QString& path);
+
+    void OnRunBatch();
+    bool IsRunning() const { return m_running; }
+
+    QComboBox* PresetCombo() const { return m_preset; }
+    QListWidget* Operations() const { return m_operations; }
+    QListWidget* Files() const { return m_files; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void OnRangeChanged();
+    BatchResult RunOperation(int type, BatchJob job);
+    CFilterGraph* MultiFilterWindow();
+
+    QListWidget* m_operations = nullptr;
+    QListWidget* m_files = nullptr;
+    QComboBox* m_preset = nullptr;
+    QButtonGroup* m_range = nullptr;
+    QDoubleSpinBox* m_last = nullptr;
+    QDoubleSpinBox* m_first = nullptr;
+    QDoubleSpinBox* m_from = nullptr;
+    QDoubleSpinBox* m_to = nullptr;
+    QCheckBox* m_useFolder = nullptr;
+    QLineEdit* m_folder = nullptr;
+    QCheckBox* m_closeAfter = nullptr;
+    QCheckBox* m_overwrite = nullptr;
+    int m_lastClickedType = -1;
+    std::unique_ptr<COvFilter> m_filter;  // the operation's filter, chain-owned
+    bool m_running = false;
+    bool m_closeAfterRun = false;
+};
+
+extern CBatchEdit* g_pBatchEdit;

@@ -1,0 +1,76 @@
+// dialogs/batch/BatchRun.h — the batch run without its window: one operation over every file of
+// the list, in order, on the GUI thread. A filter or a multi-filter chain runs over each file's
+// range through the block loop; concatenation joins the files; auto leveling brings all files
+// to one loudness with no file clipping. Results go where BuildBatchOutputName says.
+//
+// A result that replaces a file being read (Overwrite without a destination folder, the
+// concatenation onto its first file) is written under a temp name beside it and renamed over
+// only after success, with every reader closed: a failure or a stop leaves the original. The
+// stop flag g_bAbort is tested after every file, also when a run produced nothing.
+#pragma once
+#include "BatchFile.h"
+#include "BatchOutputName.h"
+
+#include <QString>
+#include <QStringList>
+
+class COvFilter;
+class CFilterChain;
+
+enum class BatchResult {
+    kDone,     // every file done (string 210 follows)
+    kStopped,  // a stop request ended it after a file
+    kFailed,   // an error ended it; the user has been told
+};
+
+struct BatchJob {
+    BatchSettings settings;
+    BatchDestination destination;
+    // The operation: a filter (any filter type) or the chain (type 28), not owned.
+    COvFilter* filter = nullptr;
+    CFilterChain* chain = nullptr;
+    // Wave to MP3: kbit/s (0: the encoder's default), VBR and its quality.
+    int mp3BitRate = 128;
+    bool mp3Vbr = false;
+    int mp3VbrQuality = 5;
+};
+
+class CBatchRun {
+public:
+    // String ids of the run's messages.
+    static constexpr int kIdCannotRead = 123;
+    static constexpr int kIdCannotWrite = 190;
+    static constexpr int kIdComplete = 210;
+    static constexpr int kIdBatchError = 212;
+    static constexpr int kIdUnlikeFormat = 387;
+    static constexpr int kIdConcatenated = 388;
+
+    explicit CBatchRun(BatchJob job) : m_job(std::move(job)) {}
+
+    // A filter or chain over every file. A preset text that names no preset of the operation
+    // stops the batch before any file (string 212).
+    BatchResult RunFilterFiles();
+    // All files, in order, into one wave named after the first file (string 388 with its path
+    // when done; 387 for a file of another format; 190 when a copy fails).
+    BatchResult ConcatenateFiles();
+    // Equal loudness: the largest peak reaches full scale unless another file's crest factor
+    // would then clip; a silent file keeps gain 1.
+    BatchResult AutoLevelFiles();
+    // The format conversions (38 MP3->wave, 39 wave->MP3, 40 AIFF->wave, 41 wave->AIFF), file
+    // by file; a failing conversion ends the batch (string 190).
+    BatchResult ConvertFiles(int type);
+
+    // The range of a file in data bytes for the range mode and seconds (end 0: to the end).
+    static void RangeBytes(const BatchSettings& settings, int rate, int blockAlign,
+                           uint32_t dataLength, uint32_t& start, uint32_t& end);
+    // The results written, in list order (for the caller's report and tests).
+    const QStringList& Outputs() const { return m_outputs; }
+
+private:
+    bool SelectPreset();
+    BatchResult RunOneFile(const QString& path);
+    bool ConfirmReplace(const QString& target) const;
+
+    BatchJob m_job;
+    QStringList m_outputs;
+};

@@ -1,0 +1,304 @@
+// dialogs/chain/FilterGraph.cpp — the multi-filter window.
+#include "FilterGraph.h"
+
+#include "FilterGraphView.h"
+#include "FilterPalette.h"
+#include "dialogs/filter/FilterDialogFactory.h"
+#include "engine/RunGlobals.h"
+#include "engine/WaveIO.h"
+#include "filters/chain/FilterCatalogue.h"
+#include "filters/chain/Flashback.h"
+#include "filters/framework/FilterFactory.h"
+#include "filters/widgets/PresetCombo.h"
+#include "platform/profile/Profile.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <array>
+
+CFilterGraph* g_pFilterGraph = nullptr;
+
+namespace {
+
+constexpr int kContinuousNoiseType = 8;
+
+CFilterDialog* NodeWindow(const CFilterGraphObject& node)
+{
+    return node.filter ? dynamic_cast<CFilterDialog*>(node.filter->GetDialog()) : nullptr;
+}
+
+CFlashback* TransportFlashback()
+{
+    return dynamic_cast<CFlashback*>(CWaveIO::Transport().GetFlashback());
+}
+
+}  // namespace
+
+CFilterGraph::CFilterGraph(QWidget* parent) : CFilterDialog(-1, parent)
+{
+    setWindowTitle(tr("Multi-Filter"));
+    if (parent) setWindowFlags(Qt::Window | Qt::Tool);
+}
+
+CFilterGraph::~CFilterGraph()
+{
+    if (ActiveFilterChain() == &m_chain) SetActiveFilterChain(nullptr);
+    if (g_pFilterGraph == this) g_pFilterGraph = nullptr;
+}
+
+bool CFilterGraph::InitDialog()
+{
+    UseSkinSet(4);
+    BuildControls();
+    if (!CFilterDialog::InitDialog()) return false;
+    m_chain.Store().FillPresetCombo(*m_chainPresets);
+    const QString wanted = GetProfileInt("Wavor", "RecallLastPreset", 0) != 0
+                               ? GetProfileString("Multifilter", "LastPreset", "Default")
+                               : QStringLiteral("Default");
+    if (const int index = m_chainPresets->FindName(wanted); index >= 0) {
+        m_chainPresets->SetCurrentIndex(index);
+        OnSelectChainPreset();
+    }
+    m_flashback->setChecked(GetProfileInt("FilterGraph", "UseFlashback", 0) != 0);
+    ShowFlashbackState();
+    SetActiveFilterChain(&m_chain);
+    g_pFilterGraph = this;
+    return true;
+}
+
+void CFilterGraph::BuildControls()
+{
+    CFilterGraphView::Actions actions;
+    actions.insertRow = [this](int row, int before) { InsertRow(row, before); };
+    actions.moveNode = [this](int from, int before) { MoveNode(from, before); };
+    actions.deleteNode = [this](int index) { DeleteNode(index); };
+    actions.openNode = [this](int index) { OpenNodeWindow(index); };
+    actions.running = [] { return g_bRunActive != 0; };
+    m_view = new CFilterGraphView(m_chain, std::move(actions), this);
+    m_palette = new CFilterPalette(this);
+    m_combo = new QComboBox(this);
+    m_combo->setEditable(true);
+    m_chainPresets = std::make_unique<CPresetCombo>(m_combo);
+    m_bypass = new QCheckBox(tr("Bypass"), this);
+    m_flashback = new QCheckBox(tr("Enable FlashBack"), this);
+    m_skipBack = MakeButton(tr("<< Skip back"));
+    m_skipForward = MakeButton(tr("Skip fwd >>"));
+    m_memory = new QProgressBar(this);
+    m_memory->setRange(0, kFlashbackSeconds);
+    m_memory->setValue(kFlashbackSeconds);
+    m_delay = new QLineEdit(this);
+    m_delay->setReadOnly(true);
+    auto* save = MakeButton(tr("Save"));
+    auto* remove = MakeButton(tr("Delete"));
+    m_run = MakeButton(tr("Run Filter"));
+    auto* preview = MakeButton(tr("Preview"));
+    auto* closeButton = MakeButton(tr("Close"));
+
+    auto* presets = new QHBoxLayout;
+    presets->addWidget(m_combo, 1);
+    presets->addWidget(save);
+    presets->addWidget(remove);
+    presets->addWidget(m_bypass);
+    auto* flash = new QGridLayout;
+    flash->addWidget(m_flashback, 0, 0, 1, 2);
+    flash->addWidget(m_skipBack, 1, 0);
+    flash->addWidget(m_skipForward, 1, 1);
+    flash->addWidget(new QLabel(tr("Memory Available"), this), 2, 0);
+    flash->addWidget(m_memory, 2, 1);
+    flash->addWidget(new QLabel(tr("Delay"), this), 3, 0);
+    flash->addWidget(m_delay, 3, 1);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {m_run, preview, closeButton}) buttons->addWidget(b);
+    auto* right = new QVBoxLayout;
+    right->addWidget(m_view, 1);
+    right->addLayout(presets);
+    right->addLayout(flash);
+    right->addLayout(buttons);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(m_palette);
+    layout->addLayout(right, 1);
+
+    connect(m_palette, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { InsertRow(m_palette->RowOf(item)); });
+    connect(m_combo, &QComboBox::activated, this, [this] { OnSelectChainPreset(); });
+    connect(save, &QPushButton::clicked, this, [this] { OnSaveChainPreset(); });
+    connect(remove, &QPushButton::clicked, this, [this] { OnDeleteChainPreset(); });
+    connect(m_bypass, &QCheckBox::toggled, this, [this](bool on) { SetBypass(on); });
+    connect(m_flashback, &QCheckBox::toggled, this, [this] { ShowFlashbackState(); });
+    connect(m_skipBack, &QPushButton::clicked, this, [this] { SkipFlashback(-kSkipSeconds); });
+    connect(m_skipForward, &QPushButton::clicked, this, [this] { SkipFlashback(kSkipSeconds); });
+    connect(m_run, &QPushButton::clicked, this, [this] { Run(); });
+    connect(preview, &QPushButton::clicked, this, [this] { Preview(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void CFilterGraph::ChainChanged()
+{
+    // Laid out over at least the view's minimum size, also before it has been shown.
+    m_chain.LayoutNodes(QRect(QPoint(0, 0), m_view->size().expandedTo(m_view->minimumSize())));
+    m_view->update();
+}
+
+int CFilterGraph::InsertRow(int row, int before)
+{
+    const auto rows = FilterCatalogue();
+    if (g_bRunActive || row < 0 || row >= int(rows.size()) || rows[size_t(row)].type < 0) return -1;
+    const int at = m_chain.InsertType(rows[size_t(row)].type, before);
+    if (at > 0) m_chain.Node(at).filter->SetBypass(m_chain.GetBypass());
+    ChainChanged();
+    return at;
+}
+
+void CFilterGraph::MoveNode(int from, int before)
+{
+    if (g_bRunActive) return;
+    m_chain.MoveNode(from, before);
+    ChainChanged();
+}
+
+void CFilterGraph::DeleteNode(int index)
+{
+    if (g_bRunActive) return;
+    m_chain.RemoveNode(index);  // the chain-owned filter closes its window
+    ChainChanged();
+}
+
+// The node's filter in a window of its own, captioned with its title and number.
+void CFilterGraph::OpenNodeWindow(int index)
+{
+    if (index <= 0 || index >= m_chain.OutputIndex()) return;
+    CFilterGraphObject& node = m_chain.Node(index);
+    m_chain.MakeRunningOfItsRow(index);
+    if (CFilterDialog* open = NodeWindow(node)) {
+        open->FilterToControls();
+        open->show();
+        open->raise();
+        return;
+    }
+    const QString caption =
+        QStringLiteral("%1 %2").arg(node.filter->GetTitle()).arg(CFilterChain::NodeNumber(index));
+    CreatePrivateFilterDialog(node.type, node.filter.get(), caption);
+}
+
+void CFilterGraph::SetBypass(bool bypass)
+{
+    if (m_bypass->isChecked() != bypass) m_bypass->setChecked(bypass);
+    m_chain.SetBypass(bypass);
+    for (const CFilterGraphObject& node : m_chain.Nodes()) {
+        CFilterDialog* window = NodeWindow(node);
+        if (!window) continue;
+        if (node.type == kContinuousNoiseType)
+            window->RefreshFromFilter();
+        else
+            window->FilterToControls();
+    }
+}
+
+void CFilterGraph::OnSelectChainPreset()
+{
+    std::array<int, CFilterChain::kMaxLoadedIds> ids{};
+    int count = int(ids.size());
+    if (m_chain.Store().LoadSelectedPresetArray(*m_chainPresets, ids.data(), count) != 0) return;
+    m_chain.BuildFromIds(ids.data(), count, m_chainPresets->CurrentText());
+    ChainChanged();
+}
+
+void CFilterGraph::OnSaveChainPreset()
+{
+    const std::vector<int> types = m_chain.StoredTypes();
+    if (!m_chain.Store().SavePresetArrayAs(*m_chainPresets, types.data(), int(types.size())))
+        return;
+    const QString name = m_chainPresets->CurrentText();
+    m_chain.SetCurrentName(name);
+    m_chain.SaveNodePresets(name);
+}
+
+void CFilterGraph::OnDeleteChainPreset()
+{
+    if (m_chainPresets->CurrentText().isEmpty()) return;
+    if (m_chain.Store().DeletePreset(*m_chainPresets)) OnSelectChainPreset();
+}
+
+int CFilterGraph::SelectPreset(const QString& text)
+{
+    for (int i = 0; i < m_chainPresets->Count(); ++i) {
+        if (!m_chainPresets->TextAt(i).startsWith(text, Qt::CaseInsensitive)) continue;
+        m_chainPresets->SetCurrentIndex(i);
+        OnSelectChainPreset();
+        return 1;
+    }
+    return 0;
+}
+
+void CFilterGraph::SetRunning(bool running)
+{
+    m_combo->setEnabled(!running);
+    m_flashback->setEnabled(!running);
+    m_palette->setEnabled(!running);
+    for (const CFilterGraphObject& node : m_chain.Nodes())
+        if (CFilterDialog* window = NodeWindow(node)) window->EnableRunControls(!running);
+}
+
+void CFilterGraph::Run()
+{
+    if (StopInsteadOfRun()) return;
+    SetRunning(true);
+    StartRun(kFilterTypeMultiFilter, nullptr, -1);
+    SetRunning(false);
+    if (m_flashback->isChecked())
+        if (CFlashback* flashback = TransportFlashback()) flashback->Free();
+}
+
+void CFilterGraph::Preview()
+{
+    m_bPreview = true;
+    Run();
+    m_bPreview = false;
+}
+
+void CFilterGraph::SkipFlashback(int seconds)
+{
+    if (CFlashback* flashback = TransportFlashback()) flashback->SkipSeconds(seconds);
+    ShowFlashbackState();
+}
+
+void CFilterGraph::ShowFlashbackState()
+{
+    const bool on = m_flashback->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_skipBack, m_skipForward, m_memory, m_delay})
+        w->setEnabled(on);
+    const CFlashback* flashback = TransportFlashback();
+    if (!flashback) return;
+    m_memory->setValue(int(flashback->GetFreeSeconds()));
+    m_delay->setText(QString::asprintf("%6.3f", flashback->GetDelaySeconds()));
+}
+
+void CFilterGraph::closeEvent(QCloseEvent* event)
+{
+    if (g_bRunActive) {  // a close request during a run only stops it
+        StopProcessing();
+        event->ignore();
+        return;
+    }
+    if (GetProfileInt("Wavor", "AutoSaveDefault", 1) != 0) {
+        const std::vector<int> types = m_chain.StoredTypes();
+        if (m_chain.Store().SaveDefaultPresetArray(*m_chainPresets, types.data(),
+                                                   int(types.size())))
+            m_chain.SaveNodePresets(QStringLiteral("Default"));
+    }
+    if (GetProfileInt("Wavor", "RecallLastPreset", 0) != 0)
+        WriteProfileString("Multifilter", "LastPreset", m_chain.CurrentName());
+    WriteProfileInt("FilterGraph", "UseFlashback", m_flashback->isChecked() ? 1 : 0);
+    m_chain.RemoveFilters();
+    SetActiveFilterChain(nullptr);
+    CFilterDialog::closeEvent(event);
+}

@@ -1,0 +1,243 @@
+// dialogs/presets/ManagePresets.cpp — the preset manager window.
+#include "ManagePresets.h"
+
+#include "platform/controls/Confirmation.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+#include "platform/profile/Profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kManageFolderData = 200, kManagePresetData = 100;
+
+void ManageFill(QTreeWidget* tree, const CPresetArchive::Contents& contents)
+{
+    tree->clear();
+    for (auto it = contents.begin(); it != contents.end(); ++it) {
+        auto* folder = new QTreeWidgetItem(tree, {it.key()});
+        folder->setData(0, Qt::UserRole, kManageFolderData);
+        for (const QString& name : it.value())
+            (new QTreeWidgetItem(folder, {name}))->setData(0, Qt::UserRole, kManagePresetData);
+    }
+}
+
+}  // namespace
+
+CManagePresets::CManagePresets(QString presetRoot, QWidget* parent)
+    : CFancyDialog(parent), m_root(std::move(presetRoot))
+{
+    setWindowTitle(tr("Manage Presets"));
+    UseSkinSet(1, true);
+    m_installed = new QTreeWidget(this);
+    m_archive = new QTreeWidget(this);
+    for (QTreeWidget* tree : {m_installed, m_archive}) {
+        tree->setHeaderHidden(true);
+        tree->setDragEnabled(true);
+        tree->setAcceptDrops(false);
+    }
+    m_pathLabel = new QLabel(this);
+    auto* open = MakeButton(tr("Open Archive"));
+    auto* closeArchive = MakeButton(tr("Close Archive"));
+    auto* create = MakeButton(tr("New Archive"));
+    m_copy = MakeButton(LoadStringId(486));
+    m_copyAll = MakeButton(LoadStringId(488));
+    m_delete = MakeButton(tr("Delete"));
+    auto* closeButton = MakeButton(tr("Close"));
+    auto* trees = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(tr("Preset Archive"), this));
+    left->addWidget(m_archive, 1);
+    auto* middle = new QVBoxLayout;
+    for (QPushButton* b : {m_copy, m_copyAll, m_delete}) middle->addWidget(b);
+    middle->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(new QLabel(tr("Installed Presets"), this));
+    right->addWidget(m_installed, 1);
+    trees->addLayout(left, 1);
+    trees->addLayout(middle);
+    trees->addLayout(right, 1);
+    auto* archiveRow = new QHBoxLayout;
+    archiveRow->addWidget(new QLabel(tr("Preset Archive  Filename:"), this));
+    archiveRow->addWidget(m_pathLabel, 1);
+    for (QPushButton* b : {open, closeArchive, create, closeButton}) archiveRow->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(trees, 1);
+    layout->addLayout(archiveRow);
+    InitSkin();
+
+    connect(m_installed, &QTreeWidget::itemPressed, this, [this] { SetFocusTree(m_installed); });
+    connect(m_archive, &QTreeWidget::itemPressed, this, [this] { SetFocusTree(m_archive); });
+    connect(m_copy, &QPushButton::clicked, this, [this] { OnCopy(); });
+    connect(m_copyAll, &QPushButton::clicked, this, [this] { OnCopyAll(); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { OnDelete(); });
+    connect(open, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, tr("Open Archive"), m_archivePath,
+                                                          tr("Preset Archive (*.zip)"));
+        if (!path.isEmpty()) OpenArchive(QFileInfo(path).absoluteFilePath(), false);
+    });
+    connect(closeArchive, &QPushButton::clicked, this, [this] { CloseArchive(); });
+    connect(create, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, tr("New Archive"), m_archivePath,
+                                                          tr("Preset Archive (*.zip)"));
+        if (!path.isEmpty()) NewArchive(QFileInfo(path).absoluteFilePath());
+    });
+    connect(closeButton, &QPushButton::clicked, this, [this] { accept(); });
+
+    Refill();
+    const QString last = GetProfileString("Wavor", "LastPresetArchPath", QString());
+    if (!last.isEmpty() && QFileInfo(last).isFile()) OpenArchive(last, true);
+    UpdateButtons();
+}
+
+void CManagePresets::Refill()
+{
+    ManageFill(m_installed, ListInstalledPresets(m_root));
+    CPresetArchive::Contents contents;
+    if (m_archiveOpen) CPresetArchive::List(m_archivePath, contents);
+    ManageFill(m_archive, contents);
+}
+
+void CManagePresets::SetArchivePath(const QString& path)
+{
+    m_archivePath = path;
+    m_pathLabel->setText(path.left(512));
+    WriteProfileString("Wavor", "LastPresetArchPath", path);
+    m_copier.reset();
+}
+
+bool CManagePresets::OpenArchive(const QString& path, bool quiet)
+{
+    CPresetArchive::Contents contents;
+    if (!CPresetArchive::List(path, contents)) {
+        if (!quiet) ShowMessageId(kIdArchiveError, Msg::Ok | Msg::IconWarning);
+        m_archiveOpen = false;
+        return false;
+    }
+    m_archiveOpen = true;
+    SetArchivePath(path);
+    Refill();
+    return true;
+}
+
+void CManagePresets::CloseArchive()
+{
+    m_archiveOpen = false;
+    SetArchivePath(QString());
+    Refill();
+}
+
+bool CManagePresets::NewArchive(const QString& path)
+{
+    CloseArchive();
+    if (!CPresetArchive::Create(path)) {
+        ShowMessageId(kIdArchiveError, Msg::Ok | Msg::IconWarning);
+        return false;
+    }
+    m_archiveOpen = true;
+    SetArchivePath(path);
+    Refill();
+    return true;
+}
+
+void CManagePresets::SetFocusTree(QTreeWidget* tree)
+{
+    m_focus = tree;
+    QTreeWidget* other = tree == m_installed ? m_archive : m_installed;
+    other->clearSelection();
+    UpdateButtons();
+}
+
+void CManagePresets::UpdateButtons()
+{
+    const bool installed = m_focus == m_installed;
+    m_delete->setEnabled(m_focus != nullptr);
+    m_copy->setEnabled(m_focus != nullptr && m_archiveOpen);
+    m_copyAll->setEnabled(m_focus != nullptr && m_archiveOpen);
+    m_copy->setText(LoadStringId(installed || !m_focus ? 486 : 489));
+    m_copyAll->setText(LoadStringId(installed || !m_focus ? 488 : 491));
+}
+
+CPresetCopier::Answer CManagePresets::Ask(const QString& name, bool single)
+{
+    if (m_ask) return m_ask(name, single);
+    const QString question = FormatString1(LoadStringId(kIdOverwrite), name);
+    if (single)
+        return ShowMessage(question, Msg::YesNo | Msg::IconQuestion) == Msg::IdYes
+                   ? CPresetCopier::Answer::kYes
+                   : CPresetCopier::Answer::kNo;
+    CConfirmation box(this);
+    box.SetMessage(question, tr("Overwrite Preset"));
+    switch (box.exec()) {
+        case CConfirmation::kYes:
+            return CPresetCopier::Answer::kYes;
+        case CConfirmation::kYesToAll:
+            return CPresetCopier::Answer::kYesToAll;
+        case CConfirmation::kNo:
+            return CPresetCopier::Answer::kNo;
+        case CConfirmation::kNoToAll:
+            return CPresetCopier::Answer::kNoToAll;
+        default:
+            return CPresetCopier::Answer::kCancel;
+    }
+}
+
+CPresetCopier::Direction CManagePresets::DirectionFrom(const QTreeWidget* tree) const
+{
+    return tree == m_installed ? CPresetCopier::Direction::kToArchive
+                               : CPresetCopier::Direction::kToInstalled;
+}
+
+void CManagePresets::OnCopy()
+{
+    if (!m_focus || !m_archiveOpen) return;
+    QTreeWidgetItem* item = m_focus->currentItem();
+    if (!item) return;
+    if (!m_copier)
+        m_copier = std::make_unique<CPresetCopier>(
+            m_root, m_archivePath, [this](const QString& n, bool s) { return Ask(n, s); });
+    if (item->data(0, Qt::UserRole).toInt() == kManageFolderData)
+        m_copier->CopySection(DirectionFrom(m_focus), item->text(0));
+    else if (item->parent())
+        m_copier->CopyPreset(DirectionFrom(m_focus), item->parent()->text(0), item->text(0));
+    if (m_copier->Failures() > 0) ShowMessageId(kIdArchiveError, Msg::Ok | Msg::IconWarning);
+    Refill();
+}
+
+void CManagePresets::OnCopyAll()
+{
+    if (!m_focus || !m_archiveOpen) return;
+    if (!m_copier)
+        m_copier = std::make_unique<CPresetCopier>(
+            m_root, m_archivePath, [this](const QString& n, bool s) { return Ask(n, s); });
+    m_copier->CopyAll(DirectionFrom(m_focus));
+    Refill();
+}
+
+void CManagePresets::OnDelete()
+{
+    if (!m_focus) return;
+    QTreeWidgetItem* item = m_focus->currentItem();
+    if (!item) return;
+    const bool folder = item->data(0, Qt::UserRole).toInt() == kManageFolderData;
+    const QString section = folder ? item->text(0) : item->parent()->text(0);
+    const QString name = folder ? QString() : item->text(0);
+    if (m_focus == m_archive) {
+        if (!CPresetArchive::Remove(m_archivePath, section, name))
+            ShowMessageId(kIdArchiveError, Msg::Ok | Msg::IconWarning);
+    } else if (folder) {
+        QDir(QDir(m_root).filePath(section)).removeRecursively();
+    } else {
+        QFile::remove(QDir(m_root).filePath(section + u'/' + name + QStringLiteral(".pst")));
+    }
+    Refill();
+}

@@ -1,0 +1,61 @@
+// dialogs/presets/ManagePresets.h — CManagePresets, the modal "Manage Presets" window: the
+// installed presets (one folder per filter section) beside a preset archive's, copied either way
+// one preset, one folder or every folder at a time, by the buttons or by dragging, deleted on
+// either side, with new and reopened archives; the last archive is remembered
+// ("Wavor"/"LastPresetArchPath"). The overwrite question offers Yes to All and No To All,
+// which hold while the window is open.
+#pragma once
+#include "PresetCopier.h"
+#include "filters/widgets/FancyDialog.h"
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class CManagePresets final : public CFancyDialog {
+    Q_OBJECT
+public:
+    static constexpr int kIdOverwrite = 295;
+    static constexpr int kIdArchiveError = 360;
+
+    explicit CManagePresets(QString presetRoot, QWidget* parent = nullptr);
+
+    bool OpenArchive(const QString& path, bool quiet);
+    void CloseArchive();
+    bool NewArchive(const QString& path);
+    // Copies the selected item of the focus tree to the other tree; every folder with all.
+    void OnCopy();
+    void OnCopyAll();
+    void OnDelete();
+    // Which tree the buttons act on (the one that had the focus last).
+    void SetFocusTree(QTreeWidget* tree);
+
+    QTreeWidget* InstalledTree() const { return m_installed; }
+    QTreeWidget* ArchiveTree() const { return m_archive; }
+    QString ArchivePath() const { return m_archivePath; }
+    // Tests answer the overwrite question here instead of the window.
+    void SetAsk(CPresetCopier::Ask ask) { m_ask = std::move(ask); }
+
+private:
+    void Refill();
+    void UpdateButtons();
+    void SetArchivePath(const QString& path);
+    CPresetCopier::Answer Ask(const QString& name, bool single);
+    CPresetCopier::Direction DirectionFrom(const QTreeWidget* tree) const;
+
+    QString m_root;
+    QString m_archivePath;
+    bool m_archiveOpen = false;
+    QTreeWidget* m_installed = nullptr;
+    QTreeWidget* m_archive = nullptr;
+    QTreeWidget* m_focus = nullptr;
+    QLabel* m_pathLabel = nullptr;
+    QPushButton* m_copy = nullptr;
+    QPushButton* m_copyAll = nullptr;
+    QPushButton* m_delete = nullptr;
+    CPresetCopier::Ask m_ask;
+    std::unique_ptr<CPresetCopier> m_copier;  // keeps Yes to All / No To All
+};

@@ -1,0 +1,356 @@
+// The batch run over three short WAVs: every destination/Overwrite combination leaves the files
+// it should and the originals untouched unless they are overwritten; a result replacing its
+// source on a full disk keeps the original; a stop ends after the file it stopped in, which
+// keeps its original; a preset text naming no preset stops the batch; concatenation joins the
+// files exactly; auto leveling equalises loudness without clipping and leaves silence alone.
+#include "dialogs/batch/BatchRun.h"
+#include "engine/RunGlobals.h"
+#include "engine/WaveBuffer.h"
+#include "filters/chain/FilterChain.h"
+#include "filters/effects/FileConversionFilter.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+#include "tests/filters/support/FilterSignals.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const QStringList kNames = {"a", "b", "c"};
+
+QString In(const QString& name)
+{
+    return TestFolder() + "/in/" + name + ".wav";
+}
+
+TestAudio Tone(int frames, double amplitude, int channels = 2)
+{
+    std::vector<std::vector<double>> data;
+    for (int ch = 0; ch < channels; ++ch)
+        data.push_back(SumOfTones({{440.0 + 100 * ch, amplitude}}, frames));
+    return MakeTestAudio(data, 16);
+}
+
+// Three stereo files of different lengths in <test>/in.
+QStringList WriteThree()
+{
+    QDir().mkpath(TestFolder() + "/in");
+    QStringList paths;
+    int frames = 4001;
+    for (const QString& name : kNames) {
+        EXPECT_TRUE(WriteTestWav(In(name), Tone(frames, 0.4)));
+        paths << In(name);
+        frames += 1234;
+    }
+    return paths;
+}
+
+// File Conversion at -6 dB on both channels: a plain gain.
+std::unique_ptr<CFileConversionFilter> Gain()
+{
+    auto f = std::make_unique<CFileConversionFilter>();
+    f->SetParams({-60, -60, 0, 3, 0, 0, 0, 0, 0, 0, 0});
+    return f;
+}
+
+// Whether the message was shown (filled in or not: its text up to the first "%1").
+bool Showed(int id)
+{
+    const QString stem = LoadStringId(id).section(QStringLiteral("%1"), 0, 0);
+    if (stem.isEmpty()) return false;
+    for (const QString& text : TestMessages().Texts())
+        if (text.startsWith(stem)) return true;
+    return false;
+}
+
+// The gain a file took relative to its original.
+double GainOf(const TestAudio& original, const TestAudio& result)
+{
+    return RmsOf(result.Channel(0)) / RmsOf(original.Channel(0));
+}
+
+// A pass-through filter that raises the stop flag at one of its Process calls.
+class CStopper final : public COvFilter {
+public:
+    int stopAtCall = -1;
+    CStopper() { SetIdentity(2, "Stopper", "Stopper"); }
+    int Begin(CWaveBuffer&, CWaveBuffer&) override { return 1; }
+    int End(CWaveBuffer&, CWaveBuffer&) override { return 1; }
+    int Process(CWaveBuffer& in, CWaveBuffer& out) override
+    {
+        if (m_calls++ == stopAtCall) g_bAbort = 1;
+        for (const int32_t* p = in.GetBlockStart(); p < in.GetWritePointer(); ++p)
+            if (!out.WriteSample(*p)) return 0;
+        return 1;
+    }
+
+private:
+    int m_calls = 0;
+};
+
+}  // namespace
+
+TEST(BatchRun, EveryDestinationAndOverwriteCombination)
+{
+    struct Case {
+        const char* name;
+        bool useFolder, overwrite;
+        bool existingInFolder;     // out/a.wav exists before the run
+        std::vector<int> answers;  // to the overwrite question
+        QStringList outputs;       // relative to the test folder
+        bool originalsChanged;
+        bool existingKept;
+    };
+    const Case cases[] = {
+        {"beside, new names",
+         false,
+         false,
+         false,
+         {},
+         {"in/a1.wav", "in/b1.wav", "in/c1.wav"},
+         false,
+         false},
+        {"overwrite the originals",
+         false,
+         true,
+         false,
+         {},
+         {"in/a.wav", "in/b.wav", "in/c.wav"},
+         true,
+         false},
+        {"into a folder",
+         true,
+         false,
+         false,
+         {},
+         {"out/a.wav", "out/b.wav", "out/c.wav"},
+         false,
+         false},
+        {"into a folder, No to replacing",
+         true,
+         false,
+         true,
+         {Msg::IdNo},
+         {"out/b.wav", "out/c.wav"},
+         false,
+         true},
+        {"into a folder, Overwrite",
+         true,
+         true,
+         true,
+         {},
+         {"out/a.wav", "out/b.wav", "out/c.wav"},
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(TestFolder()).removeRecursively();
+        TestMessages().Clear();
+        const QStringList paths = WriteThree();
+        std::vector<TestAudio> originals;
+        for (const QString& p : paths) originals.push_back(ReadTestWav(p));
+        QDir().mkpath(TestFolder() + "/out");
+        const TestAudio old = Tone(100, 0.1);
+        if (c.existingInFolder) WriteTestWav(TestFolder() + "/out/a.wav", old);
+        for (const int answer : c.answers) TestMessages().Answer({answer});
+        auto gain = Gain();
+        BatchJob job;
+        job.settings.files = paths;
+        job.destination = {c.useFolder, TestFolder() + "/out/", c.overwrite};
+        job.filter = gain.get();
+        CBatchRun run(job);
+        EXPECT_EQ(run.RunFilterFiles(), BatchResult::kDone);
+        QStringList expected;
+        for (const QString& o : c.outputs) expected << TestFolder() + "/" + o;
+        EXPECT_EQ(run.Outputs(), expected);
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const TestAudio now = ReadTestWav(paths[i]);
+            if (c.originalsChanged)
+                EXPECT_NEAR(GainOf(originals[size_t(i)], now), 0.501, 0.01);
+            else
+                EXPECT_EQ(now.samples, originals[size_t(i)].samples);
+        }
+        for (const QString& o : expected) {
+            const qsizetype i = kNames.indexOf(QFileInfo(o).completeBaseName().left(1));
+            EXPECT_NEAR(GainOf(originals[size_t(i)], ReadTestWav(o)), 0.501, 0.01)
+                << o.toStdString();
+        }
+        if (c.existingKept)
+            EXPECT_EQ(ReadTestWav(TestFolder() + "/out/a.wav").samples, old.samples);
+        // No temp file is left anywhere.
+        for (const QString& folder : {QString("/in"), QString("/out")}) {
+            const QStringList hidden =
+                QDir(TestFolder() + folder).entryList(QDir::Files | QDir::Hidden).filter("_batch");
+            EXPECT_TRUE(hidden.isEmpty()) << hidden.join(",").toStdString();
+        }
+    }
+}
+
+TEST(BatchRun, AChainRunsWithItsPresetChosenByItsText)
+{
+    const QStringList paths = WriteThree();
+    const TestAudio original = ReadTestWav(paths[0]);
+    CFilterChain chain;
+    const int at = chain.InsertType(0);
+    chain.Node(at).filter->SetParams({-60, -60, 0, 3, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_EQ(chain.SaveChain("Gain chain"), 1);
+    chain.RemoveFilters();
+    BatchJob job;
+    job.settings.files = {paths[0]};
+    job.settings.preset = "gain";  // the first chain whose name begins with it
+    job.destination = {false, "", false};
+    job.chain = &chain;
+    CBatchRun run(job);
+    EXPECT_EQ(run.RunFilterFiles(), BatchResult::kDone);
+    ASSERT_EQ(run.Outputs().size(), 1);
+    EXPECT_NEAR(GainOf(original, ReadTestWav(run.Outputs()[0])), 0.501, 0.01);
+    EXPECT_EQ(chain.FilterNodeCount(), 1);
+}
+
+TEST(BatchRun, APresetTextNamingNoPresetStopsTheBatch)
+{
+    const QStringList paths = WriteThree();
+    auto gain = Gain();
+    BatchJob job;
+    job.settings.files = paths;
+    job.settings.preset = "No such preset";
+    job.filter = gain.get();
+    CBatchRun run(job);
+    EXPECT_EQ(run.RunFilterFiles(), BatchResult::kFailed);
+    EXPECT_TRUE(Showed(CBatchRun::kIdBatchError));
+    EXPECT_TRUE(run.Outputs().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(TestFolder() + "/in/a1.wav"));
+}
+
+TEST(BatchRun, AStopEndsAfterItsFileWhichKeepsItsOriginal)
+{
+    const QStringList paths = WriteThree();
+    std::vector<TestAudio> originals;
+    for (const QString& p : paths) originals.push_back(ReadTestWav(p));
+    CStopper stopper;
+    stopper.stopAtCall = 3;  // inside the second file (the first takes 2 blocks)
+    BatchJob job;
+    job.settings.files = paths;
+    job.destination = {false, "", true};
+    job.filter = &stopper;
+    CBatchRun run(job);
+    EXPECT_EQ(run.RunFilterFiles(), BatchResult::kStopped);
+    EXPECT_EQ(run.Outputs(), QStringList{paths[0]});
+    for (size_t i = 1; i < 3; ++i) EXPECT_EQ(ReadTestWav(paths[i]).samples, originals[i].samples);
+    g_bAbort = 0;
+}
+
+TEST(BatchRun, ResultsReplacingTheirSourceOnAFullDiskKeepTheOriginal)
+{
+    struct Case {
+        const char* name;
+        std::function<BatchResult(CBatchRun&)> run;
+    };
+    const Case cases[] = {
+        {"filter", [](CBatchRun& r) { return r.RunFilterFiles(); }},
+        {"leveling", [](CBatchRun& r) { return r.AutoLevelFiles(); }},
+        {"concatenation", [](CBatchRun& r) { return r.ConcatenateFiles(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(TestFolder()).removeRecursively();
+        TestMessages().Clear();
+        const QStringList paths = WriteThree();
+        QFile file(paths[0]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        auto gain = Gain();
+        BatchJob job;
+        job.settings.files = paths;
+        job.destination = {false, "", true};
+        job.filter = gain.get();
+        CBatchRun run(job);
+        BatchResult result;
+        {
+            const FileSizeLimit full(4000);  // far less than any result
+            result = c.run(run);
+        }
+        EXPECT_EQ(result, BatchResult::kFailed);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+        EXPECT_FALSE(Showed(CBatchRun::kIdConcatenated));
+    }
+}
+
+TEST(BatchRun, ConcatenationJoinsTheFilesExactly)
+{
+    const QStringList paths = WriteThree();
+    BatchJob job;
+    job.settings.files = paths;
+    job.destination = {true, TestFolder() + "/out", false};
+    QDir().mkpath(TestFolder() + "/out");
+    CBatchRun run(job);
+    EXPECT_EQ(run.ConcatenateFiles(), BatchResult::kDone);
+    const QString output = TestFolder() + "/out/a.wav";
+    ASSERT_EQ(run.Outputs(), QStringList{output});
+    std::vector<int32_t> joined;
+    for (const QString& p : paths) {
+        const auto s = ReadTestWav(p).samples;
+        joined.insert(joined.end(), s.begin(), s.end());
+    }
+    EXPECT_EQ(ReadTestWav(output).samples, joined);
+    EXPECT_TRUE(Showed(CBatchRun::kIdConcatenated));
+
+    // One file does nothing; another channel count names the file and writes nothing.
+    TestMessages().Clear();
+    QFile::remove(output);
+    job.settings.files = {paths[0]};
+    EXPECT_EQ(CBatchRun(job).ConcatenateFiles(), BatchResult::kDone);
+    EXPECT_TRUE(TestMessages().Texts().empty());
+    WriteTestWav(TestFolder() + "/in/mono.wav", Tone(500, 0.3, 1));
+    job.settings.files = {paths[0], TestFolder() + "/in/mono.wav"};
+    EXPECT_EQ(CBatchRun(job).ConcatenateFiles(), BatchResult::kFailed);
+    EXPECT_TRUE(Showed(CBatchRun::kIdUnlikeFormat));
+    EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+TEST(BatchRun, AutoLevelingEqualisesLoudnessWithoutClippingAndLeavesSilence)
+{
+    QDir().mkpath(TestFolder() + "/in");
+    const int frames = 20000;
+    const TestAudio steady = Tone(frames, 0.5);
+    TestAudio peaky = Tone(frames, 0.05);
+    peaky.samples[1000] = 13000;  // a click: a much larger crest factor
+    const TestAudio silent = Tone(frames, 0.0);
+    const QStringList paths = {In("steady"), In("peaky"), In("silent")};
+    WriteTestWav(paths[0], steady);
+    WriteTestWav(paths[1], peaky);
+    WriteTestWav(paths[2], silent);
+    BatchJob job;
+    job.settings.files = paths;
+    job.destination = {true, TestFolder() + "/out", false};
+    QDir().mkpath(TestFolder() + "/out");
+    CBatchRun run(job);
+    EXPECT_EQ(run.AutoLevelFiles(), BatchResult::kDone);
+    ASSERT_EQ(run.Outputs().size(), 3);
+    const TestAudio a = ReadTestWav(run.Outputs()[0]), b = ReadTestWav(run.Outputs()[1]);
+    const auto rms = [](const TestAudio& t) {
+        return (RmsOf(t.Channel(0)) + RmsOf(t.Channel(1))) / 2;
+    };
+    EXPECT_NEAR(rms(a) / rms(b), 1.0, 0.02);
+    // The click of the peaky file is the loudest sample anywhere, just below full scale.
+    int32_t top = 0;
+    for (const TestAudio* t : {&a, &b})
+        for (const int32_t s : t->samples) top = std::max(top, std::abs(s));
+    EXPECT_LE(top, 32767);
+    EXPECT_GE(top, 32000);
+    EXPECT_EQ(ReadTestWav(run.Outputs()[2]).samples, silent.samples);
+}
