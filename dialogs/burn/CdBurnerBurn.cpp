@@ -11,7 +11,18 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QThread>
 #include <QTreeWidget>
+
+namespace {
+// A sent message: the burning thread waits for the window; the window's own thread (Start's
+// first status) calls straight through.
+Qt::ConnectionType CdBurnerSentConnection(const QObject* window)
+{
+    return QThread::currentThread() == window->thread() ? Qt::DirectConnection
+                                                        : Qt::BlockingQueuedConnection;
+}
+}  // namespace
 
 // The thread's reports as calls on the window's thread: status, ready and questions wait for
 // the window (sent), the end is posted. No lock is held across any of them.
@@ -25,12 +36,13 @@ public:
     {
         QMetaObject::invokeMethod(
             m_window, [=, this] { m_window->OnBurnStatus(kind, text, param); },
-            Qt::BlockingQueuedConnection);
+            CdBurnerSentConnection(m_window));
     }
     void ReadyToWrite() override
     {
         QMetaObject::invokeMethod(
-            m_window, [this] { m_window->OnReadyToWrite(m_event); }, Qt::BlockingQueuedConnection);
+            m_window, [this] { m_window->OnReadyToWrite(m_event); },
+            CdBurnerSentConnection(m_window));
     }
     void Finished(int failed) override
     {
@@ -46,14 +58,14 @@ public:
                 answer = ShowMessage(LoadStringId(245), Msg::YesNo | Msg::IconWarning,
                                      QStringLiteral("OV CD Burner"));
             },
-            Qt::BlockingQueuedConnection);
+            CdBurnerSentConnection(m_window));
         return answer == Msg::IdYes;
     }
     void ShowBox(const QString& text) override
     {
         QMetaObject::invokeMethod(
             m_window, [text] { ShowMessage(text, Msg::Ok | Msg::IconError); },
-            Qt::BlockingQueuedConnection);
+            CdBurnerSentConnection(m_window));
     }
 
 private:

@@ -11,10 +11,21 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 namespace {
 constexpr int kCancelWaitMs = 5000;
+}  // namespace
+
+namespace {
+// A sent message: the burning thread waits for the window; the window's own thread (Start's
+// first status) calls straight through.
+Qt::ConnectionType DataBurnerSentConnection(const QObject* window)
+{
+    return QThread::currentThread() == window->thread() ? Qt::DirectConnection
+                                                        : Qt::BlockingQueuedConnection;
+}
 }  // namespace
 
 // The thread's reports as calls on the window's thread: statuses, percentages and the question
@@ -25,12 +36,14 @@ public:
     void Status(int level, const QString& text) override
     {
         QMetaObject::invokeMethod(
-            m_window, [=, this] { m_window->OnStatus(level, text); }, Qt::BlockingQueuedConnection);
+            m_window, [=, this] { m_window->OnStatus(level, text); },
+            DataBurnerSentConnection(m_window));
     }
     void Percent(int percent) override
     {
         QMetaObject::invokeMethod(
-            m_window, [=, this] { m_window->OnPercent(percent); }, Qt::BlockingQueuedConnection);
+            m_window, [=, this] { m_window->OnPercent(percent); },
+            DataBurnerSentConnection(m_window));
     }
     void Finished(int result) override
     {
@@ -42,7 +55,7 @@ public:
         int answer = Msg::IdNo;
         QMetaObject::invokeMethod(
             m_window, [&answer] { answer = ShowMessageId(245, Msg::YesNo | Msg::IconWarning); },
-            Qt::BlockingQueuedConnection);
+            DataBurnerSentConnection(m_window));
         return answer == Msg::IdYes;
     }
 

@@ -13,8 +13,10 @@ std::vector<SessionTrack> ReadSessionTracks(burn::burn_drive* drive, const CDDVD
 {
     std::vector<SessionTrack> tracks;
     burn::burn_disc* disc = drive ? burn::burn_drive_get_disc(drive) : nullptr;
-    if (!disc) {
-        // A disc without a table (a file, an overwritable medium): one track up to the NWA.
+    if (!disc || burn::burn_disc_get_sectors(disc) <= 0) {
+        // A medium without a table (a file, an overwritable medium): one data track up to the
+        // next writable address.
+        if (disc) burn::burn_disc_free(disc);
         if (info.nwaValid && info.nwa > 0) tracks.push_back({1, true, int64_t(info.nwa) * 2048});
         return tracks;
     }

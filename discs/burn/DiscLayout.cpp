@@ -16,6 +16,14 @@
 
 namespace {
 
+// libisofs's tree removal is for folders; a file is removed on its own (its tree removal
+// dereferences what only folders have).
+int DiscLayoutRemoveNode(IsoNode* node)
+{
+    return iso_node_get_type(node) == LIBISO_DIR ? iso_node_remove_tree(node, nullptr)
+                                                 : iso_node_remove(node);
+}
+
 // The mark of a node read from the disc's last session (its presence is the flag).
 int DiscLayoutImportedMark(void*, int)
 {
@@ -188,7 +196,7 @@ DiscLayout::Node DiscLayout::AddPath(const QString& path, Node parent, int64_t& 
     int addedFiles = 0, addedFolders = 0;
     Node node = AddLocal(QDir::cleanPath(path), parent, addedBytes, addedFiles, addedFolders);
     if (node && g_bAbort) {
-        iso_node_remove_tree(node, nullptr);
+        DiscLayoutRemoveNode(node);
         return nullptr;
     }
     if (!node) return nullptr;
@@ -213,12 +221,12 @@ bool DiscLayout::Remove(Node node, bool& subtract)
     subtract = false;
     if (!m_image || !node) return false;
     if (node == Root()) {
-        for (Node child : Children(node)) iso_node_remove_tree(child, nullptr);
+        for (Node child : Children(node)) DiscLayoutRemoveNode(child);
         subtract = true;
         return true;
     }
     subtract = !IsImported(node);
-    return iso_node_remove_tree(node, nullptr) >= 0;
+    return DiscLayoutRemoveNode(node) >= 0;
 }
 
 std::vector<DiscLayout::Node> DiscLayout::Children(Node dir) const

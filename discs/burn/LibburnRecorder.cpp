@@ -301,9 +301,8 @@ bool LibburnGrabber::NextWritable(int32_t& nwa)
 
 RecorderStatus LibburnGrabber::UsedSpace(int64_t& bytes)
 {
-    const burn::burn_disc_status status = burn::burn_disc_get_status(Drive());
     int32_t nwa = 0;
-    if (status == burn::BURN_DISC_BLANK)
+    if (IsBlankMedium())
         bytes = 0;
     else if (NextWritable(nwa))
         bytes = int64_t(nwa) * 2048;

@@ -269,8 +269,9 @@ TEST_F(CdBurnerTest, FailedConversionBurnsNothing)
     EXPECT_FALSE(window->IsBurning());
     EXPECT_FALSE(window->BurnThreadRunning());
     ASSERT_FALSE(TestMessages().Texts().empty());
-    EXPECT_EQ(TestMessages().Texts().back(),
-              "ERROR: An error occured while converting file \"mono\" to Stereo. File will be skipped.");
+    EXPECT_EQ(
+        TestMessages().Texts().back(),
+        "ERROR: An error occured while converting file \"mono\" to Stereo. File will be skipped.");
     const auto calls = m_layer.Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "TestUnitReady"), 0);
     EXPECT_TRUE(window->TempFiles().isEmpty());

@@ -191,8 +191,8 @@ TEST(DataBurn, BurnsTaoAndDaoToStdioAndReadsBack)
         EXPECT_TRUE(listing.contains("/Folder/empty.dat"));
         // isoinfo has no UTF-8: the Rock Ridge names through xorriso.
         QString names;
-        RunFormatTool("xorriso", {"-charset", "UTF-8", "-indev", "stdio:" + image, "-find", "/",
-                                  "-type", "f"},
+        RunFormatTool("xorriso",
+                      {"-charset", "UTF-8", "-indev", "stdio:" + image, "-find", "/", "-type", "f"},
                       &names);
         EXPECT_TRUE(names.contains(QString::fromUtf8("'/Folder/Grüße_東京.txt'")))
             << names.toStdString();
@@ -251,7 +251,6 @@ TEST(DataBurn, SecondSessionImportsTheFirst)
     const QString listing = DataBurnIsoListing(image);
     EXPECT_TRUE(listing.contains("/single.txt")) << listing.toStdString();
     EXPECT_TRUE(listing.contains("/Folder/Inner/b.bin"));
-    if (getenv("BURN_KEEP")) QFile::copy(image, "/tmp/burn-multi.iso");
     QString b;
     RunFormatTool("isoinfo", {"-i", image, "-J", "-x", "/Folder/Inner/b.bin"}, &b);
     EXPECT_EQ(b, QString(70000, 'b'));
@@ -332,8 +331,7 @@ TEST(DataBurn, CancelOnSlowFifoEndsWithinFiveSeconds)
     stop = true;
     process.Join();
     drain.join();
-    if (getenv("BURN_KEEP")) for (int p : report.percents) std::fprintf(stderr, "%d ", p);
-    if (getenv("BURN_KEEP")) std::fprintf(stderr, "drained %lld\n", (long long)drained.load());
+    EXPECT_GT(drained.load(), 0);  // the write had begun
     ASSERT_EQ(report.results, std::vector<int>{IDataBurnReport::kCancelled});
     for (size_t i = 1; i < report.percents.size(); ++i)
         EXPECT_NE(report.percents[i], report.percents[i - 1]);
