@@ -99,6 +99,7 @@ bool CDataBurner::OnBurn()
     job.mode = m_burnMode;
     job.keepSessionOpen = m_keepOpen;
     job.powerCalibration = m_opc;
+    job.joliet = m_joliet;
     job.imageBuilt = m_imageBuilt;
     job.label = m_label->text();
     m_report = std::make_shared<WindowReport>(this);

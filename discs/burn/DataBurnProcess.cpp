@@ -69,14 +69,13 @@ bool DataBurnOverwritable(burn::burn_drive* drive)
     return profile == 0x12 || profile == 0x13 || profile == 0x1a || profile == 0x43;
 }
 
-bool DataBurnTakesMoreSessions(burn::burn_drive* drive, burn::burn_write_opts* opts)
+bool DataBurnTakesMoreSessions(burn::burn_drive* drive)
 {
     burn::burn_multi_caps* caps = nullptr;
     if (burn::burn_disc_get_multi_caps(drive, burn::BURN_WRITE_NONE, &caps, 0) < 0 || !caps)
         return false;
     const bool multi = caps->multi_session != 0;
     burn::burn_disc_free_multi_caps(&caps);
-    (void)opts;
     return multi;
 }
 
@@ -153,7 +152,7 @@ bool CBurningProcessFromTree::Run::Prepare(burn::burn_source*& source,
         appendable = layout->HasImport();
     }
     QString error;
-    source = layout->MakeImageSource(job.label, start, appendable,
+    source = layout->MakeImageSource(job.label, job.joliet, start, appendable,
                                      overwrite.empty() ? nullptr : overwrite.data(), error);
     if (!source) return Fail(QStringLiteral("Error building file system"));
     report->Status(
@@ -184,8 +183,7 @@ int CBurningProcessFromTree::Run::Burn(burn::burn_source* image, std::vector<uin
     burn::burn_write_opts_set_perform_opc(opts, job.powerCalibration ? 1 : 0);
     burn::burn_write_opts_set_underrun_proof(opts, 1);
     // Keep Session Open reaches libburn only where the medium takes another session.
-    burn::burn_write_opts_set_multi(opts,
-                                    job.keepSessionOpen && DataBurnTakesMoreSessions(d, opts));
+    burn::burn_write_opts_set_multi(opts, job.keepSessionOpen && DataBurnTakesMoreSessions(d));
     if (!overwrite.empty()) burn::burn_write_opts_set_start_byte(opts, off_t(start) * 2048);
     const RecorderStatus written =
         cancelled ? RecorderStatus::Failed(1, QStringLiteral("cancelled"))

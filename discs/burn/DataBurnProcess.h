@@ -23,6 +23,7 @@ struct DataBurnJob {
     bool keepSessionOpen = false;
     bool powerCalibration = false;
     uint32_t writeSpeed = 0xFFFF;
+    bool joliet = true;       // Joliet names beside the ISO 9660 ones
     bool imageBuilt = false;  // the layout was burned before: the image is made again
     QString label;            // volume ID
 };

@@ -306,8 +306,9 @@ void DiscLayout::Count(Node dir, int& files, int& folders) const
     }
 }
 
-burn::burn_source* DiscLayout::MakeImageSource(const QString& label, uint32_t startBlock,
-                                               bool appendable, uint8_t* overwrite, QString& error)
+burn::burn_source* DiscLayout::MakeImageSource(const QString& label, bool joliet,
+                                               uint32_t startBlock, bool appendable,
+                                               uint8_t* overwrite, QString& error)
 {
     if (!m_image) {
         error = QStringLiteral("No disc layout");
@@ -322,7 +323,7 @@ burn::burn_source* DiscLayout::MakeImageSource(const QString& label, uint32_t st
         error = QStringLiteral("Error building file system");
         return nullptr;
     }
-    iso_write_opts_set_joliet(opts, 1);
+    iso_write_opts_set_joliet(opts, joliet ? 1 : 0);
     iso_write_opts_set_joliet_longer_paths(opts, 1);
     iso_write_opts_set_omit_version_numbers(opts, 2);  // Joliet names without ";1"
     iso_write_opts_set_rockridge(opts, 1);

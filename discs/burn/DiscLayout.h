@@ -60,8 +60,8 @@ public:
     // appended session: startBlock is its first block and, for overwritable media, the new
     // volume descriptors for block 0 land in overwrite (64 KiB) once the source is read to
     // its end. Null on failure.
-    burn::burn_source* MakeImageSource(const QString& label, uint32_t startBlock, bool appendable,
-                                       uint8_t* overwrite, QString& error);
+    burn::burn_source* MakeImageSource(const QString& label, bool joliet, uint32_t startBlock,
+                                       bool appendable, uint8_t* overwrite, QString& error);
     Iso_Image* Image() const { return m_image; }
 
 private:
