@@ -142,6 +142,8 @@ private:
     void InstallMainFrameHooks(CMainFrame& frame);
     // The record window's and timed recording's hooks, and the record window's device list.
     void InstallRecordingHooks(MainFrameHooks& hooks);
+    // The burner windows' commands, their service and the drops on them (WavorAppBurners.cpp).
+    void InstallBurners(CMainFrame& frame, MainFrameHooks& hooks);
     // Stops the timer thread and closes the record window (shut-down).
     static void EndRecording();
     // The filter windows' factory and run driver, installed with the main frame.

@@ -119,6 +119,7 @@ void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
         RunSplitCombineDialog(&frame, fileName);
     };
     InstallRecordingHooks(hooks);
+    InstallBurners(frame, hooks);
     frame.SetHooks(std::move(hooks));
     frame.SetToolWindowProvider(AppCmd::kDebugWindow,
                                 // A closed debug window waits for deletion: it is gone.

@@ -1,0 +1,441 @@
+// dialogs/burn/CdBurner.cpp — the audio CD burner window: controls, the drive list, the track
+// rows and their totals, playlists, preview and closing.
+#include "CdBurner.h"
+
+#include "CDBurnPref.h"
+#include "discs/burn/BurnerShell.h"
+#include "discs/burn/EzProject.h"
+#include "discs/burn/LibburnRecorder.h"
+#include "engine/PathHelpers.h"
+#include "engine/RunGlobals.h"
+#include "engine/WaveIO.h"
+#include "library/XmlPlayList.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextStream>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+CCdBurner* g_pCdBurner = nullptr;
+
+CEzProject& TheBurnProject()
+{
+    static CEzProject project;
+    return project;
+}
+
+namespace {
+constexpr int kFramesRole = Qt::UserRole + 1;  // a row's length in CD frames
+constexpr int kRefreshMs = 1500;               // timer 94
+
+QString CdBurnerSecondsText(double seconds)
+{
+    const int total = int(seconds);
+    return QString::asprintf("%d:%02d", total / 60, total % 60);
+}
+}  // namespace
+
+CCdBurner::CCdBurner(QWidget* parent, IDiscRecorderLayer* layer)
+    : CFancyDialog(parent),
+      m_ownLayer(layer ? nullptr : std::make_unique<LibburnRecorderLayer>()),
+      m_layer(layer ? *layer : *m_ownLayer)
+{
+    setWindowTitle(QStringLiteral("CD Burner"));
+    BuildControls();
+    UseSkinSet(1, true);
+    InitSkin();
+    m_driveList = std::make_unique<CDiscDriveList>(m_layer);
+    m_driveList->StartScan(
+        [this](intptr_t, std::vector<CDDVDINFO>* drives) {
+            QMetaObject::invokeMethod(
+                this, [this, drives] { OnDriveListReady(drives); }, Qt::QueuedConnection);
+        },
+        0, BurnerShell().Settings().interfaceType, true);
+}
+
+CCdBurner::~CCdBurner()
+{
+    m_driveList->Stop();
+    m_driveList.reset();  // waits for a running scan
+    if (m_burnThread.joinable()) m_burnThread.join();
+    if (g_pCdBurner == this) g_pCdBurner = nullptr;
+}
+
+void CCdBurner::BuildControls()
+{
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("id1014"));
+    m_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Length"),
+                             QStringLiteral("Date"), QStringLiteral("Full Path"),
+                             QStringLiteral("Artist")});
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setColumnHidden(kArtist, true);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->setDragDropMode(QAbstractItemView::InternalMove);
+    m_driveCombo = new QComboBox(this);
+    m_driveCombo->setObjectName(QStringLiteral("id1053"));
+    m_spaceBar = new QProgressBar(this);
+    m_spaceBar->setRange(0, 1000);
+    m_spaceBar->setTextVisible(false);
+    m_totalText = new QLabel(this);
+    m_discText = new QLabel(this);
+    auto* burn = new QPushButton(QStringLiteral("Burn CD"), this);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    m_playButton = MakeButton(LoadStringId(499));
+    auto* remove = MakeButton(QStringLiteral("Remove Track"));
+    auto* add = MakeButton(QStringLiteral("Add Tracks"));
+    auto* playlist = MakeButton(QStringLiteral("Open Playlist"));
+    auto* options = MakeButton(QStringLiteral("Burn Options"));
+    burn->setObjectName(QStringLiteral("id1"));
+    close->setObjectName(QStringLiteral("id2"));
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {add, playlist, remove, m_playButton, options}) buttons->addWidget(b);
+    auto* drive = new QHBoxLayout;
+    drive->addWidget(new QLabel(QStringLiteral("CD Writers"), this));
+    drive->addWidget(m_driveCombo, 1);
+    auto* space = new QHBoxLayout;
+    space->addWidget(new QLabel(QStringLiteral("Space Used"), this));
+    space->addWidget(m_spaceBar, 1);
+    space->addWidget(m_totalText);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_discText, 1);
+    bottom->addWidget(burn);
+    bottom->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(buttons);
+    layout->addLayout(drive);
+    layout->addLayout(space);
+    layout->addLayout(bottom);
+    resize(640, 420);
+
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setInterval(kRefreshMs);
+
+    connect(burn, &QPushButton::clicked, this, [this] { OnBurn(); });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_playButton, &QPushButton::clicked, this, [this] { OnPlayTrack(); });
+    connect(remove, &QPushButton::clicked, this, [this] { OnRemove(); });
+    connect(add, &QPushButton::clicked, this, [this] { OnAddTracks(); });
+    connect(playlist, &QPushButton::clicked, this, [this] { OnOpenPlaylist(); });
+    connect(options, &QPushButton::clicked, this, [this] { OnBurnOptions(); });
+    connect(m_driveCombo, &QComboBox::activated, this, [this] { RefreshDiscInfo(); });
+    connect(m_refreshTimer, &QTimer::timeout, this, [this] { OnTimer(); });
+    connect(m_list->model(), &QAbstractItemModel::rowsMoved, this, [this] { RebuildProject(); });
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Preview Track"), this, [this] { OnPlayTrack(); });
+        menu.addAction(QStringLiteral("Remove Selected Tracks"), this, [this] { OnRemove(); });
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Select All Tracks"), this, [this] { OnSelectAll(); });
+        menu.exec(m_list->viewport()->mapToGlobal(at));
+    });
+}
+
+void CCdBurner::OnDriveListReady(std::vector<CDDVDINFO>* drives)
+{
+    m_driveCombo->clear();
+    m_drives = drives;
+    if (drives->empty()) ShowMessageId(355, Msg::Ok | Msg::IconError);
+    for (const CDDVDINFO& d : *drives)
+        m_driveCombo->addItem(QStringLiteral("%1 %2").arg(d.idTextB, d.idTextA));
+    if (!drives->empty()) m_driveCombo->setCurrentIndex(0);
+    RefreshDiscInfo();
+    m_refreshTimer->start();
+}
+
+void CCdBurner::RefreshDiscInfo()
+{
+    const int index = m_driveCombo->currentIndex();
+    if (index >= 0 && m_drives && m_driveList->QueryDrive(size_t(index))) {
+        m_drive = (*m_drives)[size_t(index)];
+        if (m_drive.mediaCode == 14) {
+            m_discText->setText(LoadStringId(507));
+            m_capacityFrames = 0;
+        } else {
+            m_capacityFrames = (m_drive.usedSpace + m_drive.freeSpace) / 2352;
+            m_discText->setText(
+                m_drive.volumeLabel.isEmpty()
+                    ? QStringLiteral("%1, %2").arg(m_drive.mediaName, m_drive.capacityText)
+                    : QStringLiteral("%1, %2, %3")
+                          .arg(m_drive.mediaName, m_drive.capacityText, m_drive.volumeLabel));
+        }
+    }
+    UpdateTotals();
+}
+
+void CCdBurner::UpdateTotals()
+{
+    m_spaceBar->setValue(SpaceBarPosition());
+    m_totalText->setText(TotalTimeText());
+}
+
+int CCdBurner::SpaceBarPosition() const
+{
+    if (m_capacityFrames <= 0) return 0;
+    return int(std::min<int64_t>(m_totalFrames * 1000 / m_capacityFrames, 1000));
+}
+
+QString CCdBurner::TotalTimeText() const
+{
+    const double ms = double(uint32_t(m_totalFrames * 2352)) / 176.4;
+    const int minutes = int(ms / 60000.0);
+    return QString::asprintf("%02d:%05.3f", minutes, std::fmod(ms, 60000.0) / 1000.0);
+}
+
+QString CCdBurner::DiscText() const
+{
+    return m_discText->text();
+}
+
+void CCdBurner::OnTimer()
+{
+    if (CWaveIO::Transport().IsPlayingOrRecording()) return;
+    m_playButton->setText(LoadStringId(499));
+    if (!m_burning && !m_converting) RefreshDiscInfo();
+}
+
+int64_t CCdBurner::FramesOfSeconds(double seconds)
+{
+    const int64_t bytes = int64_t(seconds * 176400.0);
+    return (bytes + 2351) / 2352;
+}
+
+bool CCdBurner::AddTrackFile(const QString& path, const QString& /*title*/, const QString& artist)
+{
+    if (RowCount() >= kMaxTracks) return false;
+    const QString clean = AbsoluteFilePath(path);
+    if (!QFileInfo(clean).isFile()) return false;
+    return InsertTrackRow(clean, RowCount(), artist);
+}
+
+bool CCdBurner::InsertTrackRow(const QString& path, int row, const QString& artist)
+{
+    uint32_t bytes = 0;
+    int channels = 0, rate = 0;
+    double seconds = 0;
+    if (CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, &seconds,
+                             nullptr) != 0)
+        return false;
+    const int64_t frames = FramesOfSeconds(seconds);
+    m_totalFrames += frames;
+    auto* item = new QTreeWidgetItem;
+    item->setText(kName, FileTitleOf(path));
+    item->setText(kLength, CdBurnerSecondsText(seconds));
+    item->setText(kDate, QFileInfo(path).lastModified().toString(Qt::TextDate));
+    item->setText(kPath, path);
+    item->setText(kArtist, artist);
+    item->setData(kName, kFramesRole, qlonglong(frames));
+    item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
+    for (int c = kLength; c <= kArtist; ++c) item->setTextAlignment(c, Qt::AlignRight);
+    m_list->insertTopLevelItem(row, item);
+    UpdateTotals();
+    return true;
+}
+
+void CCdBurner::AddLibraryTracks(const std::vector<LibraryTrack>& tracks)
+{
+    int processed = 0;
+    for (const LibraryTrack& t : tracks) {
+        if (++processed > kMaxTracks) break;
+        AddTrackFile(t.path, t.title, t.artist);
+        SetCdText(t.artist, t.album);
+    }
+}
+
+void CCdBurner::SetCdText(const QString& performer, const QString& title)
+{
+    m_cdTextPerformer = performer;
+    m_cdTextTitle = title;
+}
+
+int CCdBurner::RowCount() const
+{
+    return m_list->topLevelItemCount();
+}
+
+QString CCdBurner::RowText(int row, int column) const
+{
+    const QTreeWidgetItem* item = m_list->topLevelItem(row);
+    return item ? item->text(column) : QString();
+}
+
+void CCdBurner::OnRemove()
+{
+    // Frames are kept per row: a row whose file has gone is removed all the same.
+    for (QTreeWidgetItem* item : m_list->selectedItems()) {
+        m_totalFrames -= item->data(kName, kFramesRole).toLongLong();
+        delete item;
+    }
+    UpdateTotals();
+    RebuildProject();
+}
+
+void CCdBurner::OnSelectAll()
+{
+    m_list->selectAll();
+}
+
+void CCdBurner::MoveRow(int from, int to)
+{
+    if (from < 0 || from >= RowCount() || to < 0 || to > RowCount() || from == to) return;
+    QTreeWidgetItem* item = m_list->takeTopLevelItem(from);
+    m_list->insertTopLevelItem(from < to ? to - 1 : to, item);
+    RebuildProject();
+}
+
+void CCdBurner::RebuildProject()
+{
+    CEzProject& project = TheBurnProject();
+    project.Clear();
+    for (int row = 0; row < RowCount(); ++row) project.AddFile(RowText(row, kPath));
+    project.Save(m_projectPath);
+}
+
+void CCdBurner::OnPlayTrack()
+{
+    CWaveIO& transport = CWaveIO::Transport();
+    if (transport.IsPlayingOrRecording()) {
+        m_playButton->setText(LoadStringId(499));
+        transport.Stop();
+        return;
+    }
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty()) return;
+    m_playButton->setText(LoadStringId(309));
+    transport.ReleasePlayBuffer();
+    if (transport.PlayFile(selected.first()->text(kPath), 0, 0, this, false, 0) != 0)
+        m_playButton->setText(LoadStringId(499));
+}
+
+void CCdBurner::OnBurnOptions()
+{
+    const int index = m_driveCombo->currentIndex();
+    if (index < 0 || !m_drives || size_t(index) >= m_drives->size()) return;
+    CCDBurnPref pref((*m_drives)[size_t(index)], this);
+    pref.exec();
+}
+
+void CCdBurner::OnAddTracks()
+{
+    BurnSettings settings = BurnerShell().Settings();
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, QString(), settings.lastPath,
+        QStringLiteral("Wave File (*.wav);;MP3 audio (*.mp3);;AIFF Files (*.aif *.aiff);;All "
+                       "files (*)"));
+    if (files.isEmpty()) return;
+    settings.lastPath = AbsoluteFilePath(files.first());
+    BurnerShell().StoreSettings(settings);
+    for (const QString& f : files) AddTrackFile(f, QString(), QString());
+}
+
+void CCdBurner::OnOpenPlaylist()
+{
+    const QString start = JoinPath(BurnerShell().LibraryRoot(), QStringLiteral("OVPlayLists"));
+    const QString path = QFileDialog::getOpenFileName(
+        this, LoadStringId(187), start,
+        QStringLiteral("ZA7 Playlist (*.xml);;DU6 Playlist (*.wls);;MP3 Playlist (*.m3u)"));
+    if (!path.isEmpty()) OpenPlaylistFile(AbsoluteFilePath(path));
+}
+
+bool CCdBurner::OpenPlaylistFile(const QString& path)
+{
+    const QString ext = FileExtensionOf(path).toLower();
+    if (ext == QLatin1String("wls")) return LoadWaveList(path);
+    if (ext == QLatin1String("m3u")) return LoadM3uPlaylist(path);
+    if (ext == QLatin1String("xml")) return LoadXmlPlaylist(path);
+    return false;
+}
+
+bool CCdBurner::LoadWaveList(const QString& path)
+{
+    constexpr int kHeader = 192, kRecord = 524;
+    QFileInfo info(path);
+    if (!info.exists() || info.size() < kRecord) return true;
+    QFile file(path);
+    static const char kMagic[] = "Wavor WaveList Ver 1.00 1997";
+    QByteArray header;
+    if (file.open(QIODevice::ReadOnly)) header = file.read(kHeader);
+    if (header.size() != kHeader || std::memcmp(header.constData(), kMagic, sizeof kMagic) != 0) {
+        ShowMessageId(186, Msg::Ok | Msg::IconError);
+        return false;
+    }
+    SetCdText(FileTitleOf(path), FileTitleOf(path));
+    const qint64 count = info.size() / kRecord;
+    for (qint64 i = 0; i < count; ++i) {
+        const QByteArray record = file.read(kRecord);
+        if (record.size() < kRecord) break;
+        const QByteArray name = record.left(record.indexOf('\0'));
+        AddTrackFile(QString::fromUtf8(name), QString(), m_cdTextPerformer);
+    }
+    return true;
+}
+
+bool CCdBurner::LoadM3uPlaylist(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        ShowMessageId(186, Msg::Ok | Msg::IconError);
+        return false;
+    }
+    SetCdText(FileTitleOf(path), FileTitleOf(path));
+    QTextStream in(&file);
+    const QString folder = QFileInfo(path).absolutePath();
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#'))) continue;
+        // A relative entry is taken from the playlist's folder, never the process's.
+        const QString entry = QFileInfo(trimmed).isAbsolute() ? trimmed : JoinPath(folder, trimmed);
+        AddTrackFile(entry, QString(), m_cdTextPerformer);
+    }
+    return true;
+}
+
+bool CCdBurner::LoadXmlPlaylist(const QString& path)
+{
+    CXMLPlayList playlist;
+    playlist.SetLibraryFolder(BurnerShell().LibraryRoot());
+    QString name = path;
+    if (FileExtensionOf(name).toLower() == QLatin1String("xml")) name = StripExtension(name);
+    if (!playlist.LoadFile(path) && !playlist.LoadByName(FileTitleOf(name))) return false;
+    SetCdText(FileTitleOf(name), FileTitleOf(name));
+    for (const QString& entry : playlist.Entries())
+        AddTrackFile(entry, QString(), m_cdTextPerformer);
+    return true;
+}
+
+void CCdBurner::closeEvent(QCloseEvent* event)
+{
+    // A conversion runs on this window's stack and a burn reports to it until its end.
+    if (m_converting || m_burning || m_burnThread.joinable()) {
+        event->ignore();
+        return;
+    }
+    g_bAbort = 1;
+    if (CWaveIO::Transport().IsPlayingOrRecording()) CWaveIO::Transport().Stop();
+    BurnerShell().CloseProgressDlg();
+    m_refreshTimer->stop();
+    QCoreApplication::processEvents();
+    event->accept();
+}

@@ -1,0 +1,136 @@
+// dialogs/burn/CdBurner.h — CCdBurner, the modeless "CD Burner" window: up to 100 audio files as
+// CD tracks, the recorders in a combo, the space bar and total time, and the burn. Burn checks
+// the drive, converts every track to CD audio on the GUI thread (its progress dialog's Cancel
+// stops that) and starts the burning thread, which reports back through queued calls. The
+// window refuses to close while it converts and until a burn's end has arrived.
+#pragma once
+#include "discs/burn/AudioBurn.h"
+#include "discs/burn/DiscDriveList.h"
+#include "filters/widgets/FancyDialog.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class CEzProject;
+
+class CCdBurner : public CFancyDialog {
+    Q_OBJECT
+public:
+    static constexpr int kMaxTracks = 100;
+    static constexpr int64_t kDefaultCapacityFrames = 297'619;  // 700,000,000 bytes
+    enum Column { kName = 0, kLength, kDate, kPath, kArtist };
+
+    // layer: the recorders (libburn's when null, which the program passes).
+    explicit CCdBurner(QWidget* parent = nullptr, IDiscRecorderLayer* layer = nullptr);
+    ~CCdBurner() override;
+
+    // Adds one row when fewer than 100 rows exist and the path is an existing file whose
+    // information reads; the title is the caller's, the row shows the file's name.
+    bool AddTrackFile(const QString& path, const QString& title, const QString& artist);
+    // Every row (or the selected rows) of a library view: path, title, artist, album per track.
+    struct LibraryTrack {
+        QString path, title, artist, album;
+    };
+    void AddLibraryTracks(const std::vector<LibraryTrack>& tracks);
+    void SetCdText(const QString& performer, const QString& title);
+    QString CdTextPerformer() const { return m_cdTextPerformer; }
+    QString CdTextTitle() const { return m_cdTextTitle; }
+
+    bool LoadWaveList(const QString& path);
+    bool LoadM3uPlaylist(const QString& path);
+    bool LoadXmlPlaylist(const QString& path);
+    bool OpenPlaylistFile(const QString& path);  // by extension
+
+    bool OnBurn();         // command 1
+    void OnRemove();       // 1052 / 33066
+    void OnSelectAll();    // 33067
+    void OnBurnOptions();  // 3807
+    void OnPlayTrack();    // 1048 / 33065
+    void RefreshDiscInfo();
+    void UpdateTotals();
+    // Moves row `from` before row `to` (to == rows: to the end), as a drag does.
+    void MoveRow(int from, int to);
+
+    int RowCount() const;
+    QString RowText(int row, int column) const;
+    int64_t TotalFrames() const { return m_totalFrames; }
+    int64_t CapacityFrames() const { return m_capacityFrames; }
+    QString TotalTimeText() const;
+    QString DiscText() const;
+    int SpaceBarPosition() const;
+    bool IsBurning() const { return m_burning; }
+    bool IsConverting() const { return m_converting; }
+    const QStringList& TempFiles() const { return m_temps; }
+    QComboBox* DriveCombo() const { return m_driveCombo; }
+    QTreeWidget* TrackList() const { return m_list; }
+    // The burning thread has ended (tests wait for it).
+    bool BurnThreadRunning() const { return m_burnThread.joinable(); }
+
+    // Project file the burn project is saved to after edits (empty: nothing is written).
+    QString m_projectPath;
+
+signals:
+    void burnFinished(int failed);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class WindowReport;
+    void BuildControls();
+    void OnDriveListReady(std::vector<CDDVDINFO>* drives);
+    void OnTimer();
+    void OnAddTracks();
+    void OnOpenPlaylist();
+    void RebuildProject();
+    bool InsertTrackRow(const QString& path, int row, const QString& artist);
+    static int64_t FramesOfSeconds(double seconds);
+    bool CheckDrive(CDDVDINFO& drive);
+    bool ConvertTracks(std::vector<AUDIOCDTRACK>& tracks);
+    void StartBurnThread(AudioBurnJob job);
+    void DeleteTemps();
+    // Messages 0x504, 0x505, 0x506 from the burning thread (GUI thread).
+    void OnBurnFinished(int failed);
+    void OnReadyToWrite(const std::shared_ptr<BurnEvent>& event);
+    void OnBurnStatus(int kind, const QString& text, int param);
+
+    std::unique_ptr<IDiscRecorderLayer> m_ownLayer;
+    IDiscRecorderLayer& m_layer;
+    std::unique_ptr<CDiscDriveList> m_driveList;
+    std::vector<CDDVDINFO>* m_drives = nullptr;
+    CDDVDINFO m_drive;      // the selected drive's last record
+    std::mutex m_burnLock;  // guards the job while it is filled and copied
+    std::thread m_burnThread;
+    std::shared_ptr<WindowReport>
+        m_report;  // shared: its type is complete only in the burn source file
+    QString m_cdTextPerformer = QStringLiteral("Artist");
+    QString m_cdTextTitle = QStringLiteral("Album");
+    QStringList m_temps;
+    int64_t m_totalFrames = 0;
+    int64_t m_capacityFrames = kDefaultCapacityFrames;
+    bool m_burning = false, m_converting = false;
+
+    QTreeWidget* m_list = nullptr;
+    QComboBox* m_driveCombo = nullptr;
+    QProgressBar* m_spaceBar = nullptr;
+    QLabel* m_totalText = nullptr;
+    QLabel* m_discText = nullptr;
+    QPushButton* m_playButton = nullptr;
+    QTimer* m_refreshTimer = nullptr;
+};
+
+// The open audio CD burner window, or null.
+extern CCdBurner* g_pCdBurner;
+// The program's one burn project.
+CEzProject& TheBurnProject();

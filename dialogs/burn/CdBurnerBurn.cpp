@@ -1,0 +1,217 @@
+// dialogs/burn/CdBurnerBurn.cpp — "Burn CD": the checks of drive and disc, the conversion of
+// every track to CD audio, and the burning thread's reports arriving on the GUI thread.
+#include "CdBurner.h"
+
+#include "discs/burn/BurnerShell.h"
+#include "discs/burn/RedBookConvert.h"
+#include "engine/RunGlobals.h"
+#include "engine/WaveIO.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QThread>
+#include <QTreeWidget>
+
+namespace {
+// A sent message: the burning thread waits for the window; the window's own thread (Start's
+// first status) calls straight through.
+Qt::ConnectionType CdBurnerSentConnection(const QObject* window)
+{
+    return QThread::currentThread() == window->thread() ? Qt::DirectConnection
+                                                        : Qt::BlockingQueuedConnection;
+}
+}  // namespace
+
+// The thread's reports as calls on the window's thread: status, ready and questions wait for
+// the window (sent), the end is posted. No lock is held across any of them.
+class CCdBurner::WindowReport final : public IAudioBurnReport {
+public:
+    WindowReport(CCdBurner* window, std::shared_ptr<BurnEvent> event)
+        : m_window(window), m_event(std::move(event))
+    {
+    }
+    void Status(int kind, const QString& text, int param) override
+    {
+        QMetaObject::invokeMethod(
+            m_window, [=, this] { m_window->OnBurnStatus(kind, text, param); },
+            CdBurnerSentConnection(m_window));
+    }
+    void ReadyToWrite() override
+    {
+        QMetaObject::invokeMethod(
+            m_window, [this] { m_window->OnReadyToWrite(m_event); },
+            CdBurnerSentConnection(m_window));
+    }
+    void Finished(int failed) override
+    {
+        QMetaObject::invokeMethod(
+            m_window, [this, failed] { m_window->OnBurnFinished(failed); }, Qt::QueuedConnection);
+    }
+    bool AskNonExclusive() override
+    {
+        int answer = Msg::IdNo;
+        QMetaObject::invokeMethod(
+            m_window,
+            [&answer] {
+                answer = ShowMessage(LoadStringId(245), Msg::YesNo | Msg::IconWarning,
+                                     QStringLiteral("OV CD Burner"));
+            },
+            CdBurnerSentConnection(m_window));
+        return answer == Msg::IdYes;
+    }
+    void ShowBox(const QString& text) override
+    {
+        QMetaObject::invokeMethod(
+            m_window, [text] { ShowMessage(text, Msg::Ok | Msg::IconError); },
+            CdBurnerSentConnection(m_window));
+    }
+
+private:
+    CCdBurner* m_window;
+    std::shared_ptr<BurnEvent> m_event;
+};
+
+bool CCdBurner::CheckDrive(CDDVDINFO& drive)
+{
+    const int index = m_driveCombo->currentIndex();
+    if (index < 0 || !m_drives || size_t(index) >= m_drives->size()) {
+        ShowMessageId(399, Msg::Ok | Msg::IconWarning);
+        return false;
+    }
+    m_driveList->QueryDrive(size_t(index));
+    drive = (*m_drives)[size_t(index)];
+    m_drive = drive;
+    if (drive.mediaCode == 14) {
+        ShowMessageId(165, Msg::Ok | Msg::IconWarning);
+        return false;
+    }
+    if (!drive.nwaValid) {
+        ShowMessageId(164);
+        return false;
+    }
+    if (!drive.isCd) {
+        ShowMessageId(247, Msg::Ok | Msg::IconWarning);
+        return false;
+    }
+    const BurnSettings settings = BurnerShell().Settings();
+    const int mode = AudioBurnModeOf(settings.recordingMode, settings.writeCdText);
+    struct Need {
+        bool has;
+        int text;
+    };
+    const Need needs[] = {
+        {drive.daoPq, 520}, {drive.daoRawPw, 522}, {drive.tao, 521}, {drive.sao, 519}};
+    if (!needs[mode].has) {
+        ShowMessageId(needs[mode].text);
+        return false;
+    }
+    return true;
+}
+
+bool CCdBurner::OnBurn()
+{
+    g_bAbort = 0;
+    if (m_burning || m_burnThread.joinable()) return false;
+    CDDVDINFO drive;
+    if (!CheckDrive(drive)) return false;
+    const BurnSettings settings = BurnerShell().Settings();
+    AudioBurnJob job;
+    {
+        std::lock_guard<std::mutex> guard(m_burnLock);
+        job.drive = drive;
+        job.burnMode = AudioBurnModeOf(settings.recordingMode, settings.writeCdText);
+        job.writeSpeed = AudioBurnSpeedOf(drive.writeSpeeds, settings.speedIndex);
+        job.powerCalibration = settings.powerCalibration;
+        job.cdTextPerformer = m_cdTextPerformer;
+        job.cdTextTitle = m_cdTextTitle;
+        job.gapFrames = AudioBurnGapFrames(settings.gapSeconds);
+    }
+    BurnerShell().OpenProgressDlg(0, (RowCount() + 1) * 100,
+                                  QStringLiteral("Converting files to REDBOOK Audio"), true);
+    const bool converted = ConvertTracks(job.tracks);
+    if (!converted || job.tracks.empty()) {
+        // A failed conversion, a refused overwrite or Cancel burns nothing.
+        DeleteTemps();
+        BurnerShell().CloseProgressDlg();
+        return false;
+    }
+    job.event = std::make_shared<BurnEvent>();
+    m_burning = true;
+    BurnerShell().CloseProgressDlg();
+    BurnerShell().OpenProgressDlg(0, 100, QStringLiteral("Preparing CD Tracks"), false);
+    StartBurnThread(std::move(job));
+    return true;
+}
+
+bool CCdBurner::ConvertTracks(std::vector<AUDIOCDTRACK>& tracks)
+{
+    m_converting = true;
+    bool ok = true;
+    for (int row = 0; row < RowCount(); ++row) {
+        BurnerShell().SetProgressDlgText(
+            LoadStringId(180).replace(QLatin1String("%s"), RowText(row, kName)));
+        const QString wave = ConvertToRedBook(RowText(row, kPath), row + 1, m_temps);
+        if (g_bAbort || wave.isEmpty()) {
+            ok = false;
+            break;
+        }
+        uint32_t bytes = 0;
+        int channels = 0, rate = 0;
+        double seconds = 0;
+        CWaveIO::GetFileInfo(wave, bytes, channels, rate, nullptr, nullptr, true, &seconds,
+                             nullptr);
+        tracks.push_back({wave, RowText(row, kName), RowText(row, kArtist), int32_t(seconds)});
+    }
+    m_converting = false;
+    return ok && !g_bAbort;
+}
+
+void CCdBurner::StartBurnThread(AudioBurnJob job)
+{
+    m_report = std::make_shared<WindowReport>(this, job.event);
+    IAudioBurnReport* report = m_report.get();
+    IDiscRecorderLayer* layer = &m_layer;
+    std::lock_guard<std::mutex> guard(m_burnLock);
+    m_burnThread = std::thread([job = std::move(job), layer, report]() mutable {
+        RunAudioBurn(std::move(job), *layer, *report);
+    });
+}
+
+void CCdBurner::DeleteTemps()
+{
+    for (const QString& t : m_temps) QFile::remove(t);
+    m_temps.clear();
+}
+
+void CCdBurner::OnBurnFinished(int failed)
+{
+    if (m_burnThread.joinable()) m_burnThread.join();  // Finished is its last word
+    m_report.reset();
+    BurnerShell().PlayChime();
+    BurnerShell().SetProgressDlgPos(100);
+    if (failed == 0) ShowMessageId(24, Msg::Ok | Msg::IconInformation);
+    DeleteTemps();
+    BurnerShell().CloseProgressDlg();
+    m_burning = false;
+    emit burnFinished(failed);
+}
+
+void CCdBurner::OnReadyToWrite(const std::shared_ptr<BurnEvent>& event)
+{
+    BurnerShell().SetProgressDlgText(LoadStringId(179));
+    event->Set();
+}
+
+void CCdBurner::OnBurnStatus(int kind, const QString& text, int param)
+{
+    if (kind == IAudioBurnReport::kPercent) {
+        BurnerShell().SetProgressDlgPos(param);
+        return;
+    }
+    BurnerShell().AddDebugText(text);
+    BurnerShell().SetProgressDlgText(text);
+    if (kind == IAudioBurnReport::kError && m_driveCombo->currentIndex() >= 0 && param == 1)
+        ShowMessage(QStringLiteral("The CD Burner is not ready, Please Try the operation again"));
+}

@@ -1,0 +1,339 @@
+// dialogs/burn/DataBurner.cpp — the data disc burner window: controls, settings, the drive list
+// and the disc checks. The layout edits are in DataBurnerLayout.cpp, the burn in
+// DataBurnerBurn.cpp.
+#include "DataBurner.h"
+
+#include "DataBurnOptions.h"
+#include "NewTreeCtrl.h"
+#include "discs/burn/BurnerShell.h"
+#include "discs/burn/LibburnRecorder.h"
+#include "engine/RunGlobals.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+#include "platform/profile/Profile.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CDataBurner* g_pDataDiscBurner = nullptr;
+
+namespace {
+const char* const kDataBurnerSection = "DataBurner";
+}  // namespace
+
+CDataBurner::CDataBurner(QWidget* parent)
+    : CFancyDialog(parent), m_layer(std::make_unique<LibburnRecorderLayer>())
+{
+    setWindowTitle(QStringLiteral("Data Disc Burner"));
+    BuildControls();
+    UseSkinSet(1, true);
+    InitSkin();
+    LoadSettings();
+    EnableLayoutButtons(false);
+    g_pDataBurner = this;
+    g_pDataDiscBurner = this;
+    m_driveList = std::make_unique<CDiscDriveList>(*m_layer);
+    m_driveList->StartScan(
+        [this](intptr_t, std::vector<CDDVDINFO>* drives) {
+            QMetaObject::invokeMethod(
+                this, [this, drives] { OnDriveListReady(drives); }, Qt::QueuedConnection);
+        },
+        0, m_interfaceType, true);
+}
+
+CDataBurner::~CDataBurner()
+{
+    m_driveList->Stop();
+    m_driveList.reset();
+    m_process.Join();
+    CloseImportGrabber();
+    if (g_pDataBurner == this) g_pDataBurner = nullptr;
+    if (g_pDataDiscBurner == this) g_pDataDiscBurner = nullptr;
+}
+
+void CDataBurner::BuildControls()
+{
+    m_driveCombo = new QComboBox(this);
+    m_driveCombo->setObjectName(QStringLiteral("id1053"));
+    m_discText = new QLabel(this);
+    m_label = new QLineEdit(this);
+    m_label->setMaxLength(32);
+    m_tree = new CNewTreeCtrl(this);
+    m_sizeBar = new QProgressBar(this);
+    m_sizeBar->setTextVisible(false);
+    m_files = new QLabel(this);
+    m_folders = new QLabel(this);
+    m_size = new QLabel(this);
+    m_burnButton = new QPushButton(QStringLiteral("Burn Disc"), this);
+    m_closeButton = new QPushButton(QStringLiteral("Close"), this);
+    auto* addFiles = MakeButton(QStringLiteral("Add Files"));
+    auto* addFolder = MakeButton(QStringLiteral("Add Folder"));
+    auto* newFolder = MakeButton(QStringLiteral("New Folder"));
+    auto* remove = MakeButton(QStringLiteral("Remove"));
+    auto* removeAll = MakeButton(QStringLiteral("Remove All"));
+    auto* options = MakeButton(QStringLiteral("Options"));
+    m_layoutButtons = {addFiles, addFolder, newFolder, remove};
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Disc Burners:"), m_driveCombo);
+    form->addRow(QString(), m_discText);
+    form->addRow(QStringLiteral("Disc Label:"), m_label);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {addFiles, addFolder, newFolder, remove, removeAll, options})
+        buttons->addWidget(b);
+    auto* counts = new QHBoxLayout;
+    counts->addWidget(new QLabel(QStringLiteral("Files:"), this));
+    counts->addWidget(m_files);
+    counts->addWidget(new QLabel(QStringLiteral("Folders:"), this));
+    counts->addWidget(m_folders);
+    counts->addWidget(m_sizeBar, 1);
+    counts->addWidget(m_size);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(m_burnButton);
+    bottom->addWidget(m_closeButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_tree, 1);
+    layout->addLayout(buttons);
+    layout->addLayout(counts);
+    layout->addLayout(bottom);
+    resize(560, 480);
+
+    connect(m_burnButton, &QPushButton::clicked, this, [this] { OnBurn(); });
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(addFiles, &QPushButton::clicked, this, [this] {
+        const QString start =
+            GetProfileString(kDataBurnerSection, QStringLiteral("LastBrowseFolder"), QString());
+        const QStringList files =
+            m_chooseFiles ? m_chooseFiles()
+                          : QFileDialog::getOpenFileNames(this, QString(), start,
+                                                          QStringLiteral("All Files (*)"));
+        if (files.isEmpty()) return;
+        WriteProfileString(kDataBurnerSection, QStringLiteral("LastBrowseFolder"),
+                           QFileInfo(files.first()).absolutePath());
+        AddFiles(files);
+    });
+    connect(addFolder, &QPushButton::clicked, this, [this] {
+        const QString start =
+            GetProfileString(kDataBurnerSection, QStringLiteral("LastBrowseFolder"), QString());
+        const QString folder =
+            m_chooseFolder ? m_chooseFolder() : QFileDialog::getExistingDirectory(this, {}, start);
+        if (folder.isEmpty()) return;
+        WriteProfileString(kDataBurnerSection, QStringLiteral("LastBrowseFolder"), folder);
+        g_bAbort = 0;
+        BurnerShell().OpenProgressDlg(0, 100, LoadStringId(1472), true);
+        AddPath(folder);
+        BurnerShell().CloseProgressDlg();
+    });
+    connect(newFolder, &QPushButton::clicked, this, [this] {
+        QString name;
+        if (m_chooseFolderName) {
+            name = m_chooseFolderName();
+        } else {
+            CNewFolderDlg dialog(this);
+            if (dialog.exec() == QDialog::Accepted) name = dialog.Name();
+        }
+        if (!name.isEmpty()) AddNewFolder(name);
+    });
+    connect(remove, &QPushButton::clicked, this, [this] { OnRemove(); });
+    connect(removeAll, &QPushButton::clicked, this, [this] { OnRemoveAll(); });
+    connect(options, &QPushButton::clicked, this, [this] { OnOptions(); });
+    connect(m_driveCombo, &QComboBox::activated, this, [this](int index) {
+        WriteProfileInt(kDataBurnerSection, QStringLiteral("LastBurnerSel"), index);
+        RefreshDevice();
+    });
+    m_tree->m_onDropPaths = [this](const QStringList& paths) {
+        for (const QString& p : paths) AddFolder(p);
+    };
+}
+
+void CDataBurner::LoadSettings()
+{
+    m_burnMode = GetProfileInt(kDataBurnerSection, QStringLiteral("Mode"), 0) ? 2 : 0;
+    m_keepOpen = GetProfileInt(kDataBurnerSection, QStringLiteral("Multisession"), 1) != 0;
+    m_sort = GetProfileInt(kDataBurnerSection, QStringLiteral("SortTree"), 0) != 0;
+    m_opc = GetProfileInt(kDataBurnerSection, QStringLiteral("SendOPC"), 0) != 0;
+    m_joliet = GetProfileInt(kDataBurnerSection, QStringLiteral("FileSys"), 0) != 0;
+    m_interfaceType = GetProfileInt(kDataBurnerSection, QStringLiteral("Interface"), 2);
+}
+
+void CDataBurner::EnableLayoutButtons(bool enable)
+{
+    for (QPushButton* b : m_layoutButtons) b->setEnabled(enable);
+}
+
+void CDataBurner::OnDriveListReady(std::vector<CDDVDINFO>* drives)
+{
+    m_driveCombo->clear();
+    m_drives = drives;
+    if (drives->empty()) ShowMessageId(355, Msg::Ok | Msg::IconError);
+    for (const CDDVDINFO& d : *drives)
+        m_driveCombo->addItem(QStringLiteral("%1 %2").arg(d.idTextB, d.idTextA));
+    const int last = GetProfileInt(kDataBurnerSection, QStringLiteral("LastBurnerSel"), 0);
+    if (!drives->empty())
+        m_driveCombo->setCurrentIndex(last >= 0 && last < int(drives->size()) ? last : 0);
+    RefreshDevice();
+}
+
+void CDataBurner::RefreshDevice()
+{
+    if (m_burning || m_process.IsRunning()) return;
+    const int index = m_driveCombo->currentIndex();
+    if (index < 0 || !m_drives || !m_driveList->QueryDrive(size_t(index))) {
+        if (m_createPending) {
+            CreateLayout();
+            m_createPending = false;
+        }
+        return;
+    }
+    m_drive = (*m_drives)[size_t(index)];
+    EnableLayoutButtons(true);
+    g_bAbort = 0;
+    if (m_drive.mediaCode == 14) {
+        m_discText->setText(LoadStringId(507));
+        m_sizeBar->setValue(0);
+        m_needsCheck = true;
+        if (m_createPending) {
+            CreateLayout();
+            m_createPending = false;
+        }
+        return;
+    }
+    m_discText->setText(
+        m_drive.volumeLabel.isEmpty()
+            ? QStringLiteral("%1, %2, %3 MB avail")
+                  .arg(m_drive.mediaName, m_drive.capacityText)
+                  .arg(m_drive.freeSpace / 1048576)
+            : QStringLiteral("%1, %2, %3")
+                  .arg(m_drive.mediaName, m_drive.capacityText, m_drive.volumeLabel));
+    m_sizeBar->setRange(0, int((m_drive.usedSpace + m_drive.freeSpace) / 1048576));
+    if (!m_needsCheck) return;
+    if (CheckMedia() == 1 && OpenImportGrabber()) {
+        CImportSession dialog(m_drive, ReadSessionTracks(m_importGrabber->Drive(), m_drive), this);
+        const int row = m_runImportDialog
+                            ? m_runImportDialog(dialog)
+                            : (dialog.exec() == QDialog::Accepted ? dialog.Result() : -1);
+        if (row > 0) {
+            m_importTrack = dialog.TrackOfRow(row);
+            m_createPending = true;
+        } else if (row == 0) {
+            m_importTrack = 0;
+            m_createPending = true;
+        }
+    }
+    if (m_createPending) {
+        CreateLayout();
+        m_createPending = false;
+    } else {
+        UpdateInfo(false);
+    }
+    m_needsCheck = false;
+}
+
+int CDataBurner::CheckMedia()
+{
+    if (m_driveCombo->currentIndex() < 0) return 0;
+    // clang-format off
+    struct Need { int code; int byte; };
+    const Need needs[] = {{2, 6}, {11, 6}, {3, 8}, {12, 8}, {5, 11}, {6, 19}, {7, 15}, {8, 15},
+                          {9, 21}, {13, 25}, {15, 27}, {16, 13}, {18, 30}, {19, 34}};
+    // clang-format on
+    int byte = -1;
+    for (const Need& n : needs)
+        if (n.code == m_drive.mediaCode) byte = n.byte;
+    if (byte < 0) return 0;
+    if (size_t(byte) >= m_drive.mediaFormats.size() || !m_drive.mediaFormats[size_t(byte)]) {
+        ShowMessageId(254, Msg::Ok | Msg::IconError);
+        return -1;
+    }
+    if (!m_drive.nwaValid) {
+        ShowMessageId(m_drive.mediaCode == 19 ? 1971 : 1972, Msg::Ok | Msg::IconError);
+        return -1;
+    }
+    return m_drive.usedSpace > 0 && !m_drive.blank ? 1 : 0;
+}
+
+bool CDataBurner::OpenImportGrabber()
+{
+    if (m_importGrabber) return true;
+    RecorderStatus status;
+    m_importGrabber = m_layer->OpenLibburn(m_drive.address, false, status);
+    if (m_importGrabber) m_importGrabber->SetSpeeds(0xFFFF, 0xFFFF);
+    return m_importGrabber != nullptr;
+}
+
+void CDataBurner::CloseImportGrabber()
+{
+    m_importGrabber.reset();
+}
+
+void CDataBurner::UpdateInfo(bool recount)
+{
+    if (recount) CountLayout(nullptr);
+    m_files->setText(QString::number(m_fileCount));
+    m_folders->setText(QString::number(m_folderCount));
+    const int mb = int(m_layoutSize / 1048576);
+    if (mb > m_sizeBar->maximum()) m_sizeBar->setMaximum(mb);
+    m_sizeBar->setValue(mb);
+    m_size->setText(SizeText());
+}
+
+QString CDataBurner::SizeText() const
+{
+    return QString::asprintf("%.2f MB", double(m_layoutSize) / 1048576.0);
+}
+
+QString CDataBurner::DiscText() const
+{
+    return m_discText->text();
+}
+
+void CDataBurner::OnOptions()
+{
+    CDataBurnOptions options(this);
+    options.m_fileSystem = m_joliet ? 1 : 0;
+    options.m_writingMode = m_burnMode != 0 ? 1 : 0;
+    options.m_keepOpen = m_keepOpen;
+    options.m_sort = m_sort;
+    options.m_calibration = m_opc;
+    options.m_sptd = m_interfaceType == 3;
+    if (options.exec() != QDialog::Accepted) return;
+    m_keepOpen = options.m_keepOpen;
+    m_burnMode = options.m_writingMode == 1 ? 2 : 0;
+    m_opc = options.m_calibration;
+    m_joliet = options.m_fileSystem == 1;
+    m_sort = options.m_sort;
+    WriteProfileInt(kDataBurnerSection, QStringLiteral("Mode"), options.m_writingMode);
+    WriteProfileInt(kDataBurnerSection, QStringLiteral("Multisession"), m_keepOpen ? 1 : 0);
+    WriteProfileInt(kDataBurnerSection, QStringLiteral("FileSys"), m_joliet ? 1 : 0);
+    WriteProfileInt(kDataBurnerSection, QStringLiteral("SortTree"), m_sort ? 1 : 0);
+    WriteProfileInt(kDataBurnerSection, QStringLiteral("SendOPC"), m_opc ? 1 : 0);
+    const int type = options.m_sptd ? 3 : 2;
+    if (type != m_interfaceType) ShowMessageId(28);
+    m_interfaceType = type;
+    WriteProfileInt(kDataBurnerSection, QStringLiteral("Interface"), type);
+}
+
+void CDataBurner::closeEvent(QCloseEvent* event)
+{
+    // The burning thread reads this window's drive record and layout until it ends.
+    if (m_burning || m_process.IsRunning()) {
+        event->ignore();
+        return;
+    }
+    CloseImportGrabber();
+    BurnerShell().CloseProgressDlg();
+    QCoreApplication::processEvents();
+    event->accept();
+}

@@ -1,0 +1,130 @@
+// dialogs/burn/DataBurner.h — CDataBurner, the modeless "Data Disc Burner" window: a recorder,
+// a disc label, the layout tree with its sizes and counts, the options, the import of a
+// session already on the disc, and the burn on a worker thread. While the burning thread lives
+// the layout stays unedited and Close is refused; Burn Disc then cancels. Every burn ends with
+// one report: string 119 when done, string 122 when cancelled, its error status when it failed.
+#pragma once
+#include "ImportSession.h"
+#include "discs/burn/DataBurnProcess.h"
+#include "discs/burn/DiscDriveList.h"
+#include "discs/burn/DiscLayout.h"
+#include "filters/widgets/DataBurnerLink.h"
+#include "filters/widgets/FancyDialog.h"
+
+#include <functional>
+#include <memory>
+
+class CNewTreeCtrl;
+class LibburnGrabber;
+class LibburnRecorderLayer;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTreeWidgetItem;
+
+class CDataBurner : public CFancyDialog, public IDataBurner {
+    Q_OBJECT
+public:
+    explicit CDataBurner(QWidget* parent = nullptr);
+    ~CDataBurner() override;
+
+    // IDataBurner
+    void CancelBurning() override;
+
+    // A dropped file or folder, added under the target folder.
+    bool AddFolder(const QString& path);
+    void OnDeviceChange() { RefreshDevice(); }
+    void RefreshDevice();
+    int CheckMedia();
+    void UpdateInfo(bool recount);
+    void CreateLayout();
+    QTreeWidgetItem* TargetFolder() const;
+    bool ChildNameExists(const QString& name, QTreeWidgetItem* item) const;
+    bool AddPath(const QString& path);
+    void AddFiles(const QStringList& files);  // "Add Files" after its dialog
+    void AddNewFolder(const QString& name);   // "New Folder" after its dialog
+    void OnRemove();
+    void OnRemoveAll();
+    void OnOptions();
+    bool OnBurn();
+    void SortLayout(QTreeWidgetItem* item);
+
+    int64_t LayoutSize() const { return m_layoutSize; }
+    int64_t BaseSize() const { return m_baseSize; }
+    int FileCount() const { return m_fileCount; }
+    int FolderCount() const { return m_folderCount; }
+    QString SizeText() const;
+    QString DiscText() const;
+    bool IsBurning() const { return m_burning; }
+    CNewTreeCtrl* Tree() const { return m_tree; }
+    QComboBox* DriveCombo() const { return m_driveCombo; }
+    QLineEdit* LabelEdit() const { return m_label; }
+    DiscLayout& Layout() { return m_layout; }
+    int BurnMode() const { return m_burnMode; }
+
+    // Test seams for the modal dialogs; empty = the real dialog. The import dialog answers
+    // the chosen row (0 "New session") or -1 for Cancel.
+    std::function<int(CImportSession&)> m_runImportDialog;
+    std::function<QStringList()> m_chooseFiles;
+    std::function<QString()> m_chooseFolder;
+    std::function<QString()> m_chooseFolderName;  // empty: cancelled
+
+signals:
+    void burnFinished(int result);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class WindowReport;
+    void BuildControls();
+    void LoadSettings();
+    void EnableLayoutButtons(bool enable);
+    void OnDriveListReady(std::vector<CDDVDINFO>* drives);
+    bool OpenImportGrabber();
+    void CloseImportGrabber();
+    QTreeWidgetItem* InsertLayoutItem(DiscLayout::Node node, QTreeWidgetItem* parent, int64_t& size,
+                                      bool imported);
+    void AddSubtree(QTreeWidgetItem* item, int64_t& size, bool imported);
+    bool RemoveItem(QTreeWidgetItem* item, bool& subtract);
+    void CountLayout(QTreeWidgetItem* item);
+    DiscLayout::Node NodeOf(QTreeWidgetItem* item) const;
+    void OnStatus(int level, const QString& text);
+    void OnPercent(int percent);
+    void OnBurnFinished(int result);
+
+    std::unique_ptr<LibburnRecorderLayer> m_layer;
+    std::unique_ptr<CDiscDriveList> m_driveList;
+    std::vector<CDDVDINFO>* m_drives = nullptr;
+    CDDVDINFO m_drive;
+    CBurningProcessFromTree m_process;
+    std::shared_ptr<WindowReport>
+        m_report;  // shared: its type is complete only in the burn source file
+    DiscLayout m_layout;
+    std::unique_ptr<LibburnGrabber> m_importGrabber;
+    int m_importTrack = 0;  // 0: none
+    int64_t m_layoutSize = 0, m_baseSize = 0;
+    int m_fileCount = 0, m_folderCount = 0;
+    int m_burnMode = 0;
+    bool m_keepOpen = true, m_sort = false, m_opc = false, m_joliet = false;
+    int m_interfaceType = 2;
+    bool m_needsCheck = true, m_createPending = true, m_imageBuilt = false;
+    bool m_burning = false, m_addingFolder = false;
+
+    CNewTreeCtrl* m_tree = nullptr;
+    QComboBox* m_driveCombo = nullptr;
+    QLabel* m_discText = nullptr;
+    QLineEdit* m_label = nullptr;
+    QProgressBar* m_sizeBar = nullptr;
+    QLabel* m_files = nullptr;
+    QLabel* m_folders = nullptr;
+    QLabel* m_size = nullptr;
+    QPushButton* m_burnButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    std::vector<QPushButton*> m_layoutButtons;
+};
+
+// The open data disc burner window, or null (g_pDataBurner holds the same window).
+extern CDataBurner* g_pDataDiscBurner;

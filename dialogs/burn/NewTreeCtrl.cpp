@@ -1,0 +1,141 @@
+// dialogs/burn/NewTreeCtrl.cpp — sibling marks with Ctrl+click, drops, and the folder name dialog.
+#include "NewTreeCtrl.h"
+
+#include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+
+CNewTreeCtrl::CNewTreeCtrl(QWidget* parent) : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("id3814"));
+    setHeaderHidden(true);
+    setSelectionMode(QAbstractItemView::MultiSelection);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+}
+
+QTreeWidgetItem* CNewTreeCtrl::FirstSelectedBelow(QTreeWidgetItem* item)
+{
+    for (int i = 0; i < item->childCount(); ++i) {
+        QTreeWidgetItem* child = item->child(i);
+        if (child->isSelected()) return child;
+        if (QTreeWidgetItem* found = FirstSelectedBelow(child)) return found;
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* CNewTreeCtrl::FirstSelected(QTreeWidgetItem* start) const
+{
+    QTreeWidgetItem* from = start ? start : topLevelItem(0);
+    if (!from) return nullptr;
+    if (from->isSelected()) return from;
+    return FirstSelectedBelow(from);
+}
+
+QTreeWidgetItem* CNewTreeCtrl::NextSelectedSibling(QTreeWidgetItem* item) const
+{
+    QTreeWidgetItem* parent = item ? item->parent() : nullptr;
+    if (!parent) return nullptr;
+    for (int i = parent->indexOfChild(item) + 1; i < parent->childCount(); ++i)
+        if (parent->child(i)->isSelected()) return parent->child(i);
+    return nullptr;
+}
+
+bool CNewTreeCtrl::SameParent(const QTreeWidgetItem* a, const QTreeWidgetItem* b)
+{
+    return a && b && a->parent() == b->parent();
+}
+
+void CNewTreeCtrl::ClearBelow(QTreeWidgetItem* item)
+{
+    for (int i = 0; i < item->childCount(); ++i) {
+        item->child(i)->setSelected(false);
+        ClearBelow(item->child(i));
+    }
+}
+
+void CNewTreeCtrl::ClearSelection(QTreeWidgetItem* start)
+{
+    QTreeWidgetItem* from = start ? start : topLevelItem(0);
+    if (from) ClearBelow(from);
+}
+
+void CNewTreeCtrl::ClickAt(QPoint point, bool ctrl)
+{
+    QTreeWidgetItem* item = itemAt(point);
+    QTreeWidgetItem* first = FirstSelected();
+    if (ctrl && item && SameParent(item, first)) {
+        if (item == currentItem()) setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+        item->setSelected(!item->isSelected());
+        return;
+    }
+    if (!(ctrl && !item)) {
+        if (QTreeWidgetItem* root = topLevelItem(0)) {
+            root->setSelected(false);
+            ClearSelection(root);
+        }
+    }
+    if (item) {
+        setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        item->setSelected(true);
+    }
+}
+
+void CNewTreeCtrl::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QTreeWidget::mousePressEvent(event);
+        return;
+    }
+    // Expanding a folder by its arrow stays the tree's own business.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && visualRect(index).left() > event->position().x()) {
+        QTreeWidget::mousePressEvent(event);
+        return;
+    }
+    ClickAt(event->position().toPoint(), event->modifiers() & Qt::ControlModifier);
+}
+
+void CNewTreeCtrl::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CNewTreeCtrl::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CNewTreeCtrl::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    event->acceptProposedAction();
+    if (m_onDropPaths && !paths.isEmpty()) m_onDropPaths(paths);
+}
+
+CNewFolderDlg::CNewFolderDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("New Folder Name"));
+    m_name = new QLineEdit(this);
+    m_name->setMaxLength(259);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Enter a name for the new folder"), this));
+    layout->addWidget(m_name);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+QString CNewFolderDlg::Name() const
+{
+    return m_name->text();
+}

@@ -1,0 +1,259 @@
+// discs/burn/DataBurnProcess.cpp — the data burning thread: preparation, image, write, eject.
+#include "DataBurnProcess.h"
+
+#include "DiscLayout.h"
+#include "LibburnRecorder.h"
+#include "platform/messages/StringTable.h"
+
+#include <libburn/libburn.h>
+#include <libisofs/libisofs.h>
+
+#include <chrono>
+#include <vector>
+
+// What the thread and a Cancel on another thread share.
+struct CBurningProcessFromTree::Run {
+    DataBurnJob job;
+    Iso_Image* image = nullptr;  // a reference of the layout's image
+    DiscLayout* layout = nullptr;
+    IDataBurnReport* report = nullptr;
+    std::atomic<bool> cancelled{false};
+    std::mutex lock;  // guards grabber against Cancel
+    std::unique_ptr<LibburnGrabber> grabber;
+    int lastPercent = -1;
+
+    void Body();
+    bool Prepare(burn::burn_source*& image, std::vector<uint8_t>& overwrite, uint32_t& start);
+    int Burn(burn::burn_source* image, std::vector<uint8_t>& overwrite, uint32_t start);
+    bool Fail(const QString& text)
+    {
+        report->Status(IDataBurnReport::kError, text);
+        ReleaseGrabber();
+        return false;
+    }
+    void ReleaseGrabber()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        grabber.reset();
+    }
+    void Percent(int percent)
+    {
+        if (percent == lastPercent) return;  // no repeats
+        lastPercent = percent;
+        report->Percent(percent);
+    }
+};
+
+namespace {
+
+QString DataBurnSpeedText(const CDDVDINFO& drive, uint32_t speed)
+{
+    if (drive.isDvd) return QString::asprintf("%2.1fx or %d KB/s", speed / 1385.0, int(speed));
+    if (drive.isBd) return QString::asprintf("%dx or %d KB/s", int(speed / 4495), int(speed));
+    return QString::asprintf("%dx or %d KB/s", int(speed / 176), int(speed));
+}
+
+const char* const kDataBurnModeTexts[] = {"Please Wait: Burning Disc in Track-At-Once mode",
+                                          "Please Wait: Burning disc in Session-At-Once mode",
+                                          "Please Wait: Burning disc in Disc-At-Once PQ mode",
+                                          "Please Wait: Burning disc in Disc-At-Once Raw PW mode"};
+
+// Overwritable media (DVD-RAM, DVD+RW, DVD-RW restricted, BD-RE and files) take a new session
+// at any block: its volume descriptors are then written to block 0 afterwards.
+bool DataBurnOverwritable(burn::burn_drive* drive)
+{
+    if (burn::burn_drive_get_drive_role(drive) == 2) return true;
+    int profile = 0;
+    char name[80] = {};
+    burn::burn_disc_get_profile(drive, &profile, name);
+    return profile == 0x12 || profile == 0x13 || profile == 0x1a || profile == 0x43;
+}
+
+bool DataBurnTakesMoreSessions(burn::burn_drive* drive)
+{
+    burn::burn_multi_caps* caps = nullptr;
+    if (burn::burn_disc_get_multi_caps(drive, burn::BURN_WRITE_NONE, &caps, 0) < 0 || !caps)
+        return false;
+    const bool multi = caps->multi_session != 0;
+    burn::burn_disc_free_multi_caps(&caps);
+    return multi;
+}
+
+}  // namespace
+
+void CBurningProcessFromTree::Run::Body()
+{
+    burn::burn_source* source = nullptr;
+    std::vector<uint8_t> overwrite;
+    uint32_t start = 0;
+    int result = IDataBurnReport::kFailed;
+    if (Prepare(source, overwrite, start)) result = Burn(source, overwrite, start);
+    if (source) burn::burn_source_free(source);
+    // After a cancelled or failed write libburn's worker still winds down for a few hundred
+    // milliseconds once the drive reports idle; the drive is released after it.
+    if (cancelled || result == IDataBurnReport::kFailed)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    ReleaseGrabber();
+    iso_image_unref(image);
+    if (result != IDataBurnReport::kFailed && cancelled) result = IDataBurnReport::kCancelled;
+    report->Finished(result);
+}
+
+bool CBurningProcessFromTree::Run::Prepare(burn::burn_source*& source,
+                                           std::vector<uint8_t>& overwrite, uint32_t& start)
+{
+    LibburnRecorderLayer layer;
+    RecorderStatus status;
+    const bool exclusive = job.drive.address.interfaceType == 3;
+    std::unique_ptr<LibburnGrabber> g = layer.OpenLibburn(job.drive.address, exclusive, status);
+    if (!g && exclusive && status.code == kRecorderBusyCode && report->AskNonExclusive())
+        g = layer.OpenLibburn(job.drive.address, false, status);
+    if (!g) return Fail(QStringLiteral("Error Creating Burner"));
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        grabber = std::move(g);
+    }
+    LibburnGrabber& drive = *grabber;
+    report->Status(IDataBurnReport::kInfo, LoadStringId(137));
+    if (!drive.TestUnitReady().ok()) return Fail(LoadStringId(138));
+    report->Status(IDataBurnReport::kInfo, LoadStringId(139));
+    bool enabled = false, supported = false;
+    if (!drive.GetBup(enabled, supported).ok())
+        return Fail(QStringLiteral("Could not getting BUP info!"));
+    if (supported) {
+        report->Status(IDataBurnReport::kInfo,
+                       QStringLiteral("Enabling Buffer Underrun Protection"));
+        if (!drive.SetBup(true).ok()) return Fail(QStringLiteral("Setting BUP error!"));
+    }
+    if (!drive.SetSpeeds(0xFFFF, job.writeSpeed).ok())
+        return Fail(QStringLiteral("Setting speed error!"));
+    RecorderSpeeds speeds;
+    if (!drive.GetSpeeds(speeds).ok()) return Fail(QStringLiteral("Getting speed error!"));
+    report->Status(IDataBurnReport::kInfo,
+                   QStringLiteral("Device reported speed: %1")
+                       .arg(DataBurnSpeedText(job.drive, speeds.currentWrite)));
+    if (job.powerCalibration) {
+        report->Status(IDataBurnReport::kInfo,
+                       QStringLiteral("Starting Optimum Power Calibration..."));
+        if (!drive.SendOpc().ok())
+            report->Status(IDataBurnReport::kWarning, QStringLiteral("Sending OPC failed"));
+    }
+    report->Status(IDataBurnReport::kInfo, QStringLiteral("Please Wait: Building file system..."));
+    const bool overwritable = DataBurnOverwritable(drive.Drive());
+    bool appendable = false;
+    if (layout->HasImport() && overwritable) {
+        start = layout->ImportEnd();
+        appendable = true;
+        overwrite.assign(64 * 1024, 0);
+    } else if (burn::burn_disc_get_status(drive.Drive()) == burn::BURN_DISC_APPENDABLE &&
+               !overwritable) {
+        int32_t nwa = 0;
+        if (drive.NextWritable(nwa)) start = uint32_t(nwa);
+        appendable = layout->HasImport();
+    }
+    QString error;
+    source = layout->MakeImageSource(job.label, job.joliet, start, appendable,
+                                     overwrite.empty() ? nullptr : overwrite.data(), error);
+    if (!source) return Fail(QStringLiteral("Error building file system"));
+    report->Status(
+        IDataBurnReport::kInfo,
+        QString::asprintf("Starting to burn %d MB", int(source->get_size(source) / 1048576)));
+    return true;
+}
+
+int CBurningProcessFromTree::Run::Burn(burn::burn_source* image, std::vector<uint8_t>& overwrite,
+                                       uint32_t start)
+{
+    if (job.mode < 0 || job.mode > 3) return IDataBurnReport::kDone;
+    report->Status(IDataBurnReport::kInfo, QString::fromLatin1(kDataBurnModeTexts[job.mode]));
+    burn::burn_drive* d = grabber->Drive();
+    burn::burn_disc* disc = burn::burn_disc_create();
+    burn::burn_session* session = burn::burn_session_create();
+    burn::burn_disc_add_session(disc, session, BURN_POS_END);
+    burn::burn_track* track = burn::burn_track_create();
+    burn::burn_track_define_data(track, 0, 0, 0, BURN_MODE1);
+    // libisofs's source runs its own writer thread and ring buffer; freeing it joins that
+    // thread, so a cancelled burn leaves nothing running.
+    burn::burn_track_set_source(track, image);
+    burn::burn_session_add_track(session, track, BURN_POS_END);
+    burn::burn_write_opts* opts = burn::burn_write_opts_new(d);
+    const bool tao = job.mode == 0;
+    burn::burn_write_opts_set_write_type(opts, tao ? burn::BURN_WRITE_TAO : burn::BURN_WRITE_SAO,
+                                         tao ? burn::BURN_BLOCK_MODE1 : burn::BURN_BLOCK_SAO);
+    burn::burn_write_opts_set_perform_opc(opts, job.powerCalibration ? 1 : 0);
+    burn::burn_write_opts_set_underrun_proof(opts, 1);
+    // Keep Session Open reaches libburn only where the medium takes another session.
+    burn::burn_write_opts_set_multi(opts, job.keepSessionOpen && DataBurnTakesMoreSessions(d));
+    if (!overwrite.empty()) burn::burn_write_opts_set_start_byte(opts, off_t(start) * 2048);
+    const RecorderStatus written =
+        cancelled ? RecorderStatus::Failed(1, QStringLiteral("cancelled"))
+                  : grabber->WriteDisc(opts, disc, [this](int64_t total, int64_t done) {
+                        if (total > 0) Percent(int(done * 100 / total));
+                    });
+    burn::burn_write_opts_free(opts);
+    burn::burn_track_free(track);
+    burn::burn_session_free(session);
+    burn::burn_disc_free(disc);
+    if (!written.ok() && !cancelled) {
+        report->Status(IDataBurnReport::kError, LoadStringId(242));
+        return IDataBurnReport::kFailed;
+    }
+    if (written.ok() && !cancelled && !overwrite.empty() &&
+        burn::burn_random_access_write(d, 0, reinterpret_cast<char*>(overwrite.data()),
+                                       off_t(overwrite.size()), 1) <= 0) {
+        report->Status(IDataBurnReport::kError, LoadStringId(242));
+        return IDataBurnReport::kFailed;
+    }
+    if (!cancelled && tao) {
+        report->Status(IDataBurnReport::kInfo, QStringLiteral("Closing session"));
+        grabber->CloseSession();
+    }
+    report->Status(IDataBurnReport::kInfo, QStringLiteral("Eject"));
+    if (!grabber->Eject().ok())
+        report->Status(IDataBurnReport::kError, QStringLiteral("Ejecting error!"));
+    if (cancelled) return IDataBurnReport::kCancelled;
+    Percent(100);
+    return IDataBurnReport::kDone;
+}
+
+CBurningProcessFromTree::CBurningProcessFromTree() = default;
+
+CBurningProcessFromTree::~CBurningProcessFromTree()
+{
+    Join();
+}
+
+bool CBurningProcessFromTree::Start(const DataBurnJob& job, DiscLayout& layout,
+                                    IDataBurnReport& report)
+{
+    if (m_running || !layout.Image()) return false;
+    Join();
+    auto run = std::make_shared<Run>();
+    run->job = job;
+    run->layout = &layout;
+    run->image = layout.Image();
+    iso_image_ref(run->image);
+    run->report = &report;
+    report.Status(IDataBurnReport::kInfo, QStringLiteral("Burning data CD/DVD/Blu-Ray/HD-DVD"));
+    m_run = run;
+    m_running = true;
+    m_thread = std::thread([this, run] {
+        run->Body();
+        m_running = false;
+    });
+    return true;
+}
+
+void CBurningProcessFromTree::Cancel()
+{
+    std::shared_ptr<Run> run = m_run;
+    if (!run || !m_running) return;
+    run->cancelled = true;
+    std::lock_guard<std::mutex> guard(run->lock);
+    if (run->grabber) run->grabber->Cancel();
+}
+
+void CBurningProcessFromTree::Join()
+{
+    if (m_thread.joinable()) m_thread.join();
+}

@@ -1,0 +1,101 @@
+// shell/WavorAppBurners.cpp — the burner windows in the application: "Burn a CD..." (33068) and
+// "Burn a Data Disc..." (33175), the burner service over the "CDBurn" settings, the progress
+// dialog, the chime and the debug window, and files dropped on a burner window.
+#include "WavorApp.h"
+
+#include "DebugDlg.h"
+#include "MainFrame.h"
+#include "WavorCommandIds.h"
+#include "dialogs/burn/CdBurner.h"
+#include "dialogs/burn/DataBurner.h"
+#include "discs/burn/BurnerShell.h"
+#include "engine/WaveIO.h"
+#include "platform/profile/Profile.h"
+#include "platform/ui/ToolWindow.h"
+
+#include <QFileInfo>
+
+namespace {
+
+class AppBurnerShell final : public IBurnerShell {
+public:
+    explicit AppBurnerShell(CWavorApp& app) : m_app(app) {}
+    BurnSettings Settings() override
+    {
+        const COvGlobals& g = m_app.m_Globals;
+        BurnSettings s;
+        s.speedIndex = g.m_nBurnSpeed;
+        s.recordingMode = g.m_nBurnMode;
+        s.writeCdText = g.m_bBurnWriteCDText;
+        s.powerCalibration = g.m_bBurnOPC;
+        s.gapSeconds = g.m_dBurnGapSec;
+        s.lastPath =
+            GetProfileString(kSectionCDBurn, QStringLiteral("LastPath"), g.m_strTuneLibraryRoot);
+        s.interfaceType =
+            GetProfileInt(QStringLiteral("DataBurner"), QStringLiteral("Interface"), 2);
+        return s;
+    }
+    void StoreSettings(const BurnSettings& s) override
+    {
+        COvGlobals& g = m_app.m_Globals;
+        g.m_nBurnSpeed = std::max(0, s.speedIndex);
+        g.m_nBurnMode = s.recordingMode;
+        g.m_bBurnWriteCDText = s.writeCdText;
+        g.m_bBurnOPC = s.powerCalibration;
+        g.m_dBurnGapSec = s.gapSeconds;
+        WriteProfileString(kSectionCDBurn, QStringLiteral("LastPath"), s.lastPath);
+    }
+    void OpenProgressDlg(int begin, int end, const QString& text, bool cancel) override
+    {
+        m_app.OpenProgressDlg(begin, end);
+        m_app.SetProgressDlgText(text);
+        m_app.EnableProgressCancel(cancel);
+    }
+    void SetProgressDlgText(const QString& text) override { m_app.SetProgressDlgText(text); }
+    void SetProgressDlgPos(int position) override { m_app.SetProgressDlgPos(position); }
+    void CloseProgressDlg() override { m_app.CloseProgressDlg(); }
+    void PlayChime() override
+    {
+        const COvGlobals& g = m_app.m_Globals;
+        if (g.m_bUseSounds && QFileInfo::exists(g.m_strChimePath))
+            CWaveIO::Transport().PlayFile(g.m_strChimePath, 0, 0, nullptr, false, 0);
+    }
+    void AddDebugText(const QString& text) override
+    {
+        if (g_pDebugDlg) g_pDebugDlg->AddText(text);
+    }
+    QString LibraryRoot() override { return m_app.m_Globals.m_strTuneLibraryRoot; }
+
+private:
+    CWavorApp& m_app;
+};
+
+// A drop point (frame client coordinates) inside a window.
+bool DropInside(QWidget* window, CMainFrame& frame, QPoint framePoint)
+{
+    if (!window || !window->isVisible()) return false;
+    const QPoint global = frame.mapToGlobal(framePoint);
+    return window->frameGeometry().contains(global);
+}
+
+}  // namespace
+
+void CWavorApp::InstallBurners(CMainFrame& mainFrame, MainFrameHooks& hooks)
+{
+    static AppBurnerShell shell(*this);
+    SetBurnerShell(&shell);
+    CMainFrame* frame = &mainFrame;
+    hooks.dropOnBurner = [frame](const QString& path, QPoint framePoint) {
+        if (!g_pCdBurner && !g_pDataDiscBurner) return false;
+        if (g_pCdBurner && DropInside(g_pCdBurner, *frame, framePoint))
+            g_pCdBurner->AddTrackFile(path, QString(), QString());
+        else if (g_pDataDiscBurner && DropInside(g_pDataDiscBurner, *frame, framePoint))
+            g_pDataDiscBurner->AddFolder(path);
+        return true;  // a burner is open: the drop is its or nobody's
+    };
+    OnCommand(AppCmd::kBurnCd,
+              [frame] { OpenToolWindow(g_pCdBurner, [frame] { return new CCdBurner(frame); }); });
+    OnCommand(AppCmd::kBurnDataDisc, [frame] {
+        OpenToolWindow(g_pDataDiscBurner, [frame] { return new CDataBurner(frame); });
+    });
+}

@@ -1,0 +1,299 @@
+// tests/dialogs/burn/CdBurnerTest.cpp — the audio CD burner window offscreen, its recorders
+// being the recorder double and its files real ones.
+#include "dialogs/burn/CdBurner.h"
+#include "discs/burn/BurnerShell.h"
+#include "engine/RunGlobals.h"
+#include "engine/ShellServices.h"
+#include "tests/discs/burn/RecorderDouble.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/FormatFixtures.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QTreeWidget>
+
+namespace {
+
+class TestBurnerShell final : public IBurnerShell {
+public:
+    void OpenProgressDlg(int, int, const QString& text, bool) override
+    {
+        ++opened;
+        texts << text;
+    }
+    void SetProgressDlgText(const QString& text) override { texts << text; }
+    void CloseProgressDlg() override { ++closed; }
+    QStringList texts;
+    int opened = 0, closed = 0;
+};
+
+class CdBurnerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_bAbort = 0;
+        m_temp = TestFolder() + "/temp";
+        QDir().mkpath(m_temp);
+        g_strTempPath = m_temp;
+        m_previous = SetBurnerShell(&m_shell);
+        m_layer.drives = {DoubleDrive{}};
+    }
+    void TearDown() override
+    {
+        SetBurnerShell(m_previous);
+        g_strTempPath.clear();
+    }
+    std::unique_ptr<CCdBurner> Open()
+    {
+        auto window = std::make_unique<CCdBurner>(nullptr, &m_layer);
+        const bool listed = WaitUntil([&] { return window->DriveCombo()->count() > 0; }, 10000);
+        EXPECT_TRUE(listed || m_layer.drives.empty());
+        return window;
+    }
+    QString Tone(const QString& name, double seconds, int rate = 44100, int channels = 2)
+    {
+        const QString path = TestFolder() + "/" + name;
+        EXPECT_TRUE(RunFormatTool(
+            "sox", {"-n", "-r", QString::number(rate), "-c", QString::number(channels), "-b", "16",
+                    path, "synth", QString::number(seconds), "sine", "440"}));
+        return path;
+    }
+    RecorderDouble m_layer;
+    TestBurnerShell m_shell;
+    IBurnerShell* m_previous = nullptr;
+    QString m_temp;
+};
+
+}  // namespace
+
+TEST_F(CdBurnerTest, DriveListAndDiscText)
+{
+    auto window = Open();
+    EXPECT_EQ(window->DriveCombo()->itemText(0), "Writer 1 ACME");
+    EXPECT_EQ(window->DiscText(), "CD-R, Blank, DISC");
+    EXPECT_EQ(window->CapacityFrames(), 700'000'000 / 2352);
+}
+
+TEST_F(CdBurnerTest, NoRecorderShowsString355)
+{
+    m_layer.drives.clear();
+    auto window = std::make_unique<CCdBurner>(nullptr, &m_layer);
+    EXPECT_TRUE(WaitUntil([] { return !TestMessages().Shown().empty(); }, 10000));
+    EXPECT_EQ(TestMessages().Texts().front(),
+              "ERROR: Could not find any CD recorders in your system. ");
+}
+
+TEST_F(CdBurnerTest, RowsTotalsAndLimits)
+{
+    auto window = Open();
+    const QString t = Tone("t60.wav", 60);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(window->AddTrackFile(t, "x", "Ann"));
+    EXPECT_EQ(window->TotalFrames(), 13'500);
+    EXPECT_EQ(window->TotalTimeText(), "03:0.000");
+    EXPECT_EQ(window->RowText(0, CCdBurner::kName), "t60");
+    EXPECT_EQ(window->RowText(0, CCdBurner::kArtist), "Ann");
+    EXPECT_FALSE(window->AddTrackFile(TestFolder(), "", ""));  // a folder
+    EXPECT_FALSE(window->AddTrackFile(TestFolder() + "/none.wav", "", ""));
+    const QString s = Tone("short.wav", 0.1);
+    while (window->RowCount() < CCdBurner::kMaxTracks) window->AddTrackFile(s, "", "");
+    EXPECT_FALSE(window->AddTrackFile(s, "", ""));
+    EXPECT_EQ(window->RowCount(), 100);
+}
+
+TEST_F(CdBurnerTest, RemoveKeepsFramesPerRowAndMoveKeepsArtist)
+{
+    auto window = Open();
+    const QString a = Tone("a.wav", 1), b = Tone("b.wav", 2), c = Tone("c.wav", 3);
+    window->AddTrackFile(a, "", "A");
+    window->AddTrackFile(b, "", "B");
+    window->AddTrackFile(c, "", "C");
+    window->MoveRow(0, 2);  // first onto the third: second place
+    EXPECT_EQ(window->RowText(1, CCdBurner::kName), "a");
+    EXPECT_EQ(window->RowText(1, CCdBurner::kArtist), "A");
+    window->MoveRow(2, 0);
+    EXPECT_EQ(window->RowText(0, CCdBurner::kName), "c");
+    const int64_t before = window->TotalFrames();
+    QFile::remove(b);  // a row whose file is gone is removed all the same
+    window->TrackList()->clearSelection();
+    for (int r = 0; r < window->RowCount(); ++r)
+        if (window->RowText(r, CCdBurner::kName) == "b")
+            window->TrackList()->topLevelItem(r)->setSelected(true);
+    window->OnRemove();
+    EXPECT_EQ(window->RowCount(), 2);
+    EXPECT_EQ(window->TotalFrames(), before - 150);
+}
+
+TEST_F(CdBurnerTest, LibraryTracksDropped)
+{
+    auto window = Open();
+    const QString a = Tone("a.wav", 1), b = Tone("b.wav", 1), c = Tone("c.wav", 1);
+    window->AddLibraryTracks(
+        {{a, "Ta", "Ann", "First"}, {b, "Tb", "Bob", "Second"}, {c, "Tc", "Cy", "Third"}});
+    ASSERT_EQ(window->RowCount(), 3);
+    EXPECT_EQ(window->RowText(2, CCdBurner::kName), "c");  // rows show the file name
+    EXPECT_EQ(window->RowText(1, CCdBurner::kArtist), "Bob");
+    EXPECT_EQ(window->CdTextPerformer(), "Cy");
+    EXPECT_EQ(window->CdTextTitle(), "Third");
+}
+
+TEST_F(CdBurnerTest, M3uAndUnknownPlaylists)
+{
+    auto window = Open();
+    const QString a = Tone("a.wav", 1);
+    const QString m3u = TestFolder() + "/Party Mix.m3u";
+    WriteFileBytes(m3u, ("#EXTM3U\n\n   " + a + "\n#comment\na.wav\n").toUtf8());
+    EXPECT_TRUE(window->OpenPlaylistFile(m3u));
+    EXPECT_EQ(window->RowCount(), 2);
+    EXPECT_EQ(window->CdTextTitle(), "Party Mix");
+    EXPECT_EQ(window->RowText(1, CCdBurner::kArtist), "Party Mix");
+    EXPECT_FALSE(window->OpenPlaylistFile(TestFolder() + "/list.pls"));
+    const QString wls = TestFolder() + "/bad.wls";
+    WriteFileBytes(wls, QByteArray(600, 'z'));
+    EXPECT_FALSE(window->OpenPlaylistFile(wls));
+    EXPECT_EQ(
+        TestMessages().Texts().back(),
+        "ERROR: Could not read that file. The file may be corrupt or locked by another program");
+}
+
+TEST_F(CdBurnerTest, BurnChecksInOrder)
+{
+    struct CheckCase {
+        const char* name;
+        std::function<void(DoubleDrive&)> set;
+        int recordingMode;
+        bool cdText;
+        QString text;
+    };
+    // clang-format off
+    const CheckCase cases[] = {
+        {"no disc", [](DoubleDrive& d) { d.mediaCode = 14; }, 2, false,
+         "ERROR: No Disc in the CDR drive. Plase insert a blank CDR"},
+        {"not writable", [](DoubleDrive& d) { d.nwaValid = false; }, 2, false,
+         "The Media in the CDR drive in not writable. Please insert a Blank CDR"},
+        {"not a CD", [](DoubleDrive& d) { d.mediaCode = 5; }, 2, false,
+         "ERROR: The disc in the drive is not a CD, This Audio Burner requires a CD format disc."},
+        {"no DAO PQ", [](DoubleDrive& d) { d.modes.daoPq = false; }, 0, false,
+         "ERROR: Cannot Burn the disc with Disc-At-Once Mode: Not supported by this drive and media. Use the Options dialog to select a different burn mode."},
+        {"no DAO raw", [](DoubleDrive& d) { d.modes.daoRawPw = false; }, 0, true,
+         "ERROR: Cannot burn the disc with  Disc-At-Once mode: It is not supported by the drive and media. Use the Options dialog to select a different burn mode."},
+        {"no TAO", [](DoubleDrive& d) { d.modes.tao = false; }, 2, false,
+         "ERROR: Cannot Burn the disc with Track-At-Once mode; Not supported by this drive and media. Use the Options dialog to select a different burn mode."},
+        {"no SAO", [](DoubleDrive& d) { d.modes.sao = false; }, 1, false,
+         "ERROR: Cannot Burn the disc with Session-At-Once mode. Not supported by the drive with this media. Use the Options dialog to select a different burn mode."},
+    };
+    // clang-format on
+    auto window = Open();
+    window->AddTrackFile(Tone("a.wav", 1), "", "");
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_layer.drives = {DoubleDrive{}};
+        c.set(m_layer.drives[0]);
+        BurnSettings s;
+        s.recordingMode = c.recordingMode;
+        s.writeCdText = c.cdText;
+        m_shell.StoreSettings(s);
+        TestMessages().Clear();
+        EXPECT_FALSE(window->OnBurn());
+        ASSERT_EQ(TestMessages().Texts().size(), 1u);
+        EXPECT_EQ(TestMessages().Texts()[0], c.text);
+        EXPECT_FALSE(window->IsBurning());
+    }
+}
+
+TEST_F(CdBurnerTest, BurnConvertsBurnsAndDeletesTemps)
+{
+    auto window = Open();
+    window->AddTrackFile(Tone("mono.wav", 1, 22050, 1), "", "Ann");
+    window->AddTrackFile(Tone("cd.wav", 1), "", "Bob");
+    std::vector<int> finished;
+    QObject::connect(window.get(), &CCdBurner::burnFinished,
+                     [&finished](int failed) { finished.push_back(failed); });
+    ASSERT_TRUE(window->OnBurn());
+    EXPECT_TRUE(window->IsBurning());
+    EXPECT_TRUE(WaitUntil([&] { return !finished.empty(); }, 20000));
+    WaitUntil([] { return false; }, 100);
+    ASSERT_EQ(int(finished.size()), 1);
+    EXPECT_EQ(finished[0], 0);
+    EXPECT_FALSE(window->IsBurning());
+    EXPECT_EQ(
+        TestMessages().Texts().back(),
+        "SUCCESS: The CD has been burned successfully. Please remove the disc from the drive");
+    EXPECT_TRUE(QDir(m_temp).entryList(QDir::Files).isEmpty());
+    const auto calls = m_layer.Calls();
+    int writes = 0;
+    for (const std::string& call : calls) writes += call.rfind("TrackAtOnce(", 0) == 0;
+    EXPECT_EQ(writes, 2);
+}
+
+TEST_F(CdBurnerTest, FailureAtWriteEndsOnceAndCloseWaits)
+{
+    auto window = Open();
+    window->AddTrackFile(Tone("mono.wav", 1, 22050, 1), "", "");
+    m_layer.holdWrite = true;
+    std::vector<int> finished;
+    QObject::connect(window.get(), &CCdBurner::burnFinished,
+                     [&finished](int failed) { finished.push_back(failed); });
+    window->show();
+    ASSERT_TRUE(window->OnBurn());
+    window->close();  // refused while the burn runs
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->IsBurning());
+    // Set before the write is let go: the thread reads it only after the release.
+    m_layer.failing = {"CloseSession"};
+    m_layer.holdWrite = false;
+    EXPECT_TRUE(WaitUntil([&] { return !finished.empty(); }, 20000));
+    WaitUntil([] { return false; }, 100);
+    ASSERT_EQ(int(finished.size()), 1);
+    EXPECT_EQ(finished[0], 1);
+    EXPECT_FALSE(window->IsBurning());
+    EXPECT_TRUE(QDir(m_temp).entryList(QDir::Files).isEmpty());
+    for (const QString& t : TestMessages().Texts()) EXPECT_FALSE(t.startsWith("SUCCESS"));
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(CdBurnerTest, FailedConversionBurnsNothing)
+{
+    auto window = Open();
+    ASSERT_TRUE(window->AddTrackFile(Tone("mono.wav", 1, 22050, 1), "", ""));
+    // A temp folder that cannot be made: the stereo conversion fails.
+    WriteFileBytes(TestFolder() + "/plain", "x");
+    g_strTempPath = TestFolder() + "/plain/temp";
+    EXPECT_FALSE(window->OnBurn());
+    EXPECT_FALSE(window->IsBurning());
+    EXPECT_FALSE(window->BurnThreadRunning());
+    ASSERT_FALSE(TestMessages().Texts().empty());
+    EXPECT_EQ(
+        TestMessages().Texts().back(),
+        "ERROR: An error occured while converting file \"mono\" to Stereo. File will be skipped.");
+    const auto calls = m_layer.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "TestUnitReady"), 0);
+    EXPECT_TRUE(window->TempFiles().isEmpty());
+}
+
+TEST_F(CdBurnerTest, NoToOverwriteQuestionBurnsNothing)
+{
+    auto window = Open();
+    const QString wav = Tone("src.wav", 1);
+    const QString mp3 = TestFolder() + "/Song.mp3";
+    ASSERT_TRUE(RunFormatTool("lame", {"--quiet", wav, mp3}));
+    window->AddTrackFile(Tone("mono.wav", 1, 22050, 1), "", "");
+    ASSERT_TRUE(window->AddTrackFile(mp3, "", ""));
+    // Every numbered temp name is taken: the question comes, and No ends the burn.
+    WriteFileBytes(m_temp + "/Song.wav", "x");
+    for (int n = 1; n <= 9999; ++n)
+        WriteFileBytes(m_temp + QStringLiteral("/Song%1.wav").arg(n), "x");
+    const QStringList before = QDir(m_temp).entryList(QDir::Files);
+    TestMessages().Answer({Msg::IdNo});
+    EXPECT_FALSE(window->OnBurn());
+    EXPECT_EQ(
+        TestMessages().Texts().back(),
+        "The temporary file " + m_temp + "/Song.wav already exists, do you wish to overwrite it?");
+    EXPECT_EQ(QDir(m_temp).entryList(QDir::Files), before);
+}

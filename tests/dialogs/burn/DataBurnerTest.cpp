@@ -1,0 +1,184 @@
+// tests/dialogs/burn/DataBurnerTest.cpp — the data disc burner window offscreen on a stdio: test
+// drive: the layout tree's Ctrl-click marks, adds with sizes and counts, a cancelled Add Folder,
+// removal, the session import dialog, and a burn ending in string 119.
+#include "dialogs/burn/DataBurner.h"
+#include "dialogs/burn/NewTreeCtrl.h"
+#include "discs/burn/BurnService.h"
+#include "discs/burn/BurnerShell.h"
+#include "engine/RunGlobals.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+
+namespace {
+
+class DataBurnerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_bAbort = 0;
+        m_previous = SetBurnerShell(&m_shell);
+        m_image = TestFolder() + "/disc.iso";
+        BurnService::Instance().ClearTestDrives();
+        BurnService::Instance().AddTestDrive(m_image);
+        m_src = TestFolder() + "/src";
+        QDir().mkpath(m_src + "/Album/Disc");
+        WriteFileBytes(m_src + "/Album/one.wav", QByteArray(3000, '1'));
+        WriteFileBytes(m_src + "/Album/two.wav", QByteArray(5000, '2'));
+        WriteFileBytes(m_src + "/Album/Disc/three.wav", QByteArray(7000, '3'));
+        WriteFileBytes(m_src + "/loose.txt", QByteArray(100, 'l'));
+    }
+    void TearDown() override
+    {
+        BurnService::Instance().ClearTestDrives();
+        SetBurnerShell(m_previous);
+    }
+    std::unique_ptr<CDataBurner> Open()
+    {
+        auto window = std::make_unique<CDataBurner>();
+        window->m_runImportDialog = [this](CImportSession&) {
+            ++m_importShown;
+            return m_importRow;
+        };
+        EXPECT_TRUE(WaitUntil([&] { return window->Tree()->topLevelItemCount() > 0; }, 20000));
+        EXPECT_EQ(window->DriveCombo()->count(), 1);  // the test drive
+        return window;
+    }
+    IBurnerShell m_shell;
+    IBurnerShell* m_previous = nullptr;
+    QString m_image, m_src;
+    int m_importShown = 0, m_importRow = 0;
+};
+
+}  // namespace
+
+TEST_F(DataBurnerTest, AddSizesCountsAndCancelledAddFolder)
+{
+    auto window = Open();
+    ASSERT_TRUE(window->AddFolder(m_src + "/Album"));
+    EXPECT_EQ(window->LayoutSize(), 15000);
+    EXPECT_EQ(window->FileCount(), 3);
+    EXPECT_EQ(window->FolderCount(), 2);
+    EXPECT_EQ(window->SizeText(), "0.01 MB");
+    // The same name again: string 249, nothing added.
+    EXPECT_FALSE(window->AddFolder(m_src + "/Album"));
+    EXPECT_EQ(TestMessages().Texts().back(),
+              "ERROR: Cannot add this folder. A folder with the same name already exists.");
+    // An Add Folder cancelled (the progress dialog's Cancel raises g_bAbort) restores sizes
+    // and counts.
+    g_bAbort = 1;
+    EXPECT_FALSE(window->AddFolder(m_src));
+    g_bAbort = 0;
+    EXPECT_EQ(window->LayoutSize(), 15000);
+    EXPECT_EQ(window->FileCount(), 3);
+    EXPECT_EQ(window->Tree()->topLevelItem(0)->childCount(), 1);
+    window->AddNewFolder("Empty");
+    EXPECT_EQ(window->FolderCount(), 3);
+}
+
+TEST_F(DataBurnerTest, CtrlClickMarksSiblingsOnly)
+{
+    auto window = Open();
+    window->AddFolder(m_src + "/Album");
+    CNewTreeCtrl* tree = window->Tree();
+    tree->resize(400, 400);
+    tree->expandAll();
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    QTreeWidgetItem* album = root->child(0);
+    ASSERT_EQ(album->childCount(), 3);
+    auto at = [&](QTreeWidgetItem* item) { return tree->visualItemRect(item).center(); };
+    QTreeWidgetItem* disc = nullptr;
+    std::vector<QTreeWidgetItem*> files;
+    for (int i = 0; i < album->childCount(); ++i) {
+        if (album->child(i)->text(0) == "Disc")
+            disc = album->child(i);
+        else
+            files.push_back(album->child(i));
+    }
+    ASSERT_TRUE(disc);
+    ASSERT_EQ(files.size(), 2u);
+    struct Click {
+        const char* name;
+        QTreeWidgetItem* item;
+        bool ctrl;
+        std::vector<QTreeWidgetItem*> marked;
+    };
+    QTreeWidgetItem* three = nullptr;
+    disc->setExpanded(true);
+    three = disc->child(0);
+    // clang-format off
+    const Click clicks[] = {
+        {"plain click",              files[0], false, {files[0]}},
+        {"ctrl on a sibling",        files[1], true,  {files[0], files[1]}},
+        {"ctrl on the same again",   files[1], true,  {files[0]}},
+        {"ctrl on another folder's", three,    true,  {three}},
+        {"plain click elsewhere",    files[1], false, {files[1]}},
+    };
+    // clang-format on
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.name);
+        tree->ClickAt(at(c.item), c.ctrl);
+        std::vector<QTreeWidgetItem*> marked;
+        for (QTreeWidgetItem* i = tree->FirstSelected(); i; i = tree->NextSelectedSibling(i))
+            marked.push_back(i);
+        EXPECT_EQ(marked, c.marked);
+    }
+    // Two marked files: Remove asks string 251 and subtracts both sizes.
+    tree->ClickAt(at(files[0]), false);
+    tree->ClickAt(at(files[1]), true);
+    TestMessages().Answer({Msg::IdYes});
+    window->OnRemove();
+    EXPECT_EQ(TestMessages().Texts().back(),
+              "Are you sure you want to remove the selected files from the disc layout?");
+    EXPECT_EQ(window->LayoutSize(), 7000);
+    EXPECT_EQ(window->FileCount(), 1);
+}
+
+TEST_F(DataBurnerTest, BurnThenImportTheSession)
+{
+    {
+        auto window = Open();
+        window->AddFolder(m_src + "/Album");
+        window->LabelEdit()->setText("FIRST");
+        std::vector<int> results;
+        QObject::connect(window.get(), &CDataBurner::burnFinished,
+                         [&](int r) { results.push_back(r); });
+        ASSERT_TRUE(window->OnBurn());
+        window->close();  // refused while the thread lives
+        EXPECT_TRUE(window->IsBurning());
+        ASSERT_TRUE(WaitUntil([&] { return !results.empty(); }, 60000));
+        EXPECT_EQ(results, std::vector<int>{IDataBurnReport::kDone});
+        EXPECT_EQ(TestMessages().Texts().back(),
+                  "SUCCESS: The disc has been burned successfully. Please remove the disc from the "
+                  "drive");
+    }
+    m_importRow = 1;
+    auto window = Open();
+    EXPECT_EQ(m_importShown, 1);
+    QTreeWidgetItem* root = window->Tree()->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(root->child(0)->text(0), "Album");
+    EXPECT_EQ(window->LabelEdit()->text(), "FIRST");
+    const int64_t base = window->BaseSize();
+    EXPECT_GT(base, 0);
+    EXPECT_EQ(window->LayoutSize(), base);
+    window->AddFolder(m_src + "/loose.txt");
+    EXPECT_EQ(window->LayoutSize(), base + 100);
+    // Removing an imported folder keeps the layout size.
+    window->Tree()->ClearSelection();
+    for (int i = 0; i < root->childCount(); ++i)
+        root->child(i)->setSelected(root->child(i)->text(0) == "Album");
+    TestMessages().Answer({Msg::IdYes});
+    window->OnRemove();
+    EXPECT_EQ(window->LayoutSize(), base + 100);
+    TestMessages().Answer({Msg::IdYes});
+    window->OnRemoveAll();
+    EXPECT_EQ(window->LayoutSize(), base);
+}

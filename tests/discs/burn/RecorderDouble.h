@@ -1,0 +1,50 @@
+// tests/discs/burn/RecorderDouble.h — a recorder layer standing in for CD, DVD and BD writers,
+// which libburn drives only as real devices. Each drive has a medium, write modes, a speed
+// answer per requested speed and a maximum; any call can be made to fail by its name. Every
+// grabber call is logged as "Name" or "Name(args)". Writes report progress and, like libburn,
+// end with a failure when cancelled; a write blocks while `holdWrite` is set.
+#pragma once
+#include "discs/burn/DiscRecorder.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+struct DoubleDrive {
+    QString name = QStringLiteral("/dev/sr0");
+    QString vendor = QStringLiteral("ACME"), product = QStringLiteral("Writer 1");
+    int mediaCode = 2;  // CD-R
+    bool blank = true, nwaValid = true;
+    int64_t used = 0, free = 700'000'000;
+    int32_t leadOut = 359'849;
+    std::vector<int> formatBytes = {6, 8};
+    RecorderWriteModes modes = {true, true, true, true};
+    uint32_t maxRead = 7040, maxWrite = 7040;
+    // The speed the drive takes for a requested one (absent: the request itself; 0: refused).
+    std::map<uint32_t, uint32_t> speedAnswer;
+    bool openable = true;
+    bool busy = false;  // an exclusive open answers kRecorderBusyCode
+};
+
+class RecorderDouble final : public IDiscRecorderLayer {
+public:
+    std::vector<DoubleDrive> drives;
+    std::set<std::string> failing;  // call names that fail
+    std::atomic<bool> holdWrite{false};
+    std::atomic<bool> cancelled{false};
+
+    std::vector<RecorderAddress> FindDrives(int interfaceType) override;
+    std::unique_ptr<IDiscGrabber> Open(const RecorderAddress& address, bool exclusive,
+                                       RecorderStatus& status) override;
+
+    void Log(const std::string& entry);
+    std::vector<std::string> Calls();
+    void ClearCalls();
+    bool Fails(const std::string& name) { return failing.count(name) != 0; }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::string> m_calls;
+};
