@@ -94,7 +94,7 @@ TEST_F(CutListSession, LongStringsAndCountsUseTheLongPrefixes)
     // Written back, the count takes its short form and the signature its own spelling.
     const QByteArray again = list.EncodeSession();
     EXPECT_EQ(again.mid(1, 38), "{0B5976BC-2C27-4f04-9D26-362AD54A1139}");
-    EXPECT_EQ(again.mid(39, 3).toHex(), "ff2e01");
+    EXPECT_EQ(again.mid(39, 3), QByteArray::fromHex("ff") + Le(longName.size(), 2));
 }
 
 TEST_F(CutListSession, EveryCutAndFlippedByteOfASessionIsRefusedOrReadSafely)

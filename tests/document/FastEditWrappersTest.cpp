@@ -14,9 +14,10 @@ const CutListFormat kWrapperFormat{"16-bit mono", 16, 1};
 
 class FastEditWrappers : public CutListTestBase {
 protected:
-    void SetUp() override
+    // The recording and the edits' waves afresh: a session that ends deletes the waves it
+    // took from the temp folder.
+    void WriteFiles()
     {
-        CutListTestBase::SetUp();
         m_recording = Path("rec.wav");
         ASSERT_TRUE(WriteWave(m_recording, kWrapperFormat, QByteArray(2000, 'r')));
         m_good = g_strTempPath + "/good.wav";
@@ -59,7 +60,7 @@ TEST_F(FastEditWrappers, EachWrapperKeepsItsResultSense)
     // clang-format on
     for (const WrapperCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(WriteWave(m_recording, kWrapperFormat, QByteArray(2000, 'r')));
+        ASSERT_NO_FATAL_FAILURE(WriteFiles());
         QFile::remove(Path("rec.ses"));
         CCutList list;
         CWaveBuffer buffer(4096, 4096);
