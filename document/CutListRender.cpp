@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kRenderPieceBytes = 4096;
+constexpr int kRenderPieceBytes = 1 << 20;  // bytes per read and write
 constexpr int64_t kRenderReportMs = 1000;
 
 // A free name beside the target for the file being written.
