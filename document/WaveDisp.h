@@ -197,6 +197,8 @@ public:
     // Writes signature, table and count into the peak file. False when it cannot be written;
     // the table then stays in memory for the rest of the session (the user is told once).
     bool SaveMarkers();
+    // Reads the table again from where SaveMarkers keeps it (a fast-edit level has its own).
+    void LoadMarkers();
     bool AreMarkersHeldInMemory() const { return m_bMarkersInMemory; }
     // Rebuilds the peak values of [start, end) (0, 0: all) with the marker table in the header.
     int UpdatePeakFile(uint32_t start, uint32_t end);
@@ -225,11 +227,12 @@ public:
     // The 24-bit value at height y of a channel with this centre and half height.
     double AmplitudeAt(int y, int centre, int halfHeight) const;
 
-    // Spectrogram (WaveDispSonogram.cpp) -----------------------------------------------------------
-    // The view passes "SpectroScale", "SpectroLinear", "SpectroPalette", "SpectroFFTSize",
-    // "SpectroFMinFp", "SpectroFMaxFp", "SpectroFDef" and "SpectroLogAmp" in this order. A
-    // palette outside 0..9 becomes 4, an FFT size outside 32..131072 becomes 512; a range that
-    // is not wanted or has no extent becomes 10 Hz .. Nyquist. Marks the spectrogram stale.
+    // Spectrogram (WaveDispSonogram.cpp)
+    // ----------------------------------------------------------- The view passes "SpectroScale",
+    // "SpectroLinear", "SpectroPalette", "SpectroFFTSize", "SpectroFMinFp", "SpectroFMaxFp",
+    // "SpectroFDef" and "SpectroLogAmp" in this order. A palette outside 0..9 becomes 4, an FFT
+    // size outside 32..131072 becomes 512; a range that is not wanted or has no extent becomes 10
+    // Hz .. Nyquist. Marks the spectrogram stale.
     void SetSpectrogramOptions(bool frequencyLabels, bool logFrequency, int palette, int fftSize,
                                double minHz, double maxHz, bool defaultRange, bool logLevel);
     void BuildPalette(int index);
@@ -303,7 +306,6 @@ private:
     bool PushZoomHistory();  // false when the visible range is too short to zoom into
     void ShowSelection();
     uint32_t BytesForMs(double ms) const;
-    void LoadMarkers();
     void ClampMarkerTable();
     void RemoveMarkerRecord(int i);
     void TellMarkersNotSaved();

@@ -43,7 +43,11 @@ void CWaveDisp::LoadMarkers()
     if (m_bMarkersInMemory || !m_pBuffer || m_strFileName.isEmpty()) return;
     int count = 0;
     std::array<WAVEMARKER, kMaxWaveMarkers> table{};
-    if (CPeakFile().ReadMarkers(m_strFileName, table.data(), &count)) {
+    // In fast edit the markers are the cut list's current entry's.
+    const bool read = m_pBuffer->IsFastEdit() && m_pBuffer->GetCutList()
+                          ? m_pBuffer->GetMarkers(table.data(), &count)
+                          : CPeakFile().ReadMarkers(m_strFileName, table.data(), &count);
+    if (read) {
         m_markers = table;
         m_nMarkerCount = count;
     }
@@ -69,8 +73,7 @@ void CWaveDisp::AddMarker(uint32_t pos)
 
 void CWaveDisp::RemoveMarkerRecord(int i)
 {
-    std::move(m_markers.begin() + i + 1, m_markers.begin() + m_nMarkerCount,
-              m_markers.begin() + i);
+    std::move(m_markers.begin() + i + 1, m_markers.begin() + m_nMarkerCount, m_markers.begin() + i);
     --m_nMarkerCount;
     m_markers[size_t(m_nMarkerCount)] = WAVEMARKER{};
     if (m_nSelectedMarker >= m_nMarkerCount) m_nSelectedMarker = -1;
@@ -204,15 +207,18 @@ void CWaveDisp::SetMarkerTable(const std::vector<WAVEMARKER>& table)
 bool CWaveDisp::SaveMarkers()
 {
     if (m_strFileName.isEmpty()) return false;
-    // The fast-edit cut list keeps no marker table yet: the table lives in this pane for now.
-    const bool saved = !(m_pBuffer && m_pBuffer->IsFastEdit()) &&
-                       CPeakFile().WriteMarkers(m_strFileName, m_markers.data(), m_nMarkerCount);
+    // In fast edit the table goes with the cut list's current entry (and its file's peak file).
+    const bool fastEdit = m_pBuffer && m_pBuffer->IsFastEdit() && m_pBuffer->GetCutList();
+    const bool saved =
+        fastEdit ? m_pBuffer->SetMarkers(m_markers.data(), m_nMarkerCount)
+                 : CPeakFile().WriteMarkers(m_strFileName, m_markers.data(), m_nMarkerCount);
     if (saved) {
         m_bMarkersInMemory = false;
         return true;
     }
+    if (fastEdit) return false;  // the entry keeps the table; its peak file may be read-only
     m_bMarkersInMemory = true;
-    if (!(m_pBuffer && m_pBuffer->IsFastEdit())) TellMarkersNotSaved();
+    TellMarkersNotSaved();
     return false;
 }
 

@@ -45,6 +45,7 @@ CWavorDoc::CWavorDoc()
     m_nUndoDepth = UndoDepthSetting();
     m_undo.SetOwner(this);
     m_undo.SetDepth(m_nUndoDepth);
+    m_source.SetCutList(&m_cutList);
     m_nSyncMode = GetProfileInt(kSectionWavor, QStringLiteral("SYNCMODE"), 1) != 0 ? 1 : 0;
     RegisterCommands();
     RegisterUpdateRules();
@@ -77,8 +78,11 @@ bool CWavorDoc::OnOpenDocument(const QString& path)
     m_bFastEdit = DocumentShell().IsSingleFileMode() ? 1 : 0;
     m_source.SetFastEdit(m_bFastEdit != 0);
     // Read only: a read-only recording opens to be played, filtered or saved elsewhere; the
-    // edits that would change it refuse it with their own message.
-    const int result = m_source.OpenForRead(path, true);
+    // edits that would change it refuse it with their own message. In fast edit the recording
+    // is only read either way, but a read-only open would keep the cut list from recording
+    // its session and rendering: only a recording that cannot be written opens so.
+    const bool readOnly = !m_bFastEdit || !QFileInfo(path).isWritable();
+    const int result = m_source.OpenForRead(path, readOnly);
     m_source.Close();
     if (result != 0) {
         CWaveUtils().ReportError(unsigned(result), path);

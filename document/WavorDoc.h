@@ -17,9 +17,11 @@
 //
 // The undo history (m_undo) records a step before each in-place edit of source/destination mode;
 // its popup is rebuilt from the Mute update handler (ids 34000..34019, newest first).
-// Not here yet: the fast-edit cut list operations (SelectEditLevel, DiscardEditsFrom,
-// rendering) and the fast-edit branches of the edit commands.
+// In fast edit every edit command adds one edit to the source's cut list (m_cutList) and marks
+// the document modified; the recording changes only when Save Source renders the edits into
+// it (WavorDocFastEdit.cpp).
 #pragma once
+#include "CutList.h"
 #include "EditDialogHooks.h"
 #include "Undo.h"
 
@@ -114,6 +116,14 @@ public:
     void ApplyPencilEdit();
     void OnChopFile();  // WavorDocChop.cpp
 
+    // Fast edit (WavorDocFastEdit.cpp); each does nothing outside fast edit. The history
+    // window calls the first two: the stream as it was after an entry, and dropping the
+    // entries from index on (-1: the newest), which marks the document modified.
+    void SelectEditLevel(int index);
+    void DiscardEditsFrom(int index);
+    // "Save So&urce...": the edits rendered into the recording; false (after 32961) when not.
+    bool SaveSource();
+
     // Whole-file commands (WavorDocFormat.cpp). ConvertFileSampleRate converts the document's
     // file through a temp wave renamed over `output` (20 bits are stored as 24); true when
     // done. ResampleFile is the batch editor's form (needs a view; examines no result).
@@ -128,6 +138,7 @@ public:
     int m_nUndoDepth = 20;
     int m_bDestIsTemp = 0;    // 1: the destination is a temp wave the program made, unsaved
     int m_nPreviewStart = 0;  // bytes; nonzero only while "Preview from here" starts a preview
+    CCutList m_cutList;       // the source's fast-edit edits; outlives the buffer reading it
     CWaveBuffer m_source{4096, 4096};
     CWaveBuffer m_dest{4096, 4096};
     QString m_strDestFile;  // empty = no destination
@@ -140,13 +151,13 @@ private:
     void RegisterTransportCommands();  // WavorDocTransport.cpp
     void RegisterUpdateRules();
     void RegisterMarkerAndClipboardRules();
-    void RegisterEditCommands();   // WavorDocEdit.cpp
-    void RegisterRangeCommands();  // WavorDocRange.cpp
-    void RegisterRepairCommands();  // WavorDocRepair.cpp
+    void RegisterEditCommands();       // WavorDocEdit.cpp
+    void RegisterRangeCommands();      // WavorDocRange.cpp
+    void RegisterRepairCommands();     // WavorDocRepair.cpp
     void RegisterMarkerCommands();     // WavorDocMarkers.cpp
     void RegisterSelectionCommands();  // WavorDocMarkers.cpp
-    void RegisterUndoCommands();  // WavorDocUndo.cpp
-    void RegisterFormatCommands();  // WavorDocFormat.cpp
+    void RegisterUndoCommands();       // WavorDocUndo.cpp
+    void RegisterFormatCommands();     // WavorDocFormat.cpp
     // Enables the element when `rule` holds and some handler of this document runs the id.
     void EnableIfHandled(CmdUI& ui, bool rule);
 
@@ -179,6 +190,20 @@ private:
 
     // The source's edited state written to a new wave (a copy while no edits are queued).
     bool RenderSourceTo(const QString& path);
+
+    // Fast-edit forms of the edit commands (WavorDocFastEdit.cpp). Each adds its edit through
+    // the source buffer; a failure shows failId (1415 when 0), deletes `temp` and leaves the
+    // modified flag as it was.
+    bool FinishFastEdit(bool failed, const QString& temp, int failId = 0);
+    void RefreshSourcePane(uint32_t visibleEnd = 0);
+    void FastEditCut(uint32_t start, uint32_t end);
+    void FastEditPasteOver(uint32_t start, uint32_t end, bool oneChannel);
+    void FastEditPasteInsert(uint32_t position);
+    void FastEditPasteMix(uint32_t start, uint32_t end, int clipboardGain, int fileGain);
+    void FastEditMute(uint32_t start, uint32_t end);
+    void FastEditInsertSilence(const QString& silence, uint32_t position, uint32_t length);
+    void FastEditNormalize(uint32_t start, uint32_t end, double targetDb, bool batch);
+    void FastEditReverse(uint32_t start, uint32_t end);
 
     // A close asked for during a filter run waits, as asked (through the frame: with
     // SaveModified; directly: without), until the run has unwound.

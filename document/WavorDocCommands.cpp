@@ -82,8 +82,7 @@ void DeleteMarkersAtRightClick(CWavorView& view)
     CWaveDisp& pane = view.ActivePane();
     const int x = view.LastRightClickPoint().x();
     for (int i = pane.GetMarkerCount() - 1; i >= 0; --i) {
-        if (std::abs(pane.PositionToX(pane.GetMarkerPosition(i)) - x) >= kMarkerHitPixels)
-            continue;
+        if (std::abs(pane.PositionToX(pane.GetMarkerPosition(i)) - x) >= kMarkerHitPixels) continue;
         pane.DeleteMarker(i);
         pane.Invalidate();
     }
@@ -196,6 +195,7 @@ void CWavorDoc::RegisterUpdateRules()
         const ViewFlags v = view();
         EnableIfHandled(ui, v.singleFile ? IsModified() : hasDest() && !v.spectrogram);
     });
+    OnCommand(kSaveSource, [this] { SaveSource(); });
     OnUpdateCommand(kSaveSource, [this](CmdUI& ui) { EnableIfHandled(ui, m_bFastEdit != 0); });
     OnUpdateCommand(kCloneSource, [this, hasDest](CmdUI& ui) { EnableIfHandled(ui, !hasDest()); });
     OnUpdateCommand(kMergeSourceMarkers,

@@ -161,9 +161,14 @@ void CWavorDoc::OnSyncFiles()
 
 bool CWavorDoc::RenderSourceTo(const QString& path)
 {
-    // Queued edits are rendered by the cut list, which is not part of the program yet; without
-    // one the edited state is the recording itself.
-    if (m_source.GetCutList()) return false;
+    // In fast edit the cut list renders the queued edits (onto the recording itself too);
+    // the source pane then reads the stream again.
+    if (m_bFastEdit) {
+        m_source.Close();
+        const bool rendered = m_source.RenderCutList(path);
+        RefreshSourcePane();
+        return rendered;
+    }
     if (IsOwnPath(path)) return true;
     return CWaveUtils().CopyWaveFileQuiet(PathName(), path) != 0;
 }

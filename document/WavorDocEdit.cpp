@@ -100,8 +100,12 @@ void CWavorDoc::OnEditCopy()
 
 void CWavorDoc::OnEditCut()
 {
-    if (m_bFastEdit) return TellNotAvailableYet(QStringLiteral("Cut in fast-edit mode"));
     EditTarget target;
+    if (m_bFastEdit) {
+        if (!target.TakeSource(*this) || target.end <= target.start) return;
+        BusyScope busy;
+        return FastEditCut(target.start, target.end);
+    }
     if (!target.Take(*this) || target.end <= target.start) return;
     BusyScope busy;
     UndoGuard guard(m_undo, CUndo::kCut, target.start, target.end);
@@ -128,8 +132,12 @@ void CWavorDoc::OnEditCut()
 void CWavorDoc::OnPasteOver()
 {
     if (!ClipboardHoldsOurWave()) return;
-    if (m_bFastEdit) return TellNotAvailableYet(QStringLiteral("Paste Over in fast-edit mode"));
     EditTarget target;
+    if (m_bFastEdit) {
+        if (target.TakeSource(*this) && target.end > target.start)
+            FastEditPasteOver(target.start, target.end, target.OneChannelOnly());
+        return;
+    }
     if (!target.Take(*this)) return;
     PreparedClipboardWave clip;
     if (!PrepareClipboardWave(target.pane->GetChannels(), clip)) return;
@@ -151,13 +159,13 @@ void CWavorDoc::OnPasteOver()
 void CWavorDoc::PasteInsertAt(int64_t position)
 {
     if (!ClipboardHoldsOurWave()) return;
-    if (m_bFastEdit) return TellNotAvailableYet(QStringLiteral("Paste Insert in fast-edit mode"));
     EditTarget target;
-    if (!target.Take(*this)) return;
+    if (!(m_bFastEdit ? target.TakeSource(*this) : target.Take(*this))) return;
     CWaveDisp& pane = *target.pane;
     const uint32_t selEnd = pane.GetSelEnd();
     const uint32_t at = target.AlignDown(
         position < 0 ? target.start : uint32_t(std::min<int64_t>(position, pane.GetLength())));
+    if (m_bFastEdit) return FastEditPasteInsert(at);
     PreparedClipboardWave clip;
     if (!PrepareClipboardWave(pane.GetChannels(), clip)) return;
     const uint32_t length = target.AlignDown(clip.length);
@@ -185,13 +193,13 @@ void CWavorDoc::PasteInsertAt(int64_t position)
 void CWavorDoc::OnPasteMix()
 {
     if (!ClipboardHoldsOurWave()) return;
-    if (m_bFastEdit) return TellNotAvailableYet(QStringLiteral("Paste Mix in fast-edit mode"));
     const auto& dialog = GetEditDialogHooks().pasteMix;
     if (!dialog) return TellNotAvailableYet(QStringLiteral("The paste mix window"));
     EditTarget target;
-    if (!target.Take(*this)) return;
+    if (!(m_bFastEdit ? target.TakeSource(*this) : target.Take(*this))) return;
     int clipboardGain = 100, fileGain = 100;
     if (!dialog(clipboardGain, fileGain)) return;
+    if (m_bFastEdit) return FastEditPasteMix(target.start, target.end, clipboardGain, fileGain);
     PreparedClipboardWave clip;
     if (!PrepareClipboardWave(target.pane->GetChannels(), clip)) return;
     const uint32_t end = target.EndOfWrite(clip.length);

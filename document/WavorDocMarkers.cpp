@@ -58,12 +58,12 @@ void SetVisible(CWaveDisp& pane, PaneSteps::Range range)
 
 void StepToMarker(CWaveDisp& pane, int direction)
 {
-    const int index = PaneSteps::StepIndex(pane.GetSelectedMarker(), direction,
-                                           pane.GetMarkerCount());
+    const int index =
+        PaneSteps::StepIndex(pane.GetSelectedMarker(), direction, pane.GetMarkerCount());
     if (index < 0) return;
     pane.SelectMarker(index);
-    const uint32_t width = pane.GetVisibleEnd() - std::min(pane.GetVisibleStart(),
-                                                           pane.GetVisibleEnd());
+    const uint32_t width =
+        pane.GetVisibleEnd() - std::min(pane.GetVisibleStart(), pane.GetVisibleEnd());
     SetVisible(pane, PaneSteps::CentredOn(pane.GetMarkerPosition(index), width, pane.GetLength()));
 }
 
@@ -100,7 +100,8 @@ void HighlightMarkedArea(CWaveDisp& pane)
     uint32_t from = 0, to = pane.GetLength();
     for (int i = 0; i < pane.GetMarkerCount(); ++i) {
         const uint32_t position = pane.GetMarkerPosition(i);
-        if (position < cursor) from = position;
+        if (position < cursor)
+            from = position;
         else {
             to = position;
             break;
@@ -205,9 +206,9 @@ void CWavorDoc::RegisterMarkerCommands()
         CWaveDisp& source = view->SourcePane();
         CWaveDisp& dest = view->DestPane();
         for (int i = 0; i < source.GetMarkerCount(); ++i)
-            dest.AddMarker(std::min(dest.SecondsToBytes(source.BytesToSeconds(
-                                        source.GetMarkerPosition(i))),
-                                    dest.GetLength()));
+            dest.AddMarker(
+                std::min(dest.SecondsToBytes(source.BytesToSeconds(source.GetMarkerPosition(i))),
+                         dest.GetLength()));
         dest.SaveMarkers();
         dest.Invalidate();
     });
@@ -279,5 +280,6 @@ void CWavorDoc::PlayMarkedArea()
     if (pane.GetMarkedStart() >= pane.GetMarkedEnd()) return;  // nothing marked
     const bool source = view->IsSourcePaneActive() || m_strDestFile.isEmpty();
     transport.PlayFile(source ? PathName() : m_strDestFile, pane.GetMarkedStart(),
-                       pane.GetMarkedEnd(), view, source && m_bFastEdit != 0, 0);
+                       pane.GetMarkedEnd(), view, source && m_bFastEdit != 0,
+                       m_source.GetEditIndex(), &m_cutList);
 }

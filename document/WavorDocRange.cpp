@@ -88,8 +88,8 @@ bool ApplyGain(CWavorDoc& doc, const EditTarget& target, double gain, int code, 
     }
     g_bAbort = 0;
     target.buffer->Close();
-    const bool done = CWaveUtils().ApplyFade(*target.buffer, QString(), target.start, target.end,
-                                             gain, gain, 1);
+    const bool done =
+        CWaveUtils().ApplyFade(*target.buffer, QString(), target.start, target.end, gain, gain, 1);
     target.buffer->Close();
     if (!done) {
         if (guard) guard->Failed();
@@ -118,8 +118,10 @@ void CWavorDoc::RegisterRangeCommands()
         EnableIfHandled(ui, view && !view->IsSpectrogramMode());
     });
     RegisterRepairCommands();
-    const struct { unsigned id; int mode; } fades[] = {{kFadeIn, 0}, {kFadeOut, 1},
-                                                       {kGainChange, 2}};
+    const struct {
+        unsigned id;
+        int mode;
+    } fades[] = {{kFadeIn, 0}, {kFadeOut, 1}, {kGainChange, 2}};
     for (const auto& fade : fades)
         OnCommand(fade.id, [this, mode = fade.mode] {
             if (const auto& hook = GetEditDialogHooks().fade)
@@ -131,8 +133,12 @@ void CWavorDoc::RegisterRangeCommands()
 
 void CWavorDoc::OnMute()
 {
-    if (m_bFastEdit) return TellNotAvailableYet(QStringLiteral("Mute in fast-edit mode"));
     EditTarget target;
+    if (m_bFastEdit) {
+        if (target.TakeSource(*this) && target.end > target.start)
+            FastEditMute(target.start, target.end);
+        return;
+    }
     if (!target.Take(*this) || target.end <= target.start) return;
     if (ShowMessageId(kAskMuteId, Msg::YesNo) != Msg::IdYes) return;
     WaitCursorGuard wait;
@@ -141,8 +147,8 @@ void CWavorDoc::OnMute()
     if (!guard.Proceed()) return;
     g_bAbort = 0;
     target.buffer->Close();
-    const bool done = CWaveUtils().ApplyFade(*target.buffer, QString(), target.start, target.end,
-                                             0.0, 0.0, 1);
+    const bool done =
+        CWaveUtils().ApplyFade(*target.buffer, QString(), target.start, target.end, 0.0, 0.0, 1);
     target.buffer->Close();
     ShellSetStatusTextId(203);
     if (!FinishInPlaceEdit(target, guard, done, target.start, target.end))
@@ -151,12 +157,10 @@ void CWavorDoc::OnMute()
 
 void CWavorDoc::OnInsertSilence()
 {
-    if (m_bFastEdit)
-        return TellNotAvailableYet(QStringLiteral("Insert Silence in fast-edit mode"));
     const auto& dialog = GetEditDialogHooks().insertSilence;
     if (!dialog) return TellNotAvailableYet(QStringLiteral("The insert silence window"));
     EditTarget target;
-    if (!target.Take(*this)) return;
+    if (!(m_bFastEdit ? target.TakeSource(*this) : target.Take(*this))) return;
     bool ok = false;
     double seconds =
         GetProfileString(kSectionWavor, QStringLiteral("SilenceLength"), QStringLiteral("3.0"))
@@ -173,6 +177,7 @@ void CWavorDoc::OnInsertSilence()
     const QString silence = WriteSilenceWave(pane, seconds, length);
     if (silence.isEmpty()) return;
     const uint32_t position = mode == 1 ? pane.GetLength() : mode == 2 ? target.start : 0;
+    if (m_bFastEdit) return FastEditInsertSilence(silence, position, length);  // the list keeps it
     WaitCursorGuard wait;
     // The step covers what was really written, whatever the asked length rounds to.
     UndoGuard guard(m_undo, CUndo::kPasteInsert, position, position + length);
@@ -196,10 +201,10 @@ void CWavorDoc::OnInsertSilence()
 
 void CWavorDoc::NormalizeGain(bool showDialog, bool batch)
 {
-    if (m_bFastEdit)
-        return TellNotAvailableYet(QStringLiteral("Gain normalisation in fast-edit mode"));
     EditTarget target;
-    if (!target.Take(*this) || target.end <= target.start) return;
+    if (!(m_bFastEdit ? target.TakeSource(*this) : target.Take(*this)) ||
+        target.end <= target.start)
+        return;
     double targetDb = 0.0;
     if (!batch) {
         if (showDialog) {
@@ -211,6 +216,7 @@ void CWavorDoc::NormalizeGain(bool showDialog, bool batch)
             return;
         }
     }
+    if (m_bFastEdit) return FastEditNormalize(target.start, target.end, targetDb, batch);
     bool recordUndo = !batch;
     if (recordUndo && target.end - target.start > kAskUndoAbove) {
         const int answer = ShowMessageId(kAskUndoForLargeId, Msg::YesNoCancel);
@@ -234,9 +240,12 @@ void CWavorDoc::NormalizeGain(bool showDialog, bool batch)
 
 void CWavorDoc::OnReverseFile()
 {
-    if (m_bFastEdit) return TellNotAvailableYet(QStringLiteral("Reverse in fast-edit mode"));
     EditTarget target;
     if (!target.TakeSource(*this) || target.view->IsSpectrogramMode()) return;
+    if (m_bFastEdit) {
+        if (target.end > target.start) FastEditReverse(target.start, target.end);
+        return;
+    }
     QString destination = m_strDestFile;
     const bool makeTemp = destination.isEmpty();
     if (makeTemp) destination = MakeTempWaveName();

@@ -176,9 +176,9 @@ bool EncodeMp3(const QString& source, QString& destination, const QString& targe
 {
     if (UsesEncoderLibrary()) {
         CWaveBuffer encoder(4096, 4096);
-        const int result = encoder.EncodeMp3WithDll(source, destination, options.bitRate,
-                                                    options.mono, options.vbr, options.vbrQuality,
-                                                    target);
+        const int result =
+            encoder.EncodeMp3WithDll(source, destination, options.bitRate, options.mono,
+                                     options.vbr, options.vbrQuality, target);
         encoder.Close();
         return result == 0;
     }
@@ -271,67 +271,67 @@ bool CWavorDoc::ExportSourceAs(const EditDialogHooks::SaveChoice& choice)
     const QString target = choice.path;
     if (RefuseIfOpenElsewhere(target)) return false;
     switch (choice.entry) {
-    case kMp3: {
-        EditDialogHooks::Mp3Options options;
-        options.output = target;
-        options.source = PathName();
-        options.mono = m_source.GetChannels() == 1;
-        if (!AskMp3Options(options)) return false;
-        if (RefuseUnsavedFastEdits()) return false;
-        if (RunsAsWritten(options)) {
+        case kMp3: {
+            EditDialogHooks::Mp3Options options;
+            options.output = target;
+            options.source = PathName();
+            options.mono = m_source.GetChannels() == 1;
+            if (!AskMp3Options(options)) return false;
+            if (RefuseUnsavedFastEdits()) return false;
+            if (RunsAsWritten(options)) {
+                ShellBeginStatusProgress(0, 1000);
+                const bool ran = RunMp3EncoderProgram(options.command) == 0;
+                ShellEndStatusProgress();
+                return ran;
+            }
+            // The Ogg Vorbis encoder writes "name.ogg" for "name.mp3": the result keeps that name.
+            const QString encoded = EncodedNameOf(PathName(), target, options);
+            if (encoded != target && RefuseIfOpenElsewhere(encoded)) return false;
             ShellBeginStatusProgress(0, 1000);
-            const bool ran = RunMp3EncoderProgram(options.command) == 0;
+            const bool saved = WriteReplacing(encoded, [&](QString& part) {
+                return EncodeMp3(PathName(), part, encoded, options);
+            });
             ShellEndStatusProgress();
-            return ran;
+            if (saved && options.writeTags && encoded == target)
+                if (const auto& tags = GetEditDialogHooks().writeMp3Tags) tags(target, options);
+            return saved;
         }
-        // The Ogg Vorbis encoder writes "name.ogg" for "name.mp3": the result keeps that name.
-        const QString encoded = EncodedNameOf(PathName(), target, options);
-        if (encoded != target && RefuseIfOpenElsewhere(encoded)) return false;
-        ShellBeginStatusProgress(0, 1000);
-        const bool saved = WriteReplacing(encoded, [&](QString& part) {
-            return EncodeMp3(PathName(), part, encoded, options);
-        });
-        ShellEndStatusProgress();
-        if (saved && options.writeTags && encoded == target)
-            if (const auto& tags = GetEditDialogHooks().writeMp3Tags) tags(target, options);
-        return saved;
-    }
-    case kWma: {
-        if (RefuseUnsavedFastEdits()) return false;
-        g_bAbort = 0;
-        ShellBeginStatusProgress(0, 1000);
-        const bool saved = WriteReplacing(target, [this](QString& part) {
-            const int result = m_source.WriteWmaFile(QString(), part, true, 0);
-            m_source.Close();
-            return result == 0;
-        });
-        ShellEndStatusProgress();
-        return saved;
-    }
-    case kAiff: {
-        ShellBeginStatusProgress(0, 1000);
-        const bool saved = WriteReplacing(target, [this, &target](QString& part) {
-            const int result = m_source.ConvertToAiff(part, 0, target);
-            m_source.Close();
-            return result == 0;
-        });
-        ShellEndStatusProgress();
-        return saved;
-    }
-    case kCompressed: {
-        if (RefuseUnsavedFastEdits()) return false;
-        ShellBeginStatusProgress(0, 1000);
-        const bool saved = WriteReplacing(target, [&](QString& part) {
-            return CDSEncoder().Encode(PathName(), part, choice.codec, choice.format) == 0;
-        });
-        ShellEndStatusProgress();
-        return saved;
-    }
-    case kText:
-        return WriteReplacing(target, [this](QString& part) {
-            return ExportWaveText(m_source, part) == 0;
-        });
-    default: return false;
+        case kWma: {
+            if (RefuseUnsavedFastEdits()) return false;
+            g_bAbort = 0;
+            ShellBeginStatusProgress(0, 1000);
+            const bool saved = WriteReplacing(target, [this](QString& part) {
+                const int result = m_source.WriteWmaFile(QString(), part, true, 0);
+                m_source.Close();
+                return result == 0;
+            });
+            ShellEndStatusProgress();
+            return saved;
+        }
+        case kAiff: {
+            ShellBeginStatusProgress(0, 1000);
+            const bool saved = WriteReplacing(target, [this, &target](QString& part) {
+                const int result = m_source.ConvertToAiff(part, 0, target);
+                m_source.Close();
+                return result == 0;
+            });
+            ShellEndStatusProgress();
+            return saved;
+        }
+        case kCompressed: {
+            if (RefuseUnsavedFastEdits()) return false;
+            ShellBeginStatusProgress(0, 1000);
+            const bool saved = WriteReplacing(target, [&](QString& part) {
+                return CDSEncoder().Encode(PathName(), part, choice.codec, choice.format) == 0;
+            });
+            ShellEndStatusProgress();
+            return saved;
+        }
+        case kText:
+            return WriteReplacing(
+                target, [this](QString& part) { return ExportWaveText(m_source, part) == 0; });
+        default:
+            return false;
     }
 }
 
@@ -354,8 +354,15 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
             return false;
         }
     }
+    const bool sameFormat = choice.bits == sourceBits && choice.formatTag == sourceTag;
+    const bool exporting = choice.entry >= kMp3 && choice.entry <= kText;
+    // The recording is only ever replaced by the same-format render of its own edits.
+    if (m_bFastEdit && IsOwnPath(target) && (exporting || !sameFormat)) {
+        ShowMessageId(kSameAsSourceId, Msg::Ok);
+        return false;
+    }
     if (!IsOwnPath(target) && RefuseReadOnlyFile(target)) return false;
-    if (choice.entry >= kMp3 && choice.entry <= kText) {
+    if (exporting) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool saved = ExportSourceAs(choice);
         QApplication::restoreOverrideCursor();
@@ -365,19 +372,23 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
     if (!IsOwnPath(target) && RefuseIfOpenElsewhere(target)) return false;
     ShellSetStatusTextId(kSavingSourceId);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool sameFormat = choice.bits == sourceBits && choice.formatTag == sourceTag;
     bool saved = false;
-    if (sameFormat)
+    if (sameFormat) {
         saved = RenderSourceTo(target);
-    else if (m_source.GetCutList())
-        saved = false;  // the edited state must be rendered first; the cut list is not here yet
-    else
+    } else if (m_bFastEdit) {
+        // The edited state rendered into a temp wave, converted from there.
+        const QString rendered = MakeTempWaveName();
+        saved = !rendered.isEmpty() && RenderSourceTo(rendered) &&
+                ConvertReplacing(rendered, target, choice);
+        RemoveWaveFiles(rendered);
+    } else {
         saved = ConvertReplacing(PathName(), target, choice);
+    }
     QApplication::restoreOverrideCursor();
     ShellSetStatusTextId(kStringReady);
     if (!saved) {
         // Every other failure was told with the file's name and its cause.
-        if (m_source.GetCutList()) ShowMessageId(32961, Msg::Ok);
+        if (m_bFastEdit) ShowMessageId(32961, Msg::Ok);
         return false;
     }
     if (m_bFastEdit && IsOwnPath(target)) SetModifiedFlag(false);

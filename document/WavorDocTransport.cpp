@@ -19,9 +19,9 @@ constexpr unsigned kStopFile = 32782;
 constexpr unsigned kPlayStopKey = 32862;  // the Space key
 constexpr unsigned kSaveSourceAsOpen = 32803;
 constexpr unsigned kSaveDestinationKey = 57603;
-constexpr unsigned kFastForward = 109;    // "&Fast Forward"
-constexpr unsigned kSkipBack = 32931;     // toolbar button
-constexpr unsigned kPauseKey = 32867;     // the Enter key
+constexpr unsigned kFastForward = 109;  // "&Fast Forward"
+constexpr unsigned kSkipBack = 32931;   // toolbar button
+constexpr unsigned kPauseKey = 32867;   // the Enter key
 
 }  // namespace
 
@@ -94,7 +94,7 @@ void CWavorDoc::OnPlayFile()
     const CWavorView::PaneState pane = view ? view->ActivePaneState() : CWavorView::PaneState{};
     const uint32_t end = pane.selEnd > pane.selStart ? pane.selEnd : 0;
     transport.PlayFile(path, pane.selStart, end, view ? static_cast<QObject*>(view) : this,
-                       source && m_bFastEdit != 0, 0);
+                       source && m_bFastEdit != 0, m_source.GetEditIndex(), &m_cutList);
 }
 
 void CWavorDoc::OnStopFile()

@@ -63,7 +63,7 @@ void CWavorDoc::RegisterUndoCommands()
 
 void CWavorDoc::UndoStep(unsigned id)
 {
-    if (m_bFastEdit) return;  // the cut list's own undo is not here yet
+    if (m_bFastEdit) return OnUndoLastEdit();  // the popup's one entry
     const int index = int(id) - int(DocCmd::kUndoStepFirst);
     if (index < 0 || index >= m_undo.GetCount()) return;
     CWavorView* view = GetView();
@@ -76,8 +76,8 @@ void CWavorDoc::UndoStep(unsigned id)
         const bool source = m_undo.IsSourceStep(0) != 0;
         const int code = m_undo.Undo(0, &start, &end);
         if (code >= 0) m_undo.RemoveStep(0);
-        if (view) RefreshAfterUndo(source ? view->SourcePane() : view->DestPane(),
-                                   code, start, end);
+        if (view)
+            RefreshAfterUndo(source ? view->SourcePane() : view->DestPane(), code, start, end);
         if (code < 0) break;
     }
     QApplication::restoreOverrideCursor();
@@ -85,7 +85,7 @@ void CWavorDoc::UndoStep(unsigned id)
 
 void CWavorDoc::OnUndoLastEdit()
 {
-    if (m_bFastEdit) return;
+    if (m_bFastEdit) return DiscardEditsFrom(-1);  // the newest edit of the cut list
     if (m_undo.GetCount() > 0) UndoStep(DocCmd::kUndoStepFirst);
 }
 
@@ -106,8 +106,8 @@ void CWavorDoc::RebuildUndoMenu()
     auto* popup = new QMenu(kUndoPopupText, edit);
     popup->setObjectName(QLatin1String(kUndoPopupName));
     if (m_bFastEdit) {
-        popup->addAction(frame->CommandAction(DocCmd::kUndoStepFirst + 1,
-                                              QStringLiteral("Undo Last Edit")));
+        popup->addAction(
+            frame->CommandAction(DocCmd::kUndoStepFirst + 1, QStringLiteral("Undo Last Edit")));
     } else {
         for (int i = 0; i < m_undo.GetCount(); ++i)
             popup->addAction(frame->CommandAction(DocCmd::kUndoStepFirst + unsigned(i),

@@ -333,6 +333,8 @@ void CWavorView::OnActivateView(bool activate, UiView* activated, UiView*)
 {
     if (!activate || activated != this) return;
     CActiveViewNotifier::Instance().Notify(this);
+    // The history window follows the active fast-edit document.
+    if (CWavorDoc* document = GetDocument()) document->m_source.ShowEditHistory(true);
     if (g_bLeftOnly || g_bRightOnly) {
         m_sourcePane->InvalidatePane();
         m_destPane->InvalidatePane();

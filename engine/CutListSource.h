@@ -4,10 +4,12 @@
 // null pointer the buffer has no fast edit. Byte positions count in the edited stream.
 #pragma once
 #include "WaveFormat.h"
+#include "WaveMarker.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class ICutListSource {
 public:
@@ -17,6 +19,8 @@ public:
     virtual int Open(const QString& path, const WAVEFORMATEX& format, uint32_t dataBytes,
                      bool readOnly) = 0;
     virtual bool IsOpen() const = 0;
+    // The recording's format while open; false when the list cannot tell.
+    virtual bool GetFormat(WAVEFORMATEX&) const { return false; }
     // Closes and empties the list; step files and the saved edits stay only when keepFiles.
     virtual void Reset(bool keepFiles) = 0;
     virtual void ResetReadPosition() = 0;
@@ -28,6 +32,43 @@ public:
     virtual int64_t GetLength() const = 0;
     // Closes the segment files that reading left open.
     virtual void CloseSourceFiles() = 0;
-    // Records a cut of [start, end) (block-aligned bytes) as an edit step; 0 or -1.
+    // What follows has defaults that answer as a list that can do nothing (fails, no level).
+    // Edit steps, each 0 or -1 (nothing added). The processed data comes from a wave file:
+    // paste over replaces [start, end) by the file's first bytes; insert puts the whole file
+    // at position; a filter edit replaces [start, end) by the file's data from offset; a
+    // resizing edit replaces [start, end) by [offset, offset + newEnd - start) of the file; a
+    // cut removes [start, end) (block-aligned bytes).
     virtual int AddCutEdit(uint32_t start, uint32_t end) = 0;
+    virtual int AddPasteOverEdit(const QString&, uint32_t, uint32_t) { return -1; }
+    virtual int AddInsertEdit(const QString&, uint32_t) { return -1; }
+    virtual int AddFilterEdit(const QString&, uint32_t, uint32_t, const QString&, uint32_t)
+    {
+        return -1;
+    }
+    virtual int AddResizingEdit(const QString&, uint32_t, uint32_t, uint32_t, const QString&,
+                                uint32_t)
+    {
+        return -1;
+    }
+
+    // Levels: the stream shows the history up to the current step. A negative index selects
+    // the newest, one past the end none. Discarding removes the steps from index on (never the
+    // first, the recording itself; -1 the newest).
+    virtual int GetEditIndex() const { return -1; }
+    virtual void SelectEditLevel(int) {}
+    virtual void DiscardEditsFrom(int) {}
+    virtual void ShowEditHistory(bool) {}
+
+    // The edited stream written into a wave; true when the whole stream was written.
+    virtual bool RenderToFile(const QString&) { return false; }
+    // The current step's markers (and its peak file); count untouched when no step is current.
+    virtual bool SetMarkers(const WAVEMARKER*, int) { return false; }
+    virtual void GetMarkers(WAVEMARKER*, int*) {}
+    // Largest peak (x 256) of [start, end) from the steps' peak values.
+    virtual int GetPeakMax(uint32_t, uint32_t) { return 0; }
+    virtual void RebuildPeakFiles() {}
+
+    // A copy that reads the same stream at the same level and never writes or deletes a file
+    // (a play buffer reads it on its own thread while the document goes on editing).
+    virtual std::unique_ptr<ICutListSource> CloneReadOnly() const { return nullptr; }
 };

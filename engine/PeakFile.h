@@ -10,6 +10,7 @@
 // shorter than its header or holds a marker count outside 0..100. A whole build writes a new
 // file beside the old one and renames it over; a range rebuild patches the file in place.
 #pragma once
+#include "WaveFormat.h"
 #include "WaveMarker.h"
 
 #include <QString>
@@ -17,6 +18,7 @@
 #include <cstdint>
 
 class CWaveBuffer;
+struct CutListEntry;
 
 class CPeakFile {
 public:
@@ -60,6 +62,15 @@ public:
     // In fast edit the values come from the cut list's peaks (ICutListPeaks). 1 or 0 (failure).
     int ReadDisplayPeaks(CWaveBuffer* buffer, int16_t* out, int* outCount, uint32_t* start,
                          uint32_t* end, WAVEMARKER* markers, int* markerCount);
+
+    // Fast-edit entries. WriteEntryMarkers: WriteMarkers on the entry's file. LoadEntryPeaks
+    // brings the entry's markers and (but for a cut, kind 0) the peak values of its file from
+    // the start up to offset + newEnd - start in, rebuilding a stale peak file first. Peak
+    // lengths count whole left/right pairs; a shortfall of at most 8 bytes repeats the last
+    // byte. False (after message 1414) when the peak file cannot be built or read; the
+    // entry then holds no peaks.
+    bool WriteEntryMarkers(const CutListEntry& entry, const WAVEMARKER* markers, int count);
+    bool LoadEntryPeaks(CutListEntry& entry, const WAVEFORMATEX& format, uint32_t framesPerPeak);
 
     uint32_t m_samplesPerPeak;  // frames per peak block: 204
     double m_rms = 0;           // RMS of all samples read by the last build (24-bit scale)

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 CWaveBuffer::CWaveBuffer(int blockLength, int historyLength)
     : m_blockLength(std::max(blockLength, 0)), m_historyLength(std::max(historyLength, 0))
 {
@@ -133,11 +132,10 @@ int CWaveBuffer::OpenForRead(const QString& path, bool readOnly)
     m_readOnly = readOnly;
     if (path != m_fileName && UsesCutList() && m_cutList->IsOpen()) m_cutList->Reset(false);
     if (UsesCutList() && m_cutList->IsOpen()) {
-        if (readOnly) {
-            m_cutList->Reset(false);
-            if (const int result = OpenCutList(readOnly)) return result;
-        }
+        // The document's own cut list only rewinds, even for a read-only open: starting it
+        // again would delete the session or leave it unable to record edits.
         m_cutList->ResetReadPosition();
+        if (WAVEFORMATEX format; m_cutList->GetFormat(format)) m_format = format;
     } else {
         if (const int result = OpenSource(path, readOnly)) return result;
         m_fileName = path;
@@ -221,15 +219,30 @@ bool CWaveBuffer::IsFileOpen() const
     return m_source != nullptr;
 }
 
-bool CWaveBuffer::IsMp3Source() const { return SourceIs(CWaveUtils::kTypeMp3); }
+bool CWaveBuffer::IsMp3Source() const
+{
+    return SourceIs(CWaveUtils::kTypeMp3);
+}
 
-bool CWaveBuffer::IsWmaSource() const { return SourceIs(CWaveUtils::kTypeWma); }
+bool CWaveBuffer::IsWmaSource() const
+{
+    return SourceIs(CWaveUtils::kTypeWma);
+}
 
-riff::RiffFile& CWaveBuffer::File() { return m_wav->File(); }
+riff::RiffFile& CWaveBuffer::File()
+{
+    return m_wav->File();
+}
 
-riff::RiffChunk& CWaveBuffer::RiffChunk() { return m_wav->RiffChunk(); }
+riff::RiffChunk& CWaveBuffer::RiffChunk()
+{
+    return m_wav->RiffChunk();
+}
 
-riff::RiffChunk& CWaveBuffer::DataChunk() { return m_wav->DataChunk(); }
+riff::RiffChunk& CWaveBuffer::DataChunk()
+{
+    return m_wav->DataChunk();
+}
 
 void CWaveBuffer::Close()
 {
@@ -245,8 +258,10 @@ void CWaveBuffer::SetFileName(const QString& path)
     m_fileName = path;
 }
 
-QString CWaveBuffer::GetPeakFileName() const { return CWaveUtils::PeakFileNameOf(m_fileName); }
-
+QString CWaveBuffer::GetPeakFileName() const
+{
+    return CWaveUtils::PeakFileNameOf(m_fileName);
+}
 
 // Reading and position ---------------------------------------------------------------------
 

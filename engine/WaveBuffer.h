@@ -14,6 +14,7 @@
 #include "CutListSource.h"
 #include "RunGlobals.h"
 #include "WaveFormat.h"
+#include "WaveMarker.h"
 #include "WaveSource.h"
 #include "platform/riff/RiffFile.h"
 
@@ -25,12 +26,16 @@
 #include <mutex>
 #include <vector>
 
-
 constexpr int32_t kSampleMax = 8388607;
 constexpr int32_t kSampleMin = -8388608;
 
 // Dither types of CWaveBuffer::SetDither.
-enum DitherType : int { kDitherNone = 0, kDitherFlat = 1, kDitherTriangular = 2, kDitherShaped = 3 };
+enum DitherType : int {
+    kDitherNone = 0,
+    kDitherFlat = 1,
+    kDitherTriangular = 2,
+    kDitherShaped = 3
+};
 
 // Output modes: what CWaveBuffer::WriteSample does with a sample.
 enum OutputMode : int {
@@ -99,8 +104,8 @@ public:
     int GetRawBufferBytes() const { return m_rawBytes; }
     void ResetReadPosition() { m_pRead = m_pBlockStart; }
     void ResetWritePosition() { m_pWrite = m_pBlockStart; }
-    void ClearBlock();            // zeroes history area and block
-    void ClearHistory(int n);     // zeroes the n samples before the block start
+    void ClearBlock();         // zeroes history area and block
+    void ClearHistory(int n);  // zeroes the n samples before the block start
 
     // Block reading and output state (used by the block reader and the sample output).
     int GetOutputMode() const { return m_outputMode; }
@@ -206,7 +211,7 @@ public:
     int ReadSamplesTo(int32_t* out, int count);
     // origin 0 from the data start, 1 current, 2 end; the source's new position or -1.
     int64_t Seek(int64_t offset, int origin);
-    int64_t GetPosition() const;   // bytes from the data start
+    int64_t GetPosition() const;  // bytes from the data start
     uint32_t GetDataLength() const;
     bool IsFileOpen() const;  // the file is open (a WAV or a decoder; not the cut list alone)
 
@@ -215,12 +220,12 @@ public:
     // 0, 104 (not a WAV, or channels or rate differ), 108, or 115 when another buffer of this
     // process is reading the file (it would change under the reader).
     int OpenForWrite(const QString& path, WAVEFORMATEX& format, int mode);
-    int BeginBufferedWrite();             // ~8 KB I/O buffer of whole frames; 0 or 108
-    int PutSample16(int16_t value);       // 1 to continue, 0 on failure or stop request
+    int BeginBufferedWrite();        // ~8 KB I/O buffer of whole frames; 0 or 108
+    int PutSample16(int16_t value);  // 1 to continue, 0 on failure or stop request
     // riff::kDirty in bufferFlags writes the last partial buffer; in dataFlags (for a reused
     // file) rewrites the data and RIFF sizes. 0 or 108.
     int FinishWrite(unsigned bufferFlags, unsigned dataFlags);
-    int CloseChunks(unsigned flags);      // after unbuffered writes; 0 or 108
+    int CloseChunks(unsigned flags);  // after unbuffered writes; 0 or 108
     // Writers refuse (write nothing, fail) bytes that would take the file past 4 GB - 2, the
     // most a RIFF size can count, and tell the user once per file.
     int WriteRaw(const void* bytes, int count);     // bytes written
@@ -287,8 +292,8 @@ public:
     bool IsWmaSource() const;
     // PCM length in bytes, channels, rate, bits and optionally seconds of a WMA file: 0, 5 or
     // 1 as OpenWma (quiet); outs written only on success.
-    static int GetWmaInfo(const QString& path, uint32_t& bytes, int& channels, int& rate,
-                          int& bits, double* seconds);
+    static int GetWmaInfo(const QString& path, uint32_t& bytes, int& channels, int& rate, int& bits,
+                          double* seconds);
     // Decodes a WMA into a new PCM WAV written through this buffer. An existing destination
     // gets a numbered name, one that cannot be created moves into the temp folder (destination
     // receives the name written). Progress: progressBase x 100 + percent. 0; 5 protected;
@@ -318,8 +323,8 @@ public:
     // (message 1521), the destination is the source, or the encoder or a write fails. Every
     // failure is told; a file the encoder cannot write is named as shownName (the destination
     // when empty) with the system's cause.
-    int EncodeMp3WithDll(const QString& source, const QString& destination, int bitRate,
-                         bool mono, bool vbr, int vbrQuality, const QString& shownName = QString());
+    int EncodeMp3WithDll(const QString& source, const QString& destination, int bitRate, bool mono,
+                         bool vbr, int vbrQuality, const QString& shownName = QString());
 
     // Compressed waves (WaveBufferCompressed.cpp) ------------------------------------------
     // Decodes a wave file of a compressed format (ADPCM, A-law, µ-law, GSM, MPEG ...) into a
@@ -337,6 +342,41 @@ public:
     // The document's cut list (not owned, may be null: then there is no fast edit).
     void SetCutList(ICutListSource* cutList);
     ICutListSource* GetCutList() const { return m_cutList; }
+    // The cut list's current step, -1 outside fast edit.
+    int GetEditIndex() const;
+    // Ends the fast-edit work on the file (keeping or deleting the step files); false
+    // outside fast edit.
+    bool ResetCutList(bool keepFiles);
+    void SelectEditLevel(int index);   // fast edit only
+    void DiscardEditsFrom(int index);  // fast edit only
+    void ShowEditHistory(bool on);     // outside fast edit the listing is switched off
+    bool RenderCutList(const QString& path);
+    void RebuildEditPeaks();  // fast edit only
+
+    // Edit steps (WaveBufferFastEdit.cpp). The results keep two senses that callers rely on:
+    // InsertFile is true when done (outside fast edit the file is inserted into the buffer's
+    // own WAV); AppendSegment (paste over), AddFilterEdit and AddResizingEdit are true when
+    // the cut list FAILED, and false outside fast edit (nothing done). offset is the byte
+    // offset in the file's data where the processed data begins.
+    bool InsertFile(const QString& path, uint32_t position);
+    bool AppendSegment(const QString& path, uint32_t start, uint32_t end);
+    bool AddFilterEdit(const QString& path, uint32_t start, uint32_t end, const QString& label,
+                       uint32_t offset);
+    // The processed file's data length L gives the new range [start, start + L).
+    bool AddResizingEdit(const QString& path, uint32_t start, uint32_t end, const QString& label,
+                         uint32_t offset);
+
+    // Peaks of the edited stream (fast edit); GetEditPeakMax is 0 outside fast edit.
+    int ReadEditPeaks(void* out, int bytes);
+    bool SeekEditPeaks(uint32_t peakOffset);
+    int GetEditPeakMax(uint32_t start, uint32_t end);
+
+    // Markers: the cut list's current step in fast edit, else the peak file of the buffer's
+    // file. SetMarkers gives the writer's result; GetMarkers whether a table was read.
+    bool SetMarkers(const WAVEMARKER* markers, int count);
+    bool GetMarkers(WAVEMARKER* markers, int* count);
+    // Positions scaled by the new format's bytes per second over the buffer's (truncated).
+    void ScaleMarkerPositions(WAVEMARKER* markers, int count, const WAVEFORMATEX& newFormat) const;
 
     // Block output ---------------------------------------------------------------------------
     // Where full blocks go in preview and live output (kOutputPlay, kOutputLive), and whose
@@ -390,23 +430,23 @@ private:
     int m_outputMode = 0;
     int32_t* m_pRead = nullptr;
     int32_t* m_pWrite = nullptr;
-    int32_t* m_pArray = nullptr;       // owned: 16 n samples
+    int32_t* m_pArray = nullptr;  // owned: 16 n samples
     int32_t* m_pBlockStart = nullptr;
     int32_t* m_pBlockEnd = nullptr;
     int32_t* m_pArrayLast = nullptr;
-    uint8_t* m_pRaw = nullptr;         // owned: 16 n bytes
+    uint8_t* m_pRaw = nullptr;  // owned: 16 n bytes
     int m_rawBytes = 0;
     int m_finalBlock = 0;
     // The file's source (a device's play thread reads it too): set, replaced, read, moved and
     // closed under m_sourceLock. In fast edit the reads go to the cut list's source instead.
     std::unique_ptr<IWaveSource> m_source;
     std::unique_ptr<IWaveSource> m_cutListSource;  // over m_cutList while one is set
-    CWaveFile* m_wav = nullptr;        // m_source when it is a WAV file (writers and the cut)
-    uint32_t m_fileDataBytes = 0;      // data bytes of the last WAV closed (the cut list's base)
+    CWaveFile* m_wav = nullptr;    // m_source when it is a WAV file (writers and the cut)
+    uint32_t m_fileDataBytes = 0;  // data bytes of the last WAV closed (the cut list's base)
     mutable std::recursive_mutex m_sourceLock;
-    std::recursive_mutex m_bufferLock; // OpenForRead and Close
-    std::mutex m_liveLock;             // guards m_liveBytes
-    std::vector<uint8_t> m_liveBytes;  // live input handed over by the capture thread
+    std::recursive_mutex m_bufferLock;  // OpenForRead and Close
+    std::mutex m_liveLock;              // guards m_liveBytes
+    std::vector<uint8_t> m_liveBytes;   // live input handed over by the capture thread
     int m_partCounter = 0;
     uint32_t m_bytesWritten = 0;
     QString m_fileName;
@@ -414,7 +454,7 @@ private:
     bool m_readOnly = false;
     bool m_clipping = true;
     int m_ditherType = kDitherNone;
-    double m_ditherState[10] = {};     // triangular: [0] previous r; shaped: a0 a1 a2 b1 b2 w1 w2
+    double m_ditherState[10] = {};  // triangular: [0] previous r; shaped: a0 a1 a2 b1 b2 w1 w2
     int m_blockLength = 0;
     int m_historyLength = 0;
     int m_lookahead = 0;
@@ -424,10 +464,9 @@ private:
     ICutListSource* m_cutList = nullptr;
     IBlockOutput* m_blockOutput = nullptr;
     WAVEFORMATEX m_format;
-    riff::DirectBuffer m_fileBuffer;   // buffered write state
+    riff::DirectBuffer m_fileBuffer;  // buffered write state
     bool m_unbuffered = false;
     QString m_writePath;               // the file OpenForWrite opened
     bool m_sizeLimitReported = false;  // the 4 GB limit was reported for that file
     uint32_t m_partLimit = kOutputPartBytes;
 };
-

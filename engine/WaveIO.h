@@ -15,6 +15,7 @@
 // queued calls (TransportServices.h).
 #pragma once
 #include "BlockOutput.h"
+#include "CutListSource.h"
 #include "TransportServices.h"
 #include "WaveFormat.h"
 #include "WaveMarker.h"
@@ -87,7 +88,7 @@ public:
     // State --------------------------------------------------------------------------------
     int GetState() const { return m_nState.load(); }
     void SetState(int state) { m_nState.store(state); }
-    bool IsPlayingOrRecording() const;  // 101 or 187 (not 248)
+    bool IsPlayingOrRecording() const;      // 101 or 187 (not 248)
     bool IsOutputPlaying() const override;  // 101 or 248: the output plays (not paused)
     bool IsStopped() const { return GetState() == kStateStopped; }
     void SetLiveMode(int live) { m_nLiveMode.store(live); }
@@ -97,9 +98,11 @@ public:
 
     // Playback -----------------------------------------------------------------------------
     // Plays [start, end) of a file (end 0 = to the end) in a buffer of the transport's own
-    // (kept while the same file is played again). As PlayBuffer.
+    // (kept while the same file is played again). As PlayBuffer. In fast edit with the
+    // document's cut list (edits), the buffer reads a read-only copy of it at editLevel (a
+    // negative level keeps the list's own), so the document may go on editing meanwhile.
     int PlayFile(const QString& path, uint32_t start, uint32_t end, QObject* owner, bool fastEdit,
-                 int editLevel);
+                 int editLevel, const ICutListSource* edits = nullptr);
     // Plays [start, end) of a buffer (not owned). 0 playing; a wave error code when the file
     // cannot be reopened (reported); 1 when the device fails (stopped again).
     int PlayBuffer(CWaveBuffer* buffer, uint32_t start, uint32_t end, QObject* owner,
@@ -271,7 +274,10 @@ private:
     std::atomic<bool> m_bRecordInput{false};
     std::unique_ptr<CWaveBuffer> m_pRecordBuffer;
     CWaveBuffer* m_pPlayBuffer = nullptr;  // guarded by m_lock
-    QPointer<QObject> m_owner;             // guarded by m_lock
+    // The copy of a document's cut list that the owned play buffer reads (m_lock); replaced
+    // only while no device reads the buffer.
+    std::unique_ptr<ICutListSource> m_pPlayCutList;
+    QPointer<QObject> m_owner;  // guarded by m_lock
     std::atomic<int> m_nLeftPeak{0};
     std::atomic<int> m_nRightPeak{0};
     std::unique_ptr<std::array<WAVEMARKER, kMaxWaveMarkers>> m_pTriggerMarkers;  // m_lock

@@ -218,8 +218,10 @@ void CWaveIO::StopOutputReadingPlayBuffer()
 }
 
 int CWaveIO::PlayFile(const QString& path, uint32_t start, uint32_t end, QObject* owner,
-                      bool fastEdit, int editLevel)
+                      bool fastEdit, int editLevel, const ICutListSource* edits)
 {
+    std::unique_ptr<ICutListSource> copy = fastEdit && edits ? edits->CloneReadOnly() : nullptr;
+    if (copy && editLevel >= 0) copy->SelectEditLevel(editLevel);
     StopOutputReadingPlayBuffer();
     // File names compare exactly: Linux file systems are case-sensitive.
     if (CWaveBuffer* current = GetBuffer(); current && current->GetFileName() != path)
@@ -234,6 +236,8 @@ int CWaveIO::PlayFile(const QString& path, uint32_t start, uint32_t end, QObject
         buffer = m_pPlayBuffer;
         buffer->SetFastEdit(fastEdit);
         buffer->SetFileName(path);
+        buffer->SetCutList(copy.get());
+        m_pPlayCutList = std::move(copy);  // the copy before goes once nothing points at it
     }
     return PlayWithOutputStopped(buffer, start, end, owner, editLevel);
 }
@@ -258,8 +262,7 @@ int CWaveIO::PlayWithOutputStopped(CWaveBuffer* buffer, uint32_t start, uint32_t
         CWaveUtils().ReportError(unsigned(code), buffer->GetFileName());
         return code;
     }
-    // The cut list chooses its edit level itself (editLevel) once fast edit selects levels.
-    (void)editLevel;
+    (void)editLevel;  // a fast-edit level is chosen on the cut list's copy (PlayFile)
     PostToGui([this] {
         if (CMeterSink* meter = m_pMeterSink.load()) meter->Reset();
     });

@@ -3,10 +3,10 @@
 // a temp wave made for it, or nothing for a preview or an analysis run), which channel mode
 // applies, and how the document is brought up to date afterwards. The block loop does the run.
 //
-// Single-file documents have no queue of edits yet, so a run there changes the recording
-// itself: the range is filtered into a work copy beside it, which replaces the recording only
-// when the run succeeded. A run that changes the channel count or the length cannot replace a
-// range in place; its result opens as a new document named after the recording.
+// In a single-file (fast-edit) document a run never writes the recording: the range is
+// filtered into a temp wave that becomes an edit of the document's cut list (a resizing edit
+// for the filters that change the length). A run that changes the channel count cannot be an
+// edit; its result opens as a new document named after the recording.
 #include "MainFrame.h"
 
 #include "document/WavorDoc.h"
@@ -15,7 +15,6 @@
 #include "engine/ShellServices.h"
 #include "engine/TempNames.h"
 #include "engine/WaveIO.h"
-#include "engine/WaveEditWork.h"
 #include "engine/WaveUtils.h"
 #include "filters/framework/FilterFactory.h"
 #include "filters/framework/OvFilter.h"
@@ -28,14 +27,16 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 constexpr int kSpectrogramModeId = 352;  // "Cannot run a filter in spectrograpm mode. ..."
 constexpr int kCreateDestinationId = 281;
-constexpr int kCopyingFileId = 1450;      // "Please Wait, Copying File"
-constexpr int kBuildingPeaksId = 464;     // "Please wait, building peak waveform display..."
+constexpr int kCopyingFileId = 1450;   // "Please Wait, Copying File"
+constexpr int kBuildingPeaksId = 464;  // "Please wait, building peak waveform display..."
+constexpr int kFastEditFileErrorId = 1415;
 
 bool IsAnalysis(int type)
 {
@@ -60,22 +61,33 @@ bool ChangesLength(int type)
     return type == kFilterTypeChangeSpeed || type == kStretchAndSquish || type == kPitchShift;
 }
 
-// A single-file run whose output can take the range's place in the recording.
-bool ReplacesRangeInPlace(int type, int channelMode)
+// A single-file run's output as an edit of the recording's cut list over [start, end); the
+// source pane then shows the edited stream. False when the edit could not be added.
+bool AddRunAsFastEdit(CWavorView& view, CWavorDoc& doc, int type, const COvFilter* filter,
+                      const QString& output, uint32_t start, uint32_t end)
 {
-    return (channelMode == 0 || channelMode == 3) && !ChangesLength(type);
-}
-
-// The pane that shows the recording after an in-place run: its peaks over the range rebuilt,
-// the same part of the file shown again.
-void RefreshSourcePane(CWavorView& view, uint32_t start, uint32_t end)
-{
+    CWaveBuffer& source = doc.m_source;
+    const QString label = filter != nullptr ? filter->GetTitle() : QString();
+    uint32_t length = 0;
+    int channels = 0, rate = 0;
+    CWaveIO::GetFileInfo(output, length, channels, rate, nullptr, nullptr, true, nullptr, nullptr);
+    source.Close();
+    const bool resizing = ChangesLength(type);
+    const bool failed = resizing ? source.AddResizingEdit(output, start, end, label, 0)
+                                 : source.AddFilterEdit(output, start, end, label, 0);
+    if (failed) return false;
+    doc.SetModifiedFlag(true);
     CWaveDisp& pane = view.SourcePane();
-    if (pane.GetBuffer() == nullptr) return;
-    const uint32_t visibleStart = pane.GetVisibleStart(), visibleEnd = pane.GetVisibleEnd();
-    pane.UpdatePeakFile(start, end);
-    pane.SetVisibleRange(visibleStart, visibleEnd);
+    if (pane.GetBuffer() == nullptr) return true;
+    pane.RefreshLength();
+    uint32_t visibleEnd = pane.GetVisibleEnd();
+    if (resizing) {
+        pane.SetSelectionEnd(start + length);
+        visibleEnd = std::max(visibleEnd, start + length);
+    }
+    pane.SetVisibleRange(pane.GetVisibleStart(), visibleEnd);
     pane.Invalidate();
+    return true;
 }
 
 // "Filtering" in the status bar from the moment a run is set up, and "Ready" when the driver is
@@ -108,7 +120,8 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
     CWavorView* view = GetActiveWaveView();
     CWavorDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
     // Live input has no run path yet: the transport does not hand out its input buffer.
-    if (doc == nullptr) return PreviewTuneLibraryTrack(filterType, filter, dialog, preview, channelMode);
+    if (doc == nullptr)
+        return PreviewTuneLibraryTrack(filterType, filter, dialog, preview, channelMode);
     const bool singleFile = view->IsSingleFileMode();
     const bool sync = doc->IsSyncMode();
     if (view->IsSpectrogramMode() && !singleFile) {
@@ -142,24 +155,17 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
     // Destination.
     QString destination;
     bool created = false;
-    std::unique_ptr<WaveEditWork> work;  // single file, in place: the copy the run writes into
     if (singleFile) {
         if (!preview && !analysis) {
-            if (ReplacesRangeInPlace(filterType, channelMode)) {
-                transport.ReleasePlayBuffer();  // a file kept open since its last playing
-                work = std::make_unique<WaveEditWork>(doc->PathName());
-                if (!work->Prepare(&source)) return 0;  // the user has been told
-                destination = work->Path();
-            } else {
-                destination = MakeTempWaveName();
-                created = true;
-            }
+            destination = MakeTempWaveName();
+            created = true;
         }
     } else if (!preview && !analysis) {
         if (doc->GetDestFileName().isEmpty()) {
             const QString name = MakeTempWaveName();
             if (start > 0 && sync) {
-                if (ShowMessageId(kCreateDestinationId, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes) {
+                if (ShowMessageId(kCreateDestinationId, Msg::YesNo | Msg::IconQuestion) !=
+                    Msg::IdYes) {
                     QFile::remove(name);
                     return 0;
                 }
@@ -177,13 +183,12 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
         destination = doc->GetDestFileName();
     }
 
-    // The work copy takes the filtered range at its own position; the rest stays the recording's.
-    const bool selective = work != nullptr || (sync && !singleFile);
+    const bool selective = sync && !singleFile;
     transport.SetRunOptions(channelMode, selective, 0);
     g_nSelStart = start;
     g_nSelEnd = end;
-    // An in-place run leaves nothing unsaved: the recording holds the result once it is done.
-    if (!analysis && !preview && work == nullptr) doc->SetModifiedFlag(true);
+    // A single-file run marks the document once its edit is added.
+    if (!analysis && !preview && !singleFile) doc->SetModifiedFlag(true);
 
     FilterRunRequest request;
     request.source = &source;
@@ -212,10 +217,13 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
                 if (created) QFile::remove(destination);
                 return 1;
             }
-            if (work != nullptr) {
-                source.Close();
-                if (!work->Commit()) return 0;  // the user has been told; the recording is intact
-                RefreshSourcePane(*view, start, end == 0 ? source.GetDataLength() : end);
+            if (channelMode == 0 || channelMode == 3) {
+                if (!AddRunAsFastEdit(*view, *doc, filterType, filter, destination, start,
+                                      end == 0 ? source.GetDataLength() : end)) {
+                    QFile::remove(destination);
+                    ShowMessageId(kFastEditFileErrorId, Msg::Ok);
+                    return 0;
+                }
                 doc->UpdateAllViews(nullptr);
                 view->update();
             } else {

@@ -12,6 +12,7 @@
 #include "dialogs/chain/FilterGraph.h"
 #include "dialogs/edit/WaveFileDialogHooks.h"
 #include "document/DisplayInfo.h"
+#include "document/HistoryDlg.h"
 #include "document/OvVideoView.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
@@ -118,6 +119,9 @@ void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
     hooks.splitCombineDialog = [&frame](const QString& fileName) {
         RunSplitCombineDialog(&frame, fileName);
     };
+    hooks.clearHistoryEntries = [] {
+        if (g_pHistoryDlg) g_pHistoryDlg->ClearEntries();
+    };
     InstallRecordingHooks(hooks);
     InstallBurners(frame, hooks);
     frame.SetHooks(std::move(hooks));
@@ -128,6 +132,19 @@ void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
                                                                                     : nullptr;
                                  },
                                  [&frame] { CDebugDlg::ToggleDebugWindow(&frame); }});
+    // Opening the history window switches the active document's listing off and on, so that
+    // the window fills at once.
+    frame.SetToolWindowProvider(AppCmd::kHistoryWindow,
+                                {[]() -> QWidget* { return g_pHistoryDlg; },
+                                 [&frame] {
+                                     OpenToolWindow(g_pHistoryDlg,
+                                                    [&frame] { return new CHistoryDlg(&frame); });
+                                     if (CWavorDoc* doc = GetActiveWaveDoc()) {
+                                         doc->m_source.ShowEditHistory(false);
+                                         doc->m_source.ShowEditHistory(true);
+                                     }
+                                 },
+                                 {}});
     frame.SetToolWindowProvider(
         AppCmd::kTimeDisplay,
         MakeToolWindowProvider(g_pDisplayInfo, [&frame] { return new CDisplayInfo(&frame); }));

@@ -58,7 +58,8 @@ const RuleCase kRules[] = {
     // Rules whose command is not run by the document yet never enable it.
     {"play while stopped",                false, Nothing,     kPlayFile,         true,  0},
     {"crossfade: rule holds, no handler", false, WithDest,    kCrossfade,        false, -1},
-    {"save source: no handler",           true,  Nothing,     kSaveSource,       false, -1},
+    {"save source in fast edit",          true,  Nothing,     kSaveSource,       true,  -1},
+    {"save source, two files",            false, Nothing,     kSaveSource,       false, -1},
 };
 // clang-format on
 

@@ -5,6 +5,7 @@
 
 #include "devices/AlsaDevice.h"
 #include "devices/AlsaPcm.h"
+#include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "platform/ui/WindowTimers.h"
 #include "tests/support/AlsaTestConfig.h"
@@ -84,4 +85,42 @@ TEST_F(ViewPlayTest, PlayRangeWidensTheSelectionWithinTheFile)
             << "left where playback ended";
     }
     EXPECT_TRUE(TestMessages().Shown().empty());
+}
+
+TEST_F(ViewPlayTest, FastEditPlaysTheEditedStreamAtTheChosenLevel)
+{
+    DocumentTestProgram program;
+    program.shell.singleFile = true;
+    const QString previousTemp = g_strTempPath;
+    g_strTempPath = TestFolder() + "/temp";
+    const QString path = WriteWave(QStringLiteral("fast.wav"), 2, 44100, 22050);
+    const QByteArray data = ReadFileBytes(path).mid(kWaveHeaderBytes);
+    CWavorDoc* doc = program.Open(path);
+    ASSERT_NE(doc, nullptr);
+    CWaveDisp& pane = doc->GetView()->SourcePane();
+    pane.SetSelectionStart(4000);
+    pane.SetSelectionEnd(40000);
+    ASSERT_TRUE(RouteCommand(*program.frame, 57635));  // Cut, queued
+    const QByteArray edited = data.left(4000) + data.mid(40000);
+    struct Case {
+        const char* name;
+        int level;
+        QByteArray expected;
+    };
+    const Case cases[] = {{"the newest level", -1, edited}, {"the recording", 0, data}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->SelectEditLevel(c.level);
+        pane.SetSelectionStart(0);
+        pane.SetSelectionEnd(0);
+        QFile::remove(OutPath());
+        doc->OnPlayFile();
+        ASSERT_EQ(CWaveIO::Transport().GetState(), CWaveIO::kStatePlaying);
+        ASSERT_TRUE(
+            DocumentTestProgram::PumpUntil([] { return CWaveIO::Transport().IsStopped(); }));
+        EXPECT_TRUE(ReadFileBytes(OutPath()) == c.expected);
+    }
+    EXPECT_TRUE(ReadFileBytes(path).mid(kWaveHeaderBytes) == data);
+    CWaveIO::Transport().ReleasePlayBuffer();
+    g_strTempPath = previousTemp;
 }

@@ -58,7 +58,8 @@ public:
         ++m_blocks;
         const int32_t* s = in.GetBlockStart();
         for (std::ptrdiff_t i = 0; i < in.GetWritePointer() - s; ++i)
-            if (!out.WriteSample(OutputSample(s[i], s[i] * 0.5, ChannelOfSample(i, in.GetChannels()))))
+            if (!out.WriteSample(
+                    OutputSample(s[i], s[i] * 0.5, ChannelOfSample(i, in.GetChannels()))))
                 return 0;
         return 1;
     }
@@ -78,7 +79,8 @@ struct RunProgram : ProgramFrame {
 TestAudio Tone(int frames)
 {
     std::vector<double> x(size_t(frames), 0.0);
-    for (int i = 0; i < frames; ++i) x[size_t(i)] = 0.5 * std::sin(2 * std::numbers::pi * 440 * i / 44100.0);
+    for (int i = 0; i < frames; ++i)
+        x[size_t(i)] = 0.5 * std::sin(2 * std::numbers::pi * 440 * i / 44100.0);
     return MakeTestAudio({x, x});
 }
 
@@ -87,7 +89,7 @@ enum class Outcome {
     Nothing,          // no destination afterwards, the recording as it was
     IntoDestination,  // the document's destination holds the filtered range
     DestinationKept,  // an existing destination the user would not overwrite, as it was
-    IntoRecording,    // single file: the recording itself holds the filtered range
+    IntoCutList,      // single file: an edit of the cut list holds the filtered range
     NewDocument,      // single file, channel count changed: the result opened beside it
 };
 
@@ -95,16 +97,16 @@ struct DriverCase {
     const char* name;
     bool singleFile;
     bool sync;
-    bool existingDestination;    // the document already has a destination (not a temp)
-    uint32_t selStart, selEnd;   // bytes
-    int channelMode;             // -1: from the source
+    bool existingDestination;   // the document already has a destination (not a temp)
+    uint32_t selStart, selEnd;  // bytes
+    int channelMode;            // -1: from the source
     std::initializer_list<int> answers;
     bool failBegin;
     int result;
     Outcome outcome;
-    bool createQuestion;         // string 281 asked
-    bool overwriteQuestion;      // "The destination file alreadys exists, ..." asked
-    bool sourceCopiedFirst;      // the destination's bytes before the selection are the source's
+    bool createQuestion;     // string 281 asked
+    bool overwriteQuestion;  // "The destination file alreadys exists, ..." asked
+    bool sourceCopiedFirst;  // the destination's bytes before the selection are the source's
 };
 constexpr int Y = Msg::IdYes, N = Msg::IdNo;
 using O = Outcome;
@@ -121,8 +123,8 @@ const DriverCase kDriverCases[] = {
     {"failing run leaves no destination",   false, false, false, 0,     0,     -1, {},  true,  0, O::Nothing,         false, false, false},
     {"failing run keeps the destination",   false, false, true,  0,     0,     -1, {Y}, true,  0, O::DestinationKept, false, true,  false},
     // single file
-    {"single file, whole file",             true,  false, false, 0,     0,     -1, {},  false, 1, O::IntoRecording,   false, false, false},
-    {"single file, selection inside",       true,  true,  false, 10000, 40000, -1, {},  false, 1, O::IntoRecording,   false, false, false},
+    {"single file, whole file",             true,  false, false, 0,     0,     -1, {},  false, 1, O::IntoCutList,     false, false, false},
+    {"single file, selection inside",       true,  true,  false, 10000, 40000, -1, {},  false, 1, O::IntoCutList,     false, false, false},
     {"single file, failing run",            true,  false, false, 10000, 40000, -1, {},  true,  0, O::Nothing,         false, false, false},
     {"single file, stereo to mono",         true,  false, false, 0,     0,      2, {},  false, 1, O::NewDocument,     false, false, false},
     {"single file, stereo to mono fails",   true,  false, false, 0,     0,      2, {},  true,  0, O::Nothing,         false, false, false},
@@ -140,7 +142,8 @@ QStringList RunLeftovers(const QString& folder, const QStringList& keep)
 void ExpectHalvedRange(const TestAudio& out, const TestAudio& in, size_t first, size_t last)
 {
     ASSERT_GE(out.samples.size(), last);
-    for (size_t i = first; i < last; i += 97) ASSERT_NEAR(out.samples[i], in.samples[i] / 2, 1) << i;
+    for (size_t i = first; i < last; i += 97)
+        ASSERT_NEAR(out.samples[i], in.samples[i] / 2, 1) << i;
 }
 
 void ExpectSameRange(const TestAudio& out, const TestAudio& in, size_t first, size_t last)
@@ -161,8 +164,8 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
         const QString path = folder + "/take.wav";
         const QString existing = folder + "/dest.wav";
         const TestAudio in = Tone(30000);
-        const TestAudio silence = MakeTestAudio({std::vector<double>(20000, 0.0),
-                                                 std::vector<double>(20000, 0.0)});
+        const TestAudio silence =
+            MakeTestAudio({std::vector<double>(20000, 0.0), std::vector<double>(20000, 0.0)});
         ASSERT_TRUE(WriteTestWav(path, in));
         auto* doc = dynamic_cast<CWavorDoc*>(program.app.OpenDocumentFile(path));
         ASSERT_NE(doc, nullptr);
@@ -185,7 +188,8 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
         EXPECT_EQ(program.View()->GetDestFileName(), doc->GetDestFileName());
         bool created = false, overwrite = false;
         for (const QString& text : TestMessages().Texts()) {
-            created = created || text.startsWith("You are attempting to perform selective filtering");
+            created =
+                created || text.startsWith("You are attempting to perform selective filtering");
             overwrite = overwrite || text.startsWith("The destination file alreadys exists");
         }
         EXPECT_EQ(created, c.createQuestion);
@@ -200,7 +204,8 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
                 EXPECT_TRUE(doc->GetDestFileName().isEmpty());
                 EXPECT_EQ(ReadTestWav(path).samples, in.samples);
                 EXPECT_TRUE(RunLeftovers(g_strTempPath, {}).isEmpty());
-                EXPECT_TRUE(RunLeftovers(folder, docs).isEmpty()) << RunLeftovers(folder, docs).join(" ").toStdString();
+                EXPECT_TRUE(RunLeftovers(folder, docs).isEmpty())
+                    << RunLeftovers(folder, docs).join(" ").toStdString();
                 EXPECT_EQ(documents, 1);
                 break;
             case O::IntoDestination: {
@@ -210,24 +215,32 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
                 ExpectHalvedRange(out, in, first, last);
                 if (c.sourceCopiedFirst) ExpectSameRange(out, in, 0, first);
                 EXPECT_EQ(ReadTestWav(path).samples, in.samples);
-                EXPECT_TRUE(RunLeftovers(folder, docs).isEmpty()) << RunLeftovers(folder, docs).join(" ").toStdString();
+                EXPECT_TRUE(RunLeftovers(folder, docs).isEmpty())
+                    << RunLeftovers(folder, docs).join(" ").toStdString();
                 break;
             }
             case O::DestinationKept:
                 EXPECT_EQ(doc->GetDestFileName(), existing);
                 EXPECT_EQ(ReadTestWav(existing).samples, silence.samples);
-                EXPECT_TRUE(RunLeftovers(folder, docs).isEmpty()) << RunLeftovers(folder, docs).join(" ").toStdString();
+                EXPECT_TRUE(RunLeftovers(folder, docs).isEmpty())
+                    << RunLeftovers(folder, docs).join(" ").toStdString();
                 break;
-            case O::IntoRecording: {
+            case O::IntoCutList: {
                 EXPECT_TRUE(doc->GetDestFileName().isEmpty());
-                const TestAudio out = ReadTestWav(path);
+                EXPECT_EQ(ReadTestWav(path).samples, in.samples);  // never written
+                EXPECT_TRUE(doc->IsModified());                    // Save renders the edit
+                EXPECT_EQ(doc->m_source.GetEditIndex(), 1);
+                const QString rendered = TestFolder() + "/rendered.wav";
+                QFile::remove(rendered);
+                ASSERT_TRUE(doc->m_source.RenderCutList(rendered));
+                const TestAudio out = ReadTestWav(rendered);
                 ASSERT_EQ(out.samples.size(), in.samples.size());
                 ExpectSameRange(out, in, 0, first);
                 ExpectHalvedRange(out, in, first, last);
                 ExpectSameRange(out, in, last, in.samples.size());
-                EXPECT_FALSE(doc->IsModified());  // nothing left to save
-                EXPECT_TRUE(RunLeftovers(g_strTempPath, {}).isEmpty());
-                EXPECT_TRUE(RunLeftovers(folder, docs).isEmpty()) << RunLeftovers(folder, docs).join(" ").toStdString();
+                EXPECT_EQ(RunLeftovers(g_strTempPath, {}).size(), 1);  // the edit's own wave
+                EXPECT_TRUE(RunLeftovers(folder, docs).isEmpty())
+                    << RunLeftovers(folder, docs).join(" ").toStdString();
                 EXPECT_EQ(documents, 1);
                 break;
             }
@@ -474,7 +487,8 @@ TEST(RunFilter, PreviewWithTheTuneLibraryActivePlaysItsSelectedTrack)
         CHalfFilter filter;
         EXPECT_EQ(program.frame->RunFilter(99, &filter, nullptr, c.preview), c.result);
         ASSERT_EQ(device.played.size(), c.played);
-        for (size_t i = 0; i < c.played; i += 7) ASSERT_EQ(device.played[i], in.samples[i] * 128) << i;
+        for (size_t i = 0; i < c.played; i += 7)
+            ASSERT_EQ(device.played[i], in.samples[i] * 128) << i;
     }
     EXPECT_EQ(ReadTestWav(track).samples, in.samples);
     EXPECT_TRUE(RunLeftovers(g_strTempPath, {}).isEmpty());

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# bench/fastedit_bench_compare.sh — rendering a fast-edit session of 50 queued edits (cuts and
+# pastes spread over the recording) into a new WAV against cp of the recording, over DUR seconds
+# (3600 by default) of generated stereo 44.1 kHz 16-bit audio; then the time of one queued cut
+# beside the same cut made in place. Each side is a whole process; the sides run in turn, best
+# of RUNS rounds (see compare_common.sh). Prints CPU time (the main figure), wall time, and cp's
+# time over ours.
+# usage: bench/fastedit_bench_compare.sh [path/to/fastedit_bench]
+set -euo pipefail
+DUR=${DUR:-3600}
+# Sets bench, dur, runs and work (removed on exit); defines time_sides and show.
+source "$(dirname "$0")/compare_common.sh" "${1:-build/release/bench/fastedit_bench}"
+
+in=$work/in.wav
+sox -D -n -r 44100 -c 2 -b 16 "$in" synth "$dur" pinknoise synth "$dur" sine mix 440 gain -12
+"$bench" peaks "$in"  # the display builds it when the file opens: not part of a render
+
+ours_render() { "$bench" render "$in" "$work/ours.wav" 50; }
+cp_copy() { cp "$in" "$work/copy.wav"; }
+
+time_sides ours_render cp_copy
+show ours_render "ours, render with 50 queued edits"
+show cp_copy "cp of the recording" ours_render
+awk -v o="${wall[ours_render]}" -v c="${wall[cp_copy]}" \
+    'BEGIN { printf "wall time ours / cp: %.2f (goal: within 1.5)\n", o / c }'
+"$bench" cut "$in"

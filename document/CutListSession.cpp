@@ -1,0 +1,177 @@
+// document/CutListSession.cpp — the cut list's session file: writing it after every change of
+// the history (a new file beside the old one, renamed over it), reading it back, checking that
+// the files it names are still there, and recovering a session whose files are missing.
+#include "CutList.h"
+
+#include "SessionArchive.h"
+
+#include "engine/WaveIO.h"
+#include "platform/messages/MessageBox.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const QString kSessionSignature = QStringLiteral("{0B5976BC-2C27-4f04-9D26-362AD54A1139}");
+constexpr uint16_t kNewClassTag = 0xFFFF;
+constexpr uint16_t kClassIndexTag = 0x8001;  // class number 1 with the class flag
+constexpr uint16_t kQueEditSchema = 0;
+const QByteArray kQueEditClassName = QByteArrayLiteral("CQueEdit");
+// The smallest entry: class tag, two empty strings, 5 x 32 + 7 format fields + kind.
+constexpr int64_t kSessionMinEntryBytes = 2 + 2 + 5 * 4 + 2 + 4 + 2 + 2 + 4 + 2 + 2 + 4;
+constexpr int64_t kSessionMaxFileBytes = 64 * 1024 * 1024;
+
+void SessionPutFormat(SessionWriter& out, const WAVEFORMATEX& f)
+{
+    out.U16(f.cbSize);
+    out.U32(f.nAvgBytesPerSec);
+    out.U16(f.nBlockAlign);
+    out.U16(f.nChannels);
+    out.U32(f.nSamplesPerSec);
+    out.U16(f.wBitsPerSample);
+    out.U16(f.wFormatTag);
+}
+
+WAVEFORMATEX SessionGetFormat(SessionReader& in)
+{
+    WAVEFORMATEX f;
+    f.cbSize = in.U16();
+    f.nAvgBytesPerSec = in.U32();
+    f.nBlockAlign = in.U16();
+    f.nChannels = in.U16();
+    f.nSamplesPerSec = in.U32();
+    f.wBitsPerSample = in.U16();
+    f.wFormatTag = in.U16();
+    return f;
+}
+
+// A format the cut list can address: 1 or 2 channels of 8 to 32 bits in whole frames.
+bool SessionFormatUsable(const WAVEFORMATEX& f)
+{
+    return (f.nChannels == 1 || f.nChannels == 2) && f.wBitsPerSample >= 8 &&
+           f.wBitsPerSample <= 32 && f.nSamplesPerSec > 0 &&
+           f.nBlockAlign == f.nChannels * ((f.wBitsPerSample + 7) / 8);
+}
+
+bool SessionClassTag(SessionReader& in, bool first)
+{
+    const uint16_t tag = in.U16();
+    if (!first) return tag == kClassIndexTag;
+    if (tag != kNewClassTag || in.U16() != kQueEditSchema) return false;
+    const uint16_t length = in.U16();
+    if (length != kQueEditClassName.size()) return false;
+    QByteArray name;
+    for (int i = 0; i < length; ++i) name.append(char(in.U8()));
+    return !in.Failed() && name == kQueEditClassName;
+}
+
+}  // namespace
+
+QByteArray CCutList::EncodeSession() const
+{
+    SessionWriter out;
+    out.String(kSessionSignature);
+    out.String(m_originalPath);
+    SessionPutFormat(out, m_format);
+    out.Count(uint32_t(m_history.size()));
+    bool first = true;
+    for (const CQueEdit& e : m_history) {
+        if (first) {
+            out.U16(kNewClassTag);
+            out.U16(kQueEditSchema);
+            out.U16(uint16_t(kQueEditClassName.size()));
+            for (char c : kQueEditClassName) out.U8(uint8_t(c));
+        } else {
+            out.U16(kClassIndexTag);
+        }
+        first = false;
+        e.Save(out);
+    }
+    return out.Bytes();
+}
+
+// The history, original path and format from a session file's bytes; nothing changes unless
+// the whole file reads as a session.
+bool CCutList::DecodeSession(const QByteArray& bytes)
+{
+    SessionReader in(bytes);
+    if (in.String().compare(kSessionSignature, Qt::CaseInsensitive) != 0 || in.Failed())
+        return false;
+    const QString original = in.String();
+    const WAVEFORMATEX format = SessionGetFormat(in);
+    const uint32_t count = in.Count();
+    if (in.Failed() || !SessionFormatUsable(format) || count == 0 ||
+        count > uint64_t(in.Remaining()) / kSessionMinEntryBytes)
+        return false;
+    std::vector<CQueEdit> history(count);
+    for (uint32_t i = 0; i < count; ++i)
+        if (!SessionClassTag(in, i == 0) || !history[i].Load(in)) return false;
+    if (history.front().kind != CQueEdit::kOpen) return false;
+    CloseSourceFiles();
+    ClearSegments();
+    m_originalPath = original;
+    m_format = format;
+    m_history = std::move(history);
+    m_currentIndex = int(m_history.size()) - 1;
+    return true;
+}
+
+bool CCutList::SaveSession()
+{
+    if (!m_history.empty()) m_currentIndex = int(m_history.size()) - 1;
+    if (m_readOnly || m_sessionPath.isEmpty() || m_history.empty()) return false;
+    QSaveFile file(m_sessionPath);
+    const QByteArray bytes = EncodeSession();
+    const bool saved =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!saved && !std::exchange(m_toldSaveFailure, true))
+        ShowMessage(QStringLiteral("The editing session could not be saved to %1 (%2). Your "
+                                   "edits are kept until the file is closed.")
+                        .arg(m_sessionPath, file.errorString()),
+                    Msg::Ok | Msg::IconWarning);
+    return saved;
+}
+
+bool CCutList::LoadSession()
+{
+    if (m_sessionPath.isEmpty()) return false;
+    QFile file(m_sessionPath);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kSessionMaxFileBytes) return false;
+    return DecodeSession(file.readAll());
+}
+
+// An entry's file is there, is a wave of the session's channels and rate, and holds the data
+// the entry reads. A cut's file is an empty placeholder and is not checked.
+bool CCutList::EntryFileUsable(const CQueEdit& e) const
+{
+    if (e.kind == CQueEdit::kCut || e.file.isEmpty()) return true;
+    uint32_t bytes = 0;
+    int channels = 0, rate = 0;
+    if (CWaveIO::GetFileInfo(e.file, bytes, channels, rate, nullptr, nullptr, true, nullptr,
+                             nullptr) != 0)
+        return false;
+    if (channels != m_format.nChannels || uint32_t(rate) != m_format.nSamplesPerSec) return false;
+    const uint32_t last = e.kind == CQueEdit::kResizing ? e.newEnd : e.end;
+    const uint64_t needed = uint64_t(e.kind == CQueEdit::kPasteInsert ? 0 : e.offset) +
+                            (last > e.start ? last - e.start : 0);
+    return bytes >= needed;
+}
+
+bool CCutList::CheckSessionFiles() const
+{
+    return std::all_of(m_history.begin(), m_history.end(),
+                       [this](const CQueEdit& e) { return EntryFileUsable(e); });
+}
+
+bool CCutList::TruncateSession()
+{
+    const auto bad = std::find_if(m_history.begin(), m_history.end(),
+                                  [this](const CQueEdit& e) { return !EntryFileUsable(e); });
+    m_history.erase(bad, m_history.end());  // their files stay on disk
+    SaveSession();
+    return true;
+}

@@ -1,0 +1,82 @@
+// document/QueEdit.cpp — CQueEdit: kind texts and the session record.
+#include "QueEdit.h"
+
+#include "SessionArchive.h"
+
+CQueEdit::CQueEdit(const CQueEdit& other) : CutListEntry(other) {}
+
+CQueEdit& CQueEdit::operator=(const CQueEdit& other)
+{
+    if (this != &other) {
+        CutListEntry::operator=(other);
+        handle.reset();
+    }
+    return *this;
+}
+
+QString CQueEdit::GetKindText() const
+{
+    switch (kind) {
+        case kCut:
+            return QStringLiteral("Cut");
+        case kPasteOver:
+            return QStringLiteral("Paste Over");
+        case kPasteMix:
+            return QStringLiteral("Paste Mix");
+        case kPasteInsert:
+            return QStringLiteral("Paste Insert");
+        case kFilter:
+            if (name.compare(QLatin1String("Interpolate"), Qt::CaseInsensitive) == 0) return name;
+            return name + QStringLiteral(" Filter");
+        case kOpen:
+            return QStringLiteral("Open");
+        case kSave:
+            return QStringLiteral("Save");
+        case kResizing:
+            return name + QStringLiteral(" Filter");
+        default:
+            return QStringLiteral("unknown");
+    }
+}
+
+void CQueEdit::Save(SessionWriter& out) const
+{
+    out.String(file);
+    out.String(name);
+    out.U32(dataOffset);
+    out.U32(start);
+    out.U32(end);
+    out.U32(newEnd);
+    out.U32(offset);
+    out.U16(format.cbSize);
+    out.U32(format.nAvgBytesPerSec);
+    out.U16(format.nBlockAlign);
+    out.U16(format.nChannels);
+    out.U32(format.nSamplesPerSec);
+    out.U16(format.wBitsPerSample);
+    out.U16(format.wFormatTag);
+    out.U32(uint32_t(kind));
+}
+
+bool CQueEdit::Load(SessionReader& in)
+{
+    file = in.String();
+    name = in.String();
+    dataOffset = in.U32();
+    start = in.U32();
+    end = in.U32();
+    newEnd = in.U32();
+    offset = in.U32();
+    format.cbSize = in.U16();
+    format.nAvgBytesPerSec = in.U32();
+    format.nBlockAlign = in.U16();
+    format.nChannels = in.U16();
+    format.nSamplesPerSec = in.U32();
+    format.wBitsPerSample = in.U16();
+    format.wFormatTag = in.U16();
+    kind = int(in.U32());
+    handle.reset();
+    markers.clear();
+    peaks.reset();
+    return !in.Failed();
+}

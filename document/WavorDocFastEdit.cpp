@@ -1,0 +1,237 @@
+// document/WavorDocFastEdit.cpp — the audio document in fast edit: each edit command writes at
+// most the processed range into a temp wave of its own and adds one edit to the source's cut
+// list; the recording is rewritten only when Save Source renders the edits. Every command
+// checks that its edit was added: on failure the temp wave goes, the user is told and the
+// modified flag stays as it was. Levels and discarding serve the history window and Undo.
+#include "ClipboardWave.h"
+#include "EditTarget.h"
+#include "WavorDoc.h"
+#include "WavorView.h"
+
+#include "engine/RunGlobals.h"
+#include "engine/ShellStatus.h"
+#include "engine/TempNames.h"
+#include "engine/WaveUtils.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/ui/WaitCursorGuard.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kFastEditFileErrorId = 1415;
+constexpr int kFastInsertFailedId = 374;
+constexpr int kFastMuteFailedId = 1418;
+constexpr int kFastSaveFailedId = 32961;
+constexpr int kFastAskSmallGainId = 32800;
+
+// A private copy of the prepared clipboard wave for the cut list to own: a later Copy replaces
+// the clipboard wave, and a converted copy goes with its holder. Empty when it cannot be made.
+QString FastEditPrivateCopy(const QString& wave)
+{
+    const QString copy = MakeTempWaveName();
+    if (copy.isEmpty()) return {};
+    QFile::remove(copy);
+    if (!QFile::copy(wave, copy)) return {};
+    return copy;
+}
+
+}  // namespace
+
+void CWavorDoc::SelectEditLevel(int index)
+{
+    if (!m_bFastEdit) return;
+    m_source.Close();
+    m_source.SelectEditLevel(index);
+    RefreshSourcePane();
+}
+
+void CWavorDoc::DiscardEditsFrom(int index)
+{
+    if (!m_bFastEdit) return;
+    m_source.Close();
+    m_source.DiscardEditsFrom(index);
+    SetModifiedFlag(true);
+    RefreshSourcePane();
+}
+
+bool CWavorDoc::SaveSource()
+{
+    if (!m_bFastEdit) return false;
+    WaitCursorGuard wait;
+    ShellBeginStatusProgress(0, 1000);
+    const bool saved = RenderSourceTo(PathName());
+    ShellEndStatusProgress();
+    if (!saved) {
+        ShowMessageId(kFastSaveFailedId, Msg::Ok);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+// The source pane after the edited stream changed: its length, selection, markers and peaks.
+void CWavorDoc::RefreshSourcePane(uint32_t visibleEnd)
+{
+    CWavorView* view = GetView();
+    if (!view) return;
+    CWaveDisp& pane = view->SourcePane();
+    pane.RefreshLength();
+    pane.LoadMarkers();
+    if (pane.GetSelEnd() > pane.GetLength()) pane.SetSelectionEnd(pane.GetLength());
+    if (pane.GetSelStart() > pane.GetSelEnd()) pane.SetSelectionStart(pane.GetSelEnd());
+    Redisplay(pane, visibleEnd);
+}
+
+bool CWavorDoc::FinishFastEdit(bool failed, const QString& temp, int failId)
+{
+    m_source.Close();
+    if (failed) {
+        RemoveWaveFiles(temp);
+        ShowMessageId(failId ? failId : kFastEditFileErrorId, Msg::Ok);
+        ShellSetStatusTextId(203);
+        return false;
+    }
+    SetModifiedFlag(true);
+    return true;
+}
+
+void CWavorDoc::FastEditCut(uint32_t start, uint32_t end)
+{
+    m_source.Close();
+    if (!FinishFastEdit(m_source.CutRange(start, end) == 0, QString())) return;
+    if (CWavorView* view = GetView()) {
+        CWaveDisp& pane = view->SourcePane();
+        pane.RefreshLength();
+        pane.LoadMarkers();
+        pane.RemoveMarkersInCut(start, end);
+        pane.SaveMarkers();
+        pane.SetSelectionStart(std::min(start, pane.GetLength()));
+        pane.SetSelectionEnd(std::min(start + m_source.GetBlockAlign(), pane.GetLength()));
+        pane.DrawPlayCursor(-1);
+    }
+    RefreshSourcePane();
+}
+
+void CWavorDoc::FastEditPasteOver(uint32_t start, uint32_t end, bool oneChannel)
+{
+    PreparedClipboardWave clip;
+    if (!PrepareClipboardWave(m_source.GetChannels(), clip)) return;
+    end = uint32_t(std::min<uint64_t>(end, uint64_t(start) + clip.length));
+    end -= (end - start) % std::max(m_source.GetBlockAlign(), 1);
+    if (end <= start) return;
+    WaitCursorGuard wait;
+    QString file;
+    if (oneChannel) {
+        // Only the chosen channel takes the clipboard's samples; the other keeps the source's.
+        file = MakeTempWaveName();
+        uint32_t from = start, to = end;
+        if (file.isEmpty() || CWaveUtils().MixToNewFile(m_source, clip.name, file, from, to, 0,
+                                                        clip.length, 0, 100) == 0)
+            return void(FinishFastEdit(true, file));
+    } else {
+        file = FastEditPrivateCopy(clip.name);
+        if (file.isEmpty()) return void(FinishFastEdit(true, file));
+    }
+    m_source.Close();
+    if (FinishFastEdit(m_source.AppendSegment(file, start, end), file)) RefreshSourcePane();
+}
+
+void CWavorDoc::FastEditPasteInsert(uint32_t position)
+{
+    PreparedClipboardWave clip;
+    if (!PrepareClipboardWave(m_source.GetChannels(), clip)) return;
+    const QString file = FastEditPrivateCopy(clip.name);
+    if (file.isEmpty()) return void(FinishFastEdit(true, file, kFastInsertFailedId));
+    WaitCursorGuard wait;
+    m_source.Close();
+    if (!FinishFastEdit(!m_source.InsertFile(file, position), file, kFastInsertFailedId)) return;
+    const uint32_t length = clip.length - clip.length % std::max(m_source.GetBlockAlign(), 1);
+    if (CWavorView* view = GetView()) {
+        CWaveDisp& pane = view->SourcePane();
+        pane.RefreshLength();
+        pane.LoadMarkers();
+        pane.ShiftMarkersAfter(position, length);
+        pane.SaveMarkers();
+    }
+    RefreshSourcePane(position + length);
+}
+
+void CWavorDoc::FastEditPasteMix(uint32_t start, uint32_t end, int clipboardGain, int fileGain)
+{
+    PreparedClipboardWave clip;
+    if (!PrepareClipboardWave(m_source.GetChannels(), clip)) return;
+    end = uint32_t(std::min<uint64_t>(end, uint64_t(start) + clip.length));
+    if (end <= start) return;
+    const QString file = MakeTempWaveName();
+    WaitCursorGuard wait;
+    uint32_t from = start, to = end;
+    if (file.isEmpty() || CWaveUtils().MixToNewFile(m_source, clip.name, file, from, to, 0,
+                                                    clip.length, fileGain, clipboardGain) == 0)
+        return void(FinishFastEdit(true, file));
+    m_source.Close();
+    if (FinishFastEdit(m_source.AppendSegment(file, from, to), file)) RefreshSourcePane();
+}
+
+void CWavorDoc::FastEditMute(uint32_t start, uint32_t end)
+{
+    const QString temp = MakeTempWaveName();
+    if (temp.isEmpty()) return;
+    WaitCursorGuard wait;
+    ShellSetStatusTextId(404);
+    const bool written = CWaveUtils().ApplyFade(m_source, temp, start, end, 0.0, 0.0, 1);
+    m_source.Close();
+    if (g_bAbort) return RemoveWaveFiles(temp);  // stopped: no edit
+    if (!written) return void(FinishFastEdit(true, temp, kFastMuteFailedId));
+    if (FinishFastEdit(m_source.AppendSegment(temp, start, end), temp)) RefreshSourcePane();
+}
+
+void CWavorDoc::FastEditInsertSilence(const QString& silence, uint32_t position, uint32_t length)
+{
+    WaitCursorGuard wait;
+    m_source.Close();
+    if (!FinishFastEdit(!m_source.InsertFile(silence, position), silence)) return;
+    if (CWavorView* view = GetView()) {
+        CWaveDisp& pane = view->SourcePane();
+        pane.RefreshLength();
+        pane.LoadMarkers();
+        pane.ShiftMarkersAfter(position, length);
+        pane.SaveMarkers();
+    }
+    RefreshSourcePane(position + length);
+}
+
+void CWavorDoc::FastEditNormalize(uint32_t start, uint32_t end, double targetDb, bool batch)
+{
+    WaitCursorGuard wait;
+    m_source.Close();
+    const int peak = m_source.GetEditPeakMax(start, end);
+    if (peak <= 0) return;
+    const double gain = std::pow(10.0, targetDb / 20.0) * double(CWaveDisp::kFullScale) / peak;
+    if (gain > 0.98 && gain < 1.02 && !batch &&
+        ShowMessageId(kFastAskSmallGainId, Msg::YesNo) != Msg::IdYes)
+        return;
+    const QString temp = MakeTempWaveName();
+    if (temp.isEmpty()) return;
+    const bool written = CWaveUtils().ApplyFade(m_source, temp, start, end, gain, gain, 1);
+    m_source.Close();
+    if (g_bAbort) return RemoveWaveFiles(temp);
+    if (!written) return void(FinishFastEdit(true, temp));
+    if (FinishFastEdit(m_source.AppendSegment(temp, start, end), temp)) RefreshSourcePane();
+    ShellSetStatusTextId(203);
+}
+
+void CWavorDoc::FastEditReverse(uint32_t start, uint32_t end)
+{
+    const QString temp = MakeTempWaveName();
+    if (temp.isEmpty()) return;
+    WaitCursorGuard wait;
+    const bool written = CWaveUtils().ReverseToFile(m_source, temp, start, end, 0);
+    m_source.Close();
+    if (!written) return void(FinishFastEdit(true, temp));
+    if (!FinishFastEdit(m_source.AppendSegment(temp, start, end), temp)) return;
+    RefreshSourcePane();
+    if (CWavorView* view = GetView()) view->SourcePane().SetVisibleRange(start, end);
+}

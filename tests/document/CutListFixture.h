@@ -1,0 +1,70 @@
+// tests/document/CutListFixture.h — what the fast-edit cut-list tests share: a test folder
+// with the program's temp folder inside it, waves written from bytes, and the edited stream
+// read back whole.
+#pragma once
+#include "tests/support/FileHelpers.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WavBuilder.h"
+
+#include "document/CutList.h"
+#include "engine/ShellServices.h"
+#include "engine/WaveUtils.h"
+
+#include <QDir>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+struct CutListFormat {
+    const char* name;
+    int bits;
+    int channels;
+    int FrameBytes() const { return (bits + 7) / 8 * channels; }
+    WAVEFORMATEX Wave() const
+    {
+        WAVEFORMATEX f;
+        f.wFormatTag = 1;
+        f.nChannels = uint16_t(channels);
+        f.nSamplesPerSec = 8000;
+        f.nBlockAlign = uint16_t(FrameBytes());
+        f.nAvgBytesPerSec = 8000u * f.nBlockAlign;
+        f.wBitsPerSample = uint16_t(bits);
+        return f;
+    }
+};
+
+class CutListTestBase : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedTemp = g_strTempPath;
+        g_strTempPath = TestFolder() + "/tmp";
+        QDir().mkpath(g_strTempPath);
+    }
+    void TearDown() override { g_strTempPath = m_savedTemp; }
+
+    static QString Path(const QString& name) { return TestFolder() + "/" + name; }
+    static bool WriteWave(const QString& path, const CutListFormat& f, const QByteArray& data)
+    {
+        return WavBuilder()
+            .Format(1, uint16_t(f.channels), 8000, uint16_t(f.bits))
+            .Data(data)
+            .WriteTo(path);
+    }
+    // The whole edited stream, read from the start in pieces of an odd size.
+    static QByteArray ReadStream(CCutList& list, int piece = 1000)
+    {
+        QByteArray out;
+        list.Seek(0, 0);
+        QByteArray buffer(piece, '\0');
+        for (;;) {
+            const int64_t got = list.Read(buffer.data(), piece);
+            if (got <= 0) break;
+            out.append(buffer.constData(), qsizetype(got));
+        }
+        return out;
+    }
+
+private:
+    QString m_savedTemp;
+};
