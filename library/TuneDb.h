@@ -45,12 +45,18 @@ public:
     void SetSettings(const TuneDbSettings& settings) { m_fixedSettings = settings; }
     TuneDbSettings Settings() const;
     // Makes the progress window of ScanFolder (none: the scan runs without one).
-    void SetProgressFactory(FolderScanProgressFactory factory) { m_progressFactory = std::move(factory); }
+    void SetProgressFactory(FolderScanProgressFactory factory)
+    {
+        m_progressFactory = std::move(factory);
+    }
 
     // The database file. Load returns the number of library records (0 when nothing loaded);
     // Save false when the file could not be written whole (database and backup then stay).
     int Load(const QString& path);
     bool Save(const QString& path);
+    // The last Load found a file it did not load (unreadable, ill-formed, another version);
+    // such a file must never be written over.
+    bool LoadRefusedFile() const { return m_bLoadRefused; }
 
     // Rows and records.
     const TUNERECORD& RecordAt(int row) const;
@@ -106,6 +112,7 @@ private:
     bool m_bUseTags = true;
     int m_nUseDirTags = 0;
     QString m_strPath;
+    bool m_bLoadRefused = false;
     QString m_strSearch;
     int m_nSortCol = 0;
     int m_nSortDir = 0;
