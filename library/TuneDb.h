@@ -63,7 +63,9 @@ public:
     int Append(const TUNERECORD& record);
     int InsertAt(const TUNERECORD& record, int row);
     int EraseAt(int row);
-    void UpdateAt(int row, const TUNERECORD& record);
+    // Stores the record and writes its tags into the file; the fields in keepTags (TagField bits)
+    // stay in the file as they are.
+    void UpdateAt(int row, const TUNERECORD& record, unsigned keepTags = 0);
     bool IsDuplicate(const TUNERECORD& record) const;
     int GetRecordCount() const { return int(m_Library.size()); }
     int GetRowCount() const { return int(m_Index.size()); }
@@ -85,7 +87,10 @@ public:
     bool ReadFileInfo(TUNERECORD& record);
     static void ApplyFolderTags(TUNERECORD& record, const QString& fieldCodes,
                                 const QString& enableFlags);
-    bool WriteTags(const TUNERECORD& record);
+    enum TagField : unsigned {
+        kTagTitle = 1, kTagArtist = 2, kTagAlbum = 4, kTagGenre = 8, kTagYear = 16, kTagTrack = 32
+    };
+    bool WriteTags(const TUNERECORD& record, unsigned keepTags = 0);
 
     // Read access for the views and tests.
     const std::vector<TUNERECORD>& Library() const { return m_Library; }

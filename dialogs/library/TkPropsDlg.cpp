@@ -1,6 +1,7 @@
 // dialogs/library/TkPropsDlg.cpp
 #include "TkPropsDlg.h"
 
+#include "library/TuneDb.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
@@ -161,17 +162,30 @@ void CTkPropsDlg::GetResult(TUNERECORD& r) const
     r.FileName = m_strFileName;
 }
 
-void CTkPropsDlg::ApplyResult(const TUNERECORD& merged, TUNERECORD& r, bool single) const
+unsigned CTkPropsDlg::ApplyResult(const TUNERECORD& merged, TUNERECORD& r, bool single) const
 {
+    unsigned kept = 0;
     if (single) {
         r.Title = merged.Title;
         r.TrackNum = merged.TrackNum;
+    } else {
+        kept |= CTuneDb::kTagTitle | CTuneDb::kTagTrack;
     }
-    if (!(m_mixed[kAlbum] && merged.Album == m_shown.Album)) r.Album = merged.Album;
-    if (!(m_mixed[kArtist] && merged.Artist == m_shown.Artist)) r.Artist = merged.Artist;
-    if (!(m_mixed[kGenre] && merged.Genre == m_shown.Genre)) r.Genre = merged.Genre;
-    if (!(m_mixed[kDisc] && merged.AlbumNum == m_shown.AlbumNum)) r.AlbumNum = merged.AlbumNum;
-    if (!(m_mixed[kYear] && merged.Year == m_shown.Year)) r.Year = merged.Year;
+    auto apply = [&kept](bool leave, auto& field, const auto& value, unsigned tag) {
+        if (leave)
+            kept |= tag;
+        else
+            field = value;
+    };
+    apply(m_mixed[kAlbum] && merged.Album == m_shown.Album, r.Album, merged.Album,
+          CTuneDb::kTagAlbum);
+    apply(m_mixed[kArtist] && merged.Artist == m_shown.Artist, r.Artist, merged.Artist,
+          CTuneDb::kTagArtist);
+    apply(m_mixed[kGenre] && merged.Genre == m_shown.Genre, r.Genre, merged.Genre,
+          CTuneDb::kTagGenre);
+    apply(m_mixed[kDisc] && merged.AlbumNum == m_shown.AlbumNum, r.AlbumNum, merged.AlbumNum, 0u);
+    apply(m_mixed[kYear] && merged.Year == m_shown.Year, r.Year, merged.Year, CTuneDb::kTagYear);
+    return kept;
 }
 
 QStringList CTkPropsDlg::ParseGenreList(const QString& value)

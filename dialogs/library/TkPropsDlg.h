@@ -32,7 +32,8 @@ public:
     // The merged result onto one selected record: Title and TrackNum only for a single track;
     // Album, AlbumNum, Artist, Genre and Year unless that field showed mixed values and was left
     // unchanged.
-    void ApplyResult(const TUNERECORD& merged, TUNERECORD& record, bool single) const;
+    // Returns the fields left as they were (CTuneDb::TagField bits), whose tags stay untouched.
+    unsigned ApplyResult(const TUNERECORD& merged, TUNERECORD& record, bool single) const;
 
     int RecordCount() const { return m_nRecords; }
     const QString& InfoText() const { return m_strInfo; }

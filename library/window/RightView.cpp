@@ -17,6 +17,7 @@
 #include "platform/controls/HeaderCtrlEx.h"
 #include "platform/controls/LibraryDragData.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/ui/UiChildFrame.h"
 #include "platform/ui/WaitCursorGuard.h"
 #include "platform/ui/WindowMessageIds.h"
 #include "platform/ui/WindowTimers.h"
@@ -122,6 +123,8 @@ void CRightView::OnInitialUpdate()
     LoadColumnLayout();
     if (GetDocument()->PathName().isEmpty()) ShowMessage(QStringLiteral("Enter a name"));
     GetDocument()->SetTitle(QStringLiteral("OV Tune Library"));
+    // The frame keeps its own window text, written as the frame sets it.
+    if (UiChildFrame* frame = Frame()) frame->setWindowTitle(QStringLiteral("OV Tune Libarary"));
     SetRowCount();
     if (Db().GetRowCount() == 0) SetWindowTimer(this, kEmptyOfferTimer, kEmptyOfferMs);
 }

@@ -145,14 +145,14 @@ void CRightView::OnProperties()
     for (int row : rows) {
         TUNERECORD copy = Db().RecordAt(row);
         const bool single = rows.size() == 1;
-        dialog.ApplyResult(merged, copy, single);
+        const unsigned keepTags = dialog.ApplyResult(merged, copy, single);
         if (single && (merged.FileName.compare(copy.FileName, Qt::CaseInsensitive) != 0 ||
                        merged.Path.compare(copy.Path, Qt::CaseInsensitive) != 0)) {
             copy.Path = merged.Path;
             copy.FileName = merged.FileName;
             Db().ReadFileInfo(copy);
         }
-        Db().UpdateAt(row, copy);
+        Db().UpdateAt(row, copy, keepTags);
     }
     if (m_strPlaylist.isEmpty())
         ShowAllSongs();

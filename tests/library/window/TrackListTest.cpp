@@ -216,14 +216,20 @@ TEST(TrackList, PropertiesOnSeveralTracksLeaveUnchangedMixedFieldsAlone)
         return props.result();
     };
     list->OnProperties();
-    const TUNERECORD& band = list->Db().RecordAt(4);
-    const TUNERECORD& other = list->Db().RecordAt(5);
+    auto byName = [&](const QString& fileName) {
+        for (const TUNERECORD& r : list->Db().Library())
+            if (r.FileName == fileName) return r;
+        return TUNERECORD();
+    };
+    const TUNERECORD band = byName("band5.wav");
+    const TUNERECORD other = byName("other1.wav");
     EXPECT_EQ(band.Genre, "Jazz");
     EXPECT_EQ(other.Genre, "Jazz");
     EXPECT_EQ(band.Album, "Record");
     EXPECT_EQ(other.Album, "Disc");
     EXPECT_EQ(band.Artist, "Band");
     EXPECT_EQ(other.Artist, "Other");
+    EXPECT_EQ(byName("band4.wav").Genre, "") << "unselected rows untouched";
     EXPECT_TRUE(list->ShownPlaylist().isEmpty());
     EXPECT_EQ(list->Model()->rowCount(), 8) << "All Songs still shows all songs";
 }
