@@ -56,7 +56,8 @@ TEST(SearchBar, EnterSearchesAndClearShowsEveryRow)
     CSearchBar* bar = LibraryWindow::FrameOf(doc)->SearchBar();
     bar->SearchBox()->setEditText("disc");
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(bar->SearchBox()->lineEdit(), &enter);
+    QCoreApplication::sendEvent(bar->SearchBox(), &enter);  // the box has the focus
+    EXPECT_EQ(bar->SearchBox()->count(), 1);
     EXPECT_EQ(list->Model()->rowCount(), 1);
     EXPECT_EQ(list->Db().RecordAt(0).FileName, "b.wav");
     bar->SearchBox()->setEditText("disc");

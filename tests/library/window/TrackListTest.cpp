@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>

@@ -15,9 +15,10 @@
 TEST(TuneLibraryDoc, PathHasOneSlashBeforeTheFileName)
 {
     LibraryWindow window;
-    for (const QString& root : {window.Root(), window.Root() + "/", window.Root() + "//"}) {
+    const QString folder = window.Root();
+    for (const QString& root : {folder, folder + "/", folder + "//"}) {
         window.settings.rootPath = root;
-        EXPECT_EQ(COVPlaylistDoc::DefaultPathName(), window.Root() + "/OvTuneDb.xml");
+        EXPECT_EQ(COVPlaylistDoc::DefaultPathName(), folder + "/OvTuneDb.xml");
     }
 }
 
@@ -168,6 +169,7 @@ TEST(TuneLibraryDoc, ImportWithYesKeepsEachPlaylistToItsOwnEntries)
     const QString b = WriteLibraryWave(window.Root() + "/music/b.wav", 441);
     const QString c = WriteLibraryWave(window.Root() + "/music/c.wav", 441);
     // Two XML playlists, written as the library writes them, and an M3U deeper down.
+    QDir().mkpath(TestFolder() + "/source");
     for (const auto& [name, entry] : {std::pair{"one", a}, std::pair{"two", b}}) {
         CXMLPlayList playlist;
         playlist.SetLibraryFolder(TestFolder() + "/source");
