@@ -37,6 +37,8 @@ const std::vector<LibraryDragTrack> kThreeTracks = {
 void DropOn(CDrgListCtrl& list, QMimeData* data)
 {
     const QPointF at(list.viewport()->width() / 2.0, list.viewport()->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &enter);
     QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(list.viewport(), &drop);
 }
