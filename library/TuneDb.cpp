@@ -60,7 +60,7 @@ void CTuneDb::RebuildIndex()
     Search(m_strSearch);
 }
 
-void CTuneDb::UpdateAt(int row, const TUNERECORD& record)
+void CTuneDb::UpdateAt(int row, const TUNERECORD& record, unsigned keepTags)
 {
     if (row < 0 || row >= GetRowCount()) return;
     const size_t position = m_Index[size_t(row)];
@@ -77,7 +77,7 @@ void CTuneDb::UpdateAt(int row, const TUNERECORD& record)
     } else {
         m_Library[position] = record;
     }
-    WriteTags(record);
+    WriteTags(record, keepTags);
 }
 
 bool CTuneDb::IsDuplicate(const TUNERECORD& record) const

@@ -45,19 +45,27 @@ public:
     void SetSettings(const TuneDbSettings& settings) { m_fixedSettings = settings; }
     TuneDbSettings Settings() const;
     // Makes the progress window of ScanFolder (none: the scan runs without one).
-    void SetProgressFactory(FolderScanProgressFactory factory) { m_progressFactory = std::move(factory); }
+    void SetProgressFactory(FolderScanProgressFactory factory)
+    {
+        m_progressFactory = std::move(factory);
+    }
 
     // The database file. Load returns the number of library records (0 when nothing loaded);
     // Save false when the file could not be written whole (database and backup then stay).
     int Load(const QString& path);
     bool Save(const QString& path);
+    // The last Load found a file it did not load (unreadable, ill-formed, another version);
+    // such a file must never be written over.
+    bool LoadRefusedFile() const { return m_bLoadRefused; }
 
     // Rows and records.
     const TUNERECORD& RecordAt(int row) const;
     int Append(const TUNERECORD& record);
     int InsertAt(const TUNERECORD& record, int row);
     int EraseAt(int row);
-    void UpdateAt(int row, const TUNERECORD& record);
+    // Stores the record and writes its tags into the file; the fields in keepTags (TagField bits)
+    // stay in the file as they are.
+    void UpdateAt(int row, const TUNERECORD& record, unsigned keepTags = 0);
     bool IsDuplicate(const TUNERECORD& record) const;
     int GetRecordCount() const { return int(m_Library.size()); }
     int GetRowCount() const { return int(m_Index.size()); }
@@ -79,7 +87,10 @@ public:
     bool ReadFileInfo(TUNERECORD& record);
     static void ApplyFolderTags(TUNERECORD& record, const QString& fieldCodes,
                                 const QString& enableFlags);
-    bool WriteTags(const TUNERECORD& record);
+    enum TagField : unsigned {
+        kTagTitle = 1, kTagArtist = 2, kTagAlbum = 4, kTagGenre = 8, kTagYear = 16, kTagTrack = 32
+    };
+    bool WriteTags(const TUNERECORD& record, unsigned keepTags = 0);
 
     // Read access for the views and tests.
     const std::vector<TUNERECORD>& Library() const { return m_Library; }
@@ -106,6 +117,7 @@ private:
     bool m_bUseTags = true;
     int m_nUseDirTags = 0;
     QString m_strPath;
+    bool m_bLoadRefused = false;
     QString m_strSearch;
     int m_nSortCol = 0;
     int m_nSortDir = 0;

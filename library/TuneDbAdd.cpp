@@ -232,7 +232,7 @@ void CTuneDb::ApplyFolderTags(TUNERECORD& record, const QString& fieldCodes,
     }
 }
 
-bool CTuneDb::WriteTags(const TUNERECORD& record)
+bool CTuneDb::WriteTags(const TUNERECORD& record, unsigned keepTags)
 {
     const QString extension = FileExtensionOf(record.FileName).toLower();
     const QString path = record.FullPath();
@@ -244,7 +244,11 @@ bool CTuneDb::WriteTags(const TUNERECORD& record)
     texts.album = record.Album;
     texts.artist = record.Artist;
     texts.genre = record.Genre;
-    texts.track = record.TrackNum;
-    if (record.Year != 0) texts.year = QString::number(record.Year);
+    texts.track = (keepTags & kTagTrack) ? 0 : record.TrackNum;
+    if (record.Year != 0 && !(keepTags & kTagYear)) texts.year = QString::number(record.Year);
+    if (keepTags & kTagTitle) texts.keep |= Id3TagTexts::kKeepTitle;
+    if (keepTags & kTagArtist) texts.keep |= Id3TagTexts::kKeepArtist;
+    if (keepTags & kTagAlbum) texts.keep |= Id3TagTexts::kKeepAlbum;
+    if (keepTags & kTagGenre) texts.keep |= Id3TagTexts::kKeepGenre;
     return CId3TagFile::Write(path, texts);
 }

@@ -105,11 +105,13 @@ bool MakeBackup(const QString& path, const QString& backup)
 int CTuneDb::Load(const QString& path)
 {
     const QString file = QFileInfo(path).absoluteFilePath();
+    m_bLoadRefused = QFileInfo::exists(file);  // until the file has proved loadable
     CXmlDoc doc;
     if (!doc.LoadFile(file)) return 0;
     if (!doc.FindElement("OVTunedb")) return 0;
     m_strPath = file;
     if (doc.GetAttribute("dbVersion") != QLatin1String("1.0")) return 0;
+    m_bLoadRefused = false;
     const int32_t root = doc.CurrentPosition();
     doc.EnterElement();
     if (doc.FindElement("Sort")) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct TUNERECORD {
-    int32_t Id = 0;        // 0 in every record the library makes; not stored in the file
+    int32_t Id = 0;  // 0 in every record the library makes; not stored in the file
     QString Title;
     QString Album;
     QString Artist;
@@ -22,8 +22,8 @@ struct TUNERECORD {
     int32_t Bits = 16;       // bits per sample
     int32_t SampleRate = 0;  // Hz for WAV; bit/s (the bit rate) for MP3 and WMA
     int32_t ImageIndex = 0;  // always 0
-    int64_t Modified = 0;  // s since 1970-01-01 UTC
-    int64_t Added = 0;     // s since 1970-01-01 UTC
+    int64_t Modified = 0;    // s since 1970-01-01 UTC
+    int64_t Added = 0;       // s since 1970-01-01 UTC
 
     // Empties every text and sets every number to 0, Bits included.
     void Clear();
@@ -32,3 +32,7 @@ struct TUNERECORD {
 
     bool operator==(const TUNERECORD&) const = default;
 };
+
+// A time as 24 characters, "Www Mmm dd hh:mm:ss yyyy", in local time with English names and the
+// day padded with a space (the track list's dates and the properties' "Date Added:").
+QString TuneDateText(int64_t secondsSince1970);

@@ -182,7 +182,7 @@ private:
     void OnSplitCombine();
     static void WriteLastPath(const QString& path);
     void CreateMenuBars();
-    enum class MenuBarKind { NoDocument, Audio, Video };
+    enum class MenuBarKind { NoDocument, Audio, Video, TuneLibrary };
     void InstallMenuBar(MenuBarKind kind);
 
     // Status panes.
@@ -224,6 +224,7 @@ private:
     QList<QMenu*> m_noDocumentMenus;
     QList<QMenu*> m_documentMenus;
     QList<QMenu*> m_videoMenus;
+    QList<QMenu*> m_libraryMenus;
     bool m_menuBarInstalled = false;
     MenuBarKind m_menuBarShown = MenuBarKind::NoDocument;
     std::map<unsigned, ToolWindowProvider> m_toolWindowProviders;

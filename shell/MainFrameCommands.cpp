@@ -317,6 +317,7 @@ void CMainFrame::CreateMenuBars()
     m_noDocumentMenus = BuildMenuBar(*this, NoDocumentMenuBar(), this);
     m_documentMenus = BuildMenuBar(*this, AudioDocumentMenuBar(), this);
     m_videoMenus = BuildMenuBar(*this, VideoDocumentMenuBar(), this);
+    m_libraryMenus = BuildMenuBar(*this, TuneLibraryMenuBar(), this);
     // Every command's keys work whichever menu bar shows: the actions live on the frame too.
     for (const CommandText& row : WavorCommandTexts()) addAction(CommandAction(row.id));
     InstallMenuBar(MenuBarKind::NoDocument);
@@ -332,9 +333,13 @@ void CMainFrame::UpdateMenuBar()
         case ActiveViewStatus::Kind::Video:
             InstallMenuBar(MenuBarKind::Video);
             break;
-        default:
-            InstallMenuBar(MenuBarKind::NoDocument);
+        default: {
+            UiChildFrame* child = ActiveChildFrame();
+            const UiDocument* library = FindTuneLibraryDoc();
+            const bool libraryActive = child && library && child->ActiveDocument() == library;
+            InstallMenuBar(libraryActive ? MenuBarKind::TuneLibrary : MenuBarKind::NoDocument);
             break;
+        }
     }
 }
 
@@ -345,9 +350,10 @@ void CMainFrame::InstallMenuBar(MenuBarKind kind)
     m_menuBarShown = kind;
     QMenuBar* bar = menuBar();
     bar->clear();  // removes the items; the menus stay the frame's
-    const QList<QMenu*>& menus = kind == MenuBarKind::Audio   ? m_documentMenus
-                                 : kind == MenuBarKind::Video ? m_videoMenus
-                                                              : m_noDocumentMenus;
+    const QList<QMenu*>& menus = kind == MenuBarKind::Audio         ? m_documentMenus
+                                 : kind == MenuBarKind::Video       ? m_videoMenus
+                                 : kind == MenuBarKind::TuneLibrary ? m_libraryMenus
+                                                                    : m_noDocumentMenus;
     for (QMenu* menu : menus) bar->addMenu(menu);
     OnInitMenu(bar);
 }

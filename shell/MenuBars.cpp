@@ -1,6 +1,7 @@
 // shell/MenuBars.cpp — the menu bars' layout. The audio window's File, Edit, View, Play,
 // Markers, Filter, Effects, Forensics, Tools and Help menus, the video window's File, Edit,
-// View, Play and Help menus, and the shorter set shown without a document; "Ti&p of the Day..." joins each Help menu when its bar is installed.
+// View, Play and Help menus, and the shorter set shown without a document; "Ti&p of the Day..."
+// joins each Help menu when its bar is installed.
 #include "MenuBars.h"
 
 #include "platform/ui/CommandIds.h"
@@ -135,6 +136,28 @@ constexpr MenuDef kVideoBar[] = {
     {"&Play", kVideoPlay},
     {"&Help", kHelpItems},
 };
+// --- the tune library's menu bar (menu 26); its first item is New Playlist --------------------
+constexpr MenuEntry kLibraryFile[] = {
+    {33109, "New Playlist..."}, {33110, "Import Playlist..."}, {33124, "Export Playlist..."}, kSep,
+    {33101, "Add File to Library..."}, {33102, "Add Folder to Library..."}, kSep,
+    {57602, "Close OV Tune Library"}, kSep, {57665}};
+constexpr MenuEntry kLibraryEdit[] = {
+    {33107, "Track Properties..."}, {33108, "Edit Track..."}, {33106, "Remove Track"}, kSep,
+    {32881}, {33141, "Check Tracks..."}};
+constexpr MenuEntry kLibraryPlaylists[] = {
+    {33122, "Create New Empty Playlist..."}, {33098, "Create New Playlist from Selection"},
+    {33123, "Import Playlist..."}, kSep, {33125, "Burn a CD from this Playlist..."}};
+constexpr MenuEntry kLibraryPlay[] = {
+    {32780, "P&lay File\tSpace"}, {33105, "Play Tracks"}, {32782, "&Stop File"},
+    {32997, "Pa&use File"}, {32783, "Re&wind File"}, {109, "&Fast Forward"}};
+
+constexpr MenuDef kLibraryBar[] = {
+    {"&File", kLibraryFile},
+    {"&Edit", kLibraryEdit},
+    {"P&laylists", kLibraryPlaylists},
+    {"&Play", kLibraryPlay},
+    {"&Help", kHelpItems},
+};
 // clang-format on
 
 void CollectIds(std::span<const MenuEntry> items, std::vector<unsigned>& ids)
@@ -187,6 +210,11 @@ std::span<const MenuDef> AudioDocumentMenuBar()
 std::span<const MenuDef> VideoDocumentMenuBar()
 {
     return kVideoBar;
+}
+
+std::span<const MenuDef> TuneLibraryMenuBar()
+{
+    return kLibraryBar;
 }
 
 std::vector<unsigned> MenuCommandIds(std::span<const MenuDef> bar)

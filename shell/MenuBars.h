@@ -30,6 +30,8 @@ struct MenuDef {
 std::span<const MenuDef> NoDocumentMenuBar();
 std::span<const MenuDef> AudioDocumentMenuBar();
 std::span<const MenuDef> VideoDocumentMenuBar();
+// The tune library's (menu 26): its first item is "New Playlist..." (33109).
+std::span<const MenuDef> TuneLibraryMenuBar();
 
 // Every command id a menu bar holds, sub-menus included, in menu order.
 std::vector<unsigned> MenuCommandIds(std::span<const MenuDef> bar);

@@ -2,6 +2,8 @@
 // recent-file rule, Exit and shut-down.
 #include "WavorApp.h"
 
+#include "TuneLibraryShell.h"
+
 #include "AnalysisWindows.h"
 #include "AppDocumentShell.h"
 #include "CommandLine.h"
@@ -55,6 +57,8 @@ CWavorApp::CWavorApp()
     theApp = this;
     // The tune library (its database, Chop's playlists) reads the program's settings object.
     SetTuneDbSettingsSource([this] { return m_Globals.TuneLibrarySettings(); });
+    m_tuneLibraryShell = std::make_unique<CTuneLibraryShell>(*this);
+    m_tuneLibraryShell->Install();
     OnCommand(kCmdAppExit, [this] { OnExit(); });
     RegisterAppCommands();
 }
@@ -63,6 +67,7 @@ CWavorApp::~CWavorApp()
 {
     UninstallFilterWindows();
     EndRecording();
+    m_tuneLibraryShell->Uninstall();
     CloseProgressDlg();
     CloseAllDocuments();
     delete MainFrame();
@@ -95,7 +100,7 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     m_documentShell = std::make_unique<CAppDocumentShell>(*this);
     SetDocumentShell(m_documentShell.get());
     SetClipboardWaveSlot(&g_strClipboardFile);  // the documents' Copy and Paste use it
-    InstallWaveFileDialogHooks();                // Save As, sample rate, file information
+    InstallWaveFileDialogHooks();               // Save As, sample rate, file information
     // A move's "No, choose another name" asks through the program's save window.
     CWaveUtils::SetSaveFileChooser(
         [](QString& path, const QString& defaultExt, const QString& filter) {

@@ -24,6 +24,7 @@ struct MainFrameHooks;
 class CPreferencesSheet;
 class CProgress2Dlg;
 class CSplashWnd;
+class CTuneLibraryShell;
 
 // Command id of "E&xit".
 inline constexpr unsigned kCmdAppExit = 57665;
@@ -160,7 +161,8 @@ private:
     static void StopTransport();
 
     bool m_bCommandLineSplash = true;
-    std::unique_ptr<CAppDocumentShell> m_documentShell;  // installed while this app exists
+    std::unique_ptr<CAppDocumentShell> m_documentShell;     // installed while this app exists
+    std::unique_ptr<CTuneLibraryShell> m_tuneLibraryShell;  // likewise
 };
 
 extern CWavorApp* theApp;

@@ -1,7 +1,5 @@
 // shell/WavorAppTemplates.cpp — the three document kinds, registered in this order: video (22),
-// tune library (26), audio (3). Tune library documents are not part of the program yet: their
-// template is registered (file filter, extension, order) and opening one of their files says so
-// instead of opening anything.
+// tune library (26), audio (3).
 #include "WavorApp.h"
 
 #include "ChildFrame.h"
@@ -9,7 +7,9 @@
 #include "document/OvVideoView.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
-#include "platform/messages/MessageBox.h"
+#include "library/window/OVPlaylistDoc.h"
+#include "library/window/RightView.h"
+#include "library/window/SplitChildFrame.h"
 #include "platform/ui/DocTemplate.h"
 
 namespace {
@@ -30,21 +30,6 @@ const char* const kAudioStrings =
     "\nWavor\nWavor wavefile\nAudio wave files (*.wav;*.mp3;*.wma)\n"
     ".wav\nWavorWavefile\nWavor Wavefile";
 
-// A document kind the program cannot open yet: says so and makes no document.
-std::unique_ptr<DocTemplate> UnavailableTemplate(int id, const char* strings, const QString& kind)
-{
-    auto refuse = [kind]() -> UiDocument* {
-        ShowMessage(QStringLiteral("%1 documents are not available yet in this version of Wavor: "
-                                   "the file cannot be opened.")
-                        .arg(kind),
-                    Msg::Ok | Msg::IconInformation);
-        return nullptr;
-    };
-    return std::make_unique<DocTemplate>(
-        id, QString::fromUtf8(strings), refuse, [] { return new CChildFrame; },
-        [](UiDocument*) -> UiView* { return nullptr; });
-}
-
 }  // namespace
 
 void CWavorApp::RegisterTemplates()
@@ -55,8 +40,12 @@ void CWavorApp::RegisterTemplates()
         [](UiDocument* document) -> UiView* {
             return new COVVideoView(static_cast<COvVideoDoc*>(document));
         }));
-    AddDocTemplate(UnavailableTemplate(kTuneLibraryTemplateId, kTuneLibraryStrings,
-                                       QStringLiteral("Tune library")));
+    AddDocTemplate(std::make_unique<DocTemplate>(
+        kTuneLibraryTemplateId, QString::fromUtf8(kTuneLibraryStrings),
+        [] { return new COVPlaylistDoc; }, [] { return new CSplitChildFrame; },
+        [](UiDocument* document) -> UiView* {
+            return new CRightView(static_cast<COVPlaylistDoc*>(document));
+        }));
     AddDocTemplate(std::make_unique<DocTemplate>(
         kAudioTemplateId, QString::fromUtf8(kAudioStrings), [] { return new CWavorDoc; },
         [] { return new CChildFrame; },

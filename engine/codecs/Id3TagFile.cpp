@@ -7,8 +7,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <id3/misc_support.h>
 #include <id3/tag.h>
@@ -90,14 +90,17 @@ Id3TagTexts ForVersion1(Id3TagTexts texts)
 
 void PutTexts(ID3_Tag& tag, const Id3TagTexts& texts)
 {
-    ReplaceFrame(tag, ID3FID_TITLE, texts.title);
-    ReplaceFrame(tag, ID3FID_LEADARTIST, texts.artist);
-    ReplaceFrame(tag, ID3FID_ALBUM, texts.album);
-    ReplaceFrame(tag, ID3FID_CONTENTTYPE, texts.genre);
+    const std::pair<Id3TagTexts::Keep, std::pair<ID3_FrameID, const QString*>> fields[] = {
+        {Id3TagTexts::kKeepTitle, {ID3FID_TITLE, &texts.title}},
+        {Id3TagTexts::kKeepArtist, {ID3FID_LEADARTIST, &texts.artist}},
+        {Id3TagTexts::kKeepAlbum, {ID3FID_ALBUM, &texts.album}},
+        {Id3TagTexts::kKeepGenre, {ID3FID_CONTENTTYPE, &texts.genre}},
+    };
+    for (const auto& [keep, frame] : fields)
+        if (!(texts.keep & keep)) ReplaceFrame(tag, frame.first, *frame.second);
     if (!texts.year.isEmpty()) ReplaceFrame(tag, ID3FID_YEAR, texts.year);
     if (!texts.comment.isEmpty()) ReplaceComment(tag, texts.comment);
-    if (texts.track >= 1)
-        ReplaceFrame(tag, ID3FID_TRACKNUM, QString::number(texts.track));
+    if (texts.track >= 1) ReplaceFrame(tag, ID3FID_TRACKNUM, QString::number(texts.track));
 }
 
 // One pass: link a tag of one kind, put the texts, write that kind back. id3lib reports what

@@ -19,6 +19,9 @@ struct Id3TagTexts {
     // 1 and above written whole into ID3v2, and into ID3v1 when it fits its byte (1..255);
     // 0 or less leaves the file's track alone.
     int track = 0;
+    // Texts whose frames stay as the file has them (an edit that changed only some fields).
+    enum Keep : unsigned { kKeepTitle = 1, kKeepArtist = 2, kKeepAlbum = 4, kKeepGenre = 8 };
+    unsigned keep = 0;
 };
 
 class CId3TagFile {

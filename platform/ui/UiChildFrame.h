@@ -15,9 +15,10 @@ class UiChildFrame : public QMdiSubWindow, public CommandTarget {
 public:
     explicit UiChildFrame(QWidget* parent = nullptr);
 
-    // Puts the view in the frame (the frame owns it from then on).
-    void SetView(UiView* view);
-    UiView* ActiveView() const;
+    // Puts the view in the frame (the frame owns it from then on). A frame that shows more than
+    // its view (panes, bars) overrides both, keeping the view it was given as the active one.
+    virtual void SetView(UiView* view);
+    virtual UiView* ActiveView() const;
     UiDocument* ActiveDocument() const;
 
     virtual void ActivateFrame();

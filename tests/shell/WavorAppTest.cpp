@@ -168,22 +168,24 @@ TEST_F(WavorAppStart, StartsFromEachSettingsPreState)
     }
 }
 
-TEST_F(WavorAppStart, TuneLibraryFilesSayTheirKindIsNotAvailableYetAndEmptyVideosFail)
+TEST_F(WavorAppStart, EmptyVideosFailAndTheDatabaseFileOpensTheTuneLibrary)
 {
     ASSERT_TRUE(Start());
-    for (const char* name : {"clip.avi", "OvTuneDb.xml"}) {
-        SCOPED_TRACE(name);
-        const QString path = TestFolder() + '/' + name;
-        QFile(path).open(QIODevice::WriteOnly);
-        TestMessages().Clear();
-        EXPECT_EQ(m_app->OpenDocumentFile(path), nullptr);
-        ASSERT_FALSE(TestMessages().Texts().empty());
-        if (QString(name).endsWith(".avi"))  // the video graph reports the failing step
-            EXPECT_TRUE(TestMessages().Texts().front().startsWith("FAILED(hr=0x"));
-        else
-            EXPECT_TRUE(TestMessages().Texts().front().contains("not available yet"));
-        EXPECT_TRUE(OpenPaths().isEmpty());
-    }
+    const QString clip = TestFolder() + "/clip.avi";
+    QFile(clip).open(QIODevice::WriteOnly);
+    TestMessages().Clear();
+    EXPECT_EQ(m_app->OpenDocumentFile(clip), nullptr);
+    ASSERT_FALSE(TestMessages().Texts().empty());
+    // The video graph reports the failing step.
+    EXPECT_TRUE(TestMessages().Texts().front().startsWith("FAILED(hr=0x"));
+
+    const QString database = TestFolder() + "/OvTuneDb.xml";
+    QFile(database).open(QIODevice::WriteOnly);
+    UiDocument* library = m_app->OpenDocumentFile(database);
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library->Template()->ResourceId(), 26);
+    EXPECT_TRUE(m_app->m_Globals.m_bTuneLibraryOpen);
+    EXPECT_FALSE(m_app->RecentFiles().Paths().contains(database)) << "never in the recent list";
 }
 
 TEST_F(WavorAppStart, AMissingTempFolderIsReportedAndStartUpGoesOn)

@@ -1,0 +1,29 @@
+// shell/TuneLibraryShell.h — the program's side of the tune library window: the host services it
+// calls (status line, preferences, opening a track, the tune-library-open flag) and its
+// preferences page in slot 7.
+#pragma once
+#include "library/window/TuneLibraryHost.h"
+
+class CWavorApp;
+
+class CTuneLibraryShell final : public ITuneLibraryHost {
+public:
+    explicit CTuneLibraryShell(CWavorApp& app) : m_app(app) {}
+
+    // Installs this host and registers the preferences page.
+    void Install();
+    void Uninstall();
+
+    // ITuneLibraryHost
+    void SetStatusTextId(int stringId) override;
+    int ShowPreferences(int startPage) override;
+    void OpenConverted(const QString& path) override;
+    void BurnSelectedTracks() override;
+    void BurnPlaylist(const QString& name) override;
+    void BatchProcessPlaylist(const QString& name) override;
+    QWidget* MainWindow() override;
+    void SetTuneLibraryOpen(bool open) override;
+
+private:
+    CWavorApp& m_app;
+};

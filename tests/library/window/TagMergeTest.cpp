@@ -1,0 +1,68 @@
+// A genre set through Track Properties on MP3s of two albums: each file keeps its own album,
+// artist, year and disc number, as ffprobe reads them, and gets the new genre.
+#include "LibraryWindowFixture.h"
+
+#include "dialogs/library/TkPropsDlg.h"
+#include "library/window/TrackListModel.h"
+#include "tests/library/LibraryFixtures.h"
+
+#include <QComboBox>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList TagMergeMp3Args(const char* album, const char* artist, const char* year,
+                            const char* disc)
+{
+    return {"-c:a",           "libmp3lame",
+            "-id3v2_version", "3",
+            "-write_id3v1",   "1",
+            "-metadata",      QString("title=Song of ") + album,
+            "-metadata",      QString("album=") + album,
+            "-metadata",      QString("artist=") + artist,
+            "-metadata",      QString("date=") + year,
+            "-metadata",      QString("disc=") + disc,
+            "-metadata",      "genre=Rock"};
+}
+
+}  // namespace
+
+TEST(TagMerge, GenreOnTwoAlbumsKeepsEachFilesOtherTags)
+{
+    LibraryWindow window;
+    const QString first = window.Root() + "/music/first.mp3";
+    const QString second = window.Root() + "/music/second.mp3";
+    QDir().mkpath(window.Root() + "/music");
+    ASSERT_TRUE(MakeAudioFile(first, TagMergeMp3Args("Record", "Band", "1990", "1")));
+    ASSERT_TRUE(MakeAudioFile(second, TagMergeMp3Args("Disc", "Other", "2001", "2")));
+    COVPlaylistDoc* doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    CRightView* list = doc->GetRightView();
+    list->DropFiles({first, second});
+    ASSERT_EQ(list->Model()->rowCount(), 2);
+    list->SelectRows({0, 1});
+    window.modal = [](QDialog& dialog) {
+        auto& props = dynamic_cast<CTkPropsDlg&>(dialog);
+        props.show();
+        props.GenreBox()->setCurrentText("Jazz");
+        props.accept();
+        return props.result();
+    };
+    list->OnProperties();
+    struct Expected {
+        QString path;
+        const char *album, *artist, *year, *disc, *title;
+    };
+    const Expected files[] = {{first, "Record", "Band", "1990", "1", "Song of Record"},
+                              {second, "Disc", "Other", "2001", "2", "Song of Disc"}};
+    for (const Expected& e : files) {
+        SCOPED_TRACE(e.album);
+        EXPECT_EQ(ProbeTag(e.path, "genre"), "Jazz");
+        EXPECT_EQ(ProbeTag(e.path, "album"), e.album);
+        EXPECT_EQ(ProbeTag(e.path, "artist"), e.artist);
+        EXPECT_EQ(ProbeTag(e.path, "date"), e.year);
+        EXPECT_EQ(ProbeTag(e.path, "disc"), e.disc);
+        EXPECT_EQ(ProbeTag(e.path, "title"), e.title);
+    }
+}

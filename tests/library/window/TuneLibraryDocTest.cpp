@@ -1,0 +1,195 @@
+// Tests of the tune library document: the database file it names, save on close with Retry and
+// Cancel, the rule that a database that did not load is never written over, a close that
+// arrives while a folder scan pumps messages, and playlist import.
+#include "LibraryWindowFixture.h"
+
+#include "library/XmlPlayList.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/MessageRecorder.h"
+
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+TEST(TuneLibraryDoc, PathHasOneSlashBeforeTheFileName)
+{
+    LibraryWindow window;
+    const QString folder = window.Root();
+    for (const QString& root : {folder, folder + "/", folder + "//"}) {
+        window.settings.rootPath = root;
+        EXPECT_EQ(COVPlaylistDoc::DefaultPathName(), folder + "/OvTuneDb.xml");
+    }
+}
+
+TEST(TuneLibraryDoc, OpenSetsTheFlagAndCloseSavesTheDatabase)
+{
+    LibraryWindow window;
+    WriteLibraryWave(window.Root() + "/music/Band/Record/one.wav");
+    COVPlaylistDoc* doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(window.host.libraryOpen);
+    EXPECT_EQ(doc->PathName(), window.DatabasePath());
+    EXPECT_EQ(doc->Title(), "OV Tune Library");
+    EXPECT_EQ(LibraryWindow::FrameOf(doc)->windowTitle(), "OV Tune Libarary");
+    doc->TuneDb().AddFile(window.Root() + "/music/Band/Record/one.wav", false);
+    EXPECT_TRUE(window.Close(doc));
+    EXPECT_FALSE(window.host.libraryOpen);
+    CTuneDb again;
+    EXPECT_EQ(again.Load(window.DatabasePath()), 1);
+}
+
+TEST(TuneLibraryDoc, UnsavableDatabaseOffersRetryThenCancel)
+{
+    // A library folder under a regular file can never be written, whoever runs the test.
+    const QString blocker = TestFolder() + "/blocker";
+    WriteFileBytes(blocker, "x");
+    LibraryWindow window(blocker + "/library");
+    window.settings.rootPath = blocker + "/library/";
+    COVPlaylistDoc* doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    TestMessages().Answer({Msg::IdRetry});
+    EXPECT_FALSE(window.Close(doc)) << "Retry keeps the library open";
+    EXPECT_EQ(window.host.preferencePages, std::vector<int>{7});
+    ASSERT_EQ(TestMessages().Shown().size(), 1u);
+    EXPECT_EQ(TestMessages().Shown()[0].caption, "OV Tunes Save");
+    EXPECT_EQ(TestMessages().Shown()[0].style, unsigned(Msg::RetryCancel | Msg::IconError));
+    EXPECT_TRUE(TestMessages().Shown()[0].text.contains(blocker + "/library/OvTuneDb.xml"));
+    ASSERT_EQ(window.app.Documents().size(), 1);
+
+    // In the preferences the user points the library somewhere writable; the next close saves.
+    const QString writable = TestFolder() + "/elsewhere";
+    QDir().mkpath(writable);
+    window.host.onPreferences = [&] { window.settings.rootPath = writable + "/"; };
+    TestMessages().Answer({Msg::IdRetry});
+    EXPECT_FALSE(window.Close(doc));
+    EXPECT_EQ(doc->PathName(), writable + "/OvTuneDb.xml");
+    window.settings.rootPath = blocker + "/again/";
+    doc->SetDefaultPathName();
+    TestMessages().Answer({Msg::IdCancel});
+    EXPECT_TRUE(window.Close(doc)) << "Cancel closes without saving";
+    EXPECT_TRUE(window.app.Documents().isEmpty());
+}
+
+TEST(TuneLibraryDoc, DatabaseThatDidNotLoadIsSetAsideNotOverwritten)
+{
+    const QByteArray versionOne1 =
+        "<?xml version=\"1.0\"?>\r\n<OVTunedb searchable=\"1\" dbVersion=\"1.1\">"
+        "<Tune id=\"0\"><Title>Kept</Title></Tune></OVTunedb>\r\n";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"ill-formed", QByteArray("<OVTunedb dbVersion=\"1.0\"><Tune><Title>x</Tit")},
+        {"another dbVersion", versionOne1},
+        {"not XML at all", QByteArray(600, '\x01')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryWindow window(TestFolder() + "/" + QString::fromUtf8(c.name).replace(' ', '_'));
+        WriteFileBytes(window.DatabasePath(), c.bytes);
+        COVPlaylistDoc* doc = window.Open();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->TuneDb().GetRecordCount(), 0) << "opens empty";
+        ASSERT_TRUE(window.Close(doc));
+        const QString aside = window.Root() + "/OvTuneDb.damaged.xml";
+        EXPECT_EQ(ReadFileBytes(aside), c.bytes) << "the old bytes are still on disk";
+        CTuneDb fresh;
+        fresh.Load(window.DatabasePath());
+        EXPECT_FALSE(fresh.LoadRefusedFile()) << "a new, loadable database took its place";
+        // A second open and close touches the set-aside file no more.
+        doc = window.Open();
+        ASSERT_NE(doc, nullptr);
+        ASSERT_TRUE(window.Close(doc));
+        EXPECT_EQ(ReadFileBytes(aside), c.bytes);
+        EXPECT_FALSE(QFileInfo::exists(window.Root() + "/OvTuneDb.damaged-2.xml"));
+    }
+}
+
+TEST(TuneLibraryDoc, CloseDuringAFolderScanWaitsForTheScanToUnwind)
+{
+    LibraryWindow window;
+    for (int i = 0; i < 6; ++i)
+        WriteLibraryWave(window.Root() + QString("/music/Band/Album%1/t%1.wav").arg(i), 441);
+    COVPlaylistDoc* doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    CSplitChildFrame* frame = LibraryWindow::FrameOf(doc);
+    QPointer<COVPlaylistDoc> alive(doc);
+    window.folders = {window.Root() + "/music"};
+    // The close arrives through the scan's own message pump.
+    bool closeAsked = false;
+    QTimer::singleShot(0, frame, [&] {
+        closeAsked = true;
+        EXPECT_FALSE(frame->close()) << "nothing is freed under a running scan";
+        EXPECT_TRUE(doc->IsScanRunning());
+    });
+    doc->GetRightView()->OnAddFolder();
+    EXPECT_TRUE(closeAsked);
+    EXPECT_TRUE(g_bAbort);
+    ASSERT_TRUE(alive) << "still there when the command returns";
+    EXPECT_TRUE(LibraryWindow::PumpUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return alive.isNull();
+    }));
+    EXPECT_TRUE(window.app.Documents().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(window.DatabasePath())) << "saved on the close";
+}
+
+TEST(TuneLibraryDoc, ImportWithNoSavesOnePlaylistPerChosenFile)
+{
+    LibraryWindow window;
+    QStringList files;
+    for (const char* name : {"first", "second", "third"}) {
+        const QString song = WriteLibraryWave(window.Root() + "/music/" + name + ".wav", 441);
+        const QString m3u = TestFolder() + "/lists/" + name + ".m3u";
+        QDir().mkpath(TestFolder() + "/lists");
+        WriteFileBytes(m3u, ("#EXTM3U\n" + song + "\n").toUtf8());
+        files.append(m3u);
+    }
+    COVPlaylistDoc* doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    TestMessages().Answer({Msg::IdNo});
+    window.fileLists = {files};
+    doc->OnImportPlaylist();
+    EXPECT_EQ(doc->GetLeftView()->PlaylistNames(), (QStringList{"first", "second", "third"}));
+    for (const char* name : {"first", "second", "third"}) {
+        CXMLPlayList playlist;
+        playlist.SetLibraryFolder(window.Root());
+        ASSERT_TRUE(playlist.LoadByName(name));
+        EXPECT_EQ(playlist.Entries(), QStringList{window.Root() + "/music/" + name + ".wav"});
+    }
+}
+
+TEST(TuneLibraryDoc, ImportWithYesKeepsEachPlaylistToItsOwnEntries)
+{
+    LibraryWindow window;
+    const QString tree = TestFolder() + "/found";
+    const QString a = WriteLibraryWave(window.Root() + "/music/a.wav", 441);
+    const QString b = WriteLibraryWave(window.Root() + "/music/b.wav", 441);
+    const QString c = WriteLibraryWave(window.Root() + "/music/c.wav", 441);
+    // Two XML playlists, written as the library writes them, and an M3U deeper down.
+    QDir().mkpath(TestFolder() + "/source");
+    for (const auto& [name, entry] : {std::pair{"one", a}, std::pair{"two", b}}) {
+        CXMLPlayList playlist;
+        playlist.SetLibraryFolder(TestFolder() + "/source");
+        playlist.Entries() = {entry};
+        ASSERT_TRUE(playlist.Save(name));
+        QDir().mkpath(tree + "/sub");
+        ASSERT_TRUE(QFile::copy(playlist.PlaylistPath(name), tree + "/" + name + ".xml"));
+    }
+    WriteFileBytes(tree + "/sub/three.m3u", (c + "\n").toUtf8());
+    COVPlaylistDoc* doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    TestMessages().Answer({Msg::IdYes});
+    window.folders = {tree};
+    doc->OnImportPlaylist();
+    const std::pair<const char*, QString> expected[] = {{"one", a}, {"two", b}, {"three", c}};
+    for (const auto& [name, entry] : expected) {
+        SCOPED_TRACE(name);
+        CXMLPlayList playlist;
+        playlist.SetLibraryFolder(window.Root());
+        ASSERT_TRUE(playlist.LoadByName(name));
+        EXPECT_EQ(playlist.Entries(), QStringList{entry});
+    }
+}
