@@ -19,6 +19,9 @@ struct Id3TagTexts {
     // 1 and above written whole into ID3v2, and into ID3v1 when it fits its byte (1..255);
     // 0 or less leaves the file's track alone.
     int track = 0;
+    // With a track: 1 and above writes the ID3v2 track frame as "track/total" (ID3v1 keeps
+    // the track alone); 0 or less writes the track alone.
+    int trackTotal = 0;
 };
 
 class CId3TagFile {
