@@ -4,6 +4,7 @@
 
 #include "AnalysisWindows.h"
 #include "AppDocumentShell.h"
+#include "CdRipWindow.h"
 #include "CommandLine.h"
 #include "DesktopEntry.h"
 #include "MainFrame.h"
@@ -126,6 +127,7 @@ bool CWavorApp::CreateMainFrame()
     InstallMainFrameHooks(*frame);
     InstallAnalysisWindows(*frame, m_Globals);
     InstallFilterWindows(*frame);
+    InstallCdRipWindow(*frame, *this);
     SetMainFrame(frame);
     return true;
 }
