@@ -1,12 +1,15 @@
 // shell/PreferencesSheet.cpp
 #include "PreferencesSheet.h"
 
+#include "CdRipOptions.h"
+#include "CddbPrefs.h"
 #include "DispPrefs.h"
 #include "EncoderPrefs.h"
 #include "GeneralPrefs.h"
 #include "IoPrefs.h"
 #include "SonogramPrefs.h"
 
+#include "WavorApp.h"
 #include "document/WavorView.h"
 #include "platform/ui/UiDocument.h"
 
@@ -30,6 +33,8 @@ std::array<CPreferencesSheet::PageMaker, CPreferencesSheet::kPageCount>& Makers(
         [](CWavorApp& app) -> CPreferencePage* { return new CDispPrefs(app); },
         [](CWavorApp& app) -> CPreferencePage* { return new CSpectroPrefs(app); },
         [](CWavorApp&) -> CPreferencePage* { return new CMP3Setup(); },
+        [](CWavorApp&) -> CPreferencePage* { return new CCDDBPref(); },
+        [](CWavorApp& app) -> CPreferencePage* { return new CCDRipOptions(app.m_Globals); },
     };
     return makers;
 }

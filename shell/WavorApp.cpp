@@ -6,6 +6,7 @@
 
 #include "AnalysisWindows.h"
 #include "AppDocumentShell.h"
+#include "CdRipWindow.h"
 #include "CommandLine.h"
 #include "DesktopEntry.h"
 #include "MainFrame.h"
@@ -131,6 +132,7 @@ bool CWavorApp::CreateMainFrame()
     InstallMainFrameHooks(*frame);
     InstallAnalysisWindows(*frame, m_Globals);
     InstallFilterWindows(*frame);
+    InstallCdRipWindow(*frame, *this);
     SetMainFrame(frame);
     return true;
 }

@@ -85,6 +85,7 @@ Id3TagTexts ForVersion1(Id3TagTexts texts)
     const int genre = CId3TagFile::V1GenreNumber(texts.genre);
     texts.genre = genre >= 0 ? QStringLiteral("(%1)").arg(genre) : QString();
     if (texts.track > 255) texts.track = 0;
+    texts.trackTotal = 0;  // the v1 track is a single byte
     return texts;
 }
 
@@ -100,7 +101,11 @@ void PutTexts(ID3_Tag& tag, const Id3TagTexts& texts)
         if (!(texts.keep & keep)) ReplaceFrame(tag, frame.first, *frame.second);
     if (!texts.year.isEmpty()) ReplaceFrame(tag, ID3FID_YEAR, texts.year);
     if (!texts.comment.isEmpty()) ReplaceComment(tag, texts.comment);
-    if (texts.track >= 1) ReplaceFrame(tag, ID3FID_TRACKNUM, QString::number(texts.track));
+    if (texts.track >= 1) {
+        QString track = QString::number(texts.track);
+        if (texts.trackTotal >= 1) track += QLatin1Char('/') + QString::number(texts.trackTotal);
+        ReplaceFrame(tag, ID3FID_TRACKNUM, track);
+    }
 }
 
 // One pass: link a tag of one kind, put the texts, write that kind back. id3lib reports what

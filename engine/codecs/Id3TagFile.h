@@ -22,6 +22,9 @@ struct Id3TagTexts {
     // Texts whose frames stay as the file has them (an edit that changed only some fields).
     enum Keep : unsigned { kKeepTitle = 1, kKeepArtist = 2, kKeepAlbum = 4, kKeepGenre = 8 };
     unsigned keep = 0;
+    // With a track: 1 and above writes the ID3v2 track frame as "track/total" (ID3v1 keeps
+    // the track alone); 0 or less writes the track alone.
+    int trackTotal = 0;
 };
 
 class CId3TagFile {

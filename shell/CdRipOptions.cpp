@@ -1,0 +1,203 @@
+// shell/CdRipOptions.cpp — the CD Rip Options page: controls, the template rule, load and save.
+#include "CdRipOptions.h"
+
+#include "OvGlobals.h"
+
+#include "engine/TextHelpers.h"
+#include "platform/profile/Profile.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kRipOptionsSection = QLatin1String(kSectionCDRip);
+constexpr int kDefaultFactor = 4;
+constexpr int kMaxFactor = 12;
+// clang-format off
+const char* const kDefaultRows[CCDRipOptions::kRowCount] = {"<Track>", "<Title>", "<Artist>",
+                                                            "<Album>"};
+struct SeparatorRow { const char* text; const char* joiner; };
+const SeparatorRow kSeparators[] = {{"Dash", "-"}, {"Space", " "}, {"Comma", ","}};
+// clang-format on
+
+}  // namespace
+
+CCDRipOptions::CCDRipOptions(COvGlobals& globals, QWidget* parent)
+    : CPreferencePage(QStringLiteral("CD Rip Options"), parent), m_globals(globals)
+{
+    BuildControls();
+    Load();
+    connect(m_limitSpeed, &QCheckBox::clicked, this, [this](bool on) {
+        m_speed->setEnabled(on);
+        SetModified();
+    });
+    connect(m_speed, &QComboBox::activated, this, [this] { SetModified(); });
+    for (QCheckBox* box : {m_openFiles, m_playlist, m_overwrite, m_jitter})
+        connect(box, &QCheckBox::clicked, this, [this] { SetModified(); });
+    connect(m_separator, &QButtonGroup::idClicked, this, [this] { Rebuild(); });
+    connect(m_parts, &QListWidget::itemChanged, this, [this] { Rebuild(); });
+    connect(m_parts, &QListWidget::currentRowChanged, this, [this] { Rebuild(); });
+    connect(m_moveUp, &QPushButton::clicked, this, [this] { MoveUp(); });
+    connect(m_template, &QLineEdit::textEdited, this, [this] { SetModified(); });
+}
+
+void CCDRipOptions::BuildControls()
+{
+    auto* files = new QGroupBox(QStringLiteral("File Options"), this);
+    auto* filesColumn = new QVBoxLayout(files);
+    m_openFiles = new QCheckBox(QStringLiteral("Open Files after Ripping"), files);
+    m_playlist = new QCheckBox(QStringLiteral("Create Playlist after Ripping"), files);
+    m_overwrite = new QCheckBox(QStringLiteral("Overwrite Existing Files"), files);
+    for (QWidget* w : {m_openFiles, m_playlist, m_overwrite}) filesColumn->addWidget(w);
+
+    auto* control = new QGroupBox(QStringLiteral("CD Control Options"), this);
+    auto* controlGrid = new QGridLayout(control);
+    m_jitter = new QCheckBox(QStringLiteral("Use Jitter Correction"), control);
+    m_limitSpeed = new QCheckBox(QStringLiteral("Limit Ripping Speed"), control);
+    m_speed = new QComboBox(control);
+    for (int factor = 1; factor <= kMaxFactor; ++factor)
+        m_speed->addItem(QStringLiteral("%1X").arg(factor));
+    controlGrid->addWidget(m_jitter, 0, 0, 1, 2);
+    controlGrid->addWidget(m_limitSpeed, 1, 0);
+    controlGrid->addWidget(m_speed, 1, 1);
+
+    auto* naming = new QGroupBox(QStringLiteral("Track Naming"), this);
+    auto* namingGrid = new QGridLayout(naming);
+    m_parts = new QListWidget(naming);
+    m_moveUp = new QPushButton(QStringLiteral("Move Up"), naming);
+    auto* separators = new QGroupBox(QStringLiteral("Separator"), naming);
+    auto* separatorColumn = new QVBoxLayout(separators);
+    m_separator = new QButtonGroup(separators);
+    for (int i = 0; i < 3; ++i) {
+        auto* radio = new QRadioButton(QString::fromLatin1(kSeparators[i].text), separators);
+        m_separator->addButton(radio, i);
+        separatorColumn->addWidget(radio);
+    }
+    m_template = new QLineEdit(naming);
+    m_sample = new QLabel(naming);
+    namingGrid->addWidget(m_parts, 0, 0, 2, 1);
+    namingGrid->addWidget(m_moveUp, 0, 1);
+    namingGrid->addWidget(separators, 1, 1);
+    namingGrid->addWidget(m_template, 2, 0, 1, 2);
+    namingGrid->addWidget(m_sample, 3, 0, 1, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(files);
+    top->addWidget(control);
+    layout->addLayout(top);
+    layout->addWidget(naming);
+    layout->addStretch(1);
+}
+
+void CCDRipOptions::Load()
+{
+    m_openFiles->setChecked(m_globals.m_bRipOpenFiles);
+    m_playlist->setChecked(m_globals.m_bRipCreatePlaylist);
+    m_overwrite->setChecked(m_globals.m_bRipOverwriteFiles);
+    m_jitter->setChecked(m_globals.m_bRipJitter);
+    m_limitSpeed->setChecked(m_globals.m_bRipLimitSpeed);
+    int factor = m_globals.m_nRipLimitFactor;
+    if (factor <= 0 || factor > kMaxFactor) factor = kDefaultFactor;
+    m_speed->setCurrentIndex(factor - 1);
+    m_speed->setEnabled(m_limitSpeed->isChecked());
+    const QSignalBlocker block(m_parts);
+    for (int row = 0; row < kRowCount; ++row) {
+        auto* item = new QListWidgetItem(
+            GetProfileString(kRipOptionsSection, QStringLiteral("Format%1").arg(row + 1),
+                             QString::fromLatin1(kDefaultRows[row])),
+            m_parts);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        const bool ticked =
+            GetProfileInt(kRipOptionsSection, QStringLiteral("Format%1ck").arg(row + 1), 0) != 0;
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+    int separator = GetProfileInt(kRipOptionsSection, "Seperator", 0);
+    if (separator < 0 || separator > 2) separator = 0;
+    m_separator->button(separator)->setChecked(true);
+    m_template->setText(m_globals.m_strRipFormat);
+    m_sample->setText(SampleName(m_globals.m_strRipFormat));
+}
+
+QString CCDRipOptions::BuildTemplate(const std::array<QString, kRowCount>& rows,
+                                     const std::array<bool, kRowCount>& ticked, int separator)
+{
+    const QString joiner =
+        QString::fromLatin1(kSeparators[separator >= 0 && separator <= 2 ? separator : 0].joiner);
+    QStringList parts;
+    for (int row = 0; row < kRowCount; ++row)
+        if (ticked[size_t(row)]) parts.append(rows[size_t(row)]);
+    return parts.join(joiner);
+}
+
+QString CCDRipOptions::SampleName(const QString& nameTemplate)
+{
+    TrackNaming naming;
+    naming.nameTemplate = nameTemplate;
+    naming.trackNumber = 1;
+    naming.title = QStringLiteral("Song Title");
+    naming.artist = QStringLiteral("Artist");
+    naming.album = QStringLiteral("Album");
+    return ExpandTrackNameTemplate(naming);
+}
+
+void CCDRipOptions::Rebuild()
+{
+    std::array<QString, kRowCount> rows;
+    std::array<bool, kRowCount> ticked{};
+    for (int row = 0; row < kRowCount && row < m_parts->count(); ++row) {
+        rows[size_t(row)] = m_parts->item(row)->text();
+        ticked[size_t(row)] = m_parts->item(row)->checkState() == Qt::Checked;
+    }
+    const QString built = BuildTemplate(rows, ticked, m_separator->checkedId());
+    m_template->setText(built);
+    m_sample->setText(SampleName(built));
+    SetModified();
+}
+
+void CCDRipOptions::MoveUp()
+{
+    const int row = m_parts->currentRow();
+    if (row > 0) {
+        const QSignalBlocker block(m_parts);
+        QListWidgetItem* item = m_parts->takeItem(row);
+        m_parts->insertItem(row - 1, item);
+        m_parts->setCurrentRow(row - 1);
+    } else if (row == 0) {
+        return;  // the first row: nothing happens
+    }
+    Rebuild();
+}
+
+bool CCDRipOptions::OnApply()
+{
+    m_globals.m_bRipOpenFiles = m_openFiles->isChecked();
+    m_globals.m_bRipCreatePlaylist = m_playlist->isChecked();
+    m_globals.m_bRipOverwriteFiles = m_overwrite->isChecked();
+    m_globals.m_bRipJitter = m_jitter->isChecked();
+    m_globals.m_bRipLimitSpeed = m_limitSpeed->isChecked();
+    const int item = m_speed->currentIndex();
+    m_globals.m_nRipLimitFactor = item >= 0 ? item + 1 : kDefaultFactor;
+    for (int row = 0; row < kRowCount && row < m_parts->count(); ++row) {
+        WriteProfileString(kRipOptionsSection, QStringLiteral("Format%1").arg(row + 1),
+                           m_parts->item(row)->text());
+        WriteProfileInt(kRipOptionsSection, QStringLiteral("Format%1ck").arg(row + 1),
+                        m_parts->item(row)->checkState() == Qt::Checked ? 1 : 0);
+    }
+    WriteProfileInt(kRipOptionsSection, "Seperator", std::max(0, m_separator->checkedId()));
+    m_globals.m_strRipFormat = m_template->text();
+    m_globals.Save();
+    SetModified(false);
+    return true;
+}

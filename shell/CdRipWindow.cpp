@@ -1,0 +1,76 @@
+// shell/CdRipWindow.cpp
+#include "CdRipWindow.h"
+
+#include "MainFrame.h"
+#include "ToolWindowTable.h"
+#include "WavorApp.h"
+#include "WavorCommandIds.h"
+
+#include "discs/CdRipDialog.h"
+#include "discs/CdRipServices.h"
+#include "engine/ShellServices.h"
+#include "engine/SystemInfo.h"
+#include "engine/WaveIO.h"
+#include "platform/profile/Profile.h"
+#include "platform/ui/CommandTarget.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+CdRipAppSettings CdRipSettingsOf(const COvGlobals& g)
+{
+    CdRipAppSettings s;
+    s.rip.jitter = g.m_bRipJitter;
+    s.rip.limitSpeed = g.m_bRipLimitSpeed;
+    s.rip.limitFactor = g.m_nRipLimitFactor;
+    s.rip.overwriteFiles = g.m_bRipOverwriteFiles;
+    const QString wavor = QLatin1String(kSectionWavor);
+    s.rip.mp3UseDll = GetProfileInt(wavor, QStringLiteral("MP3UseDll"), 0) != 0;
+    s.rip.mp3BitRate = GetProfileInt(wavor, QStringLiteral("MP3DefBitRate"), 128);
+    s.rip.mp3Vbr = GetProfileInt(wavor, QStringLiteral("MP3UseVBR"), 0) != 0;
+    s.nameTemplate = g.m_strRipFormat;
+    s.openFiles = g.m_bRipOpenFiles;
+    s.createPlaylist = g.m_bRipCreatePlaylist;
+    s.autoLookup = g.m_bAutoCDDB;
+    s.useSounds = g.m_bUseSounds;
+    s.chimePath = g.m_strChimePath;
+    s.tuneLibraryRoot = g.m_strTuneLibraryRoot;
+    return s;
+}
+
+// Plays the sound file on the program's sound device and waits for its end.
+void CdRipPlaySound(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) return;
+    CWaveIO& transport = CWaveIO::Transport();
+    if (transport.IsPlayingOrRecording()) return;
+    if (transport.PlayFile(path, 0, 0, nullptr, false, 0) != 0) return;
+    while (transport.IsPlayingOrRecording()) {
+        PumpMessages();
+        QThread::msleep(20);
+    }
+}
+
+}  // namespace
+
+void InstallCdRipWindow(CMainFrame& frame, CWavorApp& app)
+{
+    CWavorApp* owner = &app;
+    CMainFrame* main = &frame;
+    CdRipServices services;
+    services.settings = [owner] { return CdRipSettingsOf(owner->m_Globals); };
+    services.setAutoLookup = [owner](bool on) { owner->m_Globals.m_bAutoCDDB = on; };
+    services.openDocument = [owner](const QString& path) { owner->OpenDocumentFile(path); };
+    services.showPreferences = [owner](int page) { owner->ShowPreferences(page); };
+    services.playSound = &CdRipPlaySound;
+    // The library window shows the new playlist once it is open; its own refresh is the
+    // library's.
+    services.showPlaylist = [main](const QString&) {
+        RouteCommand(*main, AppCmd::kOpenTuneLibrary);
+    };
+    SetCdRipServices(std::move(services));
+    frame.SetToolWindowProvider(
+        AppCmd::kRipCd, MakeToolWindowProvider(g_pCdRip, [main] { return new CCDRip(main); }));
+}

@@ -1,0 +1,39 @@
+// tests/discs/CdRipPlayTest.cpp — Play Tracks through the real transport and the ALSA device on
+// a file sink (no sound card): the track's frames reach the device unchanged.
+#include "devices/AlsaDevice.h"
+#include "discs/CdAccess.h"
+#include "discs/CdRipper.h"
+#include "engine/WaveIO.h"
+#include "tests/discs/CdImageFixture.h"
+#include "tests/support/AlsaTestConfig.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+TEST(CdRipPlay, ATrackPlaysItsFramesOnTheDevice)
+{
+    const QString out = TestFolder() + QStringLiteral("/out.raw");
+    WriteTestAlsaConfig(out, TestFolder() + QStringLiteral("/in.raw"));
+    CDirectSound device;
+    device.SetOutputGuid("testout");
+    CWaveIO::Transport().SetSoundDevice(&device);
+    const CdImage image = MakeCdImage(TestFolder());
+    CdAccessInit();
+    TestMessages().Clear();
+    {
+        CCdRipper ripper;
+        EXPECT_TRUE(ripper.PlayTrack(image.cue, 1));
+        EXPECT_FALSE(ripper.CancelRequested());
+    }
+    CWaveIO& transport = CWaveIO::Transport();
+    transport.Stop();
+    transport.SetSoundDevice(nullptr);
+    transport.ReleasePlayBuffer();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(TestMessages().Shown().empty());
+    EXPECT_TRUE(ReadFileBytes(out).contains(image.TrackBytes(1)));
+}

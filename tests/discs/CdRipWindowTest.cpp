@@ -1,0 +1,393 @@
+// tests/discs/CdRipWindowTest.cpp — the CD Ripper window on the test image: its rows, format
+// choices, polling, CDDB naming against the test's own server (hostile names included), Reset
+// Names, folders, one-file mode with markers and peak file, the overwrite rename reaching the
+// playlist and the opened documents, cancel, and Close while a rip runs.
+#include "discs/CdAccess.h"
+#include "discs/CdRipDialog.h"
+#include "discs/CdRipServices.h"
+#include "engine/PeakFile.h"
+#include "library/XmlPlayList.h"
+#include "platform/controls/ColoredListCtrl.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/profile/Profile.h"
+#include "tests/discs/CdImageFixture.h"
+#include "tests/discs/CddbFixture.h"
+#include "tests/discs/CddbTestServer.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+std::string WindowS(const QString& s)
+{
+    return s.toStdString();
+}
+
+// The window on the image with services that record what the window asks of the program.
+struct RipWindow {
+    CdImage image = MakeCdImage(TestFolder());
+    CdRipAppSettings settings;
+    QStringList opened;
+    QStringList sounds;
+    QStringList playlists;
+    QPointer<CCDRip> window;
+
+    explicit RipWindow(bool autoLookup = false)
+    {
+        settings.autoLookup = autoLookup;
+        settings.useSounds = true;
+        settings.chimePath = TestFolder() + QStringLiteral("/Chime.wav");
+        settings.tuneLibraryRoot = TestFolder() + QStringLiteral("/library/");
+        QDir().mkpath(settings.tuneLibraryRoot);
+        CdRipServices services;
+        services.settings = [this] { return settings; };
+        services.openDocument = [this](const QString& p) { opened.append(p); };
+        services.playSound = [this](const QString& p) { sounds.append(p); };
+        services.showPlaylist = [this](const QString& name) { playlists.append(name); };
+        SetCdRipServices(std::move(services));
+        SetCdImageDrivesForTests({image.cue});
+        WriteProfileString(QStringLiteral("CDRip"), QStringLiteral("Path"), Base());
+        QDir().mkpath(Base());
+        TestMessages().Clear();
+        window = new CCDRip;
+        g_pCdRip = window;
+        window->show();
+        window->ReadDisc();
+    }
+    ~RipWindow()
+    {
+        delete window.data();
+        SetCdImageDrivesForTests({});
+        SetCdReadHookForTests({});
+        SetCdRipServices({});
+    }
+    static QString Base() { return TestFolder() + QStringLiteral("/rips"); }
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int row = 0; row < window->TrackList()->topLevelItemCount(); ++row)
+            names.append(window->TrackList()->topLevelItem(row)->text(0));
+        return names;
+    }
+    QStringList Times() const
+    {
+        QStringList times;
+        for (int row = 0; row < window->TrackList()->topLevelItemCount(); ++row)
+            times.append(window->TrackList()->topLevelItem(row)->text(1));
+        return times;
+    }
+    void Select(std::initializer_list<int> rows)
+    {
+        window->TrackList()->clearSelection();
+        for (int row : rows) window->TrackList()->topLevelItem(row)->setSelected(true);
+    }
+    void UseCddb(int port)
+    {
+        CddbSettings s = LocalCddb(port);
+        s.Write();
+    }
+};
+
+CddbTestServer::Answer WindowAnswers(QByteArray dtitle, std::map<int, QByteArray> titles)
+{
+    return [dtitle, titles](const QString& command) -> QByteArray {
+        if (command.startsWith(QLatin1String("cddb query"))) return ExactMatch("rock", dtitle);
+        if (command.startsWith(QLatin1String("cddb read")))
+            return ReadReply("rock", XmcdRecord(dtitle, titles));
+        return "500 Command syntax error.\r\n";
+    };
+}
+
+// Every file and folder under root.
+QStringList EntriesUnder(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) entries.append(it.next());
+    return entries;
+}
+
+}  // namespace
+
+TEST(CdRipWindow, TheDiscsTracksDataTrackAndTotalTimeAreShown)
+{
+    RipWindow w;
+    ASSERT_EQ(w.window->Drives().size(), 1u);
+    EXPECT_TRUE(w.window->DiscPresent());
+    EXPECT_EQ(w.Names(), (QStringList{"01 Track", "02 Track", "Data track 03"}));
+    EXPECT_EQ(w.Times(), (QStringList{"0:01", "0:00", QString::asprintf("%8.1f KB", 70.56)}));
+    EXPECT_EQ(w.window->TotalTimeText()->text(), QStringLiteral("Total Time: 0:04"));
+    EXPECT_EQ(w.window->StatusText()->text(), QStringLiteral("Ready"));
+    EXPECT_EQ(w.window->PlayButton()->text(), QStringLiteral("Play Tracks"));
+}
+
+TEST(CdRipWindow, MpThreeAtOpeningTurnsOneFileOffAndEitherRadioUnchecksIt)
+{
+    WriteProfileInt(QStringLiteral("CDRip"), QStringLiteral("RipToMP3"), 1);
+    WriteProfileInt(QStringLiteral("CDRip"), QStringLiteral("RipToOneFile"), 1);
+    RipWindow w;
+    EXPECT_FALSE(w.window->OneFileCheck()->isChecked());
+    EXPECT_FALSE(w.window->OneFileCheck()->isEnabled());
+    w.window->WaveRadio()->click();
+    EXPECT_TRUE(w.window->OneFileCheck()->isEnabled());
+    w.window->OneFileCheck()->setChecked(true);
+    w.window->WaveRadio()->click();
+    EXPECT_FALSE(w.window->OneFileCheck()->isChecked());
+}
+
+TEST(CdRipWindow, PollingFindsADiscArrivingAndLeavingAndSkipsWhileBusy)
+{
+    RipWindow w;
+    const QString bin = TestFolder() + QStringLiteral("/disc.bin");
+    QFile::rename(bin, bin + ".away");
+    w.window->ReadDisc();
+    EXPECT_FALSE(w.window->DiscPresent());
+    EXPECT_EQ(WindowS(w.window->StatusText()->text()),
+              "ERROR: Could not open the CD drive. It might be in use by another program.");
+    QFile::rename(bin + ".away", bin);
+    w.window->PollDisc();
+    EXPECT_TRUE(w.window->DiscPresent());
+    EXPECT_EQ(w.Names().size(), 3);
+    QFile::remove(w.image.cue);
+    w.window->PollDisc();
+    EXPECT_FALSE(w.window->DiscPresent());
+    EXPECT_EQ(w.window->StatusText()->text(),
+              QStringLiteral(
+                  "ERROR: Could not open the CD drive. It might be in use by another program."));
+}
+
+TEST(CdRipWindow, CddbNamesTheTracksAndResetNamesKeepsTitlesByTrack)
+{
+    RipWindow w;
+    CddbTestServer server(WindowAnswers("Band / Album", {{0, "One"}, {2, "Three"}}));
+    w.UseCddb(server.Port());
+    w.window->TrackList()->topLevelItem(1)->setText(0, QStringLiteral("Mine"));
+    ASSERT_TRUE(w.window->CddbLookup());
+    EXPECT_EQ(w.window->ArtistEdit()->text(), QStringLiteral("Band"));
+    EXPECT_EQ(w.window->DiskTitleEdit()->text(), QStringLiteral("Album"));
+    EXPECT_EQ(w.Names(), (QStringList{"01 One", "Mine", "03 Three"}));
+    w.window->OnResetNames();
+    EXPECT_EQ(w.Names(), (QStringList{"01 One", "02 Track", "03 Three"}));
+}
+
+TEST(CdRipWindow, ALookupThatFindsNothingOrFailsKeepsTheNames)
+{
+    RipWindow w;
+    {
+        CddbTestServer server([](const QString&) { return NoMatch(); });
+        w.UseCddb(server.Port());
+        EXPECT_FALSE(w.window->CddbLookup());
+    }
+    w.UseCddb(CddbTestServer::ClosedPort());
+    EXPECT_FALSE(w.window->CddbLookup());
+    ASSERT_EQ(TestMessages().Texts().size(), 2u);
+    EXPECT_EQ(TestMessages().Texts()[0],
+              QStringLiteral("CDDB lookup failed. Could not get track information for this disc."));
+    EXPECT_FALSE(TestMessages().Texts()[1].isEmpty());
+    EXPECT_EQ(w.Names(), (QStringList{"01 Track", "02 Track", "Data track 03"}));
+}
+
+TEST(CdRipWindow, HostileCddbNamesStayInsideTheBasePath)
+{
+    RipWindow w;
+    CddbTestServer server(
+        WindowAnswers("../.. / a/b", {{0, ".."}, {1, "<x>:y\x01z"}, {2, "../../escape"}}));
+    w.UseCddb(server.Port());
+    w.settings.nameTemplate = QStringLiteral("<Title>");
+    ASSERT_TRUE(w.window->CddbLookup());
+    w.window->UseDiskNamesCheck()->setChecked(true);
+    w.window->RipAllCheck()->setChecked(true);
+    TestMessages().Answer({Msg::IdYes});  // create the folders
+    w.window->OnRip();
+    EXPECT_EQ(w.window->StatusText()->text(), QStringLiteral("Done"));
+    const QString root = QDir::cleanPath(TestFolder());
+    for (const QString& entry : EntriesUnder(root)) {
+        const QString clean = QDir::cleanPath(entry);
+        // Every ripped file lies in the one folder the artist and title made.
+        if (clean.endsWith(".wav")) {
+            EXPECT_EQ(QFileInfo(clean).dir().absolutePath(),
+                      RipWindow::Base() + QStringLiteral("/-/a-b"))
+                << WindowS(clean);
+        }
+    }
+    EXPECT_EQ(w.window->RippedFiles().size(), 3);
+    for (const QString& file : w.window->RippedFiles())
+        EXPECT_TRUE(file.startsWith(RipWindow::Base() + QStringLiteral("/-/a-b/")))
+            << WindowS(file);
+    EXPECT_TRUE(QFileInfo::exists(RipWindow::Base() + QStringLiteral("/-/a-b/(x)_y_z.wav")));
+    EXPECT_TRUE(QFileInfo::exists(RipWindow::Base() + QStringLiteral("/-/a-b/_.wav")));
+    EXPECT_TRUE(QFileInfo::exists(RipWindow::Base() + QStringLiteral("/-/a-b/-..-escape.wav")));
+}
+
+TEST(CdRipWindow, ARipWritesThePlaylistChimesAndOpensTheRenamedFile)
+{
+    RipWindow w;
+    w.settings.openFiles = true;
+    w.window->DiskTitleEdit()->setText(QStringLiteral("Album"));
+    const QString old = RipWindow::Base() + QStringLiteral("/01 Track.wav");
+    WriteFileBytes(old, "old");
+    const QString renamed = RipWindow::Base() + QStringLiteral("/renamed.wav");
+    w.window->Ripper().m_chooseSaveName = [&](const QString&, const QString&, const QString&) {
+        return renamed;
+    };
+    TestMessages().Answer({Msg::IdNo});
+    w.Select({0, 1});
+    w.window->OnRip();
+    const QStringList expected{renamed, RipWindow::Base() + QStringLiteral("/02 Track.wav")};
+    EXPECT_EQ(w.window->RippedFiles(), expected);
+    EXPECT_EQ(w.opened, expected);
+    EXPECT_EQ(w.sounds, QStringList{w.settings.chimePath});
+    EXPECT_EQ(w.playlists, QStringList{QStringLiteral("Album")});
+    CXMLPlayList playlist;
+    playlist.SetLibraryFolder(w.settings.tuneLibraryRoot);
+    ASSERT_TRUE(playlist.LoadByName(QStringLiteral("Album")));
+    EXPECT_EQ(playlist.Entries(), expected);
+    EXPECT_EQ(ReadFileBytes(old), QByteArray("old"));
+    EXPECT_EQ(DataBytes(renamed), w.image.TrackBytes(1));
+}
+
+TEST(CdRipWindow, APlaylistThatCannotBeSavedUnderItsNameGetsANumberedOne)
+{
+    RipWindow w;
+    w.window->ArtistEdit()->setText(QString());
+    w.window->DiskTitleEdit()->setText(QString());
+    CXMLPlayList probe;
+    probe.SetLibraryFolder(w.settings.tuneLibraryRoot);
+    QDir().mkpath(probe.PlaylistPath(QStringLiteral("CDRip")));  // a folder in the file's place
+    w.Select({1});
+    w.window->OnRip();
+    EXPECT_EQ(w.playlists, QStringList{QStringLiteral("CDRip1")});
+    CXMLPlayList playlist;
+    playlist.SetLibraryFolder(w.settings.tuneLibraryRoot);
+    ASSERT_TRUE(playlist.LoadByName(QStringLiteral("CDRip1")));
+    EXPECT_EQ(playlist.Entries().size(), 1);
+}
+
+TEST(CdRipWindow, OneFileModeWritesTheDiskTitleFileWithMarkersAndPeakFile)
+{
+    RipWindow w;
+    w.window->DiskTitleEdit()->setText(QStringLiteral("Whole"));
+    w.window->OneFileCheck()->setChecked(true);
+    w.window->RipAllCheck()->setChecked(true);
+    w.window->OnRip();
+    const QString path = RipWindow::Base() + QStringLiteral("/Whole.wav");
+    EXPECT_EQ(w.window->RippedFiles(), QStringList{path});
+    EXPECT_EQ(DataBytes(path), w.image.bin);
+    WAVEMARKER markers[kMaxWaveMarkers];
+    int count = 0;
+    ASSERT_TRUE(CPeakFile().ReadMarkers(path, markers, &count));
+    ASSERT_EQ(count, 3);
+    const char* labels[] = {"01 Track", "02 Track", "Data track 03"};
+    for (int t = 1; t <= 3; ++t) {
+        EXPECT_EQ(markers[t - 1].position, CdImageLayout::StartFrame(t) * kCdFrameBytes);
+        EXPECT_STREQ(markers[t - 1].label, labels[t - 1]);
+    }
+}
+
+TEST(CdRipWindow, FoldersFromArtistAndTitleAreMadeAfterTheQuestion)
+{
+    struct Case {
+        const char* name;
+        const char* artist;
+        const char* title;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"both", "Band", "Album", "/Band/Album"},
+        {"artist only", "Band", "", "/Band"},
+        {"neither", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RipWindow w;
+        w.window->UseDiskNamesCheck()->setChecked(true);
+        w.window->ArtistEdit()->setText(QString::fromLatin1(c.artist));
+        w.window->DiskTitleEdit()->setText(QString::fromLatin1(c.title));
+        if (*c.folder) TestMessages().Answer({Msg::IdYes});
+        w.Select({1});
+        w.window->OnRip();
+        const QString file = RipWindow::Base() + QString::fromLatin1(c.folder) + "/02 Track.wav";
+        EXPECT_EQ(w.window->RippedFiles(), QStringList{file});
+        EXPECT_EQ(TestMessages().Shown().size(), *c.folder ? 1u : 0u);
+        QDir(RipWindow::Base()).removeRecursively();
+        QDir().mkpath(RipWindow::Base());
+    }
+}
+
+TEST(CdRipWindow, CancelStopsTheRipWithoutPlaylistOrChime)
+{
+    RipWindow w;
+    CCDRip* window = w.window;
+    SetCdReadHookForTests([window](int32_t lsn) {
+        if (lsn == 26)
+            QMetaObject::invokeMethod(
+                window, [window] { window->OnRip(); }, Qt::QueuedConnection);
+        if (lsn >= 26) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return true;
+    });
+    w.window->RipAllCheck()->setChecked(true);
+    w.window->OnRip();
+    EXPECT_EQ(w.window->StatusText()->text(), QStringLiteral("Canceled"));
+    EXPECT_TRUE(w.playlists.isEmpty());
+    EXPECT_TRUE(w.sounds.isEmpty());
+    EXPECT_FALSE(w.window->Busy());
+    EXPECT_EQ(w.window->RipButton()->text(), QStringLiteral("Rip Tracks"));
+    EXPECT_FALSE(QFileInfo::exists(RipWindow::Base() + QStringLiteral("/02 Track.wav")));
+}
+
+TEST(CdRipWindow, CloseDuringARipCancelsAndDestroysTheWindowAfterTheLoop)
+{
+    RipWindow w;
+    CCDRip* window = w.window;
+    SetCdReadHookForTests([window](int32_t lsn) {
+        if (lsn == 26)
+            QMetaObject::invokeMethod(
+                window, [window] { window->close(); }, Qt::QueuedConnection);
+        if (lsn >= 26) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return true;
+    });
+    w.window->RipAllCheck()->setChecked(true);
+    w.window->OnRip();
+    ASSERT_FALSE(w.window.isNull()) << "still on the stack of its command";
+    EXPECT_EQ(g_pCdRip, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.window.isNull());
+    EXPECT_TRUE(w.sounds.isEmpty());
+    EXPECT_EQ(GetProfileString(QStringLiteral("CDRip"), QStringLiteral("Path"), QString()),
+              RipWindow::Base());
+}
+
+TEST(CdRipWindow, NoSelectionAndAnEditedEmptyOrColonNameAreHandled)
+{
+    RipWindow w;
+    w.window->TrackList()->clearSelection();
+    w.window->OnRip();
+    EXPECT_EQ(
+        TestMessages().Texts(),
+        std::vector<QString>{QStringLiteral(
+            "No Tracks are selected. Please select a track to rip or choose Rip All Tracks")});
+    w.window->TrackList()->topLevelItem(0)->setText(0, QString());
+    w.window->TrackList()->topLevelItem(1)->setText(0, QStringLiteral("a:b"));
+    EXPECT_EQ(w.Names().mid(0, 2), (QStringList{"01 Track", "a_b"}));
+}

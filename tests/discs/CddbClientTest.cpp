@@ -1,0 +1,219 @@
+// tests/discs/CddbClientTest.cpp — CDDB through libcddb against the test's own HTTP server on
+// 127.0.0.1: the query the image's layout gives, matches of every kind, text encodings,
+// failures (refused, silent), the proxy, and the server list.
+#include "discs/CddbClient.h"
+#include "tests/discs/CddbFixture.h"
+#include "tests/discs/CddbTestServer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string CddbS(const QString& s)
+{
+    return s.toStdString();
+}
+
+// A server that answers queries with `query` and reads with `read`.
+CddbTestServer::Answer Answers(QByteArray query, QByteArray read)
+{
+    return [query, read](const QString& command) {
+        if (command.startsWith(QLatin1String("cddb query"))) return query;
+        if (command.startsWith(QLatin1String("cddb read"))) return read;
+        return QByteArray("500 Command syntax error.\r\n");
+    };
+}
+
+}  // namespace
+
+TEST(CddbClient, TheQueryCarriesTheImagesDiscIdOffsetsAndLength)
+{
+    CddbTestServer server(Answers(NoMatch(), {}));
+    CddbDisc disc;
+    QString error;
+    EXPECT_EQ(CddbQueryDisc(LocalCddb(server.Port()), TestImageToc(), disc, error),
+              CddbResult::NoMatch);
+    ASSERT_EQ(server.Commands().size(), 1);
+    EXPECT_EQ(CddbS(server.Commands()[0]),
+              CddbS(QStringLiteral("cddb query %1 3 150 250 270 4").arg(TestImageDiscId())));
+    EXPECT_EQ(QString::asprintf("%08x", CddbDiscId(TestImageToc())), TestImageDiscId());
+    const QString line = server.RequestLines()[0];
+    EXPECT_TRUE(line.startsWith(QLatin1String("GET /~cddb/cddb.cgi?"))) << CddbS(line);
+    EXPECT_TRUE(line.contains(QLatin1String("Tarsel+6.0"))) << CddbS(line);
+    EXPECT_TRUE(line.contains(QLatin1String("proto=6"))) << CddbS(line);
+}
+
+TEST(CddbClient, MatchesAndRecordsGiveArtistTitleGenreAndTitlesByTrack)
+{
+    const std::map<int, QByteArray> three = {{0, "One"}, {1, "Two"}, {2, "Three"}};
+    // "Björk / Début" and "Über" in UTF-8, then in Latin-1.
+    const QByteArray utf8Title =
+        "Bj\xc3\xb6rk / D\xc3\xa9"
+        "but";
+    const QByteArray utf8Track =
+        "\xc3\x9c"
+        "ber";
+    const QByteArray latinTitle =
+        "Bj\xf6rk / D\xe9"
+        "but";
+    const QByteArray latinTrack =
+        "\xdc"
+        "ber \x80";
+    struct Case {
+        const char* name;
+        QByteArray query;
+        QByteArray read;
+        CddbResult result;
+        QString category, artist, title;
+        std::vector<QString> titles;
+    };
+    const Case cases[] = {
+        {"exact match",
+         ExactMatch("rock", "Band / Album"),
+         ReadReply("rock", XmcdRecord("Band / Album", three)),
+         CddbResult::Found,
+         "rock",
+         "Band",
+         "Album",
+         {"One", "Two", "Three"}},
+        {"inexact: the first is taken",
+         InexactMatches({{"jazz", "First / One"}, {"rock", "Second / Two"}}),
+         ReadReply("jazz", XmcdRecord("First / One", three)),
+         CddbResult::Found,
+         "jazz",
+         "First",
+         "One",
+         {"One", "Two", "Three"}},
+        {"no match", NoMatch(), {}, CddbResult::NoMatch, {}, {}, {}, {}},
+        {"no TTITLE1",
+         ExactMatch("rock", "Band / Album"),
+         ReadReply("rock", XmcdRecord("Band / Album", {{0, "One"}, {2, "Three"}})),
+         CddbResult::Found,
+         "rock",
+         "Band",
+         "Album",
+         {"One", "", "Three"}},
+        {"a slash in the artist",
+         ExactMatch("rock", "AC/DC / Live"),
+         ReadReply("rock", XmcdRecord("AC/DC / Live", three)),
+         CddbResult::Found,
+         "rock",
+         "AC/DC",
+         "Live",
+         {"One", "Two", "Three"}},
+        {"UTF-8",
+         ExactMatch("misc", utf8Title),
+         ReadReply("misc", XmcdRecord(utf8Title, {{0, utf8Track}})),
+         CddbResult::Found,
+         "misc",
+         QStringLiteral("Björk"),
+         QStringLiteral("Début"),
+         {QStringLiteral("Über"), "", ""}},
+        // libcddb itself refuses a reply that is not UTF-8: the lookup fails with its text.
+        {"Latin-1",
+         ExactMatch("misc", latinTitle),
+         ReadReply("misc", XmcdRecord(latinTitle, {{0, latinTrack}})),
+         CddbResult::Failed,
+         {},
+         {},
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CddbTestServer server(Answers(c.query, c.read));
+        CddbDisc disc;
+        QString error;
+        EXPECT_EQ(CddbQueryDisc(LocalCddb(server.Port()), TestImageToc(), disc, error), c.result)
+            << CddbS(error);
+        EXPECT_EQ(disc.category, c.category);
+        EXPECT_EQ(disc.artist, c.artist);
+        EXPECT_EQ(disc.title, c.title);
+        std::vector<QString> titles = disc.trackTitles;
+        titles.resize(c.titles.size());
+        EXPECT_EQ(titles, c.titles);
+    }
+}
+
+TEST(CddbClient, FailuresGiveLibcddbsText)
+{
+    CddbDisc disc;
+    QString error;
+    EXPECT_EQ(CddbQueryDisc(LocalCddb(CddbTestServer::ClosedPort()), TestImageToc(), disc, error),
+              CddbResult::Failed);
+    EXPECT_FALSE(error.isEmpty());
+
+    CddbTestServer silent(Answers({}, {}), true);
+    error.clear();
+    EXPECT_EQ(CddbQueryDisc(LocalCddb(silent.Port()), TestImageToc(), disc, error),
+              CddbResult::Failed);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(silent.Commands().size(), 1);
+}
+
+TEST(CddbClient, ThroughTheProxyTheRequestNamesTheWholeUrl)
+{
+    struct Case {
+        const char* name;
+        bool proxy;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {"proxy on", true, "GET http://cddb.example.org:8880/cgi/cddb.cgi?cmd=cddb+query"},
+        {"proxy off", false, "GET /~cddb/cddb.cgi?cmd=cddb+query"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CddbTestServer server(Answers(NoMatch(), {}));
+        CddbSettings settings = LocalCddb(server.Port());
+        if (c.proxy) {
+            settings.server = QStringLiteral("cddb.example.org");
+            settings.port = 8880;
+            settings.cgiPath = QStringLiteral("/cgi/cddb.cgi");
+            settings.useProxy = true;
+            settings.proxyServer = QStringLiteral("127.0.0.1");
+            settings.proxyPort = server.Port();
+        }
+        CddbDisc disc;
+        QString error;
+        EXPECT_EQ(CddbQueryDisc(settings, TestImageToc(), disc, error), CddbResult::NoMatch)
+            << CddbS(error);
+        ASSERT_EQ(server.RequestLines().size(), 1);
+        EXPECT_TRUE(server.RequestLines()[0].startsWith(QLatin1String(c.prefix)))
+            << CddbS(server.RequestLines()[0]);
+    }
+}
+
+TEST(CddbClient, TheServerListHoldsTheHttpSites)
+{
+    CddbTestServer server([](const QString& command) -> QByteArray {
+        if (command != QLatin1String("sites")) return "500 Command syntax error.\r\n";
+        return "210 OK, site information follows (until terminating `.')\r\n"
+               "one.example.org http 80 /~cddb/cddb.cgi N000.00 W000.00 First site\r\n"
+               "two.example.org cddbp 8880 - N000.00 W000.00 Second site\r\n"
+               "three.example.org http 8080 /cgi/cddb.cgi N000.00 W000.00 Third site\r\n"
+               ".\r\n";
+    });
+    std::vector<CddbSite> sites;
+    QString error;
+    ASSERT_TRUE(CddbServerList(LocalCddb(server.Port()), sites, error)) << CddbS(error);
+    ASSERT_EQ(sites.size(), 2u);
+    EXPECT_EQ(sites[0].address, QStringLiteral("one.example.org"));
+    EXPECT_EQ(sites[0].port, 80);
+    EXPECT_EQ(sites[0].path, QStringLiteral("/~cddb/cddb.cgi"));
+    EXPECT_EQ(sites[1].address, QStringLiteral("three.example.org"));
+    EXPECT_EQ(sites[1].port, 8080);
+    EXPECT_EQ(sites[1].path, QStringLiteral("/cgi/cddb.cgi"));
+
+    EXPECT_FALSE(CddbServerList(LocalCddb(CddbTestServer::ClosedPort()), sites, error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(CddbClient, TextThatIsNotUtf8IsReadAsWindows1252)
+{
+    EXPECT_EQ(CddbText("Bj\xc3\xb6rk"), QStringLiteral("Björk"));
+    EXPECT_EQ(CddbText("\xdc"
+                       "ber \x80"),
+              QStringLiteral("Über €"));
+    EXPECT_EQ(CddbText(nullptr), QString());
+}
