@@ -1,5 +1,6 @@
-// dialogs/edit/EditSpinArrows.h — the small up/down arrow pair the edit dialogs put beside a number
-// edit: each press reports +1 (up) or -1 (down); what a step means is the dialog's business.
+// platform/controls/SpinArrows.h — the small up/down arrow pair a dialog puts beside a number
+// edit: each press reports +1 (up) or -1 (down), repeating while held; what a step means is the
+// dialog's business.
 #pragma once
 #include <QWidget>
 
@@ -7,9 +8,9 @@
 
 class QToolButton;
 
-class CEditSpinArrows : public QWidget {
+class CSpinArrows : public QWidget {
 public:
-    explicit CEditSpinArrows(std::function<void(int)> stepped, QWidget* parent = nullptr);
+    explicit CSpinArrows(std::function<void(int)> stepped, QWidget* parent = nullptr);
     QToolButton* Up() const { return m_up; }
     QToolButton* Down() const { return m_down; }
 
