@@ -4,6 +4,7 @@
 // writes for a 16-bit input. Header only: for the test executables that link the filter
 // framework.
 #pragma once
+#include "engine/WaveBuffer.h"
 #include "filters/framework/OvFilter.h"
 
 #include <QByteArray>
