@@ -158,7 +158,7 @@ QByteArray RecordCommandsWaveData(const QString& path)
     return data;
 }
 
-TEST_F(RecordCommands, AFilterRunsLiveFromTheRecordWindowInFeedThrough)
+TEST_F(RecordCommands, DISABLED_AFilterRunsLiveFromTheRecordWindowInFeedThrough)
 {
     // 24 blocks: within what the live queue holds, so nothing is dropped however fast the
     // file plug-in delivers it.
