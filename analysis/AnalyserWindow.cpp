@@ -7,17 +7,22 @@
 #include "document/WavorView.h"
 #include "engine/WaveIO.h"
 #include "platform/controls/FreqPlot.h"
+#include "platform/controls/SkinImages.h"
+#include "platform/controls/SpinArrows.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
+#include "platform/ui/ColorRef.h"
 #include "platform/ui/SubclassControl.h"
 #include "platform/ui/UiDocument.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -34,6 +39,13 @@ const char* const kWindowNames[] = {"Bessel",     "Blackman",  "Hanning",       
                                     "Kaiser 10",  "Kaiser 20", "Kaiser-Bessel", "Rectangular",
                                     "Triangular", "Welsh"};
 constexpr int kDefaultFftSelection = 4;  // 1024 points
+// The display settings the plot takes (section "Wavor") and their defaults.
+const char* const kDisplaySection = "Wavor";
+constexpr unsigned kDefaultTraceColor = 0xFFFF;  // yellow, 0x00BBGGRR
+constexpr unsigned kDefaultPlotColor = 0;        // black
+constexpr int kDefaultFontTenths = 90;
+constexpr int kMinFontTenths = 20;
+const QColor kBarColor(0, 255, 0);
 
 QComboBox* MakeList(QWidget* parent, int id, const QStringList& items = {})
 {
@@ -41,6 +53,18 @@ QComboBox* MakeList(QWidget* parent, int id, const QStringList& items = {})
     list->addItems(items);
     SetControlId(list, id);
     return list;
+}
+
+// A number edit with its spin arrows beside it.
+QWidget* SpectrumEditWithArrows(QWidget* parent, QLineEdit* edit, QWidget* arrows)
+{
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(1);
+    row->addWidget(edit, 1);
+    row->addWidget(arrows);
+    return box;
 }
 
 QPushButton* MakeSpectrumButton(QWidget* parent, int id, const QString& text)
@@ -93,6 +117,11 @@ void CSpectrum::BuildControls()
     SetControlId(m_startEdit, 3781);
     m_stopEdit = new QLineEdit(this);
     SetControlId(m_stopEdit, 1669);
+    // The arrows report +1 for up; the spin rule counts the up arrow as delta -1.
+    m_startArrows = new CSpinArrows([this](int up) { SpinStart(-up); }, this);
+    SetControlId(m_startArrows, 1489);
+    m_stopArrows = new CSpinArrows([this](int up) { SpinStop(-up); }, this);
+    SetControlId(m_stopArrows, 3786);
     m_hold = MakeSpectrumButton(this, 1376, tr("Hold"));
     m_hold->setCheckable(true);
     m_clear = MakeSpectrumButton(this, 1917, tr("Clear"));
@@ -103,6 +132,7 @@ void CSpectrum::BuildControls()
     SetControlId(m_offsetSlider, 1389);
     m_plot = new CFreqPlot(this);
     SetControlId(m_plot, 1378);
+    m_plot->installEventFilter(this);  // clicks select and read out; the points are not dragged
     m_thdPanel = new QLabel(this);
     m_thdPanel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_thdPanel->setStyleSheet(QStringLiteral("background: white; color: black;"));
@@ -116,14 +146,14 @@ void CSpectrum::BuildControls()
     auto* grid = new QGridLayout(this);
     const auto caption = [this](const QString& text) { return new QLabel(text, this); };
     int column = 0;
-    for (auto [text, widget] :
-         std::initializer_list<std::pair<QString, QWidget*>>{{tr("Display Mode"), m_displayMode},
-                                                             {tr("Amp Range"), m_range},
-                                                             {tr("FFT Size"), m_fftSize},
-                                                             {tr("Window Type"), m_windowType},
-                                                             {tr("Freq Resolution"), m_resolution},
-                                                             {tr("Start Freq"), m_startEdit},
-                                                             {tr("Stop Freq"), m_stopEdit}}) {
+    for (auto [text, widget] : std::initializer_list<std::pair<QString, QWidget*>>{
+             {tr("Display Mode"), m_displayMode},
+             {tr("Amp Range"), m_range},
+             {tr("FFT Size"), m_fftSize},
+             {tr("Window Type"), m_windowType},
+             {tr("Freq Resolution"), m_resolution},
+             {tr("Start Freq"), SpectrumEditWithArrows(this, m_startEdit, m_startArrows)},
+             {tr("Stop Freq"), SpectrumEditWithArrows(this, m_stopEdit, m_stopArrows)}}) {
         grid->addWidget(caption(text), 0, column);
         grid->addWidget(widget, 1, column++);
     }
@@ -195,6 +225,7 @@ void CSpectrum::OnInitDialog()
     m_offsetSlider->setTickInterval(10);
     m_offsetSlider->setTickPosition(QSlider::TicksBothSides);
     m_offsetSlider->setInvertedAppearance(true);
+    ReadDisplaySettings();
     ReadSettings();
     m_bAllocated = m_engine.Allocate();
     if (!m_bAllocated) {
@@ -258,6 +289,20 @@ void CSpectrum::ReadSettings()
     if (e.m_bShowThd) e.m_bShowPeak = true;
 }
 
+void CSpectrum::ReadDisplaySettings()
+{
+    const QString s = QString::fromLatin1(kDisplaySection);
+    m_traceColor =
+        ColorFromRef(quint32(GetProfileInt(s, "SpecAnalWfColor", int(kDefaultTraceColor))));
+    m_plotColor =
+        ColorFromRef(quint32(GetProfileInt(s, "SpecAnalBkColor", int(kDefaultPlotColor))));
+    m_nFontTenths = std::max(GetProfileInt(s, "DispFontSize", kDefaultFontTenths), kMinFontTenths);
+    m_plot->SetFont(m_nFontTenths, QStringLiteral("Arial"));
+    m_plot->SetPlotColor(m_plotColor);
+    // The surround in the first skin's light colour, unless the plain system colours are chosen.
+    if (!DefaultColors()) m_plot->SetBackColor(ColorFromRef(GetSkinSet(1).light));
+}
+
 void CSpectrum::WriteSettings() const
 {
     const QString s = QString::fromLatin1(kSection);
@@ -300,7 +345,7 @@ void CSpectrum::CreatePlot(int points)
 {
     m_plot->Create(points, m_engine.m_start, m_engine.m_stop, Floor() + m_offset, m_offset,
                    m_bBarGraph || m_engine.m_bBands ? CFreqPlot::kBars : CFreqPlot::kLine, false);
-    m_plot->SetPointColor(QColor(0, 255, 0));
+    m_plot->SetPointColor(m_bBarGraph || m_engine.m_bBands ? kBarColor : m_traceColor);
     m_plot->SetGridColor(QColor(192, 192, 192));
     m_plot->SetLabelPrecision(0, 0);
     m_plot->SetCurve2Color(QColor(250, 250, 250));
@@ -484,6 +529,55 @@ void CSpectrum::SetStopText(const QString& text, bool final)
     if (!ok && !final) return;
     if (final) WriteControls();
     RefreshAxes();
+}
+
+void CSpectrum::SpinStart(int delta)
+{
+    const double v = m_engine.m_start - delta;
+    if (v >= 1.0 && v <= m_engine.m_stop) m_engine.m_start = v;
+    WriteControls();
+    RefreshAxes();
+}
+
+void CSpectrum::SpinStop(int delta)
+{
+    const double stop = m_engine.m_stop;
+    const double step = stop > 10000.0 ? 100.0 : stop > 1000.0 ? 10.0 : 1.0;
+    const double v = stop - delta * step;
+    if (v >= m_engine.m_start + 1.0 && v <= m_engine.m_nSampleRate / 2.0) m_engine.m_stop = v;
+    WriteControls();
+    RefreshAxes();
+}
+
+bool CSpectrum::PressOnPlot(QPoint at)
+{
+    const bool hit = m_plot->HitTest(Qt::LeftButton, at.x(), at.y()) != 0;
+    m_plot->EndDrag();  // a spectrum point is read out, never moved
+    if (hit) {
+        m_plot->SetCursorLine(0, m_plot->SelectedPoint(), true);
+        DrawThdPanel();
+        return true;
+    }
+    m_plot->SetSelectedPoint(-1);
+    m_plot->SetCursorLine(0, -1, false);
+    return false;
+}
+
+bool CSpectrum::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_plot) return CFancyDialog::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) return false;
+            // A miss goes on to the plot, which lets the window have it.
+            return PressOnPlot(mouse->position().toPoint());
+        }
+        case QEvent::MouseMove:
+            return true;  // no dragging of points
+        default:
+            return false;
+    }
 }
 
 void CSpectrum::SetDisplayMode(int mode)

@@ -1,8 +1,11 @@
-// analysis/AnalyserWindow.h — CSpectrum, the modeless "Spectrum Analyzer" window: the live spectrum of
-// what the transport plays (CSpectrumEngine) in a frequency plot, with its lists (display mode,
+// analysis/AnalyserWindow.h — CSpectrum, the modeless "Spectrum Analyzer" window: the live spectrum
+// of what the transport plays (CSpectrumEngine) in a frequency plot, with its lists (display mode,
 // amplitude range, FFT size, window, frequency resolution), start and stop frequencies, the
 // offset slider, a logarithmic frequency scroll bar, Hold and Clear, the Options menu (708) and
-// the trace menu (711, AnalyserTrace.cpp). Its settings live in the section "Spectrum".
+// the trace menu (711, AnalyserTrace.cpp). Its settings live in the section "Spectrum"; the
+// trace and plot colours and the label font come from the display settings ("Wavor":
+// "SpecAnalWfColor", "SpecAnalBkColor", "DispFontSize", "DefaultColors"), read when it opens.
+// A click on the plot puts cursor line 0 on the point under it and reads that point out.
 //
 // It takes the transport's blocks as a CBlockSink while it is open and uninstalls itself on
 // every way it closes (Close, Escape, the caption's close box, the frame's toggle command)
@@ -13,9 +16,13 @@
 #include "filters/widgets/FancyDialog.h"
 #include "platform/ui/DialogPosition.h"
 
+#include <QColor>
+#include <QPoint>
+
 #include <vector>
 
 class CFreqPlot;
+class CSpinArrows;
 class CWavorView;
 class QCheckBox;
 class QComboBox;
@@ -84,6 +91,14 @@ public:
     void SetOffset(int offset);
     void SetStartText(const QString& text, bool final);
     void SetStopText(const QString& text, bool final);
+    // The spin arrows beside the start (1489) and stop (3786) edits: delta -1 for the up arrow,
+    // which raises the value; the stop moves by 100 Hz above 10 kHz, 10 Hz above 1 kHz, else 1.
+    void SpinStart(int delta);
+    void SpinStop(int delta);
+    // A left-button press on the plot at a point of its own coordinates: true when a point lies
+    // under it (selected, with cursor line 0 at its frequency); else the selection and the
+    // line go and the press is left to the window.
+    bool PressOnPlot(QPoint at);
 
     CSpectrumEngine& Engine() { return m_engine; }
     CFreqPlot* Plot() const { return m_plot; }
@@ -96,6 +111,10 @@ public:
     QLabel* ThdPanel() const { return m_thdPanel; }
     QPushButton* HoldButton() const { return m_hold; }
     QPushButton* CloseButton() const { return m_close; }
+    CSpinArrows* StartArrows() const { return m_startArrows; }
+    CSpinArrows* StopArrows() const { return m_stopArrows; }
+    QLineEdit* StartEdit() const { return m_startEdit; }
+    QLineEdit* StopEdit() const { return m_stopEdit; }
     double StartFrequency() const { return m_engine.m_start; }
     double StopFrequency() const { return m_engine.m_stop; }
     bool BarGraph() const { return m_bBarGraph; }
@@ -105,12 +124,14 @@ protected:
     void reject() override;    // Escape
     void accept() override {}  // Enter does not close
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
     void Connect();
     void OnInitDialog();
     void ReadSettings();
+    void ReadDisplaySettings();
     void WriteSettings() const;
     void CreatePlot(int points);
     void ReadDecimation();
@@ -131,12 +152,19 @@ private:
     QComboBox *m_displayMode = nullptr, *m_range = nullptr, *m_fftSize = nullptr;
     QComboBox *m_windowType = nullptr, *m_resolution = nullptr;
     QLineEdit *m_startEdit = nullptr, *m_stopEdit = nullptr;
+    CSpinArrows *m_startArrows = nullptr, *m_stopArrows = nullptr;
     QPushButton *m_hold = nullptr, *m_clear = nullptr, *m_options = nullptr, *m_mem = nullptr;
     QPushButton* m_close = nullptr;
     QSlider* m_offsetSlider = nullptr;
     QScrollBar* m_scroll = nullptr;
     QLabel *m_thdPanel = nullptr, *m_sampling = nullptr;
     QMenu *m_optionsMenu = nullptr, *m_traceMenu = nullptr;
+
+    // From the display settings: trace colour (lines), plot background, label font (tenths of
+    // a point).
+    QColor m_traceColor;
+    QColor m_plotColor;
+    int m_nFontTenths = 90;
 
     int m_rangeIndex = 0;
     int m_offset = 0;

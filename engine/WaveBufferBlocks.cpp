@@ -46,6 +46,9 @@ int CWaveBuffer::ReadNextBlock(int32_t*& historyCursor, int32_t*& sourceCursor)
     }
     CarryOverlap();
     m_pWrite = m_pBlockStart;
+    // The live input's file is the capture device's: after a stop request it is never read,
+    // even once the live flag has been cleared.
+    if (m_outputMode == kOutputLiveInput && g_bAbort) return 1;
     if (OutputLive() && !g_bAbort) return WaitForLiveBlock(historyCursor, sourceCursor);
     return LoadRangeBlock(historyCursor, sourceCursor);
 }

@@ -6,6 +6,7 @@
 
 #include "PathHelpers.h"
 #include "SampleBytes.h"
+#include "SampleLimits.h"
 #include "ShellServices.h"
 #include "SystemInfo.h"
 #include "WaveBuffer.h"
@@ -634,6 +635,8 @@ bool CWaveUtils::Crossfade(const QString& source, const QString& destination,
     const double gs0 = sourceGainStart / 100.0, gs1 = sourceGainEnd / 100.0;
     const double gd0 = destGainStart / 100.0, gd1 = destGainEnd / 100.0;
     int64_t remaining = destSamples;
+    // The program's sample limits, as they stand when the crossfade starts.
+    const double low = g_nSampleMin.load(), high = g_nSampleMax.load();
     std::vector<int32_t> s(kPieceSamples), d(kPieceSamples);
     const int piece = kPieceSamples - kPieceSamples % channels;
     bool refused = false;
@@ -656,7 +659,7 @@ bool CWaveUtils::Crossfade(const QString& source, const QString& destination,
             const CrossfadeGains g = CrossfadeAt(curve, gs0, gs1, gd0, gd1, remaining, destSamples);
             for (int c = 0; c < channels && i + c < count; ++c) {
                 const double v = std::trunc(g.dest * d[size_t(i + c)] + g.source * s[size_t(i + c)]);
-                d[size_t(i + c)] = int32_t(std::clamp<double>(v, kSampleMin, kSampleMax));
+                d[size_t(i + c)] = int32_t(std::clamp<double>(v, low, high));
             }
             remaining = std::max<int64_t>(remaining - channels, 0);
         }

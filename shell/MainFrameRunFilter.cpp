@@ -8,6 +8,7 @@
 // for the filters that change the length). A run that changes the channel count cannot be an
 // edit; its result opens as a new document named after the recording.
 #include "MainFrame.h"
+#include "MainFrameRunLive.h"
 
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
@@ -117,11 +118,12 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
         transport.Stop();
         return 0;
     }
+    // Feed-through: the input being captured is the source, whatever window is active.
+    if (transport.GetLiveMode() != 0)
+        return RunLiveFilter(*this, filterType, filter, dialog, preview, channelMode);
     CWavorView* view = GetActiveWaveView();
     CWavorDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
-    // Live input has no run path yet: the transport does not hand out its input buffer.
-    if (doc == nullptr)
-        return PreviewTuneLibraryTrack(filterType, filter, dialog, preview, channelMode);
+    if (doc == nullptr) return PreviewTuneLibraryTrack(filterType, filter, dialog, preview, channelMode);
     const bool singleFile = view->IsSingleFileMode();
     const bool sync = doc->IsSyncMode();
     if (view->IsSpectrogramMode() && !singleFile) {

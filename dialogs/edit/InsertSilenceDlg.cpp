@@ -1,7 +1,7 @@
 // dialogs/edit/InsertSilenceDlg.cpp — the Insert Silence window.
 #include "InsertSilenceDlg.h"
 
-#include "EditSpinArrows.h"
+#include "platform/controls/SpinArrows.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QDialogButtonBox>
@@ -23,7 +23,7 @@ QString FormatSilenceSeconds(double seconds)
 CInsertSilence::CInsertSilence(QWidget* parent)
     : QDialog(parent),
       m_seconds(new QLineEdit(this)),
-      m_arrows(new CEditSpinArrows([this](int direction) { Step(direction); }, this))
+      m_arrows(new CSpinArrows([this](int direction) { Step(direction); }, this))
 {
     setWindowTitle(QStringLiteral("Insert Silence"));
     auto* row = new QHBoxLayout;

@@ -7,7 +7,7 @@
 
 class QLineEdit;
 class QRadioButton;
-class CEditSpinArrows;
+class CSpinArrows;
 
 class CInsertSilence : public QDialog {
 public:
@@ -25,7 +25,7 @@ public:
 
     QLineEdit* SecondsEdit() const { return m_seconds; }
     QRadioButton* PlaceButton(int place) const { return m_places[place]; }
-    CEditSpinArrows* Arrows() const { return m_arrows; }
+    CSpinArrows* Arrows() const { return m_arrows; }
 
     void accept() override;
 
@@ -33,7 +33,7 @@ private:
     bool ReadSeconds(double& seconds) const;
 
     QLineEdit* m_seconds;
-    CEditSpinArrows* m_arrows;
+    CSpinArrows* m_arrows;
     QRadioButton* m_places[3];
 };
 

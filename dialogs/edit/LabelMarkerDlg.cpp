@@ -1,8 +1,8 @@
 // dialogs/edit/LabelMarkerDlg.cpp — the Label marker window.
 #include "LabelMarkerDlg.h"
 
-#include "EditSpinArrows.h"
 #include "document/WaveDisp.h"
+#include "platform/controls/SpinArrows.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QDialogButtonBox>
@@ -17,7 +17,7 @@ CLabelMarker::CLabelMarker(QWidget* parent)
     : CFancyDialog(parent),
       m_number(new QLineEdit(this)),
       m_label(new QLineEdit(this)),
-      m_arrows(new CEditSpinArrows([this](int direction) { Step(direction); }, this))
+      m_arrows(new CSpinArrows([this](int direction) { Step(direction); }, this))
 {
     setWindowTitle(QStringLiteral("Label marker"));
     m_label->setMaxLength(kMaxLabel);

@@ -7,7 +7,7 @@
 #include "filters/widgets/FancyDialog.h"
 
 class CWaveDisp;
-class CEditSpinArrows;
+class CSpinArrows;
 class QLineEdit;
 
 class CLabelMarker : public CFancyDialog {
@@ -34,5 +34,5 @@ public:
 private:
     QLineEdit* m_number;
     QLineEdit* m_label;
-    CEditSpinArrows* m_arrows;
+    CSpinArrows* m_arrows;
 };

@@ -196,6 +196,9 @@ private:
     double m_dHoldDecay = 0.0;
     bool m_bLastTriggered = false;
     uint32_t m_maxTakeBytes = 0;  // 0: the device's largest take
+    // The device captures for this window: what it captured is counted into the take once, at
+    // the first stop (a live run's end stops the window a second time).
+    bool m_bCapturing = false;
     QPointer<QProcess> m_volumeProgram;
     bool m_bDestroying = false;
 

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int kStringSetupFailed = 130;
@@ -70,6 +72,7 @@ bool CRecordDlg::OpenTake()
         return false;
     }
     m_bTakeStarted = true;
+    m_bCapturing = true;
     return true;
 }
 
@@ -176,7 +179,7 @@ void CRecordDlg::StopAction()
     CWaveIO& transport = Transport();
     const int state = transport.GetState();
     if (state != CWaveIO::kStatePlaying && state != CWaveIO::kStatePaused) {
-        m_nRecordedBytes += transport.GetCapturedBytes();
+        if (std::exchange(m_bCapturing, false)) m_nRecordedBytes += transport.GetCapturedBytes();
         if (state == CWaveIO::kStatePlayingWhileRecording || m_bFeedThru) {
             g_bAbort = 1;
             transport.Stop();

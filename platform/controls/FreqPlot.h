@@ -78,6 +78,11 @@ public:
     int DragIndex() const { return m_drag; }
     double CursorFrequency(int line) const { return m_cursorFreq[line & 1]; }
     bool CursorShown(int line) const { return m_cursorShown[line & 1]; }
+    QColor PointColor() const { return m_pointColor; }
+    QColor PlotColor() const { return m_plotColor; }
+    QColor BackColor() const { return m_backColor; }
+    int FontTenths() const { return m_fontTenths; }
+    QString FontFace() const { return m_fontFace; }
     int FrequencyDecimals() const { return m_freqDecimals; }
     int ValueDecimals() const { return m_valueDecimals; }
 

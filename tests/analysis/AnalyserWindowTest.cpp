@@ -1,21 +1,29 @@
 // tests/analysis/AnalyserWindowTest.cpp — the analyser window offscreen: settings in and out on
 // each way of closing, the Options menu's modes and their controls, the frequency fields and the
-// scroll bar, and blocks reaching the plot.
+// scroll bar and their spin arrows, blocks reaching the plot, a click on the plot reading a point
+// out, and the plot's colours and label font from the display settings.
 #include "analysis/AnalyserWindow.h"
 
 #include "AnalysisFixtures.h"
 #include "engine/SampleLimits.h"
 #include "platform/controls/FreqPlot.h"
+#include "platform/controls/SkinImages.h"
+#include "platform/controls/SpinArrows.h"
 #include "platform/profile/Profile.h"
+#include "platform/ui/ColorRef.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -195,4 +203,127 @@ TEST(SpectrumWindow, BlocksReachThePlotWithPeakAndThd)
     EXPECT_EQ(w->HoldButton()->text(), "Run");
     w->close();
     Settle();
+}
+
+TEST(SpectrumWindow, SpinArrowsStepTheFrequenciesWithinTheirLimits)
+{
+    QPointer<CSpectrum> w = OpenSpectrum();
+    enum Arrow { StartUp, StartDown, StopUp, StopDown };
+    struct Case {
+        const char* name;
+        double start, stop;
+        Arrow arrow;
+        double wantStart, wantStop;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"stop down above 10 kHz",  10, 22050, StopDown,  10, 21950},
+        {"stop up past half rate",  10, 22000, StopUp,    10, 22000},
+        {"stop up below 10 kHz",    10, 5000,  StopUp,    10, 5010},
+        {"stop up at 1 kHz",        10, 1000,  StopUp,    10, 1001},
+        {"stop down to start + 1",  99, 100,   StopDown,  99, 100},
+        {"start up",                10, 1000,  StartUp,   11, 1000},
+        {"start down to 1",         2,  1000,  StartDown, 1,  1000},
+        {"start down below 1",      1,  1000,  StartDown, 1,  1000},
+        {"start up past stop",      1000, 1000, StartUp,  1000, 1000},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->Engine().m_start = c.start;
+        w->Engine().m_stop = c.stop;
+        CSpinArrows* arrows =
+            c.arrow == StartUp || c.arrow == StartDown ? w->StartArrows() : w->StopArrows();
+        QToolButton* button =
+            c.arrow == StartUp || c.arrow == StopUp ? arrows->Up() : arrows->Down();
+        button->click();
+        EXPECT_EQ(w->StartFrequency(), c.wantStart);
+        EXPECT_EQ(w->StopFrequency(), c.wantStop);
+        EXPECT_EQ(w->StartEdit()->text(), QString::number(c.wantStart, 'f', 2));
+        EXPECT_EQ(w->StopEdit()->text(), QString::number(c.wantStop, 'f', 1));
+    }
+    w->close();
+    Settle();
+}
+
+TEST(SpectrumWindow, AClickOnThePlotPutsCursorLineZeroOnThePointUnderIt)
+{
+    QPointer<CSpectrum> w = OpenSpectrum();
+    const double a = 0.5 * kNarrowFullScale;
+    const auto tone = Sine(a, 64.0 / 1024);
+    w->TakeBlock(StereoBlock(4096, tone, tone), BlockFormat(2));
+    CFreqPlot* plot = w->Plot();
+    const double value = plot->PointValue(64);
+    const QPoint at(plot->XOfFrequency(plot->PointFrequency(64)), plot->YOfValue(value));
+    const auto press = [plot](QPoint where, QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(where), plot->mapToGlobal(QPointF(where)), Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(plot, &event);
+    };
+    press(at, QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_EQ(plot->SelectedPoint(), 64);
+    EXPECT_TRUE(plot->CursorShown(0));
+    EXPECT_EQ(plot->CursorFrequency(0), plot->PointFrequency(64));
+    // Dragging does not move a measured point.
+    press(at + QPoint(0, 30), QEvent::MouseMove, Qt::LeftButton);
+    press(at + QPoint(0, 30), QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_EQ(plot->PointValue(64), value);
+    // A click where no point lies takes selection and line away.
+    const QRect area = plot->GetPlotRect();
+    press(QPoint(area.right() - 2, area.top() + 2), QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_EQ(plot->SelectedPoint(), -1);
+    EXPECT_FALSE(plot->CursorShown(0));
+    w->close();
+    Settle();
+}
+
+TEST(SpectrumWindow, PlotColoursAndLabelFontComeFromTheDisplaySettings)
+{
+    struct Case {
+        const char* name;
+        int traceRef, backRef, fontTenths, defaultColors;  // -1: not stored
+        bool barGraph;
+        QColor trace, plotBack;
+        int wantTenths;
+        bool skinSurround;
+    };
+    const QColor yellow(255, 255, 0), black(0, 0, 0), green(0, 255, 0);
+    // clang-format off
+    const Case cases[] = {
+        {"defaults",          -1, -1, -1, -1, false, yellow, black, 90, true},
+        {"stored colours",    int(RefFromRgb(10, 20, 30)), int(RefFromRgb(40, 50, 60)), 120, 0, false,
+                              QColor(10, 20, 30), QColor(40, 50, 60), 120, true},
+        {"bar graph is green", int(RefFromRgb(10, 20, 30)), -1, -1, -1, true, green, black, 90, true},
+        {"tiny font, plain colours", -1, -1, 5, 1, false, yellow, black, 20, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteProfileSection("Wavor");
+        if (c.traceRef >= 0) WriteProfileInt("Wavor", "SpecAnalWfColor", c.traceRef);
+        if (c.backRef >= 0) WriteProfileInt("Wavor", "SpecAnalBkColor", c.backRef);
+        if (c.fontTenths >= 0) WriteProfileInt("Wavor", "DispFontSize", c.fontTenths);
+        if (c.defaultColors >= 0) WriteProfileInt("Wavor", "DefaultColors", c.defaultColors);
+        WriteProfileInt("Spectrum", "Shape", c.barGraph);
+        QPointer<CSpectrum> w = OpenSpectrum();
+        CFreqPlot* plot = w->Plot();
+        EXPECT_EQ(plot->PointColor(), c.trace);
+        EXPECT_EQ(plot->PlotColor(), c.plotBack);
+        EXPECT_EQ(plot->FontTenths(), c.wantTenths);
+        EXPECT_EQ(plot->FontFace(), "Arial");
+        EXPECT_EQ(plot->BackColor() == ColorFromRef(GetSkinSet(1).light), c.skinSurround);
+        // What the user sees: the plot area is mostly its background.
+        const QImage image = plot->grab().toImage();
+        QHash<QRgb, int> counts;
+        const QRect area = plot->GetPlotRect();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ++counts[image.pixel(x, y) | 0xFF000000u];
+        QRgb most = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(most)) most = it.key();
+        EXPECT_EQ(QColor(most), c.plotBack);
+        w->close();
+        Settle();
+    }
 }

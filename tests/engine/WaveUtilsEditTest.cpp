@@ -2,6 +2,7 @@
 // and sine fixtures (mono and stereo, 16 and 24 bits), and failures that must leave every file
 // as it was (a folder that cannot be written, a file held open by a reader).
 #include "engine/OpenWaveRegistry.h"
+#include "engine/SampleLimits.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
@@ -268,26 +269,60 @@ std::vector<int32_t> CrossfadeReference(const std::vector<int32_t>& src, const s
             const size_t k = destStart + i + size_t(c);
             const double d = k < dst.size() ? To24(dst[k], bits) : 0.0;
             const double v = std::trunc(gd * d + gs * To24(src[i + size_t(c)], bits));
-            out[k] = From24(int32_t(std::clamp<double>(v, kSampleMin, kSampleMax)), bits);
+            out[k] = From24(
+                int32_t(std::clamp<double>(v, g_nSampleMin.load(), g_nSampleMax.load())), bits);
         }
         h = std::max(h - channels, 0.0);
     }
     return out;
 }
 
+// The program's sample limits for one block of a test, set back afterwards.
+class SampleLimitsScope {
+public:
+    SampleLimitsScope(int32_t low, int32_t high)
+        : m_low(g_nSampleMin.load()), m_high(g_nSampleMax.load())
+    {
+        g_nSampleMin.store(low);
+        g_nSampleMax.store(high);
+    }
+    ~SampleLimitsScope()
+    {
+        g_nSampleMin.store(m_low);
+        g_nSampleMax.store(m_high);
+    }
+    SampleLimitsScope(const SampleLimitsScope&) = delete;
+    SampleLimitsScope& operator=(const SampleLimitsScope&) = delete;
+
+private:
+    int32_t m_low, m_high;
+};
+
 TEST_P(WaveEdit, CrossfadeCurvesAndADestinationEndingInsideTheRange)
 {
     const auto a = Fixture(L(), 2000, 0);
     const auto b = Fixture(L(), 3000, 400);
     const QString src = WriteWav("a.wav", L(), a);
-    for (const int curve : {0, 1, 2, 3, 7}) {
-        SCOPED_TRACE(curve);
-        const QString dst = WriteWav("b.wav", L(), b);
-        // From frame 1500 of 3000: the last 500 frames of the source land past the end.
-        ASSERT_TRUE(utils.Crossfade(src, dst, 0, 0, 1500 * FrameBytes(), 0, 0, 100, 100, 0,
-                                    curve, false, false));
-        EXPECT_EQ(ReadSamples(dst, L().bits),
-                  CrossfadeReference(a, b, S(1500), L().channels, L().bits, curve, 0, 1, 1, 0));
+    // Curve 7 adds both at full gain, so that loud frames meet the limits: those the program
+    // starts with, and the whole 24-bit range the record window sets.
+    const struct {
+        int32_t low, high;
+    } limits[] = {{kNarrowNegFullScale, kNarrowFullScale}, {kWideNegFullScale, kWideFullScale}};
+    for (const auto& limit : limits) {
+        const SampleLimitsScope scope(limit.low, limit.high);
+        for (const int curve : {0, 1, 2, 3, 7}) {
+            SCOPED_TRACE(testing::Message() << curve << " up to " << limit.high);
+            const QString dst = WriteWav("b.wav", L(), b);
+            // From frame 1500 of 3000: the last 500 frames of the source land past the end.
+            ASSERT_TRUE(utils.Crossfade(src, dst, 0, 0, 1500 * FrameBytes(), 0, 0, 100, 100, 0,
+                                        curve, false, false));
+            const std::vector<int32_t> got = ReadSamples(dst, L().bits);
+            EXPECT_EQ(got,
+                      CrossfadeReference(a, b, S(1500), L().channels, L().bits, curve, 0, 1, 1, 0));
+            if (curve == 7 && L().bits == 24) {  // the limits were reached and held
+                EXPECT_EQ(*std::max_element(got.begin(), got.end()), limit.high);
+            }
+        }
     }
     EXPECT_EQ(QDir(TestFolder()).entryList(QDir::Files).size(), 2);
     // A preview without a ready device plays nothing and changes nothing.

@@ -1,6 +1,7 @@
 // tests/shell/AnalysisWindowsTest.cpp — the level meter, the spectrum analyser and the XY display
 // beside the real transport playing a WAV into ALSA's null device (through the file plug-in):
-// each window is opened by its command and closed by every path while the blocks keep coming.
+// each window is opened by its command and closed by every path while the blocks keep coming;
+// the analyser also follows the output of a filter run live from the record window.
 #include "shell/AnalysisWindows.h"
 
 #include "TestApplication.h"
@@ -8,12 +9,15 @@
 #include "analysis/XYDisplay.h"
 #include "devices/AlsaDevice.h"
 #include "devices/AlsaPcm.h"
+#include "dialogs/record/RecordDlg.h"
 #include "engine/WaveIO.h"
 #include "platform/controls/FreqPlot.h"
 #include "shell/MainFrame.h"
 #include "shell/VuMeter.h"
 #include "shell/WavorCommandIds.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/LiveRunProbe.h"
 #include "tests/support/WavBuilder.h"
 
 #include <QDeadlineTimer>
@@ -21,6 +25,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -164,4 +169,51 @@ TEST_F(AnalysisLive, XYDisplayClosedByEveryPathDuringPlayback)
         EXPECT_EQ(g_pXYDisplay, nullptr);
         Pump(300);
     }
+}
+
+TEST_F(AnalysisLive, SpectrumFollowsAFilterRunLiveFromTheRecordWindow)
+{
+    // Ten seconds of a 1 kHz tone, 16-bit stereo, as the captured input.
+    QByteArray input;
+    for (int i = 0; i < 10 * 44100; ++i) {
+        const auto v =
+            uint32_t(int32_t(std::lround(16000 * std::sin(2 * M_PI * 1000.0 * i / 44100))));
+        WavBuilder::PutLe(input, v, 2);
+        WavBuilder::PutLe(input, v, 2);
+    }
+    WriteFileBytes(TestFolder() + "/in.raw", input);
+    m_device.SetInputGuid("testin");
+    ASSERT_TRUE(Frame()->TriggerCommand(AppCmd::kSpectrum));
+    CSpectrum* spectrum = g_pSpectrum;
+    ASSERT_NE(spectrum, nullptr);
+    if (!spectrum->Engine().m_bShowPeak) spectrum->RunCommand(CSpectrum::kShowPeak);
+
+    CWaveIO& transport = CWaveIO::Transport();
+    transport.SetInputFileName(TestFolder() + "/live in.wav");
+    ASSERT_TRUE(Frame()->TriggerCommand(AppCmd::kRecordFile));
+    CRecordDlg* recorder = g_pRecordDlg;
+    ASSERT_NE(recorder, nullptr);
+    recorder->SetFeedThruMode(true, nullptr);
+    recorder->RecordToFile(QString());
+    ASSERT_EQ(transport.GetState(), CWaveIO::kStatePlayingWhileRecording);
+
+    // The run lasts until the analyser shows the tone's bin as its peak (or a deadline passes).
+    bool peaked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, recorder, [&] {
+        if (spectrum->Plot()->PeakPoint() != 23) return;  // 1 kHz at 44100 / 1024 Hz per bin
+        peaked = true;
+        watch.stop();
+        recorder->StopButton()->click();
+    });
+    watch.start(20);
+    QTimer::singleShot(20000, recorder, [recorder] { recorder->StopButton()->click(); });
+    CLiveHalfFilter filter(0, {});
+    EXPECT_EQ(Frame()->RunFilter(CLiveHalfFilter::kTypeId, &filter, nullptr, false), 1);
+    EXPECT_TRUE(peaked) << spectrum->Plot()->PeakPoint();
+    EXPECT_GT(filter.Blocks(), 0);
+    EXPECT_TRUE(transport.IsStopped());
+    EXPECT_EQ(transport.GetLiveMode(), 0);
+    recorder->CloseButton()->click();
+    transport.SetInputFileName(QString());
 }

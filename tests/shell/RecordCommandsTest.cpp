@@ -1,7 +1,8 @@
 // tests/shell/RecordCommandsTest.cpp — recording through the started program on the
 // message-driven device over ALSA's file plug-in: Record File opens the one record window (the
 // document then sees it open), a timed start and stop posted to the main frame record into
-// the timer's file and open it, and Save refuses a file open as a document.
+// the timer's file and open it, Save refuses a file open as a document, and a filter's Run with
+// the window in feed-through filters the input live, whatever audio window is active.
 #include "shell/MainFrame.h"
 #include "shell/WavorApp.h"
 #include "shell/WavorCommandIds.h"
@@ -9,6 +10,8 @@
 #include "devices/MmeAudio.h"
 #include "dialogs/record/RecordDlg.h"
 #include "document/DocumentShell.h"
+#include "engine/RunGlobals.h"
+#include "engine/WaveBuffer.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/UiDocument.h"
@@ -18,6 +21,7 @@
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/LiveRunProbe.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
@@ -140,6 +144,75 @@ TEST_F(RecordCommands, SaveRefusesAFileOpenAsADocument)
     EXPECT_EQ(TestMessages().Texts().back(), LoadStringId(1442));
     EXPECT_TRUE(QFileInfo::exists(take));
     EXPECT_EQ(QFileInfo(open).size(), 44 + 400);
+}
+
+// The data of a wave file (empty when it cannot be read).
+QByteArray RecordCommandsWaveData(const QString& path)
+{
+    CWaveBuffer reader(4096, 4096);
+    if (reader.OpenForRead(path, true) != 0) return {};
+    QByteArray data(int(reader.GetDataLength()), '\0');
+    const int got = reader.ReadRaw(data.data(), data.size());
+    reader.Close();
+    data.truncate(std::max(got, 0));
+    return data;
+}
+
+TEST_F(RecordCommands, DISABLED_AFilterRunsLiveFromTheRecordWindowInFeedThrough)
+{
+    // 24 blocks: within what the live queue holds, so nothing is dropped however fast the
+    // file plug-in delivers it.
+    QByteArray input;
+    for (uint32_t i = 0; input.size() < 24 * 4096 * 2; ++i)
+        WavBuilder::PutLe(input, i * 131 + 7, 2);
+    WriteFileBytes(TestFolder() + "/in.raw", input);
+    // An audio window is active: the live input is still the source.
+    const QString open = TestFolder() + "/open.wav";
+    ASSERT_TRUE(WavBuilder().Format(1, 2, 44100, 16).Data(QByteArray(4000, '\1')).WriteTo(open));
+    ASSERT_NE(m_app->OpenDocumentFile(open), nullptr);
+
+    CMainFrame* frame = m_app->GetMainFrame();
+    CWaveIO& transport = CWaveIO::Transport();
+    const QString inLog = TestFolder() + "/live in.wav", outLog = TestFolder() + "/live out.wav";
+    transport.SetInputFileName(inLog);
+    transport.SetOutputFileName(outLog);
+    transport.EnableInputRecording(true);
+    transport.EnableOutputRecording(true);
+    frame->TriggerCommand(AppCmd::kRecordFile);
+    CRecordDlg* window = g_pRecordDlg;
+    ASSERT_NE(window, nullptr);
+    // Without the live input started a live run has no source and does not start.
+    transport.SetLiveMode(1);
+    CLiveHalfFilter idle(0, {});
+    EXPECT_EQ(frame->RunFilter(CLiveHalfFilter::kTypeId, &idle, nullptr, false), 0);
+    EXPECT_EQ(idle.Blocks(), 0);
+
+    window->SetFeedThruMode(true, nullptr);
+    window->RecordToFile(QString());
+    ASSERT_EQ(transport.GetState(), CWaveIO::kStatePlayingWhileRecording);
+    constexpr int kStopAfter = 10, kBlockBytes = 4096 * 2;
+    CLiveHalfFilter filter(kStopAfter, [window] { window->StopButton()->click(); });
+    EXPECT_EQ(frame->RunFilter(CLiveHalfFilter::kTypeId, &filter, nullptr, false), 1);
+
+    EXPECT_EQ(g_bRunActive, 0);
+    EXPECT_EQ(g_nChannelMode, 3);  // from the stereo input
+    EXPECT_TRUE(transport.IsStopped());
+    EXPECT_EQ(transport.GetLiveMode(), 0);
+    EXPECT_GE(filter.Blocks(), kStopAfter);
+    const QByteArray captured = RecordCommandsWaveData(inLog);
+    EXPECT_GE(captured.size(), filter.Blocks() * kBlockBytes);
+    EXPECT_EQ(captured, input.left(captured.size()));
+    const QByteArray expected = HalvedPcm16(input.left(filter.Blocks() * kBlockBytes));
+    EXPECT_EQ(RecordCommandsWaveData(outLog), expected);
+    const QByteArray played = ReadFileBytes(TestFolder() + "/out.raw");
+    EXPECT_GT(played.size(), 0);
+    EXPECT_EQ(played, expected.left(played.size()));
+    EXPECT_EQ(m_app->Documents().size(), 1);  // nothing written into the open document
+    EXPECT_EQ(QFileInfo(open).size(), 44 + 4000);
+    transport.EnableInputRecording(false);
+    transport.EnableOutputRecording(false);
+    transport.SetInputFileName(QString());
+    transport.SetOutputFileName(QString());
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include "shell/MainFrame.h"
 #include "shell/Splash.h"
 #include "shell/WavorApp.h"
+#include "shell/WavorCommandIds.h"
 
 #include "devices/AlsaDevice.h"
 #include "devices/MmeAudio.h"
+#include "document/DisplayInfo.h"
 #include "document/WavorDoc.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
@@ -96,6 +98,32 @@ TEST_F(WavorAppStart, AFirstStartMakesTheWindowsAndOpensNothing)
     EXPECT_EQ(CWaveIO::Transport().GetSoundDevice(), m_app->GetSoundIO());
     EXPECT_EQ(m_app->m_Globals.m_nDriverTechnology, 1);
     EXPECT_EQ(m_app->m_Globals.m_guidDevOut, COvGlobals::DeviceGuid{});
+}
+
+// The cursor window comes back at start when the program ended with it open; once the user
+// closed it, it stays closed.
+TEST_F(WavorAppStart, TheCursorWindowReopensWhenItWasLeftOpen)
+{
+    const auto lastState = [] { return GetProfileInt(CDisplayInfo::kSection, "LastState", -1); };
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(g_pDisplayInfo, nullptr) << "never opened before";
+    ASSERT_TRUE(m_app->GetMainFrame()->TriggerCommand(AppCmd::kTimeDisplay));
+    ASSERT_NE(g_pDisplayInfo, nullptr);
+    EXPECT_EQ(lastState(), 1);
+    TearDown();  // the program ends with the window open
+    EXPECT_EQ(lastState(), 1);
+
+    ASSERT_TRUE(Start());
+    ASSERT_NE(g_pDisplayInfo, nullptr);
+    EXPECT_TRUE(g_pDisplayInfo->isVisible());
+    g_pDisplayInfo->close();  // the user closes it
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(g_pDisplayInfo, nullptr);
+    EXPECT_EQ(lastState(), 0);
+    TearDown();
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(g_pDisplayInfo, nullptr);
 }
 
 TEST_F(WavorAppStart, RegistersTheThreeTemplatesInTheirOrder)

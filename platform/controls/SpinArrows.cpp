@@ -1,10 +1,10 @@
-// dialogs/edit/EditSpinArrows.cpp — the up/down arrow pair of the edit dialogs.
-#include "EditSpinArrows.h"
+// platform/controls/SpinArrows.cpp — the up/down arrow pair beside a number edit.
+#include "SpinArrows.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
 
-CEditSpinArrows::CEditSpinArrows(std::function<void(int)> stepped, QWidget* parent)
+CSpinArrows::CSpinArrows(std::function<void(int)> stepped, QWidget* parent)
     : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
 {
     m_up->setArrowType(Qt::UpArrow);

@@ -1,0 +1,51 @@
+// shell/MainFrameRunLive.cpp — the run driver's live branch: with the record window in
+// feed-through, a filter's Run takes the input being captured as its source. The block loop
+// waits for each captured block, the filtered blocks play at once, and while the output switch
+// is on they are also appended to the transport's output log. The run lasts until a stop
+// request: the record window's Stop, the filter's Stop or a second Run.
+#include "MainFrameRunLive.h"
+
+#include "MainFrame.h"
+
+#include "engine/RunGlobals.h"
+#include "engine/WaveBuffer.h"
+#include "engine/WaveIO.h"
+#include "platform/messages/StringIds.h"
+#include "platform/ui/WaitCursorGuard.h"
+
+namespace {
+
+// The block loop moves the range to "never ends" in live mode; this range is only what the
+// loop starts from: one minute of the input.
+constexpr uint32_t kLiveRangeSeconds = 60;
+
+}  // namespace
+
+int RunLiveFilter(CMainFrame& frame, int filterType, COvFilter* filter, IFilterDialogLink* dialog,
+                  bool preview, int channelMode)
+{
+    CWaveIO& transport = CWaveIO::Transport();
+    CWaveBuffer* input = transport.GetRecordBuffer();
+    // Only the buffer the capture device fills in feed-through can feed a live run; without it
+    // the run would wait for blocks that never come.
+    if (input == nullptr || input->GetOutputMode() != kOutputLiveInput ||
+        input->GetBytesPerSample() == 0)
+        return 0;
+    WaitCursorGuard wait;
+    frame.SetStatusText(QStringLiteral("Filtering"));
+    if (channelMode == -1) channelMode = input->GetChannels() == 2 ? 3 : 0;
+    transport.SetRunOptions(channelMode, false, 0);
+    g_nSelStart = 0;
+    g_nSelEnd = kLiveRangeSeconds * input->GetWaveFormat().nAvgBytesPerSec;
+
+    FilterRunRequest request;
+    request.source = input;
+    request.destination = transport.GetOutputFileName();  // empty: played only
+    request.preview = preview;
+    request.filterType = filterType;
+    request.filter = filter;
+    request.dialog = dialog;
+    const int result = frame.ProcessWithFilter(request);
+    frame.SetStatusTextId(kStringReady);
+    return result == kRunOk ? 1 : 0;
+}

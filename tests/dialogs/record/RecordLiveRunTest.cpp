@@ -1,0 +1,212 @@
+// tests/dialogs/record/RecordLiveRunTest.cpp — a filter run live from the record window in
+// feed-through, on the real transport and block loop, over ALSA's file plug-in with both
+// devices (message-driven and threaded; the threaded one also under ThreadSanitizer): the
+// captured input goes into the input log, the filtered blocks play and go into the output log,
+// and a stop from the record window or from the filter ends run, playback and capture.
+#include "RecordWindowFixture.h"
+
+#include "devices/AlsaDevice.h"
+#include "engine/RunGlobals.h"
+#include "engine/WaveBuffer.h"
+#include "engine/WaveIO.h"
+#include "filters/framework/FilterBlockLoop.h"
+#include "filters/framework/FilterFactory.h"
+#include "platform/messages/StringTable.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/LiveRunProbe.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WavBuilder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// The capture side may run faster than real time over the file plug-in; the input stays within
+// what the live queue holds (32 blocks of 4096 samples), so that nothing is dropped however far
+// the reader falls behind, and ends (the plug-in then delivers nothing more).
+constexpr int kInputBytes = 24 * 4096 * 2;
+constexpr int kStopAfterBlocks = 12;  // each block: 4096 samples, 8192 bytes
+constexpr int kBlockBytes = 4096 * 2;
+
+// The main frame's part of a live run: at its end the open record window stops recording.
+class RecordWindowShell final : public IBlockLoopShell {
+public:
+    void OpenProgressDialog(CWaveBuffer*, uint32_t) override {}
+    void CloseProgressDialog() override {}
+    bool StopLiveRecording() override
+    {
+        if (!g_pRecordDlg) return false;
+        g_pRecordDlg->StopRecording();
+        return true;
+    }
+};
+
+struct LiveCase {
+    const char* name;
+    bool threadedDevice;  // CDirectSound over ALSA, else the message-driven device
+    bool stopFromWindow;  // the record window's Stop, else the filter's Stop
+    bool outputLog;       // the output switch on and an output log named
+};
+// clang-format off
+const LiveCase kLiveCases[] = {
+    {"message-driven, window stop, output log", false, true,  true},
+    {"message-driven, filter stop, played only", false, false, false},
+    {"threaded, window stop, output log",       true,  true,  true},
+    {"threaded, filter stop, output log",       true,  false, true},
+};
+// clang-format on
+
+// Each block of `made` is found in `source` at a frame boundary after the previous one.
+void ExpectBlocksInOrder(const QByteArray& made, const QByteArray& source)
+{
+    qsizetype from = 0;
+    for (qsizetype at = 0; at < made.size(); at += kBlockBytes) {
+        const QByteArray block = made.mid(at, kBlockBytes);
+        qsizetype found = source.indexOf(block, from);
+        while (found >= 0 && found % 4 != 0) found = source.indexOf(block, found + 1);
+        ASSERT_GE(found, 0) << "block " << at / kBlockBytes << " is no run of the input";
+        from = found + block.size();
+    }
+}
+
+class RecordLiveRun : public RecordWindowTest {
+protected:
+    void TearDown() override
+    {
+        CWaveIO& transport = CWaveIO::Transport();
+        transport.EnableInputRecording(false);
+        transport.EnableOutputRecording(false);
+        transport.SetInputFileName(QString());
+        transport.SetOutputFileName(QString());
+        RecordWindowTest::TearDown();  // the transport lets go of the device first
+        m_threaded.reset();
+    }
+    std::unique_ptr<CDirectSound> m_threaded;
+};
+
+TEST_F(RecordLiveRun, FiltersTheCapturedInputUntilAStop)
+{
+    const QByteArray input = Ramp(kInputBytes, 3);
+    WriteInput(input);
+    CWaveIO& transport = CWaveIO::Transport();
+    for (const LiveCase& c : kLiveCases) {
+        SCOPED_TRACE(c.name);
+        if (c.threadedDevice && !m_threaded) {
+            m_threaded = std::make_unique<CDirectSound>();
+            m_threaded->SetOutputGuid("testout");
+            m_threaded->SetInputGuid("testin");
+            transport.SetSoundDevice(m_threaded.get());
+            transport.SetDriverOptions(true, 7);
+        }
+        const QString sink = TestFolder() + "/out.raw";
+        QFile::remove(sink);
+        const QString inLog = TestFolder() + "/" + c.name + " in.wav";
+        const QString outLog = c.outputLog ? TestFolder() + "/" + c.name + " out.wav" : QString();
+        transport.SetInputFileName(inLog);
+        transport.SetOutputFileName(outLog);
+        transport.EnableInputRecording(true);
+        transport.EnableOutputRecording(c.outputLog);
+
+        m_window->SetFeedThruMode(true, nullptr);
+        m_window->RecordToFile(QString());
+        ASSERT_EQ(transport.GetState(), CWaveIO::kStatePlayingWhileRecording);
+        ASSERT_EQ(transport.GetLiveMode(), 1);
+
+        // The stop comes once the device has taken some of the output (its thread starts after
+        // the pre-roll).
+        CRecordDlg* window = m_window;
+        std::function<void()> stop = [&] {
+            if (QFileInfo(sink).size() == 0) {
+                QTimer::singleShot(10, window, stop);
+                return;
+            }
+            if (c.stopFromWindow)
+                window->StopButton()->click();
+            else
+                StopProcessing();
+        };
+        CLiveHalfFilter filter(kStopAfterBlocks, stop);
+        RecordWindowShell shell;
+        FilterRunRequest request;
+        request.source = transport.GetRecordBuffer();
+        request.destination = outLog;
+        request.filterType = CLiveHalfFilter::kTypeId;
+        request.filter = &filter;
+        transport.SetRunOptions(3, false, 0);
+        EXPECT_EQ(CFilterBlockLoop(&shell).ProcessWithFilter(request), kRunOk);
+
+        // Run, playback and capture have ended, and the window knows it.
+        EXPECT_EQ(g_bRunActive, 0);
+        EXPECT_TRUE(transport.IsStopped());
+        EXPECT_EQ(transport.GetLiveMode(), 0);
+        EXPECT_EQ(m_window->RecordButton()->text(), QStringLiteral("Re-Record"));
+        EXPECT_GE(filter.Blocks(), kStopAfterBlocks);
+
+        // The input log holds what was captured from the start. The threaded device's file
+        // source goes on delivering past the end of its file; the message-driven one stops there.
+        const QByteArray captured = WaveData(inLog);
+        EXPECT_GE(captured.size(), filter.Blocks() * kBlockBytes);
+        const int head = std::min(captured.size(), input.size());
+        EXPECT_EQ(captured.left(head), input.left(head));
+        // Counted once into the take (not again when the run's end stops the window).
+        EXPECT_GT(m_window->RecordedBytes(), 0u);
+        EXPECT_LE(m_window->RecordedBytes(), uint32_t(captured.size()));
+
+        // The file plug-in's source delivers faster than real time (and past the end of its
+        // file), so the live queue drops its oldest frames while the reader catches up: each
+        // block the filter made is the halved copy of one run of what was captured, in the
+        // order captured. The blocks went into the output log and, in turn, to the device.
+        const QByteArray source = HalvedPcm16(captured);
+        const QByteArray played = ReadFileBytes(sink);
+        EXPECT_GT(played.size(), 0);
+        if (c.outputLog) {
+            const QByteArray made = WaveData(outLog);
+            EXPECT_EQ(made.size(), filter.Blocks() * kBlockBytes);
+            ExpectBlocksInOrder(made, source);
+            EXPECT_EQ(played, made.left(played.size()));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(outLog));
+            EXPECT_LE(played.size(), filter.Blocks() * kBlockBytes);
+            ExpectBlocksInOrder(played.left(played.size() - played.size() % kBlockBytes), source);
+        }
+        m_window->m_nRecordedBytes = 0;
+    }
+}
+
+TEST_F(RecordLiveRun, AnOutputLogOfAnotherFormatIsRefusedAndTheLiveInputEnds)
+{
+    WriteInput(Ramp(kInputBytes, 4));
+    CWaveIO& transport = CWaveIO::Transport();
+    const QString outLog = TestFolder() + "/mono.wav";
+    ASSERT_TRUE(WavBuilder().Format(1, 1, 44100, 16).Data(QByteArray(400, '\1')).WriteTo(outLog));
+    transport.SetInputFileName(TestFolder() + "/in.wav");
+    transport.SetOutputFileName(outLog);
+    transport.EnableInputRecording(false);
+    transport.EnableOutputRecording(true);
+    m_window->SetFeedThruMode(true, nullptr);
+    m_window->RecordToFile(QString());
+    ASSERT_EQ(transport.GetState(), CWaveIO::kStatePlayingWhileRecording);
+    CLiveHalfFilter filter(0, {});
+    RecordWindowShell shell;
+    FilterRunRequest request;
+    request.source = transport.GetRecordBuffer();
+    request.destination = outLog;
+    request.filterType = CLiveHalfFilter::kTypeId;
+    request.filter = &filter;
+    transport.SetRunOptions(3, false, 0);
+    EXPECT_EQ(CFilterBlockLoop(&shell).ProcessWithFilter(request), kRunDestinationFailed);
+    EXPECT_EQ(TestMessages().Texts().back(), LoadStringId(305));
+    EXPECT_EQ(filter.Blocks(), 0);
+    // The live input ended with the run; the log is as it was.
+    EXPECT_TRUE(transport.IsStopped());
+    EXPECT_EQ(transport.GetLiveMode(), 0);
+    EXPECT_EQ(QFileInfo(outLog).size(), 44 + 400);
+}
+
+}  // namespace
