@@ -80,7 +80,8 @@ CCdBurner::~CCdBurner()
 
 void CCdBurner::BuildControls()
 {
-    m_list = new QTreeWidget(this);
+    m_list = new CDrgListCtrl(this);
+    m_list->SetDropSink(&m_dropSink);
     m_list->setObjectName(QStringLiteral("id1014"));
     m_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Length"),
                              QStringLiteral("Date"), QStringLiteral("Full Path"),

@@ -7,6 +7,7 @@
 #include "discs/burn/AudioBurn.h"
 #include "discs/burn/DiscDriveList.h"
 #include "filters/widgets/FancyDialog.h"
+#include "platform/controls/DrgListCtrl.h"
 
 #include <QString>
 #include <QStringList>
@@ -121,7 +122,28 @@ private:
     int64_t m_capacityFrames = kDefaultCapacityFrames;
     bool m_burning = false, m_converting = false;
 
-    QTreeWidget* m_list = nullptr;
+    // Tracks dragged from the tune library arrive through the list's drop sink.
+    class LibraryDropSink final : public ITrackDropSink {
+    public:
+        explicit LibraryDropSink(CCdBurner& burner) : m_burner(burner) {}
+        void AddTrackFile(const QString& path, const QString& title, const QString& artist) override
+        {
+            m_burner.AddTrackFile(path, title, artist);
+        }
+        void SetCdTextPerformer(const QString& performer) override
+        {
+            m_burner.SetCdText(performer, m_burner.m_cdTextTitle);
+        }
+        void SetCdTextTitle(const QString& title) override
+        {
+            m_burner.SetCdText(m_burner.m_cdTextPerformer, title);
+        }
+
+    private:
+        CCdBurner& m_burner;
+    };
+    LibraryDropSink m_dropSink{*this};
+    CDrgListCtrl* m_list = nullptr;
     QComboBox* m_driveCombo = nullptr;
     QProgressBar* m_spaceBar = nullptr;
     QLabel* m_totalText = nullptr;

@@ -170,6 +170,41 @@ TEST(DxPluginEngine, AnEmptyCallReturnsTheDelaysTailAndAFlushStartsClean)
     EXPECT_EQ(run(), once);
 }
 
+// A reverb's tail: the empty call after the input returns a decaying tail that ends (below one
+// 24-bit step, at most ten seconds), and a flush between runs makes the second run identical.
+TEST(DxPluginEngine, AReverbTailDecaysEndsAndRepeatsAfterAFlush)
+{
+    auto engine = NewEngine();
+    auto reverb = AddPlugin(engine.Get(), "ladspa:cmt.so:freeverb3");
+    ASSERT_TRUE(reverb);
+    reverb->SetEnabled(kComTrue);
+    std::vector<int16_t> burst(44100 * 2 / 4);  // a quarter second of stereo noise
+    uint32_t seed = 7;
+    for (int16_t& v : burst) {
+        seed = seed * 1664525u + 1013904223u;
+        v = int16_t(int32_t(seed >> 16) % 16000 - 8000);
+    }
+    std::vector<uint8_t> input(burst.size() * 2);
+    std::memcpy(input.data(), burst.data(), input.size());
+    auto run = [&] {
+        engine->Flush();
+        Push(engine.Get(), input);
+        return Samples(Push(engine.Get(), {}));
+    };
+    const auto tail = run();
+    ASSERT_GE(tail.size(), 8u);
+    ASSERT_LE(tail.size(), size_t(44100) * 2 * 10);
+    auto energy = [&](size_t from, size_t to) {
+        double e = 0;
+        for (size_t i = from; i < to; ++i) e += double(tail[i]) * double(tail[i]);
+        return e;
+    };
+    const size_t quarter = tail.size() / 4;
+    EXPECT_GT(energy(0, quarter), 0.0);
+    EXPECT_LT(energy(3 * quarter, tail.size()), energy(0, quarter));
+    EXPECT_EQ(run(), tail);
+}
+
 TEST(DxPluginEngine, ListEventsAndTheGraphOrderOfEnabledEntries)
 {
     RegisterLadspaMonikers();

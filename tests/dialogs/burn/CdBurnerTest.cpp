@@ -4,6 +4,7 @@
 #include "discs/burn/BurnerShell.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
+#include "platform/controls/LibraryDragData.h"
 #include "tests/discs/burn/RecorderDouble.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FileHelpers.h"
@@ -140,6 +141,21 @@ TEST_F(CdBurnerTest, LibraryTracksDropped)
     EXPECT_EQ(window->RowText(1, CCdBurner::kArtist), "Bob");
     EXPECT_EQ(window->CdTextPerformer(), "Cy");
     EXPECT_EQ(window->CdTextTitle(), "Third");
+}
+
+// The same tracks arriving as a drop from the tune library's list.
+TEST_F(CdBurnerTest, LibraryDragDroppedOnTheTrackList)
+{
+    auto window = Open();
+    const QString a = Tone("a.wav", 1), b = Tone("b.wav", 1);
+    auto* list = qobject_cast<CDrgListCtrl*>(window->TrackList());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->DropTracks({{a, "Ta", "Ann", "First"}, {b, "Tb", "Bob", "Second"}}));
+    ASSERT_EQ(window->RowCount(), 2);
+    EXPECT_EQ(window->RowText(0, CCdBurner::kName), "a");
+    EXPECT_EQ(window->RowText(1, CCdBurner::kArtist), "Bob");
+    EXPECT_EQ(window->CdTextPerformer(), "Bob");
+    EXPECT_EQ(window->CdTextTitle(), "Second");
 }
 
 TEST_F(CdBurnerTest, M3uAndUnknownPlaylists)

@@ -1,14 +1,14 @@
-// dxadapter/FxlinkProcs.cpp — the four exports of libFxlink30.so. Each stores its result as an
-// interface assignment into the caller's variable. Engine, editor and enumerator catch every
+// dxadapter/exports/FxlinkProcs.cpp — the four exports of libFxlink30.so. Each stores its result as
+// an interface assignment into the caller's variable. Engine, editor and enumerator catch every
 // exception of their construction and leave nil; the streaming format catches nothing, but
 // nothing it does can throw other than running out of memory.
-#include "DxPlgEngineIntf.h"
-#include "DxPluginEngine.h"
-#include "PluginEnumerator.h"
-#include "StdStreamingParams.h"
-#include "editor/DxPlgEditor.h"
-#include "editor/LadspaPage.h"
-#include "ladspa/LadspaMoniker.h"
+#include "dxadapter/DxPlgEngineIntf.h"
+#include "dxadapter/DxPluginEngine.h"
+#include "dxadapter/PluginEnumerator.h"
+#include "dxadapter/StdStreamingParams.h"
+#include "dxadapter/editor/DxPlgEditor.h"
+#include "dxadapter/editor/LadspaPage.h"
+#include "dxadapter/ladspa/LadspaMoniker.h"
 
 #include <QApplication>
 
