@@ -3,38 +3,12 @@
 
 #include "LadspaObject.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/NameClassPropertyBag.h"
 #include "platform/com/TaskMemory.h"
 
 #include <cstring>
 
 namespace {
-
-class CLadspaPropertyBag final : public CComObjectCount, public IPropertyBag {
-public:
-    CLadspaPropertyBag(std::string name, GUID clsid) : m_name(std::move(name)), m_clsid(clsid) {}
-    COM_OBJECT_IUNKNOWN(CLadspaPropertyBag, IPropertyBag)
-
-    HRESULT Read(const char16_t* name, VARIANT* value, void*) override
-    {
-        if (!name || !value) return E_POINTER;
-        const std::u16string key(name);
-        std::u16string text;
-        if (key == u"FriendlyName")
-            text = ToWide(m_name);
-        else if (key == u"CLSID")
-            text = ToWide(GuidToString(m_clsid));
-        else
-            return E_INVALIDARG;
-        VariantClear(value);
-        value->vt = VT_BSTR;
-        value->bstrVal = SysAllocString(text);
-        return value->bstrVal ? S_OK : E_OUTOFMEMORY;
-    }
-
-private:
-    std::string m_name;
-    GUID m_clsid;
-};
 
 class CLadspaMoniker final : public CComObjectCount, public IMoniker {
 public:
@@ -61,7 +35,7 @@ public:
         if (!plugin) return E_FAIL;
         const LADSPA_Descriptor& d = plugin->Descriptor();
         *object = static_cast<IPropertyBag*>(
-            new CLadspaPropertyBag(d.Name ? d.Name : "", LadspaClassId(d.UniqueID)));
+            NewNameClassPropertyBag(d.Name ? d.Name : "", LadspaClassId(d.UniqueID)));
         return S_OK;
     }
     HRESULT GetDisplayName(IBindCtx*, IMoniker*, char16_t** name) override

@@ -2,6 +2,7 @@
 #include "ClassRegistry.h"
 
 #include "ComObject.h"
+#include "NameClassPropertyBag.h"
 #include "TaskMemory.h"
 
 #include <cctype>
@@ -35,31 +36,6 @@ bool FindClass(const CLSID& clsid, ClassEntry* found)
     return false;
 }
 
-class CClassPropertyBag final : public CComObjectCount, public IPropertyBag {
-public:
-    CClassPropertyBag(std::string name, CLSID clsid) : m_name(std::move(name)), m_clsid(clsid) {}
-    COM_OBJECT_IUNKNOWN(CClassPropertyBag, IPropertyBag)
-    HRESULT Read(const char16_t* name, VARIANT* value, void*) override
-    {
-        if (!name || !value) return E_POINTER;
-        std::u16string text;
-        if (std::u16string(name) == u"FriendlyName")
-            text = ToWide(m_name);
-        else if (std::u16string(name) == u"CLSID")
-            text = ToWide(GuidToString(m_clsid));
-        else
-            return E_INVALIDARG;
-        VariantClear(value);
-        value->vt = VT_BSTR;
-        value->bstrVal = SysAllocString(text);
-        return value->bstrVal ? S_OK : E_OUTOFMEMORY;
-    }
-
-private:
-    std::string m_name;
-    CLSID m_clsid;
-};
-
 class CClassMoniker final : public CComObjectCount, public IMoniker {
 public:
     explicit CClassMoniker(CLSID clsid) : m_clsid(clsid) {}
@@ -75,7 +51,7 @@ public:
         if (!(iid == IPropertyBag::kIid)) return E_NOINTERFACE;
         ClassEntry entry;
         if (!FindClass(m_clsid, &entry)) return REGDB_E_CLASSNOTREG;
-        *object = static_cast<IPropertyBag*>(new CClassPropertyBag(entry.friendlyName, m_clsid));
+        *object = static_cast<IPropertyBag*>(NewNameClassPropertyBag(entry.friendlyName, m_clsid));
         return S_OK;
     }
     HRESULT GetDisplayName(IBindCtx*, IMoniker*, char16_t** name) override
