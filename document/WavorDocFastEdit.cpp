@@ -21,6 +21,17 @@
 
 namespace {
 
+// After an insert of `length` at `position`, the source pane's markers behind it move along.
+void ShiftSourceMarkersAfter(CWavorView* view, uint32_t position, uint32_t length)
+{
+    if (view == nullptr) return;
+    CWaveDisp& pane = view->SourcePane();
+    pane.RefreshLength();
+    pane.LoadMarkers();
+    pane.ShiftMarkersAfter(position, length);
+    pane.SaveMarkers();
+}
+
 constexpr int kFastEditFileErrorId = 1415;
 constexpr int kFastInsertFailedId = 374;
 constexpr int kFastMuteFailedId = 1418;
@@ -149,13 +160,7 @@ void CWavorDoc::FastEditPasteInsert(uint32_t position)
     m_source.Close();
     if (!FinishFastEdit(!m_source.InsertFile(file, position), file, kFastInsertFailedId)) return;
     const uint32_t length = clip.length - clip.length % std::max(m_source.GetBlockAlign(), 1);
-    if (CWavorView* view = GetView()) {
-        CWaveDisp& pane = view->SourcePane();
-        pane.RefreshLength();
-        pane.LoadMarkers();
-        pane.ShiftMarkersAfter(position, length);
-        pane.SaveMarkers();
-    }
+    ShiftSourceMarkersAfter(GetView(), position, length);
     RefreshSourcePane(position + length);
 }
 
@@ -193,13 +198,7 @@ void CWavorDoc::FastEditInsertSilence(const QString& silence, uint32_t position,
     WaitCursorGuard wait;
     m_source.Close();
     if (!FinishFastEdit(!m_source.InsertFile(silence, position), silence)) return;
-    if (CWavorView* view = GetView()) {
-        CWaveDisp& pane = view->SourcePane();
-        pane.RefreshLength();
-        pane.LoadMarkers();
-        pane.ShiftMarkersAfter(position, length);
-        pane.SaveMarkers();
-    }
+    ShiftSourceMarkersAfter(GetView(), position, length);
     RefreshSourcePane(position + length);
 }
 

@@ -2,7 +2,7 @@
 #include "DxPlgEditor.h"
 
 #include "DxPlugForm.h"
-#include "PropertyInspector.h"
+#include "ControlProperties.h"
 
 template <class Body>
 HRESULT TDxPlgEditor::OnOwnerThread(Body body)

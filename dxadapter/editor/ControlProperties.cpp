@@ -1,5 +1,5 @@
-// dxadapter/editor/PropertyInspector.cpp — the published properties of the editor's controls.
-#include "PropertyInspector.h"
+// dxadapter/editor/ControlProperties.cpp — the published properties of the editor's controls.
+#include "ControlProperties.h"
 
 #include <QAbstractButton>
 #include <QAction>

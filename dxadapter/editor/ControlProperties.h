@@ -1,4 +1,4 @@
-// dxadapter/editor/PropertyInspector.h — reads and writes a control's published properties by
+// dxadapter/editor/ControlProperties.h — reads and writes a control's published properties by
 // name (exact case): Left, Top, Width, Height, Visible, Enabled, Caption, Hint, Name and the
 // component's own dynamic properties (AddModal, CustomAddButton of the editor form), as
 // variants. Font (an object) and OnClick (a handler) are published but of kinds that cannot be
