@@ -22,8 +22,8 @@ CXYDisplay* g_pXYDisplay = nullptr;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const char* const kSection = "XYDisplay";
+constexpr double kXyPi = 3.14159265358979323846;
+const char* const kXySection = "XYDisplay";
 const char* const kAvgTypeValue = "AvgType";
 
 // The scope: static 1590, painted by its window.
@@ -96,7 +96,7 @@ CXYDisplay::CXYDisplay(QWidget* parent) : CFancyDialog(parent)
     InitSkin();  // may put a shaded "Close" in place of the plain one
     m_close = qobject_cast<QPushButton*>(FindControl(this, 2));
     m_average->setCurrentIndex(0);
-    const int stored = GetProfileInt(QString::fromLatin1(kSection), kAvgTypeValue, 0);
+    const int stored = GetProfileInt(QString::fromLatin1(kXySection), kAvgTypeValue, 0);
     if (stored >= 0 && stored <= kLong) {
         m_average->setCurrentIndex(stored);
         m_averageType = stored;
@@ -145,7 +145,7 @@ void CXYDisplay::SetAverageType(int type)
     if (type < 0) return;
     m_averageType = type;
     ResetAverages();
-    WriteProfileInt(QString::fromLatin1(kSection), kAvgTypeValue, type);
+    WriteProfileInt(QString::fromLatin1(kXySection), kAvgTypeValue, type);
 }
 
 void CXYDisplay::ResetAverages()
@@ -221,7 +221,7 @@ void CXYDisplay::AverageStep()
         m_shownAngle = m_angleSum;
         m_shownRadius = m_radiusSum;
     }
-    m_angle->setText(QString::asprintf("%g deg", m_shownAngle * 180.0 / kPi));
+    m_angle->setText(QString::asprintf("%g deg", m_shownAngle * 180.0 / kXyPi));
 }
 
 void CXYDisplay::PaintScope(QPainter& p, const QRect& area) const

@@ -52,11 +52,16 @@ function(wavor_precompile_all_targets)
         if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
             continue()
         endif()
-        # A header set pays for itself only over several translation units.
+        # A header set pays for itself only over several translation units: compiling it costs
+        # about what parsing its headers costs three units, and in a unity build a unit is a
+        # batch of sources.
         get_target_property(sources ${t} SOURCES)
         list(FILTER sources INCLUDE REGEX "\\.cpp$")
-        list(LENGTH sources count)
-        if(count LESS 4)
+        list(LENGTH sources units)
+        if(WAVOR_UNITY)
+            math(EXPR units "(${units} + ${WAVOR_UNITY_BATCH} - 1) / ${WAVOR_UNITY_BATCH}")
+        endif()
+        if(units LESS 4)
             continue()
         endif()
         set(headers <algorithm> <array> <atomic> <cmath> <cstdint> <cstring> <functional>

@@ -35,7 +35,6 @@ constexpr int kNoAccessString = 501;
 constexpr int kCannotOpenDriveString = 1458;
 constexpr int kLookupFailedString = 1466;
 constexpr int kStopString = 309;
-constexpr int kPlayTracksString = 1509;
 const char* const kRipCaption = "OV CD Ripper";
 
 bool RipFolderWritable(const QString& folder)

@@ -38,7 +38,6 @@ constexpr int kCannotOpenString = 1458;
 constexpr int kNoTocString = 1460;
 constexpr int kReadyString = 203;
 constexpr int kTotalTimeString = 1513;
-constexpr int kPlayTracksString = 1509;
 constexpr int kSkinSet = 1;
 
 QString RipDoubledSlashesCollapsed(const QString& path)

@@ -91,6 +91,7 @@ protected:
     void reject() override;
 
 private:
+    static constexpr int kPlayTracksString = 1509;
     void BuildControls();
     void ConnectControls();
     void LoadSettings();

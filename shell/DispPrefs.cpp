@@ -37,11 +37,6 @@ bool ChooseWithDialog(COLORREF& colour, QWidget* parent)
     return true;
 }
 
-void WriteInt(const char* name, int value)
-{
-    WriteProfileInt(kSectionWavor, QString::fromLatin1(name), value);
-}
-
 void WriteColour(const char* prefix, COLORREF c)
 {
     const QString base = QString::fromLatin1(prefix);
@@ -193,25 +188,25 @@ void CDispPrefs::Apply(const DispPrefsValues& v, CWavorApp& app)
     g.m_nDispLimit = int(std::min<long long>(1LL * v.dispLimitMb * kDispLimitUnit, INT_MAX));
     g.m_bCleanDisp = v.cleanDisp;
     g_bSyncHScroll = v.syncHScroll ? 1 : 0;
-    WriteInt("CleanDisp", v.cleanDisp);
-    WriteInt("DontUsePeakFile", v.dontUsePeakFile);
-    WriteInt("SyncHScroll", v.syncHScroll);
-    WriteInt("ShowSplash", v.showSplash);
+    WriteWavorInt("CleanDisp", v.cleanDisp);
+    WriteWavorInt("DontUsePeakFile", v.dontUsePeakFile);
+    WriteWavorInt("SyncHScroll", v.syncHScroll);
+    WriteWavorInt("ShowSplash", v.showSplash);
     g.m_nDontUsePeakFile = v.dontUsePeakFile;
-    WriteInt("TimeFormat", g.m_nTimeFormat = v.timeFormat);
-    WriteInt("DispTimeAxis", g.m_nDispTimeAxis = v.timeAxis);
-    WriteInt("DispFontSize", g.m_nDispFontSize = FontTenths(v));
-    WriteInt("MinMousePixels", g.m_nMinMousePixels = v.minMousePixels);
+    WriteWavorInt("TimeFormat", g.m_nTimeFormat = v.timeFormat);
+    WriteWavorInt("DispTimeAxis", g.m_nDispTimeAxis = v.timeAxis);
+    WriteWavorInt("DispFontSize", g.m_nDispFontSize = FontTenths(v));
+    WriteWavorInt("MinMousePixels", g.m_nMinMousePixels = v.minMousePixels);
     g.m_bDefaultColors = v.defaultColors;
     g.m_bLockMarkers = v.lockMarkers;
-    WriteInt("DefaultColors", v.defaultColors);
-    WriteInt("LockMarkers", v.lockMarkers);
-    WriteInt("DispLimit", v.dispLimitMb);
-    WriteInt("DispAmpLabels", v.ampLabels);
+    WriteWavorInt("DefaultColors", v.defaultColors);
+    WriteWavorInt("LockMarkers", v.lockMarkers);
+    WriteWavorInt("DispLimit", v.dispLimitMb);
+    WriteWavorInt("DispAmpLabels", v.ampLabels);
     g.m_bDispAmpLabels = v.ampLabels;
-    WriteInt("DispAmpFormat", g.m_nDispAmpFormat = v.ampFormat);
-    WriteInt("SpecAnalBkColor", int(g.m_crSpecAnalBk = v.colours[kDispAnalyserBack]));
-    WriteInt("SpecAnalWfColor", int(g.m_crSpecAnalWf = v.colours[kDispAnalyserWave]));
+    WriteWavorInt("DispAmpFormat", g.m_nDispAmpFormat = v.ampFormat);
+    WriteWavorInt("SpecAnalBkColor", int(g.m_crSpecAnalBk = v.colours[kDispAnalyserBack]));
+    WriteWavorInt("SpecAnalWfColor", int(g.m_crSpecAnalWf = v.colours[kDispAnalyserWave]));
     g.m_crBkColor = v.colours[kDispBackground];
     g.m_crFgColor = v.colours[kDispHighlight];
     g.m_crWfmColor = v.colours[kDispWaveform];

@@ -17,11 +17,6 @@
 
 namespace {
 
-QString RealText(double value)
-{
-    return QString::asprintf("%g", value);
-}
-
 bool ValidMargin(const QString& text)
 {
     bool ok = false;

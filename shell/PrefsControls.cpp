@@ -1,6 +1,9 @@
 // shell/PrefsControls.cpp
 #include "PrefsControls.h"
 
+#include "engine/ShellServices.h"
+#include "platform/profile/Profile.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -80,4 +83,14 @@ QString IntegerRangeMessage(int min, int max)
 QString NumberRangeMessage(double min, double max)
 {
     return QStringLiteral("Please enter a number between %1 and %2.").arg(min).arg(max);
+}
+
+QString RealText(double value)
+{
+    return QString::asprintf("%g", value);
+}
+
+void WriteWavorInt(const char* name, int value)
+{
+    WriteProfileInt(kSectionWavor, QString::fromLatin1(name), value);
 }

@@ -1,6 +1,7 @@
 // shell/PrefsControls.h — small makers shared by the preference pages: controls named after
 // their dialog ids ("ctl<id>"), a group with a unit label, a group of radio buttons whose button
-// ids are their positions, and the framework's range messages of a refused value.
+// ids are their positions, the framework's range messages of a refused value, a number's text
+// and the profile writes the pages share.
 #pragma once
 #include <QString>
 
@@ -30,3 +31,8 @@ void CheckRadioIndex(QButtonGroup* group, int index);  // an index without a but
 // "Please enter an integer between %1 and %2." and "Please enter a number between %1 and %2."
 QString IntegerRangeMessage(int min, int max);
 QString NumberRangeMessage(double min, double max);
+
+// A number as an edit shows it ("%g").
+QString RealText(double value);
+// Stores an integer under the program's own section of the profile.
+void WriteWavorInt(const char* name, int value);

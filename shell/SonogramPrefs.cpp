@@ -36,16 +36,6 @@ QComboBox* MakeCombo(QWidget* parent, int id, const QStringList& items)
     return combo;
 }
 
-void WriteInt(const char* name, int value)
-{
-    WriteProfileInt(kSectionWavor, QString::fromLatin1(name), value);
-}
-
-QString RealText(double value)
-{
-    return QString::asprintf("%g", value);
-}
-
 // A frequency edit's value; false when it is no number in 0..96000.
 bool ReadFrequency(const QString& text, double& value)
 {
@@ -260,20 +250,20 @@ SpectroPrefsValues CSpectroPrefs::FromPreset(const std::array<int, CSaveParms::k
 void CSpectroPrefs::Apply(const SpectroPrefsValues& v, CWavorApp& app)
 {
     COvGlobals& g = app.m_Globals;
-    WriteInt("SpectroScale", g.m_nSpectroScale = v.freqLabels);
-    WriteInt("SpectroLinear", g.m_nSpectroLinear = v.logFrequency);
-    WriteInt("SpectroPalette", g.m_nSpectroPalette = v.palette);
-    WriteInt("SpectroFFTSize", g.m_nSpectroFFTSize = FftSizeOfItem(v.fftItem));
-    WriteInt("SpectroHiResFFT", g.m_nSpectroHiResFFT = v.hiRes);
+    WriteWavorInt("SpectroScale", g.m_nSpectroScale = v.freqLabels);
+    WriteWavorInt("SpectroLinear", g.m_nSpectroLinear = v.logFrequency);
+    WriteWavorInt("SpectroPalette", g.m_nSpectroPalette = v.palette);
+    WriteWavorInt("SpectroFFTSize", g.m_nSpectroFFTSize = FftSizeOfItem(v.fftItem));
+    WriteWavorInt("SpectroHiResFFT", g.m_nSpectroHiResFFT = v.hiRes);
     g.m_dSpectroFMin = v.minHz.trimmed().toDouble();
     g.m_dSpectroFMax = v.maxHz.trimmed().toDouble();
     WriteProfileString(kSectionWavor, QStringLiteral("SpectroFMinFp"), RealText(g.m_dSpectroFMin));
     WriteProfileString(kSectionWavor, QStringLiteral("SpectroFMaxFp"), RealText(g.m_dSpectroFMax));
     g.m_bSpectroFDef = v.defaultRange;
-    WriteInt("SpectroFDef", v.defaultRange);
-    WriteInt("SpectroLogAmp", g.m_nSpectroLogAmp = v.logLevel);
-    WriteInt("SpectroDecimation", g.m_nSpectroDecimation = v.decimation);
-    WriteInt("SpectroWindow", g.m_nSpectroWindow = v.window);
+    WriteWavorInt("SpectroFDef", v.defaultRange);
+    WriteWavorInt("SpectroLogAmp", g.m_nSpectroLogAmp = v.logLevel);
+    WriteWavorInt("SpectroDecimation", g.m_nSpectroDecimation = v.decimation);
+    WriteWavorInt("SpectroWindow", g.m_nSpectroWindow = v.window);
 }
 
 bool CSpectroPrefs::OnApply()

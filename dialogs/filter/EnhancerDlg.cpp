@@ -24,7 +24,7 @@
 
 namespace {
 
-using F = CEnhancerFilter;
+using EnhancerF = CEnhancerFilter;
 constexpr int kExpanderMaxRatio = 150, kExpanderRatioCap = 100;
 constexpr int kRatioDivisor = 10;
 
@@ -39,19 +39,19 @@ CEnhancer::CEnhancer(QWidget* parent) : CFilterDialog(kType, parent)
 void CEnhancer::BuildControls()
 {
     m_display = new CEnhancerDisplay(this);
-    auto field = [this](const QString& label, F::Param p, bool log, int divisor) {
-        const F::Range& r = F::kRanges[p];
+    auto field = [this](const QString& label, EnhancerF::Param p, bool log, int divisor) {
+        const EnhancerF::Range& r = EnhancerF::kRanges[p];
         return MakeSliderField(this, label, r.min, r.max, r.def, log, divisor);
     };
-    const SliderField ratio = field(tr("Ratio"), F::kRatio, true, kRatioDivisor);
-    const SliderField attack = field(tr("Attack (ms)"), F::kAttack, false, 10);
-    const SliderField release = field(tr("Release (s)"), F::kRelease, true, 100);
-    const SliderField output = field(tr("Output Level (dB)"), F::kOutputLevel, false, 10);
+    const SliderField ratio = field(tr("Ratio"), EnhancerF::kRatio, true, kRatioDivisor);
+    const SliderField attack = field(tr("Attack (ms)"), EnhancerF::kAttack, false, 10);
+    const SliderField release = field(tr("Release (s)"), EnhancerF::kRelease, true, 100);
+    const SliderField output = field(tr("Output Level (dB)"), EnhancerF::kOutputLevel, false, 10);
     m_ratio = ratio.edit, m_attack = attack.edit, m_release = release.edit, m_output = output.edit;
     m_ratioSlider = ratio.slider;
     QGroupBox* modeBox =
         MakeRadioBox(this, tr("Mode"), {tr("Compressor"), tr("Expander"), tr("ALC")}, &m_mode);
-    CheckRadio(m_mode, F::kCompressor);
+    CheckRadio(m_mode, EnhancerF::kCompressor);
     m_variable = new QCheckBox(tr("Variable Freq Mode "), this);
     m_bypass = new QCheckBox(tr("&Bypass"), this);
     m_overload = MakeLed(this, CLed::kRed);
@@ -117,19 +117,20 @@ void CEnhancer::FilterToControls()
     if (filter == nullptr) return;
     const auto p = filter->GetParams();
     m_display->SetThresholds({p[0], p[1], p[2], p[3]});
-    CheckRadio(m_mode, std::clamp(p[F::kMode], 0, 2));
+    CheckRadio(m_mode, std::clamp(p[EnhancerF::kMode], 0, 2));
     UpdateRatioRange();
-    m_ratio->SetValue(p[F::kRatio]);
-    m_attack->SetValue(p[F::kAttack]);
-    m_release->SetValue(p[F::kRelease]);
-    m_output->SetValue(p[F::kOutputLevel]);
-    m_variable->setChecked(p[F::kVariableFreq] != 0);
+    m_ratio->SetValue(p[EnhancerF::kRatio]);
+    m_attack->SetValue(p[EnhancerF::kAttack]);
+    m_release->SetValue(p[EnhancerF::kRelease]);
+    m_output->SetValue(p[EnhancerF::kOutputLevel]);
+    m_variable->setChecked(p[EnhancerF::kVariableFreq] != 0);
     m_display->SetVariable(m_variable->isChecked());
     std::array<double, 4> crossovers{};
     filter->GetCurves(crossovers.data(), nullptr, nullptr, nullptr, nullptr);
-    crossovers[3] = F::kTopFrequency;
+    crossovers[3] = EnhancerF::kTopFrequency;
     if (!m_variable->isChecked())
-        std::copy(F::kDefaultCrossovers.begin(), F::kDefaultCrossovers.end(), crossovers.begin());
+        std::copy(EnhancerF::kDefaultCrossovers.begin(), EnhancerF::kDefaultCrossovers.end(),
+                  crossovers.begin());
     m_display->SetCrossovers(crossovers);
     UpdateRatioRange();
 }
@@ -137,16 +138,16 @@ void CEnhancer::FilterToControls()
 void CEnhancer::UpdateRatioRange()
 {
     const int mode = m_mode->checkedId();
-    const bool expander = mode == F::kExpander;
-    m_meterTitle->setText(expander               ? tr("Expansion (dB)")
-                          : mode == F::kAlc      ? tr("Gain Change (dB)")
-                                                 : tr("Compression (dB)"));
+    const bool expander = mode == EnhancerF::kExpander;
+    m_meterTitle->setText(expander                  ? tr("Expansion (dB)")
+                          : mode == EnhancerF::kAlc ? tr("Gain Change (dB)")
+                                                    : tr("Compression (dB)"));
     for (CBandGainMeter* meter : m_meters) meter->SetMode(std::max(mode, 0));
-    const int max = expander ? kExpanderMaxRatio : F::kRanges[F::kRatio].max;
+    const int max = expander ? kExpanderMaxRatio : EnhancerF::kRanges[EnhancerF::kRatio].max;
     int ratio = m_ratio->GetValue();
     if (expander && ratio > kExpanderRatioCap) ratio = kExpanderRatioCap;
-    m_ratio->AttachSlider(m_ratioSlider, F::kRanges[F::kRatio].min, max, ratio, true,
-                          kRatioDivisor);
+    m_ratio->AttachSlider(m_ratioSlider, EnhancerF::kRanges[EnhancerF::kRatio].min, max, ratio,
+                          true, kRatioDivisor);
 }
 
 void CEnhancer::OnVariableFreqClicked()
@@ -155,7 +156,8 @@ void CEnhancer::OnVariableFreqClicked()
     m_display->SetVariable(variable);
     if (!variable) {
         auto crossovers = m_display->Crossovers();
-        std::copy(F::kDefaultCrossovers.begin(), F::kDefaultCrossovers.end(), crossovers.begin());
+        std::copy(EnhancerF::kDefaultCrossovers.begin(), EnhancerF::kDefaultCrossovers.end(),
+                  crossovers.begin());
         m_display->SetCrossovers(crossovers);
     }
     ControlsToFilter();
@@ -188,7 +190,7 @@ void CEnhancer::OnClip()
 
 void CEnhancer::PostFeedback(unsigned message, std::intptr_t, std::intptr_t second)
 {
-    if (message != F::kMeterMessage || second == 0) return;
+    if (message != EnhancerF::kMeterMessage || second == 0) return;
     std::array<double, 10> record{};
     std::copy_n(reinterpret_cast<const double*>(second), record.size(), record.begin());
     // Queued with this window as context: dropped when the window is gone first.

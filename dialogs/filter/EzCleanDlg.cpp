@@ -3,6 +3,7 @@
 
 #include "EffectControls.h"
 #include "EzCleanStrip.h"
+#include "EzStrengthScale.h"
 #include "engine/RunGlobals.h"
 #include "platform/controls/NumEdit.h"
 
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int kStrengthMax = 1000, kStrengthDivisor = 10;  // tenths of a percent
-constexpr int kScratchStart = 500, kCrackleStart = 600;
 constexpr int kHissMax = 100, kHissStart = 20;
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "EzClickDlg.h"
 
 #include "EffectControls.h"
+#include "EzStrengthScale.h"
 #include "filters/clicks/ClickFilter.h"
 #include "filters/composite/EzClickFilter.h"
 #include "filters/framework/OvFilter.h"
@@ -21,8 +22,7 @@
 
 namespace {
 
-constexpr int kStrengthMax = 1000, kStrengthDivisor = 10;  // tenths of a percent
-constexpr int kScratchStart = 500, kCrackleStart = 600, kNarrowStart = 0;
+constexpr int kNarrowStart = 0;
 
 // A meter with its caption and scale ends above it.
 QVBoxLayout* MeterColumn(QWidget* parent, const QString& caption, const QString& top,

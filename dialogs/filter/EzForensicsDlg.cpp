@@ -33,7 +33,7 @@ namespace {
 const QString kSection = QStringLiteral("EzForensics");
 const QString kLastFilterKey = QStringLiteral("LastFilter");
 const QString kLastIndexKey = QStringLiteral("LastFilterIdx");
-constexpr int kLevelLimit = 200, kLevelDivisor = 10;        // tenths of a dB
+constexpr int kForensicLevelLimit = 200, kForensicLevelDivisor = 10;  // tenths of a dB
 constexpr double kResponseLowHz = 10, kMaxBandShare = 0.9;  // of the Nyquist frequency
 constexpr double kSilentDb = -200;                          // what a zero magnitude shows as
 
@@ -77,7 +77,8 @@ void CEzForensics::BuildControls()
     m_plot->setMinimumSize(420, 200);
     m_level = new CNumEdit(this);
     m_levelSlider = new CMacSliderCtrl(Qt::Vertical, this);
-    m_level->AttachSlider(m_levelSlider, -kLevelLimit, kLevelLimit, 0, false, kLevelDivisor);
+    m_level->AttachSlider(m_levelSlider, -kForensicLevelLimit, kForensicLevelLimit, 0, false,
+                          kForensicLevelDivisor);
     m_clip = MakeLed(this, CLed::kRed);
     m_bypass = new QCheckBox(tr("&Bypass"), this);
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-using F = CFileConversionFilter;
+using ConvF = CFileConversionFilter;
 
 struct ConversionRow {
     const char* text;
@@ -32,24 +32,24 @@ struct ConversionRow {
 // In radio order: the index is the button's id.
 // clang-format off
 constexpr ConversionRow kConversions[CFileConv::kRadioCount] = {
-    {"&Mono (L+R)",          false, F::kSum},
-    {"Mono (Left Only)",     false, F::kLeftOnly},
-    {"Mono (Right Only)",    false, F::kRightOnly},
-    {"Mono (L-R)",           false, F::kDifference},
-    {"Stereo",               false, F::kStereo},
-    {"Stereo (Reverse)",     false, F::kReverse},
-    {"L= L+R, R= L-R",       false, F::kSumDifference},
-    {"M&ono",                true,  F::kMonoToMono},
-    {"Stereo",               true,  F::kMonoToStereo},
-    {"Stereo (Left Only)",   false, F::kStereoLeft},
-    {"Stereo (Right Only)",  false, F::kStereoRight},
+    {"&Mono (L+R)",          false, ConvF::kSum},
+    {"Mono (Left Only)",     false, ConvF::kLeftOnly},
+    {"Mono (Right Only)",    false, ConvF::kRightOnly},
+    {"Mono (L-R)",           false, ConvF::kDifference},
+    {"Stereo",               false, ConvF::kStereo},
+    {"Stereo (Reverse)",     false, ConvF::kReverse},
+    {"L= L+R, R= L-R",       false, ConvF::kSumDifference},
+    {"M&ono",                true,  ConvF::kMonoToMono},
+    {"Stereo",               true,  ConvF::kMonoToStereo},
+    {"Stereo (Left Only)",   false, ConvF::kStereoLeft},
+    {"Stereo (Right Only)",  false, ConvF::kStereoRight},
 };
 // clang-format on
 constexpr int kSumGain = -60;  // tenths of a dB on each channel of an L+R mix
 
-constexpr const ParamRange& RangeOf(F::Param p)
+constexpr const ParamRange& RangeOf(ConvF::Param p)
 {
-    return F::kRanges[p];
+    return ConvF::kRanges[p];
 }
 
 }  // namespace
@@ -74,13 +74,13 @@ CFileConv::CFileConv(QWidget* parent) : CFilterDialog(kType, parent)
 
 void CFileConv::BuildControls()
 {
-    auto gain = [this](F::Param p) {
+    auto gain = [this](ConvF::Param p) {
         return MakeSliderField(this, RangeOf(p).min, RangeOf(p).max, RangeOf(p).def, false, 10);
     };
-    const SliderField left = gain(F::kLeftGain), right = gain(F::kRightGain);
+    const SliderField left = gain(ConvF::kLeftGain), right = gain(ConvF::kRightGain);
     const SliderField offset =
-        MakeSliderField(this, RangeOf(F::kTimeOffset).min, RangeOf(F::kTimeOffset).max,
-                        RangeOf(F::kTimeOffset).def, false, 100, Qt::Horizontal);
+        MakeSliderField(this, RangeOf(ConvF::kTimeOffset).min, RangeOf(ConvF::kTimeOffset).max,
+                        RangeOf(ConvF::kTimeOffset).def, false, 100, Qt::Horizontal);
     m_left = left.edit, m_right = right.edit, m_offset = offset.edit;
     m_leftLabel = new QLabel(tr("Left"), this);
     m_rightLabel = new QLabel(tr("Right"), this);
@@ -155,9 +155,9 @@ int CFileConv::GetMode() const
 
 void CFileConv::ShowGainsFor(int mode)
 {
-    const bool sum = mode == F::kSum;
-    const bool leftOnly = mode == F::kLeftOnly || mode == F::kStereoLeft;
-    const bool rightOnly = mode == F::kRightOnly || mode == F::kStereoRight;
+    const bool sum = mode == ConvF::kSum;
+    const bool leftOnly = mode == ConvF::kLeftOnly || mode == ConvF::kStereoLeft;
+    const bool rightOnly = mode == ConvF::kRightOnly || mode == ConvF::kStereoRight;
     m_left->SetValue(sum ? kSumGain : 0);
     m_right->SetValue(sum ? kSumGain : 0);
     m_left->HideWithBuddy(rightOnly);
@@ -179,14 +179,15 @@ void CFileConv::FilterToControls()
 {
     if (GetFilter() == nullptr) return;
     const auto p = GetFilter()->GetParams();
-    const int radio = RadioOfMode(p[F::kMode]);
+    const int radio = RadioOfMode(p[ConvF::kMode]);
     CheckRadio(m_conversion, radio);
     ShowGainsFor(ModeOfRadio(radio));
     // The stored gains replace what the mode's rule put in.
     ShowParamsInEdits(
-        p, {{m_left, F::kLeftGain}, {m_right, F::kRightGain}, {m_offset, F::kTimeOffset}});
-    m_invertLeft->setChecked(p[F::kInvertA] != 0);
-    m_invertRight->setChecked(p[F::kInvertB] != 0);
+        p,
+        {{m_left, ConvF::kLeftGain}, {m_right, ConvF::kRightGain}, {m_offset, ConvF::kTimeOffset}});
+    m_invertLeft->setChecked(p[ConvF::kInvertA] != 0);
+    m_invertRight->setChecked(p[ConvF::kInvertB] != 0);
 }
 
 void CFileConv::EnableConversion(bool enable)

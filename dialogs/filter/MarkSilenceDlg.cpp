@@ -27,7 +27,7 @@ bool g_bMarkingSilence = false;
 
 namespace {
 
-using F = CMarkSilenceFilter;
+using SilenceF = CMarkSilenceFilter;
 
 const QString kSection = QStringLiteral("MarkSilence");
 constexpr int kCancelTextId = 492;          // "Cancel"
@@ -38,14 +38,14 @@ struct Field {
     const char* label;
     const char* unit;
     const char* key;
-    F::Param param;
+    SilenceF::Param param;
     int divisor;
 };
 // clang-format off
 constexpr Field kFields[] = {
-    {"Threshold",                    "dB",  "Thresh",  F::kThresholdDb, 1},
-    {"Minimum Interval",             "sec", "Length",  F::kMinLength,   10},
-    {"Minimum Time Between Markers", "sec", "Between", F::kMinSpacing,  100},
+    {"Threshold",                    "dB",  "Thresh",  SilenceF::kThresholdDb, 1},
+    {"Minimum Interval",             "sec", "Length",  SilenceF::kMinLength,   10},
+    {"Minimum Time Between Markers", "sec", "Between", SilenceF::kMinSpacing,  100},
 };
 // clang-format on
 
@@ -78,7 +78,7 @@ void CMarkSilence::BuildControls()
     CNumEdit* edits[std::size(kFields)] = {};
     for (int row = 0; row < int(std::size(kFields)); ++row) {
         const Field& f = kFields[row];
-        const ParamRange& range = F::kRanges[f.param];
+        const ParamRange& range = SilenceF::kRanges[f.param];
         const int stored = GetProfileInt(kSection, f.key, range.def);
         const SliderField field =
             MakeSliderField(this, range.min, range.max, stored, false, f.divisor, Qt::Horizontal);

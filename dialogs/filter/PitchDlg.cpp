@@ -30,7 +30,7 @@
 
 namespace {
 
-using F = CPitchFilter;
+using PitchF = CPitchFilter;
 
 constexpr int kXMax = 1000;  // the plot's x axis over the selection
 constexpr int kPoints = 4;
@@ -45,7 +45,7 @@ struct RangeRow {
 constexpr RangeRow kRanges[] = {
     {"+/- 1%", -100, 100},
     {"+/-10%", -1000, 1000},
-    {"+100%, -50%", F::kSpeedRange.min, F::kSpeedRange.max},
+    {"+100%, -50%", PitchF::kSpeedRange.min, PitchF::kSpeedRange.max},
 };
 constexpr int kFullRange = 2;
 
@@ -82,8 +82,8 @@ CPitch::CPitch(QWidget* parent) : CFilterDialog(kType, parent)
 void CPitch::BuildControls()
 {
     auto speedField = [this] {
-        return MakeSliderField(this, F::kSpeedRange.min, F::kSpeedRange.max, 0, false, 100,
-                               Qt::Horizontal);
+        return MakeSliderField(this, PitchF::kSpeedRange.min, PitchF::kSpeedRange.max, 0, false,
+                               100, Qt::Horizontal);
     };
     const SliderField start = speedField(), end = speedField();
     m_start = start.edit, m_end = end.edit;
@@ -188,15 +188,16 @@ void CPitch::FilterToControls()
 {
     if (GetFilter() == nullptr) return;
     const auto p = GetFilter()->GetParams();
-    m_start->SetValue(p[F::kStartSpeed]);
-    m_end->SetValue(p[F::kEndSpeed]);
-    CheckRadio(m_shape, std::clamp(p[F::kCurve], 0, 2));
-    const int range =
-        p[F::kPitchRange] >= 0 && p[F::kPitchRange] <= kFullRange ? p[F::kPitchRange] : kFullRange;
+    m_start->SetValue(p[PitchF::kStartSpeed]);
+    m_end->SetValue(p[PitchF::kEndSpeed]);
+    CheckRadio(m_shape, std::clamp(p[PitchF::kCurve], 0, 2));
+    const int range = p[PitchF::kPitchRange] >= 0 && p[PitchF::kPitchRange] <= kFullRange
+                          ? p[PitchF::kPitchRange]
+                          : kFullRange;
     m_range->setCurrentIndex(range);
     ApplyRange(range);
-    m_plot->SetPoint(2, p[F::kInnerPosition1], p[F::kInnerSpeed1]);
-    m_plot->SetPoint(3, p[F::kInnerPosition2], p[F::kInnerSpeed2]);
+    m_plot->SetPoint(2, p[PitchF::kInnerPosition1], p[PitchF::kInnerSpeed1]);
+    m_plot->SetPoint(3, p[PitchF::kInnerPosition2], p[PitchF::kInnerSpeed2]);
     SetEndPoints(m_start->GetValue(), m_end->GetValue());
     ApplyShape();
 }

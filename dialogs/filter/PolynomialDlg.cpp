@@ -26,7 +26,7 @@
 
 namespace {
 
-using F = CPolyFilter;
+using PolyF = CPolyFilter;
 
 constexpr int kPlotMin = -1000, kPlotMax = 1000;  // thousandths, both axes
 constexpr int kPlotScale = 1000;
@@ -36,9 +36,9 @@ constexpr int kMaxSamples = 2048;  // the longest chord, 2829 units, gives 1132 
 constexpr double kSampleSigma = 0.01;
 constexpr int kSplineOnlySaveId = 379;  // "Cannot save filters in Spline mode. ..."
 
-constexpr const ParamRange& RangeOf(F::Param p)
+constexpr const ParamRange& RangeOf(PolyF::Param p)
 {
-    return F::kRanges[p];
+    return PolyF::kRanges[p];
 }
 
 double Polynomial(const std::array<double, kTerms>& a, double x)
@@ -87,12 +87,12 @@ CPolynomial::CPolynomial(QWidget* parent) : CFilterDialog(kType, parent)
 
 void CPolynomial::BuildControls()
 {
-    auto field = [this](F::Param p, int divisor) {
+    auto field = [this](PolyF::Param p, int divisor) {
         return MakeSliderField(this, RangeOf(p).min, RangeOf(p).max, RangeOf(p).def, false,
                                divisor);
     };
-    const SliderField offset = field(F::kOffset, 100), input = field(F::kInputGain, 1000);
-    const SliderField mix = field(F::kMix, 100), output = field(F::kOutputGain, 1000);
+    const SliderField offset = field(PolyF::kOffset, 100), input = field(PolyF::kInputGain, 1000);
+    const SliderField mix = field(PolyF::kMix, 100), output = field(PolyF::kOutputGain, 1000);
     m_offset = offset.edit, m_input = input.edit, m_mix = mix.edit, m_output = output.edit;
     QGridLayout* sliders = SliderColumnsLayout(this, {{tr("Offset"), m_offset, offset.slider},
                                                       {tr("Input"), m_input, input.slider},
@@ -168,11 +168,11 @@ bool CPolynomial::ControlsToFilter()
 void CPolynomial::SendCurves()
 {
     if (GetFilter() == nullptr) return;
-    double a[F::kCoefficients] = {};
+    double a[PolyF::kCoefficients] = {};
     std::copy(m_coefficients.begin(), m_coefficients.end(), a);
     const Spline& s = m_spline;
-    double b[F::kPoints] = {double(s.x2), double(s.x3), double(s.y1),
-                            double(s.y2), double(s.y3), double(s.y4)};
+    double b[PolyF::kPoints] = {double(s.x2), double(s.x3), double(s.y1),
+                                double(s.y2), double(s.y3), double(s.y4)};
     for (double& v : b) v /= kPlotScale;
     GetFilter()->SetCurves(a, b, nullptr, nullptr, kTerms);
 }
@@ -181,12 +181,12 @@ void CPolynomial::FilterToControls()
 {
     if (GetFilter() == nullptr) return;
     const auto p = GetFilter()->GetParams();
-    ShowParamsInEdits(p, {{m_offset, F::kOffset},
-                          {m_input, F::kInputGain},
-                          {m_mix, F::kMix},
-                          {m_output, F::kOutputGain}});
-    CheckRadio(m_mode, p[F::kCurveType] == kSplineMode ? kSplineMode : kPolynomialMode);
-    double a[F::kCoefficients] = {}, b[F::kPoints] = {};
+    ShowParamsInEdits(p, {{m_offset, PolyF::kOffset},
+                          {m_input, PolyF::kInputGain},
+                          {m_mix, PolyF::kMix},
+                          {m_output, PolyF::kOutputGain}});
+    CheckRadio(m_mode, p[PolyF::kCurveType] == kSplineMode ? kSplineMode : kPolynomialMode);
+    double a[PolyF::kCoefficients] = {}, b[PolyF::kPoints] = {};
     GetFilter()->GetCurves(a, b, nullptr, nullptr, nullptr);
     std::copy_n(a, kTerms, m_coefficients.begin());
     // A filter that never received a curve holds six zeros, no spline at all (its inner points

@@ -15,10 +15,11 @@
 
 namespace {
 
-using F = CStretchFilter;
+using StretchF = CStretchFilter;
 constexpr int kStretchDivisor = 1000, kPitchDivisor = 100, kSizeDivisor = 10;
 constexpr int kOverlapDivisor = 1000;
-constexpr int kPitchSpan = F::kRanges[F::kPitchOrSize].max;  // hundredths of a semitone
+constexpr int kPitchSpan =
+    StretchF::kRanges[StretchF::kPitchOrSize].max;  // hundredths of a semitone
 
 }  // namespace
 
@@ -36,9 +37,9 @@ void CStretchDlg::BuildControls()
         *slider = f.slider;
         return f.edit;
     };
-    m_stretch = field(F::kRanges[F::kLength], kStretchDivisor, &m_stretchSlider);
-    m_second = field(F::kSizeRange, kSizeDivisor, &m_secondSlider);
-    m_overlap = field(F::kRanges[F::kOverlap], kOverlapDivisor, &m_overlapSlider);
+    m_stretch = field(StretchF::kRanges[StretchF::kLength], kStretchDivisor, &m_stretchSlider);
+    m_second = field(StretchF::kSizeRange, kSizeDivisor, &m_secondSlider);
+    m_overlap = field(StretchF::kRanges[StretchF::kOverlap], kOverlapDivisor, &m_overlapSlider);
     m_secondLabel = new QLabel(this);
     m_overlapLabel = new QLabel(tr("Overlap"), this);
     m_stretchReset = MakeButton(tr("Reset"));
@@ -95,14 +96,14 @@ void CStretchDlg::ApplyAlgorithmMode()
     if (legacy) {
         m_secondLabel->setText(tr("Size"));
         m_second->SetSign(1);
-        m_second->AttachSlider(m_secondSlider, F::kSizeRange.min, F::kSizeRange.max,
-                               F::kSizeRange.def, false, kSizeDivisor);
+        m_second->AttachSlider(m_secondSlider, StretchF::kSizeRange.min, StretchF::kSizeRange.max,
+                               StretchF::kSizeRange.def, false, kSizeDivisor);
     } else {
         m_secondLabel->setText(tr("Pitch (SemiTones)"));
         m_second->SetSign(-1);
         // Reversed: the left end (the binding's maximum) is -12 semitones.
         m_second->AttachSlider(m_secondSlider, kPitchSpan, -kPitchSpan,
-                               F::kRanges[F::kPitchOrSize].def, false, kPitchDivisor);
+                               StretchF::kRanges[StretchF::kPitchOrSize].def, false, kPitchDivisor);
     }
     m_overlapLabel->setVisible(legacy);
     m_overlap->DisableWithBuddy(!legacy);
@@ -110,13 +111,14 @@ void CStretchDlg::ApplyAlgorithmMode()
 
 void CStretchDlg::ResetStretch()
 {
-    m_stretch->SetValue(F::kRanges[F::kLength].def);
+    m_stretch->SetValue(StretchF::kRanges[StretchF::kLength].def);
     ControlsToFilter();
 }
 
 void CStretchDlg::ResetSecond()
 {
-    m_second->SetValue(m_legacy->isChecked() ? F::kSizeRange.def : F::kRanges[F::kPitchOrSize].def);
+    m_second->SetValue(m_legacy->isChecked() ? StretchF::kSizeRange.def
+                                             : StretchF::kRanges[StretchF::kPitchOrSize].def);
     ControlsToFilter();
 }
 
@@ -133,11 +135,11 @@ void CStretchDlg::FilterToControls()
 {
     if (GetFilter() == nullptr) return;
     const auto p = GetFilter()->GetParams();
-    m_stretch->SetValue(p[F::kLength]);
-    m_overlap->SetValue(p[F::kOverlap]);
-    m_legacy->setChecked(p[F::kLegacy] != 0);
+    m_stretch->SetValue(p[StretchF::kLength]);
+    m_overlap->SetValue(p[StretchF::kOverlap]);
+    m_legacy->setChecked(p[StretchF::kLegacy] != 0);
     ApplyAlgorithmMode();
-    m_second->SetValue(p[F::kPitchOrSize]);
+    m_second->SetValue(p[StretchF::kPitchOrSize]);
 }
 
 void CStretchDlg::Run()

@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kWidth = 200, kHeight = 120;
+constexpr int kSonoRate = 44100;
+constexpr int kSonoWidth = 200, kSonoHeight = 120;
 
 QString Tone(const QString& name, double leftHz, double rightHz, int channels, int frames)
 {
@@ -33,14 +33,14 @@ QString Tone(const QString& name, double leftHz, double rightHz, int channels, i
                     [&](int i, int c) {
                         const double f = c == 0 ? leftHz : rightHz;
                         return int32_t(std::lround(
-                            16000.0 * std::sin(2.0 * std::numbers::pi * f * i / kRate)));
+                            16000.0 * std::sin(2.0 * std::numbers::pi * f * i / kSonoRate)));
                     }),
-        channels, kRate);
+        channels, kSonoRate);
 }
 
-QImage Render(CWaveDisp& pane)
+QImage RenderSonogram(CWaveDisp& pane)
 {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    QImage image(kSonoWidth, kSonoHeight, QImage::Format_RGB32);
     image.fill(Qt::magenta);
     QPainter painter(&image);
     pane.Draw(painter, true);
@@ -252,19 +252,19 @@ TEST(SpectrogramOptions, Table)
 
 TEST(Spectrogram, BrightestRowOfEveryColumnIsTheTone)
 {
-    PaneOnWave fixture(Tone("tone.wav", 1000, 1000, 1, 3 * kRate), kWidth, kHeight);
+    PaneOnWave fixture(Tone("tone.wav", 1000, 1000, 1, 3 * kSonoRate), kSonoWidth, kSonoHeight);
     CWaveDisp& pane = fixture.pane;
     const int n = 2048;
     for (bool log : {false, true})
         for (int d : {-2, 0, 2}) {
             SCOPED_TRACE(testing::Message() << (log ? "log" : "linear") << " D " << d);
             ShowSpectrogram(pane, log, n, d);
-            Render(pane);
+            RenderSonogram(pane);
             ASSERT_FALSE(pane.IsSpectrogramStale());
             const int p = 1 << std::abs(d);
-            const double binHz = d < 0 ? double(kRate) / (n * p) : double(kRate) / n;
+            const double binHz = d < 0 ? double(kSonoRate) / (n * p) : double(kSonoRate) / n;
             const int columns = FullColumns(pane, d < 0 ? n * p : n);
-            ASSERT_GT(columns, kWidth / 2);
+            ASSERT_GT(columns, kSonoWidth / 2);
             for (int c = 0; c < columns; ++c)
                 ASSERT_TRUE(RowIsAt(pane, BrightestRow(pane, c), 1000.0, binHz))
                     << "column " << c << " row " << BrightestRow(pane, c) << " at "
@@ -274,29 +274,29 @@ TEST(Spectrogram, BrightestRowOfEveryColumnIsTheTone)
 
 TEST(Spectrogram, ChannelSwitchesChooseTheAnalysedChannel)
 {
-    PaneOnWave fixture(Tone("stereo.wav", 1000, 3000, 2, kRate), kWidth, kHeight);
+    PaneOnWave fixture(Tone("stereo.wav", 1000, 3000, 2, kSonoRate), kSonoWidth, kSonoHeight);
     CWaveDisp& pane = fixture.pane;
-    const double binHz = kRate / 1024.0;
+    const double binHz = kSonoRate / 1024.0;
     // clang-format off
     struct { bool left, right; double hz; } cases[] = {{false, true, 3000}, {true, false, 1000}};
     // clang-format on
     for (const auto& c : cases) {
         ChannelSwitch channels(c.left, c.right);
         ShowSpectrogram(pane, false, 1024, 0);
-        Render(pane);
-        for (int column : {10, kWidth / 2})
+        RenderSonogram(pane);
+        for (int column : {10, kSonoWidth / 2})
             EXPECT_TRUE(RowIsAt(pane, BrightestRow(pane, column), c.hz, binHz)) << c.hz;
     }
 }
 
 TEST(Spectrogram, CancelKeepsThePartialImage)
 {
-    PaneOnWave fixture(Tone("cancel.wav", 1000, 1000, 1, kRate), kWidth, kHeight);
+    PaneOnWave fixture(Tone("cancel.wav", 1000, 1000, 1, kSonoRate), kSonoWidth, kSonoHeight);
     CWaveDisp& pane = fixture.pane;
     ProgressShell shell(10);
     pane.SetSpectrogramProgressDelay(0);
     ShowSpectrogram(pane, false, 1024, 0);
-    const QImage image = Render(pane);
+    const QImage image = RenderSonogram(pane);
     EXPECT_EQ(shell.opened, 1);
     EXPECT_EQ(shell.closed, 1);
     EXPECT_EQ(shell.range, 1000);
@@ -316,17 +316,17 @@ TEST(Spectrogram, CancelKeepsThePartialImage)
 
 TEST(Spectrogram, RedrawsFromKeptMagnitudesWithoutReading)
 {
-    PaneOnWave fixture(Tone("redraw.wav", 1000, 1000, 1, kRate), kWidth, kHeight);
+    PaneOnWave fixture(Tone("redraw.wav", 1000, 1000, 1, kSonoRate), kSonoWidth, kSonoHeight);
     CWaveDisp& pane = fixture.pane;
     ShowSpectrogram(pane, false, 1024, 0);
-    const QImage before = Render(pane);
+    const QImage before = RenderSonogram(pane);
     const std::vector<float> kept = pane.SpectrogramMagnitudes();
     ASSERT_TRUE(QFile::remove(fixture.path));  // a recomputation would now fail
 
     pane.SetSpectrogramDim(true);
     pane.SetSelectionStart(0);
     pane.SetSelectionEnd(pane.GetLength() / 2);
-    const QImage after = Render(pane);
+    const QImage after = RenderSonogram(pane);
     EXPECT_FALSE(pane.IsSpectrogramStale());
     EXPECT_EQ(pane.SpectrogramMagnitudes(), kept);
     EXPECT_TRUE(TestMessages().Shown().empty());
@@ -340,10 +340,10 @@ TEST(Spectrogram, RedrawsFromKeptMagnitudesWithoutReading)
 
 TEST(Spectrogram, ReadoutStaysOnTheImage)
 {
-    PaneOnWave fixture(Tone("readout.wav", 1000, 1000, 1, kRate), kWidth, kHeight);
+    PaneOnWave fixture(Tone("readout.wav", 1000, 1000, 1, kSonoRate), kSonoWidth, kSonoHeight);
     CWaveDisp& pane = fixture.pane;
     ShowSpectrogram(pane, false, 1024, 0);
-    Render(pane);
+    RenderSonogram(pane);
     const PaneRect plot = pane.GetPlotRect();
     const int toneY = plot.bottom - 1 - BrightestRow(pane, 20);
     pane.SetCrosshair(plot.left + 20, toneY);
@@ -363,7 +363,7 @@ TEST(Spectrogram, ReadoutStaysOnTheImage)
     for (const auto& p : points) {
         pane.SetCrosshair(p.x, p.y);
         EXPECT_EQ(!pane.CrosshairReadoutText().isEmpty(), p.shown) << p.x << "," << p.y;
-        Render(pane);  // draws the read-out without touching memory outside the image
+        RenderSonogram(pane);  // draws the read-out without touching memory outside the image
     }
 }
 
@@ -372,7 +372,7 @@ TEST(Spectrogram, DegenerateRangeOfAPaneDrawsLevelZero)
     const QString path =
         WriteWav(QStringLiteral("slow.wav"),
                  MakeSamples(4000, 1, [](int i, int) { return (i % 7) * 3000; }), 1, 4000);
-    PaneOnWave fixture(path, kWidth, kHeight);
+    PaneOnWave fixture(path, kSonoWidth, kSonoHeight);
     CWaveDisp& pane = fixture.pane;
     // clang-format off
     struct Case { const char* name; double minHz, maxHz; int dAtOptions, dAtComputation; };
@@ -391,7 +391,7 @@ TEST(Spectrogram, DegenerateRangeOfAPaneDrawsLevelZero)
             pane.SetSpectrogramOptions(false, log, 2, 32, c.minHz, c.maxHz, false, true);
             ASSERT_DOUBLE_EQ(pane.GetMaxFrequency(), c.maxHz);
             WriteProfileInt(kSectionWavor, QStringLiteral("SpectroDecimation"), c.dAtComputation);
-            Render(pane);
+            RenderSonogram(pane);
             EXPECT_FALSE(pane.IsSpectrogramStale());
             for (float m : pane.SpectrogramMagnitudes()) ASSERT_EQ(m, 0.0f);
         }

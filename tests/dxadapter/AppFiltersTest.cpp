@@ -6,6 +6,7 @@
 #include "dxadapter/StdStreamingParams.h"
 #include "platform/com/FilterGraph.h"
 #include "platform/com/TaskMemory.h"
+#include "tests/dxadapter/EngineFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +44,6 @@ int32_t Fill(void* engine, void* buffer, int32_t bytes)
     std::copy_n(f->bytes.begin() + long(f->position), n, static_cast<uint8_t*>(buffer));
     f->position += size_t(n);
     return n;
-}
-
-ComPtr<IStreamingParams> Format(int tag, int bits, int bufferBytes)
-{
-    return ComPtr<IStreamingParams>::Adopt(
-        TStdStreamingParams::Create(tag, 44100, bits, 2, bufferBytes));
 }
 
 // Source and renderer in a graph of their own, as an engine builds them.
@@ -97,7 +92,7 @@ TEST(AppFilters, SourceBuffersFollowTheFormat)
 {
     for (auto [bufferBytes, count] : {std::pair{32768, 2}, {16384, 4}, {4096, 20}}) {
         SCOPED_TRACE(bufferBytes);
-        auto format = Format(1, 16, bufferBytes);
+        auto format = StreamingFormat(1, 16, 2, bufferBytes);
         AppGraph g(format.Get());
         ASSERT_EQ(g.Connect(), S_OK);
         EXPECT_EQ(g.Granted().cBuffers, count);
@@ -107,7 +102,7 @@ TEST(AppFilters, SourceBuffersFollowTheFormat)
 
 TEST(AppFilters, DeliveriesCarryTheBytesTheirTimesAndTheEndOfTheStream)
 {
-    auto format = Format(1, 16, 16384);
+    auto format = StreamingFormat(1, 16, 2, 16384);
     AppGraph g(format.Get());
     g.feed.bytes.resize(40000);
     std::iota(g.feed.bytes.begin(), g.feed.bytes.end(), uint8_t(0));
@@ -125,7 +120,7 @@ TEST(AppFilters, DeliveriesCarryTheBytesTheirTimesAndTheEndOfTheStream)
 
 TEST(AppFilters, AFullBufferSpansItsDurationInHundredsOfNanoseconds)
 {
-    auto format = Format(1, 16, 16384);
+    auto format = StreamingFormat(1, 16, 2, 16384);
     AppGraph g(format.Get());
     g.feed.bytes.assign(2 * 16384, 1);
     ASSERT_EQ(g.Connect(), S_OK);
@@ -145,7 +140,7 @@ TEST(AppFilters, TypesOfferedForIntegerAndFloatFormats)
 {
     for (int tag : {1, 3}) {
         SCOPED_TRACE(tag);
-        auto format = Format(tag, tag == 1 ? 16 : 32, 4096);
+        auto format = StreamingFormat(tag, tag == 1 ? 16 : 32, 2, 4096);
         AppGraph g(format.Get());
         auto* pin = static_cast<TAppSourcePin*>(g.source.Inner().GetPin(0));
         ComPtr<IMediaType> first, second, third;
@@ -160,9 +155,9 @@ TEST(AppFilters, TypesOfferedForIntegerAndFloatFormats)
 
 TEST(AppFilters, ARefusedFullTypeLeavesBothPinsUnconnected)
 {
-    auto format = Format(1, 16, 4096);
+    auto format = StreamingFormat(1, 16, 2, 4096);
     AppGraph g(format.Get());
-    auto other = Format(1, 24, 4096);
+    auto other = StreamingFormat(1, 24, 2, 4096);
     ComPtr<IMediaType> offered;
     ASSERT_EQ(MediaTypeFromParams(false, other.Get(), offered.Receive()), S_OK);
     EXPECT_EQ(g.Connect(offered->MediaType()), VFW_E_TYPE_NOT_ACCEPTED);
@@ -176,7 +171,7 @@ TEST(AppFilters, ARefusedFullTypeLeavesBothPinsUnconnected)
 
 TEST(AppFilters, PinsRefuseChangesWhileRunningAndEnumerateOnePin)
 {
-    auto format = Format(1, 16, 4096);
+    auto format = StreamingFormat(1, 16, 2, 4096);
     AppGraph g(format.Get());
     IPin* out = g.source.Inner().OutputPin();
     EXPECT_EQ(out->Disconnect(), S_FALSE);  // stopped, not connected
@@ -202,7 +197,7 @@ TEST(AppFilters, PinsRefuseChangesWhileRunningAndEnumerateOnePin)
 
 TEST(AppFilters, AFlushingRendererTakesNothing)
 {
-    auto format = Format(1, 16, 4096);
+    auto format = StreamingFormat(1, 16, 2, 4096);
     AppGraph g(format.Get());
     g.feed.bytes.assign(4096, 7);
     ASSERT_EQ(g.Connect(), S_OK);

@@ -5,23 +5,17 @@
 #include "dxadapter/StdStreamingParams.h"
 #include "dxadapter/ladspa/LadspaMoniker.h"
 #include "dxadapter/ladspa/LadspaObject.h"
+#include "tests/dxadapter/EngineFactory.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <cstring>
 
 namespace {
-
-ComPtr<TDxPluginEngine> NewEngine()
-{
-    RegisterLadspaMonikers();
-    auto format =
-        ComPtr<IStreamingParams>::Adopt(TStdStreamingParams::Create(1, 44100, 16, 2, 32768));
-    return ComPtr<TDxPluginEngine>::Adopt(new TDxPluginEngine(format.Get()));
-}
 
 ComPtr<IDxPlugin> Entry(IDxPluginEngine* engine, int index)
 {

@@ -6,6 +6,7 @@
 #include "dxadapter/ladspa/LadspaMoniker.h"
 #include "dxadapter/ladspa/LadspaObject.h"
 #include "platform/com/ConnectionPoint.h"
+#include "tests/dxadapter/EngineFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,6 @@
 #include <numeric>
 
 namespace {
-
-ComPtr<IStreamingParams> Format(int bufferBytes)
-{
-    return ComPtr<IStreamingParams>::Adopt(
-        TStdStreamingParams::Create(1, 44100, 16, 2, bufferBytes));
-}
-
-ComPtr<TDxPluginEngine> NewEngine(int bufferBytes = 32768)
-{
-    RegisterLadspaMonikers();
-    auto format = Format(bufferBytes);
-    return ComPtr<TDxPluginEngine>::Adopt(new TDxPluginEngine(format.Get()));
-}
 
 std::vector<uint8_t> Counting(size_t n)
 {
@@ -80,7 +68,7 @@ TEST(DxPluginEngine, ANewEngineDeliversWholeBuffersAndReturnsEveryByteInOrder)
     EXPECT_EQ(engine->Deliveries(), (std::vector<int32_t>{32768, 7232}));
 
     // A smaller buffer size and one plug-in enabled.
-    auto small = Format(16384);
+    auto small = StreamingFormat(16384);
     engine->SetStreamingParams(small.Get());
     auto amp = AddPlugin(engine.Get(), "ladspa:amp.so:amp_mono");
     ASSERT_TRUE(amp);
@@ -131,7 +119,7 @@ TEST(DxPluginEngine, AFormatChangeKeepsTheEnabledPluginsInListOrder)
     SetGain(third.Get(), 0.5f);
     third->SetEnabled(kComTrue);
     first->SetEnabled(kComTrue);
-    auto other = Format(16384);
+    auto other = StreamingFormat(16384);
     engine->SetStreamingParams(other.Get());
     EXPECT_TRUE(FromComBool(first->GetEnabled()));
     EXPECT_FALSE(FromComBool(second->GetEnabled()));

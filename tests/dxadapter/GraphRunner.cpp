@@ -10,21 +10,21 @@
 
 namespace {
 
-struct Feed {
+struct GraphFeed {
     const std::vector<uint8_t>* bytes;
     size_t position = 0;
 };
 
-int32_t Fill(void* engine, void* buffer, int32_t bytes)
+int32_t FillFromFeed(void* engine, void* buffer, int32_t bytes)
 {
-    auto* f = static_cast<Feed*>(engine);
+    auto* f = static_cast<GraphFeed*>(engine);
     const auto n = int32_t(std::min<size_t>(size_t(bytes), f->bytes->size() - f->position));
     std::copy_n(f->bytes->begin() + long(f->position), n, static_cast<uint8_t*>(buffer));
     f->position += size_t(n);
     return n;
 }
 
-void Receive(void* engine, const void* buffer, int32_t bytes, int32_t flags)
+void ReceiveIntoRun(void* engine, const void* buffer, int32_t bytes, int32_t flags)
 {
     auto* run = static_cast<GraphRun*>(engine);
     if (flags & kAppEndOfStream) ++run->endOfStreams;
@@ -40,13 +40,13 @@ GraphRun RunThroughGraph(IBaseFilter* middle, IStreamingParams* format,
                          const std::vector<uint8_t>& input, int runs)
 {
     GraphRun run;
-    Feed feed{&input};
+    GraphFeed feed{&input};
     TAppSourceFilter source;
     TAppRendererFilter renderer;
     source.Inner().SetFormat(format);
     renderer.Inner().SetFormat(format);
-    source.Inner().SetCallback(Fill, &feed);
-    renderer.Inner().SetCallback(Receive, &run);
+    source.Inner().SetCallback(FillFromFeed, &feed);
+    renderer.Inner().SetCallback(ReceiveIntoRun, &run);
     ComPtr<IGraphBuilder> graph = ComPtr<IGraphBuilder>::Adopt(CreateFilterGraph());
     ComPtr<IMediaControl> control = graph.As<IMediaControl>();
     graph->AddFilter(source.Filter(), nullptr);

@@ -5,6 +5,7 @@
 #include "dxadapter/StdStreamingParams.h"
 #include "dxadapter/ladspa/LadspaObject.h"
 #include "dxadapter/ladspa/SampleConvert.h"
+#include "tests/dxadapter/EngineFactory.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,6 @@
 #include <vector>
 
 namespace {
-
-ComPtr<IStreamingParams> Format(int tag, int bits, int channels, int bufferBytes = 16384)
-{
-    return ComPtr<IStreamingParams>::Adopt(
-        TStdStreamingParams::Create(tag, 44100, bits, channels, bufferBytes));
-}
 
 ComPtr<TLadspaObject> Plugin(const char* name)
 {
@@ -55,7 +50,7 @@ TEST(LadspaFilter, UnityGainAmplifierReturnsEveryFormatSampleExactly)
     for (const Case& c : {Case{1, 8}, Case{1, 16}, Case{1, 24}, Case{3, 32}}) {
         SCOPED_TRACE(c.bits);
         SampleLayout layout{c.bits, c.tag == 3, 2};
-        auto format = Format(c.tag, c.bits, 2);
+        auto format = StreamingFormat(c.tag, c.bits, 2);
         const auto input = Noise(layout, 23'493);
         auto amp = Plugin("ladspa:amp.so:amp_mono");  // one instance per channel, gain 1
         ASSERT_TRUE(amp);
@@ -70,9 +65,9 @@ TEST(LadspaFilter, AStereoOnlyPluginRefusesMono)
 {
     auto amp = Plugin("ladspa:amp.so:amp_stereo");
     ASSERT_TRUE(amp);
-    auto mono = Format(1, 16, 1);
+    auto mono = StreamingFormat(1, 16, 1);
     EXPECT_FALSE(RunThroughGraph(&amp->Filter(), mono.Get(), {}).connected);
-    auto stereo = Format(1, 16, 2);
+    auto stereo = StreamingFormat(1, 16, 2);
     const auto input = Noise({16, false, 2}, 5000);
     EXPECT_EQ(RunThroughGraph(&amp->Filter(), stereo.Get(), input).bytes, input);
 }
@@ -96,7 +91,7 @@ TEST(LadspaFilter, DelayTailIsTheLastTenthOfASecondAndRunsAfterAStopStartClean)
     values[0] = 0.1f;  // seconds
     values[1] = 1.0f;  // fully wet
     SampleLayout layout{16, false, 2};
-    auto format = Format(1, 16, 2);
+    auto format = StreamingFormat(1, 16, 2);
     const auto input = Noise(layout, 44100);
     const GraphRun run = RunThroughGraph(&delay->Filter(), format.Get(), input, 2);
     const size_t delayBytes = 4410 * 4;
@@ -133,7 +128,7 @@ TEST(LadspaFilter, MatchesTheSdkHostOnTheSameFile)
     const auto expected = readData(out);
     auto amp = Plugin("ladspa:amp.so:amp_mono");
     amp->Filter().Runner().Values()[0] = 0.5f;
-    auto format = Format(1, 16, 1);
+    auto format = StreamingFormat(1, 16, 1);
     const GraphRun run = RunThroughGraph(&amp->Filter(), format.Get(), input);
     ASSERT_EQ(run.bytes.size(), expected.size());
     for (size_t i = 0; i + 1 < expected.size(); i += 2) {

@@ -22,6 +22,9 @@ protected:
 
 class Splash : public testing::Test {
 protected:
+    // Other suites of this program start the application, whose command line may have
+    // disabled the splash.
+    void SetUp() override { CSplashWnd::EnableSplash(true); }
     void TearDown() override
     {
         CSplashWnd::HideSplashScreen();

@@ -30,7 +30,7 @@ namespace {
 // The capture side may run faster than real time over the file plug-in; the input stays within
 // what the live queue holds (32 blocks of 4096 samples), so that nothing is dropped however far
 // the reader falls behind, and ends (the plug-in then delivers nothing more).
-constexpr int kInputBytes = 24 * 4096 * 2;
+constexpr int kLiveInputBytes = 24 * 4096 * 2;
 constexpr int kStopAfterBlocks = 12;  // each block: 4096 samples, 8192 bytes
 constexpr int kBlockBytes = 4096 * 2;
 
@@ -92,7 +92,7 @@ protected:
 
 TEST_F(RecordLiveRun, FiltersTheCapturedInputUntilAStop)
 {
-    const QByteArray input = Ramp(kInputBytes, 3);
+    const QByteArray input = Ramp(kLiveInputBytes, 3);
     WriteInput(input);
     CWaveIO& transport = CWaveIO::Transport();
     for (const LiveCase& c : kLiveCases) {
@@ -181,7 +181,7 @@ TEST_F(RecordLiveRun, FiltersTheCapturedInputUntilAStop)
 
 TEST_F(RecordLiveRun, AnOutputLogOfAnotherFormatIsRefusedAndTheLiveInputEnds)
 {
-    WriteInput(Ramp(kInputBytes, 4));
+    WriteInput(Ramp(kLiveInputBytes, 4));
     CWaveIO& transport = CWaveIO::Transport();
     const QString outLog = TestFolder() + "/mono.wav";
     ASSERT_TRUE(WavBuilder().Format(1, 1, 44100, 16).Data(QByteArray(400, '\1')).WriteTo(outLog));

@@ -1,6 +1,7 @@
 // Chain presets: a chain with two nodes of one type comes back whole with every node's own
 // settings, and a stored chain is outside input: unknown ids, ids without a filter and more
 // than 20 filters never make more than 20 working nodes.
+#include "ChainFilterTypes.h"
 #include "filters/chain/FilterCatalogue.h"
 #include "filters/chain/FilterChain.h"
 #include "platform/messages/StringTable.h"
@@ -15,8 +16,6 @@
 #include <QSettings>
 
 namespace {
-
-constexpr int kLowPass = 19, kNotch = 13, kFileConversion = 0;
 
 std::vector<int> NodeTypes(const CFilterChain& chain)
 {

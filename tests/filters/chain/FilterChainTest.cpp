@@ -3,6 +3,7 @@
 // look-ahead filters change clean material no more at block edges, tails pass downstream in
 // order, File Conversion nodes decide every stage's width and the destination's, and a node that
 // fails in Process, at its End or while a tail passes fails the run (string 190).
+#include "ChainFilterTypes.h"
 #include "engine/RunGlobals.h"
 #include "filters/chain/FilterChain.h"
 #include "filters/framework/FilterFactory.h"
@@ -21,9 +22,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kLowPass = 19, kHighPass = 12, kFileConversion = 0, kDeClipper = 37,
-              kNarrowCrackle = 54, kParagraphic = 26;
 
 // Music-like material: a few tones and quiet noise, 24-bit so that a file between two single
 // runs holds exactly what a stage buffer holds.
