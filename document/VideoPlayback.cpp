@@ -2,6 +2,7 @@
 // the decoder thread of the video graph.
 #include "VideoPlayback.h"
 
+#include "VideoFfmpeg.h"
 #include "devices/AlsaPcm.h"
 #include "platform/ui/WindowMessage.h"
 #include "platform/ui/WindowMessageIds.h"
@@ -10,12 +11,10 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <QCoreApplication>
 #include <QMutex>
-#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -32,13 +31,6 @@ constexpr int64_t kSeekPreroll = kUnits;  // seeks start decoding up to a second
 constexpr uint32_t kPeriodFrames = 1024;
 constexpr uint32_t kBufferFrames = 8192;
 
-QString ErrorText(int error)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
 QString& OutputName()
 {
     static QString name;
@@ -50,23 +42,20 @@ QMutex& OutputNameLock()
     return lock;
 }
 
-struct Picture {
-    int64_t time = 0;  // 100 ns from the file's start
-    QImage image;
-};
-
-// A decoded picture not yet converted (only the pictures shown are converted).
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct Decoded {
-    int64_t time = 0;
-    std::unique_ptr<AVFrame, FrameFree> frame;
-};
-
 }  // namespace
 
 struct VideoPlayback::Impl {
+    struct Picture {
+        int64_t time = 0;  // 100 ns from the file's start
+        QImage image;
+    };
+
+    // A decoded picture not yet converted (only the pictures shown are converted).
+    struct Decoded {
+        int64_t time = 0;
+        videoff::FramePtr frame;
+    };
+
     // Everything below is guarded by lock, except thread (GUI thread only).
     mutable std::mutex lock;
     std::thread thread;
@@ -75,7 +64,7 @@ struct VideoPlayback::Impl {
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
-    SwsContext* sws = nullptr;
+    videoff::PictureConverter converter;
     SwrContext* swr = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
@@ -111,8 +100,7 @@ struct VideoPlayback::Impl {
     {
         pcm.Close();
         pcmReady = false;
-        sws_freeContext(sws);
-        sws = nullptr;
+        converter.Reset();
         swr_free(&swr);
         av_frame_free(&frame);
         av_packet_free(&packet);
@@ -127,25 +115,6 @@ struct VideoPlayback::Impl {
     int64_t TimeOf(int stream, int64_t pts) const
     {
         return av_rescale_q(pts, format->streams[stream]->time_base, kUnitBase) - fileStart;
-    }
-
-    bool OpenDecoder(int stream, AVCodecContext*& context, Failure& failure)
-    {
-        const AVCodecParameters* par = format->streams[stream]->codecpar;
-        const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-        if (!codec) {
-            failure = {QStringLiteral("avcodec_find_decoder()"), AVERROR_DECODER_NOT_FOUND,
-                       ErrorText(AVERROR_DECODER_NOT_FOUND)};
-            return false;
-        }
-        context = avcodec_alloc_context3(codec);
-        int err = context ? avcodec_parameters_to_context(context, par) : AVERROR(ENOMEM);
-        if (err >= 0) err = avcodec_open2(context, codec, nullptr);
-        if (err < 0) {
-            failure = {QStringLiteral("avcodec_open2()"), err, ErrorText(err)};
-            return false;
-        }
-        return true;
     }
 
     // ---- decoding (lock held) ------------------------------------------------------------
@@ -195,23 +164,10 @@ struct VideoPlayback::Impl {
 
     void Show(Decoded& picture)
     {
-        QImage image = Convert(*picture.frame);
+        QImage image = converter.Convert(*picture.frame);
         if (image.isNull()) return;
         shown.time = picture.time;
         shown.image = std::move(image);
-    }
-
-    QImage Convert(const AVFrame& f)
-    {
-        sws =
-            sws_getCachedContext(sws, f.width, f.height, AVPixelFormat(f.format), f.width, f.height,
-                                 AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!sws) return {};
-        QImage image(f.width, f.height, QImage::Format_RGB32);
-        uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-        const int stride[4] = {int(image.bytesPerLine()), 0, 0, 0};
-        sws_scale(sws, f.data, f.linesize, 0, f.height, dst, stride);
-        return image;
     }
 
     void DrainAudio()
@@ -342,17 +298,7 @@ struct VideoPlayback::Impl {
 
     // ---- telling the owner (lock held) ---------------------------------------------------
 
-    void Repaint()
-    {
-        if (!owner) return;
-        QObject* target = owner;
-        QMetaObject::invokeMethod(
-            target,
-            [target] {
-                if (auto* window = qobject_cast<QWidget*>(target)) window->update();
-            },
-            Qt::QueuedConnection);
-    }
+    void Repaint() { videoff::PostRepaint(owner); }
 
     void PostEvent(int code)
     {
@@ -464,12 +410,12 @@ bool VideoPlayback::Open(const QString& path, Failure& failure)
     const QByteArray name = path.toUtf8();
     int err = avformat_open_input(&d.format, name.constData(), nullptr, nullptr);
     if (err < 0) {
-        failure = {QStringLiteral("avformat_open_input()"), err, ErrorText(err)};
+        failure = {QStringLiteral("avformat_open_input()"), err, videoff::ErrorText(err)};
         return false;
     }
     err = avformat_find_stream_info(d.format, nullptr);
     if (err < 0) {
-        failure = {QStringLiteral("avformat_find_stream_info()"), err, ErrorText(err)};
+        failure = {QStringLiteral("avformat_find_stream_info()"), err, videoff::ErrorText(err)};
         d.Free();
         return false;
     }
@@ -478,12 +424,12 @@ bool VideoPlayback::Open(const QString& path, Failure& failure)
         av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, d.videoStream, nullptr, 0);
     if (d.videoStream < 0 && d.audioStream < 0) {
         failure = {QStringLiteral("av_find_best_stream()"), AVERROR_STREAM_NOT_FOUND,
-                   ErrorText(AVERROR_STREAM_NOT_FOUND)};
+                   videoff::ErrorText(AVERROR_STREAM_NOT_FOUND)};
         d.Free();
         return false;
     }
-    if ((d.videoStream >= 0 && !d.OpenDecoder(d.videoStream, d.video, failure)) ||
-        (d.audioStream >= 0 && !d.OpenDecoder(d.audioStream, d.audio, failure))) {
+    if ((d.videoStream >= 0 && !videoff::OpenDecoder(d.format, d.videoStream, d.video, failure)) ||
+        (d.audioStream >= 0 && !videoff::OpenDecoder(d.format, d.audioStream, d.audio, failure))) {
         d.Free();
         return false;
     }
