@@ -3,6 +3,7 @@
 #include "VideoGraphBase.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/ui/UiDocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,22 +41,28 @@ VideoRect FitVideoRect(const VideoRect& rect, int w, int h, bool fit)
     return r;
 }
 
-namespace {
-
-// The V4L2 capture devices, in number order.
-QStringList FindCaptureDevices()
+QList<CaptureDevice> CDxVideoGraphBase::FindCaptureDevices()
 {
-    QStringList devices;
-    for (int n = 0; n < 64 && devices.size() < CDxVideoGraphBase::kMaxCaptureDevices; ++n) {
-        const QString path = QStringLiteral("/dev/video%1").arg(n);
-        if (QFileInfo::exists(path)) devices << path;
+    QList<CaptureDevice> devices;
+    for (int n = 0; n < 64 && devices.size() < kMaxCaptureDevices; ++n) {
+        CaptureDevice device;
+        device.displayName = QStringLiteral("/dev/video%1").arg(n);
+        if (!QFileInfo::exists(device.displayName)) continue;
+        QFile name(QStringLiteral("/sys/class/video4linux/video%1/name").arg(n));
+        device.friendlyName = name.open(QIODevice::ReadOnly)
+                                  ? QString::fromUtf8(name.readAll()).trimmed()
+                                  : device.displayName;
+        devices << device;
     }
     return devices;
 }
 
-}  // namespace
-
 CDxVideoGraphBase::CDxVideoGraphBase() : m_capDevices(FindCaptureDevices()) {}
+
+CDxVideoGraphBase::CDxVideoGraphBase(const QList<CaptureDevice>& devices)
+    : m_capDevices(devices.mid(0, kMaxCaptureDevices))
+{
+}
 
 CDxVideoGraphBase::~CDxVideoGraphBase()
 {
@@ -81,14 +88,15 @@ void CDxVideoGraphBase::setRenderWindow(QWidget* window, const VideoRect* rect)
         m_bFit = false;
         m_oVideoRect.left = m_oVideoRect.top = 0;
     }
-    if (m_bGraphBuilt) m_player.SetNotify(window);
+    if (VideoSource* source = builtSource()) source->SetNotify(window);
     setVideoWindowSize();
 }
 
 void CDxVideoGraphBase::releaseGraph()
 {
     stopGraph();
-    m_player.Close();
+    if (m_source) m_source->Close();
+    m_source = nullptr;
     m_bSeekable = false;
     m_bGraphBuilt = false;
 }
@@ -97,12 +105,17 @@ int CDxVideoGraphBase::openMediaFile(const QString& path)
 {
     m_nVideoSource = -1;
     m_wcMediaName = path;  // kept whole
+    return buildAndStart();
+}
+
+int CDxVideoGraphBase::buildAndStart()
+{
     int result = createFilterGraph();
     if (result < 0) {
         reportError(QStringLiteral("FAILED(hr=0x%x) in createFilterGraph()\n"), result);
         return result;
     }
-    m_bSeekable = true;
+    m_bSeekable = m_nVideoSource < 0;  // a live capture cannot seek
     result = startGraph();
     if (result < 0) reportError(QStringLiteral("FAILED(hr=0x%x) in startGraph()\n"), result);
     return result;
@@ -117,32 +130,30 @@ bool CDxVideoGraphBase::getCaptureDeviceName(int index, QString& friendlyName,
                                              QString& displayName) const
 {
     if (index < 0 || index >= m_capDevices.size()) return false;
-    displayName = m_capDevices[index];
-    QFile name(
-        QStringLiteral("/sys/class/video4linux/%1/name").arg(QFileInfo(displayName).fileName()));
-    friendlyName =
-        name.open(QIODevice::ReadOnly) ? QString::fromUtf8(name.readAll()).trimmed() : displayName;
+    displayName = m_capDevices[index].displayName;
+    friendlyName = m_capDevices[index].friendlyName;
     return true;
 }
 
 int CDxVideoGraphBase::selectCaptureDevice(const QString& displayName, bool showFormatPage)
 {
-    const int index = displayName.isEmpty() ? 0 : int(m_capDevices.indexOf(displayName));
+    int index = displayName.isEmpty() ? 0 : -1;
+    for (int n = 0; n < m_capDevices.size() && index < 0; ++n)
+        if (m_capDevices[n].displayName == displayName) index = n;
     return openCaptureDevice(index < 0 ? getCaptureDeviceCount() : index, showFormatPage);
 }
 
 int CDxVideoGraphBase::openCaptureDevice(int index, bool showFormatPage)
 {
     if (index < 0 || index >= getCaptureDeviceCount()) return GraphResult::kFail;
+    m_nVideoSource = index;
     m_bShowFormatPage = showFormatPage;
-    // Live capture needs a capture input of FFmpeg's device library, which this build does
-    // not carry; the graph stays empty.
-    return GraphResult::kNotImplemented;
+    return buildAndStart();
 }
 
 int CDxVideoGraphBase::captureToFile(const QString& aviPath)
 {
-    m_wcOutputFile = aviPath;
+    m_wcOutputFile = aviPath.isEmpty() ? aviPath : AbsoluteCleanPath(aviPath);  // kept whole
     const int result = m_nVideoSource >= 0 ? openCaptureDevice(m_nVideoSource, m_bShowFormatPage)
                                            : GraphResult::kFail;
     if (result >= 0) m_wcOutputFile.clear();
@@ -151,11 +162,16 @@ int CDxVideoGraphBase::captureToFile(const QString& aviPath)
 
 int CDxVideoGraphBase::startCapture()
 {
-    return GraphResult::kNotImplemented;
+    if (builtSource() != &m_capture) return GraphResult::kFail;
+    m_capture.SetCapturing(true);
+    return GraphResult::kOk;
 }
+
 int CDxVideoGraphBase::stopCapture()
 {
-    return GraphResult::kNotImplemented;
+    if (builtSource() != &m_capture) return GraphResult::kFail;
+    m_capture.SetCapturing(false);
+    return GraphResult::kOk;
 }
 
 int CDxVideoGraphBase::adjustCamera()
@@ -186,17 +202,33 @@ int CDxVideoGraphBase::createFilterGraph()
 
 int CDxVideoGraphBase::addSrcFilter()
 {
-    if (m_nVideoSource >= 0) return openCaptureDevice(m_nVideoSource, m_bShowFormatPage);
+    if (m_nVideoSource >= 0) return openCaptureSource();
     if (m_nVideoSource != -1) return GraphResult::kOk;
-    VideoPlayback::Failure failure;
-    if (!m_player.Open(m_wcMediaName, failure)) {
-        // The failing FFmpeg step, its code and its text.
-        reportError(QStringLiteral("FAILED(hr=0x%x) in ") + failure.step + QStringLiteral(": ") +
-                        failure.text + QStringLiteral("\n"),
-                    failure.code);
-        return failure.code < 0 ? failure.code : GraphResult::kFail;
-    }
+    VideoSource::Failure failure;
+    if (!m_player.Open(m_wcMediaName, failure)) return reportFailure(failure);
+    m_source = &m_player;
     return GraphResult::kOk;
+}
+
+int CDxVideoGraphBase::openCaptureSource()
+{
+    if (m_nVideoSource >= m_capDevices.size()) return GraphResult::kFail;
+    const CaptureDevice& device = m_capDevices[m_nVideoSource];
+    // With the format page asked for, the device keeps the format it has: there is no page.
+    VideoSource::Failure failure;
+    if (!m_capture.Open(device.inputFormat, device.displayName, !m_bShowFormatPage, failure))
+        return reportFailure(failure);
+    m_source = &m_capture;
+    return GraphResult::kOk;
+}
+
+int CDxVideoGraphBase::reportFailure(const VideoSource::Failure& failure)
+{
+    // The failing FFmpeg step, its code and its text.
+    reportError(QStringLiteral("FAILED(hr=0x%x) in ") + failure.step + QStringLiteral(": ") +
+                    failure.text + QStringLiteral("\n"),
+                failure.code);
+    return failure.code < 0 ? failure.code : GraphResult::kFail;
 }
 
 int CDxVideoGraphBase::addExtraFilters()
@@ -205,22 +237,26 @@ int CDxVideoGraphBase::addExtraFilters()
 }
 int CDxVideoGraphBase::addRenderFilters()
 {
-    return GraphResult::kOk;
+    // The view paints the pictures itself; a capture with an output file also writes it.
+    if (m_source != &m_capture || m_wcOutputFile.isEmpty()) return GraphResult::kOk;
+    VideoSource::Failure failure;
+    return m_capture.OpenOutput(m_wcOutputFile, failure) ? GraphResult::kOk
+                                                         : reportFailure(failure);
 }
 
 int CDxVideoGraphBase::startGraph()
 {
-    if (!m_bGraphBuilt || !m_player.IsOpen()) return GraphResult::kFail;
+    VideoSource* source = builtSource();
+    if (!source || !source->IsOpen()) return GraphResult::kFail;
     if (m_hRenderWnd) setVideoWindowSize();
-    m_player.SetNotify(m_hRenderWnd);
-    m_player.Start();  // stopped, with the first picture cued
+    source->SetNotify(m_hRenderWnd);
+    source->Start();  // stopped, with the first picture cued
     return GraphResult::kOk;
 }
 
 int CDxVideoGraphBase::stopGraph()
 {
-    if (!m_bGraphBuilt) return GraphResult::kOk;
-    m_player.Halt();  // joins the decoder thread
+    if (VideoSource* source = builtSource()) source->Halt();  // joins the decoder thread
     return GraphResult::kOk;
 }
 
@@ -236,31 +272,34 @@ int CDxVideoGraphBase::setVideoWindowSize()
 
 void CDxVideoGraphBase::play()
 {
-    if (m_bGraphBuilt) m_player.Run();
+    if (VideoSource* source = builtSource()) source->Run();
 }
 
 void CDxVideoGraphBase::stop()
 {
-    if (m_bGraphBuilt) m_player.Stop();
+    if (VideoSource* source = builtSource()) source->Stop();
 }
 
 void CDxVideoGraphBase::togglePause()
 {
-    if (!m_bGraphBuilt) return;
-    if (m_player.GetState() == VideoPlayback::State::Running)
-        m_player.Pause();
+    VideoSource* source = builtSource();
+    if (!source) return;
+    if (source->GetState() == VideoSource::State::Running)
+        source->Pause();
     else
-        m_player.Run();
+        source->Run();
 }
 
 bool CDxVideoGraphBase::isRunning() const
 {
-    return m_bGraphBuilt && m_player.GetState() == VideoPlayback::State::Running;
+    const VideoSource* source = builtSource();
+    return source && source->GetState() == VideoSource::State::Running;
 }
 
 bool CDxVideoGraphBase::isPaused() const
 {
-    return m_bGraphBuilt && m_player.GetState() == VideoPlayback::State::Paused;
+    const VideoSource* source = builtSource();
+    return source && source->GetState() == VideoSource::State::Paused;
 }
 
 int64_t CDxVideoGraphBase::getCurrentPosition() const
@@ -270,7 +309,8 @@ int64_t CDxVideoGraphBase::getCurrentPosition() const
 
 int64_t CDxVideoGraphBase::getPosition() const
 {
-    return m_bGraphBuilt ? m_player.Position() : 0;
+    const VideoSource* source = builtSource();
+    return source ? source->Position() : 0;
 }
 
 int64_t CDxVideoGraphBase::getDuration() const
@@ -280,7 +320,7 @@ int64_t CDxVideoGraphBase::getDuration() const
 
 int CDxVideoGraphBase::getPositionPerMille() const
 {
-    if (!m_bGraphBuilt) return 0;
+    if (!m_bGraphBuilt || !m_bSeekable) return 0;  // a capture has no duration
     const int64_t duration = getDuration();
     if (duration <= 0) return 0;
     return int(getPosition() * 1000 / duration);
@@ -337,19 +377,22 @@ int CDxVideoGraphBase::getSourceName(QString& name) const
 
 void CDxVideoGraphBase::getVideoSize(int& width, int& height) const
 {
-    const VideoPlayback::Info info = m_bGraphBuilt ? m_player.GetInfo() : VideoPlayback::Info{};
+    const VideoSource* source = builtSource();
+    const VideoSource::Info info = source ? source->GetInfo() : VideoSource::Info{};
     width = info.width;
     height = info.height;
 }
 
 double CDxVideoGraphBase::getFrameRate() const
 {
-    return m_bGraphBuilt ? m_player.GetInfo().frameRate : 0.0;
+    const VideoSource* source = builtSource();
+    return source ? source->GetInfo().frameRate : 0.0;
 }
 
 int CDxVideoGraphBase::getGraphEvent()
 {
-    return m_bGraphBuilt ? m_player.TakeEvent() : 0;
+    VideoSource* source = builtSource();
+    return source ? source->TakeEvent() : 0;
 }
 
 int CDxVideoGraphBase::showPropertyPage(const QString& caption)
@@ -360,7 +403,8 @@ int CDxVideoGraphBase::showPropertyPage(const QString& caption)
 
 void CDxVideoGraphBase::paintVideo(QPainter& painter) const
 {
-    const QImage picture = m_bGraphBuilt ? m_player.CurrentFrame() : QImage();
+    const VideoSource* source = builtSource();
+    const QImage picture = source ? source->CurrentFrame() : QImage();
     if (picture.isNull()) return;
     const VideoRect& r = m_oVideoRect;
     const QRect target(r.left, r.top, r.right - r.left, r.bottom - r.top);

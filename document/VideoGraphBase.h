@@ -1,19 +1,24 @@
 // document/VideoGraphBase.h — CDxVideoGraphBase, one media graph that shows video in a window
-// of the program: a media file played by our own player (VideoPlayback.h), or the list of video
-// capture devices. It builds the graph in a fixed sequence of overridable steps, fits the video
-// into the owner's rectangle, posts graph events (Wm::kGraphEvent) to the owner, offers the
-// transport and seeking operations in 100 ns units, and reports every failing step in a
-// message box "FAILED(hr=0x...) in <step>: <FFmpeg's text>" captioned
-// "DirectShow Error Message". Result codes are COM-style: >= 0 success, negative failure.
+// of the program: a media file played by our own player (VideoPlayback.h), or the live picture
+// of a video capture device (VideoCapture.h), optionally written into an AVI file while it is
+// shown. It builds the graph in a fixed sequence of overridable steps, fits the video into the
+// owner's rectangle, posts graph events (Wm::kGraphEvent) to the owner, offers the transport
+// and seeking operations in 100 ns units, and reports every failing step in a message box
+// "FAILED(hr=0x...) in <step>: <FFmpeg's text>" captioned "DirectShow Error Message". Result
+// codes are COM-style: >= 0 success, negative failure.
 //
 // Capture devices are the V4L2 devices /dev/video0 ... (at most ten; display name = device
-// path, friendly name = the driver's card name); opening one for capture is not supported and
-// answers E_NOTIMPL. Property pages answer E_NOTIMPL. GUI thread only.
+// path, friendly name = the driver's card name), opened through FFmpeg's device library. A
+// graph can be given its own device list, each device naming its input format and URL, so that
+// any input (a test source of the "lavfi" input) goes through the same capture path. A capture
+// graph has no sound and cannot seek. The capture format page and property pages answer
+// E_NOTIMPL. GUI thread only.
 #pragma once
+#include "VideoCapture.h"
 #include "VideoPlayback.h"
 
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 
@@ -39,11 +44,20 @@ inline constexpr int kFail = int(0x80004005u);            // E_FAIL
 inline constexpr int kNotImplemented = int(0x80004001u);  // E_NOTIMPL
 }  // namespace GraphResult
 
+// A capture device: the input format and URL that open it, and the names it is listed by.
+struct CaptureDevice {
+    QString displayName;   // the URL: a device path for V4L2
+    QString friendlyName;  // the driver's card name
+    QString inputFormat = QStringLiteral("v4l2");
+};
+
 class CDxVideoGraphBase {
 public:
     static constexpr int kMaxCaptureDevices = 10;
 
-    CDxVideoGraphBase();
+    CDxVideoGraphBase();  // lists the V4L2 devices of this machine
+    // A graph over the given devices (the first ten) instead of this machine's.
+    explicit CDxVideoGraphBase(const QList<CaptureDevice>& devices);
     virtual ~CDxVideoGraphBase();
     CDxVideoGraphBase(const CDxVideoGraphBase&) = delete;
     CDxVideoGraphBase& operator=(const CDxVideoGraphBase&) = delete;
@@ -56,7 +70,9 @@ public:
     virtual bool getCaptureDeviceName(int index, QString& friendlyName, QString& displayName) const;
     virtual int selectCaptureDevice(const QString& displayName, bool showFormatPage);
     virtual int openCaptureDevice(int index, bool showFormatPage);
+    // Builds and starts the capture graph of the selected device writing into an AVI file.
     virtual int captureToFile(const QString& aviPath);
+    // Writing into the capture's file on (the default) or halted; E_FAIL without a capture graph.
     virtual int startCapture();
     virtual int stopCapture();
     virtual int adjustCamera();
@@ -72,7 +88,7 @@ public:
     bool isRunning() const;
     bool isPaused() const;
     int64_t getCurrentPosition() const;  // -1 without a seekable graph
-    int64_t getPosition() const;         // 0 without a graph
+    int64_t getPosition() const;         // 0 without a graph; a capture's time since its start
     int64_t getDuration() const;         // 1 without a seekable graph
     int getPositionPerMille() const;     // 0 without a graph or a known duration
     int64_t seekBy(int64_t delta);       // the new position; -1 without a seekable graph
@@ -93,15 +109,17 @@ public:
 
     // The message box of a failing step; format holds "%x" for the result code.
     static void reportError(const QString& format, int result);
+    // The V4L2 capture devices of this machine, in number order, at most ten.
+    static QList<CaptureDevice> FindCaptureDevices();
 
 protected:
     virtual int addSrcFilter();
     virtual int addExtraFilters();
     virtual int addRenderFilters();
 
-    int m_nVideoSource = -1;   // -1 media file; 0 and up a capture device
-    QString m_wcMediaName;     // absolute path of the media file
-    QStringList m_capDevices;  // device paths, at most ten
+    int m_nVideoSource = -1;            // -1 media file; 0 and up a capture device
+    QString m_wcMediaName;              // absolute path of the media file
+    QList<CaptureDevice> m_capDevices;  // at most ten
     bool m_bShowFormatPage = false;
     QWidget* m_hRenderWnd = nullptr;
     VideoRect m_oVideoRect;
@@ -110,4 +128,12 @@ protected:
     bool m_bSeekable = false;
     bool m_bGraphBuilt = false;
     VideoPlayback m_player;
+    VideoCapture m_capture;
+    VideoSource* m_source = nullptr;  // the player or the capture input, once its open worked
+
+private:
+    int openCaptureSource();
+    static int reportFailure(const VideoSource::Failure& failure);
+    int buildAndStart();  // createFilterGraph, then startGraph, each reported when it fails
+    VideoSource* builtSource() const { return m_bGraphBuilt ? m_source : nullptr; }
 };

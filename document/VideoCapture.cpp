@@ -1,0 +1,396 @@
+// document/VideoCapture.cpp — opening a capture input, its decoder thread and the hand-over of
+// its pictures and file writes.
+#include "VideoCapture.h"
+
+#include "VideoCaptureFile.h"
+#include "VideoFfmpeg.h"
+#include "platform/ui/WindowMessage.h"
+#include "platform/ui/WindowMessageIds.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavdevice/avdevice.h>
+#include <libavformat/avformat.h>
+}
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr AVRational kCaptureUnitBase{1, 10'000'000};
+// How long the thread sleeps when it has nothing to read, and when the device has no picture
+// ready yet (the input is opened non-blocking, so that Halt never waits on a silent device).
+constexpr auto kCaptureIdleWait = std::chrono::milliseconds(10);
+constexpr auto kCaptureAgainWait = std::chrono::milliseconds(5);
+
+void RegisterCaptureInputs()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { avdevice_register_all(); });
+}
+
+}  // namespace
+
+struct VideoCapture::Impl {
+    // The decoder thread's while it runs, the GUI thread's otherwise.
+    AVFormatContext* format = nullptr;
+    AVCodecContext* video = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int stream = -1;
+    int64_t firstTime = AV_NOPTS_VALUE;  // the first picture's time in the stream's base
+    videoff::PictureConverter converter;
+    VideoCaptureFile file;
+    std::thread thread;                  // GUI thread only
+    std::atomic<bool> abortRead{false};  // breaks a read that waits, for Halt
+
+    // Shared with the decoder thread, under lock.
+    mutable std::mutex lock;
+    bool quit = false;
+    bool opened = false;
+    Info info;
+    QObject* owner = nullptr;
+    State state = State::Stopped;
+    bool cue = false;  // read until one picture is shown, even while stopped
+    bool capturing = true;
+    bool ended = false;
+    int64_t written = 0;
+    QImage shown;
+    int64_t position = 0;
+    std::deque<int> events;
+
+    ~Impl() { Free(); }
+
+    void Free()
+    {
+        file.Close();
+        converter.Reset();
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&video);
+        avformat_close_input(&format);
+        stream = -1;
+        firstTime = AV_NOPTS_VALUE;
+    }
+
+    static int Interrupted(void* self)
+    {
+        return static_cast<Impl*>(self)->abortRead.load() ? 1 : 0;
+    }
+
+    int OpenInput(const AVInputFormat* input, const QByteArray& url, bool chooseFormat)
+    {
+        format = avformat_alloc_context();
+        if (!format) return AVERROR(ENOMEM);
+        format->flags |= AVFMT_FLAG_NONBLOCK;
+        format->interrupt_callback = {&Impl::Interrupted, this};
+        AVDictionary* options = nullptr;
+        if (chooseFormat) {
+            av_dict_set(&options, "video_size", kChosenSize, 0);
+            av_dict_set(&options, "framerate", kChosenRate, 0);
+        }
+        const int err = avformat_open_input(&format, url.constData(), input, &options);
+        av_dict_free(&options);  // an input without these options leaves them here
+        return err;
+    }
+
+    // ---- the decoder thread --------------------------------------------------------------
+
+    enum class Turn { Quit, Idle, Show, ShowAndWrite };
+
+    Turn NextTurn()
+    {
+        std::lock_guard guard(lock);
+        if (quit) return Turn::Quit;
+        if (ended || (state != State::Running && !cue)) return Turn::Idle;
+        return state == State::Running && capturing && file.IsOpen() ? Turn::ShowAndWrite
+                                                                     : Turn::Show;
+    }
+
+    void Loop()
+    {
+        for (Turn turn = NextTurn(); turn != Turn::Quit; turn = NextTurn()) {
+            if (turn == Turn::Idle)
+                std::this_thread::sleep_for(kCaptureIdleWait);
+            else
+                ReadOne(turn == Turn::ShowAndWrite);
+        }
+    }
+
+    void ReadOne(bool write)
+    {
+        const int err = av_read_frame(format, packet);
+        if (err == AVERROR(EAGAIN)) {
+            std::this_thread::sleep_for(kCaptureAgainWait);
+            return;
+        }
+        if (err < 0) {
+            if (!abortRead.load()) End(err);
+            return;
+        }
+        if (packet->stream_index == stream) {
+            if (write && file.Write(*packet)) {
+                std::lock_guard guard(lock);
+                ++written;
+            }
+            Decode();
+        }
+        av_packet_unref(packet);
+    }
+
+    void Decode()
+    {
+        if (avcodec_send_packet(video, packet) < 0) return;
+        while (avcodec_receive_frame(video, frame) >= 0) {
+            QImage image = converter.Convert(*frame);
+            const int64_t time = frame->best_effort_timestamp;
+            av_frame_unref(frame);
+            if (image.isNull()) continue;
+            std::lock_guard guard(lock);
+            if (state != State::Running && !cue) continue;  // stopped meanwhile: not shown
+            shown = std::move(image);
+            position = TimeOf(time);
+            cue = false;
+            videoff::PostRepaint(owner);
+        }
+    }
+
+    // Time since the first picture; the last position for a picture without a time (lock held).
+    int64_t TimeOf(int64_t ts)
+    {
+        if (ts == AV_NOPTS_VALUE) return position;
+        if (firstTime == AV_NOPTS_VALUE) firstTime = ts;
+        return av_rescale_q(ts - firstTime, format->streams[stream]->time_base, kCaptureUnitBase);
+    }
+
+    // The input has ended or failed: no more reads; the owner is told.
+    void End(int err)
+    {
+        std::lock_guard guard(lock);
+        ended = true;
+        cue = false;
+        events.push_back(err == AVERROR_EOF ? kEventComplete : kEventDeviceLost);
+        if (owner) PostWindowMessage(owner, Wm::kGraphEvent);
+    }
+};
+
+VideoCapture::VideoCapture() : m_impl(std::make_unique<Impl>()) {}
+
+VideoCapture::~VideoCapture()
+{
+    Close();
+}
+
+QString VideoCapture::OpenFailureText(int error, const QString& url)
+{
+    const QString text = videoff::ErrorText(error);
+    switch (error) {
+        case AVERROR(ENOENT):
+        case AVERROR(ENXIO):
+            return QStringLiteral("%1: the capture device %2 is not connected").arg(text, url);
+        case AVERROR(ENODEV):
+        case AVERROR(ENOTTY):
+            return QStringLiteral("%1: %2 is no video capture device").arg(text, url);
+        case AVERROR(EBUSY):
+            return QStringLiteral("%1: the capture device %2 is in use by another program")
+                .arg(text, url);
+        case AVERROR(EACCES):
+        case AVERROR(EPERM):
+            return QStringLiteral("%1: no permission to open the capture device %2").arg(text, url);
+        default:
+            return QStringLiteral("%1 (%2)").arg(text, url);
+    }
+}
+
+bool VideoCapture::Open(const QString& format, const QString& url, bool chooseFormat,
+                        Failure& failure)
+{
+    Close();
+    RegisterCaptureInputs();
+    Impl& d = *m_impl;
+    const QByteArray formatName = format.toUtf8();
+    const AVInputFormat* input = av_find_input_format(formatName.constData());
+    if (!input) {
+        failure = {
+            QStringLiteral("av_find_input_format()"), AVERROR_DEMUXER_NOT_FOUND,
+            QStringLiteral("%1 (%2)").arg(videoff::ErrorText(AVERROR_DEMUXER_NOT_FOUND), format)};
+        return false;
+    }
+    const QByteArray name = url.toUtf8();
+    int err = d.OpenInput(input, name, chooseFormat);
+    // A device that refuses the chosen format keeps its own.
+    if (err == AVERROR(EINVAL) && chooseFormat) err = d.OpenInput(input, name, false);
+    if (err < 0) {
+        failure = {QStringLiteral("avformat_open_input()"), err, OpenFailureText(err, url)};
+        return false;
+    }
+    err = avformat_find_stream_info(d.format, nullptr);
+    if (err < 0) {
+        failure = {QStringLiteral("avformat_find_stream_info()"), err, videoff::ErrorText(err)};
+        d.Free();
+        return false;
+    }
+    d.stream = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (d.stream < 0) {
+        failure = {QStringLiteral("av_find_best_stream()"), AVERROR_STREAM_NOT_FOUND,
+                   videoff::ErrorText(AVERROR_STREAM_NOT_FOUND)};
+        d.Free();
+        return false;
+    }
+    if (!videoff::OpenDecoder(d.format, d.stream, d.video, failure)) {
+        d.Free();
+        return false;
+    }
+    d.packet = av_packet_alloc();
+    d.frame = av_frame_alloc();
+    Info info;
+    info.width = d.video->width;
+    info.height = d.video->height;
+    const AVRational rate = av_guess_frame_rate(d.format, d.format->streams[d.stream], nullptr);
+    info.frameRate = rate.den > 0 ? av_q2d(rate) : 0;
+    std::lock_guard guard(d.lock);
+    d.info = info;
+    d.opened = true;
+    return true;
+}
+
+bool VideoCapture::OpenOutput(const QString& aviPath, Failure& failure)
+{
+    Impl& d = *m_impl;
+    if (!d.format || d.thread.joinable()) {
+        failure = {QStringLiteral("avio_open()"), AVERROR(EINVAL),
+                   videoff::ErrorText(AVERROR(EINVAL))};
+        return false;
+    }
+    return d.file.Open(aviPath, *d.format->streams[d.stream], failure);
+}
+
+void VideoCapture::SetCapturing(bool on)
+{
+    std::lock_guard guard(m_impl->lock);
+    m_impl->capturing = on;
+}
+
+bool VideoCapture::IsCapturing() const
+{
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->capturing;
+}
+
+int64_t VideoCapture::FramesWritten() const
+{
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->written;
+}
+
+void VideoCapture::Start()
+{
+    Impl& d = *m_impl;
+    {
+        std::lock_guard guard(d.lock);
+        if (!d.format) return;
+        d.quit = false;
+        d.state = State::Stopped;
+        d.cue = d.shown.isNull() && !d.ended;  // the first picture, shown while stopped
+    }
+    d.abortRead = false;
+    if (!d.thread.joinable()) d.thread = std::thread([&d] { d.Loop(); });
+}
+
+void VideoCapture::Halt()
+{
+    Impl& d = *m_impl;
+    {
+        std::lock_guard guard(d.lock);
+        d.quit = true;
+        d.state = State::Stopped;
+        d.cue = false;
+        d.owner = nullptr;
+    }
+    d.abortRead = true;
+    if (d.thread.joinable()) d.thread.join();
+}
+
+void VideoCapture::Close()
+{
+    Halt();
+    Impl& d = *m_impl;
+    d.Free();
+    std::lock_guard guard(d.lock);
+    d.opened = false;
+    d.info = Info{};
+    d.capturing = true;
+    d.ended = false;
+    d.written = 0;
+    d.shown = QImage();
+    d.position = 0;
+    d.events.clear();
+}
+
+bool VideoCapture::IsOpen() const
+{
+    return m_impl->format != nullptr;  // set and cleared on the GUI thread only
+}
+
+VideoSource::Info VideoCapture::GetInfo() const
+{
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->info;
+}
+
+void VideoCapture::SetNotify(QObject* owner)
+{
+    std::lock_guard guard(m_impl->lock);
+    m_impl->owner = owner;
+}
+
+void VideoCapture::Run()
+{
+    std::lock_guard guard(m_impl->lock);
+    if (m_impl->opened) m_impl->state = State::Running;
+}
+
+void VideoCapture::Pause()
+{
+    std::lock_guard guard(m_impl->lock);
+    if (m_impl->opened) m_impl->state = State::Paused;
+}
+
+void VideoCapture::Stop()
+{
+    std::lock_guard guard(m_impl->lock);
+    m_impl->state = State::Stopped;
+}
+
+VideoSource::State VideoCapture::GetState() const
+{
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->state;
+}
+
+int64_t VideoCapture::Position() const
+{
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->position;
+}
+
+QImage VideoCapture::CurrentFrame() const
+{
+    // A copy of its own: the picture's data is never shared with the decoder thread.
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->shown.copy();
+}
+
+int VideoCapture::TakeEvent()
+{
+    std::lock_guard guard(m_impl->lock);
+    if (m_impl->events.empty()) return 0;
+    const int code = m_impl->events.front();
+    m_impl->events.pop_front();
+    return code;
+}
