@@ -59,7 +59,6 @@ struct VideoCapture::Impl {
     bool cue = false;  // read until one picture is shown, even while stopped
     bool capturing = true;
     bool ended = false;
-    int64_t written = 0;
     QImage shown;
     int64_t position = 0;
     std::deque<int> events;
@@ -134,10 +133,7 @@ struct VideoCapture::Impl {
             return;
         }
         if (packet->stream_index == stream) {
-            if (write && file.Write(*packet)) {
-                std::lock_guard guard(lock);
-                ++written;
-            }
+            if (write) file.Write(*packet);  // a refused packet is lost to the file alone
             Decode();
         }
         av_packet_unref(packet);
@@ -282,12 +278,6 @@ bool VideoCapture::IsCapturing() const
     return m_impl->capturing;
 }
 
-int64_t VideoCapture::FramesWritten() const
-{
-    std::lock_guard guard(m_impl->lock);
-    return m_impl->written;
-}
-
 void VideoCapture::Start()
 {
     Impl& d = *m_impl;
@@ -326,7 +316,6 @@ void VideoCapture::Close()
     d.info = Info{};
     d.capturing = true;
     d.ended = false;
-    d.written = 0;
     d.shown = QImage();
     d.position = 0;
     d.events.clear();

@@ -39,7 +39,6 @@ public:
     // Capturing on (the default) writes into the output file while running; off halts it.
     void SetCapturing(bool on);
     bool IsCapturing() const;
-    int64_t FramesWritten() const;  // packets written into the output file since it opened
 
     // The text of a failing open: FFmpeg's text, and for a device that is missing, busy or not
     // allowed, which of these it is.

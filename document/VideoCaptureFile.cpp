@@ -71,7 +71,6 @@ bool VideoCaptureFile::Open(const QString& path, const AVStream& input,
     m_inputBase = {input.time_base.num, input.time_base.den};
     m_firstTime = INT64_MIN;
     m_lastSlot = -1;
-    m_written = 0;
     return true;
 }
 
@@ -95,7 +94,6 @@ bool VideoCaptureFile::Write(const AVPacket& packet)
     av_packet_unref(m_packet);
     if (err < 0) return false;
     m_lastSlot = slot;
-    ++m_written;
     return true;
 }
 

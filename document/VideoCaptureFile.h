@@ -28,7 +28,6 @@ public:
     // Writes one packet of the input stream; false when the file refused it.
     bool Write(const AVPacket& packet);
     void Close();  // finishes the file (its index) and closes it
-    int64_t FramesWritten() const { return m_written; }
 
 private:
     AVFormatContext* m_format = nullptr;
@@ -38,5 +37,4 @@ private:
     } m_inputBase;
     int64_t m_firstTime = INT64_MIN;  // the first packet's time in the input's base
     int64_t m_lastSlot = -1;          // the last frame slot written
-    int64_t m_written = 0;
 };
