@@ -237,7 +237,7 @@ bool CTuneDb::WriteTags(const TUNERECORD& record, unsigned keepTags)
     const QString extension = FileExtensionOf(record.FileName).toLower();
     const QString path = record.FullPath();
     if (extension == QLatin1String("wav")) return true;
-    if (extension == QLatin1String("wma")) return WriteWmaAttributes(path, record);
+    if (extension == QLatin1String("wma")) return WriteWmaAttributes(path, record, keepTags);
     if (extension != QLatin1String("mp3")) return false;
     Id3TagTexts texts;
     texts.title = record.Title;

@@ -2,6 +2,8 @@
 // a 32-bit value reads the same; names are compared ignoring case.
 #include "WmaTagFile.h"
 
+#include "TuneDb.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -92,21 +94,32 @@ bool ReadWmaAttributes(const QString& path, TUNERECORD& record)
     return true;
 }
 
-bool WriteWmaAttributes(const QString& path, const TUNERECORD& record)
+bool WriteWmaAttributes(const QString& path, const TUNERECORD& record, unsigned keepTags)
 {
     const QFileInfo info(path);
     if (!info.isFile() || !info.isWritable()) return false;
     TagLib::ASF::File file(QFile::encodeName(path).constData());
     if (!file.isValid() || !file.tag() || file.readOnly()) return false;
     TagLib::ASF::Tag* tag = file.tag();
-    tag->setArtist(ToTagLib(record.Artist));
-    tag->setTitle(ToTagLib(record.Title));
-    SetExtendedCopies(*tag, "Author", record.Artist);
-    SetExtendedCopies(*tag, "Title", record.Title);
-    tag->setAttribute("WM/AlbumTitle", TagLib::ASF::Attribute(ToTagLib(record.Album)));
-    tag->setAttribute("WM/AlbumSortOrder", TagLib::ASF::Attribute(unsigned(record.AlbumNum)));
-    tag->setAttribute("WM/Genre", TagLib::ASF::Attribute(ToTagLib(record.Genre)));
-    tag->setAttribute("WM/TrackNumber", TagLib::ASF::Attribute(unsigned(record.TrackNum)));
-    tag->setAttribute("WM/Year", TagLib::ASF::Attribute(ToTagLib(QString::number(record.Year))));
+    const auto written = [keepTags](unsigned field) { return (keepTags & field) == 0; };
+    if (written(CTuneDb::kTagArtist)) {
+        tag->setArtist(ToTagLib(record.Artist));
+        SetExtendedCopies(*tag, "Author", record.Artist);
+    }
+    if (written(CTuneDb::kTagTitle)) {
+        tag->setTitle(ToTagLib(record.Title));
+        SetExtendedCopies(*tag, "Title", record.Title);
+    }
+    if (written(CTuneDb::kTagAlbum))
+        tag->setAttribute("WM/AlbumTitle", TagLib::ASF::Attribute(ToTagLib(record.Album)));
+    if (written(CTuneDb::kTagDisc))
+        tag->setAttribute("WM/AlbumSortOrder", TagLib::ASF::Attribute(unsigned(record.AlbumNum)));
+    if (written(CTuneDb::kTagGenre))
+        tag->setAttribute("WM/Genre", TagLib::ASF::Attribute(ToTagLib(record.Genre)));
+    if (written(CTuneDb::kTagTrack))
+        tag->setAttribute("WM/TrackNumber", TagLib::ASF::Attribute(unsigned(record.TrackNum)));
+    if (written(CTuneDb::kTagYear))
+        tag->setAttribute("WM/Year",
+                          TagLib::ASF::Attribute(ToTagLib(QString::number(record.Year))));
     return file.save();
 }

@@ -10,5 +10,7 @@
 bool ReadWmaAttributes(const QString& path, TUNERECORD& record);
 // Writes "Author", "Title", "WM/AlbumTitle", "WM/AlbumSortOrder" (32-bit), "WM/Genre",
 // "WM/TrackNumber" (32-bit) and "WM/Year" into the file; the result of the write (false for a
-// file that cannot be opened or written).
-bool WriteWmaAttributes(const QString& path, const TUNERECORD& record);
+// file that cannot be opened or written). The attributes of the fields in keepTags
+// (CTuneDb::TagField bits) stay as the file has them, present or missing: an edit of several
+// tracks that left a field alone must not give every file the value of one of them.
+bool WriteWmaAttributes(const QString& path, const TUNERECORD& record, unsigned keepTags = 0);

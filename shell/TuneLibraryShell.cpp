@@ -5,6 +5,9 @@
 #include "PreferencesSheet.h"
 #include "TuneLibPrefs.h"
 #include "WavorApp.h"
+#include "WavorCommandIds.h"
+#include "dialogs/batch/BatchEdit.h"
+#include "dialogs/burn/CdBurner.h"
 
 void CTuneLibraryShell::Install()
 {
@@ -34,11 +37,28 @@ void CTuneLibraryShell::OpenConverted(const QString& path)
     m_app.OpenConverted(path);
 }
 
-// The audio CD burner and the batch editor take the library's tracks once they are part of the
-// program; until then these commands do nothing.
-void CTuneLibraryShell::BurnSelectedTracks() {}
-void CTuneLibraryShell::BurnPlaylist(const QString&) {}
-void CTuneLibraryShell::BatchProcessPlaylist(const QString&) {}
+// Both windows open through their menu commands, so they are made, placed and raised as
+// those make them; a command that is disabled opens nothing and nothing is added.
+void CTuneLibraryShell::BurnTracks(const std::vector<LibraryDragTrack>& tracks)
+{
+    CMainFrame* frame = m_app.GetMainFrame();
+    if (!frame) return;
+    frame->TriggerCommand(AppCmd::kBurnCd);
+    if (!g_pCdBurner) return;
+    std::vector<CCdBurner::LibraryTrack> burnerTracks;
+    burnerTracks.reserve(tracks.size());
+    for (const LibraryDragTrack& t : tracks)
+        burnerTracks.push_back({t.path, t.title, t.artist, t.album});
+    g_pCdBurner->AddLibraryTracks(burnerTracks);
+}
+
+void CTuneLibraryShell::BatchProcessPlaylist(const QString& name)
+{
+    CMainFrame* frame = m_app.GetMainFrame();
+    if (!frame) return;
+    frame->TriggerCommand(AppCmd::kBatchEditor);
+    if (g_pBatchEdit) g_pBatchEdit->LoadPlaylist(name);
+}
 
 QWidget* CTuneLibraryShell::MainWindow()
 {

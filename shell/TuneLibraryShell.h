@@ -1,6 +1,7 @@
 // shell/TuneLibraryShell.h — the program's side of the tune library window: the host services it
-// calls (status line, preferences, opening a track, the tune-library-open flag) and its
-// preferences page in slot 7.
+// calls (status line, preferences, opening a track, the audio CD burner and the batch editor
+// with the library's tracks and playlists, the tune-library-open flag) and its preferences page
+// in slot 7.
 #pragma once
 #include "library/window/TuneLibraryHost.h"
 
@@ -18,8 +19,7 @@ public:
     void SetStatusTextId(int stringId) override;
     int ShowPreferences(int startPage) override;
     void OpenConverted(const QString& path) override;
-    void BurnSelectedTracks() override;
-    void BurnPlaylist(const QString& name) override;
+    void BurnTracks(const std::vector<LibraryDragTrack>& tracks) override;
     void BatchProcessPlaylist(const QString& name) override;
     QWidget* MainWindow() override;
     void SetTuneLibraryOpen(bool open) override;

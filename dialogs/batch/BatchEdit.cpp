@@ -8,6 +8,8 @@
 #include "filters/framework/FilterFactory.h"
 #include "filters/framework/MemoryPresetList.h"
 #include "filters/framework/OvFilter.h"
+#include "library/TuneDbSettings.h"
+#include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
 
@@ -357,6 +359,16 @@ void CBatchEdit::AddFiles(const QStringList& paths)
 {
     for (const QString& path : paths)
         if (!path.isEmpty()) m_files->addItem(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
+int CBatchEdit::LoadPlaylist(const QString& name)
+{
+    CXMLPlayList playlist;
+    playlist.SetLibraryFolder(CurrentTuneDbSettings().rootPath);
+    if (!playlist.LoadByName(name)) return 1;
+    RemoveAllFiles();
+    AddFiles(playlist.Entries());
+    return 0;
 }
 
 void CBatchEdit::DeleteSelectedFile()

@@ -183,7 +183,8 @@ unsigned CTkPropsDlg::ApplyResult(const TUNERECORD& merged, TUNERECORD& r, bool 
           CTuneDb::kTagArtist);
     apply(m_mixed[kGenre] && merged.Genre == m_shown.Genre, r.Genre, merged.Genre,
           CTuneDb::kTagGenre);
-    apply(m_mixed[kDisc] && merged.AlbumNum == m_shown.AlbumNum, r.AlbumNum, merged.AlbumNum, 0u);
+    apply(m_mixed[kDisc] && merged.AlbumNum == m_shown.AlbumNum, r.AlbumNum, merged.AlbumNum,
+          CTuneDb::kTagDisc);
     apply(m_mixed[kYear] && merged.Year == m_shown.Year, r.Year, merged.Year, CTuneDb::kTagYear);
     return kept;
 }

@@ -2,6 +2,7 @@
 #include "LeftView.h"
 
 #include "OVPlaylistDoc.h"
+#include "RightView.h"
 #include "TuneLibraryHost.h"
 
 #include "engine/SystemInfo.h"
@@ -15,8 +16,11 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -55,7 +59,9 @@ public:
         viewport()->setAcceptDrops(true);
         setDropIndicatorShown(true);
         setContextMenuPolicy(Qt::CustomContextMenu);
-        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Only playlist items are editable (their flags say so); the edit's end goes to the
+        // view through the label editor.
+        setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     }
 
 protected:
@@ -86,9 +92,47 @@ private:
     CLeftView& m_view;
 };
 
+// The in-place editor of a playlist label. Its end never writes into the tree: the entered text
+// goes to the view after the editor has closed, because renaming rebuilds the playlist items
+// (the one being edited among them).
+class CLeftView::LabelEditor final : public QStyledItemDelegate {
+public:
+    explicit LabelEditor(CLeftView& view) : QStyledItemDelegate(&view), m_view(view) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        m_view.m_bEditing = true;
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        m_view.m_bEditing = false;
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        const auto* line = qobject_cast<const QLineEdit*>(editor);
+        if (!line) return;
+        QPointer<CLeftView> view(&m_view);
+        const QString itemText = index.data().toString();
+        const QString entered = line->text();
+        QMetaObject::invokeMethod(
+            &m_view,
+            [view, itemText, entered] {
+                if (view) view->OnEndLabelEdit(itemText, entered);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    CLeftView& m_view;
+};
+
 CLeftView::CLeftView(COVPlaylistDoc* document, QWidget* parent)
     : UiView(document, parent), m_tree(new DropTree(*this))
 {
+    m_tree->setItemDelegate(new LabelEditor(*this));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tree);
@@ -129,8 +173,10 @@ bool CLeftView::RefreshPlaylists()
     const QString folder = LeftViewPlaylist().PlaylistFolder();
     const QFileInfoList files =
         QDir(folder).entryInfoList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
-    for (const QFileInfo& file : files)
-        new QTreeWidgetItem(m_hPlaylists, {file.completeBaseName()});
+    for (const QFileInfo& file : files) {
+        auto* item = new QTreeWidgetItem(m_hPlaylists, {file.completeBaseName()});
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
     m_hPlaylists->setExpanded(true);
     return !files.isEmpty();
 }
@@ -148,6 +194,14 @@ QTreeWidgetItem* CLeftView::SelectedItem() const
 {
     const QList<QTreeWidgetItem*> items = m_tree->selectedItems();
     return items.isEmpty() ? nullptr : items.first();
+}
+
+QTreeWidgetItem* CLeftView::PlaylistItem(const QString& text) const
+{
+    if (!m_hPlaylists) return nullptr;
+    for (int i = 0; i < m_hPlaylists->childCount(); ++i)
+        if (m_hPlaylists->child(i)->text(0) == text) return m_hPlaylists->child(i);
+    return nullptr;
 }
 
 bool CLeftView::IsPlaylistSelected() const
@@ -255,8 +309,13 @@ bool CLeftView::RenamePlaylistItem(QTreeWidgetItem* item, const QString& newName
         ShowMessageId(kStringDuplicateName);
         return false;
     }
+    const QString oldName = item->text(0);
     item->setText(0, newName);
     RefreshPlaylists();
+    // A list showing the renamed playlist follows it, so that its next save (a reorder, a
+    // removal) goes to the new file instead of bringing the old one back.
+    const CRightView* list = GetDocument()->GetRightView();
+    if (list && list->ShownPlaylist() == oldName) SelectPlaylist(newName);
     return true;
 }
 
@@ -271,6 +330,14 @@ void CLeftView::RenamePlaylist()
         if (RenamePlaylistItem(item, name)) return;
         name = old;
     }
+}
+
+void CLeftView::OnEndLabelEdit(const QString& itemText, const QString& entered)
+{
+    m_bEditing = false;
+    QTreeWidgetItem* item = PlaylistItem(itemText);
+    if (!item || entered.isEmpty() || LeftViewSame(entered, itemText)) return;
+    if (!RenamePlaylistItem(item, entered)) RefreshPlaylists();
 }
 
 void CLeftView::DeletePlaylist()
@@ -311,7 +378,9 @@ void CLeftView::BurnPlaylist()
     if (!item || item->parent() != m_hPlaylists) return;
     GetDocument()->ShowPlaylist(item->text(0));
     PumpMessages();
-    if (ITuneLibraryHost* host = TuneLibraryHost()) host->BurnPlaylist(item->text(0));
+    const CRightView* list = GetDocument()->GetRightView();
+    ITuneLibraryHost* host = TuneLibraryHost();
+    if (list && host) host->BurnTracks(list->ShownTracks());
 }
 
 void CLeftView::BatchPlaylist()

@@ -35,7 +35,8 @@ constexpr unsigned kAddFile = 33101, kAddFolder = 33102, kPlayFile = 32780, kPla
                    kFastForward = 109, kPause = 32997, kRemove = 33106, kProperties = 33107,
                    kEditTrack = 33108, kPlaylistFromSelection = 33098, kNewPlaylist = 33109,
                    kNewEmptyPlaylist = 33122, kImport = 33110, kImport2 = 33123, kExport = 33124,
-                   kBurnPlaylist = 33125, kCheckTracks = 33141, kSelectAll = 32881, kClose = 57602;
+                   kBurnPlaylist = 33125, kBurnSelected = 33129, kCheckTracks = 33141,
+                   kSelectAll = 32881, kClose = 57602;
 }  // namespace LibCmd
 
 }  // namespace
@@ -243,6 +244,7 @@ void COVPlaylistDoc::RegisterCommands()
     OnCommand(kEditTrack, right(&CRightView::OnEditTrack));
     OnCommand(kPlaylistFromSelection, right(&CRightView::OnNewPlaylistFromSelection));
     OnCommand(kSelectAll, right(&CRightView::OnSelectAll));
+    OnCommand(kBurnSelected, right(&CRightView::OnBurnSelectedTracks));
     auto newPlaylist = [this] {
         if (CLeftView* left = GetLeftView()) left->NewPlaylist();
     };

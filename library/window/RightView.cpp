@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 
 CRightView::CRightView(COVPlaylistDoc* document, QWidget* parent)
     : UiView(document, parent),
@@ -313,9 +314,8 @@ void CRightView::ShowRowMenu(const QPoint& pos)
     menu.addAction(QStringLiteral("Open Folder... "), this, [this] { OnOpenFolder(); });
     menu.addAction(QStringLiteral("Edit This Track"), this, [this] { OnEditTrack(); });
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Burn a CD from Selected Tracks..."), this, [] {
-        if (ITuneLibraryHost* host = TuneLibraryHost()) host->BurnSelectedTracks();
-    });
+    menu.addAction(QStringLiteral("Burn a CD from Selected Tracks..."), this,
+                   [this] { OnBurnSelectedTracks(); });
     menu.addAction(QStringLiteral("Create Playlist from Selectied Tracks..."), this, [this] {
         OnNewPlaylistFromSelection();
         GetDocument()->RefreshLibraryTree();
@@ -323,15 +323,38 @@ void CRightView::ShowRowMenu(const QPoint& pos)
     menu.exec(m_table->viewport()->mapToGlobal(pos));
 }
 
-QMimeData* CRightView::MakeDragData() const
+std::vector<LibraryDragTrack> CRightView::TracksOfRows(const std::vector<int>& rows) const
 {
     std::vector<LibraryDragTrack> tracks;
-    for (int row : SelectedRows()) {
+    tracks.reserve(rows.size());
+    for (int row : rows) {
         const TUNERECORD& r = Db().RecordAt(row);
         tracks.push_back({r.FullPath(), r.Title, r.Artist, r.Album});
     }
+    return tracks;
+}
+
+std::vector<LibraryDragTrack> CRightView::SelectedTracks() const
+{
+    return TracksOfRows(SelectedRows());
+}
+
+std::vector<LibraryDragTrack> CRightView::ShownTracks() const
+{
+    std::vector<int> rows(size_t(std::max(0, Db().GetRowCount())));
+    std::iota(rows.begin(), rows.end(), 0);
+    return TracksOfRows(rows);
+}
+
+void CRightView::OnBurnSelectedTracks()
+{
+    if (ITuneLibraryHost* host = TuneLibraryHost()) host->BurnTracks(SelectedTracks());
+}
+
+QMimeData* CRightView::MakeDragData() const
+{
     auto* data = new QMimeData;
-    data->setData(QLatin1String(kLibraryDragMimeType), EncodeLibraryDrag(tracks));
+    data->setData(QLatin1String(kLibraryDragMimeType), EncodeLibraryDrag(SelectedTracks()));
     return data;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 #include "engine/TransportServices.h"
 #include "library/TuneRecord.h"
+#include "platform/controls/LibraryDragData.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/UiView.h"
 
@@ -75,6 +76,12 @@ public:
     QMimeData* MakeDragData() const;
     void BeginRowDrag(int row);
 
+    // "Burn a CD from Selected Tracks..." (33129): the burner gets the selected rows.
+    void OnBurnSelectedTracks();
+    // The tracks of the selected rows, and of every row shown, in row order.
+    std::vector<LibraryDragTrack> SelectedTracks() const;
+    std::vector<LibraryDragTrack> ShownTracks() const;
+
     // Selection, in ascending row order.
     std::vector<int> SelectedRows() const;
     void SelectRows(const std::vector<int>& rows);
@@ -102,6 +109,7 @@ private:
     void ScanFolderForTracks(const QString& folder);
     void SetCurrentRow(int row);
     bool PlaylistSaved(const class CXMLPlayList& playlist, const QString& name);
+    std::vector<LibraryDragTrack> TracksOfRows(const std::vector<int>& rows) const;
 
     CTrackTable* m_table;
     CHeaderCtrlEx* m_Header;

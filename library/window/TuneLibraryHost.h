@@ -1,14 +1,18 @@
 // library/window/TuneLibraryHost.h — what the tune library's window needs of the program above
-// it: the status line, the preferences sheet, opening a track as an audio document, the burner
-// and the batch editor, the main window; and the questions it asks the user (folder and file
-// pickers, the playlist name, modal dialogs). The program installs its host at start-up; tests
-// install their own and script the questions. Without a host the services do nothing and the
-// questions are answered by the real dialogs. GUI thread only.
+// it: the status line, the preferences sheet, opening a track as an audio document, the audio CD
+// burner and the batch editor (the tracks and playlists the library hands them), the main window;
+// and the questions it asks the user (folder and file pickers, the playlist name, modal dialogs).
+// The program installs its host at start-up; tests install their own and script the questions.
+// Without a host the services do nothing and the questions are answered by the real dialogs. GUI
+// thread only.
 #pragma once
+#include "platform/controls/LibraryDragData.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QDialog;
 class QWidget;
@@ -21,8 +25,11 @@ public:
     virtual int ShowPreferences(int startPage) = 0;
     // Opens the file as an audio document, converting it as File > Open does.
     virtual void OpenConverted(const QString& path) = 0;
-    virtual void BurnSelectedTracks() = 0;
-    virtual void BurnPlaylist(const QString& name) = 0;
+    // Opens the audio CD burner as its own command does (or brings it to the top), then adds
+    // the tracks in order: the library's selected rows, or every row of a playlist being burnt.
+    virtual void BurnTracks(const std::vector<LibraryDragTrack>& tracks) = 0;
+    // Opens the batch editor as its own command does and loads the named playlist's files into
+    // its file list.
     virtual void BatchProcessPlaylist(const QString& name) = 0;
     virtual QWidget* MainWindow() = 0;
     // The program's tune-library-open flag (set while a library document exists).

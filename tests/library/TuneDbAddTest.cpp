@@ -4,6 +4,7 @@
 #include "LibraryFixtures.h"
 
 #include "library/TuneDb.h"
+#include "library/WmaTagFile.h"
 
 #include "engine/RunGlobals.h"
 #include "tests/support/FileHelpers.h"
@@ -214,6 +215,63 @@ TEST(TuneDbAdd, WmaAttributes)
     ASSERT_EQ(again.AddFile(text, true), 1);
     EXPECT_EQ(again.RecordAt(0).TrackNum, 12);
     EXPECT_EQ(again.RecordAt(0).Year, 2003);
+}
+
+// Each field of the keep mask leaves its attribute as the file had it while every other one is
+// written; an attribute the file lacked stays missing.
+TEST(TuneDbAdd, WmaKeepMaskLeavesItsFieldsAlone)
+{
+    const QString original = LibraryTestPath("keep/original.wma");
+    ASSERT_TRUE(MakeAudioFile(original, {"-c:a", "wmav2", "-metadata", "title=Old Title",
+                                         "-metadata", "artist=Old Artist", "-metadata",
+                                         "album=Old Album", "-metadata", "genre=Ska", "-metadata",
+                                         "date=1980", "-metadata", "track=2"}));
+    TUNERECORD before;
+    ASSERT_TRUE(ReadWmaAttributes(original, before));
+    TUNERECORD edited = before;
+    edited.Title = QStringLiteral("New Title");
+    edited.Artist = QStringLiteral("New Artist");
+    edited.Album = QStringLiteral("New Album");
+    edited.Genre = QStringLiteral("Jazz");
+    edited.Year = 2020;
+    edited.TrackNum = 9;
+    edited.AlbumNum = 5;
+    struct Field {
+        const char* name;
+        unsigned bit;
+        QString TUNERECORD::*text;
+        int32_t TUNERECORD::*number;
+    };
+    const Field fields[] = {
+        {"title", CTuneDb::kTagTitle, &TUNERECORD::Title, nullptr},
+        {"artist", CTuneDb::kTagArtist, &TUNERECORD::Artist, nullptr},
+        {"album", CTuneDb::kTagAlbum, &TUNERECORD::Album, nullptr},
+        {"genre", CTuneDb::kTagGenre, &TUNERECORD::Genre, nullptr},
+        {"year", CTuneDb::kTagYear, nullptr, &TUNERECORD::Year},
+        {"track", CTuneDb::kTagTrack, nullptr, &TUNERECORD::TrackNum},
+        {"disc", CTuneDb::kTagDisc, nullptr, &TUNERECORD::AlbumNum},
+    };
+    for (const Field& kept : fields) {
+        SCOPED_TRACE(kept.name);
+        const QString path = LibraryTestPath(QString("keep/%1.wma").arg(kept.name));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(original, path));
+        ASSERT_TRUE(WriteWmaAttributes(path, edited, kept.bit));
+        TUNERECORD after;
+        ASSERT_TRUE(ReadWmaAttributes(path, after));
+        for (const Field& f : fields) {
+            const TUNERECORD& expected = f.bit == kept.bit ? before : edited;
+            if (f.text)
+                EXPECT_EQ(after.*f.text, expected.*f.text) << f.name;
+            else
+                EXPECT_EQ(after.*f.number, expected.*f.number) << f.name;
+        }
+        TagLib::ASF::File file(QFile::encodeName(path).constData());
+        ASSERT_TRUE(file.isValid());
+        EXPECT_EQ(file.tag()->attributeListMap().contains("WM/AlbumSortOrder"),
+                  kept.bit != CTuneDb::kTagDisc)
+            << "the disc number attribute is written only when not kept";
+    }
 }
 
 TEST(TuneDbAdd, FolderScansEnterEachRealFolderOnce)

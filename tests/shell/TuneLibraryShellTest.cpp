@@ -32,8 +32,7 @@ public:
     void SetStatusTextId(int) override {}
     int ShowPreferences(int) override { return 0; }
     void OpenConverted(const QString&) override {}
-    void BurnSelectedTracks() override {}
-    void BurnPlaylist(const QString&) override {}
+    void BurnTracks(const std::vector<LibraryDragTrack>&) override {}
     void BatchProcessPlaylist(const QString&) override {}
     QWidget* MainWindow() override { return nullptr; }
     void SetTuneLibraryOpen(bool open) override { m_globals.m_bTuneLibraryOpen = open; }

@@ -1,12 +1,16 @@
 // Tests of the library tree: its items, playlist names that differ only in letter case, renames
-// onto existing names, deleting, and tracks dropped on playlist items and elsewhere.
+// onto existing names (by the dialog and in place), deleting, tracks dropped on playlist items
+// and elsewhere, and the playlists handed to the burner and the batch editor.
 #include "LibraryWindowFixture.h"
 
 #include "library/XmlPlayList.h"
 #include "platform/controls/LibraryDragData.h"
 #include "tests/support/MessageRecorder.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -130,4 +134,141 @@ TEST(LibraryTree, TracksDroppedOnAPlaylistAreAppendedElsewhereNothing)
     road.SetLibraryFolder(window.Root());
     ASSERT_TRUE(road.LoadByName("Road"));
     EXPECT_EQ(road.Entries(), (QStringList{a, a, b}));
+}
+
+namespace {
+
+// Starts an in-place edit of the item as F2 does; the editor, or null when none opened.
+QLineEdit* StartLabelEdit(CLeftView* tree, QTreeWidgetItem* item)
+{
+    tree->Tree()->setCurrentItem(item);
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(tree->Tree(), &f2);
+    return tree->Tree()->viewport()->findChild<QLineEdit*>();
+}
+
+void TreeTestKey(QWidget* widget, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+}  // namespace
+
+TEST(LibraryTree, LabelEditedInPlaceRenamesThePlaylistFile)
+{
+    LibraryWindow window;
+    SavePlaylist(window.Root(), "Road", {"/m/a.wav"});
+    SavePlaylist(window.Root(), "Evening");
+    COVPlaylistDoc* doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    LibraryWindow::FrameOf(doc)->show();
+    CLeftView* tree = doc->GetLeftView();
+    CXMLPlayList files;
+    files.SetLibraryFolder(window.Root());
+
+    struct Case {
+        const char* name;
+        const char* typed;
+        int key;  // Enter commits, Escape cancels
+        QStringList names;
+        std::vector<QString> messages;
+    };
+    const Case cases[] = {
+        {"Escape", "Highway", Qt::Key_Escape, {"Evening", "Road"}, {}},
+        {"empty text", "", Qt::Key_Return, {"Evening", "Road"}, {}},
+        {"same name in other case", "ROAD", Qt::Key_Return, {"Evening", "Road"}, {}},
+        {"existing name", "evening", Qt::Key_Return, {"Evening", "Road"},
+         {"Duplicate Playlist Name"}},
+        {"free name", "Highway", Qt::Key_Return, {"Evening", "Highway"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMessages().Clear();
+        QLineEdit* editor = StartLabelEdit(tree, PlaylistItem(tree, "Road"));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(tree->IsEditingLabel());
+        editor->setText(QString::fromUtf8(c.typed));
+        TreeTestKey(editor, c.key);
+        // The editor commits and closes through a queued call, the view then takes the end of
+        // the edit through another.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(tree->IsEditingLabel());
+        EXPECT_EQ(tree->PlaylistNames(), c.names);
+        EXPECT_EQ(TestMessages().Texts(), c.messages);
+        for (const QString& name : c.names)
+            EXPECT_TRUE(QFileInfo::exists(files.PlaylistPath(name))) << name.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(files.PlaylistPath("Road")));
+    CXMLPlayList highway;
+    highway.SetLibraryFolder(window.Root());
+    ASSERT_TRUE(highway.LoadByName("Highway"));
+    EXPECT_EQ(highway.Entries(), QStringList{"/m/a.wav"});
+
+    // Only playlists are labels the user may edit.
+    EXPECT_EQ(StartLabelEdit(tree, tree->LibraryRoot()->child(0)), nullptr) << "All Songs";
+    EXPECT_EQ(StartLabelEdit(tree, tree->PlaylistsRoot()), nullptr) << "the playlists root";
+    EXPECT_FALSE(tree->IsEditingLabel());
+}
+
+TEST(LibraryTree, RenamingTheShownPlaylistKeepsLaterEditsInTheRenamedFile)
+{
+    LibraryWindow window;
+    const QString a = WriteLibraryWave(window.Root() + "/music/Band/Record/a.wav", 441);
+    const QString b = WriteLibraryWave(window.Root() + "/music/Band/Record/b.wav", 441);
+    SavePlaylist(window.Root(), "Road", {a, b});
+    COVPlaylistDoc* doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    CLeftView* tree = doc->GetLeftView();
+    CRightView* list = doc->GetRightView();
+    list->DropFiles({a, b});
+    tree->SelectPlaylist("Road");
+    ASSERT_EQ(list->ShownPlaylist(), "Road");
+    window.names = {"Highway"};
+    tree->RenamePlaylist();
+    EXPECT_EQ(list->ShownPlaylist(), "Highway");
+    list->SelectRows({0});
+    list->OnRemoveTracks();
+    CXMLPlayList files;
+    files.SetLibraryFolder(window.Root());
+    EXPECT_FALSE(QFileInfo::exists(files.PlaylistPath("Road"))) << "the old file stays gone";
+    ASSERT_TRUE(files.LoadByName("Highway"));
+    EXPECT_EQ(files.Entries(), QStringList{b});
+}
+
+TEST(LibraryTree, BurnAndBatchTakeTheSelectedPlaylist)
+{
+    LibraryWindow window;
+    const QString a = WriteLibraryWave(window.Root() + "/music/Band/Record/a.wav", 441);
+    const QString b = WriteLibraryWave(window.Root() + "/music/Band/Record/b.wav", 441);
+    const QString c = WriteLibraryWave(window.Root() + "/music/Band/Record/c.wav", 441);
+    SavePlaylist(window.Root(), "Road", {c, a});
+    COVPlaylistDoc* doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    CLeftView* tree = doc->GetLeftView();
+    CRightView* list = doc->GetRightView();
+    list->DropFiles({a, b, c});
+
+    // Neither runs on a library item.
+    tree->SelectAllSongs();
+    tree->BurnPlaylist();
+    tree->BatchPlaylist();
+    EXPECT_TRUE(window.host.burnt.empty());
+    EXPECT_TRUE(window.host.batched.isEmpty());
+
+    // The document's Burn command with a playlist selected: the list shows it and the burner
+    // gets its every row in playlist order.
+    tree->Tree()->setCurrentItem(PlaylistItem(tree, "Road"));
+    ASSERT_TRUE(RouteCommand(*doc, 33125));
+    EXPECT_EQ(list->ShownPlaylist(), "Road");
+    ASSERT_EQ(window.host.burnt.size(), 1u);
+    std::vector<QString> burnt;
+    for (const LibraryDragTrack& t : window.host.burnt.front()) burnt.push_back(t.path);
+    EXPECT_EQ(burnt, (std::vector<QString>{c, a}));
+    EXPECT_EQ(window.host.burnt.front().back().artist, "Band");
+    EXPECT_EQ(window.host.burnt.front().back().album, "Record");
+
+    tree->BatchPlaylist();
+    EXPECT_EQ(window.host.batched, QStringList{"Road"});
 }

@@ -33,6 +33,8 @@ public:
     std::vector<int> preferencePages;
     std::function<void()> onPreferences;  // what the user does in the sheet
     QStringList opened;
+    std::vector<std::vector<LibraryDragTrack>> burnt;  // each burn's tracks
+    QStringList batched;                               // each batch run's playlist
     bool libraryOpen = false;
 
     void SetStatusTextId(int id) override { statusTexts.push_back(id); }
@@ -43,9 +45,11 @@ public:
         return QDialog::Accepted;
     }
     void OpenConverted(const QString& path) override { opened.append(path); }
-    void BurnSelectedTracks() override {}
-    void BurnPlaylist(const QString&) override {}
-    void BatchProcessPlaylist(const QString&) override {}
+    void BurnTracks(const std::vector<LibraryDragTrack>& tracks) override
+    {
+        burnt.push_back(tracks);
+    }
+    void BatchProcessPlaylist(const QString& name) override { batched.append(name); }
     QWidget* MainWindow() override { return nullptr; }
     void SetTuneLibraryOpen(bool open) override { libraryOpen = open; }
 };

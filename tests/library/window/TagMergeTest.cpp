@@ -1,8 +1,9 @@
-// A genre set through Track Properties on MP3s of two albums: each file keeps its own album,
-// artist, year and disc number, as ffprobe reads them, and gets the new genre.
+// A genre set through Track Properties on MP3s and on WMA files of two albums: each file keeps
+// its own album, artist, year and disc number, as ffprobe reads them, and gets the new genre.
 #include "LibraryWindowFixture.h"
 
 #include "dialogs/library/TkPropsDlg.h"
+#include "library/WmaTagFile.h"
 #include "library/window/TrackListModel.h"
 #include "tests/library/LibraryFixtures.h"
 
@@ -26,16 +27,10 @@ QStringList TagMergeMp3Args(const char* album, const char* artist, const char* y
             "-metadata",      "genre=Rock"};
 }
 
-}  // namespace
-
-TEST(TagMerge, GenreOnTwoAlbumsKeepsEachFilesOtherTags)
+// Opens the library with the two files, selects both and sets the genre "Jazz" through Track
+// Properties, leaving every other field as the dialog shows it.
+void SetGenreOnBoth(LibraryWindow& window, const QString& first, const QString& second)
 {
-    LibraryWindow window;
-    const QString first = window.Root() + "/music/first.mp3";
-    const QString second = window.Root() + "/music/second.mp3";
-    QDir().mkpath(window.Root() + "/music");
-    ASSERT_TRUE(MakeAudioFile(first, TagMergeMp3Args("Record", "Band", "1990", "1")));
-    ASSERT_TRUE(MakeAudioFile(second, TagMergeMp3Args("Disc", "Other", "2001", "2")));
     COVPlaylistDoc* doc = window.Open();
     ASSERT_NE(doc, nullptr);
     CRightView* list = doc->GetRightView();
@@ -50,6 +45,19 @@ TEST(TagMerge, GenreOnTwoAlbumsKeepsEachFilesOtherTags)
         return props.result();
     };
     list->OnProperties();
+}
+
+}  // namespace
+
+TEST(TagMerge, GenreOnTwoAlbumsKeepsEachFilesOtherTags)
+{
+    LibraryWindow window;
+    const QString first = window.Root() + "/music/first.mp3";
+    const QString second = window.Root() + "/music/second.mp3";
+    QDir().mkpath(window.Root() + "/music");
+    ASSERT_TRUE(MakeAudioFile(first, TagMergeMp3Args("Record", "Band", "1990", "1")));
+    ASSERT_TRUE(MakeAudioFile(second, TagMergeMp3Args("Disc", "Other", "2001", "2")));
+    SetGenreOnBoth(window, first, second);
     struct Expected {
         QString path;
         const char *album, *artist, *year, *disc, *title;
@@ -64,5 +72,57 @@ TEST(TagMerge, GenreOnTwoAlbumsKeepsEachFilesOtherTags)
         EXPECT_EQ(ProbeTag(e.path, "date"), e.year);
         EXPECT_EQ(ProbeTag(e.path, "disc"), e.disc);
         EXPECT_EQ(ProbeTag(e.path, "title"), e.title);
+    }
+}
+
+// The same edit on WMA files: the attributes of the fields left alone stay as each file had
+// them, a missing one stays missing (the second file has no disc number and no track).
+TEST(TagMerge, GenreOnTwoWmaAlbumsKeepsEachFilesOtherAttributes)
+{
+    LibraryWindow window;
+    const QString first = window.Root() + "/music/first.wma";
+    const QString second = window.Root() + "/music/second.wma";
+    QDir().mkpath(window.Root() + "/music");
+    const auto args = [](const char* album, const char* artist, const char* year) {
+        return QStringList{"-c:a",      "wmav2",
+                           "-metadata", QString("title=Song of ") + album,
+                           "-metadata", QString("album=") + album,
+                           "-metadata", QString("artist=") + artist,
+                           "-metadata", QString("date=") + year,
+                           "-metadata", "genre=Rock"};
+    };
+    ASSERT_TRUE(MakeAudioFile(first, args("Record", "Band", "1990")));
+    ASSERT_TRUE(MakeAudioFile(second, args("Disc", "Other", "2001")));
+    {
+        // The first file gets a disc number and a track: all of its attributes written once.
+        TUNERECORD r;
+        ASSERT_TRUE(ReadWmaAttributes(first, r));
+        r.AlbumNum = 3;
+        r.TrackNum = 4;
+        ASSERT_TRUE(WriteWmaAttributes(first, r));
+    }
+    SetGenreOnBoth(window, first, second);
+    struct Expected {
+        QString path;
+        const char *album, *artist, *year, *title;
+        int disc, track;
+        const char* discAttribute;  // as ffprobe lists it; empty: absent
+    };
+    const Expected files[] = {
+        {first, "Record", "Band", "1990", "Song of Record", 3, 4, "3"},
+        {second, "Disc", "Other", "2001", "Song of Disc", 0, 0, ""},
+    };
+    for (const Expected& e : files) {
+        SCOPED_TRACE(e.album);
+        EXPECT_EQ(ProbeTag(e.path, "genre"), "Jazz");
+        EXPECT_EQ(ProbeTag(e.path, "album"), e.album);
+        EXPECT_EQ(ProbeTag(e.path, "artist"), e.artist);
+        EXPECT_EQ(ProbeTag(e.path, "date"), e.year);
+        EXPECT_EQ(ProbeTag(e.path, "title"), e.title);
+        EXPECT_EQ(ProbeTag(e.path, "WM/AlbumSortOrder"), e.discAttribute);
+        TUNERECORD r;
+        ASSERT_TRUE(ReadWmaAttributes(e.path, r));
+        EXPECT_EQ(r.AlbumNum, e.disc);
+        EXPECT_EQ(r.TrackNum, e.track);
     }
 }

@@ -7,19 +7,27 @@
 #include "dialogs/library/TkPropsDlg.h"
 #include "library/XmlPlayList.h"
 #include "library/window/SearchBar.h"
+#include "library/window/TrackColumns.h"
 #include "library/window/TrackListModel.h"
 #include "library/window/TrackTable.h"
+#include "platform/controls/HeaderCtrlEx.h"
 #include "platform/controls/LibraryDragData.h"
+#include "platform/profile/Profile.h"
 #include "tests/support/MessageRecorder.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -231,4 +239,103 @@ TEST(TrackList, PropertiesOnSeveralTracksLeaveUnchangedMixedFieldsAlone)
     EXPECT_EQ(byName("band4.wav").Genre, "") << "unselected rows untouched";
     EXPECT_TRUE(list->ShownPlaylist().isEmpty());
     EXPECT_EQ(list->Model()->rowCount(), 8) << "All Songs still shows all songs";
+}
+
+TEST(TrackList, BurnSelectedTracksHandsTheSelectionInRowOrder)
+{
+    LibraryWindow window;
+    MakeMusic(window.Root());
+    COVPlaylistDoc* doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    CRightView* list = doc->GetRightView();
+    window.folders = {window.Root() + "/music"};
+    list->OnAddFolder();
+    struct Case {
+        const char* name;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {{"two rows", {6, 2}}, {"no selection: the burner opens empty", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.host.burnt.clear();
+        list->SelectRows(c.rows);
+        ASSERT_TRUE(RouteCommand(*doc, 33129));
+        ASSERT_EQ(window.host.burnt.size(), 1u);
+        const std::vector<LibraryDragTrack>& tracks = window.host.burnt.front();
+        ASSERT_EQ(tracks.size(), c.rows.size());
+        std::vector<int> sorted = c.rows;
+        std::sort(sorted.begin(), sorted.end());
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            const TUNERECORD& r = list->Db().RecordAt(sorted[i]);
+            EXPECT_EQ(tracks[i], (LibraryDragTrack{r.FullPath(), r.Title, r.Artist, r.Album}));
+        }
+    }
+}
+
+TEST(TrackList, ColumnDroppedBehindHiddenOnesComesBackInFrontOfThem)
+{
+    LibraryWindow window;
+    COVPlaylistDoc* doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    CRightView* list = doc->GetRightView();
+    CHeaderCtrlEx* header = list->Header();
+    LibraryWindow::FrameOf(doc)->resize(2000, 400);
+    LibraryWindow::FrameOf(doc)->show();
+    header->ShowColumn(8, false);
+    header->ShowColumn(9, false);
+    const std::vector<int> before = header->OrderArray();
+    const auto hiddenLast = [](const std::vector<int>& order) {
+        std::vector<int> last(order.end() - 2, order.end());
+        std::sort(last.begin(), last.end());
+        return last == std::vector<int>{8, 9};
+    };
+    ASSERT_TRUE(hiddenLast(before));
+    // The user drags "Artist" by its middle to the right end of the header, past the hidden
+    // columns' zero-width places.
+    const int from = header->sectionViewportPosition(1) + header->sectionSize(1) / 2;
+    const int to = header->sectionViewportPosition(7) + header->sectionSize(7) - 2;
+    const auto mouse = [header](QEvent::Type type, int x, Qt::MouseButtons held) {
+        const QPointF pos(x, header->height() / 2);
+        QMouseEvent e(type, pos, header->viewport()->mapToGlobal(pos),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &e);
+    };
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int x = from; x <= to; x += 20) mouse(QEvent::MouseMove, x, Qt::LeftButton);
+    mouse(QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    ASSERT_NE(header->OrderArray(), before) << "the drag moved no column";
+    QCoreApplication::sendPostedEvents();
+    const std::vector<int> order = header->OrderArray();
+    EXPECT_TRUE(hiddenLast(order)) << "hidden columns stay behind every visible one";
+    EXPECT_EQ(order[7], 1) << "the dragged column is the last visible one";
+    // The layout saved with the view is that order.
+    list->SaveColumnLayout();
+    std::vector<int> saved;
+    ASSERT_TRUE(TrackColumns::UnpackInt32(
+        GetProfileBinary(QStringLiteral("OVPlaylistColumns"), QStringLiteral("Column Order")), 10,
+        saved));
+    EXPECT_EQ(saved, order);
+}
+
+TEST(TrackList, InPlaceEditsOfCellsAreRefused)
+{
+    LibraryWindow window;
+    MakeMusic(window.Root());
+    COVPlaylistDoc* doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    CRightView* list = doc->GetRightView();
+    window.folders = {window.Root() + "/music"};
+    list->OnAddFolder();
+    LibraryWindow::FrameOf(doc)->show();
+    const QString title = list->Db().RecordAt(0).Title;
+    const QModelIndex cell = list->Model()->index(0, 0);
+    list->Table()->setCurrentIndex(cell);
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(list->Table(), &f2);
+    EXPECT_EQ(list->Table()->findChild<QLineEdit*>(), nullptr) << "F2 opens no editor";
+    EXPECT_FALSE(list->Model()->setData(cell, QStringLiteral("Changed"), Qt::EditRole));
+    EXPECT_EQ(list->Db().RecordAt(0).Title, title);
+    EXPECT_EQ(list->Model()->data(cell, Qt::DisplayRole).toString(), title);
 }
