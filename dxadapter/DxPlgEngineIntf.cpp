@@ -1,6 +1,10 @@
 // dxadapter/DxPlgEngineIntf.cpp — the program's binding of the adapter library's exports.
 #include "DxPlgEngineIntf.h"
 
+#include "platform/com/ComPtr.h"
+#include "platform/com/Moniker.h"
+#include "platform/com/TaskMemory.h"
+
 namespace {
 
 FxlinkProcs g_procs;
@@ -58,4 +62,30 @@ IStreamingParams* CallCreateStdStreamingParams(IStreamingParams** out, int32_t f
 {
     return CallExport(g_procs.createStdStreamingParams, out, formatTag, samplesPerSec,
                       bitsPerSample, channels, bufferBytes);
+}
+
+std::string GetMonikerDisplayName(IMoniker* moniker, IBindCtx* context)
+{
+    char16_t* name = nullptr;
+    if (!moniker || !Succeeded(moniker->GetDisplayName(context, nullptr, &name)) || !name)
+        return {};
+    const std::string text = ToNarrow(name);
+    CoTaskMemFree(name);
+    return text;
+}
+
+std::string ReadMonikerProperty(IMoniker* moniker, const char16_t* name, IBindCtx* context)
+{
+    ComPtr<IPropertyBag> bag;
+    if (!moniker ||
+        !Succeeded(moniker->BindToStorage(context, nullptr, IPropertyBag::kIid,
+                                          reinterpret_cast<void**>(bag.Receive()))) ||
+        !bag)
+        return {};
+    VARIANT value;
+    std::string text;
+    if (Succeeded(bag->Read(name, &value, nullptr)) && value.vt == VT_BSTR && value.bstrVal)
+        text = ToNarrow(value.bstrVal);
+    VariantClear(&value);
+    return text;
 }

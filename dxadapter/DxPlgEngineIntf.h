@@ -8,7 +8,9 @@
 #include "platform/com/PluginIntf.h"
 
 #include <cstdint>
+#include <string>
 
+class IBindCtx;
 class IMoniker;
 class IStreamingParams;
 class IMemoryDataReader;
@@ -173,3 +175,8 @@ IDxPluginEnumerator* CallCreatePluginEnumerator(IDxPluginEnumerator** out,
 IStreamingParams* CallCreateStdStreamingParams(IStreamingParams** out, int32_t formatTag,
                                                int32_t samplesPerSec, int32_t bitsPerSample,
                                                int32_t channels, int32_t bufferBytes);
+
+// Reading a moniker through its interface only, so both sides may: the display name, and a
+// named text property of its property bag, as UTF-8; empty on failure.
+std::string GetMonikerDisplayName(IMoniker* moniker, IBindCtx* context);
+std::string ReadMonikerProperty(IMoniker* moniker, const char16_t* name, IBindCtx* context);

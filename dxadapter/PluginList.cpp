@@ -290,32 +290,6 @@ HRESULT TDxPluginList::GetSizeMax(uint64_t* size)
     return hr;
 }
 
-std::string GetMonikerDisplayName(IMoniker* moniker, IBindCtx* context)
-{
-    char16_t* name = nullptr;
-    if (!moniker || !Succeeded(moniker->GetDisplayName(context, nullptr, &name)) || !name)
-        return {};
-    const std::string text = ToNarrow(name);
-    CoTaskMemFree(name);
-    return text;
-}
-
-std::string ReadMonikerProperty(IMoniker* moniker, const char16_t* name, IBindCtx* context)
-{
-    ComPtr<IPropertyBag> bag;
-    if (!moniker ||
-        !Succeeded(moniker->BindToStorage(context, nullptr, IPropertyBag::kIid,
-                                          reinterpret_cast<void**>(bag.Receive()))) ||
-        !bag)
-        return {};
-    VARIANT value;
-    std::string text;
-    if (Succeeded(bag->Read(name, &value, nullptr)) && value.vt == VT_BSTR && value.bstrVal)
-        text = ToNarrow(value.bstrVal);
-    VariantClear(&value);
-    return text;
-}
-
 std::string GetMonikerKey(IMoniker* moniker, IBindCtx* context)
 {
     std::string key = ReadMonikerProperty(moniker, u"CLSID", context);

@@ -118,10 +118,6 @@ private:
     TDxPluginListPresets m_chains{static_cast<IDxPluginList*>(this), this};
 };
 
-// The moniker's display name as UTF-8, empty on failure.
-std::string GetMonikerDisplayName(IMoniker* moniker, IBindCtx* context);
-// The named property of the moniker's property bag as UTF-8, empty on failure.
-std::string ReadMonikerProperty(IMoniker* moniker, const char16_t* name, IBindCtx* context);
 // The "CLSID" property, else the display name without backslashes.
 std::string GetMonikerKey(IMoniker* moniker, IBindCtx* context);
 // A moniker for the name; throws std::invalid_argument when no parser takes it.

@@ -3,6 +3,7 @@
 
 #include "FilterGraphView.h"
 #include "FilterPalette.h"
+#include "PluginNodes.h"
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "engine/RunGlobals.h"
 #include "engine/WaveIO.h"
@@ -46,6 +47,8 @@ CFlashback* TransportFlashback()
 CFilterGraph::CFilterGraph(QWidget* parent) : CFilterDialog(-1, parent)
 {
     setWindowTitle(tr("Multi-Filter"));
+    m_chain.SetNodeFilterMaker(CFilterChain::kPluginNodeType,
+                               [](int) { return PluginNodes::MakeFilter(); });
     if (parent) setWindowFlags(Qt::Window | Qt::Tool);
 }
 
@@ -60,6 +63,7 @@ bool CFilterGraph::InitDialog()
     UseSkinSet(4);
     BuildControls();
     if (!CFilterDialog::InitDialog()) return false;
+    m_palette->SetPluginEntries(PluginNodes::PaletteEntries());
     m_chain.Store().FillPresetCombo(*m_chainPresets);
     const QString wanted = GetProfileInt("Wavor", "RecallLastPreset", 0) != 0
                                ? GetProfileString("Multifilter", "LastPreset", "Default")
@@ -78,7 +82,7 @@ bool CFilterGraph::InitDialog()
 void CFilterGraph::BuildControls()
 {
     CFilterGraphView::Actions actions;
-    actions.insertRow = [this](int row, int before) { InsertRow(row, before); };
+    actions.insertItem = [this](int item, int before) { InsertPaletteItem(item, before); };
     actions.moveNode = [this](int from, int before) { MoveNode(from, before); };
     actions.deleteNode = [this](int index) { DeleteNode(index); };
     actions.openNode = [this](int index) { OpenNodeWindow(index); };
@@ -128,7 +132,7 @@ void CFilterGraph::BuildControls()
     layout->addLayout(right, 1);
 
     connect(m_palette, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { InsertRow(m_palette->RowOf(item)); });
+            [this](QListWidgetItem* item) { InsertPaletteItem(m_palette->row(item)); });
     connect(m_combo, &QComboBox::activated, this, [this] { OnSelectChainPreset(); });
     connect(save, &QPushButton::clicked, this, [this] { OnSaveChainPreset(); });
     connect(remove, &QPushButton::clicked, this, [this] { OnDeleteChainPreset(); });
@@ -146,6 +150,28 @@ void CFilterGraph::ChainChanged()
     // Laid out over at least the view's minimum size, also before it has been shown.
     m_chain.LayoutNodes(QRect(QPoint(0, 0), m_view->size().expandedTo(m_view->minimumSize())));
     m_view->update();
+    CaptionPluginWindows();
+}
+
+// A plug-in node's window is named after the node it holds: "%s %d" of title and number.
+void CFilterGraph::CaptionPluginWindows()
+{
+    for (int k = 1; k < m_chain.OutputIndex(); ++k) {
+        const CFilterGraphObject& node = m_chain.Node(k);
+        if (node.type != CFilterChain::kPluginNodeType) continue;
+        if (CFilterDialog* window = NodeWindow(node))
+            window->setWindowTitle(
+                QStringLiteral("%1 %2").arg(node.filter->GetTitle()).arg(CFilterChain::NodeNumber(k)));
+    }
+}
+
+// The plug-ins run in a plug-in node's window: a node that lost its window gets a new one.
+void CFilterGraph::EnsurePluginWindows()
+{
+    for (int k = 1; k < m_chain.OutputIndex(); ++k)
+        if (m_chain.Node(k).type == CFilterChain::kPluginNodeType)
+            PluginNodes::EnsureWindow(*m_chain.Node(k).filter);
+    CaptionPluginWindows();
 }
 
 int CFilterGraph::InsertRow(int row, int before)
@@ -155,6 +181,18 @@ int CFilterGraph::InsertRow(int row, int before)
     const int at = m_chain.InsertType(rows[size_t(row)].type, before);
     if (at > 0) m_chain.Node(at).filter->SetBypass(m_chain.GetBypass());
     ChainChanged();
+    return at;
+}
+
+int CFilterGraph::InsertPaletteItem(int item, int before)
+{
+    const std::optional<PluginPaletteEntry> entry = m_palette->PluginEntryAt(item);
+    if (!entry) {
+        if (item < 0 || item >= m_palette->CatalogueItemCount()) return -1;
+        return InsertRow(m_palette->RowOf(m_palette->item(item)), before);
+    }
+    const int at = InsertRow(CatalogueRowOfType(CFilterChain::kPluginNodeType), before);
+    if (at > 0) PluginNodes::Apply(*m_chain.Node(at).filter, *entry);
     return at;
 }
 
@@ -178,6 +216,7 @@ void CFilterGraph::OpenNodeWindow(int index)
     if (index <= 0 || index >= m_chain.OutputIndex()) return;
     CFilterGraphObject& node = m_chain.Node(index);
     m_chain.MakeRunningOfItsRow(index);
+    if (node.type == CFilterChain::kPluginNodeType) EnsurePluginWindows();
     if (CFilterDialog* open = NodeWindow(node)) {
         open->FilterToControls();
         open->show();
@@ -251,6 +290,7 @@ void CFilterGraph::SetRunning(bool running)
 void CFilterGraph::Run()
 {
     if (StopInsteadOfRun()) return;
+    EnsurePluginWindows();
     SetRunning(true);
     StartRun(kFilterTypeMultiFilter, nullptr, -1);
     SetRunning(false);

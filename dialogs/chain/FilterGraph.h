@@ -5,8 +5,10 @@
 // is open its chain is the one the run driver hands to type-28 runs (SetActiveFilterChain).
 //
 // Node windows are private windows showing the node's filter (CreatePrivateFilterDialog); a
-// node's filter is chain-owned, so deleting the node closes its window. Plug-in nodes (type 45)
-// come from the maker their library registers on Chain().
+// node's filter is chain-owned, so deleting the node closes its window. A plug-in node (type 45)
+// is made with its DirectX window, which holds the node's plug-ins and lives as long as the node
+// (PluginNodes); the palette also offers each installed plug-in and saved plug-in chain as such
+// a node.
 #pragma once
 #include "dialogs/filter/FilterDialog.h"
 #include "filters/chain/FilterChain.h"
@@ -41,8 +43,11 @@ public:
     void Run() override;  // Run Filter (also the batch editor's run of a chain)
     void Preview() override;
 
-    // Chain editing (the view, the palette, tests).
+    // Chain editing (the view, the palette, tests). The new node's index, or -1.
     int InsertRow(int row, int before = -1);
+    // A palette item by its index: a catalogue item's row, or a plug-in node running the
+    // item's plug-in or saved chain.
+    int InsertPaletteItem(int item, int before = -1);
     void MoveNode(int from, int before);
     void DeleteNode(int index);
     void OpenNodeWindow(int index);
@@ -67,6 +72,8 @@ protected:
 private:
     void BuildControls();
     void ChainChanged();
+    void CaptionPluginWindows();
+    void EnsurePluginWindows();
     void SetRunning(bool running);
     void ShowFlashbackState();
 

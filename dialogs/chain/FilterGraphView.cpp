@@ -39,11 +39,11 @@ int CFilterGraphView::InsertionPointFor(int x) const
     return -1;
 }
 
-void CFilterGraphView::DropPaletteRow(int row, const QPoint& point)
+void CFilterGraphView::DropPaletteRow(int item, const QPoint& point)
 {
     if (Running() || !ChainFrame().contains(point)) return;
     const int before = InsertionPointFor(point.x());
-    if (before > 0 && m_actions.insertRow) m_actions.insertRow(row, before);
+    if (before > 0 && m_actions.insertItem) m_actions.insertItem(item, before);
 }
 
 void CFilterGraphView::DropNode(int from, const QPoint& point)
@@ -157,8 +157,8 @@ void CFilterGraphView::dragMoveEvent(QDragMoveEvent* event)
 void CFilterGraphView::dropEvent(QDropEvent* event)
 {
     bool ok = false;
-    const int row = event->mimeData()->data(kPaletteMime).toInt(&ok);
+    const int item = event->mimeData()->data(kPaletteMime).toInt(&ok);
     if (!ok) return;
-    DropPaletteRow(row, event->position().toPoint());
+    DropPaletteRow(item, event->position().toPoint());
     event->acceptProposedAction();
 }

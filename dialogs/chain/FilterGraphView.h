@@ -2,7 +2,7 @@
 // the nodes as icons on a line between Input and Output, each filter labelled with its title
 // and number, alternately below and above. A left click selects; dragging a filter node moves
 // it before the first node to the right of the drop point, or deletes it when dropped outside;
-// a catalogue row dropped from the palette is inserted the same way; a double click opens the
+// a palette item dropped is inserted the same way; a double click opens the
 // node's window; the context menu deletes the selected node. Nothing changes during a run.
 #pragma once
 #include <QWidget>
@@ -14,10 +14,11 @@ class CFilterChain;
 class CFilterGraphView final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr const char* kPaletteMime = "application/x-wavor-catalogue-row";
+    // A palette item by its index (for the catalogue's items, their catalogue row).
+    static constexpr const char* kPaletteMime = "application/x-wavor-palette-item";
 
     struct Actions {
-        std::function<void(int row, int before)> insertRow;  // a palette row dropped
+        std::function<void(int item, int before)> insertItem;  // a palette item dropped
         std::function<void(int from, int before)> moveNode;
         std::function<void(int index)> deleteNode;
         std::function<void(int index)> openNode;  // double click
@@ -35,7 +36,7 @@ public:
     int InsertionPointFor(int x) const;
 
     // The edits as the mouse makes them, callable by tests.
-    void DropPaletteRow(int row, const QPoint& point);
+    void DropPaletteRow(int item, const QPoint& point);
     void DropNode(int from, const QPoint& point);
 
 protected:

@@ -7,6 +7,10 @@
 
 #include <QMimeData>
 
+namespace {
+constexpr int kPaletteDirectXType = 45;
+}  // namespace
+
 CFilterPalette::CFilterPalette(QWidget* parent) : QListWidget(parent)
 {
     setViewMode(QListView::ListMode);
@@ -22,11 +26,34 @@ CFilterPalette::CFilterPalette(QWidget* parent) : QListWidget(parent)
         item->setData(kRowRole, row);
         item->setData(kTypeRole, rows[size_t(row)].type);
     }
+    m_catalogueItems = count();
 }
 
 int CFilterPalette::RowOf(QListWidgetItem* item) const
 {
     return item ? item->data(kRowRole).toInt() : -1;
+}
+
+void CFilterPalette::SetPluginEntries(const std::vector<PluginPaletteEntry>& entries)
+{
+    while (count() > m_catalogueItems) delete takeItem(count() - 1);
+    const int row = CatalogueRowOfType(kPaletteDirectXType);
+    for (const PluginPaletteEntry& entry : entries) {
+        auto* item = new QListWidgetItem(QIcon(CatalogueIcon(row)), entry.text, this);
+        item->setData(kRowRole, row);
+        item->setData(kTypeRole, kPaletteDirectXType);
+        item->setData(kPluginRole, entry.plugin);
+        item->setData(kChainRole, entry.chain);
+        item->setToolTip(entry.plugin.isEmpty() ? entry.chain : entry.plugin);
+    }
+}
+
+std::optional<PluginPaletteEntry> CFilterPalette::PluginEntryAt(int index) const
+{
+    if (index < m_catalogueItems || index >= count()) return std::nullopt;
+    const QListWidgetItem* it = item(index);
+    return PluginPaletteEntry{it->text(), it->data(kPluginRole).toString(),
+                              it->data(kChainRole).toString()};
 }
 
 QStringList CFilterPalette::mimeTypes() const
@@ -38,6 +65,6 @@ QMimeData* CFilterPalette::mimeData(const QList<QListWidgetItem*>& items) const
 {
     if (items.isEmpty()) return nullptr;
     auto* data = new QMimeData;
-    data->setData(CFilterGraphView::kPaletteMime, QByteArray::number(RowOf(items.first())));
+    data->setData(CFilterGraphView::kPaletteMime, QByteArray::number(row(items.first())));
     return data;
 }

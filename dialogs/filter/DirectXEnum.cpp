@@ -9,6 +9,7 @@
 #include "engine/WaveBuffer.h"
 #include "filters/framework/FilterFactory.h"
 #include "filters/shared/BlockSamples.h"
+#include "platform/com/Moniker.h"
 #include "platform/com/Stream.h"
 
 #include <QCloseEvent>
@@ -107,7 +108,7 @@ bool CDirectXEnum::InitDialog()
     if (!CFilterDialog::InitDialog()) return false;
     BuildLayout();
     SetUpEditor();
-    if (GetFilter() && !GetFilter()->IsChainOwned()) g_pDirectXEnum = this;
+    if (GetFilter() && !GetFilter()->IsChainOwned() && !HasHandedFilter()) g_pDirectXEnum = this;
     return true;
 }
 
@@ -210,6 +211,35 @@ void CDirectXEnum::OnDeleteChainPreset()
     CFilterDialog::OnDeletePreset();
     // Gone from the box: the library's chain goes too, so it does not come back.
     if (!name.isEmpty() && PresetCombo() && PresetCombo()->findText(name) < 0) DeleteChain(name);
+}
+
+bool CDirectXEnum::UsePlugin(const QString& displayName)
+{
+    ComPtr<IDxPluginList> list;
+    if (m_engine) m_engine->GetPluginList(list.Receive());
+    ComPtr<IDxPluginEnumerator> installed;
+    if (list) CallCreatePluginEnumerator(installed.Receive(), nullptr);
+    const std::string wanted = displayName.toStdString();
+    for (int32_t i = 0; installed && i < installed->GetCount(); ++i) {
+        ComPtr<IMoniker> moniker;
+        installed->GetMoniker(moniker.Receive(), i);
+        if (GetMonikerDisplayName(moniker.Get(), nullptr) != wanted) continue;
+        list->Clear();
+        const int32_t index = list->Add(moniker.Get());
+        ComPtr<IDxPlugin> entry;
+        if (index >= 0) list->GetPlugin(entry.Receive(), index);
+        if (!entry) return false;
+        entry->SetEnabled(kComTrue);
+        // Enabling is no change of the list's shape, which is all the editor hears of: it is
+        // given the engine again to show the plug-in checked.
+        if (m_editor) {
+            IUnknown* objects[] = {static_cast<IDxPluginEngine*>(m_engine.Get())};
+            m_editor->SetObjects(1, objects);
+            m_editor->Show(SW_SHOW);
+        }
+        return FromComBool(entry->GetEnabled());
+    }
+    return false;
 }
 
 ComPtr<IDxPresets> CDirectXEnum::Chains() const
@@ -388,7 +418,16 @@ void CDirectXEnum::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A node's window holds the node's plug-ins: it hides, and closes with the node's filter
+    // (which forgets the window's filter first).
+    if (HasHandedFilter() && GetFilter() && GetFilter()->IsChainOwned()) {
+        event->ignore();
+        hide();
+        return;
+    }
     SaveEngineState();
     CFilterDialog::closeEvent(event);
-    if (event->isAccepted()) DeactivateEditor();
+    if (!event->isAccepted()) return;
+    m_closed = true;
+    DeactivateEditor();
 }

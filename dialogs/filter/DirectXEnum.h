@@ -5,6 +5,9 @@
 // an empty preset box, and its filter fails to run. Closing it while its filter runs stops the
 // run and keeps the window; closing it otherwise writes the engine's state to "ax_state.stg" in
 // the program's temp folder (a new file renamed into place).
+//
+// A window showing a chain node's filter (handed to it, chain-owned) holds that node's plug-ins:
+// closing it only hides it, so the node keeps its chain; it closes when the node's filter goes.
 #pragma once
 #include "FilterDialog.h"
 #include "dxadapter/DxPlgEngineIntf.h"
@@ -39,6 +42,11 @@ public:
     void Run() override;
     // Delete of the preset row: the base's deletion, then the library's chain of that name.
     void OnDeleteChainPreset();
+    // Replaces the plug-in list by the one installed plug-in of that display name, enabled.
+    // False without an engine, for a name no installed plug-in has, or when it cannot run.
+    bool UsePlugin(const QString& displayName);
+    // IFilterDialogLink: the window exists until its close is accepted (a node's may be hidden).
+    bool IsWindowOpen() const override { return !m_closed; }
 
     // IDxPluginWindow
     int BeginPlugins(CWaveBuffer& input, CWaveBuffer& output) override;
@@ -85,4 +93,5 @@ private:
     bool m_runFloat = false;  // the run hands the engine 32-bit floats
     int m_runBits = 16;
     bool m_inRun = false;
+    bool m_closed = false;  // the close was accepted: the window is going
 };
