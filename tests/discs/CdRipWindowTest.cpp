@@ -409,33 +409,50 @@ TEST(CdRipWindow, CloseDuringARipCancelsAndDestroysTheWindowAfterTheLoop)
               RipWindow::Base());
 }
 
-// Play during a rip is a stop that clears busy at once; the rip's loop is still on the stack,
-// so a Close that follows waits for it as it would during the rip.
-TEST(CdRipWindow, CloseAfterPlayStoppedARipStillWaitsForTheRipsLoop)
+// Play during a rip is a stop that clears busy at once; the rip's loop is still on the stack
+// and its worker may still be ending. A Close that follows waits for the loop as it would during
+// the rip, and a Rip that follows only cancels: it never sets up a rip beside the running one.
+TEST(CdRipWindow, AfterPlayStoppedARipCloseAndRipWaitForTheRipsLoop)
 {
-    RipWindow w;
-    CCDRip* window = w.window;
-    SetCdReadHookForTests([window](int32_t lsn) {
-        if (lsn == 26)
-            QMetaObject::invokeMethod(
-                window,
-                [window] {
-                    window->OnPlay();
-                    window->close();
-                },
-                Qt::QueuedConnection);
-        if (lsn >= 26) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return true;
-    });
-    w.window->RipAllCheck()->setChecked(true);
-    w.window->OnRip();
-    ASSERT_FALSE(w.window.isNull()) << "still on the stack of its command";
-    EXPECT_EQ(w.window->StatusText()->text(), QStringLiteral("Canceled"));
-    EXPECT_EQ(g_pCdRip, nullptr);
-    EXPECT_TRUE(w.playlists.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(RipWindow::Base() + QStringLiteral("/02 Track.wav")));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(w.window.isNull());
+    struct Case {
+        const char* name;
+        bool close;
+    };
+    const Case cases[] = {{"Close", true}, {"Rip", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(RipWindow::Base()).removeRecursively();
+        RipWindow w;
+        CCDRip* window = w.window;
+        const bool close = c.close;
+        SetCdReadHookForTests([window, close](int32_t lsn) {
+            if (lsn == 26)
+                QMetaObject::invokeMethod(
+                    window,
+                    [window, close] {
+                        window->OnPlay();
+                        if (close)
+                            window->close();
+                        else
+                            window->OnRip();
+                    },
+                    Qt::QueuedConnection);
+            if (lsn >= 26) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return true;
+        });
+        w.window->RipAllCheck()->setChecked(true);
+        w.window->OnRip();
+        ASSERT_FALSE(w.window.isNull()) << "still on the stack of its command";
+        EXPECT_EQ(w.window->StatusText()->text(), QStringLiteral("Canceled"));
+        EXPECT_FALSE(w.window->Busy());
+        EXPECT_EQ(g_pCdRip, c.close ? nullptr : window);
+        EXPECT_TRUE(w.playlists.isEmpty());
+        EXPECT_TRUE(TestMessages().Texts().empty());
+        EXPECT_FALSE(QFileInfo::exists(RipWindow::Base() + QStringLiteral("/02 Track.wav")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(w.window.isNull(), c.close);
+        SetCdReadHookForTests({});
+    }
 }
 
 TEST(CdRipWindow, NoSelectionAndAnEditedEmptyOrColonNameAreHandled)
