@@ -92,7 +92,7 @@ bool CCDRip::PrepareFolder(QString& folder)
 void CCDRip::OnRip()
 {
     if (DriveSource().isEmpty()) return;
-    if (m_bBusy) {
+    if (CommandRunning()) {
         m_ripper.RequestCancel();
         m_ripButton->setText(QStringLiteral("Rip Tracks"));
         return;
@@ -111,6 +111,7 @@ void CCDRip::OnRip()
     QString folder;
     if (!PrepareFolder(folder)) return;
     m_bBusy = true;
+    ++m_nCommandLoops;
     m_ripper.ClearCancel();
     m_ripButton->setText(QStringLiteral("Cancel"));
     m_progress->setValue(0);
@@ -118,8 +119,9 @@ void CCDRip::OnRip()
     m_ripper.m_markers.clear();
     m_rippedFiles.clear();
     RipRows(rows, folder);
-    FinishRip(m_ripper.CancelRequested());
+    FinishRip(m_ripper.CancelRequested() || m_bClosePending);
     m_destination->setText(m_strBasePath);
+    --m_nCommandLoops;
     EndCommand();
 }
 
@@ -195,12 +197,12 @@ void CCDRip::WritePlaylist()
 
 void CCDRip::EndCommand()
 {
-    if (m_bClosePending) FinishClose();
+    if (m_nCommandLoops == 0 && m_bClosePending) FinishClose();
 }
 
 void CCDRip::OnPlay()
 {
-    if (CWaveIO::Transport().IsPlayingOrRecording() || m_bBusy) {
+    if (CWaveIO::Transport().IsPlayingOrRecording() || CommandRunning()) {
         m_ripper.RequestCancel();
         m_ripButton->setText(QStringLiteral("Rip Tracks"));
         m_progress->hide();
@@ -215,6 +217,7 @@ void CCDRip::OnPlay()
         return;
     }
     m_bBusy = true;
+    ++m_nCommandLoops;
     m_ripper.ClearCancel();
     m_ripButton->setText(QStringLiteral("Cancel"));
     m_progress->setValue(0);
@@ -233,6 +236,7 @@ void CCDRip::OnPlay()
     m_playButton->setText(LoadStringId(kPlayTracksString));
     m_bBusy = false;
     update();
+    --m_nCommandLoops;
     EndCommand();
 }
 

@@ -279,7 +279,7 @@ void CCDRip::FillTracks(const CdToc& toc)
 void CCDRip::ReadDisc()
 {
     // Never while a command runs: its loop reads the rows this would rebuild.
-    if (m_bBusy || m_ripper.IsRipping()) return;
+    if (CommandRunning() || m_ripper.IsRipping()) return;
     const QString source = DriveSource();
     if (source.isEmpty()) return;
     {
@@ -314,7 +314,7 @@ void CCDRip::ReadDisc()
 
 void CCDRip::PollDisc()
 {
-    if (m_bBusy || m_ripper.IsRipping() || m_bHandleOpen) return;
+    if (CommandRunning() || m_ripper.IsRipping() || m_bHandleOpen) return;
     const QString source = DriveSource();
     if (source.isEmpty()) return;
     CdToc toc;
@@ -393,7 +393,7 @@ void CCDRip::reject()
 void CCDRip::OnClose()
 {
     if (m_bClosed) return;
-    if (m_bBusy) {
+    if (CommandRunning()) {
         // The running command's loop ends the close once it has returned (EndCommand).
         m_bClosePending = true;
         m_ripper.RequestCancel();

@@ -105,6 +105,7 @@ private:
     void FinishRip(bool cancelled);
     void WritePlaylist();
     std::vector<int> SelectedRows() const;
+    bool CommandRunning() const { return m_bBusy || m_nCommandLoops > 0; }
     void EndCommand();
     void FinishClose();
     void OnLabelEdited(QTreeWidgetItem* item, int column);
@@ -117,6 +118,9 @@ private:
     QString m_strBasePath;
     bool m_bRipToMp3 = false;
     bool m_bBusy = false;
+    // Rip and Play loops on the stack. Play's stop clears busy at once, but the loop it stops
+    // still reads the rows and the window: polling, a new command and Close wait for it.
+    int m_nCommandLoops = 0;
     bool m_bDiscPresent = false;
     bool m_bHandleOpen = false;    // a table-of-contents read or lookup holds the drive
     bool m_bClosePending = false;  // Close came while a command ran

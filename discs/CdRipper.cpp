@@ -241,10 +241,9 @@ bool CCdRipper::PlayTrack(const QString& driveSource, int track)
         return false;
     }
     if (!StartWorker(Route::Play, driveSource, track, QString())) return false;
-    // The play worker's errors are shown; it does not stop the playing of further tracks.
-    const bool cancel = CancelRequested();
+    // The play worker's errors are shown; it does not stop the playing of further tracks (it
+    // never sets the cancel request: a cancel here is the user's Stop or Close, and stays).
     WorkerFailed();
-    if (!cancel && CancelRequested()) ClearCancel();
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cddb/cddb.h>
 
+#include <locale.h>
 #include <memory>
 #include <mutex>
 
@@ -17,6 +18,30 @@ constexpr const char* kClientName = "Tarsel";
 constexpr const char* kClientVersion = "6.0";
 
 void CddbLog(cddb_log_level_t, const char*) {}
+
+// libcddb parses every reply line with POSIX regular expressions, compiled once at its first
+// connection under the calling thread's locale. Under a UTF-8 locale they match only valid
+// UTF-8, and a reply in Latin-1 or Windows-1252 (older CDDB servers and records) fails as
+// "invalid response data". Under the "C" locale the expressions see bytes: libcddb passes every
+// text through unchanged, and CddbText decodes it. The locale is switched for this thread only.
+class CddbByteLocale {
+public:
+    CddbByteLocale() : m_previous(Byte() ? uselocale(Byte()) : nullptr) {}
+    ~CddbByteLocale()
+    {
+        if (m_previous) uselocale(m_previous);
+    }
+    CddbByteLocale(const CddbByteLocale&) = delete;
+    CddbByteLocale& operator=(const CddbByteLocale&) = delete;
+
+private:
+    static locale_t Byte()
+    {
+        static const locale_t byteLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        return byteLocale;
+    }
+    locale_t m_previous;
+};
 
 struct CddbConnDeleter {
     void operator()(cddb_conn_t* c) const { cddb_destroy(c); }
@@ -33,6 +58,7 @@ QByteArray CddbOption(const QString& text)
     return text.left(511).toUtf8();
 }
 
+// Callers hold a CddbByteLocale while the connection is used.
 CddbConn CddbConnect(const CddbSettings& s)
 {
     static std::once_flag once;
@@ -115,6 +141,7 @@ void CddbSettings::Write() const
 
 unsigned CddbDiscId(const CdToc& toc)
 {
+    const CddbByteLocale bytes;
     CddbDiscPtr disc = CddbDiscOf(toc);
     return disc ? cddb_disc_get_discid(disc.get()) : 0;
 }
@@ -123,6 +150,7 @@ CddbResult CddbQueryDisc(const CddbSettings& settings, const CdToc& toc, CddbDis
                          QString& error)
 {
     out = CddbDisc{};
+    const CddbByteLocale bytes;
     CddbConn conn = CddbConnect(settings);
     CddbDiscPtr disc = CddbDiscOf(toc);
     if (!conn || !disc) {
@@ -154,6 +182,7 @@ CddbResult CddbQueryDisc(const CddbSettings& settings, const CdToc& toc, CddbDis
 bool CddbServerList(const CddbSettings& settings, std::vector<CddbSite>& sites, QString& error)
 {
     sites.clear();
+    const CddbByteLocale bytes;
     CddbConn conn = CddbConnect(settings);
     if (!conn || !cddb_sites(conn.get())) {
         error = conn ? CddbErrorText(conn.get()) : QString();

@@ -11,6 +11,7 @@
 #include "engine/ShellServices.h"
 #include "engine/SystemInfo.h"
 #include "engine/WaveIO.h"
+#include "library/window/OVPlaylistDoc.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/CommandTarget.h"
 
@@ -53,6 +54,18 @@ void CdRipPlaySound(const QString& path)
     }
 }
 
+// A playlist a rip saved: the open tune library reads its playlists again, a closed one is
+// opened; the new playlist is then selected in it.
+void CdRipShowPlaylist(CMainFrame& frame, const QString& name)
+{
+    if (auto* open = dynamic_cast<COVPlaylistDoc*>(frame.FindTuneLibraryDoc()))
+        open->RefreshLibraryTree();
+    else
+        RouteCommand(frame, AppCmd::kOpenTuneLibrary);
+    if (auto* library = dynamic_cast<COVPlaylistDoc*>(frame.FindTuneLibraryDoc()))
+        library->SelectPlaylist(name);
+}
+
 }  // namespace
 
 void InstallCdRipWindow(CMainFrame& frame, CWavorApp& app)
@@ -65,11 +78,7 @@ void InstallCdRipWindow(CMainFrame& frame, CWavorApp& app)
     services.openDocument = [owner](const QString& path) { owner->OpenDocumentFile(path); };
     services.showPreferences = [owner](int page) { owner->ShowPreferences(page); };
     services.playSound = &CdRipPlaySound;
-    // The library window shows the new playlist once it is open; its own refresh is the
-    // library's.
-    services.showPlaylist = [main](const QString&) {
-        RouteCommand(*main, AppCmd::kOpenTuneLibrary);
-    };
+    services.showPlaylist = [main](const QString& name) { CdRipShowPlaylist(*main, name); };
     SetCdRipServices(std::move(services));
     frame.SetToolWindowProvider(
         AppCmd::kRipCd, MakeToolWindowProvider(g_pCdRip, [main] { return new CCDRip(main); }));

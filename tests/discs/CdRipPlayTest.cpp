@@ -37,3 +37,34 @@ TEST(CdRipPlay, ATrackPlaysItsFramesOnTheDevice)
     EXPECT_TRUE(TestMessages().Shown().empty());
     EXPECT_TRUE(ReadFileBytes(out).contains(image.TrackBytes(1)));
 }
+
+// A Stop while a track plays stays set when the worker ends, so Play Tracks plays no further
+// track.
+TEST(CdRipPlay, AStopWhileATrackPlaysStaysSet)
+{
+    WriteTestAlsaConfig(TestFolder() + QStringLiteral("/out.raw"),
+                        TestFolder() + QStringLiteral("/in.raw"));
+    CDirectSound device;
+    device.SetOutputGuid("testout");
+    CWaveIO::Transport().SetSoundDevice(&device);
+    const CdImage image = MakeCdImage(TestFolder());
+    CdAccessInit();
+    TestMessages().Clear();
+    {
+        CCdRipper ripper;
+        CCdRipper* playing = &ripper;
+        SetCdReadHookForTests([playing](int32_t lsn) {
+            if (lsn == 26) playing->RequestCancel();
+            return true;
+        });
+        EXPECT_TRUE(ripper.PlayTrack(image.cue, 1));
+        EXPECT_TRUE(ripper.CancelRequested());
+        SetCdReadHookForTests({});
+    }
+    CWaveIO& transport = CWaveIO::Transport();
+    transport.Stop();
+    transport.SetSoundDevice(nullptr);
+    transport.ReleasePlayBuffer();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(TestMessages().Shown().empty());
+}

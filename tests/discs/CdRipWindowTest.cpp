@@ -191,6 +191,37 @@ TEST(CdRipWindow, CddbNamesTheTracksAndResetNamesKeepsTitlesByTrack)
     EXPECT_EQ(w.Names(), (QStringList{"01 One", "02 Track", "03 Three"}));
 }
 
+TEST(CdRipWindow, CddbTextsInUtf8OrLatin1NameTheTracksAlike)
+{
+    struct Case {
+        const char* name;
+        QByteArray dtitle;
+        QByteArray title;
+    };
+    const Case cases[] = {
+        {"UTF-8",
+         "Bj\xc3\xb6rk / D\xc3\xa9"
+         "but",
+         "\xc3\x9c"
+         "ber \xe2\x82\xac"},
+        {"Latin-1",
+         "Bj\xf6rk / D\xe9"
+         "but",
+         "\xdc"
+         "ber \x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RipWindow w;
+        CddbTestServer server(WindowAnswers(c.dtitle, {{0, c.title}}));
+        w.UseCddb(server.Port());
+        ASSERT_TRUE(w.window->CddbLookup());
+        EXPECT_EQ(w.window->ArtistEdit()->text(), QStringLiteral("Björk"));
+        EXPECT_EQ(w.window->DiskTitleEdit()->text(), QStringLiteral("Début"));
+        EXPECT_EQ(w.Names()[0], QStringLiteral("01 Über €"));
+    }
+}
+
 TEST(CdRipWindow, ALookupThatFindsNothingOrFailsKeepsTheNames)
 {
     RipWindow w;
@@ -376,6 +407,52 @@ TEST(CdRipWindow, CloseDuringARipCancelsAndDestroysTheWindowAfterTheLoop)
     EXPECT_TRUE(w.sounds.isEmpty());
     EXPECT_EQ(GetProfileString(QStringLiteral("CDRip"), QStringLiteral("Path"), QString()),
               RipWindow::Base());
+}
+
+// Play during a rip is a stop that clears busy at once; the rip's loop is still on the stack
+// and its worker may still be ending. A Close that follows waits for the loop as it would during
+// the rip, and a Rip that follows only cancels: it never sets up a rip beside the running one.
+TEST(CdRipWindow, AfterPlayStoppedARipCloseAndRipWaitForTheRipsLoop)
+{
+    struct Case {
+        const char* name;
+        bool close;
+    };
+    const Case cases[] = {{"Close", true}, {"Rip", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(RipWindow::Base()).removeRecursively();
+        RipWindow w;
+        CCDRip* window = w.window;
+        const bool close = c.close;
+        SetCdReadHookForTests([window, close](int32_t lsn) {
+            if (lsn == 26)
+                QMetaObject::invokeMethod(
+                    window,
+                    [window, close] {
+                        window->OnPlay();
+                        if (close)
+                            window->close();
+                        else
+                            window->OnRip();
+                    },
+                    Qt::QueuedConnection);
+            if (lsn >= 26) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return true;
+        });
+        w.window->RipAllCheck()->setChecked(true);
+        w.window->OnRip();
+        ASSERT_FALSE(w.window.isNull()) << "still on the stack of its command";
+        EXPECT_EQ(w.window->StatusText()->text(), QStringLiteral("Canceled"));
+        EXPECT_FALSE(w.window->Busy());
+        EXPECT_EQ(g_pCdRip, c.close ? nullptr : window);
+        EXPECT_TRUE(w.playlists.isEmpty());
+        EXPECT_TRUE(TestMessages().Texts().empty());
+        EXPECT_FALSE(QFileInfo::exists(RipWindow::Base() + QStringLiteral("/02 Track.wav")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(w.window.isNull(), c.close);
+        SetCdReadHookForTests({});
+    }
 }
 
 TEST(CdRipWindow, NoSelectionAndAnEditedEmptyOrColonNameAreHandled)

@@ -7,7 +7,32 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 namespace {
+
+// The calling thread under a UTF-8 locale, as the program runs on a UTF-8 desktop: the locale
+// under which libcddb by itself refuses a reply that is not UTF-8.
+class CddbUtf8Thread {
+public:
+    CddbUtf8Thread()
+        : m_utf8(newlocale(LC_ALL_MASK, "C.UTF-8", locale_t(nullptr))),
+          m_previous(m_utf8 ? uselocale(m_utf8) : nullptr)
+    {
+    }
+    ~CddbUtf8Thread()
+    {
+        if (m_previous) uselocale(m_previous);
+        if (m_utf8) freelocale(m_utf8);
+    }
+    CddbUtf8Thread(const CddbUtf8Thread&) = delete;
+    CddbUtf8Thread& operator=(const CddbUtf8Thread&) = delete;
+    bool Active() const { return m_utf8 != locale_t(nullptr); }
+
+private:
+    locale_t m_utf8;
+    locale_t m_previous;
+};
 
 std::string CddbS(const QString& s)
 {
@@ -109,16 +134,26 @@ TEST(CddbClient, MatchesAndRecordsGiveArtistTitleGenreAndTitlesByTrack)
          QStringLiteral("Björk"),
          QStringLiteral("Début"),
          {QStringLiteral("Über"), "", ""}},
-        // libcddb itself refuses a reply that is not UTF-8: the lookup fails with its text.
+        // Not UTF-8: read as Windows-1252, Latin-1's superset ("\x80" is the euro sign).
         {"Latin-1",
-         ExactMatch("misc", latinTitle),
+         InexactMatches({{"misc", latinTitle}}),
          ReadReply("misc", XmcdRecord(latinTitle, {{0, latinTrack}})),
-         CddbResult::Failed,
-         {},
-         {},
-         {},
-         {}},
+         CddbResult::Found,
+         "misc",
+         QStringLiteral("Björk"),
+         QStringLiteral("Début"),
+         {QStringLiteral("Über €"), "", ""}},
+        {"Latin-1 exact match, UTF-8 record",
+         ExactMatch("misc", latinTitle),
+         ReadReply("misc", XmcdRecord(utf8Title, {{0, utf8Track}})),
+         CddbResult::Found,
+         "misc",
+         QStringLiteral("Björk"),
+         QStringLiteral("Début"),
+         {QStringLiteral("Über"), "", ""}},
     };
+    const CddbUtf8Thread utf8;
+    ASSERT_TRUE(utf8.Active());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CddbTestServer server(Answers(c.query, c.read));
