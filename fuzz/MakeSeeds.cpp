@@ -1,9 +1,10 @@
 // Writes the seed corpus of every fuzz target into <folder>/<target>/: small valid WAVs of each
 // layout (8 to 32-bit, float, extensible, mono and stereo, extra chunks), a peak file with
 // markers, INI preset texts, sample streams for the writer, AIFF, compressed and MPEG files,
-// plug-in chain streams.
+// plug-in chain streams, burn projects.
 #include "FuzzSupport.h"
 
+#include "discs/burn/EzProject.h"
 #include "engine/PeakFile.h"
 #include "engine/WaveBuffer.h"
 #include "engine/codecs/AiffFile.h"
@@ -254,6 +255,30 @@ void BatchSeeds(const QString& root)
     Write(folder, "list.wls", list + record + record.left(100));
 }
 
+// Burn projects written by the project itself: empty, three entries (a non-ASCII name, a path
+// long enough for a 16-bit length, flags and a number set), and one whose title carries the
+// 32-bit length form that only very long strings get from the writer.
+void EzProjectSeeds(const QString& root)
+{
+    const QString folder = root + "/fuzz_ez_project_load";
+    QDir().mkpath(folder);
+    CEzProject project;
+    FuzzCheck(project.Save(folder + "/empty.ezp") == 0, "empty project seed is written");
+    project.m_title = QStringLiteral("Party");
+    project.AddFile(QStringLiteral("/music//a/Song.one.wav"));
+    project.AddFile(QStringLiteral("/music/Caf\u00e9 \u00e0 la carte.mp3"));
+    project.AddFile("/" + QString(300, QLatin1Char('x')) + ".aiff");
+    project.m_entries[1]->m_number = 7;
+    project.m_entries[1]->m_flags[2] = true;
+    FuzzCheck(project.Save(folder + "/three.ezp") == 0, "project seed is written");
+    QByteArray wide(1, char(38));
+    wide += CEzProject::kSignature;
+    wide += QByteArray("\xFF\xFF\xFF\x03\0\0\0abc", 10);  // title "abc", 32-bit length
+    wide += QByteArray("\1\0\0\0", 4);
+    wide += QByteArray("\1t\0\x06/t.wav\0", 11) + QByteArray(9, '\0');
+    Write(folder, "wide.ezp", wide);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -271,5 +296,6 @@ int main(int argc, char** argv)
     MpegSeeds(root);
     ChainSeeds(root);
     BatchSeeds(root);
+    EzProjectSeeds(root);
     return 0;
 }

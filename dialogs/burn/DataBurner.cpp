@@ -153,9 +153,7 @@ void CDataBurner::BuildControls()
         WriteProfileInt(kDataBurnerSection, QStringLiteral("LastBurnerSel"), index);
         RefreshDevice();
     });
-    m_tree->m_onDropPaths = [this](const QStringList& paths) {
-        for (const QString& p : paths) AddFolder(p);
-    };
+    m_tree->SetDropSink(&m_dropSink);
 }
 
 void CDataBurner::LoadSettings()

@@ -5,6 +5,7 @@
 // one report: string 119 when done, string 122 when cancelled, its error status when it failed.
 #pragma once
 #include "ImportSession.h"
+#include "NewTreeCtrl.h"
 #include "discs/burn/DataBurnProcess.h"
 #include "discs/burn/DiscDriveList.h"
 #include "discs/burn/DiscLayout.h"
@@ -14,7 +15,6 @@
 #include <functional>
 #include <memory>
 
-class CNewTreeCtrl;
 class LibburnGrabber;
 class LibburnRecorderLayer;
 class QComboBox;
@@ -113,6 +113,16 @@ private:
     bool m_needsCheck = true, m_createPending = true, m_imageBuilt = false;
     bool m_burning = false, m_addingFolder = false;
 
+    // Tune-library tracks and files dropped on the layout tree arrive through its drop sink.
+    class LibraryDropSink final : public ILayoutDropSink {
+    public:
+        explicit LibraryDropSink(CDataBurner& burner) : m_burner(burner) {}
+        bool AddFolder(const QString& path) override { return m_burner.AddFolder(path); }
+
+    private:
+        CDataBurner& m_burner;
+    };
+    LibraryDropSink m_dropSink{*this};
     CNewTreeCtrl* m_tree = nullptr;
     QComboBox* m_driveCombo = nullptr;
     QLabel* m_discText = nullptr;

@@ -1,6 +1,8 @@
 // dialogs/burn/NewTreeCtrl.cpp — sibling marks with Ctrl+click, drops, and the folder name dialog.
 #include "NewTreeCtrl.h"
 
+#include "platform/controls/LibraryDragData.h"
+
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -17,6 +19,7 @@ CNewTreeCtrl::CNewTreeCtrl(QWidget* parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setSelectionMode(QAbstractItemView::MultiSelection);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
 }
 
@@ -102,23 +105,55 @@ void CNewTreeCtrl::mousePressEvent(QMouseEvent* event)
     ClickAt(event->position().toPoint(), event->modifiers() & Qt::ControlModifier);
 }
 
+bool CNewTreeCtrl::TakesDrop(const QMimeData* data) const
+{
+    return m_sink && (data->hasFormat(QLatin1String(kLibraryDragMimeType)) || data->hasUrls());
+}
+
+bool CNewTreeCtrl::DropTracks(const std::vector<LibraryDragTrack>& tracks)
+{
+    g_LibraryDrag.active = false;
+    g_LibraryDrag.target = this;
+    if (!m_sink || tracks.empty()) return false;
+    for (const LibraryDragTrack& t : tracks) m_sink->AddFolder(t.path);
+    return true;
+}
+
 void CNewTreeCtrl::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (!TakesDrop(event->mimeData())) return;
+    if (event->mimeData()->hasFormat(QLatin1String(kLibraryDragMimeType)))
+        g_LibraryDrag.target = this;
+    event->acceptProposedAction();
 }
 
 void CNewTreeCtrl::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (TakesDrop(event->mimeData())) event->acceptProposedAction();
 }
 
 void CNewTreeCtrl::dropEvent(QDropEvent* event)
 {
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) paths << url.toLocalFile();
-    event->acceptProposedAction();
-    if (m_onDropPaths && !paths.isEmpty()) m_onDropPaths(paths);
+    const QMimeData* data = event->mimeData();
+    if (!TakesDrop(data)) {
+        event->ignore();
+        return;
+    }
+    // Library rows carry their tracks' full paths; files from elsewhere come as local URLs.
+    bool taken = false;
+    if (data->hasFormat(QLatin1String(kLibraryDragMimeType))) {
+        taken = DropTracks(LibraryDragTracks(data));
+    } else {
+        for (const QUrl& url : data->urls()) {
+            if (!url.isLocalFile()) continue;
+            m_sink->AddFolder(url.toLocalFile());
+            taken = true;
+        }
+    }
+    if (taken)
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 CNewFolderDlg::CNewFolderDlg(QWidget* parent) : QDialog(parent)

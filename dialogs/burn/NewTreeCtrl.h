@@ -5,9 +5,20 @@
 #include <QDialog>
 #include <QTreeWidget>
 
-#include <functional>
+#include <vector>
 
 class QLineEdit;
+class QMimeData;
+struct LibraryDragTrack;
+
+// The window behind the tree that takes what is dropped on it (the data disc burner): each
+// dropped track's full path or file, in order, added under the layout's target folder with
+// the window's own refusals.
+class ILayoutDropSink {
+public:
+    virtual ~ILayoutDropSink() = default;
+    virtual bool AddFolder(const QString& path) = 0;
+};
 
 class CNewTreeCtrl : public QTreeWidget {
     Q_OBJECT
@@ -24,8 +35,11 @@ public:
     // handler calls it; tests call it directly).
     void ClickAt(QPoint point, bool ctrl);
 
-    // Paths dropped on the tree (tune-library tracks or files), in order.
-    std::function<void(const QStringList& paths)> m_onDropPaths;
+    // The window behind this tree (not owned; null: drops add nothing).
+    void SetDropSink(ILayoutDropSink* sink) { m_sink = sink; }
+    // Hands each track's full path to the sink in list order, as a drop of tune-library rows
+    // does, and ends the library drag; false when nothing was handed over.
+    bool DropTracks(const std::vector<LibraryDragTrack>& tracks);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -36,6 +50,9 @@ protected:
 private:
     static QTreeWidgetItem* FirstSelectedBelow(QTreeWidgetItem* item);
     static void ClearBelow(QTreeWidgetItem* item);
+    bool TakesDrop(const QMimeData* data) const;
+
+    ILayoutDropSink* m_sink = nullptr;
 };
 
 class CNewFolderDlg : public QDialog {

@@ -124,6 +124,11 @@ bool CEzProject::Load(const QString& path)
     QDataStream in(&file);
     in.setByteOrder(QDataStream::LittleEndian);
     if (ReadArchiveString(in) != QLatin1String(kSignature)) return false;
-    Serialize(in, false);
-    return in.status() == QDataStream::Ok;
+    // Read into a fresh project: a file cut short leaves this one as it was, not half replaced.
+    CEzProject read;
+    read.Serialize(in, false);
+    if (in.status() != QDataStream::Ok) return false;
+    m_title = std::move(read.m_title);
+    m_entries = std::move(read.m_entries);
+    return true;
 }

@@ -39,7 +39,8 @@ public:
     // 0 saved; 1 when the path is empty or the file cannot be created (nothing written). The
     // file is written beside its place and renamed over it.
     int Save(const QString& path) const;
-    // Reads a project file (signature first); false when it is none or is cut short.
+    // Reads a project file (signature first); false when it is none or is cut short, and the
+    // project is then left as it was.
     bool Load(const QString& path);
     void Serialize(QDataStream& archive, bool storing);
 

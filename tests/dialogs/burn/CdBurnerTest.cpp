@@ -260,8 +260,8 @@ TEST_F(CdBurnerTest, FailureAtWriteEndsOnceAndCloseWaits)
     window->close();  // refused while the burn runs
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->IsBurning());
-    // Set before the write is let go: the thread reads it only after the release.
-    m_layer.failing = {"CloseSession"};
+    // Set while the thread runs (held in its write), so under the double's lock.
+    m_layer.SetFailing({"CloseSession"});
     m_layer.holdWrite = false;
     EXPECT_TRUE(WaitUntil([&] { return !finished.empty(); }, 20000));
     WaitUntil([] { return false; }, 100);

@@ -1,11 +1,13 @@
 // tests/dialogs/burn/DataBurnerTest.cpp — the data disc burner window offscreen on a stdio: test
 // drive: the layout tree's Ctrl-click marks, adds with sizes and counts, a cancelled Add Folder,
-// removal, the session import dialog, and a burn ending in string 119.
+// removal, tune-library tracks and files dropped on the tree, the session import dialog, and a
+// burn ending in string 119.
 #include "dialogs/burn/DataBurner.h"
 #include "dialogs/burn/NewTreeCtrl.h"
 #include "discs/burn/BurnService.h"
 #include "discs/burn/BurnerShell.h"
 #include "engine/RunGlobals.h"
+#include "platform/controls/LibraryDragData.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
@@ -14,8 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 
 namespace {
 
@@ -56,6 +62,35 @@ protected:
     QString m_image, m_src;
     int m_importShown = 0, m_importRow = 0;
 };
+
+// Tune-library rows as the track list's drag carries them (title, artist and album unused here).
+std::unique_ptr<QMimeData> LibraryRowsDrag(const QStringList& paths)
+{
+    std::vector<LibraryDragTrack> tracks;
+    for (const QString& p : paths) tracks.push_back({p, "Title", "Artist", "Album"});
+    auto data = std::make_unique<QMimeData>();
+    data->setData(kLibraryDragMimeType, EncodeLibraryDrag(tracks));
+    return data;
+}
+
+// Enters and drops the data at the tree's centre, as the window system delivers a drag; true
+// when the tree accepted the drop.
+bool DropOnTree(CNewTreeCtrl& tree, const QMimeData& data)
+{
+    const QPointF at(tree.viewport()->width() / 2.0, tree.viewport()->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &drop);
+    return drop.isAccepted();
+}
+
+QStringList ChildNames(QTreeWidgetItem* item)
+{
+    QStringList names;
+    for (int i = 0; i < item->childCount(); ++i) names << item->child(i)->text(0);
+    return names;
+}
 
 }  // namespace
 
@@ -139,6 +174,47 @@ TEST_F(DataBurnerTest, CtrlClickMarksSiblingsOnly)
               "Are you sure you want to remove the selected files from the disc layout?");
     EXPECT_EQ(window->LayoutSize(), 7000);
     EXPECT_EQ(window->FileCount(), 1);
+}
+
+// Rows dragged from the tune library's track list add each track's file under the target
+// folder in list order; a name already there is refused (string 249) while the others go in;
+// a file dragged from elsewhere arrives the same way.
+TEST_F(DataBurnerTest, LibraryTracksDroppedOnTheLayout)
+{
+    auto window = Open();
+    CNewTreeCtrl* tree = window->Tree();
+    tree->resize(400, 400);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    const QString album = m_src + "/Album";
+    g_LibraryDrag.active = true;
+    EXPECT_TRUE(DropOnTree(*tree, *LibraryRowsDrag({album + "/two.wav", album + "/one.wav",
+                                                    album + "/Disc/three.wav"})));
+    EXPECT_FALSE(g_LibraryDrag.active);
+    EXPECT_EQ(ChildNames(root), QStringList({"two.wav", "one.wav", "three.wav"}));
+    EXPECT_EQ(window->LayoutSize(), 15000);
+    EXPECT_EQ(window->FileCount(), 3);
+    EXPECT_EQ(window->FolderCount(), 0);
+
+    const size_t shown = TestMessages().Texts().size();
+    EXPECT_TRUE(DropOnTree(*tree, *LibraryRowsDrag({album + "/one.wav", m_src + "/loose.txt"})));
+    ASSERT_EQ(TestMessages().Texts().size(), shown + 1);
+    EXPECT_EQ(TestMessages().Texts().back(),
+              "ERROR: Cannot add this folder. A folder with the same name already exists.");
+    EXPECT_EQ(ChildNames(root), QStringList({"two.wav", "one.wav", "three.wav", "loose.txt"}));
+    EXPECT_EQ(window->LayoutSize(), 15100);
+
+    WriteFileBytes(m_src + "/extra.bin", QByteArray(10, 'x'));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(m_src + "/extra.bin")});
+    EXPECT_TRUE(DropOnTree(*tree, files));
+    EXPECT_EQ(window->LayoutSize(), 15110);
+    EXPECT_EQ(window->FileCount(), 5);
+
+    // A layout tree with no burner behind it takes nothing.
+    CNewTreeCtrl alone;
+    alone.resize(200, 200);
+    EXPECT_FALSE(DropOnTree(alone, *LibraryRowsDrag({album + "/one.wav"})));
+    EXPECT_FALSE(alone.DropTracks({{album + "/one.wav", "T", "A", "B"}}));
 }
 
 TEST_F(DataBurnerTest, BurnThenImportTheSession)

@@ -147,7 +147,7 @@ TEST(AudioBurn, EveryFailingStepEndsOnceWithFailure)
         SCOPED_TRACE(c.call);
         RecorderDouble layer;
         layer.drives = {DoubleDrive{}};
-        layer.failing = {c.call};
+        layer.SetFailing({c.call});
         AudioBurnJob job = AudioBurnTestJob(c.mode);
         RecordingReport report(job.event);
         RunAudioBurn(job, layer, report);
@@ -165,7 +165,7 @@ TEST(AudioBurn, SoftFailuresGoOn)
 {
     RecorderDouble layer;
     layer.drives = {DoubleDrive{}};
-    layer.failing = {"SetBup", "ReadAtip", "SendOpc"};
+    layer.SetFailing({"SetBup", "ReadAtip", "SendOpc"});
     AudioBurnJob job = AudioBurnTestJob(kBurnTao);
     RecordingReport report(job.event);
     RunAudioBurn(job, layer, report);

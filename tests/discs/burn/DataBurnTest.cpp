@@ -20,7 +20,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <chrono>
-#include <condition_variable>
 #include <thread>
 
 namespace {
@@ -39,17 +38,23 @@ public:
     }
     void Finished(int result) override
     {
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            results.push_back(result);
-        }
-        m_done.notify_all();
+        std::lock_guard<std::mutex> g(m_lock);
+        results.push_back(result);
     }
     bool AskNonExclusive() override { return false; }
+    // Polls under the lock rather than waiting on a condition with a steady-clock timeout:
+    // ThreadSanitizer does not see that such a wait gives the lock up and takes it again.
     bool WaitFinished(std::chrono::milliseconds limit)
     {
-        std::unique_lock<std::mutex> g(m_lock);
-        return m_done.wait_for(g, limit, [this] { return !results.empty(); });
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> g(m_lock);
+                if (!results.empty()) return true;
+            }
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     bool HasStatus(const QString& text)
     {
@@ -68,7 +73,6 @@ public:
 
 private:
     std::mutex m_lock;
-    std::condition_variable m_done;
 };
 
 QString DataBurnTestTree()

@@ -72,4 +72,11 @@ TEST(EzProject, ShortFileDoesNotLoad)
     WriteFileBytes(path, ReadFileBytes(path).left(50));
     CEzProject loaded;
     EXPECT_FALSE(loaded.Load(path));
+    // A file cut short inside its entries leaves a project as it was, not half replaced.
+    loaded.m_title = "Kept";
+    loaded.AddFile("/kept.wav");
+    EXPECT_FALSE(loaded.Load(path));
+    EXPECT_EQ(loaded.m_title, "Kept");
+    ASSERT_EQ(loaded.m_entries.size(), 1u);
+    EXPECT_EQ(loaded.m_entries[0]->m_path, "/kept.wav");
 }

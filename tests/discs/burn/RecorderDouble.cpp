@@ -191,3 +191,15 @@ void RecorderDouble::ClearCalls()
     std::lock_guard<std::mutex> guard(m_lock);
     m_calls.clear();
 }
+
+void RecorderDouble::SetFailing(std::set<std::string> names)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_failing = std::move(names);
+}
+
+bool RecorderDouble::Fails(const std::string& name)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_failing.count(name) != 0;
+}

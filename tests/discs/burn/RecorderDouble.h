@@ -31,7 +31,6 @@ struct DoubleDrive {
 class RecorderDouble final : public IDiscRecorderLayer {
 public:
     std::vector<DoubleDrive> drives;
-    std::set<std::string> failing;  // call names that fail
     std::atomic<bool> holdWrite{false};
     std::atomic<bool> cancelled{false};
 
@@ -42,9 +41,12 @@ public:
     void Log(const std::string& entry);
     std::vector<std::string> Calls();
     void ClearCalls();
-    bool Fails(const std::string& name) { return failing.count(name) != 0; }
+    // The call names that fail from now on; a burning thread may be reading them.
+    void SetFailing(std::set<std::string> names);
+    bool Fails(const std::string& name);
 
 private:
     std::mutex m_lock;
     std::vector<std::string> m_calls;
+    std::set<std::string> m_failing;
 };
