@@ -19,18 +19,30 @@ namespace {
 // loop starts from: one minute of the input.
 constexpr uint32_t kLiveRangeSeconds = 60;
 
+// The live input exists only while the record window captures in feed-through: its take is
+// the transport's recording buffer in live-input mode, and the capture runs (written or only
+// monitored). The buffer keeps that mode after the take has ended, so the mode alone does not
+// tell a running input from the remains of an earlier one.
+bool LiveInputRunning(const CWaveIO& transport)
+{
+    const CWaveBuffer* input = transport.GetRecordBuffer();
+    const int state = transport.GetState();
+    const bool capturing =
+        state == CWaveIO::kStatePlayingWhileRecording || state == CWaveIO::kStateMonitoring;
+    return capturing && input != nullptr && input->GetOutputMode() == kOutputLiveInput &&
+           input->GetBytesPerSample() != 0;
+}
+
 }  // namespace
 
 int RunLiveFilter(CMainFrame& frame, int filterType, COvFilter* filter, IFilterDialogLink* dialog,
                   bool preview, int channelMode)
 {
     CWaveIO& transport = CWaveIO::Transport();
+    // Only a running capture fills the live input; without one the run would wait for blocks
+    // that never come.
+    if (!LiveInputRunning(transport)) return 0;
     CWaveBuffer* input = transport.GetRecordBuffer();
-    // Only the buffer the capture device fills in feed-through can feed a live run; without it
-    // the run would wait for blocks that never come.
-    if (input == nullptr || input->GetOutputMode() != kOutputLiveInput ||
-        input->GetBytesPerSample() == 0)
-        return 0;
     WaitCursorGuard wait;
     frame.SetStatusText(QStringLiteral("Filtering"));
     if (channelMode == -1) channelMode = input->GetChannels() == 2 ? 3 : 0;
