@@ -3,7 +3,7 @@
 // document then sees it open), a timed start and stop posted to the main frame record into
 // the timer's file and open it, Save refuses a file open as a document, and a filter's Run with
 // the window in feed-through filters the input live, whatever audio window is active, and
-// only while the window captures.
+// only while the window records.
 #include "shell/MainFrame.h"
 #include "shell/WavorApp.h"
 #include "shell/WavorCommandIds.h"
@@ -160,7 +160,7 @@ QByteArray RecordCommandsWaveData(const QString& path)
     return data;
 }
 
-// A live run with nothing captured has no source: it does not start. (Should it wait for
+// A live run without a take being recorded has no source: it does not start. (Should it wait for
 // input, a stop ends it after a while, so that the test fails instead of hanging.)
 void ExpectNoLiveRunWithoutCapture(CMainFrame* frame)
 {
@@ -178,7 +178,7 @@ void ExpectNoLiveRunWithoutCapture(CMainFrame* frame)
 TEST_F(RecordCommands, AFilterRunsLiveFromTheRecordWindowInFeedThrough)
 {
     // ALSA's file plug-in delivers faster than real time, so the live queue drops what its
-    // reader has not taken yet: the input is far longer than what the run captures before its
+    // reader has not taken yet: the input is far longer than what a run captures before its
     // stop, so that every block the filter gets is input and not the silence after it.
     constexpr int kBlockBytes = 4096 * 2, kInputBlocks = 1024, kStopAfter = 10;
     QByteArray input;
@@ -192,16 +192,17 @@ TEST_F(RecordCommands, AFilterRunsLiveFromTheRecordWindowInFeedThrough)
 
     CMainFrame* frame = m_app->GetMainFrame();
     CWaveIO& transport = CWaveIO::Transport();
-    const QString inLog = TestFolder() + "/live in.wav", outLog = TestFolder() + "/live out.wav";
-    transport.SetInputFileName(inLog);
-    transport.SetOutputFileName(outLog);
-    transport.EnableInputRecording(true);
-    transport.EnableOutputRecording(true);
     frame->TriggerCommand(AppCmd::kRecordFile);
     CRecordDlg* window = g_pRecordDlg;
     ASSERT_NE(window, nullptr);
     ExpectNoLiveRunWithoutCapture(frame);
-
+    const QString sink = TestFolder() + "/out.raw";
+    const QString inLog = TestFolder() + "/live in.wav";
+    const QString outLog = TestFolder() + "/live out.wav";
+    transport.SetInputFileName(inLog);
+    transport.SetOutputFileName(outLog);
+    transport.EnableInputRecording(true);
+    transport.EnableOutputRecording(true);
     window->SetFeedThruMode(true, nullptr);
     window->RecordToFile(QString());
     ASSERT_EQ(transport.GetState(), CWaveIO::kStatePlayingWhileRecording);
@@ -223,14 +224,21 @@ TEST_F(RecordCommands, AFilterRunsLiveFromTheRecordWindowInFeedThrough)
     const QByteArray made = RecordCommandsWaveData(outLog);
     EXPECT_EQ(made.size(), filter.Blocks() * kBlockBytes);
     ExpectLiveBlocksInOrder(made, HalvedPcm16(captured), kBlockBytes, 4);
-    const QByteArray played = ReadFileBytes(TestFolder() + "/out.raw");
+    const QByteArray played = ReadFileBytes(sink);
     EXPECT_GT(played.size(), 0);
     EXPECT_EQ(played, made.left(played.size()));
+    // The take has ended: its buffer stays in live-input mode, but nothing fills it.
+    ExpectNoLiveRunWithoutCapture(frame);
+    // While the window only monitors there is no take to run on either; the monitoring goes on.
+    window->RecordToFile(QString());
+    window->PreviewButton()->click();
+    ASSERT_EQ(transport.GetState(), CWaveIO::kStateMonitoring);
+    ExpectNoLiveRunWithoutCapture(frame);
+    EXPECT_EQ(transport.GetState(), CWaveIO::kStateMonitoring);
+    window->StopButton()->click();
+    EXPECT_TRUE(transport.IsStopped());
     EXPECT_EQ(m_app->Documents().size(), 1);  // nothing written into the open document
     EXPECT_EQ(QFileInfo(open).size(), 44 + 4000);
-
-    // The take has ended: its buffer is left in live-input mode, but nothing fills it any more.
-    ExpectNoLiveRunWithoutCapture(frame);
     transport.SetLiveMode(0);
     transport.EnableInputRecording(false);
     transport.EnableOutputRecording(false);
