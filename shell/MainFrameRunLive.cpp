@@ -19,18 +19,28 @@ namespace {
 // loop starts from: one minute of the input.
 constexpr uint32_t kLiveRangeSeconds = 60;
 
+// The live input runs only while the record window records in feed-through (248): its take is
+// the transport's recording buffer in live-input mode. The buffer keeps that mode after the
+// take has ended, so the mode alone does not tell a running input from the remains of an
+// earlier one. While the window only monitors, the transport would take the run's playback for
+// plain playback (101), which the window's Stop then ends without ending the run.
+bool LiveInputRunning(const CWaveIO& transport)
+{
+    const CWaveBuffer* input = transport.GetRecordBuffer();
+    return transport.GetState() == CWaveIO::kStatePlayingWhileRecording && input != nullptr &&
+           input->GetOutputMode() == kOutputLiveInput && input->GetBytesPerSample() != 0;
+}
+
 }  // namespace
 
 int RunLiveFilter(CMainFrame& frame, int filterType, COvFilter* filter, IFilterDialogLink* dialog,
                   bool preview, int channelMode)
 {
     CWaveIO& transport = CWaveIO::Transport();
+    // Only a take being recorded fills the live input; without one the run would wait for
+    // blocks that never come.
+    if (!LiveInputRunning(transport)) return 0;
     CWaveBuffer* input = transport.GetRecordBuffer();
-    // Only the buffer the capture device fills in feed-through can feed a live run; without it
-    // the run would wait for blocks that never come.
-    if (input == nullptr || input->GetOutputMode() != kOutputLiveInput ||
-        input->GetBytesPerSample() == 0)
-        return 0;
     WaitCursorGuard wait;
     frame.SetStatusText(QStringLiteral("Filtering"));
     if (channelMode == -1) channelMode = input->GetChannels() == 2 ? 3 : 0;

@@ -2,7 +2,8 @@
 // message-driven device over ALSA's file plug-in: Record File opens the one record window (the
 // document then sees it open), a timed start and stop posted to the main frame record into
 // the timer's file and open it, Save refuses a file open as a document, and a filter's Run with
-// the window in feed-through filters the input live, whatever audio window is active.
+// the window in feed-through filters the input live, whatever audio window is active, and
+// only while the window records.
 #include "shell/MainFrame.h"
 #include "shell/WavorApp.h"
 #include "shell/WavorCommandIds.h"
@@ -30,6 +31,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -158,12 +160,29 @@ QByteArray RecordCommandsWaveData(const QString& path)
     return data;
 }
 
-TEST_F(RecordCommands, DISABLED_AFilterRunsLiveFromTheRecordWindowInFeedThrough)
+// A live run without a take being recorded has no source: it does not start. (Should it wait for
+// input, a stop ends it after a while, so that the test fails instead of hanging.)
+void ExpectNoLiveRunWithoutCapture(CMainFrame* frame)
 {
-    // 24 blocks: within what the live queue holds, so nothing is dropped however fast the
-    // file plug-in delivers it.
+    CWaveIO::Transport().SetLiveMode(1);
+    CLiveHalfFilter idle(0, {});
+    QTimer stop;
+    stop.setSingleShot(true);
+    QObject::connect(&stop, &QTimer::timeout, [] { g_bAbort = 1; });
+    stop.start(5000);
+    EXPECT_EQ(frame->RunFilter(CLiveHalfFilter::kTypeId, &idle, nullptr, false), 0);
+    EXPECT_EQ(idle.Blocks(), 0);
+    EXPECT_EQ(g_bRunActive, 0);
+}
+
+TEST_F(RecordCommands, AFilterRunsLiveFromTheRecordWindowInFeedThrough)
+{
+    // ALSA's file plug-in delivers faster than real time, so the live queue drops what its
+    // reader has not taken yet: the input is far longer than what a run captures before its
+    // stop, so that every block the filter gets is input and not the silence after it.
+    constexpr int kBlockBytes = 4096 * 2, kInputBlocks = 1024, kStopAfter = 10;
     QByteArray input;
-    for (uint32_t i = 0; input.size() < 24 * 4096 * 2; ++i)
+    for (uint32_t i = 0; input.size() < kInputBlocks * kBlockBytes; ++i)
         WavBuilder::PutLe(input, i * 131 + 7, 2);
     WriteFileBytes(TestFolder() + "/in.raw", input);
     // An audio window is active: the live input is still the source.
@@ -173,24 +192,20 @@ TEST_F(RecordCommands, DISABLED_AFilterRunsLiveFromTheRecordWindowInFeedThrough)
 
     CMainFrame* frame = m_app->GetMainFrame();
     CWaveIO& transport = CWaveIO::Transport();
-    const QString inLog = TestFolder() + "/live in.wav", outLog = TestFolder() + "/live out.wav";
+    frame->TriggerCommand(AppCmd::kRecordFile);
+    CRecordDlg* window = g_pRecordDlg;
+    ASSERT_NE(window, nullptr);
+    ExpectNoLiveRunWithoutCapture(frame);
+    const QString sink = TestFolder() + "/out.raw";
+    const QString inLog = TestFolder() + "/live in.wav";
+    const QString outLog = TestFolder() + "/live out.wav";
     transport.SetInputFileName(inLog);
     transport.SetOutputFileName(outLog);
     transport.EnableInputRecording(true);
     transport.EnableOutputRecording(true);
-    frame->TriggerCommand(AppCmd::kRecordFile);
-    CRecordDlg* window = g_pRecordDlg;
-    ASSERT_NE(window, nullptr);
-    // Without the live input started a live run has no source and does not start.
-    transport.SetLiveMode(1);
-    CLiveHalfFilter idle(0, {});
-    EXPECT_EQ(frame->RunFilter(CLiveHalfFilter::kTypeId, &idle, nullptr, false), 0);
-    EXPECT_EQ(idle.Blocks(), 0);
-
     window->SetFeedThruMode(true, nullptr);
     window->RecordToFile(QString());
     ASSERT_EQ(transport.GetState(), CWaveIO::kStatePlayingWhileRecording);
-    constexpr int kStopAfter = 10, kBlockBytes = 4096 * 2;
     CLiveHalfFilter filter(kStopAfter, [window] { window->StopButton()->click(); });
     EXPECT_EQ(frame->RunFilter(CLiveHalfFilter::kTypeId, &filter, nullptr, false), 1);
 
@@ -199,16 +214,32 @@ TEST_F(RecordCommands, DISABLED_AFilterRunsLiveFromTheRecordWindowInFeedThrough)
     EXPECT_TRUE(transport.IsStopped());
     EXPECT_EQ(transport.GetLiveMode(), 0);
     EXPECT_GE(filter.Blocks(), kStopAfter);
+    // The input log holds what was captured from the start.
     const QByteArray captured = RecordCommandsWaveData(inLog);
-    EXPECT_GE(captured.size(), filter.Blocks() * kBlockBytes);
+    ASSERT_GE(captured.size(), filter.Blocks() * kBlockBytes);
+    ASSERT_LT(captured.size(), input.size());
     EXPECT_EQ(captured, input.left(captured.size()));
-    const QByteArray expected = HalvedPcm16(input.left(filter.Blocks() * kBlockBytes));
-    EXPECT_EQ(RecordCommandsWaveData(outLog), expected);
-    const QByteArray played = ReadFileBytes(TestFolder() + "/out.raw");
+    // Each block the filter made is the halved copy of a run of the input, in the order
+    // captured; the blocks went into the output log and, in turn, to the device.
+    const QByteArray made = RecordCommandsWaveData(outLog);
+    EXPECT_EQ(made.size(), filter.Blocks() * kBlockBytes);
+    ExpectLiveBlocksInOrder(made, HalvedPcm16(captured), kBlockBytes, 4);
+    const QByteArray played = ReadFileBytes(sink);
     EXPECT_GT(played.size(), 0);
-    EXPECT_EQ(played, expected.left(played.size()));
+    EXPECT_EQ(played, made.left(played.size()));
+    // The take has ended: its buffer stays in live-input mode, but nothing fills it.
+    ExpectNoLiveRunWithoutCapture(frame);
+    // While the window only monitors there is no take to run on either; the monitoring goes on.
+    window->RecordToFile(QString());
+    window->PreviewButton()->click();
+    ASSERT_EQ(transport.GetState(), CWaveIO::kStateMonitoring);
+    ExpectNoLiveRunWithoutCapture(frame);
+    EXPECT_EQ(transport.GetState(), CWaveIO::kStateMonitoring);
+    window->StopButton()->click();
+    EXPECT_TRUE(transport.IsStopped());
     EXPECT_EQ(m_app->Documents().size(), 1);  // nothing written into the open document
     EXPECT_EQ(QFileInfo(open).size(), 44 + 4000);
+    transport.SetLiveMode(0);
     transport.EnableInputRecording(false);
     transport.EnableOutputRecording(false);
     transport.SetInputFileName(QString());

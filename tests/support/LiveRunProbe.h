@@ -1,12 +1,13 @@
 // tests/support/LiveRunProbe.h — what the live-run tests share: a filter that halves every
 // sample and, after a given number of blocks, posts the stop the test chose (posted, so that it
-// arrives through the run's own event dispatch as a click does), and the 16-bit PCM such a run
-// writes for a 16-bit input. Header only: for the test executables that link the filter
-// framework.
+// arrives through the run's own event dispatch as a click does), the 16-bit PCM such a run
+// writes for a 16-bit input, and the check that each block a run made is one run of its
+// source. Header only: for the test executables that link the filter framework.
 #pragma once
 #include "engine/WaveBuffer.h"
 #include "filters/framework/OvFilter.h"
 
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -56,4 +57,20 @@ inline QByteArray HalvedPcm16(const QByteArray& in)
         std::memcpy(out.data() + i, &half, 2);
     }
     return out;
+}
+
+// ALSA's file plug-in delivers its input faster than real time (and silence past the end of its
+// file), so the live queue drops its oldest frames while a run's reader catches up: each block
+// of `made` must be found in `source` at a frame boundary after the previous block.
+inline void ExpectLiveBlocksInOrder(const QByteArray& made, const QByteArray& source,
+                                    int blockBytes, int frameBytes)
+{
+    qsizetype from = 0;
+    for (qsizetype at = 0; at < made.size(); at += blockBytes) {
+        const QByteArray block = made.mid(at, blockBytes);
+        qsizetype found = source.indexOf(block, from);
+        while (found >= 0 && found % frameBytes != 0) found = source.indexOf(block, found + 1);
+        ASSERT_GE(found, 0) << "block " << at / blockBytes << " is no run of the input";
+        from = found + block.size();
+    }
 }

@@ -27,9 +27,9 @@
 
 namespace {
 
-// The capture side may run faster than real time over the file plug-in; the input stays within
-// what the live queue holds (32 blocks of 4096 samples), so that nothing is dropped however far
-// the reader falls behind, and ends (the plug-in then delivers nothing more).
+// The capture side runs faster than real time over the file plug-in, and past the end of its
+// file it delivers silence: the live queue (32 blocks of 4096 samples) drops its oldest frames
+// while the reader catches up, so the blocks a run makes are runs of what was captured.
 constexpr int kLiveInputBytes = 24 * 4096 * 2;
 constexpr int kStopAfterBlocks = 12;  // each block: 4096 samples, 8192 bytes
 constexpr int kBlockBytes = 4096 * 2;
@@ -62,17 +62,9 @@ const LiveCase kLiveCases[] = {
 };
 // clang-format on
 
-// Each block of `made` is found in `source` at a frame boundary after the previous one.
 void ExpectBlocksInOrder(const QByteArray& made, const QByteArray& source)
 {
-    qsizetype from = 0;
-    for (qsizetype at = 0; at < made.size(); at += kBlockBytes) {
-        const QByteArray block = made.mid(at, kBlockBytes);
-        qsizetype found = source.indexOf(block, from);
-        while (found >= 0 && found % 4 != 0) found = source.indexOf(block, found + 1);
-        ASSERT_GE(found, 0) << "block " << at / kBlockBytes << " is no run of the input";
-        from = found + block.size();
-    }
+    ExpectLiveBlocksInOrder(made, source, kBlockBytes, 4);
 }
 
 class RecordLiveRun : public RecordWindowTest {
@@ -148,8 +140,8 @@ TEST_F(RecordLiveRun, FiltersTheCapturedInputUntilAStop)
         EXPECT_EQ(m_window->RecordButton()->text(), QStringLiteral("Re-Record"));
         EXPECT_GE(filter.Blocks(), kStopAfterBlocks);
 
-        // The input log holds what was captured from the start. The threaded device's file
-        // source goes on delivering past the end of its file; the message-driven one stops there.
+        // The input log holds what was captured from the start (and, past the end of the input
+        // file, the silence the file plug-in goes on delivering).
         const QByteArray captured = WaveData(inLog);
         EXPECT_GE(captured.size(), filter.Blocks() * kBlockBytes);
         const int head = std::min(captured.size(), input.size());
