@@ -2,7 +2,8 @@
 // feed-through, a filter's Run takes the input being captured as its source. The block loop
 // waits for each captured block, the filtered blocks play at once, and while the output switch
 // is on they are also appended to the transport's output log. The run lasts until a stop
-// request: the record window's Stop, the filter's Stop or a second Run.
+// request: the record window's Stop, the filter's Stop or a second Run. The multi-filter runs
+// live as any filter does: its open window's chain processes each captured block.
 #include "MainFrameRunLive.h"
 
 #include "MainFrame.h"
@@ -43,6 +44,8 @@ int RunLiveFilter(CMainFrame& frame, int filterType, COvFilter* filter, IFilterD
     CWaveBuffer* input = transport.GetRecordBuffer();
     WaitCursorGuard wait;
     frame.SetStatusText(QStringLiteral("Filtering"));
+    IFilterChainRun* chain = filterType == kFilterTypeMultiFilter ? ActiveFilterChain() : nullptr;
+    if (chain) channelMode = chain->RunChannelMode(input->GetChannels());
     if (channelMode == -1) channelMode = input->GetChannels() == 2 ? 3 : 0;
     transport.SetRunOptions(channelMode, false, 0);
     g_nSelStart = 0;
@@ -55,6 +58,7 @@ int RunLiveFilter(CMainFrame& frame, int filterType, COvFilter* filter, IFilterD
     request.filterType = filterType;
     request.filter = filter;
     request.dialog = dialog;
+    request.chain = chain;
     const int result = frame.ProcessWithFilter(request);
     frame.SetStatusTextId(kStringReady);
     return result == kRunOk ? 1 : 0;

@@ -3,8 +3,13 @@
 
 #include "BatchOperations.h"
 #include "dialogs/chain/FilterGraph.h"
+#include "dialogs/filter/FilterDialog.h"
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "engine/RunGlobals.h"
+#include "engine/WaveBuffer.h"
+#include "engine/WaveIO.h"
+#include "library/TuneDbSettings.h"
+#include "library/XmlPlayList.h"
 #include "filters/framework/FilterFactory.h"
 #include "filters/framework/MemoryPresetList.h"
 #include "filters/framework/OvFilter.h"
@@ -29,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QTimer>
 #include <QVBoxLayout>
 
 CBatchEdit* g_pBatchEdit = nullptr;
@@ -66,6 +72,7 @@ CBatchEdit::CBatchEdit(QWidget* parent) : CFancyDialog(parent)
 
 CBatchEdit::~CBatchEdit()
 {
+    StopAudition();
     if (g_pBatchEdit == this) g_pBatchEdit = nullptr;
 }
 
@@ -125,6 +132,11 @@ void CBatchEdit::BuildControls()
     auto* up = MakeButton(tr("Up"));
     auto* down = MakeButton(tr("Down"));
     auto* closeButton = MakeButton(tr("&Close"));
+    m_auditionButton = MakeButton(tr("Audition"));
+    m_position = new QLineEdit(this);
+    m_position->setReadOnly(true);
+    m_position->setAlignment(Qt::AlignCenter);
+    m_auditionTimer = new QTimer(this);
 
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(tr("Choose Filter you want to run"), this));
@@ -145,6 +157,10 @@ void CBatchEdit::BuildControls()
     right->addWidget(new QLabel(tr("Files to run this filter on:"), this));
     right->addWidget(m_files, 1);
     right->addLayout(fileButtons);
+    auto* auditionRow = new QHBoxLayout;
+    auditionRow->addWidget(m_auditionButton);
+    auditionRow->addWidget(m_position, 1);
+    right->addLayout(auditionRow);
     right->addLayout(folderRow);
     right->addWidget(m_closeAfter);
     right->addWidget(m_overwrite);
@@ -167,7 +183,7 @@ void CBatchEdit::BuildControls()
     connect(load, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(
             this, tr("Load Batch"), QString(),
-            tr("Filter Batch (*.fbt);;Wave Playlist (*.wls);;All files (*)"));
+            tr("Filter Batch (*.fbt);;Wave Playlist (*.wls);;XML Playlist (*.xml);;All files (*)"));
         if (!path.isEmpty()) LoadBatchFrom(QFileInfo(path).absoluteFilePath());
     });
     connect(add, &QPushButton::clicked, this, [this] {
@@ -186,6 +202,8 @@ void CBatchEdit::BuildControls()
             m_folder->setText(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     });
     connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_auditionButton, &QPushButton::clicked, this, [this] { OnAudition(); });
+    connect(m_auditionTimer, &QTimer::timeout, this, [this] { OnAuditionTick(); });
 }
 
 void CBatchEdit::OnRangeChanged()
@@ -334,7 +352,7 @@ CFilterGraph* CBatchEdit::MultiFilterWindow()
 
 void CBatchEdit::OpenFilterDialog(int type, const QString& caption)
 {
-    m_filter.reset();  // its window goes with it
+    ReleaseFilter();
     if (type == kBatchMultiFilter) {
         MultiFilterWindow();
         return;
@@ -348,6 +366,20 @@ void CBatchEdit::OpenFilterDialog(int type, const QString& caption)
     m_filter->SetChainOwned(true);
     m_filter->LoadPreset(QStringLiteral("Default"));
     CreatePrivateFilterDialog(type, m_filter.get(), caption);
+}
+
+// The operation's filter goes, and an open window of it with it. A window the user has closed
+// may still wait for its deferred deletion (a run pumps messages, so it can be closed between
+// two files): it lets go of the filter first, so that it never reaches a deleted one.
+void CBatchEdit::ReleaseFilter()
+{
+    if (!m_filter) return;
+    auto* window = dynamic_cast<CFilterDialog*>(m_filter->GetDialog());
+    if (window && !window->IsWindowOpen()) {
+        window->UseFilter(nullptr);
+        m_filter->SetDialog(nullptr);
+    }
+    m_filter.reset();
 }
 
 QWidget* CBatchEdit::BatchFilterWindow() const
@@ -410,6 +442,13 @@ bool CBatchEdit::LoadBatchFrom(const QString& path)
         ShowMessageId(kIdCannotOpen, Msg::Ok | Msg::IconWarning);
         return false;
     }
+    if (QFileInfo(path).suffix() == QLatin1String("xml")) {  // exactly "xml", as written
+        CXMLPlayList playlist;
+        playlist.SetLibraryFolder(CurrentTuneDbSettings().rootPath);
+        if (!playlist.LoadFile(path)) return false;  // left as it was, without a message
+        ReplaceFiles(playlist.Entries());
+        return true;
+    }
     const QByteArray bytes = file.readAll();
     if (QFileInfo(path).suffix() == QLatin1String("wls")) {  // exactly "wls", as written
         QStringList paths;
@@ -417,8 +456,7 @@ bool CBatchEdit::LoadBatchFrom(const QString& path)
             ShowMessageId(kIdCannotOpen, Msg::Ok | Msg::IconWarning);
             return false;
         }
-        m_files->clear();
-        m_files->addItems(paths);
+        ReplaceFiles(paths);
         return true;
     }
     BatchSettings settings;
@@ -469,12 +507,17 @@ BatchResult CBatchEdit::RunOperation(int type, BatchJob job)
             job.filter = m_filter.get();
             return CBatchRun(job).RunFilterFiles();
         }
-        default:
-            // Normalising and the sample-rate change work on documents, which this batch does not
-            // open: refused rather than reported done.
-            ShowMessageId(CBatchRun::kIdBatchError, Msg::Ok | Msg::IconWarning);
-            return BatchResult::kFailed;
+        case BatchKind::kNormalise:
+            return CBatchRun(job).NormaliseFiles();
+        case BatchKind::kResample: {
+            const int row = m_preset->currentIndex();
+            job.formatRow = row >= 0 && row < int(BatchOutputFormats().size())
+                                ? row
+                                : kBatchDefaultFormatEntry;
+            return CBatchRun(job).ResampleFiles();
+        }
     }
+    return BatchResult::kFailed;
 }
 
 void CBatchEdit::OnRunBatch()
@@ -506,10 +549,15 @@ void CBatchEdit::OnRunBatch()
         ShowMessageId(kIdOverwriteWarning, Msg::YesNo | Msg::IconWarning) != Msg::IdYes)
         return;
     WriteProfileString(kEditSection, "DestDir", job.destination.folder);
+    if (job.settings.type == kBatchNormalise &&
+        ShowMessage(QStringLiteral("Gain Normalization will modify the source file directly. No "
+                                   "destination files will be created."),
+                    Msg::OkCancel | Msg::IconInformation) != Msg::IdOk)
+        return;
     m_running = true;
     RunOperation(job.settings.type, job);
     m_running = false;
-    m_filter.reset();  // its window goes with it
+    ReleaseFilter();
     ShowMessageId(kIdComplete, Msg::Ok);
     g_bAbort = 0;
     if (std::exchange(m_closeAfterRun, false)) close();
@@ -523,10 +571,12 @@ void CBatchEdit::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (CWaveIO::Transport().IsPlayingOrRecording()) CWaveIO::Transport().Stop();
+    StopAudition();
     WriteProfileInt(kEditSection, "UseDestDir", m_useFolder->isChecked() ? 1 : 0);
     WriteProfileString(kEditSection, "DestDir", m_folder->text());
     WriteProfileInt(kEditSection, "CloseAfterFiltering", m_closeAfter->isChecked() ? 1 : 0);
     WriteProfileInt(kEditSection, "Overwrite", m_overwrite->isChecked() ? 1 : 0);
-    m_filter.reset();
+    ReleaseFilter();
     CFancyDialog::closeEvent(event);
 }

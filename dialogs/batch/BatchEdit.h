@@ -3,19 +3,24 @@
 // list of files; batch files (.fbt) and wave lists (.wls) load and save the set-up; Run Batch
 // runs it (CBatchRun). A filter operation's settings open in a window of the editor's own
 // showing the editor's own filter (never the window the Filter menu shares); the multi-filter
-// opens the single multi-filter window and runs its chain.
+// opens the single multi-filter window and runs its chain. A listed file can be auditioned
+// through the program-wide transport, and the list can come from a tune-library playlist (".xml").
 //
 // During a run, Run Batch and Close only request a stop; the window closes when the run ends.
 #pragma once
 #include "BatchFile.h"
 #include "BatchOutputName.h"
 #include "BatchRun.h"
+#include "engine/TransportServices.h"
 #include "filters/widgets/FancyDialog.h"
 
 #include <memory>
 
 class COvFilter;
 class CFilterGraph;
+class CWaveBuffer;
+class QPushButton;
+class QTimer;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -24,7 +29,7 @@ class QLineEdit;
 class QListWidget;
 class QWidget;
 
-class CBatchEdit final : public CFancyDialog {
+class CBatchEdit final : public CFancyDialog, public CTransportOwner {
     Q_OBJECT
 public:
     static constexpr int kIdNoSettings = 228;
@@ -60,9 +65,26 @@ public:
     // when it cannot be, the list then left as it was.
     int LoadPlaylist(const QString& name);
 
-    // Batch files: true when the file was read or written (string 140 for a bad one).
+    // Batch files: true when the file was read or written (string 140 for a bad one). A name
+    // ending exactly in ".xml" is a tune-library playlist: its paths replace the list; one that
+    // does not load changes nothing, without a message.
     bool SaveBatchTo(const QString& path);
     bool LoadBatchFrom(const QString& path);
+    // The tune library's playlist of that name into the file list: 0 loaded, 1 not (the list
+    // unchanged).
+    int LoadPlaylist(const QString& name);
+
+    // Audition: plays the selected file through the transport, or stops what plays. The button
+    // reads "Stop" while the file plays and the position edit follows the play position.
+    void OnAudition();
+    bool IsAuditioning() const;
+    QPushButton* AuditionButton() const { return m_auditionButton; }
+    QLineEdit* PositionText() const { return m_position; }
+
+    // CTransportOwner
+    void StartCursorTimer(int timerId, int periodMs) override;
+    void OnEndOfPlay() override;
+    void OnTransportCommand(int commandId) override;
 
     void OnRunBatch();
     bool IsRunning() const { return m_running; }
@@ -79,6 +101,11 @@ private:
     void OnRangeChanged();
     BatchResult RunOperation(int type, BatchJob job);
     CFilterGraph* MultiFilterWindow();
+    void ReplaceFiles(const QStringList& paths);
+    void ReleaseFilter();
+    void OnAuditionTick();
+    void ShowAuditionStopped();
+    void StopAudition();
 
     QListWidget* m_operations = nullptr;
     QListWidget* m_files = nullptr;
@@ -96,6 +123,10 @@ private:
     std::unique_ptr<COvFilter> m_filter;  // the operation's filter, chain-owned
     bool m_running = false;
     bool m_closeAfterRun = false;
+    QPushButton* m_auditionButton = nullptr;
+    QLineEdit* m_position = nullptr;
+    QTimer* m_auditionTimer = nullptr;
+    std::unique_ptr<CWaveBuffer> m_audition;  // the transport plays it; never owned there
 };
 
 extern CBatchEdit* g_pBatchEdit;

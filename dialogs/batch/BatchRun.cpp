@@ -1,6 +1,7 @@
 // dialogs/batch/BatchRun.cpp — the batch run: filters and chains file by file, concatenation,
 // auto leveling.
 #include "BatchRun.h"
+#include "BatchTempFiles.h"
 
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
@@ -21,28 +22,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <vector>
 
 namespace {
 
 constexpr int kBatchBufferLength = 4096;
-
-// A free name beside the path for a result that will replace it.
-QString BatchTempBeside(const QString& path)
-{
-    const QFileInfo info(path);
-    return MakeUniqueFileName(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() +
-                                  QStringLiteral("_batch.wav"),
-                              1);
-}
-
-bool BatchRenameOver(const QString& from, const QString& to)
-{
-    std::error_code error;
-    std::filesystem::rename(from.toStdString(), to.toStdString(), error);
-    return !error;
-}
 
 // The program's run switches, restored when a batch file's run ends.
 struct BatchRunSwitches {
@@ -137,7 +121,7 @@ BatchResult CBatchRun::RunOneFile(const QString& path)
     if (target.isEmpty() || !ConfirmReplace(target)) return BatchResult::kDone;
     // Written beside the target and renamed over it once done: a failed or stopped file leaves
     // whatever was there, the source above all.
-    const QString written = BatchTempBeside(target);
+    const QString written = BatchTempBeside(target, QStringLiteral("batch"));
     if (written.isEmpty()) return BatchResult::kDone;
 
     const BatchRunSwitches saved;

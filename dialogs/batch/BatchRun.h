@@ -33,6 +33,8 @@ struct BatchJob {
     int mp3BitRate = 128;
     bool mp3Vbr = false;
     int mp3VbrQuality = 5;
+    // Sample-rate/resolution change: the row of BatchOutputFormats().
+    int formatRow = 8;
 };
 
 class CBatchRun {
@@ -59,6 +61,15 @@ public:
     // The format conversions (38 MP3->wave, 39 wave->MP3, 40 AIFF->wave, 41 wave->AIFF), file
     // by file; a failing conversion ends the batch (string 190).
     BatchResult ConvertFiles(int type);
+    // Gain normalisation (32), file by file in place: each file's range is scaled so that the
+    // file's largest peak reaches full scale; a silent file is left alone. The scaled file
+    // replaces the original only when whole.
+    BatchResult NormaliseFiles();
+    // The sample-rate/resolution change (48): each whole file into "<name>.wav" at the job's
+    // format row. A file already in that format is told so (string 350) and the batch goes on;
+    // any other failure (shown by the converter) ends the batch. The result is written beside
+    // its name and renamed into place, so it may replace its own source.
+    BatchResult ResampleFiles();
 
     // The range of a file in data bytes for the range mode and seconds (end 0: to the end).
     static void RangeBytes(const BatchSettings& settings, int rate, int blockAlign,

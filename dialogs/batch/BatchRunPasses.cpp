@@ -1,5 +1,6 @@
 // dialogs/batch/BatchRunPasses.cpp — the whole-list operations: concatenation and auto leveling.
 #include "BatchRun.h"
+#include "BatchTempFiles.h"
 
 #include "engine/RunGlobals.h"
 #include "engine/ShellStatus.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -29,20 +29,6 @@ bool PassSameFormat(const WAVEFORMATEX& a, const WAVEFORMATEX& b)
 {
     return a.nChannels == b.nChannels && a.nSamplesPerSec == b.nSamplesPerSec &&
            a.wBitsPerSample == b.wBitsPerSample && a.wFormatTag == b.wFormatTag;
-}
-
-QString PassTempBeside(const QString& path)
-{
-    const QFileInfo info(path);
-    return MakeUniqueFileName(
-        info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() + "_join.wav", 1);
-}
-
-bool PassRenameOver(const QString& from, const QString& to)
-{
-    std::error_code error;
-    std::filesystem::rename(from.toStdString(), to.toStdString(), error);
-    return !error;
 }
 
 // Appends the whole data of a source to the output; false when a read or a write fails.
@@ -115,7 +101,7 @@ BatchResult CBatchRun::ConcatenateFiles()
     // The joined file is written beside its name and renamed into place once every copy is
     // done, so that it may replace one of its own inputs.
     if (output.isEmpty() || !ConfirmReplace(output)) return BatchResult::kDone;
-    const QString temp = PassTempBeside(output);
+    const QString temp = BatchTempBeside(output, QStringLiteral("join"));
     if (temp.isEmpty()) return BatchResult::kFailed;
     g_bAbort = 0;
     ShellBeginProgress(0, int64_t(files.size()) * 100);
@@ -136,7 +122,7 @@ BatchResult CBatchRun::ConcatenateFiles()
     out.Close();
     for (auto& in : inputs) in->Close();  // readers closed before the output may replace one
     ShellEndProgress();
-    if (!ok || !PassRenameOver(temp, output)) {
+    if (!ok || !BatchRenameOver(temp, output)) {
         QFile::remove(temp);
         if (!stopped) ShowMessageId(kIdCannotWrite, Msg::Ok | Msg::IconWarning);
         return stopped ? BatchResult::kStopped : BatchResult::kFailed;
@@ -189,6 +175,35 @@ BatchResult CBatchRun::AutoLevelFiles()
         }
         m_outputs << output;
         PumpMessages();
+    }
+    return BatchResult::kDone;
+}
+
+BatchResult CBatchRun::NormaliseFiles()
+{
+    // The full scale a normalised peak reaches: 32767 in a 16-bit file, as the editor's command.
+    constexpr double kNormaliseFullScale = 8388352.0;
+    g_bAbort = 0;
+    for (const QString& path : m_job.settings.files) {
+        PassLevel level;
+        const bool measured = PassMeasure(path, level);  // unreadable: skipped
+        if (g_bAbort) return BatchResult::kStopped;
+        CWaveBuffer file(kPassBufferLength, kPassBufferLength);
+        if (measured && level.peak > 0.0 && file.OpenForRead(path, true) == kWaveOk) {
+            uint32_t start = 0, end = 0;
+            RangeBytes(m_job.settings, file.GetSampleRate(), file.GetBlockAlign(),
+                       file.GetDataLength(), start, end);
+            if (end == 0) end = file.GetDataLength();
+            const double gain = kNormaliseFullScale / level.peak;
+            // In place the fade scales a work copy renamed over the file at the end; it tells
+            // the user of a failure itself.
+            const bool done = CWaveUtils().ApplyFade(file, QString(), start, end, gain, gain, 1);
+            file.Close();
+            if (!done) return BatchResult::kFailed;
+            m_outputs << path;
+        }
+        PumpMessages();
+        if (g_bAbort) return BatchResult::kStopped;
     }
     return BatchResult::kDone;
 }

@@ -38,13 +38,14 @@ CManagePresets::CManagePresets(QString presetRoot, QWidget* parent)
 {
     setWindowTitle(tr("Manage Presets"));
     UseSkinSet(1, true);
-    m_installed = new QTreeWidget(this);
-    m_archive = new QTreeWidget(this);
-    for (QTreeWidget* tree : {m_installed, m_archive}) {
-        tree->setHeaderHidden(true);
-        tree->setDragEnabled(true);
-        tree->setAcceptDrops(false);
-    }
+    m_installed = new CPresetTree(QStringLiteral("installed"), this);
+    m_archive = new CPresetTree(QStringLiteral("archive"), this);
+    m_installed->SetPartner(m_archive);
+    m_archive->SetPartner(m_installed);
+    for (CPresetTree* tree : {m_installed, m_archive})
+        tree->SetDropHandler([this](CPresetTree* from, QTreeWidgetItem* item) {
+            CopyItem(from, item);
+        });
     m_pathLabel = new QLabel(this);
     auto* open = MakeButton(tr("Open Archive"));
     auto* closeArchive = MakeButton(tr("Close Archive"));
@@ -197,29 +198,44 @@ CPresetCopier::Direction CManagePresets::DirectionFrom(const QTreeWidget* tree) 
                                : CPresetCopier::Direction::kToInstalled;
 }
 
-void CManagePresets::OnCopy()
+CPresetCopier& CManagePresets::Copier()
 {
-    if (!m_focus || !m_archiveOpen) return;
-    QTreeWidgetItem* item = m_focus->currentItem();
-    if (!item) return;
     if (!m_copier)
         m_copier = std::make_unique<CPresetCopier>(
             m_root, m_archivePath, [this](const QString& n, bool s) { return Ask(n, s); });
+    return *m_copier;
+}
+
+void CManagePresets::OnCopy()
+{
+    if (!m_focus || !m_archiveOpen) return;
+    if (QTreeWidgetItem* item = m_focus->currentItem()) CopyItem(m_focus, item);
+}
+
+bool CManagePresets::CopyItem(QTreeWidget* from, QTreeWidgetItem* item)
+{
+    if (!m_archiveOpen) {
+        ShowMessage(QStringLiteral("You must open an archive file first. Either open an existing "
+                                   "presets archive or create a new one."),
+                    Msg::Ok | Msg::IconWarning);
+        return false;
+    }
+    const int failuresBefore = Copier().Failures();
+    bool done = false;
     if (item->data(0, Qt::UserRole).toInt() == kManageFolderData)
-        m_copier->CopySection(DirectionFrom(m_focus), item->text(0));
+        done = Copier().CopySection(DirectionFrom(from), item->text(0));
     else if (item->parent())
-        m_copier->CopyPreset(DirectionFrom(m_focus), item->parent()->text(0), item->text(0));
-    if (m_copier->Failures() > 0) ShowMessageId(kIdArchiveError, Msg::Ok | Msg::IconWarning);
+        done = Copier().CopyPreset(DirectionFrom(from), item->parent()->text(0), item->text(0));
+    if (Copier().Failures() > failuresBefore)
+        ShowMessageId(kIdArchiveError, Msg::Ok | Msg::IconWarning);
     Refill();
+    return done;
 }
 
 void CManagePresets::OnCopyAll()
 {
     if (!m_focus || !m_archiveOpen) return;
-    if (!m_copier)
-        m_copier = std::make_unique<CPresetCopier>(
-            m_root, m_archivePath, [this](const QString& n, bool s) { return Ask(n, s); });
-    m_copier->CopyAll(DirectionFrom(m_focus));
+    Copier().CopyAll(DirectionFrom(m_focus));
     Refill();
 }
 

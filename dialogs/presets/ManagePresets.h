@@ -6,13 +6,13 @@
 // which hold while the window is open.
 #pragma once
 #include "PresetCopier.h"
+#include "PresetTree.h"
 #include "filters/widgets/FancyDialog.h"
 
 #include <functional>
 
 class QLabel;
 class QPushButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 class CManagePresets final : public CFancyDialog {
@@ -28,13 +28,18 @@ public:
     bool NewArchive(const QString& path);
     // Copies the selected item of the focus tree to the other tree; every folder with all.
     void OnCopy();
+    // Copies an item of one tree (a folder with its presets, or one preset) into the other, as a
+    // drop of it there does: a folder asks Yes / Yes to All / No / No To All / Cancel for each
+    // preset that exists, a single preset Yes or No. Without an open archive nothing is copied
+    // (string 362). false after Cancel or without an archive.
+    bool CopyItem(QTreeWidget* from, QTreeWidgetItem* item);
     void OnCopyAll();
     void OnDelete();
     // Which tree the buttons act on (the one that had the focus last).
     void SetFocusTree(QTreeWidget* tree);
 
-    QTreeWidget* InstalledTree() const { return m_installed; }
-    QTreeWidget* ArchiveTree() const { return m_archive; }
+    CPresetTree* InstalledTree() const { return m_installed; }
+    CPresetTree* ArchiveTree() const { return m_archive; }
     QString ArchivePath() const { return m_archivePath; }
     // Tests answer the overwrite question here instead of the window.
     void SetAsk(CPresetCopier::Ask ask) { m_ask = std::move(ask); }
@@ -45,12 +50,13 @@ private:
     void SetArchivePath(const QString& path);
     CPresetCopier::Answer Ask(const QString& name, bool single);
     CPresetCopier::Direction DirectionFrom(const QTreeWidget* tree) const;
+    CPresetCopier& Copier();
 
     QString m_root;
     QString m_archivePath;
     bool m_archiveOpen = false;
-    QTreeWidget* m_installed = nullptr;
-    QTreeWidget* m_archive = nullptr;
+    CPresetTree* m_installed = nullptr;
+    CPresetTree* m_archive = nullptr;
     QTreeWidget* m_focus = nullptr;
     QLabel* m_pathLabel = nullptr;
     QPushButton* m_copy = nullptr;

@@ -121,13 +121,13 @@ bool CFilterChain::BeginFilters()
 }
 
 // One node's Process; a stage buffer it read then keeps its history for the next block (the
-// run's source keeps its own through the block reader).
+// run's source keeps its own through the block reader, which also keeps the window alive once a
+// block: the nodes add no message pumping of their own).
 bool CFilterChain::RunNode(size_t index)
 {
     CFilterGraphObject& node = m_nodes[index];
     const bool done = node.filter->Process(*node.input, *node.output) != 0;
     if (index > 1) node.input->KeepOverlap();
-    PumpMessages();
     return done;
 }
 
@@ -163,10 +163,8 @@ bool CFilterChain::ProcessChain()
         lookahead = std::max(lookahead, m_nodes[size_t(i)].filter->GetLookahead());
     }
     EnableNodeDialogs(false);
-    while (source.ReadNextBlockWith(history, lookahead, historyCursor, sourceCursor) == 0) {
+    while (source.ReadNextBlockWith(history, lookahead, historyCursor, sourceCursor) == 0)
         if (!PushThrough(1)) break;
-        PumpMessages();
-    }
     EnableNodeDialogs(true);
     return !m_failed;
 }

@@ -2,7 +2,8 @@
 // it should and the originals untouched unless they are overwritten; a result replacing its
 // source on a full disk keeps the original; a stop ends after the file it stopped in, which
 // keeps its original; a preset text naming no preset stops the batch; concatenation joins the
-// files exactly; auto leveling equalises loudness without clipping and leaves silence alone.
+// files exactly; auto leveling equalises loudness without clipping and leaves silence alone;
+// normalisation scales each file's range in place; the rate change matches sox's own.
 #include "dialogs/batch/BatchRun.h"
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <cmath>
 #include <functional>
@@ -353,4 +355,131 @@ TEST(BatchRun, AutoLevelingEqualisesLoudnessWithoutClippingAndLeavesSilence)
     EXPECT_LE(top, 32767);
     EXPECT_GE(top, 32000);
     EXPECT_EQ(ReadTestWav(run.Outputs()[2]).samples, silent.samples);
+}
+
+TEST(BatchRun, NormalisationScalesEachFilesRangeInPlaceAndLeavesSilence)
+{
+    struct Case {
+        const char* name;
+        int rangeMode;
+        int scaledFrom, scaledTo;  // frames scaled; the others keep their samples
+    };
+    const int frames = 8000;
+    const Case cases[] = {
+        {"entire file", 0, 0, frames},
+        {"first 0.05 s", 2, 0, 2205},
+        {"last 0.05 s", 1, frames - 2205, frames},
+        {"from 0.02 to 0.1 s", 3, 882, 4410},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(TestFolder()).removeRecursively();
+        QDir().mkpath(TestFolder() + "/in");
+        const TestAudio loud = Tone(frames, 0.4), silent = Tone(frames, 0.0);
+        const QStringList paths = {In("loud"), In("silent")};
+        ASSERT_TRUE(WriteTestWav(paths[0], loud));
+        ASSERT_TRUE(WriteTestWav(paths[1], silent));
+        BatchJob job;
+        job.settings.files = paths;
+        job.settings.rangeMode = c.rangeMode;
+        job.settings.firstSeconds = job.settings.lastSeconds = 0.05;
+        job.settings.fromSeconds = 0.02;
+        job.settings.toSeconds = 0.1;
+        job.destination = {true, TestFolder() + "/out", false};  // no effect: always in place
+        CBatchRun run(job);
+        EXPECT_EQ(run.NormaliseFiles(), BatchResult::kDone);
+        EXPECT_EQ(run.Outputs(), QStringList{paths[0]});
+        EXPECT_FALSE(QFileInfo::exists(TestFolder() + "/out"));
+        const TestAudio now = ReadTestWav(paths[0]);
+        ASSERT_EQ(now.samples.size(), loud.samples.size());
+        int32_t inPeak = 0, outPeak = 0;
+        for (const int32_t s : loud.samples) inPeak = std::max(inPeak, std::abs(s));
+        const double gain = 32767.0 / inPeak;
+        for (int i = 0; i < int(now.samples.size()); ++i) {
+            const int frame = i / 2;
+            const int32_t was = loud.samples[size_t(i)], is = now.samples[size_t(i)];
+            outPeak = std::max(outPeak, std::abs(is));
+            if (frame >= c.scaledFrom && frame < c.scaledTo)
+                ASSERT_NEAR(is, was * gain, 1.0) << i;
+            else
+                ASSERT_EQ(is, was) << i;
+        }
+        // The whole file's peak reaches full scale when it lies in the range.
+        if (c.rangeMode == 0) {
+            EXPECT_GE(outPeak, 32766);
+        }
+        EXPECT_EQ(ReadTestWav(paths[1]).samples, silent.samples);
+        const QStringList left = QDir(TestFolder() + "/in").entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left.filter(".wav").size(), 2) << left.join(",").toStdString();
+    }
+}
+
+TEST(BatchRun, TheRateChangeWritesWholeFilesAtTheChosenFormatLikeSox)
+{
+    struct Case {
+        const char* name;
+        bool useFolder, overwrite;
+        QString output;  // of a.wav, relative to the test folder
+    };
+    const Case cases[] = {
+        {"beside", false, false, "in/a1.wav"},
+        {"into a folder", true, false, "out/a.wav"},
+        {"over the source", false, true, "in/a.wav"},
+    };
+    constexpr int kRow22050 = 7;  // 16 bits, 22050 Hz, no dither
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(TestFolder()).removeRecursively();
+        TestMessages().Clear();
+        const QStringList paths = WriteThree();
+        QDir().mkpath(TestFolder() + "/out");
+        const QString reference = TestFolder() + "/ref.wav";
+        ASSERT_EQ(QProcess::execute("sox", {"-D", paths[0], "-r", "22050", reference}), 0);
+        const TestAudio expected = ReadTestWav(reference);
+        const int inFrames = ReadTestWav(paths[0]).Frames();
+        BatchJob job;
+        job.settings.files = paths;
+        job.destination = {c.useFolder, TestFolder() + "/out", c.overwrite};
+        job.formatRow = kRow22050;
+        CBatchRun run(job);
+        EXPECT_EQ(run.ResampleFiles(), BatchResult::kDone);
+        ASSERT_EQ(run.Outputs().size(), 3);
+        EXPECT_EQ(run.Outputs()[0], TestFolder() + "/" + c.output);
+        const TestAudio out = ReadTestWav(run.Outputs()[0]);
+        EXPECT_EQ(out.rate, 22050);
+        EXPECT_EQ(out.bits, 16);
+        EXPECT_EQ(out.channels, 2);
+        EXPECT_NEAR(out.Frames(), inFrames / 2.0, 2.0);
+        // The same band-limited conversion as sox's own, away from the edges.
+        ASSERT_EQ(out.Frames(), expected.Frames());
+        double error = 0, signal = 0;
+        for (size_t i = 200; i + 200 < out.samples.size(); ++i) {
+            const double d = out.samples[i] - expected.samples[i];
+            error += d * d;
+            signal += double(expected.samples[i]) * expected.samples[i];
+        }
+        EXPECT_LT(std::sqrt(error / signal), 0.01);
+        if (!c.overwrite) {
+            EXPECT_EQ(ReadTestWav(paths[0]).rate, 44100);
+        }
+        const QStringList hidden =
+            QDir(TestFolder() + "/in").entryList(QDir::Files | QDir::Hidden).filter("_rate");
+        EXPECT_TRUE(hidden.isEmpty()) << hidden.join(",").toStdString();
+    }
+
+    // A file already at the format is told so and the others still change.
+    TestMessages().Clear();
+    QDir(TestFolder()).removeRecursively();
+    const QStringList paths = WriteThree();
+    QDir().mkpath(TestFolder() + "/out");
+    WriteTestWav(paths[1], MakeTestAudio({SumOfTones({{440.0, 0.3}}, 2000)}, 16, 22050));
+    BatchJob job;
+    job.settings.files = paths;
+    job.destination = {true, TestFolder() + "/out", false};
+    job.formatRow = kRow22050;
+    CBatchRun run(job);
+    EXPECT_EQ(run.ResampleFiles(), BatchResult::kDone);
+    EXPECT_TRUE(Showed(350));
+    EXPECT_EQ(run.Outputs(),
+              QStringList({TestFolder() + "/out/a.wav", TestFolder() + "/out/c.wav"}));
 }

@@ -1,0 +1,127 @@
+// dialogs/batch/BatchEditAudition.cpp — the batch editor's audition of a listed file through the
+// program-wide transport, and tune-library playlists as the file list.
+#include "BatchEdit.h"
+
+#include "engine/WaveBuffer.h"
+#include "engine/WaveErrors.h"
+#include "engine/WaveIO.h"
+#include "library/TuneDbSettings.h"
+#include "library/XmlPlayList.h"
+#include "platform/messages/MessageBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QString kAuditionText = QStringLiteral("Audition");
+const QString kAuditionStopText = QStringLiteral("Stop");
+
+// Clean absolute paths: the list's paths are used as they stand.
+QStringList AuditionCleanPaths(const QStringList& paths)
+{
+    QStringList clean;
+    for (const QString& path : paths)
+        if (!path.isEmpty()) clean << QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return clean;
+}
+
+}  // namespace
+
+void CBatchEdit::ReplaceFiles(const QStringList& paths)
+{
+    m_files->clear();
+    m_files->addItems(AuditionCleanPaths(paths));
+}
+
+int CBatchEdit::LoadPlaylist(const QString& name)
+{
+    CXMLPlayList playlist;
+    playlist.SetLibraryFolder(CurrentTuneDbSettings().rootPath);
+    if (!playlist.LoadByName(name)) return 1;
+    ReplaceFiles(playlist.Entries());
+    return 0;
+}
+
+bool CBatchEdit::IsAuditioning() const
+{
+    const CWaveIO& transport = CWaveIO::Transport();
+    return m_audition && transport.GetBuffer() == m_audition.get() &&
+           transport.IsPlayingOrRecording();
+}
+
+void CBatchEdit::OnAudition()
+{
+    CWaveIO& transport = CWaveIO::Transport();
+    if (transport.IsPlayingOrRecording()) {
+        ShowAuditionStopped();
+        transport.Stop();
+        return;
+    }
+    QListWidgetItem* item = m_files->currentItem();
+    if (!item) {
+        ShowMessage(QStringLiteral("Select a file to audition"), Msg::Ok);
+        return;
+    }
+    // Nothing may read the buffer while it changes file.
+    if (transport.GetBuffer() == m_audition.get()) transport.ReleasePlayBuffer();
+    if (!m_audition) m_audition = std::make_unique<CWaveBuffer>(4096, 4096);
+    m_auditionButton->setText(kAuditionStopText);
+    // A file that cannot be opened or played leaves nothing playing, so the button says so at
+    // once (the transport tells the user why playing failed).
+    if (m_audition->OpenForRead(item->text(), true) != kWaveOk) {
+        ShowAuditionStopped();
+        return;
+    }
+    m_audition->Close();
+    if (transport.PlayBuffer(m_audition.get(), 0, 0, this, -1) != 0)
+        ShowAuditionStopped();
+}
+
+void CBatchEdit::StartCursorTimer(int, int periodMs)
+{
+    m_auditionTimer->start(periodMs);
+}
+
+void CBatchEdit::OnAuditionTick()
+{
+    CWaveIO& transport = CWaveIO::Transport();
+    if (transport.IsPlayingOrRecording()) {
+        m_position->setText(transport.GetPositionText());
+        return;
+    }
+    m_auditionTimer->stop();
+    m_auditionButton->setText(kAuditionText);
+}
+
+void CBatchEdit::OnEndOfPlay()
+{
+    ShowAuditionStopped();
+}
+
+void CBatchEdit::OnTransportCommand(int)
+{
+    // Loop play has no meaning for an audition: it ends as any other.
+    ShowAuditionStopped();
+}
+
+void CBatchEdit::ShowAuditionStopped()
+{
+    m_auditionButton->setText(kAuditionText);
+    m_position->clear();
+}
+
+// The transport forgets the editor's buffer before the editor goes.
+void CBatchEdit::StopAudition()
+{
+    CWaveIO& transport = CWaveIO::Transport();
+    if (!m_audition || transport.GetBuffer() != m_audition.get()) return;
+    if (transport.IsPlayingOrRecording() || transport.GetState() == CWaveIO::kStatePaused)
+        transport.Stop();
+    transport.ReleasePlayBuffer();
+    ShowAuditionStopped();
+}
