@@ -8,8 +8,6 @@
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveIO.h"
-#include "library/TuneDbSettings.h"
-#include "library/XmlPlayList.h"
 #include "filters/framework/FilterFactory.h"
 #include "filters/framework/MemoryPresetList.h"
 #include "filters/framework/OvFilter.h"
@@ -391,16 +389,6 @@ void CBatchEdit::AddFiles(const QStringList& paths)
 {
     for (const QString& path : paths)
         if (!path.isEmpty()) m_files->addItem(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-}
-
-int CBatchEdit::LoadPlaylist(const QString& name)
-{
-    CXMLPlayList playlist;
-    playlist.SetLibraryFolder(CurrentTuneDbSettings().rootPath);
-    if (!playlist.LoadByName(name)) return 1;
-    RemoveAllFiles();
-    AddFiles(playlist.Entries());
-    return 0;
 }
 
 void CBatchEdit::DeleteSelectedFile()

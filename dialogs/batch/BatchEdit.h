@@ -61,9 +61,6 @@ public:
     void DeleteSelectedFile();
     void RemoveAllFiles();
     void MoveSelected(int step);  // -1 up, +1 down
-    // The named tune library playlist's files replace the file list: 0 when it was read; 1
-    // when it cannot be, the list then left as it was.
-    int LoadPlaylist(const QString& name);
 
     // Batch files: true when the file was read or written (string 140 for a bad one). A name
     // ending exactly in ".xml" is a tune-library playlist: its paths replace the list; one that
