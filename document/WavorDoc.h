@@ -231,6 +231,11 @@ private:
     // the chosen channel only, as the in-place one-channel paste does: the other channel keeps
     // its exact bytes. Empty (nothing left behind) when it cannot be made.
     QString OneChannelPasteWave(const QString& wave, uint32_t start, uint32_t end);
+    // [start, end) of the edited stream copied into `temp` and faded there in place, as the
+    // in-place edit fades the recording (a one-channel switch keeps the other channel's exact
+    // bytes). False when it failed or was stopped (g_bAbort set).
+    bool FadeIntoTempWave(const QString& temp, uint32_t start, uint32_t end,
+                          const FadeShape& shape);
 
     // A close asked for during a filter run waits, as asked (through the frame: with
     // SaveModified; directly: without), until the run has unwound.

@@ -189,8 +189,7 @@ void CWavorDoc::FastEditMute(uint32_t start, uint32_t end)
     if (temp.isEmpty()) return;
     WaitCursorGuard wait;
     ShellSetStatusTextId(404);
-    const bool written = CWaveUtils().ApplyFade(m_source, temp, start, end, 0.0, 0.0, 1);
-    m_source.Close();
+    const bool written = FadeIntoTempWave(temp, start, end, FadeShape{1, 0.0, 0.0});
     if (g_bAbort) return RemoveWaveFiles(temp);  // stopped: no edit
     if (!written) return void(FinishFastEdit(true, temp, kFastMuteFailedId));
     QueuePasteOver(temp, start, end);
@@ -217,8 +216,7 @@ void CWavorDoc::FastEditNormalize(uint32_t start, uint32_t end, double targetDb,
         return;
     const QString temp = MakeTempWaveName();
     if (temp.isEmpty()) return;
-    const bool written = CWaveUtils().ApplyFade(m_source, temp, start, end, gain, gain, 1);
-    m_source.Close();
+    const bool written = FadeIntoTempWave(temp, start, end, FadeShape{1, gain, gain});
     if (g_bAbort) return RemoveWaveFiles(temp);
     if (!written) return void(FinishFastEdit(true, temp));
     QueuePasteOver(temp, start, end);

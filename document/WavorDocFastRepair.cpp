@@ -10,6 +10,7 @@
 
 #include "engine/RunGlobals.h"
 #include "engine/TempNames.h"
+#include "engine/WaveErrors.h"
 #include "engine/WaveUtils.h"
 #include "platform/ui/WaitCursorGuard.h"
 
@@ -78,6 +79,22 @@ QString CWavorDoc::OneChannelPasteWave(const QString& wave, uint32_t start, uint
     return {};
 }
 
+bool CWavorDoc::FadeIntoTempWave(const QString& temp, uint32_t start, uint32_t end,
+                                 const FadeShape& shape)
+{
+    g_bAbort = 0;
+    const CWaveUtils utils;
+    bool done = utils.CopyBufferRangeToFile(m_source, temp, start, end, 0, 0) != 0;
+    m_source.Close();
+    if (!done) return false;
+    CWaveBuffer copy(4096, 4096);
+    done = copy.OpenForRead(temp, false) == kWaveOk &&
+           utils.ApplyFade(copy, QString(), 0, end - start, shape.startGain, shape.endGain,
+                           shape.curve, shape.control1, shape.control2);
+    copy.Close();
+    return done;
+}
+
 void CWavorDoc::FastEditPencil(CWaveDisp& pane, const QString& temp, uint32_t start, uint32_t end)
 {
     const uint32_t visibleStart = pane.GetVisibleStart(), visibleEnd = pane.GetVisibleEnd();
@@ -93,11 +110,7 @@ bool CWavorDoc::FastEditFade(const FadeShape& shape)
     const QString temp = MakeTempWaveName();
     if (temp.isEmpty()) return false;
     WaitCursorGuard wait;
-    g_bAbort = 0;
-    const bool written =
-        CWaveUtils().ApplyFade(m_source, temp, target.start, target.end, shape.startGain,
-                               shape.endGain, shape.curve, shape.control1, shape.control2);
-    m_source.Close();
+    const bool written = FadeIntoTempWave(temp, target.start, target.end, shape);
     if (g_bAbort) {  // stopped from the window: no edit
         RemoveWaveFiles(temp);
         return false;

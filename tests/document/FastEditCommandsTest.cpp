@@ -1,9 +1,9 @@
 // The edit commands that queue their own temp wave in fast edit (Bleep, Interpolate, the fade
-// window, the paste crossfade window; a one-channel paste over), through the real edit windows:
-// one table over the commands x the sample formats x ranges at the start, at the end, of one
-// frame, of an empty selection and of the longest gap Interpolate takes in the middle of a long
-// recording. Each queues one edit without touching the recording, and Save Source then writes
-// the samples the same command writes into the recording in source/destination mode.
+// window, the paste crossfade window; one-channel paste over and mute), through the real edit
+// windows: one table over the commands x the sample formats x ranges at the start, at the end,
+// of one frame, of an empty selection and of the longest gap Interpolate takes in the middle of
+// a long recording. Each queues one edit without touching the recording, and Save Source then
+// writes the samples the same command writes into the recording in source/destination mode.
 #include "tests/dialogs/edit/EditWindowFixture.h"
 #include "tests/document/EditFixture.h"
 #include "tests/support/WaveFixtures.h"
@@ -65,6 +65,16 @@ const FastCommand kFastCommands[] = {
     {"interpolate the right channel", [](EditProgram& p) { RunCommand(p, 32899); }},
     {"fade in", [](EditProgram& p) {
          RunFade(p, 32806, [](CFade& d) { d.ChooseSlope(CFade::kLinear); });
+     }},
+    {"fade in on the left channel", [](EditProgram& p) {
+         g_bLeftOnly = true;
+         RunFade(p, 32806, [](CFade& d) { d.ChooseSlope(CFade::kLinear); });
+         g_bLeftOnly = false;
+     }},
+    {"mute the right channel", [](EditProgram& p) {
+         g_bRightOnly = true;
+         RunCommand(p, 32805);
+         g_bRightOnly = false;
      }},
     {"fade out, logarithmic", [](EditProgram& p) {
          RunFade(p, 32807, [](CFade& d) { d.ChooseSlope(CFade::kLogarithmic); });
