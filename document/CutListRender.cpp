@@ -140,8 +140,10 @@ bool CCutList::WriteStream(const QString& path)
         const int64_t want = std::min<int64_t>(kRenderPieceBytes, total - written);
         const int64_t got = Read(piece.data(), want);
         if (got != want || out.WriteRaw(piece.data(), int(got)) != int(got)) ok = false;
+        const bool first = written == 0;
         written += uint32_t(std::max<int64_t>(got, 0));
-        if (ok && sinceReport.elapsed() > kRenderReportMs) {
+        // Progress (and a chance to stop) after the first piece, then once in a while.
+        if (ok && written < total && (first || sinceReport.elapsed() > kRenderReportMs)) {
             ShellSetStatusProgress(int64_t(written) * 1000 / std::max<uint32_t>(total, 1));
             PumpMessages();
             if (g_bAbort) ok = false;  // a stopped render is not the edited recording

@@ -23,6 +23,7 @@
 #pragma once
 #include "CutList.h"
 #include "EditDialogHooks.h"
+#include "FadeShape.h"
 #include "Undo.h"
 
 #include "engine/WaveBuffer.h"
@@ -30,9 +31,12 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 class CWavorView;
+class CWaveDisp;
+struct EditTarget;
 
 class CWavorDoc : public UiDocument {
 public:
@@ -123,6 +127,15 @@ public:
     void DiscardEditsFrom(int index);
     // "Save So&urce...": the edits rendered into the recording; false (after 32961) when not.
     bool SaveSource();
+    // The fade and crossfade windows' edits in fast edit (WavorDocFastRepair.cpp). A fade runs
+    // the source pane's selection through the gain envelope; the paste crossfade blends the
+    // clipboard into the selection with its four levels in percent (clipboard start, stop,
+    // recording start, stop) and one of CWaveUtils::Crossfade's curve codes. Each queues one
+    // edit and gives the samples the in-place edit of source/destination mode gives; false
+    // when nothing was queued (stopped through g_bAbort, nothing to do, or failed: the user
+    // was told).
+    bool FastEditFade(const FadeShape& shape);
+    bool FastEditPasteCrossfade(const std::array<int, 4>& percent, int curve);
 
     // Whole-file commands (WavorDocFormat.cpp). ConvertFileSampleRate converts the document's
     // file through a temp wave renamed over `output` (20 bits are stored as 24); true when
@@ -183,6 +196,8 @@ private:
     bool IsOwnPath(const QString& path) const;
     // Closes the document and deletes the chopped recording with its companion files.
     void DropChoppedRecording(const QString& file);
+    // One piece of the chop, [start, end) of `file` (in fast edit: of the edited stream).
+    bool CopyPiece(const QString& file, const QString& piece, uint32_t start, uint32_t end);
     // Save As to MP3, WMA, AIFF, a compressed format or text (WavorDocSave.cpp).
     bool ExportSourceAs(const EditDialogHooks::SaveChoice& choice);
     // True (after message 400) when a fast-edit document holds edits not yet saved.
@@ -204,6 +219,23 @@ private:
     void FastEditInsertSilence(const QString& silence, uint32_t position, uint32_t length);
     void FastEditNormalize(uint32_t start, uint32_t end, double targetDb, bool batch);
     void FastEditReverse(uint32_t start, uint32_t end);
+    // `file` queued as a Paste Over of [start, end) and the source pane refreshed; on failure
+    // as FinishFastEdit.
+    bool QueuePasteOver(const QString& file, uint32_t start, uint32_t end, int failId = 0);
+    // WavorDocFastRepair.cpp: the repairs' and the pencil's fast-edit forms. The bleep's tone
+    // wave becomes the edit's (or is mixed into one channel's copy and deleted).
+    void FastEditInterpolate(const EditTarget& target, int method, int channel);
+    void FastEditBleep(const EditTarget& target, const QString& tone);
+    void FastEditPencil(CWaveDisp& pane, const QString& temp, uint32_t start, uint32_t end);
+    // [start, end) of the edited stream in a new temp wave with the start of `wave` mixed into
+    // the chosen channel only, as the in-place one-channel paste does: the other channel keeps
+    // its exact bytes. Empty (nothing left behind) when it cannot be made.
+    QString OneChannelPasteWave(const QString& wave, uint32_t start, uint32_t end);
+    // [start, end) of the edited stream copied into `temp` and faded there in place, as the
+    // in-place edit fades the recording (a one-channel switch keeps the other channel's exact
+    // bytes). False when it failed or was stopped (g_bAbort set).
+    bool FadeIntoTempWave(const QString& temp, uint32_t start, uint32_t end,
+                          const FadeShape& shape);
 
     // A close asked for during a filter run waits, as asked (through the frame: with
     // SaveModified; directly: without), until the run has unwound.

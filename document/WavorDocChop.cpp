@@ -1,8 +1,9 @@
 // document/WavorDocChop.cpp — "Chop file into pieces": the active pane's recording copied into
 // one new wave per stretch between its markers (and one after the last marker). Pieces are only
 // ever created: an existing name or a failed copy stops the command, and the pieces written so
-// far stay. With "Create Play List" on the pieces become a playlist of the tune library named
-// after the recording; with "Preserve Original File" off the recording is closed and deleted.
+// far stay. In fast edit the pieces are cut from the edited stream, queued edits included.
+// With "Create Play List" on the pieces become a playlist of the tune library named after the
+// recording; with "Preserve Original File" off the recording is closed and deleted.
 #include "ChopOutputNames.h"
 #include "DocumentCommandIds.h"
 #include "EditDialogHooks.h"
@@ -108,7 +109,6 @@ void CWavorDoc::OnChopFile()
         ShowMessageId(kNoMarkersId, Msg::Ok);
         return;
     }
-    if (m_bFastEdit) return TellNotAvailableYet(QStringLiteral("Chop in fast-edit mode"));
     const auto& dialog = GetEditDialogHooks().chop;
     if (!dialog) return TellNotAvailableYet(QStringLiteral("The chop window"));
     const QString file = view->IsSourcePaneActive() ? PathName() : m_strDestFile;
@@ -141,7 +141,7 @@ void CWavorDoc::OnChopFile()
         ShellSetStatusText(QStringLiteral("Chopping file: %1").arg(name));
         m_source.Close();
         m_dest.Close();
-        if (CWaveUtils().CopyRangeToFile(file, name, previous, end, 0, 0) == 0) {
+        if (!CopyPiece(file, name, previous, end)) {
             ShowMessageId(kPieceFailedId, Msg::Ok);
             return;
         }
@@ -159,12 +159,25 @@ void CWavorDoc::OnChopFile()
     if (!choice.preserveOriginal) DropChoppedRecording(file);
 }
 
+bool CWavorDoc::CopyPiece(const QString& file, const QString& piece, uint32_t start, uint32_t end)
+{
+    const CWaveUtils utils;
+    const bool copied = m_bFastEdit
+                            ? utils.CopyBufferRangeToFile(m_source, piece, start, end, 0, 0) != 0
+                            : utils.CopyRangeToFile(file, piece, start, end, 0, 0) != 0;
+    m_source.Close();
+    return copied;
+}
+
 void CWavorDoc::DropChoppedRecording(const QString& file)
 {
     // Never delete a recording another window still reads.
     if (RefuseIfOpenElsewhere(file)) return;
     OnCloseDocument();
     if (!IsClosing()) return;  // the close waits for a filter run: the file is still read
+    // The pieces hold the edited state: the session goes with the recording, and with it the
+    // temp waves only it names.
+    if (m_bFastEdit) m_source.ResetCutList(false);
     QFile::remove(file);
     QFile::remove(CWaveUtils::PeakFileNameOf(file));
     QFile::remove(CWaveUtils::SessionFileNameFor(file));

@@ -160,7 +160,7 @@ void CWavorDoc::PasteInsertAt(int64_t position)
 {
     if (!ClipboardHoldsOurWave()) return;
     EditTarget target;
-    if (!(m_bFastEdit ? target.TakeSource(*this) : target.Take(*this))) return;
+    if (!target.TakeForEdit(*this)) return;
     CWaveDisp& pane = *target.pane;
     const uint32_t selEnd = pane.GetSelEnd();
     const uint32_t at = target.AlignDown(
@@ -196,7 +196,7 @@ void CWavorDoc::OnPasteMix()
     const auto& dialog = GetEditDialogHooks().pasteMix;
     if (!dialog) return TellNotAvailableYet(QStringLiteral("The paste mix window"));
     EditTarget target;
-    if (!(m_bFastEdit ? target.TakeSource(*this) : target.Take(*this))) return;
+    if (!target.TakeForEdit(*this)) return;
     int clipboardGain = 100, fileGain = 100;
     if (!dialog(clipboardGain, fileGain)) return;
     if (m_bFastEdit) return FastEditPasteMix(target.start, target.end, clipboardGain, fileGain);

@@ -109,6 +109,14 @@ bool CWavorDoc::FinishFastEdit(bool failed, const QString& temp, int failId)
     return true;
 }
 
+bool CWavorDoc::QueuePasteOver(const QString& file, uint32_t start, uint32_t end, int failId)
+{
+    m_source.Close();
+    if (!FinishFastEdit(m_source.AppendSegment(file, start, end), file, failId)) return false;
+    RefreshSourcePane();
+    return true;
+}
+
 void CWavorDoc::FastEditCut(uint32_t start, uint32_t end)
 {
     m_source.Close();
@@ -137,17 +145,13 @@ void CWavorDoc::FastEditPasteOver(uint32_t start, uint32_t end, bool oneChannel)
     QString file;
     if (oneChannel) {
         // Only the chosen channel takes the clipboard's samples; the other keeps the source's.
-        file = MakeTempWaveName();
-        uint32_t from = start, to = end;
-        if (file.isEmpty() || CWaveUtils().MixToNewFile(m_source, clip.name, file, from, to, 0,
-                                                        clip.length, 0, 100) == 0)
-            return void(FinishFastEdit(true, file));
+        file = OneChannelPasteWave(clip.name, start, end);
+        if (file.isEmpty()) return void(FinishFastEdit(true, file));
     } else {
         file = FastEditPrivateCopy(clip.name);
         if (file.isEmpty()) return void(FinishFastEdit(true, file));
     }
-    m_source.Close();
-    if (FinishFastEdit(m_source.AppendSegment(file, start, end), file)) RefreshSourcePane();
+    QueuePasteOver(file, start, end);
 }
 
 void CWavorDoc::FastEditPasteInsert(uint32_t position)
@@ -176,8 +180,7 @@ void CWavorDoc::FastEditPasteMix(uint32_t start, uint32_t end, int clipboardGain
     if (file.isEmpty() || CWaveUtils().MixToNewFile(m_source, clip.name, file, from, to, 0,
                                                     clip.length, fileGain, clipboardGain) == 0)
         return void(FinishFastEdit(true, file));
-    m_source.Close();
-    if (FinishFastEdit(m_source.AppendSegment(file, from, to), file)) RefreshSourcePane();
+    QueuePasteOver(file, from, to);
 }
 
 void CWavorDoc::FastEditMute(uint32_t start, uint32_t end)
@@ -186,11 +189,10 @@ void CWavorDoc::FastEditMute(uint32_t start, uint32_t end)
     if (temp.isEmpty()) return;
     WaitCursorGuard wait;
     ShellSetStatusTextId(404);
-    const bool written = CWaveUtils().ApplyFade(m_source, temp, start, end, 0.0, 0.0, 1);
-    m_source.Close();
+    const bool written = FadeIntoTempWave(temp, start, end, FadeShape{1, 0.0, 0.0});
     if (g_bAbort) return RemoveWaveFiles(temp);  // stopped: no edit
     if (!written) return void(FinishFastEdit(true, temp, kFastMuteFailedId));
-    if (FinishFastEdit(m_source.AppendSegment(temp, start, end), temp)) RefreshSourcePane();
+    QueuePasteOver(temp, start, end);
 }
 
 void CWavorDoc::FastEditInsertSilence(const QString& silence, uint32_t position, uint32_t length)
@@ -214,11 +216,10 @@ void CWavorDoc::FastEditNormalize(uint32_t start, uint32_t end, double targetDb,
         return;
     const QString temp = MakeTempWaveName();
     if (temp.isEmpty()) return;
-    const bool written = CWaveUtils().ApplyFade(m_source, temp, start, end, gain, gain, 1);
-    m_source.Close();
+    const bool written = FadeIntoTempWave(temp, start, end, FadeShape{1, gain, gain});
     if (g_bAbort) return RemoveWaveFiles(temp);
     if (!written) return void(FinishFastEdit(true, temp));
-    if (FinishFastEdit(m_source.AppendSegment(temp, start, end), temp)) RefreshSourcePane();
+    QueuePasteOver(temp, start, end);
     ShellSetStatusTextId(203);
 }
 

@@ -160,7 +160,7 @@ void CWavorDoc::OnInsertSilence()
     const auto& dialog = GetEditDialogHooks().insertSilence;
     if (!dialog) return TellNotAvailableYet(QStringLiteral("The insert silence window"));
     EditTarget target;
-    if (!(m_bFastEdit ? target.TakeSource(*this) : target.Take(*this))) return;
+    if (!target.TakeForEdit(*this)) return;
     bool ok = false;
     double seconds =
         GetProfileString(kSectionWavor, QStringLiteral("SilenceLength"), QStringLiteral("3.0"))
@@ -202,9 +202,7 @@ void CWavorDoc::OnInsertSilence()
 void CWavorDoc::NormalizeGain(bool showDialog, bool batch)
 {
     EditTarget target;
-    if (!(m_bFastEdit ? target.TakeSource(*this) : target.Take(*this)) ||
-        target.end <= target.start)
-        return;
+    if (!target.TakeForEdit(*this) || target.end <= target.start) return;
     double targetDb = 0.0;
     if (!batch) {
         if (showDialog) {

@@ -2,7 +2,7 @@
 // mode: Interpolate (a gap rebuilt from the samples around it), Bleep (a 440 Hz tone over the
 // selection) and the pencil's stroke applied to the visible range. Each records a Paste Over
 // undo step first and goes through the engine's range edits, which leave the file as it was
-// when they fail.
+// when they fail. In fast edit each queues its edit instead (WavorDocFastRepair.cpp).
 #include "EditTarget.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
@@ -61,13 +61,13 @@ void CWavorDoc::RegisterRepairCommands()
 void CWavorDoc::InterpolateSelection(int method, int channel)
 {
     EditTarget target;
-    if (!target.Take(*this)) return;
+    if (!target.TakeForEdit(*this)) return;
     if (target.end - target.start > kLongestGapBytes) {
         ShowMessageId(kGapTooLargeId, Msg::Ok);
         return;
     }
-    if (m_bFastEdit) return TellNotAvailableYet(QStringLiteral("Interpolate in fast-edit mode"));
     if (target.end <= target.start) return;  // nothing to rebuild
+    if (m_bFastEdit) return FastEditInterpolate(target, method, channel);
     BusyScope busy;
     UndoGuard guard(m_undo, CUndo::kPasteOver, target.start, target.end);
     if (!guard.Proceed()) return;
@@ -80,12 +80,12 @@ void CWavorDoc::InterpolateSelection(int method, int channel)
 void CWavorDoc::OnBleep()
 {
     EditTarget target;
-    if (!target.Take(*this) || target.end <= target.start) return;
-    if (m_bFastEdit) return TellNotAvailableYet(QStringLiteral("Bleep in fast-edit mode"));
+    if (!target.TakeForEdit(*this) || target.end <= target.start) return;
     BusyScope busy;
     const uint32_t length = target.end - target.start;
     const QString tone = WriteBleepWave(*target.pane, length);
     if (tone.isEmpty()) return;
+    if (m_bFastEdit) return FastEditBleep(target, tone);
     UndoGuard guard(m_undo, CUndo::kPasteOver, target.start, target.end);
     if (!guard.Proceed()) {
         RemoveWaveFiles(tone);
@@ -109,16 +109,13 @@ void CWavorDoc::ApplyPencilEdit()
     CWaveDisp& pane = view->ActivePane();
     if (g_bRunActive) return pane.DropPencil();  // a filter run works on the file
     EditTarget target;
-    if (!target.Take(*this)) return pane.DropPencil();
-    if (m_bFastEdit) {
-        pane.DropPencil();
-        return TellNotAvailableYet(QStringLiteral("Pencil editing in fast-edit mode"));
-    }
+    if (!target.TakeForEdit(*this)) return pane.DropPencil();
     const QString temp = MakeTempWaveName();
     if (temp.isEmpty()) return pane.DropPencil();
     const uint32_t visibleStart = pane.GetVisibleStart(), visibleEnd = pane.GetVisibleEnd();
     const uint32_t start = target.AlignDown(visibleStart), end = target.AlignDown(visibleEnd);
     if (!pane.ApplyPencil(temp)) return;  // nothing drawn, or told the user
+    if (m_bFastEdit) return FastEditPencil(pane, temp, start, end);
     UndoGuard guard(m_undo, CUndo::kPasteOver, start, end);
     if (guard.Proceed()) {
         target.buffer->Close();

@@ -276,7 +276,8 @@ bool CCrossfade::Crossfade(bool preview)
         if (done && !preview) pane->UpdatePeakFile(0, length);
         reach = length;
     } else if (doc->IsSingleFileMode()) {
-        TellNotAvailableYet(QStringLiteral("Paste Crossfade in fast-edit mode"));
+        // Queued in the cut list; the document refreshes its pane itself.
+        done = doc->FastEditPasteCrossfade({gains[0], gains[1], gains[2], gains[3]}, curve);
     } else {
         EditTarget target;
         if (target.Take(*doc)) {

@@ -343,7 +343,15 @@ CFade::Run CFade::RunValues() const
 
 bool CFade::RunFade()
 {
-    if (!m_doc || m_doc->IsSingleFileMode()) return false;
+    if (!m_doc) return false;
+    if (m_doc->IsSingleFileMode()) {
+        // The fade is queued; a stop or a failure keeps the window open.
+        m_bBusy = true;
+        const bool queued = m_doc->FastEditFade(RunValues());
+        m_bBusy = false;
+        if (queued) m_presets->SaveDefault();
+        return queued;
+    }
     EditTarget target;
     if (!target.Take(*m_doc) || target.end <= target.start) return false;
     const Run run = RunValues();
@@ -375,12 +383,6 @@ bool CFade::RunFade()
 void CFade::accept()
 {
     if (m_bBusy) return;
-    if (m_doc && m_doc->IsSingleFileMode()) {
-        // The edit list of fast-edit mode does not take fades yet: say so and close.
-        TellNotAvailableYet(QStringLiteral("Fades in fast-edit mode"));
-        CFancyDialog::reject();
-        return;
-    }
     if (RunFade()) CFancyDialog::accept();
 }
 

@@ -1,10 +1,12 @@
 // dialogs/edit/FadeDlg.h — CFade, the modal fade window: a fade in, a fade out or a free gain change
 // ("Adjustable") of the active pane's selection, linear, logarithmic or along a curve whose two
 // inner points the user drags in the curve editor. Levels are hundredths of a dB (-100.00 ..
-// +20.00). OK records an undo step, changes the selection in place and closes; Cancel during
+// +20.00). OK records an undo step, changes the selection in place (in fast edit: queues the
+// faded selection as an edit of the recording's cut list) and closes; Cancel during
 // the work asks it to stop. Presets (section "FADE") hold start, stop, slope, type, the inner
 // points and the gain range; the values of each finished fade become the preset "Default".
 #pragma once
+#include "document/FadeShape.h"
 #include "filters/widgets/FancyDialog.h"
 
 #include <vector>
@@ -31,11 +33,7 @@ public:
     ~CFade() override;
 
     // What a run passes to the sample work for the current controls.
-    struct Run {
-        int curve = 1;
-        double startGain = 1.0, endGain = 1.0;  // amplitude factors, or dB for curve 11
-        double control1 = 0.0, control2 = 0.0;  // the inner points' levels in dB
-    };
+    using Run = FadeShape;
     Run RunValues() const;
 
     // The window's handlers, public so tests drive them as the controls do.

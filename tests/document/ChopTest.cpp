@@ -16,7 +16,8 @@ std::string ChopS(const QString& text)
     return text.toStdString();
 }
 
-// A mono 16-bit ramp of 4000 frames opened in source/destination mode with markers (bytes).
+// A mono 16-bit ramp of 4000 frames opened (in source/destination mode unless asked for fast
+// edit) with markers (bytes).
 struct ChopSetup {
     EditProgram program;
     CWavorDoc* doc = nullptr;
@@ -26,8 +27,9 @@ struct ChopSetup {
     EditDialogHooks::ChopChoice seen;
 
     using MarkerList = std::vector<std::pair<uint32_t, QString>>;
-    explicit ChopSetup(const MarkerList& markers)
+    explicit ChopSetup(const MarkerList& markers, bool fastEdit = false)
     {
+        program.shell.singleFile = fastEdit;
         path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[0]);
         original = DataBytes(path);
         doc = program.Open(path);
@@ -218,6 +220,55 @@ TEST(Chop, DroppingTheOriginalClosesAndDeletesIt)
     EXPECT_FALSE(QFileInfo::exists(s.path));
     EXPECT_FALSE(QFileInfo::exists(peak));
     EXPECT_TRUE(s.program.app.Documents().isEmpty());
+}
+
+// In fast edit the pieces are cut from the edited stream: the same pieces as after the same
+// edits in source/destination mode. Dropping the recording takes its session along.
+TEST(Chop, InFastEditThePiecesHoldTheEditedStream)
+{
+    for (const bool preserve : {true, false}) {
+        SCOPED_TRACE(preserve ? "recording kept" : "recording dropped");
+        std::vector<QByteArray> pieces[2];
+        for (const bool fast : {false, true}) {
+            SCOPED_TRACE(fast ? "fast edit" : "source/destination mode");
+            QDir(TestPath("temp")).removeRecursively();  // the other mode's undo copies
+            ChopSetup s({{2000, {}}, {6000, {}}}, fast);
+            ASSERT_NE(s.doc, nullptr);
+            const QString session = CWaveUtils::SessionFileNameFor(s.path);
+            const QString peaks = CWaveUtils::PeakFileNameOf(s.path);
+            EditProgram::Select(*s.doc, 1000, 1400);
+            TestMessages().Answer({Msg::IdYes});
+            s.program.Run(32805);  // Mute
+            EditProgram::Select(*s.doc, 3000, 3400);
+            s.program.Run(57635);  // Cut
+            s.Answer([preserve](EditDialogHooks::ChopChoice& choice) {
+                choice.preserveOriginal = preserve;
+            });
+            s.program.Run(32860);
+            EditProgram::Flush();
+            for (const QString& name : s.PieceNames())
+                pieces[fast ? 1 : 0].push_back(DataBytes(s.pieces + "/" + name));
+            if (fast && preserve) {
+                EXPECT_TRUE(DataBytes(s.path) == s.original) << "the recording waits for Save";
+                EXPECT_TRUE(QFileInfo::exists(session));
+            }
+            if (fast && !preserve) {
+                EXPECT_FALSE(QFileInfo::exists(s.path));
+                EXPECT_FALSE(QFileInfo::exists(session));
+                EXPECT_EQ(s.program.TempWaveCount(), 0)
+                    << "the session's temp waves went too: "
+                    << ChopS(QDir(g_strTempPath).entryList(QDir::Files).join(", "));
+            }
+            if (!s.program.app.Documents().isEmpty()) s.doc->SetModifiedFlag(false);
+            s.program.app.CloseAllDocuments();
+            QDir(s.pieces).removeRecursively();
+            QFile::remove(peaks);
+            QFile::remove(session);
+        }
+        ASSERT_EQ(pieces[0].size(), 3u);
+        EXPECT_EQ(pieces[0][0].size() + pieces[0][1].size() + pieces[0][2].size(), 7600);
+        EXPECT_TRUE(pieces[1] == pieces[0]);
+    }
 }
 
 TEST(Chop, OpensThePiecesWhenAsked)

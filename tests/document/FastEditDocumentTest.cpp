@@ -1,9 +1,11 @@
 // The document in fast edit: each edit command queues an edit without touching the recording,
-// Undo Last Edit drops the newest, Save Source renders, and one edit sequence gives the same
-// file in both document modes.
+// Undo Last Edit drops the newest, Save Source renders, one edit sequence gives the same file
+// in both document modes, and a render stopped part-way leaves everything as it was.
 #include "EditFixture.h"
 
 #include "document/DocumentCommandIds.h"
+#include "engine/ShellStatus.h"
+#include "engine/WaveUtils.h"
 
 #include <QDir>
 
@@ -110,4 +112,113 @@ TEST(FastEditDocument, AFailedEditTellsAndLeavesTheDocumentAsItWas)
     EXPECT_FALSE(TestMessages().Texts().empty());
     QFile::remove(g_strTempPath);
     QDir().mkpath(g_strTempPath);
+}
+
+namespace {
+
+// The user's stop, pressed as soon as a render reports its first progress.
+class StopAtFirstProgress final : public IShellStatus {
+public:
+    int reports = 0;
+    void SetStatusText(const QString&) override {}
+    void SetStatusTextId(int) override {}
+    void BeginStatusProgress(int64_t, int64_t) override {}
+    void SetStatusProgress(int64_t) override
+    {
+        ++reports;
+        g_bAbort = 1;
+    }
+    void EndStatusProgress() override {}
+    int SetProgressDlgPos(int64_t) override { return 0; }
+    void BeginProgress(int64_t, int64_t) override {}
+    void EndProgress() override {}
+};
+
+// Installs a shell status for the length of a scope.
+struct ShellStatusScope {
+    IShellStatus* previous;
+    explicit ShellStatusScope(IShellStatus* status) : previous(SetShellStatus(status)) {}
+    ~ShellStatusScope() { SetShellStatus(previous); }
+};
+
+// Files of the folder whose names contain `part`.
+QStringList FilesNamed(const QString& folder, const QString& part)
+{
+    return QDir(folder).entryList({QStringLiteral("*") + part + QStringLiteral("*")}, QDir::Files);
+}
+
+}  // namespace
+
+TEST(FastEditDocument, AStoppedSaveLeavesTheRecordingTheSessionAndTheEdits)
+{
+    struct Case {
+        const char* name;
+        bool ontoRecording;  // Save Source, else Save Source As a new file
+        const char* folder;  // of its own: the session of the other case lives on
+    };
+    for (const Case c : {Case{"save source", true, "onto"}, Case{"save source as", false, "as"}}) {
+        SCOPED_TRACE(c.name);
+        EditProgram program;
+        program.shell.singleFile = true;
+        const QString folder = TestPath(QString::fromLatin1(c.folder));
+        QDir().mkpath(folder);
+        // More than one piece of the render: the stop comes part-way.
+        const QString path =
+            WriteKindWave(QString::fromLatin1(c.folder) + "/long.wav", kWaveKinds[1], 400000);
+        const QString target = folder + "/saved.wav";
+        const QByteArray original = DataBytes(path);
+        CWavorDoc* doc = program.Open(path);
+        ASSERT_NE(doc, nullptr);
+        const uint32_t block = 4;
+        EditProgram::Select(*doc, 1000 * block, 9000 * block);
+        program.Run(kMuteId);
+        EditProgram::Select(*doc, 20000 * block, 30000 * block);
+        program.Run(kCutId);
+        ASSERT_EQ(doc->m_source.GetEditIndex(), 2);
+        const QString session = CWaveUtils::SessionFileNameFor(path);
+        const QByteArray sessionBytes = ReadFileBytes(session);
+        ASSERT_FALSE(sessionBytes.isEmpty());
+        const int temps = program.TempWaveCount();
+        EditDialogHooks hooks;
+        hooks.saveWave = [&](EditDialogHooks::SaveChoice& choice) {
+            choice.path = target;
+            return true;
+        };
+        SetEditDialogHooks(hooks);
+        const auto save = [&] {
+            return c.ontoRecording ? doc->SaveSource() : doc->SaveSourceAs(false);
+        };
+
+        StopAtFirstProgress stopper;
+        {
+            ShellStatusScope scope(&stopper);
+            TestMessages().Clear();
+            EXPECT_FALSE(save());
+        }
+        EXPECT_EQ(stopper.reports, 1) << "stopped after the first piece";
+        EXPECT_FALSE(TestMessages().Texts().empty()) << "the user is told";
+        EXPECT_TRUE(DataBytes(path) == original) << "the recording as it was";
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_TRUE(FilesNamed(folder, "_render").isEmpty()) << "no partial file";
+        EXPECT_TRUE(FilesNamed(folder, "_sesTmp").isEmpty()) << "no backup";
+        EXPECT_EQ(ReadFileBytes(session), sessionBytes) << "the session as it was";
+        EXPECT_EQ(program.TempWaveCount(), temps);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(doc->m_source.GetEditIndex(), 2);
+
+        // The document goes on: one more edit, then a save that runs to its end.
+        g_bAbort = 0;
+        EditProgram::Select(*doc, 100 * block, 200 * block);
+        program.Run(kCutId);
+        EXPECT_EQ(doc->m_source.GetEditIndex(), 3);
+        const uint32_t length = doc->GetView()->SourcePane().GetLength();
+        EXPECT_TRUE(save());
+        const QByteArray saved = DataBytes(c.ontoRecording ? path : target);
+        EXPECT_EQ(uint32_t(saved.size()), length);
+        EXPECT_EQ(saved.size(), original.size() - 10100 * qsizetype(block));
+        // Frames in front of the first edit are the recording's own.
+        EXPECT_TRUE(saved.left(100 * block) == original.left(100 * block));
+        EXPECT_EQ(c.ontoRecording, !doc->IsModified());
+        doc->SetModifiedFlag(false);
+    }
 }

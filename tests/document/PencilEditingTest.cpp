@@ -1,7 +1,7 @@
 // Pencil editing on the offscreen wave view: a stroke drawn with the mouse is written into the
 // channel it started in over the frames under it, applied as one undo step and undone to the
-// exact bytes; a click draws nothing; a Shift drag stays a zoom box; leaving the view drops the
-// stroke.
+// exact bytes (in fast edit: queued, and saved as drawn); a click draws nothing; a Shift drag
+// stays a zoom box; leaving the view drops the stroke.
 #include "WaveViewMouseFixture.h"
 
 #include "document/DocumentCommandIds.h"
@@ -76,6 +76,39 @@ TEST(PencilEditing, AStrokeIsWrittenIntoItsChannelAndUndone)
 
 // The 24-bit working form cannot hold every 32-bit integer or float sample: a stroke changes
 // the samples it draws, and every other sample keeps its exact bytes.
+TEST(PencilEditing, InFastEditTheStrokeIsQueuedAndSavedAsDrawn)
+{
+    PencilProgram program;
+    program.shell.singleFile = true;
+    ASSERT_TRUE(program.OpenInPencilMode());
+    const int y = program.ChannelY(false, 40);
+    const int from = 150, to = 600;
+    Mouse mouse = program.SourceMouse();
+    mouse.Press(from, y);
+    for (int x = from; x <= to; x += 5) mouse.DragTo(x, y);
+    mouse.Release(to, y);
+    EXPECT_EQ(program.doc->m_undo.GetCount(), 0);
+    EXPECT_EQ(program.doc->m_source.GetEditIndex(), 1);
+    EXPECT_TRUE(program.doc->IsModified());
+    EXPECT_TRUE(DataBytes(program.path) == program.original) << "queued, not written";
+    const int expected = program.Pane().YToSample(y, false) >> 8;  // 24-bit to 16-bit
+    const int64_t first = program.FrameAt(from), last = program.FrameAt(to);
+
+    program.Run(DocCmd::kSaveSource);
+    EXPECT_FALSE(program.doc->IsModified());
+    const std::vector<int32_t> before = Samples16(program.original);
+    const std::vector<int32_t> after = Samples16(DataBytes(program.path));
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_GT(expected, 1000) << "drawn above the centre line";
+    for (size_t s = 0; s < after.size(); ++s) {
+        const int64_t frame = int64_t(s / 2);
+        if (s % 2 == 1 && frame >= first && frame <= last)
+            ASSERT_NEAR(after[s], expected, 1) << "frame " << frame;
+        else
+            ASSERT_EQ(after[s], before[s]) << "frame " << frame << " channel " << s % 2;
+    }
+}
+
 TEST(PencilEditing, OnlyTheDrawnSamplesChangeInThirtyTwoBitFiles)
 {
     for (const SampleFormat& format : kSampleFormats) {

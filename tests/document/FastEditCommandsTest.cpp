@@ -1,0 +1,199 @@
+// The edit commands that queue their own temp wave in fast edit (Bleep, Interpolate, the fade
+// window, the paste crossfade window; one-channel paste over and mute), through the real edit
+// windows: one table over the commands x the sample formats x ranges at the start, at the end,
+// of one frame, of an empty selection and of the longest gap Interpolate takes in the middle of
+// a long recording. Each queues one edit without touching the recording, and Save Source then
+// writes the samples the same command writes into the recording in source/destination mode.
+#include "tests/dialogs/edit/EditWindowFixture.h"
+#include "tests/document/EditFixture.h"
+#include "tests/support/WaveFixtures.h"
+
+#include "dialogs/edit/CrossfadeDlg.h"
+#include "dialogs/edit/FadeDlg.h"
+#include "document/DocumentCommandIds.h"
+#include "platform/controls/NumEdit.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Long enough that the longest gap in the middle has more context on either side than the
+// repair reads (for every format but 8-bit mono, whose gap reaches the start).
+constexpr int kFastFrames = 60001;
+constexpr int kFastClipFirst = 200, kFastClipLast = 300;  // the clipboard's frames
+constexpr uint32_t kLongestGapBytes = 10240;
+
+struct FastCommand {
+    const char* name;
+    std::function<void(EditProgram&)> run;  // on a document whose selection is set
+};
+
+void RunCommand(EditProgram& program, unsigned id)
+{
+    TestMessages().Answer({Msg::IdYes});  // normal mode's questions (undo of a long range)
+    program.Run(id);
+}
+
+void RunFade(EditProgram& program, unsigned id, std::function<void(CFade&)> choose)
+{
+    WhenModal<CFade>([choose](CFade& d) {
+        choose(d);
+        d.accept();
+        if (d.isVisible()) d.reject();  // a run that did nothing keeps the window
+    });
+    program.Run(id);
+}
+
+// clang-format off
+const FastCommand kFastCommands[] = {
+    {"bleep", [](EditProgram& p) { RunCommand(p, 32992); }},
+    {"bleep on the left channel", [](EditProgram& p) {
+         g_bLeftOnly = true;
+         RunCommand(p, 32992);
+         g_bLeftOnly = false;
+     }},
+    {"paste over on the right channel", [](EditProgram& p) {
+         g_bRightOnly = true;
+         RunCommand(p, 57637);
+         g_bRightOnly = false;
+     }},
+    {"interpolate", [](EditProgram& p) { RunCommand(p, 32854); }},
+    {"interpolate the right channel", [](EditProgram& p) { RunCommand(p, 32899); }},
+    {"fade in", [](EditProgram& p) {
+         RunFade(p, 32806, [](CFade& d) { d.ChooseSlope(CFade::kLinear); });
+     }},
+    {"fade in on the left channel", [](EditProgram& p) {
+         g_bLeftOnly = true;
+         RunFade(p, 32806, [](CFade& d) { d.ChooseSlope(CFade::kLinear); });
+         g_bLeftOnly = false;
+     }},
+    {"mute the right channel", [](EditProgram& p) {
+         g_bRightOnly = true;
+         RunCommand(p, 32805);
+         g_bRightOnly = false;
+     }},
+    {"fade out, logarithmic", [](EditProgram& p) {
+         RunFade(p, 32807, [](CFade& d) { d.ChooseSlope(CFade::kLogarithmic); });
+     }},
+    {"gain change along a curve", [](EditProgram& p) {
+         RunFade(p, 32827, [](CFade& d) {
+             d.StartEdit()->SetValue(-600);
+             d.StopEdit()->SetValue(300);
+             d.ChooseSlope(CFade::kCurve);
+         });
+     }},
+    {"paste crossfade", [](EditProgram& p) {
+         p.Run(DocCmd::kPasteCrossfade);
+         if (CCrossfade* window = CCrossfade::Current()) window->RunButton()->click();
+         if (CCrossfade* left = CCrossfade::Current()) left->close();  // a run that did nothing
+         EditProgram::Flush();
+     }},
+};
+// clang-format on
+
+struct FastRange {
+    const char* name;
+    std::function<std::pair<uint32_t, uint32_t>(uint32_t frame)> bytes;
+};
+
+// clang-format off
+const FastRange kFastRanges[] = {
+    {"start", [](uint32_t f) { return std::pair{0u, 100 * f}; }},
+    {"end", [](uint32_t f) { return std::pair{(kFastFrames - 100) * f, kFastFrames * f}; }},
+    {"one frame", [](uint32_t f) { return std::pair{500 * f, 501 * f}; }},
+    {"an empty selection", [](uint32_t f) { return std::pair{500 * f, 500 * f}; }},
+    {"the longest gap in the middle",
+     [](uint32_t f) {
+         const uint32_t start = 30000 * f;
+         return std::pair{start, start + kLongestGapBytes / f * f};
+     }},
+};
+// clang-format on
+
+// Every sample width, mono and stereo, integer and float, in half the formats: the table's
+// time goes to its ranges.
+bool IsFastEditFormat(const SampleFormat& format)
+{
+    const int index = int(&format - kSampleFormats);
+    return index == 0 || index == 3 || index == 4 || index == 7 || index == 9;
+}
+
+struct FastRun {
+    QByteArray data;  // the recording's samples after the command (fast edit: after Save Source)
+    bool changed = false;
+};
+
+// The command on a fresh recording in one document mode.
+FastRun RunInMode(const FastCommand& command, const SampleFormat& format, const FastRange& range,
+                  bool fastEdit)
+{
+    EditProgram program;
+    program.shell.singleFile = fastEdit;
+    InstalledEditDialogs installed;
+    // A folder of its own for each run: no session or peak file of an earlier run is resumed.
+    const QString folder = TestPath(fastEdit ? QStringLiteral("fast") : QStringLiteral("plain"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/take.wav");
+    EXPECT_TRUE(WriteNoiseWave(path, format, kFastFrames, WaveLayout::Plain, 5));
+    const QByteArray original = DataBytes(path);
+    CWavorDoc* doc = program.Open(path);
+    if (!doc) {
+        ADD_FAILURE() << "not opened";
+        return {};
+    }
+    const uint32_t frame = uint32_t(format.FrameBytes());
+    EditProgram::Select(*doc, kFastClipFirst * frame, kFastClipLast * frame);
+    program.Run(57634);  // the clipboard for the crossfade: 100 frames of the recording
+    const auto [start, end] = range.bytes(frame);
+    EditProgram::Select(*doc, start, end);
+    TestMessages().Clear();
+    command.run(program);
+    FastRun run;
+    if (!fastEdit) {
+        run.data = DataBytes(path);
+        run.changed = run.data != original;
+        return run;
+    }
+    EXPECT_TRUE(DataBytes(path) == original) << "the recording waits for Save Source";
+    run.changed = doc->m_source.GetEditIndex() > 0;
+    EXPECT_EQ(doc->IsModified(), run.changed) << "modified exactly when an edit was queued";
+    EXPECT_LE(doc->m_source.GetEditIndex(), 1) << "one edit at most";
+    program.Run(DocCmd::kSaveSource);
+    EXPECT_FALSE(doc->IsModified());
+    run.data = DataBytes(path);
+    return run;
+}
+
+class FastEditCommands : public ::testing::TestWithParam<FastCommand> {};
+
+}  // namespace
+
+TEST_P(FastEditCommands, SaveSourceWritesWhatTheCommandWritesInPlace)
+{
+    const FastCommand& command = GetParam();
+    for (const SampleFormat& format : kSampleFormats) {
+        if (!IsFastEditFormat(format)) continue;
+        for (const FastRange& range : kFastRanges) {
+            SCOPED_TRACE(std::string(format.name) + ", " + range.name);
+            const FastRun plain = RunInMode(command, format, range, false);
+            const FastRun fast = RunInMode(command, format, range, true);
+            ASSERT_FALSE(plain.data.isEmpty());
+            if (plain.changed) EXPECT_TRUE(fast.changed) << "an edit was queued";
+            ASSERT_EQ(fast.data.size(), plain.data.size());
+            EXPECT_TRUE(fast.data == plain.data) << "the same samples";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FastEditCommands, ::testing::ValuesIn(kFastCommands),
+                         [](const ::testing::TestParamInfo<FastCommand>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
