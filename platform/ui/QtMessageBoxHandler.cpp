@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <utility>
 #include <vector>
 
@@ -33,19 +34,35 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOf(unsigned styl
     }
 }
 
+// The window a box belongs to: the active one, unless that is a splash screen, which goes away
+// by itself while the box waits for its answer.
+QWidget* MessageBoxParent()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (!active || active->windowType() != Qt::SplashScreen) return active;
+    return active->parentWidget() ? active->parentWidget()->window() : nullptr;
+}
+
 }  // namespace
 
 int QtMessageBoxHandler::Show(const MessageRequest& request)
 {
-    QMessageBox box(IconOf(request.style), request.caption, request.text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    // On the heap: a parent window closed while the box waits deletes the box with it, and the
+    // box then answers as if it had been closed.
+    QPointer<QMessageBox> box =
+        new QMessageBox(IconOf(request.style), request.caption, request.text, QMessageBox::NoButton,
+                        MessageBoxParent());
     const auto buttons = ButtonsOf(request.style);
     const int defaultAnswer = DefaultAnswer(request.style);
     for (const auto& [button, answer] : buttons) {
-        box.addButton(button);
-        if (answer == defaultAnswer) box.setDefaultButton(button);
+        box->addButton(button);
+        if (answer == defaultAnswer) box->setDefaultButton(button);
     }
-    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    auto pressed = static_cast<QMessageBox::StandardButton>(box->exec());
+    if (box)
+        delete box.data();
+    else
+        pressed = QMessageBox::NoButton;
     for (const auto& [button, answer] : buttons)
         if (button == pressed) return answer;
     // Closed by Escape or the window's close box: the Cancel or No answer, else the default.
