@@ -9,6 +9,7 @@
 #include "document/VideoGraphBase.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/WindowMessageIds.h"
+#include "tests/document/video/GraphProbes.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
@@ -43,35 +44,6 @@ CaptureDevice TestSourceDevice(int seconds)
     return device;
 }
 
-// The window the capture is shown in: counts the graph events posted to it.
-class CaptureOwner : public QWidget, public MessageTarget {
-public:
-    CaptureOwner() : MessageTarget(this)
-    {
-        OnMessage(Wm::kGraphEvent, [this](const WindowMessage&) {
-            ++events;
-            return 0;
-        });
-    }
-    int events = 0;
-};
-
-// The source frame (0..49) whose grey the graph shows in the middle of its picture; -1 without
-// a picture.
-int CapturedFrame(const CDxVideoGraphBase& graph)
-{
-    QImage canvas(400, 400, QImage::Format_RGB32);
-    canvas.fill(Qt::red);
-    {
-        QPainter p(&canvas);
-        graph.paintVideo(p);
-    }
-    const VideoRect r = graph.getVideoRect();
-    const QRgb middle = canvas.pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    if (middle == QColor(Qt::red).rgb()) return -1;
-    return FrameOfGrey(qGray(middle));
-}
-
 // Frames shown since the first one; the source's greys repeat every 50 frames.
 int FramesAfter(int first, int now)
 {
@@ -90,12 +62,12 @@ protected:
     // Runs the preview until `frames` more frames than now have been shown.
     bool RunFor(int frames)
     {
-        const int first = CapturedFrame(graph);
-        return WaitUntil([&] { return FramesAfter(first, CapturedFrame(graph)) >= frames; });
+        const int first = FrameShownBy(graph);
+        return WaitUntil([&] { return FramesAfter(first, FrameShownBy(graph)) >= frames; });
     }
 
     const VideoRect frame{0, 0, 400, 400};
-    CaptureOwner owner;
+    GraphEventCounter owner;
     CDxVideoGraphBase graph{{TestSourceDevice(20)}};
 };
 
@@ -115,10 +87,10 @@ TEST_F(CaptureTest, TheSourceIsCuedThenShownLiveAndStopsOnItsPicture)
 
     // Stopped, the first picture is cued and nothing more is read.
     EXPECT_FALSE(graph.isRunning());
-    ASSERT_TRUE(WaitUntil([&] { return CapturedFrame(graph) >= 0; }));
-    const int cued = CapturedFrame(graph);
+    ASSERT_TRUE(WaitUntil([&] { return FrameShownBy(graph) >= 0; }));
+    const int cued = FrameShownBy(graph);
     WaitUntil([] { return false; }, 200);
-    EXPECT_EQ(CapturedFrame(graph), cued);
+    EXPECT_EQ(FrameShownBy(graph), cued);
 
     graph.play();
     EXPECT_TRUE(graph.isRunning());
@@ -130,9 +102,9 @@ TEST_F(CaptureTest, TheSourceIsCuedThenShownLiveAndStopsOnItsPicture)
     graph.stop();
     EXPECT_FALSE(graph.isRunning());
     EXPECT_FALSE(graph.isPaused());
-    const int stopped = CapturedFrame(graph);
+    const int stopped = FrameShownBy(graph);
     WaitUntil([] { return false; }, 200);
-    EXPECT_EQ(CapturedFrame(graph), stopped);
+    EXPECT_EQ(FrameShownBy(graph), stopped);
     EXPECT_EQ(graph.getGraphEvent(), 0);
 }
 
@@ -163,7 +135,7 @@ TEST_F(CaptureTest, TheEndOfTheSourceIsPostedAsComplete)
     EXPECT_EQ(shortGraph.getGraphEvent(), VideoSource::kEventComplete);
     EXPECT_EQ(shortGraph.getGraphEvent(), 0);
     shortGraph.stop();  // as the view does on the event
-    EXPECT_GE(CapturedFrame(shortGraph), 0);
+    EXPECT_GE(FrameShownBy(shortGraph), 0);
 }
 
 TEST_F(CaptureTest, CaptureToFileWritesTheRunningPicturesUntilCapturingHalts)
@@ -174,12 +146,12 @@ TEST_F(CaptureTest, CaptureToFileWritesTheRunningPicturesUntilCapturingHalts)
     // A relative name is taken from the process's folder, as every path entering the graph.
     ASSERT_GE(graph.captureToFile(QDir::current().relativeFilePath(avi)), 0);
     EXPECT_TRUE(QFile::exists(avi));
-    ASSERT_TRUE(WaitUntil([&] { return CapturedFrame(graph) >= 0; }));
-    const int first = CapturedFrame(graph);  // cued while stopped: not written
+    ASSERT_TRUE(WaitUntil([&] { return FrameShownBy(graph) >= 0; }));
+    const int first = FrameShownBy(graph);  // cued while stopped: not written
     graph.play();
     // Past the pictures the input read ahead while it was opened, which come at once.
     ASSERT_TRUE(RunFor(25));
-    const int halted = CapturedFrame(graph);  // shown, so written
+    const int halted = FrameShownBy(graph);  // shown, so written
     EXPECT_EQ(graph.stopCapture(), GraphResult::kOk);
     ASSERT_TRUE(RunFor(8));  // shown, not written
     graph.releaseGraph();    // finishes the file
@@ -196,12 +168,12 @@ TEST_F(CaptureTest, CaptureToFileWritesTheRunningPicturesUntilCapturingHalts)
     const int written = int(file.getDuration() * 25 / kCaptureSecond);
     EXPECT_GE(written, FramesAfter(first, halted));
     EXPECT_LE(written, FramesAfter(first, halted) + 2);  // those on their way at the halt
-    const int start = CapturedFrame(file);
+    const int start = FrameShownBy(file);
     EXPECT_EQ(FramesAfter(first, start), 1);  // the picture after the cued one
     for (int k : {1, 5, written - 1}) {
         SCOPED_TRACE(k);
         file.seekTo(k * kCaptureSecond / 25);
-        EXPECT_EQ(CapturedFrame(file), (start + k) % kFixtureFrames);
+        EXPECT_EQ(FrameShownBy(file), (start + k) % kFixtureFrames);
     }
     EXPECT_TRUE(TestMessages().Shown().empty());
 }
@@ -315,7 +287,7 @@ TEST(VideoCaptureDevices, FailureTextsSayWhatIsWrongWithTheDevice)
 TEST(VideoCaptureDevices, ARealCameraShowsItsPicture)
 {
     if (CDxVideoGraphBase::FindCaptureDevices().isEmpty()) GTEST_SKIP() << "no /dev/video device";
-    CaptureOwner owner;
+    GraphEventCounter owner;
     const VideoRect frame{0, 0, 400, 400};
     CDxVideoGraphBase graph;
     graph.setRenderWindow(&owner, &frame);
@@ -324,7 +296,7 @@ TEST(VideoCaptureDevices, ARealCameraShowsItsPicture)
     for (const QString& text : TestMessages().Texts()) ADD_FAILURE() << text.toStdString();
     ASSERT_GE(result, 0);
     graph.play();
-    EXPECT_TRUE(WaitUntil([&] { return CapturedFrame(graph) >= 0; }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return FrameShownBy(graph) >= 0; }, 10000));
     graph.releaseGraph();
 }
 

@@ -6,6 +6,7 @@
 #include "document/VideoGraphBase.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/WindowMessageIds.h"
+#include "tests/document/video/GraphProbes.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
@@ -23,34 +24,6 @@ namespace {
 
 constexpr int64_t kSecond = 10'000'000;
 constexpr int64_t kFrame = kSecond / 25;
-
-// The owner window: counts the graph events posted to it.
-class Owner : public QWidget, public MessageTarget {
-public:
-    Owner() : MessageTarget(this)
-    {
-        OnMessage(Wm::kGraphEvent, [this](const WindowMessage&) {
-            ++events;
-            return 0;
-        });
-    }
-    int events = 0;
-};
-
-// The frame index whose grey the picture shows in its middle; -1 without a picture.
-int ShownFrame(const CDxVideoGraphBase& graph)
-{
-    QImage canvas(400, 400, QImage::Format_RGB32);
-    canvas.fill(Qt::red);
-    {
-        QPainter p(&canvas);
-        graph.paintVideo(p);
-    }
-    const VideoRect r = graph.getVideoRect();
-    const QRgb middle = canvas.pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    if (middle == QColor(Qt::red).rgb()) return -1;
-    return FrameOfGrey(qGray(middle));
-}
 
 class GraphTest : public testing::Test {
 protected:
@@ -85,7 +58,7 @@ protected:
         graph.setRenderWindow(&owner, &frame);
         ASSERT_GE(graph.openMediaFile(path), 0);
     }
-    Owner owner;
+    GraphEventCounter owner;
     CDxVideoGraphBase graph;
 };
 
@@ -118,7 +91,7 @@ TEST_F(GraphTest, EachContainerReportsItsSizeRateAndDuration)
         EXPECT_NEAR(double(graph.getDuration()) / kSecond, 2.0, 0.1);
         EXPECT_FALSE(graph.isRunning());
         EXPECT_EQ(graph.getCurrentPosition(), 0);
-        EXPECT_EQ(ShownFrame(graph), c.width ? 0 : -1);  // the cued first picture
+        EXPECT_EQ(FrameShownBy(graph), c.width ? 0 : -1);  // the cued first picture
         QString name;
         EXPECT_EQ(graph.getSourceName(name), -1);
         EXPECT_EQ(name, MakeVideoFixture(c.kind));
@@ -158,13 +131,13 @@ TEST_F(GraphTest, SeeksAreFrameAccurate)
             SCOPED_TRACE(step.name);
             step.op(graph);
             if (step.seconds >= 0) {
-                EXPECT_EQ(ShownFrame(graph), FrameAt(step.seconds, offset));
+                EXPECT_EQ(FrameShownBy(graph), FrameAt(step.seconds, offset));
             }
             EXPECT_EQ(graph.isRunning(), step.running);
         }
         EXPECT_EQ(graph.getCurrentPosition(), 0);
         graph.seekPerMille(500);
-        EXPECT_EQ(ShownFrame(graph), FrameAt(double(graph.getDuration()) / 2e7, offset));
+        EXPECT_EQ(FrameShownBy(graph), FrameAt(double(graph.getDuration()) / 2e7, offset));
         EXPECT_EQ(graph.getPositionPerMille(), 500);
         graph.releaseGraph();
     }
@@ -181,7 +154,7 @@ TEST_F(GraphTest, TheEndStopsOnTheLastPictureAndTheSoundIsPlayed)
     EXPECT_EQ(graph.getGraphEvent(), 0);
     graph.stop();  // as the view does on the event
     EXPECT_FALSE(graph.isRunning());
-    EXPECT_EQ(ShownFrame(graph), 49);
+    EXPECT_EQ(FrameShownBy(graph), 49);
     EXPECT_EQ(graph.getPositionPerMille(), 1000);
     graph.releaseGraph();
     // Two seconds of 16-bit stereo at 44.1 kHz reached the device.
@@ -196,7 +169,7 @@ TEST_F(GraphTest, WithoutSoundTheSystemClockRunsTheVideo)
     ASSERT_TRUE(WaitUntil([&] { return owner.events > 0; }));
     EXPECT_EQ(graph.getGraphEvent(), VideoPlayback::kEventComplete);
     graph.stop();
-    EXPECT_EQ(ShownFrame(graph), 49);
+    EXPECT_EQ(FrameShownBy(graph), 49);
 }
 
 TEST_F(GraphTest, PauseToggles)
