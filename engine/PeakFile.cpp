@@ -140,7 +140,7 @@ class BlockScanner {
 public:
     BlockScanner(int channels, uint32_t framesPerBlock, PeakSink& sink)
         : m_channels(channels),
-          m_framesPerBlock(framesPerBlock),
+          m_framesPerBlock(std::max<uint32_t>(framesPerBlock, 1)),
           m_max(size_t(channels), 0),
           m_sink(sink)
     {
@@ -148,18 +148,18 @@ public:
 
     void Frames(const int32_t* samples, int frameCount)
     {
-        for (int f = 0; f < frameCount; ++f, samples += m_channels) {
-            for (int c = 0; c < m_channels; ++c) {
-                const int64_t s = samples[c];
-                m_sumSquares += double(s) * double(s);
-                m_max[size_t(c)] = std::max(m_max[size_t(c)], std::abs(s));
-            }
-            m_samples += uint64_t(m_channels);
-            if (++m_counter < m_framesPerBlock) continue;
+        while (frameCount > 0) {
+            const int run =
+                int(std::min<uint32_t>(uint32_t(frameCount), m_framesPerBlock - m_counter));
+            Accumulate(samples, run);
+            samples += size_t(run) * size_t(m_channels);
+            frameCount -= run;
+            m_counter += uint32_t(run);
+            if (m_counter < m_framesPerBlock) continue;
             for (int c = 0; c < m_channels; ++c)
                 m_maxPeak = std::max(m_maxPeak, std::min<int64_t>(m_max[size_t(c)], INT32_MAX));
             Emit();
-            for (int c = 0; c < m_channels; ++c) m_max[size_t(c)] = std::abs(int64_t(samples[c]));
+            Seed(samples - m_channels);  // the completing frame also opens the next block
             m_counter = 0;
         }
     }
@@ -178,9 +178,31 @@ public:
     }
 
     int MaxPeak() const { return int(m_maxPeak); }
-    double Rms() const { return m_samples ? std::sqrt(m_sumSquares / double(m_samples)) : 0.0; }
+    double Rms() const
+    {
+        return m_samples ? std::sqrt(double(m_sumSquares) / double(m_samples)) : 0.0;
+    }
 
 private:
+    // Maxima and squares of a run of frames inside one block. The squares are summed exactly in
+    // integers: no rounding, and no chain of floating-point additions to wait on.
+    void Accumulate(const int32_t* samples, int frames)
+    {
+        const size_t n = size_t(frames) * size_t(m_channels);
+        for (int c = 0; c < m_channels; ++c) {
+            int64_t peak = m_max[size_t(c)];
+            unsigned __int128 squares = 0;
+            for (size_t i = size_t(c); i < n; i += size_t(m_channels)) {
+                const int64_t s = samples[i];
+                peak = std::max(peak, s < 0 ? -s : s);
+                squares += uint64_t(s * s);
+            }
+            m_max[size_t(c)] = peak;
+            m_sumSquares += squares;
+        }
+        m_samples += n;
+    }
+
     void Emit()
     {
         for (int c = 0; c < m_channels; ++c)
@@ -192,7 +214,7 @@ private:
     std::vector<int64_t> m_max;  // per channel, 24-bit scale
     uint32_t m_counter = 0;      // frames in the current block
     int64_t m_maxPeak = 0;
-    double m_sumSquares = 0;
+    unsigned __int128 m_sumSquares = 0;
     uint64_t m_samples = 0;
     PeakSink& m_sink;
 };
