@@ -538,9 +538,7 @@ void CBatchEdit::OnRunBatch()
         return;
     WriteProfileString(kEditSection, "DestDir", job.destination.folder);
     if (job.settings.type == kBatchNormalise &&
-        ShowMessage(QStringLiteral("Gain Normalization will modify the source file directly. No "
-                                   "destination files will be created."),
-                    Msg::OkCancel | Msg::IconInformation) != Msg::IdOk)
+        ShowMessageId(kIdNormaliseWarning, Msg::OkCancel | Msg::IconInformation) != Msg::IdOk)
         return;
     m_running = true;
     RunOperation(job.settings.type, job);

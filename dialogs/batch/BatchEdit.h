@@ -38,6 +38,7 @@ public:
     static constexpr int kIdCannotOpen = 140;
     static constexpr int kIdComplete = 210;
     static constexpr int kIdOverwriteWarning = 1518;
+    static constexpr int kIdNormaliseWarning = 230;
 
     explicit CBatchEdit(QWidget* parent = nullptr);
     ~CBatchEdit() override;

@@ -215,9 +215,7 @@ void CManagePresets::OnCopy()
 bool CManagePresets::CopyItem(QTreeWidget* from, QTreeWidgetItem* item)
 {
     if (!m_archiveOpen) {
-        ShowMessage(QStringLiteral("You must open an archive file first. Either open an existing "
-                                   "presets archive or create a new one."),
-                    Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kIdNoArchiveOpen, Msg::Ok | Msg::IconWarning);
         return false;
     }
     const int failuresBefore = Copier().Failures();

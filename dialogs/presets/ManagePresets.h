@@ -20,6 +20,7 @@ class CManagePresets final : public CFancyDialog {
 public:
     static constexpr int kIdOverwrite = 295;
     static constexpr int kIdArchiveError = 360;
+    static constexpr int kIdNoArchiveOpen = 362;
 
     explicit CManagePresets(QString presetRoot, QWidget* parent = nullptr);
 
