@@ -14,6 +14,7 @@
 #include "library/TuneDbSettings.h"
 #include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
 
 #include <QButtonGroup>
@@ -130,7 +131,7 @@ void CBatchEdit::BuildControls()
     auto* up = MakeButton(tr("Up"));
     auto* down = MakeButton(tr("Down"));
     auto* closeButton = MakeButton(tr("&Close"));
-    m_auditionButton = MakeButton(tr("Audition"));
+    m_auditionButton = MakeButton(LoadStringId(308));  // "Audition"
     m_position = new QLineEdit(this);
     m_position->setReadOnly(true);
     m_position->setAlignment(Qt::AlignCenter);
