@@ -181,11 +181,14 @@ void CDirectSound::PostCaptureFailure()
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
+    // The transport outlives the device (the program's, or a test's that waits for the message).
+    CSoundTransport* transport = m_transport;
     QMetaObject::invokeMethod(
         app,
-        [] {
+        [transport] {
             ShowMessage(QStringLiteral("Error Saving captured audio data."),
                         Msg::Ok | Msg::IconError);
+            transport->CaptureFailed();
         },
         Qt::QueuedConnection);
 }

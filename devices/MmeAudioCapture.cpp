@@ -185,6 +185,7 @@ void CMMEAudio::FailCapture()
     m_inWatch.SetActive(false);
     m_in.Drop();
     ShowMessage(QString::fromLatin1(kWriteFailedText), Msg::Ok | Msg::IconError);
+    m_transport->CaptureFailed();
 }
 
 // At the stop: what the stream holds, the full headers whose messages have not arrived, and

@@ -1,6 +1,7 @@
 // devices/SoundTransport.cpp — the device's call-backs forwarded to the program-wide transport.
 #include "SoundTransport.h"
 
+#include "engine/RunGlobals.h"
 #include "engine/WaveIO.h"
 
 namespace {
@@ -21,6 +22,12 @@ public:
     bool IsLiveMode() override { return CWaveIO::Transport().GetLiveMode() != 0; }
     bool IsInputRecordingOpen() override { return CWaveIO::Transport().IsInputRecordingOpen(); }
     bool IsTriggered() override { return CWaveIO::Transport().IsTriggered(); }
+    // Nothing fills the live input any more: a live run stops as the record window's Stop stops
+    // it, and its end stops the window's capture.
+    void CaptureFailed() override
+    {
+        if (CWaveIO::Transport().GetLiveMode() != 0 && g_bRunActive) g_bAbort = 1;
+    }
 };
 
 }  // namespace

@@ -28,6 +28,9 @@ public:
     virtual bool IsInputRecordingOpen() = 0;
     // Capture thread: the level trigger is open.
     virtual bool IsTriggered() = 0;
+    // GUI thread, once: the capture stopped by itself because its take could not be written
+    // (the device has told the user). A live run waiting for this input then ends.
+    virtual void CaptureFailed() {}
 };
 
 // The program-wide transport (CWaveIO::Transport()) seen through this interface.

@@ -44,6 +44,18 @@ uint32_t ProgramTicks()
     return static_cast<uint32_t>(started.elapsed());
 }
 
+// The state while a run's blocks play. A take being captured keeps recording (248). A live run
+// while the record window only monitors its input (111) keeps the monitoring state: the
+// playback belongs to the run, and the window's Stop, which ends a capture in feed-through
+// together with its run, must still find the capture running. Anything else plays (101).
+int BlockPlaybackState(int state, bool live)
+{
+    if (state == CWaveIO::kStateRecording || state == CWaveIO::kStatePlayingWhileRecording)
+        return CWaveIO::kStatePlayingWhileRecording;
+    if (live && state == CWaveIO::kStateMonitoring) return CWaveIO::kStateMonitoring;
+    return CWaveIO::kStatePlaying;
+}
+
 // Calls f on the owner when it implements CTransportOwner; the window may be gone.
 template <typename F>
 void WithOwner(const QPointer<QObject>& window, F f)
@@ -310,10 +322,7 @@ int CWaveIO::StartBlockPlayback(const WAVEFORMATEX* format, uint32_t length, int
         if (CMeterSink* meter = m_pMeterSink.load()) meter->Reset();
     });
     buffer->ResetReadPosition();
-    // A take being captured keeps recording while the blocks play (248).
-    const int state = GetState();
-    const bool capturing = state == kStateRecording || state == kStatePlayingWhileRecording;
-    SetState(capturing ? kStatePlayingWhileRecording : kStatePlaying);
+    SetState(BlockPlaybackState(GetState(), live));
 
     if (device->StartBlockOutput(0, length) < 0) return 1;
     if (!live) {

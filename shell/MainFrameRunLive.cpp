@@ -2,8 +2,9 @@
 // feed-through, a filter's Run takes the input being captured as its source. The block loop
 // waits for each captured block, the filtered blocks play at once, and while the output switch
 // is on they are also appended to the transport's output log. The run lasts until a stop
-// request: the record window's Stop, the filter's Stop or a second Run. The multi-filter runs
-// live as any filter does: its open window's chain processes each captured block.
+// request: the record window's Stop, the filter's Stop, a second Run, or the capture stopping
+// by itself because its take cannot be written. The multi-filter runs live as any filter does:
+// its open window's chain processes each captured block.
 #include "MainFrameRunLive.h"
 
 #include "MainFrame.h"
@@ -20,16 +21,19 @@ namespace {
 // loop starts from: one minute of the input.
 constexpr uint32_t kLiveRangeSeconds = 60;
 
-// The live input runs only while the record window records in feed-through (248): its take is
-// the transport's recording buffer in live-input mode. The buffer keeps that mode after the
-// take has ended, so the mode alone does not tell a running input from the remains of an
-// earlier one. While the window only monitors, the transport would take the run's playback for
-// plain playback (101), which the window's Stop then ends without ending the run.
+// The live input runs while the record window captures in feed-through: recording (248) or
+// only monitoring (111, the take paused while the capture goes on). Its take is the
+// transport's recording buffer in live-input mode. The buffer keeps that mode after the take
+// has ended, so the mode alone does not tell a running input from the remains of an earlier
+// one; the live flag itself comes only from the window's feed-through switch.
 bool LiveInputRunning(const CWaveIO& transport)
 {
+    const int state = transport.GetState();
+    const bool capturing =
+        state == CWaveIO::kStatePlayingWhileRecording || state == CWaveIO::kStateMonitoring;
     const CWaveBuffer* input = transport.GetRecordBuffer();
-    return transport.GetState() == CWaveIO::kStatePlayingWhileRecording && input != nullptr &&
-           input->GetOutputMode() == kOutputLiveInput && input->GetBytesPerSample() != 0;
+    return capturing && input != nullptr && input->GetOutputMode() == kOutputLiveInput &&
+           input->GetBytesPerSample() != 0;
 }
 
 }  // namespace
@@ -38,8 +42,8 @@ int RunLiveFilter(CMainFrame& frame, int filterType, COvFilter* filter, IFilterD
                   bool preview, int channelMode)
 {
     CWaveIO& transport = CWaveIO::Transport();
-    // Only a take being recorded fills the live input; without one the run would wait for
-    // blocks that never come.
+    // Only a running capture fills the live input; without one the run would wait for blocks
+    // that never come.
     if (!LiveInputRunning(transport)) return 0;
     CWaveBuffer* input = transport.GetRecordBuffer();
     WaitCursorGuard wait;

@@ -266,7 +266,9 @@ TEST_F(WaveTransport, FollowsTheStateTable)
     struct Case {
         const char* name;
         int from;
-        int action;  // 0 PlayBuffer, 1 StartBlockPlayback, 2 Pause, 3 Resume, 4 Stop, 5 StopCapture
+        // 0 PlayBuffer, 1 StartBlockPlayback, 2 Pause, 3 Resume, 4 Stop, 5 StopCapture,
+        // 6 StartBlockPlayback in live mode
+        int action;
         int to;
     };
     // clang-format off
@@ -277,6 +279,9 @@ TEST_F(WaveTransport, FollowsTheStateTable)
         {"block playback from stopped",  103, 1, 101},
         {"block playback keeps the take",187, 1, 248},
         {"block playback stays 248",     248, 1, 248},
+        {"block playback while monitoring", 111, 1, 101},
+        {"live run while monitoring",    111, 6, 111},
+        {"live run while recording",     248, 6, 248},
         {"pause",                        101, 2, 102},
         {"resume",                       102, 3, 101},
         {"stop while playing",           101, 4, 103},
@@ -308,6 +313,11 @@ TEST_F(WaveTransport, FollowsTheStateTable)
                 break;
             case 5:
                 transport.StopCapture();
+                break;
+            case 6:
+                transport.SetLiveMode(1);
+                ASSERT_EQ(transport.StartBlockPlayback(nullptr, 1000, 0, &block), 0);
+                transport.SetLiveMode(0);
                 break;
         }
         EXPECT_EQ(transport.GetState(), c.to);

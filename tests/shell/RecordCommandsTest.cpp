@@ -2,8 +2,8 @@
 // message-driven device over ALSA's file plug-in: Record File opens the one record window (the
 // document then sees it open), a timed start and stop posted to the main frame record into
 // the timer's file and open it, Save refuses a file open as a document, and a filter's Run with
-// the window in feed-through filters the input live, whatever audio window is active, and
-// only while the window records.
+// the window in feed-through filters the input live, whatever audio window is active, while the
+// window records or only monitors, and until a Stop or a take that cannot be written.
 #include "shell/MainFrame.h"
 #include "shell/WavorApp.h"
 #include "shell/WavorCommandIds.h"
@@ -22,6 +22,7 @@
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LiveRunProbe.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -175,6 +176,19 @@ void ExpectNoLiveRunWithoutCapture(CMainFrame* frame)
     EXPECT_EQ(g_bRunActive, 0);
 }
 
+// How the record window captures while a filter runs live: recording the take, or only
+// monitoring (Record, then Preview: the take pauses while the capture goes on). Either way the
+// window's Stop ends the run, its playback and the capture.
+struct RecordCommandsLiveCase {
+    const char* name;
+    bool pauseTake;
+    int state;  // the transport's state while the run plays
+};
+const RecordCommandsLiveCase kRecordCommandsLiveCases[] = {
+    {"recording", false, CWaveIO::kStatePlayingWhileRecording},
+    {"monitoring", true, CWaveIO::kStateMonitoring},
+};
+
 TEST_F(RecordCommands, AFilterRunsLiveFromTheRecordWindowInFeedThrough)
 {
     // ALSA's file plug-in delivers faster than real time, so the live queue drops what its
@@ -197,46 +211,48 @@ TEST_F(RecordCommands, AFilterRunsLiveFromTheRecordWindowInFeedThrough)
     ASSERT_NE(window, nullptr);
     ExpectNoLiveRunWithoutCapture(frame);
     const QString sink = TestFolder() + "/out.raw";
-    const QString inLog = TestFolder() + "/live in.wav";
-    const QString outLog = TestFolder() + "/live out.wav";
-    transport.SetInputFileName(inLog);
-    transport.SetOutputFileName(outLog);
     transport.EnableInputRecording(true);
     transport.EnableOutputRecording(true);
     window->SetFeedThruMode(true, nullptr);
-    window->RecordToFile(QString());
-    ASSERT_EQ(transport.GetState(), CWaveIO::kStatePlayingWhileRecording);
-    CLiveHalfFilter filter(kStopAfter, [window] { window->StopButton()->click(); });
-    EXPECT_EQ(frame->RunFilter(CLiveHalfFilter::kTypeId, &filter, nullptr, false), 1);
+    for (const RecordCommandsLiveCase& c : kRecordCommandsLiveCases) {
+        SCOPED_TRACE(c.name);
+        const QString inLog = TestFolder() + "/live in " + c.name + ".wav";
+        const QString outLog = TestFolder() + "/live out " + c.name + ".wav";
+        transport.SetInputFileName(inLog);
+        transport.SetOutputFileName(outLog);
+        window->RewButton()->click();  // a new take: the input log starts afresh
+        window->RecordToFile(QString());
+        if (c.pauseTake) window->PreviewButton()->click();
+        int stateAtStop = 0;
+        CLiveHalfFilter filter(kStopAfter, [window, &transport, &stateAtStop] {
+            stateAtStop = transport.GetState();
+            window->StopButton()->click();
+        });
+        EXPECT_EQ(frame->RunFilter(CLiveHalfFilter::kTypeId, &filter, nullptr, false), 1);
 
-    EXPECT_EQ(g_bRunActive, 0);
-    EXPECT_EQ(g_nChannelMode, 3);  // from the stereo input
-    EXPECT_TRUE(transport.IsStopped());
-    EXPECT_EQ(transport.GetLiveMode(), 0);
-    EXPECT_GE(filter.Blocks(), kStopAfter);
-    // The input log holds what was captured from the start.
-    const QByteArray captured = RecordCommandsWaveData(inLog);
-    ASSERT_GE(captured.size(), filter.Blocks() * kBlockBytes);
-    ASSERT_LT(captured.size(), input.size());
-    EXPECT_EQ(captured, input.left(captured.size()));
-    // Each block the filter made is the halved copy of a run of the input, in the order
-    // captured; the blocks went into the output log and, in turn, to the device.
-    const QByteArray made = RecordCommandsWaveData(outLog);
-    EXPECT_EQ(made.size(), filter.Blocks() * kBlockBytes);
-    ExpectLiveBlocksInOrder(made, HalvedPcm16(captured), kBlockBytes, 4);
-    const QByteArray played = ReadFileBytes(sink);
-    EXPECT_GT(played.size(), 0);
-    EXPECT_EQ(played, made.left(played.size()));
+        EXPECT_EQ(stateAtStop, c.state);
+        EXPECT_EQ(g_bRunActive, 0);
+        EXPECT_EQ(g_nChannelMode, 3);  // from the stereo input
+        EXPECT_TRUE(transport.IsStopped());
+        EXPECT_EQ(transport.GetLiveMode(), 0);
+        EXPECT_EQ(window->RecordButton()->text(), QStringLiteral("Re-Record"));
+        EXPECT_GE(filter.Blocks(), kStopAfter);
+        // The input log holds what was captured from the start.
+        const QByteArray captured = RecordCommandsWaveData(inLog);
+        ASSERT_GE(captured.size(), filter.Blocks() * kBlockBytes);
+        ASSERT_LT(captured.size(), input.size());
+        EXPECT_EQ(captured, input.left(captured.size()));
+        // Each block the filter made is the halved copy of a run of the input, in the order
+        // captured; the blocks went into the output log and, in turn, to the device.
+        const QByteArray made = RecordCommandsWaveData(outLog);
+        EXPECT_EQ(made.size(), filter.Blocks() * kBlockBytes);
+        ExpectLiveBlocksInOrder(made, HalvedPcm16(captured), kBlockBytes, 4);
+        const QByteArray played = ReadFileBytes(sink);
+        EXPECT_GT(played.size(), 0);
+        EXPECT_EQ(played, made.left(played.size()));
+    }
     // The take has ended: its buffer stays in live-input mode, but nothing fills it.
     ExpectNoLiveRunWithoutCapture(frame);
-    // While the window only monitors there is no take to run on either; the monitoring goes on.
-    window->RecordToFile(QString());
-    window->PreviewButton()->click();
-    ASSERT_EQ(transport.GetState(), CWaveIO::kStateMonitoring);
-    ExpectNoLiveRunWithoutCapture(frame);
-    EXPECT_EQ(transport.GetState(), CWaveIO::kStateMonitoring);
-    window->StopButton()->click();
-    EXPECT_TRUE(transport.IsStopped());
     EXPECT_EQ(m_app->Documents().size(), 1);  // nothing written into the open document
     EXPECT_EQ(QFileInfo(open).size(), 44 + 4000);
     transport.SetLiveMode(0);
@@ -244,6 +260,47 @@ TEST_F(RecordCommands, AFilterRunsLiveFromTheRecordWindowInFeedThrough)
     transport.EnableOutputRecording(false);
     transport.SetInputFileName(QString());
     transport.SetOutputFileName(QString());
+}
+
+// A take that cannot be written stops the capture with the device's message; the live run
+// waiting for its input ends then, and its end stops the window without a second message.
+TEST_F(RecordCommands, ALiveRunEndsWhenItsTakeCannotBeWritten)
+{
+    constexpr rlim_t kTakeLimit = 300000;  // bytes: the input log fails within the first pass
+    CMainFrame* frame = m_app->GetMainFrame();
+    CWaveIO& transport = CWaveIO::Transport();
+    frame->TriggerCommand(AppCmd::kRecordFile);
+    CRecordDlg* window = g_pRecordDlg;
+    ASSERT_NE(window, nullptr);
+    const QString inLog = TestFolder() + "/live in.wav";
+    transport.SetInputFileName(inLog);
+    transport.EnableInputRecording(true);
+    window->SetFeedThruMode(true, nullptr);
+    CLiveHalfFilter filter(0, {});
+    bool timedOut = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&timedOut] {
+        timedOut = true;
+        g_bAbort = 1;
+    });
+    {
+        const FileSizeLimit fileLimit(kTakeLimit);
+        window->RecordToFile(QString());
+        ASSERT_EQ(transport.GetState(), CWaveIO::kStatePlayingWhileRecording);
+        limit.start(20000);
+        EXPECT_EQ(frame->RunFilter(CLiveHalfFilter::kTypeId, &filter, nullptr, false), 1);
+    }
+    EXPECT_FALSE(timedOut) << "the run waited for input after the capture had stopped";
+    EXPECT_EQ(TestMessages().Texts(),
+              std::vector<QString>{QStringLiteral("Error Saving captured audio data.")});
+    EXPECT_EQ(g_bRunActive, 0);
+    EXPECT_TRUE(transport.IsStopped());
+    EXPECT_EQ(transport.GetLiveMode(), 0);
+    EXPECT_EQ(window->RecordButton()->text(), QStringLiteral("Re-Record"));
+    EXPECT_LE(QFileInfo(inLog).size(), qint64(kTakeLimit));
+    transport.EnableInputRecording(false);
+    transport.SetInputFileName(QString());
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // feed-through, on the real transport and block loop, over ALSA's file plug-in with both
 // devices (message-driven and threaded; the threaded one also under ThreadSanitizer): the
 // captured input goes into the input log, the filtered blocks play and go into the output log,
-// and a stop from the record window or from the filter ends run, playback and capture.
+// and a stop from the record window or from the filter ends run, playback and capture, as does
+// a take that cannot be written.
 #include "RecordWindowFixture.h"
 
 #include "devices/AlsaDevice.h"
@@ -13,6 +14,7 @@
 #include "filters/framework/FilterFactory.h"
 #include "platform/messages/StringTable.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LiveRunProbe.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -79,6 +81,36 @@ protected:
         RecordWindowTest::TearDown();  // the transport lets go of the device first
         m_threaded.reset();
     }
+    // The threaded device over the same test devices, from now on.
+    void UseThreadedDevice()
+    {
+        if (m_threaded) return;
+        m_threaded = std::make_unique<CDirectSound>();
+        m_threaded->SetOutputGuid("testout");
+        m_threaded->SetInputGuid("testin");
+        CWaveIO::Transport().SetSoundDevice(m_threaded.get());
+        CWaveIO::Transport().SetDriverOptions(true, 7);
+    }
+    // A live run with no stop of its own, on the record buffer, played only; a stop after 20 s
+    // makes a run that waits for ever fail instead of hanging (true when it had to).
+    int RunUntilItEnds(CLiveHalfFilter& filter, bool& timedOut)
+    {
+        CWaveIO& transport = CWaveIO::Transport();
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [&timedOut] {
+            timedOut = true;
+            StopProcessing();
+        });
+        limit.start(20000);
+        RecordWindowShell shell;
+        FilterRunRequest request;
+        request.source = transport.GetRecordBuffer();
+        request.filterType = CLiveHalfFilter::kTypeId;
+        request.filter = &filter;
+        transport.SetRunOptions(3, false, 0);
+        return CFilterBlockLoop(&shell).ProcessWithFilter(request);
+    }
     std::unique_ptr<CDirectSound> m_threaded;
 };
 
@@ -89,13 +121,7 @@ TEST_F(RecordLiveRun, FiltersTheCapturedInputUntilAStop)
     CWaveIO& transport = CWaveIO::Transport();
     for (const LiveCase& c : kLiveCases) {
         SCOPED_TRACE(c.name);
-        if (c.threadedDevice && !m_threaded) {
-            m_threaded = std::make_unique<CDirectSound>();
-            m_threaded->SetOutputGuid("testout");
-            m_threaded->SetInputGuid("testin");
-            transport.SetSoundDevice(m_threaded.get());
-            transport.SetDriverOptions(true, 7);
-        }
+        if (c.threadedDevice) UseThreadedDevice();
         const QString sink = TestFolder() + "/out.raw";
         QFile::remove(sink);
         const QString inLog = TestFolder() + "/" + c.name + " in.wav";
@@ -199,6 +225,44 @@ TEST_F(RecordLiveRun, AnOutputLogOfAnotherFormatIsRefusedAndTheLiveInputEnds)
     EXPECT_TRUE(transport.IsStopped());
     EXPECT_EQ(transport.GetLiveMode(), 0);
     EXPECT_EQ(QFileInfo(outLog).size(), 44 + 400);
+}
+
+// When the take cannot be written, the device stops the capture and says so; the run that
+// waits for its input ends then (it would otherwise wait until the user's Stop), and its end
+// stops the window without a second message.
+TEST_F(RecordLiveRun, ATakeThatCannotBeWrittenEndsTheRunWithOneMessage)
+{
+    constexpr rlim_t kTakeLimit = 300000;  // bytes: the input log fails within the first pass
+    WriteInput(Ramp(kLiveInputBytes, 5));
+    CWaveIO& transport = CWaveIO::Transport();
+    for (const bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "threaded" : "message-driven");
+        if (threaded) UseThreadedDevice();
+        const QString inLog = TestFolder() + (threaded ? "/threaded in.wav" : "/driven in.wav");
+        transport.SetInputFileName(inLog);
+        transport.SetOutputFileName(QString());
+        transport.EnableInputRecording(true);
+        transport.EnableOutputRecording(false);
+        m_window->SetFeedThruMode(true, nullptr);
+        TestMessages().Clear();
+        CLiveHalfFilter filter(0, {});
+        bool timedOut = false;
+        {
+            const FileSizeLimit limit(kTakeLimit);
+            m_window->RecordToFile(QString());
+            ASSERT_EQ(transport.GetState(), CWaveIO::kStatePlayingWhileRecording);
+            EXPECT_EQ(RunUntilItEnds(filter, timedOut), kRunOk);
+        }
+        EXPECT_FALSE(timedOut) << "the run waited for input after the capture had stopped";
+        EXPECT_EQ(TestMessages().Texts(),
+                  std::vector<QString>{QStringLiteral("Error Saving captured audio data.")});
+        EXPECT_EQ(g_bRunActive, 0);
+        EXPECT_TRUE(transport.IsStopped());
+        EXPECT_EQ(transport.GetLiveMode(), 0);
+        EXPECT_EQ(m_window->RecordButton()->text(), QStringLiteral("Re-Record"));
+        EXPECT_LE(QFileInfo(inLog).size(), qint64(kTakeLimit));
+        m_window->m_nRecordedBytes = 0;
+    }
 }
 
 }  // namespace
