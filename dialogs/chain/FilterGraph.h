@@ -87,6 +87,9 @@ public:
     QLineEdit* InputLogEdit() const { return m_inputName; }
     QLineEdit* OutputLogEdit() const { return m_outputName; }
     QProgressBar* MemoryBar() const { return m_memory; }
+    QLineEdit* DelayEdit() const { return m_delay; }
+    QPushButton* SkipBackButton() const { return m_skipBack; }
+    QPushButton* SkipForwardButton() const { return m_skipForward; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -186,14 +187,27 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
     const QString inLog = logDir + "/Live1.input.wav";
     const QString outLog = logDir + "/Live1.output.wav";
 
-    // Each run ends with the record window's Stop once more blocks are in the output log.
+    // Each run ends with the record window's Stop once more blocks are in the output log. In
+    // the first, "<< Skip back" is pressed on the way: the replay starts, lagging the live
+    // input by no more than what the ring holds.
     int64_t flashbackCapacity = -1;
-    const auto runOnce = [&](qint64 wanted) {
+    bool replaying = false;
+    double delay = -1, storedSeconds = -1;
+    int memory = -1;
+    const auto runOnce = [&](qint64 wanted, bool skip) {
         QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, window, [&] {
+        QObject::connect(&watch, &QTimer::timeout, window, [&, skip] {
             if (!g_pRecordDlg || QFileInfo(outLog).size() < wanted) return;
-            if (auto* f = dynamic_cast<CFlashback*>(transport.GetFlashback()))
-                flashbackCapacity = f->GetCapacity();
+            auto* f = dynamic_cast<CFlashback*>(transport.GetFlashback());
+            if (f) flashbackCapacity = f->GetCapacity();
+            if (skip && f && !replaying) {
+                storedSeconds = double(f->GetStored()) / (2 * 44100);
+                window->SkipBackButton()->click();
+                replaying = f->IsActive();
+                delay = window->DelayEdit()->text().toDouble();
+                memory = window->MemoryBar()->value();
+                return;  // a few more blocks come from the ring
+            }
             watch.stop();
             g_pRecordDlg->StopButton()->click();
         });
@@ -203,10 +217,15 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
         });
         window->LivePreviewButton()->click();
     };
-    runOnce(44 + 8 * 4096 * 2);
+    runOnce(44 + 8 * 4096 * 2, true);
     ASSERT_NE(g_pRecordDlg, nullptr);  // opened in feed-through for the run
     EXPECT_EQ(g_bRunActive, 0);
     EXPECT_EQ(flashbackCapacity, int64_t(2) * 44100 * CFilterGraph::kFlashbackSeconds);
+    EXPECT_TRUE(replaying);
+    EXPECT_GT(delay, 0.0);
+    EXPECT_LE(delay, std::min(storedSeconds, double(CFilterGraph::kSkipSeconds)) + 0.001);
+    EXPECT_GE(memory, 0);
+    EXPECT_LT(memory, CFilterGraph::kFlashbackSeconds);
     auto* flashback = dynamic_cast<CFlashback*>(transport.GetFlashback());
     ASSERT_NE(flashback, nullptr);
     EXPECT_EQ(flashback->GetCapacity(), 0);  // freed after the run
@@ -222,7 +241,7 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
     ASSERT_FALSE(firstMarkers.empty());  // the tone opens the trigger at once
     EXPECT_LT(uint32_t(firstMarkers.front().position), firstLength);
 
-    runOnce(QFileInfo(outLog).size() + 8 * 4096 * 2);
+    runOnce(QFileInfo(outLog).size() + 8 * 4096 * 2, false);
     EXPECT_GT(LiveLogs::DataLength(outLog), firstLength);  // appended
     const std::vector<WAVEMARKER> markers = PeakMarkers(outLog);
     // The steady tone keeps the trigger open, so the second run may add no marker; the first
