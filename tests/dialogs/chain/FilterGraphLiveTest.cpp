@@ -18,6 +18,7 @@
 #include "tests/shell/TestApplication.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
 
@@ -141,6 +142,46 @@ TEST(LiveLogs, OnlyAHeaderOnlyLogIsRemoved)
     LiveLogs::RemoveIfHeaderOnly(TestFolder() + "/never.wav");
     EXPECT_FALSE(QFileInfo::exists(header));
     EXPECT_TRUE(QFileInfo::exists(audio));
+}
+
+TEST(FilterGraphLive, TheLogBaseIsChosenAnewAndARunLeavesNoHeaderOnlyLogUnlessItWasLogged)
+{
+    const QString dir = TestFolder() + "/window logs";
+    QDir().mkpath(dir);
+    WriteProfileString("FilterGraph", "LogPath", dir + "/Base.wav");
+    auto* window = new CFilterGraph;
+    ASSERT_TRUE(window->InitDialog());
+    EXPECT_EQ(window->LogBase(), dir + "/Base.wav");
+
+    // The present base again is refused; another is taken, stored and shown.
+    TestMessages().Answer({Msg::IdOk});
+    const size_t shown = TestMessages().Texts().size();
+    window->SetLogBase(dir + "/./Base.wav");
+    ASSERT_EQ(TestMessages().Texts().size(), shown + 1);
+    EXPECT_TRUE(TestMessages().Texts().back().contains("canot be the same"));
+    window->SetLogBase(dir + "/Other.wav");
+    EXPECT_EQ(window->LogBase(), dir + "/Other.wav");
+    EXPECT_EQ(GetProfileString("FilterGraph", "LogPath", ""), dir + "/Other.wav");
+    EXPECT_EQ(window->OutputLogEdit()->text(), "Other.output.wav");
+
+    // Header-only logs go after a run unless their switch was on.
+    const QString inLog = dir + "/Other.input.wav", outLog = dir + "/Other.output.wav";
+    const auto writeHeaders = [&] {
+        WriteLogWave(inLog, 0);
+        WriteLogWave(outLog, 0);
+    };
+    writeHeaders();
+    window->Run();
+    EXPECT_FALSE(QFileInfo::exists(inLog));
+    EXPECT_FALSE(QFileInfo::exists(outLog));
+    writeHeaders();
+    window->LogOutputBox()->setChecked(true);
+    window->Run();
+    EXPECT_FALSE(QFileInfo::exists(inLog));
+    EXPECT_TRUE(QFileInfo::exists(outLog));
+    window->LogOutputBox()->setChecked(false);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLogs)
