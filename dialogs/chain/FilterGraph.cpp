@@ -10,6 +10,7 @@
 #include "engine/ShellServices.h"
 #include "engine/RunGlobals.h"
 #include "engine/WaveIO.h"
+#include "engine/WaveUtils.h"
 #include "filters/chain/FilterCatalogue.h"
 #include "filters/chain/Flashback.h"
 #include "filters/framework/FilterFactory.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,6 +40,10 @@ CFilterGraph* g_pFilterGraph = nullptr;
 namespace {
 
 constexpr int kContinuousNoiseType = 8;
+constexpr char kGraphLogHasSession[] =
+    "ERROR: The log file has an associated sesion file (.ses). You must either delete the "
+    "session file, or change the Live log file name.\nThis occurs when a FastEdit session has "
+    "been saved to disk. You cannot append to the log file while editing. ";
 constexpr char kGraphLogSameName[] =
     "ERROR: Logfile Input and Output file names canot be the same. Please choose a different "
     "name for this logfile.";
@@ -60,6 +66,20 @@ CRecordDlg* OpenFeedThroughRecorder(QWidget* beside)
     g_pRecordDlg->show();
     g_pRecordDlg->SetFeedThruMode(true, beside);
     return g_pRecordDlg;
+}
+
+// The record window closed with its settings saved; a take it is still capturing stops first.
+void CloseFeedThroughRecorder()
+{
+    if (!g_pRecordDlg) return;
+    if (!CWaveIO::Transport().IsStopped()) g_pRecordDlg->StopRecording();
+    g_pRecordDlg->SaveSettingsAndDestroy();
+}
+
+// A log with a saved fast-edit session cannot be appended to while that session may be edited.
+bool LogHasSession(const QString& log)
+{
+    return QFileInfo::exists(CWaveUtils::SessionFileNameFor(log));
 }
 
 }  // namespace
@@ -237,7 +257,11 @@ void CFilterGraph::DeleteNode(int index)
 // The node's filter in a window of its own, captioned with its title and number.
 void CFilterGraph::OpenNodeWindow(int index)
 {
-    if (index <= 0 || index >= m_chain.OutputIndex()) return;
+    if (index == 0) {  // Input: the recorder, whose input a live run takes
+        OpenFeedThroughRecorder(this);
+        return;
+    }
+    if (index < 0 || index >= m_chain.OutputIndex()) return;
     CFilterGraphObject& node = m_chain.Node(index);
     m_chain.MakeRunningOfItsRow(index);
     if (node.type == CFilterChain::kPluginNodeType) EnsurePluginWindows();
@@ -320,6 +344,15 @@ void CFilterGraph::Run()
     m_outputWasLogged = m_logOutput->isChecked();
     CWaveIO& transport = CWaveIO::Transport();
     const bool live = transport.GetState() == CWaveIO::kStatePlayingWhileRecording;
+    if (live && (LogHasSession(LiveLogs::InputLogPath(m_logBase)) ||
+                 LogHasSession(LiveLogs::OutputLogPath(m_logBase)))) {
+        ShowMessage(QString::fromLatin1(kGraphLogHasSession), Msg::Ok | Msg::IconWarning);
+        CloseFeedThroughRecorder();
+        if (CFlashback* flashback = TransportFlashback()) flashback->Free();
+        m_combo->setEnabled(true);
+        m_flashback->setEnabled(true);
+        return;
+    }
     const bool vox = m_vox->isChecked();
     transport.EnableOutputRecording(m_outputWasLogged);
     transport.EnableInputRecording(m_inputWasLogged);
@@ -508,7 +541,7 @@ void CFilterGraph::closeEvent(QCloseEvent* event)
         WriteProfileString("Multifilter", "LastPreset", m_chain.CurrentName());
     WriteProfileInt("FilterGraph", "UseFlashback", m_flashback->isChecked() ? 1 : 0);
     m_chain.RemoveFilters();
-    if (g_pRecordDlg) g_pRecordDlg->SaveSettingsAndDestroy();
+    CloseFeedThroughRecorder();
     SetActiveFilterChain(nullptr);
     CFilterDialog::closeEvent(event);
 }

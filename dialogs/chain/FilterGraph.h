@@ -64,6 +64,7 @@ public:
     int InsertPaletteItem(int item, int before = -1);
     void MoveNode(int from, int before);
     void DeleteNode(int index);
+    // A filter node's window; on Input, the record window in feed-through beside this one.
     void OpenNodeWindow(int index);
     void SetBypass(bool bypass);
     // Chain presets: combo selection loaded; save with a name; delete the selected one.

@@ -2,8 +2,9 @@
 // markers appended to a log's peak file shifted by that log's own length (at most 100), header-
 // only logs removed; and Live Preview over the real program and ALSA's null device through the
 // file plug-ins: the record window opens in feed-through, the chain's result is logged and
-// played, the input is logged, a second run appends and keeps the first run's markers, and the
-// flashback ring is made for the run and freed after it.
+// played, the input is logged, a second run appends and keeps the first run's markers, the
+// flashback ring is made for the run, replays after a skip back and is freed after it, and a
+// log with a saved fast-edit session refuses the run.
 #include "dialogs/chain/FilterGraph.h"
 #include "dialogs/chain/LiveLogs.h"
 #include "devices/AlsaDevice.h"
@@ -184,6 +185,23 @@ TEST(FilterGraphLive, TheLogBaseIsChosenAnewAndARunLeavesNoHeaderOnlyLogUnlessIt
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST(FilterGraphLive, InputOpensTheRecordWindowBesideItAndClosingTheWindowClosesIt)
+{
+    auto* window = new CFilterGraph;
+    ASSERT_TRUE(window->InitDialog());
+    window->show();
+    window->OpenNodeWindow(0);
+    CRecordDlg* recorder = g_pRecordDlg;
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_TRUE(recorder->isVisible());
+    EXPECT_EQ(recorder->frameGeometry().top(), window->frameGeometry().top());
+    window->OpenNodeWindow(0);  // shown again, not a second one
+    EXPECT_EQ(g_pRecordDlg, recorder);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(g_pRecordDlg, nullptr);
+}
+
 TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLogs)
 {
     WriteTestAlsaConfig(TestFolder() + "/out.raw", TestFolder() + "/in.raw");
@@ -292,9 +310,22 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
     for (size_t i = firstMarkers.size(); i < markers.size(); ++i)
         EXPECT_GE(uint32_t(markers[i].position), firstLength) << i;
 
-    window->close();  // closes the record window too
+    // A saved fast-edit session of a log refuses the next live run and closes the record window.
+    const uint32_t loggedLength = LiveLogs::DataLength(outLog);
+    WriteFileBytes(logDir + "/Live1.output.ses", "session");
+    TestMessages().Answer({Msg::IdOk});
+    const size_t shown = TestMessages().Texts().size();
+    window->LivePreviewButton()->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(TestMessages().Texts().size(), shown + 1);
+    EXPECT_TRUE(TestMessages().Texts().back().contains("sesion file (.ses)"));
     EXPECT_EQ(g_pRecordDlg, nullptr);
+    EXPECT_TRUE(transport.IsStopped());
+    EXPECT_EQ(LiveLogs::DataLength(outLog), loggedLength);
+    EXPECT_EQ(flashback->GetCapacity(), 0);
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     transport.SetInputFileName(QString());
     transport.SetOutputFileName(QString());
     transport.Stop();
