@@ -7,8 +7,8 @@
 #include "PluginNodes.h"
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "dialogs/record/RecordDlg.h"
-#include "engine/ShellServices.h"
 #include "engine/RunGlobals.h"
+#include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "filters/chain/FilterCatalogue.h"
@@ -204,8 +204,9 @@ void CFilterGraph::CaptionPluginWindows()
         const CFilterGraphObject& node = m_chain.Node(k);
         if (node.type != CFilterChain::kPluginNodeType) continue;
         if (CFilterDialog* window = NodeWindow(node))
-            window->setWindowTitle(
-                QStringLiteral("%1 %2").arg(node.filter->GetTitle()).arg(CFilterChain::NodeNumber(k)));
+            window->setWindowTitle(QStringLiteral("%1 %2")
+                                       .arg(node.filter->GetTitle())
+                                       .arg(CFilterChain::NodeNumber(k)));
     }
 }
 
@@ -448,7 +449,8 @@ void CFilterGraph::LoadLogBase()
 {
     const QString fallback = QDir(g_strTempPath).filePath(QStringLiteral("LiveLog.wav"));
     const QString stored = GetProfileString("FilterGraph", "LogPath", fallback);
-    m_logBase = LiveLogs::FreeBase(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(stored)));
+    m_logBase =
+        LiveLogs::FreeBase(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(stored)));
     WriteProfileString("FilterGraph", "LogPath", m_logBase);
     ShowLogNames();
 }
@@ -461,9 +463,9 @@ void CFilterGraph::ShowLogNames()
 
 void CFilterGraph::BrowseLogBase()
 {
-    const QString path = QFileDialog::getSaveFileName(
-        this, tr("Log File"), m_logBase, tr("Wave File (*.wav);;All files (*.*)"), nullptr,
-        QFileDialog::DontConfirmOverwrite);
+    const QString path = QFileDialog::getSaveFileName(this, tr("Log File"), m_logBase,
+                                                      tr("Wave File (*.wav);;All files (*.*)"),
+                                                      nullptr, QFileDialog::DontConfirmOverwrite);
     if (!path.isEmpty()) SetLogBase(path);
 }
 

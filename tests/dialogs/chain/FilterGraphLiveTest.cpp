@@ -5,9 +5,9 @@
 // played, the input is logged, a second run appends and keeps the first run's markers, the
 // flashback ring is made for the run, replays after a skip back and is freed after it, and a
 // log with a saved fast-edit session refuses the run.
+#include "devices/AlsaDevice.h"
 #include "dialogs/chain/FilterGraph.h"
 #include "dialogs/chain/LiveLogs.h"
-#include "devices/AlsaDevice.h"
 #include "dialogs/record/RecordDlg.h"
 #include "engine/PeakFile.h"
 #include "engine/RunGlobals.h"
@@ -45,7 +45,9 @@ constexpr int kLiveAmplitude = 16000;
 // A 16-bit stereo wave of `frames` frames of a steady value.
 void WriteLogWave(const QString& path, int frames)
 {
-    WavBuilder().Format(1, 2, 44100, 16).Samples(std::vector<int32_t>(size_t(frames) * 2, 1000), 2)
+    WavBuilder()
+        .Format(1, 2, 44100, 16)
+        .Samples(std::vector<int32_t>(size_t(frames) * 2, 1000), 2)
         .WriteTo(path);
 }
 
