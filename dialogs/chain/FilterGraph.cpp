@@ -3,19 +3,27 @@
 
 #include "FilterGraphView.h"
 #include "FilterPalette.h"
+#include "LiveLogs.h"
 #include "PluginNodes.h"
 #include "dialogs/filter/FilterDialogFactory.h"
+#include "dialogs/record/RecordDlg.h"
 #include "engine/RunGlobals.h"
+#include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
+#include "engine/WaveUtils.h"
 #include "filters/chain/FilterCatalogue.h"
 #include "filters/chain/Flashback.h"
 #include "filters/framework/FilterFactory.h"
 #include "filters/widgets/PresetCombo.h"
+#include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,12 +33,20 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <utility>
 
 CFilterGraph* g_pFilterGraph = nullptr;
 
 namespace {
 
 constexpr int kContinuousNoiseType = 8;
+constexpr char kGraphLogHasSession[] =
+    "ERROR: The log file has an associated sesion file (.ses). You must either delete the "
+    "session file, or change the Live log file name.\nThis occurs when a FastEdit session has "
+    "been saved to disk. You cannot append to the log file while editing. ";
+constexpr char kGraphLogSameName[] =
+    "ERROR: Logfile Input and Output file names canot be the same. Please choose a different "
+    "name for this logfile.";
 
 CFilterDialog* NodeWindow(const CFilterGraphObject& node)
 {
@@ -40,6 +56,30 @@ CFilterDialog* NodeWindow(const CFilterGraphObject& node)
 CFlashback* TransportFlashback()
 {
     return dynamic_cast<CFlashback*>(CWaveIO::Transport().GetFlashback());
+}
+
+// The record window in feed-through beside the multi-filter window, made when none is open.
+CRecordDlg* OpenFeedThroughRecorder(QWidget* beside)
+{
+    if (!g_pRecordDlg) (new CRecordDlg(beside->parentWidget()))->show();
+    if (!g_pRecordDlg) return nullptr;
+    g_pRecordDlg->show();
+    g_pRecordDlg->SetFeedThruMode(true, beside);
+    return g_pRecordDlg;
+}
+
+// The record window closed with its settings saved; a take it is still capturing stops first.
+void CloseFeedThroughRecorder()
+{
+    if (!g_pRecordDlg) return;
+    if (!CWaveIO::Transport().IsStopped()) g_pRecordDlg->StopRecording();
+    g_pRecordDlg->SaveSettingsAndDestroy();
+}
+
+// A log with a saved fast-edit session cannot be appended to while that session may be edited.
+bool LogHasSession(const QString& log)
+{
+    return QFileInfo::exists(CWaveUtils::SessionFileNameFor(log));
 }
 
 }  // namespace
@@ -72,6 +112,7 @@ bool CFilterGraph::InitDialog()
         m_chainPresets->SetCurrentIndex(index);
         OnSelectChainPreset();
     }
+    LoadLogBase();
     m_flashback->setChecked(GetProfileInt("FilterGraph", "UseFlashback", 0) != 0);
     ShowFlashbackState();
     SetActiveFilterChain(&m_chain);
@@ -105,6 +146,7 @@ void CFilterGraph::BuildControls()
     auto* remove = MakeButton(tr("Delete"));
     m_run = MakeButton(tr("Run Filter"));
     auto* preview = MakeButton(tr("Preview"));
+    m_livePreview = MakeButton(tr("Live Preview"));
     auto* closeButton = MakeButton(tr("Close"));
 
     auto* presets = new QHBoxLayout;
@@ -121,10 +163,11 @@ void CFilterGraph::BuildControls()
     flash->addWidget(new QLabel(tr("Delay"), this), 3, 0);
     flash->addWidget(m_delay, 3, 1);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {m_run, preview, closeButton}) buttons->addWidget(b);
+    for (QPushButton* b : {m_run, preview, m_livePreview, closeButton}) buttons->addWidget(b);
     auto* right = new QVBoxLayout;
     right->addWidget(m_view, 1);
     right->addLayout(presets);
+    right->addLayout(BuildLogControls());
     right->addLayout(flash);
     right->addLayout(buttons);
     auto* layout = new QHBoxLayout(this);
@@ -142,6 +185,7 @@ void CFilterGraph::BuildControls()
     connect(m_skipForward, &QPushButton::clicked, this, [this] { SkipFlashback(kSkipSeconds); });
     connect(m_run, &QPushButton::clicked, this, [this] { Run(); });
     connect(preview, &QPushButton::clicked, this, [this] { Preview(); });
+    connect(m_livePreview, &QPushButton::clicked, this, [this] { LivePreview(); });
     connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
 }
 
@@ -160,8 +204,9 @@ void CFilterGraph::CaptionPluginWindows()
         const CFilterGraphObject& node = m_chain.Node(k);
         if (node.type != CFilterChain::kPluginNodeType) continue;
         if (CFilterDialog* window = NodeWindow(node))
-            window->setWindowTitle(
-                QStringLiteral("%1 %2").arg(node.filter->GetTitle()).arg(CFilterChain::NodeNumber(k)));
+            window->setWindowTitle(QStringLiteral("%1 %2")
+                                       .arg(node.filter->GetTitle())
+                                       .arg(CFilterChain::NodeNumber(k)));
     }
 }
 
@@ -213,7 +258,11 @@ void CFilterGraph::DeleteNode(int index)
 // The node's filter in a window of its own, captioned with its title and number.
 void CFilterGraph::OpenNodeWindow(int index)
 {
-    if (index <= 0 || index >= m_chain.OutputIndex()) return;
+    if (index == 0) {  // Input: the recorder, whose input a live run takes
+        OpenFeedThroughRecorder(this);
+        return;
+    }
+    if (index < 0 || index >= m_chain.OutputIndex()) return;
     CFilterGraphObject& node = m_chain.Node(index);
     m_chain.MakeRunningOfItsRow(index);
     if (node.type == CFilterChain::kPluginNodeType) EnsurePluginWindows();
@@ -290,12 +339,167 @@ void CFilterGraph::SetRunning(bool running)
 void CFilterGraph::Run()
 {
     if (StopInsteadOfRun()) return;
+    m_combo->setEnabled(false);
+    m_flashback->setEnabled(false);
+    m_inputWasLogged = m_logInput->isChecked();
+    m_outputWasLogged = m_logOutput->isChecked();
+    CWaveIO& transport = CWaveIO::Transport();
+    const bool live = transport.GetState() == CWaveIO::kStatePlayingWhileRecording;
+    if (live && (LogHasSession(LiveLogs::InputLogPath(m_logBase)) ||
+                 LogHasSession(LiveLogs::OutputLogPath(m_logBase)))) {
+        ShowMessage(QString::fromLatin1(kGraphLogHasSession), Msg::Ok | Msg::IconWarning);
+        CloseFeedThroughRecorder();
+        if (CFlashback* flashback = TransportFlashback()) flashback->Free();
+        m_combo->setEnabled(true);
+        m_flashback->setEnabled(true);
+        return;
+    }
+    const bool vox = m_vox->isChecked();
+    transport.EnableOutputRecording(m_outputWasLogged);
+    transport.EnableInputRecording(m_inputWasLogged);
+    // Live Preview switches the markers on before the input starts, so that a trigger at the
+    // input's first block is kept; switched here, the table would lose it.
+    if (!std::exchange(m_markersArmed, false)) transport.EnableTriggerMarkers(vox);
+    // Each log's new markers count from where that log stood when the run began.
+    const uint32_t inputStart = LiveLogs::DataLength(LiveLogs::InputLogPath(m_logBase));
+    const uint32_t outputStart = LiveLogs::DataLength(LiveLogs::OutputLogPath(m_logBase));
     EnsurePluginWindows();
     SetRunning(true);
     StartRun(kFilterTypeMultiFilter, nullptr, -1);
     SetRunning(false);
+    transport.EnableOutputRecording(false);
+    transport.EnableInputRecording(false);
     if (m_flashback->isChecked())
         if (CFlashback* flashback = TransportFlashback()) flashback->Free();
+    FinishLogs(live, vox, inputStart, outputStart);
+}
+
+void CFilterGraph::FinishLogs(bool live, bool vox, uint32_t inputStart, uint32_t outputStart)
+{
+    const QString inputLog = LiveLogs::InputLogPath(m_logBase);
+    const QString outputLog = LiveLogs::OutputLogPath(m_logBase);
+    if (live && vox && (m_inputWasLogged || m_outputWasLogged)) {
+        std::array<WAVEMARKER, kMaxWaveMarkers> markers{};
+        int count = 0;
+        CWaveIO::Transport().GetTriggerMarkers(markers.data(), count);
+        if (m_inputWasLogged) LiveLogs::AppendMarkers(inputLog, inputStart, markers.data(), count);
+        if (m_outputWasLogged)
+            LiveLogs::AppendMarkers(outputLog, outputStart, markers.data(), count);
+    }
+    if (!m_inputWasLogged) LiveLogs::RemoveIfHeaderOnly(inputLog);
+    if (!m_outputWasLogged) LiveLogs::RemoveIfHeaderOnly(outputLog);
+}
+
+void CFilterGraph::LivePreview()
+{
+    if (StopInsteadOfRun()) return;
+    CRecordDlg* recorder = OpenFeedThroughRecorder(this);
+    if (!recorder) return;
+    CWaveIO& transport = CWaveIO::Transport();
+    transport.SetInputFileName(LiveLogs::InputLogPath(m_logBase));
+    transport.SetOutputFileName(LiveLogs::OutputLogPath(m_logBase));
+    transport.EnableTriggerMarkers(m_vox->isChecked());
+    m_markersArmed = true;
+    recorder->RecordToFile(QString());
+    if (m_flashback->isChecked() && StartFlashback()) m_memory->setEnabled(true);
+    Run();
+    m_memory->setEnabled(false);
+}
+
+// The transport's ring, made on first use, sized anew for the live format of this run.
+bool CFilterGraph::StartFlashback()
+{
+    CWaveIO& transport = CWaveIO::Transport();
+    const CWaveBuffer* live = transport.GetRecordBuffer();
+    if (!live || live->GetBytesPerSample() == 0) return false;
+    if (!TransportFlashback()) transport.SetFlashback(std::make_unique<CFlashback>(&transport));
+    CFlashback* flashback = TransportFlashback();
+    if (!flashback || !flashback->Init(*live, kFlashbackSeconds)) return false;
+    ShowFlashbackState();
+    return true;
+}
+
+QLayout* CFilterGraph::BuildLogControls()
+{
+    m_logInput = new QCheckBox(tr("Log Input"), this);
+    m_logOutput = new QCheckBox(tr("Log Output"), this);
+    m_inputName = new QLineEdit(this);
+    m_outputName = new QLineEdit(this);
+    m_inputName->setReadOnly(true);
+    m_outputName->setReadOnly(true);
+    auto* browse = MakeButton(tr("Browse..."));
+    m_vox = new QCheckBox(tr("Automatic VOX Time/Date Stamp"), this);
+    auto* grid = new QGridLayout;
+    grid->addWidget(m_logInput, 0, 0);
+    grid->addWidget(m_inputName, 0, 1);
+    grid->addWidget(m_logOutput, 1, 0);
+    grid->addWidget(m_outputName, 1, 1);
+    grid->addWidget(browse, 0, 2);
+    grid->addWidget(m_vox, 1, 2);
+    connect(m_logInput, &QCheckBox::toggled, this, [this] { OnLogInput(); });
+    connect(m_logOutput, &QCheckBox::toggled, this, [this] { OnLogOutput(); });
+    connect(m_vox, &QCheckBox::toggled, this, [this] { OnVoxMarkers(); });
+    connect(browse, &QPushButton::clicked, this, [this] { BrowseLogBase(); });
+    return grid;
+}
+
+// "LogPath" (the temp folder's "LiveLog.wav" by default), moved on to a numbered base while a
+// log of it already exists, so a new session never appends to an old one's logs.
+void CFilterGraph::LoadLogBase()
+{
+    const QString fallback = QDir(g_strTempPath).filePath(QStringLiteral("LiveLog.wav"));
+    const QString stored = GetProfileString("FilterGraph", "LogPath", fallback);
+    m_logBase =
+        LiveLogs::FreeBase(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(stored)));
+    WriteProfileString("FilterGraph", "LogPath", m_logBase);
+    ShowLogNames();
+}
+
+void CFilterGraph::ShowLogNames()
+{
+    m_inputName->setText(LiveLogs::DisplayName(LiveLogs::InputLogPath(m_logBase)));
+    m_outputName->setText(LiveLogs::DisplayName(LiveLogs::OutputLogPath(m_logBase)));
+}
+
+void CFilterGraph::BrowseLogBase()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Log File"), m_logBase,
+                                                      tr("Wave File (*.wav);;All files (*.*)"),
+                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+    if (!path.isEmpty()) SetLogBase(path);
+}
+
+void CFilterGraph::SetLogBase(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path));
+    if (clean.compare(m_logBase, Qt::CaseInsensitive) == 0) {
+        ShowMessage(QString::fromLatin1(kGraphLogSameName), Msg::Ok | Msg::IconWarning);
+        return;
+    }
+    m_logBase = clean;
+    WriteProfileString("FilterGraph", "LogPath", m_logBase);
+    ShowLogNames();
+}
+
+void CFilterGraph::OnLogInput()
+{
+    CWaveIO& transport = CWaveIO::Transport();
+    if (m_logInput->isChecked()) {
+        transport.SetInputFileName(LiveLogs::InputLogPath(m_logBase));
+        m_inputWasLogged = true;
+    }
+    transport.EnableInputRecording(m_logInput->isChecked());
+}
+
+void CFilterGraph::OnLogOutput()
+{
+    CWaveIO::Transport().EnableOutputRecording(m_logOutput->isChecked());
+    if (m_logOutput->isChecked()) m_outputWasLogged = true;
+}
+
+void CFilterGraph::OnVoxMarkers()
+{
+    CWaveIO::Transport().EnableTriggerMarkers(m_vox->isChecked());
 }
 
 void CFilterGraph::Preview()
@@ -339,6 +543,7 @@ void CFilterGraph::closeEvent(QCloseEvent* event)
         WriteProfileString("Multifilter", "LastPreset", m_chain.CurrentName());
     WriteProfileInt("FilterGraph", "UseFlashback", m_flashback->isChecked() ? 1 : 0);
     m_chain.RemoveFilters();
+    CloseFeedThroughRecorder();
     SetActiveFilterChain(nullptr);
     CFilterDialog::closeEvent(event);
 }

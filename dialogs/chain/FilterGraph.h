@@ -3,6 +3,9 @@
 // drag and drop, each node's own filter window, chain presets in the combo, Bypass, and Run
 // Filter / Preview of the chain as filter type 28 over the active document. While the window
 // is open its chain is the one the run driver hands to type-28 runs (SetActiveFilterChain).
+// Live Preview runs the chain over the record window's input in feed-through: the input and
+// the output can be logged (LiveLogs), voice-activation markers of the run are appended to
+// the logs' peak files, and the flashback ring lets the user replay the last minutes.
 //
 // Node windows are private windows showing the node's filter (CreatePrivateFilterDialog); a
 // node's filter is chain-owned, so deleting the node closes its window. A plug-in node (type 45)
@@ -13,6 +16,7 @@
 #include "dialogs/filter/FilterDialog.h"
 #include "filters/chain/FilterChain.h"
 
+#include <cstdint>
 #include <memory>
 
 class CFilterGraphView;
@@ -20,6 +24,7 @@ class CFilterPalette;
 class CPresetCombo;
 class QCheckBox;
 class QComboBox;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -42,6 +47,15 @@ public:
     void FilterToControls() override {}
     void Run() override;  // Run Filter (also the batch editor's run of a chain)
     void Preview() override;
+    // The recorder's input through the chain to the output device until a stop request.
+    void LivePreview();
+    // The log switches (transport's input and output recording) and the VOX marker switch.
+    void OnLogInput();
+    void OnLogOutput();
+    void OnVoxMarkers();
+    // A new log base: refused (message 1497) when it is the present one.
+    void SetLogBase(const QString& path);
+    QString LogBase() const { return m_logBase; }
 
     // Chain editing (the view, the palette, tests). The new node's index, or -1.
     int InsertRow(int row, int before = -1);
@@ -50,6 +64,7 @@ public:
     int InsertPaletteItem(int item, int before = -1);
     void MoveNode(int from, int before);
     void DeleteNode(int index);
+    // A filter node's window; on Input, the record window in feed-through beside this one.
     void OpenNodeWindow(int index);
     void SetBypass(bool bypass);
     // Chain presets: combo selection loaded; save with a name; delete the selected one.
@@ -65,6 +80,17 @@ public:
     CFilterGraphView* View() const { return m_view; }
     CFilterPalette* Palette() const { return m_palette; }
     QComboBox* ChainPresetCombo() const { return m_combo; }
+    QCheckBox* LogInputBox() const { return m_logInput; }
+    QCheckBox* LogOutputBox() const { return m_logOutput; }
+    QCheckBox* VoxBox() const { return m_vox; }
+    QCheckBox* FlashbackBox() const { return m_flashback; }
+    QPushButton* LivePreviewButton() const { return m_livePreview; }
+    QLineEdit* InputLogEdit() const { return m_inputName; }
+    QLineEdit* OutputLogEdit() const { return m_outputName; }
+    QProgressBar* MemoryBar() const { return m_memory; }
+    QLineEdit* DelayEdit() const { return m_delay; }
+    QPushButton* SkipBackButton() const { return m_skipBack; }
+    QPushButton* SkipForwardButton() const { return m_skipForward; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -76,6 +102,13 @@ private:
     void EnsurePluginWindows();
     void SetRunning(bool running);
     void ShowFlashbackState();
+    QLayout* BuildLogControls();
+    void LoadLogBase();
+    void ShowLogNames();
+    void BrowseLogBase();
+    bool StartFlashback();
+    // After a run: the markers into the logs written, header-only logs removed.
+    void FinishLogs(bool live, bool vox, uint32_t inputStart, uint32_t outputStart);
 
     CFilterChain m_chain;
     CFilterGraphView* m_view = nullptr;
@@ -89,6 +122,16 @@ private:
     QProgressBar* m_memory = nullptr;
     QLineEdit* m_delay = nullptr;
     QPushButton* m_run = nullptr;
+    QPushButton* m_livePreview = nullptr;
+    QCheckBox* m_logInput = nullptr;
+    QCheckBox* m_logOutput = nullptr;
+    QCheckBox* m_vox = nullptr;
+    QLineEdit* m_inputName = nullptr;
+    QLineEdit* m_outputName = nullptr;
+    QString m_logBase;
+    bool m_inputWasLogged = false;
+    bool m_outputWasLogged = false;
+    bool m_markersArmed = false;  // Live Preview switched the VOX markers on for its run
 };
 
 extern CFilterGraph* g_pFilterGraph;
