@@ -7,6 +7,7 @@
 #include "PluginNodes.h"
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "dialogs/record/RecordDlg.h"
+#include "document/WavorDoc.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
@@ -16,7 +17,9 @@
 #include "filters/framework/FilterFactory.h"
 #include "filters/widgets/PresetCombo.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
+#include "platform/ui/UiApp.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -40,6 +43,7 @@ CFilterGraph* g_pFilterGraph = nullptr;
 namespace {
 
 constexpr int kContinuousNoiseType = 8;
+constexpr int kGraphLogInFastEdit = 471;
 constexpr char kGraphLogHasSession[] =
     "ERROR: The log file has an associated sesion file (.ses). You must either delete the "
     "session file, or change the Live log file name.\nThis occurs when a FastEdit session has "
@@ -80,6 +84,25 @@ void CloseFeedThroughRecorder()
 bool LogHasSession(const QString& log)
 {
     return QFileInfo::exists(CWaveUtils::SessionFileNameFor(log));
+}
+
+// A log open in a fast-edit document cannot be appended to: the document edits a cut list over
+// the bytes the run would add to.
+bool LogOpenInFastEdit(const QString& log)
+{
+    const UiApp* app = UiApp::Instance();
+    const auto* doc = app ? dynamic_cast<const CWavorDoc*>(app->FindOpenDocument(log)) : nullptr;
+    return doc && doc->IsSingleFileMode();
+}
+
+// Why a live run cannot write to its logs (string 471 or the session text), or nothing.
+QString LiveLogConflict(const QString& inputLog, const QString& outputLog)
+{
+    for (const QString& log : {inputLog, outputLog})
+        if (LogOpenInFastEdit(log)) return LoadStringId(kGraphLogInFastEdit).arg(log);
+    if (LogHasSession(inputLog) || LogHasSession(outputLog))
+        return QString::fromLatin1(kGraphLogHasSession);
+    return QString();
 }
 
 }  // namespace
@@ -345,9 +368,11 @@ void CFilterGraph::Run()
     m_outputWasLogged = m_logOutput->isChecked();
     CWaveIO& transport = CWaveIO::Transport();
     const bool live = transport.GetState() == CWaveIO::kStatePlayingWhileRecording;
-    if (live && (LogHasSession(LiveLogs::InputLogPath(m_logBase)) ||
-                 LogHasSession(LiveLogs::OutputLogPath(m_logBase)))) {
-        ShowMessage(QString::fromLatin1(kGraphLogHasSession), Msg::Ok | Msg::IconWarning);
+    const QString conflict = live ? LiveLogConflict(LiveLogs::InputLogPath(m_logBase),
+                                                    LiveLogs::OutputLogPath(m_logBase))
+                                  : QString();
+    if (!conflict.isEmpty()) {
+        ShowMessage(conflict, Msg::Ok | Msg::IconWarning);
         CloseFeedThroughRecorder();
         if (CFlashback* flashback = TransportFlashback()) flashback->Free();
         m_combo->setEnabled(true);

@@ -47,6 +47,8 @@ public:
     // True when an open document of any template has this path: the same string, or the same
     // existing file reached through another spelling (links, "..").
     bool IsDocumentOpen(const QString& path) const;
+    // That open document, or null.
+    UiDocument* FindOpenDocument(const QString& path) const;
     // Every open document, template by template.
     QList<UiDocument*> Documents() const;
 
@@ -61,7 +63,6 @@ public:
 private:
     // False (after a message) when the path is no readable regular file.
     bool RefuseUnopenable(const QString& path) const;
-    UiDocument* FindOpenDocument(const QString& path) const;
     void OpenRecentFile(unsigned id);
     void UpdateRecentFile(CmdUI& ui);
 

@@ -9,11 +9,13 @@
 #include "dialogs/chain/FilterGraph.h"
 #include "dialogs/chain/LiveLogs.h"
 #include "dialogs/record/RecordDlg.h"
+#include "document/WavorDoc.h"
 #include "engine/PeakFile.h"
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveIO.h"
 #include "filters/chain/Flashback.h"
+#include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
 #include "shell/MainFrame.h"
 #include "tests/shell/TestApplication.h"
@@ -26,6 +28,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -325,6 +328,23 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
     EXPECT_TRUE(transport.IsStopped());
     EXPECT_EQ(LiveLogs::DataLength(outLog), loggedLength);
     EXPECT_EQ(flashback->GetCapacity(), 0);
+
+    // So does a log open in a fast-edit document (string 471, with the log's path).
+    QFile::remove(logDir + "/Live1.output.ses");
+    app->SetSingleFileMode(true);
+    auto* logDoc = dynamic_cast<CWavorDoc*>(app->OpenDocumentFile(outLog));
+    app->SetSingleFileMode(false);
+    ASSERT_NE(logDoc, nullptr);
+    ASSERT_TRUE(logDoc->IsSingleFileMode());
+    TestMessages().Answer({Msg::IdOk});
+    window->LivePreviewButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(TestMessages().Texts().size(), shown + 2);
+    EXPECT_EQ(TestMessages().Texts().back(), LoadStringId(471).arg(outLog));
+    EXPECT_EQ(g_pRecordDlg, nullptr);
+    EXPECT_TRUE(transport.IsStopped());
+    EXPECT_EQ(LiveLogs::DataLength(outLog), loggedLength);
+    logDoc->OnCloseDocument();
 
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
