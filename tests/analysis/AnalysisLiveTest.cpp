@@ -12,6 +12,7 @@
 #include "engine/SampleLimits.h"
 #include "engine/WaveIO.h"
 #include "platform/controls/FreqPlot.h"
+#include "platform/profile/Profile.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
@@ -100,6 +101,10 @@ protected:
     void SetUp() override
     {
         g_nFullScale = kNarrowFullScale;
+        // Plain colours: Qt converts a skin's 8-bit background for painting on its own worker
+        // pool, whose hand-over ThreadSanitizer cannot see (Qt is not instrumented), and the
+        // skin has nothing to do with the transport's threads (the window tests paint it).
+        WriteProfileInt("Wavor", "DefaultColors", 1);
         WriteTestAlsaConfig(TestFolder() + "/out.raw", TestFolder() + "/in.raw");
         m_device.SetOutputGuid("testout");
         CWaveIO::Transport().SetSoundDevice(&m_device);
