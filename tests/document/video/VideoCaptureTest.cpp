@@ -153,6 +153,8 @@ TEST_F(CaptureTest, CaptureToFileWritesTheRunningPicturesUntilCapturingHalts)
     ASSERT_TRUE(RunFor(25));
     const int halted = FrameShownBy(graph);  // shown, so written
     EXPECT_EQ(graph.stopCapture(), GraphResult::kOk);
+    // On a loaded machine more pictures may come between the two reads; none after this one.
+    const int afterHalt = FrameShownBy(graph);
     ASSERT_TRUE(RunFor(8));  // shown, not written
     graph.releaseGraph();    // finishes the file
 
@@ -167,7 +169,7 @@ TEST_F(CaptureTest, CaptureToFileWritesTheRunningPicturesUntilCapturingHalts)
     EXPECT_NEAR(file.getFrameRate(), 25, 0.01);
     const int written = int(file.getDuration() * 25 / kCaptureSecond);
     EXPECT_GE(written, FramesAfter(first, halted));
-    EXPECT_LE(written, FramesAfter(first, halted) + 2);  // those on their way at the halt
+    EXPECT_LE(written, FramesAfter(first, afterHalt) + 2);  // those on their way at the halt
     const int start = FrameShownBy(file);
     EXPECT_EQ(FramesAfter(first, start), 1);  // the picture after the cued one
     for (int k : {1, 5, written - 1}) {
