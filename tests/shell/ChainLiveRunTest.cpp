@@ -15,6 +15,7 @@
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/WavBuilder.h"
+#include "tests/support/WaveData16.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -28,18 +29,6 @@
 namespace {
 
 constexpr int kChainLiveAmplitude = 16000;
-
-// The samples of a wave file's data (empty when it cannot be read).
-std::vector<int16_t> ChainLiveSamples(const QString& path)
-{
-    CWaveBuffer reader(4096, 4096);
-    if (reader.OpenForRead(path, true) != 0) return {};
-    std::vector<int16_t> samples(reader.GetDataLength() / 2);
-    const int got = reader.ReadRaw(samples.data(), int(samples.size() * 2));
-    reader.Close();
-    samples.resize(size_t(std::max(got, 0)) / 2);
-    return samples;
-}
 
 }  // namespace
 
@@ -96,7 +85,7 @@ TEST(ChainLiveRun, TheChainFiltersTheCapturedInputUntilTheRecordWindowStops)
     EXPECT_EQ(g_nChannelMode, 3);  // the chain's width over the stereo input
     EXPECT_TRUE(transport.IsStopped());
     EXPECT_EQ(transport.GetLiveMode(), 0);
-    const std::vector<int16_t> made = ChainLiveSamples(outLog);
+    const std::vector<int16_t> made = WaveData16(outLog);
     ASSERT_GE(made.size(), size_t(8 * 4096));
     int peak = 0;
     for (const int16_t s : made) peak = std::max(peak, std::abs(int(s)));

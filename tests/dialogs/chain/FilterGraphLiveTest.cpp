@@ -24,6 +24,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
+#include "tests/support/WaveData16.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -69,17 +70,6 @@ std::vector<WAVEMARKER> PeakMarkers(const QString& path)
     CPeakFile peaks;
     if (!peaks.ReadMarkers(path, table.data(), &count)) return {};
     return {table.begin(), table.begin() + std::clamp(count, 0, kMaxWaveMarkers)};
-}
-
-std::vector<int16_t> LiveLogSamples(const QString& path)
-{
-    CWaveBuffer reader(4096, 4096);
-    if (reader.OpenForRead(path, true) != 0) return {};
-    std::vector<int16_t> samples(reader.GetDataLength() / 2);
-    const int got = reader.ReadRaw(samples.data(), int(samples.size() * 2));
-    reader.Close();
-    samples.resize(size_t(std::max(got, 0)) / 2);
-    return samples;
 }
 
 }  // namespace
@@ -293,7 +283,7 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
     auto* flashback = dynamic_cast<CFlashback*>(transport.GetFlashback());
     ASSERT_NE(flashback, nullptr);
     EXPECT_EQ(flashback->GetCapacity(), 0);  // freed after the run
-    const std::vector<int16_t> made = LiveLogSamples(outLog);
+    const std::vector<int16_t> made = WaveData16(outLog);
     ASSERT_GE(made.size(), size_t(8 * 4096));
     int peak = 0;
     for (const int16_t s : made) peak = std::max(peak, std::abs(int(s)));
