@@ -13,8 +13,8 @@
 #include "filters/basic/PassFilter.h"
 #include "filters/hum/AutoHumFilter.h"
 #include "filters/hum/HumFilter.h"
-#include "filters/spectral/DssFilter.h"
-#include "filters/spectral/SpectralFilter.h"
+#include "filters/frequency/DssFilter.h"
+#include "filters/frequency/SpectralFilter.h"
 
 #include <QCoreApplication>
 #include <QProcess>

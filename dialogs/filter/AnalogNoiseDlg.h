@@ -6,7 +6,7 @@
 // [2] attack ms, [3] release ms, [5] HF gain in tenths of a dB, [6] enhancer mode.
 #pragma once
 #include "FilterDialog.h"
-#include "filters/spectral/AnalogFilter.h"
+#include "filters/frequency/AnalogFilter.h"
 
 class CMacSliderCtrl;
 class CNumEdit;

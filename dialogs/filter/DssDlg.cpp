@@ -7,7 +7,7 @@
 #include "engine/RunGlobals.h"
 #include "filters/framework/FilterFactory.h"
 #include "filters/framework/OvFilter.h"
-#include "filters/spectral/DssFilter.h"
+#include "filters/frequency/DssFilter.h"
 #include "platform/controls/MacSliderCtrl.h"
 #include "platform/controls/NumEdit.h"
 #include "platform/controls/RoundSliderCtrl.h"

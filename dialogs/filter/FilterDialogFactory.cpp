@@ -28,7 +28,7 @@
 #include "PitchDlg.h"
 #include "PolynomialDlg.h"
 #include "ReverbDlg.h"
-#include "SpectralDlg.h"
+#include "FftFilterDlg.h"
 #include "StretchDlg.h"
 #include "SweeperDlg.h"
 #include "TubeSoundDlg.h"

@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string> kFamilies = {"filters/basic", "filters/clicks", "filters/spectral",
+const std::vector<std::string> kFamilies = {"filters/basic", "filters/clicks", "filters/frequency",
                                             "filters/hum",   "filters/noise",  "filters/effects",
                                             "filters/tempo"};
 

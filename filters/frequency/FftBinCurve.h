@@ -1,4 +1,4 @@
-// filters/spectral/FftBinCurve.h — the spectral filter's curve and preset-list helpers: the
+// filters/frequency/FftBinCurve.h — the spectral filter's curve and preset-list helpers: the
 // piecewise-linear curve over bins, the default log-spaced curve, and the comma lists of the
 // "Bin", "Amp" and "Amp2" preset keys.
 #pragma once

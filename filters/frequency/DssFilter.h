@@ -1,4 +1,4 @@
-// filters/spectral/DssFilter.h — dynamic spectral subtraction: noise is subtracted bin by bin
+// filters/frequency/DssFilter.h — dynamic spectral subtraction: noise is subtracted bin by bin
 // against a reference taken from the recording itself — in mono the same signal a number of
 // samples earlier; in stereo the average of both channels, or one channel whose spectrum is
 // subtracted from the other (the binaural modes). Hamming frames, weighted overlap-add.

@@ -1,4 +1,4 @@
-// filters/spectral/SpectralFilter.cpp — the spectral equaliser: gains from the curve and the
+// filters/frequency/SpectralFilter.cpp — the spectral equaliser: gains from the curve and the
 // spectra, spectrum sampling, presets with the curve, and the frame run.
 #include "SpectralFilter.h"
 

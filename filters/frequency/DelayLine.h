@@ -1,4 +1,4 @@
-// filters/spectral/DelayLine.h — a fixed-capacity delay line of samples: Push the newest, read
+// filters/frequency/DelayLine.h — a fixed-capacity delay line of samples: Push the newest, read
 // the one d samples back (0 = the newest). Delays beyond the capacity read the oldest kept
 // sample; before anything was pushed there it reads zeros.
 #pragma once

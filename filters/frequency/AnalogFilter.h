@@ -1,4 +1,4 @@
-// filters/spectral/AnalogFilter.h — the dynamic noise filter: a level-controlled first-order
+// filters/frequency/AnalogFilter.h — the dynamic noise filter: a level-controlled first-order
 // low-pass for hiss. A detector measures the high-frequency content and moves the cutoff between
 // the chosen filter frequency (little content: only hiss) and almost half the rate (much: music
 // that masks the hiss). In enhancer mode the same machinery boosts the high frequencies instead.

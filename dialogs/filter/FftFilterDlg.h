@@ -1,4 +1,4 @@
-// dialogs/filter/SpectralDlg.h — CSpectralDlg, the "Spectral Filter" window: a resizable gain curve
+// dialogs/filter/FftFilterDlg.h — CSpectralDlg, the "Spectral Filter" window: a resizable gain curve
 // over the filter's FFT bins (CDispMPCurve) that the user shapes point by point, the level range
 // and FFT size, the output gain, the EQ mode ("Manual Adjust", "Spectral Copy", "Spectral
 // Inverse", "Spectral Difference") and the buttons that sample the spectrum of the selection or

@@ -1,4 +1,4 @@
-// filters/spectral/RealFirFilter.cpp — brick-wall FIR: design and run.
+// filters/frequency/RealFirFilter.cpp — brick-wall FIR: design and run.
 #include "RealFirFilter.h"
 
 #include "dsp/FirDesign.h"

@@ -1,4 +1,4 @@
-// filters/spectral/DssFilter.cpp — dynamic spectral subtraction: references, the subtraction
+// filters/frequency/DssFilter.cpp — dynamic spectral subtraction: references, the subtraction
 // rule per mode, presets and the frame run.
 #include "DssFilter.h"
 

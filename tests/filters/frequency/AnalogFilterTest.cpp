@@ -2,7 +2,7 @@
 // while loud material opens the filter, the enhancer boosts quiet highs, the floor is held below
 // 0.45 x rate, the dialog hears the level, presets and extreme parameters.
 #include "filters/framework/FilterDialogLink.h"
-#include "filters/spectral/AnalogFilter.h"
+#include "filters/frequency/AnalogFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"
 

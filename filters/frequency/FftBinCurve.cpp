@@ -1,4 +1,4 @@
-// filters/spectral/FftBinCurve.cpp — the spectral filter's curve and preset lists.
+// filters/frequency/FftBinCurve.cpp — the spectral filter's curve and preset lists.
 #include "FftBinCurve.h"
 
 #include <QStringList>

@@ -1,4 +1,4 @@
-// filters/spectral/RealFirFilter.h — the brick-wall filter: a long linear-phase FIR low-pass,
+// filters/frequency/RealFirFilter.h — the brick-wall filter: a long linear-phase FIR low-pass,
 // high-pass, band-pass or band-stop designed as a plain truncated sinc (no window), run sample by
 // sample in double precision. The output lags the input by (taps - 1) / 2 samples.
 #pragma once

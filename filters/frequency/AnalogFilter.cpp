@@ -1,4 +1,4 @@
-// filters/spectral/AnalogFilter.cpp — the dynamic noise filter: detector, level tracking and the
+// filters/frequency/AnalogFilter.cpp — the dynamic noise filter: detector, level tracking and the
 // table of first-order low-passes.
 #include "AnalogFilter.h"
 

@@ -1,5 +1,5 @@
-// dialogs/filter/SpectralDlg.cpp — the spectral filter window.
-#include "SpectralDlg.h"
+// dialogs/filter/FftFilterDlg.cpp — the spectral filter window.
+#include "FftFilterDlg.h"
 
 #include "ActiveFormat.h"
 #include "DispMPCurve.h"
@@ -11,7 +11,7 @@
 #include "filters/framework/FilterBlockLoop.h"
 #include "filters/framework/FilterFactory.h"
 #include "filters/noise/AverageFFT.h"
-#include "filters/spectral/SpectralFilter.h"
+#include "filters/frequency/SpectralFilter.h"
 #include "platform/controls/MacSliderCtrl.h"
 #include "platform/controls/NumEdit.h"
 #include "platform/controls/ScrollCodes.h"
