@@ -14,7 +14,7 @@
 #include "filters/hum/AutoHumFilter.h"
 #include "filters/hum/HumFilter.h"
 #include "filters/frequency/DssFilter.h"
-#include "filters/frequency/SpectralFilter.h"
+#include "filters/frequency/FftGainFilter.h"
 
 #include <QCoreApplication>
 #include <QProcess>

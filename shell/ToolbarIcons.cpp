@@ -40,7 +40,7 @@ constexpr std::array<GlyphFile, 69> kGlyphFiles{{
     {33063, "ez-enhancer"}, {33159, "ez-forensics"}, {33068, "burn-cd"},
     {33175, "burn-data-disc"},
     // Forensics
-    {32901, "brick-wall"}, {32900, "adaptive-filter"}, {32941, "spectral-filter"},
+    {32901, "brick-wall"}, {32900, "adaptive-filter"}, {32941, "fft-filter"},
     {32934, "polynomial-filter"}, {32962, "de-clipper"}, {32977, "speech-separation"},
     // Effects
     {32869, "reverb"}, {33000, "echo"}, {32855, "valve-amplifier"}, {32872, "dynamics"},

@@ -10,7 +10,7 @@
 //   y(dB) = dB * yScale + yOffset                                level(y) = (y - yOffset) / yScale
 // GUI thread only.
 #pragma once
-#include "filters/frequency/SpectralFilter.h"
+#include "filters/frequency/FftGainFilter.h"
 
 #include <QColor>
 #include <QPoint>

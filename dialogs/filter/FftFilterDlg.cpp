@@ -11,7 +11,7 @@
 #include "filters/framework/FilterBlockLoop.h"
 #include "filters/framework/FilterFactory.h"
 #include "filters/noise/AverageFFT.h"
-#include "filters/frequency/SpectralFilter.h"
+#include "filters/frequency/FftGainFilter.h"
 #include "platform/controls/MacSliderCtrl.h"
 #include "platform/controls/NumEdit.h"
 #include "platform/controls/ScrollCodes.h"

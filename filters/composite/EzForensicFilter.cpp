@@ -7,7 +7,7 @@
 #include "filters/effects/CompressorFilter.h"
 #include "filters/framework/FilterFactory.h"
 #include "filters/noise/ContNoiseFilter.h"
-#include "filters/frequency/SpectralFilter.h"
+#include "filters/frequency/FftGainFilter.h"
 
 #include <cmath>
 

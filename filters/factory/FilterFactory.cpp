@@ -38,7 +38,7 @@
 #include "filters/frequency/AnalogFilter.h"
 #include "filters/frequency/DssFilter.h"
 #include "filters/frequency/RealFirFilter.h"
-#include "filters/frequency/SpectralFilter.h"
+#include "filters/frequency/FftGainFilter.h"
 #include "filters/tempo/PitchFilter.h"
 #include "filters/tempo/StretchFilter.h"
 #include "platform/messages/MessageBox.h"

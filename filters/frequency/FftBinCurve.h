@@ -2,7 +2,7 @@
 // piecewise-linear curve over bins, the default log-spaced curve, and the comma lists of the
 // "Bin", "Amp" and "Amp2" preset keys.
 #pragma once
-#include "SpectralFilter.h"
+#include "FftGainFilter.h"
 
 #include <QString>
 

@@ -13,7 +13,7 @@
 #include "filters/effects/TubeFilter.h"
 #include "filters/hum/AutoHumFilter.h"
 #include "filters/noise/ContNoiseFilter.h"
-#include "filters/frequency/SpectralFilter.h"
+#include "filters/frequency/FftGainFilter.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

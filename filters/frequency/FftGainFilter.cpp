@@ -1,6 +1,6 @@
-// filters/frequency/SpectralFilter.cpp — the spectral equaliser: gains from the curve and the
+// filters/frequency/FftGainFilter.cpp — the spectral equaliser: gains from the curve and the
 // spectra, spectrum sampling, presets with the curve, and the frame run.
-#include "SpectralFilter.h"
+#include "FftGainFilter.h"
 
 #include "FftBinCurve.h"
 #include "dsp/Windows.h"

@@ -1,4 +1,4 @@
-// filters/frequency/SpectralFilter.h — short-time Fourier equaliser: Blackman-windowed frames,
+// filters/frequency/FftGainFilter.h — short-time Fourier equaliser: Blackman-windowed frames,
 // each spectrum multiplied by a per-bin gain curve, joined by weighted overlap-add. The gains
 // come from a user-drawn curve of points, optionally combined with a spectrum sampled from the
 // signal being filtered and a reference spectrum from elsewhere: the EQ modes "Manual Adjust",

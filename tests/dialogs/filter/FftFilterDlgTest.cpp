@@ -6,7 +6,7 @@
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "dialogs/filter/FilterRunService.h"
 #include "dialogs/filter/FftFilterDlg.h"
-#include "filters/frequency/SpectralFilter.h"
+#include "filters/frequency/FftGainFilter.h"
 #include "platform/controls/NumEdit.h"
 #include "tests/filters/support/FilterHarness.h"
 #include "tests/filters/support/FilterSignals.h"
