@@ -8,6 +8,7 @@
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "dialogs/record/RecordDlg.h"
 #include "document/WavorDoc.h"
+#include "document/WavorView.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
@@ -20,6 +21,8 @@
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/UiApp.h"
+#include "platform/ui/UiChildFrame.h"
+#include "platform/ui/UiDocument.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -93,6 +96,18 @@ bool LogOpenInFastEdit(const QString& log)
     const UiApp* app = UiApp::Instance();
     const auto* doc = app ? dynamic_cast<const CWavorDoc*>(app->FindOpenDocument(log)) : nullptr;
     return doc && doc->IsSingleFileMode();
+}
+
+// A document showing a log the run has just appended to takes the log's new length: each of its
+// windows reloads its active pane, keeping the visible range, as the frame refreshes a document
+// whose file was rewritten.
+void RefreshLogDocument(const QString& log)
+{
+    const UiApp* app = UiApp::Instance();
+    const UiDocument* doc = app ? app->FindOpenDocument(log) : nullptr;
+    if (!doc) return;
+    for (const UiChildFrame* frame : doc->Frames())
+        if (auto* view = dynamic_cast<CWavorView*>(frame->ActiveView())) view->ReloadActivePane();
 }
 
 // Why a live run cannot write to its logs (string 471 or the session text), or nothing.
@@ -413,6 +428,8 @@ void CFilterGraph::FinishLogs(bool live, bool vox, uint32_t inputStart, uint32_t
     }
     if (!m_inputWasLogged) LiveLogs::RemoveIfHeaderOnly(inputLog);
     if (!m_outputWasLogged) LiveLogs::RemoveIfHeaderOnly(outputLog);
+    if (m_inputWasLogged) RefreshLogDocument(inputLog);
+    if (m_outputWasLogged) RefreshLogDocument(outputLog);
 }
 
 void CFilterGraph::LivePreview()

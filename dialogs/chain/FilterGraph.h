@@ -107,7 +107,8 @@ private:
     void ShowLogNames();
     void BrowseLogBase();
     bool StartFlashback();
-    // After a run: the markers into the logs written, header-only logs removed.
+    // After a run: the markers into the logs written, header-only logs removed, and documents
+    // open on a written log refreshed to show what the run appended.
     void FinishLogs(bool live, bool vox, uint32_t inputStart, uint32_t outputStart);
 
     CFilterChain m_chain;

@@ -3,13 +3,16 @@
 // only logs removed; and Live Preview over the real program and ALSA's null device through the
 // file plug-ins: the record window opens in feed-through, the chain's result is logged and
 // played, the input is logged, a second run appends and keeps the first run's markers, the
-// flashback ring is made for the run, replays after a skip back and is freed after it, and a
-// log with a saved fast-edit session refuses the run.
+// flashback ring is made for the run, replays after a skip back and is freed after it, a
+// document open on a log shows what a run appended, and a log with a saved fast-edit session
+// refuses the run.
 #include "devices/AlsaDevice.h"
 #include "dialogs/chain/FilterGraph.h"
 #include "dialogs/chain/LiveLogs.h"
 #include "dialogs/record/RecordDlg.h"
+#include "document/WaveDisp.h"
 #include "document/WavorDoc.h"
+#include "document/WavorView.h"
 #include "engine/PeakFile.h"
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
@@ -295,8 +298,23 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
     ASSERT_FALSE(firstMarkers.empty());  // the tone opens the trigger at once
     EXPECT_LT(uint32_t(firstMarkers.front().position), firstLength);
 
+    // The output log open as an ordinary document: after the second run its window shows the
+    // log with what that run appended.
+    auto* shownDoc = dynamic_cast<CWavorDoc*>(app->OpenDocumentFile(outLog));
+    ASSERT_NE(shownDoc, nullptr);
+    ASSERT_FALSE(shownDoc->IsSingleFileMode());
+    ASSERT_FALSE(shownDoc->Views().isEmpty());
+    auto* shownView = dynamic_cast<CWavorView*>(shownDoc->Views().first());
+    ASSERT_NE(shownView, nullptr);
+    ASSERT_TRUE(shownView->IsSourcePaneActive());
+    CWaveDisp& shownPane = shownView->SourcePane();
+    ASSERT_EQ(shownPane.GetLength(), firstLength);
+
     runOnce(QFileInfo(outLog).size() + 8 * 4096 * 2, false);
     EXPECT_GT(LiveLogs::DataLength(outLog), firstLength);  // appended
+    EXPECT_EQ(shownPane.GetLength(), LiveLogs::DataLength(outLog));
+    EXPECT_EQ(shownDoc->m_source.GetDataLength(), LiveLogs::DataLength(outLog));
+    shownDoc->OnCloseDocument();
     const std::vector<WAVEMARKER> markers = PeakMarkers(outLog);
     // The steady tone keeps the trigger open, so the second run may add no marker; the first
     // run's stay, and any new one lies after the first run's audio.
