@@ -151,8 +151,9 @@ public:
     // and returns g_bAbort.
     int WriteSample(int32_t s);
     // WriteSample for count samples in turn, stopping at the first that fails (0); the same
-    // bytes, clipping and continuation files, with the per-sample checks taken once per run of
-    // samples that fit the file's I/O buffer. 1 when all were disposed of.
+    // bytes, clipping, hand-overs and continuation files, with the per-sample checks taken once
+    // per run of samples that fit the file's I/O buffer or the block. 1 when all were disposed
+    // of.
     int WriteSampleRun(const int32_t* samples, int count);
     // Data bytes per output file before the continuation (kOutputPartBytes by default).
     void SetPartLimit(uint32_t bytes) { m_partLimit = bytes; }
@@ -424,6 +425,7 @@ private:
     bool FileOutputOpen() const;
     int StoreInFile(int32_t s);
     int StoreRunInFile(const int32_t* samples, int count);  // how many were stored; -1 failed
+    int StoreRunInBlock(const int32_t* samples, int count);  // WriteSampleRun without a wave
     bool StartNextPart();
     int HandOverLiveBlock();
 

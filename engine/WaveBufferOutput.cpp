@@ -81,12 +81,16 @@ int CWaveBuffer::WriteSample(int32_t s)
 int CWaveBuffer::WriteSampleRun(const int32_t* samples, int count)
 {
     int done = 0;
-    if (m_outputMode == kOutputFile && m_wav && IsAllocated() && !g_bAbort) {
-        done = StoreRunInFile(samples, count);
-        if (done < 0) return 0;
-        if (done == count) return g_bAbort ? 0 : 1;
+    if (IsAllocated() && !g_bAbort) {
+        if (!m_wav) return StoreRunInBlock(samples, count);
+        if (m_outputMode == kOutputFile) {
+            done = StoreRunInFile(samples, count);
+            if (done < 0) return 0;
+            if (done == count) return g_bAbort ? 0 : 1;
+        }
     }
-    // Everything else (the device, the block, live output, a continuation file) sample by sample.
+    // Everything else (a stop already requested, live output, a continuation file, a wave
+    // open for reading) sample by sample.
     for (; done < count; ++done)
         if (!WriteSample(samples[done])) return 0;
     return 1;
@@ -112,6 +116,44 @@ void PackRun(const int32_t* in, int count, char* out, bool clipping, int32_t lo,
 }
 
 }  // namespace
+
+// WriteSample's path without a wave, for whole spans: the samples go into the block at the
+// write pointer, clipped as ClipSample clips; outside block mode a full block is handed to the
+// block output first. Block mode stops, as WriteSample does, where the room after the block
+// ends. A stop that comes while a block is handed over ends the run after one more sample, as
+// it ends WriteSample's next call; one that comes otherwise ends it after the span. Called with
+// no stop requested.
+int CWaveBuffer::StoreRunInBlock(const int32_t* samples, int count)
+{
+    const bool handsOver = m_outputMode != kOutputBlock;
+    int done = 0;
+    while (done < count) {
+        int room;
+        if (handsOver) {
+            if (m_pWrite >= m_pBlockEnd) {
+                if (!m_blockOutput || !m_blockOutput->SubmitBlock(this, false)) return 0;
+                m_pRead = m_pWrite = m_pBlockStart;
+            }
+            room = g_bAbort ? 1 : int(m_pBlockEnd - m_pWrite);
+        } else {
+            if (m_pWrite > m_pArrayLast) return 0;  // the room after the block is used up
+            room = int(m_pArrayLast - m_pWrite) + 1;
+        }
+        const int n = std::min(room, count - done);
+        if (m_clipping) {
+            PackRun<int(sizeof(int32_t))>(samples + done, n, reinterpret_cast<char*>(m_pWrite),
+                                          true, m_clipMin, m_clipMax, [](int32_t s, char* p) {
+                                              std::memcpy(p, &s, sizeof s);
+                                          });
+        } else {
+            std::memcpy(m_pWrite, samples + done, size_t(n) * sizeof(int32_t));
+        }
+        m_pWrite += n;
+        done += n;
+        if (g_bAbort) return 0;
+    }
+    return 1;
+}
 
 // As many of the samples as fit the I/O buffer, buffer after buffer, while no continuation
 // file is due (StoreInFile starts that). The count stored, or -1 when a write failed.

@@ -236,7 +236,7 @@ TEST_F(SampleOutput, ARunOfSamplesWritesWhatSampleBySampleWritesInEveryFormat)
     }
 }
 
-TEST_F(SampleOutput, ARunOfSamplesOutsideAFileGoesSampleBySample)
+TEST_F(SampleOutput, ARunOfSamplesOutsideAFileFillsTheBlockOrHandsItOver)
 {
     // Block mode: the samples land in the block, clipped to 24 bits.
     CWaveBuffer b(100, 100);
@@ -335,11 +335,16 @@ TEST_F(SampleOutput, AStoppedHandOverEndsTheOutput)
 }
 
 // Records what a buffer hands over, standing in for the transport.
+// Told to, it takes a stop request while it takes block `stopOnBlock` (counted from 1), as a
+// click on Stop handled during a hand-over does, or refuses block `refuseBlock`.
 class RecordingOutput final : public IBlockOutput {
 public:
     int SubmitBlock(CWaveBuffer* buffer, bool) override
     {
+        const int number = int(blocks.size()) + 1;
+        if (number == refuseBlock) return 0;
         blocks.emplace_back(buffer->GetReadPointer(), buffer->GetWritePointer());
+        if (number == stopOnBlock) g_bAbort = 1;
         return 1;
     }
     bool IsOutputPlaying() const override { return true; }
@@ -347,6 +352,8 @@ public:
     bool IsOutputRecordingOpen() const override { return false; }
     CFlashbackStore* GetFlashback() const override { return nullptr; }
     std::vector<std::vector<int32_t>> blocks;
+    int stopOnBlock = 0;
+    int refuseBlock = 0;
 };
 
 TEST_F(SampleOutput, FullBlocksGoToTheOutputTheBufferIsGiven)
@@ -364,6 +371,99 @@ TEST_F(SampleOutput, FullBlocksGoToTheOutputTheBufferIsGiven)
     none.SetOutputMode(kOutputPlay);
     EXPECT_EQ(WriteRun(none, 0, 1500), 1000);
     EXPECT_TRUE(m_device.blocks.empty());
+}
+
+// A run written through WriteSampleRun against the same samples through WriteSample one by
+// one, into the block (a chain's stage buffer) or handed over block by block. A buffer of block
+// length 16 has room for 448 samples from its block start on.
+struct BlockRunCase {
+    const char* name;
+    int mode;
+    int blockLength;
+    bool clipping;
+    int prewritten;  // samples in the block before the run
+    int total;
+    std::vector<int> pieces;  // WriteSampleRun calls of these sizes, the last taking the rest
+    int stopOnBlock, refuseBlock;
+    bool stopBefore;  // a stop already requested when the run starts
+    int wantResult;
+};
+// clang-format off
+const BlockRunCase kBlockRunCases[] = {
+    // name                                         mode        len   clip  pre total pieces               stop refuse before want
+    {"block: inside the block",                     kOutputBlock,  16, true,   0,   10, {3},                 0, 0, false, 1},
+    {"block: past the block end into the room",     kOutputBlock,  16, true,   5,  300, {11, 1, 100},        0, 0, false, 1},
+    {"block: exactly the room after the block",     kOutputBlock,  16, true,   0,  448, {448},               0, 0, false, 1},
+    {"block: past the room, the output ends",       kOutputBlock,  16, true,   8,  460, {200},               0, 0, false, 0},
+    {"block: unclipped, as a chain's stage",        kOutputBlock,  16, false,  3,  300, {16, 16},            0, 0, false, 1},
+    {"block: a stop already requested",             kOutputBlock,  16, true,   2,   50, {20},                0, 0, true,  1},
+    {"play: block edges, partial final block",      kOutputPlay, 1000, true,   0, 2500, {1, 999, 1000, 17},  0, 0, false, 1},
+    {"play: from mid-block, unclipped",             kOutputPlay, 1000, false, 300, 3000, {700, 2300},        0, 0, false, 1},
+    {"play: whole blocks, the last kept",           kOutputPlay, 1000, true,   0, 3000, {1000, 1000},        0, 0, false, 1},
+    {"play: a stop during a hand-over",             kOutputPlay, 1000, true, 100, 2500, {1500},              2, 0, false, 0},
+    {"play: a refused hand-over",                   kOutputPlay, 1000, true,   0, 2500, {},                  0, 2, false, 0},
+    {"file output without a wave hands over",       kOutputFile, 1000, true,  10, 2100, {999, 2},            0, 0, false, 1},
+    {"live output without a wave hands over",       kOutputLive, 1000, true,   0, 2100, {1500},              0, 0, false, 1},
+};
+// clang-format on
+
+struct BlockRunOutcome {
+    int result = 1;
+    std::vector<int32_t> block;  // block start .. write pointer
+    std::vector<std::vector<int32_t>> handedOver;
+    int clipFlag = 0;
+    std::ptrdiff_t readOffset = 0;
+};
+
+BlockRunOutcome WriteThroughBlock(const BlockRunCase& c, const std::vector<int32_t>& in,
+                                  bool asRuns)
+{
+    RecordingOutput output;
+    CWaveBuffer b(c.blockLength, c.blockLength);
+    b.SetFormat(OutputFormat(1, 2, 16));
+    b.SetOutputMode(c.mode);
+    b.SetBlockOutput(&output);
+    b.EnableClipping(c.clipping);
+    for (int i = 0; i < c.prewritten; ++i) b.WriteSample(-(i << 8));
+    output.stopOnBlock = c.stopOnBlock;
+    output.refuseBlock = c.refuseBlock;
+    g_bClipFlag = 0;
+    g_bAbort = c.stopBefore ? 1 : 0;
+    BlockRunOutcome out;
+    if (asRuns) {
+        out.result = WriteInPieces(b, in, c.pieces);
+    } else {
+        for (int32_t s : in)
+            if (b.WriteSample(s) == 0) {
+                out.result = 0;
+                break;
+            }
+    }
+    g_bAbort = 0;
+    out.block.assign(b.GetBlockStart(), b.GetWritePointer());
+    out.handedOver = output.blocks;
+    out.clipFlag = g_bClipFlag;
+    out.readOffset = b.GetReadPointer() - b.GetBlockStart();
+    return out;
+}
+
+TEST_F(SampleOutput, ARunIntoTheBlockEqualsTheSamplesWrittenOneByOne)
+{
+    for (const BlockRunCase& c : kBlockRunCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int32_t> in;  // in and far out of the 24-bit range
+        for (int i = 0; i < c.total; ++i) in.push_back((i * 7919) % 20000000 - 10000000);
+        const BlockRunOutcome one = WriteThroughBlock(c, in, false);
+        const BlockRunOutcome run = WriteThroughBlock(c, in, true);
+        EXPECT_EQ(one.result, c.wantResult);
+        EXPECT_EQ(run.result, one.result);
+        EXPECT_EQ(run.block, one.block);
+        EXPECT_EQ(run.handedOver, one.handedOver);
+        EXPECT_EQ(run.clipFlag, one.clipFlag);
+        EXPECT_EQ(run.clipFlag, c.clipping && !c.stopBefore ? 1 : 0);
+        EXPECT_EQ(run.readOffset, one.readOffset);
+    }
+    EXPECT_TRUE(m_device.blocks.empty()) << "nothing reaches the program's transport";
 }
 
 struct LiveCase {
