@@ -1,10 +1,14 @@
 // engine/PeakSink.cpp — CPeakSink: the peak file a build writes.
 #include "PeakSink.h"
 
+#include "PathHelpers.h"
+#include "TempNames.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <cstdio>
 #include <new>
 
 CPeakSink::CPeakSink() = default;
@@ -30,14 +34,24 @@ bool CPeakSink::PermissionRefused() const
     return m_file && m_file->error() == QFileDevice::PermissionsError;
 }
 
-bool CPeakSink::Open(const QString& name, bool inPlace, Fallback fallback)
+bool CPeakSink::Open(const QString& name, bool inPlace, Replace replace)
 {
+    m_name = name;
     if (inPlace) {
         m_file = std::make_unique<QFile>(name);
         return m_file->open(QIODevice::ReadWrite);
     }
+    if (replace == Replace::Unsynced) {
+        // A free name beside it that no open takes for a peak file; created only if still free.
+        m_unsyncedName = MakeUniqueFileName(StripExtension(name) + QStringLiteral("_peaks.tmp"), 1);
+        m_file = std::make_unique<QFile>(m_unsyncedName);
+        if (!m_unsyncedName.isEmpty() && m_file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        m_unsyncedName.clear();
+        return false;
+    }
     auto save = std::make_unique<QSaveFile>(name);
-    save->setDirectWriteFallback(fallback == Fallback::Direct);  // a folder we may not create in
+    save->setDirectWriteFallback(true);  // a folder we may not create files in
     m_save = save.get();
     m_file = std::move(save);
     return m_file->open(QIODevice::WriteOnly);
@@ -74,8 +88,26 @@ bool CPeakSink::Finish()
         }
         return m_save->commit();
     }
+    if (!m_unsyncedName.isEmpty()) {
+        if (m_ok && RenameInPlace()) return true;
+        Abandon();
+        return false;
+    }
     m_file->close();
     return m_ok;
+}
+
+// The new file closed and renamed over the peak file (the system's rename replaces it in one
+// step, which QFile::rename does not).
+bool CPeakSink::RenameInPlace()
+{
+    m_file->close();
+    if (m_file->error() != QFileDevice::NoError) return false;
+    if (std::rename(QFile::encodeName(m_unsyncedName).constData(),
+                    QFile::encodeName(m_name).constData()) != 0)
+        return false;
+    m_unsyncedName.clear();
+    return true;
 }
 
 void CPeakSink::Abandon()
@@ -83,6 +115,10 @@ void CPeakSink::Abandon()
     if (m_save) {
         m_save->cancelWriting();
         m_save->commit();  // removes the new file
+    } else if (!m_unsyncedName.isEmpty()) {
+        m_file->close();
+        QFile::remove(m_unsyncedName);
+        m_unsyncedName.clear();
     } else {
         m_file->close();
     }

@@ -24,11 +24,14 @@ public:
 
     bool Allocate();  // false when the value buffers cannot be had
 
-    // How a new file is written when the folder refuses a file beside the peak file: Direct
-    // writes the peak file itself (a whole build from the display), Never opens nothing (a
-    // build that must leave no partial file behind).
-    enum class Fallback { Direct, Never };
-    bool Open(const QString& name, bool inPlace, Fallback fallback = Fallback::Direct);
+    // How a new file replaces the peak file. Synced: the new file is on the disk before it is
+    // renamed in, and a folder that refuses new files gets the peak file written directly (a
+    // whole build from the display). Unsynced: renamed in without waiting for the disk, and
+    // nothing is opened in a folder that refuses new files (a render's build, which follows a
+    // wave that is not synced either and must leave no partial file behind). A peak file lost
+    // to a crash is short or missing, and so rebuilt.
+    enum class Replace { Synced, Unsynced };
+    bool Open(const QString& name, bool inPlace, Replace replace = Replace::Synced);
     bool PermissionRefused() const;  // the last failure was a refused permission
 
     void WriteAt(int64_t offset, const QByteArray& bytes);
@@ -46,8 +49,12 @@ public:
     void Abandon();  // closes; a new file is removed, an in-place file keeps what was written
 
 private:
+    bool RenameInPlace();
+
     std::unique_ptr<QFileDevice> m_file;
-    QSaveFile* m_save = nullptr;  // m_file when a new file is written
+    QSaveFile* m_save = nullptr;  // m_file when a new file is written synced
+    QString m_name;               // the peak file
+    QString m_unsyncedName;       // the new file written unsynced, renamed in at Finish
     std::vector<int16_t> m_values;
     std::vector<char> m_bytes;
     uint64_t m_written = 0;

@@ -17,7 +17,8 @@ bool CPeakStreamBuilder::Begin(const QString& peakName, const WAVEFORMATEX& form
 {
     Abandon();
     auto sink = std::make_unique<CPeakSink>();
-    if (!sink->Allocate() || !sink->Open(peakName, false, CPeakSink::Fallback::Never)) return false;
+    if (!sink->Allocate() || !sink->Open(peakName, false, CPeakSink::Replace::Unsynced))
+        return false;
     m_header = peakfile::EncodeHeader(markers, markerCount);
     sink->WriteAt(0, m_header);
     m_scanner = std::make_unique<CPeakBlockScanner>(format, peakfile::kFramesPerPeak, *sink);

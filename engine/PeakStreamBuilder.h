@@ -3,8 +3,9 @@
 // byte for byte the file CPeakFile::BuildFromWave makes of the finished wave: the same scanner
 // (CPeakBlockScanner, 204-frame blocks), the same header and markers.
 //
-// The peaks go into a new file beside the peak file, which replaces it only at Commit; a build
-// that is abandoned, fails or is destroyed unfinished leaves the old peak file (or none) and no
+// The peaks go into a new file beside the peak file, which replaces it only at Commit, without
+// waiting for the disk (the wave it follows is not synced either; see CPeakSink); a build that
+// is abandoned, fails or is destroyed unfinished leaves the old peak file (or none) and no
 // partial file. Commit after the wave is closed and under its final name: the peak file's time
 // must not be older than the wave's, or the display takes it for stale and builds it again.
 #pragma once

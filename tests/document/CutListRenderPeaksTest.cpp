@@ -77,9 +77,9 @@ protected:
         ASSERT_EQ(CPeakFile().BuildFromWave(wave, 0, 0, markers.data(), &count), 0);
         EXPECT_EQ(rendered.toHex(), ReadFileBytes(PeakName(wave)).toHex());
     }
-    static QStringList PeakFilesIn(const QString& folder)
+    static QStringList FilesIn(const QString& folder)
     {
-        return QDir(folder).entryList({"*.pkf*"}, QDir::Files, QDir::Name);
+        return QDir(folder).entryList(QDir::Files, QDir::Name);
     }
 
     std::mt19937 m_random{20261216};
@@ -130,7 +130,7 @@ TEST_F(CutListRenderPeaks, AStoppedOrFailedRenderLeavesNoPeakFileALaterOpenTrust
     CCutList list;
     ASSERT_EQ(list.Open(recording, f.Wave(), uint32_t(frames * f.FrameBytes()), false), 0);
     ASSERT_EQ(list.AddCutEdit(0, 4000), 0);
-    const QStringList peakFiles = PeakFilesIn(TestFolder());
+    const QStringList files = FilesIn(TestFolder());
     for (const QString& target : {existing, Path("new.wav")}) {
         SCOPED_TRACE(target.toStdString());
         {
@@ -146,7 +146,7 @@ TEST_F(CutListRenderPeaks, AStoppedOrFailedRenderLeavesNoPeakFileALaterOpenTrust
             FileSizeLimit full(1 << 20);
             EXPECT_FALSE(list.RenderToFile(target));
         }
-        EXPECT_EQ(PeakFilesIn(TestFolder()), peakFiles);
+        EXPECT_EQ(FilesIn(TestFolder()), files);
     }
     EXPECT_EQ(ReadFileBytes(PeakName(existing)).toHex(), oldPeaks.toHex());
     EXPECT_TRUE(CPeakFile().IsUpToDate(existing, PeakName(existing)));
