@@ -58,10 +58,12 @@ bool CCutList::RenderToFile(const QString& requested)
     if (m_currentIndex >= 0 && size_t(m_currentIndex) < m_history.size())
         markers = m_history[size_t(m_currentIndex)].markers;
     // The peak file is built from the samples as they are written; only when its new file
-    // cannot be had is it built from the finished wave.
+    // cannot be had is it built from the finished wave. A target named like a peak file is its
+    // own companion name and gets none.
     const QString peakName = CWaveUtils::PeakFileNameOf(target);
+    const bool withPeaks = peakName != target;
     CPeakStreamBuilder peaks;
-    peaks.Begin(peakName, m_format, markers.data(), int(markers.size()));
+    if (withPeaks) peaks.Begin(peakName, m_format, markers.data(), int(markers.size()));
     if (scratch.isEmpty() || !WriteStream(scratch, peaks)) return RenderFailed(target, scratch);
     QString backup;
     if (ontoOriginal && IsNamedByHistory(m_originalPath) && !MoveOriginalAside(backup)) {
@@ -75,7 +77,7 @@ bool CCutList::RenderToFile(const QString& requested)
         if (!backup.isEmpty()) RestoreOriginal(backup);
         return RenderFailed(target, scratch);
     }
-    if (!peaks.IsActive() || !peaks.Commit()) {
+    if (withPeaks && (!peaks.IsActive() || !peaks.Commit())) {
         QFile::remove(peakName);  // the old one describes the old file
         const int count = int(markers.size());
         CPeakFile().BuildFromWave(target, 0, 0, markers.empty() ? nullptr : markers.data(), &count);

@@ -158,3 +158,18 @@ TEST_F(CutListRenderPeaks, AStoppedOrFailedRenderLeavesNoPeakFileALaterOpenTrust
     ExpectPeaksOfTheFile(list, existing);
     list.Reset(false);
 }
+
+TEST_F(CutListRenderPeaks, ATargetNamedLikeAPeakFileKeepsTheRenderAndGetsNoPeakFile)
+{
+    const CutListFormat f = kRenderPeakFormats[3];
+    const QString recording = Path("take.wav");
+    const QByteArray original = Noise(f, 3000);
+    ASSERT_TRUE(WriteWave(recording, f, original));
+    CCutList list;
+    ASSERT_EQ(list.Open(recording, f.Wave(), uint32_t(original.size()), false), 0);
+    ASSERT_EQ(list.AddCutEdit(0, 400), 0);
+    const QString target = Path("song.pkf");
+    ASSERT_TRUE(list.RenderToFile(target));
+    EXPECT_EQ(DataBytes(target).toHex(), original.mid(400).toHex());
+    list.Reset(false);
+}
