@@ -2,8 +2,9 @@
 //   fastedit_bench peaks IN.wav              builds IN's peak file (done once, untimed)
 //   fastedit_bench render IN.wav OUT.wav N   opens IN in fast edit, queues N edits (cuts and
 //                                            pastes of one second spread over the recording),
-//                                            renders the edited stream into OUT and deletes
-//                                            the session
+//                                            renders the edited stream into OUT (printing the
+//                                            render's own time) and deletes the session
+//   fastedit_bench start                     starts and ends: the process's start-up alone
 //   fastedit_bench cut IN.wav                one cut of ten seconds from the middle: queued in
 //                                            the cut list, then in place on a copy of IN
 // bench/fastedit_bench_compare.sh sets the render against cp of the same file.
@@ -66,7 +67,10 @@ int BenchRender(const QString& in, const QString& out, int edits)
                                  : list.AddPasteOverEdit(paste, aligned, aligned + second);
         if (result != 0) return 1;
     }
+    QElapsedTimer timer;
+    timer.start();
     const bool rendered = list.RenderToFile(out);
+    std::printf("render in the process: %.3f s\n", double(timer.nsecsElapsed()) / 1e9);
     list.Reset(false);
     return rendered ? 0 : 1;
 }
@@ -103,8 +107,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 2 && args[1] == QLatin1String("start")) return 0;
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: fastedit_bench peaks|render|cut IN.wav [OUT.wav N]\n");
+        std::fprintf(stderr, "usage: fastedit_bench start | peaks|render|cut IN.wav [OUT.wav N]\n");
         return 2;
     }
     g_strTempPath = QDir::tempPath() + QStringLiteral("/fastedit_bench");

@@ -4,7 +4,8 @@
 # (3600 by default) of generated stereo 44.1 kHz 16-bit audio; then the time of one queued cut
 # beside the same cut made in place. Each side is a whole process; the sides run in turn, best
 # of RUNS rounds (see compare_common.sh). Prints CPU time (the main figure), wall time, and cp's
-# time over ours.
+# time over ours; beside them the start-up of our process alone (the libraries it loads, timed
+# the same way) and the render's own time inside the process.
 # usage: bench/fastedit_bench_compare.sh [path/to/fastedit_bench]
 set -euo pipefail
 DUR=${DUR:-3600}
@@ -17,10 +18,13 @@ sox -D -n -r 44100 -c 2 -b 16 "$in" synth "$dur" pinknoise synth "$dur" sine mix
 
 ours_render() { "$bench" render "$in" "$work/ours.wav" 50; }
 cp_copy() { cp "$in" "$work/copy.wav"; }
+ours_start() { "$bench" start; }
 
-time_sides ours_render cp_copy
+time_sides ours_render cp_copy ours_start
 show ours_render "ours, render with 50 queued edits"
 show cp_copy "cp of the recording" ours_render
+show ours_start "ours, process start-up alone"
 awk -v o="${wall[ours_render]}" -v c="${wall[cp_copy]}" \
     'BEGIN { printf "wall time ours / cp: %.2f (goal: within 1.5)\n", o / c }'
+"$bench" render "$in" "$work/ours.wav" 50
 "$bench" cut "$in"

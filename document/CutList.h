@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <vector>
 
+class CPeakStreamBuilder;
+
 class CCutList final : public ICutListSource, public ICutListPeaks {
 public:
     CCutList() = default;
@@ -122,7 +124,7 @@ private:
     bool EntryFileUsable(const CQueEdit& entry) const;
     void RefreshHistoryList();
     // Rendering (CutListRender.cpp).
-    bool WriteStream(const QString& path);
+    bool WriteStream(const QString& path, CPeakStreamBuilder& peaks);
     bool MoveOriginalAside(QString& backup);
     void RestoreOriginal(const QString& backup);
     bool RenderFailed(const QString& target, const QString& temp);

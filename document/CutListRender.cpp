@@ -9,6 +9,7 @@
 
 #include "engine/PathHelpers.h"
 #include "engine/PeakFile.h"
+#include "engine/PeakStreamBuilder.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
@@ -53,7 +54,17 @@ bool CCutList::RenderToFile(const QString& requested)
     const bool ontoOriginal = CutListSameFile(target, m_originalPath);
     if (!ontoOriginal && IsNamedByHistory(target)) return RenderFailed(target, QString());
     const QString scratch = RenderScratchName(target);
-    if (scratch.isEmpty() || !WriteStream(scratch)) return RenderFailed(target, scratch);
+    std::vector<WAVEMARKER> markers;
+    if (m_currentIndex >= 0 && size_t(m_currentIndex) < m_history.size())
+        markers = m_history[size_t(m_currentIndex)].markers;
+    // The peak file is built from the samples as they are written; only when its new file
+    // cannot be had is it built from the finished wave. A target named like a peak file is its
+    // own companion name and gets none.
+    const QString peakName = CWaveUtils::PeakFileNameOf(target);
+    const bool withPeaks = peakName != target;
+    CPeakStreamBuilder peaks;
+    if (withPeaks) peaks.Begin(peakName, m_format, markers.data(), int(markers.size()));
+    if (scratch.isEmpty() || !WriteStream(scratch, peaks)) return RenderFailed(target, scratch);
     QString backup;
     if (ontoOriginal && IsNamedByHistory(m_originalPath) && !MoveOriginalAside(backup)) {
         QFile::remove(scratch);
@@ -66,12 +77,11 @@ bool CCutList::RenderToFile(const QString& requested)
         if (!backup.isEmpty()) RestoreOriginal(backup);
         return RenderFailed(target, scratch);
     }
-    QFile::remove(CWaveUtils::PeakFileNameOf(target));
-    std::vector<WAVEMARKER> markers;
-    if (m_currentIndex >= 0 && size_t(m_currentIndex) < m_history.size())
-        markers = m_history[size_t(m_currentIndex)].markers;
-    const int count = int(markers.size());
-    CPeakFile().BuildFromWave(target, 0, 0, markers.empty() ? nullptr : markers.data(), &count);
+    if (withPeaks && (!peaks.IsActive() || !peaks.Commit())) {
+        QFile::remove(peakName);  // the old one describes the old file
+        const int count = int(markers.size());
+        CPeakFile().BuildFromWave(target, 0, 0, markers.empty() ? nullptr : markers.data(), &count);
+    }
     PumpMessages();
     return true;
 }
@@ -121,8 +131,9 @@ void CCutList::RestoreOriginal(const QString& backup)
     SaveSession();
 }
 
-// The stream into a new wave; true only when all of it was written and closed.
-bool CCutList::WriteStream(const QString& path)
+// The stream into a new wave, each piece also given to the peak build; true only when all of
+// it was written and closed.
+bool CCutList::WriteStream(const QString& path, CPeakStreamBuilder& peaks)
 {
     const uint32_t total = m_totalLength;
     g_bAbort = 0;
@@ -140,6 +151,7 @@ bool CCutList::WriteStream(const QString& path)
         const int64_t want = std::min<int64_t>(kRenderPieceBytes, total - written);
         const int64_t got = Read(piece.data(), want);
         if (got != want || out.WriteRaw(piece.data(), int(got)) != int(got)) ok = false;
+        if (ok) peaks.Add(piece.data(), size_t(got));
         const bool first = written == 0;
         written += uint32_t(std::max<int64_t>(got, 0));
         // Progress (and a chance to stop) after the first piece, then once in a while.

@@ -1,22 +1,21 @@
 // engine/PeakFile.cpp — CPeakFile: marker table access, the up-to-date test and the peak build.
-// A build reads the wave in chunks of about 4 KB, keeps the running maximum of each channel
-// over blocks of 204 frames and writes the peaks in blocks of 4096 values.
+// A build reads the wave in chunks of 64 KB into a CPeakBlockScanner (the running maximum of
+// each channel over blocks of 204 frames), which writes the peaks through a CPeakSink.
 #include "PeakFile.h"
 
+#include "PeakBlockScanner.h"
 #include "PeakFileFormat.h"
+#include "PeakSink.h"
 #include "WaveBuffer.h"
 #include "WaveUtils.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <new>
 #include <vector>
 
 using peakfile::HeaderStatus;
@@ -24,7 +23,7 @@ using peakfile::kHeaderBytes;
 
 namespace {
 
-constexpr int kOutputValues = 4096;  // peak values per write
+constexpr int kBuildReadBytes = 1 << 16;  // wave bytes per read
 constexpr int kMsgInconsistentSize = 468;
 
 std::filesystem::path FsPath(const QString& name)
@@ -38,186 +37,6 @@ HeaderStatus ReadFileHeader(const QString& peakName, WAVEMARKER* markers, int32_
     if (!file.open(QIODevice::ReadOnly)) return HeaderStatus::Short;
     return peakfile::ReadHeader(file, markers, count);
 }
-
-// The peak file of a build, opened either in place (a range update) or as a new file that
-// replaces the old one when finished. Collects peak values and writes them 4096 at a time.
-class PeakSink {
-public:
-    bool Allocate()
-    {
-        try {
-            m_values.reserve(kOutputValues);
-            m_bytes.reserve(2 * kOutputValues);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        return true;
-    }
-
-    bool PermissionRefused() const
-    {
-        return m_file && m_file->error() == QFileDevice::PermissionsError;
-    }
-
-    bool Open(const QString& name, bool inPlace)
-    {
-        if (inPlace) {
-            m_file = std::make_unique<QFile>(name);
-            return m_file->open(QIODevice::ReadWrite);
-        }
-        auto save = std::make_unique<QSaveFile>(name);
-        save->setDirectWriteFallback(true);  // a folder we may not create files in
-        m_save = save.get();
-        m_file = std::move(save);
-        return m_file->open(QIODevice::WriteOnly);
-    }
-
-    void WriteAt(int64_t offset, const QByteArray& bytes)
-    {
-        m_ok = m_ok && m_file->seek(offset) && m_file->write(bytes) == bytes.size();
-    }
-
-    void Seek(int64_t offset) { m_ok = m_ok && m_file->seek(offset); }
-
-    void Append(int16_t value)
-    {
-        m_values.push_back(value);
-        if (int(m_values.size()) == kOutputValues) Flush();
-    }
-
-    void Flush()
-    {
-        m_bytes.clear();
-        m_bytes.resize(2 * m_values.size());
-        for (size_t i = 0; i < m_values.size(); ++i)
-            qToLittleEndian<qint16>(m_values[i], m_bytes.data() + 2 * i);
-        m_ok = m_ok &&
-               m_file->write(m_bytes.data(), int64_t(m_bytes.size())) == int64_t(m_bytes.size());
-        m_written += m_bytes.size();
-        m_values.clear();
-    }
-
-    uint64_t PeakBytesWritten() const { return m_written + 2 * m_values.size(); }
-
-    // Writes what is left and closes; a new file replaces the old one only when all went well.
-    bool Finish()
-    {
-        Flush();
-        if (m_save) {
-            if (!m_ok) {
-                m_save->cancelWriting();
-                m_save->commit();
-                return false;
-            }
-            return m_save->commit();
-        }
-        m_file->close();
-        return m_ok;
-    }
-
-    void Abandon()
-    {
-        if (m_save) {
-            m_save->cancelWriting();
-            m_save->commit();
-        } else {
-            m_file->close();
-        }
-    }
-
-private:
-    std::unique_ptr<QFileDevice> m_file;
-    QSaveFile* m_save = nullptr;  // m_file when a new file is written
-    std::vector<int16_t> m_values;
-    std::vector<char> m_bytes;
-    uint64_t m_written = 0;
-    bool m_ok = true;
-};
-
-// Running maxima over blocks of 204 frames. The frame that completes a block also seeds the
-// next block's maxima, so consecutive blocks share one frame.
-class BlockScanner {
-public:
-    BlockScanner(int channels, uint32_t framesPerBlock, PeakSink& sink)
-        : m_channels(channels),
-          m_framesPerBlock(std::max<uint32_t>(framesPerBlock, 1)),
-          m_max(size_t(channels), 0),
-          m_sink(sink)
-    {
-    }
-
-    void Frames(const int32_t* samples, int frameCount)
-    {
-        while (frameCount > 0) {
-            const int run =
-                int(std::min<uint32_t>(uint32_t(frameCount), m_framesPerBlock - m_counter));
-            Accumulate(samples, run);
-            samples += size_t(run) * size_t(m_channels);
-            frameCount -= run;
-            m_counter += uint32_t(run);
-            if (m_counter < m_framesPerBlock) continue;
-            for (int c = 0; c < m_channels; ++c)
-                m_maxPeak = std::max(m_maxPeak, std::min<int64_t>(m_max[size_t(c)], INT32_MAX));
-            Emit();
-            Seed(samples - m_channels);  // the completing frame also opens the next block
-            m_counter = 0;
-        }
-    }
-
-    // A tail of at least half a block gives one more peak; it does not count for the maximum.
-    // The frame before a block that starts a range rebuild: it seeds the maxima as the frame
-    // that completed the previous block would have in a whole build, without being counted.
-    void Seed(const int32_t* frame)
-    {
-        for (int c = 0; c < m_channels; ++c) m_max[size_t(c)] = std::abs(int64_t(frame[c]));
-    }
-
-    void Finish()
-    {
-        if (m_counter >= m_framesPerBlock / 2 && m_counter > 0) Emit();
-    }
-
-    int MaxPeak() const { return int(m_maxPeak); }
-    double Rms() const
-    {
-        return m_samples ? std::sqrt(double(m_sumSquares) / double(m_samples)) : 0.0;
-    }
-
-private:
-    // Maxima and squares of a run of frames inside one block. The squares are summed exactly in
-    // integers: no rounding, and no chain of floating-point additions to wait on.
-    void Accumulate(const int32_t* samples, int frames)
-    {
-        const size_t n = size_t(frames) * size_t(m_channels);
-        for (int c = 0; c < m_channels; ++c) {
-            int64_t peak = m_max[size_t(c)];
-            unsigned __int128 squares = 0;
-            for (size_t i = size_t(c); i < n; i += size_t(m_channels)) {
-                const int64_t s = samples[i];
-                peak = std::max(peak, s < 0 ? -s : s);
-                squares += uint64_t(s * s);
-            }
-            m_max[size_t(c)] = peak;
-            m_sumSquares += squares;
-        }
-        m_samples += n;
-    }
-
-    void Emit()
-    {
-        for (int c = 0; c < m_channels; ++c)
-            m_sink.Append(int16_t(std::min<int64_t>(m_max[size_t(c)] >> 8, 32767)));
-    }
-
-    int m_channels;
-    uint32_t m_framesPerBlock;
-    std::vector<int64_t> m_max;  // per channel, 24-bit scale
-    uint32_t m_counter = 0;      // frames in the current block
-    int64_t m_maxPeak = 0;
-    unsigned __int128 m_sumSquares = 0;
-    uint64_t m_samples = 0;
-    PeakSink& m_sink;
-};
 
 struct ByteRange {
     uint32_t start;
@@ -246,7 +65,7 @@ ByteRange WidenRange(const CWaveBuffer& buffer, uint32_t start, uint32_t end, ui
 
 // Seeds the scanner with the frame before a range that starts inside the data, and leaves the
 // buffer at the range start. False when the buffer cannot seek or read there.
-bool SeedFromFrameBefore(CWaveBuffer& buffer, uint32_t start, BlockScanner& scanner)
+bool SeedFromFrameBefore(CWaveBuffer& buffer, uint32_t start, CPeakBlockScanner& scanner)
 {
     const int align = buffer.GetBlockAlign();
     if (start < uint32_t(align) || align <= 0) return buffer.Seek(start, 0) >= 0;
@@ -267,29 +86,15 @@ bool CanPatch(const QString& peakName, int64_t startOffset)
     return ReadFileHeader(peakName, nullptr, nullptr) == HeaderStatus::Ok;
 }
 
-// Wave bytes per read: whole blocks (24-bit mono counted as 6 bytes) that the buffer can hold.
-int ReadChunkBytes(const CWaveBuffer& buffer)
+// Reads [range) into the scanner, which converts as the buffer's ReadSamples does.
+void ScanRange(CWaveBuffer& buffer, ByteRange range, CPeakBlockScanner& scanner)
 {
-    const int align = buffer.GetBlockAlign() == 3 ? 6 : std::max(buffer.GetBlockAlign(), 1);
-    const int64_t room = std::min<int64_t>(
-        buffer.GetRawBufferBytes(),
-        (buffer.GetArrayLast() - buffer.GetBlockStart() - 8) * buffer.GetBytesPerSample());
-    const int64_t bytes = std::min<int64_t>(peakfile::kReadChunkBytes, room);
-    return int(bytes / align * align);
-}
-
-// Reads [range) through the buffer's sample conversion into the scanner.
-void ScanRange(CWaveBuffer& buffer, ByteRange range, BlockScanner& scanner)
-{
-    const int bytesPerSample = buffer.GetBytesPerSample();
-    const int channels = buffer.GetChannels();
-    const int chunk = ReadChunkBytes(buffer);
-    if (bytesPerSample <= 0 || channels <= 0 || chunk <= 0) return;
+    std::vector<char> bytes(kBuildReadBytes);
     for (uint32_t pos = range.start; pos < range.end;) {
-        const int want = int(std::min<uint64_t>(uint64_t(chunk), range.end - pos));
-        const int got = buffer.ReadSamples(want / bytesPerSample);
+        const int want = int(std::min<uint64_t>(bytes.size(), range.end - pos));
+        const int got = buffer.ReadRaw(bytes.data(), want);
         if (got <= 0) break;
-        scanner.Frames(buffer.GetBlockStart(), got / bytesPerSample / channels);
+        scanner.Bytes(bytes.data(), size_t(got));
         pos += uint32_t(got);
     }
 }
@@ -344,7 +149,7 @@ int CPeakFile::BuildPeaks(CWaveBuffer* buffer, uint32_t start, uint32_t end,
                           const WAVEMARKER* markers, const int* markerCount)
 {
     if (!buffer) return 0;
-    PeakSink sink;
+    CPeakSink sink;
     if (!sink.Allocate()) return -1;
     // In fast edit a read-only reopen would reset the cut list; read the edited stream as it is.
     if (const int result = buffer->Reopen(!buffer->IsFastEdit())) return result;
@@ -368,7 +173,7 @@ int CPeakFile::BuildPeaks(CWaveBuffer* buffer, uint32_t start, uint32_t end,
         peakfile::PeakBytesBefore(range.end - range.start, bytesPerSample, unit, m_samplesPerPeak);
     const int64_t offset = kHeaderBytes + peakfile::PeakBytesBefore(range.start, bytesPerSample,
                                                                     unit, m_samplesPerPeak);
-    BlockScanner scanner(std::max(buffer->GetChannels(), 1), m_samplesPerPeak, sink);
+    CPeakBlockScanner scanner(buffer->GetWaveFormat(), m_samplesPerPeak, sink);
     if (!SeedFromFrameBefore(*buffer, range.start, scanner)) {
         sink.Abandon();
         buffer->Close();
@@ -383,7 +188,8 @@ int CPeakFile::BuildPeaks(CWaveBuffer* buffer, uint32_t start, uint32_t end,
     const uint64_t written = sink.PeakBytesWritten();
     if (written > 0 && written < expected) {
         // The data ends before its header says: fill the missing peaks with silence.
-        const uint64_t missing = std::min<uint64_t>((expected - written) / 2, kOutputValues);
+        const uint64_t missing =
+            std::min<uint64_t>((expected - written) / 2, CPeakSink::kValuesPerWrite);
         for (uint64_t i = 0; i < missing; ++i) sink.Append(0);
         ShowMessageId(kMsgInconsistentSize, Msg::Ok);
     }

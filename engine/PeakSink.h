@@ -1,0 +1,62 @@
+// engine/PeakSink.h — CPeakSink, the output of a peak build: the peak file opened either in
+// place (a range rebuild patches it) or as a new file beside it that replaces it only when
+// Finish succeeds. Collects int16 peak values and writes them little-endian, 4096 at a time.
+// Write errors are remembered, not reported: Finish (or the caller) tells the user.
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QFileDevice;
+class QSaveFile;
+
+class CPeakSink {
+public:
+    static constexpr size_t kValuesPerWrite = 4096;
+
+    CPeakSink();
+    ~CPeakSink();  // an unfinished new file is abandoned
+    CPeakSink(const CPeakSink&) = delete;
+    CPeakSink& operator=(const CPeakSink&) = delete;
+
+    bool Allocate();  // false when the value buffers cannot be had
+
+    // How a new file replaces the peak file. Synced: the new file is on the disk before it is
+    // renamed in, and a folder that refuses new files gets the peak file written directly (a
+    // whole build from the display). Unsynced: renamed in without waiting for the disk, and
+    // nothing is opened in a folder that refuses new files (a render's build, which follows a
+    // wave that is not synced either and must leave no partial file behind). A peak file lost
+    // to a crash is short or missing, and so rebuilt.
+    enum class Replace { Synced, Unsynced };
+    bool Open(const QString& name, bool inPlace, Replace replace = Replace::Synced);
+    bool PermissionRefused() const;  // the last failure was a refused permission
+
+    void WriteAt(int64_t offset, const QByteArray& bytes);
+    void Seek(int64_t offset);
+    void Append(int16_t value)
+    {
+        m_values.push_back(value);
+        if (m_values.size() == kValuesPerWrite) Flush();
+    }
+    void Flush();
+    uint64_t PeakBytesWritten() const { return m_written + 2 * m_values.size(); }
+
+    // Writes what is left and closes; a new file replaces the old one only when all went well.
+    bool Finish();
+    void Abandon();  // closes; a new file is removed, an in-place file keeps what was written
+
+private:
+    bool RenameInPlace();
+
+    std::unique_ptr<QFileDevice> m_file;
+    QSaveFile* m_save = nullptr;  // m_file when a new file is written synced
+    QString m_name;               // the peak file
+    QString m_unsyncedName;       // the new file written unsynced, renamed in at Finish
+    std::vector<int16_t> m_values;
+    std::vector<char> m_bytes;
+    uint64_t m_written = 0;
+    bool m_ok = true;
+};

@@ -1,0 +1,175 @@
+// The peak file a render builds while it writes the stream: byte for byte what BuildFromWave
+// makes of the rendered file, over every sample width, mono and stereo, with edits on and off
+// peak-block edges and markers, onto a new file and onto the recording; and a stopped or failed
+// render leaves no peak file that a later open would trust.
+#include "CutListFixture.h"
+
+#include "engine/PeakFile.h"
+#include "engine/RunGlobals.h"
+#include "engine/ShellStatus.h"
+#include "engine/TempNames.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/MessageRecorder.h"
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+constexpr int kRenderPeakBlock = 204;
+
+// clang-format off
+const CutListFormat kRenderPeakFormats[] = {
+    {"8-bit mono", 8, 1},   {"8-bit stereo", 8, 2},   {"16-bit mono", 16, 1},
+    {"16-bit stereo", 16, 2}, {"24-bit mono", 24, 1}, {"24-bit stereo", 24, 2},
+};
+// clang-format on
+
+// The user's stop, pressed as soon as the render reports its first progress.
+class RenderStopAtFirstProgress final : public IShellStatus {
+public:
+    void SetStatusText(const QString&) override {}
+    void SetStatusTextId(int) override {}
+    void BeginStatusProgress(int64_t, int64_t) override {}
+    void SetStatusProgress(int64_t) override { g_bAbort = 1; }
+    void EndStatusProgress() override {}
+    int SetProgressDlgPos(int64_t) override { return 0; }
+    void BeginProgress(int64_t, int64_t) override {}
+    void EndProgress() override {}
+};
+
+class CutListRenderPeaks : public CutListTestBase {
+protected:
+    QByteArray Noise(const CutListFormat& f, int frames)
+    {
+        QByteArray out(frames * f.FrameBytes(), '\0');
+        for (int i = 0; i < out.size(); ++i)
+            out[i] = char((i / 500) % 2 ? m_random() & 0xFF : m_random() & 0x07);
+        return out;
+    }
+    QString EditFile(const CutListFormat& f, int frames)
+    {
+        const QString path = MakeTempWaveName();
+        EXPECT_TRUE(WriteWave(path, f, Noise(f, frames)));
+        return path;
+    }
+    static std::vector<WAVEMARKER> Markers()
+    {
+        std::vector<WAVEMARKER> markers(2);
+        markers[0].position = 408;
+        std::strcpy(markers[0].label, "verse");
+        markers[1].position = 5000;
+        std::strcpy(markers[1].label, "chorus");
+        return markers;
+    }
+    static QString PeakName(const QString& wave) { return CWaveUtils::PeakFileNameOf(wave); }
+    // The rendered wave's peak file is trusted as it is and equals a whole build of the wave
+    // with the stream's markers.
+    static void ExpectPeaksOfTheFile(CCutList& list, const QString& wave)
+    {
+        EXPECT_TRUE(CPeakFile().IsUpToDate(wave, PeakName(wave)));
+        const QByteArray rendered = ReadFileBytes(PeakName(wave));
+        std::vector<WAVEMARKER> markers(kMaxWaveMarkers);
+        int count = 0;
+        list.GetMarkers(markers.data(), &count);
+        ASSERT_EQ(count, 2);
+        list.CloseSourceFiles();
+        ASSERT_EQ(CPeakFile().BuildFromWave(wave, 0, 0, markers.data(), &count), 0);
+        EXPECT_EQ(rendered.toHex(), ReadFileBytes(PeakName(wave)).toHex());
+    }
+    static QStringList FilesIn(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files, QDir::Name);
+    }
+
+    std::mt19937 m_random{20261216};
+};
+
+}  // namespace
+
+TEST_F(CutListRenderPeaks, TheRendersPeakFileIsAWholeBuildOfTheRenderedFile)
+{
+    for (const CutListFormat& f : kRenderPeakFormats) {
+        SCOPED_TRACE(f.name);
+        const uint32_t frame = uint32_t(f.FrameBytes());
+        const uint32_t block = kRenderPeakBlock * frame;
+        const QString recording = Path(QString("take %1.wav").arg(f.name));
+        const int frames = kRenderPeakBlock * 40 + 77;
+        ASSERT_TRUE(WriteWave(recording, f, Noise(f, frames)));
+        CCutList list;
+        ASSERT_EQ(list.Open(recording, f.Wave(), uint32_t(frames) * frame, false), 0);
+        ASSERT_EQ(list.AddCutEdit(3 * block, 5 * block), 0);  // on block edges
+        ASSERT_EQ(list.AddPasteOverEdit(EditFile(f, 150), 1000 * frame, 1100 * frame), 0);
+        ASSERT_EQ(list.AddInsertEdit(EditFile(f, 321), 10 * block - frame), 0);
+        ASSERT_EQ(
+            list.AddFilterEdit(EditFile(f, 700), 20 * block, 22 * block + frame, "Hum", 3 * frame),
+            0);
+        const std::vector<WAVEMARKER> markers = Markers();
+        list.SetMarkers(markers.data(), int(markers.size()));
+
+        const QString rendered = Path(QString("out %1.wav").arg(f.name));
+        ASSERT_TRUE(list.RenderToFile(rendered));
+        ExpectPeaksOfTheFile(list, rendered);
+        ASSERT_TRUE(list.RenderToFile(recording));  // the recording goes aside first
+        ExpectPeaksOfTheFile(list, recording);
+        list.Reset(false);
+    }
+}
+
+TEST_F(CutListRenderPeaks, AStoppedOrFailedRenderLeavesNoPeakFileALaterOpenTrusts)
+{
+    const CutListFormat f = kRenderPeakFormats[3];
+    const QString recording = Path("take.wav");
+    const int frames = 8000 * 40;  // more than one piece of the render: it reports progress
+    ASSERT_TRUE(WriteWave(recording, f, Noise(f, frames)));
+    const QString existing = Path("old.wav");
+    ASSERT_TRUE(WriteWave(existing, f, Noise(f, 5000)));
+    const int none = 0;
+    ASSERT_EQ(CPeakFile().BuildFromWave(existing, 0, 0, nullptr, &none), 0);
+    const QByteArray oldPeaks = ReadFileBytes(PeakName(existing));
+    CCutList list;
+    ASSERT_EQ(list.Open(recording, f.Wave(), uint32_t(frames * f.FrameBytes()), false), 0);
+    ASSERT_EQ(list.AddCutEdit(0, 4000), 0);
+    const QStringList files = FilesIn(TestFolder());
+    for (const QString& target : {existing, Path("new.wav")}) {
+        SCOPED_TRACE(target.toStdString());
+        {
+            SCOPED_TRACE("stopped");
+            RenderStopAtFirstProgress stop;
+            IShellStatus* previous = SetShellStatus(&stop);
+            EXPECT_FALSE(list.RenderToFile(target));
+            SetShellStatus(previous);
+            g_bAbort = 0;
+        }
+        {
+            SCOPED_TRACE("a full disk");
+            FileSizeLimit full(1 << 20);
+            EXPECT_FALSE(list.RenderToFile(target));
+        }
+        EXPECT_EQ(FilesIn(TestFolder()), files);
+    }
+    EXPECT_EQ(ReadFileBytes(PeakName(existing)).toHex(), oldPeaks.toHex());
+    EXPECT_TRUE(CPeakFile().IsUpToDate(existing, PeakName(existing)));
+
+    ASSERT_TRUE(list.RenderToFile(existing));  // and then one that completes
+    const std::vector<WAVEMARKER> markers = Markers();
+    list.SetMarkers(markers.data(), int(markers.size()));
+    ASSERT_TRUE(list.RenderToFile(existing));
+    ExpectPeaksOfTheFile(list, existing);
+    list.Reset(false);
+}
+
+TEST_F(CutListRenderPeaks, ATargetNamedLikeAPeakFileKeepsTheRenderAndGetsNoPeakFile)
+{
+    const CutListFormat f = kRenderPeakFormats[3];
+    const QString recording = Path("take.wav");
+    const QByteArray original = Noise(f, 3000);
+    ASSERT_TRUE(WriteWave(recording, f, original));
+    CCutList list;
+    ASSERT_EQ(list.Open(recording, f.Wave(), uint32_t(original.size()), false), 0);
+    ASSERT_EQ(list.AddCutEdit(0, 400), 0);
+    const QString target = Path("song.pkf");
+    ASSERT_TRUE(list.RenderToFile(target));
+    EXPECT_EQ(DataBytes(target).toHex(), original.mid(400).toHex());
+    list.Reset(false);
+}
