@@ -26,8 +26,19 @@ inline uint32_t ScanMagnitude(int32_t s)
 
 // The loops below carry nearly all of a build's work. Each is compiled twice, for the
 // processors with AVX2 (unsigned 32-bit maxima in one instruction, eight at a time) and for
-// the rest; the loader picks one.
+// the rest; the loader picks one. Not under ThreadSanitizer: the loader runs the chooser while
+// it relocates the program, before the sanitizer's runtime is up, and the instrumented chooser
+// crashes there.
+#if defined(__SANITIZE_THREAD__)
+#define PEAK_SCAN_CLONES
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PEAK_SCAN_CLONES
+#endif
+#endif
+#ifndef PEAK_SCAN_CLONES
 #define PEAK_SCAN_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
 
 // Maxima of |sample| over `frames` frames: mono, interleaved stereo, any channel count.
 PEAK_SCAN_CLONES uint32_t ScanMaximumMono(const int32_t* s, int frames)
