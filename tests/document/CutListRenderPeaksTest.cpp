@@ -10,6 +10,7 @@
 #include "engine/TempNames.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/StopAtFirstProgress.h"
 
 #include <cstring>
 #include <random>
@@ -24,19 +25,6 @@ const CutListFormat kRenderPeakFormats[] = {
     {"16-bit stereo", 16, 2}, {"24-bit mono", 24, 1}, {"24-bit stereo", 24, 2},
 };
 // clang-format on
-
-// The user's stop, pressed as soon as the render reports its first progress.
-class RenderStopAtFirstProgress final : public IShellStatus {
-public:
-    void SetStatusText(const QString&) override {}
-    void SetStatusTextId(int) override {}
-    void BeginStatusProgress(int64_t, int64_t) override {}
-    void SetStatusProgress(int64_t) override { g_bAbort = 1; }
-    void EndStatusProgress() override {}
-    int SetProgressDlgPos(int64_t) override { return 0; }
-    void BeginProgress(int64_t, int64_t) override {}
-    void EndProgress() override {}
-};
 
 class CutListRenderPeaks : public CutListTestBase {
 protected:
@@ -135,7 +123,7 @@ TEST_F(CutListRenderPeaks, AStoppedOrFailedRenderLeavesNoPeakFileALaterOpenTrust
         SCOPED_TRACE(target.toStdString());
         {
             SCOPED_TRACE("stopped");
-            RenderStopAtFirstProgress stop;
+            StopAtFirstProgress stop;
             IShellStatus* previous = SetShellStatus(&stop);
             EXPECT_FALSE(list.RenderToFile(target));
             SetShellStatus(previous);

@@ -6,6 +6,7 @@
 #include "document/DocumentCommandIds.h"
 #include "engine/ShellStatus.h"
 #include "engine/WaveUtils.h"
+#include "tests/support/StopAtFirstProgress.h"
 
 #include <QDir>
 
@@ -115,24 +116,6 @@ TEST(FastEditDocument, AFailedEditTellsAndLeavesTheDocumentAsItWas)
 }
 
 namespace {
-
-// The user's stop, pressed as soon as a render reports its first progress.
-class StopAtFirstProgress final : public IShellStatus {
-public:
-    int reports = 0;
-    void SetStatusText(const QString&) override {}
-    void SetStatusTextId(int) override {}
-    void BeginStatusProgress(int64_t, int64_t) override {}
-    void SetStatusProgress(int64_t) override
-    {
-        ++reports;
-        g_bAbort = 1;
-    }
-    void EndStatusProgress() override {}
-    int SetProgressDlgPos(int64_t) override { return 0; }
-    void BeginProgress(int64_t, int64_t) override {}
-    void EndProgress() override {}
-};
 
 // Installs a shell status for the length of a scope.
 struct ShellStatusScope {

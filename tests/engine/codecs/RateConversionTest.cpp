@@ -8,6 +8,7 @@
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FormatFixtures.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/StopAtFirstProgress.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
@@ -230,19 +231,6 @@ TEST_F(RateConversionTest, UnwritableDestinationFailsAndSaysSo)
     EXPECT_EQ(utils.ChangeResolutionOfFile(in, out, 24, kDitherNone, 0),
               CWaveUtils::kConvertFailed);
 }
-
-// Stops at the first progress report: the distinct result, and a valid shorter file.
-class StopAtFirstProgress final : public IShellStatus {
-public:
-    void SetStatusText(const QString&) override {}
-    void SetStatusTextId(int) override {}
-    void BeginStatusProgress(int64_t, int64_t) override {}
-    void SetStatusProgress(int64_t) override { g_bAbort = 1; }
-    void EndStatusProgress() override {}
-    int SetProgressDlgPos(int64_t) override { return 0; }
-    void BeginProgress(int64_t, int64_t) override {}
-    void EndProgress() override {}
-};
 
 TEST_F(RateConversionTest, StoppedRunLeavesAValidPartialFile)
 {
