@@ -174,14 +174,7 @@ TEST_F(AnalysisLive, XYDisplayClosedByEveryPathDuringPlayback)
 TEST_F(AnalysisLive, SpectrumFollowsAFilterRunLiveFromTheRecordWindow)
 {
     // Ten seconds of a 1 kHz tone, 16-bit stereo, as the captured input.
-    QByteArray input;
-    for (int i = 0; i < 10 * 44100; ++i) {
-        const auto v =
-            uint32_t(int32_t(std::lround(16000 * std::sin(2 * M_PI * 1000.0 * i / 44100))));
-        WavBuilder::PutLe(input, v, 2);
-        WavBuilder::PutLe(input, v, 2);
-    }
-    WriteFileBytes(TestFolder() + "/in.raw", input);
+    WriteToneCaptureInput(TestFolder() + "/in.raw", 16000, 10);
     m_device.SetInputGuid("testin");
     ASSERT_TRUE(Frame()->TriggerCommand(AppCmd::kSpectrum));
     CSpectrum* spectrum = g_pSpectrum;

@@ -36,14 +36,7 @@ TEST(ChainLiveRun, TheChainFiltersTheCapturedInputUntilTheRecordWindowStops)
 {
     WriteTestAlsaConfig(TestFolder() + "/out.raw", TestFolder() + "/in.raw");
     // Ten seconds of a 1 kHz tone, 16-bit stereo, as the captured input.
-    QByteArray input;
-    for (int i = 0; i < 10 * 44100; ++i) {
-        const auto v = uint32_t(
-            int32_t(std::lround(kChainLiveAmplitude * std::sin(2 * M_PI * 1000.0 * i / 44100))));
-        WavBuilder::PutLe(input, v, 2);
-        WavBuilder::PutLe(input, v, 2);
-    }
-    WriteFileBytes(TestFolder() + "/in.raw", input);
+    WriteToneCaptureInput(TestFolder() + "/in.raw", kChainLiveAmplitude, 10);
     auto app = StartTestApplication();
     ASSERT_NE(app, nullptr);
     CDirectSound device;

@@ -1,11 +1,14 @@
 // tests/support/AlsaTestConfig.cpp — the tests' own ALSA devices (see the header).
 #include "AlsaTestConfig.h"
 
+#include "FileHelpers.h"
 #include "TestEnvironment.h"
+#include "WavBuilder.h"
 #include "devices/AlsaPcm.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <cmath>
 
 void WriteTestAlsaConfig(const QString& outPath, const QString& inPath)
 {
@@ -36,4 +39,16 @@ void WriteTestAlsaConfig(const QString& outPath, const QString& inPath)
     input.close();
     qputenv("ALSA_CONFIG_PATH", config.toUtf8());
     AlsaPcm::ReloadConfiguration();
+}
+
+void WriteToneCaptureInput(const QString& inPath, double amplitude, int seconds)
+{
+    QByteArray input;
+    for (int i = 0; i < seconds * 44100; ++i) {
+        const auto v =
+            uint32_t(int32_t(std::lround(amplitude * std::sin(2 * M_PI * 1000.0 * i / 44100))));
+        WavBuilder::PutLe(input, v, 2);
+        WavBuilder::PutLe(input, v, 2);
+    }
+    WriteFileBytes(inPath, input);
 }

@@ -7,3 +7,7 @@
 
 // Fails the calling test fatally when the files cannot be written.
 void WriteTestAlsaConfig(const QString& outPath, const QString& inPath);
+
+// Fills inPath with `seconds` of a 1 kHz sine of the given peak amplitude, 16-bit stereo at
+// 44.1 kHz with both channels alike: the input "testin" then captures.
+void WriteToneCaptureInput(const QString& inPath, double amplitude, int seconds);

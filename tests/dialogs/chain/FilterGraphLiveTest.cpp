@@ -203,14 +203,8 @@ TEST(FilterGraphLive, InputOpensTheRecordWindowBesideItAndClosingTheWindowCloses
 TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLogs)
 {
     WriteTestAlsaConfig(TestFolder() + "/out.raw", TestFolder() + "/in.raw");
-    QByteArray input;  // ten seconds of a 1 kHz tone, 16-bit stereo, as the captured input
-    for (int i = 0; i < 10 * 44100; ++i) {
-        const auto v = uint32_t(
-            int32_t(std::lround(kLiveAmplitude * std::sin(2 * M_PI * 1000.0 * i / 44100))));
-        WavBuilder::PutLe(input, v, 2);
-        WavBuilder::PutLe(input, v, 2);
-    }
-    WriteFileBytes(TestFolder() + "/in.raw", input);
+    // Ten seconds of a 1 kHz tone, 16-bit stereo, as the captured input.
+    WriteToneCaptureInput(TestFolder() + "/in.raw", kLiveAmplitude, 10);
     const QString logDir = TestFolder() + "/logs";
     QDir().mkpath(logDir);
     WriteFileBytes(logDir + "/Live.input.wav", "old");  // a log of an earlier session
