@@ -145,10 +145,20 @@ TEST_F(PlayTest, PreRollOfFortyFillsThirtyTwoSegmentsBeforePlaying)
         ASSERT_EQ(m_device->WriteBlock(&block, false), 0) << i;
     }
     EXPECT_EQ(m_transport.Feeds(), 0);  // nothing plays before the ring is full
+    // The play thread waits at the first segment it hands on, so that the 33rd block goes in
+    // while the ring still plays, however slowly this thread runs: a ring that has run dry
+    // waits for a whole new pre-roll.
+    m_transport.onFeed = [this](int index) {
+        if (index == 0) m_gate.Arrive();
+    };
     fill();
     EXPECT_LT(m_device->WriteBlock(&block, false), 0);  // full: this starts it
-    ASSERT_TRUE(WaitUntil([&] { return m_device->WriteBlock(&block, false) >= 0; }));
-    ASSERT_TRUE(WaitUntil([&] { return m_transport.FedBytes() == 33 * 16384; }));
+    m_gate.WaitForArrival();
+    const bool written = WaitUntil([&] { return m_device->WriteBlock(&block, false) >= 0; }, 2000);
+    m_gate.Open();
+    ASSERT_TRUE(written) << "a segment taken from the ring leaves room for a block";
+    ASSERT_TRUE(WaitUntil([&] { return m_transport.FedBytes() == 33 * 16384; }))
+        << m_transport.FedBytes() / 16384 << " blocks fed";
 }
 
 TEST_F(PlayTest, StopAndDestructionJoinThePlayThread)
