@@ -62,10 +62,7 @@ COVPlaylistDoc::~COVPlaylistDoc()
 
 QString COVPlaylistDoc::DefaultPathName()
 {
-    QString root = CurrentTuneDbSettings().rootPath;
-    while (root.size() > 1 && root.endsWith(QLatin1Char('/'))) root.chop(1);
-    if (root == QLatin1String("/")) root.clear();
-    return AbsoluteCleanPath(root + QLatin1Char('/') + QLatin1String(CTuneDb::kFileName));
+    return CTuneDb::DatabasePathIn(CurrentTuneDbSettings().rootPath);
 }
 
 void COVPlaylistDoc::SetDefaultPathName()
