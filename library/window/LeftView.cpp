@@ -359,14 +359,13 @@ void CLeftView::ExportPlaylist()
     if (!item || !IsPlaylistSelected()) return;
     CXMLPlayList playlist = LeftViewPlaylist();
     playlist.LoadByName(item->text(0));
-    const QString chosen =
-        Prompts().pickSaveFile(QString(), item->text(0) + QStringLiteral(".cue"),
-                               QStringLiteral("CueSheet (*.cue)|*.cue|Text file (*.txt)|*.txt||"));
+    const QString chosen = Prompts().pickSaveFile(
+        QString(), item->text(0) + QStringLiteral(".cue"),
+        QStringLiteral("CueSheet (*.cue)|*.cue|M3U playlist (*.m3u)|*.m3u|"
+                       "M3U8 playlist, Unicode names (*.m3u8)|*.m3u8|Text file (*.txt)|*.txt||"));
     if (chosen.isEmpty()) return;
     const QString path = AbsoluteCleanPath(chosen);
-    const bool cue =
-        QFileInfo(path).suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0;
-    if (playlist.Export(path, cue) != 0)
+    if (playlist.Export(path, CXMLPlayList::ExportFormatOf(path)) != 0)
         ShowMessageId(kStringExportFailed);
     else
         WriteProfileString(QStringLiteral("Wavor"), QStringLiteral("LastPlexportPath"), path);

@@ -249,7 +249,14 @@ void COVPlaylistDoc::RegisterCommands()
     OnCommand(kNewEmptyPlaylist, newPlaylist);
     OnCommand(kImport, [this] { OnImportPlaylist(); });
     OnCommand(kImport2, [this] { OnImportPlaylist(); });
-    OnCommand(kExport, [] {});  // export is the tree's own command
+    // Export Playlist... exports the playlist selected in the tree, as the tree's own command.
+    OnCommand(kExport, [this] {
+        if (CLeftView* left = GetLeftView()) left->ExportPlaylist();
+    });
+    OnUpdateCommand(kExport, [this](CmdUI& ui) {
+        const CLeftView* left = GetLeftView();
+        ui.Enable(left && left->IsPlaylistSelected());
+    });
     OnCommand(kBurnPlaylist, [this] {
         if (CLeftView* left = GetLeftView()) left->BurnPlaylist();
     });
