@@ -6,6 +6,7 @@
 #include "TuneLibraryHost.h"
 
 #include "engine/SystemInfo.h"
+#include "library/PlaylistNames.h"
 #include "library/XmlPlayList.h"
 #include "platform/controls/LibraryDragData.h"
 #include "platform/messages/MessageBox.h"
@@ -170,15 +171,13 @@ bool CLeftView::RefreshPlaylists()
     if (!m_hPlaylists) return false;
     const QSignalBlocker block(m_tree);
     qDeleteAll(m_hPlaylists->takeChildren());
-    const QString folder = LeftViewPlaylist().PlaylistFolder();
-    const QFileInfoList files =
-        QDir(folder).entryInfoList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
-    for (const QFileInfo& file : files) {
-        auto* item = new QTreeWidgetItem(m_hPlaylists, {file.completeBaseName()});
+    const QStringList names = PlaylistNamesIn(LeftViewPlaylist());
+    for (const QString& name : names) {
+        auto* item = new QTreeWidgetItem(m_hPlaylists, {name});
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
     m_hPlaylists->setExpanded(true);
-    return !files.isEmpty();
+    return !names.isEmpty();
 }
 
 QStringList CLeftView::PlaylistNames() const
@@ -304,8 +303,8 @@ bool CLeftView::RenamePlaylistItem(QTreeWidgetItem* item, const QString& newName
     bool taken = false;
     for (const QString& existing : PlaylistNames())
         taken = taken || (LeftViewSame(existing, newName) && existing != item->text(0));
-    CXMLPlayList playlist = LeftViewPlaylist();
-    if (taken || playlist.Rename(item->text(0), newName) == 0) {
+    if (taken ||
+        RenamePlaylistFile(CurrentTuneDbSettings().rootPath, item->text(0), newName) == 0) {
         ShowMessageId(kStringDuplicateName);
         return false;
     }
