@@ -125,10 +125,9 @@ void COVPlaylistDoc::OpenForeignFile(const QString& file)
     CXMLPlayList playlist;
     playlist.SetLibraryFolder(CurrentTuneDbSettings().rootPath);
     const bool isPlaylist = playlist.LoadFile(file);
-    const QFileInfo info(file);
-    if (isPlaylist && SameFile(info.absolutePath(), playlist.PlaylistFolder()) &&
-        playlist.PlaylistPath(info.completeBaseName()) == file) {
-        ShowInLibrary(info.completeBaseName());
+    const QString name = QFileInfo(file).completeBaseName();
+    if (isPlaylist && SameFile(playlist.PlaylistPath(name), file)) {
+        ShowInLibrary(name);
         return;
     }
     const QString text = isPlaylist ? QStringLiteral(
