@@ -105,7 +105,7 @@ bool COVPlaylistDoc::OnOpenDocument(const QString& path)
         m_TuneDb.Load(file);
     }
     if (m_TuneDb.LoadRefusedFile()) {
-        if (!SameFile(file, DefaultPathName())) {
+        if (QFileInfo(file).fileName() != QLatin1String(CTuneDb::kFileName)) {
             // Some other ".xml" opened from outside (File > Open, a drop, the command line):
             // this document never takes it, so nothing ever writes over it.
             LibraryStatusText(kStringReady);

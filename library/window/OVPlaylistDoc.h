@@ -3,12 +3,13 @@
 // library closes (Retry opens the tune library preferences, Cancel closes without saving),
 // imports playlists, and routes the library's menu commands to its two views.
 //
-// The library's own database file ("<RootPath>/OvTuneDb.xml") that exists but does not load is
-// never written over: the library opens empty, and before its first save that file is renamed to
-// a free name beside it ("OvTuneDb.damaged.xml", "OvTuneDb.damaged-2.xml", ...) that no save
-// touches. Any other ".xml" file opened from outside that is not a tune database is never taken:
-// a playlist of the library's playlist folder is shown in the library (opened, or brought
-// forward), every other file is refused with a message and left as it is.
+// A database file ("OvTuneDb.xml", the library's own or one opened from elsewhere) that exists
+// but does not load is never written over: the library opens empty, and before its first save
+// that file is renamed to a free name beside it ("OvTuneDb.damaged.xml",
+// "OvTuneDb.damaged-2.xml", ...) that no save touches. Any other ".xml" file opened from outside
+// that is not a tune database is never taken: a playlist of the library's playlist folder is
+// shown in the library (opened, or brought forward), every other file is refused with a message
+// and left as it is.
 // A close asked for while a folder or import scan runs raises g_bAbort and happens once the
 // scan has unwound. GUI thread only.
 #pragma once

@@ -196,7 +196,7 @@ TEST(TuneLibraryDoc, ImportWithYesKeepsEachPlaylistToItsOwnEntries)
 }
 
 // File > Open, a drop and the command line hand any ".xml" to the library's template. Only a
-// tune database opens as the library; the library's own playlist opens as that playlist in the
+// tune database (or a file named as one) opens as the library; the library's own playlist opens as that playlist in the
 // library; every other file is refused with a message. No file is ever renamed or written.
 TEST(TuneLibraryDoc, XmlFilesOpenedFromOutsideAreNeverTakenOver)
 {
@@ -212,7 +212,7 @@ TEST(TuneLibraryDoc, XmlFilesOpenedFromOutsideAreNeverTakenOver)
     ASSERT_TRUE(QFile::copy(own, lists + "/Road.xml"));
     WriteFileBytes(lists + "/settings.xml",
                    "<?xml version=\"1.0\"?>\n<settings><volume>3</volume></settings>\n");
-    WriteFileBytes(lists + "/OvTuneDb.xml", "<OVTunedb dbVersion=\"9.9\"><Tune/></OVTunedb>");
+    WriteFileBytes(lists + "/old library.xml", "<OVTunedb dbVersion=\"9.9\"><Tune/></OVTunedb>");
 
     struct Case {
         const char* name;
@@ -223,8 +223,8 @@ TEST(TuneLibraryDoc, XmlFilesOpenedFromOutsideAreNeverTakenOver)
     const Case cases[] = {
         {"another program's XML", lists + "/settings.xml",
          "ERROR: " + lists + "/settings.xml" + notLibrary},
-        {"a database of another version elsewhere", lists + "/OvTuneDb.xml",
-         "ERROR: " + lists + "/OvTuneDb.xml" + notLibrary},
+        {"a database of another version under another name", lists + "/old library.xml",
+         "ERROR: " + lists + "/old library.xml" + notLibrary},
         {"a playlist outside the library", lists + "/Road.xml",
          lists + "/Road.xml is a playlist kept outside the OV Tune Library"},
     };
