@@ -66,7 +66,8 @@ int CXMLPlayList::Import(const QString& path)
         ReadWaveList(file, result);
         return result;
     }
-    if (extension == QLatin1String("m3u")) return ReadM3u(file) ? 1 : 0;
+    if (extension == QLatin1String("m3u") || extension == QLatin1String("m3u8"))
+        return ReadM3u(file) ? 1 : 0;
     if (extension == QLatin1String("cue")) return ReadCueSheet(file) ? 1 : 0;
     return 0;
 }

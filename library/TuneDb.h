@@ -50,8 +50,13 @@ public:
         m_progressFactory = std::move(factory);
     }
 
+    // The database file of a library folder: "<folder>/OvTuneDb.xml", one '/' between them
+    // whether the folder ends in '/' or not; absolute and clean.
+    static QString DatabasePathIn(const QString& folder);
+
     // The database file. Load returns the number of library records (0 when nothing loaded);
-    // Save false when the file could not be written whole (database and backup then stay).
+    // Save makes the file's folder (with its parents) when it is missing; false when the file
+    // could not be written whole (database and backup then stay).
     int Load(const QString& path);
     bool Save(const QString& path);
     // The last Load found a file it did not load (unreadable, ill-formed, another version);

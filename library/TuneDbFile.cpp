@@ -102,6 +102,12 @@ bool MakeBackup(const QString& path, const QString& backup)
 
 }  // namespace
 
+QString CTuneDb::DatabasePathIn(const QString& folder)
+{
+    return QDir::cleanPath(
+        QFileInfo(folder + QLatin1Char('/') + QLatin1String(kFileName)).absoluteFilePath());
+}
+
 int CTuneDb::Load(const QString& path)
 {
     const QString file = QFileInfo(path).absoluteFilePath();
@@ -153,6 +159,8 @@ bool CTuneDb::Save(const QString& path)
     }
     m_strPath = file;
 
+    // A library folder nobody has used yet (a new account's default) is made on the first save.
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) return false;
     const QString fresh = file + QStringLiteral(".new");
     if (!doc.SaveFile(fresh)) {
         QFile::remove(fresh);

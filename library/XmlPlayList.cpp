@@ -66,7 +66,7 @@ bool CXMLPlayList::Save(const QString& name)
 
     const QString folder = PlaylistFolder();
     const QFileInfo info(folder);
-    if (!info.exists() && !QDir().mkdir(folder)) return false;
+    if (!info.exists() && !QDir().mkpath(folder)) return false;
     if (!QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable()) return false;
     return doc.SaveFile(PlaylistPath(name));
 }

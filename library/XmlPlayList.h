@@ -1,9 +1,11 @@
 // library/XmlPlayList.h — CXMLPlayList, a named ordered list of full file paths kept as one XML
 // file "<library folder>/OVplaylists/<name>.xml" (the folder is found whatever the case of its
-// name; Save creates "OVplaylists" when none exists). Imports XML playlists, wave lists (.wls),
-// M3U files and cue sheets, and exports a cue sheet or a tab-separated table with CR LF line
-// ends. Files are written whole beside the old one and renamed over it; a name holding "/" or
-// NUL (or "." / "..") is refused by every file operation. Built for one operation and dropped.
+// name; Save creates "OVplaylists", with the library folder and its parents, when none exists).
+// Imports XML playlists, wave lists (.wls), M3U/M3U8 files and cue sheets; exports a cue sheet
+// or an M3U/M3U8 list that other programs read (UTF-8, LF line ends, texts in quotes) or a
+// tab-separated table with CR LF line ends. Files are written whole beside the old one and
+// renamed over it; a name holding "/" or NUL (or "." / "..") is refused by every file
+// operation. Built for one operation and dropped.
 #pragma once
 #include "TuneRecord.h"
 
@@ -35,11 +37,22 @@ public:
     int Delete(const QString& name);
     // Non-zero when the file of the old name now has the new name; never replaces a playlist.
     int Rename(const QString& oldName, const QString& newName);
-    // By extension: "xml" loads (false on failure), "wls" 1 / 0, "m3u" and "cue" true / false,
-    // others 0. Unreadable wave lists, M3U and cue files show message 186.
+    // By extension: "xml" loads (false on failure), "wls" 1 / 0, "m3u", "m3u8" and "cue"
+    // true / false, others 0. Unreadable wave lists, M3U and cue files show message 186.
     int Import(const QString& path);
+    // What Export writes; ExportFormatOf picks it by the file's extension (ignoring case):
+    // "cue", "m3u", "m3u8", and the table for any other.
+    enum class ExportFormat { CueSheet, M3u, M3u8, Table };
+    static ExportFormat ExportFormatOf(const QString& path);
     // 0 written; a cue sheet that cannot be created shows 32954 and gives 1, a table 405 and -1.
-    int Export(const QString& path, bool asCueSheet);
+    // An M3U list that cannot be created shows its own message and gives 1; so does an entry
+    // that the format cannot hold (a line end; a '"' in a cue sheet's FILE) and a cue sheet of
+    // more than 99 tracks, and then nothing is written.
+    int Export(const QString& path, ExportFormat format);
+    int Export(const QString& path, bool asCueSheet)
+    {
+        return Export(path, asCueSheet ? ExportFormat::CueSheet : ExportFormat::Table);
+    }
 
     // The folder of the playlist files (an existing one whatever its letter case, else the
     // one Save makes), and the file of a name; empty when the name is refused.
@@ -55,6 +68,7 @@ private:
     bool ReadM3u(const QString& path);
     bool ReadCueSheet(const QString& path);
     int ExportCueSheet(const QString& path) const;
+    int ExportM3u(const QString& path) const;
     int ExportTable(const QString& path) const;
 
     QStringList m_entries;

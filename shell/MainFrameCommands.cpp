@@ -25,6 +25,7 @@
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
+#include "library/TuneDb.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/ui/DocTemplate.h"
@@ -264,7 +265,7 @@ void CMainFrame::OnPasteAsNewFile()
 
 void CMainFrame::OnOpenTuneLibrary()
 {
-    const QString path = m_globals.m_strTuneLibraryRoot + QStringLiteral("OvTuneDb.xml");
+    const QString path = CTuneDb::DatabasePathIn(m_globals.m_strTuneLibraryRoot);
     if (FindDocumentByPath(path, true)) return;
     UiApp* app = UiApp::Instance();
     if (!app) return;

@@ -6,6 +6,7 @@
 #include "TuneLibraryHost.h"
 
 #include "engine/SystemInfo.h"
+#include "library/PlaylistNames.h"
 #include "library/XmlPlayList.h"
 #include "platform/controls/LibraryDragData.h"
 #include "platform/messages/MessageBox.h"
@@ -170,15 +171,13 @@ bool CLeftView::RefreshPlaylists()
     if (!m_hPlaylists) return false;
     const QSignalBlocker block(m_tree);
     qDeleteAll(m_hPlaylists->takeChildren());
-    const QString folder = LeftViewPlaylist().PlaylistFolder();
-    const QFileInfoList files =
-        QDir(folder).entryInfoList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
-    for (const QFileInfo& file : files) {
-        auto* item = new QTreeWidgetItem(m_hPlaylists, {file.completeBaseName()});
+    const QStringList names = PlaylistNamesIn(LeftViewPlaylist());
+    for (const QString& name : names) {
+        auto* item = new QTreeWidgetItem(m_hPlaylists, {name});
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
     m_hPlaylists->setExpanded(true);
-    return !files.isEmpty();
+    return !names.isEmpty();
 }
 
 QStringList CLeftView::PlaylistNames() const
@@ -304,8 +303,8 @@ bool CLeftView::RenamePlaylistItem(QTreeWidgetItem* item, const QString& newName
     bool taken = false;
     for (const QString& existing : PlaylistNames())
         taken = taken || (LeftViewSame(existing, newName) && existing != item->text(0));
-    CXMLPlayList playlist = LeftViewPlaylist();
-    if (taken || playlist.Rename(item->text(0), newName) == 0) {
+    if (taken ||
+        RenamePlaylistFile(CurrentTuneDbSettings().rootPath, item->text(0), newName) == 0) {
         ShowMessageId(kStringDuplicateName);
         return false;
     }
@@ -359,14 +358,13 @@ void CLeftView::ExportPlaylist()
     if (!item || !IsPlaylistSelected()) return;
     CXMLPlayList playlist = LeftViewPlaylist();
     playlist.LoadByName(item->text(0));
-    const QString chosen =
-        Prompts().pickSaveFile(QString(), item->text(0) + QStringLiteral(".cue"),
-                               QStringLiteral("CueSheet (*.cue)|*.cue|Text file (*.txt)|*.txt||"));
+    const QString chosen = Prompts().pickSaveFile(
+        QString(), item->text(0) + QStringLiteral(".cue"),
+        QStringLiteral("CueSheet (*.cue)|*.cue|M3U playlist (*.m3u)|*.m3u|"
+                       "M3U8 playlist, Unicode names (*.m3u8)|*.m3u8|Text file (*.txt)|*.txt||"));
     if (chosen.isEmpty()) return;
     const QString path = AbsoluteCleanPath(chosen);
-    const bool cue =
-        QFileInfo(path).suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0;
-    if (playlist.Export(path, cue) != 0)
+    if (playlist.Export(path, CXMLPlayList::ExportFormatOf(path)) != 0)
         ShowMessageId(kStringExportFailed);
     else
         WriteProfileString(QStringLiteral("Wavor"), QStringLiteral("LastPlexportPath"), path);

@@ -8,8 +8,10 @@
 
 #include "engine/RunGlobals.h"
 #include "engine/WaveIO.h"
+#include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/UiChildFrame.h"
 #include "platform/ui/WaitCursorGuard.h"
 
@@ -39,6 +41,18 @@ constexpr unsigned kAddFile = 33101, kAddFolder = 33102, kPlayFile = 32780, kPla
                    kSelectAll = 32881, kClose = 57602;
 }  // namespace LibCmd
 
+// Two names of one file (or folder); names of files that do not exist compare as clean paths.
+bool SameFile(const QString& a, const QString& b)
+{
+    const QFileInfo first(a), second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return AbsoluteCleanPath(a) == AbsoluteCleanPath(b);
+}
+
+// Library documents now in existence: the program's flag stays set while any one is.
+int g_nLibraryDocuments = 0;
+
 }  // namespace
 
 QString MyMusicFolder()
@@ -50,6 +64,7 @@ QString MyMusicFolder()
 
 COVPlaylistDoc::COVPlaylistDoc()
 {
+    ++g_nLibraryDocuments;
     if (ITuneLibraryHost* host = TuneLibraryHost()) host->SetTuneLibraryOpen(true);
     RegisterCommands();
     RegisterPlaybackCommands();
@@ -57,15 +72,14 @@ COVPlaylistDoc::COVPlaylistDoc()
 
 COVPlaylistDoc::~COVPlaylistDoc()
 {
-    if (ITuneLibraryHost* host = TuneLibraryHost()) host->SetTuneLibraryOpen(false);
+    --g_nLibraryDocuments;
+    if (ITuneLibraryHost* host = TuneLibraryHost())
+        host->SetTuneLibraryOpen(g_nLibraryDocuments > 0);
 }
 
 QString COVPlaylistDoc::DefaultPathName()
 {
-    QString root = CurrentTuneDbSettings().rootPath;
-    while (root.size() > 1 && root.endsWith(QLatin1Char('/'))) root.chop(1);
-    if (root == QLatin1String("/")) root.clear();
-    return AbsoluteCleanPath(root + QLatin1Char('/') + QLatin1String(CTuneDb::kFileName));
+    return CTuneDb::DatabasePathIn(CurrentTuneDbSettings().rootPath);
 }
 
 void COVPlaylistDoc::SetDefaultPathName()
@@ -90,11 +104,59 @@ bool COVPlaylistDoc::OnOpenDocument(const QString& path)
         WaitCursorGuard wait;
         m_TuneDb.Load(file);
     }
-    if (m_TuneDb.LoadRefusedFile()) m_strRefusedFile = file;
+    if (m_TuneDb.LoadRefusedFile()) {
+        if (QFileInfo(file).fileName() != QLatin1String(CTuneDb::kFileName)) {
+            // Some other ".xml" opened from outside (File > Open, a drop, the command line):
+            // this document never takes it, so nothing ever writes over it.
+            LibraryStatusText(kStringReady);
+            OpenForeignFile(file);
+            return false;
+        }
+        m_strRefusedFile = file;
+    }
     SetTitle(LoadStringId(kStringTrackType));
     LibraryStatusText(kStringReady);
     SetModifiedFlag(true);
     return true;
+}
+
+void COVPlaylistDoc::OpenForeignFile(const QString& file)
+{
+    CXMLPlayList playlist;
+    playlist.SetLibraryFolder(CurrentTuneDbSettings().rootPath);
+    const bool isPlaylist = playlist.LoadFile(file);
+    const QString name = QFileInfo(file).completeBaseName();
+    if (isPlaylist && SameFile(playlist.PlaylistPath(name), file)) {
+        ShowInLibrary(name);
+        return;
+    }
+    const QString text = isPlaylist ? QStringLiteral(
+                                          "%1 is a playlist kept outside the OV Tune Library. "
+                                          "To add it to the library, use Import Playlist... in "
+                                          "the library.")
+                                    : QStringLiteral(
+                                          "ERROR: %1 is not an OV Tune Library database, so it "
+                                          "cannot be opened as the tune library. The file has "
+                                          "not been changed.");
+    ShowMessage(text.arg(file), Msg::Ok | (isPlaylist ? Msg::IconInformation : Msg::IconError));
+}
+
+void COVPlaylistDoc::ShowInLibrary(const QString& playlist)
+{
+    COVPlaylistDoc* library = nullptr;
+    DocTemplate* libraryTemplate = Template();
+    if (!libraryTemplate) return;
+    for (UiDocument* document : libraryTemplate->Documents())
+        if (document != this) library = dynamic_cast<COVPlaylistDoc*>(document);
+    if (library) {
+        if (const QList<UiChildFrame*> frames = library->Frames(); !frames.isEmpty())
+            frames.first()->ActivateFrame();
+    } else {
+        const QString database = DefaultPathName();
+        library = dynamic_cast<COVPlaylistDoc*>(libraryTemplate->OpenDocumentFile(
+            QFileInfo::exists(database) ? database : QString(), false));
+    }
+    if (library) library->SelectPlaylist(playlist);
 }
 
 bool COVPlaylistDoc::SetRefusedFileAside()
@@ -252,7 +314,14 @@ void COVPlaylistDoc::RegisterCommands()
     OnCommand(kNewEmptyPlaylist, newPlaylist);
     OnCommand(kImport, [this] { OnImportPlaylist(); });
     OnCommand(kImport2, [this] { OnImportPlaylist(); });
-    OnCommand(kExport, [] {});  // export is the tree's own command
+    // Export Playlist... exports the playlist selected in the tree, as the tree's own command.
+    OnCommand(kExport, [this] {
+        if (CLeftView* left = GetLeftView()) left->ExportPlaylist();
+    });
+    OnUpdateCommand(kExport, [this](CmdUI& ui) {
+        const CLeftView* left = GetLeftView();
+        ui.Enable(left && left->IsPlaylistSelected());
+    });
     OnCommand(kBurnPlaylist, [this] {
         if (CLeftView* left = GetLeftView()) left->BurnPlaylist();
     });

@@ -3,9 +3,13 @@
 // library closes (Retry opens the tune library preferences, Cancel closes without saving),
 // imports playlists, and routes the library's menu commands to its two views.
 //
-// A database file that exists but does not load is never written over: the library opens empty,
-// and before its first save that file is renamed to a free name beside it
-// ("OvTuneDb.damaged.xml", "OvTuneDb.damaged-2.xml", ...) that no save touches.
+// A database file ("OvTuneDb.xml", the library's own or one opened from elsewhere) that exists
+// but does not load is never written over: the library opens empty, and before its first save
+// that file is renamed to a free name beside it ("OvTuneDb.damaged.xml",
+// "OvTuneDb.damaged-2.xml", ...) that no save touches. Any other ".xml" file opened from outside
+// that is not a tune database is never taken: a playlist of the library's playlist folder is
+// shown in the library (opened, or brought forward), every other file is refused with a message
+// and left as it is.
 // A close asked for while a folder or import scan runs raises g_bAbort and happens once the
 // scan has unwound. GUI thread only.
 #pragma once
@@ -72,6 +76,11 @@ private:
     void RegisterCommands();
     void RegisterPlaybackCommands();
     bool SetRefusedFileAside();
+    // A file opened from outside that is not a tune database (see above).
+    void OpenForeignFile(const QString& file);
+    // Shows the named playlist in the library document: another one already open, else one
+    // opened as Open Tune Library does.
+    void ShowInLibrary(const QString& playlist);
     void ImportFiles(const QStringList& files);
 
     CTuneDb m_TuneDb;

@@ -8,6 +8,7 @@
 #include "dialogs/library/Progress3Dlg.h"
 #include "engine/RunGlobals.h"
 #include "engine/SystemInfo.h"
+#include "library/PlaylistNames.h"
 #include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
@@ -24,16 +25,22 @@ constexpr int kStringChooseFolder = 163;
 constexpr int kStringChooseFiles = 372;
 constexpr int kStringSearching = 1489;
 const char* const kPlaylistFilter =
-    "Playlist files (*.m3u;*.wls;*.cue)|*.cue;*.wls;*.m3u|All Files (*.*)|*.*||";
+    "Playlist files (*.m3u;*.m3u8;*.wls;*.cue)|*.cue;*.wls;*.m3u;*.m3u8|All Files (*.*)|*.*||";
 
-// Imports one file as a playlist named after it; true when the file was a playlist.
+// Imports one file as a playlist named after it; true when the file was a playlist. A name that
+// a playlist of the library already has is never taken over: the import gets the next free one.
 bool ImportOnePlaylist(const QString& path, bool& saved)
 {
     CXMLPlayList playlist;
     playlist.SetLibraryFolder(CurrentTuneDbSettings().rootPath);
     playlist.ClearName();
     if (playlist.Import(path) == 0) return false;
-    saved = playlist.Save(QFileInfo(path).completeBaseName());
+    const QString title = QFileInfo(path).completeBaseName();
+    const QFileInfo own(playlist.PlaylistPath(title));
+    if (own.exists() && own.canonicalFilePath() == QFileInfo(path).canonicalFilePath())
+        return true;  // one of the library's own playlists (a folder search passing its folder)
+    const QString name = FreePlaylistName(playlist, title);
+    saved = !name.isEmpty() && playlist.Save(name);
     return true;
 }
 

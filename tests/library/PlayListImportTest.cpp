@@ -136,10 +136,10 @@ TEST(PlayListImport, ExportsWriteTheseBytes)
     const QString cue = LibraryTestPath("out/list.cue");
     ASSERT_EQ(playlist.Export(cue, true), 0);
     EXPECT_EQ(ReadFileText(cue), "FILE \"" + wave +
-                                     "\" WAVE\r\n  TRACK  1 AUDIO\r\n"
-                                     "    INDEX 01 00:00:00\r\n    TITLE long take\r\n"
-                                     "FILE \"/gone/x.y.mp3\" WAVE\r\n  TRACK  2 AUDIO\r\n"
-                                     "    INDEX 01 00:00:00\r\n    TITLE x.y\r\n");
+                                     "\" WAVE\n  TRACK 01 AUDIO\n"
+                                     "    INDEX 01 00:00:00\n    TITLE \"long take\"\n"
+                                     "FILE \"/gone/x.y.mp3\" MP3\n  TRACK 02 AUDIO\n"
+                                     "    INDEX 01 00:00:00\n    TITLE \"x.y\"\n");
     const QString table = LibraryTestPath("out/list.txt");
     ASSERT_EQ(playlist.Export(table, false), 0);
     EXPECT_EQ(ReadFileText(table),

@@ -1,6 +1,11 @@
 // The tune library in the program frame: Open Tune Library makes a library document with its
-// menu bar (first item New Playlist, 33109) and sets the library-open flag through the host;
-// the "Tune Library" preferences page shows and stores the folder-name fields.
+// menu bar (first item New Playlist, 33109) and sets the library-open flag through the host,
+// opens the database whether "RootPath" ends in '/' or not, and on a fresh account saves the
+// library in its default folder, made when first needed; the "Tune Library" preferences page
+// shows and stores the folder-name fields.
+#include "engine/RunGlobals.h"
+#include "library/XmlPlayList.h"
+#include "library/window/LeftView.h"
 #include "library/window/OVPlaylistDoc.h"
 #include "library/window/RightView.h"
 #include "library/window/SplitChildFrame.h"
@@ -15,9 +20,11 @@
 #include "shell/WavorCommandIds.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WavBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -40,6 +47,65 @@ public:
 private:
     COvGlobals& m_globals;
 };
+
+const char* const kTuneLibraryTemplate =
+    "\"\nOVTuneLibrary\nOVTuneLibrary\nOV Audio Tune Library (*.xml)\n.xml\nOVMusicLibrary\n"
+    "Wavor Music Library\"";
+
+// The program frame with the library's template, the library's settings taken from `globals`.
+struct LibraryFrame {
+    COvGlobals& globals;
+    FlagHost host{globals};
+    ITuneLibraryHost* previousHost = SetTuneLibraryHost(&host);
+    UiApp app;
+    CMainFrame* frame = nullptr;
+
+    explicit LibraryFrame(COvGlobals& settings) : globals(settings)
+    {
+        SetTuneDbSettingsSource([this] { return globals.TuneLibrarySettings(); });
+        frame = new CMainFrame(globals);
+        app.SetMainFrame(frame);
+        frame->show();
+        app.AddDocTemplate(std::make_unique<DocTemplate>(
+            COVPlaylistDoc::kTemplateId, kTuneLibraryTemplate, [] { return new COVPlaylistDoc; },
+            [] { return new CSplitChildFrame; },
+            [](UiDocument* d) -> UiView* {
+                return new CRightView(static_cast<COVPlaylistDoc*>(d));
+            }));
+    }
+    ~LibraryFrame()
+    {
+        app.CloseAllDocuments();
+        delete frame;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetTuneLibraryHost(previousHost);
+        SetTuneDbSettingsSource({});
+    }
+
+    // Open Tune Library from the frame; the library document (its empty-library offer off).
+    COVPlaylistDoc* OpenTuneLibrary()
+    {
+        if (!frame->TriggerCommand(AppCmd::kOpenTuneLibrary)) return nullptr;
+        QCoreApplication::processEvents();
+        if (app.Documents().size() != 1) return nullptr;
+        auto* doc = dynamic_cast<COVPlaylistDoc*>(app.Documents().first());
+        if (doc) KillWindowTimer(doc->GetRightView(), CRightView::kEmptyOfferTimer);
+        return doc;
+    }
+    static bool Close(COVPlaylistDoc* doc)
+    {
+        const bool closed = doc->Frames().first()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return closed;
+    }
+};
+
+QString WriteShellWave(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    WavBuilder().Format(1, 1, 8000, 16).Samples(std::vector<int32_t>(800, 100), 2).WriteTo(path);
+    return path;
+}
 
 }  // namespace
 
@@ -89,6 +155,88 @@ TEST(TuneLibraryShell, OpenTuneLibraryShowsTheLibraryAndItsMenuBar)
     }
     SetTuneLibraryHost(previous);
     SetTuneDbSettingsSource({});
+}
+
+// "RootPath" as a user or another tool may leave it: with or without the trailing '/'. The
+// library opens the database in that folder, and its close saves there.
+TEST(TuneLibraryShell, OpenTuneLibraryFindsTheDatabaseWhateverTheRootsEnd)
+{
+    const QString folder = TestFolder() + "/library";
+    const QString database = folder + "/OvTuneDb.xml";
+    {
+        CTuneDb db;
+        TUNERECORD tune;
+        tune.Path = folder;
+        tune.FileName = "one.wav";
+        tune.Title = "One";
+        db.Append(tune);
+        ASSERT_TRUE(db.Save(database));
+    }
+    for (const QString& root : {folder, folder + "/", folder + "//"}) {
+        SCOPED_TRACE(root.toStdString());
+        COvGlobals globals;
+        globals.m_strTuneLibraryRoot = root;
+        LibraryFrame library(globals);
+        COVPlaylistDoc* doc = library.OpenTuneLibrary();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->PathName(), database);
+        EXPECT_EQ(doc->TuneDb().GetRecordCount(), 1);
+        EXPECT_TRUE(LibraryFrame::Close(doc));
+        CTuneDb saved;
+        EXPECT_EQ(saved.Load(database), 1);
+    }
+}
+
+// A new account: no settings, no ~/Music. The library's default folder ~/Music/ZA7 is made (with
+// its parents) by whichever save comes first: the database after Add Folder, or a new playlist.
+TEST(TuneLibraryShell, LibraryOnAFreshAccountSavesInItsDefaultFolder)
+{
+    const QByteArray savedHome = qgetenv("HOME");
+    const QString savedTemp = g_strTempPath;
+    for (const char* first : {"Add Folder", "New Playlist"}) {
+        SCOPED_TRACE(first);
+        const QString home = TestFolder() + "/home-" + QString(first).replace(' ', '-');
+        QDir().mkpath(home);
+        qputenv("HOME", QFile::encodeName(home));
+        const QString song = WriteShellWave(TestFolder() + "/songs/one.wav");
+        COvGlobals globals;
+        globals.Load();
+        const QString root = home + "/Music/ZA7";
+        EXPECT_EQ(globals.m_strTuneLibraryRoot, root + "/");
+        ASSERT_FALSE(QFileInfo::exists(home + "/Music"));
+        TuneLibraryPrompts prompts;
+        prompts.pickFolder = [&](const QString&, const QString&) {
+            return song.section('/', 0, -2);
+        };
+        prompts.askPlaylistName = [](QString& name) {
+            name = "Mine";
+            return true;
+        };
+        const TuneLibraryPrompts previousPrompts = SetTuneLibraryPrompts(prompts);
+        TestMessages().Clear();
+        {
+            LibraryFrame library(globals);
+            COVPlaylistDoc* doc = library.OpenTuneLibrary();
+            ASSERT_NE(doc, nullptr);
+            if (QString(first) == "Add Folder") {
+                doc->GetRightView()->OnAddFolder();
+                doc->GetLeftView()->NewPlaylist();
+            } else {
+                doc->GetLeftView()->NewPlaylist();
+                doc->GetRightView()->OnAddFolder();
+            }
+            EXPECT_TRUE(LibraryFrame::Close(doc));
+        }
+        SetTuneLibraryPrompts(previousPrompts);
+        EXPECT_EQ(TestMessages().Texts(), std::vector<QString>{"Added 1 files to the database."});
+        CTuneDb saved;
+        EXPECT_EQ(saved.Load(root + "/OvTuneDb.xml"), 1);
+        CXMLPlayList mine;
+        mine.SetLibraryFolder(root);
+        EXPECT_TRUE(mine.LoadByName("Mine"));
+    }
+    qputenv("HOME", savedHome);
+    g_strTempPath = savedTemp;
 }
 
 TEST(TuneLibPrefDlg, PreviewMoveUpAndStoredPatterns)

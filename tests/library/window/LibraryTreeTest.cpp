@@ -5,6 +5,7 @@
 
 #include "library/XmlPlayList.h"
 #include "platform/controls/LibraryDragData.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QApplication>
@@ -271,4 +272,24 @@ TEST(LibraryTree, BurnAndBatchTakeTheSelectedPlaylist)
 
     tree->BatchPlaylist();
     EXPECT_EQ(window.host.batched, QStringList{"Road"});
+}
+
+// A renamed playlist's file names itself by its new name; its tracks stay.
+TEST(LibraryTree, RenamedPlaylistFileCarriesItsNewName)
+{
+    LibraryWindow window;
+    SavePlaylist(window.Root(), "Road", {"/m/a.wav", "/m/b & c.wav"});
+    COVPlaylistDoc* doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    CLeftView* tree = doc->GetLeftView();
+    tree->Tree()->setCurrentItem(PlaylistItem(tree, "Road"));
+    window.names = {"Highway"};
+    tree->RenamePlaylist();
+    CXMLPlayList files;
+    files.SetLibraryFolder(window.Root());
+    const QString text = QString::fromUtf8(ReadFileBytes(files.PlaylistPath("Highway")));
+    EXPECT_TRUE(text.contains("<Name>Highway</Name>")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Road")) << text.toStdString();
+    ASSERT_TRUE(files.LoadByName("Highway"));
+    EXPECT_EQ(files.Entries(), (QStringList{"/m/a.wav", "/m/b & c.wav"}));
 }

@@ -73,7 +73,8 @@ struct LibraryWindow {
     // Scripted answers.
     std::deque<QString> folders;
     std::deque<QStringList> fileLists;
-    std::deque<QString> names;  // playlist names; none left: Cancel
+    std::deque<QString> names;      // playlist names; none left: Cancel
+    std::deque<QString> saveFiles;  // files to write; none left: Cancel
     std::function<int(QDialog&)> modal = [](QDialog&) { return int(QDialog::Rejected); };
     TuneLibraryPrompts previousPrompts;
 
@@ -87,8 +88,8 @@ struct LibraryWindow {
         prompts.pickOpenFiles = [this](const QString&, const QString&, const QString&) {
             return Take(fileLists);
         };
-        prompts.pickSaveFile = [](const QString&, const QString&, const QString&) {
-            return QString();
+        prompts.pickSaveFile = [this](const QString&, const QString&, const QString&) {
+            return Take(saveFiles);
         };
         prompts.askPlaylistName = [this](QString& name) {
             if (names.empty()) return false;

@@ -1,5 +1,6 @@
 // A genre set through Track Properties on MP3s and on WMA files of two albums: each file keeps
 // its own album, artist, year and disc number, as ffprobe reads them, and gets the new genre.
+// One track pointed at another tagged file keeps the fields typed in the dialog.
 #include "LibraryWindowFixture.h"
 
 #include "dialogs/library/TkPropsDlg.h"
@@ -8,6 +9,7 @@
 #include "tests/library/LibraryFixtures.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -124,5 +126,61 @@ TEST(TagMerge, GenreOnTwoWmaAlbumsKeepsEachFilesOtherAttributes)
         ASSERT_TRUE(ReadWmaAttributes(e.path, r));
         EXPECT_EQ(r.AlbumNum, e.disc);
         EXPECT_EQ(r.TrackNum, e.track);
+    }
+}
+
+// Track Properties on one track, Browse to a tagged file, then Album, Artist, Genre and Year
+// typed: the record and the new file's tags take the typed values; the title comes from the new
+// file's tags, which the file is read for before the typed fields are applied.
+TEST(TagMerge, BrowseToATaggedFileKeepsTheTypedFields)
+{
+    struct Case {
+        const char* name;
+        QStringList format;  // codec and tag version
+        const char* year;    // the year's tag, as ffmpeg writes and ffprobe lists it
+    };
+    const Case cases[] = {
+        {"new.mp3", {"-c:a", "libmp3lame", "-id3v2_version", "3", "-write_id3v1", "1"}, "date"},
+        {"new.wma", {"-c:a", "wmav2"}, "WM/Year"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryWindow window(TestFolder() + "/" + c.name + "-library");
+        const QString old = WriteLibraryWave(window.Root() + "/music/old.wav", 441);
+        const QString chosen = window.Root() + "/music/" + c.name;
+        ASSERT_TRUE(MakeAudioFile(
+            chosen,
+            c.format + QStringList{"-metadata", "title=Tagged Song", "-metadata", "album=Tag Album",
+                                   "-metadata", "artist=Tag Artist", "-metadata",
+                                   QString(c.year) + "=1990", "-metadata", "genre=Rock"}));
+        COVPlaylistDoc* doc = window.Open();
+        ASSERT_NE(doc, nullptr);
+        CRightView* list = doc->GetRightView();
+        list->DropFiles({old});
+        ASSERT_EQ(list->Model()->rowCount(), 1);
+        list->SelectRows({0});
+        window.modal = [&](QDialog& dialog) {
+            auto& props = dynamic_cast<CTkPropsDlg&>(dialog);
+            props.show();
+            props.BrowseTo(chosen);
+            props.AlbumEdit()->setText("Typed Album");
+            props.ArtistEdit()->setText("Typed Artist");
+            props.GenreBox()->setCurrentText("Jazz");
+            props.YearEdit()->setText("2020");
+            props.accept();
+            return props.result();
+        };
+        list->OnProperties();
+        const TUNERECORD& r = doc->TuneDb().RecordAt(0);
+        EXPECT_EQ(r.FullPath(), chosen);
+        EXPECT_EQ(r.Album, "Typed Album");
+        EXPECT_EQ(r.Artist, "Typed Artist");
+        EXPECT_EQ(r.Genre, "Jazz");
+        EXPECT_EQ(r.Year, 2020);
+        EXPECT_EQ(r.Title, "Tagged Song");
+        EXPECT_EQ(ProbeTag(chosen, "album"), "Typed Album");
+        EXPECT_EQ(ProbeTag(chosen, "artist"), "Typed Artist");
+        EXPECT_EQ(ProbeTag(chosen, "genre"), "Jazz");
+        EXPECT_EQ(ProbeTag(chosen, c.year), "2020");
     }
 }

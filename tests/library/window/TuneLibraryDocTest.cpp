@@ -1,6 +1,7 @@
 // Tests of the tune library document: the database file it names, save on close with Retry and
-// Cancel, the rule that a database that did not load is never written over, a close that
-// arrives while a folder scan pumps messages, and playlist import.
+// Cancel, the rule that a database that did not load is never written over, ".xml" files opened
+// from outside, a close that arrives while a folder scan pumps messages, playlist import (also
+// under names already taken) and the Export Playlist command.
 #include "LibraryWindowFixture.h"
 
 #include "library/XmlPlayList.h"
@@ -192,4 +193,137 @@ TEST(TuneLibraryDoc, ImportWithYesKeepsEachPlaylistToItsOwnEntries)
         ASSERT_TRUE(playlist.LoadByName(name));
         EXPECT_EQ(playlist.Entries(), QStringList{entry});
     }
+}
+
+// File > Open, a drop and the command line hand any ".xml" to the library's template. Only a
+// tune database (or a file named as one) opens as the library; the library's own playlist opens as that playlist in the
+// library; every other file is refused with a message. No file is ever renamed or written.
+TEST(TuneLibraryDoc, XmlFilesOpenedFromOutsideAreNeverTakenOver)
+{
+    LibraryWindow window;
+    const QString a = WriteLibraryWave(window.Root() + "/music/a.wav", 441);
+    CXMLPlayList road;
+    road.SetLibraryFolder(window.Root());
+    road.Entries() = {a};
+    ASSERT_TRUE(road.Save("Road"));
+    const QString own = road.PlaylistPath("Road");
+    const QString lists = TestFolder() + "/lists";
+    QDir().mkpath(lists);
+    ASSERT_TRUE(QFile::copy(own, lists + "/Road.xml"));
+    WriteFileBytes(lists + "/settings.xml",
+                   "<?xml version=\"1.0\"?>\n<settings><volume>3</volume></settings>\n");
+    WriteFileBytes(lists + "/old library.xml", "<OVTunedb dbVersion=\"9.9\"><Tune/></OVTunedb>");
+
+    struct Case {
+        const char* name;
+        QString path;
+        QString message;  // how the message starts
+    };
+    const QString notLibrary = " is not an OV Tune Library database, so it cannot be opened";
+    const Case cases[] = {
+        {"another program's XML", lists + "/settings.xml",
+         "ERROR: " + lists + "/settings.xml" + notLibrary},
+        {"a database of another version under another name", lists + "/old library.xml",
+         "ERROR: " + lists + "/old library.xml" + notLibrary},
+        {"a playlist outside the library", lists + "/Road.xml",
+         lists + "/Road.xml is a playlist kept outside the OV Tune Library"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMessages().Clear();
+        const QByteArray bytes = ReadFileBytes(c.path);
+        EXPECT_EQ(window.app.OpenDocumentFile(c.path), nullptr);
+        ASSERT_EQ(TestMessages().Texts().size(), 1u);
+        EXPECT_TRUE(TestMessages().Texts()[0].startsWith(c.message))
+            << TestMessages().Texts()[0].toStdString();
+        EXPECT_TRUE(window.app.Documents().isEmpty());
+        EXPECT_FALSE(window.host.libraryOpen);
+        EXPECT_EQ(ReadFileBytes(c.path), bytes);
+    }
+
+    // The library's own playlist: the library opens showing it; with the library open (and
+    // showing something else) the same library shows it.
+    const QByteArray bytes = ReadFileBytes(own);
+    COVPlaylistDoc* doc = nullptr;
+    for (const char* round : {"library closed", "library open"}) {
+        SCOPED_TRACE(round);
+        TestMessages().Clear();
+        if (doc) doc->SelectAllSongs();
+        EXPECT_EQ(window.app.OpenDocumentFile(own), nullptr) << "no document of the playlist";
+        EXPECT_TRUE(TestMessages().Shown().empty());
+        ASSERT_EQ(window.app.Documents().size(), 1);
+        doc = dynamic_cast<COVPlaylistDoc*>(window.app.Documents().first());
+        ASSERT_NE(doc, nullptr);
+        KillWindowTimer(doc->GetRightView(), CRightView::kEmptyOfferTimer);
+        EXPECT_EQ(doc->PathName(), window.DatabasePath());
+        EXPECT_EQ(doc->GetRightView()->ShownPlaylist(), "Road");
+        EXPECT_TRUE(window.host.libraryOpen);
+    }
+    ASSERT_TRUE(window.Close(doc));
+    EXPECT_EQ(ReadFileBytes(own), bytes);
+    for (const QString& folder : {window.Root(), lists, QFileInfo(own).absolutePath()})
+        EXPECT_TRUE(QDir(folder).entryList({"*damaged*"}).isEmpty()) << folder.toStdString();
+}
+
+// A playlist imported under a name the library already has (in any letter case) gets the next
+// free name; the existing playlist keeps its tracks.
+TEST(TuneLibraryDoc, ImportUnderATakenNameKeepsTheExistingPlaylist)
+{
+    LibraryWindow window;
+    const QString a = WriteLibraryWave(window.Root() + "/music/a.wav", 441);
+    const QString b = WriteLibraryWave(window.Root() + "/music/b.wav", 441);
+    const QString c = WriteLibraryWave(window.Root() + "/music/c.wav", 441);
+    for (const auto& [name, entries] :
+         {std::pair{"Mix", QStringList{a}}, std::pair{"road", QStringList{b}}}) {
+        CXMLPlayList playlist;
+        playlist.SetLibraryFolder(window.Root());
+        playlist.Entries() = entries;
+        ASSERT_TRUE(playlist.Save(name));
+    }
+    const QString lists = TestFolder() + "/lists";
+    QDir().mkpath(lists + "/more");
+    WriteFileBytes(lists + "/Mix.m3u", (c + "\n").toUtf8());
+    WriteFileBytes(lists + "/ROAD.m3u", (c + "\n").toUtf8());
+    WriteFileBytes(lists + "/more/Mix.m3u", (a + "\n" + c + "\n").toUtf8());
+    COVPlaylistDoc* doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    TestMessages().Answer({Msg::IdNo});
+    window.fileLists = {{lists + "/Mix.m3u", lists + "/ROAD.m3u", lists + "/more/Mix.m3u"}};
+    doc->OnImportPlaylist();
+    const std::pair<const char*, QStringList> expected[] = {
+        {"Mix", {a}}, {"road", {b}}, {"Mix1", {c}}, {"ROAD1", {c}}, {"Mix2", {a, c}}};
+    for (const auto& [name, entries] : expected) {
+        SCOPED_TRACE(name);
+        CXMLPlayList playlist;
+        playlist.SetLibraryFolder(window.Root());
+        ASSERT_TRUE(playlist.LoadByName(name));
+        EXPECT_EQ(playlist.Entries(), entries);
+    }
+    EXPECT_EQ(doc->GetLeftView()->PlaylistNames().size(), 5);
+}
+
+// File > Export Playlist... exports the playlist selected in the tree (with a library item
+// selected there is nothing to export).
+TEST(TuneLibraryDoc, ExportPlaylistCommandWritesTheSelectedPlaylist)
+{
+    LibraryWindow window;
+    const QString a = WriteLibraryWave(window.Root() + "/music/a.wav", 441);
+    CXMLPlayList road;
+    road.SetLibraryFolder(window.Root());
+    road.Entries() = {a};
+    ASSERT_TRUE(road.Save("Road"));
+    COVPlaylistDoc* doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    const QString out = TestFolder() + "/out/Road.m3u8";
+    QDir().mkpath(TestFolder() + "/out");
+    window.saveFiles = {out};
+    doc->SelectAllSongs();
+    ASSERT_TRUE(RouteCommand(*doc, 33124));
+    EXPECT_EQ(window.saveFiles.size(), 1u) << "not asked: no playlist is selected";
+    doc->SelectPlaylist("Road");
+    ASSERT_TRUE(RouteCommand(*doc, 33124));
+    EXPECT_TRUE(TestMessages().Shown().empty());
+    CXMLPlayList back;
+    ASSERT_EQ(back.Import(out), 1);
+    EXPECT_EQ(back.Entries(), QStringList{a});
 }
