@@ -366,8 +366,10 @@ int64_t CCutList::Seek(int64_t offset, int origin)
 
 // Edits ----------------------------------------------------------------------------------------
 
-// The new entry takes the current entry's markers, goes after the newest entry and becomes
-// current; the session is written and the stream rebuilt.
+// The new entry takes the current entry's markers and goes after the current entry: its
+// positions are those of the stream shown, so the levels above the current one (undone edits)
+// are discarded with their files, as in any undo history. It becomes current; the session is
+// written and the stream rebuilt.
 int CCutList::AddEdit(CQueEdit entry, bool loadPeaks)
 {
     if (!m_open) return -1;
@@ -380,9 +382,11 @@ int CCutList::AddEdit(CQueEdit entry, bool loadPeaks)
     if (!entry.markers.empty() && IsSessionFile(entry.file))
         CPeakFile().WriteEntryMarkers(entry, entry.markers.data(), int(entry.markers.size()));
     CloseSourceFiles();
+    const std::vector<CQueEdit> undone = TakeEntriesFrom(std::max(m_currentIndex + 1, 1));
     m_history.push_back(std::move(entry));
-    SaveSession();
+    DeleteEntryFiles(undone);  // after the append: a file the new entry names stays
     m_currentIndex = int(m_history.size()) - 1;
+    SaveSession();
     Rebuild();
     return 0;
 }
@@ -461,12 +465,14 @@ int CCutList::AddResizingEdit(const QString& file, uint32_t start, uint32_t end,
 
 // Levels and discarding ----------------------------------------------------------------------
 
+// The chosen level is written to the session, so that closing and reopening shows it again.
 void CCutList::SelectEditLevel(int index)
 {
     const int count = int(m_history.size());
     m_currentIndex = index < 0 ? count - 1 : index < count ? index : -1;
     CloseSourceFiles();
     Rebuild();
+    if (m_open) SaveSession();
 }
 
 void CCutList::DiscardEditsFrom(int index)
@@ -476,14 +482,28 @@ void CCutList::DiscardEditsFrom(int index)
     index = std::max(index, 1);
     if (index >= count) return;
     CloseSourceFiles();
-    std::vector<CQueEdit> dropped(std::make_move_iterator(m_history.begin() + index),
-                                  std::make_move_iterator(m_history.end()));
-    m_history.erase(m_history.begin() + index, m_history.end());
-    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
-        if (!it->file.isEmpty() && !m_readOnly) DeleteEntryFile(it->file);
+    DeleteEntryFiles(TakeEntriesFrom(index));
     m_currentIndex = index - 1;
     Rebuild();
     SaveSession();
+}
+
+// The entries from index on, taken out of the history (none when index is past it).
+std::vector<CQueEdit> CCutList::TakeEntriesFrom(int index)
+{
+    if (index < 0 || size_t(index) >= m_history.size()) return {};
+    std::vector<CQueEdit> taken(std::make_move_iterator(m_history.begin() + index),
+                                std::make_move_iterator(m_history.end()));
+    m_history.erase(m_history.begin() + index, m_history.end());
+    return taken;
+}
+
+// The files of entries no longer in the history, newest first, with their peak files.
+void CCutList::DeleteEntryFiles(const std::vector<CQueEdit>& entries)
+{
+    if (m_readOnly) return;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (!it->file.isEmpty()) DeleteEntryFile(it->file);
 }
 
 void CCutList::ShowEditHistory(bool on)

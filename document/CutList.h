@@ -112,6 +112,8 @@ private:
     Resume ResumeSession();
     bool LoadAllPeaks();
     int AddEdit(CQueEdit entry, bool loadPeaks);
+    std::vector<CQueEdit> TakeEntriesFrom(int index);
+    void DeleteEntryFiles(const std::vector<CQueEdit>& entries);
     int FindSegment(uint32_t position) const;  // -1 when no segment holds it
     bool OpenSegment(CQueEdit& segment, uint32_t position);
     // Files.
