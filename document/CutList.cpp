@@ -105,21 +105,51 @@ int CCutList::Open(const QString& path, const WAVEFORMATEX& format, uint32_t dat
 // A loaded session of this recording whose files are checked; the user decides about one whose
 // files are missing. Recovery keeps the entries before the first one that fails the check;
 // when that is the first ("Open") entry, truncating would leave nothing, so a new session
-// starts. Cancel opens nothing and leaves the session file as it is.
+// starts. Cancel opens nothing and leaves the session file as it is. A session whose base is
+// no longer the recording (the recording was saved from it since) is never recovered: what
+// is left of it is older than the file on disk, and saving it would undo the saved edits.
 CCutList::Resume CCutList::ResumeSession()
 {
     if (CheckSessionFiles()) return Resume::Resumed;
+    if (!m_history.empty() && !CutListSameFile(m_history.front().file, m_originalPath))
+        return DropSavedSession();
     const int answer = ShowMessage(SessionCorruptQuestion(), Msg::YesNoCancel | Msg::IconError);
-    if (answer == Msg::IdCancel) {
-        ClearHistory();
-        m_sessionPath.clear();
-        m_originalPath.clear();
-        return Resume::Cancelled;
-    }
+    if (answer == Msg::IdCancel) return CancelResume();
     if (answer == Msg::IdYes && !m_history.empty() && EntryFileUsable(m_history.front())) {
         TruncateSession();
         if (m_readOnly || LoadSession()) return Resume::Resumed;
     }
+    if (!m_readOnly) QFile::remove(m_sessionPath);
+    ClearHistory();
+    return Resume::NewSession;
+}
+
+CCutList::Resume CCutList::CancelResume()
+{
+    ClearHistory();
+    m_sessionPath.clear();
+    m_originalPath.clear();
+    return Resume::Cancelled;
+}
+
+// Tells what is lost before anything is: OK starts a new session on the recording as it is on
+// disk (the session file goes; the recording's earlier state stays in its backup), Cancel
+// opens nothing and leaves every file as it is.
+CCutList::Resume CCutList::DropSavedSession()
+{
+    const QString base = m_history.front().file;
+    QString text =
+        QStringLiteral("The editing session of %1 cannot be recovered: some of its files are "
+                       "missing, and %1 was saved from this session since, so a recovered "
+                       "session would be older than the file. If you continue, %1 opens as it "
+                       "is now and its %2 edits can no longer be undone.")
+            .arg(m_originalPath)
+            .arg(m_history.size() - 1);
+    if (QFile::exists(base))
+        text += QStringLiteral(" The file as it was before these edits is kept as %1.").arg(base);
+    text += QStringLiteral("\n\nClick OK to open the file as it is now, or Cancel to open "
+                           "nothing and leave the session as it is.");
+    if (ShowMessage(text, Msg::OkCancel | Msg::IconWarning) != Msg::IdOk) return CancelResume();
     if (!m_readOnly) QFile::remove(m_sessionPath);
     ClearHistory();
     return Resume::NewSession;

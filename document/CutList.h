@@ -110,6 +110,8 @@ private:
     void NewSession(const QString& path, const WAVEFORMATEX& format, uint32_t dataBytes);
     enum class Resume { Resumed, NewSession, Cancelled };
     Resume ResumeSession();
+    Resume CancelResume();
+    Resume DropSavedSession();
     bool LoadAllPeaks();
     int AddEdit(CQueEdit entry, bool loadPeaks);
     std::vector<CQueEdit> TakeEntriesFrom(int index);
