@@ -138,17 +138,18 @@ CCutList::Resume CCutList::CancelResume()
 CCutList::Resume CCutList::DropSavedSession()
 {
     const QString base = m_history.front().file;
-    QString text =
-        QStringLiteral("The editing session of %1 cannot be recovered: some of its files are "
+    QString text = QStringLiteral(
+                       "The editing session of %1 cannot be recovered: some of its files are "
                        "missing, and %1 was saved from this session since, so a recovered "
                        "session would be older than the file. If you continue, %1 opens as it "
                        "is now and its %2 edits can no longer be undone.")
-            .arg(m_originalPath)
-            .arg(m_history.size() - 1);
+                       .arg(m_originalPath)
+                       .arg(m_history.size() - 1);
     if (QFile::exists(base))
         text += QStringLiteral(" The file as it was before these edits is kept as %1.").arg(base);
-    text += QStringLiteral("\n\nClick OK to open the file as it is now, or Cancel to open "
-                           "nothing and leave the session as it is.");
+    text += QStringLiteral(
+        "\n\nClick OK to open the file as it is now, or Cancel to open "
+        "nothing and leave the session as it is.");
     if (ShowMessage(text, Msg::OkCancel | Msg::IconWarning) != Msg::IdOk) return CancelResume();
     if (!m_readOnly) QFile::remove(m_sessionPath);
     ClearHistory();

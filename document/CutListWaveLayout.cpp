@@ -72,7 +72,8 @@ void CutListWaveLayout::Read(const QString& recording, const WAVEFORMATEX& forma
     const int64_t tailBytes = file.size() - tailAt;
     if (tailBytes > kMaxTailBytes) return Plain(format);
     m_tail.clear();
-    if (tailBytes > 0 && (!file.seek(tailAt) || (m_tail = file.read(tailBytes)).size() != tailBytes))
+    if (tailBytes > 0 &&
+        (!file.seek(tailAt) || (m_tail = file.read(tailBytes)).size() != tailBytes))
         return Plain(format);
 }
 

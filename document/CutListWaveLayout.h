@@ -32,8 +32,8 @@ private:
     void Plain(const WAVEFORMATEX& format);
     bool ReadChunks(QFile& file);
 
-    QByteArray m_head;     // up to the first byte of the data, data chunk header included
-    QByteArray m_tail;     // from the end of the data and its pad byte to the end of the file
-    int m_factAt = -1;     // offset in the head of the fact chunk's sample count, -1 when none
+    QByteArray m_head;  // up to the first byte of the data, data chunk header included
+    QByteArray m_tail;  // from the end of the data and its pad byte to the end of the file
+    int m_factAt = -1;  // offset in the head of the fact chunk's sample count, -1 when none
     uint16_t m_blockAlign = 1;
 };

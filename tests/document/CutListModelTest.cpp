@@ -196,7 +196,8 @@ TEST_F(CutListModel, AnEditOnAnEarlierLevelReplacesTheUndoneOnesAndTheLevelSurvi
         ASSERT_EQ(list->History().size(), 3u);
         EXPECT_EQ(list->GetEditIndex(), 2);
         EXPECT_EQ(ReadStream(*list).toHex(), levels.back().toHex());
-        for (const QString& file : undoneFiles) EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+        for (const QString& file : undoneFiles)
+            EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
 
         // Closed on level 1, reopened on level 1; the newest level is still there.
         list->SelectEditLevel(1);

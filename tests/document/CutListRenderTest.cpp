@@ -182,8 +182,8 @@ QByteArray CueChunk(const std::vector<uint32_t>& frames)
 {
     QByteArray payload = Le32(uint32_t(frames.size()));
     for (size_t i = 0; i < frames.size(); ++i)
-        payload += Le32(uint32_t(i + 1)) + Le32(frames[i]) + "data" + Le32(0) + Le32(0) +
-                   Le32(frames[i]);
+        payload +=
+            Le32(uint32_t(i + 1)) + Le32(frames[i]) + "data" + Le32(0) + Le32(0) + Le32(frames[i]);
     return "cue " + Le32(uint32_t(payload.size())) + payload;
 }
 
@@ -193,7 +193,7 @@ QByteArray CueChunk(const std::vector<uint32_t>& frames)
 struct ToolRecording {
     const char* name;
     const char* program;
-    QStringList args;  // the output path follows
+    QStringList args;     // the output path follows
     QStringList effects;  // after the output path
     int frameBytes;
     uint16_t formatTag;  // the header's form as the tool writes it
@@ -201,7 +201,8 @@ struct ToolRecording {
 
 const QByteArray kInfoChunk = QByteArray("LIST") + Le32(20) + "INFOINAM" + Le32(8) + "Take one";
 
-bool MakeToolRecording(const ToolRecording& r, const QString& path, const std::vector<uint32_t>& cues)
+bool MakeToolRecording(const ToolRecording& r, const QString& path,
+                       const std::vector<uint32_t>& cues)
 {
     if (!RunFormatTool(r.program, r.args + QStringList{path} + r.effects)) return false;
     QByteArray bytes = ReadFileBytes(path) + kInfoChunk + CueChunk(cues);
@@ -230,8 +231,7 @@ TEST_F(CutListRenderChunks, AnUndoneSessionRendersTheRecordingByteForByteAndEdit
         const QString recording = Path(QString("%1.wav").arg(r.name));
         ASSERT_TRUE(MakeToolRecording(r, recording, {10, 3000}));
         const QByteArray original = ReadFileBytes(recording);
-        ASSERT_EQ(qFromLittleEndian<quint16>(RiffChunk(original, "fmt ").constData()),
-                  r.formatTag);
+        ASSERT_EQ(qFromLittleEndian<quint16>(RiffChunk(original, "fmt ").constData()), r.formatTag);
         int result = 0;
         auto wave = CWaveFile::Open(recording, riff::OpenMode::Read, result);
         ASSERT_TRUE(wave);
@@ -317,7 +317,8 @@ TEST_F(CutListRenderChunks, ARenderInProgressLeavesOnlyJournalledHiddenWorkFiles
     ASSERT_GE(status.reports, 1);
     EXPECT_TRUE(status.visible.isEmpty()) << status.visible.join(", ").toStdString();
     EXPECT_EQ(status.hidden.size(), 2);  // the wave and its peak file
-    for (const QString& name : status.hidden) EXPECT_TRUE(IsWorkFileName(name)) << name.toStdString();
+    for (const QString& name : status.hidden)
+        EXPECT_TRUE(IsWorkFileName(name)) << name.toStdString();
     EXPECT_TRUE(ReadFileBytes(WorkFolderJournal()).contains(QFile::encodeName(folder)));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"new.pkf", "new.wav"}));
