@@ -105,21 +105,52 @@ int CCutList::Open(const QString& path, const WAVEFORMATEX& format, uint32_t dat
 // A loaded session of this recording whose files are checked; the user decides about one whose
 // files are missing. Recovery keeps the entries before the first one that fails the check;
 // when that is the first ("Open") entry, truncating would leave nothing, so a new session
-// starts. Cancel opens nothing and leaves the session file as it is.
+// starts. Cancel opens nothing and leaves the session file as it is. A session whose base is
+// no longer the recording (the recording was saved from it since) is never recovered: what
+// is left of it is older than the file on disk, and saving it would undo the saved edits.
 CCutList::Resume CCutList::ResumeSession()
 {
     if (CheckSessionFiles()) return Resume::Resumed;
+    if (!m_history.empty() && !CutListSameFile(m_history.front().file, m_originalPath))
+        return DropSavedSession();
     const int answer = ShowMessage(SessionCorruptQuestion(), Msg::YesNoCancel | Msg::IconError);
-    if (answer == Msg::IdCancel) {
-        ClearHistory();
-        m_sessionPath.clear();
-        m_originalPath.clear();
-        return Resume::Cancelled;
-    }
+    if (answer == Msg::IdCancel) return CancelResume();
     if (answer == Msg::IdYes && !m_history.empty() && EntryFileUsable(m_history.front())) {
         TruncateSession();
         if (m_readOnly || LoadSession()) return Resume::Resumed;
     }
+    if (!m_readOnly) QFile::remove(m_sessionPath);
+    ClearHistory();
+    return Resume::NewSession;
+}
+
+CCutList::Resume CCutList::CancelResume()
+{
+    ClearHistory();
+    m_sessionPath.clear();
+    m_originalPath.clear();
+    return Resume::Cancelled;
+}
+
+// Tells what is lost before anything is: OK starts a new session on the recording as it is on
+// disk (the session file goes; the recording's earlier state stays in its backup), Cancel
+// opens nothing and leaves every file as it is.
+CCutList::Resume CCutList::DropSavedSession()
+{
+    const QString base = m_history.front().file;
+    QString text = QStringLiteral(
+                       "The editing session of %1 cannot be recovered: some of its files are "
+                       "missing, and %1 was saved from this session since, so a recovered "
+                       "session would be older than the file. If you continue, %1 opens as it "
+                       "is now and its %2 edits can no longer be undone.")
+                       .arg(m_originalPath)
+                       .arg(m_history.size() - 1);
+    if (QFile::exists(base))
+        text += QStringLiteral(" The file as it was before these edits is kept as %1.").arg(base);
+    text += QStringLiteral(
+        "\n\nClick OK to open the file as it is now, or Cancel to open "
+        "nothing and leave the session as it is.");
+    if (ShowMessage(text, Msg::OkCancel | Msg::IconWarning) != Msg::IdOk) return CancelResume();
     if (!m_readOnly) QFile::remove(m_sessionPath);
     ClearHistory();
     return Resume::NewSession;
@@ -366,8 +397,10 @@ int64_t CCutList::Seek(int64_t offset, int origin)
 
 // Edits ----------------------------------------------------------------------------------------
 
-// The new entry takes the current entry's markers, goes after the newest entry and becomes
-// current; the session is written and the stream rebuilt.
+// The new entry takes the current entry's markers and goes after the current entry: its
+// positions are those of the stream shown, so the levels above the current one (undone edits)
+// are discarded with their files, as in any undo history. It becomes current; the session is
+// written and the stream rebuilt.
 int CCutList::AddEdit(CQueEdit entry, bool loadPeaks)
 {
     if (!m_open) return -1;
@@ -380,9 +413,11 @@ int CCutList::AddEdit(CQueEdit entry, bool loadPeaks)
     if (!entry.markers.empty() && IsSessionFile(entry.file))
         CPeakFile().WriteEntryMarkers(entry, entry.markers.data(), int(entry.markers.size()));
     CloseSourceFiles();
+    const std::vector<CQueEdit> undone = TakeEntriesFrom(std::max(m_currentIndex + 1, 1));
     m_history.push_back(std::move(entry));
-    SaveSession();
+    DeleteEntryFiles(undone);  // after the append: a file the new entry names stays
     m_currentIndex = int(m_history.size()) - 1;
+    SaveSession();
     Rebuild();
     return 0;
 }
@@ -461,12 +496,14 @@ int CCutList::AddResizingEdit(const QString& file, uint32_t start, uint32_t end,
 
 // Levels and discarding ----------------------------------------------------------------------
 
+// The chosen level is written to the session, so that closing and reopening shows it again.
 void CCutList::SelectEditLevel(int index)
 {
     const int count = int(m_history.size());
     m_currentIndex = index < 0 ? count - 1 : index < count ? index : -1;
     CloseSourceFiles();
     Rebuild();
+    if (m_open) SaveSession();
 }
 
 void CCutList::DiscardEditsFrom(int index)
@@ -476,14 +513,28 @@ void CCutList::DiscardEditsFrom(int index)
     index = std::max(index, 1);
     if (index >= count) return;
     CloseSourceFiles();
-    std::vector<CQueEdit> dropped(std::make_move_iterator(m_history.begin() + index),
-                                  std::make_move_iterator(m_history.end()));
-    m_history.erase(m_history.begin() + index, m_history.end());
-    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
-        if (!it->file.isEmpty() && !m_readOnly) DeleteEntryFile(it->file);
+    DeleteEntryFiles(TakeEntriesFrom(index));
     m_currentIndex = index - 1;
     Rebuild();
     SaveSession();
+}
+
+// The entries from index on, taken out of the history (none when index is past it).
+std::vector<CQueEdit> CCutList::TakeEntriesFrom(int index)
+{
+    if (index < 0 || size_t(index) >= m_history.size()) return {};
+    std::vector<CQueEdit> taken(std::make_move_iterator(m_history.begin() + index),
+                                std::make_move_iterator(m_history.end()));
+    m_history.erase(m_history.begin() + index, m_history.end());
+    return taken;
+}
+
+// The files of entries no longer in the history, newest first, with their peak files.
+void CCutList::DeleteEntryFiles(const std::vector<CQueEdit>& entries)
+{
+    if (m_readOnly) return;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (!it->file.isEmpty()) DeleteEntryFile(it->file);
 }
 
 void CCutList::ShowEditHistory(bool on)

@@ -23,6 +23,8 @@
 #include <vector>
 
 class CPeakStreamBuilder;
+class QFile;
+class WorkFile;
 
 class CCutList final : public ICutListSource, public ICutListPeaks {
 public:
@@ -65,9 +67,11 @@ public:
     void SelectEditLevel(int index) override;
     void DiscardEditsFrom(int index) override;
     void ShowEditHistory(bool on) override;
-    // Writes the stream into a new file beside the target and renames it in only when it is
-    // whole; rendering onto the recording first moves the recording to its "_sesTmp" backup
-    // and points the session at it. False (after a message) when refused, stopped or failed:
+    // Writes the stream into a hidden work file beside the target, between the recording's
+    // own chunks (its header's form, the chunks before and after its data, cue points moved
+    // with their audio), and renames it in only when it is whole; rendering onto the
+    // recording first moves the recording to its "_sesTmp" backup and points the session at
+    // it. False (after a message) when refused, stopped or failed:
     // the target and the recording are then as they were.
     bool RenderToFile(const QString& target) override;
     bool SetMarkers(const WAVEMARKER* markers, int count) override;
@@ -110,8 +114,12 @@ private:
     void NewSession(const QString& path, const WAVEFORMATEX& format, uint32_t dataBytes);
     enum class Resume { Resumed, NewSession, Cancelled };
     Resume ResumeSession();
+    Resume CancelResume();
+    Resume DropSavedSession();
     bool LoadAllPeaks();
     int AddEdit(CQueEdit entry, bool loadPeaks);
+    std::vector<CQueEdit> TakeEntriesFrom(int index);
+    void DeleteEntryFiles(const std::vector<CQueEdit>& entries);
     int FindSegment(uint32_t position) const;  // -1 when no segment holds it
     bool OpenSegment(CQueEdit& segment, uint32_t position);
     // Files.
@@ -124,10 +132,12 @@ private:
     bool EntryFileUsable(const CQueEdit& entry) const;
     void RefreshHistoryList();
     // Rendering (CutListRender.cpp).
-    bool WriteStream(const QString& path, CPeakStreamBuilder& peaks);
+    bool WriteStream(WorkFile& work, CPeakStreamBuilder& peaks);
+    bool CopyStream(QFile& out, CPeakStreamBuilder& peaks);
+    uint32_t StreamFrameOf(uint32_t recordingFrame) const;
     bool MoveOriginalAside(QString& backup);
     void RestoreOriginal(const QString& backup);
-    bool RenderFailed(const QString& target, const QString& temp);
+    bool RenderFailed(const QString& target);
     int BytesPerSample() const { return (m_format.wBitsPerSample + 7) / 8; }
     uint32_t PeakOffsetOf(uint32_t position) const;
 

@@ -1,11 +1,12 @@
 // document/CutListRender.cpp — rendering the edited stream into a wave. The stream goes into a
-// new file beside the target, which is renamed in only when every byte was written; a stop, a
-// read or write error or a short stream removes the new file and leaves the target, the
-// recording and the session as they were. Rendering onto the recording first moves it to a
-// "_sesTmp" backup that the session then reads instead.
+// hidden work file beside the target between the recording's own chunks, and the work file is
+// renamed in only when every byte was written; a stop, a read or write error or a short stream
+// removes it and leaves the target, the recording and the session as they were. Rendering onto
+// the recording first moves it to a "_sesTmp" backup that the session then reads instead.
 #include "CutList.h"
 
 #include "CutListPaths.h"
+#include "CutListWaveLayout.h"
 
 #include "engine/PathHelpers.h"
 #include "engine/PeakFile.h"
@@ -14,8 +15,8 @@
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
 #include "engine/TempNames.h"
-#include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
+#include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QElapsedTimer>
@@ -31,12 +32,6 @@ namespace {
 constexpr int kRenderPieceBytes = 1 << 20;  // bytes per read and write
 constexpr int64_t kRenderReportMs = 1000;
 
-// A free name beside the target for the file being written.
-QString RenderScratchName(const QString& target)
-{
-    return MakeUniqueFileName(StripExtension(target) + QStringLiteral("_render.wav"), 1);
-}
-
 // Renames with the system's own call (same folder, so never across file systems); 0 or errno.
 int RenderRename(const QString& from, const QString& to)
 {
@@ -45,18 +40,28 @@ int RenderRename(const QString& from, const QString& to)
     return errno ? errno : -1;
 }
 
+void TellRenameFailed(int error, const QString& from, const QString& to)
+{
+    ShowMessage(QStringLiteral("Error %1 renaming %2, to %3, %4")
+                    .arg(error)
+                    .arg(from, to, QString::fromLocal8Bit(std::strerror(error))));
+}
+
 }  // namespace
 
+// The stream goes into a hidden work file beside the target (see WorkFiles.h: what a killed
+// render leaves is removed at the next start), which replaces the target only when whole.
 bool CCutList::RenderToFile(const QString& requested)
 {
     if (m_readOnly || !m_open || requested.isEmpty()) return false;
     const QString target = CutListCanonical(requested);  // a link is written through
     const bool ontoOriginal = CutListSameFile(target, m_originalPath);
-    if (!ontoOriginal && IsNamedByHistory(target)) return RenderFailed(target, QString());
-    const QString scratch = RenderScratchName(target);
+    if (!ontoOriginal && IsNamedByHistory(target)) return RenderFailed(target);
     std::vector<WAVEMARKER> markers;
     if (m_currentIndex >= 0 && size_t(m_currentIndex) < m_history.size())
         markers = m_history[size_t(m_currentIndex)].markers;
+    WorkFile work;
+    if (!work.Create(target)) return RenderFailed(target);
     // The peak file is built from the samples as they are written; only when its new file
     // cannot be had is it built from the finished wave. A target named like a peak file is its
     // own companion name and gets none.
@@ -64,18 +69,14 @@ bool CCutList::RenderToFile(const QString& requested)
     const bool withPeaks = peakName != target;
     CPeakStreamBuilder peaks;
     if (withPeaks) peaks.Begin(peakName, m_format, markers.data(), int(markers.size()));
-    if (scratch.isEmpty() || !WriteStream(scratch, peaks)) return RenderFailed(target, scratch);
+    if (!WriteStream(work, peaks)) return RenderFailed(target);
     QString backup;
-    if (ontoOriginal && IsNamedByHistory(m_originalPath) && !MoveOriginalAside(backup)) {
-        QFile::remove(scratch);
+    if (ontoOriginal && IsNamedByHistory(m_originalPath) && !MoveOriginalAside(backup))
         return false;
-    }
-    if (const int error = RenderRename(scratch, target)) {
-        ShowMessage(QStringLiteral("Error %1 renaming %2, to %3, %4")
-                        .arg(error)
-                        .arg(scratch, target, QString::fromLocal8Bit(std::strerror(error))));
+    if (!work.ReplaceTarget()) {
+        TellRenameFailed(work.Error(), work.Path(), target);
         if (!backup.isEmpty()) RestoreOriginal(backup);
-        return RenderFailed(target, scratch);
+        return RenderFailed(target);
     }
     if (withPeaks && (!peaks.IsActive() || !peaks.Commit())) {
         QFile::remove(peakName);  // the old one describes the old file
@@ -97,9 +98,7 @@ bool CCutList::MoveOriginalAside(QString& backup)
     for (;;) {
         const int error = RenderRename(original, backup);
         if (error == 0) break;
-        ShowMessage(QStringLiteral("Error %1 renaming %2, to %3, %4")
-                        .arg(error)
-                        .arg(original, backup, QString::fromLocal8Bit(std::strerror(error))));
+        TellRenameFailed(error, original, backup);
         PumpMessages();
         if (ShowMessage(QStringLiteral("Do you Want to try Again?"), Msg::YesNo) != Msg::IdYes)
             return false;
@@ -131,15 +130,34 @@ void CCutList::RestoreOriginal(const QString& backup)
     SaveSession();
 }
 
-// The stream into a new wave, each piece also given to the peak build; true only when all of
-// it was written and closed.
-bool CCutList::WriteStream(const QString& path, CPeakStreamBuilder& peaks)
+// The stream into the work file between the recording's own chunks (CutListWaveLayout.h),
+// each piece also given to the peak build; true only when all of it was written.
+bool CCutList::WriteStream(WorkFile& work, CPeakStreamBuilder& peaks)
+{
+    const uint32_t total = m_totalLength;
+    CutListWaveLayout layout;
+    layout.Read(m_history.empty() ? QString() : m_history.front().file, m_format);
+    const QByteArray tail = layout.Tail([this](uint32_t frame) { return StreamFrameOf(frame); });
+    const int64_t expected = layout.FileBytes(total);
+    QFile out;
+    if (expected < 0 ||
+        !out.open(work.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return false;
+    const QByteArray head = layout.Head(total, uint32_t(tail.size()));
+    bool ok = out.write(head) == head.size() && CopyStream(out, peaks);
+    if (ok && (total & 1)) ok = out.putChar('\0');
+    ok = ok && out.write(tail) == tail.size() && out.flush();
+    out.close();
+    // A write the system dropped leaves the file short.
+    return ok && QFileInfo(work.Path()).size() == expected;
+}
+
+// The edited stream from its start into `out` and the peak build; false on a read or write
+// error, or when the user stops it (a stopped render is not the edited recording).
+bool CCutList::CopyStream(QFile& out, CPeakStreamBuilder& peaks)
 {
     const uint32_t total = m_totalLength;
     g_bAbort = 0;
-    CWaveBuffer out(4096, 4096);
-    WAVEFORMATEX format = m_format;
-    if (!out.IsAllocated() || out.OpenForWrite(path, format, kWriteCreate) != 0) return false;
     ResetReadPosition();
     CloseSourceFiles();
     std::vector<char> piece(kRenderPieceBytes);
@@ -150,7 +168,7 @@ bool CCutList::WriteStream(const QString& path, CPeakStreamBuilder& peaks)
     while (ok && written < total) {
         const int64_t want = std::min<int64_t>(kRenderPieceBytes, total - written);
         const int64_t got = Read(piece.data(), want);
-        if (got != want || out.WriteRaw(piece.data(), int(got)) != int(got)) ok = false;
+        if (got != want || out.write(piece.data(), got) != got) ok = false;
         if (ok) peaks.Add(piece.data(), size_t(got));
         const bool first = written == 0;
         written += uint32_t(std::max<int64_t>(got, 0));
@@ -158,23 +176,36 @@ bool CCutList::WriteStream(const QString& path, CPeakStreamBuilder& peaks)
         if (ok && written < total && (first || sinceReport.elapsed() > kRenderReportMs)) {
             ShellSetStatusProgress(int64_t(written) * 1000 / std::max<uint32_t>(total, 1));
             PumpMessages();
-            if (g_bAbort) ok = false;  // a stopped render is not the edited recording
+            if (g_bAbort) ok = false;
             sinceReport.restart();
         }
     }
-    ok = out.CloseChunks(riff::kDirty) == 0 && ok;
-    out.Close();
     CloseSourceFiles();
     ResetReadPosition();
-    const int64_t expected = 44 + int64_t(total) + (total & 1);
-    if (ok && QFileInfo(path).size() < expected) ok = false;  // a write the system dropped
-    if (!ok) QFile::remove(path);
     return ok;
 }
 
-bool CCutList::RenderFailed(const QString& target, const QString& scratch)
+// Where a frame of the recording went in the edited stream: into the segment that reads it,
+// else (the frame was cut or replaced) to the end of the recording's audio before it.
+uint32_t CCutList::StreamFrameOf(uint32_t frame) const
 {
-    if (!scratch.isEmpty()) QFile::remove(scratch);
+    const uint32_t align = std::max<uint32_t>(m_format.nBlockAlign, 1);
+    if (m_history.empty()) return frame;
+    const QString& recording = m_history.front().file;
+    const uint64_t byte = uint64_t(frame) * align;
+    uint32_t before = 0;
+    for (const CQueEdit& s : m_segments) {
+        if (s.end <= s.start || s.file != recording) continue;
+        if (byte < s.offset) break;
+        if (byte < uint64_t(s.offset) + (s.end - s.start))
+            return uint32_t((s.start + (byte - s.offset)) / align);
+        before = s.end;
+    }
+    return before / align;
+}
+
+bool CCutList::RenderFailed(const QString& target)
+{
     ShowMessage(
         QStringLiteral("ERROR: Could not create the new file %1. File not saved").arg(target),
         Msg::Ok | Msg::IconError);

@@ -24,6 +24,9 @@ const QByteArray kQueEditClassName = QByteArrayLiteral("CQueEdit");
 // The smallest entry: class tag, two empty strings, 5 x 32 + 7 format fields + kind.
 constexpr int64_t kSessionMinEntryBytes = 2 + 2 + 5 * 4 + 2 + 4 + 2 + 2 + 4 + 2 + 2 + 4;
 constexpr int64_t kSessionMaxFileBytes = 64 * 1024 * 1024;
+// After the entries, only when an earlier level than the newest is shown: this tag and the
+// level's index. Files without it (and older ones) open on the newest level.
+constexpr uint32_t kLevelTag = 0x4C56454C;  // "LEVL"
 
 void SessionPutFormat(SessionWriter& out, const WAVEFORMATEX& f)
 {
@@ -91,6 +94,10 @@ QByteArray CCutList::EncodeSession() const
         first = false;
         e.Save(out);
     }
+    if (m_currentIndex >= 0 && m_currentIndex + 1 < int(m_history.size())) {
+        out.U32(kLevelTag);
+        out.U32(uint32_t(m_currentIndex));
+    }
     return out.Bytes();
 }
 
@@ -111,18 +118,25 @@ bool CCutList::DecodeSession(const QByteArray& bytes)
     for (uint32_t i = 0; i < count; ++i)
         if (!SessionClassTag(in, i == 0) || !history[i].Load(in)) return false;
     if (history.front().kind != CQueEdit::kOpen) return false;
+    int level = int(count) - 1;
+    if (in.Remaining() >= 8 && in.U32() == kLevelTag) {
+        const uint32_t stored = in.U32();
+        if (!in.Failed() && stored < count) level = int(stored);
+    }
     CloseSourceFiles();
     ClearSegments();
     m_originalPath = original;
     m_format = format;
     m_history = std::move(history);
-    m_currentIndex = int(m_history.size()) - 1;
+    m_currentIndex = level;
     return true;
 }
 
+// Writes the history with the level shown (a level the history no longer holds becomes the
+// newest).
 bool CCutList::SaveSession()
 {
-    if (!m_history.empty()) m_currentIndex = int(m_history.size()) - 1;
+    if (m_currentIndex >= int(m_history.size())) m_currentIndex = int(m_history.size()) - 1;
     if (m_readOnly || m_sessionPath.isEmpty() || m_history.empty()) return false;
     QSaveFile file(m_sessionPath);
     const QByteArray bytes = EncodeSession();

@@ -239,7 +239,7 @@ int CWaveDisp::UpdatePeakFile(uint32_t start, uint32_t end)
         return 0;
     CPeakFile peaks;
     const int count = m_nMarkerCount;
-    const int result = peaks.BuildPeaks(m_pBuffer, start, end, m_markers.data(), &count);
+    const int result = peaks.BuildFilePeaks(m_pBuffer, start, end, m_markers.data(), &count);
     if (result == 0) {
         m_nPeakMax = peaks.GetMaxPeak();
         m_bMarkersInMemory = false;  // the table is in the new header

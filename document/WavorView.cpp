@@ -571,7 +571,13 @@ void CWavorView::OnRebuildPeakFile()
     ShellSetStatusTextId(kMsgBuildingPeaks);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CWaveDisp& pane = m_bSingleFile ? m_source : ActivePane();
-    pane.UpdatePeakFile(0, 0);
+    // In fast edit every file the session reads gets its own peak file rebuilt; the edited
+    // stream's peaks come from those.
+    CWavorDoc* document = GetDocument();
+    if (document && document->m_source.IsFastEdit())
+        document->m_source.RebuildEditPeaks();
+    else
+        pane.UpdatePeakFile(0, 0);
     pane.SetVisibleRange(pane.GetVisibleStart(), pane.GetVisibleEnd());
     pane.Invalidate();
     QApplication::restoreOverrideCursor();

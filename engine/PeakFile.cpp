@@ -7,6 +7,7 @@
 #include "PeakFileFormat.h"
 #include "PeakSink.h"
 #include "WaveBuffer.h"
+#include "WaveIO.h"
 #include "WaveUtils.h"
 #include "platform/messages/MessageBox.h"
 
@@ -86,6 +87,26 @@ bool CanPatch(const QString& peakName, int64_t startOffset)
     return ReadFileHeader(peakName, nullptr, nullptr) == HeaderStatus::Ok;
 }
 
+// Whether the peak file's length is that of a whole build of the wave's data: one value per
+// channel for each block of frames, and one more for a tail of half a block or more. A peak
+// file written for other audio (another length of the same name) is stale. True when the wave
+// is no PCM wave whose length can be read: its peak file is judged by its time alone.
+bool LengthFitsWave(const QString& waveName, const QString& peakName, uint32_t framesPerPeak)
+{
+    if (CWaveUtils::GetFileType(waveName) != CWaveUtils::kTypeWav) return true;
+    uint32_t dataBytes = 0;
+    int channels = 0, rate = 0, align = 0, bits = 0;
+    if (CWaveIO::GetFileInfo(waveName, dataBytes, channels, rate, &align, &bits, true, nullptr,
+                             nullptr) != 0)
+        return true;
+    if (channels <= 0 || bits <= 0 || align != channels * ((bits + 7) / 8) || framesPerPeak == 0)
+        return true;  // compressed samples: no frame count to judge by
+    const uint32_t frames = dataBytes / uint32_t(align);
+    const uint32_t tail = frames % framesPerPeak;
+    const uint64_t blocks = frames / framesPerPeak + (tail > 0 && tail >= framesPerPeak / 2);
+    return QFileInfo(peakName).size() == kHeaderBytes + int64_t(blocks) * 2 * channels;
+}
+
 // Reads [range) into the scanner, which converts as the buffer's ReadSamples does.
 void ScanRange(CWaveBuffer& buffer, ByteRange range, CPeakBlockScanner& scanner)
 {
@@ -140,7 +161,8 @@ bool CPeakFile::IsUpToDate(const QString& waveName, const QString& peakName)
     if (error || waveTime > peakTime) return false;
     // An old or foreign signature is not staleness: the readers report it (message 217).
     const HeaderStatus status = ReadFileHeader(peakName, nullptr, nullptr);
-    return status == HeaderStatus::Ok || status == HeaderStatus::BadSignature;
+    if (status == HeaderStatus::BadSignature) return true;
+    return status == HeaderStatus::Ok && LengthFitsWave(waveName, peakName, m_samplesPerPeak);
 }
 
 // Building -----------------------------------------------------------------------------------
@@ -201,6 +223,14 @@ int CPeakFile::BuildPeaks(CWaveBuffer* buffer, uint32_t start, uint32_t end,
     return stored ? 0 : -1;
 }
 
+int CPeakFile::BuildFilePeaks(CWaveBuffer* buffer, uint32_t start, uint32_t end,
+                              const WAVEMARKER* markers, const int* markerCount)
+{
+    if (buffer && buffer->IsFastEdit())
+        return BuildFromWave(buffer->GetFileName(), 0, 0, markers, markerCount);
+    return BuildPeaks(buffer, start, end, markers, markerCount);
+}
+
 int CPeakFile::BuildFromWave(const QString& waveName, uint32_t start, uint32_t end,
                              const WAVEMARKER* markers, const int* markerCount)
 {
@@ -218,5 +248,5 @@ bool CPeakFile::RebuildKeepingMarkers(CWaveBuffer* buffer)
     const bool kept =
         ReadFileHeader(buffer->GetPeakFileName(), table.data(), &stored) == HeaderStatus::Ok;
     const int count = kept ? stored : 0;
-    return BuildPeaks(buffer, 0, 0, kept ? table.data() : nullptr, &count) != 0;
+    return BuildFilePeaks(buffer, 0, 0, kept ? table.data() : nullptr, &count) != 0;
 }

@@ -7,7 +7,8 @@
 // the largest |sample| (24-bit scale) shifted right by 8, saturated at 32767.
 //
 // A peak file is stale (rebuilt by the display read) when it is missing, older than its wave,
-// shorter than its header or holds a marker count outside 0..100. A whole build writes a new
+// shorter than its header, holds a marker count outside 0..100, or holds more or fewer peaks
+// than a whole build of its (PCM) wave gives. A whole build writes a new
 // file beside the old one and renames it over; a range rebuild patches the file in place.
 #pragma once
 #include "WaveFormat.h"
@@ -43,9 +44,15 @@ public:
     // markers (null table: none; `markerCount` must point to a valid count). Without a usable
     // peak file the peaks are built from the wave's start. 0 on success (also for a null
     // buffer), -1 when memory, the peak file or the wave's position fails, or the nonzero
-    // result of reopening the wave. Leaves the wave closed.
+    // result of reopening the wave. Leaves the wave closed. (A buffer in fast edit gives the
+    // edited stream's peaks.)
     int BuildPeaks(CWaveBuffer* buffer, uint32_t start, uint32_t end, const WAVEMARKER* markers,
                    const int* markerCount);
+    // The peak file of the buffer's own file: BuildPeaks, but in fast edit, where the buffer
+    // reads the edited stream (no file), the whole peak file built from the file itself. What
+    // the display and the commands use, so that a peak file never describes other audio.
+    int BuildFilePeaks(CWaveBuffer* buffer, uint32_t start, uint32_t end,
+                       const WAVEMARKER* markers, const int* markerCount);
     // BuildPeaks over a buffer of block and history length 4096 made for the file.
     int BuildFromWave(const QString& waveName, uint32_t start, uint32_t end,
                       const WAVEMARKER* markers, const int* markerCount);

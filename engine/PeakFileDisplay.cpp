@@ -96,7 +96,7 @@ int RebuildStale(CPeakFile& peaks, CWaveBuffer& buffer, const WAVEMARKER* marker
                  const int* markerCount)
 {
     const int given = markers && markerCount ? *markerCount : 0;
-    if (given > 0) return peaks.BuildPeaks(&buffer, 0, 0, markers, &given);
+    if (given > 0) return peaks.BuildFilePeaks(&buffer, 0, 0, markers, &given);
     std::vector<WAVEMARKER> kept(kMaxWaveMarkers);
     int32_t stored = 0;
     QFile old(buffer.GetPeakFileName());
@@ -104,9 +104,9 @@ int RebuildStale(CPeakFile& peaks, CWaveBuffer& buffer, const WAVEMARKER* marker
         peakfile::ReadHeader(old, kept.data(), &stored) == HeaderStatus::Ok && stored > 0) {
         old.close();
         const int count = stored;
-        return peaks.BuildPeaks(&buffer, 0, 0, kept.data(), &count);
+        return peaks.BuildFilePeaks(&buffer, 0, 0, kept.data(), &count);
     }
-    return peaks.BuildPeaks(&buffer, 0, 0, nullptr, &given);
+    return peaks.BuildFilePeaks(&buffer, 0, 0, nullptr, &given);
 }
 
 }  // namespace

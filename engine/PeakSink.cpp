@@ -3,12 +3,12 @@
 
 #include "PathHelpers.h"
 #include "TempNames.h"
+#include "WorkFiles.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
 
-#include <cstdio>
 #include <new>
 
 CPeakSink::CPeakSink() = default;
@@ -42,12 +42,16 @@ bool CPeakSink::Open(const QString& name, bool inPlace, Replace replace)
         return m_file->open(QIODevice::ReadWrite);
     }
     if (replace == Replace::Unsynced) {
-        // A free name beside it that no open takes for a peak file; created only if still free.
-        m_unsyncedName = MakeUniqueFileName(StripExtension(name) + QStringLiteral("_peaks.tmp"), 1);
-        m_file = std::make_unique<QFile>(m_unsyncedName);
-        if (!m_unsyncedName.isEmpty() && m_file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        // A hidden work file beside it, which a killed process's next start removes.
+        m_work = std::make_unique<WorkFile>();
+        m_file = std::make_unique<QFile>();
+        if (m_work->Create(name) &&
+            static_cast<QFile&>(*m_file).open(m_work->Descriptor(), QIODevice::WriteOnly,
+                                              QFileDevice::DontCloseHandle)) {
+            m_unsyncedName = m_work->Path();
             return true;
-        m_unsyncedName.clear();
+        }
+        m_work.reset();
         return false;
     }
     auto save = std::make_unique<QSaveFile>(name);
@@ -97,15 +101,11 @@ bool CPeakSink::Finish()
     return m_ok;
 }
 
-// The new file closed and renamed over the peak file (the system's rename replaces it in one
-// step, which QFile::rename does not).
+// The new work file closed and renamed over the peak file in one step.
 bool CPeakSink::RenameInPlace()
 {
     m_file->close();
-    if (m_file->error() != QFileDevice::NoError) return false;
-    if (std::rename(QFile::encodeName(m_unsyncedName).constData(),
-                    QFile::encodeName(m_name).constData()) != 0)
-        return false;
+    if (m_file->error() != QFileDevice::NoError || !m_work->ReplaceTarget()) return false;
     m_unsyncedName.clear();
     return true;
 }
@@ -117,7 +117,7 @@ void CPeakSink::Abandon()
         m_save->commit();  // removes the new file
     } else if (!m_unsyncedName.isEmpty()) {
         m_file->close();
-        QFile::remove(m_unsyncedName);
+        m_work->Remove();
         m_unsyncedName.clear();
     } else {
         m_file->close();

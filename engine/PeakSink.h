@@ -12,6 +12,7 @@
 
 class QFileDevice;
 class QSaveFile;
+class WorkFile;
 
 class CPeakSink {
 public:
@@ -26,10 +27,9 @@ public:
 
     // How a new file replaces the peak file. Synced: the new file is on the disk before it is
     // renamed in, and a folder that refuses new files gets the peak file written directly (a
-    // whole build from the display). Unsynced: renamed in without waiting for the disk, and
-    // nothing is opened in a folder that refuses new files (a render's build, which follows a
-    // wave that is not synced either and must leave no partial file behind). A peak file lost
-    // to a crash is short or missing, and so rebuilt.
+    // whole build from the display). Unsynced: written as a hidden work file (WorkFiles.h),
+    // which a killed process's next start removes, and nothing is opened in a folder that
+    // refuses new files (a render's build, which must leave no partial file behind).
     enum class Replace { Synced, Unsynced };
     bool Open(const QString& name, bool inPlace, Replace replace = Replace::Synced);
     bool PermissionRefused() const;  // the last failure was a refused permission
@@ -55,6 +55,7 @@ private:
     QSaveFile* m_save = nullptr;  // m_file when a new file is written synced
     QString m_name;               // the peak file
     QString m_unsyncedName;       // the new file written unsynced, renamed in at Finish
+    std::unique_ptr<WorkFile> m_work;  // that file
     std::vector<int16_t> m_values;
     std::vector<char> m_bytes;
     uint64_t m_written = 0;

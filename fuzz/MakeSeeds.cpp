@@ -86,6 +86,7 @@ void WavSeeds(const QString& root)
         const QByteArray wav = Wav(l.tag, l.channels, l.bits, l.frames, l.extra);
         Write(root + "/fuzz_wav_read", l.name, wav);
         Write(root + "/fuzz_riff", l.name, wav);
+        Write(root + "/fuzz_cut_list_layout", l.name, wav);
     }
 }
 

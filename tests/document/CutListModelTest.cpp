@@ -166,3 +166,51 @@ TEST_F(CutListModel, EditsOnPeakBlockEdgesGiveTheRenderedFilesPeaks)
 {
     for (const CutListFormat& f : kModelFormats) RunModel(f, kFramesPerPeak, 10);
 }
+
+TEST_F(CutListModel, AnEditOnAnEarlierLevelReplacesTheUndoneOnesAndTheLevelSurvivesReopening)
+{
+    for (const CutListFormat& f : kModelFormats) {
+        SCOPED_TRACE(f.name);
+        const uint32_t unit = 7 * uint32_t(f.FrameBytes());
+        const QString recording = Path(QString("level %1.wav").arg(f.name));
+        const QByteArray original = Frames(f, 7 * 12, false);
+        ASSERT_TRUE(WriteWave(recording, f, original));
+        auto list = std::make_unique<CCutList>();
+        ASSERT_EQ(list->Open(recording, f.Wave(), uint32_t(original.size()), false), 0);
+        std::vector<QByteArray> levels{original};
+        for (int step = 0; step < 4; ++step) {
+            QByteArray model = levels.back();
+            ASSERT_NO_FATAL_FAILURE(RandomEdit(*list, model, f, unit, false));
+            levels.push_back(model);
+        }
+        // Back to level 1 (as the History window does), and a cut there.
+        list->SelectEditLevel(1);
+        std::vector<QString> undoneFiles;
+        for (size_t i = 2; i < list->History().size(); ++i)
+            undoneFiles.push_back(list->History()[i].file);
+        levels.resize(2);
+        const uint32_t length = uint32_t(levels.back().size());
+        const uint32_t start = length / unit / 3 * unit, end = std::min(start + 2 * unit, length);
+        ASSERT_EQ(list->AddCutEdit(start, end), 0);
+        levels.push_back(QByteArray(levels.back()).remove(start, end - start));
+        ASSERT_EQ(list->History().size(), 3u);
+        EXPECT_EQ(list->GetEditIndex(), 2);
+        EXPECT_EQ(ReadStream(*list).toHex(), levels.back().toHex());
+        for (const QString& file : undoneFiles)
+            EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+
+        // Closed on level 1, reopened on level 1; the newest level is still there.
+        list->SelectEditLevel(1);
+        list->Reset(true);
+        list = std::make_unique<CCutList>();
+        ASSERT_EQ(list->Open(recording, f.Wave(), uint32_t(original.size()), false), 0);
+        EXPECT_EQ(list->GetEditIndex(), 1);
+        EXPECT_EQ(ReadStream(*list).toHex(), levels[1].toHex());
+        list->SelectEditLevel(-1);
+        EXPECT_EQ(ReadStream(*list).toHex(), levels.back().toHex());
+        const QString rendered = Path(QString("level out %1.wav").arg(f.name));
+        ASSERT_TRUE(list->RenderToFile(rendered));
+        EXPECT_EQ(DataBytes(rendered).toHex(), levels.back().toHex());
+        list->Reset(false);
+    }
+}

@@ -3,12 +3,17 @@
 #include "CutListFixture.h"
 
 #include "document/CutListPaths.h"
+#include "engine/ShellStatus.h"
+#include "engine/WaveFile.h"
+#include "engine/WorkFiles.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FormatFixtures.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -50,6 +55,9 @@ protected:
         EXPECT_EQ(DataBytes(m_recording), m_original);
         EXPECT_FALSE(QFile::exists(target));
         EXPECT_TRUE(QDir(QFileInfo(target).absolutePath()).entryList({"*_render*"}).isEmpty());
+        for (const QString& folder : {QFileInfo(target).absolutePath(), TestFolder()})
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                EXPECT_FALSE(IsWorkFileName(name)) << name.toStdString();
         EXPECT_TRUE(Backups().isEmpty());
         CCutList again;
         again.Open(m_recording, kRenderFormat.Wave(), 8000, true);
@@ -148,4 +156,171 @@ TEST_F(CutListRender, AMissingSegmentFailsTheRender)
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(Backups().isEmpty());
     EXPECT_TRUE(QFile::exists(Path("take.ses")));
+}
+
+namespace {
+
+QByteArray Le32(uint32_t value)
+{
+    QByteArray out;
+    WavBuilder::PutLe(out, value, 4);
+    return out;
+}
+
+// The payload of the first chunk with this id at the top level of a RIFF file; empty when none.
+QByteArray RiffChunk(const QByteArray& file, const char* id)
+{
+    for (qsizetype at = 12; at + 8 <= file.size();) {
+        const uint32_t size = qFromLittleEndian<quint32>(file.constData() + at + 4);
+        if (file.mid(at, 4) == id) return file.mid(at + 8, size);
+        at += 8 + qsizetype(size) + (size & 1);
+    }
+    return {};
+}
+
+QByteArray CueChunk(const std::vector<uint32_t>& frames)
+{
+    QByteArray payload = Le32(uint32_t(frames.size()));
+    for (size_t i = 0; i < frames.size(); ++i)
+        payload +=
+            Le32(uint32_t(i + 1)) + Le32(frames[i]) + "data" + Le32(0) + Le32(0) + Le32(frames[i]);
+    return "cue " + Le32(uint32_t(payload.size())) + payload;
+}
+
+// A recording as the tools write it (extensible or float header with its fact chunk, ffmpeg's
+// LIST before the data), with a LIST/INFO and a cue chunk appended after the data as editors
+// add them.
+struct ToolRecording {
+    const char* name;
+    const char* program;
+    QStringList args;     // the output path follows
+    QStringList effects;  // after the output path
+    int frameBytes;
+    uint16_t formatTag;  // the header's form as the tool writes it
+};
+
+const QByteArray kInfoChunk = QByteArray("LIST") + Le32(20) + "INFOINAM" + Le32(8) + "Take one";
+
+bool MakeToolRecording(const ToolRecording& r, const QString& path,
+                       const std::vector<uint32_t>& cues)
+{
+    if (!RunFormatTool(r.program, r.args + QStringList{path} + r.effects)) return false;
+    QByteArray bytes = ReadFileBytes(path) + kInfoChunk + CueChunk(cues);
+    const QByteArray size = Le32(uint32_t(bytes.size() - 8));
+    bytes.replace(4, 4, size);
+    WriteFileBytes(path, bytes);
+    return true;
+}
+
+class CutListRenderChunks : public CutListTestBase {};
+
+}  // namespace
+
+TEST_F(CutListRenderChunks, AnUndoneSessionRendersTheRecordingByteForByteAndEditsMoveItsCues)
+{
+    const QStringList kNoise{"synth", "1", "whitenoise", "gain", "-12"};
+    // clang-format off
+    const ToolRecording recordings[] = {
+        {"sox 24-bit stereo", "sox", {"-n", "-r", "8000", "-b", "24", "-c", "2"}, kNoise, 6, 0xFFFE},
+        {"sox 32-bit float mono", "sox", {"-n", "-r", "8000", "-e", "floating-point", "-b", "32", "-c", "1"}, kNoise, 4, 3},
+        {"ffmpeg 24-bit mono", "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "anoisesrc=d=1:r=8000", "-c:a", "pcm_s24le"}, {}, 3, 0xFFFE},
+    };
+    // clang-format on
+    for (const ToolRecording& r : recordings) {
+        SCOPED_TRACE(r.name);
+        const QString recording = Path(QString("%1.wav").arg(r.name));
+        ASSERT_TRUE(MakeToolRecording(r, recording, {10, 3000}));
+        const QByteArray original = ReadFileBytes(recording);
+        ASSERT_EQ(qFromLittleEndian<quint16>(RiffChunk(original, "fmt ").constData()), r.formatTag);
+        int result = 0;
+        auto wave = CWaveFile::Open(recording, riff::OpenMode::Read, result);
+        ASSERT_TRUE(wave);
+        const WAVEFORMATEX format = wave->Format();
+        const auto dataBytes = uint32_t(wave->DataChunk().size);
+        wave.reset();
+
+        CCutList list;
+        ASSERT_EQ(list.Open(recording, format, dataBytes, false), 0);
+        const uint32_t frame = uint32_t(r.frameBytes);
+        ASSERT_EQ(list.AddCutEdit(100 * frame, 200 * frame), 0);
+        ASSERT_EQ(list.AddCutEdit(0, 2 * frame), 0);
+
+        list.SelectEditLevel(0);  // every edit undone
+        const QString undone = Path(QString("%1 undone.wav").arg(r.name));
+        ASSERT_TRUE(list.RenderToFile(undone));
+        EXPECT_EQ(ReadFileBytes(undone).toHex(), original.toHex());
+
+        list.SelectEditLevel(-1);
+        const QString edited = Path(QString("%1 edited.wav").arg(r.name));
+        ASSERT_TRUE(list.RenderToFile(edited));
+        const QByteArray bytes = ReadFileBytes(edited);
+        EXPECT_EQ(RiffChunk(bytes, "fmt ").toHex(), RiffChunk(original, "fmt ").toHex());
+        const QByteArray fact = RiffChunk(bytes, "fact");
+        if (!fact.isEmpty()) {
+            EXPECT_EQ(qFromLittleEndian<quint32>(fact.constData()), dataBytes / frame - 102);
+        }
+        EXPECT_EQ(RiffChunk(bytes, "LIST").toHex(), RiffChunk(original, "LIST").toHex());
+        // The cut of frames 0-1 moves both; the cut of 100-199 (before it) moves the second.
+        EXPECT_EQ(RiffChunk(bytes, "cue ").toHex(), CueChunk({8, 2898}).mid(8).toHex());
+        EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 4), uint32_t(bytes.size() - 8));
+        EXPECT_EQ(DataBytes(edited).size(), qsizetype(dataBytes - 102 * frame));
+        EXPECT_EQ(ReadFileBytes(recording), original);
+        list.Reset(false);
+    }
+}
+
+namespace {
+
+// What lies beside the target when a render first reports progress (a kill -9 would leave it).
+class FolderAtFirstProgress final : public IShellStatus {
+public:
+    explicit FolderAtFirstProgress(QString folder) : m_folder(std::move(folder)) {}
+    QStringList visible, hidden;
+    int reports = 0;
+    void SetStatusText(const QString&) override {}
+    void SetStatusTextId(int) override {}
+    void BeginStatusProgress(int64_t, int64_t) override {}
+    void SetStatusProgress(int64_t) override
+    {
+        if (reports++ > 0) return;
+        visible = QDir(m_folder).entryList(QDir::Files);
+        for (const QString& name : QDir(m_folder).entryList(QDir::Files | QDir::Hidden))
+            if (!visible.contains(name)) hidden << name;
+    }
+    void EndStatusProgress() override {}
+    int SetProgressDlgPos(int64_t) override { return 0; }
+    void BeginProgress(int64_t, int64_t) override {}
+    void EndProgress() override {}
+
+private:
+    QString m_folder;
+};
+
+}  // namespace
+
+TEST_F(CutListRenderChunks, ARenderInProgressLeavesOnlyJournalledHiddenWorkFiles)
+{
+    const CutListFormat format{"16-bit stereo", 16, 2};
+    const QString recording = Path("long.wav");
+    const QByteArray data(3 << 20, 'd');  // more than one piece of the render
+    ASSERT_TRUE(WriteWave(recording, format, data));
+    CCutList list;
+    ASSERT_EQ(list.Open(recording, format.Wave(), uint32_t(data.size()), false), 0);
+    ASSERT_EQ(list.AddCutEdit(0, 400), 0);
+    const QString folder = Path("out");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    FolderAtFirstProgress status(folder);
+    IShellStatus* const previous = SetShellStatus(&status);
+    const bool rendered = list.RenderToFile(folder + "/new.wav");
+    SetShellStatus(previous);
+    ASSERT_TRUE(rendered);
+    ASSERT_GE(status.reports, 1);
+    EXPECT_TRUE(status.visible.isEmpty()) << status.visible.join(", ").toStdString();
+    EXPECT_EQ(status.hidden.size(), 2);  // the wave and its peak file
+    for (const QString& name : status.hidden)
+        EXPECT_TRUE(IsWorkFileName(name)) << name.toStdString();
+    EXPECT_TRUE(ReadFileBytes(WorkFolderJournal()).contains(QFile::encodeName(folder)));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"new.pkf", "new.wav"}));
+    list.Reset(false);
 }

@@ -205,3 +205,55 @@ TEST_F(CutListSession, AnEditIsCurrentEvenWhenTheSessionCannotBeWritten)
     list.Reset(false);
     QDir(Path("song.ses")).removeRecursively();
 }
+
+TEST_F(CutListSession, ARecoveryOlderThanTheSavedFileIsNeverOffered)
+{
+    // clang-format off
+    const struct { const char* name; int answer; int opened; } cases[] = {
+        {"ok opens the saved file in a new session", Msg::IdOk,     0},
+        {"cancel opens nothing and keeps the session", Msg::IdCancel, -1},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QString("saved %1").arg(c.answer);
+        ASSERT_TRUE(QDir().mkpath(Path(folder)));
+        const QString recording = MakeRecording(folder + "/song.wav");
+        const QString edit = g_strTempPath + "/edit.wav";
+        ASSERT_TRUE(QFile::copy(recording, edit));
+        {
+            // Edits saved onto the recording: the session now reads its "_sesTmp" backup.
+            CCutList list;
+            ASSERT_EQ(list.Open(recording, CdFormat(), 4000, false), 0);
+            ASSERT_EQ(list.AddCutEdit(0, 400), 0);
+            ASSERT_EQ(list.AddPasteOverEdit(edit, 400, 800), 0);
+            ASSERT_TRUE(list.RenderToFile(recording));
+            list.Reset(true);
+        }
+        const QByteArray saved = ReadFileBytes(recording);
+        const QStringList backups = QDir(Path(folder)).entryList({"*_sesTmp*.wav"}, QDir::Files);
+        ASSERT_EQ(backups.size(), 1);
+        QDir(g_strTempPath).removeRecursively();  // Delete All Temp Files
+        QDir().mkpath(g_strTempPath);
+
+        TestMessages().Clear();
+        TestMessages().Answer({c.answer});
+        CCutList list;
+        EXPECT_EQ(list.Open(recording, CdFormat(), 3600, false), c.opened);
+        ASSERT_EQ(TestMessages().Texts().size(), 1u);
+        const QString text = TestMessages().Texts()[0];
+        EXPECT_TRUE(text.contains("cannot be recovered")) << text.toStdString();
+        EXPECT_TRUE(text.contains("its 2 edits can no longer be undone")) << text.toStdString();
+        EXPECT_TRUE(text.contains(Path(folder + "/" + backups.front()))) << text.toStdString();
+        if (c.opened == 0) {
+            ASSERT_EQ(list.History().size(), 1u);
+            EXPECT_EQ(ReadStream(list), DataBytes(recording));
+            ASSERT_TRUE(list.RenderToFile(recording));  // Save Source keeps the saved edits
+        } else {
+            EXPECT_TRUE(QFile::exists(Path(folder + "/song.ses")));
+        }
+        EXPECT_EQ(ReadFileBytes(recording), saved);
+        EXPECT_TRUE(QFile::exists(Path(folder + "/" + backups.front())));
+        list.Reset(false);
+    }
+}

@@ -4,6 +4,8 @@
 #include "EditFixture.h"
 
 #include "document/DocumentCommandIds.h"
+#include "engine/PeakFile.h"
+#include "engine/PeakFileFormat.h"
 #include "engine/ShellStatus.h"
 #include "engine/WaveUtils.h"
 #include "tests/support/StopAtFirstProgress.h"
@@ -204,4 +206,24 @@ TEST(FastEditDocument, AStoppedSaveLeavesTheRecordingTheSessionAndTheEdits)
         EXPECT_EQ(c.ontoRecording, !doc->IsModified());
         doc->SetModifiedFlag(false);
     }
+}
+
+TEST(FastEditDocument, RebuildPeakFileRebuildsEachFileFromItselfNeverFromTheEditedStream)
+{
+    EditProgram program;
+    program.shell.singleFile = true;
+    const QString path = WriteKindWave("peaks.wav", kWaveKinds[1], 20000);
+    const QString copy = WriteKindWave("peaks copy.wav", kWaveKinds[1], 20000);
+    ASSERT_EQ(CPeakFile().BuildFromWave(copy, 0, 0, nullptr, nullptr), 0);
+    CWavorDoc* doc = program.OpenSelecting(path, 400, 12000);
+    ASSERT_NE(doc, nullptr);
+    program.Run(kCutId);
+    ASSERT_EQ(doc->m_source.GetEditIndex(), 1);
+    program.Run(DocCmd::kRebuildPeakFile);
+    const QString peaks = CWaveUtils::PeakFileNameOf(path);
+    EXPECT_TRUE(CPeakFile().IsUpToDate(path, peaks));
+    EXPECT_TRUE(ReadFileBytes(peaks).mid(peakfile::kHeaderBytes) ==
+                ReadFileBytes(CWaveUtils::PeakFileNameOf(copy)).mid(peakfile::kHeaderBytes));
+    EXPECT_EQ(doc->m_source.GetEditIndex(), 1);
+    EXPECT_EQ(doc->GetView()->SourcePane().GetLength(), uint32_t(20000 * 4 - 11600));
 }

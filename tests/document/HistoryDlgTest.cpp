@@ -1,6 +1,7 @@
 // The fast-edit history window offscreen: its lines follow the active document's cut list, a
 // click chooses the level heard and shown, a discard from the first line keeps the recording,
-// a click with no audio window empties it, and closing it is remembered.
+// a click with no audio window empties it, an edit made on an earlier line replaces the lines
+// after it, and closing it is remembered.
 #include "EditFixture.h"
 
 #include "document/HistoryDlg.h"
@@ -57,4 +58,31 @@ TEST(HistoryDlg, AClickWithNoAudioWindowEmptiesTheList)
     dialog.AddEntry("Cut, 00:00.0000-00:01.0000");
     dialog.OnSelectionChange(1);
     EXPECT_EQ(dialog.List()->count(), 0);
+}
+
+TEST(HistoryDlg, AnEditAfterChoosingAnEarlierLineReplacesTheLinesAfterIt)
+{
+    EditProgram program;
+    program.shell.singleFile = true;
+    const QString path = WriteKindWave("earlier.wav", kWaveKinds[1]);
+    const QByteArray original = DataBytes(path);
+    CWavorDoc* doc = program.OpenSelecting(path, 400, 800);
+    ASSERT_NE(doc, nullptr);
+    auto* dialog = new CHistoryDlg(program.frame);
+    HoldToolWindow(dialog, g_pHistoryDlg);
+    dialog->show();
+    doc->m_source.ShowEditHistory(false);
+    doc->m_source.ShowEditHistory(true);
+    program.Run(57635);  // Cut
+    ASSERT_EQ(dialog->List()->count(), 2);
+    dialog->List()->setCurrentRow(0);  // "Open": the recording as it was
+    EditProgram::Select(*doc, 2000, 2400);
+    program.Run(57635);  // a cut of the recording shown
+    ASSERT_EQ(dialog->List()->count(), 2);
+    EXPECT_EQ(dialog->List()->currentRow(), 1);
+    EXPECT_TRUE(dialog->List()->item(1)->text().startsWith("Cut, 00:00.0"));
+    program.Run(32960);  // Save Source
+    EXPECT_TRUE(DataBytes(path) == QByteArray(original).remove(2000, 400));
+    dialog->close();
+    DocumentTestProgram::Flush();
 }

@@ -704,3 +704,37 @@ TEST(PeakFile, DisplayReadInFastEditTakesTheCutListsPeaks)
     EXPECT_EQ(count, 1);          // markers still come from the file
     EXPECT_STREQ(table[0].label, "file");
 }
+
+TEST(PeakFile, APeakFileOfAnotherLengthIsStaleAndTheDisplayReadRebuildsIt)
+{
+    using namespace std::chrono_literals;
+    const Wave w = RandomWave(kFormats[1], kBlock * 10 + kBlock / 2, 21);  // with a tail peak
+    WriteWave(w, WavePath());
+    ASSERT_EQ(Build(WavePath()), 0);
+    EXPECT_TRUE(CPeakFile().IsUpToDate(WavePath(), PeakPath()));
+    const QByteArray whole = ReadFileBytes(PeakPath());
+    // Peaks of other audio under this name: of a shorter edit of the wave, or cut short.
+    WriteWave(RandomWave(kFormats[1], kBlock * 7, 22), WavePath("edited"));
+    ASSERT_EQ(Build(WavePath("edited")), 0);
+    const struct {
+        const char* name;
+        QByteArray peak;
+    } cases[] = {
+        {"the peaks of a shorter stream", ReadFileBytes(PeakPath("edited"))},
+        {"one pair short", whole.left(whole.size() - 4)},
+        {"one pair more", whole + QByteArray(4, '\0')},
+    };
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(PeakPath(), c.peak);
+        SetTime(WavePath(), now - 10s);
+        SetTime(PeakPath(), now - 5s);  // newer than the wave
+        EXPECT_FALSE(CPeakFile().IsUpToDate(WavePath(), PeakPath()));
+        CWaveBuffer buffer(4096, 4096);
+        ASSERT_EQ(buffer.OpenForRead(WavePath(), true), 0);
+        ASSERT_EQ(ReadDisplay(buffer, 20, 0, 0).result, 1);
+        EXPECT_EQ(PeakValues(ReadFileBytes(PeakPath())), ReferencePeaks(w, 0, w.Frames()));
+        EXPECT_TRUE(CPeakFile().IsUpToDate(WavePath(), PeakPath()));
+    }
+}

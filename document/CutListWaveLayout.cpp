@@ -1,0 +1,133 @@
+// document/CutListWaveLayout.cpp — see CutListWaveLayout.h.
+#include "CutListWaveLayout.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int64_t kMaxHeadBytes = 16 * 1024 * 1024;  // chunks before the data
+constexpr int64_t kMaxTailBytes = 64 * 1024 * 1024;  // chunks after it
+constexpr int kChunkHeaderBytes = 8;
+constexpr int kCuePointBytes = 24;  // name, position, chunk id, chunk start, block start, offset
+constexpr int kCuePositionAt = 4;
+constexpr int kCueOffsetAt = 20;
+
+uint32_t Le32(const QByteArray& bytes, int64_t at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+void PutLe32(QByteArray& bytes, int64_t at, uint32_t value)
+{
+    qToLittleEndian<quint32>(value, bytes.data() + at);
+}
+
+QByteArray Le(uint32_t value, int size)
+{
+    QByteArray out(size, '\0');
+    for (int i = 0; i < size; ++i) out[i] = char(value >> (8 * i));
+    return out;
+}
+
+// The cue chunk's points at `at` (its payload) moved; points past the chunk stay unread.
+void MoveCuePoints(QByteArray& tail, int64_t at, uint32_t size,
+                   const std::function<uint32_t(uint32_t)>& moveFrame)
+{
+    if (size < 4) return;
+    const uint64_t count = std::min<uint64_t>(Le32(tail, at), (size - 4) / kCuePointBytes);
+    for (uint64_t i = 0; i < count; ++i) {
+        const int64_t point = at + 4 + int64_t(i) * kCuePointBytes;
+        const uint32_t offset = Le32(tail, point + kCueOffsetAt);
+        const uint32_t position = Le32(tail, point + kCuePositionAt);
+        const uint32_t moved = moveFrame(offset);
+        PutLe32(tail, point + kCueOffsetAt, moved);
+        PutLe32(tail, point + kCuePositionAt, position == offset ? moved : moveFrame(position));
+    }
+}
+
+}  // namespace
+
+void CutListWaveLayout::Plain(const WAVEFORMATEX& format)
+{
+    m_head = QByteArray("RIFF") + Le(0, 4) + "WAVEfmt " + Le(16, 4) + Le(format.wFormatTag, 2) +
+             Le(format.nChannels, 2) + Le(format.nSamplesPerSec, 4) +
+             Le(format.nAvgBytesPerSec, 4) + Le(format.nBlockAlign, 2) +
+             Le(format.wBitsPerSample, 2) + "data" + Le(0, 4);
+    m_tail.clear();
+    m_factAt = -1;
+}
+
+void CutListWaveLayout::Read(const QString& recording, const WAVEFORMATEX& format)
+{
+    m_blockAlign = std::max<uint16_t>(format.nBlockAlign, 1);
+    QFile file(recording);
+    if (!QFileInfo(recording).isFile() || !file.open(QIODevice::ReadOnly) || !ReadChunks(file))
+        return Plain(format);
+    const uint32_t dataBytes = Le32(m_head, m_head.size() - 4);
+    const int64_t tailAt = m_head.size() + int64_t(dataBytes) + (dataBytes & 1);
+    const int64_t tailBytes = file.size() - tailAt;
+    if (tailBytes > kMaxTailBytes) return Plain(format);
+    m_tail.clear();
+    if (tailBytes > 0 &&
+        (!file.seek(tailAt) || (m_tail = file.read(tailBytes)).size() != tailBytes))
+        return Plain(format);
+}
+
+// The chunks from the RIFF header to the data chunk's header; false when the file is no WAVE
+// file with a format chunk before its data, or those chunks are larger than a sane header.
+bool CutListWaveLayout::ReadChunks(QFile& file)
+{
+    QByteArray head = file.read(12);
+    if (head.size() != 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return false;
+    m_factAt = -1;
+    bool format = false;
+    for (;;) {
+        const QByteArray header = file.read(kChunkHeaderBytes);
+        if (header.size() != kChunkHeaderBytes) return false;
+        const uint32_t size = Le32(header, 4);
+        if (header.startsWith("data")) {
+            m_head = head + header;
+            return format;
+        }
+        const int64_t stored = int64_t(size) + (size & 1);
+        if (head.size() + kChunkHeaderBytes + stored > kMaxHeadBytes) return false;
+        const QByteArray payload = file.read(stored);
+        if (payload.size() != stored) return false;
+        if (header.startsWith("fmt ")) format = true;
+        if (header.startsWith("fact") && size >= 4) m_factAt = int(head.size()) + kChunkHeaderBytes;
+        head += header + payload;
+    }
+}
+
+QByteArray CutListWaveLayout::Head(uint32_t dataBytes, uint32_t tailBytes) const
+{
+    QByteArray head = m_head;
+    const uint64_t riff = uint64_t(head.size()) - 8 + dataBytes + (dataBytes & 1) + tailBytes;
+    PutLe32(head, 4, uint32_t(std::min<uint64_t>(riff, UINT32_MAX)));
+    PutLe32(head, head.size() - 4, dataBytes);
+    if (m_factAt >= 0) PutLe32(head, m_factAt, dataBytes / m_blockAlign);
+    return head;
+}
+
+QByteArray CutListWaveLayout::Tail(const std::function<uint32_t(uint32_t)>& moveFrame) const
+{
+    QByteArray tail = m_tail;
+    for (int64_t at = 0; at + kChunkHeaderBytes <= tail.size();) {
+        const uint32_t size = Le32(tail, at + 4);
+        const int64_t payload = at + kChunkHeaderBytes;
+        if (payload + int64_t(size) > tail.size()) break;  // a damaged chunk: kept as it is
+        if (tail.mid(at, 4) == "cue ") MoveCuePoints(tail, payload, size, moveFrame);
+        at = payload + int64_t(size) + (size & 1);
+    }
+    return tail;
+}
+
+int64_t CutListWaveLayout::FileBytes(uint32_t dataBytes) const
+{
+    const int64_t bytes = m_head.size() + int64_t(dataBytes) + (dataBytes & 1) + m_tail.size();
+    return bytes - 8 > int64_t(UINT32_MAX) ? -1 : bytes;
+}
