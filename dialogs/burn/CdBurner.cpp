@@ -2,6 +2,7 @@
 // rows and their totals, playlists, preview and closing.
 #include "CdBurner.h"
 
+#include "BurnWindowLink.h"
 #include "CDBurnPref.h"
 #include "discs/burn/BurnerShell.h"
 #include "discs/burn/EzProject.h"
@@ -68,13 +69,17 @@ CCdBurner::CCdBurner(QWidget* parent, IDiscRecorderLayer* layer)
                 this, [this, drives] { OnDriveListReady(drives); }, Qt::QueuedConnection);
         },
         0, BurnerShell().Settings().interfaceType, true);
+    if (parent) {
+        m_closeWatched = parent->window();
+        m_closeWatched->installEventFilter(this);
+    }
 }
 
 CCdBurner::~CCdBurner()
 {
     m_driveList->Stop();
     m_driveList.reset();  // waits for a running scan
-    if (m_burnThread.joinable()) m_burnThread.join();
+    StopBurnAndWait();
     if (g_pCdBurner == this) g_pCdBurner = nullptr;
 }
 
@@ -99,7 +104,8 @@ void CCdBurner::BuildControls()
     m_spaceBar->setTextVisible(false);
     m_totalText = new QLabel(this);
     m_discText = new QLabel(this);
-    auto* burn = new QPushButton(QStringLiteral("Burn CD"), this);
+    m_burnButton = new QPushButton(QStringLiteral("Burn CD"), this);
+    QPushButton* burn = m_burnButton;
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     m_playButton = MakeButton(LoadStringId(499));
     auto* remove = MakeButton(QStringLiteral("Remove Track"));
@@ -162,6 +168,10 @@ void CCdBurner::OnDriveListReady(std::vector<CDDVDINFO>* drives)
         m_driveCombo->addItem(QStringLiteral("%1 %2").arg(d.idTextB, d.idTextA));
     if (!drives->empty()) m_driveCombo->setCurrentIndex(0);
     RefreshDiscInfo();
+    // Without a recorder Burn CD cannot work: it is off, and the window says why.
+    m_burnButton->setEnabled(!drives->empty());
+    if (drives->empty())
+        m_discText->setText(QStringLiteral("No CD recorder was found: there is nothing to burn to."));
     m_refreshTimer->start();
 }
 
@@ -428,8 +438,8 @@ bool CCdBurner::LoadXmlPlaylist(const QString& path)
 
 void CCdBurner::closeEvent(QCloseEvent* event)
 {
-    // A conversion runs on this window's stack and a burn reports to it until its end.
-    if (m_converting || m_burning || m_burnThread.joinable()) {
+    // A conversion runs on this window's stack; a burn reports to it until its end.
+    if (m_converting || !ConfirmCloseDuringBurn()) {
         event->ignore();
         return;
     }

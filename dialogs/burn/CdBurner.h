@@ -2,7 +2,8 @@
 // CD tracks, the recorders in a combo, the space bar and total time, and the burn. Burn checks
 // the drive, converts every track to CD audio on the GUI thread (its progress dialog's Cancel
 // stops that) and starts the burning thread, which reports back through queued calls. The
-// window refuses to close while it converts and until a burn's end has arrived.
+// window refuses to close while it converts; while a burn runs, closing it or the program's
+// main window asks whether to stop the burn, and goes only once its thread has ended.
 #pragma once
 #include "discs/burn/AudioBurn.h"
 #include "discs/burn/DiscDriveList.h"
@@ -74,6 +75,7 @@ public:
     bool IsConverting() const { return m_converting; }
     const QStringList& TempFiles() const { return m_temps; }
     QComboBox* DriveCombo() const { return m_driveCombo; }
+    QPushButton* BurnButton() const { return m_burnButton; }
     QTreeWidget* TrackList() const { return m_list; }
     // The burning thread has ended (tests wait for it).
     bool BurnThreadRunning() const { return m_burnThread.joinable(); }
@@ -86,9 +88,15 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class WindowReport;
+    // While a burn runs: asks whether to stop it; on yes stops it and waits for its thread.
+    // True when nothing burns any more.
+    bool ConfirmCloseDuringBurn();
+    // Stops a running burn (a question it waits on answers no) and joins its thread.
+    void StopBurnAndWait();
     void BuildControls();
     void OnDriveListReady(std::vector<CDDVDINFO>* drives);
     void OnTimer();
@@ -149,7 +157,9 @@ private:
     QLabel* m_totalText = nullptr;
     QLabel* m_discText = nullptr;
     QPushButton* m_playButton = nullptr;
+    QPushButton* m_burnButton = nullptr;
     QTimer* m_refreshTimer = nullptr;
+    QObject* m_closeWatched = nullptr;  // the top-level window whose closing asks first
 };
 
 // The open audio CD burner window, or null.

@@ -187,6 +187,7 @@ bool CDiscDriveList::QueryDrive(size_t index)
     RecorderStatus status;
     std::unique_ptr<IDiscGrabber> grabber = m_layer.Open(info.address, false, status);
     if (!grabber) return false;
+    info.isImageFile = info.address.name.startsWith(QLatin1String(kImageFileAddressPrefix));
     grabber->DeviceInfo(info.idTextA, info.idTextB);
     info.volumeLabel = grabber->VolumeLabel();
     info.mediaCode = grabber->MediaCode();
@@ -224,4 +225,15 @@ bool CDiscDriveList::QueryDrive(size_t index)
     ProbeSpeeds(m_layer, info.writeSpeeds, info, false);
     ProbeSpeeds(m_layer, info.readSpeeds, info, true);
     return true;
+}
+
+int CDiscDriveList::AddDrive(const RecorderAddress& address)
+{
+    if (m_thread.joinable()) m_thread.join();  // the scan has reported: it ends at once
+    CDDVDINFO info;
+    info.address = address;
+    m_drives.push_back(info);
+    if (QueryDrive(m_drives.size() - 1)) return int(m_drives.size() - 1);
+    m_drives.pop_back();
+    return -1;
 }
