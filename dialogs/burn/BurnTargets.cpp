@@ -12,8 +12,7 @@ constexpr int kImageRowRole = Qt::UserRole + 7;
 QString TargetRowText(const CDDVDINFO& drive)
 {
     if (drive.isImageFile)
-        return QStringLiteral("Image file %1")
-            .arg(drive.address.name.mid(int(sizeof kImageFileAddressPrefix) - 1));
+        return QStringLiteral("Image file %1").arg(ImageFilePathOf(drive.address.name));
     return QStringLiteral("%1 %2").arg(drive.idTextB, drive.idTextA);
 }
 }  // namespace
@@ -45,13 +44,14 @@ QString ImageFilePath(const QString& chosen, const QString& extension)
     return path;
 }
 
-int AddImageFileTarget(CDiscDriveList& list, QComboBox& combo, const QString& path, int previous)
+int AddImageFileTarget(CDiscDriveList& list, QComboBox& combo, const QString& path, int previous,
+                       const char* prefix)
 {
     // Only a regular file (new or existing) is written: never a device, a pipe or a folder.
     const QFileInfo info(path);
     const bool writable = !path.isEmpty() && (info.isFile() || !(info.exists() || info.isSymLink()));
     const int index =
-        writable ? list.AddDrive({2, QLatin1String(kImageFileAddressPrefix) + path}) : -1;
+        writable ? list.AddDrive({2, QLatin1String(prefix) + path}) : -1;
     if (index < 0) {
         combo.setCurrentIndex(previous);
         return -1;

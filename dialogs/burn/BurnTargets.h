@@ -23,4 +23,6 @@ QString ImageFilePath(const QString& chosen, const QString& extension);
 // Adds the image file as a drive and its row, and selects it; the drive's index or -1 when it
 // cannot be written: not a regular file, or libburn refuses it (the selection then goes back to
 // `previous`).
-int AddImageFileTarget(CDiscDriveList& list, QComboBox& combo, const QString& path, int previous);
+// The address is the prefix (kImageFileAddressPrefix, kCueBinAddressPrefix) and the path.
+int AddImageFileTarget(CDiscDriveList& list, QComboBox& combo, const QString& path, int previous,
+                       const char* prefix = kImageFileAddressPrefix);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -82,6 +83,8 @@ public:
 
     // Project file the burn project is saved to after edits (empty: nothing is written).
     QString m_projectPath;
+    // Test seam for "Image file…": the chosen bin file; empty = cancelled.
+    std::function<QString()> m_chooseImageFile;
 
 signals:
     void burnFinished(int failed);
@@ -99,6 +102,10 @@ private:
     void StopBurnAndWait();
     void BuildControls();
     void OnDriveListReady(std::vector<CDDVDINFO>* drives);
+    // A row of the target combo chosen: a recorder, or "Image file…" (which asks for the file).
+    void OnTargetChosen(int index);
+    // Burn CD works with a target; without one the disc text says what to choose.
+    void UpdateBurnButton();
     void OnTimer();
     void OnAddTracks();
     void OnOpenPlaylist();
@@ -115,6 +122,7 @@ private:
     void OnBurnStatus(int kind, const QString& text, int param);
 
     std::unique_ptr<IDiscRecorderLayer> m_ownLayer;
+    std::unique_ptr<IDiscRecorderLayer> m_imageLayer;  // the recorders and cue/bin images
     IDiscRecorderLayer& m_layer;
     std::unique_ptr<CDiscDriveList> m_driveList;
     std::vector<CDDVDINFO>* m_drives = nullptr;
@@ -160,6 +168,7 @@ private:
     QPushButton* m_burnButton = nullptr;
     QTimer* m_refreshTimer = nullptr;
     QObject* m_closeWatched = nullptr;  // the top-level window whose closing asks first
+    int m_targetIndex = -1;             // the combo row last chosen
 };
 
 // The open audio CD burner window, or null.

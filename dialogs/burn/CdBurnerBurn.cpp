@@ -82,7 +82,7 @@ bool CCdBurner::CheckDrive(CDDVDINFO& drive)
         ShowMessageId(164);
         return false;
     }
-    if (!drive.isCd) {
+    if (!drive.isCd && !drive.isImageFile) {
         ShowMessageId(247, Msg::Ok | Msg::IconWarning);
         return false;
     }

@@ -41,8 +41,12 @@ struct CDDVDINFO {
     bool isImageFile = false;  // a "stdio:" image file the user chose, not a drive
 };
 
-// The libburn address prefix of an image file written as a drive.
+// The address prefixes of image files written as drives: a data image through libburn's stdio:
+// drive, an audio CD image as a cue sheet and its raw bin file (CueBinImage.h).
 inline constexpr char kImageFileAddressPrefix[] = "stdio:";
+inline constexpr char kCueBinAddressPrefix[] = "cuebin:";
+// The image file of an image address; empty for a drive.
+QString ImageFilePathOf(const QString& address);
 
 // The media name of a code; empty for a code the table lacks (the name then stays as it was).
 QString MediaNameOf(int mediaCode);

@@ -35,8 +35,8 @@ void CDriveWatcher::Watch(const QStringList& addresses)
 
 QString CDriveWatcher::StateOf(const QString& address)
 {
-    if (address.startsWith(QLatin1String(kImageFileAddressPrefix))) {
-        const QFileInfo file(address.mid(int(sizeof kImageFileAddressPrefix) - 1));
+    if (const QString path = ImageFilePathOf(address); !path.isEmpty()) {
+        const QFileInfo file(path);
         if (!file.exists()) return QStringLiteral("none");
         return QStringLiteral("%1 %2").arg(file.size()).arg(
             file.lastModified().toMSecsSinceEpoch());

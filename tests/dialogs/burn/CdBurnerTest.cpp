@@ -91,7 +91,9 @@ TEST_F(CdBurnerTest, NoRecorderShowsString355)
               "ERROR: Could not find any CD recorders in your system. ");
     // The window says why Burn CD is off.
     EXPECT_FALSE(window->BurnButton()->isEnabled());
-    EXPECT_EQ(window->DiscText(), "No CD recorder was found: there is nothing to burn to.");
+    EXPECT_EQ(window->DiscText(),
+              QString::fromUtf8("No CD recorder was found: choose \"Image file\u2026\" to burn a CD "
+                                "image."));
 }
 
 TEST_F(CdBurnerTest, RowsTotalsAndLimits)
@@ -351,4 +353,41 @@ TEST_F(CdBurnerTest, ClosingTheMainWindowDuringABurnAsksAndStopsTheBurn)
     EXPECT_TRUE(QDir(m_temp).entryList(QDir::Files).isEmpty());
     frame.reset();  // the program ends: the window goes with its main window
     EXPECT_EQ(m_layer.Calls().back(), "Release");
+}
+
+TEST_F(CdBurnerTest, WithoutARecorderACueBinImageIsBurned)
+{
+    m_layer.drives.clear();
+    auto window = std::make_unique<CCdBurner>(nullptr, &m_layer);
+    const QString chosen = TestFolder() + "/album";  // ".bin" is added
+    window->m_chooseImageFile = [&] { return chosen; };
+    ASSERT_TRUE(WaitUntil([&] { return window->DriveCombo()->count() > 0; }, 10000));
+    ASSERT_EQ(window->DriveCombo()->count(), 1);
+    EXPECT_FALSE(window->BurnButton()->isEnabled());
+    emit window->DriveCombo()->activated(0);
+    ASSERT_EQ(window->DriveCombo()->count(), 2);
+    EXPECT_EQ(window->DriveCombo()->itemText(0), "Image file " + chosen + ".bin");
+    EXPECT_TRUE(window->BurnButton()->isEnabled());
+    const QString one = Tone("one.wav", 1), half = Tone("half.wav", 0.5);
+    window->AddTrackFile(one, "", "Ann");
+    window->AddTrackFile(half, "", "Bob");
+    window->AddTrackFile(one, "", "Cy");
+    std::vector<int> finished;
+    QObject::connect(window.get(), &CCdBurner::burnFinished,
+                     [&finished](int failed) { finished.push_back(failed); });
+    TestMessages().Clear();
+    ASSERT_TRUE(window->OnBurn());
+    ASSERT_TRUE(WaitUntil([&] { return !finished.empty(); }, 20000));
+    EXPECT_EQ(finished, std::vector<int>{0});
+    // 75 sectors, 37.5 padded to 38, 75; the cue names the bin, the gaps and where tracks start.
+    const QByteArray bin = ReadFileBytes(chosen + ".bin");
+    ASSERT_EQ(bin.size(), (75 + 38 + 75) * 2352);
+    const QByteArray first = ReadFileBytes(one);
+    EXPECT_EQ(bin.left(176400), first.right(176400));
+    EXPECT_EQ(ReadFileBytes(chosen + ".cue"),
+              QByteArray("FILE \"album.bin\" BINARY\r\n"
+                         "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                         "  TRACK 02 AUDIO\r\n    PREGAP 00:02:00\r\n    INDEX 01 00:01:00\r\n"
+                         "  TRACK 03 AUDIO\r\n    PREGAP 00:02:00\r\n    INDEX 01 00:01:38\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(chosen + ".bin.part"));
 }
