@@ -121,13 +121,16 @@ bool CddbParseMatch(const QByteArray& line, CddbMatch& match)
     const qsizetype a = line.indexOf(' ');
     const qsizetype b = a < 0 ? -1 : line.indexOf(' ', a + 1);
     if (a <= 0 || b <= a + 1) return false;
-    match.category = line.left(a);
-    match.discId = line.mid(a + 1, b - a - 1);
-    for (char c : match.category)
+    // Both go into the next request: letters and hex digits only, and short. A line that is no
+    // match leaves the match as it was.
+    const QByteArray category = line.left(a), discId = line.mid(a + 1, b - a - 1);
+    if (category.size() > 32 || discId.size() > 8) return false;
+    for (char c : category)
         if (!std::isalpha(static_cast<unsigned char>(c))) return false;
-    for (char c : match.discId)
+    for (char c : discId)
         if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    if (match.category.size() > 32 || match.discId.size() > 8) return false;
+    match.category = category;
+    match.discId = discId;
     match.dtitle = CddbField(line.mid(b + 1).left(kCddbMaxFieldBytes));
     return true;
 }

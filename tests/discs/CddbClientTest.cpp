@@ -302,3 +302,15 @@ TEST(CddbClient, TextThatIsNotUtf8IsReadAsWindows1252)
               QStringLiteral("Über €"));
     EXPECT_EQ(CddbText(nullptr), QString());
 }
+
+TEST(CddbClient, AQueryLineThatIsNoMatchLeavesTheMatchEmpty)
+{
+    // Found by fuzzing: the fields of a refused line went into the match all the same.
+    CddbMatch match;
+    QString error;
+    EXPECT_EQ(CddbParseQueryReply(QByteArray("200 r0 r\0ck000203 Banum\r\n", 26), match, error),
+              CddbResult::Failed);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(match.category.isEmpty());
+    EXPECT_TRUE(match.discId.isEmpty());
+}
