@@ -199,7 +199,8 @@ void CDataBurner::WatchTargets()
 
 void CDataBurner::OnDeviceChange()
 {
-    if (m_burning || m_process.IsRunning()) return;  // the burn's own writes; watched anew after
+    // The burn's own writes (watched anew after it), or the import question is open.
+    if (m_burning || m_process.IsRunning() || m_askingImport) return;
     CloseImportGrabber();  // it held the disc that was there before
     m_needsCheck = true;
     RefreshDevice();
@@ -284,9 +285,11 @@ void CDataBurner::RefreshDevice()
     if (!m_needsCheck) return;
     if (CheckMedia() == 1 && OpenImportGrabber()) {
         CImportSession dialog(m_drive, ReadSessionTracks(m_importGrabber->Drive(), m_drive), this);
+        m_askingImport = true;  // a device change meanwhile asks no second time
         const int row = m_runImportDialog
                             ? m_runImportDialog(dialog)
                             : (dialog.exec() == QDialog::Accepted ? dialog.Result() : -1);
+        m_askingImport = false;
         if (row > 0) {
             m_importTrack = dialog.TrackOfRow(row);
             m_createPending = true;

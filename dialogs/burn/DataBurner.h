@@ -130,6 +130,7 @@ private:
     int m_targetIndex = -1;  // the combo row last chosen
     bool m_needsCheck = true, m_createPending = true, m_imageBuilt = false;
     bool m_burning = false, m_addingFolder = false;
+    bool m_askingImport = false;  // the session import question is open
 
     // Tune-library tracks and files dropped on the layout tree arrive through its drop sink.
     class LibraryDropSink final : public ILayoutDropSink {
