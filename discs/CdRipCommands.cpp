@@ -2,6 +2,8 @@
 // mode, finish sound and playlist; Play Tracks; CDDB Lookup.
 #include "CdRipDialog.h"
 
+#include "CddbWorker.h"
+
 #include "CdRipNames.h"
 #include "CdRipServices.h"
 #include "CddbClient.h"
@@ -140,9 +142,8 @@ void CCDRip::RipRows(const std::vector<int>& rows, const QString& folder)
     const QString diskTitle = m_diskTitle->text().trimmed();
     QString oneFileName;
     for (int row : rows) {
-        const QString title = SanitizeRipName(m_tracks->topLevelItem(row)->text(0).left(512));
-        QString fileName =
-            (oneFile && !diskTitle.isEmpty() ? SanitizeRipName(diskTitle) : title) + extension;
+        const QString title = SanitizeRipName(m_tracks->topLevelItem(row)->text(0));
+        QString fileName = RipFileName(oneFile && !diskTitle.isEmpty() ? diskTitle : title, extension);
         if (oneFile) {
             if (oneFileName.isEmpty()) oneFileName = fileName;
             fileName = oneFileName;
@@ -242,23 +243,46 @@ void CCDRip::OnPlay()
 
 bool CCDRip::CddbLookup()
 {
+    if (m_cddbCancel) {  // a lookup runs: its button is its Cancel
+        m_cddbCancel->store(true);
+        return false;
+    }
+    if (CommandRunning()) return false;
     const QString source = DriveSource();
     if (source.isEmpty()) return false;
-    RipWaitCursor wait;
-    m_bHandleOpen = true;
     CdToc toc;
-    std::unique_ptr<CCdHandle> handle = CCdHandle::Open(source);
-    const bool read = handle && handle->ReadToc(toc);
-    handle.reset();
-    if (!read) {
+    {
+        RipWaitCursor wait;
+        m_bHandleOpen = true;
+        std::unique_ptr<CCdHandle> handle = CCdHandle::Open(source);
+        const bool read = handle && handle->ReadToc(toc);
+        handle.reset();
         m_bHandleOpen = false;
-        SetStatus(LoadStringId(kCannotOpenDriveString));
-        return false;
+        if (!read) {
+            SetStatus(LoadStringId(kCannotOpenDriveString));
+            return false;
+        }
     }
     CddbDisc disc;
     QString error;
-    const CddbResult result = CddbQueryDisc(CddbSettings::Read(), toc, disc, error);
-    m_bHandleOpen = false;
+    CddbResult result = CddbResult::Failed;
+    // The server is outside input: the lookup runs on a worker, bounded by its deadline, while
+    // the window stays responsive and its button cancels it.
+    const std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+    const CddbSettings settings = CddbSettings::Read();
+    m_cddbCancel = cancel;
+    ++m_nCommandLoops;
+    const QString statusBefore = m_status->text();
+    SetStatus(QStringLiteral("Looking the disc up in CDDB..."));
+    m_lookupButton->setText(QStringLiteral("Cancel"));
+    RunCddbWork([&] { result = CddbQueryDisc(settings, toc, disc, error, cancel.get()); });
+    m_lookupButton->setText(QStringLiteral("CDDB Lookup"));
+    m_cddbCancel.reset();
+    --m_nCommandLoops;
+    const bool cancelled = cancel->load() || m_bClosePending;
+    SetStatus(cancelled ? QStringLiteral("Canceled") : statusBefore);
+    EndCommand();
+    if (cancelled) return false;
     if (result == CddbResult::Failed) {
         ShowMessage(error);
         return false;

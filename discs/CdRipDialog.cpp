@@ -215,6 +215,11 @@ void CCDRip::FillDrives()
     m_drives = ListCdDrives();
     if (m_drives.empty()) {
         ShowMessageId(kNoDrivesString);
+        // Without a drive there is nothing to play, look up or rip: the window says so.
+        for (QWidget* w : std::initializer_list<QWidget*>{m_drive, m_playButton, m_lookupButton,
+                                                          m_ripButton})
+            w->setEnabled(false);
+        SetStatus(QStringLiteral("No CD drive was found: there is no disc to play, look up or rip."));
         return;
     }
     for (const CdDriveInfo& d : m_drives) m_drive->addItem(d.vendor + QLatin1Char(' ') + d.product);
@@ -397,6 +402,7 @@ void CCDRip::OnClose()
         // The running command's loop ends the close once it has returned (EndCommand).
         m_bClosePending = true;
         m_ripper.RequestCancel();
+        if (m_cddbCancel) m_cddbCancel->store(true);
         return;
     }
     FinishClose();

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 class CColoredListCtrl;
@@ -124,6 +126,8 @@ private:
     bool m_bDiscPresent = false;
     bool m_bHandleOpen = false;    // a table-of-contents read or lookup holds the drive
     bool m_bClosePending = false;  // Close came while a command ran
+    // The running CDDB lookup's cancel, null when none runs.
+    std::shared_ptr<std::atomic<bool>> m_cddbCancel;
     bool m_bClosed = false;
     std::vector<QString> m_cddbTitles;  // by track index; empty where CDDB had none
     bool m_bNamesFromCddb = false;

@@ -34,18 +34,44 @@ bool RipNameTrimmed(QChar c)
     return c == QLatin1Char('.') || c.isSpace();
 }
 
+QString RipNameTrim(const QString& name)
+{
+    qsizetype begin = 0, end = name.size();
+    while (begin < end && RipNameTrimmed(name[begin])) ++begin;
+    while (end > begin && RipNameTrimmed(name[end - 1])) --end;
+    const QString out = name.mid(begin, end - begin);
+    return out.isEmpty() ? QStringLiteral("_") : out;
+}
+
 }  // namespace
+
+QString CutToUtf8Bytes(const QString& text, qsizetype maxBytes)
+{
+    qsizetype bytes = 0, i = 0;
+    while (i < text.size()) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() &&
+                          text[i + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        const qsizetype n = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (bytes + n > maxBytes) break;
+        bytes += n;
+        i += pair ? 2 : 1;
+    }
+    return text.left(i);
+}
 
 QString SanitizeRipName(const QString& name)
 {
     QString out;
     out.reserve(name.size());
     for (QChar c : name) out.append(RipNameReplacement(c));
-    qsizetype begin = 0, end = out.size();
-    while (begin < end && RipNameTrimmed(out[begin])) ++begin;
-    while (end > begin && RipNameTrimmed(out[end - 1])) --end;
-    out = out.mid(begin, end - begin);
-    return out.isEmpty() ? QStringLiteral("_") : out;
+    return RipNameTrim(CutToUtf8Bytes(RipNameTrim(out), kRipNameMaxBytes));
+}
+
+QString RipFileName(const QString& name, const QString& extension)
+{
+    const qsizetype room = kRipNameMaxBytes - extension.toUtf8().size();
+    return RipNameTrim(CutToUtf8Bytes(SanitizeRipName(name), room)) + extension;
 }
 
 QString RipDestinationFolder(const QString& basePath, const QString& artist,
@@ -60,14 +86,5 @@ QString RipDestinationFolder(const QString& basePath, const QString& artist,
 
 QByteArray RipMarkerLabel(const QString& title)
 {
-    QByteArray label;
-    for (qsizetype i = 0; i < title.size();) {
-        // A surrogate pair is one character: it goes whole or not at all.
-        const qsizetype n = title[i].isHighSurrogate() && i + 1 < title.size() ? 2 : 1;
-        const QByteArray piece = title.mid(i, n).toUtf8();
-        if (label.size() + piece.size() > kWaveMarkerLabelChars - 1) break;
-        label += piece;
-        i += n;
-    }
-    return label;
+    return CutToUtf8Bytes(title, kWaveMarkerLabelChars - 1).toUtf8();
 }

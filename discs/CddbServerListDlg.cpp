@@ -1,6 +1,7 @@
 // discs/CddbServerListDlg.cpp
 #include "CddbServerListDlg.h"
 
+#include "CddbWorker.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QApplication>
@@ -34,8 +35,9 @@ CCDDBServerListDlg::CCDDBServerListDlg(const CddbSettings& settings, QWidget* pa
 int CCDDBServerListDlg::exec()
 {
     QString error;
+    bool fetched = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool fetched = CddbServerList(m_settings, m_sites, error);
+    RunCddbWork([&] { fetched = CddbServerList(m_settings, m_sites, error); });
     QApplication::restoreOverrideCursor();
     if (!fetched) {
         ShowMessageId(kNoListString);

@@ -2,6 +2,7 @@
 // layout (8 to 32-bit, float, extensible, mono and stereo, extra chunks), a peak file with
 // markers, INI preset texts, sample streams for the writer, AIFF, compressed and MPEG files,
 // plug-in chain streams, burn projects.
+#include "DiscSeeds.h"
 #include "FuzzSupport.h"
 
 #include "discs/burn/EzProject.h"
@@ -298,5 +299,6 @@ int main(int argc, char** argv)
     ChainSeeds(root);
     BatchSeeds(root);
     EzProjectSeeds(root);
+    DiscSeeds(root);
     return 0;
 }

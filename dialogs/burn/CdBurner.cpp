@@ -2,8 +2,11 @@
 // rows and their totals, playlists, preview and closing.
 #include "CdBurner.h"
 
+#include "BurnTargets.h"
+#include "BurnWindowLink.h"
 #include "CDBurnPref.h"
 #include "discs/burn/BurnerShell.h"
+#include "discs/burn/CueBinImage.h"
 #include "discs/burn/EzProject.h"
 #include "discs/burn/LibburnRecorder.h"
 #include "engine/PathHelpers.h"
@@ -55,7 +58,8 @@ QString CdBurnerSecondsText(double seconds)
 CCdBurner::CCdBurner(QWidget* parent, IDiscRecorderLayer* layer)
     : CFancyDialog(parent),
       m_ownLayer(layer ? nullptr : std::make_unique<LibburnRecorderLayer>()),
-      m_layer(layer ? *layer : *m_ownLayer)
+      m_imageLayer(std::make_unique<CueBinImageLayer>(layer ? *layer : *m_ownLayer)),
+      m_layer(*m_imageLayer)
 {
     setWindowTitle(QStringLiteral("CD Burner"));
     BuildControls();
@@ -68,13 +72,17 @@ CCdBurner::CCdBurner(QWidget* parent, IDiscRecorderLayer* layer)
                 this, [this, drives] { OnDriveListReady(drives); }, Qt::QueuedConnection);
         },
         0, BurnerShell().Settings().interfaceType, true);
+    if (parent) {
+        m_closeWatched = parent->window();
+        m_closeWatched->installEventFilter(this);
+    }
 }
 
 CCdBurner::~CCdBurner()
 {
     m_driveList->Stop();
     m_driveList.reset();  // waits for a running scan
-    if (m_burnThread.joinable()) m_burnThread.join();
+    StopBurnAndWait();
     if (g_pCdBurner == this) g_pCdBurner = nullptr;
 }
 
@@ -99,7 +107,8 @@ void CCdBurner::BuildControls()
     m_spaceBar->setTextVisible(false);
     m_totalText = new QLabel(this);
     m_discText = new QLabel(this);
-    auto* burn = new QPushButton(QStringLiteral("Burn CD"), this);
+    m_burnButton = new QPushButton(QStringLiteral("Burn CD"), this);
+    QPushButton* burn = m_burnButton;
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     m_playButton = MakeButton(LoadStringId(499));
     auto* remove = MakeButton(QStringLiteral("Remove Track"));
@@ -140,7 +149,7 @@ void CCdBurner::BuildControls()
     connect(add, &QPushButton::clicked, this, [this] { OnAddTracks(); });
     connect(playlist, &QPushButton::clicked, this, [this] { OnOpenPlaylist(); });
     connect(options, &QPushButton::clicked, this, [this] { OnBurnOptions(); });
-    connect(m_driveCombo, &QComboBox::activated, this, [this] { RefreshDiscInfo(); });
+    connect(m_driveCombo, &QComboBox::activated, this, [this](int index) { OnTargetChosen(index); });
     connect(m_refreshTimer, &QTimer::timeout, this, [this] { OnTimer(); });
     connect(m_list->model(), &QAbstractItemModel::rowsMoved, this, [this] { RebuildProject(); });
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -155,14 +164,53 @@ void CCdBurner::BuildControls()
 
 void CCdBurner::OnDriveListReady(std::vector<CDDVDINFO>* drives)
 {
-    m_driveCombo->clear();
     m_drives = drives;
     if (drives->empty()) ShowMessageId(355, Msg::Ok | Msg::IconError);
-    for (const CDDVDINFO& d : *drives)
-        m_driveCombo->addItem(QStringLiteral("%1 %2").arg(d.idTextB, d.idTextA));
-    if (!drives->empty()) m_driveCombo->setCurrentIndex(0);
+    FillTargetCombo(*m_driveCombo, *drives, 0);
+    m_targetIndex = m_driveCombo->currentIndex();
     RefreshDiscInfo();
+    UpdateBurnButton();
     m_refreshTimer->start();
+}
+
+void CCdBurner::OnTargetChosen(int index)
+{
+    if (IsImageFileRow(*m_driveCombo, index)) {
+        const QString chosen =
+            m_chooseImageFile
+                ? m_chooseImageFile()
+                : QFileDialog::getSaveFileName(this, ImageFileRowText(), BurnerShell().Settings().lastPath,
+                                               QStringLiteral("CD image (*.bin);;All files (*)"));
+        if (chosen.isEmpty()) {
+            m_driveCombo->setCurrentIndex(m_targetIndex);
+            return;
+        }
+        const QString path = ImageFilePath(chosen, QStringLiteral(".bin"));
+        index = AddImageFileTarget(*m_driveList, *m_driveCombo, path, m_targetIndex,
+                                   kCueBinAddressPrefix);
+        if (index < 0) {
+            ShowMessage(QStringLiteral("The image file %1 cannot be written.").arg(path),
+                        Msg::Ok | Msg::IconError);
+            return;
+        }
+    }
+    m_targetIndex = index;
+    RefreshDiscInfo();
+    UpdateBurnButton();
+}
+
+void CCdBurner::UpdateBurnButton()
+{
+    // Without a recorder or image file Burn CD cannot work: it is off, and the window says why.
+    const int index = m_driveCombo->currentIndex();
+    const bool target = m_drives && index >= 0 && index < int(m_drives->size());
+    m_burnButton->setEnabled(target);
+    if (!target)
+        m_discText->setText(
+            m_drives && m_drives->empty()
+                ? QStringLiteral("No CD recorder was found: choose \"%1\" to burn a CD image.")
+                      .arg(ImageFileRowText())
+                : QStringLiteral("Choose a CD recorder or \"%1\".").arg(ImageFileRowText()));
 }
 
 void CCdBurner::RefreshDiscInfo()
@@ -428,8 +476,8 @@ bool CCdBurner::LoadXmlPlaylist(const QString& path)
 
 void CCdBurner::closeEvent(QCloseEvent* event)
 {
-    // A conversion runs on this window's stack and a burn reports to it until its end.
-    if (m_converting || m_burning || m_burnThread.joinable()) {
+    // A conversion runs on this window's stack; a burn reports to it until its end.
+    if (m_converting || !ConfirmCloseDuringBurn()) {
         event->ignore();
         return;
     }

@@ -2,7 +2,8 @@
 // CD tracks, the recorders in a combo, the space bar and total time, and the burn. Burn checks
 // the drive, converts every track to CD audio on the GUI thread (its progress dialog's Cancel
 // stops that) and starts the burning thread, which reports back through queued calls. The
-// window refuses to close while it converts and until a burn's end has arrived.
+// window refuses to close while it converts; while a burn runs, closing it or the program's
+// main window asks whether to stop the burn, and goes only once its thread has ended.
 #pragma once
 #include "discs/burn/AudioBurn.h"
 #include "discs/burn/DiscDriveList.h"
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -74,23 +76,36 @@ public:
     bool IsConverting() const { return m_converting; }
     const QStringList& TempFiles() const { return m_temps; }
     QComboBox* DriveCombo() const { return m_driveCombo; }
+    QPushButton* BurnButton() const { return m_burnButton; }
     QTreeWidget* TrackList() const { return m_list; }
     // The burning thread has ended (tests wait for it).
     bool BurnThreadRunning() const { return m_burnThread.joinable(); }
 
     // Project file the burn project is saved to after edits (empty: nothing is written).
     QString m_projectPath;
+    // Test seam for "Image file…": the chosen bin file; empty = cancelled.
+    std::function<QString()> m_chooseImageFile;
 
 signals:
     void burnFinished(int failed);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class WindowReport;
+    // While a burn runs: asks whether to stop it; on yes stops it and waits for its thread.
+    // True when nothing burns any more.
+    bool ConfirmCloseDuringBurn();
+    // Stops a running burn (a question it waits on answers no) and joins its thread.
+    void StopBurnAndWait();
     void BuildControls();
     void OnDriveListReady(std::vector<CDDVDINFO>* drives);
+    // A row of the target combo chosen: a recorder, or "Image file…" (which asks for the file).
+    void OnTargetChosen(int index);
+    // Burn CD works with a target; without one the disc text says what to choose.
+    void UpdateBurnButton();
     void OnTimer();
     void OnAddTracks();
     void OnOpenPlaylist();
@@ -107,6 +122,7 @@ private:
     void OnBurnStatus(int kind, const QString& text, int param);
 
     std::unique_ptr<IDiscRecorderLayer> m_ownLayer;
+    std::unique_ptr<IDiscRecorderLayer> m_imageLayer;  // the recorders and cue/bin images
     IDiscRecorderLayer& m_layer;
     std::unique_ptr<CDiscDriveList> m_driveList;
     std::vector<CDDVDINFO>* m_drives = nullptr;
@@ -149,7 +165,10 @@ private:
     QLabel* m_totalText = nullptr;
     QLabel* m_discText = nullptr;
     QPushButton* m_playButton = nullptr;
+    QPushButton* m_burnButton = nullptr;
     QTimer* m_refreshTimer = nullptr;
+    QObject* m_closeWatched = nullptr;  // the top-level window whose closing asks first
+    int m_targetIndex = -1;             // the combo row last chosen
 };
 
 // The open audio CD burner window, or null.

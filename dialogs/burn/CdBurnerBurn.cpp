@@ -2,6 +2,8 @@
 // every track to CD audio, and the burning thread's reports arriving on the GUI thread.
 #include "CdBurner.h"
 
+#include "BurnWindowLink.h"
+
 #include "discs/burn/BurnerShell.h"
 #include "discs/burn/RedBookConvert.h"
 #include "engine/RunGlobals.h"
@@ -11,65 +13,54 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QThread>
 #include <QTreeWidget>
 
-namespace {
-// A sent message: the burning thread waits for the window; the window's own thread (Start's
-// first status) calls straight through.
-Qt::ConnectionType CdBurnerSentConnection(const QObject* window)
-{
-    return QThread::currentThread() == window->thread() ? Qt::DirectConnection
-                                                        : Qt::BlockingQueuedConnection;
-}
-}  // namespace
-
-// The thread's reports as calls on the window's thread: status, ready and questions wait for
-// the window (sent), the end is posted. No lock is held across any of them.
+// The thread's reports as calls on the window's thread, all posted: the window never waits for
+// the thread. The exclusive-access question waits on the thread's side for the answer; the
+// writing text's event is set by the window when it has shown it.
 class CCdBurner::WindowReport final : public IAudioBurnReport {
 public:
     WindowReport(CCdBurner* window, std::shared_ptr<BurnEvent> event)
-        : m_window(window), m_event(std::move(event))
+        : m_window(window), m_link(window), m_event(std::move(event))
     {
     }
     void Status(int kind, const QString& text, int param) override
     {
-        QMetaObject::invokeMethod(
-            m_window, [=, this] { m_window->OnBurnStatus(kind, text, param); },
-            CdBurnerSentConnection(m_window));
+        CCdBurner* window = m_window;
+        m_link.Post([=] { window->OnBurnStatus(kind, text, param); });
     }
     void ReadyToWrite() override
     {
-        QMetaObject::invokeMethod(
-            m_window, [this] { m_window->OnReadyToWrite(m_event); },
-            CdBurnerSentConnection(m_window));
+        CCdBurner* window = m_window;
+        std::shared_ptr<BurnEvent> event = m_event;
+        m_link.Post([window, event] { window->OnReadyToWrite(event); });
     }
     void Finished(int failed) override
     {
-        QMetaObject::invokeMethod(
-            m_window, [this, failed] { m_window->OnBurnFinished(failed); }, Qt::QueuedConnection);
+        CCdBurner* window = m_window;
+        m_link.Post([window, failed] { window->OnBurnFinished(failed); });
     }
     bool AskNonExclusive() override
     {
-        int answer = Msg::IdNo;
-        QMetaObject::invokeMethod(
-            m_window,
-            [&answer] {
-                answer = ShowMessage(LoadStringId(245), Msg::YesNo | Msg::IconWarning,
-                                     QStringLiteral("OV CD Burner"));
-            },
-            CdBurnerSentConnection(m_window));
-        return answer == Msg::IdYes;
+        return m_link.Ask([] {
+            return ShowMessage(LoadStringId(245), Msg::YesNo | Msg::IconWarning,
+                               QStringLiteral("OV CD Burner")) == Msg::IdYes;
+        });
     }
     void ShowBox(const QString& text) override
     {
-        QMetaObject::invokeMethod(
-            m_window, [text] { ShowMessage(text, Msg::Ok | Msg::IconError); },
-            CdBurnerSentConnection(m_window));
+        m_link.Post([text] { ShowMessage(text, Msg::Ok | Msg::IconError); });
+    }
+    // The window goes: a question waiting answers no, the burn stops.
+    void Abandon()
+    {
+        m_link.Abandon();
+        m_event->Cancel();
     }
 
 private:
     CCdBurner* m_window;
+    BurnWindowLink m_link;
     std::shared_ptr<BurnEvent> m_event;
 };
 
@@ -91,7 +82,7 @@ bool CCdBurner::CheckDrive(CDDVDINFO& drive)
         ShowMessageId(164);
         return false;
     }
-    if (!drive.isCd) {
+    if (!drive.isCd && !drive.isImageFile) {
         ShowMessageId(247, Msg::Ok | Msg::IconWarning);
         return false;
     }
@@ -179,6 +170,37 @@ void CCdBurner::StartBurnThread(AudioBurnJob job)
     });
 }
 
+void CCdBurner::StopBurnAndWait()
+{
+    if (m_report) m_report->Abandon();
+    if (m_burnThread.joinable()) m_burnThread.join();
+    m_report.reset();
+    if (!m_burning) return;
+    // The end the thread posted is not delivered any more: the window ends the burn itself.
+    DeleteTemps();
+    BurnerShell().CloseProgressDlg();
+    m_burning = false;
+}
+
+bool CCdBurner::eventFilter(QObject* watched, QEvent* event)
+{
+    // The program's main window closing closes this window with it: a running burn is stopped
+    // first, or the program stays open.
+    if (event->type() == QEvent::Close && watched == m_closeWatched && !ConfirmCloseDuringBurn()) {
+        event->ignore();
+        return true;
+    }
+    return CFancyDialog::eventFilter(watched, event);
+}
+
+bool CCdBurner::ConfirmCloseDuringBurn()
+{
+    if (!m_burning && !m_burnThread.joinable()) return true;
+    if (!AskStopBurnToClose()) return false;
+    StopBurnAndWait();
+    return true;
+}
+
 void CCdBurner::DeleteTemps()
 {
     for (const QString& t : m_temps) QFile::remove(t);
@@ -187,6 +209,7 @@ void CCdBurner::DeleteTemps()
 
 void CCdBurner::OnBurnFinished(int failed)
 {
+    if (!m_burning) return;  // a burn stopped for closing has been ended already
     if (m_burnThread.joinable()) m_burnThread.join();  // Finished is its last word
     m_report.reset();
     BurnerShell().PlayChime();

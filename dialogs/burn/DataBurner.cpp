@@ -3,9 +3,12 @@
 // DataBurnerBurn.cpp.
 #include "DataBurner.h"
 
+#include "BurnTargets.h"
+#include "BurnWindowLink.h"
 #include "DataBurnOptions.h"
 #include "NewTreeCtrl.h"
 #include "discs/burn/BurnerShell.h"
+#include "discs/burn/DriveWatcher.h"
 #include "discs/burn/LibburnRecorder.h"
 #include "engine/RunGlobals.h"
 #include "platform/messages/MessageBox.h"
@@ -42,6 +45,8 @@ CDataBurner::CDataBurner(QWidget* parent)
     EnableLayoutButtons(false);
     g_pDataBurner = this;
     g_pDataDiscBurner = this;
+    m_watcher = new CDriveWatcher(this);
+    connect(m_watcher, &CDriveWatcher::changed, this, [this] { OnDeviceChange(); });
     m_driveList = std::make_unique<CDiscDriveList>(*m_layer);
     m_driveList->StartScan(
         [this](intptr_t, std::vector<CDDVDINFO>* drives) {
@@ -49,13 +54,17 @@ CDataBurner::CDataBurner(QWidget* parent)
                 this, [this, drives] { OnDriveListReady(drives); }, Qt::QueuedConnection);
         },
         0, m_interfaceType, true);
+    if (parent) {
+        m_closeWatched = parent->window();
+        m_closeWatched->installEventFilter(this);
+    }
 }
 
 CDataBurner::~CDataBurner()
 {
     m_driveList->Stop();
     m_driveList.reset();
-    m_process.Join();
+    StopBurnAndWait();
     CloseImportGrabber();
     if (g_pDataBurner == this) g_pDataBurner = nullptr;
     if (g_pDataDiscBurner == this) g_pDataDiscBurner = nullptr;
@@ -149,10 +158,7 @@ void CDataBurner::BuildControls()
     connect(remove, &QPushButton::clicked, this, [this] { OnRemove(); });
     connect(removeAll, &QPushButton::clicked, this, [this] { OnRemoveAll(); });
     connect(options, &QPushButton::clicked, this, [this] { OnOptions(); });
-    connect(m_driveCombo, &QComboBox::activated, this, [this](int index) {
-        WriteProfileInt(kDataBurnerSection, QStringLiteral("LastBurnerSel"), index);
-        RefreshDevice();
-    });
+    connect(m_driveCombo, &QComboBox::activated, this, [this](int index) { OnTargetChosen(index); });
     m_tree->SetDropSink(&m_dropSink);
 }
 
@@ -173,15 +179,75 @@ void CDataBurner::EnableLayoutButtons(bool enable)
 
 void CDataBurner::OnDriveListReady(std::vector<CDDVDINFO>* drives)
 {
-    m_driveCombo->clear();
     m_drives = drives;
     if (drives->empty()) ShowMessageId(355, Msg::Ok | Msg::IconError);
-    for (const CDDVDINFO& d : *drives)
-        m_driveCombo->addItem(QStringLiteral("%1 %2").arg(d.idTextB, d.idTextA));
     const int last = GetProfileInt(kDataBurnerSection, QStringLiteral("LastBurnerSel"), 0);
-    if (!drives->empty())
-        m_driveCombo->setCurrentIndex(last >= 0 && last < int(drives->size()) ? last : 0);
+    FillTargetCombo(*m_driveCombo, *drives, last >= 0 && last < int(drives->size()) ? last : 0);
+    m_targetIndex = m_driveCombo->currentIndex();
+    WatchTargets();
     RefreshDevice();
+    UpdateBurnButton();
+}
+
+void CDataBurner::WatchTargets()
+{
+    QStringList addresses;
+    if (m_drives)
+        for (const CDDVDINFO& d : *m_drives) addresses << d.address.name;
+    m_watcher->Watch(addresses);
+}
+
+void CDataBurner::OnDeviceChange()
+{
+    // The burn's own writes (watched anew after it), or the import question is open.
+    if (m_burning || m_process.IsRunning() || m_askingImport) return;
+    CloseImportGrabber();  // it held the disc that was there before
+    m_needsCheck = true;
+    RefreshDevice();
+}
+
+void CDataBurner::OnTargetChosen(int index)
+{
+    if (IsImageFileRow(*m_driveCombo, index)) {
+        const QString chosen = m_chooseImageFile
+                                   ? m_chooseImageFile()
+                                   : QFileDialog::getSaveFileName(
+                                         this, ImageFileRowText(), QString(),
+                                         QStringLiteral("Disc image (*.iso);;All files (*)"));
+        if (chosen.isEmpty()) {
+            m_driveCombo->setCurrentIndex(m_targetIndex);
+            return;
+        }
+        const QString path = ImageFilePath(chosen, QStringLiteral(".iso"));
+        index = AddImageFileTarget(*m_driveList, *m_driveCombo, path, m_targetIndex);
+        if (index < 0) {
+            ShowMessage(QStringLiteral("The image file %1 cannot be written.").arg(path),
+                        Msg::Ok | Msg::IconError);
+            return;
+        }
+    } else {
+        WriteProfileInt(kDataBurnerSection, QStringLiteral("LastBurnerSel"), index);
+    }
+    WatchTargets();
+    // Another target: its disc is checked (and a session on it offered for import) again.
+    if (index != m_targetIndex) m_needsCheck = true;
+    m_targetIndex = index;
+    RefreshDevice();
+    UpdateBurnButton();
+}
+
+void CDataBurner::UpdateBurnButton()
+{
+    // While burning, Burn Disc cancels; otherwise it needs a drive or an image file.
+    const int index = m_driveCombo->currentIndex();
+    const bool target = m_drives && index >= 0 && index < int(m_drives->size());
+    m_burnButton->setEnabled(m_burning || target);
+    if (!target && !m_burning)
+        m_discText->setText(
+            m_drives && m_drives->empty()
+                ? QStringLiteral("No disc recorder was found: choose \"%1\" to burn a disc image.")
+                      .arg(ImageFileRowText())
+                : QStringLiteral("Choose a disc recorder or \"%1\".").arg(ImageFileRowText()));
 }
 
 void CDataBurner::RefreshDevice()
@@ -219,9 +285,11 @@ void CDataBurner::RefreshDevice()
     if (!m_needsCheck) return;
     if (CheckMedia() == 1 && OpenImportGrabber()) {
         CImportSession dialog(m_drive, ReadSessionTracks(m_importGrabber->Drive(), m_drive), this);
+        m_askingImport = true;  // a device change meanwhile asks no second time
         const int row = m_runImportDialog
                             ? m_runImportDialog(dialog)
                             : (dialog.exec() == QDialog::Accepted ? dialog.Result() : -1);
+        m_askingImport = false;
         if (row > 0) {
             m_importTrack = dialog.TrackOfRow(row);
             m_createPending = true;
@@ -326,7 +394,7 @@ void CDataBurner::OnOptions()
 void CDataBurner::closeEvent(QCloseEvent* event)
 {
     // The burning thread reads this window's drive record and layout until it ends.
-    if (m_burning || m_process.IsRunning()) {
+    if (!ConfirmCloseDuringBurn()) {
         event->ignore();
         return;
     }

@@ -1,7 +1,8 @@
 // dialogs/burn/DataBurner.h — CDataBurner, the modeless "Data Disc Burner" window: a recorder,
 // a disc label, the layout tree with its sizes and counts, the options, the import of a
 // session already on the disc, and the burn on a worker thread. While the burning thread lives
-// the layout stays unedited and Close is refused; Burn Disc then cancels. Every burn ends with
+// the layout stays unedited and Burn Disc cancels; closing the window or the program's main
+// window then asks whether to stop the burn, and the window goes once its thread has ended. Every burn ends with
 // one report: string 119 when done, string 122 when cancelled, its error status when it failed.
 #pragma once
 #include "ImportSession.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class CDriveWatcher;
 class LibburnGrabber;
 class LibburnRecorderLayer;
 class QComboBox;
@@ -35,7 +37,8 @@ public:
 
     // A dropped file or folder, added under the target folder.
     bool AddFolder(const QString& path);
-    void OnDeviceChange() { RefreshDevice(); }
+    // A disc inserted, removed or written meanwhile: the media are read and checked again.
+    void OnDeviceChange();
     void RefreshDevice();
     int CheckMedia();
     void UpdateInfo(bool recount);
@@ -70,19 +73,33 @@ public:
     std::function<QStringList()> m_chooseFiles;
     std::function<QString()> m_chooseFolder;
     std::function<QString()> m_chooseFolderName;  // empty: cancelled
+    std::function<QString()> m_chooseImageFile;   // "Image file…"; empty: cancelled
 
 signals:
     void burnFinished(int result);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class WindowReport;
+    // While a burn runs: asks whether to stop it; on yes stops it and waits for its thread.
+    // True when nothing burns any more.
+    bool ConfirmCloseDuringBurn();
+    // Cancels a running burn (a question it waits on answers no) and joins its thread.
+    void StopBurnAndWait();
     void BuildControls();
     void LoadSettings();
     void EnableLayoutButtons(bool enable);
     void OnDriveListReady(std::vector<CDDVDINFO>* drives);
+    // A row of the target combo chosen: a drive, or "Image file…" (which asks for the file).
+    void OnTargetChosen(int index);
+    // Burn Disc works with a target (and cancels while burning); without one the disc text
+    // says what to choose.
+    void UpdateBurnButton();
+    // Watches the listed drives and image files from their state now.
+    void WatchTargets();
     bool OpenImportGrabber();
     void CloseImportGrabber();
     QTreeWidgetItem* InsertLayoutItem(DiscLayout::Node node, QTreeWidgetItem* parent, int64_t& size,
@@ -110,8 +127,10 @@ private:
     int m_burnMode = 0;
     bool m_keepOpen = true, m_sort = false, m_opc = false, m_joliet = false;
     int m_interfaceType = 2;
+    int m_targetIndex = -1;  // the combo row last chosen
     bool m_needsCheck = true, m_createPending = true, m_imageBuilt = false;
     bool m_burning = false, m_addingFolder = false;
+    bool m_askingImport = false;  // the session import question is open
 
     // Tune-library tracks and files dropped on the layout tree arrive through its drop sink.
     class LibraryDropSink final : public ILayoutDropSink {
@@ -134,6 +153,8 @@ private:
     QPushButton* m_burnButton = nullptr;
     QPushButton* m_closeButton = nullptr;
     std::vector<QPushButton*> m_layoutButtons;
+    QObject* m_closeWatched = nullptr;  // the top-level window whose closing asks first
+    CDriveWatcher* m_watcher = nullptr;
 };
 
 // The open data disc burner window, or null (g_pDataBurner holds the same window).

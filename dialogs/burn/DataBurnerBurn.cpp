@@ -2,6 +2,8 @@
 // the GUI thread, the cancel and the end.
 #include "DataBurner.h"
 
+#include "BurnWindowLink.h"
+
 #include "NewTreeCtrl.h"
 #include "discs/burn/BurnerShell.h"
 #include "engine/RunGlobals.h"
@@ -11,56 +13,43 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 
 namespace {
 constexpr int kCancelWaitMs = 5000;
 }  // namespace
 
-namespace {
-// A sent message: the burning thread waits for the window; the window's own thread (Start's
-// first status) calls straight through.
-Qt::ConnectionType DataBurnerSentConnection(const QObject* window)
-{
-    return QThread::currentThread() == window->thread() ? Qt::DirectConnection
-                                                        : Qt::BlockingQueuedConnection;
-}
-}  // namespace
-
-// The thread's reports as calls on the window's thread: statuses, percentages and the question
-// wait for the window (sent), the end is posted. No lock is held across any of them.
+// The thread's reports as calls on the window's thread, all posted: the window never waits for
+// the thread. The exclusive-access question waits on the thread's side for the answer.
 class CDataBurner::WindowReport final : public IDataBurnReport {
 public:
-    explicit WindowReport(CDataBurner* window) : m_window(window) {}
+    explicit WindowReport(CDataBurner* window) : m_window(window), m_link(window) {}
     void Status(int level, const QString& text) override
     {
-        QMetaObject::invokeMethod(
-            m_window, [=, this] { m_window->OnStatus(level, text); },
-            DataBurnerSentConnection(m_window));
+        CDataBurner* window = m_window;
+        m_link.Post([=] { window->OnStatus(level, text); });
     }
     void Percent(int percent) override
     {
-        QMetaObject::invokeMethod(
-            m_window, [=, this] { m_window->OnPercent(percent); },
-            DataBurnerSentConnection(m_window));
+        CDataBurner* window = m_window;
+        m_link.Post([=] { window->OnPercent(percent); });
     }
     void Finished(int result) override
     {
-        QMetaObject::invokeMethod(
-            m_window, [=, this] { m_window->OnBurnFinished(result); }, Qt::QueuedConnection);
+        CDataBurner* window = m_window;
+        m_link.Post([=] { window->OnBurnFinished(result); });
     }
     bool AskNonExclusive() override
     {
-        int answer = Msg::IdNo;
-        QMetaObject::invokeMethod(
-            m_window, [&answer] { answer = ShowMessageId(245, Msg::YesNo | Msg::IconWarning); },
-            DataBurnerSentConnection(m_window));
-        return answer == Msg::IdYes;
+        return m_link.Ask(
+            [] { return ShowMessageId(245, Msg::YesNo | Msg::IconWarning) == Msg::IdYes; });
     }
+    // The window goes: a question waiting answers no.
+    void Abandon() { m_link.Abandon(); }
 
 private:
     CDataBurner* m_window;
+    BurnWindowLink m_link;
 };
 
 bool CDataBurner::OnBurn()
@@ -84,6 +73,14 @@ bool CDataBurner::OnBurn()
                                                full > available ? full - available : 0u, required);
         if (ShowMessage(text, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes) return false;
     }
+    // A disc that holds data and no session of it in the layout: the burn writes over the data
+    // (or hides it behind a new session). Only on purpose.
+    if (!m_drive.blank && m_drive.usedSpace > 0 && !m_layout.HasImport() &&
+        ShowMessage(QStringLiteral("The disc holds data, and the layout does not take in its "
+                                   "session: the burn will overwrite or hide that data. Burn "
+                                   "anyway?"),
+                    Msg::YesNo | Msg::IconWarning) != Msg::IdYes)
+        return false;
     const bool supported[] = {m_drive.tao, m_drive.sao, m_drive.daoPq, m_drive.daoRawPw};
     if (m_burnMode < 0 || m_burnMode > 3 || !supported[m_burnMode]) {
         ShowMessageId(520, Msg::Ok | Msg::IconError);
@@ -129,6 +126,42 @@ void CDataBurner::CancelBurning()
     });
 }
 
+void CDataBurner::StopBurnAndWait()
+{
+    if (m_report) m_report->Abandon();
+    if (m_process.IsRunning()) {
+        g_bAbort = 1;
+        m_process.Cancel();
+    }
+    m_process.Join();
+    m_report.reset();
+    if (!m_burning) return;
+    // The end the thread posted is not delivered any more: the window ends the burn itself.
+    m_burning = false;
+    BurnerShell().CloseProgressDlg();
+    EnableLayoutButtons(true);
+    m_closeButton->setEnabled(true);
+}
+
+bool CDataBurner::ConfirmCloseDuringBurn()
+{
+    if (!m_burning && !m_process.IsRunning()) return true;
+    if (!AskStopBurnToClose()) return false;
+    StopBurnAndWait();
+    return true;
+}
+
+bool CDataBurner::eventFilter(QObject* watched, QEvent* event)
+{
+    // The program's main window closing closes this window with it: a running burn is stopped
+    // first, or the program stays open.
+    if (event->type() == QEvent::Close && watched == m_closeWatched && !ConfirmCloseDuringBurn()) {
+        event->ignore();
+        return true;
+    }
+    return CFancyDialog::eventFilter(watched, event);
+}
+
 void CDataBurner::OnStatus(int level, const QString& text)
 {
     BurnerShell().AddDebugText(text);
@@ -143,6 +176,7 @@ void CDataBurner::OnPercent(int percent)
 
 void CDataBurner::OnBurnFinished(int result)
 {
+    if (!m_burning) return;  // a burn stopped for closing has been ended already
     m_process.Join();
     m_report.reset();
     m_burning = false;
@@ -158,5 +192,6 @@ void CDataBurner::OnBurnFinished(int result)
     }
     EnableLayoutButtons(true);
     m_closeButton->setEnabled(true);
+    WatchTargets();  // the burn's own writes are no device change
     emit burnFinished(result);
 }

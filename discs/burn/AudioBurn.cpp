@@ -32,6 +32,8 @@ private:
     bool WriteDiscAtOnce();
     bool WriteSessionAtOnce();
     bool WriteTrackAtOnce();
+    // False, after the cancelled text, once the burn is cancelled.
+    bool NotCancelled();
     void SendStatus(const QString& text) { m_report.Status(IAudioBurnReport::kStatus, text, 0); }
     void SendStatusId(int id) { SendStatus(LoadStringId(id)); }
     void SendError(const QString& text, int param = 0)
@@ -60,14 +62,21 @@ void AudioBurnRun::Run()
         m_report.Finished(1);
         return;
     }
-    const bool ok = Prepare() && Write();
+    m_job.event->AttachGrabber(m_grabber.get());
+    const bool ok = Prepare() && NotCancelled() && Write() && NotCancelled();
     if (ok) {
         SendStatusId(243);
         SendStatusId(244);
         m_grabber->Eject();
     }
-    m_grabber.reset();  // released before the window hears the end
+    m_job.event->AttachGrabber(nullptr);  // no Cancel reaches the drive once it is released
+    m_grabber.reset();                    // released before the window hears the end
     m_report.Finished(ok ? 0 : 1);
+}
+
+bool AudioBurnRun::NotCancelled()
+{
+    return !m_job.event->Cancelled() || Fail(QStringLiteral("Burning cancelled!"));
 }
 
 bool AudioBurnRun::OpenDrive()
@@ -207,6 +216,7 @@ bool AudioBurnRun::WriteDiscAtOnce()
                               int(s0.code), int(s0.status), s0.text.toLocal8Bit().constData()));
     m_report.ReadyToWrite();
     m_job.event->Wait();
+    if (!NotCancelled()) return false;
     const bool raw = m_job.burnMode == kBurnDaoRawPw;
     const RecorderStatus s = m_grabber->DiscAtOnce(Tracks(), raw, Progress());
     if (s.ok()) return true;
@@ -223,6 +233,7 @@ bool AudioBurnRun::WriteSessionAtOnce()
     AnnounceTracks();
     m_report.ReadyToWrite();
     m_job.event->Wait();
+    if (!NotCancelled()) return false;
     const RecorderStatus s = m_grabber->SessionAtOnce(Tracks(), Progress());
     if (s.ok()) return true;
     return Fail(AudioBurnFailureText(
@@ -232,6 +243,7 @@ bool AudioBurnRun::WriteSessionAtOnce()
 bool AudioBurnRun::WriteTrackAtOnce()
 {
     for (const AUDIOCDTRACK& t : m_job.tracks) {
+        if (!NotCancelled()) return false;
         SendStatus(FormatString1(LoadStringId(246), FileTitleOf(t.wavePath)));
         const RecorderStatus s = m_grabber->TrackAtOnce({t.wavePath}, m_job.gapFrames, Progress());
         if (!s.ok())
@@ -258,7 +270,31 @@ void BurnEvent::Set()
 void BurnEvent::Wait()
 {
     std::unique_lock<std::mutex> guard(m_lock);
-    m_changed.wait(guard, [this] { return m_set; });
+    m_changed.wait(guard, [this] { return m_set || m_cancelled; });
+}
+
+void BurnEvent::Cancel()
+{
+    {
+        // Held across the grabber's Cancel: the thread cannot release the drive meanwhile.
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_cancelled = true;
+        if (m_grabber) m_grabber->Cancel();
+    }
+    m_changed.notify_all();
+}
+
+bool BurnEvent::Cancelled()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_cancelled;
+}
+
+void BurnEvent::AttachGrabber(IDiscGrabber* grabber)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_grabber = grabber;
+    if (m_grabber && m_cancelled) m_grabber->Cancel();
 }
 
 bool BurnEvent::IsSet()

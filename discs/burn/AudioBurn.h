@@ -2,7 +2,7 @@
 // job the window fills, what the burning thread reports, and the thread's body. The thread
 // copies the job at its start, opens the drive, checks it, sets speeds and writes the tracks
 // in disc-at-once (with or without CD-Text), session-at-once or track-at-once. Every end is
-// exactly one Finished report: 0 after a completed burn, 1 after any failure.
+// exactly one Finished report: 0 after a completed burn, 1 after any failure or a cancel.
 #pragma once
 #include "DiscDriveList.h"
 
@@ -20,17 +20,25 @@ struct AUDIOCDTRACK {
     int32_t seconds = 0;
 };
 
-// A manual-reset event: the window sets it when it has shown the writing text.
+// A manual-reset event: the window sets it when it has shown the writing text. It also carries
+// the burn's cancel, which any thread may call: a Wait returns, the thread stops before its
+// next step, and the write of the grabber the thread has attached fails.
 class BurnEvent {
 public:
     void Set();
     void Wait();
     bool IsSet();
+    void Cancel();
+    bool Cancelled();
+    // The burning thread's open drive (null when released), for Cancel.
+    void AttachGrabber(IDiscGrabber* grabber);
 
 private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_set = false;
+    bool m_cancelled = false;
+    IDiscGrabber* m_grabber = nullptr;
 };
 
 enum AudioBurnMode { kBurnDaoPq = 0, kBurnDaoRawPw = 1, kBurnTao = 2, kBurnSao = 3 };

@@ -1,6 +1,8 @@
 // discs/burn/DiscDriveList.cpp — the drive scan, one drive's query and the speed probing.
 #include "DiscDriveList.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -187,6 +189,7 @@ bool CDiscDriveList::QueryDrive(size_t index)
     RecorderStatus status;
     std::unique_ptr<IDiscGrabber> grabber = m_layer.Open(info.address, false, status);
     if (!grabber) return false;
+    info.isImageFile = !ImageFilePathOf(info.address.name).isEmpty();
     grabber->DeviceInfo(info.idTextA, info.idTextB);
     info.volumeLabel = grabber->VolumeLabel();
     info.mediaCode = grabber->MediaCode();
@@ -224,4 +227,23 @@ bool CDiscDriveList::QueryDrive(size_t index)
     ProbeSpeeds(m_layer, info.writeSpeeds, info, false);
     ProbeSpeeds(m_layer, info.readSpeeds, info, true);
     return true;
+}
+
+int CDiscDriveList::AddDrive(const RecorderAddress& address)
+{
+    if (m_thread.joinable()) m_thread.join();  // the scan has reported: it ends at once
+    CDDVDINFO info;
+    info.address = address;
+    m_drives.push_back(info);
+    if (QueryDrive(m_drives.size() - 1)) return int(m_drives.size() - 1);
+    m_drives.pop_back();
+    return -1;
+}
+
+QString ImageFilePathOf(const QString& address)
+{
+    for (const char* prefix : {kImageFileAddressPrefix, kCueBinAddressPrefix})
+        if (address.startsWith(QLatin1String(prefix)))
+            return address.mid(qsizetype(std::strlen(prefix)));
+    return {};
 }

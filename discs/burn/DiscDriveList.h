@@ -38,7 +38,15 @@ struct CDDVDINFO {
     int32_t nwa = 0;
     bool nwaValid = false;
     bool isCd = false, isDvd = false, isBd = false;
+    bool isImageFile = false;  // a "stdio:" image file the user chose, not a drive
 };
+
+// The address prefixes of image files written as drives: a data image through libburn's stdio:
+// drive, an audio CD image as a cue sheet and its raw bin file (CueBinImage.h).
+inline constexpr char kImageFileAddressPrefix[] = "stdio:";
+inline constexpr char kCueBinAddressPrefix[] = "cuebin:";
+// The image file of an image address; empty for a drive.
+QString ImageFilePathOf(const QString& address);
 
 // The media name of a code; empty for a code the table lacks (the name then stays as it was).
 QString MediaNameOf(int mediaCode);
@@ -68,6 +76,9 @@ public:
     // Refreshes the record at index from its drive; false past the end or when it cannot be
     // opened (the record then keeps its contents). GUI thread, after the scan reported.
     bool QueryDrive(size_t index);
+    // Adds a drive after the scan (an image file the user chose) and queries it; its index,
+    // or -1 when it cannot be opened (nothing is added). GUI thread, after the scan reported.
+    int AddDrive(const RecorderAddress& address);
     void Stop() { m_stop = true; }
     std::vector<CDDVDINFO>& Drives() { return m_drives; }
 

@@ -92,9 +92,13 @@ public:
                                       const RecorderProgress& progress) = 0;
     virtual RecorderStatus SessionAtOnce(const std::vector<RecorderAudioTrack>& tracks,
                                          const RecorderProgress& progress) = 0;
-    // One track, session left open, preceded by gapFrames of silence when not the first.
+    // One track of the track-at-once session being written, preceded by gapFrames of silence
+    // when not the first. All tracks until CloseSession belong to one session; a recorder that
+    // writes a session in one go (libburn) takes the track here and writes at CloseSession.
     virtual RecorderStatus TrackAtOnce(const RecorderAudioTrack& track, int gapFrames,
                                        const RecorderProgress& progress) = 0;
+    // Ends the track-at-once session: writes what is pending and closes the session and the
+    // disc, so players see every track. Nothing pending: nothing to do.
     virtual RecorderStatus CloseSession() = 0;
     virtual RecorderStatus Eject() = 0;
     // Asks a running write to stop; the write then fails. Any thread.

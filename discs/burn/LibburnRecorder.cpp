@@ -504,7 +504,7 @@ RecorderStatus LibburnGrabber::WriteAudio(const std::vector<RecorderAudioTrack>&
     for (const RecorderAudioTrack& t : tracks) {
         burn::burn_track* track = burn::burn_track_create();
         burn::burn_track_define_data(track, 0, 0, 1, BURN_AUDIO);
-        if (gapFrames > 0 && m_tracksWritten > 0)
+        if (gapFrames > 0 && (m_tracksWritten > 0 || &t != &tracks.front()))
             burn::burn_track_set_pregap_size(track, gapFrames, 0);
         burn::burn_source* source = MakeWaveTrackSource(t.wavePath);
         if (!source || burn::burn_track_set_source(track, source) != burn::BURN_SOURCE_OK)
@@ -522,7 +522,7 @@ RecorderStatus LibburnGrabber::WriteAudio(const std::vector<RecorderAudioTrack>&
         burn::burn_write_opts_set_multi(opts, multi ? 1 : 0);
         if (burn::burn_write_opts_set_write_type(
                 opts, sao ? burn::BURN_WRITE_SAO : burn::BURN_WRITE_TAO,
-                sao ? burn::BURN_BLOCK_SAO : burn::BURN_BLOCK_RAW0) != 1)
+                sao ? burn::BURN_BLOCK_SAO : burn::BURN_BLOCK_MODE1) != 1)
             status = LibburnFailure(9, QStringLiteral("write mode refused"));
         else
             status = WriteDisc(opts, disc, progress);
@@ -549,13 +549,24 @@ RecorderStatus LibburnGrabber::SessionAtOnce(const std::vector<RecorderAudioTrac
 RecorderStatus LibburnGrabber::TrackAtOnce(const RecorderAudioTrack& track, int gapFrames,
                                            const RecorderProgress& progress)
 {
-    return WriteAudio({track}, false, false, true, gapFrames, progress);
+    // libburn writes a session in one go: a track written alone would be a session of its own.
+    // The track is checked now and written with the others when the session closes.
+    burn::burn_source* source = MakeWaveTrackSource(track.wavePath);
+    if (!source) return RecorderStatus::Failed(7, QStringLiteral("cannot read ") + track.wavePath);
+    burn::burn_source_free(source);
+    m_taoTracks.push_back(track);
+    m_taoGapFrames = gapFrames;
+    m_taoProgress = progress;
+    return {};
 }
 
 RecorderStatus LibburnGrabber::CloseSession()
 {
-    // libburn closes each TAO track's session as it writes; a last empty write is not needed.
-    return {};
+    if (m_taoTracks.empty()) return {};
+    const std::vector<RecorderAudioTrack> tracks = std::move(m_taoTracks);
+    m_taoTracks.clear();
+    // "multi" off: libburn closes the session and the disc after the last track.
+    return WriteAudio(tracks, false, false, false, m_taoGapFrames, m_taoProgress);
 }
 
 RecorderStatus LibburnGrabber::Eject()

@@ -2,7 +2,8 @@
 // burn_drive_scan, 2 and 3 by the names /dev/sr*; the test drives of BurnService join each.
 // A grabber holds one grabbed drive (burn_drive_scan_and_grab) and releases it when destroyed.
 // Media codes come from libburn's profiles; the volume label is the ISO volume ID of the disc.
-// Audio: TAO becomes libburn's TAO, disc-at-once and session-at-once its SAO; CD-Text goes
+// Audio: TAO becomes libburn's TAO (the tracks gathered until CloseSession, then written as one
+// closed session), disc-at-once and session-at-once its SAO; CD-Text goes
 // into the session as ISO-8859-1 titles and performers (an item that does not fit stays empty).
 #pragma once
 #include "DiscRecorder.h"
@@ -95,6 +96,10 @@ private:
     CdTextItems m_cdText;
     bool m_cdTextSet = false;
     int m_tracksWritten = 0;
+    // The track-at-once session in the making: its tracks, gap and progress.
+    std::vector<RecorderAudioTrack> m_taoTracks;
+    int m_taoGapFrames = 0;
+    RecorderProgress m_taoProgress;
 };
 
 class LibburnRecorderLayer final : public IDiscRecorderLayer {

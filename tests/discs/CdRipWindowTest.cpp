@@ -29,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -467,4 +468,73 @@ TEST(CdRipWindow, NoSelectionAndAnEditedEmptyOrColonNameAreHandled)
     w.window->TrackList()->topLevelItem(0)->setText(0, QString());
     w.window->TrackList()->topLevelItem(1)->setText(0, QStringLiteral("a:b"));
     EXPECT_EQ(w.Names().mid(0, 2), (QStringList{"01 Track", "a_b"}));
+}
+
+TEST(CdRipWindow, LongNamesAreCutToTheFileSystemsBytesAtACharacterBoundary)
+{
+    RipWindow w;
+    // 300 three-byte characters: 900 bytes, far within 512 UTF-16 characters. An odd start of
+    // two one-byte characters places the 255-byte limit inside a character.
+    const QString title = QStringLiteral("ab") + QString(300, QChar(0x4E2D));
+    w.window->TrackList()->topLevelItem(0)->setText(0, title);
+    w.window->DiskTitleEdit()->setText(QString(200, QChar(0x00E9)));
+    w.window->UseDiskNamesCheck()->setChecked(true);
+    TestMessages().Answer({Msg::IdYes});  // create the folder
+    w.Select({0});
+    w.window->OnRip();
+    EXPECT_EQ(w.window->StatusText()->text(), QStringLiteral("Done"));
+    ASSERT_EQ(w.window->RippedFiles().size(), 1);
+    const QFileInfo file(w.window->RippedFiles().first());
+    EXPECT_TRUE(file.isFile());
+    const QByteArray name = file.fileName().toUtf8();
+    EXPECT_LE(name.size(), 255);
+    EXPECT_EQ(file.fileName(), QStringLiteral("ab") + QString(83, QChar(0x4E2D)) + ".wav");
+    EXPECT_EQ(file.dir().dirName(), QString(127, QChar(0x00E9)));
+    EXPECT_EQ(DataBytes(file.filePath()), w.image.TrackBytes(1));
+}
+
+TEST(CdRipWindow, WithoutADriveTheWindowSaysWhyAndOffersNothingThatCannotWork)
+{
+    SetCdImageDrivesForTests({});
+    if (!ListCdDrives().empty()) GTEST_SKIP() << "this machine has a CD drive";
+    TestMessages().Clear();
+    auto* window = new CCDRip;
+    window->show();
+    EXPECT_EQ(TestMessages().Texts(),
+              std::vector<QString>{QStringLiteral("ERROR: Could not find any CD Drives in the system. ")});
+    EXPECT_EQ(window->StatusText()->text(),
+              QStringLiteral("No CD drive was found: there is no disc to play, look up or rip."));
+    for (const char* name : {"Rip Tracks", "CDDB Lookup"}) {
+        bool found = false;
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String(name)) {
+                found = true;
+                EXPECT_FALSE(b->isEnabled()) << name;
+            }
+        EXPECT_TRUE(found) << name;
+    }
+    delete window;
+}
+
+TEST(CdRipWindow, CancelEndsALookupOfADrippingServerAndTheWindowStaysResponsive)
+{
+    RipWindow w;
+    std::unique_ptr<CddbTestServer> server = CddbTestServer::Dripping(200);
+    w.UseCddb(server->Port());
+    // The lookup's deadline (10 s) lies beyond the Cancel: only Cancel ends it early.
+    // The window handles events while the server drips: the click arrives during the lookup.
+    bool clicked = false;
+    QTimer::singleShot(600, w.window, [&] {
+        EXPECT_EQ(w.window->LookupButton()->text(), QStringLiteral("Cancel"));
+        clicked = true;
+        w.window->LookupButton()->click();
+    });
+    const QStringList names = w.Names();
+    TestMessages().Clear();
+    EXPECT_FALSE(w.window->CddbLookup());
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(w.window->StatusText()->text(), QStringLiteral("Canceled"));
+    EXPECT_EQ(w.window->LookupButton()->text(), QStringLiteral("CDDB Lookup"));
+    EXPECT_EQ(w.Names(), names);
+    EXPECT_TRUE(TestMessages().Texts().empty());
 }

@@ -1,6 +1,6 @@
-// tests/discs/CddbClientTest.cpp — CDDB through libcddb against the test's own HTTP server on
-// 127.0.0.1: the query the image's layout gives, matches of every kind, text encodings,
-// failures (refused, silent), the proxy, and the server list.
+// tests/discs/CddbClientTest.cpp — CDDB against the test's own HTTP server on 127.0.0.1: the
+// query the image's layout gives, matches of every kind, text encodings, failures (refused,
+// silent, dripping, flooding), capped fields, the proxy, and the server list.
 #include "discs/CddbClient.h"
 #include "tests/discs/CddbFixture.h"
 #include "tests/discs/CddbTestServer.h"
@@ -12,7 +12,7 @@
 namespace {
 
 // The calling thread under a UTF-8 locale, as the program runs on a UTF-8 desktop: the locale
-// under which libcddb by itself refuses a reply that is not UTF-8.
+// under which a reply that is not UTF-8 must still be read (as Windows-1252).
 class CddbUtf8Thread {
 public:
     CddbUtf8Thread()
@@ -170,7 +170,7 @@ TEST(CddbClient, MatchesAndRecordsGiveArtistTitleGenreAndTitlesByTrack)
     }
 }
 
-TEST(CddbClient, FailuresGiveLibcddbsText)
+TEST(CddbClient, FailuresGiveAText)
 {
     CddbDisc disc;
     QString error;
@@ -184,6 +184,56 @@ TEST(CddbClient, FailuresGiveLibcddbsText)
               CddbResult::Failed);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(silent.Commands().size(), 1);
+}
+
+TEST(CddbClient, ADrippingServerEndsAtTheLookupsDeadline)
+{
+    // A line every 300 ms: each within any per-line timeout, the whole never ending.
+    std::unique_ptr<CddbTestServer> server = CddbTestServer::Dripping(300);
+    CddbSettings settings = LocalCddb(server->Port());
+    settings.timeoutSeconds = 1;
+    CddbDisc disc;
+    QString error;
+    EXPECT_EQ(CddbQueryDisc(settings, TestImageToc(), disc, error), CddbResult::Failed);
+    EXPECT_EQ(error, "The CDDB server did not answer in time.");
+}
+
+TEST(CddbClient, RepliesAndFieldsAreCapped)
+{
+    struct Case {
+        const char* name;
+        QByteArray read;
+        CddbResult result;
+        QString title;
+        QString error;
+    };
+    const QByteArray huge(8'000'000, 'T');
+    const QByteArray long1(100'000, 'a');
+    const Case cases[] = {
+        // An 8,000,000-character title: the reply is refused, the match's names stand.
+        {"flood", ReadReply("rock", XmcdRecord("Band / " + huge, {})), CddbResult::Found,
+         "Album", {}},
+        // 100,000 characters in a reply under the cap: DTITLE keeps its first 256 characters,
+        // "Band / " and 249 of the title.
+        {"long field", ReadReply("rock", XmcdRecord("Band / " + long1, {{0, long1}})),
+         CddbResult::Found, QString(kCddbMaxFieldChars - 7, QLatin1Char('a')), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CddbTestServer server(Answers(ExactMatch("rock", "Band / Album"), c.read));
+        CddbDisc disc;
+        QString error;
+        EXPECT_EQ(CddbQueryDisc(LocalCddb(server.Port()), TestImageToc(), disc, error), c.result);
+        EXPECT_EQ(disc.title, c.title);
+        EXPECT_EQ(disc.artist, "Band");
+        for (const QString& t : disc.trackTitles) EXPECT_LE(t.size(), kCddbMaxFieldChars);
+    }
+    // A track number beyond the disc is ignored, never indexes anything.
+    CddbDisc disc;
+    QString error;
+    ASSERT_TRUE(CddbParseReadReply(ReadReply("rock", XmcdRecord("A / B", {{0, "x"}, {7, "y"}, {-1, "z"}})),
+                                   3, disc, error));
+    EXPECT_EQ(disc.trackTitles, (std::vector<QString>{"x", "", ""}));
 }
 
 TEST(CddbClient, ThroughTheProxyTheRequestNamesTheWholeUrl)
@@ -251,4 +301,16 @@ TEST(CddbClient, TextThatIsNotUtf8IsReadAsWindows1252)
                        "ber \x80"),
               QStringLiteral("Über €"));
     EXPECT_EQ(CddbText(nullptr), QString());
+}
+
+TEST(CddbClient, AQueryLineThatIsNoMatchLeavesTheMatchEmpty)
+{
+    // Found by fuzzing: the fields of a refused line went into the match all the same.
+    CddbMatch match;
+    QString error;
+    EXPECT_EQ(CddbParseQueryReply(QByteArray("200 r0 r\0ck000203 Banum\r\n", 26), match, error),
+              CddbResult::Failed);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(match.category.isEmpty());
+    EXPECT_TRUE(match.discId.isEmpty());
 }

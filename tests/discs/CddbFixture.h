@@ -1,6 +1,6 @@
-// tests/discs/CddbFixture.h — CDDB answers for the test server: full xmcd records (libcddb
-// takes titles only from a record whose comment block has the frame offsets, the disc length
-// and the revision) and the query replies, for the disc image of CdImageFixture.h.
+// tests/discs/CddbFixture.h — CDDB answers for the test server: full xmcd records (with the
+// comment block of frame offsets, disc length and revision that servers send) and the query
+// replies, for the disc image of CdImageFixture.h.
 #pragma once
 #include "discs/CdAccess.h"
 #include "discs/CddbClient.h"
@@ -12,7 +12,7 @@
 
 // The table of contents of the test image (three tracks, lead-out at frame 150).
 CdToc TestImageToc();
-// The disc id of that table, computed here from the CDDB rule (not by libcddb).
+// The disc id of that table, computed here from the CDDB rule (not by the client).
 QString TestImageDiscId();
 
 // A full xmcd record: DTITLE and the TTITLEn lines given (bytes as they are sent).

@@ -59,6 +59,30 @@ CddbTestServer::~CddbTestServer()
     ::close(m_listener);
 }
 
+std::unique_ptr<CddbTestServer> CddbTestServer::Dripping(int dripMs)
+{
+    auto server = std::make_unique<CddbTestServer>(Answer{}, true);
+    server->m_dripMs.store(dripMs);
+    return server;
+}
+
+void CddbTestServer::Drip(int client)
+{
+    QByteArray next = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n"
+                      "211 Found inexact matches, list follows (until terminating `.')\r\n";
+    for (int line = 0; !m_stop.load(); ++line) {
+        if (::send(client, next.constData(), size_t(next.size()), MSG_NOSIGNAL) <= 0) return;
+        next = "misc 0000000" + QByteArray::number(line % 10) + " Drip / Drop\r\n";
+        for (int waited = 0; waited < m_dripMs && !m_stop.load(); waited += kPollMs) {
+            pollfd p{client, POLLIN, 0};
+            if (::poll(&p, 1, kPollMs) > 0) {
+                char buffer[256];
+                if (::recv(client, buffer, sizeof buffer, 0) <= 0) return;  // the client went
+            }
+        }
+    }
+}
+
 int CddbTestServer::ClosedPort()
 {
     int port = 0;
@@ -108,6 +132,10 @@ void CddbTestServer::Handle(int client)
         std::lock_guard lock(m_mutex);
         m_requestLines.append(QString::fromLatin1(line));
         m_commands.append(command);
+    }
+    if (m_dripMs > 0) {
+        Drip(client);
+        return;
     }
     if (m_silent) {
         while (!m_stop.load()) {

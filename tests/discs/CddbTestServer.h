@@ -1,6 +1,7 @@
 // tests/discs/CddbTestServer.h — a tiny HTTP server of the test's own on 127.0.0.1 that
 // answers CDDB commands from a function, records every request line, and can stay silent
-// (accepts and reads, never answers) to test the client's timeout. It serves on its own
+// (accepts and reads, never answers) or drip (a line at a time, never ending) to test the
+// client's deadline and cancel. It serves on its own
 // thread, since the client blocks the test's thread; it stops when destroyed.
 #pragma once
 #include <QByteArray>
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -19,6 +21,9 @@ public:
     using Answer = std::function<QByteArray(const QString& command)>;
 
     explicit CddbTestServer(Answer answer, bool silent = false);
+    // A server that drips: after the request it sends the HTTP header and then one line of a
+    // CDDB reply every dripMs, never ending it, until the client goes or the server stops.
+    static std::unique_ptr<CddbTestServer> Dripping(int dripMs);
     ~CddbTestServer();
     CddbTestServer(const CddbTestServer&) = delete;
     CddbTestServer& operator=(const CddbTestServer&) = delete;
@@ -35,8 +40,11 @@ private:
     void Serve();
     void Handle(int client);
 
+    void Drip(int client);
+
     Answer m_answer;
     bool m_silent;
+    std::atomic<int> m_dripMs{0};  // set after the serving thread started
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
@@ -88,6 +89,11 @@ TEST_F(CdBurnerTest, NoRecorderShowsString355)
     EXPECT_TRUE(WaitUntil([] { return !TestMessages().Shown().empty(); }, 10000));
     EXPECT_EQ(TestMessages().Texts().front(),
               "ERROR: Could not find any CD recorders in your system. ");
+    // The window says why Burn CD is off.
+    EXPECT_FALSE(window->BurnButton()->isEnabled());
+    EXPECT_EQ(window->DiscText(),
+              QString::fromUtf8("No CD recorder was found: choose \"Image file\u2026\" to burn a CD "
+                                "image."));
 }
 
 TEST_F(CdBurnerTest, RowsTotalsAndLimits)
@@ -257,7 +263,8 @@ TEST_F(CdBurnerTest, FailureAtWriteEndsOnceAndCloseWaits)
                      [&finished](int failed) { finished.push_back(failed); });
     window->show();
     ASSERT_TRUE(window->OnBurn());
-    window->close();  // refused while the burn runs
+    TestMessages().Answer({Msg::IdNo});  // keep burning
+    window->close();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->IsBurning());
     // Set while the thread runs (held in its write), so under the double's lock.
@@ -312,4 +319,75 @@ TEST_F(CdBurnerTest, NoToOverwriteQuestionBurnsNothing)
         TestMessages().Texts().back(),
         "The temporary file " + m_temp + "/Song.wav already exists, do you wish to overwrite it?");
     EXPECT_EQ(QDir(m_temp).entryList(QDir::Files), before);
+}
+
+TEST_F(CdBurnerTest, ClosingTheMainWindowDuringABurnAsksAndStopsTheBurn)
+{
+    auto frame = std::make_unique<QWidget>();
+    auto* window = new CCdBurner(frame.get(), &m_layer);
+    ASSERT_TRUE(WaitUntil([&] { return window->DriveCombo()->count() > 0; }, 10000));
+    window->AddTrackFile(Tone("mono.wav", 1, 22050, 1), "", "");
+    m_layer.holdWrite = true;
+    frame->show();
+    window->show();
+    ASSERT_TRUE(window->OnBurn());
+    // The burning thread is in its write and keeps reporting meanwhile.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const std::string& call : m_layer.Calls())
+                if (call.rfind("TrackAtOnce(", 0) == 0) return true;
+            return false;
+        },
+        20000));
+    TestMessages().Clear();
+    TestMessages().Answer({Msg::IdNo});
+    EXPECT_FALSE(frame->close());
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].startsWith("A disc is being burned."));
+    EXPECT_TRUE(window->IsBurning());
+    TestMessages().Answer({Msg::IdYes});
+    EXPECT_TRUE(frame->close());
+    EXPECT_FALSE(window->IsBurning());
+    EXPECT_FALSE(window->BurnThreadRunning());
+    EXPECT_TRUE(m_layer.cancelled);
+    EXPECT_TRUE(QDir(m_temp).entryList(QDir::Files).isEmpty());
+    frame.reset();  // the program ends: the window goes with its main window
+    EXPECT_EQ(m_layer.Calls().back(), "Release");
+}
+
+TEST_F(CdBurnerTest, WithoutARecorderACueBinImageIsBurned)
+{
+    m_layer.drives.clear();
+    auto window = std::make_unique<CCdBurner>(nullptr, &m_layer);
+    const QString chosen = TestFolder() + "/album";  // ".bin" is added
+    window->m_chooseImageFile = [&] { return chosen; };
+    ASSERT_TRUE(WaitUntil([&] { return window->DriveCombo()->count() > 0; }, 10000));
+    ASSERT_EQ(window->DriveCombo()->count(), 1);
+    EXPECT_FALSE(window->BurnButton()->isEnabled());
+    emit window->DriveCombo()->activated(0);
+    ASSERT_EQ(window->DriveCombo()->count(), 2);
+    EXPECT_EQ(window->DriveCombo()->itemText(0), "Image file " + chosen + ".bin");
+    EXPECT_TRUE(window->BurnButton()->isEnabled());
+    const QString one = Tone("one.wav", 1), half = Tone("half.wav", 0.5);
+    window->AddTrackFile(one, "", "Ann");
+    window->AddTrackFile(half, "", "Bob");
+    window->AddTrackFile(one, "", "Cy");
+    std::vector<int> finished;
+    QObject::connect(window.get(), &CCdBurner::burnFinished,
+                     [&finished](int failed) { finished.push_back(failed); });
+    TestMessages().Clear();
+    ASSERT_TRUE(window->OnBurn());
+    ASSERT_TRUE(WaitUntil([&] { return !finished.empty(); }, 20000));
+    EXPECT_EQ(finished, std::vector<int>{0});
+    // 75 sectors, 37.5 padded to 38, 75; the cue names the bin, the gaps and where tracks start.
+    const QByteArray bin = ReadFileBytes(chosen + ".bin");
+    ASSERT_EQ(bin.size(), (75 + 38 + 75) * 2352);
+    const QByteArray first = ReadFileBytes(one);
+    EXPECT_EQ(bin.left(176400), first.right(176400));
+    EXPECT_EQ(ReadFileBytes(chosen + ".cue"),
+              QByteArray("FILE \"album.bin\" BINARY\r\n"
+                         "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                         "  TRACK 02 AUDIO\r\n    PREGAP 00:02:00\r\n    INDEX 01 00:01:00\r\n"
+                         "  TRACK 03 AUDIO\r\n    PREGAP 00:02:00\r\n    INDEX 01 00:01:38\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(chosen + ".bin.part"));
 }

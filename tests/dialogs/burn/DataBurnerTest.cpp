@@ -10,10 +10,13 @@
 #include "platform/controls/LibraryDragData.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/FormatFixtures.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -21,6 +24,7 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QUrl>
 
 namespace {
@@ -54,7 +58,7 @@ protected:
             return m_importRow;
         };
         EXPECT_TRUE(WaitUntil([&] { return window->Tree()->topLevelItemCount() > 0; }, 20000));
-        EXPECT_EQ(window->DriveCombo()->count(), 1);  // the test drive
+        EXPECT_EQ(window->DriveCombo()->count(), 2);  // the test drive, "Image file…"
         return window;
     }
     IBurnerShell m_shell;
@@ -227,7 +231,8 @@ TEST_F(DataBurnerTest, BurnThenImportTheSession)
         QObject::connect(window.get(), &CDataBurner::burnFinished,
                          [&](int r) { results.push_back(r); });
         ASSERT_TRUE(window->OnBurn());
-        window->close();  // refused while the thread lives
+        TestMessages().Answer({Msg::IdNo});  // keep burning
+        window->close();
         EXPECT_TRUE(window->IsBurning());
         ASSERT_TRUE(WaitUntil([&] { return !results.empty(); }, 60000));
         EXPECT_EQ(results, std::vector<int>{IDataBurnReport::kDone});
@@ -257,4 +262,88 @@ TEST_F(DataBurnerTest, BurnThenImportTheSession)
     TestMessages().Answer({Msg::IdYes});
     window->OnRemoveAll();
     EXPECT_EQ(window->LayoutSize(), base);
+}
+
+TEST_F(DataBurnerTest, WithoutARecorderAnImageFileIsBurnedAndReadsBack)
+{
+    BurnService::Instance().ClearTestDrives();
+    CDataBurner window;
+    const QString chosen = TestFolder() + "/out";  // no extension: ".iso" is added
+    window.m_chooseImageFile = [&] { return chosen; };
+    ASSERT_TRUE(WaitUntil([&] { return window.Tree()->topLevelItemCount() > 0; }, 20000));
+    if (window.DriveCombo()->count() != 1) GTEST_SKIP() << "this machine has a disc recorder";
+    // No recorder: the box, then the window says why Burn Disc is off and what to choose.
+    EXPECT_EQ(TestMessages().Texts().back(),
+              "ERROR: Could not find any CD recorders in your system. ");
+    EXPECT_EQ(window.DriveCombo()->itemText(0), QString::fromUtf8("Image file\u2026"));
+    QPushButton* burn = nullptr;
+    for (QPushButton* b : window.findChildren<QPushButton*>())
+        if (b->text() == "Burn Disc") burn = b;
+    ASSERT_NE(burn, nullptr);
+    EXPECT_FALSE(burn->isEnabled());
+    EXPECT_EQ(window.DiscText(),
+              QString::fromUtf8("No disc recorder was found: choose \"Image file\u2026\" to burn a "
+                                "disc image."));
+    emit window.DriveCombo()->activated(0);
+    ASSERT_EQ(window.DriveCombo()->count(), 2);
+    EXPECT_EQ(window.DriveCombo()->currentIndex(), 0);
+    EXPECT_EQ(window.DriveCombo()->itemText(0), "Image file " + chosen + ".iso");
+    EXPECT_TRUE(burn->isEnabled());
+    window.AddFolder(m_src + "/Album");
+    window.LabelEdit()->setText("IMAGED");
+    std::vector<int> results;
+    QObject::connect(&window, &CDataBurner::burnFinished, [&](int r) { results.push_back(r); });
+    ASSERT_TRUE(window.OnBurn());
+    ASSERT_TRUE(WaitUntil([&] { return !results.empty(); }, 60000));
+    EXPECT_EQ(results, std::vector<int>{IDataBurnReport::kDone});
+    QString listing;
+    ASSERT_TRUE(RunFormatTool("xorriso", {"-indev", chosen + ".iso", "-find", "/", "-type", "f"},
+                              &listing));
+    for (const char* file : {"'/Album/one.wav'", "'/Album/two.wav'", "'/Album/Disc/three.wav'"})
+        EXPECT_TRUE(listing.contains(QLatin1String(file))) << listing.toStdString();
+    const QString extracted = TestFolder() + "/two.wav";
+    ASSERT_TRUE(RunFormatTool("xorriso", {"-osirrox", "on", "-indev", chosen + ".iso", "-extract",
+                                          "/Album/two.wav", extracted}));
+    EXPECT_EQ(ReadFileBytes(extracted), QByteArray(5000, '2'));
+}
+
+TEST_F(DataBurnerTest, AnImageFileThatIsNoRegularFileIsRefused)
+{
+    const QString folder = TestFolder() + "/folder.iso", fifo = TestFolder() + "/fifo.iso";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    CDataBurner window;
+    ASSERT_TRUE(WaitUntil([&] { return window.DriveCombo()->count() > 1; }, 20000));
+    const int rows = window.DriveCombo()->count();
+    for (const QString& path : {folder, fifo}) {
+        SCOPED_TRACE(path.toStdString());
+        window.m_chooseImageFile = [path] { return path; };
+        TestMessages().Clear();
+        emit window.DriveCombo()->activated(rows - 1);
+        EXPECT_EQ(window.DriveCombo()->count(), rows);
+        EXPECT_EQ(window.DriveCombo()->currentIndex(), 0);
+        EXPECT_EQ(TestMessages().Texts(),
+                  std::vector<QString>{"The image file " + path + " cannot be written."});
+    }
+}
+
+TEST_F(DataBurnerTest, ADiscWrittenAfterOpeningIsNoticedAndNotOverwrittenUnasked)
+{
+    auto window = Open();
+    EXPECT_EQ(m_importShown, 0);  // blank
+    // Another program writes a disc into the drive while the window is open.
+    ASSERT_TRUE(RunFormatTool("xorriso", {"-outdev", m_image, "-volid", "OTHER", "-map",
+                                          m_src + "/Album", "/Other"}));
+    const QByteArray before = ReadFileBytes(m_image);
+    m_importRow = 0;  // a new session, without the disc's files
+    ASSERT_TRUE(WaitUntil([&] { return m_importShown == 1; }, 20000));
+    EXPECT_TRUE(window->DiscText().contains("OTHER")) << window->DiscText().toStdString();
+    window->AddFolder(m_src + "/loose.txt");
+    TestMessages().Clear();
+    TestMessages().Answer({Msg::IdNo});
+    EXPECT_FALSE(window->OnBurn());
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].startsWith("The disc holds data"));
+    EXPECT_FALSE(window->IsBurning());
+    EXPECT_EQ(ReadFileBytes(m_image), before);
 }

@@ -12,6 +12,8 @@
 
 #include <libburn/libburn.h>
 
+#include <QFileInfo>
+
 #include <future>
 
 TEST(LibburnRecorder, TrackSourceIsTheDataChunk)
@@ -75,4 +77,31 @@ TEST(LibburnRecorder, StdioDriveIsAnEmptyDvdRamWriter)
     EXPECT_FALSE(it->sao || it->daoRawPw);
     EXPECT_TRUE(it->writeSpeeds.empty());
     EXPECT_TRUE(it->nwaValid);
+}
+
+TEST(LibburnRecorder, TrackAtOnceGathersTheTracksIntoOneWriteAtCloseSession)
+{
+    ASSERT_TRUE(BurnService::Instance().Available());
+    // libburn writes audio only to CD media, so a stdio: drive refuses the session's one write:
+    // until CloseSession no track is written (a write per track would fail at the first).
+    std::vector<QString> waves;
+    for (int t = 0; t < 3; ++t) {
+        const QString path = TestFolder() + QString::asprintf("/t%d.wav", t);
+        ASSERT_TRUE(
+            WavBuilder().Format(1, 2, 44100, 16).Data(QByteArray(2352 * 8, char('a' + t))).WriteTo(path));
+        waves.push_back(path);
+    }
+    const QString target = TestFolder() + "/tao.bin";
+    LibburnRecorderLayer layer;
+    RecorderStatus status;
+    std::unique_ptr<IDiscGrabber> grabber =
+        layer.Open({2, QStringLiteral("stdio:") + target}, false, status);
+    ASSERT_TRUE(grabber) << status.text.toStdString();
+    for (const QString& wave : waves) EXPECT_TRUE(grabber->TrackAtOnce({wave}, 150, {}).ok());
+    EXPECT_FALSE(grabber->TrackAtOnce({TestFolder() + "/none.wav"}, 150, {}).ok());
+    EXPECT_FALSE(QFileInfo::exists(target) && QFileInfo(target).size() > 0);
+    const RecorderStatus closed = grabber->CloseSession();
+    EXPECT_FALSE(closed.ok());
+    EXPECT_TRUE(closed.text.contains("audio track prohibited")) << closed.text.toStdString();
+    EXPECT_TRUE(grabber->CloseSession().ok());  // nothing is pending any more
 }

@@ -120,23 +120,43 @@ public:
             s += (s.empty() ? "" : ";") + t.wavePath.toStdString();
         return s;
     }
+    static std::vector<std::string> PathList(const std::vector<RecorderAudioTrack>& tracks)
+    {
+        std::vector<std::string> paths;
+        for (const RecorderAudioTrack& t : tracks) paths.push_back(t.wavePath.toStdString());
+        return paths;
+    }
+    RecorderStatus WriteSession(const std::string& name, const std::vector<RecorderAudioTrack>& tracks,
+                                const RecorderProgress& progress)
+    {
+        const RecorderStatus s = Write(name, Paths(tracks), progress);
+        if (s.ok()) m_layer.AddSession(PathList(tracks), true);
+        return s;
+    }
     RecorderStatus DiscAtOnce(const std::vector<RecorderAudioTrack>& tracks, bool rawPw,
                               const RecorderProgress& progress) override
     {
-        return Write(rawPw ? "DiscAtOnceRawPw" : "DiscAtOncePq", Paths(tracks), progress);
+        return WriteSession(rawPw ? "DiscAtOnceRawPw" : "DiscAtOncePq", tracks, progress);
     }
     RecorderStatus SessionAtOnce(const std::vector<RecorderAudioTrack>& tracks,
                                  const RecorderProgress& progress) override
     {
-        return Write("SessionAtOnce", Paths(tracks), progress);
+        return WriteSession("SessionAtOnce", tracks, progress);
     }
     RecorderStatus TrackAtOnce(const RecorderAudioTrack& track, int gap,
                                const RecorderProgress& progress) override
     {
-        return Write("TrackAtOnce", track.wavePath.toStdString() + "," + std::to_string(gap),
-                     progress);
+        const RecorderStatus s = Write(
+            "TrackAtOnce", track.wavePath.toStdString() + "," + std::to_string(gap), progress);
+        if (s.ok()) m_layer.AddOpenSessionTrack(track.wavePath.toStdString());
+        return s;
     }
-    RecorderStatus CloseSession() override { return Call("CloseSession"); }
+    RecorderStatus CloseSession() override
+    {
+        const RecorderStatus s = Call("CloseSession");
+        if (s.ok()) m_layer.CloseOpenSession();
+        return s;
+    }
     RecorderStatus Eject() override { return Call("Eject"); }
     void Cancel() override { m_layer.cancelled = true; }
 
@@ -202,4 +222,29 @@ bool RecorderDouble::Fails(const std::string& name)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_failing.count(name) != 0;
+}
+
+std::vector<DoubleSession> RecorderDouble::Sessions()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_sessions;
+}
+
+void RecorderDouble::AddSession(std::vector<std::string> tracks, bool closed)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_sessions.push_back({std::move(tracks), closed});
+}
+
+void RecorderDouble::AddOpenSessionTrack(const std::string& track)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_sessions.empty() || m_sessions.back().closed) m_sessions.push_back({});
+    m_sessions.back().tracks.push_back(track);
+}
+
+void RecorderDouble::CloseOpenSession()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_sessions.empty()) m_sessions.back().closed = true;
 }

@@ -2,7 +2,8 @@
 // which libburn drives only as real devices. Each drive has a medium, write modes, a speed
 // answer per requested speed and a maximum; any call can be made to fail by its name. Every
 // grabber call is logged as "Name" or "Name(args)". Writes report progress and, like libburn,
-// end with a failure when cancelled; a write blocks while `holdWrite` is set.
+// end with a failure when cancelled; a write blocks while `holdWrite` is set. The disc records
+// the sessions the writes make and whether each was closed.
 #pragma once
 #include "discs/burn/DiscRecorder.h"
 
@@ -28,6 +29,13 @@ struct DoubleDrive {
     bool busy = false;  // an exclusive open answers kRecorderBusyCode
 };
 
+// A session the double's disc holds: its tracks (wave paths) and whether it was closed.
+struct DoubleSession {
+    std::vector<std::string> tracks;
+    bool closed = false;
+    bool operator==(const DoubleSession&) const = default;
+};
+
 class RecorderDouble final : public IDiscRecorderLayer {
 public:
     std::vector<DoubleDrive> drives;
@@ -45,8 +53,17 @@ public:
     void SetFailing(std::set<std::string> names);
     bool Fails(const std::string& name);
 
+    // The disc's sessions as the writes left them: a disc-at-once or session-at-once write is
+    // one closed session; track-at-once tracks join the open session (a new one when none is
+    // open) until CloseSession closes it.
+    std::vector<DoubleSession> Sessions();
+    void AddSession(std::vector<std::string> tracks, bool closed);
+    void AddOpenSessionTrack(const std::string& track);
+    void CloseOpenSession();
+
 private:
     std::mutex m_lock;
     std::vector<std::string> m_calls;
     std::set<std::string> m_failing;
+    std::vector<DoubleSession> m_sessions;
 };
