@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSlider>
@@ -529,13 +530,39 @@ void CWavorView::FastForwardView()
     pane.Invalidate();
 }
 
-void CWavorView::ReloadActivePane()
+// A pane takes its file's new length, keeping the range it shows.
+static void ReloadPane(CWaveDisp& pane)
 {
-    CWaveDisp& pane = ActivePane();
     const uint32_t start = pane.GetVisibleStart(), end = pane.GetVisibleEnd();
     pane.RefreshLength();
     pane.SetVisibleRange(start, end);
     pane.Invalidate();
+}
+
+void CWavorView::ReloadActivePane()
+{
+    ReloadPane(ActivePane());
+}
+
+// Whether a pane shows the file, by its name or, through links and dots, by the file itself.
+static bool PaneShowsFile(const CWaveDisp& pane, const QString& path)
+{
+    const QString name = pane.GetFileName();
+    if (name.isEmpty() || path.isEmpty()) return false;
+    if (name == path) return true;
+    const QString canonical = QFileInfo(name).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(path).canonicalFilePath();
+}
+
+bool CWavorView::ReloadPanesShowing(const QString& path)
+{
+    bool reloaded = false;
+    for (CWaveDisp* pane : {&m_source, &m_dest})
+        if (PaneShowsFile(*pane, path)) {
+            ReloadPane(*pane);
+            reloaded = true;
+        }
+    return reloaded;
 }
 
 void CWavorView::SnapToZeroCrossing()

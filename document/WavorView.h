@@ -81,6 +81,9 @@ public:
     void RewindView();
     void FastForwardView();
     void ReloadActivePane();
+    // Every pane showing that file (source, destination or both) reloads it the same way; true
+    // when one did.
+    bool ReloadPanesShowing(const QString& path);
     void SnapToZeroCrossing();
     void PlayRange(int milliseconds);
     void PlayFromHere(uint32_t position);

@@ -202,10 +202,14 @@ UiDocument* CMainFrame::FindTuneLibraryDoc()
     return nullptr;
 }
 
+// Every window, not only the one whose document is the file: a file may show as another
+// document's destination, and each pane that shows it reloads it.
 void CMainFrame::RefreshDocumentView(const QString& path)
 {
-    if (UiChildFrame* child = FindChildByPath(path); child && m_hooks.reloadActivePane)
-        m_hooks.reloadActivePane(child->ActiveView());
+    if (!m_hooks.reloadPanesShowing) return;
+    ResetMdiChildCursor();
+    while (UiChildFrame* child = GetNextMdiChild())
+        if (UiView* view = child->ActiveView()) m_hooks.reloadPanesShowing(view, path);
 }
 
 bool CMainFrame::IsDocumentSingleFileMode(const QString& path)

@@ -42,8 +42,8 @@ struct MainFrameHooks {
     std::function<void(UiView* view, uint32_t position)> drawPlayCursor;
     // The fast-edit single-file flag of a wave view; false for other views.
     std::function<bool(UiView* view)> isSingleFileMode;
-    // Reloads a wave view's active pane after its file was rewritten.
-    std::function<void(UiView* view)> reloadActivePane;
+    // Reloads every pane of a wave view that shows the file, after the file was rewritten.
+    std::function<void(UiView* view, const QString& path)> reloadPanesShowing;
     // The fast-edit history window is open: clear its entries (no child is active any more).
     std::function<void()> clearHistoryEntries;
     // Timed recording: start recording into the file now / stop (the flag is passed on).

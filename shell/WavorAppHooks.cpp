@@ -110,8 +110,8 @@ void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
         const CWavorView* wave = WaveViewOf(view);
         return wave && wave->IsSingleFileMode();
     };
-    hooks.reloadActivePane = [](UiView* view) {
-        if (CWavorView* wave = WaveViewOf(view)) wave->ReloadActivePane();
+    hooks.reloadPanesShowing = [](UiView* view, const QString& path) {
+        if (CWavorView* wave = WaveViewOf(view)) wave->ReloadPanesShowing(path);
     };
     hooks.openFile = [this](const QString& path) { return OpenConverted(path) == 0; };
     hooks.filesInUse = [this] { return FilesInUse(); };

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
@@ -82,7 +84,6 @@ bool CBatchEdit::InitDialog()
     InitSkin();
     m_useFolder->setChecked(GetProfileInt(kEditSection, "UseDestDir", 0) != 0);
     m_folder->setText(GetProfileString(kEditSection, "DestDir", QDir::homePath()));
-    m_closeAfter->setChecked(GetProfileInt(kEditSection, "CloseAfterFiltering", 0) != 0);
     m_overwrite->setChecked(GetProfileInt(kEditSection, "Overwrite", 0) != 0);
     m_folder->setEnabled(m_useFolder->isChecked());
     OnRangeChanged();
@@ -119,7 +120,6 @@ void CBatchEdit::BuildControls()
     rangeBox->addWidget(m_to, 3, 2);
     m_useFolder = new QCheckBox(tr("Use Destination Directory:"), this);
     m_folder = new QLineEdit(this);
-    m_closeAfter = new QCheckBox(tr("Close File After Filtering"), this);
     m_overwrite = new QCheckBox(tr("Overwrite exiting files"), this);
     auto* run = MakeButton(tr("&Run Batch"));
     auto* save = MakeButton(tr("&Save Batch"));
@@ -161,7 +161,6 @@ void CBatchEdit::BuildControls()
     auditionRow->addWidget(m_position, 1);
     right->addLayout(auditionRow);
     right->addLayout(folderRow);
-    right->addWidget(m_closeAfter);
     right->addWidget(m_overwrite);
     right->addLayout(runRow);
     auto* layout = new QHBoxLayout(this);
@@ -321,7 +320,7 @@ void CBatchEdit::OnOperationSettings()
     OpenFilterDialog(type, item->text());
     if (type == kBatchMultiFilter) {
         if (CFilterGraph* graph = MultiFilterWindow()) graph->SelectPreset(m_preset->currentText());
-    } else if (m_filter && !m_preset->currentText().isEmpty()) {
+    } else if (m_filter && type != kBatchForensics && !m_preset->currentText().isEmpty()) {
         MemoryPresetList presets;
         m_filter->FillPresetCombo(presets);
         for (const QString& name : presets.Names())
@@ -488,12 +487,17 @@ BatchResult CBatchEdit::RunOperation(int type, BatchJob job)
         }
         case BatchKind::kFilter: {
             QListWidgetItem* item = m_operations->currentItem();
-            OpenFilterDialog(type, item ? item->text() : QString());
+            if (!UsesSetUpWindow(type)) OpenFilterDialog(type, item ? item->text() : QString());
             if (!m_filter) {
                 ShowMessageId(CBatchRun::kIdBatchError, Msg::Ok | Msg::IconWarning);
                 return BatchResult::kFailed;
             }
             job.filter = m_filter.get();
+            job.showPreset = [this] {
+                if (auto* window = m_filter ? dynamic_cast<CFilterDialog*>(m_filter->GetDialog())
+                                            : nullptr)
+                    window->FilterToControls();
+            };
             return CBatchRun(job).RunFilterFiles();
         }
         case BatchKind::kNormalise:
@@ -507,6 +511,53 @@ BatchResult CBatchEdit::RunOperation(int type, BatchJob job)
         }
     }
     return BatchResult::kFailed;
+}
+
+// EZ Forensics takes its preset in its own window: a window of it that the user opened (and
+// set up) runs as it stands, its controls taken first; none open, a new one with "Default".
+bool CBatchEdit::UsesSetUpWindow(int type)
+{
+    if (type != kBatchForensics || !m_filter || m_filter->GetType() != type) return false;
+    if (auto* window = dynamic_cast<CFilterDialog*>(m_filter->GetDialog());
+        window && window->IsWindowOpen())
+        window->ControlsToFilter();
+    return true;
+}
+
+// The progress over the files, with Cancel (which stops the run after its current block).
+void CBatchEdit::ShowRunFile(int index, int count, const QString& path)
+{
+    if (!m_progress) {
+        m_progress = new QProgressDialog(this);
+        m_progress->setWindowTitle(tr("Batch Processing"));
+        m_progress->setCancelButtonText(tr("Cancel"));
+        m_progress->setAutoClose(false);
+        m_progress->setAutoReset(false);
+        m_progress->setMinimumDuration(0);
+        connect(m_progress, &QProgressDialog::canceled, this, [] { g_bAbort = 1; });
+    }
+    m_progress->setRange(0, count);
+    m_progress->setValue(index);
+    m_progress->setLabelText(tr("Processing file %1 of %2:\n%3")
+                                 .arg(index + 1)
+                                 .arg(count)
+                                 .arg(QFileInfo(path).fileName()));
+    m_progress->show();
+}
+
+void CBatchEdit::EndRunProgress()
+{
+    delete m_progress;
+    m_progress = nullptr;
+}
+
+// The closing sound of a run that went through: the chime beside the program, when "UseSounds"
+// asks for it.
+void CBatchEdit::PlayClosingSound()
+{
+    if (GetProfileInt("Wavor", "UseSounds", 1) == 0) return;
+    const QString chime = QCoreApplication::applicationDirPath() + QStringLiteral("/Chime.wav");
+    if (QFileInfo(chime).isFile()) CWaveIO::Transport().PlayFile(chime, 0, 0, nullptr, false, 0);
 }
 
 void CBatchEdit::OnRunBatch()
@@ -542,10 +593,19 @@ void CBatchEdit::OnRunBatch()
         ShowMessageId(kIdNormaliseWarning, Msg::OkCancel | Msg::IconInformation) != Msg::IdOk)
         return;
     m_running = true;
-    RunOperation(job.settings.type, job);
+    job.showFile = [this](int index, int count, const QString& path) {
+        ShowRunFile(index, count, path);
+    };
+    job.stopRequested = [this] { return m_progress && m_progress->wasCanceled(); };
+    const BatchResult result = RunOperation(job.settings.type, job);
+    EndRunProgress();
     m_running = false;
     ReleaseFilter();
-    ShowMessageId(kIdComplete, Msg::Ok);
+    // A failed run has said what failed, on which file and how far it got.
+    if (result != BatchResult::kFailed) {
+        if (result == BatchResult::kDone) PlayClosingSound();
+        ShowMessageId(kIdComplete, Msg::Ok);
+    }
     g_bAbort = 0;
     if (std::exchange(m_closeAfterRun, false)) close();
 }
@@ -562,7 +622,6 @@ void CBatchEdit::closeEvent(QCloseEvent* event)
     StopAudition();
     WriteProfileInt(kEditSection, "UseDestDir", m_useFolder->isChecked() ? 1 : 0);
     WriteProfileString(kEditSection, "DestDir", m_folder->text());
-    WriteProfileInt(kEditSection, "CloseAfterFiltering", m_closeAfter->isChecked() ? 1 : 0);
     WriteProfileInt(kEditSection, "Overwrite", m_overwrite->isChecked() ? 1 : 0);
     ReleaseFilter();
     CFancyDialog::closeEvent(event);

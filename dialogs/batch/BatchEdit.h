@@ -6,7 +6,11 @@
 // opens the single multi-filter window and runs its chain. A listed file can be auditioned
 // through the program-wide transport, and the list can come from a tune-library playlist (".xml").
 //
-// During a run, Run Batch and Close only request a stop; the window closes when the run ends.
+// During a run, Run Batch and Close only request a stop; the window closes when the run ends. A
+// run over files shows the file being processed and the count, with Cancel; a run that went
+// through ends with the closing sound (when "UseSounds" is on) and "Batch processing is
+// complete.", a failed one with its own message only. The batch opens no documents, so there is
+// nothing to close after filtering.
 #pragma once
 #include "BatchFile.h"
 #include "BatchOutputName.h"
@@ -27,6 +31,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
 class QListWidget;
+class QProgressDialog;
 class QWidget;
 
 class CBatchEdit final : public CFancyDialog, public CTransportOwner {
@@ -99,6 +104,10 @@ private:
     void OnRangeChanged();
     BatchResult RunOperation(int type, BatchJob job);
     CFilterGraph* MultiFilterWindow();
+    bool UsesSetUpWindow(int type);
+    void ShowRunFile(int index, int count, const QString& path);
+    void EndRunProgress();
+    void PlayClosingSound();
     void ReplaceFiles(const QStringList& paths);
     void ReleaseFilter();
     void OnAuditionTick();
@@ -115,7 +124,6 @@ private:
     QDoubleSpinBox* m_to = nullptr;
     QCheckBox* m_useFolder = nullptr;
     QLineEdit* m_folder = nullptr;
-    QCheckBox* m_closeAfter = nullptr;
     QCheckBox* m_overwrite = nullptr;
     int m_lastClickedType = -1;
     std::unique_ptr<COvFilter> m_filter;  // the operation's filter, chain-owned
@@ -124,6 +132,7 @@ private:
     QPushButton* m_auditionButton = nullptr;
     QLineEdit* m_position = nullptr;
     QTimer* m_auditionTimer = nullptr;
+    QProgressDialog* m_progress = nullptr;  // during a run: the file and the count, with Cancel
     std::unique_ptr<CWaveBuffer> m_audition;  // the transport plays it; never owned there
 };
 

@@ -1,6 +1,8 @@
 // dialogs/batch/BatchRun.cpp — the batch run: filters and chains file by file, concatenation,
 // auto leveling.
 #include "BatchRun.h"
+#include "BatchCauseCatcher.h"
+#include "BatchOperations.h"
 #include "BatchTempFiles.h"
 
 #include "engine/RunGlobals.h"
@@ -16,6 +18,7 @@
 #include "filters/framework/MemoryPresetList.h"
 #include "filters/framework/OvFilter.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +45,15 @@ struct BatchRunSwitches {
 void BatchWarn(int id, const QString& fill = QString())
 {
     ShowMessageId(id, Msg::Ok | Msg::IconWarning, fill);
+}
+
+// A filter's result is a wave: a source of another format gives "<name>.wav" (never a wave under
+// its name, never replacing it), a wave keeps its own name and extension.
+QString BatchFilterOutputName(const QString& path, const BatchDestination& destination)
+{
+    const bool wave =
+        QFileInfo(path).suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0;
+    return BuildBatchOutputName(path, wave ? QString() : QStringLiteral("wav"), destination);
 }
 
 }  // namespace
@@ -73,11 +85,13 @@ void CBatchRun::RangeBytes(const BatchSettings& s, int rate, int blockAlign, uin
 }
 
 // The preset text selects the first preset whose name begins with it, ignoring case, as the
-// operation's window would; an empty text keeps the operation's settings.
+// operation's window would; an empty text keeps the operation's settings. EZ Forensics chooses
+// its preset in its own window (the box only says so): its filter is run as it stands.
 bool CBatchRun::SelectPreset()
 {
     const QString text = m_job.settings.preset;
     if (text.isEmpty()) return true;
+    if (!m_job.chain && m_job.filter->GetType() == kBatchForensics) return true;
     MemoryPresetList presets;
     if (m_job.chain)
         m_job.chain->Store().FillPresetCombo(presets);
@@ -97,27 +111,61 @@ BatchResult CBatchRun::RunFilterFiles()
         BatchWarn(kIdBatchError);
         return BatchResult::kFailed;
     }
+    if (m_job.showPreset) m_job.showPreset();
     g_bAbort = 0;
     const QStringList files = m_job.settings.files;
-    for (const QString& path : files) {
-        const BatchResult result = RunOneFile(path);
-        if (result == BatchResult::kFailed) return result;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        ShowFile(int(i), files[i]);
+        QString cause;
+        if (!CBatchCauseCatcher::Run(
+                [&] { return RunOneFile(files[i]) != BatchResult::kFailed; }, cause))
+            return FailOn(files[i], cause, int(i));
         PumpMessages();
-        if (g_bAbort) return BatchResult::kStopped;
+        if (StopRequested()) return BatchResult::kStopped;
     }
     return BatchResult::kDone;
+}
+
+bool CBatchRun::StopRequested() const
+{
+    return g_bAbort || (m_job.stopRequested && m_job.stopRequested());
+}
+
+void CBatchRun::ShowFile(int index, const QString& path) const
+{
+    if (m_job.showFile) m_job.showFile(index, int(m_job.settings.files.size()), path);
+}
+
+QString CBatchRun::ReadFailureText(int code, const QString& path)
+{
+    return FormatString1(LoadStringId(CWaveUtils::ErrorStringId(unsigned(code))), path);
+}
+
+BatchResult CBatchRun::FailOn(const QString& path, const QString& cause, int filesDone)
+{
+    m_failedFile = path;
+    m_failureCause = cause.isEmpty() ? QStringLiteral("The operation failed on this file.") : cause;
+    const QString text = QStringLiteral("%1\n\n%2\n%3\n\n%4 of %5 files were done.")
+                             .arg(LoadStringId(kIdBatchError).trimmed(), path, m_failureCause)
+                             .arg(filesDone)
+                             .arg(m_job.settings.files.size());
+    ShowMessage(text, Msg::Ok | Msg::IconWarning);
+    return BatchResult::kFailed;
 }
 
 BatchResult CBatchRun::RunOneFile(const QString& path)
 {
     CWaveBuffer source(kBatchBufferLength, kBatchBufferLength);
-    if (source.OpenForRead(path, true) != kWaveOk) return BatchResult::kDone;  // skipped
+    if (const int opened = source.OpenForRead(path, true); opened != kWaveOk) {
+        ShowMessage(ReadFailureText(opened, path), Msg::Ok | Msg::IconError);  // the cause
+        return BatchResult::kFailed;
+    }
     const int channels = source.GetChannels();
     uint32_t start = 0, end = 0;
     RangeBytes(m_job.settings, source.GetSampleRate(), source.GetBlockAlign(),
                source.GetDataLength(), start, end);
     source.Close();
-    const QString target = BuildBatchOutputName(path, QString(), m_job.destination);
+    const QString target = BatchFilterOutputName(path, m_job.destination);
     if (target.isEmpty() || !ConfirmReplace(target)) return BatchResult::kDone;
     // Written beside the target and renamed over it once done: a failed or stopped file leaves
     // whatever was there, the source above all.
@@ -146,7 +194,7 @@ BatchResult CBatchRun::RunOneFile(const QString& path)
     if (!QFileInfo::exists(written)) return BatchResult::kDone;  // the run produced nothing
     if (!BatchRenameOver(written, target)) {
         QFile::remove(written);
-        BatchWarn(kIdCannotWrite);
+        BatchWarn(kIdCannotWrite, target);
         return BatchResult::kFailed;
     }
     m_outputs << target;

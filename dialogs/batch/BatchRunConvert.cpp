@@ -1,6 +1,7 @@
 // dialogs/batch/BatchRunConvert.cpp — the format conversions of a batch: MP3 or AIFF to wave,
 // wave to AIFF or MP3, and the sample-rate/resolution change; one result per file beside it or
 // in the destination folder.
+#include "BatchCauseCatcher.h"
 #include "BatchOperations.h"
 #include "BatchRun.h"
 #include "BatchTempFiles.h"
@@ -10,17 +11,33 @@
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveUtils.h"
+#include "engine/codecs/Mp3EncoderProgram.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/profile/Profile.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
 constexpr int kConvertBufferLength = 4096;
+constexpr int kOggVorbisEncoderType = 2;
+
+// The encoder library serves only the lame type, and only when "MP3UseDll" asks for it.
+bool ConvertUsesEncoderLibrary()
+{
+    return EncoderTypeSetting() == kDefaultEncoderType &&
+           GetProfileInt(QStringLiteral("Wavor"), QStringLiteral("MP3UseDll"), 0) != 0;
+}
 
 QString ConvertExtensionOf(int type)
 {
     switch (type) {
         case kBatchWaveToMp3:
-            return QStringLiteral("mp3");
+            // oggenc writes Ogg Vorbis, which is never named ".mp3".
+            return !ConvertUsesEncoderLibrary() && EncoderTypeSetting() == kOggVorbisEncoderType
+                       ? QStringLiteral("ogg")
+                       : QStringLiteral("mp3");
         case kBatchWaveToAiff:
             return QStringLiteral("aif");
         default:
@@ -30,6 +47,70 @@ QString ConvertExtensionOf(int type)
 
 }  // namespace
 
+// The source is checked to be a wave first, so that an unreadable file is named as such rather
+// than as whatever the encoder program makes of it. The result is written beside its name and
+// renamed into place when complete: a failure or a stop leaves the file that had the name.
+int CBatchRun::EncodeWithChosenEncoder(const QString& path, const QString& output)
+{
+    {
+        CWaveBuffer check(kConvertBufferLength, kConvertBufferLength);
+        if (const int opened = check.OpenForRead(path, true); opened != kWaveOk) {
+            ShowMessage(ReadFailureText(opened, path), Msg::Ok | Msg::IconError);
+            return -1;
+        }
+    }
+    QString written =
+        BatchTempBeside(output, QStringLiteral("encode"), QFileInfo(output).suffix());
+    if (written.isEmpty()) return -1;
+    int result = -1;
+    if (ConvertUsesEncoderLibrary()) {
+        CWaveBuffer buffer(kConvertBufferLength, kConvertBufferLength);
+        result = buffer.EncodeMp3WithDll(path, written, m_job.mp3BitRate, false, m_job.mp3Vbr,
+                                         m_job.mp3VbrQuality, output);
+        buffer.Close();
+    } else {
+        const EncoderCommand command =
+            BuildEncoderCommandLine(path, written, m_job.mp3BitRate, 0, m_job.mp3Vbr);
+        written = command.destination;  // oggenc's name ends in ".ogg"
+        result = RunMp3EncoderProgram(command);
+        if (result == kEncoderProgramStopped) result = kConvertStopped;
+        if (result == 0 && QFileInfo(written).size() <= 0) result = -1;
+    }
+    if (result == 0 && !BatchRenameOver(written, output)) {
+        ShowMessageId(kIdCannotWrite, Msg::Ok | Msg::IconWarning);
+        result = -1;
+    }
+    if (result != 0) QFile::remove(written);
+    return result;
+}
+
+int CBatchRun::ConvertOne(int type, const QString& path, QString& output, int index)
+{
+    CWaveBuffer buffer(kConvertBufferLength, kConvertBufferLength);
+    int result = -1;
+    switch (type) {
+        case kBatchMp3ToWave:
+            result = buffer.ConvertMp3ToWave(path, output, index);
+            break;
+        case kBatchAiffToWave:
+            result = buffer.ConvertAiffToWave(path, output, index);
+            break;
+        case kBatchWaveToAiff:
+            if (const int opened = buffer.OpenForRead(path, true); opened != kWaveOk)
+                ShowMessage(ReadFailureText(opened, path), Msg::Ok | Msg::IconError);
+            else
+                result = buffer.ConvertToAiff(output, 0);
+            break;
+        case kBatchWaveToMp3:
+            result = EncodeWithChosenEncoder(path, output);
+            break;
+        default:
+            break;
+    }
+    buffer.Close();
+    return result;
+}
+
 BatchResult CBatchRun::ConvertFiles(int type)
 {
     g_bAbort = 0;
@@ -38,33 +119,16 @@ BatchResult CBatchRun::ConvertFiles(int type)
         const QString& path = files[i];
         QString output = BuildBatchOutputName(path, ConvertExtensionOf(type), m_job.destination);
         if (output.isEmpty() || !ConfirmReplace(output)) continue;
-        CWaveBuffer buffer(kConvertBufferLength, kConvertBufferLength);
+        ShowFile(int(i), path);
         int result = -1;
-        switch (type) {
-            case kBatchMp3ToWave:
-                result = buffer.ConvertMp3ToWave(path, output, int(i));
-                break;
-            case kBatchAiffToWave:
-                result = buffer.ConvertAiffToWave(path, output, int(i));
-                break;
-            case kBatchWaveToAiff:
-                if (buffer.OpenForRead(path, true) == kWaveOk)
-                    result = buffer.ConvertToAiff(output, 0);
-                break;
-            case kBatchWaveToMp3:
-                result = buffer.EncodeMp3WithDll(path, output, m_job.mp3BitRate, false,
-                                                 m_job.mp3Vbr, m_job.mp3VbrQuality);
-                break;
-            default:
-                break;
-        }
-        buffer.Close();
+        QString cause;
+        CBatchCauseCatcher::Run([&] {
+            result = ConvertOne(type, path, output, int(i));
+            return result == 0 || result == kConvertStopped;
+        }, cause);
         PumpMessages();
-        if (g_bAbort) return BatchResult::kStopped;
-        if (result != 0) {
-            ShowMessageId(kIdCannotWrite, Msg::Ok | Msg::IconWarning);
-            return BatchResult::kFailed;
-        }
+        if (StopRequested() || result == kConvertStopped) return BatchResult::kStopped;
+        if (result != 0) return FailOn(path, cause, int(i));
         m_outputs << output;
     }
     return BatchResult::kDone;
@@ -79,11 +143,14 @@ BatchResult CBatchRun::ResampleFiles()
     const BatchOutputFormat& row = formats[size_t(rowIndex)];
     constexpr int kResampleQuality = 2;  // the converter's best
     g_bAbort = 0;
-    for (const QString& path : m_job.settings.files) {
+    const QStringList files = m_job.settings.files;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& path = files[i];
         const QString output = BuildBatchOutputName(path, QStringLiteral("wav"), m_job.destination);
         if (output.isEmpty() || !ConfirmReplace(output)) continue;
         CWaveBuffer source(kConvertBufferLength, kConvertBufferLength);
-        if (source.OpenForRead(path, true) != kWaveOk) continue;  // unreadable: skipped
+        if (const int opened = source.OpenForRead(path, true); opened != kWaveOk)
+            return FailOn(path, ReadFailureText(opened, path), int(i));
         const bool alreadyThere =
             source.GetSampleRate() == row.rate && source.GetBitsPerSample() == row.bits;
         source.Close();

@@ -9,11 +9,11 @@
 
 #include <filesystem>
 
-QString BatchTempBeside(const QString& path, const QString& tag)
+QString BatchTempBeside(const QString& path, const QString& tag, const QString& extension)
 {
     const QFileInfo info(path);
     return MakeUniqueFileName(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() +
-                                  u'_' + tag + QStringLiteral(".wav"),
+                                  u'_' + tag + u'.' + extension,
                               1);
 }
 

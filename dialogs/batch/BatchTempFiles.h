@@ -4,8 +4,9 @@
 #pragma once
 #include <QString>
 
-// A free name ".<base>_<tag>.wav" beside path; empty when no free name is left.
-QString BatchTempBeside(const QString& path, const QString& tag);
+// A free name ".<base>_<tag>.<extension>" beside path; empty when no free name is left.
+QString BatchTempBeside(const QString& path, const QString& tag,
+                        const QString& extension = QStringLiteral("wav"));
 // Renames from over to (replacing it); false when that fails.
 bool BatchRenameOver(const QString& from, const QString& to);
 // A wave and its peak file together: the old peaks of `to` go, those of `from` (if any) follow.

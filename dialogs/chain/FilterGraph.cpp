@@ -5,6 +5,7 @@
 #include "FilterPalette.h"
 #include "LiveLogs.h"
 #include "PluginNodes.h"
+#include "devices/widgets/AudioControls.h"
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "dialogs/record/RecordDlg.h"
 #include "document/WavorDoc.h"
@@ -20,8 +21,8 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
+#include "platform/ui/ToolWindow.h"
 #include "platform/ui/UiApp.h"
-#include "platform/ui/UiChildFrame.h"
 #include "platform/ui/UiDocument.h"
 
 #include <QCheckBox>
@@ -75,6 +76,18 @@ CRecordDlg* OpenFeedThroughRecorder(QWidget* beside)
     return g_pRecordDlg;
 }
 
+// The output volume window beside the multi-filter window: raised when open, else made with its
+// left edge at that window's right edge and its top level with that window's top.
+void OpenVolumeControlBeside(QWidget* beside)
+{
+    OpenToolWindow(g_pVolumeControl, [beside] {
+        auto* window = new AudioControls(beside->parentWidget());
+        const QRect frame = beside->frameGeometry();
+        window->move(frame.right() + 1, frame.top());
+        return window;
+    });
+}
+
 // The record window closed with its settings saved; a take it is still capturing stops first.
 void CloseFeedThroughRecorder()
 {
@@ -98,16 +111,15 @@ bool LogOpenInFastEdit(const QString& log)
     return doc && doc->IsSingleFileMode();
 }
 
-// A document showing a log the run has just appended to takes the log's new length: each of its
-// windows reloads its active pane, keeping the visible range, as the frame refreshes a document
-// whose file was rewritten.
+// A log the run has just appended to takes its new length in every pane that shows it, the
+// source or the destination pane of any window, each keeping its visible range.
 void RefreshLogDocument(const QString& log)
 {
     const UiApp* app = UiApp::Instance();
-    const UiDocument* doc = app ? app->FindOpenDocument(log) : nullptr;
-    if (!doc) return;
-    for (const UiChildFrame* frame : doc->Frames())
-        if (auto* view = dynamic_cast<CWavorView*>(frame->ActiveView())) view->ReloadActivePane();
+    if (!app) return;
+    for (const UiDocument* doc : app->Documents())
+        for (UiView* view : doc->Views())
+            if (auto* wave = dynamic_cast<CWavorView*>(view)) wave->ReloadPanesShowing(log);
 }
 
 // Why a live run cannot write to its logs (string 471 or the session text), or nothing.
@@ -261,6 +273,13 @@ int CFilterGraph::InsertRow(int row, int before)
 {
     const auto rows = FilterCatalogue();
     if (g_bRunActive || row < 0 || row >= int(rows.size()) || rows[size_t(row)].type < 0) return -1;
+    if (m_chain.FilterNodeCount() >= CFilterChain::kMaxFilterNodes) {
+        ShowMessage(QStringLiteral("A chain holds at most %1 filters. Delete a filter before "
+                                   "adding another.")
+                        .arg(CFilterChain::kMaxFilterNodes),
+                    Msg::Ok | Msg::IconWarning);
+        return -1;
+    }
     const int at = m_chain.InsertType(rows[size_t(row)].type, before);
     if (at > 0) m_chain.Node(at).filter->SetBypass(m_chain.GetBypass());
     ChainChanged();
@@ -298,6 +317,10 @@ void CFilterGraph::OpenNodeWindow(int index)
 {
     if (index == 0) {  // Input: the recorder, whose input a live run takes
         OpenFeedThroughRecorder(this);
+        return;
+    }
+    if (index == m_chain.OutputIndex()) {  // Output: what the run sounds through
+        OpenVolumeControlBeside(this);
         return;
     }
     if (index < 0 || index >= m_chain.OutputIndex()) return;

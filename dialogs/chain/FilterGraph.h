@@ -64,7 +64,8 @@ public:
     int InsertPaletteItem(int item, int before = -1);
     void MoveNode(int from, int before);
     void DeleteNode(int index);
-    // A filter node's window; on Input, the record window in feed-through beside this one.
+    // A filter node's window; on Input, the record window in feed-through beside this one; on
+    // Output, the output volume window beside this one (raised when it is open).
     void OpenNodeWindow(int index);
     void SetBypass(bool bypass);
     // Chain presets: combo selection loaded; save with a name; delete the selected one.

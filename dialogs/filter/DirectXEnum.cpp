@@ -11,6 +11,7 @@
 #include "filters/shared/BlockSamples.h"
 #include "platform/com/Moniker.h"
 #include "platform/com/Stream.h"
+#include "platform/messages/MessageBox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -323,6 +324,16 @@ int CDirectXEnum::BeginPlugins(CWaveBuffer& input, CWaveBuffer& output)
         ComPtr<IDxPlugin> entry;
         list->GetPlugin(entry.Receive(), i);
         if (FromComBool(entry->GetEnabled())) enabled.push_back(entry);
+    }
+    // With every plug-in off the run would only copy its input: the user is told instead.
+    if (enabled.empty()) {
+        ShowMessage(list && list->GetCount() > 0
+                        ? QStringLiteral("Every plug-in in the list is switched off, so there is "
+                                         "nothing to run. Tick the plug-ins that should run.")
+                        : QStringLiteral("The plug-in list is empty, so there is nothing to run. "
+                                         "Add a plug-in first."),
+                    Msg::Ok | Msg::IconWarning);
+        return 0;
     }
     ComPtr<IStreamingParams> former;
     m_engine->GetStreamingParams(former.Receive());

@@ -1,5 +1,6 @@
 // dialogs/presets/PresetArchive.cpp — preset archives over libzip.
 #include "PresetArchive.h"
+#include "PluginNodeChains.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +43,8 @@ bool ArchivePlainComponent(const QString& part)
     return true;
 }
 
-// A folder or a link is no preset, whatever its name says.
+// A folder or a link is no preset, whatever its name says. A mode without a file type (Python's
+// zipfile writes permissions alone) is a plain file.
 bool ArchiveIsPlainFile(zip_t* archive, zip_uint64_t index)
 {
     zip_uint8_t system = 0;
@@ -51,7 +53,85 @@ bool ArchiveIsPlainFile(zip_t* archive, zip_uint64_t index)
         return false;
     if (system != ZIP_OPSYS_UNIX) return true;
     const mode_t mode = mode_t(attributes >> 16);
-    return mode == 0 || S_ISREG(mode);
+    return (mode & S_IFMT) == 0 || S_ISREG(mode);
+}
+
+// Adds (or replaces) an entry holding the bytes, marked as a plain file readable by all; the
+// bytes are copied by libzip, so they may go before the commit.
+bool ArchiveAddBytes(zip_t* archive, const QString& entry, const QByteArray& bytes)
+{
+    zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, nullptr);
+    if (!source) return false;
+    if (zip_source_begin_write(source) != 0 ||
+        zip_source_write(source, bytes.constData(), zip_uint64_t(bytes.size())) != bytes.size() ||
+        zip_source_commit_write(source) != 0) {
+        zip_source_free(source);
+        return false;
+    }
+    const zip_int64_t index = zip_file_add(archive, entry.toUtf8().constData(), source,
+                                           ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        return false;
+    }
+    return zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                            zip_uint32_t(S_IFREG | 0644) << 16) == 0;
+}
+
+// The plain file of the first name found (either separator may have been written); -1 if none.
+zip_int64_t ArchiveLocate(zip_t* archive, const QStringList& names)
+{
+    for (const QString& entry : names) {
+        const zip_int64_t index =
+            zip_name_locate(archive, entry.toUtf8().constData(), ZIP_FL_ENC_GUESS);
+        if (index >= 0 && ArchiveIsPlainFile(archive, zip_uint64_t(index))) return index;
+    }
+    return -1;
+}
+
+// An entry's bytes, at most CPresetArchive::kMaxPresetBytes (a larger one, a bomb or no preset,
+// is refused while inflating); false when it cannot be read whole.
+bool ArchiveRead(zip_t* archive, zip_int64_t index, QByteArray& bytes)
+{
+    zip_file_t* entry = zip_fopen_index(archive, zip_uint64_t(index), 0);
+    if (!entry) return false;
+    char piece[8192];
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t read = zip_fread(entry, piece, sizeof piece);
+        if (read < 0) ok = false;
+        if (read <= 0) break;
+        bytes.append(piece, qsizetype(read));
+        if (bytes.size() > CPresetArchive::kMaxPresetBytes) {
+            ok = false;
+            break;
+        }
+    }
+    zip_fclose(entry);
+    return ok;
+}
+
+// Whether an entry is a plug-in node chain of the preset (any preset of the section, name empty).
+bool ArchiveIsNodeChainOf(const QString& entry, const QString& section, const QString& name)
+{
+    QString preset;
+    int node = 0;
+    return section == PluginNodeChains::kSection &&
+           PluginNodeChains::ParseEntryName(entry, preset, node) &&
+           (name.isEmpty() || preset == name);
+}
+
+// Deletes the node chain entries of the preset (of every preset of the section, name empty).
+bool ArchiveDeleteNodeChains(zip_t* archive, const QString& section, const QString& name)
+{
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (raw && ArchiveIsNodeChainOf(QString::fromUtf8(raw), section, name) &&
+            zip_delete(archive, zip_uint64_t(i)) != 0)
+            return false;
+    }
+    return true;
 }
 
 bool ArchiveHidden(const QString& name)
@@ -87,7 +167,7 @@ bool CPresetArchive::ParseEntryName(const QString& entry, QString& section, QStr
 
 QString CPresetArchive::EntryName(const QString& section, const QString& name)
 {
-    return section + u'\\' + name + QStringLiteral(".pst");
+    return section + u'/' + name + QStringLiteral(".pst");
 }
 
 bool CPresetArchive::List(const QString& path, Contents& contents)
@@ -111,12 +191,8 @@ bool CPresetArchive::Create(const QString& path)
 {
     ArchivePtr archive = ArchiveOpen(path, ZIP_CREATE | ZIP_TRUNCATE);
     if (!archive) return false;
-    static const char kMarker[] = "[Wavor]\nPresetArchive=1\n";
-    zip_source_t* source = zip_source_buffer(archive.get(), kMarker, sizeof kMarker - 1, 0);
-    if (!source || zip_file_add(archive.get(), kMarkerEntry, source, ZIP_FL_ENC_UTF_8) < 0) {
-        if (source) zip_source_free(source);
-        return false;
-    }
+    static const QByteArray kMarker("[Wavor]\nPresetArchive=1\n");
+    if (!ArchiveAddBytes(archive.get(), QString::fromLatin1(kMarkerEntry), kMarker)) return false;
     return ArchiveCommit(archive);
 }
 
@@ -129,20 +205,18 @@ bool CPresetArchive::AddPreset(const QString& path, const QString& root, const Q
     const QByteArray bytes = file.readAll();
     ArchivePtr archive = ArchiveOpen(path, 0);
     if (!archive) return false;
-    // The bytes are copied by libzip: the buffer may go before the commit.
-    zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, nullptr);
-    if (!source) return false;
-    if (zip_source_begin_write(source) != 0 ||
-        zip_source_write(source, bytes.constData(), zip_uint64_t(bytes.size())) != bytes.size() ||
-        zip_source_commit_write(source) != 0) {
-        zip_source_free(source);
-        return false;
-    }
-    const QByteArray entry = EntryName(section, name).toUtf8();
-    if (zip_file_add(archive.get(), entry.constData(), source,
-                     ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-        zip_source_free(source);
-        return false;
+    // The preset, written as "section/name.pst", replaces both spellings of its entry.
+    const zip_int64_t old =
+        ArchiveLocate(archive.get(), {section + u'\\' + name + QStringLiteral(".pst")});
+    if (old >= 0 && zip_delete(archive.get(), zip_uint64_t(old)) != 0) return false;
+    if (!ArchiveAddBytes(archive.get(), EntryName(section, name), bytes)) return false;
+    // A multi-filter preset takes its plug-in nodes' chains along, as they are now.
+    if (section == PluginNodeChains::kSection) {
+        if (!ArchiveDeleteNodeChains(archive.get(), section, name)) return false;
+        for (const PluginNodeChains::Image& chain : PluginNodeChains::Read(name))
+            if (!ArchiveAddBytes(archive.get(), PluginNodeChains::EntryName(name, chain.node),
+                                 chain.bytes))
+                return false;
     }
     return ArchiveCommit(archive);
 }
@@ -159,6 +233,7 @@ bool CPresetArchive::Remove(const QString& path, const QString& section, const Q
         if (entrySection != section || (!name.isEmpty() && entryName != name)) continue;
         if (zip_delete(archive.get(), zip_uint64_t(i)) != 0) return false;
     }
+    if (!ArchiveDeleteNodeChains(archive.get(), section, name)) return false;
     return ArchiveCommit(archive);
 }
 
@@ -168,32 +243,24 @@ bool CPresetArchive::Extract(const QString& path, const QString& root, const QSt
     if (!ArchivePlainComponent(section) || !ArchivePlainComponent(name)) return false;
     ArchivePtr archive = ArchiveOpen(path, ZIP_RDONLY);
     if (!archive) return false;
-    // Either separator may have been written; the first matching plain file is taken.
-    zip_int64_t index = -1;
-    for (const QString& entry :
-         {EntryName(section, name), section + u'/' + name + QStringLiteral(".pst")}) {
-        index = zip_name_locate(archive.get(), entry.toUtf8().constData(), ZIP_FL_ENC_GUESS);
-        if (index >= 0 && ArchiveIsPlainFile(archive.get(), zip_uint64_t(index))) break;
-        index = -1;
-    }
-    if (index < 0) return false;
-    zip_file_t* entry = zip_fopen_index(archive.get(), zip_uint64_t(index), 0);
-    if (!entry) return false;
+    const zip_int64_t index =
+        ArchiveLocate(archive.get(), {EntryName(section, name),
+                                      section + u'\\' + name + QStringLiteral(".pst")});
     QByteArray bytes;
-    char piece[8192];
-    bool ok = true;
-    for (;;) {
-        const zip_int64_t read = zip_fread(entry, piece, sizeof piece);
-        if (read < 0) ok = false;
-        if (read <= 0) break;
-        bytes.append(piece, qsizetype(read));
-        if (bytes.size() > kMaxPresetBytes) {  // a bomb or no preset: refused while inflating
-            ok = false;
-            break;
+    if (index < 0 || !ArchiveRead(archive.get(), index, bytes)) return false;
+    // The plug-in nodes' chains go into the library's store before the preset that names them.
+    if (section == PluginNodeChains::kSection) {
+        for (int node = 1; node <= PluginNodeChains::kMaxNode; ++node) {
+            const QString entry = PluginNodeChains::EntryName(name, node);
+            const zip_int64_t at =
+                ArchiveLocate(archive.get(), {entry, QString(entry).replace(u'/', u'\\')});
+            PluginNodeChains::Image chain{node, {}};
+            if (at < 0) continue;
+            if (!ArchiveRead(archive.get(), at, chain.bytes) ||
+                !PluginNodeChains::Write(name, chain))
+                return false;
         }
     }
-    zip_fclose(entry);
-    if (!ok) return false;
     const QString folder = QDir(root).filePath(section);
     if (!QDir().mkpath(folder)) return false;
     QSaveFile out(QDir(folder).filePath(name + QStringLiteral(".pst")));

@@ -1,6 +1,8 @@
 // dialogs/presets/PresetArchive.h — preset archives: zip files holding presets as entries
-// "section\name.pst" (written with '\', read with '\' or '/'), plus the marker entry
-// "WavorPresets.pst" that a new archive gets. Through libzip.
+// "section/name.pst" (written with '/' and as plain files of mode 0644, read with '/' or '\' and
+// with or without a file type in the mode), plus the marker entry "WavorPresets.pst" that a new
+// archive gets. A multi-filter preset takes its plug-in nodes' chains along (PluginNodeChains.h),
+// so that the archive brings back the same chain on another machine. Through libzip.
 //
 // An archive is outside input. An entry counts as a preset only when its name is exactly two
 // parts, a section and "<name>.pst", each one plain component: not empty, not "." or "..", no
@@ -25,7 +27,7 @@ public:
 
     // The section and preset name of an entry name; false when it is no preset entry.
     static bool ParseEntryName(const QString& entry, QString& section, QString& name);
-    // The entry name of a preset, "section\name.pst".
+    // The entry name of a preset, "section/name.pst".
     static QString EntryName(const QString& section, const QString& name);
 
     // Lists an archive; false when it cannot be opened as a zip.

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QPointer>
 #include <QScreen>
 #include <QTabBar>
 #include <QTimer>
@@ -384,7 +385,11 @@ void TDxPlugForm::AddButtonClick()
         if (onEditorEvent) onEditorEvent(kEditorCustomAdd);
         return;
     }
-    ShowInsertDialog(m_engine.Get(), property("AddModal").toBool());
+    // Plug-ins switched on there show checked here.
+    const QPointer<TDxPlugForm> self(this);
+    ShowInsertDialog(m_engine.Get(), property("AddModal").toBool(), [self] {
+        if (self) self->RebuildList();
+    });
 }
 
 void TDxPlugForm::RemoveButtonClick()

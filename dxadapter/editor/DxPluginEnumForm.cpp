@@ -106,9 +106,10 @@ ComPtr<IDxPresets> TDxPluginEnumForm::Chains() const
     return list.As<IDxPresets>();
 }
 
-void TDxPluginEnumForm::SetEngine(IDxPluginEngine* engine)
+void TDxPluginEnumForm::SetEngine(IDxPluginEngine* engine, std::function<void()> switchedOn)
 {
     m_engine = ComPtr<IDxPluginEngine>::Share(engine);
+    m_switchedOn = std::move(switchedOn);
     FillPlugins();
     FillChains();
 }
@@ -166,9 +167,20 @@ void TDxPluginEnumForm::AddButtonClick()
             if (!item->isSelected()) continue;
             ComPtr<IMoniker> m;
             e->GetMoniker(m.Receive(), item->data(Qt::UserRole).toInt());
-            if (list->Add(m.Get()) < 0)
+            const int32_t index = list->Add(m.Get());
+            if (index < 0) {
                 DxShowMessage(this, QStringLiteral("Cannot load plug-in: %1.").arg(item->text()));
+                continue;
+            }
+            ComPtr<IDxPlugin> entry;
+            list->GetPlugin(entry.Receive(), index);
+            if (entry) entry->SetEnabled(kComTrue);
+            if (!entry || !FromComBool(entry->GetEnabled()))
+                DxShowMessage(this, QStringLiteral("Cannot switch on plug-in: %1. It was added "
+                                                   "switched off.")
+                                        .arg(item->text()));
         }
+        if (m_switchedOn) m_switchedOn();
         return;
     }
     const int selected = m_chainList->currentRow();
@@ -204,14 +216,14 @@ bool TDxPluginEnumForm::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ShowInsertDialog(IDxPluginEngine* engine, bool modal)
+void ShowInsertDialog(IDxPluginEngine* engine, bool modal, std::function<void()> switchedOn)
 {
     if (!engine) {
         delete g_insertDialog.data();
         return;
     }
     if (!g_insertDialog) g_insertDialog = new TDxPluginEnumForm;
-    g_insertDialog->SetEngine(engine);
+    g_insertDialog->SetEngine(engine, std::move(switchedOn));
     if (!modal) {
         g_insertDialog->show();
         return;

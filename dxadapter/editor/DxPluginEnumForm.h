@@ -1,13 +1,16 @@
 // dxadapter/editor/DxPluginEnumForm.h — the insert dialog "Insert DX plugin or chain": the
 // installed plug-ins (sorted by name, several selectable) and the saved chains of the engine it
-// is given; Add appends the chosen plug-ins, disabled, or loads the chosen chain (replacing the
-// list when "&Replace current plugins" is checked). The library keeps at most one; closing only
+// is given; Add appends the chosen plug-ins switched on (a plug-in the user adds is meant to run;
+// one that cannot be spliced in is said so and stays off), or loads the chosen chain (replacing
+// the list when "&Replace current plugins" is checked). The library keeps at most one; closing only
 // hides it.
 #pragma once
 #include "dxadapter/DxPlgEngineIntf.h"
 #include "platform/com/ComPtr.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class QCheckBox;
 class QListWidget;
@@ -19,8 +22,9 @@ public:
     TDxPluginEnumForm();
     ~TDxPluginEnumForm() override;
 
-    // Keeps the engine and refills both lists.
-    void SetEngine(IDxPluginEngine* engine);
+    // Keeps the engine and refills both lists. `switchedOn` is told after added plug-ins were
+    // switched on, which the list's own events leave unsaid (it is no change of its shape).
+    void SetEngine(IDxPluginEngine* engine, std::function<void()> switchedOn = {});
     void FillPlugins();
     void FillChains();
 
@@ -43,6 +47,7 @@ private:
     ComPtr<IDxPresets> Chains() const;
 
     ComPtr<IDxPluginEngine> m_engine;
+    std::function<void()> m_switchedOn;
     ComPtr<IDxPluginEnumerator> m_enumerator;
     QTabWidget* m_pages;
     QListWidget* m_plugList;
@@ -54,7 +59,8 @@ private:
 
 // nil: frees the dialog when it exists. Otherwise makes it when none exists, gives it the
 // engine and shows it, modally when asked.
-void ShowInsertDialog(IDxPluginEngine* engine, bool modal);
+void ShowInsertDialog(IDxPluginEngine* engine, bool modal,
+                      std::function<void()> switchedOn = {});
 // Refills both lists of the dialog when it exists.
 void RefreshInsertDialog();
 // The dialog when it exists (tests).

@@ -175,7 +175,14 @@ TEST_F(DxPlugForm, TheInsertDialogAddsPluginsAndChains)
     EXPECT_EQ(Names(),
               std::vector<std::string>({"ladspa:amp.so:amp_mono", "ladspa:delay.so:delay_5s"}));
     EXPECT_EQ(form->ChainCheckList()->currentRow(), 1);
-    EXPECT_EQ(form->ChainCheckList()->item(1)->checkState(), Qt::Unchecked);
+    // A plug-in the user adds is switched on, and the list shows it so.
+    EXPECT_EQ(form->ChainCheckList()->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(list->GetCount(), 2);
+    for (int32_t i = 0; i < list->GetCount(); ++i) {
+        ComPtr<IDxPlugin> entry;
+        list->GetPlugin(entry.Receive(), i);
+        EXPECT_EQ(entry->GetEnabled(), kComTrue) << i;
+    }
 
     Chains()->Save("Pair");
     dialog->FillChains();

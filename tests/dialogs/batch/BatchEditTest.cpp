@@ -4,6 +4,9 @@
 // files, with the refusals before a run.
 #include "dialogs/batch/BatchEdit.h"
 #include "dialogs/batch/BatchOperations.h"
+#include "engine/WaveBuffer.h"
+#include "engine/WaveErrors.h"
+#include "engine/WaveUtils.h"
 #include "filters/effects/FileConversionFilter.h"
 #include "platform/messages/StringTable.h"
 #include "tests/filters/support/FilterSignals.h"
@@ -18,6 +21,9 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QTimer>
 
 namespace {
 
@@ -166,4 +172,131 @@ TEST(BatchEdit, RunsAFilterPresetOverTheList)
         EXPECT_EQ(ReadTestWav(paths[int(i)]).samples, originals[i].samples);
     }
     EXPECT_EQ(editor->BatchFilter(), nullptr);  // the run's filter went with the run
+}
+
+namespace {
+
+// Stereo 16-bit tone files at a rate, in <test>/in.
+QString ToneFile(const QString& name, int rate, int frames = 6000)
+{
+    QDir().mkpath(TestFolder() + "/in");
+    const QString path = TestFolder() + "/in/" + name;
+    EXPECT_TRUE(WriteTestWav(
+        path, MakeTestAudio({SumOfTones({{440, 0.4}}, frames), SumOfTones({{550, 0.4}}, frames)},
+                            16, rate)));
+    return path;
+}
+
+// A file named as a wave that holds none.
+QString UnreadableFile(const QString& name)
+{
+    const QString path = TestFolder() + "/in/" + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(400, 'x'));
+    return path;
+}
+
+QString ProbeSampleRate(const QString& path)
+{
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                            "stream=sample_rate,codec_name", "-of", "csv=p=0", path});
+    probe.waitForFinished(-1);
+    return QString::fromLatin1(probe.readAllStandardOutput()).trimmed();
+}
+
+}  // namespace
+
+// EZ Forensics takes its preset in its own window: the box only says so, and the run uses the
+// window the user set up instead of looking the instruction up as a preset name.
+TEST(BatchEdit, EzForensicsRunsAsItsWindowWasSetUp)
+{
+    const QString path = ToneFile("a.wav", 44100);
+    auto editor = OpenEditor();
+    editor->AddFiles({path});
+    editor->SelectOperation(kBatchForensics);
+    EXPECT_EQ(editor->PresetCombo()->currentText(),
+              "Double Click EzForensics Filter to select preset");
+    editor->OnOperationSettings();  // the user opens the filter's window and sets it up
+    ASSERT_NE(editor->BatchFilterWindow(), nullptr);
+    TestMessages().Clear();
+    editor->OnRunBatch();
+    EXPECT_EQ(TestMessages().Texts(), std::vector<QString>{LoadStringId(CBatchEdit::kIdComplete)});
+    const TestAudio out = ReadTestWav(TestFolder() + "/in/a1.wav");
+    EXPECT_EQ(out.samples.size(), ReadTestWav(path).samples.size());
+}
+
+// A file that cannot be read ends the batch with one message naming it and its cause, after the
+// files before it were done (a 48 kHz wave among them, encoded at its own rate by the lame
+// program the preferences choose by default); no "complete" follows.
+TEST(BatchEdit, AnUnreadableFileEndsTheBatchNamedOnceAfterA48kHzFile)
+{
+    struct Case {
+        const char* name;
+        int type;
+        QString preset;
+        QString firstOutput;  // relative to <test>/in
+    };
+    const Case cases[] = {
+        {"filter", 0, "half", "a1.wav"},
+        {"wave to MP3", kBatchWaveToMp3, QString(), "a1.mp3"},
+    };
+    CFileConversionFilter half;
+    half.SetParams({-60, -60, 0, 3, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_EQ(half.SavePreset("Half gain"), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(TestFolder() + "/in").removeRecursively();
+        const QString first = ToneFile("a.wav", 48000);
+        const QString bad = UnreadableFile("bad.wav");
+        auto editor = OpenEditor();
+        editor->AddFiles({first, bad});
+        editor->SelectOperation(c.type);
+        if (!c.preset.isEmpty()) editor->PresetCombo()->setEditText(c.preset);
+        TestMessages().Clear();
+        editor->OnRunBatch();
+        const std::vector<QString> shown = TestMessages().Texts();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].startsWith(LoadStringId(212).trimmed())) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains(bad));
+        CWaveBuffer reader(4096, 4096);
+        const int code = reader.OpenForRead(bad, true);
+        ASSERT_NE(code, kWaveOk);
+        const QString cause = FormatString1(LoadStringId(CWaveUtils::ErrorStringId(code)), bad);
+        EXPECT_TRUE(shown[0].contains(cause)) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains("1 of 2 files were done"));
+        EXPECT_FALSE(shown[0].contains("free disk space"));
+        const QString output = TestFolder() + "/in/" + c.firstOutput;
+        ASSERT_TRUE(QFileInfo::exists(output));
+        if (c.type == kBatchWaveToMp3)
+            EXPECT_TRUE(ProbeSampleRate(output).startsWith("mp3,48000"))
+                << ProbeSampleRate(output).toStdString();
+    }
+}
+
+// A filter batch shows the file being processed and the count; its Cancel stops the run.
+TEST(BatchEdit, AFilterBatchShowsItsProgressWithCancel)
+{
+    CFileConversionFilter half;
+    half.SetParams({-60, -60, 0, 3, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_EQ(half.SavePreset("Half gain"), 1);
+    QStringList paths;
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) paths << ToneFile(name, 44100, 200000);
+    auto editor = OpenEditor();
+    editor->AddFiles(paths);
+    editor->SelectOperation(0);
+    editor->PresetCombo()->setEditText("half");
+    QString label;
+    QTimer::singleShot(0, editor.get(), [&] {
+        auto* progress = editor->findChild<QProgressDialog*>();
+        if (!progress) return;
+        label = progress->labelText();
+        progress->cancel();
+    });
+    TestMessages().Clear();
+    editor->OnRunBatch();
+    EXPECT_EQ(label, "Processing file 1 of 3:\na.wav");
+    EXPECT_FALSE(QFileInfo::exists(TestFolder() + "/in/b1.wav"));  // stopped in the first
+    EXPECT_EQ(editor->findChild<QProgressDialog*>(), nullptr);
 }

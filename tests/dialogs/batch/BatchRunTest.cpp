@@ -483,3 +483,29 @@ TEST(BatchRun, TheRateChangeWritesWholeFilesAtTheChosenFormatLikeSox)
     EXPECT_EQ(run.Outputs(),
               QStringList({TestFolder() + "/out/a.wav", TestFolder() + "/out/c.wav"}));
 }
+
+// A filter's result is a wave: over x.mp3 with Overwrite it is written as x.wav and the MP3 stays
+// as it was, never replaced by wave data under its name.
+TEST(BatchRun, AFilterOverAnMp3WithOverwriteWritesAWaveBesideIt)
+{
+    const QStringList paths = WriteThree();
+    const QString mp3 = TestFolder() + "/in/x.mp3";
+    ASSERT_EQ(QProcess::execute("lame", {"--quiet", paths[0], mp3}), 0);
+    QFile file(mp3);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    auto gain = Gain();
+    BatchJob job;
+    job.settings.files = {mp3};
+    job.destination = {false, "", true};
+    job.filter = gain.get();
+    CBatchRun run(job);
+    EXPECT_EQ(run.RunFilterFiles(), BatchResult::kDone);
+    EXPECT_EQ(run.Outputs(), QStringList{TestFolder() + "/in/x.wav"});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    const TestAudio out = ReadTestWav(TestFolder() + "/in/x.wav");
+    EXPECT_EQ(out.channels, 2);
+    EXPECT_GT(out.Frames(), 4000);
+}

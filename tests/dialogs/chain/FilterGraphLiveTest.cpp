@@ -4,7 +4,8 @@
 // file plug-ins: the record window opens in feed-through, the chain's result is logged and
 // played, the input is logged, a second run appends and keeps the first run's markers, the
 // flashback ring is made for the run, replays after a skip back and is freed after it, a
-// document open on a log shows what a run appended, and a log with a saved fast-edit session
+// document open on a log shows what a run appended (in its pane that shows the log, active or
+// not), and a log with a saved fast-edit session
 // refuses the run.
 #include "devices/AlsaDevice.h"
 #include "dialogs/chain/FilterGraph.h"
@@ -303,6 +304,8 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
     ASSERT_TRUE(shownView->IsSourcePaneActive());
     CWaveDisp& shownPane = shownView->SourcePane();
     ASSERT_EQ(shownPane.GetLength(), firstLength);
+    // The log's pane need not be the active one: every pane that shows it reloads.
+    shownView->SetSourcePaneActive(false);
 
     runOnce(QFileInfo(outLog).size() + 8 * 4096 * 2, false);
     EXPECT_GT(LiveLogs::DataLength(outLog), firstLength);  // appended

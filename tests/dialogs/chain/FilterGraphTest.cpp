@@ -1,10 +1,12 @@
 // The multi-filter window: palette, drops and moves, deleting by dropping outside, node windows
 // showing the node's own filter and going with it, chain presets selected by their text, the
 // chain kept as "Default" on closing, and Run over a real document through the run driver
-// (equal to the same chain run directly; bypassed, the document's audio unchanged).
+// (equal to the same chain run directly; bypassed, the document's audio unchanged); Output
+// opening the volume window beside it; a 21st filter refused with a message.
 #include "dialogs/chain/FilterGraph.h"
 #include "dialogs/chain/FilterGraphView.h"
 #include "dialogs/chain/FilterPalette.h"
+#include "devices/widgets/AudioControls.h"
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "dialogs/filter/FilterRunService.h"
 #include "filters/chain/FilterCatalogue.h"
@@ -19,6 +21,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPointer>
 
 namespace {
@@ -186,4 +189,38 @@ TEST(FilterGraph, RunsOverTheActiveDocumentThroughTheRunDriver)
     window->close();
     SettleDeletes();
     SetFilterRunner(nullptr);
+}
+
+// A double click on Output opens the output volume window beside this one (raised when it is
+// open already); a 21st filter is refused with a message that says why.
+TEST(FilterGraph, OutputOpensTheVolumeWindowBesideItAndA21stFilterIsRefusedAloud)
+{
+    auto window = OpenWindow();
+    CFilterChain& chain = window->Chain();
+    ASSERT_EQ(g_pVolumeControl, nullptr);
+    CFilterGraphView& view = *window->View();
+    const CFilterGraphObject& output = chain.Nodes().back();
+    const QPointF on(output.x + 16, output.y + 16);
+    QMouseEvent click(QEvent::MouseButtonDblClick, on, view.mapToGlobal(on), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &click);
+    ASSERT_NE(g_pVolumeControl, nullptr);
+    QPointer<QWidget> volume = g_pVolumeControl;
+    EXPECT_TRUE(volume->isVisible());
+    EXPECT_EQ(volume->frameGeometry().left(), window->frameGeometry().right() + 1);
+    EXPECT_EQ(volume->frameGeometry().top(), window->frameGeometry().top());
+    window->OpenNodeWindow(chain.OutputIndex());  // open already: the same window, raised
+    EXPECT_EQ(g_pVolumeControl, volume.data());
+    volume->close();
+    SettleDeletes();
+
+    for (int i = 0; i < CFilterChain::kMaxFilterNodes; ++i)
+        ASSERT_GT(window->InsertRow(RowOf(kFileConversion)), 0) << i;
+    TestMessages().Clear();
+    EXPECT_EQ(window->InsertRow(RowOf(kFileConversion)), -1);
+    EXPECT_EQ(chain.FilterNodeCount(), CFilterChain::kMaxFilterNodes);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].contains("at most 20 filters"));
+    window->close();
+    SettleDeletes();
 }

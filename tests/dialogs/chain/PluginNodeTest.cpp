@@ -179,7 +179,7 @@ TEST(PluginNode, ANodesWindowHidesOnClosingAndGoesWithItsNode)
     EXPECT_EQ(graph->Chain().Node(1).filter->GetDialog(), node.data());
     graph->OpenNodeWindow(1);
     EXPECT_TRUE(node->isVisible());
-    EXPECT_EQ(ChainListOf(node), QStringList{"TAP Stereo Echo (off)"});
+    EXPECT_EQ(ChainListOf(node), QStringList{"TAP Stereo Echo"});  // added switched on
 
     // Named after its node's number as nodes move.
     graph->InsertRow(CatalogueRowOfType(kPluginNodeLowPass), 1);

@@ -38,7 +38,8 @@ TEST(DirectXRun, TheChainRunsOverEveryFormatLikeSoxsLadspaEffect)
     ASSERT_NE(window->Engine(), nullptr);
     DirectXAddPlugins(window, {"Mono Amplifier", "Simple Delay Line"});
     ASSERT_EQ(DirectXPart<QListWidget>(window, "ChainCheckList")->count(), 2);
-    DirectXSetPlugin(window, 0, {});  // the amplifier at unity gain
+    DirectXPart<QListWidget>(window, "ChainCheckList")->item(1)->setCheckState(Qt::Unchecked);
+    DirectXSetPlugin(window, 0, {});  // the amplifier at unity gain, the delay off
 
     for (const DirectXFormatCase& c : kDirectXFormats) {
         SCOPED_TRACE(c.name);
@@ -170,4 +171,44 @@ TEST(DirectXRun, QuittingWithTheWindowOpenReleasesEverything)
     DirectXAddPlugins(window, {"Mono Amplifier"});
     DirectXSetPlugin(window, 0, {"0.5"});
     // The frame goes with the window open; the library is freed after it (ASan checks the rest).
+}
+
+// A plug-in added in the window is switched on: a -6 dB amplifier added and run gives the input
+// times 0.501 within one step, with no tick set. With every plug-in off the run says so and
+// writes nothing.
+TEST(DirectXRun, AnAddedPluginRunsAndARunWithEveryPluginOffSaysSo)
+{
+    DirectXProgram program;
+    CDirectXEnum* window = program.OpenWindow();
+    ASSERT_NE(window, nullptr);
+    DirectXAddPlugins(window, {"Mono Amplifier"});
+    auto* list = DirectXPart<QListWidget>(window, "ChainCheckList");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    list->setCurrentRow(0);
+    DirectXTicks(window);
+    auto* gain = DirectXPart<QLineEdit>(window, "Edit0");
+    ASSERT_NE(gain, nullptr);
+    const double factor = std::pow(10.0, -6.0 / 20.0);  // 0.501187
+    gain->setText(QString::number(factor, 'f', 6));
+    emit gain->editingFinished();
+    DirectXTicks(window);
+
+    const QString in = DirectXNoiseWav("mono.wav", {"-b", "16"}, 1);
+    const DirectXWavData input = ReadDirectXWavData(in);
+    TestMessages().Clear();
+    const DirectXWavData output = DirectXRunOver(program, window, in);
+    ASSERT_EQ(output.samples.size(), input.samples.size());
+    double worst = 0;
+    for (size_t i = 0; i < input.samples.size(); ++i)
+        worst = std::max(worst, std::fabs(output.samples[i] - input.samples[i] * factor));
+    EXPECT_LE(worst, 1.0);
+    EXPECT_TRUE(TestMessages().Texts().empty());
+
+    list->item(0)->setCheckState(Qt::Unchecked);
+    ASSERT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(DirectXRunOver(program, window, in).samples.empty());
+    bool told = false;
+    for (const QString& text : TestMessages().Texts()) told = told || text.contains("switched off");
+    EXPECT_TRUE(told);
 }

@@ -4,6 +4,11 @@
 // change replaces its entry.
 #include "dialogs/presets/PresetArchive.h"
 #include "dialogs/presets/PresetCopier.h"
+#include "dxadapter/DxPlgEngineIntf.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/Moniker.h"
+#include "platform/com/Stream.h"
+#include "shell/AdapterLoader.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +16,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -86,7 +94,7 @@ TEST(PresetArchive, EntryNamesArePresetsOnlyAsSectionAndName)
         QString section, name;
         EXPECT_EQ(CPresetArchive::ParseEntryName(c.entry, section, name), c.preset);
     }
-    EXPECT_EQ(CPresetArchive::EntryName("Reverb", "Hall"), "Reverb\\Hall.pst");
+    EXPECT_EQ(CPresetArchive::EntryName("Reverb", "Hall"), "Reverb/Hall.pst");
 }
 
 TEST(PresetArchive, HostileEntriesWriteNothingOutsideTheRoot)
@@ -201,4 +209,169 @@ TEST(PresetArchive, NewArchivesTakeAndReplacePresets)
     ASSERT_TRUE(CPresetArchive::Remove(archive, "Reverb", QString()));
     ASSERT_TRUE(CPresetArchive::List(archive, contents));
     EXPECT_EQ(contents.keys(), QStringList{"Echo"});
+}
+
+namespace {
+
+// The adapter library bound as the program binds it, finding the amplifiers only.
+struct ArchivePluginLibrary {
+    QByteArray oldPath = qgetenv("LADSPA_PATH");
+    std::unique_ptr<CFxlinkLoader> loader;
+    ArchivePluginLibrary()
+    {
+        const QString folder = TestFolder() + "/ladspa";
+        QDir().mkpath(folder);
+        QFile::link("/usr/lib/ladspa/amp.so", folder + "/amp.so");
+        qputenv("LADSPA_PATH", QFile::encodeName(folder));
+        loader = std::make_unique<CFxlinkLoader>(QFileInfo(FXLINK_LIBRARY).absolutePath());
+    }
+    ~ArchivePluginLibrary()
+    {
+        loader.reset();
+        qputenv("LADSPA_PATH", oldPath);
+    }
+};
+
+// A plug-in list of a new engine, with its chain store and saved image.
+struct ArchiveChain {
+    ComPtr<IDxPluginEngine> engine;
+    ComPtr<IDxPluginList> list;
+    ComPtr<IDxPresets> chains;
+    ArchiveChain()
+    {
+        CallCreatePluginEngine(engine.Receive());
+        if (engine) engine->GetPluginList(list.Receive());
+        chains = list.As<IDxPresets>();
+    }
+    std::string Image() const
+    {
+        ComPtr<IStream> stream = ComPtr<IStream>::Adopt(CreateMemoryStream());
+        list.As<IPersistStream>()->Save(stream.Get(), kComFalse);
+        return MemoryStreamBytes(stream.Get());
+    }
+    int32_t IndexOf(const char* name) const
+    {
+        for (int32_t i = 0; i < chains->GetCount(); ++i) {
+            char found[257] = {};
+            chains->GetName(i, found, 256);
+            if (QString::fromUtf8(found).compare(name, Qt::CaseInsensitive) == 0) return i;
+        }
+        return -1;
+    }
+};
+
+struct EntryMode {
+    bool found = false;
+    zip_uint8_t system = 0;
+    mode_t mode = 0;
+};
+
+EntryMode ModeOf(const QString& archive, const char* entry)
+{
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+    EntryMode result;
+    if (!zip) return result;
+    const zip_int64_t index = zip_name_locate(zip, entry, 0);
+    zip_uint32_t attributes = 0;
+    if (index >= 0 &&
+        zip_file_get_external_attributes(zip, zip_uint64_t(index), 0, &result.system,
+                                         &attributes) == 0) {
+        result.found = true;
+        result.mode = mode_t(attributes >> 16);
+    }
+    zip_discard(zip);
+    return result;
+}
+
+}  // namespace
+
+// Python's zipfile stores permissions without a file type: such an entry is a plain file, listed
+// and extracted like any other; entries written here use '/' and a plain file's mode.
+TEST(PresetArchive, EntriesWithoutAFileTypeAreReadAndOursArePlainFiles)
+{
+    const QString archive = TestFolder() + "/python.zip";
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE,
+                          &error);
+    ASSERT_NE(zip, nullptr);
+    static const char kBytes[] = "hall";
+    zip_source_t* source = zip_source_buffer(zip, kBytes, 4, 0);
+    const zip_int64_t index = zip_file_add(zip, "Reverb/Hall.pst", source, ZIP_FL_ENC_UTF_8);
+    ASSERT_GE(index, 0);
+    zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                     zip_uint32_t(0600) << 16);
+    ASSERT_EQ(zip_close(zip), 0);
+    CPresetArchive::Contents contents;
+    ASSERT_TRUE(CPresetArchive::List(archive, contents));
+    EXPECT_EQ(contents.value("Reverb"), QStringList{"Hall"});
+    const QString root = TestFolder() + "/root";
+    ASSERT_TRUE(CPresetArchive::Extract(archive, root, "Reverb", "Hall"));
+    EXPECT_EQ(ReadFile(root + "/Reverb/Hall.pst"), "hall");
+
+    const QString ours = TestFolder() + "/ours.zip";
+    ASSERT_TRUE(CPresetArchive::Create(ours));
+    ASSERT_TRUE(CPresetArchive::AddPreset(ours, root, "Reverb", "Hall"));
+    for (const char* entry : {"Reverb/Hall.pst", CPresetArchive::kMarkerEntry}) {
+        SCOPED_TRACE(entry);
+        const EntryMode mode = ModeOf(ours, entry);
+        ASSERT_TRUE(mode.found);
+        EXPECT_EQ(mode.system, ZIP_OPSYS_UNIX);
+        EXPECT_EQ(mode.mode, mode_t(S_IFREG | 0644));
+    }
+    EXPECT_FALSE(ModeOf(ours, "Reverb\\Hall.pst").found);
+}
+
+// A multi-filter preset's plug-in node keeps its plug-ins in the library's chain store: the
+// archive carries that chain, so that on a machine without it the same chain comes back.
+TEST(PresetArchive, AMultiFilterPresetBringsItsPluginNodesChainAlong)
+{
+    ArchivePluginLibrary library;
+    ASSERT_TRUE(library.loader->IsLoaded());
+    const char* const kNodeChain = "MF_2_My Hiss Chain";
+    std::string image;
+    {
+        ArchiveChain chain;
+        ASSERT_TRUE(chain.chains);
+        ComPtr<IDxPluginEnumerator> plugins;
+        CallCreatePluginEnumerator(plugins.Receive(), nullptr);
+        ASSERT_TRUE(plugins);
+        for (int32_t i = 0; i < plugins->GetCount(); ++i) {
+            ComPtr<IMoniker> moniker;
+            plugins->GetMoniker(moniker.Receive(), i);
+            if (ReadMonikerProperty(moniker.Get(), u"FriendlyName", nullptr) != "Mono Amplifier")
+                continue;
+            ComPtr<IDxPlugin> entry;
+            chain.list->GetPlugin(entry.Receive(), chain.list->Add(moniker.Get()));
+            ASSERT_TRUE(entry);
+            entry->SetEnabled(kComTrue);
+        }
+        ASSERT_EQ(chain.list->GetCount(), 1);
+        ASSERT_TRUE(FromComBool(chain.chains->Save(kNodeChain)));
+        image = chain.Image();
+    }
+    const QString root = TestFolder() + "/root", archive = TestFolder() + "/chains.zip";
+    WriteFile(root + "/Multifilter/My Hiss Chain.pst", "[Multifilter]\n");
+    ASSERT_TRUE(CPresetArchive::Create(archive));
+    ASSERT_TRUE(CPresetArchive::AddPreset(archive, root, "Multifilter", "My Hiss Chain"));
+    EXPECT_TRUE(ModeOf(archive, "Multifilter/My Hiss Chain.2.dxchain").found);
+    CPresetArchive::Contents contents;
+    ASSERT_TRUE(CPresetArchive::List(archive, contents));
+    EXPECT_EQ(contents.value("Multifilter"), QStringList{"My Hiss Chain"});
+
+    {  // another machine: the store has no such chain
+        ArchiveChain chain;
+        ASSERT_TRUE(FromComBool(chain.chains->Delete(chain.IndexOf(kNodeChain))));
+        ASSERT_FALSE(FromComBool(chain.chains->Exists(kNodeChain)));
+    }
+    const QString elsewhere = TestFolder() + "/elsewhere";
+    ASSERT_TRUE(CPresetArchive::Extract(archive, elsewhere, "Multifilter", "My Hiss Chain"));
+    EXPECT_EQ(ReadFile(elsewhere + "/Multifilter/My Hiss Chain.pst"), "[Multifilter]\n");
+    ArchiveChain back;
+    ASSERT_TRUE(FromComBool(back.chains->LoadByName(kNodeChain)));
+    EXPECT_EQ(back.Image(), image);
+
+    // Removing the preset from the archive takes its chain along.
+    ASSERT_TRUE(CPresetArchive::Remove(archive, "Multifilter", "My Hiss Chain"));
+    EXPECT_FALSE(ModeOf(archive, "Multifilter/My Hiss Chain.2.dxchain").found);
 }
