@@ -209,8 +209,28 @@ TagLib::ID3v2::Version VersionToWrite(TagLib::MPEG::File& file)
                                                               : TagLib::ID3v2::v3;
 }
 
+// True when the file starts with an ID3v2 tag that claims bytes it does not have: past the
+// end of the file or into its ID3v1 tag. TagLib would write the new tag into that room.
+bool TagClaimsMoreThanTheFile(TagLib::FileStream& stream)
+{
+    stream.seek(0);
+    const TagLib::ByteVector header = stream.readBlock(10);
+    if (header.size() < 10 || !header.startsWith("ID3")) return false;
+    long long size = 10;
+    for (int i = 6; i < 10; ++i) size = size << 7 | (static_cast<unsigned char>(header[i]) & 0x7F);
+    if (static_cast<unsigned char>(header[5]) & 0x10) size += 10;  // a footer follows the tag
+    long long end = stream.length();
+    if (end >= 128) {
+        stream.seek(end - 128);
+        if (stream.readBlock(3) == TagLib::ByteVector("TAG")) end -= 128;
+    }
+    stream.seek(0);
+    return size > end;
+}
+
 bool WriteTagsInto(TagLib::FileStream& stream, const Id3TagTexts& texts)
 {
+    if (TagClaimsMoreThanTheFile(stream)) return false;
     TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
     if (!file.isValid()) return false;
     const TagLib::ID3v2::Version version = VersionToWrite(file);
@@ -219,6 +239,35 @@ bool WriteTagsInto(TagLib::FileStream& stream, const Id3TagTexts& texts)
     // No duplication between the tags: the v1 fields left blank for wide text stay blank.
     return file.save(TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2,
                      TagLib::File::StripNone, version, TagLib::File::DoNotDuplicate);
+}
+
+// TagLib writes what it can even over a tag that claims more bytes than the file holds; such a
+// write can cut frames off. The copy is read back, and it counts only when it holds every
+// frame written with the texts written.
+bool HoldsTexts(const QString& path, const Id3TagTexts& texts)
+{
+    const std::unique_ptr<TagLib::FileStream> stream = OpenRegularFile(path, false);
+    if (!stream) return false;
+    TagLib::MPEG::File file(stream.get(), TagLib::ID3v2::FrameFactory::instance(), false);
+    const TagLib::ID3v2::Tag* tag = file.isValid() && file.hasID3v2Tag() ? file.ID3v2Tag() : nullptr;
+    if (!tag || !file.hasID3v1Tag()) return false;
+    const auto holds = [tag](const char* id, const QString& text) {
+        return !FramesOf(*tag, id).isEmpty() && FrameText(tag, id) == text;
+    };
+    const std::pair<Id3TagTexts::Keep, std::pair<const char*, const QString*>> fields[] = {
+        {Id3TagTexts::kKeepTitle, {"TIT2", &texts.title}},
+        {Id3TagTexts::kKeepArtist, {"TPE1", &texts.artist}},
+        {Id3TagTexts::kKeepAlbum, {"TALB", &texts.album}},
+    };
+    for (const auto& [keep, frame] : fields)
+        if (!(texts.keep & keep) && !holds(frame.first, *frame.second)) return false;
+    // A genre number comes back as its name.
+    if (!(texts.keep & Id3TagTexts::kKeepGenre) &&
+        (FramesOf(*tag, "TCON").isEmpty() || GenreName(FromTagLib(tag->genre())) != GenreName(texts.genre)))
+        return false;
+    if (!texts.year.isEmpty() && FramesOf(*tag, "TDRC").isEmpty()) return false;
+    if (!texts.comment.isEmpty() && FromTagLib(tag->comment()) != texts.comment) return false;
+    return texts.track < 1 || LeadingNumber(FrameText(tag, "TRCK")) == texts.track;
 }
 
 bool CopyBytes(int from, int to)
@@ -304,7 +353,7 @@ bool CId3TagFile::Write(const QString& mp3Path, const Id3TagTexts& texts)
     bool written = false;
     if (std::unique_ptr<TagLib::FileStream> stream = OpenRegularFile(copy, true))
         written = WriteTagsInto(*stream, texts);
-    if (written) written = SyncToDisk(copy);
+    if (written) written = HoldsTexts(copy, texts) && SyncToDisk(copy);
     if (written)
         written = ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) == 0;
     if (!written) QFile::remove(copy);

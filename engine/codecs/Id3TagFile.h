@@ -32,8 +32,9 @@ public:
     // Writes both tags into the MP3 file at mp3Path (a link: into the file it names). The
     // ID3v2 tag keeps version 2.4 when the file has one, else it is written as version 2.3.
     // true when both were written; false when the file is missing, not a regular file, not
-    // writable, or its folder takes no new file (the tags are written into a copy that is
-    // renamed over the file when complete, so a failed write leaves the file as it was).
+    // writable, its ID3v2 tag claims more bytes than the file has, or its folder takes no new
+    // file (the tags are written into a copy that is read back and renamed over the file when
+    // complete, so a failed write leaves the file as it was).
     static bool Write(const QString& mp3Path, const Id3TagTexts& texts);
 
     // Reads the file's tags (ID3v2.2 to 2.4 and ID3v1; a v2 text wins over v1) from a regular

@@ -324,6 +324,36 @@ TEST(Id3TagFile, ACompressedFrameInATinyFileIsReadSafely)
     }
 }
 
+TEST(Id3TagFile, ATagThatClaimsMoreThanTheFileHoldsIsNotWrittenHalf)
+{
+    // An ID3v2.3 tag that says it is 1,149 bytes long in a 236-byte file that ends in an ID3v1
+    // tag: TagLib would write the new tag into the claimed room and cut its own frames off.
+    const auto frame = [](const char* id, const QByteArray& body) {
+        QByteArray out(id);
+        for (int shift : {24, 16, 8, 0}) out.append(char((body.size() >> shift) & 0xFF));
+        return out + QByteArray(2, '\0') + body;
+    };
+    QByteArray bytes = QByteArray("ID3\x03\0\0\0\0\x08\x7d", 10);
+    bytes += frame("TIT2", QByteArray("\0Old title", 10)) + frame("TALB", QByteArray("\0Plain", 6)) +
+             frame("TRCK", QByteArray("\0" "12", 3));
+    bytes.append(236 - 128 - bytes.size(), '\0');
+    QByteArray v1 = "TAG";
+    v1 += QByteArray("Old title").leftJustified(90, '\0') + "2001";
+    bytes += v1.leftJustified(127, '\0') + QByteArray(1, '\x0c');
+    ASSERT_EQ(bytes.size(), 236);
+    const QString mp3 = FormatTestPath("overlong.mp3");
+    ASSERT_NO_FATAL_FAILURE(WriteFileBytes(mp3, bytes));
+
+    const Id3TagTexts texts{"New title", "Artist", "Album", "Blues", {}, {}, 3};
+    EXPECT_FALSE(CId3TagFile::Write(mp3, texts));
+    EXPECT_EQ(ReadFileBytes(mp3), bytes) << "a refused write leaves the file as it was";
+    Id3TagTexts read;
+    EXPECT_TRUE(CId3TagFile::Read(mp3, read));
+    EXPECT_EQ(read.title, "Old title");
+    EXPECT_EQ(QDir(QFileInfo(mp3).absolutePath()).entryList({".*tag-*"}, QDir::Hidden | QDir::Files),
+              QStringList()) << "no copy left behind";
+}
+
 TEST(Id3TagFile, ReadsRegularFilesOnly)
 {
     const QString fifo = FormatTestPath("pipe.mp3");
