@@ -1,7 +1,7 @@
 // Writes the seed corpus of every fuzz target into <folder>/<target>/: small valid WAVs of each
 // layout (8 to 32-bit, float, extensible, mono and stereo, extra chunks), a peak file with
 // markers, INI preset texts, sample streams for the writer, AIFF, compressed and MPEG files,
-// plug-in chain streams, burn projects.
+// plug-in chain streams, burn projects, tagged MP3s, single-instance requests.
 #include "DiscSeeds.h"
 #include "FuzzSupport.h"
 
@@ -10,6 +10,8 @@
 #include "engine/WaveBuffer.h"
 #include "engine/codecs/AiffFile.h"
 #include "engine/codecs/FfmpegEncoder.h"
+#include "engine/codecs/Id3TagFile.h"
+#include "shell/HandOverRequest.h"
 
 #include <QDir>
 #include <QFile>
@@ -281,6 +283,69 @@ void EzProjectSeeds(const QString& root)
     Write(folder, "wide.ezp", wide);
 }
 
+// MP3 files with ID3 tags: the tags our writer makes (Latin-1, UTF-16, v1 and v2.3), and tags
+// built by hand that other taggers write: v2.4 with UTF-8 text, v2.2, a zlib-compressed v2.3
+// frame, a v1 tag alone. The audio is one silent MPEG-1 Layer III frame.
+void Id3Seeds(const QString& root)
+{
+    const QString folder = root + "/fuzz_id3_tag";
+    QByteArray audio = QByteArray::fromHex("fffb9064");
+    audio.append(413, '\0');
+    const auto syncsafe = [](QByteArray& out, uint32_t v) {
+        for (int shift : {21, 14, 7, 0}) out.append(char((v >> shift) & 0x7F));
+    };
+    const auto bigEndian = [](QByteArray& out, uint32_t v) {
+        for (int shift : {24, 16, 8, 0}) out.append(char((v >> shift) & 0xFF));
+    };
+    const auto tag = [&](char version, const QByteArray& frames) {
+        QByteArray out = "ID3";
+        out.append(version).append('\0').append('\0');
+        syncsafe(out, uint32_t(frames.size()));
+        return out + frames;
+    };
+    Write(folder, "plain.mp3", audio);
+    const struct {
+        const char* name;
+        Id3TagTexts texts;
+    } written[] = {
+        {"latin1.mp3", {"Night Train", "The Locals", "Live", "Blues", "1962", "side A", 7}},
+        {"utf16.mp3", {QStringLiteral("\u0141\u00f3d\u017a \u4e2d"), QStringLiteral("\u00c4"),
+                       "Plain", "Chiptune", "2001", QStringLiteral("\u043a"), 12, 0, 14}},
+    };
+    for (const auto& seed : written) {
+        Write(folder, seed.name, audio);
+        FuzzCheck(CId3TagFile::Write(folder + "/" + seed.name, seed.texts), "ID3 seed is tagged");
+    }
+    QByteArray v24 = "TIT2";
+    syncsafe(v24, 11);
+    v24 += QByteArray("\0\0\3Titl\xc3\xa9 \xe4\xb8\xad", 13);
+    v24 += "TDRC";
+    syncsafe(v24, 5);
+    v24 += QByteArray("\0\0\0" "1999", 7);
+    Write(folder, "v24-utf8.mp3", tag('\4', v24) + audio);
+    QByteArray v22 = "TT2";
+    v22 += QByteArray("\0\0\6\0Title", 9);
+    Write(folder, "v22.mp3", tag('\2', v22) + audio);
+    const QByteArray packed = qCompress(QByteArray("\0Compressed title", 17), 9);
+    QByteArray compressed = "TIT2";
+    bigEndian(compressed, uint32_t(packed.size()));
+    compressed += QByteArray("\0\x80", 2) + packed;
+    Write(folder, "compressed.mp3", tag('\3', compressed) + audio);
+    QByteArray v1 = "TAG";
+    for (const char* field : {"Title", "Artist", "Album"}) v1 += QByteArray(field).leftJustified(30, '\0');
+    v1 += "1999" + QByteArray(28, '\0') + QByteArray("\0\5\x11", 3);  // comment, track 5, genre 17
+    Write(folder, "v1.mp3", audio + v1);
+}
+
+// Requests as a later start sends them: no path, one path, one with wide text.
+void HandOverSeeds(const QString& root)
+{
+    const QString folder = root + "/fuzz_hand_over_request";
+    Write(folder, "none", EncodeHandOverRequest({}));
+    Write(folder, "one", EncodeHandOverRequest({QStringLiteral("/music/take 1.wav")}));
+    Write(folder, "wide", EncodeHandOverRequest({QStringLiteral("/m/Caf\u00e9\u00a0\u4e2d.mp3"), QString()}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -300,5 +365,7 @@ int main(int argc, char** argv)
     BatchSeeds(root);
     EzProjectSeeds(root);
     DiscSeeds(root);
+    Id3Seeds(root);
+    HandOverSeeds(root);
     return 0;
 }

@@ -14,7 +14,7 @@ targets=("$@")
 ((${#targets[@]})) || targets=(fuzz_wav_read fuzz_wav_write_cut fuzz_peak_file fuzz_ini_file fuzz_riff fuzz_aiff_read fuzz_compressed_wave
                                   fuzz_mpeg_read fuzz_xml_doc fuzz_tune_db_load fuzz_playlist_import
                                   fuzz_chain_stream fuzz_batch_file fuzz_preset_archive fuzz_session_file fuzz_cut_list_layout
-                                  fuzz_ez_project_load
+                                  fuzz_ez_project_load fuzz_id3_tag fuzz_hand_over_request
                                   fuzz_cddb_reply fuzz_data_session_import)
 scripts/configure.sh fuzz
 cmake --build build/fuzz -j "$(nproc)" --target fuzzers

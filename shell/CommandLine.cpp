@@ -23,6 +23,8 @@ CommandLine CommandLine::Parse(const QStringList& arguments)
             switchesEnded = true;
         } else if (!switchesEnded && IsNoSplashSwitch(word)) {
             line.showSplash = false;
+        } else if (!switchesEnded && word == QLatin1String("--install-desktop-entry")) {
+            line.installDesktopEntry = true;
         } else {
             pathWords.append(word);
         }

@@ -1,7 +1,7 @@
 // shell/DesktopEntry.cpp — desktop entry text in the freedesktop.org desktop entry format
 // (Exec quoting: the argument in double quotes with '"', '`', '$' and '\'
-// backslash-escaped, then the string escaping of the file format doubles each backslash; a
-// literal '%' is written "%%").
+// backslash-escaped, then the string escaping of the file format doubles each backslash and
+// writes a line break or tab as "\n", "\r" or "\t"; a literal '%' is written "%%").
 #include "DesktopEntry.h"
 
 #include "platform/ui/DocTemplate.h"
@@ -27,6 +27,27 @@ QStringList TemplateMimeTypes(const std::vector<DocTemplate*>& templates)
     return types;
 }
 
+namespace {
+
+// The string escaping of a desktop-entry value: a backslash doubled, and the characters that
+// would end or change the line written as escapes, so that any text stays one value.
+QString EscapeDesktopString(const QString& text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\': escaped += QLatin1String("\\\\"); break;
+        case u'\n': escaped += QLatin1String("\\n"); break;
+        case u'\r': escaped += QLatin1String("\\r"); break;
+        case u'\t': escaped += QLatin1String("\\t"); break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+}  // namespace
+
 QString QuoteExecArgument(const QString& path)
 {
     QString quoted;
@@ -37,9 +58,7 @@ QString QuoteExecArgument(const QString& path)
         if (c == QLatin1Char('%')) quoted += QLatin1Char('%');
         quoted += c;
     }
-    quoted = QLatin1Char('"') + quoted + QLatin1Char('"');
-    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));  // string escaping of the file
-    return quoted;
+    return EscapeDesktopString(QLatin1Char('"') + quoted + QLatin1Char('"'));
 }
 
 QString DesktopEntryText(const QString& programPath, const QStringList& mimeTypes)

@@ -1,8 +1,9 @@
 // shell/DesktopEntry.h — the program's desktop entry: a "Wavor32.desktop" file in the user's
 // applications folder (~/.local/share/applications) that declares the MIME types of the
-// document templates, so that file managers offer the program for those files. It is written at
-// every start (only when its content changed, through a new file renamed over the old one) and
-// never makes the program anyone's default handler.
+// document templates, so that file managers offer the program for those files. It is written
+// only when the user asks (the "--install-desktop-entry" switch), and then only when its
+// content changed, through a new file renamed over the old one; it never makes the program
+// anyone's default handler.
 #pragma once
 #include <QString>
 #include <QStringList>

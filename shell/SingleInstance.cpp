@@ -1,19 +1,24 @@
 // shell/SingleInstance.cpp
 #include "SingleInstance.h"
 
+#include "HandOverRequest.h"
+
 #include <QCryptographicHash>
-#include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
-constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_4;
 constexpr char kAck = 1;
 constexpr int kConnectRetryMs = 50;
 
@@ -23,12 +28,56 @@ QString KeyHash(const QString& key)
         QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
+// The folder, made with mode 0700 when missing, when it is private afterwards; else empty.
+QString MadePrivateFolder(const QString& path)
+{
+    if (path.isEmpty()) return {};
+    ::mkdir(QFile::encodeName(path).constData(), 0700);  // an existing one is checked below
+    return IsPrivateFolder(path) ? path : QString();
+}
+
+// Paths a start sends are absolute; anything else is dropped, the rest made clean.
+QStringList AbsoluteCleanPaths(const QStringList& paths)
+{
+    QStringList clean;
+    for (const QString& path : paths)
+        if (QDir::isAbsolutePath(path)) clean.append(QDir::cleanPath(path));
+    return clean;
+}
+
 }  // namespace
 
-CSingleInstance::CSingleInstance(const QString& key)
-    : m_serverName(QStringLiteral("Wavor32-%1").arg(KeyHash(key))),
-      m_lockPath(QDir::tempPath() + QStringLiteral("/%1.lock").arg(m_serverName))
+bool IsPrivateFolder(const QString& path)
 {
+    struct stat st {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0 &&
+           S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+QString PrivateRuntimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && IsPrivateFolder(runtime)) return QDir::cleanPath(runtime);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache)) return {};
+    return MadePrivateFolder(QDir::cleanPath(cache + QStringLiteral("/Wavor32-runtime")));
+}
+
+bool PeerIsThisUser(qintptr socketDescriptor)
+{
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    return socketDescriptor >= 0 &&
+           ::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           size == sizeof peer && peer.uid == ::geteuid();
+}
+
+CSingleInstance::CSingleInstance(const QString& key)
+{
+    const QString folder = PrivateRuntimeFolder();
+    if (folder.isEmpty()) return;
+    m_serverName = folder + QStringLiteral("/Wavor32-%1").arg(KeyHash(key));
+    m_lockPath = m_serverName + QStringLiteral(".lock");
 }
 
 CSingleInstance::~CSingleInstance() = default;
@@ -36,6 +85,7 @@ CSingleInstance::~CSingleInstance() = default;
 bool CSingleInstance::BecomePrimary()
 {
     if (m_server) return true;
+    if (m_serverName.isEmpty()) return false;
     auto lock = std::make_unique<QLockFile>(m_lockPath);
     lock->setStaleLockTime(0);  // only a dead owner makes the lock stale
     if (!lock->tryLock(0)) return false;
@@ -63,6 +113,11 @@ void CSingleInstance::OnNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!PeerIsThisUser(socket->socketDescriptor())) {
+            socket->abort();  // another user's process: nothing it sends is read
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequest(socket); });
         if (socket->bytesAvailable() > 0) ReadRequest(socket);
     }
@@ -70,19 +125,23 @@ void CSingleInstance::OnNewConnection()
 
 void CSingleInstance::ReadRequest(QLocalSocket* socket)
 {
-    QDataStream in(socket);
-    in.setVersion(kStreamVersion);
-    in.startTransaction();
     QStringList paths;
-    in >> paths;
-    if (!in.commitTransaction()) return;  // the rest is still on its way
+    qsizetype consumed = 0;
+    const HandOverParse parse = ParseHandOverRequest(socket->peek(socket->bytesAvailable()), paths, consumed);
+    if (parse == HandOverParse::Incomplete) return;  // the rest is still on its way
+    if (parse == HandOverParse::Refused) {
+        socket->abort();
+        return;
+    }
+    socket->skip(consumed);
     socket->write(&kAck, 1);
     socket->flush();
-    if (m_receiver) m_receiver(paths);
+    if (m_receiver) m_receiver(AbsoluteCleanPaths(paths));
 }
 
 bool CSingleInstance::HandOver(const QStringList& paths, int timeoutMs) const
 {
+    if (m_serverName.isEmpty()) return false;
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     // The running program may still be starting: try again until the time is up.
@@ -92,11 +151,8 @@ bool CSingleInstance::HandOver(const QStringList& paths, int timeoutMs) const
         if (deadline.hasExpired()) return false;
         QThread::msleep(kConnectRetryMs);
     }
-    QByteArray request;
-    QDataStream out(&request, QIODevice::WriteOnly);
-    out.setVersion(kStreamVersion);
-    out << paths;
-    socket.write(request);
+    if (!PeerIsThisUser(socket.socketDescriptor())) return false;  // never tell another user
+    socket.write(EncodeHandOverRequest(paths));
     if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) return false;
     while (socket.bytesAvailable() < 1)
         if (!socket.waitForReadyRead(int(deadline.remainingTime()))) return false;

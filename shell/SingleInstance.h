@@ -4,9 +4,11 @@
 // the socket and ends, so two processes never write one settings file. A lock left by a
 // program that died is taken over (QLockFile's stale-lock rule).
 //
-// Wire format: a QDataStream (Qt 6.4) holding one QStringList of absolute paths; the running
-// program answers one byte when it has taken them. GUI thread for the primary side; HandOver
-// blocks and may run on any thread.
+// Lock and socket live in the user's private runtime folder (PrivateRuntimeFolder), never
+// under a name in a shared folder, and each side checks that the process at the other end of
+// the socket runs as this user before it reads or sends a path. Wire format: see
+// HandOverRequest.h; the running program answers one byte when it has taken the paths. GUI
+// thread for the primary side; HandOver blocks and may run on any thread.
 #pragma once
 #include <QObject>
 #include <QString>
@@ -18,6 +20,19 @@
 class QLocalServer;
 class QLocalSocket;
 class QLockFile;
+
+// True when path is a folder (not a link to one) owned by this process's user that no other
+// user may list, enter or write (mode 0700 or narrower).
+bool IsPrivateFolder(const QString& path);
+
+// The user's private folder for per-user state: XDG_RUNTIME_DIR when it is set, absolute and a
+// private folder; else "Wavor32-runtime" in the user's cache folder, made with mode 0700 when
+// missing. Empty when neither is a private folder (such a folder is never used).
+QString PrivateRuntimeFolder();
+
+// True when the process at the other end of the connected local socket runs as this
+// process's user (its credentials as the kernel recorded them at connect time).
+bool PeerIsThisUser(qintptr socketDescriptor);
 
 class CSingleInstance final : public QObject {
 public:
@@ -32,6 +47,8 @@ public:
     // Called on the GUI thread with the paths of each later start.
     void SetReceiver(std::function<void(const QStringList&)> receiver);
 
+    // The socket's full path; empty when there is no private runtime folder (then neither
+    // side works, and the program says so rather than share a name with other users).
     const QString& ServerName() const { return m_serverName; }
 
 private:

@@ -110,9 +110,10 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     RegisterTemplates();
     if (!CreateMainFrame()) return false;
 
-    if (options.writeDesktopEntry)
-        WriteDesktopEntry(options.applicationsFolder, QCoreApplication::applicationFilePath(),
-                          TemplateMimeTypes(Templates()));
+    if ((options.writeDesktopEntry || commandLine.installDesktopEntry) &&
+        !WriteDesktopEntry(options.applicationsFolder, QCoreApplication::applicationFilePath(),
+                           TemplateMimeTypes(Templates())))
+        qWarning("Wavor32: could not write the desktop entry.");
     MainFrame()->show();
     CreateAudioDevice();
     CWaveIO::Transport().SetMainWindow(MainFrame());

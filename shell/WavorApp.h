@@ -35,7 +35,9 @@ public:
     struct StartOptions {
         QStringList arguments;       // the command line after the program name
         QString applicationsFolder;  // where the desktop entry goes; empty = the user's own
-        bool writeDesktopEntry = true;
+        // Writes the desktop entry as the command line's switch does. Off by default: a start
+        // that nobody asked to install must not repoint the entry at whichever binary runs.
+        bool writeDesktopEntry = false;
     };
 
     CWavorApp();

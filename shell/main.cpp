@@ -20,6 +20,11 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(kProfileApplication);
     const QStringList arguments = QApplication::arguments().mid(1);
     CSingleInstance instance(ProfileFilePath());
+    if (instance.ServerName().isEmpty()) {
+        qWarning("Wavor32 cannot make its private runtime folder (XDG_RUNTIME_DIR or the "
+                 "user's cache folder); not starting.");
+        return 1;
+    }
     if (!instance.BecomePrimary()) {
         const QString path = CommandLine::Parse(arguments).path;
         if (instance.HandOver(path.isEmpty() ? QStringList() : QStringList{path})) return 0;

@@ -1,19 +1,30 @@
-// engine/codecs/Id3TagFile.cpp — the two tags are written in two passes, each through an id3lib tag
-// linked to only the tag it writes: ID3v2 first (id3lib may rebuild the file to make room at
-// the front, copying everything after the old tag), then ID3v1 over the last 128 bytes. A
-// single pass would render ID3v1 from the ID3v2 frames, and id3lib turns a UTF-16 frame into
-// bytes of garbage there.
+// engine/codecs/Id3TagFile.cpp — the tags go through TagLib. Reading opens regular files only
+// (never a pipe or device) and hands TagLib the open descriptor. Writing never changes the
+// user's file in place: the file is copied beside itself under a new name (created new, never
+// through a link), TagLib writes both tags into the copy, and the copy is renamed over the
+// original once complete, so a failure at any point leaves the original as it was.
 #include "Id3TagFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QtEndian>
 
-#include <id3/misc_support.h>
-#include <id3/tag.h>
+#include <taglib/commentsframe.h>
+#include <taglib/id3v1genres.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2framefactory.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/tfilestream.h>
 
-#include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
 
 namespace {
 
@@ -24,134 +35,54 @@ bool FitsLatin1(const QString& text)
     return true;
 }
 
-void RemoveFrames(ID3_Tag& tag, ID3_FrameID id)
+QString FromTagLib(const TagLib::String& text)
 {
-    while (ID3_Frame* old = tag.Find(id)) delete tag.RemoveFrame(old);
+    return QString::fromUtf8(text.toCString(true));
 }
 
-// Comments without a description (and the one id3lib keeps for ID3v1) are the comment a
-// player shows; comments with other descriptions belong to other programs and stay.
-void RemovePlainComments(ID3_Tag& tag)
+TagLib::String ToTagLib(const QString& text)
 {
-    for (const char* description : {"", "ID3v1 Comment"})
-        while (ID3_Frame* old = tag.Find(ID3FID_COMMENT, ID3FN_DESCRIPTION, description))
-            delete tag.RemoveFrame(old);
+    return TagLib::String(text.toUtf8().constData(), TagLib::String::UTF8);
 }
 
-// Stores text in the frame's text field: Latin-1 when it fits, else UTF-16. id3lib 3.8.3
-// writes a little-endian byte-order mark and then each 16-bit unit high byte first, so the
-// units are handed over byte-swapped to come out little-endian behind their mark.
-void SetFrameText(ID3_Frame& frame, const QString& text)
+// Latin-1 when the text fits, else UTF-16 (which every ID3v2 version holds).
+TagLib::String::Type EncodingFor(const QString& text)
 {
-    ID3_Field* field = frame.GetField(ID3FN_TEXT);
-    if (!field) return;
-    if (FitsLatin1(text)) {
-        field->Set(text.toLatin1().constData());
-        return;
+    return FitsLatin1(text) ? TagLib::String::Latin1 : TagLib::String::UTF16;
+}
+
+// Opens path for TagLib when it names a regular file: opened without waiting (a pipe would
+// block the open), then checked. Null for anything else.
+std::unique_ptr<TagLib::FileStream> OpenRegularFile(const QString& path, bool writable)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(),
+                          (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
     }
-    std::vector<unicode_t> units;
-    units.reserve(size_t(text.size()) + 1);
-    for (QChar c : text) units.push_back(qbswap(quint16(c.unicode())));
-    units.push_back(0);
-    if (ID3_Field* encoding = frame.GetField(ID3FN_TEXTENC)) encoding->Set(ID3TE_UTF16);
-    field->SetEncoding(ID3TE_UTF16);
-    field->Set(units.data());
+    auto stream = std::make_unique<TagLib::FileStream>(fd, !writable);  // owns fd from here
+    if (!stream->isOpen() || (writable && stream->readOnly())) return nullptr;
+    return stream;
 }
 
-ID3_Frame* ReplaceFrame(ID3_Tag& tag, ID3_FrameID id, const QString& text)
+// ---- reading -----------------------------------------------------------------------------
+
+// The frames of one id (a copy of TagLib's list: removing frames changes TagLib's own).
+TagLib::ID3v2::FrameList FramesOf(const TagLib::ID3v2::Tag& tag, const char* id)
 {
-    RemoveFrames(tag, id);
-    auto* frame = new ID3_Frame(id);
-    SetFrameText(*frame, text);
-    tag.AttachFrame(frame);
-    return frame;
+    const TagLib::ID3v2::FrameListMap& map = tag.frameListMap();
+    const auto found = map.find(id);
+    return found == map.end() ? TagLib::ID3v2::FrameList() : found->second;
 }
 
-void ReplaceComment(ID3_Tag& tag, const QString& text)
+QString FrameText(const TagLib::ID3v2::Tag* tag, const char* id)
 {
-    RemovePlainComments(tag);
-    auto* frame = new ID3_Frame(ID3FID_COMMENT);
-    if (ID3_Field* language = frame->GetField(ID3FN_LANGUAGE)) language->Set("eng");
-    if (ID3_Field* description = frame->GetField(ID3FN_DESCRIPTION)) description->Set("");
-    SetFrameText(*frame, text);
-    tag.AttachFrame(frame);
-}
-
-// The texts as one tag holds them: ID3v1 keeps only Latin-1 and a genre number.
-Id3TagTexts ForVersion1(Id3TagTexts texts)
-{
-    for (QString* text : {&texts.title, &texts.artist, &texts.album, &texts.year, &texts.comment})
-        if (!FitsLatin1(*text)) text->clear();
-    const int genre = CId3TagFile::V1GenreNumber(texts.genre);
-    texts.genre = genre >= 0 ? QStringLiteral("(%1)").arg(genre) : QString();
-    if (texts.track > 255) texts.track = 0;
-    texts.trackTotal = 0;  // the v1 track is a single byte
-    return texts;
-}
-
-void PutTexts(ID3_Tag& tag, const Id3TagTexts& texts)
-{
-    const std::pair<Id3TagTexts::Keep, std::pair<ID3_FrameID, const QString*>> fields[] = {
-        {Id3TagTexts::kKeepTitle, {ID3FID_TITLE, &texts.title}},
-        {Id3TagTexts::kKeepArtist, {ID3FID_LEADARTIST, &texts.artist}},
-        {Id3TagTexts::kKeepAlbum, {ID3FID_ALBUM, &texts.album}},
-        {Id3TagTexts::kKeepGenre, {ID3FID_CONTENTTYPE, &texts.genre}},
-    };
-    for (const auto& [keep, frame] : fields)
-        if (!(texts.keep & keep)) ReplaceFrame(tag, frame.first, *frame.second);
-    if (!texts.year.isEmpty()) ReplaceFrame(tag, ID3FID_YEAR, texts.year);
-    if (!texts.comment.isEmpty()) ReplaceComment(tag, texts.comment);
-    if (texts.track >= 1) {
-        QString track = QString::number(texts.track);
-        if (texts.trackTotal >= 1) track += QLatin1Char('/') + QString::number(texts.trackTotal);
-        ReplaceFrame(tag, ID3FID_TRACKNUM, track);
-    }
-}
-
-// One pass: link a tag of one kind, put the texts, write that kind back. id3lib reports what
-// it wrote; anything less than the kind asked for is a failure.
-bool WritePass(const QByteArray& path, ID3_TagType kind, const Id3TagTexts& texts)
-{
-    try {
-        ID3_Tag tag;
-        tag.Link(path.constData(), flags_t(kind));
-        PutTexts(tag, texts);
-        return (tag.Update(flags_t(kind)) & flags_t(kind)) != 0;
-    } catch (...) {
-        return false;
-    }
-}
-
-// id3lib reads ID3v2 up to version 2.3; linked to a later tag it keeps none of its frames and
-// writes a new tag without them. Such a file is refused rather than stripped of its tags.
-bool HasTagId3libWouldDrop(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = file.read(4);
-    return head.size() == 4 && head.startsWith("ID3") && quint8(head[3]) > 3;
-}
-
-// The text of a frame's text field: Latin-1, or UTF-16 units as id3lib holds them (swapped
-// back the way SetFrameText swaps them).
-QString FrameText(const ID3_Tag& tag, ID3_FrameID id)
-{
-    const ID3_Frame* frame = tag.Find(id);
-    ID3_Field* field = frame ? frame->GetField(ID3FN_TEXT) : nullptr;
-    if (!field) return {};
-    const ID3_TextEnc encoding = field->GetEncoding();
-    if (encoding == ID3TE_UTF16 || encoding == ID3TE_UTF16BE) {
-        // Size() counts the bytes of the units id3lib holds; its copying Get takes that count
-        // as units and reads past them, so the raw units are taken instead.
-        const unicode_t* units = field->GetRawUnicodeText();
-        const size_t count = units ? field->Size() / sizeof(unicode_t) : 0;
-        QString text;
-        for (size_t i = 0; i < count && units[i]; ++i)
-            text += QChar(char16_t((units[i] >> 8) | (units[i] << 8)));
-        return text;
-    }
-    const char* raw = field->GetRawText();
-    return raw ? QString::fromLatin1(raw) : QString();
+    const TagLib::ID3v2::FrameList frames = tag ? FramesOf(*tag, id) : TagLib::ID3v2::FrameList();
+    return frames.isEmpty() ? QString() : FromTagLib(frames.front()->toString());
 }
 
 // "(17)" and "17" as the name of ID3v1 genre 17; any other text unchanged.
@@ -160,8 +91,8 @@ QString GenreName(const QString& text)
     static const QRegularExpression number(QStringLiteral("^\\(?(\\d+)\\)?$"));
     const QRegularExpressionMatch m = number.match(text.trimmed());
     if (!m.hasMatch()) return text;
-    const int n = m.captured(1).toInt();
-    return n < ID3_NR_OF_V1_GENRES ? QString::fromLatin1(ID3_v1_genre_description[n]) : text;
+    const TagLib::String name = TagLib::ID3v1::genre(m.captured(1).toInt());
+    return name.isEmpty() ? text : FromTagLib(name);
 }
 
 int LeadingNumber(const QString& text)
@@ -172,46 +103,273 @@ int LeadingNumber(const QString& text)
     return trimmed.left(end).toInt();
 }
 
+// The first non-empty of the v2 text and the v1 text.
+QString Either(const QString& v2, const QString& v1)
+{
+    return v2.isEmpty() ? v1 : v2;
+}
+
+QString NumberText(unsigned number)
+{
+    return number ? QString::number(number) : QString();
+}
+
+void TakeTexts(TagLib::ID3v2::Tag* v2, TagLib::ID3v1::Tag* v1, Id3TagTexts& texts)
+{
+    const auto v1Text = [v1](TagLib::String (TagLib::ID3v1::Tag::*get)() const) {
+        return v1 ? FromTagLib((v1->*get)()) : QString();
+    };
+    texts.title = Either(FrameText(v2, "TIT2"), v1Text(&TagLib::ID3v1::Tag::title));
+    texts.artist = Either(FrameText(v2, "TPE1"), v1Text(&TagLib::ID3v1::Tag::artist));
+    texts.album = Either(FrameText(v2, "TALB"), v1Text(&TagLib::ID3v1::Tag::album));
+    texts.genre = GenreName(Either(v2 ? FromTagLib(v2->genre()) : QString(),
+                                   v1Text(&TagLib::ID3v1::Tag::genre)));
+    texts.comment = Either(v2 ? FromTagLib(v2->comment()) : QString(),
+                           v1Text(&TagLib::ID3v1::Tag::comment));
+    // TagLib reads an ID3v2.3 year (TYER) as the recording time of later versions.
+    texts.year = Either(FrameText(v2, "TDRC"), v1 ? NumberText(v1->year()) : QString());
+    const int track = LeadingNumber(FrameText(v2, "TRCK"));
+    texts.track = track > 0 ? track : (v1 ? int(v1->track()) : 0);
+}
+
+// ---- writing -----------------------------------------------------------------------------
+
+void ReplaceTextFrame(TagLib::ID3v2::Tag& tag, const char* id, const QString& text)
+{
+    tag.removeFrames(id);
+    auto* frame = new TagLib::ID3v2::TextIdentificationFrame(id, EncodingFor(text));
+    frame->setText(ToTagLib(text));
+    tag.addFrame(frame);
+}
+
+// Comments without a description (and the "ID3v1 Comment" some taggers keep) are the comment a
+// player shows; comments with other descriptions belong to other programs and stay.
+void ReplaceComment(TagLib::ID3v2::Tag& tag, const QString& text)
+{
+    for (TagLib::ID3v2::Frame* frame : FramesOf(tag, "COMM")) {
+        const auto* comment = dynamic_cast<TagLib::ID3v2::CommentsFrame*>(frame);
+        const QString description = comment ? FromTagLib(comment->description()) : QString();
+        if (description.isEmpty() || description == QLatin1String("ID3v1 Comment"))
+            tag.removeFrame(frame);
+    }
+    auto* frame = new TagLib::ID3v2::CommentsFrame(EncodingFor(text));
+    frame->setLanguage("eng");
+    frame->setText(ToTagLib(text));
+    tag.addFrame(frame);
+}
+
+void PutVersion2(TagLib::ID3v2::Tag& tag, const Id3TagTexts& texts)
+{
+    const std::pair<Id3TagTexts::Keep, std::pair<const char*, const QString*>> fields[] = {
+        {Id3TagTexts::kKeepTitle, {"TIT2", &texts.title}},
+        {Id3TagTexts::kKeepArtist, {"TPE1", &texts.artist}},
+        {Id3TagTexts::kKeepAlbum, {"TALB", &texts.album}},
+        {Id3TagTexts::kKeepGenre, {"TCON", &texts.genre}},
+    };
+    for (const auto& [keep, frame] : fields)
+        if (!(texts.keep & keep)) ReplaceTextFrame(tag, frame.first, *frame.second);
+    if (!texts.year.isEmpty()) {
+        tag.removeFrames("TYER");
+        ReplaceTextFrame(tag, "TDRC", texts.year);
+    }
+    if (!texts.comment.isEmpty()) ReplaceComment(tag, texts.comment);
+    if (texts.track >= 1) {
+        QString track = QString::number(texts.track);
+        if (texts.trackTotal >= 1) track += QLatin1Char('/') + QString::number(texts.trackTotal);
+        ReplaceTextFrame(tag, "TRCK", track);
+    }
+}
+
+// ID3v1 holds Latin-1 alone: a wider text leaves its field blank rather than mangled. The
+// genre is a number (255 for none), the track a single byte.
+void PutVersion1(TagLib::ID3v1::Tag& tag, const Id3TagTexts& texts)
+{
+    const auto latin1 = [](const QString& text) {
+        return FitsLatin1(text) ? TagLib::String(text.toLatin1().constData(), TagLib::String::Latin1)
+                                : TagLib::String();
+    };
+    if (!(texts.keep & Id3TagTexts::kKeepTitle)) tag.setTitle(latin1(texts.title));
+    if (!(texts.keep & Id3TagTexts::kKeepArtist)) tag.setArtist(latin1(texts.artist));
+    if (!(texts.keep & Id3TagTexts::kKeepAlbum)) tag.setAlbum(latin1(texts.album));
+    if (!(texts.keep & Id3TagTexts::kKeepGenre)) {
+        const int genre = CId3TagFile::V1GenreNumber(texts.genre);
+        tag.setGenreNumber(genre >= 0 && genre < 255 ? unsigned(genre) : 255u);
+    }
+    if (!texts.year.isEmpty()) tag.setYear(unsigned(LeadingNumber(texts.year)));
+    if (!texts.comment.isEmpty()) tag.setComment(latin1(texts.comment));
+    if (texts.track >= 1 && texts.track <= 255) tag.setTrack(unsigned(texts.track));
+}
+
+// The ID3v2 version to write: a file's own ID3v2.4 tag stays 2.4, everything else is written
+// as 2.3, the version most players read.
+TagLib::ID3v2::Version VersionToWrite(TagLib::MPEG::File& file)
+{
+    TagLib::ID3v2::Tag* existing = file.hasID3v2Tag() ? file.ID3v2Tag() : nullptr;
+    return existing && existing->header()->majorVersion() >= 4 ? TagLib::ID3v2::v4
+                                                              : TagLib::ID3v2::v3;
+}
+
+// True when the file starts with an ID3v2 tag that claims bytes it does not have: past the
+// end of the file or into its ID3v1 tag. TagLib would write the new tag into that room.
+bool TagClaimsMoreThanTheFile(TagLib::FileStream& stream)
+{
+    stream.seek(0);
+    const TagLib::ByteVector header = stream.readBlock(10);
+    if (header.size() < 10 || !header.startsWith("ID3")) return false;
+    long long size = 10;
+    for (int i = 6; i < 10; ++i) size = size << 7 | (static_cast<unsigned char>(header[i]) & 0x7F);
+    if (static_cast<unsigned char>(header[5]) & 0x10) size += 10;  // a footer follows the tag
+    long long end = stream.length();
+    if (end >= 128) {
+        stream.seek(end - 128);
+        if (stream.readBlock(3) == TagLib::ByteVector("TAG")) end -= 128;
+    }
+    stream.seek(0);
+    return size > end;
+}
+
+bool WriteTagsInto(TagLib::FileStream& stream, const Id3TagTexts& texts)
+{
+    if (TagClaimsMoreThanTheFile(stream)) return false;
+    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    if (!file.isValid()) return false;
+    const TagLib::ID3v2::Version version = VersionToWrite(file);
+    PutVersion2(*file.ID3v2Tag(true), texts);
+    PutVersion1(*file.ID3v1Tag(true), texts);
+    // No duplication between the tags: the v1 fields left blank for wide text stay blank.
+    return file.save(TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2,
+                     TagLib::File::StripNone, version, TagLib::File::DoNotDuplicate);
+}
+
+// TagLib writes what it can even over a tag that claims more bytes than the file holds; such a
+// write can cut frames off. The copy is read back, and it counts only when it holds every
+// frame written with the texts written.
+bool HoldsTexts(const QString& path, const Id3TagTexts& texts)
+{
+    const std::unique_ptr<TagLib::FileStream> stream = OpenRegularFile(path, false);
+    if (!stream) return false;
+    TagLib::MPEG::File file(stream.get(), TagLib::ID3v2::FrameFactory::instance(), false);
+    const TagLib::ID3v2::Tag* tag = file.isValid() && file.hasID3v2Tag() ? file.ID3v2Tag() : nullptr;
+    if (!tag || !file.hasID3v1Tag()) return false;
+    const auto holds = [tag](const char* id, const QString& text) {
+        return !FramesOf(*tag, id).isEmpty() && FrameText(tag, id) == text;
+    };
+    const std::pair<Id3TagTexts::Keep, std::pair<const char*, const QString*>> fields[] = {
+        {Id3TagTexts::kKeepTitle, {"TIT2", &texts.title}},
+        {Id3TagTexts::kKeepArtist, {"TPE1", &texts.artist}},
+        {Id3TagTexts::kKeepAlbum, {"TALB", &texts.album}},
+    };
+    for (const auto& [keep, frame] : fields)
+        if (!(texts.keep & keep) && !holds(frame.first, *frame.second)) return false;
+    // A genre number comes back as its name.
+    if (!(texts.keep & Id3TagTexts::kKeepGenre) &&
+        (FramesOf(*tag, "TCON").isEmpty() || GenreName(FromTagLib(tag->genre())) != GenreName(texts.genre)))
+        return false;
+    if (!texts.year.isEmpty() && FramesOf(*tag, "TDRC").isEmpty()) return false;
+    if (!texts.comment.isEmpty() && FromTagLib(tag->comment()) != texts.comment) return false;
+    return texts.track < 1 || LeadingNumber(FrameText(tag, "TRCK")) == texts.track;
+}
+
+bool CopyBytes(int from, int to)
+{
+    char block[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(from, block, sizeof block);
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(to, block + done, size_t(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return false;
+            done += put;
+        }
+    }
+}
+
+// A new file beside target (same folder, so the rename stays on one file system), created
+// exclusively with target's permission bits and filled with target's bytes. Its path, or
+// empty when any step failed (nothing is left behind then).
+QString CopyBeside(const QString& target, const struct stat& targetStat)
+{
+    const QFileInfo info(target);
+    QByteArray pattern =
+        QFile::encodeName(info.absolutePath() + QStringLiteral("/.%1.tag-XXXXXX").arg(info.fileName()));
+    const int to = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (to < 0) return {};
+    const QString copy = QFile::decodeName(pattern);
+    const int from = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat fromStat {};
+    const bool same = from >= 0 && ::fstat(from, &fromStat) == 0 &&
+                      fromStat.st_dev == targetStat.st_dev && fromStat.st_ino == targetStat.st_ino;
+    bool ok = same && ::fchmod(to, targetStat.st_mode & 07777) == 0 && CopyBytes(from, to);
+    if (ok && geteuid() == 0) ok = ::fchown(to, targetStat.st_uid, targetStat.st_gid) == 0;
+    if (from >= 0) ::close(from);
+    if (::close(to) != 0) ok = false;
+    if (!ok) {
+        ::unlink(pattern.constData());
+        return {};
+    }
+    return copy;
+}
+
+bool SyncToDisk(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
 }  // namespace
 
 bool CId3TagFile::Read(const QString& mp3Path, Id3TagTexts& texts)
 {
-    try {
-        ID3_Tag tag;
-        tag.Link(QFile::encodeName(QFileInfo(mp3Path).absoluteFilePath()).constData(),
-                 flags_t(ID3TT_ID3V1 | ID3TT_ID3V2));
-        if (!tag.HasTagType(ID3TT_ID3V1) && !tag.HasTagType(ID3TT_ID3V2)) return false;
-        texts.title = FrameText(tag, ID3FID_TITLE);
-        texts.artist = FrameText(tag, ID3FID_LEADARTIST);
-        texts.album = FrameText(tag, ID3FID_ALBUM);
-        texts.genre = GenreName(FrameText(tag, ID3FID_CONTENTTYPE));
-        texts.year = FrameText(tag, ID3FID_YEAR);
-        texts.comment = FrameText(tag, ID3FID_COMMENT);
-        texts.track = LeadingNumber(FrameText(tag, ID3FID_TRACKNUM));
-        return true;
-    } catch (...) {
-        return false;
-    }
+    const std::unique_ptr<TagLib::FileStream> stream =
+        OpenRegularFile(QFileInfo(mp3Path).absoluteFilePath(), false);
+    if (!stream) return false;
+    TagLib::MPEG::File file(stream.get(), TagLib::ID3v2::FrameFactory::instance(), false);
+    if (!file.isValid()) return false;
+    TagLib::ID3v2::Tag* v2 = file.hasID3v2Tag() ? file.ID3v2Tag() : nullptr;
+    TagLib::ID3v1::Tag* v1 = file.hasID3v1Tag() ? file.ID3v1Tag() : nullptr;
+    if (!v2 && !v1) return false;
+    TakeTexts(v2, v1, texts);
+    return true;
 }
 
 bool CId3TagFile::Write(const QString& mp3Path, const Id3TagTexts& texts)
 {
-    // id3lib creates a missing file, so a missing or odd path is refused here.
-    const QFileInfo info(mp3Path);
-    if (!info.exists() || !info.isFile() || !info.isWritable()) return false;
-    if (HasTagId3libWouldDrop(info.absoluteFilePath())) return false;
-    const QByteArray path = QFile::encodeName(info.absoluteFilePath());
-    if (!WritePass(path, ID3TT_ID3V2, texts)) return false;
-    return WritePass(path, ID3TT_ID3V1, ForVersion1(texts));
+    // A link is followed to the file it names: that file gets the tags and stays where it is.
+    const QString target = QFileInfo(mp3Path).canonicalFilePath();
+    if (target.isEmpty()) return false;
+    struct stat st {};
+    if (::stat(QFile::encodeName(target).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::access(QFile::encodeName(target).constData(), W_OK) != 0)
+        return false;
+    const QString copy = CopyBeside(target, st);
+    if (copy.isEmpty()) return false;
+    bool written = false;
+    if (std::unique_ptr<TagLib::FileStream> stream = OpenRegularFile(copy, true))
+        written = WriteTagsInto(*stream, texts);
+    if (written) written = HoldsTexts(copy, texts) && SyncToDisk(copy);
+    if (written)
+        written = ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) == 0;
+    if (!written) QFile::remove(copy);
+    return written;
 }
 
 int CId3TagFile::V1GenreNumber(const QString& genre)
 {
     const QString wanted = genre.trimmed();
     if (wanted.isEmpty()) return -1;
-    for (int n = 0; n < ID3_NR_OF_V1_GENRES; ++n)
-        if (wanted.compare(QLatin1String(ID3_v1_genre_description[n]), Qt::CaseInsensitive) == 0)
-            return n;
+    const TagLib::StringList names = TagLib::ID3v1::genreList();
+    int n = 0;
+    for (const TagLib::String& name : names) {
+        if (wanted.compare(FromTagLib(name), Qt::CaseInsensitive) == 0) return n;
+        ++n;
+    }
     return -1;
 }
 

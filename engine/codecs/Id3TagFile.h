@@ -1,9 +1,9 @@
-// engine/codecs/Id3TagFile.h — writes the ID3 tags of a finished MP3 file through id3lib: an ID3v2
-// tag at the front and an ID3v1 tag at the end, keeping every frame the file already had
+// engine/codecs/Id3TagFile.h — reads and writes the ID3 tags of an MP3 file through TagLib: an
+// ID3v2 tag at the front and an ID3v1 tag at the end, keeping every frame the file already had
 // that is not replaced. Texts are Unicode: a text that Latin-1 can hold is stored as Latin-1,
 // any other in UTF-16 (ID3v2 only; ID3v1 holds Latin-1 alone, so such a text leaves its v1
 // field blank rather than mangled). A genre that names an ID3v1 genre also sets the v1 genre
-// number. GUI thread or any one thread at a time; id3lib keeps no global state we rely on.
+// number. Any thread, one call at a time per file.
 #pragma once
 #include <QString>
 
@@ -29,15 +29,18 @@ struct Id3TagTexts {
 
 class CId3TagFile {
 public:
-    // Writes both tags into the MP3 file at mp3Path. true when both were written; false when
-    // the file is missing, not a regular file, not writable, carries an ID3v2.4 tag (whose
-    // frames id3lib would drop; the file is left alone), or id3lib wrote less than both tags
-    // (a failed write leaves the audio bytes as they were).
+    // Writes both tags into the MP3 file at mp3Path (a link: into the file it names). The
+    // ID3v2 tag keeps version 2.4 when the file has one, else it is written as version 2.3.
+    // true when both were written; false when the file is missing, not a regular file, not
+    // writable, its ID3v2 tag claims more bytes than the file has, or its folder takes no new
+    // file (the tags are written into a copy that is read back and renamed over the file when
+    // complete, so a failed write leaves the file as it was).
     static bool Write(const QString& mp3Path, const Id3TagTexts& texts);
 
-    // Reads the file's tags (ID3v2 up to 2.3 and ID3v1; a v2 frame wins over v1). true when
-    // the file has a tag; texts then holds its title, artist, album, genre (a v1 genre number
-    // as its name), year and comment texts and the track's leading number (0 when none).
+    // Reads the file's tags (ID3v2.2 to 2.4 and ID3v1; a v2 text wins over v1) from a regular
+    // file only, never a pipe or device. true when the file has a tag; texts then holds its
+    // title, artist, album, genre (a v1 genre number as its name), year and comment texts and
+    // the track's leading number (0 when none).
     static bool Read(const QString& mp3Path, Id3TagTexts& texts);
 
     // The genre number of an ID3v1 genre name (case ignored), or -1 when it names none.

@@ -44,3 +44,14 @@ TEST(CommandLine, TakesOutItsSwitchesAndKeepsTheRestAsOnePath)
         EXPECT_EQ(line.path, expected);
     }
 }
+
+TEST(CommandLine, TheDesktopEntryIsWrittenOnlyWhenAsked)
+{
+    EXPECT_FALSE(CommandLine::Parse({"/music/a.wav"}).installDesktopEntry);
+    const CommandLine asked = CommandLine::Parse({"--install-desktop-entry", "/music/a.wav"});
+    EXPECT_TRUE(asked.installDesktopEntry);
+    EXPECT_EQ(asked.path, "/music/a.wav");
+    const CommandLine named = CommandLine::Parse({"--", "--install-desktop-entry"});
+    EXPECT_FALSE(named.installDesktopEntry);
+    EXPECT_EQ(named.path, QDir::currentPath() + "/--install-desktop-entry");
+}

@@ -61,6 +61,8 @@ TEST(DesktopEntry, QuotesTheProgramPathAsTheExecFieldRequires)
         {"backtick",     "/opt/`x`/Wavor32",       R"("/opt/\\`x\\`/Wavor32")"},
         {"backslash",    "/opt/a\\b/Wavor32",      R"("/opt/a\\\\b/Wavor32")"},
         {"percent",      "/opt/100%/Wavor32",      R"("/opt/100%%/Wavor32")"},
+        {"line breaks",  "/opt/a\nb\r/Wavor32",    R"("/opt/a\nb\r/Wavor32")"},
+        {"tab",          "/opt/a\tb/Wavor32",      R"("/opt/a\tb/Wavor32")"},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -267,9 +267,17 @@ TEST_F(WavorAppStart, TheDefaultTempFolderIsMadeAgainWithoutAWarning)
     EXPECT_TRUE(TestMessages().Texts().empty());
 }
 
-TEST_F(WavorAppStart, WritesItsDesktopEntryWithTheTemplatesMimeTypes)
+TEST_F(WavorAppStart, AnOrdinaryStartLeavesTheDesktopEntryAlone)
 {
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Start({"--no-splash"}));
+    EXPECT_FALSE(QFileInfo::exists(TestFolder() + "/applications/Wavor32.desktop"));
+    EXPECT_FALSE(QFileInfo::exists(TestFolder() + "/applications"));
+}
+
+TEST_F(WavorAppStart, WritesItsDesktopEntryWithTheTemplatesMimeTypesWhenAsked)
+{
+    ASSERT_TRUE(Start({"--install-desktop-entry"}));
+    EXPECT_TRUE(m_app->Documents().empty()) << "the switch is not a file to open";
     QFile entry(TestFolder() + "/applications/Wavor32.desktop");
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(entry.readAll());

@@ -218,6 +218,19 @@ TEST(Mp3EncodeDlg, OkStoresTheChoicesButNotTheTitle)
     EXPECT_TRUE(again.TagEdit(CMp3Encode::kIdAlbum)->isEnabled());
 }
 
+TEST(Mp3EncodeDlg, FileNamesWithAnySpaceReachTheEncoderWhole)
+{
+    SetEncoder("enc", 1);
+    const QString source = TestFolder() + u"/Café\u00a0-V9\u00a0Live \"1\".wav"_qs;
+    const QString destination = TestFolder() + u"/-o\nout\u2028\\x\u3000.mp3"_qs;
+    CMp3Encode dialog(source, destination);
+    // The user touches the line without changing it: the text goes through the edit as it is.
+    dialog.CommandLineEdit()->setText(dialog.CommandLineEdit()->text());
+    const EncoderCommand command = dialog.Command();
+    EXPECT_EQ(command.program, "enc");
+    EXPECT_EQ(command.arguments.mid(command.arguments.size() - 2), QStringList({source, destination}));
+}
+
 TEST(Mp3EncodeDlg, AnEditedCommandLineRunsAsWordsNotThroughAShell)
 {
     SetEncoder("enc", 1);
@@ -251,9 +264,11 @@ TEST(Mp3EncodeDlg, ExportThroughLameWritesTheTags)
     ASSERT_EQ(result, Mp3ExportResult::Done);
     EXPECT_EQ(ProbeTag(Dst(), "title"), u"Café – live"_qs);
     EXPECT_EQ(ProbeTag(Dst(), "artist"), "The Locals");
+    // The audio stream's rate: the file's overall rate also counts the tags (and their padding),
+    // which weigh much in a file this short.
     QString rate;
-    RunTool(Tool("ffprobe"), {"-v", "error", "-show_entries", "format=bit_rate", "-of",
-                          "default=nw=1:nk=1", Dst()}, &rate);
+    RunTool(Tool("ffprobe"), {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                              "stream=bit_rate", "-of", "default=nw=1:nk=1", Dst()}, &rate);
     EXPECT_NEAR(rate.toDouble() / 1000.0, 96.0, 12.0);
 }
 

@@ -212,28 +212,176 @@ TEST(Id3TagFile, KeepsTheFramesAnotherToolWroteThatItDoesNotReplace)
     EXPECT_FALSE(FfmpegDecode(mp3).empty());
 }
 
+TEST(Id3TagFile, AnId3v24TagIsReadAndWrittenBackAs24)
+{
+    // ffmpeg writes ID3v2.4.
+    const QString newer = FormatTestPath("v24.mp3");
+    ASSERT_TRUE(FfmpegConvert(MakeToneWave("v24.wav", 44100, 1, 0.3),
+                              {"-metadata", "title=Kept", "-metadata", "date=2001", "-metadata",
+                               "artist=Old", "-metadata", "album=Albüm 中"},
+                              newer));
+    const QByteArray newerBytes = ReadFileBytes(newer);
+    ASSERT_EQ(newerBytes.mid(0, 4), QByteArray("ID3\x04"));
+
+    Id3TagTexts read;
+    ASSERT_TRUE(CId3TagFile::Read(newer, read));
+    EXPECT_EQ(read.title, "Kept");
+    EXPECT_EQ(read.artist, "Old");
+    EXPECT_EQ(read.album, u"Albüm 中"_qs);
+    EXPECT_EQ(read.year, "2001");
+
+    ASSERT_EQ(WriteId3Tags(newer, u"Nový 中"_qs, "New", u"Albüm 中"_qs, "Blues"), 0);
+    const QByteArray written = ReadFileBytes(newer);
+    EXPECT_EQ(written.mid(0, 4), QByteArray("ID3\x04"));
+    const ReadBack r = ReadWithTagLib(newer);
+    EXPECT_EQ(r.v2Title, u"Nový 中"_qs);
+    EXPECT_EQ(r.v2Artist, "New");
+    EXPECT_EQ(r.v2Album, u"Albüm 中"_qs);
+    EXPECT_EQ(r.v2Genre, "Blues");
+    EXPECT_EQ(r.v2Year, 2001u);  // a frame the write did not replace stays
+    EXPECT_EQ(r.v1Genre, "Blues");
+    EXPECT_EQ(AudioBytes(written), AudioBytes(newerBytes));
+    Id3TagTexts again;
+    ASSERT_TRUE(CId3TagFile::Read(newer, again));
+    EXPECT_EQ(again.title, u"Nový 中"_qs);
+}
+
+TEST(Id3TagFile, ReadsUtf16TitlesAsLameWritesThem)
+{
+    const QString title = u"Titlé ü 中"_qs;
+    const QString mp3 = LameMp3("utf16", {"--id3v2-utf16", "--tt", title, "--ta", u"Ärtist"_qs,
+                                          "--tl", u"Альбом"_qs, "--ty", "1987", "--tn", "4/9"});
+    ASSERT_FALSE(mp3.isEmpty());
+    Id3TagTexts read;
+    ASSERT_TRUE(CId3TagFile::Read(mp3, read));
+    EXPECT_EQ(read.title, title);
+    EXPECT_EQ(read.artist, u"Ärtist"_qs);
+    EXPECT_EQ(read.album, u"Альбом"_qs);
+    EXPECT_EQ(read.year, "1987");
+    EXPECT_EQ(read.track, 4);
+}
+
+namespace {
+
+// A 157-byte MP3 as a crafted file holds it: an ID3v2.3 tag with one zlib-compressed title
+// frame (its data the decompressed size, then the zlib stream, the layout qCompress makes)
+// and the start of an MPEG frame. declaredSize replaces the frame's decompressed size when set.
+QByteArray CompressedFrameMp3(const QByteArray& payload, qint64 declaredSize, bool corrupt)
+{
+    QByteArray data = qCompress(payload, 9);
+    if (declaredSize >= 0)
+        for (int i = 0; i < 4; ++i) data[i] = char((quint64(declaredSize) >> (24 - 8 * i)) & 0xFF);
+    if (corrupt) data[data.size() / 2] = char(data[data.size() / 2] ^ 0x5A);
+    QByteArray frame = "TIT2";
+    for (int i = 0; i < 4; ++i) frame.append(char((data.size() >> (24 - 8 * i)) & 0xFF));
+    frame.append('\0').append('\x80');  // format flags: compressed
+    frame += data;
+    const int tagSize = int(frame.size());
+    QByteArray file = "ID3\x03";
+    file.append('\0').append('\0');
+    for (int shift : {21, 14, 7, 0}) file.append(char((tagSize >> shift) & 0x7F));
+    file += frame;
+    file += QByteArray::fromHex("fffb9064");  // MPEG-1 Layer III, 128 kbit/s, 44.1 kHz
+    file.append(157 - file.size(), '\0');
+    return file;
+}
+
+}  // namespace
+
+TEST(Id3TagFile, ACompressedFrameInATinyFileIsReadSafely)
+{
+    struct Case {
+        const char* name;
+        qint64 declaredSize;  // -1: the true size
+        bool corrupt;
+        QString title;        // what a read gives; empty: anything, as long as it is safe
+    };
+    const QByteArray payload = QByteArray("\0Compressed title ", 18) + QByteArray(40, 'x');
+    const Case cases[] = {
+        {"true size", -1, false, "Compressed title " + QString(40, u'x')},
+        {"declared too small", 3, false, {}},
+        {"declared huge", 0xFFFFFFF0LL, false, {}},
+        {"declared zero", 0, false, {}},
+        {"broken stream", -1, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = CompressedFrameMp3(payload, c.declaredSize, c.corrupt);
+        ASSERT_EQ(bytes.size(), 157);
+        const QString mp3 = FormatTestPath(QStringLiteral("compressed-%1.mp3").arg(c.name));
+        ASSERT_NO_FATAL_FAILURE(WriteFileBytes(mp3, bytes));
+        Id3TagTexts read;
+        const bool found = CId3TagFile::Read(mp3, read);
+        if (!c.title.isEmpty()) {
+            EXPECT_TRUE(found);
+            EXPECT_EQ(read.title, c.title);
+        }
+        // Writing keeps the file usable and readable.
+        ASSERT_EQ(WriteId3Tags(mp3, "Retagged", "", "", ""), 0);
+        Id3TagTexts again;
+        ASSERT_TRUE(CId3TagFile::Read(mp3, again));
+        EXPECT_EQ(again.title, "Retagged");
+    }
+}
+
+TEST(Id3TagFile, ATagThatClaimsMoreThanTheFileHoldsIsNotWrittenHalf)
+{
+    // An ID3v2.3 tag that says it is 1,149 bytes long in a 236-byte file that ends in an ID3v1
+    // tag: TagLib would write the new tag into the claimed room and cut its own frames off.
+    const auto frame = [](const char* id, const QByteArray& body) {
+        QByteArray out(id);
+        for (int shift : {24, 16, 8, 0}) out.append(char((body.size() >> shift) & 0xFF));
+        return out + QByteArray(2, '\0') + body;
+    };
+    QByteArray bytes = QByteArray("ID3\x03\0\0\0\0\x08\x7d", 10);
+    bytes += frame("TIT2", QByteArray("\0Old title", 10)) + frame("TALB", QByteArray("\0Plain", 6)) +
+             frame("TRCK", QByteArray("\0" "12", 3));
+    bytes.append(236 - 128 - bytes.size(), '\0');
+    QByteArray v1 = "TAG";
+    v1 += QByteArray("Old title").leftJustified(90, '\0') + "2001";
+    bytes += v1.leftJustified(127, '\0') + QByteArray(1, '\x0c');
+    ASSERT_EQ(bytes.size(), 236);
+    const QString mp3 = FormatTestPath("overlong.mp3");
+    ASSERT_NO_FATAL_FAILURE(WriteFileBytes(mp3, bytes));
+
+    const Id3TagTexts texts{"New title", "Artist", "Album", "Blues", {}, {}, 3};
+    EXPECT_FALSE(CId3TagFile::Write(mp3, texts));
+    EXPECT_EQ(ReadFileBytes(mp3), bytes) << "a refused write leaves the file as it was";
+    Id3TagTexts read;
+    EXPECT_TRUE(CId3TagFile::Read(mp3, read));
+    EXPECT_EQ(read.title, "Old title");
+    EXPECT_EQ(QDir(QFileInfo(mp3).absolutePath()).entryList({".*tag-*"}, QDir::Hidden | QDir::Files),
+              QStringList()) << "no copy left behind";
+}
+
+TEST(Id3TagFile, ReadsRegularFilesOnly)
+{
+    const QString fifo = FormatTestPath("pipe.mp3");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = FormatTestPath("folder.mp3");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : {fifo, folder, FormatTestPath("missing.mp3")}) {
+        SCOPED_TRACE(path.toStdString());
+        Id3TagTexts read;
+        EXPECT_FALSE(CId3TagFile::Read(path, read));  // and returns at once: nothing waits on a pipe
+        EXPECT_EQ(WriteId3Tags(path, "T", "", "", ""), -1);
+    }
+    EXPECT_TRUE(QFileInfo(fifo).exists());
+}
+
 TEST(Id3TagFile, FailedWritesReportFailureAndLeaveTheFileAlone)
 {
     const QString plain = LameMp3("source");
     ASSERT_FALSE(plain.isEmpty());
     const QByteArray plainBytes = ReadFileBytes(plain);
-    // A tag of a later version than id3lib keeps, as ffmpeg writes it.
-    const QString newer = FormatTestPath("v24.mp3");
-    ASSERT_TRUE(FfmpegConvert(MakeToneWave("v24.wav", 44100, 1, 0.3),
-                              {"-metadata", "title=Kept", "-metadata", "date=2001"}, newer));
-    const QByteArray newerBytes = ReadFileBytes(newer);
-    ASSERT_EQ(newerBytes.mid(0, 4), QByteArray("ID3\x04"));
-
-    EXPECT_EQ(WriteId3Tags(newer, "Lost", "", "", ""), -1);
-    EXPECT_EQ(ReadFileBytes(newer), newerBytes);
 
     const QString missing = FormatTestPath("missing.mp3");
     EXPECT_EQ(WriteId3Tags(missing, "T", "", "", ""), -1);
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_EQ(WriteId3Tags(TestFolder(), "T", "", "", ""), -1);
 
-    // Permissions: a read-only file, and a writable file in a read-only folder (the tag must
-    // grow, so id3lib needs a new file beside it and fails inside the library).
+    // Permissions: a read-only file, and a writable file in a read-only folder (the tags are
+    // written into a new file beside it, which that folder refuses).
     ASSERT_EQ(chmod(QFile::encodeName(TestFolder()).constData(), 0755), 0);
     const QString lockedDir = TestFolder() + "/locked";
     ASSERT_TRUE(QDir().mkpath(lockedDir));

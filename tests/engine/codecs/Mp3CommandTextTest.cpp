@@ -22,6 +22,13 @@ TEST(Mp3CommandText, ArgumentsSurviveTheRoundTrip)
         {"shell words stay words", {"enc", {"$(rm", "-rf", "~)", ";", "a|b", "*.wav"}, {}},
          "enc $(rm -rf ~) ; a|b *.wav"},
         {"wide text", {"enc", {u"/home/u/Łódź 中文.wav"_qs}, {}}, {}},
+        {"no-break space", {"enc", {u"/m/Café\u00a0-V9\u00a0Live.mp3"_qs}, {}},
+         u"enc \"/m/Café\u00a0-V9\u00a0Live.mp3\""_qs},
+        {"line breaks", {"enc", {"/m/a\nb.wav", "/m/c\r\nd.wav", u"/m/e\u2028f\u0085g.wav"_qs}, {}}, {}},
+        {"other Unicode spaces", {"enc", {u"/m/a\u3000b\u2003c\u202fd\u1680e.wav"_qs, "a\vb\fc"}, {}}, {}},
+        {"quotes at the ends", {"enc", {"\"", "\"\"", "\"a", "a\"", "\"\"\"x\" \"", "\" -x \""}, {}}, {}},
+        {"backslashes", {"enc", {"C:\\a b\\", "\\\"", "a\\\\\"b", "\\"}, {}}, {}},
+        {"names that look like options", {"enc", {"-V9", "--", "-", "-o out.mp3", "--help\u00a0x"}, {}}, {}},
     };
     // clang-format on
     for (const Case& c : cases) {
