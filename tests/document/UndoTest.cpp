@@ -256,19 +256,32 @@ TEST(Undo, AFailedCopyAsksAndNoStopsTheEdit)
     WriteFileBytes(TestPath("plain"), "x");
     g_strTempPath = TestPath("plain/temp");
 
+    // Mute's own question, the engine's report, then the question.
     TestMessages().Clear();
-    TestMessages().Answer({Msg::IdOk, Msg::IdNo});  // the engine's report, then the question
-    program.Run(57635);
+    TestMessages().Answer({Msg::IdYes, Msg::IdOk, Msg::IdNo});
+    program.Run(32805);
     EXPECT_TRUE(DataBytes(path) == original) << "No: nothing changes";
     EXPECT_EQ(doc->m_undo.GetCount(), 0);
     ASSERT_FALSE(TestMessages().Texts().empty());
     EXPECT_EQ(UndoS(TestMessages().Texts().back()),
               "ERROR: Could not save data for Undo, Continue anyway?");
 
-    TestMessages().Answer({Msg::IdOk, Msg::IdYes});
-    program.Run(57635);
-    EXPECT_TRUE(DataBytes(path) == original.left(40) + original.mid(400)) << "Yes: cut anyway";
+    TestMessages().Answer({Msg::IdYes, Msg::IdOk, Msg::IdYes});
+    program.Run(32805);
+    EXPECT_TRUE(DataBytes(path) == original.left(40) + QByteArray(360, '\0') + original.mid(400))
+        << "Yes: muted anyway";
     EXPECT_EQ(doc->m_undo.GetCount(), 0);
+
+    // Cut puts its audio on the clipboard first: without a place for it the cut does not
+    // happen, and no question is asked.
+    TestMessages().Clear();
+    TestMessages().Answer({Msg::IdOk, Msg::IdOk, Msg::IdYes});
+    const QByteArray muted = DataBytes(path);
+    program.Run(57635);
+    EXPECT_TRUE(DataBytes(path) == muted);
+    ASSERT_FALSE(TestMessages().Texts().empty());
+    EXPECT_EQ(UndoS(TestMessages().Texts().back()), "ERROR: Copying wave file to clipboard");
+    EXPECT_FALSE(ClipboardHoldsOurWave());
 }
 
 TEST(Undo, DescribeNamesPaneActionAndTimes)
