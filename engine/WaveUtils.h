@@ -125,8 +125,8 @@ public:
                    double control1 = 0.0, double control2 = 0.0) const;
     // output = clip((second x secondGain + first x firstGain) / 100), 64-bit sums, over the
     // shorter of the two ranges; firstEnd returns the end of the part mixed. Both sources must
-    // have one sample format (integer or float, bits, channels, rate; otherwise message 299); the output holds
-    // exactly the mix and is neither source.
+    // have one sample format (integer or float, bits, channels, rate; otherwise message 299);
+    // the output holds exactly the mix and is neither source.
     int MixToNewFile(CWaveBuffer& first, const QString& second, const QString& output,
                      uint32_t& firstStart, uint32_t& firstEnd, uint32_t secondStart,
                      uint32_t secondEnd, int firstGain, int secondGain) const;

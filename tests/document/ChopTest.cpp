@@ -256,7 +256,8 @@ TEST(Chop, InFastEditThePiecesHoldTheEditedStream)
                 EXPECT_FALSE(QFileInfo::exists(s.path));
                 EXPECT_FALSE(QFileInfo::exists(session));
                 // The cut audio stays on the clipboard: that temp wave is the program's.
-                QStringList left = QDir(g_strTempPath).entryList({QStringLiteral("*.wav")}, QDir::Files);
+                QStringList left =
+                    QDir(g_strTempPath).entryList({QStringLiteral("*.wav")}, QDir::Files);
                 left.removeOne(QFileInfo(ClipboardWaveFile()).fileName());
                 EXPECT_TRUE(left.isEmpty())
                     << "the session's temp waves went too: "

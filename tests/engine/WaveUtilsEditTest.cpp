@@ -602,8 +602,8 @@ TEST(ToolWaveEdits, SavedRangesGoBackIntoTheFileByteForByte)
             const QByteArray original = ReadFileBytes(file);
             const uint32_t frame = uint32_t(kind.channels * kind.bits / 8);
             for (const RoundTrip& trip : trips) {
-                SCOPED_TRACE(std::string(kind.name) + (chunksAfter ? ", chunks after the data" : "") +
-                             ", " + trip.name);
+                SCOPED_TRACE(std::string(kind.name) +
+                             (chunksAfter ? ", chunks after the data, " : ", ") + trip.name);
                 QFile::remove(temp);
                 TestMessages().Clear();
                 ASSERT_TRUE(trip.edit(file, kFirst * frame, kLast * frame, temp));
