@@ -70,6 +70,9 @@ void CWaveViewMouse::Press(CWaveDisplayArea* area, QPoint point, Qt::KeyboardMod
     m_view.StopPlayback();
     if (!ActivatePaneOf(area)) return;
     m_pressed = true;
+    // A new selection dragged out starts where the button went down, not where the first move
+    // is seen (a quick hand is pixels further by then).
+    m_pressX = point.x();
     m_shiftPress = modifiers.testFlag(Qt::ShiftModifier);
     m_dragSelStart = false;
     if (PencilDraws() && !m_pencilStroke) {

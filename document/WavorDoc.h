@@ -103,6 +103,9 @@ public:
     // Edit commands (WavorDocEdit.cpp, WavorDocRange.cpp): on the active pane's selection.
     void OnEditCopy();
     void OnEditCut();
+    // Cut's edit of the file in source/destination mode, with its undo step; false when the
+    // file was left as it was.
+    bool CutInPlace(EditTarget& target);
     void OnPasteOver();
     void PasteInsertAt(int64_t position);  // -1: the selection start
     void OnPasteMix();
@@ -211,7 +214,7 @@ private:
     // modified flag as it was.
     bool FinishFastEdit(bool failed, const QString& temp, int failId = 0);
     void RefreshSourcePane(uint32_t visibleEnd = 0);
-    void FastEditCut(uint32_t start, uint32_t end);
+    bool FastEditCut(uint32_t start, uint32_t end);  // false when nothing was cut
     void FastEditPasteOver(uint32_t start, uint32_t end, bool oneChannel);
     void FastEditPasteInsert(uint32_t position);
     void FastEditPasteMix(uint32_t start, uint32_t end, int clipboardGain, int fileGain);

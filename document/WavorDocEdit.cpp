@@ -1,6 +1,7 @@
 // document/WavorDocEdit.cpp — the clipboard commands of the audio window in source/destination
 // mode: Copy, Cut, Paste Over, Paste Insert (and Append to End, Insert at Start), Paste Mix and
-// Paste As New File. Each edit of a file records its undo step first and goes through the
+// Paste As New File. Cut copies, then removes: the audio it takes out is the new clipboard wave
+// (in fast edit too). Each edit of a file records its undo step first and goes through the
 // engine's range edits, which rebuild the file in a copy and rename it over the original, so a
 // failure leaves the file (and the markers) as they were and drops the step again.
 #include "ClipboardWave.h"
@@ -36,6 +37,40 @@ constexpr int kInsertTooLargeId  = 415;
 constexpr uint32_t kMaxInsertResult = 2147000000;  // bytes of data after an insert
 // clang-format on
 
+// Writes the target's range into a new temp wave for the clipboard (only the left or right
+// channel, as a mono wave, when oneChannel; the target's own samples otherwise). Its name, or
+// empty when the clipboard or the wave could not be had (the user is told; nothing is left).
+QString WriteClipboardPiece(EditTarget& target, bool oneChannel)
+{
+    if (!QGuiApplication::clipboard()) {
+        ShowMessageId(kClipboardBusyId, Msg::Ok);
+        return {};
+    }
+    const QString name = MakeTempWaveName();
+    if (name.isEmpty()) return {};
+    const CWaveUtils utils;
+    const bool copied =
+        oneChannel
+            ? utils.SplitStereo(*target.buffer, g_bLeftOnly ? name : QString(),
+                                g_bLeftOnly ? QString() : name, target.start, target.end) == 0
+            : utils.CopyBufferRangeToFile(*target.buffer, name, target.start, target.end, 0, 0) !=
+                  0;
+    target.buffer->Close();
+    if (copied) return name;
+    RemoveWaveFiles(name);
+    ShowMessageId(kCopyFailedId, Msg::Ok);
+    return {};
+}
+
+// The new clipboard wave is in place: the old one goes and the clipboard announces the new.
+void InstallClipboardWave(const QString& name)
+{
+    QString& clipboardFile = ClipboardWaveFile();
+    if (clipboardFile != name) RemoveWaveFiles(clipboardFile);
+    clipboardFile = name;
+    AnnounceClipboardWave();
+}
+
 }  // namespace
 
 void CWavorDoc::RegisterEditCommands()
@@ -70,50 +105,38 @@ void CWavorDoc::OnEditCopy()
     EditTarget target;
     if (!target.Take(*this, false) || target.end <= target.start) return;
     BusyScope busy;
-    if (!QGuiApplication::clipboard()) {
-        ShowMessageId(kClipboardBusyId, Msg::Ok);
-        return;
-    }
-    // The new clipboard wave is written first; the old one goes only when that succeeded.
-    const QString name = MakeTempWaveName();
-    if (name.isEmpty()) return;
-    const CWaveUtils utils;
     // One channel of a stereo file becomes a mono clipboard wave.
-    const bool copied =
-        target.OneChannelOnly()
-            ? utils.SplitStereo(*target.buffer, g_bLeftOnly ? name : QString(),
-                                g_bLeftOnly ? QString() : name, target.start, target.end) == 0
-            : utils.CopyBufferRangeToFile(*target.buffer, name, target.start, target.end, 0, 0) !=
-                  0;
-    if (!copied) {
-        target.buffer->Close();
-        RemoveWaveFiles(name);
-        ShowMessageId(kCopyFailedId, Msg::Ok);
-        return;
-    }
-    target.buffer->Close();
-    QString& clipboardFile = ClipboardWaveFile();
-    if (clipboardFile != name) RemoveWaveFiles(clipboardFile);
-    clipboardFile = name;
-    AnnounceClipboardWave();
+    const QString name = WriteClipboardPiece(target, target.OneChannelOnly());
+    if (!name.isEmpty()) InstallClipboardWave(name);
 }
 
 void CWavorDoc::OnEditCut()
 {
     EditTarget target;
-    if (m_bFastEdit) {
-        if (!target.TakeSource(*this) || target.end <= target.start) return;
-        BusyScope busy;
-        return FastEditCut(target.start, target.end);
-    }
-    if (!target.Take(*this) || target.end <= target.start) return;
+    const bool taken = m_bFastEdit ? target.TakeSource(*this) : target.Take(*this);
+    if (!taken || target.end <= target.start) return;
     BusyScope busy;
+    // The cut audio is what goes to the clipboard: whole frames, whatever the channel switches
+    // say. It becomes the clipboard wave only once the cut is done, so a cut that fails (or
+    // that the user stops) leaves the clipboard as it was.
+    const QString name = WriteClipboardPiece(target, false);
+    if (name.isEmpty()) return;
+    const bool cut = m_bFastEdit ? FastEditCut(target.start, target.end) : CutInPlace(target);
+    if (!cut) {
+        RemoveWaveFiles(name);
+        return;
+    }
+    InstallClipboardWave(name);
+}
+
+bool CWavorDoc::CutInPlace(EditTarget& target)
+{
     UndoGuard guard(m_undo, CUndo::kCut, target.start, target.end);
-    if (!guard.Proceed()) return;
+    if (!guard.Proceed()) return false;
     target.buffer->Close();
     if (CWaveUtils().DeleteRange(target.file, target.start, target.end) == 0) {
         guard.Failed();
-        return;
+        return false;
     }
     CWaveDisp& pane = *target.pane;
     pane.RefreshLength();
@@ -127,6 +150,7 @@ void CWavorDoc::OnEditCut()
     pane.SetSelectionEnd(std::min(target.start + uint32_t(target.BlockAlign()), pane.GetLength()));
     pane.DrawPlayCursor(-1);
     Redisplay(pane);
+    return true;
 }
 
 void CWavorDoc::OnPasteOver()

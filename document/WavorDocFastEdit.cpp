@@ -117,10 +117,10 @@ bool CWavorDoc::QueuePasteOver(const QString& file, uint32_t start, uint32_t end
     return true;
 }
 
-void CWavorDoc::FastEditCut(uint32_t start, uint32_t end)
+bool CWavorDoc::FastEditCut(uint32_t start, uint32_t end)
 {
     m_source.Close();
-    if (!FinishFastEdit(m_source.CutRange(start, end) == 0, QString())) return;
+    if (!FinishFastEdit(m_source.CutRange(start, end) == 0, QString())) return false;
     if (CWavorView* view = GetView()) {
         CWaveDisp& pane = view->SourcePane();
         pane.RefreshLength();
@@ -132,6 +132,7 @@ void CWavorDoc::FastEditCut(uint32_t start, uint32_t end)
         pane.DrawPlayCursor(-1);
     }
     RefreshSourcePane();
+    return true;
 }
 
 void CWavorDoc::FastEditPasteOver(uint32_t start, uint32_t end, bool oneChannel)

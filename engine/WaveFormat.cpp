@@ -3,6 +3,13 @@
 
 #include <QtEndian>
 
+bool SameSampleFormat(const WAVEFORMATEX& a, const WAVEFORMATEX& b)
+{
+    const auto isFloat = [](const WAVEFORMATEX& f) { return f.wFormatTag == kWaveFormatFloat; };
+    return isFloat(a) == isFloat(b) && a.wBitsPerSample == b.wBitsPerSample &&
+           a.nChannels == b.nChannels && a.nSamplesPerSec == b.nSamplesPerSec;
+}
+
 void PackWaveFormat(const WAVEFORMATEX& f, unsigned char out[kWaveFormatFileBytes])
 {
     qToLittleEndian<quint16>(f.wFormatTag, out);

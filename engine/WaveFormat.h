@@ -31,6 +31,11 @@ constexpr bool IsSupportedSampleRate(uint32_t rate)
     return rate >= kMinSampleRate && rate <= kMaxSampleRate;
 }
 
+// Whether two records describe the same samples: integer or float, bits, channels and rate.
+// The header's form does not count: extensible integer samples are the same samples as plain
+// PCM ones of that width (extensible float samples read as float already).
+bool SameSampleFormat(const WAVEFORMATEX& a, const WAVEFORMATEX& b);
+
 // The record as stored in a "fmt " chunk, and back (first 16 bytes, little-endian).
 void PackWaveFormat(const WAVEFORMATEX& format, unsigned char out[kWaveFormatFileBytes]);
 void UnpackWaveFormat(const unsigned char in[kWaveFormatFileBytes], WAVEFORMATEX& format);

@@ -99,8 +99,10 @@ public:
     // Range edits on wave files (WaveUtilsEdit.cpp). Positions are byte offsets in the data,
     // aligned down to whole frames; an end of 0 means the data's end. Files that change are
     // rebuilt in a copy beside them and renamed over at the end, so a failure part-way leaves
-    // every file as it was. A destination that exists must have the source's format (tag,
-    // bits, channels, rate). Failures are shown to the user; results 1 done, 0 not.
+    // every file as it was, and keeps its own header and the chunks around its data. A
+    // destination that exists must hold the source's samples (integer or float, bits,
+    // channels, rate; a plain or an extensible header alike). Failures are shown to the user;
+    // results 1 done, 0 not.
     int DeleteRange(const QString& fileName, uint32_t start, uint32_t end) const;
     int CopyBufferRangeToFile(CWaveBuffer& source, const QString& destination,
                               uint32_t sourceStart, uint32_t sourceEnd, uint32_t destStart,
@@ -123,8 +125,8 @@ public:
                    double control1 = 0.0, double control2 = 0.0) const;
     // output = clip((second x secondGain + first x firstGain) / 100), 64-bit sums, over the
     // shorter of the two ranges; firstEnd returns the end of the part mixed. Both sources must
-    // have one format (tag, bits, channels, rate; otherwise message 299); the output holds
-    // exactly the mix and is neither source.
+    // have one sample format (integer or float, bits, channels, rate; otherwise message 299);
+    // the output holds exactly the mix and is neither source.
     int MixToNewFile(CWaveBuffer& first, const QString& second, const QString& output,
                      uint32_t& firstStart, uint32_t& firstEnd, uint32_t secondStart,
                      uint32_t secondEnd, int firstGain, int secondGain) const;

@@ -38,12 +38,6 @@ void Warn(int stringId)
     ShowMessageId(stringId, Msg::Ok | Msg::IconWarning);
 }
 
-bool SameFormat(const WAVEFORMATEX& a, const WAVEFORMATEX& b)
-{
-    return a.wFormatTag == b.wFormatTag && a.wBitsPerSample == b.wBitsPerSample &&
-           a.nChannels == b.nChannels && a.nSamplesPerSec == b.nSamplesPerSec;
-}
-
 // Opens a source for reading unless it is open already; reports a failure.
 bool EnsureOpen(CWaveBuffer& source)
 {
@@ -53,13 +47,14 @@ bool EnsureOpen(CWaveBuffer& source)
     return false;
 }
 
-// An existing destination must hold the source's format: its samples are written raw.
+// An existing destination must hold the source's samples (whatever its header's form): they
+// are written raw, and the destination keeps its own header.
 bool DestinationMatches(const QString& destination, const WAVEFORMATEX& format)
 {
     if (!QFileInfo::exists(destination)) return true;
     CWaveBuffer probe(kBufferLength, kBufferLength);
     const bool same = probe.OpenForRead(destination, true) == kWaveOk &&
-                      SameFormat(probe.GetWaveFormat(), format);
+                      SameSampleFormat(probe.GetWaveFormat(), format);
     probe.Close();
     if (!same) Warn(kFormatsDifferString);
     return same;
@@ -287,7 +282,7 @@ int CWaveUtils::InsertFileAt(const QString& target, uint32_t position, const QSt
         Warn(kCannotReadWaveString);
         return 0;
     }
-    if (!SameFormat(original.GetWaveFormat(), inserted.GetWaveFormat())) {
+    if (!SameSampleFormat(original.GetWaveFormat(), inserted.GetWaveFormat())) {
         Warn(kFormatsDifferString);
         return 0;
     }
@@ -531,7 +526,7 @@ int CWaveUtils::MixToNewFile(CWaveBuffer& first, const QString& second, const QS
         return 0;
     }
     WAVEFORMATEX format = first.GetWaveFormat();
-    if (!SameFormat(format, other.GetWaveFormat())) {
+    if (!SameSampleFormat(format, other.GetWaveFormat())) {
         Warn(kFormatsDifferString);
         return 0;
     }

@@ -255,7 +255,11 @@ TEST(Chop, InFastEditThePiecesHoldTheEditedStream)
             if (fast && !preserve) {
                 EXPECT_FALSE(QFileInfo::exists(s.path));
                 EXPECT_FALSE(QFileInfo::exists(session));
-                EXPECT_EQ(s.program.TempWaveCount(), 0)
+                // The cut audio stays on the clipboard: that temp wave is the program's.
+                QStringList left =
+                    QDir(g_strTempPath).entryList({QStringLiteral("*.wav")}, QDir::Files);
+                left.removeOne(QFileInfo(ClipboardWaveFile()).fileName());
+                EXPECT_TRUE(left.isEmpty())
                     << "the session's temp waves went too: "
                     << ChopS(QDir(g_strTempPath).entryList(QDir::Files).join(", "));
             }

@@ -159,6 +159,8 @@ TEST(EditCommands, ACutThatCannotReplaceTheFileChangesNothing)
     const auto markers = Markers(pane);
     const uint32_t selStart = pane.GetSelStart(), selEnd = pane.GetSelEnd();
     const int temps = program.TempWaveCount();
+    const QString clipboard = ClipboardWaveFile();
+    const QByteArray clipboardData = DataBytes(clipboard);
 
     CWaveBuffer reader(4096, 4096);  // another reader holds the file
     ASSERT_EQ(reader.OpenForRead(s.path, true), 0);
@@ -173,6 +175,40 @@ TEST(EditCommands, ACutThatCannotReplaceTheFileChangesNothing)
     EXPECT_EQ(Markers(pane), markers);
     EXPECT_EQ(pane.GetSelStart(), selStart);
     EXPECT_EQ(pane.GetSelEnd(), selEnd);
+    EXPECT_EQ(EditCommandsS(ClipboardWaveFile()), EditCommandsS(clipboard))
+        << "the clipboard keeps what it held";
+    EXPECT_TRUE(ClipboardHoldsOurWave());
+    EXPECT_TRUE(DataBytes(clipboard) == clipboardData);
+}
+
+// Cut puts the audio it removes on the clipboard, in both document modes: the Paste commands
+// are enabled after it and Paste Insert puts the audio back elsewhere.
+TEST(EditCommands, CutThenPasteMovesTheAudio)
+{
+    for (const bool singleFile : {false, true}) {
+        SCOPED_TRACE(singleFile ? "single-file mode" : "two-pane mode");
+        EditProgram program;
+        program.shell.singleFile = singleFile;
+        const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[2]);
+        const QByteArray o = DataBytes(path);
+        CWavorDoc* doc = program.Open(path);
+        ASSERT_NE(doc, nullptr);
+        const int b = doc->GetView()->SourcePane().GetBlockAlign();
+        EditProgram::Select(*doc, uint32_t(10 * b), uint32_t(50 * b));
+        ASSERT_FALSE(ClipboardHoldsOurWave());
+        TestMessages().Clear();
+        EXPECT_TRUE(program.frame->TriggerCommand(57635));
+        ASSERT_TRUE(ClipboardHoldsOurWave()) << "the cut audio is on the clipboard";
+        EXPECT_TRUE(DataBytes(ClipboardWaveFile()) == o.mid(10 * b, 40 * b));
+
+        EditProgram::Select(*doc, uint32_t(100 * b), uint32_t(100 * b));
+        EXPECT_TRUE(program.frame->TriggerCommand(32826)) << "Paste Insert is enabled";
+        EXPECT_TRUE(TestMessages().Shown().empty());
+        if (singleFile) program.Run(32960);  // Save Source renders the edits
+        QByteArray expect = o.left(10 * b) + o.mid(50 * b);
+        expect.insert(100 * b, o.mid(10 * b, 40 * b));
+        EXPECT_TRUE(DataBytes(path) == expect);
+    }
 }
 
 // A read-only recording opens (to be played, filtered into another file or saved elsewhere);

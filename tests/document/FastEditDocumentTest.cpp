@@ -84,12 +84,15 @@ TEST(FastEditDocument, UndoLastEditDropsTheNewestEditAndItsFiles)
     program.Run(kMuteId);
     const int temps = program.TempWaveCount();
     program.Run(kCutId);
+    // Cut also puts the audio it removes on the clipboard: a temp wave that stays.
+    const int withClipboard = temps + 1;
+    EXPECT_TRUE(ClipboardHoldsOurWave());
     EXPECT_EQ(pane.GetLength(), length - 360);
-    EXPECT_EQ(program.TempWaveCount(), temps + 1);
+    EXPECT_EQ(program.TempWaveCount(), withClipboard + 1);
     program.Run(kUndoLastEditId);
     EXPECT_EQ(pane.GetLength(), length);
     EXPECT_EQ(doc->m_source.GetEditIndex(), 1);
-    EXPECT_EQ(program.TempWaveCount(), temps);
+    EXPECT_EQ(program.TempWaveCount(), withClipboard);
     program.Run(DocCmd::kUndoStepFirst);  // the popup's one entry does the same
     EXPECT_EQ(doc->m_source.GetEditIndex(), 0);
     program.Run(kUndoLastEditId);  // the recording itself is never dropped

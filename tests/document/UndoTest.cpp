@@ -5,6 +5,9 @@
 
 #include "document/Undo.h"
 #include "engine/WaveBuffer.h"
+#include "engine/WaveUtils.h"
+#include "tests/support/FormatFixtures.h"
+#include "tests/support/WaveFixtures.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -71,6 +74,43 @@ void CopyThenSelect(EditProgram& p, CWavorDoc& doc, uint32_t block, uint32_t fir
     EditProgram::Select(doc, selFirst * block, selLast * block);
 }
 
+// Runs the edit on the wave at `path` (markers at frames 10, 30 and 200, the clipboard holding
+// frames [100, 120), the selection frames [4, 40)) and undoes it: the file is the original again
+// byte for byte, header and chunks included, and so are the markers.
+void ExpectEditUndone(const QString& path, const EditCase& c)
+{
+    QFile::remove(CWaveUtils::PeakFileNameOf(path));  // no markers of an earlier run
+    EditProgram program;
+    const QByteArray original = ReadFileBytes(path);
+    const QByteArray originalData = DataBytes(path);
+    CWavorDoc* doc = program.Open(path);
+    ASSERT_NE(doc, nullptr);
+    CWaveDisp& pane = doc->GetView()->SourcePane();
+    const uint32_t block = uint32_t(pane.GetBlockAlign());
+    for (uint32_t frame : {10u, 30u, 200u}) pane.AddMarker(frame * block);
+    pane.SetMarkerLabel(1, QStringLiteral("inside"));
+    pane.SaveMarkers();
+    const auto markers = Markers(pane);
+    CopyThenSelect(program, *doc, block, 100, 120, 4, 40);
+    TestMessages().Clear();
+
+    c.run(program, *doc);
+    ASSERT_EQ(doc->m_undo.GetCount(), 1) << "the edit recorded one step";
+    EXPECT_EQ(doc->m_undo.Step(0)->code, c.code);
+    EXPECT_NE(DataBytes(path), originalData) << "the edit changed the file";
+    EXPECT_EQ(BytesAroundData(ReadFileBytes(path)), BytesAroundData(original))
+        << "the header and the other chunks stay as they were";
+
+    TestMessages().Clear();
+    EXPECT_TRUE(program.Run(32955));  // Undo Last Edit
+    EXPECT_EQ(doc->m_undo.GetCount(), 0);
+    EXPECT_TRUE(ReadFileBytes(path) == original) << "bytes restored";
+    EXPECT_EQ(Markers(pane), markers);
+    EXPECT_EQ(pane.GetLength(), uint32_t(originalData.size()));
+    EXPECT_EQ(program.TempWaveCount(), 1) << "only the clipboard wave is left";
+    EXPECT_TRUE(TestMessages().Shown().empty()) << "the undo asked nothing";
+}
+
 }  // namespace
 
 TEST(Undo, EveryEditUndoneGivesBackTheBytesAndMarkers)
@@ -78,34 +118,29 @@ TEST(Undo, EveryEditUndoneGivesBackTheBytesAndMarkers)
     for (const WaveKind& kind : kWaveKinds) {
         for (const EditCase& c : kEditCases) {
             SCOPED_TRACE(std::string(kind.name) + ", " + c.name);
-            EditProgram program;
-            const QString path = WriteKindWave(QStringLiteral("take.wav"), kind);
-            const QByteArray original = DataBytes(path);
-            CWavorDoc* doc = program.Open(path);
-            ASSERT_NE(doc, nullptr);
-            CWaveDisp& pane = doc->GetView()->SourcePane();
-            const uint32_t block = uint32_t(pane.GetBlockAlign());
-            for (uint32_t frame : {10u, 30u, 200u}) pane.AddMarker(frame * block);
-            pane.SetMarkerLabel(1, QStringLiteral("inside"));
-            pane.SaveMarkers();
-            const auto markers = Markers(pane);
-            CopyThenSelect(program, *doc, block, 100, 120, 4, 40);
-            TestMessages().Clear();
-
-            c.run(program, *doc);
-            ASSERT_EQ(doc->m_undo.GetCount(), 1) << "the edit recorded one step";
-            EXPECT_EQ(doc->m_undo.Step(0)->code, c.code);
-            EXPECT_NE(DataBytes(path), original) << "the edit changed the file";
-
-            TestMessages().Clear();
-            EXPECT_TRUE(program.Run(32955));  // Undo Last Edit
-            EXPECT_EQ(doc->m_undo.GetCount(), 0);
-            EXPECT_TRUE(DataBytes(path) == original) << "bytes restored";
-            EXPECT_EQ(Markers(pane), markers);
-            EXPECT_EQ(pane.GetLength(), uint32_t(original.size()));
-            EXPECT_EQ(program.TempWaveCount(), 1) << "only the clipboard wave is left";
-            EXPECT_TRUE(TestMessages().Shown().empty()) << "the undo asked nothing";
+            ExpectEditUndone(WriteKindWave(QStringLiteral("take.wav"), kind), c);
         }
+    }
+}
+
+// The same on waves as sox and ffmpeg write them: extensible headers for 24 and 32-bit samples
+// (and 16-bit ones at 96 kHz), "fact" and "LIST" chunks before the data, and every other one
+// with chunks after the data too (the engine's tests take every form with both).
+TEST(Undo, EveryEditOfAToolsWaveUndoneGivesBackTheFile)
+{
+    bool chunksAfter = false;
+    for (const ToolWave& kind : kToolWaves) {
+        const QString path = TestPath(QStringLiteral("tool.wav"));
+        ASSERT_TRUE(WriteToolWave(path, kind, 1601)) << kind.name;
+        if (chunksAfter) ASSERT_TRUE(AppendChunksAfterData(path));
+        const QByteArray original = ReadFileBytes(path);
+        for (const EditCase& c : kEditCases) {
+            SCOPED_TRACE(std::string(kind.name) +
+                         (chunksAfter ? ", chunks after the data, " : ", ") + c.name);
+            ExpectEditUndone(path, c);
+            ASSERT_TRUE(ReadFileBytes(path) == original);
+        }
+        chunksAfter = !chunksAfter;
     }
 }
 
@@ -221,19 +256,32 @@ TEST(Undo, AFailedCopyAsksAndNoStopsTheEdit)
     WriteFileBytes(TestPath("plain"), "x");
     g_strTempPath = TestPath("plain/temp");
 
+    // Mute's own question, the engine's report, then the question.
     TestMessages().Clear();
-    TestMessages().Answer({Msg::IdOk, Msg::IdNo});  // the engine's report, then the question
-    program.Run(57635);
+    TestMessages().Answer({Msg::IdYes, Msg::IdOk, Msg::IdNo});
+    program.Run(32805);
     EXPECT_TRUE(DataBytes(path) == original) << "No: nothing changes";
     EXPECT_EQ(doc->m_undo.GetCount(), 0);
     ASSERT_FALSE(TestMessages().Texts().empty());
     EXPECT_EQ(UndoS(TestMessages().Texts().back()),
               "ERROR: Could not save data for Undo, Continue anyway?");
 
-    TestMessages().Answer({Msg::IdOk, Msg::IdYes});
-    program.Run(57635);
-    EXPECT_TRUE(DataBytes(path) == original.left(40) + original.mid(400)) << "Yes: cut anyway";
+    TestMessages().Answer({Msg::IdYes, Msg::IdOk, Msg::IdYes});
+    program.Run(32805);
+    EXPECT_TRUE(DataBytes(path) == original.left(40) + QByteArray(360, '\0') + original.mid(400))
+        << "Yes: muted anyway";
     EXPECT_EQ(doc->m_undo.GetCount(), 0);
+
+    // Cut puts its audio on the clipboard first: without a place for it the cut does not
+    // happen, and no question is asked.
+    TestMessages().Clear();
+    TestMessages().Answer({Msg::IdOk, Msg::IdOk, Msg::IdYes});
+    const QByteArray muted = DataBytes(path);
+    program.Run(57635);
+    EXPECT_TRUE(DataBytes(path) == muted);
+    ASSERT_FALSE(TestMessages().Texts().empty());
+    EXPECT_EQ(UndoS(TestMessages().Texts().back()), "ERROR: Copying wave file to clipboard");
+    EXPECT_FALSE(ClipboardHoldsOurWave());
 }
 
 TEST(Undo, DescribeNamesPaneActionAndTimes)

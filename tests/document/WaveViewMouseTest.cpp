@@ -24,6 +24,19 @@ TEST(WaveViewMouse, DragsSelectAndMove)
              EXPECT_EQ(p.Pane().GetSelStart(), p.At(200));
              EXPECT_EQ(p.Pane().GetSelEnd(), p.At(400));
          }},
+        {"a rubber band from the press, however far the first move lies from it",
+         0, 4,
+         [](MouseProgram&, Mouse& m) {
+             m.Press(399);
+             m.DragTo(405);
+             m.DragTo(600);
+             m.Release(600);
+         },
+         [](MouseProgram& p) {
+             ASSERT_NE(p.At(399), p.At(405));
+             EXPECT_EQ(p.Pane().GetSelStart(), p.At(399));
+             EXPECT_EQ(p.Pane().GetSelEnd(), p.At(600));
+         }},
         {"a leftward rubber band",
          0, 4,
          [](MouseProgram&, Mouse& m) { m.Drag(500, 300); },

@@ -8,9 +8,11 @@
 #include "engine/WaveUtils.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FormatFixtures.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
+#include "tests/support/WaveFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -533,6 +536,102 @@ TEST_F(WaveEditFault, FailedWritesLoseNothing)
     EXPECT_EQ(ReadFileBytes(target), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"t.wav"});
     EXPECT_FALSE(TestMessages().Shown().empty());
+}
+
+// The round trips behind the undo of Cut, Mute and Fade and of the inserts, on waves as sox and
+// ffmpeg write them (mostly extensible headers), with and without chunks after the data: the
+// range saved to a temp wave (a plain header) goes back into the file, and the file is the
+// tool's file again byte for byte. Every edit on the way keeps the header and the other chunks.
+TEST(ToolWaveEdits, SavedRangesGoBackIntoTheFileByteForByte)
+{
+    constexpr int kFrames = 4801;  // odd: 24-bit mono data ends in a pad byte
+    constexpr uint32_t kFirst = 1000, kLast = 3001;
+    struct RoundTrip {
+        const char* name;
+        // The edit of [start, end) and its undo, with a temp wave path to use.
+        std::function<bool(const QString& file, uint32_t start, uint32_t end, const QString& temp)>
+            edit, undo;
+    };
+    const CWaveUtils utils;
+    const auto save = [&](const QString& file, uint32_t start, uint32_t end, const QString& temp) {
+        return utils.CopyRangeToFile(file, temp, start, end, 0, 0) == 1;
+    };
+    const auto fade = [&](const QString& file, uint32_t start, uint32_t end, int curve) {
+        CWaveBuffer buffer(4096, 4096);
+        const bool done = buffer.OpenForRead(file, true) == 0 &&
+                          utils.ApplyFade(buffer, QString(), start, end, 1.0, 0.1, curve);
+        buffer.Close();
+        return done;
+    };
+    const auto writeBack = [&](const QString& file, uint32_t start, uint32_t end,
+                               const QString& temp) {
+        return utils.CopyRangeToFile(temp, file, 0, 0, start, end) == 1;
+    };
+    const RoundTrip trips[] = {
+        {"cut",
+         [&](const QString& f, uint32_t s, uint32_t e, const QString& t) {
+             return save(f, s, e, t) && utils.DeleteRange(f, s, e) == 1;
+         },
+         [&](const QString& f, uint32_t s, uint32_t, const QString& t) {
+             return utils.InsertFileAt(f, s, t) == 1;
+         }},
+        {"mute",
+         [&](const QString& f, uint32_t s, uint32_t e, const QString& t) {
+             return save(f, s, e, t) && fade(f, s, e, 0);
+         },
+         writeBack},
+        {"fade",
+         [&](const QString& f, uint32_t s, uint32_t e, const QString& t) {
+             return save(f, s, e, t) && fade(f, s, e, 2);
+         },
+         writeBack},
+        {"insert",
+         [&](const QString& f, uint32_t s, uint32_t e, const QString& t) {
+             // The inserted wave as the clipboard holds it: a plain header.
+             return save(f, s, e, t) && utils.InsertFileAt(f, s, t) == 1;
+         },
+         [&](const QString& f, uint32_t s, uint32_t e, const QString&) {
+             return utils.DeleteRange(f, s, e) == 1;
+         }},
+    };
+    for (const ToolWave& kind : kToolWaves) {
+        for (const bool chunksAfter : {false, true}) {
+            const QString file = EditPath("take.wav"), temp = EditPath("piece.wav");
+            ASSERT_TRUE(WriteToolWave(file, kind, kFrames)) << kind.name;
+            if (chunksAfter) ASSERT_TRUE(AppendChunksAfterData(file));
+            const QByteArray original = ReadFileBytes(file);
+            const uint32_t frame = uint32_t(kind.channels * kind.bits / 8);
+            for (const RoundTrip& trip : trips) {
+                SCOPED_TRACE(std::string(kind.name) +
+                             (chunksAfter ? ", chunks after the data, " : ", ") + trip.name);
+                QFile::remove(temp);
+                TestMessages().Clear();
+                ASSERT_TRUE(trip.edit(file, kFirst * frame, kLast * frame, temp));
+                EXPECT_NE(ReadFileBytes(file), original);
+                EXPECT_EQ(BytesAroundData(ReadFileBytes(file)), BytesAroundData(original))
+                    << "the header and every other chunk stay";
+                ASSERT_TRUE(trip.undo(file, kFirst * frame, kLast * frame, temp));
+                EXPECT_EQ(ReadFileBytes(file), original);
+                EXPECT_TRUE(TestMessages().Shown().empty());
+                ASSERT_EQ(ReadFileBytes(file), original) << "the next round trip starts over";
+            }
+        }
+    }
+}
+
+// Samples of another kind are still refused, whatever the header's form: float samples never
+// go raw into an extensible file of 32-bit integers.
+TEST(ToolWaveEdits, FloatSamplesAreNotInsertedIntoAnIntegerFile)
+{
+    const QString file = EditPath("take.wav"), floats = EditPath("floats.wav");
+    ASSERT_TRUE(WriteToolWave(file, kToolWaves[2], 400));  // sox 32-bit integer, extensible
+    ASSERT_TRUE(WriteToolWave(floats, kToolWaves[9], 40));  // 32-bit float mono
+    const QByteArray original = ReadFileBytes(file);
+    TestMessages().Clear();
+    EXPECT_EQ(CWaveUtils().InsertFileAt(file, 400, floats), 0);
+    EXPECT_EQ(ReadFileBytes(file), original);
+    ASSERT_EQ(TestMessages().Shown().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].startsWith("File Formats are different."));
 }
 
 }  // namespace

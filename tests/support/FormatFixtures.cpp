@@ -67,3 +67,21 @@ double ToneFrequency(const std::vector<double>& v, size_t from, size_t to, doubl
     }
     return cycles > 0 ? cycles * rate / (last - first) : 0;
 }
+
+bool WriteToolWave(const QString& path, const ToolWave& kind, int frames)
+{
+    const QString rate = QString::number(kind.rate), channels = QString::number(kind.channels);
+    if (QString::fromLatin1(kind.program) == QLatin1String("sox")) {
+        return RunFormatTool(
+            "sox", {"-D", "-n", "-r", rate, "-c", channels, "-b", QString::number(kind.bits), "-e",
+                    kind.isFloat ? "floating-point" : "signed-integer", path, "synth",
+                    QString::number(frames) + "s", "whitenoise", "gain", "-3"});
+    }
+    const QString codec = kind.isFloat ? QStringLiteral("pcm_f32le")
+                                       : QStringLiteral("pcm_s%1le").arg(kind.bits);
+    return RunFormatTool(
+        "ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                   "anoisesrc=r=" + rate + ":a=0.5:seed=7", "-af",
+                   "atrim=end_sample=" + QString::number(frames), "-ac", channels, "-c:a", codec,
+                   path});
+}

@@ -92,3 +92,21 @@ QByteArray BytesAroundData(const QByteArray& file)
     }
     return out;
 }
+
+bool AppendChunksAfterData(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) return false;
+    QByteArray bytes = file.readAll();
+    if (bytes.size() < 12 || bytes.size() % 2) return false;
+    const auto chunk = [&](const char id[4], const QByteArray& payload) {
+        bytes.append(id, 4);
+        WavBuilder::PutLe(bytes, uint32_t(payload.size()), 4);
+        bytes.append(payload);
+        if (payload.size() % 2) bytes.append('\0');
+    };
+    chunk("cue ", CuePoints());
+    chunk("LIST", InfoList("after the data"));
+    qToLittleEndian<uint32_t>(uint32_t(bytes.size() - 8), bytes.data() + 4);
+    return file.seek(0) && file.write(bytes) == bytes.size();
+}

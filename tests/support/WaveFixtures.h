@@ -40,3 +40,8 @@ bool WriteNoiseWave(const QString& path, const SampleFormat& format, int frames,
 // other chunk, the data chunk's header), with the RIFF and data size fields blanked: what an
 // edit of the samples must keep.
 QByteArray BytesAroundData(const QByteArray& file);
+
+// The file with a "cue " and a "LIST"/"INFO" chunk (odd sizes) put after its data chunk and the
+// RIFF size grown to cover them, as an editor of markers or a tagger leaves a wave; false when
+// the file cannot be read or written.
+bool AppendChunksAfterData(const QString& path);

@@ -4,6 +4,7 @@
 // before and after its data. The edit itself keeps every chunk but the data's.
 #include "tests/dialogs/edit/EditWindowFixture.h"
 #include "tests/document/EditFixture.h"
+#include "tests/support/FormatFixtures.h"
 #include "tests/support/WaveFixtures.h"
 
 #include "dialogs/edit/CrossfadeDlg.h"
@@ -12,13 +13,17 @@
 #include "dialogs/edit/PasteMixDlg.h"
 #include "platform/controls/NumEdit.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -92,6 +97,55 @@ const WaveLayout kLayouts[] = {WaveLayout::Plain, WaveLayout::ChunksAround};
 
 class EditUndoMatrix : public ::testing::TestWithParam<MatrixEdit> {};
 
+// Runs the edit on [first, last) frames of the wave at `path` (a copy of the recording's frames
+// kClipFirst..kClipLast on the clipboard) and undoes it: the file is as it was, byte for byte.
+void ExpectUndoneByteForByte(const MatrixEdit& edit, const QString& path, int frameBytes,
+                             int first, int last)
+{
+    EditProgram program;
+    InstalledEditDialogs installed;
+    const QByteArray original = ReadFileBytes(path);
+    CWavorDoc* doc = program.Open(path);
+    ASSERT_NE(doc, nullptr);
+    const uint32_t frame = uint32_t(frameBytes);
+    EditProgram::Select(*doc, kClipFirst * frame, kClipLast * frame);
+    program.Run(57634);  // the clipboard: 100 frames of the recording
+    EditProgram::Select(*doc, uint32_t(first) * frame, uint32_t(last) * frame);
+    TestMessages().Clear();
+
+    edit.run(program);
+    ASSERT_EQ(doc->m_undo.GetCount(), 1)
+        << "the edit recorded its step; messages: " << TestMessages().Texts().size();
+    const QByteArray edited = ReadFileBytes(path);
+    EXPECT_EQ(BytesAroundData(edited), BytesAroundData(original))
+        << "the edit kept every other chunk";
+
+    TestMessages().Clear();
+    program.Run(32955);  // Undo Last Edit
+    EXPECT_EQ(doc->m_undo.GetCount(), 0);
+    EXPECT_TRUE(ReadFileBytes(path) == original) << "undo gave back every byte";
+    EXPECT_TRUE(TestMessages().Shown().empty()) << "the undo said nothing";
+}
+
+// The waves as sox and ffmpeg write them, made once for the whole suite (a tool run for each
+// edit would cost more than the edits); every other one has chunks after its data too.
+const QString& ToolWaveFixture(size_t index)
+{
+    static QTemporaryDir folder;
+    static std::vector<QString> paths;
+    if (paths.empty()) {
+        bool chunksAfter = false;
+        for (const ToolWave& kind : kToolWaves) {
+            const QString path = folder.filePath(QString::fromLatin1(kind.name) + ".wav");
+            const bool made = WriteToolWave(path, kind, kFrames) &&
+                              (!chunksAfter || AppendChunksAfterData(path));
+            paths.push_back(made ? path : QString());
+            chunksAfter = !chunksAfter;
+        }
+    }
+    return paths[index];
+}
+
 }  // namespace
 
 TEST_P(EditUndoMatrix, UndoGivesBackTheFileByteForByte)
@@ -103,34 +157,28 @@ TEST_P(EditUndoMatrix, UndoGivesBackTheFileByteForByte)
                 SCOPED_TRACE(std::string(format.name) + ", " +
                              (layout == WaveLayout::Plain ? "plain" : "chunks around") + ", " +
                              range.name);
-                EditProgram program;
-                InstalledEditDialogs installed;
                 const QString path = TestPath(QStringLiteral("take.wav"));
                 ASSERT_TRUE(WriteNoiseWave(path, format, kFrames, layout, 3));
-                const QByteArray original = ReadFileBytes(path);
-                CWavorDoc* doc = program.Open(path);
-                ASSERT_NE(doc, nullptr);
-                const uint32_t frame = uint32_t(format.FrameBytes());
-                EditProgram::Select(*doc, kClipFirst * frame, kClipLast * frame);
-                program.Run(57634);  // the clipboard: 100 frames of the recording
-                EditProgram::Select(*doc, uint32_t(range.first) * frame,
-                                    uint32_t(range.last) * frame);
-                TestMessages().Clear();
-
-                edit.run(program);
-                ASSERT_EQ(doc->m_undo.GetCount(), 1)
-                    << "the edit recorded its step; messages: " << TestMessages().Texts().size();
-                const QByteArray edited = ReadFileBytes(path);
-                EXPECT_EQ(BytesAroundData(edited), BytesAroundData(original))
-                    << "the edit kept every other chunk";
-
-                TestMessages().Clear();
-                program.Run(32955);  // Undo Last Edit
-                EXPECT_EQ(doc->m_undo.GetCount(), 0);
-                EXPECT_TRUE(ReadFileBytes(path) == original) << "undo gave back every byte";
-                EXPECT_TRUE(TestMessages().Shown().empty()) << "the undo said nothing";
+                ExpectUndoneByteForByte(edit, path, format.FrameBytes(), range.first,
+                                        range.last);
             }
         }
+    }
+}
+
+// The same on the headers sox and ffmpeg write: extensible for 24 and 32 bits, for float and
+// for 16 bits at 96 kHz, with "fact" and "LIST" chunks before the data.
+TEST_P(EditUndoMatrix, UndoGivesBackAToolsWaveByteForByte)
+{
+    const MatrixEdit& edit = GetParam();
+    for (size_t i = 0; i < std::size(kToolWaves); ++i) {
+        const ToolWave& kind = kToolWaves[i];
+        SCOPED_TRACE(kind.name);
+        ASSERT_FALSE(ToolWaveFixture(i).isEmpty()) << "the tool wrote the wave";
+        const QString path = TestPath(QStringLiteral("take.wav"));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(ToolWaveFixture(i), path));
+        ExpectUndoneByteForByte(edit, path, kind.channels * kind.bits / 8, 400, 600);
     }
 }
 
