@@ -14,7 +14,8 @@ targets=("$@")
 ((${#targets[@]})) || targets=(fuzz_wav_read fuzz_wav_write_cut fuzz_peak_file fuzz_ini_file fuzz_riff fuzz_aiff_read fuzz_compressed_wave
                                   fuzz_mpeg_read fuzz_xml_doc fuzz_tune_db_load fuzz_playlist_import
                                   fuzz_chain_stream fuzz_batch_file fuzz_preset_archive fuzz_session_file
-                                  fuzz_ez_project_load)
+                                  fuzz_ez_project_load fuzz_media_read fuzz_spt_trace fuzz_library_drag
+                                  fuzz_wma_attributes)
 scripts/configure.sh fuzz
 cmake --build build/fuzz -j "$(nproc)" --target fuzzers
 out=$PWD/build/fuzz
