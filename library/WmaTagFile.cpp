@@ -10,6 +10,8 @@
 #include <taglib/asffile.h>
 #include <taglib/asftag.h>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -88,7 +90,9 @@ bool ReadWmaAttributes(const QString& path, TUNERECORD& record)
         if (!it->second.isEmpty()) ReadAttribute(it->first, it->second.front(), record);
     if (const TagLib::ASF::Properties* properties = file.audioProperties()) {
         record.Length = properties->lengthInSeconds();
-        record.SampleRate = properties->bitrate() * 1000;
+        // kbit/s from the file: a crafted one overflows an int when made bit/s.
+        record.SampleRate = int32_t(std::clamp<int64_t>(int64_t(properties->bitrate()) * 1000, 0,
+                                                        std::numeric_limits<int32_t>::max()));
     }
     record.FileSize = QFileInfo(path).size();
     return true;

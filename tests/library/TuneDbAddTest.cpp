@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <unistd.h>
 
 namespace {
@@ -303,4 +305,21 @@ TEST(TuneDbAdd, AStopRequestEndsTheScanWithinOneFile)
     QTimer::singleShot(0, [] { g_bAbort = 1; });
     EXPECT_EQ(db.ScanFolder(LibraryTestPath("stop"), true, true), 1);
     g_bAbort = 0;
+}
+
+// A stream header claiming 3.2 Gbit/s (the fuzzer found one): the bit rate is held, not
+// overflowed.
+TEST(TuneDbAdd, AWmaBitRateBeyondAnIntIsClamped)
+{
+    const QString path = LibraryTestPath("rate/fast.wma");
+    ASSERT_TRUE(MakeAudioFile(path, {"-c:a", "wmav2"}));
+    QByteArray bytes = ReadFileBytes(path);
+    // The stream's WAVEFORMATEX: WMA2, one channel, 44100 Hz, then the bytes per second.
+    const qsizetype at = bytes.indexOf(QByteArray::fromHex("6101010044ac0000"));
+    ASSERT_GE(at, 0);
+    bytes.replace(at + 8, 4, QByteArray::fromHex("0084d717"));  // 400,000,000
+    WriteFileBytes(path, bytes);
+    TUNERECORD record;
+    ASSERT_TRUE(ReadWmaAttributes(path, record));
+    EXPECT_EQ(record.SampleRate, std::numeric_limits<int32_t>::max());
 }
