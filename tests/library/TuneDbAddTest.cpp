@@ -323,3 +323,24 @@ TEST(TuneDbAdd, AWmaBitRateBeyondAnIntIsClamped)
     ASSERT_TRUE(ReadWmaAttributes(path, record));
     EXPECT_EQ(record.SampleRate, std::numeric_limits<int32_t>::max());
 }
+
+// An attribute count its object cannot hold (the fuzzer found 58,510 in 324 bytes, which kept
+// TagLib parsing for seconds) refuses the file at once.
+TEST(TuneDbAdd, AWmaAttributeCountBeyondItsObjectIsRefused)
+{
+    const QString path = LibraryTestPath("count/many.wma");
+    ASSERT_TRUE(MakeAudioFile(path, {"-c:a", "wmav2", "-metadata", "genre=Ska"}));
+    TUNERECORD record;
+    ASSERT_TRUE(ReadWmaAttributes(path, record));
+    EXPECT_EQ(record.Genre, QStringLiteral("Ska"));
+    QByteArray bytes = ReadFileBytes(path);
+    // The extended content description object: its GUID, size, then the count.
+    const qsizetype at = bytes.indexOf(QByteArray::fromHex("40a4d0d207e3d21197f000a0c95ea850"));
+    ASSERT_GE(at, 0);
+    bytes.replace(at + 24, 2, QByteArray::fromHex("ffff"));
+    WriteFileBytes(path, bytes);
+    TUNERECORD refused;
+    refused.Title = QStringLiteral("kept");
+    EXPECT_FALSE(ReadWmaAttributes(path, refused));
+    EXPECT_EQ(refused.Title, QStringLiteral("kept"));
+}
