@@ -124,7 +124,8 @@ bool ReadWmaAttributes(const QString& path, TUNERECORD& record)
     for (auto it = map.begin(); it != map.end(); ++it)
         if (!it->second.isEmpty()) ReadAttribute(it->first, it->second.front(), record);
     if (const TagLib::ASF::Properties* properties = file.audioProperties()) {
-        record.Length = properties->lengthInSeconds();
+        // TagLib takes the preroll off the play time: a crafted preroll makes it negative.
+        record.Length = std::max(0, properties->lengthInSeconds());
         // kbit/s from the file: a crafted one overflows an int when made bit/s.
         record.SampleRate = int32_t(std::clamp<int64_t>(int64_t(properties->bitrate()) * 1000, 0,
                                                         std::numeric_limits<int32_t>::max()));

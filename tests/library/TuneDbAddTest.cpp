@@ -344,3 +344,19 @@ TEST(TuneDbAdd, AWmaAttributeCountBeyondItsObjectIsRefused)
     EXPECT_FALSE(ReadWmaAttributes(path, refused));
     EXPECT_EQ(refused.Title, QStringLiteral("kept"));
 }
+
+// A preroll longer than the play time (the fuzzer found one) gives no negative length.
+TEST(TuneDbAdd, AWmaPrerollBeyondItsPlayTimeGivesNoNegativeLength)
+{
+    const QString path = LibraryTestPath("preroll/long.wma");
+    ASSERT_TRUE(MakeAudioFile(path, {"-c:a", "wmav2"}));
+    QByteArray bytes = ReadFileBytes(path);
+    // The file properties object: its GUID, size, file id, sizes and times, then the preroll.
+    const qsizetype at = bytes.indexOf(QByteArray::fromHex("a1dcab8c47a9cf118ee400c00c205365"));
+    ASSERT_GE(at, 0);
+    bytes.replace(at + 80, 8, QByteArray::fromHex("ffffffff00000000"));  // 49 days, in ms
+    WriteFileBytes(path, bytes);
+    TUNERECORD record;
+    ASSERT_TRUE(ReadWmaAttributes(path, record));
+    EXPECT_EQ(record.Length, 0);
+}
