@@ -4,13 +4,14 @@
 
 #include "VideoFfmpeg.h"
 #include "devices/AlsaPcm.h"
+#include "engine/codecs/FrameResampler.h"
+#include "engine/codecs/MediaInput.h"
 #include "platform/ui/WindowMessage.h"
 #include "platform/ui/WindowMessageIds.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
 }
 
 #include <QCoreApplication>
@@ -65,7 +66,7 @@ struct VideoPlayback::Impl {
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
     videoff::PictureConverter converter;
-    SwrContext* swr = nullptr;
+    std::unique_ptr<FrameResampler> resampler;  // sound to 16-bit frames of audioChannels
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     int videoStream = -1, audioStream = -1;
@@ -101,7 +102,7 @@ struct VideoPlayback::Impl {
         pcm.Close();
         pcmReady = false;
         converter.Reset();
-        swr_free(&swr);
+        resampler.reset();
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&video);
@@ -188,32 +189,13 @@ struct VideoPlayback::Impl {
 
     void AppendAudio(const AVFrame& f, int64_t skip)
     {
-        if (!swr) {
-            AVChannelLayout in{}, out{};
-            av_channel_layout_copy(&in, &f.ch_layout);
-            if (in.order == AV_CHANNEL_ORDER_UNSPEC) {
-                av_channel_layout_uninit(&in);
-                av_channel_layout_default(&in, f.ch_layout.nb_channels);
-            }
-            av_channel_layout_default(&out, audioChannels);
-            swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, f.sample_rate, &in,
-                                AVSampleFormat(f.format), f.sample_rate, 0, nullptr);
-            av_channel_layout_uninit(&in);
-            av_channel_layout_uninit(&out);
-            if (!swr || swr_init(swr) < 0) {
-                swr_free(&swr);
-                return;
-            }
-        }
-        std::vector<uint8_t> converted(size_t(f.nb_samples) * size_t(audioChannels) * 2);
-        uint8_t* dst = converted.data();
-        const int n = swr_convert(swr, &dst, f.nb_samples,
-                                  const_cast<const uint8_t**>(f.extended_data), f.nb_samples);
-        if (n <= skip) return;
-        const size_t frameBytes = size_t(audioChannels) * 2;
+        std::vector<uint8_t> converted;
+        if (!resampler || !resampler->Convert(f, converted)) return;
+        const size_t frameBytes = size_t(resampler->BytesPerFrame());
+        if (int64_t(converted.size() / frameBytes) <= skip) return;
         pendingAudio.insert(pendingAudio.end(),
                             converted.begin() + ptrdiff_t(size_t(skip) * frameBytes),
-                            converted.begin() + ptrdiff_t(size_t(n) * frameBytes));
+                            converted.end());
     }
 
     // ---- the clock (lock held) -----------------------------------------------------------
@@ -407,8 +389,7 @@ bool VideoPlayback::Open(const QString& path, Failure& failure)
     Close();
     Impl& d = *m_impl;
     std::lock_guard guard(d.lock);
-    const QByteArray name = path.toUtf8();
-    int err = avformat_open_input(&d.format, name.constData(), nullptr, nullptr);
+    int err = OpenMediaInput(&d.format, path);
     if (err < 0) {
         failure = {QStringLiteral("avformat_open_input()"), err, videoff::ErrorText(err)};
         return false;
@@ -446,7 +427,11 @@ bool VideoPlayback::Open(const QString& path, Failure& failure)
             av_guess_frame_rate(d.format, d.format->streams[d.videoStream], nullptr);
         d.info.frameRate = rate.den > 0 ? av_q2d(rate) : 0;
     }
-    if (d.audio) d.audioChannels = std::clamp(d.audio->ch_layout.nb_channels, 1, 2);
+    if (d.audio) {
+        d.audioChannels = std::clamp(d.audio->ch_layout.nb_channels, 1, 2);
+        d.resampler = std::make_unique<FrameResampler>(d.audioChannels, AV_SAMPLE_FMT_S16,
+                                                       d.audio->sample_rate);
+    }
     d.state = State::Stopped;
     d.position = 0;
     d.events.clear();

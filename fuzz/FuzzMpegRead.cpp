@@ -1,9 +1,10 @@
 // Fuzzed bytes as an MPEG audio file: opened, read, sought and converted by the MP3 reader, and
-// decoded frame by frame with every output conversion (both channels, the mix, either channel,
-// 8-bit) at every rate reduction. Whatever opens has 1 or 2 channels and its information; no
-// read delivers more than asked or past a counted length; a rewind gives the first bytes again;
-// a jump never lands beyond its target; a conversion that succeeds leaves a 16-bit wave; the
-// decoder never consumes more than it was given nor writes more than one frame.
+// decoded frame by frame with one of the output conversions (both channels, the mix, either
+// channel, 8-bit) at one of the rate reductions, chosen by the input. Whatever opens has 1 or 2
+// channels and its information; no read delivers more than asked or past a counted length; a rewind
+// gives the first bytes again; a jump never lands beyond its target; a conversion that succeeds
+// leaves a 16-bit wave; the decoder never consumes more than it was given nor writes more than one
+// frame.
 #include "FuzzSupport.h"
 
 #include "engine/WaveBuffer.h"
@@ -93,8 +94,10 @@ void Convert(const QString& path)
 }
 
 // Our decoder straight over the bytes: set up from the first header that parses, one decode
-// per frame, one byte skipped where none decodes.
-void DecodeEveryWay(const uint8_t* data, size_t size)
+// per frame, one byte skipped where none decodes. The output conversion and rate reduction
+// (24 ways) come from the input's size, one way per input: decoding every input all 24 ways
+// made this the slowest target by far, and the search reaches every way anyway.
+void DecodeOneWay(const uint8_t* data, size_t size)
 {
     size_t start = 0;
     MpaFrameHeader header;
@@ -102,29 +105,24 @@ void DecodeEveryWay(const uint8_t* data, size_t size)
     for (; start + 4 <= size; ++start)
         if ((frameBytes = mpa_header_parse(data + start, int(size - start), header)) > 0) break;
     if (frameBytes <= 0) return;
+    static const int kConversions[] = {kMpaBothChannels, kMpaMixChannels, kMpaLeftOnly,
+                                       kMpaRightOnly};
+    const size_t way = size % 24;
+    const int reduction = int(way % 3);
+    const int convert = kConversions[way / 3 % 4] | (way / 12 ? int(kMpaEightBit) : 0);
     auto decoder = std::make_unique<MpaDecoder>();
     std::vector<uint8_t> out(kMpaMaxOutputBytes + 64);
-    for (int reduction = 0; reduction <= 2; ++reduction) {
-        for (int convert : {kMpaBothChannels, kMpaMixChannels, kMpaLeftOnly, kMpaRightOnly}) {
-            for (int eightBit : {0, int(kMpaEightBit)}) {
-                mpa_decoder_reset(*decoder, 1);
-                if (!mpa_decoder_setup(*decoder, header, frameBytes, reduction, 0, convert | eightBit,
-                                       24000))
-                    continue;
-                MpaStreamInfo info;
-                mpa_decoder_get_info(*decoder, info);
-                FuzzCheck(info.channels == 1 || info.channels == 2, "decoder channels");
-                for (size_t at = start; at + 4 <= size;) {
-                    const MpaDecodeResult r =
-                        mpa_decode_frame(*decoder, data + at, int(size - at), out.data());
-                    FuzzCheck(r.consumed >= 0 && size_t(r.consumed) <= size - at,
-                              "a frame lies within the bytes given");
-                    FuzzCheck(r.written >= 0 && r.written <= kMpaMaxOutputBytes,
-                              "at most one frame of output");
-                    at += r.consumed > 0 ? size_t(r.consumed) : 1;
-                }
-            }
-        }
+    mpa_decoder_reset(*decoder, 1);
+    if (!mpa_decoder_setup(*decoder, header, frameBytes, reduction, 0, convert, 24000)) return;
+    MpaStreamInfo info;
+    mpa_decoder_get_info(*decoder, info);
+    FuzzCheck(info.channels == 1 || info.channels == 2, "decoder channels");
+    for (size_t at = start; at + 4 <= size;) {
+        const MpaDecodeResult r = mpa_decode_frame(*decoder, data + at, int(size - at), out.data());
+        FuzzCheck(r.consumed >= 0 && size_t(r.consumed) <= size - at,
+                  "a frame lies within the bytes given");
+        FuzzCheck(r.written >= 0 && r.written <= kMpaMaxOutputBytes, "at most one frame of output");
+        at += r.consumed > 0 ? size_t(r.consumed) : 1;
     }
 }
 
@@ -136,6 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = WriteFuzzInput(data, size, "in.mp3");
     ReadAndSeek(path, data, size);
     Convert(path);
-    DecodeEveryWay(data, size);
+    DecodeOneWay(data, size);
     return 0;
 }

@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QString path = WriteFuzzInput(data, size, name);
         CXMLPlayList playlist;
         playlist.Import(path);
-        if (QString::fromLatin1(name).endsWith(QLatin1String(".xml"))) continue;
         for (const QString& entry : playlist.Entries())
             FuzzCheck(entry.startsWith(QLatin1Char('/')), "entries are absolute paths");
     }

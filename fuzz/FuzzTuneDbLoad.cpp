@@ -4,6 +4,8 @@
 
 #include "library/TuneDb.h"
 
+#include <QDir>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = WriteFuzzInput(data, size, "OvTuneDb.xml");
@@ -13,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int row = 0; row <= count; ++row) (void)db.RecordAt(row);
     if (count == 0) return 0;
     const QString again = FuzzFolder() + QStringLiteral("/again/OvTuneDb.xml");
+    QDir().mkpath(FuzzFolder() + QStringLiteral("/again"));
     FuzzCheck(db.Save(again), "a loaded database saves");
     CTuneDb reloaded;
     FuzzCheck(reloaded.Load(again) == count && reloaded.Library() == db.Library(),

@@ -1,24 +1,39 @@
 // Writes the seed corpus of every fuzz target into <folder>/<target>/: small valid WAVs of each
 // layout (8 to 32-bit, float, extensible, mono and stereo, extra chunks), a peak file with
 // markers, INI preset texts, sample streams for the writer, AIFF, compressed and MPEG files,
-// plug-in chain streams, burn projects, tagged MP3s, single-instance requests.
+// plug-in chain streams, burn projects, tagged MP3s, single-instance requests, fast-edit sessions
+// with every kind of edit, preset archives, XML documents, tune databases, playlists of every
+// format, videos, spectrum traces, library drag data and WMA files with attributes. Files that
+// only a program makes well (the videos) come from the ffmpeg program; everything else from the
+// project's own writers.
 #include "DiscSeeds.h"
 #include "FuzzSupport.h"
 
+#include "dialogs/presets/PresetArchive.h"
 #include "discs/burn/EzProject.h"
+#include "document/CutList.h"
 #include "engine/PeakFile.h"
+#include "engine/ShellServices.h"
+#include "engine/TempNames.h"
 #include "engine/WaveBuffer.h"
 #include "engine/codecs/AiffFile.h"
 #include "engine/codecs/FfmpegEncoder.h"
+#include "engine/codecs/FfmpegFileEncoder.h"
 #include "engine/codecs/Id3TagFile.h"
+#include "library/TuneDb.h"
+#include "library/WmaTagFile.h"
+#include "library/XmlPlayList.h"
+#include "platform/controls/LibraryDragData.h"
 #include "shell/HandOverRequest.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -214,6 +229,264 @@ void MpegSeeds(const QString& root)
     }
 }
 
+// Fast-edit sessions as the cut list writes them: one per step of a history that holds a cut,
+// an insert, a paste-over, a filter and a resizing edit.
+void SessionSeeds(const QString& root)
+{
+    const QString folder = root + "/fuzz_session_file";
+    g_strTempPath = FuzzFolder() + "/session-temp";
+    QDir().mkpath(g_strTempPath);
+    const QString recording = FuzzFolder() + "/session.wav";
+    Write(FuzzFolder(), "session.wav", Wav(1, 2, 16, 1000, false));
+    const auto editFile = [](int frames) {
+        const QString path = MakeTempWaveName();
+        QFile file(path);
+        FuzzCheck(file.open(QIODevice::WriteOnly) && file.write(Wav(1, 2, 16, frames, false)) > 0,
+                  "edit file is written");
+        return path;
+    };
+    WAVEFORMATEX format{};
+    format.wFormatTag = 1;
+    format.nChannels = 2;
+    format.nSamplesPerSec = 44100;
+    format.nBlockAlign = 4;
+    format.nAvgBytesPerSec = 44100 * 4;
+    format.wBitsPerSample = 16;
+    CCutList list;
+    FuzzCheck(list.Open(recording, format, 4000, false) == 0, "session opens");
+    Write(folder, "0-new.ses", list.EncodeSession());
+    FuzzCheck(list.AddCutEdit(400, 800) == 0, "cut edit");
+    Write(folder, "1-cut.ses", list.EncodeSession());
+    FuzzCheck(list.AddInsertEdit(editFile(50), 100) == 0, "insert edit");
+    Write(folder, "2-insert.ses", list.EncodeSession());
+    FuzzCheck(list.AddPasteOverEdit(editFile(30), 0, 120) == 0, "paste-over edit");
+    Write(folder, "3-paste.ses", list.EncodeSession());
+    FuzzCheck(list.AddFilterEdit(editFile(20), 40, 120, QStringLiteral("Amplify"), 0) == 0,
+              "filter edit");
+    Write(folder, "4-filter.ses", list.EncodeSession());
+    FuzzCheck(list.AddResizingEdit(editFile(60), 200, 240, 260, QStringLiteral("Tempo"), 0) == 0,
+              "resizing edit");
+    Write(folder, "5-resize.ses", list.EncodeSession());
+    list.SelectEditLevel(2);
+    Write(folder, "6-level.ses", list.EncodeSession());
+    list.Reset(false);
+}
+
+// Preset archives made by the archive class: the marker alone, and two sections of presets.
+void PresetArchiveSeeds(const QString& root)
+{
+    const QString folder = root + "/fuzz_preset_archive";
+    QDir().mkpath(folder);
+    FuzzCheck(CPresetArchive::Create(folder + "/empty.zip"), "empty archive is written");
+    const QString installed = FuzzFolder() + "/presets";
+    Write(installed + "/Continuous Noise", "Hiss.pst", "[Continuous Noise]\r\nSet=1,2,3\r\n");
+    Write(installed + "/Continuous Noise", "Rumble.pst", "[Continuous Noise]\r\nSet=4,5,6\r\n");
+    Write(installed + "/Graphic EQ", QString::fromUtf8("Café.pst"), "[Graphic EQ]\r\nBands=10\r\n");
+    const QString archive = folder + "/two-sections.zip";
+    FuzzCheck(CPresetArchive::Create(archive), "archive is created");
+    for (const auto& [section, name] :
+         {std::pair{"Continuous Noise", "Hiss"}, std::pair{"Continuous Noise", "Rumble"},
+          std::pair{"Graphic EQ", "Café"}})
+        FuzzCheck(CPresetArchive::AddPreset(archive, installed, QString::fromUtf8(section),
+                                            QString::fromUtf8(name)),
+                  "preset is archived");
+}
+
+// The tune database as the database writes it: two tunes, one with non-ASCII texts.
+QByteArray TuneDbBytes()
+{
+    CTuneDb db;
+    TUNERECORD a;
+    a.Title = QStringLiteral("Blue River");
+    a.Artist = QStringLiteral("Band");
+    a.Album = QStringLiteral("Songs & <Tales>");
+    a.Genre = QStringLiteral("Folk");
+    a.Path = QStringLiteral("/music/band");
+    a.FileName = QStringLiteral("blue river.mp3");
+    a.Type = QStringLiteral("mp3");
+    a.Length = 215;
+    a.FileSize = 3441234;
+    a.Year = 1999;
+    a.TrackNum = 3;
+    a.SampleRate = 128000;
+    a.Modified = 946684800;
+    a.Added = 1600000000;
+    TUNERECORD b = a;
+    b.Title = QString::fromUtf8("東京 Café");
+    b.FileName = QStringLiteral("tokyo.wav");
+    b.Type = QStringLiteral("wav");
+    b.SampleRate = 44100;
+    db.Append(a);
+    db.Append(b);
+    const QString path = FuzzFolder() + "/db/OvTuneDb.xml";
+    QDir().mkpath(FuzzFolder() + "/db");
+    FuzzCheck(db.Save(path), "tune database is written");
+    QFile file(path);
+    FuzzCheck(file.open(QIODevice::ReadOnly), "tune database reads");
+    return file.readAll();
+}
+
+// XML texts: the database, a playlist, a spectrum trace, and the parts of the syntax one at a
+// time (declaration with an encoding, comments, CDATA, processing instructions, DOCTYPE,
+// entities, attributes in both quotes, empty elements).
+void XmlSeeds(const QString& root, const QByteArray& tuneDb, const QByteArray& playlist,
+              const QByteArray& trace)
+{
+    const QString folder = root + "/fuzz_xml_doc";
+    Write(folder, "tunedb.xml", tuneDb);
+    Write(folder, "playlist.xml", playlist);
+    Write(folder, "trace.xml", trace);
+    Write(folder, "syntax.xml",
+          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+          "<!DOCTYPE r [<!ELEMENT r ANY>]>\r\n<!-- comment -->\r\n"
+          "<r a=\"1\" b='two' c=\"&lt;&amp;&#233;&#x10FFFF;\">\r\n"
+          "  <e/><f x=\"y\" /><![CDATA[<raw> & ]]><?pi data?>\r\n"
+          "  <t>text &quot;here&apos; &gt;</t>\r\n</r>\r\n");
+    Write(folder, "crossed.xml", "<r><a><b></a></b><c></x></r>");
+    Write(root + "/fuzz_tune_db_load", "OvTuneDb.xml", tuneDb);
+}
+
+// One list of each format the importer reads (every seed is tried as every format).
+void PlaylistSeeds(const QString& root, const QByteArray& playlist)
+{
+    const QString folder = root + "/fuzz_playlist_import";
+    Write(folder, "list.xml", playlist);
+    Write(folder, "list.m3u",
+          "#EXTM3U\r\n#EXTINF:215,Band - Blue River\r\n/music/band/blue river.mp3\r\n"
+          "../relative/two.wav\r\n  indented.wma\r\n");
+    Write(folder, "list.cue",
+          "PERFORMER \"Band\"\r\nTITLE \"Songs\"\r\nFILE \"/music/one.wav\" WAVE\r\n"
+          "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\nFILE \"two.mp3\" MP3\r\n"
+          "  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n");
+    QByteArray list(CXMLPlayList::kWaveListHeader, 29);
+    list.resize(CXMLPlayList::kWaveListHeaderBytes, '\0');
+    for (const char* entry : {"/music/a.wav", "relative/b.wav"}) {
+        QByteArray record(entry);
+        record.resize(CXMLPlayList::kWaveListRecordBytes, '\0');
+        list += record;
+    }
+    Write(folder, "list.wls", list);
+}
+
+QByteArray PlaylistBytes()
+{
+    CXMLPlayList playlist;
+    playlist.SetLibraryFolder(FuzzFolder() + "/library");
+    TUNERECORD a;
+    a.Path = QStringLiteral("/music/band");
+    a.FileName = QStringLiteral("blue river.mp3");
+    playlist.AddTune(a);
+    a.FileName = QString::fromUtf8("Café.wav");
+    playlist.AddTune(a);
+    QDir().mkpath(FuzzFolder() + "/library");
+    FuzzCheck(playlist.Save(QStringLiteral("Mix")), "playlist is written");
+    QFile file(playlist.PlaylistPath(QStringLiteral("Mix")));
+    FuzzCheck(file.open(QIODevice::ReadOnly), "playlist reads");
+    return file.readAll();
+}
+
+// A spectrum trace as the analyser writes it: settings and four points.
+QByteArray TraceBytes()
+{
+    QByteArray text =
+        "<?xml version=\"1.0\"?>\r\n<OVSpectrum spVersion=\"1.0\" "
+        "ProgramVersion=\"6.5\">\r\n<Settings>\r\n<FFT Size>64</FFT Size>\r\n"
+        "<Decimation>1</Decimation>\r\n<Sample Rate>44100</Sample Rate>\r\n"
+        "</Settings>\r\n<Data>\r\n";
+    for (int i = 0; i < 32; ++i)
+        text += "<Point Band=\"" + QByteArray::number(i) + "\">\r\n<Freq>" +
+                QByteArray::number(689.0625 * i) + "</Freq>\r\n<Amp>" +
+                QByteArray::number(-3.5 * i) + "</Amp>\r\n</Point>\r\n";
+    return text + "</Data>\r\n</OVSpectrum>\r\n";
+}
+
+// Small videos of each container the program offers, from the ffmpeg program: picture and
+// sound, sound only, and a sound track that turns from stereo to mono half-way.
+void MediaSeeds(const QString& root)
+{
+    const QString folder = root + "/fuzz_media_read";
+    QDir().mkpath(folder);
+    const auto ffmpeg = [](const QStringList& args) {
+        QProcess process;
+        process.start(QStringLiteral("ffmpeg"),
+                      QStringList{"-y", "-v", "error", "-nostdin"} + args);
+        FuzzCheck(process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+                      process.exitCode() == 0,
+                  "ffmpeg writes a media seed");
+    };
+    const QStringList picture{"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=0.2"};
+    const QStringList sound{"-f", "lavfi", "-i",
+                            "sine=frequency=440:sample_rate=8000:duration=0.4"};
+    const struct {
+        const char* name;
+        QStringList codecs;
+    } videos[] = {
+        {"mjpeg-pcm.avi", {"-c:v", "mjpeg", "-c:a", "pcm_s16le", "-ac", "2"}},
+        {"mpeg1-mp2.mpg", {"-c:v", "mpeg1video", "-c:a", "mp2", "-ar", "32000"}},
+        {"wmv2-wma2.asf", {"-c:v", "wmv2", "-c:a", "wmav2", "-b:a", "32k"}},
+    };
+    for (const auto& v : videos)
+        ffmpeg(picture + sound + v.codecs + QStringList{folder + "/" + v.name});
+    ffmpeg(sound + QStringList{"-c:a", "pcm_u8", folder + "/sound.wav"});
+    // Two MP3 streams joined, stereo then mono, in an AVI.
+    const QString stereo = FuzzFolder() + "/stereo.mp3", mono = FuzzFolder() + "/mono.mp3";
+    const QStringList plain{"-c:a",        "libmp3lame", "-b:a",           "32k",
+                            "-write_xing", "0",          "-id3v2_version", "0"};
+    ffmpeg(sound + plain + QStringList{"-ac", "2", stereo});
+    ffmpeg(sound + plain + QStringList{"-ac", "1", mono});
+    QFile a(stereo), b(mono), joined(FuzzFolder() + "/joined.mp3");
+    FuzzCheck(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) &&
+                  joined.open(QIODevice::WriteOnly | QIODevice::Truncate),
+              "MP3 streams join");
+    joined.write(a.readAll() + b.readAll());
+    joined.close();
+    ffmpeg({"-i", joined.fileName(), "-c:a", "copy", folder + "/stereo-to-mono.avi"});
+}
+
+// WMA files from our encoder, with the attributes the library writes.
+void WmaSeeds(const QString& root)
+{
+    const QString folder = root + "/fuzz_wma_attributes";
+    QDir().mkpath(folder);
+    std::vector<int32_t> tone(4410 * 2);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = int32_t(4000000.0 * std::sin(double(i / 2) * 0.0627));
+    for (const char* name : {"plain.wma", "tagged.wma"}) {
+        EncodeTarget target;
+        target.container = QStringLiteral("asf");
+        target.encoder = QStringLiteral("wmav2");
+        target.sampleRate = 22050;
+        target.channels = 1;
+        target.bitRate = 32000;
+        FfmpegFileEncoder encoder;
+        FuzzCheck(encoder.Open(folder + "/" + name, target, 44100, 2) &&
+                      encoder.Write(tone.data(), int(tone.size() / 2)) && encoder.Finish(),
+                  "WMA seed is written");
+    }
+    TUNERECORD record;
+    record.Title = QString::fromUtf8("Blue Café");
+    record.Artist = QStringLiteral("Band");
+    record.Album = QStringLiteral("Songs");
+    record.Genre = QStringLiteral("Folk");
+    record.TrackNum = 3;
+    record.Year = 1999;
+    record.AlbumNum = 2;
+    FuzzCheck(WriteWmaAttributes(folder + "/tagged.wma", record), "WMA attributes are written");
+}
+
+// Library drag data as the track list writes it: none, one track, and three with non-ASCII texts.
+void LibraryDragSeeds(const QString& root)
+{
+    const QString folder = root + "/fuzz_library_drag";
+    Write(folder, "none.bin", EncodeLibraryDrag({}));
+    Write(folder, "one.bin", EncodeLibraryDrag({{"/music/a.wav", "Blue River", "Band", "Songs"}}));
+    Write(folder, "three.bin",
+          EncodeLibraryDrag(
+              {{"/music/a.wav", "Blue River", "Band", "Songs"},
+               {QString::fromUtf8("/music/東京.mp3"), QString::fromUtf8("東京"), "", ""},
+               {"/m/" + QString(300, QLatin1Char('x')) + ".wma", "", "B", "A"}}));
+}
+
 }  // namespace
 
 // Engine streams: an empty chain, and one amplifier (enabled, gain 1) with bypass set.
@@ -367,5 +640,15 @@ int main(int argc, char** argv)
     DiscSeeds(root);
     Id3Seeds(root);
     HandOverSeeds(root);
+    SessionSeeds(root);
+    PresetArchiveSeeds(root);
+    const QByteArray playlist = PlaylistBytes();
+    const QByteArray trace = TraceBytes();
+    XmlSeeds(root, TuneDbBytes(), playlist, trace);
+    PlaylistSeeds(root, playlist);
+    Write(root + "/fuzz_spt_trace", "trace.spt", trace);
+    MediaSeeds(root);
+    WmaSeeds(root);
+    LibraryDragSeeds(root);
     return 0;
 }

@@ -4,6 +4,7 @@
 // process's current folder is never changed), and every entry is made clean.
 #include "XmlPlayList.h"
 
+#include "RegularFileRead.h"
 #include "XmlText.h"
 
 #include "platform/messages/MessageBox.h"
@@ -17,6 +18,25 @@
 namespace {
 
 constexpr int kCannotRead = 186;
+// No real list comes near these; beyond them a file is refused before it costs seconds and
+// hundreds of megabytes.
+constexpr qint64 kMaxListBytes = qint64(64) << 20;
+constexpr qsizetype kMaxListLines = 500'000;
+
+void ShowTooLarge(const QString& path)
+{
+    ShowMessage(QStringLiteral("ERROR: %1 is too large for a playlist.").arg(path),
+                Msg::Ok | Msg::IconError);
+}
+
+// The message of a list file that could not be read.
+void ShowReadError(OutsideFileError error, const QString& path)
+{
+    if (error == OutsideFileError::TooLarge)
+        ShowTooLarge(path);
+    else
+        ShowMessageId(kCannotRead);
+}
 
 QString DecodeText(const QByteArray& bytes)
 {
@@ -25,22 +45,20 @@ QString DecodeText(const QByteArray& bytes)
     return QString::fromStdString(xml::SingleByteToUtf8(raw, xml::XmlEncoding::Windows1252));
 }
 
-// An entry as a full, clean path: a relative one is taken in the list's folder. Only a leading
-// '/' makes an entry absolute: Qt would also take ":name" as one of the program's own built-in
-// resources, which a list file must never reach.
-QString ResolveEntry(const QDir& folder, const QString& entry)
-{
-    if (entry.startsWith(QLatin1Char('/'))) return QDir::cleanPath(entry);
-    return QDir::cleanPath(folder.absolutePath() + QLatin1Char('/') + entry);
-}
-
-// The file's lines, without line ends (LF, CR LF).
+// The file's lines, without line ends (LF, CR LF); false after showing why not.
 bool ReadLines(const QString& path, QStringList& lines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return false;
+    QByteArray bytes;
+    QString reason;
+    const OutsideFileError error = ReadRegularFile(path, kMaxListBytes, bytes, reason);
+    if (error != OutsideFileError::None) {
+        ShowReadError(error, path);
+        return false;
+    }
+    if (bytes.count('\n') >= kMaxListLines) {
+        ShowTooLarge(path);
+        return false;
+    }
     lines = DecodeText(bytes).split(QLatin1Char('\n'));
     for (QString& line : lines)
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
@@ -55,6 +73,18 @@ QString WithoutLeadingSpace(const QString& line)
 }
 
 }  // namespace
+
+void CXMLPlayList::AppendEntry(const QDir& folder, const QString& entry)
+{
+    // A blank entry names no file (it would otherwise become the list's folder itself). Only a
+    // leading '/' makes an entry absolute: Qt would also take ":name" as one of the program's
+    // own built-in resources, which a list file must never reach.
+    if (entry.trimmed().isEmpty()) return;
+    if (entry.startsWith(QLatin1Char('/')))
+        m_entries.append(QDir::cleanPath(entry));
+    else
+        m_entries.append(QDir::cleanPath(folder.absolutePath() + QLatin1Char('/') + entry));
+}
 
 int CXMLPlayList::Import(const QString& path)
 {
@@ -76,9 +106,12 @@ bool CXMLPlayList::ReadWaveList(const QString& path, int& result)
 {
     result = 1;
     if (!QFileInfo::exists(path)) return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessageId(kCannotRead);
+    QFile file;
+    QString reason;
+    const qint64 maxBytes = kWaveListHeaderBytes + kMaxListLines * qint64(kWaveListRecordBytes);
+    const OutsideFileError error = OpenRegularFile(path, maxBytes, file, reason);
+    if (error != OutsideFileError::None) {
+        ShowReadError(error, path);
         result = 0;
         return false;
     }
@@ -98,8 +131,7 @@ bool CXMLPlayList::ReadWaveList(const QString& path, int& result)
         const QByteArray record = file.read(kWaveListRecordBytes);
         if (record.size() < kWaveListRecordBytes) break;
         const qsizetype end = record.indexOf('\0');
-        const QString entry = DecodeText(end < 0 ? record : record.left(end));
-        if (!entry.isEmpty()) m_entries.append(ResolveEntry(folder, entry));
+        AppendEntry(folder, DecodeText(end < 0 ? record : record.left(end)));
     }
     return true;
 }
@@ -107,17 +139,13 @@ bool CXMLPlayList::ReadWaveList(const QString& path, int& result)
 bool CXMLPlayList::ReadM3u(const QString& path)
 {
     QStringList lines;
-    if (!ReadLines(path, lines)) {
-        ShowMessageId(kCannotRead);
-        return false;
-    }
+    if (!ReadLines(path, lines)) return false;
     m_entries.clear();
     const QDir folder = QFileInfo(path).absoluteDir();
     for (const QString& line : lines) {
         // A line of blanks names no file (it would otherwise become the folder itself).
         const QString text = WithoutLeadingSpace(line);
-        if (text.isEmpty() || text.startsWith(QLatin1Char('#'))) continue;
-        m_entries.append(ResolveEntry(folder, text));
+        if (!text.startsWith(QLatin1Char('#'))) AppendEntry(folder, text);
     }
     return true;
 }
@@ -125,10 +153,7 @@ bool CXMLPlayList::ReadM3u(const QString& path)
 bool CXMLPlayList::ReadCueSheet(const QString& path)
 {
     QStringList lines;
-    if (!ReadLines(path, lines)) {
-        ShowMessageId(kCannotRead);
-        return false;
-    }
+    if (!ReadLines(path, lines)) return false;
     m_entries.clear();
     const QDir folder = QFileInfo(path).absoluteDir();
     for (const QString& line : lines) {
@@ -138,8 +163,7 @@ bool CXMLPlayList::ReadCueSheet(const QString& path)
         const qsizetype open = text.indexOf(QLatin1Char('"'), word.size());
         const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char('"'), open + 1);
         if (close < 0) continue;
-        const QString entry = text.mid(open + 1, close - open - 1);
-        if (!entry.isEmpty()) m_entries.append(ResolveEntry(folder, entry));
+        AppendEntry(folder, text.mid(open + 1, close - open - 1));
     }
     return true;
 }

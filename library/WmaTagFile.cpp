@@ -6,10 +6,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <taglib/asffile.h>
 #include <taglib/asftag.h>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -74,10 +77,44 @@ void SetExtendedCopies(TagLib::ASF::Tag& tag, const char* name, const QString& v
     for (const TagLib::String& n : names) tag.setAttribute(n, TagLib::ASF::Attribute(ToTagLib(value)));
 }
 
+// TagLib believes the attribute count of the extended content description (up to 65,535) and
+// parses that many attributes off the end of the object: a few hundred crafted bytes kept a
+// library scan busy for seconds. A header whose objects do not fit it, or whose extended
+// content description cannot hold its count (six bytes at least an attribute), is no WMA file.
+bool HeaderIsPlausible(const QString& path)
+{
+    static const QByteArray kHeader = QByteArray::fromHex("3026b2758e66cf11a6d900aa0062ce6c");
+    static const QByteArray kExtendedContent =
+        QByteArray::fromHex("40a4d0d207e3d21197f000a0c95ea850");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(30);
+    if (head.size() < 30 || !head.startsWith(kHeader)) return false;
+    const auto u64 = [](const QByteArray& b, qsizetype at) {
+        return qFromLittleEndian<quint64>(b.constData() + at);
+    };
+    const quint64 headerSize = u64(head, 16);
+    if (headerSize < 30 || headerSize > quint64(file.size()) || headerSize > (quint64(1) << 26))
+        return false;
+    const QByteArray header = head + file.read(qint64(headerSize) - 30);
+    for (qsizetype at = 30; at + 24 <= header.size();) {
+        const quint64 size = u64(header, at + 16);
+        if (size < 24 || size > quint64(header.size() - at)) return false;
+        if (header.mid(at, 16) == kExtendedContent) {
+            if (size < 26) return false;
+            const quint16 count = qFromLittleEndian<quint16>(header.constData() + at + 24);
+            if (quint64(count) * 6 > size - 26) return false;
+        }
+        at += qsizetype(size);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReadWmaAttributes(const QString& path, TUNERECORD& record)
 {
+    if (!HeaderIsPlausible(path)) return false;
     TagLib::ASF::File file(QFile::encodeName(path).constData());
     if (!file.isValid() || !file.tag()) return false;
     TagLib::ASF::Tag* tag = file.tag();
@@ -87,8 +124,11 @@ bool ReadWmaAttributes(const QString& path, TUNERECORD& record)
     for (auto it = map.begin(); it != map.end(); ++it)
         if (!it->second.isEmpty()) ReadAttribute(it->first, it->second.front(), record);
     if (const TagLib::ASF::Properties* properties = file.audioProperties()) {
-        record.Length = properties->lengthInSeconds();
-        record.SampleRate = properties->bitrate() * 1000;
+        // TagLib takes the preroll off the play time: a crafted preroll makes it negative.
+        record.Length = std::max(0, properties->lengthInSeconds());
+        // kbit/s from the file: a crafted one overflows an int when made bit/s.
+        record.SampleRate = int32_t(std::clamp<int64_t>(int64_t(properties->bitrate()) * 1000, 0,
+                                                        std::numeric_limits<int32_t>::max()));
     }
     record.FileSize = QFileInfo(path).size();
     return true;
@@ -98,6 +138,7 @@ bool WriteWmaAttributes(const QString& path, const TUNERECORD& record, unsigned 
 {
     const QFileInfo info(path);
     if (!info.isFile() || !info.isWritable()) return false;
+    if (!HeaderIsPlausible(path)) return false;
     TagLib::ASF::File file(QFile::encodeName(path).constData());
     if (!file.isValid() || !file.tag() || file.readOnly()) return false;
     TagLib::ASF::Tag* tag = file.tag();

@@ -2,6 +2,7 @@
 // Editing (AddElement, SetAttribute and the offset shifts) is in XmlDocEdit.cpp.
 #include "XmlDoc.h"
 
+#include "RegularFileRead.h"
 #include "XmlText.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <unordered_map>
 
 namespace {
 
@@ -81,23 +83,54 @@ private:
             e.length = e.startTagLength;
         }
         m_doc.LinkAfter(parent, m_doc.LastChild(parent), record);
-        if (!node.empty) m_open.push_back(record);
+        if (!node.empty) Push(record);
+    }
+
+    void Push(int32_t record)
+    {
+        const std::string_view name = m_doc.NameAt(record);
+        m_open.push_back(record);
+        m_openNames.push_back(name);
+        ++m_openCount[name];
+    }
+
+    // Shortens the stack of open elements to size.
+    void PopTo(size_t size)
+    {
+        while (m_open.size() > size) {
+            auto count = m_openCount.find(m_openNames.back());
+            if (--count->second == 0) m_openCount.erase(count);
+            m_open.pop_back();
+            m_openNames.pop_back();
+        }
     }
 
     void EndTag(const xml::XmlNode& node)
     {
         const std::string_view name(m_text.data() + node.start + 2, node.nameEnd - node.start - 2);
-        for (size_t k = m_open.size(); k-- > 0;) {
-            if (m_doc.NameAt(m_open[k]) != name) continue;
-            CloseNotEnded(k + 1, &name, int64_t(node.start));
-            XMLELEMENT& e = m_doc.m_records[size_t(m_open[k])];
-            e.length = int64_t(node.end) - e.start;
-            e.endTagLength = int64_t(node.end - node.start);
-            m_open.resize(k);
+        // An end tag that no open element matches is told without walking the stack, so that
+        // many of them under deep nesting cost no more than their own length; a walk that finds
+        // its element pops everything it passed.
+        if (!m_openCount.count(name)) {
+            NoStartTag(name, int64_t(node.start));
             return;
         }
-        Note(Formatted("No start tag for end tag '%s' at offset %d", std::string(name),
-                       int64_t(node.start))
+        size_t k = m_open.size() - 1;
+        while (m_openNames[k] != name) --k;
+        CloseNotEnded(k + 1, &name, int64_t(node.start));
+        XMLELEMENT& e = m_doc.m_records[size_t(m_open[k])];
+        e.length = int64_t(node.end) - e.start;
+        e.endTagLength = int64_t(node.end - node.start);
+        PopTo(k);
+    }
+
+    void NoStartTag(std::string_view name, int64_t offset)
+    {
+        if (!m_error.empty()) {  // only the first error is kept: spare the formatting
+            Note({});
+            return;
+        }
+        Note(Formatted("No start tag for end tag '%s' at offset %d", std::string(name), offset)
                  .toStdString());
     }
 
@@ -121,7 +154,7 @@ private:
             Note(buffer);
             MakeEmpty(record);
         }
-        m_open.resize(std::min(from, m_open.size()));
+        PopTo(from);
     }
 
     void MakeEmpty(int32_t record)
@@ -151,7 +184,9 @@ private:
 
     CXmlDoc& m_doc;
     const std::string& m_text;
-    std::vector<int32_t> m_open;
+    std::vector<int32_t> m_open;                            // the open elements, outermost first
+    std::vector<std::string_view> m_openNames;              // their names (views into the text)
+    std::unordered_map<std::string_view, int> m_openCount;  // open elements by name
     std::string m_error;
 };
 
@@ -212,17 +247,18 @@ bool CXmlDoc::SetDocument(std::string_view text)
 
 bool CXmlDoc::LoadFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_result = FirstLine(file.errorString());
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_result = FirstLine(file.errorString());
+    QByteArray bytes;
+    QString error;
+    if (ReadRegularFile(path, kMaxFileBytes, bytes, error) != OutsideFileError::None) {
+        m_result = FirstLine(error);
         return false;
     }
     const std::string_view raw(bytes.constData(), size_t(bytes.size()));
+    // No XML text holds a NUL byte; the scanner's byte tests would read one as the text's end.
+    if (const size_t nul = raw.find('\0'); nul != std::string_view::npos) {
+        m_result = QStringLiteral("Incorrect character at offset %1").arg(qulonglong(nul));
+        return false;
+    }
     switch (xml::DeclaredEncoding(raw)) {
     case xml::XmlEncoding::Utf8:
         m_text = xml::IsValidUtf8(raw) ? std::string(raw)

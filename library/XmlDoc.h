@@ -40,6 +40,9 @@ class CXmlDoc {
 public:
     // AddElement flag: insert as a child of the current element (after the current child).
     static constexpr int kAddChild = 0x4000;
+    // The largest file LoadFile reads: far above any tune library or list, far below what would
+    // exhaust memory.
+    static constexpr qint64 kMaxFileBytes = qint64(128) << 20;
 
     CXmlDoc();
     ~CXmlDoc();
@@ -49,8 +52,9 @@ public:
     // Replaces the text and parses it; true only for a well-formed text with one root element.
     bool SetDocument(std::string_view text);
     bool SetDocument(const char* text) { return SetDocument(std::string_view(text ? text : "")); }
-    // Reads, converts and parses a file. False when it cannot be opened (the document stays as
-    // it was) or does not parse well-formed.
+    // Reads, converts and parses a file. False when it cannot be opened, is not a regular file,
+    // is larger than kMaxFileBytes or holds a NUL byte (the document stays as it was, the
+    // result text says why) or does not parse well-formed.
     bool LoadFile(const QString& path);
     // Converts and writes the text; true when the whole text was written. The document in
     // memory is unchanged.

@@ -80,12 +80,13 @@ bool CXMLPlayList::LoadByName(const QString& name)
 bool CXMLPlayList::LoadFile(const QString& path)
 {
     CXmlDoc doc;
-    if (!doc.LoadFile(QFileInfo(path).absoluteFilePath())) return false;
+    const QFileInfo file(path);
+    if (!doc.LoadFile(file.absoluteFilePath())) return false;
     m_name.clear();
     if (!doc.FindElement("OVPlaylist")) return false;
     doc.EnterElement();
     if (doc.FindElement("List"))
-        while (doc.FindChildElement("Tune")) m_entries.append(doc.GetData());
+        while (doc.FindChildElement("Tune")) AppendEntry(file.absoluteDir(), doc.GetData());
     return true;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 #include "TuneRecord.h"
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 
@@ -64,6 +65,9 @@ public:
     QStringList& Entries() { return m_entries; }
 
 private:
+    // The one rule of every list format's entries: blank ones are dropped, the others become
+    // full, clean paths, a relative one taken in the list's folder.
+    void AppendEntry(const QDir& folder, const QString& entry);
     bool ReadWaveList(const QString& path, int& result);
     bool ReadM3u(const QString& path);
     bool ReadCueSheet(const QString& path);

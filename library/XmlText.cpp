@@ -58,6 +58,13 @@ XmlNode Delimited(std::string_view text, size_t offset, size_t from, std::string
     return node;
 }
 
+// Compared one by one: strchr would also find a NUL byte (the string's own end), and an
+// attribute name that ends before its first byte never moves the scan on.
+bool EndsAttributeName(char c)
+{
+    return IsXmlSpace(c) || c == '=' || c == '>' || c == '/' || c == '?';
+}
+
 size_t NameEndFrom(std::string_view text, size_t i)
 {
     while (i < text.size() && !EndsTagName(text[i])) ++i;
@@ -282,7 +289,7 @@ bool FindXmlAttribute(std::string_view text, size_t nameEnd, size_t tagEnd, std:
         if (c == '>') break;
         XmlAttribute a;
         a.nameStart = i;
-        while (i < tagEnd && !IsXmlSpace(text[i]) && !std::strchr("=>/?", text[i])) ++i;
+        while (i < tagEnd && !EndsAttributeName(text[i])) ++i;
         a.nameEnd = i;
         size_t j = i;
         while (j < tagEnd && IsXmlSpace(text[j])) ++j;

@@ -15,7 +15,8 @@ targets=("$@")
                                   fuzz_mpeg_read fuzz_xml_doc fuzz_tune_db_load fuzz_playlist_import
                                   fuzz_chain_stream fuzz_batch_file fuzz_preset_archive fuzz_session_file fuzz_cut_list_layout
                                   fuzz_ez_project_load fuzz_id3_tag fuzz_hand_over_request
-                                  fuzz_cddb_reply fuzz_data_session_import)
+                                  fuzz_cddb_reply fuzz_data_session_import
+                                  fuzz_media_read fuzz_spt_trace fuzz_library_drag fuzz_wma_attributes)
 scripts/configure.sh fuzz
 cmake --build build/fuzz -j "$(nproc)" --target fuzzers
 out=$PWD/build/fuzz

@@ -1,10 +1,11 @@
-// engine/codecs/FfmpegPcmDecoder.cpp — libavcodec decoding and libswresample conversion to 16-bit PCM.
+// engine/codecs/FfmpegPcmDecoder.cpp — libavcodec decoding and conversion to 16-bit PCM.
 #include "FfmpegPcmDecoder.h"
+
+#include "FrameResampler.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
 }
 
 #include <algorithm>
@@ -23,77 +24,24 @@ struct FfmpegPcmDecoder::Impl {
     AVCodecParserContext* parser = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
-    SwrContext* resampler = nullptr;
+    std::unique_ptr<FrameResampler> resampler;
     int channels = 0;
     int sampleRate = 0;
     int blockAlign = 0;
 
     ~Impl()
     {
-        swr_free(&resampler);
         av_frame_free(&frame);
         av_packet_free(&packet);
         if (parser) av_parser_close(parser);
         avcodec_free_context(&context);
     }
 
-    // What the resampler was set up for: a decoder may change its output format, layout or
-    // rate between frames (damaged or crafted streams do), and a resampler fed planes it was
-    // not set up for reads past them.
-    int inFormat = -1;
-    int inChannels = 0;
-    int inRate = 0;
-
-    bool StartResampler(const AVFrame& f, int rate)
-    {
-        swr_free(&resampler);
-        AVChannelLayout in{};
-        if (f.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || f.ch_layout.nb_channels == 0)
-            av_channel_layout_default(&in, std::max(f.ch_layout.nb_channels, channels));
-        else
-            av_channel_layout_copy(&in, &f.ch_layout);
-        AVChannelLayout out{};
-        av_channel_layout_default(&out, channels);
-        const int made = swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, sampleRate,
-                                             &in, AVSampleFormat(f.format), rate, 0, nullptr);
-        av_channel_layout_uninit(&in);
-        av_channel_layout_uninit(&out);
-        if (made < 0 || swr_init(resampler) < 0) {
-            swr_free(&resampler);
-            return false;
-        }
-        inFormat = f.format;
-        inChannels = f.ch_layout.nb_channels;
-        inRate = rate;
-        return true;
-    }
-
-    bool Convert(const AVFrame& f, std::vector<uint8_t>& out)
-    {
-        if (f.nb_samples <= 0) return true;
-        // A frame whose planes are missing is dropped, as a player drops a damaged frame.
-        if (f.ch_layout.nb_channels <= 0 || !f.extended_data || !f.extended_data[0]) return true;
-        const int rate = f.sample_rate > 0 ? f.sample_rate : sampleRate;
-        const bool same = resampler && inFormat == f.format &&
-                          inChannels == f.ch_layout.nb_channels && inRate == rate;
-        if (!same && !StartResampler(f, rate)) return false;
-        const int room = swr_get_out_samples(resampler, f.nb_samples);
-        if (room < 0) return false;
-        const size_t frameBytes = size_t(channels) * 2;
-        const size_t old = out.size();
-        out.resize(old + size_t(room) * frameBytes);
-        uint8_t* dst = out.data() + old;
-        const int n = swr_convert(resampler, &dst, room,
-                                  const_cast<const uint8_t**>(f.extended_data), f.nb_samples);
-        out.resize(old + size_t(std::max(n, 0)) * frameBytes);
-        return n >= 0;
-    }
-
     bool Drain(std::vector<uint8_t>& out)
     {
         bool ok = true;
         while (avcodec_receive_frame(context, frame) >= 0) {
-            ok = Convert(*frame, out) && ok;
+            ok = resampler->Convert(*frame, out) && ok;
             av_frame_unref(frame);
         }
         return ok;
@@ -144,6 +92,8 @@ bool FfmpegPcmDecoder::Open(const AudioCodecSetup& setup)
     impl->channels = setup.channels;
     impl->sampleRate = setup.sampleRate;
     impl->blockAlign = std::max(setup.blockAlign, 1);
+    impl->resampler =
+        std::make_unique<FrameResampler>(setup.channels, AV_SAMPLE_FMT_S16, setup.sampleRate);
     m_impl = std::move(impl);
     return true;
 }

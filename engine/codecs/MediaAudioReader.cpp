@@ -1,12 +1,14 @@
 // engine/codecs/MediaAudioReader.cpp — demuxing with libavformat, decoding with libavcodec,
-// sample type and channel mixing with libswresample (no rate change, so no delay).
+// sample type and channel mixing with libswresample (at the stream's rate, so no delay).
 #include "MediaAudioReader.h"
+
+#include "FrameResampler.h"
+#include "MediaInput.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
-#include <libswresample/swresample.h>
 }
 
 #include <algorithm>
@@ -25,7 +27,7 @@ constexpr int64_t kSeekPrerollUnits = 5'000'000;  // 0.5 s
 struct MediaAudioReader::Impl {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
-    SwrContext* swr = nullptr;
+    std::unique_ptr<FrameResampler> resampler;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     int stream = -1;
@@ -43,7 +45,6 @@ struct MediaAudioReader::Impl {
 
     ~Impl()
     {
-        swr_free(&swr);
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
@@ -85,8 +86,7 @@ bool MediaAudioReader::Open(const QString& path)
 {
     m_impl = std::make_unique<Impl>();
     Impl& d = *m_impl;
-    const QByteArray name = path.toUtf8();
-    int err = avformat_open_input(&d.format, name.constData(), nullptr, nullptr);
+    int err = OpenMediaInput(&d.format, path);
     if (err >= 0) err = avformat_find_stream_info(d.format, nullptr);
     if (err < 0) {
         m_error = FfmpegErrorText(err);
@@ -116,6 +116,10 @@ bool MediaAudioReader::Open(const QString& path)
     d.bytesPerSample = WantsTwentyFourBits(*par, d.codec->sample_fmt) ? 3 : 2;
     d.packet = av_packet_alloc();
     d.frame = av_frame_alloc();
+    // At the stream's own rate, so no samples are held back; a frame of another rate (a joined
+    // stream) is brought to it.
+    d.resampler = std::make_unique<FrameResampler>(
+        d.channels, d.bytesPerSample == 3 ? AV_SAMPLE_FMT_S32 : AV_SAMPLE_FMT_S16, d.rate);
 
     m_format = WAVEFORMATEX{};
     m_format.wFormatTag = kWaveFormatPcm;
@@ -152,38 +156,11 @@ bool MediaAudioReader::SetSpan(int64_t start, int64_t stop)
         return false;
     }
     avcodec_flush_buffers(d.codec);
+    d.resampler->Reset();
     return true;
 }
 
 namespace {
-
-// The frame converted to interleaved 16-bit or 32-bit samples of out channels.
-bool ConvertFrame(SwrContext*& swr, const AVFrame& frame, int channels, bool wide,
-                  std::vector<uint8_t>& out)
-{
-    if (!swr) {
-        AVChannelLayout in{}, to{};
-        if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_default(&in, frame.ch_layout.nb_channels);
-        else
-            av_channel_layout_copy(&in, &frame.ch_layout);
-        av_channel_layout_default(&to, channels);
-        const int made = swr_alloc_set_opts2(
-            &swr, &to, wide ? AV_SAMPLE_FMT_S32 : AV_SAMPLE_FMT_S16, frame.sample_rate, &in,
-            AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&in);
-        av_channel_layout_uninit(&to);
-        if (made < 0 || swr_init(swr) < 0) return false;
-    }
-    const int bytes = wide ? 4 : 2;
-    out.resize(size_t(frame.nb_samples) * size_t(channels) * size_t(bytes));
-    uint8_t* dst = out.data();
-    const int n = swr_convert(swr, &dst, frame.nb_samples,
-                              const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
-    if (n < 0) return false;
-    out.resize(size_t(n) * size_t(channels) * size_t(bytes));
-    return true;
-}
 
 // 32-bit samples packed to their top three bytes, in place.
 void PackTo24(std::vector<uint8_t>& samples)
@@ -238,14 +215,14 @@ MediaAudioReader::Step MediaAudioReader::Next(std::vector<uint8_t>& pcm, int64_t
         }
         const int64_t first = d.nextSample;
         d.nextSample += d.frame->nb_samples;
-        const bool ok =
-            ConvertFrame(d.swr, *d.frame, d.channels, d.bytesPerSample == 3, d.converted);
+        d.converted.clear();
+        const bool ok = d.resampler->Convert(*d.frame, d.converted);
         av_frame_unref(d.frame);
         if (!ok) {
             m_error = QStringLiteral("cannot convert the decoded samples");
             return Step::Error;
         }
-        const size_t frameBytes = size_t(d.channels) * (d.bytesPerSample == 3 ? 4 : 2);
+        const size_t frameBytes = size_t(d.resampler->BytesPerFrame());
         int64_t from = std::max(first, d.startSample);
         int64_t to = first + int64_t(d.converted.size() / frameBytes);
         if (d.stopSample >= 0) to = std::min(to, d.stopSample);

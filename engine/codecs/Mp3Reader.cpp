@@ -98,8 +98,8 @@ void Mp3Reader::Close()
     m_file = nullptr;
     m_in.clear();
     m_in.shrink_to_fit();
-    m_recent.clear();
-    m_recent.shrink_to_fit();
+    m_recent.reset();
+    m_recentCap = 0;
     m_surplusLen = 0;
 }
 
@@ -191,7 +191,8 @@ Mp3Reader::OpenResult Mp3Reader::Open(const QString& path)
     m_ratio = m_dataLength > 0 ? double(audioBytes) / double(m_dataLength) : 1.0;
     m_in.assign(kInputBytes, 0);
     m_frame.assign(kMpaMaxOutputBytes, 0);
-    m_recent.assign(kRecentBytes, 0);
+    m_recent = std::make_unique_for_overwrite<uint8_t[]>(kRecentBytes);
+    m_recentCap = kRecentBytes;
     Restart(m_first.audioOffset, 0);
     return kOpened;
 }
@@ -279,10 +280,10 @@ bool Mp3Reader::DecodeNext()
 
 void Mp3Reader::Remember(const uint8_t* bytes, int count)
 {
-    const size_t cap = m_recent.size();
+    const size_t cap = m_recentCap;
     for (int done = 0; done < count;) {
         const size_t n = std::min(size_t(count - done), cap - m_recentHead);
-        std::memcpy(m_recent.data() + m_recentHead, bytes + done, n);
+        std::memcpy(m_recent.get() + m_recentHead, bytes + done, n);
         m_recentHead = (m_recentHead + n) % cap;
         done += int(n);
     }
@@ -297,11 +298,11 @@ int Mp3Reader::Read(void* dst, int length)
     if (length == 0) return 0;
     uint8_t* out = static_cast<uint8_t*>(dst);
     int delivered = 0;
-    const size_t cap = m_recent.size();
+    const size_t cap = m_recentCap;
     while (m_replay > 0 && delivered < length) {
         const size_t from = (m_recentHead + cap - size_t(m_replay)) % cap;
         const int n = int(std::min<int64_t>({m_replay, length - delivered, int64_t(cap - from)}));
-        std::memcpy(out + delivered, m_recent.data() + from, size_t(n));
+        std::memcpy(out + delivered, m_recent.get() + from, size_t(n));
         delivered += n;
         m_replay -= n;
     }

@@ -110,7 +110,10 @@ private:
     int m_surplusPos = 0, m_surplusLen = 0;
     // The last PCM delivered, for exact seeks back; m_replay bytes of its tail are to be
     // delivered again.
-    std::vector<uint8_t> m_recent;
+    // Not zeroed: only what Remember wrote is ever read back, and zeroing a megabyte on every
+    // open was most of the cost of opening a short file.
+    std::unique_ptr<uint8_t[]> m_recent;
+    size_t m_recentCap = 0;
     size_t m_recentHead = 0, m_recentFill = 0;
     int64_t m_replay = 0;
     int64_t m_pcmPos = 0;

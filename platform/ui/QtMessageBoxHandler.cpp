@@ -52,6 +52,8 @@ int QtMessageBoxHandler::Show(const MessageRequest& request)
     QPointer<QMessageBox> box =
         new QMessageBox(IconOf(request.style), request.caption, request.text, QMessageBox::NoButton,
                         MessageBoxParent());
+    // A file name or tag may hold markup: it is shown as it is written, never as rich text.
+    box->setTextFormat(Qt::PlainText);
     const auto buttons = ButtonsOf(request.style);
     const int defaultAnswer = DefaultAnswer(request.style);
     for (const auto& [button, answer] : buttons) {

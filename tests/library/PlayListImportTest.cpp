@@ -8,9 +8,13 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +96,64 @@ TEST(PlayListImport, M3uLinesResolveAgainstTheListsFolder)
               (QStringList{folder + "/song one.mp3", LibraryTestPath("up/two.wav"),
                            "/abs/three.mp3 ", folder + "/sub/four.wma",
                            folder + "/:/icons/five.png", folder + "/last.mp3"}));
+}
+
+TEST(PlayListImport, XmlPlaylistEntriesResolveLikeM3uLines)
+{
+    const QString path = LibraryTestPath("lists/mix.xml");
+    const QString folder = QFileInfo(path).absolutePath();
+    WriteFileBytes(path,
+                   "<OVPlaylist><Name>mix</Name><List>"
+                   "<Tune>song one.mp3</Tune>"
+                   "<Tune></Tune>"
+                   "<Tune>  </Tune>"
+                   "<Tune>../up/two.wav</Tune>"
+                   "<Tune>/abs//three.mp3</Tune>"
+                   "<Tune>:/icons/five.png</Tune>"
+                   "</List></OVPlaylist>");
+    CXMLPlayList playlist;
+    ASSERT_EQ(playlist.Import(path), 1);
+    EXPECT_EQ(playlist.Entries(),
+              (QStringList{folder + "/song one.mp3", LibraryTestPath("up/two.wav"),
+                           "/abs/three.mp3", folder + "/:/icons/five.png"}));
+}
+
+TEST(PlayListImport, OnlyRegularListFilesOfASaneSizeAreRead)
+{
+    const QString fifo = LibraryTestPath("pipe.m3u");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = LibraryTestPath("zero.cue");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString zeroList = LibraryTestPath("zero.wls");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeroList));
+    // Sparse: no disk space is taken.
+    const QString huge = LibraryTestPath("huge.cue");
+    WriteFileBytes(huge, "FILE \"a.wav\" WAVE\n");
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), qint64(65) << 20), 0);
+    const QString manyLines = LibraryTestPath("lines.m3u");
+    WriteFileBytes(manyLines, QByteArray(1'000'000, '\n'));
+    const auto tooLarge = [](const QString& p) {
+        return QStringLiteral("ERROR: %1 is too large for a playlist.").arg(p);
+    };
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {fifo, kCannotRead},
+        {zero, kCannotRead},
+        {zeroList, kCannotRead},
+        {huge, tooLarge(huge)},
+        {manyLines, tooLarge(manyLines)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        TestMessages().Clear();
+        CXMLPlayList playlist;
+        playlist.Entries() << "/old.wav";
+        EXPECT_EQ(playlist.Import(c.path), 0);
+        EXPECT_EQ(playlist.Entries(), QStringList{"/old.wav"});
+        EXPECT_EQ(TestMessages().Texts(), std::vector<QString>{c.message});
+    }
 }
 
 TEST(PlayListImport, CueSheetsTakeTheirFileLines)

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <unistd.h>
 
 namespace {
@@ -303,4 +305,58 @@ TEST(TuneDbAdd, AStopRequestEndsTheScanWithinOneFile)
     QTimer::singleShot(0, [] { g_bAbort = 1; });
     EXPECT_EQ(db.ScanFolder(LibraryTestPath("stop"), true, true), 1);
     g_bAbort = 0;
+}
+
+// A stream header claiming 3.2 Gbit/s (the fuzzer found one): the bit rate is held, not
+// overflowed.
+TEST(TuneDbAdd, AWmaBitRateBeyondAnIntIsClamped)
+{
+    const QString path = LibraryTestPath("rate/fast.wma");
+    ASSERT_TRUE(MakeAudioFile(path, {"-c:a", "wmav2"}));
+    QByteArray bytes = ReadFileBytes(path);
+    // The stream's WAVEFORMATEX: WMA2, one channel, 44100 Hz, then the bytes per second.
+    const qsizetype at = bytes.indexOf(QByteArray::fromHex("6101010044ac0000"));
+    ASSERT_GE(at, 0);
+    bytes.replace(at + 8, 4, QByteArray::fromHex("0084d717"));  // 400,000,000
+    WriteFileBytes(path, bytes);
+    TUNERECORD record;
+    ASSERT_TRUE(ReadWmaAttributes(path, record));
+    EXPECT_EQ(record.SampleRate, std::numeric_limits<int32_t>::max());
+}
+
+// An attribute count its object cannot hold (the fuzzer found 58,510 in 324 bytes, which kept
+// TagLib parsing for seconds) refuses the file at once.
+TEST(TuneDbAdd, AWmaAttributeCountBeyondItsObjectIsRefused)
+{
+    const QString path = LibraryTestPath("count/many.wma");
+    ASSERT_TRUE(MakeAudioFile(path, {"-c:a", "wmav2", "-metadata", "genre=Ska"}));
+    TUNERECORD record;
+    ASSERT_TRUE(ReadWmaAttributes(path, record));
+    EXPECT_EQ(record.Genre, QStringLiteral("Ska"));
+    QByteArray bytes = ReadFileBytes(path);
+    // The extended content description object: its GUID, size, then the count.
+    const qsizetype at = bytes.indexOf(QByteArray::fromHex("40a4d0d207e3d21197f000a0c95ea850"));
+    ASSERT_GE(at, 0);
+    bytes.replace(at + 24, 2, QByteArray::fromHex("ffff"));
+    WriteFileBytes(path, bytes);
+    TUNERECORD refused;
+    refused.Title = QStringLiteral("kept");
+    EXPECT_FALSE(ReadWmaAttributes(path, refused));
+    EXPECT_EQ(refused.Title, QStringLiteral("kept"));
+}
+
+// A preroll longer than the play time (the fuzzer found one) gives no negative length.
+TEST(TuneDbAdd, AWmaPrerollBeyondItsPlayTimeGivesNoNegativeLength)
+{
+    const QString path = LibraryTestPath("preroll/long.wma");
+    ASSERT_TRUE(MakeAudioFile(path, {"-c:a", "wmav2"}));
+    QByteArray bytes = ReadFileBytes(path);
+    // The file properties object: its GUID, size, file id, sizes and times, then the preroll.
+    const qsizetype at = bytes.indexOf(QByteArray::fromHex("a1dcab8c47a9cf118ee400c00c205365"));
+    ASSERT_GE(at, 0);
+    bytes.replace(at + 80, 8, QByteArray::fromHex("ffffffff00000000"));  // 49 days, in ms
+    WriteFileBytes(path, bytes);
+    TUNERECORD record;
+    ASSERT_TRUE(ReadWmaAttributes(path, record));
+    EXPECT_EQ(record.Length, 0);
 }

@@ -5,7 +5,13 @@
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +44,13 @@ const ParseCase kParseCases[] = {
     {"unterminated tag",      "<r><a x=\"1",                       false, "Element tag at offset 3 unterminated"},
     {"comment, PI, CDATA",    "<?xml version=\"1.0\"?><!-- c --><r><![CDATA[<x>]]><?p q?></r>", true, ""},
     {"non-ASCII names",       "<東京><ü/></東京>",                  true,  ""},
+    {"end tag takes the innermost of its name", "<r><a><a></a></r>", false,
+     "End tag 'r' at offset 13 does not match start tag 'a' at offset 3"},
+    {"unmatched end tags under nesting", "<r><a><b></x></y></b></a></r>", false,
+     "No start tag for end tag 'x' at offset 9"},
+    {"a closed name matches no more", "<r><a></a></a></r>",         false, "No start tag for end tag 'a' at offset 10"},
+    {"crossing closes what it passes", "<r><a><b></a></b></r>",     false,
+     "End tag 'a' at offset 9 does not match start tag 'b' at offset 6"},
 };
 // clang-format on
 
@@ -196,4 +209,58 @@ TEST(XmlDoc, AFileThatCannotBeOpenedLeavesTheDocument)
     EXPECT_FALSE(doc.Result().contains(QLatin1Char('\n')));
     EXPECT_EQ(doc.Text(), "<r/>");
     EXPECT_FALSE(doc.SaveFile(TestFolder() + "/no/such/folder/x.xml"));
+}
+
+TEST(XmlDoc, ANulByteIsRefusedAndNoAttributeScanStopsOnIt)
+{
+    // A NUL inside a declaration once held every load in the encoding scan for ever.
+    const QString path = TestFolder() + "/nul.xml";
+    for (const QByteArray& bytes : {QByteArray("<?\0?>", 5), QByteArray("<r a\0=\"1\"/>", 11)}) {
+        SCOPED_TRACE(bytes.toHex().constData());
+        ASSERT_NO_FATAL_FAILURE(WriteFileBytes(path, bytes));
+        CXmlDoc doc;
+        ASSERT_TRUE(doc.SetDocument("<r/>"));
+        EXPECT_FALSE(doc.LoadFile(path));
+        EXPECT_EQ(doc.Result(),
+                  QStringLiteral("Incorrect character at offset %1").arg(bytes.indexOf('\0')));
+        EXPECT_EQ(doc.Text(), "<r/>");
+    }
+    // In memory the attribute scans step over it.
+    static const char kText[] = "<r a\0b=\"1\" c=\"2\"/>";
+    CXmlDoc doc;
+    doc.SetDocument(std::string_view(kText, sizeof kText - 1));
+    ASSERT_TRUE(doc.FindElement("r"));
+    EXPECT_EQ(doc.GetAttribute("c"), QStringLiteral("2"));
+    EXPECT_TRUE(doc.GetAttribute("b").isEmpty());
+    EXPECT_TRUE(doc.SetAttribute("d", QStringLiteral("3")));
+    EXPECT_EQ(doc.GetAttribute("d"), QStringLiteral("3"));
+}
+
+TEST(XmlDoc, OnlyRegularFilesOfASaneSizeAreRead)
+{
+    const QString fifo = TestFolder() + "/pipe.xml";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = TestFolder() + "/zero.xml";
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    // Sparse: no disk space is taken.
+    const QString huge = TestFolder() + "/huge.xml";
+    ASSERT_NO_FATAL_FAILURE(WriteFileBytes(huge, "<r>"));
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), CXmlDoc::kMaxFileBytes + 1), 0);
+    const struct {
+        QString path;
+        QString result;
+    } cases[] = {
+        {fifo, QStringLiteral("Not a regular file")},
+        {zero, QStringLiteral("Not a regular file")},
+        {TestFolder(), QStringLiteral("Not a regular file")},
+        {huge, QStringLiteral("File larger than %1 bytes").arg(CXmlDoc::kMaxFileBytes)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        CXmlDoc doc;
+        ASSERT_TRUE(doc.SetDocument("<r/>"));
+        EXPECT_FALSE(doc.LoadFile(c.path));
+        EXPECT_EQ(doc.Result(), c.result);
+        EXPECT_EQ(doc.Text(), "<r/>");
+    }
 }

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr int64_t kSecond = 10'000'000;
@@ -97,7 +99,7 @@ TEST(AudioExtraction, WholeTrackAndWideSourcesKeepTheirResolution)
     EXPECT_EQ(DataBytes(whole).size(), 2 * kFixtureRate * 4);
 
     // 24-bit and six channels: 24-bit out, mixed to stereo.
-    const QString wide = FormatTestPath("wide.mkv");
+    const QString wide = FormatTestPath("wide.avi");
     ASSERT_TRUE(RunFormatTool("ffmpeg", {"-y", "-v", "error", "-f", "lavfi", "-i",
                                          "sine=frequency=440:sample_rate=48000:duration=1", "-ac",
                                          "6", "-c:a", "pcm_s24le", wide}));
@@ -179,6 +181,73 @@ TEST(AudioExtraction, AStopHalfwayKeepsAValidWave)
     EXPECT_LT(data.size(), 2 * kFixtureRate * 4);
     EXPECT_EQ(SoxInfo(output, "s").toLongLong(), data.size() / 4);  // sizes written
     g_bAbort = 0;
+}
+
+TEST(AudioExtraction, ASoundTrackThatTurnsFromStereoToMonoIsExtractedWhole)
+{
+    // Two MP3 streams as ffmpeg writes them (no header frame, no tag) joined, in an AVI: the
+    // decoder's frames turn from two planes to one half-way.
+    const QStringList sine{"-y",
+                           "-v",
+                           "error",
+                           "-f",
+                           "lavfi",
+                           "-i",
+                           "sine=frequency=440:sample_rate=44100:duration=1",
+                           "-c:a",
+                           "libmp3lame",
+                           "-b:a",
+                           "64k",
+                           "-write_xing",
+                           "0",
+                           "-id3v2_version",
+                           "0",
+                           "-ac"};
+    const QString stereo = FormatTestPath("stereo.mp3"), mono = FormatTestPath("mono.mp3");
+    ASSERT_TRUE(RunFormatTool("ffmpeg", sine + QStringList{"2", stereo}));
+    ASSERT_TRUE(RunFormatTool("ffmpeg", sine + QStringList{"1", mono}));
+    const QString joined = FormatTestPath("joined.mp3");
+    WriteFileBytes(joined, ReadFileBytes(stereo) + ReadFileBytes(mono));
+    const QString media = FormatTestPath("joined.avi");
+    ASSERT_TRUE(
+        RunFormatTool("ffmpeg", {"-y", "-v", "error", "-i", joined, "-c:a", "copy", media}));
+
+    QString output = FormatTestPath("joined.wav");
+    ASSERT_EQ(Extract(media, output, 0, -1), 0);
+    EXPECT_EQ(SoxInfo(output, "c"), "2");
+    const QByteArray data = DataBytes(output);
+    EXPECT_NEAR(double(data.size()) / (4 * 44100), 2.0, 0.1);
+    // The mono half plays on both channels.
+    const auto* samples = reinterpret_cast<const int16_t*>(data.constData());
+    const qsizetype frames = data.size() / 4;
+    int louder = 0;
+    for (qsizetype i = frames * 3 / 4; i < frames * 3 / 4 + 1000; ++i) {
+        EXPECT_EQ(samples[2 * i], samples[2 * i + 1]);
+        louder += std::abs(samples[2 * i]) > 1000;
+    }
+    EXPECT_GT(louder, 100);
+}
+
+TEST(MediaAudioReader, ReadsLocalFilesOfTheOfferedContainersOnly)
+{
+    const QString avi = MakeVideoFixture(VideoFixture::Avi);
+    ASSERT_FALSE(avi.isEmpty());
+    // Sound FFmpeg reads well, in a container the program does not offer, named as one it does.
+    const QString matroska = FormatTestPath("matroska.avi");
+    ASSERT_TRUE(
+        RunFormatTool("ffmpeg", {"-y", "-v", "error", "-f", "lavfi", "-i", "sine=duration=0.5",
+                                 "-c:a", "pcm_s16le", "-f", "matroska", matroska}));
+    // A list that would pull in another file.
+    const QString list = FormatTestPath("list.avi");
+    WriteFileBytes(list, "ffconcat version 1.0\nfile '" + avi.toUtf8() + "'\n");
+    for (const QString& path : {matroska, list, "concat:" + avi + "|" + avi}) {
+        SCOPED_TRACE(path.toStdString());
+        MediaAudioReader reader;
+        EXPECT_FALSE(reader.Open(path));
+        EXPECT_FALSE(reader.ErrorText().isEmpty());
+    }
+    MediaAudioReader reader;
+    EXPECT_TRUE(reader.Open(avi));
 }
 
 TEST(MediaAudioReader, SaysWhatItCannotRead)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -67,4 +68,25 @@ TEST(QtMessageBox, AParentClosedUnderTheBoxAnswersAsAClosedBox)
                   c.answer);
         EXPECT_EQ(parentSeen, window);
     }
+}
+
+TEST(QtMessageBox, MarkupInTheTextIsShownAsWritten)
+{
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const QString text = QStringLiteral("Cannot open <b>Song</b> <img src=\"/x.png\"> & more.wav");
+    QWidget* parentSeen = nullptr;
+    QString shown;
+    WhenTheBoxShows(parentSeen, [&shown](QMessageBox* box) {
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (label->text() == box->text()) {
+                EXPECT_EQ(label->textFormat(), Qt::PlainText);
+                shown = label->text();
+            }
+        box->button(QMessageBox::Ok)->click();
+    });
+    QtMessageBoxHandler handler;
+    EXPECT_EQ(handler.Show({text, QStringLiteral("Test"), Msg::Ok}), Msg::IdOk);
+    EXPECT_EQ(shown, text);
 }

@@ -1,0 +1,15 @@
+// engine/codecs/MediaInput.h — opening a media file for demuxing the way every reader of videos
+// does: a local file only (no network or other protocol, however the name reads) and only the
+// containers the program offers (AVI, ASF, MPEG program and transport streams, MPEG video) and
+// WAV, so that a file named "*.avi" cannot pull in a playlist, another file or a URL through a
+// format the program never meant to read. FFmpeg types appear only as declarations.
+#pragma once
+#include <QString>
+
+struct AVFormatContext;
+
+// The demuxers a media file may be read with, comma-separated as FFmpeg takes them.
+extern const char* const kMediaFormatWhitelist;
+
+// avformat_open_input of the file at path (absolute) into *format; FFmpeg's result code.
+int OpenMediaInput(AVFormatContext** format, const QString& path);
