@@ -4,6 +4,7 @@
 // Write errors are remembered, not reported: Finish (or the caller) tells the user.
 #pragma once
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 #include <vector>
 
 class QFileDevice;
-class QSaveFile;
+class WorkFile;
 
 class CPeakSink {
 public:
@@ -26,7 +27,8 @@ public:
 
     // How a new file replaces the peak file. Synced: the new file is on the disk before it is
     // renamed in, and a folder that refuses new files gets the peak file written directly (a
-    // whole build from the display). Unsynced: renamed in without waiting for the disk, and
+    // whole build from the display). A peak file is never written through a symbolic link: a
+    // new file replaces the link itself, and an in-place or direct write refuses it. Unsynced: renamed in without waiting for the disk, and
     // nothing is opened in a folder that refuses new files (a render's build, which follows a
     // wave that is not synced either and must leave no partial file behind). A peak file lost
     // to a crash is short or missing, and so rebuilt.
@@ -50,13 +52,16 @@ public:
 
 private:
     bool RenameInPlace();
+    // The peak file itself, opened with these flags: never a link, pipe or device.
+    bool OpenExisting(const QString& name, int flags, QIODevice::OpenMode mode);
 
     std::unique_ptr<QFileDevice> m_file;
-    QSaveFile* m_save = nullptr;  // m_file when a new file is written synced
+    std::unique_ptr<WorkFile> m_work;  // the new file written synced (m_file over its descriptor)
     QString m_name;               // the peak file
     QString m_unsyncedName;       // the new file written unsynced, renamed in at Finish
     std::vector<int16_t> m_values;
     std::vector<char> m_bytes;
     uint64_t m_written = 0;
     bool m_ok = true;
+    int m_error = 0;  // errno of a failed open or replacement
 };
