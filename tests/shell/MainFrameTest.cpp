@@ -24,8 +24,10 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -527,12 +529,13 @@ TEST(MainFrame, ConversionNeverOverwritesAnExistingWave)
 // temp folder when the dropped file's folder takes no new file).
 TEST(MainFrame, ConversionTakesAFreeNameAndTheFrameOpensWhereTheWaveWent)
 {
-    const QString folder = TestFolder();
+    const QString folder = TestFolder() + "/free-names";
+    ASSERT_TRUE(QDir().mkpath(folder));
     const QString link = folder + "/linked.wav";
     ASSERT_EQ(::symlink(QFile::encodeName(folder + "/nowhere.wav").constData(),
                         QFile::encodeName(link).constData()),
               0);
-    const QString moved = g_strTempPath + "/song.wav";
+    const QString moved = folder + "/temp/song.wav";
     // clang-format off
     const struct { const char* name; const char* dropped; QString asked; QString written; } cases[] = {
         {"dangling link", "/linked.mp3", folder + "/linked1.wav", folder + "/linked1.wav"},
@@ -547,6 +550,7 @@ TEST(MainFrame, ConversionTakesAFreeNameAndTheFrameOpensWhereTheWaveWent)
         hooks.convert = [&](DropConversion, const QString&, QString& wave) {
             asked = wave;
             wave = c.written;
+            QDir().mkpath(QFileInfo(wave).path());
             env.Touch(wave);
             return 0;
         };
