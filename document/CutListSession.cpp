@@ -6,12 +6,14 @@
 #include "SessionArchive.h"
 
 #include "engine/WaveIO.h"
+#include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/riff/RegularFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -138,14 +140,12 @@ bool CCutList::SaveSession()
 {
     if (m_currentIndex >= int(m_history.size())) m_currentIndex = int(m_history.size()) - 1;
     if (m_readOnly || m_sessionPath.isEmpty() || m_history.empty()) return false;
-    QSaveFile file(m_sessionPath);
-    const QByteArray bytes = EncodeSession();
-    const bool saved =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    int error = 0;
+    const bool saved = ReplaceFileWith(m_sessionPath, EncodeSession(), &error);
     if (!saved && !std::exchange(m_toldSaveFailure, true))
         ShowMessage(QStringLiteral("The editing session could not be saved to %1 (%2). Your "
                                    "edits are kept until the file is closed.")
-                        .arg(m_sessionPath, file.errorString()),
+                        .arg(m_sessionPath, QString::fromLocal8Bit(std::strerror(error))),
                     Msg::Ok | Msg::IconWarning);
     return saved;
 }
@@ -153,9 +153,15 @@ bool CCutList::SaveSession()
 bool CCutList::LoadSession()
 {
     if (m_sessionPath.isEmpty()) return false;
-    QFile file(m_sessionPath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kSessionMaxFileBytes) return false;
-    return DecodeSession(file.readAll());
+    QFile file;
+    riff::OpenRefusal refusal = riff::OpenRefusal::Opened;
+    if (!riff::OpenRegularFile(file, m_sessionPath, kSessionMaxFileBytes, &refusal)) {
+        if (refusal != riff::OpenRefusal::Missing)
+            ShowMessage(riff::RefusalText(m_sessionPath, refusal, kSessionMaxFileBytes),
+                        Msg::Ok | Msg::IconWarning);
+        return false;
+    }
+    return DecodeSession(file.read(kSessionMaxFileBytes));
 }
 
 // An entry's file is there, is a wave of the session's channels and rate, and holds the data

@@ -10,6 +10,7 @@
 #include "WaveIO.h"
 #include "WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/riff/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,8 +35,8 @@ std::filesystem::path FsPath(const QString& name)
 
 HeaderStatus ReadFileHeader(const QString& peakName, WAVEMARKER* markers, int32_t* count)
 {
-    QFile file(peakName);
-    if (!file.open(QIODevice::ReadOnly)) return HeaderStatus::Short;
+    QFile file;
+    if (!riff::OpenRegularFile(file, peakName)) return HeaderStatus::Short;
     return peakfile::ReadHeader(file, markers, count);
 }
 
@@ -83,7 +84,8 @@ bool SeedFromFrameBefore(CWaveBuffer& buffer, uint32_t start, CPeakBlockScanner&
 bool CanPatch(const QString& peakName, int64_t startOffset)
 {
     const QFileInfo info(peakName);
-    if (!info.isFile() || !info.isWritable() || info.size() < startOffset) return false;
+    if (info.isSymLink() || !info.isFile() || !info.isWritable() || info.size() < startOffset)
+        return false;
     return ReadFileHeader(peakName, nullptr, nullptr) == HeaderStatus::Ok;
 }
 
@@ -154,7 +156,11 @@ bool CPeakFile::ReadMarkers(const QString& waveName, WAVEMARKER* markers, int* c
 
 bool CPeakFile::IsUpToDate(const QString& waveName, const QString& peakName)
 {
+    // Only a regular file of our own counts: a link, a pipe or a device under the peak file's
+    // name (the link's time is its target's) is replaced by a new build.
     std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(FsPath(peakName), error)))
+        return false;
     const auto peakTime = std::filesystem::last_write_time(FsPath(peakName), error);
     if (error) return false;
     const auto waveTime = std::filesystem::last_write_time(FsPath(waveName), error);

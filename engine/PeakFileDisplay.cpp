@@ -8,8 +8,11 @@
 #include "PeakFileFormat.h"
 #include "WaveBuffer.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/riff/RegularFile.h"
 
 #include <QFile>
+
+#include <cerrno>
 #include <QtEndian>
 
 #include <algorithm>
@@ -99,8 +102,8 @@ int RebuildStale(CPeakFile& peaks, CWaveBuffer& buffer, const WAVEMARKER* marker
     if (given > 0) return peaks.BuildFilePeaks(&buffer, 0, 0, markers, &given);
     std::vector<WAVEMARKER> kept(kMaxWaveMarkers);
     int32_t stored = 0;
-    QFile old(buffer.GetPeakFileName());
-    if (old.open(QIODevice::ReadOnly) &&
+    QFile old;
+    if (riff::OpenRegularFile(old, buffer.GetPeakFileName()) &&
         peakfile::ReadHeader(old, kept.data(), &stored) == HeaderStatus::Ok && stored > 0) {
         old.close();
         const int count = stored;
@@ -126,9 +129,9 @@ int CPeakFile::ReadDisplayPeaks(CWaveBuffer* buffer, int16_t* out, int* outCount
         RebuildStale(*this, *buffer, markers, markerCount) < 0)
         return 0;
 
-    QFile file(buffer->GetPeakFileName());
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (file.error() == QFileDevice::PermissionsError)
+    QFile file;
+    if (!riff::OpenRegularFile(file, buffer->GetPeakFileName())) {
+        if (errno == EACCES)
             peakfile::ReportPeakFileOnce(buffer->GetPeakFileName(), true, false);
         return 0;
     }

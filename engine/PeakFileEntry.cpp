@@ -5,6 +5,7 @@
 #include "PeakFileFormat.h"
 #include "WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/riff/RegularFile.h"
 
 #include <QFile>
 
@@ -46,8 +47,8 @@ bool CPeakFile::LoadEntryPeaks(CutListEntry& entry, const WAVEFORMATEX& format,
                           &count) != 0)
             return PeakEntryFail(entry);
     }
-    QFile file(peakName);
-    if (!file.open(QIODevice::ReadOnly)) return PeakEntryFail(entry);
+    QFile file;
+    if (!riff::OpenRegularFile(file, peakName)) return PeakEntryFail(entry);
     std::vector<WAVEMARKER> table(kMaxWaveMarkers);
     int32_t count = 0;
     const peakfile::HeaderStatus status = peakfile::ReadHeader(file, table.data(), &count);

@@ -4,11 +4,14 @@
 #include "PathHelpers.h"
 #include "TempNames.h"
 #include "WorkFiles.h"
+#include "platform/riff/RegularFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <new>
 
 CPeakSink::CPeakSink() = default;
@@ -31,34 +34,56 @@ bool CPeakSink::Allocate()
 
 bool CPeakSink::PermissionRefused() const
 {
-    return m_file && m_file->error() == QFileDevice::PermissionsError;
+    return m_error == EACCES || m_error == EPERM || m_error == EROFS;
+}
+
+// The peak file is made by the program beside a recording: it is never written through a
+// symbolic link (one planted in a folder of recordings would send the peaks over whatever it
+// points at), and never opened when it is a pipe or device.
+bool CPeakSink::OpenExisting(const QString& name, int flags, QIODevice::OpenMode mode)
+{
+    const int fd = ::open(QFile::encodeName(name).constData(), flags | O_NOFOLLOW | O_NONBLOCK |
+                                                                   O_CLOEXEC, 0666);
+    if (fd < 0 || !riff::IsRegularDescriptor(fd)) {
+        m_error = errno;
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        m_error = EIO;
+        return false;
+    }
+    m_file = std::move(file);
+    return true;
 }
 
 bool CPeakSink::Open(const QString& name, bool inPlace, Replace replace)
 {
     m_name = name;
-    if (inPlace) {
-        m_file = std::make_unique<QFile>(name);
-        return m_file->open(QIODevice::ReadWrite);
-    }
-    if (replace == Replace::Unsynced) {
-        // A hidden work file beside it, which a killed process's next start removes.
-        m_work = std::make_unique<WorkFile>();
-        m_file = std::make_unique<QFile>();
-        if (m_work->Create(name) &&
-            static_cast<QFile&>(*m_file).open(m_work->Descriptor(), QIODevice::WriteOnly,
-                                              QFileDevice::DontCloseHandle)) {
-            m_unsyncedName = m_work->Path();
+    m_error = 0;
+    if (inPlace) return OpenExisting(name, O_RDWR, QIODevice::ReadWrite);
+    // A hidden work file beside it, renamed over the name when complete (a link there is
+    // replaced, not followed); a killed process's next start removes it.
+    m_work = std::make_unique<WorkFile>();
+    if (m_work->Create(name)) {
+        auto file = std::make_unique<QFile>();
+        if (file->open(m_work->Descriptor(), QIODevice::ReadWrite, QFileDevice::DontCloseHandle)) {
+            m_file = std::move(file);
             return true;
         }
         m_work.reset();
+        m_error = EIO;
         return false;
     }
-    auto save = std::make_unique<QSaveFile>(name);
-    save->setDirectWriteFallback(true);  // a folder we may not create files in
-    m_save = save.get();
-    m_file = std::move(save);
-    return m_file->open(QIODevice::WriteOnly);
+    m_error = m_work->Error();
+    m_work.reset();
+    // A render's build leaves no partial file behind. For a whole build from the display, a
+    // folder we may not create files in gets the peak file itself written, when it may be.
+    return replace == Replace::Synced && PermissionRefused() &&
+           OpenExisting(name, O_WRONLY | O_CREAT | O_TRUNC, QIODevice::WriteOnly);
 }
 
 void CPeakSink::WriteAt(int64_t offset, const QByteArray& bytes)
@@ -85,41 +110,20 @@ void CPeakSink::Flush()
 bool CPeakSink::Finish()
 {
     Flush();
-    if (m_save) {
-        if (!m_ok) {
-            Abandon();
-            return false;
-        }
-        return m_save->commit();
-    }
-    if (!m_unsyncedName.isEmpty()) {
-        if (m_ok && RenameInPlace()) return true;
-        Abandon();
-        return false;
+    if (m_work) {
+        m_file->close();
+        const bool replaced = m_ok && m_file->error() == QFileDevice::NoError &&
+                              m_work->ReplaceTarget(false);
+        if (!replaced && m_work->Error()) m_error = m_work->Error();
+        m_work.reset();  // removes what did not replace the peak file
+        return replaced;
     }
     m_file->close();
     return m_ok;
 }
 
-// The new work file closed and renamed over the peak file in one step.
-bool CPeakSink::RenameInPlace()
-{
-    m_file->close();
-    if (m_file->error() != QFileDevice::NoError || !m_work->ReplaceTarget()) return false;
-    m_unsyncedName.clear();
-    return true;
-}
-
 void CPeakSink::Abandon()
 {
-    if (m_save) {
-        m_save->cancelWriting();
-        m_save->commit();  // removes the new file
-    } else if (!m_unsyncedName.isEmpty()) {
-        m_file->close();
-        m_work->Remove();
-        m_unsyncedName.clear();
-    } else {
-        m_file->close();
-    }
+    m_file->close();
+    m_work.reset();  // removes a new file; an in-place file keeps what was written
 }

@@ -4,6 +4,7 @@
 // Write errors are remembered, not reported: Finish (or the caller) tells the user.
 #pragma once
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include <vector>
 
 class QFileDevice;
-class QSaveFile;
 class WorkFile;
 
 class CPeakSink {
@@ -25,11 +25,12 @@ public:
 
     bool Allocate();  // false when the value buffers cannot be had
 
-    // How a new file replaces the peak file. Synced: the new file is on the disk before it is
-    // renamed in, and a folder that refuses new files gets the peak file written directly (a
-    // whole build from the display). Unsynced: written as a hidden work file (WorkFiles.h),
-    // which a killed process's next start removes, and nothing is opened in a folder that
-    // refuses new files (a render's build, which must leave no partial file behind).
+    // How a new file replaces the peak file: always as a hidden work file (WorkFiles.h) written
+    // to the disk and renamed in when complete, which a killed process's next start removes. A
+    // peak file is never written through a symbolic link: a new file replaces the link itself,
+    // and an in-place or direct write refuses it. Synced (a whole build from the display): a
+    // folder that refuses new files gets the peak file written directly. Unsynced (a render's
+    // build, which must leave no partial file behind): nothing is opened in such a folder.
     enum class Replace { Synced, Unsynced };
     bool Open(const QString& name, bool inPlace, Replace replace = Replace::Synced);
     bool PermissionRefused() const;  // the last failure was a refused permission
@@ -49,15 +50,15 @@ public:
     void Abandon();  // closes; a new file is removed, an in-place file keeps what was written
 
 private:
-    bool RenameInPlace();
+    // The peak file itself, opened with these flags: never a link, pipe or device.
+    bool OpenExisting(const QString& name, int flags, QIODevice::OpenMode mode);
 
     std::unique_ptr<QFileDevice> m_file;
-    QSaveFile* m_save = nullptr;  // m_file when a new file is written synced
-    QString m_name;               // the peak file
-    QString m_unsyncedName;       // the new file written unsynced, renamed in at Finish
-    std::unique_ptr<WorkFile> m_work;  // that file
+    std::unique_ptr<WorkFile> m_work;  // a new file (m_file over its descriptor), renamed in
+    QString m_name;                    // the peak file
     std::vector<int16_t> m_values;
     std::vector<char> m_bytes;
     uint64_t m_written = 0;
     bool m_ok = true;
+    int m_error = 0;  // errno of a failed open or replacement
 };

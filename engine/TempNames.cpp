@@ -71,6 +71,17 @@ QString TempWavePath(const QString& folder, int number)
 
 int g_lastTempNumber = 0;  // the number of the last temp name handed out
 
+QString EnsureTempFolder()
+{
+    const QString folder = TempFolder();
+    if (folder == DefaultTempFolder())
+        MakeDefaultTempFolder();
+    else
+        QDir().mkpath(folder);
+    return folder;
+}
+
+
 }  // namespace
 
 QString MakeUniqueFileName(const QString& path, int lowestNumber)
@@ -92,11 +103,7 @@ QString MakeUniqueFileName(const QString& path, int lowestNumber)
 
 QString MakeTempWaveName()
 {
-    const QString folder = TempFolder();
-    if (folder == DefaultTempFolder())
-        MakeDefaultTempFolder();
-    else
-        QDir().mkpath(folder);
+    const QString folder = EnsureTempFolder();
     // A name another running program was handed counts as taken, written or not.
     const QStringList held = TempFilesHeldElsewhere(folder);
     const auto taken = [&](int n) {
@@ -121,9 +128,14 @@ QString MakeTempWaveName()
     return name;
 }
 
+QString FreeFileName(const QString& path)
+{
+    return NameTaken(path) ? MakeUniqueFileName(path, 1) : path;
+}
+
 void MoveIntoTempFolder(QString& fileName)
 {
-    fileName = JoinPath(g_strTempPath, fileName);
+    fileName = JoinPath(EnsureTempFolder(), QFileInfo(fileName).fileName());
 }
 
 QString MakeSessionTempName(const QString& name)

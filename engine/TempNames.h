@@ -26,7 +26,13 @@ QString MakeUniqueFileName(const QString& path, int lowestNumber);
 // search goes past 9900, message 1511 is shown; when every number is taken it returns empty.
 QString MakeTempWaveName();
 
-// The name becomes JoinPath(g_strTempPath, name).
+// The path itself when nothing exists under it (not even a dangling link), else
+// MakeUniqueFileName(path, 1). Empty when no free name is left.
+QString FreeFileName(const QString& path);
+
+// The name becomes the same file name (a path's folders are dropped) in the temp folder
+// (g_strTempPath, our default temp folder when that is empty), which is created when missing:
+// where a file goes whose own folder takes no new file.
 void MoveIntoTempFolder(QString& fileName);
 
 // The name with "_sesTmp" appended (unless it already holds it), made unique with

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -205,18 +206,21 @@ bool WorkFile::Create(const QString& target)
                          kWorkMark + QString::number(::getpid()) + QLatin1Char('-');
     static int serial = 0;
     Journal(info.path());
+    // Nobody else reads a private recording through its work copy, not even for a moment: the
+    // file is born with the target's permissions (the owner may read and write it).
+    struct stat st {};
+    const bool targetExists = ::stat(QFile::encodeName(m_target).constData(), &st) == 0;
+    const mode_t mode = targetExists ? (st.st_mode & 0777) | S_IWUSR | S_IRUSR : 0666;
     for (int attempt = 0; attempt < kMaxCreateAttempts; ++attempt) {
         const QString path = stem + QString::number(++serial) +
                              (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
-                      0666);
+        m_fd = ::open(QFile::encodeName(path).constData(),
+                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (m_fd < 0 && errno == EEXIST) continue;
         if (m_fd < 0) break;
         ::flock(m_fd, LOCK_SH);
-        // Nobody else reads a private recording through its work copy; the owner can write it.
-        struct stat st {};
-        if (::stat(QFile::encodeName(m_target).constData(), &st) == 0)
-            ::fchmod(m_fd, (st.st_mode & kPermissionBits) | S_IWUSR | S_IRUSR);
+        // The creation mask may have taken bits the target has.
+        if (targetExists) ::fchmod(m_fd, (st.st_mode & kPermissionBits) | S_IWUSR | S_IRUSR);
         m_path = path;
         m_error = 0;
         return true;
@@ -224,6 +228,22 @@ bool WorkFile::Create(const QString& target)
     m_error = m_fd < 0 ? errno : EEXIST;
     m_fd = -1;
     return false;
+}
+
+std::FILE* WorkFile::OpenStream()
+{
+    if (m_fd < 0) {
+        errno = EBADF;
+        return nullptr;
+    }
+    const int fd = ::dup(m_fd);
+    std::FILE* stream = fd < 0 ? nullptr : ::fdopen(fd, "w+b");
+    if (!stream && fd >= 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return stream;
 }
 
 bool WorkFile::CopyFrom(const QString& source)
@@ -265,12 +285,50 @@ bool WorkFile::ReplaceTarget(bool keepTargetMode)
     return true;
 }
 
+bool WorkFile::MoveToNewTarget()
+{
+    if (m_fd < 0) return false;
+    const QByteArray from = QFile::encodeName(m_path);
+    const QByteArray to = QFile::encodeName(m_target);
+    if (::fsync(m_fd) != 0) {
+        m_error = errno;
+        return false;
+    }
+    int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the exclusive rename: a hard link fails as well when the
+        // name is taken, even by a dangling link.
+        result = ::link(from.constData(), to.constData());
+        if (result == 0) ::unlink(from.constData());
+    }
+    if (result != 0) {
+        m_error = errno;
+        return false;
+    }
+    SyncFolderOf(m_target);
+    ::close(m_fd);
+    m_fd = -1;
+    m_path.clear();
+    m_error = 0;
+    return true;
+}
+
 void WorkFile::Remove()
 {
     if (!m_path.isEmpty()) ::unlink(QFile::encodeName(m_path).constData());
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
     m_path.clear();
+}
+
+bool ReplaceFileWith(const QString& path, const QByteArray& bytes, int* error)
+{
+    WorkFile work;
+    const bool written = work.Create(path) &&
+                         WriteAll(work.Descriptor(), bytes.constData(), bytes.size()) == 0 &&
+                         work.ReplaceTarget(false);
+    if (error) *error = written ? 0 : work.Error() ? work.Error() : errno;
+    return written;
 }
 
 bool IsWorkFileName(const QString& fileName, qint64* pid)

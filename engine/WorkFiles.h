@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <cstdio>
 
 class WorkFile {
 public:
@@ -22,6 +23,10 @@ public:
     // Creates a new, empty work file beside `target` (in its folder, with its extension) and
     // locks it. False when the folder takes no new file (Error() holds the system's reason).
     bool Create(const QString& target);
+    // A stdio stream ("w+b") over a descriptor of its own to the work file, for writers that
+    // write through stdio; the caller closes it before ReplaceTarget. Null (errno set) when
+    // none can be had.
+    std::FILE* OpenStream();
     // Fills the work file with the bytes of `source`. False on a read or write failure.
     bool CopyFrom(const QString& source);
     // Writes the work file to disk, gives it the target's permissions (and owner where the
@@ -29,6 +34,11 @@ public:
     // and writes the folder to disk. False (the work file stays, the target is as it was) when
     // the data cannot be written or the rename fails.
     bool ReplaceTarget(bool keepTargetMode = true);
+    // For a file that must not replace anything (a wave decoded beside its source): writes the
+    // work file to disk and renames it to the target only when nothing exists under that name,
+    // not even a dangling symbolic link. False (Error() EEXIST when the name is taken; the work
+    // file stays) otherwise.
+    bool MoveToNewTarget();
     // Deletes the work file now.
     void Remove();
 
@@ -43,6 +53,11 @@ private:
     int m_fd = -1;
     int m_error = 0;
 };
+
+// Writes a whole small file (a session, a list) as a new file beside `path` that replaces it
+// only when written and on the disk; a symbolic link under the name is replaced, never
+// followed. False (the old file as it was, *error the errno) on failure.
+bool ReplaceFileWith(const QString& path, const QByteArray& bytes, int* error = nullptr);
 
 // The work-file form: true for ".<name>.wavor-work-<pid>-<serial>[.<ext>]"; pid receives the
 // process id it names.

@@ -127,8 +127,10 @@ void CTuneDb::AddFolderEntries(const QString& folder, bool recurse, bool testDup
     const QString real = QFileInfo(folder).canonicalFilePath();
     if (real.isEmpty() || std::find(visited.begin(), visited.end(), real) != visited.end()) return;
     visited.push_back(real);
+    // Folders and regular files only: a named pipe or a device among the files would block or
+    // never end the tag reading.
     const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     if (entries.isEmpty()) return;
     if (m_pProgress) m_pProgress->SetFolder(JoinPath(folder, QStringLiteral("*.*")));
     TUNERECORD r;
@@ -136,7 +138,7 @@ void CTuneDb::AddFolderEntries(const QString& folder, bool recurse, bool testDup
         if (g_bAbort) return;
         if (entry.isDir()) {
             if (recurse) AddFolderEntries(JoinPath(folder, entry.fileName()), true, testDuplicates, visited);
-        } else {
+        } else if (entry.isFile()) {  // a link to a device is no file either
             r.Clear();
             r.Path = folder;
             r.FileName = entry.fileName();

@@ -48,13 +48,13 @@ bool ConversionFailed(DropConversion kind, int result)
     return kind == DropConversion::Wma ? result != 0 : result < 0;
 }
 
-// The wave beside the dropped file; a different free name when that wave exists already, so
-// that a conversion never overwrites a recording.
+// The wave beside the dropped file; a different free name when anything exists under that
+// name already (a recording, even a dangling link), so that a conversion never overwrites a
+// file nor writes where a link points.
 QString WaveNameFor(const QString& path)
 {
     const QFileInfo info(path);
-    const QString wave = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".wav");
-    return QFileInfo::exists(wave) ? MakeUniqueFileName(wave, 1) : wave;
+    return FreeFileName(info.path() + u'/' + info.completeBaseName() + QStringLiteral(".wav"));
 }
 
 }  // namespace

@@ -54,8 +54,10 @@ struct MainFrameHooks {
     // is open (the frame then opens the file itself).
     std::function<bool(const QString& path, QPoint framePoint)> dropOnBurner;
     // Converts a dropped file to a wave file; MP3 and AIFF fail with a negative result, WMA
-    // with any nonzero result. Empty: no converter, which counts as a failure.
-    std::function<int(DropConversion kind, const QString& source, const QString& wave)> convert;
+    // with any nonzero result. Empty: no converter, which counts as a failure. `wave` comes in
+    // as the name asked for and receives the name the wave got (another free name, or the temp
+    // folder when the source's folder takes no new file).
+    std::function<int(DropConversion kind, const QString& source, QString& wave)> convert;
     // A live filter run ends: the open record window stops its recording (true); false when
     // no record window is open.
     std::function<bool()> stopLiveRecording;

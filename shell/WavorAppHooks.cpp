@@ -68,10 +68,9 @@ ActiveViewStatus WaveStatus(const CWavorView& view)
 // Decodes an MP3, AIFF or WMA file into the wave file the frame chose beside it: 0 when done,
 // nonzero on failure (negative for MP3 and AIFF, 1 or 5 for WMA; a stopped WMA conversion
 // counts as failed, since its wave is not the whole file).
-int ConvertToChosenWave(DropConversion kind, const QString& source, const QString& wave)
+int ConvertToChosenWave(DropConversion kind, const QString& source, QString& written)
 {
     CWaveBuffer buffer(4096, 4096);
-    QString written = wave;
     int result = 0;
     switch (kind) {
         case DropConversion::Mp3:
@@ -86,10 +85,7 @@ int ConvertToChosenWave(DropConversion kind, const QString& source, const QStrin
     }
     buffer.Close();
     if (result != 0) return kind == DropConversion::Wma ? std::max(result, 1) : -1;
-    // The converter numbers a name that exists meanwhile; the frame opens the name it chose.
-    if (written != wave && !QFile::rename(written, wave))
-        return kind == DropConversion::Wma ? 1 : -1;
-    return 0;
+    return 0;  // the frame opens the name the converter wrote
 }
 
 }  // namespace

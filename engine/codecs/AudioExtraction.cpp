@@ -6,7 +6,8 @@
 #include "engine/RunGlobals.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
-#include "engine/TempNames.h"
+#include "engine/WaveTargetFile.h"
+#include "engine/WorkFiles.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
 #include "platform/messages/MessageBox.h"
@@ -21,35 +22,16 @@ namespace {
 
 constexpr qint64 kPumpIntervalMs = 250;
 
-// The output name: an existing file is replaced only when asked, else a free numbered name.
-bool ChooseOutputName(QString& name, bool overwrite)
+// An existing output is replaced only when asked and writable, else the sound goes to a free
+// numbered name; a folder that takes no new file sends it to the temp folder.
+bool OpenOutput(WaveTargetFile& file, CWaveBuffer& target, QString& name, WAVEFORMATEX format,
+                bool overwrite)
 {
-    const QFileInfo info(name);
-    if (!info.exists()) return true;
-    if (overwrite && info.isWritable() && QFile::remove(name)) return true;
-    const QString unique = MakeUniqueFileName(name, 1);
-    if (unique.isEmpty()) return false;
-    name = unique;
-    return true;
-}
-
-// Opens the output, in the temp folder when its own folder refuses it.
-bool OpenOutput(CWaveBuffer& target, QString& name, WAVEFORMATEX format)
-{
-    int result = target.OpenForWrite(name, format, kWriteCreate | kWriteUnbuffered);
-    if (result == kWaveErrCannotWrite) {
-        target.Close();
-        QString moved = QFileInfo(name).fileName();
-        MoveIntoTempFolder(moved);
-        if (!ChooseOutputName(moved, false)) return false;
-        name = moved;
-        result = target.OpenForWrite(name, format, kWriteCreate | kWriteUnbuffered);
-    }
-    if (result != kWaveOk) {
-        target.Close();
-        return false;
-    }
-    return true;
+    const bool replace = overwrite && QFileInfo::exists(name) && IsWritableFile(name);
+    const auto existing = replace ? WaveTargetFile::Existing::Replace : WaveTargetFile::Existing::KeepIt;
+    if (file.Open(target, name, format, existing, true, kWriteUnbuffered) == kWaveOk) return true;
+    target.Close();
+    return false;
 }
 
 }  // namespace
@@ -71,8 +53,8 @@ int CAudioExtraction::ExtractToWave(const QString& mediaPath, QString& outputNam
             Msg::Ok);
         return kFailed;
     }
-    if (!ChooseOutputName(outputName, overwrite) ||
-        !OpenOutput(target, outputName, reader.Format())) {
+    WaveTargetFile output;
+    if (!OpenOutput(output, target, outputName, reader.Format(), overwrite)) {
         ShowMessage(QStringLiteral("Couldn't open the output file.\r\n"), Msg::Ok);
         return kFailed;
     }
@@ -97,12 +79,9 @@ int CAudioExtraction::ExtractToWave(const QString& mediaPath, QString& outputNam
             PumpMessages();
         }
     }
-    if (target.CloseChunks(riff::kDirty) != kWaveOk) failed = true;
-    target.Close();
-    if (failed) {
+    if (!output.Finish(target, !failed)) {
         std::fprintf(stdout, "Extraction from %s failed: %s\n", qPrintable(mediaPath),
                      qPrintable(reader.ErrorText()));
-        QFile::remove(outputName);
         return kFailed;
     }
     return 0;

@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -114,6 +115,7 @@ bool FfmpegFileEncoder::Fail(const QString& what, int code)
     if (code < 0) av_strerror(code, text, sizeof text);
     m_error = code < 0 ? QStringLiteral("%1: %2").arg(what, QString::fromUtf8(text)) : what;
     m_impl.reset();
+    m_work.Remove();
     return false;
 }
 
@@ -121,6 +123,7 @@ bool FfmpegFileEncoder::Open(const QString& path, const EncodeTarget& target, in
                              int inputChannels)
 {
     m_impl.reset();
+    m_work.Remove();
     m_error.clear();
     if (inputChannels < 1 || inputChannels > 2 || inputRate <= 0 || target.channels < 1 ||
         target.channels > 2 || target.sampleRate <= 0)
@@ -162,7 +165,12 @@ bool FfmpegFileEncoder::Open(const QString& path, const EncodeTarget& target, in
         return Fail(QStringLiteral("Resampler"), r);
     d.fifo = av_audio_fifo_alloc(c->sample_fmt, target.channels, d.frameSize * 4);
     if (!d.fifo) return Fail(QStringLiteral("Out of memory"), 0);
-    if ((r = avio_open(&d.output->pb, name.constData(), AVIO_FLAG_WRITE)) < 0)
+    if (!m_work.Create(path))
+        return Fail(QStringLiteral("Cannot create the file: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(m_work.Error()))), 0);
+    // The work file's path is absolute, so FFmpeg takes it for a file, never a protocol.
+    if ((r = avio_open(&d.output->pb, QFile::encodeName(m_work.Path()).constData(),
+                       AVIO_FLAG_WRITE)) < 0)
         return Fail(QStringLiteral("Cannot create the file"), r);
     if ((r = avformat_write_header(d.output, nullptr)) < 0)
         return Fail(QStringLiteral("Cannot write the file header"), r);
@@ -220,5 +228,8 @@ bool FfmpegFileEncoder::Finish()
     const int closed = avio_closep(&d.output->pb);
     if (r < 0 || closed < 0) return Fail(QStringLiteral("Writing the file failed"), r < 0 ? r : closed);
     m_impl.reset();
+    if (!m_work.ReplaceTarget())
+        return Fail(QStringLiteral("Writing the file failed: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(m_work.Error()))), 0);
     return true;
 }

@@ -4,6 +4,8 @@
 // they are converted to the target's rate, channels and sample format. FFmpeg types stay in
 // the .cpp. One object per thread.
 #pragma once
+#include "engine/WorkFiles.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -20,21 +22,24 @@ struct EncodeTarget {
 class FfmpegFileEncoder {
 public:
     FfmpegFileEncoder();
-    ~FfmpegFileEncoder();  // an unfinished file is finished as far as it was written
+    ~FfmpegFileEncoder();  // an unfinished file is removed (the target stays as it was)
     FfmpegFileEncoder(const FfmpegFileEncoder&) = delete;
     FfmpegFileEncoder& operator=(const FfmpegFileEncoder&) = delete;
 
-    // Creates the file anew. False (with ErrorText) when the encoder or muxer is missing, the
+    // Starts the file as a work file beside `path` (WorkFiles.h), which replaces it at Finish.
+    // False (with ErrorText) when the encoder or muxer is missing, the
     // target is refused or the file cannot be created.
     bool Open(const QString& path, const EncodeTarget& target, int inputRate, int inputChannels);
     // frames x input channels samples. False on an encoder or write error.
     bool Write(const int32_t* samples, int frames);
-    // Encodes what is held, writes the trailer and closes the file. False on an error.
+    // Encodes what is held, writes the trailer, closes the file and puts it in place of
+    // `path`. False on an error (`path` as it was).
     bool Finish();
     QString ErrorText() const { return m_error; }
 
 private:
     struct Impl;
+    WorkFile m_work;  // the file being written; outlives m_impl, which closes it
     std::unique_ptr<Impl> m_impl;
     QString m_error;
     bool Fail(const QString& what, int code);

@@ -1,6 +1,8 @@
 // engine/codecs/Mp3Reader.cpp — MPEG audio files as PCM streams.
 #include "Mp3Reader.h"
 
+#include "platform/riff/RegularFile.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -81,9 +83,10 @@ void ReadHeaderFrame(const uint8_t* frame, int bytes, int64_t fileSize, Mp3First
     }
 }
 
+// A regular file only: a named pipe called "x.mp3" would block the open, a device never end.
 std::FILE* OpenFile(const QString& path)
 {
-    return std::fopen(QFile::encodeName(path).constData(), "rb");
+    return riff::OpenRegularStream(path);
 }
 
 }  // namespace

@@ -33,6 +33,20 @@ void CMp3StreamIO::Abandon()
     m_streamOpen = false;
     if (m_file) std::fclose(m_file);
     m_file = nullptr;
+    m_work.Remove();
+}
+
+// The encoded bytes go to a work file beside the output, which replaces the output only when
+// the whole stream is written: a full disk, an error or a killed program leave an earlier file
+// of that name as it was.
+bool CMp3StreamIO::OpenWorkFile(const QString& outputPath)
+{
+    m_file = m_work.Create(outputPath) ? m_work.OpenStream() : nullptr;
+    if (m_file) return true;
+    const int error = m_work.Error() ? m_work.Error() : errno;
+    m_work.Remove();
+    CWaveUtils().ReportWriteFailure(m_shownName, error);
+    return false;
 }
 
 bool CMp3StreamIO::LoadEncoder()
@@ -102,12 +116,7 @@ bool CMp3StreamIO::OpenStream(const WAVEFORMATEX& source, const QString& outputP
     m_shownName = shownName.isEmpty() ? outputPath : shownName;
     m_failure = Failure::kNone;
     m_failureCode = 0;
-    errno = 0;
-    m_file = std::fopen(QFile::encodeName(outputPath).constData(), "wb+");
-    if (!m_file) {
-        CWaveUtils().ReportWriteFailure(m_shownName, errno);
-        return false;
-    }
+    if (!OpenWorkFile(outputPath)) return false;
     m_sourceChannels = source.nChannels;
     m_config = MakeConfig(m_encoderType, int(source.nSamplesPerSec), source.nChannels, m_bitRate,
                           m_mono, m_vbr, m_vbrQuality);
@@ -195,8 +204,10 @@ bool CMp3StreamIO::CloseStream()
     m_output.clear();
     errno = 0;
     if (ok && m_api && m_api->beWriteVBRHeader &&
-        m_api->beWriteVBRHeader(QFile::encodeName(m_outputPath).constData()) != kBeOk)
+        m_api->beWriteVBRHeader(QFile::encodeName(m_work.Path()).constData()) != kBeOk)
         ok = Failed(Failure::kWrite, errno);
+    if (ok && !m_work.ReplaceTarget()) ok = Failed(Failure::kWrite, m_work.Error());
+    m_work.Remove();  // what a failure left
     if (!ok) TellFailure();
     return ok;
 }

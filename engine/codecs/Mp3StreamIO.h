@@ -5,6 +5,7 @@
 #pragma once
 #include "EncoderLibrary.h"
 #include "engine/WaveFormat.h"
+#include "engine/WorkFiles.h"
 
 #include <QString>
 
@@ -23,7 +24,7 @@ public:
     bool LoadEncoder();
     // Overrides the settings LoadEncoder read. Always true.
     bool SetOptions(int bitRate, bool mono, bool vbr, int vbrQuality);
-    // Creates the output file anew and starts the encoder for a 16-bit PCM source of this
+    // Creates a work file beside the output (which it replaces at CloseStream) and starts the encoder for a 16-bit PCM source of this
     // format (1 or 2 channels). False after telling the user (message 32815 for the file,
     // named shownName or, when that is empty, outputPath; "Error opening encoding stream
     // (%lu)" for the encoder).
@@ -34,9 +35,12 @@ public:
     // the stream closes).
     bool WriteSamples(const int16_t* samples, int byteCount);
     // Encodes what is held, flushes the encoder, closes the file and writes the VBR header
-    // when the encoder offers one. False when an encode or a write of the stream failed, after
-    // telling the user once (a write failure as message 32815 with the system's cause).
+    // when the encoder offers one, then puts the file in place of the output. False when an
+    // encode or a write of the stream failed, after telling the user once (a write failure as
+    // message 32815 with the system's cause); the output is then as it was before.
     bool CloseStream();
+    // Ends the stream without touching the output (a source that failed part way).
+    void Discard() { Abandon(); }
 
     // The configuration block these settings give for a source of that rate and channels
     // (the lame layout for encoder type 1, the plain MP3 layout otherwise).
@@ -52,6 +56,7 @@ private:
     bool Failed(Failure failure, int code);  // keeps the first failure; false
     void TellFailure() const;
     void Abandon();
+    bool OpenWorkFile(const QString& outputPath);
 
     const BladeEncoderApi* m_api = nullptr;
     int m_encoderType = 0;
@@ -70,7 +75,8 @@ private:
     QString m_shownName;           // the file as messages name it
     Failure m_failure = Failure::kNone;
     int m_failureCode = 0;         // the encoder's error or the system's errno
-    std::FILE* m_file = nullptr;
+    WorkFile m_work;               // the output being written
+    std::FILE* m_file = nullptr;   // over the work file's descriptor
     std::vector<int16_t> m_input;  // held samples (less than one chunk between calls)
     std::vector<uint8_t> m_output;
 };

@@ -4,6 +4,7 @@
 #include "RateConversion.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
+#include "engine/WorkFiles.h"
 
 #include "platform/messages/MessageBox.h"
 
@@ -99,14 +100,12 @@ int ExportWaveText(CWaveBuffer& buffer, const QString& destination)
         buffer.Close();
         return 1;
     }
-    std::unique_ptr<FILE, FileCloser> out(std::fopen(QFile::encodeName(destination).constData(), "w"));
+    // Written into a work file that replaces the destination only when complete.
+    WorkFile work;
+    std::unique_ptr<FILE, FileCloser> out(work.Create(destination) ? work.OpenStream() : nullptr);
     bool ok = out != nullptr;
     if (ok) ok = WriteLines(buffer, out.get());
     buffer.Close();
     if (out && std::fclose(out.release()) != 0) ok = false;
-    if (!ok) {
-        QFile::remove(destination);
-        return -1;
-    }
-    return 0;
+    return ok && work.ReplaceTarget() ? 0 : -1;
 }

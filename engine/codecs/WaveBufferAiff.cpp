@@ -7,10 +7,12 @@
 #include "RateConversion.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
-#include "engine/TempNames.h"
+#include "engine/WaveTargetFile.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveUtils.h"
+#include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/riff/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,10 +28,9 @@ constexpr int kAiffMsgSameAsSource = 1410;
 // An open stdio file closed when it goes out of scope.
 struct StdFile {
     std::FILE* file = nullptr;
-    StdFile(const QString& path, const char* mode)
-        : file(std::fopen(QFile::encodeName(path).constData(), mode))
-    {
-    }
+    // A file read from outside: a regular file only (a pipe would block, a device not end).
+    explicit StdFile(const QString& path) : file(riff::OpenRegularStream(path)) {}
+    explicit StdFile(std::FILE* stream) : file(stream) {}
     ~StdFile()
     {
         if (file) std::fclose(file);
@@ -60,12 +61,7 @@ bool OpenAiff(SOUNDSTREAM& stream, StdFile& file, const QString& path)
 int CWaveBuffer::ConvertAiffToWave(const QString& source, QString& destination, int progressBase)
 {
     if (CFormatConversion::SameFile(source, destination)) return -1;
-    if (QFileInfo::exists(destination)) {
-        const QString unique = MakeUniqueFileName(destination, 1);
-        if (unique.isEmpty()) return -1;
-        destination = unique;
-    }
-    StdFile in(source, "rb");
+    StdFile in(source);
     SOUNDSTREAM stream;
     if (!OpenAiff(stream, in, source)) return -1;
     WAVEFORMATEX format;
@@ -76,12 +72,10 @@ int CWaveBuffer::ConvertAiffToWave(const QString& source, QString& destination, 
     format.nBlockAlign = uint16_t(stream.channels * stream.size);
     format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
     format.cbSize = 0;
-    int result = OpenForWrite(destination, format, kWriteCreate | kWriteUnbuffered);
-    if (result == kWaveErrCannotWrite) {
-        MoveIntoTempFolder(destination);
-        result = OpenForWrite(destination, format, kWriteCreate | kWriteUnbuffered);
-    }
-    if (result != kWaveOk) return -1;
+    WaveTargetFile target;
+    if (target.Open(*this, destination, format, WaveTargetFile::Existing::KeepIt, true,
+                    kWriteUnbuffered) != kWaveOk)
+        return -1;
     const uint32_t total = std::max<uint32_t>(stream.remaining, 1);
     // Whole frames per read, so that every block converts complete frames.
     const int perRead = std::max(m_blockLength - m_blockLength % stream.channels, stream.channels);
@@ -99,9 +93,7 @@ int CWaveBuffer::ConvertAiffToWave(const QString& source, QString& destination, 
         ShellSetProgressDlgPos(int64_t(progressBase) * 100 + int64_t(done * 100 / total));
     }
     AiffEndRead(stream);
-    const bool closed = CloseChunks(riff::kDirty) == kWaveOk;
-    Close();
-    return (failed || !closed) ? -1 : 0;
+    return target.Finish(*this, !failed) ? 0 : -1;
 }
 
 int CWaveBuffer::ConvertToAiff(const QString& destination, int /*unused*/, const QString& shownName)
@@ -118,10 +110,12 @@ int CWaveBuffer::ConvertToAiff(const QString& destination, int /*unused*/, const
         return -1;
     }
     const int bytesPerSample = GetBytesPerSample();
+    // Written into a work file that replaces the destination only when complete.
+    WorkFile work;
     errno = 0;
-    StdFile out(destination, "w+b");
+    StdFile out(work.Create(destination) ? work.OpenStream() : nullptr);
     if (!out.file || bytesPerSample < 1) {
-        const int error = errno;
+        const int error = work.Error() ? work.Error() : errno;
         Close();
         CWaveUtils().ReportWriteFailure(named, error);
         return -1;
@@ -160,6 +154,10 @@ int CWaveBuffer::ConvertToAiff(const QString& destination, int /*unused*/, const
     Close();
     errno = 0;
     if (!step(out.Close())) ok = false;
+    if (ok && !work.ReplaceTarget()) {
+        ok = false;
+        error = work.Error();
+    }
     if (!ok) {
         CWaveUtils().ReportWriteFailure(named, error);
         return -1;
@@ -170,7 +168,7 @@ int CWaveBuffer::ConvertToAiff(const QString& destination, int /*unused*/, const
 int CWaveBuffer::GetAiffInfo(const QString& path, uint32_t& bytes, int& channels, int& rate,
                              int* bits, double* seconds)
 {
-    StdFile in(path, "rb");
+    StdFile in(path);
     SOUNDSTREAM stream;
     if (!OpenAiff(stream, in, path)) return -1;
     bytes = uint32_t(std::min<qint64>(QFileInfo(path).size(), UINT32_MAX));

@@ -7,7 +7,7 @@
 #include "RateConversion.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
-#include "engine/TempNames.h"
+#include "engine/WaveTargetFile.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveIO.h"
@@ -39,7 +39,7 @@ constexpr TagCodec kTagCodecs[] = {
 };
 // clang-format on
 
-int ConvertOpenWave(CWaveBuffer& out, CCompressedWaveSource& in);
+int ConvertOpenWave(CWaveBuffer& out, CCompressedWaveSource& in, WaveTargetFile& target);
 
 }  // namespace
 
@@ -75,28 +75,21 @@ int CWaveBuffer::ConvertCompressedToWave(const QString& source, QString& destina
 {
     g_bAbort = 0;
     if (CFormatConversion::SameFile(source, destination)) return -1;
-    if (QFileInfo::exists(destination)) {
-        const QString unique = MakeUniqueFileName(destination, 1);
-        if (unique.isEmpty()) return -1;
-        destination = unique;
-    }
     int opened = kWaveOk;
     const auto in = CCompressedWaveSource::Open(source, opened);
     if (!in) return opened;
     WAVEFORMATEX pcm = in->Format();
-    int result = OpenForWrite(destination, pcm, kWriteCreate | kWriteUnbuffered);
-    if (result == kWaveErrCannotWrite) {
-        MoveIntoTempFolder(destination);
-        result = OpenForWrite(destination, pcm, kWriteCreate | kWriteUnbuffered);
-    }
-    if (result != kWaveOk) return -1;
-    return ConvertOpenWave(*this, *in);
+    WaveTargetFile target;
+    if (target.Open(*this, destination, pcm, WaveTargetFile::Existing::KeepIt, true,
+                    kWriteUnbuffered) != kWaveOk)
+        return -1;
+    return ConvertOpenWave(*this, *in, target);
 }
 
 namespace {
 
 // Decodes the source into the open destination and finishes the wave.
-int ConvertOpenWave(CWaveBuffer& out, CCompressedWaveSource& in)
+int ConvertOpenWave(CWaveBuffer& out, CCompressedWaveSource& in, WaveTargetFile& target)
 {
     std::vector<uint8_t> pcm(16384);
     bool ok = true;
@@ -109,9 +102,7 @@ int ConvertOpenWave(CWaveBuffer& out, CCompressedWaveSource& in)
         PumpMessages();
     }
     const bool stopped = g_bAbort != 0;
-    if (out.CloseChunks(riff::kDirty) != kWaveOk) ok = false;
-    out.Close();
-    if (!ok) return -1;
+    if (!target.Finish(out, ok)) return -1;
     return stopped ? kConvertStopped : 0;
 }
 

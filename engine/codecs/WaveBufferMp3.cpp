@@ -8,8 +8,9 @@
 #include "Mp3Source.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
-#include "engine/TempNames.h"
+#include "engine/WaveTargetFile.h"
 #include "engine/WaveErrors.h"
+#include "platform/riff/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +50,7 @@ bool CWaveBuffer::SkipId3v2Tag(std::FILE* file)
 int CWaveBuffer::GetMp3Info(const QString& path, int64_t* fileSize, int* channels, int* bitrate,
                             int* bitsPerSample, double* seconds)
 {
-    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    std::FILE* file = riff::OpenRegularStream(path);
     if (!file) return -1;
     fseeko(file, 0, SEEK_END);
     const int64_t size = std::max<int64_t>(ftello(file), 0);
@@ -78,20 +79,13 @@ int CWaveBuffer::GetMp3Info(const QString& path, int64_t* fileSize, int* channel
 
 int CWaveBuffer::ConvertMp3ToWave(const QString& source, QString& destination, int progressBase)
 {
-    if (QFileInfo::exists(destination)) {
-        const QString unique = MakeUniqueFileName(destination, 1);
-        if (unique.isEmpty()) return -1;
-        destination = unique;
-    }
     Mp3Reader reader;
     if (reader.Open(source) != Mp3Reader::kOpened) return -1;
     WAVEFORMATEX format = CMp3Source::PcmFormat(reader.Info());
-    int result = OpenForWrite(destination, format, kWriteCreate | kWriteUnbuffered);
-    if (result == kWaveErrCannotWrite) {
-        MoveIntoTempFolder(destination);
-        result = OpenForWrite(destination, format, kWriteCreate | kWriteUnbuffered);
-    }
-    if (result != kWaveOk) return -1;
+    WaveTargetFile target;
+    if (target.Open(*this, destination, format, WaveTargetFile::Existing::KeepIt, true,
+                    kWriteUnbuffered) != kWaveOk)
+        return -1;
     std::vector<uint8_t> pcm(16384);
     const int64_t fileSize = std::max<int64_t>(reader.FileSize(), 1);
     bool failed = false;
@@ -106,9 +100,7 @@ int CWaveBuffer::ConvertMp3ToWave(const QString& source, QString& destination, i
         ShellSetProgressDlgPos(int64_t(progressBase) * 100 + reader.FileBytesConsumed() * 100 / fileSize);
         PumpMessages();
     }
-    const bool closed = CloseChunks(riff::kDirty) == kWaveOk;
-    Close();
-    return (g_bAbort || failed || !closed) ? -1 : 0;
+    return target.Finish(*this, !g_bAbort && !failed) ? 0 : -1;
 }
 
 int GetMp3FileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,

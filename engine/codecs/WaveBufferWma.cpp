@@ -12,7 +12,7 @@
 #include "WmaSource.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
-#include "engine/TempNames.h"
+#include "engine/WaveTargetFile.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
@@ -78,18 +78,11 @@ int CWaveBuffer::ConvertWmaToWave(const QString& source, QString& destination, i
     WmaReader reader;
     const int opened = CWmaSource::OpenReader(reader, source, false);
     if (opened != 0) return opened;
-    if (QFileInfo::exists(destination)) {
-        const QString unique = MakeUniqueFileName(destination, 1);
-        if (unique.isEmpty()) return 1;
-        destination = unique;
-    }
     WAVEFORMATEX format = reader.Format();
-    int result = OpenForWrite(destination, format, kWriteCreate | kWriteUnbuffered);
-    if (result == kWaveErrCannotWrite) {
-        MoveIntoTempFolder(destination);
-        result = OpenForWrite(destination, format, kWriteCreate | kWriteUnbuffered);
-    }
-    if (result != kWaveOk) return 1;
+    WaveTargetFile target;
+    if (target.Open(*this, destination, format, WaveTargetFile::Existing::KeepIt, true,
+                    kWriteUnbuffered) != kWaveOk)
+        return 1;
     const int64_t duration = std::max<int64_t>(reader.Duration(), 1);
     std::vector<uint8_t> pcm;
     int64_t time = 0;
@@ -102,9 +95,7 @@ int CWaveBuffer::ConvertWmaToWave(const QString& source, QString& destination, i
         PumpMessages();
     }
     const bool stopped = g_bAbort != 0;
-    if (CloseChunks(riff::kDirty) != kWaveOk) ok = false;
-    Close();
-    if (!ok) return 1;
+    if (!target.Finish(*this, ok)) return 1;
     return stopped ? kConvertStopped : 0;
 }
 

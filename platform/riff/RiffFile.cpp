@@ -1,6 +1,8 @@
 // platform/riff/RiffFile.cpp — RIFF chunks over pread/pwrite at a tracked position.
 #include "RiffFile.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -44,15 +46,17 @@ bool RiffFile::Open(const QString& path, OpenMode mode)
     int flags = O_CLOEXEC | O_NONBLOCK;
     if (mode == OpenMode::Read) flags |= O_RDONLY;
     else if (mode == OpenMode::ReadWrite) flags |= O_RDWR;
-    else flags |= O_RDWR | O_CREAT | O_TRUNC;
+    // A file made anew is never written through a symbolic link (a planted link would send the
+    // data wherever it points).
+    else flags |= O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW;
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty()) return false;
     m_fd = ::open(native.constData(), flags, 0666);
     if (m_fd < 0) return false;
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // no folders, pipes or devices
+    if (!IsRegularDescriptor(m_fd)) {  // no folders, pipes or devices
+        const int error = errno;
         Close();
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        errno = error;
         return false;
     }
     m_pos = 0;

@@ -5,7 +5,8 @@
 // RiffChunk record: its identifier, its size as stored (range-checked, see Descend), the form
 // type of a "RIFF"/"LIST" chunk, and the offset of its data (the byte after the size field).
 //
-//   Open      read, read-write or create (truncates); a missing or unwritable file fails.
+//   Open      read, read-write or create (truncates; never through a symbolic link); a
+//             missing or unwritable file, or anything but a regular file, fails.
 //   Descend   reads the chunk header at the current position, optionally searching forwards
 //             for an identifier (or a "RIFF"/"LIST" form type) inside a parent; leaves the
 //             position at the chunk's data (after the form type for "RIFF"/"LIST").

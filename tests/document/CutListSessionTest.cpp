@@ -4,6 +4,9 @@
 #include "tests/support/MessageRecorder.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -254,6 +257,40 @@ TEST_F(CutListSession, ARecoveryOlderThanTheSavedFileIsNeverOffered)
         }
         EXPECT_EQ(ReadFileBytes(recording), saved);
         EXPECT_TRUE(QFile::exists(Path(folder + "/" + backups.front())));
+        list.Reset(false);
+    }
+}
+
+// A session file beside a recording may come from anywhere (a tar of recordings): a link to a
+// device is refused at once with a message (its size reads 0 and its reading never ends), and
+// a link to a user's document is replaced by the new session, never written through.
+TEST_F(CutListSession, ALinkedSessionFileIsNeitherReadEndlesslyNorWrittenThrough)
+{
+    const QString recording = MakeRecording("song.wav");
+    const QString notes = Path("notes.txt");
+    WriteFileBytes(notes, "my notes");
+    const struct {
+        const char* name;
+        QString target;
+        size_t messages;
+    } cases[] = {
+        {"link to a device", "/dev/zero", 1},
+        {"link to a document", notes, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path("song.ses"));
+        ASSERT_EQ(::symlink(QFile::encodeName(c.target).constData(),
+                            QFile::encodeName(Path("song.ses")).constData()),
+                  0);
+        TestMessages().Clear();
+        CCutList list;
+        ASSERT_EQ(list.Open(recording, CdFormat(), 4000, false), 0);
+        EXPECT_EQ(list.History().size(), 1u);
+        EXPECT_EQ(TestMessages().Texts().size(), c.messages);
+        EXPECT_FALSE(QFileInfo(Path("song.ses")).isSymLink());
+        EXPECT_TRUE(QFileInfo(Path("song.ses")).isFile());
+        EXPECT_EQ(ReadFileBytes(notes), "my notes");
         list.Reset(false);
     }
 }

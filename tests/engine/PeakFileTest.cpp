@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -678,6 +681,59 @@ TEST(PeakFile, DisplayReadRebuildsStaleFilesAndReportsOldOnes)
     EXPECT_EQ(r.result, 0);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts()[0].startsWith("An old peak file format"));
+}
+
+// Files beside a recording may come from anywhere (a tar of recordings): a peak file that is a
+// link or a named pipe is never followed, read or written through. Whole and range builds
+// replace it with a peak file of their own; the link's target stays as it was, and a pipe
+// never blocks the display.
+TEST(PeakFile, ALinkOrPipeUnderThePeakFileNameIsReplacedNotFollowed)
+{
+    using namespace std::chrono_literals;
+    const Wave w = RandomWave(kFormats[1], kBlock * 10, 21);
+    const QString notes = TestFolder() + "/notes.txt";
+    struct Case {
+        const char* name;
+        bool pipe;
+        uint32_t start, end;  // the build's range (0, 0: the display's whole build)
+    };
+    const Case cases[] = {
+        {"link, display", false, 0, 0},
+        {"link, range rebuild", false, 2000, 4000},
+        {"pipe, display", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteWave(w, WavePath());
+        QFile::remove(PeakPath());
+        WriteFileBytes(notes, "my notes");
+        const QByteArray peak = QFile::encodeName(PeakPath());
+        if (c.pipe) {
+            ASSERT_EQ(::mkfifo(peak.constData(), 0600), 0);
+        } else {
+            ASSERT_EQ(::symlink(QFile::encodeName(notes).constData(), peak.constData()), 0);
+        }
+        // The link's target (and the pipe) look newer than the wave.
+        SetTime(WavePath(), std::filesystem::file_time_type::clock::now() - 100s);
+        EXPECT_FALSE(CPeakFile().IsUpToDate(WavePath(), PeakPath()));
+        if (c.end == 0) {
+            CWaveBuffer buffer(4096, 4096);
+            ASSERT_EQ(buffer.OpenForRead(WavePath(), true), 0);
+            EXPECT_EQ(ReadDisplay(buffer, 20, 0, 0).result, 1);
+        } else {
+            EXPECT_EQ(Build(WavePath(), c.start, c.end), 0);
+        }
+        EXPECT_EQ(ReadFileBytes(notes), "my notes");
+        const QFileInfo info(PeakPath());
+        EXPECT_FALSE(info.isSymLink());
+        EXPECT_TRUE(info.isFile());
+        // A range rebuild without a usable peak file builds from the wave's start to its end.
+        const std::vector<int16_t> built = PeakValues(ReadFileBytes(PeakPath()));
+        std::vector<int16_t> expected = ReferencePeaks(w, 0, w.Frames());
+        ASSERT_FALSE(built.empty());
+        if (c.end != 0) expected.resize(std::min(expected.size(), built.size()));
+        EXPECT_EQ(built, expected);
+    }
 }
 
 TEST(PeakFile, DisplayReadInFastEditTakesTheCutListsPeaks)

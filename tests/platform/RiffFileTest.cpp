@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(RiffFile, ReadingNothingCopiesNothing)
 {
@@ -37,4 +38,17 @@ TEST(RiffFile, OnlyRegularFilesOpen)
         EXPECT_FALSE(file.Open(fifo, mode));
         EXPECT_FALSE(file.Open(TestFolder(), mode));
     }
+}
+
+TEST(RiffFile, ANewFileIsNeverWrittenThroughALink)
+{
+    // A link planted under the new file's name would send the data wherever it points.
+    const QString elsewhere = TestFolder() + "/elsewhere.wav";
+    const QString link = TestFolder() + "/planted.wav";
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(link).constData()),
+              0);
+    riff::RiffFile file;
+    EXPECT_FALSE(file.Open(link, riff::OpenMode::Create));
+    EXPECT_FALSE(QFile::exists(elsewhere));
+    EXPECT_EQ(QFile::symLinkTarget(link), elsewhere);
 }

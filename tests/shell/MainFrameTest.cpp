@@ -24,14 +24,17 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -519,6 +522,44 @@ TEST(MainFrame, ConversionNeverOverwritesAnExistingWave)
     env.frame.OnDropFiles({folder + "/song.mp3"}, {});
     EXPECT_FALSE(target.isEmpty());
     EXPECT_NE(target, folder + "/song.wav");
+}
+
+// A link planted under the wave's name (even one pointing nowhere) is a taken name: the
+// conversion gets another, and the frame opens the wave where the converter put it (the
+// temp folder when the dropped file's folder takes no new file).
+TEST(MainFrame, ConversionTakesAFreeNameAndTheFrameOpensWhereTheWaveWent)
+{
+    const QString folder = TestFolder() + "/free-names";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString link = folder + "/linked.wav";
+    ASSERT_EQ(::symlink(QFile::encodeName(folder + "/nowhere.wav").constData(),
+                        QFile::encodeName(link).constData()),
+              0);
+    const QString moved = folder + "/temp/song.wav";
+    // clang-format off
+    const struct { const char* name; const char* dropped; QString asked; QString written; } cases[] = {
+        {"dangling link", "/linked.mp3", folder + "/linked1.wav", folder + "/linked1.wav"},
+        {"moved to the temp folder", "/song.aiff", folder + "/song.wav", moved},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppWithFrame env;
+        QString asked;
+        MainFrameHooks hooks;
+        hooks.convert = [&](DropConversion, const QString&, QString& wave) {
+            asked = wave;
+            wave = c.written;
+            QDir().mkpath(QFileInfo(wave).path());
+            env.Touch(wave);
+            return 0;
+        };
+        env.frame.SetHooks(hooks);
+        env.frame.OnDropFiles({env.Touch(folder + c.dropped)}, {});
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(env.OpenPaths(), QStringList{c.written});
+        EXPECT_EQ(QFile::symLinkTarget(link), folder + "/nowhere.wav");
+    }
 }
 
 TEST(MainFrame, DropOnAnOpenBurnerWindowOpensNothing)

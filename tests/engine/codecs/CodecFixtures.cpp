@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sys/wait.h>
+#include <unistd.h>
 
 QString MakeToneWave(const QString& name, int rate, int channels, double seconds)
 {
@@ -19,6 +21,18 @@ QString MakeToneWave(const QString& name, int rate, int channels, double seconds
     if (channels == 2) args << "sine" << "660";
     args << "gain" << "-6";
     return RunFormatTool("sox", args) ? path : QString();
+}
+
+int RunUnprivileged(const std::function<int()>& work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+        ::_exit(work());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool FfmpegConvert(const QString& source, const QStringList& args, const QString& destination)

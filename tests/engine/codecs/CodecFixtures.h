@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <vector>
 
 // A 16-bit tone file made by sox: 440 Hz left (and 660 Hz right when stereo), -6 dB.
@@ -21,6 +23,10 @@ std::vector<double> Pcm16ToDoubles(const QByteArray& bytes);
 // Signal-to-error ratio in dB of b against a, with b delayed by the lag (0..maxLag samples of
 // one channel, either direction) that fits best; compared over the shorter length.
 double BestSnrDb(const std::vector<double>& a, const std::vector<double>& b, int channels, int maxLag);
+
+// Runs the work in a forked child process that file permissions bind: as root, the child
+// becomes "nobody" first. The child's exit code, or -1 when it did not exit normally.
+int RunUnprivileged(const std::function<int()>& work);
 
 // Sets g_bAbort once the progress has been reported `after` times.
 class StopAfterProgress final : public IShellStatus {

@@ -89,20 +89,6 @@ QString LameMp3(const QString& name, const QStringList& options = {})
     return mp3;
 }
 
-// Runs the work in a child process that file permissions bind: as root, the child becomes
-// "nobody" first. The child's exit code, or -1 when it did not exit normally.
-int RunUnprivileged(const std::function<int()>& work)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
-        _exit(work());
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 struct TagCase {
     const char* name;
     Id3TagTexts written;

@@ -7,18 +7,26 @@
 #include "engine/codecs/CompressedWave.h"
 #include "engine/codecs/Mp3EncoderProgram.h"
 #include "engine/codecs/Mp3StreamIO.h"
+#include "engine/WorkFiles.h"
 #include "platform/profile/Profile.h"
 #include "tests/engine/codecs/CodecFixtures.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FormatFixtures.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -136,6 +144,56 @@ TEST(Mp3Encoder, ConstantBitRateFilesTellPlayersTheirDelayAndPadding)
         ASSERT_TRUE(mpg123.waitForFinished(-1));
         ASSERT_EQ(mpg123.exitCode(), 0);
         EXPECT_EQ(QFileInfo(raw).size(), 44100 * 2 * (mono ? 1 : 2));
+    }
+}
+
+// An encode that cannot finish, for a full disk or a killed program, leaves an earlier file of
+// the output's name as it was, and no partial file beside it once leftovers are cleared.
+TEST(Mp3Encoder, AnUnfinishedEncodeLeavesTheEarlierOutput)
+{
+    const QString source = MakeToneWave("keep-src.wav", 44100, 2, 3.0);
+    ASSERT_FALSE(source.isEmpty());
+    const QString folder = FormatTestPath("keep");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString out = folder + "/keep.mp3";
+    ASSERT_EQ(EncodeWithLibrary(source, out, 1, 128, false, false), 0);
+    const QByteArray before = ReadFileBytes(out);
+    const auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList listed = entries();
+    WriteProfileInt(kSection, "MP3EncoderType", 1);
+    const std::vector<std::function<void()>> failures = {
+        // A full disk: writes past half the earlier output's size fail.
+        [&] {
+            const FileSizeLimit limit(rlim_t(before.size() / 2));
+            TestMessages().Clear();
+            EXPECT_EQ(EncodeWithLibrary(source, out, 1, 320, false, false), -1);
+            EXPECT_EQ(TestMessages().Texts().size(), 1u);
+        },
+        // Killed half way through the stream.
+        [&] {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                CMp3StreamIO stream;
+                const WAVEFORMATEX pcm;  // 16-bit stereo at 44100 Hz
+                const std::vector<int16_t> samples(44100 * 2, 1000);
+                if (stream.LoadEncoder() && stream.SetOptions(320, false, false, 5) &&
+                    stream.OpenStream(pcm, out) &&
+                    stream.WriteSamples(samples.data(), int(samples.size() * 2)))
+                    ::raise(SIGKILL);
+                ::_exit(1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFSIGNALED(status));
+            RemoveLeftoverWorkFiles();  // what the next start does
+        },
+    };
+    for (const auto& fail : failures) {
+        fail();
+        EXPECT_EQ(ReadFileBytes(out), before);
+        EXPECT_EQ(entries(), listed);
     }
 }
 

@@ -1,0 +1,39 @@
+// platform/riff/RegularFile.h — opening a file from outside for reading: only a regular file is
+// taken. A named pipe would block the open until some writer came, and a device (a link to
+// /dev/zero) never ends, so the file is opened without blocking, looked at through its
+// descriptor (no window between the look and the open) and refused when it is anything else.
+// A reader also names the largest file its format can sanely hold; a larger one is refused
+// before anything is read.
+#pragma once
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+
+class QFile;
+
+namespace riff {
+
+// Why OpenRegularFile refused a file (Opened when it did not).
+enum class OpenRefusal { Opened, Missing, NotRegular, TooLarge };
+
+// A read-only, blocking descriptor of the regular file at path, -1 when it cannot be opened,
+// is not a regular file (errno EINVAL, EISDIR for a folder) or holds more than maxBytes bytes
+// (errno EFBIG; maxBytes <= 0: no cap). refusal, when given, receives the reason.
+int OpenRegularFile(const QString& path, int64_t maxBytes = 0, OpenRefusal* refusal = nullptr);
+
+// The same, opened into `file` (which then owns the descriptor).
+bool OpenRegularFile(QFile& file, const QString& path, int64_t maxBytes = 0,
+                     OpenRefusal* refusal = nullptr);
+
+// The same as a stdio stream ("rb"); null when refused.
+std::FILE* OpenRegularStream(const QString& path, int64_t maxBytes = 0,
+                             OpenRefusal* refusal = nullptr);
+
+// Whether an open descriptor is a regular file; errno EISDIR or EINVAL when not.
+bool IsRegularDescriptor(int fd);
+
+// A message naming the file and why it was refused ("... is not a regular file ...").
+QString RefusalText(const QString& path, OpenRefusal refusal, int64_t maxBytes);
+
+}  // namespace riff

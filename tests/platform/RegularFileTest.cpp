@@ -1,0 +1,58 @@
+// Tests of the one way a file from outside is opened for reading: regular files of a sane size.
+#include "platform/riff/RegularFile.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// A named pipe or a link to a device handed to a reader is refused at once (the pipe would
+// block the opening until a writer came, the device never end); so is a file larger than the
+// format's sane size, before anything is read.
+TEST(RegularFile, OnlyRegularFilesOfASaneSizeOpen)
+{
+    const QString folder = TestFolder() + "/regular";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString plain = folder + "/plain.ses";
+    WriteFileBytes(plain, QByteArray(100, 'x'));
+    const QString fifo = folder + "/pipe.mp3";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = folder + "/zero.ses";
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(zero).constData()), 0);
+    using riff::OpenRefusal;
+    struct Case {
+        const char* name;
+        QString path;
+        int64_t maxBytes;
+        OpenRefusal refusal;
+    };
+    const Case cases[] = {
+        {"regular file", plain, 0, OpenRefusal::Opened},
+        {"as large as allowed", plain, 100, OpenRefusal::Opened},
+        {"larger than allowed", plain, 99, OpenRefusal::TooLarge},
+        {"named pipe", fifo, 0, OpenRefusal::NotRegular},
+        {"link to a device", zero, 1000, OpenRefusal::NotRegular},
+        {"folder", folder, 0, OpenRefusal::NotRegular},
+        {"missing", folder + "/none.ses", 0, OpenRefusal::Missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool opens = c.refusal == OpenRefusal::Opened;
+        OpenRefusal refusal = OpenRefusal::Missing;
+        QFile file;
+        EXPECT_EQ(riff::OpenRegularFile(file, c.path, c.maxBytes, &refusal), opens);
+        EXPECT_EQ(refusal, c.refusal);
+        if (opens) {
+            EXPECT_EQ(file.readAll().size(), 100);
+        }
+        std::FILE* stream = riff::OpenRegularStream(c.path, c.maxBytes);
+        EXPECT_EQ(stream != nullptr, opens);
+        if (stream) std::fclose(stream);
+    }
+}
