@@ -223,6 +223,9 @@ public:
     QString FormatCursorText() const;
     void FormatSelectionTexts(QString& start, QString& stop, QString& span) const;
     QString FormatAmplitude(int y, int centre, int halfHeight) const;
+    // How many label steps of at most `wanted` fit on a half channel so that no two neighbouring
+    // labels read the same (a tall printed pane rounds neighbours to one "29k" otherwise).
+    int AmplitudeLabelSteps(int centre, int halfHeight, int wanted) const;
     int ScaleToFileBits(int value) const;
     // The 24-bit value at height y of a channel with this centre and half height.
     double AmplitudeAt(int y, int centre, int halfHeight) const;

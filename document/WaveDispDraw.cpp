@@ -350,7 +350,8 @@ void WaveDispPainter::DrawAmplitudeScale(int centre, int H, const QString& chann
         m_p.drawText(box, Qt::AlignCenter, channelName);
         m_p.setBrush(Qt::NoBrush);
     }
-    const int n = H / std::max(2 * m_metrics.height() + m_metrics.leading() + 4, 1);
+    const int n = m_pane.AmplitudeLabelSteps(
+        centre, H, H / std::max(2 * m_metrics.height() + m_metrics.leading() + 4, 1));
     const int e = lineHeight / 2;
     const auto label = [&](int y, int textTop) {
         m_p.drawText(QRect(left, textTop, labelWidth - 3, lineHeight),

@@ -87,6 +87,22 @@ QString CWaveDisp::FormatAmplitude(int y, int centre, int halfHeight) const
     return QString::asprintf("%d ", level);
 }
 
+int CWaveDisp::AmplitudeLabelSteps(int centre, int halfHeight, int wanted) const
+{
+    const auto repeats = [&](int steps) {
+        QString previous = FormatAmplitude(centre, centre, halfHeight);
+        for (int k = 1; k <= steps; ++k) {
+            QString text = FormatAmplitude(centre - k * halfHeight / steps, centre, halfHeight);
+            if (text == previous) return true;
+            previous = std::move(text);
+        }
+        return false;
+    };
+    int steps = wanted;
+    while (steps > 1 && repeats(steps)) --steps;
+    return steps;
+}
+
 int CWaveDisp::YToSample(int y, bool upperChannel) const
 {
     // The inverse of the drawing, as the amplitude labels use it.

@@ -188,9 +188,11 @@ void CWavorDoc::FastEditMute(uint32_t start, uint32_t end)
 {
     const QString temp = MakeTempWaveName();
     if (temp.isEmpty()) return;
-    WaitCursorGuard wait;
-    ShellSetStatusTextId(404);
-    const bool written = FadeIntoTempWave(temp, start, end, FadeShape{1, 0.0, 0.0});
+    bool written = false;
+    {
+        const BusyScope busy;  // "Please Wait..." while the muted copy is written, then "Ready"
+        written = FadeIntoTempWave(temp, start, end, FadeShape{1, 0.0, 0.0});
+    }
     if (g_bAbort) return RemoveWaveFiles(temp);  // stopped: no edit
     if (!written) return void(FinishFastEdit(true, temp, kFastMuteFailedId));
     QueuePasteOver(temp, start, end);

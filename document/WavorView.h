@@ -22,6 +22,7 @@
 
 class CWavorDoc;
 class CWaveViewMouse;
+class QDateTime;
 class QLabel;
 class QMenu;
 class QMouseEvent;
@@ -138,6 +139,8 @@ public:
     // printRect: the printable area in device units; dpi: device units per inch.
     void OnPrint(QPainter& painter, const QRect& printRect, int dpiX, int dpiY);
     int PrintHeader(QPainter& painter, const QRect& area);  // height used
+    // "Date: " and the local date and time in the locale's short forms, as the header prints it.
+    static QString PrintDateText(const QDateTime& when);
     int PrintFooter(QPainter& painter, const QRect& area);
     int PrintFileInfo(QPainter& painter, const QRect& area, CWaveDisp& pane);
     QStringList FileInfoLines(const CWaveDisp& pane) const;

@@ -173,9 +173,16 @@ int CWavorView::PrintHeader(QPainter& painter, const QRect& area)
                      QFontMetrics(small, painter.device()).height());
     painter.drawText(line, Qt::AlignLeft | Qt::AlignTop, LoadStringId(kProductTitleId));
     painter.drawText(line, Qt::AlignRight | Qt::AlignTop,
-                     FormatTime(QDateTime::currentDateTime(), "Date: %c%p"));
+                     PrintDateText(QDateTime::currentDateTime()));
     m_lastPrint.header = title;
     return titleHeight;
+}
+
+QString CWavorView::PrintDateText(const QDateTime& when)
+{
+    // The date and time as the file information lines print them; the C library's full form
+    // ("%c") already ends with the year, so a trailing "%p" would read "2026AM".
+    return FormatTime(when, "Date: %x %X");
 }
 
 int CWavorView::PrintFooter(QPainter& painter, const QRect& area)

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -73,6 +74,13 @@ CIOPrefs::CIOPrefs(CWavorApp& app, DeviceLister lister, QWidget* parent)
         new QCheckBox(QStringLiteral("Play chimes after long operation completes"), this);
     m_playSounds->setChecked(g.m_bUseSounds);
     layout->addWidget(m_playSounds, 4, 0, 1, 2);
+    m_mixerProgram = new QLineEdit(
+        GetProfileString(kSectionWavor, QStringLiteral("MixerProgram"), QString()), this);
+    m_mixerProgram->setPlaceholderText(QStringLiteral("Volume Control window"));
+    m_mixerProgram->setToolTip(QStringLiteral(
+        "The program Set Levels starts, with its arguments (\"%d\": the recording device's "
+        "list position). Leave empty to open the Volume Control window."));
+    layout->addWidget(Group(QStringLiteral("Set Levels Program"), m_mixerProgram, this), 5, 0, 1, 2);
 
     FillDeviceLists();
 
@@ -85,6 +93,7 @@ CIOPrefs::CIOPrefs(CWavorApp& app, DeviceLister lister, QWidget* parent)
         connect(combo, &QComboBox::activated, this, [this] { SetModified(); });
     for (QCheckBox* box : {m_reInit, m_playSounds})
         connect(box, &QCheckBox::clicked, this, [this] { SetModified(); });
+    connect(m_mixerProgram, &QLineEdit::textEdited, this, [this] { SetModified(); });
 }
 
 int CIOPrefs::PositionOf(const std::vector<SoundDeviceEntry>& list,
@@ -148,6 +157,7 @@ void CIOPrefs::Apply(const IoPrefsValues& v, const std::vector<SoundDeviceEntry>
         g.m_nMMEPlayDev = v.outputIndex;
     }
     WriteProfileInt(kSectionWavor, QStringLiteral("UseSounds"), v.playSounds ? 1 : 0);
+    WriteProfileString(kSectionWavor, QStringLiteral("MixerProgram"), v.mixerProgram.trimmed());
     g.m_bUseSounds = v.playSounds;
     app.CreateAudioDevice();
 }
@@ -173,5 +183,6 @@ IoPrefsValues CIOPrefs::FromControls() const
     v.playSounds = m_playSounds->isChecked();
     v.inputIndex = m_inputCombo->currentIndex();
     v.outputIndex = m_outputCombo->currentIndex();
+    v.mixerProgram = m_mixerProgram->text();
     return v;
 }

@@ -1,7 +1,8 @@
 // shell/IoPrefs.h — CIOPrefs, the "Sound Card" page of the Preferences sheet: the driver type,
 // the recording and playback devices of that driver, the preview buffers queued before block
 // playback starts, re-creating the device for every playback, and the chime after long
-// operations. Applying writes its settings and re-creates the sound device at once.
+// operations, and the mixer program the record window's Set Levels starts (none: the program's
+// own Volume Control window). Applying writes its settings and re-creates the sound device.
 //
 // Both driver types list the ALSA devices (AlsaDevices.h): the thread-driven driver stores the
 // chosen device's name as its 16-byte id, the multimedia driver stores list positions (0 = the
@@ -18,6 +19,7 @@ class CWavorApp;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QSpinBox;
 
 struct IoPrefsValues {
@@ -27,6 +29,7 @@ struct IoPrefsValues {
     bool playSounds = false;
     int inputIndex = 0;   // position in the recording list
     int outputIndex = 0;  // position in the playback list
+    QString mixerProgram;  // the record window's Set Levels program; empty: our Volume Control
 };
 
 class CIOPrefs final : public CPreferencePage {
@@ -58,6 +61,7 @@ public:
     QComboBox* OutputCombo() const { return m_outputCombo; }
     QButtonGroup* DriverGroup() const { return m_driver; }
     QSpinBox* PreviewBuffersEdit() const { return m_previewBuffers; }
+    QLineEdit* MixerProgramEdit() const { return m_mixerProgram; }
 
 private:
     // Refills both lists for the driver type now chosen and selects the stored devices.
@@ -72,4 +76,5 @@ private:
     QButtonGroup* m_driver;
     QComboBox* m_inputCombo;
     QComboBox* m_outputCombo;
+    QLineEdit* m_mixerProgram;
 };

@@ -159,8 +159,12 @@ void CVuMeter::Reset()
     update();
 }
 
+// The playback stopped: no signal is going through, so the bars and the falling peaks rest at
+// zero; the held maxima stay until "Reset".
 void CVuMeter::Repaint()
 {
+    m_levelLeft = m_levelRight = 0;
+    m_peakLeft = m_peakRight = 0;
     update();
 }
 

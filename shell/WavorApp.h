@@ -25,6 +25,7 @@ class CPreferencesSheet;
 class CProgress2Dlg;
 class CSplashWnd;
 class CTuneLibraryShell;
+class QUrl;
 
 // Command id of "E&xit".
 inline constexpr unsigned kCmdAppExit = 57665;
@@ -119,6 +120,8 @@ public:
     int ShowPreferences(int startPage);
     // Help: a topic's page, or the page of a help context (HelpTopics.h).
     void HtmlHelp(int topic);
+    // Opens an address in the desktop's browser; false, after telling the user, when none starts.
+    static bool OpenInBrowser(const QUrl& url);
     void HelpForContext(unsigned context);
 
     // Test seams for the modal dialogs of the commands above; empty = the real dialog.

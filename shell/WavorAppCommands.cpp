@@ -110,11 +110,23 @@ void CWavorApp::RegisterAppCommands()
     OnCommand(AppCmd::kHelpDemo, [this] { HtmlHelp(kHelpDemoTopic); });
     OnCommand(AppCmd::kHelp, [this] { HtmlHelp(kHelpDefaultTopic); });
     OnCommand(AppCmd::kWebHomepage, [] {
-        QDesktopServices::openUrl(QUrl(GetProfileString(kSectionWavor, QLatin1String(kWebUrl),
-                                                        QLatin1String(kDefaultWebUrl))));
+        OpenInBrowser(QUrl(GetProfileString(kSectionWavor, QLatin1String(kWebUrl),
+                                            QLatin1String(kDefaultWebUrl))));
     });
     OnCommand(AppCmd::kDiscussionGroup,
-              [] { QDesktopServices::openUrl(QUrl(QLatin1String(kDiscussionUrl))); });
+              [] { OpenInBrowser(QUrl(QLatin1String(kDiscussionUrl))); });
+}
+
+// A desktop without a web browser (or without a handler for the address) says nothing of its
+// own: the user is told and given the address to open elsewhere.
+bool CWavorApp::OpenInBrowser(const QUrl& url)
+{
+    if (QDesktopServices::openUrl(url)) return true;
+    ShowMessage(QStringLiteral("No web browser could be started to open %1.\n"
+                               "Open the address in a browser of your choice.")
+                    .arg(url.toString()),
+                Msg::Ok | Msg::IconInformation);
+    return false;
 }
 
 void CWavorApp::HtmlHelp(int topic)

@@ -28,7 +28,8 @@ const CommandText kRows[] = {
     {32943, "Close A&ll",                         "Close every open file"},
     {57665, "E&xit",                              "Quit Wavor; asks to save changed files"},
     // Edit.
-    {32955, "Undo Last Edit",                     "Undo the most recent edit", nullptr, "Ctrl+U"},
+    // The Edit menu's "Undo\tCtrl+U" popup names the key: the item keeps it unlabelled.
+    {32955, "Undo Last Edit\t",                   "Undo the most recent edit", nullptr, "Ctrl+U"},
     {57635, "Cu&t\tCtrl+X",                       "Cut the selection to the clipboard", "Cut"},
     {57634, "&Copy\tCtrl+C",                      "Copy the selection to the clipboard", "Copy"},
     {57637, "&Paste Over\tCtrl+V",                "Paste the clipboard over the selection", "Paste Over"},

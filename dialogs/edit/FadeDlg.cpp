@@ -5,6 +5,7 @@
 #include "document/EditTarget.h"
 #include "document/WaveDisp.h"
 #include "document/WavorDoc.h"
+#include "engine/FadeCurve.h"
 #include "engine/RunGlobals.h"
 #include "engine/WaveUtils.h"
 #include "filters/widgets/CurveEditor.h"
@@ -237,6 +238,12 @@ void CFade::ApplySlope()
     int xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     m_curve->GetRange(&xMin, &xMax, &yMin, &yMax);
     RecreateCurve(yMin, yMax, m_nSlope);
+    // Linear and logarithmic slopes change the amplitude, not the level in dB: the editor draws
+    // what the run applies. The curve slope is a Bezier in dB, which the editor draws itself.
+    if (m_nSlope == kCurve)
+        m_curve->SetShape({});
+    else
+        m_curve->SetShape([this](double t) { return AppliedLevelAt(t); });
     SetEndPoints();  // the levels as the controls hold them now
     if (QAbstractButton* button = m_slopes->button(m_nSlope)) button->setChecked(true);
     m_curve->Invalidate();
@@ -339,6 +346,14 @@ CFade::Run CFade::RunValues() const
     const bool logarithmic = m_nSlope == kLogarithmic;
     run.curve = !logarithmic ? 1 : run.endGain < run.startGain ? 3 : 2;
     return run;
+}
+
+double CFade::AppliedLevelAt(double t) const
+{
+    const Run run = RunValues();
+    const double gain =
+        FadeGain(run.curve, run.startGain, run.endGain, t, run.control1, run.control2);
+    return gain > 0.0 ? 2000.0 * std::log10(gain) : double(kMinLevel);
 }
 
 bool CFade::RunFade()

@@ -35,6 +35,9 @@ public:
     // What a run passes to the sample work for the current controls.
     using Run = FadeShape;
     Run RunValues() const;
+    // The level the run applies at t = 0 .. 1 of the selection, in hundredths of a dB (the
+    // curve editor's units; silence is the bottom of the range), as the window draws it.
+    double AppliedLevelAt(double t) const;
 
     // The window's handlers, public so tests drive them as the controls do.
     void ChooseType(int type);

@@ -102,6 +102,9 @@ bool CBlender::InitDialog()
 
 bool CBlender::ValidateCrossover()
 {
+    // A disabled box is not the user's input: with Blend To Mono off the filter ignores it, and
+    // its first value (0) must not stop a run.
+    if (!m_crossover->isEnabled()) return true;
     const int hz = m_crossover->value();
     if (hz >= kLowestCrossover && hz <= kHighestCrossover) return true;
     ShowMessage(tr("Please enter an integer between %1 and %2.")

@@ -181,6 +181,7 @@ private:
     QStringList TargetNames(const QString& chosen, int parts) const;
     bool ConfirmTargets(const QStringList& targets);
     bool MoveTakeTo(const QStringList& targets, QString& result);
+    static QString FolderOf(const QString& lastPath);
     bool ChooseSaveFile(QString& path);
     void DeleteTake();
 

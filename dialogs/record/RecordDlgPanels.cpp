@@ -1,18 +1,21 @@
 // dialogs/record/RecordDlgPanels.cpp — the record window's meters, state box and disk panel,
 // and the Set Levels button (see RecordDlg.h and RecordMeters.h).
 //
-// Set Levels starts the desktop's mixer program: the setting "MixerProgram" (section "Wavor")
-// is an argument list, the program first ("pavucontrol" unless set), started directly without
-// a shell. An argument "%d" becomes the selected capture device's list position.
+// Set Levels opens the program's own Volume Control window (ALSA's mixer), unless the setting
+// "MixerProgram" (section "Wavor", Preferences > Sound Card) names a mixer program: an argument
+// list, the program first, started directly without a shell. An argument "%d" becomes the
+// selected capture device's list position.
 #include "RecordDlg.h"
 
 #include "RecordLevelBar.h"
+#include "devices/widgets/AudioControls.h"
 #include "engine/SampleLimits.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
+#include "platform/ui/ToolWindow.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -24,7 +27,6 @@ namespace {
 
 constexpr int kStringCannotStart = 364;
 constexpr int kProgramStartMs = 5000;
-const char* const kDefaultMixer = "pavucontrol";
 
 }  // namespace
 
@@ -88,11 +90,14 @@ void CRecordDlg::OnSetLevels()
         m_volumeProgram->waitForFinished(kProgramStartMs);
         delete m_volumeProgram;
     }
-    const QString setting =
-        GetProfileString(QString::fromLatin1(kSectionWavor), QStringLiteral("MixerProgram"),
-                         QString::fromLatin1(kDefaultMixer));
+    const QString setting = GetProfileString(QString::fromLatin1(kSectionWavor),
+                                             QStringLiteral("MixerProgram"), QString());
     QStringList arguments = QProcess::splitCommand(setting);
-    if (arguments.isEmpty()) arguments << QString::fromLatin1(kDefaultMixer);
+    if (arguments.isEmpty()) {
+        QWidget* owner = parentWidget();
+        OpenToolWindow(g_pVolumeControl, [owner] { return new AudioControls(owner); });
+        return;
+    }
     const QString program = arguments.takeFirst();
     for (QString& argument : arguments)
         if (argument == QStringLiteral("%d"))

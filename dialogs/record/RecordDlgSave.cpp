@@ -135,6 +135,16 @@ bool CRecordDlg::MoveTakeTo(const QStringList& targets, QString& result)
     return true;
 }
 
+// The folder part of a stored path, with a trailing separator so that a save dialog opens in it
+// with an empty name; a stored folder stays as it is.
+QString CRecordDlg::FolderOf(const QString& lastPath)
+{
+    if (lastPath.isEmpty()) return {};
+    const QFileInfo info(lastPath);
+    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
 bool CRecordDlg::ChooseSaveFile(QString& path)
 {
     if (m_chooseSaveFile) return m_chooseSaveFile(path);
@@ -156,16 +166,20 @@ void CRecordDlg::OnSave()
     if (parts > 0) ShowMessageId(kStringSplitTake, Msg::Ok, QString::number(parts));
 
     const QString section = QString::fromLatin1(kSectionWavor);
-    QString chosen = GetProfileString(section, QStringLiteral("LastPath"), QString());
-    if (!ChooseSaveFile(chosen)) return;
-    chosen = AbsoluteCleanPath(chosen);
+    // The dialog starts in the last folder used; the name of a file saved there before is no
+    // proposal for a new take. A "No" to replacing a file goes back to the dialog.
+    QString chosen = FolderOf(GetProfileString(section, QStringLiteral("LastPath"), QString()));
+    QStringList targets;
+    for (;;) {
+        if (!ChooseSaveFile(chosen)) return;
+        chosen = AbsoluteCleanPath(chosen);
+        if (chosen == m_strTakeName) break;
+        targets = TargetNames(chosen, parts);
+        if (ConfirmTargets(targets)) break;
+    }
 
     QString result = m_strTakeName;
-    if (chosen != m_strTakeName) {
-        const QStringList targets = TargetNames(chosen, parts);
-        if (!ConfirmTargets(targets)) return;
-        if (!MoveTakeTo(targets, result)) return;
-    }
+    if (chosen != m_strTakeName && !MoveTakeTo(targets, result)) return;
     m_strTakeName = result;
     WriteProfileString(section, QStringLiteral("LastPath"), result);
     transport.ClearRecordedParts();

@@ -51,7 +51,7 @@ CTimerRecord::CTimerRecord(QWidget* parent) : CFancyDialog(parent)
     BuildControls();
     InitSkin();
     connect(m_setButton, &QPushButton::clicked, this, [this] { OnSetTimer(); });
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { reject(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { OnCancelTimer(); });
     connect(m_closeButton, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(m_browseButton, &QPushButton::clicked, this, [this] { OnBrowse(); });
     OnInitDialog();
@@ -169,7 +169,9 @@ void CTimerRecord::OnSetTimer()
     ShowTimerStatus();
 }
 
-void CTimerRecord::reject()
+// Escape and the window's close box close the window as Close does (a set timer keeps running);
+// only the button cancels the timer.
+void CTimerRecord::OnCancelTimer()
 {
     SaveSettings();
     CancelTimerThread();

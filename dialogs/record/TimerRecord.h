@@ -23,7 +23,7 @@ public:
 
     void OnSetTimer();
     void OnBrowse();
-    void reject() override;  // "Cancel Timer": the window stays open
+    void OnCancelTimer();  // "Cancel Timer": the window stays open
     void ShowTimerStatus();
     void SaveSettings() const;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -51,6 +52,8 @@ inline double CEchoFilter::DelayLine::Step(double in)
 CEchoFilter::CEchoFilter()
 {
     SetIdentity(53, "Echo", "Echo");
+    // The window's first values: without them a first run writes an unchanged copy.
+    for (size_t p = 0; p < std::size(kRanges); ++p) m_nParam[p] = kRanges[p].def;
 }
 
 int CEchoFilter::Begin(CWaveBuffer&, CWaveBuffer&)

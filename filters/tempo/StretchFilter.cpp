@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -32,6 +33,9 @@ int32_t TouchSample(float v)
 CStretchFilter::CStretchFilter()
 {
     SetIdentity(35, "Stretch", "Stretch");
+    // Without a stored preset the first run keeps the length and the pitch: zero would be the
+    // bottom of every range (half the length, 20 % overlap).
+    for (size_t i = 0; i < std::size(kRanges); ++i) m_nParam[i] = kRanges[i].def;
 }
 
 bool CStretchFilter::InitialiseLegacy()

@@ -266,6 +266,8 @@ void CCurveEditor::DrawCurve(QPainter& painter) const
     if (m_nCount < 4) return;  // the shapes need the points 1 to 4
     if (m_nMode == kBezier)
         DrawBezier(painter);
+    else if (m_shape)
+        DrawShape(painter);
     else if (m_nMode == kExponential)
         DrawExponential(painter);
     else
@@ -287,6 +289,24 @@ void CCurveEditor::DrawExponential(QPainter& painter) const
         const double y = p1.y < p4.y ? p1.y + (p4.y - p1.y) * std::exp(10.0 * t) / e10
                                      : p4.y + (p1.y - p4.y) * std::exp(10.0 * (1.0 - t)) / e10;
         line << QPoint(ScreenX(x), ScreenY(int(y)));
+    }
+    painter.drawPolyline(line);
+}
+
+void CCurveEditor::SetShape(Shape shape)
+{
+    m_shape = std::move(shape);
+}
+
+void CCurveEditor::DrawShape(QPainter& painter) const
+{
+    const Point p1 = m_points[1], p4 = m_points[4];
+    const int left = ScreenX(p1.x), right = ScreenX(p4.x);
+    QPolygon line;
+    for (int sx = left; sx <= right; ++sx) {
+        const double t = right > left ? double(sx - left) / double(right - left) : 0.0;
+        const double y = std::clamp(m_shape(t), double(m_nYMin), double(m_nYMax));
+        line << QPoint(sx, ScreenY(int(std::lround(y))));
     }
     painter.drawPolyline(line);
 }

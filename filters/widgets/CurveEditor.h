@@ -17,6 +17,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -70,6 +71,13 @@ public:
     int DataX(int sx) const;
     int DataY(int sy) const;
 
+    // A curve the owner computes: the level (data y) at t = 0 .. 1 between points 1 and 4, drawn
+    // instead of the straight or exponential shape while set (a fade drawn on a dB axis whose gain
+    // changes linearly in amplitude is no straight line). Empty: the mode's own shape.
+    using Shape = std::function<double(double t)>;
+    void SetShape(Shape shape);
+    bool HasShape() const { return bool(m_shape); }
+
     int GetCount() const { return m_nCount; }
     int GetMode() const { return m_nMode; }
     Point GetPoint(int index) const;
@@ -92,6 +100,7 @@ private:
     void DrawCurve(QPainter& painter) const;
     void DrawEndHandles(QPainter& painter) const;
     void DrawExponential(QPainter& painter) const;
+    void DrawShape(QPainter& painter) const;
     void DrawBezier(QPainter& painter) const;
 
     QPointer<QWidget> m_frame;  // the placeholder whose events we watch
@@ -100,6 +109,7 @@ private:
     int m_nCount = 0;           // highest point index
     int m_nXDivisor = 10, m_nYDivisor = 100;
     int m_nMode = kStraight;
+    Shape m_shape;
     std::vector<Point> m_points;  // count + 1 points
     int m_nDragIndex = -1;
 };

@@ -116,15 +116,32 @@ QString Prompt(unsigned id)
     return row && row->prompt ? QString::fromUtf8(row->prompt) : QString();
 }
 
+QString KeyLabel(const QKeySequence& key)
+{
+    QString text = key.toString(QKeySequence::NativeText);
+    static const QRegularExpression keypad(QStringLiteral("^Num\\+(.)$"));
+    return text.replace(keypad, QStringLiteral("Num \\1"));
+}
+
 void Dress(QAction* action, unsigned id)
 {
-    if (!Find(id)) return;
+    const CommandText* row = Find(id);
+    if (!row) return;
     const QList<QKeySequence> keys = Shortcuts(id);
     QString text = MenuText(id);
-    // A key shown but bound to another command goes into the text, where menus show it too.
-    if (const QKeySequence shown = ShownShortcut(id);
-        !text.isEmpty() && !shown.isEmpty() && !keys.contains(shown))
-        text += u'\t' + shown.toString(QKeySequence::NativeText);
+    const QKeySequence shown = ShownShortcut(id);
+    // A key shown but bound to another command goes into the text, where menus show it too; so
+    // does a keypad key, whose own name ("Num++") reads as a typing slip.
+    const bool labelInText =
+        !shown.isEmpty() &&
+        (!keys.contains(shown) || KeyLabel(shown) != shown.toString(QKeySequence::NativeText));
+    // A menu text ending in a bare tab shows none of its keys: another item of the same menu
+    // (such as a popup's title) already names them, and a key gets one label.
+    const bool unlabelled = row->menuText && QByteArray(row->menuText).endsWith('\t');
+    if (!text.isEmpty() && labelInText)
+        text += u'\t' + KeyLabel(shown);
+    else if (!text.isEmpty() && unlabelled)
+        text += u'\t';
     if (!text.isEmpty()) action->setText(text);
     action->setShortcuts(keys);
     action->setToolTip(Tooltip(id));

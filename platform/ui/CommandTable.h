@@ -48,6 +48,8 @@ QString Prompt(unsigned id);
 // Pure text helpers behind the above.
 QString StripShortcut(const QString& menuText);
 QKeySequence ParseShortcut(const QString& menuText);
+// What a menu shows for a key: the desktop's name, the keypad's written "Num +" and "Num -".
+QString KeyLabel(const QKeySequence& key);
 QString TooltipFromMenuText(const QString& menuText);
 
 // Gives the action the row's text, shortcut, tooltip and status tip (no row: nothing changes).

@@ -98,7 +98,11 @@ void CDialogPosition::Restore(QWidget* owner, const QString& section)
 {
     m_strSection = section;
     if (m_strSection.isEmpty() || !owner) return;
-    MoveWindowRect(owner, PlacedRect(WindowScreenRect(owner), DesktopRect()));
+    // A window not shown yet has its laid-out size only from its first showing on: place it by
+    // the size its controls need, so that it does not grow past the screen's edge when shown.
+    QRect current = WindowScreenRect(owner);
+    if (!owner->isVisible()) current.setSize(current.size().expandedTo(owner->minimumSizeHint()));
+    MoveWindowRect(owner, PlacedRect(current, DesktopRect()));
     WriteProfileInt(m_strSection, kState, 1);
 }
 

@@ -137,6 +137,30 @@ QStringList FilesNamed(const QString& folder, const QString& part)
 
 }  // namespace
 
+TEST(FastEditDocument, AMuteEndsWithTheStatusBarBackOnReady)
+{
+    constexpr int kReady = 203;
+    struct LastStatus final : IShellStatus {
+        int id = -1;
+        void SetStatusText(const QString&) override { id = -1; }
+        void SetStatusTextId(int stringId) override { id = stringId; }
+        void BeginStatusProgress(int64_t, int64_t) override {}
+        void SetStatusProgress(int64_t) override {}
+        void EndStatusProgress() override { id = kReady; }
+        int SetProgressDlgPos(int64_t) override { return 0; }
+        void BeginProgress(int64_t, int64_t) override {}
+        void EndProgress() override { id = kReady; }
+    } status;
+    EditProgram program;
+    program.shell.singleFile = true;
+    CWavorDoc* doc = program.OpenSelecting(WriteKindWave("busy.wav", kWaveKinds[1]), 40, 400);
+    ASSERT_NE(doc, nullptr);
+    const ShellStatusScope scope(&status);
+    program.Run(kMuteId);
+    ASSERT_EQ(doc->m_source.GetEditIndex(), 1);
+    EXPECT_EQ(status.id, kReady) << "not left on \"Please Wait...\"";
+}
+
 TEST(FastEditDocument, AStoppedSaveLeavesTheRecordingTheSessionAndTheEdits)
 {
     struct Case {

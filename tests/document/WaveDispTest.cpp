@@ -553,6 +553,22 @@ TEST(WaveDispText, AmplitudeLabelsInSamplesDecibelsAndPercent)
     }
 }
 
+TEST(WaveDispText, NeighbouringAmplitudeLabelsNeverReadTheSame)
+{
+    PaneOnWave wave(MonoSquareWave(QStringLiteral("steps.wav"), 100));
+    CWaveDisp& pane = wave.pane;
+    pane.SetAmplitudeLabels(true, 0);
+    const int centre = 3000, half = 2000;  // a printed pane: thousands of device units tall
+    const int steps = pane.AmplitudeLabelSteps(centre, half, 40);
+    ASSERT_GE(steps, 1);
+    EXPECT_LT(steps, 40);  // forty steps of 819 round neighbours to one "29k"
+    for (int k = 1; k <= steps; ++k)
+        EXPECT_NE(pane.FormatAmplitude(centre - k * half / steps, centre, half),
+                  pane.FormatAmplitude(centre - (k - 1) * half / steps, centre, half))
+            << k << " of " << steps;
+    EXPECT_EQ(pane.AmplitudeLabelSteps(centre, half, 4), 4);  // few labels stay as asked
+}
+
 TEST(WaveDispConversions, PixelsAndPositionsMapWithinThePlot)
 {
     PaneOnWave wave(MonoSquareWave(QStringLiteral("pixels.wav"), 8000), 404, 100);  // plot 2..402

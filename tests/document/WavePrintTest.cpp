@@ -153,3 +153,12 @@ TEST(CursorWindow, FollowsTheActivePane)
     EXPECT_EQ(window.SpanText(), span);
     g_pDisplayInfo = nullptr;
 }
+
+TEST(WavePrint, TheHeaderDateEndsWithTheTimeNotAMeridiemAfterTheYear)
+{
+    const QDateTime when(QDate(2026, 12, 16), QTime(4, 55, 0));
+    const QString text = CWavorView::PrintDateText(when);
+    EXPECT_TRUE(text.startsWith("Date: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("04:55:00")) << text.toStdString();
+    EXPECT_FALSE(text.contains("2026AM") || text.contains("2026PM")) << text.toStdString();
+}

@@ -295,3 +295,20 @@ TEST_F(AppCommands, DeleteAllTempFilesKeepsWhatAnotherRunningProgramHolds)
     EXPECT_TRUE(m_app->GetMainFrame()->TriggerCommand(AppCmd::kDeleteTempFiles));
     EXPECT_FALSE(QFile::exists(running.Wave()));
 }
+
+TEST_F(AppCommands, TheWebCommandsSayWhenNoBrowserStarts)
+{
+    // No program on the search path: the desktop cannot hand the address to any browser.
+    const QByteArray path = qgetenv("PATH");
+    const QString empty = TestFolder() + "/no-programs";
+    QDir().mkpath(empty);
+    qputenv("PATH", empty.toLocal8Bit());
+    qunsetenv("BROWSER");
+    TestMessages().Clear();
+    for (unsigned id : {AppCmd::kWebHomepage, AppCmd::kDiscussionGroup})
+        m_app->GetMainFrame()->TriggerCommand(id);
+    qputenv("PATH", path);
+    ASSERT_EQ(TestMessages().Texts().size(), 2u);
+    for (const QString& text : TestMessages().Texts())
+        EXPECT_TRUE(text.startsWith("No web browser could be started to open http")) << text.toStdString();
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QWidget>
 #include <optional>
 
@@ -124,6 +125,25 @@ TEST(DialogPositionTest, NeverStoredSectionCentresOnTheScreen)
     EXPECT_EQ(outer.x(), desktop.x() + (desktop.width() / 2 - 100));
     EXPECT_EQ(outer.y(), desktop.y() + (desktop.height() / 2 - 50));
     EXPECT_EQ(GetProfileInt(kToolWindowSection, "LastState", -1), 1);
+}
+
+TEST(DialogPositionTest, AWindowIsPlacedByTheSizeItsControlsNeed)
+{
+    const QRect desktop = CDialogPosition::DesktopRect();
+    ASSERT_FALSE(desktop.isEmpty());
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* wide = new QWidget(&window);
+    wide->setMinimumSize(desktop.width() * 4 / 5, 50);
+    layout->addWidget(wide);
+    window.resize(200, 100);  // what the window held before its layout was applied
+    CDialogPosition position;
+    position.Restore(&window, kToolWindowSection);
+    window.show();
+    const QRect outer = WindowRect(window);
+    EXPECT_GE(outer.width(), desktop.width() * 4 / 5);
+    EXPECT_GE(outer.x(), desktop.x());
+    EXPECT_LE(outer.x() + outer.width(), desktop.x() + desktop.width()) << "not past the right edge";
 }
 
 TEST(DialogPositionTest, WithoutRememberSizeSizeIsNeitherReadNorWritten)

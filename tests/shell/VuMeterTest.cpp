@@ -171,6 +171,18 @@ TEST(VuMeter, PeaksFallMaximaHoldAndResetRestartsThem)
     EXPECT_EQ(f.meter.MaxRight(), 600);
 }
 
+TEST(VuMeter, AfterStopTheBarsRestAtZeroAndTheMaximaStay)
+{
+    MeterFixture f;
+    f.meter.SetLevels(4000000, 2000000, 44100, 0);
+    f.meter.Repaint();  // what the transport calls when the playback stops
+    EXPECT_EQ(f.meter.LevelLeft(), 0);
+    EXPECT_EQ(f.meter.LevelRight(), 0);
+    EXPECT_EQ(f.meter.PeakLeft(), 0);
+    EXPECT_EQ(f.meter.MaxLeft(), 4000000);
+    EXPECT_EQ(f.meter.MaxRight(), 2000000);
+}
+
 TEST(VuMeter, NothingHappensBeforeTheFrameSetsTheBarIds)
 {
     CVuMeter meter(false, true);

@@ -512,7 +512,7 @@ TEST_F(WavorAppStart, Mp3AndAiffFilesOpenAsTheWaveFileDecodedBesideThem)
         const QString source = c.arguments.last();
         TestMessages().Clear();
         EXPECT_EQ(m_app->OpenConverted(source), 0);
-        EXPECT_TRUE(TestMessages().Texts().empty());
+        EXPECT_TRUE(TestMessages().Texts().empty()) << TestMessages().Texts().front().toStdString();
         const QStringList open = OpenPaths();
         ASSERT_FALSE(open.isEmpty());
         EXPECT_TRUE(open.last().endsWith(".wav"));

@@ -319,6 +319,25 @@ TEST(FadeWindow, SlopeAndLevelsPickTheCurveCode)
     }
 }
 
+TEST(FadeWindow, TheCurveDrawnIsTheGainApplied)
+{
+    CFade dialog(nullptr, CFade::kFadeOut);
+    dialog.ChooseGainRange(0);
+    dialog.StartEdit()->SetValue(0);
+    dialog.StopEdit()->SetValue(-10000);
+    dialog.ChooseSlope(CFade::kLinear);
+    ASSERT_TRUE(dialog.Curve()->HasShape());
+    // A linear fade out to -100 dB scales the amplitude by about 1 - t: -6 dB at the middle,
+    // not the -50 dB a straight line on the dB axis would show.
+    for (const double t : {0.1, 0.25, 0.5, 0.75, 0.9})
+        EXPECT_NEAR(dialog.AppliedLevelAt(t), 2000.0 * std::log10(1.0 - t * (1.0 - 1e-5)), 0.01)
+            << t;
+    dialog.ChooseSlope(CFade::kCurve);
+    EXPECT_FALSE(dialog.Curve()->HasShape()) << "the Bezier in dB is drawn as it is applied";
+    dialog.ChooseSlope(CFade::kLogarithmic);
+    EXPECT_TRUE(dialog.Curve()->HasShape());
+}
+
 TEST(FadeWindow, CurveSlopePlacesTheInnerPointsAndPassesTheirLevels)
 {
     CFade dialog(nullptr, CFade::kAdjustable);

@@ -92,6 +92,16 @@ TEST(ReverbWindow, ClipFeedbackLightsTheLedOnTheGuiThread)
     EXPECT_EQ(dialog->Overload()->FlashPeriod(), CReverb::kClipFlashMs);
 }
 
+TEST(EchoWindow, AFirstOpeningShowsEchoesThatAreHeard)
+{
+    auto dialog = OpenFilterWindow<CEchoDlg>();
+    ASSERT_NE(dialog, nullptr);
+    const auto p = dialog->GetFilter()->GetParams();
+    EXPECT_EQ(p[0], 300);  // 0.03 s
+    EXPECT_EQ(p[1], 65);
+    EXPECT_EQ(p[4], 50);   // half wet: a first run is not an unchanged copy
+}
+
 TEST(EchoWindow, ControlsDriveTheFilterAndDelaysAreClampedWhenRead)
 {
     auto dialog = OpenFilterWindow<CEchoDlg>();

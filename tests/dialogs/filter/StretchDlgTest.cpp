@@ -24,6 +24,15 @@ namespace {
 using Params = COvFilter::FilterParams;
 using F = CStretchFilter;
 
+TEST(StretchWindow, AFirstOpeningWithoutPresetsShowsTheNeutralSettings)
+{
+    auto dialog = OpenFilterWindow<CStretchDlg>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->GetFilter(), nullptr);
+    EXPECT_EQ(dialog->GetFilter()->GetParams(), (Params{1000, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(dialog->Stretch()->text().trimmed(), "1.000");
+}
+
 TEST(StretchWindow, ControlsDriveTheFilterAndTheSlidersRunFromMaximumAtTheLeft)
 {
     auto dialog = OpenFilterWindow<CStretchDlg>();

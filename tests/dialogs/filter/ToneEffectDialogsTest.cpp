@@ -136,6 +136,22 @@ TEST(BlenderWindow, ACrossoverOutsideItsRangeStopsTheRunWithAMessage)
     EXPECT_EQ(counter.runs, 1);
 }
 
+TEST(BlenderWindow, ADisabledCrossoverBoxNeverStopsARun)
+{
+    auto dialog = OpenFilterWindow<CBlender>();
+    ASSERT_NE(dialog, nullptr);
+    {
+        const QSignalBlocker quiet(dialog->Crossover());
+        dialog->Crossover()->setValue(0);  // what the first run shows
+    }
+    ASSERT_FALSE(dialog->Crossover()->isEnabled());
+    RunCounter counter;
+    TestMessages().Clear();
+    dialog->Run();
+    EXPECT_EQ(counter.runs, 1);
+    EXPECT_TRUE(TestMessages().Shown().empty());
+}
+
 TEST(BlenderWindow, LoadingAPresetLeavesTheCrossoverBoxAsItWas)
 {
     auto dialog = OpenFilterWindow<CBlender>();

@@ -4,6 +4,7 @@
 // 216, the profile values, the size stop (string 411), Save in its cases and Close.
 #include "RecordWindowFixture.h"
 
+#include "devices/widgets/AudioControls.h"
 #include "dialogs/record/RecordLevelBar.h"
 #include "engine/SampleLimits.h"
 #include "engine/WaveIO.h"
@@ -264,12 +265,14 @@ TEST_F(RecordWindowTest, SaveRenamesTheTakeOverTheChosenFile)
                                                           : old;
         if (c.target == Target::ExistingYes) TestMessages().Answer({Msg::IdYes});
         if (c.target == Target::ExistingNo) TestMessages().Answer({Msg::IdNo});
-        m_window->m_chooseSaveFile = [&chosen](QString& path) {
+        int asked = 0;
+        m_window->m_chooseSaveFile = [&chosen, &asked](QString& path) {
             path = chosen;
-            return true;
+            return ++asked == 1;  // a No brings the dialog back, which is then cancelled
         };
         m_window->SaveButton()->click();
         EXPECT_EQ(WindowGone(), c.saved);
+        EXPECT_EQ(asked, c.target == Target::ExistingNo ? 2 : 1);
         if (c.saved) {
             EXPECT_TRUE(WaveData(chosen).contains(head));
             EXPECT_EQ(GetProfileString("Wavor", "LastPath", ""), chosen);
@@ -325,6 +328,32 @@ TEST_F(RecordWindowTest, SaveOfASplitTakeNamesEveryPartAndAsksForEachExistingOne
     EXPECT_EQ(CWaveIO::Transport().GetRecordedPartCount(), 0);
 }
 
+TEST_F(RecordWindowTest, SaveProposesTheLastFolderAndANoToReplacingGoesBackToTheDialog)
+{
+    WriteInput(Ramp(kInputBytes, 0));
+    m_window->RecordButton()->click();
+    ASSERT_TRUE(WaitForCaptured(kInputBytes));
+    m_window->StopButton()->click();
+    const QString other = TestFolder() + "/tone1k.wav";  // saved or opened before
+    const QString fresh = TestFolder() + "/fresh.wav";
+    WriteFileBytes(other, "someone else's audio");
+    WriteProfileString("Wavor", "LastPath", other);
+    TestMessages().Answer({Msg::IdNo});
+    std::vector<QString> proposals;
+    m_window->m_chooseSaveFile = [&](QString& path) {
+        proposals.push_back(path);
+        path = proposals.size() == 1 ? other : fresh;  // then a name that is free
+        return true;
+    };
+    m_window->SaveButton()->click();
+    ASSERT_TRUE(WindowGone());
+    ASSERT_EQ(proposals.size(), 2u) << "No returns to the dialog";
+    EXPECT_EQ(proposals[0], TestFolder() + "/");
+    EXPECT_EQ(proposals[1], other);
+    EXPECT_EQ(ReadFileBytes(other), QByteArray("someone else's audio"));
+    EXPECT_TRUE(WaveData(fresh).contains(Ramp(kInputBytes, 0).left(2000)));
+}
+
 TEST_F(RecordWindowTest, CloseDiscardsTheTakeAndItsPartsAfterAsking)
 {
     m_device->SetPartBytes(30000);
@@ -350,6 +379,19 @@ TEST_F(RecordWindowTest, ClosingWithoutATakeAsksNothing)
     m_window->CloseButton()->click();
     EXPECT_TRUE(WindowGone());
     EXPECT_TRUE(TestMessages().Texts().empty());
+}
+
+TEST_F(RecordWindowTest, SetLevelsOpensTheVolumeControlWindowUnlessAProgramIsSet)
+{
+    WriteProfileString("Wavor", "MixerProgram", "");
+    m_window->SetLevelsButton()->click();
+    EXPECT_TRUE(TestMessages().Texts().empty());
+    ASSERT_NE(g_pVolumeControl, nullptr);
+    EXPECT_TRUE(g_pVolumeControl->isVisible());
+    AudioControls* first = g_pVolumeControl;
+    m_window->SetLevelsButton()->click();  // raised, not opened twice
+    EXPECT_EQ(g_pVolumeControl, first);
+    g_pVolumeControl->close();
 }
 
 TEST_F(RecordWindowTest, SetLevelsStartsTheMixerProgramOrNamesIt)

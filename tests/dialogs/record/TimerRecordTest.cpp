@@ -16,6 +16,8 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QDataStream>
 #include <QLabel>
 #include <QLineEdit>
@@ -276,6 +278,34 @@ TEST_F(BerlinTime, TheWindowSetsStoresAndCancelsTheTimer)
         EXPECT_EQ(dialog.StatusText()->text(), LoadStringId(505));
         EXPECT_EQ(dialog.result(), 0);
     }
+}
+
+TEST_F(BerlinTime, EscapeAndTheCloseBoxCloseTheWindowAndKeepTheTimer)
+{
+    FakeClock clock(Local(2026, 6, 10, 8, 0));
+    FrameStandIn frame;
+    for (const bool escape : {true, false}) {
+        CTimerRecord dialog;
+        dialog.m_clock = clock.Function();
+        dialog.m_postTarget = &frame;
+        dialog.FileEdit()->setText(TestFolder() + "/kept.wav");
+        dialog.StartEdit()->setTime(QTime(9, 0));
+        dialog.StopEdit()->setTime(QTime(9, 30));
+        dialog.SetTimerButton()->click();
+        dialog.show();
+        ASSERT_TRUE(dialog.isVisible());
+        if (escape) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(&dialog, &key);
+        } else {
+            dialog.close();
+        }
+        EXPECT_FALSE(dialog.isVisible()) << (escape ? "Escape" : "close box");
+        EXPECT_NE(ActiveTimerThread(), nullptr);
+    }
+    CTimerRecord dialog;
+    dialog.CancelTimerButton()->click();
+    EXPECT_EQ(ActiveTimerThread(), nullptr);
 }
 
 }  // namespace

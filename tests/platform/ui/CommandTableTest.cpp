@@ -62,3 +62,34 @@ TEST(CommandTable, AnAcceleratorRowOwnsTheKeyAMenuItemOnlyShows)
     EXPECT_EQ(open.toolTip(), "Open");
     CommandTable::Clear();
 }
+
+TEST(CommandTable, KeypadKeysAreBoundAndShownAsNumPlusAndMinus)
+{
+    static const CommandText rows[] = {
+        {7101, "Zoom In X2\tNum  +", "Zoom in"},
+        {7102, "Zoom Out X2\tNum -", "Zoom out"},
+    };
+    CommandTable::Clear();
+    CommandTable::Register(rows);
+    QAction in, out;
+    CommandTable::Dress(&in, 7101);
+    CommandTable::Dress(&out, 7102);
+    EXPECT_EQ(in.shortcut(), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
+    EXPECT_EQ(out.shortcut(), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus));
+    EXPECT_EQ(in.text(), "Zoom In X2\tNum +");
+    EXPECT_EQ(out.text(), "Zoom Out X2\tNum -");
+    CommandTable::Clear();
+}
+
+TEST(CommandTable, AMenuTextEndingInATabKeepsItsKeyUnlabelled)
+{
+    static const CommandText rows[] = {{7201, "Undo Last Edit\t", "Undo", nullptr, "Ctrl+U"}};
+    CommandTable::Clear();
+    CommandTable::Register(rows);
+    QAction undo;
+    CommandTable::Dress(&undo, 7201);
+    EXPECT_EQ(undo.shortcut(), QKeySequence("Ctrl+U"));
+    EXPECT_EQ(undo.text(), "Undo Last Edit\t");  // a menu shows no second "Ctrl+U"
+    EXPECT_EQ(CommandTable::MenuText(7201), "Undo Last Edit");
+    CommandTable::Clear();
+}
