@@ -2,6 +2,7 @@
 // every menu bar but the tune library's gets under "&Help".
 #include "MainFrame.h"
 
+#include "engine/RunGlobals.h"
 #include "engine/TempNames.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
@@ -95,6 +96,8 @@ bool CMainFrame::ConvertToWave(const QString& path, QString& wavePath)
     const std::optional<ConversionRule> rule = ConversionFor(path);
     if (!rule) return true;  // opened as it is
     wavePath = WaveNameFor(path);
+    // The decoders stop on the user's stop; one pressed during an earlier run is not for this.
+    g_bAbort = 0;
     SetStatusTextId(rule->statusTextId);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int result = m_hooks.convert ? m_hooks.convert(rule->kind, path, wavePath) : -1;

@@ -10,6 +10,7 @@
 #include "devices/MmeAudio.h"
 #include "document/DisplayInfo.h"
 #include "document/WavorDoc.h"
+#include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "library/TuneDb.h"
@@ -511,6 +512,7 @@ TEST_F(WavorAppStart, Mp3AndAiffFilesOpenAsTheWaveFileDecodedBesideThem)
         ASSERT_EQ(QProcess::execute(c.program, c.arguments), 0);
         const QString source = c.arguments.last();
         TestMessages().Clear();
+        g_bAbort = 1;  // a stop pressed during an earlier run stops no later conversion
         EXPECT_EQ(m_app->OpenConverted(source), 0);
         EXPECT_TRUE(TestMessages().Texts().empty()) << TestMessages().Texts().front().toStdString();
         const QStringList open = OpenPaths();
