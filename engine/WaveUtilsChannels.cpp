@@ -12,6 +12,7 @@
 #include "ShellStatus.h"
 #include "WaveBuffer.h"
 #include "WaveEditWork.h"
+#include "WaveFormat.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QDateTime>
@@ -308,8 +309,7 @@ int CWaveUtils::CombineMonoFiles(const QString& leftName, const QString& rightNa
     // Interleaving samples of two rates or encodings would make a file that plays wrongly.
     const WAVEFORMATEX& l = left.GetWaveFormat();
     const WAVEFORMATEX& r = right.GetWaveFormat();
-    if (l.nSamplesPerSec != r.nSamplesPerSec || l.wBitsPerSample != r.wBitsPerSample ||
-        l.wFormatTag != r.wFormatTag) {
+    if (!SameSampleFormat(l, r)) {  // extensible and plain headers of one encoding may meet
         ShowMessageId(kChannelsFormatsDifferString, Msg::Ok | Msg::IconWarning);
         return -1;
     }

@@ -188,6 +188,19 @@ TEST(CombineMonoFiles, InterleavesTheShorterLengthAndRefusesDifferingFormats)
     }
 }
 
+TEST(CombineMonoFiles, AnExtensibleAndAPlainHeaderOfOneEncodingJoin)
+{
+    const ToolWave& sox24 = kToolWaves[0];  // 24-bit mono, extensible, 48 kHz
+    const QString left = FormatTestPath("sox24.wav");
+    ASSERT_TRUE(WriteToolWave(left, sox24, 100));
+    const QString right = WriteWave("plain24.wav", 1, 48000, 24, std::vector<int32_t>(100, 5));
+    const QString out = FormatTestPath("joined24.wav");
+    TestMessages().Clear();
+    EXPECT_EQ(CWaveUtils().CombineMonoFiles(left, right, out), 0);
+    EXPECT_TRUE(TestMessages().Texts().empty());
+    EXPECT_EQ(SoxInfo(out, "c"), "2");
+}
+
 TEST(CombineMonoFiles, AFailedReadLeavesTheExistingOutputAsItWas)
 {
     const QString left = WriteWave("l.wav", 1, 8000, 16, {1, 2, 3, 4});
