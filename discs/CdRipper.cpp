@@ -176,13 +176,17 @@ QString CCdRipper::RipTrack(const QString& requestedPath, const QString& driveSo
     m_stream = &stream;
     if (!StartWorker(Route::Mp3Library, driveSource, track, path)) {
         m_stream = nullptr;
-        stream.CloseStream();
+        stream.Discard();
         return {};
     }
     const bool failed = WorkerFailed();
     m_stream = nullptr;
-    const bool closed = stream.CloseStream();
-    return FinishMp3Library(path, track, !failed && closed && !CancelRequested());
+    // A failed or cancelled rip leaves the file that was there: its partial MP3 is dropped.
+    if (failed || CancelRequested()) {
+        stream.Discard();
+        return {};
+    }
+    return FinishMp3Library(path, track, stream.CloseStream());
 }
 
 QString CCdRipper::FinishMp3Library(const QString& mp3Path, int track, bool complete)

@@ -351,8 +351,16 @@ TEST(CdRipper, TheEncoderLibraryTagsNothingAfterACancelledRip)
         return true;
     });
     const QString mp3 = f.Path(QStringLiteral("cancelled.mp3"));
+    QFile earlier(mp3);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier rip");
+    earlier.close();
+    f.ripper.m_options.overwriteFiles = true;
     EXPECT_TRUE(f.ripper.RipTrack(mp3, f.image.cue, 1).isEmpty());
     EXPECT_EQ(CdProbe(mp3, "format_tags=title"), QString());
+    QFile kept(mp3);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("an earlier rip")) << "no partial MP3 in its place";
 }
 
 TEST(AspiErrorText, CodesAndStatusesGiveTheirTexts)
