@@ -216,8 +216,9 @@ bool TagClaimsMoreThanTheFile(TagLib::FileStream& stream)
     stream.seek(0);
     const TagLib::ByteVector header = stream.readBlock(10);
     if (header.size() < 10 || !header.startsWith("ID3")) return false;
-    long long size = 10;
+    long long size = 0;  // the tag's body, a sync-safe integer of four 7-bit bytes
     for (int i = 6; i < 10; ++i) size = size << 7 | (static_cast<unsigned char>(header[i]) & 0x7F);
+    size += 10;                                                    // its header
     if (static_cast<unsigned char>(header[5]) & 0x10) size += 10;  // a footer follows the tag
     long long end = stream.length();
     if (end >= 128) {

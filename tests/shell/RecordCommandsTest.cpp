@@ -137,12 +137,14 @@ TEST_F(RecordCommands, SaveRefusesAFileOpenAsADocument)
     ASSERT_TRUE(WaitUntil([] { return CWaveIO::Transport().GetCapturedBytes() >= kInputBytes; }));
     window->StopButton()->click();
     const QString take = window->TakeName();
-    window->m_chooseSaveFile = [&open](QString& path) {
+    int asked = 0;
+    window->m_chooseSaveFile = [&open, &asked](QString& path) {
         path = open;
-        return true;
+        return ++asked == 1;  // the refusal brings the dialog back, which is then cancelled
     };
     TestMessages().Answer({Msg::IdYes});
     window->SaveButton()->click();
+    EXPECT_EQ(asked, 2);
     EXPECT_EQ(g_pRecordDlg, window);  // still open
     EXPECT_EQ(TestMessages().Texts().back(), LoadStringId(1442));
     EXPECT_TRUE(QFileInfo::exists(take));

@@ -73,8 +73,10 @@ bool WriteToolWave(const QString& path, const ToolWave& kind, int frames)
     const QString rate = QString::number(kind.rate), channels = QString::number(kind.channels);
     if (QString::fromLatin1(kind.program) == QLatin1String("sox")) {
         return RunFormatTool(
-            "sox", {"-D", "-n", "-r", rate, "-c", channels, "-b", QString::number(kind.bits), "-e",
-                    kind.isFloat ? "floating-point" : "signed-integer", path, "synth",
+            // -R: the same noise on every run, so that no edit's outcome depends on chance (a
+            // peak that happens to sit at the normalize target leaves the file unchanged).
+            "sox", {"-R", "-D", "-n", "-r", rate, "-c", channels, "-b", QString::number(kind.bits),
+                    "-e", kind.isFloat ? "floating-point" : "signed-integer", path, "synth",
                     QString::number(frames) + "s", "whitenoise", "gain", "-3"});
     }
     const QString codec = kind.isFloat ? QStringLiteral("pcm_f32le")

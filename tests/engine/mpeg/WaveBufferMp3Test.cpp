@@ -360,8 +360,7 @@ TEST(WaveBufferMp3, ConvertsToAWaveFileAndStopsOnRequest)
     QString stopped = Path("stopped.wav");
     EXPECT_EQ(writer.ConvertMp3ToWave(f.mp3, stopped, 0), -1);
     g_bAbort = 0;
-    ASSERT_EQ(reader.OpenForRead(stopped, true), kWaveOk) << "a stopped conversion leaves a valid WAV";
-    reader.Close();
+    EXPECT_FALSE(QFile::exists(stopped)) << "a stopped conversion leaves no partial wave";
 
     QString none = Path("none.wav");
     EXPECT_EQ(writer.ConvertMp3ToWave(Path("missing.mp3"), none, 0), -1);
