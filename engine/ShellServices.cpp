@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 QString g_strTempPath = DefaultTempFolder();
 bool g_bLeftOnly = false;
 bool g_bRightOnly = false;
@@ -34,6 +37,24 @@ QString TempFolderSetting()
     const QString formerShared = QDir::tempPath() + QStringLiteral("/Tarsel75");
     const QString stored = GetProfileString(kSectionWavor, "TempPath", DefaultTempFolder());
     return QDir::cleanPath(stored) == formerShared ? DefaultTempFolder() : stored;
+}
+
+QString TempFolderInUse(const QString& chosen)
+{
+    struct stat folder {};
+    if (::stat(QFile::encodeName(chosen).constData(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+        return chosen;
+    const uid_t me = ::geteuid();
+    if (folder.st_uid == me && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0) return chosen;
+    const QString own = QDir::cleanPath(chosen) + QStringLiteral("/wavor-") + QString::number(me);
+    const QByteArray native = QFile::encodeName(own);
+    (void)::mkdir(native.constData(), 0700);  // made now or already there: checked below
+    struct stat mine {};
+    if (::lstat(native.constData(), &mine) == 0 && S_ISDIR(mine.st_mode) && mine.st_uid == me &&
+        (mine.st_mode & 077) == 0)
+        return own;
+    MakeDefaultTempFolder();
+    return DefaultTempFolder();
 }
 
 QString GetPresetFolder()

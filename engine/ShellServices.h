@@ -42,6 +42,12 @@ bool MakeDefaultTempFolder();
 // The temp folder the settings give ("TempPath" of "Wavor", DefaultTempFolder() when unset or
 // when it names the folder all users once shared under the system temp folder).
 QString TempFolderSetting();
+// The folder temp files go in for a chosen temp folder: the folder itself when only its owner,
+// this user, may write in it; in a folder other users may write in (such as /tmp), a folder of
+// our own inside it ("wavor-<user id>", mode 0700), so that no other user can predict or plant
+// a file under one of our temp names. When that folder is not ours (a link, another owner,
+// other modes) DefaultTempFolder(), made when missing. A missing folder is returned as given.
+QString TempFolderInUse(const QString& chosen);
 // The preset root folder: setting "PresetPath" of "Wavor", by default "Presets" in the user's
 // data folder.
 QString GetPresetFolder();

@@ -257,13 +257,27 @@ bool WorkFile::CopyFrom(const QString& source)
     return m_error == 0;
 }
 
-bool WorkFile::ReplaceTarget(bool keepTargetMode)
+bool WorkFile::SyncData()
 {
     if (m_fd < 0) return false;
-    if (::fsync(m_fd) != 0) {
-        m_error = errno;
-        return false;
-    }
+    if (::fsync(m_fd) == 0) return true;
+    m_error = errno;
+    return false;
+}
+
+// After the rename: the folder's new entry on the disk, the work file done with.
+void WorkFile::Placed()
+{
+    SyncFolderOf(m_target);
+    ::close(m_fd);
+    m_fd = -1;
+    m_path.clear();
+    m_error = 0;
+}
+
+bool WorkFile::ReplaceTarget(bool keepTargetMode)
+{
+    if (!SyncData()) return false;
     struct stat st {};
     mode_t mode = ModeOf(m_fd);
     if (keepTargetMode && ::stat(QFile::encodeName(m_target).constData(), &st) == 0) {
@@ -277,23 +291,15 @@ bool WorkFile::ReplaceTarget(bool keepTargetMode)
         m_error = errno;
         return false;
     }
-    SyncFolderOf(m_target);
-    ::close(m_fd);
-    m_fd = -1;
-    m_path.clear();
-    m_error = 0;
+    Placed();
     return true;
 }
 
 bool WorkFile::MoveToNewTarget()
 {
-    if (m_fd < 0) return false;
+    if (!SyncData()) return false;
     const QByteArray from = QFile::encodeName(m_path);
     const QByteArray to = QFile::encodeName(m_target);
-    if (::fsync(m_fd) != 0) {
-        m_error = errno;
-        return false;
-    }
     int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
     if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
         // A file system without the exclusive rename: a hard link fails as well when the
@@ -305,11 +311,7 @@ bool WorkFile::MoveToNewTarget()
         m_error = errno;
         return false;
     }
-    SyncFolderOf(m_target);
-    ::close(m_fd);
-    m_fd = -1;
-    m_path.clear();
-    m_error = 0;
+    Placed();
     return true;
 }
 

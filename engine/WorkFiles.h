@@ -48,6 +48,8 @@ public:
     int Error() const { return m_error; }    // errno of the last failure, 0 when none
 
 private:
+    bool SyncData();  // the work file's bytes on the disk; false (m_error set) otherwise
+    void Placed();
     QString m_target;
     QString m_path;
     int m_fd = -1;

@@ -1,10 +1,9 @@
 // library/RegularFileRead.cpp — opening and reading outside files: regular files, capped.
 #include "RegularFileRead.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/riff/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -22,34 +21,25 @@ QString TooLargeText(qint64 maxBytes)
 
 }  // namespace
 
+// The program's one opener of outside files (never blocking on a pipe, no window between the
+// look and the open), in this library's words.
 OutsideFileError OpenRegularFile(const QString& path, qint64 maxBytes, QFile& file, QString& error)
 {
-    const QByteArray native = QFile::encodeName(path);
-    // Non-blocking, so that a named pipe is refused at once instead of waiting for a writer;
-    // regular files ignore the flag.
-    const int fd =
-        native.isEmpty() ? -1 : ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error = SystemError(native.isEmpty() ? ENOENT : errno);
-        return OutsideFileError::CannotOpen;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    riff::OpenRefusal refusal = riff::OpenRefusal::Opened;
+    errno = 0;
+    if (riff::OpenRegularFile(file, path, std::max<qint64>(maxBytes, 1), &refusal))
+        return OutsideFileError::None;
+    switch (refusal) {
+    case riff::OpenRefusal::NotRegular:
         error = QStringLiteral("Not a regular file");
         return OutsideFileError::NotRegular;
-    }
-    if (st.st_size > maxBytes) {
-        ::close(fd);
+    case riff::OpenRefusal::TooLarge:
         error = TooLargeText(maxBytes);
         return OutsideFileError::TooLarge;
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        error = file.errorString();
+    default:
+        error = SystemError(errno != 0 ? errno : ENOENT);
         return OutsideFileError::CannotOpen;
     }
-    return OutsideFileError::None;
 }
 
 OutsideFileError ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes,

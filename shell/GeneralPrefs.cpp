@@ -207,7 +207,7 @@ void CPreferences::Apply(const GeneralPrefsValues& v, CWavorApp& app)
     COvGlobals& g = app.m_Globals;
     const QString temp = QDir::cleanPath(QFileInfo(v.tempFolder).absoluteFilePath());
     WriteProfileString(kSectionWavor, QStringLiteral("TempPath"), temp);
-    g_strTempPath = temp;
+    g_strTempPath = TempFolderInUse(temp);
     g.m_strTempPath = temp;
     g_bLoopPreview = v.loopPreview ? 1 : 0;
     g.m_nReactionTime = v.reactionTime;

@@ -176,7 +176,7 @@ int COvGlobals::Load()
     LoadNumbers();
     LoadSpectroReals();
     LoadBurnSettings();
-    g_strTempPath = m_strTempPath;
+    g_strTempPath = TempFolderInUse(m_strTempPath);
     return 0;
 }
 

@@ -93,7 +93,7 @@ void CWavorApp::LoadSettings()
 {
     COvGlobals& g = m_Globals;
     g.m_strPresetPath = ::GetPresetFolder();
-    g_strTempPath = TempFolderSetting();
+    g_strTempPath = TempFolderInUse(TempFolderSetting());
     g.m_bSingleFileMode = Setting("SingleFileMode", 0) != 0;
     g.m_bCutListMode = g.m_bSingleFileMode;
     LoadRows(g, kIntSettings);

@@ -10,6 +10,7 @@
 #include "filters/framework/FilterFactory.h"
 #include "filters/framework/OvFilter.h"
 #include "filters/widgets/PresetCombo.h"
+#include "platform/controls/HMXComboBox.h"
 #include "platform/profile/Profile.h"
 
 #include <QCheckBox>
@@ -98,7 +99,9 @@ bool CFilterDialog::InitDialog()
 
 void CFilterDialog::AddSharedButtons(QHBoxLayout* row)
 {
-    m_presetCombo = new QComboBox(this);
+    // The preset box of every filter window: a name is typed to save a preset under it, and
+    // Delete or Backspace edit that text as in any edit box.
+    m_presetCombo = new CHMXComboBox(this);
     m_presetCombo->setEditable(true);
     m_presetCombo->setMinimumWidth(140);
     m_presets = std::make_unique<CPresetCombo>(m_presetCombo);

@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -88,6 +91,37 @@ TEST_F(TempFolderTest, TheFormerSharedFolderInTheSettingsGivesWayToTheUsersOwn)
             WriteProfileString(kSectionWavor, "TempPath", c.stored);
         EXPECT_EQ(TempFolderSetting(), c.expected);
     }
+}
+
+TEST_F(TempFolderTest, ASharedTempFolderGetsAPrivateFolderOfOurOwnInside)
+{
+    const QString own = QString("/wavor-%1").arg(::geteuid());
+    const QString privateFolder = TestFolder() + "/private";
+    QDir().mkpath(privateFolder);
+    ::chmod(QFile::encodeName(privateFolder).constData(), 0700);
+    EXPECT_EQ(TempFolderInUse(privateFolder), privateFolder) << "only its owner writes there";
+
+    const QString shared = TestFolder() + "/shared";
+    QDir().mkpath(shared);
+    ::chmod(QFile::encodeName(shared).constData(), 01777);  // as /tmp is
+    const QString inside = TempFolderInUse(shared);
+    EXPECT_EQ(inside, shared + own);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(inside).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(TempFolderInUse(shared), inside) << "found again at the next start";
+
+    // A name planted by someone else (here a link to a folder anyone may write in) is not
+    // taken: the user's own default folder is used instead.
+    const QString planted = TestFolder() + "/planted";
+    QDir().mkpath(planted + "/elsewhere");
+    ::chmod(QFile::encodeName(planted).constData(), 01777);
+    ASSERT_EQ(::symlink(QFile::encodeName(planted + "/elsewhere").constData(),
+                        QFile::encodeName(planted + own).constData()),
+              0);
+    EXPECT_EQ(TempFolderInUse(planted), DefaultTempFolder());
+    EXPECT_EQ(TempFolderInUse(TestFolder() + "/missing"), TestFolder() + "/missing");
 }
 
 TEST_F(TempFolderTest, AnotherProgramHoldsItsTempWaveUntilItEnds)
