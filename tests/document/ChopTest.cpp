@@ -314,24 +314,25 @@ TEST(Chop, ThePiecesBecomeAPlaylistNamedAfterTheRecording)
         const char* name;
         bool create;
         const char* library;  // under the test folder
+        bool exists;          // the library folder, with an older playlist of that name
         bool saved;
     };
     // clang-format off
     const Case cases[] = {
-        {"asked for",                 true,  "lib",          true},
-        {"not asked for",             false, "lib",          false},
-        {"library folder never made", true,  "none/at/all",  false},
+        {"asked for",                          true,  "lib",         true,  true},
+        {"not asked for",                      false, "lib",         true,  false},
+        {"library folder made on its first use", true, "none/at/all", false, true},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString library = TestPath(QString::fromLatin1(c.library));
-        if (c.saved) QDir().mkpath(library);
-        // An older playlist of the recording's name is replaced.
-        CXMLPlayList old;
-        old.SetLibraryFolder(library);
-        old.Entries() << "/music/old.wav";
-        if (c.saved) {
+        if (c.exists) {
+            // An older playlist of the recording's name is replaced.
+            QDir().mkpath(library);
+            CXMLPlayList old;
+            old.SetLibraryFolder(library);
+            old.Entries() << "/music/old.wav";
             ASSERT_TRUE(old.Save("take"));
         }
         TestTuneLibrary tunes(library);

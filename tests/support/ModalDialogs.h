@@ -9,19 +9,25 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
-// Runs `act` on the modal dialog of type D as soon as it is open; without one, fails the test
-// and closes whatever modal window is open, so that the test never hangs.
+// Runs `act` on the modal dialog of type D as soon as it is open (a window may turn the event
+// loop before it opens its dialog, as one that fetches the dialog's contents on a worker does);
+// when none opens within a few seconds, fails the test and closes whatever modal window is
+// open, so that the test never hangs.
 template <class D>
 void WhenModal(std::function<void(D&)> act)
 {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no such modal dialog";
-            if (QWidget* other = QApplication::activeModalWidget()) other->close();
+    constexpr int kTries = 1000;  // 10 ms apart
+    auto poll = std::make_shared<std::function<void(int)>>();
+    *poll = [act, weak = std::weak_ptr<std::function<void(int)>>(poll)](int left) {
+        if (auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget())) return act(*dialog);
+        if (left > 0) {
+            if (auto again = weak.lock()) QTimer::singleShot(10, [again, left] { (*again)(left - 1); });
             return;
         }
-        act(*dialog);
-    });
+        ADD_FAILURE() << "no such modal dialog";
+        if (QWidget* other = QApplication::activeModalWidget()) other->close();
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(kTries); });
 }
