@@ -4,11 +4,14 @@
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/SystemInfo.h"
+#include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
 
 #include <QFileInfo>
 #include <QProcess>
+
+#include <cstring>
 
 namespace {
 
@@ -113,7 +116,10 @@ EncoderCommand BuildEncoderCommandLine(const QString& source, const QString& des
     return command;
 }
 
-int RunMp3EncoderProgram(const EncoderCommand& command)
+namespace {
+
+// Runs the program as given; see RunMp3EncoderProgram.
+int RunEncoder(const EncoderCommand& command)
 {
     const int type = EncoderTypeSetting();
     QProcess process;
@@ -139,4 +145,28 @@ int RunMp3EncoderProgram(const EncoderCommand& command)
     if (code != 0)
         ShowMessage(QStringLiteral("That did not work. The program returned an exit code of %1").arg(code), Msg::Ok);
     return code;
+}
+
+}  // namespace
+
+int RunMp3EncoderProgram(const EncoderCommand& command)
+{
+    // The program writes a hidden work file beside the destination (same folder, same
+    // extension), which replaces the destination only when the program succeeded: a full disk,
+    // a stop or a failing encoder leaves the file that was there. A command line edited so that
+    // it no longer names the destination runs as it stands.
+    EncoderCommand run = command;
+    WorkFile work;
+    const qsizetype at = command.destination.isEmpty()
+                             ? -1
+                             : command.arguments.lastIndexOf(command.destination);
+    const bool intoWork = at >= 0 && work.Create(command.destination);
+    if (intoWork) run.arguments[at] = work.Path();
+    const int code = RunEncoder(run);
+    if (!intoWork || code != 0) return code;  // the work file goes with `work`
+    if (work.ReplaceTarget(false)) return 0;
+    ShowMessage(QStringLiteral("ERROR: The encoded file could not be put in place of %1: %2")
+                    .arg(command.destination, QString::fromLocal8Bit(std::strerror(work.Error()))),
+                Msg::Ok | Msg::IconError);
+    return 1;
 }

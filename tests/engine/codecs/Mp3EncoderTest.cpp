@@ -294,6 +294,21 @@ TEST(Mp3Encoder, OutsideProgramsEncodeAndReportFailures)
     EXPECT_NE(RunMp3EncoderProgram(BuildEncoderCommandLine(source, FormatTestPath("bad.mp3"), 128, 0, false)), 0);
     EXPECT_EQ(TestMessages().Shown().size(), 1u);
 
+    // A program that writes part of its output and then fails (a full disk, a crash) leaves the
+    // earlier output as it was and nothing beside it.
+    const QString failing = FormatTestPath("half-encoder");
+    WriteFileBytes(failing, "#!/bin/sh\necho half > \"$2\"\nexit 3\n");
+    QFile::setPermissions(failing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString earlier = FormatTestPath("earlier.mp3");
+    WriteFileBytes(earlier, "an earlier encode");
+    SetEncoder(failing, 4);
+    TestMessages().Clear();
+    EXPECT_EQ(RunMp3EncoderProgram(BuildEncoderCommandLine(source, earlier, 128, 0, false)), 3);
+    EXPECT_EQ(ReadFileBytes(earlier), QByteArray("an earlier encode"));
+    EXPECT_TRUE(QDir(QFileInfo(earlier).absolutePath())
+                    .entryList({"*wavor-work*"}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+
     TestMessages().Clear();
     SetEncoder(FormatTestPath("no-such-encoder"), 1);
     EXPECT_EQ(RunMp3EncoderProgram(BuildEncoderCommandLine(source, FormatTestPath("none.mp3"), 128, 0, false)), 1);
