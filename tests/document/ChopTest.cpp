@@ -343,12 +343,13 @@ TEST(Chop, ThePiecesBecomeAPlaylistNamedAfterTheRecording)
         EXPECT_EQ(s.PieceNames().size(), 3);
         EXPECT_TRUE(TestMessages().Texts().empty());
         const QStringList entries = PlaylistEntries(library, "take");
-        if (c.saved) {
-            EXPECT_EQ(entries, QStringList({s.pieces + "/take01.wav", s.pieces + "/take02.wav",
-                                            s.pieces + "/take03.wav"}));
-        } else {
-            EXPECT_TRUE(entries.isEmpty());
-        }
+        QStringList pieces;
+        for (const QString& piece : s.PieceNames()) pieces << s.pieces + "/" + piece;
+        const QStringList expected =
+            c.saved ? pieces
+            : c.exists ? QStringList({"/music/old.wav"})  // the older playlist stays as it was
+                       : QStringList();
+        EXPECT_EQ(entries.join('\n').toStdString(), expected.join('\n').toStdString());
         EXPECT_EQ(GetProfileInt("ChopFile", "CreatePlayList", -1), c.create ? 1 : 0);
         s.program.app.CloseAllDocuments();
         QDir(s.pieces).removeRecursively();
