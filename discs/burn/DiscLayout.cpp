@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -30,15 +31,32 @@ int DiscLayoutImportedMark(void*, int)
     return 1;
 }
 
-void DiscLayoutMarkImported(IsoNode* node)
+// A damaged session can hold entries whose name is empty: they get the first free "Unnamed N",
+// so that they can be shown, renamed or removed, and written again under a valid name.
+void DiscLayoutNameUnnamed(IsoImage* image, IsoNode* node)
+{
+    for (int n = 1; n < 100000; ++n) {
+        const QByteArray name = QByteArrayLiteral("Unnamed ") + QByteArray::number(n);
+        if (iso_image_set_node_name(image, node, name.constData(), 1) >= 0) return;
+    }
+}
+
+void DiscLayoutMarkImported(IsoImage* image, IsoNode* node)
 {
     iso_node_add_xinfo(node, DiscLayoutImportedMark, nullptr);
     if (iso_node_get_type(node) != LIBISO_DIR) return;
     IsoDirIter* iter = nullptr;
     if (iso_dir_get_children(reinterpret_cast<IsoDir*>(node), &iter) < 0) return;
+    std::vector<IsoNode*> children;
     IsoNode* child = nullptr;
-    while (iso_dir_iter_next(iter, &child) == 1) DiscLayoutMarkImported(child);
+    while (iso_dir_iter_next(iter, &child) == 1) children.push_back(child);
     iso_dir_iter_free(iter);
+    // Renaming re-sorts the folder, so the children are named after the walk over them.
+    for (IsoNode* each : children) {
+        const char* name = iso_node_get_name(each);
+        if (!name || !*name) DiscLayoutNameUnnamed(image, each);
+        DiscLayoutMarkImported(image, each);
+    }
 }
 
 int DiscLayoutSourceOpen(IsoDataSource*)
@@ -150,7 +168,7 @@ bool DiscLayout::Import(burn::burn_drive* drive, QString& error)
         Create(error);
         return false;
     }
-    DiscLayoutMarkImported(reinterpret_cast<IsoNode*>(iso_image_get_root(m_image)));
+    DiscLayoutMarkImported(m_image, reinterpret_cast<IsoNode*>(iso_image_get_root(m_image)));
     iso_node_remove_xinfo(reinterpret_cast<IsoNode*>(iso_image_get_root(m_image)),
                           DiscLayoutImportedMark);
     m_imported = true;

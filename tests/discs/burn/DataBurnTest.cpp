@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -258,6 +259,32 @@ TEST(DataBurn, SecondSessionImportsTheFirst)
     QString b;
     RunFormatTool("isoinfo", {"-i", image, "-J", "-x", "/Folder/Inner/b.bin"}, &b);
     EXPECT_EQ(b, QString(70000, 'b'));
+}
+
+// A damaged session's nameless entry is imported under a free name that can be shown and burned.
+TEST(DataBurn, NamelessEntriesGetAName)
+{
+    const QString image = TestFolder() + "/nameless.iso";
+    QFile::remove(image);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(WAVOR_TEST_DATA) + "/nameless-entry.iso", image));
+    QFile::setPermissions(image, QFile::ReadOwner | QFile::WriteOwner);
+    DiscLayout layout;
+    LibburnRecorderLayer layer;
+    RecorderStatus status;
+    auto grabber = layer.OpenLibburn({2, "stdio:" + image}, false, status);
+    ASSERT_TRUE(grabber);
+    QString error;
+    ASSERT_TRUE(layout.Import(grabber->Drive(), error)) << error.toStdString();
+    int unnamed = 0;
+    std::function<void(DiscLayout::Node)> walk = [&](DiscLayout::Node dir) {
+        for (DiscLayout::Node child : layout.Children(dir)) {
+            EXPECT_FALSE(layout.Name(child).isEmpty());
+            if (layout.Name(child).startsWith("Unnamed ")) ++unnamed;
+            if (layout.IsDir(child)) walk(child);
+        }
+    };
+    walk(layout.Root());
+    EXPECT_GE(unnamed, 1);
 }
 
 TEST(DataBurn, RealFailuresEndOnceAsFailed)
