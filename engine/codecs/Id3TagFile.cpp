@@ -69,6 +69,45 @@ std::unique_ptr<TagLib::FileStream> OpenRegularFile(const QString& path, bool wr
     return stream;
 }
 
+// TagLib inflates a compressed frame whole, whatever size the frame declares, and deflate can
+// grow data about a thousandfold: a few hundred kilobytes of tag would take gigabytes. Texts
+// compress to far less than kMaxCompressedBytes, so once the compressed frames of one tag pass
+// it, the frame that would pass it and the frames after it are not read (TagLib stops there).
+template <typename Method>
+struct FirstParameter;
+template <typename Class, typename Result, typename Parameter>
+struct FirstParameter<Result (Class::*)(Parameter) const> {
+    using Type = Parameter;
+};
+
+class CappedFrameFactory : public TagLib::ID3v2::FrameFactory
+{
+    // TagLib keeps its frame header type protected; the hook's own signature names it.
+    using FrameHeader = FirstParameter<decltype(&CappedFrameFactory::updateFrame)>::Type;
+
+public:
+    static constexpr unsigned kMaxCompressedBytes = 16 * 1024;
+
+    bool Refused() const { return m_refused; }
+
+protected:
+    bool updateFrame(FrameHeader header) const override
+    {
+        if (header->compression()) {
+            m_compressed += header->frameSize();
+            if (m_compressed > kMaxCompressedBytes) {
+                m_refused = true;
+                return false;
+            }
+        }
+        return FrameFactory::updateFrame(header);
+    }
+
+private:
+    mutable uint64_t m_compressed = 0;
+    mutable bool m_refused = false;
+};
+
 // ---- reading -----------------------------------------------------------------------------
 
 // The frames of one id (a copy of TagLib's list: removing frames changes TagLib's own).
@@ -232,8 +271,10 @@ bool TagClaimsMoreThanTheFile(TagLib::FileStream& stream)
 bool WriteTagsInto(TagLib::FileStream& stream, const Id3TagTexts& texts)
 {
     if (TagClaimsMoreThanTheFile(stream)) return false;
-    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
-    if (!file.isValid()) return false;
+    CappedFrameFactory frames;
+    TagLib::MPEG::File file(&stream, &frames, false);
+    // A tag read only in part would be written back without the frames left unread.
+    if (!file.isValid() || frames.Refused()) return false;
     const TagLib::ID3v2::Version version = VersionToWrite(file);
     PutVersion2(*file.ID3v2Tag(true), texts);
     PutVersion1(*file.ID3v1Tag(true), texts);
@@ -249,7 +290,8 @@ bool HoldsTexts(const QString& path, const Id3TagTexts& texts)
 {
     const std::unique_ptr<TagLib::FileStream> stream = OpenRegularFile(path, false);
     if (!stream) return false;
-    TagLib::MPEG::File file(stream.get(), TagLib::ID3v2::FrameFactory::instance(), false);
+    CappedFrameFactory frames;
+    TagLib::MPEG::File file(stream.get(), &frames, false);
     const TagLib::ID3v2::Tag* tag = file.isValid() && file.hasID3v2Tag() ? file.ID3v2Tag() : nullptr;
     if (!tag || !file.hasID3v1Tag()) return false;
     const auto holds = [tag](const char* id, const QString& text) {
@@ -331,7 +373,8 @@ bool CId3TagFile::Read(const QString& mp3Path, Id3TagTexts& texts)
     const std::unique_ptr<TagLib::FileStream> stream =
         OpenRegularFile(QFileInfo(mp3Path).absoluteFilePath(), false);
     if (!stream) return false;
-    TagLib::MPEG::File file(stream.get(), TagLib::ID3v2::FrameFactory::instance(), false);
+    CappedFrameFactory frames;
+    TagLib::MPEG::File file(stream.get(), &frames, false);
     if (!file.isValid()) return false;
     TagLib::ID3v2::Tag* v2 = file.hasID3v2Tag() ? file.ID3v2Tag() : nullptr;
     TagLib::ID3v1::Tag* v1 = file.hasID3v1Tag() ? file.ID3v1Tag() : nullptr;

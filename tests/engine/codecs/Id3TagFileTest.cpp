@@ -252,9 +252,10 @@ namespace {
 // A 157-byte MP3 as a crafted file holds it: an ID3v2.3 tag with one zlib-compressed title
 // frame (its data the decompressed size, then the zlib stream, the layout qCompress makes)
 // and the start of an MPEG frame. declaredSize replaces the frame's decompressed size when set.
-QByteArray CompressedFrameMp3(const QByteArray& payload, qint64 declaredSize, bool corrupt)
+QByteArray CompressedFrameMp3(const QByteArray& payload, qint64 declaredSize, bool corrupt,
+                              int level = 9)
 {
-    QByteArray data = qCompress(payload, 9);
+    QByteArray data = qCompress(payload, level);
     if (declaredSize >= 0)
         for (int i = 0; i < 4; ++i) data[i] = char((quint64(declaredSize) >> (24 - 8 * i)) & 0xFF);
     if (corrupt) data[data.size() / 2] = char(data[data.size() / 2] ^ 0x5A);
@@ -308,6 +309,22 @@ TEST(Id3TagFile, ACompressedFrameInATinyFileIsReadSafely)
         ASSERT_TRUE(CId3TagFile::Read(mp3, again));
         EXPECT_EQ(again.title, "Retagged");
     }
+}
+
+// A compressed title of 8 MB of one letter is 36 KB in the file: it is not inflated, and the
+// tag, which could then be written back only in part, is not rewritten.
+TEST(Id3TagFile, ACompressedFrameThatInflatesToMegabytesIsNotRead)
+{
+    const QByteArray payload = QByteArray(1, '\0') + QByteArray(8 * 1024 * 1024, 'x');
+    const QByteArray bytes = CompressedFrameMp3(payload, -1, false, 1);
+    ASSERT_GT(bytes.size(), 32 * 1024);
+    const QString mp3 = FormatTestPath("inflating.mp3");
+    ASSERT_NO_FATAL_FAILURE(WriteFileBytes(mp3, bytes));
+    Id3TagTexts read;
+    CId3TagFile::Read(mp3, read);
+    EXPECT_TRUE(read.title.isEmpty()) << read.title.size() << " characters read";
+    EXPECT_NE(WriteId3Tags(mp3, "Retagged", "", "", ""), 0);
+    EXPECT_EQ(ReadFileBytes(mp3), bytes) << "a refused write leaves the file as it was";
 }
 
 TEST(Id3TagFile, ATagThatClaimsMoreThanTheFileHoldsIsNotWrittenHalf)
