@@ -49,6 +49,13 @@ void Insert(std::string& text, size_t at, std::string_view what)
     text.insert(at, what);
 }
 
+// True when tag, alone, scans as one element start tag to its last byte, empty as before.
+bool ReadsAsTheSameTag(const std::string& tag, bool empty)
+{
+    const xml::XmlNode node = xml::ScanXmlNode(tag, 0);
+    return node.kind == xml::kNodeElement && node.end == tag.size() && node.empty == empty;
+}
+
 }  // namespace
 
 bool CXmlDoc::AddElement(const char* name, const QString& text, int flags)
@@ -125,26 +132,26 @@ bool CXmlDoc::SetAttribute(const char* name, const QString& value)
 {
     if (m_current <= 0 || !name || !*name) return false;
     const XMLELEMENT e = m_records[size_t(m_current)];
-    const size_t nameEnd = size_t(e.start) + 1 + NameAt(m_current).size();
-    const size_t tagEnd = size_t(e.start + e.startTagLength);
+    std::string tag = m_text.substr(size_t(e.start), size_t(e.startTagLength));
+    const size_t nameEnd = 1 + NameAt(m_current).size();
     const std::string quoted =
         "\"" + xml::EscapeXmlText(value.toUtf8().toStdString(), xml::kEscapeAttribute) + "\"";
     xml::XmlAttribute a;
-    int64_t delta = 0;
-    if (xml::FindXmlAttribute(m_text, nameEnd, tagEnd, name, a)) {
+    if (xml::FindXmlAttribute(tag, nameEnd, tag.size(), name, a)) {
         const size_t from = a.hasValue ? (a.quoted ? a.valueStart - 1 : a.valueStart) : a.nameEnd;
-        const std::string replacement = a.hasValue ? quoted : "=" + quoted;
-        m_text.replace(from, a.spanEnd - from, replacement);
-        delta = int64_t(replacement.size()) - int64_t(a.spanEnd - from);
+        tag.replace(from, a.spanEnd - from, a.hasValue ? quoted : "=" + quoted);
     } else {
-        size_t at = tagEnd - 1;  // the ">"
-        if (at > nameEnd && (m_text[at - 1] == '?' ||
-                             (m_text[at - 1] == '/' && (e.flags & XMLELEMENT::kEmpty))))
+        size_t at = tag.size() - 1;  // the ">"
+        if (at > nameEnd &&
+            (tag[at - 1] == '?' || (tag[at - 1] == '/' && (e.flags & XMLELEMENT::kEmpty))))
             --at;
-        const std::string insert = " " + std::string(name) + "=" + quoted;
-        Insert(m_text, at, insert);
-        delta = int64_t(insert.size());
+        Insert(tag, at, " " + std::string(name) + "=" + quoted);
     }
+    // A damaged tag (a stray quote inside an unquoted value) can read differently once a value
+    // is written into it: such an edit is refused rather than change where the tag ends.
+    if (!ReadsAsTheSameTag(tag, (e.flags & XMLELEMENT::kEmpty) != 0)) return false;
+    const int64_t delta = int64_t(tag.size()) - e.startTagLength;
+    m_text.replace(size_t(e.start), size_t(e.startTagLength), tag);
     m_records[size_t(m_current)].startTagLength += delta;
     ShiftChildren(m_current, delta);
     GrowAround(m_current, delta);

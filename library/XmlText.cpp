@@ -275,6 +275,20 @@ XmlNode ScanXmlNode(std::string_view text, size_t offset)
     return node;
 }
 
+namespace {
+
+// Where the text of a tag ending before tagEnd stops: before its ">" and a "/" or "?" that
+// closes it.
+size_t TagBodyEnd(std::string_view text, size_t tagEnd)
+{
+    size_t end = tagEnd;
+    if (end > 0 && text[end - 1] == '>') --end;
+    if (end > 0 && (text[end - 1] == '/' || text[end - 1] == '?')) --end;
+    return end;
+}
+
+}  // namespace
+
 bool FindXmlAttribute(std::string_view text, size_t nameEnd, size_t tagEnd, std::string_view name,
                       XmlAttribute& found)
 {
@@ -301,10 +315,15 @@ bool FindXmlAttribute(std::string_view text, size_t nameEnd, size_t tagEnd, std:
                 const char quote = text[i];
                 a.quoted = true;
                 a.valueStart = i + 1;
-                size_t close = text.find(quote, a.valueStart);
-                if (close == std::string_view::npos || close >= tagEnd) close = tagEnd;
-                a.valueEnd = close;
-                a.spanEnd = std::min(close + 1, tagEnd);
+                const size_t close = text.find(quote, a.valueStart);
+                if (close == std::string_view::npos || close >= tagEnd) {
+                    // An unclosed value runs to the tag's own end, which stays the tag's: a
+                    // value written over it must not take the ">" (or "/>", "?>") with it.
+                    a.valueEnd = a.spanEnd = std::max(a.valueStart, TagBodyEnd(text, tagEnd));
+                } else {
+                    a.valueEnd = close;
+                    a.spanEnd = close + 1;
+                }
             } else {
                 a.valueStart = i;
                 while (i < tagEnd && !IsXmlSpace(text[i]) && text[i] != '>') ++i;

@@ -5,7 +5,8 @@
 # still caps it), so that a gate gives the same answer on every machine; without it the search
 # is new on every run, which is what looking for new faults wants.
 # A failing property or a sanitizer report stops that target and fails the script; the input
-# that broke it is left in build/fuzz/crashes/.
+# that broke it is left in build/fuzz/crashes/. Such an input, once fixed, goes into
+# fuzz/corpus/<target>/ with a test of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
@@ -22,6 +23,13 @@ cmake --build build/fuzz -j "$(nproc)" --target fuzzers
 out=$PWD/build/fuzz
 rm -rf "$out/corpus"
 "$out/fuzz/fuzz_make_seeds" "$out/corpus"
+# Inputs kept from longer runs by hand (minimised corpora and what broke a target once) start
+# every run deeper than the made seeds alone.
+for kept in fuzz/corpus/*/; do
+    [[ -d $kept ]] || continue
+    mkdir -p "$out/corpus/$(basename "$kept")"
+    cp "$kept"* "$out/corpus/$(basename "$kept")/"
+done
 mkdir -p "$out/crashes"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

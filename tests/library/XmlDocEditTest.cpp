@@ -145,3 +145,26 @@ TEST(XmlDocEdit, RandomEditsMatchAFreshParse)
         EXPECT_EQ(TreeOf(doc), TreeOf(fresh)) << doc.Text();
     }
 }
+
+// A stray quote inside an unquoted value makes the tag's quotes pair up differently for the tag
+// and for its attributes: writing a value can then move where the tag ends. Such an edit is
+// refused and leaves the text as it was; one that keeps the tag whole goes through.
+TEST(XmlDocEdit, AnEditThatWouldMoveWhereADamagedTagEndsIsRefused)
+{
+    const std::string text = "<?xml version=\"1.0\"?>\n<r a=1\" f='t c=\"t>\n<s/></r>\n";
+    const struct {
+        const char* name;
+        bool accepted;
+    } cases[] = {{"f", false}, {"a", false}, {"g", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CXmlDoc doc;
+        ASSERT_TRUE(doc.SetDocument(text));
+        ASSERT_TRUE(doc.FindElement("r"));
+        EXPECT_EQ(doc.SetAttribute(c.name, QStringLiteral("v")), c.accepted);
+        if (!c.accepted) EXPECT_EQ(doc.Text(), text);
+        CXmlDoc fresh;
+        ASSERT_TRUE(fresh.SetDocument(doc.Text())) << doc.Text();
+        EXPECT_EQ(TreeOf(doc), TreeOf(fresh)) << doc.Text();
+    }
+}
