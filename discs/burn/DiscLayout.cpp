@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -69,9 +70,14 @@ int DiscLayoutSourceClose(IsoDataSource*)
 }
 
 // The drive the imported session is read from; null once the drive is given up, after which
-// reads fail instead of touching a released drive.
+// reads fail instead of touching a released drive. A damaged session whose folders hold their
+// own ancestors would be read round and round, deeper each time, until the stack ran out: the
+// tree reads each block a few times at most, so a block read more often than kMaxReadsOfABlock
+// fails the read, and with it the import.
 struct DiscLayoutImportDrive {
+    static constexpr int kMaxReadsOfABlock = 16;
     burn::burn_drive* drive = nullptr;
+    std::unordered_map<uint32_t, int> reads;
 };
 
 void DiscLayoutSourceFree(IsoDataSource* src)
@@ -81,9 +87,11 @@ void DiscLayoutSourceFree(IsoDataSource* src)
 
 int DiscLayoutReadBlock(IsoDataSource* src, uint32_t lba, uint8_t* buffer)
 {
-    burn::burn_drive* drive = static_cast<DiscLayoutImportDrive*>(src->data)->drive;
+    auto* import = static_cast<DiscLayoutImportDrive*>(src->data);
+    burn::burn_drive* drive = import->drive;
     off_t count = 0;
-    if (!drive) return int(ISO_DATA_SOURCE_FAILURE);
+    if (!drive || ++import->reads[lba] > DiscLayoutImportDrive::kMaxReadsOfABlock)
+        return int(ISO_DATA_SOURCE_FAILURE);
     const int ret = burn::burn_read_data(drive, off_t(lba) * 2048, reinterpret_cast<char*>(buffer),
                                          2048, &count, 2);
     return ret > 0 && count == 2048 ? ISO_SUCCESS : int(ISO_DATA_SOURCE_FAILURE);

@@ -261,20 +261,29 @@ TEST(DataBurn, SecondSessionImportsTheFirst)
     EXPECT_EQ(b, QString(70000, 'b'));
 }
 
-// A damaged session's nameless entry is imported under a free name that can be shown and burned.
-TEST(DataBurn, NamelessEntriesGetAName)
+namespace {
+
+// Imports the session of a damaged image from the test data, through a libburn stdio: drive.
+bool ImportTestImage(const char* name, DiscLayout& layout, QString& error)
 {
-    const QString image = TestFolder() + "/nameless.iso";
+    const QString image = TestFolder() + "/" + name;
     QFile::remove(image);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(WAVOR_TEST_DATA) + "/nameless-entry.iso", image));
+    if (!QFile::copy(QStringLiteral(WAVOR_TEST_DATA) + "/" + name, image)) return false;
     QFile::setPermissions(image, QFile::ReadOwner | QFile::WriteOwner);
-    DiscLayout layout;
     LibburnRecorderLayer layer;
     RecorderStatus status;
     auto grabber = layer.OpenLibburn({2, "stdio:" + image}, false, status);
-    ASSERT_TRUE(grabber);
+    return grabber && layout.Import(grabber->Drive(), error);
+}
+
+}  // namespace
+
+// A damaged session's nameless entry is imported under a free name that can be shown and burned.
+TEST(DataBurn, NamelessEntriesGetAName)
+{
+    DiscLayout layout;
     QString error;
-    ASSERT_TRUE(layout.Import(grabber->Drive(), error)) << error.toStdString();
+    ASSERT_TRUE(ImportTestImage("nameless-entry.iso", layout, error)) << error.toStdString();
     int unnamed = 0;
     std::function<void(DiscLayout::Node)> walk = [&](DiscLayout::Node dir) {
         for (DiscLayout::Node child : layout.Children(dir)) {
@@ -285,6 +294,27 @@ TEST(DataBurn, NamelessEntriesGetAName)
     };
     walk(layout.Root());
     EXPECT_GE(unnamed, 1);
+}
+
+// Folders that lead back into their ancestors were read round and round until the stack ran
+// out: the import now ends, with what could be read, as a finite tree.
+TEST(DataBurn, LoopingFoldersEndTheImport)
+{
+    DiscLayout layout;
+    QString error;
+    ImportTestImage("looping-folders.iso", layout, error);
+    EXPECT_TRUE(layout.IsValid());
+    int nodes = 0, depth = 0;
+    std::function<void(DiscLayout::Node, int)> walk = [&](DiscLayout::Node dir, int level) {
+        depth = std::max(depth, level);
+        for (DiscLayout::Node child : layout.Children(dir)) {
+            if (++nodes > 100000) return;
+            if (layout.IsDir(child)) walk(child, level + 1);
+        }
+    };
+    walk(layout.Root(), 0);
+    EXPECT_LT(nodes, 100000);
+    EXPECT_LT(depth, 1000);
 }
 
 TEST(DataBurn, RealFailuresEndOnceAsFailed)
