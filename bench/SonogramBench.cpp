@@ -1,10 +1,10 @@
 // bench/SonogramBench.cpp — spectrogram_bench: the spectrogram of a whole WAV file as a
 // waveform pane in spectrogram mode computes it (CWaveDisp::ComputeSpectrogram: one windowed
 // FFT per pixel column over the visible range, linear frequency axis 10 Hz .. Nyquist,
-// logarithmic level, Hann window), drawn into a WIDTH x HEIGHT image that is written as a PNG.
-// Headless (the offscreen platform unless another is set). Settings live in a temporary folder
-// for the run; the wave's peak file is made (or found) before the clock starts, as it is when
-// the program opens a file. Prints the seconds the spectrogram took.
+// logarithmic level, Hann window), drawn into a WIDTH x HEIGHT image that is written as an
+// uncompressed PNG. Headless (the offscreen platform unless another is set). Settings live in a
+// temporary folder for the run; the wave's peak file is made (or found) before the clock starts,
+// as it is when the program opens a file. Prints the seconds the spectrogram took.
 // usage: spectrogram_bench IN.wav OUT.png WIDTH HEIGHT FFTSIZE
 #include "document/WaveDisp.h"
 #include "engine/ShellServices.h"
@@ -72,7 +72,9 @@ int main(int argc, char** argv)
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (pane.IsSpectrogramStale() || !image.save(output, "PNG")) {
+    // Quality 100 stores the PNG without deflating it: compressing the picture is no part of
+    // the spectrogram, and at the best compression it took a third of the run.
+    if (pane.IsSpectrogramStale() || !image.save(output, "PNG", 100)) {
         std::fputs("spectrogram_bench: the spectrogram could not be made or written\n", stderr);
         return 1;
     }

@@ -409,6 +409,7 @@ bool VideoPlayback::Open(const QString& path, Failure& failure)
         d.Free();
         return false;
     }
+    DiscardStreamsExcept(d.format, d.videoStream, d.audioStream);  // subtitles, data, ...
     if ((d.videoStream >= 0 && !videoff::OpenDecoder(d.format, d.videoStream, d.video, failure)) ||
         (d.audioStream >= 0 && !videoff::OpenDecoder(d.format, d.audioStream, d.audio, failure))) {
         d.Free();

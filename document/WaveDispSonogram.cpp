@@ -7,6 +7,7 @@
 
 #include "DisplayReader.h"
 #include "DocumentShell.h"
+#include "SlidingSampleWindow.h"
 
 #include "engine/RunGlobals.h"
 #include "engine/TextHelpers.h"
@@ -176,7 +177,9 @@ bool CWaveDisp::AnalyseColumns(SpectrogramColumns& run)
     SpectrogramWindow(SpectroSetting("SpectroWindow", 1), n, window.data());
     RealFftF fft(n, FftOrder::Perm);
     if (fft.Status() != 0) return false;
-    std::vector<int32_t> raw(size_t(frames) * size_t(m_nChannels));
+    // Successive columns' windows overlap (by all but a column's step): each sample is read once.
+    SlidingSampleWindow samples(reader, m_pBuffer->GetBlockAlign(), m_nChannels,
+                                size_t(frames) * size_t(m_nChannels));
     std::vector<float> x(static_cast<size_t>(n));
     const double norm = 4.0 / (double(n) * kSpectroFullScale);
     const uint32_t range = m_nVisEnd - m_nVisStart;
@@ -188,9 +191,9 @@ bool CWaveDisp::AnalyseColumns(SpectrogramColumns& run)
     for (int c = 0; c < run.width && c * run.step < range; ++c) {
         uint32_t q = SpectrogramColumnPosition(c, run.step);
         m_pBuffer->AlignToBlock(q, nullptr);
-        std::fill(raw.begin(), raw.end(), 0);
-        if (reader.Seek(q)) reader.Read(raw.data(), int(raw.size()));
-        std::fill(x.begin(), x.end(), 0.0f);
+        const int32_t* raw = samples.At(q);
+        std::fill(x.begin(), x.begin() + pad, 0.0f);  // zero padding around the frames read
+        std::fill(x.begin() + pad + std::min(frames, n), x.end(), 0.0f);
         for (int j = 0; j < std::min(frames, n); ++j) {
             const int frame = run.d < 0 ? j * p : j;  // decimation keeps every p-th frame
             const int32_t* s = &raw[size_t(frame) * size_t(m_nChannels)];

@@ -100,6 +100,7 @@ bool MediaAudioReader::Open(const QString& path)
         m_impl.reset();
         return false;
     }
+    DiscardStreamsExcept(d.format, d.stream);  // the pictures are never decoded here
     const AVCodecParameters* par = d.format->streams[d.stream]->codecpar;
     d.codec = avcodec_alloc_context3(decoder);
     err = d.codec ? avcodec_parameters_to_context(d.codec, par) : AVERROR(ENOMEM);

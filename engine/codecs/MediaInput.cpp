@@ -19,3 +19,10 @@ int OpenMediaInput(AVFormatContext** format, const QString& path)
     av_dict_free(&options);
     return err;
 }
+
+void DiscardStreamsExcept(AVFormatContext* format, int keep, int alsoKeep)
+{
+    if (!format) return;
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        if (int(i) != keep && int(i) != alsoKeep) format->streams[i]->discard = AVDISCARD_ALL;
+}

@@ -13,3 +13,7 @@ extern const char* const kMediaFormatWhitelist;
 
 // avformat_open_input of the file at path (absolute) into *format; FFmpeg's result code.
 int OpenMediaInput(AVFormatContext** format, const QString& path);
+
+// Marks every stream of an opened file but `keep` and `alsoKeep` (-1: none) as discarded, so
+// the demuxer skips their packets instead of handing them over to be thrown away.
+void DiscardStreamsExcept(AVFormatContext* format, int keep, int alsoKeep = -1);

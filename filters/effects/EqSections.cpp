@@ -48,12 +48,30 @@ void PeakingCascade::SetActiveBands(int count)
     m_active = std::clamp(count, 0, MaxBands());
 }
 
+namespace {
+
+// A section whose numerator equals its denominator: H(z) = 1, whatever its state holds.
+bool IsIdentity(const FixedIirSection<2>& s)
+{
+    return s.a[0] == 1.0 && s.a[1] == s.b[1] && s.a[2] == s.b[2];
+}
+
+}  // namespace
+
 void PeakingCascade::Design(int band, double fc, double rate, double bwOctaves, double gain,
                             double upperEdgeFactor)
 {
     if (band < 0 || band >= MaxBands()) return;
-    for (FixedIirSection<2>& section : m_bands[std::size_t(band)])
+    auto& sections = m_bands[std::size_t(band)];
+    bool flat = true;
+    for (FixedIirSection<2>& section : sections) {
         DesignPeaking(section, fc, rate, bwOctaves, gain, upperEdgeFactor);
+        flat = flat && IsIdentity(section);
+    }
+    // A skipped band's states stood still; it takes up the signal from rest.
+    if (m_flat[std::size_t(band)] && !flat)
+        for (FixedIirSection<2>& section : sections) section.Clear();
+    m_flat[std::size_t(band)] = flat;
 }
 
 void PeakingCascade::Clear()
@@ -65,26 +83,42 @@ void PeakingCascade::Clear()
 double PeakingCascade::Run(double x, int channel)
 {
     const std::size_t c = channel == 1 ? 1 : 0;
-    for (int i = 0; i < m_active; ++i) x = m_bands[std::size_t(i)][c].Run(x);
+    for (int i = 0; i < m_active; ++i)
+        if (!m_flat[std::size_t(i)]) x = m_bands[std::size_t(i)][c].Run(x);
     return x;
+}
+
+template <typename Lanes, typename Load>
+void PeakingCascade::GatherLanes(std::vector<Lanes>& lanes, Load load) const
+{
+    lanes.clear();
+    for (int i = 0; i < m_active; ++i)
+        if (!m_flat[std::size_t(i)]) lanes.push_back(load(m_bands[std::size_t(i)]));
+}
+
+template <typename Lanes, typename Store>
+void PeakingCascade::ScatterLanes(const std::vector<Lanes>& lanes, Store store)
+{
+    std::size_t k = 0;
+    for (int i = 0; i < m_active; ++i)
+        if (!m_flat[std::size_t(i)]) store(lanes[k++], m_bands[std::size_t(i)]);
 }
 
 void PeakingCascade::RunStereo(StereoLanes* frames, std::size_t count)
 {
-    m_stereoLanes.resize(std::size_t(m_active));
-    for (std::size_t i = 0; i < m_stereoLanes.size(); ++i)
-        m_stereoLanes[i] = LoadLanes(m_bands[i][0], m_bands[i][1]);
-    CascadeSections(m_stereoLanes.data(), m_active, frames, count);
-    for (std::size_t i = 0; i < m_stereoLanes.size(); ++i)
-        StoreLanes(m_stereoLanes[i], m_bands[i][0], m_bands[i][1]);
+    using Band = std::array<FixedIirSection<2>, 2>;
+    GatherLanes(m_stereoLanes, [](const Band& b) { return LoadLanes(b[0], b[1]); });
+    CascadeSections(m_stereoLanes.data(), int(m_stereoLanes.size()), frames, count);
+    ScatterLanes(m_stereoLanes,
+                 [](const LaneSection<StereoLanes>& l, Band& b) { StoreLanes(l, b[0], b[1]); });
 }
 
 void PeakingCascade::RunMono(double* values, std::size_t count)
 {
-    m_monoLanes.resize(std::size_t(m_active));
-    for (std::size_t i = 0; i < m_monoLanes.size(); ++i) m_monoLanes[i] = LoadLanes(m_bands[i][0]);
-    CascadeSections(m_monoLanes.data(), m_active, values, count);
-    for (std::size_t i = 0; i < m_monoLanes.size(); ++i) StoreLanes(m_monoLanes[i], m_bands[i][0]);
+    using Band = std::array<FixedIirSection<2>, 2>;
+    GatherLanes(m_monoLanes, [](const Band& b) { return LoadLanes(b[0]); });
+    CascadeSections(m_monoLanes.data(), int(m_monoLanes.size()), values, count);
+    ScatterLanes(m_monoLanes, [](const LaneSection<double>& l, Band& b) { StoreLanes(l, b[0]); });
 }
 
 QString FormatGainList(const double* values, int count)

@@ -26,21 +26,34 @@ double SaneGain(double gain);
 // Bands of peaking sections, each with its own state per channel (0 = left or mono, 1 = right).
 class PeakingCascade {
 public:
-    explicit PeakingCascade(int maxBands) : m_bands(std::size_t(maxBands)) {}
+    explicit PeakingCascade(int maxBands)
+        : m_bands(std::size_t(maxBands)), m_flat(std::size_t(maxBands), false)
+    {
+    }
     int MaxBands() const { return int(m_bands.size()); }
     void SetActiveBands(int count);  // the first count bands run; clamped to 0..MaxBands
     int ActiveBands() const { return m_active; }
+    // Both channels' coefficients; states kept. A band designed flat (0 dB, or too high for the
+    // rate) passes its input unchanged and is skipped; one that stops being flat starts again
+    // from rest.
     void Design(int band, double fc, double rate, double bwOctaves, double gain,
-                double upperEdgeFactor);  // both channels' coefficients; states kept
-    void Clear();                         // states of every band and channel to zero
-    double Run(double x, int channel);    // through the active bands in order
+                double upperEdgeFactor);
+    void Clear();                       // states of every band and channel to zero
+    double Run(double x, int channel);  // through the active bands in order
     // Run over a whole block in place, with the same results: stereo frames, or mono values
     // (channel 0).
     void RunStereo(StereoLanes* frames, std::size_t count);
     void RunMono(double* values, std::size_t count);
 
 private:
+    // The active bands that are not flat, as lanes for a block run, and their states back.
+    template <typename Lanes, typename Load>
+    void GatherLanes(std::vector<Lanes>& lanes, Load load) const;
+    template <typename Lanes, typename Store>
+    void ScatterLanes(const std::vector<Lanes>& lanes, Store store);
+
     std::vector<std::array<FixedIirSection<2>, 2>> m_bands;
+    std::vector<bool> m_flat;  // per band: designed as an identity, skipped
     int m_active = 0;
     std::vector<LaneSection<StereoLanes>> m_stereoLanes;  // block work
     std::vector<LaneSection<double>> m_monoLanes;

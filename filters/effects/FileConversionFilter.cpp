@@ -136,6 +136,16 @@ int CFileConversionFilter::ConvertFrame(const int32_t* frame, int channels, int3
     return 2;
 }
 
+bool CFileConversionFilter::PassesThrough(int channels) const
+{
+    const bool layoutKept = m_mode == (channels == 2 ? kStereo : kMonoToMono);
+    if (!layoutKept) return false;
+    if (m_bBypass) return true;
+    const bool unity = m_gainLeft == 1.0 && m_signB == 1.0 &&
+                       (channels == 1 || (m_gainRight == 1.0 && m_signA == 1.0));
+    return unity && m_delayLeft == 0 && m_delayRight == 0;
+}
+
 int CFileConversionFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
 {
     const int channels = input.GetChannels() == 2 ? 2 : 1;
@@ -145,13 +155,12 @@ int CFileConversionFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
     const std::ptrdiff_t reach = x - input.GetArrayStart();
     if (std::max(m_delayLeft, m_delayRight) > reach) return 0;
     const std::ptrdiff_t count = BlockSampleCount(input) / channels * channels;
-    for (std::ptrdiff_t i = 0; i < count; i += channels) {
-        int32_t out[2];
-        const int n = ConvertFrame(x + i, channels, out);
-        for (int k = 0; k < n; ++k)
-            if (!output.WriteSample(out[k])) return 0;
-    }
-    return 1;
+    if (PassesThrough(channels)) return output.WriteSampleRun(x, int(count)) != 0 ? 1 : 0;
+    m_run.resize(std::size_t(count / channels * 2));  // at most two samples per frame
+    std::size_t written = 0;
+    for (std::ptrdiff_t i = 0; i < count; i += channels)
+        written += std::size_t(ConvertFrame(x + i, channels, m_run.data() + written));
+    return output.WriteSampleRun(m_run.data(), int(written)) != 0 ? 1 : 0;
 }
 
 int CFileConversionFilter::End(CWaveBuffer&, CWaveBuffer&)

@@ -7,6 +7,7 @@
 #include "filters/framework/ParamRange.h"
 
 #include <cstdint>
+#include <vector>
 
 class CFileConversionFilter final : public COvFilter {
 public:
@@ -61,9 +62,13 @@ private:
     void DeriveWorkingValues(int rate, int channels);
     // The samples one frame writes: count 0, 1 or 2 values into out.
     int ConvertFrame(const int32_t* frame, int channels, int32_t out[2]) const;
+    // True when the settings write every input sample unchanged, in order (the same layout,
+    // 0 dB, no inversion, no offset): the block is then copied as it is.
+    bool PassesThrough(int channels) const;
 
     // derived
     double m_gainLeft = 1, m_gainRight = 1, m_signA = 1, m_signB = 1;
     int m_mode = kStereo;
     int m_delayLeft = 0, m_delayRight = 0;  // interleaved sample steps back, 0..kHistory
+    std::vector<int32_t> m_run;             // a block's converted samples, written in one call
 };

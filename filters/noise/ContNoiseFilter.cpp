@@ -374,7 +374,7 @@ bool CContNoiseFilter::ProcessFrame(CWaveBuffer& output, int outputCount)
 
 bool CContNoiseFilter::WriteFrameOutput(CWaveBuffer& output, int count)
 {
-    bool ok = true;
+    m_run.clear();
     for (int j = 0; j < count; ++j) {
         if (m_skip > 0) {  // frame positions before the first input sample
             --m_skip;
@@ -386,10 +386,11 @@ bool CContNoiseFilter::WriteFrameOutput(CWaveBuffer& output, int count)
             const int32_t x = ch.pending[ch.pendingHead++];
             const double v = ch.ola[size_t(j)] * m_norm[size_t(j)];
             const int kind = m_channels < 2 ? kMonoChannel : c;
-            if (ok && output.WriteSample(OutputSample(x, v, kind)) == 0) ok = false;
+            m_run.push_back(OutputSample(x, v, kind));
         }
         ++m_outputCount;
     }
+    const bool ok = m_run.empty() || output.WriteSampleRun(m_run.data(), int(m_run.size())) != 0;
     for (Channel& ch : m_channel) {  // drop written input once it is a good part of the queue
         if (ch.pendingHead > 65536 && ch.pendingHead * 2 > ch.pending.size()) {
             ch.pending.erase(ch.pending.begin(), ch.pending.begin() + std::ptrdiff_t(ch.pendingHead));

@@ -81,7 +81,13 @@ double ArtifactSuppressedGain(double magnitude, double smoothed, double threshol
     const double posteriori = std::max((smoothed / t) * (smoothed / t) - 1.0, 0.0);
     const double prior = (estimate / t) * (estimate / t);
     const double xi = firstFrame ? posteriori : aPriori * prior + (1.0 - aPriori) * posteriori;
-    const double over = 10.0 * std::log10(xi) <= 20.0 ? std::min(3.0 - std::log10(xi), 3.5) : 1.0;
+    // log10(0) is minus infinity, which caps the over-subtraction at 3.5; taking that branch
+    // directly spares the library's pole-error path, and the logarithm is taken once.
+    double over = 3.5;
+    if (!(xi <= 0.0)) {
+        const double lg = std::log10(xi);
+        over = 10.0 * lg <= 20.0 ? std::min(3.0 - lg, 3.5) : 1.0;
+    }
     const double g = 1.0 - over / (xi + 1.0);
     estimate = std::max(magnitude * g, 0.0);
     const double a = std::clamp((1.0 - g) * factor, 0.0, 1.0);

@@ -22,10 +22,11 @@ const char* const kRefused =
     "Stretch & Squish: these settings give no output. The stretch factor must be above zero, "
     "and the size and overlap must make frames of at least two samples.";
 
+// Clamped into range, the conversion truncates toward zero by itself.
 int32_t TouchSample(float v)
 {
     constexpr double kLimit = 2147483647.0;
-    return int32_t(std::trunc(std::clamp(double(v), -kLimit, kLimit)));
+    return int32_t(std::clamp(double(v), -kLimit, kLimit));
 }
 
 }  // namespace
@@ -104,10 +105,24 @@ int CStretchFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
 
 bool CStretchFilter::WriteReceived(int frames, CWaveBuffer& output)
 {
-    const int values = frames * m_channels;
-    for (int i = 0; i < values; ++i)
-        if (!output.WriteSample(TouchSample(m_touchOut[std::size_t(i)]))) return false;
-    return true;
+    const std::size_t values = std::size_t(frames * m_channels);
+    m_run.resize(values);
+    std::transform(m_touchOut.begin(), m_touchOut.begin() + std::ptrdiff_t(values), m_run.begin(),
+                   TouchSample);
+    return output.WriteSampleRun(m_run.data(), int(values)) != 0;
+}
+
+// The first frames of each channel's legacy work array, interleaved, to the output.
+bool CStretchFilter::WriteLegacyOutput(int frames, CWaveBuffer& output)
+{
+    if (frames <= 0) return true;
+    m_run.resize(std::size_t(frames * m_channels));
+    for (int c = 0; c < m_channels; ++c) {
+        const auto& out = m_legacyOut[std::size_t(c)];
+        for (int i = 0; i < frames; ++i)
+            m_run[std::size_t(i * m_channels + c)] = out[std::size_t(i)];
+    }
+    return output.WriteSampleRun(m_run.data(), int(m_run.size())) != 0;
 }
 
 int CStretchFilter::ProcessTouch(const int32_t* x, int count, CWaveBuffer& output)
@@ -138,9 +153,7 @@ int CStretchFilter::ProcessLegacy(const int32_t* x, int count, CWaveBuffer& outp
                                               in.data(), n, m_legacyOut[std::size_t(c)].data(),
                                               kLegacyArray, consumed));
         }
-        for (int i = 0; i < produced; ++i)
-            for (int c = 0; c < m_channels; ++c)
-                if (!output.WriteSample(m_legacyOut[std::size_t(c)][std::size_t(i)])) return 0;
+        if (!WriteLegacyOutput(produced, output)) return 0;
         if (consumed == 0 && produced == 0) break;  // degenerate: the rest is dropped
         offset += consumed;
     }
@@ -164,10 +177,7 @@ bool CStretchFilter::DrainLegacy(CWaveBuffer& output)
                                          std::size_t(m_stretch[std::size_t(c)].FrameLength())));
         produced = std::min(produced, m_stretch[std::size_t(c)].Drain(out.data(), int(out.size())));
     }
-    for (int i = 0; i < produced; ++i)
-        for (int c = 0; c < m_channels; ++c)
-            if (!output.WriteSample(m_legacyOut[std::size_t(c)][std::size_t(i)])) return false;
-    return true;
+    return WriteLegacyOutput(produced, output);
 }
 
 int CStretchFilter::End(CWaveBuffer&, CWaveBuffer& output)
@@ -186,5 +196,6 @@ int CStretchFilter::End(CWaveBuffer&, CWaveBuffer& output)
     }
     m_touchIn = {};
     m_touchOut = {};
+    m_run = {};
     return done ? 1 : 0;
 }

@@ -49,6 +49,7 @@ private:
     bool DrainTouch(CWaveBuffer& output);
     bool DrainLegacy(CWaveBuffer& output);
     bool WriteReceived(int frames, CWaveBuffer& output);
+    bool WriteLegacyOutput(int frames, CWaveBuffer& output);
 
     bool m_legacy = false;
     int m_channels = 1;
@@ -57,4 +58,5 @@ private:
     std::vector<float> m_touchIn, m_touchOut;  // SoundTouch transfers, sized by Begin
     std::array<CLegacyStretch, 2> m_stretch;   // left (or mono), right
     std::array<std::vector<int32_t>, 2> m_legacyIn, m_legacyOut;  // per channel
+    std::vector<int32_t> m_run;  // interleaved output samples handed to the buffer in one call
 };

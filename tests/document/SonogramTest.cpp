@@ -4,10 +4,13 @@
 // the redraw from kept magnitudes and the crosshair read-out.
 #include "WaveDispFixture.h"
 
+#include "document/DisplayReader.h"
 #include "document/DocumentShell.h"
+#include "document/SlidingSampleWindow.h"
 #include "document/SonogramMath.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
+#include "engine/WaveBuffer.h"
 #include "platform/profile/Profile.h"
 #include "tests/support/MessageRecorder.h"
 
@@ -395,4 +398,33 @@ TEST(Spectrogram, DegenerateRangeOfAPaneDrawsLevelZero)
             EXPECT_FALSE(pane.IsSpectrogramStale());
             for (float m : pane.SpectrogramMagnitudes()) ASSERT_EQ(m, 0.0f);
         }
+}
+
+// The spectrogram's columns read overlapping windows through one sliding window: each window
+// must hold what a reading of its own at that position gives (zeros past the end), whether it
+// overlaps the last one, repeats it, only touches it, lies beyond it or before it, or runs
+// past the end of the data.
+TEST(Spectrogram, SlidingWindowGivesWhatAFreshReadingGives)
+{
+    constexpr int kChannels = 2, kFrames = 5000, kWindowFrames = 1024;
+    const QString path = WriteWav(
+        "sliding.wav", MakeSamples(kFrames, kChannels, [](int i, int c) { return i * 2 + c; }),
+        kChannels, kSonoRate);
+    CWaveBuffer shown(4096, 4096);
+    ASSERT_EQ(shown.OpenForRead(path, true), 0);
+    const int align = shown.GetBlockAlign();
+    shown.Close();
+    CDisplayReader slid(shown), fresh(shown);
+    ASSERT_EQ(slid.Open(), 0);
+    ASSERT_EQ(fresh.Open(), 0);
+    const std::size_t samples = std::size_t(kWindowFrames) * kChannels;
+    SlidingSampleWindow window(slid, align, kChannels, samples);
+    for (int frame : {0, 100, 100, 700, 1724, 1725, 3000, 2000, 4500, 4900, 6000, 10}) {
+        SCOPED_TRACE(frame);
+        const uint32_t position = uint32_t(frame * align);
+        std::vector<int32_t> want(samples, 0);
+        if (fresh.Seek(position)) fresh.Read(want.data(), int(samples));
+        const int32_t* got = window.At(position);
+        ASSERT_EQ(std::vector<int32_t>(got, got + samples), want);
+    }
 }

@@ -1,5 +1,6 @@
 // The file conversion filter: every mode with gains, inversions, offsets and bypass against the
-// conversion table sample for sample; the offset limit; presets in their own order.
+// conversion table sample for sample (the settings that change nothing, copied block by block,
+// among them); the offset limit; presets in their own order.
 #include "filters/effects/FileConversionFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"
@@ -26,6 +27,11 @@ const ConversionCase kCases[] = {
     {"sum, right inverted by A",         2,   0,   0,   50, 1, 0, false},
     {"sum bypassed",                     2, -60, -60,    0, 0, 0, true},
     {"stereo unchanged",                 3,   0,   0,    0, 0, 0, false},
+    {"stereo, offset under a frame",     3,   0,   0,    2, 0, 0, false},
+    {"stereo at 0 dB, B inverted",       3,   0,   0,    0, 0, 1, false},
+    {"stereo at 0 dB, right offset",     3,   0,   0,   20, 0, 0, false},
+    {"mono to mono at 0 dB",             0,   0,   0,    0, 0, 0, false},
+    {"mono to mono, right settings only",0,   0, -40,  100, 1, 0, false},
     {"stereo, gains, both inverted",     3,  60, -90, -500, 1, 1, false},
     {"stereo bypassed",                  3,  60, -90, -500, 1, 1, true},
     {"left only",                        4,  20,   0,  100, 0, 1, false},

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -127,6 +128,43 @@ TEST(SectionLanes, PeakingCascadeBlocksMatchItsSampleBySampleRun)
     }
     for (std::size_t i = 0; i < frames; ++i)
         ASSERT_TRUE(SameBits(mono[i], samples.Run(in[1][i], 0))) << i;
+}
+
+// A band at 0 dB (or designed flat because it reaches past the top) passes its input and is
+// skipped: the cascade must give what running every band gives, to within one step of the
+// 24-bit scale, in blocks and sample by sample.
+TEST(SectionLanes, PeakingCascadeSkippingFlatBandsStaysWithinOneStep)
+{
+    constexpr int kBands = 30;
+    constexpr double kFullScale = 8388607.0;
+    const std::size_t frames = 20000;
+    auto in = Input(frames);
+    for (auto& channel : in)
+        for (double& v : channel) v *= kFullScale;
+    PeakingCascade blocks(kBands), samples(kBands);
+    std::vector<std::array<FixedIirSection<2>, 2>> every(kBands);
+    for (int b = 0; b < kBands; ++b) {
+        const double fc = 25.0 * std::pow(1.26, b), gain = b % 3 == 1 ? 1.0 : b % 2 ? 2.0 : 0.5;
+        const double edge = b == kBands - 1 ? 1.5 : 1.12;  // the top band reaches past 0.49 rate
+        for (PeakingCascade* cascade : {&blocks, &samples})
+            cascade->Design(b, fc, kRate, 0.33, gain, edge);
+        for (FixedIirSection<2>& section : every[std::size_t(b)])
+            DesignPeaking(section, fc, kRate, 0.33, gain, edge);
+    }
+    blocks.SetActiveBands(kBands);
+    samples.SetActiveBands(kBands);
+    std::vector<StereoLanes> x(frames);
+    for (std::size_t i = 0; i < frames; ++i) x[i] = StereoLanes{in[0][i], in[1][i]};
+    blocks.RunStereo(x.data(), 4321);
+    blocks.RunStereo(x.data() + 4321, frames - 4321);
+    for (std::size_t i = 0; i < frames; ++i) {
+        for (std::size_t c = 0; c < 2; ++c) {
+            double want = in[c][i];
+            for (auto& band : every) want = band[c].Run(want);
+            ASSERT_NEAR(x[i][c], want, 1.0) << "block run, channel " << c << ", frame " << i;
+            ASSERT_NEAR(samples.Run(in[c][i], int(c)), want, 1.0) << "channel " << c << ", " << i;
+        }
+    }
 }
 
 // The stereo equaliser runs its channels side by side; the mono run goes sample by sample.
