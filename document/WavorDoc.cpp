@@ -178,6 +178,7 @@ void CWavorDoc::OnCloseDocument()
         if (g_bRunActive) StopProcessing();
     }
     if (PutOffCloseWhileRunning(PendingClose::Direct)) return;
+    m_source.ShowEditHistory(false);  // the history window lists nothing of a closed document
     m_source.Close();
     m_dest.Close();
     UiDocument::OnCloseDocument();
