@@ -539,8 +539,12 @@ void CCutList::DeleteEntryFiles(const std::vector<CQueEdit>& entries)
 
 void CCutList::ShowEditHistory(bool on)
 {
+    const bool wasListing = m_listing;
     m_listing = on;
-    if (on) RefreshHistoryList();
+    if (on)
+        RefreshHistoryList();
+    else if (wasListing && g_pHistoryList)
+        g_pHistoryList->ClearEntries();  // its lines would act on another document
 }
 
 void CCutList::RefreshHistoryList()

@@ -4,14 +4,16 @@
 #include "WavorDoc.h"
 
 #include "engine/ShellServices.h"
+#include "platform/controls/DrawTextFlags.h"
+#include "platform/controls/ListBoxEBX.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QListWidget>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -20,23 +22,27 @@ CHistoryDlg* g_pHistoryDlg = nullptr;
 namespace {
 
 constexpr int kHistoryListId = 1402;
-const QColor kHistoryLaterBackground(192, 192, 192);
+constexpr int kLaterBackground = 0xC0C0C0;  // light grey, RGB 192, 192, 192
+// The widest line the cut list writes in everyday use: the longest kind text and two times
+// of an hour or more.
+const char* const kWidestLine = "Paste Over, 00:00:00.0000-00:00:00.0000";
+constexpr int kTitleButtons = 4;  // room for the title bar's own buttons, in button widths
+constexpr int kDefaultRows = 12;
 
-QColor HistoryColour(const char* value, COLORREF fallback)
+int HistoryColour(const char* value, int fallback)
 {
-    const auto c = COLORREF(GetProfileInt(kSectionWavor, QLatin1String(value), int(fallback)));
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    return GetProfileInt(kSectionWavor, QLatin1String(value), fallback) & 0xFFFFFF;
 }
 
 }  // namespace
 
-CHistoryDlg::CHistoryDlg(QWidget* parent) : QDialog(parent), m_list(new QListWidget(this))
+CHistoryDlg::CHistoryDlg(QWidget* parent) : QDialog(parent), m_list(new CListBoxEBX(this))
 {
     setWindowTitle(QStringLiteral("Fast-Edit History"));
     setObjectName(QStringLiteral("historyDlg"));
     m_list->setObjectName(QString::number(kHistoryListId));
     m_list->move(2, 2);
-    resize(189, 244);  // 126 x 150 dialog units
+    resize(DefaultSize());
     m_position.m_bRememberSize = true;
     m_position.Restore(this, QLatin1String(kSection));
     connect(m_list, &QListWidget::currentRowChanged, this,
@@ -55,29 +61,41 @@ CHistoryDlg::~CHistoryDlg()
 void CHistoryDlg::ClearEntries()
 {
     const QSignalBlocker quiet(m_list);
-    m_list->clear();
+    m_list->DeleteAllItems();
+}
+
+QSize CHistoryDlg::DefaultSize() const
+{
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int frame = 2 * m_list->frameWidth();
+    const int line = m_list->fontMetrics().horizontalAdvance(QLatin1String(kWidestLine));
+    const int title = fontMetrics().horizontalAdvance(windowTitle()) +
+                      kTitleButtons * style()->pixelMetric(QStyle::PM_TitleBarButtonSize);
+    // The list keeps 2 pixels on each side; each line 3 pixels inside its row.
+    const int width = std::max(line + 2 * 3 + scrollBar + frame, title) + 4;
+    const int height = kDefaultRows * m_list->MeasuredItemHeight() + frame + 4;
+    return {width, height};
 }
 
 void CHistoryDlg::AddEntry(const QString& text)
 {
     const QSignalBlocker quiet(m_list);
-    auto* item = new QListWidgetItem(text, m_list);
-    item->setForeground(palette().color(QPalette::WindowText));
-    item->setBackground(palette().color(QPalette::Base));
+    m_list->AddItem(text, kLbEbxSystemColor, kLbEbxSystemColor, 0, DrawText::kVCenter, 1, 0);
 }
 
 void CHistoryDlg::SelectEntry(int index)
 {
     const QSignalBlocker quiet(m_list);
-    const QColor waveform = HistoryColour("WfmColor", 0x800000);
-    const QColor current = HistoryColour("FgColor", 0x44FFFF);
+    const int waveform = HistoryColour("WfmColor", 0x800000);
+    const int current = HistoryColour("FgColor", 0x44FFFF);
     const int top = m_list->indexAt(QPoint(0, 0)).row();
     m_list->setCurrentRow(index);
     for (int i = 0; i < m_list->count(); ++i) {
-        QListWidgetItem* item = m_list->item(i);
-        item->setForeground(waveform);
-        const QColor background = i <= index ? current : kHistoryLaterBackground;
-        if (item->background().color() != background) item->setBackground(background);
+        const LBEBXITEMINFO* record = m_list->GetItemRecord(i);
+        if (!record) continue;
+        m_list->SetItemTextColor(waveform, i);
+        const int background = i <= index ? current : kLaterBackground;
+        if (record->backColor != background) m_list->SetItemBkColor(background, i);
     }
     if (top >= 0 && top < m_list->count())
         m_list->scrollToItem(m_list->item(top), QAbstractItemView::PositionAtTop);

@@ -12,7 +12,7 @@
 
 #include <QDialog>
 
-class QListWidget;
+class CListBoxEBX;
 
 class CHistoryDlg final : public QDialog, public IEditHistoryList {
 public:
@@ -26,7 +26,10 @@ public:
     void AddEntry(const QString& text) override;
     void SelectEntry(int index) override;
 
-    QListWidget* List() const { return m_list; }
+    CListBoxEBX* List() const { return m_list; }
+    // The size the window opens at when none is remembered: its title and a line of two
+    // times in full. Pixels, of the window's contents.
+    QSize DefaultSize() const;
     // The user's actions, as the list's signals run them.
     void OnSelectionChange(int row);
     void OnDoubleClick(int row);
@@ -39,7 +42,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    QListWidget* m_list;
+    CListBoxEBX* m_list;
     CDialogPosition m_position;
 };
 

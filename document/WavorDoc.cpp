@@ -8,6 +8,7 @@
 #include "engine/GlobalHelpers.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
+#include "engine/TempNames.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "filters/framework/FilterFactory.h"
@@ -36,6 +37,15 @@ int AskSaveFile(int stringId, const QString& fileName)
 {
     return ShowMessage(FormatString1(LoadStringId(stringId), fileName), Msg::YesNoCancel,
                        kSaveFileCaption);
+}
+
+// The same question about a recording the program made that was never saved.
+int AskSaveTempSource(const QString& fileName)
+{
+    return ShowMessage(QStringLiteral("The file: %1 was made by the program and has not been "
+                                      "saved yet, Do you want to save it?")
+                           .arg(fileName),
+                       Msg::YesNoCancel, kSaveFileCaption);
 }
 
 }  // namespace
@@ -103,15 +113,17 @@ bool CWavorDoc::SaveModified()
         StopProcessing();
         return false;
     }
-    return m_bFastEdit ? SaveModifiedSingleFile() : SaveModifiedTempDest();
+    if (m_bFastEdit) return SaveModifiedSingleFile();
+    return SaveModifiedTempDest() && SaveModifiedTempSource();
 }
 
 bool CWavorDoc::SaveModifiedSingleFile()
 {
     const bool askSession = DocumentShell().IsAskSaveCutList();
     bool keepSession = askSession;
-    if (IsModified()) {
-        const int answer = AskSaveFile(302, PathName());
+    if (IsModified() || IsTempSource()) {
+        const int answer =
+            IsModified() ? AskSaveFile(302, PathName()) : AskSaveTempSource(PathName());
         if (answer == Msg::IdCancel) return false;
         // A save that was cancelled or failed keeps the window: the queued edits would be lost.
         if (answer == Msg::IdYes && !SaveSourceAs(false)) return false;
@@ -134,6 +146,25 @@ bool CWavorDoc::SaveModifiedTempDest()
             SetModifiedFlag(false);
             return true;
     }
+}
+
+bool CWavorDoc::SaveModifiedTempSource()
+{
+    if (!IsTempSource()) return true;
+    switch (AskSaveTempSource(PathName())) {
+        case Msg::IdCancel:
+            return false;
+        case Msg::IdYes:
+            // A save that was cancelled or failed keeps the window: the wave would be lost.
+            return SaveSourceAs(false);
+        default:
+            return true;  // the temp wave goes with the next clearing of the temp folder
+    }
+}
+
+bool CWavorDoc::IsTempSource() const
+{
+    return IsTempWaveName(PathName());
 }
 
 bool CWavorDoc::SaveTempDestination()
@@ -169,6 +200,12 @@ bool CWavorDoc::CanCloseFrame(UiChildFrame* frame)
     return UiDocument::CanCloseFrame(frame);
 }
 
+void CWavorDoc::CloseAfterAsking()
+{
+    if (IsClosing() || PutOffCloseWhileRunning(PendingClose::ThroughFrame)) return;
+    if (SaveModified()) OnCloseDocument();
+}
+
 void CWavorDoc::OnCloseDocument()
 {
     if (IsClosing()) return;
@@ -178,6 +215,7 @@ void CWavorDoc::OnCloseDocument()
         if (g_bRunActive) StopProcessing();
     }
     if (PutOffCloseWhileRunning(PendingClose::Direct)) return;
+    m_source.ShowEditHistory(false);  // the history window lists nothing of a closed document
     m_source.Close();
     m_dest.Close();
     UiDocument::OnCloseDocument();

@@ -60,6 +60,14 @@ public:
     // The document's one view (the audio window has exactly one), or null.
     CWavorView* GetView() const;
 
+    // True when the recording is a temp wave the program made (Make Waves) that has not been
+    // saved under a name of the user's: closing the window would leave it lost in the temp
+    // folder, so closing asks about it as about unsaved edits.
+    bool IsTempSource() const;
+    // Every close the user asks for (Close Source, the window's close box, Close All, Exit)
+    // asks SaveModified once and obeys the answer; while a filter run unwinds the close waits.
+    void CloseAfterAsking();
+
     // UiDocument
     bool OnOpenDocument(const QString& path) override;
     bool SaveModified() override;
@@ -177,9 +185,10 @@ private:
     // Enables the element when `rule` holds and some handler of this document runs the id.
     void EnableIfHandled(CmdUI& ui, bool rule);
 
-    // SaveModified's two halves.
+    // SaveModified's parts.
     bool SaveModifiedSingleFile();
     bool SaveModifiedTempDest();
+    bool SaveModifiedTempSource();  // two files: the temp recording itself
     // Asks for a name and moves the temp destination there; false only when the move failed.
     bool SaveTempDestination();
     // Saves the destination file `source` under `target`: nothing to do for the same file; a

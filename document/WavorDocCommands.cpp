@@ -92,7 +92,7 @@ void DeleteMarkersAtRightClick(CWavorView& view)
 
 void CWavorDoc::RegisterCommands()
 {
-    OnCommand(DocCmd::kCloseSource, [this] { OnCloseDocument(); });
+    OnCommand(DocCmd::kCloseSource, [this] { CloseAfterAsking(); });
     OnCommand(DocCmd::kOpenDestination, [this] { OnOpenDestination(); });
     OnCommand(DocCmd::kCloseDestination, [this] { OnCloseDestination(); });
     OnCommand(DocCmd::kMakeDestSource, [this] { OnMakeDestSource(); });

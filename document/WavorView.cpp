@@ -330,9 +330,16 @@ void CWavorView::AttachDestination()
     m_dest.AttachBuffer(&buffer, m_bShowDestPeak);
 }
 
-void CWavorView::OnActivateView(bool activate, UiView* activated, UiView*)
+void CWavorView::OnActivateView(bool activate, UiView* activated, UiView* deactivated)
 {
-    if (!activate || activated != this) return;
+    if (!activate) {
+        // The history window follows the active document only: a listing left on would fill
+        // it with this document's edits while its clicks act on the newly active one.
+        if (deactivated == this)
+            if (CWavorDoc* document = GetDocument()) document->m_source.ShowEditHistory(false);
+        return;
+    }
+    if (activated != this) return;
     CActiveViewNotifier::Instance().Notify(this);
     // The history window follows the active fast-edit document.
     if (CWavorDoc* document = GetDocument()) document->m_source.ShowEditHistory(true);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <climits>
 
@@ -99,6 +100,21 @@ QString MakeUniqueFileName(const QString& path, int lowestNumber)
             return QString();
         ++number;
     }
+}
+
+bool IsTempWaveName(const QString& path)
+{
+    static const QRegularExpression kTempWave(QStringLiteral("^ovtmp[0-9]+\\.wav$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QFileInfo file(path);
+    const QString name = file.fileName();
+    if (path.isEmpty() || !name.startsWith(QLatin1String("ovtmp")) ||
+        !kTempWave.match(name).hasMatch())
+        return false;
+    const QFileInfo folder(file.absolutePath()), temp(TempFolder());
+    if (folder.exists() && temp.exists())
+        return folder.canonicalFilePath() == temp.canonicalFilePath();
+    return QDir::cleanPath(folder.absoluteFilePath()) == QDir::cleanPath(temp.absoluteFilePath());
 }
 
 QString MakeTempWaveName()

@@ -26,6 +26,10 @@ QString MakeUniqueFileName(const QString& path, int lowestNumber);
 // search goes past 9900, message 1511 is shown; when every number is taken it returns empty.
 QString MakeTempWaveName();
 
+// True when the path names a temp wave as MakeTempWaveName hands them out: "ovtmp<n>.wav" in
+// the temp folder (the extension in any letter case).
+bool IsTempWaveName(const QString& path);
+
 // The path itself when nothing exists under it (not even a dangling link), else
 // MakeUniqueFileName(path, 1). Empty when no free name is left.
 QString FreeFileName(const QString& path);

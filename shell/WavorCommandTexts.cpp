@@ -153,7 +153,7 @@ const CommandText kRows[] = {
     {32962, "De-Clipper...",                      "Restore clipped peaks"},
     {32968, "E&Z Impulse Noise...",               "Remove clicks and pops in one step"},
     {32969, "Filter Sweeper...",                  "Sweep a filter across the audio"},
-    {32973, "Direct&X Filters...",                "Run an audio plug-in"},
+    {32973, "LADSPA Filters (&X)...",             "Run LADSPA audio plug-ins"},
     {32975, "20 Band Graphic EQ...",              "Equalise with twenty bands"},
     {32977, "DSS...",                             "Digital speech separation"},
     {32981, "EZ Clean...",                        "Clean a recording in one step"},

@@ -4,6 +4,7 @@
 #include "dialogs/filter/DirectXEnum.h"
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "dxadapter/DxPlgEngineIntf.h"
+#include "dxadapter/PluginNodeChainName.h"
 #include "filters/framework/FilterFactory.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Moniker.h"
@@ -13,7 +14,6 @@
 namespace {
 
 const QString kPluginNodeDefaultChain = QStringLiteral("Default");
-const QString kPluginNodeStatePrefix = QStringLiteral("MF_");  // the multi-filter's own chains
 
 std::vector<PluginPaletteEntry> InstalledPluginEntries()
 {
@@ -27,7 +27,7 @@ std::vector<PluginPaletteEntry> InstalledPluginEntries()
             QString::fromStdString(ReadMonikerProperty(moniker.Get(), u"FriendlyName", nullptr));
         const QString display = QString::fromStdString(GetMonikerDisplayName(moniker.Get(), nullptr));
         if (!display.isEmpty())
-            entries.push_back({QStringLiteral("DirectX: %1").arg(name), display, QString()});
+            entries.push_back({QStringLiteral("LADSPA: %1").arg(name), display, QString()});
     }
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
@@ -47,9 +47,9 @@ std::vector<PluginPaletteEntry> SavedChainEntries()
         char name[257] = {};
         chains->GetName(i, name, 256);
         const QString chain = QString::fromUtf8(name);
-        if (chain.isEmpty() || chain.startsWith(kPluginNodeStatePrefix, Qt::CaseInsensitive))
+        if (chain.isEmpty() || IsPluginNodeChainName(chain))
             continue;
-        entries.push_back({QStringLiteral("DirectX Chain: %1").arg(chain), QString(), chain});
+        entries.push_back({QStringLiteral("LADSPA Chain: %1").arg(chain), QString(), chain});
     }
     return entries;
 }

@@ -87,7 +87,7 @@ private:
 CDirectXEnum::CDirectXEnum(QWidget* parent)
     : CFilterDialog(kType, parent), m_site(std::make_unique<PageSite>(this))
 {
-    setWindowTitle(QStringLiteral("DirectX Plugins"));
+    setWindowTitle(QStringLiteral("LADSPA Plugins"));
 }
 
 CDirectXEnum::~CDirectXEnum()

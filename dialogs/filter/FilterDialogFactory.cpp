@@ -121,7 +121,7 @@ constexpr FilterDialogEntry kDialogTable[] = {
     {37, "De-Clipper",                               &MakeDialog<CDeClipper>},
     {43, "EZ Impulse Noise Filter",                  &MakeDialog<CEzClickDlg>},
     {44, "Filter Sweeper",                           &MakeDialog<CSweeper>},
-    {45, "DirectX Plugins",                          &MakeDialog<CDirectXEnum>},
+    {45, "LADSPA Plugins",                           &MakeDialog<CDirectXEnum>},
     {46, "20 Band Graphic EQ",                       &MakeDialog<CEq20Dlg>},
     {47, "Dynamic Spectral Subtraction",             &MakeDialog<CDssDlg>},
     {49, "EZ Clean",                                 &MakeDialog<CEzClean2>},

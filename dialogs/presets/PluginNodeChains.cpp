@@ -2,6 +2,7 @@
 #include "PluginNodeChains.h"
 
 #include "dxadapter/DxPlgEngineIntf.h"
+#include "dxadapter/PluginNodeChainName.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Stream.h"
 
@@ -13,7 +14,7 @@ const QString kEntrySuffix = QStringLiteral(".dxchain");
 
 QString NodeChainName(const QString& preset, int node)
 {
-    return QStringLiteral("MF_%1_%2").arg(node).arg(preset);
+    return PluginNodeChainName(node, preset);
 }
 
 // A plug-in list of a new engine of the library, and its chain store; null without the library.

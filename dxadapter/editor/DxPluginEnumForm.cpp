@@ -4,6 +4,7 @@
 #include "DxPrompts.h"
 #include "dxadapter/PluginEnumerator.h"
 #include "dxadapter/PluginList.h"
+#include "dxadapter/PluginNodeChainName.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -36,7 +37,7 @@ QPushButton* EnumFormButton(const QString& text, const char* name, QWidget* pare
 TDxPluginEnumForm::TDxPluginEnumForm() : QWidget(nullptr, Qt::Tool)
 {
     setObjectName(QStringLiteral("DxPluginEnumForm"));
-    setWindowTitle(QStringLiteral("Insert DX plugin or chain"));
+    setWindowTitle(QStringLiteral("Insert LADSPA plugin or chain"));
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);
     setFont(font);
@@ -143,9 +144,19 @@ void TDxPluginEnumForm::FillChains()
         for (int32_t i = 0; i < chains->GetCount(); ++i) {
             char name[257];
             chains->GetName(i, name, 256);
-            new QListWidgetItem(QString::fromUtf8(name), m_chainList);
+            const QString chain = QString::fromUtf8(name);
+            if (IsPluginNodeChainName(chain)) continue;  // the multi-filter's own
+            auto* item = new QListWidgetItem(chain, m_chainList);
+            item->setData(Qt::UserRole, i);
         }
     PlugListChange();
+}
+
+int TDxPluginEnumForm::SelectedChainIndex() const
+{
+    const QListWidgetItem* item = m_chainList->currentItem();
+    if (!item || m_chainList->selectedItems().isEmpty()) return -1;
+    return item->data(Qt::UserRole).toInt();  // the list leaves the multi-filter's chains out
 }
 
 void TDxPluginEnumForm::PlugListChange()
@@ -183,8 +194,8 @@ void TDxPluginEnumForm::AddButtonClick()
         if (m_switchedOn) m_switchedOn();
         return;
     }
-    const int selected = m_chainList->currentRow();
-    if (selected < 0 || m_chainList->selectedItems().isEmpty()) return;
+    const int selected = SelectedChainIndex();
+    if (selected < 0) return;
     if (m_replace->isChecked()) list->Clear();
     ComPtr<IDxPresets> chains = Chains();
     if (!chains || !FromComBool(chains->Load(selected)))
@@ -193,9 +204,10 @@ void TDxPluginEnumForm::AddButtonClick()
 
 void TDxPluginEnumForm::DeleteSelectedChain()
 {
-    if (m_pages->currentIndex() != 1 || m_chainList->selectedItems().isEmpty()) return;
+    const int selected = SelectedChainIndex();
+    if (m_pages->currentIndex() != 1 || selected < 0) return;
     ComPtr<IDxPresets> chains = Chains();
-    if (!chains || !FromComBool(chains->Delete(m_chainList->currentRow())))
+    if (!chains || !FromComBool(chains->Delete(selected)))
         DxShowMessage(this, QStringLiteral("Cannot delete preset."));
     FillChains();
 }

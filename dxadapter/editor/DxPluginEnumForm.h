@@ -1,4 +1,4 @@
-// dxadapter/editor/DxPluginEnumForm.h — the insert dialog "Insert DX plugin or chain": the
+// dxadapter/editor/DxPluginEnumForm.h — the insert dialog "Insert LADSPA plugin or chain": the
 // installed plug-ins (sorted by name, several selectable) and the saved chains of the engine it
 // is given; Add appends the chosen plug-ins switched on (a plug-in the user adds is meant to run;
 // one that cannot be spliced in is said so and stays off), or loads the chosen chain (replacing
@@ -27,6 +27,8 @@ public:
     void SetEngine(IDxPluginEngine* engine, std::function<void()> switchedOn = {});
     void FillPlugins();
     void FillChains();
+    // The chain store's index of the selected chain; -1 when none is selected.
+    int SelectedChainIndex() const;
 
     // Handlers
     void AddButtonClick();

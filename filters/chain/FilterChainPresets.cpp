@@ -4,6 +4,8 @@
 
 #include "FilterCatalogue.h"
 
+#include "dxadapter/PluginNodeChainName.h"
+
 #include <algorithm>
 #include <array>
 
@@ -31,7 +33,7 @@ QString CFilterChain::NodePresetName(const CFilterGraphObject& node, int k,
                                      const QString& name) const
 {
     if (node.type != kPluginNodeType) return name;
-    return QStringLiteral("MF_%1_%2").arg(k).arg(name);
+    return PluginNodeChainName(k, name);
 }
 
 int CFilterChain::SaveNodePresets(const QString& name)

@@ -1,6 +1,7 @@
 // filters/effects/DxPluginFilter.cpp — forwarding to the plug-in window.
 #include "DxPluginFilter.h"
 
+#include "dxadapter/PluginNodeChainName.h"
 #include "filters/framework/PresetServices.h"
 
 CDxPluginFilter::CDxPluginFilter()
@@ -65,5 +66,6 @@ void CDxPluginFilter::FillPresetCombo(IPresetList& combo)
 {
     combo.Clear();
     if (IDxPluginWindow* window = Window())
-        for (const QString& name : window->ChainNames()) combo.AddName(name);
+        for (const QString& name : window->ChainNames())
+            if (!IsPluginNodeChainName(name)) combo.AddName(name);  // the multi-filter's own
 }

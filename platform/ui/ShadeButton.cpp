@@ -212,14 +212,29 @@ void CxShadeButton::DrawFrame(QPainter& p) const
     if (isDefault()) p.drawRect(rect().adjusted(1, 1, -2, -2));
 }
 
+QColor CxShadeButton::DisabledLabelColor() const
+{
+    const QColor face = QColor::fromRgb(
+        WashedOut(m_effect.color.red(), m_effect.color.green(), m_effect.color.blue()));
+    const QColor styled = palette().color(QPalette::Disabled, QPalette::ButtonText);
+    if (ContrastRatio(styled, face) >= kMinDisabledContrast) return styled;
+    const bool lightFace = ContrastRatio(face, Qt::black) >= ContrastRatio(face, Qt::white);
+    for (int step = 0; step <= 128; step += 4) {
+        const int level = lightFace ? 128 - step : 127 + step;
+        const QColor grey(std::clamp(level, 0, 255), std::clamp(level, 0, 255),
+                          std::clamp(level, 0, 255));
+        if (ContrastRatio(grey, face) >= kMinDisabledContrast) return grey;
+    }
+    return lightFace ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 void CxShadeButton::DrawLabel(QPainter& p, bool pressed) const
 {
     QRect area = rect().adjusted(4, 2, -4, -2);
     if (pressed) area.translate(1, 1);
     const QString label = text();
     p.setFont(font());
-    p.setPen(isEnabled() ? LabelColor()
-                         : palette().color(QPalette::Disabled, QPalette::ButtonText));
+    p.setPen(isEnabled() ? LabelColor() : DisabledLabelColor());
     if (icon().isNull()) {
         p.drawText(area, Qt::AlignCenter | Qt::TextShowMnemonic, label);
         return;

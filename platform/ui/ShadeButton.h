@@ -63,6 +63,11 @@ public:
     // its face colour for looks; its label must stay readable on every face.
     QColor LabelColor() const;
     static constexpr double kMinLabelContrast = 3.0;  // label to face, 3:1 at the least
+    // The colour of a disabled button's label: the style's disabled text colour when it stands
+    // out from the washed-out face by kMinDisabledContrast, else the grey nearest the middle
+    // that does. Dimmed, but a disabled button still says what it would do.
+    QColor DisabledLabelColor() const;
+    static constexpr double kMinDisabledContrast = 2.5;
     // The contrast ratio of two colours, (L1 + 0.05) / (L2 + 0.05) of their relative
     // luminances (sRGB, the lighter over the darker): 1 for equal colours, 21 for black on white.
     static double ContrastRatio(const QColor& a, const QColor& b);

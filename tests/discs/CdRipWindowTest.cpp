@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -408,6 +409,48 @@ TEST(CdRipWindow, CloseDuringARipCancelsAndDestroysTheWindowAfterTheLoop)
     EXPECT_TRUE(w.sounds.isEmpty());
     EXPECT_EQ(GetProfileString(QStringLiteral("CDRip"), QStringLiteral("Path"), QString()),
               RipWindow::Base());
+}
+
+// Escape closes the window as its Close does, from whichever control has the focus, and during
+// a rip it first stops the rip safely.
+TEST(CdRipWindow, EscapeClosesTheWindowAsCloseDoes)
+{
+    const auto pressEscape = [](QWidget* target) {
+        target->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+    };
+    for (int control = 0; control < 4; ++control) {
+        SCOPED_TRACE(control);
+        RipWindow w;
+        CCDRip* window = w.window;
+        QWidget* const targets[] = {window->TrackList(), window->ArtistEdit(), window->DriveList(),
+                                    window};
+        pressEscape(targets[control]);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.window.isNull());
+        EXPECT_EQ(g_pCdRip, nullptr);
+    }
+
+    RipWindow w;
+    CCDRip* window = w.window;
+    SetCdReadHookForTests([window, &pressEscape](int32_t lsn) {
+        if (lsn == 26)
+            QMetaObject::invokeMethod(
+                window, [window, &pressEscape] { pressEscape(window->TrackList()); },
+                Qt::QueuedConnection);
+        if (lsn >= 26) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return true;
+    });
+    w.window->RipAllCheck()->setChecked(true);
+    w.window->OnRip();
+    ASSERT_FALSE(w.window.isNull()) << "still on the stack of its command";
+    EXPECT_EQ(g_pCdRip, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.window.isNull());
+    EXPECT_TRUE(w.sounds.isEmpty());
 }
 
 // Play during a rip is a stop that clears busy at once; the rip's loop is still on the stack

@@ -1,13 +1,16 @@
 // The fast-edit history window offscreen: its lines follow the active document's cut list, a
 // click chooses the level heard and shown, a discard from the first line keeps the recording,
 // a click with no audio window empties it, an edit made on an earlier line replaces the lines
-// after it, and closing it is remembered.
+// after it, and closing it is remembered. It opens wide enough for its title and its lines,
+// lists only the active document's edits and nothing of a closed one.
 #include "EditFixture.h"
 
 #include "document/HistoryDlg.h"
+#include "platform/controls/ListBoxEBX.h"
 #include "platform/ui/ToolWindow.h"
 
-#include <QListWidget>
+#include <QMdiArea>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -35,8 +38,8 @@ TEST(HistoryDlg, LinesFollowTheCutListAndClicksChooseLevels)
     dialog->List()->setCurrentRow(0);  // the unedited recording
     EXPECT_EQ(doc->m_source.GetEditIndex(), 0);
     EXPECT_EQ(doc->GetView()->SourcePane().GetLength(), edited + 400);
-    EXPECT_EQ(dialog->List()->item(2)->background().color(), QColor(192, 192, 192));
-    EXPECT_NE(dialog->List()->item(0)->background().color(), QColor(192, 192, 192));
+    EXPECT_EQ(dialog->List()->GetItemRecord(2)->backColor, 0xC0C0C0);  // light grey
+    EXPECT_NE(dialog->List()->GetItemRecord(0)->backColor, 0xC0C0C0);
 
     TestMessages().Answer({Msg::IdYes});
     dialog->OnDoubleClick(0);  // discards from line 1: the "Open" entry stays
@@ -83,6 +86,87 @@ TEST(HistoryDlg, AnEditAfterChoosingAnEarlierLineReplacesTheLinesAfterIt)
     EXPECT_TRUE(dialog->List()->item(1)->text().startsWith("Cut, 00:00.0"));
     program.Run(32960);  // Save Source
     EXPECT_TRUE(DataBytes(path) == QByteArray(original).remove(2000, 400));
+    dialog->close();
+    DocumentTestProgram::Flush();
+}
+
+TEST(HistoryDlg, OpensWideEnoughForItsTitleAndItsLines)
+{
+    EditProgram program;
+    auto* dialog = new CHistoryDlg(program.frame);
+    HoldToolWindow(dialog, g_pHistoryDlg);
+    dialog->show();
+    const QString line = QStringLiteral("Paste Over, 01:02:03.0000-01:02:04.5000");
+    dialog->AddEntry(line);
+    const int lineWidth = dialog->List()->fontMetrics().horizontalAdvance(line);
+    EXPECT_GE(dialog->List()->visualItemRect(dialog->List()->item(0)).width(), lineWidth + 6);
+    EXPECT_GE(dialog->List()->viewport()->width(), lineWidth + 6);
+    const int titleWidth = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) +
+                           3 * dialog->style()->pixelMetric(QStyle::PM_TitleBarButtonSize);
+    EXPECT_GE(dialog->width(), titleWidth);
+    EXPECT_GE(dialog->List()->height(), 8 * dialog->List()->MeasuredItemHeight());
+
+    // A size the user gives it is the size it opens at the next time.
+    dialog->resize(dialog->width() + 60, dialog->height() + 40);
+    const QSize chosen = dialog->size();
+    dialog->close();
+    DocumentTestProgram::Flush();
+    auto* again = new CHistoryDlg(program.frame);
+    HoldToolWindow(again, g_pHistoryDlg);
+    again->show();
+    EXPECT_EQ(again->size(), chosen);
+    again->close();
+    DocumentTestProgram::Flush();
+}
+
+namespace {
+
+// Makes the document's window the active one, as a click on it does.
+void Activate(EditProgram& program, CWavorDoc& doc)
+{
+    program.frame->MdiArea()->setActiveSubWindow(doc.Frames().constFirst());
+    DocumentTestProgram::PumpUntil([&doc] { return GetActiveWaveDoc() == &doc; });
+}
+
+}  // namespace
+
+TEST(HistoryDlg, ListsOnlyTheActiveDocumentsEditsAndNothingOfAClosedOne)
+{
+    EditProgram program;
+    program.shell.singleFile = true;
+    CWavorDoc* first = program.OpenSelecting(WriteKindWave("first.wav", kWaveKinds[1]), 400, 800);
+    ASSERT_NE(first, nullptr);
+    auto* dialog = new CHistoryDlg(program.frame);
+    HoldToolWindow(dialog, g_pHistoryDlg);
+    dialog->show();
+    Activate(program, *first);
+    program.Run(57635);  // Cut in the first document
+    ASSERT_EQ(dialog->List()->count(), 2);
+
+    CWavorDoc* second =
+        program.OpenSelecting(WriteKindWave("second.wav", kWaveKinds[1]), 400, 800);
+    ASSERT_NE(second, nullptr);
+    Activate(program, *second);
+    ASSERT_EQ(GetActiveWaveDoc(), second);
+    ASSERT_EQ(dialog->List()->count(), 1);
+    EXPECT_TRUE(dialog->List()->item(0)->text().startsWith("Open: second.ses, "));
+
+    // The first document's cut list rebuilds (its level is chosen elsewhere): the window keeps
+    // the active document's lines, where its clicks act.
+    first->SelectEditLevel(0);
+    ASSERT_EQ(dialog->List()->count(), 1);
+    EXPECT_TRUE(dialog->List()->item(0)->text().startsWith("Open: second.ses, "));
+
+    // The second document closes and an ordinary one becomes active: nothing of the closed
+    // document is left to click on.
+    program.shell.singleFile = false;
+    CWavorDoc* plain = program.Open(WriteKindWave("plain.wav", kWaveKinds[1]));
+    ASSERT_NE(plain, nullptr);
+    Activate(program, *second);
+    second->OnCloseDocument();
+    DocumentTestProgram::Flush();
+    Activate(program, *plain);
+    EXPECT_EQ(dialog->List()->count(), 0);
     dialog->close();
     DocumentTestProgram::Flush();
 }

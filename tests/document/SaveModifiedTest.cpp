@@ -142,7 +142,9 @@ TEST(SaveModified, ClosingTheFrameAsksAndCancelKeepsTheWindow)
     EXPECT_FALSE(QFile::exists(dest));
 }
 
-TEST(SaveModified, CloseSourceNeverAsks)
+// Close Source closes as every other close does: one question about the unsaved temp
+// destination, and the answer is obeyed.
+TEST(SaveModified, CloseSourceAsksOnceAndObeysTheAnswer)
 {
     DocumentTestProgram program;
     CWavorDoc* doc = program.Open(WriteWave("take.wav"));
@@ -150,9 +152,19 @@ TEST(SaveModified, CloseSourceNeverAsks)
     const QString dest = SetTempDestination(*doc);
     doc->SetModifiedFlag(true);
     TestMessages().Clear();
+    TestMessages().Answer({Cancel});
     EXPECT_TRUE(RouteCommand(*program.frame, 57602));
     DocumentTestProgram::Flush();
-    EXPECT_TRUE(TestMessages().Shown().empty());
+    ASSERT_EQ(TestMessages().Shown().size(), 1u);
+    EXPECT_EQ(program.app.Documents().size(), 1) << "Cancel keeps the window";
+    EXPECT_TRUE(QFile::exists(dest));
+
+    TestMessages().Clear();
+    TestMessages().Answer({No});
+    EXPECT_TRUE(RouteCommand(*program.frame, 57602));
+    DocumentTestProgram::Flush();
+    ASSERT_EQ(TestMessages().Shown().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts().front().startsWith("Do you want to save the newly"));
     EXPECT_TRUE(program.app.Documents().isEmpty());
-    EXPECT_TRUE(QFile::exists(dest)) << "the temp wave stays";
+    EXPECT_FALSE(QFile::exists(dest)) << "No drops the temp wave";
 }

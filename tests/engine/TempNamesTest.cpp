@@ -115,6 +115,32 @@ TEST_F(TempNamesTest, TempNamesAreFreeDistinctAndInTheTempFolder)
     EXPECT_TRUE(TestMessages().Shown().empty());
 }
 
+// Only a name as the temp names are handed out, in the temp folder itself, is a temp wave: a
+// user's own file of that name elsewhere is not.
+TEST_F(TempNamesTest, TempWaveNamesAreTheHandedOutShapeInTheTempFolder)
+{
+    QDir().mkpath(g_strTempPath);
+    const QString temp = g_strTempPath;
+    const struct {
+        QString path;
+        bool temp;
+    } cases[] = {
+        {MakeTempWaveName(), true},
+        {temp + "/ovtmp12.WAV", true},
+        {temp + "/sub/../ovtmp3.wav", true},
+        {temp + "/ovtmp.wav", false},
+        {temp + "/ovtmp3.wav.pkf", false},
+        {temp + "/Ovtmp3.wav", false},
+        {temp + "/sub/ovtmp3.wav", false},
+        {TestFolder() + "/ovtmp3.wav", false},
+        {QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(IsTempWaveName(c.path), c.temp);
+    }
+}
+
 TEST_F(TempNamesTest, TempNameSkipsTakenNamesAndWarnsAfterALongSearch)
 {
     ASSERT_TRUE(QDir().mkpath(g_strTempPath));

@@ -85,7 +85,7 @@ TEST(CommandTables, FilterCommandsMatchTheirTypesAndTexts)
         {32938, 35, "Stretch and S&quish -Pitch and Tempo Change..."},
         {32941, 36, "&Spectral Filter..."}, {32962, 37, "De-Clipper..."},
         {32968, 43, "E&Z Impulse Noise..."}, {32969, 44, "Filter Sweeper..."},
-        {32973, 45, "Direct&X Filters..."}, {32975, 46, "20 Band Graphic EQ..."},
+        {32973, 45, "LADSPA Filters (&X)..."}, {32975, 46, "20 Band Graphic EQ..."},
         {32977, 47, "DSS..."}, {32981, 49, "EZ Clean..."}, {32985, 51, "30 Band Graphic EQ..."},
         {33000, 53, "Echo..."}, {33060, 54, "Narrow Crackle Filter..."},
         {33063, 55, "EZ Enhancer..."}, {33077, 57, "Virtual &Phono Preamp..."},

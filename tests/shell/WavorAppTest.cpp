@@ -316,6 +316,88 @@ TEST_F(WavorAppStart, ExitDeletesTheClipboardFileButNotItsPeakFileAndClosesTheFr
     g_strClipboardFile.clear();
 }
 
+// One rule for unsaved work: a document that holds some asks once, whichever way it is closed,
+// and the answer is obeyed (Cancel keeps it open, No closes it). Unsaved work is a modified
+// fast-edit recording, or a wave the program made in the temp folder (Make Waves) and never
+// saved.
+namespace {
+
+enum class CloseBy { CloseSource, CloseBox, CloseAll, Exit };
+
+void Close(CWavorApp& app, CWavorDoc& doc, CloseBy how)
+{
+    CMainFrame& frame = *app.GetMainFrame();
+    switch (how) {
+        case CloseBy::CloseSource:
+            frame.MdiArea()->setActiveSubWindow(doc.Frames().constFirst());
+            RouteCommand(frame, 57602);
+            break;
+        case CloseBy::CloseBox:
+            doc.Frames().constFirst()->close();
+            break;
+        case CloseBy::CloseAll:
+            RouteCommand(frame, AppCmd::kCloseAll);
+            break;
+        case CloseBy::Exit:
+            RouteCommand(frame, kCmdAppExit);
+            break;
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct UnsavedWork {
+    const char* name;
+    bool fastEdit;
+    bool madeWave;      // a wave of the program's in the temp folder, else one of the user's
+    const char* asked;  // the question's opening words
+};
+
+const UnsavedWork kUnsaved[] = {
+    {"modified fast-edit recording", true, false, "The file: "},
+    {"Make Waves result", false, true, "The file: "},
+    {"Make Waves result in fast edit", true, true, "The file: "},
+};
+
+}  // namespace
+
+TEST_F(WavorAppStart, UnsavedWorkAsksOnceWhicheverWayItIsClosedAndTheAnswerIsObeyed)
+{
+    for (const UnsavedWork& work : kUnsaved)
+        for (CloseBy how : {CloseBy::CloseSource, CloseBy::CloseBox, CloseBy::CloseAll,
+                            CloseBy::Exit})
+            for (int answer : {Msg::IdCancel, Msg::IdNo}) {
+                SCOPED_TRACE(QString("%1, close %2, answer %3")
+                                 .arg(work.name)
+                                 .arg(int(how))
+                                 .arg(answer)
+                                 .toStdString());
+                ASSERT_TRUE(Start({"--no-splash"}));
+                m_app->m_Globals.m_nAskSaveCutList = 0;
+                m_app->SetSingleFileMode(work.fastEdit);
+                const QString path = work.madeWave ? WriteWave("temp/ovtmp7.wav")
+                                                   : WriteWave("user/take.wav");
+                auto* doc = dynamic_cast<CWavorDoc*>(m_app->OpenDocumentFile(path));
+                ASSERT_NE(doc, nullptr);
+                if (!work.madeWave) doc->SetModifiedFlag(true);
+                QApplication::processEvents();
+                TestMessages().Clear();
+                TestMessages().Answer({answer});
+                Close(*m_app, *doc, how);
+                const std::vector<QString> texts = TestMessages().Texts();
+                ASSERT_EQ(texts.size(), 1u);
+                EXPECT_TRUE(texts[0].startsWith(work.asked)) << texts[0].toStdString();
+                EXPECT_TRUE(texts[0].contains(QFileInfo(path).fileName()));
+                EXPECT_EQ(m_app->Documents().size(), answer == Msg::IdCancel ? 1 : 0);
+                if (how == CloseBy::Exit)
+                    EXPECT_EQ(m_app->GetMainFrame()->isVisible(), answer == Msg::IdCancel);
+                TestMessages().Clear();
+                m_app.reset();
+                QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_TRUE(TestMessages().Texts().empty()) << "asked again at shut-down";
+                QFile::remove(path);
+            }
+}
+
 TEST(WavorApp, TheTuneDatabaseNeverEntersTheRecentFileList)
 {
     CWavorApp app;

@@ -7,6 +7,7 @@
 #include "discs/burn/BurnService.h"
 #include "discs/burn/BurnerShell.h"
 #include "engine/RunGlobals.h"
+#include "platform/ui/ShadeButton.h"
 #include "platform/controls/LibraryDragData.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FileHelpers.h"
@@ -17,11 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <algorithm>
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -346,4 +349,35 @@ TEST_F(DataBurnerTest, ADiscWrittenAfterOpeningIsNoticedAndNotOverwrittenUnasked
     EXPECT_TRUE(TestMessages().Texts()[0].startsWith("The disc holds data"));
     EXPECT_FALSE(window->IsBurning());
     EXPECT_EQ(ReadFileBytes(m_image), before);
+}
+
+// The layout buttons are off until a disc is ready (always, without a recorder): each must still
+// show its label, not a blank face, so that the window says what it will offer.
+TEST_F(DataBurnerTest, DisabledLayoutButtonsStillShowTheirLabels)
+{
+    CDataBurner window;
+    window.show();
+    for (const char* label : {"Add Files", "Add Folder", "New Folder", "Remove"}) {
+        SCOPED_TRACE(label);
+        QPushButton* button = nullptr;
+        for (QPushButton* b : window.findChildren<QPushButton*>())
+            if (b->text() == label) button = b;
+        ASSERT_NE(button, nullptr);
+        button->setEnabled(false);
+        QImage image(button->size(), QImage::Format_RGB32);
+        button->render(&image);
+        // The face is what most pixels show; the label's strokes must stand out from it.
+        std::vector<QRgb> pixels;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) pixels.push_back(image.pixel(x, y));
+        std::nth_element(pixels.begin(), pixels.begin() + pixels.size() / 2, pixels.end(),
+                         [](QRgb a, QRgb b) { return qGray(a) < qGray(b); });
+        const QColor face = QColor::fromRgb(pixels[pixels.size() / 2]);
+        double strongest = 1.0;
+        for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y)
+            for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x)
+                strongest = std::max(strongest, CxShadeButton::ContrastRatio(
+                                                    QColor::fromRgb(image.pixel(x, y)), face));
+        EXPECT_GE(strongest, 2.0);
+    }
 }

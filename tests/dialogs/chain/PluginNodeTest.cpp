@@ -92,7 +92,7 @@ TEST(PluginNode, ANodeFromThePaletteRunsLikeThePluginAlone)
     for (const PluginNodeCase& c : kPluginNodeCases) {
         SCOPED_TRACE(c.name);
         CFilterGraph* graph = OpenPluginGraph();
-        const int item = PaletteIndexOf(*graph->Palette(), QString("DirectX: %1").arg(c.name));
+        const int item = PaletteIndexOf(*graph->Palette(), QString("LADSPA: %1").arg(c.name));
         ASSERT_GE(item, graph->Palette()->CatalogueItemCount());
         ASSERT_EQ(graph->InsertPaletteItem(item), 1);
         EXPECT_EQ(graph->Chain().Node(1).type, kPluginNodeType);
@@ -124,7 +124,7 @@ TEST(PluginNode, AChainPresetKeepsTheNodesPluginsInTheLibrarysStore)
     CFilterGraph* graph = OpenPluginGraph();
     graph->InsertRow(CatalogueRowOfType(kPluginNodeLowPass));
     ASSERT_EQ(graph->InsertPaletteItem(
-                  PaletteIndexOf(*graph->Palette(), "DirectX: Simple amplifier")),
+                  PaletteIndexOf(*graph->Palette(), "LADSPA: Simple amplifier")),
               2);
     CDirectXEnum* node = NodeWindowOf(*graph, 2);
     ASSERT_NE(node, nullptr);
@@ -134,13 +134,19 @@ TEST(PluginNode, AChainPresetKeepsTheNodesPluginsInTheLibrarysStore)
     ASSERT_FALSE(first.samples.empty());
     ASSERT_EQ(graph->Chain().SaveChain("Two"), 1);
     EXPECT_TRUE(node->ChainNames().contains("MF_2_Two"));  // node 2 of "Two"
+    // The plug-in window's chain box offers the saved chain, not the multi-filter's own.
+    CDirectXEnum* alone = program->OpenWindow();
+    ASSERT_NE(alone, nullptr);
+    EXPECT_GE(alone->PresetCombo()->findText("Amped"), 0);
+    EXPECT_LT(alone->PresetCombo()->findText("MF_2_Two"), 0);
+    ClosePluginWindow(alone);
     QPointer<QWidget> nodeWindow = node;
     ClosePluginWindow(graph);
     EXPECT_TRUE(nodeWindow.isNull());  // gone with its node
 
     graph = OpenPluginGraph();
     // The palette offers the saved chain, not the multi-filter's own.
-    EXPECT_GE(PaletteIndexOf(*graph->Palette(), "DirectX Chain: Amped"), 0);
+    EXPECT_GE(PaletteIndexOf(*graph->Palette(), "LADSPA Chain: Amped"), 0);
     for (int i = 0; i < graph->Palette()->count(); ++i)
         EXPECT_FALSE(graph->Palette()->item(i)->text().contains("MF_")) << i;
     ASSERT_EQ(graph->SelectPreset("Two"), 1);
@@ -152,7 +158,7 @@ TEST(PluginNode, AChainPresetKeepsTheNodesPluginsInTheLibrarysStore)
 
     // A saved chain dropped from the palette before Output: a node running that chain.
     const CFilterGraphObject& output = graph->Chain().Nodes().back();
-    graph->View()->DropPaletteRow(PaletteIndexOf(*graph->Palette(), "DirectX Chain: Amped"),
+    graph->View()->DropPaletteRow(PaletteIndexOf(*graph->Palette(), "LADSPA Chain: Amped"),
                                   QPoint(output.x - 4, output.y + 16));
     ASSERT_EQ(graph->Chain().NodeCount(), 5);
     ASSERT_EQ(graph->Chain().Node(3).type, kPluginNodeType);
@@ -202,7 +208,7 @@ TEST(PluginNode, ClosingANodesWindowDuringTheRunStopsTheRunAndKeepsTheWindow)
     const QString in = DirectXNoiseWav("long.wav", {"-b", "16"}, 2, 10.0);
     CFilterGraph* graph = OpenPluginGraph();
     ASSERT_EQ(
-        graph->InsertPaletteItem(PaletteIndexOf(*graph->Palette(), "DirectX: TAP Stereo Echo")), 1);
+        graph->InsertPaletteItem(PaletteIndexOf(*graph->Palette(), "LADSPA: TAP Stereo Echo")), 1);
     QPointer<CDirectXEnum> node = NodeWindowOf(*graph, 1);
     ASSERT_FALSE(node.isNull());
     auto* doc = dynamic_cast<CWavorDoc*>(program->app.OpenDocumentFile(in));
