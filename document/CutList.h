@@ -15,6 +15,7 @@
 
 #include "engine/CutListPeaks.h"
 #include "engine/CutListSource.h"
+#include "engine/FileRangeCopy.h"
 
 #include <QByteArray>
 #include <QString>
@@ -140,12 +141,19 @@ private:
         const int16_t* values = nullptr;
         uint32_t PieceEnd(uint32_t from, uint32_t limit) const;
     };
+    // Where a render's stream goes: the output, the copier, the peak build and its read buffer.
+    struct RenderCopy {
+        int out;
+        CPeakStreamBuilder& peaks;
+        FileRangeCopy files;
+        std::vector<char> scan;
+    };
     bool WriteStream(WorkFile& work, CPeakStreamBuilder& peaks);
     bool CopyStream(int out, CPeakStreamBuilder& peaks);
     static int64_t SegmentFileByte(const CQueEdit& segment, uint32_t position);
     RenderKnownBlocks KnownBlocksOf(const CQueEdit& segment, bool wanted) const;
-    bool PeakPiece(const CQueEdit& segment, const RenderKnownBlocks& known, uint32_t from,
-                   uint32_t to, std::vector<char>& scan, CPeakStreamBuilder& peaks);
+    bool CopyPiece(const CQueEdit& segment, const RenderKnownBlocks& known, uint32_t from,
+                   uint32_t to, RenderCopy& copy);
     uint32_t StreamFrameOf(uint32_t recordingFrame) const;
     bool MoveOriginalAside(QString& backup);
     void RestoreOriginal(const QString& backup);

@@ -156,17 +156,17 @@ bool CCutList::WriteStream(WorkFile& work, CPeakStreamBuilder& peaks)
 }
 
 // The edited stream from its start to `out` and the peak build; false on a read or write
-// error, or when the user stops it (a stopped render is not the edited recording). The bytes go
-// from file to file in the system (FileRangeCopy); the peak build reads them again only where
-// the segment's own peak values cannot stand in for them (RenderKnownBlocks).
+// error, or when the user stops it (a stopped render is not the edited recording). Bytes the peak
+// build must scan pass through the program once, read, scanned and written; bytes whose peaks
+// the segment's file's peaks give (RenderKnownBlocks), and all of them when no peak file is
+// built, go from file to file in the system (FileRangeCopy) without being read here.
 bool CCutList::CopyStream(int out, CPeakStreamBuilder& peaks)
 {
     const uint32_t total = m_totalLength;
     g_bAbort = 0;
     ResetReadPosition();
     CloseSourceFiles();
-    FileRangeCopy copy;
-    std::vector<char> scan(kRenderScanBytes);
+    RenderCopy copy{out, peaks, {}, std::vector<char>(kRenderScanBytes)};
     QElapsedTimer sinceReport;
     sinceReport.start();
     uint32_t written = 0;
@@ -177,12 +177,10 @@ bool CCutList::CopyStream(int out, CPeakStreamBuilder& peaks)
         if (!ok) break;
         CQueEdit& s = m_segments[size_t(index)];
         const RenderKnownBlocks known = KnownBlocksOf(s, peaks.IsActive());
-        const uint32_t end = known.PieceEnd(written, std::min<uint32_t>(s.end, written + kRenderPieceBytes));
-        const int fd = s.handle->File().Descriptor();
-        const int64_t at = SegmentFileByte(s, written);
+        const uint32_t end =
+            known.PieceEnd(written, std::min<uint32_t>(s.end, written + kRenderPieceBytes));
         ok = int64_t(s.offset) + (end - s.start) <= int64_t(s.handle->DataLength()) &&
-             copy.Copy(fd, at, out, end - written) == 0 &&
-             (!peaks.IsActive() || PeakPiece(s, known, written, end, scan, peaks));
+             CopyPiece(s, known, written, end, copy);
         const bool first = written == 0;
         written = end;
         if (end >= s.end) s.handle.reset();
@@ -245,38 +243,42 @@ uint32_t CCutList::RenderKnownBlocks::PieceEnd(uint32_t from, uint32_t limit) co
     return base + (std::min(limit, end) - base) / blockBytes * blockBytes;
 }
 
-// The peak build's share of the stream bytes [from, to) of a segment: scanned from the file,
-// but for the known blocks among them.
-bool CCutList::PeakPiece(const CQueEdit& s, const RenderKnownBlocks& known, uint32_t from,
-                         uint32_t to, std::vector<char>& scan, CPeakStreamBuilder& peaks)
+// The stream bytes [from, to) of a segment to the output: the known blocks among them copied by
+// the system, the rest read, given to the peak build and written.
+bool CCutList::CopyPiece(const CQueEdit& s, const RenderKnownBlocks& known, uint32_t from,
+                         uint32_t to, RenderCopy& copy)
 {
     const int fd = s.handle->File().Descriptor();
-    const auto scanRange = [&](uint32_t a, uint32_t b) {
+    const auto inSystem = [&](uint32_t a, uint32_t b) {
+        return a == b || copy.files.Copy(fd, SegmentFileByte(s, a), copy.out, b - a) == 0;
+    };
+    const auto scanned = [&](uint32_t a, uint32_t b) {
         for (uint32_t p = a; p < b;) {
-            const uint32_t n = std::min<uint32_t>(b - p, uint32_t(scan.size()));
-            if (FileRangeCopy::ReadAt(fd, SegmentFileByte(s, p), scan.data(), n) != 0)
+            const uint32_t n = std::min<uint32_t>(b - p, kRenderScanBytes);
+            if (FileRangeCopy::ReadAt(fd, SegmentFileByte(s, p), copy.scan.data(), n) != 0)
                 return false;
-            peaks.Add(scan.data(), n);
+            copy.peaks.Add(copy.scan.data(), n);
+            if (FileRangeCopy::Write(copy.out, copy.scan.data(), n) != 0) return false;
             p += n;
         }
         return true;
     };
+    if (!copy.peaks.IsActive()) return inSystem(from, to);
     const uint32_t knownFrom = std::clamp(known.start, from, to);
     const uint32_t knownTo = known.blockBytes == 0 ? knownFrom
                              : knownFrom + (std::clamp(known.end, knownFrom, to) - knownFrom) /
                                                known.blockBytes * known.blockBytes;
-    if (knownFrom == knownTo) return scanRange(from, to);
-    if (!scanRange(from, knownFrom)) return false;
-    if (!peaks.AtBlockStart()) return scanRange(knownFrom, to);
+    if (knownFrom == knownTo) return scanned(from, to);
+    if (!scanned(from, knownFrom)) return false;
+    if (!copy.peaks.AtBlockStart()) return scanned(knownFrom, to);
     const uint32_t align = m_format.nBlockAlign;
-    const uint32_t blocks = (knownTo - knownFrom) / known.blockBytes;
-    const uint32_t channels = m_format.nChannels;
     std::vector<char> lastFrame(align);
     if (FileRangeCopy::ReadAt(fd, SegmentFileByte(s, knownTo - align), lastFrame.data(), align) != 0)
         return false;
-    peaks.AddKnownBlocks(known.values + size_t((knownFrom - known.start) / known.blockBytes) * channels,
-                         blocks, lastFrame.data());
-    return scanRange(knownTo, to);
+    const size_t firstBlock = (knownFrom - known.start) / known.blockBytes;
+    copy.peaks.AddKnownBlocks(known.values + firstBlock * m_format.nChannels,
+                              (knownTo - knownFrom) / known.blockBytes, lastFrame.data());
+    return inSystem(knownFrom, knownTo) && scanned(knownTo, to);
 }
 
 // Where a frame of the recording went in the edited stream: into the segment that reads it,
