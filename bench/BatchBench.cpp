@@ -1,12 +1,15 @@
 // bench/BatchBench.cpp — batch_bench: the batch run and the multi-filter chain as the program
 // runs them, timed by the comparison script (a plain driver):
-//   batch_bench batch GAIN_TENTHS_DB OUTDIR IN.wav...   File Conversion gain over every file into
-//   OUTDIR batch_bench chain IN.wav OUT.wav TYPE[:p0,p1,...]... one chain of those nodes, one run
+//   batch_bench batch GAIN_TENTHS_DB OUTDIR IN...   File Conversion gain over every file into
+//                                                   OUTDIR (WAV, MP3 and WMA files, read as the
+//                                                   program reads them)
+//   batch_bench chain IN.wav OUT.wav TYPE[:p0,p1,...]... one chain of those nodes, one run
 // Settings and presets live in a temporary folder for the run.
 #include "dialogs/batch/BatchRun.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
+#include "engine/codecs/CodecSources.h"
 #include "filters/framework/FilterBlockLoop.h"
 #include "filters/chain/FilterChain.h"
 #include "filters/effects/FileConversionFilter.h"
@@ -71,6 +74,7 @@ int BenchChain(const QStringList& args)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    InstallCodecSources();  // as the program does at start: MP3 and WMA files are read
     QTemporaryDir settings;
     SetProfileFolder(settings.path());
     const QStringList args = app.arguments();
@@ -78,7 +82,7 @@ int main(int argc, char** argv)
     const int result = mode == "batch" ? BenchBatch(args) : mode == "chain" ? BenchChain(args) : 2;
     if (result == 2)
         std::fprintf(stderr,
-                     "usage: batch_bench batch GAIN_TENTHS_DB OUTDIR IN.wav...\n"
+                     "usage: batch_bench batch GAIN_TENTHS_DB OUTDIR IN...\n"
                      "       batch_bench chain IN.wav OUT.wav TYPE[:p0,p1,...]...\n");
     return result;
 }

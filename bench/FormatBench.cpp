@@ -1,14 +1,17 @@
 // bench/FormatBench.cpp — format_bench: times the program's own whole-file conversions on a WAV
 // file, the way Save As and Change Sample Rate run them: "rate" converts to another sample
 // rate at the best quality (CWaveUtils::ConvertSampleRate), "mp3" encodes through the encoder
-// library route at a constant bit rate (CWaveBuffer::EncodeMp3WithDll). Prints the seconds.
-// Settings live in a temporary folder for the run.
+// library route at a constant bit rate (CWaveBuffer::EncodeMp3WithDll), "wav" decodes an MP3
+// into a new WAV as opening or dropping an MP3 does (CWaveBuffer::ConvertMp3ToWave). Prints the
+// seconds. Settings live in a temporary folder for the run.
 // usage: format_bench rate IN.wav OUT.wav NEWRATE | format_bench mp3 IN.wav OUT.mp3 KBITS
+//        | format_bench wav IN.mp3 OUT.wav
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
 #include "platform/profile/Profile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -19,18 +22,28 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 5 || (args[1] != "rate" && args[1] != "mp3")) {
-        std::fputs("usage: format_bench rate IN.wav OUT.wav NEWRATE | mp3 IN.wav OUT.mp3 KBITS\n", stderr);
+    const bool decode = args.size() == 4 && args[1] == "wav";
+    if (!decode && (args.size() != 5 || (args[1] != "rate" && args[1] != "mp3"))) {
+        std::fputs("usage: format_bench rate IN.wav OUT.wav NEWRATE | mp3 IN.wav OUT.mp3 KBITS\n"
+                   "       | wav IN.mp3 OUT.wav\n",
+                   stderr);
         return 2;
     }
     QTemporaryDir scratch;
     SetProfileFolder(scratch.path());
     const QString input = QFileInfo(args[2]).absoluteFilePath();
     const QString output = QFileInfo(args[3]).absoluteFilePath();
-    const int value = args[4].toInt();
+    const int value = decode ? 0 : args[4].toInt();
     const auto start = std::chrono::steady_clock::now();
     bool ok = false;
-    if (args[1] == "rate") {
+    if (decode) {
+        // An existing wave would make the converter pick a numbered name beside it.
+        QFile::remove(output);
+        QString written = output;
+        CWaveBuffer buffer(4096, 4096);
+        ok = buffer.ConvertMp3ToWave(input, written, 0) == 0 && written == output;
+        buffer.Close();
+    } else if (args[1] == "rate") {
         ok = CWaveUtils().ConvertSampleRate(input, output, value, 16, 2, 0) == CWaveUtils::kConvertDone;
     } else {
         WriteProfileInt("Wavor", "MP3EncoderType", 1);

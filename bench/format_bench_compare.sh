@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # bench/format_bench_compare.sh — sample-rate conversion 44.1 -> 48 kHz at the best quality
 # (format_bench rate) against "sox ... rate -v 48000", and WAV -> MP3 at 128 kbit/s
-# (format_bench mp3, the encoder library route) against the lame program, over DUR seconds
+# (format_bench mp3, the encoder library route) against the lame program, and that MP3 decoded
+# into a WAV (format_bench wav, as opening an MP3 does) against mpg123 and ffmpeg, over DUR seconds
 # (600 by default) of generated stereo 44.1 kHz 16-bit audio. Each side is a whole process
 # reading the same WAV and writing its own file; the sides run in turn, best of RUNS rounds (see
 # compare_common.sh). Prints CPU time (the main figure), wall time, times faster than real time
@@ -25,4 +26,11 @@ show sox_rate "sox rate -v 48000" ours_rate
 time_sides ours_mp3 lame_mp3
 show ours_mp3 "ours, MP3 128 kbit/s (libmp3lame)"
 show lame_mp3 "lame -b 128 --cbr" ours_mp3
+ours_decode() { "$bench" wav "$work/lame.mp3" "$work/ours-dec.wav"; }
+mpg123_decode() { mpg123 -q -s "$work/lame.mp3" >"$work/mpg123.raw"; }
+ffmpeg_decode() { ffmpeg -nostdin -v error -y -i "$work/lame.mp3" "$work/ffmpeg-dec.wav"; }
+time_sides ours_decode mpg123_decode ffmpeg_decode
+show ours_decode "ours, MP3 -> WAV"
+show mpg123_decode "mpg123 -s (raw samples)" ours_decode
+show ffmpeg_decode "ffmpeg -i x.mp3 x.wav" ours_decode
 echo "output lengths (s): ours48 $(soxi -D "$work/ours48.wav"), sox48 $(soxi -D "$work/sox48.wav")"

@@ -15,6 +15,7 @@
 
 #include "engine/CutListPeaks.h"
 #include "engine/CutListSource.h"
+#include "engine/FileRangeCopy.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,7 +24,6 @@
 #include <vector>
 
 class CPeakStreamBuilder;
-class QFile;
 class WorkFile;
 
 class CCutList final : public ICutListSource, public ICutListPeaks {
@@ -132,8 +132,28 @@ private:
     bool EntryFileUsable(const CQueEdit& entry) const;
     void RefreshHistoryList();
     // Rendering (CutListRender.cpp).
+    // Stream bytes [start, end) of a segment: whole peak blocks whose values come from the
+    // segment's file's peaks, from `values` on (none when blockBytes is 0).
+    struct RenderKnownBlocks {
+        uint32_t start = 0;
+        uint32_t end = 0;
+        uint32_t blockBytes = 0;
+        const int16_t* values = nullptr;
+        uint32_t PieceEnd(uint32_t from, uint32_t limit) const;
+    };
+    // Where a render's stream goes: the output, the copier, the peak build and its read buffer.
+    struct RenderCopy {
+        int out;
+        CPeakStreamBuilder& peaks;
+        FileRangeCopy files;
+        std::vector<char> scan;
+    };
     bool WriteStream(WorkFile& work, CPeakStreamBuilder& peaks);
-    bool CopyStream(QFile& out, CPeakStreamBuilder& peaks);
+    bool CopyStream(int out, CPeakStreamBuilder& peaks);
+    static int64_t SegmentFileByte(const CQueEdit& segment, uint32_t position);
+    RenderKnownBlocks KnownBlocksOf(const CQueEdit& segment, bool wanted) const;
+    bool CopyPiece(const CQueEdit& segment, const RenderKnownBlocks& known, uint32_t from,
+                   uint32_t to, RenderCopy& copy);
     uint32_t StreamFrameOf(uint32_t recordingFrame) const;
     bool MoveOriginalAside(QString& backup);
     void RestoreOriginal(const QString& backup);

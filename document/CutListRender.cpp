@@ -8,6 +8,7 @@
 #include "CutListPaths.h"
 #include "CutListWaveLayout.h"
 
+#include "engine/FileRangeCopy.h"
 #include "engine/PathHelpers.h"
 #include "engine/PeakFile.h"
 #include "engine/PeakStreamBuilder.h"
@@ -23,13 +24,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-constexpr int kRenderPieceBytes = 1 << 20;  // bytes per read and write
+// Bytes per copy between two looks at the progress; bytes per read for the peak build (small
+// enough to be scanned while still in the processor's cache).
+constexpr uint32_t kRenderPieceBytes = 1 << 20;
+constexpr uint32_t kRenderScanBytes = 256 << 10;
 constexpr int64_t kRenderReportMs = 1000;
 
 // Renames with the system's own call (same folder, so never across file systems); 0 or errno.
@@ -139,39 +144,46 @@ bool CCutList::WriteStream(WorkFile& work, CPeakStreamBuilder& peaks)
     layout.Read(m_history.empty() ? QString() : m_history.front().file, m_format);
     const QByteArray tail = layout.Tail([this](uint32_t frame) { return StreamFrameOf(frame); });
     const int64_t expected = layout.FileBytes(total);
-    QFile out;
-    if (expected < 0 ||
-        !out.open(work.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        return false;
+    const int out = work.Descriptor();
+    if (expected < 0 || out < 0) return false;
     const QByteArray head = layout.Head(total, uint32_t(tail.size()));
-    bool ok = out.write(head) == head.size() && CopyStream(out, peaks);
-    if (ok && (total & 1)) ok = out.putChar('\0');
-    ok = ok && out.write(tail) == tail.size() && out.flush();
-    out.close();
+    const char pad = '\0';
+    bool ok = FileRangeCopy::Write(out, head.constData(), head.size()) == 0 && CopyStream(out, peaks);
+    if (ok && (total & 1)) ok = FileRangeCopy::Write(out, &pad, 1) == 0;
+    ok = ok && FileRangeCopy::Write(out, tail.constData(), tail.size()) == 0;
     // A write the system dropped leaves the file short.
     return ok && QFileInfo(work.Path()).size() == expected;
 }
 
-// The edited stream from its start into `out` and the peak build; false on a read or write
-// error, or when the user stops it (a stopped render is not the edited recording).
-bool CCutList::CopyStream(QFile& out, CPeakStreamBuilder& peaks)
+// The edited stream from its start to `out` and the peak build; false on a read or write
+// error, or when the user stops it (a stopped render is not the edited recording). Bytes the peak
+// build must scan pass through the program once, read, scanned and written; bytes whose peaks
+// the segment's file's peaks give (RenderKnownBlocks), and all of them when no peak file is
+// built, go from file to file in the system (FileRangeCopy) without being read here.
+bool CCutList::CopyStream(int out, CPeakStreamBuilder& peaks)
 {
     const uint32_t total = m_totalLength;
     g_bAbort = 0;
     ResetReadPosition();
     CloseSourceFiles();
-    std::vector<char> piece(kRenderPieceBytes);
+    RenderCopy copy{out, peaks, {}, std::vector<char>(kRenderScanBytes)};
     QElapsedTimer sinceReport;
     sinceReport.start();
     uint32_t written = 0;
     bool ok = true;
     while (ok && written < total) {
-        const int64_t want = std::min<int64_t>(kRenderPieceBytes, total - written);
-        const int64_t got = Read(piece.data(), want);
-        if (got != want || out.write(piece.data(), got) != got) ok = false;
-        if (ok) peaks.Add(piece.data(), size_t(got));
+        const int index = FindSegment(written);
+        ok = index >= 0 && OpenSegment(m_segments[size_t(index)], written);
+        if (!ok) break;
+        CQueEdit& s = m_segments[size_t(index)];
+        const RenderKnownBlocks known = KnownBlocksOf(s, peaks.IsActive());
+        const uint32_t end =
+            known.PieceEnd(written, std::min<uint32_t>(s.end, written + kRenderPieceBytes));
+        ok = int64_t(s.offset) + (end - s.start) <= int64_t(s.handle->DataLength()) &&
+             CopyPiece(s, known, written, end, copy);
         const bool first = written == 0;
-        written += uint32_t(std::max<int64_t>(got, 0));
+        written = end;
+        if (end >= s.end) s.handle.reset();
         // Progress (and a chance to stop) after the first piece, then once in a while.
         if (ok && written < total && (first || sinceReport.elapsed() > kRenderReportMs)) {
             ShellSetStatusProgress(int64_t(written) * 1000 / std::max<uint32_t>(total, 1));
@@ -183,6 +195,90 @@ bool CCutList::CopyStream(QFile& out, CPeakStreamBuilder& peaks)
     CloseSourceFiles();
     ResetReadPosition();
     return ok;
+}
+
+// The file byte (from the file's start) that holds stream byte `position` of a segment.
+int64_t CCutList::SegmentFileByte(const CQueEdit& s, uint32_t position)
+{
+    return int64_t(s.dataOffset) + s.offset + (position - s.start);
+}
+
+// The whole peak blocks of the stream that a segment holds and whose values its file's peaks
+// already give: the segment's frames sit at the same place in their blocks as in the file's
+// (moved by whole blocks), and the block and the frame before it (which opens the block) lie
+// inside the segment and inside the file's whole blocks. Block 0, opened by no frame, is
+// always scanned.
+CCutList::RenderKnownBlocks CCutList::KnownBlocksOf(const CQueEdit& s, bool wanted) const
+{
+    RenderKnownBlocks known;
+    const int64_t align = m_format.nBlockAlign;
+    const int64_t perBlock = m_framesPerPeak;
+    const int64_t channels = m_format.nChannels;
+    if (!wanted || !s.peaks || !s.handle || align <= 0 || channels <= 0 || s.start % align ||
+        s.offset % align)
+        return known;
+    const int64_t first = s.start / align;  // stream frames [first, last)
+    const int64_t last = s.end / align;
+    const int64_t shift = first - s.offset / align;
+    if (shift % perBlock != 0) return known;
+    const int64_t blockShift = shift / perBlock;
+    const int64_t fileBlocks = std::min<int64_t>(s.handle->DataLength() / align / perBlock,
+                                                 int64_t(s.peaks->size()) / channels);
+    const int64_t k0 = std::max<int64_t>({1, (first + perBlock) / perBlock, 1 + blockShift});
+    const int64_t k1 = std::min<int64_t>((last - perBlock) / perBlock, fileBlocks - 1 + blockShift);
+    if (last < perBlock || k1 < k0) return known;
+    known.blockBytes = uint32_t(perBlock * align);
+    known.start = uint32_t(k0 * perBlock * align);
+    known.end = uint32_t((k1 + 1) * perBlock * align);
+    known.values = s.peaks->data() + (k0 - blockShift) * channels;
+    return known;
+}
+
+// Where a piece from `from` on stops, at `limit` at the latest: never inside a known block, so
+// that each piece that reaches the known blocks meets them where one starts.
+uint32_t CCutList::RenderKnownBlocks::PieceEnd(uint32_t from, uint32_t limit) const
+{
+    if (blockBytes == 0 || limit <= start || from >= end) return limit;
+    const uint32_t base = std::max(from, start);
+    return base + (std::min(limit, end) - base) / blockBytes * blockBytes;
+}
+
+// The stream bytes [from, to) of a segment to the output: the known blocks among them copied by
+// the system, the rest read, given to the peak build and written.
+bool CCutList::CopyPiece(const CQueEdit& s, const RenderKnownBlocks& known, uint32_t from,
+                         uint32_t to, RenderCopy& copy)
+{
+    const int fd = s.handle->File().Descriptor();
+    const auto inSystem = [&](uint32_t a, uint32_t b) {
+        return a == b || copy.files.Copy(fd, SegmentFileByte(s, a), copy.out, b - a) == 0;
+    };
+    const auto scanned = [&](uint32_t a, uint32_t b) {
+        for (uint32_t p = a; p < b;) {
+            const uint32_t n = std::min<uint32_t>(b - p, kRenderScanBytes);
+            if (FileRangeCopy::ReadAt(fd, SegmentFileByte(s, p), copy.scan.data(), n) != 0)
+                return false;
+            copy.peaks.Add(copy.scan.data(), n);
+            if (FileRangeCopy::Write(copy.out, copy.scan.data(), n) != 0) return false;
+            p += n;
+        }
+        return true;
+    };
+    if (!copy.peaks.IsActive()) return inSystem(from, to);
+    const uint32_t knownFrom = std::clamp(known.start, from, to);
+    const uint32_t knownTo = known.blockBytes == 0 ? knownFrom
+                             : knownFrom + (std::clamp(known.end, knownFrom, to) - knownFrom) /
+                                               known.blockBytes * known.blockBytes;
+    if (knownFrom == knownTo) return scanned(from, to);
+    if (!scanned(from, knownFrom)) return false;
+    if (!copy.peaks.AtBlockStart()) return scanned(knownFrom, to);
+    const uint32_t align = m_format.nBlockAlign;
+    std::vector<char> lastFrame(align);
+    if (FileRangeCopy::ReadAt(fd, SegmentFileByte(s, knownTo - align), lastFrame.data(), align) != 0)
+        return false;
+    const size_t firstBlock = (knownFrom - known.start) / known.blockBytes;
+    copy.peaks.AddKnownBlocks(known.values + firstBlock * m_format.nChannels,
+                              (knownTo - knownFrom) / known.blockBytes, lastFrame.data());
+    return inSystem(knownFrom, knownTo) && scanned(knownTo, to);
 }
 
 // Where a frame of the recording went in the edited stream: into the segment that reads it,

@@ -9,9 +9,13 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavdevice/avdevice.h>
+#include <libavdevice/version_major.h>
 #include <libavformat/avformat.h>
 }
+
+#include <dlfcn.h>
+
+#include <QFile>
 
 #include <atomic>
 #include <cerrno>
@@ -28,10 +32,28 @@ constexpr AVRational kCaptureUnitBase{1, 10'000'000};
 constexpr auto kCaptureIdleWait = std::chrono::milliseconds(10);
 constexpr auto kCaptureAgainWait = std::chrono::milliseconds(5);
 
-void RegisterCaptureInputs()
+// FFmpeg's capture inputs (V4L2 and the rest) live in libavdevice, which brings some two hundred
+// libraries of its own: it is loaded on the first capture, not at every start. It stays loaded,
+// since FFmpeg keeps the inputs it registered. Empty when loaded, else why not.
+const QString& RegisterCaptureInputs()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { avdevice_register_all(); });
+    static const QString failure = [] {
+        const QString name =
+            QStringLiteral("libavdevice.so.%1").arg(LIBAVDEVICE_VERSION_MAJOR);
+        void* library = ::dlopen(QFile::encodeName(name).constData(), RTLD_NOW | RTLD_LOCAL);
+        using Register = void (*)();
+        auto* registerAll =
+            library ? reinterpret_cast<Register>(::dlsym(library, "avdevice_register_all")) : nullptr;
+        if (!registerAll)
+            return QStringLiteral("Video capture needs the FFmpeg device library %1, which could "
+                                  "not be loaded (%2). Install it (Debian package libavdevice%3) "
+                                  "and try again.")
+                .arg(name, QString::fromLocal8Bit(::dlerror()))
+                .arg(LIBAVDEVICE_VERSION_MAJOR);
+        registerAll();
+        return QString();
+    }();
+    return failure;
 }
 
 }  // namespace
@@ -207,7 +229,10 @@ bool VideoCapture::Open(const QString& format, const QString& url, bool chooseFo
                         Failure& failure)
 {
     Close();
-    RegisterCaptureInputs();
+    if (const QString& missing = RegisterCaptureInputs(); !missing.isEmpty()) {
+        failure = {QStringLiteral("dlopen()"), AVERROR(ENOSYS), missing};
+        return false;
+    }
     Impl& d = *m_impl;
     const QByteArray formatName = format.toUtf8();
     const AVInputFormat* input = av_find_input_format(formatName.constData());

@@ -93,11 +93,12 @@ unsigned __int128 ScanSquares128(const int32_t* s, size_t n)
 }  // namespace
 
 CPeakBlockScanner::CPeakBlockScanner(const WAVEFORMATEX& format, uint32_t framesPerBlock,
-                                     CPeakSink& sink)
+                                     CPeakSink& sink, bool withRms)
     : m_channels(std::max<int>(format.nChannels, 1)),
       m_frameBytes(m_channels * ((format.wBitsPerSample + 7) / 8)),
       m_bits(format.wBitsPerSample),
       m_formatTag(format.wFormatTag),
+      m_withRms(withRms),
       m_framesPerBlock(std::max<uint32_t>(framesPerBlock, 1)),
       m_max(size_t(m_channels), 0),
       m_runMax(size_t(m_channels), 0),
@@ -155,6 +156,17 @@ void CPeakBlockScanner::Seed(const int32_t* frame)
     for (int c = 0; c < m_channels; ++c) m_max[size_t(c)] = std::abs(int64_t(frame[c]));
 }
 
+void CPeakBlockScanner::KnownBlocks(const int16_t* values, size_t blocks, const void* lastFrame)
+{
+    if (blocks == 0) return;
+    for (size_t i = 0; i < blocks * size_t(m_channels); ++i) m_sink.Append(values[i]);
+    std::vector<int32_t> frame(static_cast<size_t>(m_channels));
+    CWaveIO::RawToSamples(static_cast<const uint8_t*>(lastFrame), m_frameBytes, m_bits,
+                          frame.data(), m_formatTag);
+    Seed(frame.data());
+    m_counter = 0;
+}
+
 void CPeakBlockScanner::Finish()
 {
     if (m_counter >= m_framesPerBlock / 2 && m_counter > 0) Emit();
@@ -182,6 +194,7 @@ void CPeakBlockScanner::Accumulate(const int32_t* samples, int frames)
         largest = std::max(largest, runMax[c]);
     }
     const size_t n = size_t(frames) * size_t(m_channels);
+    if (!m_withRms) return;
     const bool fits64 = largest < kScanSmallMagnitude && n <= kScanMostSmallSquares;
     m_sumSquares += fits64 ? ScanSquares64(samples, n) : ScanSquares128(samples, n);
     m_sampleCount += n;

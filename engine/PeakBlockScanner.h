@@ -20,7 +20,10 @@ class CPeakSink;
 
 class CPeakBlockScanner {
 public:
-    CPeakBlockScanner(const WAVEFORMATEX& format, uint32_t framesPerBlock, CPeakSink& sink);
+    // withRms false: the sum of squares is not kept (Rms() gives 0), for builds that need only
+    // the peaks.
+    CPeakBlockScanner(const WAVEFORMATEX& format, uint32_t framesPerBlock, CPeakSink& sink,
+                      bool withRms = true);
 
     void Bytes(const void* raw, size_t count);            // wave data bytes in the format
     void Frames(const int32_t* samples, int frameCount);  // internal samples, interleaved
@@ -28,6 +31,13 @@ public:
     // completed the previous block would have in a whole build, without being counted.
     void Seed(const int32_t* frame);
     void Finish();  // the tail's value, when it is at least half a block
+    // Whole blocks whose values are already known (the same frames' values out of a peak file,
+    // `channels` values per block) go out as they stand; `lastFrame`, the raw bytes of the last
+    // block's completing frame, seeds the block after them. Only where a block starts
+    // (AtBlockStart) and after block 0, which no frame seeds; the blocks count neither towards
+    // MaxPeak nor Rms.
+    void KnownBlocks(const int16_t* values, size_t blocks, const void* lastFrame);
+    bool AtBlockStart() const { return m_counter == 0 && m_partial.empty(); }
 
     // Largest maximum over the whole blocks so far (24-bit units, held to the int32 range).
     int MaxPeak() const { return int(m_maxPeak); }
@@ -41,6 +51,7 @@ private:
     int m_frameBytes;
     int m_bits;
     int m_formatTag;
+    bool m_withRms;
     uint32_t m_framesPerBlock;
     std::vector<int64_t> m_max;      // per channel, 24-bit scale
     std::vector<uint32_t> m_runMax;  // per channel, of the run Accumulate scans

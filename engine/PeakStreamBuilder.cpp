@@ -21,7 +21,8 @@ bool CPeakStreamBuilder::Begin(const QString& peakName, const WAVEFORMATEX& form
         return false;
     m_header = peakfile::EncodeHeader(markers, markerCount);
     sink->WriteAt(0, m_header);
-    m_scanner = std::make_unique<CPeakBlockScanner>(format, peakfile::kFramesPerPeak, *sink);
+    m_scanner = std::make_unique<CPeakBlockScanner>(format, peakfile::kFramesPerPeak, *sink,
+                                                    false);  // a peak file holds no RMS
     m_sink = std::move(sink);
     return true;
 }
@@ -29,6 +30,17 @@ bool CPeakStreamBuilder::Begin(const QString& peakName, const WAVEFORMATEX& form
 void CPeakStreamBuilder::Add(const void* bytes, size_t count)
 {
     if (m_scanner) m_scanner->Bytes(bytes, count);
+}
+
+void CPeakStreamBuilder::AddKnownBlocks(const int16_t* values, size_t blocks,
+                                        const void* lastFrame)
+{
+    if (m_scanner) m_scanner->KnownBlocks(values, blocks, lastFrame);
+}
+
+bool CPeakStreamBuilder::AtBlockStart() const
+{
+    return m_scanner && m_scanner->AtBlockStart();
 }
 
 bool CPeakStreamBuilder::Commit()

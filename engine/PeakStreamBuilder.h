@@ -37,6 +37,11 @@ public:
     bool IsActive() const { return m_sink != nullptr; }
     // The wave's data bytes in order, in pieces of any size.
     void Add(const void* bytes, size_t count);
+    // Instead of the bytes of whole blocks: their values out of a peak file of the same frames
+    // and the raw bytes of the last one's completing frame (CPeakBlockScanner::KnownBlocks).
+    void AddKnownBlocks(const int16_t* values, size_t blocks, const void* lastFrame);
+    // Whether the bytes so far end where a block ends (then known blocks may follow).
+    bool AtBlockStart() const;
     // Finishes the file and puts it in place of the peak file. False when a write failed: the
     // old peak file is then left as it was.
     bool Commit();

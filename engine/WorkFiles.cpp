@@ -344,9 +344,13 @@ bool IsWorkFileName(const QString& fileName, qint64* pid)
 QStringList RemoveLeftoverWorkFiles()
 {
     QStringList removed;
+    // No journal (a fresh profile): no folder to tidy, and nothing to write or wait for at
+    // start; the first work file makes it.
+    if (!QFileInfo::exists(WorkFolderJournal())) return removed;
     const FdCloser journal{OpenJournal()};
     if (journal.fd < 0) return removed;
     QByteArray kept;
+    bool dropped = false;
     for (const QByteArray& entry : ReadJournal(journal.fd)) {
         const QString folder = QFile::decodeName(entry);
         if (QFileInfo(folder).isDir() && TidyFolder(folder, removed)) {
@@ -355,8 +359,9 @@ QStringList RemoveLeftoverWorkFiles()
         }
         // A folder dropped from the journal is entered again by its next work file.
         JournalledFolders().remove(JournalKey(folder));
+        dropped = true;
     }
-    if (::ftruncate(journal.fd, 0) == 0 && ::lseek(journal.fd, 0, SEEK_SET) == 0 &&
+    if (dropped && ::ftruncate(journal.fd, 0) == 0 && ::lseek(journal.fd, 0, SEEK_SET) == 0 &&
         WriteAll(journal.fd, kept.constData(), kept.size()) == 0)
         ::fsync(journal.fd);
     return removed;

@@ -67,7 +67,8 @@ bool IsWorkFileName(const QString& fileName, qint64* pid = nullptr);
 
 // Deletes the leftover work files of processes that are gone from every folder of the journal
 // (files of this process, locked files and files of running processes stay) and drops the
-// folders that hold none any more. Returns the paths deleted.
+// folders that hold none any more (the journal is written only when a folder left it, and not
+// made when there is none). Returns the paths deleted.
 QStringList RemoveLeftoverWorkFiles();
 
 // The journal's path: "WorkFolders.txt" in the program's folder of the user's data folder.

@@ -70,6 +70,9 @@ public:
     bool Open(const QString& path, OpenMode mode);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
+    // The open file, for reads at a position of one's own (pread, copy_file_range) that leave
+    // this object's position and caches alone; -1 when none is open.
+    int Descriptor() const { return m_fd; }
 
     // Find::Any reads the next header; Find::Chunk searches for chunk.id; Find::Riff and
     // Find::List search for that identifier with the form type chunk.formType (0: any).

@@ -12,8 +12,11 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/StopAtFirstProgress.h"
 
+#include <QTemporaryDir>
+
 #include <cstring>
 #include <random>
+#include <sys/stat.h>
 
 namespace {
 
@@ -102,6 +105,43 @@ TEST_F(CutListRenderPeaks, TheRendersPeakFileIsAWholeBuildOfTheRenderedFile)
         ExpectPeaksOfTheFile(list, recording);
         list.Reset(false);
     }
+}
+
+// The edits' files on another file system than the recording and the target: the system will
+// not copy from them to the target, and their bytes go through the program instead, giving the
+// same file and peak file.
+TEST_F(CutListRenderPeaks, EditFilesOnAnotherFileSystemRenderTheSameStreamAndPeaks)
+{
+    QTemporaryDir shm(QStringLiteral("/dev/shm/cutlist-XXXXXX"));
+    struct stat here {};
+    struct stat there {};
+    if (!shm.isValid() || ::stat(QFile::encodeName(TestFolder()).constData(), &here) != 0 ||
+        ::stat(QFile::encodeName(shm.path()).constData(), &there) != 0 ||
+        here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system";
+    g_strTempPath = shm.path();  // where the edits' files go
+    const CutListFormat f = kRenderPeakFormats[3];
+    const uint32_t frame = uint32_t(f.FrameBytes());
+    const uint32_t block = kRenderPeakBlock * frame;
+    const QString recording = Path("take.wav");
+    const int frames = kRenderPeakBlock * 40 + 77;
+    ASSERT_TRUE(WriteWave(recording, f, Noise(f, frames)));
+    CCutList list;
+    ASSERT_EQ(list.Open(recording, f.Wave(), uint32_t(frames) * frame, false), 0);
+    const QString paste = EditFile(f, 150);
+    ASSERT_TRUE(paste.startsWith(shm.path()));
+    ASSERT_EQ(list.AddPasteOverEdit(paste, 1000 * frame, 1100 * frame), 0);
+    ASSERT_EQ(list.AddInsertEdit(EditFile(f, 3 * kRenderPeakBlock), 10 * block), 0);
+    ASSERT_EQ(list.AddCutEdit(30 * block + frame, 31 * block), 0);
+    const std::vector<WAVEMARKER> markers = Markers();
+    list.SetMarkers(markers.data(), int(markers.size()));
+    const QByteArray stream = ReadStream(list);
+
+    const QString rendered = Path("out.wav");
+    ASSERT_TRUE(list.RenderToFile(rendered));
+    EXPECT_EQ(DataBytes(rendered).toHex(), stream.toHex());
+    ExpectPeaksOfTheFile(list, rendered);
+    list.Reset(false);
 }
 
 TEST_F(CutListRenderPeaks, AStoppedOrFailedRenderLeavesNoPeakFileALaterOpenTrusts)

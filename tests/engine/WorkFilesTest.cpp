@@ -8,6 +8,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaveFixtures.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -118,6 +119,29 @@ TEST(WorkFiles, TheCleanUpRemovesOnlyFilesOfEndedProcesses)
     EXPECT_EQ(ReadFileBytes(WorkFilesPath("user.wav")), QByteArray("keep"));
     EXPECT_TRUE(ReadFileBytes(WorkFolderJournal()).contains(QFile::encodeName(TestFolder())))
         << "a folder that still holds work files stays in the journal";
+}
+
+// A first start (a fresh profile) has nothing to tidy and writes nothing, so it waits for no
+// disk: the journal comes with the first work file. A journal the clean-up leaves as it was is
+// not written again either.
+TEST(WorkFiles, TheCleanUpWritesTheJournalOnlyWhenAFolderLeavesIt)
+{
+    const QString journal = WorkFolderJournal();
+    ASSERT_FALSE(QFileInfo::exists(journal));
+    EXPECT_TRUE(RemoveLeftoverWorkFiles().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(journal)) << "a fresh profile's start makes no journal";
+
+    WorkFile mine;
+    ASSERT_TRUE(mine.Create(WorkFilesPath("take.wav")));
+    ASSERT_TRUE(QFileInfo::exists(journal));
+    const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-3);
+    QFile file(journal);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(past, QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_TRUE(RemoveLeftoverWorkFiles().isEmpty());
+    EXPECT_EQ(QFileInfo(journal).lastModified().toSecsSinceEpoch(), past.toSecsSinceEpoch())
+        << "the folder still holds a work file: the journal stays as it was";
 }
 
 // The work file replaces its target only after it reached the disk, with the target's

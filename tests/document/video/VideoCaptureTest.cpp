@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -207,6 +209,32 @@ TEST(VideoCaptureDevices, TheListIsCutAtTenAndLooksUpByDisplayName)
     EXPECT_EQ(graph.openCaptureDevice(10, false), GraphResult::kFail);
     EXPECT_EQ(graph.selectCaptureDevice("/dev/video11", false), GraphResult::kFail);
     EXPECT_TRUE(TestMessages().Shown().empty());  // out of range: nothing built, nothing said
+}
+
+// Whether FFmpeg's device library is mapped into this process.
+bool CaptureLibraryMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libavdevice.so");
+}
+
+// The capture inputs' library (with the many libraries it brings) is loaded by the first
+// capture, not at start: a fresh process has none of it until a capture opens.
+TEST(VideoCaptureDevices, TheCaptureLibraryIsLoadedByTheFirstCaptureOnly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, not a copy of this one
+    EXPECT_EXIT(
+        {
+            const bool before = CaptureLibraryMapped();
+            CDxVideoGraphBase graph({TestSourceDevice(1)});
+            const bool opened = graph.openCaptureDevice(0, false) >= 0;
+            const bool after = CaptureLibraryMapped();
+            graph.releaseGraph();
+            std::fprintf(stderr, "mapped before %d, opened %d, mapped after %d\n", before, opened,
+                         after);
+            std::_Exit(!before && opened && after ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(VideoCaptureDevices, FailingOpensAreReportedAndBuildNothing)

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# bench/startup_compare.sh — start-up as whole processes. The program (Wavor32) against
+# minimal_window, the least a Qt Widgets program does before its first window: both under the
+# offscreen platform, each with libfirst_window_probe.so preloaded, which ends the process as
+# soon as its first main window has been painted, so that each process's time is its time to the
+# first window. Every run of the program starts on a fresh profile (settings, data and runtime
+# folders made anew), as a first start does. Then filter_bench's start-up, a run over a 0.1 s
+# WAV through the high-pass filter (type 12), against `sox --version`. Each side is a whole process; the sides run in turn, best of RUNS
+# rounds (see compare_common.sh). Prints CPU and wall time, the ratios and the shared libraries
+# each process maps.
+# usage: bench/startup_compare.sh [build/release]
+set -euo pipefail
+tree=${1:-build/release}
+# Sets work (removed on exit) and runs; defines time_sides.
+source "$(dirname "$0")/compare_common.sh" "$tree/bench/filter_bench"
+program=$tree/shell/Wavor32
+minimal=$tree/bench/minimal_window
+probe=$(realpath "$tree/bench/libfirst_window_probe.so")
+export QT_QPA_PLATFORM=offscreen
+
+fresh_profile() {
+    rm -rf "$work/profile"
+    mkdir -p "$work/profile/run" "$work/profile/config" "$work/profile/data" "$work/profile/cache"
+    chmod 700 "$work/profile/run"
+}
+in_profile() {
+    HOME=$work/profile XDG_RUNTIME_DIR=$work/profile/run XDG_CONFIG_HOME=$work/profile/config \
+        XDG_DATA_HOME=$work/profile/data XDG_CACHE_HOME=$work/profile/cache "$@"
+}
+ours_window() { fresh_profile; in_profile env LD_PRELOAD="$probe" "$program"; }
+minimal_window() { fresh_profile; in_profile env LD_PRELOAD="$probe" "$minimal"; }
+sox -n -r 44100 -c 2 -b 16 "$work/short.wav" synth 0.1 sine 440 gain -6
+filter_start() { "$bench" 12 - "$work/short.wav" "$work/short-out.wav"; }
+sox_version() { sox --version; }
+
+# Shared libraries a process maps once it runs (the loader's list, without running it).
+libraries() { LD_TRACE_LOADED_OBJECTS=1 "$1" | grep -c '=>' || true; }
+
+# show_start SIDE LABEL: CPU and wall seconds of one side.
+show_start() { printf "%-46s cpu %6.3f s  wall %6.3f s\n" "$2" "${cpu[$1]}" "${wall[$1]}"; }
+
+time_sides ours_window minimal_window filter_start sox_version
+show_start ours_window "ours, first window (fresh profile)"
+show_start minimal_window "minimal Qt Widgets program, first window"
+show_start filter_start "filter_bench, 0.1 s file"
+show_start sox_version "sox --version"
+awk -v o="${wall[ours_window]}" -v m="${wall[minimal_window]}" -v oc="${cpu[ours_window]}" \
+    -v mc="${cpu[minimal_window]}" 'BEGIN {
+    printf "first window ours / minimal: wall %.2f, cpu %.2f (goal: within 1.5)\n", o / m, oc / mc }'
+awk -v o="${wall[filter_start]}" -v s="${wall[sox_version]}" -v oc="${cpu[filter_start]}" \
+    -v sc="${cpu[sox_version]}" 'BEGIN {
+    printf "filter_bench start / sox --version: wall %.2f, cpu %.2f (goal: within 2)\n", o / s, oc / sc }'
+echo "shared libraries: Wavor32 $(libraries "$program"), minimal_window $(libraries "$minimal")," \
+    "filter_bench $(libraries "$bench"), sox $(libraries "$(command -v sox)")"
