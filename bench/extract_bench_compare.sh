@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # bench/extract_bench_compare.sh — the sound track of a DUR-second (600 by default) 1280x720
 # video written as a wave file: extract_bench (Extract Audio's own route) against
-# "ffmpeg -vn -f wav", for H.264 video with AAC sound (MP4) and MPEG-2 video with MP2 sound
-# (MPEG-PS), both with stereo 48 kHz sound. Each side is a whole process reading the same file
+# "ffmpeg -vn -f wav", for H.264 video with AAC sound (MPEG-TS) and MPEG-2 video with MP2 sound
+# (MPEG-PS), both with stereo 48 kHz sound. (The program opens AVI, ASF, MPEG program and
+# transport streams; an MP4 file is refused.) Each side is a whole process reading the same file
 # and writing its own WAV; the sides run in turn, best of RUNS rounds (see compare_common.sh).
 # Prints CPU time (the main figure), wall time, times faster than real time and the peer's CPU
 # time over ours, then checks that both sides wrote the same number of samples.
@@ -17,9 +18,9 @@ make_video() {  # make_video OUT VIDEO-CODEC-ARGS... -- AUDIO-CODEC-ARGS...
     ffmpeg -v error -y -threads 2 -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=$dur" \
         -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$dur" -ac 2 "$@" "$out"
 }
-h264=$work/h264.mp4
+h264=$work/h264.ts
 mpeg2=$work/mpeg2.mpg
-make_video "$h264" -c:v libx264 -preset veryfast -b:v 4M -c:a aac -b:a 192k
+make_video "$h264" -c:v libx264 -preset veryfast -b:v 4M -c:a aac -b:a 192k -f mpegts
 make_video "$mpeg2" -c:v mpeg2video -b:v 6M -c:a mp2 -b:a 192k -f mpeg
 
 ours_h264() { "$bench" "$h264" "$work/ours_h264.wav"; }
