@@ -1,7 +1,10 @@
 // mpeg_bench — decoding a 10-minute stereo 128 kbit/s MP3 (made by sox and lame at start-up) to
 // 16-bit PCM: our decoder (in memory, and through Mp3Reader from the file as the sample buffer
 // reads it) against `mpg123 -s` and `ffmpeg -f s16le`, both writing to /dev/null. Prints the
-// best of three runs of each and the ratios. Usage: mpeg_bench [file.mp3]
+// best of three runs of each; the ratios set the peers against this program's own decode mode
+// run as a whole process (start-up and output included), as the peers are.
+// Usage: mpeg_bench [file.mp3]; mpeg_bench decode FILE.mp3 writes the 16-bit PCM that Mp3Reader
+// decodes to standard output (the side bench/mpeg_bench_compare.sh times).
 #include "engine/codecs/Mp3Reader.h"
 #include "engine/mpeg/MpaDecoder.h"
 
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -73,10 +77,27 @@ bool DecodeThroughReader(const QString& path, int64_t& pcmBytes)
     return pcmBytes > 0;
 }
 
+// Decodes the file through Mp3Reader and writes the PCM to standard output; 0 on success.
+int DecodeToStdout(const QString& path)
+{
+    Mp3Reader reader;
+    if (reader.Open(path) != Mp3Reader::kOpened) {
+        std::fprintf(stderr, "mpeg_bench: cannot open %s\n", qPrintable(path));
+        return 1;
+    }
+    std::vector<uint8_t> block(65536);
+    int64_t total = 0;
+    for (int got; (got = reader.Read(block.data(), int(block.size()))) > 0; total += got)
+        if (std::fwrite(block.data(), 1, size_t(got), stdout) != size_t(got)) return 1;
+    return total > 0 && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "decode") == 0)
+        return DecodeToStdout(QString::fromLocal8Bit(argv[2]));
     QTemporaryDir dir;
     QString mp3 = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath("bench.mp3");
     if (argc <= 1) {
@@ -95,12 +116,15 @@ int main(int argc, char** argv)
     int64_t memBytes = 0, readerBytes = 0;
     const double ours = BestOfThree([&] { return DecodeInMemory(bytes, memBytes); });
     const double reader = BestOfThree([&] { return DecodeThroughReader(mp3, readerBytes); });
+    const QString self = QString::fromLocal8Bit(argv[0]);
+    const double process = BestOfThree([&] { return Run(self, {"decode", mp3}); });
     const double mpg123 = BestOfThree([&] { return Run("mpg123", {"-q", "-s", mp3}); });
     const double ffmpeg = BestOfThree([&] { return Run("ffmpeg", {"-v", "error", "-i", mp3, "-f", "s16le", "-"}); });
     std::printf("PCM bytes: %lld (in memory), %lld (reader)\n", (long long)memBytes, (long long)readerBytes);
     std::printf("ours, in memory        %7.3f s\n", ours);
     std::printf("ours, Mp3Reader (file) %7.3f s\n", reader);
-    std::printf("mpg123 -s > /dev/null  %7.3f s   ours (file) is %.2fx its speed\n", mpg123, mpg123 / reader);
-    std::printf("ffmpeg -f s16le        %7.3f s   ours (file) is %.2fx its speed\n", ffmpeg, ffmpeg / reader);
+    std::printf("ours, whole process    %7.3f s   (mpeg_bench decode > /dev/null)\n", process);
+    std::printf("mpg123 -s > /dev/null  %7.3f s   ours (process) is %.2fx its speed\n", mpg123, mpg123 / process);
+    std::printf("ffmpeg -f s16le        %7.3f s   ours (process) is %.2fx its speed\n", ffmpeg, ffmpeg / process);
     return 0;
 }

@@ -2,7 +2,10 @@
 // records, adding a folder of tiny WAV files with their information, sorting by a text, a number
 // and a date column, searching, the recently-added view, and the database file: CTuneDb::Load
 // against `xmllint --noout` and CTuneDb::Save against `xmllint --output` on the same file in the
-// same run. Run: build/release/bench/tunedb_bench [--benchmark_filter=...]
+// same run (inside this process against a process: bench/tunedb_bench_compare.sh times both as
+// whole processes). Run: build/release/bench/tunedb_bench [--benchmark_filter=...]
+// Plain modes, each a whole process: tunedb_bench make FILE (writes the generated database),
+// tunedb_bench load FILE (loads it), tunedb_bench copy FILE OUT (loads it and saves it as OUT).
 #include "library/TuneDb.h"
 
 #include <QCoreApplication>
@@ -16,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -235,6 +239,28 @@ void BM_XmllintParseAndWrite(benchmark::State& state)
                        TheFiles().dir.filePath(QStringLiteral("xmllint.xml"))});
 }
 
+// The plain modes; -1 when the arguments name none.
+int RunMode(int argc, char** argv)
+{
+    if (argc < 3) return -1;
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    const QString file = QString::fromLocal8Bit(argv[2]);
+    if (mode == QLatin1String("make") && argc == 3) {
+        CTuneDb db;
+        Fill(db);
+        return db.Save(file) ? 0 : 1;
+    }
+    if ((mode == QLatin1String("load") && argc == 3) || (mode == QLatin1String("copy") && argc == 4)) {
+        CTuneDb db;
+        if (db.Load(file) != kTunes) {
+            std::fprintf(stderr, "tunedb_bench: %s did not load whole\n", argv[2]);
+            return 1;
+        }
+        return argc == 3 || db.Save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    }
+    return -1;
+}
+
 }  // namespace
 
 BENCHMARK(BM_Append)->Unit(benchmark::kMillisecond);
@@ -253,6 +279,7 @@ BENCHMARK(BM_XmllintParseAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);  // the folder scan turns the event loop
+    if (const int status = RunMode(argc, argv); status >= 0) return status;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Records();  // generated once, outside every timing

@@ -17,7 +17,7 @@ for i in $(seq 1 50); do
     sox -n -r 44100 -c 2 -b 16 "$work/list/t$i.wav" synth 10 sine $((200 + i * 7)) sine $((300 + i * 5)) gain -6
 done
 ours_batch() { "$batch" batch -30 "$work/ours" "$work"/list/*.wav; }
-sox_loop() { for f in "$work"/list/*.wav; do sox "$f" "$work/sox/$(basename "$f")" gain -3; done; }
+sox_loop() { for f in "$work"/list/*.wav; do sox "$f" "$work/sox/${f##*/}" gain -3; done; }
 
 in=$work/in.wav
 sox -n -r 44100 -c 2 -b 16 "$in" synth "$dur" sine 220 sine 330 synth "$dur" sine mix 6000 gain -10

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # bench/extract_bench_compare.sh — the sound track of a DUR-second (600 by default) 1280x720
 # video written as a wave file: extract_bench (Extract Audio's own route) against
-# "ffmpeg -vn -f wav", for H.264 video with AAC sound (MPEG-TS: the program opens no MP4) and
-# MPEG-2 video with MP2 sound (MPEG-PS), both with stereo 48 kHz sound. Each side is a whole
-# process reading the same file and writing its own WAV; the sides run in turn, best of RUNS
-# rounds (see compare_common.sh).
+# "ffmpeg -vn -f wav", for H.264 video with AAC sound (MPEG-TS) and MPEG-2 video with MP2 sound
+# (MPEG-PS), both with stereo 48 kHz sound. (The program opens AVI, ASF, MPEG program and
+# transport streams; an MP4 file is refused.) Each side is a whole process reading the same file
+# and writing its own WAV; the sides run in turn, best of RUNS rounds (see compare_common.sh).
 # Prints CPU time (the main figure), wall time, times faster than real time and the peer's CPU
 # time over ours, then checks that both sides wrote the same number of samples.
 # usage: bench/extract_bench_compare.sh [path/to/extract_bench]
