@@ -62,11 +62,13 @@ int TitleBarWidth(const QWidget& owner)
     return metrics.horizontalAdvance(owner.windowTitle()) + kTitleButtons * button;
 }
 
-// The size a window not shown yet opens at: the size it was given (or, when none, the size its
-// layout asks for), at least what its controls need and as wide as its title.
+// The size a window not shown yet opens at: the size it was given (or, when none, the toolkit's
+// default grown to the size its layout asks for), at least what its controls need and as wide
+// as its title.
 QSize OpeningSize(const QWidget& owner)
 {
-    QSize size = owner.testAttribute(Qt::WA_Resized) ? owner.size() : owner.sizeHint();
+    QSize size = owner.size();
+    if (!owner.testAttribute(Qt::WA_Resized)) size = size.expandedTo(owner.sizeHint());
     size = size.expandedTo(owner.minimumSizeHint()).expandedTo(owner.minimumSize());
     size.setWidth(std::max(size.width(), TitleBarWidth(owner)));
     return size.boundedTo(owner.maximumSize());

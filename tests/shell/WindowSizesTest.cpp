@@ -57,7 +57,8 @@ const CommandCase kCommands[] = {
     // View's tool windows. Fast-Edit History is left to its own tests.
     {AppCmd::kTimeDisplay, Opens::Window, false},      {AppCmd::kXYDisplay, Opens::Window, false},
     {AppCmd::kSpectrum, Opens::Window, false},         {AppCmd::kVolumeControl, Opens::Window, false},
-    // Tools. Rip CD tracks needs a disc drive, which a test machine lacks.
+    // Tools. Rip CD tracks and the two burners need a disc drive, and Record File a capture
+    // device, which a test machine lacks.
     {AppCmd::kPreferences, Opens::Modal, false},       {AppCmd::kManagePresets, Opens::Modal, false},
     {AppCmd::kBatchEditor, Opens::Window, false},      {AppCmd::kSplitCombine, Opens::Modal, false},
     {AppCmd::kTimerRecord, Opens::Modal, false},       {AppCmd::kMultiFilter, Opens::Window, false},

@@ -1,6 +1,7 @@
 // tests/support/WindowFit.cpp — a control is clipped when it is smaller than the size its
 // contents need (for a label or a button its size hint, for an edit the text it shows, for a
-// tab bar every tab, for a toolbar no "more" button), or when it reaches past its parent.
+// tab bar every tab, for a toolbar no "more" button, for a list's value columns the rows they
+// show), or when it reaches past its parent.
 // Contents of scrolled areas are left out: scrolling them is their purpose.
 #include "WindowFit.h"
 
@@ -9,6 +10,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -16,6 +18,7 @@
 #include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QToolBar>
+#include <QTreeView>
 
 namespace {
 
@@ -83,8 +86,24 @@ QSize NeededSize(const QWidget& widget)
     return {};
 }
 
+// A list's value columns (all but the first, whose names may elide) as wide as the rows shown.
+void CheckColumns(const QTreeView& view, QStringList& problems)
+{
+    for (int column = 1; column < view.header()->count(); ++column) {
+        if (view.isColumnHidden(column)) continue;
+        const int needed = static_cast<const QAbstractItemView&>(view).sizeHintForColumn(column);
+        if (view.columnWidth(column) < needed)
+            problems << QStringLiteral("%1 column %2: width %3 < %4")
+                            .arg(Describe(view))
+                            .arg(column)
+                            .arg(view.columnWidth(column))
+                            .arg(needed);
+    }
+}
+
 void CheckControl(const QWidget& widget, const QWidget& window, QStringList& problems)
 {
+    if (const auto* view = qobject_cast<const QTreeView*>(&widget)) CheckColumns(*view, problems);
     const QSize needed = NeededSize(widget);
     const QSize has = widget.size();
     if (needed.isValid() && (has.width() < needed.width() || has.height() < needed.height()))
