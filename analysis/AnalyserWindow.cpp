@@ -67,6 +67,8 @@ QWidget* SpectrumEditWithArrows(QWidget* parent, QLineEdit* edit, QWidget* arrow
     return box;
 }
 
+constexpr int kFrequencyEditFrame = 12;  // the edit's frame and the space beside its text, pixels
+
 QPushButton* MakeSpectrumButton(QWidget* parent, int id, const QString& text)
 {
     auto* button = new QPushButton(text, parent);
@@ -121,6 +123,10 @@ void CSpectrum::BuildControls()
     m_startArrows = new CSpinArrows([this](int up) { SpinStart(-up); }, this);
     SetControlId(m_startArrows, 1489);
     m_stopArrows = new CSpinArrows([this](int up) { SpinStop(-up); }, this);
+    // The boxes show frequencies up to half the highest sample rate ("96000.0") whole.
+    for (QLineEdit* edit : {m_startEdit, m_stopEdit})
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("96000.0")) +
+                              kFrequencyEditFrame);
     SetControlId(m_stopArrows, 3786);
     m_hold = MakeSpectrumButton(this, 1376, tr("Hold"));
     m_hold->setCheckable(true);

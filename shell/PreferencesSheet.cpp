@@ -53,6 +53,8 @@ CPreferencesSheet::CPreferencesSheet(CWavorApp& app, int startPage, QWidget* par
           QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this))
 {
     setWindowTitle(LoadStringId(kTitleTextId));
+    // Every page's tab stays in sight: the sheet is as wide as its row of tabs.
+    m_tabs->setUsesScrollButtons(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_buttons);

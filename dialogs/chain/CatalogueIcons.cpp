@@ -3,6 +3,7 @@
 
 #include "filters/chain/FilterCatalogue.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QString>
 
@@ -15,6 +16,20 @@ QString CatalogueInitials(const char* name)
     for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
         if (initials.size() < 3) initials += word[0].toUpper();
     return initials;
+}
+
+// A bold font of at most `pixels` high in which the text fits inside the icon's face.
+QFont FittingFont(QFont font, int pixels, const QString& text)
+{
+    constexpr int kTextWidth = 28;  // the 32-pixel face less its rounded border
+    constexpr int kSmallestPixels = 6;
+    font.setBold(true);
+    for (; pixels > kSmallestPixels; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(text) <= kTextWidth) break;
+    }
+    font.setPixelSize(pixels);
+    return font;
 }
 
 }  // namespace
@@ -34,14 +49,11 @@ QPixmap CatalogueIcon(int row)
     p.setPen(QPen(fill.darker(160), 1.5));
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(2, 2, 32, 32), 6, 6);
-    QFont font = p.font();
-    font.setPixelSize(plug ? 9 : 12);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(plug ? Qt::white : Qt::black);
     const QString text = !known ? QStringLiteral("?")
                          : plug ? QString::fromLatin1(rows[size_t(row)].name).toUpper()
                                 : CatalogueInitials(rows[size_t(row)].name);
+    p.setFont(FittingFont(p.font(), plug ? 9 : 12, text));
+    p.setPen(plug ? Qt::white : Qt::black);
     p.drawText(QRect(2, 2, 32, 32), Qt::AlignCenter, text);
     return icon;
 }

@@ -153,6 +153,7 @@ bool CFilterGraph::InitDialog()
     UseSkinSet(4);
     BuildControls();
     if (!CFilterDialog::InitDialog()) return false;
+    RestorePlace(QStringLiteral("Multifilter"));
     m_palette->SetPluginEntries(PluginNodes::PaletteEntries());
     m_chain.Store().FillPresetCombo(*m_chainPresets);
     const QString wanted = GetProfileInt("Wavor", "RecallLastPreset", 0) != 0

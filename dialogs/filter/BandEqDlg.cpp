@@ -44,20 +44,27 @@ void CBandEqDlg::BuildControls(std::span<const char* const> bandNames)
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(2);
     const int columns = int(bandNames.size()) + 1;
+    // Thirty bands of value boxes side by side are wider than a 1280-pixel screen: there the
+    // boxes take two rows, each box over its own slider and the next one's.
+    const bool staggered = bandNames.size() > kOneRowBands;
+    const int sliderRow = staggered ? 2 : 1;
     for (int i = 0; i < columns; ++i) {
         const bool master = i == columns - 1;
         auto* edit = new CNumEdit(this);
         auto* slider = new CMacSliderCtrl(Qt::Vertical, this);
         const int limit = master ? kMasterLimit : kBandLimit;
         edit->AttachSlider(slider, -limit, limit, 0, false, 10);
-        edit->setMaximumWidth(48);
+        edit->setMaximumWidth(edit->minimumSizeHint().width());  // as wide as its values
         m_edits.push_back(edit);
         m_sliders.push_back(slider);
-        grid->addWidget(edit, 0, i);
-        grid->addWidget(slider, 1, i, Qt::AlignHCenter);
+        if (staggered)
+            grid->addWidget(edit, i % 2, i, 1, 2, Qt::AlignLeft);
+        else
+            grid->addWidget(edit, 0, i);
+        grid->addWidget(slider, sliderRow, i, Qt::AlignHCenter);
         grid->addWidget(new QLabel(master ? tr("Gain") : QString::fromLatin1(bandNames[std::size_t(i)]),
                                    this),
-                        2, i, Qt::AlignHCenter);
+                        sliderRow + 1, i, Qt::AlignHCenter);
     }
     LayOutBesideEqColumn(grid);
 

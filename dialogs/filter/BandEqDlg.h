@@ -14,6 +14,7 @@ class CNumEdit;
 class CBandEqDlg : public CGraphicEqWindow {
 public:
     static constexpr int kBandLimit = 120, kMasterLimit = 200;  // tenths of a dB
+    static constexpr std::size_t kOneRowBands = 20;  // more bands stagger their value boxes
     static constexpr int kClipFlashMs = 1000;
 
     bool InitDialog() override;

@@ -90,11 +90,19 @@ bool CFilterDialog::InitDialog()
     }
     if (m_pFilter != nullptr) {
         m_pFilter->SetDialog(this);
-        // The window opens where it was closed last (centred the first time).
+        // The window opens where and as large as it was closed last (centred the first time,
+        // at the size its controls need).
+        m_position.m_bRememberSize = true;
         if (m_bOwnsFilter) m_position.Restore(this, m_pFilter->GetSectionName());
     }
     InitSkin();
     return true;
+}
+
+void CFilterDialog::RestorePlace(const QString& section)
+{
+    m_position.m_bRememberSize = true;
+    m_position.Restore(this, section);
 }
 
 void CFilterDialog::AddSharedButtons(QHBoxLayout* row)

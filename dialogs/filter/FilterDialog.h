@@ -89,6 +89,9 @@ protected:
     // InitDialog of this base, then the presets (InitFilterParams) and the controls from the
     // filter's parameters: the whole InitDialog of most windows.
     bool InitDialogWithParams();
+    // For a window without a filter of its own: opens where and as large as it was closed last,
+    // remembered in the section given.
+    void RestorePlace(const QString& section);
     // Lays out the shared buttons in the row given (derived dialogs place the row).
     void AddSharedButtons(QHBoxLayout* row);
     // The window's layout: the controls given, taking the spare height, over the row of shared

@@ -120,7 +120,7 @@ TDxPlugForm::TDxPlugForm(QWidget* parent)
     connect(m_presets, qOverload<int>(&QComboBox::activated), this,
             [this] { PresetComboChange(); });
 
-    resize(547, 259);
+    resize(std::max(547, ToolbarWidth()), 259);
     if (!parent)
         if (QScreen* screen = this->screen()) move(screen->geometry().center() - rect().center());
 }
@@ -267,14 +267,22 @@ void TDxPlugForm::ShowSelected()
     SizeToPages();
 }
 
+// The form sizes itself no narrower than its toolbar, whose buttons would otherwise fold
+// behind a "more" arrow.
+int TDxPlugForm::ToolbarWidth() const
+{
+    return m_toolbar->sizeHint().width();
+}
+
 void TDxPlugForm::SizeToPages()
 {
+    const int least = ToolbarWidth();
     const int toolbar = m_toolbar->sizeHint().height();
     if (m_site->PageWidth() <= 0) {
-        resize(m_panel->width(), kNoPagesHeight);
+        resize(std::max(least, m_panel->width()), kNoPagesHeight);
     } else {
         const int tabs = m_tabs->sizeHint().height();
-        resize(std::max(kMinPagesWidth, m_panel->width() + m_site->PageWidth()),
+        resize(std::max({least, kMinPagesWidth, m_panel->width() + m_site->PageWidth()}),
                std::max(kNoPagesHeight, toolbar + tabs + m_site->PageHeight()));
     }
     LayOut();

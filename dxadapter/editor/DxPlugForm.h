@@ -70,6 +70,7 @@ private:
     void ShowSelected();
     void FillPresets(bool selectLast);
     void SizeToPages();
+    int ToolbarWidth() const;
     void LayOut();
     void SetBypassPicture(int picture);
     int Selection() const;  // the selected index when valid, else -1

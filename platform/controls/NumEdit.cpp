@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -96,6 +98,7 @@ void CNumEdit::Bind(QAbstractSlider* buddy, int min, int max, bool logarithmic, 
                        [this, buddy](int code, int thumb) { OnBuddyScroll(code, thumb, buddy); });
     MoveBuddy(ValueToPosition(m_mapping, initial));
     SetValue(initial);
+    updateGeometry();  // the range sets the width
 }
 
 void CNumEdit::ReleaseBuddy()
@@ -112,6 +115,22 @@ void CNumEdit::SetValue(int value)
 {
     const int clamped = SetBuddyPosition(value);
     setText(FormatNumEditValue(clamped, m_nDivisor));
+}
+
+QSize CNumEdit::minimumSizeHint() const
+{
+    QSize size = QLineEdit::minimumSizeHint();
+    int widest = 0;
+    for (int value : {m_mapping.min, m_mapping.max, 0})
+        widest = std::max(widest, fontMetrics().horizontalAdvance(
+                                      FormatNumEditValue(value, m_nDivisor).trimmed()));
+    // The frame and the edit's own space beside its text, as QLineEdit measures them.
+    const int frame = hasFrame() ? 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+    const QMargins margins = textMargins();
+    constexpr int kTextSideSpace = 2 * 2;
+    size.setWidth(std::max(size.width(),
+                           widest + frame + margins.left() + margins.right() + kTextSideSpace + 1));
+    return size;
 }
 
 int CNumEdit::SetBuddyPosition(int value)

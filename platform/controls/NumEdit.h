@@ -53,6 +53,10 @@ public:
     int GetPosition() const { return m_nPosition; }  // last position given to the buddy
     QAbstractSlider* Buddy() const;
 
+    // Wide enough for every value of the range in its display format, so that a layout never
+    // cuts a digit off.
+    QSize minimumSizeHint() const override;
+
     // The throttle every numeric edit shares (tests reset it).
     static CScrollThrottle& Throttle();
 

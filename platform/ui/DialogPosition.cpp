@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kXPos = "LastXPos";
@@ -46,6 +48,30 @@ void MoveWindowRect(QWidget* owner, const QRect& rect)
         topLeft = owner->parentWidget()->mapFromGlobal(topLeft);
     owner->resize(rect.size());
     owner->move(topLeft);
+}
+
+// The width a title bar needs to show the whole title beside its buttons (menu, minimise,
+// maximise, close).
+int TitleBarWidth(const QWidget& owner)
+{
+    if (owner.windowTitle().isEmpty()) return 0;
+    constexpr int kTitleButtons = 4;
+    constexpr int kButtonSpacing = 4;  // pixels around each button
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    const int button = owner.style()->pixelMetric(QStyle::PM_TitleBarButtonSize) + kButtonSpacing;
+    return metrics.horizontalAdvance(owner.windowTitle()) + kTitleButtons * button;
+}
+
+// The size a window not shown yet opens at: the size it was given (or, when none, the toolkit's
+// default grown to the size its layout asks for), at least what its controls need and as wide
+// as its title.
+QSize OpeningSize(const QWidget& owner)
+{
+    QSize size = owner.size();
+    if (!owner.testAttribute(Qt::WA_Resized)) size = size.expandedTo(owner.sizeHint());
+    size = size.expandedTo(owner.minimumSizeHint()).expandedTo(owner.minimumSize());
+    size.setWidth(std::max(size.width(), TitleBarWidth(owner)));
+    return size.boundedTo(owner.maximumSize());
 }
 
 }  // namespace
@@ -99,9 +125,10 @@ void CDialogPosition::Restore(QWidget* owner, const QString& section)
     m_strSection = section;
     if (m_strSection.isEmpty() || !owner) return;
     // A window not shown yet has its laid-out size only from its first showing on: place it by
-    // the size its controls need, so that it does not grow past the screen's edge when shown.
+    // the size its controls and title need, so that it does not grow past the screen's edge
+    // when shown.
     QRect current = WindowScreenRect(owner);
-    if (!owner->isVisible()) current.setSize(current.size().expandedTo(owner->minimumSizeHint()));
+    if (!owner->isVisible()) current.setSize(OpeningSize(*owner));
     MoveWindowRect(owner, PlacedRect(current, DesktopRect()));
     WriteProfileInt(m_strSection, kState, 1);
 }

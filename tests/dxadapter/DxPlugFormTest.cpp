@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -57,9 +58,16 @@ TEST_F(DxPlugForm, SelectionFollowsTheListAndTheFormItsPages)
     EXPECT_EQ(form->ChainCheckList()->count(), 3);
     EXPECT_EQ(form->ChainCheckList()->currentRow(), 2);  // a grown list selects its last entry
     EXPECT_EQ(form->ChainCheckList()->item(2)->checkState(), Qt::Unchecked);
-    // The inverter has no controls: no pages, the form shrinks beside its list.
+    // The inverter has no controls: no pages, the form shrinks beside its list, as far as its
+    // toolbar lets it: every tool stays in sight.
     EXPECT_EQ(form->PageHost()->PageCount(), 0);
-    EXPECT_EQ(form->size(), QSize(form->PlgPanel()->width(), 94));
+    const QToolBar* toolbar = form->findChild<QToolBar*>("PlugToolbar");
+    EXPECT_EQ(form->size(),
+              QSize(std::max(form->PlgPanel()->width(), toolbar->sizeHint().width()), 94));
+    form->show();
+    QApplication::processEvents();
+    const auto* more = toolbar->findChild<QWidget*>("qt_toolbar_ext_button");
+    EXPECT_TRUE(more == nullptr || !more->isVisible()) << "no tool folded away";
 
     form->ChainCheckList()->setCurrentRow(1);
     form->ChangeTimerTimer();

@@ -1,5 +1,6 @@
 #include "platform/profile/Profile.h"
 #include "shell/DialogPosition.h"
+#include "tests/support/WindowFit.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -16,6 +17,17 @@ QRect WindowRect(const QWidget& window)
 }
 
 const QString kToolWindowSection = "ToolWindow";
+
+// A control that would like to be a given size and can do with 10 x 10.
+class PreferredSize : public QWidget {
+public:
+    PreferredSize(QSize preferred, QWidget* parent) : QWidget(parent), m_preferred(preferred) {}
+    QSize sizeHint() const override { return m_preferred; }
+    QSize minimumSizeHint() const override { return {10, 10}; }
+
+private:
+    QSize m_preferred;
+};
 
 // clang-format off
 struct PlaceCase {
@@ -144,6 +156,33 @@ TEST(DialogPositionTest, AWindowIsPlacedByTheSizeItsControlsNeed)
     EXPECT_GE(outer.width(), desktop.width() * 4 / 5);
     EXPECT_GE(outer.x(), desktop.x());
     EXPECT_LE(outer.x() + outer.width(), desktop.x() + desktop.width()) << "not past the right edge";
+}
+
+TEST(DialogPositionTest, AWindowOpensAtItsLayoutsSizeAndAsWideAsItsTitle)
+{
+    const QRect desktop = CDialogPosition::DesktopRect();
+    ASSERT_FALSE(desktop.isEmpty());
+    // clang-format off
+    const struct { const char* name; const char* title; int preferredWidth; QSize given; } cases[] = {
+        {"layout wider than its minimum", "Eq", desktop.width() * 9 / 10, {}},
+        {"title wider than the size given", "Volume Control of a rather long name", 20, {60, 40}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.setWindowTitle(QString::fromLatin1(c.title));
+        auto* layout = new QHBoxLayout(&window);
+        layout->addWidget(new PreferredSize(QSize(c.preferredWidth, 40), &window));
+        if (c.given.isValid()) window.resize(c.given);
+        CDialogPosition position;
+        position.Restore(&window, kToolWindowSection);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(WindowFitProblems(window), QStringList());
+        EXPECT_GE(window.width(), c.preferredWidth);
+        DeleteProfileSection(kToolWindowSection);
+    }
 }
 
 TEST(DialogPositionTest, WithoutRememberSizeSizeIsNeitherReadNorWritten)

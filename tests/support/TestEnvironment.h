@@ -9,3 +9,7 @@ class MessageRecorder;
 QString TestFolder();
 // The message-box recorder installed for the running test (cleared before each test).
 MessageRecorder& TestMessages();
+// Asks for an offscreen screen of this size (pixels, 96 dots per inch) instead of the
+// platform's default 800x600. Called before main, from a namespace-scope initialiser of the test
+// executable whose windows must fit a screen of that size; returns true.
+bool UseTestScreen(int width, int height);

@@ -9,13 +9,37 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
+#include <QSize>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <memory>
 
 namespace {
 
 std::unique_ptr<QTemporaryDir> g_testDir;
 MessageRecorder g_recorder;
+
+// The screen an executable asked for before main (UseTestScreen); empty for the default.
+QSize& RequestedScreen()
+{
+    static QSize size;
+    return size;
+}
+
+// The offscreen platform, with a configuration file of one screen of the requested size when
+// one was asked for (`file` then holds it until the program ends).
+QByteArray OffscreenPlatform(QTemporaryFile& file)
+{
+    const QSize size = RequestedScreen();
+    if (size.isEmpty() || !file.open()) return "offscreen";
+    file.write(QStringLiteral(R"({"screens": [{"name": "TestScreen", "x": 0, "y": 0, )"
+                              R"("width": %1, "height": %2, "logicalDpi": 96}]})")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .toUtf8());
+    file.close();
+    return "offscreen:configfile=" + QFile::encodeName(file.fileName());
+}
 
 class PerTestSetUp final : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override
@@ -46,11 +70,18 @@ MessageRecorder& TestMessages()
     return g_recorder;
 }
 
+bool UseTestScreen(int width, int height)
+{
+    RequestedScreen() = QSize(width, height);
+    return true;
+}
+
 int main(int argc, char** argv)
 {
     // CTest's setup step for the media fixtures: a process of its own, before any thread.
     if (int exitCode = 0; MakeVideoFixturesFromCommandLine(argc, argv, exitCode)) return exitCode;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryFile screenConfig;
+    qputenv("QT_QPA_PLATFORM", OffscreenPlatform(screenConfig));
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new PerTestSetUp);

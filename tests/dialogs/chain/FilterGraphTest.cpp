@@ -3,6 +3,7 @@
 // chain kept as "Default" on closing, and Run over a real document through the run driver
 // (equal to the same chain run directly; bypassed, the document's audio unchanged); Output
 // opening the volume window beside it; a 21st filter refused with a message.
+#include "dialogs/chain/CatalogueIcons.h"
 #include "dialogs/chain/FilterGraph.h"
 #include "dialogs/chain/FilterGraphView.h"
 #include "dialogs/chain/FilterPalette.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -223,4 +225,43 @@ TEST(FilterGraph, OutputOpensTheVolumeWindowBesideItAndA21stFilterIsRefusedAloud
     EXPECT_TRUE(TestMessages().Texts()[0].contains("at most 20 filters"));
     window->close();
     SettleDeletes();
+}
+
+TEST(FilterGraph, OpensAtTheSizeItWasClosedAt)
+{
+    auto* window = new CFilterGraph;
+    ASSERT_TRUE(window->InitDialog());
+    window->show();
+    QCoreApplication::processEvents();
+    const QSize larger = window->size() + QSize(150, 90);
+    window->resize(larger);
+    window->close();
+    SettleDeletes();
+
+    auto* again = new CFilterGraph;
+    ASSERT_TRUE(again->InitDialog());
+    again->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(again->size(), larger);
+    again->close();
+    SettleDeletes();
+}
+
+TEST(FilterGraph, InputAndOutputShowTheirWholeNamesOnTheirIcons)
+{
+    for (int row : {kCatalogueInputRow, kCatalogueOutputRow}) {
+        // The plugs are dark with white letters: the letters' columns must stay inside the
+        // face (columns 2..33), clear of its border.
+        const QImage icon = CatalogueIcon(row).toImage();
+        int first = icon.width(), last = -1;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (qGray(icon.pixel(x, y)) > 200 && qAlpha(icon.pixel(x, y)) > 200) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        ASSERT_GE(last, 0) << "row " << row;
+        EXPECT_GE(first, 4) << "row " << row;
+        EXPECT_LE(last, 31) << "row " << row;
+    }
 }

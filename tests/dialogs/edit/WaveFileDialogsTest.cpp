@@ -9,15 +9,19 @@
 #include "engine/codecs/FfmpegEncoder.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/SubclassControl.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
+#include "tests/support/WindowFit.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -394,4 +398,24 @@ TEST(SaveWaveDialog, TheWrittenNameAndItsTypeAgree)
         EXPECT_EQ(choice.entry, c.entry);
         EXPECT_EQ(WaveFileDialogsS(choice.path), WaveFileDialogsS(TestFolder() + "/" + c.written));
     }
+}
+
+TEST(OpenWaveDialog, TheDetailColumnsShowTheirWholeValues)
+{
+    const QString folder = TestFolder() + "/sizes";
+    QDir().mkpath(folder);
+    QFile big(folder + "/take with a long name.wav");
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(108'527'616));  // "103.5 MiB", sparse: no disk space taken
+    big.close();
+    COpenWaveDialog dialog(nullptr, QStringLiteral("Open"), folder);
+    dialog.setViewMode(QFileDialog::Detail);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    bool loaded = false;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, [&loaded] { loaded = true; });
+    dialog.show();
+    ASSERT_TRUE(WaitUntil([&] { return loaded; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(WindowFitProblems(dialog), QStringList());
 }

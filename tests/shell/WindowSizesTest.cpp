@@ -1,0 +1,164 @@
+// Every window and dialog the menus open, on a 1280x800 screen at the default font: each shows
+// all its controls and texts and lies on the screen. The whole program runs, with a wave open
+// for the audio window's commands.
+#include "shell/FilterCommands.h"
+#include "shell/MainFrame.h"
+#include "shell/WavorApp.h"
+#include "shell/WavorCommandIds.h"
+
+#include "document/DocumentCommandIds.h"
+#include "tests/shell/TestApplication.h"
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WavBuilder.h"
+#include "tests/support/WindowFit.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSet>
+
+namespace {
+
+const bool kScreen = UseTestScreen(1280, 800);
+
+// How a command shows its window: a modal dialog the command waits on, or a window it leaves
+// open.
+enum class Opens { Modal, Window };
+
+struct CommandCase {
+    unsigned id;
+    Opens opens;
+    bool needsWave;  // the audio window's command: a wave is open
+};
+
+// Not here: the commands whose window needs markers or a wave on the clipboard first (Chop,
+// Crossfade, Label Marker, the Paste Special boxes), Save Source (it saves without a window) and
+// the tune library, which opens inside the main window.
+// clang-format off
+const CommandCase kCommands[] = {
+    // File
+    {AppCmd::kFileOpen, Opens::Modal, false},          {AppCmd::kDeleteFiles, Opens::Modal, false},
+    {AppCmd::kMakeWaves, Opens::Modal, false},         {AppCmd::kPageSetup, Opens::Modal, false},
+    {AppCmd::kPrintSetup, Opens::Modal, false},
+    {DocCmd::kOpenDestination, Opens::Modal, true},    {32803, Opens::Modal, true},  // Save Source As
+    {32857, Opens::Modal, true},                        // File Info
+    {DocCmd::kFilePrint, Opens::Modal, true},          {DocCmd::kFilePrintPreview, Opens::Modal, true},
+    // Edit
+    {DocCmd::kSilence, Opens::Modal, true},            {32806, Opens::Modal, true},  // Fade In
+    {32807, Opens::Modal, true},                        {32827, Opens::Modal, true},  // Fade Out, Gain
+    {32905, Opens::Modal, true},                        // Normalized Gain Scaling
+    {32937, Opens::Modal, true},                        // Change Sample Rate/Resolution
+    // Markers
+    {DocCmd::kFindSilence, Opens::Modal, true},
+    // View's tool windows. Fast-Edit History is left to its own tests.
+    {AppCmd::kTimeDisplay, Opens::Window, false},      {AppCmd::kXYDisplay, Opens::Window, false},
+    {AppCmd::kSpectrum, Opens::Window, false},         {AppCmd::kVolumeControl, Opens::Window, false},
+    // Tools. Rip CD tracks and the two burners need a disc drive, and Record File a capture
+    // device, which a test machine lacks.
+    {AppCmd::kPreferences, Opens::Modal, false},       {AppCmd::kManagePresets, Opens::Modal, false},
+    {AppCmd::kBatchEditor, Opens::Window, false},      {AppCmd::kSplitCombine, Opens::Modal, false},
+    {AppCmd::kTimerRecord, Opens::Modal, false},       {AppCmd::kMultiFilter, Opens::Window, false},
+    // Help
+    {AppCmd::kHelpContents, Opens::Window, false},     {AppCmd::kTipOfTheDay2, Opens::Modal, false},
+    {AppCmd::kAbout, Opens::Modal, false},
+};
+// clang-format on
+
+QString WriteWave(const QString& name)
+{
+    const QString folder = TestFolder() + "/waves";
+    QDir().mkpath(folder);
+    const QString path = folder + "/" + name;
+    WavBuilder().Format(1, 2, 44100, 16).Data(QByteArray(4 * 44100, '\1')).WriteTo(path);
+    return path;
+}
+
+QSet<QWidget*> ShownWindows()
+{
+    QSet<QWidget*> shown;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) shown.insert(window);
+    return shown;
+}
+
+}  // namespace
+
+class WindowSizes : public testing::TestWithParam<CommandCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1280, 800));
+        m_app = StartTestApplication();
+        ASSERT_NE(m_app, nullptr);
+        if (GetParam().needsWave) {
+            ASSERT_NE(m_app->OpenDocumentFile(WriteWave("take.wav")), nullptr);
+        }
+        QApplication::processEvents();
+    }
+    void TearDown() override { EndTestApplication(m_app); }
+
+    // The problems of the window the command opens, each line naming the window.
+    QStringList ProblemsOfCommand(const CommandCase& row)
+    {
+        QStringList problems;
+        auto check = [&problems](QWidget& window) {
+            for (const QString& line : WindowFitProblems(window))
+                problems << QStringLiteral("%1: %2").arg(window.windowTitle(), line);
+        };
+        bool opened = false;
+        if (row.opens == Opens::Modal)
+            WhenModal<QDialog>([&](QDialog& dialog) {
+                opened = true;
+                check(dialog);
+                dialog.reject();
+            });
+        const QSet<QWidget*> before = ShownWindows();
+        m_app->GetMainFrame()->TriggerCommand(row.id);
+        QApplication::processEvents();
+        for (QWidget* window : ShownWindows() - before) {
+            opened = true;
+            check(*window);
+            window->close();
+        }
+        if (!opened) problems << QStringLiteral("no window opened");
+        return problems;
+    }
+
+    std::unique_ptr<CWavorApp> m_app;
+};
+
+namespace {
+
+void PrintTo(const CommandCase& row, std::ostream* out)
+{
+    *out << "command " << row.id;
+}
+
+std::string CaseName(const testing::TestParamInfo<CommandCase>& info)
+{
+    return "Command" + std::to_string(info.param.id);
+}
+
+std::vector<CommandCase> FilterWindowCases()
+{
+    std::vector<CommandCase> cases;
+    for (const FilterCommand& command : kFilterCommands)
+        cases.push_back({command.commandId, Opens::Window, false});
+    return cases;
+}
+
+}  // namespace
+
+TEST_P(WindowSizes, TheWindowShowsAllItsControlsOnTheScreen)
+{
+    const QStringList problems = ProblemsOfCommand(GetParam());
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuWindows, WindowSizes, testing::ValuesIn(kCommands), CaseName);
+INSTANTIATE_TEST_SUITE_P(FilterWindows, WindowSizes, testing::ValuesIn(FilterWindowCases()),
+                         CaseName);
