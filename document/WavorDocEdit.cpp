@@ -26,9 +26,7 @@
 namespace {
 
 // clang-format off
-constexpr unsigned kCopy         = 57634;  // "&Copy\tCtrl+C"
 constexpr unsigned kCopyMenu     = 32810;  // "Copy" (context menu)
-constexpr unsigned kCut          = 57635;  // "Cu&t\tCtrl+X"
 constexpr unsigned kPasteOverMenu = 32813; // "Paste Over" (context menu)
 constexpr int kCopyFailedId      = 32925;
 constexpr int kClipboardBusyId   = 32926;

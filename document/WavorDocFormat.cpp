@@ -23,8 +23,6 @@
 namespace {
 
 // clang-format off
-constexpr unsigned kChangeSampleRate = 32937;  // "Change Sample Rate/Resolution..."
-constexpr unsigned kFileInfo         = 32857;  // "File &Info..."
 constexpr int kFormatSameAsSourceId        = 1410;
 // clang-format on
 
@@ -38,8 +36,8 @@ int StoredBits(int bits)
 
 void CWavorDoc::RegisterFormatCommands()
 {
-    OnCommand(kChangeSampleRate, [this] { OnChangeSampleRate(); });
-    OnCommand(kFileInfo, [this] { OnFileInfo(); });
+    OnCommand(DocCmd::kChangeSampleRate, [this] { OnChangeSampleRate(); });
+    OnCommand(DocCmd::kFileInfo, [this] { OnFileInfo(); });
 }
 
 void CWavorDoc::OnChangeSampleRate()

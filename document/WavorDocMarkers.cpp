@@ -25,17 +25,7 @@ namespace {
 constexpr unsigned kStopTransport   = 32808;
 constexpr unsigned kMarkSelection   = 32840;
 constexpr unsigned kPlayMarkedArea  = 32847;  // no menu entry, key or button
-constexpr unsigned kClearAllMarkers = 32842;
-constexpr unsigned kHighlightMarked = 32843;
-constexpr unsigned kQuantizeForCd   = 32858;
-constexpr unsigned kAddMarker       = 32859;
-constexpr unsigned kDropMarker      = 32903;
-constexpr unsigned kSelectAll       = 32881;
 constexpr unsigned kSelectVisible   = 32889;  // key A
-constexpr unsigned kNudgeEndLeft    = 32833;  // Left
-constexpr unsigned kNudgeEndRight   = 32831;  // Right
-constexpr unsigned kNudgeStartLeft  = 32837;  // Shift+Left
-constexpr unsigned kNudgeStartRight = 32835;  // Shift+Right
 constexpr unsigned kPageRight       = 32865;  // PageDown
 constexpr unsigned kPageLeft        = 32866;  // PageUp
 constexpr unsigned kSourceActive    = 32863;  // S
@@ -232,6 +222,7 @@ void CWavorDoc::RegisterMarkerCommands()
 
 void CWavorDoc::RegisterSelectionCommands()
 {
+    using namespace DocCmd;
     const auto onPane = [this](std::function<void(CWaveDisp&)> action) {
         return [this, action] {
             if (CWavorView* view = GetView()) action(view->ActivePane());

@@ -30,12 +30,6 @@ namespace {
 
 // clang-format off
 constexpr unsigned kMuteMenu        = 32820;  // "Mute" (context menu)
-constexpr unsigned kFadeIn          = 32806;  // "&Fade In..."
-constexpr unsigned kFadeOut         = 32807;  // "Fade &Out..."
-constexpr unsigned kGainChange      = 32827;  // "&Gain Change..."
-constexpr unsigned kReverseFile     = 32886;  // "Reverse &File"
-constexpr unsigned kGainNormalize   = 32885;  // "&Gain Normalize"
-constexpr unsigned kNormalizeScaled = 32905;  // "Normalized Gain Scaling..."
 constexpr int kCreateTempFailedId   = 220;
 constexpr int kAskMuteId            = 293;
 constexpr int kMuteFailedId         = 1418;

@@ -18,7 +18,6 @@ namespace {
 constexpr unsigned kStopFile = 32782;
 constexpr unsigned kPlayStopKey = 32862;  // the Space key
 constexpr unsigned kSaveSourceAsOpen = 32803;
-constexpr unsigned kSaveDestinationKey = 57603;
 constexpr unsigned kFastForward = 109;  // "&Fast Forward"
 constexpr unsigned kSkipBack = 32931;   // toolbar button
 constexpr unsigned kPauseKey = 32867;   // the Enter key

@@ -3,6 +3,7 @@
 #include "OVPlaylistDoc.h"
 
 #include "LeftView.h"
+#include "LibraryCommandIds.h"
 #include "RightView.h"
 #include "TuneLibraryHost.h"
 
@@ -29,17 +30,6 @@ constexpr int kStringSaving = 283;      // "Please Wait Saving the OV Tune Libra
 constexpr int kStringSaveFailed = 237;  // Retry / Cancel question
 constexpr int kStringTrackType = 1962;  // the title while the list is not yet shown
 constexpr int kStringCheckingTracks = 389;
-
-// The library's command ids.
-namespace LibCmd {
-constexpr unsigned kAddFile = 33101, kAddFolder = 33102, kPlayFile = 32780, kPlayTracks = 33105,
-                   kStop = 32782, kRewind = 32783, kNext = 32932, kSkipBack = 32931,
-                   kFastForward = 109, kPause = 32997, kRemove = 33106, kProperties = 33107,
-                   kEditTrack = 33108, kPlaylistFromSelection = 33098, kNewPlaylist = 33109,
-                   kNewEmptyPlaylist = 33122, kImport = 33110, kImport2 = 33123, kExport = 33124,
-                   kBurnPlaylist = 33125, kBurnSelected = 33129, kCheckTracks = 33141,
-                   kSelectAll = 32881, kClose = 57602;
-}  // namespace LibCmd
 
 // Two names of one file (or folder); names of files that do not exist compare as clean paths.
 bool SameFile(const QString& a, const QString& b)

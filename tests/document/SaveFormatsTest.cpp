@@ -4,6 +4,7 @@
 // pane's file.
 #include "EditFixture.h"
 
+#include "document/DocumentCommandIds.h"
 #include "engine/WaveUtils.h"
 #include "engine/codecs/FfmpegEncoder.h"
 #include "tests/support/FileSizeLimit.h"
@@ -294,7 +295,7 @@ TEST(ChangeSampleRate, ConvertsIntoTheChosenFileThroughATempWave)
         return true;
     };
     SetEditDialogHooks(hooks);
-    EXPECT_TRUE(s.program.Run(32937));
+    EXPECT_TRUE(s.program.Run(DocCmd::kChangeSampleRate));
     EXPECT_EQ(seen.sourceRate, 44100);
     EXPECT_EQ(seen.sourceBits, 16);
     EXPECT_EQ(seen.destination, TestPath(QStringLiteral("take45.wav"))) << "a free numbered name";
@@ -321,7 +322,7 @@ TEST(ChangeSampleRate, AFailedRenameLeavesWhatWasThereAndNoTempWave)
     };
     SetEditDialogHooks(hooks);
     TestMessages().Clear();
-    EXPECT_TRUE(s.program.Run(32937));
+    EXPECT_TRUE(s.program.Run(DocCmd::kChangeSampleRate));
     // One message, naming the chosen file and the cause.
     const std::vector<QString> texts = TestMessages().Texts();
     ASSERT_EQ(texts.size(), 1u);
@@ -348,7 +349,7 @@ TEST(ChangeSampleRate, TheDocumentsOwnFileIsNeverTheOutput)
     };
     SetEditDialogHooks(hooks);
     TestMessages().Clear();
-    EXPECT_TRUE(s.program.Run(32937));
+    EXPECT_TRUE(s.program.Run(DocCmd::kChangeSampleRate));
     ASSERT_EQ(TestMessages().Shown().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts()[0].startsWith("ERROR: The file name you chose is the same"));
     EXPECT_EQ(ReadFileBytes(s.path), original);
@@ -363,10 +364,10 @@ TEST(FileInfoCommand, ShowsTheActivePanesFile)
     EditDialogHooks hooks;
     hooks.fileInfo = [&](const QString& path) { shown.push_back(path); };
     SetEditDialogHooks(hooks);
-    EXPECT_TRUE(s.program.Run(32857));
+    EXPECT_TRUE(s.program.Run(DocCmd::kFileInfo));
     const QString dest = WriteWave(QStringLiteral("other.wav"));
     s.doc->SetDestFileName(dest);
     s.doc->GetView()->SetSourcePaneActive(false);
-    EXPECT_TRUE(s.program.Run(32857));
+    EXPECT_TRUE(s.program.Run(DocCmd::kFileInfo));
     EXPECT_EQ(shown, (std::vector<QString>{s.path, dest}));
 }

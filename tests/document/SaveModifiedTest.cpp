@@ -2,6 +2,7 @@
 // each answer leaves on disk.
 #include "DocumentTestProgram.h"
 
+#include "document/DocumentCommandIds.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
@@ -150,7 +151,7 @@ TEST(SaveModified, CloseSourceNeverAsks)
     const QString dest = SetTempDestination(*doc);
     doc->SetModifiedFlag(true);
     TestMessages().Clear();
-    EXPECT_TRUE(RouteCommand(*program.frame, 57602));
+    EXPECT_TRUE(RouteCommand(*program.frame, DocCmd::kCloseSource));
     DocumentTestProgram::Flush();
     EXPECT_TRUE(TestMessages().Shown().empty());
     EXPECT_TRUE(program.app.Documents().isEmpty());

@@ -211,25 +211,25 @@ TEST_F(FrameCommands, FilterCommandsGoToTheFactoryAndTheSimpleFiltersShareAWindo
 {
     CMainFrame frame(m_globals);
     // Without a factory every type is unknown: the factory's message, no window.
-    EXPECT_TRUE(frame.TriggerCommand(32868));
+    EXPECT_TRUE(frame.TriggerCommand(AppCmd::kHarmonicReject));
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_EQ(TestMessages().Texts()[0], "Error: No filter is selected to run. Try Again");
-    EXPECT_EQ(frame.FilterDialog(32868), nullptr);
+    EXPECT_EQ(frame.FilterDialog(AppCmd::kHarmonicReject), nullptr);
 
     SetCreateFilterDialog(&FakeFactory);
     g_factoryCalls.clear();
-    frame.TriggerCommand(32777);  // Band Pass
-    QWidget* bandPass = frame.FilterDialog(32777);
+    frame.TriggerCommand(AppCmd::kBandPass);  // Band Pass
+    QWidget* bandPass = frame.FilterDialog(AppCmd::kBandPass);
     ASSERT_NE(bandPass, nullptr);
-    frame.TriggerCommand(32775);  // Low Pass: the same simple-filter window
-    EXPECT_EQ(frame.FilterDialog(32775), bandPass);
-    frame.TriggerCommand(32868);  // Harmonic Reject has a window of its own
-    EXPECT_NE(frame.FilterDialog(32868), bandPass);
+    frame.TriggerCommand(AppCmd::kLowPass);  // Low Pass: the same simple-filter window
+    EXPECT_EQ(frame.FilterDialog(AppCmd::kLowPass), bandPass);
+    frame.TriggerCommand(AppCmd::kHarmonicReject);  // Harmonic Reject has a window of its own
+    EXPECT_NE(frame.FilterDialog(AppCmd::kHarmonicReject), bandPass);
     EXPECT_EQ(g_factoryCalls,
               (std::vector<std::pair<int, bool>>{{11, false}, {19, true}, {22, false}}));
     delete bandPass;
-    EXPECT_EQ(frame.FilterDialog(32777), nullptr) << "a destroyed window is forgotten";
-    delete frame.FilterDialog(32868);
+    EXPECT_EQ(frame.FilterDialog(AppCmd::kBandPass), nullptr) << "a destroyed window is forgotten";
+    delete frame.FilterDialog(AppCmd::kHarmonicReject);
 }
 
 TEST_F(FrameCommands, ToolWindowsToggleRaiseOrShowOnceByTheirRule)
