@@ -5,8 +5,8 @@
 // as available.
 #include "ClipboardWave.h"
 #include "DocumentCommandIds.h"
-#include "DocumentShell.h"
-#include "EditDialogHooks.h"
+#include "DocumentServices.h"
+#include "EditDialogServices.h"
 #include "RunLockedCommands.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
@@ -113,7 +113,7 @@ void CWavorDoc::RegisterCommands()
     OnCommand(DocCmd::kSnapToZero, onView([](CWavorView& v) { v.SnapToZeroCrossing(); }));
     OnCommand(DocCmd::kPreviewFromHere, [this] { OnPreviewFromHere(); });
     OnUpdateCommand(DocCmd::kPreviewFromHere, [this](CmdUI& ui) {
-        EnableIfHandled(ui, GetView() != nullptr && DocumentShell().HasActiveFilterWindow());
+        EnableIfHandled(ui, GetView() != nullptr && DocumentServices().HasActiveFilterWindow());
     });
     OnCommand(DocCmd::kAddMarkerAtClick, onView(AddMarkerAtRightClick));
     OnCommand(DocCmd::kDeleteMarkerAtClick, onView(DeleteMarkersAtRightClick));
@@ -132,10 +132,10 @@ bool CWavorDoc::OnCmdMsg(unsigned id, CmdMsg kind, CmdUI* ui)
 void CWavorDoc::OnPreviewFromHere()
 {
     CWavorView* view = GetView();
-    if (!view || !DocumentShell().HasActiveFilterWindow()) return;
+    if (!view || !DocumentServices().HasActiveFilterWindow()) return;
     // The run driver previews from here to the end instead of the selection while it is set.
     m_nPreviewStart = int(view->LastRightClickPosition());
-    DocumentShell().PreviewActiveFilterWindow();
+    DocumentServices().PreviewActiveFilterWindow();
     m_nPreviewStart = 0;
 }
 
@@ -160,7 +160,7 @@ void CWavorDoc::RegisterUpdateRules()
         ui.SetCheck(StateIsOneOf({102, 111}) ? 1 : 0);
     });
     OnUpdateCommand(kRewindFile, [this, view](CmdUI& ui) {
-        EnableIfHandled(ui, DocumentShell().IsRecordWindowOpen() || view().pane.selStart > 0);
+        EnableIfHandled(ui, DocumentServices().IsRecordWindowOpen() || view().pane.selStart > 0);
     });
     OnUpdateCommand(kGotoEnd, [this, view](CmdUI& ui) {
         const CWavorView::PaneState pane = view().pane;
@@ -171,7 +171,7 @@ void CWavorDoc::RegisterUpdateRules()
     OnUpdateCommand(kSilence, [this](CmdUI& ui) { EnableIfHandled(ui, TransportState() == 103); });
     // Enabled once the crossfade window is installed.
     OnUpdateCommand(kCrossfade, [this, hasDest](CmdUI& ui) {
-        EnableIfHandled(ui, hasDest() && GetEditDialogHooks().crossfade != nullptr);
+        EnableIfHandled(ui, hasDest() && GetEditDialogServices().crossfade != nullptr);
     });
     OnUpdateCommand(kViewSpectrogram,
                     [view](CmdUI& ui) { ui.SetCheck(view().spectrogram ? 1 : 0); });

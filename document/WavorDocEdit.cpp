@@ -6,8 +6,8 @@
 // failure leaves the file (and the markers) as they were and drops the step again.
 #include "ClipboardWave.h"
 #include "DocumentCommandIds.h"
-#include "DocumentShell.h"
-#include "EditDialogHooks.h"
+#include "DocumentServices.h"
+#include "EditDialogServices.h"
 #include "EditTarget.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
@@ -88,7 +88,7 @@ void CWavorDoc::RegisterEditCommands()
     OnCommand(kPasteMix, [this] { OnPasteMix(); });
     OnCommand(kPasteAsNewFile, [this] { OnPasteAsNewFile(); });
     const auto crossfade = [](CWavorDoc& doc, bool sourceDest) {
-        if (const auto& hook = GetEditDialogHooks().crossfade)
+        if (const auto& hook = GetEditDialogServices().crossfade)
             hook(doc, sourceDest);
         else
             TellNotAvailableYet(QStringLiteral("The crossfade window"));
@@ -215,7 +215,7 @@ void CWavorDoc::PasteInsertAt(int64_t position)
 void CWavorDoc::OnPasteMix()
 {
     if (!ClipboardHoldsOurWave()) return;
-    const auto& dialog = GetEditDialogHooks().pasteMix;
+    const auto& dialog = GetEditDialogServices().pasteMix;
     if (!dialog) return TellNotAvailableYet(QStringLiteral("The paste mix window"));
     EditTarget target;
     if (!target.TakeForEdit(*this)) return;
@@ -239,7 +239,7 @@ void CWavorDoc::OnPasteAsNewFile()
 {
     if (!ClipboardHoldsOurWave()) return;
     QString chosen = MakeUniqueFileName(PathName(), 1);
-    if (!DocumentShell().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
+    if (!DocumentServices().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
         return;
     if (RefuseIfOpenElsewhere(chosen)) return;
     if (IsOwnPath(chosen)) {

@@ -4,7 +4,7 @@
 // selection, paging and choosing the active pane. Positions stay inside [0, length] and a
 // selection keeps start <= end.
 #include "DocumentCommandIds.h"
-#include "EditDialogHooks.h"
+#include "EditDialogServices.h"
 #include "EditTarget.h"
 #include "PaneSteps.h"
 #include "WavorDoc.h"
@@ -104,7 +104,7 @@ void HighlightMarkedArea(CWaveDisp& pane)
 
 bool EditLabel(CWaveDisp& pane, int index)
 {
-    if (const auto& numbered = GetEditDialogHooks().labelMarker) {
+    if (const auto& numbered = GetEditDialogServices().labelMarker) {
         QString label = pane.GetMarkerLabel(index);
         int number = index;
         if (!numbered(pane, number, label)) return false;
@@ -115,7 +115,7 @@ bool EditLabel(CWaveDisp& pane, int index)
         pane.Invalidate();
         return true;
     }
-    const auto& dialog = GetEditDialogHooks().markerLabel;
+    const auto& dialog = GetEditDialogServices().markerLabel;
     if (!dialog) {
         TellNotAvailableYet(QStringLiteral("The marker label window"));
         return true;
@@ -211,7 +211,7 @@ void CWavorDoc::RegisterMarkerCommands()
               }));
     OnCommand(kQuantizeForCd, onPane(QuantizeForCd));
     OnCommand(kFindSilence, [this] {
-        const auto& dialog = GetEditDialogHooks().markSilence;
+        const auto& dialog = GetEditDialogServices().markSilence;
         if (!dialog) return TellNotAvailableYet(QStringLiteral("Find and Mark Silent Passages"));
         dialog(*this);
     });

@@ -2,10 +2,10 @@
 // services and the command table of menu 26.
 #include "OVPlaylistDoc.h"
 
-#include "LeftView.h"
 #include "LibraryCommandIds.h"
-#include "RightView.h"
-#include "TuneLibraryHost.h"
+#include "LibraryTree.h"
+#include "TrackList.h"
+#include "TuneLibraryServices.h"
 
 #include "engine/RunGlobals.h"
 #include "engine/WaveIO.h"
@@ -55,7 +55,7 @@ QString MyMusicFolder()
 COVPlaylistDoc::COVPlaylistDoc()
 {
     ++g_nLibraryDocuments;
-    if (ITuneLibraryHost* host = TuneLibraryHost()) host->SetTuneLibraryOpen(true);
+    if (ITuneLibraryServices* host = TuneLibraryServices()) host->SetTuneLibraryOpen(true);
     RegisterCommands();
     RegisterPlaybackCommands();
 }
@@ -63,7 +63,7 @@ COVPlaylistDoc::COVPlaylistDoc()
 COVPlaylistDoc::~COVPlaylistDoc()
 {
     --g_nLibraryDocuments;
-    if (ITuneLibraryHost* host = TuneLibraryHost())
+    if (ITuneLibraryServices* host = TuneLibraryServices())
         host->SetTuneLibraryOpen(g_nLibraryDocuments > 0);
 }
 
@@ -198,7 +198,7 @@ bool COVPlaylistDoc::SaveModified()
     const int answer =
         ShowMessage(text, Msg::RetryCancel | Msg::IconError, QStringLiteral("OV Tunes Save"));
     if (answer != Msg::IdRetry) return true;  // Cancel: close without saving
-    if (ITuneLibraryHost* host = TuneLibraryHost()) host->ShowPreferences(kPreferencesPage);
+    if (ITuneLibraryServices* host = TuneLibraryServices()) host->ShowPreferences(kPreferencesPage);
     SetDefaultPathName();
     return false;
 }

@@ -25,7 +25,7 @@ struct ChopSetup {
     QString path;
     QByteArray original;
     QString pieces;  // the folder the pieces go to
-    EditDialogHooks::ChopChoice seen;
+    EditDialogServices::ChopChoice seen;
 
     using MarkerList = std::vector<std::pair<uint32_t, QString>>;
     explicit ChopSetup(const MarkerList& markers, bool fastEdit = false)
@@ -44,10 +44,10 @@ struct ChopSetup {
         QDir().mkpath(pieces);
     }
     // Installs a chop window that answers with the changes made by `adjust`.
-    void Answer(std::function<void(EditDialogHooks::ChopChoice&)> adjust)
+    void Answer(std::function<void(EditDialogServices::ChopChoice&)> adjust)
     {
-        EditDialogHooks hooks;
-        hooks.chop = [this, adjust](EditDialogHooks::ChopChoice& choice) {
+        EditDialogServices hooks;
+        hooks.chop = [this, adjust](EditDialogServices::ChopChoice& choice) {
             seen = choice;
             choice.folder = pieces;
             choice.openAfter = false;
@@ -55,7 +55,7 @@ struct ChopSetup {
             if (adjust) adjust(choice);
             return true;
         };
-        SetEditDialogHooks(hooks);
+        SetEditDialogServices(hooks);
     }
     QStringList PieceNames() const
     {
@@ -144,7 +144,7 @@ TEST(Chop, HostileLabelsStayInTheFolder)
     ChopSetup s({{1000, "../x"}, {2000, "a/b"}, {3000, ".."}, {4000, longLabel},
                  {5000, "/etc/passwd"}});
     ASSERT_NE(s.doc, nullptr);
-    s.Answer([](EditDialogHooks::ChopChoice& choice) {
+    s.Answer([](EditDialogServices::ChopChoice& choice) {
         choice.suffixType = 2;
         choice.firstName = QStringLiteral("../../first");
     });
@@ -168,7 +168,7 @@ TEST(Chop, AnExistingPieceStopsTheCommand)
     ChopSetup s({{2000, {}}, {4000, {}}, {6000, {}}});
     ASSERT_NE(s.doc, nullptr);
     WriteFileBytes(s.pieces + "/take03.wav", "keep me");
-    s.Answer([](EditDialogHooks::ChopChoice& choice) { choice.preserveOriginal = false; });
+    s.Answer([](EditDialogServices::ChopChoice& choice) { choice.preserveOriginal = false; });
     s.program.Run(DocCmd::kChopFile);
     EXPECT_EQ(s.PieceNames(), QStringList({"take01.wav", "take02.wav", "take03.wav"}));
     EXPECT_TRUE(ReadFileBytes(s.pieces + "/take03.wav") == "keep me");
@@ -200,9 +200,9 @@ TEST(Chop, WithoutMarkersNothingHappens)
     ChopSetup s(ChopSetup::MarkerList{});
     ASSERT_NE(s.doc, nullptr);
     bool asked = false;
-    EditDialogHooks hooks;
-    hooks.chop = [&](EditDialogHooks::ChopChoice&) { return asked = true; };
-    SetEditDialogHooks(hooks);
+    EditDialogServices hooks;
+    hooks.chop = [&](EditDialogServices::ChopChoice&) { return asked = true; };
+    SetEditDialogServices(hooks);
     s.program.Run(DocCmd::kChopFile);
     EXPECT_FALSE(asked);
     ASSERT_FALSE(TestMessages().Texts().empty());
@@ -213,7 +213,7 @@ TEST(Chop, DroppingTheOriginalClosesAndDeletesIt)
 {
     ChopSetup s(ChopSetup::MarkerList{{4000, {}}});
     ASSERT_NE(s.doc, nullptr);
-    s.Answer([](EditDialogHooks::ChopChoice& choice) { choice.preserveOriginal = false; });
+    s.Answer([](EditDialogServices::ChopChoice& choice) { choice.preserveOriginal = false; });
     const QString peak = CWaveUtils::PeakFileNameOf(s.path);
     s.program.Run(DocCmd::kChopFile);
     EditProgram::Flush();
@@ -242,7 +242,7 @@ TEST(Chop, InFastEditThePiecesHoldTheEditedStream)
             s.program.Run(DocCmd::kMute);  // Mute
             EditProgram::Select(*s.doc, 3000, 3400);
             s.program.Run(DocCmd::kCut);  // Cut
-            s.Answer([preserve](EditDialogHooks::ChopChoice& choice) {
+            s.Answer([preserve](EditDialogServices::ChopChoice& choice) {
                 choice.preserveOriginal = preserve;
             });
             s.program.Run(DocCmd::kChopFile);
@@ -280,7 +280,7 @@ TEST(Chop, OpensThePiecesWhenAsked)
 {
     ChopSetup s(ChopSetup::MarkerList{{4000, {}}});
     ASSERT_NE(s.doc, nullptr);
-    s.Answer([](EditDialogHooks::ChopChoice& choice) { choice.openAfter = true; });
+    s.Answer([](EditDialogServices::ChopChoice& choice) { choice.openAfter = true; });
     s.program.Run(DocCmd::kChopFile);
     EXPECT_TRUE(s.program.app.IsDocumentOpen(s.pieces + "/take01.wav"));
     EXPECT_TRUE(s.program.app.IsDocumentOpen(s.pieces + "/take02.wav"));
@@ -339,7 +339,8 @@ TEST(Chop, ThePiecesBecomeAPlaylistNamedAfterTheRecording)
         TestTuneLibrary tunes(library);
         ChopSetup s({{2000, {}}, {6000, {}}});
         ASSERT_NE(s.doc, nullptr);
-        s.Answer([&c](EditDialogHooks::ChopChoice& choice) { choice.createPlayList = c.create; });
+        s.Answer(
+            [&c](EditDialogServices::ChopChoice& choice) { choice.createPlayList = c.create; });
         s.program.Run(DocCmd::kChopFile);
         EXPECT_EQ(s.PieceNames().size(), 3);
         EXPECT_TRUE(TestMessages().Texts().empty());
@@ -366,7 +367,7 @@ TEST(Chop, AStoppedChopMakesNoPlaylist)
     ChopSetup s({{2000, {}}, {4000, {}}});
     ASSERT_NE(s.doc, nullptr);
     WriteFileBytes(s.pieces + "/take02.wav", "keep me");
-    s.Answer([](EditDialogHooks::ChopChoice& choice) { choice.createPlayList = true; });
+    s.Answer([](EditDialogServices::ChopChoice& choice) { choice.createPlayList = true; });
     s.program.Run(DocCmd::kChopFile);
     EXPECT_EQ(s.PieceNames(), QStringList({"take01.wav", "take02.wav"}));
     EXPECT_TRUE(PlaylistEntries(library, "take").isEmpty());
@@ -380,7 +381,7 @@ TEST(Chop, APlaylistNameThatCannotBeWrittenGivesWayToTheNextNumber)
     TestTuneLibrary tunes(library);
     ChopSetup s(ChopSetup::MarkerList{{4000, {}}});
     ASSERT_NE(s.doc, nullptr);
-    s.Answer([](EditDialogHooks::ChopChoice& choice) { choice.createPlayList = true; });
+    s.Answer([](EditDialogServices::ChopChoice& choice) { choice.createPlayList = true; });
     s.program.Run(DocCmd::kChopFile);
     EXPECT_TRUE(QFileInfo(library + "/OVplaylists/take.xml").isDir());
     EXPECT_EQ(PlaylistEntries(library, "take1"),

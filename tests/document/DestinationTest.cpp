@@ -4,7 +4,7 @@
 #include "DocumentTestProgram.h"
 
 #include "document/DocumentCommandIds.h"
-#include "document/EditDialogHooks.h"
+#include "document/EditDialogServices.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveUtils.h"
@@ -305,17 +305,17 @@ TEST(Destination, SaveDestinationAsInAnotherResolutionConverts)
     doc->SetDestFileName(dest);
     doc->SetDestIsTemp(true);
     const QString target = TestFolder() + "/filtered 24.wav";
-    EditDialogHooks::SaveChoice asked;
-    EditDialogHooks hooks;
-    hooks.saveWave = [&](EditDialogHooks::SaveChoice& choice) {
+    EditDialogServices::SaveChoice asked;
+    EditDialogServices hooks;
+    hooks.saveWave = [&](EditDialogServices::SaveChoice& choice) {
         asked = choice;
         choice.path = target;
         choice.bits = 24;
         return true;
     };
-    SetEditDialogHooks(hooks);
+    SetEditDialogServices(hooks);
     const bool ran = RouteCommand(*program.frame, DocCmd::kSaveDestinationAs);
-    SetEditDialogHooks({});
+    SetEditDialogServices({});
     ASSERT_TRUE(ran);
     EXPECT_TRUE(asked.waveOnly);
     EXPECT_EQ(S(asked.path), S(TestFolder() + "/take1.wav"));

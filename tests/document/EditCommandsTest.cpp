@@ -124,9 +124,9 @@ TEST(EditCommands, PasteMixSumsWithTheDialogsGainsAndClips)
         EditProgram program;
         EditSetup s = Prepare(program, kind, 100, 120, 10, 50);
         ASSERT_NE(s.doc, nullptr);
-        EditDialogHooks hooks;
+        EditDialogServices hooks;
         hooks.pasteMix = [](int& clip, int& file) { clip = 150, file = 90; return true; };
-        SetEditDialogHooks(hooks);
+        SetEditDialogServices(hooks);
         program.Run(DocCmd::kPasteMix);
 
         const auto before = Samples(s.original, kind.bits);
@@ -339,14 +339,14 @@ TEST(EditCommands, InsertSilencePlacesTheStepOnTheBytesWritten)
         EditProgram program;
         EditSetup s = Prepare(program, kWaveKinds[2], 100, 120, 10, 50);
         ASSERT_NE(s.doc, nullptr);
-        EditDialogHooks hooks;
+        EditDialogServices hooks;
         hooks.insertSilence = [&](double& seconds, int& mode) {
             EXPECT_EQ(seconds, &c == &cases[0] ? 3.0 : 0.00125) << "the default, then the last";
             seconds = 0.00125;  // 10 frames at 8000 Hz
             mode = c.mode;
             return true;
         };
-        SetEditDialogHooks(hooks);
+        SetEditDialogServices(hooks);
         program.Run(DocCmd::kSilence);
         const uint32_t at = c.at == UINT32_MAX ? uint32_t(s.original.size()) : c.at * s.block;
         const QByteArray expect =
@@ -415,13 +415,13 @@ TEST(SaveCommands, SaveSourceAsRefusesItsOwnFiles)
         const QString dest = WriteKindWave(QStringLiteral("dest.wav"), kWaveKinds[1]);
         s.doc->SetDestFileName(dest);
         const QString target = c.target == "<dest>" ? dest : TestPath(c.target);
-        EditDialogHooks hooks;
-        hooks.saveWave = [&](EditDialogHooks::SaveChoice& choice) {
+        EditDialogServices hooks;
+        hooks.saveWave = [&](EditDialogServices::SaveChoice& choice) {
             choice.path = target;
             choice.entry = c.entry;
             return true;
         };
-        SetEditDialogHooks(hooks);
+        SetEditDialogServices(hooks);
         TestMessages().Clear();
         EXPECT_FALSE(s.doc->SaveSourceAs(true));
         ASSERT_EQ(TestMessages().Shown().size(), 1u);
@@ -438,13 +438,13 @@ TEST(SaveCommands, SaveSourceAsCopiesOrConvertsAndKeepsTheTargetOnFailure)
     ASSERT_NE(s.doc, nullptr);
     const QString target = TestPath("copy.wav");
     int bits = 16;
-    EditDialogHooks hooks;
-    hooks.saveWave = [&](EditDialogHooks::SaveChoice& choice) {
+    EditDialogServices hooks;
+    hooks.saveWave = [&](EditDialogServices::SaveChoice& choice) {
         choice.path = target;
         choice.bits = bits;
         return true;
     };
-    SetEditDialogHooks(hooks);
+    SetEditDialogServices(hooks);
 
     EXPECT_TRUE(s.doc->SaveSourceAs(false));
     EXPECT_TRUE(DataBytes(target) == s.original) << "the same format is a copy";
@@ -460,7 +460,7 @@ TEST(SaveCommands, SaveSourceAsCopiesOrConvertsAndKeepsTheTargetOnFailure)
     // A conversion that cannot be written leaves the earlier target as it was.
     const QByteArray before = ReadFileBytes(target);
     bits = 12;  // a depth the converter refuses
-    SetEditDialogHooks(hooks);
+    SetEditDialogServices(hooks);
     TestMessages().Clear();
     EXPECT_FALSE(s.doc->SaveSourceAs(true));
     EXPECT_FALSE(TestMessages().Shown().empty()) << "the user is told";

@@ -251,9 +251,9 @@ TEST(RepairCommands, SilenceAndToneKeepAFloatFileFloat)
     const QByteArray original = DataBytes(path);
     CWavorDoc* doc = program.OpenSelecting(path, 800, 1600);
     ASSERT_NE(doc, nullptr);
-    EditDialogHooks hooks;
+    EditDialogServices hooks;
     hooks.insertSilence = [](double& s, int& mode) { s = 0.01, mode = 2; return true; };
-    SetEditDialogHooks(hooks);
+    SetEditDialogServices(hooks);
     TestMessages().Clear();
     program.Run(DocCmd::kSilence);
     EXPECT_TRUE(TestMessages().Shown().empty());

@@ -56,8 +56,8 @@ struct SaveSetup {
     void Choose(const QString& target, int entry, int bits = 16, int tag = 1, int codec = -1,
                 int format = -1)
     {
-        EditDialogHooks hooks = GetEditDialogHooks();
-        hooks.saveWave = [=](EditDialogHooks::SaveChoice& choice) {
+        EditDialogServices hooks = GetEditDialogServices();
+        hooks.saveWave = [=](EditDialogServices::SaveChoice& choice) {
             choice.path = target;
             choice.entry = entry;
             choice.bits = bits;
@@ -66,7 +66,7 @@ struct SaveSetup {
             choice.format = format;
             return true;
         };
-        SetEditDialogHooks(hooks);
+        SetEditDialogServices(hooks);
     }
 };
 
@@ -283,9 +283,9 @@ TEST(ChangeSampleRate, ConvertsIntoTheChosenFileThroughATempWave)
     SaveSetup s;
     ASSERT_NE(s.doc, nullptr);
     const QString output = TestPath(QStringLiteral("take48.wav"));
-    EditDialogHooks::SampleRateChoice seen;
-    EditDialogHooks hooks;
-    hooks.sampleRate = [&](EditDialogHooks::SampleRateChoice& choice) {
+    EditDialogServices::SampleRateChoice seen;
+    EditDialogServices hooks;
+    hooks.sampleRate = [&](EditDialogServices::SampleRateChoice& choice) {
         seen = choice;
         choice.newRate = 48000;
         choice.newBits = 24;
@@ -294,7 +294,7 @@ TEST(ChangeSampleRate, ConvertsIntoTheChosenFileThroughATempWave)
         choice.openAfter = true;
         return true;
     };
-    SetEditDialogHooks(hooks);
+    SetEditDialogServices(hooks);
     EXPECT_TRUE(s.program.Run(DocCmd::kChangeSampleRate));
     EXPECT_EQ(seen.sourceRate, 44100);
     EXPECT_EQ(seen.sourceBits, 16);
@@ -313,14 +313,14 @@ TEST(ChangeSampleRate, AFailedRenameLeavesWhatWasThereAndNoTempWave)
     const QString output = TestPath(QStringLiteral("busy.wav"));
     QDir().mkpath(output);
     WriteFileBytes(output + QStringLiteral("/inside.txt"), "kept");
-    EditDialogHooks hooks;
-    hooks.sampleRate = [&](EditDialogHooks::SampleRateChoice& choice) {
+    EditDialogServices hooks;
+    hooks.sampleRate = [&](EditDialogServices::SampleRateChoice& choice) {
         choice.newRate = 22050;
         choice.newBits = 16;
         choice.destination = output;
         return true;
     };
-    SetEditDialogHooks(hooks);
+    SetEditDialogServices(hooks);
     TestMessages().Clear();
     EXPECT_TRUE(s.program.Run(DocCmd::kChangeSampleRate));
     // One message, naming the chosen file and the cause.
@@ -341,13 +341,13 @@ TEST(ChangeSampleRate, TheDocumentsOwnFileIsNeverTheOutput)
     SaveSetup s;
     ASSERT_NE(s.doc, nullptr);
     const QByteArray original = ReadFileBytes(s.path);
-    EditDialogHooks hooks;
-    hooks.sampleRate = [&](EditDialogHooks::SampleRateChoice& choice) {
+    EditDialogServices hooks;
+    hooks.sampleRate = [&](EditDialogServices::SampleRateChoice& choice) {
         choice.newRate = 22050;
         choice.destination = s.path;
         return true;
     };
-    SetEditDialogHooks(hooks);
+    SetEditDialogServices(hooks);
     TestMessages().Clear();
     EXPECT_TRUE(s.program.Run(DocCmd::kChangeSampleRate));
     ASSERT_EQ(TestMessages().Shown().size(), 1u);
@@ -361,9 +361,9 @@ TEST(FileInfoCommand, ShowsTheActivePanesFile)
     SaveSetup s;
     ASSERT_NE(s.doc, nullptr);
     std::vector<QString> shown;
-    EditDialogHooks hooks;
+    EditDialogServices hooks;
     hooks.fileInfo = [&](const QString& path) { shown.push_back(path); };
-    SetEditDialogHooks(hooks);
+    SetEditDialogServices(hooks);
     EXPECT_TRUE(s.program.Run(DocCmd::kFileInfo));
     const QString dest = WriteWave(QStringLiteral("other.wav"));
     s.doc->SetDestFileName(dest);

@@ -49,16 +49,16 @@ const EditCase kEditCases[] = {
      }},
     {"paste mix", CUndo::kMix,
      [](EditProgram& p, CWavorDoc&) {
-         EditDialogHooks hooks;
+         EditDialogServices hooks;
          hooks.pasteMix = [](int& clip, int& file) { clip = 70, file = 50; return true; };
-         SetEditDialogHooks(hooks);
+         SetEditDialogServices(hooks);
          p.Run(DocCmd::kPasteMix);
      }},
     {"insert silence", CUndo::kPasteInsert,
      [](EditProgram& p, CWavorDoc&) {
-         EditDialogHooks hooks;
+         EditDialogServices hooks;
          hooks.insertSilence = [](double& s, int& mode) { s = 0.01, mode = 2; return true; };
-         SetEditDialogHooks(hooks);
+         SetEditDialogServices(hooks);
          p.Run(DocCmd::kSilence);
      }},
     {"bleep", CUndo::kPasteOver, [](EditProgram& p, CWavorDoc&) { p.Run(DocCmd::kBleep); }},

@@ -10,7 +10,7 @@
 #include "shell/WavorCommandIds.h"
 
 #include "document/ClipboardWave.h"
-#include "document/DocumentShell.h"
+#include "document/DocumentServices.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
@@ -184,7 +184,7 @@ TEST_F(AppCommands, TheDebugWindowToggles)
 namespace {
 
 // Cancels every save dialog and counts them.
-class CancellingShell final : public DefaultDocumentShell {
+class CancellingShell final : public DefaultDocumentServices {
 public:
     bool ChooseSaveFile(QString&, const QString&, const QString&) override
     {
@@ -199,7 +199,7 @@ public:
 TEST_F(AppCommands, PasteAsNewFileNeedsOurOwnWaveOnTheClipboard)
 {
     CancellingShell shell;
-    IDocumentShell* previous = SetDocumentShell(&shell);
+    IDocumentServices* previous = SetDocumentServices(&shell);
     CMainFrame* frame = m_app->GetMainFrame();
     QAction* item = frame->CommandAction(DocCmd::kPasteAsNewFile);
     const QString clip = WriteWaveIn(TestFolder() + "/temp", "ovtmpclip.wav");
@@ -220,7 +220,7 @@ TEST_F(AppCommands, PasteAsNewFileNeedsOurOwnWaveOnTheClipboard)
     QGuiApplication::clipboard()->clear();
     EXPECT_FALSE(frame->TriggerCommand(DocCmd::kPasteAsNewFile)) << "no wave on the clipboard";
     g_strClipboardFile.clear();
-    SetDocumentShell(previous);
+    SetDocumentServices(previous);
 }
 
 // Beside the user's files, Delete All Temp Files removes the work files of instances that are

@@ -8,7 +8,7 @@
 
 #include "devices/AlsaDevice.h"
 #include "devices/AlsaPcm.h"
-#include "document/DocumentShell.h"
+#include "document/DocumentServices.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "engine/RunGlobals.h"

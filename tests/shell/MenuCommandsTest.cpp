@@ -2,7 +2,7 @@
 // own commands: filter windows through the dialog factory seam, tool-window rules, toolbar
 // switches, channels.
 #include "shell/FilterCommands.h"
-#include "shell/FilterDialogHook.h"
+#include "shell/FilterDialogServices.h"
 #include "shell/HelpTopics.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainFrame.h"
@@ -173,7 +173,7 @@ TEST_F(FrameCommands, MenuBarsSwitchWithTheActiveWindow)
     EXPECT_EQ(ShownText(frame.menuBar(), 33077), "&Phono Preamp...");
     EXPECT_EQ(ShownText(frame.menuBar(), 32861), "Paste as New File...");
 
-    MainFrameHooks hooks;
+    MainFrameServices hooks;
     hooks.viewStatus = [](UiChildFrame*) {
         ActiveViewStatus status;
         status.kind = ActiveViewStatus::Kind::Wave;

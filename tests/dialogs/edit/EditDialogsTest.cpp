@@ -22,7 +22,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiChildFrame.h"
 #include "shell/MainFrame.h"
-#include "shell/MainFrameHooks.h"
+#include "shell/MainFrameServices.h"
 #include "shell/OvGlobals.h"
 
 #include <QApplication>
@@ -246,7 +246,7 @@ TEST(LabelMarkerWindow, TheLabelCommandLabelsTheMarkerChosen)
 TEST(ChopWindow, FirstNameOnlyForLabelNames)
 {
     CChopFileDlg dialog;
-    EditDialogHooks::ChopChoice choice;
+    EditDialogServices::ChopChoice choice;
     choice.sourceName = QStringLiteral("/music/take.wav");
     choice.baseName = QStringLiteral("take");
     choice.firstName = QStringLiteral("take1");
@@ -259,7 +259,7 @@ TEST(ChopWindow, FirstNameOnlyForLabelNames)
     EXPECT_FALSE(dialog.FirstNameEdit()->isEnabled());
     dialog.SuffixButton(2)->click();
     EXPECT_TRUE(dialog.FirstNameEdit()->isEnabled());
-    const EditDialogHooks::ChopChoice back = dialog.GetChoice();
+    const EditDialogServices::ChopChoice back = dialog.GetChoice();
     EXPECT_EQ(back.suffixType, 2);
     EXPECT_FALSE(back.preserveOriginal);
     EXPECT_EQ(S(back.folder), "/music");
@@ -604,7 +604,7 @@ struct MenuProgram : ProgramFrame {
     {
         QDir().mkpath(g_strTempPath);
         // The audio menu bar shows while an audio window is active, as the program tells it.
-        MainFrameHooks hooks;
+        MainFrameServices hooks;
         hooks.viewStatus = [](UiChildFrame* child) {
             ActiveViewStatus status;
             if (child && dynamic_cast<CWavorView*>(child->ActiveView()))
