@@ -1,7 +1,7 @@
 // discs/CdAccess.cpp — libcdio and libcdio-paranoia behind the ripper's handle.
 #include "CdAccess.h"
 
-#include "AspiErrorText.h"
+#include "RipErrorText.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // libcdio-paranoia: the drive list (libcdio's drives, then the BIN/CUE images a test names),
 // one handle per operation, the table of contents as LSNs, audio reads of whole 2,352-byte
 // frames with or without paranoia's jitter correction, the read speed, and the last failure
-// as the ripper's error codes (AspiErrorText.h). One handle is used by one thread at a time;
+// as the ripper's error codes (RipErrorText.h). One handle is used by one thread at a time;
 // handles of one drive may live on several threads.
 #pragma once
 #include <QString>

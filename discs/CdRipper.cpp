@@ -1,8 +1,8 @@
 // discs/CdRipper.cpp — RipTrack, the overwrite question, the encoder routes and the workers.
 #include "CdRipper.h"
 
-#include "AspiErrorText.h"
 #include "CdRipNames.h"
+#include "RipErrorText.h"
 
 #include "engine/RunGlobals.h"
 #include "engine/SoundIO.h"

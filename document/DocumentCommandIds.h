@@ -63,3 +63,42 @@ inline constexpr unsigned kPlayRangeFirst      = 32950;  // "Play Range +0.5 sec
 inline constexpr unsigned kPlayRangeLast       = 32953;
 // clang-format on
 }  // namespace DocCmd
+
+// The edit, view, marker and video commands the documents handle.
+namespace DocCmd {
+// clang-format off
+inline constexpr unsigned kCopy                = 57634;  // "&Copy\tCtrl+C"
+inline constexpr unsigned kCut                 = 57635;  // "Cu&t\tCtrl+X"
+inline constexpr unsigned kSaveSourceAs        = 32803;  // "Sa&ve Source As..."
+inline constexpr unsigned kFileInfo            = 32857;  // "File &Info..."
+inline constexpr unsigned kBleep               = 32992;  // "Bleep (tone)\tCtrl+B"
+inline constexpr unsigned kInterpolate         = 32854;  // "Interpolate \tI"
+inline constexpr unsigned kFadeIn              = 32806;  // "&Fade In..."
+inline constexpr unsigned kFadeOut             = 32807;  // "Fade &Out..."
+inline constexpr unsigned kGainChange          = 32827;  // "&Gain Change..."
+inline constexpr unsigned kGainNormalize       = 32885;  // "&Gain Normalize"
+inline constexpr unsigned kNormalizeScaled     = 32905;  // "Normalized Gain Scaling..."
+inline constexpr unsigned kReverseFile         = 32886;  // "Reverse &File"
+inline constexpr unsigned kChangeSampleRate    = 32937;  // "Change Sample Rate/Resolution..."
+inline constexpr unsigned kSelectAll           = 32881;  // "Select All\tCtrl+A"
+inline constexpr unsigned kSnapToZero          = 32998;  // "Snap Selection to Zero Crossing\tQ"
+inline constexpr unsigned kNudgeEndLeft        = 32833;  // the key Left
+inline constexpr unsigned kNudgeEndRight       = 32831;  // the key Right
+inline constexpr unsigned kNudgeStartLeft      = 32837;  // the key Shift+Left
+inline constexpr unsigned kNudgeStartRight     = 32835;  // the key Shift+Right
+inline constexpr unsigned kZoomIn              = 32787;  // "&Zoom In\tZ"
+inline constexpr unsigned kZoomOut             = 32788;  // "Zoom &Out\tX"
+inline constexpr unsigned kZoomInX2            = 106;    // "Zoom In X2\tNum  +"
+inline constexpr unsigned kZoomOutX2           = 32892;  // "Zoom Out X2\tNum -"
+inline constexpr unsigned kAddMarker           = 32859;  // "&Add Marker"
+inline constexpr unsigned kDropMarker          = 32903;  // "Drop a Marker\tM"
+inline constexpr unsigned kClearAllMarkers     = 32842;  // "&Clear All Markers"
+inline constexpr unsigned kHighlightMarked     = 32843;  // "&Highlight Marked Area"
+inline constexpr unsigned kQuantizeForCd       = 32858;  // "&Quantize for CD Audio "
+inline constexpr unsigned kAddMarkerAtClick    = 32846;  // "Add a Marker" (context menu)
+inline constexpr unsigned kDeleteMarkerAtClick = 32845;  // "Delete Marker" (context menu), Delete
+inline constexpr unsigned kSaveDestinationKey  = 57603;  // the key Ctrl+S
+inline constexpr unsigned kScaleVideo          = 32776;  // "Scale Video"
+inline constexpr unsigned kExtractAudio        = 32990;  // "&Extract Audio"
+// clang-format on
+}  // namespace DocCmd

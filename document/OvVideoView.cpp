@@ -3,7 +3,7 @@
 #include "OvVideoView.h"
 
 #include "DisplayInfo.h"
-#include "DocumentShell.h"
+#include "DocumentServices.h"
 #include "OvVideoDoc.h"
 #include "engine/PathHelpers.h"
 #include "engine/RunGlobals.h"
@@ -389,8 +389,8 @@ void COVVideoView::OnExtractAudio()
     doc->stop();
     const QString source = doc->PathName();
     QString chosen = QFileInfo(source).absoluteDir().filePath(FileTitleOf(source) + ".wav");
-    if (!DocumentShell().ChooseSaveFile(chosen, QStringLiteral("wav"),
-                                        QStringLiteral("Wave Files (*.wav);;All files (*)")))
+    if (!DocumentServices().ChooseSaveFile(chosen, QStringLiteral("wav"),
+                                           QStringLiteral("Wave Files (*.wav);;All files (*)")))
         return;
     QPushButton* button = m_buttons[kExtractAudio - kSetStart];
     button->setEnabled(false);

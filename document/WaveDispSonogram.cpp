@@ -6,7 +6,7 @@
 #include "WaveDisp.h"
 
 #include "DisplayReader.h"
-#include "DocumentShell.h"
+#include "DocumentServices.h"
 #include "SlidingSampleWindow.h"
 
 #include "engine/RunGlobals.h"
@@ -209,16 +209,16 @@ bool CWaveDisp::AnalyseColumns(SpectrogramColumns& run)
             m_magnitudes[size_t(r) * size_t(m_nSpectroStride) + size_t(c)] = float(m);
         }
         if (!progressOpen && clock.elapsed() >= m_nProgressDelayMs) {
-            DocumentShell().OpenProgressDlg(0, kProgressRange,
-                                            QStringLiteral("Please Wait, caclulating Spectrogram"));
+            DocumentServices().OpenProgressDlg(
+                0, kProgressRange, QStringLiteral("Please Wait, caclulating Spectrogram"));
             progressOpen = true;
         }
         if (progressOpen) {
-            DocumentShell().SetProgressDlgPos(int(c * run.step * kProgressRange / range));
+            DocumentServices().SetProgressDlgPos(int(c * run.step * kProgressRange / range));
             if (g_bAbort) break;
         }
     }
-    if (progressOpen) DocumentShell().CloseProgressDlg();
+    if (progressOpen) DocumentServices().CloseProgressDlg();
     return true;
 }
 

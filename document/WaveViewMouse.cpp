@@ -2,7 +2,7 @@
 #include "WaveViewMouse.h"
 
 #include "DisplayInfo.h"
-#include "DocumentShell.h"
+#include "DocumentServices.h"
 #include "WavePane.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
@@ -66,7 +66,7 @@ bool CWaveViewMouse::ActivatePaneOf(CWaveDisplayArea* area)
 
 void CWaveViewMouse::Press(CWaveDisplayArea* area, QPoint point, Qt::KeyboardModifiers modifiers)
 {
-    if (CWaveIO::Transport().GetScrubFlag() || DocumentShell().IsStatusProgressActive()) return;
+    if (CWaveIO::Transport().GetScrubFlag() || DocumentServices().IsStatusProgressActive()) return;
     m_view.StopPlayback();
     if (!ActivatePaneOf(area)) return;
     m_pressed = true;
@@ -90,7 +90,7 @@ bool CWaveViewMouse::PencilDraws() const
 void CWaveViewMouse::Move(CWaveDisplayArea* area, QPoint point, Qt::MouseButtons buttons,
                           Qt::KeyboardModifiers modifiers)
 {
-    if (DocumentShell().IsStatusProgressActive()) return;
+    if (DocumentServices().IsStatusProgressActive()) return;
     CWaveDisp& pane = m_view.ActivePane();
     if (!buttons.testFlag(Qt::LeftButton)) {
         m_dragMarker = -1;

@@ -2,7 +2,7 @@
 // asking to save before a close, closing (put off while a filter run unwinds).
 #include "WavorDoc.h"
 
-#include "DocumentShell.h"
+#include "DocumentServices.h"
 #include "WavorView.h"
 
 #include "engine/GlobalHelpers.h"
@@ -85,7 +85,7 @@ CWavorView* CWavorDoc::GetView() const
 bool CWavorDoc::OnOpenDocument(const QString& path)
 {
     SetModifiedFlag(false);
-    m_bFastEdit = DocumentShell().IsSingleFileMode() ? 1 : 0;
+    m_bFastEdit = DocumentServices().IsSingleFileMode() ? 1 : 0;
     m_source.SetFastEdit(m_bFastEdit != 0);
     // Read only: a read-only recording opens to be played, filtered or saved elsewhere; the
     // edits that would change it refuse it with their own message. In fast edit the recording
@@ -105,7 +105,7 @@ bool CWavorDoc::OnOpenDocument(const QString& path)
 
 bool CWavorDoc::SaveModified()
 {
-    if (DocumentShell().IsStatusProgressActive()) {
+    if (DocumentServices().IsStatusProgressActive()) {
         ShowMessageId(1451, Msg::Ok);
         return false;
     }
@@ -119,7 +119,7 @@ bool CWavorDoc::SaveModified()
 
 bool CWavorDoc::SaveModifiedSingleFile()
 {
-    const bool askSession = DocumentShell().IsAskSaveCutList();
+    const bool askSession = DocumentServices().IsAskSaveCutList();
     bool keepSession = askSession;
     if (IsModified() || IsTempSource()) {
         const int answer =
@@ -170,7 +170,7 @@ bool CWavorDoc::IsTempSource() const
 bool CWavorDoc::SaveTempDestination()
 {
     QString chosen = m_strDestFile;
-    if (!DocumentShell().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
+    if (!DocumentServices().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
         return true;  // no name: the temp wave stays where it is and the close goes ahead
     if (RefuseIfOpenElsewhere(chosen)) return false;
     if (!CWaveUtils().MoveWaveFile(m_strDestFile, chosen, true)) return false;

@@ -22,7 +22,7 @@
 // it (WavorDocFastEdit.cpp).
 #pragma once
 #include "CutList.h"
-#include "EditDialogHooks.h"
+#include "EditDialogServices.h"
 #include "FadeShape.h"
 #include "Undo.h"
 
@@ -211,7 +211,7 @@ private:
     // One piece of the chop, [start, end) of `file` (in fast edit: of the edited stream).
     bool CopyPiece(const QString& file, const QString& piece, uint32_t start, uint32_t end);
     // Save As to MP3, WMA, AIFF, a compressed format or text (WavorDocSave.cpp).
-    bool ExportSourceAs(const EditDialogHooks::SaveChoice& choice);
+    bool ExportSourceAs(const EditDialogServices::SaveChoice& choice);
     // True (after message 400) when a fast-edit document holds edits not yet saved.
     bool RefuseUnsavedFastEdits() const;
 

@@ -6,7 +6,7 @@
 // recording; with "Preserve Original File" off the recording is closed and deleted.
 #include "ChopOutputNames.h"
 #include "DocumentCommandIds.h"
-#include "EditDialogHooks.h"
+#include "EditDialogServices.h"
 #include "EditTarget.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
@@ -38,7 +38,7 @@ constexpr int kPieceExistsId     = 1444;
 // clang-format on
 const QString kSection = QStringLiteral("ChopFile");
 
-using ChopChoice = EditDialogHooks::ChopChoice;
+using ChopChoice = EditDialogServices::ChopChoice;
 
 ChopChoice ReadChopSettings(const QString& file, const QString& documentPath)
 {
@@ -109,7 +109,7 @@ void CWavorDoc::OnChopFile()
         ShowMessageId(kNoMarkersId, Msg::Ok);
         return;
     }
-    const auto& dialog = GetEditDialogHooks().chop;
+    const auto& dialog = GetEditDialogServices().chop;
     if (!dialog) return TellNotAvailableYet(QStringLiteral("The chop window"));
     const QString file = view->IsSourcePaneActive() ? PathName() : m_strDestFile;
     if (file.isEmpty()) return;

@@ -5,8 +5,8 @@
 // as available.
 #include "ClipboardWave.h"
 #include "DocumentCommandIds.h"
-#include "DocumentShell.h"
-#include "EditDialogHooks.h"
+#include "DocumentServices.h"
+#include "EditDialogServices.h"
 #include "RunLockedCommands.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
@@ -54,15 +54,8 @@ ViewFlags ReadView(const CWavorView* view, bool documentSingleFile)
 
 // The zoom, snap and context-menu marker commands: the document runs them on its view.
 // clang-format off
-constexpr unsigned kZoomIn          = 32787;  // "&Zoom In\tZ"
 constexpr unsigned kZoomInMenu      = 32828;  // "Zoom In" (context menu)
-constexpr unsigned kZoomInX2        = 106;    // "Zoom In X2\tNum  +"
-constexpr unsigned kZoomOut         = 32788;  // "Zoom &Out\tX"
 constexpr unsigned kZoomOutMenu     = 32829;  // "Zoom Out" (context menu)
-constexpr unsigned kZoomOutX2       = 32892;  // "Zoom Out X2\tNum -"
-constexpr unsigned kSnapToZero      = 32998;  // "Snap Selection to Zero Crossing\tQ"
-constexpr unsigned kAddMarkerAtClick    = 32846;  // "Add a Marker" (context menu)
-constexpr unsigned kDeleteMarkerAtClick = 32845;  // "Delete Marker" (context menu), key Delete
 // clang-format on
 
 // A marker this close to the right-click (pixels) is the one the click meant.
@@ -111,22 +104,23 @@ void CWavorDoc::RegisterCommands()
             if (CWavorView* view = GetView()) action(*view);
         };
     };
-    for (unsigned id : {kZoomIn, kZoomInMenu})
+    for (unsigned id : {DocCmd::kZoomIn, kZoomInMenu})
         OnCommand(id, onView([](CWavorView& v) { v.ZoomIn(0); }));
-    OnCommand(kZoomInX2, onView([](CWavorView& v) { v.ZoomIn(2); }));
-    for (unsigned id : {kZoomOut, kZoomOutMenu})
+    OnCommand(DocCmd::kZoomInX2, onView([](CWavorView& v) { v.ZoomIn(2); }));
+    for (unsigned id : {DocCmd::kZoomOut, kZoomOutMenu})
         OnCommand(id, onView([](CWavorView& v) { v.ZoomOut(0); }));
-    OnCommand(kZoomOutX2, onView([](CWavorView& v) { v.ZoomOut(2); }));
-    OnCommand(kSnapToZero, onView([](CWavorView& v) { v.SnapToZeroCrossing(); }));
+    OnCommand(DocCmd::kZoomOutX2, onView([](CWavorView& v) { v.ZoomOut(2); }));
+    OnCommand(DocCmd::kSnapToZero, onView([](CWavorView& v) { v.SnapToZeroCrossing(); }));
     OnCommand(DocCmd::kPreviewFromHere, [this] { OnPreviewFromHere(); });
     OnUpdateCommand(DocCmd::kPreviewFromHere, [this](CmdUI& ui) {
-        EnableIfHandled(ui, GetView() != nullptr && DocumentShell().HasActiveFilterWindow());
+        EnableIfHandled(ui, GetView() != nullptr && DocumentServices().HasActiveFilterWindow());
     });
-    OnCommand(kAddMarkerAtClick, onView(AddMarkerAtRightClick));
-    OnCommand(kDeleteMarkerAtClick, onView(DeleteMarkersAtRightClick));
+    OnCommand(DocCmd::kAddMarkerAtClick, onView(AddMarkerAtRightClick));
+    OnCommand(DocCmd::kDeleteMarkerAtClick, onView(DeleteMarkersAtRightClick));
     // Enabled while the document has a view to run them on.
-    for (unsigned id : {kZoomIn, kZoomInMenu, kZoomInX2, kZoomOut, kZoomOutMenu, kZoomOutX2,
-                        kSnapToZero, kAddMarkerAtClick, kDeleteMarkerAtClick})
+    for (unsigned id : {DocCmd::kZoomIn, kZoomInMenu, DocCmd::kZoomInX2, DocCmd::kZoomOut,
+                        kZoomOutMenu, DocCmd::kZoomOutX2, DocCmd::kSnapToZero,
+                        DocCmd::kAddMarkerAtClick, DocCmd::kDeleteMarkerAtClick})
         OnUpdateCommand(id, [this](CmdUI& ui) { EnableIfHandled(ui, GetView() != nullptr); });
 }
 
@@ -138,10 +132,10 @@ bool CWavorDoc::OnCmdMsg(unsigned id, CmdMsg kind, CmdUI* ui)
 void CWavorDoc::OnPreviewFromHere()
 {
     CWavorView* view = GetView();
-    if (!view || !DocumentShell().HasActiveFilterWindow()) return;
+    if (!view || !DocumentServices().HasActiveFilterWindow()) return;
     // The run driver previews from here to the end instead of the selection while it is set.
     m_nPreviewStart = int(view->LastRightClickPosition());
-    DocumentShell().PreviewActiveFilterWindow();
+    DocumentServices().PreviewActiveFilterWindow();
     m_nPreviewStart = 0;
 }
 
@@ -166,7 +160,7 @@ void CWavorDoc::RegisterUpdateRules()
         ui.SetCheck(StateIsOneOf({102, 111}) ? 1 : 0);
     });
     OnUpdateCommand(kRewindFile, [this, view](CmdUI& ui) {
-        EnableIfHandled(ui, DocumentShell().IsRecordWindowOpen() || view().pane.selStart > 0);
+        EnableIfHandled(ui, DocumentServices().IsRecordWindowOpen() || view().pane.selStart > 0);
     });
     OnUpdateCommand(kGotoEnd, [this, view](CmdUI& ui) {
         const CWavorView::PaneState pane = view().pane;
@@ -177,7 +171,7 @@ void CWavorDoc::RegisterUpdateRules()
     OnUpdateCommand(kSilence, [this](CmdUI& ui) { EnableIfHandled(ui, TransportState() == 103); });
     // Enabled once the crossfade window is installed.
     OnUpdateCommand(kCrossfade, [this, hasDest](CmdUI& ui) {
-        EnableIfHandled(ui, hasDest() && GetEditDialogHooks().crossfade != nullptr);
+        EnableIfHandled(ui, hasDest() && GetEditDialogServices().crossfade != nullptr);
     });
     OnUpdateCommand(kViewSpectrogram,
                     [view](CmdUI& ui) { ui.SetCheck(view().spectrogram ? 1 : 0); });

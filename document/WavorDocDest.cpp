@@ -1,7 +1,7 @@
 // document/WavorDocDest.cpp — CWavorDoc's destination commands: open, close, make it the
 // source, clone the source into it, the spectrogram switch (the source shown as destination),
 // the sync switch, and saving the source under a new name.
-#include "DocumentShell.h"
+#include "DocumentServices.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
 
@@ -31,7 +31,7 @@ UiDocument* OpenThroughApp(const QString& path)
 void CWavorDoc::OnOpenDestination()
 {
     QString chosen;
-    if (!DocumentShell().ChooseOpenFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
+    if (!DocumentServices().ChooseOpenFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
         return;
     StoreLastPath(chosen);
     const int result = m_dest.OpenForRead(chosen, false);
@@ -91,7 +91,7 @@ void CWavorDoc::MakeTempDestSource()
 {
     QString chosen = MakeUniqueFileName(PathName(), 1);
     bool deleteOriginal = false;
-    if (!DocumentShell().ChooseMakeDestFile(chosen, deleteOriginal)) return;
+    if (!DocumentServices().ChooseMakeDestFile(chosen, deleteOriginal)) return;
     if (RefuseIfOpenElsewhere(chosen)) return;
     ShellSetStatusTextId(1446);
     WaitCursorGuard wait;

@@ -6,8 +6,8 @@
 // failure leaves the file (and the markers) as they were and drops the step again.
 #include "ClipboardWave.h"
 #include "DocumentCommandIds.h"
-#include "DocumentShell.h"
-#include "EditDialogHooks.h"
+#include "DocumentServices.h"
+#include "EditDialogServices.h"
 #include "EditTarget.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
@@ -26,9 +26,7 @@
 namespace {
 
 // clang-format off
-constexpr unsigned kCopy         = 57634;  // "&Copy\tCtrl+C"
 constexpr unsigned kCopyMenu     = 32810;  // "Copy" (context menu)
-constexpr unsigned kCut          = 57635;  // "Cu&t\tCtrl+X"
 constexpr unsigned kPasteOverMenu = 32813; // "Paste Over" (context menu)
 constexpr int kCopyFailedId      = 32925;
 constexpr int kClipboardBusyId   = 32926;
@@ -90,7 +88,7 @@ void CWavorDoc::RegisterEditCommands()
     OnCommand(kPasteMix, [this] { OnPasteMix(); });
     OnCommand(kPasteAsNewFile, [this] { OnPasteAsNewFile(); });
     const auto crossfade = [](CWavorDoc& doc, bool sourceDest) {
-        if (const auto& hook = GetEditDialogHooks().crossfade)
+        if (const auto& hook = GetEditDialogServices().crossfade)
             hook(doc, sourceDest);
         else
             TellNotAvailableYet(QStringLiteral("The crossfade window"));
@@ -217,7 +215,7 @@ void CWavorDoc::PasteInsertAt(int64_t position)
 void CWavorDoc::OnPasteMix()
 {
     if (!ClipboardHoldsOurWave()) return;
-    const auto& dialog = GetEditDialogHooks().pasteMix;
+    const auto& dialog = GetEditDialogServices().pasteMix;
     if (!dialog) return TellNotAvailableYet(QStringLiteral("The paste mix window"));
     EditTarget target;
     if (!target.TakeForEdit(*this)) return;
@@ -241,7 +239,7 @@ void CWavorDoc::OnPasteAsNewFile()
 {
     if (!ClipboardHoldsOurWave()) return;
     QString chosen = MakeUniqueFileName(PathName(), 1);
-    if (!DocumentShell().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
+    if (!DocumentServices().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
         return;
     if (RefuseIfOpenElsewhere(chosen)) return;
     if (IsOwnPath(chosen)) {

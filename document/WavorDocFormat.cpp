@@ -5,7 +5,7 @@
 // was. The document's own file, files open in other windows and read-only files are refused as
 // the output.
 #include "DocumentCommandIds.h"
-#include "EditDialogHooks.h"
+#include "EditDialogServices.h"
 #include "EditTarget.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
@@ -23,8 +23,6 @@
 namespace {
 
 // clang-format off
-constexpr unsigned kChangeSampleRate = 32937;  // "Change Sample Rate/Resolution..."
-constexpr unsigned kFileInfo         = 32857;  // "File &Info..."
 constexpr int kFormatSameAsSourceId        = 1410;
 // clang-format on
 
@@ -38,21 +36,21 @@ int StoredBits(int bits)
 
 void CWavorDoc::RegisterFormatCommands()
 {
-    OnCommand(kChangeSampleRate, [this] { OnChangeSampleRate(); });
-    OnCommand(kFileInfo, [this] { OnFileInfo(); });
+    OnCommand(DocCmd::kChangeSampleRate, [this] { OnChangeSampleRate(); });
+    OnCommand(DocCmd::kFileInfo, [this] { OnFileInfo(); });
 }
 
 void CWavorDoc::OnChangeSampleRate()
 {
     CWavorView* view = GetView();
     if (!view) return;
-    const auto& dialog = GetEditDialogHooks().sampleRate;
+    const auto& dialog = GetEditDialogServices().sampleRate;
     if (!dialog) {
         TellNotAvailableYet(QStringLiteral("Changing the sample rate"));
         return;
     }
     const CWaveBuffer& pane = view->IsSourcePaneActive() ? m_source : m_dest;
-    EditDialogHooks::SampleRateChoice choice;
+    EditDialogServices::SampleRateChoice choice;
     choice.sourceRate = pane.GetSampleRate();
     choice.sourceBits = pane.GetBitsPerSample();
     choice.destination = MakeUniqueFileName(PathName(), 0);
@@ -107,7 +105,7 @@ void CWavorDoc::OnFileInfo()
 {
     CWavorView* view = GetView();
     if (!view) return;
-    const auto& dialog = GetEditDialogHooks().fileInfo;
+    const auto& dialog = GetEditDialogServices().fileInfo;
     if (!dialog) {
         TellNotAvailableYet(QStringLiteral("File information"));
         return;

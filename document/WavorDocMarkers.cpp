@@ -4,7 +4,7 @@
 // selection, paging and choosing the active pane. Positions stay inside [0, length] and a
 // selection keeps start <= end.
 #include "DocumentCommandIds.h"
-#include "EditDialogHooks.h"
+#include "EditDialogServices.h"
 #include "EditTarget.h"
 #include "PaneSteps.h"
 #include "WavorDoc.h"
@@ -25,17 +25,7 @@ namespace {
 constexpr unsigned kStopTransport   = 32808;
 constexpr unsigned kMarkSelection   = 32840;
 constexpr unsigned kPlayMarkedArea  = 32847;  // no menu entry, key or button
-constexpr unsigned kClearAllMarkers = 32842;
-constexpr unsigned kHighlightMarked = 32843;
-constexpr unsigned kQuantizeForCd   = 32858;
-constexpr unsigned kAddMarker       = 32859;
-constexpr unsigned kDropMarker      = 32903;
-constexpr unsigned kSelectAll       = 32881;
 constexpr unsigned kSelectVisible   = 32889;  // key A
-constexpr unsigned kNudgeEndLeft    = 32833;  // Left
-constexpr unsigned kNudgeEndRight   = 32831;  // Right
-constexpr unsigned kNudgeStartLeft  = 32837;  // Shift+Left
-constexpr unsigned kNudgeStartRight = 32835;  // Shift+Right
 constexpr unsigned kPageRight       = 32865;  // PageDown
 constexpr unsigned kPageLeft        = 32866;  // PageUp
 constexpr unsigned kSourceActive    = 32863;  // S
@@ -114,7 +104,7 @@ void HighlightMarkedArea(CWaveDisp& pane)
 
 bool EditLabel(CWaveDisp& pane, int index)
 {
-    if (const auto& numbered = GetEditDialogHooks().labelMarker) {
+    if (const auto& numbered = GetEditDialogServices().labelMarker) {
         QString label = pane.GetMarkerLabel(index);
         int number = index;
         if (!numbered(pane, number, label)) return false;
@@ -125,7 +115,7 @@ bool EditLabel(CWaveDisp& pane, int index)
         pane.Invalidate();
         return true;
     }
-    const auto& dialog = GetEditDialogHooks().markerLabel;
+    const auto& dialog = GetEditDialogServices().markerLabel;
     if (!dialog) {
         TellNotAvailableYet(QStringLiteral("The marker label window"));
         return true;
@@ -221,7 +211,7 @@ void CWavorDoc::RegisterMarkerCommands()
               }));
     OnCommand(kQuantizeForCd, onPane(QuantizeForCd));
     OnCommand(kFindSilence, [this] {
-        const auto& dialog = GetEditDialogHooks().markSilence;
+        const auto& dialog = GetEditDialogServices().markSilence;
         if (!dialog) return TellNotAvailableYet(QStringLiteral("Find and Mark Silent Passages"));
         dialog(*this);
     });
@@ -232,6 +222,7 @@ void CWavorDoc::RegisterMarkerCommands()
 
 void CWavorDoc::RegisterSelectionCommands()
 {
+    using namespace DocCmd;
     const auto onPane = [this](std::function<void(CWaveDisp&)> action) {
         return [this, action] {
             if (CWavorView* view = GetView()) action(view->ActivePane());

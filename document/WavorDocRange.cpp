@@ -4,7 +4,7 @@
 // Like the clipboard edits they record an undo step first and go through the engine's range
 // edits, which leave the file as it was when they fail.
 #include "DocumentCommandIds.h"
-#include "EditDialogHooks.h"
+#include "EditDialogServices.h"
 #include "EditTarget.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
@@ -30,12 +30,6 @@ namespace {
 
 // clang-format off
 constexpr unsigned kMuteMenu        = 32820;  // "Mute" (context menu)
-constexpr unsigned kFadeIn          = 32806;  // "&Fade In..."
-constexpr unsigned kFadeOut         = 32807;  // "Fade &Out..."
-constexpr unsigned kGainChange      = 32827;  // "&Gain Change..."
-constexpr unsigned kReverseFile     = 32886;  // "Reverse &File"
-constexpr unsigned kGainNormalize   = 32885;  // "&Gain Normalize"
-constexpr unsigned kNormalizeScaled = 32905;  // "Normalized Gain Scaling..."
 constexpr int kCreateTempFailedId   = 220;
 constexpr int kAskMuteId            = 293;
 constexpr int kMuteFailedId         = 1418;
@@ -124,7 +118,7 @@ void CWavorDoc::RegisterRangeCommands()
     } fades[] = {{kFadeIn, 0}, {kFadeOut, 1}, {kGainChange, 2}};
     for (const auto& fade : fades)
         OnCommand(fade.id, [this, mode = fade.mode] {
-            if (const auto& hook = GetEditDialogHooks().fade)
+            if (const auto& hook = GetEditDialogServices().fade)
                 hook(*this, mode);
             else
                 TellNotAvailableYet(QStringLiteral("The fade window"));
@@ -157,7 +151,7 @@ void CWavorDoc::OnMute()
 
 void CWavorDoc::OnInsertSilence()
 {
-    const auto& dialog = GetEditDialogHooks().insertSilence;
+    const auto& dialog = GetEditDialogServices().insertSilence;
     if (!dialog) return TellNotAvailableYet(QStringLiteral("The insert silence window"));
     EditTarget target;
     if (!target.TakeForEdit(*this)) return;
@@ -206,7 +200,7 @@ void CWavorDoc::NormalizeGain(bool showDialog, bool batch)
     double targetDb = 0.0;
     if (!batch) {
         if (showDialog) {
-            const auto& dialog = GetEditDialogHooks().normalize;
+            const auto& dialog = GetEditDialogServices().normalize;
             if (!dialog) return TellNotAvailableYet(QStringLiteral("The normalise window"));
             if (!dialog(targetDb)) return;
         } else if (ShowMessageId(target.source ? kAskNormalizeSourceId : kAskNormalizeDestId,

@@ -3,6 +3,7 @@
 // selection) and the pencil's stroke applied to the visible range. Each records a Paste Over
 // undo step first and goes through the engine's range edits, which leave the file as it was
 // when they fail. In fast edit each queues its edit instead (WavorDocFastRepair.cpp).
+#include "DocumentCommandIds.h"
 #include "EditTarget.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
@@ -18,10 +19,8 @@
 namespace {
 
 // clang-format off
-constexpr unsigned kInterpolate      = 32854;  // "Interpolate \tI"
 constexpr unsigned kInterpolateLeft  = 32898;  // keys Shift+I, J
 constexpr unsigned kInterpolateRight = 32899;  // keys Ctrl+I, K
-constexpr unsigned kBleep            = 32992;  // "Bleep (tone)\tCtrl+B"
 constexpr int kGapTooLargeId         = 32917;
 constexpr uint32_t kLongestGapBytes  = 10240;
 constexpr double kBleepHz            = 440.0;
@@ -50,12 +49,12 @@ QString WriteBleepWave(const CWaveDisp& pane, uint32_t bytes)
 
 void CWavorDoc::RegisterRepairCommands()
 {
-    OnCommand(kInterpolate, [this] {
+    OnCommand(DocCmd::kInterpolate, [this] {
         InterpolateSelection(GapMethod::kPrediction, g_bLeftOnly ? 1 : g_bRightOnly ? 2 : 0);
     });
     OnCommand(kInterpolateLeft, [this] { InterpolateSelection(GapMethod::kPrediction, 1); });
     OnCommand(kInterpolateRight, [this] { InterpolateSelection(GapMethod::kPrediction, 2); });
-    OnCommand(kBleep, [this] { OnBleep(); });
+    OnCommand(DocCmd::kBleep, [this] { OnBleep(); });
 }
 
 void CWavorDoc::InterpolateSelection(int method, int channel)

@@ -4,8 +4,8 @@
 // Every writer works on a new file beside the target that replaces it only once the writer
 // reported success, so a failure leaves the target, the document's state and its modified flag
 // as they were.
-#include "DocumentShell.h"
-#include "EditDialogHooks.h"
+#include "DocumentServices.h"
+#include "EditDialogServices.h"
 #include "EditTarget.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
@@ -54,10 +54,11 @@ int EntryOfExtension(const QString& path)
     return kWav;
 }
 
-bool AskSaveChoice(EditDialogHooks::SaveChoice& choice)
+bool AskSaveChoice(EditDialogServices::SaveChoice& choice)
 {
-    if (const auto& dialog = GetEditDialogHooks().saveWave) return dialog(choice);
-    if (!DocumentShell().ChooseSaveFile(choice.path, QStringLiteral("wav"), WaveFileDialogFilter()))
+    if (const auto& dialog = GetEditDialogServices().saveWave) return dialog(choice);
+    if (!DocumentServices().ChooseSaveFile(choice.path, QStringLiteral("wav"),
+                                           WaveFileDialogFilter()))
         return false;
     choice.entry = EntryOfExtension(choice.path);
     return true;
@@ -67,7 +68,7 @@ bool AskSaveChoice(EditDialogHooks::SaveChoice& choice)
 // False (target untouched, the work file removed) when either step fails; the conversion's own
 // messages name the target, so the user sees one message naming the file and the cause.
 bool ConvertReplacing(const QString& source, const QString& target,
-                      const EditDialogHooks::SaveChoice& choice)
+                      const EditDialogServices::SaveChoice& choice)
 {
     const int bits = choice.bits;
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {  // no depth the converter writes
@@ -133,9 +134,9 @@ bool WriteReplacing(const QString& target, const std::function<bool(QString& pro
 }
 
 // The MP3 options: the installed dialog, else 128 kbit/s without tags.
-bool AskMp3Options(EditDialogHooks::Mp3Options& options)
+bool AskMp3Options(EditDialogServices::Mp3Options& options)
 {
-    if (const auto& dialog = GetEditDialogHooks().mp3Options) return dialog(options);
+    if (const auto& dialog = GetEditDialogServices().mp3Options) return dialog(options);
     return true;
 }
 
@@ -149,7 +150,7 @@ bool UsesEncoderLibrary()
 // The outside encoder's command for `target`: the one the user left in the MP3 Encode dialog
 // when there is one, else one built from the settings and the options.
 EncoderCommand EncoderCommandFor(const QString& source, const QString& target,
-                                 const EditDialogHooks::Mp3Options& options)
+                                 const EditDialogServices::Mp3Options& options)
 {
     if (!options.command.program.isEmpty()) return options.command;
     return BuildEncoderCommandLine(source, target, options.bitRate, options.mono ? 1 : 0,
@@ -172,7 +173,7 @@ bool RedirectCommand(EncoderCommand& command, const QString& part)
 // with the command of the options. True only when the encoder finished (a stopped run is no
 // saved file). The library's messages name `target`, the file the user chose.
 bool EncodeMp3(const QString& source, QString& destination, const QString& target,
-               const EditDialogHooks::Mp3Options& options)
+               const EditDialogServices::Mp3Options& options)
 {
     if (UsesEncoderLibrary()) {
         CWaveBuffer encoder(4096, 4096);
@@ -192,7 +193,7 @@ bool EncodeMp3(const QString& source, QString& destination, const QString& targe
 // The name of the file the configured encoder writes for `target` (the encoder library writes
 // the target itself; an outside program's command names its own, ".ogg" for oggenc).
 QString EncodedNameOf(const QString& source, const QString& target,
-                      const EditDialogHooks::Mp3Options& options)
+                      const EditDialogServices::Mp3Options& options)
 {
     if (UsesEncoderLibrary()) return target;
     return EncoderCommandFor(source, target, options).destination;
@@ -200,7 +201,7 @@ QString EncodedNameOf(const QString& source, const QString& target,
 
 // An edited command that no longer names the file it was built for writes where it says:
 // it runs as it stands, with no file put in place afterwards.
-bool RunsAsWritten(const EditDialogHooks::Mp3Options& options)
+bool RunsAsWritten(const EditDialogServices::Mp3Options& options)
 {
     const EncoderCommand& command = options.command;
     return !UsesEncoderLibrary() && !command.program.isEmpty() &&
@@ -213,7 +214,7 @@ bool CWavorDoc::SaveDestinationAs()
 {
     if (m_bFastEdit) return SaveSourceAs(false);
     if (m_strDestFile.isEmpty()) return false;
-    EditDialogHooks::SaveChoice choice;
+    EditDialogServices::SaveChoice choice;
     choice.waveOnly = true;
     choice.path = MakeUniqueFileName(PathName(), 1);
     choice.bits = m_dest.GetWaveFormat().wBitsPerSample;
@@ -266,13 +267,13 @@ bool CWavorDoc::RefuseUnsavedFastEdits() const
     return true;
 }
 
-bool CWavorDoc::ExportSourceAs(const EditDialogHooks::SaveChoice& choice)
+bool CWavorDoc::ExportSourceAs(const EditDialogServices::SaveChoice& choice)
 {
     const QString target = choice.path;
     if (RefuseIfOpenElsewhere(target)) return false;
     switch (choice.entry) {
         case kMp3: {
-            EditDialogHooks::Mp3Options options;
+            EditDialogServices::Mp3Options options;
             options.output = target;
             options.source = PathName();
             options.mono = m_source.GetChannels() == 1;
@@ -293,7 +294,7 @@ bool CWavorDoc::ExportSourceAs(const EditDialogHooks::SaveChoice& choice)
             });
             ShellEndStatusProgress();
             if (saved && options.writeTags && encoded == target)
-                if (const auto& tags = GetEditDialogHooks().writeMp3Tags) tags(target, options);
+                if (const auto& tags = GetEditDialogServices().writeMp3Tags) tags(target, options);
             return saved;
         }
         case kWma: {
@@ -337,7 +338,7 @@ bool CWavorDoc::ExportSourceAs(const EditDialogHooks::SaveChoice& choice)
 
 bool CWavorDoc::SaveSourceAs(bool openAfterSave)
 {
-    EditDialogHooks::SaveChoice choice;
+    EditDialogServices::SaveChoice choice;
     choice.path = PathName();
     choice.bits = m_source.GetWaveFormat().wBitsPerSample;
     choice.formatTag = m_source.GetWaveFormat().wFormatTag;

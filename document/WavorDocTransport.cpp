@@ -3,7 +3,7 @@
 // its selection, or from the selection start to the end when nothing is selected; the view
 // owns the playback, so closing it stops the sound.
 #include "DocumentCommandIds.h"
-#include "DocumentShell.h"
+#include "DocumentServices.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
 
@@ -18,7 +18,6 @@ namespace {
 constexpr unsigned kStopFile = 32782;
 constexpr unsigned kPlayStopKey = 32862;  // the Space key
 constexpr unsigned kSaveSourceAsOpen = 32803;
-constexpr unsigned kSaveDestinationKey = 57603;
 constexpr unsigned kFastForward = 109;  // "&Fast Forward"
 constexpr unsigned kSkipBack = 32931;   // toolbar button
 constexpr unsigned kPauseKey = 32867;   // the Enter key
@@ -54,7 +53,7 @@ void CWavorDoc::RegisterTransportCommands()
     });
     // The skip keys and Enter; with the record window open only skipping back does anything.
     OnCommand(kFastForward, [] {
-        if (DocumentShell().IsRecordWindowOpen()) return;
+        if (DocumentServices().IsRecordWindowOpen()) return;
         CWaveIO& transport = CWaveIO::Transport();
         if (transport.GetState() == CWaveIO::kStatePaused) transport.Resume();
         if (transport.GetState() == CWaveIO::kStatePlaying) transport.SkipForward();
@@ -64,14 +63,14 @@ void CWavorDoc::RegisterTransportCommands()
     // forward are its business while it is open).
     OnCommand(kRewindFile, [this] {
         CWavorView* view = GetView();
-        if (view && !DocumentShell().IsRecordWindowOpen()) view->RewindView();
+        if (view && !DocumentServices().IsRecordWindowOpen()) view->RewindView();
     });
     OnCommand(kGotoEnd, [this] {
         CWavorView* view = GetView();
-        if (view && !DocumentShell().IsRecordWindowOpen()) view->FastForwardView();
+        if (view && !DocumentServices().IsRecordWindowOpen()) view->FastForwardView();
     });
     OnCommand(kPauseKey, [] {
-        if (DocumentShell().IsRecordWindowOpen() || g_bRunActive) return;
+        if (DocumentServices().IsRecordWindowOpen() || g_bRunActive) return;
         CWaveIO::Transport().Pause();
     });
     OnCommand(kSaveSourceAsOpen, [this] { SaveSourceAs(true); });

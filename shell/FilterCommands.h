@@ -2,6 +2,8 @@
 // brings back) the one modeless dialog of a filter type. The six simple filters share one
 // dialog between them. All filter commands are always enabled.
 #pragma once
+#include "WavorCommandIds.h"
+
 #include <array>
 #include <span>
 
@@ -13,16 +15,43 @@ struct FilterCommand {
 
 // clang-format off
 inline constexpr std::array<FilterCommand, 37> kFilterCommands{{
-    {32794,  0, false}, {32993,  2, true},  {32778,  6, true},  {32987,  8, false},
-    {32777, 11, true},  {32989, 12, true},  {32817, 13, true},  {32773, 15, false},
-    {32799, 18, false}, {32775, 19, true},  {32822, 20, false}, {32853, 21, false},
-    {32868, 22, false}, {32869, 23, false}, {32855, 24, false}, {32872, 25, false},
-    {32873, 26, false}, {32894, 29, false}, {32900, 30, false}, {32901, 31, false},
-    {32907, 33, false}, {32934, 34, false}, {32938, 35, false}, {32941, 36, false},
-    {32962, 37, false}, {32968, 43, false}, {32969, 44, false}, {32973, 45, false},
-    {32975, 46, false}, {32977, 47, false}, {32981, 49, false}, {32985, 51, false},
-    {33000, 53, false}, {33060, 54, false}, {33063, 55, false}, {33077, 57, false},
-    {33159, 58, false},
+    {AppCmd::kFileConversions,     0, false},
+    {AppCmd::kAveraging,           2, true},
+    {AppCmd::kMedian,              6, true},
+    {AppCmd::kContinuousNoise,     8, false},
+    {AppCmd::kBandPass,           11, true},
+    {AppCmd::kHighPass,           12, true},
+    {AppCmd::kNotch,              13, true},
+    {AppCmd::kExpertImpulseNoise, 15, false},
+    {AppCmd::kDynamicNoise,       18, false},
+    {AppCmd::kLowPass,            19, true},
+    {AppCmd::kGraphicEq10,        20, false},
+    {AppCmd::kChangeSpeed,        21, false},
+    {AppCmd::kHarmonicReject,     22, false},
+    {AppCmd::kReverb,             23, false},
+    {AppCmd::kValveAmplifier,     24, false},
+    {AppCmd::kDynamicsProcessor,  25, false},
+    {AppCmd::kParagraphicEq,      26, false},
+    {AppCmd::kChannelBlender,     29, false},
+    {AppCmd::kAdaptiveFilter,     30, false},
+    {AppCmd::kBrickWallFilter,    31, false},
+    {AppCmd::kPunchAndCrunch,     33, false},
+    {AppCmd::kPolynomialFilter,   34, false},
+    {AppCmd::kStretchAndSquish,   35, false},
+    {AppCmd::kSpectralFilter,     36, false},
+    {AppCmd::kDeClipper,          37, false},
+    {AppCmd::kEzImpulseNoise,     43, false},
+    {AppCmd::kFilterSweeper,      44, false},
+    {AppCmd::kPlugInFilters,      45, false},
+    {AppCmd::kGraphicEq20,        46, false},
+    {AppCmd::kSpeechSeparation,   47, false},
+    {AppCmd::kEzClean,            49, false},
+    {AppCmd::kGraphicEq30,        51, false},
+    {AppCmd::kEcho,               53, false},
+    {AppCmd::kNarrowCrackle,      54, false},
+    {AppCmd::kEzEnhancer,         55, false},
+    {AppCmd::kPhonoPreamp,        57, false},
+    {AppCmd::kEzForensics,        58, false},
 }};
 // clang-format on
 

@@ -7,10 +7,10 @@
 //
 // It is the program's status and progress service: it installs itself as IShellStatus when
 // built and removes itself when destroyed, and it serves the filter block loop
-// (IBlockLoopShell). Windows of other libraries reach it through MainFrameHooks.
+// (IBlockLoopShell). Windows of other libraries reach it through MainFrameServices.
 // GUI thread only.
 #pragma once
-#include "MainFrameHooks.h"
+#include "MainFrameServices.h"
 #include "ToolWindowTable.h"
 
 #include "engine/ShellStatus.h"
@@ -52,8 +52,8 @@ public:
     explicit CMainFrame(const COvGlobals& globals, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    void SetHooks(MainFrameHooks hooks) { m_hooks = std::move(hooks); }
-    const MainFrameHooks& Hooks() const { return m_hooks; }
+    void SetHooks(MainFrameServices hooks) { m_hooks = std::move(hooks); }
+    const MainFrameServices& Hooks() const { return m_hooks; }
 
     // Bars.
     CStatusBarWithProgress* StatusBar() const { return m_wndStatusBar; }
@@ -142,7 +142,7 @@ public:
     // The filter dialog a filter command has open (the shared simple-filter window for the
     // six simple filters), or null.
     QWidget* FilterDialog(unsigned commandId) const;
-    // Opens a path as the user's File > Open would (MainFrameHooks::openFile).
+    // Opens a path as the user's File > Open would (MainFrameServices::openFile).
     bool OpenFileAsUser(const QString& path);
     // MP3, AIFF and WMA files are converted to a wave beside them before they open: the
     // wave of the same name, or a new free name when that exists (never replaced). False
@@ -201,7 +201,7 @@ private:
     UiChildFrame* FindChildByPath(const QString& path);
 
     const COvGlobals& m_globals;
-    MainFrameHooks m_hooks;
+    MainFrameServices m_hooks;
 
     QPointer<QMdiSubWindow> m_pNextChild;
     int64_t m_nProgressBegin = 0;

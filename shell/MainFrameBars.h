@@ -2,6 +2,10 @@
 // command ids in order, 0 = separator), the status-bar indicator panes and the ids of the
 // other control bars. Every button is 20 by 20 pixels.
 #pragma once
+#include "WavorCommandIds.h"
+
+#include "document/DocumentCommandIds.h"
+
 #include <array>
 #include <span>
 
@@ -23,20 +27,32 @@ inline constexpr const char* kBarIdProperty = "controlBarId";
 
 // clang-format off
 inline constexpr std::array<unsigned, 11> kFileButtons{
-    57601, 32960, 57635, 57634, 57637, 57607, 57669, 0, 32965, 32905, 32827};
+    AppCmd::kFileOpen, DocCmd::kSaveSource, DocCmd::kCut, DocCmd::kCopy, DocCmd::kPasteOver,
+    DocCmd::kFilePrint, AppCmd::kContextHelp, 0, DocCmd::kPencilEditing, DocCmd::kNormalizeScaled,
+    DocCmd::kGainChange};
 inline constexpr std::array<unsigned, 19> kFilterButtons{
-    32773, 32987, 33060, 32868, 32799, 0, 32775, 32777, 32989, 32817, 32778, 32993, 0,
-    32822, 32975, 32985, 32873, 32794, 32850};
+    AppCmd::kExpertImpulseNoise, AppCmd::kContinuousNoise, AppCmd::kNarrowCrackle,
+    AppCmd::kHarmonicReject, AppCmd::kDynamicNoise, 0, AppCmd::kLowPass, AppCmd::kBandPass,
+    AppCmd::kHighPass, AppCmd::kNotch, AppCmd::kMedian, AppCmd::kAveraging, 0, AppCmd::kGraphicEq10,
+    AppCmd::kGraphicEq20, AppCmd::kGraphicEq30, AppCmd::kParagraphicEq, AppCmd::kFileConversions,
+    DocCmd::kCrossfade};
 inline constexpr std::array<unsigned, 16> kPlayButtons{
-    32783, 32931, 32997, 109, 32932, 0, 108, 32782, 32780, 32882, 33165, 0,
-    32787, 32788, 106, 32892};
+    DocCmd::kRewindFile, AppCmd::kSkipBack, DocCmd::kPauseFile, AppCmd::kFastForward,
+    DocCmd::kGotoEnd, 0, AppCmd::kRecordFile, AppCmd::kStopFile, DocCmd::kPlayFile,
+    DocCmd::kPlayLooped, AppCmd::kScrubFile, 0, DocCmd::kZoomIn, DocCmd::kZoomOut,
+    DocCmd::kZoomInX2, DocCmd::kZoomOutX2};
 inline constexpr std::array<unsigned, 16> kChannelButtons{
-    32947, 32945, 32946, 0, 32890, 32973, 33077, 32856, 0, 32981, 32968, 33063, 33159, 0,
-    33068, 33175};
+    AppCmd::kBothChannels, AppCmd::kLeftChannel, AppCmd::kRightChannel, 0, AppCmd::kMultiFilter,
+    AppCmd::kPlugInFilters, AppCmd::kPhonoPreamp, AppCmd::kOpenTuneLibrary, 0, AppCmd::kEzClean,
+    AppCmd::kEzImpulseNoise, AppCmd::kEzEnhancer, AppCmd::kEzForensics, 0, AppCmd::kBurnCd,
+    AppCmd::kBurnDataDisc};
 inline constexpr std::array<unsigned, 7> kForensicsButtons{
-    32901, 0, 32900, 32941, 32934, 32962, 32977};
+    AppCmd::kBrickWallFilter, 0, AppCmd::kAdaptiveFilter, AppCmd::kSpectralFilter,
+    AppCmd::kPolynomialFilter, AppCmd::kDeClipper, AppCmd::kSpeechSeparation};
 inline constexpr std::array<unsigned, 10> kEffectsButtons{
-    32869, 33000, 32855, 0, 32872, 32894, 32907, 32853, 32969, 32938};
+    AppCmd::kReverb, AppCmd::kEcho, AppCmd::kValveAmplifier, 0, AppCmd::kDynamicsProcessor,
+    AppCmd::kChannelBlender, AppCmd::kPunchAndCrunch, AppCmd::kChangeSpeed, AppCmd::kFilterSweeper,
+    AppCmd::kStretchAndSquish};
 // clang-format on
 
 struct ToolbarDef {

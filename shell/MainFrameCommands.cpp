@@ -6,7 +6,7 @@
 #include "MainFrame.h"
 
 #include "FilterCommands.h"
-#include "FilterDialogHook.h"
+#include "FilterDialogServices.h"
 #include "MainFrameBars.h"
 #include "MenuBars.h"
 #include "OvGlobals.h"
@@ -18,7 +18,7 @@
 
 #include "document/ClipboardWave.h"
 #include "document/DocumentCommandIds.h"
-#include "document/DocumentShell.h"
+#include "document/DocumentServices.h"
 #include "document/WavorDoc.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
@@ -252,7 +252,7 @@ void CMainFrame::OnPasteAsNewFile()
 {
     if (!ClipboardHoldsOurWave()) return;
     QString chosen;
-    if (!DocumentShell().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
+    if (!DocumentServices().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
         return;
     if (UiApp* app = UiApp::Instance(); app && app->IsDocumentOpen(chosen)) {
         ShowMessageId(1442, Msg::Ok);  // never over a file that is open

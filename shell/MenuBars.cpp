@@ -4,6 +4,10 @@
 // joins each Help menu when its bar is installed.
 #include "MenuBars.h"
 
+#include "WavorCommandIds.h"
+
+#include "document/DocumentCommandIds.h"
+#include "library/window/LibraryCommandIds.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/UiMainFrame.h"
@@ -22,58 +26,93 @@ constexpr MenuEntry kRecentFiles[] = {
 
 // --- shared pieces ---------------------------------------------------------------------------
 constexpr MenuEntry kToolbarItems[] = {
-    {59392}, {32870}, {33127}, {32874}, {32957}, {32964}, {33055}, {59393}};
+    {AppCmd::kFileToolbar}, {AppCmd::kFilterToolbar}, {AppCmd::kEffectsToolbar},
+    {AppCmd::kPlayToolbar}, {AppCmd::kChannelToolbar}, {AppCmd::kForensicsToolbar},
+    {AppCmd::kMeterBar}, {AppCmd::kStatusBar}};
 constexpr MenuDef kToolbarsPopup{"&Toolbars", kToolbarItems};
 
 constexpr MenuEntry kToolWindowItems[] = {
-    {32906}, {32902}, {32878}, {32933}, {32958}, kSep, {33134}};
+    {AppCmd::kTimeDisplay}, {AppCmd::kXYDisplay}, {AppCmd::kSpectrum}, {AppCmd::kVolumeControl},
+    {AppCmd::kHistoryWindow}, kSep,
+    {AppCmd::kTuneLibraryToggle}};
 
 constexpr MenuEntry kRestorationItems[] = {
-    {32981}, {32968}, {33063}, kSep,
-    {32773}, {32987}, {33060}, {32799}, {32868}, kSep,
-    {32775}, {32989}, {32777}, {32817}, {32778}, {32993}, kSep,
-    {33077}, {32822}, {32975}, {32985}, {32873}, kSep,
-    {32794}, {32850}, {32973}, {32890}};
+    {AppCmd::kEzClean}, {AppCmd::kEzImpulseNoise}, {AppCmd::kEzEnhancer}, kSep,
+    {AppCmd::kExpertImpulseNoise}, {AppCmd::kContinuousNoise}, {AppCmd::kNarrowCrackle},
+    {AppCmd::kDynamicNoise}, {AppCmd::kHarmonicReject}, kSep,
+    {AppCmd::kLowPass}, {AppCmd::kHighPass}, {AppCmd::kBandPass}, {AppCmd::kNotch},
+    {AppCmd::kMedian}, {AppCmd::kAveraging}, kSep,
+    {AppCmd::kPhonoPreamp}, {AppCmd::kGraphicEq10}, {AppCmd::kGraphicEq20}, {AppCmd::kGraphicEq30},
+    {AppCmd::kParagraphicEq}, kSep,
+    {AppCmd::kFileConversions}, {DocCmd::kCrossfade}, {AppCmd::kPlugInFilters},
+    {AppCmd::kMultiFilter}};
 constexpr MenuEntry kEffectsItems[] = {
-    {32869}, {33000}, {32855}, kSep, {32872}, {32907}, {32894}, kSep,
-    {32853}, {32938}, {32969}};
+    {AppCmd::kReverb}, {AppCmd::kEcho}, {AppCmd::kValveAmplifier}, kSep,
+    {AppCmd::kDynamicsProcessor}, {AppCmd::kPunchAndCrunch}, {AppCmd::kChannelBlender}, kSep,
+    {AppCmd::kChangeSpeed}, {AppCmd::kStretchAndSquish}, {AppCmd::kFilterSweeper}};
 constexpr MenuEntry kForensicsItems[] = {
-    {33159}, kSep, {32901}, {32900}, {32941}, {32934}, {32962}, {32977}};
+    {AppCmd::kEzForensics}, kSep,
+    {AppCmd::kBrickWallFilter}, {AppCmd::kAdaptiveFilter}, {AppCmd::kSpectralFilter},
+    {AppCmd::kPolynomialFilter}, {AppCmd::kDeClipper}, {AppCmd::kSpeechSeparation}};
 
 constexpr MenuEntry kHelpItems[] = {
-    {32823}, {32824}, {32825}, {32930}, kSep, {32970}, {32972}, kSep, {57664}};
+    {AppCmd::kHelpContents}, {AppCmd::kHelpSearch}, {AppCmd::kHelpRestoring},
+    {AppCmd::kHelpDemo}, kSep,
+    {AppCmd::kDiscussionGroup}, {AppCmd::kWebHomepage}, kSep,
+    {AppCmd::kAbout}};
 
 // --- the audio document's menu bar -------------------------------------------------------------
 constexpr MenuEntry kDocFile[] = {
-    {57601}, {57602}, kSep, {32792}, {32793}, {32801}, {32983}, kSep,
-    {32960}, {32803}, {57604}, kSep, {32784}, {32821}, {32857}, kSep,
-    {57607}, {57609}, {57605}, {57606}, kSep,
+    {AppCmd::kFileOpen}, {DocCmd::kCloseSource}, kSep,
+    {DocCmd::kOpenDestination}, {DocCmd::kCloseDestination}, {DocCmd::kMakeDestSource},
+    {DocCmd::kCloneSource}, kSep,
+    {DocCmd::kSaveSource}, {DocCmd::kSaveSourceAs}, {DocCmd::kSaveDestinationAs}, kSep,
+    {AppCmd::kDeleteFiles}, {AppCmd::kMakeWaves}, {DocCmd::kFileInfo}, kSep,
+    {DocCmd::kFilePrint}, {DocCmd::kFilePrintPreview}, {AppCmd::kPageSetup},
+    {AppCmd::kPrintSetup}, kSep,
     kRecentFiles[0], kRecentFiles[1], kRecentFiles[2], kRecentFiles[3], kSep,
-    {32943}, {57665}};
+    {AppCmd::kCloseAll}, {AppCmd::kExit}};
 constexpr MenuEntry kPasteItems[] = {
-    {32826}, {32979}, {32980}, {32848}, {32849}, {32861}};
+    {DocCmd::kPasteInsert}, {DocCmd::kAppendToEnd}, {DocCmd::kInsertAtStart}, {DocCmd::kPasteMix},
+    {DocCmd::kPasteCrossfade}, {DocCmd::kPasteAsNewFile}};
 constexpr MenuDef kPastePopup{"Paste &Special", kPasteItems};
 constexpr MenuEntry kDocEdit[] = {
-    {32955}, kSep, {57635}, {57634}, {57637}, {0, nullptr, &kPastePopup}, kSep,
-    {32805}, {32883}, {32992}, {32854}, kSep,
-    {32806}, {32807}, {32827}, {32885}, {32905}, {32886}, kSep,
-    {32860}, {32937}, kSep, {32881}, {32998}, {32965}};
+    {DocCmd::kUndoLastEdit}, kSep,
+    {DocCmd::kCut}, {DocCmd::kCopy}, {DocCmd::kPasteOver}, {0, nullptr, &kPastePopup}, kSep,
+    {DocCmd::kMute}, {DocCmd::kSilence}, {DocCmd::kBleep}, {DocCmd::kInterpolate}, kSep,
+    {DocCmd::kFadeIn}, {DocCmd::kFadeOut}, {DocCmd::kGainChange}, {DocCmd::kGainNormalize},
+    {DocCmd::kNormalizeScaled}, {DocCmd::kReverseFile}, kSep,
+    {DocCmd::kChopFile}, {DocCmd::kChangeSampleRate}, kSep,
+    {DocCmd::kSelectAll}, {DocCmd::kSnapToZero}, {DocCmd::kPencilEditing}};
 constexpr MenuEntry kDocView[] = {
-    {32787}, {32788}, {106}, {32892}, {32895}, {32844}, kSep,
-    {32789}, {32942}, {32897}, kSep, {0, nullptr, &kToolbarsPopup}, kSep,
+    {DocCmd::kZoomIn}, {DocCmd::kZoomOut}, {DocCmd::kZoomInX2}, {DocCmd::kZoomOutX2},
+    {DocCmd::kZoomOutFull}, {DocCmd::kZoomToMarkers}, kSep,
+    {DocCmd::kSyncFiles}, {DocCmd::kViewSpectrogram}, {DocCmd::kRebuildPeakFile}, kSep,
+    {0, nullptr, &kToolbarsPopup}, kSep,
     kToolWindowItems[0], kToolWindowItems[1], kToolWindowItems[2], kToolWindowItems[3],
-    kToolWindowItems[4], kSep, kToolWindowItems[6]};
-constexpr MenuEntry kPlayRangeItems[] = {{32950}, {32951}, {32952}, {32953}};
+    kToolWindowItems[4], kSep,
+    kToolWindowItems[6]};
+constexpr MenuEntry kPlayRangeItems[] = {
+    {DocCmd::kPlayRangeFirst}, {DocCmd::kPlayRangeFirst + 1}, {DocCmd::kPlayRangeFirst + 2},
+    {DocCmd::kPlayRangeFirst + 3}};
 constexpr MenuDef kPlayRangePopup{"Play &Range", kPlayRangeItems};
 constexpr MenuEntry kDocPlay[] = {
-    {32780}, {32782}, {32997}, {32783}, {109}, kSep, {32882}, {0, nullptr, &kPlayRangePopup},
-    {33165}, kSep, {108}};
+    {DocCmd::kPlayFile}, {AppCmd::kStopFile}, {DocCmd::kPauseFile}, {DocCmd::kRewindFile},
+    {AppCmd::kFastForward}, kSep,
+    {DocCmd::kPlayLooped}, {0, nullptr, &kPlayRangePopup}, {AppCmd::kScrubFile}, kSep,
+    {AppCmd::kRecordFile}};
 constexpr MenuEntry kDocMarkers[] = {
-    {32859}, {32903}, {32936}, kSep, {32908}, {32910}, {32843}, kSep,
-    {32842}, {32978}, {33001}, {33156}, kSep, {32858}, {32876}, {32971}};
+    {DocCmd::kAddMarker}, {DocCmd::kDropMarker}, {DocCmd::kLabelMarker}, kSep,
+    {DocCmd::kNextMarker}, {DocCmd::kPreviousMarker}, {DocCmd::kHighlightMarked}, kSep,
+    {DocCmd::kClearAllMarkers}, {DocCmd::kClearMarkersInRange}, {DocCmd::kRenumberMarkers},
+    {DocCmd::kMergeSourceMarkers}, kSep,
+    {DocCmd::kQuantizeForCd}, {DocCmd::kFindSilence}, {DocCmd::kLockMarkers}};
 constexpr MenuEntry kDocTools[] = {
-    {32771}, {32949}, kSep, {1404}, {32996}, {32966}, {32967}, kSep,
-    {32984}, {33068}, {33175}, kSep, {32856}};
+    {AppCmd::kPreferences}, {AppCmd::kManagePresets}, kSep,
+    {AppCmd::kBatchEditor}, {AppCmd::kDeleteTempFiles}, {AppCmd::kSplitCombine},
+    {AppCmd::kTimerRecord}, kSep,
+    {AppCmd::kRipCd}, {AppCmd::kBurnCd}, {AppCmd::kBurnDataDisc}, kSep,
+    {AppCmd::kOpenTuneLibrary}};
 
 constexpr MenuDef kDocBar[] = {
     {"&File", kDocFile},
@@ -90,27 +129,44 @@ constexpr MenuDef kDocBar[] = {
 
 // --- the menu bar without a document -----------------------------------------------------------
 constexpr MenuEntry kNoDocFile[] = {
-    {57601}, kSep, {32784}, {32821}, {32861, "Paste as New File..."}, kSep,
-    {108}, kSep, {57606}, kSep,
-    kRecentFiles[0], kRecentFiles[1], kRecentFiles[2], kRecentFiles[3], kSep, {57665}};
+    {AppCmd::kFileOpen}, kSep,
+    {AppCmd::kDeleteFiles}, {AppCmd::kMakeWaves},
+    {DocCmd::kPasteAsNewFile, "Paste as New File..."}, kSep,
+    {AppCmd::kRecordFile}, kSep,
+    {AppCmd::kPrintSetup}, kSep,
+    kRecentFiles[0], kRecentFiles[1], kRecentFiles[2], kRecentFiles[3], kSep,
+    {AppCmd::kExit}};
 constexpr MenuEntry kNoDocView[] = {
     {0, nullptr, &kToolbarsPopup}, kSep,
     kToolWindowItems[0], kToolWindowItems[1], kToolWindowItems[2], kToolWindowItems[3],
-    kToolWindowItems[4], kSep, kToolWindowItems[6]};
+    kToolWindowItems[4], kSep,
+    kToolWindowItems[6]};
 constexpr MenuEntry kNoDocFilter[] = {
-    {32981}, {32968, "E&Z-Impulse Noise.."}, {33063}, kSep,
-    {32773}, {32987}, {33060}, {32799}, {32868}, kSep,
-    {32775}, {32989}, {32777}, {32817}, {32778}, {32993}, kSep,
-    {33077, "&Phono Preamp..."}, {32822}, {32975}, {32985}, {32873}, kSep,
-    {32794}, {32973}, {32890}};
+    {AppCmd::kEzClean}, {AppCmd::kEzImpulseNoise, "E&Z-Impulse Noise.."},
+    {AppCmd::kEzEnhancer}, kSep,
+    {AppCmd::kExpertImpulseNoise}, {AppCmd::kContinuousNoise}, {AppCmd::kNarrowCrackle},
+    {AppCmd::kDynamicNoise}, {AppCmd::kHarmonicReject}, kSep,
+    {AppCmd::kLowPass}, {AppCmd::kHighPass}, {AppCmd::kBandPass}, {AppCmd::kNotch},
+    {AppCmd::kMedian}, {AppCmd::kAveraging}, kSep,
+    {AppCmd::kPhonoPreamp, "&Phono Preamp..."}, {AppCmd::kGraphicEq10}, {AppCmd::kGraphicEq20},
+    {AppCmd::kGraphicEq30}, {AppCmd::kParagraphicEq}, kSep,
+    {AppCmd::kFileConversions}, {AppCmd::kPlugInFilters}, {AppCmd::kMultiFilter}};
 constexpr MenuEntry kNoDocEffects[] = {
-    {32869}, {33000}, {32855}, kSep, {32872}, {32907, "&Punch and Crunch..."}, {32894}, kSep,
-    {32853}, {32938}, {32969}};
+    {AppCmd::kReverb}, {AppCmd::kEcho}, {AppCmd::kValveAmplifier}, kSep,
+    {AppCmd::kDynamicsProcessor}, {AppCmd::kPunchAndCrunch, "&Punch and Crunch..."},
+    {AppCmd::kChannelBlender}, kSep,
+    {AppCmd::kChangeSpeed}, {AppCmd::kStretchAndSquish}, {AppCmd::kFilterSweeper}};
 constexpr MenuEntry kNoDocForensics[] = {
-    {33160}, kSep, {32901}, {32900}, {32941}, {32934, "Polynomial Filter..."}, {32962}, {32977}};
+    {AppCmd::kEzForensicsNoDoc}, kSep,
+    {AppCmd::kBrickWallFilter}, {AppCmd::kAdaptiveFilter}, {AppCmd::kSpectralFilter},
+    {AppCmd::kPolynomialFilter, "Polynomial Filter..."}, {AppCmd::kDeClipper},
+    {AppCmd::kSpeechSeparation}};
 constexpr MenuEntry kNoDocTools[] = {
-    {32771}, {32949}, kSep, {1404}, {32996}, {32966}, {32967}, kSep,
-    {32984}, {33068}, {33175}, kSep, {32856}};
+    {AppCmd::kPreferences}, {AppCmd::kManagePresets}, kSep,
+    {AppCmd::kBatchEditor}, {AppCmd::kDeleteTempFiles}, {AppCmd::kSplitCombine},
+    {AppCmd::kTimerRecord}, kSep,
+    {AppCmd::kRipCd}, {AppCmd::kBurnCd}, {AppCmd::kBurnDataDisc}, kSep,
+    {AppCmd::kOpenTuneLibrary}};
 
 constexpr MenuDef kNoDocBar[] = {
     {"&File", kNoDocFile},
@@ -123,11 +179,17 @@ constexpr MenuDef kNoDocBar[] = {
 };
 // --- the video document's menu bar --------------------------------------------------------------
 constexpr MenuEntry kVideoFile[] = {
-    {57601}, {57602}, kSep,
-    kRecentFiles[0], kRecentFiles[1], kRecentFiles[2], kRecentFiles[3], kSep, {57665}};
-constexpr MenuEntry kVideoEdit[] = {{32990}};
-constexpr MenuEntry kVideoView[] = {{32776}, kSep, {0, nullptr, &kToolbarsPopup}};
-constexpr MenuEntry kVideoPlay[] = {{32780}, {32782}, {32997}, {32783}, {109}};
+    {AppCmd::kFileOpen}, {DocCmd::kCloseSource}, kSep,
+    kRecentFiles[0], kRecentFiles[1], kRecentFiles[2], kRecentFiles[3], kSep,
+    {AppCmd::kExit}};
+constexpr MenuEntry kVideoEdit[] = {
+    {DocCmd::kExtractAudio}};
+constexpr MenuEntry kVideoView[] = {
+    {DocCmd::kScaleVideo}, kSep,
+    {0, nullptr, &kToolbarsPopup}};
+constexpr MenuEntry kVideoPlay[] = {
+    {DocCmd::kPlayFile}, {AppCmd::kStopFile}, {DocCmd::kPauseFile}, {DocCmd::kRewindFile},
+    {AppCmd::kFastForward}};
 
 constexpr MenuDef kVideoBar[] = {
     {"&File", kVideoFile},
@@ -138,18 +200,25 @@ constexpr MenuDef kVideoBar[] = {
 };
 // --- the tune library's menu bar (menu 26); its first item is New Playlist --------------------
 constexpr MenuEntry kLibraryFile[] = {
-    {33109, "New Playlist..."}, {33110, "Import Playlist..."}, {33124, "Export Playlist..."}, kSep,
-    {33101, "Add File to Library..."}, {33102, "Add Folder to Library..."}, kSep,
-    {57602, "Close OV Tune Library"}, kSep, {57665}};
+    {LibCmd::kNewPlaylist, "New Playlist..."}, {LibCmd::kImport, "Import Playlist..."},
+    {LibCmd::kExport, "Export Playlist..."}, kSep,
+    {LibCmd::kAddFile, "Add File to Library..."},
+    {LibCmd::kAddFolder, "Add Folder to Library..."}, kSep,
+    {LibCmd::kClose, "Close OV Tune Library"}, kSep,
+    {AppCmd::kExit}};
 constexpr MenuEntry kLibraryEdit[] = {
-    {33107, "Track Properties..."}, {33108, "Edit Track..."}, {33106, "Remove Track"}, kSep,
-    {32881}, {33141, "Check Tracks..."}};
+    {LibCmd::kProperties, "Track Properties..."}, {LibCmd::kEditTrack, "Edit Track..."},
+    {LibCmd::kRemove, "Remove Track"}, kSep,
+    {LibCmd::kSelectAll}, {LibCmd::kCheckTracks, "Check Tracks..."}};
 constexpr MenuEntry kLibraryPlaylists[] = {
-    {33122, "Create New Empty Playlist..."}, {33098, "Create New Playlist from Selection"},
-    {33123, "Import Playlist..."}, kSep, {33125, "Burn a CD from this Playlist..."}};
+    {LibCmd::kNewEmptyPlaylist, "Create New Empty Playlist..."},
+    {LibCmd::kPlaylistFromSelection, "Create New Playlist from Selection"},
+    {LibCmd::kImport2, "Import Playlist..."}, kSep,
+    {LibCmd::kBurnPlaylist, "Burn a CD from this Playlist..."}};
 constexpr MenuEntry kLibraryPlay[] = {
-    {32780, "P&lay File\tSpace"}, {33105, "Play Tracks"}, {32782, "&Stop File"},
-    {32997, "Pa&use File"}, {32783, "Re&wind File"}, {109, "&Fast Forward"}};
+    {LibCmd::kPlayFile, "P&lay File\tSpace"}, {LibCmd::kPlayTracks, "Play Tracks"},
+    {LibCmd::kStop, "&Stop File"}, {LibCmd::kPause, "Pa&use File"},
+    {LibCmd::kRewind, "Re&wind File"}, {LibCmd::kFastForward, "&Fast Forward"}};
 
 constexpr MenuDef kLibraryBar[] = {
     {"&File", kLibraryFile},

@@ -256,7 +256,7 @@ CVuMeter* InstallVuMeter(CMainFrame& frame, const COvGlobals& globals)
     frame.InstallMeterBar(meter);
     g_pVuMeter = meter;
     CWaveIO::Transport().SetMeterSink(meter);
-    MainFrameHooks hooks = frame.Hooks();
+    MainFrameServices hooks = frame.Hooks();
     hooks.resetMeter = [] {
         if (g_pVuMeter) g_pVuMeter->Reset();
     };

@@ -2,10 +2,10 @@
 // recent-file rule, Exit and shut-down.
 #include "WavorApp.h"
 
-#include "TuneLibraryShell.h"
+#include "AppTuneLibraryServices.h"
 
 #include "AnalysisWindows.h"
-#include "AppDocumentShell.h"
+#include "AppDocumentServices.h"
 #include "CdRipWindow.h"
 #include "CommandLine.h"
 #include "DesktopEntry.h"
@@ -13,7 +13,7 @@
 #include "Splash.h"
 #include "TipDlg.h"
 #include "VuMeter.h"
-#include "dialogs/edit/WaveFileDialogHooks.h"
+#include "dialogs/edit/WaveFileDialogServices.h"
 #include "document/ClipboardWave.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
@@ -58,7 +58,7 @@ CWavorApp::CWavorApp()
     theApp = this;
     // The tune library (its database, Chop's playlists) reads the program's settings object.
     SetTuneDbSettingsSource([this] { return m_Globals.TuneLibrarySettings(); });
-    m_tuneLibraryShell = std::make_unique<CTuneLibraryShell>(*this);
+    m_tuneLibraryShell = std::make_unique<CAppTuneLibraryServices>(*this);
     m_tuneLibraryShell->Install();
     OnCommand(kCmdAppExit, [this] { OnExit(); });
     RegisterAppCommands();
@@ -75,7 +75,7 @@ CWavorApp::~CWavorApp()
     // Documents and frames closed above go at the next turn of the event loop; there is none.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ReleaseSoundDevice();
-    if (m_documentShell) SetDocumentShell(nullptr);
+    if (m_documentShell) SetDocumentServices(nullptr);
     CWaveUtils::SetSaveFileChooser(nullptr);
     if (theApp == this) {
         SetTuneDbSettingsSource({});
@@ -98,14 +98,14 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     LoadSettings();
     // Work copies and partial files that a killed instance left beside the user's files.
     RemoveLeftoverWorkFiles();
-    m_documentShell = std::make_unique<CAppDocumentShell>(*this);
-    SetDocumentShell(m_documentShell.get());
+    m_documentShell = std::make_unique<CAppDocumentServices>(*this);
+    SetDocumentServices(m_documentShell.get());
     SetClipboardWaveSlot(&g_strClipboardFile);  // the documents' Copy and Paste use it
-    InstallWaveFileDialogHooks();               // Save As, sample rate, file information
+    InstallWaveFileDialogServices();            // Save As, sample rate, file information
     // A move's "No, choose another name" asks through the program's save window.
     CWaveUtils::SetSaveFileChooser(
         [](QString& path, const QString& defaultExt, const QString& filter) {
-            return DocumentShell().ChooseSaveFile(path, defaultExt, filter);
+            return DocumentServices().ChooseSaveFile(path, defaultExt, filter);
         });
     RegisterTemplates();
     if (!CreateMainFrame()) return false;
@@ -130,7 +130,7 @@ bool CWavorApp::InitInstance(const StartOptions& options)
 bool CWavorApp::CreateMainFrame()
 {
     auto* frame = new CMainFrame(m_Globals);
-    InstallMainFrameHooks(*frame);
+    InstallMainFrameServices(*frame);
     InstallAnalysisWindows(*frame, m_Globals);
     InstallFilterWindows(*frame);
     InstallCdRipWindow(*frame, *this);

@@ -18,13 +18,13 @@
 #include <functional>
 #include <memory>
 
-class CAppDocumentShell;
+class CAppDocumentServices;
 class CMainFrame;
-struct MainFrameHooks;
+struct MainFrameServices;
 class CPreferencesSheet;
 class CProgress2Dlg;
 class CSplashWnd;
-class CTuneLibraryShell;
+class CAppTuneLibraryServices;
 class QUrl;
 
 // Command id of "E&xit".
@@ -145,11 +145,11 @@ private:
     bool OfferCompressedConversion(const QString& path, QString& openPath);
     void RegisterTemplates();
     bool CreateMainFrame();
-    void InstallMainFrameHooks(CMainFrame& frame);
+    void InstallMainFrameServices(CMainFrame& frame);
     // The record window's and timed recording's hooks, and the record window's device list.
-    void InstallRecordingHooks(MainFrameHooks& hooks);
+    void InstallRecordingHooks(MainFrameServices& hooks);
     // The burner windows' commands, their service and the drops on them (WavorAppBurners.cpp).
-    void InstallBurners(CMainFrame& frame, MainFrameHooks& hooks);
+    void InstallBurners(CMainFrame& frame, MainFrameServices& hooks);
     // Stops the timer thread and closes the record window (shut-down).
     static void EndRecording();
     // The filter windows' factory and run driver, installed with the main frame.
@@ -166,8 +166,8 @@ private:
     static void StopTransport();
 
     bool m_bCommandLineSplash = true;
-    std::unique_ptr<CAppDocumentShell> m_documentShell;     // installed while this app exists
-    std::unique_ptr<CTuneLibraryShell> m_tuneLibraryShell;  // likewise
+    std::unique_ptr<CAppDocumentServices> m_documentShell;        // installed while this app exists
+    std::unique_ptr<CAppTuneLibraryServices> m_tuneLibraryShell;  // likewise
 };
 
 extern CWavorApp* theApp;

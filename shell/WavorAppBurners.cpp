@@ -8,7 +8,7 @@
 #include "WavorCommandIds.h"
 #include "dialogs/burn/CdBurner.h"
 #include "dialogs/burn/DataBurner.h"
-#include "discs/burn/BurnerShell.h"
+#include "discs/burn/BurnerServices.h"
 #include "engine/WaveIO.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/ToolWindow.h"
@@ -17,9 +17,9 @@
 
 namespace {
 
-class AppBurnerShell final : public IBurnerShell {
+class AppBurnerServices final : public IBurnerServices {
 public:
-    explicit AppBurnerShell(CWavorApp& app) : m_app(app) {}
+    explicit AppBurnerServices(CWavorApp& app) : m_app(app) {}
     BurnSettings Settings() override
     {
         const COvGlobals& g = m_app.m_Globals;
@@ -80,10 +80,10 @@ bool DropInside(QWidget* window, CMainFrame& frame, QPoint framePoint)
 
 }  // namespace
 
-void CWavorApp::InstallBurners(CMainFrame& mainFrame, MainFrameHooks& hooks)
+void CWavorApp::InstallBurners(CMainFrame& mainFrame, MainFrameServices& hooks)
 {
-    static AppBurnerShell shell(*this);
-    SetBurnerShell(&shell);
+    static AppBurnerServices shell(*this);
+    SetBurnerServices(&shell);
     CMainFrame* frame = &mainFrame;
     hooks.dropOnBurner = [frame](const QString& path, QPoint framePoint) {
         if (!g_pCdBurner && !g_pDataDiscBurner) return false;

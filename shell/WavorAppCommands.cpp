@@ -15,7 +15,7 @@
 #include "dialogs/edit/MkWavesDlg.h"
 #include "dialogs/edit/WaveFileDialogs.h"
 #include "dialogs/presets/ManagePresets.h"
-#include "document/DocumentShell.h"
+#include "document/DocumentServices.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "engine/ShellServices.h"

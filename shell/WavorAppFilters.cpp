@@ -1,7 +1,7 @@
 // shell/WavorAppFilters.cpp — plugs the filter windows into the program: the Filter menu's hook
 // gets the dialog factory, and the dialogs' run service gets the main frame's run driver. The
 // dialogs library is built below the shell, so it learns of the frame only through these two.
-#include "FilterDialogHook.h"
+#include "FilterDialogServices.h"
 #include "MainFrame.h"
 #include "WavorApp.h"
 #include "dialogs/edit/EditDialogInstall.h"

@@ -1,4 +1,4 @@
-// shell/WavorAppHooks.cpp — what the main frame asks of the audio windows (MainFrameHooks),
+// shell/WavorAppHooks.cpp — what the main frame asks of the audio windows (MainFrameServices),
 // answered from the wave view and its document (the recording hooks: WavorAppRecording.cpp).
 // Hooks of windows the program does not have yet stay empty, which the frame reads as "no such
 // window".
@@ -10,7 +10,7 @@
 #include "devices/widgets/AudioControls.h"
 #include "dialogs/batch/BatchEdit.h"
 #include "dialogs/chain/FilterGraph.h"
-#include "dialogs/edit/WaveFileDialogHooks.h"
+#include "dialogs/edit/WaveFileDialogServices.h"
 #include "document/DisplayInfo.h"
 #include "document/HistoryDlg.h"
 #include "document/OvVideoView.h"
@@ -90,9 +90,9 @@ int ConvertToChosenWave(DropConversion kind, const QString& source, QString& wri
 
 }  // namespace
 
-void CWavorApp::InstallMainFrameHooks(CMainFrame& frame)
+void CWavorApp::InstallMainFrameServices(CMainFrame& frame)
 {
-    MainFrameHooks hooks;
+    MainFrameServices hooks;
     hooks.viewStatus = [](UiChildFrame* child) {
         ActiveViewStatus status;
         if (!child) return status;

@@ -26,7 +26,7 @@ void CWavorApp::OnRecordFile()
     window->show();
 }
 
-void CWavorApp::InstallRecordingHooks(MainFrameHooks& hooks)
+void CWavorApp::InstallRecordingHooks(MainFrameServices& hooks)
 {
     hooks.timerRecordStart = [this](const QString& path) {
         OnRecordFile();

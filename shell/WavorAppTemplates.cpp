@@ -8,8 +8,8 @@
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "library/window/OVPlaylistDoc.h"
-#include "library/window/RightView.h"
 #include "library/window/SplitChildFrame.h"
+#include "library/window/TrackList.h"
 #include "platform/ui/DocTemplate.h"
 
 namespace {

@@ -75,6 +75,45 @@ inline constexpr unsigned kStopFile           = 32782;
 inline constexpr unsigned kPlayStopKey        = 32862;  // the Space key
 inline constexpr unsigned kPauseKey           = 32867;  // the Enter key
 inline constexpr unsigned kStopTransport      = 32808;
+
+// The Filter, Effects and Forensics commands: each opens its filter's dialog (FilterCommands.h).
+inline constexpr unsigned kFileConversions    = 32794;
+inline constexpr unsigned kAveraging          = 32993;
+inline constexpr unsigned kMedian             = 32778;
+inline constexpr unsigned kContinuousNoise    = 32987;
+inline constexpr unsigned kBandPass           = 32777;
+inline constexpr unsigned kHighPass           = 32989;
+inline constexpr unsigned kNotch              = 32817;
+inline constexpr unsigned kExpertImpulseNoise = 32773;
+inline constexpr unsigned kDynamicNoise       = 32799;
+inline constexpr unsigned kLowPass            = 32775;
+inline constexpr unsigned kGraphicEq10        = 32822;
+inline constexpr unsigned kChangeSpeed        = 32853;
+inline constexpr unsigned kHarmonicReject     = 32868;
+inline constexpr unsigned kReverb             = 32869;
+inline constexpr unsigned kValveAmplifier     = 32855;
+inline constexpr unsigned kDynamicsProcessor  = 32872;
+inline constexpr unsigned kParagraphicEq      = 32873;
+inline constexpr unsigned kChannelBlender     = 32894;
+inline constexpr unsigned kAdaptiveFilter     = 32900;
+inline constexpr unsigned kBrickWallFilter    = 32901;
+inline constexpr unsigned kPunchAndCrunch     = 32907;
+inline constexpr unsigned kPolynomialFilter   = 32934;
+inline constexpr unsigned kStretchAndSquish   = 32938;
+inline constexpr unsigned kSpectralFilter     = 32941;
+inline constexpr unsigned kDeClipper          = 32962;
+inline constexpr unsigned kEzImpulseNoise     = 32968;
+inline constexpr unsigned kFilterSweeper      = 32969;
+inline constexpr unsigned kPlugInFilters      = 32973;
+inline constexpr unsigned kGraphicEq20        = 32975;
+inline constexpr unsigned kSpeechSeparation   = 32977;
+inline constexpr unsigned kEzClean            = 32981;
+inline constexpr unsigned kGraphicEq30        = 32985;
+inline constexpr unsigned kEcho               = 33000;
+inline constexpr unsigned kNarrowCrackle      = 33060;
+inline constexpr unsigned kEzEnhancer         = 33063;
+inline constexpr unsigned kPhonoPreamp        = 33077;
+inline constexpr unsigned kEzForensics        = 33159;
 // clang-format on
 
 }  // namespace AppCmd

@@ -1,7 +1,7 @@
 // dialogs/burn/CDBurnPref.cpp — the burner preferences and the recorder's limits on them.
 #include "CDBurnPref.h"
 
-#include "discs/burn/BurnerShell.h"
+#include "discs/burn/BurnerServices.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QButtonGroup>
@@ -37,7 +37,7 @@ CCDBurnPref::CCDBurnPref(const CDDVDINFO& recorder, QWidget* parent)
     form->addRow(m_opcBox);
     form->addRow(buttons);
 
-    const BurnSettings s = BurnerShell().Settings();
+    const BurnSettings s = BurnerServices().Settings();
     m_mode = s.recordingMode;
     m_cdText = s.writeCdText;
     m_opc = s.powerCalibration;
@@ -99,13 +99,13 @@ bool CCDBurnPref::Store()
                     Msg::Ok | Msg::IconWarning);
         return false;
     }
-    BurnSettings s = BurnerShell().Settings();
+    BurnSettings s = BurnerServices().Settings();
     s.recordingMode = m_mode;
     s.writeCdText = m_cdText;
     s.powerCalibration = m_opc;
     s.gapSeconds = m_gap;
     if (m_speed->currentIndex() >= 0) s.speedIndex = m_speed->currentIndex();
-    BurnerShell().StoreSettings(s);
+    BurnerServices().StoreSettings(s);
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include "BurnTargets.h"
 #include "BurnWindowLink.h"
 #include "CDBurnPref.h"
-#include "discs/burn/BurnerShell.h"
+#include "discs/burn/BurnerServices.h"
 #include "discs/burn/CueBinImage.h"
 #include "discs/burn/EzProject.h"
 #include "discs/burn/LibburnRecorder.h"
@@ -71,7 +71,7 @@ CCdBurner::CCdBurner(QWidget* parent, IDiscRecorderLayer* layer)
             QMetaObject::invokeMethod(
                 this, [this, drives] { OnDriveListReady(drives); }, Qt::QueuedConnection);
         },
-        0, BurnerShell().Settings().interfaceType, true);
+        0, BurnerServices().Settings().interfaceType, true);
     if (parent) {
         m_closeWatched = parent->window();
         m_closeWatched->installEventFilter(this);
@@ -177,10 +177,10 @@ void CCdBurner::OnTargetChosen(int index)
 {
     if (IsImageFileRow(*m_driveCombo, index)) {
         const QString chosen =
-            m_chooseImageFile
-                ? m_chooseImageFile()
-                : QFileDialog::getSaveFileName(this, ImageFileRowText(), BurnerShell().Settings().lastPath,
-                                               QStringLiteral("CD image (*.bin);;All files (*)"));
+            m_chooseImageFile ? m_chooseImageFile()
+                              : QFileDialog::getSaveFileName(
+                                    this, ImageFileRowText(), BurnerServices().Settings().lastPath,
+                                    QStringLiteral("CD image (*.bin);;All files (*)"));
         if (chosen.isEmpty()) {
             m_driveCombo->setCurrentIndex(m_targetIndex);
             return;
@@ -387,20 +387,20 @@ void CCdBurner::OnBurnOptions()
 
 void CCdBurner::OnAddTracks()
 {
-    BurnSettings settings = BurnerShell().Settings();
+    BurnSettings settings = BurnerServices().Settings();
     const QStringList files = QFileDialog::getOpenFileNames(
         this, QString(), settings.lastPath,
         QStringLiteral("Wave File (*.wav);;MP3 audio (*.mp3);;AIFF Files (*.aif *.aiff);;All "
                        "files (*)"));
     if (files.isEmpty()) return;
     settings.lastPath = AbsoluteFilePath(files.first());
-    BurnerShell().StoreSettings(settings);
+    BurnerServices().StoreSettings(settings);
     for (const QString& f : files) AddTrackFile(f, QString(), QString());
 }
 
 void CCdBurner::OnOpenPlaylist()
 {
-    const QString start = JoinPath(BurnerShell().LibraryRoot(), QStringLiteral("OVPlayLists"));
+    const QString start = JoinPath(BurnerServices().LibraryRoot(), QStringLiteral("OVPlayLists"));
     const QString path = QFileDialog::getOpenFileName(
         this, LoadStringId(187), start,
         QStringLiteral("ZA7 Playlist (*.xml);;DU6 Playlist (*.wls);;MP3 Playlist (*.m3u)"));
@@ -464,7 +464,7 @@ bool CCdBurner::LoadM3uPlaylist(const QString& path)
 bool CCdBurner::LoadXmlPlaylist(const QString& path)
 {
     CXMLPlayList playlist;
-    playlist.SetLibraryFolder(BurnerShell().LibraryRoot());
+    playlist.SetLibraryFolder(BurnerServices().LibraryRoot());
     QString name = path;
     if (FileExtensionOf(name).toLower() == QLatin1String("xml")) name = StripExtension(name);
     if (!playlist.LoadFile(path) && !playlist.LoadByName(FileTitleOf(name))) return false;
@@ -483,7 +483,7 @@ void CCdBurner::closeEvent(QCloseEvent* event)
     }
     g_bAbort = 1;
     if (CWaveIO::Transport().IsPlayingOrRecording()) CWaveIO::Transport().Stop();
-    BurnerShell().CloseProgressDlg();
+    BurnerServices().CloseProgressDlg();
     m_refreshTimer->stop();
     QCoreApplication::processEvents();
     event->accept();

@@ -4,7 +4,7 @@
 
 #include "BurnWindowLink.h"
 
-#include "discs/burn/BurnerShell.h"
+#include "discs/burn/BurnerServices.h"
 #include "discs/burn/RedBookConvert.h"
 #include "engine/RunGlobals.h"
 #include "engine/WaveIO.h"
@@ -86,7 +86,7 @@ bool CCdBurner::CheckDrive(CDDVDINFO& drive)
         ShowMessageId(247, Msg::Ok | Msg::IconWarning);
         return false;
     }
-    const BurnSettings settings = BurnerShell().Settings();
+    const BurnSettings settings = BurnerServices().Settings();
     const int mode = AudioBurnModeOf(settings.recordingMode, settings.writeCdText);
     struct Need {
         bool has;
@@ -107,7 +107,7 @@ bool CCdBurner::OnBurn()
     if (m_burning || m_burnThread.joinable()) return false;
     CDDVDINFO drive;
     if (!CheckDrive(drive)) return false;
-    const BurnSettings settings = BurnerShell().Settings();
+    const BurnSettings settings = BurnerServices().Settings();
     AudioBurnJob job;
     {
         std::lock_guard<std::mutex> guard(m_burnLock);
@@ -119,19 +119,19 @@ bool CCdBurner::OnBurn()
         job.cdTextTitle = m_cdTextTitle;
         job.gapFrames = AudioBurnGapFrames(settings.gapSeconds);
     }
-    BurnerShell().OpenProgressDlg(0, (RowCount() + 1) * 100,
-                                  QStringLiteral("Converting files to REDBOOK Audio"), true);
+    BurnerServices().OpenProgressDlg(0, (RowCount() + 1) * 100,
+                                     QStringLiteral("Converting files to REDBOOK Audio"), true);
     const bool converted = ConvertTracks(job.tracks);
     if (!converted || job.tracks.empty()) {
         // A failed conversion, a refused overwrite or Cancel burns nothing.
         DeleteTemps();
-        BurnerShell().CloseProgressDlg();
+        BurnerServices().CloseProgressDlg();
         return false;
     }
     job.event = std::make_shared<BurnEvent>();
     m_burning = true;
-    BurnerShell().CloseProgressDlg();
-    BurnerShell().OpenProgressDlg(0, 100, QStringLiteral("Preparing CD Tracks"), false);
+    BurnerServices().CloseProgressDlg();
+    BurnerServices().OpenProgressDlg(0, 100, QStringLiteral("Preparing CD Tracks"), false);
     StartBurnThread(std::move(job));
     return true;
 }
@@ -141,7 +141,7 @@ bool CCdBurner::ConvertTracks(std::vector<AUDIOCDTRACK>& tracks)
     m_converting = true;
     bool ok = true;
     for (int row = 0; row < RowCount(); ++row) {
-        BurnerShell().SetProgressDlgText(
+        BurnerServices().SetProgressDlgText(
             LoadStringId(180).replace(QLatin1String("%s"), RowText(row, kName)));
         const QString wave = ConvertToRedBook(RowText(row, kPath), row + 1, m_temps);
         if (g_bAbort || wave.isEmpty()) {
@@ -178,7 +178,7 @@ void CCdBurner::StopBurnAndWait()
     if (!m_burning) return;
     // The end the thread posted is not delivered any more: the window ends the burn itself.
     DeleteTemps();
-    BurnerShell().CloseProgressDlg();
+    BurnerServices().CloseProgressDlg();
     m_burning = false;
 }
 
@@ -212,29 +212,29 @@ void CCdBurner::OnBurnFinished(int failed)
     if (!m_burning) return;  // a burn stopped for closing has been ended already
     if (m_burnThread.joinable()) m_burnThread.join();  // Finished is its last word
     m_report.reset();
-    BurnerShell().PlayChime();
-    BurnerShell().SetProgressDlgPos(100);
+    BurnerServices().PlayChime();
+    BurnerServices().SetProgressDlgPos(100);
     if (failed == 0) ShowMessageId(24, Msg::Ok | Msg::IconInformation);
     DeleteTemps();
-    BurnerShell().CloseProgressDlg();
+    BurnerServices().CloseProgressDlg();
     m_burning = false;
     emit burnFinished(failed);
 }
 
 void CCdBurner::OnReadyToWrite(const std::shared_ptr<BurnEvent>& event)
 {
-    BurnerShell().SetProgressDlgText(LoadStringId(179));
+    BurnerServices().SetProgressDlgText(LoadStringId(179));
     event->Set();
 }
 
 void CCdBurner::OnBurnStatus(int kind, const QString& text, int param)
 {
     if (kind == IAudioBurnReport::kPercent) {
-        BurnerShell().SetProgressDlgPos(param);
+        BurnerServices().SetProgressDlgPos(param);
         return;
     }
-    BurnerShell().AddDebugText(text);
-    BurnerShell().SetProgressDlgText(text);
+    BurnerServices().AddDebugText(text);
+    BurnerServices().SetProgressDlgText(text);
     if (kind == IAudioBurnReport::kError && m_driveCombo->currentIndex() >= 0 && param == 1)
         ShowMessage(QStringLiteral("The CD Burner is not ready, Please Try the operation again"));
 }

@@ -7,7 +7,7 @@
 #include "BurnWindowLink.h"
 #include "DataBurnOptions.h"
 #include "NewTreeCtrl.h"
-#include "discs/burn/BurnerShell.h"
+#include "discs/burn/BurnerServices.h"
 #include "discs/burn/DriveWatcher.h"
 #include "discs/burn/LibburnRecorder.h"
 #include "engine/RunGlobals.h"
@@ -141,9 +141,9 @@ void CDataBurner::BuildControls()
         if (folder.isEmpty()) return;
         WriteProfileString(kDataBurnerSection, QStringLiteral("LastBrowseFolder"), folder);
         g_bAbort = 0;
-        BurnerShell().OpenProgressDlg(0, 100, LoadStringId(1472), true);
+        BurnerServices().OpenProgressDlg(0, 100, LoadStringId(1472), true);
         AddPath(folder);
-        BurnerShell().CloseProgressDlg();
+        BurnerServices().CloseProgressDlg();
     });
     connect(newFolder, &QPushButton::clicked, this, [this] {
         QString name;
@@ -399,7 +399,7 @@ void CDataBurner::closeEvent(QCloseEvent* event)
         return;
     }
     CloseImportGrabber();
-    BurnerShell().CloseProgressDlg();
+    BurnerServices().CloseProgressDlg();
     QCoreApplication::processEvents();
     event->accept();
 }

@@ -5,7 +5,7 @@
 #include "BurnWindowLink.h"
 
 #include "NewTreeCtrl.h"
-#include "discs/burn/BurnerShell.h"
+#include "discs/burn/BurnerServices.h"
 #include "engine/RunGlobals.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
@@ -100,12 +100,12 @@ bool CDataBurner::OnBurn()
     job.imageBuilt = m_imageBuilt;
     job.label = m_label->text();
     m_report = std::make_shared<WindowReport>(this);
-    BurnerShell().OpenProgressDlg(0, 100, QString(), true);
+    BurnerServices().OpenProgressDlg(0, 100, QString(), true);
     if (!m_process.Start(job, m_layout, *m_report)) {
         m_burning = false;
         EnableLayoutButtons(true);
         m_closeButton->setEnabled(true);
-        BurnerShell().CloseProgressDlg();
+        BurnerServices().CloseProgressDlg();
         return false;
     }
     return true;
@@ -138,7 +138,7 @@ void CDataBurner::StopBurnAndWait()
     if (!m_burning) return;
     // The end the thread posted is not delivered any more: the window ends the burn itself.
     m_burning = false;
-    BurnerShell().CloseProgressDlg();
+    BurnerServices().CloseProgressDlg();
     EnableLayoutButtons(true);
     m_closeButton->setEnabled(true);
 }
@@ -164,14 +164,14 @@ bool CDataBurner::eventFilter(QObject* watched, QEvent* event)
 
 void CDataBurner::OnStatus(int level, const QString& text)
 {
-    BurnerShell().AddDebugText(text);
-    BurnerShell().SetProgressDlgText(text);
-    if (level == IDataBurnReport::kError) BurnerShell().SetProgressDlgPos(100);
+    BurnerServices().AddDebugText(text);
+    BurnerServices().SetProgressDlgText(text);
+    if (level == IDataBurnReport::kError) BurnerServices().SetProgressDlgPos(100);
 }
 
 void CDataBurner::OnPercent(int percent)
 {
-    if (percent >= 0) BurnerShell().SetProgressDlgPos(percent);
+    if (percent >= 0) BurnerServices().SetProgressDlgPos(percent);
 }
 
 void CDataBurner::OnBurnFinished(int result)
@@ -180,15 +180,15 @@ void CDataBurner::OnBurnFinished(int result)
     m_process.Join();
     m_report.reset();
     m_burning = false;
-    BurnerShell().PlayChime();
-    BurnerShell().SetProgressDlgPos(100);
+    BurnerServices().PlayChime();
+    BurnerServices().SetProgressDlgPos(100);
     if (result == IDataBurnReport::kDone)
         ShowMessageId(119, Msg::Ok | Msg::IconInformation);
     else if (result == IDataBurnReport::kCancelled)
         ShowMessageId(122, Msg::Ok | Msg::IconWarning);
     if (result != IDataBurnReport::kFailed) {
         m_imageBuilt = true;
-        BurnerShell().CloseProgressDlg();
+        BurnerServices().CloseProgressDlg();
     }
     EnableLayoutButtons(true);
     m_closeButton->setEnabled(true);

@@ -4,7 +4,7 @@
 #include "DataBurner.h"
 
 #include "NewTreeCtrl.h"
-#include "discs/burn/BurnerShell.h"
+#include "discs/burn/BurnerServices.h"
 #include "discs/burn/LibburnRecorder.h"
 #include "engine/PathHelpers.h"
 #include "engine/RunGlobals.h"
@@ -31,7 +31,7 @@ void CDataBurner::CreateLayout()
     const bool importing = m_importTrack > 0 && OpenImportGrabber();
     m_tree->clear();
     EnableLayoutButtons(false);
-    BurnerShell().OpenProgressDlg(0, 100, LoadStringId(importing ? 258 : 255), false);
+    BurnerServices().OpenProgressDlg(0, 100, LoadStringId(importing ? 258 : 255), false);
     QString error;
     m_fileCount = m_folderCount = 0;
     m_layoutSize = m_drive.mediaCode == 14 ? 0 : m_drive.usedSpace;
@@ -54,7 +54,7 @@ void CDataBurner::CreateLayout()
     }
     m_baseSize = m_layoutSize;
     UpdateInfo(true);
-    BurnerShell().CloseProgressDlg();
+    BurnerServices().CloseProgressDlg();
     EnableLayoutButtons(true);
 }
 
@@ -141,7 +141,7 @@ void CDataBurner::AddFiles(const QStringList& files)
     g_bAbort = 0;
     QTreeWidgetItem* target = TargetFolder();
     if (!target) return;
-    BurnerShell().OpenProgressDlg(0, 100, LoadStringId(1472), true);
+    BurnerServices().OpenProgressDlg(0, 100, LoadStringId(1472), true);
     for (const QString& given : files) {
         if (g_bAbort) break;
         const QString path = AbsoluteFilePath(given);
@@ -161,7 +161,7 @@ void CDataBurner::AddFiles(const QStringList& files)
     }
     target->setExpanded(true);
     if (m_sort) SortLayout(target);
-    BurnerShell().CloseProgressDlg();
+    BurnerServices().CloseProgressDlg();
 }
 
 void CDataBurner::AddNewFolder(const QString& name)
@@ -219,7 +219,7 @@ void CDataBurner::OnRemoveAll()
 {
     EnableLayoutButtons(false);
     if (ShowMessageId(253, Msg::YesNo | Msg::IconQuestion) == Msg::IdYes) {
-        BurnerShell().OpenProgressDlg(0, 100, LoadStringId(257), false);
+        BurnerServices().OpenProgressDlg(0, 100, LoadStringId(257), false);
         bool subtract = false;
         if (QTreeWidgetItem* root = m_tree->topLevelItem(0); root && RemoveItem(root, subtract)) {
             m_layoutSize = m_baseSize;
@@ -227,7 +227,7 @@ void CDataBurner::OnRemoveAll()
             m_tree->ClearSelection();
             root->setSelected(true);
         }
-        BurnerShell().CloseProgressDlg();
+        BurnerServices().CloseProgressDlg();
     }
     EnableLayoutButtons(true);
 }

@@ -1,8 +1,8 @@
 // dialogs/chain/PluginNodes.cpp — see PluginNodes.h.
 #include "PluginNodes.h"
 
-#include "dialogs/filter/DirectXEnum.h"
 #include "dialogs/filter/FilterDialogFactory.h"
+#include "dialogs/filter/PlugInsWindow.h"
 #include "dxadapter/DxPlgEngineIntf.h"
 #include "dxadapter/PluginNodeChainName.h"
 #include "filters/framework/FilterFactory.h"

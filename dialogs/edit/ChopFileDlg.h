@@ -4,7 +4,7 @@
 // made and the pieces open afterwards. The document fills the choice before opening and reads
 // it back after "Chop".
 #pragma once
-#include "document/EditDialogHooks.h"
+#include "document/EditDialogServices.h"
 #include "filters/widgets/FancyDialog.h"
 
 class QCheckBox;
@@ -15,7 +15,7 @@ class QRadioButton;
 
 class CChopFileDlg : public CFancyDialog {
 public:
-    using Choice = EditDialogHooks::ChopChoice;
+    using Choice = EditDialogServices::ChopChoice;
 
     explicit CChopFileDlg(QWidget* parent = nullptr);
 

@@ -8,7 +8,7 @@
 #include "LabelMarkerDlg.h"
 #include "NormalizeDlg.h"
 #include "PasteMixDlg.h"
-#include "document/EditDialogHooks.h"
+#include "document/EditDialogServices.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 
@@ -66,7 +66,7 @@ bool AskMarkerLabel(CWaveDisp& pane, int& number, QString& label)
     return true;
 }
 
-bool AskChop(EditDialogHooks::ChopChoice& choice)
+bool AskChop(EditDialogServices::ChopChoice& choice)
 {
     CChopFileDlg dialog(OwnerOf(GetActiveWaveDoc()));
     dialog.SetChoice(choice);
@@ -79,7 +79,7 @@ bool AskChop(EditDialogHooks::ChopChoice& choice)
 
 void InstallEditDialogs()
 {
-    EditDialogHooks hooks = GetEditDialogHooks();  // keeps hooks installed by others
+    EditDialogServices hooks = GetEditDialogServices();  // keeps hooks installed by others
     hooks.pasteMix = &AskPasteMix;
     hooks.insertSilence = &AskSilence;
     hooks.normalize = &AskNormalize;
@@ -92,12 +92,12 @@ void InstallEditDialogs()
     hooks.crossfade = [](CWavorDoc& doc, bool sourceDest) {
         CCrossfade::Show(doc, sourceDest, OwnerOf(&doc));
     };
-    SetEditDialogHooks(hooks);
+    SetEditDialogServices(hooks);
 }
 
 void UninstallEditDialogs()
 {
-    EditDialogHooks hooks = GetEditDialogHooks();
+    EditDialogServices hooks = GetEditDialogServices();
     hooks.pasteMix = nullptr;
     hooks.insertSilence = nullptr;
     hooks.normalize = nullptr;
@@ -105,7 +105,7 @@ void UninstallEditDialogs()
     hooks.chop = nullptr;
     hooks.fade = nullptr;
     hooks.crossfade = nullptr;
-    SetEditDialogHooks(hooks);
+    SetEditDialogServices(hooks);
     CCrossfade* window = CCrossfade::Current();
     if (window && !CCrossfade::IsRunning()) delete window;
 }

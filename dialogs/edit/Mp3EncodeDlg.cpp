@@ -330,7 +330,7 @@ Mp3ExportResult RunMp3Export(CWaveBuffer& buffer, const QString& source,
     return Mp3ExportResult::Done;
 }
 
-bool AskMp3ExportOptions(EditDialogHooks::Mp3Options& options, QWidget* parent,
+bool AskMp3ExportOptions(EditDialogServices::Mp3Options& options, QWidget* parent,
                          const Mp3EncodeDialogRunner& runDialog)
 {
     CMp3Encode dialog(options.source, options.output, parent);
@@ -349,7 +349,7 @@ bool AskMp3ExportOptions(EditDialogHooks::Mp3Options& options, QWidget* parent,
     return true;
 }
 
-bool WriteMp3ExportTags(const QString& mp3Path, const EditDialogHooks::Mp3Options& options)
+bool WriteMp3ExportTags(const QString& mp3Path, const EditDialogServices::Mp3Options& options)
 {
     if (WriteId3Tags(mp3Path, options.title, options.artist, options.album, options.genre) == 0)
         return true;

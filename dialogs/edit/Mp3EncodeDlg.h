@@ -8,7 +8,7 @@
 // RunMp3Export is what the Save As command calls for an MP3 destination: dialog, encode by
 // the route the settings choose, then the tags.
 #pragma once
-#include "document/EditDialogHooks.h"
+#include "document/EditDialogServices.h"
 #include "filters/widgets/FancyDialog.h"
 
 #include "engine/codecs/Mp3EncoderProgram.h"
@@ -117,6 +117,6 @@ Mp3ExportResult RunMp3Export(CWaveBuffer& buffer, const QString& source,
 // The document's Save As asks its MP3 options through these: the dialog (the runner as above)
 // fills the options from its choices, false when cancelled; the tags go into the finished MP3,
 // false (after a message) when they could not be written.
-bool AskMp3ExportOptions(EditDialogHooks::Mp3Options& options, QWidget* parent = nullptr,
+bool AskMp3ExportOptions(EditDialogServices::Mp3Options& options, QWidget* parent = nullptr,
                          const Mp3EncodeDialogRunner& runDialog = {});
-bool WriteMp3ExportTags(const QString& mp3Path, const EditDialogHooks::Mp3Options& options);
+bool WriteMp3ExportTags(const QString& mp3Path, const EditDialogServices::Mp3Options& options);

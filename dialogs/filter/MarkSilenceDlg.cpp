@@ -3,7 +3,7 @@
 
 #include "EffectControls.h"
 
-#include "document/EditDialogHooks.h"
+#include "document/EditDialogServices.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "filters/basic/MarkSilenceFilter.h"
@@ -181,14 +181,14 @@ void RunMarkSilenceDialog(CWavorDoc& doc)
 
 void InstallMarkSilenceDialog()
 {
-    EditDialogHooks hooks = GetEditDialogHooks();
+    EditDialogServices hooks = GetEditDialogServices();
     hooks.markSilence = &RunMarkSilenceDialog;
-    SetEditDialogHooks(hooks);
+    SetEditDialogServices(hooks);
 }
 
 void UninstallMarkSilenceDialog()
 {
-    EditDialogHooks hooks = GetEditDialogHooks();
+    EditDialogServices hooks = GetEditDialogServices();
     hooks.markSilence = nullptr;
-    SetEditDialogHooks(hooks);
+    SetEditDialogServices(hooks);
 }

@@ -1,7 +1,7 @@
 // discs/burn/RedBookConvert.cpp — decoding and converting one track to CD audio.
 #include "RedBookConvert.h"
 
-#include "BurnerShell.h"
+#include "BurnerServices.h"
 #include "engine/PathHelpers.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
@@ -37,9 +37,9 @@ QString RedBookDecode(const QString& source, RedBookDecoder decoder, int n, QStr
         temp = wanted;
         if (ShowMessageId(378, Msg::YesNo | Msg::IconQuestion, temp) != Msg::IdYes) return {};
     }
-    BurnerShell().SetProgressDlgText(
+    BurnerServices().SetProgressDlgText(
         LoadStringId(502).replace(QLatin1String("%s"), LastPathComponent(source)));
-    BurnerShell().SetProgressDlgPos(n * 100);
+    BurnerServices().SetProgressDlgPos(n * 100);
     CWaveBuffer buffer(4096, 4096);
     QString written = temp;
     int result = -1;
@@ -77,7 +77,7 @@ QString ConvertToRedBook(const QString& source, int trackNumber, QStringList& te
         return {};
     const QString progressText = FormatString1(LoadStringId(223), FileTitleOf(path));
     if (channels != 2) {
-        BurnerShell().SetProgressDlgText(progressText);
+        BurnerServices().SetProgressDlgText(progressText);
         const QString stereo = MakeTempWaveName();
         WAVEFORMATEX format{};
         const bool ok = !stereo.isEmpty() && CWaveUtils().ConvertChannelCount(
@@ -90,7 +90,7 @@ QString ConvertToRedBook(const QString& source, int trackNumber, QStringList& te
         path = stereo;
     }
     if (rate != 44100 || bits != 16) {
-        BurnerShell().SetProgressDlgText(progressText);
+        BurnerServices().SetProgressDlgText(progressText);
         const QString resampled = MakeTempWaveName();
         const int result = resampled.isEmpty()
                                ? CWaveUtils::kConvertFailed

@@ -2,9 +2,10 @@
 // services and the command table of menu 26.
 #include "OVPlaylistDoc.h"
 
-#include "LeftView.h"
-#include "RightView.h"
-#include "TuneLibraryHost.h"
+#include "LibraryCommandIds.h"
+#include "LibraryTree.h"
+#include "TrackList.h"
+#include "TuneLibraryServices.h"
 
 #include "engine/RunGlobals.h"
 #include "engine/WaveIO.h"
@@ -30,17 +31,6 @@ constexpr int kStringSaveFailed = 237;  // Retry / Cancel question
 constexpr int kStringTrackType = 1962;  // the title while the list is not yet shown
 constexpr int kStringCheckingTracks = 389;
 
-// The library's command ids.
-namespace LibCmd {
-constexpr unsigned kAddFile = 33101, kAddFolder = 33102, kPlayFile = 32780, kPlayTracks = 33105,
-                   kStop = 32782, kRewind = 32783, kNext = 32932, kSkipBack = 32931,
-                   kFastForward = 109, kPause = 32997, kRemove = 33106, kProperties = 33107,
-                   kEditTrack = 33108, kPlaylistFromSelection = 33098, kNewPlaylist = 33109,
-                   kNewEmptyPlaylist = 33122, kImport = 33110, kImport2 = 33123, kExport = 33124,
-                   kBurnPlaylist = 33125, kBurnSelected = 33129, kCheckTracks = 33141,
-                   kSelectAll = 32881, kClose = 57602;
-}  // namespace LibCmd
-
 // Two names of one file (or folder); names of files that do not exist compare as clean paths.
 bool SameFile(const QString& a, const QString& b)
 {
@@ -65,7 +55,7 @@ QString MyMusicFolder()
 COVPlaylistDoc::COVPlaylistDoc()
 {
     ++g_nLibraryDocuments;
-    if (ITuneLibraryHost* host = TuneLibraryHost()) host->SetTuneLibraryOpen(true);
+    if (ITuneLibraryServices* host = TuneLibraryServices()) host->SetTuneLibraryOpen(true);
     RegisterCommands();
     RegisterPlaybackCommands();
 }
@@ -73,7 +63,7 @@ COVPlaylistDoc::COVPlaylistDoc()
 COVPlaylistDoc::~COVPlaylistDoc()
 {
     --g_nLibraryDocuments;
-    if (ITuneLibraryHost* host = TuneLibraryHost())
+    if (ITuneLibraryServices* host = TuneLibraryServices())
         host->SetTuneLibraryOpen(g_nLibraryDocuments > 0);
 }
 
@@ -208,7 +198,7 @@ bool COVPlaylistDoc::SaveModified()
     const int answer =
         ShowMessage(text, Msg::RetryCancel | Msg::IconError, QStringLiteral("OV Tunes Save"));
     if (answer != Msg::IdRetry) return true;  // Cancel: close without saving
-    if (ITuneLibraryHost* host = TuneLibraryHost()) host->ShowPreferences(kPreferencesPage);
+    if (ITuneLibraryServices* host = TuneLibraryServices()) host->ShowPreferences(kPreferencesPage);
     SetDefaultPathName();
     return false;
 }

@@ -3,7 +3,7 @@
 // the entries of files imported before it.
 #include "OVPlaylistDoc.h"
 
-#include "TuneLibraryHost.h"
+#include "TuneLibraryServices.h"
 
 #include "dialogs/library/Progress3Dlg.h"
 #include "engine/RunGlobals.h"

@@ -1,10 +1,10 @@
 // library/window/SplitChildFrame.cpp
 #include "SplitChildFrame.h"
 
-#include "LeftView.h"
+#include "LibraryTree.h"
 #include "OVPlaylistDoc.h"
-#include "RightView.h"
 #include "SearchBar.h"
+#include "TrackList.h"
 
 #include "platform/profile/Profile.h"
 

@@ -2,9 +2,9 @@
 // bit-exact rips per track and into one file with and without jitter correction (checked
 // against the image and against cd-paranoia), retries, read errors of a cut image, the
 // overwrite question, a second rip, cancel, and both MP3 routes read back by ffprobe.
-#include "discs/AspiErrorText.h"
 #include "discs/CdAccess.h"
 #include "discs/CdRipper.h"
+#include "discs/RipErrorText.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
 #include "platform/messages/MessageBox.h"

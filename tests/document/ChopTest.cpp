@@ -3,6 +3,7 @@
 #include "EditFixture.h"
 
 #include "document/ChopOutputNames.h"
+#include "document/DocumentCommandIds.h"
 #include "engine/WaveUtils.h"
 #include "library/TuneDbSettings.h"
 #include "library/XmlPlayList.h"
@@ -24,7 +25,7 @@ struct ChopSetup {
     QString path;
     QByteArray original;
     QString pieces;  // the folder the pieces go to
-    EditDialogHooks::ChopChoice seen;
+    EditDialogServices::ChopChoice seen;
 
     using MarkerList = std::vector<std::pair<uint32_t, QString>>;
     explicit ChopSetup(const MarkerList& markers, bool fastEdit = false)
@@ -43,10 +44,10 @@ struct ChopSetup {
         QDir().mkpath(pieces);
     }
     // Installs a chop window that answers with the changes made by `adjust`.
-    void Answer(std::function<void(EditDialogHooks::ChopChoice&)> adjust)
+    void Answer(std::function<void(EditDialogServices::ChopChoice&)> adjust)
     {
-        EditDialogHooks hooks;
-        hooks.chop = [this, adjust](EditDialogHooks::ChopChoice& choice) {
+        EditDialogServices hooks;
+        hooks.chop = [this, adjust](EditDialogServices::ChopChoice& choice) {
             seen = choice;
             choice.folder = pieces;
             choice.openAfter = false;
@@ -54,7 +55,7 @@ struct ChopSetup {
             if (adjust) adjust(choice);
             return true;
         };
-        SetEditDialogHooks(hooks);
+        SetEditDialogServices(hooks);
     }
     QStringList PieceNames() const
     {
@@ -122,7 +123,7 @@ TEST(Chop, PiecesTogetherAreTheRecording)
     ChopSetup s({{2000, {}}, {4000, {}}, {6000, {}}});
     ASSERT_NE(s.doc, nullptr);
     s.Answer(nullptr);
-    s.program.Run(32860);
+    s.program.Run(DocCmd::kChopFile);
     EXPECT_EQ(ChopS(s.seen.baseName), "take");
     EXPECT_EQ(ChopS(s.seen.firstName), "take1");
     EXPECT_EQ(ChopS(s.seen.folder), ChopS(TestFolder()));
@@ -143,11 +144,11 @@ TEST(Chop, HostileLabelsStayInTheFolder)
     ChopSetup s({{1000, "../x"}, {2000, "a/b"}, {3000, ".."}, {4000, longLabel},
                  {5000, "/etc/passwd"}});
     ASSERT_NE(s.doc, nullptr);
-    s.Answer([](EditDialogHooks::ChopChoice& choice) {
+    s.Answer([](EditDialogServices::ChopChoice& choice) {
         choice.suffixType = 2;
         choice.firstName = QStringLiteral("../../first");
     });
-    s.program.Run(32860);
+    s.program.Run(DocCmd::kChopFile);
     const QStringList names = s.PieceNames();
     EXPECT_EQ(names.size(), 6) << ChopS(names.join(", "));
     QByteArray joined;
@@ -167,8 +168,8 @@ TEST(Chop, AnExistingPieceStopsTheCommand)
     ChopSetup s({{2000, {}}, {4000, {}}, {6000, {}}});
     ASSERT_NE(s.doc, nullptr);
     WriteFileBytes(s.pieces + "/take03.wav", "keep me");
-    s.Answer([](EditDialogHooks::ChopChoice& choice) { choice.preserveOriginal = false; });
-    s.program.Run(32860);
+    s.Answer([](EditDialogServices::ChopChoice& choice) { choice.preserveOriginal = false; });
+    s.program.Run(DocCmd::kChopFile);
     EXPECT_EQ(s.PieceNames(), QStringList({"take01.wav", "take02.wav", "take03.wav"}));
     EXPECT_TRUE(ReadFileBytes(s.pieces + "/take03.wav") == "keep me");
     ASSERT_FALSE(TestMessages().Texts().empty());
@@ -187,7 +188,7 @@ TEST(Chop, MarkersPastTheEndMakeNoPiece)
     table[1].position = 9000;  // the data holds 8000 bytes
     pane.SetMarkerTable(table);
     s.Answer(nullptr);
-    s.program.Run(32860);
+    s.program.Run(DocCmd::kChopFile);
     const QStringList names = s.PieceNames();
     ASSERT_EQ(names, QStringList({"take01.wav", "take03.wav"}));
     EXPECT_TRUE(DataBytes(s.pieces + "/take01.wav") + DataBytes(s.pieces + "/take03.wav") ==
@@ -199,10 +200,10 @@ TEST(Chop, WithoutMarkersNothingHappens)
     ChopSetup s(ChopSetup::MarkerList{});
     ASSERT_NE(s.doc, nullptr);
     bool asked = false;
-    EditDialogHooks hooks;
-    hooks.chop = [&](EditDialogHooks::ChopChoice&) { return asked = true; };
-    SetEditDialogHooks(hooks);
-    s.program.Run(32860);
+    EditDialogServices hooks;
+    hooks.chop = [&](EditDialogServices::ChopChoice&) { return asked = true; };
+    SetEditDialogServices(hooks);
+    s.program.Run(DocCmd::kChopFile);
     EXPECT_FALSE(asked);
     ASSERT_FALSE(TestMessages().Texts().empty());
     EXPECT_TRUE(TestMessages().Texts().back().startsWith("There are no markers present"));
@@ -212,9 +213,9 @@ TEST(Chop, DroppingTheOriginalClosesAndDeletesIt)
 {
     ChopSetup s(ChopSetup::MarkerList{{4000, {}}});
     ASSERT_NE(s.doc, nullptr);
-    s.Answer([](EditDialogHooks::ChopChoice& choice) { choice.preserveOriginal = false; });
+    s.Answer([](EditDialogServices::ChopChoice& choice) { choice.preserveOriginal = false; });
     const QString peak = CWaveUtils::PeakFileNameOf(s.path);
-    s.program.Run(32860);
+    s.program.Run(DocCmd::kChopFile);
     EditProgram::Flush();
     EXPECT_EQ(s.PieceNames().size(), 2);
     EXPECT_FALSE(QFileInfo::exists(s.path));
@@ -238,13 +239,13 @@ TEST(Chop, InFastEditThePiecesHoldTheEditedStream)
             const QString peaks = CWaveUtils::PeakFileNameOf(s.path);
             EditProgram::Select(*s.doc, 1000, 1400);
             TestMessages().Answer({Msg::IdYes});
-            s.program.Run(32805);  // Mute
+            s.program.Run(DocCmd::kMute);  // Mute
             EditProgram::Select(*s.doc, 3000, 3400);
-            s.program.Run(57635);  // Cut
-            s.Answer([preserve](EditDialogHooks::ChopChoice& choice) {
+            s.program.Run(DocCmd::kCut);  // Cut
+            s.Answer([preserve](EditDialogServices::ChopChoice& choice) {
                 choice.preserveOriginal = preserve;
             });
-            s.program.Run(32860);
+            s.program.Run(DocCmd::kChopFile);
             EditProgram::Flush();
             for (const QString& name : s.PieceNames())
                 pieces[fast ? 1 : 0].push_back(DataBytes(s.pieces + "/" + name));
@@ -279,8 +280,8 @@ TEST(Chop, OpensThePiecesWhenAsked)
 {
     ChopSetup s(ChopSetup::MarkerList{{4000, {}}});
     ASSERT_NE(s.doc, nullptr);
-    s.Answer([](EditDialogHooks::ChopChoice& choice) { choice.openAfter = true; });
-    s.program.Run(32860);
+    s.Answer([](EditDialogServices::ChopChoice& choice) { choice.openAfter = true; });
+    s.program.Run(DocCmd::kChopFile);
     EXPECT_TRUE(s.program.app.IsDocumentOpen(s.pieces + "/take01.wav"));
     EXPECT_TRUE(s.program.app.IsDocumentOpen(s.pieces + "/take02.wav"));
 }
@@ -338,8 +339,9 @@ TEST(Chop, ThePiecesBecomeAPlaylistNamedAfterTheRecording)
         TestTuneLibrary tunes(library);
         ChopSetup s({{2000, {}}, {6000, {}}});
         ASSERT_NE(s.doc, nullptr);
-        s.Answer([&c](EditDialogHooks::ChopChoice& choice) { choice.createPlayList = c.create; });
-        s.program.Run(32860);
+        s.Answer(
+            [&c](EditDialogServices::ChopChoice& choice) { choice.createPlayList = c.create; });
+        s.program.Run(DocCmd::kChopFile);
         EXPECT_EQ(s.PieceNames().size(), 3);
         EXPECT_TRUE(TestMessages().Texts().empty());
         const QStringList entries = PlaylistEntries(library, "take");
@@ -365,8 +367,8 @@ TEST(Chop, AStoppedChopMakesNoPlaylist)
     ChopSetup s({{2000, {}}, {4000, {}}});
     ASSERT_NE(s.doc, nullptr);
     WriteFileBytes(s.pieces + "/take02.wav", "keep me");
-    s.Answer([](EditDialogHooks::ChopChoice& choice) { choice.createPlayList = true; });
-    s.program.Run(32860);
+    s.Answer([](EditDialogServices::ChopChoice& choice) { choice.createPlayList = true; });
+    s.program.Run(DocCmd::kChopFile);
     EXPECT_EQ(s.PieceNames(), QStringList({"take01.wav", "take02.wav"}));
     EXPECT_TRUE(PlaylistEntries(library, "take").isEmpty());
     EXPECT_FALSE(QFileInfo::exists(library + "/OVplaylists/take.xml"));
@@ -379,8 +381,8 @@ TEST(Chop, APlaylistNameThatCannotBeWrittenGivesWayToTheNextNumber)
     TestTuneLibrary tunes(library);
     ChopSetup s(ChopSetup::MarkerList{{4000, {}}});
     ASSERT_NE(s.doc, nullptr);
-    s.Answer([](EditDialogHooks::ChopChoice& choice) { choice.createPlayList = true; });
-    s.program.Run(32860);
+    s.Answer([](EditDialogServices::ChopChoice& choice) { choice.createPlayList = true; });
+    s.program.Run(DocCmd::kChopFile);
     EXPECT_TRUE(QFileInfo(library + "/OVplaylists/take.xml").isDir());
     EXPECT_EQ(PlaylistEntries(library, "take1"),
               QStringList({s.pieces + "/take01.wav", s.pieces + "/take02.wav"}));

@@ -3,6 +3,7 @@
 // wave into a mono file as its mean or the channel a switch picks. The result is compared
 // sample-exactly with a reference insert; the converted copy is not left behind.
 #include "EditFixture.h"
+#include "document/DocumentCommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST(ClipboardChannels, PastesAcrossChannelCountsMatchTheReference)
         ASSERT_NE(program.OpenSelecting(from, first * fromBlock, last * fromBlock), nullptr);
         g_bLeftOnly = c.copyLeft;
         g_bRightOnly = c.copyRight;
-        program.Run(57634);
+        program.Run(DocCmd::kCopy);
         const std::vector<int32_t> copied =
             Samples16(DataBytes(from).mid(int(first * fromBlock), int((last - first) * fromBlock)));
 
@@ -81,7 +82,7 @@ TEST(ClipboardChannels, PastesAcrossChannelCountsMatchTheReference)
         g_bLeftOnly = c.pasteLeft;
         g_bRightOnly = c.pasteRight;
         TestMessages().Clear();
-        program.Run(32826);  // Paste Insert
+        program.Run(DocCmd::kPasteInsert);  // Paste Insert
         EXPECT_TRUE(TestMessages().Shown().empty());
 
         const QByteArray inserted = Bytes16(c.expected(copied));
@@ -92,7 +93,7 @@ TEST(ClipboardChannels, PastesAcrossChannelCountsMatchTheReference)
         EXPECT_EQ(doc->GetView()->SourcePane().GetLength(), uint32_t(reference.size()));
 
         g_bLeftOnly = g_bRightOnly = false;
-        program.Run(32955);
+        program.Run(DocCmd::kUndoLastEdit);
         EXPECT_TRUE(DataBytes(to) == original) << "undone";
         EXPECT_EQ(program.TempWaveCount(), 1) << "only the clipboard wave stays";
     }
@@ -104,13 +105,13 @@ TEST(ClipboardChannels, PasteOverIntoStereoKeepsTheOtherChannelUnderASwitch)
     const QString from = WriteKindWave(QStringLiteral("from.wav"), kWaveKinds[0]);  // mono
     const QString to = WriteKindWave(QStringLiteral("to.wav"), kWaveKinds[1]);      // stereo
     ASSERT_NE(program.OpenSelecting(from, 200, 300), nullptr);  // frames 100..150
-    program.Run(57634);
+    program.Run(DocCmd::kCopy);
     const std::vector<int32_t> copied = Samples16(DataBytes(from).mid(200, 100));
     const QByteArray original = DataBytes(to);
     CWavorDoc* doc = program.OpenSelecting(to, 80, 80 + 4 * 50);
     ASSERT_NE(doc, nullptr);
     g_bRightOnly = true;
-    program.Run(57637);  // Paste Over
+    program.Run(DocCmd::kPasteOver);  // Paste Over
     std::vector<int32_t> expected = Samples16(original);
     for (size_t i = 0; i < copied.size(); ++i) expected[20 * 2 + i * 2 + 1] = copied[i];
     EXPECT_TRUE(DataBytes(to) == Bytes16(expected));

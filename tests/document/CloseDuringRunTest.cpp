@@ -2,6 +2,7 @@
 // document goes only after the run has unwound, whichever way the close was asked for.
 #include "DocumentTestProgram.h"
 
+#include "document/DocumentCommandIds.h"
 #include "engine/SystemInfo.h"
 #include "platform/messages/MessageBox.h"
 #include "tests/support/MessageRecorder.h"
@@ -21,7 +22,7 @@ struct CloseWay {
 
 const CloseWay kCloseWays[] = {
     {"Close Source command",
-     [](DocumentTestProgram& p, CWavorDoc*) { RouteCommand(*p.frame, 57602); }},
+     [](DocumentTestProgram& p, CWavorDoc*) { RouteCommand(*p.frame, DocCmd::kCloseSource); }},
     {"window close box", [](DocumentTestProgram&, CWavorDoc* d) { d->Frames().first()->close(); }},
     {"direct OnCloseDocument", [](DocumentTestProgram&, CWavorDoc* d) { d->OnCloseDocument(); }},
 };

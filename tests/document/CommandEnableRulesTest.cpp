@@ -238,7 +238,7 @@ struct RuleProgram : EditProgram {
         case State::Plain: break;
         case State::Clipboard:
             pane.SetSelectionEnd(100 * block);
-            Run(57634);
+            Run(DocCmd::kCopy);
             pane.SetSelectionEnd(pane.GetLength());
             break;
         case State::Marker: pane.AddMarker(50 * block); break;

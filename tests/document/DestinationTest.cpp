@@ -3,7 +3,8 @@
 // place.
 #include "DocumentTestProgram.h"
 
-#include "document/EditDialogHooks.h"
+#include "document/DocumentCommandIds.h"
+#include "document/EditDialogServices.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveUtils.h"
@@ -41,7 +42,7 @@ TEST(Destination, OpenDestinationNamesTheChosenWave)
     program.shell.fileAnswers = {dest};
     TestMessages().Clear();
 
-    EXPECT_TRUE(RouteCommand(*program.frame, 32792));
+    EXPECT_TRUE(RouteCommand(*program.frame, DocCmd::kOpenDestination));
     EXPECT_TRUE(TestMessages().Shown().empty());
     EXPECT_EQ(S(doc->GetDestFileName()), S(dest));
     EXPECT_FALSE(doc->IsDestTemp());
@@ -229,7 +230,7 @@ TEST(Destination, MakeTempDestinationTheSourceOpensItInANewWindow)
         program.shell.fileAnswers = {chosen};
         program.shell.deleteOriginal = c.deleteOriginal;
 
-        EXPECT_TRUE(RouteCommand(*program.frame, 32801));
+        EXPECT_TRUE(RouteCommand(*program.frame, DocCmd::kMakeDestSource));
         DocumentTestProgram::Flush();
 
         EXPECT_EQ(S(program.shell.proposals.at(0)), S(TestPath("take1.wav")));
@@ -277,14 +278,15 @@ TEST(Destination, SaveDestinationAsCopiesItButNeverOverTheSource)
     TestMessages().Clear();
 
     program.shell.fileAnswers = {source};
-    EXPECT_TRUE(RouteCommand(*program.frame, 57604));
+    EXPECT_TRUE(RouteCommand(*program.frame, DocCmd::kSaveDestinationAs));
     EXPECT_EQ(ReadFileBytes(source), sourceBytes);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts()[0].contains("same as the source file"));
 
     const QString copy = TestFolder() + "/kept.wav";
     program.shell.fileAnswers = {copy};
-    EXPECT_TRUE(RouteCommand(*program.frame, 57603));  // the Ctrl+S key runs the same command
+    EXPECT_TRUE(RouteCommand(*program.frame,
+                             DocCmd::kSaveDestinationKey));  // the Ctrl+S key runs the same command
     EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(dest));
     EXPECT_EQ(S(doc->GetDestFileName()), S(copy)) << "the saved file is the destination now";
     EXPECT_EQ(S(doc->GetView()->GetDestFileName()), S(copy));
@@ -303,17 +305,17 @@ TEST(Destination, SaveDestinationAsInAnotherResolutionConverts)
     doc->SetDestFileName(dest);
     doc->SetDestIsTemp(true);
     const QString target = TestFolder() + "/filtered 24.wav";
-    EditDialogHooks::SaveChoice asked;
-    EditDialogHooks hooks;
-    hooks.saveWave = [&](EditDialogHooks::SaveChoice& choice) {
+    EditDialogServices::SaveChoice asked;
+    EditDialogServices hooks;
+    hooks.saveWave = [&](EditDialogServices::SaveChoice& choice) {
         asked = choice;
         choice.path = target;
         choice.bits = 24;
         return true;
     };
-    SetEditDialogHooks(hooks);
-    const bool ran = RouteCommand(*program.frame, 57604);
-    SetEditDialogHooks({});
+    SetEditDialogServices(hooks);
+    const bool ran = RouteCommand(*program.frame, DocCmd::kSaveDestinationAs);
+    SetEditDialogServices({});
     ASSERT_TRUE(ran);
     EXPECT_TRUE(asked.waveOnly);
     EXPECT_EQ(S(asked.path), S(TestFolder() + "/take1.wav"));

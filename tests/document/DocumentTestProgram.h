@@ -1,7 +1,7 @@
 // tests/document/DocumentTestProgram.h — an MDI program with the audio document template, a
 // scripted shell (settings, file dialog answers) and wave fixtures for the document tests.
 #pragma once
-#include "document/DocumentShell.h"
+#include "document/DocumentServices.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "engine/RunGlobals.h"
@@ -22,7 +22,7 @@
 
 // Answers the document's questions to the shell from a script. A file dialog answer that is an
 // empty string cancels; with no answer left every dialog is cancelled.
-class ScriptedShell final : public IDocumentShell {
+class ScriptedShell final : public IDocumentServices {
 public:
     bool singleFile = false;
     bool askSaveCutList = false;
@@ -81,7 +81,7 @@ public:
 
 struct DocumentTestProgram {
     ScriptedShell shell;
-    IDocumentShell* previousShell = nullptr;
+    IDocumentServices* previousShell = nullptr;
     UiApp app;
     UiMainFrame* frame = new UiMainFrame;
     DocTemplate* waves = nullptr;
@@ -90,7 +90,7 @@ struct DocumentTestProgram {
     {
         g_bRunActive = 0;
         g_bAbort = 0;
-        previousShell = SetDocumentShell(&shell);
+        previousShell = SetDocumentServices(&shell);
         app.SetMainFrame(frame);
         frame->show();
         waves = app.AddDocTemplate(std::make_unique<DocTemplate>(
@@ -104,7 +104,7 @@ struct DocumentTestProgram {
         app.CloseAllDocuments();
         delete frame;
         Flush();
-        SetDocumentShell(previousShell);
+        SetDocumentServices(previousShell);
         g_bAbort = 0;
     }
     DocumentTestProgram(const DocumentTestProgram&) = delete;

@@ -3,6 +3,7 @@
 // clipboard as they were; the clipboard taken only from this program.
 #include "EditFixture.h"
 
+#include "document/DocumentCommandIds.h"
 #include "engine/WaveBuffer.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ EditSetup Prepare(EditProgram& program, const WaveKind& kind, uint32_t cf, uint3
     if (!s.doc) return s;
     s.block = uint32_t(s.doc->GetView()->SourcePane().GetBlockAlign());
     EditProgram::Select(*s.doc, cf * s.block, ct * s.block);
-    program.Run(57634);
+    program.Run(DocCmd::kCopy);
     EditProgram::Select(*s.doc, sf * s.block, st * s.block);
     return s;
 }
@@ -123,10 +124,10 @@ TEST(EditCommands, PasteMixSumsWithTheDialogsGainsAndClips)
         EditProgram program;
         EditSetup s = Prepare(program, kind, 100, 120, 10, 50);
         ASSERT_NE(s.doc, nullptr);
-        EditDialogHooks hooks;
+        EditDialogServices hooks;
         hooks.pasteMix = [](int& clip, int& file) { clip = 150, file = 90; return true; };
-        SetEditDialogHooks(hooks);
-        program.Run(32848);
+        SetEditDialogServices(hooks);
+        program.Run(DocCmd::kPasteMix);
 
         const auto before = Samples(s.original, kind.bits);
         const auto after = Samples(DataBytes(s.path), kind.bits);
@@ -165,7 +166,7 @@ TEST(EditCommands, ACutThatCannotReplaceTheFileChangesNothing)
     CWaveBuffer reader(4096, 4096);  // another reader holds the file
     ASSERT_EQ(reader.OpenForRead(s.path, true), 0);
     TestMessages().Clear();
-    program.Run(57635);
+    program.Run(DocCmd::kCut);
     reader.Close();
 
     EXPECT_FALSE(TestMessages().Shown().empty()) << "the user is told";
@@ -197,14 +198,15 @@ TEST(EditCommands, CutThenPasteMovesTheAudio)
         EditProgram::Select(*doc, uint32_t(10 * b), uint32_t(50 * b));
         ASSERT_FALSE(ClipboardHoldsOurWave());
         TestMessages().Clear();
-        EXPECT_TRUE(program.frame->TriggerCommand(57635));
+        EXPECT_TRUE(program.frame->TriggerCommand(DocCmd::kCut));
         ASSERT_TRUE(ClipboardHoldsOurWave()) << "the cut audio is on the clipboard";
         EXPECT_TRUE(DataBytes(ClipboardWaveFile()) == o.mid(10 * b, 40 * b));
 
         EditProgram::Select(*doc, uint32_t(100 * b), uint32_t(100 * b));
-        EXPECT_TRUE(program.frame->TriggerCommand(32826)) << "Paste Insert is enabled";
+        EXPECT_TRUE(program.frame->TriggerCommand(DocCmd::kPasteInsert))
+            << "Paste Insert is enabled";
         EXPECT_TRUE(TestMessages().Shown().empty());
-        if (singleFile) program.Run(32960);  // Save Source renders the edits
+        if (singleFile) program.Run(DocCmd::kSaveSource);  // Save Source renders the edits
         QByteArray expect = o.left(10 * b) + o.mid(50 * b);
         expect.insert(100 * b, o.mid(10 * b, 40 * b));
         EXPECT_TRUE(DataBytes(path) == expect);
@@ -223,7 +225,7 @@ TEST(EditCommands, AReadOnlyRecordingOpensAndIsNeverChanged)
     CWavorDoc* doc = program.OpenSelecting(path, 40, 400);
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(TestMessages().Shown().empty()) << "it opens without a word";
-    program.Run(57634);  // Copy only reads it
+    program.Run(DocCmd::kCopy);  // Copy only reads it
     EXPECT_TRUE(ClipboardHoldsOurWave());
     for (unsigned id : {57635u, 57637u, 32805u, 32854u}) {  // cut, paste over, mute, interpolate
         SCOPED_TRACE(id);
@@ -247,7 +249,7 @@ TEST(EditCommands, CutLeavesOneFrameSelectedAndMovesTheMarkers)
     CWaveDisp& pane = s.doc->GetView()->SourcePane();
     for (uint32_t frame : {5u, 20u, 60u}) pane.AddMarker(frame * s.block);
     pane.SaveMarkers();
-    program.Run(57635);
+    program.Run(DocCmd::kCut);
     EXPECT_EQ(pane.GetSelStart(), 10 * s.block);
     EXPECT_EQ(pane.GetSelEnd(), 11 * s.block);
     std::vector<uint32_t> positions;
@@ -263,7 +265,7 @@ TEST(EditCommands, CopyWritesTheNewClipboardWaveBeforeDroppingTheOld)
     const QString first = ClipboardWaveFile();
     ASSERT_TRUE(QFileInfo(first).isFile());
 
-    program.Run(57634);  // a second copy: frames 10..50
+    program.Run(DocCmd::kCopy);  // a second copy: frames 10..50
     const QString second = ClipboardWaveFile();
     EXPECT_NE(EditCommandsS(second), EditCommandsS(first));
     EXPECT_FALSE(QFileInfo(first).exists()) << "the first clipboard wave went";
@@ -274,7 +276,7 @@ TEST(EditCommands, CopyWritesTheNewClipboardWaveBeforeDroppingTheOld)
     g_strTempPath = TestPath("plain/temp");
     EditProgram::Select(*s.doc, 0, 8);
     TestMessages().Clear();
-    program.Run(57634);
+    program.Run(DocCmd::kCopy);
     EXPECT_EQ(EditCommandsS(ClipboardWaveFile()), EditCommandsS(second));
     EXPECT_TRUE(QFileInfo(second).isFile());
     EXPECT_TRUE(ClipboardHoldsOurWave());
@@ -337,15 +339,15 @@ TEST(EditCommands, InsertSilencePlacesTheStepOnTheBytesWritten)
         EditProgram program;
         EditSetup s = Prepare(program, kWaveKinds[2], 100, 120, 10, 50);
         ASSERT_NE(s.doc, nullptr);
-        EditDialogHooks hooks;
+        EditDialogServices hooks;
         hooks.insertSilence = [&](double& seconds, int& mode) {
             EXPECT_EQ(seconds, &c == &cases[0] ? 3.0 : 0.00125) << "the default, then the last";
             seconds = 0.00125;  // 10 frames at 8000 Hz
             mode = c.mode;
             return true;
         };
-        SetEditDialogHooks(hooks);
-        program.Run(32883);
+        SetEditDialogServices(hooks);
+        program.Run(DocCmd::kSilence);
         const uint32_t at = c.at == UINT32_MAX ? uint32_t(s.original.size()) : c.at * s.block;
         const QByteArray expect =
             s.original.left(int(at)) + QByteArray(int(10 * s.block), '\0') + s.original.mid(int(at));
@@ -362,7 +364,7 @@ TEST(EditCommands, ReverseWritesTheDestinationAndNeverTheSource)
     EditProgram program;
     EditSetup s = Prepare(program, kWaveKinds[1], 100, 120, 10, 50);
     ASSERT_NE(s.doc, nullptr);
-    program.Run(32886);
+    program.Run(DocCmd::kReverseFile);
     const QString dest = s.doc->GetDestFileName();
     ASSERT_FALSE(dest.isEmpty());
     EXPECT_TRUE(s.doc->IsDestTemp());
@@ -374,7 +376,8 @@ TEST(EditCommands, ReverseWritesTheDestinationAndNeverTheSource)
             << "frame " << f;
 
     s.doc->GetView()->ShowSpectrogram(true);
-    EXPECT_FALSE(program.frame->TriggerCommand(32886)) << "disabled in spectrogram mode";
+    EXPECT_FALSE(program.frame->TriggerCommand(DocCmd::kReverseFile))
+        << "disabled in spectrogram mode";
 }
 
 TEST(EditCommands, CommandsWithoutTheirWindowSayTheyAreNotAvailable)
@@ -412,13 +415,13 @@ TEST(SaveCommands, SaveSourceAsRefusesItsOwnFiles)
         const QString dest = WriteKindWave(QStringLiteral("dest.wav"), kWaveKinds[1]);
         s.doc->SetDestFileName(dest);
         const QString target = c.target == "<dest>" ? dest : TestPath(c.target);
-        EditDialogHooks hooks;
-        hooks.saveWave = [&](EditDialogHooks::SaveChoice& choice) {
+        EditDialogServices hooks;
+        hooks.saveWave = [&](EditDialogServices::SaveChoice& choice) {
             choice.path = target;
             choice.entry = c.entry;
             return true;
         };
-        SetEditDialogHooks(hooks);
+        SetEditDialogServices(hooks);
         TestMessages().Clear();
         EXPECT_FALSE(s.doc->SaveSourceAs(true));
         ASSERT_EQ(TestMessages().Shown().size(), 1u);
@@ -435,13 +438,13 @@ TEST(SaveCommands, SaveSourceAsCopiesOrConvertsAndKeepsTheTargetOnFailure)
     ASSERT_NE(s.doc, nullptr);
     const QString target = TestPath("copy.wav");
     int bits = 16;
-    EditDialogHooks hooks;
-    hooks.saveWave = [&](EditDialogHooks::SaveChoice& choice) {
+    EditDialogServices hooks;
+    hooks.saveWave = [&](EditDialogServices::SaveChoice& choice) {
         choice.path = target;
         choice.bits = bits;
         return true;
     };
-    SetEditDialogHooks(hooks);
+    SetEditDialogServices(hooks);
 
     EXPECT_TRUE(s.doc->SaveSourceAs(false));
     EXPECT_TRUE(DataBytes(target) == s.original) << "the same format is a copy";
@@ -457,7 +460,7 @@ TEST(SaveCommands, SaveSourceAsCopiesOrConvertsAndKeepsTheTargetOnFailure)
     // A conversion that cannot be written leaves the earlier target as it was.
     const QByteArray before = ReadFileBytes(target);
     bits = 12;  // a depth the converter refuses
-    SetEditDialogHooks(hooks);
+    SetEditDialogServices(hooks);
     TestMessages().Clear();
     EXPECT_FALSE(s.doc->SaveSourceAs(true));
     EXPECT_FALSE(TestMessages().Shown().empty()) << "the user is told";

@@ -5,7 +5,7 @@
 #include "DocumentTestProgram.h"
 
 #include "document/ClipboardWave.h"
-#include "document/EditDialogHooks.h"
+#include "document/EditDialogServices.h"
 #include "engine/ShellServices.h"
 #include "platform/profile/Profile.h"
 #include "tests/support/FileHelpers.h"
@@ -86,7 +86,7 @@ struct EditProgram : DocumentTestProgram {
     }
     ~EditProgram()
     {
-        SetEditDialogHooks({});
+        SetEditDialogServices({});
         QGuiApplication::clipboard()->clear();
         if (!ClipboardWaveFile().isEmpty()) QFile::remove(ClipboardWaveFile());
         ClipboardWaveFile().clear();

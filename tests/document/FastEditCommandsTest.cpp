@@ -148,7 +148,7 @@ FastRun RunInMode(const FastCommand& command, const SampleFormat& format, const 
     }
     const uint32_t frame = uint32_t(format.FrameBytes());
     EditProgram::Select(*doc, kFastClipFirst * frame, kFastClipLast * frame);
-    program.Run(57634);  // the clipboard for the crossfade: 100 frames of the recording
+    program.Run(DocCmd::kCopy);  // the clipboard for the crossfade: 100 frames of the recording
     const auto [start, end] = range.bytes(frame);
     EditProgram::Select(*doc, start, end);
     TestMessages().Clear();

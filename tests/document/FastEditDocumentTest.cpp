@@ -191,12 +191,12 @@ TEST(FastEditDocument, AStoppedSaveLeavesTheRecordingTheSessionAndTheEdits)
         const QByteArray sessionBytes = ReadFileBytes(session);
         ASSERT_FALSE(sessionBytes.isEmpty());
         const int temps = program.TempWaveCount();
-        EditDialogHooks hooks;
-        hooks.saveWave = [&](EditDialogHooks::SaveChoice& choice) {
+        EditDialogServices hooks;
+        hooks.saveWave = [&](EditDialogServices::SaveChoice& choice) {
             choice.path = target;
             return true;
         };
-        SetEditDialogHooks(hooks);
+        SetEditDialogServices(hooks);
         const auto save = [&] {
             return c.ontoRecording ? doc->SaveSource() : doc->SaveSourceAs(false);
         };

@@ -5,6 +5,7 @@
 // lists only the active document's edits and nothing of a closed one.
 #include "EditFixture.h"
 
+#include "document/DocumentCommandIds.h"
 #include "document/HistoryDlg.h"
 #include "platform/controls/ListBoxEBX.h"
 #include "platform/ui/ToolWindow.h"
@@ -28,8 +29,8 @@ TEST(HistoryDlg, LinesFollowTheCutListAndClicksChooseLevels)
     doc->m_source.ShowEditHistory(true);
     ASSERT_EQ(dialog->List()->count(), 1);
     EXPECT_TRUE(dialog->List()->item(0)->text().startsWith("Open: take.ses, "));
-    program.Run(57635);  // Cut
-    program.Run(32805);  // Mute
+    program.Run(DocCmd::kCut);   // Cut
+    program.Run(DocCmd::kMute);  // Mute
     ASSERT_EQ(dialog->List()->count(), 3);
     EXPECT_TRUE(dialog->List()->item(1)->text().startsWith("Cut, 00:00.0"));
     EXPECT_EQ(dialog->List()->currentRow(), 2);
@@ -76,15 +77,15 @@ TEST(HistoryDlg, AnEditAfterChoosingAnEarlierLineReplacesTheLinesAfterIt)
     dialog->show();
     doc->m_source.ShowEditHistory(false);
     doc->m_source.ShowEditHistory(true);
-    program.Run(57635);  // Cut
+    program.Run(DocCmd::kCut);  // Cut
     ASSERT_EQ(dialog->List()->count(), 2);
     dialog->List()->setCurrentRow(0);  // "Open": the recording as it was
     EditProgram::Select(*doc, 2000, 2400);
-    program.Run(57635);  // a cut of the recording shown
+    program.Run(DocCmd::kCut);  // a cut of the recording shown
     ASSERT_EQ(dialog->List()->count(), 2);
     EXPECT_EQ(dialog->List()->currentRow(), 1);
     EXPECT_TRUE(dialog->List()->item(1)->text().startsWith("Cut, 00:00.0"));
-    program.Run(32960);  // Save Source
+    program.Run(DocCmd::kSaveSource);  // Save Source
     EXPECT_TRUE(DataBytes(path) == QByteArray(original).remove(2000, 400));
     dialog->close();
     DocumentTestProgram::Flush();
@@ -140,7 +141,7 @@ TEST(HistoryDlg, ListsOnlyTheActiveDocumentsEditsAndNothingOfAClosedOne)
     HoldToolWindow(dialog, g_pHistoryDlg);
     dialog->show();
     Activate(program, *first);
-    program.Run(57635);  // Cut in the first document
+    program.Run(DocCmd::kCut);  // in the first document
     ASSERT_EQ(dialog->List()->count(), 2);
 
     CWavorDoc* second =

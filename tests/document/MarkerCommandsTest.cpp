@@ -2,6 +2,7 @@
 // edges (short files, position 0, the end) and the commands on a real document.
 #include "EditFixture.h"
 
+#include "document/DocumentCommandIds.h"
 #include "document/PaneSteps.h"
 
 #include <gtest/gtest.h>
@@ -69,8 +70,8 @@ TEST(MarkerCommands, CommandsOnTheActivePane)
     };
     // 16-bit mono 8000 Hz, 4000 frames: length 8000 bytes.
     const Case cases[] = {
-        {"add at the selection start", {}, 400, 800, run(32859), {400}, 400, 800},
-        {"drop at the selection start", {}, 400, 800, run(32903), {400}, 400, 800},
+        {"add at the selection start", {}, 400, 800, run(DocCmd::kAddMarker), {400}, 400, 800},
+        {"drop at the selection start", {}, 400, 800, run(DocCmd::kDropMarker), {400}, 400, 800},
         {"drop at the cursor",
          {},
          400,
@@ -78,18 +79,22 @@ TEST(MarkerCommands, CommandsOnTheActivePane)
          [](EditProgram& p, CWaveDisp& pane) {
              pane.Layout(800, 200);
              pane.ClickAt(pane.PositionToX(2000));
-             p.Run(32896);
+             p.Run(DocCmd::kDropMarkerKey);
          },
          {},  // checked below: near 2000
          400,
          800},
-        {"clear in the selection", {100, 500, 700, 900}, 400, 800, run(32978), {100, 900}, 400, 800},
-        {"clear all", {100, 500}, 400, 800, run(32842), {}, 400, 800},
-        {"quantize for CD", {5000, 7000}, 0, 10, run(32858), {4704, 4704}, 0, 10},
-        {"select all", {}, 400, 800, run(32881), {}, 0, 8000},
-        {"nudge the start below 0", {}, 40, 800, run(32837), {}, 0, 800},
-        {"nudge the end past the start", {}, 400, 420, run(32833), {}, 400, 400},
-        {"nudge the end past the length", {}, 400, 7950, run(32831), {}, 400, 8000},
+        // clang-format off
+        {"clear in the selection", {100, 500, 700, 900}, 400, 800,
+         run(DocCmd::kClearMarkersInRange), {100, 900}, 400, 800},
+        {"clear all", {100, 500}, 400, 800, run(DocCmd::kClearAllMarkers), {}, 400, 800},
+        {"quantize for CD", {5000, 7000}, 0, 10, run(DocCmd::kQuantizeForCd), {4704, 4704}, 0, 10},
+        {"select all", {}, 400, 800, run(DocCmd::kSelectAll), {}, 0, 8000},
+        {"nudge the start below 0", {}, 40, 800, run(DocCmd::kNudgeStartLeft), {}, 0, 800},
+        {"nudge the end past the start", {}, 400, 420, run(DocCmd::kNudgeEndLeft), {}, 400, 400},
+        {"nudge the end past the length", {}, 400, 7950,
+         run(DocCmd::kNudgeEndRight), {}, 400, 8000},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,7 +127,7 @@ TEST(MarkerCommands, QuantizeRefusesABlockSizeOfZero)
     CWaveDisp& pane = doc->GetView()->ActivePane();
     pane.AddMarker(5000);
     TestMessages().Clear();
-    program.Run(32858);
+    program.Run(DocCmd::kQuantizeForCd);
     EXPECT_EQ(Positions(pane), std::vector<uint32_t>{5000});
     EXPECT_EQ(TestMessages().Shown().size(), 1u);
     DeleteProfileValue("Wavor", "CDBlockSize");
@@ -138,14 +143,14 @@ TEST(MarkerCommands, SteppingThroughMarkersWrapsAndShowsThem)
     pane.SaveMarkers();
     pane.SetVisibleRange(0, 1000);
 
-    program.Run(32910);  // previous, none current: the last
+    program.Run(DocCmd::kPreviousMarker);  // previous, none current: the last
     EXPECT_EQ(pane.GetSelectedMarker(), 2);
     EXPECT_EQ(pane.GetVisibleStart(), 7000u);
     EXPECT_EQ(pane.GetVisibleEnd(), 8000u);
-    program.Run(32908);  // next from the last: the first
+    program.Run(DocCmd::kNextMarker);  // next from the last: the first
     EXPECT_EQ(pane.GetSelectedMarker(), 0);
     EXPECT_EQ(pane.GetVisibleStart(), 0u);
-    program.Run(32908);
+    program.Run(DocCmd::kNextMarker);
     EXPECT_EQ(pane.GetVisibleStart(), 3500u);
     EXPECT_EQ(pane.GetVisibleEnd(), 4500u);
 }
@@ -162,6 +167,6 @@ TEST(MarkerCommands, MergeCarriesSourceMarkersToTheDestinationByTime)
     CWaveDisp& source = doc->GetView()->SourcePane();
     source.AddMarker(4000);  // frame 1000 of a 4-byte-frame wave
     source.SaveMarkers();
-    program.Run(33156);
+    program.Run(DocCmd::kMergeSourceMarkers);
     EXPECT_EQ(Positions(doc->GetView()->DestPane()), std::vector<uint32_t>{2000});
 }

@@ -3,6 +3,7 @@
 // 440 Hz tone of exactly the selection's length on every sample format; each is undone to the
 // original bytes.
 #include "EditFixture.h"
+#include "document/DocumentCommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,7 @@ TEST(RepairCommands, BleepWritesA440HzToneOfExactlyTheSelection)
             ASSERT_NE(doc, nullptr);
             g_bLeftOnly = leftOnly;
             TestMessages().Clear();
-            program.Run(32992);
+            program.Run(DocCmd::kBleep);
             EXPECT_TRUE(TestMessages().Shown().empty());
             ASSERT_EQ(doc->m_undo.GetCount(), 1);
             EXPECT_EQ(doc->m_undo.Step(0)->code, CUndo::kPasteOver);
@@ -145,7 +146,7 @@ TEST(RepairCommands, BleepWritesA440HzToneOfExactlyTheSelection)
                                            after.begin() + (first + frames) * channels);
             EXPECT_NEAR(MeasuredHz(tone, channels, 0), 440.0, 0.05);
 
-            program.Run(32955);
+            program.Run(DocCmd::kUndoLastEdit);
             EXPECT_TRUE(DataBytes(path) == original) << "undone";
             EXPECT_EQ(program.TempWaveCount(), 0) << "neither the tone nor the undo copy stays";
         }
@@ -209,7 +210,7 @@ TEST(RepairCommands, InterpolateRebuildsAGapOfASine)
         if (c.repairLeft) EXPECT_LT(worst[0], 0.01);
         if (c.repairRight) EXPECT_LT(worst[1], 0.01);
 
-        program.Run(32955);
+        program.Run(DocCmd::kUndoLastEdit);
         EXPECT_TRUE(DataBytes(path) == damaged) << "undone";
     }
 }
@@ -226,7 +227,7 @@ TEST(RepairCommands, InterpolateRefusesGapsAbove10240Bytes)
         CWavorDoc* doc = program.OpenSelecting(path, 20000, 20000 + bytes);
         ASSERT_NE(doc, nullptr);
         TestMessages().Clear();
-        program.Run(32854);
+        program.Run(DocCmd::kInterpolate);
         if (bytes > 10240) {
             ASSERT_EQ(TestMessages().Shown().size(), 1u);
             EXPECT_TRUE(TestMessages().Texts().front().startsWith(
@@ -250,11 +251,11 @@ TEST(RepairCommands, SilenceAndToneKeepAFloatFileFloat)
     const QByteArray original = DataBytes(path);
     CWavorDoc* doc = program.OpenSelecting(path, 800, 1600);
     ASSERT_NE(doc, nullptr);
-    EditDialogHooks hooks;
+    EditDialogServices hooks;
     hooks.insertSilence = [](double& s, int& mode) { s = 0.01, mode = 2; return true; };
-    SetEditDialogHooks(hooks);
+    SetEditDialogServices(hooks);
     TestMessages().Clear();
-    program.Run(32883);
+    program.Run(DocCmd::kSilence);
     EXPECT_TRUE(TestMessages().Shown().empty());
     ASSERT_EQ(doc->m_undo.GetCount(), 1) << "the silence went in";
     const QByteArray data = DataBytes(path);
@@ -262,6 +263,6 @@ TEST(RepairCommands, SilenceAndToneKeepAFloatFileFloat)
     EXPECT_TRUE(data.mid(800, 441 * 8) == QByteArray(441 * 8, '\0'));
     EXPECT_TRUE(data.left(800) == original.left(800));
     EXPECT_TRUE(data.mid(800 + 441 * 8) == original.mid(800));
-    program.Run(32955);
+    program.Run(DocCmd::kUndoLastEdit);
     EXPECT_TRUE(DataBytes(path) == original);
 }

@@ -4,6 +4,7 @@
 // pane's file.
 #include "EditFixture.h"
 
+#include "document/DocumentCommandIds.h"
 #include "engine/WaveUtils.h"
 #include "engine/codecs/FfmpegEncoder.h"
 #include "tests/support/FileSizeLimit.h"
@@ -55,8 +56,8 @@ struct SaveSetup {
     void Choose(const QString& target, int entry, int bits = 16, int tag = 1, int codec = -1,
                 int format = -1)
     {
-        EditDialogHooks hooks = GetEditDialogHooks();
-        hooks.saveWave = [=](EditDialogHooks::SaveChoice& choice) {
+        EditDialogServices hooks = GetEditDialogServices();
+        hooks.saveWave = [=](EditDialogServices::SaveChoice& choice) {
             choice.path = target;
             choice.entry = entry;
             choice.bits = bits;
@@ -65,7 +66,7 @@ struct SaveSetup {
             choice.format = format;
             return true;
         };
-        SetEditDialogHooks(hooks);
+        SetEditDialogServices(hooks);
     }
 };
 
@@ -282,9 +283,9 @@ TEST(ChangeSampleRate, ConvertsIntoTheChosenFileThroughATempWave)
     SaveSetup s;
     ASSERT_NE(s.doc, nullptr);
     const QString output = TestPath(QStringLiteral("take48.wav"));
-    EditDialogHooks::SampleRateChoice seen;
-    EditDialogHooks hooks;
-    hooks.sampleRate = [&](EditDialogHooks::SampleRateChoice& choice) {
+    EditDialogServices::SampleRateChoice seen;
+    EditDialogServices hooks;
+    hooks.sampleRate = [&](EditDialogServices::SampleRateChoice& choice) {
         seen = choice;
         choice.newRate = 48000;
         choice.newBits = 24;
@@ -293,8 +294,8 @@ TEST(ChangeSampleRate, ConvertsIntoTheChosenFileThroughATempWave)
         choice.openAfter = true;
         return true;
     };
-    SetEditDialogHooks(hooks);
-    EXPECT_TRUE(s.program.Run(32937));
+    SetEditDialogServices(hooks);
+    EXPECT_TRUE(s.program.Run(DocCmd::kChangeSampleRate));
     EXPECT_EQ(seen.sourceRate, 44100);
     EXPECT_EQ(seen.sourceBits, 16);
     EXPECT_EQ(seen.destination, TestPath(QStringLiteral("take45.wav"))) << "a free numbered name";
@@ -312,16 +313,16 @@ TEST(ChangeSampleRate, AFailedRenameLeavesWhatWasThereAndNoTempWave)
     const QString output = TestPath(QStringLiteral("busy.wav"));
     QDir().mkpath(output);
     WriteFileBytes(output + QStringLiteral("/inside.txt"), "kept");
-    EditDialogHooks hooks;
-    hooks.sampleRate = [&](EditDialogHooks::SampleRateChoice& choice) {
+    EditDialogServices hooks;
+    hooks.sampleRate = [&](EditDialogServices::SampleRateChoice& choice) {
         choice.newRate = 22050;
         choice.newBits = 16;
         choice.destination = output;
         return true;
     };
-    SetEditDialogHooks(hooks);
+    SetEditDialogServices(hooks);
     TestMessages().Clear();
-    EXPECT_TRUE(s.program.Run(32937));
+    EXPECT_TRUE(s.program.Run(DocCmd::kChangeSampleRate));
     // One message, naming the chosen file and the cause.
     const std::vector<QString> texts = TestMessages().Texts();
     ASSERT_EQ(texts.size(), 1u);
@@ -340,15 +341,15 @@ TEST(ChangeSampleRate, TheDocumentsOwnFileIsNeverTheOutput)
     SaveSetup s;
     ASSERT_NE(s.doc, nullptr);
     const QByteArray original = ReadFileBytes(s.path);
-    EditDialogHooks hooks;
-    hooks.sampleRate = [&](EditDialogHooks::SampleRateChoice& choice) {
+    EditDialogServices hooks;
+    hooks.sampleRate = [&](EditDialogServices::SampleRateChoice& choice) {
         choice.newRate = 22050;
         choice.destination = s.path;
         return true;
     };
-    SetEditDialogHooks(hooks);
+    SetEditDialogServices(hooks);
     TestMessages().Clear();
-    EXPECT_TRUE(s.program.Run(32937));
+    EXPECT_TRUE(s.program.Run(DocCmd::kChangeSampleRate));
     ASSERT_EQ(TestMessages().Shown().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts()[0].startsWith("ERROR: The file name you chose is the same"));
     EXPECT_EQ(ReadFileBytes(s.path), original);
@@ -360,13 +361,13 @@ TEST(FileInfoCommand, ShowsTheActivePanesFile)
     SaveSetup s;
     ASSERT_NE(s.doc, nullptr);
     std::vector<QString> shown;
-    EditDialogHooks hooks;
+    EditDialogServices hooks;
     hooks.fileInfo = [&](const QString& path) { shown.push_back(path); };
-    SetEditDialogHooks(hooks);
-    EXPECT_TRUE(s.program.Run(32857));
+    SetEditDialogServices(hooks);
+    EXPECT_TRUE(s.program.Run(DocCmd::kFileInfo));
     const QString dest = WriteWave(QStringLiteral("other.wav"));
     s.doc->SetDestFileName(dest);
     s.doc->GetView()->SetSourcePaneActive(false);
-    EXPECT_TRUE(s.program.Run(32857));
+    EXPECT_TRUE(s.program.Run(DocCmd::kFileInfo));
     EXPECT_EQ(shown, (std::vector<QString>{s.path, dest}));
 }

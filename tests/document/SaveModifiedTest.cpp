@@ -2,6 +2,7 @@
 // each answer leaves on disk.
 #include "DocumentTestProgram.h"
 
+#include "document/DocumentCommandIds.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
@@ -153,7 +154,7 @@ TEST(SaveModified, CloseSourceAsksOnceAndObeysTheAnswer)
     doc->SetModifiedFlag(true);
     TestMessages().Clear();
     TestMessages().Answer({Cancel});
-    EXPECT_TRUE(RouteCommand(*program.frame, 57602));
+    EXPECT_TRUE(RouteCommand(*program.frame, DocCmd::kCloseSource));
     DocumentTestProgram::Flush();
     ASSERT_EQ(TestMessages().Shown().size(), 1u);
     EXPECT_EQ(program.app.Documents().size(), 1) << "Cancel keeps the window";
@@ -161,7 +162,7 @@ TEST(SaveModified, CloseSourceAsksOnceAndObeysTheAnswer)
 
     TestMessages().Clear();
     TestMessages().Answer({No});
-    EXPECT_TRUE(RouteCommand(*program.frame, 57602));
+    EXPECT_TRUE(RouteCommand(*program.frame, DocCmd::kCloseSource));
     DocumentTestProgram::Flush();
     ASSERT_EQ(TestMessages().Shown().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts().front().startsWith("Do you want to save the newly"));

@@ -5,7 +5,7 @@
 #include "WaveDispFixture.h"
 
 #include "document/DisplayReader.h"
-#include "document/DocumentShell.h"
+#include "document/DocumentServices.h"
 #include "document/SlidingSampleWindow.h"
 #include "document/SonogramMath.h"
 #include "engine/RunGlobals.h"
@@ -96,10 +96,13 @@ struct ChannelSwitch {
 
 // The application's progress dialog, as the pane sees it: Cancel is pressed once the dialog
 // has been moved `cancelAfter` times.
-class ProgressShell : public DefaultDocumentShell {
+class ProgressShell : public DefaultDocumentServices {
 public:
-    explicit ProgressShell(int cancelAfter) : m_cancelAfter(cancelAfter) { SetDocumentShell(this); }
-    ~ProgressShell() override { SetDocumentShell(nullptr); }
+    explicit ProgressShell(int cancelAfter) : m_cancelAfter(cancelAfter)
+    {
+        SetDocumentServices(this);
+    }
+    ~ProgressShell() override { SetDocumentServices(nullptr); }
     void OpenProgressDlg(int begin, int end, const QString& text) override
     {
         ++opened;

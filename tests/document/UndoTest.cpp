@@ -3,6 +3,7 @@
 // the depth limit, the menu texts and the undo popup.
 #include "EditFixture.h"
 
+#include "document/DocumentCommandIds.h"
 #include "document/Undo.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
@@ -32,35 +33,39 @@ struct EditCase {
 };
 
 const EditCase kEditCases[] = {
-    {"cut", CUndo::kCut, [](EditProgram& p, CWavorDoc&) { p.Run(57635); }},
-    {"paste over", CUndo::kPasteOver, [](EditProgram& p, CWavorDoc&) { p.Run(57637); }},
-    {"paste insert", CUndo::kPasteInsert, [](EditProgram& p, CWavorDoc&) { p.Run(32826); }},
-    {"append to end", CUndo::kPasteInsert, [](EditProgram& p, CWavorDoc&) { p.Run(32979); }},
-    {"insert at start", CUndo::kPasteInsert, [](EditProgram& p, CWavorDoc&) { p.Run(32980); }},
+    {"cut", CUndo::kCut, [](EditProgram& p, CWavorDoc&) { p.Run(DocCmd::kCut); }},
+    {"paste over", CUndo::kPasteOver,
+     [](EditProgram& p, CWavorDoc&) { p.Run(DocCmd::kPasteOver); }},
+    {"paste insert", CUndo::kPasteInsert,
+     [](EditProgram& p, CWavorDoc&) { p.Run(DocCmd::kPasteInsert); }},
+    {"append to end", CUndo::kPasteInsert,
+     [](EditProgram& p, CWavorDoc&) { p.Run(DocCmd::kAppendToEnd); }},
+    {"insert at start", CUndo::kPasteInsert,
+     [](EditProgram& p, CWavorDoc&) { p.Run(DocCmd::kInsertAtStart); }},
     {"mute", CUndo::kMute,
      [](EditProgram& p, CWavorDoc&) {
          TestMessages().Answer({Msg::IdYes});
-         p.Run(32805);
+         p.Run(DocCmd::kMute);
      }},
     {"paste mix", CUndo::kMix,
      [](EditProgram& p, CWavorDoc&) {
-         EditDialogHooks hooks;
+         EditDialogServices hooks;
          hooks.pasteMix = [](int& clip, int& file) { clip = 70, file = 50; return true; };
-         SetEditDialogHooks(hooks);
-         p.Run(32848);
+         SetEditDialogServices(hooks);
+         p.Run(DocCmd::kPasteMix);
      }},
     {"insert silence", CUndo::kPasteInsert,
      [](EditProgram& p, CWavorDoc&) {
-         EditDialogHooks hooks;
+         EditDialogServices hooks;
          hooks.insertSilence = [](double& s, int& mode) { s = 0.01, mode = 2; return true; };
-         SetEditDialogHooks(hooks);
-         p.Run(32883);
+         SetEditDialogServices(hooks);
+         p.Run(DocCmd::kSilence);
      }},
-    {"bleep", CUndo::kPasteOver, [](EditProgram& p, CWavorDoc&) { p.Run(32992); }},
+    {"bleep", CUndo::kPasteOver, [](EditProgram& p, CWavorDoc&) { p.Run(DocCmd::kBleep); }},
     {"gain normalize", CUndo::kGainChange,
      [](EditProgram& p, CWavorDoc&) {
          TestMessages().Answer({Msg::IdYes});
-         p.Run(32885);
+         p.Run(DocCmd::kGainNormalize);
      }},
 };
 
@@ -70,7 +75,7 @@ void CopyThenSelect(EditProgram& p, CWavorDoc& doc, uint32_t block, uint32_t fir
                     uint32_t last, uint32_t selFirst, uint32_t selLast)
 {
     EditProgram::Select(doc, first * block, last * block);
-    p.Run(57634);
+    p.Run(DocCmd::kCopy);
     EditProgram::Select(doc, selFirst * block, selLast * block);
 }
 
@@ -102,7 +107,7 @@ void ExpectEditUndone(const QString& path, const EditCase& c)
         << "the header and the other chunks stay as they were";
 
     TestMessages().Clear();
-    EXPECT_TRUE(program.Run(32955));  // Undo Last Edit
+    EXPECT_TRUE(program.Run(DocCmd::kUndoLastEdit));  // Undo Last Edit
     EXPECT_EQ(doc->m_undo.GetCount(), 0);
     EXPECT_TRUE(ReadFileBytes(path) == original) << "bytes restored";
     EXPECT_EQ(Markers(pane), markers);
@@ -151,19 +156,19 @@ TEST(Undo, ChoosingAnOlderStepUndoesTheNewerOnesFirst)
     const QByteArray original = DataBytes(path);
     CWavorDoc* doc = program.OpenSelecting(path, 0, 400);
     ASSERT_NE(doc, nullptr);
-    program.Run(57635);  // cut 100 frames
+    program.Run(DocCmd::kCut);  // cut 100 frames
     const QByteArray afterFirst = DataBytes(path);
     EditProgram::Select(*doc, 40, 80);
     TestMessages().Answer({Msg::IdYes});
-    program.Run(32805);  // mute
+    program.Run(DocCmd::kMute);  // mute
     EditProgram::Select(*doc, 800, 1600);
-    program.Run(57635);  // cut again
+    program.Run(DocCmd::kCut);  // cut again
     ASSERT_EQ(doc->m_undo.GetCount(), 3);
 
-    program.Run(34001);  // the mute: the last cut goes first
+    program.Run(DocCmd::kUndoStepFirst + 1);  // the mute: the last cut goes first
     EXPECT_EQ(doc->m_undo.GetCount(), 1);
     EXPECT_TRUE(DataBytes(path) == afterFirst);
-    program.Run(34000);
+    program.Run(DocCmd::kUndoStepFirst);
     EXPECT_TRUE(DataBytes(path) == original);
     EXPECT_EQ(doc->m_undo.GetCount(), 0);
 }
@@ -175,7 +180,7 @@ TEST(Undo, AFailedUndoKeepsItsStepAndItsCopy)
     const QByteArray original = DataBytes(path);
     CWavorDoc* doc = program.OpenSelecting(path, 200, 1000);
     ASSERT_NE(doc, nullptr);
-    program.Run(57635);
+    program.Run(DocCmd::kCut);
     ASSERT_EQ(doc->m_undo.GetCount(), 1);
     const QByteArray afterCut = DataBytes(path);
     const QString copy = doc->m_undo.Step(0)->copy;
@@ -186,7 +191,7 @@ TEST(Undo, AFailedUndoKeepsItsStepAndItsCopy)
         CWaveBuffer reader(4096, 4096);
         ASSERT_EQ(reader.OpenForRead(path, true), 0);
         TestMessages().Clear();
-        program.Run(32955);
+        program.Run(DocCmd::kUndoLastEdit);
         EXPECT_FALSE(TestMessages().Shown().empty()) << "the user is told";
         EXPECT_EQ(doc->m_undo.GetCount(), 1);
         EXPECT_TRUE(QFileInfo(copy).isFile());
@@ -194,7 +199,7 @@ TEST(Undo, AFailedUndoKeepsItsStepAndItsCopy)
         reader.Close();
     }
     TestMessages().Clear();
-    program.Run(32955);
+    program.Run(DocCmd::kUndoLastEdit);
     EXPECT_EQ(doc->m_undo.GetCount(), 0);
     EXPECT_TRUE(DataBytes(path) == original);
     EXPECT_FALSE(QFileInfo(copy).exists());
@@ -207,10 +212,10 @@ TEST(Undo, InsertStepSavesNoCopyAndRemovesExactlyItsRange)
     const QByteArray original = DataBytes(path);
     CWavorDoc* doc = program.OpenSelecting(path, 0, 60);
     ASSERT_NE(doc, nullptr);
-    program.Run(57634);
+    program.Run(DocCmd::kCopy);
     EditProgram::Select(*doc, 600, 600);
     const int tempsBefore = program.TempWaveCount();
-    program.Run(32826);
+    program.Run(DocCmd::kPasteInsert);
     ASSERT_EQ(doc->m_undo.GetCount(), 1);
     const UNDOSTEP& step = *doc->m_undo.Step(0);
     EXPECT_TRUE(step.copy.isEmpty());
@@ -231,7 +236,7 @@ TEST(Undo, DepthLimitDropsTheOldestStepAndItsCopy)
     for (uint32_t start : {0u, 100u, 200u}) {
         EditProgram::Select(*doc, start, start + 20);
         TestMessages().Answer({Msg::IdYes});
-        program.Run(32805);
+        program.Run(DocCmd::kMute);
         copies << doc->m_undo.Step(0)->copy;
     }
     EXPECT_EQ(doc->m_undo.GetCount(), 2);
@@ -259,7 +264,7 @@ TEST(Undo, AFailedCopyAsksAndNoStopsTheEdit)
     // Mute's own question, the engine's report, then the question.
     TestMessages().Clear();
     TestMessages().Answer({Msg::IdYes, Msg::IdOk, Msg::IdNo});
-    program.Run(32805);
+    program.Run(DocCmd::kMute);
     EXPECT_TRUE(DataBytes(path) == original) << "No: nothing changes";
     EXPECT_EQ(doc->m_undo.GetCount(), 0);
     ASSERT_FALSE(TestMessages().Texts().empty());
@@ -267,7 +272,7 @@ TEST(Undo, AFailedCopyAsksAndNoStopsTheEdit)
               "ERROR: Could not save data for Undo, Continue anyway?");
 
     TestMessages().Answer({Msg::IdYes, Msg::IdOk, Msg::IdYes});
-    program.Run(32805);
+    program.Run(DocCmd::kMute);
     EXPECT_TRUE(DataBytes(path) == original.left(40) + QByteArray(360, '\0') + original.mid(400))
         << "Yes: muted anyway";
     EXPECT_EQ(doc->m_undo.GetCount(), 0);
@@ -277,7 +282,7 @@ TEST(Undo, AFailedCopyAsksAndNoStopsTheEdit)
     TestMessages().Clear();
     TestMessages().Answer({Msg::IdOk, Msg::IdOk, Msg::IdYes});
     const QByteArray muted = DataBytes(path);
-    program.Run(57635);
+    program.Run(DocCmd::kCut);
     EXPECT_TRUE(DataBytes(path) == muted);
     ASSERT_FALSE(TestMessages().Texts().empty());
     EXPECT_EQ(UndoS(TestMessages().Texts().back()), "ERROR: Copying wave file to clipboard");
@@ -291,7 +296,7 @@ TEST(Undo, DescribeNamesPaneActionAndTimes)
     CWavorDoc* doc = program.OpenSelecting(path, 264600, 396900);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(UndoS(doc->m_undo.Describe(0, true)), "No Undo's Available");
-    program.Run(57635);
+    program.Run(DocCmd::kCut);
     EXPECT_EQ(UndoS(doc->m_undo.Describe(0, true)), "Undo Source: Cut  00:01.500-00:02.250");
     EXPECT_EQ(UndoS(doc->m_undo.Describe(0, false)), "Cut  00:01.500-00:02.250");
     EXPECT_EQ(UndoS(doc->m_undo.Describe(1, true)), "Unknown Action ");
@@ -306,7 +311,7 @@ TEST(Undo, PopupListsEveryStepButOnlyTheNewestTwentyRun)
 {
     EditProgram program;
     QMenu* edit = program.frame->menuBar()->addMenu(QStringLiteral("&Edit"));
-    edit->addAction(program.frame->CommandAction(32805));
+    edit->addAction(program.frame->CommandAction(DocCmd::kMute));
     const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[0]);
     CWavorDoc* doc = program.Open(path);
     ASSERT_NE(doc, nullptr);
@@ -314,7 +319,7 @@ TEST(Undo, PopupListsEveryStepButOnlyTheNewestTwentyRun)
     for (int i = 0; i < 25; ++i) {
         EditProgram::Select(*doc, uint32_t(i) * 20, uint32_t(i) * 20 + 10);
         TestMessages().Answer({Msg::IdYes});
-        program.Run(32805);
+        program.Run(DocCmd::kMute);
     }
     ASSERT_EQ(doc->m_undo.GetCount(), 25);
     program.frame->UpdateMenu(edit);  // asks Mute's state: the popup is rebuilt

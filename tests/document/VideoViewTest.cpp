@@ -3,6 +3,7 @@
 // end of the file, the cursor window's texts, and Extract Audio (busy, and a span opened as an
 // audio document).
 #include "document/DisplayInfo.h"
+#include "document/DocumentCommandIds.h"
 #include "document/OvVideoDoc.h"
 #include "document/OvVideoView.h"
 #include "tests/document/DocumentTestProgram.h"
@@ -142,7 +143,7 @@ TEST_F(VideoViewTest, AHeldSliderStaysAndItsReleaseSeeks)
 TEST_F(VideoViewTest, TheEndOfTheFileStopsOnTheLastPicture)
 {
     doc->seekTo(doc->getDuration() - kSecond / 5);
-    view->OnCmdMsg(32780, CmdMsg::Command, nullptr);  // Play File
+    view->OnCmdMsg(DocCmd::kPlayFile, CmdMsg::Command, nullptr);  // Play File
     EXPECT_TRUE(doc->isRunning());
     EXPECT_EQ(doc->Title(), doc->PathName());  // running: the name alone
     ASSERT_TRUE(DocumentTestProgram::PumpUntil([&] { return !doc->isRunning(); }));
@@ -186,7 +187,8 @@ TEST_F(VideoViewTest, ExtractAudioOpensTheSpanAsAnAudioDocument)
     view->OnCmdMsg(COVVideoView::kSetEnd, CmdMsg::Command, nullptr);
     const QString out = TestPath("span.wav");
     program.shell.fileAnswers = {out};
-    view->OnCmdMsg(32990, CmdMsg::Command, nullptr);  // the Edit menu's Extract Audio
+    view->OnCmdMsg(DocCmd::kExtractAudio, CmdMsg::Command,
+                   nullptr);  // the Edit menu's Extract Audio
     ASSERT_EQ(program.shell.proposals.size(), 1u);
     EXPECT_EQ(program.shell.proposals[0], TestPath("clip.wav"));
     EXPECT_EQ(DataBytes(out).size(), kFixtureRate * 4);

@@ -1,6 +1,7 @@
 // The zoom, snap and context-menu marker commands the document runs on its view, each sent
 // through the main frame's command route as a menu, key or toolbar would send it.
 #include "DocumentTestProgram.h"
+#include "document/DocumentCommandIds.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -108,7 +109,7 @@ TEST(ViewCommandRouting, SnapMovesTheActivePanesSelectionToZeroCrossings)
     ASSERT_NE(snapped.start, 400u) << "the generated wave has no crossing at 400";
 
     select();
-    EXPECT_TRUE(RouteCommand(*program.frame, 32998));
+    EXPECT_TRUE(RouteCommand(*program.frame, DocCmd::kSnapToZero));
     EXPECT_EQ(pane.GetSelStart(), snapped.start);
     EXPECT_EQ(pane.GetSelEnd(), snapped.end);
 }
@@ -119,7 +120,7 @@ TEST(ViewCommandRouting, AddAMarkerPutsItWhereTheRightClickWas)
     CWavorView* view = OpenStereo(program, "add.wav");
     ASSERT_NE(view, nullptr);
     RightClickAt(*view, view->SourceWidgets().Display()->width() / 3);
-    EXPECT_TRUE(RouteCommand(*program.frame, 32846));
+    EXPECT_TRUE(RouteCommand(*program.frame, DocCmd::kAddMarkerAtClick));
     CWaveDisp& pane = view->SourcePane();
     ASSERT_EQ(pane.GetMarkerCount(), 1);
     EXPECT_EQ(pane.GetMarkerPosition(0), view->LastRightClickPosition());
@@ -141,10 +142,10 @@ TEST(ViewCommandRouting, DeleteMarkerTakesEveryMarkerWithinFourPixelsOfTheRightC
     pane.AddMarker(near);
 
     RightClickAt(*view, x);
-    EXPECT_TRUE(RouteCommand(*program.frame, 32845));
+    EXPECT_TRUE(RouteCommand(*program.frame, DocCmd::kDeleteMarkerAtClick));
     ASSERT_EQ(pane.GetMarkerCount(), 1) << "both markers within four pixels go";
     EXPECT_EQ(pane.GetMarkerPosition(0), away) << "five pixels away stays";
 
-    EXPECT_TRUE(RouteCommand(*program.frame, 32845));
+    EXPECT_TRUE(RouteCommand(*program.frame, DocCmd::kDeleteMarkerAtClick));
     EXPECT_EQ(pane.GetMarkerCount(), 1) << "nothing near: nothing deleted";
 }

@@ -5,6 +5,7 @@
 
 #include "devices/AlsaDevice.h"
 #include "devices/AlsaPcm.h"
+#include "document/DocumentCommandIds.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "platform/ui/WindowTimers.h"
@@ -100,7 +101,7 @@ TEST_F(ViewPlayTest, FastEditPlaysTheEditedStreamAtTheChosenLevel)
     CWaveDisp& pane = doc->GetView()->SourcePane();
     pane.SetSelectionStart(4000);
     pane.SetSelectionEnd(40000);
-    ASSERT_TRUE(RouteCommand(*program.frame, 57635));  // Cut, queued
+    ASSERT_TRUE(RouteCommand(*program.frame, DocCmd::kCut));  // Cut, queued
     const QByteArray edited = data.left(4000) + data.mid(40000);
     struct Case {
         const char* name;

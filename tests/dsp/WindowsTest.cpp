@@ -125,8 +125,17 @@ TEST(Windows, SinglePointWindowsAreOne)
 
 TEST(Windows, EmptyLengthWritesNothing)
 {
-    Make(WindowHamming, 0);
-    Make(WindowWelch, 0);
+    const auto kaiser = [](int n, double* w) { WindowKaiser(n, 5.0, w); };
+    for (WindowFn fn :
+         {WindowRectangular, WindowHann, WindowHamming, WindowBlackman, WindowBlackmanHarris,
+          WindowBartlett, WindowWelch, static_cast<WindowFn>(kaiser)}) {
+        for (int n : {0, -1, -1000}) {
+            SCOPED_TRACE(n);
+            std::vector<double> w(4, -7.0);
+            fn(n, w.data());
+            EXPECT_EQ(w, std::vector<double>(4, -7.0));
+        }
+    }
 }
 
 struct BesselCase {

@@ -1,4 +1,4 @@
-// tests/layers/LayerCheck.cpp — the include and link-block checks over a source tree.
+// tests/layers/LayerCheck.cpp — the include, link and link-block checks over a source tree.
 #include "LayerCheck.h"
 
 #include <algorithm>
@@ -133,6 +133,46 @@ void CheckLinkBlocks(const fs::path& root, std::vector<std::string>& faults)
     }
 }
 
+// The targets a folder's CMakeLists defines (add_library, add_executable), each with the layer
+// of its folder.
+std::map<std::string, int> TargetLayers(const fs::path& root, const std::vector<std::string>& order)
+{
+    static const std::regex target(R"((?:add_library|add_executable)\s*\(\s*([^\s\)]+))");
+    std::map<std::string, int> layers;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const std::string text = WithoutComments(ReadText(root / order[i] / "CMakeLists.txt"));
+        for (std::sregex_iterator it(text.begin(), text.end(), target), end; it != end; ++it)
+            layers.emplace((*it)[1], int(i));
+    }
+    return layers;
+}
+
+// Every target of a listed folder links only targets of its own folder or of folders listed
+// before it; names that are no target of the tree (Qt6::Core, PkgConfig::...) are outside.
+void CheckLinks(const fs::path& root, const std::vector<std::string>& order,
+                std::vector<std::string>& faults)
+{
+    static const std::regex link(R"(target_link_libraries\s*\(([^\)]*)\))");
+    static const std::regex word(R"([^\s]+)");
+    const std::map<std::string, int> layers = TargetLayers(root, order);
+    for (size_t own = 0; own < order.size(); ++own) {
+        const std::string lists = order[own] + "/CMakeLists.txt";
+        const std::string text = WithoutComments(ReadText(root / lists));
+        for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
+            const std::string args = (*it)[1];
+            std::sregex_iterator w(args.begin(), args.end(), word);
+            if (w == std::sregex_iterator()) continue;
+            const std::string linker = w->str();
+            for (++w; w != std::sregex_iterator(); ++w) {
+                const auto found = layers.find(w->str());
+                if (found == layers.end() || found->second <= int(own)) continue;
+                faults.push_back(lists + ": target " + linker + " links " + w->str() + " of " +
+                                 order[size_t(found->second)] + ", listed after " + order[own]);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> FolderOrder(const fs::path& root)
@@ -145,7 +185,9 @@ std::vector<std::string> FolderOrder(const fs::path& root)
 std::vector<std::string> CheckTree(const fs::path& root, const std::vector<std::string>& families)
 {
     std::vector<std::string> faults;
-    CheckIncludes(root, FolderOrder(root), families, faults);
+    const std::vector<std::string> order = FolderOrder(root);
+    CheckIncludes(root, order, families, faults);
+    CheckLinks(root, order, faults);
     CheckLinkBlocks(root, faults);
     return faults;
 }

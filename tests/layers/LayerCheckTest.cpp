@@ -28,8 +28,11 @@ fs::path SmallTree(const QTemporaryDir& dir)
           "add_subdirectory(low)\nadd_subdirectory(mid)\n# add_subdirectory(ignored)\n"
           "add_subdirectory(filters/basic)\nadd_subdirectory(filters/hum)\n"
           "if(T)\nadd_subdirectory(tests)\nendif()\n");
-    for (const char* folder : {"low", "mid", "filters/basic", "filters/hum"})
-        Write(root / folder / "CMakeLists.txt", "target_link_libraries(x PUBLIC y)\n");
+    Write(root / "low/CMakeLists.txt", "add_library(low STATIC Low.h)\n");
+    Write(root / "mid/CMakeLists.txt",
+          "add_library(mid STATIC Mid.h)\ntarget_link_libraries(mid PUBLIC low Qt6::Core)\n");
+    for (const char* folder : {"filters/basic", "filters/hum"})
+        Write(root / folder / "CMakeLists.txt", "target_link_libraries(x PUBLIC mid)\n");
     Write(root / "low/Low.h", "#pragma once\n");
     Write(root / "mid/Mid.h", "#include \"low/Low.h\"\n#include \"Mid2.h\"\n");
     Write(root / "mid/Mid2.h", "#pragma once\n");
@@ -77,6 +80,10 @@ const PlantCase kPlants[] = {
     {"second link block",      "mid/CMakeLists.txt",
      "target_link_libraries(m PUBLIC a)\ntarget_link_libraries(m PRIVATE b)\n",
      "mid/CMakeLists.txt: target m has 2 link blocks"},
+    {"upward link",            "low/CMakeLists.txt",
+     "add_library(low STATIC Low.h)\n"
+     "target_link_libraries(low\n    PUBLIC Qt6::Core\n    PRIVATE mid)\n",
+     "low/CMakeLists.txt: target low links mid of mid, listed after low"},
 };
 // clang-format on
 

@@ -1,5 +1,6 @@
 // The application's commands against real wave files: File > Open with the remembered file
 // type, the one open route of the command line and of a later start, Delete Files.
+#include "document/DocumentCommandIds.h"
 #include "shell/DebugDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/SingleInstance.h"
@@ -9,7 +10,7 @@
 #include "shell/WavorCommandIds.h"
 
 #include "document/ClipboardWave.h"
-#include "document/DocumentShell.h"
+#include "document/DocumentServices.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
@@ -183,7 +184,7 @@ TEST_F(AppCommands, TheDebugWindowToggles)
 namespace {
 
 // Cancels every save dialog and counts them.
-class CancellingShell final : public DefaultDocumentShell {
+class CancellingShell final : public DefaultDocumentServices {
 public:
     bool ChooseSaveFile(QString&, const QString&, const QString&) override
     {
@@ -198,27 +199,28 @@ public:
 TEST_F(AppCommands, PasteAsNewFileNeedsOurOwnWaveOnTheClipboard)
 {
     CancellingShell shell;
-    IDocumentShell* previous = SetDocumentShell(&shell);
+    IDocumentServices* previous = SetDocumentServices(&shell);
     CMainFrame* frame = m_app->GetMainFrame();
-    QAction* item = frame->CommandAction(32861);
+    QAction* item = frame->CommandAction(DocCmd::kPasteAsNewFile);
     const QString clip = WriteWaveIn(TestFolder() + "/temp", "ovtmpclip.wav");
     auto* data = new QMimeData;
     data->setData("audio/wav", QByteArray());
     QGuiApplication::clipboard()->setMimeData(data);
     g_strClipboardFile = clip;
-    EXPECT_FALSE(frame->TriggerCommand(32861)) << "another program's wave is never pasted";
+    EXPECT_FALSE(frame->TriggerCommand(DocCmd::kPasteAsNewFile))
+        << "another program's wave is never pasted";
     AnnounceClipboardWave();
     g_strClipboardFile = TestFolder() + "/temp/gone.wav";
     frame->UpdateMenu(frame->menuBar()->actions().first()->menu());
-    EXPECT_FALSE(frame->TriggerCommand(32861)) << "the clipboard's file is gone";
+    EXPECT_FALSE(frame->TriggerCommand(DocCmd::kPasteAsNewFile)) << "the clipboard's file is gone";
     g_strClipboardFile = clip;
-    EXPECT_TRUE(frame->TriggerCommand(32861));
+    EXPECT_TRUE(frame->TriggerCommand(DocCmd::kPasteAsNewFile));
     EXPECT_TRUE(item->isEnabled());
     EXPECT_EQ(shell.saveDialogs, 1);
     QGuiApplication::clipboard()->clear();
-    EXPECT_FALSE(frame->TriggerCommand(32861)) << "no wave on the clipboard";
+    EXPECT_FALSE(frame->TriggerCommand(DocCmd::kPasteAsNewFile)) << "no wave on the clipboard";
     g_strClipboardFile.clear();
-    SetDocumentShell(previous);
+    SetDocumentServices(previous);
 }
 
 // Beside the user's files, Delete All Temp Files removes the work files of instances that are

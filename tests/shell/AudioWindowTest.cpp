@@ -1,8 +1,10 @@
 // The audio window as a user meets it in the running program: the caption of a maximised
 // window, "Preview from here" on the waveform's context menu, the Undo popup's key, the pane
 // after Cut, and the main frame's reload of a pane whose file was rewritten.
+#include "document/DocumentCommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/WavorApp.h"
+#include "shell/WavorCommandIds.h"
 
 #include "dialogs/filter/FilterDialog.h"
 #include "document/WavePane.h"
@@ -125,8 +127,8 @@ TEST_F(AudioWindow, PreviewFromHerePlaysTheFilterFromTheRightClickToTheEnd)
     menu->hide();
 
     // The user opens the reverb window, clicks it, then right-clicks the waveform.
-    ASSERT_TRUE(Frame()->TriggerCommand(32869));
-    auto* filterWindow = dynamic_cast<CFilterDialog*>(Frame()->FilterDialog(32869));
+    ASSERT_TRUE(Frame()->TriggerCommand(AppCmd::kReverb));
+    auto* filterWindow = dynamic_cast<CFilterDialog*>(Frame()->FilterDialog(AppCmd::kReverb));
     ASSERT_NE(filterWindow, nullptr);
     filterWindow->activateWindow();
     QCoreApplication::processEvents();
@@ -160,11 +162,11 @@ TEST_F(AudioWindow, TheUndoPopupsKeyUndoesTheNewestEdit)
     pane.SetSelectionStart(400);
     pane.SetSelectionEnd(4000);
     TestMessages().Answer({Msg::IdYes});
-    ASSERT_TRUE(Frame()->TriggerCommand(32805));  // Mute
+    ASSERT_TRUE(Frame()->TriggerCommand(DocCmd::kMute));  // Mute
     ASSERT_EQ(Doc()->m_undo.GetCount(), 1);
 
     // The popup names Ctrl+U; Ctrl+U is the key of a command that undoes the newest step.
-    QAction* undo = Frame()->CommandAction(32955);
+    QAction* undo = Frame()->CommandAction(DocCmd::kUndoLastEdit);
     ASSERT_NE(undo, nullptr);
     EXPECT_TRUE(undo->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+U"))));
     undo->trigger();
@@ -185,7 +187,7 @@ TEST_F(AudioWindow, CutLeavesNoLineWhereTheSelectionWas)
     Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
     CWaveDisp& pane = View()->SourcePane();
     ASSERT_GT(pane.GetSelEnd(), pane.GetSelStart());
-    ASSERT_TRUE(Frame()->TriggerCommand(57635));  // Cut
+    ASSERT_TRUE(Frame()->TriggerCommand(DocCmd::kCut));  // Cut
     QCoreApplication::processEvents();
     const int cursor = pane.PlayCursorX();
     EXPECT_TRUE(cursor < 0 || cursor == pane.PositionToX(pane.GetSelStart()))

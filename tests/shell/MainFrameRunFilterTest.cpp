@@ -1,13 +1,14 @@
 // The filter run driver on real documents and generated WAVs: where the output goes (the
 // document's destination, a temp wave made for the run, nothing for a preview), the question
 // before writing a selection into a fresh destination, and the clean-up after a failed run.
+#include "document/DocumentCommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/OvGlobals.h"
 #include "shell/StatusBarWithProgress.h"
 
 #include "devices/AlsaDevice.h"
 #include "devices/AlsaPcm.h"
-#include "document/DocumentShell.h"
+#include "document/DocumentServices.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "engine/RunGlobals.h"
@@ -280,7 +281,7 @@ TEST(RunFilter, AnEditDuringTheRunIsRefusedAndTheRunCompletes)
             qApp,
             [&] {
                 cutTried = true;
-                RouteCommand(*program.frame, 57635);  // Edit > Cut
+                RouteCommand(*program.frame, DocCmd::kCut);  // Edit > Cut
             },
             Qt::QueuedConnection);
     };

@@ -177,7 +177,7 @@ TEST(MainFrame, StatusPanesFollowTheActiveView)
     for (const PaneCase& c : kCases) {
         SCOPED_TRACE(c.name);
         CMainFrame frame(globals);
-        MainFrameHooks hooks;
+        MainFrameServices hooks;
         hooks.viewStatus = [&c](UiChildFrame*) { return c.status; };
         frame.SetHooks(hooks);
         frame.UpdateIdleElements();
@@ -195,7 +195,7 @@ TEST(MainFrame, StatusPanesKeepTheirTextsDuringARun)
     COvGlobals globals;
     CMainFrame frame(globals);
     ActiveViewStatus status = WaveView(1, 44100, "16 Bits", "00:01.0000");
-    MainFrameHooks hooks;
+    MainFrameServices hooks;
     hooks.viewStatus = [&status](UiChildFrame*) { return status; };
     // The free space of a real disk changes under the test; a counter stands in, so every
     // measurement shows a new text and a kept text can only be the pane left alone.
@@ -229,7 +229,7 @@ TEST(MainFrame, NoActiveChildClearsTheHistoryWindow)
     COvGlobals globals;
     CMainFrame frame(globals);
     int cleared = 0;
-    MainFrameHooks hooks;
+    MainFrameServices hooks;
     hooks.clearHistoryEntries = [&cleared] { ++cleared; };
     frame.SetHooks(hooks);
     frame.UpdateIdleElements();
@@ -355,7 +355,7 @@ TEST(MainFrame, TimedRecordingMessagesReachTheRecordWindow)
     CMainFrame frame(globals);
     QString started;
     int stopped = -1;
-    MainFrameHooks hooks;
+    MainFrameServices hooks;
     hooks.timerRecordStart = [&started](const QString& path) { started = path; };
     hooks.timerRecordStop = [&stopped](bool flag) { stopped = flag ? 1 : 0; };
     frame.SetHooks(hooks);
@@ -432,7 +432,7 @@ TEST(MainFrame, DropStopsAtAFailedConversion)
     AppWithFrame env;
     const QString folder = TestFolder();
     int conversions = 0;
-    MainFrameHooks hooks;
+    MainFrameServices hooks;
     hooks.convert = [&conversions](DropConversion, const QString&, const QString&) {
         ++conversions;
         return -1;
@@ -466,7 +466,7 @@ TEST(MainFrame, DroppedFilesAreConvertedBesideThemselves)
         AppWithFrame env;
         const QString folder = TestFolder();
         QString target;
-        MainFrameHooks hooks;
+        MainFrameServices hooks;
         hooks.convert = [&](DropConversion, const QString&, const QString& wave) {
             target = wave;
             env.Touch(wave);  // a converter makes the wave, whatever it then answers
@@ -491,7 +491,7 @@ TEST(MainFrame, DroppedMpegAudioOfEveryLayerIsConvertedAsMp3)
         SCOPED_TRACE(file);
         AppWithFrame env;
         std::vector<DropConversion> kinds;
-        MainFrameHooks hooks;
+        MainFrameServices hooks;
         hooks.convert = [&](DropConversion kind, const QString&, const QString& wave) {
             kinds.push_back(kind);
             env.Touch(wave);
@@ -513,7 +513,7 @@ TEST(MainFrame, ConversionNeverOverwritesAnExistingWave)
     existing.write("keep");
     existing.close();
     QString target;
-    MainFrameHooks hooks;
+    MainFrameServices hooks;
     hooks.convert = [&](DropConversion, const QString&, const QString& wave) {
         target = wave;
         return 0;
@@ -546,7 +546,7 @@ TEST(MainFrame, ConversionTakesAFreeNameAndTheFrameOpensWhereTheWaveWent)
         SCOPED_TRACE(c.name);
         AppWithFrame env;
         QString asked;
-        MainFrameHooks hooks;
+        MainFrameServices hooks;
         hooks.convert = [&](DropConversion, const QString&, QString& wave) {
             asked = wave;
             wave = c.written;
@@ -566,7 +566,7 @@ TEST(MainFrame, DropOnAnOpenBurnerWindowOpensNothing)
 {
     AppWithFrame env;
     QStringList offered;
-    MainFrameHooks hooks;
+    MainFrameServices hooks;
     hooks.dropOnBurner = [&offered](const QString& path, QPoint) {
         offered << path;
         return true;  // a burner window is open: it took or ignored the file

@@ -2,7 +2,7 @@
 // own commands: filter windows through the dialog factory seam, tool-window rules, toolbar
 // switches, channels.
 #include "shell/FilterCommands.h"
-#include "shell/FilterDialogHook.h"
+#include "shell/FilterDialogServices.h"
 #include "shell/HelpTopics.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainFrame.h"
@@ -173,7 +173,7 @@ TEST_F(FrameCommands, MenuBarsSwitchWithTheActiveWindow)
     EXPECT_EQ(ShownText(frame.menuBar(), 33077), "&Phono Preamp...");
     EXPECT_EQ(ShownText(frame.menuBar(), 32861), "Paste as New File...");
 
-    MainFrameHooks hooks;
+    MainFrameServices hooks;
     hooks.viewStatus = [](UiChildFrame*) {
         ActiveViewStatus status;
         status.kind = ActiveViewStatus::Kind::Wave;
@@ -211,25 +211,25 @@ TEST_F(FrameCommands, FilterCommandsGoToTheFactoryAndTheSimpleFiltersShareAWindo
 {
     CMainFrame frame(m_globals);
     // Without a factory every type is unknown: the factory's message, no window.
-    EXPECT_TRUE(frame.TriggerCommand(32868));
+    EXPECT_TRUE(frame.TriggerCommand(AppCmd::kHarmonicReject));
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_EQ(TestMessages().Texts()[0], "Error: No filter is selected to run. Try Again");
-    EXPECT_EQ(frame.FilterDialog(32868), nullptr);
+    EXPECT_EQ(frame.FilterDialog(AppCmd::kHarmonicReject), nullptr);
 
     SetCreateFilterDialog(&FakeFactory);
     g_factoryCalls.clear();
-    frame.TriggerCommand(32777);  // Band Pass
-    QWidget* bandPass = frame.FilterDialog(32777);
+    frame.TriggerCommand(AppCmd::kBandPass);  // Band Pass
+    QWidget* bandPass = frame.FilterDialog(AppCmd::kBandPass);
     ASSERT_NE(bandPass, nullptr);
-    frame.TriggerCommand(32775);  // Low Pass: the same simple-filter window
-    EXPECT_EQ(frame.FilterDialog(32775), bandPass);
-    frame.TriggerCommand(32868);  // Harmonic Reject has a window of its own
-    EXPECT_NE(frame.FilterDialog(32868), bandPass);
+    frame.TriggerCommand(AppCmd::kLowPass);  // Low Pass: the same simple-filter window
+    EXPECT_EQ(frame.FilterDialog(AppCmd::kLowPass), bandPass);
+    frame.TriggerCommand(AppCmd::kHarmonicReject);  // Harmonic Reject has a window of its own
+    EXPECT_NE(frame.FilterDialog(AppCmd::kHarmonicReject), bandPass);
     EXPECT_EQ(g_factoryCalls,
               (std::vector<std::pair<int, bool>>{{11, false}, {19, true}, {22, false}}));
     delete bandPass;
-    EXPECT_EQ(frame.FilterDialog(32777), nullptr) << "a destroyed window is forgotten";
-    delete frame.FilterDialog(32868);
+    EXPECT_EQ(frame.FilterDialog(AppCmd::kBandPass), nullptr) << "a destroyed window is forgotten";
+    delete frame.FilterDialog(AppCmd::kHarmonicReject);
 }
 
 TEST_F(FrameCommands, ToolWindowsToggleRaiseOrShowOnceByTheirRule)

@@ -3,7 +3,7 @@
 // file chooser, and temp waves in a folder of the test folder. Header only: for the test
 // executables that link the shell.
 #pragma once
-#include "document/DocumentShell.h"
+#include "document/DocumentServices.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "engine/RunGlobals.h"
@@ -23,7 +23,7 @@
 
 // The document's shell services: a program with no progress or record window showing, whose
 // file choosers are always cancelled (a test never waits on a chooser).
-class DeclineDocumentShell final : public IDocumentShell {
+class DeclineDocumentServices final : public IDocumentServices {
 public:
     bool singleFile = false;  // the program's single-file mode
     bool IsSingleFileMode() override { return singleFile; }
@@ -48,8 +48,8 @@ public:
 struct ProgramFrame {
     enum class Views { Selection, Wave };  // SelectionView or the plain CWavorView
 
-    DeclineDocumentShell shell;
-    IDocumentShell* previousShell = SetDocumentShell(&shell);
+    DeclineDocumentServices shell;
+    IDocumentServices* previousShell = SetDocumentServices(&shell);
     QString previousTemp = g_strTempPath;
     COvGlobals globals;
     UiApp app;
@@ -74,7 +74,7 @@ struct ProgramFrame {
         app.CloseAllDocuments();
         delete frame;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetDocumentShell(previousShell);
+        SetDocumentServices(previousShell);
         g_strTempPath = previousTemp;
         g_bAbort = 0;
     }

@@ -140,7 +140,7 @@ TEST(ProgressStatus, StatusTextRefreshesTheOtherPanes)
 {
     COvGlobals globals;
     CMainFrame frame(globals);
-    MainFrameHooks hooks;
+    MainFrameServices hooks;
     hooks.viewStatus = [](UiChildFrame*) {
         ActiveViewStatus status;
         status.kind = ActiveViewStatus::Kind::Wave;
@@ -203,7 +203,7 @@ TEST(ProgressStatus, PlayCursorTimerStopsWithTheTransport)
     COvGlobals globals;
     CMainFrame frame(globals);
     int drawn = 0;
-    MainFrameHooks hooks;
+    MainFrameServices hooks;
     hooks.viewStatus = [](UiChildFrame*) {
         ActiveViewStatus status;
         status.kind = ActiveViewStatus::Kind::Wave;

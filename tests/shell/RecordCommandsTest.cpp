@@ -10,7 +10,7 @@
 
 #include "devices/MmeAudio.h"
 #include "dialogs/record/RecordDlg.h"
-#include "document/DocumentShell.h"
+#include "document/DocumentServices.h"
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveIO.h"
@@ -70,14 +70,14 @@ protected:
 TEST_F(RecordCommands, RecordFileOpensTheOneRecordWindow)
 {
     CMainFrame* frame = m_app->GetMainFrame();
-    EXPECT_FALSE(DocumentShell().IsRecordWindowOpen());
+    EXPECT_FALSE(DocumentServices().IsRecordWindowOpen());
     QAction* item = frame->CommandAction(AppCmd::kRecordFile);
     ASSERT_NE(item, nullptr);
     item->trigger();
     ASSERT_NE(g_pRecordDlg, nullptr);
     CRecordDlg* first = g_pRecordDlg;
     EXPECT_TRUE(first->isVisible());
-    EXPECT_TRUE(DocumentShell().IsRecordWindowOpen());
+    EXPECT_TRUE(DocumentServices().IsRecordWindowOpen());
     item->trigger();
     EXPECT_EQ(g_pRecordDlg, first);
     EXPECT_TRUE(bool(frame->Hooks().timerRecordDialog));
@@ -86,7 +86,7 @@ TEST_F(RecordCommands, RecordFileOpensTheOneRecordWindow)
     first->CloseButton()->click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(g_pRecordDlg, nullptr);
-    EXPECT_FALSE(DocumentShell().IsRecordWindowOpen());
+    EXPECT_FALSE(DocumentServices().IsRecordWindowOpen());
     EXPECT_FALSE(frame->Hooks().stopLiveRecording());
 }
 

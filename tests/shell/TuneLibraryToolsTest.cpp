@@ -5,9 +5,10 @@
 #include "dialogs/batch/BatchEdit.h"
 #include "dialogs/burn/CdBurner.h"
 #include "library/XmlPlayList.h"
-#include "library/window/LeftView.h"
+#include "library/window/LibraryCommandIds.h"
+#include "library/window/LibraryTree.h"
 #include "library/window/OVPlaylistDoc.h"
-#include "library/window/RightView.h"
+#include "library/window/TrackList.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/WindowTimers.h"
 #include "shell/MainFrame.h"
@@ -67,7 +68,7 @@ TEST(TuneLibraryTools, BurnerAndBatchEditorGetTheLibrarysTracks)
     ASSERT_EQ(list->Db().RecordAt(0).FullPath(), a);
 
     list->SelectRows({0, 1});
-    ASSERT_TRUE(RouteCommand(*doc, 33129));
+    ASSERT_TRUE(RouteCommand(*doc, LibCmd::kBurnSelected));
     ASSERT_NE(g_pCdBurner, nullptr);
     ASSERT_EQ(g_pCdBurner->RowCount(), 2);
     EXPECT_EQ(g_pCdBurner->RowText(0, CCdBurner::kPath), a);

@@ -4,6 +4,7 @@
 #include "shell/MainFrame.h"
 #include "shell/Splash.h"
 #include "shell/WavorApp.h"
+#include "document/DocumentCommandIds.h"
 #include "shell/WavorCommandIds.h"
 
 #include "devices/AlsaDevice.h"
@@ -330,7 +331,7 @@ void Close(CWavorApp& app, CWavorDoc& doc, CloseBy how)
     switch (how) {
         case CloseBy::CloseSource:
             frame.MdiArea()->setActiveSubWindow(doc.Frames().constFirst());
-            RouteCommand(frame, 57602);
+            RouteCommand(frame, DocCmd::kCloseSource);
             break;
         case CloseBy::CloseBox:
             doc.Frames().constFirst()->close();

@@ -4,7 +4,7 @@
 // the sample-rate change (48) at the format the combo shows.
 #include "dialogs/batch/BatchEdit.h"
 #include "dialogs/batch/BatchOperations.h"
-#include "dialogs/filter/DirectXEnum.h"
+#include "dialogs/filter/PlugInsWindow.h"
 #include "dxadapter/DxPlgEngineIntf.h"
 #include "platform/com/Moniker.h"
 #include "platform/messages/StringTable.h"

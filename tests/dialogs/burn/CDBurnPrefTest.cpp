@@ -1,6 +1,6 @@
 // tests/dialogs/burn/CDBurnPrefTest.cpp — the burner preferences and the recorder's limits.
 #include "dialogs/burn/CDBurnPref.h"
-#include "discs/burn/BurnerShell.h"
+#include "discs/burn/BurnerServices.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -35,8 +35,8 @@ TEST(CDBurnPref, RecorderLimitsOnOpening)
         {"no raw PW: no CD-Text",   true,  false, true,  0, true,  0, false},
     };
     // clang-format on
-    IBurnerShell shell;
-    IBurnerShell* previous = SetBurnerShell(&shell);
+    IBurnerServices shell;
+    IBurnerServices* previous = SetBurnerServices(&shell);
     for (const PrefCase& c : cases) {
         SCOPED_TRACE(c.name);
         BurnSettings s;
@@ -53,13 +53,13 @@ TEST(CDBurnPref, RecorderLimitsOnOpening)
         EXPECT_EQ(pref.CdTextBox()->isEnabled(), c.expectedMode == 0);
         EXPECT_EQ(pref.GapEdit()->isEnabled(), c.expectedMode == 2);
     }
-    SetBurnerShell(previous);
+    SetBurnerServices(previous);
 }
 
 TEST(CDBurnPref, GapRangeAndSpeedIndex)
 {
-    IBurnerShell shell;
-    IBurnerShell* previous = SetBurnerShell(&shell);
+    IBurnerServices shell;
+    IBurnerServices* previous = SetBurnerServices(&shell);
     BurnSettings s;
     s.speedIndex = 7;
     shell.StoreSettings(s);
@@ -85,5 +85,5 @@ TEST(CDBurnPref, GapRangeAndSpeedIndex)
         EXPECT_TRUE(pref.Store());
         EXPECT_EQ(shell.Settings().speedIndex, 1);  // kept
     }
-    SetBurnerShell(previous);
+    SetBurnerServices(previous);
 }

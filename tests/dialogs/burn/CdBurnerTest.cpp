@@ -1,7 +1,7 @@
 // tests/dialogs/burn/CdBurnerTest.cpp — the audio CD burner window offscreen, its recorders
 // being the recorder double and its files real ones.
 #include "dialogs/burn/CdBurner.h"
-#include "discs/burn/BurnerShell.h"
+#include "discs/burn/BurnerServices.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "platform/controls/LibraryDragData.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-class TestBurnerShell final : public IBurnerShell {
+class TestBurnerServices final : public IBurnerServices {
 public:
     void OpenProgressDlg(int, int, const QString& text, bool) override
     {
@@ -43,12 +43,12 @@ protected:
         m_temp = TestFolder() + "/temp";
         QDir().mkpath(m_temp);
         g_strTempPath = m_temp;
-        m_previous = SetBurnerShell(&m_shell);
+        m_previous = SetBurnerServices(&m_shell);
         m_layer.drives = {DoubleDrive{}};
     }
     void TearDown() override
     {
-        SetBurnerShell(m_previous);
+        SetBurnerServices(m_previous);
         g_strTempPath.clear();
     }
     std::unique_ptr<CCdBurner> Open()
@@ -67,8 +67,8 @@ protected:
         return path;
     }
     RecorderDouble m_layer;
-    TestBurnerShell m_shell;
-    IBurnerShell* m_previous = nullptr;
+    TestBurnerServices m_shell;
+    IBurnerServices* m_previous = nullptr;
     QString m_temp;
 };
 

@@ -5,7 +5,7 @@
 #include "dialogs/burn/DataBurner.h"
 #include "dialogs/burn/NewTreeCtrl.h"
 #include "discs/burn/BurnService.h"
-#include "discs/burn/BurnerShell.h"
+#include "discs/burn/BurnerServices.h"
 #include "engine/RunGlobals.h"
 #include "platform/ui/ShadeButton.h"
 #include "platform/controls/LibraryDragData.h"
@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         g_bAbort = 0;
-        m_previous = SetBurnerShell(&m_shell);
+        m_previous = SetBurnerServices(&m_shell);
         m_image = TestFolder() + "/disc.iso";
         BurnService::Instance().ClearTestDrives();
         BurnService::Instance().AddTestDrive(m_image);
@@ -51,7 +51,7 @@ protected:
     void TearDown() override
     {
         BurnService::Instance().ClearTestDrives();
-        SetBurnerShell(m_previous);
+        SetBurnerServices(m_previous);
     }
     std::unique_ptr<CDataBurner> Open()
     {
@@ -64,8 +64,8 @@ protected:
         EXPECT_EQ(window->DriveCombo()->count(), 2);  // the test drive, "Image file…"
         return window;
     }
-    IBurnerShell m_shell;
-    IBurnerShell* m_previous = nullptr;
+    IBurnerServices m_shell;
+    IBurnerServices* m_previous = nullptr;
     QString m_image, m_src;
     int m_importShown = 0, m_importRow = 0;
 };

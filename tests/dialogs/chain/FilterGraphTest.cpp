@@ -3,15 +3,15 @@
 // chain kept as "Default" on closing, and Run over a real document through the run driver
 // (equal to the same chain run directly; bypassed, the document's audio unchanged); Output
 // opening the volume window beside it; a 21st filter refused with a message.
+#include "devices/widgets/AudioControls.h"
 #include "dialogs/chain/CatalogueIcons.h"
 #include "dialogs/chain/FilterGraph.h"
 #include "dialogs/chain/FilterGraphView.h"
 #include "dialogs/chain/FilterPalette.h"
-#include "devices/widgets/AudioControls.h"
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "dialogs/filter/FilterRunService.h"
 #include "filters/chain/FilterCatalogue.h"
-#include "shell/FilterDialogHook.h"
+#include "shell/FilterDialogServices.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/shell/ProgramFrameFixture.h"
 #include "tests/support/MessageRecorder.h"

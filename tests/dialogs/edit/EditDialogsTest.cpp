@@ -1,6 +1,7 @@
 // The fade, crossfade and small edit windows: their ranges, defaults and checks offscreen, and
 // the fade and crossfade carried out on real waves through the document's commands, with undo
 // giving back the exact bytes.
+#include "document/DocumentCommandIds.h"
 #include "tests/dialogs/edit/EditWindowFixture.h"
 #include "tests/document/EditFixture.h"
 #include "tests/shell/ProgramFrameFixture.h"
@@ -21,7 +22,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiChildFrame.h"
 #include "shell/MainFrame.h"
-#include "shell/MainFrameHooks.h"
+#include "shell/MainFrameServices.h"
 #include "shell/OvGlobals.h"
 
 #include <QApplication>
@@ -66,9 +67,9 @@ struct OpenedTake {
 // Copies the selection, selects [start, end) bytes and opens the paste crossfade window there.
 CCrossfade* OpenPasteCrossfade(EditProgram& program, CWavorDoc& doc, uint32_t start, uint32_t end)
 {
-    program.Run(57634);  // copy
+    program.Run(DocCmd::kCopy);  // copy
     EditProgram::Select(doc, start, end);
-    program.Run(32849);
+    program.Run(DocCmd::kPasteCrossfade);
     return CCrossfade::Current();
 }
 
@@ -237,7 +238,7 @@ TEST(LabelMarkerWindow, TheLabelCommandLabelsTheMarkerChosen)
         dialog.LabelEdit()->setText(QStringLiteral("Second"));
         dialog.accept();
     });
-    program.Run(32936);
+    program.Run(DocCmd::kLabelMarker);
     EXPECT_EQ(S(pane.GetMarkerLabel(1)), "Second");
     EXPECT_EQ(S(pane.GetMarkerLabel(0)), "01");
 }
@@ -245,7 +246,7 @@ TEST(LabelMarkerWindow, TheLabelCommandLabelsTheMarkerChosen)
 TEST(ChopWindow, FirstNameOnlyForLabelNames)
 {
     CChopFileDlg dialog;
-    EditDialogHooks::ChopChoice choice;
+    EditDialogServices::ChopChoice choice;
     choice.sourceName = QStringLiteral("/music/take.wav");
     choice.baseName = QStringLiteral("take");
     choice.firstName = QStringLiteral("take1");
@@ -258,7 +259,7 @@ TEST(ChopWindow, FirstNameOnlyForLabelNames)
     EXPECT_FALSE(dialog.FirstNameEdit()->isEnabled());
     dialog.SuffixButton(2)->click();
     EXPECT_TRUE(dialog.FirstNameEdit()->isEnabled());
-    const EditDialogHooks::ChopChoice back = dialog.GetChoice();
+    const EditDialogServices::ChopChoice back = dialog.GetChoice();
     EXPECT_EQ(back.suffixType, 2);
     EXPECT_FALSE(back.preserveOriginal);
     EXPECT_EQ(S(back.folder), "/music");
@@ -433,7 +434,7 @@ TEST(FadeThroughTheDocument, FadeInMatchesTheReferenceAndUndoes)
         dialog.grab().save(QStringLiteral("/tmp/fade_window.png"));
         dialog.accept();
     });
-    program.Run(32806);
+    program.Run(DocCmd::kFadeIn);
     ASSERT_TRUE(shown);
     const QByteArray faded = DataBytes(path);
     ASSERT_EQ(faded.size(), original.size());
@@ -457,7 +458,7 @@ TEST(FadeThroughTheDocument, CancelLeavesTheFileAlone)
     auto& [program, installed, path, original, doc] = take;
     ASSERT_NE(doc, nullptr);
     WhenModal<CFade>([](CFade& dialog) { dialog.reject(); });
-    program.Run(32807);
+    program.Run(DocCmd::kFadeOut);
     EXPECT_TRUE(DataBytes(path) == original);
     EXPECT_EQ(doc->m_undo.GetCount(), 0);
 }
@@ -496,11 +497,11 @@ TEST(CrossfadeThroughTheDocument, PasteCrossfadeTakesAMonoClipboardIntoStereo)
     auto& [program, installed, path, original, doc] = take;
     ASSERT_NE(doc, nullptr);
     g_bLeftOnly = true;
-    program.Run(57634);  // the left channel of frames [0, 400): a mono clipboard wave
+    program.Run(DocCmd::kCopy);  // the left channel of frames [0, 400): a mono clipboard wave
     g_bLeftOnly = false;
     EditProgram::Select(*doc, 1000 * 4, 1400 * 4);
     TestMessages().Clear();
-    program.Run(32849);
+    program.Run(DocCmd::kPasteCrossfade);
     CCrossfade* window = CCrossfade::Current();
     ASSERT_NE(window, nullptr);
     RunFileOneOnly(*window);
@@ -548,12 +549,12 @@ TEST(CrossfadeThroughTheDocument, SourceIntoDestinationKeepsTheWindow)
     const QString dest = WriteKindWave(QStringLiteral("other.wav"), sine);
     const QByteArray before = DataBytes(dest);
     program.shell.fileAnswers = {dest};
-    ASSERT_TRUE(program.Run(32792));
+    ASSERT_TRUE(program.Run(DocCmd::kOpenDestination));
     ASSERT_EQ(S(doc->GetDestFileName()), S(dest));
     CWaveDisp& destPane = doc->GetView()->DestPane();
     destPane.SetSelectionStart(3000);
     destPane.SetSelectionEnd(5000);
-    program.Run(32850);
+    program.Run(DocCmd::kCrossfade);
     CCrossfade* window = CCrossfade::Current();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Mode(), CCrossfade::kSourceIntoDest);
@@ -579,14 +580,14 @@ TEST(PasteMixThroughTheDocument, TheWindowsPercentagesReachTheMix)
     OpenedTake take(kWaveKinds[0], 0, 200);
     auto& [program, installed, path, original, doc] = take;
     ASSERT_NE(doc, nullptr);
-    program.Run(57634);
+    program.Run(DocCmd::kCopy);
     EditProgram::Select(*doc, 1000, 1200);
     WhenModal<CPasteMix>([](CPasteMix& dialog) {
         dialog.ClipboardEdit()->SetValue(-60);  // 50 %
         dialog.FileEdit()->SetValue(-1000);     // 0 %
         dialog.accept();
     });
-    program.Run(32848);
+    program.Run(DocCmd::kPasteMix);
     const QByteArray mixed = DataBytes(path);
     for (int i = 0; i < 100; ++i)
         ASSERT_EQ(Sample16(mixed, 500 + i), MixedSample16(Sample16(original, i), 50)) << i;
@@ -603,7 +604,7 @@ struct MenuProgram : ProgramFrame {
     {
         QDir().mkpath(g_strTempPath);
         // The audio menu bar shows while an audio window is active, as the program tells it.
-        MainFrameHooks hooks;
+        MainFrameServices hooks;
         hooks.viewStatus = [](UiChildFrame* child) {
             ActiveViewStatus status;
             if (child && dynamic_cast<CWavorView*>(child->ActiveView()))
@@ -646,7 +647,7 @@ TEST(EditWindowsFromTheMenus, FadeOutAndChopAsAUserReachesThem)
 
     program.frame->UpdateMenuBar();
     ASSERT_TRUE(program.frame->AudioMenuBarShown());
-    QAction* fadeOut = program.MenuItem(32807);
+    QAction* fadeOut = program.MenuItem(DocCmd::kFadeOut);
     ASSERT_NE(fadeOut, nullptr);
     EXPECT_EQ(S(fadeOut->text()), "Fade &Out...");
     ASSERT_TRUE(fadeOut->isEnabled());
@@ -667,7 +668,7 @@ TEST(EditWindowsFromTheMenus, FadeOutAndChopAsAUserReachesThem)
 
     pane.AddMarker(4000);
     pane.SaveMarkers();
-    QAction* chop = program.MenuItem(32860);
+    QAction* chop = program.MenuItem(DocCmd::kChopFile);
     ASSERT_NE(chop, nullptr);
     EXPECT_EQ(S(chop->text()), "&Chop file into pieces...");
     const QString pieces = TestFolder() + "/pieces";

@@ -2,6 +2,7 @@
 // over the edits x the sample formats (8 to 32 bits and float, mono and stereo) x ranges at the
 // start, at the end, of one frame and of the whole file x a plain file and one with chunks
 // before and after its data. The edit itself keeps every chunk but the data's.
+#include "document/DocumentCommandIds.h"
 #include "tests/dialogs/edit/EditWindowFixture.h"
 #include "tests/document/EditFixture.h"
 #include "tests/support/FormatFixtures.h"
@@ -109,7 +110,7 @@ void ExpectUndoneByteForByte(const MatrixEdit& edit, const QString& path, int fr
     ASSERT_NE(doc, nullptr);
     const uint32_t frame = uint32_t(frameBytes);
     EditProgram::Select(*doc, kClipFirst * frame, kClipLast * frame);
-    program.Run(57634);  // the clipboard: 100 frames of the recording
+    program.Run(DocCmd::kCopy);  // the clipboard: 100 frames of the recording
     EditProgram::Select(*doc, uint32_t(first) * frame, uint32_t(last) * frame);
     TestMessages().Clear();
 
@@ -121,7 +122,7 @@ void ExpectUndoneByteForByte(const MatrixEdit& edit, const QString& path, int fr
         << "the edit kept every other chunk";
 
     TestMessages().Clear();
-    program.Run(32955);  // Undo Last Edit
+    program.Run(DocCmd::kUndoLastEdit);  // Undo Last Edit
     EXPECT_EQ(doc->m_undo.GetCount(), 0);
     EXPECT_TRUE(ReadFileBytes(path) == original) << "undo gave back every byte";
     EXPECT_TRUE(TestMessages().Shown().empty()) << "the undo said nothing";

@@ -324,7 +324,7 @@ TEST(Mp3EncodeDlg, SaveAsOptionsComeFromTheDialogAndTheTagsFollow)
     ASSERT_FALSE(source.isEmpty());
     SetEncoder(Tool("lame"), 1);
     WriteProfileInt(kSection, "MP3WriteID3", 1);
-    EditDialogHooks::Mp3Options options;
+    EditDialogServices::Mp3Options options;
     options.source = source;
     options.output = Dst();
     ASSERT_TRUE(AskMp3ExportOptions(options, nullptr, [](CMp3Encode& d) {
@@ -350,7 +350,7 @@ TEST(Mp3EncodeDlg, SaveAsOptionsComeFromTheDialogAndTheTagsFollow)
     EXPECT_FALSE(WriteMp3ExportTags(TestFolder() + "/missing.mp3", options));
     EXPECT_EQ(TestMessages().Shown().size(), 1u);
 
-    EditDialogHooks::Mp3Options cancelled;
+    EditDialogServices::Mp3Options cancelled;
     EXPECT_FALSE(AskMp3ExportOptions(cancelled, nullptr, [](CMp3Encode& d) {
         d.reject();
         return d.result();

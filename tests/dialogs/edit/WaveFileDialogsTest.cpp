@@ -3,7 +3,7 @@
 #include "dialogs/edit/FileInfoDlg.h"
 #include "dialogs/edit/SampleRateDlg.h"
 #include "dialogs/edit/SplitCombineDlg.h"
-#include "dialogs/edit/WaveFileDialogHooks.h"
+#include "dialogs/edit/WaveFileDialogServices.h"
 #include "dialogs/edit/WaveFileDialogs.h"
 #include "engine/WaveIO.h"
 #include "engine/codecs/FfmpegEncoder.h"
@@ -168,7 +168,7 @@ TEST(SaveWaveDialog, CompressedFormatsNeedACodecAndAFormat)
 
 TEST(SaveWaveDialog, TheHookReportsTheChoice)
 {
-    EditDialogHooks::SaveChoice choice;
+    EditDialogServices::SaveChoice choice;
     choice.path = TestFolder() + "/take.wav";
     choice.bits = 16;
     const bool accepted = RunSaveWaveDialog(choice, [](CSaveWaveDialog& dialog) {
@@ -385,7 +385,7 @@ TEST(SaveWaveDialog, TheWrittenNameAndItsTypeAgree)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EditDialogHooks::SaveChoice choice;
+        EditDialogServices::SaveChoice choice;
         choice.path = TestFolder() + "/take.wav";
         choice.waveOnly = !c.allTypes;
         const bool accepted = RunSaveWaveDialog(choice, [&c](CSaveWaveDialog& dialog) {

@@ -4,12 +4,12 @@
 // and set on their generated pages, and runs over a document. Header only: for the window test
 // executables that link the shell and define FXLINK_LIBRARY.
 #pragma once
-#include "dialogs/filter/DirectXEnum.h"
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "dialogs/filter/FilterRunService.h"
+#include "dialogs/filter/PlugInsWindow.h"
 #include "document/WavorDoc.h"
 #include "shell/AdapterLoader.h"
-#include "shell/FilterDialogHook.h"
+#include "shell/FilterDialogServices.h"
 #include "tests/shell/ProgramFrameFixture.h"
 #include "tests/support/TestEnvironment.h"
 

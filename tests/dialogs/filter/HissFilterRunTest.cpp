@@ -9,7 +9,7 @@
 #include "dialogs/filter/NoisePrintView.h"
 #include "document/WavorDoc.h"
 #include "filters/noise/ContNoiseFilter.h"
-#include "shell/FilterDialogHook.h"
+#include "shell/FilterDialogServices.h"
 #include "tests/filters/noise/NoiseFixture.h"
 #include "tests/shell/ProgramFrameFixture.h"
 #include "tests/support/MessageRecorder.h"

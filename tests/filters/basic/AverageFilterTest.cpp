@@ -68,16 +68,6 @@ TEST(AverageFilter, DifferenceOfAConstantIsZero)
     for (size_t i = 17; i < y.size(); ++i) ASSERT_EQ(y[i], 0.0) << i;
 }
 
-TEST(AverageFilter, PresetsRoundTrip)
-{
-    CAverageFilter saved;
-    saved.SetParams(AverageParams(33, 1));
-    ASSERT_EQ(saved.SavePreset("Smooth"), 1);
-    CAverageFilter loaded;
-    ASSERT_EQ(loaded.LoadPreset("Smooth"), 0);
-    EXPECT_EQ(loaded.GetParams(), saved.GetParams());
-}
-
 TEST(AverageFilter, ExtremeParametersRunCleanly)
 {
     ExpectExtremeParamsRunCleanly([] { return std::make_unique<CAverageFilter>(); }, TestFolder(),

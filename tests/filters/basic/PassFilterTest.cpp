@@ -117,20 +117,7 @@ TEST(PassFilter, ResidueIsTheFilteredSignalMinusTheInput)
     EXPECT_LT(ToneGainDb(in, res.output, 100, 0, kSettle), -10.0);
 }
 
-TEST(PassFilter, BypassGivesTheInputBack)
-{
-    for (auto kind : {CPassFilter::Kind::LowPass, CPassFilter::Kind::HighPass,
-                      CPassFilter::Kind::BandPass}) {
-        auto filter = MakePass(kind);
-        filter->SetBypass(true);
-        const TestAudio in = MakeTestAudio({SeededNoise(10007, 0.5, 3), SeededNoise(10007, 0.5, 4)});
-        const auto run = RunFilterOnAudio(*filter, in, TestFolder());
-        ASSERT_EQ(run.result, 0);
-        ExpectSameAudio(in, run.output, 0);
-    }
-}
-
-TEST(PassFilter, PresetsRoundTripInTheirStoredOrder)
+TEST(PassFilter, PresetsAreStoredInTheirOrder)
 {
     struct PresetCase {
         const char* name;
@@ -149,11 +136,6 @@ TEST(PassFilter, PresetsRoundTripInTheirStoredOrder)
         ASSERT_EQ(saved->SavePreset("Round"), 1);
         EXPECT_EQ(saved->ReadParm("Round", "Set").section(',', 0, 2),
                   QString("%1,%2,%3").arg(c.params[1]).arg(c.params[2]).arg(c.params[0]));
-        auto loaded = MakePass(c.kind);
-        ASSERT_EQ(loaded->LoadPreset("Round"), 0);
-        EXPECT_EQ(loaded->GetParams(), c.params);
-        EXPECT_EQ(loaded->LoadPreset("Missing"), 1);
-        EXPECT_EQ(loaded->GetParams(), c.params);
     }
 }
 

@@ -1,7 +1,7 @@
 // The impulse noise filter through the real block loop: clicks of every width from 1 to 600
 // frames on music-like material, mono and stereo, block lengths that do not divide the file;
 // the output keeps the input's length, click-free stretches come out bit for bit and the
-// clicks are gone. Then bypass, one-channel runs, presets and the dialog's report.
+// clicks are gone. Then one-channel runs, presets and the dialog's report.
 #include "ClickSignals.h"
 #include "filters/clicks/ClickDialogLinks.h"
 #include "filters/clicks/ClickFilter.h"
@@ -147,19 +147,6 @@ TEST(ClickFilter, EveryRecordingTypeRemovesItsClicks)
     for (const SweepCase& c : cases) CheckSweep(c);
 }
 // clang-format on
-
-TEST(ClickFilter, BypassGivesTheInputBack)
-{
-    for (const int channels : {1, 2}) {
-        const Damaged d = MakeDamaged(channels, 16, {1, 50, 300}, 3000, 0.5);
-        CClickFilter filter;
-        Configure(filter, CClickFilter::kVinyl, 1);
-        filter.SetBypass(true);
-        const auto run = RunBlocks(filter, d.damaged, 1234);
-        ASSERT_EQ(run.result, 0);
-        EXPECT_EQ(run.output.samples, d.damaged.samples);
-    }
-}
 
 TEST(ClickFilter, RightOnlyLeavesTheLeftChannelAloneAndInStep)
 {

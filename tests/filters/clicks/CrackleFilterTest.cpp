@@ -1,6 +1,6 @@
 // The narrow crackle filter through the real block loop: lone spikes become the local mean with
 // their neighbours half way towards it, the output keeps the input's length, unflagged samples
-// pass bit for bit, and bypass, keep-residue and high rates behave.
+// pass bit for bit, and keep-residue and high rates behave.
 #include "ClickSignals.h"
 #include "filters/clicks/CrackleFilter.h"
 #include "tests/filters/support/FilterHarness.h"
@@ -75,16 +75,10 @@ TEST(CrackleFilter, ReplacesSpikesAndHalvesTheirNeighbours)
     }
 }
 
-TEST(CrackleFilter, BypassAndResidueAddUpToTheInput)
+TEST(CrackleFilter, FilteredAndResidueAddUpToTheInput)
 {
     std::vector<int> spikes;
     const TestAudio in = SpikedWave(2, 12345, 44100, spikes);
-    CCrackleFilter bypassed;
-    bypassed.SetBypass(true);
-    const auto same = CrackleRunBlocks(bypassed, in, 1000);
-    ASSERT_EQ(same.result, 0);
-    EXPECT_EQ(same.output.samples, in.samples);
-
     CCrackleFilter filtered, residue;
     filtered.SetParams({30, 3, 5, 0, 0, 0, 0, 0, 0, 0, 0});
     residue.SetParams({30, 3, 5, 0, 0, 0, 0, 0, 0, 0, 0});

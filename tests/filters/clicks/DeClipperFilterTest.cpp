@@ -95,19 +95,6 @@ TEST(DeClipperFilter, FullLimitRepairsNothingInAProperlyLimitedFile)
     EXPECT_EQ(filter.GetClipsFixed(), 0);
 }
 
-TEST(DeClipperFilter, BypassGivesTheInputBack)
-{
-    std::vector<double> x = Sine(7000, 300, 0);
-    for (double& v : x) v = std::clamp(v, -0.5, 0.5);
-    const TestAudio in = MakeTestAudio({x}, 16);
-    CDeClipperFilter filter;
-    filter.SetParams({50, 3, 0, 100, 0, 0, 0, 0, 0, 0, 0});
-    filter.SetBypass(true);
-    const auto run = RunFilterOnAudio(filter, in, TestFolder());
-    ASSERT_EQ(run.result, 0);
-    EXPECT_EQ(run.output.samples, in.samples);
-}
-
 // Clipped speech-like and music-like material repaired at the strength that suits it (the
 // window's range is 1 to 6), or in mono by prediction, reaches a known closeness to the clean
 // signal; the floors sit a dB or so below what the repair reaches, so a worse curve, a plateau

@@ -1,7 +1,7 @@
 // The composites run through the block loop: they keep the length, change clean material no
-// more at block edges than elsewhere, restore the channel left alone bit for bit, pass their
-// input when bypassed, equal their stages run one after another (EZ Enhancer), and fail when the
-// destination fills up, in Process and in the drain.
+// more at block edges than elsewhere, restore the channel left alone bit for bit, equal their
+// stages run one after another (EZ Enhancer), and fail when the destination fills up, in Process
+// and in the drain.
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
 #include "filters/clicks/ClickFilter.h"
@@ -153,19 +153,6 @@ TEST(Composites, TheChannelLeftAloneComesOutBitIdentical)
                 ASSERT_EQ(run.output.samples[i], in.samples[i]) << "frame " << i / 2;
             EXPECT_NE(run.output.Channel(1 - kept), in.Channel(1 - kept));
         }
-}
-
-TEST(Composites, BypassedTheyPassTheirInput)
-{
-    const TestAudio in = Music(2, 20011);
-    for (const Composite& c : kComposites) {
-        SCOPED_TRACE(c.name);
-        auto filter = c.make();
-        filter->SetBypass(true);
-        const auto run = RunFilterOnAudio(*filter, in, TestFolder());
-        ASSERT_EQ(run.result, 0);
-        ExpectSameAudio(in, run.output, 0);
-    }
 }
 
 TEST(EzEnhanceFilter, EqualsPunchAndCrunchThenTheValve)

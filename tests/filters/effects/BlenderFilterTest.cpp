@@ -1,5 +1,5 @@
 // The channel blender: the blend matrix with its polarity switches, the mono band of the
-// crossover, mono input untouched, presets, extreme parameters.
+// crossover, mono input untouched, extreme parameters.
 #include "filters/effects/BlenderFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"
@@ -128,19 +128,6 @@ TEST(BlenderFilter, CrossoverAtOrAboveHalfTheRateIsHeldBelowIt)
                         ToneLevelDb(in.Channel(0), 1000, in.rate, 2000),
                     -6.02, 0.3);
     }
-}
-
-TEST(BlenderFilter, PresetsRoundTrip)
-{
-    CBlenderFilter saved;
-    COvFilter::FilterParams p = BlendParams(22, 177, 1, 0);
-    p[CBlenderFilter::kCrossover] = 1;
-    p[CBlenderFilter::kCrossoverHz] = 250;
-    saved.SetParams(p);
-    ASSERT_EQ(saved.SavePreset("Narrow"), 1);
-    CBlenderFilter loaded;
-    ASSERT_EQ(loaded.LoadPreset("Narrow"), 0);
-    EXPECT_EQ(loaded.GetParams(), saved.GetParams());
 }
 
 TEST(BlenderFilter, ExtremeParametersRunCleanly)

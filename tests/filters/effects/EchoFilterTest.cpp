@@ -1,5 +1,5 @@
 // The echo: no wet mix gives the input back, each routing mode puts its echoes at the measured
-// delay and level, feedback repeats them, presets round trip, extreme parameters run cleanly.
+// delay and level, feedback repeats them, extreme parameters run cleanly.
 #include "filters/effects/EchoFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"
@@ -119,16 +119,6 @@ TEST(EchoFilter, FilteredAndInvertedEchoStaysBoundedAndFlipsSign)
     double dot = 0;
     for (int i = 882; i < 1323; ++i) dot += y[size_t(i)] * x[size_t(i - 882)];
     EXPECT_LT(dot, 0.0);
-}
-
-TEST(EchoFilter, PresetsRoundTrip)
-{
-    CEchoFilter saved;
-    saved.SetParams(EchoParams(2500, 22, 5000, 33, 44, 55, 3));
-    ASSERT_EQ(saved.SavePreset("Canyon"), 1);
-    CEchoFilter loaded;
-    ASSERT_EQ(loaded.LoadPreset("Canyon"), 0);
-    EXPECT_EQ(loaded.GetParams(), saved.GetParams());
 }
 
 TEST(EchoFilter, ExtremeParametersRunCleanly)

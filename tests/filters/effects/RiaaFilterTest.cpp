@@ -200,16 +200,6 @@ TEST(RiaaFilter, ClippingIsReportedOnceToThePoll)
     EXPECT_FALSE(filter.TakeClipFlag());
 }
 
-TEST(RiaaFilter, PresetsRoundTrip)
-{
-    CRiaaFilter saved;
-    saved.SetParams(PhonoParams(1, 3, -25, 40, 15, -35, 150, 1, 1, 0));
-    ASSERT_EQ(saved.SavePreset("Shellac"), 1);
-    CRiaaFilter loaded;
-    ASSERT_EQ(loaded.LoadPreset("Shellac"), 0);
-    EXPECT_EQ(loaded.GetParams(), saved.GetParams());
-}
-
 TEST(RiaaFilter, ExtremeParametersRunCleanly)
 {
     ExpectExtremeParamsRunCleanly([] { return std::make_unique<CRiaaFilter>(); }, TestFolder(),

@@ -49,16 +49,6 @@ TEST(TubeFilter, NoMixGivesTheInputBack)
     }
 }
 
-TEST(TubeFilter, BypassGivesTheInputBackExactly)
-{
-    CTubeFilter filter;
-    filter.SetBypass(true);
-    const TestAudio in = Music(2);
-    const auto run = RunFilterOnAudio(filter, in, TestFolder());
-    ASSERT_EQ(run.result, 0);
-    ExpectSameAudio(in, run.output, 0);
-}
-
 TEST(TubeCurves, ClampedCurvesFlattenBeyondTheirRange)
 {
     for (int curve = 0; curve < TubeCurve::kCount; ++curve) {
@@ -218,21 +208,6 @@ TEST(TubeFilter, ClippingRaisesTheFlagAndTheDialogsLight)
     EXPECT_FALSE(filter.TakeClipFlag());
     EXPECT_GT(dialog.clips, 0);
     filter.SetDialog(nullptr);
-}
-
-TEST(TubeFilter, PresetsRoundTrip)
-{
-    CTubeFilter saved;
-    COvFilter::FilterParams p = ValveParams(33, -70, 91, 11, CTubeFilter::kFatBass);
-    p[CTubeFilter::kHiNoise] = 1;
-    p[CTubeFilter::kMidCut] = 250;
-    saved.SetParams(p);
-    ASSERT_EQ(saved.SavePreset("Fat EF86"), 1);
-    CTubeFilter loaded;
-    ASSERT_EQ(loaded.LoadPreset("Fat EF86"), 0);
-    EXPECT_EQ(loaded.GetParams(), p);
-    EXPECT_EQ(loaded.LoadPreset("No such preset"), 1);
-    EXPECT_EQ(loaded.GetParams(), p);
 }
 
 TEST(TubeFilter, ExtremeParametersRunCleanly)

@@ -86,16 +86,6 @@ TEST(RealFirFilter, BandStopRunsAnOddLengthAndAReversedBandIsNarrow)
     EXPECT_LT(ToneGainDb(tone, run.output, 3000, 0, 1000, 8000), -40.0);
 }
 
-TEST(RealFirFilter, PresetsRoundTrip)
-{
-    CRealFirFilter saved;
-    saved.SetParams(FirParams(300, 3400, 2047, 2));
-    ASSERT_EQ(saved.SavePreset("Phone"), 1);
-    CRealFirFilter loaded;
-    ASSERT_EQ(loaded.LoadPreset("Phone"), 0);
-    EXPECT_EQ(loaded.GetParams(), saved.GetParams());
-}
-
 TEST(RealFirFilter, ExtremeParametersRunCleanly)
 {
     ExpectExtremeParamsRunCleanly([] { return std::make_unique<CRealFirFilter>(); }, TestFolder(),

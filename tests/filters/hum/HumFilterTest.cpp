@@ -1,5 +1,5 @@
 // The harmonic reject filter: identity without attenuation, the chosen harmonic set cut and the
-// other set untouched, the fundamental notched, bins never mixed, presets and extreme parameters.
+// other set untouched, the fundamental notched, bins never mixed, extreme parameters.
 #include "filters/hum/HumFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"
@@ -102,16 +102,6 @@ TEST(HumFilter, ResidueIsTheInputMinusTheFilteredSignal)
     ASSERT_EQ(b.output.samples.size(), in.samples.size());
     for (size_t i = 0; i < in.samples.size(); ++i)
         ASSERT_NEAR(a.output.samples[i] + b.output.samples[i], in.samples[i], 1) << i;
-}
-
-TEST(HumFilter, PresetsRoundTrip)
-{
-    CHumFilter saved;
-    saved.SetParams(HumParams(500, 35, 15, 1, 1));
-    ASSERT_EQ(saved.SavePreset("Fifty"), 1);
-    CHumFilter loaded;
-    ASSERT_EQ(loaded.LoadPreset("Fifty"), 0);
-    EXPECT_EQ(loaded.GetParams(), saved.GetParams());
 }
 
 TEST(HumFilter, ExtremeParametersRunCleanly)

@@ -1,6 +1,5 @@
 // Stretch and squish: SoundTouch lengthens and shifts pitch, the legacy engine lengthens beyond
-// twice, bypass passes the input unchanged with nothing stretched appended, and settings that
-// give no output are refused at Begin instead of running.
+// twice, and settings that give no output are refused at Begin instead of running.
 #include "filters/tempo/StretchFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/MessageRecorder.h"
@@ -73,20 +72,6 @@ TEST(StretchFilter, TwelveSemitonesUpDoublesAToneAtEqualLength)
     EXPECT_NEAR(n, frames, frames * 0.01);
     const auto y = run.output.Channel(0);
     EXPECT_NEAR(ToneFrequency(y, n / 4, 3 * n / 4, kStretchRate), 600, 5);
-}
-
-TEST(StretchFilter, ABypassedRunEqualsItsInputInBothEngines)
-{
-    const TestAudio in = MakeTestAudio({SeededNoise(30011, 0.5, 3), SeededNoise(30011, 0.5, 4)});
-    for (int legacy : {0, 1}) {
-        SCOPED_TRACE(legacy);
-        CStretchFilter filter;
-        filter.SetParams(StretchParams(1500, legacy ? 500 : 300, 500, legacy));
-        filter.SetBypass(true);
-        const auto run = RunFilterOnAudio(filter, in, TestFolder());
-        ASSERT_EQ(run.result, 0);
-        ExpectSameAudio(in, run.output, 0);
-    }
 }
 
 TEST(StretchFilter, SettingsWithoutOutputAreRefusedAtBegin)

@@ -4,6 +4,7 @@
 #include "LibraryWindowFixture.h"
 
 #include "library/XmlPlayList.h"
+#include "library/window/LibraryCommandIds.h"
 #include "platform/controls/LibraryDragData.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
@@ -261,7 +262,7 @@ TEST(LibraryTree, BurnAndBatchTakeTheSelectedPlaylist)
     // The document's Burn command with a playlist selected: the list shows it and the burner
     // gets its every row in playlist order.
     tree->Tree()->setCurrentItem(PlaylistItem(tree, "Road"));
-    ASSERT_TRUE(RouteCommand(*doc, 33125));
+    ASSERT_TRUE(RouteCommand(*doc, LibCmd::kBurnPlaylist));
     EXPECT_EQ(list->ShownPlaylist(), "Road");
     ASSERT_EQ(window.host.burnt.size(), 1u);
     std::vector<QString> burnt;

@@ -5,11 +5,11 @@
 #pragma once
 #include "engine/RunGlobals.h"
 #include "library/TuneDbSettings.h"
-#include "library/window/LeftView.h"
+#include "library/window/LibraryTree.h"
 #include "library/window/OVPlaylistDoc.h"
-#include "library/window/RightView.h"
 #include "library/window/SplitChildFrame.h"
-#include "library/window/TuneLibraryHost.h"
+#include "library/window/TrackList.h"
+#include "library/window/TuneLibraryServices.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/WindowTimers.h"
@@ -27,7 +27,7 @@
 #include <memory>
 #include <vector>
 
-class RecordingLibraryHost final : public ITuneLibraryHost {
+class RecordingLibraryHost final : public ITuneLibraryServices {
 public:
     std::vector<int> statusTexts;
     std::vector<int> preferencePages;
@@ -66,7 +66,7 @@ inline QString WriteLibraryWave(const QString& path, int frames = 4410)
 
 struct LibraryWindow {
     RecordingLibraryHost host;
-    ITuneLibraryHost* previousHost = SetTuneLibraryHost(&host);
+    ITuneLibraryServices* previousHost = SetTuneLibraryServices(&host);
     TuneDbSettings settings;
     UiApp app;
     DocTemplate* libraryTemplate = nullptr;
@@ -113,7 +113,7 @@ struct LibraryWindow {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetTuneLibraryPrompts(previousPrompts);
         SetTuneDbSettingsSource({});
-        SetTuneLibraryHost(previousHost);
+        SetTuneLibraryServices(previousHost);
         g_bAbort = 0;
     }
 

@@ -6,6 +6,7 @@
 
 #include "dialogs/library/TkPropsDlg.h"
 #include "library/XmlPlayList.h"
+#include "library/window/LibraryCommandIds.h"
 #include "library/window/SearchBar.h"
 #include "library/window/TrackColumns.h"
 #include "library/window/TrackListModel.h"
@@ -60,19 +61,30 @@ QStringList LibraryPaths(const CTuneDb& db)
 
 }  // namespace
 
-TEST(TrackList, AddSearchPlaylistDragRemoveAndReopen)
-{
+// A library window over the eight generated waves, with their folder added to the library.
+class TrackList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MakeMusic(window.Root());
+        doc = window.Open();
+        ASSERT_NE(doc, nullptr);
+        list = doc->GetRightView();
+        window.folders = {window.Root() + "/music"};
+        list->OnAddFolder();
+    }
+
     LibraryWindow window;
-    MakeMusic(window.Root());
-    COVPlaylistDoc* doc = window.Open();
-    ASSERT_NE(doc, nullptr);
-    CRightView* list = doc->GetRightView();
+    COVPlaylistDoc* doc = nullptr;
+    CRightView* list = nullptr;
+};
+
+TEST_F(TrackList, AddSearchPlaylistDragRemoveAndReopen)
+{
     CLeftView* tree = doc->GetLeftView();
     CSplitChildFrame* frame = LibraryWindow::FrameOf(doc);
     ASSERT_TRUE(list && tree && frame);
 
-    window.folders = {window.Root() + "/music"};
-    list->OnAddFolder();
     EXPECT_EQ(list->Model()->rowCount(), 8);
     EXPECT_EQ(TestMessages().Texts().back(), "Added 8 files to the database.");
 
@@ -137,15 +149,8 @@ TEST(TrackList, AddSearchPlaylistDragRemoveAndReopen)
     EXPECT_EQ(doc->GetLeftView()->PlaylistNames(), QStringList{"Mix"});
 }
 
-TEST(TrackList, ColumnClicksSortDescendingFirst)
+TEST_F(TrackList, ColumnClicksSortDescendingFirst)
 {
-    LibraryWindow window;
-    MakeMusic(window.Root());
-    COVPlaylistDoc* doc = window.Open();
-    ASSERT_NE(doc, nullptr);
-    CRightView* list = doc->GetRightView();
-    window.folders = {window.Root() + "/music"};
-    list->OnAddFolder();
     list->OnColumnClick(0);
     QStringList titles = Titles(list);
     QStringList sorted = titles;
@@ -158,7 +163,7 @@ TEST(TrackList, ColumnClicksSortDescendingFirst)
     EXPECT_EQ(list->Db().RecordAt(0).FileName, "band1.wav") << "next click: ascending";
 }
 
-TEST(TrackList, DroppedFilesAddOnlyMusicFilesAndCheckTracksFindsTheMissing)
+TEST(TrackListEmptyLibrary, DroppedFilesAddOnlyMusicFilesAndCheckTracksFindsTheMissing)
 {
     LibraryWindow window;
     const QStringList music = MakeMusic(window.Root());
@@ -182,15 +187,8 @@ TEST(TrackList, DroppedFilesAddOnlyMusicFilesAndCheckTracksFindsTheMissing)
     EXPECT_EQ(list->Db().RecordAt(list->SelectedRows()[0]).FileName, "band4.wav");
 }
 
-TEST(TrackList, DragDataCarriesEachSelectedTrackInListOrder)
+TEST_F(TrackList, DragDataCarriesEachSelectedTrackInListOrder)
 {
-    LibraryWindow window;
-    MakeMusic(window.Root());
-    COVPlaylistDoc* doc = window.Open();
-    ASSERT_NE(doc, nullptr);
-    CRightView* list = doc->GetRightView();
-    window.folders = {window.Root() + "/music"};
-    list->OnAddFolder();
     list->SelectRows({4, 1});
     std::unique_ptr<QMimeData> data(list->MakeDragData());
     const std::vector<LibraryDragTrack> tracks = LibraryDragTracks(data.get());
@@ -201,15 +199,8 @@ TEST(TrackList, DragDataCarriesEachSelectedTrackInListOrder)
     EXPECT_EQ(tracks[1].album, list->Db().RecordAt(4).Album);
 }
 
-TEST(TrackList, PropertiesOnSeveralTracksLeaveUnchangedMixedFieldsAlone)
+TEST_F(TrackList, PropertiesOnSeveralTracksLeaveUnchangedMixedFieldsAlone)
 {
-    LibraryWindow window;
-    MakeMusic(window.Root());
-    COVPlaylistDoc* doc = window.Open();
-    ASSERT_NE(doc, nullptr);
-    CRightView* list = doc->GetRightView();
-    window.folders = {window.Root() + "/music"};
-    list->OnAddFolder();
     list->OnColumnClick(4);
     list->OnColumnClick(4);  // ascending by file name: band1..5, other1..3
     // Rows 4 and 5: "Band"/"Record" and "Other"/"Disc".
@@ -241,15 +232,8 @@ TEST(TrackList, PropertiesOnSeveralTracksLeaveUnchangedMixedFieldsAlone)
     EXPECT_EQ(list->Model()->rowCount(), 8) << "All Songs still shows all songs";
 }
 
-TEST(TrackList, BurnSelectedTracksHandsTheSelectionInRowOrder)
+TEST_F(TrackList, BurnSelectedTracksHandsTheSelectionInRowOrder)
 {
-    LibraryWindow window;
-    MakeMusic(window.Root());
-    COVPlaylistDoc* doc = window.Open();
-    ASSERT_NE(doc, nullptr);
-    CRightView* list = doc->GetRightView();
-    window.folders = {window.Root() + "/music"};
-    list->OnAddFolder();
     struct Case {
         const char* name;
         std::vector<int> rows;
@@ -259,7 +243,7 @@ TEST(TrackList, BurnSelectedTracksHandsTheSelectionInRowOrder)
         SCOPED_TRACE(c.name);
         window.host.burnt.clear();
         list->SelectRows(c.rows);
-        ASSERT_TRUE(RouteCommand(*doc, 33129));
+        ASSERT_TRUE(RouteCommand(*doc, LibCmd::kBurnSelected));
         ASSERT_EQ(window.host.burnt.size(), 1u);
         const std::vector<LibraryDragTrack>& tracks = window.host.burnt.front();
         ASSERT_EQ(tracks.size(), c.rows.size());
@@ -272,7 +256,7 @@ TEST(TrackList, BurnSelectedTracksHandsTheSelectionInRowOrder)
     }
 }
 
-TEST(TrackList, ColumnDroppedBehindHiddenOnesComesBackInFrontOfThem)
+TEST(TrackListEmptyLibrary, ColumnDroppedBehindHiddenOnesComesBackInFrontOfThem)
 {
     LibraryWindow window;
     COVPlaylistDoc* doc = window.Open();
@@ -319,15 +303,8 @@ TEST(TrackList, ColumnDroppedBehindHiddenOnesComesBackInFrontOfThem)
     EXPECT_EQ(saved, order);
 }
 
-TEST(TrackList, InPlaceEditsOfCellsAreRefused)
+TEST_F(TrackList, InPlaceEditsOfCellsAreRefused)
 {
-    LibraryWindow window;
-    MakeMusic(window.Root());
-    COVPlaylistDoc* doc = window.Open();
-    ASSERT_NE(doc, nullptr);
-    CRightView* list = doc->GetRightView();
-    window.folders = {window.Root() + "/music"};
-    list->OnAddFolder();
     LibraryWindow::FrameOf(doc)->show();
     const QString title = list->Db().RecordAt(0).Title;
     const QModelIndex cell = list->Model()->index(0, 0);

@@ -5,6 +5,7 @@
 #include "LibraryWindowFixture.h"
 
 #include "library/XmlPlayList.h"
+#include "library/window/LibraryCommandIds.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
 
@@ -318,10 +319,10 @@ TEST(TuneLibraryDoc, ExportPlaylistCommandWritesTheSelectedPlaylist)
     QDir().mkpath(TestFolder() + "/out");
     window.saveFiles = {out};
     doc->SelectAllSongs();
-    ASSERT_TRUE(RouteCommand(*doc, 33124));
+    ASSERT_TRUE(RouteCommand(*doc, LibCmd::kExport));
     EXPECT_EQ(window.saveFiles.size(), 1u) << "not asked: no playlist is selected";
     doc->SelectPlaylist("Road");
-    ASSERT_TRUE(RouteCommand(*doc, 33124));
+    ASSERT_TRUE(RouteCommand(*doc, LibCmd::kExport));
     EXPECT_TRUE(TestMessages().Shown().empty());
     CXMLPlayList back;
     ASSERT_EQ(back.Import(out), 1);

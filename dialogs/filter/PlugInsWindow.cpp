@@ -1,6 +1,6 @@
-// dialogs/filter/DirectXEnum.cpp — the plug-in window: its engine and embedded editor, chain
+// dialogs/filter/PlugInsWindow.cpp — the plug-in window: its engine and embedded editor, chain
 // presets, and the conversion of sample blocks to the engine's bytes and back.
-#include "DirectXEnum.h"
+#include "PlugInsWindow.h"
 
 #include "engine/RunGlobals.h"
 #include "engine/SampleBytes.h"

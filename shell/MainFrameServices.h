@@ -1,4 +1,4 @@
-// shell/MainFrameHooks.h — what the main frame needs of windows that are built in libraries
+// shell/MainFrameServices.h — what the main frame needs of windows that are built in libraries
 // the shell links but that cannot know the frame (the wave and video views, the record window,
 // the burner windows, the fast-edit history window, the file converters). Start-up fills these
 // in; an empty hook means "that window does not exist" and the frame behaves accordingly.
@@ -34,7 +34,7 @@ struct ActiveViewStatus {
 // The kinds of dropped files converted to a wave file before they are opened.
 enum class DropConversion { Mp3, Aiff, Wma };
 
-struct MainFrameHooks {
+struct MainFrameServices {
     // The status of the active child (null when none). Empty: NoChild without a child, else
     // Other.
     std::function<ActiveViewStatus(UiChildFrame* activeChild)> viewStatus;

@@ -1,6 +1,6 @@
-// document/DocumentShell.cpp — the installed shell service and its default: settings from the
+// document/DocumentServices.cpp — the installed shell service and its default: settings from the
 // profile, Qt's file dialogs (the make-destination one with its extra check box).
-#include "DocumentShell.h"
+#include "DocumentServices.h"
 
 #include "engine/ShellServices.h"
 #include "platform/profile/Profile.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-IDocumentShell* g_installedShell = nullptr;
+IDocumentServices* g_installedShell = nullptr;
 
 // A file dialog starting in the proposal's folder, or else the last used folder, with the
 // proposal selected. The process's current folder is never read nor changed.
@@ -38,18 +38,18 @@ bool RunDialog(QFileDialog& dialog, QString& path)
 
 }  // namespace
 
-bool DefaultDocumentShell::IsSingleFileMode()
+bool DefaultDocumentServices::IsSingleFileMode()
 {
     return GetProfileInt(kSectionWavor, QStringLiteral("SingleFileMode"), 0) != 0;
 }
 
-bool DefaultDocumentShell::IsAskSaveCutList()
+bool DefaultDocumentServices::IsAskSaveCutList()
 {
     return GetProfileInt(kSectionWavor, QStringLiteral("AskSaveCutList"), 0) != 0;
 }
 
-bool DefaultDocumentShell::ChooseOpenFile(QString& path, const QString& defaultExt,
-                                          const QString& filter)
+bool DefaultDocumentServices::ChooseOpenFile(QString& path, const QString& defaultExt,
+                                             const QString& filter)
 {
     QFileDialog dialog;
     PrepareDialog(dialog, path, defaultExt, filter);
@@ -58,8 +58,8 @@ bool DefaultDocumentShell::ChooseOpenFile(QString& path, const QString& defaultE
     return RunDialog(dialog, path);
 }
 
-bool DefaultDocumentShell::ChooseSaveFile(QString& path, const QString& defaultExt,
-                                          const QString& filter)
+bool DefaultDocumentServices::ChooseSaveFile(QString& path, const QString& defaultExt,
+                                             const QString& filter)
 {
     QFileDialog dialog;
     PrepareDialog(dialog, path, defaultExt, filter);
@@ -67,7 +67,7 @@ bool DefaultDocumentShell::ChooseSaveFile(QString& path, const QString& defaultE
     return RunDialog(dialog, path);
 }
 
-bool DefaultDocumentShell::ChooseMakeDestFile(QString& path, bool& deleteOriginal)
+bool DefaultDocumentServices::ChooseMakeDestFile(QString& path, bool& deleteOriginal)
 {
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog);  // the check box needs our own layout
@@ -81,16 +81,16 @@ bool DefaultDocumentShell::ChooseMakeDestFile(QString& path, bool& deleteOrigina
     return true;
 }
 
-IDocumentShell* SetDocumentShell(IDocumentShell* shell)
+IDocumentServices* SetDocumentServices(IDocumentServices* shell)
 {
-    IDocumentShell* previous = g_installedShell;
+    IDocumentServices* previous = g_installedShell;
     g_installedShell = shell;
     return previous;
 }
 
-IDocumentShell& DocumentShell()
+IDocumentServices& DocumentServices()
 {
-    static DefaultDocumentShell fallback;
+    static DefaultDocumentServices fallback;
     return g_installedShell ? *g_installedShell : fallback;
 }
 

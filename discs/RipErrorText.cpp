@@ -1,5 +1,5 @@
-// discs/AspiErrorText.cpp — the fixed tables of error and status texts.
-#include "AspiErrorText.h"
+// discs/RipErrorText.cpp — the fixed tables of error and status texts.
+#include "RipErrorText.h"
 
 #include <iterator>
 

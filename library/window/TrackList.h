@@ -1,4 +1,4 @@
-// library/window/RightView.h — CRightView, the track list: a virtual table over the document's
+// library/window/TrackList.h — CRightView, the track list: a virtual table over the document's
 // database (CTrackListModel) with the hideable-column header CHeaderCtrlEx, striped rows, sorting
 // by column click, the column layout kept in "OVPlaylistColumns", and the commands of the
 // library's menu: add files and folders, continuous play on the transport's cursor timer, remove,

@@ -1,6 +1,6 @@
-// library/window/TuneLibraryHost.cpp — the installed host and the prompts, with the real dialogs
-// as the default answers.
-#include "TuneLibraryHost.h"
+// library/window/TuneLibraryServices.cpp — the installed host and the prompts, with the real
+// dialogs as the default answers.
+#include "TuneLibraryServices.h"
 
 #include "dialogs/library/PlaylistNameDlg.h"
 #include "platform/controls/DirDialog.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-ITuneLibraryHost* g_tuneLibraryHost = nullptr;
+ITuneLibraryServices* g_tuneLibraryHost = nullptr;
 
 QString HostPickFolder(const QString& title, const QString& start)
 {
@@ -60,14 +60,14 @@ TuneLibraryPrompts& CurrentPrompts()
 
 }  // namespace
 
-ITuneLibraryHost* SetTuneLibraryHost(ITuneLibraryHost* host)
+ITuneLibraryServices* SetTuneLibraryServices(ITuneLibraryServices* host)
 {
-    ITuneLibraryHost* previous = g_tuneLibraryHost;
+    ITuneLibraryServices* previous = g_tuneLibraryHost;
     g_tuneLibraryHost = host;
     return previous;
 }
 
-ITuneLibraryHost* TuneLibraryHost()
+ITuneLibraryServices* TuneLibraryServices()
 {
     return g_tuneLibraryHost;
 }

@@ -1,4 +1,4 @@
-// library/window/TuneLibraryHost.h — what the tune library's window needs of the program above
+// library/window/TuneLibraryServices.h — what the tune library's window needs of the program above
 // it: the status line, the preferences sheet, opening a track as an audio document, the audio CD
 // burner and the batch editor (the tracks and playlists the library hands them), the main window;
 // and the questions it asks the user (folder and file pickers, the playlist name, modal dialogs).
@@ -17,9 +17,9 @@
 class QDialog;
 class QWidget;
 
-class ITuneLibraryHost {
+class ITuneLibraryServices {
 public:
-    virtual ~ITuneLibraryHost() = default;
+    virtual ~ITuneLibraryServices() = default;
     virtual void SetStatusTextId(int stringId) = 0;
     // Opens the preferences sheet at page startPage; the sheet's result.
     virtual int ShowPreferences(int startPage) = 0;
@@ -37,8 +37,8 @@ public:
 };
 
 // Installs the host (not owned; null uninstalls); returns the previous one.
-ITuneLibraryHost* SetTuneLibraryHost(ITuneLibraryHost* host);
-ITuneLibraryHost* TuneLibraryHost();
+ITuneLibraryServices* SetTuneLibraryServices(ITuneLibraryServices* host);
+ITuneLibraryServices* TuneLibraryServices();
 
 // The questions. Empty results (or false) mean the user cancelled.
 struct TuneLibraryPrompts {

@@ -1,5 +1,5 @@
-// shell/TuneLibraryShell.cpp
-#include "TuneLibraryShell.h"
+// shell/AppTuneLibraryServices.cpp
+#include "AppTuneLibraryServices.h"
 
 #include "MainFrame.h"
 #include "PreferencesSheet.h"
@@ -9,37 +9,37 @@
 #include "dialogs/batch/BatchEdit.h"
 #include "dialogs/burn/CdBurner.h"
 
-void CTuneLibraryShell::Install()
+void CAppTuneLibraryServices::Install()
 {
-    SetTuneLibraryHost(this);
+    SetTuneLibraryServices(this);
     CPreferencesSheet::RegisterPage(
         CTuneLibPrefDlg::kPageIndex,
         [](CWavorApp& app) -> CPreferencePage* { return new CTuneLibPrefDlg(app.m_Globals); });
 }
 
-void CTuneLibraryShell::Uninstall()
+void CAppTuneLibraryServices::Uninstall()
 {
-    if (TuneLibraryHost() == this) SetTuneLibraryHost(nullptr);
+    if (TuneLibraryServices() == this) SetTuneLibraryServices(nullptr);
 }
 
-void CTuneLibraryShell::SetStatusTextId(int stringId)
+void CAppTuneLibraryServices::SetStatusTextId(int stringId)
 {
     m_app.SetStatusTextId(stringId);
 }
 
-int CTuneLibraryShell::ShowPreferences(int startPage)
+int CAppTuneLibraryServices::ShowPreferences(int startPage)
 {
     return m_app.ShowPreferences(startPage);
 }
 
-void CTuneLibraryShell::OpenConverted(const QString& path)
+void CAppTuneLibraryServices::OpenConverted(const QString& path)
 {
     m_app.OpenConverted(path);
 }
 
 // Both windows open through their menu commands, so they are made, placed and raised as
 // those make them; a command that is disabled opens nothing and nothing is added.
-void CTuneLibraryShell::BurnTracks(const std::vector<LibraryDragTrack>& tracks)
+void CAppTuneLibraryServices::BurnTracks(const std::vector<LibraryDragTrack>& tracks)
 {
     CMainFrame* frame = m_app.GetMainFrame();
     if (!frame) return;
@@ -52,7 +52,7 @@ void CTuneLibraryShell::BurnTracks(const std::vector<LibraryDragTrack>& tracks)
     g_pCdBurner->AddLibraryTracks(burnerTracks);
 }
 
-void CTuneLibraryShell::BatchProcessPlaylist(const QString& name)
+void CAppTuneLibraryServices::BatchProcessPlaylist(const QString& name)
 {
     CMainFrame* frame = m_app.GetMainFrame();
     if (!frame) return;
@@ -60,12 +60,12 @@ void CTuneLibraryShell::BatchProcessPlaylist(const QString& name)
     if (g_pBatchEdit) g_pBatchEdit->LoadPlaylist(name);
 }
 
-QWidget* CTuneLibraryShell::MainWindow()
+QWidget* CAppTuneLibraryServices::MainWindow()
 {
     return m_app.MainFrame();
 }
 
-void CTuneLibraryShell::SetTuneLibraryOpen(bool open)
+void CAppTuneLibraryServices::SetTuneLibraryOpen(bool open)
 {
     m_app.m_Globals.m_bTuneLibraryOpen = open;
 }

@@ -1,6 +1,6 @@
-// library/window/RightView.cpp — the track list's construction, columns, views of the database,
+// library/window/TrackList.cpp — the track list's construction, columns, views of the database,
 // column layout, menus and selection.
-#include "RightView.h"
+#include "TrackList.h"
 
 #include "OVPlaylistDoc.h"
 #include "SearchBar.h"
@@ -8,7 +8,7 @@
 #include "TrackColumns.h"
 #include "TrackListModel.h"
 #include "TrackTable.h"
-#include "TuneLibraryHost.h"
+#include "TuneLibraryServices.h"
 #include "dialogs/library/EditTuneHdrs.h"
 
 #include "engine/WaveIO.h"
@@ -348,7 +348,7 @@ std::vector<LibraryDragTrack> CRightView::ShownTracks() const
 
 void CRightView::OnBurnSelectedTracks()
 {
-    if (ITuneLibraryHost* host = TuneLibraryHost()) host->BurnTracks(SelectedTracks());
+    if (ITuneLibraryServices* host = TuneLibraryServices()) host->BurnTracks(SelectedTracks());
 }
 
 QMimeData* CRightView::MakeDragData() const

@@ -1,15 +1,15 @@
-// document/DocumentShell.h — what the audio document needs of the application shell above it:
+// document/DocumentServices.h — what the audio document needs of the application shell above it:
 // the fast-edit and ask-about-session settings, whether a long operation shows its progress,
 // whether the record window is open, and the file dialogs. The application installs its
-// implementation at start-up; tests install their own. Without one, DefaultDocumentShell answers:
-// the settings from the profile (section "Wavor"), no progress, no record window, and Qt's file
-// dialogs. GUI thread only.
+// implementation at start-up; tests install their own. Without one, DefaultDocumentServices
+// answers: the settings from the profile (section "Wavor"), no progress, no record window, and Qt's
+// file dialogs. GUI thread only.
 #pragma once
 #include <QString>
 
-class IDocumentShell {
+class IDocumentServices {
 public:
-    virtual ~IDocumentShell() = default;
+    virtual ~IDocumentServices() = default;
 
     virtual bool IsSingleFileMode() = 0;        // "SingleFileMode": open new documents in fast edit
     virtual bool IsAskSaveCutList() = 0;        // "AskSaveCutList"
@@ -17,7 +17,8 @@ public:
     virtual bool IsRecordWindowOpen() = 0;
 
     // File dialogs: `path` holds the proposal on entry and the choice (absolute and clean) on
-    // return; false when cancelled. They start in the proposal's folder, else LastUsedFolder(). The filter is in Qt's form ("Wave File (*.wav);;All files (*)").
+    // return; false when cancelled. They start in the proposal's folder, else LastUsedFolder(). The
+    // filter is in Qt's form ("Wave File (*.wav);;All files (*)").
     virtual bool ChooseOpenFile(QString& path, const QString& defaultExt,
                                 const QString& filter) = 0;
     virtual bool ChooseSaveFile(QString& path, const QString& defaultExt,
@@ -39,7 +40,7 @@ public:
     virtual void CloseProgressDlg() {}
 };
 
-class DefaultDocumentShell : public IDocumentShell {
+class DefaultDocumentServices : public IDocumentServices {
 public:
     bool IsSingleFileMode() override;
     bool IsAskSaveCutList() override;
@@ -52,8 +53,8 @@ public:
 
 // Installs the shell's implementation (not owned; null restores the default). Returns the
 // previous one (null when the default was in place).
-IDocumentShell* SetDocumentShell(IDocumentShell* shell);
-IDocumentShell& DocumentShell();
+IDocumentServices* SetDocumentServices(IDocumentServices* shell);
+IDocumentServices& DocumentServices();
 
 // Where file dialogs start when they have no better proposal: the folder of the last path the
 // user picked ("LastPath" of "Wavor"), or the home folder when it is unset or gone. Dialogs are

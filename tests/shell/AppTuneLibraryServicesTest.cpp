@@ -5,11 +5,11 @@
 // shows and stores the folder-name fields.
 #include "engine/RunGlobals.h"
 #include "library/XmlPlayList.h"
-#include "library/window/LeftView.h"
+#include "library/window/LibraryTree.h"
 #include "library/window/OVPlaylistDoc.h"
-#include "library/window/RightView.h"
 #include "library/window/SplitChildFrame.h"
-#include "library/window/TuneLibraryHost.h"
+#include "library/window/TrackList.h"
+#include "library/window/TuneLibraryServices.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiChildFrame.h"
@@ -33,7 +33,7 @@
 
 namespace {
 
-class FlagHost final : public ITuneLibraryHost {
+class FlagHost final : public ITuneLibraryServices {
 public:
     explicit FlagHost(COvGlobals& globals) : m_globals(globals) {}
     void SetStatusTextId(int) override {}
@@ -56,7 +56,7 @@ const char* const kTuneLibraryTemplate =
 struct LibraryFrame {
     COvGlobals& globals;
     FlagHost host{globals};
-    ITuneLibraryHost* previousHost = SetTuneLibraryHost(&host);
+    ITuneLibraryServices* previousHost = SetTuneLibraryServices(&host);
     UiApp app;
     CMainFrame* frame = nullptr;
 
@@ -78,7 +78,7 @@ struct LibraryFrame {
         app.CloseAllDocuments();
         delete frame;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetTuneLibraryHost(previousHost);
+        SetTuneLibraryServices(previousHost);
         SetTuneDbSettingsSource({});
     }
 
@@ -109,14 +109,14 @@ QString WriteShellWave(const QString& path)
 
 }  // namespace
 
-TEST(TuneLibraryShell, OpenTuneLibraryShowsTheLibraryAndItsMenuBar)
+TEST(AppTuneLibraryServices, OpenTuneLibraryShowsTheLibraryAndItsMenuBar)
 {
     COvGlobals globals;
     globals.m_strTuneLibraryRoot = TestFolder() + "/library/";
     QDir().mkpath(TestFolder() + "/library");
     SetTuneDbSettingsSource([&] { return globals.TuneLibrarySettings(); });
     FlagHost host(globals);
-    ITuneLibraryHost* previous = SetTuneLibraryHost(&host);
+    ITuneLibraryServices* previous = SetTuneLibraryServices(&host);
     {
         UiApp app;
         auto* frame = new CMainFrame(globals);
@@ -153,13 +153,13 @@ TEST(TuneLibraryShell, OpenTuneLibraryShowsTheLibraryAndItsMenuBar)
         delete frame;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    SetTuneLibraryHost(previous);
+    SetTuneLibraryServices(previous);
     SetTuneDbSettingsSource({});
 }
 
 // "RootPath" as a user or another tool may leave it: with or without the trailing '/'. The
 // library opens the database in that folder, and its close saves there.
-TEST(TuneLibraryShell, OpenTuneLibraryFindsTheDatabaseWhateverTheRootsEnd)
+TEST(AppTuneLibraryServices, OpenTuneLibraryFindsTheDatabaseWhateverTheRootsEnd)
 {
     const QString folder = TestFolder() + "/library";
     const QString database = folder + "/OvTuneDb.xml";
@@ -189,7 +189,7 @@ TEST(TuneLibraryShell, OpenTuneLibraryFindsTheDatabaseWhateverTheRootsEnd)
 
 // A new account: no settings, no ~/Music. The library's default folder ~/Music/ZA7 is made (with
 // its parents) by whichever save comes first: the database after Add Folder, or a new playlist.
-TEST(TuneLibraryShell, LibraryOnAFreshAccountSavesInItsDefaultFolder)
+TEST(AppTuneLibraryServices, LibraryOnAFreshAccountSavesInItsDefaultFolder)
 {
     const QByteArray savedHome = qgetenv("HOME");
     const QString savedTemp = g_strTempPath;

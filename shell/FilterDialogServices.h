@@ -1,4 +1,4 @@
-// shell/FilterDialogHook.h — the one seam between the main frame's Filter menu and the filter
+// shell/FilterDialogServices.h — the one seam between the main frame's Filter menu and the filter
 // dialog factory that lives in the dialogs library (built above the shell's other libraries
 // and plugged in at start-up). The frame calls CreateFilterDialogThroughHook; until a factory
 // is installed every type is answered as the factory answers an unknown type: the message

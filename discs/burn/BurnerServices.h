@@ -1,4 +1,4 @@
-// discs/burn/BurnerShell.h — what the burner windows need of the application shell above them:
+// discs/burn/BurnerServices.h — what the burner windows need of the application shell above them:
 // the "CDBurn" settings of the settings object, the application's progress dialog, the chime
 // and the debug window. The shell installs its implementation at start-up; without one the
 // settings are the defaults and nothing shows. GUI thread only.
@@ -15,9 +15,9 @@ struct BurnSettings {
     int interfaceType = 2;    // "DataBurner"/"Interface"
 };
 
-class IBurnerShell {
+class IBurnerServices {
 public:
-    virtual ~IBurnerShell() = default;
+    virtual ~IBurnerServices() = default;
     virtual BurnSettings Settings() { return m_settings; }
     virtual void StoreSettings(const BurnSettings& s) { m_settings = s; }
     virtual void OpenProgressDlg(int /*begin*/, int /*end*/, const QString& /*text*/,
@@ -38,5 +38,5 @@ private:
 };
 
 // Installs the shell's implementation (not owned; null restores the default).
-IBurnerShell* SetBurnerShell(IBurnerShell* shell);
-IBurnerShell& BurnerShell();
+IBurnerServices* SetBurnerServices(IBurnerServices* shell);
+IBurnerServices& BurnerServices();

@@ -1,9 +1,9 @@
-// library/window/LeftView.cpp
-#include "LeftView.h"
+// library/window/LibraryTree.cpp
+#include "LibraryTree.h"
 
 #include "OVPlaylistDoc.h"
-#include "RightView.h"
-#include "TuneLibraryHost.h"
+#include "TrackList.h"
+#include "TuneLibraryServices.h"
 
 #include "engine/SystemInfo.h"
 #include "library/PlaylistNames.h"
@@ -377,7 +377,7 @@ void CLeftView::BurnPlaylist()
     GetDocument()->ShowPlaylist(item->text(0));
     PumpMessages();
     const CRightView* list = GetDocument()->GetRightView();
-    ITuneLibraryHost* host = TuneLibraryHost();
+    ITuneLibraryServices* host = TuneLibraryServices();
     if (list && host) host->BurnTracks(list->ShownTracks());
 }
 
@@ -385,7 +385,8 @@ void CLeftView::BatchPlaylist()
 {
     const QTreeWidgetItem* item = SelectedItem();
     if (!item || !IsPlaylistSelected()) return;
-    if (ITuneLibraryHost* host = TuneLibraryHost()) host->BatchProcessPlaylist(item->text(0));
+    if (ITuneLibraryServices* host = TuneLibraryServices())
+        host->BatchProcessPlaylist(item->text(0));
 }
 
 bool CLeftView::DropTracksOn(QTreeWidgetItem* item)

@@ -1,5 +1,5 @@
-// dialogs/edit/WaveFileDialogHooks.cpp — see WaveFileDialogHooks.h.
-#include "WaveFileDialogHooks.h"
+// dialogs/edit/WaveFileDialogServices.cpp — see WaveFileDialogServices.h.
+#include "WaveFileDialogServices.h"
 
 #include "EncListDlg.h"
 #include "FileInfoDlg.h"
@@ -27,7 +27,7 @@ bool Exec(QDialog& dialog)
 
 }  // namespace
 
-bool RunSaveWaveDialog(EditDialogHooks::SaveChoice& choice,
+bool RunSaveWaveDialog(EditDialogServices::SaveChoice& choice,
                        const std::function<bool(CSaveWaveDialog&)>& run)
 {
     CSaveWaveDialog dialog(DialogParent(), choice.path, !choice.waveOnly);
@@ -46,7 +46,7 @@ bool RunSaveWaveDialog(EditDialogHooks::SaveChoice& choice,
     return true;
 }
 
-bool RunSampleRateDialog(EditDialogHooks::SampleRateChoice& choice,
+bool RunSampleRateDialog(EditDialogServices::SampleRateChoice& choice,
                          const std::function<bool(CSampleRateDlg&)>& run)
 {
     CSampleRateDlg dialog(choice.sourceRate, choice.sourceBits, choice.destination, DialogParent());
@@ -67,23 +67,23 @@ void RunSplitCombineDialog(QWidget* parent, const QString& stereoPath)
     dialog.exec();
 }
 
-void InstallWaveFileDialogHooks()
+void InstallWaveFileDialogServices()
 {
-    EditDialogHooks hooks = GetEditDialogHooks();
-    hooks.saveWave = [](EditDialogHooks::SaveChoice& choice) {
+    EditDialogServices hooks = GetEditDialogServices();
+    hooks.saveWave = [](EditDialogServices::SaveChoice& choice) {
         return RunSaveWaveDialog(choice, [](CSaveWaveDialog& d) { return Exec(d); });
     };
-    hooks.sampleRate = [](EditDialogHooks::SampleRateChoice& choice) {
+    hooks.sampleRate = [](EditDialogServices::SampleRateChoice& choice) {
         return RunSampleRateDialog(choice, [](CSampleRateDlg& d) { return Exec(d); });
     };
     hooks.fileInfo = [](const QString& path) {
         CFileInfo dialog(path, DialogParent());
         dialog.exec();
     };
-    hooks.mp3Options = [](EditDialogHooks::Mp3Options& options) {
+    hooks.mp3Options = [](EditDialogServices::Mp3Options& options) {
         return AskMp3ExportOptions(options, DialogParent());
     };
     hooks.writeMp3Tags = WriteMp3ExportTags;
-    SetEditDialogHooks(hooks);
+    SetEditDialogServices(hooks);
     InstallWmaChooser();  // Save As WMA asks for its codec and quality
 }

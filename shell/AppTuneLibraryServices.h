@@ -1,21 +1,21 @@
-// shell/TuneLibraryShell.h — the program's side of the tune library window: the host services it
-// calls (status line, preferences, opening a track, the audio CD burner and the batch editor
+// shell/AppTuneLibraryServices.h — the program's side of the tune library window: the host services
+// it calls (status line, preferences, opening a track, the audio CD burner and the batch editor
 // with the library's tracks and playlists, the tune-library-open flag) and its preferences page
 // in slot 7.
 #pragma once
-#include "library/window/TuneLibraryHost.h"
+#include "library/window/TuneLibraryServices.h"
 
 class CWavorApp;
 
-class CTuneLibraryShell final : public ITuneLibraryHost {
+class CAppTuneLibraryServices final : public ITuneLibraryServices {
 public:
-    explicit CTuneLibraryShell(CWavorApp& app) : m_app(app) {}
+    explicit CAppTuneLibraryServices(CWavorApp& app) : m_app(app) {}
 
     // Installs this host and registers the preferences page.
     void Install();
     void Uninstall();
 
-    // ITuneLibraryHost
+    // ITuneLibraryServices
     void SetStatusTextId(int stringId) override;
     int ShowPreferences(int startPage) override;
     void OpenConverted(const QString& path) override;

@@ -1,5 +1,5 @@
-// shell/FilterDialogHook.cpp
-#include "FilterDialogHook.h"
+// shell/FilterDialogServices.cpp
+#include "FilterDialogServices.h"
 
 #include "platform/messages/MessageBox.h"
 

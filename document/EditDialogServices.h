@@ -1,4 +1,4 @@
-// document/EditDialogHooks.h — the edit dialogs the document's commands open, as hooks the
+// document/EditDialogServices.h — the edit dialogs the document's commands open, as hooks the
 // dialogs library fills at start-up (the document cannot include dialogs). A hook that is not
 // installed makes its command answer that it is not available yet; tests install fakes.
 // GUI thread only.
@@ -12,7 +12,7 @@
 class CWavorDoc;
 class CWaveDisp;
 
-struct EditDialogHooks {
+struct EditDialogServices {
     // Paste Mix: the clipboard's and the file's gain in percent; false when cancelled.
     std::function<bool(int& clipboardGain, int& fileGain)> pasteMix;
     // Insert silence: length in seconds and position mode (0 start, 1 end, 2 selection start),
@@ -40,21 +40,21 @@ struct EditDialogHooks {
         int bits = 16;
         int formatTag = 1;
         int dither = 0;
-        int codec = -1;   // entry 5: the codec and format of CDSEncoder's lists
+        int codec = -1;  // entry 5: the codec and format of CDSEncoder's lists
         int format = -1;
         bool waveOnly = false;  // only "Wave File" and "All files" offered (entry 1 or 6)
     };
     std::function<bool(SaveChoice& choice)> saveWave;
     // The chop dialog: prefilled by the document, read back on OK.
     struct ChopChoice {
-        QString sourceName;     // shown only
+        QString sourceName;  // shown only
         QString baseName;
-        QString firstName;      // the first piece's name when labels name the pieces
-        QString folder;         // where the pieces go
+        QString firstName;  // the first piece's name when labels name the pieces
+        QString folder;     // where the pieces go
         bool preserveOriginal = true;
         bool createPlayList = true;
         bool openAfter = true;
-        int suffixType = 0;     // 0 numbers, 1 letters, 2 marker labels
+        int suffixType = 0;  // 0 numbers, 1 letters, 2 marker labels
     };
     std::function<bool(ChopChoice& choice)> chop;
     // The MP3 options asked before an MP3 export (output and source names, mono, bit rate,
@@ -97,5 +97,5 @@ struct EditDialogHooks {
 };
 
 // Installs the hooks (copied); a default-constructed set removes them.
-void SetEditDialogHooks(const EditDialogHooks& hooks);
-const EditDialogHooks& GetEditDialogHooks();
+void SetEditDialogServices(const EditDialogServices& hooks);
+const EditDialogServices& GetEditDialogServices();

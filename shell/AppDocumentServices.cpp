@@ -1,53 +1,53 @@
-// shell/AppDocumentShell.cpp
-#include "AppDocumentShell.h"
+// shell/AppDocumentServices.cpp
+#include "AppDocumentServices.h"
 
 #include "WavorApp.h"
 
 #include "dialogs/filter/FilterDialog.h"
 #include "dialogs/record/RecordDlg.h"
 
-bool CAppDocumentShell::IsSingleFileMode()
+bool CAppDocumentServices::IsSingleFileMode()
 {
     return m_app.IsSingleFileMode();
 }
 
-bool CAppDocumentShell::IsAskSaveCutList()
+bool CAppDocumentServices::IsAskSaveCutList()
 {
     return m_app.m_Globals.m_nAskSaveCutList != 0;
 }
 
-bool CAppDocumentShell::IsStatusProgressActive()
+bool CAppDocumentServices::IsStatusProgressActive()
 {
     return m_app.IsStatusProgressActive();
 }
 
-bool CAppDocumentShell::IsRecordWindowOpen()
+bool CAppDocumentServices::IsRecordWindowOpen()
 {
     return g_pRecordDlg != nullptr;
 }
 
-bool CAppDocumentShell::HasActiveFilterWindow()
+bool CAppDocumentServices::HasActiveFilterWindow()
 {
     return g_pActiveFilterDialog != nullptr;  // a closed window clears it
 }
 
-void CAppDocumentShell::PreviewActiveFilterWindow()
+void CAppDocumentServices::PreviewActiveFilterWindow()
 {
     if (CFilterDialog* dialog = g_pActiveFilterDialog) dialog->Preview();
 }
 
-void CAppDocumentShell::OpenProgressDlg(int begin, int end, const QString& text)
+void CAppDocumentServices::OpenProgressDlg(int begin, int end, const QString& text)
 {
     m_app.OpenProgressDlg(begin, end);
     m_app.SetProgressDlgText(text);
 }
 
-void CAppDocumentShell::SetProgressDlgPos(int position)
+void CAppDocumentServices::SetProgressDlgPos(int position)
 {
     m_app.SetProgressDlgPos(position);
 }
 
-void CAppDocumentShell::CloseProgressDlg()
+void CAppDocumentServices::CloseProgressDlg()
 {
     m_app.CloseProgressDlg();
 }

@@ -1,13 +1,13 @@
-// library/window/RightViewCommands.cpp — the track list's commands on the database: adding files
+// library/window/TrackListCommands.cpp — the track list's commands on the database: adding files
 // and folders, removing rows, track properties, playlists from the selection, Check Tracks, the
 // folder of a track, drops of files and of the list's own rows, and the empty-library offer.
-#include "RightView.h"
+#include "TrackList.h"
 
-#include "LeftView.h"
+#include "LibraryTree.h"
 #include "OVPlaylistDoc.h"
 #include "TrackListModel.h"
 #include "TrackTable.h"
-#include "TuneLibraryHost.h"
+#include "TuneLibraryServices.h"
 #include "dialogs/library/TkPropsDlg.h"
 
 #include "dialogs/library/Progress3Dlg.h"
@@ -175,7 +175,7 @@ void CRightView::OnEditTrack()
 {
     const QString path = GetSelectedTrackPath();
     if (path.isEmpty()) return;
-    if (ITuneLibraryHost* host = TuneLibraryHost()) host->OpenConverted(path);
+    if (ITuneLibraryServices* host = TuneLibraryServices()) host->OpenConverted(path);
 }
 
 void CRightView::OnNewPlaylistFromSelection()

@@ -1,7 +1,7 @@
-// library/window/RightViewPlay.cpp — continuous play: Play starts at the selected row, the
+// library/window/TrackListPlay.cpp — continuous play: Play starts at the selected row, the
 // transport's cursor timer moves the seek bar and, once a track has ended, plays the next row;
 // previous and next track; seeking from the search bar's seek bar.
-#include "RightView.h"
+#include "TrackList.h"
 
 #include "SearchBar.h"
 #include "TrackListModel.h"

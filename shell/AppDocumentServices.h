@@ -1,15 +1,15 @@
-// shell/AppDocumentShell.h — the application's answers to the audio document's questions
-// (document/DocumentShell.h): the fast-edit settings and the status progress from the
+// shell/AppDocumentServices.h — the application's answers to the audio document's questions
+// (document/DocumentServices.h): the fast-edit settings and the status progress from the
 // application object, the file dialogs as the default has them, and whether the record window
 // (g_pRecordDlg) is open.
 #pragma once
-#include "document/DocumentShell.h"
+#include "document/DocumentServices.h"
 
 class CWavorApp;
 
-class CAppDocumentShell final : public DefaultDocumentShell {
+class CAppDocumentServices final : public DefaultDocumentServices {
 public:
-    explicit CAppDocumentShell(CWavorApp& app) : m_app(app) {}
+    explicit CAppDocumentServices(CWavorApp& app) : m_app(app) {}
 
     bool IsSingleFileMode() override;
     bool IsAskSaveCutList() override;

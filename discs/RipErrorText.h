@@ -1,4 +1,4 @@
-// discs/AspiErrorText.h — the ripper's error codes and their texts. The CD-access layer
+// discs/RipErrorText.h — the ripper's error codes and their texts. The CD-access layer
 // (CdAccess.h) maps libcdio's results onto these codes: a failed read is code -4 with the
 // transport status 4, an unusable handle -7, a read paranoia could not verify -15.
 #pragma once
