@@ -113,6 +113,10 @@ void CWavorView::PrintTo(QPrinter& printer)
 
 void CWavorView::OnPrint(QPainter& painter, const QRect& printRect, int dpiX, int dpiY)
 {
+    // The panes are laid out for the page until the end: the screen must not paint them
+    // meanwhile (a progress window opened by the page's spectrogram turns the event loop).
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
     m_lastPrint = {};
     QRect area =
         printRect.adjusted(int(Margin("LeftMargin") * dpiX), int(Margin("TopMargin") * dpiY),
@@ -151,6 +155,7 @@ void CWavorView::OnPrint(QPainter& painter, const QRect& printRect, int dpiX, in
     m_source.Layout(sourceScreen.right + 2, sourceScreen.bottom + 2);
     m_dest.Layout(destScreen.right + 2, destScreen.bottom + 2);
     m_dest.MarkSpectrogramStale();
+    setUpdatesEnabled(updates);
 }
 
 int CWavorView::PrintHeader(QPainter& painter, const QRect& area)

@@ -77,37 +77,62 @@ void SetExtendedCopies(TagLib::ASF::Tag& tag, const char* name, const QString& v
     for (const TagLib::String& n : names) tag.setAttribute(n, TagLib::ASF::Attribute(ToTagLib(value)));
 }
 
-// TagLib believes the attribute count of the extended content description (up to 65,535) and
-// parses that many attributes off the end of the object: a few hundred crafted bytes kept a
-// library scan busy for seconds. A header whose objects do not fit it, or whose extended
-// content description cannot hold its count (six bytes at least an attribute), is no WMA file.
-bool HeaderIsPlausible(const QString& path)
+// TagLib believes the record counts of the objects that list attributes (up to 65,535 in the
+// extended content description, more in the metadata objects inside the header extension) and
+// parses that many records off the end of the object: a few hundred crafted bytes kept a library
+// scan busy for seconds and took hundreds of megabytes. A header whose objects do not fit it, or
+// an object that cannot hold its count (six bytes at least an extended content attribute, twelve
+// a metadata record), is no WMA file.
+quint64 AsfU64(const QByteArray& bytes, qsizetype at)
 {
-    static const QByteArray kHeader = QByteArray::fromHex("3026b2758e66cf11a6d900aa0062ce6c");
+    return qFromLittleEndian<quint64>(bytes.constData() + at);
+}
+
+bool AsfObjectsFit(const QByteArray& header, qsizetype from, qsizetype to, int depth)
+{
     static const QByteArray kExtendedContent =
         QByteArray::fromHex("40a4d0d207e3d21197f000a0c95ea850");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = file.read(30);
-    if (head.size() < 30 || !head.startsWith(kHeader)) return false;
-    const auto u64 = [](const QByteArray& b, qsizetype at) {
-        return qFromLittleEndian<quint64>(b.constData() + at);
-    };
-    const quint64 headerSize = u64(head, 16);
-    if (headerSize < 30 || headerSize > quint64(file.size()) || headerSize > (quint64(1) << 26))
-        return false;
-    const QByteArray header = head + file.read(qint64(headerSize) - 30);
-    for (qsizetype at = 30; at + 24 <= header.size();) {
-        const quint64 size = u64(header, at + 16);
-        if (size < 24 || size > quint64(header.size() - at)) return false;
-        if (header.mid(at, 16) == kExtendedContent) {
+    static const QByteArray kHeaderExtension =
+        QByteArray::fromHex("b503bf5f2ea9cf118ee300c00c205365");
+    static const QByteArray kMetadata = QByteArray::fromHex("eacbf8c5af5b77488467aa8c44fa4cca");
+    static const QByteArray kMetadataLibrary =
+        QByteArray::fromHex("941c23449894d149a1411d134e457054");
+    for (qsizetype at = from; at + 24 <= to;) {
+        const quint64 size = AsfU64(header, at + 16);
+        if (size < 24 || size > quint64(to - at)) return false;
+        const QByteArray guid = header.mid(at, 16);
+        if (guid == kExtendedContent) {
             if (size < 26) return false;
             const quint16 count = qFromLittleEndian<quint16>(header.constData() + at + 24);
             if (quint64(count) * 6 > size - 26) return false;
+        } else if (guid == kMetadata || guid == kMetadataLibrary) {
+            if (size < 26) return false;
+            const quint16 count = qFromLittleEndian<quint16>(header.constData() + at + 24);
+            if (quint64(count) * 12 > size - 26) return false;
+        } else if (guid == kHeaderExtension && depth == 0) {
+            // GUID, size, a reserved GUID and 16-bit field, then the nested objects' length.
+            if (size < 46) return false;
+            const quint32 length = qFromLittleEndian<quint32>(header.constData() + at + 42);
+            if (quint64(length) > size - 46) return false;
+            if (!AsfObjectsFit(header, at + 46, at + 46 + qsizetype(length), 1)) return false;
         }
         at += qsizetype(size);
     }
     return true;
+}
+
+bool HeaderIsPlausible(const QString& path)
+{
+    static const QByteArray kHeader = QByteArray::fromHex("3026b2758e66cf11a6d900aa0062ce6c");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(30);
+    if (head.size() < 30 || !head.startsWith(kHeader)) return false;
+    const quint64 headerSize = AsfU64(head, 16);
+    if (headerSize < 30 || headerSize > quint64(file.size()) || headerSize > (quint64(1) << 26))
+        return false;
+    const QByteArray header = head + file.read(qint64(headerSize) - 30);
+    return AsfObjectsFit(header, 30, header.size(), 0);
 }
 
 }  // namespace

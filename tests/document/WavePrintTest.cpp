@@ -5,9 +5,12 @@
 #include "DocumentTestProgram.h"
 
 #include "document/DisplayInfo.h"
+#include "document/DocumentServices.h"
 #include "engine/ShellServices.h"
 #include "platform/profile/Profile.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPrinter>
 
@@ -161,4 +164,62 @@ TEST(WavePrint, TheHeaderDateEndsWithTheTimeNotAMeridiemAfterTheYear)
     EXPECT_TRUE(text.startsWith("Date: ")) << text.toStdString();
     EXPECT_TRUE(text.contains("04:55:00")) << text.toStdString();
     EXPECT_FALSE(text.contains("2026AM") || text.contains("2026PM")) << text.toStdString();
+}
+
+namespace {
+
+// Counts the paints of a view's widgets, and turns the event loop (asking the view to paint)
+// when the spectrogram opens its progress window, as the application's progress window does.
+class PaintsDuringProgress : public DefaultDocumentServices, public QObject {
+public:
+    explicit PaintsDuringProgress(CWavorView& view) : m_view(view)
+    {
+        for (QWidget* child : view.findChildren<QWidget*>()) child->installEventFilter(this);
+        view.installEventFilter(this);
+        m_previous = SetDocumentServices(this);
+    }
+    ~PaintsDuringProgress() override { SetDocumentServices(m_previous); }
+    void OpenProgressDlg(int, int, const QString&) override
+    {
+        ++opened;
+        m_view.update();
+        m_view.repaint();
+        QCoreApplication::processEvents();
+        paintsWhileOpen = paints;
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+
+    int opened = 0, paints = 0, paintsWhileOpen = 0;
+
+private:
+    CWavorView& m_view;
+    IDocumentServices* m_previous = nullptr;
+};
+
+}  // namespace
+
+// A page's spectrogram may open the progress window, which turns the event loop while the panes
+// are laid out for the page: the screen is not painted at the page's geometry meanwhile.
+TEST(WavePrint, TheScreenIsNotPaintedWhileThePanesAreLaidOutForThePage)
+{
+    DocumentTestProgram program;
+    CWavorView* view = OpenView(program, WriteWave(QStringLiteral("busy.wav"), 1, 44100, 44100));
+    ASSERT_NE(view, nullptr);
+    view->window()->show();
+    WriteProfileInt(kSectionWavor, QStringLiteral("PrintInfoFlags"), 4);
+    WriteProfileInt(kSectionWavor, QStringLiteral("SpectroFFTSize"), 1024);
+    view->GetDocument()->OnViewSpectrogram();
+    ASSERT_TRUE(view->IsSpectrogramMode());
+    QCoreApplication::processEvents();
+    view->DestPane().SetSpectrogramProgressDelay(0);
+    view->DestPane().MarkSpectrogramStale();
+    PaintsDuringProgress progress(*view);
+    PrintToPdf(*view, TestFolder() + QStringLiteral("/busy.pdf"));
+    ASSERT_GE(progress.opened, 1);
+    EXPECT_EQ(progress.paintsWhileOpen, 0);
+    EXPECT_TRUE(view->updatesEnabled()) << "painting comes back after the page";
 }

@@ -13,12 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <QtEndian>
 
 #include <taglib/asffile.h>
 #include <taglib/asftag.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include <unistd.h>
@@ -324,25 +326,59 @@ TEST(TuneDbAdd, AWmaBitRateBeyondAnIntIsClamped)
     EXPECT_EQ(record.SampleRate, std::numeric_limits<int32_t>::max());
 }
 
-// An attribute count its object cannot hold (the fuzzer found 58,510 in 324 bytes, which kept
-// TagLib parsing for seconds) refuses the file at once.
-TEST(TuneDbAdd, AWmaAttributeCountBeyondItsObjectIsRefused)
+// A record count its object cannot hold (the fuzzer found 58,510 attributes in 324 bytes, and
+// 64,256 metadata records in a 26-byte metadata object inside the header extension, each of which
+// kept TagLib parsing for seconds) refuses the file at once.
+TEST(TuneDbAdd, AWmaRecordCountBeyondItsObjectIsRefused)
 {
-    const QString path = LibraryTestPath("count/many.wma");
-    ASSERT_TRUE(MakeAudioFile(path, {"-c:a", "wmav2", "-metadata", "genre=Ska"}));
-    TUNERECORD record;
-    ASSERT_TRUE(ReadWmaAttributes(path, record));
-    EXPECT_EQ(record.Genre, QStringLiteral("Ska"));
-    QByteArray bytes = ReadFileBytes(path);
-    // The extended content description object: its GUID, size, then the count.
-    const qsizetype at = bytes.indexOf(QByteArray::fromHex("40a4d0d207e3d21197f000a0c95ea850"));
-    ASSERT_GE(at, 0);
-    bytes.replace(at + 24, 2, QByteArray::fromHex("ffff"));
-    WriteFileBytes(path, bytes);
-    TUNERECORD refused;
-    refused.Title = QStringLiteral("kept");
-    EXPECT_FALSE(ReadWmaAttributes(path, refused));
-    EXPECT_EQ(refused.Title, QStringLiteral("kept"));
+    const auto u64At = [](const QByteArray& b, qsizetype at) {
+        return qFromLittleEndian<quint64>(b.constData() + at);
+    };
+    const auto addTo = [](QByteArray& b, qsizetype at, int bytes, quint64 add) {
+        quint64 value = 0;
+        for (int i = bytes - 1; i >= 0; --i) value = value << 8 | quint8(b[at + i]);
+        value += add;
+        for (int i = 0; i < bytes; ++i) b[at + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    // The extended content description ffmpeg writes, its count raised to 65,535.
+    const auto extendedContent = [&](QByteArray& bytes) {
+        const qsizetype at = bytes.indexOf(QByteArray::fromHex("40a4d0d207e3d21197f000a0c95ea850"));
+        if (at < 0) return false;
+        bytes.replace(at + 24, 2, QByteArray::fromHex("ffff"));
+        return true;
+    };
+    // A 26-byte metadata object claiming 65,535 records, added at the end of the header
+    // extension (whose size, data size and the header's size grow by its 26 bytes).
+    const auto metadata = [&](QByteArray& bytes) {
+        const qsizetype ext = bytes.indexOf(QByteArray::fromHex("b503bf5f2ea9cf118ee300c00c205365"));
+        if (ext < 0) return false;
+        QByteArray object = QByteArray::fromHex("eacbf8c5af5b77488467aa8c44fa4cca");
+        object += QByteArray::fromHex("1a00000000000000ffff");
+        bytes.insert(ext + qsizetype(u64At(bytes, ext + 16)), object);
+        addTo(bytes, ext + 16, 8, 26);
+        addTo(bytes, ext + 42, 4, 26);
+        addTo(bytes, 16, 8, 26);
+        return true;
+    };
+    const struct {
+        const char* object;
+        std::function<bool(QByteArray&)> plant;
+    } cases[] = {{"extended content description", extendedContent}, {"metadata", metadata}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object);
+        const QString path = LibraryTestPath(QStringLiteral("count/%1.wma").arg(c.object));
+        ASSERT_TRUE(MakeAudioFile(path, {"-c:a", "wmav2", "-metadata", "genre=Ska"}));
+        TUNERECORD record;
+        ASSERT_TRUE(ReadWmaAttributes(path, record));
+        EXPECT_EQ(record.Genre, QStringLiteral("Ska"));
+        QByteArray bytes = ReadFileBytes(path);
+        ASSERT_TRUE(c.plant(bytes));
+        WriteFileBytes(path, bytes);
+        TUNERECORD refused;
+        refused.Title = QStringLiteral("kept");
+        EXPECT_FALSE(ReadWmaAttributes(path, refused));
+        EXPECT_EQ(refused.Title, QStringLiteral("kept"));
+    }
 }
 
 // A preroll longer than the play time (the fuzzer found one) gives no negative length.
