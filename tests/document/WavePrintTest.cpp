@@ -10,7 +10,6 @@
 #include "platform/profile/Profile.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QFileInfo>
 #include <QPrinter>
 
@@ -168,32 +167,23 @@ TEST(WavePrint, TheHeaderDateEndsWithTheTimeNotAMeridiemAfterTheYear)
 
 namespace {
 
-// Counts the paints of a view's widgets, and turns the event loop (asking the view to paint)
-// when the spectrogram opens its progress window, as the application's progress window does.
-class PaintsDuringProgress : public DefaultDocumentServices, public QObject {
+// Records, when the spectrogram opens its progress window (which turns the event loop, as the
+// application's does), whether the view would be painted then: a visible view that takes updates.
+class ProgressWatch : public DefaultDocumentServices {
 public:
-    explicit PaintsDuringProgress(CWavorView& view) : m_view(view)
+    explicit ProgressWatch(CWavorView& view) : m_view(view)
     {
-        for (QWidget* child : view.findChildren<QWidget*>()) child->installEventFilter(this);
-        view.installEventFilter(this);
         m_previous = SetDocumentServices(this);
     }
-    ~PaintsDuringProgress() override { SetDocumentServices(m_previous); }
+    ~ProgressWatch() override { SetDocumentServices(m_previous); }
     void OpenProgressDlg(int, int, const QString&) override
     {
         ++opened;
-        m_view.update();
-        m_view.repaint();
+        if (m_view.isVisible() && m_view.updatesEnabled()) ++paintable;
         QCoreApplication::processEvents();
-        paintsWhileOpen = paints;
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
     }
 
-    int opened = 0, paints = 0, paintsWhileOpen = 0;
+    int opened = 0, paintable = 0;
 
 private:
     CWavorView& m_view;
@@ -217,9 +207,10 @@ TEST(WavePrint, TheScreenIsNotPaintedWhileThePanesAreLaidOutForThePage)
     QCoreApplication::processEvents();
     view->DestPane().SetSpectrogramProgressDelay(0);
     view->DestPane().MarkSpectrogramStale();
-    PaintsDuringProgress progress(*view);
+    ASSERT_TRUE(view->isVisible());
+    ProgressWatch progress(*view);
     PrintToPdf(*view, TestFolder() + QStringLiteral("/busy.pdf"));
     ASSERT_GE(progress.opened, 1);
-    EXPECT_EQ(progress.paintsWhileOpen, 0);
+    EXPECT_EQ(progress.paintable, 0);
     EXPECT_TRUE(view->updatesEnabled()) << "painting comes back after the page";
 }
