@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -389,14 +390,18 @@ TEST(CdRipWindow, CancelStopsTheRipWithoutPlaylistOrChime)
     EXPECT_FALSE(QFileInfo::exists(RipWindow::Base() + QStringLiteral("/02 Track.wav")));
 }
 
-TEST(CdRipWindow, CloseDuringARipCancelsAndDestroysTheWindowAfterTheLoop)
+namespace {
+
+// Rips every track and, once the read reaches sector 26 (reads then slowed), closes the window
+// through close from the event loop; the window outlives its rip's loop and goes after it, with
+// no chime.
+void CloseDuringARip(RipWindow& w, const std::function<void(CCDRip*)>& close)
 {
-    RipWindow w;
     CCDRip* window = w.window;
-    SetCdReadHookForTests([window](int32_t lsn) {
+    SetCdReadHookForTests([window, close](int32_t lsn) {
         if (lsn == 26)
             QMetaObject::invokeMethod(
-                window, [window] { window->close(); }, Qt::QueuedConnection);
+                window, [window, close] { close(window); }, Qt::QueuedConnection);
         if (lsn >= 26) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return true;
     });
@@ -407,6 +412,14 @@ TEST(CdRipWindow, CloseDuringARipCancelsAndDestroysTheWindowAfterTheLoop)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.window.isNull());
     EXPECT_TRUE(w.sounds.isEmpty());
+}
+
+}  // namespace
+
+TEST(CdRipWindow, CloseDuringARipCancelsAndDestroysTheWindowAfterTheLoop)
+{
+    RipWindow w;
+    CloseDuringARip(w, [](CCDRip* window) { window->close(); });
     EXPECT_EQ(GetProfileString(QStringLiteral("CDRip"), QStringLiteral("Path"), QString()),
               RipWindow::Base());
 }
@@ -435,22 +448,7 @@ TEST(CdRipWindow, EscapeClosesTheWindowAsCloseDoes)
     }
 
     RipWindow w;
-    CCDRip* window = w.window;
-    SetCdReadHookForTests([window, &pressEscape](int32_t lsn) {
-        if (lsn == 26)
-            QMetaObject::invokeMethod(
-                window, [window, &pressEscape] { pressEscape(window->TrackList()); },
-                Qt::QueuedConnection);
-        if (lsn >= 26) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return true;
-    });
-    w.window->RipAllCheck()->setChecked(true);
-    w.window->OnRip();
-    ASSERT_FALSE(w.window.isNull()) << "still on the stack of its command";
-    EXPECT_EQ(g_pCdRip, nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(w.window.isNull());
-    EXPECT_TRUE(w.sounds.isEmpty());
+    CloseDuringARip(w, [&pressEscape](CCDRip* window) { pressEscape(window->TrackList()); });
 }
 
 // Play during a rip is a stop that clears busy at once; the rip's loop is still on the stack
