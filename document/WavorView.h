@@ -139,6 +139,8 @@ public:
     // printRect: the printable area in device units; dpi: device units per inch.
     void OnPrint(QPainter& painter, const QRect& printRect, int dpiX, int dpiY);
     int PrintHeader(QPainter& painter, const QRect& area);  // height used
+    // Draws text as drawText does and records where it went.
+    void DrawPrintText(QPainter& painter, const QRect& rect, int flags, const QString& text);
     // "Date: " and the local date and time in the locale's short forms, as the header prints it.
     static QString PrintDateText(const QDateTime& when);
     int PrintFooter(QPainter& painter, const QRect& area);
@@ -150,6 +152,7 @@ public:
         QString header;
         QRect source, dest;
         QStringList infoLines;
+        QList<QRect> texts;  // where each header and information text was drawn
     };
     const PrintRecord& LastPrint() const { return m_lastPrint; }
 

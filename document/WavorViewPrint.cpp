@@ -19,6 +19,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <algorithm>
+
 #include <cmath>
 #include <ctime>
 
@@ -78,6 +80,12 @@ QDateTime CreationTime(const QFileInfo& info)
 }
 
 }  // namespace
+
+// A printed line's height: a font's leading may be negative, which would let the lines overlap.
+int LineHeight(const QFontMetrics& metrics)
+{
+    return metrics.height() + std::max(metrics.leading(), 0);
+}
 
 QPrinter& SharedPrinter()
 {
@@ -167,20 +175,27 @@ int CWavorView::PrintHeader(QPainter& painter, const QRect& area)
                                            QStringLiteral("Orvane Audio Restoration Tools"));
     painter.setFont(large);
     painter.setPen(Qt::black);
-    const int titleHeight = largeMetrics.height() + largeMetrics.leading();
-    painter.drawText(QRect(area.left(), area.top(), area.width(), titleHeight),
-                     Qt::AlignHCenter | Qt::AlignTop, title);
-    // The second line starts one title line lower; the header reports only the title line,
-    // so the next block begins on the same line as this one.
+    const int titleHeight = LineHeight(largeMetrics);
+    DrawPrintText(painter, QRect(area.left(), area.top(), area.width(), titleHeight),
+                  Qt::AlignHCenter | Qt::AlignTop, title);
+    // The second line starts one title line lower, and the next block below it: the file
+    // information printed on the same line would overprint the program's name.
     const QFont small = ArialTenths(tenths);
     painter.setFont(small);
     const QRect line(area.left(), area.top() + titleHeight, area.width(),
                      QFontMetrics(small, painter.device()).height());
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignTop, LoadStringId(kProductTitleId));
-    painter.drawText(line, Qt::AlignRight | Qt::AlignTop,
-                     PrintDateText(QDateTime::currentDateTime()));
+    DrawPrintText(painter, line, Qt::AlignLeft | Qt::AlignTop, LoadStringId(kProductTitleId));
+    DrawPrintText(painter, line, Qt::AlignRight | Qt::AlignTop,
+                  PrintDateText(QDateTime::currentDateTime()));
     m_lastPrint.header = title;
-    return titleHeight;
+    return titleHeight + line.height();
+}
+
+void CWavorView::DrawPrintText(QPainter& painter, const QRect& rect, int flags, const QString& text)
+{
+    QRect drawn;
+    painter.drawText(rect, flags, text, &drawn);
+    m_lastPrint.texts.append(drawn);
 }
 
 QString CWavorView::PrintDateText(const QDateTime& when)
@@ -197,7 +212,7 @@ int CWavorView::PrintFooter(QPainter& painter, const QRect& area)
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.drawText(area, Qt::AlignHCenter | Qt::AlignBottom, LoadStringId(kMakerNoticeId));
-    return metrics.height() + 2 * metrics.leading();
+    return metrics.height() + 2 * std::max(metrics.leading(), 0);
 }
 
 QStringList CWavorView::FileInfoLines(const CWaveDisp& pane) const
@@ -210,6 +225,9 @@ QStringList CWavorView::FileInfoLines(const CWaveDisp& pane) const
                               WavorInt("SpectroFFTSize", 512), qPrintable(scale),
                               pane.GetMinFrequency(), pane.GetMaxFrequency())};
     }
+    // A pane without a file (no destination yet) has nothing to tell: no lines, rather than an
+    // empty name, 1970 dates and a 1 Hz rate.
+    if (pane.GetFileName().isEmpty()) return {};
     const QFileInfo info(pane.GetFileName());
     const char* format = "%x, %X";
     return {QStringLiteral("FileName: ") + pane.GetFileName(),
@@ -224,16 +242,16 @@ int CWavorView::PrintFileInfo(QPainter& painter, const QRect& area, CWaveDisp& p
 {
     const QFont font = ArialTenths(DispFontTenths());
     const QFontMetrics metrics(font, painter.device());
-    const int lineHeight = metrics.height() + metrics.leading();
+    const int lineHeight = LineHeight(metrics);
     painter.setFont(font);
     painter.setPen(Qt::black);
     const QStringList lines = FileInfoLines(pane);
     int y = area.top();
     for (const QString& text : lines) {
-        painter.drawText(QRect(area.left(), y, area.width(), lineHeight),
-                         Qt::AlignLeft | Qt::AlignTop, text);
+        DrawPrintText(painter, QRect(area.left(), y, area.width(), lineHeight),
+                      Qt::AlignLeft | Qt::AlignTop, text);
         y += lineHeight;
     }
     m_lastPrint.infoLines += lines;
-    return y - area.top() + metrics.leading();
+    return y - area.top() + std::max(metrics.leading(), 0);
 }

@@ -214,3 +214,25 @@ TEST(WavePrint, TheScreenIsNotPaintedWhileThePanesAreLaidOutForThePage)
     EXPECT_EQ(progress.paintable, 0);
     EXPECT_TRUE(view->updatesEnabled()) << "painting comes back after the page";
 }
+
+// The page's texts never overprint one another (the header's second line once shared its line
+// with the first file information line), and a pane without a file prints no information
+// (it printed an empty name, 1970 dates and a 1 Hz rate).
+TEST(WavePrint, TextsDoNotOverprintAndAPaneWithoutAFileTellsNothing)
+{
+    DocumentTestProgram program;
+    CWavorView* view = OpenView(program, WriteWave(QStringLiteral("alone.wav"), 2, 44100, 4410));
+    ASSERT_NE(view, nullptr);
+    WriteProfileInt(kSectionWavor, QStringLiteral("PrintInfoFlags"), 7);
+    PrintToPdf(*view, TestFolder() + QStringLiteral("/alone.pdf"));
+    const CWavorView::PrintRecord& printed = view->LastPrint();
+    ASSERT_EQ(printed.infoLines.size(), 3) << qPrintable(printed.infoLines.join('|'));
+    EXPECT_TRUE(printed.infoLines[0].endsWith("alone.wav"));
+    ASSERT_EQ(printed.texts.size(), 6);  // title, name, date, three information lines
+    // Rounding may let neighbouring lines share a device unit or two (at 1200 dpi); an
+    // overprinted line shares its whole height.
+    for (int i = 0; i < printed.texts.size(); ++i)
+        for (int j = i + 1; j < printed.texts.size(); ++j)
+            EXPECT_LE(printed.texts[i].intersected(printed.texts[j]).height(), 2)
+                << i << " and " << j;
+}
