@@ -273,6 +273,9 @@ public:
     double SpectrogramRowFrequency(int r) const;
     // How long a computation runs before the progress dialog opens (ms; 2000).
     void SetSpectrogramProgressDelay(int ms) { m_nProgressDelayMs = ms; }
+    // Whether that progress may open a window (it turns the event loop) or is told in the status
+    // bar only, as while a page is printed.
+    void SetSpectrogramProgressWindow(bool allowed) { m_bProgressWindow = allowed; }
 
     // Pencil (WaveDispPencil.cpp) ----------------------------------------------------------------
     // A stroke drawn over the visible range: one height (pixel y) per column of the plot, set
@@ -389,6 +392,7 @@ private:
     std::pair<int, int> m_readout{0, 0};
     bool m_bSpectroDim = false;
     int m_nProgressDelayMs = 2000;
+    bool m_bProgressWindow = true;
 
     // Display values of the visible range, interleaved by channel.
     std::vector<int16_t> m_values;

@@ -6,8 +6,8 @@
 #include "WaveDisp.h"
 
 #include "DisplayReader.h"
-#include "DocumentServices.h"
 #include "SlidingSampleWindow.h"
+#include "SpectrogramProgress.h"
 
 #include "engine/RunGlobals.h"
 #include "engine/TextHelpers.h"
@@ -19,7 +19,6 @@
 #include "platform/ui/MemDC.h"
 #include "platform/ui/WaitCursorGuard.h"
 
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QPaintEngine>
 #include <QPainter>
@@ -32,7 +31,6 @@ namespace {
 
 // clang-format off
 constexpr double kSpectroFullScale = 8388352.0;
-constexpr int    kProgressRange    = 1000;
 constexpr int    kReadoutArm       = 6;      // pixels
 constexpr double kReadoutMaxLevel  = 100.0;  // magnitudes above this read "------dB"
 constexpr COLORREF kLabelGrid      = 0xA4A4A4;
@@ -184,10 +182,9 @@ bool CWaveDisp::AnalyseColumns(SpectrogramColumns& run)
     const double norm = 4.0 / (double(n) * kSpectroFullScale);
     const uint32_t range = m_nVisEnd - m_nVisStart;
 
-    g_bAbort = 0;
-    QElapsedTimer clock;
-    clock.start();
-    bool progressOpen = false;
+    SpectrogramProgress progress(m_bProgressWindow ? SpectrogramProgress::Shown::Window
+                                                   : SpectrogramProgress::Shown::StatusBar,
+                                 m_nProgressDelayMs);
     for (int c = 0; c < run.width && c * run.step < range; ++c) {
         uint32_t q = SpectrogramColumnPosition(c, run.step);
         m_pBuffer->AlignToBlock(q, nullptr);
@@ -208,17 +205,8 @@ bool CWaveDisp::AnalyseColumns(SpectrogramColumns& run)
             const double m = PackedMagnitude(x.data(), n, run.rowIndex[size_t(r)]) * norm;
             m_magnitudes[size_t(r) * size_t(m_nSpectroStride) + size_t(c)] = float(m);
         }
-        if (!progressOpen && clock.elapsed() >= m_nProgressDelayMs) {
-            DocumentServices().OpenProgressDlg(
-                0, kProgressRange, QStringLiteral("Please Wait, caclulating Spectrogram"));
-            progressOpen = true;
-        }
-        if (progressOpen) {
-            DocumentServices().SetProgressDlgPos(int(c * run.step * kProgressRange / range));
-            if (g_bAbort) break;
-        }
+        if (!progress.Report(c * run.step, range)) break;
     }
-    if (progressOpen) DocumentServices().CloseProgressDlg();
     return true;
 }
 

@@ -122,7 +122,8 @@ void CWavorView::PrintTo(QPrinter& printer)
 void CWavorView::OnPrint(QPainter& painter, const QRect& printRect, int dpiX, int dpiY)
 {
     // The panes are laid out for the page until the end: the screen must not paint them
-    // meanwhile (a progress window opened by the page's spectrogram turns the event loop).
+    // meanwhile. A page's spectrogram tells its progress in the status bar: a progress window
+    // would turn the event loop inside the print job.
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     m_lastPrint = {};
@@ -156,7 +157,9 @@ void CWavorView::OnPrint(QPainter& painter, const QRect& printRect, int dpiX, in
         painter.save();
         painter.translate(rect.topLeft());
         part.pane->Layout(rect.width(), rect.height());
+        part.pane->SetSpectrogramProgressWindow(false);
         part.pane->Draw(painter, part.active);
+        part.pane->SetSpectrogramProgressWindow(true);
         painter.restore();
     }
     // Back to the screen: the panes' own rectangles, and a spectrogram computed anew.

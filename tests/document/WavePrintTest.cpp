@@ -7,6 +7,7 @@
 #include "document/DisplayInfo.h"
 #include "document/DocumentServices.h"
 #include "engine/ShellServices.h"
+#include "engine/ShellStatus.h"
 #include "platform/profile/Profile.h"
 
 #include <QCoreApplication>
@@ -167,34 +168,51 @@ TEST(WavePrint, TheHeaderDateEndsWithTheTimeNotAMeridiemAfterTheYear)
 
 namespace {
 
-// Records, when the spectrogram opens its progress window (which turns the event loop, as the
-// application's does), whether the view would be painted then: a visible view that takes updates.
-class ProgressWatch : public DefaultDocumentServices {
+// Records the spectrogram's progress windows (each turns the event loop, as the application's
+// does, noting whether the view would be painted then: visible and taking updates) and its
+// status-bar progress.
+class ProgressWatch : public DefaultDocumentServices, public IShellStatus {
 public:
     explicit ProgressWatch(CWavorView& view) : m_view(view)
     {
         m_previous = SetDocumentServices(this);
+        m_previousStatus = SetShellStatus(this);
     }
-    ~ProgressWatch() override { SetDocumentServices(m_previous); }
+    ~ProgressWatch() override
+    {
+        SetShellStatus(m_previousStatus);
+        SetDocumentServices(m_previous);
+    }
     void OpenProgressDlg(int, int, const QString&) override
     {
         ++opened;
         if (m_view.isVisible() && m_view.updatesEnabled()) ++paintable;
         QCoreApplication::processEvents();
     }
+    void CloseProgressDlg() override { ++closed; }
+    void SetStatusText(const QString&) override {}
+    void SetStatusTextId(int) override {}
+    void BeginStatusProgress(int64_t, int64_t) override { ++statusBegun; }
+    void SetStatusProgress(int64_t) override {}
+    void EndStatusProgress() override { ++statusEnded; }
+    int SetProgressDlgPos(int64_t) override { return 0; }
+    void BeginProgress(int64_t, int64_t) override {}
+    void EndProgress() override {}
 
-    int opened = 0, paintable = 0;
+    int opened = 0, closed = 0, paintable = 0, statusBegun = 0, statusEnded = 0;
 
 private:
     CWavorView& m_view;
     IDocumentServices* m_previous = nullptr;
+    IShellStatus* m_previousStatus = nullptr;
 };
 
 }  // namespace
 
-// A page's spectrogram may open the progress window, which turns the event loop while the panes
-// are laid out for the page: the screen is not painted at the page's geometry meanwhile.
-TEST(WavePrint, TheScreenIsNotPaintedWhileThePanesAreLaidOutForThePage)
+// A page's spectrogram tells a long computation in the status bar and opens no progress window:
+// that window turned the event loop inside the print job (the preview generates its pages while
+// it opens, and the window was left unpainted). The screen's own spectrogram still opens it.
+TEST(WavePrint, APagesSpectrogramTellsItsProgressInTheStatusBarOnly)
 {
     DocumentTestProgram program;
     CWavorView* view = OpenView(program, WriteWave(QStringLiteral("busy.wav"), 1, 44100, 44100));
@@ -208,11 +226,21 @@ TEST(WavePrint, TheScreenIsNotPaintedWhileThePanesAreLaidOutForThePage)
     view->DestPane().SetSpectrogramProgressDelay(0);
     view->DestPane().MarkSpectrogramStale();
     ASSERT_TRUE(view->isVisible());
-    ProgressWatch progress(*view);
-    PrintToPdf(*view, TestFolder() + QStringLiteral("/busy.pdf"));
-    ASSERT_GE(progress.opened, 1);
-    EXPECT_EQ(progress.paintable, 0);
-    EXPECT_TRUE(view->updatesEnabled()) << "painting comes back after the page";
+    {
+        ProgressWatch progress(*view);
+        PrintToPdf(*view, TestFolder() + QStringLiteral("/busy.pdf"));
+        EXPECT_EQ(progress.opened, 0);
+        EXPECT_EQ(progress.statusBegun, 1);
+        EXPECT_EQ(progress.statusEnded, 1);
+        EXPECT_TRUE(view->updatesEnabled()) << "painting comes back after the page";
+    }
+    ProgressWatch screen(*view);
+    view->DestPane().SetSpectrogramProgressDelay(0);
+    view->DestPane().MarkSpectrogramStale();
+    view->grab();  // paints the panes as the screen would
+    EXPECT_EQ(screen.opened, 1) << "the screen's spectrogram keeps its progress window";
+    EXPECT_EQ(screen.closed, 1);
+    EXPECT_EQ(screen.statusBegun, 0);
 }
 
 // The page's texts never overprint one another (the header's second line once shared its line
