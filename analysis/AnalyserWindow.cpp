@@ -2,16 +2,16 @@
 // scrolling, layout and closing.
 #include "AnalyserWindow.h"
 
+#include "AnalyserReadout.h"
+
 #include "document/ActiveViewNotifier.h"
 #include "document/WaveDisp.h"
 #include "document/WavorView.h"
 #include "engine/WaveIO.h"
 #include "platform/controls/FreqPlot.h"
-#include "platform/controls/SkinImages.h"
 #include "platform/controls/SpinArrows.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
-#include "platform/ui/ColorRef.h"
 #include "platform/ui/SubclassControl.h"
 #include "platform/ui/UiDocument.h"
 
@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -39,13 +38,6 @@ const char* const kWindowNames[] = {"Bessel",     "Blackman",  "Hanning",       
                                     "Kaiser 10",  "Kaiser 20", "Kaiser-Bessel", "Rectangular",
                                     "Triangular", "Welsh"};
 constexpr int kDefaultFftSelection = 4;  // 1024 points
-// The display settings the plot takes (section "Wavor") and their defaults.
-const char* const kDisplaySection = "Wavor";
-constexpr unsigned kDefaultTraceColor = 0xFFFF;  // yellow, 0x00BBGGRR
-constexpr unsigned kDefaultPlotColor = 0;        // black
-constexpr int kDefaultFontTenths = 90;
-constexpr int kMinFontTenths = 20;
-const QColor kBarColor(0, 255, 0);
 
 QComboBox* MakeList(QWidget* parent, int id, const QStringList& items = {})
 {
@@ -136,14 +128,9 @@ void CSpectrum::BuildControls()
     m_close = MakeSpectrumButton(this, 2, tr("Close"));
     m_offsetSlider = new QSlider(Qt::Vertical, this);
     SetControlId(m_offsetSlider, 1389);
-    m_plot = new CFreqPlot(this);
-    SetControlId(m_plot, 1378);
-    m_plot->installEventFilter(this);  // clicks select and read out; the points are not dragged
-    m_thdPanel = new QLabel(this);
-    m_thdPanel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_thdPanel->setStyleSheet(QStringLiteral("background: white; color: black;"));
-    SetControlId(m_thdPanel, 3543);
-    m_thdPanel->hide();
+    m_plotView = std::make_unique<CAnalyserPlot>(this);
+    CFreqPlot* plot = Plot();
+    m_readout = new CAnalyserReadout(plot, m_engine, this);
     m_sampling = new QLabel(this);
     SetControlId(m_sampling, 1818);
     m_scroll = new QScrollBar(Qt::Horizontal, this);
@@ -164,16 +151,16 @@ void CSpectrum::BuildControls()
         grid->addWidget(widget, 1, column++);
     }
     grid->addWidget(caption(tr("Frequency Spectrum")), 2, 0, 1, column);
-    grid->addWidget(m_plot, 3, 0, 1, column);
+    grid->addWidget(plot, 3, 0, 1, column);
     grid->addWidget(m_scroll, 4, 0, 1, column);
     grid->addWidget(caption(tr("Offset")), 2, column);
     grid->addWidget(m_offsetSlider, 3, column);
-    grid->addWidget(m_thdPanel, 5, 0, 1, 2);
+    grid->addWidget(ThdPanel(), 5, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_hold, m_clear, m_options, m_mem, m_close}) buttons->addWidget(b);
     grid->addLayout(buttons, 5, 2, 1, column - 1);
     grid->setRowStretch(3, 1);
-    m_plot->setMinimumSize(480, 240);
+    plot->setMinimumSize(480, 240);
     m_sampling->hide();
     m_optionsMenu = new QMenu(this);
     m_traceMenu = new QMenu(tr("Mem Opt"), this);
@@ -231,7 +218,7 @@ void CSpectrum::OnInitDialog()
     m_offsetSlider->setTickInterval(10);
     m_offsetSlider->setTickPosition(QSlider::TicksBothSides);
     m_offsetSlider->setInvertedAppearance(true);
-    ReadDisplaySettings();
+    m_plotView->ReadDisplaySettings(DefaultColors());
     ReadSettings();
     m_bAllocated = m_engine.Allocate();
     if (!m_bAllocated) {
@@ -295,20 +282,6 @@ void CSpectrum::ReadSettings()
     if (e.m_bShowThd) e.m_bShowPeak = true;
 }
 
-void CSpectrum::ReadDisplaySettings()
-{
-    const QString s = QString::fromLatin1(kDisplaySection);
-    m_traceColor =
-        ColorFromRef(quint32(GetProfileInt(s, "SpecAnalWfColor", int(kDefaultTraceColor))));
-    m_plotColor =
-        ColorFromRef(quint32(GetProfileInt(s, "SpecAnalBkColor", int(kDefaultPlotColor))));
-    m_nFontTenths = std::max(GetProfileInt(s, "DispFontSize", kDefaultFontTenths), kMinFontTenths);
-    m_plot->SetFont(m_nFontTenths, QStringLiteral("Arial"));
-    m_plot->SetPlotColor(m_plotColor);
-    // The surround in the first skin's light colour, unless the plain system colours are chosen.
-    if (!DefaultColors()) m_plot->SetBackColor(ColorFromRef(GetSkinSet(1).light));
-}
-
 void CSpectrum::WriteSettings() const
 {
     const QString s = QString::fromLatin1(kSection);
@@ -349,13 +322,7 @@ void CSpectrum::TakeSourceFormat()
 
 void CSpectrum::CreatePlot(int points)
 {
-    m_plot->Create(points, m_engine.m_start, m_engine.m_stop, Floor() + m_offset, m_offset,
-                   m_bBarGraph || m_engine.m_bBands ? CFreqPlot::kBars : CFreqPlot::kLine, false);
-    m_plot->SetPointColor(m_bBarGraph || m_engine.m_bBands ? kBarColor : m_traceColor);
-    m_plot->SetGridColor(QColor(192, 192, 192));
-    m_plot->SetLabelPrecision(0, 0);
-    m_plot->SetCurve2Color(QColor(250, 250, 250));
-    m_plot->SetColumnHitTest(m_engine.m_bBands);
+    m_plotView->CreatePlot(m_engine, points, Floor(), m_offset, m_bBarGraph);
 }
 
 void CSpectrum::ApplyAnalysisSettings()
@@ -420,7 +387,7 @@ void CSpectrum::UpdateModeControls()
 
 void CSpectrum::ApplyBarStyle()
 {
-    const int points = m_plot->PointCount();
+    const int points = Plot()->PointCount();
     CreatePlot(points);
     ShowOutputs();
     update();
@@ -428,7 +395,7 @@ void CSpectrum::ApplyBarStyle()
 
 void CSpectrum::SetPlotRange()
 {
-    m_plot->SetRange(m_engine.m_start, m_engine.m_stop, Floor() + m_offset, m_offset);
+    m_plotView->SetPlotRange(m_engine, Floor(), m_offset);
 }
 
 void CSpectrum::WriteControls()
@@ -457,10 +424,10 @@ void CSpectrum::RefreshAxes()
     m_scroll->setPageStep(std::max(1, page));
     m_scroll->setValue(position);
     m_scroll->blockSignals(false);
-    m_plot->SetSelectedPoint(-1);
-    m_plot->SetPeakPoint(-1);
+    Plot()->SetSelectedPoint(-1);
+    Plot()->SetPeakPoint(-1);
     if (e.m_bBands) e.DesignBands(e.m_nSampleRate, e.BandCount() == 30);
-    DrawThdPanel();
+    m_readout->DrawThdPanel();
 }
 
 void CSpectrum::OnViewActivated()
@@ -512,7 +479,7 @@ void CSpectrum::SetOffset(int offset)
 {
     m_offset = offset;
     SetPlotRange();
-    DrawThdPanel();
+    m_readout->DrawThdPanel();
 }
 
 void CSpectrum::SetStartText(const QString& text, bool final)
@@ -557,54 +524,30 @@ void CSpectrum::SpinStop(int delta)
 
 bool CSpectrum::PressOnPlot(QPoint at)
 {
-    const bool hit = m_plot->HitTest(Qt::LeftButton, at.x(), at.y()) != 0;
-    m_plot->EndDrag();  // a spectrum point is read out, never moved
-    if (hit) {
-        m_plot->SetCursorLine(0, m_plot->SelectedPoint(), true);
-        DrawThdPanel();
-        return true;
-    }
-    m_plot->SetSelectedPoint(-1);
-    m_plot->SetCursorLine(0, -1, false);
-    return false;
+    return m_readout->PressOnPlot(at);
 }
 
-bool CSpectrum::eventFilter(QObject* watched, QEvent* event)
+QLabel* CSpectrum::ThdPanel() const
 {
-    if (watched != m_plot) return CFancyDialog::eventFilter(watched, event);
-    switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() != Qt::LeftButton) return false;
-            // A miss goes on to the plot, which lets the window have it.
-            return PressOnPlot(mouse->position().toPoint());
-        }
-        case QEvent::MouseMove:
-            return true;  // no dragging of points
-        default:
-            return false;
-    }
+    return m_readout->ThdPanel();
 }
 
 void CSpectrum::SetDisplayMode(int mode)
 {
     std::lock_guard lock(m_engine.Lock());
     m_engine.SetDisplayMode(mode);
-    const int n = m_engine.FrameSize();
-    for (int i = 0; i < std::min(n, m_plot->PointCount()); ++i)
-        m_plot->SetPoint(i, i * m_engine.m_nSampleRate / (2.0 * n), -100.0);
+    m_plotView->SetFlatPoints(m_engine, std::min(m_engine.FrameSize(), Plot()->PointCount()),
+                              -100.0);
 }
 
 void CSpectrum::Clear()
 {
     std::lock_guard lock(m_engine.Lock());
     m_engine.ClearAverages();
-    const int n = m_engine.FrameSize();
-    for (int i = 0; i < m_plot->PointCount(); ++i)
-        m_plot->SetPoint(i, i * m_engine.m_nSampleRate / (2.0 * n), CSpectrumEngine::kHiddenDb);
-    m_plot->SetCurve(0, nullptr, nullptr);
+    m_plotView->SetFlatPoints(m_engine, Plot()->PointCount(), CSpectrumEngine::kHiddenDb);
+    Plot()->SetCurve(0, nullptr, nullptr);
     m_engine.SetFrameFill(0);
-    DrawThdPanel();
+    m_readout->DrawThdPanel();
 }
 
 void CSpectrum::OnHold(bool held)
@@ -624,28 +567,15 @@ void CSpectrum::TakeBlock(const std::vector<int32_t>& samples, const WAVEFORMATE
     {
         std::lock_guard lock(m_engine.Lock());
         analysed = m_engine.TakeBlock(samples.data(), int(samples.size()) / channels, channels);
-        m_plot->SetCaption(m_engine.Caption());
+        Plot()->SetCaption(m_engine.Caption());
         if (analysed) ShowOutputs();
     }
-    DrawThdPanel();
+    m_readout->DrawThdPanel();
 }
 
 void CSpectrum::ShowOutputs()
 {
-    const CSpectrumEngine& e = m_engine;
-    const int count = std::min(e.PointCount(), m_plot->PointCount());
-    for (int i = 0; i < count; ++i) m_plot->SetPoint(i, e.PointFrequency(i), e.PointDb(i));
-    m_plot->SetCurve(e.Curve2Count(), e.Curve2X(), e.Curve2Db());
-    if (e.m_bShowPeak && e.PeakIndex() >= 0) m_plot->SetPeakPoint(e.PeakIndex());
-    m_plot->update();
-}
-
-void CSpectrum::DrawThdPanel()
-{
-    const bool shown = m_engine.m_bShowThd && !m_engine.m_bBands;
-    m_thdPanel->setVisible(shown);
-    m_thdPanel->setText(shown ? m_engine.ThdText() : QString());
-    m_plot->update();
+    m_plotView->ShowOutputs(m_engine);
 }
 
 void CSpectrum::CloseWithoutSaving()
@@ -672,6 +602,6 @@ void CSpectrum::closeEvent(QCloseEvent* event)
 void CSpectrum::resizeEvent(QResizeEvent* event)
 {
     CFancyDialog::resizeEvent(event);
-    if (m_plot) m_plot->Relayout();
+    if (m_plotView) Plot()->Relayout();
     if (m_bAllocated) RefreshAxes();
 }
