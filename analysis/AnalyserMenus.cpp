@@ -104,7 +104,7 @@ void CSpectrum::RunCommand(unsigned id)
             e.m_bZoom = false;
             e.DesignBands(e.m_nSampleRate, id == kThirdOctave);
             ApplyAnalysisSettings();
-            m_windowType->setCurrentIndex(CSpectrumEngine::kRectangular);
+            WindowList()->setCurrentIndex(CSpectrumEngine::kRectangular);
             e.SetWindowType(CSpectrumEngine::kRectangular);
             UpdateModeControls();
             break;

@@ -34,32 +34,7 @@ CSpectrum* g_pSpectrum = nullptr;
 namespace {
 
 const char* const kSection = "Spectrum";
-const char* const kWindowNames[] = {"Bessel",     "Blackman",  "Hanning",       "Hamming",
-                                    "Kaiser 10",  "Kaiser 20", "Kaiser-Bessel", "Rectangular",
-                                    "Triangular", "Welsh"};
 constexpr int kDefaultFftSelection = 4;  // 1024 points
-
-QComboBox* MakeList(QWidget* parent, int id, const QStringList& items = {})
-{
-    auto* list = new QComboBox(parent);
-    list->addItems(items);
-    SetControlId(list, id);
-    return list;
-}
-
-// A number edit with its spin arrows beside it.
-QWidget* SpectrumEditWithArrows(QWidget* parent, QLineEdit* edit, QWidget* arrows)
-{
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(1);
-    row->addWidget(edit, 1);
-    row->addWidget(arrows);
-    return box;
-}
-
-constexpr int kFrequencyEditFrame = 12;  // the edit's frame and the space beside its text, pixels
 
 QPushButton* MakeSpectrumButton(QWidget* parent, int id, const QString& text)
 {
@@ -100,26 +75,9 @@ void CSpectrum::Uninstall()
 
 void CSpectrum::BuildControls()
 {
-    m_displayMode = MakeList(this, 1755, {tr("Fast"), tr("Slow"), tr("Averaging")});
-    m_range = MakeList(this, 1210);
-    m_fftSize = MakeList(this, 1379);
-    QStringList windows;
-    for (const char* name : kWindowNames) windows << QString::fromLatin1(name);
-    m_windowType = MakeList(this, 1432, windows);
-    m_resolution = MakeList(this, 1443);
-    m_startEdit = new QLineEdit(this);
-    SetControlId(m_startEdit, 3781);
-    m_stopEdit = new QLineEdit(this);
-    SetControlId(m_stopEdit, 1669);
     // The arrows report +1 for up; the spin rule counts the up arrow as delta -1.
-    m_startArrows = new CSpinArrows([this](int up) { SpinStart(-up); }, this);
-    SetControlId(m_startArrows, 1489);
-    m_stopArrows = new CSpinArrows([this](int up) { SpinStop(-up); }, this);
-    // The boxes show frequencies up to half the highest sample rate ("96000.0") whole.
-    for (QLineEdit* edit : {m_startEdit, m_stopEdit})
-        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("96000.0")) +
-                              kFrequencyEditFrame);
-    SetControlId(m_stopArrows, 3786);
+    m_controls = std::make_unique<CAnalyserControls>(
+        this, [this](int up) { SpinStart(-up); }, [this](int up) { SpinStop(-up); });
     m_hold = MakeSpectrumButton(this, 1376, tr("Hold"));
     m_hold->setCheckable(true);
     m_clear = MakeSpectrumButton(this, 1917, tr("Clear"));
@@ -138,18 +96,7 @@ void CSpectrum::BuildControls()
 
     auto* grid = new QGridLayout(this);
     const auto caption = [this](const QString& text) { return new QLabel(text, this); };
-    int column = 0;
-    for (auto [text, widget] : std::initializer_list<std::pair<QString, QWidget*>>{
-             {tr("Display Mode"), m_displayMode},
-             {tr("Amp Range"), m_range},
-             {tr("FFT Size"), m_fftSize},
-             {tr("Window Type"), m_windowType},
-             {tr("Freq Resolution"), m_resolution},
-             {tr("Start Freq"), SpectrumEditWithArrows(this, m_startEdit, m_startArrows)},
-             {tr("Stop Freq"), SpectrumEditWithArrows(this, m_stopEdit, m_stopArrows)}}) {
-        grid->addWidget(caption(text), 0, column);
-        grid->addWidget(widget, 1, column++);
-    }
+    const int column = m_controls->AddTo(grid);
     grid->addWidget(caption(tr("Frequency Spectrum")), 2, 0, 1, column);
     grid->addWidget(plot, 3, 0, 1, column);
     grid->addWidget(m_scroll, 4, 0, 1, column);
@@ -169,17 +116,19 @@ void CSpectrum::BuildControls()
 void CSpectrum::Connect()
 {
     const auto selected = QOverload<int>::of(&QComboBox::activated);
-    connect(m_displayMode, selected, this, [this](int mode) { SetDisplayMode(mode); });
-    connect(m_range, selected, this, [this](int index) {
+    QLineEdit* startEdit = StartEdit();
+    QLineEdit* stopEdit = StopEdit();
+    connect(DisplayModeList(), selected, this, [this](int mode) { SetDisplayMode(mode); });
+    connect(RangeList(), selected, this, [this](int index) {
         m_rangeIndex = index;
         RefreshAxes();
     });
-    connect(m_fftSize, selected, this, [this] { ApplyAnalysisSettings(); });
-    connect(m_resolution, selected, this, [this] {
+    connect(FftSizeList(), selected, this, [this] { ApplyAnalysisSettings(); });
+    connect(ResolutionList(), selected, this, [this] {
         ReadDecimation();
         ApplyAnalysisSettings();
     });
-    connect(m_windowType, selected, this, [this](int type) {
+    connect(WindowList(), selected, this, [this](int type) {
         std::lock_guard lock(m_engine.Lock());
         m_engine.SetWindowType(type);
     });
@@ -194,14 +143,14 @@ void CSpectrum::Connect()
     connect(m_offsetSlider, &QSlider::valueChanged, this, [this](int v) { SetOffset(-v); });
     connect(m_scroll, &QScrollBar::actionTriggered, this,
             [this](int action) { ScrollFrequency(action, m_scroll->sliderPosition()); });
-    connect(m_startEdit, &QLineEdit::textEdited, this,
+    connect(startEdit, &QLineEdit::textEdited, this,
             [this](const QString& t) { SetStartText(t, false); });
-    connect(m_stopEdit, &QLineEdit::textEdited, this,
+    connect(stopEdit, &QLineEdit::textEdited, this,
             [this](const QString& t) { SetStopText(t, false); });
-    connect(m_startEdit, &QLineEdit::editingFinished, this,
-            [this] { SetStartText(m_startEdit->text(), true); });
-    connect(m_stopEdit, &QLineEdit::editingFinished, this,
-            [this] { SetStopText(m_stopEdit->text(), true); });
+    connect(startEdit, &QLineEdit::editingFinished, this,
+            [this, startEdit] { SetStartText(startEdit->text(), true); });
+    connect(stopEdit, &QLineEdit::editingFinished, this,
+            [this, stopEdit] { SetStopText(stopEdit->text(), true); });
     connect(&CActiveViewNotifier::Instance(), &CActiveViewNotifier::viewActivated, this,
             [this] { OnViewActivated(); });
 }
@@ -233,7 +182,7 @@ void CSpectrum::OnInitDialog()
     if (m_engine.m_bBands) {
         m_bBarGraph = true;
         ApplyAnalysisSettings();
-        m_windowType->setCurrentIndex(CSpectrumEngine::kRectangular);
+        WindowList()->setCurrentIndex(CSpectrumEngine::kRectangular);
         m_engine.SetWindowType(CSpectrumEngine::kRectangular);
         UpdateModeControls();
     }
@@ -264,19 +213,9 @@ void CSpectrum::ReadSettings()
     if (fftSelection > 12 || fftSelection < 0) fftSelection = kDefaultFftSelection;
     if (fftSelection >= CSpectrumEngine::kFftSizeCount) fftSelection = kDefaultFftSelection;
 
-    m_range->clear();
-    m_range->addItems({"150dB", "100dB", "50dB", "20dB"});
-    m_range->setCurrentIndex(std::min(m_rangeIndex, 3));
-    m_displayMode->setCurrentIndex(response);
-    m_windowType->setCurrentIndex(std::clamp(window, 0, 9));
+    m_controls->FillLists(m_rangeIndex, response, window, fftSelection, freqRange);
     e.SetWindowType(window);
     e.SetDisplayMode(response);
-    m_fftSize->clear();
-    for (int size : CSpectrumEngine::kFftSizes) m_fftSize->addItem(QString::number(size));
-    m_fftSize->setCurrentIndex(fftSelection);
-    m_resolution->clear();
-    for (int i = 0; i < 6; ++i) m_resolution->addItem(QString());
-    m_resolution->setCurrentIndex(std::clamp(freqRange, 0, 5));
     ReadDecimation();
     e.DesignBands(e.m_nSampleRate, third);
     if (e.m_bShowThd) e.m_bShowPeak = true;
@@ -288,7 +227,7 @@ void CSpectrum::WriteSettings() const
     const CSpectrumEngine& e = m_engine;
     WriteProfileInt(s, "useChirp", e.m_bZoom);
     WriteProfileInt(s, "DualWf", e.m_bDual);
-    WriteProfileInt(s, "Window", m_windowType->currentIndex());
+    WriteProfileInt(s, "Window", WindowList()->currentIndex());
     WriteProfileInt(s, "Shape", m_bBarGraph);
     WriteProfileInt(s, "Response", e.DisplayMode());
     WriteProfileInt(s, "ShowPeak", e.m_bShowPeak);
@@ -298,7 +237,7 @@ void CSpectrum::WriteSettings() const
     WriteProfileInt(s, "StopFreq", int(e.m_stop));
     WriteProfileInt(s, "Range", m_rangeIndex);
     WriteProfileInt(s, "ShowTHD", e.m_bShowThd);
-    WriteProfileInt(s, "NumBands", m_fftSize->currentIndex());
+    WriteProfileInt(s, "NumBands", FftSizeList()->currentIndex());
 }
 
 double CSpectrum::Floor() const
@@ -308,7 +247,7 @@ double CSpectrum::Floor() const
 
 void CSpectrum::ReadDecimation()
 {
-    const int index = std::max(0, m_resolution->currentIndex());
+    const int index = std::max(0, ResolutionList()->currentIndex());
     m_engine.SetFrame(m_engine.FrameSize(), 1 << index);
 }
 
@@ -337,17 +276,13 @@ void CSpectrum::ApplyAnalysisSettings()
         if (e.m_bBands) {
             n = std::max(2, rate / 20);
         } else {
-            const int selection = m_fftSize->currentIndex();
+            const int selection = FftSizeList()->currentIndex();
             if (selection < 0) return;
             n = CSpectrumEngine::kFftSizes[size_t(selection)];
-            const int kept = std::max(0, m_resolution->currentIndex());
-            for (int i = 0; i < 6; ++i)
-                m_resolution->setItemText(
-                    i, QString::asprintf("%6.2fHz", rate / double((1 << i) * n)));
-            m_resolution->setCurrentIndex(kept);
+            m_controls->ShowResolutions(rate, n);
         }
         const int decimation =
-            e.m_bBands ? e.Decimation() : 1 << std::max(0, m_resolution->currentIndex());
+            e.m_bBands ? e.Decimation() : 1 << std::max(0, ResolutionList()->currentIndex());
         e.m_start = 10.0;
         e.m_stop = rate / (2.0 * decimation);
         e.SetFrame(n, decimation);
@@ -362,12 +297,12 @@ void CSpectrum::SwitchTransform()
 {
     const double start = m_engine.m_start, stop = m_engine.m_stop;
     if (m_engine.m_bZoom) {
-        m_resolution->setEnabled(false);
-        m_resolution->setCurrentIndex(0);
+        ResolutionList()->setEnabled(false);
+        ResolutionList()->setCurrentIndex(0);
         ApplyAnalysisSettings();
         m_engine.SetFrameFill(0);
     } else {
-        m_resolution->setEnabled(!m_engine.m_bBands);
+        ResolutionList()->setEnabled(!m_engine.m_bBands);
         ApplyAnalysisSettings();
     }
     m_engine.m_start = start;
@@ -379,10 +314,7 @@ void CSpectrum::SwitchTransform()
 void CSpectrum::UpdateModeControls()
 {
     ApplyBarStyle();
-    const bool on = !m_engine.m_bBands;
-    m_fftSize->setEnabled(on);
-    m_resolution->setEnabled(on && !m_engine.m_bZoom);
-    m_windowType->setEnabled(on);
+    m_controls->EnableForMode(m_engine.m_bBands, m_engine.m_bZoom);
 }
 
 void CSpectrum::ApplyBarStyle()
@@ -400,8 +332,7 @@ void CSpectrum::SetPlotRange()
 
 void CSpectrum::WriteControls()
 {
-    m_startEdit->setText(QString::number(m_engine.m_start, 'f', 2));
-    m_stopEdit->setText(QString::number(m_engine.m_stop, 'f', 1));
+    m_controls->ShowFrequencies(m_engine.m_start, m_engine.m_stop);
 }
 
 void CSpectrum::RefreshAxes()
