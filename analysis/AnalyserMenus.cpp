@@ -2,6 +2,8 @@
 // checks and greying, and what each command does.
 #include "AnalyserWindow.h"
 
+#include "AnalyserReadout.h"
+
 #include "platform/controls/FreqPlot.h"
 
 #include <QAction>
@@ -70,15 +72,15 @@ void CSpectrum::RunCommand(unsigned id)
         case kShowPeak:
             e.m_bShowPeak = !e.m_bShowPeak;
             if (!e.m_bShowPeak) {
-                m_plot->SetPeakPoint(-1);
+                Plot()->SetPeakPoint(-1);
                 e.m_bShowThd = false;
             }
-            DrawThdPanel();
+            m_readout->DrawThdPanel();
             break;
         case kShowThd:
             e.m_bShowThd = !e.m_bShowThd;
             if (e.m_bShowThd) e.m_bShowPeak = true;
-            DrawThdPanel();
+            m_readout->DrawThdPanel();
             break;
         case kDual:
             e.m_bDual = !e.m_bDual;
@@ -102,7 +104,7 @@ void CSpectrum::RunCommand(unsigned id)
             e.m_bZoom = false;
             e.DesignBands(e.m_nSampleRate, id == kThirdOctave);
             ApplyAnalysisSettings();
-            m_windowType->setCurrentIndex(CSpectrumEngine::kRectangular);
+            WindowList()->setCurrentIndex(CSpectrumEngine::kRectangular);
             e.SetWindowType(CSpectrumEngine::kRectangular);
             UpdateModeControls();
             break;

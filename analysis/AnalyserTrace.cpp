@@ -4,6 +4,8 @@
 // the shown trace as it was.
 #include "AnalyserWindow.h"
 
+#include "AnalyserReadout.h"
+
 #include "library/XmlDoc.h"
 #include "platform/controls/FreqPlot.h"
 #include "platform/messages/MessageBox.h"
@@ -76,7 +78,7 @@ QString G(double v)
 bool CSpectrum::SaveTraceTo(const QString& path, bool right)
 {
     const CSpectrumEngine& e = m_engine;
-    const int count = std::min(e.DisplayPointCount(), m_plot->PointCount());
+    const int count = std::min(e.DisplayPointCount(), Plot()->PointCount());
     CXmlDoc doc;
     doc.SetDocument("<?xml version=\"1.0\"?>");
     doc.AddElement("OVSpectrum", QString(), 0);
@@ -94,10 +96,10 @@ bool CSpectrum::SaveTraceTo(const QString& path, bool right)
         doc.AddElement("Point", QString(), CXmlDoc::kAddChild);
         doc.EnterElement();
         doc.SetAttributeInt("Band", i);
-        doc.AddElement("Freq", G(m_plot->PointFrequency(i)), CXmlDoc::kAddChild);
+        doc.AddElement("Freq", G(Plot()->PointFrequency(i)), CXmlDoc::kAddChild);
         const double level =
             right ? (i < e.Curve2Count() ? e.Curve2Db()[i] : CSpectrumEngine::kHiddenDb)
-                  : m_plot->PointValue(i);
+                  : Plot()->PointValue(i);
         doc.AddElement("Amp", G(level), CXmlDoc::kAddChild);
         doc.LeaveElement();
     }
@@ -145,8 +147,8 @@ bool CSpectrum::LoadTraceFrom(const QString& path)
     m_traceX.swap(x);
     m_traceY.swap(y);
     m_traceCount = count;
-    m_plot->SetCurve2(m_traceCount, m_traceX.data(), m_traceY.data());
-    DrawThdPanel();
+    Plot()->SetCurve2(m_traceCount, m_traceX.data(), m_traceY.data());
+    m_readout->DrawThdPanel();
     return true;
 }
 
@@ -159,9 +161,9 @@ void CSpectrum::LoadTrace()
 
 void CSpectrum::RemoveTrace()
 {
-    m_plot->SetCurve2(0, nullptr, nullptr);
+    Plot()->SetCurve2(0, nullptr, nullptr);
     std::vector<double>().swap(m_traceX);
     std::vector<double>().swap(m_traceY);
     m_traceCount = 0;
-    DrawThdPanel();
+    m_readout->DrawThdPanel();
 }

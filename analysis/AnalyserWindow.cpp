@@ -2,16 +2,16 @@
 // scrolling, layout and closing.
 #include "AnalyserWindow.h"
 
+#include "AnalyserReadout.h"
+
 #include "document/ActiveViewNotifier.h"
 #include "document/WaveDisp.h"
 #include "document/WavorView.h"
 #include "engine/WaveIO.h"
 #include "platform/controls/FreqPlot.h"
-#include "platform/controls/SkinImages.h"
 #include "platform/controls/SpinArrows.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
-#include "platform/ui/ColorRef.h"
 #include "platform/ui/SubclassControl.h"
 #include "platform/ui/UiDocument.h"
 
@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -35,39 +34,7 @@ CSpectrum* g_pSpectrum = nullptr;
 namespace {
 
 const char* const kSection = "Spectrum";
-const char* const kWindowNames[] = {"Bessel",     "Blackman",  "Hanning",       "Hamming",
-                                    "Kaiser 10",  "Kaiser 20", "Kaiser-Bessel", "Rectangular",
-                                    "Triangular", "Welsh"};
 constexpr int kDefaultFftSelection = 4;  // 1024 points
-// The display settings the plot takes (section "Wavor") and their defaults.
-const char* const kDisplaySection = "Wavor";
-constexpr unsigned kDefaultTraceColor = 0xFFFF;  // yellow, 0x00BBGGRR
-constexpr unsigned kDefaultPlotColor = 0;        // black
-constexpr int kDefaultFontTenths = 90;
-constexpr int kMinFontTenths = 20;
-const QColor kBarColor(0, 255, 0);
-
-QComboBox* MakeList(QWidget* parent, int id, const QStringList& items = {})
-{
-    auto* list = new QComboBox(parent);
-    list->addItems(items);
-    SetControlId(list, id);
-    return list;
-}
-
-// A number edit with its spin arrows beside it.
-QWidget* SpectrumEditWithArrows(QWidget* parent, QLineEdit* edit, QWidget* arrows)
-{
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(1);
-    row->addWidget(edit, 1);
-    row->addWidget(arrows);
-    return box;
-}
-
-constexpr int kFrequencyEditFrame = 12;  // the edit's frame and the space beside its text, pixels
 
 QPushButton* MakeSpectrumButton(QWidget* parent, int id, const QString& text)
 {
@@ -108,26 +75,9 @@ void CSpectrum::Uninstall()
 
 void CSpectrum::BuildControls()
 {
-    m_displayMode = MakeList(this, 1755, {tr("Fast"), tr("Slow"), tr("Averaging")});
-    m_range = MakeList(this, 1210);
-    m_fftSize = MakeList(this, 1379);
-    QStringList windows;
-    for (const char* name : kWindowNames) windows << QString::fromLatin1(name);
-    m_windowType = MakeList(this, 1432, windows);
-    m_resolution = MakeList(this, 1443);
-    m_startEdit = new QLineEdit(this);
-    SetControlId(m_startEdit, 3781);
-    m_stopEdit = new QLineEdit(this);
-    SetControlId(m_stopEdit, 1669);
     // The arrows report +1 for up; the spin rule counts the up arrow as delta -1.
-    m_startArrows = new CSpinArrows([this](int up) { SpinStart(-up); }, this);
-    SetControlId(m_startArrows, 1489);
-    m_stopArrows = new CSpinArrows([this](int up) { SpinStop(-up); }, this);
-    // The boxes show frequencies up to half the highest sample rate ("96000.0") whole.
-    for (QLineEdit* edit : {m_startEdit, m_stopEdit})
-        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("96000.0")) +
-                              kFrequencyEditFrame);
-    SetControlId(m_stopArrows, 3786);
+    m_controls = std::make_unique<CAnalyserControls>(
+        this, [this](int up) { SpinStart(-up); }, [this](int up) { SpinStop(-up); });
     m_hold = MakeSpectrumButton(this, 1376, tr("Hold"));
     m_hold->setCheckable(true);
     m_clear = MakeSpectrumButton(this, 1917, tr("Clear"));
@@ -136,14 +86,9 @@ void CSpectrum::BuildControls()
     m_close = MakeSpectrumButton(this, 2, tr("Close"));
     m_offsetSlider = new QSlider(Qt::Vertical, this);
     SetControlId(m_offsetSlider, 1389);
-    m_plot = new CFreqPlot(this);
-    SetControlId(m_plot, 1378);
-    m_plot->installEventFilter(this);  // clicks select and read out; the points are not dragged
-    m_thdPanel = new QLabel(this);
-    m_thdPanel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_thdPanel->setStyleSheet(QStringLiteral("background: white; color: black;"));
-    SetControlId(m_thdPanel, 3543);
-    m_thdPanel->hide();
+    m_plotView = std::make_unique<CAnalyserPlot>(this);
+    CFreqPlot* plot = Plot();
+    m_readout = new CAnalyserReadout(plot, m_engine, this);
     m_sampling = new QLabel(this);
     SetControlId(m_sampling, 1818);
     m_scroll = new QScrollBar(Qt::Horizontal, this);
@@ -151,29 +96,18 @@ void CSpectrum::BuildControls()
 
     auto* grid = new QGridLayout(this);
     const auto caption = [this](const QString& text) { return new QLabel(text, this); };
-    int column = 0;
-    for (auto [text, widget] : std::initializer_list<std::pair<QString, QWidget*>>{
-             {tr("Display Mode"), m_displayMode},
-             {tr("Amp Range"), m_range},
-             {tr("FFT Size"), m_fftSize},
-             {tr("Window Type"), m_windowType},
-             {tr("Freq Resolution"), m_resolution},
-             {tr("Start Freq"), SpectrumEditWithArrows(this, m_startEdit, m_startArrows)},
-             {tr("Stop Freq"), SpectrumEditWithArrows(this, m_stopEdit, m_stopArrows)}}) {
-        grid->addWidget(caption(text), 0, column);
-        grid->addWidget(widget, 1, column++);
-    }
+    const int column = m_controls->AddTo(grid);
     grid->addWidget(caption(tr("Frequency Spectrum")), 2, 0, 1, column);
-    grid->addWidget(m_plot, 3, 0, 1, column);
+    grid->addWidget(plot, 3, 0, 1, column);
     grid->addWidget(m_scroll, 4, 0, 1, column);
     grid->addWidget(caption(tr("Offset")), 2, column);
     grid->addWidget(m_offsetSlider, 3, column);
-    grid->addWidget(m_thdPanel, 5, 0, 1, 2);
+    grid->addWidget(ThdPanel(), 5, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_hold, m_clear, m_options, m_mem, m_close}) buttons->addWidget(b);
     grid->addLayout(buttons, 5, 2, 1, column - 1);
     grid->setRowStretch(3, 1);
-    m_plot->setMinimumSize(480, 240);
+    plot->setMinimumSize(480, 240);
     m_sampling->hide();
     m_optionsMenu = new QMenu(this);
     m_traceMenu = new QMenu(tr("Mem Opt"), this);
@@ -182,17 +116,19 @@ void CSpectrum::BuildControls()
 void CSpectrum::Connect()
 {
     const auto selected = QOverload<int>::of(&QComboBox::activated);
-    connect(m_displayMode, selected, this, [this](int mode) { SetDisplayMode(mode); });
-    connect(m_range, selected, this, [this](int index) {
+    QLineEdit* startEdit = StartEdit();
+    QLineEdit* stopEdit = StopEdit();
+    connect(DisplayModeList(), selected, this, [this](int mode) { SetDisplayMode(mode); });
+    connect(RangeList(), selected, this, [this](int index) {
         m_rangeIndex = index;
         RefreshAxes();
     });
-    connect(m_fftSize, selected, this, [this] { ApplyAnalysisSettings(); });
-    connect(m_resolution, selected, this, [this] {
+    connect(FftSizeList(), selected, this, [this] { ApplyAnalysisSettings(); });
+    connect(ResolutionList(), selected, this, [this] {
         ReadDecimation();
         ApplyAnalysisSettings();
     });
-    connect(m_windowType, selected, this, [this](int type) {
+    connect(WindowList(), selected, this, [this](int type) {
         std::lock_guard lock(m_engine.Lock());
         m_engine.SetWindowType(type);
     });
@@ -207,14 +143,14 @@ void CSpectrum::Connect()
     connect(m_offsetSlider, &QSlider::valueChanged, this, [this](int v) { SetOffset(-v); });
     connect(m_scroll, &QScrollBar::actionTriggered, this,
             [this](int action) { ScrollFrequency(action, m_scroll->sliderPosition()); });
-    connect(m_startEdit, &QLineEdit::textEdited, this,
+    connect(startEdit, &QLineEdit::textEdited, this,
             [this](const QString& t) { SetStartText(t, false); });
-    connect(m_stopEdit, &QLineEdit::textEdited, this,
+    connect(stopEdit, &QLineEdit::textEdited, this,
             [this](const QString& t) { SetStopText(t, false); });
-    connect(m_startEdit, &QLineEdit::editingFinished, this,
-            [this] { SetStartText(m_startEdit->text(), true); });
-    connect(m_stopEdit, &QLineEdit::editingFinished, this,
-            [this] { SetStopText(m_stopEdit->text(), true); });
+    connect(startEdit, &QLineEdit::editingFinished, this,
+            [this, startEdit] { SetStartText(startEdit->text(), true); });
+    connect(stopEdit, &QLineEdit::editingFinished, this,
+            [this, stopEdit] { SetStopText(stopEdit->text(), true); });
     connect(&CActiveViewNotifier::Instance(), &CActiveViewNotifier::viewActivated, this,
             [this] { OnViewActivated(); });
 }
@@ -231,7 +167,7 @@ void CSpectrum::OnInitDialog()
     m_offsetSlider->setTickInterval(10);
     m_offsetSlider->setTickPosition(QSlider::TicksBothSides);
     m_offsetSlider->setInvertedAppearance(true);
-    ReadDisplaySettings();
+    m_plotView->ReadDisplaySettings(DefaultColors());
     ReadSettings();
     m_bAllocated = m_engine.Allocate();
     if (!m_bAllocated) {
@@ -246,7 +182,7 @@ void CSpectrum::OnInitDialog()
     if (m_engine.m_bBands) {
         m_bBarGraph = true;
         ApplyAnalysisSettings();
-        m_windowType->setCurrentIndex(CSpectrumEngine::kRectangular);
+        WindowList()->setCurrentIndex(CSpectrumEngine::kRectangular);
         m_engine.SetWindowType(CSpectrumEngine::kRectangular);
         UpdateModeControls();
     }
@@ -277,36 +213,12 @@ void CSpectrum::ReadSettings()
     if (fftSelection > 12 || fftSelection < 0) fftSelection = kDefaultFftSelection;
     if (fftSelection >= CSpectrumEngine::kFftSizeCount) fftSelection = kDefaultFftSelection;
 
-    m_range->clear();
-    m_range->addItems({"150dB", "100dB", "50dB", "20dB"});
-    m_range->setCurrentIndex(std::min(m_rangeIndex, 3));
-    m_displayMode->setCurrentIndex(response);
-    m_windowType->setCurrentIndex(std::clamp(window, 0, 9));
+    m_controls->FillLists(m_rangeIndex, response, window, fftSelection, freqRange);
     e.SetWindowType(window);
     e.SetDisplayMode(response);
-    m_fftSize->clear();
-    for (int size : CSpectrumEngine::kFftSizes) m_fftSize->addItem(QString::number(size));
-    m_fftSize->setCurrentIndex(fftSelection);
-    m_resolution->clear();
-    for (int i = 0; i < 6; ++i) m_resolution->addItem(QString());
-    m_resolution->setCurrentIndex(std::clamp(freqRange, 0, 5));
     ReadDecimation();
     e.DesignBands(e.m_nSampleRate, third);
     if (e.m_bShowThd) e.m_bShowPeak = true;
-}
-
-void CSpectrum::ReadDisplaySettings()
-{
-    const QString s = QString::fromLatin1(kDisplaySection);
-    m_traceColor =
-        ColorFromRef(quint32(GetProfileInt(s, "SpecAnalWfColor", int(kDefaultTraceColor))));
-    m_plotColor =
-        ColorFromRef(quint32(GetProfileInt(s, "SpecAnalBkColor", int(kDefaultPlotColor))));
-    m_nFontTenths = std::max(GetProfileInt(s, "DispFontSize", kDefaultFontTenths), kMinFontTenths);
-    m_plot->SetFont(m_nFontTenths, QStringLiteral("Arial"));
-    m_plot->SetPlotColor(m_plotColor);
-    // The surround in the first skin's light colour, unless the plain system colours are chosen.
-    if (!DefaultColors()) m_plot->SetBackColor(ColorFromRef(GetSkinSet(1).light));
 }
 
 void CSpectrum::WriteSettings() const
@@ -315,7 +227,7 @@ void CSpectrum::WriteSettings() const
     const CSpectrumEngine& e = m_engine;
     WriteProfileInt(s, "useChirp", e.m_bZoom);
     WriteProfileInt(s, "DualWf", e.m_bDual);
-    WriteProfileInt(s, "Window", m_windowType->currentIndex());
+    WriteProfileInt(s, "Window", WindowList()->currentIndex());
     WriteProfileInt(s, "Shape", m_bBarGraph);
     WriteProfileInt(s, "Response", e.DisplayMode());
     WriteProfileInt(s, "ShowPeak", e.m_bShowPeak);
@@ -325,7 +237,7 @@ void CSpectrum::WriteSettings() const
     WriteProfileInt(s, "StopFreq", int(e.m_stop));
     WriteProfileInt(s, "Range", m_rangeIndex);
     WriteProfileInt(s, "ShowTHD", e.m_bShowThd);
-    WriteProfileInt(s, "NumBands", m_fftSize->currentIndex());
+    WriteProfileInt(s, "NumBands", FftSizeList()->currentIndex());
 }
 
 double CSpectrum::Floor() const
@@ -335,7 +247,7 @@ double CSpectrum::Floor() const
 
 void CSpectrum::ReadDecimation()
 {
-    const int index = std::max(0, m_resolution->currentIndex());
+    const int index = std::max(0, ResolutionList()->currentIndex());
     m_engine.SetFrame(m_engine.FrameSize(), 1 << index);
 }
 
@@ -349,13 +261,7 @@ void CSpectrum::TakeSourceFormat()
 
 void CSpectrum::CreatePlot(int points)
 {
-    m_plot->Create(points, m_engine.m_start, m_engine.m_stop, Floor() + m_offset, m_offset,
-                   m_bBarGraph || m_engine.m_bBands ? CFreqPlot::kBars : CFreqPlot::kLine, false);
-    m_plot->SetPointColor(m_bBarGraph || m_engine.m_bBands ? kBarColor : m_traceColor);
-    m_plot->SetGridColor(QColor(192, 192, 192));
-    m_plot->SetLabelPrecision(0, 0);
-    m_plot->SetCurve2Color(QColor(250, 250, 250));
-    m_plot->SetColumnHitTest(m_engine.m_bBands);
+    m_plotView->CreatePlot(m_engine, points, Floor(), m_offset, m_bBarGraph);
 }
 
 void CSpectrum::ApplyAnalysisSettings()
@@ -370,17 +276,13 @@ void CSpectrum::ApplyAnalysisSettings()
         if (e.m_bBands) {
             n = std::max(2, rate / 20);
         } else {
-            const int selection = m_fftSize->currentIndex();
+            const int selection = FftSizeList()->currentIndex();
             if (selection < 0) return;
             n = CSpectrumEngine::kFftSizes[size_t(selection)];
-            const int kept = std::max(0, m_resolution->currentIndex());
-            for (int i = 0; i < 6; ++i)
-                m_resolution->setItemText(
-                    i, QString::asprintf("%6.2fHz", rate / double((1 << i) * n)));
-            m_resolution->setCurrentIndex(kept);
+            m_controls->ShowResolutions(rate, n);
         }
         const int decimation =
-            e.m_bBands ? e.Decimation() : 1 << std::max(0, m_resolution->currentIndex());
+            e.m_bBands ? e.Decimation() : 1 << std::max(0, ResolutionList()->currentIndex());
         e.m_start = 10.0;
         e.m_stop = rate / (2.0 * decimation);
         e.SetFrame(n, decimation);
@@ -395,12 +297,12 @@ void CSpectrum::SwitchTransform()
 {
     const double start = m_engine.m_start, stop = m_engine.m_stop;
     if (m_engine.m_bZoom) {
-        m_resolution->setEnabled(false);
-        m_resolution->setCurrentIndex(0);
+        ResolutionList()->setEnabled(false);
+        ResolutionList()->setCurrentIndex(0);
         ApplyAnalysisSettings();
         m_engine.SetFrameFill(0);
     } else {
-        m_resolution->setEnabled(!m_engine.m_bBands);
+        ResolutionList()->setEnabled(!m_engine.m_bBands);
         ApplyAnalysisSettings();
     }
     m_engine.m_start = start;
@@ -412,15 +314,12 @@ void CSpectrum::SwitchTransform()
 void CSpectrum::UpdateModeControls()
 {
     ApplyBarStyle();
-    const bool on = !m_engine.m_bBands;
-    m_fftSize->setEnabled(on);
-    m_resolution->setEnabled(on && !m_engine.m_bZoom);
-    m_windowType->setEnabled(on);
+    m_controls->EnableForMode(m_engine.m_bBands, m_engine.m_bZoom);
 }
 
 void CSpectrum::ApplyBarStyle()
 {
-    const int points = m_plot->PointCount();
+    const int points = Plot()->PointCount();
     CreatePlot(points);
     ShowOutputs();
     update();
@@ -428,13 +327,12 @@ void CSpectrum::ApplyBarStyle()
 
 void CSpectrum::SetPlotRange()
 {
-    m_plot->SetRange(m_engine.m_start, m_engine.m_stop, Floor() + m_offset, m_offset);
+    m_plotView->SetPlotRange(m_engine, Floor(), m_offset);
 }
 
 void CSpectrum::WriteControls()
 {
-    m_startEdit->setText(QString::number(m_engine.m_start, 'f', 2));
-    m_stopEdit->setText(QString::number(m_engine.m_stop, 'f', 1));
+    m_controls->ShowFrequencies(m_engine.m_start, m_engine.m_stop);
 }
 
 void CSpectrum::RefreshAxes()
@@ -457,10 +355,10 @@ void CSpectrum::RefreshAxes()
     m_scroll->setPageStep(std::max(1, page));
     m_scroll->setValue(position);
     m_scroll->blockSignals(false);
-    m_plot->SetSelectedPoint(-1);
-    m_plot->SetPeakPoint(-1);
+    Plot()->SetSelectedPoint(-1);
+    Plot()->SetPeakPoint(-1);
     if (e.m_bBands) e.DesignBands(e.m_nSampleRate, e.BandCount() == 30);
-    DrawThdPanel();
+    m_readout->DrawThdPanel();
 }
 
 void CSpectrum::OnViewActivated()
@@ -512,7 +410,7 @@ void CSpectrum::SetOffset(int offset)
 {
     m_offset = offset;
     SetPlotRange();
-    DrawThdPanel();
+    m_readout->DrawThdPanel();
 }
 
 void CSpectrum::SetStartText(const QString& text, bool final)
@@ -557,54 +455,30 @@ void CSpectrum::SpinStop(int delta)
 
 bool CSpectrum::PressOnPlot(QPoint at)
 {
-    const bool hit = m_plot->HitTest(Qt::LeftButton, at.x(), at.y()) != 0;
-    m_plot->EndDrag();  // a spectrum point is read out, never moved
-    if (hit) {
-        m_plot->SetCursorLine(0, m_plot->SelectedPoint(), true);
-        DrawThdPanel();
-        return true;
-    }
-    m_plot->SetSelectedPoint(-1);
-    m_plot->SetCursorLine(0, -1, false);
-    return false;
+    return m_readout->PressOnPlot(at);
 }
 
-bool CSpectrum::eventFilter(QObject* watched, QEvent* event)
+QLabel* CSpectrum::ThdPanel() const
 {
-    if (watched != m_plot) return CFancyDialog::eventFilter(watched, event);
-    switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() != Qt::LeftButton) return false;
-            // A miss goes on to the plot, which lets the window have it.
-            return PressOnPlot(mouse->position().toPoint());
-        }
-        case QEvent::MouseMove:
-            return true;  // no dragging of points
-        default:
-            return false;
-    }
+    return m_readout->ThdPanel();
 }
 
 void CSpectrum::SetDisplayMode(int mode)
 {
     std::lock_guard lock(m_engine.Lock());
     m_engine.SetDisplayMode(mode);
-    const int n = m_engine.FrameSize();
-    for (int i = 0; i < std::min(n, m_plot->PointCount()); ++i)
-        m_plot->SetPoint(i, i * m_engine.m_nSampleRate / (2.0 * n), -100.0);
+    m_plotView->SetFlatPoints(m_engine, std::min(m_engine.FrameSize(), Plot()->PointCount()),
+                              -100.0);
 }
 
 void CSpectrum::Clear()
 {
     std::lock_guard lock(m_engine.Lock());
     m_engine.ClearAverages();
-    const int n = m_engine.FrameSize();
-    for (int i = 0; i < m_plot->PointCount(); ++i)
-        m_plot->SetPoint(i, i * m_engine.m_nSampleRate / (2.0 * n), CSpectrumEngine::kHiddenDb);
-    m_plot->SetCurve(0, nullptr, nullptr);
+    m_plotView->SetFlatPoints(m_engine, Plot()->PointCount(), CSpectrumEngine::kHiddenDb);
+    Plot()->SetCurve(0, nullptr, nullptr);
     m_engine.SetFrameFill(0);
-    DrawThdPanel();
+    m_readout->DrawThdPanel();
 }
 
 void CSpectrum::OnHold(bool held)
@@ -624,28 +498,15 @@ void CSpectrum::TakeBlock(const std::vector<int32_t>& samples, const WAVEFORMATE
     {
         std::lock_guard lock(m_engine.Lock());
         analysed = m_engine.TakeBlock(samples.data(), int(samples.size()) / channels, channels);
-        m_plot->SetCaption(m_engine.Caption());
+        Plot()->SetCaption(m_engine.Caption());
         if (analysed) ShowOutputs();
     }
-    DrawThdPanel();
+    m_readout->DrawThdPanel();
 }
 
 void CSpectrum::ShowOutputs()
 {
-    const CSpectrumEngine& e = m_engine;
-    const int count = std::min(e.PointCount(), m_plot->PointCount());
-    for (int i = 0; i < count; ++i) m_plot->SetPoint(i, e.PointFrequency(i), e.PointDb(i));
-    m_plot->SetCurve(e.Curve2Count(), e.Curve2X(), e.Curve2Db());
-    if (e.m_bShowPeak && e.PeakIndex() >= 0) m_plot->SetPeakPoint(e.PeakIndex());
-    m_plot->update();
-}
-
-void CSpectrum::DrawThdPanel()
-{
-    const bool shown = m_engine.m_bShowThd && !m_engine.m_bBands;
-    m_thdPanel->setVisible(shown);
-    m_thdPanel->setText(shown ? m_engine.ThdText() : QString());
-    m_plot->update();
+    m_plotView->ShowOutputs(m_engine);
 }
 
 void CSpectrum::CloseWithoutSaving()
@@ -672,6 +533,6 @@ void CSpectrum::closeEvent(QCloseEvent* event)
 void CSpectrum::resizeEvent(QResizeEvent* event)
 {
     CFancyDialog::resizeEvent(event);
-    if (m_plot) m_plot->Relayout();
+    if (m_plotView) Plot()->Relayout();
     if (m_bAllocated) RefreshAxes();
 }

@@ -9,18 +9,24 @@
 //
 // It takes the transport's blocks as a CBlockSink while it is open and uninstalls itself on
 // every way it closes (Close, Escape, the caption's close box, the frame's toggle command)
-// before it goes. It exists at most once, in g_pSpectrum. GUI thread only.
+// before it goes. The row of lists and frequency edits (AnalyserControls.h), the plot's drawing
+// (AnalyserPlot.h) and the point readout with the THD panel (AnalyserReadout.h) are parts of
+// their own, held by the window. It exists at most once, in
+// g_pSpectrum. GUI thread only.
 #pragma once
+#include "AnalyserControls.h"
 #include "AnalyserEngine.h"
+#include "AnalyserPlot.h"
 #include "engine/TransportServices.h"
 #include "filters/widgets/FancyDialog.h"
 #include "platform/ui/DialogPosition.h"
 
-#include <QColor>
 #include <QPoint>
 
+#include <memory>
 #include <vector>
 
+class CAnalyserReadout;
 class CFreqPlot;
 class CSpinArrows;
 class CWavorView;
@@ -101,20 +107,20 @@ public:
     bool PressOnPlot(QPoint at);
 
     CSpectrumEngine& Engine() { return m_engine; }
-    CFreqPlot* Plot() const { return m_plot; }
-    QComboBox* DisplayModeList() const { return m_displayMode; }
-    QComboBox* RangeList() const { return m_range; }
-    QComboBox* FftSizeList() const { return m_fftSize; }
-    QComboBox* WindowList() const { return m_windowType; }
-    QComboBox* ResolutionList() const { return m_resolution; }
+    CFreqPlot* Plot() const { return m_plotView->Plot(); }
+    QComboBox* DisplayModeList() const { return m_controls->DisplayModeList(); }
+    QComboBox* RangeList() const { return m_controls->RangeList(); }
+    QComboBox* FftSizeList() const { return m_controls->FftSizeList(); }
+    QComboBox* WindowList() const { return m_controls->WindowList(); }
+    QComboBox* ResolutionList() const { return m_controls->ResolutionList(); }
     QScrollBar* ScrollBar() const { return m_scroll; }
-    QLabel* ThdPanel() const { return m_thdPanel; }
+    QLabel* ThdPanel() const;
     QPushButton* HoldButton() const { return m_hold; }
     QPushButton* CloseButton() const { return m_close; }
-    CSpinArrows* StartArrows() const { return m_startArrows; }
-    CSpinArrows* StopArrows() const { return m_stopArrows; }
-    QLineEdit* StartEdit() const { return m_startEdit; }
-    QLineEdit* StopEdit() const { return m_stopEdit; }
+    CSpinArrows* StartArrows() const { return m_controls->StartArrows(); }
+    CSpinArrows* StopArrows() const { return m_controls->StopArrows(); }
+    QLineEdit* StartEdit() const { return m_controls->StartEdit(); }
+    QLineEdit* StopEdit() const { return m_controls->StopEdit(); }
     double StartFrequency() const { return m_engine.m_start; }
     double StopFrequency() const { return m_engine.m_stop; }
     bool BarGraph() const { return m_bBarGraph; }
@@ -124,14 +130,12 @@ protected:
     void reject() override;    // Escape
     void accept() override {}  // Enter does not close
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
     void Connect();
     void OnInitDialog();
     void ReadSettings();
-    void ReadDisplaySettings();
     void WriteSettings() const;
     void CreatePlot(int points);
     void ReadDecimation();
@@ -139,7 +143,6 @@ private:
     void SetPlotRange();
     void WriteControls();
     void ShowOutputs();
-    void DrawThdPanel();
     void Clear();
     void OnHold(bool held);
     void Uninstall();
@@ -148,23 +151,15 @@ private:
 
     CSpectrumEngine m_engine;
     CDialogPosition m_position;
-    CFreqPlot* m_plot = nullptr;
-    QComboBox *m_displayMode = nullptr, *m_range = nullptr, *m_fftSize = nullptr;
-    QComboBox *m_windowType = nullptr, *m_resolution = nullptr;
-    QLineEdit *m_startEdit = nullptr, *m_stopEdit = nullptr;
-    CSpinArrows *m_startArrows = nullptr, *m_stopArrows = nullptr;
+    std::unique_ptr<CAnalyserPlot> m_plotView;
+    CAnalyserReadout* m_readout = nullptr;
+    std::unique_ptr<CAnalyserControls> m_controls;
     QPushButton *m_hold = nullptr, *m_clear = nullptr, *m_options = nullptr, *m_mem = nullptr;
     QPushButton* m_close = nullptr;
     QSlider* m_offsetSlider = nullptr;
     QScrollBar* m_scroll = nullptr;
-    QLabel *m_thdPanel = nullptr, *m_sampling = nullptr;
+    QLabel* m_sampling = nullptr;
     QMenu *m_optionsMenu = nullptr, *m_traceMenu = nullptr;
-
-    // From the display settings: trace colour (lines), plot background, label font (tenths of
-    // a point).
-    QColor m_traceColor;
-    QColor m_plotColor;
-    int m_nFontTenths = 90;
 
     int m_rangeIndex = 0;
     int m_offset = 0;

@@ -1,8 +1,9 @@
 // dialogs/record/RecordDlg.cpp — the record window's controls, profile values, data exchange,
-// record format, device list and trigger controls (see RecordDlg.h).
+// record format and trigger controls, and the parts it holds (see RecordDlg.h).
 #include "RecordDlg.h"
 
-#include "RecordLevelBar.h"
+#include "RecordDiskPanel.h"
+#include "RecordMeterPanel.h"
 #include "engine/SampleLimits.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
@@ -19,22 +20,14 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
 
 CRecordDlg* g_pRecordDlg = nullptr;
 
 namespace {
-
-RecordDeviceServices& DeviceServices()
-{
-    static RecordDeviceServices services;
-    return services;
-}
 
 // clang-format off
 const char* const kRateTexts[] = {"192.0 kHz", "96.0 kHz", "48.0 kHz", "44.1 kHz", "22.05 kHz",
@@ -47,7 +40,7 @@ constexpr int kFloatResolution = 4, kDefaultResolution = 1, kMaxStoredResolution
 constexpr int kDefaultRateIndex = 3, kDefaultCustomRate = 48000, kFallbackCustomRate = 44100;
 constexpr int kMinStoredCustomRate = 200;
 constexpr int kDefaultTripDb = -50, kDefaultVoxSeconds = 3;
-constexpr int kAskFormatChange = 216, kWaveMapperText = 440;
+constexpr int kAskFormatChange = 216;
 // clang-format on
 
 const QString kSection = QString::fromLatin1(kSectionWavor);
@@ -58,11 +51,6 @@ int ReadInt(QLineEdit* edit, bool& ok)
 }
 
 }  // namespace
-
-void SetRecordDeviceServices(RecordDeviceServices services)
-{
-    DeviceServices() = std::move(services);
-}
 
 int RecordRateOfIndex(int index, int customRate)
 {
@@ -75,10 +63,7 @@ CRecordDlg::CRecordDlg(QWidget* parent) : CFancyDialog(parent)
     g_pRecordDlg = this;
     setWindowTitle(QStringLiteral("Record File"));
     setModal(false);
-    m_meterTimer = new QTimer(this);
-    m_elapsedTimer = new QTimer(this);
-    m_meterTimer->setInterval(kMeterIntervalMs);
-    m_elapsedTimer->setInterval(kElapsedIntervalMs);
+    m_timers = new CRecordTimers([this](unsigned id) { OnTimer(id); }, this);
     BuildControls();
     InitSkin();
     ConnectControls();
@@ -88,12 +73,23 @@ CRecordDlg::CRecordDlg(QWidget* parent) : CFancyDialog(parent)
 CRecordDlg::~CRecordDlg()
 {
     // The mixer program started by Set Levels ends with the window.
-    if (m_volumeProgram) {
-        m_volumeProgram->kill();
-        m_volumeProgram->waitForFinished(1000);
-    }
+    delete m_input;
     if (g_pRecordDlg == this) g_pRecordDlg = nullptr;
 }
+
+// The parts' state and widgets, for callers and tests.
+const RecordMeters::MeterSide& CRecordDlg::LeftMeter() const { return m_meters->LeftMeter(); }
+const RecordMeters::MeterSide& CRecordDlg::RightMeter() const { return m_meters->RightMeter(); }
+void CRecordDlg::SetClock(std::function<int64_t()> clock) { m_meters->SetClock(std::move(clock)); }
+QLabel* CRecordDlg::TimeLabel() const { return m_meters->TimeLabel(); }
+QLabel* CRecordDlg::DiskLabel() const { return m_disk->DiskLabel(); }
+QLabel* CRecordDlg::DiskTimeLabel() const { return m_disk->DiskTimeLabel(); }
+CRecordColorBox* CRecordDlg::StateBox() const { return m_meters->StateBox(); }
+CRecordColorBox* CRecordDlg::LeftClipBox() const { return m_meters->LeftClipBox(); }
+CRecordColorBox* CRecordDlg::RightClipBox() const { return m_meters->RightClipBox(); }
+CRecordLevelBar* CRecordDlg::LeftBar() const { return m_meters->LeftBar(); }
+CRecordLevelBar* CRecordDlg::RightBar() const { return m_meters->RightBar(); }
+CRecordDbScale* CRecordDlg::DbScale() const { return m_meters->DbScale(); }
 
 // Construction ---------------------------------------------------------------------------------
 
@@ -102,21 +98,13 @@ void CRecordDlg::BuildControls()
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(BuildFormatGroup());
-    top->addWidget(BuildMeterGroup());
+    m_meters = new CRecordMeterPanel(this);
+    top->addWidget(m_meters);
     layout->addLayout(top);
     layout->addWidget(BuildTransportRow());
     layout->addWidget(BuildVoxGroup());
-
-    auto* disk = new QGroupBox(QStringLiteral("Temp folder"), this);
-    auto* diskLayout = new QVBoxLayout(disk);
-    m_diskLabel = new QLabel(disk);
-    m_diskTimeLabel = new QLabel(disk);
-    m_diskBar = new QProgressBar(disk);
-    m_diskBar->setRange(0, 100);
-    diskLayout->addWidget(m_diskLabel);
-    diskLayout->addWidget(m_diskTimeLabel);
-    diskLayout->addWidget(m_diskBar);
-    layout->addWidget(disk);
+    m_disk = new CRecordDiskPanel(this);
+    layout->addWidget(m_disk);
 
     auto* buttons = new QHBoxLayout;
     m_saveButton = MakeButton(QStringLiteral("Save"));
@@ -146,7 +134,7 @@ QWidget* CRecordDlg::BuildFormatGroup()
     m_customRateEdit->setValidator(new QIntValidator(0, 999999, m_customRateEdit));
     m_resolutionList = new QComboBox(box);
     for (const char* text : kResolutionTexts) m_resolutionList->addItem(QString::fromLatin1(text));
-    m_deviceList = new QComboBox(box);
+    m_input = new CRecordInputChoice(box, this);
     grid->addWidget(new QLabel(QStringLiteral("Sample rate"), box), 1, 0);
     grid->addWidget(m_rateList, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Custom (Hz)"), box), 2, 0);
@@ -154,32 +142,7 @@ QWidget* CRecordDlg::BuildFormatGroup()
     grid->addWidget(new QLabel(QStringLiteral("Resolution"), box), 3, 0);
     grid->addWidget(m_resolutionList, 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("Recording device"), box), 4, 0);
-    grid->addWidget(m_deviceList, 4, 1);
-    return box;
-}
-
-QWidget* CRecordDlg::BuildMeterGroup()
-{
-    auto* box = new QWidget(this);
-    auto* grid = new QGridLayout(box);
-    m_leftLabel = new QLabel(QStringLiteral("Left"), box);
-    m_leftClip = new CRecordColorBox(box);
-    m_rightClip = new CRecordColorBox(box);
-    m_leftBar = new CRecordLevelBar(box);
-    m_rightBar = new CRecordLevelBar(box);
-    m_dbScale = new CRecordDbScale(box);
-    m_stateBox = new CRecordColorBox(box);
-    m_stateBox->setMinimumSize(110, 24);
-    m_timeLabel = new QLabel(QStringLiteral("00:00"), box);
-    grid->addWidget(m_leftLabel, 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Right"), box), 0, 2);
-    grid->addWidget(m_leftClip, 1, 0);
-    grid->addWidget(m_rightClip, 1, 2);
-    grid->addWidget(m_leftBar, 2, 0);
-    grid->addWidget(m_dbScale, 2, 1);
-    grid->addWidget(m_rightBar, 2, 2);
-    grid->addWidget(m_stateBox, 3, 0, 1, 3);
-    grid->addWidget(m_timeLabel, 4, 0, 1, 3, Qt::AlignCenter);
+    grid->addWidget(m_input->DeviceList(), 4, 1);
     return box;
 }
 
@@ -217,8 +180,6 @@ QWidget* CRecordDlg::BuildVoxGroup()
 
 void CRecordDlg::ConnectControls()
 {
-    connect(m_meterTimer, &QTimer::timeout, this, [this] { OnTimer(kMeterTimerId); });
-    connect(m_elapsedTimer, &QTimer::timeout, this, [this] { OnTimer(kElapsedTimerId); });
     connect(m_recordButton, &QPushButton::clicked, this, [this] { OnRecord(); });
     connect(m_previewButton, &QPushButton::clicked, this, [this] { Preview(); });
     connect(m_stopButton, &QPushButton::clicked, this, [this] {
@@ -233,7 +194,6 @@ void CRecordDlg::ConnectControls()
     connect(m_channels, &QButtonGroup::idClicked, this, [this](int id) { OnChannels(id); });
     connect(m_rateList, &QComboBox::activated, this, [this](int i) { OnRateList(i); });
     connect(m_resolutionList, &QComboBox::activated, this, [this](int i) { OnResolutionList(i); });
-    connect(m_deviceList, &QComboBox::activated, this, [this](int i) { OnDeviceChange(i); });
     connect(m_voxCheck, &QCheckBox::clicked, this, [this] { OnVoxCheck(); });
     connect(m_tripEdit, &QLineEdit::textEdited, this,
             [this] { OnVoxEdited(m_tripEdit, kMinTripDb, kMaxTripDb, m_nTripLevel); });
@@ -254,19 +214,16 @@ void CRecordDlg::OnInitDialog()
     m_bTakeStarted = false;
     ReadProfile();
     PassTrigger();
-    m_left = {};
-    m_right = {};
-    m_left.clipUntilMs = m_right.clipUntilMs = Now();
-    m_dHoldDecay = RecordMeters::HoldDecay(RecordMeters::kMeterRate);
-    FillDeviceList();
+    m_meters->Reset();
+    m_input->FillDeviceList();
     m_saveButton->setEnabled(false);
     m_nRecordedBytes = 0;
     ToControls();
     EnableVoxEdits();
-    m_timeLabel->setText(QStringLiteral("00:00"));
+    m_meters->ShowTime(QStringLiteral("00:00"));
     Repaint();
     UpdateDiskFree();
-    DrawMeterBackground();
+    m_meters->DrawMeterBackground();
 }
 
 void CRecordDlg::ReadProfile()
@@ -319,10 +276,7 @@ void CRecordDlg::ToControls()
     m_voxCheck->setChecked(m_bTriggerOn);
     m_tripEdit->setText(QString::number(m_nTripLevel));
     m_minDurationEdit->setText(QString::number(m_nMinDuration));
-    const bool stereo = m_nChannels == 0;
-    m_leftBar->setVisible(stereo);
-    m_leftClip->setVisible(stereo);
-    m_leftLabel->setVisible(stereo);
+    m_meters->ShowStereo(m_nChannels == 0);
 }
 
 // Reads the controls into the fields; a value out of range is refused with a message and the
@@ -380,30 +334,13 @@ void CRecordDlg::BuildRecordFormat(WAVEFORMATEX& format) const
     format.nAvgBytesPerSec = format.nBlockAlign * format.nSamplesPerSec;
 }
 
-// Device list ----------------------------------------------------------------------------------
-
-void CRecordDlg::FillDeviceList()
-{
-    const RecordDeviceServices& services = DeviceServices();
-    m_deviceList->clear();
-    QStringList devices = services.inputDevices ? services.inputDevices()
-                                                : QStringList{LoadStringId(kWaveMapperText)};
-    m_deviceList->addItems(devices);
-    const int selected = services.selectedInput ? services.selectedInput() : 0;
-    m_deviceList->setCurrentIndex(selected >= 0 && selected < devices.size() ? selected : 0);
-}
-
-void CRecordDlg::OnDeviceChange(int position)
-{
-    if (position < 0) return;
-    if (DeviceServices().chooseInput) DeviceServices().chooseInput(position);
-}
+// Format controls ------------------------------------------------------------------------------
 
 void CRecordDlg::EnableFormatControls(bool enable)
 {
     for (QAbstractButton* b : m_channels->buttons()) b->setEnabled(enable);
     for (QWidget* w :
-         std::initializer_list<QWidget*>{m_rateList, m_saveButton, m_resolutionList, m_deviceList})
+         std::initializer_list<QWidget*>{m_rateList, m_saveButton, m_resolutionList, DeviceList()})
         w->setEnabled(enable);
     m_customRateEdit->setEnabled(enable && m_nRateIndex == kCustomRateIndex);
 }

@@ -8,14 +8,16 @@
 // (Preview), 187 recording, 248 recording with the live filter output playing (feed-through),
 // 101/102 playing/paused. Record after Stop appends to the take; Rew makes the next Record
 // start it anew. Timer 87 (75 ms) feeds the meters, timer 86 (1 s) the elapsed time, the VOX
-// state and the size limit. GUI thread only.
+// state and the size limit. The meter panel, the disk panel, the device choice and the ticks are
+// parts of their own (RecordMeterPanel.h, RecordDiskPanel.h, RecordInputChoice.h,
+// RecordTimers.h), held by the window. GUI thread only.
 #pragma once
+#include "RecordInputChoice.h"
 #include "RecordMeters.h"
+#include "RecordTimers.h"
 #include "engine/WaveFormat.h"
 #include "filters/widgets/FancyDialog.h"
 
-#include <QPointer>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -23,35 +25,22 @@
 
 class CRecordColorBox;
 class CRecordDbScale;
+class CRecordDiskPanel;
 class CRecordLevelBar;
+class CRecordMeterPanel;
 class CWaveIO;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QSpinBox;
-class QTimer;
-
-// What the record window needs of the application for its device list: the capture devices
-// offered (the driver's list, first entry the default device), the chosen position, and
-// choosing one (stores the setting and makes the sound device anew). Without them the list
-// holds only the default device.
-struct RecordDeviceServices {
-    std::function<QStringList()> inputDevices;
-    std::function<int()> selectedInput;
-    std::function<void(int position)> chooseInput;
-};
-void SetRecordDeviceServices(RecordDeviceServices services);
 
 class CRecordDlg final : public CFancyDialog {
 public:
-    static constexpr unsigned kMeterTimerId = 87;    // 75 ms
-    static constexpr unsigned kElapsedTimerId = 86;  // 1 s
-    static constexpr int kMeterIntervalMs = 75;
-    static constexpr int kElapsedIntervalMs = 1000;
+    static constexpr unsigned kMeterTimerId = CRecordTimers::kMeterTimerId;
+    static constexpr unsigned kElapsedTimerId = CRecordTimers::kElapsedTimerId;
     static constexpr int kCustomRateIndex = 6;
     static constexpr int kMinCustomRate = 100, kMaxCustomRate = 192000;  // typed in the edit
     static constexpr int kMinTripDb = -100, kMaxTripDb = 0;
@@ -82,12 +71,12 @@ public:
     QString TakeName() const { return m_strTakeName; }
     uint32_t RecordedBytes() const { return m_nRecordedBytes; }
     bool TakeStarted() const { return m_bTakeStarted; }
-    const RecordMeters::MeterSide& LeftMeter() const { return m_left; }
-    const RecordMeters::MeterSide& RightMeter() const { return m_right; }
+    const RecordMeters::MeterSide& LeftMeter() const;
+    const RecordMeters::MeterSide& RightMeter() const;
 
     // Test seams: the clock of the clip boxes (ms), the save dialog (path in: proposal; out:
     // the choice; false = cancelled), the take size at which recording stops.
-    void SetClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    void SetClock(std::function<int64_t()> clock);
     std::function<bool(QString& path)> m_chooseSaveFile;
     void SetMaxTakeBytes(uint32_t bytes) { m_maxTakeBytes = bytes; }
 
@@ -96,7 +85,7 @@ public:
     QComboBox* RateList() const { return m_rateList; }
     QLineEdit* CustomRateEdit() const { return m_customRateEdit; }
     QComboBox* ResolutionList() const { return m_resolutionList; }
-    QComboBox* DeviceList() const { return m_deviceList; }
+    QComboBox* DeviceList() const { return m_input->DeviceList(); }
     QPushButton* RecordButton() const { return m_recordButton; }
     QPushButton* PreviewButton() const { return m_previewButton; }
     QPushButton* StopButton() const { return m_stopButton; }
@@ -108,15 +97,15 @@ public:
     QCheckBox* VoxCheck() const { return m_voxCheck; }
     QLineEdit* TripLevelEdit() const { return m_tripEdit; }
     QLineEdit* MinDurationEdit() const { return m_minDurationEdit; }
-    QLabel* TimeLabel() const { return m_timeLabel; }
-    QLabel* DiskLabel() const { return m_diskLabel; }
-    QLabel* DiskTimeLabel() const { return m_diskTimeLabel; }
-    CRecordColorBox* StateBox() const { return m_stateBox; }
-    CRecordColorBox* LeftClipBox() const { return m_leftClip; }
-    CRecordColorBox* RightClipBox() const { return m_rightClip; }
-    CRecordLevelBar* LeftBar() const { return m_leftBar; }
-    CRecordLevelBar* RightBar() const { return m_rightBar; }
-    CRecordDbScale* DbScale() const { return m_dbScale; }
+    QLabel* TimeLabel() const;
+    QLabel* DiskLabel() const;
+    QLabel* DiskTimeLabel() const;
+    CRecordColorBox* StateBox() const;
+    CRecordColorBox* LeftClipBox() const;
+    CRecordColorBox* RightClipBox() const;
+    CRecordLevelBar* LeftBar() const;
+    CRecordLevelBar* RightBar() const;
+    CRecordDbScale* DbScale() const;
 
     // Fields (see the window's field table).
     int m_nRateIndex = 3;
@@ -141,7 +130,6 @@ private:
     // Construction and data (RecordDlg.cpp).
     void BuildControls();
     QWidget* BuildFormatGroup();
-    QWidget* BuildMeterGroup();
     QWidget* BuildTransportRow();
     QWidget* BuildVoxGroup();
     void ConnectControls();
@@ -153,8 +141,6 @@ private:
     void SetResolution(int index);
     // The record format of the choices, without touching the program's limits.
     void BuildRecordFormat(WAVEFORMATEX& format) const;
-    void FillDeviceList();
-    void OnDeviceChange(int position);
     void EnableFormatControls(bool enable);
     void EnableVoxEdits();
     void PassTrigger();
@@ -170,8 +156,6 @@ private:
     bool BeginButtonAction();
     void EnsureTakeName();
     bool OpenTake();
-    void StartTimers();
-    void KillTimers();
     void StopAction();
     void OnElapsedTick();
     QString NewTempTakeName() const;
@@ -185,29 +169,26 @@ private:
     bool ChooseSaveFile(QString& path);
     void DeleteTake();
 
-    // Meters and panels (RecordDlgPanels.cpp).
+    // Panels (RecordDlgPanels.cpp).
     void Repaint();
-    void DrawMeters(int left, int right, int rate);
-    void DrawMeterBackground();
     void UpdateDiskFree();
-    int64_t Now() const;
 
-    std::function<int64_t()> m_clock;
-    RecordMeters::MeterSide m_left, m_right;
-    double m_dHoldDecay = 0.0;
     bool m_bLastTriggered = false;
     uint32_t m_maxTakeBytes = 0;  // 0: the device's largest take
     // The device captures for this window: what it captured is counted into the take once, at
     // the first stop (a live run's end stops the window a second time).
     bool m_bCapturing = false;
-    QPointer<QProcess> m_volumeProgram;
     bool m_bDestroying = false;
+
+    CRecordMeterPanel* m_meters = nullptr;
+    CRecordDiskPanel* m_disk = nullptr;
+    CRecordInputChoice* m_input = nullptr;
+    CRecordTimers* m_timers = nullptr;
 
     QButtonGroup* m_channels = nullptr;
     QComboBox* m_rateList = nullptr;
     QLineEdit* m_customRateEdit = nullptr;
     QComboBox* m_resolutionList = nullptr;
-    QComboBox* m_deviceList = nullptr;
     QPushButton* m_recordButton = nullptr;
     QPushButton* m_previewButton = nullptr;
     QPushButton* m_stopButton = nullptr;
@@ -219,19 +200,6 @@ private:
     QCheckBox* m_voxCheck = nullptr;
     QLineEdit* m_tripEdit = nullptr;
     QLineEdit* m_minDurationEdit = nullptr;
-    QLabel* m_timeLabel = nullptr;
-    QLabel* m_diskLabel = nullptr;
-    QLabel* m_diskTimeLabel = nullptr;
-    QLabel* m_leftLabel = nullptr;
-    QProgressBar* m_diskBar = nullptr;
-    CRecordColorBox* m_stateBox = nullptr;
-    CRecordColorBox* m_leftClip = nullptr;
-    CRecordColorBox* m_rightClip = nullptr;
-    CRecordLevelBar* m_leftBar = nullptr;
-    CRecordLevelBar* m_rightBar = nullptr;
-    CRecordDbScale* m_dbScale = nullptr;
-    QTimer* m_meterTimer = nullptr;
-    QTimer* m_elapsedTimer = nullptr;
 };
 
 // The open record window, or null.

@@ -158,7 +158,7 @@ bool CRecordDlg::ChooseSaveFile(QString& path)
 
 void CRecordDlg::OnSave()
 {
-    KillTimers();
+    m_timers->KillTimers();
     CWaveIO& transport = Transport();
     // A capture still running is stopped as with Stop, so what it recorded counts.
     if (m_bFeedThru || !transport.IsStopped()) StopRecording();
@@ -224,7 +224,7 @@ void CRecordDlg::closeEvent(QCloseEvent* event)
 void CRecordDlg::OnTimerRecordStop(bool open)
 {
     StopRecording();
-    KillTimers();
+    m_timers->KillTimers();
     UiMainFrame* frame = UiApp::Instance() ? UiApp::Instance()->MainFrame() : nullptr;
     if (open && !m_bFeedThru && !(frame && frame->isMinimized())) OpenAsDocument(m_strTakeName);
     SaveSettingsAndDestroy();
@@ -232,7 +232,7 @@ void CRecordDlg::OnTimerRecordStop(bool open)
 
 void CRecordDlg::SaveSettingsAndDestroy()
 {
-    KillTimers();
+    m_timers->KillTimers();
     WriteProfile();
     if (g_pRecordDlg == this) g_pRecordDlg = nullptr;
     m_bDestroying = true;

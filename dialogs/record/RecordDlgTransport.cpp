@@ -2,6 +2,8 @@
 // Record, Preview, Stop, Rew, FF, Space and the meter and elapsed-time ticks (see RecordDlg.h).
 #include "RecordDlg.h"
 
+#include "RecordMeterPanel.h"
+
 #include "engine/RunGlobals.h"
 #include "engine/ShellStatus.h"
 #include "engine/SoundIO.h"
@@ -12,9 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 #include <utility>
 
@@ -76,18 +76,6 @@ bool CRecordDlg::OpenTake()
     return true;
 }
 
-void CRecordDlg::StartTimers()
-{
-    m_meterTimer->start();
-    m_elapsedTimer->start();
-}
-
-void CRecordDlg::KillTimers()
-{
-    m_meterTimer->stop();
-    m_elapsedTimer->stop();
-}
-
 void CRecordDlg::OnRecord()
 {
     if (!BeginButtonAction()) return;
@@ -102,7 +90,7 @@ void CRecordDlg::OnRecord()
             transport.Stop();
             break;
         case CWaveIO::kStatePaused:
-            KillTimers();
+            m_timers->KillTimers();
             transport.StopCapture();
             QCoreApplication::processEvents();
             Repaint();
@@ -115,7 +103,7 @@ void CRecordDlg::OnRecord()
             EnableFormatControls(false);
             Repaint();
             m_recordButton->setText(QStringLiteral("Stop"));
-            StartTimers();
+            m_timers->StartTimers();
             ShellSetStatusText(
                 LoadStringId(kStringRecordingTo).arg(QFileInfo(m_strTakeName).completeBaseName()));
             break;
@@ -136,7 +124,7 @@ void CRecordDlg::Preview()
             transport.SetState(m_bFeedThru ? CWaveIO::kStatePlayingWhileRecording
                                            : CWaveIO::kStateMonitoring);
             EnableFormatControls(false);
-            StartTimers();
+            m_timers->StartTimers();
             break;
         case CWaveIO::kStatePlaying:
             transport.Pause();
@@ -186,11 +174,11 @@ void CRecordDlg::StopAction()
             transport.SetLiveMode(0);
         }
         transport.StopCapture();
-        KillTimers();
+        m_timers->KillTimers();
         EnableFormatControls(true);
         m_recordButton->setText(QStringLiteral("Re-Record"));
         if (m_nTakeByteRate == 0) m_nTakeByteRate = kFallbackByteRate;
-        m_timeLabel->setText(RecordMeters::TimeText(m_nRecordedBytes, m_nTakeByteRate));
+        m_meters->ShowTime(RecordMeters::TimeText(m_nRecordedBytes, m_nTakeByteRate));
         Repaint();
     } else {
         transport.Stop();
@@ -200,7 +188,7 @@ void CRecordDlg::StopAction()
 void CRecordDlg::StopRecording()
 {
     StopAction();
-    DrawMeters(0, 0, RecordMeters::kMeterRate);
+    m_meters->DrawMeters(0, 0, RecordMeters::kMeterRate);
     ShellSetStatusTextId(kStringReady);
     UpdateDiskFree();
 }
@@ -209,7 +197,7 @@ void CRecordDlg::Rewind()
 {
     if (Transport().GetState() != CWaveIO::kStateStopped) return;
     m_nRecordedBytes = 0;
-    m_timeLabel->setText(QStringLiteral("00:00"));
+    m_meters->ShowTime(QStringLiteral("00:00"));
 }
 
 void CRecordDlg::FastForward()
@@ -221,7 +209,7 @@ void CRecordDlg::FastForward()
                              nullptr, nullptr) != 0)
         return;
     m_nRecordedBytes = dataBytes;
-    m_timeLabel->setText(RecordMeters::TimeText(dataBytes, m_nTakeByteRate));
+    m_meters->ShowTime(RecordMeters::TimeText(dataBytes, m_nTakeByteRate));
 }
 
 void CRecordDlg::OnTimer(unsigned id)
@@ -229,7 +217,7 @@ void CRecordDlg::OnTimer(unsigned id)
     if (id == kMeterTimerId) {
         int left = 0, right = 0;
         Transport().GetInputPeaks(left, right);
-        DrawMeters(left, right, RecordMeters::kMeterRate);
+        m_meters->DrawMeters(left, right, RecordMeters::kMeterRate);
     } else if (id == kElapsedTimerId) {
         OnElapsedTick();
     }
@@ -240,7 +228,7 @@ void CRecordDlg::OnElapsedTick()
     CWaveIO& transport = Transport();
     CSoundIO* device = transport.GetSoundDevice();
     const uint32_t recorded = device ? device->GetRecordedBytes() : 0;
-    m_timeLabel->setText(RecordMeters::TimeText(recorded, m_nTakeByteRate));
+    m_meters->ShowTime(RecordMeters::TimeText(recorded, m_nTakeByteRate));
     if (m_bTriggerOn && transport.IsTriggered() != m_bLastTriggered) {
         m_bLastTriggered = transport.IsTriggered();
         Repaint();

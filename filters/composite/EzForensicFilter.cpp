@@ -81,7 +81,11 @@ void CEzForensicFilter::GetCurrentSpectrum(double* values, int n) const
 int CEzForensicFilter::SavePreset(const QString& name)
 {
     if (name.isEmpty()) return 0;
-    COvFilter::SavePreset(name);
+    // A load picks the middle stage by the first value, so it names the stage saved as stage 2:
+    // the selector, which SetParams changes without touching the composite's own values.
+    FilterParams own = m_nParam;
+    own[kUseContNoise] = m_bUseContNoise ? 1 : 0;
+    SavePresetInts(name, own.data(), kParamCount);
     SaveStage(*m_spectral, 1, name);
     SaveStage(MiddleStage(), 2, name);
     SaveStage(*m_dynamics, 3, name);

@@ -31,8 +31,8 @@ public:
     // The selector := a0; the dynamics stage's output level := a1 and its output equaliser on at
     // a3 Hz, gain a4 / 1000, width a5 / 100 octaves. The composite's parameters stay; 0.
     int SetParams(const FilterParams& params) override;
-    // The composite's "Set", then the spectral, the selected middle and the dynamics stage as
-    // stages 1, 2, 3. 1.
+    // The composite's "Set" (its first value the selector in use), then the spectral, the
+    // selected middle and the dynamics stage as stages 1, 2, 3. 1.
     int SavePreset(const QString& name) override;
     // The composite's "Set", or else a multi-filter chain's list of type ids stored under
     // [Multifilter] in the same file (its second filter picks the middle stage); then the

@@ -1,5 +1,6 @@
 // What the composites hand their stages: the stage values of SetParams and LoadPreset, the stage
-// sections of their preset files, EZ Forensics' file-type prefix and its multi-filter fallback,
+// sections of their preset files, EZ Forensics' file-type prefix, the middle stage its presets
+// bring back and its multi-filter fallback,
 // and EZ Enhancer's answer when no stage section loads.
 #include "filters/basic/AdaptiveFilter.h"
 #include "filters/clicks/ClickFilter.h"
@@ -169,6 +170,53 @@ TEST(EzForensicFilter, PresetsCarryThePrefixAndTheThreeStages)
     CEzForensicFilter otherType;  // another file type's list does not hold it
     otherType.SetPrefix("~A1_");
     EXPECT_EQ(otherType.LoadPreset("Hum call"), 1);
+}
+
+// The middle stage saved is the one a load picks and fills, however it was chosen: a fresh
+// filter (adaptive, its own first value 10), a selector handed to SetParams, or a selector
+// changed after a preset of the other kind was loaded.
+TEST(EzForensicFilter, APresetBringsBackItsMiddleStage)
+{
+    struct Case {
+        const char* name;
+        int loadedFirst;  // -1: none; else the selector of a preset loaded before
+        int selector;     // -1: SetParams is not called
+    };
+    const Case cases[] = {
+        {"fresh filter", -1, -1},
+        {"adaptive by SetParams", -1, 0},
+        {"noise by SetParams", -1, 1},
+        {"adaptive after a noise preset", 1, 0},
+        {"noise after an adaptive preset", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEzForensicFilter saved;
+        if (c.loadedFirst >= 0) {
+            CEzForensicFilter writer;
+            writer.SetParams({c.loadedFirst, 0, 0, 1000, 1000, 50, 0, 0, 0, 0, 0});
+            writer.COvFilter::SetParams({c.loadedFirst, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+            ASSERT_EQ(writer.SavePreset("Earlier"), 1);
+            ASSERT_EQ(saved.LoadPreset("Earlier"), 0);
+        }
+        if (c.selector >= 0) saved.SetParams({c.selector, 0, 0, 1000, 1000, 50, 0, 0, 0, 0, 0});
+        Params adaptive = saved.AdaptiveStage().GetParams();
+        adaptive[CAdaptiveFilter::kLength] = 333;
+        saved.AdaptiveStage().SetParams(adaptive);
+        Params noise = saved.NoiseStage().GetParams();
+        noise[CContNoiseFilter::kAttenuation] = 77;
+        saved.NoiseStage().SetParams(noise);
+        ASSERT_EQ(saved.SavePreset("Middle"), 1);
+
+        CEzForensicFilter loaded;
+        loaded.SetParams({saved.UsesContNoise() ? 0 : 1, 0, 0, 1000, 1000, 50, 0, 0, 0, 0, 0});
+        ASSERT_EQ(loaded.LoadPreset("Middle"), 0);
+        EXPECT_EQ(loaded.UsesContNoise(), saved.UsesContNoise());
+        if (saved.UsesContNoise())
+            EXPECT_EQ(loaded.NoiseStage().GetParams()[CContNoiseFilter::kAttenuation], 77);
+        else
+            EXPECT_EQ(loaded.AdaptiveStage().GetParams()[CAdaptiveFilter::kLength], 333);
+    }
 }
 
 TEST(EzForensicFilter, AMultiFilterChainPicksTheMiddleStage)

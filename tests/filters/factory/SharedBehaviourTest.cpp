@@ -59,8 +59,8 @@ struct LeftOut {
 // clang-format off
 const LeftOut kNoRoundTrip[] = {
     {45, "its presets are the adapter library's saved chains"},
-    {55, "loading derives its values from its stages' presets"},
-    {58, "loading derives its values from its stages' presets"},
+    {55, "its own values are the stages' only once set; a load reports the stages' values"},
+    {58, "its own values are the stages' only once set; a load reports the stages' values"},
 };
 const LeftOut kNoBypassCopy[] = {
     { 0, "it converts the format"},
