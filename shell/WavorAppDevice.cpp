@@ -12,7 +12,7 @@
 #include "SoundDeviceId.h"
 #include "devices/AlsaDevice.h"
 #include "devices/MmeAudio.h"
-#include "document/VideoPlayback.h"
+#include "devices/video/VideoPlayback.h"
 #include "engine/WaveIO.h"
 
 namespace {

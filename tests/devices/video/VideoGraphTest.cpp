@@ -1,12 +1,12 @@
-// tests/document/video/VideoGraphTest.cpp — the video graph on files made by ffmpeg: what it
+// tests/devices/video/VideoGraphTest.cpp — the video graph on files made by ffmpeg: what it
 // reports of each container, frame-accurate seeks probed by the grey of the picture shown, the
 // end of the file, the fit arithmetic, the values without a graph, damaged files, and the sound
 // track reaching an ALSA file device. Also run under ThreadSanitizer (the decoder thread).
 #include "devices/AlsaPcm.h"
-#include "document/VideoGraphBase.h"
+#include "devices/video/VideoGraphBase.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/WindowMessageIds.h"
-#include "tests/document/video/GraphProbes.h"
+#include "tests/devices/video/GraphProbes.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"

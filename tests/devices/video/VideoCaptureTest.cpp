@@ -1,4 +1,4 @@
-// tests/document/video/VideoCaptureTest.cpp — the capture path of the video graph. No capture
+// tests/devices/video/VideoCaptureTest.cpp — the capture path of the video graph. No capture
 // device exists on the build machines, so the graph is given a device of FFmpeg's "lavfi" input
 // instead: a test source paced in real time whose picture n has the grey GreyOfFrame(n mod 50),
 // read through the same open, decode, show and write code as a V4L2 camera. Covers the live
@@ -6,10 +6,10 @@
 // read back by the media player, the device list, and the failures of a missing device, a node
 // that is no capture device, an unknown input and an unwritable file. A real camera is opened
 // only where /dev/video0 exists. Also run under ThreadSanitizer (the capture thread).
-#include "document/VideoGraphBase.h"
+#include "devices/video/VideoGraphBase.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/WindowMessageIds.h"
-#include "tests/document/video/GraphProbes.h"
+#include "tests/devices/video/GraphProbes.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"

@@ -1,7 +1,7 @@
-// tests/document/video/GraphProbes.h — what the video tests read off a graph: the events posted
+// tests/devices/video/GraphProbes.h — what the video tests read off a graph: the events posted
 // to its owner window, and which source frame its picture shows.
 #pragma once
-#include "document/VideoGraphBase.h"
+#include "devices/video/VideoGraphBase.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/WindowMessageIds.h"
 #include "tests/support/VideoFixtures.h"
