@@ -11,7 +11,7 @@
 #include "engine/ShellServices.h"
 #include "engine/SystemInfo.h"
 #include "engine/WaveIO.h"
-#include "library/window/OVPlaylistDoc.h"
+#include "dialogs/library/OVPlaylistDoc.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/CommandTarget.h"
 
