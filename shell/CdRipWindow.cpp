@@ -6,8 +6,8 @@
 #include "WavorApp.h"
 #include "WavorCommandIds.h"
 
-#include "discs/CdRipDialog.h"
-#include "discs/CdRipServices.h"
+#include "dialogs/rip/CdRipDialog.h"
+#include "dialogs/rip/CdRipServices.h"
 #include "engine/ShellServices.h"
 #include "engine/SystemInfo.h"
 #include "engine/WaveIO.h"

@@ -1,10 +1,10 @@
-// discs/CdRipDialog.cpp — the CD Ripper window: controls, settings, the disc's tracks, names,
+// dialogs/rip/CdRipDialog.cpp — the CD Ripper window: controls, settings, the disc's tracks, names,
 // polling and closing. The Rip, Play and CDDB commands are in CdRipCommands.cpp.
 #include "CdRipDialog.h"
 
-#include "CdRipNames.h"
 #include "CdRipServices.h"
 
+#include "discs/CdRipNames.h"
 #include "engine/TextHelpers.h"
 #include "platform/controls/ColoredListCtrl.h"
 #include "platform/controls/DirDialog.h"
@@ -17,6 +17,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -60,6 +62,17 @@ QString MinutesSeconds(double seconds)
     return QString::asprintf("%d:%02d", whole / 60, whole % 60);
 }
 
+// The new name the overwrite question's "No" asks for.
+QString RipSaveChooser(const QString& start, const QString& suffix, const QString& filter)
+{
+    QFileDialog dialog(nullptr, QString(), start, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(start);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return QDir::cleanPath(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath());
+}
+
 }  // namespace
 
 CCDRip::CCDRip(QWidget* parent) : CFancyDialog(parent)
@@ -70,6 +83,7 @@ CCDRip::CCDRip(QWidget* parent) : CFancyDialog(parent)
     InitSkin();
     LoadSettings();
     CdAccessInit();
+    m_ripper.m_chooseSaveName = RipSaveChooser;
     m_ripper.m_onStatus = [this](const QString& text) { SetStatus(text); };
     m_ripper.m_onProgress = [this](int percent) {
         QMetaObject::invokeMethod(

@@ -1,13 +1,13 @@
-// discs/CdRipDialog.h — CCDRip, the modeless "CD Ripper" window: the drives, the tracks of the
+// dialogs/rip/CdRipDialog.h — CCDRip, the modeless "CD Ripper" window: the drives, the tracks of the
 // disc with editable names and their times, CDDB naming, ripping the chosen tracks to WAV or
 // MP3 (a file per track, or one WAV with a marker per track and its peak file), playing tracks
 // from the disc, and after a rip opening the files, the finish sound and a playlist in the tune
 // library. Commands run on the GUI thread and pump messages while a worker reads (CdRipper.h).
 // One window at a time, held in g_pCdRip, which the window clears when it is destroyed.
 #pragma once
-#include "CdAccess.h"
-#include "CdRipper.h"
-#include "CddbClient.h"
+#include "discs/CdAccess.h"
+#include "discs/CdRipper.h"
+#include "discs/CddbClient.h"
 
 #include "filters/widgets/FancyDialog.h"
 

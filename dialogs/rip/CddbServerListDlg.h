@@ -1,9 +1,9 @@
-// discs/CddbServerListDlg.h — CCDDBServerListDlg, "Find FreeCDDB Servers": the HTTP sites of
+// dialogs/rip/CddbServerListDlg.h — CCDDBServerListDlg, "Find FreeCDDB Servers": the HTTP sites of
 // the configured server's list, one line each ("%s:  Port:%d   CGI:%s"); OK takes the selected
 // one. When the list cannot be fetched the user is told (message 1468) and the dialog ends as
 // cancelled without showing.
 #pragma once
-#include "CddbClient.h"
+#include "discs/CddbClient.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-// discs/CddbServerListDlg.cpp
+// dialogs/rip/CddbServerListDlg.cpp
 #include "CddbServerListDlg.h"
 
-#include "CddbWorker.h"
+#include "discs/CddbWorker.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
-// discs/CdRipServices.h — what the CD Ripper window needs of the application: the settings it
+// dialogs/rip/CdRipServices.h — what the CD Ripper window needs of the application: the settings it
 // reads from the settings object, opening a document, the Preferences sheet, the finish sound
 // and the tune library. The application installs them at start-up; tests install their own.
 // GUI thread only.
 #pragma once
-#include "CdRipper.h"
+#include "discs/CdRipper.h"
 
 #include <QString>
 

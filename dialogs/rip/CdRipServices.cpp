@@ -1,4 +1,4 @@
-// discs/CdRipServices.cpp
+// dialogs/rip/CdRipServices.cpp
 #include "CdRipServices.h"
 
 namespace {

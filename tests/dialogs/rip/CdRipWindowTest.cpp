@@ -1,10 +1,10 @@
-// tests/discs/CdRipWindowTest.cpp — the CD Ripper window on the test image: its rows, format
+// tests/dialogs/rip/CdRipWindowTest.cpp — the CD Ripper window on the test image: its rows, format
 // choices, polling, CDDB naming against the test's own server (hostile names included), Reset
 // Names, folders, one-file mode with markers and peak file, the overwrite rename reaching the
 // playlist and the opened documents, cancel, and Close while a rip runs.
+#include "dialogs/rip/CdRipDialog.h"
+#include "dialogs/rip/CdRipServices.h"
 #include "discs/CdAccess.h"
-#include "discs/CdRipDialog.h"
-#include "discs/CdRipServices.h"
 #include "engine/PeakFile.h"
 #include "library/XmlPlayList.h"
 #include "platform/controls/ColoredListCtrl.h"

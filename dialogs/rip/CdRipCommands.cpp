@@ -1,13 +1,12 @@
-// discs/CdRipCommands.cpp — the CD Ripper's commands: Rip Tracks with its folders, one-file
+// dialogs/rip/CdRipCommands.cpp — the CD Ripper's commands: Rip Tracks with its folders, one-file
 // mode, finish sound and playlist; Play Tracks; CDDB Lookup.
 #include "CdRipDialog.h"
 
-#include "CddbWorker.h"
-
-#include "CdRipNames.h"
 #include "CdRipServices.h"
-#include "CddbClient.h"
 
+#include "discs/CdRipNames.h"
+#include "discs/CddbClient.h"
+#include "discs/CddbWorker.h"
 #include "engine/PeakFile.h"
 #include "engine/TempNames.h"
 #include "engine/TextHelpers.h"
