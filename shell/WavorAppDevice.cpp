@@ -11,7 +11,7 @@
 #include "MainFrame.h"
 #include "SoundDeviceId.h"
 #include "devices/AlsaDevice.h"
-#include "devices/MmeAudio.h"
+#include "devices/AlsaEventLoopDevice.h"
 #include "devices/video/VideoPlayback.h"
 #include "engine/WaveIO.h"
 

@@ -1,5 +1,5 @@
-// filters/effects/DxPluginFilter.cpp — forwarding to the plug-in window.
-#include "DxPluginFilter.h"
+// filters/effects/PluginFilter.cpp — forwarding to the plug-in window.
+#include "PluginFilter.h"
 
 #include "dxadapter/PluginNodeChainName.h"
 #include "filters/framework/PresetServices.h"

@@ -1,9 +1,9 @@
-// devices/MmeAudio.cpp — CMMEAudio's life cycle and its output stream: opening and closing the
+// devices/AlsaEventLoopDevice.cpp — CMMEAudio's life cycle and its output stream: opening and closing the
 // output, handing queued play headers to the stream as it has room, finding the headers it
 // has played, pausing (the stream's own pause, or a drop and a rewrite of what was not heard),
 // resetting, the jumps, the position and the done messages. Playing a range and the blocks are
-// in MmeAudioPlayback.cpp, capture in MmeAudioCapture.cpp.
-#include "MmeAudio.h"
+// in AlsaEventLoopDevicePlayback.cpp, capture in AlsaEventLoopDeviceCapture.cpp.
+#include "AlsaEventLoopDevice.h"
 
 #include "SoundTransport.h"
 #include "engine/WaveBuffer.h"

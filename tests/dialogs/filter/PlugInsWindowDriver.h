@@ -1,4 +1,4 @@
-// tests/dialogs/filter/DirectXDriver.h — driving the DirectX plug-in window in tests, on real
+// tests/dialogs/filter/PlugInsWindowDriver.h — driving the DirectX plug-in window in tests, on real
 // program objects and the real libFxlink30.so: the library bound with a plug-in folder of the
 // test's own, WAVs made by sox and read back, plug-ins added through the library's insert dialog
 // and set on their generated pages, and runs over a document. Header only: for the window test

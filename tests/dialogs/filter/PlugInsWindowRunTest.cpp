@@ -3,7 +3,7 @@
 // dialog and set on their generated pages, runs over 8-, 16-, 24-bit and float WAVs compared
 // with the input and with sox's ladspa effect, effect tails, chains kept as presets, closing
 // during a run, and the window without the library.
-#include "tests/dialogs/filter/DirectXDriver.h"
+#include "tests/dialogs/filter/PlugInsWindowDriver.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// devices/MmeAudio.h — CMMEAudio, the message-driven sound device, on ALSA. It starts no thread:
+// devices/AlsaEventLoopDevice.h — CMMEAudio, the message-driven sound device, on ALSA. It starts no thread:
 // each direction is a non-blocking ALSA stream that the GUI thread's event loop watches
 // (PcmWatch). Play and capture headers are buffers of ours queued in front of the stream. A
 // play header is done once the stream has played past its end (the bytes handed over minus
@@ -109,7 +109,7 @@ private:
     // matches a later one.
     static uintptr_t NextHandle();
 
-    // Output (MmeAudio.cpp).
+    // Output (AlsaEventLoopDevice.cpp).
     QString DeviceName(Direction direction) const;
     int OpenStream(AlsaPcm& pcm, Direction direction, const WAVEFORMATEX& format,
                    uint32_t periodFrames, uint32_t bufferFrames);
@@ -128,14 +128,14 @@ private:
     void DeliverDone(Direction direction, uintptr_t handle, int index);
     bool IsPlayPending() const;
 
-    // Playback (MmeAudioPlayback.cpp).
+    // Playback (AlsaEventLoopDevicePlayback.cpp).
     enum class Fill { Queued, Ended, Failed };
     Fill FillFromReader(int index);
     int ReserveBlockHeader();
     bool EndIfPlayed();
     void PostStreamEnd();
 
-    // Capture (MmeAudioCapture.cpp).
+    // Capture (AlsaEventLoopDeviceCapture.cpp).
     void ServiceInput();
     void FreeCaptureHeaders();
     bool HandleCaptured(Header& header);
