@@ -5,8 +5,6 @@
 #include "CdRipServices.h"
 
 #include "discs/CdRipNames.h"
-#include "discs/CddbClient.h"
-#include "discs/CddbWorker.h"
 #include "engine/PeakFile.h"
 #include "engine/TempNames.h"
 #include "engine/TextHelpers.h"
@@ -100,9 +98,9 @@ void CCDRip::OnRip()
     }
     std::vector<int> rows;
     if (m_ripAll->isChecked())
-        for (int row = 0; row < m_tracks->topLevelItemCount(); ++row) rows.push_back(row);
+        for (int row = 0; row < m_names->RowCount(); ++row) rows.push_back(row);
     else
-        rows = SelectedRows();
+        rows = m_names->SelectedRows();
     if (rows.empty() && !m_ripAll->isChecked()) {
         ShowMessageId(kNoTracksString);
         return;
@@ -141,7 +139,7 @@ void CCDRip::RipRows(const std::vector<int>& rows, const QString& folder)
     const QString diskTitle = m_diskTitle->text().trimmed();
     QString oneFileName;
     for (int row : rows) {
-        const QString title = SanitizeRipName(m_tracks->topLevelItem(row)->text(0));
+        const QString title = SanitizeRipName(m_names->RowName(row));
         QString fileName = RipFileName(oneFile && !diskTitle.isEmpty() ? diskTitle : title, extension);
         if (oneFile) {
             if (oneFileName.isEmpty()) oneFileName = fileName;
@@ -211,7 +209,7 @@ void CCDRip::OnPlay()
         return;
     }
     if (DriveSource().isEmpty()) return;
-    const std::vector<int> rows = SelectedRows();
+    const std::vector<int> rows = m_names->SelectedRows();
     if (rows.empty()) {
         ShowMessageId(kNoTrackSelectedString);
         return;
@@ -226,7 +224,7 @@ void CCDRip::OnPlay()
     for (int row : rows) {
         SetStatus(QStringLiteral("Playing track %1: %2")
                       .arg(row + 1)
-                      .arg(m_tracks->topLevelItem(row)->text(0)));
+                      .arg(m_names->RowName(row)));
         if (!m_ripper.PlayTrack(DriveSource(), row + 1)) break;
         if (m_ripper.CancelRequested()) break;
     }
@@ -242,8 +240,8 @@ void CCDRip::OnPlay()
 
 bool CCDRip::CddbLookup()
 {
-    if (m_cddbCancel) {  // a lookup runs: its button is its Cancel
-        m_cddbCancel->store(true);
+    if (m_cddb.Running()) {  // a lookup runs: its button is its Cancel
+        m_cddb.Cancel();
         return false;
     }
     if (CommandRunning()) return false;
@@ -264,21 +262,15 @@ bool CCDRip::CddbLookup()
     }
     CddbDisc disc;
     QString error;
-    CddbResult result = CddbResult::Failed;
-    // The server is outside input: the lookup runs on a worker, bounded by its deadline, while
-    // the window stays responsive and its button cancels it.
-    const std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
-    const CddbSettings settings = CddbSettings::Read();
-    m_cddbCancel = cancel;
+    bool cancelled = false;
     ++m_nCommandLoops;
     const QString statusBefore = m_status->text();
     SetStatus(QStringLiteral("Looking the disc up in CDDB..."));
     m_lookupButton->setText(QStringLiteral("Cancel"));
-    RunCddbWork([&] { result = CddbQueryDisc(settings, toc, disc, error, cancel.get()); });
+    const CddbResult result = m_cddb.Run(toc, disc, error, cancelled);
     m_lookupButton->setText(QStringLiteral("CDDB Lookup"));
-    m_cddbCancel.reset();
     --m_nCommandLoops;
-    const bool cancelled = cancel->load() || m_bClosePending;
+    cancelled = cancelled || m_bClosePending;
     SetStatus(cancelled ? QStringLiteral("Canceled") : statusBefore);
     EndCommand();
     if (cancelled) return false;
@@ -293,20 +285,9 @@ bool CCDRip::CddbLookup()
     m_artist->setText(disc.artist.trimmed().isEmpty() ? QString() : SanitizeRipName(disc.artist));
     m_diskTitle->setText(disc.title.trimmed().isEmpty() ? QString() : SanitizeRipName(disc.title));
     m_strGenre = disc.category;
-    m_cddbTitles.clear();
-    m_bNamesFromCddb = false;
-    if (!disc.recordRead) return true;
-    const QSignalBlocker block(m_tracks);
-    for (int row = 0; row < m_tracks->topLevelItemCount(); ++row) {
-        const QString title =
-            row < int(disc.trackTitles.size()) ? disc.trackTitles[size_t(row)] : QString();
-        // Kept by track index: a track without a title keeps its row name and its place.
-        m_cddbTitles.push_back(title.isEmpty() ? QString() : SanitizeRipName(title));
-        if (title.isEmpty()) continue;
-        const QString name = SanitizeRipName(TrackName(row + 1, m_cddbTitles.back()));
-        m_tracks->topLevelItem(row)->setText(0, name);
-        if (row < int(m_rowNames.size())) m_rowNames[size_t(row)] = name;
-        m_bNamesFromCddb = true;
-    }
+    if (disc.recordRead)
+        m_names->ApplyCddbTitles(disc.trackTitles);
+    else
+        m_names->ForgetCddbTitles();
     return true;
 }

@@ -49,19 +49,6 @@ QString RipDoubledSlashesCollapsed(const QString& path)
     return out;
 }
 
-QString DataTrackSize(double seconds)
-{
-    double kb = seconds * 176400.0 / 1000.0;
-    if (kb > 1000.0) return QString::asprintf("%8.1f MB", kb / 1000.0);
-    return QString::asprintf("%8.1f KB", kb);
-}
-
-QString MinutesSeconds(double seconds)
-{
-    const int whole = int(seconds);
-    return QString::asprintf("%d:%02d", whole / 60, whole % 60);
-}
-
 // The new name the overwrite question's "No" asks for.
 QString RipSaveChooser(const QString& start, const QString& suffix, const QString& filter)
 {
@@ -112,6 +99,8 @@ void CCDRip::BuildControls()
     m_tracks->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tracks->setEditTriggers(QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::SelectedClicked);
+    m_names = std::make_unique<CdRipTrackNames>(
+        m_tracks, [this](int track, const QString& title) { return TrackName(track, title); });
     m_toWave = new QRadioButton(QStringLiteral("Rip Tracks to Wave files"), this);
     m_toMp3 = new QRadioButton(QStringLiteral("Rip Tracks to MP3 files"), this);
     m_format = new QButtonGroup(this);
@@ -188,7 +177,8 @@ void CCDRip::ConnectControls()
     connect(m_lookupButton, &QPushButton::clicked, this, [this] { CddbLookup(); });
     connect(m_autoLookup, &QCheckBox::clicked, this, [this](bool on) { OnAutoLookup(on); });
     connect(m_format, &QButtonGroup::idClicked, this, [this](int id) { OnFormatChosen(id == 1); });
-    connect(m_tracks, &QTreeWidget::itemChanged, this, &CCDRip::OnLabelEdited);
+    connect(m_tracks, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem* item, int column) { m_names->OnLabelEdited(item, column); });
     connect(m_tracks, &QTreeWidget::itemDoubleClicked, this, [this] { OnPlay(); });
     connect(m_playButton, &QPushButton::clicked, this, [this] { OnPlay(); });
     connect(m_resetButton, &QPushButton::clicked, this, [this] { OnResetNames(); });
@@ -275,36 +265,13 @@ QString CCDRip::TrackName(int track, const QString& title) const
     return ExpandTrackNameTemplate(naming);
 }
 
-void CCDRip::FillTracks(const CdToc& toc)
-{
-    const QSignalBlocker block(m_tracks);
-    m_tracks->clear();
-    m_rowNames.clear();
-    for (size_t i = 0; i + 1 < toc.entries.size(); ++i) {
-        const CdTocEntry& e = toc.entries[i];
-        const double seconds = double(toc.entries[i + 1].lsn - e.lsn) / kCdFramesPerSecond;
-        const QString name = e.data ? QString::asprintf("Data track %02d", e.track)
-                                    : TrackName(e.track, QStringLiteral("Track"));
-        auto* item = new QTreeWidgetItem(
-            m_tracks, {name, e.data ? DataTrackSize(seconds) : MinutesSeconds(seconds)});
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-        m_rowNames.push_back(name);
-    }
-    const int total = (toc.LeadOut() + kCddbLsnOffset) / kCdFramesPerSecond;
-    m_totalTime->setText(QString::asprintf("%s %d:%02d", qPrintable(LoadStringId(kTotalTimeString)),
-                                           total / 60, total % 60));
-}
-
 void CCDRip::ReadDisc()
 {
     // Never while a command runs: its loop reads the rows this would rebuild.
     if (CommandRunning() || m_ripper.IsRipping()) return;
     const QString source = DriveSource();
     if (source.isEmpty()) return;
-    {
-        const QSignalBlocker block(m_tracks);
-        m_tracks->clear();
-    }
+    m_names->Clear();
     m_bHandleOpen = true;
     std::unique_ptr<CCdHandle> handle = CCdHandle::Open(source);
     CdToc toc;
@@ -326,7 +293,10 @@ void CCDRip::ReadDisc()
     m_bDiscPresent = true;
     m_toc = toc;
     m_ripper.m_nTrackCount = toc.lastTrack;
-    FillTracks(toc);
+    m_names->Fill(toc);
+    const int total = (toc.LeadOut() + kCddbLsnOffset) / kCdFramesPerSecond;
+    m_totalTime->setText(QString::asprintf("%s %d:%02d", qPrintable(LoadStringId(kTotalTimeString)),
+                                           total / 60, total % 60));
     SetStatus(LoadStringId(kReadyString));
     if (m_autoLookup->isChecked()) CddbLookup();
 }
@@ -349,31 +319,9 @@ void CCDRip::PollDisc()
     }
 }
 
-void CCDRip::OnLabelEdited(QTreeWidgetItem* item, int column)
-{
-    const int row = m_tracks->indexOfTopLevelItem(item);
-    if (column != 0 || row < 0 || row >= int(m_rowNames.size())) return;
-    const QSignalBlocker block(m_tracks);
-    const QString text = item->text(0);
-    if (text.trimmed().isEmpty()) {
-        item->setText(0, m_rowNames[size_t(row)]);
-        return;
-    }
-    m_rowNames[size_t(row)] = SanitizeRipName(text);
-    item->setText(0, m_rowNames[size_t(row)]);
-}
-
 void CCDRip::OnResetNames()
 {
-    const QSignalBlocker block(m_tracks);
-    for (int row = 0; row < m_tracks->topLevelItemCount(); ++row) {
-        const bool fromCddb = m_bNamesFromCddb && row < int(m_cddbTitles.size()) &&
-                              !m_cddbTitles[size_t(row)].isEmpty();
-        const QString title = fromCddb ? m_cddbTitles[size_t(row)] : QStringLiteral("Track");
-        const QString name = SanitizeRipName(TrackName(row + 1, title));
-        m_tracks->topLevelItem(row)->setText(0, name);
-        if (row < int(m_rowNames.size())) m_rowNames[size_t(row)] = name;
-    }
+    m_names->ResetNames();
 }
 
 void CCDRip::OnFormatChosen(bool mp3)
@@ -416,7 +364,7 @@ void CCDRip::OnClose()
         // The running command's loop ends the close once it has returned (EndCommand).
         m_bClosePending = true;
         m_ripper.RequestCancel();
-        if (m_cddbCancel) m_cddbCancel->store(true);
+        m_cddb.Cancel();
         return;
     }
     FinishClose();
@@ -438,16 +386,8 @@ void CCDRip::FinishClose()
     WriteProfileInt(kRipSection, "RipAllTracks", m_ripAll->isChecked() ? 1 : 0);
     WriteProfileInt(kRipSection, "RipToOneFile", m_oneFile->isChecked() ? 1 : 0);
     if (const auto& store = CurrentCdRipServices().setAutoLookup) store(m_autoLookup->isChecked());
-    m_cddbTitles.clear();
+    m_names->ForgetCddbTitles();
     hide();
     if (g_pCdRip == this) g_pCdRip = nullptr;
     deleteLater();
-}
-
-std::vector<int> CCDRip::SelectedRows() const
-{
-    std::vector<int> rows;
-    for (int row = 0; row < m_tracks->topLevelItemCount(); ++row)
-        if (m_tracks->topLevelItem(row)->isSelected()) rows.push_back(row);
-    return rows;
 }

@@ -5,16 +5,17 @@
 // library. Commands run on the GUI thread and pump messages while a worker reads (CdRipper.h).
 // One window at a time, held in g_pCdRip, which the window clears when it is destroyed.
 #pragma once
+#include "CdRipCddbQuery.h"
+#include "CdRipTrackNames.h"
+
 #include "discs/CdAccess.h"
 #include "discs/CdRipper.h"
-#include "discs/CddbClient.h"
 
 #include "filters/widgets/FancyDialog.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,6 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTimer;
-class QTreeWidgetItem;
 
 class CCDRip;
 extern CCDRip* g_pCdRip;
@@ -61,7 +61,7 @@ public:
     CCdRipper& Ripper() { return m_ripper; }
     const std::vector<CdDriveInfo>& Drives() const { return m_drives; }
     const QStringList& RippedFiles() const { return m_rippedFiles; }
-    const std::vector<QString>& CddbTitles() const { return m_cddbTitles; }
+    const std::vector<QString>& CddbTitles() const { return m_names->CddbTitles(); }
     QString LastPlaylist() const { return m_lastPlaylist; }
     bool Busy() const { return m_bBusy; }
     bool DiscPresent() const { return m_bDiscPresent; }
@@ -100,17 +100,14 @@ private:
     void FillDrives();
     QString DriveSource() const;
     void SetStatus(const QString& text);
-    void FillTracks(const CdToc& toc);
     QString TrackName(int track, const QString& title) const;
     bool PrepareFolder(QString& folder);
     void RipRows(const std::vector<int>& rows, const QString& folder);
     void FinishRip(bool cancelled);
     void WritePlaylist();
-    std::vector<int> SelectedRows() const;
     bool CommandRunning() const { return m_bBusy || m_nCommandLoops > 0; }
     void EndCommand();
     void FinishClose();
-    void OnLabelEdited(QTreeWidgetItem* item, int column);
     void OnFormatChosen(bool mp3);
     void OnAutoLookup(bool on);
 
@@ -126,15 +123,12 @@ private:
     bool m_bDiscPresent = false;
     bool m_bHandleOpen = false;    // a table-of-contents read or lookup holds the drive
     bool m_bClosePending = false;  // Close came while a command ran
-    // The running CDDB lookup's cancel, null when none runs.
-    std::shared_ptr<std::atomic<bool>> m_cddbCancel;
+    CdRipCddbQuery m_cddb;
     bool m_bClosed = false;
-    std::vector<QString> m_cddbTitles;  // by track index; empty where CDDB had none
-    bool m_bNamesFromCddb = false;
     QString m_strGenre;
     QStringList m_rippedFiles;
     QString m_lastPlaylist;
-    std::vector<QString> m_rowNames;  // the names before an edit, to restore an empty one
+    std::unique_ptr<CdRipTrackNames> m_names;  // the rows of m_tracks
 
     QComboBox* m_drive = nullptr;
     QLineEdit* m_artist = nullptr;
