@@ -91,7 +91,7 @@ bool CCDRip::PrepareFolder(QString& folder)
 void CCDRip::OnRip()
 {
     if (DriveSource().isEmpty()) return;
-    if (CommandRunning()) {
+    if (m_run->Running()) {
         m_ripper.RequestCancel();
         m_ripButton->setText(QStringLiteral("Rip Tracks"));
         return;
@@ -109,19 +109,15 @@ void CCDRip::OnRip()
         if (!edit->text().trimmed().isEmpty()) edit->setText(SanitizeRipName(edit->text()));
     QString folder;
     if (!PrepareFolder(folder)) return;
-    m_bBusy = true;
-    ++m_nCommandLoops;
+    m_run->EnterLoop();
     m_ripper.ClearCancel();
-    m_ripButton->setText(QStringLiteral("Cancel"));
-    m_progress->setValue(0);
-    m_progress->show();
+    m_run->ShowStarted();
     m_ripper.m_markers.clear();
     m_rippedFiles.clear();
     RipRows(rows, folder);
-    FinishRip(m_ripper.CancelRequested() || m_bClosePending);
+    FinishRip(m_ripper.CancelRequested() || m_run->ClosePending());
     m_destination->setText(m_strBasePath);
-    --m_nCommandLoops;
-    EndCommand();
+    if (m_run->LeaveLoop()) FinishClose();
 }
 
 void CCDRip::RipRows(const std::vector<int>& rows, const QString& folder)
@@ -163,9 +159,7 @@ void CCDRip::RipRows(const std::vector<int>& rows, const QString& folder)
 void CCDRip::FinishRip(bool cancelled)
 {
     SetStatus(cancelled ? QStringLiteral("Canceled") : QStringLiteral("Done"));
-    m_progress->hide();
-    m_ripButton->setText(QStringLiteral("Rip Tracks"));
-    m_bBusy = false;
+    m_run->ShowEnded();
     update();
     if (cancelled) return;
     const CdRipServices& services = CurrentCdRipServices();
@@ -193,19 +187,12 @@ void CCDRip::WritePlaylist()
     if (services.showPlaylist) services.showPlaylist(name);
 }
 
-void CCDRip::EndCommand()
-{
-    if (m_nCommandLoops == 0 && m_bClosePending) FinishClose();
-}
-
 void CCDRip::OnPlay()
 {
-    if (CWaveIO::Transport().IsPlayingOrRecording() || CommandRunning()) {
+    if (CWaveIO::Transport().IsPlayingOrRecording() || m_run->Running()) {
         m_ripper.RequestCancel();
-        m_ripButton->setText(QStringLiteral("Rip Tracks"));
-        m_progress->hide();
+        m_run->ShowEnded();
         m_playButton->setText(LoadStringId(kPlayTracksString));
-        m_bBusy = false;
         return;
     }
     if (DriveSource().isEmpty()) return;
@@ -214,12 +201,9 @@ void CCDRip::OnPlay()
         ShowMessageId(kNoTrackSelectedString);
         return;
     }
-    m_bBusy = true;
-    ++m_nCommandLoops;
+    m_run->EnterLoop();
     m_ripper.ClearCancel();
-    m_ripButton->setText(QStringLiteral("Cancel"));
-    m_progress->setValue(0);
-    m_progress->show();
+    m_run->ShowStarted();
     m_playButton->setText(LoadStringId(kStopString));
     for (int row : rows) {
         SetStatus(QStringLiteral("Playing track %1: %2")
@@ -229,13 +213,10 @@ void CCDRip::OnPlay()
         if (m_ripper.CancelRequested()) break;
     }
     SetStatus(m_ripper.CancelRequested() ? QStringLiteral("Canceled") : QStringLiteral("Done"));
-    m_progress->hide();
-    m_ripButton->setText(QStringLiteral("Rip Tracks"));
+    m_run->ShowEnded();
     m_playButton->setText(LoadStringId(kPlayTracksString));
-    m_bBusy = false;
     update();
-    --m_nCommandLoops;
-    EndCommand();
+    if (m_run->LeaveLoop()) FinishClose();
 }
 
 bool CCDRip::CddbLookup()
@@ -244,7 +225,7 @@ bool CCDRip::CddbLookup()
         m_cddb.Cancel();
         return false;
     }
-    if (CommandRunning()) return false;
+    if (m_run->Running()) return false;
     const QString source = DriveSource();
     if (source.isEmpty()) return false;
     CdToc toc;
@@ -263,16 +244,16 @@ bool CCDRip::CddbLookup()
     CddbDisc disc;
     QString error;
     bool cancelled = false;
-    ++m_nCommandLoops;
+    m_run->EnterLoop();
     const QString statusBefore = m_status->text();
     SetStatus(QStringLiteral("Looking the disc up in CDDB..."));
     m_lookupButton->setText(QStringLiteral("Cancel"));
     const CddbResult result = m_cddb.Run(toc, disc, error, cancelled);
     m_lookupButton->setText(QStringLiteral("CDDB Lookup"));
-    --m_nCommandLoops;
-    cancelled = cancelled || m_bClosePending;
+    const bool closeNow = m_run->LeaveLoop();
+    cancelled = cancelled || m_run->ClosePending();
     SetStatus(cancelled ? QStringLiteral("Canceled") : statusBefore);
-    EndCommand();
+    if (closeNow) FinishClose();
     if (cancelled) return false;
     if (result == CddbResult::Failed) {
         ShowMessage(error);

@@ -126,6 +126,7 @@ void CCDRip::BuildControls()
     m_resetButton = MakeButton(QStringLiteral("Reset Names"));
     m_ripButton = MakeButton(QStringLiteral("Rip Tracks"));
     m_closeButton = MakeButton(QStringLiteral("Close"));
+    m_run = std::make_unique<CdRipRunState>(m_progress, m_ripButton);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("CD Drive"), this), 0, 0);
@@ -268,7 +269,7 @@ QString CCDRip::TrackName(int track, const QString& title) const
 void CCDRip::ReadDisc()
 {
     // Never while a command runs: its loop reads the rows this would rebuild.
-    if (CommandRunning() || m_ripper.IsRipping()) return;
+    if (m_run->Running() || m_ripper.IsRipping()) return;
     const QString source = DriveSource();
     if (source.isEmpty()) return;
     m_names->Clear();
@@ -303,7 +304,7 @@ void CCDRip::ReadDisc()
 
 void CCDRip::PollDisc()
 {
-    if (CommandRunning() || m_ripper.IsRipping() || m_bHandleOpen) return;
+    if (m_run->Running() || m_ripper.IsRipping() || m_bHandleOpen) return;
     const QString source = DriveSource();
     if (source.isEmpty()) return;
     CdToc toc;
@@ -360,9 +361,9 @@ void CCDRip::reject()
 void CCDRip::OnClose()
 {
     if (m_bClosed) return;
-    if (CommandRunning()) {
-        // The running command's loop ends the close once it has returned (EndCommand).
-        m_bClosePending = true;
+    if (m_run->Running()) {
+        // The running command's loop ends the close once it has returned.
+        m_run->SetClosePending();
         m_ripper.RequestCancel();
         m_cddb.Cancel();
         return;

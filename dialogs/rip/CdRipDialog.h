@@ -6,6 +6,7 @@
 // One window at a time, held in g_pCdRip, which the window clears when it is destroyed.
 #pragma once
 #include "CdRipCddbQuery.h"
+#include "CdRipRunState.h"
 #include "CdRipTrackNames.h"
 
 #include "discs/CdAccess.h"
@@ -63,7 +64,7 @@ public:
     const QStringList& RippedFiles() const { return m_rippedFiles; }
     const std::vector<QString>& CddbTitles() const { return m_names->CddbTitles(); }
     QString LastPlaylist() const { return m_lastPlaylist; }
-    bool Busy() const { return m_bBusy; }
+    bool Busy() const { return m_run->Busy(); }
     bool DiscPresent() const { return m_bDiscPresent; }
     QString BasePath() const { return m_strBasePath; }
     void SetBasePath(const QString& path);
@@ -105,8 +106,6 @@ private:
     void RipRows(const std::vector<int>& rows, const QString& folder);
     void FinishRip(bool cancelled);
     void WritePlaylist();
-    bool CommandRunning() const { return m_bBusy || m_nCommandLoops > 0; }
-    void EndCommand();
     void FinishClose();
     void OnFormatChosen(bool mp3);
     void OnAutoLookup(bool on);
@@ -116,13 +115,9 @@ private:
     CdToc m_toc;
     QString m_strBasePath;
     bool m_bRipToMp3 = false;
-    bool m_bBusy = false;
-    // Rip and Play loops on the stack. Play's stop clears busy at once, but the loop it stops
-    // still reads the rows and the window: polling, a new command and Close wait for it.
-    int m_nCommandLoops = 0;
+    std::unique_ptr<CdRipRunState> m_run;  // over m_progress and m_ripButton
     bool m_bDiscPresent = false;
     bool m_bHandleOpen = false;    // a table-of-contents read or lookup holds the drive
-    bool m_bClosePending = false;  // Close came while a command ran
     CdRipCddbQuery m_cddb;
     bool m_bClosed = false;
     QString m_strGenre;
