@@ -20,7 +20,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -72,16 +71,6 @@ bool IsCdAudioFormat(const WAVEFORMATEX& f)
            f.nBlockAlign == cd.nBlockAlign;
 }
 
-QString DefaultSaveChooser(const QString& start, const QString& suffix, const QString& filter)
-{
-    QFileDialog dialog(nullptr, QString(), start, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(suffix);
-    dialog.selectFile(start);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return QDir::cleanPath(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath());
-}
-
 }  // namespace
 
 // What one worker holds while it reads: the drive, the table, the read buffer and its output.
@@ -97,7 +86,7 @@ struct CCdRipper::ReadJob {
     bool playing = false;
 };
 
-CCdRipper::CCdRipper() : m_chooseSaveName(DefaultSaveChooser) {}
+CCdRipper::CCdRipper() = default;
 
 CCdRipper::~CCdRipper()
 {
@@ -139,7 +128,7 @@ bool CCdRipper::AskOverwrite(QString& path) const
         ShowMessage(FormatString1(LoadStringId(kOverwriteString), path),
                     Msg::YesNoCancel | Msg::IconQuestion, QStringLiteral("Overwrite file"));
     if (answer == Msg::IdCancel) return false;
-    if (answer == Msg::IdNo) {
+    if (answer == Msg::IdNo && m_chooseSaveName) {
         const bool mp3 = m_bRipToMp3;
         const QString chosen = m_chooseSaveName(
             QDir::cleanPath(path), mp3 ? QStringLiteral("mp3") : QStringLiteral("wav"),

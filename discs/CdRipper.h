@@ -43,7 +43,8 @@ public:
     static constexpr int kWaitSliceMs = 200;
 
     // Chooses a new name in the overwrite question's "No" branch: (start path, default suffix,
-    // filter) -> the chosen path, empty on Cancel.
+    // filter) -> the chosen path, empty on Cancel. The window installs its file dialog; without
+    // one, "No" keeps the name as Cancel in the dialog would.
     using SaveChooser = std::function<QString(const QString&, const QString&, const QString&)>;
 
     CCdRipper();

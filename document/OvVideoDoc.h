@@ -2,7 +2,7 @@
 // through its graph and answers the transport commands of the play toolbar and the video
 // keys; the title shows the position while the graph is not running.
 #pragma once
-#include "VideoGraphBase.h"
+#include "devices/video/VideoGraphBase.h"
 #include "platform/ui/UiDocument.h"
 
 class COvVideoDoc : public UiDocument, public CDxVideoGraphBase {

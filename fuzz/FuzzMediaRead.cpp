@@ -3,7 +3,7 @@
 // the video player opens them and seeks to the middle and back to the start.
 #include "FuzzSupport.h"
 
-#include "document/VideoPlayback.h"
+#include "devices/video/VideoPlayback.h"
 #include "engine/codecs/MediaAudioReader.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // with the library's tracks and playlists, the tune-library-open flag) and its preferences page
 // in slot 7.
 #pragma once
-#include "library/window/TuneLibraryServices.h"
+#include "dialogs/library/TuneLibraryServices.h"
 
 class CWavorApp;
 

@@ -6,12 +6,12 @@
 #include "WavorApp.h"
 #include "WavorCommandIds.h"
 
-#include "discs/CdRipDialog.h"
-#include "discs/CdRipServices.h"
+#include "dialogs/rip/CdRipDialog.h"
+#include "dialogs/rip/CdRipServices.h"
 #include "engine/ShellServices.h"
 #include "engine/SystemInfo.h"
 #include "engine/WaveIO.h"
-#include "library/window/OVPlaylistDoc.h"
+#include "dialogs/library/OVPlaylistDoc.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/CommandTarget.h"
 

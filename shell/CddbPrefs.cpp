@@ -1,7 +1,7 @@
 // shell/CddbPrefs.cpp
 #include "CddbPrefs.h"
 
-#include "discs/CddbServerListDlg.h"
+#include "dialogs/rip/CddbServerListDlg.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

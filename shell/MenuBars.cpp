@@ -7,7 +7,7 @@
 #include "WavorCommandIds.h"
 
 #include "document/DocumentCommandIds.h"
-#include "library/window/LibraryCommandIds.h"
+#include "dialogs/library/LibraryCommandIds.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/UiMainFrame.h"

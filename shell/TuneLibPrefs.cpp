@@ -4,7 +4,7 @@
 #include "OvGlobals.h"
 
 #include "dialogs/library/EditTuneHdrs.h"
-#include "library/window/TuneLibraryServices.h"
+#include "dialogs/library/TuneLibraryServices.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/UiDocument.h"

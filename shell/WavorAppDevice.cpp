@@ -11,8 +11,8 @@
 #include "MainFrame.h"
 #include "SoundDeviceId.h"
 #include "devices/AlsaDevice.h"
-#include "devices/MmeAudio.h"
-#include "document/VideoPlayback.h"
+#include "devices/AlsaEventLoopDevice.h"
+#include "devices/video/VideoPlayback.h"
 #include "engine/WaveIO.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "document/OvVideoView.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
-#include "library/window/OVPlaylistDoc.h"
-#include "library/window/SplitChildFrame.h"
-#include "library/window/TrackList.h"
+#include "dialogs/library/OVPlaylistDoc.h"
+#include "dialogs/library/SplitChildFrame.h"
+#include "dialogs/library/TrackList.h"
 #include "platform/ui/DocTemplate.h"
 
 namespace {

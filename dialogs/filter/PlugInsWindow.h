@@ -11,7 +11,7 @@
 #pragma once
 #include "FilterDialog.h"
 #include "dxadapter/DxPlgEngineIntf.h"
-#include "filters/effects/DxPluginFilter.h"
+#include "filters/effects/PluginFilter.h"
 #include "platform/com/ComPtr.h"
 
 #include <QPointer>

@@ -19,7 +19,7 @@
 #include "filters/effects/BandEqFilter.h"
 #include "filters/effects/BlenderFilter.h"
 #include "filters/effects/CompressorFilter.h"
-#include "filters/effects/DxPluginFilter.h"
+#include "filters/effects/PluginFilter.h"
 #include "filters/effects/EchoFilter.h"
 #include "filters/effects/EnhancerFilter.h"
 #include "filters/effects/EqFilter.h"

@@ -5,7 +5,7 @@
 // devices set up on the test devices, and waiting in the event loop for a condition.
 #pragma once
 #include "devices/AlsaDevice.h"
-#include "devices/MmeAudio.h"
+#include "devices/AlsaEventLoopDevice.h"
 #include "devices/SoundTransport.h"
 #include "platform/ui/MessageTarget.h"
 #include "tests/support/EventWait.h"

@@ -2,13 +2,13 @@
 // the window (or raises the open one), and a rip with the program's own services opens the
 // ripped files as documents and saves a playlist that the tune library, opened or refreshed,
 // shows selected; a name taken by something that is not a playlist gets a numbered one.
+#include "dialogs/rip/CdRipDialog.h"
 #include "discs/CdAccess.h"
-#include "discs/CdRipDialog.h"
 #include "discs/CddbClient.h"
 #include "library/XmlPlayList.h"
-#include "library/window/LibraryTree.h"
-#include "library/window/OVPlaylistDoc.h"
-#include "library/window/TrackList.h"
+#include "dialogs/library/LibraryTree.h"
+#include "dialogs/library/OVPlaylistDoc.h"
+#include "dialogs/library/TrackList.h"
 #include "platform/controls/ColoredListCtrl.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/UiDocument.h"

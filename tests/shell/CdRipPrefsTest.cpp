@@ -7,7 +7,7 @@
 #include "shell/PreferencesSheet.h"
 #include "shell/WavorApp.h"
 
-#include "discs/CddbServerListDlg.h"
+#include "dialogs/rip/CddbServerListDlg.h"
 #include "platform/profile/Profile.h"
 #include "tests/discs/CddbFixture.h"
 #include "tests/discs/CddbTestServer.h"

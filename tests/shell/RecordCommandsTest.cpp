@@ -8,7 +8,7 @@
 #include "shell/WavorApp.h"
 #include "shell/WavorCommandIds.h"
 
-#include "devices/MmeAudio.h"
+#include "devices/AlsaEventLoopDevice.h"
 #include "dialogs/record/RecordDlg.h"
 #include "document/DocumentServices.h"
 #include "engine/RunGlobals.h"

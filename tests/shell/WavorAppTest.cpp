@@ -8,7 +8,7 @@
 #include "shell/WavorCommandIds.h"
 
 #include "devices/AlsaDevice.h"
-#include "devices/MmeAudio.h"
+#include "devices/AlsaEventLoopDevice.h"
 #include "document/DisplayInfo.h"
 #include "document/WavorDoc.h"
 #include "engine/RunGlobals.h"

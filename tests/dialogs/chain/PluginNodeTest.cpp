@@ -9,7 +9,7 @@
 #include "dialogs/chain/FilterPalette.h"
 #include "filters/chain/FilterCatalogue.h"
 #include "platform/profile/Profile.h"
-#include "tests/dialogs/filter/DirectXDriver.h"
+#include "tests/dialogs/filter/PlugInsWindowDriver.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <gtest/gtest.h>

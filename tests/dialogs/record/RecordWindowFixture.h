@@ -2,7 +2,7 @@
 // message-driven device over the tests' ALSA file devices: "testin" reads a ramp the test
 // writes, the take goes to the test's folder. Helpers wait for captured bytes and read takes.
 #pragma once
-#include "devices/MmeAudio.h"
+#include "devices/AlsaEventLoopDevice.h"
 #include "dialogs/record/RecordDlg.h"
 
 #include <gtest/gtest.h>

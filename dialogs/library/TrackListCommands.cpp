@@ -1,0 +1,250 @@
+// dialogs/library/TrackListCommands.cpp — the track list's commands on the database: adding files
+// and folders, removing rows, track properties, playlists from the selection, Check Tracks, the
+// folder of a track, drops of files and of the list's own rows, and the empty-library offer.
+#include "TrackList.h"
+
+#include "LibraryTree.h"
+#include "OVPlaylistDoc.h"
+#include "TrackListModel.h"
+#include "TrackTable.h"
+#include "TuneLibraryServices.h"
+#include "dialogs/library/TkPropsDlg.h"
+
+#include "dialogs/library/Progress3Dlg.h"
+#include "engine/RunGlobals.h"
+#include "library/TuneDb.h"
+#include "library/XmlPlayList.h"
+#include "platform/controls/LibraryDragData.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+#include "platform/profile/Profile.h"
+#include "platform/ui/WaitCursorGuard.h"
+#include "platform/ui/WindowTimers.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+constexpr int kStringChooseFiles = 1493;
+constexpr int kStringChooseFolder = 1491;
+constexpr int kStringSavingLibrary = 382;
+constexpr int kStringSaveFailed = 238;
+constexpr int kStringReady = 203;
+constexpr int kStringAskRemove = 193;
+constexpr int kStringAllFound = 207;
+constexpr int kStringMissing = 204;
+constexpr int kStringWelcome = 391;
+constexpr int kStringSearchForTunes = 1968;
+const char* const kMusicFilter =
+    "Music files (*.wav;*.mp3;*.wma)|*.wav;*.mp3;*.wma|All Files (*.*)|*.*||";
+
+QString RightViewLastSongPath()
+{
+    return GetProfileString(QStringLiteral("Wavor"), QStringLiteral("LastSongPath"),
+                            MyMusicFolder());
+}
+
+void RightViewSetLastSongPath(const QString& folder)
+{
+    WriteProfileString(QStringLiteral("Wavor"), QStringLiteral("LastSongPath"), folder);
+}
+
+bool RightViewIsMusicFile(const QString& path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    return ext == QLatin1String("mp3") || ext == QLatin1String("wma") ||
+           ext == QLatin1String("wav");
+}
+
+}  // namespace
+
+void CRightView::OnAddFile()
+{
+    const QStringList files = Prompts().pickOpenFiles(
+        LoadStringId(kStringChooseFiles), RightViewLastSongPath(), QLatin1String(kMusicFilter));
+    if (files.isEmpty()) return;
+    const bool dupes = CurrentTuneDbSettings().checkForDupes;
+    for (const QString& file : files) {
+        Db().AddFile(AbsoluteCleanPath(file), dupes);
+        SetRowCount();
+    }
+    RightViewSetLastSongPath(QFileInfo(AbsoluteCleanPath(files.last())).absolutePath());
+}
+
+void CRightView::ScanFolderForTracks(const QString& folder)
+{
+    COVPlaylistDoc* document = GetDocument();
+    const bool dupes = Db().GetRowCount() > 0 && CurrentTuneDbSettings().checkForDupes;
+    document->BeginScan();
+    Db().SetProgressFactory(Progress3WindowFactory(LibraryMainWindow()));
+    Db().ScanFolder(folder, true, dupes);
+    SetRowCount();
+}
+
+void CRightView::OnAddFolder()
+{
+    const QString chosen =
+        Prompts().pickFolder(LoadStringId(kStringChooseFolder), RightViewLastSongPath());
+    if (chosen.isEmpty()) return;
+    const QString folder = AbsoluteCleanPath(chosen);
+    RightViewSetLastSongPath(folder);
+    COVPlaylistDoc* document = GetDocument();
+    document->SelectAllSongs();
+    ShowAllSongs();
+    const int before = Db().GetRowCount();
+    ScanFolderForTracks(folder);
+    if (document->CloseRequested()) {
+        document->EndScan();  // the library closes from the event loop; nothing more here
+        return;
+    }
+    LibraryStatusText(kStringSavingLibrary);
+    if (!document->SaveDatabase(document->PathName())) ShowMessageId(kStringSaveFailed);
+    LibraryStatusText(kStringReady);
+    const int added = Db().GetRowCount() - before;
+    document->EndScan();
+    ShowMessage(QStringLiteral("Added %1 files to the database.").arg(added));
+}
+
+void CRightView::DropFiles(const QStringList& paths)
+{
+    const bool dupes = CurrentTuneDbSettings().checkForDupes;
+    for (const QString& path : paths) {
+        if (!RightViewIsMusicFile(path)) continue;
+        Db().AddFile(AbsoluteCleanPath(path), dupes);
+        SetRowCount();
+    }
+}
+
+void CRightView::OnRemoveTracks()
+{
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty()) return;
+    if (rows.size() > 3 &&
+        ShowMessage(LoadStringId(kStringAskRemove), Msg::YesNo | Msg::IconQuestion,
+                    QStringLiteral("OV Tune Library")) != Msg::IdYes)
+        return;
+    m_table->selectionModel()->clearSelection();
+    for (size_t k = 0; k < rows.size(); ++k) Db().EraseAt(rows[k] - int(k));
+    SetRowCount();
+    if (!m_strPlaylist.isEmpty()) Db().SavePlaylist(m_strPlaylist);
+}
+
+void CRightView::OnProperties()
+{
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty()) return;
+    CTkPropsDlg dialog(this);
+    for (int row : rows) dialog.AddRecord(Db().RecordAt(row));
+    if (Prompts().runModal(dialog) != QDialog::Accepted) return;
+    TUNERECORD merged;
+    dialog.GetResult(merged);
+    const bool single = rows.size() == 1;
+    for (int row : rows) {
+        TUNERECORD copy = Db().RecordAt(row);
+        if (single) {
+            copy.Title = merged.Title;
+            copy.TrackNum = merged.TrackNum;
+        }
+        // A track pointed at another file reads that file (its title and track number may
+        // come from its tags); Album, Artist, Genre, Disc and Year as typed then go over what
+        // the tags said.
+        if (single && (merged.FileName.compare(copy.FileName, Qt::CaseInsensitive) != 0 ||
+                       merged.Path.compare(copy.Path, Qt::CaseInsensitive) != 0)) {
+            copy.Path = merged.Path;
+            copy.FileName = merged.FileName;
+            Db().ReadFileInfo(copy);
+        }
+        const QString title = copy.Title;
+        const int32_t track = copy.TrackNum;
+        const unsigned keepTags = dialog.ApplyResult(merged, copy, single);
+        copy.Title = title;  // applied above, before the file was read
+        copy.TrackNum = track;
+        Db().UpdateAt(row, copy, keepTags);
+    }
+    if (m_strPlaylist.isEmpty())
+        ShowAllSongs();
+    else
+        ShowPlaylist(m_strPlaylist);
+}
+
+void CRightView::OnEditTrack()
+{
+    const QString path = GetSelectedTrackPath();
+    if (path.isEmpty()) return;
+    if (ITuneLibraryServices* host = TuneLibraryServices()) host->OpenConverted(path);
+}
+
+void CRightView::OnNewPlaylistFromSelection()
+{
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty()) return;
+    QString name = Db().RecordAt(rows.front()).Title;
+    if (!Prompts().askPlaylistName(name)) return;
+    CXMLPlayList playlist;
+    playlist.SetLibraryFolder(CurrentTuneDbSettings().rootPath);
+    for (int row : rows) playlist.AddTune(Db().RecordAt(row));
+    if (playlist.Save(name))
+        GetDocument()->RefreshLibraryTree();
+    else
+        ShowMessage(QStringLiteral("Error saving playlist"));
+}
+
+void CRightView::OnCheckTracks()
+{
+    std::vector<int> missing;
+    {
+        WaitCursorGuard wait;
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            QFile file(Db().RecordAt(row).FullPath());
+            if (!file.open(QIODevice::ReadOnly)) missing.push_back(row);
+        }
+        SelectRows(missing);
+    }
+    if (missing.empty()) {
+        ShowMessage(LoadStringId(kStringAllFound), Msg::Ok | Msg::IconInformation,
+                    QStringLiteral("No Missing Audio Files"));
+        return;
+    }
+    m_table->scrollTo(m_model->index(missing.front(), 0));
+    ShowMessage(
+        LoadStringId(kStringMissing).replace(QLatin1String("%d"), QString::number(missing.size())),
+        Msg::Ok | Msg::IconError, QStringLiteral("Missing Audio Files"));
+}
+
+void CRightView::OnOpenFolder()
+{
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty()) return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(Db().RecordAt(rows.front()).Path));
+}
+
+void CRightView::DropDraggedRows(int dropRow)
+{
+    g_LibraryDrag.active = false;
+    g_LibraryDrag.dropIndex = dropRow;
+    if (!Db().IsPlaylistShown() || m_strPlaylist.isEmpty()) {
+        QApplication::beep();  // the library's own order is the sort order
+        return;
+    }
+    const std::vector<int> rows = SelectedRows();
+    if (dropRow < 0 || rows.empty()) return;
+    const int moved = rows.front();
+    if (moved == dropRow) return;
+    const TUNERECORD record = Db().RecordAt(moved);
+    Db().InsertAt(record, dropRow);
+    Db().EraseAt(dropRow < moved ? moved + 1 : moved);
+    SetRowCount();
+    Db().SavePlaylist(m_strPlaylist);
+}
+
+void CRightView::OfferEmptyLibrary()
+{
+    KillWindowTimer(this, kEmptyOfferTimer);
+    const int answer = ShowMessage(LoadStringId(kStringWelcome), Msg::YesNo | Msg::IconInformation,
+                                   LoadStringId(kStringSearchForTunes));
+    if (answer == Msg::IdYes) OnAddFolder();
+}

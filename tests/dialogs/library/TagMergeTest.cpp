@@ -1,0 +1,186 @@
+// A genre set through Track Properties on MP3s and on WMA files of two albums: each file keeps
+// its own album, artist, year and disc number, as ffprobe reads them, and gets the new genre.
+// One track pointed at another tagged file keeps the fields typed in the dialog.
+#include "LibraryWindowFixture.h"
+
+#include "dialogs/library/TkPropsDlg.h"
+#include "library/WmaTagFile.h"
+#include "dialogs/library/TrackListModel.h"
+#include "tests/library/LibraryFixtures.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList TagMergeMp3Args(const char* album, const char* artist, const char* year,
+                            const char* disc)
+{
+    return {"-c:a",           "libmp3lame",
+            "-id3v2_version", "3",
+            "-write_id3v1",   "1",
+            "-metadata",      QString("title=Song of ") + album,
+            "-metadata",      QString("album=") + album,
+            "-metadata",      QString("artist=") + artist,
+            "-metadata",      QString("date=") + year,
+            "-metadata",      QString("disc=") + disc,
+            "-metadata",      "genre=Rock"};
+}
+
+// Opens the library with the two files, selects both and sets the genre "Jazz" through Track
+// Properties, leaving every other field as the dialog shows it.
+void SetGenreOnBoth(LibraryWindow& window, const QString& first, const QString& second)
+{
+    COVPlaylistDoc* doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    CRightView* list = doc->GetRightView();
+    list->DropFiles({first, second});
+    ASSERT_EQ(list->Model()->rowCount(), 2);
+    list->SelectRows({0, 1});
+    window.modal = [](QDialog& dialog) {
+        auto& props = dynamic_cast<CTkPropsDlg&>(dialog);
+        props.show();
+        props.GenreBox()->setCurrentText("Jazz");
+        props.accept();
+        return props.result();
+    };
+    list->OnProperties();
+}
+
+}  // namespace
+
+TEST(TagMerge, GenreOnTwoAlbumsKeepsEachFilesOtherTags)
+{
+    LibraryWindow window;
+    const QString first = window.Root() + "/music/first.mp3";
+    const QString second = window.Root() + "/music/second.mp3";
+    QDir().mkpath(window.Root() + "/music");
+    ASSERT_TRUE(MakeAudioFile(first, TagMergeMp3Args("Record", "Band", "1990", "1")));
+    ASSERT_TRUE(MakeAudioFile(second, TagMergeMp3Args("Disc", "Other", "2001", "2")));
+    SetGenreOnBoth(window, first, second);
+    struct Expected {
+        QString path;
+        const char *album, *artist, *year, *disc, *title;
+    };
+    const Expected files[] = {{first, "Record", "Band", "1990", "1", "Song of Record"},
+                              {second, "Disc", "Other", "2001", "2", "Song of Disc"}};
+    for (const Expected& e : files) {
+        SCOPED_TRACE(e.album);
+        EXPECT_EQ(ProbeTag(e.path, "genre"), "Jazz");
+        EXPECT_EQ(ProbeTag(e.path, "album"), e.album);
+        EXPECT_EQ(ProbeTag(e.path, "artist"), e.artist);
+        EXPECT_EQ(ProbeTag(e.path, "date"), e.year);
+        EXPECT_EQ(ProbeTag(e.path, "disc"), e.disc);
+        EXPECT_EQ(ProbeTag(e.path, "title"), e.title);
+    }
+}
+
+// The same edit on WMA files: the attributes of the fields left alone stay as each file had
+// them, a missing one stays missing (the second file has no disc number and no track).
+TEST(TagMerge, GenreOnTwoWmaAlbumsKeepsEachFilesOtherAttributes)
+{
+    LibraryWindow window;
+    const QString first = window.Root() + "/music/first.wma";
+    const QString second = window.Root() + "/music/second.wma";
+    QDir().mkpath(window.Root() + "/music");
+    const auto args = [](const char* album, const char* artist, const char* year) {
+        return QStringList{"-c:a",      "wmav2",
+                           "-metadata", QString("title=Song of ") + album,
+                           "-metadata", QString("album=") + album,
+                           "-metadata", QString("artist=") + artist,
+                           "-metadata", QString("date=") + year,
+                           "-metadata", "genre=Rock"};
+    };
+    ASSERT_TRUE(MakeAudioFile(first, args("Record", "Band", "1990")));
+    ASSERT_TRUE(MakeAudioFile(second, args("Disc", "Other", "2001")));
+    {
+        // The first file gets a disc number and a track: all of its attributes written once.
+        TUNERECORD r;
+        ASSERT_TRUE(ReadWmaAttributes(first, r));
+        r.AlbumNum = 3;
+        r.TrackNum = 4;
+        ASSERT_TRUE(WriteWmaAttributes(first, r));
+    }
+    SetGenreOnBoth(window, first, second);
+    struct Expected {
+        QString path;
+        const char *album, *artist, *year, *title;
+        int disc, track;
+        const char* discAttribute;  // as ffprobe lists it; empty: absent
+    };
+    const Expected files[] = {
+        {first, "Record", "Band", "1990", "Song of Record", 3, 4, "3"},
+        {second, "Disc", "Other", "2001", "Song of Disc", 0, 0, ""},
+    };
+    for (const Expected& e : files) {
+        SCOPED_TRACE(e.album);
+        EXPECT_EQ(ProbeTag(e.path, "genre"), "Jazz");
+        EXPECT_EQ(ProbeTag(e.path, "album"), e.album);
+        EXPECT_EQ(ProbeTag(e.path, "artist"), e.artist);
+        EXPECT_EQ(ProbeTag(e.path, "date"), e.year);
+        EXPECT_EQ(ProbeTag(e.path, "title"), e.title);
+        EXPECT_EQ(ProbeTag(e.path, "WM/AlbumSortOrder"), e.discAttribute);
+        TUNERECORD r;
+        ASSERT_TRUE(ReadWmaAttributes(e.path, r));
+        EXPECT_EQ(r.AlbumNum, e.disc);
+        EXPECT_EQ(r.TrackNum, e.track);
+    }
+}
+
+// Track Properties on one track, Browse to a tagged file, then Album, Artist, Genre and Year
+// typed: the record and the new file's tags take the typed values; the title comes from the new
+// file's tags, which the file is read for before the typed fields are applied.
+TEST(TagMerge, BrowseToATaggedFileKeepsTheTypedFields)
+{
+    struct Case {
+        const char* name;
+        QStringList format;  // codec and tag version
+        const char* year;    // the year's tag, as ffmpeg writes and ffprobe lists it
+    };
+    const Case cases[] = {
+        {"new.mp3", {"-c:a", "libmp3lame", "-id3v2_version", "3", "-write_id3v1", "1"}, "date"},
+        {"new.wma", {"-c:a", "wmav2"}, "WM/Year"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryWindow window(TestFolder() + "/" + c.name + "-library");
+        const QString old = WriteLibraryWave(window.Root() + "/music/old.wav", 441);
+        const QString chosen = window.Root() + "/music/" + c.name;
+        ASSERT_TRUE(MakeAudioFile(
+            chosen,
+            c.format + QStringList{"-metadata", "title=Tagged Song", "-metadata", "album=Tag Album",
+                                   "-metadata", "artist=Tag Artist", "-metadata",
+                                   QString(c.year) + "=1990", "-metadata", "genre=Rock"}));
+        COVPlaylistDoc* doc = window.Open();
+        ASSERT_NE(doc, nullptr);
+        CRightView* list = doc->GetRightView();
+        list->DropFiles({old});
+        ASSERT_EQ(list->Model()->rowCount(), 1);
+        list->SelectRows({0});
+        window.modal = [&](QDialog& dialog) {
+            auto& props = dynamic_cast<CTkPropsDlg&>(dialog);
+            props.show();
+            props.BrowseTo(chosen);
+            props.AlbumEdit()->setText("Typed Album");
+            props.ArtistEdit()->setText("Typed Artist");
+            props.GenreBox()->setCurrentText("Jazz");
+            props.YearEdit()->setText("2020");
+            props.accept();
+            return props.result();
+        };
+        list->OnProperties();
+        const TUNERECORD& r = doc->TuneDb().RecordAt(0);
+        EXPECT_EQ(r.FullPath(), chosen);
+        EXPECT_EQ(r.Album, "Typed Album");
+        EXPECT_EQ(r.Artist, "Typed Artist");
+        EXPECT_EQ(r.Genre, "Jazz");
+        EXPECT_EQ(r.Year, 2020);
+        EXPECT_EQ(r.Title, "Tagged Song");
+        EXPECT_EQ(ProbeTag(chosen, "album"), "Typed Album");
+        EXPECT_EQ(ProbeTag(chosen, "artist"), "Typed Artist");
+        EXPECT_EQ(ProbeTag(chosen, "genre"), "Jazz");
+        EXPECT_EQ(ProbeTag(chosen, c.year), "2020");
+    }
+}
