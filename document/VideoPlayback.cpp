@@ -415,11 +415,11 @@ bool VideoPlayback::Open(const QString& path, Failure& failure)
         d.Free();
         return false;
     }
-    d.fileStart = d.format->start_time == AV_NOPTS_VALUE ? 0 : d.format->start_time * 10;
+    d.fileStart = MediaUnitsOf(d.format->start_time);
     d.packet = ff::av_packet_alloc();
     d.frame = ff::av_frame_alloc();
     d.info = Info{};
-    d.info.duration = d.format->duration == AV_NOPTS_VALUE ? 0 : d.format->duration * 10;
+    d.info.duration = MediaUnitsOf(d.format->duration);
     d.info.hasAudio = d.audio != nullptr;
     if (d.video) {
         d.info.width = d.video->width;

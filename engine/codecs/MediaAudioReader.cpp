@@ -134,9 +134,7 @@ bool MediaAudioReader::Open(const QString& path)
     m_format.nBlockAlign = uint16_t(d.channels * d.bytesPerSample);
     m_format.nAvgBytesPerSec = m_format.nSamplesPerSec * m_format.nBlockAlign;
     m_format.cbSize = 0;
-    // In AV_TIME_BASE units; a length beyond what 100 ns units hold is a damaged header's.
-    const int64_t said = d.format->duration;
-    m_duration = said > 0 && said <= INT64_MAX / 10 ? said * 10 : 0;
+    m_duration = std::max<int64_t>(MediaUnitsOf(d.format->duration), 0);
     m_error.clear();
     return true;
 }

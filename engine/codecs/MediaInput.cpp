@@ -17,6 +17,15 @@ int OpenMediaInput(AVFormatContext** format, const QString& path)
     return err;
 }
 
+int64_t MediaUnitsOf(int64_t containerTime)
+{
+    static_assert(AV_TIME_BASE * 10 == 10'000'000);
+    constexpr int64_t kMost = INT64_MAX / 10;
+    if (containerTime == AV_NOPTS_VALUE || containerTime > kMost || containerTime < -kMost)
+        return 0;
+    return containerTime * 10;
+}
+
 void DiscardStreamsExcept(AVFormatContext* format, int keep, int alsoKeep)
 {
     if (!format) return;

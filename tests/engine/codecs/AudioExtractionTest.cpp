@@ -253,19 +253,8 @@ TEST(MediaAudioReader, ReadsLocalFilesOfTheOfferedContainersOnly)
 // A header may claim any length: one beyond what 100 ns units can hold is no length at all.
 TEST(MediaAudioReader, AnAbsurdLengthInTheHeaderIsNoLength)
 {
-    QByteArray asf = ReadFileBytes(MakeVideoFixture(VideoFixture::Asf));
-    const QByteArray fileProperties(
-        "\xA1\xDC\xAB\x8C\x47\xA9\xCF\x11\x8E\xE4\x00\xC0\x0C\x20"
-        "\x53\x65",
-        16);
-    const qsizetype at = asf.indexOf(fileProperties);
-    ASSERT_GE(at, 0);
-    // The play duration (100 ns units), after the id, size, file id, file size, date and count.
-    qToLittleEndian<quint64>(0xFFFF'FFFF'FFFF'FFF0ULL, asf.data() + at + 64);
-    const QString path = FormatTestPath("absurd-length.asf");
-    WriteFileBytes(path, asf);
     MediaAudioReader reader;
-    ASSERT_TRUE(reader.Open(path));
+    ASSERT_TRUE(reader.Open(MakeVideoFixture(VideoFixture::AbsurdLength)));
     EXPECT_EQ(reader.Duration(), 0);
 }
 
