@@ -1,21 +1,18 @@
-// document/VideoCapture.cpp — opening a capture input, its decoder thread and the hand-over of
+// devices/video/VideoCapture.cpp — opening a capture input, its decoder thread and the hand-over of
 // its pictures and file writes.
 #include "VideoCapture.h"
 
 #include "VideoCaptureFile.h"
 #include "VideoFfmpeg.h"
+#include "engine/codecs/FfmpegLibraries.h"
 #include "platform/ui/WindowMessage.h"
 #include "platform/ui/WindowMessageIds.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavdevice/version_major.h>
-#include <libavformat/avformat.h>
 }
 
 #include <dlfcn.h>
-
-#include <QFile>
 
 #include <atomic>
 #include <cerrno>
@@ -38,18 +35,16 @@ constexpr auto kCaptureAgainWait = std::chrono::milliseconds(5);
 const QString& RegisterCaptureInputs()
 {
     static const QString failure = [] {
-        const QString name =
-            QStringLiteral("libavdevice.so.%1").arg(LIBAVDEVICE_VERSION_MAJOR);
-        void* library = ::dlopen(QFile::encodeName(name).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (const QString& missing = ff::LoadError(); !missing.isEmpty()) return missing;
+        QString why;
+        void* library = ff::OpenLibrary("avdevice", LIBAVDEVICE_VERSION_MAJOR,
+                                        QStringLiteral("Video capture needs"), why);
+        if (!library) return why;
         using Register = void (*)();
-        auto* registerAll =
-            library ? reinterpret_cast<Register>(::dlsym(library, "avdevice_register_all")) : nullptr;
+        auto* registerAll = reinterpret_cast<Register>(::dlsym(library, "avdevice_register_all"));
         if (!registerAll)
-            return QStringLiteral("Video capture needs the FFmpeg device library %1, which could "
-                                  "not be loaded (%2). Install it (Debian package libavdevice%3) "
-                                  "and try again.")
-                .arg(name, QString::fromLocal8Bit(::dlerror()))
-                .arg(LIBAVDEVICE_VERSION_MAJOR);
+            return ff::MissingFunction("avdevice", LIBAVDEVICE_VERSION_MAJOR,
+                                       "avdevice_register_all");
         registerAll();
         return QString();
     }();
@@ -91,10 +86,10 @@ struct VideoCapture::Impl {
     {
         file.Close();
         converter.Reset();
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&video);
-        avformat_close_input(&format);
+        ff::av_frame_free(&frame);
+        ff::av_packet_free(&packet);
+        ff::avcodec_free_context(&video);
+        ff::avformat_close_input(&format);
         stream = -1;
         firstTime = AV_NOPTS_VALUE;
     }
@@ -106,17 +101,17 @@ struct VideoCapture::Impl {
 
     int OpenInput(const AVInputFormat* input, const QByteArray& url, bool chooseFormat)
     {
-        format = avformat_alloc_context();
+        format = ff::avformat_alloc_context();
         if (!format) return AVERROR(ENOMEM);
         format->flags |= AVFMT_FLAG_NONBLOCK;
         format->interrupt_callback = {&Impl::Interrupted, this};
         AVDictionary* options = nullptr;
         if (chooseFormat) {
-            av_dict_set(&options, "video_size", kChosenSize, 0);
-            av_dict_set(&options, "framerate", kChosenRate, 0);
+            ff::av_dict_set(&options, "video_size", kChosenSize, 0);
+            ff::av_dict_set(&options, "framerate", kChosenRate, 0);
         }
-        const int err = avformat_open_input(&format, url.constData(), input, &options);
-        av_dict_free(&options);  // an input without these options leaves them here
+        const int err = ff::avformat_open_input(&format, url.constData(), input, &options);
+        ff::av_dict_free(&options);  // an input without these options leaves them here
         return err;
     }
 
@@ -145,7 +140,7 @@ struct VideoCapture::Impl {
 
     void ReadOne(bool write)
     {
-        const int err = av_read_frame(format, packet);
+        const int err = ff::av_read_frame(format, packet);
         if (err == AVERROR(EAGAIN)) {
             std::this_thread::sleep_for(kCaptureAgainWait);
             return;
@@ -158,16 +153,16 @@ struct VideoCapture::Impl {
             if (write) file.Write(*packet);  // a refused packet is lost to the file alone
             Decode();
         }
-        av_packet_unref(packet);
+        ff::av_packet_unref(packet);
     }
 
     void Decode()
     {
-        if (avcodec_send_packet(video, packet) < 0) return;
-        while (avcodec_receive_frame(video, frame) >= 0) {
+        if (ff::avcodec_send_packet(video, packet) < 0) return;
+        while (ff::avcodec_receive_frame(video, frame) >= 0) {
             QImage image = converter.Convert(*frame);
             const int64_t time = frame->best_effort_timestamp;
-            av_frame_unref(frame);
+            ff::av_frame_unref(frame);
             if (image.isNull()) continue;
             std::lock_guard guard(lock);
             if (state != State::Running && !cue) continue;  // stopped meanwhile: not shown
@@ -183,7 +178,8 @@ struct VideoCapture::Impl {
     {
         if (ts == AV_NOPTS_VALUE) return position;
         if (firstTime == AV_NOPTS_VALUE) firstTime = ts;
-        return av_rescale_q(ts - firstTime, format->streams[stream]->time_base, kCaptureUnitBase);
+        return ff::av_rescale_q(ts - firstTime, format->streams[stream]->time_base,
+                                kCaptureUnitBase);
     }
 
     // The input has ended or failed: no more reads; the owner is told.
@@ -235,7 +231,7 @@ bool VideoCapture::Open(const QString& format, const QString& url, bool chooseFo
     }
     Impl& d = *m_impl;
     const QByteArray formatName = format.toUtf8();
-    const AVInputFormat* input = av_find_input_format(formatName.constData());
+    const AVInputFormat* input = ff::av_find_input_format(formatName.constData());
     if (!input) {
         failure = {
             QStringLiteral("av_find_input_format()"), AVERROR_DEMUXER_NOT_FOUND,
@@ -250,13 +246,13 @@ bool VideoCapture::Open(const QString& format, const QString& url, bool chooseFo
         failure = {QStringLiteral("avformat_open_input()"), err, OpenFailureText(err, url)};
         return false;
     }
-    err = avformat_find_stream_info(d.format, nullptr);
+    err = ff::avformat_find_stream_info(d.format, nullptr);
     if (err < 0) {
         failure = {QStringLiteral("avformat_find_stream_info()"), err, videoff::ErrorText(err)};
         d.Free();
         return false;
     }
-    d.stream = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    d.stream = ff::av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (d.stream < 0) {
         failure = {QStringLiteral("av_find_best_stream()"), AVERROR_STREAM_NOT_FOUND,
                    videoff::ErrorText(AVERROR_STREAM_NOT_FOUND)};
@@ -267,12 +263,12 @@ bool VideoCapture::Open(const QString& format, const QString& url, bool chooseFo
         d.Free();
         return false;
     }
-    d.packet = av_packet_alloc();
-    d.frame = av_frame_alloc();
+    d.packet = ff::av_packet_alloc();
+    d.frame = ff::av_frame_alloc();
     Info info;
     info.width = d.video->width;
     info.height = d.video->height;
-    const AVRational rate = av_guess_frame_rate(d.format, d.format->streams[d.stream], nullptr);
+    const AVRational rate = ff::av_guess_frame_rate(d.format, d.format->streams[d.stream], nullptr);
     info.frameRate = rate.den > 0 ? av_q2d(rate) : 0;
     std::lock_guard guard(d.lock);
     d.info = info;

@@ -1,4 +1,4 @@
-// document/VideoCapture.h — a live capture input behind the video graph: an input of FFmpeg's
+// devices/video/VideoCapture.h — a live capture input behind the video graph: an input of FFmpeg's
 // device library (V4L2 for a camera at /dev/videoN; any input format and URL for the same path,
 // such as the "lavfi" input and a test source), whose first video stream is decoded on a
 // thread of ours. While the source runs, each picture the input delivers is shown as soon as

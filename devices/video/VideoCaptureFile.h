@@ -1,4 +1,4 @@
-// document/VideoCaptureFile.h — the AVI file a capture is written into: the captured video
+// devices/video/VideoCaptureFile.h — the AVI file a capture is written into: the captured video
 // stream is copied packet by packet as the device delivers it (no re-encoding), each packet
 // placed by its time since the first one at the stream's frame rate; a packet that would land
 // on a frame slot already written takes the next one. Used by the capture input's thread only

@@ -1,12 +1,8 @@
-// document/VideoFfmpeg.cpp — error texts, decoders, picture conversion and repaints shared by
+// devices/video/VideoFfmpeg.cpp — error texts, decoders, picture conversion and repaints shared by
 // the video sources.
 #include "VideoFfmpeg.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include "engine/codecs/FfmpegLibraries.h"
 
 #include <QWidget>
 
@@ -15,7 +11,7 @@ namespace videoff {
 QString ErrorText(int error)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
+    ff::av_strerror(error, text, sizeof text);
     return QString::fromUtf8(text);
 }
 
@@ -23,15 +19,15 @@ bool OpenDecoder(AVFormatContext* format, int stream, AVCodecContext*& context,
                  VideoSource::Failure& failure)
 {
     const AVCodecParameters* par = format->streams[stream]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    const AVCodec* codec = ff::avcodec_find_decoder(par->codec_id);
     if (!codec) {
         failure = {QStringLiteral("avcodec_find_decoder()"), AVERROR_DECODER_NOT_FOUND,
                    ErrorText(AVERROR_DECODER_NOT_FOUND)};
         return false;
     }
-    context = avcodec_alloc_context3(codec);
-    int err = context ? avcodec_parameters_to_context(context, par) : AVERROR(ENOMEM);
-    if (err >= 0) err = avcodec_open2(context, codec, nullptr);
+    context = ff::avcodec_alloc_context3(codec);
+    int err = context ? ff::avcodec_parameters_to_context(context, par) : AVERROR(ENOMEM);
+    if (err >= 0) err = ff::avcodec_open2(context, codec, nullptr);
     if (err < 0) {
         failure = {QStringLiteral("avcodec_open2()"), err, ErrorText(err)};
         return false;
@@ -41,7 +37,7 @@ bool OpenDecoder(AVFormatContext* format, int stream, AVCodecContext*& context,
 
 void FrameFree::operator()(AVFrame* f) const
 {
-    av_frame_free(&f);
+    ff::av_frame_free(&f);
 }
 
 PictureConverter::~PictureConverter()
@@ -51,20 +47,20 @@ PictureConverter::~PictureConverter()
 
 void PictureConverter::Reset()
 {
-    sws_freeContext(m_sws);
+    ff::sws_freeContext(m_sws);
     m_sws = nullptr;
 }
 
 QImage PictureConverter::Convert(const AVFrame& f)
 {
-    m_sws =
-        sws_getCachedContext(m_sws, f.width, f.height, AVPixelFormat(f.format), f.width, f.height,
-                             AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    m_sws = ff::sws_getCachedContext(m_sws, f.width, f.height, AVPixelFormat(f.format), f.width,
+                                     f.height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr,
+                                     nullptr);
     if (!m_sws) return {};
     QImage image(f.width, f.height, QImage::Format_RGB32);
     uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
     const int stride[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(m_sws, f.data, f.linesize, 0, f.height, dst, stride);
+    ff::sws_scale(m_sws, f.data, f.linesize, 0, f.height, dst, stride);
     return image;
 }
 

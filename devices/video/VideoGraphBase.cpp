@@ -1,4 +1,4 @@
-// document/VideoGraphBase.cpp — building, fitting, transport and error reports of the video
+// devices/video/VideoGraphBase.cpp — building, fitting, transport and error reports of the video
 // graph.
 #include "VideoGraphBase.h"
 

@@ -1,4 +1,4 @@
-// document/VideoGraphBase.h — CDxVideoGraphBase, one media graph that shows video in a window
+// devices/video/VideoGraphBase.h — CDxVideoGraphBase, one media graph that shows video in a window
 // of the program: a media file played by our own player (VideoPlayback.h), or the live picture
 // of a video capture device (VideoCapture.h), optionally written into an AVI file while it is
 // shown. It builds the graph in a fixed sequence of overridable steps, fits the video into the

@@ -1,18 +1,14 @@
-// document/VideoPlayback.cpp — demuxing, decoding, picture conversion, the sound output and
+// devices/video/VideoPlayback.cpp — demuxing, decoding, picture conversion, the sound output and
 // the decoder thread of the video graph.
 #include "VideoPlayback.h"
 
 #include "VideoFfmpeg.h"
 #include "devices/AlsaPcm.h"
+#include "engine/codecs/FfmpegLibraries.h"
 #include "engine/codecs/FrameResampler.h"
 #include "engine/codecs/MediaInput.h"
 #include "platform/ui/WindowMessage.h"
 #include "platform/ui/WindowMessageIds.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -103,11 +99,11 @@ struct VideoPlayback::Impl {
         pcmReady = false;
         converter.Reset();
         resampler.reset();
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
-        avformat_close_input(&format);
+        ff::av_frame_free(&frame);
+        ff::av_packet_free(&packet);
+        ff::avcodec_free_context(&video);
+        ff::avcodec_free_context(&audio);
+        ff::avformat_close_input(&format);
         pictures.clear();
         pendingAudio.clear();
         shown = Picture{};
@@ -115,7 +111,7 @@ struct VideoPlayback::Impl {
 
     int64_t TimeOf(int stream, int64_t pts) const
     {
-        return av_rescale_q(pts, format->streams[stream]->time_base, kUnitBase) - fileStart;
+        return ff::av_rescale_q(pts, format->streams[stream]->time_base, kUnitBase) - fileStart;
     }
 
     // ---- decoding (lock held) ------------------------------------------------------------
@@ -124,29 +120,29 @@ struct VideoPlayback::Impl {
     bool ReadOne()
     {
         if (endOfFile) return false;
-        const int err = av_read_frame(format, packet);
+        const int err = ff::av_read_frame(format, packet);
         if (err < 0) {
             endOfFile = true;
-            if (video) avcodec_send_packet(video, nullptr);
-            if (audio) avcodec_send_packet(audio, nullptr);
+            if (video) ff::avcodec_send_packet(video, nullptr);
+            if (audio) ff::avcodec_send_packet(audio, nullptr);
             if (video) DrainVideo();
             if (audio) DrainAudio();
             return false;
         }
         if (packet->stream_index == videoStream && video) {
-            avcodec_send_packet(video, packet);
+            ff::avcodec_send_packet(video, packet);
             DrainVideo();
         } else if (packet->stream_index == audioStream && audio) {
-            avcodec_send_packet(audio, packet);
+            ff::avcodec_send_packet(audio, packet);
             DrainAudio();
         }
-        av_packet_unref(packet);
+        ff::av_packet_unref(packet);
         return true;
     }
 
     void DrainVideo()
     {
-        while (avcodec_receive_frame(video, frame) >= 0) {
+        while (ff::avcodec_receive_frame(video, frame) >= 0) {
             // After a seek, pictures before the first key picture lack their references.
             keySeen = keySeen || frame->key_frame;
             const bool usable = keySeen && !(frame->flags & AV_FRAME_FLAG_CORRUPT);
@@ -154,12 +150,12 @@ struct VideoPlayback::Impl {
             Decoded picture;
             picture.time = pts == AV_NOPTS_VALUE ? (pictures.empty() ? 0 : pictures.back().time)
                                                  : TimeOf(videoStream, pts);
-            picture.frame.reset(av_frame_alloc());
+            picture.frame.reset(ff::av_frame_alloc());
             if (usable && picture.frame) {
-                av_frame_move_ref(picture.frame.get(), frame);
+                ff::av_frame_move_ref(picture.frame.get(), frame);
                 pictures.push_back(std::move(picture));
             }
-            av_frame_unref(frame);
+            ff::av_frame_unref(frame);
         }
     }
 
@@ -173,7 +169,7 @@ struct VideoPlayback::Impl {
 
     void DrainAudio()
     {
-        while (avcodec_receive_frame(audio, frame) >= 0) {
+        while (ff::avcodec_receive_frame(audio, frame) >= 0) {
             if (nextAudioSample < 0) {
                 const int64_t pts = frame->best_effort_timestamp;
                 nextAudioSample = pts == AV_NOPTS_VALUE
@@ -183,7 +179,7 @@ struct VideoPlayback::Impl {
             const int64_t first = nextAudioSample;
             nextAudioSample += frame->nb_samples;
             AppendAudio(*frame, std::max<int64_t>(0, audioFloor - first));
-            av_frame_unref(frame);
+            ff::av_frame_unref(frame);
         }
     }
 
@@ -243,13 +239,13 @@ struct VideoPlayback::Impl {
         // container's index says; the pictures up to the target are decoded, not converted.
         const int stream = videoStream >= 0 ? videoStream : audioStream;
         const int64_t early = std::max<int64_t>(0, target - kSeekPreroll) + fileStart;
-        const int64_t ts =
-            av_rescale_q_rnd(early, kUnitBase, format->streams[stream]->time_base, AV_ROUND_DOWN);
-        if (av_seek_frame(format, stream, ts, AVSEEK_FLAG_BACKWARD) < 0)
-            av_seek_frame(format, stream, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+        const int64_t ts = ff::av_rescale_q_rnd(early, kUnitBase,
+                                                format->streams[stream]->time_base, AV_ROUND_DOWN);
+        if (ff::av_seek_frame(format, stream, ts, AVSEEK_FLAG_BACKWARD) < 0)
+            ff::av_seek_frame(format, stream, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
         keySeen = false;
-        if (video) avcodec_flush_buffers(video);
-        if (audio) avcodec_flush_buffers(audio);
+        if (video) ff::avcodec_flush_buffers(video);
+        if (audio) ff::avcodec_flush_buffers(audio);
         if (pcmReady) pcm.Drop();
         pictures.clear();
         pendingAudio.clear();
@@ -387,6 +383,10 @@ QString VideoPlayback::SoundOutputName()
 bool VideoPlayback::Open(const QString& path, Failure& failure)
 {
     Close();
+    if (const QString& missing = ff::LoadError(); !missing.isEmpty()) {
+        failure = {QStringLiteral("dlopen()"), AVERROR(ENOSYS), missing};
+        return false;
+    }
     Impl& d = *m_impl;
     std::lock_guard guard(d.lock);
     int err = OpenMediaInput(&d.format, path);
@@ -394,15 +394,15 @@ bool VideoPlayback::Open(const QString& path, Failure& failure)
         failure = {QStringLiteral("avformat_open_input()"), err, videoff::ErrorText(err)};
         return false;
     }
-    err = avformat_find_stream_info(d.format, nullptr);
+    err = ff::avformat_find_stream_info(d.format, nullptr);
     if (err < 0) {
         failure = {QStringLiteral("avformat_find_stream_info()"), err, videoff::ErrorText(err)};
         d.Free();
         return false;
     }
-    d.videoStream = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    d.videoStream = ff::av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     d.audioStream =
-        av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, d.videoStream, nullptr, 0);
+        ff::av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, d.videoStream, nullptr, 0);
     if (d.videoStream < 0 && d.audioStream < 0) {
         failure = {QStringLiteral("av_find_best_stream()"), AVERROR_STREAM_NOT_FOUND,
                    videoff::ErrorText(AVERROR_STREAM_NOT_FOUND)};
@@ -415,17 +415,17 @@ bool VideoPlayback::Open(const QString& path, Failure& failure)
         d.Free();
         return false;
     }
-    d.fileStart = d.format->start_time == AV_NOPTS_VALUE ? 0 : d.format->start_time * 10;
-    d.packet = av_packet_alloc();
-    d.frame = av_frame_alloc();
+    d.fileStart = MediaUnitsOf(d.format->start_time);
+    d.packet = ff::av_packet_alloc();
+    d.frame = ff::av_frame_alloc();
     d.info = Info{};
-    d.info.duration = d.format->duration == AV_NOPTS_VALUE ? 0 : d.format->duration * 10;
+    d.info.duration = MediaUnitsOf(d.format->duration);
     d.info.hasAudio = d.audio != nullptr;
     if (d.video) {
         d.info.width = d.video->width;
         d.info.height = d.video->height;
         const AVRational rate =
-            av_guess_frame_rate(d.format, d.format->streams[d.videoStream], nullptr);
+            ff::av_guess_frame_rate(d.format, d.format->streams[d.videoStream], nullptr);
         d.info.frameRate = rate.den > 0 ? av_q2d(rate) : 0;
     }
     if (d.audio) {

@@ -1,4 +1,4 @@
-// document/VideoPlayback.h — our own media player behind the video graph: libavformat and
+// devices/video/VideoPlayback.h — our own media player behind the video graph: libavformat and
 // libavcodec decode on a decoder thread of ours, libswscale turns each picture into an RGB32
 // image that the owner window paints, and the sound track plays through ALSA, whose played
 // samples are the clock (the system clock when there is no sound or no device). Seeks are

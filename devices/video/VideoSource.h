@@ -1,4 +1,4 @@
-// document/VideoSource.h — what the video graph asks of the source whose pictures it shows: a
+// devices/video/VideoSource.h — what the video graph asks of the source whose pictures it shows: a
 // media file (VideoPlayback.h) or a live capture input (VideoCapture.h). Both decode on a
 // thread of their own and talk to the owner window only by posting (a graph event as
 // Wm::kGraphEvent, a repaint as an update request). Every operation is made on the GUI thread;

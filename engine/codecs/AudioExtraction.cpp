@@ -2,14 +2,15 @@
 // wrapper that runs it with the status-bar progress and the run flag.
 #include "AudioExtraction.h"
 
+#include "FfmpegLibraries.h"
 #include "MediaAudioReader.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
-#include "engine/WaveTargetFile.h"
-#include "engine/WorkFiles.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
+#include "engine/WaveTargetFile.h"
+#include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QElapsedTimer>
@@ -43,6 +44,8 @@ int CAudioExtraction::ExtractToWave(const QString& mediaPath, QString& outputNam
     g_bAbort = 0;
     MediaAudioReader reader;
     if (!reader.Open(mediaPath)) {
+        if (const QString& missing = ff::LoadError(); !missing.isEmpty())
+            ShowMessage(missing, Msg::Ok | Msg::IconError);
         std::fprintf(stdout, "No audio to extract from %s: %s\n", qPrintable(mediaPath),
                      qPrintable(reader.ErrorText()));
         return kFailed;

@@ -2,7 +2,9 @@
 #include "CompressedWaveSource.h"
 
 #include "CompressedWave.h"
+#include "FfmpegLibraries.h"
 #include "engine/WaveUtils.h"
+#include "platform/messages/MessageBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +48,8 @@ std::unique_ptr<CCompressedWaveSource> CCompressedWaveSource::Open(const QString
     AudioCodecSetup setup;
     if (!CodecSetupFromFormatChunk(chunk.data(), chunk.size(), setup) ||
         !source->m_decoder.Open(setup)) {
+        if (const QString& missing = ff::LoadError(); !missing.isEmpty())
+            ShowMessage(missing, Msg::Ok | Msg::IconError);
         result = -1;
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include "FfmpegEncoder.h"
 
 #include "CompressedWave.h"
+#include "FfmpegLibraries.h"
 #include "RateConversion.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
@@ -11,10 +12,6 @@
 #include "platform/messages/MessageBox.h"
 
 #include <QFile>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
 
 #include <algorithm>
 
@@ -79,7 +76,7 @@ QString CDSCodecFormat::Description() const
 CDSEncoder::CDSEncoder()
 {
     for (const CodecRow& row : CodecRows()) {
-        if (!avcodec_find_encoder_by_name(row.encoder)) continue;
+        if (!ff::avcodec_find_encoder_by_name(row.encoder)) continue;
         CDSCodec codec;
         codec.m_name = QString::fromUtf8(row.name);
         codec.m_encoder = QString::fromLatin1(row.encoder);

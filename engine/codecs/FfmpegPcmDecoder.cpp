@@ -1,12 +1,8 @@
 // engine/codecs/FfmpegPcmDecoder.cpp — libavcodec decoding and conversion to 16-bit PCM.
 #include "FfmpegPcmDecoder.h"
 
+#include "FfmpegLibraries.h"
 #include "FrameResampler.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/channel_layout.h>
-}
 
 #include <algorithm>
 #include <cstring>
@@ -31,28 +27,28 @@ struct FfmpegPcmDecoder::Impl {
 
     ~Impl()
     {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        if (parser) av_parser_close(parser);
-        avcodec_free_context(&context);
+        ff::av_frame_free(&frame);
+        ff::av_packet_free(&packet);
+        if (parser) ff::av_parser_close(parser);
+        ff::avcodec_free_context(&context);
     }
 
     bool Drain(std::vector<uint8_t>& out)
     {
         bool ok = true;
-        while (avcodec_receive_frame(context, frame) >= 0) {
+        while (ff::avcodec_receive_frame(context, frame) >= 0) {
             ok = resampler->Convert(*frame, out) && ok;
-            av_frame_unref(frame);
+            ff::av_frame_unref(frame);
         }
         return ok;
     }
 
     bool Send(const uint8_t* data, int size, std::vector<uint8_t>& out)
     {
-        if (av_new_packet(packet, size) < 0) return false;
+        if (ff::av_new_packet(packet, size) < 0) return false;
         std::memcpy(packet->data, data, size_t(size));
-        const int sent = avcodec_send_packet(context, packet);
-        av_packet_unref(packet);
+        const int sent = ff::avcodec_send_packet(context, packet);
+        ff::av_packet_unref(packet);
         const bool drained = Drain(out);
         // A damaged packet is skipped the way players skip it; only a broken decoder fails.
         return drained && (sent >= 0 || sent == AVERROR_INVALIDDATA || sent == AVERROR(EAGAIN));
@@ -66,29 +62,30 @@ bool FfmpegPcmDecoder::Open(const AudioCodecSetup& setup)
 {
     m_impl.reset();
     if (setup.channels < 1 || setup.channels > 2 || setup.sampleRate <= 0) return false;
-    const AVCodec* codec = avcodec_find_decoder(AVCodecID(setup.codecId));
+    if (!ff::LoadError().isEmpty()) return false;
+    const AVCodec* codec = ff::avcodec_find_decoder(AVCodecID(setup.codecId));
     if (!codec) return false;
     auto impl = std::make_unique<Impl>();
-    impl->context = avcodec_alloc_context3(codec);
-    impl->packet = av_packet_alloc();
-    impl->frame = av_frame_alloc();
+    impl->context = ff::avcodec_alloc_context3(codec);
+    impl->packet = ff::av_packet_alloc();
+    impl->frame = ff::av_frame_alloc();
     if (!impl->context || !impl->packet || !impl->frame) return false;
     AVCodecContext* c = impl->context;
     c->sample_rate = setup.sampleRate;
-    av_channel_layout_default(&c->ch_layout, setup.channels);
+    ff::av_channel_layout_default(&c->ch_layout, setup.channels);
     c->block_align = setup.blockAlign;
     c->bits_per_coded_sample = setup.bitsPerCodedSample;
     c->bit_rate = setup.bitRate;
     if (!setup.extradata.empty()) {
         const size_t n = setup.extradata.size();
-        c->extradata = static_cast<uint8_t*>(av_mallocz(n + AV_INPUT_BUFFER_PADDING_SIZE));
+        c->extradata = static_cast<uint8_t*>(ff::av_mallocz(n + AV_INPUT_BUFFER_PADDING_SIZE));
         if (!c->extradata) return false;
         std::memcpy(c->extradata, setup.extradata.data(), n);
         c->extradata_size = int(n);
     }
-    if (avcodec_open2(c, codec, nullptr) < 0) return false;
+    if (ff::avcodec_open2(c, codec, nullptr) < 0) return false;
     if (setup.blockAlign <= 1 || codec->id == AV_CODEC_ID_MP3 || codec->id == AV_CODEC_ID_MP2)
-        impl->parser = av_parser_init(codec->id);
+        impl->parser = ff::av_parser_init(codec->id);
     impl->channels = setup.channels;
     impl->sampleRate = setup.sampleRate;
     impl->blockAlign = std::max(setup.blockAlign, 1);
@@ -112,8 +109,8 @@ int FfmpegPcmDecoder::Consume(const uint8_t* data, int size, std::vector<uint8_t
         while (used < size) {
             uint8_t* frame = nullptr;
             int frameSize = 0;
-            const int n = av_parser_parse2(d.parser, d.context, &frame, &frameSize, data + used,
-                                           size - used, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+            const int n = ff::av_parser_parse2(d.parser, d.context, &frame, &frameSize, data + used,
+                                               size - used, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
             if (n < 0) return -1;
             used += n;
             if (frameSize > 0 && !d.Send(frame, frameSize, out)) return -1;
@@ -135,11 +132,11 @@ void FfmpegPcmDecoder::Flush(std::vector<uint8_t>& out)
     if (d.parser) {
         uint8_t* frame = nullptr;
         int frameSize = 0;
-        av_parser_parse2(d.parser, d.context, &frame, &frameSize, nullptr, 0, AV_NOPTS_VALUE,
-                         AV_NOPTS_VALUE, 0);
+        ff::av_parser_parse2(d.parser, d.context, &frame, &frameSize, nullptr, 0, AV_NOPTS_VALUE,
+                             AV_NOPTS_VALUE, 0);
         if (frameSize > 0) d.Send(frame, frameSize, out);
     }
-    if (avcodec_send_packet(d.context, nullptr) >= 0) d.Drain(out);
+    if (ff::avcodec_send_packet(d.context, nullptr) >= 0) d.Drain(out);
 }
 
 int FfmpegPcmDecoder::Channels() const { return m_impl ? m_impl->channels : 0; }

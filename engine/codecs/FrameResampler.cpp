@@ -1,12 +1,7 @@
 // engine/codecs/FrameResampler.cpp — libswresample set up for the frame in hand.
 #include "FrameResampler.h"
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/frame.h>
-#include <libavutil/samplefmt.h>
-#include <libswresample/swresample.h>
-}
+#include "FfmpegLibraries.h"
 
 #include <algorithm>
 
@@ -23,24 +18,24 @@ struct FrameResampler::Impl {
     ~Impl() { Free(); }
     void Free()
     {
-        swr_free(&swr);
-        av_channel_layout_uninit(&inLayout);
+        ff::swr_free(&swr);
+        ff::av_channel_layout_uninit(&inLayout);
     }
     bool Fits(const AVFrame& f, int rate) const
     {
         return swr && inFormat == f.format && inRate == rate &&
-               av_channel_layout_compare(&inLayout, &f.ch_layout) == 0;
+               ff::av_channel_layout_compare(&inLayout, &f.ch_layout) == 0;
     }
     // Appends up to room converted frames of in (null: what swr still holds).
     bool Run(const uint8_t** in, int count, std::vector<uint8_t>& out, int bytesPerFrame)
     {
-        const int room = swr_get_out_samples(swr, count);
+        const int room = ff::swr_get_out_samples(swr, count);
         if (room < 0) return false;
         if (room == 0) return true;
         const size_t old = out.size();
         out.resize(old + size_t(room) * size_t(bytesPerFrame));
         uint8_t* dst = out.data() + old;
-        const int n = swr_convert(swr, &dst, room, in, count);
+        const int n = ff::swr_convert(swr, &dst, room, in, count);
         out.resize(old + size_t(std::max(n, 0)) * size_t(bytesPerFrame));
         return n >= 0;
     }
@@ -52,7 +47,7 @@ FrameResampler::FrameResampler(int channels, int outFormat, int outRate)
     m_impl->channels = channels;
     m_impl->outFormat = AVSampleFormat(outFormat);
     m_impl->outRate = outRate;
-    m_bytesPerFrame = channels * av_get_bytes_per_sample(AVSampleFormat(outFormat));
+    m_bytesPerFrame = channels * ff::av_get_bytes_per_sample(AVSampleFormat(outFormat));
 }
 
 FrameResampler::~FrameResampler() = default;
@@ -75,17 +70,17 @@ bool FrameResampler::Rebuild(const AVFrame& f, int rate, std::vector<uint8_t>& o
     if (!drained) return false;
     AVChannelLayout in{};
     if (f.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&in, f.ch_layout.nb_channels);
+        ff::av_channel_layout_default(&in, f.ch_layout.nb_channels);
     else
-        av_channel_layout_copy(&in, &f.ch_layout);
+        ff::av_channel_layout_copy(&in, &f.ch_layout);
     AVChannelLayout to{};
-    av_channel_layout_default(&to, d.channels);
-    const int made = swr_alloc_set_opts2(&d.swr, &to, d.outFormat, d.outRate, &in,
-                                         AVSampleFormat(f.format), rate, 0, nullptr);
-    av_channel_layout_uninit(&in);
-    av_channel_layout_uninit(&to);
-    if (made < 0 || !d.swr || swr_init(d.swr) < 0 ||
-        av_channel_layout_copy(&d.inLayout, &f.ch_layout) < 0) {
+    ff::av_channel_layout_default(&to, d.channels);
+    const int made = ff::swr_alloc_set_opts2(&d.swr, &to, d.outFormat, d.outRate, &in,
+                                             AVSampleFormat(f.format), rate, 0, nullptr);
+    ff::av_channel_layout_uninit(&in);
+    ff::av_channel_layout_uninit(&to);
+    if (made < 0 || !d.swr || ff::swr_init(d.swr) < 0 ||
+        ff::av_channel_layout_copy(&d.inLayout, &f.ch_layout) < 0) {
         d.Free();
         return false;
     }

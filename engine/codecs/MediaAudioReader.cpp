@@ -2,12 +2,11 @@
 // sample type and channel mixing with libswresample (at the stream's rate, so no delay).
 #include "MediaAudioReader.h"
 
+#include "FfmpegLibraries.h"
 #include "FrameResampler.h"
 #include "MediaInput.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/opt.h>
 }
 
@@ -16,7 +15,7 @@ extern "C" {
 QString FfmpegErrorText(int error)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
+    ff::av_strerror(error, text, sizeof text);
     return QString::fromUtf8(text);
 }
 
@@ -45,10 +44,10 @@ struct MediaAudioReader::Impl {
 
     ~Impl()
     {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        ff::av_frame_free(&frame);
+        ff::av_packet_free(&packet);
+        ff::avcodec_free_context(&codec);
+        ff::avformat_close_input(&format);
     }
 
     int64_t FileStart() const
@@ -59,8 +58,8 @@ struct MediaAudioReader::Impl {
     int64_t SampleOf(int64_t pts) const
     {
         const AVRational base = format->streams[stream]->time_base;
-        const int64_t start = av_rescale_q(FileStart(), AV_TIME_BASE_Q, base);
-        return av_rescale_q(pts - start, base, AVRational{1, rate});
+        const int64_t start = ff::av_rescale_q(FileStart(), AV_TIME_BASE_Q, base);
+        return ff::av_rescale_q(pts - start, base, AVRational{1, rate});
     }
 };
 
@@ -72,7 +71,7 @@ namespace {
 // 24-bit output for integer sources that carry more than 16 bits.
 bool WantsTwentyFourBits(const AVCodecParameters& par, AVSampleFormat decoded)
 {
-    const AVSampleFormat packed = av_get_packed_sample_fmt(decoded);
+    const AVSampleFormat packed = ff::av_get_packed_sample_fmt(decoded);
     if (packed == AV_SAMPLE_FMT_FLT || packed == AV_SAMPLE_FMT_DBL) return false;
     const int bits =
         par.bits_per_raw_sample > 0 ? par.bits_per_raw_sample : par.bits_per_coded_sample;
@@ -84,17 +83,22 @@ bool WantsTwentyFourBits(const AVCodecParameters& par, AVSampleFormat decoded)
 
 bool MediaAudioReader::Open(const QString& path)
 {
+    if (const QString& missing = ff::LoadError(); !missing.isEmpty()) {
+        m_error = missing;
+        m_impl.reset();
+        return false;
+    }
     m_impl = std::make_unique<Impl>();
     Impl& d = *m_impl;
     int err = OpenMediaInput(&d.format, path);
-    if (err >= 0) err = avformat_find_stream_info(d.format, nullptr);
+    if (err >= 0) err = ff::avformat_find_stream_info(d.format, nullptr);
     if (err < 0) {
         m_error = FfmpegErrorText(err);
         m_impl.reset();
         return false;
     }
     const AVCodec* decoder = nullptr;
-    d.stream = av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    d.stream = ff::av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (d.stream < 0 || !decoder) {
         m_error = QStringLiteral("no decodable audio stream");
         m_impl.reset();
@@ -102,9 +106,9 @@ bool MediaAudioReader::Open(const QString& path)
     }
     DiscardStreamsExcept(d.format, d.stream);  // the pictures are never decoded here
     const AVCodecParameters* par = d.format->streams[d.stream]->codecpar;
-    d.codec = avcodec_alloc_context3(decoder);
-    err = d.codec ? avcodec_parameters_to_context(d.codec, par) : AVERROR(ENOMEM);
-    if (err >= 0) err = avcodec_open2(d.codec, decoder, nullptr);
+    d.codec = ff::avcodec_alloc_context3(decoder);
+    err = d.codec ? ff::avcodec_parameters_to_context(d.codec, par) : AVERROR(ENOMEM);
+    if (err >= 0) err = ff::avcodec_open2(d.codec, decoder, nullptr);
     if (err >= 0 && (d.codec->sample_rate <= 0 || d.codec->ch_layout.nb_channels <= 0))
         err = AVERROR_INVALIDDATA;
     if (err < 0) {
@@ -115,8 +119,8 @@ bool MediaAudioReader::Open(const QString& path)
     d.rate = d.codec->sample_rate;
     d.channels = std::min(d.codec->ch_layout.nb_channels, 2);
     d.bytesPerSample = WantsTwentyFourBits(*par, d.codec->sample_fmt) ? 3 : 2;
-    d.packet = av_packet_alloc();
-    d.frame = av_frame_alloc();
+    d.packet = ff::av_packet_alloc();
+    d.frame = ff::av_frame_alloc();
     // At the stream's own rate, so no samples are held back; a frame of another rate (a joined
     // stream) is brought to it.
     d.resampler = std::make_unique<FrameResampler>(
@@ -130,7 +134,7 @@ bool MediaAudioReader::Open(const QString& path)
     m_format.nBlockAlign = uint16_t(d.channels * d.bytesPerSample);
     m_format.nAvgBytesPerSec = m_format.nSamplesPerSec * m_format.nBlockAlign;
     m_format.cbSize = 0;
-    m_duration = d.format->duration == AV_NOPTS_VALUE ? 0 : d.format->duration * 10;
+    m_duration = std::max<int64_t>(MediaUnitsOf(d.format->duration), 0);
     m_error.clear();
     return true;
 }
@@ -149,14 +153,14 @@ bool MediaAudioReader::SetSpan(int64_t start, int64_t stop)
     // also lets coded sound settle.
     const AVRational base = d.format->streams[d.stream]->time_base;
     const int64_t early = std::max<int64_t>(0, start - kSeekPrerollUnits);
-    const int64_t target = av_rescale_q(early, AVRational{1, int(kUnitsPerSecond)}, base) +
-                           av_rescale_q(d.FileStart(), AV_TIME_BASE_Q, base);
-    const int err = avformat_seek_file(d.format, d.stream, INT64_MIN, target, target, 0);
+    const int64_t target = ff::av_rescale_q(early, AVRational{1, int(kUnitsPerSecond)}, base) +
+                           ff::av_rescale_q(d.FileStart(), AV_TIME_BASE_Q, base);
+    const int err = ff::avformat_seek_file(d.format, d.stream, INT64_MIN, target, target, 0);
     if (err < 0 && start > 0) {
         m_error = FfmpegErrorText(err);
         return false;
     }
-    avcodec_flush_buffers(d.codec);
+    ff::avcodec_flush_buffers(d.codec);
     d.resampler->Reset();
     return true;
 }
@@ -179,21 +183,22 @@ MediaAudioReader::Step MediaAudioReader::Next(std::vector<uint8_t>& pcm, int64_t
     if (!m_impl) return Step::Error;
     Impl& d = *m_impl;
     while (!d.ended) {
-        int err = avcodec_receive_frame(d.codec, d.frame);
+        int err = ff::avcodec_receive_frame(d.codec, d.frame);
         if (err == AVERROR(EAGAIN)) {
             if (d.draining) return EndOfStream();
-            err = av_read_frame(d.format, d.packet);
+            err = ff::av_read_frame(d.format, d.packet);
             if (err == AVERROR_EOF) {
                 d.draining = true;
-                avcodec_send_packet(d.codec, nullptr);
+                ff::avcodec_send_packet(d.codec, nullptr);
                 continue;
             }
             if (err < 0) {
                 m_error = FfmpegErrorText(err);
                 return Step::Error;
             }
-            if (d.packet->stream_index == d.stream) err = avcodec_send_packet(d.codec, d.packet);
-            av_packet_unref(d.packet);
+            if (d.packet->stream_index == d.stream)
+                err = ff::avcodec_send_packet(d.codec, d.packet);
+            ff::av_packet_unref(d.packet);
             // A damaged packet is skipped, as players do (one cut in half by a seek is common);
             // a decoder that refuses everything fails at the end.
             if (err == AVERROR_INVALIDDATA) {
@@ -218,7 +223,7 @@ MediaAudioReader::Step MediaAudioReader::Next(std::vector<uint8_t>& pcm, int64_t
         d.nextSample += d.frame->nb_samples;
         d.converted.clear();
         const bool ok = d.resampler->Convert(*d.frame, d.converted);
-        av_frame_unref(d.frame);
+        ff::av_frame_unref(d.frame);
         if (!ok) {
             m_error = QStringLiteral("cannot convert the decoded samples");
             return Step::Error;

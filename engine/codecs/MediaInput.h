@@ -6,6 +6,8 @@
 #pragma once
 #include <QString>
 
+#include <cstdint>
+
 struct AVFormatContext;
 
 // The demuxers a media file may be read with, comma-separated as FFmpeg takes them.
@@ -13,6 +15,10 @@ extern const char* const kMediaFormatWhitelist;
 
 // avformat_open_input of the file at path (absolute) into *format; FFmpeg's result code.
 int OpenMediaInput(AVFormatContext** format, const QString& path);
+
+// A container's time (AV_TIME_BASE units) in 100 ns units; 0 for none, and for one beyond what
+// 100 ns units hold (a damaged header's).
+int64_t MediaUnitsOf(int64_t containerTime);
 
 // Marks every stream of an opened file but `keep` and `alsoKeep` (-1: none) as discarded, so
 // the demuxer skips their packets instead of handing them over to be thrown away.

@@ -1,15 +1,12 @@
 // engine/codecs/WmaReader.cpp — libavformat's asf demuxer feeding FfmpegPcmDecoder.
 #include "WmaReader.h"
 
+#include "FfmpegLibraries.h"
 #include "FfmpegPcmDecoder.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
-
-extern "C" {
-#include <libavformat/avformat.h>
-}
 
 #include <algorithm>
 #include <array>
@@ -87,8 +84,8 @@ struct WmaReader::Impl {
     bool flushed = false;
     ~Impl()
     {
-        av_packet_free(&packet);
-        avformat_close_input(&input);
+        ff::av_packet_free(&packet);
+        ff::avformat_close_input(&input);
     }
 };
 
@@ -115,11 +112,13 @@ int WmaReader::Open(const QString& path)
 {
     Close();
     if (IsProtectedFile(path)) return kProtected;
+    if (!ff::LoadError().isEmpty()) return kNoLibrary;
     auto impl = std::make_unique<Impl>();
     const QByteArray name = QFile::encodeName(path);
-    if (avformat_open_input(&impl->input, name.constData(), av_find_input_format("asf"), nullptr) < 0)
+    if (ff::avformat_open_input(&impl->input, name.constData(), ff::av_find_input_format("asf"),
+                                nullptr) < 0)
         return kFailed;
-    if (avformat_find_stream_info(impl->input, nullptr) < 0) return kFailed;
+    if (ff::avformat_find_stream_info(impl->input, nullptr) < 0) return kFailed;
     int audioStreams = 0;
     for (unsigned i = 0; i < impl->input->nb_streams; ++i) {
         if (impl->input->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
@@ -140,17 +139,17 @@ int WmaReader::Open(const QString& path)
     if (par->extradata && par->extradata_size > 0)
         setup.extradata.assign(par->extradata, par->extradata + par->extradata_size);
     if (!impl->decoder.Open(setup)) return kNotAudio;
-    impl->packet = av_packet_alloc();
+    impl->packet = ff::av_packet_alloc();
     if (!impl->packet) return kFailed;
     m_format = Pcm16Format(setup.channels, setup.sampleRate);
     // The header's play duration; a header without one leaves the length to the bit rate.
     const int64_t units = impl->input->duration;
     if (units != AV_NOPTS_VALUE && units > 0) {
-        m_duration = av_rescale(units, kUnitsPerSecond, AV_TIME_BASE);
+        m_duration = ff::av_rescale(units, kUnitsPerSecond, AV_TIME_BASE);
     } else {
         const int64_t bitRate = par->bit_rate > 0 ? par->bit_rate : impl->input->bit_rate;
         const int64_t bytes = QFileInfo(path).size();
-        m_duration = bitRate > 0 ? av_rescale(bytes * 8, kUnitsPerSecond, bitRate) : 0;
+        m_duration = bitRate > 0 ? ff::av_rescale(bytes * 8, kUnitsPerSecond, bitRate) : 0;
     }
     m_impl = std::move(impl);
     return kOpened;
@@ -171,7 +170,8 @@ bool WmaReader::IsOpen() const { return m_impl != nullptr; }
 uint64_t WmaReader::PcmLength() const
 {
     const uint64_t align = std::max<uint64_t>(m_format.nBlockAlign, 1);
-    const uint64_t bytes = uint64_t(av_rescale(m_duration, m_format.nAvgBytesPerSec, kUnitsPerSecond));
+    const uint64_t bytes =
+        uint64_t(ff::av_rescale(m_duration, m_format.nAvgBytesPerSec, kUnitsPerSecond));
     return bytes / align * align;
 }
 
@@ -180,7 +180,7 @@ bool WmaReader::NextSample(std::vector<uint8_t>& pcm, int64_t& time)
     if (!m_impl) return false;
     Impl& d = *m_impl;
     while (!d.flushed) {
-        const int got = av_read_frame(d.input, d.packet);
+        const int got = ff::av_read_frame(d.input, d.packet);
         if (got < 0) {
             d.flushed = true;
             const size_t before = pcm.size();
@@ -188,14 +188,16 @@ bool WmaReader::NextSample(std::vector<uint8_t>& pcm, int64_t& time)
             return pcm.size() > before;
         }
         if (d.packet->stream_index != d.stream) {
-            av_packet_unref(d.packet);
+            ff::av_packet_unref(d.packet);
             continue;
         }
         const AVStream* s = d.input->streams[d.stream];
         const int64_t pts = d.packet->pts != AV_NOPTS_VALUE ? d.packet->pts : d.packet->dts;
-        time = pts == AV_NOPTS_VALUE ? 0 : av_rescale_q(pts, s->time_base, AVRational{1, int(kUnitsPerSecond)});
+        time = pts == AV_NOPTS_VALUE
+                   ? 0
+                   : ff::av_rescale_q(pts, s->time_base, AVRational{1, int(kUnitsPerSecond)});
         d.decoder.DecodePacket(d.packet->data, d.packet->size, pcm);
-        av_packet_unref(d.packet);
+        ff::av_packet_unref(d.packet);
         return true;
     }
     return false;

@@ -16,10 +16,11 @@ class WmaReader {
 public:
     enum OpenResult : int {
         kOpened = 0,
-        kFailed = 1,          // not a readable ASF file, no decodable audio
-        kProtected = 5,       // rights-protected content (refused)
-        kManyStreams = 209,   // more than one audio stream
-        kNotAudio = 211,      // no audio stream, or one without a wave format
+        kFailed = 1,         // not a readable ASF file, no decodable audio
+        kNoLibrary = 2,      // FFmpeg could not be loaded (ff::LoadError() says why)
+        kProtected = 5,      // rights-protected content (refused)
+        kManyStreams = 209,  // more than one audio stream
+        kNotAudio = 211,     // no audio stream, or one without a wave format
     };
     static constexpr int64_t kUnitsPerSecond = 10'000'000;  // times in 100 ns units
 

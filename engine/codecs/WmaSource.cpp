@@ -1,6 +1,7 @@
 // engine/codecs/WmaSource.cpp — the WMA wave source (see WmaSource.h).
 #include "WmaSource.h"
 
+#include "FfmpegLibraries.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
@@ -31,6 +32,9 @@ int CWmaSource::OpenReader(WmaReader& reader, const QString& path, bool quiet)
         return 1;
     case WmaReader::kNotAudio:
         if (!quiet) ShowMessageId(kMsgNotWave, Msg::Ok | Msg::IconError);
+        return 1;
+    case WmaReader::kNoLibrary:
+        if (!quiet) ShowMessage(ff::LoadError(), Msg::Ok | Msg::IconError);
         return 1;
     default: return 1;
     }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -23,11 +24,19 @@ const QString kPicture = QStringLiteral(
     "color=c=black:s=320x240:r=25:d=2,format=rgb24,geq=r='5*N+10':g='5*N+10':b='5*N+10'");
 const QString kSound = QStringLiteral("sine=frequency=440:sample_rate=44100:duration=2");
 
-const char* const kVideoFixtureNames[] = {"clip.avi",  "clip.mpg",      "clip.asf",   "silent.avi",
-                                          "sound.wav", "truncated.avi", "damaged.avi"};
-constexpr VideoFixture kVideoFixtureKinds[] = {
-    VideoFixture::Avi,       VideoFixture::Mpeg,      VideoFixture::Asf,    VideoFixture::SilentAvi,
-    VideoFixture::SoundOnly, VideoFixture::Truncated, VideoFixture::Damaged};
+const char* const kVideoFixtureNames[] = {"clip.avi",    "clip.mpg",         "clip.asf",
+                                          "silent.avi",  "sound.wav",        "truncated.avi",
+                                          "damaged.avi", "absurd-length.asf"};
+constexpr VideoFixture kVideoFixtureKinds[] = {VideoFixture::Avi,       VideoFixture::Mpeg,
+                                               VideoFixture::Asf,       VideoFixture::SilentAvi,
+                                               VideoFixture::SoundOnly, VideoFixture::Truncated,
+                                               VideoFixture::Damaged,   VideoFixture::AbsurdLength};
+
+// The ASF file properties object's id, as stored.
+const QByteArray kAsfFileProperties(
+    "\xA1\xDC\xAB\x8C\x47\xA9\xCF\x11\x8E\xE4\x00\xC0\x0C\x20"
+    "\x53\x65",
+    16);
 
 QString VideoFixtureName(VideoFixture kind)
 {
@@ -128,6 +137,17 @@ QString VideoFixtureBuild(VideoFixture kind, const QString& folder)
             if (!QFileInfo::exists(whole)) whole = VideoFixtureBuild(VideoFixture::Avi, folder);
             if (whole.isEmpty()) return {};
             WriteFileBytes(path, ReadFileBytes(whole).left(int(QFileInfo(whole).size() / 3)));
+            return path;
+        }
+        case VideoFixture::AbsurdLength: {
+            QString whole = folder + "/" + VideoFixtureName(VideoFixture::Asf);
+            if (!QFileInfo::exists(whole)) whole = VideoFixtureBuild(VideoFixture::Asf, folder);
+            QByteArray bytes = whole.isEmpty() ? QByteArray() : ReadFileBytes(whole);
+            const qsizetype at = bytes.indexOf(kAsfFileProperties);
+            if (at < 0 || at + 72 > bytes.size()) return {};
+            // The play duration (100 ns units), after the id, size, file id, size, date, count.
+            qToLittleEndian<quint64>(0xFFFF'FFFF'FFFF'FFF0ULL, bytes.data() + at + 64);
+            WriteFileBytes(path, bytes);
             return path;
         }
         case VideoFixture::Damaged: {

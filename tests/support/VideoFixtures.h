@@ -14,13 +14,14 @@
 #include <QString>
 
 enum class VideoFixture {
-    Avi,        // MJPEG and 16-bit PCM
-    Mpeg,       // MPEG-PS: MPEG-2 video, MP2 sound
-    Asf,        // WMV2 and WMA2
-    SilentAvi,  // MJPEG, no sound track
-    SoundOnly,  // a WAV file
-    Truncated,  // the first part of the AVI
-    Damaged,    // bytes that are no media file, named .avi
+    Avi,           // MJPEG and 16-bit PCM
+    Mpeg,          // MPEG-PS: MPEG-2 video, MP2 sound
+    Asf,           // WMV2 and WMA2
+    SilentAvi,     // MJPEG, no sound track
+    SoundOnly,     // a WAV file
+    Truncated,     // the first part of the AVI
+    Damaged,       // bytes that are no media file, named .avi
+    AbsurdLength,  // the ASF, its header claiming a length beyond what 100 ns units hold
 };
 
 inline constexpr int kFixtureFrames = 50;

@@ -250,4 +250,14 @@ TEST(VideoGraph, ADamagedFileIsReportedAndBuildsNothing)
     }
 }
 
+// A header may claim any length: one beyond what 100 ns units hold is none, never an overflow.
+TEST(VideoGraph, AnAbsurdLengthInTheHeaderIsNoLength)
+{
+    CDxVideoGraphBase graph;
+    ASSERT_GE(graph.openMediaFile(MakeVideoFixture(VideoFixture::AbsurdLength)), 0);
+    EXPECT_LT(graph.getDuration(), int64_t(3600) * 10'000'000);
+    graph.seekToEnd();
+    graph.rewind();
+}
+
 }  // namespace

@@ -250,6 +250,14 @@ TEST(MediaAudioReader, ReadsLocalFilesOfTheOfferedContainersOnly)
     EXPECT_TRUE(reader.Open(avi));
 }
 
+// A header may claim any length: one beyond what 100 ns units can hold is no length at all.
+TEST(MediaAudioReader, AnAbsurdLengthInTheHeaderIsNoLength)
+{
+    MediaAudioReader reader;
+    ASSERT_TRUE(reader.Open(MakeVideoFixture(VideoFixture::AbsurdLength)));
+    EXPECT_EQ(reader.Duration(), 0);
+}
+
 TEST(MediaAudioReader, SaysWhatItCannotRead)
 {
     MediaAudioReader reader;
