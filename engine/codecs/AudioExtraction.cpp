@@ -3,13 +3,14 @@
 #include "AudioExtraction.h"
 
 #include "MediaAudioReader.h"
+#include "WaveBufferCodecs.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
-#include "engine/WaveTargetFile.h"
-#include "engine/WorkFiles.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
+#include "engine/WaveTargetFile.h"
+#include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QElapsedTimer>
@@ -87,13 +88,13 @@ int CAudioExtraction::ExtractToWave(const QString& mediaPath, QString& outputNam
     return 0;
 }
 
-int CWaveBuffer::ExtractVideoAudio(const QString& videoPath, QString& destination, int64_t start,
-                                   int64_t stop)
+int codecs::ExtractVideoAudio(CWaveBuffer& buffer, const QString& videoPath, QString& destination,
+                              int64_t start, int64_t stop)
 {
     ShellBeginStatusProgress(start, stop);
     g_bRunActive = 1;
     const int result =
-        CAudioExtraction().ExtractToWave(videoPath, destination, *this, start, stop, false);
+        CAudioExtraction().ExtractToWave(videoPath, destination, buffer, start, stop, false);
     g_bRunActive = 0;
     ShellEndStatusProgress();
     return result;
