@@ -1,9 +1,10 @@
 // bench/ExtractBench.cpp — extract_bench: the sound track of a whole video written as a wave
-// file, the way Extract Audio runs it (CWaveBuffer::ExtractVideoAudio: the best audio stream
+// file, the way Extract Audio runs it (codecs::ExtractVideoAudio: the best audio stream
 // decoded on this thread, PCM at the stream's rate). An existing output is replaced. Prints the
 // seconds. Settings live in a temporary folder for the run.
 // usage: extract_bench IN OUT.wav
 #include "engine/WaveBuffer.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/profile/Profile.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,7 @@ int main(int argc, char** argv)
     QFile::remove(output);  // else the extraction takes a numbered name beside it
     const auto start = std::chrono::steady_clock::now();
     CWaveBuffer buffer(4096, 4096);
-    const int result = buffer.ExtractVideoAudio(input, output, 0, -1);
+    const int result = codecs::ExtractVideoAudio(buffer, input, output, 0, -1);
     buffer.Close();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

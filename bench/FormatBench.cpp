@@ -1,13 +1,14 @@
 // bench/FormatBench.cpp — format_bench: times the program's own whole-file conversions on a WAV
 // file, the way Save As and Change Sample Rate run them: "rate" converts to another sample
 // rate at the best quality (CWaveUtils::ConvertSampleRate), "mp3" encodes through the encoder
-// library route at a constant bit rate (CWaveBuffer::EncodeMp3WithDll), "wav" decodes an MP3
-// into a new WAV as opening or dropping an MP3 does (CWaveBuffer::ConvertMp3ToWave). Prints the
+// library route at a constant bit rate (codecs::EncodeMp3WithDll), "wav" decodes an MP3
+// into a new WAV as opening or dropping an MP3 does (codecs::ConvertMp3ToWave). Prints the
 // seconds. Settings live in a temporary folder for the run.
 // usage: format_bench rate IN.wav OUT.wav NEWRATE | format_bench mp3 IN.wav OUT.mp3 KBITS
 //        | format_bench wav IN.mp3 OUT.wav
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/profile/Profile.h"
 
 #include <QCoreApplication>
@@ -41,14 +42,14 @@ int main(int argc, char** argv)
         QFile::remove(output);
         QString written = output;
         CWaveBuffer buffer(4096, 4096);
-        ok = buffer.ConvertMp3ToWave(input, written, 0) == 0 && written == output;
+        ok = codecs::ConvertMp3ToWave(buffer, input, written, 0) == 0 && written == output;
         buffer.Close();
     } else if (args[1] == "rate") {
         ok = CWaveUtils().ConvertSampleRate(input, output, value, 16, 2, 0) == CWaveUtils::kConvertDone;
     } else {
         WriteProfileInt("Wavor", "MP3EncoderType", 1);
         CWaveBuffer buffer(4096, 4096);
-        ok = buffer.EncodeMp3WithDll(input, output, value, false, false, 4) == 0;
+        ok = codecs::EncodeMp3WithDll(buffer, input, output, value, false, false, 4) == 0;
         buffer.Close();
     }
     const double seconds =

@@ -314,7 +314,7 @@ bool CCdRipper::OpenWaveOutput(ReadJob& job)
     }
     if (m_bToOneFile && int(m_markers.size()) < kMaxMarkers) {
         WAVEMARKER marker;
-        marker.position = int32_t(job.wave->GetBytesWritten());
+        marker.position = int32_t(job.wave->Writer().GetBytesWritten());
         const QByteArray label = RipMarkerLabel(m_strTitle);
         std::memcpy(marker.label, label.constData(), size_t(label.size()));
         m_markers.push_back(marker);

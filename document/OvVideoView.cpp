@@ -10,6 +10,7 @@
 #include "engine/ShellServices.h"
 #include "engine/ShellStatus.h"
 #include "engine/WaveBuffer.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/controls/SkinImages.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
@@ -398,7 +399,7 @@ void COVVideoView::OnExtractAudio()
     int result = 0;
     {
         CWaveBuffer buffer(4096, 4096);
-        result = buffer.ExtractVideoAudio(source, chosen, m_startPoint, m_endPoint);
+        result = codecs::ExtractVideoAudio(buffer, source, chosen, m_startPoint, m_endPoint);
     }
     if (result < 0)
         ShowMessageId(kMsgExtractFailed, Msg::Ok);

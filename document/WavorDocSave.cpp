@@ -20,6 +20,7 @@
 #include "engine/codecs/FfmpegEncoder.h"
 #include "engine/codecs/Mp3EncoderProgram.h"
 #include "engine/codecs/TextExport.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/profile/Profile.h"
@@ -178,7 +179,7 @@ bool EncodeMp3(const QString& source, QString& destination, const QString& targe
     if (UsesEncoderLibrary()) {
         CWaveBuffer encoder(4096, 4096);
         const int result =
-            encoder.EncodeMp3WithDll(source, destination, options.bitRate, options.mono,
+            codecs::EncodeMp3WithDll(encoder, source, destination, options.bitRate, options.mono,
                                      options.vbr, options.vbrQuality, target);
         encoder.Close();
         return result == 0;
@@ -302,7 +303,7 @@ bool CWavorDoc::ExportSourceAs(const EditDialogServices::SaveChoice& choice)
             g_bAbort = 0;
             ShellBeginStatusProgress(0, 1000);
             const bool saved = WriteReplacing(target, [this](QString& part) {
-                const int result = m_source.WriteWmaFile(QString(), part, true, 0);
+                const int result = codecs::WriteWmaFile(m_source, QString(), part, true, 0);
                 m_source.Close();
                 return result == 0;
             });
@@ -312,7 +313,7 @@ bool CWavorDoc::ExportSourceAs(const EditDialogServices::SaveChoice& choice)
         case kAiff: {
             ShellBeginStatusProgress(0, 1000);
             const bool saved = WriteReplacing(target, [this, &target](QString& part) {
-                const int result = m_source.ConvertToAiff(part, 0, target);
+                const int result = codecs::ConvertToAiff(m_source, part, 0, target);
                 m_source.Close();
                 return result == 0;
             });

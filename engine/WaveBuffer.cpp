@@ -1,5 +1,4 @@
-// engine/WaveBuffer.cpp — construction and layout of the sample array, format, clipping and
-// the reading side of the source (open, read, seek, position, close).
+// engine/WaveBuffer.cpp — the reading side of the source (open, read, seek, position, close).
 #include "WaveBuffer.h"
 
 #include "CutListWaveSource.h"
@@ -14,112 +13,13 @@
 #include <cstring>
 
 CWaveBuffer::CWaveBuffer(int blockLength, int historyLength)
-    : m_blockLength(std::max(blockLength, 0)), m_historyLength(std::max(historyLength, 0))
+    : CSampleBlock(blockLength, historyLength)
 {
-    LayOut();
 }
 
 CWaveBuffer::~CWaveBuffer()
 {
     UnregisterOpenWave(this);
-    std::free(m_pArray);
-    std::free(m_pRaw);
-}
-
-void CWaveBuffer::LayOut()
-{
-    const int64_t shorter = std::min(m_blockLength, m_historyLength);
-    const int64_t n = int64_t(m_blockLength) + shorter + 4;
-    const int64_t slotCount = 16 * n;
-    if (slotCount > INT32_MAX) return;  // left unallocated: every operation refuses
-    // Zeroed by calloc, not by new[](): these buffers run to megabytes, and memory fresh from
-    // the system is zero already, so calloc leaves its pages alone until they are used where
-    // clearing them would touch every page at start-up.
-    m_pArray = static_cast<int32_t*>(std::calloc(size_t(slotCount), sizeof(int32_t)));
-    m_pRaw = static_cast<uint8_t*>(std::calloc(size_t(slotCount), 1));
-    if (!m_pArray || !m_pRaw) {
-        std::free(m_pArray);
-        std::free(m_pRaw);
-        m_pArray = nullptr;
-        m_pRaw = nullptr;
-        return;
-    }
-    m_rawBytes = int(slotCount);
-    m_pBlockStart = m_pArray + 8 * shorter;
-    m_pBlockEnd = m_pBlockStart + m_blockLength;
-    m_pArrayLast = m_pArray + slotCount - 1;
-    m_pRead = m_pWrite = m_pBlockStart;
-}
-
-// Format -----------------------------------------------------------------------------------
-
-void CWaveBuffer::SetFormat(uint32_t tagAndChannels, uint32_t samplesPerSecond,
-                            uint32_t avgBytesPerSecond, uint32_t alignAndBits)
-{
-    WAVEFORMATEX format;
-    format.wFormatTag = uint16_t(tagAndChannels & 0xFFFF);
-    format.nChannels = uint16_t(tagAndChannels >> 16);
-    format.nSamplesPerSec = samplesPerSecond;
-    format.nAvgBytesPerSec = avgBytesPerSecond;
-    format.nBlockAlign = uint16_t(alignAndBits & 0xFFFF);
-    format.wBitsPerSample = uint16_t(alignAndBits >> 16);
-    SetFormat(format);
-}
-
-void CWaveBuffer::SetFormat(const WAVEFORMATEX& format)
-{
-    m_format = format;
-    m_format.cbSize = kWaveFormatExtraSize;
-    ResetClipLimits();
-}
-
-void CWaveBuffer::ResetClipLimits()
-{
-    m_clipMax = kSampleMax;
-    m_clipMin = kSampleMin;
-}
-
-void CWaveBuffer::AlignToBlock(uint32_t& start, uint32_t* end) const
-{
-    const uint32_t align = m_format.nBlockAlign;
-    if (align == 0) return;
-    start -= start % align;
-    if (end) *end -= *end % align;
-}
-
-// Sample array and clipping ------------------------------------------------------------------
-
-void CWaveBuffer::ClearBlock()
-{
-    if (m_pArray) std::fill(m_pArray, m_pBlockEnd, 0);
-}
-
-void CWaveBuffer::ClearHistory(int n)
-{
-    if (!m_pArray) return;
-    const int count = std::clamp<int>(n, 0, int(m_pBlockStart - m_pArray));
-    std::fill(m_pBlockStart - count, m_pBlockStart, 0);
-}
-
-int32_t CWaveBuffer::ClipSample(int32_t s) const
-{
-    if (!m_clipping) return s;
-    if (s > m_clipMax) {
-        g_bClipFlag = 1;
-        return m_clipMax;
-    }
-    if (s < m_clipMin) {
-        g_bClipFlag = 1;
-        return m_clipMin;
-    }
-    return s;
-}
-
-bool CWaveBuffer::TakeClipFlag()
-{
-    const bool was = g_bClipFlag != 0;
-    g_bClipFlag = 0;
-    return was;
 }
 
 // Opening ----------------------------------------------------------------------------------
@@ -166,8 +66,7 @@ int CWaveBuffer::OpenSource(const QString& path, bool readOnly)
         source = entry.open(path, readOnly, result);
     }
     if (!source) return result;
-    m_format = source->Format();
-    SetSource(std::move(source), path);
+    UseSource(std::move(source), path);
     return kWaveOk;
 }
 
@@ -177,11 +76,19 @@ int CWaveBuffer::OpenCutList(bool readOnly)
     return m_cutList->Open(m_fileName, m_format, dataBytes, readOnly);
 }
 
+void CWaveBuffer::UseSource(std::unique_ptr<IWaveSource> source, const QString& path)
+{
+    std::lock_guard lock(m_sourceLock);
+    m_format = source->Format();
+    SetSource(std::move(source), path);
+}
+
 void CWaveBuffer::SetSource(std::unique_ptr<IWaveSource> source, const QString& path)
 {
     std::lock_guard lock(m_sourceLock);
     m_source = std::move(source);
     m_wav = dynamic_cast<CWaveFile*>(m_source.get());
+    m_writer.Attach(m_wav);
     if (m_wav && !path.isEmpty()) RegisterOpenWave(this, path);
 }
 
@@ -191,7 +98,7 @@ void CWaveBuffer::DropFile()
     if (m_wav) m_fileDataBytes = m_wav->DataChunk().size;  // still asked for after closing
     m_source.reset();
     m_wav = nullptr;
-    m_fileBuffer = riff::DirectBuffer{};
+    m_writer.Attach(nullptr);
     UnregisterOpenWave(this);
 }
 
@@ -227,21 +134,6 @@ bool CWaveBuffer::IsMp3Source() const
 bool CWaveBuffer::IsWmaSource() const
 {
     return SourceIs(CWaveUtils::kTypeWma);
-}
-
-riff::RiffFile& CWaveBuffer::File()
-{
-    return m_wav->File();
-}
-
-riff::RiffChunk& CWaveBuffer::RiffChunk()
-{
-    return m_wav->RiffChunk();
-}
-
-riff::RiffChunk& CWaveBuffer::DataChunk()
-{
-    return m_wav->DataChunk();
 }
 
 void CWaveBuffer::Close()

@@ -21,12 +21,18 @@ namespace {
 
 constexpr auto kLivePoll = std::chrono::milliseconds(10);
 
-}  // namespace
-
 // The block output plays (also during a take); not paused or stopped.
-bool CWaveBuffer::OutputPlaying() const { return m_blockOutput && m_blockOutput->IsOutputPlaying(); }
+bool OutputPlaying(const IBlockOutput* output)
+{
+    return output && output->IsOutputPlaying();
+}
 
-bool CWaveBuffer::OutputLive() const { return m_blockOutput && m_blockOutput->GetLiveMode() != 0; }
+bool OutputLive(const IBlockOutput* output)
+{
+    return output && output->GetLiveMode() != 0;
+}
+
+}  // namespace
 
 int CWaveBuffer::ReadNextBlockWith(int overlap, int lookahead, int32_t*& historyCursor,
                                    int32_t*& sourceCursor)
@@ -41,7 +47,7 @@ int CWaveBuffer::ReadNextBlock(int32_t*& historyCursor, int32_t*& sourceCursor)
     PumpMessages();  // keeps the window alive and lets the stop button reach g_bAbort
     if (!IsAllocated() || GetBytesPerSample() == 0) return 1;
     if (g_nProcessPos >= g_nSelEnd) {
-        if (!g_bLoopPreview || !OutputPlaying() || Seek(g_nSelStart, 0) < 0) return 1;
+        if (!g_bLoopPreview || !OutputPlaying(m_blockOutput) || Seek(g_nSelStart, 0) < 0) return 1;
         g_nProcessPos = g_nSelStart;
     }
     CarryOverlap();
@@ -49,7 +55,8 @@ int CWaveBuffer::ReadNextBlock(int32_t*& historyCursor, int32_t*& sourceCursor)
     // The live input's file is the capture device's: after a stop request it is never read,
     // even once the live flag has been cleared.
     if (m_outputMode == kOutputLiveInput && g_bAbort) return 1;
-    if (OutputLive() && !g_bAbort) return WaitForLiveBlock(historyCursor, sourceCursor);
+    if (OutputLive(m_blockOutput) && !g_bAbort)
+        return WaitForLiveBlock(historyCursor, sourceCursor);
     return LoadRangeBlock(historyCursor, sourceCursor);
 }
 
@@ -75,53 +82,18 @@ bool CWaveBuffer::StepBackOverlap()
     return false;
 }
 
-// The overlap samples before the write pointer move to just before the block start (forwards,
-// sample by sample, so that the two ranges may overlap). The count is kept inside the array.
-void CWaveBuffer::CarryOverlap()
-{
-    const int64_t room = std::min(m_pBlockStart - m_pArray, m_pWrite - m_pArray);
-    const int64_t count = std::clamp<int64_t>(m_overlap, 0, room);
-    const int32_t* from = m_pWrite - count;
-    int32_t* to = m_pBlockStart - count;
-    if (from != to) std::copy(from, from + count, to);
-}
-
-// Samples one block read may bring in: what the raw buffer holds and LoadRaw converts.
-int CWaveBuffer::MaxLoadSamples() const
-{
-    const int64_t room = std::max<int64_t>(m_pArrayLast - m_pBlockStart - 8, 0);
-    return int(std::min<int64_t>(room, m_rawBytes / std::max(GetBytesPerSample(), 1)));
-}
-
 void CWaveBuffer::PushLiveInput(const uint8_t* raw, int byteCount)
 {
     const int align = std::max<int>(m_format.nBlockAlign, 1);
     if (!raw || byteCount <= 0) return;
     const size_t limit = size_t(kLiveInputBlocks) * size_t(std::max(m_blockLength, 1)) *
                          size_t(std::max(GetBytesPerSample(), 1));
-    std::lock_guard lock(m_liveLock);
-    m_liveBytes.insert(m_liveBytes.end(), raw, raw + byteCount);
-    if (m_liveBytes.size() > limit) {  // the reader fell behind: drop the oldest whole frames
-        size_t drop = m_liveBytes.size() - limit;
-        drop += (align - drop % align) % align;
-        m_liveBytes.erase(m_liveBytes.begin(), m_liveBytes.begin() + std::ptrdiff_t(drop));
-    }
+    m_liveInput.Push(raw, byteCount, limit, align);
 }
 
 void CWaveBuffer::ClearLiveInput()
 {
-    std::lock_guard lock(m_liveLock);
-    m_liveBytes.clear();
-}
-
-// Moves one block's bytes from the live queue into the raw buffer; false while fewer wait.
-bool CWaveBuffer::TakeLiveBlock(int bytes)
-{
-    std::lock_guard lock(m_liveLock);
-    if (m_liveBytes.size() < size_t(bytes)) return false;
-    std::copy_n(m_liveBytes.begin(), bytes, m_pRaw);
-    m_liveBytes.erase(m_liveBytes.begin(), m_liveBytes.begin() + bytes);
-    return true;
+    m_liveInput.Clear();
 }
 
 // The capture side queues raw input; the reader waits for a whole block of it and converts it
@@ -130,7 +102,7 @@ int CWaveBuffer::WaitForLiveBlock(int32_t*& historyCursor, int32_t*& sourceCurso
 {
     const int bytes = std::min(m_blockLength, MaxLoadSamples()) * GetBytesPerSample();
     if (bytes <= 0) return 1;
-    while (!TakeLiveBlock(bytes)) {
+    while (!m_liveInput.Take(m_pRaw, bytes)) {
         PumpMessages();
         // A stop ends the run; the capture file is not read (the device may be writing it).
         if (g_bAbort) return 1;

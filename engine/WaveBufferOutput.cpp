@@ -8,7 +8,6 @@
 
 #include "BlockOutput.h"
 #include "OpenWaveRegistry.h"
-#include "PathHelpers.h"
 #include "SampleBytes.h"
 #include "TransportServices.h"
 #include "WaveErrors.h"
@@ -17,12 +16,6 @@
 #include <cstring>
 
 namespace {
-
-// The continuation file n of a file: "<name without extension>_part<n>.wav".
-QString PartFileName(const QString& file, int n)
-{
-    return QString("%1_part%2.wav").arg(StripExtension(file)).arg(n);
-}
 
 // Stores a (clipped) internal sample as bytesPerSample little-endian bytes of the file format:
 // float s / 8,388,607; 8 bits (s >> 16) + 128; 16 bits s >> 8; 20 and 24 bits the low three
@@ -140,11 +133,10 @@ int CWaveBuffer::StoreRunInBlock(const int32_t* samples, int count)
             room = int(m_pArrayLast - m_pWrite) + 1;
         }
         const int n = std::min(room, count - done);
-        if (m_clipping) {
+        if (m_clip.enabled) {
             PackRun<int(sizeof(int32_t))>(samples + done, n, reinterpret_cast<char*>(m_pWrite),
-                                          true, m_clipMin, m_clipMax, [](int32_t s, char* p) {
-                                              std::memcpy(p, &s, sizeof s);
-                                          });
+                                          true, m_clip.min, m_clip.max,
+                                          [](int32_t s, char* p) { std::memcpy(p, &s, sizeof s); });
         } else {
             std::memcpy(m_pWrite, samples + done, size_t(n) * sizeof(int32_t));
         }
@@ -160,31 +152,32 @@ int CWaveBuffer::StoreRunInBlock(const int32_t* samples, int count)
 int CWaveBuffer::StoreRunInFile(const int32_t* samples, int count)
 {
     const int bytesPerSample = GetBytesPerSample();
-    if (!m_fileBuffer.begin || bytesPerSample == 0) return -1;  // no buffered write begun
+    riff::DirectBuffer& buffer = m_writer.Buffer();
+    if (!buffer.begin || bytesPerSample == 0) return -1;  // no buffered write begun
     const int bits = GetBitsPerSample();
     const int tag = GetFormatTag();
     int done = 0;
     while (done < count) {
-        if (m_fileBuffer.end - m_fileBuffer.next < bytesPerSample) {
-            if (!AdvanceFileBuffer()) return -1;
-            if (m_fileBuffer.end - m_fileBuffer.next < bytesPerSample) return -1;
+        if (buffer.end - buffer.next < bytesPerSample) {
+            if (!m_writer.AdvanceBuffer()) return -1;
+            if (buffer.end - buffer.next < bytesPerSample) return -1;
         }
-        if (m_bytesWritten > m_partLimit) break;
-        const int room = int((m_fileBuffer.end - m_fileBuffer.next) / bytesPerSample);
+        if (m_writer.IsPartFull()) break;
+        const int room = int((buffer.end - buffer.next) / bytesPerSample);
         const int n = std::min(room, count - done);
         const int32_t* in = samples + done;
-        char* out = m_fileBuffer.next;
+        char* out = buffer.next;
         if (tag != kWaveFormatFloat && bits == 16 && bytesPerSample == 2) {
-            PackRun<2>(in, n, out, m_clipping, m_clipMin, m_clipMax,
+            PackRun<2>(in, n, out, m_clip.enabled, m_clip.min, m_clip.max,
                        [](int32_t s, char* p) { WriteLittleEndian(p, uint32_t(s >> 8), 2); });
         } else if (tag != kWaveFormatFloat && bits == 24 && bytesPerSample == 3) {
-            PackRun<3>(in, n, out, m_clipping, m_clipMin, m_clipMax,
+            PackRun<3>(in, n, out, m_clip.enabled, m_clip.min, m_clip.max,
                        [](int32_t s, char* p) { WriteLittleEndian(p, uint32_t(s), 3); });
         } else {
             for (int i = 0; i < n; ++i)
                 PackSample(ClipSample(in[i]), out + i * bytesPerSample, bits, tag, bytesPerSample);
         }
-        m_fileBuffer.next += n * bytesPerSample;
+        buffer.next += n * bytesPerSample;
         done += n;
     }
     return done;
@@ -204,15 +197,15 @@ bool CWaveBuffer::FileOutputOpen() const
 int CWaveBuffer::StoreInFile(int32_t s)
 {
     const int bytesPerSample = GetBytesPerSample();
-    if (!m_fileBuffer.begin || bytesPerSample == 0) return 0;  // no buffered write begun
-    if (m_fileBuffer.end - m_fileBuffer.next < bytesPerSample) {
-        if (!AdvanceFileBuffer()) return 0;
-        if (m_fileBuffer.end - m_fileBuffer.next < bytesPerSample) return 0;  // align < width
+    riff::DirectBuffer& buffer = m_writer.Buffer();
+    if (!buffer.begin || bytesPerSample == 0) return 0;  // no buffered write begun
+    if (buffer.end - buffer.next < bytesPerSample) {
+        if (!m_writer.AdvanceBuffer()) return 0;
+        if (buffer.end - buffer.next < bytesPerSample) return 0;  // align < width
     }
-    if (m_bytesWritten > m_partLimit && !StartNextPart()) return 0;
-    PackSample(ClipSample(s), m_fileBuffer.next, GetBitsPerSample(), GetFormatTag(),
-               bytesPerSample);
-    m_fileBuffer.next += bytesPerSample;
+    if (m_writer.IsPartFull() && !StartNextPart()) return 0;
+    PackSample(ClipSample(s), buffer.next, GetBitsPerSample(), GetFormatTag(), bytesPerSample);
+    buffer.next += bytesPerSample;
     return 1;
 }
 
@@ -224,12 +217,12 @@ bool CWaveBuffer::StartNextPart()
     if (m_fileName.isEmpty()) return false;
     if (FinishWrite(riff::kDirty, 0) != kWaveOk) return false;
     DropFile();
-    const QString name = PartFileName(m_fileName, m_partCounter + 1);
+    const QString name = m_writer.NextPartName(m_fileName);
     if (IsWaveOpenElsewhere(this, name)) return false;
     WAVEFORMATEX format = m_format;
-    const int mode = kWriteCreate | (m_unbuffered ? kWriteUnbuffered : 0);
+    const int mode = kWriteCreate | (m_writer.IsUnbuffered() ? kWriteUnbuffered : 0);
     if (OpenForWrite(name, format, mode) != kWaveOk) return false;
-    ++m_partCounter;
+    m_writer.CountPart();
     return BeginBufferedWrite() == kWaveOk;
 }
 

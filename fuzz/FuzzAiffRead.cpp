@@ -5,6 +5,7 @@
 
 #include "engine/WaveBuffer.h"
 #include "engine/codecs/AiffFile.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint32_t bytes = 0;
     int channels = 0, rate = 0, bits = 0;
     double seconds = 0;
-    const int info = CWaveBuffer::GetAiffInfo(path, bytes, channels, rate, &bits, &seconds);
+    const int info = codecs::GetAiffInfo(path, bytes, channels, rate, &bits, &seconds);
     FuzzCheck((parsed == 0) == (info == 0), "the information call agrees with the parse");
     if (parsed != 0) {
         std::fclose(file);

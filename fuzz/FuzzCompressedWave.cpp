@@ -9,6 +9,7 @@
 #include "engine/WaveErrors.h"
 #include "engine/WaveIO.h"
 #include "engine/codecs/CompressedWave.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "engine/codecs/WmaReader.h"
 
 #include <QFile>
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QString wave = path + ".pcm.wav";
     QFile::remove(wave);
     CWaveBuffer buffer(4096, 4096);
-    const int converted = buffer.ConvertCompressedToWave(path, wave);
+    const int converted = codecs::ConvertCompressedToWave(buffer, path, wave);
     buffer.Close();
     if (converted == 0) {
         CWaveBuffer check(4096, 4096);

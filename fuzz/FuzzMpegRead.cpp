@@ -10,6 +10,7 @@
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
 #include "engine/codecs/Mp3Reader.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "engine/mpeg/MpaDecoder.h"
 
 #include <QFile>
@@ -46,7 +47,7 @@ void ReadAndSeek(const QString& path, const uint8_t* data, size_t size)
     int64_t fileSize = 0;
     int channels = 0, bitrate = 0;
     double seconds = -1;
-    const int info = CWaveBuffer::GetMp3Info(path, &fileSize, &channels, &bitrate, nullptr, &seconds);
+    const int info = codecs::GetMp3Info(path, &fileSize, &channels, &bitrate, nullptr, &seconds);
     if (opened != Mp3Reader::kOpened) return;
     // (The information may describe a first frame the decoder then refuses to set up from.)
     FuzzCheck(info == 0, "a file that opens has its information");
@@ -82,7 +83,7 @@ void Convert(const QString& path)
     QString wave = path + ".wav";
     QFile::remove(wave);
     CWaveBuffer writer(4096, 4096);
-    const int converted = writer.ConvertMp3ToWave(path, wave, 0);
+    const int converted = codecs::ConvertMp3ToWave(writer, path, wave, 0);
     writer.Close();
     if (converted == 0) {
         CWaveBuffer check(4096, 4096);

@@ -22,6 +22,7 @@
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
 #include "engine/codecs/CompressedWave.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
@@ -192,7 +193,7 @@ bool CWavorApp::OfferCompressedConversion(const QString& path, QString& openPath
     {
         WaitCursorGuard wait;
         CWaveBuffer buffer(4096, 4096);
-        result = buffer.ConvertCompressedToWave(path, wave);
+        result = codecs::ConvertCompressedToWave(buffer, path, wave);
         buffer.Close();
     }
     if (result != 0) {

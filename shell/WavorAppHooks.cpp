@@ -16,6 +16,7 @@
 #include "document/OvVideoView.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/ui/UiChildFrame.h"
 
 #include <QFile>
@@ -74,13 +75,13 @@ int ConvertToChosenWave(DropConversion kind, const QString& source, QString& wri
     int result = 0;
     switch (kind) {
         case DropConversion::Mp3:
-            result = buffer.ConvertMp3ToWave(source, written, 0);
+            result = codecs::ConvertMp3ToWave(buffer, source, written, 0);
             break;
         case DropConversion::Aiff:
-            result = buffer.ConvertAiffToWave(source, written, 0);
+            result = codecs::ConvertAiffToWave(buffer, source, written, 0);
             break;
         case DropConversion::Wma:
-            result = buffer.ConvertWmaToWave(source, written, 0);
+            result = codecs::ConvertWmaToWave(buffer, source, written, 0);
             break;
     }
     buffer.Close();

@@ -12,6 +12,7 @@
 #include "engine/WaveErrors.h"
 #include "engine/WaveUtils.h"
 #include "engine/codecs/Mp3EncoderProgram.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
 
@@ -65,8 +66,8 @@ int CBatchRun::EncodeWithChosenEncoder(const QString& path, const QString& outpu
     int result = -1;
     if (ConvertUsesEncoderLibrary()) {
         CWaveBuffer buffer(kConvertBufferLength, kConvertBufferLength);
-        result = buffer.EncodeMp3WithDll(path, written, m_job.mp3BitRate, false, m_job.mp3Vbr,
-                                         m_job.mp3VbrQuality, output);
+        result = codecs::EncodeMp3WithDll(buffer, path, written, m_job.mp3BitRate, false,
+                                          m_job.mp3Vbr, m_job.mp3VbrQuality, output);
         buffer.Close();
     } else {
         const EncoderCommand command =
@@ -90,16 +91,16 @@ int CBatchRun::ConvertOne(int type, const QString& path, QString& output, int in
     int result = -1;
     switch (type) {
         case kBatchMp3ToWave:
-            result = buffer.ConvertMp3ToWave(path, output, index);
+            result = codecs::ConvertMp3ToWave(buffer, path, output, index);
             break;
         case kBatchAiffToWave:
-            result = buffer.ConvertAiffToWave(path, output, index);
+            result = codecs::ConvertAiffToWave(buffer, path, output, index);
             break;
         case kBatchWaveToAiff:
             if (const int opened = buffer.OpenForRead(path, true); opened != kWaveOk)
                 ShowMessage(ReadFailureText(opened, path), Msg::Ok | Msg::IconError);
             else
-                result = buffer.ConvertToAiff(output, 0);
+                result = codecs::ConvertToAiff(buffer, output, 0);
             break;
         case kBatchWaveToMp3:
             result = EncodeWithChosenEncoder(path, output);

@@ -45,6 +45,6 @@ private:
     QButtonGroup* m_formatType;
 };
 
-// Installs the window as the engine's WMA chooser (CWaveBuffer::WriteWmaFile asks through it),
+// Installs the window as the engine's WMA chooser (codecs::WriteWmaFile asks through it),
 // run modally over the active window.
 void InstallWmaChooser();

@@ -6,6 +6,7 @@
 #include "engine/codecs/CompressedWave.h"
 #include "engine/codecs/Id3TagFile.h"
 #include "engine/codecs/Mp3CommandText.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/LeadingNumber.h"
@@ -294,9 +295,9 @@ Mp3ExportResult Encode(CWaveBuffer& buffer, const CMp3Encode& dialog, QString& w
                       dialog.m_nEncoderType == CMp3Encode::kEncoderLame);
     if (dll) {
         written = dialog.m_strDestination;
-        const int result = buffer.EncodeMp3WithDll(dialog.m_strSource, dialog.m_strDestination,
-                                                   dialog.m_nBitRate, dialog.m_bMono,
-                                                   dialog.m_bVbr, dialog.m_nVbrQuality);
+        const int result = codecs::EncodeMp3WithDll(
+            buffer, dialog.m_strSource, dialog.m_strDestination, dialog.m_nBitRate, dialog.m_bMono,
+            dialog.m_bVbr, dialog.m_nVbrQuality);
         if (result == kConvertStopped) return Mp3ExportResult::Stopped;
         return result == 0 ? Mp3ExportResult::Done : Mp3ExportResult::Failed;
     }

@@ -9,6 +9,7 @@
 #include "engine/WaveBuffer.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
 
@@ -45,13 +46,13 @@ QString RedBookDecode(const QString& source, RedBookDecoder decoder, int n, QStr
     int result = -1;
     switch (decoder) {
         case RedBookDecoder::Mp3:
-            result = buffer.ConvertMp3ToWave(source, written, n);
+            result = codecs::ConvertMp3ToWave(buffer, source, written, n);
             break;
         case RedBookDecoder::Wma:
-            result = buffer.ConvertWmaToWave(source, written, n);
+            result = codecs::ConvertWmaToWave(buffer, source, written, n);
             break;
         case RedBookDecoder::Aiff:
-            result = buffer.ConvertAiffToWave(source, written, n);
+            result = codecs::ConvertAiffToWave(buffer, source, written, n);
             break;
         case RedBookDecoder::None:
             break;

@@ -4,6 +4,7 @@
 
 #include "FfmpegLibraries.h"
 #include "MediaAudioReader.h"
+#include "WaveBufferCodecs.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
@@ -90,13 +91,13 @@ int CAudioExtraction::ExtractToWave(const QString& mediaPath, QString& outputNam
     return 0;
 }
 
-int CWaveBuffer::ExtractVideoAudio(const QString& videoPath, QString& destination, int64_t start,
-                                   int64_t stop)
+int codecs::ExtractVideoAudio(CWaveBuffer& buffer, const QString& videoPath, QString& destination,
+                              int64_t start, int64_t stop)
 {
     ShellBeginStatusProgress(start, stop);
     g_bRunActive = 1;
     const int result =
-        CAudioExtraction().ExtractToWave(videoPath, destination, *this, start, stop, false);
+        CAudioExtraction().ExtractToWave(videoPath, destination, buffer, start, stop, false);
     g_bRunActive = 0;
     ShellEndStatusProgress();
     return result;

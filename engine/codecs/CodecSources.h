@@ -12,7 +12,7 @@ void InstallCodecSources();
 
 // CWaveIO::GetFileInfo for an MP3 (WaveBufferMp3.cpp): dataBytes the file size, rate the first
 // frame's bit rate in bits/s (not the sample rate), bits 16, block align channels x 2; seconds
-// as CWaveBuffer::GetMp3Info. 0, or 103 when no frame is found; never reported.
+// as codecs::GetMp3Info. 0, or 103 when no frame is found; never reported.
 int GetMp3FileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
                    int* blockAlign, int* bits, double* seconds, QString* formatName, bool quiet);
 

@@ -1,14 +1,15 @@
-// engine/codecs/WaveBufferAiff.cpp — CWaveBuffer's AIFF conversions and file information, over the
-// AIFF codec (AiffFile.h).
-#include "engine/WaveBuffer.h"
+// engine/codecs/WaveBufferAiff.cpp — a CWaveBuffer's AIFF conversions and file information, over
+// the AIFF codec (AiffFile.h).
+#include "WaveBufferCodecs.h"
 
 #include "AiffFile.h"
 #include "CodecSources.h"
 #include "RateConversion.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
-#include "engine/WaveTargetFile.h"
+#include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
+#include "engine/WaveTargetFile.h"
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
@@ -58,7 +59,10 @@ bool OpenAiff(SOUNDSTREAM& stream, StdFile& file, const QString& path)
 
 }  // namespace
 
-int CWaveBuffer::ConvertAiffToWave(const QString& source, QString& destination, int progressBase)
+namespace codecs {
+
+int ConvertAiffToWave(CWaveBuffer& buffer, const QString& source, QString& destination,
+                      int progressBase)
 {
     if (CFormatConversion::SameFile(source, destination)) return -1;
     StdFile in(source);
@@ -73,19 +77,20 @@ int CWaveBuffer::ConvertAiffToWave(const QString& source, QString& destination, 
     format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
     format.cbSize = 0;
     WaveTargetFile target;
-    if (target.Open(*this, destination, format, WaveTargetFile::Existing::KeepIt, true,
+    if (target.Open(buffer, destination, format, WaveTargetFile::Existing::KeepIt, true,
                     kWriteUnbuffered) != kWaveOk)
         return -1;
     const uint32_t total = std::max<uint32_t>(stream.remaining, 1);
     // Whole frames per read, so that every block converts complete frames.
-    const int perRead = std::max(m_blockLength - m_blockLength % stream.channels, stream.channels);
+    const int blockLength = buffer.GetBlockLength();
+    const int perRead = std::max(blockLength - blockLength % stream.channels, stream.channels);
     bool failed = false;
     for (;;) {
-        m_pRead = m_pBlockStart;
-        const int got = AiffReadSamples(stream, m_pBlockStart, perRead);
+        buffer.ResetReadPosition();
+        const int got = AiffReadSamples(stream, buffer.GetBlockStart(), perRead);
         if (got <= 0) break;
-        const int bytes = got * GetBytesPerSample();
-        if (WriteBlock(bytes) != bytes) {
+        const int bytes = got * buffer.GetBytesPerSample();
+        if (buffer.WriteBlock(bytes) != bytes) {
             failed = true;
             break;
         }
@@ -93,30 +98,31 @@ int CWaveBuffer::ConvertAiffToWave(const QString& source, QString& destination, 
         ShellSetProgressDlgPos(int64_t(progressBase) * 100 + int64_t(done * 100 / total));
     }
     AiffEndRead(stream);
-    return target.Finish(*this, !failed) ? 0 : -1;
+    return target.Finish(buffer, !failed) ? 0 : -1;
 }
 
-int CWaveBuffer::ConvertToAiff(const QString& destination, int /*unused*/, const QString& shownName)
+int ConvertToAiff(CWaveBuffer& buffer, const QString& destination, int /*unused*/,
+                  const QString& shownName)
 {
     g_bAbort = 0;
-    const QString source = m_fileName;
+    const QString source = buffer.GetFileName();
     const QString named = shownName.isEmpty() ? destination : shownName;
     if (CFormatConversion::SameFile(source, destination)) {
         ShowMessageId(kAiffMsgSameAsSource, Msg::Ok | Msg::IconError);
         return -1;
     }
-    if (const int opened = OpenForRead(source, true); opened != kWaveOk) {
+    if (const int opened = buffer.OpenForRead(source, true); opened != kWaveOk) {
         CWaveUtils().ReportError(unsigned(opened), source);
         return -1;
     }
-    const int bytesPerSample = GetBytesPerSample();
+    const int bytesPerSample = buffer.GetBytesPerSample();
     // Written into a work file that replaces the destination only when complete.
     WorkFile work;
     errno = 0;
     StdFile out(work.Create(destination) ? work.OpenStream() : nullptr);
     if (!out.file || bytesPerSample < 1) {
         const int error = work.Error() ? work.Error() : errno;
-        Close();
+        buffer.Close();
         CWaveUtils().ReportWriteFailure(named, error);
         return -1;
     }
@@ -124,8 +130,8 @@ int CWaveBuffer::ConvertToAiff(const QString& destination, int /*unused*/, const
     stream.name = destination;
     stream.file = out.file;
     stream.seekable = true;
-    stream.channels = GetChannels();
-    stream.rate = GetSampleRate();
+    stream.channels = buffer.GetChannels();
+    stream.rate = buffer.GetSampleRate();
     // Samples are converted to the program's 24-bit scale, so wider sources lose nothing
     // audible at 24 bits.
     stream.size = std::min(bytesPerSample, 3);
@@ -137,21 +143,24 @@ int CWaveBuffer::ConvertToAiff(const QString& destination, int /*unused*/, const
     };
     errno = 0;
     bool ok = step(AiffBeginWrite(stream) == 1);
-    const int frameBytes = bytesPerSample * std::max(GetChannels(), 1);
-    const int want = std::max(m_blockLength * bytesPerSample / frameBytes, 1) * frameBytes;
+    const int frameBytes = bytesPerSample * std::max(buffer.GetChannels(), 1);
+    const int want =
+        std::max(buffer.GetBlockLength() * bytesPerSample / frameBytes, 1) * frameBytes;
+    uint8_t* raw = buffer.GetRawBuffer();
+    const int rawBytes = buffer.GetRawBufferBytes();
     while (ok && !g_bAbort) {
-        const int got = ReadRaw(m_pRaw, std::min(want, m_rawBytes - m_rawBytes % frameBytes));
+        const int got = buffer.ReadRaw(raw, std::min(want, rawBytes - rawBytes % frameBytes));
         if (got <= 0) break;
         const int whole = got - got % bytesPerSample;
-        LoadRaw(m_pRaw, whole, 0);
+        buffer.LoadRaw(raw, whole, 0);
         errno = 0;
-        ok = step(AiffWriteSamples(stream, m_pBlockStart, whole / bytesPerSample) == 1);
+        ok = step(AiffWriteSamples(stream, buffer.GetBlockStart(), whole / bytesPerSample) == 1);
         PumpMessages();
     }
     const bool stopped = g_bAbort != 0;
     errno = 0;
     if (!step(AiffEndWrite(stream) == 0)) ok = false;
-    Close();
+    buffer.Close();
     errno = 0;
     if (!step(out.Close())) ok = false;
     if (ok && !work.ReplaceTarget()) {
@@ -165,8 +174,8 @@ int CWaveBuffer::ConvertToAiff(const QString& destination, int /*unused*/, const
     return stopped ? 1 : 0;
 }
 
-int CWaveBuffer::GetAiffInfo(const QString& path, uint32_t& bytes, int& channels, int& rate,
-                             int* bits, double* seconds)
+int GetAiffInfo(const QString& path, uint32_t& bytes, int& channels, int& rate, int* bits,
+                double* seconds)
 {
     StdFile in(path);
     SOUNDSTREAM stream;
@@ -180,12 +189,14 @@ int CWaveBuffer::GetAiffInfo(const QString& path, uint32_t& bytes, int& channels
     return 0;
 }
 
+}  // namespace codecs
+
 int GetAiffFileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
                     int* blockAlign, int* bits, double* seconds, QString* formatName, bool)
 {
     if (formatName) *formatName = "AIFF";
     int sampleBits = 0;
-    if (CWaveBuffer::GetAiffInfo(path, dataBytes, channels, rate, &sampleBits, seconds) != 0)
+    if (codecs::GetAiffInfo(path, dataBytes, channels, rate, &sampleBits, seconds) != 0)
         return kWaveErrOpen;
     if (bits) *bits = sampleBits;
     if (blockAlign) *blockAlign = channels * sampleBits / 8;

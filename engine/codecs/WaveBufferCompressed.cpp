@@ -1,16 +1,17 @@
 // engine/codecs/WaveBufferCompressed.cpp — compressed wave files: the FFmpeg decoder behind each
 // format tag (CodecSetupFromFormatChunk) and the conversion of such a file into a 16-bit PCM wave
-// (CWaveBuffer::ConvertCompressedToWave), which reads it through CCompressedWaveSource.
+// (codecs::ConvertCompressedToWave), which reads it through CCompressedWaveSource.
 #include "CompressedWave.h"
 
 #include "CompressedWaveSource.h"
 #include "RateConversion.h"
+#include "WaveBufferCodecs.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
-#include "engine/WaveTargetFile.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveIO.h"
+#include "engine/WaveTargetFile.h"
 
 #include <QFileInfo>
 
@@ -71,7 +72,8 @@ bool CodecSetupFromFormatChunk(const uint8_t* chunk, size_t size, AudioCodecSetu
     return setup.channels >= 1 && setup.channels <= 2;
 }
 
-int CWaveBuffer::ConvertCompressedToWave(const QString& source, QString& destination)
+int codecs::ConvertCompressedToWave(CWaveBuffer& buffer, const QString& source,
+                                    QString& destination)
 {
     g_bAbort = 0;
     if (CFormatConversion::SameFile(source, destination)) return -1;
@@ -80,10 +82,10 @@ int CWaveBuffer::ConvertCompressedToWave(const QString& source, QString& destina
     if (!in) return opened;
     WAVEFORMATEX pcm = in->Format();
     WaveTargetFile target;
-    if (target.Open(*this, destination, pcm, WaveTargetFile::Existing::KeepIt, true,
+    if (target.Open(buffer, destination, pcm, WaveTargetFile::Existing::KeepIt, true,
                     kWriteUnbuffered) != kWaveOk)
         return -1;
-    return ConvertOpenWave(*this, *in, target);
+    return ConvertOpenWave(buffer, *in, target);
 }
 
 namespace {

@@ -1,15 +1,16 @@
-// engine/codecs/WaveBufferMp3.cpp — CWaveBuffer over an MP3 file: open, PCM reads and close of
+// engine/codecs/WaveBufferMp3.cpp — a CWaveBuffer over an MP3 file: open, PCM reads and close of
 // the MP3 source (CMp3Source), the file information and the conversion to a WAV file. The
 // decoding lives in Mp3Reader.
-#include "engine/WaveBuffer.h"
+#include "WaveBufferCodecs.h"
 
 #include "CodecSources.h"
 #include "Mp3Reader.h"
 #include "Mp3Source.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
-#include "engine/WaveTargetFile.h"
+#include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
+#include "engine/WaveTargetFile.h"
 #include "platform/riff/RegularFile.h"
 
 #include <QFile>
@@ -18,37 +19,38 @@
 #include <algorithm>
 #include <vector>
 
-int CWaveBuffer::OpenMp3(const QString& path)
+namespace codecs {
+
+int OpenMp3(CWaveBuffer& buffer, const QString& path)
 {
-    std::lock_guard lock(m_sourceLock);
-    DropFile();
+    const auto lock = buffer.LockSource();
+    buffer.DropFile();
     int result = kWaveOk;
     auto source = CMp3Source::Open(path, result);
     if (!source) return result;
-    m_format = source->Format();
-    SetSource(std::move(source), path);
+    buffer.UseSource(std::move(source), path);
     return kWaveOk;
 }
 
-int CWaveBuffer::ReadMp3Pcm(void* dst, int length)
+int ReadMp3Pcm(CWaveBuffer& buffer, void* dst, int length)
 {
-    std::lock_guard lock(m_sourceLock);
-    return IsMp3Source() ? m_source->Read(dst, length) : 0;
+    const auto lock = buffer.LockSource();
+    return buffer.IsMp3Source() ? buffer.FileSource()->Read(dst, length) : 0;
 }
 
-void CWaveBuffer::CloseMp3()
+void CloseMp3(CWaveBuffer& buffer)
 {
-    std::lock_guard lock(m_sourceLock);
-    if (IsMp3Source()) DropFile();
+    const auto lock = buffer.LockSource();
+    if (buffer.IsMp3Source()) buffer.DropFile();
 }
 
-bool CWaveBuffer::SkipId3v2Tag(std::FILE* file)
+bool SkipId3v2Tag(std::FILE* file)
 {
     return file && Mp3Reader::SkipId3v2Tags(file);
 }
 
-int CWaveBuffer::GetMp3Info(const QString& path, int64_t* fileSize, int* channels, int* bitrate,
-                            int* bitsPerSample, double* seconds)
+int GetMp3Info(const QString& path, int64_t* fileSize, int* channels, int* bitrate,
+               int* bitsPerSample, double* seconds)
 {
     std::FILE* file = riff::OpenRegularStream(path);
     if (!file) return -1;
@@ -77,13 +79,14 @@ int CWaveBuffer::GetMp3Info(const QString& path, int64_t* fileSize, int* channel
     return 0;
 }
 
-int CWaveBuffer::ConvertMp3ToWave(const QString& source, QString& destination, int progressBase)
+int ConvertMp3ToWave(CWaveBuffer& buffer, const QString& source, QString& destination,
+                     int progressBase)
 {
     Mp3Reader reader;
     if (reader.Open(source) != Mp3Reader::kOpened) return -1;
     WAVEFORMATEX format = CMp3Source::PcmFormat(reader.Info());
     WaveTargetFile target;
-    if (target.Open(*this, destination, format, WaveTargetFile::Existing::KeepIt, true,
+    if (target.Open(buffer, destination, format, WaveTargetFile::Existing::KeepIt, true,
                     kWriteUnbuffered) != kWaveOk)
         return -1;
     std::vector<uint8_t> pcm(16384);
@@ -93,15 +96,17 @@ int CWaveBuffer::ConvertMp3ToWave(const QString& source, QString& destination, i
         const int got = reader.Read(pcm.data(), int(pcm.size()));
         if (got < 0) failed = true;
         if (got <= 0) break;
-        if (WriteRaw(pcm.data(), got) != got) {
+        if (buffer.WriteRaw(pcm.data(), got) != got) {
             failed = true;
             break;
         }
         ShellSetProgressDlgPos(int64_t(progressBase) * 100 + reader.FileBytesConsumed() * 100 / fileSize);
         PumpMessages();
     }
-    return target.Finish(*this, !g_bAbort && !failed) ? 0 : -1;
+    return target.Finish(buffer, !g_bAbort && !failed) ? 0 : -1;
 }
+
+}  // namespace codecs
 
 int GetMp3FileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
                    int* blockAlign, int* bits, double* seconds, QString* formatName, bool)
@@ -109,7 +114,7 @@ int GetMp3FileInfo(const QString& path, uint32_t& dataBytes, int& channels, int&
     if (formatName) *formatName = "MP3";
     int64_t size = 0;
     int ch = 0, bitrate = 0;
-    if (CWaveBuffer::GetMp3Info(path, &size, &ch, &bitrate, bits, seconds) != 0) return kWaveErrOpen;
+    if (codecs::GetMp3Info(path, &size, &ch, &bitrate, bits, seconds) != 0) return kWaveErrOpen;
     dataBytes = uint32_t(std::min<int64_t>(size, UINT32_MAX));
     channels = ch;
     rate = bitrate;

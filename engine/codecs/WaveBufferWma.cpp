@@ -2,7 +2,7 @@
 // information, the conversion to a WAV file) and the export of the buffer's own file to WMA.
 // Decoding lives in WmaReader (the source: CWmaSource), encoding in EncodeOpenSource
 // (FfmpegEncoder.h).
-#include "engine/WaveBuffer.h"
+#include "WaveBufferCodecs.h"
 
 #include "CodecSources.h"
 #include "CompressedWave.h"
@@ -12,8 +12,9 @@
 #include "WmaSource.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
-#include "engine/WaveTargetFile.h"
+#include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
+#include "engine/WaveTargetFile.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
 
@@ -30,33 +31,34 @@ constexpr qint64 kWmaProgressIntervalMs = 100;
 
 }  // namespace
 
-int CWaveBuffer::OpenWma(const QString& path, bool quiet)
+namespace codecs {
+
+int OpenWma(CWaveBuffer& buffer, const QString& path, bool quiet)
 {
-    std::lock_guard lock(m_sourceLock);
-    CloseWma();
+    const auto lock = buffer.LockSource();
+    CloseWma(buffer);
     int result = 0;
     auto source = CWmaSource::Open(path, quiet, result);
     if (!source) return result;
-    m_format = source->Format();
-    SetSource(std::move(source), path);
+    buffer.UseSource(std::move(source), path);
     return 0;
 }
 
-int CWaveBuffer::ReadWmaPcm(void* dst, int count)
+int ReadWmaPcm(CWaveBuffer& buffer, void* dst, int count)
 {
-    std::lock_guard lock(m_sourceLock);
-    return IsWmaSource() ? m_source->Read(dst, count) : 0;
+    const auto lock = buffer.LockSource();
+    return buffer.IsWmaSource() ? buffer.FileSource()->Read(dst, count) : 0;
 }
 
-int CWaveBuffer::CloseWma()
+int CloseWma(CWaveBuffer& buffer)
 {
-    std::lock_guard lock(m_sourceLock);
-    if (IsWmaSource()) DropFile();
+    const auto lock = buffer.LockSource();
+    if (buffer.IsWmaSource()) buffer.DropFile();
     return 0;
 }
 
-int CWaveBuffer::GetWmaInfo(const QString& path, uint32_t& bytes, int& channels, int& rate,
-                            int& bits, double* seconds)
+int GetWmaInfo(const QString& path, uint32_t& bytes, int& channels, int& rate, int& bits,
+               double* seconds)
 {
     WmaReader reader;
     const int result = CWmaSource::OpenReader(reader, path, true);
@@ -71,7 +73,8 @@ int CWaveBuffer::GetWmaInfo(const QString& path, uint32_t& bytes, int& channels,
     return 0;
 }
 
-int CWaveBuffer::ConvertWmaToWave(const QString& source, QString& destination, int progressBase)
+int ConvertWmaToWave(CWaveBuffer& buffer, const QString& source, QString& destination,
+                     int progressBase)
 {
     g_bAbort = 0;
     if (CFormatConversion::SameFile(source, destination)) return 1;
@@ -80,7 +83,7 @@ int CWaveBuffer::ConvertWmaToWave(const QString& source, QString& destination, i
     if (opened != 0) return opened;
     WAVEFORMATEX format = reader.Format();
     WaveTargetFile target;
-    if (target.Open(*this, destination, format, WaveTargetFile::Existing::KeepIt, true,
+    if (target.Open(buffer, destination, format, WaveTargetFile::Existing::KeepIt, true,
                     kWriteUnbuffered) != kWaveOk)
         return 1;
     const int64_t duration = std::max<int64_t>(reader.Duration(), 1);
@@ -90,20 +93,21 @@ int CWaveBuffer::ConvertWmaToWave(const QString& source, QString& destination, i
     while (ok && !g_bAbort) {
         pcm.clear();
         if (!reader.NextSample(pcm, time)) break;
-        if (!pcm.empty() && WriteRaw(pcm.data(), int(pcm.size())) != int(pcm.size())) ok = false;
+        if (!pcm.empty() && buffer.WriteRaw(pcm.data(), int(pcm.size())) != int(pcm.size()))
+            ok = false;
         ShellSetProgressDlgPos(int64_t(progressBase) * 100 + std::min<int64_t>(time * 100 / duration, 100));
         PumpMessages();
     }
     const bool stopped = g_bAbort != 0;
-    if (!target.Finish(*this, ok)) return 1;
+    if (!target.Finish(buffer, ok)) return 1;
     return stopped ? kConvertStopped : 0;
 }
 
-int CWaveBuffer::WriteWmaFile(const QString& /*unused*/, const QString& destination, bool ask,
-                              int progressBase)
+int WriteWmaFile(CWaveBuffer& buffer, const QString& /*unused*/, const QString& destination,
+                 bool ask, int progressBase)
 {
     g_bAbort = 0;
-    const QString source = m_fileName;
+    const QString source = buffer.GetFileName();
     if (CFormatConversion::SameFile(source, destination)) return 1;
     const std::vector<CDSCodec> codecs = CDSEncoder::WmaCodecs();
     if (codecs.empty()) {
@@ -119,18 +123,18 @@ int CWaveBuffer::WriteWmaFile(const QString& /*unused*/, const QString& destinat
     const int codec = std::clamp(remembered.codec, 0, int(codecs.size()) - 1);
     const auto& formats = codecs[size_t(codec)].m_formats;
     if (remembered.format < 0 || remembered.format >= int(formats.size())) return 1;
-    if (OpenForRead(source, true) != kWaveOk) return 1;
+    if (buffer.OpenForRead(source, true) != kWaveOk) return 1;
     const EncodeTarget target = CDSEncoder::TargetOf(codecs[size_t(codec)], formats[size_t(remembered.format)]);
     QElapsedTimer sinceReport;
     sinceReport.start();
     QString error;
     const int result =
-        EncodeOpenSource(*this, destination, target, &error, [&](int64_t done, int64_t total) {
+        EncodeOpenSource(buffer, destination, target, &error, [&](int64_t done, int64_t total) {
             if (sinceReport.elapsed() < kWmaProgressIntervalMs) return;
             sinceReport.restart();
             ShellSetStatusProgress(int64_t(progressBase) * 100 + done * 100 / std::max<int64_t>(total, 1));
         });
-    Close();
+    buffer.Close();
     if (result < 0) {
         ShowMessage(error, Msg::Ok | Msg::IconError);
         return 1;
@@ -138,12 +142,14 @@ int CWaveBuffer::WriteWmaFile(const QString& /*unused*/, const QString& destinat
     return result;
 }
 
+}  // namespace codecs
+
 int GetWmaFileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
                    int* blockAlign, int* bits, double* seconds, QString* formatName, bool quiet)
 {
     if (formatName) *formatName = QStringLiteral("WMA");
     int wmaBits = 16;
-    const int result = CWaveBuffer::GetWmaInfo(path, dataBytes, channels, rate, wmaBits, seconds);
+    const int result = codecs::GetWmaInfo(path, dataBytes, channels, rate, wmaBits, seconds);
     if (result != kWaveOk) {
         const unsigned code = result == 5 ? kWaveErrDrmProtected : kWaveErrOpen;
         if (!quiet) CWaveUtils().ReportError(code, path);

@@ -533,14 +533,14 @@ TEST_F(Continuation, PartsAreFreshValidFilesHoldingTheWholeOutput)
                     .Samples(std::vector<int32_t>(90000, 7), 1)
                     .WriteTo(OutputPath("take_part1.wav")));
     CWaveBuffer b(4096, 4096);
-    b.SetPartLimit(kLimit);
+    b.Writer().SetPartLimit(kLimit);
     OpenDestination(b, Take(), OutputFormat(1, 2, 16), kOutputFile);
     const std::vector<int32_t> in = Input(40000);  // 80,000 bytes
     for (int32_t s : in) ASSERT_EQ(b.WriteSample(s), 1);
     Finish(b);
 
     const QStringList names = {"take.wav", "take_part1.wav", "take_part2.wav", "take_part3.wav"};
-    EXPECT_EQ(b.GetPartCounter(), names.size() - 1);
+    EXPECT_EQ(b.Writer().GetPartCounter(), names.size() - 1);
     EXPECT_FALSE(QFileInfo::exists(OutputPath("take_part4.wav")));
     std::vector<int32_t> all;
     for (const QString& name : names) {
@@ -561,11 +561,11 @@ TEST_F(Continuation, ARunOfSamplesContinuesInPartsAsSampleBySampleDoes)
 {
     const std::vector<int32_t> in = Input(40000);
     CWaveBuffer b(4096, 4096);
-    b.SetPartLimit(kLimit);
+    b.Writer().SetPartLimit(kLimit);
     OpenDestination(b, Take(), OutputFormat(1, 2, 16), kOutputFile);
     EXPECT_EQ(WriteInPieces(b, in, {4096, 4096, 10000, 7}), 1);
     Finish(b);
-    EXPECT_EQ(b.GetPartCounter(), 3);
+    EXPECT_EQ(b.Writer().GetPartCounter(), 3);
     std::vector<int32_t> all;
     for (const QString name : {"take.wav", "take_part1.wav", "take_part2.wav", "take_part3.wav"}) {
         const std::vector<int32_t> part = ReadBackSamples(OutputPath(name));
@@ -604,7 +604,7 @@ TEST_F(Continuation, AFailedContinuationStopsTheOutput)
             ASSERT_EQ(reader.OpenForRead(OutputPath("take_part1.wav"), true), 0);
         }
         CWaveBuffer b(4096, 4096);
-        b.SetPartLimit(kLimit);
+        b.Writer().SetPartLimit(kLimit);
         OpenDestination(b, Take(), OutputFormat(1, 2, 16), kOutputFile, c.named);
         bool stopped = false;
         for (int32_t s : Input(40000))
@@ -613,7 +613,7 @@ TEST_F(Continuation, AFailedContinuationStopsTheOutput)
                 break;
             }
         EXPECT_TRUE(stopped);
-        EXPECT_EQ(b.GetPartCounter(), 0);
+        EXPECT_EQ(b.Writer().GetPartCounter(), 0);
         b.Close();
         reader.Close();
         if (c.partBeingRead) {

@@ -329,7 +329,7 @@ TEST(WaveBufferWav, WritesA44ByteHeaderUnbufferedAndBuffered)
         WAVEFORMATEX f = c.format;
         ASSERT_EQ(b.OpenForWrite(path, f, kWriteCreate), 0);
         EXPECT_EQ(b.WriteSamples(samples.data(), int(samples.size())), c.data.size());
-        EXPECT_EQ(b.GetBytesWritten(), uint32_t(c.data.size()));
+        EXPECT_EQ(b.Writer().GetBytesWritten(), uint32_t(c.data.size()));
         ASSERT_EQ(b.CloseChunks(riff::kDirty), 0);
         b.Close();
         const uint16_t tag = c.format.wFormatTag == 0xFFFE ? 1 : c.format.wFormatTag;
@@ -346,7 +346,7 @@ TEST(WaveBufferWav, WritesA44ByteHeaderUnbufferedAndBuffered)
     ASSERT_EQ(b.BeginBufferedWrite(), 0);
     QByteArray data;
     for (int i = 0; i < 10001; ++i) {
-        ASSERT_EQ(b.PutSample16(int16_t(i * 3)), 1);
+        ASSERT_EQ(b.Writer().PutSample16(int16_t(i * 3)), 1);
         WavBuilder::PutLe(data, uint16_t(i * 3), 2);
     }
     ASSERT_EQ(b.FinishWrite(riff::kDirty, 0), 0);
@@ -361,9 +361,9 @@ TEST(WaveBufferWav, PutSample16StopsOnAbort)
     ASSERT_EQ(b.OpenForWrite(Path("a.wav"), f, kWriteCreate), 0);
     ASSERT_EQ(b.BeginBufferedWrite(), 0);
     g_bAbort = 1;
-    EXPECT_EQ(b.PutSample16(1), 0);
+    EXPECT_EQ(b.Writer().PutSample16(1), 0);
     g_bAbort = 0;
-    EXPECT_EQ(b.PutSample16(1), 1);
+    EXPECT_EQ(b.Writer().PutSample16(1), 1);
     EXPECT_EQ(b.FinishWrite(riff::kDirty, 0), 0);
     b.Close();
 }
@@ -384,7 +384,7 @@ TEST(WaveBufferWav, OpenForWriteModes)
         ASSERT_EQ(b.OpenForWrite(path, f, kWriteAppend), 0);
         EXPECT_EQ(f.wBitsPerSample, 24);
         EXPECT_EQ(b.GetBitsPerSample(), 24);
-        EXPECT_EQ(b.GetBytesWritten(), 12u);
+        EXPECT_EQ(b.Writer().GetBytesWritten(), 12u);
         std::vector<int32_t> s = add;
         EXPECT_EQ(b.WriteSamples(s.data(), 2), 6);
         ASSERT_EQ(b.CloseChunks(riff::kDirty), 0);
@@ -398,7 +398,7 @@ TEST(WaveBufferWav, OpenForWriteModes)
         CWaveBuffer b(4096, 4096);
         WAVEFORMATEX f = WavFormat(1, 2, 44100, 24);
         ASSERT_EQ(b.OpenForWrite(path, f, kWriteOverwrite | kWriteUnbuffered), 0);
-        EXPECT_EQ(b.GetBytesWritten(), 0u);
+        EXPECT_EQ(b.Writer().GetBytesWritten(), 0u);
         std::vector<int32_t> s = add;
         b.WriteSamples(s.data(), 2);
         ASSERT_EQ(b.CloseChunks(riff::kDirty), 0);

@@ -7,6 +7,7 @@
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/profile/Profile.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
@@ -341,7 +342,9 @@ TEST(Mp3EncodeDlg, SaveAsOptionsComeFromTheDialogAndTheTagsFollow)
 
     CWaveBuffer buffer(4096, 4096);
     QString written = Dst();
-    ASSERT_EQ(buffer.EncodeMp3WithDll(source, written, options.bitRate, options.mono, false, 5), 0);
+    ASSERT_EQ(
+        codecs::EncodeMp3WithDll(buffer, source, written, options.bitRate, options.mono, false, 5),
+        0);
     buffer.Close();
     ASSERT_TRUE(WriteMp3ExportTags(written, options));
     EXPECT_EQ(ProbeTag(written, "title"), "Side A");

@@ -4,6 +4,7 @@
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
 #include "engine/codecs/AiffFile.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FormatFixtures.h"
 #include "tests/support/MessageRecorder.h"
@@ -290,7 +291,7 @@ TEST_P(SoxAiffTest, ConvertsToTheSameSamples)
     const QString aiff = SoxMake("sox.aiff", c.rate, c.channels, c.bits, c.seconds);
     QString wav = FormatTestPath("from-aiff.wav");
     CWaveBuffer buffer(4096, 0);
-    ASSERT_EQ(buffer.ConvertAiffToWave(aiff, wav, 0), 0);
+    ASSERT_EQ(codecs::ConvertAiffToWave(buffer, aiff, wav, 0), 0);
     EXPECT_EQ(SoxInfo(wav, "r").toInt(), c.rate);
     EXPECT_EQ(SoxInfo(wav, "c").toInt(), c.channels);
     EXPECT_EQ(SoxInfo(wav, "b").toInt(), c.bits);
@@ -299,7 +300,7 @@ TEST_P(SoxAiffTest, ConvertsToTheSameSamples)
     uint32_t bytes = 0;
     int channels = 0, rate = 0, bits = 0;
     double seconds = 0;
-    ASSERT_EQ(CWaveBuffer::GetAiffInfo(aiff, bytes, channels, rate, &bits, &seconds), 0);
+    ASSERT_EQ(codecs::GetAiffInfo(aiff, bytes, channels, rate, &bits, &seconds), 0);
     EXPECT_EQ(bytes, uint32_t(QFileInfo(aiff).size()));
     EXPECT_EQ(channels, c.channels);
     EXPECT_EQ(rate, c.rate);
@@ -324,17 +325,17 @@ TEST_F(AiffConversionTest, RoundTripsByteIdentical)
         const QString aiff1 = FormatTestPath(QString("one%1.aiff").arg(bits));
         CWaveBuffer source(4096, 0);
         source.SetFileName(wav);
-        ASSERT_EQ(source.ConvertToAiff(aiff1, 0), 0);
+        ASSERT_EQ(codecs::ConvertToAiff(source, aiff1, 0), 0);
         EXPECT_EQ(SoxInfo(aiff1, "b").toInt(), bits);
         EXPECT_EQ(SoxDecode(aiff1), SoxDecode(wav));
         QString back = FormatTestPath(QString("back%1.wav").arg(bits));
         CWaveBuffer converter(4096, 0);
-        ASSERT_EQ(converter.ConvertAiffToWave(aiff1, back, 0), 0);
+        ASSERT_EQ(codecs::ConvertAiffToWave(converter, aiff1, back, 0), 0);
         EXPECT_EQ(SoxDecode(back), SoxDecode(wav));
         const QString aiff2 = FormatTestPath(QString("two%1.aiff").arg(bits));
         CWaveBuffer again(4096, 0);
         again.SetFileName(back);
-        ASSERT_EQ(again.ConvertToAiff(aiff2, 0), 0);
+        ASSERT_EQ(codecs::ConvertToAiff(again, aiff2, 0), 0);
         EXPECT_EQ(ReadFileBytes(aiff2), ReadFileBytes(aiff1));
     }
 }
@@ -346,7 +347,7 @@ TEST_F(AiffConversionTest, FloatSourceExportsAs24Bit)
     const QString aiff = FormatTestPath("float.aiff");
     CWaveBuffer source(4096, 0);
     source.SetFileName(wav);
-    ASSERT_EQ(source.ConvertToAiff(aiff, 0), 0);
+    ASSERT_EQ(codecs::ConvertToAiff(source, aiff, 0), 0);
     EXPECT_EQ(SoxInfo(aiff, "b").toInt(), 24);
     const auto a = SoxDecode(wav), b = SoxDecode(aiff);
     ASSERT_EQ(a.size(), b.size());
@@ -359,7 +360,7 @@ TEST_F(AiffConversionTest, ExistingDestinationGetsANewName)
     QString wav = FormatTestPath("taken.wav");
     WriteFileBytes(wav, "keep me");
     CWaveBuffer buffer(4096, 0);
-    ASSERT_EQ(buffer.ConvertAiffToWave(aiff, wav, 0), 0);
+    ASSERT_EQ(codecs::ConvertAiffToWave(buffer, aiff, wav, 0), 0);
     EXPECT_NE(wav, FormatTestPath("taken.wav"));
     EXPECT_EQ(ReadFileBytes(FormatTestPath("taken.wav")), QByteArray("keep me"));
     EXPECT_EQ(SoxDecode(wav), SoxDecode(aiff));
@@ -372,12 +373,13 @@ TEST_F(AiffConversionTest, FailuresReportFailure)
     WriteFileBytes(bad, QByteArray("FORM\0\0\0\4AIFX", 12));
     uint32_t bytes = 7;
     int channels = 7, rate = 7;
-    EXPECT_EQ(CWaveBuffer::GetAiffInfo(bad, bytes, channels, rate, nullptr, nullptr), -1);
-    EXPECT_EQ(CWaveBuffer::GetAiffInfo(FormatTestPath("missing.aiff"), bytes, channels, rate,
-                                       nullptr, nullptr), -1);
+    EXPECT_EQ(codecs::GetAiffInfo(bad, bytes, channels, rate, nullptr, nullptr), -1);
+    EXPECT_EQ(codecs::GetAiffInfo(FormatTestPath("missing.aiff"), bytes, channels, rate, nullptr,
+                                  nullptr),
+              -1);
     QString out = FormatTestPath("bad.wav");
     CWaveBuffer buffer(4096, 0);
-    EXPECT_EQ(buffer.ConvertAiffToWave(bad, out, 0), -1);
+    EXPECT_EQ(codecs::ConvertAiffToWave(buffer, bad, out, 0), -1);
 
     // Unwritable destination, destination equal to the source, unreadable source.
     const QString wav = SoxMake("s.wav", 8000, 1, 16, 0.1);
@@ -386,16 +388,17 @@ TEST_F(AiffConversionTest, FailuresReportFailure)
     source.SetFileName(wav);
     // Each failure is told once; a write failure names the file as the caller shows it.
     TestMessages().Clear();
-    EXPECT_EQ(source.ConvertToAiff(FormatTestPath("no/such/dir/x.aiff"), 0, "shown.aiff"), -1);
+    EXPECT_EQ(codecs::ConvertToAiff(source, FormatTestPath("no/such/dir/x.aiff"), 0, "shown.aiff"),
+              -1);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts()[0].contains("shown.aiff"));
     EXPECT_TRUE(TestMessages().Texts()[0].contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
-    EXPECT_EQ(source.ConvertToAiff(wav, 0), -1);
+    EXPECT_EQ(codecs::ConvertToAiff(source, wav, 0), -1);
     EXPECT_EQ(TestMessages().Texts().size(), 2u);
     EXPECT_EQ(ReadFileBytes(wav), before);
     CWaveBuffer missing(4096, 0);
     missing.SetFileName(FormatTestPath("nothing.wav"));
-    EXPECT_EQ(missing.ConvertToAiff(FormatTestPath("n.aiff"), 0), -1);
+    EXPECT_EQ(codecs::ConvertToAiff(missing, FormatTestPath("n.aiff"), 0), -1);
     EXPECT_EQ(TestMessages().Texts().size(), 3u);
 }
 
@@ -409,7 +412,7 @@ TEST_F(AiffConversionTest, StoppedExportLeavesAValidShorterFile)
     // Delivered by the first event dispatch of the export loop.
     QMetaObject::invokeMethod(QCoreApplication::instance(), [] { g_bAbort = 1; },
                               Qt::QueuedConnection);
-    EXPECT_EQ(source.ConvertToAiff(aiff, 0), 1);
+    EXPECT_EQ(codecs::ConvertToAiff(source, aiff, 0), 1);
     const int samples = SoxInfo(aiff, "s").toInt();
     EXPECT_GT(samples, 0);
     EXPECT_LT(samples, 44100 * 3);

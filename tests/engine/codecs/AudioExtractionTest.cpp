@@ -7,6 +7,7 @@
 #include "engine/WaveBuffer.h"
 #include "engine/codecs/AudioExtraction.h"
 #include "engine/codecs/MediaAudioReader.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "tests/engine/codecs/CodecFixtures.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FormatFixtures.h"
@@ -41,7 +42,7 @@ QByteArray FfmpegFrames(const QString& media, int first, int count, const QStrin
 int Extract(const QString& media, QString& output, int64_t start, int64_t stop)
 {
     CWaveBuffer buffer(4096, 4096);
-    return buffer.ExtractVideoAudio(media, output, start, stop);
+    return codecs::ExtractVideoAudio(buffer, media, output, start, stop);
 }
 
 // The fmt chunk's size field and format tag.

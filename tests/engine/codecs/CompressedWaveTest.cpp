@@ -1,11 +1,12 @@
 // tests/engine/codecs/CompressedWaveTest.cpp — compressed wave files made by the ffmpeg program,
-// converted by CWaveBuffer::ConvertCompressedToWave and checked against FFmpeg's own decoding
+// converted by codecs::ConvertCompressedToWave and checked against FFmpeg's own decoding
 // and the source; the step loop's block rule, the data chunk's end, and the refusals.
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveIO.h"
 #include "engine/codecs/CompressedWave.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "tests/engine/codecs/CodecFixtures.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FormatFixtures.h"
@@ -50,7 +51,7 @@ QString Compress(const CodecCase& c, const QString& name)
 int Convert(const QString& source, QString& destination)
 {
     CWaveBuffer buffer(4096, 4096);
-    const int result = buffer.ConvertCompressedToWave(source, destination);
+    const int result = codecs::ConvertCompressedToWave(buffer, source, destination);
     buffer.Close();
     return result;
 }

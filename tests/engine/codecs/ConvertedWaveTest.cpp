@@ -3,6 +3,7 @@
 // the source's folder takes no new file (read-only media).
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "tests/engine/codecs/CodecFixtures.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FormatFixtures.h"
@@ -32,9 +33,9 @@ int Convert(const QString& source, QString& wave)
 {
     CWaveBuffer buffer(4096, 4096);
     const QString extension = QFileInfo(source).suffix();
-    if (extension == "mp3") return buffer.ConvertMp3ToWave(source, wave, 0);
-    if (extension == "aiff") return buffer.ConvertAiffToWave(source, wave, 0);
-    return buffer.ConvertWmaToWave(source, wave, 0);
+    if (extension == "mp3") return codecs::ConvertMp3ToWave(buffer, source, wave, 0);
+    if (extension == "aiff") return codecs::ConvertAiffToWave(buffer, source, wave, 0);
+    return codecs::ConvertWmaToWave(buffer, source, wave, 0);
 }
 
 QStringList Entries(const QString& folder)

@@ -5,6 +5,7 @@
 #include "engine/WaveBuffer.h"
 #include "engine/codecs/CompressedWave.h"
 #include "engine/codecs/FfmpegEncoder.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "tests/engine/codecs/CodecFixtures.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FormatFixtures.h"
@@ -80,7 +81,7 @@ TEST(DSEncoder, OurCompressedReaderTakesBackWhatTheTableWrites)
         ASSERT_TRUE(IsCompressedWave(out));
         QString wave = FormatTestPath(QStringLiteral("loop-%1-pcm.wav").arg(c));
         CWaveBuffer buffer(4096, 4096);
-        ASSERT_EQ(buffer.ConvertCompressedToWave(out, wave), 0);
+        ASSERT_EQ(codecs::ConvertCompressedToWave(buffer, out, wave), 0);
         const std::vector<double> ours = SoxDecode(wave);
         EXPECT_GT(BestSnrDb(FfmpegDecode(out), ours, codec.m_formats[0].GetChannels(), 1200), 60.0);
     }

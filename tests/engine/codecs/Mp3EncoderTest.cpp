@@ -4,10 +4,11 @@
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
+#include "engine/WorkFiles.h"
 #include "engine/codecs/CompressedWave.h"
 #include "engine/codecs/Mp3EncoderProgram.h"
 #include "engine/codecs/Mp3StreamIO.h"
-#include "engine/WorkFiles.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/profile/Profile.h"
 #include "tests/engine/codecs/CodecFixtures.h"
 #include "tests/support/FileHelpers.h"
@@ -51,7 +52,7 @@ int EncodeWithLibrary(const QString& source, const QString& out, int type, int k
 {
     WriteProfileInt(kSection, "MP3EncoderType", type);
     CWaveBuffer buffer(4096, 4096);
-    return buffer.EncodeMp3WithDll(source, out, kbits, mono, vbr, 4);
+    return codecs::EncodeMp3WithDll(buffer, source, out, kbits, mono, vbr, 4);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/WaveErrors.h"
 #include "engine/codecs/CompressedWave.h"
 #include "engine/codecs/FfmpegEncoder.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "engine/codecs/WmaReader.h"
 #include "tests/engine/codecs/CodecFixtures.h"
 #include "tests/support/FileHelpers.h"
@@ -132,7 +133,7 @@ TEST(Wma, SmallReadsDeliverTheSameBytesAsLargeOnes)
     const int pieces[3] = {7, 1000, 1 << 20};
     for (int i = 0; i < 3; ++i) {
         CWaveBuffer buffer(4096, 4096);
-        ASSERT_EQ(buffer.OpenWma(wma, false), 0);
+        ASSERT_EQ(codecs::OpenWma(buffer, wma, false), 0);
         reads[i] = ReadAll(buffer, pieces[i]);
         EXPECT_EQ(buffer.GetPosition(), reads[i].size());
         buffer.Close();
@@ -149,7 +150,7 @@ TEST(Wma, InfoReportsTheFileWithoutKeepingItOpen)
     uint32_t bytes = 0;
     int channels = 0, rate = 0, bits = 0;
     double seconds = 0;
-    ASSERT_EQ(CWaveBuffer::GetWmaInfo(wma, bytes, channels, rate, bits, &seconds), 0);
+    ASSERT_EQ(codecs::GetWmaInfo(wma, bytes, channels, rate, bits, &seconds), 0);
     EXPECT_EQ(channels, 1);
     EXPECT_EQ(rate, 32000);
     EXPECT_EQ(bits, 16);
@@ -163,7 +164,7 @@ TEST(Wma, ConvertsToAWaveThatSoxReads)
     ASSERT_FALSE(wma.isEmpty());
     QString wave = FormatTestPath("converted.wav");
     CWaveBuffer buffer(4096, 4096);
-    ASSERT_EQ(buffer.ConvertWmaToWave(wma, wave, 0), 0);
+    ASSERT_EQ(codecs::ConvertWmaToWave(buffer, wma, wave, 0), 0);
     EXPECT_EQ(SoxInfo(wave, "r").toInt(), 44100);
     EXPECT_EQ(SoxInfo(wave, "c").toInt(), 2);
     const std::vector<double> decoded = SoxDecode(wave);
@@ -200,9 +201,9 @@ TEST(Wma, ProtectedHeadersAreRecognisedAndRefused)
     const QString fake = FormatTestPath("protected.wma");
     WriteFileBytes(fake, cases[0].bytes + QByteArray(512, '\0'));
     CWaveBuffer buffer(4096, 4096);
-    EXPECT_EQ(buffer.OpenWma(fake, true), int(kWaveErrDrmProtected));
+    EXPECT_EQ(codecs::OpenWma(buffer, fake, true), int(kWaveErrDrmProtected));
     QString wave = FormatTestPath("protected.wav");
-    EXPECT_EQ(buffer.ConvertWmaToWave(fake, wave, 0), int(kWaveErrDrmProtected));
+    EXPECT_EQ(codecs::ConvertWmaToWave(buffer, fake, wave, 0), int(kWaveErrDrmProtected));
     EXPECT_FALSE(QFileInfo::exists(wave));
     // A real file made by ffmpeg carries no such object.
     const QString wma = MakeWma("plain", 22050, 1, 0.3, "wmav2", "32k");
@@ -219,17 +220,17 @@ TEST(Wma, DamagedFilesAreRefusedOrReadAsFarAsTheyGo)
     const QString headerOnly = FormatTestPath("header-cut.wma");
     WriteFileBytes(headerOnly, good.left(100));
     CWaveBuffer buffer(4096, 4096);
-    EXPECT_EQ(buffer.OpenWma(garbled, true), 1);
-    EXPECT_EQ(buffer.OpenWma(headerOnly, true), 1);
-    EXPECT_EQ(buffer.OpenWma(FormatTestPath("missing.wma"), true), 1);
+    EXPECT_EQ(codecs::OpenWma(buffer, garbled, true), 1);
+    EXPECT_EQ(codecs::OpenWma(buffer, headerOnly, true), 1);
+    EXPECT_EQ(codecs::OpenWma(buffer, FormatTestPath("missing.wma"), true), 1);
     QString wave = FormatTestPath("garbled.wav");
-    EXPECT_EQ(buffer.ConvertWmaToWave(garbled, wave, 0), 1);
+    EXPECT_EQ(codecs::ConvertWmaToWave(buffer, garbled, wave, 0), 1);
     EXPECT_FALSE(QFileInfo::exists(wave));
     // Cut in the middle of its packets: what is there converts.
     const QString half = FormatTestPath("half.wma");
     WriteFileBytes(half, good.left(good.size() / 2));
     QString halfWave = FormatTestPath("half.wav");
-    ASSERT_EQ(buffer.ConvertWmaToWave(half, halfWave, 0), 0);
+    ASSERT_EQ(codecs::ConvertWmaToWave(buffer, half, halfWave, 0), 0);
     const int frames = SoxInfo(halfWave, "s").toInt();
     EXPECT_GT(frames, 22050);
     EXPECT_LT(frames, 88200);
@@ -242,13 +243,13 @@ TEST(Wma, ConversionRefusesItsSourceAsDestinationAndStopsOnRequest)
     const QByteArray before = ReadFileBytes(wma);
     CWaveBuffer buffer(4096, 4096);
     QString same = wma;
-    EXPECT_EQ(buffer.ConvertWmaToWave(wma, same, 0), 1);
+    EXPECT_EQ(codecs::ConvertWmaToWave(buffer, wma, same, 0), 1);
     EXPECT_EQ(ReadFileBytes(wma), before);
 
     StopAfterProgress stopper(20);
     IShellStatus* previous = SetShellStatus(&stopper);
     QString wave = FormatTestPath("stopped.wav");
-    const int result = buffer.ConvertWmaToWave(wma, wave, 0);
+    const int result = codecs::ConvertWmaToWave(buffer, wma, wave, 0);
     SetShellStatus(previous);
     g_bAbort = 0;
     EXPECT_EQ(result, kConvertStopped);
@@ -275,7 +276,7 @@ TEST(Wma, WritingEncodesTheBuffersFileAndFfmpegReadsItBack)
     buffer.SetFileName(source);
     const QString wma = FormatTestPath("export.wma");
     WriteFileBytes(wma, QByteArray(1 << 20, 'x'));  // an older file of that name is replaced
-    const int result = buffer.WriteWmaFile(QString(), wma, true, 0);
+    const int result = codecs::WriteWmaFile(buffer, QString(), wma, true, 0);
     SetWmaChooser(nullptr);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(asked, 1);
@@ -291,7 +292,7 @@ TEST(Wma, WritingEncodesTheBuffersFileAndFfmpegReadsItBack)
     EXPECT_NEAR(double(back.size()) / 2, 88200.0, 4096.0);
     // And our own reader takes it as well.
     CWaveBuffer reader(4096, 4096);
-    ASSERT_EQ(reader.OpenWma(wma, true), 0);
+    ASSERT_EQ(codecs::OpenWma(reader, wma, true), 0);
     EXPECT_NEAR(double(reader.GetDataLength()), 2.0 * 176400, 0.1 * 176400);
     reader.Close();
 }
@@ -320,7 +321,7 @@ TEST(Wma, ChannelCountChangesKeepTheLevel)
         CWaveBuffer buffer(4096, 4096);
         buffer.SetFileName(source);
         const QString wma = FormatTestPath("level.wma");
-        ASSERT_EQ(buffer.WriteWmaFile(QString(), wma, false, 0), 0);
+        ASSERT_EQ(codecs::WriteWmaFile(buffer, QString(), wma, false, 0), 0);
         const std::vector<double> back = FfmpegDecode(wma);
         ASSERT_EQ(back.size() % size_t(c.channels), 0u);
         ASSERT_GT(back.size(), size_t(44100 * c.channels));
@@ -346,9 +347,11 @@ TEST(Wma, WritingFailsCleanlyIntoAnUnwritableFolderAndOntoItsSource)
     CWaveBuffer buffer(4096, 4096);
     buffer.SetFileName(source);
     const QByteArray before = ReadFileBytes(source);
-    EXPECT_EQ(buffer.WriteWmaFile(QString(), source, false, 0), 1);
+    EXPECT_EQ(codecs::WriteWmaFile(buffer, QString(), source, false, 0), 1);
     EXPECT_EQ(ReadFileBytes(source), before);
     TestMessages().Clear();
-    EXPECT_EQ(buffer.WriteWmaFile(QString(), FormatTestPath("no/such/folder/out.wma"), false, 0), 1);
+    EXPECT_EQ(
+        codecs::WriteWmaFile(buffer, QString(), FormatTestPath("no/such/folder/out.wma"), false, 0),
+        1);
     EXPECT_EQ(TestMessages().Shown().size(), 1u);
 }

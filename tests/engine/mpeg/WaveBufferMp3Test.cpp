@@ -10,6 +10,7 @@
 #include "engine/WaveErrors.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -145,12 +146,12 @@ TEST(WaveBufferMp3, Id3v2TagsOfEveryVersionAreSkipped)
         buffer.Close();
         std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
         ASSERT_TRUE(file);
-        EXPECT_TRUE(CWaveBuffer::SkipId3v2Tag(file)) << c.name;
+        EXPECT_TRUE(codecs::SkipId3v2Tag(file)) << c.name;
         EXPECT_EQ(ftello(file), c.prefix.size()) << c.name;
         std::fclose(file);
     }
     std::FILE* plain = std::fopen(QFile::encodeName(f.mp3).constData(), "rb");
-    EXPECT_FALSE(CWaveBuffer::SkipId3v2Tag(plain));
+    EXPECT_FALSE(codecs::SkipId3v2Tag(plain));
     EXPECT_EQ(ftello(plain), 0);
     std::fclose(plain);
 }
@@ -187,7 +188,7 @@ TEST(WaveBufferMp3, TinyBrokenAndMissingFiles)
         }
         int64_t size = 0;
         int channels = 0, bitrate = 0;
-        EXPECT_EQ(CWaveBuffer::GetMp3Info(path, &size, &channels, &bitrate, nullptr, nullptr) == 0,
+        EXPECT_EQ(codecs::GetMp3Info(path, &size, &channels, &bitrate, nullptr, nullptr) == 0,
                   c.result == kWaveOk)
             << c.name;
     }
@@ -201,7 +202,7 @@ TEST(WaveBufferMp3, FileInformation)
     int64_t size = 0;
     int channels = 0, bitrate = 0, bits = 0;
     double seconds = 0;
-    ASSERT_EQ(CWaveBuffer::GetMp3Info(f.mp3, &size, &channels, &bitrate, &bits, &seconds), 0);
+    ASSERT_EQ(codecs::GetMp3Info(f.mp3, &size, &channels, &bitrate, &bits, &seconds), 0);
     EXPECT_EQ(size, f.bytes.size());
     EXPECT_EQ(channels, 2);
     EXPECT_EQ(bitrate, 128000);
@@ -225,7 +226,7 @@ TEST(WaveBufferMp3, FileInformation)
     ASSERT_EQ(buffer.OpenForRead(vbr.mp3, true), kWaveOk);
     EXPECT_EQ(buffer.GetDataLength(), 3u * 44100 * 4);
     buffer.Close();
-    ASSERT_EQ(CWaveBuffer::GetMp3Info(vbr.mp3, nullptr, nullptr, nullptr, nullptr, &seconds), 0);
+    ASSERT_EQ(codecs::GetMp3Info(vbr.mp3, nullptr, nullptr, nullptr, nullptr, &seconds), 0);
     EXPECT_DOUBLE_EQ(seconds, 3.0) << "a counted length is given as it is";
 }
 
@@ -304,7 +305,7 @@ TEST(WaveBufferMp3, AHeaderFramesCountIsCheckedAgainstTheFilesSize)
         const QString path = Path("checked.mp3");
         WriteFileBytes(path, c.bytes);
         double seconds = -1;
-        ASSERT_EQ(CWaveBuffer::GetMp3Info(path, nullptr, nullptr, nullptr, nullptr, &seconds), 0);
+        ASSERT_EQ(codecs::GetMp3Info(path, nullptr, nullptr, nullptr, nullptr, &seconds), 0);
         EXPECT_NEAR(seconds, c.seconds, 0.05);
         CWaveBuffer buffer(4096, 4096);
         ASSERT_EQ(buffer.OpenForRead(path, true), kWaveOk);
@@ -343,7 +344,7 @@ TEST(WaveBufferMp3, ConvertsToAWaveFileAndStopsOnRequest)
     g_bAbort = 0;
     CWaveBuffer writer(4096, 4096);
     QString destination = Path("song.wav");
-    ASSERT_EQ(writer.ConvertMp3ToWave(f.mp3, destination, 0), 0);
+    ASSERT_EQ(codecs::ConvertMp3ToWave(writer, f.mp3, destination, 0), 0);
     EXPECT_EQ(destination, Path("song.wav"));
     CWaveBuffer reader(4096, 4096);
     ASSERT_EQ(reader.OpenForRead(destination, true), kWaveOk);
@@ -353,17 +354,17 @@ TEST(WaveBufferMp3, ConvertsToAWaveFileAndStopsOnRequest)
     reader.Close();
 
     QString again = Path("song.wav");
-    ASSERT_EQ(writer.ConvertMp3ToWave(f.mp3, again, 0), 0);
+    ASSERT_EQ(codecs::ConvertMp3ToWave(writer, f.mp3, again, 0), 0);
     EXPECT_EQ(again, Path("song1.wav")) << "an existing destination gets a numbered name";
 
     g_bAbort = 1;
     QString stopped = Path("stopped.wav");
-    EXPECT_EQ(writer.ConvertMp3ToWave(f.mp3, stopped, 0), -1);
+    EXPECT_EQ(codecs::ConvertMp3ToWave(writer, f.mp3, stopped, 0), -1);
     g_bAbort = 0;
     EXPECT_FALSE(QFile::exists(stopped)) << "a stopped conversion leaves no partial wave";
 
     QString none = Path("none.wav");
-    EXPECT_EQ(writer.ConvertMp3ToWave(Path("missing.mp3"), none, 0), -1);
+    EXPECT_EQ(codecs::ConvertMp3ToWave(writer, Path("missing.mp3"), none, 0), -1);
     EXPECT_FALSE(QFile::exists(none));
 }
 
