@@ -4,6 +4,7 @@
 // Each check runs in a fresh process, since a process loads the libraries once.
 #include "engine/WaveBuffer.h"
 #include "engine/codecs/FfmpegLibraries.h"
+#include "engine/codecs/WaveBufferCodecs.h"
 #include "tests/engine/codecs/CodecFixtures.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FormatFixtures.h"
@@ -102,7 +103,7 @@ TEST(FfmpegLibraries, AMissingLibraryOrFunctionFailsTheOperationWithItsPackage)
                 const bool wmaSaid = ShownWith(boxes, {c.said, c.package});
                 boxes.Clear();
                 QString chosen = output;
-                const bool failed = buffer.ExtractVideoAudio(video, chosen, 0, -1) < 0 &&
+                const bool failed = codecs::ExtractVideoAudio(buffer, video, chosen, 0, -1) < 0 &&
                                     !QFileInfo::exists(chosen);
                 const bool extractSaid = ShownWith(boxes, {c.said, c.package});
                 std::fprintf(stderr, "refused %d, said %d; extraction failed %d, said %d\n",
