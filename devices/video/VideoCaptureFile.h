@@ -2,7 +2,7 @@
 // stream is copied packet by packet as the device delivers it (no re-encoding), each packet
 // placed by its time since the first one at the stream's frame rate; a packet that would land
 // on a frame slot already written takes the next one. Used by the capture input's thread only
-// while it runs, by the GUI thread otherwise. Internal to document_video.
+// while it runs, by the GUI thread otherwise. Internal to devices_video.
 #pragma once
 #include "VideoSource.h"
 
