@@ -5,6 +5,7 @@
 #include "document/ActiveViewNotifier.h"
 #include "document/WaveDisp.h"
 #include "document/WavorView.h"
+#include "engine/SettingKeys.h"
 #include "engine/WaveIO.h"
 #include "platform/controls/FreqPlot.h"
 #include "platform/controls/SkinImages.h"
@@ -39,12 +40,6 @@ const char* const kWindowNames[] = {"Bessel",     "Blackman",  "Hanning",       
                                     "Kaiser 10",  "Kaiser 20", "Kaiser-Bessel", "Rectangular",
                                     "Triangular", "Welsh"};
 constexpr int kDefaultFftSelection = 4;  // 1024 points
-// The display settings the plot takes (section "Wavor") and their defaults.
-const char* const kDisplaySection = "Wavor";
-constexpr unsigned kDefaultTraceColor = 0xFFFF;  // yellow, 0x00BBGGRR
-constexpr unsigned kDefaultPlotColor = 0;        // black
-constexpr int kDefaultFontTenths = 90;
-constexpr int kMinFontTenths = 20;
 const QColor kBarColor(0, 255, 0);
 
 QComboBox* MakeList(QWidget* parent, int id, const QStringList& items = {})
@@ -297,12 +292,9 @@ void CSpectrum::ReadSettings()
 
 void CSpectrum::ReadDisplaySettings()
 {
-    const QString s = QString::fromLatin1(kDisplaySection);
-    m_traceColor =
-        ColorFromRef(quint32(GetProfileInt(s, "SpecAnalWfColor", int(kDefaultTraceColor))));
-    m_plotColor =
-        ColorFromRef(quint32(GetProfileInt(s, "SpecAnalBkColor", int(kDefaultPlotColor))));
-    m_nFontTenths = std::max(GetProfileInt(s, "DispFontSize", kDefaultFontTenths), kMinFontTenths);
+    m_traceColor = ColorFromRef(quint32(settings::kSpecAnalWfColor.Read()));
+    m_plotColor = ColorFromRef(quint32(settings::kSpecAnalBkColor.Read()));
+    m_nFontTenths = settings::kDispFontSize.Read();
     m_plot->SetFont(m_nFontTenths, QStringLiteral("Arial"));
     m_plot->SetPlotColor(m_plotColor);
     // The surround in the first skin's light colour, unless the plain system colours are chosen.

@@ -14,7 +14,6 @@
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/ToolWindow.h"
 
 #include <QComboBox>
@@ -90,8 +89,7 @@ void CRecordDlg::OnSetLevels()
         m_volumeProgram->waitForFinished(kProgramStartMs);
         delete m_volumeProgram;
     }
-    const QString setting = GetProfileString(QString::fromLatin1(kSectionWavor),
-                                             QStringLiteral("MixerProgram"), QString());
+    const QString setting = settings::kMixerProgram.Read();
     QStringList arguments = QProcess::splitCommand(setting);
     if (arguments.isEmpty()) {
         QWidget* owner = parentWidget();
