@@ -2,9 +2,9 @@
 #include "AnalyserPlot.h"
 
 #include "AnalyserEngine.h"
+#include "engine/SettingKeys.h"
 #include "platform/controls/FreqPlot.h"
 #include "platform/controls/SkinImages.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/ColorRef.h"
 #include "platform/ui/SubclassControl.h"
 
@@ -12,12 +12,6 @@
 
 namespace {
 
-// The display settings the plot takes (section "Wavor") and their defaults.
-const char* const kDisplaySection = "Wavor";
-constexpr unsigned kDefaultTraceColor = 0xFFFF;  // yellow, 0x00BBGGRR
-constexpr unsigned kDefaultPlotColor = 0;        // black
-constexpr int kDefaultFontTenths = 90;
-constexpr int kMinFontTenths = 20;
 const QColor kBarColor(0, 255, 0);
 
 }  // namespace
@@ -30,12 +24,9 @@ CAnalyserPlot::CAnalyserPlot(QWidget* parent)
 
 void CAnalyserPlot::ReadDisplaySettings(bool defaultColors)
 {
-    const QString s = QString::fromLatin1(kDisplaySection);
-    m_traceColor =
-        ColorFromRef(quint32(GetProfileInt(s, "SpecAnalWfColor", int(kDefaultTraceColor))));
-    m_plotColor =
-        ColorFromRef(quint32(GetProfileInt(s, "SpecAnalBkColor", int(kDefaultPlotColor))));
-    m_nFontTenths = std::max(GetProfileInt(s, "DispFontSize", kDefaultFontTenths), kMinFontTenths);
+    m_traceColor = ColorFromRef(quint32(settings::kSpecAnalWfColor.Read()));
+    m_plotColor = ColorFromRef(quint32(settings::kSpecAnalBkColor.Read()));
+    m_nFontTenths = settings::kDispFontSize.Read();
     m_plot->SetFont(m_nFontTenths, QStringLiteral("Arial"));
     m_plot->SetPlotColor(m_plotColor);
     if (!defaultColors) m_plot->SetBackColor(ColorFromRef(GetSkinSet(1).light));

@@ -6,6 +6,7 @@
 // seconds. Settings live in a temporary folder for the run.
 // usage: format_bench rate IN.wav OUT.wav NEWRATE | format_bench mp3 IN.wav OUT.mp3 KBITS
 //        | format_bench wav IN.mp3 OUT.wav
+#include "engine/SettingKeys.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
 #include "engine/codecs/WaveBufferCodecs.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv)
     } else if (args[1] == "rate") {
         ok = CWaveUtils().ConvertSampleRate(input, output, value, 16, 2, 0) == CWaveUtils::kConvertDone;
     } else {
-        WriteProfileInt("Wavor", "MP3EncoderType", 1);
+        settings::kMp3EncoderType.Write(settings::kMp3EncoderType.defaultValue);  // lame
         CWaveBuffer buffer(4096, 4096);
         ok = codecs::EncodeMp3WithDll(buffer, input, output, value, false, false, 4) == 0;
         buffer.Close();

@@ -42,8 +42,8 @@ int main(int argc, char** argv)
     }
     QTemporaryDir scratch;
     SetProfileFolder(scratch.path());
-    WriteProfileInt(kSectionWavor, QStringLiteral("SpectroWindow"), kHannWindow);
-    WriteProfileInt(kSectionWavor, QStringLiteral("SpectroDecimation"), 0);
+    settings::kSpectroWindow.Write(kHannWindow);
+    settings::kSpectroDecimation.Write(0);
     const QString input = QFileInfo(args[1]).absoluteFilePath();
     const QString output = QFileInfo(args[2]).absoluteFilePath();
 

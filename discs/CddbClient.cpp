@@ -2,7 +2,7 @@
 #include "CddbClient.h"
 
 #include "CddbHttp.h"
-#include "platform/profile/Profile.h"
+#include "platform/profile/SettingKey.h"
 
 #include <QList>
 #include <QStringDecoder>
@@ -10,7 +10,15 @@
 
 namespace {
 
-const QString kCddbSection = QStringLiteral("CDDB");
+// The server settings; their defaults are CddbSettings' own.
+constexpr const char* kCddbSection = "CDDB";
+constexpr StringKey kServer{kCddbSection, "CDDBServer"};
+constexpr IntKey kServerPort{kCddbSection, "ServerPort", 0};
+constexpr StringKey kCgiScript{kCddbSection, "CGIScript"};
+constexpr StringKey kUserEmail{kCddbSection, "UserEmail"};
+constexpr BoolKey kUseProxy{kCddbSection, "UseProxy", false};
+constexpr StringKey kProxyServer{kCddbSection, "ProxyServer"};
+constexpr IntKey kProxyPort{kCddbSection, "ProxyPort", 0};
 constexpr char kClientHello[] = "Tarsel+6.0";
 constexpr int kCddbMaxTracks = 99;
 constexpr size_t kCddbMaxSites = 1000;
@@ -159,25 +167,25 @@ CddbSettings CddbSettings::Read()
 {
     const CddbSettings d;
     CddbSettings s;
-    s.server = GetProfileString(kCddbSection, "CDDBServer", d.server);
-    s.port = GetProfileInt(kCddbSection, "ServerPort", d.port);
-    s.cgiPath = GetProfileString(kCddbSection, "CGIScript", d.cgiPath);
-    s.email = GetProfileString(kCddbSection, "UserEmail", d.email);
-    s.useProxy = GetProfileInt(kCddbSection, "UseProxy", 0) != 0;
-    s.proxyServer = GetProfileString(kCddbSection, "ProxyServer", d.proxyServer);
-    s.proxyPort = GetProfileInt(kCddbSection, "ProxyPort", d.proxyPort);
+    s.server = kServer.ReadOr(d.server);
+    s.port = kServerPort.ReadOr(d.port);
+    s.cgiPath = kCgiScript.ReadOr(d.cgiPath);
+    s.email = kUserEmail.ReadOr(d.email);
+    s.useProxy = kUseProxy.ReadOr(d.useProxy);
+    s.proxyServer = kProxyServer.ReadOr(d.proxyServer);
+    s.proxyPort = kProxyPort.ReadOr(d.proxyPort);
     return s;
 }
 
 void CddbSettings::Write() const
 {
-    WriteProfileString(kCddbSection, "CDDBServer", server);
-    WriteProfileInt(kCddbSection, "ServerPort", port);
-    WriteProfileString(kCddbSection, "CGIScript", cgiPath);
-    WriteProfileString(kCddbSection, "UserEmail", email);
-    WriteProfileInt(kCddbSection, "UseProxy", useProxy ? 1 : 0);
-    WriteProfileString(kCddbSection, "ProxyServer", proxyServer);
-    WriteProfileInt(kCddbSection, "ProxyPort", proxyPort);
+    kServer.Write(server);
+    kServerPort.Write(port);
+    kCgiScript.Write(cgiPath);
+    kUserEmail.Write(email);
+    kUseProxy.Write(useProxy);
+    kProxyServer.Write(proxyServer);
+    kProxyPort.Write(proxyPort);
 }
 
 unsigned CddbDiscId(const CdToc& toc)

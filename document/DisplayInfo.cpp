@@ -5,7 +5,7 @@
 #include "WaveDisp.h"
 #include "WavorView.h"
 
-#include "platform/profile/Profile.h"
+#include "platform/profile/SettingKey.h"
 #include "platform/ui/UiDocument.h"
 
 #include <QCloseEvent>
@@ -18,16 +18,10 @@ namespace {
 
 const QString kNone = QString::fromLatin1(CDisplayInfo::kNoPosition);
 
-int WindowSetting(const char* name, int defaultValue)
-{
-    return GetProfileInt(QString::fromLatin1(CDisplayInfo::kSection), QString::fromLatin1(name),
-                         defaultValue);
-}
-
-void WriteWindowSetting(const char* name, int value)
-{
-    WriteProfileInt(QString::fromLatin1(CDisplayInfo::kSection), QString::fromLatin1(name), value);
-}
+// Where the window was last placed (by default where it stands), and whether it was open.
+constexpr IntKey kLastXPos{CDisplayInfo::kSection, "LastXPos", 0};
+constexpr IntKey kLastYPos{CDisplayInfo::kSection, "LastYPos", 0};
+constexpr BoolKey kLastState{CDisplayInfo::kSection, "LastState", false};
 
 // The pane whose texts the window shows: the active wave view's current pane.
 const CWaveDisp* CurrentPane()
@@ -80,8 +74,7 @@ void CDisplayInfo::showEvent(QShowEvent* event)
     m_placed = true;
     m_position = m_start = m_stop = m_span = kNone;
     const QPoint current = pos();
-    const QPoint stored(WindowSetting("LastXPos", current.x()),
-                        WindowSetting("LastYPos", current.y()));
+    const QPoint stored(kLastXPos.ReadOr(current.x()), kLastYPos.ReadOr(current.y()));
     if (const QWidget* frame = parentWidget() ? parentWidget()->window() : nullptr) {
         const int arrow = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight);
@@ -89,7 +82,7 @@ void CDisplayInfo::showEvent(QShowEvent* event)
     } else {
         move(stored);
     }
-    WriteWindowSetting("LastState", 1);
+    kLastState.Write(true);
     UpdatePosition();
     UpdateSelection();
 }
@@ -171,12 +164,12 @@ void CDisplayInfo::moveEvent(QMoveEvent* event)
 {
     QDialog::moveEvent(event);
     if (!isVisible()) return;
-    WriteWindowSetting("LastXPos", pos().x());
-    WriteWindowSetting("LastYPos", pos().y());
+    kLastXPos.Write(pos().x());
+    kLastYPos.Write(pos().y());
 }
 
 void CDisplayInfo::closeEvent(QCloseEvent* event)
 {
-    WriteWindowSetting("LastState", 0);
+    kLastState.Write(false);
     QDialog::closeEvent(event);
 }

@@ -3,7 +3,6 @@
 #include "DocumentServices.h"
 
 #include "engine/ShellServices.h"
-#include "platform/profile/Profile.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -40,12 +39,12 @@ bool RunDialog(QFileDialog& dialog, QString& path)
 
 bool DefaultDocumentServices::IsSingleFileMode()
 {
-    return GetProfileInt(kSectionWavor, QStringLiteral("SingleFileMode"), 0) != 0;
+    return settings::kSingleFileMode.Read();
 }
 
 bool DefaultDocumentServices::IsAskSaveCutList()
 {
-    return GetProfileInt(kSectionWavor, QStringLiteral("AskSaveCutList"), 0) != 0;
+    return settings::kAskSaveCutList.Read() != 0;
 }
 
 bool DefaultDocumentServices::ChooseOpenFile(QString& path, const QString& defaultExt,
@@ -96,7 +95,7 @@ IDocumentServices& DocumentServices()
 
 QString LastUsedFolder()
 {
-    const QString last = GetProfileString(kSectionWavor, kValueLastPath);
+    const QString last = settings::kLastPath.Read();
     const QFileInfo info(last);
     if (!last.isEmpty() && info.isAbsolute()) {
         if (info.isDir()) return QDir::cleanPath(info.absoluteFilePath());

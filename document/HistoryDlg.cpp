@@ -7,7 +7,6 @@
 #include "platform/controls/DrawTextFlags.h"
 #include "platform/controls/ListBoxEBX.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -28,11 +27,6 @@ constexpr int kLaterBackground = 0xC0C0C0;  // light grey, RGB 192, 192, 192
 const char* const kWidestLine = "Paste Over, 00:00:00.0000-00:00:00.0000";
 constexpr int kTitleButtons = 4;  // room for the title bar's own buttons, in button widths
 constexpr int kDefaultRows = 12;
-
-int HistoryColour(const char* value, int fallback)
-{
-    return GetProfileInt(kSectionWavor, QLatin1String(value), fallback) & 0xFFFFFF;
-}
 
 }  // namespace
 
@@ -86,8 +80,9 @@ void CHistoryDlg::AddEntry(const QString& text)
 void CHistoryDlg::SelectEntry(int index)
 {
     const QSignalBlocker quiet(m_list);
-    const int waveform = HistoryColour("WfmColor", 0x800000);
-    const int current = HistoryColour("FgColor", 0x44FFFF);
+    // The waveform display's own colours: its waveform on its highlight.
+    const int waveform = int(settings::kWfmColor.Read());
+    const int current = int(settings::kFgColor.Read());
     const int top = m_list->indexAt(QPoint(0, 0)).row();
     m_list->setCurrentRow(index);
     for (int i = 0; i < m_list->count(); ++i) {

@@ -196,8 +196,7 @@ void COVVideoView::OnInitialUpdate()
     COvVideoDoc* doc = GetDocument();
     m_followTimer->start();
     m_bScaleVideo = true;
-    m_bDefaultColors =
-        GetProfileInt(QString::fromLatin1(kSectionWavor), QStringLiteral("DefaultColors"), 0) != 0;
+    m_bDefaultColors = settings::kDefaultColors.Read();
     m_slider->setRange(0, 1000);
     static_cast<SpanSlider*>(m_slider)->SetSelection(0, 1000);
     m_startPoint = 0;

@@ -7,10 +7,10 @@
 #include "DisplayReader.h"
 
 #include "engine/PeakFile.h"
+#include "engine/SettingKeys.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
 
 #include <QFileInfo>
 
@@ -24,14 +24,13 @@ constexpr int kMsgCannotRead = 123;
 
 bool DontUsePeakFile()
 {
-    return GetProfileInt(kSectionWavor, QStringLiteral("DontUsePeakFile"), 0) != 0;
+    return settings::kDontUsePeakFile.Read() != 0;
 }
 
 // Samples read directly before the rest of a long range is left silent ("DispLimit", millions).
 int64_t DirectReadLimit()
 {
-    const int millions = GetProfileInt(kSectionWavor, QStringLiteral("DispLimit"), 3);
-    return int64_t(millions < 0 ? 3 : millions) * 1'000'000;
+    return int64_t(settings::kDispLimit.Read()) * 1'000'000;
 }
 
 // Keeps the value of larger magnitude, sign included.

@@ -5,9 +5,9 @@
 #include "WaveDisp.h"
 
 #include "engine/PeakFile.h"
+#include "engine/SettingKeys.h"
 #include "engine/WaveBuffer.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -235,8 +235,7 @@ void CWaveDisp::TellMarkersNotSaved()
 
 int CWaveDisp::UpdatePeakFile(uint32_t start, uint32_t end)
 {
-    if (!m_pBuffer || GetProfileInt(kSectionWavor, QStringLiteral("DontUsePeakFile"), 0) != 0)
-        return 0;
+    if (!m_pBuffer || settings::kDontUsePeakFile.Read() != 0) return 0;
     CPeakFile peaks;
     const int count = m_nMarkerCount;
     const int result = peaks.BuildFilePeaks(m_pBuffer, start, end, m_markers.data(), &count);

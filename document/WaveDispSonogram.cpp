@@ -10,11 +10,11 @@
 #include "SpectrogramProgress.h"
 
 #include "engine/RunGlobals.h"
+#include "engine/SettingKeys.h"
 #include "engine/TextHelpers.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
 #include "platform/dsp/RealFft.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/DibSection.h"
 #include "platform/ui/MemDC.h"
 #include "platform/ui/WaitCursorGuard.h"
@@ -36,15 +36,10 @@ constexpr double kReadoutMaxLevel  = 100.0;  // magnitudes above this read "----
 constexpr COLORREF kLabelGrid      = 0xA4A4A4;
 // clang-format on
 
-int SpectroSetting(const char* name, int defaultValue)
-{
-    return GetProfileInt(kSectionWavor, QString::fromLatin1(name), defaultValue);
-}
-
 // "SpectroDecimation", the resolution exponent D, range-checked.
 int ResolutionExponent()
 {
-    return std::clamp(SpectroSetting("SpectroDecimation", 0), -6, 6);
+    return settings::kSpectroDecimation.Read();
 }
 
 // A spectrum index from a frequency ratio, kept within what an int holds.
@@ -172,7 +167,7 @@ bool CWaveDisp::AnalyseColumns(SpectrogramColumns& run)
     const int frames = run.d > 0 ? n / p : n * p;  // frames each analysis reads
     const int pad = run.d > 0 ? (n - n / p) / 2 : 0;
     std::vector<double> window(static_cast<size_t>(n));
-    SpectrogramWindow(SpectroSetting("SpectroWindow", 1), n, window.data());
+    SpectrogramWindow(settings::kSpectroWindow.Read(), n, window.data());
     RealFftF fft(n, FftOrder::Perm);
     if (fft.Status() != 0) return false;
     // Successive columns' windows overlap (by all but a column's step): each sample is read once.

@@ -14,7 +14,6 @@
 #include "filters/framework/FilterFactory.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiChildFrame.h"
 
@@ -24,9 +23,6 @@
 
 namespace {
 
-constexpr int kDefaultUndoDepth = 20;
-constexpr int kFallbackUndoDepth = 10;
-constexpr int kMaxUndoDepth = 500;
 // How often a close put off by a filter run looks again whether the run has unwound, ms.
 constexpr int kCloseRetryMs = 10;
 
@@ -56,7 +52,7 @@ CWavorDoc::CWavorDoc()
     m_undo.SetOwner(this);
     m_undo.SetDepth(m_nUndoDepth);
     m_source.SetCutList(&m_cutList);
-    m_nSyncMode = GetProfileInt(kSectionWavor, QStringLiteral("SYNCMODE"), 1) != 0 ? 1 : 0;
+    m_nSyncMode = settings::kSyncMode.Read() != 0 ? 1 : 0;
     RegisterCommands();
     RegisterUpdateRules();
 }
@@ -70,9 +66,7 @@ CWavorDoc::~CWavorDoc()
 
 int CWavorDoc::UndoDepthSetting()
 {
-    const int depth =
-        GetProfileInt(kSectionWavor, QStringLiteral("MaxUndoLevs"), kDefaultUndoDepth);
-    return depth < 1 || depth > kMaxUndoDepth ? kFallbackUndoDepth : depth;
+    return settings::kMaxUndoLevs.Read();
 }
 
 CWavorView* CWavorDoc::GetView() const
@@ -270,7 +264,7 @@ bool CWavorDoc::RefuseIfOpenElsewhere(const QString& path) const
 
 void StoreLastPath(const QString& path)
 {
-    WriteProfileString(kSectionWavor, kValueLastPath, path);
+    settings::kLastPath.Write(path);
 }
 
 CWavorDoc* GetActiveWaveDoc()

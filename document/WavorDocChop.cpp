@@ -12,6 +12,7 @@
 #include "WavorView.h"
 #include "engine/PathHelpers.h"
 #include "engine/RunGlobals.h"
+#include "engine/SettingKeys.h"
 #include "engine/ShellStatus.h"
 #include "engine/TempNames.h"
 #include "engine/WaveIO.h"
@@ -19,7 +20,6 @@
 #include "library/TuneDbSettings.h"
 #include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/WaitCursorGuard.h"
 
@@ -36,7 +36,13 @@ constexpr int kAskCreateFolderId = 383;
 constexpr int kFolderFailedId    = 385;
 constexpr int kPieceExistsId     = 1444;
 // clang-format on
-const QString kSection = QStringLiteral("ChopFile");
+// What the chop dialog was last left with.
+constexpr const char* kSection = "ChopFile";
+constexpr StringKey kBaseName{kSection, "BaseName"};
+constexpr BoolKey kPreserveOrig{kSection, "PreserveOrig", true};
+constexpr BoolKey kCreatePlayList{kSection, "CreatePlayList", true};
+constexpr IntKey kSuffixType{kSection, "SuffixType", 0};
+constexpr BoolKey kOpenChopped{kSection, "OpenChopped", true};
 
 using ChopChoice = EditDialogServices::ChopChoice;
 
@@ -47,20 +53,20 @@ ChopChoice ReadChopSettings(const QString& file, const QString& documentPath)
     choice.folder = ParentFolderOf(file);
     choice.baseName = QFileInfo(file).completeBaseName();
     choice.firstName = choice.baseName + QStringLiteral("1");
-    choice.preserveOriginal = GetProfileInt(kSection, QStringLiteral("PreserveOrig"), 1) != 0;
-    choice.createPlayList = GetProfileInt(kSection, QStringLiteral("CreatePlayList"), 1) != 0;
-    choice.suffixType = GetProfileInt(kSection, QStringLiteral("SuffixType"), 0);
-    choice.openAfter = GetProfileInt(kSection, QStringLiteral("OpenChopped"), 1) != 0;
+    choice.preserveOriginal = kPreserveOrig.Read();
+    choice.createPlayList = kCreatePlayList.Read();
+    choice.suffixType = kSuffixType.Read();
+    choice.openAfter = kOpenChopped.Read();
     return choice;
 }
 
 void StoreChopSettings(const ChopChoice& choice)
 {
-    WriteProfileString(kSection, QStringLiteral("BaseName"), choice.baseName);
-    WriteProfileInt(kSection, QStringLiteral("CreatePlayList"), choice.createPlayList ? 1 : 0);
-    WriteProfileInt(kSection, QStringLiteral("SuffixType"), choice.suffixType);
-    WriteProfileInt(kSection, QStringLiteral("PreserveOrig"), choice.preserveOriginal ? 1 : 0);
-    WriteProfileInt(kSection, QStringLiteral("OpenChopped"), choice.openAfter ? 1 : 0);
+    kBaseName.Write(choice.baseName);
+    kCreatePlayList.Write(choice.createPlayList);
+    kSuffixType.Write(choice.suffixType);
+    kPreserveOrig.Write(choice.preserveOriginal);
+    kOpenChopped.Write(choice.openAfter);
 }
 
 // The folder made absolute (relative to the recording's folder) and clean; false when the user

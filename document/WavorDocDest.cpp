@@ -10,7 +10,6 @@
 #include "engine/ShellStatus.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/WaitCursorGuard.h"
 
@@ -156,7 +155,7 @@ void CWavorDoc::OnViewSpectrogram()
 void CWavorDoc::OnSyncFiles()
 {
     m_nSyncMode = m_nSyncMode ? 0 : 1;
-    WriteProfileInt(kSectionWavor, QStringLiteral("SYNCMODE"), m_nSyncMode);
+    settings::kSyncMode.Write(m_nSyncMode);
 }
 
 bool CWavorDoc::RenderSourceTo(const QString& path)

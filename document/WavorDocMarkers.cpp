@@ -14,7 +14,6 @@
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
 
 #include <cstdlib>
 #include <functional>
@@ -31,13 +30,14 @@ constexpr unsigned kPageLeft        = 32866;  // PageUp
 constexpr unsigned kSourceActive    = 32863;  // S
 constexpr unsigned kDestActive      = 32864;  // D
 constexpr int kMarkerGrabPixels      = 5;
-constexpr int kDefaultCdBlock       = 2352;
 // clang-format on
+
+// The block a range is quantised to for a disc, in bytes; this window's own setting.
+constexpr IntKey kCdBlockSize{kSectionWavor, "CDBlockSize", 2352};
 
 int NudgeBytes()
 {
-    const int nudge = GetProfileInt(kSectionWavor, QStringLiteral("Nudge"), 100);
-    return nudge >= 1 && nudge <= 65535 ? nudge : 100;
+    return settings::kNudge.Read();
 }
 
 void SetVisible(CWaveDisp& pane, PaneSteps::Range range)
@@ -76,8 +76,7 @@ uint32_t DropPosition(const CWaveDisp& pane)
     const int state = transport.GetState();
     if (state == CWaveIO::kStatePlaying || state == CWaveIO::kStateRecording ||
         state == CWaveIO::kStatePlayingWhileRecording) {
-        const int reactionMs = GetProfileInt(kSectionWavor, QStringLiteral("ReactionTime"), 0);
-        const uint32_t back = pane.MsToBytes(std::max(reactionMs, 0));
+        const uint32_t back = pane.MsToBytes(settings::kReactionTime.Read());
         const uint32_t position = transport.GetPosition();
         return position > back ? position - back : 0;
     }
@@ -130,7 +129,7 @@ bool EditLabel(CWaveDisp& pane, int index)
 
 void QuantizeForCd(CWaveDisp& pane)
 {
-    const int block = GetProfileInt(kSectionWavor, QStringLiteral("CDBlockSize"), kDefaultCdBlock);
+    const int block = kCdBlockSize.Read();
     if (block <= 0) {
         ShowMessage(QStringLiteral("The CD block size must be above 0 (setting \"CDBlockSize\")."),
                     Msg::Ok | Msg::IconWarning);

@@ -17,7 +17,6 @@
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/WaitCursorGuard.h"
 
 #include <QApplication>
@@ -41,6 +40,11 @@ constexpr int kReverseFailedId      = 32918;
 constexpr int kSilenceFailedId      = 32919;
 constexpr uint32_t kAskUndoAbove    = 5000000;  // bytes of selection
 // clang-format on
+
+// What Insert Silence was last given: the length in seconds as text, and the paste mode.
+constexpr StringKey kSilenceLength{kSectionWavor, "SilenceLength"};
+constexpr IntKey kSilencePaste{kSectionWavor, "SilencePaste", 0};
+constexpr double kDefaultSilenceSeconds = 3.0;  // when no length, or no number, is stored
 
 // A temp wave of `seconds` of silence in the pane's format; its name and data length, or an
 // empty name (the user was told).
@@ -156,15 +160,12 @@ void CWavorDoc::OnInsertSilence()
     EditTarget target;
     if (!target.TakeForEdit(*this)) return;
     bool ok = false;
-    double seconds =
-        GetProfileString(kSectionWavor, QStringLiteral("SilenceLength"), QStringLiteral("3.0"))
-            .toDouble(&ok);
-    if (!ok) seconds = 3.0;
-    int mode = GetProfileInt(kSectionWavor, QStringLiteral("SilencePaste"), 0);
+    double seconds = kSilenceLength.ReadOr(QString()).toDouble(&ok);
+    if (!ok) seconds = kDefaultSilenceSeconds;
+    int mode = kSilencePaste.Read();
     if (!dialog(seconds, mode)) return;
-    WriteProfileString(kSectionWavor, QStringLiteral("SilenceLength"),
-                       QString::number(seconds, 'g'));
-    WriteProfileInt(kSectionWavor, QStringLiteral("SilencePaste"), mode);
+    kSilenceLength.Write(QString::number(seconds, 'g'));
+    kSilencePaste.Write(mode);
 
     CWaveDisp& pane = *target.pane;
     uint32_t length = 0;

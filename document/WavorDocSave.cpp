@@ -23,7 +23,6 @@
 #include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/UiApp.h"
 
 #include <QApplication>
@@ -144,8 +143,7 @@ bool AskMp3Options(EditDialogServices::Mp3Options& options)
 // The library route is taken only for the lame encoder type with "MP3UseDll" set.
 bool UsesEncoderLibrary()
 {
-    const QString section = QLatin1String(kSectionWavor);
-    return EncoderTypeSetting() == 1 && GetProfileInt(section, QStringLiteral("MP3UseDll"), 0) != 0;
+    return EncoderTypeSetting() == 1 && settings::kMp3UseDll.Read();
 }
 
 // The outside encoder's command for `target`: the one the user left in the MP3 Encode dialog

@@ -17,7 +17,6 @@
 #include "filters/framework/FilterFactory.h"
 #include "platform/controls/SkinImages.h"
 #include "platform/messages/StringIds.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/ColorRef.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiChildFrame.h"
@@ -43,30 +42,9 @@ constexpr int kMsgBuildingPeaks = 464;  // "Please wait, building peak waveform 
 constexpr int kPlayRangeMs[]    = {250, 500, 1000, 2000};
 // clang-format on
 
-int Setting(const char* name, int defaultValue)
-{
-    return GetProfileInt(kSectionWavor, QString::fromLatin1(name), defaultValue);
-}
-
-// A number kept as text in the C locale ("%g"); the default when it is missing or unreadable.
-double RealSetting(const char* name, double defaultValue)
-{
-    bool ok = false;
-    const double value = GetProfileString(kSectionWavor, QString::fromLatin1(name), QString())
-                             .trimmed()
-                             .toDouble(&ok);
-    return ok ? value : defaultValue;
-}
-
-// A colour from its three settings "<name>R", "<name>G", "<name>B".
-COLORREF ColourSetting(const char* name, int r, int g, int b)
-{
-    const QString base = QString::fromLatin1(name);
-    const auto part = [&](const char* suffix, int def) {
-        return std::clamp(GetProfileInt(kSectionWavor, base + suffix, def), 0, 255);
-    };
-    return RefFromRgb(part("R", r), part("G", g), part("B", b));
-}
+// Whether each pane shows its peak file, this view's own settings.
+constexpr BoolKey kShowSourcePeak{kSectionWavor, "ShowSourcePeak", true};
+constexpr BoolKey kShowDestPeak{kSectionWavor, "ShowDestPeak", true};
 
 // The wave view's skin gives every pane slider this thumb and channel colour, and fills the
 // view's background (around the panes and behind the sliders) with this tile unless the user
@@ -117,9 +95,9 @@ CWavorView::CWavorView(CWavorDoc* document, QWidget* parent)
     m_sourcePane->onScrolled = [this] { SyncOtherPane(true, false); };
     m_destPane->onScrolled = [this] { SyncOtherPane(false, false); };
 
-    m_bShowSourcePeak = Setting("ShowSourcePeak", 1) != 0;
-    m_bShowDestPeak = Setting("ShowDestPeak", 1) != 0;
-    m_bTrackPlayback = Setting("TrackPlayback", 0) != 0;
+    m_bShowSourcePeak = kShowSourcePeak.Read();
+    m_bShowDestPeak = kShowDestPeak.Read();
+    m_bTrackPlayback = settings::kTrackPlayback.Read();
     setMinimumSize(200, 150);
 
     OnMessage(Wm::kTimer, [this](const WindowMessage& m) {
@@ -234,21 +212,27 @@ void CWavorView::RefreshNames()
 
 void CWavorView::ApplyDisplaySettings(CWaveDisp& pane)
 {
-    pane.SetColors(ColourSetting("FgColor", 255, 255, 68), ColourSetting("BkColor", 255, 255, 208),
-                   ColourSetting("WfmColor", 0, 0, 128));
-    pane.SetTimeFormat(Setting("TimeFormat", 0) == 0 ? 1 : 0);
-    pane.SetShowTimeAxis(Setting("DispTimeAxis", 1) != 0);
-    pane.SetFontSize(std::max(Setting("DispFontSize", 90), 20));
-    pane.SetAmplitudeLabels(Setting("DispAmpLabels", 1) != 0, Setting("DispAmpFormat", 0));
+    using namespace settings;
+    pane.SetColors(kFgColor.Read(), kBkColor.Read(), kWfmColor.Read());
+    pane.SetTimeFormat(kTimeFormat.Read() == 0 ? 1 : 0);
+    pane.SetShowTimeAxis(kDispTimeAxis.Read() != 0);
+    pane.SetFontSize(kDispFontSize.Read());
+    pane.SetAmplitudeLabels(kDispAmpLabels.Read(), kDispAmpFormat.Read());
+}
+
+void CWavorView::ReadMouseSettings()
+{
+    SetMinMousePixels(settings::kMinMousePixels.Read());
+    m_bLockMarkers = settings::kLockMarkers.Read();
 }
 
 void CWavorView::ApplySpectrogramSettings(CWaveDisp& pane)
 {
-    pane.SetSpectrogramOptions(Setting("SpectroScale", 0) != 0, Setting("SpectroLinear", 0) != 0,
-                               Setting("SpectroPalette", 2), Setting("SpectroFFTSize", 512),
-                               RealSetting("SpectroFMinFp", 10.0),
-                               RealSetting("SpectroFMaxFp", 20000.0),
-                               Setting("SpectroFDef", 1) != 0, Setting("SpectroLogAmp", 0) != 0);
+    using namespace settings;
+    pane.SetSpectrogramOptions(kSpectroScale.Read() != 0, kSpectroLinear.Read() != 0,
+                               kSpectroPalette.Read(), kSpectroFFTSize.Read(), kSpectroFMin.Read(),
+                               kSpectroFMax.Read(), kSpectroFDef.Read(),
+                               kSpectroLogAmp.Read() != 0);
 }
 
 void CWavorView::ApplyPreferences()
@@ -257,8 +241,7 @@ void CWavorView::ApplyPreferences()
         ApplyDisplaySettings(*pane);
         ApplySpectrogramSettings(*pane);
     }
-    SetMinMousePixels(Setting("MinMousePixels", 5));
-    m_bLockMarkers = Setting("LockMarkers", 0) != 0;
+    ReadMouseSettings();
     m_sourcePane->InvalidatePane();
     m_destPane->InvalidatePane();
     update();
@@ -282,14 +265,13 @@ void CWavorView::OnInitialUpdate()
     ShellSetStatusTextId(kMsgBuildingPeaks);
     CWavorDoc* document = GetDocument();
     m_bSingleFile = document && document->IsSingleFileMode();
-    m_bCleanDisp = Setting("CleanDisp", 1) != 0;
-    SetMinMousePixels(Setting("MinMousePixels", 5));
-    m_bLockMarkers = Setting("LockMarkers", 0) != 0;
+    m_bCleanDisp = settings::kCleanDisp.Read();
+    ReadMouseSettings();
     ApplyDisplaySettings(m_source);
     ApplyDisplaySettings(m_dest);
     m_sourcePane->SetSliderColor(kSliderColor);
     m_destPane->SetSliderColor(kSliderColor);
-    ApplySkinBackground(Setting("DefaultColors", 0) != 0);
+    ApplySkinBackground(settings::kDefaultColors.Read());
     if (document) m_source.AttachBuffer(&document->m_source, m_bShowSourcePeak);
     ApplySpectrogramSettings(SpectrogramPane());
     const bool names = !(m_bCleanDisp || m_bSingleFile);
@@ -353,8 +335,7 @@ void CWavorView::OnUpdate(UiView*, qintptr)
 {
     CWavorDoc* document = GetDocument();
     if (document) m_strDestFile = document->GetDestFileName();
-    SetMinMousePixels(Setting("MinMousePixels", 5));
-    m_bLockMarkers = Setting("LockMarkers", 0) != 0;
+    ReadMouseSettings();
     RefreshNames();
     ApplyDisplaySettings(m_source);
     ApplyDisplaySettings(m_dest);
@@ -621,7 +602,7 @@ void CWavorView::OnRebuildPeakFile()
 void CWavorView::OnLockMarkers()
 {
     m_bLockMarkers = !m_bLockMarkers;
-    WriteProfileInt(kSectionWavor, QStringLiteral("LockMarkers"), m_bLockMarkers ? 1 : 0);
+    settings::kLockMarkers.Write(m_bLockMarkers);
 }
 
 // Playback -------------------------------------------------------------------------------------

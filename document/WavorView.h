@@ -129,6 +129,8 @@ public:
     // amplitude labels; and the spectrogram options.
     static void ApplyDisplaySettings(CWaveDisp& pane);
     static void ApplySpectrogramSettings(CWaveDisp& pane);
+    // "MinMousePixels" and "LockMarkers" into the view.
+    void ReadMouseSettings();
 
     // Printing (WavorViewPrint.cpp): one page with a header, the panes "PrintInfoFlags" asks
     // for (each after its information block when bit 0 is set) and a footer, inside the

@@ -9,7 +9,6 @@
 
 #include "engine/ShellServices.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -34,21 +33,6 @@ constexpr int  kHalvesGap      = 2;      // device units between the two panes
 constexpr int  kPrintInfo = 1, kPrintSource = 2, kPrintDest = 4;
 // clang-format on
 
-int WavorInt(const char* name, int defaultValue)
-{
-    return GetProfileInt(kSectionWavor, QString::fromLatin1(name), defaultValue);
-}
-
-double Margin(const char* name)
-{
-    bool ok = false;
-    const double inches =
-        GetProfileString(kSectionWavor, QString::fromLatin1(name), QStringLiteral("0.5"))
-            .trimmed()
-            .toDouble(&ok);
-    return ok ? inches : 0.5;
-}
-
 QFont ArialTenths(int tenths)
 {
     QFont font(QStringLiteral("Arial"));
@@ -58,7 +42,7 @@ QFont ArialTenths(int tenths)
 
 int DispFontTenths()
 {
-    return std::max(WavorInt("DispFontSize", 90), 20);
+    return settings::kDispFontSize.Read();
 }
 
 // The local time as strftime writes it in the C library's current locale.
@@ -127,12 +111,12 @@ void CWavorView::OnPrint(QPainter& painter, const QRect& printRect, int dpiX, in
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     m_lastPrint = {};
-    QRect area =
-        printRect.adjusted(int(Margin("LeftMargin") * dpiX), int(Margin("TopMargin") * dpiY),
-                           -int(Margin("RightMargin") * dpiX), -int(Margin("BottomMargin") * dpiY));
+    QRect area = printRect.adjusted(
+        int(settings::kLeftMargin.Read() * dpiX), int(settings::kTopMargin.Read() * dpiY),
+        -int(settings::kRightMargin.Read() * dpiX), -int(settings::kBottomMargin.Read() * dpiY));
     int top = area.top() + PrintHeader(painter, area);
     int bottom = area.bottom() + 1 - PrintFooter(painter, area);
-    const int flags = WavorInt("PrintInfoFlags", 7);
+    const int flags = settings::kPrintInfoFlags.Read();
     const bool source = flags & kPrintSource, dest = flags & kPrintDest;
     struct Part {
         CWaveDisp* pane;
@@ -174,8 +158,7 @@ int CWavorView::PrintHeader(QPainter& painter, const QRect& area)
     const int tenths = DispFontTenths();
     const QFont large = ArialTenths(2 * tenths);
     const QFontMetrics largeMetrics(large, painter.device());
-    const QString title = GetProfileString(kSectionWavor, QStringLiteral("PageTitle"),
-                                           QStringLiteral("Orvane Audio Restoration Tools"));
+    const QString title = settings::kPageTitle.Read();
     painter.setFont(large);
     painter.setPen(Qt::black);
     const int titleHeight = LineHeight(largeMetrics);
@@ -222,10 +205,10 @@ QStringList CWavorView::FileInfoLines(const CWaveDisp& pane) const
 {
     if (&pane == &m_dest && m_bSpectrogram) {
         const QString scale =
-            WavorInt("SpectroLinear", 0) == 0 ? QStringLiteral("Linear") : QStringLiteral("Log");
+            settings::kSpectroLinear.Read() == 0 ? QStringLiteral("Linear") : QStringLiteral("Log");
         return {
             QString::asprintf("Spectrogram: %d FFT points, %s Frequency Scale, %8.1fHz to %8.1fHz",
-                              WavorInt("SpectroFFTSize", 512), qPrintable(scale),
+                              settings::kSpectroFFTSize.Read(), qPrintable(scale),
                               pane.GetMinFrequency(), pane.GetMaxFrequency())};
     }
     // A pane without a file (no destination yet) has nothing to tell: no lines, rather than an

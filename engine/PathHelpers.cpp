@@ -2,7 +2,6 @@
 #include "PathHelpers.h"
 
 #include "ShellServices.h"
-#include "platform/profile/Profile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -99,7 +98,7 @@ QString AbsoluteFilePath(const QString& path)
 
 QString RestoreLastFolder(const QString& path)
 {
-    const QString source = path.isEmpty() ? GetProfileString(kSectionWavor, kValueLastPath) : path;
+    const QString source = path.isEmpty() ? settings::kLastPath.Read() : path;
     if (!source.startsWith(kSep)) return QString();
     // The folder part: everything up to the last '/', which the root keeps.
     const QString folder = StripTrailingBackslash(source.left(source.lastIndexOf(kSep) + 1));

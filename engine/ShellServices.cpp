@@ -35,7 +35,7 @@ QString TempFolderSetting()
 {
     // The folder every user once shared under the system temp folder is no longer ours.
     const QString formerShared = QDir::tempPath() + QStringLiteral("/Tarsel75");
-    const QString stored = GetProfileString(kSectionWavor, "TempPath", DefaultTempFolder());
+    const QString stored = settings::kTempPath.ReadOr(DefaultTempFolder());
     return QDir::cleanPath(stored) == formerShared ? DefaultTempFolder() : stored;
 }
 
@@ -61,5 +61,5 @@ QString GetPresetFolder()
 {
     const QString fallback = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                              '/' + kProfileOrganisation + '/' + kProfileApplication + "/Presets";
-    return GetProfileString(kSectionWavor, kValuePresetPath, fallback);
+    return settings::kPresetPath.ReadOr(fallback);
 }

@@ -1,7 +1,9 @@
 // engine/ShellServices.h — what the engine and the filters need of the application shell:
-// the program-wide switches and folders it sets, and the settings names they share.
+// the program-wide switches and folders it sets; the settings they share are in SettingKeys.h.
 // The shell owns these values; the engine only reads them (and tests set them).
 #pragma once
+#include "engine/SettingKeys.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -24,15 +26,6 @@ extern int g_bLoopPreview;
 // Pane scroll synchronisation: the two panes of a wave view scroll together while set (1 at
 // start-up). Start-up loads it from "SyncHScroll"; the display preferences set it.
 extern int g_bSyncHScroll;
-
-// Settings sections and values read and written by the engine.
-inline constexpr const char* kSectionWavor = "Wavor";
-inline constexpr const char* kSectionSettings = "Settings";
-inline constexpr const char* kValueProgressPosLeft = "ProgressPosLeft";
-inline constexpr const char* kValueProgressPosTop = "PrograssPosTop";  // spelt as stored
-inline constexpr const char* kValueLastPath = "LastPath";
-inline constexpr const char* kValueWindowPos = "WindowPos";
-inline constexpr const char* kValuePresetPath = "PresetPath";
 
 // The user's own temp folder: "Orvane Studios/Tarsel75/Temp" in the user's cache folder, on
 // disk (temp waves can be hours of audio) and readable by its owner only.

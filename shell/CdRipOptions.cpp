@@ -22,6 +22,8 @@
 namespace {
 
 const QString kRipOptionsSection = QLatin1String(kSectionCDRip);
+// The separator chosen between the name parts: 0..2.
+constexpr IntKey kSeparator{kSectionCDRip, "Seperator", 0, setting_rules::InRange<0, 2>};
 constexpr int kDefaultFactor = 4;
 constexpr int kMaxFactor = 12;
 // clang-format off
@@ -123,9 +125,7 @@ void CCDRipOptions::Load()
             GetProfileInt(kRipOptionsSection, QStringLiteral("Format%1ck").arg(row + 1), 0) != 0;
         item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }
-    int separator = GetProfileInt(kRipOptionsSection, "Seperator", 0);
-    if (separator < 0 || separator > 2) separator = 0;
-    m_separator->button(separator)->setChecked(true);
+    m_separator->button(kSeparator.Read())->setChecked(true);
     m_template->setText(m_globals.m_strRipFormat);
     m_sample->setText(SampleName(m_globals.m_strRipFormat));
 }
@@ -195,7 +195,7 @@ bool CCDRipOptions::OnApply()
         WriteProfileInt(kRipOptionsSection, QStringLiteral("Format%1ck").arg(row + 1),
                         m_parts->item(row)->checkState() == Qt::Checked ? 1 : 0);
     }
-    WriteProfileInt(kRipOptionsSection, "Seperator", std::max(0, m_separator->checkedId()));
+    kSeparator.Write(std::max(0, m_separator->checkedId()));
     m_globals.m_strRipFormat = m_template->text();
     m_globals.Save();
     SetModified(false);

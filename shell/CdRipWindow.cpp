@@ -6,13 +6,12 @@
 #include "WavorApp.h"
 #include "WavorCommandIds.h"
 
+#include "dialogs/library/OVPlaylistDoc.h"
 #include "dialogs/rip/CdRipDialog.h"
 #include "dialogs/rip/CdRipServices.h"
 #include "engine/ShellServices.h"
 #include "engine/SystemInfo.h"
 #include "engine/WaveIO.h"
-#include "dialogs/library/OVPlaylistDoc.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/CommandTarget.h"
 
 #include <QFileInfo>
@@ -27,10 +26,9 @@ CdRipAppSettings CdRipSettingsOf(const COvGlobals& g)
     s.rip.limitSpeed = g.m_bRipLimitSpeed;
     s.rip.limitFactor = g.m_nRipLimitFactor;
     s.rip.overwriteFiles = g.m_bRipOverwriteFiles;
-    const QString wavor = QLatin1String(kSectionWavor);
-    s.rip.mp3UseDll = GetProfileInt(wavor, QStringLiteral("MP3UseDll"), 0) != 0;
-    s.rip.mp3BitRate = GetProfileInt(wavor, QStringLiteral("MP3DefBitRate"), 128);
-    s.rip.mp3Vbr = GetProfileInt(wavor, QStringLiteral("MP3UseVBR"), 0) != 0;
+    s.rip.mp3UseDll = settings::kMp3UseDll.Read();
+    s.rip.mp3BitRate = settings::kMp3DefBitRate.Read();
+    s.rip.mp3Vbr = settings::kMp3UseVBR.Read();
     s.nameTemplate = g.m_strRipFormat;
     s.openFiles = g.m_bRipOpenFiles;
     s.createPlaylist = g.m_bRipCreatePlaylist;

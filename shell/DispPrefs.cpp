@@ -6,7 +6,6 @@
 #include "WavorApp.h"
 
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/ColorRef.h"
 
 #include <QButtonGroup>
@@ -35,14 +34,6 @@ bool ChooseWithDialog(COLORREF& colour, QWidget* parent)
     if (!chosen.isValid()) return false;
     colour = RefFromRgb(chosen.red(), chosen.green(), chosen.blue());
     return true;
-}
-
-void WriteColour(const char* prefix, COLORREF c)
-{
-    const QString base = QString::fromLatin1(prefix);
-    WriteProfileInt(kSectionWavor, base + "R", int(c & 0xFF));
-    WriteProfileInt(kSectionWavor, base + "G", int((c >> 8) & 0xFF));
-    WriteProfileInt(kSectionWavor, base + "B", int((c >> 16) & 0xFF));
 }
 
 }  // namespace
@@ -149,7 +140,7 @@ DispPrefsValues CDispPrefs::Read(const CWavorApp& app)
     v.dispLimitMb = g.m_nDispLimit / kDispLimitUnit;
     v.syncHScroll = g_bSyncHScroll != 0;
     v.cleanDisp = g.m_bCleanDisp;
-    v.showSplash = GetProfileInt(kSectionWavor, QStringLiteral("ShowSplash"), 1) != 0;
+    v.showSplash = settings::kShowSplash.Read() != 0;
     v.lockMarkers = g.m_bLockMarkers;
     v.defaultColors = g.m_bDefaultColors;
     v.fontPoints = QString::number(g.m_nDispFontSize / 10.0, 'g', 6);
@@ -188,31 +179,32 @@ void CDispPrefs::Apply(const DispPrefsValues& v, CWavorApp& app)
     g.m_nDispLimit = int(std::min<long long>(1LL * v.dispLimitMb * kDispLimitUnit, INT_MAX));
     g.m_bCleanDisp = v.cleanDisp;
     g_bSyncHScroll = v.syncHScroll ? 1 : 0;
-    WriteWavorInt("CleanDisp", v.cleanDisp);
-    WriteWavorInt("DontUsePeakFile", v.dontUsePeakFile);
-    WriteWavorInt("SyncHScroll", v.syncHScroll);
-    WriteWavorInt("ShowSplash", v.showSplash);
+    using namespace settings;
+    kCleanDisp.Write(v.cleanDisp);
+    kDontUsePeakFile.Write(v.dontUsePeakFile);
+    kSyncHScroll.Write(v.syncHScroll);
+    kShowSplash.Write(v.showSplash);
     g.m_nDontUsePeakFile = v.dontUsePeakFile;
-    WriteWavorInt("TimeFormat", g.m_nTimeFormat = v.timeFormat);
-    WriteWavorInt("DispTimeAxis", g.m_nDispTimeAxis = v.timeAxis);
-    WriteWavorInt("DispFontSize", g.m_nDispFontSize = FontTenths(v));
-    WriteWavorInt("MinMousePixels", g.m_nMinMousePixels = v.minMousePixels);
+    kTimeFormat.Write(g.m_nTimeFormat = v.timeFormat);
+    kDispTimeAxis.Write(g.m_nDispTimeAxis = v.timeAxis);
+    kDispFontSize.Write(g.m_nDispFontSize = FontTenths(v));
+    kMinMousePixels.Write(g.m_nMinMousePixels = v.minMousePixels);
     g.m_bDefaultColors = v.defaultColors;
     g.m_bLockMarkers = v.lockMarkers;
-    WriteWavorInt("DefaultColors", v.defaultColors);
-    WriteWavorInt("LockMarkers", v.lockMarkers);
-    WriteWavorInt("DispLimit", v.dispLimitMb);
-    WriteWavorInt("DispAmpLabels", v.ampLabels);
+    kDefaultColors.Write(v.defaultColors);
+    kLockMarkers.Write(v.lockMarkers);
+    kDispLimit.Write(v.dispLimitMb);
+    kDispAmpLabels.Write(v.ampLabels);
     g.m_bDispAmpLabels = v.ampLabels;
-    WriteWavorInt("DispAmpFormat", g.m_nDispAmpFormat = v.ampFormat);
-    WriteWavorInt("SpecAnalBkColor", int(g.m_crSpecAnalBk = v.colours[kDispAnalyserBack]));
-    WriteWavorInt("SpecAnalWfColor", int(g.m_crSpecAnalWf = v.colours[kDispAnalyserWave]));
+    kDispAmpFormat.Write(g.m_nDispAmpFormat = v.ampFormat);
+    kSpecAnalBkColor.Write(int(g.m_crSpecAnalBk = v.colours[kDispAnalyserBack]));
+    kSpecAnalWfColor.Write(int(g.m_crSpecAnalWf = v.colours[kDispAnalyserWave]));
     g.m_crBkColor = v.colours[kDispBackground];
     g.m_crFgColor = v.colours[kDispHighlight];
     g.m_crWfmColor = v.colours[kDispWaveform];
-    WriteColour("BkColor", g.m_crBkColor);
-    WriteColour("FgColor", g.m_crFgColor);
-    WriteColour("WfmColor", g.m_crWfmColor);
+    kBkColor.Write(g.m_crBkColor);
+    kFgColor.Write(g.m_crFgColor);
+    kWfmColor.Write(g.m_crWfmColor);
 }
 
 bool CDispPrefs::OnApply()

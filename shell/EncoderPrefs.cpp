@@ -3,7 +3,6 @@
 
 #include "engine/ShellServices.h"
 #include "engine/codecs/Mp3EncoderProgram.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/SubclassControl.h"
 
 #include <QButtonGroup>
@@ -25,8 +24,6 @@ namespace {
 
 constexpr int kLame = 1;
 constexpr int kTypeCount = 5;
-constexpr int kDefaultBitRate = 128;
-constexpr int kDefaultQuality = 5;
 
 // clang-format off
 const int kBitRates[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
@@ -43,12 +40,6 @@ const TypeRow kTypes[kTypeCount] = {
     {"Other",              CMP3Setup::kIdOther, "OtherEncoder"},
 };
 // clang-format on
-
-const QString& Section()
-{
-    static const QString section = QLatin1String(kSectionWavor);
-    return section;
-}
 
 bool OfferedBitRate(int kbits)
 {
@@ -156,26 +147,27 @@ EncoderPrefsValues CMP3Setup::Read()
     EncoderPrefsValues v;
     // What an encode would use, the engine's defaults included.
     v.encoderPath = EncoderProgramSetting();
-    v.extraOptions = GetProfileString(Section(), QStringLiteral("MP3ExtraOptions"), QString());
+    using namespace settings;
+    v.extraOptions = kMp3ExtraOptions.Read();
     v.encoderType = EncoderTypeSetting();
-    v.useDll = GetProfileInt(Section(), QStringLiteral("MP3UseDll"), 0) != 0;
-    v.defBitRate = GetProfileInt(Section(), QStringLiteral("MP3DefBitRate"), kDefaultBitRate);
-    if (!OfferedBitRate(v.defBitRate)) v.defBitRate = kDefaultBitRate;
-    v.useVbr = GetProfileInt(Section(), QStringLiteral("MP3UseVBR"), 0) != 0;
-    v.vbrQuality = GetProfileInt(Section(), QStringLiteral("MP3VBRQuality"), kDefaultQuality);
-    if (v.vbrQuality < 0 || v.vbrQuality > 9) v.vbrQuality = kDefaultQuality;
+    v.useDll = kMp3UseDll.Read();
+    v.defBitRate = kMp3DefBitRate.Read();
+    if (!OfferedBitRate(v.defBitRate)) v.defBitRate = kMp3DefBitRate.defaultValue;
+    v.useVbr = kMp3UseVBR.Read();
+    v.vbrQuality = kMp3VBRQuality.Read();
     return v;
 }
 
 void CMP3Setup::Write(const EncoderPrefsValues& v)
 {
-    WriteProfileString(Section(), QStringLiteral("MP3EncoderPath"), v.encoderPath);
-    WriteProfileString(Section(), QStringLiteral("MP3ExtraOptions"), v.extraOptions);
-    WriteProfileInt(Section(), QStringLiteral("MP3EncoderType"), v.encoderType);
-    WriteProfileInt(Section(), QStringLiteral("MP3UseDll"), v.useDll ? 1 : 0);
-    WriteProfileInt(Section(), QStringLiteral("MP3DefBitRate"), v.defBitRate);
-    WriteProfileInt(Section(), QStringLiteral("MP3UseVBR"), v.useVbr ? 1 : 0);
-    WriteProfileInt(Section(), QStringLiteral("MP3VBRQuality"), v.vbrQuality);
+    using namespace settings;
+    kMp3EncoderPath.Write(v.encoderPath);
+    kMp3ExtraOptions.Write(v.extraOptions);
+    kMp3EncoderType.Write(v.encoderType);
+    kMp3UseDll.Write(v.useDll);
+    kMp3DefBitRate.Write(v.defBitRate);
+    kMp3UseVBR.Write(v.useVbr);
+    kMp3VBRQuality.Write(v.vbrQuality);
 }
 
 EncoderPrefsEnables CMP3Setup::EnablesFor(int type, bool vbr)

@@ -6,7 +6,6 @@
 #include "engine/ShellServices.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -36,6 +35,8 @@ struct Range {
 };
 // clang-format off
 constexpr Range kUndoRange{"Number of Undo Levels", 1, 50};
+// The undo levels the page offers when none are stored (a new document then keeps 20).
+constexpr int kUndoLevelsShown = 10;
 constexpr Range kNudgeRange{"Nudge size", 1, 65535};
 constexpr Range kReactionRange{"Marker Reaction Time", 0, 1000};
 // clang-format on
@@ -167,8 +168,8 @@ GeneralPrefsValues CPreferences::Read(const CWavorApp& app)
 {
     const COvGlobals& g = app.m_Globals;
     GeneralPrefsValues v;
-    v.tempFolder = GetProfileString(kSectionWavor, QStringLiteral("TempPath"), g_strTempPath);
-    v.undoLevels = GetProfileInt(kSectionWavor, QStringLiteral("MaxUndoLevs"), 10);
+    v.tempFolder = settings::kTempPath.ReadOr(g_strTempPath);
+    v.undoLevels = settings::kMaxUndoLevs.ReadOr(kUndoLevelsShown);
     v.nudge = g_nNudge;
     v.loopPreview = g_bLoopPreview != 0;
     v.reactionTime = g.m_nReactionTime;
@@ -180,7 +181,7 @@ GeneralPrefsValues CPreferences::Read(const CWavorApp& app)
     v.vuScale = g.m_nVuScale;
     v.playFromCursor = g.m_nPlayFromCursor;
     v.recallLastPreset = g.m_bRecallLastPreset ? 1 : 0;
-    v.alternateFft = GetProfileInt(kSectionWavor, QStringLiteral("useOldFFT"), 0) != 0;
+    v.alternateFft = settings::kUseOldFFT.Read();
     v.openLastFile = g.m_bOpenLastEdited;
     v.openTuneLibrary = g.m_bViewPlaylist;
     v.trackPlayback = g.m_bTrackPlayback;
@@ -206,27 +207,25 @@ void CPreferences::Apply(const GeneralPrefsValues& v, CWavorApp& app)
 {
     COvGlobals& g = app.m_Globals;
     const QString temp = QDir::cleanPath(QFileInfo(v.tempFolder).absoluteFilePath());
-    WriteProfileString(kSectionWavor, QStringLiteral("TempPath"), temp);
+    using namespace settings;
+    kTempPath.Write(temp);
     g_strTempPath = TempFolderInUse(temp);
     g.m_strTempPath = temp;
     g_bLoopPreview = v.loopPreview ? 1 : 0;
     g.m_nReactionTime = v.reactionTime;
 
-    auto write = [](const char* name, int value) {
-        WriteProfileInt(kSectionWavor, QString::fromLatin1(name), value);
-    };
-    write("ReactionTime", v.reactionTime);
-    write("MaxUndoLevs", v.undoLevels);
-    write("Nudge", v.nudge);
-    write("LoopPreview", v.loopPreview ? 1 : 0);
-    write("AutoSaveDefault", v.autoSaveDefault ? 1 : 0);
-    write("SingleFileMode", v.fastEdit ? 1 : 0);
-    write("AskSaveCutList", v.askSaveSession ? 1 : 0);
-    write("UseStatusProgress", v.statusProgress ? 1 : 0);
-    write("VuScale", v.vuScale);
-    write("PlayFromCursor", v.playFromCursor);
-    write("RecallLastPreset", v.recallLastPreset);
-    write("useOldFFT", v.alternateFft ? 1 : 0);
+    kReactionTime.Write(v.reactionTime);
+    kMaxUndoLevs.Write(v.undoLevels);
+    kNudge.Write(v.nudge);
+    kLoopPreview.Write(v.loopPreview);
+    kAutoSaveDefault.Write(v.autoSaveDefault ? 1 : 0);
+    kSingleFileMode.Write(v.fastEdit);
+    kAskSaveCutList.Write(v.askSaveSession ? 1 : 0);
+    kUseStatusProgress.Write(v.statusProgress);
+    kVuScale.Write(v.vuScale);
+    kPlayFromCursor.Write(v.playFromCursor);
+    kRecallLastPreset.Write(v.recallLastPreset != 0);
+    kUseOldFFT.Write(v.alternateFft);
 
     app.SetVuScale(v.vuScale);
     g.m_bUseStatusProgress = v.statusProgress;

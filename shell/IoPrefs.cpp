@@ -6,7 +6,6 @@
 
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -74,8 +73,7 @@ CIOPrefs::CIOPrefs(CWavorApp& app, DeviceLister lister, QWidget* parent)
         new QCheckBox(QStringLiteral("Play chimes after long operation completes"), this);
     m_playSounds->setChecked(g.m_bUseSounds);
     layout->addWidget(m_playSounds, 4, 0, 1, 2);
-    m_mixerProgram = new QLineEdit(
-        GetProfileString(kSectionWavor, QStringLiteral("MixerProgram"), QString()), this);
+    m_mixerProgram = new QLineEdit(settings::kMixerProgram.Read(), this);
     m_mixerProgram->setPlaceholderText(QStringLiteral("Volume Control window"));
     m_mixerProgram->setToolTip(QStringLiteral(
         "The program Set Levels starts, with its arguments (\"%d\": the recording device's "
@@ -139,7 +137,7 @@ void CIOPrefs::Apply(const IoPrefsValues& v, const std::vector<SoundDeviceEntry>
                      const std::vector<SoundDeviceEntry>& outputs, CWavorApp& app)
 {
     COvGlobals& g = app.m_Globals;
-    WriteProfileInt(kSectionWavor, QStringLiteral("PreRollBuffs"), v.previewBuffers);
+    settings::kPreRollBuffs.Write(v.previewBuffers);
     g.m_nDriverTechnology = v.driverType;
     g.m_nPreRollBuffs = v.previewBuffers;
     g.m_bReInitOnPlay = v.reInitOnPlay;
@@ -151,13 +149,13 @@ void CIOPrefs::Apply(const IoPrefsValues& v, const std::vector<SoundDeviceEntry>
         };
         g.m_guidDevIn = idAt(inputs, v.inputIndex);
         g.m_guidDevOut = idAt(outputs, v.outputIndex);
-        WriteProfileInt(kSectionWavor, QStringLiteral("ReInitDSPlay"), v.reInitOnPlay ? 1 : 0);
+        settings::kReInitDSPlay.Write(v.reInitOnPlay);
     } else {
         g.m_nMMERecDev = v.inputIndex;
         g.m_nMMEPlayDev = v.outputIndex;
     }
-    WriteProfileInt(kSectionWavor, QStringLiteral("UseSounds"), v.playSounds ? 1 : 0);
-    WriteProfileString(kSectionWavor, QStringLiteral("MixerProgram"), v.mixerProgram.trimmed());
+    settings::kUseSounds.Write(v.playSounds);
+    settings::kMixerProgram.Write(v.mixerProgram.trimmed());
     g.m_bUseSounds = v.playSounds;
     app.CreateAudioDevice();
 }

@@ -11,11 +11,6 @@
 #include <array>
 #include <cstdint>
 
-// Sections of the settings store besides kSectionWavor (engine/ShellServices.h).
-inline constexpr const char* kSectionCDRip = "CDRip";
-inline constexpr const char* kSectionCDBurn = "CDBurn";
-inline constexpr const char* kSectionTuneDB = "TuneDB";
-
 class COvGlobals {
 public:
     using DeviceGuid = std::array<std::uint8_t, 16>;    // a sound device id, stored as 16 bytes

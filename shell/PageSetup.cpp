@@ -6,7 +6,6 @@
 
 #include "engine/ShellServices.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -67,8 +66,7 @@ PageSetupValues CPageSetup::Read(const CWavorApp& app)
     v.fileInfo = g.m_nPrintInfoFlags & 1;
     v.source = g.m_nPrintInfoFlags & 2;
     v.dest = g.m_nPrintInfoFlags & 4;
-    v.title = GetProfileString(kSectionWavor, QStringLiteral("PageTitle"),
-                               QStringLiteral("Orvane Audio Restoration Tools"));
+    v.title = settings::kPageTitle.Read();
     return v;
 }
 
@@ -84,17 +82,17 @@ QString CPageSetup::Validate(const PageSetupValues& v)
 void CPageSetup::Apply(const PageSetupValues& v, CWavorApp& app)
 {
     COvGlobals& g = app.m_Globals;
-    const auto store = [](const char* name, const QString& text, double& field) {
+    const auto store = [](const RealKey& key, const QString& text, double& field) {
         field = text.trimmed().toDouble();
-        WriteProfileString(kSectionWavor, QString::fromLatin1(name), RealText(field));
+        key.Write(field);
     };
-    store("LeftMargin", v.left, g.m_dLeftMargin);
-    store("TopMargin", v.top, g.m_dTopMargin);
-    store("BottomMargin", v.bottom, g.m_dBottomMargin);
-    store("RightMargin", v.right, g.m_dRightMargin);
-    WriteProfileString(kSectionWavor, QStringLiteral("PageTitle"), v.title);
+    store(settings::kLeftMargin, v.left, g.m_dLeftMargin);
+    store(settings::kTopMargin, v.top, g.m_dTopMargin);
+    store(settings::kBottomMargin, v.bottom, g.m_dBottomMargin);
+    store(settings::kRightMargin, v.right, g.m_dRightMargin);
+    settings::kPageTitle.Write(v.title);
     g.m_nPrintInfoFlags = (v.fileInfo ? 1 : 0) | (v.source ? 2 : 0) | (v.dest ? 4 : 0);
-    WriteProfileInt(kSectionWavor, QStringLiteral("PrintInfoFlags"), g.m_nPrintInfoFlags);
+    settings::kPrintInfoFlags.Write(g.m_nPrintInfoFlags);
 }
 
 PageSetupValues CPageSetup::FromControls() const

@@ -1,8 +1,7 @@
 // shell/PrefsControls.cpp
 #include "PrefsControls.h"
 
-#include "engine/ShellServices.h"
-#include "platform/profile/Profile.h"
+#include "platform/profile/SettingKey.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -87,10 +86,5 @@ QString NumberRangeMessage(double min, double max)
 
 QString RealText(double value)
 {
-    return QString::asprintf("%g", value);
-}
-
-void WriteWavorInt(const char* name, int value)
-{
-    WriteProfileInt(kSectionWavor, QString::fromLatin1(name), value);
+    return RealKey::Text(value);
 }

@@ -32,7 +32,5 @@ void CheckRadioIndex(QButtonGroup* group, int index);  // an index without a but
 QString IntegerRangeMessage(int min, int max);
 QString NumberRangeMessage(double min, double max);
 
-// A number as an edit shows it ("%g").
+// A number as an edit shows it ("%g"), as a real setting stores it.
 QString RealText(double value);
-// Stores an integer under the program's own section of the profile.
-void WriteWavorInt(const char* name, int value);

@@ -7,7 +7,6 @@
 
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,7 +24,6 @@
 namespace {
 
 constexpr int kMaxNotAboveMinId = 353;
-constexpr int kDefaultFft = 512;
 const QString kDefaultPreset = QStringLiteral("Default");
 
 QComboBox* MakeCombo(QWidget* parent, int id, const QStringList& items)
@@ -208,7 +206,7 @@ QString CSpectroPrefs::Validate(const SpectroPrefsValues& v)
 
 int CSpectroPrefs::FftSizeOfItem(int item)
 {
-    if (item < 0 || item > 12) return kDefaultFft;
+    if (item < 0 || item > 12) return settings::kSpectroFFTSize.defaultValue;
     return 1 << (item + 5);
 }
 
@@ -250,20 +248,21 @@ SpectroPrefsValues CSpectroPrefs::FromPreset(const std::array<int, CSaveParms::k
 void CSpectroPrefs::Apply(const SpectroPrefsValues& v, CWavorApp& app)
 {
     COvGlobals& g = app.m_Globals;
-    WriteWavorInt("SpectroScale", g.m_nSpectroScale = v.freqLabels);
-    WriteWavorInt("SpectroLinear", g.m_nSpectroLinear = v.logFrequency);
-    WriteWavorInt("SpectroPalette", g.m_nSpectroPalette = v.palette);
-    WriteWavorInt("SpectroFFTSize", g.m_nSpectroFFTSize = FftSizeOfItem(v.fftItem));
-    WriteWavorInt("SpectroHiResFFT", g.m_nSpectroHiResFFT = v.hiRes);
+    using namespace settings;
+    kSpectroScale.Write(g.m_nSpectroScale = v.freqLabels);
+    kSpectroLinear.Write(g.m_nSpectroLinear = v.logFrequency);
+    kSpectroPalette.Write(g.m_nSpectroPalette = v.palette);
+    kSpectroFFTSize.Write(g.m_nSpectroFFTSize = FftSizeOfItem(v.fftItem));
+    kSpectroHiResFFT.Write(g.m_nSpectroHiResFFT = v.hiRes);
     g.m_dSpectroFMin = v.minHz.trimmed().toDouble();
     g.m_dSpectroFMax = v.maxHz.trimmed().toDouble();
-    WriteProfileString(kSectionWavor, QStringLiteral("SpectroFMinFp"), RealText(g.m_dSpectroFMin));
-    WriteProfileString(kSectionWavor, QStringLiteral("SpectroFMaxFp"), RealText(g.m_dSpectroFMax));
+    kSpectroFMin.Write(g.m_dSpectroFMin);
+    kSpectroFMax.Write(g.m_dSpectroFMax);
     g.m_bSpectroFDef = v.defaultRange;
-    WriteWavorInt("SpectroFDef", v.defaultRange);
-    WriteWavorInt("SpectroLogAmp", g.m_nSpectroLogAmp = v.logLevel);
-    WriteWavorInt("SpectroDecimation", g.m_nSpectroDecimation = v.decimation);
-    WriteWavorInt("SpectroWindow", g.m_nSpectroWindow = v.window);
+    kSpectroFDef.Write(v.defaultRange);
+    kSpectroLogAmp.Write(g.m_nSpectroLogAmp = v.logLevel);
+    kSpectroDecimation.Write(g.m_nSpectroDecimation = v.decimation);
+    kSpectroWindow.Write(g.m_nSpectroWindow = v.window);
 }
 
 bool CSpectroPrefs::OnApply()

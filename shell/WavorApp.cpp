@@ -89,8 +89,7 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     const CommandLine commandLine = CommandLine::Parse(options.arguments);
     m_bCommandLineSplash = commandLine.showSplash;
     CSplashWnd::EnableSplash(commandLine.showSplash);
-    m_Globals.m_nShowSplash =
-        GetProfileInt(kSectionWavor, QStringLiteral("ShowSplash"), m_Globals.m_nShowSplash);
+    m_Globals.m_nShowSplash = settings::kShowSplash.ReadOr(m_Globals.m_nShowSplash);
     if (m_Globals.m_nShowSplash != 0) CSplashWnd::ShowSplashScreen();
 
     LoadStdProfileSettings(kRecentFileCount);
@@ -216,6 +215,6 @@ void CWavorApp::SetVuScale(int scale)
 
 void CWavorApp::SetPresetFolder(const QString& folder)
 {
-    WriteProfileString(kSectionWavor, kValuePresetPath, folder);
+    settings::kPresetPath.Write(folder);
     m_Globals.m_strPresetPath = folder;
 }

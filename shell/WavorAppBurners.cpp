@@ -10,7 +10,6 @@
 #include "dialogs/burn/DataBurner.h"
 #include "discs/burn/BurnerServices.h"
 #include "engine/WaveIO.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/ToolWindow.h"
 
 #include <QFileInfo>
@@ -29,10 +28,8 @@ public:
         s.writeCdText = g.m_bBurnWriteCDText;
         s.powerCalibration = g.m_bBurnOPC;
         s.gapSeconds = g.m_dBurnGapSec;
-        s.lastPath =
-            GetProfileString(kSectionCDBurn, QStringLiteral("LastPath"), g.m_strTuneLibraryRoot);
-        s.interfaceType =
-            GetProfileInt(QStringLiteral("DataBurner"), QStringLiteral("Interface"), 2);
+        s.lastPath = settings::kBurnLastPath.ReadOr(g.m_strTuneLibraryRoot);
+        s.interfaceType = settings::kDataBurnerInterface.Read();
         return s;
     }
     void StoreSettings(const BurnSettings& s) override
@@ -43,7 +40,7 @@ public:
         g.m_bBurnWriteCDText = s.writeCdText;
         g.m_bBurnOPC = s.powerCalibration;
         g.m_dBurnGapSec = s.gapSeconds;
-        WriteProfileString(kSectionCDBurn, QStringLiteral("LastPath"), s.lastPath);
+        settings::kBurnLastPath.Write(s.lastPath);
     }
     void OpenProgressDlg(int begin, int end, const QString& text, bool cancel) override
     {

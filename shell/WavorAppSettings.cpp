@@ -4,87 +4,63 @@
 #include "WavorApp.h"
 
 #include "engine/ShellServices.h"
-#include "platform/profile/Profile.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
 
-template <typename Field>
+using namespace settings;
+
+template <typename Key, typename Field>
 struct SettingRow {
-    const char* name;  // in section Wavor
+    const Key* key;
     Field COvGlobals::*field;
-    int defaultValue;
 };
 
 // clang-format off
-const SettingRow<int> kIntSettings[] = {
-    {"AskSaveCutList",   &COvGlobals::m_nAskSaveCutList,  0},
-    {"PreRollBuffs",     &COvGlobals::m_nPreRollBuffs,    7},
-    {"AutoSaveDefault",  &COvGlobals::m_nAutoSaveDefault, 1},
-    {"DontUsePeakFile",  &COvGlobals::m_nDontUsePeakFile, 0},
-    {"TimeFormat",       &COvGlobals::m_nTimeFormat,      0},
-    {"DriverTechnology", &COvGlobals::m_nDriverTechnology, 1},
-    {"DispTimeAxis",     &COvGlobals::m_nDispTimeAxis,    1},
-    {"DispFontSize",     &COvGlobals::m_nDispFontSize,    90},
-    {"DispAmpFormat",    &COvGlobals::m_nDispAmpFormat,   0},
-    {"PrintInfoFlags",   &COvGlobals::m_nPrintInfoFlags,  7},
-    {"MinMousePixels",   &COvGlobals::m_nMinMousePixels,  5},
-    {"ReactionTime",     &COvGlobals::m_nReactionTime,    100},
-    {"VuScale",          &COvGlobals::m_nVuScale,         0},
-    {"PlayFromCursor",   &COvGlobals::m_nPlayFromCursor,  0},
+const SettingRow<IntKey, int> kIntSettings[] = {
+    {&kAskSaveCutList,   &COvGlobals::m_nAskSaveCutList},
+    {&kPreRollBuffs,     &COvGlobals::m_nPreRollBuffs},
+    {&kAutoSaveDefault,  &COvGlobals::m_nAutoSaveDefault},
+    {&kDontUsePeakFile,  &COvGlobals::m_nDontUsePeakFile},
+    {&kTimeFormat,       &COvGlobals::m_nTimeFormat},
+    {&kDriverTechnology, &COvGlobals::m_nDriverTechnology},
+    {&kDispTimeAxis,     &COvGlobals::m_nDispTimeAxis},
+    {&kDispFontSize,     &COvGlobals::m_nDispFontSize},
+    {&kDispAmpFormat,    &COvGlobals::m_nDispAmpFormat},
+    {&kPrintInfoFlags,   &COvGlobals::m_nPrintInfoFlags},
+    {&kMinMousePixels,   &COvGlobals::m_nMinMousePixels},
+    {&kReactionTime,     &COvGlobals::m_nReactionTime},
+    {&kVuScale,          &COvGlobals::m_nVuScale},
+    {&kPlayFromCursor,   &COvGlobals::m_nPlayFromCursor},
 };
-const SettingRow<bool> kBoolSettings[] = {
-    {"DispAmpLabels",     &COvGlobals::m_bDispAmpLabels,     1},
-    {"RecallLastPreset",  &COvGlobals::m_bRecallLastPreset,  0},
-    {"DefaultColors",     &COvGlobals::m_bDefaultColors,     0},
-    {"UseStatusProgress", &COvGlobals::m_bUseStatusProgress, 0},
-    {"LockMarkers",       &COvGlobals::m_bLockMarkers,       0},
+const SettingRow<BoolKey, bool> kBoolSettings[] = {
+    {&kDispAmpLabels,     &COvGlobals::m_bDispAmpLabels},
+    {&kRecallLastPreset,  &COvGlobals::m_bRecallLastPreset},
+    {&kDefaultColors,     &COvGlobals::m_bDefaultColors},
+    {&kUseStatusProgress, &COvGlobals::m_bUseStatusProgress},
+    {&kLockMarkers,       &COvGlobals::m_bLockMarkers},
 };
-const SettingRow<COLORREF> kColorSettings[] = {
-    {"SpecAnalWfColor", &COvGlobals::m_crSpecAnalWf, 0xFFFF},
-    {"SpecAnalBkColor", &COvGlobals::m_crSpecAnalBk, 0},
+const SettingRow<IntKey, COLORREF> kColorSettings[] = {
+    {&kSpecAnalWfColor, &COvGlobals::m_crSpecAnalWf},
+    {&kSpecAnalBkColor, &COvGlobals::m_crSpecAnalBk},
+};
+const SettingRow<RealKey, double> kMarginSettings[] = {
+    {&kLeftMargin,   &COvGlobals::m_dLeftMargin},
+    {&kRightMargin,  &COvGlobals::m_dRightMargin},
+    {&kTopMargin,    &COvGlobals::m_dTopMargin},
+    {&kBottomMargin, &COvGlobals::m_dBottomMargin},
 };
 // clang-format on
 
-constexpr int kMaxPreRollBuffs = 18;
-constexpr int kMinDispFontSize = 20;
 constexpr int kDispLimitUnit = 1'000'000;
-constexpr int kMaxDispLimit = 2147;  // millions of bytes; more would overflow the held value
 
-template <typename Field, std::size_t N>
-void LoadRows(COvGlobals& globals, const SettingRow<Field> (&rows)[N])
+template <typename Key, typename Field, std::size_t N>
+void LoadRows(COvGlobals& globals, const SettingRow<Key, Field> (&rows)[N])
 {
-    for (const SettingRow<Field>& row : rows)
-        globals.*row.field = static_cast<Field>(
-            GetProfileInt(kSectionWavor, row.name, static_cast<int>(row.defaultValue)));
-}
-
-int Setting(const char* name, int defaultValue)
-{
-    return GetProfileInt(kSectionWavor, name, defaultValue);
-}
-
-void LoadMargins(COvGlobals& g)
-{
-    const QString half = QStringLiteral("0.5");
-    g.m_dLeftMargin = COvGlobals::ReadReal(kSectionWavor, "LeftMargin", half);
-    g.m_dRightMargin = COvGlobals::ReadReal(kSectionWavor, "RightMargin", half);
-    g.m_dTopMargin = COvGlobals::ReadReal(kSectionWavor, "TopMargin", half);
-    g.m_dBottomMargin = COvGlobals::ReadReal(kSectionWavor, "BottomMargin", half);
-}
-
-// Limits of the loaded values: pre-roll at most 18 blocks (a count below 1 takes the default),
-// font size at least 20, the display limit held in bytes without overflow.
-void ApplyLimits(COvGlobals& g)
-{
-    if (g.m_nPreRollBuffs > kMaxPreRollBuffs) g.m_nPreRollBuffs = kMaxPreRollBuffs;
-    if (g.m_nPreRollBuffs < 1) g.m_nPreRollBuffs = 7;
-    if (g.m_nDispFontSize < kMinDispFontSize) g.m_nDispFontSize = kMinDispFontSize;
-    int limit = Setting("DispLimit", 3);
-    if (limit < 0 || limit > kMaxDispLimit) limit = 3;
-    g.m_nDispLimit = limit * kDispLimitUnit;
+    for (const SettingRow<Key, Field>& row : rows)
+        globals.*row.field = static_cast<Field>(row.key->Read());
 }
 
 }  // namespace
@@ -94,34 +70,33 @@ void CWavorApp::LoadSettings()
     COvGlobals& g = m_Globals;
     g.m_strPresetPath = ::GetPresetFolder();
     g_strTempPath = TempFolderInUse(TempFolderSetting());
-    g.m_bSingleFileMode = Setting("SingleFileMode", 0) != 0;
+    g.m_bSingleFileMode = kSingleFileMode.Read();
     g.m_bCutListMode = g.m_bSingleFileMode;
     LoadRows(g, kIntSettings);
     LoadRows(g, kBoolSettings);
     LoadRows(g, kColorSettings);
-    g_bLoopPreview = Setting("LoopPreview", 1) != 0 ? 1 : 0;
-    g_bSyncHScroll = Setting("SyncHScroll", 1) != 0 ? 1 : 0;
-    g_nNudge = Setting("Nudge", 100);
-    LoadMargins(g);
-    g.m_crBkColor = COvGlobals::ReadColor(kSectionWavor, "BkColor", 0xD0FFFF);
-    g.m_crFgColor = COvGlobals::ReadColor(kSectionWavor, "FgColor", 0x44FFFF);
-    g.m_crWfmColor = COvGlobals::ReadColor(kSectionWavor, "WfmColor", 0x800000);
-    g.m_nWarningFlags =
-        COvGlobals::ReadUnsignedText(kSectionWavor, "WarningFlags", QStringLiteral("0xFFFFFFFF"));
+    LoadRows(g, kMarginSettings);
+    g_bLoopPreview = kLoopPreview.Read() ? 1 : 0;
+    g_bSyncHScroll = kSyncHScroll.Read() ? 1 : 0;
+    g_nNudge = kNudge.Read();
+    g.m_crBkColor = kBkColor.Read();
+    g.m_crFgColor = kFgColor.Read();
+    g.m_crWfmColor = kWfmColor.Read();
+    g.m_nWarningFlags = kWarningFlags.Read();
     g.LoadDeviceSettings();
-    ApplyLimits(g);
+    g.m_nDispLimit = kDispLimit.Read() * kDispLimitUnit;
 }
 
 void CWavorApp::SaveDeviceSettings()
 {
     const COvGlobals& g = m_Globals;
-    WriteProfileInt(kSectionWavor, "PreRollBuffs", g.m_nPreRollBuffs);
-    WriteProfileInt(kSectionWavor, "DriverTechnology", g.m_nDriverTechnology);
+    kPreRollBuffs.Write(g.m_nPreRollBuffs);
+    kDriverTechnology.Write(g.m_nDriverTechnology);
     if (g.m_nDriverTechnology == 1) {
-        COvGlobals::WriteGuid("GuidDevIn", g.m_guidDevIn);
-        COvGlobals::WriteGuid("GuidDevOut", g.m_guidDevOut);
+        COvGlobals::WriteGuid(kValueGuidDevIn, g.m_guidDevIn);
+        COvGlobals::WriteGuid(kValueGuidDevOut, g.m_guidDevOut);
     } else {
-        WriteProfileInt(kSectionWavor, "MMERecDev", g.m_nMMERecDev);
-        WriteProfileInt(kSectionWavor, "MMEPlayDev", g.m_nMMEPlayDev);
+        kMMERecDev.Write(g.m_nMMERecDev);
+        kMMEPlayDev.Write(g.m_nMMEPlayDev);
     }
 }

@@ -6,6 +6,7 @@
 #include "dialogs/filter/FilterDialog.h"
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "engine/RunGlobals.h"
+#include "engine/SettingKeys.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveIO.h"
 #include "filters/framework/FilterFactory.h"
@@ -15,7 +16,6 @@
 #include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -43,7 +43,11 @@ CBatchEdit* g_pBatchEdit = nullptr;
 namespace {
 
 constexpr int kEditTypeRole = Qt::UserRole + 1;
-const QString kEditSection = QStringLiteral("BatchEdit");
+// What the window was last left with; the destination folder's default is the home folder.
+constexpr const char* kEditSection = "BatchEdit";
+constexpr BoolKey kUseDestDir{kEditSection, "UseDestDir", false};
+constexpr StringKey kDestDir{kEditSection, "DestDir"};
+constexpr BoolKey kOverwrite{kEditSection, "Overwrite", false};
 
 QDoubleSpinBox* EditSeconds(QWidget* parent, double value)
 {
@@ -82,9 +86,9 @@ bool CBatchEdit::InitDialog()
     UseSkinSet(1);
     BuildControls();
     InitSkin();
-    m_useFolder->setChecked(GetProfileInt(kEditSection, "UseDestDir", 0) != 0);
-    m_folder->setText(GetProfileString(kEditSection, "DestDir", QDir::homePath()));
-    m_overwrite->setChecked(GetProfileInt(kEditSection, "Overwrite", 0) != 0);
+    m_useFolder->setChecked(kUseDestDir.Read());
+    m_folder->setText(kDestDir.ReadOr(QDir::homePath()));
+    m_overwrite->setChecked(kOverwrite.Read());
     m_folder->setEnabled(m_useFolder->isChecked());
     OnRangeChanged();
     g_pBatchEdit = this;
@@ -474,8 +478,8 @@ BatchResult CBatchEdit::RunOperation(int type, BatchJob job)
                                                                : m_preset->currentIndex();
                 const auto rates = BatchMp3BitRates();
                 job.mp3BitRate = rates[size_t(std::clamp(entry, 0, int(rates.size()) - 1))];
-                job.mp3Vbr = job.mp3BitRate == 0 && GetProfileInt("Wavor", "MP3useVBR", 0) != 0;
-                job.mp3VbrQuality = GetProfileInt("Wavor", "MP3VBRQuality", 5);
+                job.mp3Vbr = job.mp3BitRate == 0 && settings::kMp3UseVBR.Read();
+                job.mp3VbrQuality = settings::kMp3VBRQuality.Read();
             }
             return CBatchRun(job).ConvertFiles(type);
         }
@@ -555,7 +559,7 @@ void CBatchEdit::EndRunProgress()
 // asks for it.
 void CBatchEdit::PlayClosingSound()
 {
-    if (GetProfileInt("Wavor", "UseSounds", 1) == 0) return;
+    if (!settings::kUseSounds.Read()) return;
     const QString chime = QCoreApplication::applicationDirPath() + QStringLiteral("/Chime.wav");
     if (QFileInfo(chime).isFile()) CWaveIO::Transport().PlayFile(chime, 0, 0, nullptr, false, 0);
 }
@@ -588,7 +592,7 @@ void CBatchEdit::OnRunBatch()
     if (!job.destination.useFolder && job.destination.overwrite &&
         ShowMessageId(kIdOverwriteWarning, Msg::YesNo | Msg::IconWarning) != Msg::IdYes)
         return;
-    WriteProfileString(kEditSection, "DestDir", job.destination.folder);
+    kDestDir.Write(job.destination.folder);
     if (job.settings.type == kBatchNormalise &&
         ShowMessageId(kIdNormaliseWarning, Msg::OkCancel | Msg::IconInformation) != Msg::IdOk)
         return;
@@ -620,9 +624,9 @@ void CBatchEdit::closeEvent(QCloseEvent* event)
     }
     if (CWaveIO::Transport().IsPlayingOrRecording()) CWaveIO::Transport().Stop();
     StopAudition();
-    WriteProfileInt(kEditSection, "UseDestDir", m_useFolder->isChecked() ? 1 : 0);
-    WriteProfileString(kEditSection, "DestDir", m_folder->text());
-    WriteProfileInt(kEditSection, "Overwrite", m_overwrite->isChecked() ? 1 : 0);
+    kUseDestDir.Write(m_useFolder->isChecked());
+    kDestDir.Write(m_folder->text());
+    kOverwrite.Write(m_overwrite->isChecked());
     ReleaseFilter();
     CFancyDialog::closeEvent(event);
 }

@@ -7,6 +7,7 @@
 #include "BatchTempFiles.h"
 
 #include "engine/RunGlobals.h"
+#include "engine/SettingKeys.h"
 #include "engine/SystemInfo.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
@@ -14,7 +15,6 @@
 #include "engine/codecs/Mp3EncoderProgram.h"
 #include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,8 +27,7 @@ constexpr int kOggVorbisEncoderType = 2;
 // The encoder library serves only the lame type, and only when "MP3UseDll" asks for it.
 bool ConvertUsesEncoderLibrary()
 {
-    return EncoderTypeSetting() == kDefaultEncoderType &&
-           GetProfileInt(QStringLiteral("Wavor"), QStringLiteral("MP3UseDll"), 0) != 0;
+    return EncoderTypeSetting() == kDefaultEncoderType && settings::kMp3UseDll.Read();
 }
 
 QString ConvertExtensionOf(int type)

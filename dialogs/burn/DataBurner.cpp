@@ -11,9 +11,9 @@
 #include "discs/burn/DriveWatcher.h"
 #include "discs/burn/LibburnRecorder.h"
 #include "engine/RunGlobals.h"
+#include "engine/SettingKeys.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -31,7 +31,16 @@
 CDataBurner* g_pDataDiscBurner = nullptr;
 
 namespace {
-const char* const kDataBurnerSection = "DataBurner";
+
+// What the window was last left with; the interface type is a program setting.
+constexpr StringKey kLastBrowseFolder{kSectionDataBurner, "LastBrowseFolder"};
+constexpr IntKey kWritingMode{kSectionDataBurner, "Mode", 0};  // 0 track-at-once, 1 disc-at-once
+constexpr BoolKey kMultisession{kSectionDataBurner, "Multisession", true};
+constexpr BoolKey kSortTree{kSectionDataBurner, "SortTree", false};
+constexpr BoolKey kSendOPC{kSectionDataBurner, "SendOPC", false};
+constexpr BoolKey kJolietFileSystem{kSectionDataBurner, "FileSys", false};
+constexpr IntKey kLastBurnerSel{kSectionDataBurner, "LastBurnerSel", 0};
+
 }  // namespace
 
 CDataBurner::CDataBurner(QWidget* parent)
@@ -122,24 +131,21 @@ void CDataBurner::BuildControls()
     connect(m_burnButton, &QPushButton::clicked, this, [this] { OnBurn(); });
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(addFiles, &QPushButton::clicked, this, [this] {
-        const QString start =
-            GetProfileString(kDataBurnerSection, QStringLiteral("LastBrowseFolder"), QString());
+        const QString start = kLastBrowseFolder.Read();
         const QStringList files =
             m_chooseFiles ? m_chooseFiles()
                           : QFileDialog::getOpenFileNames(this, QString(), start,
                                                           QStringLiteral("All Files (*)"));
         if (files.isEmpty()) return;
-        WriteProfileString(kDataBurnerSection, QStringLiteral("LastBrowseFolder"),
-                           QFileInfo(files.first()).absolutePath());
+        kLastBrowseFolder.Write(QFileInfo(files.first()).absolutePath());
         AddFiles(files);
     });
     connect(addFolder, &QPushButton::clicked, this, [this] {
-        const QString start =
-            GetProfileString(kDataBurnerSection, QStringLiteral("LastBrowseFolder"), QString());
+        const QString start = kLastBrowseFolder.Read();
         const QString folder =
             m_chooseFolder ? m_chooseFolder() : QFileDialog::getExistingDirectory(this, {}, start);
         if (folder.isEmpty()) return;
-        WriteProfileString(kDataBurnerSection, QStringLiteral("LastBrowseFolder"), folder);
+        kLastBrowseFolder.Write(folder);
         g_bAbort = 0;
         BurnerServices().OpenProgressDlg(0, 100, LoadStringId(1472), true);
         AddPath(folder);
@@ -164,12 +170,12 @@ void CDataBurner::BuildControls()
 
 void CDataBurner::LoadSettings()
 {
-    m_burnMode = GetProfileInt(kDataBurnerSection, QStringLiteral("Mode"), 0) ? 2 : 0;
-    m_keepOpen = GetProfileInt(kDataBurnerSection, QStringLiteral("Multisession"), 1) != 0;
-    m_sort = GetProfileInt(kDataBurnerSection, QStringLiteral("SortTree"), 0) != 0;
-    m_opc = GetProfileInt(kDataBurnerSection, QStringLiteral("SendOPC"), 0) != 0;
-    m_joliet = GetProfileInt(kDataBurnerSection, QStringLiteral("FileSys"), 0) != 0;
-    m_interfaceType = GetProfileInt(kDataBurnerSection, QStringLiteral("Interface"), 2);
+    m_burnMode = kWritingMode.Read() ? 2 : 0;
+    m_keepOpen = kMultisession.Read();
+    m_sort = kSortTree.Read();
+    m_opc = kSendOPC.Read();
+    m_joliet = kJolietFileSystem.Read();
+    m_interfaceType = settings::kDataBurnerInterface.Read();
 }
 
 void CDataBurner::EnableLayoutButtons(bool enable)
@@ -181,7 +187,7 @@ void CDataBurner::OnDriveListReady(std::vector<CDDVDINFO>* drives)
 {
     m_drives = drives;
     if (drives->empty()) ShowMessageId(355, Msg::Ok | Msg::IconError);
-    const int last = GetProfileInt(kDataBurnerSection, QStringLiteral("LastBurnerSel"), 0);
+    const int last = kLastBurnerSel.Read();
     FillTargetCombo(*m_driveCombo, *drives, last >= 0 && last < int(drives->size()) ? last : 0);
     m_targetIndex = m_driveCombo->currentIndex();
     WatchTargets();
@@ -226,7 +232,7 @@ void CDataBurner::OnTargetChosen(int index)
             return;
         }
     } else {
-        WriteProfileInt(kDataBurnerSection, QStringLiteral("LastBurnerSel"), index);
+        kLastBurnerSel.Write(index);
     }
     WatchTargets();
     // Another target: its disc is checked (and a session on it offered for import) again.
@@ -380,15 +386,15 @@ void CDataBurner::OnOptions()
     m_opc = options.m_calibration;
     m_joliet = options.m_fileSystem == 1;
     m_sort = options.m_sort;
-    WriteProfileInt(kDataBurnerSection, QStringLiteral("Mode"), options.m_writingMode);
-    WriteProfileInt(kDataBurnerSection, QStringLiteral("Multisession"), m_keepOpen ? 1 : 0);
-    WriteProfileInt(kDataBurnerSection, QStringLiteral("FileSys"), m_joliet ? 1 : 0);
-    WriteProfileInt(kDataBurnerSection, QStringLiteral("SortTree"), m_sort ? 1 : 0);
-    WriteProfileInt(kDataBurnerSection, QStringLiteral("SendOPC"), m_opc ? 1 : 0);
+    kWritingMode.Write(options.m_writingMode);
+    kMultisession.Write(m_keepOpen);
+    kJolietFileSystem.Write(m_joliet);
+    kSortTree.Write(m_sort);
+    kSendOPC.Write(m_opc);
     const int type = options.m_sptd ? 3 : 2;
     if (type != m_interfaceType) ShowMessageId(28);
     m_interfaceType = type;
-    WriteProfileInt(kDataBurnerSection, QStringLiteral("Interface"), type);
+    settings::kDataBurnerInterface.Write(type);
 }
 
 void CDataBurner::closeEvent(QCloseEvent* event)

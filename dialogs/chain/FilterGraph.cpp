@@ -20,7 +20,6 @@
 #include "filters/widgets/PresetCombo.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/ToolWindow.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiDocument.h"
@@ -45,6 +44,11 @@
 CFilterGraph* g_pFilterGraph = nullptr;
 
 namespace {
+
+// What the window was last left with.
+constexpr StringKey kChainLastPreset{"Multifilter", "LastPreset", "Default"};
+constexpr BoolKey kUseFlashback{"FilterGraph", "UseFlashback", false};
+constexpr StringKey kLogPath{"FilterGraph", "LogPath"};
 
 constexpr int kContinuousNoiseType = 8;
 constexpr int kGraphLogInFastEdit = 471;
@@ -156,15 +160,14 @@ bool CFilterGraph::InitDialog()
     RestorePlace(QStringLiteral("Multifilter"));
     m_palette->SetPluginEntries(PluginNodes::PaletteEntries());
     m_chain.Store().FillPresetCombo(*m_chainPresets);
-    const QString wanted = GetProfileInt("Wavor", "RecallLastPreset", 0) != 0
-                               ? GetProfileString("Multifilter", "LastPreset", "Default")
-                               : QStringLiteral("Default");
+    const QString wanted =
+        settings::kRecallLastPreset.Read() ? kChainLastPreset.Read() : QStringLiteral("Default");
     if (const int index = m_chainPresets->FindName(wanted); index >= 0) {
         m_chainPresets->SetCurrentIndex(index);
         OnSelectChainPreset();
     }
     LoadLogBase();
-    m_flashback->setChecked(GetProfileInt("FilterGraph", "UseFlashback", 0) != 0);
+    m_flashback->setChecked(kUseFlashback.Read());
     ShowFlashbackState();
     SetActiveFilterChain(&m_chain);
     g_pFilterGraph = this;
@@ -514,10 +517,10 @@ QLayout* CFilterGraph::BuildLogControls()
 void CFilterGraph::LoadLogBase()
 {
     const QString fallback = QDir(g_strTempPath).filePath(QStringLiteral("LiveLog.wav"));
-    const QString stored = GetProfileString("FilterGraph", "LogPath", fallback);
+    const QString stored = kLogPath.ReadOr(fallback);
     m_logBase =
         LiveLogs::FreeBase(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(stored)));
-    WriteProfileString("FilterGraph", "LogPath", m_logBase);
+    kLogPath.Write(m_logBase);
     ShowLogNames();
 }
 
@@ -543,7 +546,7 @@ void CFilterGraph::SetLogBase(const QString& path)
         return;
     }
     m_logBase = clean;
-    WriteProfileString("FilterGraph", "LogPath", m_logBase);
+    kLogPath.Write(m_logBase);
     ShowLogNames();
 }
 
@@ -599,15 +602,14 @@ void CFilterGraph::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (GetProfileInt("Wavor", "AutoSaveDefault", 1) != 0) {
+    if (settings::kAutoSaveDefault.Read() != 0) {
         const std::vector<int> types = m_chain.StoredTypes();
         if (m_chain.Store().SaveDefaultPresetArray(*m_chainPresets, types.data(),
                                                    int(types.size())))
             m_chain.SaveNodePresets(QStringLiteral("Default"));
     }
-    if (GetProfileInt("Wavor", "RecallLastPreset", 0) != 0)
-        WriteProfileString("Multifilter", "LastPreset", m_chain.CurrentName());
-    WriteProfileInt("FilterGraph", "UseFlashback", m_flashback->isChecked() ? 1 : 0);
+    if (settings::kRecallLastPreset.Read()) kChainLastPreset.Write(m_chain.CurrentName());
+    kUseFlashback.Write(m_flashback->isChecked());
     m_chain.RemoveFilters();
     CloseFeedThroughRecorder();
     SetActiveFilterChain(nullptr);

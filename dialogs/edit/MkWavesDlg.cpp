@@ -5,7 +5,7 @@
 #include "engine/TempNames.h"
 #include "engine/WaveGenerator.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
+#include "platform/profile/SettingKey.h"
 #include "platform/ui/SubclassControl.h"
 #include "platform/ui/WaitCursorGuard.h"
 
@@ -28,8 +28,6 @@
 
 namespace {
 
-const QString kMkWavesSection = QStringLiteral("MkWaves");
-
 // clang-format off
 constexpr int kMkWavesResolutionId = 1431, kSampleRateId = 1441, kFrequencyId = 1139, kMkWavesLengthId = 1140,
               kAmplitudeId = 1141, kSweepId = 1205, kStopFrequencyId = 1204, kStopLabelId = 1207,
@@ -41,6 +39,19 @@ constexpr int kMkWavesResolutionBits[] = {8, 16, 20, 24, 32};
 constexpr int kFrequencyRangeString = 206, kStopFrequencyString = 208, kCannotWriteString = 190;
 constexpr int kDefaultRateIdx = 2, kDefaultResolutionIdx = 1;
 // clang-format on
+
+// What the dialog was last left with: frequencies in 1/100 Hz, the length in 1/10 s, the
+// amplitude in dB as text.
+constexpr const char* kMkWavesSection = "MkWaves";
+constexpr IntKey kFreq{kMkWavesSection, "Freq", 1000};
+constexpr StringKey kAmplitude{kMkWavesSection, "Amplitude", "-10.0"};
+constexpr IntKey kLength{kMkWavesSection, "Length", 50};
+constexpr IntKey kLinSweep{kMkWavesSection, "LinSweep", 0};
+constexpr BoolKey kStereo{kMkWavesSection, "Stereo", true};
+constexpr IntKey kWaveformIdx{kMkWavesSection, "WaveformIdx", 0, setting_rules::InRange<0, 3>};
+constexpr IntKey kStopFreq{kMkWavesSection, "StopFreq", 20000};
+constexpr IntKey kSampleRateIdx{kMkWavesSection, "SampleRateIdx", kDefaultRateIdx};
+constexpr IntKey kResolutionIdx{kMkWavesSection, "ResolutionIdx", kDefaultResolutionIdx};
 
 QString ShowNumber(double value)
 {
@@ -201,22 +212,18 @@ void CMkWaves::OnInitDialog()
 
 void CMkWaves::ReadProfile()
 {
-    m_dFrequency = GetProfileInt(kMkWavesSection, QStringLiteral("Freq"), 1000) / 100.0;
+    m_dFrequency = kFreq.Read() / 100.0;
     if (m_dFrequency < 1.0) m_dFrequency = 1000.0;
-    m_dAmplitude = LeadingDouble(
-        GetProfileString(kMkWavesSection, QStringLiteral("Amplitude"), QStringLiteral("-10.0")));
-    m_dLength = GetProfileInt(kMkWavesSection, QStringLiteral("Length"), 50) / 10.0;
-    m_bSweep = GetProfileInt(kMkWavesSection, QStringLiteral("LinSweep"), 0);
-    m_nChannels = GetProfileInt(kMkWavesSection, QStringLiteral("Stereo"), 1) != 0 ? 1 : 0;
-    m_nWaveform = GetProfileInt(kMkWavesSection, QStringLiteral("WaveformIdx"), 0);
-    if (m_nWaveform < 0 || m_nWaveform > 3) m_nWaveform = 0;
-    m_dStopFrequency = GetProfileInt(kMkWavesSection, QStringLiteral("StopFreq"), 20000) / 100.0;
+    m_dAmplitude = LeadingDouble(kAmplitude.Read());
+    m_dLength = kLength.Read() / 10.0;
+    m_bSweep = kLinSweep.Read();
+    m_nChannels = kStereo.Read() ? 1 : 0;
+    m_nWaveform = kWaveformIdx.Read();
+    m_dStopFrequency = kStopFreq.Read() / 100.0;
     if (m_dStopFrequency < 1.0) m_dStopFrequency = 20000.0;
     // Stored list positions outside the lists select the defaults.
-    const int rate =
-        GetProfileInt(kMkWavesSection, QStringLiteral("SampleRateIdx"), kDefaultRateIdx);
-    const int bits =
-        GetProfileInt(kMkWavesSection, QStringLiteral("ResolutionIdx"), kDefaultResolutionIdx);
+    const int rate = kSampleRateIdx.Read();
+    const int bits = kResolutionIdx.Read();
     m_sampleRate->setCurrentIndex(rate >= 0 && rate < m_sampleRate->count() ? rate
                                                                             : kDefaultRateIdx);
     m_resolution->setCurrentIndex(
@@ -225,17 +232,16 @@ void CMkWaves::ReadProfile()
 
 void CMkWaves::WriteProfile() const
 {
-    WriteProfileInt(kMkWavesSection, QStringLiteral("Freq"), int(m_dFrequency * 100.0));
+    kFreq.Write(int(m_dFrequency * 100.0));
     // Two decimals, so that values such as -12.5 and -145 come back as they were.
-    WriteProfileString(kMkWavesSection, QStringLiteral("Amplitude"),
-                       QString::asprintf("%.2f", m_dAmplitude));
-    WriteProfileInt(kMkWavesSection, QStringLiteral("Length"), int(m_dLength * 10.0));
-    WriteProfileInt(kMkWavesSection, QStringLiteral("LinSweep"), m_bSweep);
-    WriteProfileInt(kMkWavesSection, QStringLiteral("Stereo"), m_nChannels);
-    WriteProfileInt(kMkWavesSection, QStringLiteral("SampleRateIdx"), m_sampleRate->currentIndex());
-    WriteProfileInt(kMkWavesSection, QStringLiteral("ResolutionIdx"), m_resolution->currentIndex());
-    WriteProfileInt(kMkWavesSection, QStringLiteral("WaveformIdx"), m_nWaveform);
-    WriteProfileInt(kMkWavesSection, QStringLiteral("StopFreq"), int(m_dStopFrequency * 100.0));
+    kAmplitude.Write(QString::asprintf("%.2f", m_dAmplitude));
+    kLength.Write(int(m_dLength * 10.0));
+    kLinSweep.Write(m_bSweep);
+    kStereo.Write(m_nChannels != 0);
+    kSampleRateIdx.Write(m_sampleRate->currentIndex());
+    kResolutionIdx.Write(m_resolution->currentIndex());
+    kWaveformIdx.Write(m_nWaveform);
+    kStopFreq.Write(int(m_dStopFrequency * 100.0));
 }
 
 void CMkWaves::ToControls()

@@ -8,7 +8,6 @@
 #include "engine/codecs/Mp3CommandText.h"
 #include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
 #include "platform/text/LeadingNumber.h"
 #include "platform/ui/SubclassControl.h"
 
@@ -33,12 +32,6 @@ constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
 constexpr int kEncoderBlade = 0;
 constexpr int kEncoderOgg = 2;
-
-const QString& Section()
-{
-    static const QString section = QLatin1String(kSectionWavor);
-    return section;
-}
 
 // clang-format off
 const char* const kBitRates[] = {"Default", "32", "40", "48", "56", "64", "80", "96", "112",
@@ -168,16 +161,16 @@ void CMp3Encode::BuildControls()
 
 void CMp3Encode::ReadSettings()
 {
-    m_nBitRate = GetProfileInt(Section(), QStringLiteral("MP3DefBitRate"), 128);
+    using namespace settings;
+    m_nBitRate = kMp3DefBitRate.Read();
     m_nChannelMode = 0;
     m_nEncoderType = EncoderTypeSetting();
-    m_bVbr = GetProfileInt(Section(), QStringLiteral("MP3useVBR"), 0) != 0;
-    m_bWriteTags = GetProfileInt(Section(), QStringLiteral("MP3WriteID3"), 0) != 0;
-    m_strArtist = GetProfileString(Section(), QStringLiteral("MP3Artist"), QString());
-    m_strAlbum = GetProfileString(Section(), QStringLiteral("MP3Album"), QString());
-    m_strGenre = GetProfileString(Section(), QStringLiteral("MP3Genre"), QString());
-    m_nVbrQuality = GetProfileInt(Section(), QStringLiteral("MP3VBRQuality"), 5);
-    if (m_nVbrQuality < 0 || m_nVbrQuality > 9) m_nVbrQuality = 5;
+    m_bVbr = kMp3UseVBR.Read();
+    m_bWriteTags = kMp3WriteID3.Read();
+    m_strArtist = kMp3Artist.Read();
+    m_strAlbum = kMp3Album.Read();
+    m_strGenre = kMp3Genre.Read();
+    m_nVbrQuality = kMp3VBRQuality.Read();
     m_strTitle = QFileInfo(m_strDestination).completeBaseName();
 }
 
@@ -275,14 +268,15 @@ void CMp3Encode::accept()
         m_nVbrQuality = number;
     else if (m_list->currentIndex() >= 0)
         m_nBitRate = number;
-    WriteProfileInt(Section(), QStringLiteral("MP3WriteID3"), m_bWriteTags ? 1 : 0);
-    WriteProfileInt(Section(), QStringLiteral("MP3EncoderType"), m_nEncoderType);
-    WriteProfileInt(Section(), QStringLiteral("MP3useVBR"), m_bVbr ? 1 : 0);
-    WriteProfileInt(Section(), QStringLiteral("MP3DefBitRate"), m_nBitRate);
-    WriteProfileInt(Section(), QStringLiteral("MP3VBRQuality"), m_nVbrQuality);
-    WriteProfileString(Section(), QStringLiteral("MP3Artist"), m_strArtist);
-    WriteProfileString(Section(), QStringLiteral("MP3Album"), m_strAlbum);
-    WriteProfileString(Section(), QStringLiteral("MP3Genre"), m_strGenre);
+    using namespace settings;
+    kMp3WriteID3.Write(m_bWriteTags);
+    kMp3EncoderType.Write(m_nEncoderType);
+    kMp3UseVBR.Write(m_bVbr);
+    kMp3DefBitRate.Write(m_nBitRate);
+    kMp3VBRQuality.Write(m_nVbrQuality);
+    kMp3Artist.Write(m_strArtist);
+    kMp3Album.Write(m_strAlbum);
+    kMp3Genre.Write(m_strGenre);
     CFancyDialog::accept();
 }
 
@@ -290,9 +284,9 @@ namespace {
 
 Mp3ExportResult Encode(CWaveBuffer& buffer, const CMp3Encode& dialog, QString& written)
 {
-    const bool dll = GetProfileInt(Section(), QStringLiteral("MP3UseDll"), 0) != 0 &&
-                     (dialog.m_nEncoderType == kEncoderBlade ||
-                      dialog.m_nEncoderType == CMp3Encode::kEncoderLame);
+    const bool dll =
+        settings::kMp3UseDll.Read() && (dialog.m_nEncoderType == kEncoderBlade ||
+                                        dialog.m_nEncoderType == CMp3Encode::kEncoderLame);
     if (dll) {
         written = dialog.m_strDestination;
         const int result = codecs::EncodeMp3WithDll(

@@ -9,7 +9,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
+#include "platform/profile/SettingKey.h"
 #include "platform/ui/SubclassControl.h"
 #include "platform/ui/UiApp.h"
 
@@ -35,7 +35,7 @@ constexpr int kCombineTextId = 481, kCombineLabelId = 482, kSplitTextId = 484, k
 constexpr int kPathsMissingId = 390, kNotStereoId = 392, kNotMonoId = 394, kSameChannelsId = 1419;
 constexpr int kPleaseWaitId = 404;
 // clang-format on
-const char* const kSplitCombineSection = "SplitCombine";
+constexpr BoolKey kOpenAfter{"SplitCombine", "OpenAfter", true};
 const char* const kWaveFilter = "Wave File (*.wav)";
 const char* const kAllFilter = "All files (*)";
 
@@ -92,8 +92,7 @@ CSplitCombineDlg::CSplitCombineDlg(QWidget* parent) : CFancyDialog(parent)
     layout->addLayout(grid);
     m_openAfter = new QCheckBox(QStringLiteral("Open Files after split/re-combine"), this);
     SetControlId(m_openAfter, kSplitCombineOpenAfterId);
-    m_openAfter->setChecked(GetProfileInt(kSplitCombineSection, QStringLiteral("OpenAfter"), 1) !=
-                            0);
+    m_openAfter->setChecked(kOpenAfter.Read());
     layout->addWidget(m_openAfter);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
@@ -243,8 +242,7 @@ bool CSplitCombineDlg::Split()
 
 void CSplitCombineDlg::accept()
 {
-    WriteProfileInt(kSplitCombineSection, QStringLiteral("OpenAfter"),
-                    m_openAfter->isChecked() ? 1 : 0);
+    kOpenAfter.Write(m_openAfter->isChecked());
     for (QLineEdit* edit : {m_stereo, m_left, m_right})
         if (edit->text().trimmed().isEmpty()) {
             ShowMessageId(kPathsMissingId, Msg::Ok);

@@ -1,10 +1,10 @@
 // dialogs/edit/WaveFileDialogs.cpp — the open and save dialogs for waves (see WaveFileDialogs.h).
 #include "WaveFileDialogs.h"
 
+#include "engine/SettingKeys.h"
 #include "engine/WaveIO.h"
 #include "engine/codecs/FfmpegEncoder.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/SubclassControl.h"
 
 #include <QButtonGroup>
@@ -40,7 +40,10 @@ constexpr int kResolutionBits[] = {8, 16, 20, 24, 32, 32};
 constexpr int kFloatIndex = 4;
 constexpr int kWaveFormatFloatTag = 3;
 
-const char* kPanelSection = "Wavor";
+// The open dialog's last size, and the save dialog's last format.
+constexpr IntKey kOpenWaveWidth{kSectionWavor, "OpeWaveSizeX", 0};
+constexpr IntKey kOpenWaveHeight{kSectionWavor, "OpeWaveSizeY", 0};
+constexpr IntKey kLastCodecType{"SaveAs", "LastCodecType", 0};
 
 // Puts a panel below the file dialog's own controls (Qt's dialog lays itself out in a grid).
 void AddPanel(QFileDialog& dialog, QWidget* panel)
@@ -123,9 +126,8 @@ COpenWaveDialog::COpenWaveDialog(QWidget* parent, const QString& caption, const 
         m_values.emplace_back(id, value);
     }
     AddPanel(*this, m_panel);
-    const QString section = QLatin1String(kPanelSection);
-    const int width = GetProfileInt(section, QStringLiteral("OpeWaveSizeX"), 0);
-    const int height = GetProfileInt(section, QStringLiteral("OpeWaveSizeY"), 0);
+    const int width = kOpenWaveWidth.Read();
+    const int height = kOpenWaveHeight.Read();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize bounds = screen ? screen->size() : QSize(1920, 1080);
     if (width > 50 && width < bounds.width() && height > 50 && height < bounds.height())
@@ -185,9 +187,8 @@ void COpenWaveDialog::resizeEvent(QResizeEvent* event)
 {
     QFileDialog::resizeEvent(event);
     if (!isVisible()) return;
-    const QString section = QLatin1String(kPanelSection);
-    WriteProfileInt(section, QStringLiteral("OpeWaveSizeX"), event->size().width());
-    WriteProfileInt(section, QStringLiteral("OpeWaveSizeY"), event->size().height());
+    kOpenWaveWidth.Write(event->size().width());
+    kOpenWaveHeight.Write(event->size().height());
 }
 
 // Save ------------------------------------------------------------------------------------------
@@ -274,7 +275,7 @@ void CSaveWaveDialog::BuildPanel()
     connect(m_resolution, &QComboBox::activated, this, [this](int i) { OnResolutionChosen(i); });
     connect(m_codecs, &QListWidget::currentRowChanged, this, [this](int i) { OnCodecChosen(i); });
     connect(m_formats, &QListWidget::currentRowChanged, this, [this](int i) { m_formatIndex = i; });
-    const int last = GetProfileInt(QStringLiteral("SaveAs"), QStringLiteral("LastCodecType"), 0);
+    const int last = kLastCodecType.Read();
     if (last >= 0 && last < m_codecs->count()) {
         const QSignalBlocker quiet(m_codecs);
         m_codecs->setCurrentRow(last);
@@ -356,7 +357,7 @@ void CSaveWaveDialog::OnCodecChosen(int index)
 {
     if (index < 0 || index >= int(m_codecTable.size())) return;
     m_codec = index;
-    WriteProfileInt(QStringLiteral("SaveAs"), QStringLiteral("LastCodecType"), index);
+    kLastCodecType.Write(index);
     const QString& name = m_codecTable[size_t(index)].m_name;
     const bool mpeg = name.contains(QLatin1String("MPEG")) || name.contains(QLatin1String("MP3"));
     ReplaceExtension(mpeg ? QStringLiteral(".mp3") : QStringLiteral(".wav"));

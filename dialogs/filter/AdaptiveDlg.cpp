@@ -10,7 +10,7 @@
 #include "filters/widgets/CurveEditor.h"
 #include "platform/controls/MacSliderCtrl.h"
 #include "platform/controls/NumEdit.h"
-#include "platform/profile/Profile.h"
+#include "platform/profile/SettingKey.h"
 #include "platform/ui/Led.h"
 
 #include <QButtonGroup>
@@ -35,7 +35,7 @@ constexpr int kStartYMax = 1000;    // plot top before any control change (0.100
 constexpr int kChangedYMax = 1200;  // and after one (0.120)
 constexpr int kYMin = -500;         // -0.050
 constexpr int kMaxCoefficients = 16384;
-const char* const kSection = "Adaptive";
+constexpr BoolKey kUpdateDisp{"Adaptive", "UpdateDisp", true};
 }  // namespace
 
 CAdaptive::CAdaptive(QWidget* parent)
@@ -157,7 +157,7 @@ bool CAdaptive::InitDialog()
     m_freeze->setChecked(false);
     m_length->SetValue(kStartLength);
     CreatePlot(kStartLength, kStartYMax);
-    m_updateDisplay->setChecked(GetProfileInt(kSection, "UpdateDisp", 1) != 0);
+    m_updateDisplay->setChecked(kUpdateDisp.Read());
     m_nSampleRate = ActiveSourceFormat().rate;
     FilterToControls();
     return true;
@@ -247,6 +247,6 @@ int CAdaptive::OnCoefficients()
 
 void CAdaptive::closeEvent(QCloseEvent* event)
 {
-    if (!g_bRunActive) WriteProfileInt(kSection, "UpdateDisp", m_updateDisplay->isChecked() ? 1 : 0);
+    if (!g_bRunActive) kUpdateDisp.Write(m_updateDisplay->isChecked());
     CFilterDialog::closeEvent(event);
 }

@@ -5,6 +5,7 @@
 #include "EffectControls.h"
 #include "EzForensicsWizard.h"
 #include "PeakingBand.h"
+#include "engine/SettingKeys.h"
 #include "filters/composite/EzForensicFilter.h"
 #include "filters/widgets/PresetCombo.h"
 #include "platform/controls/FreqPlot.h"
@@ -118,7 +119,7 @@ bool CEzForensics::InitDialog()
     if (!DefaultColors()) m_plot->SetBackColor(ColorFromRef(GetSkinSet(kSkinSet).light));
     m_plot->SetCurveColor(QColor(0xFF, 0, 0));
     m_plot->SetCurve2Color(Qt::black);
-    m_plot->SetFont(GetProfileInt("Wavor", "DispFontSize", 90), QStringLiteral("Arial"));
+    m_plot->SetFont(settings::kDispFontSize.Read(), QStringLiteral("Arial"));
     m_plot->resize(m_plot->minimumSize());
     LayOutPlot();
     m_plot->SetSelectedPoint(0);

@@ -10,13 +10,13 @@
 #include "engine/WaveIO.h"
 #include "filters/framework/FilterBlockLoop.h"
 #include "filters/framework/FilterFactory.h"
-#include "filters/noise/AverageFFT.h"
 #include "filters/frequency/FftGainFilter.h"
+#include "filters/noise/AverageFFT.h"
 #include "platform/controls/MacSliderCtrl.h"
 #include "platform/controls/NumEdit.h"
 #include "platform/controls/ScrollCodes.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
+#include "platform/profile/SettingKey.h"
 #include "platform/ui/Led.h"
 
 #include <QCheckBox>
@@ -43,7 +43,9 @@ constexpr int kMaxSizeIndex = 8;  // "65535": 65536 bins
 constexpr int kDefaultSizeIndex = 3;
 constexpr double kTopDb = 40.0, kSpectralBottomDb = -100.0, kLowestHz = 10.0;
 constexpr int kClipFlashMs = 1000;
-const char* const kSizeSection = "Spectral";
+// The window's last size.
+constexpr IntKey kLastWidth{"Spectral", "lastWidth", 0};
+constexpr IntKey kLastHeight{"Spectral", "lastHeight", 0};
 
 struct LevelRange {
     double top, bottom;
@@ -194,8 +196,8 @@ bool CSpectralDlg::InitDialog()
                     kSpectralBottomDb);
     m_curve->SetBackColor(palette().color(QPalette::Window));
     FilterToControls();
-    const int width = GetProfileInt(kSizeSection, "lastWidth", 0);
-    const int height = GetProfileInt(kSizeSection, "lastHeight", 0);
+    const int width = kLastWidth.Read();
+    const int height = kLastHeight.Read();
     if (width > 0 && height > 0) resize(std::max(width, minimumWidth()), std::max(height, minimumHeight()));
     return true;
 }
@@ -542,8 +544,8 @@ bool CSpectralDlg::eventFilter(QObject* watched, QEvent* event)
 void CSpectralDlg::closeEvent(QCloseEvent* event)
 {
     if (!g_bRunActive) {
-        WriteProfileInt(kSizeSection, "lastWidth", width());
-        WriteProfileInt(kSizeSection, "lastHeight", height());
+        kLastWidth.Write(width());
+        kLastHeight.Write(height());
     }
     CFilterDialog::closeEvent(event);
 }

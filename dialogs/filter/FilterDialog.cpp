@@ -6,6 +6,7 @@
 #include "QuietTeardown.h"
 #include "document/ActiveViewNotifier.h"
 #include "engine/RunGlobals.h"
+#include "engine/SettingKeys.h"
 #include "engine/WaveIO.h"
 #include "filters/framework/FilterFactory.h"
 #include "filters/framework/OvFilter.h"
@@ -187,7 +188,7 @@ void CFilterDialog::InitFilterParams()
     if (m_pFilter == nullptr || m_presets == nullptr) return;
     m_pFilter->FillPresetCombo(*m_presets);
     if (m_bHandedFilter) return;  // the filter's owner set its values
-    if (GetProfileInt("Wavor", "RecallLastPreset", 0) != 0 && !m_pFilter->IsChainOwned()) {
+    if (settings::kRecallLastPreset.Read() && !m_pFilter->IsChainOwned()) {
         const QString last = GetProfileString(m_pFilter->GetSectionName(), "LastPreset", "Default");
         const int index = m_presets->FindName(last);
         if (index >= 0) {
@@ -282,9 +283,9 @@ void CFilterDialog::SaveOnClose()
     // A window showing a filter it was handed (a chain node's) leaves that filter's own presets
     // alone: the node's values belong to the chain.
     if (m_pFilter != nullptr && m_presets != nullptr && !m_bHandedFilter &&
-        GetProfileInt("Wavor", "AutoSaveDefault", 1) != 0 && ControlsToFilter())
+        settings::kAutoSaveDefault.Read() != 0 && ControlsToFilter())
         m_pFilter->SaveDefaultPreset(*m_presets);
-    if (m_pFilter != nullptr && GetProfileInt("Wavor", "RecallLastPreset", 0) != 0)
+    if (m_pFilter != nullptr && settings::kRecallLastPreset.Read())
         WriteProfileString(m_pFilter->GetSectionName(), "LastPreset", m_pFilter->GetLastPreset());
     m_position.Save(this);
 }

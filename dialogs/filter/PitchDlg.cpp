@@ -10,7 +10,6 @@
 #include "platform/controls/MacSliderCtrl.h"
 #include "platform/controls/NumEdit.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/UiDocument.h"
 
 #include <QButtonGroup>
@@ -26,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -63,10 +61,7 @@ double SelectionSeconds()
 
 bool WarnsOfLengthChange()
 {
-    const QByteArray text =
-        GetProfileString(kSectionWavor, "WarningFlags", QStringLiteral("0xFFFFFFFF")).toLatin1();
-    const unsigned long flags = std::strtoul(text.constData(), nullptr, 0);
-    return (flags & CPitch::kWarnLengthChangeBit) != 0;
+    return (settings::kWarningFlags.Read() & CPitch::kWarnLengthChangeBit) != 0;
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // dialogs/presets/ManagePresets.cpp — the preset manager window.
 #include "ManagePresets.h"
 
+#include "engine/SettingKeys.h"
 #include "platform/controls/Confirmation.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +19,8 @@
 namespace {
 
 constexpr int kManageFolderData = 200, kManagePresetData = 100;
+// The archive the window last opened.
+constexpr StringKey kLastPresetArchPath{kSectionWavor, "LastPresetArchPath"};
 
 void ManageFill(QTreeWidget* tree, const CPresetArchive::Contents& contents)
 {
@@ -95,7 +97,7 @@ CManagePresets::CManagePresets(QString presetRoot, QWidget* parent)
     connect(closeButton, &QPushButton::clicked, this, [this] { accept(); });
 
     Refill();
-    const QString last = GetProfileString("Wavor", "LastPresetArchPath", QString());
+    const QString last = kLastPresetArchPath.Read();
     if (!last.isEmpty() && QFileInfo(last).isFile()) OpenArchive(last, true);
     UpdateButtons();
 }
@@ -112,7 +114,7 @@ void CManagePresets::SetArchivePath(const QString& path)
 {
     m_archivePath = path;
     m_pathLabel->setText(path.left(512));
-    WriteProfileString("Wavor", "LastPresetArchPath", path);
+    kLastPresetArchPath.Write(path);
     m_copier.reset();
 }
 

@@ -3,10 +3,10 @@
 #include "RecordInputChoice.h"
 
 #include "devices/widgets/AudioControls.h"
+#include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/ToolWindow.h"
 
 #include <QComboBox>
@@ -71,8 +71,7 @@ void CRecordInputChoice::EndVolumeProgram(int waitMs)
 void CRecordInputChoice::OnSetLevels(QWidget* mixerOwner)
 {
     EndVolumeProgram(kProgramStartMs);
-    const QString setting = GetProfileString(QString::fromLatin1(kSectionWavor),
-                                             QStringLiteral("MixerProgram"), QString());
+    const QString setting = settings::kMixerProgram.Read();
     QStringList arguments = QProcess::splitCommand(setting);
     if (arguments.isEmpty()) {
         OpenToolWindow(g_pVolumeControl, [mixerOwner] { return new AudioControls(mixerOwner); });

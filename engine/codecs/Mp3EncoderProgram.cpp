@@ -6,7 +6,6 @@
 #include "engine/SystemInfo.h"
 #include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -84,24 +83,19 @@ QStringList RateOptions(int type, int kbits, bool vbr)
 
 int EncoderTypeSetting()
 {
-    const int type = GetProfileInt(QLatin1String(kSectionWavor), QStringLiteral("MP3EncoderType"),
-                                   kDefaultEncoderType);
-    return type >= kBlade && type <= kOther ? type : kDefaultEncoderType;
+    return settings::kMp3EncoderType.Read();
 }
 
 QString EncoderProgramSetting()
 {
-    const QString path =
-        GetProfileString(QLatin1String(kSectionWavor), QStringLiteral("MP3EncoderPath"), QString());
+    const QString path = settings::kMp3EncoderPath.Read();
     return path.isEmpty() ? QString::fromLatin1(kDefaultEncoderProgram) : path;
 }
 
 EncoderCommand BuildEncoderCommandLine(const QString& source, const QString& destination,
                                        int bitRate, int channelMode, bool vbr)
 {
-    const QString section = QLatin1String(kSectionWavor);
-    const QStringList extra =
-        QProcess::splitCommand(GetProfileString(section, QStringLiteral("MP3ExtraOptions"), QString()));
+    const QStringList extra = QProcess::splitCommand(settings::kMp3ExtraOptions.Read());
     EncoderCommand command;
     command.program = EncoderProgramSetting();
     const int type = EncoderTypeSetting();

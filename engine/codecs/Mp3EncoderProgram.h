@@ -4,12 +4,14 @@
 // program with the event loop turning. Nothing goes through a shell: the extra options are
 // split the way a shell would split them, and every argument reaches the program as it is.
 #pragma once
+#include "engine/SettingKeys.h"
+
 #include <QString>
 #include <QStringList>
 
 // Out of the box the lame program encodes: the set-up installs it, where the other types'
 // programs would have to be found and installed by hand.
-inline constexpr int kDefaultEncoderType = 1;  // 0 Blade, 1 lame, 2 Ogg Vorbis, 3 Xing, 4 other
+inline constexpr int kDefaultEncoderType = settings::kMp3EncoderType.defaultValue;  // lame
 inline constexpr const char* kDefaultEncoderProgram = "lame";
 // "MP3EncoderType"; kDefaultEncoderType when unset or outside 0..4.
 int EncoderTypeSetting();

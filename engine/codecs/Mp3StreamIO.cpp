@@ -5,7 +5,6 @@
 #include "engine/ShellServices.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
 
 #include <QFile>
 
@@ -17,11 +16,6 @@ namespace {
 constexpr int kMsgEncoderMissing = 1470;
 constexpr int kEncoderTypeLame = 1;
 constexpr int kEncoderTypeOgg = 2;
-
-int Setting(const char* name, int fallback)
-{
-    return GetProfileInt(QLatin1String(kSectionWavor), QLatin1String(name), fallback);
-}
 
 }  // namespace
 
@@ -51,11 +45,11 @@ bool CMp3StreamIO::OpenWorkFile(const QString& outputPath)
 
 bool CMp3StreamIO::LoadEncoder()
 {
-    m_bitRate = Setting("MP3DefBitRate", 128);
-    if (m_bitRate < 32 || m_bitRate > 320) m_bitRate = 128;
-    m_vbr = Setting("MP3UseVBR", 0) != 0;
+    m_bitRate = settings::kMp3DefBitRate.Read();
+    if (m_bitRate < 32 || m_bitRate > 320) m_bitRate = settings::kMp3DefBitRate.defaultValue;
+    m_vbr = settings::kMp3UseVBR.Read();
     m_encoderType = EncoderTypeSetting();
-    m_vbrQuality = Setting("MP3VBRQuality", 5);
+    m_vbrQuality = settings::kMp3VBRQuality.Read();
     m_api = m_encoderType == kEncoderTypeOgg ? &VorbisEncoderApi() : &LameEncoderApi();
     if (!m_api || !m_api->beInitStream || !m_api->beEncodeChunk || !m_api->beDeinitStream ||
         !m_api->beCloseStream || !m_api->beVersion) {

@@ -7,10 +7,10 @@
 #include "dsp/IirDesign.h"
 #include "dsp/Windows.h"
 #include "engine/RunGlobals.h"
+#include "engine/SettingKeys.h"
 #include "engine/WaveBuffer.h"
 #include "filters/framework/FilterDialogLink.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
 
 #include <QStringList>
 
@@ -83,7 +83,7 @@ CContNoiseFilter::CContNoiseFilter()
     m_points.assign(kDefaultCurvePoints, NoiseCurvePoint{});
     m_threshL.assign(kMaxBins, 0.0);
     m_threshR.assign(kMaxBins, 0.0);
-    m_bUseOldFft = GetProfileInt("Wavor", "useOldFFT", 0) != 0;
+    m_bUseOldFft = settings::kUseOldFFT.Read();
 }
 
 int CContNoiseFilter::ClampBins(int bins)

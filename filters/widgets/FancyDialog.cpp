@@ -1,8 +1,8 @@
 // filters/widgets/FancyDialog.cpp — the skin of the tool and filter windows.
 #include "FancyDialog.h"
 
+#include "engine/SettingKeys.h"
 #include "platform/controls/SkinImages.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/ShadeButton.h"
 #include "platform/ui/SubclassControl.h"
 
@@ -20,7 +20,7 @@ constexpr int kIdCancel = 2;
 }  // namespace
 
 CFancyDialog::CFancyDialog(QWidget* parent)
-    : QDialog(parent), m_bDefaultColors(GetProfileInt("Wavor", "DefaultColors", 0) != 0)
+    : QDialog(parent), m_bDefaultColors(settings::kDefaultColors.Read())
 {
 }
 

@@ -54,6 +54,40 @@ TEST(HistoryDlg, LinesFollowTheCutListAndClicksChooseLevels)
     EXPECT_EQ(GetProfileInt("HistoryDlg", "LastState", 1), 0);
 }
 
+TEST(HistoryDlg, LinesTakeTheWaveformDisplaysColours)
+{
+    const auto storeColour = [](const char* prefix, int r, int g, int b) {
+        WriteProfileInt("Wavor", QString::fromLatin1(prefix) + "R", r);
+        WriteProfileInt("Wavor", QString::fromLatin1(prefix) + "G", g);
+        WriteProfileInt("Wavor", QString::fromLatin1(prefix) + "B", b);
+    };
+    storeColour("WfmColor", 10, 20, 30);  // as the display preferences store them
+    storeColour("FgColor", 40, 50, 60);
+    EditProgram program;
+    program.shell.singleFile = true;
+    CWavorDoc* doc = program.OpenSelecting(WriteKindWave("tint.wav", kWaveKinds[1]), 400, 800);
+    ASSERT_NE(doc, nullptr);
+    auto* dialog = new CHistoryDlg(program.frame);
+    HoldToolWindow(dialog, g_pHistoryDlg);
+    dialog->show();
+    doc->m_source.ShowEditHistory(false);
+    doc->m_source.ShowEditHistory(true);
+    program.Run(DocCmd::kCut);
+    dialog->List()->setCurrentRow(0);
+    ASSERT_EQ(dialog->List()->count(), 2);
+    const LBEBXITEMINFO* current = dialog->List()->GetItemRecord(0);
+    const LBEBXITEMINFO* later = dialog->List()->GetItemRecord(1);
+    EXPECT_EQ(current->textColor, 0x1E140A);  // 0x00BBGGRR
+    EXPECT_EQ(current->backColor, 0x3C3228);
+    EXPECT_EQ(later->textColor, 0x1E140A);
+    EXPECT_EQ(later->backColor, 0xC0C0C0);
+    dialog->close();
+    DocumentTestProgram::Flush();
+    for (const char* prefix : {"WfmColor", "FgColor"})
+        for (const char* part : {"R", "G", "B"})
+            DeleteProfileValue("Wavor", QString::fromLatin1(prefix) + part);
+}
+
 TEST(HistoryDlg, AClickWithNoAudioWindowEmptiesTheList)
 {
     EditProgram program;

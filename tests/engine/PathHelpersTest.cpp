@@ -87,7 +87,7 @@ TEST_F(RestoreLastFolderTest, TheFolderOfAPathOrOfTheLastPathSetting)
 {
     EXPECT_EQ(RestoreLastFolder(m_folder + "/take.wav"), m_folder);
     EXPECT_EQ(RestoreLastFolder("/take.wav"), "/");
-    ASSERT_TRUE(WriteProfileString(kSectionWavor, kValueLastPath, m_folder + "/"));
+    ASSERT_TRUE(settings::kLastPath.Write(m_folder + "/"));
     EXPECT_EQ(RestoreLastFolder(), m_folder);
 }
 

@@ -167,7 +167,7 @@ protected:
     void SetUp() override
     {
         const QString root = TestFolder() + "/presets";
-        WriteProfileString(kSectionWavor, kValuePresetPath, root);
+        settings::kPresetPath.Write(root);
         ASSERT_TRUE(QDir().mkpath(root + "/Impulse"));
     }
 };

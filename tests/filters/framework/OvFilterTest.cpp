@@ -260,7 +260,7 @@ protected:
     void SetUp() override
     {
         const QString root = TestFolder() + "/presets";
-        WriteProfileString(kSectionWavor, kValuePresetPath, root);
+        settings::kPresetPath.Write(root);
         ASSERT_TRUE(QDir().mkpath(root + "/Probe"));
     }
     QString PresetFile(const QString& name) const

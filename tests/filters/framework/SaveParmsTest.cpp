@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         m_root = TestFolder() + "/presets";
-        WriteProfileString(kSectionWavor, kValuePresetPath, m_root);
+        settings::kPresetPath.Write(m_root);
         m_store.SetParmsName("Hiss");
         m_previousPrompt = SetPresetNamePrompt(&m_prompt);
     }
@@ -181,7 +181,7 @@ TEST_F(SaveParmsTest, UnwritablePresetIsReported)
     QFile blocker(TestFolder() + "/blocker");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the root folder should be
     blocker.close();
-    WriteProfileString(kSectionWavor, kValuePresetPath, blocker.fileName());
+    settings::kPresetPath.Write(blocker.fileName());
     const int values[] = {1, 2};
     EXPECT_EQ(m_store.SavePresetInts("Any", values, 2), 0);
     ASSERT_EQ(TestMessages().Shown().size(), 1u);

@@ -1,0 +1,163 @@
+// engine/SettingKeys.h — the program's settings, each declared once with its section, value name,
+// default and rule (platform/profile/SettingKey.h). Every subsystem reads and writes these
+// settings through their keys, so that all readers of a setting get the same value from the same
+// stored text. Settings that belong to one window only are declared in that window's file.
+#pragma once
+#include "platform/profile/SettingKey.h"
+
+// Sections of the settings store.
+inline constexpr const char* kSectionWavor = "Wavor";
+inline constexpr const char* kSectionSettings = "Settings";
+inline constexpr const char* kSectionCDRip = "CDRip";
+inline constexpr const char* kSectionCDBurn = "CDBurn";
+inline constexpr const char* kSectionTuneDB = "TuneDB";
+inline constexpr const char* kSectionDataBurner = "DataBurner";
+
+// Values whose stored form has no key of its own (binary, window positions, computed names).
+inline constexpr const char* kValueProgressPosLeft = "ProgressPosLeft";
+inline constexpr const char* kValueProgressPosTop = "PrograssPosTop";  // spelt as stored
+inline constexpr const char* kValueWindowPos = "WindowPos";
+inline constexpr const char* kValueGuidDevIn = "GuidDevIn";    // 16 bytes
+inline constexpr const char* kValueGuidDevOut = "GuidDevOut";  // 16 bytes
+
+namespace setting_rules {
+
+// The pre-roll block count: at most 18; a count below 1 reads as the fallback.
+constexpr int PreRollBuffers(int stored, int fallback)
+{
+    return stored > 18 ? 18 : stored < 1 ? fallback : stored;
+}
+
+// The undo depth: 1..500; any other stored depth gives 10 (a missing one the default).
+constexpr int UndoLevels(int stored, int)
+{
+    return stored >= 1 && stored <= 500 ? stored : 10;
+}
+
+}  // namespace setting_rules
+
+namespace settings {
+using namespace setting_rules;
+
+// Spectrogram. A transform length is a power of two from 32 to 131072.
+inline constexpr IntKey kSpectroLinear{kSectionWavor, "SpectroLinear", 0, InRange<0, 1>};
+inline constexpr IntKey kSpectroLogAmp{kSectionWavor, "SpectroLogAmp", 0, InRange<0, 1>};
+inline constexpr IntKey kSpectroDecimation{kSectionWavor, "SpectroDecimation", 0, InRange<-6, 6>};
+inline constexpr IntKey kSpectroPalette{kSectionWavor, "SpectroPalette", 2, InRange<0, 9>};
+inline constexpr IntKey kSpectroScale{kSectionWavor, "SpectroScale", 0};
+inline constexpr IntKey kSpectroFFTSize{kSectionWavor, "SpectroFFTSize", 512,
+                                        PowerOfTwoIn<32, 131072>};
+inline constexpr IntKey kSpectroWindow{kSectionWavor, "SpectroWindow", 1, InRange<0, 9>};
+inline constexpr IntKey kSpectroHiResFFT{kSectionWavor, "SpectroHiResFFT", 0};
+inline constexpr BoolKey kSpectroFDef{kSectionWavor, "SpectroFDef", true};
+inline constexpr RealKey kSpectroFMin{kSectionWavor, "SpectroFMinFp", "10.0"};
+inline constexpr RealKey kSpectroFMax{kSectionWavor, "SpectroFMaxFp", "20000.0"};
+
+// Display.
+inline constexpr IntKey kDontUsePeakFile{kSectionWavor, "DontUsePeakFile", 0};
+inline constexpr IntKey kDispLimit{kSectionWavor, "DispLimit", 3, InRange<0, 2147>};  // millions
+inline constexpr BoolKey kSyncHScroll{kSectionWavor, "SyncHScroll", true};
+inline constexpr BoolKey kCleanDisp{kSectionWavor, "CleanDisp", true};
+inline constexpr IntKey kTimeFormat{kSectionWavor, "TimeFormat", 0};
+inline constexpr IntKey kDispTimeAxis{kSectionWavor, "DispTimeAxis", 1};
+inline constexpr IntKey kDispFontSize{kSectionWavor, "DispFontSize", 90, AtLeast<20>};  // pt x 10
+inline constexpr BoolKey kDispAmpLabels{kSectionWavor, "DispAmpLabels", true};
+inline constexpr IntKey kDispAmpFormat{kSectionWavor, "DispAmpFormat", 0};
+inline constexpr IntKey kMinMousePixels{kSectionWavor, "MinMousePixels", 5};
+inline constexpr BoolKey kDefaultColors{kSectionWavor, "DefaultColors", false};
+inline constexpr BoolKey kLockMarkers{kSectionWavor, "LockMarkers", false};
+inline constexpr ColorKey kBkColor{kSectionWavor, "BkColor", 0xD0FFFF};
+inline constexpr ColorKey kFgColor{kSectionWavor, "FgColor", 0x44FFFF};
+inline constexpr ColorKey kWfmColor{kSectionWavor, "WfmColor", 0x800000};
+inline constexpr IntKey kSpecAnalWfColor{kSectionWavor, "SpecAnalWfColor", 0xFFFF};
+inline constexpr IntKey kSpecAnalBkColor{kSectionWavor, "SpecAnalBkColor", 0};
+inline constexpr IntKey kShowSplash{kSectionWavor, "ShowSplash", 1};
+inline constexpr BoolKey kTrackPlayback{kSectionWavor, "TrackPlayback", false};
+
+// Printing.
+inline constexpr RealKey kLeftMargin{kSectionWavor, "LeftMargin", "0.5"};  // inches
+inline constexpr RealKey kRightMargin{kSectionWavor, "RightMargin", "0.5"};
+inline constexpr RealKey kTopMargin{kSectionWavor, "TopMargin", "0.5"};
+inline constexpr RealKey kBottomMargin{kSectionWavor, "BottomMargin", "0.5"};
+inline constexpr IntKey kPrintInfoFlags{kSectionWavor, "PrintInfoFlags", 7};
+inline constexpr StringKey kPageTitle{kSectionWavor, "PageTitle", "Orvane Audio Restoration Tools"};
+
+// Editing and the general page.
+inline constexpr IntKey kReactionTime{kSectionWavor, "ReactionTime", 100, AtLeast<0>};  // ms
+inline constexpr IntKey kMaxUndoLevs{kSectionWavor, "MaxUndoLevs", 20, UndoLevels};
+inline constexpr IntKey kNudge{kSectionWavor, "Nudge", 100, InRange<1, 65535>};  // bytes
+inline constexpr BoolKey kLoopPreview{kSectionWavor, "LoopPreview", true};
+inline constexpr IntKey kAutoSaveDefault{kSectionWavor, "AutoSaveDefault", 1};
+inline constexpr BoolKey kSingleFileMode{kSectionWavor, "SingleFileMode", false};
+inline constexpr IntKey kAskSaveCutList{kSectionWavor, "AskSaveCutList", 0};
+inline constexpr BoolKey kUseStatusProgress{kSectionWavor, "UseStatusProgress", false};
+inline constexpr IntKey kVuScale{kSectionWavor, "VuScale", 0};
+inline constexpr IntKey kPlayFromCursor{kSectionWavor, "PlayFromCursor", 0};
+inline constexpr BoolKey kRecallLastPreset{kSectionWavor, "RecallLastPreset", false};
+inline constexpr BoolKey kUseOldFFT{kSectionWavor, "useOldFFT", false};
+inline constexpr BoolKey kOpenLastEdited{kSectionWavor, "OpenLastEdited", false};
+inline constexpr IntKey kSyncMode{kSectionWavor, "SYNCMODE", 1};
+inline constexpr UnsignedTextKey kWarningFlags{kSectionWavor, "WarningFlags", "0xFFFFFFFF"};
+
+// Folders and paths; their defaults are known only at run time.
+inline constexpr StringKey kTempPath{kSectionWavor, "TempPath"};
+inline constexpr StringKey kPresetPath{kSectionWavor, "PresetPath"};
+inline constexpr StringKey kLastPath{kSectionWavor, "LastPath"};
+
+// Sound devices.
+inline constexpr IntKey kPreRollBuffs{kSectionWavor, "PreRollBuffs", 7, PreRollBuffers};
+inline constexpr IntKey kDriverTechnology{kSectionWavor, "DriverTechnology", 1};
+inline constexpr IntKey kMMERecDev{kSectionWavor, "MMERecDev", 0, NotNegative};
+inline constexpr IntKey kMMEPlayDev{kSectionWavor, "MMEPlayDev", 0, NotNegative};
+inline constexpr BoolKey kReInitDSPlay{kSectionWavor, "ReInitDSPlay", false};
+inline constexpr BoolKey kUseSounds{kSectionWavor, "UseSounds", true};
+inline constexpr StringKey kMixerProgram{kSectionWavor, "MixerProgram"};
+
+// Encoders. Encoder types: 0 Blade, 1 lame, 2 Ogg Vorbis, 3 Xing, 4 other.
+inline constexpr IntKey kMp3EncoderType{kSectionWavor, "MP3EncoderType", 1, InRange<0, 4>};
+inline constexpr StringKey kMp3EncoderPath{kSectionWavor, "MP3EncoderPath"};
+inline constexpr StringKey kMp3ExtraOptions{kSectionWavor, "MP3ExtraOptions"};
+inline constexpr BoolKey kMp3UseDll{kSectionWavor, "MP3UseDll", false};
+inline constexpr BoolKey kMp3WriteID3{kSectionWavor, "MP3WriteID3", false};
+inline constexpr StringKey kMp3Artist{kSectionWavor, "MP3Artist"};
+inline constexpr StringKey kMp3Album{kSectionWavor, "MP3Album"};
+inline constexpr StringKey kMp3Genre{kSectionWavor, "MP3Genre"};
+inline constexpr IntKey kMp3DefBitRate{kSectionWavor, "MP3DefBitRate", 128};  // kbit/s, 0 any
+inline constexpr BoolKey kMp3UseVBR{kSectionWavor, "MP3UseVBR", false};
+inline constexpr IntKey kMp3VBRQuality{kSectionWavor, "MP3VBRQuality", 5, InRange<0, 9>};
+inline constexpr IntKey kWMACodecIdx{kSectionWavor, "WMACodecIdx", 0, NotNegative};
+inline constexpr IntKey kWMAFormatIdx{kSectionWavor, "WMAFormatIdx", 0, NotNegative};
+inline constexpr IntKey kWMAVbr{kSectionWavor, "WMAVbr", 0};
+
+// Disc ripping.
+inline constexpr BoolKey kAutoCDDB{kSectionWavor, "AutoCDDB", true};
+inline constexpr IntKey kRipLimitFactor{kSectionCDRip, "LimitFactor", 4, InRange<1, 12>};
+inline constexpr BoolKey kRipCreatePlaylist{kSectionCDRip, "CreatePlaylist", true};
+inline constexpr BoolKey kRipOpenFiles{kSectionCDRip, "OpenFiles", false};
+inline constexpr BoolKey kRipJitter{kSectionCDRip, "Jitter", false};
+inline constexpr BoolKey kRipLimitSpeed{kSectionCDRip, "LimitSpeed", false};
+inline constexpr BoolKey kRipOverwriteFiles{kSectionCDRip, "OverwriteFiles", false};
+inline constexpr StringKey kRipFormat{kSectionCDRip, "Format", "<Track> <Title>"};
+
+// Disc burning. "DAO" is an older name of the write mode, read when "Mode" is absent.
+inline constexpr IntKey kBurnSpeed{kSectionCDBurn, "BurnSpeed", 2, NotNegative};
+inline constexpr IntKey kBurnConnectType{kSectionCDBurn, "ConnectType", 1};
+inline constexpr BoolKey kBurnOPC{kSectionCDBurn, "OPC", true};
+inline constexpr BoolKey kBurnBUP{kSectionCDBurn, "BUP", true};
+inline constexpr BoolKey kBurnWriteCDText{kSectionCDBurn, "WriteCDText", false};
+inline constexpr IntKey kBurnMode{kSectionCDBurn, "Mode", 2, InRange<0, 2>};
+inline constexpr IntKey kBurnLegacyMode{kSectionCDBurn, "DAO", 2};
+inline constexpr IntKey kBurnGap{kSectionCDBurn, "GapSec", 200, InRange<0, 2000>};  // 1/100 s
+inline constexpr StringKey kBurnLastPath{kSectionCDBurn, "LastPath"};
+inline constexpr IntKey kDataBurnerInterface{kSectionDataBurner, "Interface", 2};
+
+// The tune library.
+inline constexpr StringKey kTuneLibraryRoot{kSectionTuneDB, "RootPath"};
+inline constexpr BoolKey kUseTagInfo{kSectionTuneDB, "UseTagInfo", true};
+inline constexpr IntKey kUseDirTagInfo{kSectionTuneDB, "UseDirTagInfo", 0};
+inline constexpr BoolKey kCheckForDupes{kSectionTuneDB, "CheckForDupes", true};
+inline constexpr BoolKey kViewPlaylist{kSectionTuneDB, "ViewPlaylist", false};
+inline constexpr StringKey kFmtList{kSectionTuneDB, "Fmtlist", "3210"};
+inline constexpr StringKey kFmtCheck{kSectionTuneDB, "FmtCheck", "0111"};
+
+}  // namespace settings
