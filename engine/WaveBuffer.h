@@ -92,8 +92,8 @@ public:
     // Source access ------------------------------------------------------------------------
     // "wav" opens the WAV (read-write unless readOnly); other types open the source the source
     // table gives them (WaveSource.h: an MPEG audio file as 16-bit PCM through our own decoder,
-    // a WMA file as 16-bit PCM through OpenWma, not quiet); any other extension 104. In fast
-    // edit the cut list takes over the reading.
+    // a WMA file as 16-bit PCM through codecs::OpenWma, not quiet); any other extension 104. In
+    // fast edit the cut list takes over the reading.
     int OpenForRead(const QString& path, bool readOnly);
     int Reopen(bool readOnly) { return OpenForRead(m_fileName, readOnly); }
     int ReadRaw(void* dst, int byteCount);  // bytes read; 0 or -1 at the end or on failure
@@ -116,7 +116,8 @@ public:
     {
         return std::unique_lock(m_sourceLock);
     }
-    IWaveSource* FileSource() const { return m_source.get(); }  // the file's own, may be null
+    // The file's own source (not the cut list), may be null; used under LockSource.
+    IWaveSource* FileSource() const { return m_source.get(); }
     // The buffer reads source (the file at path) from now on, in the source's format.
     void UseSource(std::unique_ptr<IWaveSource> source, const QString& path);
     void DropFile();  // closes the file's source (no chunk finishing) and forgets it as open
