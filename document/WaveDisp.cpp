@@ -7,7 +7,6 @@
 #include "DisplayReader.h"
 
 #include "engine/WaveBuffer.h"
-#include "platform/ui/DibSection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,20 +24,20 @@ uint32_t CWaveDisp::GetLength() const { return m_nLength; }
 void CWaveDisp::Init(IWaveDispHost* host)
 {
     m_pHost = host;
-    m_colors.background = 0x80FFFF;
-    m_colors.highlight = 0xFFFF;
+    const WaveDispColors colors = m_painter.GetColors();
+    m_painter.SetColors(0xFFFF, 0x80FFFF, colors.waveform);
     m_nClickPos = 0;
     m_nPlayCursor = -1;
     m_nMarkedStart = m_nMarkedEnd = 0;
-    BuildPalette(kDefaultSpectrogramPalette);
+    m_spectrogram.BuildPalette(kDefaultSpectrogramPalette);
     SyncSliders();
 }
 
 void CWaveDisp::Layout(int width, int height)
 {
     m_rect = {2, 2, std::max(2, width - 2), std::max(2, height - 2)};
-    MeasureStrips();
-    m_bSpectrogramStale = true;
+    m_painter.MeasureStrips();
+    m_spectrogram.MarkSpectrogramStale();
     m_nPlayCursor = -1;
     InvalidateHost();
 }
@@ -46,31 +45,7 @@ void CWaveDisp::Layout(int width, int height)
 void CWaveDisp::SetSpectrogramMode(bool on)
 {
     m_bSpectrogram = on;
-    m_bSpectrogramStale = true;
-}
-
-void CWaveDisp::SetColors(COLORREF highlight, COLORREF background, COLORREF waveform)
-{
-    m_colors = {highlight, background, waveform};
-}
-
-void CWaveDisp::SetShowTimeAxis(bool on)
-{
-    m_bShowTimeAxis = on;
-    MeasureStrips();
-}
-
-void CWaveDisp::SetFontSize(int tenths)
-{
-    if (tenths > 40 && tenths <= 4999) m_nFontSize = tenths;
-    MeasureStrips();
-}
-
-void CWaveDisp::SetAmplitudeLabels(bool on, int format)
-{
-    m_bAmpLabels = on;
-    m_nAmpFormat = format > 2 || format < 0 ? 0 : format;
-    MeasureStrips();
+    m_spectrogram.MarkSpectrogramStale();
 }
 
 uint32_t CWaveDisp::RefreshLength()
@@ -108,13 +83,13 @@ double CWaveDisp::GetSelectionSeconds() const
 PaneRect CWaveDisp::GetPlotRect() const
 {
     PaneRect plot = m_rect;
-    plot.left += m_nLabelWidth;
+    plot.left += m_painter.GetLabelWidth();
     return plot;
 }
 
 uint32_t CWaveDisp::XToPosition(int x) const
 {
-    const int left = m_rect.left + m_nLabelWidth;
+    const int left = m_rect.left + m_painter.GetLabelWidth();
     const int right = m_rect.right;
     if (x < left) return m_nVisStart;
     if (x > right || right <= left) return m_nVisEnd;
@@ -124,7 +99,7 @@ uint32_t CWaveDisp::XToPosition(int x) const
 
 int CWaveDisp::PositionToX(uint32_t pos) const
 {
-    const int left = m_rect.left + m_nLabelWidth;
+    const int left = m_rect.left + m_painter.GetLabelWidth();
     const int right = m_rect.right;
     if (pos > m_nVisEnd) return right;
     if (pos < m_nVisStart || m_nVisEnd == m_nVisStart) return left;
@@ -166,10 +141,11 @@ void CWaveDisp::SelectLastMs(double ms)
 
 bool CWaveDisp::SelectBetweenMarkers(uint32_t pos)
 {
-    if (m_nMarkerCount <= 0) return false;
+    const int count = m_markerSet.GetMarkerCount();
+    if (count <= 0) return false;
     uint32_t lo = 0, hi = GetLength();
-    for (int i = 0; i < m_nMarkerCount; ++i) {
-        const uint32_t m = uint32_t(m_markers[size_t(i)].position);
+    for (int i = 0; i < count; ++i) {
+        const uint32_t m = m_markerSet.GetMarkerPosition(i);
         if (m < pos)
             lo = std::max(lo, m);
         else if (m < hi)
@@ -394,7 +370,7 @@ void CWaveDisp::OnHScroll(int code, int pos, int scrollMin, int scrollMax)
     if (end > m_nLength) start = int64_t(m_nLength) - w, end = m_nLength;
     if (start > int64_t(m_nLength)) start = int64_t(m_nLength) - std::abs(step), end = m_nLength;
     start = std::max<int64_t>(start, 0);
-    m_bSpectrogramStale = true;
+    m_spectrogram.MarkSpectrogramStale();
     SetVisibleRange(uint32_t(start), uint32_t(end));
     Invalidate();
 }
@@ -446,7 +422,7 @@ void CWaveDisp::ClickAt(int x)
 
 // Host notifications ----------------------------------------------------------------------------
 
-void CWaveDisp::InvalidateHost()
+void CWaveDisp::InvalidateHost() const
 {
     if (m_pHost) m_pHost->InvalidatePane();
 }

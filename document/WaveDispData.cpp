@@ -71,16 +71,13 @@ int CWaveDisp::AttachBuffer(CWaveBuffer* buffer, bool readData)
     m_nSelEnd = m_nLength;
 
     // Another wave brings its own markers; the same wave keeps a table that could not be saved.
-    if (m_strFileName != previousName || !m_bMarkersInMemory) {
-        m_bMarkersInMemory = false;
-        m_nMarkerCount = 0;
-        m_markers.fill(WAVEMARKER{});
-        m_nSelectedMarker = -1;
-        LoadMarkers();
+    if (m_strFileName != previousName || !m_markerSet.AreMarkersHeldInMemory()) {
+        m_markerSet.Reset();
+        m_markerSet.LoadMarkers();
     }
     // A stale peak file is rebuilt; the markers it held were read above and go into the new one.
     if (!CPeakFile().IsUpToDate(m_strFileName, m_strPeakFileName)) UpdatePeakFile(0, 0);
-    ResetSpectrogramRange();
+    m_spectrogram.ResetSpectrogramRange();
     SetVisibleRange(0, 0);
     InvalidateHost();
     return 0;
@@ -101,9 +98,7 @@ void CWaveDisp::Clear()
     m_nChannels = 1;
     m_bReadData = true;
     m_nZoomCount = 0;
-    m_nMarkerCount = 0;
-    m_nSelectedMarker = -1;
-    m_bMarkersInMemory = false;
+    m_markerSet.Reset();
     m_pBuffer = nullptr;
     if (m_pHost) {
         m_pHost->SetFormatText(QString());
@@ -119,7 +114,7 @@ void CWaveDisp::SetVisibleRange(uint32_t start, uint32_t end)
     m_nVisStart = std::min(start, m_nLength);
     m_nVisEnd = end == 0 ? m_nLength : std::min(end, m_nLength);
     if (m_bSpectrogram) {
-        m_bSpectrogramStale = true;
+        m_spectrogram.MarkSpectrogramStale();
     } else if (!m_bReadData) {
         std::fill(m_values.begin(), m_values.end(), int16_t(0));
         if (m_nVisEnd == 0) m_nVisEnd = m_nLength;
@@ -129,7 +124,7 @@ void CWaveDisp::SetVisibleRange(uint32_t start, uint32_t end)
         m_values.assign(size_t(count) + 1, 0);
         ReadDisplayData(m_values.data(), &count, &m_nVisStart, &m_nVisEnd);
         m_nValueCount = count;
-        LoadMarkers();
+        m_markerSet.LoadMarkers();
     }
     if (m_pHost) {
         const int page = int(uint64_t(m_nVisEnd - std::min(m_nVisStart, m_nVisEnd)) *
@@ -152,8 +147,8 @@ int CWaveDisp::ReadDisplayData(int16_t* values, int* count, uint32_t* start, uin
         m_nValuesReduced = 1;
         // The table comes back in a scratch copy: the pane's own is loaded separately so that
         // one held in memory is not overwritten.
-        std::array<WAVEMARKER, kMaxWaveMarkers> scratch = m_markers;
-        int scratchCount = m_bMarkersInMemory ? m_nMarkerCount : 0;
+        CMarkerSet::Table scratch = m_markerSet.Records();
+        int scratchCount = m_markerSet.AreMarkersHeldInMemory() ? m_markerSet.GetMarkerCount() : 0;
         return CPeakFile().ReadDisplayPeaks(m_pBuffer, values, count, start, end, scratch.data(),
                                             &scratchCount);
     }
@@ -209,4 +204,18 @@ int CWaveDisp::ReadSamplesForDisplay(int16_t* values, int* count, uint32_t* star
         m += got;
     }
     return 1;
+}
+
+int CWaveDisp::UpdatePeakFile(uint32_t start, uint32_t end)
+{
+    if (!m_pBuffer || DontUsePeakFile()) return 0;
+    CPeakFile peaks;
+    const int count = m_markerSet.GetMarkerCount();
+    const int result =
+        peaks.BuildFilePeaks(m_pBuffer, start, end, m_markerSet.Records().data(), &count);
+    if (result == 0) {
+        m_nPeakMax = peaks.GetMaxPeak();
+        m_markerSet.MarkStoredInPeakFile();  // the table is in the new header
+    }
+    return result;
 }

@@ -1,6 +1,6 @@
 // document/WaveDispText.cpp — the texts of a CWaveDisp: positions and lengths as frame numbers
-// or as times, the resolution text, and the amplitude labels (samples at the file's depth,
-// dB below full scale, or percent), with the amplitude mapping they share with the drawing.
+// or as times and the resolution text; and the amplitude mapping the labels share with the
+// drawing and the pencil.
 #include "WaveDisp.h"
 
 #include <cmath>
@@ -58,55 +58,10 @@ double CWaveDisp::AmplitudeAt(int y, int centre, int halfHeight) const
     return double(perPixel) * (double(centre - y) + offset) / double(std::max(m_nVertZoom, 1));
 }
 
-int CWaveDisp::ScaleToFileBits(int value) const
-{
-    if (m_nBitsPerSample == 8) return value >> 16;
-    if (m_nBitsPerSample == 16) return value >> 8;
-    return value;
-}
-
-QString CWaveDisp::FormatAmplitude(int y, int centre, int halfHeight) const
-{
-    int level = int(AmplitudeAt(y, centre, halfHeight));
-    switch (m_nAmpFormat) {
-    case 1: {
-        if (level == 0) return QStringLiteral("Inf ");
-        QString text = QString::asprintf("%5.1f ", 20.0 * std::log10(std::abs(double(level)) /
-                                                                      double(kFullScale)));
-        if (text == QLatin1String(" -0.0 ")) text = QStringLiteral(" 0.0 ");
-        return text;
-    }
-    case 2: return QString::asprintf("%d%% ", int(level * 100.0 / double(kFullScale)));
-    default: break;
-    }
-    level = ScaleToFileBits(level);
-    const int magnitude = std::abs(level);
-    if (magnitude > 999999) return QString::asprintf("%dM ", level / 1000000);
-    if (magnitude > 9999) return QString::asprintf("%dk ", level / 1000);
-    if (magnitude > 999) return QString::asprintf("%5.1fk ", level / 1000.0);
-    return QString::asprintf("%d ", level);
-}
-
-int CWaveDisp::AmplitudeLabelSteps(int centre, int halfHeight, int wanted) const
-{
-    const auto repeats = [&](int steps) {
-        QString previous = FormatAmplitude(centre, centre, halfHeight);
-        for (int k = 1; k <= steps; ++k) {
-            QString text = FormatAmplitude(centre - k * halfHeight / steps, centre, halfHeight);
-            if (text == previous) return true;
-            previous = std::move(text);
-        }
-        return false;
-    };
-    int steps = wanted;
-    while (steps > 1 && repeats(steps)) --steps;
-    return steps;
-}
-
 int CWaveDisp::YToSample(int y, bool upperChannel) const
 {
     // The inverse of the drawing, as the amplitude labels use it.
-    const int h = m_rect.Height() - m_nTimeAxisHeight;
+    const int h = m_rect.Height() - m_painter.GetTimeAxisHeight();
     if (m_nChannels == 2) {
         const int half = std::max(h / 4, 1);
         const int centre = upperChannel ? m_rect.top + half : m_rect.top + 3 * h / 4;

@@ -183,7 +183,8 @@ CWavorView::PaneState CWavorView::ActivePaneState() const
 {
     const CWaveDisp& pane = ActivePane();
     if (pane.GetFileName().isEmpty()) return {};
-    return {pane.GetSelStart(), pane.GetSelEnd(), pane.GetLength(), pane.GetMarkerCount()};
+    return {pane.GetSelStart(), pane.GetSelEnd(), pane.GetLength(),
+            pane.Markers().GetMarkerCount()};
 }
 
 void CWavorView::SetSourcePaneActive(bool source)
@@ -234,21 +235,23 @@ void CWavorView::RefreshNames()
 
 void CWavorView::ApplyDisplaySettings(CWaveDisp& pane)
 {
-    pane.SetColors(ColourSetting("FgColor", 255, 255, 68), ColourSetting("BkColor", 255, 255, 208),
-                   ColourSetting("WfmColor", 0, 0, 128));
+    pane.Painter().SetColors(ColourSetting("FgColor", 255, 255, 68),
+                             ColourSetting("BkColor", 255, 255, 208),
+                             ColourSetting("WfmColor", 0, 0, 128));
     pane.SetTimeFormat(Setting("TimeFormat", 0) == 0 ? 1 : 0);
-    pane.SetShowTimeAxis(Setting("DispTimeAxis", 1) != 0);
-    pane.SetFontSize(std::max(Setting("DispFontSize", 90), 20));
-    pane.SetAmplitudeLabels(Setting("DispAmpLabels", 1) != 0, Setting("DispAmpFormat", 0));
+    pane.Painter().SetShowTimeAxis(Setting("DispTimeAxis", 1) != 0);
+    pane.Painter().SetFontSize(std::max(Setting("DispFontSize", 90), 20));
+    pane.Painter().SetAmplitudeLabels(Setting("DispAmpLabels", 1) != 0,
+                                      Setting("DispAmpFormat", 0));
 }
 
 void CWavorView::ApplySpectrogramSettings(CWaveDisp& pane)
 {
-    pane.SetSpectrogramOptions(Setting("SpectroScale", 0) != 0, Setting("SpectroLinear", 0) != 0,
-                               Setting("SpectroPalette", 2), Setting("SpectroFFTSize", 512),
-                               RealSetting("SpectroFMinFp", 10.0),
-                               RealSetting("SpectroFMaxFp", 20000.0),
-                               Setting("SpectroFDef", 1) != 0, Setting("SpectroLogAmp", 0) != 0);
+    pane.Spectrogram().SetSpectrogramOptions(
+        Setting("SpectroScale", 0) != 0, Setting("SpectroLinear", 0) != 0,
+        Setting("SpectroPalette", 2), Setting("SpectroFFTSize", 512),
+        RealSetting("SpectroFMinFp", 10.0), RealSetting("SpectroFMaxFp", 20000.0),
+        Setting("SpectroFDef", 1) != 0, Setting("SpectroLogAmp", 0) != 0);
 }
 
 void CWavorView::ApplyPreferences()
@@ -490,7 +493,7 @@ void CWavorView::SyncOtherPane(bool sourceMoved, bool zoom)
     uint32_t start = 0, end = 0;
     ScaleRange(moved.GetVisibleStart(), moved.GetVisibleEnd(), moved.GetChannels(),
                other.GetChannels(), start, end);
-    if (zoom) other.MarkSpectrogramStale();
+    if (zoom) other.Spectrogram().MarkSpectrogramStale();
     other.SetVisibleRange(start, end);
     other.Invalidate();
 }
@@ -583,7 +586,8 @@ void CWavorView::ShowSpectrogram(bool on)
     CWavorDoc* document = GetDocument();
     CWaveDisp& pane = SpectrogramPane();
     pane.SetSpectrogramMode(on);
-    pane.SetSpectrogramDim(true);  // columns outside the selection show darker from now on
+    pane.Spectrogram().SetSpectrogramDim(
+        true);  // columns outside the selection show darker from now on
     if (m_bSingleFile) {
         m_sourcePane->InvalidatePane();
         return;

@@ -162,7 +162,7 @@ void CWavorView::OnPrint(QPainter& painter, const QRect& printRect, int dpiX, in
     // Back to the screen: the panes' own rectangles, and a spectrogram computed anew.
     m_source.Layout(sourceScreen.right + 2, sourceScreen.bottom + 2);
     m_dest.Layout(destScreen.right + 2, destScreen.bottom + 2);
-    m_dest.MarkSpectrogramStale();
+    m_dest.Spectrogram().MarkSpectrogramStale();
     setUpdatesEnabled(updates);
 }
 
@@ -220,10 +220,10 @@ QStringList CWavorView::FileInfoLines(const CWaveDisp& pane) const
     if (&pane == &m_dest && m_bSpectrogram) {
         const QString scale =
             WavorInt("SpectroLinear", 0) == 0 ? QStringLiteral("Linear") : QStringLiteral("Log");
-        return {
-            QString::asprintf("Spectrogram: %d FFT points, %s Frequency Scale, %8.1fHz to %8.1fHz",
-                              WavorInt("SpectroFFTSize", 512), qPrintable(scale),
-                              pane.GetMinFrequency(), pane.GetMaxFrequency())};
+        return {QString::asprintf(
+            "Spectrogram: %d FFT points, %s Frequency Scale, %8.1fHz to %8.1fHz",
+            WavorInt("SpectroFFTSize", 512), qPrintable(scale),
+            pane.Spectrogram().GetMinFrequency(), pane.Spectrogram().GetMaxFrequency())};
     }
     // A pane without a file (no destination yet) has nothing to tell: no lines, rather than an
     // empty name, 1970 dates and a 1 Hz rate.

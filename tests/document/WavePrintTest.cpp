@@ -101,7 +101,7 @@ TEST(WavePrint, TheSpectrogramPaneNamesItsAnalysis)
     EXPECT_EQ(lines[0], QString::asprintf("Spectrogram: 1024 FFT points, Linear Frequency Scale, "
                                           "%8.1fHz to %8.1fHz",
                                           10.0, 22050.0));  // the default range: 10 Hz .. Nyquist
-    EXPECT_TRUE(view->DestPane().IsSpectrogramStale()) << "recomputed for the screen";
+    EXPECT_TRUE(view->DestPane().Spectrogram().IsSpectrogramStale()) << "recomputed for the screen";
 }
 
 TEST(CursorWindow, ShowsDashesWithoutAWaveView)
@@ -205,8 +205,8 @@ TEST(WavePrint, TheScreenIsNotPaintedWhileThePanesAreLaidOutForThePage)
     view->GetDocument()->OnViewSpectrogram();
     ASSERT_TRUE(view->IsSpectrogramMode());
     QCoreApplication::processEvents();
-    view->DestPane().SetSpectrogramProgressDelay(0);
-    view->DestPane().MarkSpectrogramStale();
+    view->DestPane().Spectrogram().SetSpectrogramProgressDelay(0);
+    view->DestPane().Spectrogram().MarkSpectrogramStale();
     ASSERT_TRUE(view->isVisible());
     ProgressWatch progress(*view);
     PrintToPdf(*view, TestFolder() + QStringLiteral("/busy.pdf"));
