@@ -265,11 +265,9 @@ void CWaveDisp::ZoomIn(int factor)
 
 void CWaveDisp::ZoomOut(bool force, int factor)
 {
-    if (force || m_nZoomCount == 0) {
-        m_nZoomCount = 0;
-        m_nVertZoom = 100;
-        m_nVertOffset = 0;
-        uint32_t start = 0, end = m_nLength;
+    uint32_t start = 0, end = m_nLength;
+    if (force || !m_zoom.Pop(start, end)) {
+        m_zoom.Reset();
         if (factor != -1) {
             const uint64_t x = uint64_t(m_nVisEnd - m_nVisStart) * uint64_t(std::max(factor, 0));
             const uint32_t c = m_nVisStart + (m_nVisEnd - m_nVisStart) / 2;
@@ -279,26 +277,12 @@ void CWaveDisp::ZoomOut(bool force, int factor)
                 if (end > m_nLength || end < start) start = 0, end = m_nLength;
             }
         }
-        SetVisibleRaw(start, end);
-    } else {
-        const ZoomEntry& entry = m_zoomHistory[size_t(--m_nZoomCount)];
-        SetVisibleRaw(entry.start, entry.end);
-        m_nVertZoom = entry.zoom;
-        m_nVertOffset = entry.offset;
     }
+    SetVisibleRaw(start, end);
     SetVisibleRange(m_nVisStart, m_nVisEnd);
     m_nClickPos = 0;
     SyncSliders();
     Invalidate();
-}
-
-bool CWaveDisp::PushZoomHistory()
-{
-    if (m_nVisEnd - m_nVisStart < 20) return false;
-    // Entry 6 is overwritten by every further zoom and never popped: six levels come back.
-    m_zoomHistory[size_t(m_nZoomCount)] = {m_nVisStart, m_nVisEnd, m_nVertZoom, m_nVertOffset};
-    if (m_nZoomCount < kZoomLevels) ++m_nZoomCount;
-    return true;
 }
 
 void CWaveDisp::ShowSelection()
@@ -312,7 +296,7 @@ void CWaveDisp::ShowSelection()
 
 void CWaveDisp::ZoomToSelection()
 {
-    if (PushZoomHistory()) ShowSelection();
+    if (m_zoom.Push(m_nVisStart, m_nVisEnd)) ShowSelection();
 }
 
 void CWaveDisp::ZoomToBox(int left, int top, int right, int bottom)
@@ -320,8 +304,8 @@ void CWaveDisp::ZoomToBox(int left, int top, int right, int bottom)
     const int h = m_rect.Height();
     const int b = bottom - top;  // negative when the box was dragged upwards
     if (b == 0 || h <= 0) return;
-    const int zoom = int(int64_t(m_nVertZoom) * h / std::abs(b));
-    const int offset = m_nVertOffset + (top + b / 2) - (m_rect.top + h / 2);
+    const int zoom = int(int64_t(GetVerticalZoom()) * h / std::abs(b));
+    const int offset = GetVerticalOffset() + (top + b / 2) - (m_rect.top + h / 2);
     const int width = std::max(m_rect.Width(), 1);
     const double span = double(m_nVisEnd - m_nVisStart);
     const auto at = [&](int x) {
@@ -329,9 +313,8 @@ void CWaveDisp::ZoomToBox(int left, int top, int right, int bottom)
         return m_nVisStart + uint32_t(span * f);
     };
     const uint32_t selStart = at(std::min(left, right)), selEnd = at(std::max(left, right));
-    if (!PushZoomHistory()) return;
-    m_nVertZoom = std::clamp(zoom, kZoomMin, kZoomMax);
-    m_nVertOffset = std::clamp(offset, kOffsetMin, kOffsetMax);
+    if (!m_zoom.Push(m_nVisStart, m_nVisEnd)) return;
+    m_zoom.SetVertical(zoom, offset);
     m_nSelStart = selStart;
     m_nSelEnd = selEnd;
     ShowSelection();
@@ -388,30 +371,12 @@ void CWaveDisp::ScrollToPosition(uint32_t pos)
 
 void CWaveDisp::OnOffsetSlider(int code, int pos)
 {
-    switch (code) {
-    case kLineUp:
-    case kPageUp: m_nVertOffset = std::max(m_nVertOffset - kOffsetStep, kOffsetMin); break;
-    case kLineDown:
-    case kPageDown: m_nVertOffset = std::min(m_nVertOffset + kOffsetStep, kOffsetMax); break;
-    case kThumbPosition:
-    case kThumbTrack: m_nVertOffset = std::clamp(pos, kOffsetMin, kOffsetMax); break;
-    default: return;
-    }
-    Invalidate();
+    if (m_zoom.OnOffsetSlider(code, pos)) Invalidate();
 }
 
 void CWaveDisp::OnZoomSlider(int code, int pos)
 {
-    switch (code) {
-    case kLineUp:
-    case kPageUp: m_nVertZoom = std::max(m_nVertZoom - 1, kZoomMin); break;
-    case kLineDown:
-    case kPageDown: m_nVertZoom = std::min(m_nVertZoom + 1, kZoomMax); break;
-    case kThumbPosition:
-    case kThumbTrack: m_nVertZoom = std::clamp(pos, kZoomMin, kZoomMax); break;
-    default: return;
-    }
-    Invalidate();
+    if (m_zoom.OnZoomSlider(code, pos)) Invalidate();
 }
 
 void CWaveDisp::ClickAt(int x)
@@ -435,7 +400,7 @@ void CWaveDisp::Invalidate()
 
 void CWaveDisp::SyncSliders()
 {
-    if (m_pHost) m_pHost->SetSliders(m_nVertOffset, m_nVertZoom);
+    if (m_pHost) m_pHost->SetSliders(GetVerticalOffset(), GetVerticalZoom());
 }
 
 void CWaveDisp::DrawPlayCursor(int64_t pos)

@@ -13,7 +13,9 @@
 // rectangle is the area shrunk by 2 pixels on each side; right and bottom are exclusive.
 // GUI thread only.
 #pragma once
+#include "DisplayValues.h"
 #include "MarkerSet.h"
+#include "PaneZoom.h"
 #include "PencilEditor.h"
 #include "SpectrogramRenderer.h"
 #include "WaveDispPainter.h"
@@ -51,14 +53,8 @@ struct PaneRect {
 class CWaveDisp {
 public:
     // clang-format off
-    static constexpr int      kValuesPerChannel = 2048;
     static constexpr uint32_t kFullScale        = 8388352;  // 24-bit full scale, 32767 x 256
-    static constexpr int      kZoomHistorySize  = 8;
-    static constexpr int      kZoomLevels       = 6;        // entries that come back
     static constexpr int      kScrollRange      = 10000;
-    static constexpr int      kOffsetMin = -32000, kOffsetMax = 32000, kOffsetStep = 1000;
-    static constexpr int      kZoomMin = 1, kZoomMax = 1000;
-    static constexpr uint32_t kFramesPerPeak    = 204;
     // clang-format on
 
     // Scroll-bar and slider notifications (as the platform's scroll codes).
@@ -70,11 +66,6 @@ public:
         kThumbPosition = 4,
         kThumbTrack = 5,
         kEndScroll = 8
-    };
-
-    struct ZoomEntry {
-        uint32_t start = 0, end = 0;
-        int zoom = 100, offset = 0;
     };
 
     CWaveDisp();
@@ -111,9 +102,6 @@ public:
     int GetPeakMax() const { return m_nPeakMax; }
     bool IsSpectrogramMode() const { return m_bSpectrogram; }
     void SetSpectrogramMode(bool on);
-    bool AreValuesReduced() const { return m_nValuesReduced != 0; }
-    const std::vector<int16_t>& DisplayValues() const { return m_values; }
-    int GetValueCount() const { return m_nValueCount; }
 
     void SetTimeFormat(int format) { m_nTimeFormat = format; }  // 0 frames, 1 time
     int GetTimeFormat() const { return m_nTimeFormat; }
@@ -143,13 +131,12 @@ public:
     bool ZoomToMarkers(uint32_t pos);
     // A zoom box dragged in pixels (left, top, right, bottom): ZoomToSelection with its band.
     void ZoomToBox(int left, int top, int right, int bottom);
-    int GetZoomHistoryCount() const { return m_nZoomCount; }
     void OnHScroll(int code, int pos, int scrollMin = 0, int scrollMax = kScrollRange);
     void ScrollToPosition(uint32_t pos);
     void OnOffsetSlider(int code, int pos);
     void OnZoomSlider(int code, int pos);
-    int GetVerticalZoom() const { return m_nVertZoom; }
-    int GetVerticalOffset() const { return m_nVertOffset; }
+    int GetVerticalZoom() const { return m_zoom.GetVerticalZoom(); }
+    int GetVerticalOffset() const { return m_zoom.GetVerticalOffset(); }
     void ClickAt(int x);
     uint32_t GetClickPosition() const { return m_nClickPos; }
 
@@ -160,6 +147,8 @@ public:
     uint32_t GetMarkedEnd() const { return m_nMarkedEnd; }
 
     // Parts ------------------------------------------------------------------------------------
+    const CPaneZoom& Zoom() const { return m_zoom; }
+    const CDisplayValues& Values() const { return m_displayValues; }
     CMarkerSet& Markers() { return m_markerSet; }
     const CMarkerSet& Markers() const { return m_markerSet; }
     CSpectrogramRenderer& Spectrogram() { return m_spectrogram; }
@@ -173,10 +162,6 @@ public:
 
     // Rebuilds the peak values of [start, end) (0, 0: all) with the marker table in the header.
     int UpdatePeakFile(uint32_t start, uint32_t end);
-
-    // Display data (WaveDispData.cpp) ---------------------------------------------------------
-    int ReadDisplayData(int16_t* values, int* count, uint32_t* start, uint32_t* end);
-    int ReadSamplesForDisplay(int16_t* values, int* count, uint32_t* start, uint32_t* end);
 
     // Drawing (WaveDispPainter.cpp) ---------------------------------------------------------------
     // Draws the pane into the painter's surface at the display area's coordinates: the picture
@@ -198,7 +183,6 @@ public:
 
 private:
     void SetVisibleRaw(uint32_t start, uint32_t end);
-    bool PushZoomHistory();  // false when the visible range is too short to zoom into
     void ShowSelection();
     uint32_t BytesForMs(double ms) const;
     int FirstCrossing(const int32_t* samples, int count, bool backwards) const;
@@ -217,7 +201,6 @@ private:
     QString m_strFileName;
     QString m_strPeakFileName;
     int m_nPeakMax = 0;
-    uint32_t m_nSamplesPerPeak = kFramesPerPeak;
     int m_nRate = 1, m_nChannels = 1, m_nBlockAlign = 2, m_nBytesPerSample = 2,
         m_nBitsPerSample = 16, m_nFormatTag = 1;
 
@@ -229,19 +212,11 @@ private:
     uint32_t m_nVisStart = 0, m_nVisEnd = 1;
     uint32_t m_nLength = 1;
 
-    // Vertical zoom (percent) and offset; zoom history.
-    int m_nVertZoom = 100;
-    int m_nVertOffset = 0;
-    std::array<ZoomEntry, kZoomHistorySize> m_zoomHistory{};
-    int m_nZoomCount = 0;
-
-    // Display values of the visible range, interleaved by channel.
-    std::vector<int16_t> m_values;
-    int m_nValuesReduced = 1;
-    int m_nValueCount = 0;
+    CPaneZoom m_zoom;  // vertical zoom and offset, zoom history
 
     // The parts: each reads the pane's wave, ranges and geometry through its getters.
     CMarkerSet m_markerSet{*this};
+    CDisplayValues m_displayValues{*this};
     CWaveDispPainter m_painter{*this};
     CSpectrogramRenderer m_spectrogram{*this};
     CPencilEditor m_pencil{*this};

@@ -293,8 +293,8 @@ void CWaveDispPainter::Picture::DrawChannels()
     const int h = m_plot.Height();
     const uint32_t visibleSamples =
         (m_pane.GetVisibleEnd() - m_pane.GetVisibleStart()) / uint32_t(m_pane.GetBytesPerSample());
-    const int F =
-        int(std::min<uint32_t>(uint32_t(std::max(m_pane.GetValueCount(), 0)), visibleSamples));
+    const int F = int(
+        std::min<uint32_t>(uint32_t(std::max(m_pane.Values().GetValueCount(), 0)), visibleSamples));
     const QPen centrePen(ColorFromRef(kGridColour), 1, Qt::SolidLine);
     if (m_pane.GetChannels() == 2) {
         const int H = std::max(h / 4, 1);
@@ -316,7 +316,7 @@ void CWaveDispPainter::Picture::DrawChannels()
     const int H = std::max(h / 2, 1);
     const int centre = m_plot.top + H;
     DrawAmplitudeScale(centre, H, QString());
-    if (m_pane.AreValuesReduced()) {
+    if (m_pane.Values().AreValuesReduced()) {
         m_p.setPen(m_owner.m_bAmpLabels ? QColor(Qt::black)
                                         : ColorFromRef(m_owner.m_colors.waveform));
         m_p.drawLine(m_plot.left, centre, m_plot.right - 1, centre);
@@ -334,10 +334,10 @@ void CWaveDispPainter::Picture::DrawChannel(int H, int centre, int F, int channe
     const int left = m_plot.left, width = m_plot.Width();
     const auto clampH = [H](int v) { return std::clamp(v, -H, H); };
     const auto xOf = [&](int j) { return left + int(int64_t(j) * channels * width / F); };
-    const std::vector<int16_t>& values = m_pane.DisplayValues();
+    const std::vector<int16_t>& values = m_pane.Values().DisplayValues();
     const QColor waveform = ColorFromRef(m_owner.m_colors.waveform);
 
-    if (!m_pane.AreValuesReduced()) {
+    if (!m_pane.Values().AreValuesReduced()) {
         m_p.setPen(waveform);
         m_p.setBrush(Qt::NoBrush);
         QPoint previous(left, centre);

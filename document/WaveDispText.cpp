@@ -54,8 +54,9 @@ double CWaveDisp::AmplitudeAt(int y, int centre, int halfHeight) const
 {
     const int h = std::max(halfHeight, 1);
     const int perPixel = int(int64_t(kFullScale) * 100 / h);
-    const double offset = double(m_nVertOffset) * m_nVertZoom / 5000.0;
-    return double(perPixel) * (double(centre - y) + offset) / double(std::max(m_nVertZoom, 1));
+    const int zoom = GetVerticalZoom();
+    const double offset = double(GetVerticalOffset()) * zoom / 5000.0;
+    return double(perPixel) * (double(centre - y) + offset) / double(std::max(zoom, 1));
 }
 
 int CWaveDisp::YToSample(int y, bool upperChannel) const

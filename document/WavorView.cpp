@@ -154,7 +154,8 @@ void CWavorView::RegisterCommands()
     OnCommand(kLockMarkers, [this] { OnLockMarkers(); });
     OnCommand(kPencilEditing, [this] {
         // Pencil edits need single samples on screen (a key can reach a disabled item).
-        if (m_bPencilMode || !ActivePane().AreValuesReduced()) m_bPencilMode = !m_bPencilMode;
+        if (m_bPencilMode || !ActivePane().Values().AreValuesReduced())
+            m_bPencilMode = !m_bPencilMode;
     });
     OnCommand(kPlayFromHere, [this] { PlayFromHere(m_nLastRightClick); });
     OnCommand(kFilePrint, [this] { OnFilePrint(); });
@@ -163,7 +164,7 @@ void CWavorView::RegisterCommands()
                    [this](unsigned id) { PlayRange(kPlayRangeMs[id - kPlayRangeFirst]); });
     OnUpdateCommand(kPencilEditing, [this](CmdUI& ui) {
         // Pencil edits need single samples on screen.
-        if (ActivePane().AreValuesReduced()) {
+        if (ActivePane().Values().AreValuesReduced()) {
             m_bPencilMode = false;
             ui.Enable(false);
         } else {

@@ -141,7 +141,7 @@ TEST(WaveDispDraw, FullScalePeaksReachTheChannelEdgesInTheWaveformColour)
     pane.Painter().SetColors(0x44FFFF, 0xD0FFFF, 0x800000);
     pane.SetSelectionStart(0);
     pane.SetSelectionEnd(0);
-    ASSERT_TRUE(pane.AreValuesReduced());
+    ASSERT_TRUE(pane.Values().AreValuesReduced());
     const QImage image = Render(pane);
     const PaneRect plot = pane.GetPlotRect();
     const int H = plot.Height() / 2, centre = plot.top + H;

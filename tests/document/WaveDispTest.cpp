@@ -231,13 +231,13 @@ TEST(WaveDispZoom, SixLevelsComeBackAndTheSeventhOverwritesTheLast)
         EXPECT_EQ(pane.GetSelStart(), pane.GetVisibleStart());
         EXPECT_EQ(pane.GetSelEnd(), pane.GetVisibleEnd());
     }
-    EXPECT_EQ(pane.GetZoomHistoryCount(), 6);
+    EXPECT_EQ(pane.Zoom().GetZoomHistoryCount(), 6);
     pane.ZoomOut(false, 4);
     EXPECT_EQ(std::make_pair(pane.GetVisibleStart(), pane.GetVisibleEnd()), views[5])
         << "the sixth saved view, not the seventh";
     for (int level = 4; level >= 0; --level) pane.ZoomOut(false, 4);
     EXPECT_EQ(std::make_pair(pane.GetVisibleStart(), pane.GetVisibleEnd()), views[0]);
-    EXPECT_EQ(pane.GetZoomHistoryCount(), 0);
+    EXPECT_EQ(pane.Zoom().GetZoomHistoryCount(), 0);
 
     pane.OnZoomSlider(CWaveDisp::kThumbPosition, 300);
     pane.OnOffsetSlider(CWaveDisp::kThumbPosition, 2000);
@@ -271,7 +271,7 @@ TEST(WaveDispZoom, TooNarrowRangesAreNotZoomedFurther)
     bare.pane.ZoomToSelection();
     EXPECT_EQ(bare.pane.GetVisibleStart(), 1000u);
     EXPECT_EQ(bare.pane.GetVisibleEnd(), 1018u);
-    EXPECT_EQ(bare.pane.GetZoomHistoryCount(), 0);
+    EXPECT_EQ(bare.pane.Zoom().GetZoomHistoryCount(), 0);
 }
 
 TEST(WaveDispZoom, ZoomOutByAFactorWidensAroundTheCentreWithinTheFile)
@@ -465,13 +465,13 @@ TEST(WaveDispData, FromExactly204x2048FramesTheValuesComeFromThePeakFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         wave.pane.SetVisibleRange(0, c.frames * 2);
-        const auto& values = wave.pane.DisplayValues();
+        const auto& values = wave.pane.Values().DisplayValues();
         EXPECT_EQ(*std::max_element(values.begin(), values.end()), c.want);
-        EXPECT_EQ(wave.pane.AreValuesReduced(), c.reduced);
+        EXPECT_EQ(wave.pane.Values().AreValuesReduced(), c.reduced);
     }
     WriteProfileInt("Wavor", "DontUsePeakFile", 1);
     wave.pane.SetVisibleRange(0, 0);
-    const auto& values = wave.pane.DisplayValues();
+    const auto& values = wave.pane.Values().DisplayValues();
     EXPECT_EQ(*std::max_element(values.begin(), values.end()), 100) << "samples always";
 }
 
@@ -482,9 +482,9 @@ TEST(WaveDispData, AVeryShortRangeIsReadAsSixteenSamplesPerChannel)
                                   kRate);
     PaneOnWave wave(path);
     wave.pane.SetVisibleRange(40, 48);  // two frames
-    EXPECT_FALSE(wave.pane.AreValuesReduced());
-    EXPECT_EQ(wave.pane.GetValueCount(), 32);
-    const auto& values = wave.pane.DisplayValues();
+    EXPECT_FALSE(wave.pane.Values().AreValuesReduced());
+    EXPECT_EQ(wave.pane.Values().GetValueCount(), 32);
+    const auto& values = wave.pane.Values().DisplayValues();
     EXPECT_EQ(values[0], 10);   // frame 10, left
     EXPECT_EQ(values[1], -10);  // frame 10, right
     EXPECT_EQ(values[30], 25);
@@ -621,7 +621,7 @@ TEST(WaveDispData, ReadingForTheDisplayLeavesTheDocumentsBufferAlone)
     EXPECT_TRUE(wave.buffer->IsFileOpen());
     EXPECT_EQ(wave.buffer->GetPosition(), 1234);
     EXPECT_EQ(wave.pane.GetSelStart(), 120u);
-    const auto& values = wave.pane.DisplayValues();
+    const auto& values = wave.pane.Values().DisplayValues();
     EXPECT_EQ(*std::max_element(values.begin(), values.end()), 100);
     wave.buffer->Close();
 }
