@@ -1,6 +1,6 @@
-// document/WaveDisp.cpp — CWaveDisp's positions, conversions, selection, visible range, zoom
-// history and scrolling. Markers, display data, drawing and texts live in the WaveDisp*.cpp
-// files beside this one.
+// document/WaveDisp.cpp — CWaveDisp's positions, conversions, selection, visible range, zoom,
+// scrolling and the amplitude mapping of its channels. Binding a wave and its display data are
+// in WaveDispData.cpp; the pane's parts live in files of their own.
 #include "WaveDisp.h"
 
 #include "DisplayInfo.h"
@@ -416,4 +416,28 @@ int CWaveDisp::PlayCursorX() const
     if (m_nPlayCursor < 0 || m_nPlayCursor > int64_t(UINT32_MAX)) return -1;
     const int x = PositionToX(uint32_t(m_nPlayCursor));
     return x < m_rect.right + 2 ? x : -1;
+}
+
+// Amplitude mapping -----------------------------------------------------------------------------
+
+double CWaveDisp::AmplitudeAt(int y, int centre, int halfHeight) const
+{
+    const int h = std::max(halfHeight, 1);
+    const int perPixel = int(int64_t(kFullScale) * 100 / h);
+    const int zoom = GetVerticalZoom();
+    const double offset = double(GetVerticalOffset()) * zoom / 5000.0;
+    return double(perPixel) * (double(centre - y) + offset) / double(std::max(zoom, 1));
+}
+
+int CWaveDisp::YToSample(int y, bool upperChannel) const
+{
+    // The inverse of the drawing, as the amplitude labels use it.
+    const int h = m_rect.Height() - m_painter.GetTimeAxisHeight();
+    if (m_nChannels == 2) {
+        const int half = std::max(h / 4, 1);
+        const int centre = upperChannel ? m_rect.top + half : m_rect.top + 3 * h / 4;
+        return int(AmplitudeAt(y, centre, half));
+    }
+    const int half = std::max(h / 2, 1);
+    return int(AmplitudeAt(y, m_rect.top + half, half));
 }

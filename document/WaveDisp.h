@@ -19,6 +19,7 @@
 #include "PencilEditor.h"
 #include "SpectrogramRenderer.h"
 #include "WaveDispPainter.h"
+#include "WaveDispText.h"
 
 #include "engine/ShellServices.h"
 
@@ -103,9 +104,6 @@ public:
     bool IsSpectrogramMode() const { return m_bSpectrogram; }
     void SetSpectrogramMode(bool on);
 
-    void SetTimeFormat(int format) { m_nTimeFormat = format; }  // 0 frames, 1 time
-    int GetTimeFormat() const { return m_nTimeFormat; }
-
     // Conversions ---------------------------------------------------------------------------
     double BytesToSeconds(uint32_t bytes) const;
     uint32_t SecondsToBytes(double seconds) const;
@@ -153,6 +151,8 @@ public:
     const CMarkerSet& Markers() const { return m_markerSet; }
     CSpectrogramRenderer& Spectrogram() { return m_spectrogram; }
     const CSpectrogramRenderer& Spectrogram() const { return m_spectrogram; }
+    CWaveDispText& Text() { return m_text; }
+    const CWaveDispText& Text() const { return m_text; }
     CWaveDispPainter& Painter() { return m_painter; }
     const CWaveDispPainter& Painter() const { return m_painter; }
     CPencilEditor& Pencil() { return m_pencil; }
@@ -172,12 +172,7 @@ public:
     int PlayCursorX() const;  // -1 when no cursor is shown
     void Invalidate();
 
-    // Texts (WaveDispText.cpp) --------------------------------------------------------------------
-    QString FormatPosition(uint32_t pos) const;
-    QString FormatSelectionLength() const;
-    QString FormatBitsText() const;
-    QString FormatCursorText() const;
-    void FormatSelectionTexts(QString& start, QString& stop, QString& span) const;
+    // Amplitude mapping ------------------------------------------------------------------------
     // The 24-bit value at height y of a channel with this centre and half height.
     double AmplitudeAt(int y, int centre, int halfHeight) const;
 
@@ -195,7 +190,6 @@ private:
     bool m_bReadData = true;
 
     PaneRect m_rect;  // pixels
-    int m_nTimeFormat = 1;
 
     // Wave.
     QString m_strFileName;
@@ -217,6 +211,7 @@ private:
     // The parts: each reads the pane's wave, ranges and geometry through its getters.
     CMarkerSet m_markerSet{*this};
     CDisplayValues m_displayValues{*this};
+    CWaveDispText m_text{*this};
     CWaveDispPainter m_painter{*this};
     CSpectrogramRenderer m_spectrogram{*this};
     CPencilEditor m_pencil{*this};

@@ -217,15 +217,15 @@ void CWaveDispPainter::Picture::DrawPositionTexts()
     const QRect plot = ToQRect(m_plot);
     if (!m_owner.m_bShowTimeAxis) {
         m_p.drawText(plot, Qt::AlignRight | Qt::AlignBottom,
-                     m_pane.FormatPosition(m_pane.GetVisibleEnd()));
+                     m_pane.Text().FormatPosition(m_pane.GetVisibleEnd()));
         m_p.drawText(plot, Qt::AlignLeft | Qt::AlignTop,
-                     m_pane.FormatPosition(m_pane.GetVisibleStart()));
+                     m_pane.Text().FormatPosition(m_pane.GetVisibleStart()));
     }
     QString text;
     if (m_pane.GetVisibleStart() < m_pane.GetSelStart())
-        text = QStringLiteral("Start=") + m_pane.FormatPosition(m_pane.GetSelStart());
+        text = QStringLiteral("Start=") + m_pane.Text().FormatPosition(m_pane.GetSelStart());
     if (m_pane.GetSelEnd() < m_pane.GetVisibleEnd())
-        text += QStringLiteral("   Stop=") + m_pane.FormatPosition(m_pane.GetSelEnd());
+        text += QStringLiteral("   Stop=") + m_pane.Text().FormatPosition(m_pane.GetSelEnd());
     if (!text.isEmpty()) m_p.drawText(plot, Qt::AlignHCenter | Qt::AlignBottom, text);
 }
 
@@ -235,7 +235,7 @@ void CWaveDispPainter::Picture::DrawTimeAxisLabels()
     const int height = m_owner.m_nTimeAxisHeight;
     const QRect strip(m_plot.left, m_plot.bottom, m_plot.Width(), height);
     m_p.setPen(Qt::black);
-    const QString first = m_pane.FormatPosition(m_pane.XToPosition(m_plot.left));
+    const QString first = m_pane.Text().FormatPosition(m_pane.XToPosition(m_plot.left));
     m_p.drawText(strip, Qt::AlignLeft | Qt::AlignVCenter, first);
     const int W = m_metrics.horizontalAdvance(first);
     const int free = m_plot.right - (2 * W + m_plot.left);
@@ -248,7 +248,7 @@ void CWaveDispPainter::Picture::DrawTimeAxisLabels()
             }
         QPen dotted(ColorFromRef(kGridColour), 1, Qt::DotLine);
         for (int x = m_plot.left + W + a; x < m_plot.right - W - a; x += a) {
-            const QString label = m_pane.FormatPosition(m_pane.XToPosition(x));
+            const QString label = m_pane.Text().FormatPosition(m_pane.XToPosition(x));
             m_p.setPen(Qt::black);
             m_p.drawText(QRect(x - W, m_plot.bottom, 2 * W, height), Qt::AlignCenter, label);
             m_p.setPen(dotted);
@@ -257,7 +257,7 @@ void CWaveDispPainter::Picture::DrawTimeAxisLabels()
     }
     m_p.setPen(Qt::black);
     m_p.drawText(strip, Qt::AlignRight | Qt::AlignVCenter,
-                 m_pane.FormatPosition(m_pane.XToPosition(m_plot.right)));
+                 m_pane.Text().FormatPosition(m_pane.XToPosition(m_plot.right)));
 }
 
 void CWaveDispPainter::Picture::DrawSpectrogram()

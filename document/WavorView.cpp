@@ -239,7 +239,7 @@ void CWavorView::ApplyDisplaySettings(CWaveDisp& pane)
     pane.Painter().SetColors(ColourSetting("FgColor", 255, 255, 68),
                              ColourSetting("BkColor", 255, 255, 208),
                              ColourSetting("WfmColor", 0, 0, 128));
-    pane.SetTimeFormat(Setting("TimeFormat", 0) == 0 ? 1 : 0);
+    pane.Text().SetTimeFormat(Setting("TimeFormat", 0) == 0 ? 1 : 0);
     pane.Painter().SetShowTimeAxis(Setting("DispTimeAxis", 1) != 0);
     pane.Painter().SetFontSize(std::max(Setting("DispFontSize", 90), 20));
     pane.Painter().SetAmplitudeLabels(Setting("DispAmpLabels", 1) != 0,

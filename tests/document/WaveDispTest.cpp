@@ -514,16 +514,16 @@ TEST(WaveDispText, PositionsAndLengthsInBothTimeFormats)
     };
     // clang-format on
     for (const Case& c : cases) {
-        pane.SetTimeFormat(c.format);
-        EXPECT_EQ(pane.FormatPosition(c.pos), c.text) << c.pos;
+        pane.Text().SetTimeFormat(c.format);
+        EXPECT_EQ(pane.Text().FormatPosition(c.pos), c.text) << c.pos;
     }
-    pane.SetTimeFormat(1);
+    pane.Text().SetTimeFormat(1);
     pane.SetSelectionStart(0);
     pane.SetSelectionEnd(perSecond / 2);
-    EXPECT_EQ(pane.FormatSelectionLength(), " 500.0ms");
-    pane.SetTimeFormat(0);
-    EXPECT_EQ(pane.FormatSelectionLength(), "4000");
-    EXPECT_EQ(pane.FormatBitsText(), "16 Bits");
+    EXPECT_EQ(pane.Text().FormatSelectionLength(), " 500.0ms");
+    pane.Text().SetTimeFormat(0);
+    EXPECT_EQ(pane.Text().FormatSelectionLength(), "4000");
+    EXPECT_EQ(pane.Text().FormatBitsText(), "16 Bits");
 }
 
 TEST(WaveDispText, AmplitudeLabelsInSamplesDecibelsAndPercent)

@@ -149,7 +149,7 @@ TEST(CursorWindow, FollowsTheActivePane)
     pane.SetSelectionStart(4000);
     RefreshCursorWindowSelection();
     QString start, stop, span;
-    pane.FormatSelectionTexts(start, stop, span);
+    pane.Text().FormatSelectionTexts(start, stop, span);
     EXPECT_EQ(window.StartText(), start);
     EXPECT_EQ(window.StopText(), stop);
     EXPECT_EQ(window.SpanText(), span);
