@@ -55,26 +55,26 @@ int main(int argc, char** argv)
     buffer.Close();
     CWaveDisp pane;
     pane.Init(nullptr);
-    pane.SetAmplitudeLabels(false, 0);
-    pane.SetShowTimeAxis(false);
+    pane.Painter().SetAmplitudeLabels(false, 0);
+    pane.Painter().SetShowTimeAxis(false);
     pane.Layout(width, height);
-    pane.SetSpectrogramProgressDelay(std::numeric_limits<int>::max());
+    pane.Spectrogram().SetSpectrogramProgressDelay(std::numeric_limits<int>::max());
     pane.AttachBuffer(&buffer, true);
     pane.SetSpectrogramMode(true);
-    pane.SetSpectrogramOptions(false, false, kPalette, fftSize, 0, 0, true, true);
+    pane.Spectrogram().SetSpectrogramOptions(false, false, kPalette, fftSize, 0, 0, true, true);
 
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::black);
     const auto start = std::chrono::steady_clock::now();
     {
         QPainter painter(&image);
-        pane.ComputeSpectrogram(painter, 0, 0, width, height);
+        pane.Spectrogram().ComputeSpectrogram(painter, 0, 0, width, height);
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // Quality 100 stores the PNG without deflating it: compressing the picture is no part of
     // the spectrogram, and at the best compression it took a third of the run.
-    if (pane.IsSpectrogramStale() || !image.save(output, "PNG", 100)) {
+    if (pane.Spectrogram().IsSpectrogramStale() || !image.save(output, "PNG", 100)) {
         std::fputs("spectrogram_bench: the spectrogram could not be made or written\n", stderr);
         return 1;
     }

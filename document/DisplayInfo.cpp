@@ -90,7 +90,7 @@ void CDisplayInfo::showEvent(QShowEvent* event)
 void CDisplayInfo::UpdatePosition()
 {
     if (const CWaveDisp* pane = CurrentPane()) {
-        m_position = pane->FormatCursorText();
+        m_position = pane->Text().FormatCursorText();
         update();
         return;
     }
@@ -106,7 +106,7 @@ void CDisplayInfo::UpdatePosition()
 void CDisplayInfo::UpdateSelection()
 {
     if (const CWaveDisp* pane = CurrentPane()) {
-        pane->FormatSelectionTexts(m_start, m_stop, m_span);
+        pane->Text().FormatSelectionTexts(m_start, m_stop, m_span);
         update();
         return;
     }

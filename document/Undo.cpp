@@ -100,7 +100,7 @@ bool CUndo::Push(int code, uint32_t start, uint32_t end)
         step.rate = rate;
         step.blockAlign = blockAlign > 0 ? blockAlign : channels * 2;
     }
-    step.markersBefore = view->ActivePane().GetMarkerTable();
+    step.markersBefore = view->ActivePane().Markers().GetMarkerTable();
     m_steps.push_front(std::move(step));
     SetDepth(m_depth);
     return true;
@@ -110,7 +110,7 @@ void CUndo::NoteEditDone()
 {
     if (m_steps.empty()) return;
     if (CWaveDisp* pane = PaneOf(m_steps.front())) {
-        m_steps.front().markersAfter = pane->GetMarkerTable();
+        m_steps.front().markersAfter = pane->Markers().GetMarkerTable();
         m_steps.front().markersNoted = true;
     }
 }
@@ -148,17 +148,17 @@ void CUndo::RestoreMarkers(const UNDOSTEP& step) const
 {
     CWaveDisp* pane = PaneOf(step);
     if (!pane) return;
-    if (step.markersNoted && SameMarkers(pane->GetMarkerTable(), step.markersAfter)) {
-        pane->SetMarkerTable(step.markersBefore);
+    if (step.markersNoted && SameMarkers(pane->Markers().GetMarkerTable(), step.markersAfter)) {
+        pane->Markers().SetMarkerTable(step.markersBefore);
         return;
     }
     // The markers were changed since the edit: move them as the reverse of the edit moves
     // the audio.
     if (step.code == kCut) {
-        pane->ShiftMarkersAfter(step.start, step.end - step.start);
+        pane->Markers().ShiftMarkersAfter(step.start, step.end - step.start);
     } else if (step.code == kPasteInsert) {
-        pane->RemoveMarkersInCut(step.start, step.end);
-        pane->SaveMarkers();
+        pane->Markers().RemoveMarkersInCut(step.start, step.end);
+        pane->Markers().SaveMarkers();
     }
 }
 

@@ -1,13 +1,12 @@
-// document/WaveDisp.cpp — CWaveDisp's positions, conversions, selection, visible range, zoom
-// history and scrolling. Markers, display data, drawing and texts live in the WaveDisp*.cpp
-// files beside this one.
+// document/WaveDisp.cpp — CWaveDisp's positions, conversions, selection, visible range, zoom,
+// scrolling and the amplitude mapping of its channels. Binding a wave and its display data are
+// in WaveDispData.cpp; the pane's parts live in files of their own.
 #include "WaveDisp.h"
 
 #include "DisplayInfo.h"
 #include "DisplayReader.h"
 
 #include "engine/WaveBuffer.h"
-#include "platform/ui/DibSection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,20 +24,20 @@ uint32_t CWaveDisp::GetLength() const { return m_nLength; }
 void CWaveDisp::Init(IWaveDispHost* host)
 {
     m_pHost = host;
-    m_colors.background = 0x80FFFF;
-    m_colors.highlight = 0xFFFF;
+    const WaveDispColors colors = m_painter.GetColors();
+    m_painter.SetColors(0xFFFF, 0x80FFFF, colors.waveform);
     m_nClickPos = 0;
     m_nPlayCursor = -1;
     m_nMarkedStart = m_nMarkedEnd = 0;
-    BuildPalette(kDefaultSpectrogramPalette);
+    m_spectrogram.BuildPalette(kDefaultSpectrogramPalette);
     SyncSliders();
 }
 
 void CWaveDisp::Layout(int width, int height)
 {
     m_rect = {2, 2, std::max(2, width - 2), std::max(2, height - 2)};
-    MeasureStrips();
-    m_bSpectrogramStale = true;
+    m_painter.MeasureStrips();
+    m_spectrogram.MarkSpectrogramStale();
     m_nPlayCursor = -1;
     InvalidateHost();
 }
@@ -46,31 +45,7 @@ void CWaveDisp::Layout(int width, int height)
 void CWaveDisp::SetSpectrogramMode(bool on)
 {
     m_bSpectrogram = on;
-    m_bSpectrogramStale = true;
-}
-
-void CWaveDisp::SetColors(COLORREF highlight, COLORREF background, COLORREF waveform)
-{
-    m_colors = {highlight, background, waveform};
-}
-
-void CWaveDisp::SetShowTimeAxis(bool on)
-{
-    m_bShowTimeAxis = on;
-    MeasureStrips();
-}
-
-void CWaveDisp::SetFontSize(int tenths)
-{
-    if (tenths > 40 && tenths <= 4999) m_nFontSize = tenths;
-    MeasureStrips();
-}
-
-void CWaveDisp::SetAmplitudeLabels(bool on, int format)
-{
-    m_bAmpLabels = on;
-    m_nAmpFormat = format > 2 || format < 0 ? 0 : format;
-    MeasureStrips();
+    m_spectrogram.MarkSpectrogramStale();
 }
 
 uint32_t CWaveDisp::RefreshLength()
@@ -108,13 +83,13 @@ double CWaveDisp::GetSelectionSeconds() const
 PaneRect CWaveDisp::GetPlotRect() const
 {
     PaneRect plot = m_rect;
-    plot.left += m_nLabelWidth;
+    plot.left += m_painter.GetLabelWidth();
     return plot;
 }
 
 uint32_t CWaveDisp::XToPosition(int x) const
 {
-    const int left = m_rect.left + m_nLabelWidth;
+    const int left = m_rect.left + m_painter.GetLabelWidth();
     const int right = m_rect.right;
     if (x < left) return m_nVisStart;
     if (x > right || right <= left) return m_nVisEnd;
@@ -124,7 +99,7 @@ uint32_t CWaveDisp::XToPosition(int x) const
 
 int CWaveDisp::PositionToX(uint32_t pos) const
 {
-    const int left = m_rect.left + m_nLabelWidth;
+    const int left = m_rect.left + m_painter.GetLabelWidth();
     const int right = m_rect.right;
     if (pos > m_nVisEnd) return right;
     if (pos < m_nVisStart || m_nVisEnd == m_nVisStart) return left;
@@ -166,10 +141,11 @@ void CWaveDisp::SelectLastMs(double ms)
 
 bool CWaveDisp::SelectBetweenMarkers(uint32_t pos)
 {
-    if (m_nMarkerCount <= 0) return false;
+    const int count = m_markerSet.GetMarkerCount();
+    if (count <= 0) return false;
     uint32_t lo = 0, hi = GetLength();
-    for (int i = 0; i < m_nMarkerCount; ++i) {
-        const uint32_t m = uint32_t(m_markers[size_t(i)].position);
+    for (int i = 0; i < count; ++i) {
+        const uint32_t m = m_markerSet.GetMarkerPosition(i);
         if (m < pos)
             lo = std::max(lo, m);
         else if (m < hi)
@@ -289,11 +265,9 @@ void CWaveDisp::ZoomIn(int factor)
 
 void CWaveDisp::ZoomOut(bool force, int factor)
 {
-    if (force || m_nZoomCount == 0) {
-        m_nZoomCount = 0;
-        m_nVertZoom = 100;
-        m_nVertOffset = 0;
-        uint32_t start = 0, end = m_nLength;
+    uint32_t start = 0, end = m_nLength;
+    if (force || !m_zoom.Pop(start, end)) {
+        m_zoom.Reset();
         if (factor != -1) {
             const uint64_t x = uint64_t(m_nVisEnd - m_nVisStart) * uint64_t(std::max(factor, 0));
             const uint32_t c = m_nVisStart + (m_nVisEnd - m_nVisStart) / 2;
@@ -303,26 +277,12 @@ void CWaveDisp::ZoomOut(bool force, int factor)
                 if (end > m_nLength || end < start) start = 0, end = m_nLength;
             }
         }
-        SetVisibleRaw(start, end);
-    } else {
-        const ZoomEntry& entry = m_zoomHistory[size_t(--m_nZoomCount)];
-        SetVisibleRaw(entry.start, entry.end);
-        m_nVertZoom = entry.zoom;
-        m_nVertOffset = entry.offset;
     }
+    SetVisibleRaw(start, end);
     SetVisibleRange(m_nVisStart, m_nVisEnd);
     m_nClickPos = 0;
     SyncSliders();
     Invalidate();
-}
-
-bool CWaveDisp::PushZoomHistory()
-{
-    if (m_nVisEnd - m_nVisStart < 20) return false;
-    // Entry 6 is overwritten by every further zoom and never popped: six levels come back.
-    m_zoomHistory[size_t(m_nZoomCount)] = {m_nVisStart, m_nVisEnd, m_nVertZoom, m_nVertOffset};
-    if (m_nZoomCount < kZoomLevels) ++m_nZoomCount;
-    return true;
 }
 
 void CWaveDisp::ShowSelection()
@@ -336,7 +296,7 @@ void CWaveDisp::ShowSelection()
 
 void CWaveDisp::ZoomToSelection()
 {
-    if (PushZoomHistory()) ShowSelection();
+    if (m_zoom.Push(m_nVisStart, m_nVisEnd)) ShowSelection();
 }
 
 void CWaveDisp::ZoomToBox(int left, int top, int right, int bottom)
@@ -344,8 +304,8 @@ void CWaveDisp::ZoomToBox(int left, int top, int right, int bottom)
     const int h = m_rect.Height();
     const int b = bottom - top;  // negative when the box was dragged upwards
     if (b == 0 || h <= 0) return;
-    const int zoom = int(int64_t(m_nVertZoom) * h / std::abs(b));
-    const int offset = m_nVertOffset + (top + b / 2) - (m_rect.top + h / 2);
+    const int zoom = int(int64_t(GetVerticalZoom()) * h / std::abs(b));
+    const int offset = GetVerticalOffset() + (top + b / 2) - (m_rect.top + h / 2);
     const int width = std::max(m_rect.Width(), 1);
     const double span = double(m_nVisEnd - m_nVisStart);
     const auto at = [&](int x) {
@@ -353,9 +313,8 @@ void CWaveDisp::ZoomToBox(int left, int top, int right, int bottom)
         return m_nVisStart + uint32_t(span * f);
     };
     const uint32_t selStart = at(std::min(left, right)), selEnd = at(std::max(left, right));
-    if (!PushZoomHistory()) return;
-    m_nVertZoom = std::clamp(zoom, kZoomMin, kZoomMax);
-    m_nVertOffset = std::clamp(offset, kOffsetMin, kOffsetMax);
+    if (!m_zoom.Push(m_nVisStart, m_nVisEnd)) return;
+    m_zoom.SetVertical(zoom, offset);
     m_nSelStart = selStart;
     m_nSelEnd = selEnd;
     ShowSelection();
@@ -394,7 +353,7 @@ void CWaveDisp::OnHScroll(int code, int pos, int scrollMin, int scrollMax)
     if (end > m_nLength) start = int64_t(m_nLength) - w, end = m_nLength;
     if (start > int64_t(m_nLength)) start = int64_t(m_nLength) - std::abs(step), end = m_nLength;
     start = std::max<int64_t>(start, 0);
-    m_bSpectrogramStale = true;
+    m_spectrogram.MarkSpectrogramStale();
     SetVisibleRange(uint32_t(start), uint32_t(end));
     Invalidate();
 }
@@ -412,30 +371,12 @@ void CWaveDisp::ScrollToPosition(uint32_t pos)
 
 void CWaveDisp::OnOffsetSlider(int code, int pos)
 {
-    switch (code) {
-    case kLineUp:
-    case kPageUp: m_nVertOffset = std::max(m_nVertOffset - kOffsetStep, kOffsetMin); break;
-    case kLineDown:
-    case kPageDown: m_nVertOffset = std::min(m_nVertOffset + kOffsetStep, kOffsetMax); break;
-    case kThumbPosition:
-    case kThumbTrack: m_nVertOffset = std::clamp(pos, kOffsetMin, kOffsetMax); break;
-    default: return;
-    }
-    Invalidate();
+    if (m_zoom.OnOffsetSlider(code, pos)) Invalidate();
 }
 
 void CWaveDisp::OnZoomSlider(int code, int pos)
 {
-    switch (code) {
-    case kLineUp:
-    case kPageUp: m_nVertZoom = std::max(m_nVertZoom - 1, kZoomMin); break;
-    case kLineDown:
-    case kPageDown: m_nVertZoom = std::min(m_nVertZoom + 1, kZoomMax); break;
-    case kThumbPosition:
-    case kThumbTrack: m_nVertZoom = std::clamp(pos, kZoomMin, kZoomMax); break;
-    default: return;
-    }
-    Invalidate();
+    if (m_zoom.OnZoomSlider(code, pos)) Invalidate();
 }
 
 void CWaveDisp::ClickAt(int x)
@@ -446,7 +387,7 @@ void CWaveDisp::ClickAt(int x)
 
 // Host notifications ----------------------------------------------------------------------------
 
-void CWaveDisp::InvalidateHost()
+void CWaveDisp::InvalidateHost() const
 {
     if (m_pHost) m_pHost->InvalidatePane();
 }
@@ -459,7 +400,7 @@ void CWaveDisp::Invalidate()
 
 void CWaveDisp::SyncSliders()
 {
-    if (m_pHost) m_pHost->SetSliders(m_nVertOffset, m_nVertZoom);
+    if (m_pHost) m_pHost->SetSliders(GetVerticalOffset(), GetVerticalZoom());
 }
 
 void CWaveDisp::DrawPlayCursor(int64_t pos)
@@ -475,4 +416,28 @@ int CWaveDisp::PlayCursorX() const
     if (m_nPlayCursor < 0 || m_nPlayCursor > int64_t(UINT32_MAX)) return -1;
     const int x = PositionToX(uint32_t(m_nPlayCursor));
     return x < m_rect.right + 2 ? x : -1;
+}
+
+// Amplitude mapping -----------------------------------------------------------------------------
+
+double CWaveDisp::AmplitudeAt(int y, int centre, int halfHeight) const
+{
+    const int h = std::max(halfHeight, 1);
+    const int perPixel = int(int64_t(kFullScale) * 100 / h);
+    const int zoom = GetVerticalZoom();
+    const double offset = double(GetVerticalOffset()) * zoom / 5000.0;
+    return double(perPixel) * (double(centre - y) + offset) / double(std::max(zoom, 1));
+}
+
+int CWaveDisp::YToSample(int y, bool upperChannel) const
+{
+    // The inverse of the drawing, as the amplitude labels use it.
+    const int h = m_rect.Height() - m_painter.GetTimeAxisHeight();
+    if (m_nChannels == 2) {
+        const int half = std::max(h / 4, 1);
+        const int centre = upperChannel ? m_rect.top + half : m_rect.top + 3 * h / 4;
+        return int(AmplitudeAt(y, centre, half));
+    }
+    const int half = std::max(h / 2, 1);
+    return int(AmplitudeAt(y, m_rect.top + half, half));
 }

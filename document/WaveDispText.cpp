@@ -1,17 +1,18 @@
-// document/WaveDispText.cpp — the texts of a CWaveDisp: positions and lengths as frame numbers
-// or as times, the resolution text, and the amplitude labels (samples at the file's depth,
-// dB below full scale, or percent), with the amplitude mapping they share with the drawing.
+// document/WaveDispText.cpp — the texts of a pane: positions and lengths as frame numbers or as
+// times, and the resolution text.
+#include "WaveDispText.h"
+
 #include "WaveDisp.h"
 
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
 
-QString CWaveDisp::FormatPosition(uint32_t pos) const
+QString CWaveDispText::FormatPosition(uint32_t pos) const
 {
-    const uint32_t frameBytes = uint32_t(std::max(m_nBytesPerSample * m_nChannels, 1));
+    const uint32_t frameBytes =
+        uint32_t(std::max(m_pane.GetBytesPerSample() * m_pane.GetChannels(), 1));
     if (m_nTimeFormat == 0) return QString::number(pos / frameBytes);
     if (pos == 0xFFFFFFFFu) return QStringLiteral("--:--:--:--");
-    const double s = double(pos) / (double(frameBytes) * m_nRate);
+    const double s = double(pos) / (double(frameBytes) * m_pane.GetSampleRate());
     const int64_t whole = int64_t(s);
     const int64_t hours = whole / 3600;
     const int minutes = int(whole / 60 % 60), seconds = int(whole % 60);
@@ -22,96 +23,33 @@ QString CWaveDisp::FormatPosition(uint32_t pos) const
     return clock + QString::asprintf(".%04ld", fraction);
 }
 
-QString CWaveDisp::FormatSelectionLength() const
+QString CWaveDispText::FormatSelectionLength() const
 {
-    const uint32_t d = m_nSelEnd - m_nSelStart;
-    const uint32_t frameBytes = uint32_t(std::max(m_nBytesPerSample * m_nChannels, 1));
+    const uint32_t d = m_pane.GetSelEnd() - m_pane.GetSelStart();
+    const uint32_t frameBytes =
+        uint32_t(std::max(m_pane.GetBytesPerSample() * m_pane.GetChannels(), 1));
     if (m_nTimeFormat == 0) return QString::number(d / frameBytes);
-    const double s = double(d) / (double(frameBytes) * m_nRate);
+    const double s = double(d) / (double(frameBytes) * m_pane.GetSampleRate());
     if (s < 1.0) return QString::asprintf("%6.1fms", s * 1000.0);
     return FormatPosition(d);
 }
 
-QString CWaveDisp::FormatBitsText() const
+QString CWaveDispText::FormatBitsText() const
 {
-    if (m_pBuffer && m_nFormatTag == 3) return QString::asprintf("%dbit FP", m_nBitsPerSample);
-    return QString::asprintf("%d Bits", m_nBitsPerSample);
+    if (m_pane.GetBuffer() && m_pane.GetFormatTag() == 3)
+        return QString::asprintf("%dbit FP", m_pane.GetBitsPerSample());
+    return QString::asprintf("%d Bits", m_pane.GetBitsPerSample());
 }
 
-QString CWaveDisp::FormatCursorText() const
+QString CWaveDispText::FormatCursorText() const
 {
-    return m_nPlayCursor < 0 ? FormatPosition(0xFFFFFFFFu) : FormatPosition(uint32_t(m_nPlayCursor));
+    const int64_t cursor = m_pane.GetPlayCursor();
+    return cursor < 0 ? FormatPosition(0xFFFFFFFFu) : FormatPosition(uint32_t(cursor));
 }
 
-void CWaveDisp::FormatSelectionTexts(QString& start, QString& stop, QString& span) const
+void CWaveDispText::FormatSelectionTexts(QString& start, QString& stop, QString& span) const
 {
-    start = FormatPosition(m_nSelStart);
-    stop = FormatPosition(m_nSelEnd);
-    span = FormatPosition(m_nSelEnd - m_nSelStart);
-}
-
-double CWaveDisp::AmplitudeAt(int y, int centre, int halfHeight) const
-{
-    const int h = std::max(halfHeight, 1);
-    const int perPixel = int(int64_t(kFullScale) * 100 / h);
-    const double offset = double(m_nVertOffset) * m_nVertZoom / 5000.0;
-    return double(perPixel) * (double(centre - y) + offset) / double(std::max(m_nVertZoom, 1));
-}
-
-int CWaveDisp::ScaleToFileBits(int value) const
-{
-    if (m_nBitsPerSample == 8) return value >> 16;
-    if (m_nBitsPerSample == 16) return value >> 8;
-    return value;
-}
-
-QString CWaveDisp::FormatAmplitude(int y, int centre, int halfHeight) const
-{
-    int level = int(AmplitudeAt(y, centre, halfHeight));
-    switch (m_nAmpFormat) {
-    case 1: {
-        if (level == 0) return QStringLiteral("Inf ");
-        QString text = QString::asprintf("%5.1f ", 20.0 * std::log10(std::abs(double(level)) /
-                                                                      double(kFullScale)));
-        if (text == QLatin1String(" -0.0 ")) text = QStringLiteral(" 0.0 ");
-        return text;
-    }
-    case 2: return QString::asprintf("%d%% ", int(level * 100.0 / double(kFullScale)));
-    default: break;
-    }
-    level = ScaleToFileBits(level);
-    const int magnitude = std::abs(level);
-    if (magnitude > 999999) return QString::asprintf("%dM ", level / 1000000);
-    if (magnitude > 9999) return QString::asprintf("%dk ", level / 1000);
-    if (magnitude > 999) return QString::asprintf("%5.1fk ", level / 1000.0);
-    return QString::asprintf("%d ", level);
-}
-
-int CWaveDisp::AmplitudeLabelSteps(int centre, int halfHeight, int wanted) const
-{
-    const auto repeats = [&](int steps) {
-        QString previous = FormatAmplitude(centre, centre, halfHeight);
-        for (int k = 1; k <= steps; ++k) {
-            QString text = FormatAmplitude(centre - k * halfHeight / steps, centre, halfHeight);
-            if (text == previous) return true;
-            previous = std::move(text);
-        }
-        return false;
-    };
-    int steps = wanted;
-    while (steps > 1 && repeats(steps)) --steps;
-    return steps;
-}
-
-int CWaveDisp::YToSample(int y, bool upperChannel) const
-{
-    // The inverse of the drawing, as the amplitude labels use it.
-    const int h = m_rect.Height() - m_nTimeAxisHeight;
-    if (m_nChannels == 2) {
-        const int half = std::max(h / 4, 1);
-        const int centre = upperChannel ? m_rect.top + half : m_rect.top + 3 * h / 4;
-        return int(AmplitudeAt(y, centre, half));
-    }
-    const int half = std::max(h / 2, 1);
-    return int(AmplitudeAt(y, m_rect.top + half, half));
+    start = FormatPosition(m_pane.GetSelStart());
+    stop = FormatPosition(m_pane.GetSelEnd());
+    span = FormatPosition(m_pane.GetSelEnd() - m_pane.GetSelStart());
 }

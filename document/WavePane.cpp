@@ -70,7 +70,7 @@ void CWaveDisplayArea::PaintOverlays(QPainter& painter) const
         painter.fillRect(QRect(m_dragLeft, r.top, m_dragRight - m_dragLeft, r.Height()),
                          QColor(0, 0, 0, 64));
     // A pencil stroke in progress, drawn over the kept picture.
-    const auto stroke = m_pane.PencilPolyline();
+    const auto stroke = m_pane.Pencil().PencilPolyline();
     if (stroke.size() > 1) {
         QPolygon line;
         for (const auto& [px, py] : stroke) line << QPoint(px, py);
@@ -183,7 +183,7 @@ void CWavePane::Layout(const QRect& rect)
     m_display->setGeometry(rect);
     const int scrollHeight = m_scrollBar->sizeHint().height();
     m_scrollBar->setGeometry(rect.left(), rect.bottom() + 1, rect.width(), scrollHeight);
-    const int sliderHeight = std::max(rect.height() - m_pane.GetTimeAxisHeight(), 1);
+    const int sliderHeight = std::max(rect.height() - m_pane.Painter().GetTimeAxisHeight(), 1);
     m_offsetSlider->setGeometry(rect.right() + 1, rect.top(), m_sliderWidth, sliderHeight);
     m_zoomSlider->setGeometry(rect.right() + 1 + m_sliderWidth, rect.top(), m_sliderWidth,
                               sliderHeight);

@@ -26,8 +26,8 @@ bool Near(const CWaveDisp& pane, uint32_t position, int x, int pixels)
 // The first marker within `pixels` of x, or -1.
 int MarkerNear(const CWaveDisp& pane, int x, int pixels)
 {
-    for (int i = 0; i < pane.GetMarkerCount(); ++i)
-        if (std::abs(pane.PositionToX(pane.GetMarkerPosition(i)) - x) < pixels) return i;
+    for (int i = 0; i < pane.Markers().GetMarkerCount(); ++i)
+        if (std::abs(pane.PositionToX(pane.Markers().GetMarkerPosition(i)) - x) < pixels) return i;
     return -1;
 }
 
@@ -77,7 +77,7 @@ void CWaveViewMouse::Press(CWaveDisplayArea* area, QPoint point, Qt::KeyboardMod
     m_dragSelStart = false;
     if (PencilDraws() && !m_pencilStroke) {
         m_pencilStroke = true;
-        m_view.ActivePane().BeginPencil(point.x(), point.y());
+        m_view.ActivePane().Pencil().BeginPencil(point.x(), point.y());
     }
 }
 
@@ -100,10 +100,10 @@ void CWaveViewMouse::Move(CWaveDisplayArea* area, QPoint point, Qt::MouseButtons
     if (!m_pressed || !InsidePlot(pane, point)) return;
     if (PencilDraws()) {
         if (m_pencilStroke) {
-            pane.PencilMove(point.x(), point.y());
+            pane.Pencil().PencilMove(point.x(), point.y());
         } else {
             m_pencilStroke = true;
-            pane.BeginPencil(point.x(), point.y());
+            pane.Pencil().BeginPencil(point.x(), point.y());
         }
         return;
     }
@@ -187,8 +187,8 @@ void CWaveViewMouse::Release(CWaveDisplayArea* area, QPoint point)
         pane.DrawPlayCursor(-1);
         FinishSelectionEnd(pane, p);
     } else if (m_dragMarker >= 0) {
-        pane.MoveMarker(m_dragMarker, p);
-        pane.SaveMarkers();
+        pane.Markers().MoveMarker(m_dragMarker, p);
+        pane.Markers().SaveMarkers();
         pane.DrawPlayCursor(-1);
     } else if (m_rubberBand) {
         const int sx = m_pressX;
@@ -209,7 +209,8 @@ void CWaveViewMouse::Release(CWaveDisplayArea* area, QPoint point)
         if (CWavorDoc* doc = m_view.GetDocument()) RouteCommand(*doc, kMouseInterpolate);
     } else {
         pane.ClickAt(x);
-        if (pane.IsSpectrogramMode()) pane.SetCrosshair(x, point.y());  // the read-out point
+        if (pane.IsSpectrogramMode())
+            pane.Spectrogram().SetCrosshair(x, point.y());  // the read-out point
         ClickOnMarker(pane, x);
     }
     if (area) area->SetDragSpan(-1, -1);
@@ -238,7 +239,7 @@ void CWaveViewMouse::ClickOnMarker(CWaveDisp& pane, int x)
 {
     const int i = MarkerNear(pane, x, kClickHitPixels);
     if (i < 0) return;
-    pane.SelectMarker(pane.GetSelectedMarker() == i ? -1 : i);
+    pane.Markers().SelectMarker(pane.Markers().GetSelectedMarker() == i ? -1 : i);
 }
 
 void CWaveViewMouse::DoubleClick(CWaveDisplayArea* area, QPoint point)
@@ -247,7 +248,8 @@ void CWaveViewMouse::DoubleClick(CWaveDisplayArea* area, QPoint point)
     if (!ActivatePaneOf(area)) return;
     CWaveDisp& pane = m_view.ActivePane();
     if (pane.IsSpectrogramMode()) return;
-    if (pane.GetMarkerCount() == 0 || !pane.SelectBetweenMarkers(PositionAt(pane, point.x()))) {
+    if (pane.Markers().GetMarkerCount() == 0 ||
+        !pane.SelectBetweenMarkers(PositionAt(pane, point.x()))) {
         pane.SetSelectionStart(0);
         pane.SetSelectionEnd(pane.GetVisibleEnd());
         pane.SetSelectionStart(pane.GetVisibleStart());
@@ -262,7 +264,7 @@ void CWaveViewMouse::Leave()
     m_cursor = kNone;
     if (!m_pencilStroke) return;
     m_pencilStroke = false;  // the stroke is dropped; pencil mode stays
-    m_view.ActivePane().DropPencil();
+    m_view.ActivePane().Pencil().DropPencil();
 }
 
 void CWaveViewMouse::ChooseCursor(CWaveDisplayArea* area, CWaveDisp& pane, int x)

@@ -111,7 +111,7 @@ void CWavorDoc::OnChopFile()
     CWavorView* view = GetView();
     if (!view) return;
     CWaveDisp& pane = view->ActivePane();
-    if (pane.GetMarkerCount() <= 0) {
+    if (pane.Markers().GetMarkerCount() <= 0) {
         ShowMessageId(kNoMarkersId, Msg::Ok);
         return;
     }
@@ -128,15 +128,15 @@ void CWavorDoc::OnChopFile()
     WaitCursorGuard wait;
     pane.RefreshLength();
     const uint32_t total = pane.GetLength();
-    const int markers = pane.GetMarkerCount();
+    const int markers = pane.Markers().GetMarkerCount();
     uint32_t previous = 0;
     QStringList pieces;
     for (int i = 0; i <= markers; ++i) {
-        const uint32_t position = i == markers ? 0 : pane.GetMarkerPosition(i);
+        const uint32_t position = i == markers ? 0 : pane.Markers().GetMarkerPosition(i);
         if (position > total) continue;
         const uint32_t end = i == markers ? total : position;
         if (previous >= end) continue;
-        const QString label = i == 0 ? choice.firstName : pane.GetMarkerLabel(i - 1);
+        const QString label = i == 0 ? choice.firstName : pane.Markers().GetMarkerLabel(i - 1);
         const QString name = folder + u'/' +
                              ChopNames::PieceFileName(choice.suffixType, choice.baseName, i,
                                                       markers, label);

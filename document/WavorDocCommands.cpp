@@ -64,7 +64,7 @@ constexpr int kMarkerHitPixels = 5;
 void AddMarkerAtRightClick(CWavorView& view)
 {
     CWaveDisp& pane = view.ActivePane();
-    pane.AddMarker(view.LastRightClickPosition());
+    pane.Markers().AddMarker(view.LastRightClickPosition());
     pane.Invalidate();
 }
 
@@ -74,9 +74,10 @@ void DeleteMarkersAtRightClick(CWavorView& view)
 {
     CWaveDisp& pane = view.ActivePane();
     const int x = view.LastRightClickPoint().x();
-    for (int i = pane.GetMarkerCount() - 1; i >= 0; --i) {
-        if (std::abs(pane.PositionToX(pane.GetMarkerPosition(i)) - x) >= kMarkerHitPixels) continue;
-        pane.DeleteMarker(i);
+    for (int i = pane.Markers().GetMarkerCount() - 1; i >= 0; --i) {
+        if (std::abs(pane.PositionToX(pane.Markers().GetMarkerPosition(i)) - x) >= kMarkerHitPixels)
+            continue;
+        pane.Markers().DeleteMarker(i);
         pane.Invalidate();
     }
 }

@@ -138,8 +138,8 @@ bool CWavorDoc::CutInPlace(EditTarget& target)
     }
     CWaveDisp& pane = *target.pane;
     pane.RefreshLength();
-    pane.RemoveMarkersInCut(target.start, target.end);
-    pane.SaveMarkers();
+    pane.Markers().RemoveMarkersInCut(target.start, target.end);
+    pane.Markers().SaveMarkers();
     pane.UpdatePeakFile(target.start, 0);
     guard.Done();
     // A one-frame selection stays at the cut point. The line of the last click marked audio
@@ -204,7 +204,7 @@ void CWavorDoc::PasteInsertAt(int64_t position)
         ShowMessageId(kInsertFailedId, Msg::Ok);
         return;
     }
-    pane.ShiftMarkersAfter(at, length);
+    pane.Markers().ShiftMarkersAfter(at, length);
     pane.RefreshLength();
     const uint32_t visibleEnd = std::max({selEnd, at + length, pane.GetVisibleEnd()});
     pane.UpdatePeakFile(at, 0);

@@ -27,9 +27,9 @@ void ShiftSourceMarkersAfter(CWavorView* view, uint32_t position, uint32_t lengt
     if (view == nullptr) return;
     CWaveDisp& pane = view->SourcePane();
     pane.RefreshLength();
-    pane.LoadMarkers();
-    pane.ShiftMarkersAfter(position, length);
-    pane.SaveMarkers();
+    pane.Markers().LoadMarkers();
+    pane.Markers().ShiftMarkersAfter(position, length);
+    pane.Markers().SaveMarkers();
 }
 
 constexpr int kFastEditFileErrorId = 1415;
@@ -90,7 +90,7 @@ void CWavorDoc::RefreshSourcePane(uint32_t visibleEnd)
     if (!view) return;
     CWaveDisp& pane = view->SourcePane();
     pane.RefreshLength();
-    pane.LoadMarkers();
+    pane.Markers().LoadMarkers();
     if (pane.GetSelEnd() > pane.GetLength()) pane.SetSelectionEnd(pane.GetLength());
     if (pane.GetSelStart() > pane.GetSelEnd()) pane.SetSelectionStart(pane.GetSelEnd());
     Redisplay(pane, visibleEnd);
@@ -124,9 +124,9 @@ bool CWavorDoc::FastEditCut(uint32_t start, uint32_t end)
     if (CWavorView* view = GetView()) {
         CWaveDisp& pane = view->SourcePane();
         pane.RefreshLength();
-        pane.LoadMarkers();
-        pane.RemoveMarkersInCut(start, end);
-        pane.SaveMarkers();
+        pane.Markers().LoadMarkers();
+        pane.Markers().RemoveMarkersInCut(start, end);
+        pane.Markers().SaveMarkers();
         pane.SetSelectionStart(std::min(start, pane.GetLength()));
         pane.SetSelectionEnd(std::min(start + m_source.GetBlockAlign(), pane.GetLength()));
         pane.DrawPlayCursor(-1);

@@ -48,13 +48,14 @@ void SetVisible(CWaveDisp& pane, PaneSteps::Range range)
 
 void StepToMarker(CWaveDisp& pane, int direction)
 {
-    const int index =
-        PaneSteps::StepIndex(pane.GetSelectedMarker(), direction, pane.GetMarkerCount());
+    const int index = PaneSteps::StepIndex(pane.Markers().GetSelectedMarker(), direction,
+                                           pane.Markers().GetMarkerCount());
     if (index < 0) return;
-    pane.SelectMarker(index);
+    pane.Markers().SelectMarker(index);
     const uint32_t width =
         pane.GetVisibleEnd() - std::min(pane.GetVisibleStart(), pane.GetVisibleEnd());
-    SetVisible(pane, PaneSteps::CentredOn(pane.GetMarkerPosition(index), width, pane.GetLength()));
+    SetVisible(pane, PaneSteps::CentredOn(pane.Markers().GetMarkerPosition(index), width,
+                                          pane.GetLength()));
 }
 
 // Moves the selection's end (or start) by delta bytes; neither end passes the other.
@@ -87,8 +88,8 @@ void HighlightMarkedArea(CWaveDisp& pane)
 {
     const uint32_t cursor = pane.GetClickPosition();
     uint32_t from = 0, to = pane.GetLength();
-    for (int i = 0; i < pane.GetMarkerCount(); ++i) {
-        const uint32_t position = pane.GetMarkerPosition(i);
+    for (int i = 0; i < pane.Markers().GetMarkerCount(); ++i) {
+        const uint32_t position = pane.Markers().GetMarkerPosition(i);
         if (position < cursor)
             from = position;
         else {
@@ -104,13 +105,13 @@ void HighlightMarkedArea(CWaveDisp& pane)
 bool EditLabel(CWaveDisp& pane, int index)
 {
     if (const auto& numbered = GetEditDialogServices().labelMarker) {
-        QString label = pane.GetMarkerLabel(index);
+        QString label = pane.Markers().GetMarkerLabel(index);
         int number = index;
         if (!numbered(pane, number, label)) return false;
         // The user may have spun to the number after the last marker: no marker to label.
-        if (number < 0 || number >= pane.GetMarkerCount()) return true;
-        pane.SetMarkerLabel(number, label);
-        pane.SaveMarkers();
+        if (number < 0 || number >= pane.Markers().GetMarkerCount()) return true;
+        pane.Markers().SetMarkerLabel(number, label);
+        pane.Markers().SaveMarkers();
         pane.Invalidate();
         return true;
     }
@@ -119,10 +120,10 @@ bool EditLabel(CWaveDisp& pane, int index)
         TellNotAvailableYet(QStringLiteral("The marker label window"));
         return true;
     }
-    QString label = pane.GetMarkerLabel(index);
+    QString label = pane.Markers().GetMarkerLabel(index);
     if (!dialog(label)) return false;
-    pane.SetMarkerLabel(index, label);
-    pane.SaveMarkers();
+    pane.Markers().SetMarkerLabel(index, label);
+    pane.Markers().SaveMarkers();
     pane.Invalidate();
     return true;
 }
@@ -136,9 +137,9 @@ void QuantizeForCd(CWaveDisp& pane)
         return;
     }
     const uint32_t size = uint32_t(block);
-    for (int i = 0; i < pane.GetMarkerCount(); ++i)
-        pane.MoveMarker(i, pane.GetMarkerPosition(i) / size * size);
-    pane.SaveMarkers();
+    for (int i = 0; i < pane.Markers().GetMarkerCount(); ++i)
+        pane.Markers().MoveMarker(i, pane.Markers().GetMarkerPosition(i) / size * size);
+    pane.Markers().SaveMarkers();
     pane.Invalidate();
 }
 
@@ -153,8 +154,8 @@ void CWavorDoc::RegisterMarkerCommands()
         };
     };
     const auto addAndSave = [](CWaveDisp& pane, uint32_t position) {
-        pane.AddMarker(std::min(position, pane.GetLength()));
-        pane.SaveMarkers();
+        pane.Markers().AddMarker(std::min(position, pane.GetLength()));
+        pane.Markers().SaveMarkers();
         pane.Invalidate();
     };
     OnCommand(kAddMarker, onPane([addAndSave](CWaveDisp& p) { addAndSave(p, p.GetSelStart()); }));
@@ -163,30 +164,32 @@ void CWavorDoc::RegisterMarkerCommands()
     OnCommand(kClearAllMarkers, onPane([](CWaveDisp& p) {
                   p.SetMarkedStart(0);
                   p.SetMarkedEnd(0);
-                  p.DeleteMarker(-1);
+                  p.Markers().DeleteMarker(-1);
                   p.Invalidate();
               }));
     OnCommand(kClearMarkersInRange, onPane([](CWaveDisp& p) {
-                  p.DeleteMarkersBetween(p.GetSelStart(), p.GetSelEnd());
-                  p.SaveMarkers();
+                  p.Markers().DeleteMarkersBetween(p.GetSelStart(), p.GetSelEnd());
+                  p.Markers().SaveMarkers();
                   p.Invalidate();
               }));
     OnCommand(kHighlightMarked, onPane(HighlightMarkedArea));
     OnCommand(kLabelMarker, onPane([](CWaveDisp& p) {
-                  if (p.GetMarkerCount() > 0) EditLabel(p, std::max(p.GetSelectedMarker(), 0));
+                  if (p.Markers().GetMarkerCount() > 0)
+                      EditLabel(p, std::max(p.Markers().GetSelectedMarker(), 0));
               }));
     OnCommand(kLabelMarkerAtMouse, [this] {
         CWavorView* view = GetView();
         if (!view) return;
         CWaveDisp& pane = view->ActivePane();
         const int x = view->LastRightClickPoint().x();
-        for (int i = 0; i < pane.GetMarkerCount(); ++i)
-            if (std::abs(pane.PositionToX(pane.GetMarkerPosition(i)) - x) < kMarkerGrabPixels &&
+        for (int i = 0; i < pane.Markers().GetMarkerCount(); ++i)
+            if (std::abs(pane.PositionToX(pane.Markers().GetMarkerPosition(i)) - x) <
+                    kMarkerGrabPixels &&
                 EditLabel(pane, i))
                 return;
     });
     OnCommand(kRenumberMarkers, onPane([](CWaveDisp& p) {
-                  p.RenumberMarkers();
+                  p.Markers().RenumberMarkers();
                   p.Invalidate();
               }));
     OnCommand(kMergeSourceMarkers, [this] {
@@ -194,11 +197,11 @@ void CWavorDoc::RegisterMarkerCommands()
         if (!view || m_strDestFile.isEmpty()) return;
         CWaveDisp& source = view->SourcePane();
         CWaveDisp& dest = view->DestPane();
-        for (int i = 0; i < source.GetMarkerCount(); ++i)
-            dest.AddMarker(
-                std::min(dest.SecondsToBytes(source.BytesToSeconds(source.GetMarkerPosition(i))),
-                         dest.GetLength()));
-        dest.SaveMarkers();
+        for (int i = 0; i < source.Markers().GetMarkerCount(); ++i)
+            dest.Markers().AddMarker(std::min(
+                dest.SecondsToBytes(source.BytesToSeconds(source.Markers().GetMarkerPosition(i))),
+                dest.GetLength()));
+        dest.Markers().SaveMarkers();
         dest.Invalidate();
     });
     OnCommand(kNextMarker, onPane([](CWaveDisp& p) { StepToMarker(p, 1); }));

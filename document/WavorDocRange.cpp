@@ -187,7 +187,7 @@ void CWavorDoc::OnInsertSilence()
         guard.Failed();
         return;
     }
-    pane.ShiftMarkersAfter(position, length);
+    pane.Markers().ShiftMarkersAfter(position, length);
     pane.RefreshLength();
     pane.UpdatePeakFile(position, 0);
     guard.Done();

@@ -106,14 +106,14 @@ void CWavorDoc::ApplyPencilEdit()
     CWavorView* view = GetView();
     if (!view) return;
     CWaveDisp& pane = view->ActivePane();
-    if (g_bRunActive) return pane.DropPencil();  // a filter run works on the file
+    if (g_bRunActive) return pane.Pencil().DropPencil();  // a filter run works on the file
     EditTarget target;
-    if (!target.TakeForEdit(*this)) return pane.DropPencil();
+    if (!target.TakeForEdit(*this)) return pane.Pencil().DropPencil();
     const QString temp = MakeTempWaveName();
-    if (temp.isEmpty()) return pane.DropPencil();
+    if (temp.isEmpty()) return pane.Pencil().DropPencil();
     const uint32_t visibleStart = pane.GetVisibleStart(), visibleEnd = pane.GetVisibleEnd();
     const uint32_t start = target.AlignDown(visibleStart), end = target.AlignDown(visibleEnd);
-    if (!pane.ApplyPencil(temp)) return;  // nothing drawn, or told the user
+    if (!pane.Pencil().ApplyPencil(temp)) return;  // nothing drawn, or told the user
     if (m_bFastEdit) return FastEditPencil(pane, temp, start, end);
     UndoGuard guard(m_undo, CUndo::kPasteOver, start, end);
     if (guard.Proceed()) {

@@ -132,7 +132,8 @@ void CWavorView::RegisterCommands()
     OnCommand(kLockMarkers, [this] { OnLockMarkers(); });
     OnCommand(kPencilEditing, [this] {
         // Pencil edits need single samples on screen (a key can reach a disabled item).
-        if (m_bPencilMode || !ActivePane().AreValuesReduced()) m_bPencilMode = !m_bPencilMode;
+        if (m_bPencilMode || !ActivePane().Values().AreValuesReduced())
+            m_bPencilMode = !m_bPencilMode;
     });
     OnCommand(kPlayFromHere, [this] { PlayFromHere(m_nLastRightClick); });
     OnCommand(kFilePrint, [this] { OnFilePrint(); });
@@ -141,7 +142,7 @@ void CWavorView::RegisterCommands()
                    [this](unsigned id) { PlayRange(kPlayRangeMs[id - kPlayRangeFirst]); });
     OnUpdateCommand(kPencilEditing, [this](CmdUI& ui) {
         // Pencil edits need single samples on screen.
-        if (ActivePane().AreValuesReduced()) {
+        if (ActivePane().Values().AreValuesReduced()) {
             m_bPencilMode = false;
             ui.Enable(false);
         } else {
@@ -161,7 +162,8 @@ CWavorView::PaneState CWavorView::ActivePaneState() const
 {
     const CWaveDisp& pane = ActivePane();
     if (pane.GetFileName().isEmpty()) return {};
-    return {pane.GetSelStart(), pane.GetSelEnd(), pane.GetLength(), pane.GetMarkerCount()};
+    return {pane.GetSelStart(), pane.GetSelEnd(), pane.GetLength(),
+            pane.Markers().GetMarkerCount()};
 }
 
 void CWavorView::SetSourcePaneActive(bool source)
@@ -213,11 +215,11 @@ void CWavorView::RefreshNames()
 void CWavorView::ApplyDisplaySettings(CWaveDisp& pane)
 {
     using namespace settings;
-    pane.SetColors(kFgColor.Read(), kBkColor.Read(), kWfmColor.Read());
-    pane.SetTimeFormat(kTimeFormat.Read() == 0 ? 1 : 0);
-    pane.SetShowTimeAxis(kDispTimeAxis.Read() != 0);
-    pane.SetFontSize(kDispFontSize.Read());
-    pane.SetAmplitudeLabels(kDispAmpLabels.Read(), kDispAmpFormat.Read());
+    pane.Painter().SetColors(kFgColor.Read(), kBkColor.Read(), kWfmColor.Read());
+    pane.Text().SetTimeFormat(kTimeFormat.Read() == 0 ? 1 : 0);
+    pane.Painter().SetShowTimeAxis(kDispTimeAxis.Read() != 0);
+    pane.Painter().SetFontSize(kDispFontSize.Read());
+    pane.Painter().SetAmplitudeLabels(kDispAmpLabels.Read(), kDispAmpFormat.Read());
 }
 
 void CWavorView::ReadMouseSettings()
@@ -229,10 +231,10 @@ void CWavorView::ReadMouseSettings()
 void CWavorView::ApplySpectrogramSettings(CWaveDisp& pane)
 {
     using namespace settings;
-    pane.SetSpectrogramOptions(kSpectroScale.Read() != 0, kSpectroLinear.Read() != 0,
-                               kSpectroPalette.Read(), kSpectroFFTSize.Read(), kSpectroFMin.Read(),
-                               kSpectroFMax.Read(), kSpectroFDef.Read(),
-                               kSpectroLogAmp.Read() != 0);
+    pane.Spectrogram().SetSpectrogramOptions(
+        kSpectroScale.Read() != 0, kSpectroLinear.Read() != 0, kSpectroPalette.Read(),
+        kSpectroFFTSize.Read(), kSpectroFMin.Read(), kSpectroFMax.Read(), kSpectroFDef.Read(),
+        kSpectroLogAmp.Read() != 0);
 }
 
 void CWavorView::ApplyPreferences()
@@ -471,7 +473,7 @@ void CWavorView::SyncOtherPane(bool sourceMoved, bool zoom)
     uint32_t start = 0, end = 0;
     ScaleRange(moved.GetVisibleStart(), moved.GetVisibleEnd(), moved.GetChannels(),
                other.GetChannels(), start, end);
-    if (zoom) other.MarkSpectrogramStale();
+    if (zoom) other.Spectrogram().MarkSpectrogramStale();
     other.SetVisibleRange(start, end);
     other.Invalidate();
 }
@@ -564,7 +566,8 @@ void CWavorView::ShowSpectrogram(bool on)
     CWavorDoc* document = GetDocument();
     CWaveDisp& pane = SpectrogramPane();
     pane.SetSpectrogramMode(on);
-    pane.SetSpectrogramDim(true);  // columns outside the selection show darker from now on
+    pane.Spectrogram().SetSpectrogramDim(
+        true);  // columns outside the selection show darker from now on
     if (m_bSingleFile) {
         m_sourcePane->InvalidatePane();
         return;

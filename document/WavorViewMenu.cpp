@@ -90,7 +90,7 @@ void CWavorView::UpdateContextMenu()
         const unsigned id = action->data().toUInt();
         ActionCmdUI ui(id, action);
         RouteUpdate(root, ui);
-        if (id == kMenuDeleteMarker && ActivePane().GetMarkerCount() == 0)
+        if (id == kMenuDeleteMarker && ActivePane().Markers().GetMarkerCount() == 0)
             action->setEnabled(false);
         if ((id == kMenuPasteOver || id == kMenuPasteInsert) && !ClipboardHoldsOurWave())
             action->setEnabled(false);

@@ -141,15 +141,15 @@ void CWavorView::OnPrint(QPainter& painter, const QRect& printRect, int dpiX, in
         painter.save();
         painter.translate(rect.topLeft());
         part.pane->Layout(rect.width(), rect.height());
-        part.pane->SetSpectrogramProgressWindow(false);
+        part.pane->Spectrogram().SetSpectrogramProgressWindow(false);
         part.pane->Draw(painter, part.active);
-        part.pane->SetSpectrogramProgressWindow(true);
+        part.pane->Spectrogram().SetSpectrogramProgressWindow(true);
         painter.restore();
     }
     // Back to the screen: the panes' own rectangles, and a spectrogram computed anew.
     m_source.Layout(sourceScreen.right + 2, sourceScreen.bottom + 2);
     m_dest.Layout(destScreen.right + 2, destScreen.bottom + 2);
-    m_dest.MarkSpectrogramStale();
+    m_dest.Spectrogram().MarkSpectrogramStale();
     setUpdatesEnabled(updates);
 }
 
@@ -206,10 +206,10 @@ QStringList CWavorView::FileInfoLines(const CWaveDisp& pane) const
     if (&pane == &m_dest && m_bSpectrogram) {
         const QString scale =
             settings::kSpectroLinear.Read() == 0 ? QStringLiteral("Linear") : QStringLiteral("Log");
-        return {
-            QString::asprintf("Spectrogram: %d FFT points, %s Frequency Scale, %8.1fHz to %8.1fHz",
-                              settings::kSpectroFFTSize.Read(), qPrintable(scale),
-                              pane.GetMinFrequency(), pane.GetMaxFrequency())};
+        return {QString::asprintf(
+            "Spectrogram: %d FFT points, %s Frequency Scale, %8.1fHz to %8.1fHz",
+            settings::kSpectroFFTSize.Read(), qPrintable(scale),
+            pane.Spectrogram().GetMinFrequency(), pane.Spectrogram().GetMaxFrequency())};
     }
     // A pane without a file (no destination yet) has nothing to tell: no lines, rather than an
     // empty name, 1970 dates and a 1 Hz rate.

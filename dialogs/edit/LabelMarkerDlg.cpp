@@ -50,8 +50,8 @@ void CLabelMarker::Step(int direction)
     if (!ok) number = m_nMarker;
     number = std::clamp(number + direction, 0, kMaxSpin);
     m_number->setText(QString::number(number));
-    if (m_pPane && number <= m_pPane->GetMarkerCount())
-        m_label->setText(m_pPane->GetMarkerLabel(number));  // empty past the last marker
+    if (m_pPane && number <= m_pPane->Markers().GetMarkerCount())
+        m_label->setText(m_pPane->Markers().GetMarkerLabel(number));  // empty past the last marker
 }
 
 void CLabelMarker::accept()

@@ -56,9 +56,9 @@ bool AddMarkerToActiveView(uint32_t bytePosition)
     CWavorView* view = GetActiveWaveView();
     if (view == nullptr) return false;
     CWaveDisp& pane = view->SourcePane();
-    const int before = pane.GetMarkerCount();
-    pane.AddMarker(bytePosition);
-    return pane.GetMarkerCount() > before;
+    const int before = pane.Markers().GetMarkerCount();
+    pane.Markers().AddMarker(bytePosition);
+    return pane.Markers().GetMarkerCount() > before;
 }
 
 }  // namespace
@@ -126,9 +126,9 @@ void CMarkSilence::Run()
     g_bMarkingSilence = true;
     m_mark->setText(LoadStringId(kCancelTextId));
     CWavorView* view = GetActiveWaveView();
-    if (view != nullptr && view->SourcePane().GetMarkerCount() > 0 &&
+    if (view != nullptr && view->SourcePane().Markers().GetMarkerCount() > 0 &&
         ShowMessageId(kRemoveMarkersAskId, Msg::YesNo | Msg::IconQuestion) == Msg::IdYes)
-        view->SourcePane().DeleteMarker(-1);
+        view->SourcePane().Markers().DeleteMarker(-1);
     SetFilterParams({m_threshold->GetValue(), m_length->GetValue(), m_between->GetValue(), 0, 0, 0,
                      0, 0, 0, 0, 0});
     {
@@ -137,7 +137,7 @@ void CMarkSilence::Run()
     }
     // The view may have gone while the run pumped messages.
     if (CWavorView* now = GetActiveWaveView()) {
-        now->SourcePane().SaveMarkers();
+        now->SourcePane().Markers().SaveMarkers();
         now->SourcePane().Invalidate();
         now->update();
     }

@@ -36,10 +36,11 @@ struct ChopSetup {
         doc = program.Open(path);
         if (!doc) return;
         CWaveDisp& pane = doc->GetView()->SourcePane();
-        for (const auto& marker : markers) pane.AddMarker(marker.first);
+        for (const auto& marker : markers) pane.Markers().AddMarker(marker.first);
         for (int i = 0; i < int(markers.size()); ++i)
-            if (!markers[size_t(i)].second.isNull()) pane.SetMarkerLabel(i, markers[size_t(i)].second);
-        pane.SaveMarkers();
+            if (!markers[size_t(i)].second.isNull())
+                pane.Markers().SetMarkerLabel(i, markers[size_t(i)].second);
+        pane.Markers().SaveMarkers();
         pieces = TestPath(QStringLiteral("pieces"));
         QDir().mkpath(pieces);
     }
@@ -183,10 +184,10 @@ TEST(Chop, MarkersPastTheEndMakeNoPiece)
     ASSERT_NE(s.doc, nullptr);
     // Markers past the data are kept by the pane only when stored; place one there directly.
     CWaveDisp& pane = s.doc->GetView()->SourcePane();
-    auto table = pane.GetMarkerTable();
+    auto table = pane.Markers().GetMarkerTable();
     ASSERT_EQ(table.size(), 2u);
     table[1].position = 9000;  // the data holds 8000 bytes
-    pane.SetMarkerTable(table);
+    pane.Markers().SetMarkerTable(table);
     s.Answer(nullptr);
     s.program.Run(DocCmd::kChopFile);
     const QStringList names = s.PieceNames();

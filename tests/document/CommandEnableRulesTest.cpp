@@ -228,7 +228,7 @@ struct RuleProgram : EditProgram {
     {
         CWaveDisp& pane = doc->GetView()->ActivePane();
         QGuiApplication::clipboard()->clear();
-        pane.DeleteMarker(-1);
+        pane.Markers().DeleteMarker(-1);
         shell.recordWindowOpen = false;
         g_bRunActive = 0;
         pane.SetSelectionStart(0);
@@ -241,7 +241,9 @@ struct RuleProgram : EditProgram {
             Run(DocCmd::kCopy);
             pane.SetSelectionEnd(pane.GetLength());
             break;
-        case State::Marker: pane.AddMarker(50 * block); break;
+        case State::Marker:
+            pane.Markers().AddMarker(50 * block);
+            break;
         case State::RecordWindow: shell.recordWindowOpen = true; break;
         case State::InnerSelection:
             pane.SetSelectionEnd(200 * block);

@@ -154,9 +154,9 @@ TEST(EditCommands, ACutThatCannotReplaceTheFileChangesNothing)
     EditSetup s = Prepare(program, kWaveKinds[1], 100, 120, 10, 50);
     ASSERT_NE(s.doc, nullptr);
     CWaveDisp& pane = s.doc->GetView()->SourcePane();
-    pane.AddMarker(20 * s.block);
-    pane.AddMarker(80 * s.block);
-    pane.SaveMarkers();
+    pane.Markers().AddMarker(20 * s.block);
+    pane.Markers().AddMarker(80 * s.block);
+    pane.Markers().SaveMarkers();
     const auto markers = Markers(pane);
     const uint32_t selStart = pane.GetSelStart(), selEnd = pane.GetSelEnd();
     const int temps = program.TempWaveCount();
@@ -247,13 +247,14 @@ TEST(EditCommands, CutLeavesOneFrameSelectedAndMovesTheMarkers)
     EditSetup s = Prepare(program, kWaveKinds[2], 100, 120, 10, 50);  // 6-byte frames
     ASSERT_NE(s.doc, nullptr);
     CWaveDisp& pane = s.doc->GetView()->SourcePane();
-    for (uint32_t frame : {5u, 20u, 60u}) pane.AddMarker(frame * s.block);
-    pane.SaveMarkers();
+    for (uint32_t frame : {5u, 20u, 60u}) pane.Markers().AddMarker(frame * s.block);
+    pane.Markers().SaveMarkers();
     program.Run(DocCmd::kCut);
     EXPECT_EQ(pane.GetSelStart(), 10 * s.block);
     EXPECT_EQ(pane.GetSelEnd(), 11 * s.block);
     std::vector<uint32_t> positions;
-    for (int i = 0; i < pane.GetMarkerCount(); ++i) positions.push_back(pane.GetMarkerPosition(i));
+    for (int i = 0; i < pane.Markers().GetMarkerCount(); ++i)
+        positions.push_back(pane.Markers().GetMarkerPosition(i));
     EXPECT_EQ(positions, (std::vector<uint32_t>{5 * s.block, 20 * s.block}));
 }
 

@@ -68,8 +68,9 @@ inline std::vector<int32_t> Samples16(const QByteArray& data)
 inline std::vector<std::pair<uint32_t, std::string>> Markers(const CWaveDisp& pane)
 {
     std::vector<std::pair<uint32_t, std::string>> out;
-    for (int i = 0; i < pane.GetMarkerCount(); ++i)
-        out.emplace_back(pane.GetMarkerPosition(i), pane.GetMarkerLabel(i).toStdString());
+    for (int i = 0; i < pane.Markers().GetMarkerCount(); ++i)
+        out.emplace_back(pane.Markers().GetMarkerPosition(i),
+                         pane.Markers().GetMarkerLabel(i).toStdString());
     return out;
 }
 

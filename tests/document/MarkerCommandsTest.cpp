@@ -12,7 +12,8 @@ namespace {
 std::vector<uint32_t> Positions(const CWaveDisp& pane)
 {
     std::vector<uint32_t> out;
-    for (int i = 0; i < pane.GetMarkerCount(); ++i) out.push_back(pane.GetMarkerPosition(i));
+    for (int i = 0; i < pane.Markers().GetMarkerCount(); ++i)
+        out.push_back(pane.Markers().GetMarkerPosition(i));
     return out;
 }
 
@@ -104,12 +105,12 @@ TEST(MarkerCommands, CommandsOnTheActivePane)
         CWavorDoc* doc = program.OpenSelecting(path, c.selStart, c.selEnd);
         ASSERT_NE(doc, nullptr);
         CWaveDisp& pane = doc->GetView()->ActivePane();
-        for (uint32_t m : c.markers) pane.AddMarker(m);
-        pane.SaveMarkers();
+        for (uint32_t m : c.markers) pane.Markers().AddMarker(m);
+        pane.Markers().SaveMarkers();
         c.run(program, pane);
         if (std::string(c.name) == "drop at the cursor") {
-            ASSERT_EQ(pane.GetMarkerCount(), 1);
-            EXPECT_NEAR(double(pane.GetMarkerPosition(0)), 2000.0, 40.0);
+            ASSERT_EQ(pane.Markers().GetMarkerCount(), 1);
+            EXPECT_NEAR(double(pane.Markers().GetMarkerPosition(0)), 2000.0, 40.0);
         } else {
             EXPECT_EQ(Positions(pane), c.expectMarkers);
         }
@@ -125,7 +126,7 @@ TEST(MarkerCommands, QuantizeRefusesABlockSizeOfZero)
     CWavorDoc* doc = program.Open(WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[0]));
     ASSERT_NE(doc, nullptr);
     CWaveDisp& pane = doc->GetView()->ActivePane();
-    pane.AddMarker(5000);
+    pane.Markers().AddMarker(5000);
     TestMessages().Clear();
     program.Run(DocCmd::kQuantizeForCd);
     EXPECT_EQ(Positions(pane), std::vector<uint32_t>{5000});
@@ -139,16 +140,16 @@ TEST(MarkerCommands, SteppingThroughMarkersWrapsAndShowsThem)
     CWavorDoc* doc = program.Open(WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[0]));
     ASSERT_NE(doc, nullptr);
     CWaveDisp& pane = doc->GetView()->ActivePane();
-    for (uint32_t m : {200u, 4000u, 7900u}) pane.AddMarker(m);
-    pane.SaveMarkers();
+    for (uint32_t m : {200u, 4000u, 7900u}) pane.Markers().AddMarker(m);
+    pane.Markers().SaveMarkers();
     pane.SetVisibleRange(0, 1000);
 
     program.Run(DocCmd::kPreviousMarker);  // previous, none current: the last
-    EXPECT_EQ(pane.GetSelectedMarker(), 2);
+    EXPECT_EQ(pane.Markers().GetSelectedMarker(), 2);
     EXPECT_EQ(pane.GetVisibleStart(), 7000u);
     EXPECT_EQ(pane.GetVisibleEnd(), 8000u);
     program.Run(DocCmd::kNextMarker);  // next from the last: the first
-    EXPECT_EQ(pane.GetSelectedMarker(), 0);
+    EXPECT_EQ(pane.Markers().GetSelectedMarker(), 0);
     EXPECT_EQ(pane.GetVisibleStart(), 0u);
     program.Run(DocCmd::kNextMarker);
     EXPECT_EQ(pane.GetVisibleStart(), 3500u);
@@ -165,8 +166,8 @@ TEST(MarkerCommands, MergeCarriesSourceMarkersToTheDestinationByTime)
     doc->OnOpenDestination();
     ASSERT_FALSE(doc->GetDestFileName().isEmpty());
     CWaveDisp& source = doc->GetView()->SourcePane();
-    source.AddMarker(4000);  // frame 1000 of a 4-byte-frame wave
-    source.SaveMarkers();
+    source.Markers().AddMarker(4000);  // frame 1000 of a 4-byte-frame wave
+    source.Markers().SaveMarkers();
     program.Run(DocCmd::kMergeSourceMarkers);
     EXPECT_EQ(Positions(doc->GetView()->DestPane()), std::vector<uint32_t>{2000});
 }

@@ -25,7 +25,7 @@ struct PencilProgram : MouseProgram {
     int ChannelY(bool upper, int above)
     {
         const PaneRect r = Pane().GetDisplayRect();
-        const int h = r.Height() - Pane().GetTimeAxisHeight();
+        const int h = r.Height() - Pane().Painter().GetTimeAxisHeight();
         return (upper ? r.top + h / 4 : r.top + 3 * h / 4) - above;
     }
 };
@@ -175,7 +175,7 @@ TEST(PencilEditing, GesturesThatDrawNothingLeaveTheFile)
              for (int x = 200; x <= 400; x += 4) m.DragTo(x, p.ChannelY(true, 20));
              QEvent leave(QEvent::Leave);
              QCoreApplication::sendEvent(m.display, &leave);
-             EXPECT_FALSE(p.Pane().IsPencilActive());
+             EXPECT_FALSE(p.Pane().Pencil().IsPencilActive());
              m.Release(400, p.ChannelY(true, 20));
              EXPECT_TRUE(p.view->IsPencilMode()) << "pencil mode stays";
          }},
@@ -200,15 +200,15 @@ TEST(PencilEditing, AShallowStrokeFollowsTheMouse)
     ASSERT_TRUE(program.OpenInPencilMode());
     CWaveDisp& pane = program.Pane();
     const int y1 = program.ChannelY(true, 10), y2 = program.ChannelY(true, 40);
-    pane.BeginPencil(200, y1);
-    pane.PencilMove(200, y1);
-    pane.PencilMove(500, y2);
-    const auto line = pane.PencilPolyline();
+    pane.Pencil().BeginPencil(200, y1);
+    pane.Pencil().PencilMove(200, y1);
+    pane.Pencil().PencilMove(500, y2);
+    const auto line = pane.Pencil().PencilPolyline();
     ASSERT_EQ(line.size(), 301u);
     for (const auto& [x, y] : line)
         EXPECT_NEAR(y, y1 + (y2 - y1) * (x - 200) / 300.0, 0.5) << "x " << x;
-    pane.DropPencil();
-    EXPECT_TRUE(pane.PencilPolyline().empty());
+    pane.Pencil().DropPencil();
+    EXPECT_TRUE(pane.Pencil().PencilPolyline().empty());
 }
 
 TEST(PencilEditing, AStrokeWhoseTempWaveCannotBeWrittenChangesNothing)
@@ -227,7 +227,7 @@ TEST(PencilEditing, AStrokeWhoseTempWaveCannotBeWrittenChangesNothing)
     mouse.Release(400, y);
     EXPECT_TRUE(DataBytes(program.path) == program.original);
     EXPECT_EQ(program.doc->m_undo.GetCount(), 0);
-    EXPECT_FALSE(program.Pane().IsPencilActive());
+    EXPECT_FALSE(program.Pane().Pencil().IsPencilActive());
     ASSERT_FALSE(TestMessages().Texts().empty());
     EXPECT_EQ(TestMessages().Texts().back().toStdString(),
               "ERROR: Could not create a temporary file for this operation. Check the amount of "

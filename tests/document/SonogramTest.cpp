@@ -54,19 +54,20 @@ void ShowSpectrogram(CWaveDisp& pane, bool logFrequency, int fftSize, int d)
 {
     WriteProfileInt(kSectionWavor, QStringLiteral("SpectroDecimation"), d);
     pane.SetSpectrogramMode(true);
-    pane.SetSpectrogramOptions(false, logFrequency, 2, fftSize, 0, 0, true, true);
+    pane.Spectrogram().SetSpectrogramOptions(false, logFrequency, 2, fftSize, 0, 0, true, true);
 }
 
 float Magnitude(const CWaveDisp& pane, int row, int column)
 {
-    return pane
-        .SpectrogramMagnitudes()[size_t(row) * size_t(pane.SpectrogramStride()) + size_t(column)];
+    return pane.Spectrogram()
+        .SpectrogramMagnitudes()[size_t(row) * size_t(pane.Spectrogram().SpectrogramStride()) +
+                                 size_t(column)];
 }
 
 int BrightestRow(const CWaveDisp& pane, int column)
 {
     int best = 0;
-    for (int r = 1; r < pane.SpectrogramRowCount(); ++r)
+    for (int r = 1; r < pane.Spectrogram().SpectrogramRowCount(); ++r)
         if (Magnitude(pane, r, column) > Magnitude(pane, best, column)) best = r;
     return best;
 }
@@ -74,19 +75,20 @@ int BrightestRow(const CWaveDisp& pane, int column)
 // Whether the frequency of `row` is the tone's, within the row spacing there and two bins.
 bool RowIsAt(const CWaveDisp& pane, int row, double hz, double binHz)
 {
-    const double f = pane.SpectrogramRowFrequency(row);
-    const double spacing = std::max(std::abs(pane.SpectrogramRowFrequency(row + 1) - f),
-                                    std::abs(f - pane.SpectrogramRowFrequency(row - 1)));
+    const double f = pane.Spectrogram().SpectrogramRowFrequency(row);
+    const double spacing =
+        std::max(std::abs(pane.Spectrogram().SpectrogramRowFrequency(row + 1) - f),
+                 std::abs(f - pane.Spectrogram().SpectrogramRowFrequency(row - 1)));
     return std::abs(f - hz) <= spacing + 2 * binHz;
 }
 
 // Columns whose analysis lies wholly inside the wave (the last ones run past its end).
 int FullColumns(const CWaveDisp& pane, int framesRead)
 {
-    const double step =
-        double(pane.GetVisibleEnd() - pane.GetVisibleStart()) / pane.SpectrogramWidth();
+    const double step = double(pane.GetVisibleEnd() - pane.GetVisibleStart()) /
+                        pane.Spectrogram().SpectrogramWidth();
     const double lastStart = pane.GetLength() - double(framesRead) * pane.GetBlockAlign();
-    return std::min(pane.SpectrogramWidth(), int(lastStart / step));
+    return std::min(pane.Spectrogram().SpectrogramWidth(), int(lastStart / step));
 }
 
 struct ChannelSwitch {
@@ -246,13 +248,15 @@ TEST(SpectrogramOptions, Table)
     for (const OptionCase& c : kOptions) {
         SCOPED_TRACE(c.name);
         WriteProfileInt(kSectionWavor, QStringLiteral("SpectroDecimation"), c.d);
-        pane.SetSpectrogramOptions(true, true, c.palette, c.fft, c.minHz, c.maxHz, c.def, true);
-        EXPECT_EQ(pane.GetPaletteIndex(), c.wantPalette);
-        EXPECT_EQ(int(pane.GetPalette().size()), int(SpectrogramPalette(c.wantPalette).size()));
-        EXPECT_EQ(pane.GetFftSize(), c.wantFft);
-        EXPECT_DOUBLE_EQ(pane.GetMinFrequency(), c.wantMin);
-        EXPECT_DOUBLE_EQ(pane.GetMaxFrequency(), c.wantMax);
-        EXPECT_TRUE(pane.IsSpectrogramStale());
+        pane.Spectrogram().SetSpectrogramOptions(true, true, c.palette, c.fft, c.minHz, c.maxHz,
+                                                 c.def, true);
+        EXPECT_EQ(pane.Spectrogram().GetPaletteIndex(), c.wantPalette);
+        EXPECT_EQ(int(pane.Spectrogram().GetPalette().size()),
+                  int(SpectrogramPalette(c.wantPalette).size()));
+        EXPECT_EQ(pane.Spectrogram().GetFftSize(), c.wantFft);
+        EXPECT_DOUBLE_EQ(pane.Spectrogram().GetMinFrequency(), c.wantMin);
+        EXPECT_DOUBLE_EQ(pane.Spectrogram().GetMaxFrequency(), c.wantMax);
+        EXPECT_TRUE(pane.Spectrogram().IsSpectrogramStale());
     }
 }
 
@@ -266,7 +270,7 @@ TEST(Spectrogram, BrightestRowOfEveryColumnIsTheTone)
             SCOPED_TRACE(testing::Message() << (log ? "log" : "linear") << " D " << d);
             ShowSpectrogram(pane, log, n, d);
             RenderSonogram(pane);
-            ASSERT_FALSE(pane.IsSpectrogramStale());
+            ASSERT_FALSE(pane.Spectrogram().IsSpectrogramStale());
             const int p = 1 << std::abs(d);
             const double binHz = d < 0 ? double(kSonoRate) / (n * p) : double(kSonoRate) / n;
             const int columns = FullColumns(pane, d < 0 ? n * p : n);
@@ -274,7 +278,7 @@ TEST(Spectrogram, BrightestRowOfEveryColumnIsTheTone)
             for (int c = 0; c < columns; ++c)
                 ASSERT_TRUE(RowIsAt(pane, BrightestRow(pane, c), 1000.0, binHz))
                     << "column " << c << " row " << BrightestRow(pane, c) << " at "
-                    << pane.SpectrogramRowFrequency(BrightestRow(pane, c)) << " Hz";
+                    << pane.Spectrogram().SpectrogramRowFrequency(BrightestRow(pane, c)) << " Hz";
         }
 }
 
@@ -300,18 +304,18 @@ TEST(Spectrogram, CancelKeepsThePartialImage)
     PaneOnWave fixture(Tone("cancel.wav", 1000, 1000, 1, kSonoRate), kSonoWidth, kSonoHeight);
     CWaveDisp& pane = fixture.pane;
     ProgressShell shell(10);
-    pane.SetSpectrogramProgressDelay(0);
+    pane.Spectrogram().SetSpectrogramProgressDelay(0);
     ShowSpectrogram(pane, false, 1024, 0);
     const QImage image = RenderSonogram(pane);
     EXPECT_EQ(shell.opened, 1);
     EXPECT_EQ(shell.closed, 1);
     EXPECT_EQ(shell.range, 1000);
     EXPECT_EQ(shell.openText, QStringLiteral("Please Wait, caclulating Spectrogram"));
-    EXPECT_FALSE(pane.IsSpectrogramStale());  // what was computed counts as computed
+    EXPECT_FALSE(pane.Spectrogram().IsSpectrogramStale());  // what was computed counts as computed
     g_bAbort = 0;
     const int toneRow = BrightestRow(pane, 0);
     for (int c = 0; c < 10; ++c) EXPECT_GT(Magnitude(pane, toneRow, c), 1e-3f) << c;
-    for (int c = 10; c < pane.SpectrogramWidth(); ++c)
+    for (int c = 10; c < pane.Spectrogram().SpectrogramWidth(); ++c)
         EXPECT_EQ(Magnitude(pane, toneRow, c), 0.0f) << c;
     // The image is drawn: computed columns show the tone, the rest the colour of level 0.
     const PaneRect plot = pane.GetPlotRect();
@@ -326,15 +330,15 @@ TEST(Spectrogram, RedrawsFromKeptMagnitudesWithoutReading)
     CWaveDisp& pane = fixture.pane;
     ShowSpectrogram(pane, false, 1024, 0);
     const QImage before = RenderSonogram(pane);
-    const std::vector<float> kept = pane.SpectrogramMagnitudes();
+    const std::vector<float> kept = pane.Spectrogram().SpectrogramMagnitudes();
     ASSERT_TRUE(QFile::remove(fixture.path));  // a recomputation would now fail
 
-    pane.SetSpectrogramDim(true);
+    pane.Spectrogram().SetSpectrogramDim(true);
     pane.SetSelectionStart(0);
     pane.SetSelectionEnd(pane.GetLength() / 2);
     const QImage after = RenderSonogram(pane);
-    EXPECT_FALSE(pane.IsSpectrogramStale());
-    EXPECT_EQ(pane.SpectrogramMagnitudes(), kept);
+    EXPECT_FALSE(pane.Spectrogram().IsSpectrogramStale());
+    EXPECT_EQ(pane.Spectrogram().SpectrogramMagnitudes(), kept);
     EXPECT_TRUE(TestMessages().Shown().empty());
     const PaneRect plot = pane.GetPlotRect();
     const int y = plot.bottom - 1 - BrightestRow(pane, 150);
@@ -352,8 +356,8 @@ TEST(Spectrogram, ReadoutStaysOnTheImage)
     RenderSonogram(pane);
     const PaneRect plot = pane.GetPlotRect();
     const int toneY = plot.bottom - 1 - BrightestRow(pane, 20);
-    pane.SetCrosshair(plot.left + 20, toneY);
-    const QString text = pane.CrosshairReadoutText();
+    pane.Spectrogram().SetCrosshair(plot.left + 20, toneY);
+    const QString text = pane.Spectrogram().CrosshairReadoutText();
     ASSERT_TRUE(text.endsWith(QStringLiteral("dB"))) << text.toStdString();
     EXPECT_NEAR(text.section(QStringLiteral("Hz"), 0, 0).toDouble(), 1000.0, 150.0);
     // clang-format off
@@ -367,8 +371,9 @@ TEST(Spectrogram, ReadoutStaysOnTheImage)
     };
     // clang-format on
     for (const auto& p : points) {
-        pane.SetCrosshair(p.x, p.y);
-        EXPECT_EQ(!pane.CrosshairReadoutText().isEmpty(), p.shown) << p.x << "," << p.y;
+        pane.Spectrogram().SetCrosshair(p.x, p.y);
+        EXPECT_EQ(!pane.Spectrogram().CrosshairReadoutText().isEmpty(), p.shown)
+            << p.x << "," << p.y;
         RenderSonogram(pane);  // draws the read-out without touching memory outside the image
     }
 }
@@ -394,12 +399,13 @@ TEST(Spectrogram, DegenerateRangeOfAPaneDrawsLevelZero)
             SCOPED_TRACE(testing::Message() << c.name << (log ? " log" : " linear"));
             WriteProfileInt(kSectionWavor, QStringLiteral("SpectroDecimation"), c.dAtOptions);
             pane.SetSpectrogramMode(true);
-            pane.SetSpectrogramOptions(false, log, 2, 32, c.minHz, c.maxHz, false, true);
-            ASSERT_DOUBLE_EQ(pane.GetMaxFrequency(), c.maxHz);
+            pane.Spectrogram().SetSpectrogramOptions(false, log, 2, 32, c.minHz, c.maxHz, false,
+                                                     true);
+            ASSERT_DOUBLE_EQ(pane.Spectrogram().GetMaxFrequency(), c.maxHz);
             WriteProfileInt(kSectionWavor, QStringLiteral("SpectroDecimation"), c.dAtComputation);
             RenderSonogram(pane);
-            EXPECT_FALSE(pane.IsSpectrogramStale());
-            for (float m : pane.SpectrogramMagnitudes()) ASSERT_EQ(m, 0.0f);
+            EXPECT_FALSE(pane.Spectrogram().IsSpectrogramStale());
+            for (float m : pane.Spectrogram().SpectrogramMagnitudes()) ASSERT_EQ(m, 0.0f);
         }
 }
 

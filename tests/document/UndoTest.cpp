@@ -92,9 +92,9 @@ void ExpectEditUndone(const QString& path, const EditCase& c)
     ASSERT_NE(doc, nullptr);
     CWaveDisp& pane = doc->GetView()->SourcePane();
     const uint32_t block = uint32_t(pane.GetBlockAlign());
-    for (uint32_t frame : {10u, 30u, 200u}) pane.AddMarker(frame * block);
-    pane.SetMarkerLabel(1, QStringLiteral("inside"));
-    pane.SaveMarkers();
+    for (uint32_t frame : {10u, 30u, 200u}) pane.Markers().AddMarker(frame * block);
+    pane.Markers().SetMarkerLabel(1, QStringLiteral("inside"));
+    pane.Markers().SaveMarkers();
     const auto markers = Markers(pane);
     CopyThenSelect(program, *doc, block, 100, 120, 4, 40);
     TestMessages().Clear();

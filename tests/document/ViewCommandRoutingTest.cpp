@@ -122,8 +122,8 @@ TEST(ViewCommandRouting, AddAMarkerPutsItWhereTheRightClickWas)
     RightClickAt(*view, view->SourceWidgets().Display()->width() / 3);
     EXPECT_TRUE(RouteCommand(*program.frame, DocCmd::kAddMarkerAtClick));
     CWaveDisp& pane = view->SourcePane();
-    ASSERT_EQ(pane.GetMarkerCount(), 1);
-    EXPECT_EQ(pane.GetMarkerPosition(0), view->LastRightClickPosition());
+    ASSERT_EQ(pane.Markers().GetMarkerCount(), 1);
+    EXPECT_EQ(pane.Markers().GetMarkerPosition(0), view->LastRightClickPosition());
 }
 
 TEST(ViewCommandRouting, DeleteMarkerTakesEveryMarkerWithinFourPixelsOfTheRightClick)
@@ -137,15 +137,15 @@ TEST(ViewCommandRouting, DeleteMarkerTakesEveryMarkerWithinFourPixelsOfTheRightC
     const uint32_t away = PositionDrawnAt(pane, x + 5);
     ASSERT_EQ(pane.PositionToX(near), x + 4);
     ASSERT_EQ(pane.PositionToX(away), x + 5);
-    pane.AddMarker(PositionDrawnAt(pane, x - 4));
-    pane.AddMarker(away);
-    pane.AddMarker(near);
+    pane.Markers().AddMarker(PositionDrawnAt(pane, x - 4));
+    pane.Markers().AddMarker(away);
+    pane.Markers().AddMarker(near);
 
     RightClickAt(*view, x);
     EXPECT_TRUE(RouteCommand(*program.frame, DocCmd::kDeleteMarkerAtClick));
-    ASSERT_EQ(pane.GetMarkerCount(), 1) << "both markers within four pixels go";
-    EXPECT_EQ(pane.GetMarkerPosition(0), away) << "five pixels away stays";
+    ASSERT_EQ(pane.Markers().GetMarkerCount(), 1) << "both markers within four pixels go";
+    EXPECT_EQ(pane.Markers().GetMarkerPosition(0), away) << "five pixels away stays";
 
     EXPECT_TRUE(RouteCommand(*program.frame, DocCmd::kDeleteMarkerAtClick));
-    EXPECT_EQ(pane.GetMarkerCount(), 1) << "nothing near: nothing deleted";
+    EXPECT_EQ(pane.Markers().GetMarkerCount(), 1) << "nothing near: nothing deleted";
 }

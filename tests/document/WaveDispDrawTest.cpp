@@ -65,7 +65,7 @@ TEST(WaveDispDraw, TheSelectionIsFilledWithTheHighlightOfTheActivePane)
 {
     PaneOnWave wave(Silence(QStringLiteral("sel.wav"), 1), kWidth, kHeight);
     CWaveDisp& pane = wave.pane;
-    pane.SetColors(0x44FFFF, 0xD0FFFF, 0x800000);
+    pane.Painter().SetColors(0x44FFFF, 0xD0FFFF, 0x800000);
     const uint32_t length = pane.GetLength();
     pane.SetSelectionStart(length / 4);
     pane.SetSelectionEnd(length / 2);
@@ -91,8 +91,8 @@ TEST(WaveDispDraw, MarkersInViewAreRedLinesAndOthersAreNotDrawn)
     PaneOnWave wave(Silence(QStringLiteral("marker.wav"), 1), kWidth, kHeight);
     CWaveDisp& pane = wave.pane;
     const uint32_t length = pane.GetLength();
-    pane.AddMarker(length / 2);
-    pane.AddMarker(length / 8);
+    pane.Markers().AddMarker(length / 2);
+    pane.Markers().AddMarker(length / 8);
     pane.SetVisibleRange(length / 4, length);
     const QImage image = Render(pane);
     const int y = QuietRow(pane);
@@ -107,7 +107,7 @@ TEST(WaveDispDraw, TheChannelLeftOutOfProcessingIsShadedGrey)
 {
     PaneOnWave wave(Silence(QStringLiteral("band.wav"), 2), kWidth, kHeight);
     CWaveDisp& pane = wave.pane;
-    pane.SetColors(0x44FFFF, 0xD0FFFF, 0x800000);  // the whole file is selected
+    pane.Painter().SetColors(0x44FFFF, 0xD0FFFF, 0x800000);  // the whole file is selected
     struct Case {
         const char* name;
         bool leftOnly, rightOnly;
@@ -138,10 +138,10 @@ TEST(WaveDispDraw, FullScalePeaksReachTheChannelEdgesInTheWaveformColour)
                                   1, 8000);
     PaneOnWave wave(path, kWidth, kHeight);
     CWaveDisp& pane = wave.pane;
-    pane.SetColors(0x44FFFF, 0xD0FFFF, 0x800000);
+    pane.Painter().SetColors(0x44FFFF, 0xD0FFFF, 0x800000);
     pane.SetSelectionStart(0);
     pane.SetSelectionEnd(0);
-    ASSERT_TRUE(pane.AreValuesReduced());
+    ASSERT_TRUE(pane.Values().AreValuesReduced());
     const QImage image = Render(pane);
     const PaneRect plot = pane.GetPlotRect();
     const int H = plot.Height() / 2, centre = plot.top + H;

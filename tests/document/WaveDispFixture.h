@@ -56,8 +56,8 @@ struct PaneOnWave {
     {
         pane.Init(nullptr);
         pane.Layout(width, height);
-        pane.SetAmplitudeLabels(false, 0);
-        pane.SetShowTimeAxis(false);
+        pane.Painter().SetAmplitudeLabels(false, 0);
+        pane.Painter().SetShowTimeAxis(false);
         if (buffer->OpenForRead(path, true) == 0) buffer->Close();
         pane.AttachBuffer(buffer.get(), readData);
     }

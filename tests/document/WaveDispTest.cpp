@@ -58,8 +58,9 @@ QString MonoSquareWave(const QString& name, int frames)
 std::vector<std::pair<uint32_t, QByteArray>> Markers(const CWaveDisp& pane)
 {
     std::vector<std::pair<uint32_t, QByteArray>> out;
-    for (int i = 0; i < pane.GetMarkerCount(); ++i)
-        out.emplace_back(pane.GetMarkerPosition(i), pane.GetMarkerLabel(i).toUtf8());
+    for (int i = 0; i < pane.Markers().GetMarkerCount(); ++i)
+        out.emplace_back(pane.Markers().GetMarkerPosition(i),
+                         pane.Markers().GetMarkerLabel(i).toUtf8());
     return out;
 }
 
@@ -73,49 +74,49 @@ TEST(WaveDispMarkers, EditsKeepTheTableSortedAndWriteItIntoThePeakFileHeader)
 {
     struct Case {
         const char* name;
-        std::function<void(CWaveDisp&)> edit;
+        std::function<void(CMarkerSet&)> edit;
         MarkerList expected;
     };
     // clang-format off
     const Case cases[] = {
         {"labels skip a taken number",
-         [](CWaveDisp& p) { p.AddMarker(100); p.AddMarker(200); p.AddMarker(300); p.DeleteMarker(0);
+         [](CMarkerSet& p) { p.AddMarker(100); p.AddMarker(200); p.AddMarker(300); p.DeleteMarker(0);
                             p.AddMarker(400); },
          {{200, "02"}, {300, "03"}, {400, "04"}}},
         {"deleting the first keeps the second with its label",
-         [](CWaveDisp& p) { p.AddMarker(100); p.AddMarker(200); EXPECT_TRUE(p.DeleteMarker(0)); },
+         [](CMarkerSet& p) { p.AddMarker(100); p.AddMarker(200); EXPECT_TRUE(p.DeleteMarker(0)); },
          {{200, "02"}}},
         {"adding out of order sorts by position",
-         [](CWaveDisp& p) { p.AddMarker(900); p.AddMarker(100); },
+         [](CMarkerSet& p) { p.AddMarker(900); p.AddMarker(100); },
          {{100, "02"}, {900, "01"}}},
         {"moving a marker re-sorts the table",
-         [](CWaveDisp& p) { p.AddMarker(100); p.AddMarker(200); EXPECT_TRUE(p.MoveMarker(0, 300)); },
+         [](CMarkerSet& p) { p.AddMarker(100); p.AddMarker(200); EXPECT_TRUE(p.MoveMarker(0, 300)); },
          {{200, "02"}, {300, "01"}}},
         {"delete -1 empties the table",
-         [](CWaveDisp& p) { p.AddMarker(100); p.AddMarker(200); EXPECT_TRUE(p.DeleteMarker(-1)); },
+         [](CMarkerSet& p) { p.AddMarker(100); p.AddMarker(200); EXPECT_TRUE(p.DeleteMarker(-1)); },
          {}},
         {"an index past the table is refused",
-         [](CWaveDisp& p) { p.AddMarker(100); EXPECT_FALSE(p.DeleteMarker(1));
+         [](CMarkerSet& p) { p.AddMarker(100); EXPECT_FALSE(p.DeleteMarker(1));
                             EXPECT_FALSE(p.MoveMarker(1, 5)); EXPECT_FALSE(p.SetMarkerLabel(1, "x")); },
          {{100, "01"}}},
         {"renumbering follows table order",
-         [](CWaveDisp& p) { p.AddMarker(900); p.AddMarker(100); p.RenumberMarkers(); },
+         [](CMarkerSet& p) { p.AddMarker(900); p.AddMarker(100); p.RenumberMarkers(); },
          {{100, "01"}, {900, "02"}}},
         {"an empty label becomes the index",
-         [](CWaveDisp& p) { p.AddMarker(100); p.AddMarker(200); p.SetMarkerLabel(1, ""); },
+         [](CMarkerSet& p) { p.AddMarker(100); p.AddMarker(200); p.SetMarkerLabel(1, ""); },
          {{100, "01"}, {200, "1"}}},
         {"markers on a cut's edges survive, later ones move back",
-         [](CWaveDisp& p) { for (uint32_t at : {100u, 200u, 300u, 400u, 500u}) p.AddMarker(at);
+         [](CMarkerSet& p) { for (uint32_t at : {100u, 200u, 300u, 400u, 500u}) p.AddMarker(at);
                             p.RemoveMarkersInCut(200, 400); },
          {{100, "01"}, {200, "02"}, {200, "04"}, {300, "05"}}},
         {"removing the only marker by a cut stores an empty table",
-         [](CWaveDisp& p) { p.AddMarker(300); p.RemoveMarkersInCut(200, 400); },
+         [](CMarkerSet& p) { p.AddMarker(300); p.RemoveMarkersInCut(200, 400); },
          {}},
         {"an insert moves only markers after its position",
-         [](CWaveDisp& p) { p.AddMarker(100); p.AddMarker(200); p.ShiftMarkersAfter(100, 50); },
+         [](CMarkerSet& p) { p.AddMarker(100); p.AddMarker(200); p.ShiftMarkersAfter(100, 50); },
          {{100, "01"}, {250, "02"}}},
         {"clearing a range keeps its edges",
-         [](CWaveDisp& p) { for (uint32_t at : {100u, 200u, 300u, 400u}) p.AddMarker(at);
+         [](CMarkerSet& p) { for (uint32_t at : {100u, 200u, 300u, 400u}) p.AddMarker(at);
                             p.DeleteMarkersBetween(100, 400); },
          {{100, "01"}, {400, "04"}}},
     };
@@ -124,7 +125,7 @@ TEST(WaveDispMarkers, EditsKeepTheTableSortedAndWriteItIntoThePeakFileHeader)
         SCOPED_TRACE(c.name);
         PaneOnWave wave(MonoSquareWave(QStringLiteral("markers.wav"), 2000));
         ASSERT_TRUE(QFile::exists(PeakNameOf(wave.path))) << "attaching builds the peak file";
-        c.edit(wave.pane);
+        c.edit(wave.pane.Markers());
         EXPECT_EQ(Markers(wave.pane), c.expected);
         const StoredTable stored = ReadStoredTable(wave.path);
         EXPECT_EQ(stored.count, int32_t(c.expected.size()));
@@ -140,18 +141,18 @@ TEST(WaveDispMarkers, TheTableHoldsAHundredAndComesBackWhenTheWaveIsBoundAgain)
     const QString path = MonoSquareWave(QStringLiteral("full.wav"), 2000);
     {
         PaneOnWave wave(path);
-        for (uint32_t i = 0; i < 101; ++i) wave.pane.AddMarker(i * 10);
-        EXPECT_EQ(wave.pane.GetMarkerCount(), 100) << "the 101st is not added";
-        EXPECT_EQ(wave.pane.GetMarkerLabel(99), "100");
-        EXPECT_TRUE(wave.pane.SetMarkerLabel(5, QString(300, QChar('x'))));
-        EXPECT_EQ(wave.pane.GetMarkerLabel(5).size(), 255);
+        for (uint32_t i = 0; i < 101; ++i) wave.pane.Markers().AddMarker(i * 10);
+        EXPECT_EQ(wave.pane.Markers().GetMarkerCount(), 100) << "the 101st is not added";
+        EXPECT_EQ(wave.pane.Markers().GetMarkerLabel(99), "100");
+        EXPECT_TRUE(wave.pane.Markers().SetMarkerLabel(5, QString(300, QChar('x'))));
+        EXPECT_EQ(wave.pane.Markers().GetMarkerLabel(5).size(), 255);
     }
     PaneOnWave again(path);
-    EXPECT_EQ(again.pane.GetMarkerCount(), 100);
-    EXPECT_EQ(again.pane.GetMarkerPosition(42), 420u);
-    EXPECT_EQ(again.pane.GetMarkerLabel(5), QString(255, QChar('x')));
-    EXPECT_EQ(again.pane.GetMarkerPosition(100), 0u);
-    EXPECT_EQ(again.pane.GetMarkerLabel(100), QString());
+    EXPECT_EQ(again.pane.Markers().GetMarkerCount(), 100);
+    EXPECT_EQ(again.pane.Markers().GetMarkerPosition(42), 420u);
+    EXPECT_EQ(again.pane.Markers().GetMarkerLabel(5), QString(255, QChar('x')));
+    EXPECT_EQ(again.pane.Markers().GetMarkerPosition(100), 0u);
+    EXPECT_EQ(again.pane.Markers().GetMarkerLabel(100), QString());
 }
 
 TEST(WaveDispMarkers, ACorruptHeaderNeverIndexesPastTheTable)
@@ -181,11 +182,11 @@ TEST(WaveDispMarkers, ACorruptHeaderNeverIndexesPastTheTable)
         peak.close();
 
         PaneOnWave wave(path);
-        EXPECT_GE(wave.pane.GetMarkerCount(), 0);
-        EXPECT_LE(wave.pane.GetMarkerCount(), 100);
-        for (int i = 0; i < wave.pane.GetMarkerCount(); ++i)
-            EXPECT_LE(wave.pane.GetMarkerLabel(i).size(), 255);
-        wave.pane.AddMarker(1000);  // writes the table back through the pane
+        EXPECT_GE(wave.pane.Markers().GetMarkerCount(), 0);
+        EXPECT_LE(wave.pane.Markers().GetMarkerCount(), 100);
+        for (int i = 0; i < wave.pane.Markers().GetMarkerCount(); ++i)
+            EXPECT_LE(wave.pane.Markers().GetMarkerLabel(i).size(), 255);
+        wave.pane.Markers().AddMarker(1000);  // writes the table back through the pane
         const StoredTable stored = ReadStoredTable(path);
         EXPECT_GE(stored.count, 1);
         EXPECT_LE(stored.count, 100);
@@ -201,10 +202,10 @@ TEST(WaveDispMarkers, MarkersThatCannotBeSavedStayForTheSessionAndTheUserIsToldO
     QFile::remove(PeakNameOf(wave.path));
     TestMessages().Clear();
 
-    wave.pane.AddMarker(400);
-    wave.pane.AddMarker(800);
-    EXPECT_FALSE(wave.pane.SaveMarkers());
-    EXPECT_TRUE(wave.pane.AreMarkersHeldInMemory());
+    wave.pane.Markers().AddMarker(400);
+    wave.pane.Markers().AddMarker(800);
+    EXPECT_FALSE(wave.pane.Markers().SaveMarkers());
+    EXPECT_TRUE(wave.pane.Markers().AreMarkersHeldInMemory());
     EXPECT_EQ(TestMessages().Shown().size(), 1u) << "told once, not for every edit";
 
     wave.pane.OnHScroll(CWaveDisp::kPageDown, 0);  // re-reads the visible range
@@ -230,13 +231,13 @@ TEST(WaveDispZoom, SixLevelsComeBackAndTheSeventhOverwritesTheLast)
         EXPECT_EQ(pane.GetSelStart(), pane.GetVisibleStart());
         EXPECT_EQ(pane.GetSelEnd(), pane.GetVisibleEnd());
     }
-    EXPECT_EQ(pane.GetZoomHistoryCount(), 6);
+    EXPECT_EQ(pane.Zoom().GetZoomHistoryCount(), 6);
     pane.ZoomOut(false, 4);
     EXPECT_EQ(std::make_pair(pane.GetVisibleStart(), pane.GetVisibleEnd()), views[5])
         << "the sixth saved view, not the seventh";
     for (int level = 4; level >= 0; --level) pane.ZoomOut(false, 4);
     EXPECT_EQ(std::make_pair(pane.GetVisibleStart(), pane.GetVisibleEnd()), views[0]);
-    EXPECT_EQ(pane.GetZoomHistoryCount(), 0);
+    EXPECT_EQ(pane.Zoom().GetZoomHistoryCount(), 0);
 
     pane.OnZoomSlider(CWaveDisp::kThumbPosition, 300);
     pane.OnOffsetSlider(CWaveDisp::kThumbPosition, 2000);
@@ -270,7 +271,7 @@ TEST(WaveDispZoom, TooNarrowRangesAreNotZoomedFurther)
     bare.pane.ZoomToSelection();
     EXPECT_EQ(bare.pane.GetVisibleStart(), 1000u);
     EXPECT_EQ(bare.pane.GetVisibleEnd(), 1018u);
-    EXPECT_EQ(bare.pane.GetZoomHistoryCount(), 0);
+    EXPECT_EQ(bare.pane.Zoom().GetZoomHistoryCount(), 0);
 }
 
 TEST(WaveDispZoom, ZoomOutByAFactorWidensAroundTheCentreWithinTheFile)
@@ -380,7 +381,7 @@ TEST(WaveDispSelection, BetweenMarkersFindsTheNeighboursOfAPosition)
     PaneOnWave wave(MonoSquareWave(QStringLiteral("between.wav"), 8000));
     CWaveDisp& pane = wave.pane;
     EXPECT_FALSE(pane.SelectBetweenMarkers(100)) << "no markers";
-    for (uint32_t at : {1000u, 3000u, 6000u}) pane.AddMarker(at);
+    for (uint32_t at : {1000u, 3000u, 6000u}) pane.Markers().AddMarker(at);
     struct Case {
         uint32_t pos, start, end;
     };
@@ -464,13 +465,13 @@ TEST(WaveDispData, FromExactly204x2048FramesTheValuesComeFromThePeakFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         wave.pane.SetVisibleRange(0, c.frames * 2);
-        const auto& values = wave.pane.DisplayValues();
+        const auto& values = wave.pane.Values().DisplayValues();
         EXPECT_EQ(*std::max_element(values.begin(), values.end()), c.want);
-        EXPECT_EQ(wave.pane.AreValuesReduced(), c.reduced);
+        EXPECT_EQ(wave.pane.Values().AreValuesReduced(), c.reduced);
     }
     WriteProfileInt("Wavor", "DontUsePeakFile", 1);
     wave.pane.SetVisibleRange(0, 0);
-    const auto& values = wave.pane.DisplayValues();
+    const auto& values = wave.pane.Values().DisplayValues();
     EXPECT_EQ(*std::max_element(values.begin(), values.end()), 100) << "samples always";
 }
 
@@ -481,9 +482,9 @@ TEST(WaveDispData, AVeryShortRangeIsReadAsSixteenSamplesPerChannel)
                                   kRate);
     PaneOnWave wave(path);
     wave.pane.SetVisibleRange(40, 48);  // two frames
-    EXPECT_FALSE(wave.pane.AreValuesReduced());
-    EXPECT_EQ(wave.pane.GetValueCount(), 32);
-    const auto& values = wave.pane.DisplayValues();
+    EXPECT_FALSE(wave.pane.Values().AreValuesReduced());
+    EXPECT_EQ(wave.pane.Values().GetValueCount(), 32);
+    const auto& values = wave.pane.Values().DisplayValues();
     EXPECT_EQ(values[0], 10);   // frame 10, left
     EXPECT_EQ(values[1], -10);  // frame 10, right
     EXPECT_EQ(values[30], 25);
@@ -513,16 +514,16 @@ TEST(WaveDispText, PositionsAndLengthsInBothTimeFormats)
     };
     // clang-format on
     for (const Case& c : cases) {
-        pane.SetTimeFormat(c.format);
-        EXPECT_EQ(pane.FormatPosition(c.pos), c.text) << c.pos;
+        pane.Text().SetTimeFormat(c.format);
+        EXPECT_EQ(pane.Text().FormatPosition(c.pos), c.text) << c.pos;
     }
-    pane.SetTimeFormat(1);
+    pane.Text().SetTimeFormat(1);
     pane.SetSelectionStart(0);
     pane.SetSelectionEnd(perSecond / 2);
-    EXPECT_EQ(pane.FormatSelectionLength(), " 500.0ms");
-    pane.SetTimeFormat(0);
-    EXPECT_EQ(pane.FormatSelectionLength(), "4000");
-    EXPECT_EQ(pane.FormatBitsText(), "16 Bits");
+    EXPECT_EQ(pane.Text().FormatSelectionLength(), " 500.0ms");
+    pane.Text().SetTimeFormat(0);
+    EXPECT_EQ(pane.Text().FormatSelectionLength(), "4000");
+    EXPECT_EQ(pane.Text().FormatBitsText(), "16 Bits");
 }
 
 TEST(WaveDispText, AmplitudeLabelsInSamplesDecibelsAndPercent)
@@ -548,8 +549,9 @@ TEST(WaveDispText, AmplitudeLabelsInSamplesDecibelsAndPercent)
     };
     // clang-format on
     for (const Case& c : cases) {
-        pane.SetAmplitudeLabels(true, c.format);
-        EXPECT_EQ(pane.FormatAmplitude(c.y, centre, c.half), c.text) << c.format << " " << c.y;
+        pane.Painter().SetAmplitudeLabels(true, c.format);
+        EXPECT_EQ(pane.Painter().FormatAmplitude(c.y, centre, c.half), c.text)
+            << c.format << " " << c.y;
     }
 }
 
@@ -557,16 +559,16 @@ TEST(WaveDispText, NeighbouringAmplitudeLabelsNeverReadTheSame)
 {
     PaneOnWave wave(MonoSquareWave(QStringLiteral("steps.wav"), 100));
     CWaveDisp& pane = wave.pane;
-    pane.SetAmplitudeLabels(true, 0);
+    pane.Painter().SetAmplitudeLabels(true, 0);
     const int centre = 3000, half = 2000;  // a printed pane: thousands of device units tall
-    const int steps = pane.AmplitudeLabelSteps(centre, half, 40);
+    const int steps = pane.Painter().AmplitudeLabelSteps(centre, half, 40);
     ASSERT_GE(steps, 1);
     EXPECT_LT(steps, 40);  // forty steps of 819 round neighbours to one "29k"
     for (int k = 1; k <= steps; ++k)
-        EXPECT_NE(pane.FormatAmplitude(centre - k * half / steps, centre, half),
-                  pane.FormatAmplitude(centre - (k - 1) * half / steps, centre, half))
+        EXPECT_NE(pane.Painter().FormatAmplitude(centre - k * half / steps, centre, half),
+                  pane.Painter().FormatAmplitude(centre - (k - 1) * half / steps, centre, half))
             << k << " of " << steps;
-    EXPECT_EQ(pane.AmplitudeLabelSteps(centre, half, 4), 4);  // few labels stay as asked
+    EXPECT_EQ(pane.Painter().AmplitudeLabelSteps(centre, half, 4), 4);  // few labels stay as asked
 }
 
 TEST(WaveDispConversions, PixelsAndPositionsMapWithinThePlot)
@@ -586,8 +588,8 @@ TEST(WaveDispConversions, PixelsAndPositionsMapWithinThePlot)
     EXPECT_EQ(pane.GetClickPosition(), 6000u);
     EXPECT_EQ(pane.GetPlayCursor(), 6000);
 
-    pane.SetAmplitudeLabels(true, 0);  // the label column narrows the plot
-    const int labels = pane.GetLabelWidth();
+    pane.Painter().SetAmplitudeLabels(true, 0);  // the label column narrows the plot
+    const int labels = pane.Painter().GetLabelWidth();
     ASSERT_GT(labels, 0);
     EXPECT_EQ(pane.XToPosition(2 + labels - 1), 4000u) << "inside the label column";
     EXPECT_EQ(pane.PositionToX(4000), 2 + labels);
@@ -619,7 +621,7 @@ TEST(WaveDispData, ReadingForTheDisplayLeavesTheDocumentsBufferAlone)
     EXPECT_TRUE(wave.buffer->IsFileOpen());
     EXPECT_EQ(wave.buffer->GetPosition(), 1234);
     EXPECT_EQ(wave.pane.GetSelStart(), 120u);
-    const auto& values = wave.pane.DisplayValues();
+    const auto& values = wave.pane.Values().DisplayValues();
     EXPECT_EQ(*std::max_element(values.begin(), values.end()), 100);
     wave.buffer->Close();
 }

@@ -102,7 +102,7 @@ TEST(WavePrint, TheSpectrogramPaneNamesItsAnalysis)
     EXPECT_EQ(lines[0], QString::asprintf("Spectrogram: 1024 FFT points, Linear Frequency Scale, "
                                           "%8.1fHz to %8.1fHz",
                                           10.0, 22050.0));  // the default range: 10 Hz .. Nyquist
-    EXPECT_TRUE(view->DestPane().IsSpectrogramStale()) << "recomputed for the screen";
+    EXPECT_TRUE(view->DestPane().Spectrogram().IsSpectrogramStale()) << "recomputed for the screen";
 }
 
 TEST(CursorWindow, ShowsDashesWithoutAWaveView)
@@ -150,7 +150,7 @@ TEST(CursorWindow, FollowsTheActivePane)
     pane.SetSelectionStart(4000);
     RefreshCursorWindowSelection();
     QString start, stop, span;
-    pane.FormatSelectionTexts(start, stop, span);
+    pane.Text().FormatSelectionTexts(start, stop, span);
     EXPECT_EQ(window.StartText(), start);
     EXPECT_EQ(window.StopText(), stop);
     EXPECT_EQ(window.SpanText(), span);
@@ -223,8 +223,8 @@ TEST(WavePrint, APagesSpectrogramTellsItsProgressInTheStatusBarOnly)
     view->GetDocument()->OnViewSpectrogram();
     ASSERT_TRUE(view->IsSpectrogramMode());
     QCoreApplication::processEvents();
-    view->DestPane().SetSpectrogramProgressDelay(0);
-    view->DestPane().MarkSpectrogramStale();
+    view->DestPane().Spectrogram().SetSpectrogramProgressDelay(0);
+    view->DestPane().Spectrogram().MarkSpectrogramStale();
     ASSERT_TRUE(view->isVisible());
     {
         ProgressWatch progress(*view);
@@ -235,8 +235,8 @@ TEST(WavePrint, APagesSpectrogramTellsItsProgressInTheStatusBarOnly)
         EXPECT_TRUE(view->updatesEnabled()) << "painting comes back after the page";
     }
     ProgressWatch screen(*view);
-    view->DestPane().SetSpectrogramProgressDelay(0);
-    view->DestPane().MarkSpectrogramStale();
+    view->DestPane().Spectrogram().SetSpectrogramProgressDelay(0);
+    view->DestPane().Spectrogram().MarkSpectrogramStale();
     view->grab();  // paints the panes as the screen would
     EXPECT_EQ(screen.opened, 1) << "the screen's spectrogram keeps its progress window";
     EXPECT_EQ(screen.closed, 1);

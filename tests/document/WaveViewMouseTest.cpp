@@ -101,17 +101,17 @@ TEST(WaveViewMouse, MarkersAreDraggedUnlessLockedWithoutCtrl)
         ASSERT_TRUE(program.OpenView());
         program.Pane().SetSelectionStart(0);
         program.Pane().SetSelectionEnd(4);
-        program.Pane().AddMarker(8000);
-        program.Pane().SaveMarkers();
+        program.Pane().Markers().AddMarker(8000);
+        program.Pane().Markers().SaveMarkers();
         program.view->SetMarkersLocked(c.locked);
         Mouse mouse = program.SourceMouse();
         mouse.modifiers = c.modifiers;
         const int from = program.Pane().PositionToX(8000);
         mouse.Drag(from, from + 150);
         if (c.moves)
-            EXPECT_EQ(program.Pane().GetMarkerPosition(0), program.At(from + 150));
+            EXPECT_EQ(program.Pane().Markers().GetMarkerPosition(0), program.At(from + 150));
         else
-            EXPECT_EQ(program.Pane().GetMarkerPosition(0), 8000u);
+            EXPECT_EQ(program.Pane().Markers().GetMarkerPosition(0), 8000u);
     }
 }
 
@@ -174,9 +174,9 @@ TEST(WaveViewMouse, DoubleClickSelectsBetweenMarkersOrTheVisibleRange)
     EXPECT_EQ(program.Pane().GetSelStart(), program.Pane().GetVisibleStart());
     EXPECT_EQ(program.Pane().GetSelEnd(), program.Pane().GetVisibleEnd());
 
-    program.Pane().AddMarker(4000);
-    program.Pane().AddMarker(12000);
-    program.Pane().SaveMarkers();
+    program.Pane().Markers().AddMarker(4000);
+    program.Pane().Markers().AddMarker(12000);
+    program.Pane().Markers().SaveMarkers();
     doubleClick(program.Pane().PositionToX(8000));
     EXPECT_EQ(program.Pane().GetSelStart(), 4000u);
     EXPECT_EQ(program.Pane().GetSelEnd(), 12000u);
@@ -188,7 +188,7 @@ TEST(WaveViewMouse, HoverCursorFollowsWhatLiesUnderTheMouse)
     ASSERT_TRUE(program.OpenView());
     program.Pane().SetSelectionStart(4000);
     program.Pane().SetSelectionEnd(8000);
-    program.Pane().AddMarker(12000);
+    program.Pane().Markers().AddMarker(12000);
     Mouse mouse = program.SourceMouse();
     CWaveViewMouse& state = program.view->Mouse();
     mouse.Hover(program.Pane().PositionToX(12000));

@@ -192,10 +192,10 @@ TEST(LabelMarkerWindow, SpinningShowsTheMarkersLabels)
     CWavorDoc* doc = program.Open(WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[0]));
     ASSERT_NE(doc, nullptr);
     CWaveDisp& pane = doc->GetView()->SourcePane();
-    pane.AddMarker(1000);
-    pane.AddMarker(3000);
-    pane.SetMarkerLabel(0, QStringLiteral("Intro"));
-    pane.SetMarkerLabel(1, QStringLiteral("Verse"));
+    pane.Markers().AddMarker(1000);
+    pane.Markers().AddMarker(3000);
+    pane.Markers().SetMarkerLabel(0, QStringLiteral("Intro"));
+    pane.Markers().SetMarkerLabel(1, QStringLiteral("Verse"));
     CLabelMarker dialog;
     dialog.m_pPane = &pane;
     dialog.m_strLabel = QStringLiteral("Intro");
@@ -230,17 +230,17 @@ TEST(LabelMarkerWindow, TheLabelCommandLabelsTheMarkerChosen)
     CWavorDoc* doc = program.Open(WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[0]));
     ASSERT_NE(doc, nullptr);
     CWaveDisp& pane = doc->GetView()->SourcePane();
-    pane.AddMarker(1000);
-    pane.AddMarker(3000);
-    pane.SelectMarker(0);
+    pane.Markers().AddMarker(1000);
+    pane.Markers().AddMarker(3000);
+    pane.Markers().SelectMarker(0);
     WhenModal<CLabelMarker>([](CLabelMarker& dialog) {
         dialog.Step(+1);
         dialog.LabelEdit()->setText(QStringLiteral("Second"));
         dialog.accept();
     });
     program.Run(DocCmd::kLabelMarker);
-    EXPECT_EQ(S(pane.GetMarkerLabel(1)), "Second");
-    EXPECT_EQ(S(pane.GetMarkerLabel(0)), "01");
+    EXPECT_EQ(S(pane.Markers().GetMarkerLabel(1)), "Second");
+    EXPECT_EQ(S(pane.Markers().GetMarkerLabel(0)), "01");
 }
 
 TEST(ChopWindow, FirstNameOnlyForLabelNames)
@@ -666,8 +666,8 @@ TEST(EditWindowsFromTheMenus, FadeOutAndChopAsAUserReachesThem)
     // The last frame of a fade out to -100 dB is all but silent.
     EXPECT_LE(std::abs(Sample16(faded, 3999 * 2)), 1);
 
-    pane.AddMarker(4000);
-    pane.SaveMarkers();
+    pane.Markers().AddMarker(4000);
+    pane.Markers().SaveMarkers();
     QAction* chop = program.MenuItem(DocCmd::kChopFile);
     ASSERT_NE(chop, nullptr);
     EXPECT_EQ(S(chop->text()), "&Chop file into pieces...");

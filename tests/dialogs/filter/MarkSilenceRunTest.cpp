@@ -80,8 +80,8 @@ void MarkThroughTheMenu(Program& program, int thresholdDb, int tenths, int hundr
 std::vector<double> MarkerSeconds(CWaveDisp& pane)
 {
     std::vector<double> seconds;
-    for (int i = 0; i < pane.GetMarkerCount(); ++i)
-        seconds.push_back(pane.BytesToSeconds(pane.GetMarkerPosition(i)));
+    for (int i = 0; i < pane.Markers().GetMarkerCount(); ++i)
+        seconds.push_back(pane.BytesToSeconds(pane.Markers().GetMarkerPosition(i)));
     return seconds;
 }
 
@@ -118,7 +118,7 @@ TEST(MarkSilenceRun, ExistingMarkersGoOrStayByTheAnswer)
     ASSERT_NE(program.app.OpenDocumentFile(path), nullptr);
     CWaveDisp& pane = GetActiveWaveView()->SourcePane();
     MarkThroughTheMenu(program, -40, 5, 0);
-    ASSERT_EQ(pane.GetMarkerCount(), 3);
+    ASSERT_EQ(pane.Markers().GetMarkerCount(), 3);
 
     struct Case {
         int answer, markers;
@@ -136,7 +136,7 @@ TEST(MarkSilenceRun, ExistingMarkersGoOrStayByTheAnswer)
         ASSERT_TRUE(program.frame->TriggerCommand(kFindSilenceCommand));
         ASSERT_EQ(TestMessages().Texts().size(), 1u);
         EXPECT_TRUE(TestMessages().Texts()[0].startsWith("This file already contains markers."));
-        EXPECT_EQ(pane.GetMarkerCount(), c.markers);
+        EXPECT_EQ(pane.Markers().GetMarkerCount(), c.markers);
     }
 }
 

@@ -1,7 +1,9 @@
-// document/WaveDispPencil.cpp — the pane's pencil: a stroke is kept as one height per plot
+// document/PencilEditor.cpp — the pane's pencil: a stroke is kept as one height per plot
 // column (straight lines between the mouse points), and applying it writes a copy of the visible
 // range in which every drawn column's frame, and the frames skipped since the previous drawn
 // one, take the sample value at the column's height; every other sample keeps its bytes.
+#include "PencilEditor.h"
+
 #include "WaveDisp.h"
 
 #include "engine/SampleBytes.h"
@@ -44,79 +46,88 @@ bool WriteDataBytes(const QString& path, CWaveBuffer& file, const std::vector<ui
 
 }  // namespace
 
-void CWaveDisp::BeginPencil(int x, int y)
+void CPencilEditor::OverlayChanged() const
 {
-    m_pencilHeights.assign(size_t(std::max(m_rect.Width(), 0)), kNoPencilPoint);
-    m_bPencilActive = true;
-    m_bPencilUpper = !(m_nChannels == 2 && y >= m_rect.top + m_rect.Height() / 2);
-    m_pencilPoints.clear();
-    m_pencilPoints.emplace_back(x, y);
-    if (m_pHost) m_pHost->PlayCursorMoved();  // the overlay changed, not the picture
+    // The overlay changed, not the picture.
+    if (IWaveDispHost* host = m_pane.GetHost()) host->PlayCursorMoved();
 }
 
-bool CWaveDisp::PencilPointAccepted(int x, int y) const
+void CPencilEditor::BeginPencil(int x, int y)
 {
-    const PaneRect plot = GetPlotRect();
+    const PaneRect rect = m_pane.GetDisplayRect();
+    m_heights.assign(size_t(std::max(rect.Width(), 0)), kNoPoint);
+    m_bActive = true;
+    m_bUpper = !(m_pane.GetChannels() == 2 && y >= rect.top + rect.Height() / 2);
+    m_points.clear();
+    m_points.emplace_back(x, y);
+    OverlayChanged();
+}
+
+bool CPencilEditor::PencilPointAccepted(int x, int y) const
+{
+    const PaneRect plot = m_pane.GetPlotRect();
     if (x < plot.left || x >= plot.right) return false;
-    if (m_nChannels != 2) return true;
+    if (m_pane.GetChannels() != 2) return true;
     // Each channel has its own band; a stroke never wanders into the other one.
-    const int t = m_nTimeAxisHeight;
-    const int middle = m_rect.top + m_rect.Height() / 2 - t / 2 - 8;
-    return m_bPencilUpper ? y >= m_rect.top && y < middle
-                          : y >= middle && y < m_rect.bottom - t - 6;
+    const PaneRect rect = m_pane.GetDisplayRect();
+    const int t = m_pane.Painter().GetTimeAxisHeight();
+    const int middle = rect.top + rect.Height() / 2 - t / 2 - 8;
+    return m_bUpper ? y >= rect.top && y < middle : y >= middle && y < rect.bottom - t - 6;
 }
 
-void CWaveDisp::PencilMove(int x, int y)
+void CPencilEditor::PencilMove(int x, int y)
 {
-    if (!m_bPencilActive || !PencilPointAccepted(x, y)) return;
-    const auto [lastX, lastY] = m_pencilPoints.back();
-    m_pencilPoints.emplace_back(x, y);
+    if (!m_bActive || !PencilPointAccepted(x, y)) return;
+    const auto [lastX, lastY] = m_points.back();
+    m_points.emplace_back(x, y);
     if (PencilPointAccepted(lastX, lastY)) SetPencilColumns(lastX, lastY, x, y);
-    if (m_pHost) m_pHost->PlayCursorMoved();
+    OverlayChanged();
 }
 
-void CWaveDisp::SetPencilColumns(int x1, int y1, int x2, int y2)
+void CPencilEditor::SetPencilColumns(int x1, int y1, int x2, int y2)
 {
     if (x1 == x2) return;
     if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
     // The exact line, rounded per column: a shallow line rises where the mouse went.
     for (int x = x1; x <= x2; ++x) {
-        const int j = x - m_rect.left;
-        if (j < 0 || j >= int(m_pencilHeights.size())) continue;
-        m_pencilHeights[size_t(j)] =
+        const int j = x - m_pane.GetDisplayRect().left;
+        if (j < 0 || j >= int(m_heights.size())) continue;
+        m_heights[size_t(j)] =
             y1 + int(std::lround(double(y2 - y1) * double(x - x1) / double(x2 - x1)));
     }
 }
 
-std::vector<std::pair<int, int>> CWaveDisp::PencilPolyline() const
+std::vector<std::pair<int, int>> CPencilEditor::PencilPolyline() const
 {
     std::vector<std::pair<int, int>> points;
-    if (!m_bPencilActive) return points;
-    for (size_t j = 0; j < m_pencilHeights.size(); ++j)
-        if (m_pencilHeights[j] != kNoPencilPoint)
-            points.emplace_back(m_rect.left + int(j), m_pencilHeights[j]);
+    if (!m_bActive) return points;
+    const int left = m_pane.GetDisplayRect().left;
+    for (size_t j = 0; j < m_heights.size(); ++j)
+        if (m_heights[j] != kNoPoint) points.emplace_back(left + int(j), m_heights[j]);
     return points;
 }
 
-void CWaveDisp::DropPencil()
+void CPencilEditor::DropPencil()
 {
-    m_bPencilActive = false;
-    m_pencilHeights.clear();
-    m_pencilPoints.clear();
-    if (m_pHost) m_pHost->PlayCursorMoved();
+    m_bActive = false;
+    m_heights.clear();
+    m_points.clear();
+    OverlayChanged();
 }
 
-bool CWaveDisp::ApplyPencil(const QString& tempName)
+bool CPencilEditor::ApplyPencil(const QString& tempName)
 {
     std::vector<int> heights;
-    heights.swap(m_pencilHeights);
+    heights.swap(m_heights);
     DropPencil();
-    const bool anyDrawn = std::any_of(heights.begin(), heights.end(),
-                                      [](int h) { return h != kNoPencilPoint; });
-    if (!anyDrawn || !m_pBuffer || m_nVisEnd <= m_nVisStart) return false;
+    const bool anyDrawn =
+        std::any_of(heights.begin(), heights.end(), [](int h) { return h != kNoPoint; });
+    CWaveBuffer* const buffer = m_pane.GetBuffer();
+    const uint32_t visStart = m_pane.GetVisibleStart(), visEnd = m_pane.GetVisibleEnd();
+    if (!anyDrawn || !buffer || visEnd <= visStart) return false;
     const bool copied =
-        CWaveUtils().CopyBufferRangeToFile(*m_pBuffer, tempName, m_nVisStart, m_nVisEnd, 0, 0) != 0;
-    m_pBuffer->Close();
+        CWaveUtils().CopyBufferRangeToFile(*buffer, tempName, visStart, visEnd, 0, 0) != 0;
+    buffer->Close();
     CWaveBuffer file(4096, 4096);
     std::vector<uint8_t> bytes;
     if (!copied || !ReadDataBytes(tempName, file, bytes)) {
@@ -126,20 +137,21 @@ bool CWaveDisp::ApplyPencil(const QString& tempName)
     }
     const int channels = std::max(file.GetChannels(), 1);
     const int bytesPerSample = std::max(file.GetBytesPerSample(), 1);
-    const int channel = (channels == 2 && !m_bPencilUpper) ? 1 : 0;
+    const int channel = (channels == 2 && !m_bUpper) ? 1 : 0;
     const size_t count = bytes.size() / size_t(bytesPerSample);
     const int64_t frames = int64_t(count) / channels;
     std::vector<int32_t> samples(count, 0);
     std::vector<bool> drawn(count, false);
-    const uint32_t frameBytes = uint32_t(std::max(m_nBytesPerSample, 1) * channels);
+    const uint32_t frameBytes = uint32_t(std::max(m_pane.GetBytesPerSample(), 1) * channels);
+    const int left = m_pane.GetDisplayRect().left;
     int64_t previous = -1;
     for (size_t j = 0; j < heights.size(); ++j) {
-        if (heights[j] == kNoPencilPoint) continue;
-        const uint32_t position = XToPosition(m_rect.left + int(j));
-        const int64_t frame = std::min<int64_t>((position - m_nVisStart) / frameBytes, frames - 1);
+        if (heights[j] == kNoPoint) continue;
+        const uint32_t position = m_pane.XToPosition(left + int(j));
+        const int64_t frame = std::min<int64_t>((position - visStart) / frameBytes, frames - 1);
         if (frame < 0) break;
         const int32_t value =
-            std::clamp(YToSample(heights[j], m_bPencilUpper), kSampleMin, kSampleMax);
+            std::clamp(m_pane.YToSample(heights[j], m_bUpper), kSampleMin, kSampleMax);
         // The frames between two drawn columns take the later column's value.
         const int64_t from = previous >= 0 ? std::min(previous + 1, frame) : frame;
         for (int64_t f = from; f <= frame; ++f) {
@@ -156,6 +168,6 @@ bool CWaveDisp::ApplyPencil(const QString& tempName)
         ShowMessageId(kTempFileFailedId, Msg::Ok);
         return false;
     }
-    InvalidateHost();
+    m_pane.InvalidateHost();
     return true;
 }

@@ -1,9 +1,10 @@
-// document/WaveDispDraw.cpp — CWaveDisp::Draw: one picture of the pane with a QPainter, in
-// this order: background and selection, time axis, amplitude-label column, grid, the waveform
-// of each channel (a polyline through single samples, peak bars once values summarise several
-// samples), the shading of a channel excluded from processing, and the markers. The play cursor
-// is not part of the picture: the host paints it on top (PlayCursorX), so moving it never
-// repaints the waveform.
+// document/WaveDispPainter.cpp — one picture of a pane with a QPainter, in this order:
+// background and selection, time axis, amplitude-label column, grid, the waveform of each
+// channel (a polyline through single samples, peak bars once values summarise several samples),
+// the shading of a channel excluded from processing, and the markers; and the amplitude labels'
+// texts (samples at the file's depth, dB below full scale, or percent).
+#include "WaveDispPainter.h"
+
 #include "WaveDisp.h"
 
 #include "platform/ui/ColorRef.h"
@@ -15,6 +16,8 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -56,14 +59,14 @@ QRect ToQRect(const PaneRect& r)
 
 }  // namespace
 
-// The drawing of one picture; holds what the steps share.
-class WaveDispPainter {
+class CWaveDispPainter::Picture {
 public:
-    WaveDispPainter(CWaveDisp& pane, QPainter& painter, bool active)
-        : m_pane(pane),
+    Picture(CWaveDispPainter& owner, QPainter& painter, bool active)
+        : m_owner(owner),
+          m_pane(owner.m_pane),
           m_p(painter),
           m_active(active),
-          m_font(PaneFont(pane.m_nFontSize)),
+          m_font(PaneFont(owner.m_nFontSize)),
           m_metrics(m_font)
     {
     }
@@ -84,6 +87,7 @@ private:
     void DrawAmplitudeScale(int centre, int H, const QString& channelName);
     void DrawMarkers();
 
+    CWaveDispPainter& m_owner;
     CWaveDisp& m_pane;
     QPainter& m_p;
     bool m_active;
@@ -92,13 +96,46 @@ private:
     PaneRect m_plot;
 };
 
-void CWaveDisp::MeasureStrips()
+// Options ------------------------------------------------------------------------------------
+
+void CWaveDispPainter::SetColors(COLORREF highlight, COLORREF background, COLORREF waveform)
+{
+    m_colors = {highlight, background, waveform};
+}
+
+void CWaveDispPainter::SetShowTimeAxis(bool on)
+{
+    m_bShowTimeAxis = on;
+    MeasureStrips();
+}
+
+void CWaveDispPainter::SetFontSize(int tenths)
+{
+    if (tenths > 40 && tenths <= 4999) m_nFontSize = tenths;
+    MeasureStrips();
+}
+
+void CWaveDispPainter::SetAmplitudeLabels(bool on, int format)
+{
+    m_bAmpLabels = on;
+    m_nAmpFormat = format > 2 || format < 0 ? 0 : format;
+    MeasureStrips();
+}
+
+void CWaveDispPainter::MeasureStrips()
 {
     // Text metrics need the GUI; without it the strips stay as they are until a draw.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     const QFontMetrics metrics(PaneFont(m_nFontSize));
     m_nTimeAxisHeight = m_bShowTimeAxis ? metrics.height() + metrics.leading() : 0;
     m_nLabelWidth = m_bAmpLabels ? int(metrics.averageCharWidth() * 6.5) : 0;
+}
+
+// Drawing ------------------------------------------------------------------------------------
+
+void CWaveDispPainter::Draw(QPainter& painter, bool active)
+{
+    Picture(*this, painter, active).Draw();
 }
 
 void CWaveDisp::Draw(QPainter& painter, bool active)
@@ -108,23 +145,23 @@ void CWaveDisp::Draw(QPainter& painter, bool active)
         painter.fillRect(ToQRect(m_rect), ColorFromRef(kEmptyPane));
         return;
     }
-    WaveDispPainter(*this, painter, active).Draw();
+    m_painter.Draw(painter, active);
 }
 
-void WaveDispPainter::Draw()
+void CWaveDispPainter::Picture::Draw()
 {
     m_p.save();
     m_p.setFont(m_font);
     m_p.setRenderHint(QPainter::Antialiasing, false);
-    m_plot = m_pane.m_rect;
+    m_plot = m_pane.GetDisplayRect();
     DrawTimeAxisStrip();
     DrawLabelColumn();
-    if (!m_pane.m_bSpectrogram) {
+    if (!m_pane.IsSpectrogramMode()) {
         DrawSelection();
         DrawPositionTexts();
     }
     DrawTimeAxisLabels();
-    if (m_pane.m_bSpectrogram) {
+    if (m_pane.IsSpectrogramMode()) {
         DrawSpectrogram();
     } else {
         DrawGrid();
@@ -134,24 +171,24 @@ void WaveDispPainter::Draw()
     m_p.restore();
 }
 
-void WaveDispPainter::DrawTimeAxisStrip()
+void CWaveDispPainter::Picture::DrawTimeAxisStrip()
 {
-    m_pane.m_nTimeAxisHeight = 0;
-    if (!m_pane.m_bShowTimeAxis) return;
+    m_owner.m_nTimeAxisHeight = 0;
+    if (!m_owner.m_bShowTimeAxis) return;
     const int height = LineHeight();
-    m_pane.m_nTimeAxisHeight = height;
+    m_owner.m_nTimeAxisHeight = height;
     m_plot.bottom -= height;
     m_p.setPen(Qt::black);
     m_p.setBrush(Qt::white);
     m_p.drawRect(m_plot.left, m_plot.bottom, m_plot.Width() - 1, height - 1);
 }
 
-void WaveDispPainter::DrawLabelColumn()
+void CWaveDispPainter::Picture::DrawLabelColumn()
 {
-    m_pane.m_nLabelWidth = 0;
-    if (!m_pane.m_bAmpLabels) return;
+    m_owner.m_nLabelWidth = 0;
+    if (!m_owner.m_bAmpLabels) return;
     const int width = int(m_metrics.averageCharWidth() * 6.5);
-    m_pane.m_nLabelWidth = width;
+    m_owner.m_nLabelWidth = width;
     m_p.fillRect(m_plot.left, m_plot.top, width, m_plot.Height(), ColorFromRef(kLabelColumn));
     m_p.setPen(Qt::white);
     const int x = m_plot.left + width - 2;
@@ -159,13 +196,13 @@ void WaveDispPainter::DrawLabelColumn()
     m_plot.left += width;
 }
 
-void WaveDispPainter::DrawSelection()
+void CWaveDispPainter::Picture::DrawSelection()
 {
-    const COLORREF back = m_active ? m_pane.m_colors.background : kInactiveBack;
-    const COLORREF selection = m_active ? m_pane.m_colors.highlight : kInactiveSelection;
+    const COLORREF back = m_active ? m_owner.m_colors.background : kInactiveBack;
+    const COLORREF selection = m_active ? m_owner.m_colors.highlight : kInactiveSelection;
     m_p.fillRect(ToQRect(m_plot), ColorFromRef(back));
-    const int x1 = std::max(m_pane.PositionToX(m_pane.m_nSelStart), m_plot.left);
-    int x2 = std::min(m_pane.PositionToX(m_pane.m_nSelEnd), m_plot.right);
+    const int x1 = std::max(m_pane.PositionToX(m_pane.GetSelStart()), m_plot.left);
+    int x2 = std::min(m_pane.PositionToX(m_pane.GetSelEnd()), m_plot.right);
     if (x2 == x1) ++x2;
     if (x2 <= x1) return;
     m_p.fillRect(x1, m_plot.top, x2 - x1, m_plot.Height(), ColorFromRef(selection));
@@ -174,30 +211,31 @@ void WaveDispPainter::DrawSelection()
     m_p.drawLine(x2 - 1, m_plot.top, x2 - 1, m_plot.bottom - 1);
 }
 
-void WaveDispPainter::DrawPositionTexts()
+void CWaveDispPainter::Picture::DrawPositionTexts()
 {
     m_p.setPen(ColorFromRef(kPositionText));
     const QRect plot = ToQRect(m_plot);
-    if (!m_pane.m_bShowTimeAxis) {
+    if (!m_owner.m_bShowTimeAxis) {
         m_p.drawText(plot, Qt::AlignRight | Qt::AlignBottom,
-                     m_pane.FormatPosition(m_pane.m_nVisEnd));
-        m_p.drawText(plot, Qt::AlignLeft | Qt::AlignTop, m_pane.FormatPosition(m_pane.m_nVisStart));
+                     m_pane.Text().FormatPosition(m_pane.GetVisibleEnd()));
+        m_p.drawText(plot, Qt::AlignLeft | Qt::AlignTop,
+                     m_pane.Text().FormatPosition(m_pane.GetVisibleStart()));
     }
     QString text;
-    if (m_pane.m_nVisStart < m_pane.m_nSelStart)
-        text = QStringLiteral("Start=") + m_pane.FormatPosition(m_pane.m_nSelStart);
-    if (m_pane.m_nSelEnd < m_pane.m_nVisEnd)
-        text += QStringLiteral("   Stop=") + m_pane.FormatPosition(m_pane.m_nSelEnd);
+    if (m_pane.GetVisibleStart() < m_pane.GetSelStart())
+        text = QStringLiteral("Start=") + m_pane.Text().FormatPosition(m_pane.GetSelStart());
+    if (m_pane.GetSelEnd() < m_pane.GetVisibleEnd())
+        text += QStringLiteral("   Stop=") + m_pane.Text().FormatPosition(m_pane.GetSelEnd());
     if (!text.isEmpty()) m_p.drawText(plot, Qt::AlignHCenter | Qt::AlignBottom, text);
 }
 
-void WaveDispPainter::DrawTimeAxisLabels()
+void CWaveDispPainter::Picture::DrawTimeAxisLabels()
 {
-    if (!m_pane.m_bShowTimeAxis) return;
-    const int height = m_pane.m_nTimeAxisHeight;
+    if (!m_owner.m_bShowTimeAxis) return;
+    const int height = m_owner.m_nTimeAxisHeight;
     const QRect strip(m_plot.left, m_plot.bottom, m_plot.Width(), height);
     m_p.setPen(Qt::black);
-    const QString first = m_pane.FormatPosition(m_pane.XToPosition(m_plot.left));
+    const QString first = m_pane.Text().FormatPosition(m_pane.XToPosition(m_plot.left));
     m_p.drawText(strip, Qt::AlignLeft | Qt::AlignVCenter, first);
     const int W = m_metrics.horizontalAdvance(first);
     const int free = m_plot.right - (2 * W + m_plot.left);
@@ -210,7 +248,7 @@ void WaveDispPainter::DrawTimeAxisLabels()
             }
         QPen dotted(ColorFromRef(kGridColour), 1, Qt::DotLine);
         for (int x = m_plot.left + W + a; x < m_plot.right - W - a; x += a) {
-            const QString label = m_pane.FormatPosition(m_pane.XToPosition(x));
+            const QString label = m_pane.Text().FormatPosition(m_pane.XToPosition(x));
             m_p.setPen(Qt::black);
             m_p.drawText(QRect(x - W, m_plot.bottom, 2 * W, height), Qt::AlignCenter, label);
             m_p.setPen(dotted);
@@ -219,25 +257,26 @@ void WaveDispPainter::DrawTimeAxisLabels()
     }
     m_p.setPen(Qt::black);
     m_p.drawText(strip, Qt::AlignRight | Qt::AlignVCenter,
-                 m_pane.FormatPosition(m_pane.XToPosition(m_plot.right)));
+                 m_pane.Text().FormatPosition(m_pane.XToPosition(m_plot.right)));
 }
 
-void WaveDispPainter::DrawSpectrogram()
+void CWaveDispPainter::Picture::DrawSpectrogram()
 {
     const PaneRect& r = m_plot;
-    if (m_pane.m_bSpectrogramStale)
-        m_pane.ComputeSpectrogram(m_p, r.left, r.top, r.right, r.bottom);
+    CSpectrogramRenderer& spectrogram = m_pane.Spectrogram();
+    if (spectrogram.IsSpectrogramStale())
+        spectrogram.ComputeSpectrogram(m_p, r.left, r.top, r.right, r.bottom);
     else
-        m_pane.RedrawSpectrogram(m_p, r.left, r.top, r.right, r.bottom);
+        spectrogram.RedrawSpectrogram(m_p, r.left, r.top, r.right, r.bottom);
     if (CMemDC::IsPrinting(m_p)) {
         m_p.setPen(Qt::black);
         m_p.setBrush(Qt::NoBrush);
         m_p.drawRect(r.left, r.top, r.Width() - 1, r.Height() - 1);
     }
-    if (m_pane.m_bFreqLabels) m_pane.DrawFrequencyLabels(m_p, m_plot);
+    if (spectrogram.HasFrequencyLabels()) spectrogram.DrawFrequencyLabels(m_p, m_plot);
 }
 
-void WaveDispPainter::DrawGrid()
+void CWaveDispPainter::Picture::DrawGrid()
 {
     const int h = m_plot.Height();
     m_p.setPen(QPen(ColorFromRef(kGridColour), 1, Qt::DotLine));
@@ -249,15 +288,15 @@ void WaveDispPainter::DrawGrid()
     m_p.drawLine(m_plot.left, m_plot.top + h / 2, m_plot.right - 1, m_plot.top + h / 2);
 }
 
-void WaveDispPainter::DrawChannels()
+void CWaveDispPainter::Picture::DrawChannels()
 {
     const int h = m_plot.Height();
     const uint32_t visibleSamples =
-        (m_pane.m_nVisEnd - m_pane.m_nVisStart) / uint32_t(m_pane.m_nBytesPerSample);
-    const int F =
-        int(std::min<uint32_t>(uint32_t(std::max(m_pane.m_nValueCount, 0)), visibleSamples));
+        (m_pane.GetVisibleEnd() - m_pane.GetVisibleStart()) / uint32_t(m_pane.GetBytesPerSample());
+    const int F = int(
+        std::min<uint32_t>(uint32_t(std::max(m_pane.Values().GetValueCount(), 0)), visibleSamples));
     const QPen centrePen(ColorFromRef(kGridColour), 1, Qt::SolidLine);
-    if (m_pane.m_nChannels == 2) {
+    if (m_pane.GetChannels() == 2) {
         const int H = std::max(h / 4, 1);
         const int upper = m_plot.top + H, lower = m_plot.top + 3 * h / 4;
         DrawAmplitudeScale(upper, H, QStringLiteral("L"));
@@ -277,28 +316,28 @@ void WaveDispPainter::DrawChannels()
     const int H = std::max(h / 2, 1);
     const int centre = m_plot.top + H;
     DrawAmplitudeScale(centre, H, QString());
-    if (m_pane.AreValuesReduced()) {
-        m_p.setPen(m_pane.m_bAmpLabels ? QColor(Qt::black)
-                                       : ColorFromRef(m_pane.m_colors.waveform));
+    if (m_pane.Values().AreValuesReduced()) {
+        m_p.setPen(m_owner.m_bAmpLabels ? QColor(Qt::black)
+                                        : ColorFromRef(m_owner.m_colors.waveform));
         m_p.drawLine(m_plot.left, centre, m_plot.right - 1, centre);
     }
     DrawChannel(H, centre, F, 0);
 }
 
-void WaveDispPainter::DrawChannel(int H, int centre, int F, int channel)
+void CWaveDispPainter::Picture::DrawChannel(int H, int centre, int F, int channel)
 {
     if (F <= 0) return;
-    const int channels = m_pane.m_nChannels;
-    const int zoom = m_pane.m_nVertZoom;
-    const int o = m_pane.m_nVertOffset * zoom / 5000;
+    const int channels = m_pane.GetChannels();
+    const int zoom = m_pane.GetVerticalZoom();
+    const int o = m_pane.GetVerticalOffset() * zoom / 5000;
     const int d = std::max(3276700 / H, 1);
     const int left = m_plot.left, width = m_plot.Width();
     const auto clampH = [H](int v) { return std::clamp(v, -H, H); };
     const auto xOf = [&](int j) { return left + int(int64_t(j) * channels * width / F); };
-    const std::vector<int16_t>& values = m_pane.m_values;
-    const QColor waveform = ColorFromRef(m_pane.m_colors.waveform);
+    const std::vector<int16_t>& values = m_pane.Values().DisplayValues();
+    const QColor waveform = ColorFromRef(m_owner.m_colors.waveform);
 
-    if (!m_pane.AreValuesReduced()) {
+    if (!m_pane.Values().AreValuesReduced()) {
         m_p.setPen(waveform);
         m_p.setBrush(Qt::NoBrush);
         QPoint previous(left, centre);
@@ -311,7 +350,7 @@ void WaveDispPainter::DrawChannel(int H, int centre, int F, int channel)
         }
         return;
     }
-    const QColor inner = ColorFromRef(Lighten(m_pane.m_colors.waveform, 50));
+    const QColor inner = ColorFromRef(Lighten(m_owner.m_colors.waveform, 50));
     int previousX = INT32_MIN;
     for (int j = 0; j * channels + channel < F; ++j) {
         const int p = values[size_t(j * channels + channel)] * zoom / d;
@@ -328,13 +367,13 @@ void WaveDispPainter::DrawChannel(int H, int centre, int F, int channel)
     }
 }
 
-void WaveDispPainter::DrawAmplitudeScale(int centre, int H, const QString& channelName)
+void CWaveDispPainter::Picture::DrawAmplitudeScale(int centre, int H, const QString& channelName)
 {
-    if (!m_pane.m_bAmpLabels) return;
-    const int labelWidth = m_pane.m_nLabelWidth;
-    const int left = m_pane.m_rect.left;
-    const int zoom = m_pane.m_nVertZoom;
-    const int zeroY = centre + std::clamp(m_pane.m_nVertOffset * zoom / 5000, -H, H);
+    if (!m_owner.m_bAmpLabels) return;
+    const int labelWidth = m_owner.m_nLabelWidth;
+    const int left = m_pane.GetDisplayRect().left;
+    const int zoom = m_pane.GetVerticalZoom();
+    const int zeroY = centre + std::clamp(m_pane.GetVerticalOffset() * zoom / 5000, -H, H);
     m_p.setPen(Qt::black);
     m_p.drawLine(left, zeroY, left + labelWidth / 4, zeroY);
     m_p.setPen(Qt::white);
@@ -350,12 +389,12 @@ void WaveDispPainter::DrawAmplitudeScale(int centre, int H, const QString& chann
         m_p.drawText(box, Qt::AlignCenter, channelName);
         m_p.setBrush(Qt::NoBrush);
     }
-    const int n = m_pane.AmplitudeLabelSteps(
+    const int n = m_owner.AmplitudeLabelSteps(
         centre, H, H / std::max(2 * m_metrics.height() + m_metrics.leading() + 4, 1));
     const int e = lineHeight / 2;
     const auto label = [&](int y, int textTop) {
         m_p.drawText(QRect(left, textTop, labelWidth - 3, lineHeight),
-                     Qt::AlignRight | Qt::AlignVCenter, m_pane.FormatAmplitude(y, centre, H));
+                     Qt::AlignRight | Qt::AlignVCenter, m_owner.FormatAmplitude(y, centre, H));
     };
     m_p.setPen(Qt::black);
     label(centre, centre - e);
@@ -366,19 +405,19 @@ void WaveDispPainter::DrawAmplitudeScale(int centre, int H, const QString& chann
     }
 }
 
-void WaveDispPainter::DrawMarkers()
+void CWaveDispPainter::Picture::DrawMarkers()
 {
-    CWaveDisp& pane = m_pane;
-    if (pane.m_nMarkerCount > kMaxWaveMarkers || pane.m_nMarkerCount < 0) pane.m_nMarkerCount = 0;
+    const CWaveDisp& pane = m_pane;
+    const CMarkerSet& markers = pane.Markers();
     const int W = std::max(m_metrics.horizontalAdvance(QStringLiteral("99")), 4);
     const int H = std::max(m_metrics.height(), 4);
     const int bottom = m_plot.bottom;
-    for (int i = 0; i < pane.m_nMarkerCount; ++i) {
-        const uint32_t position = uint32_t(pane.m_markers[size_t(i)].position);
-        if (position < pane.m_nVisStart || position > pane.m_nVisEnd) continue;
+    for (int i = 0; i < markers.GetMarkerCount(); ++i) {
+        const uint32_t position = markers.GetMarkerPosition(i);
+        if (position < pane.GetVisibleStart() || position > pane.GetVisibleEnd()) continue;
         const int x = pane.PositionToX(position);
         const QColor fill =
-            i == pane.m_nSelectedMarker ? QColor(Qt::black) : ColorFromRef(kMarkerFlagColour);
+            i == markers.GetSelectedMarker() ? QColor(Qt::black) : ColorFromRef(kMarkerFlagColour);
         m_p.setPen(ColorFromRef(kMarkerLineColour));
         m_p.drawLine(x, m_plot.top, x, bottom - H);
         QPolygon flag;
@@ -388,7 +427,7 @@ void WaveDispPainter::DrawMarkers()
         m_p.setPen(Qt::black);
         m_p.setBrush(fill);
         m_p.drawPolygon(flag);
-        const QString label = pane.GetMarkerLabel(i);
+        const QString label = markers.GetMarkerLabel(i);
         const int labelWidth = m_metrics.horizontalAdvance(label);
         if (labelWidth > W - 4)
             m_p.fillRect(x - (labelWidth + 4) / 2, bottom - H, labelWidth + 4, H, fill);
@@ -397,4 +436,52 @@ void WaveDispPainter::DrawMarkers()
                      Qt::AlignHCenter | Qt::AlignBottom, label);
         m_p.setBrush(Qt::NoBrush);
     }
+}
+
+// Amplitude labels ----------------------------------------------------------------------------
+
+int CWaveDispPainter::ScaleToFileBits(int value) const
+{
+    if (m_pane.GetBitsPerSample() == 8) return value >> 16;
+    if (m_pane.GetBitsPerSample() == 16) return value >> 8;
+    return value;
+}
+
+QString CWaveDispPainter::FormatAmplitude(int y, int centre, int halfHeight) const
+{
+    const double fullScale = double(CWaveDisp::kFullScale);
+    int level = int(m_pane.AmplitudeAt(y, centre, halfHeight));
+    switch (m_nAmpFormat) {
+    case 1: {
+        if (level == 0) return QStringLiteral("Inf ");
+        QString text =
+            QString::asprintf("%5.1f ", 20.0 * std::log10(std::abs(double(level)) / fullScale));
+        if (text == QLatin1String(" -0.0 ")) text = QStringLiteral(" 0.0 ");
+        return text;
+    }
+    case 2: return QString::asprintf("%d%% ", int(level * 100.0 / fullScale));
+    default: break;
+    }
+    level = ScaleToFileBits(level);
+    const int magnitude = std::abs(level);
+    if (magnitude > 999999) return QString::asprintf("%dM ", level / 1000000);
+    if (magnitude > 9999) return QString::asprintf("%dk ", level / 1000);
+    if (magnitude > 999) return QString::asprintf("%5.1fk ", level / 1000.0);
+    return QString::asprintf("%d ", level);
+}
+
+int CWaveDispPainter::AmplitudeLabelSteps(int centre, int halfHeight, int wanted) const
+{
+    const auto repeats = [&](int steps) {
+        QString previous = FormatAmplitude(centre, centre, halfHeight);
+        for (int k = 1; k <= steps; ++k) {
+            QString text = FormatAmplitude(centre - k * halfHeight / steps, centre, halfHeight);
+            if (text == previous) return true;
+            previous = std::move(text);
+        }
+        return false;
+    };
+    int steps = wanted;
+    while (steps > 1 && repeats(steps)) --steps;
+    return steps;
 }

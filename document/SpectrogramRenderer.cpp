@@ -1,8 +1,10 @@
-// document/WaveDispSonogram.cpp — the spectrogram mode of a waveform pane: one windowed real FFT
-// per pixel column at that column's position in the visible range (short-time Fourier
+// document/SpectrogramRenderer.cpp — the spectrogram mode of a waveform pane: one windowed real
+// FFT per pixel column at that column's position in the visible range (short-time Fourier
 // analysis, each column analysing N frames, or N x 2^|D| decimated, or N / 2^D zero-padded),
 // the magnitudes kept so that palette, zoom, offset and selection changes only repaint them,
 // the frequency labels of the label column and the crosshair read-out.
+#include "SpectrogramRenderer.h"
+
 #include "WaveDisp.h"
 
 #include "DisplayReader.h"
@@ -57,8 +59,11 @@ QColor ColourOf(COLORREF c)
 
 }  // namespace
 
+CSpectrogramRenderer::CSpectrogramRenderer(const CWaveDisp& pane) : m_pane(pane) {}
+CSpectrogramRenderer::~CSpectrogramRenderer() = default;
+
 // What one computation works with.
-struct CWaveDisp::SpectrogramColumns {
+struct CSpectrogramRenderer::Columns {
     int n = 0, d = 0, p = 1, width = 0, rows = 0;
     double step = 1.0;
     std::vector<int> rowIndex;  // spectrum index per row, -1: none
@@ -66,22 +71,23 @@ struct CWaveDisp::SpectrogramColumns {
 
 // Options --------------------------------------------------------------------------------------
 
-void CWaveDisp::BuildPalette(int index)
+void CSpectrogramRenderer::BuildPalette(int index)
 {
     m_palette = SpectrogramPalette(index);
 }
 
-void CWaveDisp::ResetSpectrogramRange()
+void CSpectrogramRenderer::ResetSpectrogramRange()
 {
     const int d = ResolutionExponent();
     m_dMinFreq = 10.0;
-    m_dMaxFreq = d < 0 ? m_nRate / ((1 << -d) * 2) : m_nRate / 2;
-    m_bSpectrogramStale = true;
+    const int rate = m_pane.GetSampleRate();
+    m_dMaxFreq = d < 0 ? rate / ((1 << -d) * 2) : rate / 2;
+    m_bStale = true;
 }
 
-void CWaveDisp::SetSpectrogramOptions(bool frequencyLabels, bool logFrequency, int palette,
-                                      int fftSize, double minHz, double maxHz, bool defaultRange,
-                                      bool logLevel)
+void CSpectrogramRenderer::SetSpectrogramOptions(bool frequencyLabels, bool logFrequency,
+                                                 int palette, int fftSize, double minHz,
+                                                 double maxHz, bool defaultRange, bool logLevel)
 {
     m_nPaletteIndex =
         palette >= 0 && palette < kSpectrogramPalettes ? palette : kDefaultSpectrogramPalette;
@@ -103,67 +109,73 @@ void CWaveDisp::SetSpectrogramOptions(bool frequencyLabels, bool logFrequency, i
 
 // Computation ----------------------------------------------------------------------------------
 
-double CWaveDisp::SpectrogramColumnStep(int width) const
+double CSpectrogramRenderer::ColumnStep(int width) const
 {
-    const double step = width > 0 ? double(m_nVisEnd - m_nVisStart) / width : 0.0;
+    const uint32_t range = m_pane.GetVisibleEnd() - m_pane.GetVisibleStart();
+    const double step = width > 0 ? double(range) / width : 0.0;
     return step > 0.0 ? step : 1.0;
 }
 
-uint32_t CWaveDisp::SpectrogramColumnPosition(int c, double step) const
+uint32_t CSpectrogramRenderer::ColumnPosition(int c, double step) const
 {
     // Each analysis starts N x channels bytes before its column (unless that would pass the
     // start of the file), so the column stands near the middle of what it analyses.
-    const double q = m_nVisStart + c * step;
-    const uint32_t back = uint32_t(m_nFftSize) * uint32_t(m_nChannels);
+    const uint32_t start = m_pane.GetVisibleStart();
+    const double q = start + c * step;
+    const uint32_t back = uint32_t(m_nFftSize) * uint32_t(m_pane.GetChannels());
     const uint32_t position = uint32_t(std::min(q, double(UINT32_MAX)));
-    return m_nVisStart > back ? position - std::min(position, back) : position;
+    return start > back ? position - std::min(position, back) : position;
 }
 
-bool CWaveDisp::IsColumnOutsideSelection(int c, double step) const
+bool CSpectrogramRenderer::IsColumnOutsideSelection(int c, double step) const
 {
-    const uint32_t q = SpectrogramColumnPosition(c, step);
-    return q < m_nSelStart || q > m_nSelEnd;
+    const uint32_t q = ColumnPosition(c, step);
+    return q < m_pane.GetSelStart() || q > m_pane.GetSelEnd();
 }
 
-void CWaveDisp::ComputeSpectrogram(QPainter& target, int left, int top, int right, int bottom)
+void CSpectrogramRenderer::ComputeSpectrogram(QPainter& target, int left, int top, int right,
+                                              int bottom)
 {
-    SpectrogramColumns run;
+    Columns run;
     run.width = right - left;
     run.rows = bottom - top;
-    if (run.width <= 0 || run.rows <= 0 || !m_pBuffer) return;
+    if (run.width <= 0 || run.rows <= 0 || !m_pane.GetBuffer()) return;
     const WaitCursorGuard wait;
     run.n = m_nFftSize;
     run.d = ResolutionExponent();
     run.p = 1 << std::abs(run.d);
-    const double nyquist = SpectrogramNyquist(m_nRate, run.d);
+    const double nyquist = SpectrogramNyquist(m_pane.GetSampleRate(), run.d);
     const int kHi = ToIndex(run.n * m_dMaxFreq / nyquist);
     const int kLo = ToIndex(run.n * m_dMinFreq / nyquist);
     m_rowMap = SpectrogramRows::Make(m_bLogFreq, kLo, kHi, run.rows);
     run.rowIndex.resize(size_t(run.rows));
     for (int r = 0; r < run.rows; ++r) run.rowIndex[size_t(r)] = m_rowMap.IndexOf(r, run.n);
-    run.step = SpectrogramColumnStep(run.width);
+    run.step = ColumnStep(run.width);
 
-    m_nSpectroWidth = run.width;
-    m_nSpectroRows = run.rows;
-    m_nSpectroStride = DibBytesPerLine(run.width, 24) / 3;
-    m_nSpectroDecimation = run.d;
-    m_magnitudes.assign(size_t(m_nSpectroStride) * size_t(run.rows), 0.0f);
+    m_nWidth = run.width;
+    m_nRows = run.rows;
+    m_nStride = DibBytesPerLine(run.width, 24) / 3;
+    m_nDecimation = run.d;
+    m_magnitudes.assign(size_t(m_nStride) * size_t(run.rows), 0.0f);
     if (!AnalyseColumns(run)) return;
     RenderSpectrogram();
     StretchSpectrogram(target, left, top);
-    m_bSpectrogramStale = false;
+    m_bStale = false;
 }
 
-bool CWaveDisp::AnalyseColumns(SpectrogramColumns& run)
+bool CSpectrogramRenderer::AnalyseColumns(Columns& run)
 {
-    CDisplayReader reader(*m_pBuffer);
+    CWaveBuffer& buffer = *m_pane.GetBuffer();
+    CDisplayReader reader(buffer);
     if (const int opened = reader.Open(); opened != 0) {
-        CWaveUtils().ReportError(unsigned(opened), m_strFileName);
+        CWaveUtils().ReportError(unsigned(opened), m_pane.GetFileName());
         return false;
     }
-    if (!reader.Seek(m_nVisStart)) return false;
+    const uint32_t visStart = m_pane.GetVisibleStart();
+    if (!reader.Seek(visStart)) return false;
 
-    const int n = run.n, p = run.p, channels = std::clamp(m_nChannels, 1, 2);
+    const int interleaved = m_pane.GetChannels();
+    const int n = run.n, p = run.p, channels = std::clamp(interleaved, 1, 2);
     const int frames = run.d > 0 ? n / p : n * p;  // frames each analysis reads
     const int pad = run.d > 0 ? (n - n / p) / 2 : 0;
     std::vector<double> window(static_cast<size_t>(n));
@@ -171,24 +183,24 @@ bool CWaveDisp::AnalyseColumns(SpectrogramColumns& run)
     RealFftF fft(n, FftOrder::Perm);
     if (fft.Status() != 0) return false;
     // Successive columns' windows overlap (by all but a column's step): each sample is read once.
-    SlidingSampleWindow samples(reader, m_pBuffer->GetBlockAlign(), m_nChannels,
-                                size_t(frames) * size_t(m_nChannels));
+    SlidingSampleWindow samples(reader, buffer.GetBlockAlign(), interleaved,
+                                size_t(frames) * size_t(interleaved));
     std::vector<float> x(static_cast<size_t>(n));
     const double norm = 4.0 / (double(n) * kSpectroFullScale);
-    const uint32_t range = m_nVisEnd - m_nVisStart;
+    const uint32_t range = m_pane.GetVisibleEnd() - visStart;
 
     SpectrogramProgress progress(m_bProgressWindow ? SpectrogramProgress::Shown::Window
                                                    : SpectrogramProgress::Shown::StatusBar,
                                  m_nProgressDelayMs);
     for (int c = 0; c < run.width && c * run.step < range; ++c) {
-        uint32_t q = SpectrogramColumnPosition(c, run.step);
-        m_pBuffer->AlignToBlock(q, nullptr);
+        uint32_t q = ColumnPosition(c, run.step);
+        buffer.AlignToBlock(q, nullptr);
         const int32_t* raw = samples.At(q);
         std::fill(x.begin(), x.begin() + pad, 0.0f);  // zero padding around the frames read
         std::fill(x.begin() + pad + std::min(frames, n), x.end(), 0.0f);
         for (int j = 0; j < std::min(frames, n); ++j) {
             const int frame = run.d < 0 ? j * p : j;  // decimation keeps every p-th frame
-            const int32_t* s = &raw[size_t(frame) * size_t(m_nChannels)];
+            const int32_t* s = &raw[size_t(frame) * size_t(interleaved)];
             const double v = channels == 1  ? s[0]
                              : g_bLeftOnly  ? s[0]
                              : g_bRightOnly ? s[1]
@@ -198,31 +210,32 @@ bool CWaveDisp::AnalyseColumns(SpectrogramColumns& run)
         fft.Forward(x.data());
         for (int r = 0; r < run.rows; ++r) {
             const double m = PackedMagnitude(x.data(), n, run.rowIndex[size_t(r)]) * norm;
-            m_magnitudes[size_t(r) * size_t(m_nSpectroStride) + size_t(c)] = float(m);
+            m_magnitudes[size_t(r) * size_t(m_nStride) + size_t(c)] = float(m);
         }
         if (!progress.Report(c * run.step, range)) break;
     }
     return true;
 }
 
-void CWaveDisp::RenderSpectrogram()
+void CSpectrogramRenderer::RenderSpectrogram()
 {
     BITMAPINFOHEADER header;
-    header.biWidth = m_nSpectroWidth;
-    header.biHeight = m_nSpectroRows;  // bottom-up: the first row in memory is the lowest
+    header.biWidth = m_nWidth;
+    header.biHeight = m_nRows;  // bottom-up: the first row in memory is the lowest
     header.biBitCount = 24;
-    if (!m_spectroImage) m_spectroImage = std::make_unique<CDIBSectionLite>();
-    if (!m_spectroImage->SetBitmap(header, nullptr, nullptr) || m_palette.empty()) return;
-    uint8_t* bits = m_spectroImage->Bits();
-    const int line = m_spectroImage->BytesPerLine();
+    if (!m_image) m_image = std::make_unique<CDIBSectionLite>();
+    if (!m_image->SetBitmap(header, nullptr, nullptr) || m_palette.empty()) return;
+    uint8_t* bits = m_image->Bits();
+    const int line = m_image->BytesPerLine();
     const int size = int(m_palette.size());
-    const double step = SpectrogramColumnStep(m_nSpectroWidth);
-    for (int c = 0; c < m_nSpectroWidth; ++c) {
-        const bool dim = m_bSpectroDim && IsColumnOutsideSelection(c, step);
-        for (int r = 0; r < m_nSpectroRows; ++r) {
-            const double m = m_magnitudes[size_t(r) * size_t(m_nSpectroStride) + size_t(c)];
-            COLORREF colour = m_palette[size_t(
-                SpectrogramLevel(m, m_bLogLevel, size, m_nVertZoom, m_nVertOffset))];
+    const double step = ColumnStep(m_nWidth);
+    const int zoom = m_pane.GetVerticalZoom(), offset = m_pane.GetVerticalOffset();
+    for (int c = 0; c < m_nWidth; ++c) {
+        const bool dim = m_bDim && IsColumnOutsideSelection(c, step);
+        for (int r = 0; r < m_nRows; ++r) {
+            const double m = m_magnitudes[size_t(r) * size_t(m_nStride) + size_t(c)];
+            COLORREF colour =
+                m_palette[size_t(SpectrogramLevel(m, m_bLogLevel, size, zoom, offset))];
             if (dim) colour = DimSpectrogramColour(colour);
             uint8_t* pixel = bits + size_t(r) * size_t(line) + size_t(c) * 3;
             pixel[0] = uint8_t(colour >> 16);  // blue
@@ -232,13 +245,12 @@ void CWaveDisp::RenderSpectrogram()
     }
 }
 
-void CWaveDisp::StretchSpectrogram(QPainter& target, int left, int top)
+void CSpectrogramRenderer::StretchSpectrogram(QPainter& target, int left, int top)
 {
-    if (m_spectroImage && !m_spectroImage->IsEmpty())
-        m_spectroImage->Stretch(target, left, top, m_nSpectroWidth, m_nSpectroRows);
+    if (m_image && !m_image->IsEmpty()) m_image->Stretch(target, left, top, m_nWidth, m_nRows);
 }
 
-void CWaveDisp::RedrawSpectrogram(QPainter& target, int left, int top, int, int)
+void CSpectrogramRenderer::RedrawSpectrogram(QPainter& target, int left, int top, int, int)
 {
     if (m_magnitudes.empty()) return;
     const WaitCursorGuard wait;
@@ -249,7 +261,7 @@ void CWaveDisp::RedrawSpectrogram(QPainter& target, int left, int top, int, int)
 
 // Labels and read-out ----------------------------------------------------------------------------
 
-void CWaveDisp::DrawFrequencyLabels(QPainter& painter, const PaneRect& plot)
+void CSpectrogramRenderer::DrawFrequencyLabels(QPainter& painter, const PaneRect& plot) const
 {
     const int h = plot.Height();
     if (h <= 0) return;
@@ -290,24 +302,25 @@ void CWaveDisp::DrawFrequencyLabels(QPainter& painter, const PaneRect& plot)
     }
 }
 
-double CWaveDisp::SpectrogramRowFrequency(int r) const
+double CSpectrogramRenderer::SpectrogramRowFrequency(int r) const
 {
     const int i = m_rowMap.IndexOf(r, std::numeric_limits<int>::max());
     if (i < 0) return 0.0;
-    const double p = m_nSpectroDecimation < 0 ? double(1 << -m_nSpectroDecimation) : 1.0;
-    return m_nRate * double(i) / (2.0 * m_nFftSize * p);
+    const double p = m_nDecimation < 0 ? double(1 << -m_nDecimation) : 1.0;
+    return m_pane.GetSampleRate() * double(i) / (2.0 * m_nFftSize * p);
 }
 
-QString CWaveDisp::CrosshairReadoutText() const
+QString CSpectrogramRenderer::CrosshairReadoutText() const
 {
     const auto [x, y] = m_readout;
-    const int labelWidth = m_nLabelWidth, plotLeft = m_rect.left + labelWidth;
-    if ((x == 0 && y == 0) || x < labelWidth || y < m_rect.top) return QString();
+    const PaneRect rect = m_pane.GetDisplayRect();
+    const int labelWidth = m_pane.Painter().GetLabelWidth(), plotLeft = rect.left + labelWidth;
+    if ((x == 0 && y == 0) || x < labelWidth || y < rect.top) return QString();
     // The image row drawn at y and the column under x; the point must lie on the image.
-    const int r = m_rect.bottom - m_nTimeAxisHeight - 1 - y;
+    const int r = rect.bottom - m_pane.Painter().GetTimeAxisHeight() - 1 - y;
     const int c = x - plotLeft;
-    if (r < 0 || r >= m_nSpectroRows || c < 0 || c >= m_nSpectroWidth) return QString();
-    const size_t at = size_t(r) * size_t(m_nSpectroStride) + size_t(c);
+    if (r < 0 || r >= m_nRows || c < 0 || c >= m_nWidth) return QString();
+    const size_t at = size_t(r) * size_t(m_nStride) + size_t(c);
     if (at >= m_magnitudes.size()) return QString();
     const double m = m_magnitudes[at];
     const double frequency = SpectrogramRowFrequency(r);
@@ -315,7 +328,7 @@ QString CWaveDisp::CrosshairReadoutText() const
     return QString::asprintf("%6.2fHz, %6.2fdB", frequency, 20.0 * std::log10(m));
 }
 
-void CWaveDisp::DrawCrosshairReadout(QPainter& target)
+void CSpectrogramRenderer::DrawCrosshairReadout(QPainter& target) const
 {
     const QString text = CrosshairReadoutText();
     if (text.isEmpty()) return;
@@ -334,8 +347,9 @@ void CWaveDisp::DrawCrosshairReadout(QPainter& target)
     const QFontMetrics metrics(target.font());
     QRect box(0, 0, metrics.horizontalAdvance(text), metrics.height());
     box.moveBottomRight(QPoint(x - kReadoutArm, y - kReadoutArm));
-    if (box.left() < m_rect.left) box.moveLeft(x + kReadoutArm);
-    if (box.top() < m_rect.top) box.moveTop(y + kReadoutArm);
+    const PaneRect rect = m_pane.GetDisplayRect();
+    if (box.left() < rect.left) box.moveLeft(x + kReadoutArm);
+    if (box.top() < rect.top) box.moveTop(y + kReadoutArm);
     target.fillRect(box, Qt::black);
     target.setPen(Qt::white);
     target.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
