@@ -77,7 +77,7 @@ TEST(SpectrogramSettings, EveryReaderTakesOneTransformLength)
         app->m_Globals.Load();
         view->ApplyPreferences();
 
-        EXPECT_EQ(view->DestPane().GetFftSize(), c.size);
+        EXPECT_EQ(view->DestPane().Spectrogram().GetFftSize(), c.size);
         EXPECT_EQ(PrintedFftSize(*view), c.size);
         const SpectroPrefsValues shown = CSpectroPrefs::Read(*app);
         EXPECT_NE(shown.fftItem, -1) << "the page shows the size as one of its items";
