@@ -86,20 +86,7 @@ gen "$in/hum.wav" synth $secs sine 50 gain -6 synth $secs sine mix 100 synth $se
     gain -20
 gen "$in/hum60.wav" synth $secs sine 60 gain -32
 # One second of clicks at seeded random places, repeated (as tempo_clean_bench_compare.sh).
-python3 - "$in/click1.raw" <<'PY'
-import random, struct, sys
-random.seed(7)
-frames = [[0, 0] for _ in range(44100)]
-for _ in range(4):
-    start, width, ch = random.randrange(100, 43000), random.randrange(1, 40), random.randrange(3)
-    amp = random.uniform(6000, 16000)
-    for i in range(width):
-        v = int(amp * random.uniform(0.6, 1.0) * (1 if i % 2 else -1))
-        for c in (0, 1):
-            if ch in (c, 2):
-                frames[start + i][c] = v
-open(sys.argv[1], "wb").write(b"".join(struct.pack("<hh", *f) for f in frames))
-PY
+python3 "$(dirname "$0")/make_clicks.py" "$in/click1.raw"
 sox -R -D -r 44100 -c 2 -b 16 -e signed "$in/click1.raw" "$in/clicks.wav" repeat $((secs - 1))
 rm "$in/click1.raw"
 mix() { sox -R -D -m "${@:2}" "$1"; }

@@ -37,20 +37,7 @@ show soundstretch_side "soundstretch -tempo=-20" ours_stretch
 show sox_tempo "sox tempo 0.8" ours_stretch
 
 # One second of clicks (a handful of short bursts in each channel), repeated.
-python3 - "$work/click1.raw" <<'PY'
-import random, struct, sys
-random.seed(7)
-frames = [[0, 0] for _ in range(44100)]
-for _ in range(4):
-    start, width, ch = random.randrange(100, 43000), random.randrange(1, 40), random.randrange(3)
-    amp = random.uniform(6000, 16000)
-    for i in range(width):
-        v = int(amp * random.uniform(0.6, 1.0) * (1 if i % 2 else -1))
-        for c in (0, 1):
-            if ch in (c, 2):
-                frames[start + i][c] = v
-open(sys.argv[1], "wb").write(b"".join(struct.pack("<hh", *f) for f in frames))
-PY
+python3 "$(dirname "$0")/make_clicks.py" "$work/click1.raw"
 sox -r 44100 -c 2 -b 16 -e signed "$work/click1.raw" "$work/clicks.wav" repeat "$((dur - 1))"
 sox -n -r 44100 -c 2 -b 16 "$work/hiss.wav" synth "$dur" whitenoise gain -40
 sox -n -r 44100 -c 2 -b 16 "$work/hum.wav" synth "$dur" sine 60 gain -32
