@@ -254,8 +254,8 @@ void CSpectrum::ReadDecimation()
 void CSpectrum::TakeSourceFormat()
 {
     if (CWavorView* view = GetActiveWaveView()) {
-        m_engine.m_nSampleRate = std::max(1, view->SourcePane().GetSampleRate());
-        m_engine.m_bStereo = view->SourcePane().GetChannels() == 2;
+        m_engine.m_nSampleRate = std::max(1, view->SourcePane().Format().GetSampleRate());
+        m_engine.m_bStereo = view->SourcePane().Format().GetChannels() == 2;
     }
 }
 

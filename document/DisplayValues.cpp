@@ -42,7 +42,7 @@ void KeepLarger(int16_t& stored, int32_t sample)
 
 void CDisplayValues::Reset()
 {
-    m_nCount = m_pane.GetChannels() * kValuesPerChannel;
+    m_nCount = m_pane.Format().GetChannels() * kValuesPerChannel;
     m_values.assign(size_t(m_nCount) + 1, 0);
 }
 
@@ -59,7 +59,7 @@ void CDisplayValues::Zero()
 
 void CDisplayValues::Read(uint32_t* start, uint32_t* end)
 {
-    int count = m_pane.GetChannels() * kValuesPerChannel;
+    int count = m_pane.Format().GetChannels() * kValuesPerChannel;
     m_values.assign(size_t(count) + 1, 0);
     ReadDisplayData(m_values.data(), &count, start, end);
     m_nCount = count;
@@ -70,11 +70,12 @@ int CDisplayValues::ReadDisplayData(int16_t* values, int* count, uint32_t* start
     const uint32_t length = m_pane.GetLength();
     if (*end == 0) *end = length;
     *end = std::min(*end, length);
-    const uint32_t align = uint32_t(std::max(m_pane.GetBlockAlign(), 1));
+    const uint32_t align = uint32_t(std::max(m_pane.Format().GetBlockAlign(), 1));
     *start -= *start % align;
     *end -= *end % align;
     m_nReduced = 0;
-    const uint64_t samples = (*end - std::min(*start, *end)) / uint32_t(m_pane.GetBytesPerSample());
+    const uint64_t samples =
+        (*end - std::min(*start, *end)) / uint32_t(m_pane.Format().GetBytesPerSample());
     if (!DontUsePeakFile() && samples >= uint64_t(kFramesPerPeak) * uint64_t(*count)) {
         m_nReduced = 1;
         // The table comes back in a scratch copy: the pane's own is loaded separately so that
@@ -98,7 +99,8 @@ int CDisplayValues::ReadSamplesForDisplay(int16_t* values, int* count, uint32_t*
         CWaveUtils().ReportError(unsigned(opened), m_pane.GetFileName());
         return 0;
     }
-    const int channels = m_pane.GetChannels(), bytesPerSample = m_pane.GetBytesPerSample();
+    const int channels = m_pane.Format().GetChannels(),
+              bytesPerSample = m_pane.Format().GetBytesPerSample();
     std::fill(values, values + *count, int16_t(0));
     buffer.AlignToBlock(*start, end);
     int64_t n = (*end - std::min(*start, *end)) / uint32_t(bytesPerSample);

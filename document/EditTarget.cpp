@@ -42,13 +42,13 @@ WAVEFORMATEX PaneWaveFormat(const CWaveDisp& pane)
 {
     WAVEFORMATEX format{};
     // A float file keeps its tag: the engine's range edits refuse a wave of another encoding.
-    format.wFormatTag = uint16_t(pane.GetFormatTag() == 3 ? 3 : 1);
-    format.nChannels = uint16_t(pane.GetChannels());
-    format.nSamplesPerSec = uint32_t(pane.GetSampleRate());
-    format.wBitsPerSample = uint16_t(pane.GetBitsPerSample());
-    format.nBlockAlign = uint16_t(pane.GetBlockAlign());
+    format.wFormatTag = uint16_t(pane.Format().GetFormatTag() == 3 ? 3 : 1);
+    format.nChannels = uint16_t(pane.Format().GetChannels());
+    format.nSamplesPerSec = uint32_t(pane.Format().GetSampleRate());
+    format.wBitsPerSample = uint16_t(pane.Format().GetBitsPerSample());
+    format.nBlockAlign = uint16_t(pane.Format().GetBlockAlign());
     format.nAvgBytesPerSec =
-        format.nSamplesPerSec * uint32_t(pane.GetBytesPerSample()) * format.nChannels;
+        format.nSamplesPerSec * uint32_t(pane.Format().GetBytesPerSample()) * format.nChannels;
     return format;
 }
 
@@ -108,12 +108,12 @@ bool EditTarget::TakeForEdit(CWavorDoc& doc)
 
 bool EditTarget::OneChannelOnly() const
 {
-    return pane && pane->GetChannels() == 2 && (g_bLeftOnly || g_bRightOnly);
+    return pane && pane->Format().GetChannels() == 2 && (g_bLeftOnly || g_bRightOnly);
 }
 
 int EditTarget::BlockAlign() const
 {
-    return pane ? std::max(pane->GetBlockAlign(), 1) : 1;
+    return pane ? std::max(pane->Format().GetBlockAlign(), 1) : 1;
 }
 
 uint32_t EditTarget::AlignDown(uint32_t bytes) const

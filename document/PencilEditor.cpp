@@ -57,7 +57,7 @@ void CPencilEditor::BeginPencil(int x, int y)
     const PaneRect rect = m_pane.GetDisplayRect();
     m_heights.assign(size_t(std::max(rect.Width(), 0)), kNoPoint);
     m_bActive = true;
-    m_bUpper = !(m_pane.GetChannels() == 2 && y >= rect.top + rect.Height() / 2);
+    m_bUpper = !(m_pane.Format().GetChannels() == 2 && y >= rect.top + rect.Height() / 2);
     m_points.clear();
     m_points.emplace_back(x, y);
     OverlayChanged();
@@ -67,7 +67,7 @@ bool CPencilEditor::PencilPointAccepted(int x, int y) const
 {
     const PaneRect plot = m_pane.GetPlotRect();
     if (x < plot.left || x >= plot.right) return false;
-    if (m_pane.GetChannels() != 2) return true;
+    if (m_pane.Format().GetChannels() != 2) return true;
     // Each channel has its own band; a stroke never wanders into the other one.
     const PaneRect rect = m_pane.GetDisplayRect();
     const int t = m_pane.Painter().GetTimeAxisHeight();
@@ -142,7 +142,8 @@ bool CPencilEditor::ApplyPencil(const QString& tempName)
     const int64_t frames = int64_t(count) / channels;
     std::vector<int32_t> samples(count, 0);
     std::vector<bool> drawn(count, false);
-    const uint32_t frameBytes = uint32_t(std::max(m_pane.GetBytesPerSample(), 1) * channels);
+    const uint32_t frameBytes =
+        uint32_t(std::max(m_pane.Format().GetBytesPerSample(), 1) * channels);
     const int left = m_pane.GetDisplayRect().left;
     int64_t previous = -1;
     for (size_t j = 0; j < heights.size(); ++j) {

@@ -80,7 +80,7 @@ void CSpectrogramRenderer::ResetSpectrogramRange()
 {
     const int d = ResolutionExponent();
     m_dMinFreq = 10.0;
-    const int rate = m_pane.GetSampleRate();
+    const int rate = m_pane.Format().GetSampleRate();
     m_dMaxFreq = d < 0 ? rate / ((1 << -d) * 2) : rate / 2;
     m_bStale = true;
 }
@@ -122,7 +122,7 @@ uint32_t CSpectrogramRenderer::ColumnPosition(int c, double step) const
     // start of the file), so the column stands near the middle of what it analyses.
     const uint32_t start = m_pane.GetVisibleStart();
     const double q = start + c * step;
-    const uint32_t back = uint32_t(m_nFftSize) * uint32_t(m_pane.GetChannels());
+    const uint32_t back = uint32_t(m_nFftSize) * uint32_t(m_pane.Format().GetChannels());
     const uint32_t position = uint32_t(std::min(q, double(UINT32_MAX)));
     return start > back ? position - std::min(position, back) : position;
 }
@@ -144,7 +144,7 @@ void CSpectrogramRenderer::ComputeSpectrogram(QPainter& target, int left, int to
     run.n = m_nFftSize;
     run.d = ResolutionExponent();
     run.p = 1 << std::abs(run.d);
-    const double nyquist = SpectrogramNyquist(m_pane.GetSampleRate(), run.d);
+    const double nyquist = SpectrogramNyquist(m_pane.Format().GetSampleRate(), run.d);
     const int kHi = ToIndex(run.n * m_dMaxFreq / nyquist);
     const int kLo = ToIndex(run.n * m_dMinFreq / nyquist);
     m_rowMap = SpectrogramRows::Make(m_bLogFreq, kLo, kHi, run.rows);
@@ -174,7 +174,7 @@ bool CSpectrogramRenderer::AnalyseColumns(Columns& run)
     const uint32_t visStart = m_pane.GetVisibleStart();
     if (!reader.Seek(visStart)) return false;
 
-    const int interleaved = m_pane.GetChannels();
+    const int interleaved = m_pane.Format().GetChannels();
     const int n = run.n, p = run.p, channels = std::clamp(interleaved, 1, 2);
     const int frames = run.d > 0 ? n / p : n * p;  // frames each analysis reads
     const int pad = run.d > 0 ? (n - n / p) / 2 : 0;
@@ -307,7 +307,7 @@ double CSpectrogramRenderer::SpectrogramRowFrequency(int r) const
     const int i = m_rowMap.IndexOf(r, std::numeric_limits<int>::max());
     if (i < 0) return 0.0;
     const double p = m_nDecimation < 0 ? double(1 << -m_nDecimation) : 1.0;
-    return m_pane.GetSampleRate() * double(i) / (2.0 * m_nFftSize * p);
+    return m_pane.Format().GetSampleRate() * double(i) / (2.0 * m_nFftSize * p);
 }
 
 QString CSpectrogramRenderer::CrosshairReadoutText() const

@@ -60,24 +60,9 @@ uint32_t CWaveDisp::RefreshLength()
 
 // Conversions -------------------------------------------------------------------------------
 
-double CWaveDisp::BytesToSeconds(uint32_t bytes) const
-{
-    return double(bytes) / (double(m_nBytesPerSample) * m_nChannels * m_nRate);
-}
-
-uint32_t CWaveDisp::SecondsToBytes(double seconds) const
-{
-    return uint32_t(double(m_nBytesPerSample) * m_nChannels * m_nRate * seconds);
-}
-
-uint32_t CWaveDisp::MsToBytes(double ms) const
-{
-    return uint32_t(ms * 0.001 * m_nRate * m_nChannels * m_nBytesPerSample);
-}
-
 double CWaveDisp::GetSelectionSeconds() const
 {
-    return double(m_nSelEnd - m_nSelStart) / (double(m_nBytesPerSample) * m_nChannels * m_nRate);
+    return m_format.BytesToSeconds(m_nSelEnd - m_nSelStart);
 }
 
 PaneRect CWaveDisp::GetPlotRect() const
@@ -119,22 +104,17 @@ void CWaveDisp::SetSelectionEnd(uint32_t pos)
     m_nSelEnd = std::min(pos, m_nLength);
 }
 
-uint32_t CWaveDisp::BytesForMs(double ms) const
-{
-    return uint32_t(double(m_nBytesPerSample) * (m_nChannels * (m_nRate * (ms * 0.001))));
-}
-
 void CWaveDisp::SetSelectionMs(double startMs, double endMs)
 {
-    m_nSelStart = std::min(m_nLength, BytesForMs(startMs));
-    m_nSelEnd = endMs == 0 ? m_nLength : std::min(m_nLength, BytesForMs(endMs));
+    m_nSelStart = std::min(m_nLength, m_format.BytesForMs(startMs));
+    m_nSelEnd = endMs == 0 ? m_nLength : std::min(m_nLength, m_format.BytesForMs(endMs));
     InvalidateHost();
 }
 
 void CWaveDisp::SelectLastMs(double ms)
 {
     // A duration longer than the data selects all of it rather than wrapping below zero.
-    const uint32_t bytes = BytesForMs(ms);
+    const uint32_t bytes = m_format.BytesForMs(ms);
     m_nSelEnd = m_nLength;
     m_nSelStart = bytes >= m_nLength ? 0 : m_nLength - bytes;
 }
@@ -182,7 +162,7 @@ void CWaveDisp::SetMarkedEnd(uint32_t pos)
 // just after the crossing it finds, as a forward search would. -1 when none.
 int CWaveDisp::FirstCrossing(const int32_t* samples, int count, bool backwards) const
 {
-    const int step = m_nChannels == 2 ? 2 : 1;
+    const int step = m_format.GetChannels() == 2 ? 2 : 1;
     const int units = count / step;
     if (units < 2) return -1;
     const auto value = [&](int unit) {
@@ -201,7 +181,8 @@ int CWaveDisp::FirstCrossing(const int32_t* samples, int count, bool backwards) 
 void CWaveDisp::SnapSelectionToZeroCrossings()
 {
     if (!m_pBuffer || m_strFileName.isEmpty()) return;
-    const int w = m_nChannels * m_nRate / 10;  // a tenth of a second of interleaved samples
+    // A tenth of a second of interleaved samples.
+    const int w = m_format.GetChannels() * m_format.GetSampleRate() / 10;
     if (w <= 0) return;
     std::vector<int32_t> samples;
     try {
@@ -212,7 +193,7 @@ void CWaveDisp::SnapSelectionToZeroCrossings()
     m_pBuffer->AlignToBlock(m_nSelStart, &m_nSelEnd);
     CDisplayReader reader(*m_pBuffer);
     if (reader.Open() != 0) return;
-    const int frameBytes = (m_nChannels == 2 ? 2 : 1) * m_nBytesPerSample;
+    const int frameBytes = (m_format.GetChannels() == 2 ? 2 : 1) * m_format.GetBytesPerSample();
 
     if (reader.Seek(m_nSelStart)) {
         const int got = reader.Read(samples.data(), w);
@@ -221,14 +202,14 @@ void CWaveDisp::SnapSelectionToZeroCrossings()
     }
     // Near the end of the data the window ends at the selection end and is searched backwards
     // for the crossing nearest to it; all of this in bytes, never below zero.
-    const uint32_t windowBytes = uint32_t(w) * uint32_t(m_nBytesPerSample);
+    const uint32_t windowBytes = uint32_t(w) * uint32_t(m_format.GetBytesPerSample());
     const bool nearEnd = uint64_t(m_nSelEnd) + windowBytes > m_nLength;
     uint32_t from = m_nSelEnd;
     if (nearEnd) {
         from = m_nSelEnd > windowBytes ? m_nSelEnd - windowBytes : 0;
-        from -= from % uint32_t(std::max(m_nBlockAlign, 1));
+        from -= from % uint32_t(std::max(m_format.GetBlockAlign(), 1));
     }
-    const int want = nearEnd ? int((m_nSelEnd - from) / uint32_t(m_nBytesPerSample)) : w;
+    const int want = nearEnd ? int((m_nSelEnd - from) / uint32_t(m_format.GetBytesPerSample())) : w;
     if (want > 0 && reader.Seek(from)) {
         const int got = reader.Read(samples.data(), want);
         const int n = std::min(got, want);
@@ -433,7 +414,7 @@ int CWaveDisp::YToSample(int y, bool upperChannel) const
 {
     // The inverse of the drawing, as the amplitude labels use it.
     const int h = m_rect.Height() - m_painter.GetTimeAxisHeight();
-    if (m_nChannels == 2) {
+    if (m_format.GetChannels() == 2) {
         const int half = std::max(h / 4, 1);
         const int centre = upperChannel ? m_rect.top + half : m_rect.top + 3 * h / 4;
         return int(AmplitudeAt(y, centre, half));

@@ -2,11 +2,11 @@
 // owned), selection, visible range, zoom history, vertical zoom and offset, the play-cursor
 // position and the display values of the visible range (from the peak file, or from the
 // samples for short ranges). Its parts hold the rest: the marker table kept in the wave's peak
-// file (CMarkerSet), the picture and its display options (CWaveDispPainter, drawing with a
-// QPainter into whatever surface the host gives), the spectrogram (CSpectrogramRenderer) and
-// the pencil (CPencilEditor). It tells its host (IWaveDispHost) when the picture, the scroll
-// bar or the sliders must change; it holds no widget, so every rule here runs in tests without
-// a window.
+// file (CMarkerSet), the wave's format and its byte/time conversions (CPaneFormat), the picture and
+// its display options (CWaveDispPainter, drawing with a QPainter into whatever surface the host
+// gives), the spectrogram (CSpectrogramRenderer) and the pencil (CPencilEditor). It tells its host
+// (IWaveDispHost) when the picture, the scroll bar or the sliders must change; it holds no widget,
+// so every rule here runs in tests without a window.
 //
 // Every position is an unsigned 32-bit byte offset into the wave's data (end exclusive),
 // compared unsigned. Pixel positions are in the display area's own coordinates: the display
@@ -15,6 +15,7 @@
 #pragma once
 #include "DisplayValues.h"
 #include "MarkerSet.h"
+#include "PaneFormat.h"
 #include "PaneZoom.h"
 #include "PencilEditor.h"
 #include "SpectrogramRenderer.h"
@@ -94,20 +95,11 @@ public:
     void SetFileName(const QString& name) { m_strFileName = name; }
     QString GetFileName() const { return m_strFileName; }
     uint32_t RefreshLength();
-    int GetBytesPerSample() const { return m_nBytesPerSample; }
-    int GetBitsPerSample() const { return m_nBitsPerSample; }
-    int GetBlockAlign() const { return m_nBlockAlign; }
-    int GetChannels() const { return m_nChannels; }
-    int GetSampleRate() const { return m_nRate; }
-    int GetFormatTag() const { return m_nFormatTag; }  // 1 integer PCM, 3 float
     int GetPeakMax() const { return m_nPeakMax; }
     bool IsSpectrogramMode() const { return m_bSpectrogram; }
     void SetSpectrogramMode(bool on);
 
-    // Conversions ---------------------------------------------------------------------------
-    double BytesToSeconds(uint32_t bytes) const;
-    uint32_t SecondsToBytes(double seconds) const;
-    uint32_t MsToBytes(double ms) const;
+    // Conversions (bytes and time: Format()) --------------------------------------------------
     double GetSelectionSeconds() const;
     uint32_t XToPosition(int x) const;
     int PositionToX(uint32_t pos) const;
@@ -145,6 +137,7 @@ public:
     uint32_t GetMarkedEnd() const { return m_nMarkedEnd; }
 
     // Parts ------------------------------------------------------------------------------------
+    const CPaneFormat& Format() const { return m_format; }
     const CPaneZoom& Zoom() const { return m_zoom; }
     const CDisplayValues& Values() const { return m_displayValues; }
     CMarkerSet& Markers() { return m_markerSet; }
@@ -179,7 +172,6 @@ public:
 private:
     void SetVisibleRaw(uint32_t start, uint32_t end);
     void ShowSelection();
-    uint32_t BytesForMs(double ms) const;
     int FirstCrossing(const int32_t* samples, int count, bool backwards) const;
     void SyncSliders();
 
@@ -195,8 +187,7 @@ private:
     QString m_strFileName;
     QString m_strPeakFileName;
     int m_nPeakMax = 0;
-    int m_nRate = 1, m_nChannels = 1, m_nBlockAlign = 2, m_nBytesPerSample = 2,
-        m_nBitsPerSample = 16, m_nFormatTag = 1;
+    CPaneFormat m_format;  // the bound wave's format
 
     // Positions (bytes).
     uint32_t m_nClickPos = 0;

@@ -20,16 +20,11 @@ int CWaveDisp::AttachBuffer(CWaveBuffer* buffer, bool readData)
     m_strFileName = buffer->GetFileName();
     m_strPeakFileName = buffer->GetPeakFileName();
     m_nLength = std::max<uint32_t>(buffer->GetDataLength(), 1);
-    m_nChannels = std::max(buffer->GetChannels(), 1);
-    m_nRate = std::max(buffer->GetSampleRate(), 1);
-    m_nBlockAlign = std::max(buffer->GetBlockAlign(), 1);
-    m_nBitsPerSample = buffer->GetBitsPerSample();
-    m_nBytesPerSample = std::max((m_nBitsPerSample + 7) / 8, 1);
-    m_nFormatTag = buffer->GetFormatTag();
+    m_format.Assign(*buffer);
     if (m_pHost)
-        m_pHost->SetFormatText((m_nChannels == 1 ? QStringLiteral("Mono, ")
-                                                 : QStringLiteral("Stereo, ")) +
-                               QString::asprintf("%4.1fkHz", m_nRate / 1000.0));
+        m_pHost->SetFormatText(
+            (m_format.GetChannels() == 1 ? QStringLiteral("Mono, ") : QStringLiteral("Stereo, ")) +
+            QString::asprintf("%4.1fkHz", m_format.GetSampleRate() / 1000.0));
     m_displayValues.Reset();
     m_nSelStart = 0;
     m_nSelEnd = m_nLength;
@@ -56,8 +51,7 @@ void CWaveDisp::Clear()
     m_zoom.Reset();
     m_strFileName.clear();
     m_strPeakFileName.clear();
-    m_nRate = 1;
-    m_nChannels = 1;
+    m_format.Clear();
     m_bReadData = true;
     m_markerSet.Reset();
     m_pBuffer = nullptr;

@@ -291,12 +291,12 @@ void CWaveDispPainter::Picture::DrawGrid()
 void CWaveDispPainter::Picture::DrawChannels()
 {
     const int h = m_plot.Height();
-    const uint32_t visibleSamples =
-        (m_pane.GetVisibleEnd() - m_pane.GetVisibleStart()) / uint32_t(m_pane.GetBytesPerSample());
+    const uint32_t visibleSamples = (m_pane.GetVisibleEnd() - m_pane.GetVisibleStart()) /
+                                    uint32_t(m_pane.Format().GetBytesPerSample());
     const int F = int(
         std::min<uint32_t>(uint32_t(std::max(m_pane.Values().GetValueCount(), 0)), visibleSamples));
     const QPen centrePen(ColorFromRef(kGridColour), 1, Qt::SolidLine);
-    if (m_pane.GetChannels() == 2) {
+    if (m_pane.Format().GetChannels() == 2) {
         const int H = std::max(h / 4, 1);
         const int upper = m_plot.top + H, lower = m_plot.top + 3 * h / 4;
         DrawAmplitudeScale(upper, H, QStringLiteral("L"));
@@ -327,7 +327,7 @@ void CWaveDispPainter::Picture::DrawChannels()
 void CWaveDispPainter::Picture::DrawChannel(int H, int centre, int F, int channel)
 {
     if (F <= 0) return;
-    const int channels = m_pane.GetChannels();
+    const int channels = m_pane.Format().GetChannels();
     const int zoom = m_pane.GetVerticalZoom();
     const int o = m_pane.GetVerticalOffset() * zoom / 5000;
     const int d = std::max(3276700 / H, 1);
@@ -442,8 +442,8 @@ void CWaveDispPainter::Picture::DrawMarkers()
 
 int CWaveDispPainter::ScaleToFileBits(int value) const
 {
-    if (m_pane.GetBitsPerSample() == 8) return value >> 16;
-    if (m_pane.GetBitsPerSample() == 16) return value >> 8;
+    if (m_pane.Format().GetBitsPerSample() == 8) return value >> 16;
+    if (m_pane.Format().GetBitsPerSample() == 16) return value >> 8;
     return value;
 }
 

@@ -9,10 +9,10 @@
 QString CWaveDispText::FormatPosition(uint32_t pos) const
 {
     const uint32_t frameBytes =
-        uint32_t(std::max(m_pane.GetBytesPerSample() * m_pane.GetChannels(), 1));
+        uint32_t(std::max(m_pane.Format().GetBytesPerSample() * m_pane.Format().GetChannels(), 1));
     if (m_nTimeFormat == 0) return QString::number(pos / frameBytes);
     if (pos == 0xFFFFFFFFu) return QStringLiteral("--:--:--:--");
-    const double s = double(pos) / (double(frameBytes) * m_pane.GetSampleRate());
+    const double s = double(pos) / (double(frameBytes) * m_pane.Format().GetSampleRate());
     const int64_t whole = int64_t(s);
     const int64_t hours = whole / 3600;
     const int minutes = int(whole / 60 % 60), seconds = int(whole % 60);
@@ -27,18 +27,18 @@ QString CWaveDispText::FormatSelectionLength() const
 {
     const uint32_t d = m_pane.GetSelEnd() - m_pane.GetSelStart();
     const uint32_t frameBytes =
-        uint32_t(std::max(m_pane.GetBytesPerSample() * m_pane.GetChannels(), 1));
+        uint32_t(std::max(m_pane.Format().GetBytesPerSample() * m_pane.Format().GetChannels(), 1));
     if (m_nTimeFormat == 0) return QString::number(d / frameBytes);
-    const double s = double(d) / (double(frameBytes) * m_pane.GetSampleRate());
+    const double s = double(d) / (double(frameBytes) * m_pane.Format().GetSampleRate());
     if (s < 1.0) return QString::asprintf("%6.1fms", s * 1000.0);
     return FormatPosition(d);
 }
 
 QString CWaveDispText::FormatBitsText() const
 {
-    if (m_pane.GetBuffer() && m_pane.GetFormatTag() == 3)
-        return QString::asprintf("%dbit FP", m_pane.GetBitsPerSample());
-    return QString::asprintf("%d Bits", m_pane.GetBitsPerSample());
+    if (m_pane.GetBuffer() && m_pane.Format().GetFormatTag() == 3)
+        return QString::asprintf("%dbit FP", m_pane.Format().GetBitsPerSample());
+    return QString::asprintf("%d Bits", m_pane.Format().GetBitsPerSample());
 }
 
 QString CWaveDispText::FormatCursorText() const

@@ -162,7 +162,7 @@ void CWavorDoc::OnPasteOver()
     }
     if (!target.Take(*this)) return;
     PreparedClipboardWave clip;
-    if (!PrepareClipboardWave(target.pane->GetChannels(), clip)) return;
+    if (!PrepareClipboardWave(target.pane->Format().GetChannels(), clip)) return;
     // Only the clipboard's length is written; the bytes after it stay.
     const uint32_t end = target.EndOfWrite(clip.length);
     if (end <= target.start) return;
@@ -189,7 +189,7 @@ void CWavorDoc::PasteInsertAt(int64_t position)
         position < 0 ? target.start : uint32_t(std::min<int64_t>(position, pane.GetLength())));
     if (m_bFastEdit) return FastEditPasteInsert(at);
     PreparedClipboardWave clip;
-    if (!PrepareClipboardWave(pane.GetChannels(), clip)) return;
+    if (!PrepareClipboardWave(pane.Format().GetChannels(), clip)) return;
     const uint32_t length = target.AlignDown(clip.length);
     if (uint64_t(pane.GetLength()) + length > kMaxInsertResult) {
         ShowMessageId(kInsertTooLargeId, Msg::Ok);
@@ -223,7 +223,7 @@ void CWavorDoc::OnPasteMix()
     if (!dialog(clipboardGain, fileGain)) return;
     if (m_bFastEdit) return FastEditPasteMix(target.start, target.end, clipboardGain, fileGain);
     PreparedClipboardWave clip;
-    if (!PrepareClipboardWave(target.pane->GetChannels(), clip)) return;
+    if (!PrepareClipboardWave(target.pane->Format().GetChannels(), clip)) return;
     const uint32_t end = target.EndOfWrite(clip.length);
     if (end <= target.start) return;
     BusyScope busy;

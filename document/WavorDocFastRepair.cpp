@@ -29,7 +29,8 @@ constexpr uint32_t kLeastRepairContextBytes = 50000;
 void CWavorDoc::FastEditInterpolate(const EditTarget& target, int method, int channel)
 {
     const uint32_t start = target.start, end = target.end;
-    const uint32_t bytesPerSample = uint32_t(std::max(target.pane->GetBytesPerSample(), 1));
+    const uint32_t bytesPerSample =
+        uint32_t(std::max(target.pane->Format().GetBytesPerSample(), 1));
     const uint32_t context =
         std::max(kLeastRepairContextBytes, kRepairContextFactor * (end - start) * bytesPerSample);
     const uint32_t from = target.AlignDown(start - std::min(start, context));

@@ -77,7 +77,7 @@ uint32_t DropPosition(const CWaveDisp& pane)
     const int state = transport.GetState();
     if (state == CWaveIO::kStatePlaying || state == CWaveIO::kStateRecording ||
         state == CWaveIO::kStatePlayingWhileRecording) {
-        const uint32_t back = pane.MsToBytes(settings::kReactionTime.Read());
+        const uint32_t back = pane.Format().MsToBytes(settings::kReactionTime.Read());
         const uint32_t position = transport.GetPosition();
         return position > back ? position - back : 0;
     }
@@ -198,9 +198,10 @@ void CWavorDoc::RegisterMarkerCommands()
         CWaveDisp& source = view->SourcePane();
         CWaveDisp& dest = view->DestPane();
         for (int i = 0; i < source.Markers().GetMarkerCount(); ++i)
-            dest.Markers().AddMarker(std::min(
-                dest.SecondsToBytes(source.BytesToSeconds(source.Markers().GetMarkerPosition(i))),
-                dest.GetLength()));
+            dest.Markers().AddMarker(
+                std::min(dest.Format().SecondsToBytes(
+                             source.Format().BytesToSeconds(source.Markers().GetMarkerPosition(i))),
+                         dest.GetLength()));
         dest.Markers().SaveMarkers();
         dest.Invalidate();
     });

@@ -346,8 +346,8 @@ void CWavorView::OnUpdate(UiView*, qintptr)
     ApplySpectrogramSettings(SpectrogramPane());
     if (document && document->IsSyncMode() && !m_strDestFile.isEmpty()) {
         uint32_t start = 0, end = 0;
-        ScaleRange(m_source.GetVisibleStart(), m_source.GetVisibleEnd(), m_source.GetChannels(),
-                   m_dest.GetChannels(), start, end);
+        ScaleRange(m_source.GetVisibleStart(), m_source.GetVisibleEnd(),
+                   m_source.Format().GetChannels(), m_dest.Format().GetChannels(), start, end);
         m_dest.SetVisibleRange(start, end);
     }
     m_sourcePane->InvalidatePane();
@@ -471,8 +471,8 @@ void CWavorView::SyncOtherPane(bool sourceMoved, bool zoom)
     CWaveDisp& moved = sourceMoved ? m_source : m_dest;
     CWaveDisp& other = sourceMoved ? m_dest : m_source;
     uint32_t start = 0, end = 0;
-    ScaleRange(moved.GetVisibleStart(), moved.GetVisibleEnd(), moved.GetChannels(),
-               other.GetChannels(), start, end);
+    ScaleRange(moved.GetVisibleStart(), moved.GetVisibleEnd(), moved.Format().GetChannels(),
+               other.Format().GetChannels(), start, end);
     if (zoom) other.Spectrogram().MarkSpectrogramStale();
     other.SetVisibleRange(start, end);
     other.Invalidate();
@@ -653,7 +653,7 @@ void CWavorView::PlayRange(int milliseconds)
     if (StopIfPlaying()) PumpUntilStopped();
     if (CWaveIO::Transport().GetState() != CWaveIO::kStateStopped) return;
     const CWaveDisp& pane = ActivePane();
-    const uint32_t d = pane.MsToBytes(milliseconds);
+    const uint32_t d = pane.Format().MsToBytes(milliseconds);
     const uint32_t start = pane.GetSelStart() < d ? 0 : pane.GetSelStart() - d;
     const uint32_t end =
         uint32_t(std::min<uint64_t>(uint64_t(pane.GetSelEnd()) + d, pane.GetLength()));

@@ -220,8 +220,8 @@ QStringList CWavorView::FileInfoLines(const CWaveDisp& pane) const
             QStringLiteral("Created on: ") + FormatTime(CreationTime(info), format) +
                 QStringLiteral(",    Last Modified on: ") + FormatTime(info.lastModified(), format),
             QString::asprintf("%s, %dHz Sample Rate , %d bits per sample",
-                              pane.GetChannels() == 2 ? "Stereo" : "Mono", pane.GetSampleRate(),
-                              pane.GetBitsPerSample())};
+                              pane.Format().GetChannels() == 2 ? "Stereo" : "Mono",
+                              pane.Format().GetSampleRate(), pane.Format().GetBitsPerSample())};
 }
 
 int CWavorView::PrintFileInfo(QPainter& painter, const QRect& area, CWaveDisp& pane)

@@ -284,7 +284,7 @@ bool CCrossfade::Crossfade(bool preview)
             pane = target.pane;
             // The clipboard converted to the pane's channels, as every other paste does.
             PreparedClipboardWave prepared;
-            const bool ready = PrepareClipboardWave(pane->GetChannels(), prepared);
+            const bool ready = PrepareClipboardWave(pane->Format().GetChannels(), prepared);
             const QString clip = prepared.name;
             const uint32_t length = ready ? prepared.length : 0;
             const uint32_t start = target.start;

@@ -233,7 +233,7 @@ struct RuleProgram : EditProgram {
         g_bRunActive = 0;
         pane.SetSelectionStart(0);
         pane.SetSelectionEnd(pane.GetLength());
-        const uint32_t block = uint32_t(pane.GetBlockAlign());
+        const uint32_t block = uint32_t(pane.Format().GetBlockAlign());
         switch (state) {
         case State::Plain: break;
         case State::Clipboard:
@@ -318,7 +318,7 @@ TEST(CommandEnableRules, ALockedCommandArrivingDuringARunChangesNothing)
     const QString path = program.doc->PathName(), dest = program.doc->GetDestFileName();
     program.Enter(State::RunWithClipboard);
     const QByteArray before = ReadFileBytes(path);
-    const uint32_t block = uint32_t(program.doc->GetView()->ActivePane().GetBlockAlign());
+    const uint32_t block = uint32_t(program.doc->GetView()->ActivePane().Format().GetBlockAlign());
     EditProgram::Select(*program.doc, 10 * block, 90 * block);
     TestMessages().Clear();
     for (unsigned id : {57635u, 57637u, 32826u, 32805u, 32992u, 32854u, 32955u, 32793u})

@@ -50,7 +50,7 @@ EditSetup Prepare(EditProgram& program, const WaveKind& kind, uint32_t cf, uint3
     s.original = DataBytes(s.path);
     s.doc = program.Open(s.path);
     if (!s.doc) return s;
-    s.block = uint32_t(s.doc->GetView()->SourcePane().GetBlockAlign());
+    s.block = uint32_t(s.doc->GetView()->SourcePane().Format().GetBlockAlign());
     EditProgram::Select(*s.doc, cf * s.block, ct * s.block);
     program.Run(DocCmd::kCopy);
     EditProgram::Select(*s.doc, sf * s.block, st * s.block);
@@ -194,7 +194,7 @@ TEST(EditCommands, CutThenPasteMovesTheAudio)
         const QByteArray o = DataBytes(path);
         CWavorDoc* doc = program.Open(path);
         ASSERT_NE(doc, nullptr);
-        const int b = doc->GetView()->SourcePane().GetBlockAlign();
+        const int b = doc->GetView()->SourcePane().Format().GetBlockAlign();
         EditProgram::Select(*doc, uint32_t(10 * b), uint32_t(50 * b));
         ASSERT_FALSE(ClipboardHoldsOurWave());
         TestMessages().Clear();

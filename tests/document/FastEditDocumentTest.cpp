@@ -42,7 +42,7 @@ QByteArray RunSequence(const WaveKind& kind, bool fastEdit)
     const QByteArray original = DataBytes(path);
     CWavorDoc* doc = program.Open(path);
     if (!doc) return {};
-    const uint32_t block = uint32_t(doc->GetView()->SourcePane().GetBlockAlign());
+    const uint32_t block = uint32_t(doc->GetView()->SourcePane().Format().GetBlockAlign());
     for (const SequenceStep& step : kSequence) {
         EditProgram::Select(*doc, step.from * block, step.to * block);
         TestMessages().Clear();

@@ -87,7 +87,7 @@ int FullColumns(const CWaveDisp& pane, int framesRead)
 {
     const double step = double(pane.GetVisibleEnd() - pane.GetVisibleStart()) /
                         pane.Spectrogram().SpectrogramWidth();
-    const double lastStart = pane.GetLength() - double(framesRead) * pane.GetBlockAlign();
+    const double lastStart = pane.GetLength() - double(framesRead) * pane.Format().GetBlockAlign();
     return std::min(pane.Spectrogram().SpectrogramWidth(), int(lastStart / step));
 }
 

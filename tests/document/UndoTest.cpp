@@ -91,7 +91,7 @@ void ExpectEditUndone(const QString& path, const EditCase& c)
     CWavorDoc* doc = program.Open(path);
     ASSERT_NE(doc, nullptr);
     CWaveDisp& pane = doc->GetView()->SourcePane();
-    const uint32_t block = uint32_t(pane.GetBlockAlign());
+    const uint32_t block = uint32_t(pane.Format().GetBlockAlign());
     for (uint32_t frame : {10u, 30u, 200u}) pane.Markers().AddMarker(frame * block);
     pane.Markers().SetMarkerLabel(1, QStringLiteral("inside"));
     pane.Markers().SaveMarkers();

@@ -582,8 +582,8 @@ TEST(WaveDispConversions, PixelsAndPositionsMapWithinThePlot)
     EXPECT_EQ(pane.PositionToX(9000), 402) << "past the visible end";
     EXPECT_EQ(pane.PositionToX(100), 2);
     EXPECT_EQ(pane.PositionToX(6000), 202);
-    EXPECT_EQ(pane.MsToBytes(500), 8000u);
-    EXPECT_DOUBLE_EQ(pane.BytesToSeconds(16000), 1.0);
+    EXPECT_EQ(pane.Format().MsToBytes(500), 8000u);
+    EXPECT_DOUBLE_EQ(pane.Format().BytesToSeconds(16000), 1.0);
     pane.ClickAt(202);
     EXPECT_EQ(pane.GetClickPosition(), 6000u);
     EXPECT_EQ(pane.GetPlayCursor(), 6000);

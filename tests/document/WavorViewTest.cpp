@@ -155,7 +155,7 @@ TEST(WavorView, TheDestinationFollowsTheSourceScaledByTheChannelRatio)
     CWaveDisp& dst = view->DestPane();
     ASSERT_EQ(src.GetLength(), 64000u);
     ASSERT_EQ(dst.GetLength(), 32000u);
-    EXPECT_EQ(dst.GetChannels(), 1);
+    EXPECT_EQ(dst.Format().GetChannels(), 1);
 
     view->ZoomIn(2);
     EXPECT_EQ(src.GetVisibleStart(), 16000u);

@@ -81,7 +81,7 @@ std::vector<double> MarkerSeconds(CWaveDisp& pane)
 {
     std::vector<double> seconds;
     for (int i = 0; i < pane.Markers().GetMarkerCount(); ++i)
-        seconds.push_back(pane.BytesToSeconds(pane.Markers().GetMarkerPosition(i)));
+        seconds.push_back(pane.Format().BytesToSeconds(pane.Markers().GetMarkerPosition(i)));
     return seconds;
 }
 
