@@ -26,9 +26,7 @@ void CWaveDisp::Init(IWaveDispHost* host)
     m_pHost = host;
     const WaveDispColors colors = m_painter.GetColors();
     m_painter.SetColors(0xFFFF, 0x80FFFF, colors.waveform);
-    m_nClickPos = 0;
-    m_nPlayCursor = -1;
-    m_nMarkedStart = m_nMarkedEnd = 0;
+    m_cursor.Reset();
     m_spectrogram.BuildPalette(kDefaultSpectrogramPalette);
     SyncSliders();
 }
@@ -38,7 +36,7 @@ void CWaveDisp::Layout(int width, int height)
     m_rect = {2, 2, std::max(2, width - 2), std::max(2, height - 2)};
     m_painter.MeasureStrips();
     m_spectrogram.MarkSpectrogramStale();
-    m_nPlayCursor = -1;
+    m_cursor.ForgetPlayCursor();
     InvalidateHost();
 }
 
@@ -141,18 +139,6 @@ bool CWaveDisp::ZoomToMarkers(uint32_t pos)
     if (!SelectBetweenMarkers(pos)) return false;
     ZoomToSelection();
     return true;
-}
-
-void CWaveDisp::SetMarkedStart(uint32_t pos)
-{
-    m_nMarkedStart = pos;
-    if (m_nMarkedEnd < pos) m_nMarkedEnd = pos;
-}
-
-void CWaveDisp::SetMarkedEnd(uint32_t pos)
-{
-    m_nMarkedEnd = pos;
-    if (pos < m_nMarkedStart) m_nMarkedStart = pos;
 }
 
 // Zero crossings ------------------------------------------------------------------------------
@@ -261,14 +247,14 @@ void CWaveDisp::ZoomOut(bool force, int factor)
     }
     SetVisibleRaw(start, end);
     SetVisibleRange(m_nVisStart, m_nVisEnd);
-    m_nClickPos = 0;
+    m_cursor.ForgetClick();
     SyncSliders();
     Invalidate();
 }
 
 void CWaveDisp::ShowSelection()
 {
-    m_nClickPos = 0;
+    m_cursor.ForgetClick();
     SetVisibleRange(m_nSelStart, m_nSelEnd);
     m_nSelStart = m_nVisStart;
     m_nSelEnd = m_nVisEnd;
@@ -360,12 +346,6 @@ void CWaveDisp::OnZoomSlider(int code, int pos)
     if (m_zoom.OnZoomSlider(code, pos)) Invalidate();
 }
 
-void CWaveDisp::ClickAt(int x)
-{
-    m_nClickPos = std::min(m_nLength, XToPosition(x));
-    if (!m_bSpectrogram) DrawPlayCursor(m_nClickPos);
-}
-
 // Host notifications ----------------------------------------------------------------------------
 
 void CWaveDisp::InvalidateHost() const
@@ -382,21 +362,6 @@ void CWaveDisp::Invalidate()
 void CWaveDisp::SyncSliders()
 {
     if (m_pHost) m_pHost->SetSliders(GetVerticalOffset(), GetVerticalZoom());
-}
-
-void CWaveDisp::DrawPlayCursor(int64_t pos)
-{
-    if (pos == m_nPlayCursor) return;
-    m_nPlayCursor = pos;
-    if (m_pHost) m_pHost->PlayCursorMoved();
-    RefreshCursorWindowPosition();
-}
-
-int CWaveDisp::PlayCursorX() const
-{
-    if (m_nPlayCursor < 0 || m_nPlayCursor > int64_t(UINT32_MAX)) return -1;
-    const int x = PositionToX(uint32_t(m_nPlayCursor));
-    return x < m_rect.right + 2 ? x : -1;
 }
 
 // Amplitude mapping -----------------------------------------------------------------------------

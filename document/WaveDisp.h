@@ -15,6 +15,7 @@
 #pragma once
 #include "DisplayValues.h"
 #include "MarkerSet.h"
+#include "PaneCursor.h"
 #include "PaneFormat.h"
 #include "PaneZoom.h"
 #include "PencilEditor.h"
@@ -127,17 +128,11 @@ public:
     void OnZoomSlider(int code, int pos);
     int GetVerticalZoom() const { return m_zoom.GetVerticalZoom(); }
     int GetVerticalOffset() const { return m_zoom.GetVerticalOffset(); }
-    void ClickAt(int x);
-    uint32_t GetClickPosition() const { return m_nClickPos; }
-
-    // Marked range (play between markers) -----------------------------------------------------
-    void SetMarkedStart(uint32_t pos);
-    void SetMarkedEnd(uint32_t pos);
-    uint32_t GetMarkedStart() const { return m_nMarkedStart; }
-    uint32_t GetMarkedEnd() const { return m_nMarkedEnd; }
 
     // Parts ------------------------------------------------------------------------------------
     const CPaneFormat& Format() const { return m_format; }
+    CPaneCursor& Cursor() { return m_cursor; }
+    const CPaneCursor& Cursor() const { return m_cursor; }
     const CPaneZoom& Zoom() const { return m_zoom; }
     const CDisplayValues& Values() const { return m_displayValues; }
     CMarkerSet& Markers() { return m_markerSet; }
@@ -158,11 +153,8 @@ public:
 
     // Drawing (WaveDispPainter.cpp) ---------------------------------------------------------------
     // Draws the pane into the painter's surface at the display area's coordinates: the picture
-    // without the play cursor, which the host paints on top (PlayCursorX).
+    // without the play cursor, which the host paints on top (Cursor().PlayCursorX()).
     void Draw(QPainter& painter, bool active);
-    void DrawPlayCursor(int64_t pos);  // -1 removes it
-    int64_t GetPlayCursor() const { return m_nPlayCursor; }
-    int PlayCursorX() const;  // -1 when no cursor is shown
     void Invalidate();
 
     // Amplitude mapping ------------------------------------------------------------------------
@@ -190,9 +182,6 @@ private:
     CPaneFormat m_format;  // the bound wave's format
 
     // Positions (bytes).
-    uint32_t m_nClickPos = 0;
-    int64_t m_nPlayCursor = -1;
-    uint32_t m_nMarkedStart = 0, m_nMarkedEnd = 0;
     uint32_t m_nSelStart = 0, m_nSelEnd = 1;
     uint32_t m_nVisStart = 0, m_nVisEnd = 1;
     uint32_t m_nLength = 1;
@@ -200,6 +189,7 @@ private:
     CPaneZoom m_zoom;  // vertical zoom and offset, zoom history
 
     // The parts: each reads the pane's wave, ranges and geometry through its getters.
+    CPaneCursor m_cursor{*this};
     CMarkerSet m_markerSet{*this};
     CDisplayValues m_displayValues{*this};
     CWaveDispText m_text{*this};

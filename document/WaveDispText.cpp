@@ -43,7 +43,7 @@ QString CWaveDispText::FormatBitsText() const
 
 QString CWaveDispText::FormatCursorText() const
 {
-    const int64_t cursor = m_pane.GetPlayCursor();
+    const int64_t cursor = m_pane.Cursor().GetPlayCursor();
     return cursor < 0 ? FormatPosition(0xFFFFFFFFu) : FormatPosition(uint32_t(cursor));
 }
 

@@ -77,7 +77,7 @@ void CWaveDisplayArea::PaintOverlays(QPainter& painter) const
         painter.setPen(QPen(QColor(0xC0, 0x10, 0x10), 2));
         painter.drawPolyline(line);
     }
-    const int x = m_pane.PlayCursorX();
+    const int x = m_pane.Cursor().PlayCursorX();
     if (x >= 0 && x < width()) {
         painter.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
         painter.drawLine(x, 0, x, height() - 1);

@@ -153,7 +153,8 @@ void CWaveViewMouse::Drag(CWaveDisplayArea* area, CWaveDisp& pane, QPoint point)
         m_lastX = x;
         return;
     }
-    pane.DrawPlayCursor(PositionAt(pane, x));  // a marker or selection end follows the mouse
+    pane.Cursor().DrawPlayCursor(
+        PositionAt(pane, x));  // a marker or selection end follows the mouse
 }
 
 void CWaveViewMouse::Scrub(int x)
@@ -184,12 +185,12 @@ void CWaveViewMouse::Release(CWaveDisplayArea* area, QPoint point)
     const int x = point.x();
     const uint32_t p = PositionAt(pane, x);
     if (m_dragSelStart || m_dragSelEnd) {
-        pane.DrawPlayCursor(-1);
+        pane.Cursor().DrawPlayCursor(-1);
         FinishSelectionEnd(pane, p);
     } else if (m_dragMarker >= 0) {
         pane.Markers().MoveMarker(m_dragMarker, p);
         pane.Markers().SaveMarkers();
-        pane.DrawPlayCursor(-1);
+        pane.Cursor().DrawPlayCursor(-1);
     } else if (m_rubberBand) {
         const int sx = m_pressX;
         if (sx != x) {
@@ -197,7 +198,7 @@ void CWaveViewMouse::Release(CWaveDisplayArea* area, QPoint point)
             pane.SetSelectionEnd(PositionAt(pane, std::max(sx, x)));
             pane.SetSelectionStart(PositionAt(pane, std::min(sx, x)));
         }
-        pane.ClickAt(x);
+        pane.Cursor().ClickAt(x);
     } else if (m_zoomBox) {
         // A Shift drag only zooms: the box's band in pixels.
         pane.ZoomToBox(std::min(m_zoomFrom.x(), x), std::min(m_zoomFrom.y(), point.y()),
@@ -208,7 +209,7 @@ void CWaveViewMouse::Release(CWaveDisplayArea* area, QPoint point)
     } else if (m_shiftPress) {
         if (CWavorDoc* doc = m_view.GetDocument()) RouteCommand(*doc, kMouseInterpolate);
     } else {
-        pane.ClickAt(x);
+        pane.Cursor().ClickAt(x);
         if (pane.IsSpectrogramMode())
             pane.Spectrogram().SetCrosshair(x, point.y());  // the read-out point
         ClickOnMarker(pane, x);

@@ -146,7 +146,7 @@ bool CWavorDoc::CutInPlace(EditTarget& target)
     // that is gone or has moved: it goes too.
     pane.SetSelectionStart(std::min(target.start, pane.GetLength()));
     pane.SetSelectionEnd(std::min(target.start + uint32_t(target.BlockAlign()), pane.GetLength()));
-    pane.DrawPlayCursor(-1);
+    pane.Cursor().DrawPlayCursor(-1);
     Redisplay(pane);
     return true;
 }

@@ -129,7 +129,7 @@ bool CWavorDoc::FastEditCut(uint32_t start, uint32_t end)
         pane.Markers().SaveMarkers();
         pane.SetSelectionStart(std::min(start, pane.GetLength()));
         pane.SetSelectionEnd(std::min(start + m_source.GetBlockAlign(), pane.GetLength()));
-        pane.DrawPlayCursor(-1);
+        pane.Cursor().DrawPlayCursor(-1);
     }
     RefreshSourcePane();
     return true;

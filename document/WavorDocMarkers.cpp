@@ -81,12 +81,13 @@ uint32_t DropPosition(const CWaveDisp& pane)
         const uint32_t position = transport.GetPosition();
         return position > back ? position - back : 0;
     }
-    return pane.GetClickPosition() != 0 ? pane.GetClickPosition() : pane.GetSelStart();
+    return pane.Cursor().GetClickPosition() != 0 ? pane.Cursor().GetClickPosition()
+                                                 : pane.GetSelStart();
 }
 
 void HighlightMarkedArea(CWaveDisp& pane)
 {
-    const uint32_t cursor = pane.GetClickPosition();
+    const uint32_t cursor = pane.Cursor().GetClickPosition();
     uint32_t from = 0, to = pane.GetLength();
     for (int i = 0; i < pane.Markers().GetMarkerCount(); ++i) {
         const uint32_t position = pane.Markers().GetMarkerPosition(i);
@@ -162,8 +163,8 @@ void CWavorDoc::RegisterMarkerCommands()
     for (unsigned id : {kDropMarker, kDropMarkerKey})
         OnCommand(id, onPane([addAndSave](CWaveDisp& p) { addAndSave(p, DropPosition(p)); }));
     OnCommand(kClearAllMarkers, onPane([](CWaveDisp& p) {
-                  p.SetMarkedStart(0);
-                  p.SetMarkedEnd(0);
+                  p.Cursor().SetMarkedStart(0);
+                  p.Cursor().SetMarkedEnd(0);
                   p.Markers().DeleteMarker(-1);
                   p.Invalidate();
               }));
@@ -209,8 +210,8 @@ void CWavorDoc::RegisterMarkerCommands()
     OnCommand(kPreviousMarker, onPane([](CWaveDisp& p) { StepToMarker(p, -1); }));
     OnCommand(kZoomToMarkers, onPane([](CWaveDisp& p) { p.ZoomToMarkers(p.GetSelStart()); }));
     OnCommand(kMarkSelection, onPane([](CWaveDisp& p) {
-                  p.SetMarkedStart(p.GetSelStart());
-                  p.SetMarkedEnd(p.GetSelEnd());
+                  p.Cursor().SetMarkedStart(p.GetSelStart());
+                  p.Cursor().SetMarkedEnd(p.GetSelEnd());
               }));
     OnCommand(kQuantizeForCd, onPane(QuantizeForCd));
     OnCommand(kFindSilence, [this] {
@@ -271,9 +272,9 @@ void CWavorDoc::PlayMarkedArea()
     CWavorView* view = GetView();
     if (!view) return;
     const CWaveDisp& pane = view->ActivePane();
-    if (pane.GetMarkedStart() >= pane.GetMarkedEnd()) return;  // nothing marked
+    if (pane.Cursor().GetMarkedStart() >= pane.Cursor().GetMarkedEnd()) return;  // nothing marked
     const bool source = view->IsSourcePaneActive() || m_strDestFile.isEmpty();
-    transport.PlayFile(source ? PathName() : m_strDestFile, pane.GetMarkedStart(),
-                       pane.GetMarkedEnd(), view, source && m_bFastEdit != 0,
+    transport.PlayFile(source ? PathName() : m_strDestFile, pane.Cursor().GetMarkedStart(),
+                       pane.Cursor().GetMarkedEnd(), view, source && m_bFastEdit != 0,
                        m_source.GetEditIndex(), &m_cutList);
 }

@@ -699,13 +699,13 @@ void CWavorView::OnTimer(unsigned id)
         {CWaveIO::kStatePlaying, CWaveIO::kStateRecording, CWaveIO::kStatePlayingWhileRecording});
     if (!playing) {
         KillWindowTimer(this, unsigned(kCursorTimerId));
-        ActivePane().DrawPlayCursor(transport.GetPosition());
+        ActivePane().Cursor().DrawPlayCursor(transport.GetPosition());
         return;
     }
     if (id != unsigned(kCursorTimerId)) return;
     const uint32_t pos = transport.GetPosition();
     if (m_bTrackPlayback) ActivePane().ScrollToPosition(pos);
-    ActivePane().DrawPlayCursor(pos);
+    ActivePane().Cursor().DrawPlayCursor(pos);
 }
 
 CWavorView* GetActiveWaveView()

@@ -121,7 +121,8 @@ void CWavorView::OnRightButtonDoubleClick()
     case CWaveIO::kStateRecording:
         if (!document) return;
         transport.PlayBuffer(m_bSourceActive ? &document->m_source : &document->m_dest,
-                             ActivePane().GetClickPosition(), ActivePane().GetLength(), this, 0);
+                             ActivePane().Cursor().GetClickPosition(), ActivePane().GetLength(),
+                             this, 0);
         return;
     default: return;
     }

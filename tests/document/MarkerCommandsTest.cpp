@@ -79,7 +79,7 @@ TEST(MarkerCommands, CommandsOnTheActivePane)
          800,
          [](EditProgram& p, CWaveDisp& pane) {
              pane.Layout(800, 200);
-             pane.ClickAt(pane.PositionToX(2000));
+             pane.Cursor().ClickAt(pane.PositionToX(2000));
              p.Run(DocCmd::kDropMarkerKey);
          },
          {},  // checked below: near 2000

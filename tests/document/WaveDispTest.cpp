@@ -584,9 +584,9 @@ TEST(WaveDispConversions, PixelsAndPositionsMapWithinThePlot)
     EXPECT_EQ(pane.PositionToX(6000), 202);
     EXPECT_EQ(pane.Format().MsToBytes(500), 8000u);
     EXPECT_DOUBLE_EQ(pane.Format().BytesToSeconds(16000), 1.0);
-    pane.ClickAt(202);
-    EXPECT_EQ(pane.GetClickPosition(), 6000u);
-    EXPECT_EQ(pane.GetPlayCursor(), 6000);
+    pane.Cursor().ClickAt(202);
+    EXPECT_EQ(pane.Cursor().GetClickPosition(), 6000u);
+    EXPECT_EQ(pane.Cursor().GetPlayCursor(), 6000);
 
     pane.Painter().SetAmplitudeLabels(true, 0);  // the label column narrows the plot
     const int labels = pane.Painter().GetLabelWidth();
@@ -599,12 +599,12 @@ TEST(WaveDispConversions, PixelsAndPositionsMapWithinThePlot)
 TEST(WaveDispMarkedRange, EachEndPullsTheOtherAlong)
 {
     CWaveDisp pane;
-    pane.SetMarkedStart(500);
-    EXPECT_EQ(pane.GetMarkedEnd(), 500u);
-    pane.SetMarkedEnd(900);
-    pane.SetMarkedEnd(200);
-    EXPECT_EQ(pane.GetMarkedStart(), 200u);
-    EXPECT_EQ(pane.GetMarkedEnd(), 200u);
+    pane.Cursor().SetMarkedStart(500);
+    EXPECT_EQ(pane.Cursor().GetMarkedEnd(), 500u);
+    pane.Cursor().SetMarkedEnd(900);
+    pane.Cursor().SetMarkedEnd(200);
+    EXPECT_EQ(pane.Cursor().GetMarkedStart(), 200u);
+    EXPECT_EQ(pane.Cursor().GetMarkedEnd(), 200u);
 }
 
 TEST(WaveDispData, ReadingForTheDisplayLeavesTheDocumentsBufferAlone)

@@ -50,7 +50,7 @@ TEST(WaveViewMouse, DragsSelectAndMove)
          [](MouseProgram& p) {
              EXPECT_EQ(p.Pane().GetSelStart(), 0u);
              EXPECT_EQ(p.Pane().GetSelEnd(), 4u);
-             EXPECT_EQ(p.Pane().GetClickPosition(), p.At(304));
+             EXPECT_EQ(p.Pane().Cursor().GetClickPosition(), p.At(304));
          }},
         {"the selection start dragged past the end swaps them",
          2000, 6000,

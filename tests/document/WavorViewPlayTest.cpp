@@ -82,7 +82,7 @@ TEST_F(ViewPlayTest, PlayRangeWidensTheSelectionWithinTheFile)
         EXPECT_TRUE(DocumentTestProgram::PumpUntil([&] {
             return !IsWindowTimerActive(view, kCursorTimerId);
         })) << "the cursor timer stops once the transport is idle";
-        EXPECT_EQ(view->SourcePane().GetPlayCursor(), int64_t(c.end))
+        EXPECT_EQ(view->SourcePane().Cursor().GetPlayCursor(), int64_t(c.end))
             << "left where playback ended";
     }
     EXPECT_TRUE(TestMessages().Shown().empty());

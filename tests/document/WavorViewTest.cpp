@@ -258,7 +258,7 @@ TEST(WavorView, ThePlayCursorTimerRunsWhilePlayingAlsoDuringRecording)
         view->StartCursorTimer(kCursorTimerId, kCursorTimerMs);
         view->OnTimer(kCursorTimerId);
         EXPECT_EQ(IsWindowTimerActive(view, kCursorTimerId), c.keeps);
-        EXPECT_GE(view->SourcePane().GetPlayCursor(), 0) << "the cursor is shown";
+        EXPECT_GE(view->SourcePane().Cursor().GetPlayCursor(), 0) << "the cursor is shown";
         KillWindowTimer(view, kCursorTimerId);
     }
 }
@@ -317,12 +317,12 @@ TEST(WavorView, ThePlayCursorIsAnOverlayAndTheScrollBarShowsTheVisibleRange)
     CWaveDisplayArea* display = view->SourceWidgets().Display();
     const uint32_t length = pane.GetLength();
 
-    pane.DrawPlayCursor(length / 2);
-    const int x = pane.PlayCursorX();
+    pane.Cursor().DrawPlayCursor(length / 2);
+    const int x = pane.Cursor().PlayCursorX();
     const int y = pane.GetPlotRect().top + 3 * pane.GetPlotRect().Height() / 16;
     const QImage withCursor = display->Grab();
     EXPECT_EQ(withCursor.pixel(x, y), qRgb(0x20, 0x20, 0x20));
-    pane.DrawPlayCursor(-1);
+    pane.Cursor().DrawPlayCursor(-1);
     const QImage without = display->Grab();
     EXPECT_NE(without.pixel(x, y), qRgb(0x20, 0x20, 0x20)) << "the picture under it is back";
     EXPECT_EQ(without.pixel(x, y), without.pixel(x + 3, y));

@@ -189,7 +189,7 @@ TEST_F(AudioWindow, CutLeavesNoLineWhereTheSelectionWas)
     ASSERT_GT(pane.GetSelEnd(), pane.GetSelStart());
     ASSERT_TRUE(Frame()->TriggerCommand(DocCmd::kCut));  // Cut
     QCoreApplication::processEvents();
-    const int cursor = pane.PlayCursorX();
+    const int cursor = pane.Cursor().PlayCursorX();
     EXPECT_TRUE(cursor < 0 || cursor == pane.PositionToX(pane.GetSelStart()))
         << "a cursor line at " << cursor << ", the cut point at "
         << pane.PositionToX(pane.GetSelStart());
