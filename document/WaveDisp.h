@@ -1,12 +1,13 @@
 // document/WaveDisp.h — CWaveDisp, the model of one waveform pane: the wave it shows (not
-// owned), selection, visible range, zoom history, vertical zoom and offset, the play-cursor
-// position and the display values of the visible range (from the peak file, or from the
-// samples for short ranges). Its parts hold the rest: the marker table kept in the wave's peak
-// file (CMarkerSet), the wave's format and its byte/time conversions (CPaneFormat), the picture and
-// its display options (CWaveDispPainter, drawing with a QPainter into whatever surface the host
-// gives), the spectrogram (CSpectrogramRenderer) and the pencil (CPencilEditor). It tells its host
-// (IWaveDispHost) when the picture, the scroll bar or the sliders must change; it holds no widget,
-// so every rule here runs in tests without a window.
+// owned), selection, visible range, zoom history, vertical zoom and offset and the display
+// values of the visible range (from the peak file, or from the samples for short ranges). Its
+// parts hold the rest: the marker table kept in the wave's peak file (CMarkerSet), the wave's
+// format and its byte/time conversions (CPaneFormat), the click position, play cursor and
+// marked range (CPaneCursor), the picture and its display options (CWaveDispPainter, drawing
+// with a QPainter into whatever surface the host gives), the spectrogram (CSpectrogramRenderer)
+// and the pencil (CPencilEditor). It tells its host (IWaveDispHost) when the picture, the scroll
+// bar or the sliders must change; it holds no widget, so every rule here runs in tests without
+// a window.
 //
 // Every position is an unsigned 32-bit byte offset into the wave's data (end exclusive),
 // compared unsigned. Pixel positions are in the display area's own coordinates: the display
