@@ -20,7 +20,7 @@
 #include "PaneFormat.h"
 #include "PaneZoom.h"
 #include "PencilEditor.h"
-#include "SpectrogramRenderer.h"
+#include "SonogramRenderer.h"
 #include "WaveDispPainter.h"
 #include "WaveDispText.h"
 

@@ -1,5 +1,5 @@
-// document/SpectrogramProgress.cpp — see SpectrogramProgress.h.
-#include "SpectrogramProgress.h"
+// document/SonogramProgress.cpp — see SonogramProgress.h.
+#include "SonogramProgress.h"
 
 #include "DocumentServices.h"
 #include "engine/RunGlobals.h"
