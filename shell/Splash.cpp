@@ -1,5 +1,4 @@
-// shell/Splash.cpp — the splash window and its picture: a dark blue field with a glowing
-// waveform across the middle and a faint frequency grid, drawn with QPainter.
+// shell/Splash.cpp — the splash window: its picture (SplashPicture.h) with the texts painted on it.
 #include "Splash.h"
 
 #include "platform/messages/StringTable.h"
@@ -8,58 +7,15 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
-#include <cmath>
 
 bool g_bSplashEnabled = true;
 CSplashWnd* g_pSplashWnd = nullptr;
 
-namespace {
-
-void DrawGrid(QPainter& painter, int size)
-{
-    painter.setPen(QPen(QColor(0x2E, 0x4C, 0x7A), 1));
-    for (int step = size / 12, x = step; x < size; x += step) painter.drawLine(x, 0, x, size);
-    for (int step = size / 12, y = step; y < size; y += step) painter.drawLine(0, y, size, y);
-}
-
-// A decaying tone burst: the kind of trace the program shows.
-QPainterPath WaveTrace(int size)
-{
-    QPainterPath path;
-    const double centre = size * 0.58;
-    for (int x = 0; x <= size; ++x) {
-        const double t = double(x) / size;
-        const double envelope = std::exp(-3.0 * t) * (1.0 - std::exp(-40.0 * t));
-        const double y = centre - size * 0.3 * envelope * std::sin(2.0 * M_PI * 14.0 * t);
-        if (x == 0)
-            path.moveTo(x, y);
-        else
-            path.lineTo(x, y);
-    }
-    return path;
-}
-
-}  // namespace
-
 QImage CSplashWnd::DrawPicture()
 {
-    QImage picture(kSize, kSize, QImage::Format_RGB888);  // 24 bits, as the bitmap was
-    QPainter painter(&picture);
-    QLinearGradient field(0, 0, 0, kSize);
-    field.setColorAt(0.0, QColor(0x0B, 0x1A, 0x33));
-    field.setColorAt(1.0, QColor(0x12, 0x2F, 0x55));
-    painter.fillRect(picture.rect(), field);
-    DrawGrid(painter, kSize);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath trace = WaveTrace(kSize);
-    painter.setPen(QPen(QColor(0x4F, 0xC3, 0xF7, 90), 7));  // glow
-    painter.drawPath(trace);
-    painter.setPen(QPen(QColor(0xE1, 0xF5, 0xFE), 2));
-    painter.drawPath(trace);
-    return picture;
+    return BuiltSplashPicture();
 }
 
 void CSplashWnd::EnableSplash(bool enable)

@@ -4,6 +4,8 @@
 // five seconds, or at the first key or mouse-button press anywhere in the program, which it
 // consumes. One exists at a time (g_pSplashWnd); it deletes itself when it goes.
 #pragma once
+#include "SplashPicture.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -12,8 +14,8 @@ class QTimer;
 class CSplashWnd final : public QWidget {
 public:
     static constexpr int kBitmapId = 185;
-    static constexpr int kSize = 522;        // pixels, square
-    static constexpr int kDisplayMs = 5000;  // timer 1
+    static constexpr int kSize = kSplashPictureSize;  // pixels, square
+    static constexpr int kDisplayMs = 5000;           // timer 1
 
     // May the splash show at all (the command line's splash flag).
     static void EnableSplash(bool enable);
@@ -22,7 +24,7 @@ public:
     // Ends the splash at once (as its timer does); nothing when none is shown.
     static void HideSplashScreen();
 
-    // The picture: the program's own drawing, without the texts.
+    // The picture: the program's own drawing, without the texts (as built into the program).
     static QImage DrawPicture();
 
 protected:

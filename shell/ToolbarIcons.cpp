@@ -4,6 +4,8 @@
 // bitmap.
 #include "ToolbarIcons.h"
 
+#include "ToolbarGlyphEngine.h"
+
 #include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
@@ -92,8 +94,5 @@ QPixmap DrawToolbarGlyph(unsigned commandId, int sizePx)
 
 QIcon ToolbarIcon(unsigned commandId)
 {
-    QIcon icon;
-    icon.addPixmap(DrawToolbarGlyph(commandId, 20));
-    icon.addPixmap(DrawToolbarGlyph(commandId, 40));
-    return icon;
+    return QIcon(new CToolbarGlyphEngine(commandId));
 }

@@ -9,7 +9,8 @@
 
 // The glyph of a toolbar command at `sizePx` square pixels, on a transparent square.
 QPixmap DrawToolbarGlyph(unsigned commandId, int sizePx);
-// An icon holding the glyph at 20 pixels and twice that for dense screens.
+// An icon holding the glyph at 20 pixels and twice that for dense screens, each drawn when a
+// button first shows it.
 QIcon ToolbarIcon(unsigned commandId);
 // True when the command has a glyph of its own (not the neutral square).
 bool HasToolbarGlyph(unsigned commandId);

@@ -13,18 +13,30 @@ std::map<unsigned, const CommandText*>& Rows()
     return rows;
 }
 
+// Every row's own keys, parsed once: each command dressed asks whether any other row claims its
+// shown key, so parsing them anew would cost a pass over the whole table per command.
+std::map<unsigned, QList<QKeySequence>>& ParsedKeys()
+{
+    static std::map<unsigned, QList<QKeySequence>> keys;
+    return keys;
+}
+
 }  // namespace
 
 namespace CommandTable {
 
 void Register(std::span<const CommandText> rows)
 {
-    for (const CommandText& row : rows) Rows()[row.id] = &row;
+    for (const CommandText& row : rows) {
+        Rows()[row.id] = &row;
+        ParsedKeys().erase(row.id);
+    }
 }
 
 void Clear()
 {
     Rows().clear();
+    ParsedKeys().clear();
 }
 
 const CommandText* Find(unsigned id)
@@ -45,7 +57,8 @@ QKeySequence ParseShortcut(const QString& menuText)
     if (tab < 0) return {};
     QString keys = menuText.mid(tab + 1).simplified();
     // "Num +" / "Num -": the keypad keys, which the portable form writes "Num++" / "Num+-".
-    keys.replace(QRegularExpression(QStringLiteral("^Num\\s*([+-])$")), QStringLiteral("Num+\\1"));
+    static const QRegularExpression keypad(QStringLiteral("^Num\\s*([+-])$"));
+    keys.replace(keypad, QStringLiteral("Num+\\1"));
     return QKeySequence(keys, QKeySequence::PortableText);
 }
 
@@ -73,13 +86,21 @@ QKeySequence ShownShortcut(unsigned id)
 
 namespace {
 
-QList<QKeySequence> OwnKeys(const CommandText& row)
+QList<QKeySequence> ParseOwnKeys(const CommandText& row)
 {
     QList<QKeySequence> keys;
     if (!row.keys) return keys;
     for (const QString& key : QString::fromUtf8(row.keys).split(u';', Qt::SkipEmptyParts))
         keys << ParseShortcut(QStringLiteral("\t") + key);
     return keys;
+}
+
+const QList<QKeySequence>& OwnKeys(const CommandText& row)
+{
+    auto& parsed = ParsedKeys();
+    auto it = parsed.find(row.id);
+    if (it == parsed.end()) it = parsed.emplace(row.id, ParseOwnKeys(row)).first;
+    return it->second;
 }
 
 bool ClaimedByAnAcceleratorRow(const QKeySequence& key, unsigned exceptId)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -89,4 +90,12 @@ TEST_F(Splash, ThePictureIsTheProgramsOwnSquareDrawing)
     for (int y = 0; y < picture.height(); y += 3)
         colours.insert(picture.pixel(CSplashWnd::kSize / 3, y));
     EXPECT_GT(colours.size(), 10);
+}
+
+// The build draws the picture once into the program; what the splash shows is that drawing,
+// pixel for pixel, and not a stale or missing file.
+TEST_F(Splash, ThePictureBuiltIntoTheProgramIsTheDrawing)
+{
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/splash/SplashPicture.rgb")));
+    EXPECT_EQ(CSplashWnd::DrawPicture(), DrawSplashPicture());
 }

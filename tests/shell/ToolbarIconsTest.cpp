@@ -6,9 +6,12 @@
 #include "shell/MainFrameBars.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOption>
 #include <QXmlStreamReader>
 #include <vector>
 
@@ -110,4 +113,28 @@ TEST(ToolbarIcons, IconCarriesTheImageAtTwentyAndFortyPixels)
         for (int size : {20, 40})
             EXPECT_EQ(icon.pixmap(size, size).toImage(), DrawToolbarGlyph(id, size).toImage());
     }
+}
+
+// The icon draws its glyph only when asked, so each look it is asked for must still be right: a
+// disabled button greys its glyph as the style greys any icon, a smaller size (a menu's) is the
+// glyph scaled down, and a dense screen gets the 40-pixel drawing.
+TEST(ToolbarIcons, EveryLookOfTheIconIsDrawnWhenAsked)
+{
+    const QIcon icon = ToolbarIcon(32780u);
+    const QPixmap normal = icon.pixmap(QSize(20, 20));
+    const QPixmap disabled = icon.pixmap(QSize(20, 20), QIcon::Disabled);
+    QStyleOption option(0);
+    option.palette = QGuiApplication::palette();
+    EXPECT_NE(disabled.toImage(), normal.toImage());
+    EXPECT_EQ(
+        disabled.toImage(),
+        QApplication::style()->generatedIconPixmap(QIcon::Disabled, normal, &option).toImage());
+    EXPECT_EQ(icon.actualSize(QSize(16, 16)), QSize(16, 16));
+    EXPECT_EQ(icon.pixmap(QSize(16, 16)).size(), QSize(16, 16));
+    const QPixmap dense = icon.pixmap(QSize(20, 20), 2.0);
+    EXPECT_EQ(dense.size(), QSize(40, 40));
+    EXPECT_EQ(dense.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              DrawToolbarGlyph(32780u, 40)
+                  .toImage()
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
