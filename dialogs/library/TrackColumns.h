@@ -12,6 +12,7 @@
 #include <vector>
 
 class CHeaderCtrlEx;
+struct StringKey;
 
 namespace TrackColumns {
 
@@ -20,7 +21,7 @@ inline constexpr const char* kLayoutSection = "OVPlaylistColumns";
 
 struct Column {
     int titleId;          // string id of the default title
-    const char* setting;  // "TuneDB" setting that renames it; null: not renamable
+    const StringKey* title;  // the setting that renames it; null: not renamable
     int width;            // pixels
 };
 const Column& At(int column);
