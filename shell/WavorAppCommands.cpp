@@ -110,9 +110,7 @@ void CWavorApp::RegisterAppCommands()
     OnCommand(AppCmd::kHelpRestoring, [this] { HtmlHelp(kHelpRestoringTopic); });
     OnCommand(AppCmd::kHelpDemo, [this] { HtmlHelp(kHelpDemoTopic); });
     OnCommand(AppCmd::kHelp, [this] { HtmlHelp(kHelpDefaultTopic); });
-    OnCommand(AppCmd::kWebHomepage, [] {
-        OpenInBrowser(QUrl(kWebUrl.Read()));
-    });
+    OnCommand(AppCmd::kWebHomepage, [] { OpenInBrowser(QUrl(kWebUrl.Read())); });
     OnCommand(AppCmd::kDiscussionGroup,
               [] { OpenInBrowser(QUrl(QLatin1String(kDiscussionUrl))); });
 }

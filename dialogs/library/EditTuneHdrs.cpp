@@ -58,7 +58,6 @@ void CEditTuneHdrs::OnReset()
 
 void CEditTuneHdrs::accept()
 {
-    for (size_t i = 0; i < Titles().size(); ++i)
-        Titles()[i].setting->Write(m_edits[i]->text());
+    for (size_t i = 0; i < Titles().size(); ++i) Titles()[i].setting->Write(m_edits[i]->text());
     QDialog::accept();
 }

@@ -27,8 +27,7 @@ CSplitChildFrame::CSplitChildFrame(QWidget* parent) : UiChildFrame(parent), Mess
 
 CSplitChildFrame::~CSplitChildFrame()
 {
-    if (m_splitter && !m_splitter->sizes().isEmpty())
-        kLeftSize.Write(m_splitter->sizes().first());
+    if (m_splitter && !m_splitter->sizes().isEmpty()) kLeftSize.Write(m_splitter->sizes().first());
 }
 
 void CSplitChildFrame::SetView(UiView* view)

@@ -222,8 +222,7 @@ void CTkPropsDlg::showEvent(QShowEvent* event)
         m_track->setEnabled(false);
     }
     m_genre->clear();
-    for (const QString& genre :
-         ParseGenreList(kGenreList.ReadOr(DefaultGenreList())))
+    for (const QString& genre : ParseGenreList(kGenreList.ReadOr(DefaultGenreList())))
         m_genre->addItem(genre);
     m_genre->model()->sort(0);
     ToControls();

@@ -20,9 +20,9 @@ inline constexpr int kCount = 10;
 inline constexpr const char* kLayoutSection = "OVPlaylistColumns";
 
 struct Column {
-    int titleId;          // string id of the default title
+    int titleId;             // string id of the default title
     const StringKey* title;  // the setting that renames it; null: not renamable
-    int width;            // pixels
+    int width;               // pixels
 };
 const Column& At(int column);
 
