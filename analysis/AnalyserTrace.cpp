@@ -6,11 +6,11 @@
 
 #include "AnalyserReadout.h"
 
+#include "engine/SettingKeys.h"
 #include "library/XmlDoc.h"
 #include "platform/controls/FreqPlot.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,15 +21,10 @@
 
 namespace {
 
-const char* const kLastTraceValue = "LastSptTrace";
+// The name the trace file dialogs start with; only read.
+constexpr StringKey kLastSptTrace{kSectionWavor, "LastSptTrace", "Spectrum1.spt"};
 constexpr int kMinTracePoints = 64;
 constexpr int kMaxTracePoints = 131072;
-
-QString DefaultTraceName()
-{
-    return GetProfileString(QStringLiteral("Wavor"), kLastTraceValue,
-                            QStringLiteral("Spectrum1.spt"));
-}
 
 // Finds the next child of that name of the current element. The document class ends a tag name
 // at the first blank, so names with blanks ("FFT Size", "Sample Rate") are matched on the whole
@@ -109,7 +104,7 @@ bool CSpectrum::SaveTraceTo(const QString& path, bool right)
 
 void CSpectrum::SaveTrace(bool /*mainPoints*/, bool right)
 {
-    const QString path = QFileDialog::getSaveFileName(this, QString(), DefaultTraceName(),
+    const QString path = QFileDialog::getSaveFileName(this, QString(), kLastSptTrace.Read(),
                                                       tr("OV Spectrum (*.spt)"));
     if (path.isEmpty()) return;
     QString file = path;
@@ -154,7 +149,7 @@ bool CSpectrum::LoadTraceFrom(const QString& path)
 
 void CSpectrum::LoadTrace()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), DefaultTraceName(),
+    const QString path = QFileDialog::getOpenFileName(this, QString(), kLastSptTrace.Read(),
                                                       tr("OV Spectrum (*.spt);;All Files (*)"));
     if (!path.isEmpty()) LoadTraceFrom(path);
 }

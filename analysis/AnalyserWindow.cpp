@@ -11,7 +11,7 @@
 #include "platform/controls/FreqPlot.h"
 #include "platform/controls/SpinArrows.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
+#include "platform/profile/SettingKey.h"
 #include "platform/ui/SubclassControl.h"
 #include "platform/ui/UiDocument.h"
 
@@ -33,8 +33,28 @@ CSpectrum* g_pSpectrum = nullptr;
 
 namespace {
 
-const char* const kSection = "Spectrum";
+using namespace setting_rules;
+
+constexpr const char* kSection = "Spectrum";
 constexpr int kDefaultFftSelection = 4;  // 1024 points
+
+// The window's settings. The frequency range is only read, never written back.
+constexpr BoolKey kUseChirp{kSection, "useChirp", false};
+constexpr IntKey kFreqRange{kSection, "FreqRange", 0};
+constexpr BoolKey kDualWf{kSection, "DualWf", false};
+constexpr IntKey kWindow{kSection, "Window", 0};
+constexpr BoolKey kShape{kSection, "Shape", false};  // bar graph
+constexpr IntKey kResponse{kSection, "Response", 0, ClampedTo<0, 2>};
+constexpr BoolKey kShowPeakSetting{kSection, "ShowPeak", false};
+constexpr BoolKey kDoIIR{kSection, "doIIR", false};
+constexpr IntKey kIIRBands{kSection, "nIIRBands", 10};  // 30: third-octave bands
+constexpr IntKey kStartFreq{kSection, "StartFreq", 10};
+constexpr IntKey kStopFreq{kSection, "StopFreq", 22000};
+constexpr IntKey kRange{kSection, "Range", 0, ClampedTo<0, 4>};
+constexpr BoolKey kShowThdSetting{kSection, "ShowTHD", false};
+// The transform length's place in the list; a stored one above 12 or past the list is the default.
+constexpr IntKey kNumBands{kSection, "NumBands", kDefaultFftSelection,
+                           InRange<0, std::min(12, CSpectrumEngine::kFftSizeCount - 1)>};
 
 QPushButton* MakeSpectrumButton(QWidget* parent, int id, const QString& text)
 {
@@ -193,25 +213,22 @@ void CSpectrum::OnInitDialog()
 
 void CSpectrum::ReadSettings()
 {
-    const QString s = QString::fromLatin1(kSection);
     CSpectrumEngine& e = m_engine;
-    e.m_bZoom = GetProfileInt(s, "useChirp", 0) != 0;
-    const int freqRange = GetProfileInt(s, "FreqRange", 0);
-    e.m_bDual = GetProfileInt(s, "DualWf", 0) != 0;
-    const int window = GetProfileInt(s, "Window", 0);
-    m_bBarGraph = GetProfileInt(s, "Shape", 0) != 0;
+    e.m_bZoom = kUseChirp.Read();
+    const int freqRange = kFreqRange.Read();
+    e.m_bDual = kDualWf.Read();
+    const int window = kWindow.Read();
+    m_bBarGraph = kShape.Read();
     e.m_bHold = false;
-    const int response = std::clamp(GetProfileInt(s, "Response", 0), 0, 2);
-    e.m_bShowPeak = GetProfileInt(s, "ShowPeak", 0) != 0;
-    e.m_bBands = GetProfileInt(s, "doIIR", 0) != 0;
-    const bool third = GetProfileInt(s, "nIIRBands", 10) == 30;
-    e.m_start = unsigned(GetProfileInt(s, "StartFreq", 10));
-    e.m_stop = unsigned(GetProfileInt(s, "StopFreq", 22000));
-    m_rangeIndex = std::clamp(GetProfileInt(s, "Range", 0), 0, 4);
-    e.m_bShowThd = GetProfileInt(s, "ShowTHD", 0) != 0;
-    int fftSelection = GetProfileInt(s, "NumBands", kDefaultFftSelection);
-    if (fftSelection > 12 || fftSelection < 0) fftSelection = kDefaultFftSelection;
-    if (fftSelection >= CSpectrumEngine::kFftSizeCount) fftSelection = kDefaultFftSelection;
+    const int response = kResponse.Read();
+    e.m_bShowPeak = kShowPeakSetting.Read();
+    e.m_bBands = kDoIIR.Read();
+    const bool third = kIIRBands.Read() == 30;
+    e.m_start = unsigned(kStartFreq.Read());
+    e.m_stop = unsigned(kStopFreq.Read());
+    m_rangeIndex = kRange.Read();
+    e.m_bShowThd = kShowThdSetting.Read();
+    const int fftSelection = kNumBands.Read();
 
     m_controls->FillLists(m_rangeIndex, response, window, fftSelection, freqRange);
     e.SetWindowType(window);
@@ -223,21 +240,20 @@ void CSpectrum::ReadSettings()
 
 void CSpectrum::WriteSettings() const
 {
-    const QString s = QString::fromLatin1(kSection);
     const CSpectrumEngine& e = m_engine;
-    WriteProfileInt(s, "useChirp", e.m_bZoom);
-    WriteProfileInt(s, "DualWf", e.m_bDual);
-    WriteProfileInt(s, "Window", WindowList()->currentIndex());
-    WriteProfileInt(s, "Shape", m_bBarGraph);
-    WriteProfileInt(s, "Response", e.DisplayMode());
-    WriteProfileInt(s, "ShowPeak", e.m_bShowPeak);
-    WriteProfileInt(s, "doIIR", e.m_bBands);
-    WriteProfileInt(s, "nIIRBands", e.BandCount());
-    WriteProfileInt(s, "StartFreq", int(e.m_start));
-    WriteProfileInt(s, "StopFreq", int(e.m_stop));
-    WriteProfileInt(s, "Range", m_rangeIndex);
-    WriteProfileInt(s, "ShowTHD", e.m_bShowThd);
-    WriteProfileInt(s, "NumBands", FftSizeList()->currentIndex());
+    kUseChirp.Write(e.m_bZoom);
+    kDualWf.Write(e.m_bDual);
+    kWindow.Write(WindowList()->currentIndex());
+    kShape.Write(m_bBarGraph);
+    kResponse.Write(e.DisplayMode());
+    kShowPeakSetting.Write(e.m_bShowPeak);
+    kDoIIR.Write(e.m_bBands);
+    kIIRBands.Write(e.BandCount());
+    kStartFreq.Write(int(e.m_start));
+    kStopFreq.Write(int(e.m_stop));
+    kRange.Write(m_rangeIndex);
+    kShowThdSetting.Write(e.m_bShowThd);
+    kNumBands.Write(FftSizeList()->currentIndex());
 }
 
 double CSpectrum::Floor() const

@@ -3,7 +3,7 @@
 
 #include "engine/SampleLimits.h"
 #include "engine/WaveIO.h"
-#include "platform/profile/Profile.h"
+#include "platform/profile/SettingKey.h"
 #include "platform/ui/SubclassControl.h"
 
 #include <QCloseEvent>
@@ -23,8 +23,8 @@ CXYDisplay* g_pXYDisplay = nullptr;
 namespace {
 
 constexpr double kXyPi = 3.14159265358979323846;
-const char* const kXySection = "XYDisplay";
-const char* const kAvgTypeValue = "AvgType";
+// The averaging chosen last; a stored type outside the list leaves the first.
+constexpr IntKey kAvgType{"XYDisplay", "AvgType", 0};
 
 // The scope: static 1590, painted by its window.
 class XYScope final : public QWidget {
@@ -96,7 +96,7 @@ CXYDisplay::CXYDisplay(QWidget* parent) : CFancyDialog(parent)
     InitSkin();  // may put a shaded "Close" in place of the plain one
     m_close = qobject_cast<QPushButton*>(FindControl(this, 2));
     m_average->setCurrentIndex(0);
-    const int stored = GetProfileInt(QString::fromLatin1(kXySection), kAvgTypeValue, 0);
+    const int stored = kAvgType.Read();
     if (stored >= 0 && stored <= kLong) {
         m_average->setCurrentIndex(stored);
         m_averageType = stored;
@@ -145,7 +145,7 @@ void CXYDisplay::SetAverageType(int type)
     if (type < 0) return;
     m_averageType = type;
     ResetAverages();
-    WriteProfileInt(QString::fromLatin1(kXySection), kAvgTypeValue, type);
+    kAvgType.Write(type);
 }
 
 void CXYDisplay::ResetAverages()

@@ -6,6 +6,7 @@
 #include "WavorView.h"
 
 #include "platform/profile/SettingKey.h"
+#include "platform/ui/DialogPosition.h"
 #include "platform/ui/UiDocument.h"
 
 #include <QCloseEvent>
@@ -18,10 +19,9 @@ namespace {
 
 const QString kNone = QString::fromLatin1(CDisplayInfo::kNoPosition);
 
-// Where the window was last placed (by default where it stands), and whether it was open.
+// Where the window was last placed (by default where it stands).
 constexpr IntKey kLastXPos{CDisplayInfo::kSection, "LastXPos", 0};
 constexpr IntKey kLastYPos{CDisplayInfo::kSection, "LastYPos", 0};
-constexpr BoolKey kLastState{CDisplayInfo::kSection, "LastState", false};
 
 // The pane whose texts the window shows: the active wave view's current pane.
 const CWaveDisp* CurrentPane()
@@ -82,7 +82,7 @@ void CDisplayInfo::showEvent(QShowEvent* event)
     } else {
         move(stored);
     }
-    kLastState.Write(true);
+    CDialogPosition::StoreLeftOpen(QLatin1String(CDisplayInfo::kSection), true);
     UpdatePosition();
     UpdateSelection();
 }
@@ -170,6 +170,6 @@ void CDisplayInfo::moveEvent(QMoveEvent* event)
 
 void CDisplayInfo::closeEvent(QCloseEvent* event)
 {
-    kLastState.Write(false);
+    CDialogPosition::StoreLeftOpen(QLatin1String(CDisplayInfo::kSection), false);
     QDialog::closeEvent(event);
 }

@@ -13,7 +13,6 @@
 #include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/controls/SkinImages.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiChildFrame.h"
 #include "platform/ui/UiMainFrame.h"
@@ -41,6 +40,9 @@ constexpr int kMsgReady = 203;
 constexpr int kBackgroundBitmapId = 287;
 constexpr unsigned kCmdExtractAudioMenu = 32990;
 constexpr unsigned kCmdScaleVideo = 32776;
+
+// Whether the video is scaled to the view; only written: every view starts scaled.
+constexpr BoolKey kScaleVideo{"Video", "ScaleVideo", true};
 
 // clang-format off
 struct KeyCommand { int key; Qt::KeyboardModifiers modifiers; unsigned id; };
@@ -184,8 +186,7 @@ void COVVideoView::RegisterCommands()
     OnCommand(kCmdExtractAudioMenu, [this] { OnExtractAudio(); });
     OnCommand(kCmdScaleVideo, [this] {
         m_bScaleVideo = !m_bScaleVideo;
-        WriteProfileInt(QStringLiteral("Video"), QStringLiteral("ScaleVideo"),
-                        m_bScaleVideo ? 1 : 0);
+        kScaleVideo.Write(m_bScaleVideo);
         PlaceVideo();
     });
 }

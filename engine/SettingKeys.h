@@ -159,5 +159,11 @@ inline constexpr BoolKey kCheckForDupes{kSectionTuneDB, "CheckForDupes", true};
 inline constexpr BoolKey kViewPlaylist{kSectionTuneDB, "ViewPlaylist", false};
 inline constexpr StringKey kFmtList{kSectionTuneDB, "Fmtlist", "3210"};
 inline constexpr StringKey kFmtCheck{kSectionTuneDB, "FmtCheck", "0111"};
+// The user's titles of five track list columns; by default the string table's titles.
+inline constexpr StringKey kTitleCol{kSectionTuneDB, "TitleCol"};
+inline constexpr StringKey kArtistCol{kSectionTuneDB, "ArtistCol"};
+inline constexpr StringKey kAlbumCol{kSectionTuneDB, "AlbumCol"};
+inline constexpr StringKey kGenreCol{kSectionTuneDB, "GenreCol"};
+inline constexpr StringKey kTrackCol{kSectionTuneDB, "TrackCol"};
 
 }  // namespace settings

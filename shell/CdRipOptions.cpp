@@ -4,7 +4,6 @@
 #include "OvGlobals.h"
 
 #include "engine/TextHelpers.h"
-#include "platform/profile/Profile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,14 +20,19 @@
 
 namespace {
 
-const QString kRipOptionsSection = QLatin1String(kSectionCDRip);
 // The separator chosen between the name parts: 0..2.
 constexpr IntKey kSeparator{kSectionCDRip, "Seperator", 0, setting_rules::InRange<0, 2>};
 constexpr int kDefaultFactor = 4;
 constexpr int kMaxFactor = 12;
 // clang-format off
-const char* const kDefaultRows[CCDRipOptions::kRowCount] = {"<Track>", "<Title>", "<Artist>",
-                                                            "<Album>"};
+// The name parts' rows in the user's order: each row's text and whether it is ticked.
+struct FormatRowKeys { StringKey text; BoolKey ticked; };
+constexpr FormatRowKeys kFormatRows[CCDRipOptions::kRowCount] = {
+    {{kSectionCDRip, "Format1", "<Track>"},  {kSectionCDRip, "Format1ck", false}},
+    {{kSectionCDRip, "Format2", "<Title>"},  {kSectionCDRip, "Format2ck", false}},
+    {{kSectionCDRip, "Format3", "<Artist>"}, {kSectionCDRip, "Format3ck", false}},
+    {{kSectionCDRip, "Format4", "<Album>"},  {kSectionCDRip, "Format4ck", false}},
+};
 struct SeparatorRow { const char* text; const char* joiner; };
 const SeparatorRow kSeparators[] = {{"Dash", "-"}, {"Space", " "}, {"Comma", ","}};
 // clang-format on
@@ -116,13 +120,9 @@ void CCDRipOptions::Load()
     m_speed->setEnabled(m_limitSpeed->isChecked());
     const QSignalBlocker block(m_parts);
     for (int row = 0; row < kRowCount; ++row) {
-        auto* item = new QListWidgetItem(
-            GetProfileString(kRipOptionsSection, QStringLiteral("Format%1").arg(row + 1),
-                             QString::fromLatin1(kDefaultRows[row])),
-            m_parts);
+        auto* item = new QListWidgetItem(kFormatRows[row].text.Read(), m_parts);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        const bool ticked =
-            GetProfileInt(kRipOptionsSection, QStringLiteral("Format%1ck").arg(row + 1), 0) != 0;
+        const bool ticked = kFormatRows[row].ticked.Read();
         item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }
     m_separator->button(kSeparator.Read())->setChecked(true);
@@ -190,10 +190,8 @@ bool CCDRipOptions::OnApply()
     const int item = m_speed->currentIndex();
     m_globals.m_nRipLimitFactor = item >= 0 ? item + 1 : kDefaultFactor;
     for (int row = 0; row < kRowCount && row < m_parts->count(); ++row) {
-        WriteProfileString(kRipOptionsSection, QStringLiteral("Format%1").arg(row + 1),
-                           m_parts->item(row)->text());
-        WriteProfileInt(kRipOptionsSection, QStringLiteral("Format%1ck").arg(row + 1),
-                        m_parts->item(row)->checkState() == Qt::Checked ? 1 : 0);
+        kFormatRows[row].text.Write(m_parts->item(row)->text());
+        kFormatRows[row].ticked.Write(m_parts->item(row)->checkState() == Qt::Checked);
     }
     kSeparator.Write(std::max(0, m_separator->checkedId()));
     m_globals.m_strRipFormat = m_template->text();

@@ -5,7 +5,7 @@
 
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
+#include "platform/profile/SettingKey.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -17,10 +17,11 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Tip");
-const QString kStartUp = QStringLiteral("StartUp");
-const QString kFilePos = QStringLiteral("FilePos");
-const QString kTimeStamp = QStringLiteral("TimeStamp");
+// 0 shows the tips at start-up; where the next tip starts in the tips file; the stamp of the
+// tips file that position belongs to.
+constexpr IntKey kStartUp{"Tip", "StartUp", 0};
+constexpr IntKey kFilePos{"Tip", "FilePos", 0};
+constexpr StringKey kTimeStamp{"Tip", "TimeStamp"};
 constexpr const char* kTipsFileName = "TarselTips.txt";
 constexpr int kHeadingHeight = 48;
 constexpr int kBulbWidth = 48;
@@ -61,7 +62,7 @@ CTipDlg::CTipDlg(QWidget* parent, const QString& tipsFile) : QDialog(parent)
 
 CTipDlg::~CTipDlg()
 {
-    if (m_file.IsOpen()) WriteProfileInt(kSection, kFilePos, int(m_file.Offset()));
+    if (m_file.IsOpen()) kFilePos.Write(int(m_file.Offset()));
 }
 
 void CTipDlg::BuildControls()
@@ -95,15 +96,15 @@ void CTipDlg::BuildControls()
 
 void CTipDlg::ReadSettingsAndFirstTip(const QString& tipsFile)
 {
-    m_showAtStartup = GetProfileInt(kSection, kStartUp, 0) == 0;
-    int64_t position = GetProfileInt(kSection, kFilePos, 0);
+    m_showAtStartup = kStartUp.Read() == 0;
+    int64_t position = kFilePos.Read();
     if (!m_file.Open(tipsFile)) {
         m_tip = LoadStringId(kNoTipsFileId);
         return;
     }
     const QString stamp = m_file.TimeStamp();
-    if (GetProfileString(kSection, kTimeStamp) != stamp) {
-        WriteProfileString(kSection, kTimeStamp, stamp);
+    if (kTimeStamp.Read() != stamp) {
+        kTimeStamp.Write(stamp);
         position = 0;
     }
     if (!m_file.Seek(position)) {
@@ -128,7 +129,7 @@ void CTipDlg::OnNextTip()
 
 void CTipDlg::accept()
 {
-    WriteProfileInt(kSection, kStartUp, m_startup->isChecked() ? 0 : 1);
+    kStartUp.Write(m_startup->isChecked() ? 0 : 1);
     QDialog::accept();
 }
 

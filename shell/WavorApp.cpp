@@ -21,7 +21,7 @@
 #include "engine/codecs/CodecSources.h"
 #include "library/TuneDbSettings.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/profile/Profile.h"
+#include "platform/ui/DialogPosition.h"
 #include "platform/ui/WindowMessage.h"
 
 #include <QCoreApplication>
@@ -48,7 +48,7 @@ constexpr int kTempFolderMissing = 32922;
 
 bool WasLeftOpen(const char* section)
 {
-    return GetProfileInt(QLatin1String(section), QStringLiteral("LastState"), 0) != 0;
+    return CDialogPosition::WasLeftOpen(QLatin1String(section));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "document/DocumentServices.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
+#include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
@@ -25,7 +26,6 @@
 #include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/UiDocument.h"
 #include "platform/ui/WaitCursorGuard.h"
 
@@ -45,9 +45,9 @@ constexpr int kAskConvertCompressedId = 1462;
 constexpr int kAskDeleteFilesId = 278;
 constexpr int kDeleteFileTitleId = 341;
 constexpr int kDeleteButtonTextId = 478;
-constexpr const char* kLastOpenType = "LastOpenType";
-constexpr const char* kWebUrl = "WebURL";
-constexpr const char* kDefaultWebUrl = "https://wavor.example.org/";
+// The Open dialog's file type chosen last, and the home page the web command opens.
+constexpr IntKey kLastOpenType{kSectionWavor, "LastOpenType", 0};
+constexpr StringKey kWebUrl{kSectionWavor, "WebURL", "https://wavor.example.org/"};
 constexpr const char* kDiscussionUrl = "https://wavor.example.org/forum/";
 
 // The Open dialog's file types, in the order whose index "LastOpenType" stores.
@@ -110,10 +110,7 @@ void CWavorApp::RegisterAppCommands()
     OnCommand(AppCmd::kHelpRestoring, [this] { HtmlHelp(kHelpRestoringTopic); });
     OnCommand(AppCmd::kHelpDemo, [this] { HtmlHelp(kHelpDemoTopic); });
     OnCommand(AppCmd::kHelp, [this] { HtmlHelp(kHelpDefaultTopic); });
-    OnCommand(AppCmd::kWebHomepage, [] {
-        OpenInBrowser(QUrl(GetProfileString(kSectionWavor, QLatin1String(kWebUrl),
-                                            QLatin1String(kDefaultWebUrl))));
-    });
+    OnCommand(AppCmd::kWebHomepage, [] { OpenInBrowser(QUrl(kWebUrl.Read())); });
     OnCommand(AppCmd::kDiscussionGroup,
               [] { OpenInBrowser(QUrl(QLatin1String(kDiscussionUrl))); });
 }
@@ -157,11 +154,11 @@ bool CWavorApp::ChooseFilesToOpen(QStringList& paths, int& filterIndex)
 
 void CWavorApp::OnFileOpen()
 {
-    int filterIndex = GetProfileInt(kSectionWavor, QLatin1String(kLastOpenType), 0);
+    int filterIndex = kLastOpenType.Read();
     if (filterIndex < 0 || filterIndex >= OpenFilters().size()) filterIndex = 0;
     QStringList paths;
     if (!ChooseFilesToOpen(paths, filterIndex)) return;
-    WriteProfileInt(kSectionWavor, QLatin1String(kLastOpenType), filterIndex);
+    kLastOpenType.Write(filterIndex);
     for (const QString& path : paths)
         if (OpenConverted(path) != 0) break;
 }

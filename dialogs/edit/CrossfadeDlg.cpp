@@ -13,7 +13,7 @@
 #include "engine/WaveUtils.h"
 #include "platform/controls/NumEdit.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
+#include "platform/profile/SettingKey.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -45,6 +45,8 @@ bool& RunningMark()
 }
 
 const char* const kRunText = "Do Crossfade";
+// The curve's radio index of the last crossfade run; only written.
+constexpr IntKey kSlope{"CrossFade", "Slope", 0};
 // Radio index -> curve code of the sample work: "Linear" 1, "Log in" 3, "Log Out" 2.
 constexpr int kCurveCodes[] = {1, 3, 2};
 
@@ -250,8 +252,7 @@ bool CCrossfade::Crossfade(bool preview)
     RunningScope running;
     ShowRunning(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    WriteProfileInt(QStringLiteral("CrossFade"), QStringLiteral("Slope"),
-                    std::max(m_curves->checkedId(), 0));
+    kSlope.Write(std::max(m_curves->checkedId(), 0));
     const std::vector<int> gains = Percentages();
     const int curve = CurveCode();
     QPointer<CCrossfade> self(this);

@@ -2,7 +2,7 @@
 #include "NormalizeDlg.h"
 
 #include "platform/controls/NumEdit.h"
-#include "platform/profile/Profile.h"
+#include "platform/profile/SettingKey.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kSection = QStringLiteral("GainNormalize");
-const QString kLastGain = QStringLiteral("LastGain");
+// The level chosen last, in tenths of a dB.
+constexpr IntKey kLastGain{"GainNormalize", "LastGain", 0};
 }  // namespace
 
 CNormalize::CNormalize(QWidget* parent)
@@ -31,7 +31,7 @@ CNormalize::CNormalize(QWidget* parent)
     layout->addLayout(row);
     layout->addWidget(m_slider);
     layout->addWidget(buttons);
-    const int last = GetProfileInt(kSection, kLastGain, 0);
+    const int last = kLastGain.Read();
     m_level->AttachSlider(m_slider, kMinTenths, kMaxTenths, last, false, 10);
     m_dTargetDb = m_level->GetValue() / 10.0;
     InitSkin();
@@ -41,6 +41,6 @@ void CNormalize::accept()
 {
     const int tenths = m_level->GetValue();
     m_dTargetDb = tenths / 10.0;
-    WriteProfileInt(kSection, kLastGain, tenths);
+    kLastGain.Write(tenths);
     CFancyDialog::accept();
 }

@@ -13,7 +13,7 @@
 #include "platform/controls/MacSliderCtrl.h"
 #include "platform/controls/NumEdit.h"
 #include "platform/controls/SkinImages.h"
-#include "platform/profile/Profile.h"
+#include "platform/profile/SettingKey.h"
 #include "platform/ui/ColorRef.h"
 #include "platform/ui/Led.h"
 
@@ -31,9 +31,9 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("EzForensics");
-const QString kLastFilterKey = QStringLiteral("LastFilter");
-const QString kLastIndexKey = QStringLiteral("LastFilterIdx");
+// The file type chosen last (its code) and the place of the preset loaded last in its list.
+constexpr StringKey kLastFilter{"EzForensics", "LastFilter"};
+constexpr IntKey kLastFilterIdx{"EzForensics", "LastFilterIdx", 0};
 constexpr int kForensicLevelLimit = 200, kForensicLevelDivisor = 10;  // tenths of a dB
 constexpr double kResponseLowHz = 10, kMaxBandShare = 0.9;  // of the Nyquist frequency
 constexpr double kSilentDb = -200;                          // what a zero magnitude shows as
@@ -46,7 +46,7 @@ double DbOfGain(double gain)
 // The stored file type, or the default when missing or not a code (it names preset files).
 QString StoredCode()
 {
-    const QString stored = GetProfileString(kSection, kLastFilterKey, CEzForensics::kDefaultCode);
+    const QString stored = kLastFilter.ReadOr(CEzForensics::kDefaultCode);
     int type = 0, problem = 0;
     return ParseEzForensicsCode(stored, type, problem) ? stored : CEzForensics::kDefaultCode;
 }
@@ -108,7 +108,7 @@ void CEzForensics::BuildControls()
     connect(m_plot, &CFreqPlot::PointMoved, this, [this](int i) { OnPointMoved(i); });
     connect(m_fileType, &QPushButton::clicked, this, [this] { OnFileType(); });
     connect(PresetCombo(), &QComboBox::activated, this,
-            [](int index) { WriteProfileInt(kSection, kLastIndexKey, index); });
+            [](int index) { kLastFilterIdx.Write(index); });
     ConnectBypass(m_bypass);
 }
 
@@ -129,7 +129,7 @@ bool CEzForensics::InitDialog()
         GetFilter()->SetPrefix(m_code);
         CPresetCombo presets(PresetCombo());
         GetFilter()->FillPresetCombo(presets);
-        const int stored = GetProfileInt(kSection, kLastIndexKey, 0);
+        const int stored = kLastFilterIdx.Read();
         LoadPresetAt(stored >= 0 && stored < presets.Count() ? stored : 0);
     }
     FilterToControls();
@@ -142,7 +142,7 @@ void CEzForensics::LoadPresetAt(int index)
     if (GetFilter() == nullptr || presets.Count() == 0) return;
     presets.SetCurrentIndex(index);
     GetFilter()->LoadSelectedPreset(presets);
-    WriteProfileInt(kSection, kLastIndexKey, index);
+    kLastFilterIdx.Write(index);
 }
 
 void CEzForensics::OnFileType()
@@ -165,8 +165,8 @@ void CEzForensics::ChooseFileType(const QString& code)
         LoadPresetAt(0);
         FilterToControls();
     }
-    WriteProfileString(kSection, kLastFilterKey, m_code);
-    WriteProfileInt(kSection, kLastIndexKey, 0);
+    kLastFilter.Write(m_code);
+    kLastFilterIdx.Write(0);
 }
 
 bool CEzForensics::ControlsToFilter()

@@ -12,7 +12,6 @@
 #include "filters/framework/OvFilter.h"
 #include "filters/widgets/PresetCombo.h"
 #include "platform/controls/HMXComboBox.h"
-#include "platform/profile/Profile.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,11 +25,16 @@
 QPointer<CFilterDialog> g_pActiveFilterDialog;
 
 namespace {
+
+// The preset last loaded in a filter's window, kept in the filter's own section.
+constexpr SectionStringKey kLastPreset{"LastPreset", "Default"};
+
 FilterRunner& Runner()
 {
     static FilterRunner runner;
     return runner;
 }
+
 }  // namespace
 
 void SetFilterRunner(FilterRunner runner)
@@ -189,7 +193,7 @@ void CFilterDialog::InitFilterParams()
     m_pFilter->FillPresetCombo(*m_presets);
     if (m_bHandedFilter) return;  // the filter's owner set its values
     if (settings::kRecallLastPreset.Read() && !m_pFilter->IsChainOwned()) {
-        const QString last = GetProfileString(m_pFilter->GetSectionName(), "LastPreset", "Default");
+        const QString last = kLastPreset.Read(m_pFilter->GetSectionName());
         const int index = m_presets->FindName(last);
         if (index >= 0) {
             m_presets->SetCurrentIndex(index);
@@ -240,7 +244,7 @@ void CFilterDialog::OnSelectPreset()
 {
     if (m_pFilter == nullptr || m_presets == nullptr) return;
     if (m_pFilter->LoadSelectedPreset(*m_presets) == 0) {
-        WriteProfileString(m_pFilter->GetSectionName(), "LastPreset", m_presets->CurrentText());
+        kLastPreset.Write(m_pFilter->GetSectionName(), m_presets->CurrentText());
         FilterToControls();
     }
 }
@@ -286,7 +290,7 @@ void CFilterDialog::SaveOnClose()
         settings::kAutoSaveDefault.Read() != 0 && ControlsToFilter())
         m_pFilter->SaveDefaultPreset(*m_presets);
     if (m_pFilter != nullptr && settings::kRecallLastPreset.Read())
-        WriteProfileString(m_pFilter->GetSectionName(), "LastPreset", m_pFilter->GetLastPreset());
+        kLastPreset.Write(m_pFilter->GetSectionName(), m_pFilter->GetLastPreset());
     m_position.Save(this);
 }
 

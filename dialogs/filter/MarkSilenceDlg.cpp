@@ -12,7 +12,7 @@
 #include "platform/controls/NumEdit.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
+#include "platform/profile/SettingKey.h"
 #include "platform/ui/WaitCursorGuard.h"
 
 #include <QApplication>
@@ -29,7 +29,7 @@ namespace {
 
 using SilenceF = CMarkSilenceFilter;
 
-const QString kSection = QStringLiteral("MarkSilence");
+constexpr const char* kSection = "MarkSilence";
 constexpr int kCancelTextId = 492;          // "Cancel"
 constexpr int kMarkTextId = 494;            // "&Mark Silence"
 constexpr int kRemoveMarkersAskId = 32795;  // "This file already contains markers. ..."
@@ -48,6 +48,12 @@ constexpr Field kFields[] = {
     {"Minimum Time Between Markers", "sec", "Between", SilenceF::kMinSpacing,  100},
 };
 // clang-format on
+
+// The setting of a field's value; by default the filter's first-run value.
+constexpr IntKey FieldSetting(const Field& f)
+{
+    return {kSection, f.key, SilenceF::kRanges[f.param].def};
+}
 
 // A marker at a byte position of the active wave view's source pane; false when no wave view
 // is active or its table is full.
@@ -79,7 +85,7 @@ void CMarkSilence::BuildControls()
     for (int row = 0; row < int(std::size(kFields)); ++row) {
         const Field& f = kFields[row];
         const ParamRange& range = SilenceF::kRanges[f.param];
-        const int stored = GetProfileInt(kSection, f.key, range.def);
+        const int stored = FieldSetting(f).Read();
         const SliderField field =
             MakeSliderField(this, range.min, range.max, stored, false, f.divisor, Qt::Horizontal);
         edits[row] = field.edit;
@@ -149,9 +155,9 @@ void CMarkSilence::Run()
 
 void CMarkSilence::SaveValues() const
 {
-    WriteProfileInt(kSection, kFields[0].key, m_threshold->GetValue());
-    WriteProfileInt(kSection, kFields[1].key, m_length->GetValue());
-    WriteProfileInt(kSection, kFields[2].key, m_between->GetValue());
+    FieldSetting(kFields[0]).Write(m_threshold->GetValue());
+    FieldSetting(kFields[1]).Write(m_length->GetValue());
+    FieldSetting(kFields[2]).Write(m_between->GetValue());
 }
 
 void CMarkSilence::reject()

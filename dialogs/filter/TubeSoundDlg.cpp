@@ -9,7 +9,7 @@
 #include "filters/effects/TubeFilter.h"
 #include "filters/framework/FilterFactory.h"
 #include "platform/controls/NumEdit.h"
-#include "platform/profile/Profile.h"
+#include "platform/profile/SettingKey.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,8 +21,8 @@
 
 namespace {
 
-const QString kTubeSoundSection = QStringLiteral("TubeSound");
-const QString kAdvancedKey = QStringLiteral("Advanced");
+// Whether the advanced controls are shown.
+constexpr BoolKey kAdvanced{"TubeSound", "Advanced", false};
 constexpr int kClipPingMs = 2000;
 
 // The window's ranges come from the filter's table.
@@ -116,7 +116,7 @@ void CTubeSound::BuildControls()
 bool CTubeSound::InitDialog()
 {
     if (!CFilterDialog::InitDialog()) return false;
-    m_advanced->setChecked(GetProfileInt(kTubeSoundSection, kAdvancedKey, 0) != 0);
+    m_advanced->setChecked(kAdvanced.Read());
     InitFilterParams();
     FilterToControls();
     ApplyAdvancedLayout(m_advanced->isChecked());
@@ -199,6 +199,6 @@ void CTubeSound::DrawOperatingMeter(double minimum, double maximum, int gateActi
 
 void CTubeSound::closeEvent(QCloseEvent* event)
 {
-    WriteProfileInt(kTubeSoundSection, kAdvancedKey, m_advanced->isChecked() ? 1 : 0);
+    kAdvanced.Write(m_advanced->isChecked());
     CFilterDialog::closeEvent(event);
 }

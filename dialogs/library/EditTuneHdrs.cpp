@@ -1,8 +1,8 @@
 // dialogs/library/EditTuneHdrs.cpp
 #include "EditTuneHdrs.h"
 
+#include "engine/SettingKeys.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -11,19 +11,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-const QString kTitlesSection = QStringLiteral("TuneDB");
-}  // namespace
-
 const std::array<CEditTuneHdrs::Title, 5>& CEditTuneHdrs::Titles()
 {
     // clang-format off
     static const std::array<Title, 5> titles{{
-        {3791, "Title:",   "TitleCol",  1952},
-        {1691, "Artist:",  "ArtistCol", 1953},
-        {1005, "Album:",   "AlbumCol",  1954},
-        {3792, "Genre:",   "GenreCol",  1955},
-        {3793, "Track #:", "TrackCol",  1958},
+        {3791, "Title:",   &settings::kTitleCol,  1952},
+        {1691, "Artist:",  &settings::kArtistCol, 1953},
+        {1005, "Album:",   &settings::kAlbumCol,  1954},
+        {3792, "Genre:",   &settings::kGenreCol,  1955},
+        {3793, "Track #:", &settings::kTrackCol,  1958},
     }};
     // clang-format on
     return titles;
@@ -38,8 +34,7 @@ CEditTuneHdrs::CEditTuneHdrs(QWidget* parent) : QDialog(parent)
     for (size_t i = 0; i < Titles().size(); ++i) {
         const Title& t = Titles()[i];
         m_edits[i] = new QLineEdit(this);
-        m_edits[i]->setText(
-            GetProfileString(kTitlesSection, QLatin1String(t.setting), LoadStringId(t.defaultId)));
+        m_edits[i]->setText(t.setting->ReadOr(LoadStringId(t.defaultId)));
         grid->addWidget(new QLabel(QString::fromUtf8(t.label), this), int(i) + 1, 0);
         grid->addWidget(m_edits[i], int(i) + 1, 1);
     }
@@ -63,7 +58,6 @@ void CEditTuneHdrs::OnReset()
 
 void CEditTuneHdrs::accept()
 {
-    for (size_t i = 0; i < Titles().size(); ++i)
-        WriteProfileString(kTitlesSection, QLatin1String(Titles()[i].setting), m_edits[i]->text());
+    for (size_t i = 0; i < Titles().size(); ++i) Titles()[i].setting->Write(m_edits[i]->text());
     QDialog::accept();
 }

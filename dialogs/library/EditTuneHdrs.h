@@ -8,13 +8,14 @@
 #include <array>
 
 class QLineEdit;
+struct StringKey;
 
 class CEditTuneHdrs : public QDialog {
 public:
     struct Title {
         int editId;
         const char* label;
-        const char* setting;
+        const StringKey* setting;
         int defaultId;  // string id of the default title
     };
     static const std::array<Title, 5>& Titles();

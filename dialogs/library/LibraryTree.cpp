@@ -5,13 +5,13 @@
 #include "TrackList.h"
 #include "TuneLibraryServices.h"
 
+#include "engine/SettingKeys.h"
 #include "engine/SystemInfo.h"
 #include "library/PlaylistNames.h"
 #include "library/XmlPlayList.h"
 #include "platform/controls/LibraryDragData.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 
 #include <QDir>
 #include <QDragMoveEvent>
@@ -27,6 +27,8 @@
 
 namespace {
 
+// The last file a playlist was exported to; only written.
+constexpr StringKey kLastPlexportPath{kSectionWavor, "LastPlexportPath"};
 constexpr int kStringLibrary = 1963;
 constexpr int kStringPlaylists = 1964;
 constexpr int kStringAllSongs = 1966;
@@ -367,7 +369,7 @@ void CLeftView::ExportPlaylist()
     if (playlist.Export(path, CXMLPlayList::ExportFormatOf(path)) != 0)
         ShowMessageId(kStringExportFailed);
     else
-        WriteProfileString(QStringLiteral("Wavor"), QStringLiteral("LastPlexportPath"), path);
+        kLastPlexportPath.Write(path);
 }
 
 void CLeftView::BurnPlaylist()

@@ -7,12 +7,12 @@
 
 #include "dialogs/library/Progress3Dlg.h"
 #include "engine/RunGlobals.h"
+#include "engine/SettingKeys.h"
 #include "engine/SystemInfo.h"
 #include "library/PlaylistNames.h"
 #include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/WaitCursorGuard.h"
 
 #include <QDir>
@@ -24,6 +24,8 @@ constexpr int kStringAskSearch = 1471;
 constexpr int kStringChooseFolder = 163;
 constexpr int kStringChooseFiles = 372;
 constexpr int kStringSearching = 1489;
+// The folder of the last playlist imported.
+constexpr StringKey kLastPlImportPath{kSectionWavor, "LastPlImportPath"};
 const char* const kPlaylistFilter =
     "Playlist files (*.m3u;*.m3u8;*.wls;*.cue)|*.cue;*.wls;*.m3u;*.m3u8|All Files (*.*)|*.*||";
 
@@ -68,8 +70,7 @@ void COVPlaylistDoc::OnImportPlaylist()
         EndScan();
         return;
     }
-    const QString start =
-        GetProfileString(QStringLiteral("Wavor"), QStringLiteral("LastPlImportPath"));
+    const QString start = kLastPlImportPath.Read();
     const QStringList files = Prompts().pickOpenFiles(LoadStringId(kStringChooseFiles), start,
                                                       QLatin1String(kPlaylistFilter));
     if (files.isEmpty()) return;
@@ -84,8 +85,7 @@ void COVPlaylistDoc::ImportFiles(const QStringList& files)
         bool saved = false;
         ImportOnePlaylist(last, saved);  // a failed save is not reported here
     }
-    WriteProfileString(QStringLiteral("Wavor"), QStringLiteral("LastPlImportPath"),
-                       QFileInfo(last).absolutePath());
+    kLastPlImportPath.Write(QFileInfo(last).absolutePath());
     RefreshLibraryTree();
 }
 

@@ -6,16 +6,15 @@
 #include "SearchBar.h"
 #include "TrackList.h"
 
-#include "platform/profile/Profile.h"
+#include "engine/SettingKeys.h"
 
 #include <QComboBox>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
-const QString kSplitSection = QStringLiteral("Wavor");
-const QString kLeftSizeEntry = QStringLiteral("TLLeftSize");
-constexpr int kDefaultLeftSize = 150;
+// The library tree's width, pixels.
+constexpr IntKey kLeftSize{kSectionWavor, "TLLeftSize", 150};
 }  // namespace
 
 CSplitChildFrame::CSplitChildFrame(QWidget* parent) : UiChildFrame(parent), MessageTarget(this)
@@ -28,8 +27,7 @@ CSplitChildFrame::CSplitChildFrame(QWidget* parent) : UiChildFrame(parent), Mess
 
 CSplitChildFrame::~CSplitChildFrame()
 {
-    if (m_splitter && !m_splitter->sizes().isEmpty())
-        WriteProfileInt(kSplitSection, kLeftSizeEntry, m_splitter->sizes().first());
+    if (m_splitter && !m_splitter->sizes().isEmpty()) kLeftSize.Write(m_splitter->sizes().first());
 }
 
 void CSplitChildFrame::SetView(UiView* view)
@@ -52,7 +50,7 @@ void CSplitChildFrame::SetView(UiView* view)
         m_splitter->addWidget(m_left);
     }
     if (view) m_splitter->addWidget(view);
-    const int left = GetProfileInt(kSplitSection, kLeftSizeEntry, kDefaultLeftSize);
+    const int left = kLeftSize.Read();
     m_splitter->setSizes({left, std::max(100, 800 - left)});
     m_splitter->setStretchFactor(1, 1);
     setWidget(container);

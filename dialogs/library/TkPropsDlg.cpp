@@ -1,10 +1,10 @@
 // dialogs/library/TkPropsDlg.cpp
 #include "TkPropsDlg.h"
 
+#include "engine/SettingKeys.h"
 #include "library/TuneDb.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -22,8 +22,8 @@
 
 namespace {
 
-const QString kGenreSection = QStringLiteral("Wavor");
-const QString kGenreEntry = QStringLiteral("GenreList");
+// The genre box's list; by default the built-in genres.
+constexpr StringKey kGenreList{kSectionWavor, "GenreList"};
 
 // A label that acts as a button when clicked.
 class TkPropsClickLabel final : public QLabel {
@@ -222,8 +222,7 @@ void CTkPropsDlg::showEvent(QShowEvent* event)
         m_track->setEnabled(false);
     }
     m_genre->clear();
-    for (const QString& genre :
-         ParseGenreList(GetProfileString(kGenreSection, kGenreEntry, DefaultGenreList())))
+    for (const QString& genre : ParseGenreList(kGenreList.ReadOr(DefaultGenreList())))
         m_genre->addItem(genre);
     m_genre->model()->sort(0);
     ToControls();
@@ -295,7 +294,7 @@ void CTkPropsDlg::accept()
     }
     QString list;
     for (int i = 0; i < m_genre->count(); ++i) list += m_genre->itemText(i) + QLatin1Char(';');
-    WriteProfileString(kGenreSection, kGenreEntry, list);
+    kGenreList.Write(list);
     if (!FromControls()) return;
     QDialog::accept();
 }

@@ -1,6 +1,7 @@
 // dialogs/library/TrackColumns.cpp — the track list's column table, row texts and layout settings.
 #include "TrackColumns.h"
 
+#include "engine/SettingKeys.h"
 #include "platform/controls/HeaderCtrlEx.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
@@ -11,16 +12,16 @@ namespace {
 
 // clang-format off
 const Column kColumns[kCount] = {
-    {1952, "TitleCol",  200},
-    {1953, "ArtistCol", 150},
-    {1954, "AlbumCol",  150},
-    {1955, "GenreCol",  150},
-    {1956, nullptr,     150},
-    {1957, nullptr,     150},
-    {1958, "TrackCol",  150},
-    {1959, nullptr,     150},
-    {1960, nullptr,     150},
-    {1961, nullptr,     100},
+    {1952, &settings::kTitleCol,  200},
+    {1953, &settings::kArtistCol, 150},
+    {1954, &settings::kAlbumCol,  150},
+    {1955, &settings::kGenreCol,  150},
+    {1956, nullptr,               150},
+    {1957, nullptr,               150},
+    {1958, &settings::kTrackCol,  150},
+    {1959, nullptr,               150},
+    {1960, nullptr,               150},
+    {1961, nullptr,               100},
 };
 // clang-format on
 
@@ -40,8 +41,7 @@ QString Title(int column)
 {
     const Column& c = At(column);
     const QString fallback = LoadStringId(c.titleId);
-    if (!c.setting) return fallback;
-    return GetProfileString(QStringLiteral("TuneDB"), QLatin1String(c.setting), fallback);
+    return c.title ? c.title->ReadOr(fallback) : fallback;
 }
 
 QString RowText(const TUNERECORD& r, int column)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CHeaderCtrlEx;
+struct StringKey;
 
 namespace TrackColumns {
 
@@ -19,9 +20,9 @@ inline constexpr int kCount = 10;
 inline constexpr const char* kLayoutSection = "OVPlaylistColumns";
 
 struct Column {
-    int titleId;          // string id of the default title
-    const char* setting;  // "TuneDB" setting that renames it; null: not renamable
-    int width;            // pixels
+    int titleId;             // string id of the default title
+    const StringKey* title;  // the setting that renames it; null: not renamable
+    int width;               // pixels
 };
 const Column& At(int column);
 

@@ -12,12 +12,12 @@
 
 #include "dialogs/library/Progress3Dlg.h"
 #include "engine/RunGlobals.h"
+#include "engine/SettingKeys.h"
 #include "library/TuneDb.h"
 #include "library/XmlPlayList.h"
 #include "platform/controls/LibraryDragData.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/WaitCursorGuard.h"
 #include "platform/ui/WindowTimers.h"
 
@@ -42,15 +42,17 @@ constexpr int kStringSearchForTunes = 1968;
 const char* const kMusicFilter =
     "Music files (*.wav;*.mp3;*.wma)|*.wav;*.mp3;*.wma|All Files (*.*)|*.*||";
 
+// The folder music files were last added from; by default the user's music folder.
+constexpr StringKey kLastSongPath{kSectionWavor, "LastSongPath"};
+
 QString RightViewLastSongPath()
 {
-    return GetProfileString(QStringLiteral("Wavor"), QStringLiteral("LastSongPath"),
-                            MyMusicFolder());
+    return kLastSongPath.ReadOr(MyMusicFolder());
 }
 
 void RightViewSetLastSongPath(const QString& folder)
 {
-    WriteProfileString(QStringLiteral("Wavor"), QStringLiteral("LastSongPath"), folder);
+    kLastSongPath.Write(folder);
 }
 
 bool RightViewIsMusicFile(const QString& path)

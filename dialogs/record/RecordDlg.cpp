@@ -5,11 +5,11 @@
 #include "RecordDiskPanel.h"
 #include "RecordMeterPanel.h"
 #include "engine/SampleLimits.h"
+#include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -43,7 +43,28 @@ constexpr int kDefaultTripDb = -50, kDefaultVoxSeconds = 3;
 constexpr int kAskFormatChange = 216;
 // clang-format on
 
-const QString kSection = QString::fromLatin1(kSectionWavor);
+using namespace setting_rules;
+
+// A stored custom rate outside 200 Hz..the highest rate the edit takes reads as 44.1 kHz.
+constexpr int StoredCustomRate(int stored, int)
+{
+    return stored >= kMinStoredCustomRate && stored <= CRecordDlg::kMaxCustomRate
+               ? stored
+               : kFallbackCustomRate;
+}
+
+// The window's settings. Any stored channel count but 1 reads as mono.
+constexpr IntKey kCustomRate{kSectionWavor, "CustomRate", kDefaultCustomRate, StoredCustomRate};
+constexpr BoolKey kVoxMode{kSectionWavor, "VoxMode", false};
+constexpr IntKey kVoxLevel{kSectionWavor, "VoxLevel", kDefaultTripDb,
+                           ClampedTo<CRecordDlg::kMinTripDb, CRecordDlg::kMaxTripDb>};
+constexpr IntKey kMinVoxDuration{kSectionWavor, "MinVoxDuration", kDefaultVoxSeconds,
+                                 ClampedTo<CRecordDlg::kMinVoxSeconds, CRecordDlg::kMaxVoxSeconds>};
+constexpr IntKey kRecordRate{kSectionWavor, "RecordRate", kDefaultRateIndex,
+                             InRange<0, CRecordDlg::kCustomRateIndex>};
+constexpr IntKey kRecordStereo{kSectionWavor, "RecordStereo", 0};
+constexpr IntKey kRecordBitsIdx{kSectionWavor, "RecordBitsIdx", kDefaultResolution,
+                                InRange<0, kMaxStoredResolution>};
 
 int ReadInt(QLineEdit* edit, bool& ok)
 {
@@ -228,32 +249,24 @@ void CRecordDlg::OnInitDialog()
 
 void CRecordDlg::ReadProfile()
 {
-    m_nCustomRate = GetProfileInt(kSection, QStringLiteral("CustomRate"), kDefaultCustomRate);
-    if (m_nCustomRate < kMinStoredCustomRate || m_nCustomRate > kMaxCustomRate)
-        m_nCustomRate = kFallbackCustomRate;
-    m_bTriggerOn = GetProfileInt(kSection, QStringLiteral("VoxMode"), 0) != 0;
-    m_nTripLevel = std::clamp(GetProfileInt(kSection, QStringLiteral("VoxLevel"), kDefaultTripDb),
-                              kMinTripDb, kMaxTripDb);
-    m_nMinDuration =
-        std::clamp(GetProfileInt(kSection, QStringLiteral("MinVoxDuration"), kDefaultVoxSeconds),
-                   kMinVoxSeconds, kMaxVoxSeconds);
-    const int rate = GetProfileInt(kSection, QStringLiteral("RecordRate"), kDefaultRateIndex);
-    m_nRateIndex = rate >= 0 && rate <= kCustomRateIndex ? rate : kDefaultRateIndex;
-    m_nChannels = GetProfileInt(kSection, QStringLiteral("RecordStereo"), 0) == 1 ? 1 : 0;
-    int bits = GetProfileInt(kSection, QStringLiteral("RecordBitsIdx"), kDefaultResolution);
-    if (bits < 0 || bits > kMaxStoredResolution) bits = kDefaultResolution;
-    SetResolution(bits);
+    m_nCustomRate = kCustomRate.Read();
+    m_bTriggerOn = kVoxMode.Read();
+    m_nTripLevel = kVoxLevel.Read();
+    m_nMinDuration = kMinVoxDuration.Read();
+    m_nRateIndex = kRecordRate.Read();
+    m_nChannels = kRecordStereo.Read() == 1 ? 1 : 0;
+    SetResolution(kRecordBitsIdx.Read());
 }
 
 void CRecordDlg::WriteProfile() const
 {
-    WriteProfileInt(kSection, QStringLiteral("CustomRate"), m_nCustomRate);
-    WriteProfileInt(kSection, QStringLiteral("RecordStereo"), m_nChannels);
-    WriteProfileInt(kSection, QStringLiteral("RecordRate"), m_nRateIndex);
-    WriteProfileInt(kSection, QStringLiteral("VoxMode"), m_bTriggerOn ? 1 : 0);
-    WriteProfileInt(kSection, QStringLiteral("RecordBitsIdx"), m_nResolutionIndex);
-    WriteProfileInt(kSection, QStringLiteral("VoxLevel"), m_nTripLevel);
-    WriteProfileInt(kSection, QStringLiteral("MinVoxDuration"), m_nMinDuration);
+    kCustomRate.Write(m_nCustomRate);
+    kRecordStereo.Write(m_nChannels);
+    kRecordRate.Write(m_nRateIndex);
+    kVoxMode.Write(m_bTriggerOn);
+    kRecordBitsIdx.Write(m_nResolutionIndex);
+    kVoxLevel.Write(m_nTripLevel);
+    kMinVoxDuration.Write(m_nMinDuration);
 }
 
 // The resolution list: bits and the float flag; an index outside the list is 16 bits.

@@ -11,13 +11,13 @@
 
 #include "engine/PathHelpers.h"
 #include "engine/RunGlobals.h"
+#include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "filters/framework/FilterFactory.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiDocument.h"
 #include "platform/ui/UiMainFrame.h"
@@ -165,10 +165,9 @@ void CRecordDlg::OnSave()
     const int parts = transport.GetRecordedPartCount();
     if (parts > 0) ShowMessageId(kStringSplitTake, Msg::Ok, QString::number(parts));
 
-    const QString section = QString::fromLatin1(kSectionWavor);
     // The dialog starts in the last folder used; the name of a file saved there before is no
     // proposal for a new take. A "No" to replacing a file goes back to the dialog.
-    QString chosen = FolderOf(GetProfileString(section, QStringLiteral("LastPath"), QString()));
+    QString chosen = FolderOf(settings::kLastPath.Read());
     QStringList targets;
     for (;;) {
         if (!ChooseSaveFile(chosen)) return;
@@ -181,7 +180,7 @@ void CRecordDlg::OnSave()
     QString result = m_strTakeName;
     if (chosen != m_strTakeName && !MoveTakeTo(targets, result)) return;
     m_strTakeName = result;
-    WriteProfileString(section, QStringLiteral("LastPath"), result);
+    settings::kLastPath.Write(result);
     transport.ClearRecordedParts();
     OpenAsDocument(result);
     SaveSettingsAndDestroy();

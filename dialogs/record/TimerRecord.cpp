@@ -1,10 +1,10 @@
 // dialogs/record/TimerRecord.cpp — the Timer Recording window (see TimerRecord.h).
 #include "TimerRecord.h"
 
+#include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiDocument.h"
 #include "platform/ui/UiMainFrame.h"
@@ -26,7 +26,13 @@ namespace {
 
 constexpr int kStringDisabled = 505, kStringActive = 506, kStringEnterName = 396;
 constexpr int kSecondsPerHour = 3600, kSecondsPerDay = 86400;
-const QString kSection = QString::fromLatin1(kSectionWavor);
+
+// The timer's settings, in seconds after midnight. The times default to now and an hour later,
+// the file to the timed recording folder's default file.
+constexpr IntKey kTimerStartTime{kSectionWavor, "TimerStartTime", 0};
+constexpr IntKey kTimerStopTime{kSectionWavor, "TimerStopTime", 0};
+constexpr StringKey kTimerFile{kSectionWavor, "TimerFile"};
+constexpr BoolKey kTimerRepeat{kSectionWavor, "TimerRepeat", false};
 
 int SecondsOfDay(const QTime& time)
 {
@@ -113,20 +119,18 @@ void CTimerRecord::OnInitDialog()
 void CTimerRecord::LoadSettings()
 {
     const int now = SecondsOfDay(Now().time());
-    m_event.m_start = GetProfileInt(kSection, QStringLiteral("TimerStartTime"), now);
-    m_event.m_stop = GetProfileInt(kSection, QStringLiteral("TimerStopTime"),
-                                   (now + kSecondsPerHour) % kSecondsPerDay);
-    m_event.m_strFile =
-        GetProfileString(kSection, QStringLiteral("TimerFile"), CEvent::DefaultFile());
-    m_event.m_bRepeat = GetProfileInt(kSection, QStringLiteral("TimerRepeat"), 0) != 0;
+    m_event.m_start = kTimerStartTime.ReadOr(now);
+    m_event.m_stop = kTimerStopTime.ReadOr((now + kSecondsPerHour) % kSecondsPerDay);
+    m_event.m_strFile = kTimerFile.ReadOr(CEvent::DefaultFile());
+    m_event.m_bRepeat = kTimerRepeat.Read();
 }
 
 void CTimerRecord::SaveSettings() const
 {
-    WriteProfileInt(kSection, QStringLiteral("TimerStartTime"), int(m_event.m_start));
-    WriteProfileInt(kSection, QStringLiteral("TimerStopTime"), int(m_event.m_stop));
-    WriteProfileString(kSection, QStringLiteral("TimerFile"), m_event.m_strFile);
-    WriteProfileInt(kSection, QStringLiteral("TimerRepeat"), m_event.m_bRepeat);
+    kTimerStartTime.Write(int(m_event.m_start));
+    kTimerStopTime.Write(int(m_event.m_stop));
+    kTimerFile.Write(m_event.m_strFile);
+    kTimerRepeat.Write(m_event.m_bRepeat != 0);
 }
 
 void CTimerRecord::ShowTimerStatus()

@@ -5,12 +5,12 @@
 #include "CdRipServices.h"
 
 #include "discs/CdRipNames.h"
+#include "engine/SettingKeys.h"
 #include "engine/TextHelpers.h"
 #include "platform/controls/ColoredListCtrl.h"
 #include "platform/controls/DirDialog.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
-#include "platform/profile/Profile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -34,7 +34,17 @@ CCDRip* g_pCdRip = nullptr;
 
 namespace {
 
-const QString kRipSection = QStringLiteral("CDRip");
+// The window's settings. The base folder defaults to the process's folder; the drive's place in
+// the list and the first column's width are checked against what the window has; the second
+// column's width is only written.
+constexpr StringKey kPath{kSectionCDRip, "Path"};
+constexpr BoolKey kRipToMp3{kSectionCDRip, "RipToMP3", false};
+constexpr BoolKey kUseDiskNames{kSectionCDRip, "UseDiskNames", false};
+constexpr BoolKey kRipToOneFile{kSectionCDRip, "RipToOneFile", false};
+constexpr BoolKey kRipAllTracks{kSectionCDRip, "RipAllTracks", false};
+constexpr IntKey kDrvIdx{kSectionCDRip, "DrvIdx", 0};
+constexpr IntKey kCol0Width{kSectionCDRip, "Col0Width", 0};
+constexpr IntKey kCol1Width{kSectionCDRip, "Col1Width", 0};
 constexpr int kNoDrivesString = 1454;
 constexpr int kCannotOpenString = 1458;
 constexpr int kNoTocString = 1460;
@@ -196,13 +206,13 @@ void CCDRip::ConnectControls()
 
 void CCDRip::LoadSettings()
 {
-    SetBasePath(GetProfileString(kRipSection, "Path", QDir::currentPath()));
-    m_bRipToMp3 = GetProfileInt(kRipSection, "RipToMP3", 0) != 0;
+    SetBasePath(kPath.ReadOr(QDir::currentPath()));
+    m_bRipToMp3 = kRipToMp3.Read();
     (m_bRipToMp3 ? m_toMp3 : m_toWave)->setChecked(true);
-    m_useDiskNames->setChecked(GetProfileInt(kRipSection, "UseDiskNames", 0) != 0);
-    m_oneFile->setChecked(!m_bRipToMp3 && GetProfileInt(kRipSection, "RipToOneFile", 0) != 0);
+    m_useDiskNames->setChecked(kUseDiskNames.Read());
+    m_oneFile->setChecked(!m_bRipToMp3 && kRipToOneFile.Read());
     m_oneFile->setEnabled(!m_bRipToMp3);
-    m_ripAll->setChecked(GetProfileInt(kRipSection, "RipAllTracks", 0) != 0);
+    m_ripAll->setChecked(kRipAllTracks.Read());
     m_artist->setText(QStringLiteral("Artist"));
     m_diskTitle->setText(QStringLiteral("Disk Title"));
     const CdRipServices& services = CurrentCdRipServices();
@@ -228,10 +238,10 @@ void CCDRip::FillDrives()
         return;
     }
     for (const CdDriveInfo& d : m_drives) m_drive->addItem(d.vendor + QLatin1Char(' ') + d.product);
-    const int index = GetProfileInt(kRipSection, "DrvIdx", 0);
+    const int index = kDrvIdx.Read();
     m_drive->setCurrentIndex(index >= 0 && index < int(m_drives.size()) ? index
                                                                         : int(m_drives.size()) - 1);
-    const int col0 = GetProfileInt(kRipSection, "Col0Width", 0);
+    const int col0 = kCol0Width.Read();
     if (col0 > 0)
         m_tracks->setColumnWidth(0, col0);
     else
@@ -343,7 +353,7 @@ void CCDRip::OnBrowse()
     CDirDialog dialog(m_strBasePath, QString(), this);
     if (dialog.exec() != QDialog::Accepted) return;
     SetBasePath(dialog.GetPath());
-    WriteProfileString(kRipSection, "Path", m_strBasePath);
+    kPath.Write(m_strBasePath);
     update();
 }
 
@@ -378,14 +388,14 @@ void CCDRip::FinishClose()
     m_ripper.WaitForWorker();
     m_firstTimer->stop();
     m_pollTimer->stop();
-    WriteProfileInt(kRipSection, "DrvIdx", m_drive->currentIndex());
-    WriteProfileString(kRipSection, "Path", m_strBasePath);
-    WriteProfileInt(kRipSection, "RipToMP3", m_bRipToMp3 ? 1 : 0);
-    WriteProfileInt(kRipSection, "Col0Width", m_tracks->columnWidth(0));
-    WriteProfileInt(kRipSection, "Col1Width", m_tracks->columnWidth(1));
-    WriteProfileInt(kRipSection, "UseDiskNames", m_useDiskNames->isChecked() ? 1 : 0);
-    WriteProfileInt(kRipSection, "RipAllTracks", m_ripAll->isChecked() ? 1 : 0);
-    WriteProfileInt(kRipSection, "RipToOneFile", m_oneFile->isChecked() ? 1 : 0);
+    kDrvIdx.Write(m_drive->currentIndex());
+    kPath.Write(m_strBasePath);
+    kRipToMp3.Write(m_bRipToMp3);
+    kCol0Width.Write(m_tracks->columnWidth(0));
+    kCol1Width.Write(m_tracks->columnWidth(1));
+    kUseDiskNames.Write(m_useDiskNames->isChecked());
+    kRipAllTracks.Write(m_ripAll->isChecked());
+    kRipToOneFile.Write(m_oneFile->isChecked());
     if (const auto& store = CurrentCdRipServices().setAutoLookup) store(m_autoLookup->isChecked());
     m_names->ForgetCddbTitles();
     hide();

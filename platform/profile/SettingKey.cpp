@@ -24,6 +24,12 @@ int ColorComponent(const QString& section, const QString& name, int defaultValue
     return GetProfileInt(section, name, defaultValue) & 0xFF;
 }
 
+// A key's default text; a null default is a null string.
+QString DefaultText(const char* defaultValue)
+{
+    return defaultValue ? QString::fromUtf8(defaultValue) : QString();
+}
+
 }  // namespace
 
 double ReadProfileReal(const QString& section, const QString& name, const QString& defaultText)
@@ -80,7 +86,7 @@ bool BoolKey::Write(bool value) const
 
 QString StringKey::Read() const
 {
-    return ReadOr(defaultValue ? QString::fromUtf8(defaultValue) : QString());
+    return ReadOr(DefaultText(defaultValue));
 }
 
 QString StringKey::ReadOr(const QString& fallback) const
@@ -89,6 +95,16 @@ QString StringKey::ReadOr(const QString& fallback) const
 }
 
 bool StringKey::Write(const QString& value) const
+{
+    return WriteProfileString(section, name, value);
+}
+
+QString SectionStringKey::Read(const QString& section) const
+{
+    return GetProfileString(section, name, DefaultText(defaultValue));
+}
+
+bool SectionStringKey::Write(const QString& section, const QString& value) const
 {
     return WriteProfileString(section, name, value);
 }

@@ -38,6 +38,13 @@ constexpr int AtLeast(int stored, int)
     return std::max(stored, Min);
 }
 
+// A value outside Lo..Hi counts as the nearer end.
+template <int Lo, int Hi>
+constexpr int ClampedTo(int stored, int)
+{
+    return std::clamp(stored, Lo, Hi);
+}
+
 // A power of two from Lo to Hi.
 template <int Lo, int Hi>
 constexpr int PowerOfTwoIn(int stored, int fallback)
@@ -82,6 +89,17 @@ struct StringKey {
     // The stored text, or fallback when there is none (for defaults known only at run time).
     QString ReadOr(const QString& fallback) const;
     bool Write(const QString& value) const;
+};
+
+// A text kept under one value name in each of many sections named only at run time (one per
+// filter, say): the section is given at each call. A null default reads a missing value as a
+// null string.
+struct SectionStringKey {
+    const char* name;
+    const char* defaultValue = nullptr;
+
+    QString Read(const QString& section) const;
+    bool Write(const QString& section, const QString& value) const;
 };
 
 // The conversions of the stored forms, for keys and for readers of names known only at run time.

@@ -130,7 +130,7 @@ void CDialogPosition::Restore(QWidget* owner, const QString& section)
     QRect current = WindowScreenRect(owner);
     if (!owner->isVisible()) current.setSize(OpeningSize(*owner));
     MoveWindowRect(owner, PlacedRect(current, DesktopRect()));
-    WriteProfileInt(m_strSection, kState, 1);
+    StoreLeftOpen(m_strSection, true);
 }
 
 void CDialogPosition::Save(QWidget* owner)
@@ -148,5 +148,15 @@ void CDialogPosition::Save(QWidget* owner)
 bool CDialogPosition::MarkClosed()
 {
     if (m_strSection.isEmpty()) return false;
-    return WriteProfileInt(m_strSection, kState, 0);
+    return StoreLeftOpen(m_strSection, false);
+}
+
+bool CDialogPosition::WasLeftOpen(const QString& section)
+{
+    return GetProfileInt(section, kState, 0) != 0;
+}
+
+bool CDialogPosition::StoreLeftOpen(const QString& section, bool open)
+{
+    return WriteProfileInt(section, kState, open ? 1 : 0);
 }

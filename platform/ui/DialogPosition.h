@@ -26,6 +26,11 @@ public:
     // Writes "LastState" = 0; true when written.
     bool MarkClosed();
 
+    // Whether the window of that section was left open; false when nothing is stored.
+    static bool WasLeftOpen(const QString& section);
+    // Stores whether the window of that section is open; true when written.
+    static bool StoreLeftOpen(const QString& section, bool open);
+
     // The rectangle Restore gives a window whose rectangle is `current` (frame top-left, content
     // size), from the stored values and the desktop (screen coordinates, right/bottom exclusive).
     QRect PlacedRect(const QRect& current, const QRect& desktop) const;

@@ -72,6 +72,29 @@ TEST(SpectrumWindow, DefaultsAndAStoredFftSizeOutOfRange)
     Settle();
 }
 
+TEST(SpectrumWindow, StoredResponseAndRangeOutsideTheirListsTakeTheNearerEnd)
+{
+    // clang-format off
+    const struct { const char* name; int response, range, wantResponse, wantRangeItem, wantStoredRange; } cases[] = {
+        {"above", 7, 9, 2, 3, 4},
+        {"below", -2, -3, 0, 0, 0},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteProfileSection("Spectrum");
+        WriteProfileInt("Spectrum", "Response", c.response);
+        WriteProfileInt("Spectrum", "Range", c.range);
+        QPointer<CSpectrum> w = OpenSpectrum();
+        EXPECT_EQ(w->Engine().DisplayMode(), c.wantResponse);
+        EXPECT_EQ(w->DisplayModeList()->currentIndex(), c.wantResponse);
+        EXPECT_EQ(w->RangeList()->currentIndex(), c.wantRangeItem);
+        w->close();
+        Settle();
+        EXPECT_EQ(GetProfileInt("Spectrum", "Range", -1), c.wantStoredRange);
+    }
+}
+
 TEST(SpectrumWindow, EscapeAndCloseSaveTheSettingsTheToggleCommandDoesNot)
 {
     struct Case {

@@ -102,6 +102,28 @@ TEST(RecordProfile, StoredValuesReadBackAndOutOfRangeOnesFallBack)
     CWaveIO::Transport().SetRecordTrigger(false, 0, 0);
 }
 
+TEST(RecordProfile, StoredTriggerValuesAreHeldToTheirRangesAndOnlyOneChannelIsMono)
+{
+    // clang-format off
+    const struct { const char* name; int level, seconds, stereo, wantLevel, wantSeconds, wantChannels; } cases[] = {
+        {"in range",    -30,   7, 1,  -30,   7, 1},
+        {"above",        12, 999, 2,    0, 360, 0},
+        {"below",      -250,  -4, -1, -100,   0, 0},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteProfileInt("Wavor", "VoxMode", 0);
+        WriteProfileInt("Wavor", "VoxLevel", c.level);
+        WriteProfileInt("Wavor", "MinVoxDuration", c.seconds);
+        WriteProfileInt("Wavor", "RecordStereo", c.stereo);
+        CRecordDlg dialog;
+        EXPECT_EQ(dialog.m_nTripLevel, c.wantLevel);
+        EXPECT_EQ(dialog.m_nMinDuration, c.wantSeconds);
+        EXPECT_EQ(dialog.m_nChannels, c.wantChannels);
+    }
+}
+
 // Each pass that starts capturing reads another ramp ('A', 'B', ...): what the take holds
 // afterwards tells which passes it kept. "*" leaves the content unchecked (monitoring reads the
 // input without writing it, so how much of a ramp a later Record keeps depends on timing).
