@@ -1,7 +1,6 @@
 // engine/WaveBuffer.cpp — the reading side of the source (open, read, seek, position, close).
 #include "WaveBuffer.h"
 
-#include "CutListWaveSource.h"
 #include "OpenWaveRegistry.h"
 #include "WaveErrors.h"
 #include "WaveFile.h"
@@ -30,16 +29,17 @@ int CWaveBuffer::OpenForRead(const QString& path, bool readOnly)
     if (!IsAllocated()) return kWaveErrMemory;
     m_outputMode = 0;
     m_readOnly = readOnly;
-    if (path != m_fileName && UsesCutList() && m_cutList->IsOpen()) m_cutList->Reset(false);
-    if (UsesCutList() && m_cutList->IsOpen()) {
+    ICutListSource* cutList = m_edits.UsesCutList() ? m_edits.GetCutList() : nullptr;
+    if (path != m_fileName && cutList && cutList->IsOpen()) cutList->Reset(false);
+    if (cutList && cutList->IsOpen()) {
         // The document's own cut list only rewinds, even for a read-only open: starting it
         // again would delete the session or leave it unable to record edits.
-        m_cutList->ResetReadPosition();
-        if (WAVEFORMATEX format; m_cutList->GetFormat(format)) m_format = format;
+        cutList->ResetReadPosition();
+        if (WAVEFORMATEX format; cutList->GetFormat(format)) m_format = format;
     } else {
         if (const int result = OpenSource(path, readOnly)) return result;
         m_fileName = path;
-        if (UsesCutList()) {
+        if (cutList) {
             const int result = OpenCutList(readOnly);
             DropFile();  // from now on the cut list reads the file
             if (result) return result;
@@ -73,7 +73,7 @@ int CWaveBuffer::OpenSource(const QString& path, bool readOnly)
 int CWaveBuffer::OpenCutList(bool readOnly)
 {
     const uint32_t dataBytes = m_wav ? m_wav->DataChunk().size : m_fileDataBytes;
-    return m_cutList->Open(m_fileName, m_format, dataBytes, readOnly);
+    return m_edits.GetCutList()->Open(m_fileName, m_format, dataBytes, readOnly);
 }
 
 void CWaveBuffer::UseSource(std::unique_ptr<IWaveSource> source, const QString& path)
@@ -102,16 +102,9 @@ void CWaveBuffer::DropFile()
     UnregisterOpenWave(this);
 }
 
-void CWaveBuffer::SetCutList(ICutListSource* cutList)
-{
-    std::lock_guard lock(m_sourceLock);
-    m_cutList = cutList;
-    m_cutListSource.reset(cutList ? new CCutListWaveSource(*cutList, m_format) : nullptr);
-}
-
 IWaveSource* CWaveBuffer::Source() const
 {
-    return UsesCutList() ? m_cutListSource.get() : m_source.get();
+    return m_edits.UsesCutList() ? m_edits.CutListSource() : m_source.get();
 }
 
 bool CWaveBuffer::SourceIs(int fileType) const
@@ -139,7 +132,7 @@ bool CWaveBuffer::IsWmaSource() const
 void CWaveBuffer::Close()
 {
     std::lock_guard lock(m_bufferLock);
-    if (UsesCutList()) m_cutList->CloseSourceFiles();
+    if (m_edits.UsesCutList()) m_edits.GetCutList()->CloseSourceFiles();
     DropFile();
     m_pRead = m_pWrite = m_pBlockStart;
 }

@@ -32,9 +32,9 @@ int FailCut(CWaveBuffer& buffer, int stringIdOrZero, const char* text)
 
 int CWaveBuffer::CutRange(uint32_t start, uint32_t end)
 {
-    if (UsesCutList()) {
+    if (m_edits.UsesCutList()) {
         AlignToBlock(start, &end);
-        return m_cutList->AddCutEdit(start, end) == 0 ? 1 : 0;
+        return m_edits.GetCutList()->AddCutEdit(start, end) == 0 ? 1 : 0;
     }
     if (end < start) return 0;
     // Another buffer of this process reading the file would see it change under it.
