@@ -121,7 +121,7 @@ bool CWavorDoc::QueuePasteOver(const QString& file, uint32_t start, uint32_t end
 bool CWavorDoc::FastEditCut(uint32_t start, uint32_t end)
 {
     m_source.Close();
-    if (!FinishFastEdit(m_source.CutRange(start, end) == 0, QString())) return false;
+    if (!FinishFastEdit(m_source.Edits().CutRange(start, end) == 0, QString())) return false;
     if (CWavorView* view = GetView()) {
         CWaveDisp& pane = view->SourcePane();
         pane.RefreshLength();

@@ -5,6 +5,7 @@
 
 #include "CutListPeaks.h"
 #include "CutListWaveSource.h"
+#include "InPlaceCut.h"
 #include "PeakFile.h"
 #include "WaveBuffer.h"
 #include "WaveIO.h"
@@ -93,6 +94,13 @@ bool CFastEdit::AddResizingEdit(const QString& path, uint32_t start, uint32_t en
                              nullptr) != 0)
         return true;
     return m_cutList->AddResizingEdit(path, start, end, start + length, label, offset) != 0;
+}
+
+int CFastEdit::CutRange(uint32_t start, uint32_t end)
+{
+    if (!UsesCutList()) return CutWaveInPlace(m_buffer, start, end);
+    m_buffer.AlignToBlock(start, &end);
+    return m_cutList->AddCutEdit(start, end) == 0 ? 1 : 0;
 }
 
 int CFastEdit::ReadEditPeaks(void* out, int bytes)

@@ -56,6 +56,10 @@ public:
     // The processed file's data length L gives the new range [start, start + L).
     bool AddResizingEdit(const QString& path, uint32_t start, uint32_t end, const QString& label,
                          uint32_t offset);
+    // Removes [start, end) (bytes, rounded down to the block align): in fast edit a cut step,
+    // otherwise from the buffer's own WAV in place (CutWaveInPlace). 1 done, 0 failed (the
+    // user was told).
+    int CutRange(uint32_t start, uint32_t end);
 
     // Peaks of the edited stream (fast edit); GetEditPeakMax is 0 outside fast edit.
     int ReadEditPeaks(void* out, int bytes);

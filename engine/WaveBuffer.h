@@ -141,9 +141,6 @@ public:
     int WriteSilence(double seconds) { return m_writer.WriteSilence(m_format, seconds); }
     int WriteBlock(int byteCount);                  // block samples converted and written
     int WriteSamples(int32_t* samples, int count);  // converted (dithered) and written
-    // Removes [start, end) (bytes, rounded down to the block align) from the buffer's own WAV
-    // in place (in fast edit: a cut step). 1 done, 0 failed (the user was told).
-    int CutRange(uint32_t start, uint32_t end);
 
     void Close();  // closes the source; does not finish chunks
     void SetFileName(const QString& path);
@@ -172,9 +169,6 @@ private:
     IWaveSource* Source() const;
     int OpenSource(const QString& path, bool readOnly);
     int OpenCutList(bool readOnly);
-    bool MoveTail(uint32_t start, uint32_t end, uint32_t length, std::vector<char>& transfer);
-    bool ReadTrailer(uint32_t length, std::vector<char>& trailer);
-    bool AppendTrailer(int64_t at, const std::vector<char>& trailer);
     // Block reading and sample output.
     int WaitForLiveBlock(int32_t*& historyCursor, int32_t*& sourceCursor);
     int LoadRangeBlock(int32_t*& historyCursor, int32_t*& sourceCursor);
