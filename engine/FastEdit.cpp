@@ -22,7 +22,7 @@ ICutListPeaks* FastEditPeaks(ICutListSource* cutList)
 
 void CFastEdit::SetCutList(ICutListSource* cutList)
 {
-    const auto lock = m_buffer.LockSource();
+    const auto lock = m_buffer.FileSource().Lock();
     m_cutList = cutList;
     m_cutListSource.reset(cutList ? new CCutListWaveSource(*cutList, m_buffer.GetWaveFormat())
                                   : nullptr);

@@ -77,13 +77,6 @@ bool MoveTail(CWaveBuffer& buffer, CWaveFile& wav, uint32_t start, uint32_t end,
     return true;
 }
 
-// The WAV the buffer has open as its own source, or null when the source is something else.
-CWaveFile* OpenWave(const CWaveBuffer& buffer)
-{
-    const auto lock = buffer.LockSource();
-    return dynamic_cast<CWaveFile*>(buffer.FileSource());
-}
-
 }  // namespace
 
 int CutWaveInPlace(CWaveBuffer& buffer, uint32_t start, uint32_t end)
@@ -99,7 +92,7 @@ int CutWaveInPlace(CWaveBuffer& buffer, uint32_t start, uint32_t end)
         CWaveUtils().ReportError(unsigned(result));
         return 0;
     }
-    CWaveFile* wav = OpenWave(buffer);
+    CWaveFile* wav = buffer.FileSource().Wave();
     if (!wav)
         return FailCut(buffer, kCutCannotReadWaveString, nullptr);  // only a WAV is cut in place
     buffer.AlignToBlock(start, &end);  // in the file's own frames, known only once it is open

@@ -72,61 +72,37 @@ int CWaveBuffer::OpenSource(const QString& path, bool readOnly)
 
 int CWaveBuffer::OpenCutList(bool readOnly)
 {
-    const uint32_t dataBytes = m_wav ? m_wav->DataChunk().size : m_fileDataBytes;
+    const CWaveFile* wav = m_file.Wave();
+    const uint32_t dataBytes = wav ? wav->DataChunk().size : m_file.ClosedDataBytes();
     return m_edits.GetCutList()->Open(m_fileName, m_format, dataBytes, readOnly);
 }
 
 void CWaveBuffer::UseSource(std::unique_ptr<IWaveSource> source, const QString& path)
 {
-    std::lock_guard lock(m_sourceLock);
+    const auto lock = m_file.Lock();
     m_format = source->Format();
     SetSource(std::move(source), path);
 }
 
 void CWaveBuffer::SetSource(std::unique_ptr<IWaveSource> source, const QString& path)
 {
-    std::lock_guard lock(m_sourceLock);
-    m_source = std::move(source);
-    m_wav = dynamic_cast<CWaveFile*>(m_source.get());
-    m_writer.Attach(m_wav);
-    if (m_wav && !path.isEmpty()) RegisterOpenWave(this, path);
+    const auto lock = m_file.Lock();
+    m_file.Set(std::move(source));
+    m_writer.Attach(m_file.Wave());
+    if (m_file.Wave() && !path.isEmpty()) RegisterOpenWave(this, path);
 }
 
 void CWaveBuffer::DropFile()
 {
-    std::lock_guard lock(m_sourceLock);
-    if (m_wav) m_fileDataBytes = m_wav->DataChunk().size;  // still asked for after closing
-    m_source.reset();
-    m_wav = nullptr;
+    const auto lock = m_file.Lock();
+    m_file.Drop();
     m_writer.Attach(nullptr);
     UnregisterOpenWave(this);
 }
 
 IWaveSource* CWaveBuffer::Source() const
 {
-    return m_edits.UsesCutList() ? m_edits.CutListSource() : m_source.get();
-}
-
-bool CWaveBuffer::SourceIs(int fileType) const
-{
-    std::lock_guard lock(m_sourceLock);
-    return m_source && m_source->FileType() == fileType;
-}
-
-bool CWaveBuffer::IsFileOpen() const
-{
-    std::lock_guard lock(m_sourceLock);
-    return m_source != nullptr;
-}
-
-bool CWaveBuffer::IsMp3Source() const
-{
-    return SourceIs(CWaveUtils::kTypeMp3);
-}
-
-bool CWaveBuffer::IsWmaSource() const
-{
-    return SourceIs(CWaveUtils::kTypeWma);
+    return m_edits.UsesCutList() ? m_edits.CutListSource() : m_file.Get();
 }
 
 void CWaveBuffer::Close()
@@ -139,7 +115,7 @@ void CWaveBuffer::Close()
 
 void CWaveBuffer::SetFileName(const QString& path)
 {
-    if (m_wav) Close();
+    if (m_file.Wave()) Close();
     m_fileName = path;
 }
 
@@ -153,7 +129,7 @@ QString CWaveBuffer::GetPeakFileName() const
 int CWaveBuffer::ReadRaw(void* dst, int byteCount)
 {
     if (!dst || byteCount <= 0) return 0;
-    std::lock_guard lock(m_sourceLock);
+    const auto lock = m_file.Lock();
     IWaveSource* source = Source();
     return source ? source->Read(dst, byteCount) : 0;
 }
@@ -162,7 +138,7 @@ int CWaveBuffer::ReadBlock()
 {
     if (!IsAllocated()) return 0;
     {
-        std::lock_guard lock(m_sourceLock);
+        const auto lock = m_file.Lock();
         if (const IWaveSource* source = Source(); source && !source->ReadsRawBlocks()) return 0;
     }
     const int bytes = m_blockLength * GetBytesPerSample();
@@ -197,21 +173,21 @@ int CWaveBuffer::ReadSamplesTo(int32_t* out, int count)
 
 int64_t CWaveBuffer::Seek(int64_t offset, int origin)
 {
-    std::lock_guard lock(m_sourceLock);
+    const auto lock = m_file.Lock();
     IWaveSource* source = Source();
     return source ? source->Seek(offset, origin) : -1;
 }
 
 int64_t CWaveBuffer::GetPosition() const
 {
-    std::lock_guard lock(m_sourceLock);
+    const auto lock = m_file.Lock();
     const IWaveSource* source = Source();
     return source ? source->Position() : 0;
 }
 
 uint32_t CWaveBuffer::GetDataLength() const
 {
-    std::lock_guard lock(m_sourceLock);
+    const auto lock = m_file.Lock();
     const IWaveSource* source = Source();
-    return source ? source->DataLength() : m_fileDataBytes;
+    return source ? source->DataLength() : m_file.ClosedDataBytes();
 }

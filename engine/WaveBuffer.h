@@ -1,11 +1,13 @@
 // engine/WaveBuffer.h — CWaveBuffer, the block-wise sample buffer through which the program
-// reads and writes audio. It stands over one source (IWaveSource: a WAV file, an MP3 or WMA
-// decoder, a document's fast-edit cut list, which CFastEdit holds), is one work block of internal
-// samples (CSampleBlock: the sample array with its history and look-ahead, the format, conversions
-// and dither) and writes its output file through a CWaveWriter. Results of opens and reads are the
+// reads and writes audio. It stands over one source (IWaveSource): the file's own, a WAV file or
+// an MP3 or WMA decoder, which a CFileSourceSlot keeps with its lock, or in fast edit the
+// document's cut list, which CFastEdit holds. It is one work block of internal samples
+// (CSampleBlock: the sample array with its history and look-ahead, the format, conversions and
+// dither) and writes its output file through a CWaveWriter. Results of opens and reads are the
 // wave engine's codes (engine/WaveErrors.h): 0 success.
 #pragma once
 #include "FastEdit.h"
+#include "FileSourceSlot.h"
 #include "LiveInputQueue.h"
 #include "RunGlobals.h"
 #include "SampleBlock.h"
@@ -106,18 +108,11 @@ public:
     int64_t Seek(int64_t offset, int origin);
     int64_t GetPosition() const;  // bytes from the data start
     uint32_t GetDataLength() const;
-    bool IsFileOpen() const;  // the file is open (a WAV or a decoder; not the cut list alone)
-    bool IsMp3Source() const;  // the file's own source is an MP3 decoder
-    bool IsWmaSource() const;  // the file's own source is a WMA decoder
-    // Sources that a decoder opens: the open, the reads and the close of one hold the source
-    // lock for their whole run (a device's play thread reads the source too), so that they
-    // never run at once on two threads.
-    std::unique_lock<std::recursive_mutex> LockSource() const
-    {
-        return std::unique_lock(m_sourceLock);
-    }
-    // The file's own source (not the cut list), may be null; used under LockSource.
-    IWaveSource* FileSource() const { return m_source.get(); }
+    // The file is open (a WAV or a decoder; not the cut list alone).
+    bool IsFileOpen() const { return m_file.IsOpen(); }
+    // The file's own source (not the cut list) with its lock, which every read, seek and
+    // change of the source holds (FileSourceSlot.h).
+    const CFileSourceSlot& FileSource() const { return m_file; }
     // The buffer reads source (the file at path) from now on, in the source's format.
     void UseSource(std::unique_ptr<IWaveSource> source, const QString& path);
     void DropFile();  // closes the file's source (no chunk finishing) and forgets it as open
@@ -164,7 +159,6 @@ private:
     // The source the buffer reads from now; replaces (and closes) the one before. A WAV opened
     // for reading (path given) is registered as open by this buffer.
     void SetSource(std::unique_ptr<IWaveSource> source, const QString& path);
-    bool SourceIs(int fileType) const;  // the file's own source (not the cut list) is of the type
     // What reads go to: the cut list in fast edit, otherwise the file's source (may be null).
     IWaveSource* Source() const;
     int OpenSource(const QString& path, bool readOnly);
@@ -180,17 +174,13 @@ private:
     int HandOverLiveBlock();
 
     int m_outputMode = 0;
-    // The file's source (a device's play thread reads it too): set, replaced, read, moved and
-    // closed under m_sourceLock. In fast edit the reads go to the cut list's source instead.
-    std::unique_ptr<IWaveSource> m_source;
-    CWaveFile* m_wav = nullptr;    // m_source when it is a WAV file (writers and the cut)
-    uint32_t m_fileDataBytes = 0;  // data bytes of the last WAV closed (the cut list's base)
-    mutable std::recursive_mutex m_sourceLock;
+    // The file's source; in fast edit the reads go to the cut list's source instead.
+    CFileSourceSlot m_file;
     std::recursive_mutex m_bufferLock;  // OpenForRead and Close
     CLiveInputQueue m_liveInput;        // handed over by the capture thread
     QString m_fileName;
     bool m_readOnly = false;
     IBlockOutput* m_blockOutput = nullptr;
-    CWaveWriter m_writer;  // attached to m_wav while it is open
+    CWaveWriter m_writer;  // attached to the file's WAV while it is open
     CFastEdit m_edits{*this};
 };
