@@ -19,7 +19,7 @@ CDisplayReader::~CDisplayReader()
 
 int CDisplayReader::Open()
 {
-    if (m_shown.IsFastEdit() && m_shown.GetCutList()) {
+    if (m_shown.Edits().UsesCutList()) {
         const int result = m_shown.Reopen(true);
         if (result == 0) m_reader = &m_shown;
         return result;

@@ -55,8 +55,8 @@ void CMarkerSet::LoadMarkers()
     int count = 0;
     Table table{};
     // In fast edit the markers are the cut list's current entry's.
-    const bool read = buffer->IsFastEdit() && buffer->GetCutList()
-                          ? buffer->GetMarkers(table.data(), &count)
+    const bool read = buffer->Edits().UsesCutList()
+                          ? buffer->Edits().GetMarkers(table.data(), &count)
                           : CPeakFile().ReadMarkers(fileName, table.data(), &count);
     if (read) {
         m_markers = table;
@@ -221,8 +221,8 @@ bool CMarkerSet::SaveMarkers()
     if (fileName.isEmpty()) return false;
     // In fast edit the table goes with the cut list's current entry (and its file's peak file).
     CWaveBuffer* const buffer = m_pane.GetBuffer();
-    const bool fastEdit = buffer && buffer->IsFastEdit() && buffer->GetCutList();
-    const bool saved = fastEdit ? buffer->SetMarkers(m_markers.data(), m_nCount)
+    const bool fastEdit = buffer && buffer->Edits().UsesCutList();
+    const bool saved = fastEdit ? buffer->Edits().SetMarkers(m_markers.data(), m_nCount)
                                 : CPeakFile().WriteMarkers(fileName, m_markers.data(), m_nCount);
     if (saved) {
         m_bInMemory = false;

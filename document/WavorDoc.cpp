@@ -51,7 +51,7 @@ CWavorDoc::CWavorDoc()
     m_nUndoDepth = UndoDepthSetting();
     m_undo.SetOwner(this);
     m_undo.SetDepth(m_nUndoDepth);
-    m_source.SetCutList(&m_cutList);
+    m_source.Edits().SetCutList(&m_cutList);
     m_nSyncMode = settings::kSyncMode.Read() != 0 ? 1 : 0;
     RegisterCommands();
     RegisterUpdateRules();
@@ -80,7 +80,7 @@ bool CWavorDoc::OnOpenDocument(const QString& path)
 {
     SetModifiedFlag(false);
     m_bFastEdit = DocumentServices().IsSingleFileMode() ? 1 : 0;
-    m_source.SetFastEdit(m_bFastEdit != 0);
+    m_source.Edits().SetFastEdit(m_bFastEdit != 0);
     // Read only: a read-only recording opens to be played, filtered or saved elsewhere; the
     // edits that would change it refuse it with their own message. In fast edit the recording
     // is only read either way, but a read-only open would keep the cut list from recording
@@ -123,7 +123,7 @@ bool CWavorDoc::SaveModifiedSingleFile()
         if (answer == Msg::IdYes && !SaveSourceAs(false)) return false;
         keepSession = askSession && ShowMessageId(1417, Msg::YesNo) == Msg::IdYes;
     }
-    if (ICutListSource* cutList = m_source.GetCutList()) cutList->Reset(keepSession);
+    if (ICutListSource* cutList = m_source.Edits().GetCutList()) cutList->Reset(keepSession);
     return true;
 }
 
@@ -209,7 +209,8 @@ void CWavorDoc::OnCloseDocument()
         if (g_bRunActive) StopProcessing();
     }
     if (PutOffCloseWhileRunning(PendingClose::Direct)) return;
-    m_source.ShowEditHistory(false);  // the history window lists nothing of a closed document
+    // The history window lists nothing of a closed document.
+    m_source.Edits().ShowEditHistory(false);
     m_source.Close();
     m_dest.Close();
     UiDocument::OnCloseDocument();

@@ -183,7 +183,7 @@ void CWavorDoc::DropChoppedRecording(const QString& file)
     if (!IsClosing()) return;  // the close waits for a filter run: the file is still read
     // The pieces hold the edited state: the session goes with the recording, and with it the
     // temp waves only it names.
-    if (m_bFastEdit) m_source.ResetCutList(false);
+    if (m_bFastEdit) m_source.Edits().ResetCutList(false);
     QFile::remove(file);
     QFile::remove(CWaveUtils::PeakFileNameOf(file));
     QFile::remove(CWaveUtils::SessionFileNameFor(file));

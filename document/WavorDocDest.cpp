@@ -164,7 +164,7 @@ bool CWavorDoc::RenderSourceTo(const QString& path)
     // the source pane then reads the stream again.
     if (m_bFastEdit) {
         m_source.Close();
-        const bool rendered = m_source.RenderCutList(path);
+        const bool rendered = m_source.Edits().RenderCutList(path);
         RefreshSourcePane();
         return rendered;
     }

@@ -55,7 +55,7 @@ void CWavorDoc::SelectEditLevel(int index)
 {
     if (!m_bFastEdit) return;
     m_source.Close();
-    m_source.SelectEditLevel(index);
+    m_source.Edits().SelectEditLevel(index);
     RefreshSourcePane();
 }
 
@@ -63,7 +63,7 @@ void CWavorDoc::DiscardEditsFrom(int index)
 {
     if (!m_bFastEdit) return;
     m_source.Close();
-    m_source.DiscardEditsFrom(index);
+    m_source.Edits().DiscardEditsFrom(index);
     SetModifiedFlag(true);
     RefreshSourcePane();
 }
@@ -112,7 +112,8 @@ bool CWavorDoc::FinishFastEdit(bool failed, const QString& temp, int failId)
 bool CWavorDoc::QueuePasteOver(const QString& file, uint32_t start, uint32_t end, int failId)
 {
     m_source.Close();
-    if (!FinishFastEdit(m_source.AppendSegment(file, start, end), file, failId)) return false;
+    if (!FinishFastEdit(m_source.Edits().AppendSegment(file, start, end), file, failId))
+        return false;
     RefreshSourcePane();
     return true;
 }
@@ -120,7 +121,7 @@ bool CWavorDoc::QueuePasteOver(const QString& file, uint32_t start, uint32_t end
 bool CWavorDoc::FastEditCut(uint32_t start, uint32_t end)
 {
     m_source.Close();
-    if (!FinishFastEdit(m_source.CutRange(start, end) == 0, QString())) return false;
+    if (!FinishFastEdit(m_source.Edits().CutRange(start, end) == 0, QString())) return false;
     if (CWavorView* view = GetView()) {
         CWaveDisp& pane = view->SourcePane();
         pane.RefreshLength();
@@ -163,7 +164,8 @@ void CWavorDoc::FastEditPasteInsert(uint32_t position)
     if (file.isEmpty()) return void(FinishFastEdit(true, file, kFastInsertFailedId));
     WaitCursorGuard wait;
     m_source.Close();
-    if (!FinishFastEdit(!m_source.InsertFile(file, position), file, kFastInsertFailedId)) return;
+    if (!FinishFastEdit(!m_source.Edits().InsertFile(file, position), file, kFastInsertFailedId))
+        return;
     const uint32_t length = clip.length - clip.length % std::max(m_source.GetBlockAlign(), 1);
     ShiftSourceMarkersAfter(GetView(), position, length);
     RefreshSourcePane(position + length);
@@ -202,7 +204,7 @@ void CWavorDoc::FastEditInsertSilence(const QString& silence, uint32_t position,
 {
     WaitCursorGuard wait;
     m_source.Close();
-    if (!FinishFastEdit(!m_source.InsertFile(silence, position), silence)) return;
+    if (!FinishFastEdit(!m_source.Edits().InsertFile(silence, position), silence)) return;
     ShiftSourceMarkersAfter(GetView(), position, length);
     RefreshSourcePane(position + length);
 }
@@ -211,7 +213,7 @@ void CWavorDoc::FastEditNormalize(uint32_t start, uint32_t end, double targetDb,
 {
     WaitCursorGuard wait;
     m_source.Close();
-    const int peak = m_source.GetEditPeakMax(start, end);
+    const int peak = m_source.Edits().GetEditPeakMax(start, end);
     if (peak <= 0) return;
     const double gain = std::pow(10.0, targetDb / 20.0) * double(CWaveDisp::kFullScale) / peak;
     if (gain > 0.98 && gain < 1.02 && !batch &&
@@ -234,7 +236,7 @@ void CWavorDoc::FastEditReverse(uint32_t start, uint32_t end)
     const bool written = CWaveUtils().ReverseToFile(m_source, temp, start, end, 0);
     m_source.Close();
     if (!written) return void(FinishFastEdit(true, temp));
-    if (!FinishFastEdit(m_source.AppendSegment(temp, start, end), temp)) return;
+    if (!FinishFastEdit(m_source.Edits().AppendSegment(temp, start, end), temp)) return;
     RefreshSourcePane();
     if (CWavorView* view = GetView()) view->SourcePane().SetVisibleRange(start, end);
 }

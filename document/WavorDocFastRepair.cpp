@@ -49,7 +49,8 @@ void CWavorDoc::FastEditInterpolate(const EditTarget& target, int method, int ch
                utils.InterpolateRange(temp, offset, offset + (end - start), method, channel) != 0;
     if (!repaired) return void(FinishFastEdit(true, temp));
     if (!FinishFastEdit(
-            m_source.AddFilterEdit(temp, start, end, QStringLiteral("Interpolate"), offset), temp))
+            m_source.Edits().AddFilterEdit(temp, start, end, QStringLiteral("Interpolate"), offset),
+            temp))
         return;
     RefreshSourcePane();
 }
@@ -152,8 +153,9 @@ bool CWavorDoc::FastEditPasteCrossfade(const std::array<int, 4>& percent, int cu
     }
     if (!done) return FinishFastEdit(true, temp);
     // The same length replaced: the copy's bytes after the lead frame.
-    if (!FinishFastEdit(
-            m_source.AddFilterEdit(temp, start, affected, QStringLiteral("Crossfade"), lead), temp))
+    if (!FinishFastEdit(m_source.Edits().AddFilterEdit(temp, start, affected,
+                                                       QStringLiteral("Crossfade"), lead),
+                        temp))
         return false;
     RefreshSourcePane();
     return true;

@@ -276,5 +276,5 @@ void CWavorDoc::PlayMarkedArea()
     const bool source = view->IsSourcePaneActive() || m_strDestFile.isEmpty();
     transport.PlayFile(source ? PathName() : m_strDestFile, pane.Cursor().GetMarkedStart(),
                        pane.Cursor().GetMarkedEnd(), view, source && m_bFastEdit != 0,
-                       m_source.GetEditIndex(), &m_cutList);
+                       m_source.Edits().GetEditIndex(), &m_cutList);
 }

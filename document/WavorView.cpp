@@ -320,13 +320,14 @@ void CWavorView::OnActivateView(bool activate, UiView* activated, UiView* deacti
         // The history window follows the active document only: a listing left on would fill
         // it with this document's edits while its clicks act on the newly active one.
         if (deactivated == this)
-            if (CWavorDoc* document = GetDocument()) document->m_source.ShowEditHistory(false);
+            if (CWavorDoc* document = GetDocument())
+                document->m_source.Edits().ShowEditHistory(false);
         return;
     }
     if (activated != this) return;
     CActiveViewNotifier::Instance().Notify(this);
     // The history window follows the active fast-edit document.
-    if (CWavorDoc* document = GetDocument()) document->m_source.ShowEditHistory(true);
+    if (CWavorDoc* document = GetDocument()) document->m_source.Edits().ShowEditHistory(true);
     if (g_bLeftOnly || g_bRightOnly) {
         m_sourcePane->InvalidatePane();
         m_destPane->InvalidatePane();
@@ -592,8 +593,8 @@ void CWavorView::OnRebuildPeakFile()
     // In fast edit every file the session reads gets its own peak file rebuilt; the edited
     // stream's peaks come from those.
     CWavorDoc* document = GetDocument();
-    if (document && document->m_source.IsFastEdit())
-        document->m_source.RebuildEditPeaks();
+    if (document && document->m_source.Edits().IsFastEdit())
+        document->m_source.Edits().RebuildEditPeaks();
     else
         pane.UpdatePeakFile(0, 0);
     pane.SetVisibleRange(pane.GetVisibleStart(), pane.GetVisibleEnd());

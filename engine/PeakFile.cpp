@@ -180,7 +180,7 @@ int CPeakFile::BuildPeaks(CWaveBuffer* buffer, uint32_t start, uint32_t end,
     CPeakSink sink;
     if (!sink.Allocate()) return -1;
     // In fast edit a read-only reopen would reset the cut list; read the edited stream as it is.
-    if (const int result = buffer->Reopen(!buffer->IsFastEdit())) return result;
+    if (const int result = buffer->Reopen(!buffer->Edits().IsFastEdit())) return result;
 
     const int bytesPerSample = buffer->GetBytesPerSample();
     const int unit = 2 * std::max(buffer->GetChannels(), 1);  // one peak per channel
@@ -232,7 +232,7 @@ int CPeakFile::BuildPeaks(CWaveBuffer* buffer, uint32_t start, uint32_t end,
 int CPeakFile::BuildFilePeaks(CWaveBuffer* buffer, uint32_t start, uint32_t end,
                               const WAVEMARKER* markers, const int* markerCount)
 {
-    if (buffer && buffer->IsFastEdit())
+    if (buffer && buffer->Edits().IsFastEdit())
         return BuildFromWave(buffer->GetFileName(), 0, 0, markers, markerCount);
     return BuildPeaks(buffer, start, end, markers, markerCount);
 }

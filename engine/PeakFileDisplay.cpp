@@ -148,8 +148,9 @@ int CPeakFile::ReadDisplayPeaks(CWaveBuffer* buffer, int16_t* out, int* outCount
     if (status != HeaderStatus::Ok) return 0;
     if (markers && markerCount) *markerCount = stored;
 
+    const CFastEdit& edits = buffer->Edits();
     ICutListPeaks* cutListPeaks =
-        buffer->IsFastEdit() ? dynamic_cast<ICutListPeaks*>(buffer->GetCutList()) : nullptr;
+        edits.IsFastEdit() ? dynamic_cast<ICutListPeaks*>(edits.GetCutList()) : nullptr;
     FilePeakSource fileSource(file);
     std::optional<CutListPeakSource> cutListSource;
     if (cutListPeaks) cutListSource.emplace(*cutListPeaks);

@@ -1,7 +1,6 @@
 // engine/WaveBuffer.cpp — the reading side of the source (open, read, seek, position, close).
 #include "WaveBuffer.h"
 
-#include "CutListWaveSource.h"
 #include "OpenWaveRegistry.h"
 #include "WaveErrors.h"
 #include "WaveFile.h"
@@ -30,16 +29,17 @@ int CWaveBuffer::OpenForRead(const QString& path, bool readOnly)
     if (!IsAllocated()) return kWaveErrMemory;
     m_outputMode = 0;
     m_readOnly = readOnly;
-    if (path != m_fileName && UsesCutList() && m_cutList->IsOpen()) m_cutList->Reset(false);
-    if (UsesCutList() && m_cutList->IsOpen()) {
+    ICutListSource* cutList = m_edits.UsesCutList() ? m_edits.GetCutList() : nullptr;
+    if (path != m_fileName && cutList && cutList->IsOpen()) cutList->Reset(false);
+    if (cutList && cutList->IsOpen()) {
         // The document's own cut list only rewinds, even for a read-only open: starting it
         // again would delete the session or leave it unable to record edits.
-        m_cutList->ResetReadPosition();
-        if (WAVEFORMATEX format; m_cutList->GetFormat(format)) m_format = format;
+        cutList->ResetReadPosition();
+        if (WAVEFORMATEX format; cutList->GetFormat(format)) m_format = format;
     } else {
         if (const int result = OpenSource(path, readOnly)) return result;
         m_fileName = path;
-        if (UsesCutList()) {
+        if (cutList) {
             const int result = OpenCutList(readOnly);
             DropFile();  // from now on the cut list reads the file
             if (result) return result;
@@ -72,81 +72,50 @@ int CWaveBuffer::OpenSource(const QString& path, bool readOnly)
 
 int CWaveBuffer::OpenCutList(bool readOnly)
 {
-    const uint32_t dataBytes = m_wav ? m_wav->DataChunk().size : m_fileDataBytes;
-    return m_cutList->Open(m_fileName, m_format, dataBytes, readOnly);
+    const CWaveFile* wav = m_file.Wave();
+    const uint32_t dataBytes = wav ? wav->DataChunk().size : m_file.ClosedDataBytes();
+    return m_edits.GetCutList()->Open(m_fileName, m_format, dataBytes, readOnly);
 }
 
 void CWaveBuffer::UseSource(std::unique_ptr<IWaveSource> source, const QString& path)
 {
-    std::lock_guard lock(m_sourceLock);
+    const auto lock = m_file.Lock();
     m_format = source->Format();
     SetSource(std::move(source), path);
 }
 
 void CWaveBuffer::SetSource(std::unique_ptr<IWaveSource> source, const QString& path)
 {
-    std::lock_guard lock(m_sourceLock);
-    m_source = std::move(source);
-    m_wav = dynamic_cast<CWaveFile*>(m_source.get());
-    m_writer.Attach(m_wav);
-    if (m_wav && !path.isEmpty()) RegisterOpenWave(this, path);
+    const auto lock = m_file.Lock();
+    m_file.Set(std::move(source));
+    m_writer.Attach(m_file.Wave());
+    if (m_file.Wave() && !path.isEmpty()) RegisterOpenWave(this, path);
 }
 
 void CWaveBuffer::DropFile()
 {
-    std::lock_guard lock(m_sourceLock);
-    if (m_wav) m_fileDataBytes = m_wav->DataChunk().size;  // still asked for after closing
-    m_source.reset();
-    m_wav = nullptr;
+    const auto lock = m_file.Lock();
+    m_file.Drop();
     m_writer.Attach(nullptr);
     UnregisterOpenWave(this);
 }
 
-void CWaveBuffer::SetCutList(ICutListSource* cutList)
-{
-    std::lock_guard lock(m_sourceLock);
-    m_cutList = cutList;
-    m_cutListSource.reset(cutList ? new CCutListWaveSource(*cutList, m_format) : nullptr);
-}
-
 IWaveSource* CWaveBuffer::Source() const
 {
-    return UsesCutList() ? m_cutListSource.get() : m_source.get();
-}
-
-bool CWaveBuffer::SourceIs(int fileType) const
-{
-    std::lock_guard lock(m_sourceLock);
-    return m_source && m_source->FileType() == fileType;
-}
-
-bool CWaveBuffer::IsFileOpen() const
-{
-    std::lock_guard lock(m_sourceLock);
-    return m_source != nullptr;
-}
-
-bool CWaveBuffer::IsMp3Source() const
-{
-    return SourceIs(CWaveUtils::kTypeMp3);
-}
-
-bool CWaveBuffer::IsWmaSource() const
-{
-    return SourceIs(CWaveUtils::kTypeWma);
+    return m_edits.UsesCutList() ? m_edits.CutListSource() : m_file.Get();
 }
 
 void CWaveBuffer::Close()
 {
     std::lock_guard lock(m_bufferLock);
-    if (UsesCutList()) m_cutList->CloseSourceFiles();
+    if (m_edits.UsesCutList()) m_edits.GetCutList()->CloseSourceFiles();
     DropFile();
     m_pRead = m_pWrite = m_pBlockStart;
 }
 
 void CWaveBuffer::SetFileName(const QString& path)
 {
-    if (m_wav) Close();
+    if (m_file.Wave()) Close();
     m_fileName = path;
 }
 
@@ -160,7 +129,7 @@ QString CWaveBuffer::GetPeakFileName() const
 int CWaveBuffer::ReadRaw(void* dst, int byteCount)
 {
     if (!dst || byteCount <= 0) return 0;
-    std::lock_guard lock(m_sourceLock);
+    const auto lock = m_file.Lock();
     IWaveSource* source = Source();
     return source ? source->Read(dst, byteCount) : 0;
 }
@@ -169,7 +138,7 @@ int CWaveBuffer::ReadBlock()
 {
     if (!IsAllocated()) return 0;
     {
-        std::lock_guard lock(m_sourceLock);
+        const auto lock = m_file.Lock();
         if (const IWaveSource* source = Source(); source && !source->ReadsRawBlocks()) return 0;
     }
     const int bytes = m_blockLength * GetBytesPerSample();
@@ -204,21 +173,21 @@ int CWaveBuffer::ReadSamplesTo(int32_t* out, int count)
 
 int64_t CWaveBuffer::Seek(int64_t offset, int origin)
 {
-    std::lock_guard lock(m_sourceLock);
+    const auto lock = m_file.Lock();
     IWaveSource* source = Source();
     return source ? source->Seek(offset, origin) : -1;
 }
 
 int64_t CWaveBuffer::GetPosition() const
 {
-    std::lock_guard lock(m_sourceLock);
+    const auto lock = m_file.Lock();
     const IWaveSource* source = Source();
     return source ? source->Position() : 0;
 }
 
 uint32_t CWaveBuffer::GetDataLength() const
 {
-    std::lock_guard lock(m_sourceLock);
+    const auto lock = m_file.Lock();
     const IWaveSource* source = Source();
-    return source ? source->DataLength() : m_fileDataBytes;
+    return source ? source->DataLength() : m_file.ClosedDataBytes();
 }

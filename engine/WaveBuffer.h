@@ -1,11 +1,13 @@
 // engine/WaveBuffer.h — CWaveBuffer, the block-wise sample buffer through which the program
-// reads and writes audio. It stands over one source (IWaveSource: a WAV file, an MP3 or WMA
-// decoder, a document's fast-edit cut list), is one work block of internal samples
+// reads and writes audio. It stands over one source (IWaveSource): the file's own, a WAV file or
+// an MP3 or WMA decoder, which a CFileSourceSlot keeps with its lock, or in fast edit the
+// document's cut list, which CFastEdit holds. It is one work block of internal samples
 // (CSampleBlock: the sample array with its history and look-ahead, the format, conversions and
 // dither) and writes its output file through a CWaveWriter. Results of opens and reads are the
 // wave engine's codes (engine/WaveErrors.h): 0 success.
 #pragma once
-#include "CutListSource.h"
+#include "FastEdit.h"
+#include "FileSourceSlot.h"
 #include "LiveInputQueue.h"
 #include "RunGlobals.h"
 #include "SampleBlock.h"
@@ -106,18 +108,11 @@ public:
     int64_t Seek(int64_t offset, int origin);
     int64_t GetPosition() const;  // bytes from the data start
     uint32_t GetDataLength() const;
-    bool IsFileOpen() const;  // the file is open (a WAV or a decoder; not the cut list alone)
-    bool IsMp3Source() const;  // the file's own source is an MP3 decoder
-    bool IsWmaSource() const;  // the file's own source is a WMA decoder
-    // Sources that a decoder opens: the open, the reads and the close of one hold the source
-    // lock for their whole run (a device's play thread reads the source too), so that they
-    // never run at once on two threads.
-    std::unique_lock<std::recursive_mutex> LockSource() const
-    {
-        return std::unique_lock(m_sourceLock);
-    }
-    // The file's own source (not the cut list), may be null; used under LockSource.
-    IWaveSource* FileSource() const { return m_source.get(); }
+    // The file is open (a WAV or a decoder; not the cut list alone).
+    bool IsFileOpen() const { return m_file.IsOpen(); }
+    // The file's own source (not the cut list) with its lock, which every read, seek and
+    // change of the source holds (FileSourceSlot.h).
+    const CFileSourceSlot& FileSource() const { return m_file; }
     // The buffer reads source (the file at path) from now on, in the source's format.
     void UseSource(std::unique_ptr<IWaveSource> source, const QString& path);
     void DropFile();  // closes the file's source (no chunk finishing) and forgets it as open
@@ -141,56 +136,16 @@ public:
     int WriteSilence(double seconds) { return m_writer.WriteSilence(m_format, seconds); }
     int WriteBlock(int byteCount);                  // block samples converted and written
     int WriteSamples(int32_t* samples, int count);  // converted (dithered) and written
-    // Removes [start, end) (bytes, rounded down to the block align) from the buffer's own WAV
-    // in place (in fast edit: a cut step). 1 done, 0 failed (the user was told).
-    int CutRange(uint32_t start, uint32_t end);
 
     void Close();  // closes the source; does not finish chunks
     void SetFileName(const QString& path);
     QString GetFileName() const { return m_fileName; }
     QString GetPeakFileName() const;
 
-    // Fast edit ----------------------------------------------------------------------------
-    void SetFastEdit(bool fastEdit) { m_fastEdit = fastEdit; }
-    bool IsFastEdit() const { return m_fastEdit; }
-    // The document's cut list (not owned, may be null: then there is no fast edit).
-    void SetCutList(ICutListSource* cutList);
-    ICutListSource* GetCutList() const { return m_cutList; }
-    // The cut list's current step, -1 outside fast edit.
-    int GetEditIndex() const;
-    // Ends the fast-edit work on the file (keeping or deleting the step files); false
-    // outside fast edit.
-    bool ResetCutList(bool keepFiles);
-    void SelectEditLevel(int index);   // fast edit only
-    void DiscardEditsFrom(int index);  // fast edit only
-    void ShowEditHistory(bool on);     // outside fast edit the listing is switched off
-    bool RenderCutList(const QString& path);
-    void RebuildEditPeaks();  // fast edit only
-
-    // Edit steps (WaveBufferFastEdit.cpp). The results keep two senses that callers rely on:
-    // InsertFile is true when done (outside fast edit the file is inserted into the buffer's
-    // own WAV); AppendSegment (paste over), AddFilterEdit and AddResizingEdit are true when
-    // the cut list FAILED, and false outside fast edit (nothing done). offset is the byte
-    // offset in the file's data where the processed data begins.
-    bool InsertFile(const QString& path, uint32_t position);
-    bool AppendSegment(const QString& path, uint32_t start, uint32_t end);
-    bool AddFilterEdit(const QString& path, uint32_t start, uint32_t end, const QString& label,
-                       uint32_t offset);
-    // The processed file's data length L gives the new range [start, start + L).
-    bool AddResizingEdit(const QString& path, uint32_t start, uint32_t end, const QString& label,
-                         uint32_t offset);
-
-    // Peaks of the edited stream (fast edit); GetEditPeakMax is 0 outside fast edit.
-    int ReadEditPeaks(void* out, int bytes);
-    bool SeekEditPeaks(uint32_t peakOffset);
-    int GetEditPeakMax(uint32_t start, uint32_t end);
-
-    // Markers: the cut list's current step in fast edit, else the peak file of the buffer's
-    // file. SetMarkers gives the writer's result; GetMarkers whether a table was read.
-    bool SetMarkers(const WAVEMARKER* markers, int count);
-    bool GetMarkers(WAVEMARKER* markers, int* count);
-    // Positions scaled by the new format's bytes per second over the buffer's (truncated).
-    void ScaleMarkerPositions(WAVEMARKER* markers, int count, const WAVEFORMATEX& newFormat) const;
+    // Fast edit: the switch, the document's cut list, edit steps, edit peaks and markers
+    // (FastEdit.h). While fast edit is on with a cut list, reads go to the cut list.
+    CFastEdit& Edits() { return m_edits; }
+    const CFastEdit& Edits() const { return m_edits; }
 
     // Block output ---------------------------------------------------------------------------
     // Where full blocks go in preview and live output (kOutputPlay, kOutputLive), and whose
@@ -204,15 +159,10 @@ private:
     // The source the buffer reads from now; replaces (and closes) the one before. A WAV opened
     // for reading (path given) is registered as open by this buffer.
     void SetSource(std::unique_ptr<IWaveSource> source, const QString& path);
-    bool SourceIs(int fileType) const;  // the file's own source (not the cut list) is of the type
     // What reads go to: the cut list in fast edit, otherwise the file's source (may be null).
     IWaveSource* Source() const;
-    bool UsesCutList() const { return m_fastEdit && m_cutList; }
     int OpenSource(const QString& path, bool readOnly);
     int OpenCutList(bool readOnly);
-    bool MoveTail(uint32_t start, uint32_t end, uint32_t length, std::vector<char>& transfer);
-    bool ReadTrailer(uint32_t length, std::vector<char>& trailer);
-    bool AppendTrailer(int64_t at, const std::vector<char>& trailer);
     // Block reading and sample output.
     int WaitForLiveBlock(int32_t*& historyCursor, int32_t*& sourceCursor);
     int LoadRangeBlock(int32_t*& historyCursor, int32_t*& sourceCursor);
@@ -224,19 +174,13 @@ private:
     int HandOverLiveBlock();
 
     int m_outputMode = 0;
-    // The file's source (a device's play thread reads it too): set, replaced, read, moved and
-    // closed under m_sourceLock. In fast edit the reads go to the cut list's source instead.
-    std::unique_ptr<IWaveSource> m_source;
-    std::unique_ptr<IWaveSource> m_cutListSource;  // over m_cutList while one is set
-    CWaveFile* m_wav = nullptr;    // m_source when it is a WAV file (writers and the cut)
-    uint32_t m_fileDataBytes = 0;  // data bytes of the last WAV closed (the cut list's base)
-    mutable std::recursive_mutex m_sourceLock;
+    // The file's source; in fast edit the reads go to the cut list's source instead.
+    CFileSourceSlot m_file;
     std::recursive_mutex m_bufferLock;  // OpenForRead and Close
     CLiveInputQueue m_liveInput;        // handed over by the capture thread
     QString m_fileName;
-    bool m_fastEdit = false;
     bool m_readOnly = false;
-    ICutListSource* m_cutList = nullptr;
     IBlockOutput* m_blockOutput = nullptr;
-    CWaveWriter m_writer;  // attached to m_wav while it is open
+    CWaveWriter m_writer;  // attached to the file's WAV while it is open
+    CFastEdit m_edits{*this};
 };

@@ -55,7 +55,7 @@ int CWaveBuffer::WriteSample(int32_t s)
     if (const int stop = g_bAbort) return stop;
     if (!IsAllocated()) return 0;
     const bool live = m_outputMode == kOutputLive;
-    if (m_wav) {
+    if (m_file.Wave()) {
         if (FileOutputOpen() && !StoreInFile(s)) return 0;
         if (!live) return g_bAbort ? 0 : 1;
         if (m_pWrite >= m_pBlockEnd) {
@@ -75,7 +75,7 @@ int CWaveBuffer::WriteSampleRun(const int32_t* samples, int count)
 {
     int done = 0;
     if (IsAllocated() && !g_bAbort) {
-        if (!m_wav) return StoreRunInBlock(samples, count);
+        if (!m_file.Wave()) return StoreRunInBlock(samples, count);
         if (m_outputMode == kOutputFile) {
             done = StoreRunInFile(samples, count);
             if (done < 0) return 0;

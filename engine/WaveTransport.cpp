@@ -246,9 +246,9 @@ int CWaveIO::PlayFile(const QString& path, uint32_t start, uint32_t end, QObject
             m_bOwnsPlayBuffer = true;
         }
         buffer = m_pPlayBuffer;
-        buffer->SetFastEdit(fastEdit);
+        buffer->Edits().SetFastEdit(fastEdit);
         buffer->SetFileName(path);
-        buffer->SetCutList(copy.get());
+        buffer->Edits().SetCutList(copy.get());
         m_pPlayCutList = std::move(copy);  // the copy before goes once nothing points at it
     }
     return PlayWithOutputStopped(buffer, start, end, owner, editLevel);

@@ -5,6 +5,7 @@
 #include "WaveUtils.h"
 
 #include "FadeCurve.h"
+#include "InPlaceCut.h"
 #include "PathHelpers.h"
 #include "SampleBytes.h"
 #include "SampleLimits.h"
@@ -218,7 +219,7 @@ int CWaveUtils::DeleteRange(const QString& fileName, uint32_t start, uint32_t en
     if (!work.Prepare()) return 0;
     CWaveBuffer buffer(kBufferLength, kBufferLength);
     buffer.SetFileName(work.Path());
-    if (!buffer.CutRange(start, end)) return 0;
+    if (!CutWaveInPlace(buffer, start, end)) return 0;
     return work.Commit() ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 // samples before and after the range, in order, and nothing else.
 #include "FuzzSupport.h"
 
+#include "engine/InPlaceCut.h"
 #include "engine/WaveBuffer.h"
 
 #include <vector>
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     end = std::min(end, total);
     CWaveBuffer cutter(4096, 4096);
     FuzzCheck(cutter.OpenForRead(path, false) == 0, "the file opens for the cut");
-    const int cut = cutter.CutRange(start, end);
+    const int cut = CutWaveInPlace(cutter, start, end);
     cutter.Close();
     if (start == end) return 0;
     FuzzCheck(cut == 1, "a range inside a file of ours can be cut");

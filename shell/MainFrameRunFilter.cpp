@@ -74,8 +74,8 @@ bool AddRunAsFastEdit(CWavorView& view, CWavorDoc& doc, int type, const COvFilte
     CWaveIO::GetFileInfo(output, length, channels, rate, nullptr, nullptr, true, nullptr, nullptr);
     source.Close();
     const bool resizing = ChangesLength(type);
-    const bool failed = resizing ? source.AddResizingEdit(output, start, end, label, 0)
-                                 : source.AddFilterEdit(output, start, end, label, 0);
+    const bool failed = resizing ? source.Edits().AddResizingEdit(output, start, end, label, 0)
+                                 : source.Edits().AddFilterEdit(output, start, end, label, 0);
     if (failed) return false;
     doc.SetModifiedFlag(true);
     CWaveDisp& pane = view.SourcePane();

@@ -137,8 +137,8 @@ void CWavorApp::InstallMainFrameServices(CMainFrame& frame)
                                      OpenToolWindow(g_pHistoryDlg,
                                                     [&frame] { return new CHistoryDlg(&frame); });
                                      if (CWavorDoc* doc = GetActiveWaveDoc()) {
-                                         doc->m_source.ShowEditHistory(false);
-                                         doc->m_source.ShowEditHistory(true);
+                                         doc->m_source.Edits().ShowEditHistory(false);
+                                         doc->m_source.Edits().ShowEditHistory(true);
                                      }
                                  },
                                  {}});

@@ -23,7 +23,7 @@ namespace codecs {
 
 int OpenMp3(CWaveBuffer& buffer, const QString& path)
 {
-    const auto lock = buffer.LockSource();
+    const auto lock = buffer.FileSource().Lock();
     buffer.DropFile();
     int result = kWaveOk;
     auto source = CMp3Source::Open(path, result);
@@ -34,14 +34,14 @@ int OpenMp3(CWaveBuffer& buffer, const QString& path)
 
 int ReadMp3Pcm(CWaveBuffer& buffer, void* dst, int length)
 {
-    const auto lock = buffer.LockSource();
-    return buffer.IsMp3Source() ? buffer.FileSource()->Read(dst, length) : 0;
+    const auto lock = buffer.FileSource().Lock();
+    return buffer.FileSource().IsMp3() ? buffer.FileSource().Get()->Read(dst, length) : 0;
 }
 
 void CloseMp3(CWaveBuffer& buffer)
 {
-    const auto lock = buffer.LockSource();
-    if (buffer.IsMp3Source()) buffer.DropFile();
+    const auto lock = buffer.FileSource().Lock();
+    if (buffer.FileSource().IsMp3()) buffer.DropFile();
 }
 
 bool SkipId3v2Tag(std::FILE* file)

@@ -35,7 +35,7 @@ namespace codecs {
 
 int OpenWma(CWaveBuffer& buffer, const QString& path, bool quiet)
 {
-    const auto lock = buffer.LockSource();
+    const auto lock = buffer.FileSource().Lock();
     CloseWma(buffer);
     int result = 0;
     auto source = CWmaSource::Open(path, quiet, result);
@@ -46,14 +46,14 @@ int OpenWma(CWaveBuffer& buffer, const QString& path, bool quiet)
 
 int ReadWmaPcm(CWaveBuffer& buffer, void* dst, int count)
 {
-    const auto lock = buffer.LockSource();
-    return buffer.IsWmaSource() ? buffer.FileSource()->Read(dst, count) : 0;
+    const auto lock = buffer.FileSource().Lock();
+    return buffer.FileSource().IsWma() ? buffer.FileSource().Get()->Read(dst, count) : 0;
 }
 
 int CloseWma(CWaveBuffer& buffer)
 {
-    const auto lock = buffer.LockSource();
-    if (buffer.IsWmaSource()) buffer.DropFile();
+    const auto lock = buffer.FileSource().Lock();
+    if (buffer.FileSource().IsWma()) buffer.DropFile();
     return 0;
 }
 

@@ -234,7 +234,7 @@ int FilterRun::PrepareSource()
         return kRunOk;
     }
     // In fast edit the document's cut list reads the edited stream; without one the file is read.
-    const bool cutListReads = m_pSource->IsFastEdit() && m_pSource->GetCutList() != nullptr;
+    const bool cutListReads = m_pSource->Edits().UsesCutList();
     // Read only: the run never writes into its source, which may be a read-only recording.
     if (cutListReads || m_pSource->Reopen(true) == kWaveOk) return kRunOk;
     if (!g_bAbort) Warn(kIdCannotRead);
@@ -347,7 +347,7 @@ int FilterRun::CheckRangeStart() const
 // as an early end of its data: the run has not read its range and fails.
 int FilterRun::CheckSourceStillOpen() const
 {
-    const bool cutListReads = m_pSource->IsFastEdit() && m_pSource->GetCutList() != nullptr;
+    const bool cutListReads = m_pSource->Edits().UsesCutList();
     if (m_live || g_bAbort || cutListReads || m_pSource->IsFileOpen() ||
         g_nProcessPos >= g_nSelEnd)
         return kRunOk;

@@ -44,18 +44,18 @@ TEST_F(FastEditWrappers, EachWrapperKeepsItsResultSense)
     const QString missing = Path("missing.wav");
     // clang-format off
     const WrapperCase cases[] = {
-        {"insert done",              true,  [](CWaveBuffer& b, auto& g, auto&) { return b.InsertFile(g, 1000); }, true, 2600},
-        {"insert of another format", true,  [](CWaveBuffer& b, auto&, auto& x) { return b.InsertFile(x, 1000); }, false, 2000},
-        {"insert into the file",     false, [](CWaveBuffer& b, auto& g, auto&) { return b.InsertFile(g, 1000); }, true, 2600},
-        {"paste over done",          true,  [](CWaveBuffer& b, auto& g, auto&) { return b.AppendSegment(g, 0, 600); }, false, 2000},
-        {"paste over failed",        true,  [&](CWaveBuffer& b, auto&, auto&) { return b.AppendSegment(missing, 0, 600); }, true, 2000},
-        {"paste over, not fast",     false, [](CWaveBuffer& b, auto& g, auto&) { return b.AppendSegment(g, 0, 600); }, false, 2000},
-        {"filter done",              true,  [](CWaveBuffer& b, auto& g, auto&) { return b.AddFilterEdit(g, 0, 400, "Hum", 200); }, false, 2000},
-        {"filter failed",            true,  [&](CWaveBuffer& b, auto&, auto&) { return b.AddFilterEdit(missing, 0, 400, "Hum", 0); }, true, 2000},
-        {"filter, not fast",         false, [](CWaveBuffer& b, auto& g, auto&) { return b.AddFilterEdit(g, 0, 400, "Hum", 0); }, false, 2000},
-        {"resizing done",            true,  [](CWaveBuffer& b, auto& g, auto&) { return b.AddResizingEdit(g, 0, 1000, "Stretch", 0); }, false, 1600},
-        {"resizing failed",          true,  [&](CWaveBuffer& b, auto&, auto&) { return b.AddResizingEdit(missing, 0, 1000, "Stretch", 0); }, true, 2000},
-        {"resizing, not fast",       false, [](CWaveBuffer& b, auto& g, auto&) { return b.AddResizingEdit(g, 0, 1000, "Stretch", 0); }, false, 2000},
+        {"insert done",              true,  [](CWaveBuffer& b, auto& g, auto&) { return b.Edits().InsertFile(g, 1000); }, true, 2600},
+        {"insert of another format", true,  [](CWaveBuffer& b, auto&, auto& x) { return b.Edits().InsertFile(x, 1000); }, false, 2000},
+        {"insert into the file",     false, [](CWaveBuffer& b, auto& g, auto&) { return b.Edits().InsertFile(g, 1000); }, true, 2600},
+        {"paste over done",          true,  [](CWaveBuffer& b, auto& g, auto&) { return b.Edits().AppendSegment(g, 0, 600); }, false, 2000},
+        {"paste over failed",        true,  [&](CWaveBuffer& b, auto&, auto&) { return b.Edits().AppendSegment(missing, 0, 600); }, true, 2000},
+        {"paste over, not fast",     false, [](CWaveBuffer& b, auto& g, auto&) { return b.Edits().AppendSegment(g, 0, 600); }, false, 2000},
+        {"filter done",              true,  [](CWaveBuffer& b, auto& g, auto&) { return b.Edits().AddFilterEdit(g, 0, 400, "Hum", 200); }, false, 2000},
+        {"filter failed",            true,  [&](CWaveBuffer& b, auto&, auto&) { return b.Edits().AddFilterEdit(missing, 0, 400, "Hum", 0); }, true, 2000},
+        {"filter, not fast",         false, [](CWaveBuffer& b, auto& g, auto&) { return b.Edits().AddFilterEdit(g, 0, 400, "Hum", 0); }, false, 2000},
+        {"resizing done",            true,  [](CWaveBuffer& b, auto& g, auto&) { return b.Edits().AddResizingEdit(g, 0, 1000, "Stretch", 0); }, false, 1600},
+        {"resizing failed",          true,  [&](CWaveBuffer& b, auto&, auto&) { return b.Edits().AddResizingEdit(missing, 0, 1000, "Stretch", 0); }, true, 2000},
+        {"resizing, not fast",       false, [](CWaveBuffer& b, auto& g, auto&) { return b.Edits().AddResizingEdit(g, 0, 1000, "Stretch", 0); }, false, 2000},
     };
     // clang-format on
     for (const WrapperCase& c : cases) {
@@ -64,16 +64,16 @@ TEST_F(FastEditWrappers, EachWrapperKeepsItsResultSense)
         QFile::remove(Path("rec.ses"));
         CCutList list;
         CWaveBuffer buffer(4096, 4096);
-        buffer.SetCutList(&list);
-        buffer.SetFastEdit(c.fastEdit);
+        buffer.Edits().SetCutList(&list);
+        buffer.Edits().SetFastEdit(c.fastEdit);
         ASSERT_EQ(buffer.OpenForRead(m_recording, false), 0);
         buffer.Close();
         EXPECT_EQ(c.call(buffer, m_good, m_stereo), c.expected);
-        EXPECT_EQ(buffer.GetEditIndex(), c.fastEdit ? int(list.History().size()) - 1 : -1);
+        EXPECT_EQ(buffer.Edits().GetEditIndex(), c.fastEdit ? int(list.History().size()) - 1 : -1);
         ASSERT_EQ(buffer.OpenForRead(m_recording, false), 0);
         EXPECT_EQ(buffer.GetDataLength(), uint32_t(c.length));
         buffer.Close();
-        buffer.ResetCutList(false);
+        buffer.Edits().ResetCutList(false);
     }
 }
 
@@ -85,7 +85,7 @@ TEST_F(FastEditWrappers, MarkerPositionsScaleByTheByteRates)
     WAVEMARKER markers[2];
     markers[0].position = 1000001;
     markers[1].position = 0;
-    buffer.ScaleMarkerPositions(markers, 2, half);
+    buffer.Edits().ScaleMarkerPositions(markers, 2, half);
     EXPECT_EQ(markers[0].position, 500000);
     EXPECT_EQ(markers[1].position, 0);
 }
@@ -94,9 +94,9 @@ TEST_F(FastEditWrappers, OutsideFastEditTheListingIsSwitchedOff)
 {
     CCutList list;
     CWaveBuffer buffer(4096, 4096);
-    buffer.SetCutList(&list);
-    EXPECT_EQ(buffer.GetEditIndex(), -1);
-    EXPECT_FALSE(buffer.ResetCutList(true));
-    buffer.ShowEditHistory(true);  // must not list: nothing open, nothing shown
-    EXPECT_FALSE(buffer.RenderCutList(Path("x.wav")));
+    buffer.Edits().SetCutList(&list);
+    EXPECT_EQ(buffer.Edits().GetEditIndex(), -1);
+    EXPECT_FALSE(buffer.Edits().ResetCutList(true));
+    buffer.Edits().ShowEditHistory(true);  // must not list: nothing open, nothing shown
+    EXPECT_FALSE(buffer.Edits().RenderCutList(Path("x.wav")));
 }

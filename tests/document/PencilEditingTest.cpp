@@ -88,7 +88,7 @@ TEST(PencilEditing, InFastEditTheStrokeIsQueuedAndSavedAsDrawn)
     for (int x = from; x <= to; x += 5) mouse.DragTo(x, y);
     mouse.Release(to, y);
     EXPECT_EQ(program.doc->m_undo.GetCount(), 0);
-    EXPECT_EQ(program.doc->m_source.GetEditIndex(), 1);
+    EXPECT_EQ(program.doc->m_source.Edits().GetEditIndex(), 1);
     EXPECT_TRUE(program.doc->IsModified());
     EXPECT_TRUE(DataBytes(program.path) == program.original) << "queued, not written";
     const int expected = program.Pane().YToSample(y, false) >> 8;  // 24-bit to 16-bit

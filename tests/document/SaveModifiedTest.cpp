@@ -80,7 +80,7 @@ TEST(SaveModified, AsksAndLeavesTheFilesEachAnswerCallsFor)
             doc->SetDestIsTemp(c.tempDest);
         }
         RecordingCutList cutList;
-        if (c.cutList) doc->m_source.SetCutList(&cutList);
+        if (c.cutList) doc->m_source.Edits().SetCutList(&cutList);
         program.shell.askSaveCutList = c.askSession;
         program.shell.progressActive = c.progress;
         for (const QString& f : c.dialog)
@@ -118,7 +118,7 @@ TEST(SaveModified, AsksAndLeavesTheFilesEachAnswerCallsFor)
             EXPECT_TRUE(cutList.resets.empty());
         }
         EXPECT_EQ(doc->IsModified(), c.modifiedAfter);
-        doc->m_source.SetCutList(nullptr);
+        doc->m_source.Edits().SetCutList(nullptr);
     }
 }
 

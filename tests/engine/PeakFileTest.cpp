@@ -399,8 +399,8 @@ TEST(PeakFile, StreamShorterThanItsLengthIsPaddedWithSilenceAndReported)
     CWaveBuffer buffer(4096, 4096);
     buffer.SetFileName(WavePath());
     buffer.SetFormat(0x00020001, 44100, 176400, 0x00100004);
-    buffer.SetCutList(&cutList);
-    buffer.SetFastEdit(true);
+    buffer.Edits().SetCutList(&cutList);
+    buffer.Edits().SetFastEdit(true);
     const int none = 0;
     ASSERT_EQ(CPeakFile().BuildPeaks(&buffer, 0, 0, nullptr, &none), 0);
     std::vector<int16_t> expected = ReferencePeaks(w, 0, kBlock * 10);
@@ -747,8 +747,8 @@ TEST(PeakFile, DisplayReadInFastEditTakesTheCutListsPeaks)
     CWaveBuffer buffer(4096, 4096);
     buffer.SetFileName(WavePath());
     buffer.SetFormat(0x00010001, 44100, 88200, 0x00100002);
-    buffer.SetCutList(&cutList);
-    buffer.SetFastEdit(true);
+    buffer.Edits().SetCutList(&cutList);
+    buffer.Edits().SetFastEdit(true);
 
     std::vector<WAVEMARKER> table(kMaxWaveMarkers);
     int count = 0;

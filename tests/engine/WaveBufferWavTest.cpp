@@ -1,6 +1,7 @@
 // Tests of CWaveBuffer's WAV side: the header reader (valid and malformed files), reading,
 // seeking, file information, the writer's header bytes and open modes, silence, the in-place
 // cut, and files made by sox compared with sox's own decoding.
+#include "engine/InPlaceCut.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveIO.h"
@@ -522,12 +523,12 @@ TEST(WaveBufferWav, CutRangeRemovesTheBytesInPlace)
     const QString path = Write("cut.wav", WavBuilder().Format(1, 2, 44100, 16).Data(data));
     CWaveBuffer b(4096, 4096);
     b.SetFileName(path);
-    EXPECT_EQ(b.CutRange(1001, 5003), 1);  // rounded down to 1000 and 5000
+    EXPECT_EQ(CutWaveInPlace(b, 1001, 5003), 1);  // rounded down to 1000 and 5000
     const QByteArray expected = data.left(1000) + data.mid(5000);
     EXPECT_EQ(ReadFileBytes(path), Header44(1, 2, 44100, 16, 16000) + expected);
     EXPECT_FALSE(b.IsFileOpen());
 
-    EXPECT_EQ(b.CutRange(15000, 16000), 1);  // the tail itself: nothing to move
+    EXPECT_EQ(CutWaveInPlace(b, 15000, 16000), 1);  // the tail itself: nothing to move
     EXPECT_EQ(ReadFileBytes(path), Header44(1, 2, 44100, 16, 15000) + expected.left(15000));
     EXPECT_TRUE(TestMessages().Shown().empty());
 }
@@ -555,7 +556,7 @@ TEST(WaveBufferWav, CutRangeKeepsTheChunksAfterTheData)
                                                    .Chunk("id3 ", "tag"));
         CWaveBuffer b(4096, 4096);
         b.SetFileName(path);
-        ASSERT_EQ(b.CutRange(c.start, c.end), 1);
+        ASSERT_EQ(CutWaveInPlace(b, c.start, c.end), 1);
         const QByteArray kept = data.left(int(c.start)) + data.mid(int(c.end));
         const QByteArray expected = WavBuilder()
                                         .Format(1, uint16_t(c.channels), 8000, uint16_t(c.bits))
@@ -579,7 +580,7 @@ TEST(WaveBufferWav, CutRangeAlignsToTheFilesOwnFormat)
     CWaveBuffer b(4096, 4096);
     b.SetFormat(WavFormat(1, 1, 44100, 24));
     b.SetFileName(path);
-    ASSERT_EQ(b.CutRange(1002, 2002), 1);  // 1000 and 2000 in 4-byte frames
+    ASSERT_EQ(CutWaveInPlace(b, 1002, 2002), 1);  // 1000 and 2000 in 4-byte frames
     EXPECT_EQ(ReadFileBytes(path),
               Header44(1, 2, 44100, 16, 3000) + data.left(1000) + data.mid(2000));
 }
@@ -590,21 +591,21 @@ TEST(WaveBufferWav, CutRangeRefusesAndLeavesTheFile)
     const QByteArray before = ReadFileBytes(path);
     CWaveBuffer b(4096, 4096);
     b.SetFileName(path);
-    EXPECT_EQ(b.CutRange(1000, 4004), 0);
+    EXPECT_EQ(CutWaveInPlace(b, 1000, 4004), 0);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_EQ(TestMessages().Texts()[0], "Cut size does not match file size");
-    EXPECT_EQ(b.CutRange(3000, 1000), 0);  // end before start
+    EXPECT_EQ(CutWaveInPlace(b, 3000, 1000), 0);  // end before start
 
     CWaveBuffer reader(4096, 4096);  // another buffer reads the file
     ASSERT_EQ(reader.OpenForRead(path, true), 0);
-    EXPECT_EQ(b.CutRange(0, 1000), 0);
+    EXPECT_EQ(CutWaveInPlace(b, 0, 1000), 0);
     EXPECT_EQ(TestMessages().Shown().size(), 2u);
     reader.Close();
     EXPECT_EQ(ReadFileBytes(path), before);
 
     CWaveBuffer missing(4096, 4096);
     missing.SetFileName(Path("gone.wav"));
-    EXPECT_EQ(missing.CutRange(0, 4), 0);
+    EXPECT_EQ(CutWaveInPlace(missing, 0, 4), 0);
     EXPECT_EQ(TestMessages().Shown().size(), 3u);
 }
 

@@ -230,10 +230,10 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
                 EXPECT_TRUE(doc->GetDestFileName().isEmpty());
                 EXPECT_EQ(ReadTestWav(path).samples, in.samples);  // never written
                 EXPECT_TRUE(doc->IsModified());                    // Save renders the edit
-                EXPECT_EQ(doc->m_source.GetEditIndex(), 1);
+                EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 1);
                 const QString rendered = TestFolder() + "/rendered.wav";
                 QFile::remove(rendered);
-                ASSERT_TRUE(doc->m_source.RenderCutList(rendered));
+                ASSERT_TRUE(doc->m_source.Edits().RenderCutList(rendered));
                 const TestAudio out = ReadTestWav(rendered);
                 ASSERT_EQ(out.samples.size(), in.samples.size());
                 ExpectSameRange(out, in, 0, first);

@@ -57,7 +57,7 @@ TEST(FfmpegLibraries, AreLoadedByTheFirstOperationThatNeedsThem)
         {
             const bool before = FormatLibraryMapped();
             CWaveBuffer buffer(4096, 4096);
-            const bool opened = buffer.OpenForRead(wma, true) == 0 && buffer.IsWmaSource();
+            const bool opened = buffer.OpenForRead(wma, true) == 0 && buffer.FileSource().IsWma();
             const bool after = FormatLibraryMapped();
             buffer.Close();
             std::fprintf(stderr, "mapped before %d, opened %d, mapped after %d\n", before, opened,

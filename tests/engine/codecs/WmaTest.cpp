@@ -95,7 +95,7 @@ TEST(Wma, ReadsAsFfmpegDecodesWithTheLengthOfTheHeader)
     ASSERT_FALSE(wma.isEmpty());
     CWaveBuffer buffer(4096, 4096);
     ASSERT_EQ(buffer.OpenForRead(wma, true), 0);
-    EXPECT_TRUE(buffer.IsWmaSource());
+    EXPECT_TRUE(buffer.FileSource().IsWma());
     EXPECT_EQ(buffer.GetSampleRate(), 44100);
     EXPECT_EQ(buffer.GetChannels(), 2);
     EXPECT_EQ(buffer.GetBitsPerSample(), 16);
@@ -103,7 +103,7 @@ TEST(Wma, ReadsAsFfmpegDecodesWithTheLengthOfTheHeader)
     EXPECT_NEAR(double(buffer.GetDataLength()), 2.0 * 176400, 0.1 * 176400);
     const QByteArray ours = ReadAll(buffer, 65536);
     buffer.Close();
-    EXPECT_FALSE(buffer.IsWmaSource());
+    EXPECT_FALSE(buffer.FileSource().IsWma());
     const std::vector<double> theirs = FfmpegDecode(wma);
     EXPECT_GT(BestSnrDb(theirs, Pcm16ToDoubles(ours), 2, 4096), 60.0);
     const std::vector<double> source = SoxDecode(FormatTestPath("read-src.wav"));
@@ -119,7 +119,7 @@ TEST(Wma, AFileWithoutAnAsfHeaderOpensAsDamaged)
     file.close();
     CWaveBuffer buffer(4096, 4096);
     EXPECT_EQ(buffer.OpenForRead(path, true), kWaveErrOpen);
-    EXPECT_FALSE(buffer.IsWmaSource());
+    EXPECT_FALSE(buffer.FileSource().IsWma());
     EXPECT_FALSE(buffer.IsFileOpen());
 }
 

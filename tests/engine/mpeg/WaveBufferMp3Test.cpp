@@ -71,7 +71,7 @@ TEST(WaveBufferMp3, OpensAndReadsWhatTheDecoderAndMpg123Give)
     const Fixture f = MakeFixture();
     CWaveBuffer buffer(4096, 4096);
     ASSERT_EQ(buffer.OpenForRead(f.mp3, true), kWaveOk);
-    EXPECT_TRUE(buffer.IsMp3Source());
+    EXPECT_TRUE(buffer.FileSource().IsMp3());
     EXPECT_TRUE(buffer.IsFileOpen());
     EXPECT_EQ(buffer.GetChannels(), 2);
     EXPECT_EQ(buffer.GetSampleRate(), 44100);
@@ -91,7 +91,7 @@ TEST(WaveBufferMp3, OpensAndReadsWhatTheDecoderAndMpg123Give)
     std::memcpy(samples.data(), read.data(), read.size());
     EXPECT_GT(SnrDb(samples, DecodeWithMpg123(f.mp3), 2), 80.0);
     buffer.Close();
-    EXPECT_FALSE(buffer.IsMp3Source());
+    EXPECT_FALSE(buffer.FileSource().IsMp3());
     EXPECT_EQ(buffer.ReadRaw(more, 16), 0);
 }
 
@@ -184,7 +184,7 @@ TEST(WaveBufferMp3, TinyBrokenAndMissingFiles)
             EXPECT_EQ(ReadAll(buffer).size(), 4608u) << c.name;
             buffer.Close();
         } else {
-            EXPECT_FALSE(buffer.IsMp3Source()) << c.name;
+            EXPECT_FALSE(buffer.FileSource().IsMp3()) << c.name;
         }
         int64_t size = 0;
         int channels = 0, bitrate = 0;
@@ -327,7 +327,7 @@ TEST(WaveBufferMp3, Mp2AndMpaFilesOpenThroughTheDecoder)
         SCOPED_TRACE(path.toStdString());
         CWaveBuffer buffer(4096, 4096);
         ASSERT_EQ(buffer.OpenForRead(path, true), kWaveOk);
-        EXPECT_TRUE(buffer.IsMp3Source());
+        EXPECT_TRUE(buffer.FileSource().IsMp3());
         EXPECT_EQ(ReadAll(buffer), decoded);
         uint32_t bytes = 0;
         int channels = 0, rate = 0;
