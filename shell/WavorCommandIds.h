@@ -74,8 +74,8 @@ inline constexpr unsigned kEzForensicsNoDoc   = 33160;
 inline constexpr unsigned kFastForward        = DocCmd::kFastForward;
 inline constexpr unsigned kSkipBack           = DocCmd::kSkipBack;
 inline constexpr unsigned kStopFile           = DocCmd::kStopFile;
-inline constexpr unsigned kPlayStopKey        = DocCmd::kPlayStopKey;    // the Space key
-inline constexpr unsigned kPauseKey           = DocCmd::kPauseKey;       // the Enter key
+inline constexpr unsigned kPlayStopKey        = DocCmd::kPlayStopKey;
+inline constexpr unsigned kPauseKey           = DocCmd::kPauseKey;
 inline constexpr unsigned kStopTransport      = DocCmd::kStopTransport;
 
 // The Filter, Effects and Forensics commands: each opens its filter's dialog (FilterCommands.h).
