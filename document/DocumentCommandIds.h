@@ -46,6 +46,13 @@ inline constexpr unsigned kSaveDestinationAs   = 57604;  // "Save Destination &A
 inline constexpr unsigned kPasteOver           = 57637;  // "&Paste Over\tCtrl+V"
 inline constexpr unsigned kUndoStepFirst       = 34000;  // undo popup entries, newest first
 inline constexpr unsigned kUndoStepLast        = 34019;
+inline constexpr unsigned kStopFile            = 32782;  // "&Stop File"
+inline constexpr unsigned kStopTransport       = 32808;  // no menu entry, key or button
+inline constexpr unsigned kFastForward         = 109;    // "&Fast Forward"
+inline constexpr unsigned kSkipBack            = 32931;  // toolbar button
+inline constexpr unsigned kPlayStopKey         = 32862;  // the Space key
+inline constexpr unsigned kPauseKey            = 32867;  // the Enter key
+inline constexpr unsigned kPlayMarkedArea      = 32847;  // no menu entry, key or button
 // clang-format on
 
 }  // namespace DocCmd
@@ -61,6 +68,11 @@ inline constexpr unsigned kPencilEditing       = 32965;  // "Pencil Editing"
 inline constexpr unsigned kLockMarkers         = 32971;  // "Lock Markers"
 inline constexpr unsigned kPlayRangeFirst      = 32950;  // "Play Range +0.5 sec" .. "+4 sec"
 inline constexpr unsigned kPlayRangeLast       = 32953;
+inline constexpr unsigned kZoomInMenu          = 32828;  // "Zoom In" (context menu)
+inline constexpr unsigned kZoomOutMenu         = 32829;  // "Zoom Out" (context menu)
+inline constexpr unsigned kCopyMenu            = 32810;  // "Copy" (context menu)
+inline constexpr unsigned kPasteOverMenu       = 32813;  // "Paste Over" (context menu)
+inline constexpr unsigned kMuteMenu            = 32820;  // "Mute" (context menu)
 // clang-format on
 }  // namespace DocCmd
 
@@ -73,6 +85,8 @@ inline constexpr unsigned kSaveSourceAs        = 32803;  // "Sa&ve Source As..."
 inline constexpr unsigned kFileInfo            = 32857;  // "File &Info..."
 inline constexpr unsigned kBleep               = 32992;  // "Bleep (tone)\tCtrl+B"
 inline constexpr unsigned kInterpolate         = 32854;  // "Interpolate \tI"
+inline constexpr unsigned kInterpolateLeft     = 32898;  // keys Shift+I, J
+inline constexpr unsigned kInterpolateRight    = 32899;  // keys Ctrl+I, K
 inline constexpr unsigned kFadeIn              = 32806;  // "&Fade In..."
 inline constexpr unsigned kFadeOut             = 32807;  // "Fade &Out..."
 inline constexpr unsigned kGainChange          = 32827;  // "&Gain Change..."
@@ -86,6 +100,12 @@ inline constexpr unsigned kNudgeEndLeft        = 32833;  // the key Left
 inline constexpr unsigned kNudgeEndRight       = 32831;  // the key Right
 inline constexpr unsigned kNudgeStartLeft      = 32837;  // the key Shift+Left
 inline constexpr unsigned kNudgeStartRight     = 32835;  // the key Shift+Right
+inline constexpr unsigned kMarkSelection       = 32840;
+inline constexpr unsigned kSelectVisible       = 32889;  // the key A
+inline constexpr unsigned kPageRight           = 32865;  // the key PageDown
+inline constexpr unsigned kPageLeft            = 32866;  // the key PageUp
+inline constexpr unsigned kSourceActive        = 32863;  // the key S
+inline constexpr unsigned kDestActive          = 32864;  // the key D
 inline constexpr unsigned kZoomIn              = 32787;  // "&Zoom In\tZ"
 inline constexpr unsigned kZoomOut             = 32788;  // "Zoom &Out\tX"
 inline constexpr unsigned kZoomInX2            = 106;    // "Zoom In X2\tNum  +"
@@ -100,5 +120,9 @@ inline constexpr unsigned kDeleteMarkerAtClick = 32845;  // "Delete Marker" (con
 inline constexpr unsigned kSaveDestinationKey  = 57603;  // the key Ctrl+S
 inline constexpr unsigned kScaleVideo          = 32776;  // "Scale Video"
 inline constexpr unsigned kExtractAudio        = 32990;  // "&Extract Audio"
+inline constexpr unsigned kAdjustCamera        = 32988;  // no menu entry
+// The video window's PageDown and PageUp: a page forward or back.
+inline constexpr unsigned kNextPane            = 57680;
+inline constexpr unsigned kPrevPane            = 57681;
 // clang-format on
 }  // namespace DocCmd

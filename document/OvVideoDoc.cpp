@@ -1,6 +1,8 @@
 // document/OvVideoDoc.cpp — the video document's open, close, title and transport commands.
 #include "OvVideoDoc.h"
 
+#include "DocumentCommandIds.h"
+
 #include "engine/ShellStatus.h"
 #include "platform/ui/CmdUI.h"
 
@@ -11,22 +13,16 @@ constexpr int kOpeningVideoId = 1480;  // "Opening the Video File"
 // clang-format off
 struct SeekCommand { unsigned id; int64_t delta; };
 constexpr SeekCommand kSeekCommands[] = {
-    {32931, -COvVideoDoc::kFrameStep},  {32833, -COvVideoDoc::kFrameStep},
-    {109,    COvVideoDoc::kFrameStep},  {32831,  COvVideoDoc::kFrameStep},
-    {32866, -COvVideoDoc::kSecondStep}, {32865,  COvVideoDoc::kSecondStep},
-    {57681, -COvVideoDoc::kPageStep},   {57680,  COvVideoDoc::kPageStep},
+    {DocCmd::kSkipBack,      -COvVideoDoc::kFrameStep},
+    {DocCmd::kNudgeEndLeft,  -COvVideoDoc::kFrameStep},
+    {DocCmd::kFastForward,    COvVideoDoc::kFrameStep},
+    {DocCmd::kNudgeEndRight,  COvVideoDoc::kFrameStep},
+    {DocCmd::kPageLeft,      -COvVideoDoc::kSecondStep},
+    {DocCmd::kPageRight,      COvVideoDoc::kSecondStep},
+    {DocCmd::kPrevPane,      -COvVideoDoc::kPageStep},
+    {DocCmd::kNextPane,       COvVideoDoc::kPageStep},
 };
 // clang-format on
-
-enum : unsigned {
-    kPlayFile = 32780,
-    kStopFile = 32782,
-    kPauseFile = 32997,
-    kPlayOrPause = 32862,
-    kRewindFile = 32783,
-    kToEnd = 32932,
-    kAdjustCamera = 32988,
-};
 
 }  // namespace
 
@@ -42,18 +38,19 @@ COvVideoDoc::~COvVideoDoc()
 
 void COvVideoDoc::RegisterCommands()
 {
+    using namespace DocCmd;
     OnCommand(kPlayFile, [this] {
         play();
         UpdateTitle();
     });
-    for (unsigned id : {unsigned(kStopFile), unsigned(kPauseFile)})
+    for (unsigned id : {kStopFile, kPauseFile})
         OnCommand(id, [this] {
             stop();
             UpdateTitle();
         });
-    OnCommand(kPlayOrPause, [this] { togglePause(); });
+    OnCommand(kPlayStopKey, [this] { togglePause(); });
     OnCommand(kRewindFile, [this] { rewind(); });
-    OnCommand(kToEnd, [this] { seekToEnd(); });
+    OnCommand(kGotoEnd, [this] { seekToEnd(); });
     for (const SeekCommand& seek : kSeekCommands)
         OnCommand(seek.id, [this, delta = seek.delta] { seekBy(delta); });
     OnCommand(kAdjustCamera, [this] { adjustCamera(); });
@@ -65,7 +62,7 @@ void COvVideoDoc::RegisterCommands()
         ui.Enable(isRunning() || isPaused());
         ui.SetCheck(isPaused() ? 1 : 0);
     });
-    for (unsigned id : {unsigned(kRewindFile), unsigned(kToEnd)})
+    for (unsigned id : {kRewindFile, kGotoEnd})
         OnUpdateCommand(id, [this](CmdUI& ui) { ui.Enable(isSeekable()); });
 }
 

@@ -3,6 +3,7 @@
 #include "OvVideoView.h"
 
 #include "DisplayInfo.h"
+#include "DocumentCommandIds.h"
 #include "DocumentServices.h"
 #include "OvVideoDoc.h"
 #include "engine/PathHelpers.h"
@@ -38,8 +39,6 @@ constexpr int kMsgProcessRunning = 1484;
 constexpr int kMsgPleaseWaitConverting = 369;
 constexpr int kMsgReady = 203;
 constexpr int kBackgroundBitmapId = 287;
-constexpr unsigned kCmdExtractAudioMenu = 32990;
-constexpr unsigned kCmdScaleVideo = 32776;
 
 // Whether the video is scaled to the view; only written: every view starts scaled.
 constexpr BoolKey kScaleVideo{"Video", "ScaleVideo", true};
@@ -47,15 +46,15 @@ constexpr BoolKey kScaleVideo{"Video", "ScaleVideo", true};
 // clang-format off
 struct KeyCommand { int key; Qt::KeyboardModifiers modifiers; unsigned id; };
 const KeyCommand kVideoKeys[] = {
-    {Qt::Key_Space,    Qt::NoModifier,    32862},
-    {Qt::Key_Home,     Qt::NoModifier,    32783},
-    {Qt::Key_End,      Qt::NoModifier,    32932},
-    {Qt::Key_Left,     Qt::ShiftModifier, 32931},
-    {Qt::Key_Right,    Qt::ShiftModifier, 109},
-    {Qt::Key_Left,     Qt::NoModifier,    32866},
-    {Qt::Key_Right,    Qt::NoModifier,    32865},
-    {Qt::Key_PageUp,   Qt::NoModifier,    57681},
-    {Qt::Key_PageDown, Qt::NoModifier,    57680},
+    {Qt::Key_Space,    Qt::NoModifier,    DocCmd::kPlayStopKey},
+    {Qt::Key_Home,     Qt::NoModifier,    DocCmd::kRewindFile},
+    {Qt::Key_End,      Qt::NoModifier,    DocCmd::kGotoEnd},
+    {Qt::Key_Left,     Qt::ShiftModifier, DocCmd::kSkipBack},
+    {Qt::Key_Right,    Qt::ShiftModifier, DocCmd::kFastForward},
+    {Qt::Key_Left,     Qt::NoModifier,    DocCmd::kPageLeft},
+    {Qt::Key_Right,    Qt::NoModifier,    DocCmd::kPageRight},
+    {Qt::Key_PageUp,   Qt::NoModifier,    DocCmd::kPrevPane},
+    {Qt::Key_PageDown, Qt::NoModifier,    DocCmd::kNextPane},
 };
 const char* const kButtonTexts[] = {
     "Set Start Pt", "Set End Point", "Go To Start", "Go to to End ", "Extract Audio"};
@@ -183,8 +182,8 @@ void COVVideoView::RegisterCommands()
         RefreshCursorWindowSelection();
     });
     OnCommand(kExtractAudio, [this] { OnExtractAudio(); });
-    OnCommand(kCmdExtractAudioMenu, [this] { OnExtractAudio(); });
-    OnCommand(kCmdScaleVideo, [this] {
+    OnCommand(DocCmd::kExtractAudio, [this] { OnExtractAudio(); });
+    OnCommand(DocCmd::kScaleVideo, [this] {
         m_bScaleVideo = !m_bScaleVideo;
         kScaleVideo.Write(m_bScaleVideo);
         PlaceVideo();

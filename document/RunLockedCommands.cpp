@@ -15,36 +15,16 @@ using namespace DocCmd;
 // clang-format off
 constexpr unsigned kLocked[] = {
     // Clipboard: Copy reads through the run's source buffer; the others write the file.
-    57634,            // "&Copy"
-    32810,            // "Copy" (context menu)
-    57635,            // "Cu&t"
-    kPasteOver,
-    32813,            // "Paste Over" (context menu)
+    kCopy, kCopyMenu, kCut, kPasteOver, kPasteOverMenu,
     kPasteInsert, kAppendToEnd, kInsertAtStart, kPasteMix, kPasteCrossfade, kCrossfade,
     // Range edits and repairs.
-    kMute,
-    32820,            // "Mute" (context menu)
-    kSilence,
-    32885,            // "&Gain Normalize"
-    32905,            // "Normalized Gain Scaling..."
-    32886,            // "Reverse &File"
-    kChopFile,
-    32806,            // "&Fade In..."
-    32807,            // "Fade &Out..."
-    32827,            // "&Gain Change..."
-    32854,            // "Interpolate"
-    32898,            // interpolate left (keys Shift+I, J)
-    32899,            // interpolate right (keys Ctrl+I, K)
-    32992,            // "Bleep (tone)"
+    kMute, kMuteMenu, kSilence, kGainNormalize, kNormalizeScaled, kReverseFile, kChopFile,
+    kFadeIn, kFadeOut, kGainChange, kInterpolate, kInterpolateLeft, kInterpolateRight, kBleep,
     // Undo puts old bytes back (the popup's entries are a range, below).
     kUndoLastEdit,
     // Destination and source changes, saving and format conversion.
     kOpenDestination, kCloseDestination, kMakeDestSource, kCloneSource, kViewSpectrogram,
-    kSaveSource,
-    32803,            // save source as, then open it
-    kSaveDestinationAs,
-    57603,            // the save-destination key
-    32937,            // "Change Sample Rate/Resolution..."
+    kSaveSource, kSaveSourceAs, kSaveDestinationAs, kSaveDestinationKey, kChangeSampleRate,
     // The view's pencil and peak rebuild write or read the shown file.
     kPencilEditing, kRebuildPeakFile,
     // Marking silence is a filter run of its own.

@@ -2,6 +2,7 @@
 #include "WaveViewMouse.h"
 
 #include "DisplayInfo.h"
+#include "DocumentCommandIds.h"
 #include "DocumentServices.h"
 #include "WavePane.h"
 #include "WavorDoc.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr unsigned kMouseInterpolate = 32854;  // "Interpolate \tI"
 constexpr int kScrubStartSpeed = 50;
 
 bool Near(const CWaveDisp& pane, uint32_t position, int x, int pixels)
@@ -207,7 +207,7 @@ void CWaveViewMouse::Release(CWaveDisplayArea* area, QPoint point)
         m_pencilStroke = false;
         if (CWavorDoc* doc = m_view.GetDocument()) doc->ApplyPencilEdit();
     } else if (m_shiftPress) {
-        if (CWavorDoc* doc = m_view.GetDocument()) RouteCommand(*doc, kMouseInterpolate);
+        if (CWavorDoc* doc = m_view.GetDocument()) RouteCommand(*doc, DocCmd::kInterpolate);
     } else {
         pane.Cursor().ClickAt(x);
         if (pane.IsSpectrogramMode())

@@ -53,11 +53,6 @@ ViewFlags ReadView(const CWavorView* view, bool documentSingleFile)
 }
 
 // The zoom, snap and context-menu marker commands: the document runs them on its view.
-// clang-format off
-constexpr unsigned kZoomInMenu      = 32828;  // "Zoom In" (context menu)
-constexpr unsigned kZoomOutMenu     = 32829;  // "Zoom Out" (context menu)
-// clang-format on
-
 // A marker this close to the right-click (pixels) is the one the click meant.
 constexpr int kMarkerHitPixels = 5;
 
@@ -105,10 +100,10 @@ void CWavorDoc::RegisterCommands()
             if (CWavorView* view = GetView()) action(*view);
         };
     };
-    for (unsigned id : {DocCmd::kZoomIn, kZoomInMenu})
+    for (unsigned id : {DocCmd::kZoomIn, DocCmd::kZoomInMenu})
         OnCommand(id, onView([](CWavorView& v) { v.ZoomIn(0); }));
     OnCommand(DocCmd::kZoomInX2, onView([](CWavorView& v) { v.ZoomIn(2); }));
-    for (unsigned id : {DocCmd::kZoomOut, kZoomOutMenu})
+    for (unsigned id : {DocCmd::kZoomOut, DocCmd::kZoomOutMenu})
         OnCommand(id, onView([](CWavorView& v) { v.ZoomOut(0); }));
     OnCommand(DocCmd::kZoomOutX2, onView([](CWavorView& v) { v.ZoomOut(2); }));
     OnCommand(DocCmd::kSnapToZero, onView([](CWavorView& v) { v.SnapToZeroCrossing(); }));
@@ -119,8 +114,8 @@ void CWavorDoc::RegisterCommands()
     OnCommand(DocCmd::kAddMarkerAtClick, onView(AddMarkerAtRightClick));
     OnCommand(DocCmd::kDeleteMarkerAtClick, onView(DeleteMarkersAtRightClick));
     // Enabled while the document has a view to run them on.
-    for (unsigned id : {DocCmd::kZoomIn, kZoomInMenu, DocCmd::kZoomInX2, DocCmd::kZoomOut,
-                        kZoomOutMenu, DocCmd::kZoomOutX2, DocCmd::kSnapToZero,
+    for (unsigned id : {DocCmd::kZoomIn, DocCmd::kZoomInMenu, DocCmd::kZoomInX2, DocCmd::kZoomOut,
+                        DocCmd::kZoomOutMenu, DocCmd::kZoomOutX2, DocCmd::kSnapToZero,
                         DocCmd::kAddMarkerAtClick, DocCmd::kDeleteMarkerAtClick})
         OnUpdateCommand(id, [this](CmdUI& ui) { EnableIfHandled(ui, GetView() != nullptr); });
 }

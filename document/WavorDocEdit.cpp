@@ -26,8 +26,6 @@
 namespace {
 
 // clang-format off
-constexpr unsigned kCopyMenu     = 32810;  // "Copy" (context menu)
-constexpr unsigned kPasteOverMenu = 32813; // "Paste Over" (context menu)
 constexpr int kCopyFailedId      = 32925;
 constexpr int kClipboardBusyId   = 32926;
 constexpr int kInsertFailedId    = 374;

@@ -21,14 +21,6 @@
 namespace {
 
 // clang-format off
-constexpr unsigned kStopTransport   = 32808;
-constexpr unsigned kMarkSelection   = 32840;
-constexpr unsigned kPlayMarkedArea  = 32847;  // no menu entry, key or button
-constexpr unsigned kSelectVisible   = 32889;  // key A
-constexpr unsigned kPageRight       = 32865;  // PageDown
-constexpr unsigned kPageLeft        = 32866;  // PageUp
-constexpr unsigned kSourceActive    = 32863;  // S
-constexpr unsigned kDestActive      = 32864;  // D
 constexpr int kMarkerGrabPixels      = 5;
 // clang-format on
 

@@ -28,7 +28,6 @@
 namespace {
 
 // clang-format off
-constexpr unsigned kMuteMenu        = 32820;  // "Mute" (context menu)
 constexpr int kCreateTempFailedId   = 220;
 constexpr int kAskMuteId            = 293;
 constexpr int kMuteFailedId         = 1418;

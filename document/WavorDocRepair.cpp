@@ -19,8 +19,6 @@
 namespace {
 
 // clang-format off
-constexpr unsigned kInterpolateLeft  = 32898;  // keys Shift+I, J
-constexpr unsigned kInterpolateRight = 32899;  // keys Ctrl+I, K
 constexpr int kGapTooLargeId         = 32917;
 constexpr uint32_t kLongestGapBytes  = 10240;
 constexpr double kBleepHz            = 440.0;
@@ -52,8 +50,10 @@ void CWavorDoc::RegisterRepairCommands()
     OnCommand(DocCmd::kInterpolate, [this] {
         InterpolateSelection(GapMethod::kPrediction, g_bLeftOnly ? 1 : g_bRightOnly ? 2 : 0);
     });
-    OnCommand(kInterpolateLeft, [this] { InterpolateSelection(GapMethod::kPrediction, 1); });
-    OnCommand(kInterpolateRight, [this] { InterpolateSelection(GapMethod::kPrediction, 2); });
+    OnCommand(DocCmd::kInterpolateLeft,
+              [this] { InterpolateSelection(GapMethod::kPrediction, 1); });
+    OnCommand(DocCmd::kInterpolateRight,
+              [this] { InterpolateSelection(GapMethod::kPrediction, 2); });
     OnCommand(DocCmd::kBleep, [this] { OnBleep(); });
 }
 

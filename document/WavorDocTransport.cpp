@@ -13,17 +13,6 @@
 #include "filters/framework/FilterFactory.h"
 #include "platform/messages/MessageBox.h"
 
-namespace {
-
-constexpr unsigned kStopFile = 32782;
-constexpr unsigned kPlayStopKey = 32862;  // the Space key
-constexpr unsigned kSaveSourceAsOpen = 32803;
-constexpr unsigned kFastForward = 109;  // "&Fast Forward"
-constexpr unsigned kSkipBack = 32931;   // toolbar button
-constexpr unsigned kPauseKey = 32867;   // the Enter key
-
-}  // namespace
-
 void CWavorDoc::RegisterTransportCommands()
 {
     using namespace DocCmd;
@@ -73,7 +62,7 @@ void CWavorDoc::RegisterTransportCommands()
         if (DocumentServices().IsRecordWindowOpen() || g_bRunActive) return;
         CWaveIO::Transport().Pause();
     });
-    OnCommand(kSaveSourceAsOpen, [this] { SaveSourceAs(true); });
+    OnCommand(kSaveSourceAs, [this] { SaveSourceAs(true); });
     OnCommand(kSaveDestinationAs, [this] { SaveDestinationAs(); });
     OnCommand(kSaveDestinationKey, [this] { SaveDestinationAs(); });
 }

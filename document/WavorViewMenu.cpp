@@ -29,30 +29,29 @@ struct MenuItem {
 
 // clang-format off
 constexpr MenuItem kContextMenu[] = {
-    {32812, "Play from here"},
-    {33091, "Preview from here"},
+    {DocCmd::kPlayFromHere, "Play from here"},
+    {DocCmd::kPreviewFromHere, "Preview from here"},
     {0, nullptr},
-    {32828, "Zoom In"},
-    {32829, "Zoom Out"},
-    {32895, "Zoom Out Full"},
+    {DocCmd::kZoomInMenu, "Zoom In"},
+    {DocCmd::kZoomOutMenu, "Zoom Out"},
+    {DocCmd::kZoomOutFull, "Zoom Out Full"},
     {0, nullptr},
-    {32810, "Copy"},
-    {57635, "Cut"},
-    {32813, "Paste Over"},
-    {32826, "Paste Insert"},
-    {32805, "Mute"},
+    {DocCmd::kCopyMenu, "Copy"},
+    {DocCmd::kCut, "Cut"},
+    {DocCmd::kPasteOverMenu, "Paste Over"},
+    {DocCmd::kPasteInsert, "Paste Insert"},
+    {DocCmd::kMute, "Mute"},
     {0, nullptr},
-    {32846, "Add a Marker"},
-    {32936, "Label Marker..."},
-    {32845, "Delete Marker"},
-    {32978, "Clear All Markers in &Selected Area"},
+    {DocCmd::kAddMarkerAtClick, "Add a Marker"},
+    {DocCmd::kLabelMarker, "Label Marker..."},
+    {DocCmd::kDeleteMarkerAtClick, "Delete Marker"},
+    {DocCmd::kClearMarkersInRange, "Clear All Markers in &Selected Area"},
     {0, nullptr},
-    {32955, "Undo Last Edit"},
-    {32998, "Snap Selection to Zero Crossing\tQ"},
-    {32881, "Select All\tCtrl+A"},
+    {DocCmd::kUndoLastEdit, "Undo Last Edit"},
+    {DocCmd::kSnapToZero, "Snap Selection to Zero Crossing\tQ"},
+    {DocCmd::kSelectAll, "Select All\tCtrl+A"},
 };
 // clang-format on
-constexpr unsigned kMenuDeleteMarker = 32845, kMenuPasteOver = 32813, kMenuPasteInsert = 32826;
 
 CommandTarget& RouteRoot(CWavorView& view)
 {
@@ -90,9 +89,10 @@ void CWavorView::UpdateContextMenu()
         const unsigned id = action->data().toUInt();
         ActionCmdUI ui(id, action);
         RouteUpdate(root, ui);
-        if (id == kMenuDeleteMarker && ActivePane().Markers().GetMarkerCount() == 0)
+        if (id == DocCmd::kDeleteMarkerAtClick && ActivePane().Markers().GetMarkerCount() == 0)
             action->setEnabled(false);
-        if ((id == kMenuPasteOver || id == kMenuPasteInsert) && !ClipboardHoldsOurWave())
+        if ((id == DocCmd::kPasteOverMenu || id == DocCmd::kPasteInsert) &&
+            !ClipboardHoldsOurWave())
             action->setEnabled(false);
     }
 }

@@ -13,6 +13,8 @@ struct TopicRow {
     std::initializer_list<unsigned> ids;
 };
 
+// The ids are the help map's context numbers as the help pages were written against them; several
+// name commands and dialogs this program does not have, so they stay numbers.
 // clang-format off
 const TopicRow kTopics[] = {
     {1013, kDialog, {3}},           {1024, kCommand, {57601}},      {1031, kDialog, {2}},

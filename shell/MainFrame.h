@@ -13,6 +13,7 @@
 #include "MainFrameServices.h"
 #include "ToolWindowTable.h"
 
+#include "dialogs/library/LibraryCommandIds.h"
 #include "engine/ShellStatus.h"
 #include "filters/framework/FilterBlockLoop.h"
 #include "platform/ui/UiMainFrame.h"
@@ -40,13 +41,12 @@ public:
     static constexpr unsigned kPlayCursorTimerId = 1217;
     static constexpr unsigned kProgressTimerId = 1218;
     static constexpr int kProgressTimerMs = 1000;
-    static constexpr unsigned kCmdStatusCancel = 17235;  // the status bar's Cancel button
     static constexpr int kProgressWidthPx = 100;
     // Background bitmaps of the MDI area: default colours / the program's skin.
     static constexpr int kBackgroundDefaultColors = 215;
     static constexpr int kBackgroundSkin = 680;
-    static constexpr unsigned kCmdTipOfTheDay = 169;
-    static constexpr unsigned kCmdTuneLibraryMenu = 33109;  // first item of the library's menus
+    // The first item of the tune library's menus.
+    static constexpr unsigned kCmdTuneLibraryMenu = LibCmd::kNewPlaylist;
 
     // Builds the whole frame (the creation steps: placement, bars, docking, saved bar layout).
     explicit CMainFrame(const COvGlobals& globals, QWidget* parent = nullptr);

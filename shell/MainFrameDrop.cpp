@@ -2,6 +2,8 @@
 // every menu bar but the tune library's gets under "&Help".
 #include "MainFrame.h"
 
+#include "WavorCommandIds.h"
+
 #include "engine/RunGlobals.h"
 #include "engine/TempNames.h"
 #include "platform/messages/MessageBox.h"
@@ -121,7 +123,7 @@ void CMainFrame::OnInitMenu(QMenuBar* menuBar)
     }
     const QString helpText = LoadStringId(kHelpMenuTextId);
     const QString tipText = LoadStringId(kTipItemTextId);
-    QAction* tipItem = CommandAction(kCmdTipOfTheDay, tipText);
+    QAction* tipItem = CommandAction(AppCmd::kTipOfTheDay, tipText);
     for (QAction* item : topItems) {
         QMenu* popup = item->menu();
         if (!popup || item->text() != helpText) continue;

@@ -6,6 +6,7 @@
 #include "MainFrameBars.h"
 #include "StatusBarWithProgress.h"
 #include "WavorApp.h"
+#include "WavorCommandIds.h"
 
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
@@ -66,7 +67,7 @@ void CMainFrame::CreateStatusBar()
     for (unsigned id : MainFrameBars::kIndicatorPanes)
         m_wndStatusBar->AddIndicator(id, LoadStringId(static_cast<int>(id)));
     m_wndStatusBar->SetRange(0, 100);
-    m_wndStatusBar->SetCancelHandler([this] { RouteCommand(*this, kCmdStatusCancel); });
+    m_wndStatusBar->SetCancelHandler([this] { RouteCommand(*this, AppCmd::kStatusCancel); });
     setStatusBar(m_wndStatusBar);
 }
 

@@ -3,6 +3,8 @@
 // that its library installs on the frame (CMainFrame::SetToolWindowFactory); a window whose
 // library has not installed one does not exist yet, and its command is disabled.
 #pragma once
+#include "WavorCommandIds.h"
+
 #include <array>
 
 enum class ToolWindowRule {
@@ -19,15 +21,15 @@ struct ToolWindowRow {
 
 // clang-format off
 inline constexpr std::array<ToolWindowRow, 9> kToolWindows{{
-    {32890, ToolWindowRule::ShowOnce, "multi-filter"},
-    {1404,  ToolWindowRule::Raise,    "batch editor"},
-    {32902, ToolWindowRule::Toggle,   "XY display"},
-    {32906, ToolWindowRule::Toggle,   "time display"},
-    {32933, ToolWindowRule::Toggle,   "output volume"},
-    {32878, ToolWindowRule::Toggle,   "spectrum analyser"},
-    {32958, ToolWindowRule::Toggle,   "fast-edit history"},
-    {33070, ToolWindowRule::Toggle,   "debug window"},
-    {32984, ToolWindowRule::Raise,    "CD ripper"},
+    {AppCmd::kMultiFilter,   ToolWindowRule::ShowOnce, "multi-filter"},
+    {AppCmd::kBatchEditor,   ToolWindowRule::Raise,    "batch editor"},
+    {AppCmd::kXYDisplay,     ToolWindowRule::Toggle,   "XY display"},
+    {AppCmd::kTimeDisplay,   ToolWindowRule::Toggle,   "time display"},
+    {AppCmd::kVolumeControl, ToolWindowRule::Toggle,   "output volume"},
+    {AppCmd::kSpectrum,      ToolWindowRule::Toggle,   "spectrum analyser"},
+    {AppCmd::kHistoryWindow, ToolWindowRule::Toggle,   "fast-edit history"},
+    {AppCmd::kDebugWindow,   ToolWindowRule::Toggle,   "debug window"},
+    {AppCmd::kRipCd,         ToolWindowRule::Raise,    "CD ripper"},
 }};
 // clang-format on
 

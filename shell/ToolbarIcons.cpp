@@ -5,6 +5,9 @@
 #include "ToolbarIcons.h"
 
 #include "ToolbarGlyphEngine.h"
+#include "WavorCommandIds.h"
+
+#include "document/DocumentCommandIds.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -21,33 +24,44 @@ struct GlyphFile {
 // clang-format off
 constexpr std::array<GlyphFile, 69> kGlyphFiles{{
     // File
-    {57601, "open"}, {32960, "save"}, {57635, "cut"}, {57634, "copy"}, {57637, "paste"},
-    {57607, "print"}, {57669, "context-help"}, {32965, "pencil"}, {32905, "normalize"},
-    {32827, "gain"},
+    {AppCmd::kFileOpen, "open"}, {DocCmd::kSaveSource, "save"}, {DocCmd::kCut, "cut"},
+    {DocCmd::kCopy, "copy"}, {DocCmd::kPasteOver, "paste"}, {DocCmd::kFilePrint, "print"},
+    {AppCmd::kContextHelp, "context-help"}, {DocCmd::kPencilEditing, "pencil"},
+    {DocCmd::kNormalizeScaled, "normalize"}, {DocCmd::kGainChange, "gain"},
     // Filter
-    {32773, "impulse-noise"}, {32987, "continuous-noise"}, {33060, "crackle"},
-    {32868, "harmonic-reject"}, {32799, "dynamic-noise"}, {32775, "low-pass"},
-    {32777, "band-pass"}, {32989, "high-pass"}, {32817, "notch"}, {32778, "median"},
-    {32993, "averaging"}, {32822, "eq-10-band"}, {32975, "eq-20-band"}, {32985, "eq-30-band"},
-    {32873, "paragraphic-eq"}, {32794, "file-conversions"}, {32850, "crossfade"},
+    {AppCmd::kExpertImpulseNoise, "impulse-noise"}, {AppCmd::kContinuousNoise, "continuous-noise"},
+    {AppCmd::kNarrowCrackle, "crackle"}, {AppCmd::kHarmonicReject, "harmonic-reject"},
+    {AppCmd::kDynamicNoise, "dynamic-noise"}, {AppCmd::kLowPass, "low-pass"},
+    {AppCmd::kBandPass, "band-pass"}, {AppCmd::kHighPass, "high-pass"}, {AppCmd::kNotch, "notch"},
+    {AppCmd::kMedian, "median"}, {AppCmd::kAveraging, "averaging"},
+    {AppCmd::kGraphicEq10, "eq-10-band"}, {AppCmd::kGraphicEq20, "eq-20-band"},
+    {AppCmd::kGraphicEq30, "eq-30-band"}, {AppCmd::kParagraphicEq, "paragraphic-eq"},
+    {AppCmd::kFileConversions, "file-conversions"}, {DocCmd::kCrossfade, "crossfade"},
     // Play Controls
-    {32783, "rewind"}, {32931, "skip-back"}, {32997, "pause"}, {109, "fast-forward"},
-    {32932, "go-to-end"}, {108, "record"}, {32782, "stop"}, {32780, "play"},
-    {32882, "play-looped"}, {33165, "scrub"}, {32787, "zoom-in"}, {32788, "zoom-out"},
-    {106, "zoom-in-x2"}, {32892, "zoom-out-x2"},
+    {DocCmd::kRewindFile, "rewind"}, {DocCmd::kSkipBack, "skip-back"},
+    {DocCmd::kPauseFile, "pause"}, {DocCmd::kFastForward, "fast-forward"},
+    {DocCmd::kGotoEnd, "go-to-end"}, {AppCmd::kRecordFile, "record"}, {DocCmd::kStopFile, "stop"},
+    {DocCmd::kPlayFile, "play"}, {DocCmd::kPlayLooped, "play-looped"},
+    {AppCmd::kScrubFile, "scrub"}, {DocCmd::kZoomIn, "zoom-in"}, {DocCmd::kZoomOut, "zoom-out"},
+    {DocCmd::kZoomInX2, "zoom-in-x2"}, {DocCmd::kZoomOutX2, "zoom-out-x2"},
     // Channel
-    {32947, "both-channels"}, {32945, "left-channel"}, {32946, "right-channel"},
-    {32890, "multi-filter"}, {32973, "plug-in"}, {33077, "phono-preamp"},
-    {32856, "tune-library"}, {32981, "ez-clean"}, {32968, "ez-impulse-noise"},
-    {33063, "ez-enhancer"}, {33159, "ez-forensics"}, {33068, "burn-cd"},
-    {33175, "burn-data-disc"},
+    {AppCmd::kBothChannels, "both-channels"}, {AppCmd::kLeftChannel, "left-channel"},
+    {AppCmd::kRightChannel, "right-channel"}, {AppCmd::kMultiFilter, "multi-filter"},
+    {AppCmd::kPlugInFilters, "plug-in"}, {AppCmd::kPhonoPreamp, "phono-preamp"},
+    {AppCmd::kOpenTuneLibrary, "tune-library"}, {AppCmd::kEzClean, "ez-clean"},
+    {AppCmd::kEzImpulseNoise, "ez-impulse-noise"}, {AppCmd::kEzEnhancer, "ez-enhancer"},
+    {AppCmd::kEzForensics, "ez-forensics"}, {AppCmd::kBurnCd, "burn-cd"},
+    {AppCmd::kBurnDataDisc, "burn-data-disc"},
     // Forensics
-    {32901, "brick-wall"}, {32900, "adaptive-filter"}, {32941, "fft-filter"},
-    {32934, "polynomial-filter"}, {32962, "de-clipper"}, {32977, "speech-separation"},
+    {AppCmd::kBrickWallFilter, "brick-wall"}, {AppCmd::kAdaptiveFilter, "adaptive-filter"},
+    {AppCmd::kSpectralFilter, "fft-filter"}, {AppCmd::kPolynomialFilter, "polynomial-filter"},
+    {AppCmd::kDeClipper, "de-clipper"}, {AppCmd::kSpeechSeparation, "speech-separation"},
     // Effects
-    {32869, "reverb"}, {33000, "echo"}, {32855, "valve-amplifier"}, {32872, "dynamics"},
-    {32894, "channel-blender"}, {32907, "multiband-dynamics"}, {32853, "change-speed"},
-    {32969, "filter-sweeper"}, {32938, "pitch-and-tempo"},
+    {AppCmd::kReverb, "reverb"}, {AppCmd::kEcho, "echo"},
+    {AppCmd::kValveAmplifier, "valve-amplifier"}, {AppCmd::kDynamicsProcessor, "dynamics"},
+    {AppCmd::kChannelBlender, "channel-blender"}, {AppCmd::kPunchAndCrunch, "multiband-dynamics"},
+    {AppCmd::kChangeSpeed, "change-speed"}, {AppCmd::kFilterSweeper, "filter-sweeper"},
+    {AppCmd::kStretchAndSquish, "pitch-and-tempo"},
 }};
 // clang-format on
 

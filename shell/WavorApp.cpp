@@ -13,6 +13,7 @@
 #include "Splash.h"
 #include "TipDlg.h"
 #include "VuMeter.h"
+#include "WavorCommandIds.h"
 #include "dialogs/edit/WaveFileDialogServices.h"
 #include "document/ClipboardWave.h"
 #include "engine/WaveIO.h"
@@ -38,10 +39,6 @@ int g_nNudge = 100;
 namespace {
 
 // Commands of the main frame that start-up runs to reopen what the user left open.
-constexpr unsigned kCmdTimeDisplay = 32906;
-constexpr unsigned kCmdHistoryWindow = 32958;
-constexpr unsigned kCmdVolumeControl = 32933;
-constexpr unsigned kCmdOpenTuneLibrary = 32856;
 
 constexpr int kRecentFileCount = 4;
 constexpr int kTempFolderMissing = 32922;
@@ -60,7 +57,7 @@ CWavorApp::CWavorApp()
     SetTuneDbSettingsSource([this] { return m_Globals.TuneLibrarySettings(); });
     m_tuneLibraryShell = std::make_unique<CAppTuneLibraryServices>(*this);
     m_tuneLibraryShell->Install();
-    OnCommand(kCmdAppExit, [this] { OnExit(); });
+    OnCommand(AppCmd::kExit, [this] { OnExit(); });
     RegisterAppCommands();
 }
 
@@ -120,7 +117,7 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     if (!commandLine.path.isEmpty()) OpenConverted(commandLine.path);
     WarnWhenTempFolderMissing();
     ReopenToolWindows();
-    if (m_Globals.m_bViewPlaylist) RouteToMainFrame(kCmdOpenTuneLibrary);
+    if (m_Globals.m_bViewPlaylist) RouteToMainFrame(AppCmd::kOpenTuneLibrary);
     ReopenLastEdited();
     ShowTipAtStartup();
     return true;
@@ -158,9 +155,9 @@ void CWavorApp::RouteToMainFrame(unsigned commandId)
 
 void CWavorApp::ReopenToolWindows()
 {
-    if (WasLeftOpen("DispWindow")) RouteToMainFrame(kCmdTimeDisplay);
-    if (WasLeftOpen("HistoryDlg")) RouteToMainFrame(kCmdHistoryWindow);
-    if (WasLeftOpen("OutputVolumeCtls")) RouteToMainFrame(kCmdVolumeControl);
+    if (WasLeftOpen("DispWindow")) RouteToMainFrame(AppCmd::kTimeDisplay);
+    if (WasLeftOpen("HistoryDlg")) RouteToMainFrame(AppCmd::kHistoryWindow);
+    if (WasLeftOpen("OutputVolumeCtls")) RouteToMainFrame(AppCmd::kVolumeControl);
 }
 
 void CWavorApp::ReopenLastEdited()

@@ -27,9 +27,6 @@ class CSplashWnd;
 class CAppTuneLibraryServices;
 class QUrl;
 
-// Command id of "E&xit".
-inline constexpr unsigned kCmdAppExit = 57665;
-
 class CWavorApp : public UiApp {
 public:
     // What the start-up takes from outside the settings.

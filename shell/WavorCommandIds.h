@@ -2,6 +2,7 @@
 // handle (the document's and the view's own ids are in document/DocumentCommandIds.h). Their
 // texts, prompts and keys are rows of the program's command table (WavorCommandTexts.h).
 #pragma once
+#include "document/DocumentCommandIds.h"
 
 namespace AppCmd {
 
@@ -68,13 +69,14 @@ inline constexpr unsigned kDebugWindow        = 33070;
 inline constexpr unsigned kRipCd              = 32984;
 // The no-document menu's EZ Forensics item, which no handler serves.
 inline constexpr unsigned kEzForensicsNoDoc   = 33160;
-// Transport commands of the record window (when no document takes them) and the play bar.
-inline constexpr unsigned kFastForward        = 109;
-inline constexpr unsigned kSkipBack           = 32931;
-inline constexpr unsigned kStopFile           = 32782;
-inline constexpr unsigned kPlayStopKey        = 32862;  // the Space key
-inline constexpr unsigned kPauseKey           = 32867;  // the Enter key
-inline constexpr unsigned kStopTransport      = 32808;
+// Transport commands of the record window (when no document takes them) and the play bar; the
+// audio document handles them too, so the ids are the document's.
+inline constexpr unsigned kFastForward        = DocCmd::kFastForward;
+inline constexpr unsigned kSkipBack           = DocCmd::kSkipBack;
+inline constexpr unsigned kStopFile           = DocCmd::kStopFile;
+inline constexpr unsigned kPlayStopKey        = DocCmd::kPlayStopKey;
+inline constexpr unsigned kPauseKey           = DocCmd::kPauseKey;
+inline constexpr unsigned kStopTransport      = DocCmd::kStopTransport;
 
 // The Filter, Effects and Forensics commands: each opens its filter's dialog (FilterCommands.h).
 inline constexpr unsigned kFileConversions    = 32794;

@@ -21,6 +21,12 @@ inline constexpr unsigned kEditTrack             = 33108;  // "Edit Track..."
 inline constexpr unsigned kPlaylistFromSelection = 33098;  // "Create New Playlist from Selection"
 inline constexpr unsigned kNewPlaylist           = 33109;  // "New Playlist..."
 inline constexpr unsigned kNewEmptyPlaylist      = 33122;  // "Create New Empty Playlist..."
+// The playlist tree's context menu.
+inline constexpr unsigned kCreatePlaylist        = 33121;  // "Create New Playlist..."
+inline constexpr unsigned kRenamePlaylist        = 33131;  // "Rename This Playlist..."
+inline constexpr unsigned kDeletePlaylist        = 33119;  // "Delete This Playlist"
+inline constexpr unsigned kExportPlaylist        = 33120;  // "Export This Playlist..."
+inline constexpr unsigned kBatchPlaylist         = 33126;  // "Run Batch Processing on this Playlist..."
 inline constexpr unsigned kImport                = 33110;  // "Import Playlist..." (File menu)
 inline constexpr unsigned kImport2               = 33123;  // "Import Playlist..." (Playlists menu)
 inline constexpr unsigned kExport                = 33124;  // "Export Playlist..."

@@ -1,6 +1,7 @@
 // dialogs/library/LibraryTree.cpp
 #include "LibraryTree.h"
 
+#include "LibraryCommandIds.h"
 #include "OVPlaylistDoc.h"
 #include "TrackList.h"
 #include "TuneLibraryServices.h"
@@ -142,12 +143,12 @@ CLeftView::CLeftView(COVPlaylistDoc* document, QWidget* parent)
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
     connect(m_tree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ShowContextMenu(pos); });
-    OnCommand(33121, [this] { NewPlaylist(); });
-    OnCommand(33131, [this] { RenamePlaylist(); });
-    OnCommand(33119, [this] { DeletePlaylist(); });
-    OnCommand(33120, [this] { ExportPlaylist(); });
-    OnCommand(33126, [this] { BatchPlaylist(); });
-    OnUpdateCommand(33126, [this](CmdUI& ui) { ui.Enable(IsPlaylistSelected()); });
+    OnCommand(LibCmd::kCreatePlaylist, [this] { NewPlaylist(); });
+    OnCommand(LibCmd::kRenamePlaylist, [this] { RenamePlaylist(); });
+    OnCommand(LibCmd::kDeletePlaylist, [this] { DeletePlaylist(); });
+    OnCommand(LibCmd::kExportPlaylist, [this] { ExportPlaylist(); });
+    OnCommand(LibCmd::kBatchPlaylist, [this] { BatchPlaylist(); });
+    OnUpdateCommand(LibCmd::kBatchPlaylist, [this](CmdUI& ui) { ui.Enable(IsPlaylistSelected()); });
 }
 
 COVPlaylistDoc* CLeftView::GetDocument() const

@@ -17,6 +17,7 @@
 #include "shell/OvGlobals.h"
 #include "shell/Splash.h"
 #include "shell/WavorApp.h"
+#include "shell/WavorCommandIds.h"
 #include "tests/discs/CdImageFixture.h"
 #include "tests/discs/CddbFixture.h"
 #include "tests/discs/CddbTestServer.h"
@@ -39,8 +40,6 @@
 #include <memory>
 
 namespace {
-
-constexpr unsigned kRipCdCommand = 32984;
 
 std::string MenuS(const QString& s)
 {
@@ -106,7 +105,7 @@ protected:
 
     CCDRip* OpenFromMenu()
     {
-        QAction* item = MenuItemOf(m_app->GetMainFrame()->menuBar(), kRipCdCommand);
+        QAction* item = MenuItemOf(m_app->GetMainFrame()->menuBar(), AppCmd::kRipCd);
         if (!item) return nullptr;
         item->trigger();
         QApplication::processEvents();

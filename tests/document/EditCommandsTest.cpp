@@ -69,31 +69,31 @@ TEST(EditCommands, EditsMatchTheReferenceOnEveryFormat)
         std::function<QByteArray(const QByteArray& o, const QByteArray& c, uint32_t b)> expect;
     };
     const Case cases[] = {
-        {"cut", 57635, 10, 50,
+        {"cut", DocCmd::kCut, 10, 50,
          [](const QByteArray& o, const QByteArray&, uint32_t b) {
              return o.left(int(10 * b)) + o.mid(int(50 * b));
          }},
-        {"paste over a longer selection", 57637, 10, 50,
+        {"paste over a longer selection", DocCmd::kPasteOver, 10, 50,
          [](const QByteArray& o, const QByteArray& c, uint32_t b) {
              QByteArray r = o;
              r.replace(int(10 * b), c.size(), c);
              return r;
          }},
-        {"paste over a shorter selection", 57637, 10, 15,
+        {"paste over a shorter selection", DocCmd::kPasteOver, 10, 15,
          [](const QByteArray& o, const QByteArray& c, uint32_t b) {
              QByteArray r = o;
              r.replace(int(10 * b), int(5 * b), c.left(int(5 * b)));
              return r;
          }},
-        {"paste insert", 32826, 10, 50,
+        {"paste insert", DocCmd::kPasteInsert, 10, 50,
          [](const QByteArray& o, const QByteArray& c, uint32_t b) {
              return o.left(int(10 * b)) + c + o.mid(int(10 * b));
          }},
-        {"append to end", 32979, 10, 50,
+        {"append to end", DocCmd::kAppendToEnd, 10, 50,
          [](const QByteArray& o, const QByteArray& c, uint32_t) { return o + c; }},
-        {"insert at start", 32980, 10, 50,
+        {"insert at start", DocCmd::kInsertAtStart, 10, 50,
          [](const QByteArray& o, const QByteArray& c, uint32_t) { return c + o; }},
-        {"mute", 32805, 10, 50,
+        {"mute", DocCmd::kMute, 10, 50,
          [](const QByteArray& o, const QByteArray&, uint32_t b) {
              QByteArray r = o;
              r.replace(int(10 * b), int(40 * b), QByteArray(int(40 * b), '\0'));
@@ -227,7 +227,7 @@ TEST(EditCommands, AReadOnlyRecordingOpensAndIsNeverChanged)
     EXPECT_TRUE(TestMessages().Shown().empty()) << "it opens without a word";
     program.Run(DocCmd::kCopy);  // Copy only reads it
     EXPECT_TRUE(ClipboardHoldsOurWave());
-    for (unsigned id : {57635u, 57637u, 32805u, 32854u}) {  // cut, paste over, mute, interpolate
+    for (unsigned id : {DocCmd::kCut, DocCmd::kPasteOver, DocCmd::kMute, DocCmd::kInterpolate}) {
         SCOPED_TRACE(id);
         TestMessages().Clear();
         TestMessages().Answer({Msg::IdYes});
@@ -317,7 +317,8 @@ TEST(EditCommands, OnlyOurOwnClipboardWaveIsPasted)
         ASSERT_TRUE(ClipboardHoldsOurWave());
         QGuiApplication::clipboard()->setMimeData(c.data());
         EXPECT_FALSE(ClipboardHoldsOurWave());
-        for (unsigned id : {57637u, 32826u, 32979u, 32980u}) {
+        for (unsigned id : {DocCmd::kPasteOver, DocCmd::kPasteInsert, DocCmd::kAppendToEnd,
+                            DocCmd::kInsertAtStart}) {
             EXPECT_FALSE(program.frame->TriggerCommand(id)) << id << " is disabled";
             program.Run(id);
         }
@@ -383,7 +384,9 @@ TEST(EditCommands, ReverseWritesTheDestinationAndNeverTheSource)
 
 TEST(EditCommands, CommandsWithoutTheirWindowSayTheyAreNotAvailable)
 {
-    for (unsigned id : {32848u, 32883u, 32905u, 32806u, 32807u, 32827u, 32849u}) {
+    for (unsigned id :
+         {DocCmd::kPasteMix, DocCmd::kSilence, DocCmd::kNormalizeScaled, DocCmd::kFadeIn,
+          DocCmd::kFadeOut, DocCmd::kGainChange, DocCmd::kPasteCrossfade}) {
         SCOPED_TRACE(id);
         EditProgram program;
         EditSetup s = Prepare(program, kWaveKinds[0], 100, 120, 10, 50);

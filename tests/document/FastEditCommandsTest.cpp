@@ -50,37 +50,39 @@ void RunFade(EditProgram& program, unsigned id, std::function<void(CFade&)> choo
 
 // clang-format off
 const FastCommand kFastCommands[] = {
-    {"bleep", [](EditProgram& p) { RunCommand(p, 32992); }},
+    {"bleep", [](EditProgram& p) { RunCommand(p, DocCmd::kBleep); }},
     {"bleep on the left channel", [](EditProgram& p) {
          g_bLeftOnly = true;
-         RunCommand(p, 32992);
+         RunCommand(p, DocCmd::kBleep);
          g_bLeftOnly = false;
      }},
     {"paste over on the right channel", [](EditProgram& p) {
          g_bRightOnly = true;
-         RunCommand(p, 57637);
+         RunCommand(p, DocCmd::kPasteOver);
          g_bRightOnly = false;
      }},
-    {"interpolate", [](EditProgram& p) { RunCommand(p, 32854); }},
-    {"interpolate the right channel", [](EditProgram& p) { RunCommand(p, 32899); }},
+    {"interpolate", [](EditProgram& p) { RunCommand(p, DocCmd::kInterpolate); }},
+    {"interpolate the right channel", [](EditProgram& p) {
+         RunCommand(p, DocCmd::kInterpolateRight);
+     }},
     {"fade in", [](EditProgram& p) {
-         RunFade(p, 32806, [](CFade& d) { d.ChooseSlope(CFade::kLinear); });
+         RunFade(p, DocCmd::kFadeIn, [](CFade& d) { d.ChooseSlope(CFade::kLinear); });
      }},
     {"fade in on the left channel", [](EditProgram& p) {
          g_bLeftOnly = true;
-         RunFade(p, 32806, [](CFade& d) { d.ChooseSlope(CFade::kLinear); });
+         RunFade(p, DocCmd::kFadeIn, [](CFade& d) { d.ChooseSlope(CFade::kLinear); });
          g_bLeftOnly = false;
      }},
     {"mute the right channel", [](EditProgram& p) {
          g_bRightOnly = true;
-         RunCommand(p, 32805);
+         RunCommand(p, DocCmd::kMute);
          g_bRightOnly = false;
      }},
     {"fade out, logarithmic", [](EditProgram& p) {
-         RunFade(p, 32807, [](CFade& d) { d.ChooseSlope(CFade::kLogarithmic); });
+         RunFade(p, DocCmd::kFadeOut, [](CFade& d) { d.ChooseSlope(CFade::kLogarithmic); });
      }},
     {"gain change along a curve", [](EditProgram& p) {
-         RunFade(p, 32827, [](CFade& d) {
+         RunFade(p, DocCmd::kGainChange, [](CFade& d) {
              d.StartEdit()->SetValue(-600);
              d.StopEdit()->SetValue(300);
              d.ChooseSlope(CFade::kCurve);

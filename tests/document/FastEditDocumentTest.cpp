@@ -16,11 +16,6 @@
 
 namespace {
 
-// clang-format off
-constexpr unsigned kCopyId = 57634, kCutId = 57635, kPasteOverId = 57637, kPasteInsertId = 32826,
-                   kMuteId = 32805, kSaveSourceId = 32960, kUndoLastEditId = 32955;
-// clang-format on
-
 struct SequenceStep {
     unsigned id;
     uint32_t from, to;  // selection, frames
@@ -28,8 +23,8 @@ struct SequenceStep {
 
 // clang-format off
 const SequenceStep kSequence[] = {
-    {kCopyId, 100, 120}, {kCutId, 10, 50}, {kPasteOverId, 60, 90}, {kPasteInsertId, 5, 5},
-    {kMuteId, 200, 260}, {kCutId, 0, 3},
+    {DocCmd::kCopy, 100, 120},     {DocCmd::kCut, 10, 50},   {DocCmd::kPasteOver, 60, 90},
+    {DocCmd::kPasteInsert, 5, 5},  {DocCmd::kMute, 200, 260}, {DocCmd::kCut, 0, 3},
 };
 // clang-format on
 
@@ -53,7 +48,7 @@ QByteArray RunSequence(const WaveKind& kind, bool fastEdit)
     EXPECT_TRUE(DataBytes(path) == original) << "fast edit never writes the recording";
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 5);  // the open entry and five edits
-    program.Run(kSaveSourceId);
+    program.Run(DocCmd::kSaveSource);
     EXPECT_FALSE(doc->IsModified());
     return DataBytes(path);
 }
@@ -81,21 +76,21 @@ TEST(FastEditDocument, UndoLastEditDropsTheNewestEditAndItsFiles)
     ASSERT_NE(doc, nullptr);
     CWaveDisp& pane = doc->GetView()->SourcePane();
     const uint32_t length = pane.GetLength();
-    program.Run(kMuteId);
+    program.Run(DocCmd::kMute);
     const int temps = program.TempWaveCount();
-    program.Run(kCutId);
+    program.Run(DocCmd::kCut);
     // Cut also puts the audio it removes on the clipboard: a temp wave that stays.
     const int withClipboard = temps + 1;
     EXPECT_TRUE(ClipboardHoldsOurWave());
     EXPECT_EQ(pane.GetLength(), length - 360);
     EXPECT_EQ(program.TempWaveCount(), withClipboard + 1);
-    program.Run(kUndoLastEditId);
+    program.Run(DocCmd::kUndoLastEdit);
     EXPECT_EQ(pane.GetLength(), length);
     EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 1);
     EXPECT_EQ(program.TempWaveCount(), withClipboard);
     program.Run(DocCmd::kUndoStepFirst);  // the popup's one entry does the same
     EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 0);
-    program.Run(kUndoLastEditId);  // the recording itself is never dropped
+    program.Run(DocCmd::kUndoLastEdit);  // the recording itself is never dropped
     EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 0);
     EXPECT_TRUE(DataBytes(path) == original);
 }
@@ -107,12 +102,12 @@ TEST(FastEditDocument, AFailedEditTellsAndLeavesTheDocumentAsItWas)
     const QString path = WriteKindWave("take.wav", kWaveKinds[0]);
     CWavorDoc* doc = program.OpenSelecting(path, 100, 200);
     ASSERT_NE(doc, nullptr);
-    program.Run(kCopyId);
+    program.Run(DocCmd::kCopy);
     // The temp folder goes away: no edit can write its file.
     QDir(g_strTempPath).removeRecursively();
     ASSERT_TRUE(QFile::copy(path, g_strTempPath));  // a file where the folder was
     TestMessages().Clear();
-    program.Run(kMuteId);
+    program.Run(DocCmd::kMute);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 0);
     EXPECT_FALSE(TestMessages().Texts().empty());
@@ -156,7 +151,7 @@ TEST(FastEditDocument, AMuteEndsWithTheStatusBarBackOnReady)
     CWavorDoc* doc = program.OpenSelecting(WriteKindWave("busy.wav", kWaveKinds[1]), 40, 400);
     ASSERT_NE(doc, nullptr);
     const ShellStatusScope scope(&status);
-    program.Run(kMuteId);
+    program.Run(DocCmd::kMute);
     ASSERT_EQ(doc->m_source.Edits().GetEditIndex(), 1);
     EXPECT_EQ(status.id, kReady) << "not left on \"Please Wait...\"";
 }
@@ -183,9 +178,9 @@ TEST(FastEditDocument, AStoppedSaveLeavesTheRecordingTheSessionAndTheEdits)
         ASSERT_NE(doc, nullptr);
         const uint32_t block = 4;
         EditProgram::Select(*doc, 1000 * block, 9000 * block);
-        program.Run(kMuteId);
+        program.Run(DocCmd::kMute);
         EditProgram::Select(*doc, 20000 * block, 30000 * block);
-        program.Run(kCutId);
+        program.Run(DocCmd::kCut);
         ASSERT_EQ(doc->m_source.Edits().GetEditIndex(), 2);
         const QString session = CWaveUtils::SessionFileNameFor(path);
         const QByteArray sessionBytes = ReadFileBytes(session);
@@ -221,7 +216,7 @@ TEST(FastEditDocument, AStoppedSaveLeavesTheRecordingTheSessionAndTheEdits)
         // The document goes on: one more edit, then a save that runs to its end.
         g_bAbort = 0;
         EditProgram::Select(*doc, 100 * block, 200 * block);
-        program.Run(kCutId);
+        program.Run(DocCmd::kCut);
         EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 3);
         const uint32_t length = doc->GetView()->SourcePane().GetLength();
         EXPECT_TRUE(save());
@@ -244,7 +239,7 @@ TEST(FastEditDocument, RebuildPeakFileRebuildsEachFileFromItselfNeverFromTheEdit
     ASSERT_EQ(CPeakFile().BuildFromWave(copy, 0, 0, nullptr, nullptr), 0);
     CWavorDoc* doc = program.OpenSelecting(path, 400, 12000);
     ASSERT_NE(doc, nullptr);
-    program.Run(kCutId);
+    program.Run(DocCmd::kCut);
     ASSERT_EQ(doc->m_source.Edits().GetEditIndex(), 1);
     program.Run(DocCmd::kRebuildPeakFile);
     const QString peaks = CWaveUtils::PeakFileNameOf(path);

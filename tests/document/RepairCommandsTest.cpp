@@ -164,11 +164,11 @@ TEST(RepairCommands, InterpolateRebuildsAGapOfASine)
     };
     // clang-format off
     const Case cases[] = {
-        {"mono",                        1, 32854, false, true,  false},
-        {"stereo, both channels",       2, 32854, false, true,  true},
-        {"stereo, left key",            2, 32898, false, true,  false},
-        {"stereo, right key",           2, 32899, false, false, true},
-        {"stereo, left-only switch",    2, 32854, true,  true,  false},
+        {"mono",                        1, DocCmd::kInterpolate,      false, true,  false},
+        {"stereo, both channels",       2, DocCmd::kInterpolate,      false, true,  true},
+        {"stereo, left key",            2, DocCmd::kInterpolateLeft,  false, true,  false},
+        {"stereo, right key",           2, DocCmd::kInterpolateRight, false, false, true},
+        {"stereo, left-only switch",    2, DocCmd::kInterpolate,      true,  true,  false},
     };
     // clang-format on
     const int gapFirst = 3000, gapFrames = 300;

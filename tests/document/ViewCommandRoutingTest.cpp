@@ -72,12 +72,12 @@ TEST(ViewCommandRouting, ZoomCommandsRunTheViewsZoomOfTheActivePane)
     const auto middleHalf = [](CWavorView& v) { v.ZoomIn(2); };
     // clang-format off
     const Case cases[] = {
-        {"Zoom In (Z) to the selection",        32787, selection,         {4000, 8000}},
-        {"Zoom In (context menu)",              32828, selection,         {4000, 8000}},
-        {"Zoom In X2",                          106,   [](CWavorView&) {}, {8000, 24000}},
-        {"Zoom Out (X) to the previous view",   32788, zoomedToSelection, {0, 32000}},
-        {"Zoom Out (context menu)",             32829, zoomedToSelection, {0, 32000}},
-        {"Zoom Out X2",                         32892, middleHalf,        {0, 32000}},
+        {"Zoom In (Z) to the selection",      DocCmd::kZoomIn,      selection,         {4000, 8000}},
+        {"Zoom In (context menu)",            DocCmd::kZoomInMenu,  selection,         {4000, 8000}},
+        {"Zoom In X2",                        DocCmd::kZoomInX2,    [](CWavorView&) {}, {8000, 24000}},
+        {"Zoom Out (X) to the previous view", DocCmd::kZoomOut,     zoomedToSelection, {0, 32000}},
+        {"Zoom Out (context menu)",           DocCmd::kZoomOutMenu, zoomedToSelection, {0, 32000}},
+        {"Zoom Out X2",                       DocCmd::kZoomOutX2,   middleHalf,        {0, 32000}},
     };
     // clang-format on
     for (const Case& c : cases) {

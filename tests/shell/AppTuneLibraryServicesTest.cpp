@@ -3,13 +3,14 @@
 // opens the database whether "RootPath" ends in '/' or not, and on a fresh account saves the
 // library in its default folder, made when first needed; the "Tune Library" preferences page
 // shows and stores the folder-name fields.
-#include "engine/RunGlobals.h"
-#include "library/XmlPlayList.h"
+#include "dialogs/library/LibraryCommandIds.h"
 #include "dialogs/library/LibraryTree.h"
 #include "dialogs/library/OVPlaylistDoc.h"
 #include "dialogs/library/SplitChildFrame.h"
 #include "dialogs/library/TrackList.h"
 #include "dialogs/library/TuneLibraryServices.h"
+#include "engine/RunGlobals.h"
+#include "library/XmlPlayList.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiChildFrame.h"
@@ -142,7 +143,8 @@ TEST(AppTuneLibraryServices, OpenTuneLibraryShowsTheLibraryAndItsMenuBar)
         const QList<QAction*> top = frame->menuBar()->actions();
         ASSERT_FALSE(top.isEmpty());
         ASSERT_NE(top.first()->menu(), nullptr);
-        EXPECT_EQ(UiMainFrame::CommandIdOf(top.first()->menu()->actions().first()), 33109u);
+        EXPECT_EQ(UiMainFrame::CommandIdOf(top.first()->menu()->actions().first()),
+                  LibCmd::kNewPlaylist);
         // A second Open Tune Library brings the same window forward.
         ASSERT_TRUE(frame->TriggerCommand(AppCmd::kOpenTuneLibrary));
         EXPECT_EQ(app.Documents().size(), 1);

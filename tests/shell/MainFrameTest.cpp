@@ -6,7 +6,9 @@
 #include "shell/MainFrameBars.h"
 #include "shell/OvGlobals.h"
 #include "shell/StatusBarWithProgress.h"
+#include "shell/WavorCommandIds.h"
 
+#include "document/DocumentCommandIds.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WindowPlacement.h"
@@ -92,15 +94,28 @@ TEST(MainFrame, ToolbarsHoldTheButtonsInOrder)
     // clang-format off
     struct BarCase { unsigned id; const char* title; std::vector<unsigned> buttons; };
     const BarCase kBars[] = {
-        {2, "File", {57601, 32960, 57635, 57634, 57637, 57607, 57669, 0, 32965, 32905, 32827}},
-        {165, "Filter", {32773, 32987, 33060, 32868, 32799, 0, 32775, 32777, 32989, 32817, 32778,
-                         32993, 0, 32822, 32975, 32985, 32873, 32794, 32850}},
-        {193, "Play Controls", {32783, 32931, 32997, 109, 32932, 0, 108, 32782, 32780, 32882, 33165,
-                                0, 32787, 32788, 106, 32892}},
-        {378, "Channel", {32947, 32945, 32946, 0, 32890, 32973, 33077, 32856, 0, 32981, 32968,
-                          33063, 33159, 0, 33068, 33175}},
-        {606, "Forensics", {32901, 0, 32900, 32941, 32934, 32962, 32977}},
-        {673, "Effects", {32869, 33000, 32855, 0, 32872, 32894, 32907, 32853, 32969, 32938}},
+        {2, "File", {AppCmd::kFileOpen, DocCmd::kSaveSource, DocCmd::kCut, DocCmd::kCopy,
+            DocCmd::kPasteOver, DocCmd::kFilePrint, AppCmd::kContextHelp, 0, DocCmd::kPencilEditing,
+            DocCmd::kNormalizeScaled, DocCmd::kGainChange}},
+        {165, "Filter", {AppCmd::kExpertImpulseNoise, AppCmd::kContinuousNoise,
+            AppCmd::kNarrowCrackle, AppCmd::kHarmonicReject, AppCmd::kDynamicNoise, 0,
+            AppCmd::kLowPass, AppCmd::kBandPass, AppCmd::kHighPass, AppCmd::kNotch, AppCmd::kMedian,
+            AppCmd::kAveraging, 0, AppCmd::kGraphicEq10, AppCmd::kGraphicEq20, AppCmd::kGraphicEq30,
+            AppCmd::kParagraphicEq, AppCmd::kFileConversions, DocCmd::kCrossfade}},
+        {193, "Play Controls", {DocCmd::kRewindFile, DocCmd::kSkipBack, DocCmd::kPauseFile,
+            DocCmd::kFastForward, DocCmd::kGotoEnd, 0, AppCmd::kRecordFile, DocCmd::kStopFile,
+            DocCmd::kPlayFile, DocCmd::kPlayLooped, AppCmd::kScrubFile, 0, DocCmd::kZoomIn,
+            DocCmd::kZoomOut, DocCmd::kZoomInX2, DocCmd::kZoomOutX2}},
+        {378, "Channel", {AppCmd::kBothChannels, AppCmd::kLeftChannel, AppCmd::kRightChannel, 0,
+            AppCmd::kMultiFilter, AppCmd::kPlugInFilters, AppCmd::kPhonoPreamp,
+            AppCmd::kOpenTuneLibrary, 0, AppCmd::kEzClean, AppCmd::kEzImpulseNoise,
+            AppCmd::kEzEnhancer, AppCmd::kEzForensics, 0, AppCmd::kBurnCd, AppCmd::kBurnDataDisc}},
+        {606, "Forensics", {AppCmd::kBrickWallFilter, 0, AppCmd::kAdaptiveFilter,
+            AppCmd::kSpectralFilter, AppCmd::kPolynomialFilter, AppCmd::kDeClipper,
+            AppCmd::kSpeechSeparation}},
+        {673, "Effects", {AppCmd::kReverb, AppCmd::kEcho, AppCmd::kValveAmplifier, 0,
+            AppCmd::kDynamicsProcessor, AppCmd::kChannelBlender, AppCmd::kPunchAndCrunch,
+            AppCmd::kChangeSpeed, AppCmd::kFilterSweeper, AppCmd::kStretchAndSquish}},
     };
     // clang-format on
     COvGlobals globals;
@@ -589,7 +604,7 @@ TEST(MainFrame, HelpMenuGetsTheTipItemOnce)
     frame.OnInitMenu(&withHelp);
     ASSERT_EQ(help->actions().size(), 3);
     EXPECT_EQ(help->actions()[0]->text(), "Ti&p of the Day...");
-    EXPECT_EQ(UiMainFrame::CommandIdOf(help->actions()[0]), 169u);
+    EXPECT_EQ(UiMainFrame::CommandIdOf(help->actions()[0]), AppCmd::kTipOfTheDay);
     EXPECT_TRUE(help->actions()[1]->isSeparator());
 
     QMenuBar withoutHelp;

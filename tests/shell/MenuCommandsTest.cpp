@@ -12,8 +12,10 @@
 #include "shell/WavorCommandIds.h"
 #include "shell/WavorCommandTexts.h"
 
+#include "document/DocumentCommandIds.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
+#include "platform/ui/CommandIds.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/UiChildFrame.h"
 #include "tests/support/MessageRecorder.h"
@@ -72,24 +74,43 @@ TEST(CommandTables, FilterCommandsMatchTheirTypesAndTexts)
     };
     // clang-format off
     const Row expected[] = {
-        {32794, 0, "&File Conversions..."}, {32993, 2, "&Averaging..."}, {32778, 6, "&Median..."},
-        {32987, 8, "&Continuous Noise..."}, {32777, 11, "&Band Pass..."}, {32989, 12, "&High Pass..."},
-        {32817, 13, "&Notch..."}, {32773, 15, "Expert &Impulse Noise..."},
-        {32799, 18, "&Dynamic Noise..."}, {32775, 19, "&Low Pass..."},
-        {32822, 20, "10 Band Graphic EQ..."}, {32853, 21, "Change &Speed..."},
-        {32868, 22, "Harmonic Re&ject..."}, {32869, 23, "&Reverb..."},
-        {32855, 24, "&Virtual Valve Amplifier..."}, {32872, 25, "&Dynamics Processor..."},
-        {32873, 26, "&Paragraphic Equalizer..."}, {32894, 29, "Channel &Blender..."},
-        {32900, 30, "&Adaptive Filter..."}, {32901, 31, "&Brick Wall Filter..."},
-        {32907, 33, "&Punch and Crunch - Multiband dynamics..."}, {32934, 34, "Polynomia Filter..."},
-        {32938, 35, "Stretch and S&quish -Pitch and Tempo Change..."},
-        {32941, 36, "&Spectral Filter..."}, {32962, 37, "De-Clipper..."},
-        {32968, 43, "E&Z Impulse Noise..."}, {32969, 44, "Filter Sweeper..."},
-        {32973, 45, "LADSPA Filters (&X)..."}, {32975, 46, "20 Band Graphic EQ..."},
-        {32977, 47, "DSS..."}, {32981, 49, "EZ Clean..."}, {32985, 51, "30 Band Graphic EQ..."},
-        {33000, 53, "Echo..."}, {33060, 54, "Narrow Crackle Filter..."},
-        {33063, 55, "EZ Enhancer..."}, {33077, 57, "Virtual &Phono Preamp..."},
-        {33159, 58, "EZ Forensics"},
+        {AppCmd::kFileConversions,    0,  "&File Conversions..."},
+        {AppCmd::kAveraging,          2,  "&Averaging..."},
+        {AppCmd::kMedian,             6,  "&Median..."},
+        {AppCmd::kContinuousNoise,    8,  "&Continuous Noise..."},
+        {AppCmd::kBandPass,           11, "&Band Pass..."},
+        {AppCmd::kHighPass,           12, "&High Pass..."},
+        {AppCmd::kNotch,              13, "&Notch..."},
+        {AppCmd::kExpertImpulseNoise, 15, "Expert &Impulse Noise..."},
+        {AppCmd::kDynamicNoise,       18, "&Dynamic Noise..."},
+        {AppCmd::kLowPass,            19, "&Low Pass..."},
+        {AppCmd::kGraphicEq10,        20, "10 Band Graphic EQ..."},
+        {AppCmd::kChangeSpeed,        21, "Change &Speed..."},
+        {AppCmd::kHarmonicReject,     22, "Harmonic Re&ject..."},
+        {AppCmd::kReverb,             23, "&Reverb..."},
+        {AppCmd::kValveAmplifier,     24, "&Virtual Valve Amplifier..."},
+        {AppCmd::kDynamicsProcessor,  25, "&Dynamics Processor..."},
+        {AppCmd::kParagraphicEq,      26, "&Paragraphic Equalizer..."},
+        {AppCmd::kChannelBlender,     29, "Channel &Blender..."},
+        {AppCmd::kAdaptiveFilter,     30, "&Adaptive Filter..."},
+        {AppCmd::kBrickWallFilter,    31, "&Brick Wall Filter..."},
+        {AppCmd::kPunchAndCrunch,     33, "&Punch and Crunch - Multiband dynamics..."},
+        {AppCmd::kPolynomialFilter,   34, "Polynomia Filter..."},
+        {AppCmd::kStretchAndSquish,   35, "Stretch and S&quish -Pitch and Tempo Change..."},
+        {AppCmd::kSpectralFilter,     36, "&Spectral Filter..."},
+        {AppCmd::kDeClipper,          37, "De-Clipper..."},
+        {AppCmd::kEzImpulseNoise,     43, "E&Z Impulse Noise..."},
+        {AppCmd::kFilterSweeper,      44, "Filter Sweeper..."},
+        {AppCmd::kPlugInFilters,      45, "LADSPA Filters (&X)..."},
+        {AppCmd::kGraphicEq20,        46, "20 Band Graphic EQ..."},
+        {AppCmd::kSpeechSeparation,   47, "DSS..."},
+        {AppCmd::kEzClean,            49, "EZ Clean..."},
+        {AppCmd::kGraphicEq30,        51, "30 Band Graphic EQ..."},
+        {AppCmd::kEcho,               53, "Echo..."},
+        {AppCmd::kNarrowCrackle,      54, "Narrow Crackle Filter..."},
+        {AppCmd::kEzEnhancer,         55, "EZ Enhancer..."},
+        {AppCmd::kPhonoPreamp,        57, "Virtual &Phono Preamp..."},
+        {AppCmd::kEzForensics,        58, "EZ Forensics"},
     };
     // clang-format on
     RegisterWavorCommandTexts();
@@ -119,9 +140,10 @@ TEST(CommandTables, EveryKeyRunsOneCommandOnly)
     }
     EXPECT_EQ(owner.at("Space"), AppCmd::kPlayStopKey);
     EXPECT_EQ(owner.at("Ctrl+O"), AppCmd::kFileOpen);
-    EXPECT_EQ(owner.at("Ctrl+S"), 57603u);
+    EXPECT_EQ(owner.at("Ctrl+S"), DocCmd::kSaveDestinationKey);
     EXPECT_EQ(owner.at("P"), AppCmd::kPreferences);
-    EXPECT_EQ(owner.at("Ctrl+U"), 32955u) << "the key the Undo popup shows undoes the newest edit";
+    EXPECT_EQ(owner.at("Ctrl+U"), DocCmd::kUndoLastEdit)
+        << "the key the Undo popup shows undoes the newest edit";
 }
 
 TEST(MenuBars, EveryItemHasATextAndTheAudioBarHoldsEveryCommandWithOne)
@@ -131,19 +153,22 @@ TEST(MenuBars, EveryItemHasATextAndTheAudioBarHoldsEveryCommandWithOne)
     const std::vector<unsigned> noDocIds = MenuCommandIds(NoDocumentMenuBar());
     const QSet<unsigned> inDocBar(docIds.begin(), docIds.end());
     for (unsigned id : docIds) {
-        if (id >= 57616 && id <= 57631) continue;  // the recent files name themselves
+        // The recent files name themselves.
+        if (id >= Cmd::kRecentFileFirst && id <= Cmd::kRecentFileLast) continue;
         EXPECT_FALSE(CommandTable::MenuText(id).isEmpty()) << id;
     }
     for (unsigned id : noDocIds) {
-        if (id >= 57616 && id <= 57631) continue;
+        if (id >= Cmd::kRecentFileFirst && id <= Cmd::kRecentFileLast) continue;
         EXPECT_FALSE(CommandTable::MenuText(id).isEmpty()) << id;
     }
     // Commands that have a menu text but belong to other menus: the tip items join the Help
-    // menu when a bar is installed; 33160 is the no-document bar's own EZ Forensics; 32990 and
-    // 32776 are the video bar's Extract Audio and Scale Video.
-    const QSet<unsigned> elsewhere{169, 32871, 33160, 32990, 32776};
+    // menu when a bar is installed; the no-document bar has its own EZ Forensics; Extract Audio
+    // and Scale Video are the video bar's.
+    const QSet<unsigned> elsewhere{AppCmd::kTipOfTheDay, AppCmd::kTipOfTheDay2,
+                                   AppCmd::kEzForensicsNoDoc, DocCmd::kExtractAudio,
+                                   DocCmd::kScaleVideo};
     for (unsigned id : MenuCommandIds(VideoDocumentMenuBar())) {
-        if (id >= 57616 && id <= 57631) continue;
+        if (id >= Cmd::kRecentFileFirst && id <= Cmd::kRecentFileLast) continue;
         EXPECT_FALSE(CommandTable::MenuText(id).isEmpty()) << id;
     }
     for (const CommandText& row : WavorCommandTexts()) {
@@ -170,8 +195,8 @@ TEST_F(FrameCommands, MenuBarsSwitchWithTheActiveWindow)
     CMainFrame frame(m_globals);
     EXPECT_EQ(MenuTitles(frame.menuBar()), (QStringList{"&File", "&View", "F&ilter", "Effe&cts",
                                                         "F&orensics", "&Tools", "&Help"}));
-    EXPECT_EQ(ShownText(frame.menuBar(), 33077), "&Phono Preamp...");
-    EXPECT_EQ(ShownText(frame.menuBar(), 32861), "Paste as New File...");
+    EXPECT_EQ(ShownText(frame.menuBar(), AppCmd::kPhonoPreamp), "&Phono Preamp...");
+    EXPECT_EQ(ShownText(frame.menuBar(), DocCmd::kPasteAsNewFile), "Paste as New File...");
 
     MainFrameServices hooks;
     hooks.viewStatus = [](UiChildFrame*) {
@@ -185,12 +210,12 @@ TEST_F(FrameCommands, MenuBarsSwitchWithTheActiveWindow)
     EXPECT_EQ(MenuTitles(frame.menuBar()),
               (QStringList{"&File", "&Edit", "&View", "&Play", "&Markers", "F&ilter", "Effe&cts",
                            "F&orensics", "&Tools", "&Help"}));
-    EXPECT_EQ(ShownText(frame.menuBar(), 33077), "Virtual &Phono Preamp...");
-    EXPECT_EQ(ShownText(frame.menuBar(), 57601), "&Open Source...");
+    EXPECT_EQ(ShownText(frame.menuBar(), AppCmd::kPhonoPreamp), "Virtual &Phono Preamp...");
+    EXPECT_EQ(ShownText(frame.menuBar(), AppCmd::kFileOpen), "&Open Source...");
     // Each Help menu starts with the tip of the day.
     QMenu* help = frame.menuBar()->actions().constLast()->menu();
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(UiMainFrame::CommandIdOf(help->actions().constFirst()), 169u);
+    EXPECT_EQ(UiMainFrame::CommandIdOf(help->actions().constFirst()), AppCmd::kTipOfTheDay);
 }
 
 namespace {

@@ -4,6 +4,9 @@
 #include "shell/ToolbarIcons.h"
 
 #include "shell/MainFrameBars.h"
+#include "shell/WavorCommandIds.h"
+
+#include "document/DocumentCommandIds.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -85,7 +88,7 @@ TEST(ToolbarIcons, EveryButtonImageRendersAtBothSizes)
 
 TEST(ToolbarIcons, CommandsWithoutAnImageGetTheNeutralSquare)
 {
-    for (unsigned id : {0u, 1u, 57600u, 0xFFFFFFFFu}) {
+    for (unsigned id : {0u, 1u, AppCmd::kFileNew, 0xFFFFFFFFu}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(HasToolbarGlyph(id));
         EXPECT_EQ(ToolbarGlyphResource(id), kNeutralResource);
@@ -106,7 +109,7 @@ TEST(ToolbarIcons, CommandsWithoutAnImageGetTheNeutralSquare)
 
 TEST(ToolbarIcons, IconCarriesTheImageAtTwentyAndFortyPixels)
 {
-    for (unsigned id : {32780u, 57601u, 0u}) {
+    for (unsigned id : {DocCmd::kPlayFile, AppCmd::kFileOpen, 0u}) {
         SCOPED_TRACE(id);
         const QIcon icon = ToolbarIcon(id);
         EXPECT_EQ(icon.availableSizes(), (QList<QSize>{QSize(20, 20), QSize(40, 40)}));
@@ -120,7 +123,7 @@ TEST(ToolbarIcons, IconCarriesTheImageAtTwentyAndFortyPixels)
 // glyph scaled down, and a dense screen gets the 40-pixel drawing.
 TEST(ToolbarIcons, EveryLookOfTheIconIsDrawnWhenAsked)
 {
-    const QIcon icon = ToolbarIcon(32780u);
+    const QIcon icon = ToolbarIcon(DocCmd::kPlayFile);
     const QPixmap normal = icon.pixmap(QSize(20, 20));
     const QPixmap disabled = icon.pixmap(QSize(20, 20), QIcon::Disabled);
     QStyleOption option(0);
@@ -134,7 +137,7 @@ TEST(ToolbarIcons, EveryLookOfTheIconIsDrawnWhenAsked)
     const QPixmap dense = icon.pixmap(QSize(20, 20), 2.0);
     EXPECT_EQ(dense.size(), QSize(40, 40));
     EXPECT_EQ(dense.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-              DrawToolbarGlyph(32780u, 40)
+              DrawToolbarGlyph(DocCmd::kPlayFile, 40)
                   .toImage()
                   .convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }

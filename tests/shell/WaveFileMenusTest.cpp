@@ -178,7 +178,7 @@ TEST(WaveFileMenus, AFreshProgramSavesMp3UnderAWaveTypeThroughTheEditedLameLine)
         },
         mp3Shown);
     CaughtStandardError caught(TestFolder() + "/stderr.txt");
-    program.Item(32803)->trigger();
+    program.Item(DocCmd::kSaveSourceAs)->trigger();
     const QByteArray printed = caught.Release();
     ASSERT_TRUE(saveShown);
     ASSERT_TRUE(mp3Shown);
@@ -206,7 +206,7 @@ TEST(WaveFileMenus, AMissingEncoderProgramIsNamedInAnError)
         },
         saveShown);
     WhenShown<CMp3Encode>([](CMp3Encode& dialog) { dialog.accept(); }, mp3Shown);
-    program.Item(32803)->trigger();
+    program.Item(DocCmd::kSaveSourceAs)->trigger();
     ASSERT_TRUE(mp3Shown);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts().front().contains(TestFolder() + "/no/lame"));
@@ -237,7 +237,7 @@ TEST(WaveFileMenus, SaveAsWmaWritesTheCodecAndQualityChosenInItsWindow)
             dialog.accept();
         },
         codecShown);
-    program.Item(32803)->trigger();
+    program.Item(DocCmd::kSaveSourceAs)->trigger();
     ASSERT_TRUE(saveShown);
     ASSERT_TRUE(codecShown);
     EXPECT_TRUE(TestMessages().Shown().empty()) << TestMessages().Texts().front().toStdString();
@@ -264,7 +264,7 @@ TEST(WaveFileMenus, SaveDestinationAsOffersWavesAndChangesTheResolution)
             dialog.accept();
         },
         saveShown);
-    program.Item(57604)->trigger();
+    program.Item(DocCmd::kSaveDestinationAs)->trigger();
     ASSERT_TRUE(saveShown);
     EXPECT_EQ(types, 2) << "Wave File and All files";
     EXPECT_TRUE(TestMessages().Shown().empty()) << TestMessages().Texts().front().toStdString();
@@ -315,8 +315,8 @@ TEST(WaveFileMenus, SaveAsAndFileInfoFromTheMenuBar)
     TestMessages().Clear();
 
     QMenuBar* bar = app->GetMainFrame()->menuBar();
-    QAction* saveAs = MenuItem(bar, 32803);
-    QAction* fileInfo = MenuItem(bar, 32857);
+    QAction* saveAs = MenuItem(bar, DocCmd::kSaveSourceAs);
+    QAction* fileInfo = MenuItem(bar, DocCmd::kFileInfo);
     ASSERT_NE(saveAs, nullptr);
     ASSERT_NE(fileInfo, nullptr);
 

@@ -310,7 +310,7 @@ TEST_F(WavorAppStart, ExitDeletesTheClipboardFileButNotItsPeakFileAndClosesTheFr
     g_strClipboardFile = WriteWave("clip.wav");
     const QString peaks = WriteWave("clip.pkf");
     QApplication::processEvents();
-    RouteCommand(*m_app->GetMainFrame(), kCmdAppExit);
+    RouteCommand(*m_app->GetMainFrame(), AppCmd::kExit);
     EXPECT_FALSE(QFile::exists(g_strClipboardFile));
     EXPECT_TRUE(QFile::exists(peaks));
     EXPECT_FALSE(m_app->GetMainFrame()->isVisible());
@@ -340,7 +340,7 @@ void Close(CWavorApp& app, CWavorDoc& doc, CloseBy how)
             RouteCommand(frame, AppCmd::kCloseAll);
             break;
         case CloseBy::Exit:
-            RouteCommand(frame, kCmdAppExit);
+            RouteCommand(frame, AppCmd::kExit);
             break;
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -44,14 +44,14 @@ const CommandCase kCommands[] = {
     {AppCmd::kFileOpen, Opens::Modal, false},          {AppCmd::kDeleteFiles, Opens::Modal, false},
     {AppCmd::kMakeWaves, Opens::Modal, false},         {AppCmd::kPageSetup, Opens::Modal, false},
     {AppCmd::kPrintSetup, Opens::Modal, false},
-    {DocCmd::kOpenDestination, Opens::Modal, true},    {32803, Opens::Modal, true},  // Save Source As
-    {32857, Opens::Modal, true},                        // File Info
+    {DocCmd::kOpenDestination, Opens::Modal, true},    {DocCmd::kSaveSourceAs, Opens::Modal, true},
+    {DocCmd::kFileInfo, Opens::Modal, true},
     {DocCmd::kFilePrint, Opens::Modal, true},          {DocCmd::kFilePrintPreview, Opens::Modal, true},
     // Edit
-    {DocCmd::kSilence, Opens::Modal, true},            {32806, Opens::Modal, true},  // Fade In
-    {32807, Opens::Modal, true},                        {32827, Opens::Modal, true},  // Fade Out, Gain
-    {32905, Opens::Modal, true},                        // Normalized Gain Scaling
-    {32937, Opens::Modal, true},                        // Change Sample Rate/Resolution
+    {DocCmd::kSilence, Opens::Modal, true},            {DocCmd::kFadeIn, Opens::Modal, true},
+    {DocCmd::kFadeOut, Opens::Modal, true},            {DocCmd::kGainChange, Opens::Modal, true},
+    {DocCmd::kNormalizeScaled, Opens::Modal, true},
+    {DocCmd::kChangeSampleRate, Opens::Modal, true},
     // Markers
     {DocCmd::kFindSilence, Opens::Modal, true},
     // View's tool windows. Fast-Edit History is left to its own tests.

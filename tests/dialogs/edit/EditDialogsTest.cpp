@@ -448,7 +448,7 @@ TEST(FadeThroughTheDocument, FadeInMatchesTheReferenceAndUndoes)
     }
     ASSERT_EQ(doc->m_undo.GetCount(), 1);
     EXPECT_EQ(doc->m_undo.Step(0)->code, CUndo::kGainChange);
-    doc->UndoStep(34000);
+    doc->UndoStep(DocCmd::kUndoStepFirst);
     EXPECT_TRUE(DataBytes(path) == original);
 }
 
@@ -485,7 +485,7 @@ TEST(CrossfadeThroughTheDocument, PasteCrossfadeWritesTheClipboardAndUndoes)
     EXPECT_TRUE(mixed.mid(5600) == original.mid(5600));
     ASSERT_EQ(doc->m_undo.GetCount(), 1);
     EXPECT_EQ(doc->m_undo.Step(0)->code, CUndo::kCrossFade);
-    doc->UndoStep(34000);
+    doc->UndoStep(DocCmd::kUndoStepFirst);
     EXPECT_TRUE(DataBytes(path) == original);
 }
 
@@ -515,7 +515,7 @@ TEST(CrossfadeThroughTheDocument, PasteCrossfadeTakesAMonoClipboardIntoStereo)
                 << "frame " << 1000 + i << " channel " << c;
     EXPECT_TRUE(mixed.left(4000) == original.left(4000));
     EXPECT_TRUE(mixed.mid(5600) == original.mid(5600));
-    doc->UndoStep(34000);
+    doc->UndoStep(DocCmd::kUndoStepFirst);
     EXPECT_TRUE(DataBytes(path) == original);
 }
 
@@ -534,7 +534,7 @@ TEST(CrossfadeThroughTheDocument, PasteCrossfadePastTheEndUndoesExactly)
     ASSERT_EQ(doc->m_undo.GetCount(), 1);
     EXPECT_EQ(doc->m_undo.Step(0)->start, 3500u * 4);
     EXPECT_EQ(doc->m_undo.Step(0)->end, 4000u * 4) << "up to the recording's end";
-    doc->UndoStep(34000);
+    doc->UndoStep(DocCmd::kUndoStepFirst);
     EXPECT_TRUE(DataBytes(path) == original);
 }
 

@@ -44,22 +44,24 @@ void Command(EditProgram& program, unsigned id, std::initializer_list<int> answe
 
 // clang-format off
 const MatrixEdit kEdits[] = {
-    {"cut",             [](EditProgram& p) { Command(p, 57635); }},
-    {"paste over",      [](EditProgram& p) { Command(p, 57637); }},
-    {"paste insert",    [](EditProgram& p) { Command(p, 32826); }},
-    {"append to end",   [](EditProgram& p) { Command(p, 32979); }},
-    {"insert at start", [](EditProgram& p) { Command(p, 32980); }},
-    {"mute",            [](EditProgram& p) { Command(p, 32805, {Msg::IdYes}); }},
-    {"bleep",           [](EditProgram& p) { Command(p, 32992); }},
-    {"interpolate",     [](EditProgram& p) { Command(p, 32854); }},
-    {"gain normalize",  [](EditProgram& p) { Command(p, 32885, {Msg::IdYes, Msg::IdYes}); }},
+    {"cut",             [](EditProgram& p) { Command(p, DocCmd::kCut); }},
+    {"paste over",      [](EditProgram& p) { Command(p, DocCmd::kPasteOver); }},
+    {"paste insert",    [](EditProgram& p) { Command(p, DocCmd::kPasteInsert); }},
+    {"append to end",   [](EditProgram& p) { Command(p, DocCmd::kAppendToEnd); }},
+    {"insert at start", [](EditProgram& p) { Command(p, DocCmd::kInsertAtStart); }},
+    {"mute",            [](EditProgram& p) { Command(p, DocCmd::kMute, {Msg::IdYes}); }},
+    {"bleep",           [](EditProgram& p) { Command(p, DocCmd::kBleep); }},
+    {"interpolate",     [](EditProgram& p) { Command(p, DocCmd::kInterpolate); }},
+    {"gain normalize",  [](EditProgram& p) {
+         Command(p, DocCmd::kGainNormalize, {Msg::IdYes, Msg::IdYes});
+     }},
     {"paste mix", [](EditProgram& p) {
          WhenModal<CPasteMix>([](CPasteMix& d) {
              d.ClipboardEdit()->SetValue(-60);  // 50 %
              d.FileEdit()->SetValue(-60);
              d.accept();
          });
-         Command(p, 32848);
+         Command(p, DocCmd::kPasteMix);
      }},
     {"insert silence at the selection", [](EditProgram& p) {
          WhenModal<CInsertSilence>([](CInsertSilence& d) {
@@ -67,17 +69,17 @@ const MatrixEdit kEdits[] = {
              d.PlaceButton(2)->setChecked(true);
              d.accept();
          });
-         Command(p, 32883);
+         Command(p, DocCmd::kSilence);
      }},
     {"fade in", [](EditProgram& p) {
          WhenModal<CFade>([](CFade& d) {
              d.ChooseSlope(CFade::kLinear);
              d.accept();
          });
-         Command(p, 32806);
+         Command(p, DocCmd::kFadeIn);
      }},
     {"paste crossfade", [](EditProgram& p) {
-         Command(p, 32849);
+         Command(p, DocCmd::kPasteCrossfade);
          if (CCrossfade* window = CCrossfade::Current()) window->RunButton()->click();
          if (CCrossfade* left = CCrossfade::Current()) left->close();  // a failed run keeps it
          EditProgram::Flush();

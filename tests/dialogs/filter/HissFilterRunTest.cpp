@@ -10,6 +10,7 @@
 #include "document/WavorDoc.h"
 #include "filters/noise/ContNoiseFilter.h"
 #include "shell/FilterDialogServices.h"
+#include "shell/WavorCommandIds.h"
 #include "tests/filters/noise/NoiseFixture.h"
 #include "tests/shell/ProgramFrameFixture.h"
 #include "tests/support/MessageRecorder.h"
@@ -57,9 +58,8 @@ TEST(HissFilterRun, SampleNoiseThenRunLowersTheNoiseFloorOfTheDestination)
     auto* doc = dynamic_cast<CWavorDoc*>(program.app.OpenDocumentFile(path));
     ASSERT_NE(doc, nullptr);
 
-    constexpr unsigned kContinuousNoiseCommand = 32987;  // Filter > Continuous Noise...
-    ASSERT_TRUE(program.frame->TriggerCommand(kContinuousNoiseCommand));
-    QWidget* window = program.frame->FilterDialog(kContinuousNoiseCommand);
+    ASSERT_TRUE(program.frame->TriggerCommand(AppCmd::kContinuousNoise));
+    QWidget* window = program.frame->FilterDialog(AppCmd::kContinuousNoise);
     auto* hiss = dynamic_cast<CHissFilter*>(window);
     ASSERT_NE(hiss, nullptr);
 

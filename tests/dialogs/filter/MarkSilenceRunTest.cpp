@@ -6,6 +6,7 @@
 // filter's markers are skipped.
 #include "dialogs/filter/FilterRunService.h"
 #include "dialogs/filter/MarkSilenceDlg.h"
+#include "document/DocumentCommandIds.h"
 #include "document/WavorDoc.h"
 #include "filters/basic/MarkSilenceFilter.h"
 #include "platform/controls/NumEdit.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr unsigned kFindSilenceCommand = 32876;
 constexpr int kRate = 44100;
 
 // Noise bursts (b) and digital silences (s), seconds each; the long closed silences' middles.
@@ -74,7 +74,7 @@ void MarkThroughTheMenu(Program& program, int thresholdDb, int tenths, int hundr
         dialog.MinimumBetween()->SetValue(hundredths);
         dialog.MarkButton()->click();
     });
-    ASSERT_TRUE(program.frame->TriggerCommand(kFindSilenceCommand));
+    ASSERT_TRUE(program.frame->TriggerCommand(DocCmd::kFindSilence));
 }
 
 std::vector<double> MarkerSeconds(CWaveDisp& pane)
@@ -133,7 +133,7 @@ TEST(MarkSilenceRun, ExistingMarkersGoOrStayByTheAnswer)
             EXPECT_EQ(dialog.Threshold()->GetValue(), -40);
             dialog.MarkButton()->click();
         });
-        ASSERT_TRUE(program.frame->TriggerCommand(kFindSilenceCommand));
+        ASSERT_TRUE(program.frame->TriggerCommand(DocCmd::kFindSilence));
         ASSERT_EQ(TestMessages().Texts().size(), 1u);
         EXPECT_TRUE(TestMessages().Texts()[0].startsWith("This file already contains markers."));
         EXPECT_EQ(pane.Markers().GetMarkerCount(), c.markers);

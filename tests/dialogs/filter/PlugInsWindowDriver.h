@@ -10,6 +10,7 @@
 #include "document/WavorDoc.h"
 #include "shell/AdapterLoader.h"
 #include "shell/FilterDialogServices.h"
+#include "shell/WavorCommandIds.h"
 #include "tests/shell/ProgramFrameFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -30,8 +31,6 @@
 #include <initializer_list>
 #include <memory>
 #include <vector>
-
-constexpr unsigned kDirectXCommand = 32973;  // Filter > DirectX Filters...
 
 // The library bound as the program binds it, before the frame and after it.
 struct DirectXLibraryBound {
@@ -71,8 +70,8 @@ struct DirectXProgram : DirectXLibraryBound, ProgramFrame {
     }
     CDirectXEnum* OpenWindow()
     {
-        if (!frame->TriggerCommand(kDirectXCommand)) return nullptr;
-        return dynamic_cast<CDirectXEnum*>(frame->FilterDialog(kDirectXCommand));
+        if (!frame->TriggerCommand(AppCmd::kPlugInFilters)) return nullptr;
+        return dynamic_cast<CDirectXEnum*>(frame->FilterDialog(AppCmd::kPlugInFilters));
     }
 };
 
