@@ -6,6 +6,7 @@
 #include "MediaAudioReader.h"
 #include "WaveBufferCodecs.h"
 #include "engine/RunGlobals.h"
+#include "engine/PumpPace.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
 #include "engine/WaveBuffer.h"
@@ -14,7 +15,6 @@
 #include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,16 +22,15 @@
 
 namespace {
 
-constexpr qint64 kPumpIntervalMs = 250;
-
 // An existing output is replaced only when asked and writable, else the sound goes to a free
-// numbered name; a folder that takes no new file sends it to the temp folder.
+// numbered name; a folder that takes no new file sends it to the temp folder. The file's write
+// buffer gathers the decoded frames (a few kilobytes each) into larger writes.
 bool OpenOutput(WaveTargetFile& file, CWaveBuffer& target, QString& name, WAVEFORMATEX format,
                 bool overwrite)
 {
     const bool replace = overwrite && QFileInfo::exists(name) && IsWritableFile(name);
     const auto existing = replace ? WaveTargetFile::Existing::Replace : WaveTargetFile::Existing::KeepIt;
-    if (file.Open(target, name, format, existing, true, kWriteUnbuffered) == kWaveOk) return true;
+    if (file.Open(target, name, format, existing, true) == kWaveOk) return true;
     target.Close();
     return false;
 }
@@ -63,7 +62,7 @@ int CAudioExtraction::ExtractToWave(const QString& mediaPath, QString& outputNam
         return kFailed;
     }
 
-    QElapsedTimer sincePump;  // invalid: the first block pumps at once
+    CPumpPace pace;  // the first block reports at once
     std::vector<uint8_t> pcm;
     bool failed = false;
     for (;;) {
@@ -77,8 +76,7 @@ int CAudioExtraction::ExtractToWave(const QString& mediaPath, QString& outputNam
             failed = true;
             break;
         }
-        if (!sincePump.isValid() || sincePump.elapsed() >= kPumpIntervalMs) {
-            sincePump.start();
+        if (pace.Due()) {
             ShellSetStatusProgress(time);
             PumpMessages();
         }

@@ -2,6 +2,7 @@
 #include "RateConversion.h"
 
 #include "engine/PeakFile.h"
+#include "engine/PumpPace.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
@@ -12,7 +13,6 @@
 #include "platform/messages/StringTable.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kRatePiece = 8192;        // samples per read when converting rates
 constexpr int kResolutionPiece = 4096;  // samples per read when only the bits change
-constexpr int kProgressMs = 250;
 constexpr int kMsgNothingToDo = 350;
 constexpr int kMsgResampleFailed = 1408;
 constexpr int kRateMsgSameAsSource = 1410;
@@ -189,12 +188,10 @@ int CFormatConversion::Run(const QString& destination, int piece, const QString&
     const int64_t total = std::max<int64_t>(m_source.GetDataLength(), 1);
     ShellBeginStatusProgress(0, total);
     g_bAbort = 0;
-    QElapsedTimer timer;
-    timer.start();
+    CPumpPace pace;
     std::vector<int32_t> samples;
     bool written = true;
     int writeError = 0;  // errno of the write that failed
-    bool first = true;
     if (result == CWaveUtils::kConvertDone && m_source.Seek(0, 0) < 0) {
         utils.ReportError(kWaveErrRead, m_source.GetFileName());
         result = CWaveUtils::kConvertFailed;
@@ -216,9 +213,7 @@ int CFormatConversion::Run(const QString& destination, int piece, const QString&
             break;
         }
         // Progress (and the chance to press Stop) after the first piece, then every 250 ms.
-        if (first || timer.elapsed() >= kProgressMs) {
-            first = false;
-            timer.restart();
+        if (pace.Due()) {
             ShellSetStatusProgress(std::max<int64_t>(m_source.GetPosition(), 0));
             PumpMessages();
         }

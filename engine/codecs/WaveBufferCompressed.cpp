@@ -6,8 +6,8 @@
 #include "CompressedWaveSource.h"
 #include "RateConversion.h"
 #include "WaveBufferCodecs.h"
+#include "engine/PumpPace.h"
 #include "engine/ShellStatus.h"
-#include "engine/SystemInfo.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveIO.h"
@@ -82,8 +82,7 @@ int codecs::ConvertCompressedToWave(CWaveBuffer& buffer, const QString& source,
     if (!in) return opened;
     WAVEFORMATEX pcm = in->Format();
     WaveTargetFile target;
-    if (target.Open(buffer, destination, pcm, WaveTargetFile::Existing::KeepIt, true,
-                    kWriteUnbuffered) != kWaveOk)
+    if (target.Open(buffer, destination, pcm, WaveTargetFile::Existing::KeepIt, true) != kWaveOk)
         return -1;
     return ConvertOpenWave(buffer, *in, target);
 }
@@ -95,13 +94,14 @@ int ConvertOpenWave(CWaveBuffer& out, CCompressedWaveSource& in, WaveTargetFile&
 {
     std::vector<uint8_t> pcm(16384);
     bool ok = true;
+    CPumpPace pace;
     while (ok && !g_bAbort) {
         const int got = in.Read(pcm.data(), int(pcm.size()));
         if (got < 0) ok = false;
         if (got <= 0) break;
         if (out.WriteRaw(pcm.data(), got) != got) ok = false;
         ShellSetProgressDlgPos(in.CodedBytesUsed() * 100 / std::max<int64_t>(in.CodedBytes(), 1));
-        PumpMessages();
+        pace.Pump();
     }
     const bool stopped = g_bAbort != 0;
     if (!target.Finish(out, ok)) return -1;

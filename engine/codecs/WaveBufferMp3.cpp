@@ -6,8 +6,8 @@
 #include "CodecSources.h"
 #include "Mp3Reader.h"
 #include "Mp3Source.h"
+#include "engine/PumpPace.h"
 #include "engine/ShellStatus.h"
-#include "engine/SystemInfo.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveTargetFile.h"
@@ -86,12 +86,13 @@ int ConvertMp3ToWave(CWaveBuffer& buffer, const QString& source, QString& destin
     if (reader.Open(source) != Mp3Reader::kOpened) return -1;
     WAVEFORMATEX format = CMp3Source::PcmFormat(reader.Info());
     WaveTargetFile target;
-    if (target.Open(buffer, destination, format, WaveTargetFile::Existing::KeepIt, true,
-                    kWriteUnbuffered) != kWaveOk)
+    if (target.Open(buffer, destination, format, WaveTargetFile::Existing::KeepIt,
+                    true) != kWaveOk)
         return -1;
     std::vector<uint8_t> pcm(16384);
     const int64_t fileSize = std::max<int64_t>(reader.FileSize(), 1);
     bool failed = false;
+    CPumpPace pace;
     while (!g_bAbort) {
         const int got = reader.Read(pcm.data(), int(pcm.size()));
         if (got < 0) failed = true;
@@ -101,7 +102,7 @@ int ConvertMp3ToWave(CWaveBuffer& buffer, const QString& source, QString& destin
             break;
         }
         ShellSetProgressDlgPos(int64_t(progressBase) * 100 + reader.FileBytesConsumed() * 100 / fileSize);
-        PumpMessages();
+        pace.Pump();
     }
     return target.Finish(buffer, !g_bAbort && !failed) ? 0 : -1;
 }

@@ -10,6 +10,7 @@
 #include "RateConversion.h"
 #include "WmaReader.h"
 #include "WmaSource.h"
+#include "engine/PumpPace.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
 #include "engine/WaveBuffer.h"
@@ -83,20 +84,21 @@ int ConvertWmaToWave(CWaveBuffer& buffer, const QString& source, QString& destin
     if (opened != 0) return opened;
     WAVEFORMATEX format = reader.Format();
     WaveTargetFile target;
-    if (target.Open(buffer, destination, format, WaveTargetFile::Existing::KeepIt, true,
-                    kWriteUnbuffered) != kWaveOk)
+    if (target.Open(buffer, destination, format, WaveTargetFile::Existing::KeepIt,
+                    true) != kWaveOk)
         return 1;
     const int64_t duration = std::max<int64_t>(reader.Duration(), 1);
     std::vector<uint8_t> pcm;
     int64_t time = 0;
     bool ok = true;
+    CPumpPace pace;
     while (ok && !g_bAbort) {
         pcm.clear();
         if (!reader.NextSample(pcm, time)) break;
         if (!pcm.empty() && buffer.WriteRaw(pcm.data(), int(pcm.size())) != int(pcm.size()))
             ok = false;
         ShellSetProgressDlgPos(int64_t(progressBase) * 100 + std::min<int64_t>(time * 100 / duration, 100));
-        PumpMessages();
+        pace.Pump();
     }
     const bool stopped = g_bAbort != 0;
     if (!target.Finish(buffer, ok)) return 1;
