@@ -86,8 +86,7 @@ int ConvertMp3ToWave(CWaveBuffer& buffer, const QString& source, QString& destin
     if (reader.Open(source) != Mp3Reader::kOpened) return -1;
     WAVEFORMATEX format = CMp3Source::PcmFormat(reader.Info());
     WaveTargetFile target;
-    if (target.Open(buffer, destination, format, WaveTargetFile::Existing::KeepIt,
-                    true) != kWaveOk)
+    if (target.Open(buffer, destination, format, WaveTargetFile::Existing::KeepIt, true) != kWaveOk)
         return -1;
     std::vector<uint8_t> pcm(16384);
     const int64_t fileSize = std::max<int64_t>(reader.FileSize(), 1);

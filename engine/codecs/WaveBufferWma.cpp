@@ -84,8 +84,7 @@ int ConvertWmaToWave(CWaveBuffer& buffer, const QString& source, QString& destin
     if (opened != 0) return opened;
     WAVEFORMATEX format = reader.Format();
     WaveTargetFile target;
-    if (target.Open(buffer, destination, format, WaveTargetFile::Existing::KeepIt,
-                    true) != kWaveOk)
+    if (target.Open(buffer, destination, format, WaveTargetFile::Existing::KeepIt, true) != kWaveOk)
         return 1;
     const int64_t duration = std::max<int64_t>(reader.Duration(), 1);
     std::vector<uint8_t> pcm;
