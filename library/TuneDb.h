@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CXMLPlayList;
@@ -109,6 +110,8 @@ public:
     int SortDirection() const { return m_nSortDir; }
 
 private:
+    // The database file's whole text.
+    std::string DocumentText() const;
     enum class ViewRule { Search, RecentlyAdded };
     void RebuildIndex();
     void AddFolderEntries(const QString& folder, bool recurse, bool testDuplicates,

@@ -1,10 +1,12 @@
-// library/TuneDbFile.cpp — the database file: one XML document built in memory and written
-// once to a new file beside the database; only when that file is whole does the old database
+// library/TuneDbFile.cpp — the database file: its XML text written out in one pass (the layout
+// an XML document built element by element gives, line ends and all) and written once to a new
+// file beside the database; only when that file is whole does the old database
 // (when larger than 400 bytes) become the backup and the new file take its name. A failed
 // save therefore leaves both the database and its backup as they were.
 #include "TuneDb.h"
 
 #include "XmlDoc.h"
+#include "XmlText.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,14 +48,34 @@ const TuneField kTuneFields[] = {
 };
 // clang-format on
 
-QString FieldText(const TUNERECORD& r, const TuneField& f)
+// One child element and its line end: "<Name>text</Name>", or "<Name/>" when the text is empty.
+void AppendElement(std::string& out, std::string_view name, std::string_view text)
+{
+    out += '<';
+    out += name;
+    if (text.empty()) {
+        out += "/>\r\n";
+        return;
+    }
+    out += '>';
+    out += text;
+    out += "</";
+    out += name;
+    out += ">\r\n";
+}
+
+void AppendField(std::string& out, const TUNERECORD& r, const TuneField& f)
 {
     switch (f.kind) {
-    case Field::Text: return r.*f.text;
-    case Field::Int32: return QString::number(r.*f.int32);
-    case Field::Int64: return QString::number(r.*f.int64);
+    case Field::Text: {
+        const QByteArray utf8 = (r.*f.text).toUtf8();
+        const std::string_view text(utf8.constData(), size_t(utf8.size()));
+        AppendElement(out, f.name, xml::EscapeXmlText(text));
+        return;
     }
-    return {};
+    case Field::Int32: AppendElement(out, f.name, std::to_string(r.*f.int32)); return;
+    case Field::Int64: AppendElement(out, f.name, std::to_string(r.*f.int64)); return;
+    }
 }
 
 // A decimal number, 0 when the text is none (the C locale, whatever the user's).
@@ -137,32 +159,38 @@ int CTuneDb::Load(const QString& path)
     return GetRecordCount();
 }
 
+// The declaration, the root with its attributes, the sort and one "Tune" per record (its id the
+// record's place), each element on a line of its own ending in CR LF.
+std::string CTuneDb::DocumentText() const
+{
+    std::string out;
+    out.reserve(m_Library.size() * 512 + 256);
+    out += "<?xml version=\"1.0\"?>"
+           "<OVTunedb searchable=\"1\" dbVersion=\"1.0\" ProgramVersion=\"6.5\">\r\n<Sort>\r\n";
+    AppendElement(out, "Dir", std::to_string(m_nSortDir));
+    AppendElement(out, "Col", std::to_string(m_nSortCol));
+    out += "</Sort>\r\n";
+    for (size_t i = 0; i < m_Library.size(); ++i) {
+        out += "<Tune id=\"" + std::to_string(int32_t(i)) + "\">\r\n";
+        for (const TuneField& f : kTuneFields) AppendField(out, m_Library[i], f);
+        out += "</Tune>\r\n";
+    }
+    out += "</OVTunedb>\r\n";
+    return out;
+}
+
 bool CTuneDb::Save(const QString& path)
 {
     if (path.isEmpty()) return false;
     const QString file = QFileInfo(path).absoluteFilePath();
-    CXmlDoc doc;
-    doc.SetDocument("<?xml version=\"1.0\"?>");
-    doc.AddElement("OVTunedb", QString(), 0);
-    doc.SetAttribute("searchable", QStringLiteral("1"));
-    doc.SetAttribute("dbVersion", QStringLiteral("1.0"));
-    doc.SetAttribute("ProgramVersion", QStringLiteral("6.5"));
-    doc.AddElement("Sort", QString(), CXmlDoc::kAddChild);
-    doc.EnterElement();
-    doc.AddElementInt("Dir", m_nSortDir, CXmlDoc::kAddChild);
-    doc.AddElementInt("Col", m_nSortCol, CXmlDoc::kAddChild);
-    for (size_t i = 0; i < m_Library.size(); ++i) {
-        doc.AddElement("Tune", QString(), 0);
-        doc.SetAttributeInt("id", int32_t(i));
-        for (const TuneField& f : kTuneFields)
-            doc.AddElement(f.name, FieldText(m_Library[i], f), CXmlDoc::kAddChild);
-    }
+    const std::string text = DocumentText();
     m_strPath = file;
 
     // A library folder nobody has used yet (a new account's default) is made on the first save.
     if (!QDir().mkpath(QFileInfo(file).absolutePath())) return false;
     const QString fresh = file + QStringLiteral(".new");
-    if (!doc.SaveFile(fresh)) {
+    QString result;
+    if (!CXmlDoc::WriteText(fresh, text, result)) {
         QFile::remove(fresh);
         return false;
     }

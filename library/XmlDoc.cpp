@@ -276,29 +276,34 @@ bool CXmlDoc::LoadFile(const QString& path)
 
 bool CXmlDoc::SaveFile(const QString& path)
 {
-    const xml::XmlEncoding encoding = xml::DeclaredEncoding(m_text);
+    return WriteText(path, m_text, m_result);
+}
+
+bool CXmlDoc::WriteText(const QString& path, const std::string& text, QString& result)
+{
+    const xml::XmlEncoding encoding = xml::DeclaredEncoding(text);
     std::string converted;
-    const std::string* out = &m_text;
+    const std::string* out = &text;
     if (encoding == xml::XmlEncoding::Latin1 || encoding == xml::XmlEncoding::Windows1252) {
         size_t bad = 0;
-        if (!xml::Utf8ToSingleByte(m_text, encoding, converted, bad)) {
-            m_result = QStringLiteral("Character at offset %1 has no byte in the declared encoding")
-                           .arg(qulonglong(bad));
+        if (!xml::Utf8ToSingleByte(text, encoding, converted, bad)) {
+            result = QStringLiteral("Character at offset %1 has no byte in the declared encoding")
+                         .arg(qulonglong(bad));
             return false;
         }
         out = &converted;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        m_result = FirstLine(file.errorString());
+        result = FirstLine(file.errorString());
         return false;
     }
     const qint64 written = file.write(out->data(), qint64(out->size()));
     if (written != qint64(out->size()) || !file.commit()) {
-        m_result = FirstLine(file.errorString());
+        result = FirstLine(file.errorString());
         return false;
     }
-    m_result = ByteCount(written);
+    result = ByteCount(written);
     return true;
 }
 

@@ -59,6 +59,9 @@ public:
     // Converts and writes the text; true when the whole text was written. The document in
     // memory is unchanged.
     bool SaveFile(const QString& path);
+    // Writes a document's text as SaveFile does (converted to the encoding its declaration
+    // names; the file replaced only when whole). `result` receives the byte count or why not.
+    static bool WriteText(const QString& path, const std::string& text, QString& result);
 
     // Navigation (see the positions below): name null or empty matches any element. Tag names
     // are compared case-sensitively, whole.

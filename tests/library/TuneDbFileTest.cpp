@@ -3,6 +3,7 @@
 #include "LibraryFixtures.h"
 
 #include "library/TuneDb.h"
+#include "library/XmlDoc.h"
 
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FileSizeLimit.h"
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,7 +34,76 @@ int LoadText(CTuneDb& db, const QByteArray& text)
     return db.Load(path);
 }
 
+// A record's sixteen children in file order, as text.
+std::vector<std::pair<const char*, QString>> Children(const TUNERECORD& r)
+{
+    const auto n = [](qint64 v) { return QString::number(v); };
+    return {{"Title", r.Title},          {"Path", r.Path},     {"FileName", r.FileName},
+            {"FileSize", n(r.FileSize)}, {"Type", r.Type},     {"Album", r.Album},
+            {"Artist", r.Artist},        {"Genre", r.Genre},   {"Year", n(r.Year)},
+            {"TrackNum", n(r.TrackNum)}, {"AlbumNum", n(r.AlbumNum)},
+            {"SampleRate", n(r.SampleRate)}, {"Bits", n(r.Bits)}, {"Length", n(r.Length)},
+            {"Modified", n(r.Modified)}, {"Added", n(r.Added)}};
+}
+
+// The database as a document built element by element (the editing side of the XML class),
+// saved through it.
+QByteArray BuiltElementByElement(const CTuneDb& db)
+{
+    CXmlDoc doc;
+    doc.SetDocument("<?xml version=\"1.0\"?>");
+    doc.AddElement("OVTunedb", QString(), 0);
+    doc.SetAttribute("searchable", QStringLiteral("1"));
+    doc.SetAttribute("dbVersion", QStringLiteral("1.0"));
+    doc.SetAttribute("ProgramVersion", QStringLiteral("6.5"));
+    doc.AddElement("Sort", QString(), CXmlDoc::kAddChild);
+    doc.EnterElement();
+    doc.AddElementInt("Dir", db.SortDirection(), CXmlDoc::kAddChild);
+    doc.AddElementInt("Col", db.SortColumn(), CXmlDoc::kAddChild);
+    for (size_t i = 0; i < db.Library().size(); ++i) {
+        doc.AddElement("Tune", QString(), 0);
+        doc.SetAttributeInt("id", int32_t(i));
+        for (const auto& [name, text] : Children(db.Library()[i]))
+            doc.AddElement(name, text, CXmlDoc::kAddChild);
+    }
+    const QString path = LibraryTestPath("reference/OvTuneDb.xml");
+    EXPECT_TRUE(doc.SaveFile(path));
+    return ReadFileBytes(path);
+}
+
+TUNERECORD AwkwardRecord()
+{
+    TUNERECORD r = MakeRecord(1, QString::fromUtf8("/music/Rock & Roll/東京"));
+    r.Title = QString::fromUtf8("Ünïcode 🎺 <&> \"quoted\" 'single' ]]> a\r\nb\tc");
+    r.FileName = QString::fromUtf8("tränen & \"x\".mp3");
+    r.Artist = QStringLiteral("  spaced  ");
+    r.FileSize = 3LL * 1024 * 1024 * 1024;
+    r.Length = 5'000'000'000LL;
+    r.Added = -5;
+    r.Year = -1;
+    return r;
+}
+
 }  // namespace
+
+// The file is written in one pass; its bytes are those of the same database built as a document
+// element by element, for empty, awkward and several records and a stored sort.
+TEST(TuneDbFile, TheWrittenTextIsTheDocumentBuiltElementByElement)
+{
+    TUNERECORD empty;
+    empty.Clear();
+    const std::vector<std::vector<TUNERECORD>> libraries = {
+        {}, {empty}, {AwkwardRecord()}, {MakeRecord(1), AwkwardRecord(), empty, MakeRecord(4)}};
+    for (size_t i = 0; i < libraries.size(); ++i) {
+        SCOPED_TRACE(i);
+        CTuneDb db;
+        for (const TUNERECORD& r : libraries[i]) db.Append(r);
+        if (i == 3) db.SortByColumn(2, 1);
+        const QString path = LibraryTestPath("onepass/OvTuneDb.xml");
+        ASSERT_TRUE(db.Save(path));
+        EXPECT_EQ(ReadFileBytes(path), BuiltElementByElement(db));
+    }
+}
 
 TEST(TuneDbFile, ASavedLibraryLoadsBackWithNothingLost)
 {
