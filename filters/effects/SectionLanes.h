@@ -130,6 +130,11 @@ void CascadeSections(LaneSection<V>* sections, int count, V* x, std::size_t n)
     }
 }
 
+// The stereo cascade, the same results: on processors with 256-bit registers two sections at a
+// time run side by side (SectionCascadeWide.cpp), elsewhere the template above.
+void CascadeSections(LaneSection<StereoLanes>* sections, int count, StereoLanes* x,
+                     std::size_t n);
+
 // The frames of an interleaved stereo block as lanes, each sample plus offset.
 inline void StereoLanesOf(const int32_t* in, std::size_t frames, double offset,
                           std::vector<StereoLanes>& out)

@@ -43,9 +43,12 @@ bool SameBits(double a, double b)
 
 TEST(SectionLanes, BlocksMatchSampleBySampleForEveryCount)
 {
-    const std::size_t frames = 1500, firstBlock = 701;  // two blocks: the states carry over
+    // Blocks shorter and longer than the delay of a pass over several sections: the states
+    // carry over from each to the next.
+    const std::size_t frames = 1500;
+    const std::vector<std::size_t> bounds = {0, 1, 3, 8, 21, 701, frames};
     const auto in = Input(frames);
-    for (int count = 1; count <= 10; ++count) {
+    for (int count = 1; count <= 16; ++count) {
         SCOPED_TRACE(count);
         const auto design = Sections(count);
         std::vector<double> weights(static_cast<std::size_t>(count));
@@ -66,7 +69,7 @@ TEST(SectionLanes, BlocksMatchSampleBySampleForEveryCount)
             }
         }
 
-        // Stereo lanes in two blocks.
+        // Stereo lanes in blocks.
         std::vector<LaneSection<StereoLanes>> par, cas;
         std::vector<StereoLanes> w;
         for (int k = 0; k < count; ++k) {
@@ -78,10 +81,17 @@ TEST(SectionLanes, BlocksMatchSampleBySampleForEveryCount)
         for (std::size_t i = 0; i < frames; ++i) x[i] = StereoLanes{in[0][i], in[1][i]};
         sum = x;
         chain = x;
-        for (auto [from, to] : {std::pair{std::size_t(0), firstBlock}, {firstBlock, frames}}) {
+        auto narrow = cas;
+        auto narrowChain = x;
+        for (std::size_t b = 0; b + 1 < bounds.size(); ++b) {
+            const std::size_t from = bounds[b], to = bounds[b + 1];
             AddSections(par.data(), w.data(), count, x.data() + from, sum.data() + from, to - from);
             CascadeSections(cas.data(), count, chain.data() + from, to - from);
+            // The two-lane form, which processors without 256-bit registers run.
+            CascadeSections<StereoLanes>(narrow.data(), count, narrowChain.data() + from,
+                                         to - from);
         }
+        CascadeSections(cas.data(), count, chain.data(), 0);  // an empty block changes nothing
         // Mono lanes (the left channel) in one block.
         std::vector<LaneSection<double>> mono;
         for (int k = 0; k < count; ++k) mono.push_back(LoadLanes(design[std::size_t(k)]));
@@ -92,15 +102,27 @@ TEST(SectionLanes, BlocksMatchSampleBySampleForEveryCount)
             for (int c = 0; c < 2; ++c) {
                 ASSERT_TRUE(SameBits(sum[i][c], wantSum[std::size_t(c)][i])) << i << " ch " << c;
                 ASSERT_TRUE(SameBits(chain[i][c], wantCascade[std::size_t(c)][i])) << i;
+                ASSERT_TRUE(SameBits(narrowChain[i][c], wantCascade[std::size_t(c)][i])) << i;
             }
             ASSERT_TRUE(SameBits(monoChain[i], wantCascade[0][i])) << i;
         }
-        // The states written back are the ones the straightforward form ends with.
-        FixedIirSection<2> left = design[0], right = design[0];
-        StoreLanes(cas[0], left, right);
-        auto s0 = design[0];
-        for (std::size_t i = 0; i < frames; ++i) s0.Run(in[1][i]);
-        EXPECT_TRUE(SameBits(right.w[1], s0.w[1]) && SameBits(right.w[2], s0.w[2]));
+        // The states written back are the ones the straightforward form ends with, for every
+        // section and both channels.
+        std::vector<std::vector<FixedIirSection<2>>> want(2, design);
+        for (int c = 0; c < 2; ++c)
+            for (std::size_t i = 0; i < frames; ++i) {
+                double v = in[std::size_t(c)][i];
+                for (int k = 0; k < count; ++k) v = want[std::size_t(c)][std::size_t(k)].Run(v);
+            }
+        for (int k = 0; k < count; ++k) {
+            FixedIirSection<2> left = design[std::size_t(k)], right = design[std::size_t(k)];
+            StoreLanes(cas[std::size_t(k)], left, right);
+            for (const auto& [got, expected] : {std::pair{&left, &want[0][std::size_t(k)]},
+                                                {&right, &want[1][std::size_t(k)]}})
+                EXPECT_TRUE(SameBits(got->w[1], expected->w[1]) &&
+                            SameBits(got->w[2], expected->w[2]))
+                    << "section " << k;
+        }
     }
 }
 
