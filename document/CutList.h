@@ -147,6 +147,7 @@ private:
         CPeakStreamBuilder& peaks;
         FileRangeCopy files;
         std::vector<char> scan;
+        int64_t outStart;  // the file byte that takes the stream's first byte
     };
     bool WriteStream(WorkFile& work, CPeakStreamBuilder& peaks);
     bool CopyStream(int out, CPeakStreamBuilder& peaks);

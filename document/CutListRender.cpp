@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -32,9 +34,25 @@
 namespace {
 
 // Bytes per copy between two looks at the progress; bytes per read for the peak build (small
-// enough to be scanned while still in the processor's cache).
+// enough to be scanned while still in the processor's cache). Both end where the output file's
+// bytes reach a multiple of their size: after the wave's header the writes then fill whole
+// pages of the new file (a write that starts inside a page costs the system a third more).
 constexpr uint32_t kRenderPieceBytes = 1 << 20;
 constexpr uint32_t kRenderScanBytes = 256 << 10;
+
+// Bytes from stream byte `position` to the next output byte that is a multiple of `size`.
+uint32_t ToOutputBoundary(int64_t outStart, uint32_t position, uint32_t size)
+{
+    return size - uint32_t((outStart + position) % size);
+}
+
+// The same for a piece, at least half a piece long: a piece that reaches the known peak blocks
+// must hold at least one of them, or it would end where it starts.
+uint32_t PieceToOutputBoundary(int64_t outStart, uint32_t position)
+{
+    const uint32_t bytes = ToOutputBoundary(outStart, position, kRenderPieceBytes);
+    return bytes < kRenderPieceBytes / 2 ? bytes + kRenderPieceBytes : bytes;
+}
 constexpr int64_t kRenderReportMs = 1000;
 
 // Renames with the system's own call (same folder, so never across file systems); 0 or errno.
@@ -166,7 +184,8 @@ bool CCutList::CopyStream(int out, CPeakStreamBuilder& peaks)
     g_bAbort = 0;
     ResetReadPosition();
     CloseSourceFiles();
-    RenderCopy copy{out, peaks, {}, std::vector<char>(kRenderScanBytes)};
+    const off_t outStart = ::lseek(out, 0, SEEK_CUR);
+    RenderCopy copy{out, peaks, {}, std::vector<char>(kRenderScanBytes), std::max<int64_t>(outStart, 0)};
     QElapsedTimer sinceReport;
     sinceReport.start();
     uint32_t written = 0;
@@ -177,8 +196,8 @@ bool CCutList::CopyStream(int out, CPeakStreamBuilder& peaks)
         if (!ok) break;
         CQueEdit& s = m_segments[size_t(index)];
         const RenderKnownBlocks known = KnownBlocksOf(s, peaks.IsActive());
-        const uint32_t end =
-            known.PieceEnd(written, std::min<uint32_t>(s.end, written + kRenderPieceBytes));
+        const uint32_t limit = written + PieceToOutputBoundary(copy.outStart, written);
+        const uint32_t end = known.PieceEnd(written, std::min<uint32_t>(s.end, limit));
         ok = int64_t(s.offset) + (end - s.start) <= int64_t(s.handle->DataLength()) &&
              CopyPiece(s, known, written, end, copy);
         const bool first = written == 0;
@@ -254,7 +273,8 @@ bool CCutList::CopyPiece(const CQueEdit& s, const RenderKnownBlocks& known, uint
     };
     const auto scanned = [&](uint32_t a, uint32_t b) {
         for (uint32_t p = a; p < b;) {
-            const uint32_t n = std::min<uint32_t>(b - p, kRenderScanBytes);
+            const uint32_t n =
+                std::min(b - p, ToOutputBoundary(copy.outStart, p, kRenderScanBytes));
             if (FileRangeCopy::ReadAt(fd, SegmentFileByte(s, p), copy.scan.data(), n) != 0)
                 return false;
             copy.peaks.Add(copy.scan.data(), n);

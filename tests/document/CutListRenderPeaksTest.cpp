@@ -107,6 +107,34 @@ TEST_F(CutListRenderPeaks, TheRendersPeakFileIsAWholeBuildOfTheRenderedFile)
     }
 }
 
+// A recording of several pieces of the render, its peak blocks running across the pieces' ends
+// (which follow the output file's megabytes, not the blocks): every piece moves on, and the file
+// and its peak file come out whole.
+TEST_F(CutListRenderPeaks, ARecordingOfSeveralPiecesRendersWhole)
+{
+    const CutListFormat& f = kRenderPeakFormats[3];  // 16-bit stereo
+    const uint32_t frame = uint32_t(f.FrameBytes());
+    const uint32_t block = kRenderPeakBlock * frame;
+    const int frames = 1'000'000;  // 4 MB
+    const QByteArray noise = Noise(f, frames);
+    const QString recording = Path("long take.wav");
+    ASSERT_TRUE(WriteWave(recording, f, noise));
+    CCutList list;
+    ASSERT_EQ(list.Open(recording, f.Wave(), uint32_t(frames) * frame, false), 0);
+    const uint32_t cutFrom = 1500 * block, cutTo = 1507 * block;  // whole blocks: peaks kept
+    ASSERT_EQ(list.AddCutEdit(cutFrom, cutTo), 0);
+    const std::vector<WAVEMARKER> markers = Markers();
+    list.SetMarkers(markers.data(), int(markers.size()));
+
+    const QString rendered = Path("long out.wav");
+    ASSERT_TRUE(list.RenderToFile(rendered));
+    const QByteArray file = ReadFileBytes(rendered);
+    const QByteArray stream = noise.left(int(cutFrom)) + noise.mid(int(cutTo));
+    ASSERT_GT(file.size(), stream.size());
+    EXPECT_TRUE(file.endsWith(stream));  // after the recording's header
+    ExpectPeaksOfTheFile(list, rendered);
+}
+
 // The edits' files on another file system than the recording and the target: the system will
 // not copy from them to the target, and their bytes go through the program instead, giving the
 // same file and peak file.
