@@ -39,6 +39,7 @@ namespace {
 // pages of the new file (a write that starts inside a page costs the system a third more).
 constexpr uint32_t kRenderPieceBytes = 1 << 20;
 constexpr uint32_t kRenderScanBytes = 256 << 10;
+constexpr int64_t kRenderReportMs = 1000;
 
 // Bytes from stream byte `position` to the next output byte that is a multiple of `size`.
 uint32_t ToOutputBoundary(int64_t outStart, uint32_t position, uint32_t size)
@@ -53,7 +54,6 @@ uint32_t PieceToOutputBoundary(int64_t outStart, uint32_t position)
     const uint32_t bytes = ToOutputBoundary(outStart, position, kRenderPieceBytes);
     return bytes < kRenderPieceBytes / 2 ? bytes + kRenderPieceBytes : bytes;
 }
-constexpr int64_t kRenderReportMs = 1000;
 
 // Renames with the system's own call (same folder, so never across file systems); 0 or errno.
 int RenderRename(const QString& from, const QString& to)
@@ -185,7 +185,8 @@ bool CCutList::CopyStream(int out, CPeakStreamBuilder& peaks)
     ResetReadPosition();
     CloseSourceFiles();
     const off_t outStart = ::lseek(out, 0, SEEK_CUR);
-    RenderCopy copy{out, peaks, {}, std::vector<char>(kRenderScanBytes), std::max<int64_t>(outStart, 0)};
+    RenderCopy copy{out, peaks, {}, std::vector<char>(kRenderScanBytes),
+                    std::max<int64_t>(outStart, 0)};
     QElapsedTimer sinceReport;
     sinceReport.start();
     uint32_t written = 0;
@@ -196,8 +197,8 @@ bool CCutList::CopyStream(int out, CPeakStreamBuilder& peaks)
         if (!ok) break;
         CQueEdit& s = m_segments[size_t(index)];
         const RenderKnownBlocks known = KnownBlocksOf(s, peaks.IsActive());
-        const uint32_t limit = written + PieceToOutputBoundary(copy.outStart, written);
-        const uint32_t end = known.PieceEnd(written, std::min<uint32_t>(s.end, limit));
+        const uint64_t limit = uint64_t(written) + PieceToOutputBoundary(copy.outStart, written);
+        const uint32_t end = known.PieceEnd(written, uint32_t(std::min<uint64_t>(s.end, limit)));
         ok = int64_t(s.offset) + (end - s.start) <= int64_t(s.handle->DataLength()) &&
              CopyPiece(s, known, written, end, copy);
         const bool first = written == 0;
