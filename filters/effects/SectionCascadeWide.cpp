@@ -24,9 +24,8 @@ using QuadMask = long long __attribute__((vector_size(32)));
 constexpr int kMaxValues = 3;            // values per pass: their states fit the registers
 constexpr std::ptrdiff_t kLag = 4;       // samples between a value's two sections (a power of 2)
 
-struct SectionPair {
-    Quad a0, a1, a2, b1, b2, w1, w2;
-};
+// Two sections as one four-lane section: LaneSection's own arithmetic over wider values.
+using SectionPair = LaneSection<Quad>;
 
 WAVOR_INLINE Quad Join(StereoLanes first, StereoLanes second)
 {
@@ -51,24 +50,11 @@ WAVOR_INLINE void Store(const SectionPair& pair, LaneSection<StereoLanes>* s)
     s[1].w2 = SecondOf(pair.w2);
 }
 
-WAVOR_INLINE Quad Run(SectionPair& s, Quad x)
-{
-    Quad w0 = x;
-    w0 -= s.b1 * s.w1;
-    w0 -= s.b2 * s.w2;
-    Quad y = s.a0 * w0;
-    y += s.a1 * s.w1;
-    y += s.a2 * s.w2;
-    s.w2 = s.w1;
-    s.w1 = w0;
-    return y;
-}
-
 // One pass of P values (and a tail section) over a block of n frames, in place. At step i the
 // first section of value j works on frame i - j kLag and its second on frame i - (j + 1) kLag
 // (which value j + 1's first section takes on at once); the pass's output leaves it kDelay
-// frames behind. Steps whose lanes reach outside the
-// block keep those lanes' states as they were.
+// frames behind. Steps whose lanes reach outside the block keep those lanes' states as they
+// were.
 template <int P, bool Tail>
 class CascadePass {
 public:
@@ -122,7 +108,7 @@ private:
             // This slot held the value's outputs of kLag steps ago: the first section's is the
             // second section's input now.
             Quad& out = m_out[j][i & (kLag - 1)];
-            out = ::Run(s, Join(carry, FirstOf(out)));
+            out = s.Run(Join(carry, FirstOf(out)));
             if constexpr (AtEdge) {
                 const QuadMask inside = InsideLanes(j, i, n);
                 s.w1 = inside ? s.w1 : w1;
