@@ -54,7 +54,7 @@ void CPitchFilter::DeriveWorkingValues(int rate)
     m_c1 = 3 * (p1 - m_p0);
     m_c2 = 3 * (p2 - p1) - m_c1;
     m_c3 = m_endStep - m_p0 - m_c1 - m_c2;
-    m_dPos = 0;
+    m_dPos = m_period;  // the first output frame is the range's first frame
 }
 
 double CPitchFilter::Step(uint64_t frames) const
@@ -79,6 +79,7 @@ int CPitchFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
 {
     if (m_bChanged) DeriveWorkingValues(input.GetSampleRate());
     const int channels = input.GetChannels() == 2 ? 2 : 1;
+    m_channels = channels;
     const int32_t* x = input.GetBlockStart();
     const std::ptrdiff_t count = BlockSampleCount(input) / channels * channels;
     for (std::ptrdiff_t i = 0; i < count; i += channels) {
@@ -89,10 +90,26 @@ int CPitchFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
         m_dPos -= m_period;
         ++m_nStepCount;
     }
-    if (g_nProcessPos >= g_nSelEnd) {  // a looping preview starts the course again
+    if (count >= channels) std::copy(x + count - channels, x + count, m_last);
+    if (g_nProcessPos >= g_nSelEnd) {  // the range ends; a looping preview starts it again
+        if (!FinishRange(output)) return 0;
         m_nStepCount = 0;
-        m_dPos = 0;
+        m_dPos = m_period;
     }
+    return 1;
+}
+
+// Output frames fall at 0, s0, s0 + s1, ... input frames into the range. Those up to its last
+// frame are interpolated as the frames arrive; the range's own length reaches half a step
+// further, to its end, so that its output length is the exact ratio rounded (a constant speed s
+// gives round(n / s) frames, no change gives the range itself). Past the last frame there is
+// nothing to interpolate towards: that frame is held.
+int CPitchFilter::FinishRange(CWaveBuffer& output) const
+{
+    if (m_nStepCount == 0) return 1;
+    const double step = Step(m_nStepCount);
+    for (double pos = m_dPos; pos + step / 2 < m_period; pos += step)
+        if (!WriteFrame(m_last, m_last, m_channels, 0, output)) return 0;
     return 1;
 }
 

@@ -42,6 +42,7 @@ private:
     bool WriteFrame(const int32_t* previous, const int32_t* current, int channels, double frac,
                     CWaveBuffer& output) const;
     int CopyTail(CWaveBuffer& input, CWaveBuffer& output) const;
+    int FinishRange(CWaveBuffer& output) const;
 
     // Working values: rate and range from Begin, speeds from the parameters.
     double m_period = 1.0 / 44100;  // seconds per input frame
@@ -53,4 +54,6 @@ private:
     // Run state.
     double m_dPos = 0;          // seconds past the previous input frame
     uint64_t m_nStepCount = 0;  // input frames of the range consumed
+    int m_channels = 1;
+    int32_t m_last[2] = {0, 0};  // the last frame of the range seen
 };

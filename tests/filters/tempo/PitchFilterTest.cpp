@@ -1,4 +1,5 @@
-// The change of speed: no change gives the input a frame late; a course from 0 to -50 % ends at
+// The change of speed: no change gives the input itself; a constant speed s gives round(n / s)
+// frames; a course from 0 to -50 % ends at
 // half speed whatever the sample width; double speed halves the length; speeds beyond the
 // dialog's range are held at its ends; selective filtering appends the unchanged rest.
 #include "filters/tempo/PitchFilter.h"
@@ -28,18 +29,31 @@ FilterRunResult_ ChangeSpeed(CPitchFilter& filter, const TestAudio& in,
     return RunFilterOnAudio(filter, in, TestFolder(), options);
 }
 
-TEST(PitchFilter, NoChangeGivesTheInputAfterTheFrameBeforeTheRange)
+TEST(PitchFilter, NoChangeGivesTheInputItself)
 {
     const TestAudio in = MakeTestAudio({SeededNoise(7000, 0.5, 1), SeededNoise(7000, 0.5, 2)});
     CPitchFilter filter;
     filter.SetParams(Speeds(0, 0));
     const auto run = ChangeSpeed(filter, in);
     ASSERT_EQ(run.result, 0);
-    ASSERT_EQ(run.output.samples.size(), in.samples.size() + 2);
-    EXPECT_EQ(run.output.samples[0], 0);  // the history before a range at the file start
-    EXPECT_EQ(run.output.samples[1], 0);
-    for (size_t i = 0; i < in.samples.size(); ++i)
-        ASSERT_EQ(run.output.samples[i + 2], in.samples[i]) << i;
+    EXPECT_EQ(run.output.samples, in.samples);
+}
+
+// The output's length is the range's length over the speed, rounded; the first output frame
+// is the range's first frame.
+TEST(PitchFilter, AConstantSpeedGivesTheRoundedExactLength)
+{
+    const int frames = 10007;
+    const TestAudio in = MakeTestAudio({SeededNoise(frames, 0.5, 3)});
+    for (int speed : {2500, -2500, -5000, 10000, 3, -3, 1234}) {
+        SCOPED_TRACE(speed);
+        CPitchFilter filter;
+        filter.SetParams(Speeds(speed, speed));
+        const auto run = ChangeSpeed(filter, in);
+        ASSERT_EQ(run.result, 0);
+        EXPECT_EQ(run.output.Frames(), std::lround(frames / (1 + speed / 10000.0)));
+        EXPECT_EQ(run.output.samples[0], in.samples[0]);
+    }
 }
 
 TEST(PitchFilter, ASlowingCourseEndsAtHalfSpeedAtEveryWidth)
