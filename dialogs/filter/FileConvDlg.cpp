@@ -1,6 +1,7 @@
 // dialogs/filter/FileConvDlg.cpp — the file conversion window.
 #include "FileConvDlg.h"
 
+#include "ActiveFormat.h"
 #include "EffectControls.h"
 
 #include "filters/effects/FileConversionFilter.h"
@@ -145,7 +146,29 @@ void CFileConv::BuildControls()
 
 bool CFileConv::InitDialog()
 {
-    return InitDialogWithParams();
+    if (!InitDialogWithParams()) return false;
+    FitConversionToSource();
+    return true;
+}
+
+void CFileConv::OnActiveViewChanged(CWavorView*)
+{
+    FitConversionToSource();
+}
+
+// A conversion from the other channel count cannot run on the recording: the window offers the
+// plain one from its own count instead (stereo stays stereo; mono becomes stereo, the one
+// conversion a mono file has).
+void CFileConv::FitConversionToSource()
+{
+    const ActiveFormat format = ActiveSourceFormat();
+    const int radio = m_conversion->checkedId();
+    const bool monoSource = format.channels == 1;
+    if (!format.fromView || (radio >= 0 && kConversions[radio].fromMono == monoSource)) return;
+    const int mode = monoSource ? ConvF::kMonoToStereo : ConvF::kStereo;
+    CheckRadio(m_conversion, RadioOfMode(mode));
+    ShowGainsFor(mode);
+    ControlsToFilter();
 }
 
 int CFileConv::GetMode() const

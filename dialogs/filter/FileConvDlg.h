@@ -30,6 +30,8 @@ public:
     bool ControlsToFilter() override;
     void FilterToControls() override;
     void Run() override;
+    // The choice is fitted to the newly active recording's channels.
+    void OnActiveViewChanged(CWavorView* view) override;
 
     int GetMode() const;
     CNumEdit* LeftGain() const { return m_left; }
@@ -46,6 +48,7 @@ private:
     // left-only mode hides the right gain, a right-only mode the left.
     void ShowGainsFor(int mode);
     void EnableConversion(bool enable);
+    void FitConversionToSource();
 
     CNumEdit *m_left, *m_right, *m_offset;
     QLabel *m_leftLabel, *m_rightLabel;

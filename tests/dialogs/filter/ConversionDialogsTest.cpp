@@ -414,6 +414,40 @@ struct TenSecondSelection : ProgramFrame {
     }
 };
 
+// A conversion from the other channel count cannot run: the window opens on one that fits the
+// active recording, whatever the stored parameters chose.
+TEST(FileConversionWindow, OpensOnAChoiceThatFitsTheRecordingsChannels)
+{
+    using F = CFileConversionFilter;
+    struct Case {
+        const char* name;
+        int channels, storedMode, shownMode;
+    };
+    const Case cases[] = {
+        {"stereo file, a mono choice stored", 2, F::kMonoToMono, F::kStereo},
+        {"stereo file, a stereo choice kept", 2, F::kSum, F::kSum},
+        {"mono file, a stereo choice stored", 1, F::kStereo, F::kMonoToStereo},
+        {"mono file, a mono choice kept", 1, F::kMonoToMono, F::kMonoToMono},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFrame program(ProgramFrame::Views::Wave);
+        const QString path = TestFolder() + "/conv.wav";
+        std::vector<std::vector<double>> channels(size_t(c.channels), std::vector<double>(4410, 0.1));
+        ASSERT_TRUE(WriteTestWav(path, MakeTestAudio(channels)));
+        ASSERT_NE(program.app.OpenDocumentFile(path), nullptr);
+        F stored;
+        auto params = stored.GetParams();
+        params[F::kMode] = c.storedMode;
+        stored.SetParams(params);
+        ASSERT_EQ(stored.SavePreset(QStringLiteral("Default")), 1);
+        auto dialog = OpenFilterWindow<CFileConv>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->GetMode(), c.shownMode);
+        EXPECT_EQ(dialog->GetFilter()->GetParams()[F::kMode], c.shownMode);
+    }
+}
+
 TEST(ChangeSpeedWindow, SetComputesTheSpeedsThatGiveTheTypedTime)
 {
     TenSecondSelection program;
