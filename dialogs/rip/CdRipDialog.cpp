@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -204,9 +205,17 @@ void CCDRip::ConnectControls()
     connect(m_closeButton, &QPushButton::clicked, this, [this] { OnClose(); });
 }
 
+// Rips go to the user's music folder until a folder is chosen (the home folder where the
+// desktop names no music folder); never the folder the program was started from.
+QString CCDRip::DefaultBasePath()
+{
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    return music.isEmpty() ? QDir::homePath() : music;
+}
+
 void CCDRip::LoadSettings()
 {
-    SetBasePath(kPath.ReadOr(QDir::currentPath()));
+    SetBasePath(kPath.ReadOr(DefaultBasePath()));
     m_bRipToMp3 = kRipToMp3.Read();
     (m_bRipToMp3 ? m_toMp3 : m_toWave)->setChecked(true);
     m_useDiskNames->setChecked(kUseDiskNames.Read());

@@ -98,6 +98,7 @@ private:
     void BuildControls();
     void ConnectControls();
     void LoadSettings();
+    static QString DefaultBasePath();
     void FillDrives();
     QString DriveSource() const;
     void SetStatus(const QString& text);

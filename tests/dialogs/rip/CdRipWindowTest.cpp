@@ -30,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -532,6 +533,19 @@ TEST(CdRipWindow, LongNamesAreCutToTheFileSystemsBytesAtACharacterBoundary)
     EXPECT_EQ(file.fileName(), QStringLiteral("ab") + QString(83, QChar(0x4E2D)) + ".wav");
     EXPECT_EQ(file.dir().dirName(), QString(127, QChar(0x00E9)));
     EXPECT_EQ(DataBytes(file.filePath()), w.image.TrackBytes(1));
+}
+
+// Until a folder is chosen, rips go to the user's music folder, not to wherever the program
+// was started from.
+TEST(CdRipWindow, RipsGoToTheMusicFolderUntilAFolderIsChosen)
+{
+    RipWindow rip;
+    DeleteProfileValue(QStringLiteral("CDRip"), QStringLiteral("Path"));
+    CCDRip fresh;
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    ASSERT_FALSE(music.isEmpty());
+    EXPECT_EQ(QDir::cleanPath(fresh.BasePath()), QDir::cleanPath(music));
+    EXPECT_NE(QDir::cleanPath(fresh.BasePath()), QDir::cleanPath(QDir::currentPath()));
 }
 
 TEST(CdRipWindow, WithoutADriveTheWindowSaysWhyAndOffersNothingThatCannotWork)
