@@ -4,8 +4,12 @@
 // keeps CR LF. The file is written whole beside the old one and renamed over it.
 #include "XmlPlayList.h"
 
+#include "TuneRecord.h"
+#include "WmaTagFile.h"
+
 #include "engine/PathHelpers.h"
 #include "engine/WaveIO.h"
+#include "engine/codecs/Id3TagFile.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QDir>
@@ -66,6 +70,48 @@ QString UnwritableEntry(const QStringList& entries, bool quoted)
     return {};
 }
 
+// What a list names a track by: the title and performer of the file's own tags (ID3 for MP3,
+// the attributes of a WMA file), the file's title where the tags name none.
+struct TrackNames {
+    QString title;
+    QString performer;
+};
+
+TrackNames TrackNamesOf(const QString& path)
+{
+    TrackNames names;
+    const QString extension = FileExtensionOf(path).toLower();
+    if (extension == QLatin1String("mp3")) {
+        Id3TagTexts tags;
+        if (CId3TagFile::Read(path, tags)) names = {tags.title, tags.artist};
+    } else if (extension == QLatin1String("wma")) {
+        TUNERECORD record;
+        record.Clear();
+        if (ReadWmaAttributes(path, record)) names = {record.Title, record.Artist};
+    }
+    names.title = names.title.trimmed();
+    names.performer = names.performer.trimmed();
+    if (names.title.isEmpty()) names.title = FileTitleOf(path);
+    return names;
+}
+
+// A cue sheet's quoted text cannot hold '"' or a line end: those become "'" and a space.
+QString CueQuoted(QString text)
+{
+    text.replace(QLatin1Char('"'), QLatin1Char('\''));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// An M3U line cannot hold a line end.
+QString M3uLine(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
 int RefuseExport(const QString& path, const QString& reason)
 {
     ShowMessage(QStringLiteral("ERROR: %1 was not written: %2").arg(path, reason),
@@ -107,10 +153,13 @@ int CXMLPlayList::ExportCueSheet(const QString& path) const
     QString text;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         const QString& entry = m_entries[i];
+        const TrackNames names = TrackNamesOf(entry);
         text += QStringLiteral("FILE \"%1\" %2\n").arg(entry, CueFileType(entry));
         text += QString::asprintf("  TRACK %02d AUDIO\n", int(i + 1));
         text += QStringLiteral("    INDEX 01 00:00:00\n");
-        text += QStringLiteral("    TITLE \"%1\"\n").arg(FileTitleOf(entry));
+        text += QStringLiteral("    TITLE %1\n").arg(CueQuoted(names.title));
+        if (!names.performer.isEmpty())
+            text += QStringLiteral("    PERFORMER %1\n").arg(CueQuoted(names.performer));
     }
     if (!WriteWhole(path, text)) {
         ShowMessageId(kCannotCreateCueSheet);
@@ -127,9 +176,13 @@ int CXMLPlayList::ExportM3u(const QString& path) const
     for (const QString& entry : m_entries) {
         // Whole seconds, rounded; -1 says "unknown" (a file that is gone or unreadable).
         const int64_t ms = LengthMs(entry);
+        const TrackNames names = TrackNamesOf(entry);
+        const QString shown = names.performer.isEmpty()
+                                  ? names.title
+                                  : names.performer + QStringLiteral(" - ") + names.title;
         text += QStringLiteral("#EXTINF:%1,%2\n%3\n")
                     .arg(ms > 0 ? (ms + 500) / 1000 : -1)
-                    .arg(FileTitleOf(entry), entry);
+                    .arg(M3uLine(shown), entry);
     }
     if (!WriteWhole(path, text))
         return RefuseExport(path, QStringLiteral("the file could not be created. Check the file "

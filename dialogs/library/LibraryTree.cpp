@@ -355,6 +355,15 @@ void CLeftView::DeletePlaylist()
         RefreshPlaylists();
 }
 
+// The name proposed for an export: in the folder of the last export, where there was one.
+QString CLeftView::ProposedExportPath(const QString& playlist)
+{
+    const QString name = playlist + QStringLiteral(".cue");
+    const QString last = kLastPlexportPath.Read();
+    if (last.isEmpty()) return name;
+    return QDir(QFileInfo(last).absolutePath()).filePath(name);
+}
+
 void CLeftView::ExportPlaylist()
 {
     QTreeWidgetItem* item = SelectedItem();
@@ -362,7 +371,7 @@ void CLeftView::ExportPlaylist()
     CXMLPlayList playlist = LeftViewPlaylist();
     playlist.LoadByName(item->text(0));
     const QString chosen = Prompts().pickSaveFile(
-        QString(), item->text(0) + QStringLiteral(".cue"),
+        QString(), ProposedExportPath(item->text(0)),
         QStringLiteral("CueSheet (*.cue)|*.cue|M3U playlist (*.m3u)|*.m3u|"
                        "M3U8 playlist, Unicode names (*.m3u8)|*.m3u8|Text file (*.txt)|*.txt||"));
     if (chosen.isEmpty()) return;

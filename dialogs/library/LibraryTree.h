@@ -39,6 +39,8 @@ public:
     bool IsEditingLabel() const { return m_bEditing; }
     void DeletePlaylist();
     void ExportPlaylist();
+    // The name proposed for an export, in the folder of the last one.
+    static QString ProposedExportPath(const QString& playlist);
     void BurnPlaylist();
     void BatchPlaylist();
     // Tracks dropped on an item: appended to it when it is a playlist; true then.

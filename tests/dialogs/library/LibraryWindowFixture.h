@@ -75,6 +75,7 @@ struct LibraryWindow {
     std::deque<QStringList> fileLists;
     std::deque<QString> names;      // playlist names; none left: Cancel
     std::deque<QString> saveFiles;  // files to write; none left: Cancel
+    QStringList proposedSaves;      // the names the save chooser was opened with
     std::function<int(QDialog&)> modal = [](QDialog&) { return int(QDialog::Rejected); };
     TuneLibraryPrompts previousPrompts;
 
@@ -88,7 +89,8 @@ struct LibraryWindow {
         prompts.pickOpenFiles = [this](const QString&, const QString&, const QString&) {
             return Take(fileLists);
         };
-        prompts.pickSaveFile = [this](const QString&, const QString&, const QString&) {
+        prompts.pickSaveFile = [this](const QString&, const QString& proposed, const QString&) {
+            proposedSaves.append(proposed);
             return Take(saveFiles);
         };
         prompts.askPlaylistName = [this](QString& name) {

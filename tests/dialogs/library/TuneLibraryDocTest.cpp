@@ -327,4 +327,10 @@ TEST(TuneLibraryDoc, ExportPlaylistCommandWritesTheSelectedPlaylist)
     CXMLPlayList back;
     ASSERT_EQ(back.Import(out), 1);
     EXPECT_EQ(back.Entries(), QStringList{a});
+
+    // The next export proposes the folder the last one went to.
+    ASSERT_TRUE(RouteCommand(*doc, LibCmd::kExport));
+    ASSERT_EQ(window.proposedSaves.size(), 2);
+    EXPECT_EQ(window.proposedSaves[0], "Road.cue");
+    EXPECT_EQ(window.proposedSaves[1], TestFolder() + "/out/Road.cue");
 }
