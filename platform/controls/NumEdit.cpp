@@ -6,7 +6,9 @@
 #include "platform/ui/WindowMessage.h"
 #include "platform/ui/WindowMessageIds.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSlider>
@@ -181,11 +183,44 @@ void CNumEdit::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
         return;
     }
+    if (HandleEditShortcut(event)) return;
     // One character at a time, as typed; anything longer (an input method's commit) is
     // filtered character by character.
-    const QString typed = event->key() == Qt::Key_Backspace ? QStringLiteral("\b") : event->text();
+    TypeFiltered(event->key() == Qt::Key_Backspace ? QStringLiteral("\b") : event->text());
+    event->accept();
+}
+
+// Select all, copy, cut, undo and redo work as in any edit; a paste is typed in character by
+// character, so that it keeps to what typing allows.
+bool CNumEdit::HandleEditShortcut(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        TypeFiltered(QGuiApplication::clipboard()->text());
+        event->accept();
+        return true;
+    }
+    for (const auto key : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                           QKeySequence::Undo, QKeySequence::Redo}) {
+        if (!event->matches(key)) continue;
+        QLineEdit::keyPressEvent(event);
+        if (key != QKeySequence::SelectAll && key != QKeySequence::Copy)
+            SetBuddyPosition(GetValue());
+        return true;
+    }
+    return false;
+}
+
+// Each character is judged against the text it will go into: a selection is replaced by it.
+void CNumEdit::TypeFiltered(const QString& typed)
+{
     for (const QChar ch : typed) {
-        const TypedCharAction action = FilterTypedChar(ch, text(), cursorPosition());
+        QString remaining = text();
+        int caret = cursorPosition();
+        if (hasSelectedText()) {
+            caret = selectionStart();
+            remaining.remove(caret, int(selectedText().size()));
+        }
+        const TypedCharAction action = FilterTypedChar(ch, remaining, caret);
         if (action.insert) {
             if (ch == u'\b')
                 backspace();
@@ -194,7 +229,6 @@ void CNumEdit::keyPressEvent(QKeyEvent* event)
         }
         if (action.moveBuddy) SetBuddyPosition(GetValue());
     }
-    event->accept();
 }
 
 void CNumEdit::focusOutEvent(QFocusEvent* event)

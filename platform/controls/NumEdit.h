@@ -69,6 +69,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    bool HandleEditShortcut(QKeyEvent* event);
+    void TypeFiltered(const QString& typed);
     void Bind(QAbstractSlider* buddy, int min, int max, bool logarithmic, int initial);
     void MoveBuddy(int position);
     void ReleaseBuddy();  // stops hearing the buddy of an earlier attach

@@ -4,6 +4,8 @@
 #include "platform/ui/WindowMessageIds.h"
 
 #include <gtest/gtest.h>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QSlider>
 
@@ -56,18 +58,34 @@ TEST_F(NumEditFixture, ReadsTypedNumbers)
     }
 }
 
-TEST_F(NumEditFixture, DropsClipboardShortcutsAndKeepsBackspace)
+// Select all, cut, copy and paste work as in any edit: typing over a selection replaces it, and
+// a paste keeps to what typing allows.
+TEST_F(NumEditFixture, EditShortcutsWorkAndKeepBackspace)
 {
     edit->AttachSlider(slider, 0, 1000, 123, false, 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("4x5"));
     edit->setCursorPosition(3);
     PressKey(edit, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), "123");
+    EXPECT_EQ(edit->text(), "12345");
     PressKey(edit, Qt::Key_Backspace, QStringLiteral("\b"));
-    EXPECT_EQ(edit->text(), "12");
-    EXPECT_EQ(slider->value(), ValueToPosition(BuildSliderMapping(0, 1000, false), 12));
+    EXPECT_EQ(edit->text(), "1234");
+    EXPECT_EQ(slider->value(), ValueToPosition(BuildSliderMapping(0, 1000, false), 1000));
     edit->setCursorPosition(0);
     PressKey(edit, Qt::Key_Delete, QStringLiteral("\x7f"));  // edits, as the key does anywhere
-    EXPECT_EQ(edit->text(), "2");
+    EXPECT_EQ(edit->text(), "234");
+
+    edit->setText(QStringLiteral("3.0"));
+    PressKey(edit, Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+    EXPECT_EQ(edit->selectedText(), "3.0");
+    PressKey(edit, Qt::Key_C, QStringLiteral("\x03"), Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "3.0");
+    TypeText(edit, QStringLiteral("2.5"));
+    EXPECT_EQ(edit->text(), "2.5");
+    EXPECT_EQ(slider->value(), ValueToPosition(BuildSliderMapping(0, 1000, false), edit->GetValue()));
+    PressKey(edit, Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+    PressKey(edit, Qt::Key_X, QStringLiteral("\x18"), Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "2.5");
 }
 
 TEST_F(NumEditFixture, LogarithmicMinimumZeroActsAsOne)
