@@ -73,8 +73,12 @@ CEzF1::CEzF1(QWidget* parent) : QWizardPage(parent)
                              {tr("A Single Talker"), tr("Multiple Talkers"),
                               tr("Telephone or 2-way radio communications"),
                               tr("Background Sounds"), tr("Binaural Sound (2- Mic) Decoding")});
-    // Binaural finishes here: the wizard's buttons follow the choice.
-    connect(m_group, &QButtonGroup::idClicked, this, [this] { emit completeChanged(); });
+    // Binaural finishes here: the wizard's buttons follow the choice. QWizard decides between
+    // Next and Finish only as it enters a page, so the page is entered again.
+    connect(m_group, &QButtonGroup::idClicked, this, [this] {
+        emit completeChanged();
+        if (wizard() != nullptr && wizard()->currentPage() == this) wizard()->restart();
+    });
 }
 
 int CEzF1::Value() const

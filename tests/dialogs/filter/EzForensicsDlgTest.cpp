@@ -82,15 +82,18 @@ TEST(EzForensicsWindow, TheFileTypeWizardNarrowsThePresetsToThatType)
     EXPECT_EQ(GetProfileString("EzForensics", "LastFilter", ""), "~B4_");
 
     // Binaural finishes on the first page.
-    bool finishOnFirstPage = false;
+    bool finishOnFirstPage = false, nextShown = true;
     WhenModal<CEzForensicsWizard>([&](CEzForensicsWizard& w) {
         w.TypePage()->Group()->button(CEzF1::kBinaural)->click();
-        finishOnFirstPage =
-            w.currentId() == CEzForensicsWizard::kTypePage && w.TypePage()->isFinalPage();
-        w.accept();
+        QAbstractButton* finish = w.button(QWizard::FinishButton);
+        finishOnFirstPage = w.currentId() == CEzForensicsWizard::kTypePage &&
+                            finish->isVisibleTo(&w) && finish->isEnabled();
+        nextShown = w.button(QWizard::NextButton)->isVisibleTo(&w);
+        finish->click();
     });
     dialog->OnFileType();
     EXPECT_TRUE(finishOnFirstPage);
+    EXPECT_FALSE(nextShown);
     EXPECT_EQ(dialog->Code(), "~E0_");
     EXPECT_EQ(dialog->TypeText()->text(), "Binarual Recording");
 
