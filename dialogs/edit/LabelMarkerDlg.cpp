@@ -48,10 +48,28 @@ void CLabelMarker::Step(int direction)
     bool ok = false;
     int number = m_number->text().trimmed().toInt(&ok);
     if (!ok) number = m_nMarker;
-    number = std::clamp(number + direction, 0, kMaxSpin);
+    // The arrows stop at the last marker: past it there is nothing to label.
+    const int last = m_pPane ? std::max(m_pPane->Markers().GetMarkerCount() - 1, 0) : kMaxSpin;
+    number = std::clamp(number + direction, 0, last);
     m_number->setText(QString::number(number));
-    if (m_pPane && number <= m_pPane->Markers().GetMarkerCount())
-        m_label->setText(m_pPane->Markers().GetMarkerLabel(number));  // empty past the last marker
+    if (m_pPane && number < m_pPane->Markers().GetMarkerCount())
+        m_label->setText(m_pPane->Markers().GetMarkerLabel(number));
+}
+
+// A typed number past the last marker would drop the label: it is refused with the range.
+bool CLabelMarker::NamesAMarker(int number)
+{
+    if (!m_pPane || number < m_pPane->Markers().GetMarkerCount()) return true;
+    const int count = m_pPane->Markers().GetMarkerCount();
+    ShowMessage(count == 0 ? QStringLiteral("This file has no markers to label.")
+                           : QStringLiteral("There is no marker %1: the markers are numbered 0 "
+                                            "to %2.")
+                                 .arg(number)
+                                 .arg(count - 1),
+                Msg::Ok | Msg::IconWarning);
+    m_number->setFocus();
+    m_number->selectAll();
+    return false;
 }
 
 void CLabelMarker::accept()
@@ -65,6 +83,7 @@ void CLabelMarker::accept()
         m_number->selectAll();
         return;
     }
+    if (!NamesAMarker(number)) return;
     m_nMarker = number;
     m_strLabel = m_label->text();
     CFancyDialog::accept();

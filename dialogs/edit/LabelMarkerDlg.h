@@ -32,6 +32,7 @@ public:
     void accept() override;
 
 private:
+    bool NamesAMarker(int number);
     QLineEdit* m_number;
     QLineEdit* m_label;
     CSpinArrows* m_arrows;

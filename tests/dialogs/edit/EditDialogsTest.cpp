@@ -204,9 +204,8 @@ TEST(LabelMarkerWindow, SpinningShowsTheMarkersLabels)
     EXPECT_EQ(S(dialog.NumberEdit()->text()), "1");
     EXPECT_EQ(S(dialog.LabelEdit()->text()), "Verse");
     dialog.Step(+1);
-    EXPECT_EQ(S(dialog.NumberEdit()->text()), "2");
-    EXPECT_EQ(S(dialog.LabelEdit()->text()), "") << "the number after the last marker";
-    dialog.Step(-1);
+    EXPECT_EQ(S(dialog.NumberEdit()->text()), "1") << "never past the last marker";
+    EXPECT_EQ(S(dialog.LabelEdit()->text()), "Verse");
     dialog.Step(-1);
     dialog.Step(-1);
     EXPECT_EQ(S(dialog.NumberEdit()->text()), "0") << "never below 0";
@@ -216,6 +215,13 @@ TEST(LabelMarkerWindow, SpinningShowsTheMarkersLabels)
     dialog.NumberEdit()->setText(QStringLiteral("1001"));
     dialog.accept();
     EXPECT_TRUE(dialog.isVisible()) << "1001 is refused";
+    TestMessages().Clear();
+    dialog.NumberEdit()->setText(QStringLiteral("2"));
+    dialog.LabelEdit()->setText(QStringLiteral("Lost"));
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible()) << "there is no marker 2 to take the label";
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].contains("numbered 0 to 1"));
     dialog.NumberEdit()->setText(QStringLiteral("1"));
     dialog.LabelEdit()->setText(QStringLiteral("Chorus"));
     dialog.accept();
