@@ -137,10 +137,12 @@ void CMarkSilence::Run()
         view->SourcePane().Markers().DeleteMarker(-1);
     SetFilterParams({m_threshold->GetValue(), m_length->GetValue(), m_between->GetValue(), 0, 0, 0,
                      0, 0, 0, 0, 0});
+    int result = 0;
     {
         const WaitCursorGuard wait;
-        StartRun(kType, GetFilter());
+        result = StartRun(kType, GetFilter());
     }
+    if (result != 0 && g_bMarkingSilence && !g_bAbort) TellWhenNothingFound();
     // The view may have gone while the run pumped messages.
     if (CWavorView* now = GetActiveWaveView()) {
         now->SourcePane().Markers().SaveMarkers();
@@ -151,6 +153,18 @@ void CMarkSilence::Run()
     g_bMarkingSilence = false;
     m_mark->setText(LoadStringId(kMarkTextId));
     accept();
+}
+
+// A search that ran to the end and marked nothing says so, with what to change.
+void CMarkSilence::TellWhenNothingFound() const
+{
+    const auto* filter = dynamic_cast<const CMarkSilenceFilter*>(GetFilter());
+    if (filter == nullptr || filter->GetMarkerCount() > 0) return;
+    ShowMessage(QStringLiteral("No silent passages were found: nothing stayed below %1 dB for "
+                               "%2 seconds. Try a higher threshold or a shorter minimum interval.")
+                    .arg(m_threshold->GetValue())
+                    .arg(m_length->GetValue() / 10.0),
+                Msg::Ok | Msg::IconInformation);
 }
 
 void CMarkSilence::SaveValues() const

@@ -42,6 +42,7 @@ protected:
 private:
     void BuildControls();
     void SaveValues() const;
+    void TellWhenNothingFound() const;
 
     CNumEdit *m_threshold, *m_length, *m_between;
     QPushButton *m_mark, *m_close;

@@ -181,4 +181,24 @@ TEST(MarkSilenceRun, WithNoWaveViewActiveTheMarkersAreSkipped)
     EXPECT_EQ(filter->GetMarkerCount(), 0);
 }
 
+// A search that finds nothing says so, instead of closing without a word; one that finds
+// something says nothing.
+TEST(MarkSilenceRun, ASearchThatFindsNothingSaysSo)
+{
+    Program program;
+    const QString path = TestFolder() + "/side.wav";
+    ASSERT_TRUE(WriteTestWav(path, Record()));
+    ASSERT_NE(program.app.OpenDocumentFile(path), nullptr);
+    TestMessages().Clear();
+    MarkThroughTheMenu(program, -40, 50, 0);  // no silence lasts 5 s
+    EXPECT_EQ(GetActiveWaveView()->SourcePane().Markers().GetMarkerCount(), 0);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].startsWith("No silent passages were found"));
+    EXPECT_TRUE(TestMessages().Texts()[0].contains("-40 dB for 5 seconds"));
+
+    TestMessages().Clear();
+    MarkThroughTheMenu(program, -40, 5, 0);
+    EXPECT_TRUE(TestMessages().Texts().empty());
+}
+
 }  // namespace
