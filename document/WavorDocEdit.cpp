@@ -67,6 +67,16 @@ void InstallClipboardWave(const QString& name)
     AnnounceClipboardWave();
 }
 
+// Where a paste starts: the selection's start, or, with nothing selected (the whole file), where
+// a click placed the cursor.
+uint32_t PasteStart(const EditTarget& target)
+{
+    const CWaveDisp& pane = *target.pane;
+    const bool nothingSelected = target.start == 0 && pane.GetSelEnd() >= pane.GetLength();
+    const uint32_t click = std::min(pane.Cursor().GetClickPosition(), pane.GetLength());
+    return nothingSelected && click > 0 ? target.AlignDown(click) : target.start;
+}
+
 }  // namespace
 
 void CWavorDoc::RegisterEditCommands()
@@ -184,7 +194,8 @@ void CWavorDoc::PasteInsertAt(int64_t position)
     CWaveDisp& pane = *target.pane;
     const uint32_t selEnd = pane.GetSelEnd();
     const uint32_t at = target.AlignDown(
-        position < 0 ? target.start : uint32_t(std::min<int64_t>(position, pane.GetLength())));
+        position < 0 ? PasteStart(target)
+                     : uint32_t(std::min<int64_t>(position, pane.GetLength())));
     if (m_bFastEdit) return FastEditPasteInsert(at);
     PreparedClipboardWave clip;
     if (!PrepareClipboardWave(pane.Format().GetChannels(), clip)) return;
@@ -217,6 +228,7 @@ void CWavorDoc::OnPasteMix()
     if (!dialog) return TellNotAvailableYet(QStringLiteral("The paste mix window"));
     EditTarget target;
     if (!target.TakeForEdit(*this)) return;
+    target.start = PasteStart(target);
     int clipboardGain = 100, fileGain = 100;
     if (!dialog(clipboardGain, fileGain)) return;
     if (m_bFastEdit) return FastEditPasteMix(target.start, target.end, clipboardGain, fileGain);

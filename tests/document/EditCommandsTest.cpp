@@ -213,6 +213,38 @@ TEST(EditCommands, CutThenPasteMovesTheAudio)
     }
 }
 
+// With nothing selected (the whole file), Paste Insert and Paste Mix work where a click placed
+// the cursor, not at the file's start.
+TEST(EditCommands, PastesWithNothingSelectedGoWhereTheCursorWasPlaced)
+{
+    for (const bool mix : {false, true}) {
+        SCOPED_TRACE(mix ? "Paste Mix" : "Paste Insert");
+        EditProgram program;
+        EditDialogServices hooks;
+        hooks.pasteMix = [](int& clip, int& file) { clip = 100, file = 0; return true; };
+        SetEditDialogServices(hooks);
+        const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[1]);
+        const QByteArray o = DataBytes(path);
+        CWavorDoc* doc = program.Open(path);
+        ASSERT_NE(doc, nullptr);
+        CWaveDisp& pane = doc->GetView()->SourcePane();
+        const int b = pane.Format().GetBlockAlign();
+        EditProgram::Select(*doc, uint32_t(10 * b), uint32_t(50 * b));
+        program.Run(DocCmd::kCopy);
+        EditProgram::Select(*doc, 0, pane.GetLength());  // nothing selected
+        pane.Cursor().ClickAt(pane.PositionToX(uint32_t(2000 * b)));
+        const int at = int(pane.Cursor().GetClickPosition()) / b * b;
+        ASSERT_GT(at, 100 * b);
+        program.Run(mix ? DocCmd::kPasteMix : DocCmd::kPasteInsert);
+        QByteArray expect = o;
+        if (mix)
+            expect.replace(at, 40 * b, o.mid(10 * b, 40 * b));
+        else
+            expect.insert(at, o.mid(10 * b, 40 * b));
+        EXPECT_TRUE(DataBytes(path) == expect);
+    }
+}
+
 // A read-only recording opens (to be played, filtered into another file or saved elsewhere);
 // each edit that would change it is refused with a message that says the file is read-only.
 TEST(EditCommands, AReadOnlyRecordingOpensAndIsNeverChanged)
