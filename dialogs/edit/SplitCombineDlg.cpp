@@ -53,6 +53,23 @@ QString AbsolutePath(const QString& path)
     return path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// A path up to its last dot (the whole path when the file name has none or starts with it).
+QString StemOf(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
+    return dot > nameStart ? path.left(dot) : path;
+}
+
+// An input that is not there is named as missing, not as a file of the wrong kind.
+bool RefuseMissingInput(const QString& path)
+{
+    if (QFileInfo(path).isFile()) return false;
+    ShowMessage(QStringLiteral("ERROR: The file %1 could not be found.").arg(path),
+                Msg::Ok | Msg::IconWarning);
+    return true;
+}
+
 void OpenAsDocument(const QString& path)
 {
     if (UiApp* app = UiApp::Instance()) app->OpenDocumentFile(path);
@@ -136,15 +153,32 @@ QPushButton* CSplitCombineDlg::OkButton() const
 
 QString CSplitCombineDlg::ChannelName(const QString& stereoPath, bool right)
 {
-    const qsizetype dot = stereoPath.lastIndexOf(QLatin1Char('.'));
-    const qsizetype nameStart = stereoPath.lastIndexOf(QLatin1Char('/')) + 1;
-    const QString stem = dot > nameStart ? stereoPath.left(dot) : stereoPath;
-    return stem + (right ? QStringLiteral("R.wav") : QStringLiteral("L.wav"));
+    return StemOf(stereoPath) + (right ? QStringLiteral("R.wav") : QStringLiteral("L.wav"));
+}
+
+// The file to split is never offered as the file to combine into (it would be replaced): in
+// Combine mode a file that exists gives way to a new name beside it, and Split gets it back.
+void CSplitCombineDlg::ProposeStereoForMode()
+{
+    const QString shown = m_stereo->text().trimmed();
+    if (!IsCombine()) {
+        if (!m_splitSource.isEmpty() && shown == m_combineProposal) m_stereo->setText(m_splitSource);
+        return;
+    }
+    if (shown.isEmpty() || !QFileInfo::exists(AbsolutePath(shown))) return;
+    m_splitSource = shown;
+    const QString stem = StemOf(shown);
+    QString proposal = stem + QStringLiteral("LR.wav");
+    for (int n = 2; QFileInfo::exists(AbsolutePath(proposal)); ++n)
+        proposal = stem + QStringLiteral("LR%1.wav").arg(n);
+    m_combineProposal = proposal;
+    m_stereo->setText(proposal);
 }
 
 void CSplitCombineDlg::OnModeChanged()
 {
     const bool combine = IsCombine();
+    ProposeStereoForMode();
     OkButton()->setText(LoadStringId(combine ? kCombineTextId : kSplitTextId));
     m_stereoLabel->setText(LoadStringId(combine ? kCombineLabelId : kSplitLabelId));
     SuggestChannelNames();
@@ -200,6 +234,7 @@ bool CSplitCombineDlg::Combine()
 {
     for (QLineEdit* edit : {m_left, m_right}) {
         const QString path = AbsolutePath(edit->text().trimmed());
+        if (RefuseMissingInput(path)) return false;
         if (ChannelsOf(path) != 1) {
             ShowMessageId(kNotMonoId, Msg::Ok, path);
             return false;
@@ -221,6 +256,7 @@ bool CSplitCombineDlg::Combine()
 bool CSplitCombineDlg::Split()
 {
     const QString stereo = AbsolutePath(m_stereo->text().trimmed());
+    if (RefuseMissingInput(stereo)) return false;
     if (ChannelsOf(stereo) != 2) {
         ShowMessageId(kNotStereoId, Msg::Ok, stereo);
         return false;

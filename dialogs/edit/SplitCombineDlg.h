@@ -32,6 +32,7 @@ public:
 
 private:
     void OnModeChanged();
+    void ProposeStereoForMode();
     void SuggestChannelNames();
     void BrowseStereo();
     void BrowseChannel(QLineEdit* edit);
@@ -45,4 +46,6 @@ private:
     QLineEdit* m_left = nullptr;
     QLineEdit* m_right = nullptr;
     QCheckBox* m_openAfter = nullptr;
+    QString m_splitSource;      // the file to split, while Combine mode proposes another name
+    QString m_combineProposal;  // the name proposed then
 };

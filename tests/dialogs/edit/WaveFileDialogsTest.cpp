@@ -340,6 +340,27 @@ TEST(SplitCombineDlg, SplitsAndCombinesRealFilesAndRefusesAnInputAsOutput)
     EXPECT_EQ(ReadFileBytes(left), leftBytes);
 }
 
+// Combine mode never proposes the file to split (the open recording) as the file to write,
+// and an input that is not there is named as missing.
+TEST(SplitCombineDlg, CombineProposesANewFileAndNamesAMissingInput)
+{
+    const QString stereo = WaveFile("song.wav", 2);
+    CSplitCombineDlg dialog;
+    dialog.SetStereoPath(stereo);
+    dialog.SetCombine(true);
+    EXPECT_EQ(WaveFileDialogsS(dialog.StereoEdit()->text()),
+              WaveFileDialogsS(TestFolder() + "/songLR.wav"));
+    EXPECT_EQ(WaveFileDialogsS(dialog.LeftEdit()->text()),
+              WaveFileDialogsS(TestFolder() + "/songL.wav"));
+    TestMessages().Clear();
+    dialog.accept();
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_EQ(WaveFileDialogsS(TestMessages().Texts()[0]),
+              WaveFileDialogsS("ERROR: The file " + TestFolder() + "/songL.wav could not be found."));
+    dialog.SetCombine(false);
+    EXPECT_EQ(WaveFileDialogsS(dialog.StereoEdit()->text()), WaveFileDialogsS(stereo));
+}
+
 TEST(FileInfoDlg, ShowsTheFileOrSaysItCannotBeRead)
 {
     const QString wave = WaveFile("info.wav", 2, 44100 * 2 + 22050);
