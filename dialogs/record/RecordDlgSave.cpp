@@ -16,6 +16,7 @@
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "filters/framework/FilterFactory.h"
+#include "filters/widgets/ProgressPlacement.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/UiApp.h"
@@ -245,7 +246,13 @@ void CRecordDlg::SetFeedThruMode(bool on, QWidget* dockBeside)
     ToControls();
     adjustSize();
     if (dockBeside) {
+        // Left of the window it serves, else right of it where the left has no room, and
+        // always on the desktop.
         const QRect other = dockBeside->frameGeometry();
-        move(other.left() - frameGeometry().width(), other.top());
+        const QRect desktop = DesktopOf(dockBeside);
+        const QSize size = frameGeometry().size();
+        const int left = other.left() - size.width();
+        const QPoint pos(left >= desktop.left() ? left : other.right() + 1, other.top());
+        move(KeepOnDesktop(pos, size, desktop));
     }
 }

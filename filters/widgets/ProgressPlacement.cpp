@@ -1,4 +1,4 @@
-// filters/dialogs/ProgressPlacement.cpp — see ProgressPlacement.h.
+// filters/widgets/ProgressPlacement.cpp — see ProgressPlacement.h.
 #include "ProgressPlacement.h"
 
 #include "engine/ShellServices.h"
@@ -15,12 +15,6 @@ namespace {
 
 constexpr int kMissing = INT_MIN;
 
-QRect DesktopOf(const QWidget* window)
-{
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-}
-
 QRect ParentFrame(const QWidget* window)
 {
     const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
@@ -28,6 +22,12 @@ QRect ParentFrame(const QWidget* window)
 }
 
 }  // namespace
+
+QRect DesktopOf(const QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
 
 QPoint DefaultProgressPos(const QRect& parent, const QSize& window)
 {

@@ -11,6 +11,9 @@
 
 class QWidget;
 
+// The desktop area of the window's screen (the primary screen's before it has one), without the
+// panels the desktop keeps for itself.
+QRect DesktopOf(const QWidget* window);
 // The default: left = parent's right edge + half the parent's width - half the window's width,
 // top = parent's bottom edge - the window's height.
 QPoint DefaultProgressPos(const QRect& parent, const QSize& window);

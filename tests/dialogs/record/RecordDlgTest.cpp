@@ -9,6 +9,7 @@
 #include "engine/SampleLimits.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
+#include "filters/widgets/ProgressPlacement.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
 #include "tests/support/EventWait.h"
@@ -65,6 +66,34 @@ TEST(RecordFormat, FromTheChoicesAndTheFullScaleLimits)
         EXPECT_EQ(g_nNegFullScale.load(), kWideNegFullScale);
         EXPECT_EQ(g_nSampleMax.load(), kWideFullScale);
         EXPECT_EQ(g_nSampleMin.load(), kWideNegFullScale);
+    }
+}
+
+// The record window docks left of the window it serves, or right of it where the left edge of
+// the desktop leaves no room; either way all of it is on the desktop.
+TEST(RecordFeedThrough, TheDockedWindowStaysOnTheDesktop)
+{
+    for (const bool roomOnTheLeft : {true, false}) {
+        SCOPED_TRACE(roomOnTheLeft ? "room on the left" : "at the left edge");
+        CRecordDlg dialog;
+        dialog.show();
+        dialog.SetFeedThruMode(true, nullptr);
+        const int width = dialog.frameGeometry().width();
+        QWidget beside;
+        const QRect desktop = DesktopOf(&beside);
+        beside.resize(100, 100);
+        beside.move(desktop.left() + (roomOnTheLeft ? width + 10 : 0), desktop.top() + 20);
+        beside.show();
+        dialog.SetFeedThruMode(true, &beside);
+        const QRect placed = dialog.frameGeometry();
+        EXPECT_GE(placed.left(), desktop.left());
+        EXPECT_GE(placed.top(), desktop.top());
+        if (roomOnTheLeft) {
+            EXPECT_EQ(placed.right() + 1, beside.frameGeometry().left());
+        } else {
+            EXPECT_GT(placed.left(), beside.frameGeometry().left());
+        }
+        dialog.SetFeedThruMode(false, nullptr);
     }
 }
 
