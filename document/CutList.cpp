@@ -12,7 +12,9 @@
 #include "engine/TempNames.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
+#include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/riff/RegularFile.h"
 
 #include <QFile>
 
@@ -182,9 +184,9 @@ bool CCutList::LoadAllPeaks()
             // A cut's file is an empty placeholder whose peak file holds only its markers.
             WAVEMARKER table[kMaxWaveMarkers];
             int count = 0;
-            QFile file(CWaveUtils::PeakFileNameOf(entry.file));
+            QFile file;
             int32_t stored = 0;
-            if (file.open(QIODevice::ReadOnly) &&
+            if (riff::OpenRegularFile(file, CWaveUtils::PeakFileNameOf(entry.file)) &&
                 peakfile::ReadHeader(file, table, &stored) == peakfile::HeaderStatus::Ok)
                 count = stored;
             entry.markers.assign(table, table + std::clamp(count, 0, kMaxWaveMarkers));
@@ -429,9 +431,10 @@ int CCutList::AddCutEdit(uint32_t start, uint32_t end)
     entry.kind = CQueEdit::kCut;
     entry.file = MakeTempWaveName();
     if (entry.file.isEmpty()) return -1;
-    QFile placeholder(entry.file);
-    QFile peakPlaceholder(CWaveUtils::PeakFileNameOf(entry.file));
-    if (!placeholder.open(QIODevice::WriteOnly) || !peakPlaceholder.open(QIODevice::WriteOnly))
+    // Empty placeholders for the cut's files, each made new and renamed in: a link that stands
+    // under either name is replaced, never written through.
+    if (!ReplaceFileWith(entry.file, {}) ||
+        !ReplaceFileWith(CWaveUtils::PeakFileNameOf(entry.file), {}))
         return -1;
     entry.start = entry.offset = start;
     entry.end = entry.newEnd = std::max(start, end);

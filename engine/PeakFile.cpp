@@ -9,6 +9,7 @@
 #include "WaveBuffer.h"
 #include "WaveIO.h"
 #include "WaveUtils.h"
+#include "WorkFiles.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/riff/RegularFile.h"
 
@@ -16,8 +17,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 using peakfile::HeaderStatus;
@@ -132,8 +136,17 @@ CPeakFile::~CPeakFile() = default;
 
 bool CPeakFile::WriteMarkers(const QString& waveName, const WAVEMARKER* markers, int count)
 {
-    QFile file(CWaveUtils::PeakFileNameOf(waveName));
-    if (!file.exists() || !file.open(QIODevice::ReadWrite)) return false;  // never creates
+    // The peak file is patched in place only when it is a regular file of its own. A link
+    // (perhaps planted beside the wave, pointing at another file), a pipe or a device under its
+    // name is never written through: a new peak file holding these markers replaces it.
+    QFile file;
+    const int fd = OpenOwnFile(CWaveUtils::PeakFileNameOf(waveName), O_RDWR);
+    if (fd < 0)  // a missing file is not created
+        return IsForeignEntryError(errno) && BuildFromWave(waveName, 0, 0, markers, &count) == 0;
+    if (!file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     const QByteArray header = peakfile::EncodeHeader(markers, count);
     return file.write(header) == header.size();
 }

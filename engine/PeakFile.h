@@ -30,7 +30,9 @@ public:
     int GetMaxPeak() const { return m_maxPeak; }
 
     // Writes signature, marker table and count into the wave's existing peak file, keeping its
-    // peak values. False when the file cannot be opened (a missing file is not created).
+    // peak values. False when the file cannot be opened (a missing file is not created). A
+    // link, pipe or device under the peak file's name is never written through: a whole build
+    // with these markers replaces it (false when that fails).
     bool WriteMarkers(const QString& waveName, const WAVEMARKER* markers, int count);
     // Reads the table (100 records) and count. False for null outputs, an unreadable, short or
     // corrupt file, and an old or foreign signature (after message 217).

@@ -4,7 +4,6 @@
 #include "PathHelpers.h"
 #include "TempNames.h"
 #include "WorkFiles.h"
-#include "platform/riff/RegularFile.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -42,14 +41,11 @@ bool CPeakSink::PermissionRefused() const
 // points at), and never opened when it is a pipe or device.
 bool CPeakSink::OpenExisting(const QString& name, int flags, QIODevice::OpenMode mode)
 {
-    const int fd = ::open(QFile::encodeName(name).constData(), flags | O_NOFOLLOW | O_NONBLOCK |
-                                                                   O_CLOEXEC, 0666);
-    if (fd < 0 || !riff::IsRegularDescriptor(fd)) {
+    const int fd = OpenOwnFile(name, flags);
+    if (fd < 0) {
         m_error = errno;
-        if (fd >= 0) ::close(fd);
         return false;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto file = std::make_unique<QFile>();
     if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

@@ -1,10 +1,12 @@
 // engine/ShellServices.cpp — the shell's program-wide values as the engine sees them.
 #include "ShellServices.h"
 
+#include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -39,22 +41,101 @@ QString TempFolderSetting()
     return QDir::cleanPath(stored) == formerShared ? DefaultTempFolder() : stored;
 }
 
-QString TempFolderInUse(const QString& chosen)
+namespace {
+
+// What stands under a temp folder's name, as far as writing temp files in it goes.
+enum class FolderKind {
+    Missing,    // nothing: made at its first use
+    NotFolder,  // a file: no temp file can be made there, and the writers say so
+    Private,    // a folder of this user's that nobody else may write in
+    Shared,     // a folder everyone writes in that keeps what we make there ours: sticky (as
+                // /tmp is: nobody else may rename or remove our entries) and owned by this
+                // user or the administrator
+    Foreign,    // a link someone else made, another user's folder, a folder others may change
+};
+
+FolderKind KindOfFolder(const QByteArray& native)
 {
-    struct stat folder {};
-    if (::stat(QFile::encodeName(chosen).constData(), &folder) != 0 || !S_ISDIR(folder.st_mode))
-        return chosen;
     const uid_t me = ::geteuid();
-    if (folder.st_uid == me && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0) return chosen;
-    const QString own = QDir::cleanPath(chosen) + QStringLiteral("/wavor-") + QString::number(me);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0) return FolderKind::Missing;
+    // A link counts only when this user made it (another user cannot replace it with their
+    // own without owning the new one); then what it names is judged.
+    if (S_ISLNK(st.st_mode) && (st.st_uid != me || ::stat(native.constData(), &st) != 0))
+        return FolderKind::Foreign;
+    if (!S_ISDIR(st.st_mode)) return FolderKind::NotFolder;
+    if (st.st_uid == me && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) return FolderKind::Private;
+    if ((st.st_uid == me || st.st_uid == 0) && (st.st_mode & S_ISVTX) != 0)
+        return FolderKind::Shared;
+    return FolderKind::Foreign;
+}
+
+// Our own folder inside a shared one, made when missing; empty when the name is not ours.
+QString OwnFolderInside(const QString& shared)
+{
+    const uid_t me = ::geteuid();
+    const QString own = QDir::cleanPath(shared) + QStringLiteral("/wavor-") + QString::number(me);
     const QByteArray native = QFile::encodeName(own);
     (void)::mkdir(native.constData(), 0700);  // made now or already there: checked below
     struct stat mine {};
     if (::lstat(native.constData(), &mine) == 0 && S_ISDIR(mine.st_mode) && mine.st_uid == me &&
         (mine.st_mode & 077) == 0)
         return own;
+    return {};
+}
+
+// A folder the user chose that is missing is made for this user alone: made by us, it is ours.
+void MakeMissingFolder(const QString& folder)
+{
+    const QByteArray native = QFile::encodeName(QDir::cleanPath(folder));
+    if (KindOfFolder(native) != FolderKind::Missing) return;
+    QDir().mkpath(QFileInfo(QDir::cleanPath(folder)).absolutePath());
+    (void)::mkdir(native.constData(), 0700);  // one made by someone else meanwhile: judged later
+}
+
+}  // namespace
+
+QString TempFolderInUse(const QString& chosen)
+{
+    switch (KindOfFolder(QFile::encodeName(chosen))) {
+        case FolderKind::Missing:
+        case FolderKind::NotFolder:
+        case FolderKind::Private:
+            return chosen;
+        case FolderKind::Shared:
+            if (const QString own = OwnFolderInside(chosen); !own.isEmpty()) return own;
+            break;
+        case FolderKind::Foreign:
+            break;
+    }
     MakeDefaultTempFolder();
     return DefaultTempFolder();
+}
+
+QString ChosenTempFolderInUse(const QString& chosen)
+{
+    const QString inUse = TempFolderInUse(chosen);
+    const QString fallback = DefaultTempFolder();
+    if (inUse == fallback && QDir::cleanPath(chosen) != fallback)
+        ShowMessage(QStringLiteral("The temp folder %1 is not used: it is not a folder that only "
+                                   "you can write in (it may be a link, belong to another user "
+                                   "or be open to others). Temp files go to %2 instead.")
+                        .arg(chosen, fallback),
+                    Msg::Ok | Msg::IconWarning);
+    return inUse;
+}
+
+QString TempFolderForFiles()
+{
+    const QString chosen = g_strTempPath.isEmpty() ? DefaultTempFolder() : g_strTempPath;
+    if (chosen == DefaultTempFolder()) {
+        MakeDefaultTempFolder();
+        return chosen;
+    }
+    MakeMissingFolder(chosen);
+    const QString inUse = ChosenTempFolderInUse(chosen);
+    if (inUse != chosen) g_strTempPath = inUse;  // told once: the next use finds it in use
+    return inUse;
 }
 
 QString GetPresetFolder()

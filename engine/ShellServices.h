@@ -36,11 +36,21 @@ bool MakeDefaultTempFolder();
 // when it names the folder all users once shared under the system temp folder).
 QString TempFolderSetting();
 // The folder temp files go in for a chosen temp folder: the folder itself when only its owner,
-// this user, may write in it; in a folder other users may write in (such as /tmp), a folder of
-// our own inside it ("wavor-<user id>", mode 0700), so that no other user can predict or plant
-// a file under one of our temp names. When that folder is not ours (a link, another owner,
-// other modes) DefaultTempFolder(), made when missing. A missing folder is returned as given.
+// this user, may write in it; in a sticky folder all users may write in (such as /tmp), a folder
+// of our own inside it ("wavor-<user id>", mode 0700), so that no other user can predict or
+// plant a file under one of our temp names. When the folder is not this user's to write in (a
+// link another user made, another user's folder, a folder others may change) or our folder
+// inside is not ours, DefaultTempFolder(), made when missing. A missing folder, or a file, is
+// returned as given.
 QString TempFolderInUse(const QString& chosen);
+// TempFolderInUse for a folder the user chose; the user is told when it gives way to
+// DefaultTempFolder().
+QString ChosenTempFolderInUse(const QString& chosen);
+// The folder to make temp files in now: g_strTempPath (DefaultTempFolder() when empty), judged
+// again at every call, since a folder can change hands while the program runs. A chosen folder
+// that is missing is made, for this user alone (mode 0700); one that has become another's gives
+// way to DefaultTempFolder(): the user is told and g_strTempPath becomes that folder. GUI thread.
+QString TempFolderForFiles();
 // The preset root folder: setting "PresetPath" of "Wavor", by default "Presets" in the user's
 // data folder.
 QString GetPresetFolder();

@@ -72,17 +72,6 @@ QString TempWavePath(const QString& folder, int number)
 
 int g_lastTempNumber = 0;  // the number of the last temp name handed out
 
-QString EnsureTempFolder()
-{
-    const QString folder = TempFolder();
-    if (folder == DefaultTempFolder())
-        MakeDefaultTempFolder();
-    else
-        QDir().mkpath(folder);
-    return folder;
-}
-
-
 }  // namespace
 
 QString MakeUniqueFileName(const QString& path, int lowestNumber)
@@ -119,7 +108,7 @@ bool IsTempWaveName(const QString& path)
 
 QString MakeTempWaveName()
 {
-    const QString folder = EnsureTempFolder();
+    const QString folder = TempFolderForFiles();
     // A name another running program was handed counts as taken, written or not.
     const QStringList held = TempFilesHeldElsewhere(folder);
     const auto taken = [&](int n) {
@@ -151,7 +140,7 @@ QString FreeFileName(const QString& path)
 
 void MoveIntoTempFolder(QString& fileName)
 {
-    fileName = JoinPath(EnsureTempFolder(), QFileInfo(fileName).fileName());
+    fileName = JoinPath(TempFolderForFiles(), QFileInfo(fileName).fileName());
 }
 
 QString MakeSessionTempName(const QString& name)

@@ -17,8 +17,8 @@ inline constexpr int kMaxNameNumber = 9999;
 // The stem is cut to 250 characters. Empty when every name up to kMaxNameNumber is taken.
 QString MakeUniqueFileName(const QString& path, int lowestNumber);
 
-// A free path "<temp folder>/ovtmp<n>.wav". The temp folder is g_strTempPath (our default
-// temp folder when that is empty); it is created when missing. A name another running program
+// A free path "<temp folder>/ovtmp<n>.wav". The temp folder is TempFolderForFiles(): checked
+// at each call, created when missing. A name another running program
 // holds (TempFileHolds.h) is not free, though its file may not exist yet; the name handed out
 // is held for this program. The first candidate follows
 // the last number this process handed out, so two calls in a row give two names even before
@@ -35,7 +35,7 @@ bool IsTempWaveName(const QString& path);
 QString FreeFileName(const QString& path);
 
 // The name becomes the same file name (a path's folders are dropped) in the temp folder
-// (g_strTempPath, our default temp folder when that is empty), which is created when missing:
+// (TempFolderForFiles(): checked, and created when missing):
 // where a file goes whose own folder takes no new file.
 void MoveIntoTempFolder(QString& fileName);
 

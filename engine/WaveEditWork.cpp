@@ -56,7 +56,7 @@ bool FindDataEnd(int fd, DataEnd& out)
 bool DetachTrailer(const QString& path, QByteArray& trailer, DataEnd& layout)
 {
     trailer.clear();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    const int fd = OpenOwnFile(path, O_RDWR);  // the work file itself, never a link
     if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && FindDataEnd(fd, layout);
@@ -74,7 +74,7 @@ bool DetachTrailer(const QString& path, QByteArray& trailer, DataEnd& layout)
 // the data chunk's end moved.
 bool AttachTrailer(const QString& path, const QByteArray& trailer, const DataEnd& old)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    const int fd = OpenOwnFile(path, O_RDWR);  // the work file itself, never a link
     if (fd < 0) return false;
     DataEnd now;
     bool ok = FindDataEnd(fd, now) && ::ftruncate(fd, now.end) == 0 &&

@@ -9,6 +9,7 @@
 
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
+#include "platform/riff/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,21 +74,40 @@ bool Exists(const QString& path)
     return ::lstat(Native(path).constData(), &st) == 0;
 }
 
-// Copies the source's bytes, permissions and times into a new work file beside the destination
-// and renames it over the destination. Returns 0 or the system error number; on failure the
-// destination is as it was.
-int CopyReplacing(const QString& source, const QString& destination)
+// How a copy's source is opened: a user's wave may be reached through a link; a peak file the
+// program keeps beside it never is. Either way only a regular file is read (never a pipe,
+// which would hold the copy up, nor a device).
+enum class Links { Follow, Refuse };
+
+int OpenCopySource(const QString& source, Links links)
+{
+    return links == Links::Follow ? riff::OpenRegularFile(source) : OpenOwnFile(source, O_RDONLY);
+}
+
+// Copies the bytes, permissions and times of the open regular file `in` into a new work file
+// beside the destination and renames it over the destination. 0 or the system error number.
+int CopyDescriptorReplacing(int in, const QString& destination)
 {
     struct stat st {};
-    if (::stat(Native(source).constData(), &st) != 0) return errno;
-    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (::fstat(in, &st) != 0) return errno;
     WorkFile work;
-    if (!work.Create(destination) || !work.CopyFrom(source)) return work.Error();
+    if (!work.Create(destination) || !work.CopyFrom(in)) return work.Error();
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::fchmod(work.Descriptor(), st.st_mode & 07777) != 0 ||
         ::futimens(work.Descriptor(), times) != 0)
         return errno;
     return work.ReplaceTarget(false) ? 0 : work.Error();
+}
+
+// Copies the source into a new file that replaces the destination. Returns 0 or the system
+// error number; on failure the destination is as it was.
+int CopyReplacing(const QString& source, const QString& destination, Links links = Links::Follow)
+{
+    const int in = OpenCopySource(source, links);
+    if (in < 0) return errno;
+    const int error = CopyDescriptorReplacing(in, destination);
+    ::close(in);
+    return error;
 }
 
 struct MoveResult {
@@ -95,20 +116,29 @@ struct MoveResult {
 };
 
 // Renames; where the system refuses (another file system, access denied) copies and deletes.
-MoveResult MoveReplacing(const QString& source, const QString& destination)
+MoveResult MoveReplacing(const QString& source, const QString& destination,
+                         Links links = Links::Follow)
 {
     if (::rename(Native(source).constData(), Native(destination).constData()) == 0) return {};
     const int error = errno;
     if (error != EACCES && error != EXDEV) return {error, false};
-    if (const int copyError = CopyReplacing(source, destination)) return {copyError, true};
+    if (const int copyError = CopyReplacing(source, destination, links)) return {copyError, true};
     // The copy is made; a source that cannot be deleted (a read-only folder) means the move
     // did not happen, and is reported as such.
     if (::unlink(Native(source).constData()) != 0 && errno != ENOENT) return {errno, true};
     return {};
 }
 
+bool IsRegularEntry(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(Native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // After a wave moved or was copied: its peak file goes along, and a peak file left at the
-// destination from the wave it replaced is removed rather than kept stale. Failures are ignored.
+// destination from the wave it replaced is removed rather than kept stale. Only a regular peak
+// file goes along: a link (to whatever it names), a pipe or a device under the peak file's name
+// is none of ours, and the destination is left to build its own. Failures are ignored.
 void CarryPeakFile(const QString& source, const QString& destination, bool move)
 {
     const QString sourcePeak = CWaveUtils::PeakFileNameOf(source);
@@ -117,9 +147,9 @@ void CarryPeakFile(const QString& source, const QString& destination, bool move)
     if (IsSameFile(sourcePeak, source) || IsSameFile(destinationPeak, destination)) return;
     if (IsSameFile(sourcePeak, destinationPeak)) return;
     bool carried = false;
-    if (Exists(sourcePeak))
-        carried = move ? MoveReplacing(sourcePeak, destinationPeak).error == 0
-                       : CopyReplacing(sourcePeak, destinationPeak) == 0;
+    if (IsRegularEntry(sourcePeak))
+        carried = move ? MoveReplacing(sourcePeak, destinationPeak, Links::Refuse).error == 0
+                       : CopyReplacing(sourcePeak, destinationPeak, Links::Refuse) == 0;
     if (!carried) ::unlink(Native(destinationPeak).constData());
 }
 

@@ -3,6 +3,7 @@
 #include "WorkFiles.h"
 
 #include "platform/profile/Profile.h"
+#include "platform/riff/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -249,11 +250,20 @@ std::FILE* WorkFile::OpenStream()
 bool WorkFile::CopyFrom(const QString& source)
 {
     if (m_fd < 0) return false;
-    const FdCloser in{::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC)};
-    m_error = in.fd < 0                           ? errno
-              : ::ftruncate(m_fd, 0) != 0         ? errno
-              : ::lseek(m_fd, 0, SEEK_SET) != 0   ? errno
-                                                  : CopyDescriptor(in.fd, m_fd);
+    const FdCloser in{riff::OpenRegularFile(source)};
+    if (in.fd < 0) {
+        m_error = errno;
+        return false;
+    }
+    return CopyFrom(in.fd);
+}
+
+bool WorkFile::CopyFrom(int source)
+{
+    if (m_fd < 0) return false;
+    m_error = ::ftruncate(m_fd, 0) != 0         ? errno
+              : ::lseek(m_fd, 0, SEEK_SET) != 0 ? errno
+                                                : CopyDescriptor(source, m_fd);
     return m_error == 0;
 }
 
@@ -331,6 +341,26 @@ bool ReplaceFileWith(const QString& path, const QByteArray& bytes, int* error)
                          work.ReplaceTarget(false);
     if (error) *error = written ? 0 : work.Error() ? work.Error() : errno;
     return written;
+}
+
+int OpenOwnFile(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    if (!riff::IsRegularDescriptor(fd)) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool IsForeignEntryError(int error)
+{
+    return error == ELOOP || error == EINVAL || error == ENXIO || error == EISDIR;
 }
 
 bool IsWorkFileName(const QString& fileName, qint64* pid)

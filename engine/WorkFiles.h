@@ -27,8 +27,11 @@ public:
     // write through stdio; the caller closes it before ReplaceTarget. Null (errno set) when
     // none can be had.
     std::FILE* OpenStream();
-    // Fills the work file with the bytes of `source`. False on a read or write failure.
+    // Fills the work file with the bytes of the regular file `source` (a pipe or device is
+    // refused, never waited on). False on an open, read or write failure.
     bool CopyFrom(const QString& source);
+    // The same from a descriptor open for reading, which stays the caller's.
+    bool CopyFrom(int source);
     // Writes the work file to disk, gives it the target's permissions (and owner where the
     // system allows; with keepTargetMode false it keeps its own), renames it over the target
     // and writes the folder to disk. False (the work file stays, the target is as it was) when
@@ -60,6 +63,15 @@ private:
 // only when written and on the disk; a symbolic link under the name is replaced, never
 // followed. False (the old file as it was, *error the errno) on failure.
 bool ReplaceFileWith(const QString& path, const QByteArray& bytes, int* error = nullptr);
+
+// Opens a file the program keeps beside a user's file (a peak file, a work file) as it stands,
+// for reading or for writing in place (`flags` O_RDONLY, O_RDWR, ..., O_CREAT to make a missing
+// one), without blocking: never through a symbolic link (errno ELOOP), never a pipe or device
+// (EINVAL, ENXIO; EISDIR for a folder). A blocking descriptor, or -1.
+int OpenOwnFile(const QString& path, int flags);
+// Whether OpenOwnFile's errno says that something other than a regular file (a link, a pipe, a
+// device, a folder) stands under the name.
+bool IsForeignEntryError(int error);
 
 // The work-file form: true for ".<name>.wavor-work-<pid>-<serial>[.<ext>]"; pid receives the
 // process id it names.

@@ -209,7 +209,7 @@ void CPreferences::Apply(const GeneralPrefsValues& v, CWavorApp& app)
     const QString temp = QDir::cleanPath(QFileInfo(v.tempFolder).absoluteFilePath());
     using namespace settings;
     kTempPath.Write(temp);
-    g_strTempPath = TempFolderInUse(temp);
+    g_strTempPath = ChosenTempFolderInUse(temp);
     g.m_strTempPath = temp;
     g_bLoopPreview = v.loopPreview ? 1 : 0;
     g.m_nReactionTime = v.reactionTime;

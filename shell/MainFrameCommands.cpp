@@ -243,7 +243,7 @@ void CMainFrame::OnDeleteAllTempFiles()
     SetStatusTextId(kDeletingTempFilesId);
     QStringList inUse = m_hooks.filesInUse ? m_hooks.filesInUse() : QStringList();
     inUse << g_strClipboardFile;
-    DeleteTempFiles(g_strTempPath, inUse);
+    DeleteTempFiles(TempFolderForFiles(), inUse);
     RemoveLeftoverWorkFiles();  // beside the user's files, those no running instance holds
     SetStatusTextId(kStringReady);
 }

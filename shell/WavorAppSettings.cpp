@@ -69,7 +69,7 @@ void CWavorApp::LoadSettings()
 {
     COvGlobals& g = m_Globals;
     g.m_strPresetPath = ::GetPresetFolder();
-    g_strTempPath = TempFolderInUse(TempFolderSetting());
+    g_strTempPath = ChosenTempFolderInUse(TempFolderSetting());
     g.m_bSingleFileMode = kSingleFileMode.Read();
     g.m_bCutListMode = g.m_bSingleFileMode;
     LoadRows(g, kIntSettings);

@@ -516,7 +516,7 @@ QLayout* CFilterGraph::BuildLogControls()
 // log of it already exists, so a new session never appends to an old one's logs.
 void CFilterGraph::LoadLogBase()
 {
-    const QString fallback = QDir(g_strTempPath).filePath(QStringLiteral("LiveLog.wav"));
+    const QString fallback = QDir(TempFolderForFiles()).filePath(QStringLiteral("LiveLog.wav"));
     const QString stored = kLogPath.ReadOr(fallback);
     m_logBase =
         LiveLogs::FreeBase(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(stored)));

@@ -398,23 +398,15 @@ int CDirectXEnum::EndPlugins(CWaveBuffer&, CWaveBuffer& output)
     return 1;
 }
 
-namespace {
-QString DirectXTempFolder()
-{
-    return g_strTempPath.isEmpty() ? DefaultTempFolder() : g_strTempPath;
-}
-}  // namespace
-
 QString CDirectXEnum::StateFilePath()
 {
-    return QDir(DirectXTempFolder()).filePath(QStringLiteral("ax_state.stg"));
+    return QDir(TempFolderForFiles()).filePath(QStringLiteral("ax_state.stg"));
 }
 
 void CDirectXEnum::SaveEngineState()
 {
     ComPtr<IPersistStream> state = m_engine.As<IPersistStream>();
     if (!state) return;
-    QDir().mkpath(DirectXTempFolder());
     HRESULT hr = S_OK;
     ComPtr<IStream> file = ComPtr<IStream>::Adopt(
         CreateFileStreamForWrite(QFile::encodeName(StateFilePath()).toStdString(), &hr));

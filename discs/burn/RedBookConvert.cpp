@@ -31,7 +31,7 @@ RedBookDecoder RedBookDecoderOf(const QString& path)
 // Decodes into the temp folder; the wave's path, or empty.
 QString RedBookDecode(const QString& source, RedBookDecoder decoder, int n, QStringList& temps)
 {
-    const QString folder = g_strTempPath.isEmpty() ? DefaultTempFolder() : g_strTempPath;
+    const QString folder = TempFolderForFiles();
     const QString wanted = JoinPath(folder, FileTitleOf(source) + QStringLiteral(".wav"));
     QString temp = MakeUniqueFileName(wanted, 1);
     if (temp.isEmpty()) {

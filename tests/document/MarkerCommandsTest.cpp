@@ -4,6 +4,9 @@
 
 #include "document/DocumentCommandIds.h"
 #include "document/PaneSteps.h"
+#include "engine/PeakFile.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,37 @@ TEST(MarkerCommands, CommandsOnTheActivePane)
         EXPECT_EQ(pane.GetSelStart(), c.expectSelStart);
         EXPECT_EQ(pane.GetSelEnd(), c.expectSelEnd);
     }
+}
+
+// Add Marker on a wave whose peak file has been swapped for a link to the user's notes (in a
+// folder the program could not write, the link would stay there): the notes stay as they were,
+// the marker is kept, and it is stored in a peak file of the program's own that replaces the
+// link.
+TEST(MarkerCommands, AddMarkerNeverWritesThroughALinkPlantedAsThePeakFile)
+{
+    EditProgram program;
+    const QString path = WriteKindWave(QStringLiteral("song.wav"), kWaveKinds[0]);
+    const QString peak = TestPath("song.pkf");
+    const QString notes = TestPath("notes.txt");
+    QFile::remove(peak);
+    CWavorDoc* doc = program.OpenSelecting(path, 400, 800);
+    ASSERT_NE(doc, nullptr);
+    WriteFileBytes(notes, "my notes");
+    QFile::remove(peak);
+    ASSERT_TRUE(QFile::link(notes, peak));
+    TestMessages().Clear();
+
+    program.Run(DocCmd::kAddMarker);
+    CWaveDisp& pane = doc->GetView()->ActivePane();
+    EXPECT_EQ(Positions(pane), std::vector<uint32_t>{400});
+    EXPECT_EQ(ReadFileBytes(notes), "my notes");
+    EXPECT_FALSE(QFileInfo(peak).isSymLink());
+    std::vector<WAVEMARKER> stored(kMaxWaveMarkers);
+    int count = 0;
+    ASSERT_TRUE(CPeakFile().ReadMarkers(path, stored.data(), &count));
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(stored[0].position, 400);
+    EXPECT_TRUE(TestMessages().Shown().empty());
 }
 
 TEST(MarkerCommands, QuantizeRefusesABlockSizeOfZero)

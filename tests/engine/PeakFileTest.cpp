@@ -736,6 +736,48 @@ TEST(PeakFile, ALinkOrPipeUnderThePeakFileNameIsReplacedNotFollowed)
     }
 }
 
+// Markers are written into the peak file in place, but only into a regular file of its own: a
+// link (even a dangling one) or a pipe under its name is replaced by a new peak file holding
+// the markers and the wave's peaks, and what the link names stays as it was.
+TEST(PeakFile, WritingMarkersReplacesALinkOrPipeInsteadOfWritingThroughIt)
+{
+    const Wave w = RandomWave(kFormats[0], kBlock * 6, 22);
+    const QString notes = TestFolder() + "/notes.txt";
+    struct Case {
+        const char* name;
+        const char* linkTo;  // null: a pipe
+    };
+    const Case cases[] = {
+        {"link to a file", "notes.txt"},
+        {"dangling link", "gone.txt"},
+        {"pipe", nullptr},
+    };
+    const std::vector<WAVEMARKER> markers = {Marker(800, "verse")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteWave(w, WavePath());
+        WriteFileBytes(notes, "my notes");
+        QFile::remove(PeakPath());
+        const QByteArray peak = QFile::encodeName(PeakPath());
+        ASSERT_EQ(
+            c.linkTo ? ::symlink(c.linkTo, peak.constData()) : ::mkfifo(peak.constData(), 0600), 0);
+        EXPECT_TRUE(CPeakFile().WriteMarkers(WavePath(), markers.data(), 1));
+        EXPECT_EQ(ReadFileBytes(notes), "my notes");
+        EXPECT_FALSE(QFile::exists(TestFolder() + "/gone.txt"));
+        const QFileInfo info(PeakPath());
+        ASSERT_FALSE(info.isSymLink());
+        ASSERT_TRUE(info.isFile());
+        std::vector<WAVEMARKER> read(kMaxWaveMarkers);
+        int count = 0;
+        ASSERT_TRUE(CPeakFile().ReadMarkers(WavePath(), read.data(), &count));
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ(read[0].position, 800);
+        EXPECT_STREQ(read[0].label, "verse");
+        EXPECT_EQ(PeakValues(ReadFileBytes(PeakPath())), ReferencePeaks(w, 0, w.Frames()));
+    }
+    EXPECT_TRUE(TestMessages().Texts().empty());
+}
+
 TEST(PeakFile, DisplayReadInFastEditTakesTheCutListsPeaks)
 {
     const Wave w = RandomWave(kFormats[0], kBlock * 10, 14);

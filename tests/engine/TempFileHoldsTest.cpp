@@ -5,6 +5,7 @@
 #include "engine/TempNames.h"
 #include "platform/profile/Profile.h"
 #include "tests/engine/TempHolder.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,6 +124,70 @@ TEST_F(TempFolderTest, ASharedTempFolderGetsAPrivateFolderOfOurOwnInside)
               0);
     EXPECT_EQ(TempFolderInUse(planted), DefaultTempFolder());
     EXPECT_EQ(TempFolderInUse(TestFolder() + "/missing"), TestFolder() + "/missing");
+}
+
+// A chosen temp folder is judged again each time a temp file is made, not only at start: one
+// that was missing is made for this user alone; one that another user made (or planted as a
+// link) in the meantime, or that others may write in, gives way to the user's own default
+// folder, and the user is told once.
+TEST_F(TempFolderTest, AChosenFolderIsJudgedAgainAtEachUse)
+{
+    constexpr uid_t kOtherUser = 4242;
+    const QString chosen = TestFolder() + "/chosen";
+    const QByteArray native = QFile::encodeName(chosen);
+    const QString theirs = TestFolder() + "/theirs";
+    QDir().mkpath(theirs);
+    ::chmod(QFile::encodeName(theirs).constData(), 0777);
+    struct Case {
+        const char* name;
+        std::function<bool()> plant;  // after start, before the first temp file
+        bool ours;
+    };
+    const Case cases[] = {
+        {"still missing", [] { return true; }, true},
+        {"made by another user",
+         [&] {
+             return ::mkdir(native.constData(), 0777) == 0 &&
+                    ::chmod(native.constData(), 0777) == 0 &&
+                    ::chown(native.constData(), kOtherUser, kOtherUser) == 0;
+         },
+         false},
+        {"a link another user planted",
+         [&] {
+             return ::symlink(QFile::encodeName(theirs).constData(), native.constData()) == 0 &&
+                    ::lchown(native.constData(), kOtherUser, kOtherUser) == 0;
+         },
+         false},
+        {"made open to everyone",
+         [&] {
+             return ::mkdir(native.constData(), 0777) == 0 &&
+                    ::chmod(native.constData(), 0777) == 0;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(chosen);
+        QDir(chosen).removeRecursively();
+        g_strTempPath = TempFolderInUse(chosen);  // the program starts: the folder is missing
+        ASSERT_EQ(g_strTempPath, chosen);
+        ASSERT_TRUE(c.plant());
+        TestMessages().Clear();
+
+        const QString wave = MakeTempWaveName();
+        const QString folder = c.ours ? chosen : DefaultTempFolder();
+        EXPECT_TRUE(wave.startsWith(folder + "/ovtmp")) << wave.toStdString();
+        EXPECT_TRUE(QDir(theirs).isEmpty());
+        if (c.ours) {
+            EXPECT_EQ(QFileInfo(chosen).permissions() & kOwnerBits, kOwnerOnly);
+            EXPECT_TRUE(TestMessages().Shown().empty());
+            continue;
+        }
+        ASSERT_EQ(TestMessages().Texts().size(), 1u);
+        EXPECT_TRUE(TestMessages().Texts()[0].contains(chosen));
+        EXPECT_TRUE(MakeTempWaveName().startsWith(folder + "/ovtmp"));
+        EXPECT_EQ(TestMessages().Texts().size(), 1u) << "told once";
+    }
 }
 
 TEST_F(TempFolderTest, AnotherProgramHoldsItsTempWaveUntilItEnds)

@@ -13,12 +13,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <optional>
 #include <cstring>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -232,10 +234,82 @@ TEST(WaveUtilsFiles, MoveAcrossFoldersTakesThePeakFile)
     EXPECT_TRUE(TestMessages().Shown().empty());
 }
 
+namespace {
+
+// Writes a byte into a named pipe from a thread as soon as someone opens it for reading (a copy
+// that opened the pipe would get it and end). At the end the pipe is opened here, so that the
+// thread ends even when nobody else did.
+class PipeWriter {
+public:
+    explicit PipeWriter(const QString& path)
+        : m_path(QFile::encodeName(path)), m_thread([this] {
+              const int fd = ::open(m_path.constData(), O_WRONLY | O_CLOEXEC);
+              if (fd >= 0 && ::write(fd, "x", 1) >= 0) ::close(fd);
+          })
+    {
+    }
+    ~PipeWriter()
+    {
+        const int reader = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        m_thread.join();
+        if (reader >= 0) ::close(reader);
+    }
+
+private:
+    QByteArray m_path;
+    std::thread m_thread;
+};
+
+}  // namespace
+
+// A peak file goes with its wave only when it is a regular file: a link planted under its name
+// is neither copied (that would copy what it names) nor moved, and a pipe is never opened (the
+// copy would wait for a writer). The destination is left to build its own peak file.
+TEST(WaveUtilsFiles, APeakFileThatIsALinkOrPipeIsNotCarried)
+{
+    const struct {
+        const char* name;
+        bool move;
+        bool pipe;
+    } cases[] = {
+        {"copy with a link", false, false},
+        {"move with a link", true, false},
+        {"copy with a pipe", false, true},
+        {"move with a pipe", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = Sub(c.name);
+        const WaveOnDisk src = MakeWave(root + "/in", "take.wav", 20, /*withPeak=*/false);
+        const QString notes = root + "/notes.txt";
+        WriteFileBytes(notes, "my notes");
+        const QByteArray peak = QFile::encodeName(src.peak);
+        ASSERT_EQ(c.pipe ? ::mkfifo(peak.constData(), 0600)
+                         : ::symlink(QFile::encodeName(notes).constData(), peak.constData()),
+                  0);
+        std::optional<PipeWriter> writer;
+        if (c.pipe && !c.move) writer.emplace(src.peak);
+        QDir().mkpath(root + "/out");
+        QString dst = root + "/out/take.wav";
+        CWaveUtils utils;
+        EXPECT_EQ(
+            c.move ? utils.MoveWaveFile(src.wave, dst, false) : utils.CopyWaveFile(src.wave, dst),
+            1);
+        writer.reset();
+        EXPECT_EQ(ReadFileBytes(dst), src.waveBytes);
+        struct stat st {};
+        EXPECT_NE(::lstat(QFile::encodeName(root + "/out/take.pkf").constData(), &st), 0)
+            << "no peak file carried";
+        EXPECT_EQ(ReadFileBytes(notes), "my notes");
+    }
+    EXPECT_TRUE(TestMessages().Shown().empty());
+}
+
 TEST(WaveUtilsFiles, MoveOntoAnExistingWave)
 {
-    const QString kAsk = "The file %1 already exists, do you wish to overwrite it?\n"
-                         "If you click No, you can rename the new file.";
+    const QString kAsk =
+        "The file %1 already exists, do you wish to overwrite it?\n"
+        "If you click No, you can rename the new file.";
     struct Chosen {
         bool ok;
         QString name;
