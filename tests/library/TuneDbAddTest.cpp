@@ -361,10 +361,9 @@ TEST(TuneDbAdd, AWmaRecordCountBeyondItsObjectIsRefused)
         addTo(bytes, 16, 8, 26);
         return true;
     };
-    // The header claiming only its own 30 bytes: its objects, the raised count among them, lie
-    // after it, where TagLib still walks them.
+    // The header claiming only its own 30 bytes: TagLib still walks the objects it counts, after
+    // it (a 59-byte file whose one object claimed 65,535 records kept it busy for seconds).
     const auto headerSize = [&](QByteArray& bytes) {
-        if (!extendedContent(bytes)) return false;
         bytes.replace(16, 8, QByteArray::fromHex("1e00000000000000"));
         return true;
     };
