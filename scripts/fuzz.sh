@@ -47,8 +47,13 @@ for t in "${targets[@]}"; do
         kept=$(find "$out/corpus/$t" -type f | wc -l)
         repeatable=(-runs=$((kept + FUZZ_RUNS)) -seed=1)
     fi
+    # libisofs keeps no frame pointers: the suppression of its own leaks names its import call,
+    # which only the slower unwinder finds on the stack.
+    unwind=
+    [[ $t == fuzz_data_session_import ]] && unwind=:fast_unwind_on_malloc=0
     echo "fuzzing $t (${FUZZ_RUNS:+its corpus and $FUZZ_RUNS new inputs, }at most ${seconds}s)"
-    if ! "$out/fuzz/$t" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=4096 \
+    if ! ASAN_OPTIONS=$ASAN_OPTIONS$unwind "$out/fuzz/$t" -max_total_time="$seconds" \
+            -timeout="$timeout" -rss_limit_mb=4096 \
             -artifact_prefix="$out/crashes/$t-" -print_final_stats=0 "${repeatable[@]}" "$out/corpus/$t" \
             > "$out/$t.log" 2>&1; then
         echo "FAILED: $t (log: $out/$t.log)"; tail -30 "$out/$t.log"; status=1
