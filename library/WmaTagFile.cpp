@@ -88,8 +88,25 @@ quint64 AsfU64(const QByteArray& bytes, qsizetype at)
     return qFromLittleEndian<quint64>(bytes.constData() + at);
 }
 
+// TagLib walks as many objects as the header's count says, from the end of the header's own
+// fields on, whatever size the header claims: a 59-byte file whose header claimed 30 bytes and
+// counted one object had it parse an extended content description of 65,535 records out of the
+// bytes after the header, for seconds. Every object counted lies whole inside the header.
+bool HeaderHoldsItsObjectCount(const QByteArray& header)
+{
+    qsizetype at = 30;
+    for (quint32 count = qFromLittleEndian<quint32>(header.constData() + 24); count > 0; --count) {
+        if (at + 24 > header.size()) return false;
+        const quint64 size = AsfU64(header, at + 16);
+        if (size < 24 || size > quint64(header.size() - at)) return false;
+        at += qsizetype(size);
+    }
+    return true;
+}
+
 bool AsfObjectsFit(const QByteArray& header, qsizetype from, qsizetype to, int depth)
 {
+    if (depth == 0 && !HeaderHoldsItsObjectCount(header)) return false;
     static const QByteArray kExtendedContent =
         QByteArray::fromHex("40a4d0d207e3d21197f000a0c95ea850");
     static const QByteArray kHeaderExtension =

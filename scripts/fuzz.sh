@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (build/fuzz, clang), writes their seed corpus and runs each target for
 # SECONDS seconds (default 10): scripts/fuzz.sh [SECONDS] [TARGET...]
-# With FUZZ_RUNS set, each target instead runs that many inputs from a fixed random seed (SECONDS
-# still caps it), so that a gate gives the same answer on every machine; without it the search
-# is new on every run, which is what looking for new faults wants.
-# A failing property or a sanitizer report stops that target and fails the script; the input
-# that broke it is left in build/fuzz/crashes/. Such an input, once fixed, goes into
-# fuzz/corpus/<target>/ with a test of its own.
+# With FUZZ_RUNS set, each target instead replays its whole corpus and then tries that many new
+# inputs from a fixed random seed (SECONDS still caps it), so that a gate gives the same answer
+# on every machine; without it the search is new on every run, which is what looking for new
+# faults wants.
+# A failing property, a sanitizer report, a leak or an input that takes longer than TIMEOUT
+# seconds (default 5: several times the slowest kept input under the sanitizers) stops that
+# target and fails the script; the input that broke it is left in build/fuzz/crashes/. Such an
+# input, once fixed, goes into fuzz/corpus/<target>/ with a test of its own. Leaks inside a
+# library the program does not own are named in tests/lsan.supp, as for the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
@@ -31,15 +34,26 @@ for kept in fuzz/corpus/*/; do
     cp "$kept"* "$out/corpus/$(basename "$kept")/"
 done
 mkdir -p "$out/crashes"
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-repeatable=()
-[[ -n "${FUZZ_RUNS:-}" ]] && repeatable=(-runs="$FUZZ_RUNS" -seed=1)
+timeout=${TIMEOUT:-5}
 status=0
 for t in "${targets[@]}"; do
     mkdir -p "$out/corpus/$t"
-    echo "fuzzing $t (${FUZZ_RUNS:+$FUZZ_RUNS inputs, }at most ${seconds}s)"
-    if ! "$out/fuzz/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+    # libFuzzer counts the replay of the corpus among its runs: the new inputs come on top.
+    repeatable=()
+    if [[ -n "${FUZZ_RUNS:-}" ]]; then
+        kept=$(find "$out/corpus/$t" -type f | wc -l)
+        repeatable=(-runs=$((kept + FUZZ_RUNS)) -seed=1)
+    fi
+    # libisofs keeps no frame pointers: the suppression of its own leaks names its import call,
+    # which only the slower unwinder finds on the stack.
+    unwind=
+    [[ $t == fuzz_data_session_import ]] && unwind=:fast_unwind_on_malloc=0
+    echo "fuzzing $t (${FUZZ_RUNS:+its corpus and $FUZZ_RUNS new inputs, }at most ${seconds}s)"
+    if ! ASAN_OPTIONS=$ASAN_OPTIONS$unwind "$out/fuzz/$t" -max_total_time="$seconds" \
+            -timeout="$timeout" -rss_limit_mb=4096 \
             -artifact_prefix="$out/crashes/$t-" -print_final_stats=0 "${repeatable[@]}" "$out/corpus/$t" \
             > "$out/$t.log" 2>&1; then
         echo "FAILED: $t (log: $out/$t.log)"; tail -30 "$out/$t.log"; status=1

@@ -109,6 +109,14 @@ struct VideoPlayback::Impl {
         shown = Picture{};
     }
 
+    // The sound sample at a time (100 ns units), rounded toward zero; without overflow, whatever
+    // rate and time a header claims.
+    int64_t SampleAt(int64_t time) const
+    {
+        return ff::av_rescale_q_rnd(time, kUnitBase, AVRational{1, audio->sample_rate},
+                                    AV_ROUND_ZERO);
+    }
+
     int64_t TimeOf(int stream, int64_t pts) const
     {
         return ff::av_rescale_q(pts, format->streams[stream]->time_base, kUnitBase) - fileStart;
@@ -174,7 +182,7 @@ struct VideoPlayback::Impl {
                 const int64_t pts = frame->best_effort_timestamp;
                 nextAudioSample = pts == AV_NOPTS_VALUE
                                       ? audioFloor
-                                      : TimeOf(audioStream, pts) * audio->sample_rate / kUnits;
+                                      : SampleAt(TimeOf(audioStream, pts));
             }
             const int64_t first = nextAudioSample;
             nextAudioSample += frame->nb_samples;
@@ -251,7 +259,7 @@ struct VideoPlayback::Impl {
         pendingAudio.clear();
         endOfFile = completed = false;
         nextAudioSample = -1;
-        audioFloor = audio ? target * audio->sample_rate / kUnits : 0;
+        audioFloor = audio ? SampleAt(target) : 0;
         // Decode up to the first picture after the target; the one before it is shown.
         if (video) {
             Decoded atTarget;

@@ -1,9 +1,12 @@
 // engine/codecs/Id3TagFile.cpp — the tags go through TagLib. Reading opens regular files only
-// (never a pipe or device) and hands TagLib the open descriptor. Writing never changes the
+// (never a pipe or device) and hands TagLib the open descriptor, or a copy of the tag when it
+// holds compressed frames TagLib must not inflate (Id3CompressedFrames). Writing never changes the
 // user's file in place: the file is copied beside itself under a new name (created new, never
 // through a link), TagLib writes both tags into the copy, and the copy is renamed over the
 // original once complete, so a failure at any point leaves the original as it was.
 #include "Id3TagFile.h"
+
+#include "Id3CompressedFrames.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +19,7 @@
 #include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/tbytevectorstream.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/tfilestream.h>
 
@@ -23,6 +27,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -69,44 +74,46 @@ std::unique_ptr<TagLib::FileStream> OpenRegularFile(const QString& path, bool wr
     return stream;
 }
 
-// TagLib inflates a compressed frame whole, whatever size the frame declares, and deflate can
-// grow data about a thousandfold: a few hundred kilobytes of tag would take gigabytes. Texts
-// compress to far less than kMaxCompressedBytes, so once the compressed frames of one tag pass
-// it, the frame that would pass it and the frames after it are not read (TagLib stops there).
-template <typename Method>
-struct FirstParameter;
-template <typename Class, typename Result, typename Parameter>
-struct FirstParameter<Result (Class::*)(Parameter) const> {
-    using Type = Parameter;
+// The first ID3v2 tag TagLib would read from the stream and where it lies. TagLib takes a tag
+// at the start, else looks for "ID3" up to the first MPEG frame: so its tag is the first "ID3"
+// of the file, or there is none. bytes: the tag's header and the bytes its size claims.
+struct LocatedTag {
+    long offset = -1;
+    QByteArray bytes;
 };
 
-class CappedFrameFactory : public TagLib::ID3v2::FrameFactory
+LocatedTag FindFirstTag(TagLib::IOStream& stream)
 {
-    // TagLib keeps its frame header type protected; the hook's own signature names it.
-    using FrameHeader = FirstParameter<decltype(&CappedFrameFactory::updateFrame)>::Type;
-
-public:
-    static constexpr unsigned kMaxCompressedBytes = 16 * 1024;
-
-    bool Refused() const { return m_refused; }
-
-protected:
-    bool updateFrame(FrameHeader header) const override
-    {
-        if (header->compression()) {
-            m_compressed += header->frameSize();
-            if (m_compressed > kMaxCompressedBytes) {
-                m_refused = true;
-                return false;
-            }
-        }
-        return FrameFactory::updateFrame(header);
+    constexpr unsigned long kBlock = 64 * 1024;
+    LocatedTag tag;
+    QByteArray carried;  // the last two bytes of the block before
+    stream.seek(0);
+    for (long at = 0; tag.offset < 0;) {
+        const TagLib::ByteVector block = stream.readBlock(kBlock);
+        if (block.isEmpty()) break;
+        const QByteArray bytes = carried + QByteArray(block.data(), qsizetype(block.size()));
+        const qsizetype hit = bytes.indexOf("ID3");
+        if (hit >= 0) tag.offset = at - long(carried.size()) + long(hit);
+        carried = bytes.right(2);
+        at += long(block.size());
     }
+    if (tag.offset >= 0) {
+        stream.seek(tag.offset);
+        const TagLib::ByteVector header = stream.readBlock(10);
+        unsigned long size = 0;  // a sync-safe integer of four 7-bit bytes
+        for (unsigned i = 6; i < header.size(); ++i) size = size << 7 | (uint8_t(header[i]) & 0x7F);
+        const TagLib::ByteVector body = header.size() == 10 ? stream.readBlock(size) : TagLib::ByteVector();
+        tag.bytes = QByteArray(header.data(), qsizetype(header.size())) +
+                    QByteArray(body.data(), qsizetype(body.size()));
+    }
+    stream.seek(0);
+    return tag;
+}
 
-private:
-    mutable uint64_t m_compressed = 0;
-    mutable bool m_refused = false;
-};
+TagLib::ByteVector ToByteVector(const QByteArray& bytes)
+{
+    return TagLib::ByteVector(bytes.constData(), unsigned(bytes.size()));
+}
 
 // ---- reading -----------------------------------------------------------------------------
 
@@ -169,6 +176,17 @@ void TakeTexts(TagLib::ID3v2::Tag* v2, TagLib::ID3v1::Tag* v1, Id3TagTexts& text
     texts.year = Either(FrameText(v2, "TDRC"), v1 ? NumberText(v1->year()) : QString());
     const int track = LeadingNumber(FrameText(v2, "TRCK"));
     texts.track = track > 0 ? track : (v1 ? int(v1->track()) : 0);
+}
+
+bool ReadTexts(TagLib::IOStream& stream, Id3TagTexts& texts)
+{
+    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    if (!file.isValid()) return false;
+    TagLib::ID3v2::Tag* v2 = file.hasID3v2Tag() ? file.ID3v2Tag() : nullptr;
+    TagLib::ID3v1::Tag* v1 = file.hasID3v1Tag() ? file.ID3v1Tag() : nullptr;
+    if (!v2 && !v1) return false;
+    TakeTexts(v2, v1, texts);
+    return true;
 }
 
 // ---- writing -----------------------------------------------------------------------------
@@ -268,13 +286,28 @@ bool TagClaimsMoreThanTheFile(TagLib::FileStream& stream)
     return size > end;
 }
 
+// Takes the compressed frames past the cap out of the tag of the work copy, so that TagLib never
+// sees them and they are not written back (they only claim sizes they do not have); false when
+// one of them really inflates past the cap, whose contents could matter: that tag is not
+// written without it.
+bool LeaveOutCompressedFrames(TagLib::FileStream& stream)
+{
+    const LocatedTag tag = FindFirstTag(stream);
+    const Id3CompressedFrames frames(tag.bytes);
+    if (frames.Refused() == 0) return true;
+    const QByteArray copy = frames.Copy();
+    if (frames.TooLarge() || copy.isEmpty()) return false;
+    stream.insert(ToByteVector(copy), static_cast<unsigned long>(tag.offset),
+                  static_cast<unsigned long>(tag.bytes.size()));
+    stream.seek(0);
+    return true;
+}
+
 bool WriteTagsInto(TagLib::FileStream& stream, const Id3TagTexts& texts)
 {
-    if (TagClaimsMoreThanTheFile(stream)) return false;
-    CappedFrameFactory frames;
-    TagLib::MPEG::File file(&stream, &frames, false);
-    // A tag read only in part would be written back without the frames left unread.
-    if (!file.isValid() || frames.Refused()) return false;
+    if (TagClaimsMoreThanTheFile(stream) || !LeaveOutCompressedFrames(stream)) return false;
+    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    if (!file.isValid()) return false;
     const TagLib::ID3v2::Version version = VersionToWrite(file);
     PutVersion2(*file.ID3v2Tag(true), texts);
     PutVersion1(*file.ID3v1Tag(true), texts);
@@ -290,8 +323,7 @@ bool HoldsTexts(const QString& path, const Id3TagTexts& texts)
 {
     const std::unique_ptr<TagLib::FileStream> stream = OpenRegularFile(path, false);
     if (!stream) return false;
-    CappedFrameFactory frames;
-    TagLib::MPEG::File file(stream.get(), &frames, false);
+    TagLib::MPEG::File file(stream.get(), TagLib::ID3v2::FrameFactory::instance(), false);
     const TagLib::ID3v2::Tag* tag = file.isValid() && file.hasID3v2Tag() ? file.ID3v2Tag() : nullptr;
     if (!tag || !file.hasID3v1Tag()) return false;
     const auto holds = [tag](const char* id, const QString& text) {
@@ -373,14 +405,18 @@ bool CId3TagFile::Read(const QString& mp3Path, Id3TagTexts& texts)
     const std::unique_ptr<TagLib::FileStream> stream =
         OpenRegularFile(QFileInfo(mp3Path).absoluteFilePath(), false);
     if (!stream) return false;
-    CappedFrameFactory frames;
-    TagLib::MPEG::File file(stream.get(), &frames, false);
-    if (!file.isValid()) return false;
-    TagLib::ID3v2::Tag* v2 = file.hasID3v2Tag() ? file.ID3v2Tag() : nullptr;
-    TagLib::ID3v1::Tag* v1 = file.hasID3v1Tag() ? file.ID3v1Tag() : nullptr;
-    if (!v2 && !v1) return false;
-    TakeTexts(v2, v1, texts);
-    return true;
+    const LocatedTag tag = FindFirstTag(*stream);
+    const Id3CompressedFrames frames(tag.bytes);
+    if (frames.Refused() == 0) return ReadTexts(*stream, texts);
+    // TagLib reads a copy: the tag without those frames, then the end of the file (where an
+    // ID3v1 tag lies).
+    const long length = stream->length();
+    const long tail = std::max(tag.offset + long(tag.bytes.size()), length - 128);
+    stream->seek(tail);
+    TagLib::ByteVector copy = ToByteVector(frames.Copy());
+    copy.append(stream->readBlock(length - tail));
+    TagLib::ByteVectorStream memory(copy);
+    return ReadTexts(memory, texts);
 }
 
 bool CId3TagFile::Write(const QString& mp3Path, const Id3TagTexts& texts)

@@ -32,15 +32,18 @@ public:
     // Writes both tags into the MP3 file at mp3Path (a link: into the file it names). The
     // ID3v2 tag keeps version 2.4 when the file has one, else it is written as version 2.3.
     // true when both were written; false when the file is missing, not a regular file, not
-    // writable, its ID3v2 tag claims more bytes than the file has, or its folder takes no new
-    // file (the tags are written into a copy that is read back and renamed over the file when
-    // complete, so a failed write leaves the file as it was).
+    // writable, its ID3v2 tag claims more bytes than the file has or holds a compressed frame
+    // that inflates past Id3CompressedFrames' cap, or its folder takes no new file (the tags
+    // are written into a copy that is read back and renamed over the file when complete, so a
+    // failed write leaves the file as it was). Compressed frames that only declare sizes past
+    // the cap are left out of the tag written.
     static bool Write(const QString& mp3Path, const Id3TagTexts& texts);
 
     // Reads the file's tags (ID3v2.2 to 2.4 and ID3v1; a v2 text wins over v1) from a regular
     // file only, never a pipe or device. true when the file has a tag; texts then holds its
     // title, artist, album, genre (a v1 genre number as its name), year and comment texts and
-    // the track's leading number (0 when none).
+    // the track's leading number (0 when none). Compressed ID3v2 frames past
+    // Id3CompressedFrames' cap are not read.
     static bool Read(const QString& mp3Path, Id3TagTexts& texts);
 
     // The genre number of an ID3v1 genre name (case ignored), or -1 when it names none.

@@ -116,6 +116,12 @@ bool MediaAudioReader::Open(const QString& path)
         m_impl.reset();
         return false;
     }
+    // A header may claim any rate; one the program cannot play gives only nonsense times.
+    if (!IsSupportedSampleRate(uint32_t(d.codec->sample_rate))) {
+        m_error = QStringLiteral("unsupported sample rate of %1 Hz").arg(d.codec->sample_rate);
+        m_impl.reset();
+        return false;
+    }
     d.rate = d.codec->sample_rate;
     d.channels = std::min(d.codec->ch_layout.nb_channels, 2);
     d.bytesPerSample = WantsTwentyFourBits(*par, d.codec->sample_fmt) ? 3 : 2;
@@ -143,8 +149,9 @@ bool MediaAudioReader::SetSpan(int64_t start, int64_t stop)
 {
     if (!m_impl) return false;
     Impl& d = *m_impl;
-    d.startSample = std::max<int64_t>(0, (start * d.rate + kUnitsPerSecond / 2) / kUnitsPerSecond);
-    d.stopSample = stop < 0 ? -1 : (stop * d.rate + kUnitsPerSecond / 2) / kUnitsPerSecond;
+    // Rounded to the nearest sample without overflow, however far the span lies.
+    d.startSample = std::max<int64_t>(0, ff::av_rescale(start, d.rate, kUnitsPerSecond));
+    d.stopSample = stop < 0 ? -1 : ff::av_rescale(stop, d.rate, kUnitsPerSecond);
     d.nextSample = -1;
     d.draining = d.ended = d.delivered = false;
     d.badPackets = 0;
@@ -240,7 +247,8 @@ MediaAudioReader::Step MediaAudioReader::Next(std::vector<uint8_t>& pcm, int64_t
         if (d.bytesPerSample == 3) PackTo24(part);
         pcm.insert(pcm.end(), part.begin(), part.end());
         d.delivered = true;
-        time = from * kUnitsPerSecond / d.rate;
+        time = ff::av_rescale_q_rnd(from, AVRational{1, d.rate}, AVRational{1, int(kUnitsPerSecond)},
+                                    AV_ROUND_DOWN);
         return Step::Data;
     }
     return Step::End;

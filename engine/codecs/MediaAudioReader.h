@@ -24,7 +24,8 @@ public:
     MediaAudioReader& operator=(const MediaAudioReader&) = delete;
 
     // Opens the file and its best audio stream's decoder. False with ErrorText set when the
-    // file cannot be read or holds no decodable audio stream.
+    // file cannot be read, holds no decodable audio stream or claims a rate the program does
+    // not play (IsSupportedSampleRate).
     bool Open(const QString& path);
     QString ErrorText() const { return m_error; }
     const WAVEFORMATEX& Format() const { return m_format; }  // plain PCM, extra size 0

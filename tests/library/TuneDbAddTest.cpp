@@ -328,7 +328,8 @@ TEST(TuneDbAdd, AWmaBitRateBeyondAnIntIsClamped)
 
 // A record count its object cannot hold (the fuzzer found 58,510 attributes in 324 bytes, and
 // 64,256 metadata records in a 26-byte metadata object inside the header extension, each of which
-// kept TagLib parsing for seconds) refuses the file at once.
+// kept TagLib parsing for seconds), or one in an object the header counts but does not hold,
+// refuses the file at once.
 TEST(TuneDbAdd, AWmaRecordCountBeyondItsObjectIsRefused)
 {
     const auto u64At = [](const QByteArray& b, qsizetype at) {
@@ -360,10 +361,18 @@ TEST(TuneDbAdd, AWmaRecordCountBeyondItsObjectIsRefused)
         addTo(bytes, 16, 8, 26);
         return true;
     };
+    // The header claiming only its own 30 bytes: TagLib still walks the objects it counts, after
+    // it (a 59-byte file whose one object claimed 65,535 records kept it busy for seconds).
+    const auto headerSize = [&](QByteArray& bytes) {
+        bytes.replace(16, 8, QByteArray::fromHex("1e00000000000000"));
+        return true;
+    };
     const struct {
         const char* object;
         std::function<bool(QByteArray&)> plant;
-    } cases[] = {{"extended content description", extendedContent}, {"metadata", metadata}};
+    } cases[] = {{"extended content description", extendedContent},
+                 {"metadata", metadata},
+                 {"header", headerSize}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.object);
         const QString path = LibraryTestPath(QStringLiteral("count/%1.wma").arg(c.object));

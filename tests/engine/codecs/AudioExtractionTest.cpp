@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -257,6 +258,64 @@ TEST(MediaAudioReader, AnAbsurdLengthInTheHeaderIsNoLength)
     MediaAudioReader reader;
     ASSERT_TRUE(reader.Open(MakeVideoFixture(VideoFixture::AbsurdLength)));
     EXPECT_EQ(reader.Duration(), 0);
+}
+
+// An AVI of one MP3 stream whose headers claim `rate` samples a second, with one packet that is
+// no MP3 frame (so the decoder never learns the true rate).
+QByteArray AviClaimingRate(uint32_t rate)
+{
+    const auto chunk = [](const char* id, QByteArray data) {
+        if (data.size() % 2) data.append('\0');
+        QByteArray out(id, 4);
+        out.append(QByteArray(4, '\0'));
+        qToLittleEndian<quint32>(quint32(data.size()), out.data() + 4);
+        return out + data;
+    };
+    const auto list = [&chunk](const char* kind, const QByteArray& data) {
+        return chunk("LIST", QByteArray(kind, 4) + data);
+    };
+    const auto words = [](std::initializer_list<quint32> values) {
+        QByteArray out(qsizetype(4 * values.size()), '\0');
+        qsizetype at = 0;
+        for (quint32 v : values) qToLittleEndian<quint32>(v, out.data() + 4 * at++);
+        return out;
+    };
+    QByteArray avih = words({0, 0, 0, 0x10, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+    // Type, handler, flags, priority and language, initial frames, scale, rate, start, length,
+    // buffer size, quality, sample size, frame rectangle.
+    QByteArray strh = "auds" + words({0, 0, 0, 0, 1, rate, 0, 1, 0, 0xFFFFFFFF, 1, 0, 0});
+    // WAVEFORMATEX: MPEG layer 3, mono, the rate, 16,000 bytes a second, blocks of 1.
+    QByteArray strf = QByteArray::fromHex("55000100") + words({rate, 16000}) + QByteArray::fromHex("01000000");
+    const QByteArray hdrl = list("hdrl", chunk("avih", avih) +
+                                             list("strl", chunk("strh", strh) + chunk("strf", strf)));
+    const QByteArray movi = list("movi", chunk("01wb", QByteArray::fromHex("fffb900000000000")));
+    return chunk("RIFF", "AVI " + hdrl + movi);
+}
+
+// A header that claims a rate far beyond any sound card's: refused on opening, not turned into
+// sample numbers that overflow.
+TEST(MediaAudioReader, RefusesARateNoFileCanHave)
+{
+    const QString path = FormatTestPath("rate.avi");
+    WriteFileBytes(path, AviClaimingRate(906'634'506));
+    MediaAudioReader reader;
+    EXPECT_FALSE(reader.Open(path));
+    EXPECT_EQ(reader.ErrorText(), "unsupported sample rate of 906634506 Hz");
+    WriteFileBytes(path, AviClaimingRate(44100));
+    EXPECT_TRUE(reader.Open(path));
+}
+
+// A span may start anywhere in 100 ns units: one far past any file's end is an empty span.
+TEST(MediaAudioReader, ASpanFarBeyondTheEndIsEmpty)
+{
+    MediaAudioReader reader;
+    ASSERT_TRUE(reader.Open(MakeVideoFixture(VideoFixture::Avi)));
+    const int64_t far = std::numeric_limits<int64_t>::max() / 2;
+    reader.SetSpan(far, far + kSecond);
+    std::vector<uint8_t> pcm;
+    int64_t time = 0;
+    EXPECT_NE(reader.Next(pcm, time), MediaAudioReader::Step::Data);
+    EXPECT_TRUE(pcm.empty());
 }
 
 TEST(MediaAudioReader, SaysWhatItCannotRead)
