@@ -1,6 +1,8 @@
 // document/CutListWaveLayout.cpp — see CutListWaveLayout.h.
 #include "CutListWaveLayout.h"
 
+#include "engine/WaveChunkMoves.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -12,9 +14,6 @@ namespace {
 constexpr int64_t kMaxHeadBytes = 16 * 1024 * 1024;  // chunks before the data
 constexpr int64_t kMaxTailBytes = 64 * 1024 * 1024;  // chunks after it
 constexpr int kChunkHeaderBytes = 8;
-constexpr int kCuePointBytes = 24;  // name, position, chunk id, chunk start, block start, offset
-constexpr int kCuePositionAt = 4;
-constexpr int kCueOffsetAt = 20;
 
 uint32_t Le32(const QByteArray& bytes, int64_t at)
 {
@@ -31,22 +30,6 @@ QByteArray Le(uint32_t value, int size)
     QByteArray out(size, '\0');
     for (int i = 0; i < size; ++i) out[i] = char(value >> (8 * i));
     return out;
-}
-
-// The cue chunk's points at `at` (its payload) moved; points past the chunk stay unread.
-void MoveCuePoints(QByteArray& tail, int64_t at, uint32_t size,
-                   const std::function<uint32_t(uint32_t)>& moveFrame)
-{
-    if (size < 4) return;
-    const uint64_t count = std::min<uint64_t>(Le32(tail, at), (size - 4) / kCuePointBytes);
-    for (uint64_t i = 0; i < count; ++i) {
-        const int64_t point = at + 4 + int64_t(i) * kCuePointBytes;
-        const uint32_t offset = Le32(tail, point + kCueOffsetAt);
-        const uint32_t position = Le32(tail, point + kCuePositionAt);
-        const uint32_t moved = moveFrame(offset);
-        PutLe32(tail, point + kCueOffsetAt, moved);
-        PutLe32(tail, point + kCuePositionAt, position == offset ? moved : moveFrame(position));
-    }
 }
 
 }  // namespace
@@ -116,13 +99,7 @@ QByteArray CutListWaveLayout::Head(uint32_t dataBytes, uint32_t tailBytes) const
 QByteArray CutListWaveLayout::Tail(const std::function<uint32_t(uint32_t)>& moveFrame) const
 {
     QByteArray tail = m_tail;
-    for (int64_t at = 0; at + kChunkHeaderBytes <= tail.size();) {
-        const uint32_t size = Le32(tail, at + 4);
-        const int64_t payload = at + kChunkHeaderBytes;
-        if (payload + int64_t(size) > tail.size()) break;  // a damaged chunk: kept as it is
-        if (tail.mid(at, 4) == "cue ") MoveCuePoints(tail, payload, size, moveFrame);
-        at = payload + int64_t(size) + (size & 1);
-    }
+    MoveCuePoints(tail, moveFrame);
     return tail;
 }
 

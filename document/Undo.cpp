@@ -7,6 +7,7 @@
 #include "WavorView.h"
 
 #include "engine/TempNames.h"
+#include "engine/WaveChunkMoves.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
@@ -101,6 +102,10 @@ bool CUndo::Push(int code, uint32_t start, uint32_t end)
         step.blockAlign = blockAlign > 0 ? blockAlign : channels * 2;
     }
     step.markersBefore = view->ActivePane().Markers().GetMarkerTable();
+    if (code == kCut)
+        step.chunksKept = ReadChunksAfterData(step.file, step.chunksAfterData) &&
+                          HoldsCuePoints(step.chunksAfterData);
+    if (!step.chunksKept) step.chunksAfterData.clear();
     m_steps.push_front(std::move(step));
     SetDepth(m_depth);
     return true;
@@ -132,7 +137,9 @@ bool CUndo::RestoreBytes(const UNDOSTEP& step) const
     switch (step.code) {
     case kCut:
         if (step.start == step.end) return true;
-        if (utils.InsertFileAt(step.file, step.start, step.copy) != 0) return true;
+        if (utils.InsertFileAt(step.file, step.start, step.copy,
+                               step.chunksKept ? &step.chunksAfterData : nullptr) != 0)
+            return true;
         ShowMessage(QStringLiteral("Error restoring cut wavefile, source may be corupt"), Msg::Ok,
                     QStringLiteral("Undo"));
         return false;

@@ -9,6 +9,7 @@
 #pragma once
 #include "engine/WaveMarker.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -35,6 +36,10 @@ struct UNDOSTEP {
     std::vector<WAVEMARKER> markersBefore;
     std::vector<WAVEMARKER> markersAfter;
     bool markersNoted = false;
+    // A cut moves the file's own cue points inside it to its start; its undo puts the chunks
+    // after the data back as they were (kept only when they hold cue points).
+    QByteArray chunksAfterData;
+    bool chunksKept = false;
 };
 
 class CUndo {

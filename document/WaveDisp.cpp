@@ -48,12 +48,21 @@ void CWaveDisp::SetSpectrogramMode(bool on)
 
 uint32_t CWaveDisp::RefreshLength()
 {
-    if (!m_pBuffer) return m_nLength;
-    if (m_pBuffer->Reopen(true) == 0) {
-        m_nLength = std::max<uint32_t>(m_pBuffer->GetDataLength(), 1);
-        m_pBuffer->Close();
-    }
+    if (!m_pBuffer || m_pBuffer->Reopen(true) != 0) return m_nLength;
+    const uint32_t old = m_nLength;
+    m_nLength = std::max<uint32_t>(m_pBuffer->GetDataLength(), 1);
+    m_pBuffer->Close();
+    FollowLength(m_nSelStart, m_nSelEnd, old);
+    FollowLength(m_nVisStart, m_nVisEnd, old);
     return m_nLength;
+}
+
+// A range [start, end) of the pane after the length changed from `old`.
+void CWaveDisp::FollowLength(uint32_t& start, uint32_t& end, uint32_t old) const
+{
+    if (start == 0 && end == old) end = m_nLength;
+    end = std::min(end, m_nLength);
+    start = std::min(start, end);
 }
 
 // Conversions -------------------------------------------------------------------------------

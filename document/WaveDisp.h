@@ -96,6 +96,9 @@ public:
     CWaveBuffer* GetBuffer() const { return m_pBuffer; }
     void SetFileName(const QString& name) { m_strFileName = name; }
     QString GetFileName() const { return m_strFileName; }
+    // Takes the wave's length again after an edit changed it: a selection or view of the whole
+    // file ("nothing selected", zoomed out full) stays the whole file, any other is cut back to
+    // the new end. The new length.
     uint32_t RefreshLength();
     int GetPeakMax() const { return m_nPeakMax; }
     bool IsSpectrogramMode() const { return m_bSpectrogram; }
@@ -164,6 +167,7 @@ public:
 
 private:
     void SetVisibleRaw(uint32_t start, uint32_t end);
+    void FollowLength(uint32_t& start, uint32_t& end, uint32_t old) const;
     void ShowSelection();
     int FirstCrossing(const int32_t* samples, int count, bool backwards) const;
     void SyncSliders();

@@ -1,8 +1,10 @@
 // engine/InPlaceCut.cpp — removing a byte range from a buffer's own WAV in place: the tail of
-// the data moves down in 4,096-byte steps, the chunk sizes are rewritten and the file truncated.
+// the data moves down in 4,096-byte steps, the chunk sizes are rewritten and the file truncated;
+// the cue points after the data follow their audio and the fact count the frames.
 #include "InPlaceCut.h"
 
 #include "OpenWaveRegistry.h"
+#include "WaveChunkMoves.h"
 #include "WaveBuffer.h"
 #include "WaveErrors.h"
 #include "WaveFile.h"
@@ -33,21 +35,21 @@ int FailCut(CWaveBuffer& buffer, int stringIdOrZero, const char* text)
 
 // The chunks after the data chunk (LIST, cue, id3 ...), from the end of the data and its pad
 // byte to the end of the file.
-bool ReadTrailer(CWaveFile& wav, uint32_t length, std::vector<char>& trailer)
+bool ReadTrailer(CWaveFile& wav, uint32_t length, QByteArray& trailer)
 {
     const int64_t from = wav.DataChunk().dataOffset + int64_t(length) + (length & 1);
     const int64_t size = wav.File().FileSize();
     if (size < 0) return false;
     if (size <= from) return true;
-    trailer.resize(size_t(size - from));
+    trailer.resize(qsizetype(size - from));
     return wav.File().Seek(from, riff::Origin::Begin) == from &&
            wav.File().Read(trailer.data(), int64_t(trailer.size())) == int64_t(trailer.size());
 }
 
 // Writes the trailer at `at` (the new end of the data) and makes the RIFF size cover it.
-bool AppendTrailer(CWaveFile& wav, int64_t at, const std::vector<char>& trailer)
+bool AppendTrailer(CWaveFile& wav, int64_t at, const QByteArray& trailer)
 {
-    if (trailer.empty()) return true;
+    if (trailer.isEmpty()) return true;
     const int64_t riffSize = at + int64_t(trailer.size()) - wav.RiffChunk().dataOffset;
     if (riffSize > int64_t(UINT32_MAX)) return false;
     unsigned char size[4];
@@ -99,7 +101,7 @@ int CutWaveInPlace(CWaveBuffer& buffer, uint32_t start, uint32_t end)
     const uint32_t length = buffer.GetDataLength();
     if (end > length) return FailCut(buffer, 0, kCutSizeMismatch);
     std::vector<char> transfer;
-    std::vector<char> trailer;
+    QByteArray trailer;
     try {
         transfer.resize(kTransferBytes);
         if (!ReadTrailer(*wav, length, trailer))
@@ -115,7 +117,11 @@ int CutWaveInPlace(CWaveBuffer& buffer, uint32_t start, uint32_t end)
         return FailCut(buffer, kCutCannotReadWaveString, nullptr);
     // The data chunk (with its pad byte when the length is odd), then the chunks that followed it.
     const int64_t newSize = wav->DataChunk().dataOffset + newLength + (newLength & 1);
-    const bool done = wav->File().Truncate(newSize) && AppendTrailer(*wav, newSize, trailer);
+    const auto align = uint32_t(std::max(buffer.GetBlockAlign(), 1));
+    MoveCuePoints(trailer, FramesAfterCut(start / align, end / align));
+    const bool done = wav->File().Truncate(newSize) && AppendTrailer(*wav, newSize, trailer) &&
+                      (newLength == length ||
+                       (wav->File().Flush() && FactFollowsData(wav->File().Descriptor())));
     buffer.Close();
     if (!done) return FailCut(buffer, kCutCannotReadWaveString, nullptr);
     return 1;

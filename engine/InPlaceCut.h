@@ -1,6 +1,7 @@
 // engine/InPlaceCut.h — removing a byte range from a buffer's own WAV in place: the tail of the
 // data moves down in 4,096-byte steps, the chunks that followed the data (LIST, cue, id3 ...)
-// are written after it again, the chunk sizes are rewritten and the file is truncated.
+// are written after it again (their cue points moved with the audio, WaveChunkMoves.h), the
+// chunk sizes and the fact count are rewritten and the file is truncated.
 #pragma once
 #include <cstdint>
 

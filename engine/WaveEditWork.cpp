@@ -2,6 +2,7 @@
 #include "WaveEditWork.h"
 
 #include "OpenWaveRegistry.h"
+#include "WaveChunkMoves.h"
 #include "WaveErrors.h"
 #include "WaveUtils.h"
 #include "platform/messages/MessageBox.h"
@@ -21,45 +22,15 @@ namespace {
 
 constexpr int kReadOnlyFileId = 61940;    // the file is marked read-only
 constexpr int kReadOnlyFolderId = 61941;  // its folder takes no work copy
-constexpr int64_t kRiffHeaderBytes = 12;  // "RIFF", size, "WAVE"
-constexpr int64_t kChunkHeaderBytes = 8;
-
-// Where a wave's data chunk ends (with its pad byte), and the RIFF size as stored; false for a
-// file without a data chunk inside its bytes.
-struct DataEnd {
-    int64_t end = 0;
-    uint32_t riffSize = 0;
-};
-bool FindDataEnd(int fd, DataEnd& out)
-{
-    struct stat st {};
-    unsigned char header[kRiffHeaderBytes];
-    if (::fstat(fd, &st) != 0 || ::pread(fd, header, sizeof header, 0) != ssize_t(sizeof header) ||
-        std::memcmp(header, "RIFF", 4) != 0)
-        return false;
-    out.riffSize = qFromLittleEndian<quint32>(header + 4);
-    for (int64_t at = kRiffHeaderBytes; at + kChunkHeaderBytes <= st.st_size;) {
-        unsigned char chunk[kChunkHeaderBytes];
-        if (::pread(fd, chunk, sizeof chunk, at) != ssize_t(sizeof chunk)) return false;
-        const int64_t size = qFromLittleEndian<quint32>(chunk + 4);
-        const int64_t next = at + kChunkHeaderBytes + size + (size & 1);
-        if (std::memcmp(chunk, "data", 4) == 0) {
-            out.end = std::min<int64_t>(next, st.st_size);
-            return true;
-        }
-        at = next;
-    }
-    return false;
-}
 
 // Takes the bytes after the data chunk off the file; they and the layout go to the caller.
-bool DetachTrailer(const QString& path, QByteArray& trailer, DataEnd& layout)
+bool DetachTrailer(const QString& path, QByteArray& trailer, WaveDataEnd& layout)
 {
     trailer.clear();
     const int fd = OpenOwnFile(path, O_RDWR);  // the work file itself, never a link
     if (fd < 0) return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && FindDataEnd(fd, layout);
+    bool ok = ::fstat(fd, &st) == 0 && FindWaveDataEnd(fd, layout);
     if (ok && st.st_size > layout.end) {
         trailer.resize(qsizetype(st.st_size - layout.end));
         ok = ::pread(fd, trailer.data(), size_t(trailer.size()), layout.end) == trailer.size() &&
@@ -70,24 +41,19 @@ bool DetachTrailer(const QString& path, QByteArray& trailer, DataEnd& layout)
     return ok;
 }
 
-// Puts the trailer back right after the (new) data chunk; the RIFF size moves by as much as
-// the data chunk's end moved.
-bool AttachTrailer(const QString& path, const QByteArray& trailer, const DataEnd& old)
+// Puts the trailer back right after the (new) data chunk of the file open on fd; the RIFF size
+// moves by as much as the data chunk's end moved.
+bool AttachTrailer(int fd, const QByteArray& trailer, const WaveDataEnd& old, const WaveDataEnd& now)
 {
-    const int fd = OpenOwnFile(path, O_RDWR);  // the work file itself, never a link
-    if (fd < 0) return false;
-    DataEnd now;
-    bool ok = FindDataEnd(fd, now) && ::ftruncate(fd, now.end) == 0 &&
-              ::pwrite(fd, trailer.constData(), size_t(trailer.size()), now.end) ==
-                  trailer.size();
-    if (ok) {
-        const int64_t size = std::clamp<int64_t>(int64_t(old.riffSize) + (now.end - old.end), 4,
-                                                 UINT32_MAX);
-        unsigned char bytes[4];
-        qToLittleEndian<quint32>(quint32(size), bytes);
-        ok = ::pwrite(fd, bytes, 4, 4) == 4;
-    }
-    return ::close(fd) == 0 && ok;
+    if (trailer.isEmpty()) return true;
+    if (::ftruncate(fd, now.end) != 0 ||
+        ::pwrite(fd, trailer.constData(), size_t(trailer.size()), now.end) != trailer.size())
+        return false;
+    const int64_t size =
+        std::clamp<int64_t>(int64_t(old.riffSize) + (now.end - old.end), 4, UINT32_MAX);
+    unsigned char bytes[4];
+    qToLittleEndian<quint32>(quint32(size), bytes);
+    return ::pwrite(fd, bytes, 4, 4) == 4;
 }
 
 }  // namespace
@@ -113,11 +79,7 @@ bool WaveEditWork::Prepare(const void* owner, bool copyTarget)
             CWaveUtils().ReportError(kWaveErrWrite, m_target);
             return false;
         }
-        DataEnd layout;
-        if (DetachTrailer(m_work.Path(), m_trailer, layout)) {
-            m_riffSize = layout.riffSize;
-            m_dataEnd = layout.end;
-        }
+        if (!DetachTrailer(m_work.Path(), m_trailer, m_layout)) m_layout = {};
     }
     return true;
 }
@@ -133,12 +95,35 @@ bool WaveEditWork::ReportUnusable() const
     return false;
 }
 
+void WaveEditWork::MoveCuePoints(FrameMove move)
+{
+    m_cueMove = std::move(move);
+}
+
+void WaveEditWork::RestoreChunksAfterData(QByteArray chunks)
+{
+    m_trailer = std::move(chunks);
+    m_cueMove = nullptr;
+}
+
+// The chunks after the data put back behind the new data (cue points moved with the audio),
+// and the fact count following a data length that changed.
+bool WaveEditWork::FinishChunks()
+{
+    if (m_layout.end == 0) return true;  // no wave was copied: the edit wrote the whole file
+    const int fd = OpenOwnFile(m_work.Path(), O_RDWR);  // the work file itself, never a link
+    if (fd < 0) return false;
+    if (m_cueMove) ::MoveCuePoints(m_trailer, m_cueMove);
+    WaveDataEnd now;
+    const bool ok = FindWaveDataEnd(fd, now) && AttachTrailer(fd, m_trailer, m_layout, now) &&
+                    (now.dataBytes == m_layout.dataBytes || FactFollowsData(fd));
+    return ::close(fd) == 0 && ok;
+}
+
 bool WaveEditWork::Commit()
 {
     if (m_work.Path().isEmpty()) return false;
-    const bool ok =
-        (m_trailer.isEmpty() || AttachTrailer(m_work.Path(), m_trailer, {m_dataEnd, m_riffSize})) &&
-        m_work.ReplaceTarget();
+    const bool ok = FinishChunks() && m_work.ReplaceTarget();
     if (!ok) {
         m_work.Remove();
         CWaveUtils().ReportError(kWaveErrWrite, m_target);

@@ -6,6 +6,7 @@
 #include "WaveErrors.h"
 #include "WaveFormat.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
@@ -102,14 +103,17 @@ public:
     // every file as it was, and keeps its own header and the chunks around its data. A
     // destination that exists must hold the source's samples (integer or float, bits,
     // channels, rate; a plain or an extensible header alike). Failures are shown to the user;
-    // results 1 done, 0 not.
+    // results 1 done, 0 not. A cut and an insert move the cue points after the data with the
+    // audio and keep the fact count at the frame count (WaveChunkMoves.h); an undo of a cut
+    // passes the chunks after the data as they were before it (chunksAfterData).
     int DeleteRange(const QString& fileName, uint32_t start, uint32_t end) const;
     int CopyBufferRangeToFile(CWaveBuffer& source, const QString& destination,
                               uint32_t sourceStart, uint32_t sourceEnd, uint32_t destStart,
                               uint32_t destEnd) const;
     int CopyRangeToFile(const QString& source, const QString& destination, uint32_t sourceStart,
                         uint32_t sourceEnd, uint32_t destStart, uint32_t destEnd) const;
-    int InsertFileAt(const QString& target, uint32_t position, const QString& insert) const;
+    int InsertFileAt(const QString& target, uint32_t position, const QString& insert,
+                     const QByteArray* chunksAfterData = nullptr) const;
     bool ReverseToFile(CWaveBuffer& source, const QString& destination, uint32_t start,
                        uint32_t end, uint32_t destPosition) const;
     // destination = clip((destination x destGain + source x sourceGain) / 100), 64-bit sums.

@@ -220,6 +220,8 @@ int CWaveUtils::DeleteRange(const QString& fileName, uint32_t start, uint32_t en
     CWaveBuffer buffer(kBufferLength, kBufferLength);
     buffer.SetFileName(work.Path());
     if (!CutWaveInPlace(buffer, start, end)) return 0;
+    const auto align = uint32_t(std::max(buffer.GetBlockAlign(), 1));
+    work.MoveCuePoints(FramesAfterCut(start / align, end / align));
     return work.Commit() ? 1 : 0;
 }
 
@@ -252,7 +254,8 @@ int CWaveUtils::CopyRangeToFile(const QString& source, const QString& destinatio
     return result;
 }
 
-int CWaveUtils::InsertFileAt(const QString& target, uint32_t position, const QString& insert) const
+int CWaveUtils::InsertFileAt(const QString& target, uint32_t position, const QString& insert,
+                             const QByteArray* chunksAfterData) const
 {
     CWaveBuffer original(kBufferLength, kBufferLength), inserted(kBufferLength, kBufferLength);
     if (original.OpenForRead(target, true) != kWaveOk ||
@@ -280,12 +283,17 @@ int CWaveUtils::InsertFileAt(const QString& target, uint32_t position, const QSt
     const bool done = CopyAt(original, position, out, position + insertLength, length - position,
                              target) &&
                       CopyAt(inserted, 0, out, position, insertLength, target);
+    const auto align = uint32_t(std::max(original.GetBlockAlign(), 1));
     original.Close();
     inserted.Close();
     if (!done) {
         out.Close();
         return 0;
     }
+    if (chunksAfterData)
+        work.RestoreChunksAfterData(*chunksAfterData);
+    else
+        work.MoveCuePoints(FramesAfterInsert(position / align, insertLength / align));
     return FinishWork(out, length, length + insertLength, target) && work.Commit() ? 1 : 0;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -26,7 +27,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 CDataBurner* g_pDataDiscBurner = nullptr;
 
@@ -38,8 +42,9 @@ constexpr IntKey kWritingMode{kSectionDataBurner, "Mode", 0};  // 0 track-at-onc
 constexpr BoolKey kMultisession{kSectionDataBurner, "Multisession", true};
 constexpr BoolKey kSortTree{kSectionDataBurner, "SortTree", false};
 constexpr BoolKey kSendOPC{kSectionDataBurner, "SendOPC", false};
-constexpr BoolKey kJolietFileSystem{kSectionDataBurner, "FileSys", false};
+constexpr BoolKey kJolietFileSystem{kSectionDataBurner, "FileSys", true};  // Joliet names
 constexpr IntKey kLastBurnerSel{kSectionDataBurner, "LastBurnerSel", 0};
+constexpr int kChangeRetryMs = 500;  // a disc change seen while a question is open waits
 
 }  // namespace
 
@@ -207,6 +212,17 @@ void CDataBurner::OnDeviceChange()
 {
     // The burn's own writes (watched anew after it), or the import question is open.
     if (m_burning || m_process.IsRunning() || m_askingImport) return;
+    // A question open over the window keeps its clicks: the disc is looked at once it is
+    // answered.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this) {
+        if (!std::exchange(m_changeWaiting, true))
+            QTimer::singleShot(kChangeRetryMs, this, [this] {
+                m_changeWaiting = false;
+                OnDeviceChange();
+            });
+        return;
+    }
     CloseImportGrabber();  // it held the disc that was there before
     m_needsCheck = true;
     RefreshDevice();

@@ -125,12 +125,13 @@ private:
     int64_t m_layoutSize = 0, m_baseSize = 0;
     int m_fileCount = 0, m_folderCount = 0;
     int m_burnMode = 0;
-    bool m_keepOpen = true, m_sort = false, m_opc = false, m_joliet = false;
+    bool m_keepOpen = true, m_sort = false, m_opc = false, m_joliet = true;
     int m_interfaceType = 2;
     int m_targetIndex = -1;  // the combo row last chosen
     bool m_needsCheck = true, m_createPending = true, m_imageBuilt = false;
     bool m_burning = false, m_addingFolder = false;
     bool m_askingImport = false;  // the session import question is open
+    bool m_changeWaiting = false;  // a disc change waits for a question to be answered
 
     // Tune-library tracks and files dropped on the layout tree arrive through its drop sink.
     class LibraryDropSink final : public ILayoutDropSink {

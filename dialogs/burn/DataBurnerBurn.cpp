@@ -180,6 +180,9 @@ void CDataBurner::OnBurnFinished(int result)
     m_process.Join();
     m_report.reset();
     m_burning = false;
+    // The burn's own writes are no device change: watched anew before any message opens (the
+    // watcher looks while a message waits).
+    WatchTargets();
     BurnerServices().PlayChime();
     BurnerServices().SetProgressDlgPos(100);
     if (result == IDataBurnReport::kDone)
@@ -192,6 +195,5 @@ void CDataBurner::OnBurnFinished(int result)
     }
     EnableLayoutButtons(true);
     m_closeButton->setEnabled(true);
-    WatchTargets();  // the burn's own writes are no device change
     emit burnFinished(result);
 }

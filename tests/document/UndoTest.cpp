@@ -103,7 +103,11 @@ void ExpectEditUndone(const QString& path, const EditCase& c)
     ASSERT_EQ(doc->m_undo.GetCount(), 1) << "the edit recorded one step";
     EXPECT_EQ(doc->m_undo.Step(0)->code, c.code);
     EXPECT_NE(DataBytes(path), originalData) << "the edit changed the file";
-    EXPECT_EQ(BytesAroundData(ReadFileBytes(path)), BytesAroundData(original))
+    // The fact count and the cue points follow the audio; the rest stays as it was.
+    QByteArray edited = ReadFileBytes(path);
+    if (FactCount(original) >= 0) SetFactCount(edited, uint32_t(FactCount(original)));
+    SetCueFrames(edited, CueFrames(original), true);
+    EXPECT_EQ(BytesAroundData(edited), BytesAroundData(original))
         << "the header and the other chunks stay as they were";
 
     TestMessages().Clear();

@@ -71,8 +71,8 @@ const char* LayoutName(WaveLayout layout)
 }  // namespace
 
 // An insert anywhere, longer or shorter than the audio after it: the result is the original
-// with the inserted frames spliced in and every other chunk as it was (what the undo of a cut
-// and Paste Insert near the end need).
+// with the inserted frames spliced in and every other chunk as it was, but for the cue point,
+// which follows its audio (what the undo of a cut and Paste Insert near the end need).
 TEST(WaveEditWork, InsertSplicesTheDataAndKeepsEveryChunk)
 {
     constexpr int kFrames = 301;  // odd: 8-bit mono data ends in a pad byte
@@ -93,6 +93,9 @@ TEST(WaveEditWork, InsertSplicesTheDataAndKeepsEveryChunk)
                     ASSERT_TRUE(WriteNoiseWave(clip, format, insert.frames, WaveLayout::Plain, 2));
                     WaveParts expected = Split(ReadFileBytes(target));
                     expected.data.insert(at * format.FrameBytes(), Split(ReadFileBytes(clip)).data);
+                    // The cue point marks the same audio: it moves when the insert comes first.
+                    if (layout == WaveLayout::ChunksAround && uint32_t(at) <= kFixtureCueFrame)
+                        SetCueFrames(expected.trailer, {kFixtureCueFrame + uint32_t(insert.frames)});
                     TestMessages().Clear();
                     ASSERT_EQ(CWaveUtils().InsertFileAt(target, uint32_t(at * format.FrameBytes()),
                                                         clip),

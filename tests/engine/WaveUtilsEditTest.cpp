@@ -607,8 +607,14 @@ TEST(ToolWaveEdits, SavedRangesGoBackIntoTheFileByteForByte)
                 QFile::remove(temp);
                 TestMessages().Clear();
                 ASSERT_TRUE(trip.edit(file, kFirst * frame, kLast * frame, temp));
-                EXPECT_NE(ReadFileBytes(file), original);
-                EXPECT_EQ(BytesAroundData(ReadFileBytes(file)), BytesAroundData(original))
+                QByteArray edited = ReadFileBytes(file);
+                EXPECT_NE(edited, original);
+                // The fact count follows the frames; everything else around the data stays.
+                if (FactCount(original) >= 0) {
+                    EXPECT_EQ(FactCount(edited), DataBytes(file).size() / frame);
+                    SetFactCount(edited, uint32_t(FactCount(original)));
+                }
+                EXPECT_EQ(BytesAroundData(edited), BytesAroundData(original))
                     << "the header and every other chunk stay";
                 ASSERT_TRUE(trip.undo(file, kFirst * frame, kLast * frame, temp));
                 EXPECT_EQ(ReadFileBytes(file), original);

@@ -44,15 +44,36 @@ QByteArray InfoList(const char* text)
     return payload;
 }
 
-QByteArray CuePoints()
+QByteArray CuePayload(const std::vector<uint32_t>& frames)
 {
     QByteArray cue;
-    WavBuilder::PutLe(cue, 1, 4);  // one point
-    for (uint32_t field : {1u, 40u}) WavBuilder::PutLe(cue, field, 4);
-    cue.append("data");
-    for (uint32_t field : {0u, 0u, 40u}) WavBuilder::PutLe(cue, field, 4);
+    WavBuilder::PutLe(cue, uint32_t(frames.size()), 4);
+    uint32_t name = 0;
+    for (uint32_t frame : frames) {
+        for (uint32_t field : {++name, frame}) WavBuilder::PutLe(cue, field, 4);
+        cue.append("data");
+        for (uint32_t field : {0u, 0u, frame}) WavBuilder::PutLe(cue, field, 4);
+    }
+    return cue;
+}
+
+QByteArray CuePoints()
+{
+    QByteArray cue = CuePayload({kFixtureCueFrame});
     cue.append('\x7f');  // an odd size: the chunk ends in a pad byte
     return cue;
+}
+
+// Calls visit(at of the payload, size) for each chunk of the run from `from`.
+template <typename Visit>
+void ForEachChunk(const QByteArray& bytes, qsizetype from, Visit visit)
+{
+    for (qsizetype at = from; at + 8 <= bytes.size();) {
+        const uint32_t size = qFromLittleEndian<uint32_t>(bytes.constData() + at + 4);
+        if (at + 8 + qsizetype(size) > bytes.size()) return;
+        visit(bytes.mid(at, 4), at + 8, size);
+        at += 8 + qsizetype(size) + qsizetype(size & 1);
+    }
 }
 
 }  // namespace
@@ -109,4 +130,73 @@ bool AppendChunksAfterData(const QString& path)
     chunk("LIST", InfoList("after the data"));
     qToLittleEndian<uint32_t>(uint32_t(bytes.size() - 8), bytes.data() + 4);
     return file.seek(0) && file.write(bytes) == bytes.size();
+}
+
+bool AppendCuePoints(const QString& path, const std::vector<uint32_t>& frames)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) return false;
+    QByteArray bytes = file.readAll();
+    if (bytes.size() < 12 || bytes.size() % 2) return false;
+    const QByteArray payload = CuePayload(frames);
+    bytes.append("cue ");
+    WavBuilder::PutLe(bytes, uint32_t(payload.size()), 4);
+    bytes.append(payload);
+    qToLittleEndian<uint32_t>(uint32_t(bytes.size() - 8), bytes.data() + 4);
+    return file.seek(0) && file.write(bytes) == bytes.size();
+}
+
+std::vector<uint32_t> CueFrames(const QByteArray& bytes, bool wholeFile)
+{
+    std::vector<uint32_t> frames;
+    ForEachChunk(bytes, wholeFile ? 12 : 0, [&](const QByteArray& id, qsizetype at, uint32_t) {
+        if (id != "cue ") return;
+        const uint32_t count = qFromLittleEndian<uint32_t>(bytes.constData() + at);
+        for (uint32_t i = 0; i < count && at + 4 + (i + 1) * 24 <= bytes.size(); ++i) {
+            const char* point = bytes.constData() + at + 4 + i * 24;
+            const uint32_t position = qFromLittleEndian<uint32_t>(point + 4);
+            const uint32_t offset = qFromLittleEndian<uint32_t>(point + 20);
+            frames.push_back(position == offset ? offset : UINT32_MAX);
+        }
+    });
+    return frames;
+}
+
+void SetCueFrames(QByteArray& bytes, const std::vector<uint32_t>& frames, bool wholeFile)
+{
+    size_t next = 0;
+    ForEachChunk(bytes, wholeFile ? 12 : 0, [&](const QByteArray& id, qsizetype at, uint32_t) {
+        if (id != "cue ") return;
+        const uint32_t count = qFromLittleEndian<uint32_t>(bytes.constData() + at);
+        for (uint32_t i = 0; i < count && next < frames.size(); ++i, ++next) {
+            char* point = bytes.data() + at + 4 + i * 24;
+            qToLittleEndian<uint32_t>(frames[next], point + 4);
+            qToLittleEndian<uint32_t>(frames[next], point + 20);
+        }
+    });
+}
+
+namespace {
+
+// Where the first fact chunk's count is; -1 when there is none.
+qsizetype FactAt(const QByteArray& file)
+{
+    qsizetype found = -1;
+    ForEachChunk(file, 12, [&](const QByteArray& id, qsizetype at, uint32_t size) {
+        if (id == "fact" && size >= 4 && found < 0) found = at;
+    });
+    return found;
+}
+
+}  // namespace
+
+int64_t FactCount(const QByteArray& file)
+{
+    const qsizetype at = FactAt(file);
+    return at < 0 ? -1 : int64_t(qFromLittleEndian<uint32_t>(file.constData() + at));
+}
+
+void SetFactCount(QByteArray& file, uint32_t count)
+{
+    if (const qsizetype at = FactAt(file); at >= 0) qToLittleEndian<uint32_t>(count, file.data() + at);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 struct SampleFormat {
     const char* name;
@@ -45,3 +46,20 @@ QByteArray BytesAroundData(const QByteArray& file);
 // RIFF size grown to cover them, as an editor of markers or a tagger leaves a wave; false when
 // the file cannot be read or written.
 bool AppendChunksAfterData(const QString& path);
+
+// The frame of the cue point that AppendChunksAfterData and the ChunksAround layout write.
+inline constexpr uint32_t kFixtureCueFrame = 40;
+
+// The file with one point per frame in a "cue " chunk put after its data chunk (the RIFF size
+// grown to cover it); false when the file cannot be read or written.
+bool AppendCuePoints(const QString& path, const std::vector<uint32_t>& frames);
+// The frames (sample offsets) of the cue points in the "cue " chunks of a wave file or of a run
+// of chunks, in order; a point whose position field differs from its offset shows as UINT32_MAX.
+std::vector<uint32_t> CueFrames(const QByteArray& bytes, bool wholeFile = true);
+// Sets the cue points of a run of chunks (or of a wave file) to these frames, in order (both
+// fields).
+void SetCueFrames(QByteArray& bytes, const std::vector<uint32_t>& frames, bool wholeFile = false);
+// The sample count of a wave file's "fact" chunk; -1 when it has none.
+int64_t FactCount(const QByteArray& file);
+// Sets it (when the file has a fact chunk).
+void SetFactCount(QByteArray& file, uint32_t count);

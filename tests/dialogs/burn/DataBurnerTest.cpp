@@ -1,7 +1,7 @@
 // tests/dialogs/burn/DataBurnerTest.cpp — the data disc burner window offscreen on a stdio: test
 // drive: the layout tree's Ctrl-click marks, adds with sizes and counts, a cancelled Add Folder,
-// removal, tune-library tracks and files dropped on the tree, the session import dialog, and a
-// burn ending in string 119.
+// removal, tune-library tracks and files dropped on the tree, the session import dialog, a
+// burn ending in string 119, and the burn's own writes taken for no disc change.
 #include "dialogs/burn/DataBurner.h"
 #include "dialogs/burn/NewTreeCtrl.h"
 #include "discs/burn/BurnService.h"
@@ -24,8 +24,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -91,6 +93,38 @@ bool DropOnTree(CNewTreeCtrl& tree, const QMimeData& data)
     QCoreApplication::sendEvent(tree.viewport(), &drop);
     return drop.isAccepted();
 }
+
+// Message boxes as the program's own are: modal windows, the event loop running while they
+// wait. A box whose text starts with one of `held` stays open until release() holds (then it
+// answers Yes or OK); every other box is recorded as the test recorder does and answers at once.
+class HeldBoxes final : public IMessageBoxHandler {
+public:
+    HeldBoxes(QStringList held, std::function<bool()> release)
+        : m_held(std::move(held)), m_release(std::move(release)),
+          m_previous(SetMessageBoxHandler(this))
+    {
+    }
+    ~HeldBoxes() override { SetMessageBoxHandler(m_previous); }
+    int Show(const MessageRequest& request) override
+    {
+        const auto held = std::find_if(m_held.begin(), m_held.end(),
+                                       [&](const QString& h) { return request.text.startsWith(h); });
+        if (held == m_held.end()) return m_previous->Show(request);
+        QMessageBox box(QMessageBox::Question, request.caption, request.text);
+        box.setModal(true);
+        box.show();
+        m_shown << *held;
+        EXPECT_TRUE(WaitUntil(m_release, 60000));
+        return (request.style & Msg::ButtonsMask) == Msg::YesNo ? Msg::IdYes : Msg::IdOk;
+    }
+    const QStringList& Shown() const { return m_shown; }
+
+private:
+    QStringList m_held;
+    std::function<bool()> m_release;
+    IMessageBoxHandler* m_previous;
+    QStringList m_shown;
+};
 
 QStringList ChildNames(QTreeWidgetItem* item)
 {
@@ -308,6 +342,88 @@ TEST_F(DataBurnerTest, WithoutARecorderAnImageFileIsBurnedAndReadsBack)
     ASSERT_TRUE(RunFormatTool("xorriso", {"-osirrox", "on", "-indev", chosen + ".iso", "-extract",
                                           "/Album/two.wav", extracted}));
     EXPECT_EQ(ReadFileBytes(extracted), QByteArray(5000, '2'));
+}
+
+// The burn writes the image file the drive watcher looks at: that is no disc put in by someone
+// else, and nothing is offered for import, neither while the burn's closing message is open nor
+// over the question of a window closed during the burn (a click meant for the question would
+// land in the import window).
+TEST_F(DataBurnerTest, TheBurnsOwnWritesOpenNoImportWindow)
+{
+    auto window = Open();
+    ASSERT_EQ(m_importShown, 0);  // blank
+    std::vector<int> results;
+    QObject::connect(window.get(), &CDataBurner::burnFinished,
+                     [&](int r) { results.push_back(r); });
+    // Each box stays open until three looks of the watcher (two seconds apart) after the burn.
+    QElapsedTimer sinceEnd;
+    HeldBoxes boxes({QStringLiteral("SUCCESS"), QStringLiteral("A disc is being burned.")}, [&] {
+        if (m_importShown > 0) return true;
+        if (!sinceEnd.isValid()) sinceEnd.start();
+        return sinceEnd.elapsed() > 6500;
+    });
+    for (const bool closeDuringBurn : {false, true}) {
+        SCOPED_TRACE(closeDuringBurn ? "closed during the burn" : "left open");
+        window->AddFolder(m_src + (closeDuringBurn ? "/loose.txt" : "/Album"));
+        results.clear();
+        sinceEnd.invalidate();
+        m_importShown = 0;
+        ASSERT_TRUE(window->OnBurn());
+        if (closeDuringBurn) window->close();
+        ASSERT_TRUE(WaitUntil([&] { return !results.empty(); }, 60000));
+        EXPECT_EQ(results, std::vector<int>{IDataBurnReport::kDone});
+        EXPECT_EQ(m_importShown, 0);
+    }
+    EXPECT_EQ(boxes.Shown(), QStringList({"SUCCESS", "A disc is being burned.", "SUCCESS"}));
+    EXPECT_FALSE(window->IsBurning());
+}
+
+// Unless the Options window says otherwise, a burn writes Joliet names beside the ISO 9660
+// ones: a long name reads back whole.
+TEST_F(DataBurnerTest, ABurnWritesJolietNamesByDefault)
+{
+    WriteFileBytes(m_src + "/Album/A rather long track name.wav", QByteArray(10, 'n'));
+    auto window = Open();
+    window->AddFolder(m_src + "/Album");
+    std::vector<int> results;
+    QObject::connect(window.get(), &CDataBurner::burnFinished,
+                     [&](int r) { results.push_back(r); });
+    ASSERT_TRUE(window->OnBurn());
+    ASSERT_TRUE(WaitUntil([&] { return !results.empty(); }, 60000));
+    ASSERT_EQ(results, std::vector<int>{IDataBurnReport::kDone});
+    QString info, listing;
+    ASSERT_TRUE(RunFormatTool("isoinfo", {"-d", "-i", m_image}, &info));
+    EXPECT_FALSE(info.contains("NO Joliet present")) << info.toStdString();
+    ASSERT_TRUE(RunFormatTool("isoinfo", {"-i", m_image, "-J", "-f"}, &listing));
+    EXPECT_TRUE(listing.contains("/Album/A rather long track name.wav")) << listing.toStdString();
+}
+
+// A disc written by another program while a question of the window is open is offered for
+// import once the question is answered, not over it.
+TEST_F(DataBurnerTest, ADiscChangeWaitsForAnOpenQuestion)
+{
+    auto window = Open();
+    ASSERT_EQ(m_importShown, 0);
+    window->AddFolder(m_src + "/loose.txt");
+    QTreeWidgetItem* root = window->Tree()->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 1);
+    root->setSelected(false);
+    root->child(0)->setSelected(true);
+    QElapsedTimer sinceWrite;
+    int importsWhileOpen = -1;
+    HeldBoxes boxes({QStringLiteral("Are you sure")}, [&] {
+        if (!sinceWrite.isValid()) {
+            EXPECT_TRUE(RunFormatTool("xorriso", {"-outdev", m_image, "-volid", "OTHER", "-map",
+                                                  m_src + "/Album", "/Other"}));
+            sinceWrite.start();
+        }
+        importsWhileOpen = m_importShown;
+        return m_importShown > 0 || sinceWrite.elapsed() > 6500;
+    });
+    window->OnRemove();
+    EXPECT_EQ(boxes.Shown(), QStringList({"Are you sure"}));
+    EXPECT_EQ(importsWhileOpen, 0) << "no window over the open question";
+    EXPECT_TRUE(WaitUntil([&] { return m_importShown == 1; }, 20000));
 }
 
 TEST_F(DataBurnerTest, AnImageFileThatIsNoRegularFileIsRefused)
