@@ -72,7 +72,6 @@ void EditFillPresets(QComboBox* combo, CSaveParms& store)
 CBatchEdit::CBatchEdit(QWidget* parent) : CFancyDialog(parent)
 {
     setWindowTitle(tr("Batch Editor"));
-    if (parent) setWindowFlags(Qt::Window | Qt::Tool);
 }
 
 CBatchEdit::~CBatchEdit()
