@@ -560,7 +560,7 @@ void CBatchEdit::PlayClosingSound()
 {
     if (!settings::kUseSounds.Read()) return;
     const QString chime = QCoreApplication::applicationDirPath() + QStringLiteral("/Chime.wav");
-    if (QFileInfo(chime).isFile()) CWaveIO::Transport().PlayFile(chime, 0, 0, nullptr, false, 0);
+    if (QFileInfo(chime).isFile()) CWaveIO::Transport().PlayNotificationSound(chime);
 }
 
 void CBatchEdit::OnRunBatch()
