@@ -14,10 +14,10 @@
 #include "platform/controls/HMXComboBox.h"
 #include "platform/ui/ActiveWindowKeeper.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QAbstractSpinBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -5,12 +5,10 @@
 #include "devices/MixerDevice.h"
 #include "devices/widgets/MixerFader.h"
 #include "devices/widgets/RecordingControls.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/AlsaTestConfig.h"
 
-#include <QFile>
 #include <QLabel>
 
-#include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,15 +16,8 @@ namespace {
 // ALSA reads only this configuration: the test plug-in and the control devices given.
 void UseAlsaConfig(const QString& controls)
 {
-    const QString text =
-        QStringLiteral("ctl_type.wavortest { lib \"%1\" }\n").arg(TEST_CTL_PLUGIN) + controls;
-    const QString path = TestFolder() + "/asoundrc";
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
-    file.close();
-    qputenv("ALSA_CONFIG_PATH", path.toUtf8());
-    snd_config_update_free_global();
+    UseTestAlsaConfig(QStringLiteral("ctl_type.wavortest { lib \"%1\" }\n").arg(TEST_CTL_PLUGIN) +
+                      controls);
 }
 
 // A card's control device "hw:<card>" with a stereo capture volume and playback volumes.
