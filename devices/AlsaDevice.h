@@ -61,6 +61,8 @@ public:
     void SetReInitOnPlay(bool reInit) override { m_bReInitOnPlay = reInit; }
     int WriteBlock(CWaveBuffer* block, bool final) override;
     QString GetErrorText(int status) override;
+    // No such capture device: says so and where to choose one; other statuses as GetErrorText.
+    QString GetInputErrorText(int status) override;
     int OpenInput(CWaveBuffer* capture) override;
     int OpenOutput(CWaveBuffer* play, int blockMode, int preRoll) override;
     int TestInputFormat(const WAVEFORMATEX* format) override;

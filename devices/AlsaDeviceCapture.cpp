@@ -193,6 +193,14 @@ void CDirectSound::PostCaptureFailure()
         Qt::QueuedConnection);
 }
 
+QString CDirectSound::GetInputErrorText(int status)
+{
+    if (status != kDsErrNoDriver) return GetErrorText(status);
+    return QStringLiteral("No ALSA capture device \"%1\" was found. Choose the recording device "
+                          "under Tools > Preferences > Sound Card.")
+        .arg(m_inputDevice.isEmpty() ? QStringLiteral("default") : m_inputDevice);
+}
+
 int CDirectSound::TestInputFormat(const WAVEFORMATEX* format)
 {
     if (!format || format->nBlockAlign == 0 || format->nSamplesPerSec == 0) return kDsErrBadFormat;

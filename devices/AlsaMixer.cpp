@@ -10,6 +10,29 @@ namespace {
 constexpr snd_mixer_selem_channel_id_t kChannels[] = {SND_MIXER_SCHN_FRONT_LEFT,
                                                       SND_MIXER_SCHN_FRONT_RIGHT};
 
+// The simple mixer's calls for the volumes of one side.
+struct SideCalls {
+    int (*hasVolume)(snd_mixer_elem_t*);
+    int (*range)(snd_mixer_elem_t*, long*, long*);
+    int (*isMono)(snd_mixer_elem_t*);
+    int (*hasChannel)(snd_mixer_elem_t*, snd_mixer_selem_channel_id_t);
+    int (*get)(snd_mixer_elem_t*, snd_mixer_selem_channel_id_t, long*);
+    int (*set)(snd_mixer_elem_t*, snd_mixer_selem_channel_id_t, long);
+};
+constexpr SideCalls kPlaybackCalls{
+    &snd_mixer_selem_has_playback_volume, &snd_mixer_selem_get_playback_volume_range,
+    &snd_mixer_selem_is_playback_mono,    &snd_mixer_selem_has_playback_channel,
+    &snd_mixer_selem_get_playback_volume, &snd_mixer_selem_set_playback_volume};
+constexpr SideCalls kCaptureCalls{
+    &snd_mixer_selem_has_capture_volume, &snd_mixer_selem_get_capture_volume_range,
+    &snd_mixer_selem_is_capture_mono,    &snd_mixer_selem_has_capture_channel,
+    &snd_mixer_selem_get_capture_volume, &snd_mixer_selem_set_capture_volume};
+
+const SideCalls& Calls(MixerSide side)
+{
+    return side == MixerSide::Capture ? kCaptureCalls : kPlaybackCalls;
+}
+
 MixerDeviceFactory& Factory()
 {
     static MixerDeviceFactory factory;
@@ -18,10 +41,10 @@ MixerDeviceFactory& Factory()
 
 }  // namespace
 
-std::unique_ptr<IMixerDevice> CreateMixerDevice()
+std::unique_ptr<IMixerDevice> CreateMixerDevice(MixerSide side, const QString& control)
 {
     if (Factory()) return Factory()();
-    return std::make_unique<CAlsaMixer>();
+    return std::make_unique<CAlsaMixer>(control, side);
 }
 
 void SetMixerDeviceFactory(MixerDeviceFactory factory)
@@ -29,7 +52,8 @@ void SetMixerDeviceFactory(MixerDeviceFactory factory)
     Factory() = std::move(factory);
 }
 
-CAlsaMixer::CAlsaMixer(QString controlDevice) : m_device(std::move(controlDevice))
+CAlsaMixer::CAlsaMixer(QString controlDevice, MixerSide side)
+    : m_device(std::move(controlDevice)), m_side(side)
 {
 }
 
@@ -81,12 +105,12 @@ bool CAlsaMixer::HasElement(const QString& name) const
     return Find(name) != nullptr;
 }
 
-QStringList CAlsaMixer::PlaybackVolumeElements() const
+QStringList CAlsaMixer::VolumeElements() const
 {
     QStringList names;
     if (!m_mixer) return names;
     for (snd_mixer_elem_t* e = snd_mixer_first_elem(m_mixer); e; e = snd_mixer_elem_next(e)) {
-        if (snd_mixer_selem_is_active(e) && snd_mixer_selem_has_playback_volume(e))
+        if (snd_mixer_selem_is_active(e) && Calls(m_side).hasVolume(e))
             names << QString::fromUtf8(snd_mixer_selem_get_name(e));
     }
     return names;
@@ -95,16 +119,17 @@ QStringList CAlsaMixer::PlaybackVolumeElements() const
 bool CAlsaMixer::VolumeRange(const QString& name, long& min, long& max) const
 {
     snd_mixer_elem_t* e = Find(name);
-    if (!e || !snd_mixer_selem_has_playback_volume(e)) return false;
-    return snd_mixer_selem_get_playback_volume_range(e, &min, &max) == 0;
+    if (!e || !Calls(m_side).hasVolume(e)) return false;
+    return Calls(m_side).range(e, &min, &max) == 0;
 }
 
 int CAlsaMixer::VolumeChannels(const QString& name) const
 {
     snd_mixer_elem_t* e = Find(name);
-    if (!e || !snd_mixer_selem_has_playback_volume(e)) return 0;
-    if (snd_mixer_selem_is_playback_mono(e)) return 1;
-    return snd_mixer_selem_has_playback_channel(e, SND_MIXER_SCHN_FRONT_RIGHT) ? 2 : 1;
+    const SideCalls& calls = Calls(m_side);
+    if (!e || !calls.hasVolume(e)) return 0;
+    if (calls.isMono(e)) return 1;
+    return calls.hasChannel(e, SND_MIXER_SCHN_FRONT_RIGHT) ? 2 : 1;
 }
 
 bool CAlsaMixer::ReadVolume(const QString& name, long* values, int count)
@@ -112,7 +137,7 @@ bool CAlsaMixer::ReadVolume(const QString& name, long* values, int count)
     snd_mixer_elem_t* e = Find(name);
     if (!e || count < 1 || count > VolumeChannels(name)) return false;
     for (int c = 0; c < count; ++c) {
-        if (snd_mixer_selem_get_playback_volume(e, kChannels[c], &values[c]) < 0) return false;
+        if (Calls(m_side).get(e, kChannels[c], &values[c]) < 0) return false;
     }
     return true;
 }
@@ -122,7 +147,7 @@ bool CAlsaMixer::WriteVolume(const QString& name, const long* values, int count)
     snd_mixer_elem_t* e = Find(name);
     if (!e || count < 1 || count > VolumeChannels(name)) return false;
     for (int c = 0; c < count; ++c) {
-        if (snd_mixer_selem_set_playback_volume(e, kChannels[c], values[c]) < 0) return false;
+        if (Calls(m_side).set(e, kChannels[c], values[c]) < 0) return false;
     }
     return true;
 }

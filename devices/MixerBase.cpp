@@ -43,23 +43,42 @@ int CMixerBase::Fail(const QString& text)
 
 int CMixerBase::Init(uint32_t dst, uint32_t src, uint32_t controlType, ChangeNotify notify)
 {
+    if (!OpenMixer(MixerSide::Playback, QStringLiteral("default"))) return 0;
+    if (!FindLines(dst, src, controlType) || !AllocDetails()) return 0;
+    WatchChanges(std::move(notify));
+    return 1;
+}
+
+int CMixerBase::InitElement(MixerSide side, const QString& control, const QString& element,
+                            ChangeNotify notify)
+{
+    if (!OpenMixer(side, control)) return 0;
+    m_strDstName = element;
+    if (!BindVolume(element, kMixerDstWaveIn, kMixerNoSource, kMixerControlVolume) ||
+        !AllocDetails())
+        return 0;
+    WatchChanges(std::move(notify));
+    return 1;
+}
+
+bool CMixerBase::OpenMixer(MixerSide side, const QString& control)
+{
     Close();
-    m_hMixer = CreateMixerDevice();
+    m_side = side;
+    m_hMixer = CreateMixerDevice(side, control);
     switch (m_hMixer->Open()) {
     case IMixerDevice::OpenResult::NoDevice: return Fail(QStringLiteral("No mixer device present"));
     case IMixerDevice::OpenResult::CannotOpen:
         return Fail(QStringLiteral("Could not open mixer device"));
     case IMixerDevice::OpenResult::Ok: break;
     }
-    if (!FindLines(dst, src, controlType) || !AllocDetails()) return 0;
-    WatchChanges(std::move(notify));
-    return 1;
+    return true;
 }
 
 bool CMixerBase::FindLines(uint32_t dst, uint32_t src, uint32_t controlType)
 {
     // The speakers destination: "Master", else the first element with a playback volume.
-    const QStringList volumes = m_hMixer->PlaybackVolumeElements();
+    const QStringList volumes = m_hMixer->VolumeElements();
     QString destination;
     if (dst == kMixerDstSpeakers)
         destination = volumes.contains(kMaster) ? kMaster : volumes.value(0);
@@ -75,6 +94,11 @@ bool CMixerBase::FindLines(uint32_t dst, uint32_t src, uint32_t controlType)
                             .arg(LineTypeName(src), LineTypeName(dst)));
         line = kPcm;
     }
+    return BindVolume(line, dst, src, controlType);
+}
+
+bool CMixerBase::BindVolume(const QString& line, uint32_t dst, uint32_t src, uint32_t controlType)
+{
     m_element = line;
     m_nLineChannels = uint32_t(m_hMixer->VolumeChannels(line));
     m_strLineName = line;
@@ -90,7 +114,9 @@ bool CMixerBase::FindLines(uint32_t dst, uint32_t src, uint32_t controlType)
     m_mxControl = MixerControl();
     m_mxControl.dwControlType = controlType;
     m_mxControl.szShortName = QStringLiteral("Volume");
-    m_mxControl.szName = line + QStringLiteral(" Playback Volume");
+    m_mxControl.szName =
+        line + (m_side == MixerSide::Capture ? QStringLiteral(" Capture Volume")
+                                             : QStringLiteral(" Playback Volume"));
     m_mxControl.lMinimum = min;
     m_mxControl.lMaximum = max;
     m_mxControl.cSteps = max > min ? uint32_t(max - min) : 0;

@@ -21,6 +21,7 @@ class QSocketNotifier;
 
 // Component types of mixer lines and the control types the program binds to.
 constexpr uint32_t kMixerDstSpeakers = 4;
+constexpr uint32_t kMixerDstWaveIn = 7;  // the recording side
 constexpr uint32_t kMixerSrcWaveOut = 4104;
 constexpr uint32_t kMixerNoSource = 4107;  // no source line: the destination's own control
 constexpr uint32_t kMixerControlVolume = 0x50030001;
@@ -57,6 +58,10 @@ public:
 
     // Binds to the control; 1 on success, 0 on failure (mixer closed, values freed).
     int Init(uint32_t dst, uint32_t src, uint32_t controlType, ChangeNotify notify);
+    // Binds to the volume of one element of a side of an ALSA control device (a capture level
+    // of the recording device); 1 or 0 as Init.
+    int InitElement(MixerSide side, const QString& control, const QString& element,
+                    ChangeNotify notify);
     // Prepares the value record and array for the bound control; 1, or 0 (mixer closed).
     int AllocDetails();
     bool ReadValues();
@@ -89,10 +94,13 @@ protected:
     std::vector<uint32_t> m_values;  // per channel, relative to lMinimum
 
 private:
+    bool OpenMixer(MixerSide side, const QString& control);
     bool FindLines(uint32_t dst, uint32_t src, uint32_t controlType);
+    bool BindVolume(const QString& line, uint32_t dst, uint32_t src, uint32_t controlType);
     void WatchChanges(ChangeNotify notify);
     int Fail(const QString& text);
 
     QString m_element;
+    MixerSide m_side = MixerSide::Playback;
     std::vector<std::unique_ptr<QSocketNotifier>> m_notifiers;
 };

@@ -1,6 +1,7 @@
-// devices/MixerDevice.h — what the mixer faders need of the system mixer: its playback volume
-// elements by name, their range and channels, reading and writing their values, and the change
-// notifications of every program that writes them (descriptors to watch, then HandleEvents).
+// devices/MixerDevice.h — what the mixer faders need of the system mixer: the volume elements of
+// one side (playback, or capture for the record window's levels) by name, their range and
+// channels, reading and writing their values, and the change notifications of every program
+// that writes them (descriptors to watch, then HandleEvents).
 // CAlsaMixer (AlsaMixer.h) is the one over the ALSA simple mixer; tests may install another
 // through SetMixerDeviceFactory. All calls on the GUI thread.
 #pragma once
@@ -23,11 +24,11 @@ public:
     virtual void Close() = 0;
 
     virtual bool HasElement(const QString& name) const = 0;
-    // Names of the elements that have a playback volume, in the mixer's order.
-    virtual QStringList PlaybackVolumeElements() const = 0;
-    // The element's playback volume range in its own units; false without one.
+    // Names of the elements that have a volume of this side, in the mixer's order.
+    virtual QStringList VolumeElements() const = 0;
+    // The element's volume range in its own units; false without one.
     virtual bool VolumeRange(const QString& name, long& min, long& max) const = 0;
-    // 1 for a mono element, 2 for one with left and right; 0 without a playback volume.
+    // 1 for a mono element, 2 for one with left and right; 0 without a volume of this side.
     virtual int VolumeChannels(const QString& name) const = 0;
     // `count` channel values (raw, min .. max) read from or written to the element.
     virtual bool ReadVolume(const QString& name, long* values, int count) = 0;
@@ -51,7 +52,11 @@ private:
 
 using MixerDeviceFactory = std::function<std::unique_ptr<IMixerDevice>()>;
 
-// A new, unopened handle on the system mixer (by default the ALSA control device "default").
-std::unique_ptr<IMixerDevice> CreateMixerDevice();
+enum class MixerSide { Playback, Capture };
+
+// A new, unopened handle on the system mixer: the playback volumes of the ALSA control device
+// "default", or the side and control device given.
+std::unique_ptr<IMixerDevice> CreateMixerDevice(MixerSide side = MixerSide::Playback,
+                                                const QString& control = QStringLiteral("default"));
 // Replaces the factory (an empty one restores the default). Tests only.
 void SetMixerDeviceFactory(MixerDeviceFactory factory);

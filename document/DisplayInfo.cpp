@@ -43,7 +43,7 @@ void RefreshCursorWindowSelection()
 }
 
 CDisplayInfo::CDisplayInfo(QWidget* parent)
-    : QDialog(parent, Qt::Tool), m_position(kNone), m_start(kNone), m_stop(kNone), m_span(kNone)
+    : QDialog(parent), m_position(kNone), m_start(kNone), m_stop(kNone), m_span(kNone)
 {
     setWindowTitle(QStringLiteral("Cursor position"));
     setObjectName(QStringLiteral("dlg273"));

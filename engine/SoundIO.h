@@ -72,6 +72,9 @@ public:
     virtual int WriteBlock(CWaveBuffer* block, bool final) = 0;
     // The device's text for a status returned by this device.
     virtual QString GetErrorText(int status) = 0;
+    // The text for a status of the capture side (TestInputFormat, OpenInput): where a device
+    // can say which capture device is missing and how to choose another.
+    virtual QString GetInputErrorText(int status) { return GetErrorText(status); }
     // Capture into capture (opened for writing in the wanted format).
     virtual int OpenInput(CWaveBuffer* capture) = 0;
     // Playback of play: file playback (blockMode false: PlayRange) or block playback (true:

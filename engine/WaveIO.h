@@ -107,6 +107,10 @@ public:
     // cannot be reopened (reported); 1 when the device fails (stopped again).
     int PlayBuffer(CWaveBuffer* buffer, uint32_t start, uint32_t end, QObject* owner,
                    int editLevel);
+    // Plays a whole file as a notification (a run's or a burn's closing sound). A sound that
+    // cannot play (no sound device, a file that cannot be read) fails quietly: a line in the
+    // log and no message box. 0 playing, else as PlayFile.
+    int PlayNotificationSound(const QString& path);
     // Starts playing blocks that the caller fills and hands over with SubmitBlock. length: the
     // bytes to be played. 0 started, a negative device result, or 1.
     int StartBlockPlayback(const WAVEFORMATEX* format, uint32_t length, int preRoll,
@@ -257,6 +261,7 @@ private:
                         bool runGoingOn);
     void AddTriggerMarker();
     int ReportDeviceFailure(int status, unsigned icon);
+    bool m_bQuietFailures = false;  // GUI thread only: a notification sound is being started
 
     // Live feed-through and trigger switches (read by the capture device).
     std::atomic<bool> m_bRecordOutput{false};

@@ -146,7 +146,7 @@ int CWaveIO::TestDeviceFormat(const WAVEFORMATEX& format)
     asked.cbSize = 0;
     const int answer = device->TestInputFormat(&asked);
     if (answer == 0) return 0;
-    ShowMessage(device->GetErrorText(answer), Msg::Ok | Msg::IconWarning);
+    ShowMessage(device->GetInputErrorText(answer), Msg::Ok | Msg::IconWarning);
     return kFormatRejected;
 }
 

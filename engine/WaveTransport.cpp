@@ -14,6 +14,7 @@
 #include "platform/messages/MessageBox.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QObject>
@@ -21,6 +22,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -157,11 +159,16 @@ int CWaveIO::CurrentPan() const
     return 0;
 }
 
-// Shows the device's text of a failure (thread-driven devices only); returns 1.
+// Shows the device's text of a failure (thread-driven devices only; a notification sound's
+// goes to the log); returns 1.
 int CWaveIO::ReportDeviceFailure(int status, unsigned icon)
 {
     CSoundIO* device = Device();
-    if (device && ThreadDriven()) ShowMessage(device->GetErrorText(status), Msg::Ok | icon);
+    if (!device || !ThreadDriven()) return 1;
+    if (m_bQuietFailures)
+        qWarning().noquote() << "Notification sound not played:" << device->GetErrorText(status);
+    else
+        ShowMessage(device->GetErrorText(status), Msg::Ok | icon);
     return 1;
 }
 
@@ -254,6 +261,14 @@ int CWaveIO::PlayFile(const QString& path, uint32_t start, uint32_t end, QObject
     return PlayWithOutputStopped(buffer, start, end, owner, editLevel);
 }
 
+int CWaveIO::PlayNotificationSound(const QString& path)
+{
+    const bool quiet = std::exchange(m_bQuietFailures, true);
+    const int result = PlayFile(path, 0, 0, nullptr, false, 0);
+    m_bQuietFailures = quiet;
+    return result;
+}
+
 int CWaveIO::PlayBuffer(CWaveBuffer* buffer, uint32_t start, uint32_t end, QObject* owner,
                         int editLevel)
 {
@@ -271,7 +286,10 @@ int CWaveIO::PlayWithOutputStopped(CWaveBuffer* buffer, uint32_t start, uint32_t
         m_owner = owner;
     }
     if (const int code = buffer->Reopen(true); code != 0) {
-        CWaveUtils().ReportError(unsigned(code), buffer->GetFileName());
+        if (m_bQuietFailures)
+            qWarning().noquote() << "Notification sound not played:" << buffer->GetFileName();
+        else
+            CWaveUtils().ReportError(unsigned(code), buffer->GetFileName());
         return code;
     }
     (void)editLevel;  // a fast-edit level is chosen on the cut list's copy (PlayFile)
@@ -308,7 +326,10 @@ int CWaveIO::StartBlockPlayback(const WAVEFORMATEX* format, uint32_t length, int
     if (!device) return kSoundFail;
     int status = device->InitOutput(nullptr);
     if (status >= 0) status = device->OpenOutput(buffer, 1, m_nPreRollBuffers.load());
-    if (status < 0) return status;
+    if (status < 0) {  // a preview that cannot play says so, as Play does
+        ReportDeviceFailure(status, Msg::IconWarning);
+        return status;
+    }
 
     const bool live = GetLiveMode() != 0;
     buffer->SetBlockOutput(this);

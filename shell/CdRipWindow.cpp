@@ -45,7 +45,7 @@ void CdRipPlaySound(const QString& path)
     if (!QFileInfo(path).isFile()) return;
     CWaveIO& transport = CWaveIO::Transport();
     if (transport.IsPlayingOrRecording()) return;
-    if (transport.PlayFile(path, 0, 0, nullptr, false, 0) != 0) return;
+    if (transport.PlayNotificationSound(path) != 0) return;
     while (transport.IsPlayingOrRecording()) {
         PumpMessages();
         QThread::msleep(20);

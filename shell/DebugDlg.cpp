@@ -27,7 +27,7 @@ constexpr int kEdgeGap = 5;  // pixels between the log and the right and bottom 
 
 }  // namespace
 
-CDebugDlg::CDebugDlg(QWidget* parent) : QDialog(parent, Qt::Tool)
+CDebugDlg::CDebugDlg(QWidget* parent) : QDialog(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);

@@ -74,10 +74,10 @@ CIOPrefs::CIOPrefs(CWavorApp& app, DeviceLister lister, QWidget* parent)
     m_playSounds->setChecked(g.m_bUseSounds);
     layout->addWidget(m_playSounds, 4, 0, 1, 2);
     m_mixerProgram = new QLineEdit(settings::kMixerProgram.Read(), this);
-    m_mixerProgram->setPlaceholderText(QStringLiteral("Volume Control window"));
+    m_mixerProgram->setPlaceholderText(QStringLiteral("Recording Control window"));
     m_mixerProgram->setToolTip(QStringLiteral(
         "The program Set Levels starts, with its arguments (\"%d\": the recording device's "
-        "list position). Leave empty to open the Volume Control window."));
+        "list position). Leave empty to open the Recording Control window."));
     layout->addWidget(Group(QStringLiteral("Set Levels Program"), m_mixerProgram, this), 5, 0, 1, 2);
 
     FillDeviceLists();

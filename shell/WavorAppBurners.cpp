@@ -55,7 +55,7 @@ public:
     {
         const COvGlobals& g = m_app.m_Globals;
         if (g.m_bUseSounds && QFileInfo::exists(g.m_strChimePath))
-            CWaveIO::Transport().PlayFile(g.m_strChimePath, 0, 0, nullptr, false, 0);
+            CWaveIO::Transport().PlayNotificationSound(g.m_strChimePath);
     }
     void AddDebugText(const QString& text) override
     {

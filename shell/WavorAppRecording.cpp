@@ -58,6 +58,12 @@ void CWavorApp::InstallRecordingHooks(MainFrameServices& hooks)
         if (m_Globals.m_nDriverTechnology == 0) return m_Globals.m_nMMERecDev;
         return CIOPrefs::PositionOf(ListAlsaDevices(true), m_Globals.m_guidDevIn);
     };
+    services.selectedInputName = [this] {
+        if (m_Globals.m_nDriverTechnology != 0) return SoundDeviceNameFromId(m_Globals.m_guidDevIn);
+        const std::vector<SoundDeviceEntry> list = ListAlsaDevices(true);
+        const int at = m_Globals.m_nMMERecDev;
+        return at >= 0 && at < int(list.size()) ? list[size_t(at)].name : QString();
+    };
     services.chooseInput = [this](int position) {
         if (m_Globals.m_nDriverTechnology == 0) {
             m_Globals.m_nMMERecDev = position;

@@ -49,6 +49,23 @@ int CMixerFader::Init(uint32_t dst, uint32_t src, uint32_t controlType, int kind
     if (!CMixerBase::Init(dst, src, controlType,
                           [this](const QString& element) { OnControlChange(element); }))
         return 0;
+    return TakeBoundControl(kind);
+}
+
+int CMixerFader::InitElement(MixerSide side, const QString& control, const QString& element)
+{
+    setEnabled(false);
+    m_pValue = nullptr;
+    m_nKind = kMain;
+    if (!CMixerBase::InitElement(side, control, element,
+                                 [this](const QString& changed) { OnControlChange(changed); }))
+        return 0;
+    return TakeBoundControl(kMain);
+}
+
+// The rest of a binding: the trackbar's range and the value shown.
+int CMixerFader::TakeBoundControl(int kind)
+{
     m_nRange = m_mxControl.lMaximum - m_mxControl.lMinimum;
     m_nSteps = m_mxControl.cSteps;
     if (m_nSteps == 0) {  // min = max: nothing to move, and no step size to divide by

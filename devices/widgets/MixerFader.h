@@ -21,6 +21,9 @@ public:
     // Binds the trackbar and shows the current value: 1 when the fader is live, 0 when it
     // stays disabled. A control without steps (min = max) stays disabled too.
     int Init(uint32_t dst, uint32_t src, uint32_t controlType, int kind);
+    // Binds a main fader to the volume of one element of an ALSA control device's side (a
+    // capture level); 1 or 0 as Init.
+    int InitElement(MixerSide side, const QString& control, const QString& element);
 
     // Tick marks at trackbar positions (drawn beside the groove).
     void SetTicFreq(int frequency);  // every `frequency` positions from the minimum
@@ -35,6 +38,7 @@ protected:
 
 private:
     int Fail(const QString& text);
+    int TakeBoundControl(int kind);
     void OnControlChange(const QString& element);
     void ShowValues();
     void ApplyMove();

@@ -72,7 +72,6 @@ void EditFillPresets(QComboBox* combo, CSaveParms& store)
 CBatchEdit::CBatchEdit(QWidget* parent) : CFancyDialog(parent)
 {
     setWindowTitle(tr("Batch Editor"));
-    if (parent) setWindowFlags(Qt::Window | Qt::Tool);
 }
 
 CBatchEdit::~CBatchEdit()
@@ -561,7 +560,7 @@ void CBatchEdit::PlayClosingSound()
 {
     if (!settings::kUseSounds.Read()) return;
     const QString chime = QCoreApplication::applicationDirPath() + QStringLiteral("/Chime.wav");
-    if (QFileInfo(chime).isFile()) CWaveIO::Transport().PlayFile(chime, 0, 0, nullptr, false, 0);
+    if (QFileInfo(chime).isFile()) CWaveIO::Transport().PlayNotificationSound(chime);
 }
 
 void CBatchEdit::OnRunBatch()

@@ -143,7 +143,6 @@ CFilterGraph::CFilterGraph(QWidget* parent) : CFilterDialog(-1, parent)
     setWindowTitle(tr("Multi-Filter"));
     m_chain.SetNodeFilterMaker(CFilterChain::kPluginNodeType,
                                [](int) { return PluginNodes::MakeFilter(); });
-    if (parent) setWindowFlags(Qt::Window | Qt::Tool);
 }
 
 CFilterGraph::~CFilterGraph()

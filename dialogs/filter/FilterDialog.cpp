@@ -12,11 +12,15 @@
 #include "filters/framework/OvFilter.h"
 #include "filters/widgets/PresetCombo.h"
 #include "platform/controls/HMXComboBox.h"
+#include "platform/ui/ActiveWindowKeeper.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -206,6 +210,7 @@ void CFilterDialog::InitFilterParams()
 
 int CFilterDialog::StartRun(int type, COvFilter* filter, int channelMode)
 {
+    const ActiveWindowKeeper keep;  // the progress window and the run's boxes give the keys back
     m_bRunHere = true;
     if (filter != nullptr) filter->SetRunning(true);
     const int result = RunFilterThroughService(type, filter, this, m_bPreview, channelMode);
@@ -292,6 +297,24 @@ void CFilterDialog::SaveOnClose()
     if (m_pFilter != nullptr && settings::kRecallLastPreset.Read())
         kLastPreset.Write(m_pFilter->GetSectionName(), m_pFilter->GetLastPreset());
     m_position.Save(this);
+}
+
+// Enter in an edit box commits what the box shows (the box has finished its edit by now) and
+// goes no further: the window's default button is Close.
+void CFilterDialog::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QWidget* focus = focusWidget();
+    const auto* combo = qobject_cast<QComboBox*>(focus);
+    const bool editBox = qobject_cast<QLineEdit*>(focus) != nullptr ||
+                         qobject_cast<QAbstractSpinBox*>(focus) != nullptr ||
+                         (combo != nullptr && combo->isEditable());
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && plain && editBox) {
+        event->accept();
+        return;
+    }
+    CFancyDialog::keyPressEvent(event);
 }
 
 void CFilterDialog::changeEvent(QEvent* event)

@@ -114,6 +114,7 @@ protected:
     // channelMode: -1 keeps the source's channels, else the run's conversion mode.
     int StartRun(int type, COvFilter* filter, int channelMode = -1);
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
     COvFilter* m_pFilter = nullptr;

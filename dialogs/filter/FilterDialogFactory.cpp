@@ -83,10 +83,13 @@ QWidget* MakeForensicDialog(COvFilter* handed)
     return made;
 }
 
+// A window of its own kept above the main window. A dialog, not a Qt::Tool window: while a
+// Qt::Tool window is active Qt matches its parent's shortcuts instead of its own, so the main
+// window's menu mnemonics and single keys would act from inside the filter window.
 void ShowAsToolWindow(QWidget* window)
 {
     if (UiApp* app = UiApp::Instance(); app && app->MainFrame())
-        window->setParent(app->MainFrame(), Qt::Window | Qt::Tool);
+        window->setParent(app->MainFrame(), Qt::Dialog);
     window->show();
 }
 

@@ -201,6 +201,7 @@ void CDirectXEnum::OnEditorResized()
 void CDirectXEnum::Run()
 {
     if (StopInsteadOfRun()) return;
+    if (m_editor) m_editor->Apply();  // the run takes what the page's boxes show
     m_inRun = true;
     StartRun(kType, GetFilter());
     m_inRun = false;

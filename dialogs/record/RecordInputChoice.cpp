@@ -2,7 +2,7 @@
 // RecordInputChoice.h).
 #include "RecordInputChoice.h"
 
-#include "devices/widgets/AudioControls.h"
+#include "devices/widgets/RecordingControls.h"
 #include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"
 #include "platform/messages/MessageBox.h"
@@ -74,7 +74,10 @@ void CRecordInputChoice::OnSetLevels(QWidget* mixerOwner)
     const QString setting = settings::kMixerProgram.Read();
     QStringList arguments = QProcess::splitCommand(setting);
     if (arguments.isEmpty()) {
-        OpenToolWindow(g_pVolumeControl, [mixerOwner] { return new AudioControls(mixerOwner); });
+        const RecordDeviceServices& services = DeviceServices();
+        const QString device = services.selectedInputName ? services.selectedInputName() : QString();
+        OpenToolWindow(g_pRecordingControl,
+                       [mixerOwner, device] { return new RecordingControls(device, mixerOwner); });
         return;
     }
     const QString program = arguments.takeFirst();

@@ -100,6 +100,14 @@ HRESULT TDxPlgEditor::SetObjects(uint32_t count, IUnknown** objects)
     });
 }
 
+HRESULT TDxPlgEditor::Apply()
+{
+    return OnOwnerThread([&] {
+        if (m_form) m_form->ApplyButtonClick();
+        return S_OK;
+    });
+}
+
 HRESULT TDxPlgEditor::Show(uint32_t command)
 {
     return OnOwnerThread([&] {

@@ -33,7 +33,8 @@ public:
     HRESULT Show(uint32_t command) override;
     HRESULT Move(const RECT* rect) override;
     HRESULT IsPageDirty() override { return S_FALSE; }
-    HRESULT Apply() override { return S_OK; }
+    // Hands the values the shown page's boxes hold to its plug-in.
+    HRESULT Apply() override;
     HRESULT Help(const char16_t*) override { return E_NOTIMPL; }
     HRESULT TranslateAccelerator(void*) override { return S_FALSE; }
 

@@ -6,9 +6,11 @@
 #include "dxadapter/PluginList.h"
 #include "dxadapter/PluginNodeChainName.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QEventLoop>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -228,6 +230,13 @@ bool TDxPluginEnumForm::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+// The window manager would activate another window (the main window) in the dialog's place.
+void TDxPluginEnumForm::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_opener && m_opener->isVisible() && !event->spontaneous()) m_opener->activateWindow();
+}
+
 void ShowInsertDialog(IDxPluginEngine* engine, bool modal, std::function<void()> switchedOn)
 {
     if (!engine) {
@@ -236,6 +245,8 @@ void ShowInsertDialog(IDxPluginEngine* engine, bool modal, std::function<void()>
     }
     if (!g_insertDialog) g_insertDialog = new TDxPluginEnumForm;
     g_insertDialog->SetEngine(engine, std::move(switchedOn));
+    if (QWidget* active = QApplication::activeWindow(); active != g_insertDialog)
+        g_insertDialog->SetOpener(active);
     if (!modal) {
         g_insertDialog->show();
         return;

@@ -8,6 +8,7 @@
 #include "dxadapter/DxPlgEngineIntf.h"
 #include "platform/com/ComPtr.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -40,9 +41,12 @@ public:
     QListWidget* ChainList() const { return m_chainList; }
     QTabWidget* PlugPages() const { return m_pages; }
     QCheckBox* ChainReplaceCheck() const { return m_replace; }
+    // The window the dialog was opened from: it is active again when the dialog is closed.
+    void SetOpener(QWidget* window) { m_opener = window; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     IDxPluginEnumerator* Enumerator();
@@ -57,6 +61,7 @@ private:
     QCheckBox* m_replace;
     QPushButton* m_addButton;
     QPushButton* m_closeButton;
+    QPointer<QWidget> m_opener;
 };
 
 // nil: frees the dialog when it exists. Otherwise makes it when none exists, gives it the

@@ -196,9 +196,23 @@ HRESULT TLadspaPage::Move(const RECT* rect)
     return S_OK;
 }
 
+// What a box shows is what the filter gets, whether or not its edit was finished (by Enter or
+// by leaving the box): a box whose text differs from its row's value and reads as a number
+// gives the row that number.
+void TLadspaPage::TakeTypedValues()
+{
+    for (Row& row : m_rows) {
+        if (!row.edit || row.edit->text() == PageNumber(row.value)) continue;
+        bool ok = false;
+        const float typed = row.edit->text().toFloat(&ok);
+        if (ok) Edited(row, typed);
+    }
+}
+
 HRESULT TLadspaPage::Apply()
 {
     if (!m_object) return E_UNEXPECTED;
+    TakeTypedValues();
     std::vector<float>& values = m_object->Values();
     for (size_t i = 0; i < m_rows.size() && i < values.size(); ++i) values[i] = m_rows[i].value;
     m_dirty = false;

@@ -53,6 +53,7 @@ private:
     void BuildRows();
     void ShowValue(Row& row);
     void Edited(Row& row, float value);
+    void TakeTypedValues();
     int SliderPosition(const Row& row, float value) const;
     float SliderValue(const Row& row, int position) const;
 

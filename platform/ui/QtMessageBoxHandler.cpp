@@ -1,6 +1,8 @@
 // platform/ui/QtMessageBoxHandler.cpp — maps the style bits to QMessageBox buttons and icons.
 #include "QtMessageBoxHandler.h"
 
+#include "ActiveWindowKeeper.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -47,6 +49,7 @@ QWidget* MessageBoxParent()
 
 int QtMessageBoxHandler::Show(const MessageRequest& request)
 {
+    const ActiveWindowKeeper keep;  // OK gives the keys back to the window the box came over
     // On the heap: a parent window closed while the box waits deletes the box with it, and the
     // box then answers as if it had been closed.
     QPointer<QMessageBox> box =

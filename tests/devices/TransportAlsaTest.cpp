@@ -381,3 +381,36 @@ TEST_F(TransportAlsaTest, StopJoinsThePlayThreadAndTheNextPlayStartsAfresh)
     EXPECT_FALSE(m_owner.offGuiThread);
     EXPECT_TRUE(TestMessages().Shown().empty());
 }
+
+// With no such sound device a closing sound plays nothing and shows nothing (a line in the log
+// at most), where Play and a filter preview say why; Record names the missing capture device
+// and where to choose another.
+TEST_F(TransportAlsaTest, WithoutADeviceAClosingSoundIsQuietAndRecordNamesTheMissingDevice)
+{
+    const QString chime = WriteWave(kStereo16, QByteArray(8000, '\1'), "chime.wav");
+    m_device->SetOutputGuid("no-such-device");
+    m_device->SetInputGuid("no-such-device");
+    m_device->SetOpenRetry(1, 0);
+    TestMessages().Clear();
+    EXPECT_NE(Transport().PlayNotificationSound(chime), 0);
+    EXPECT_TRUE(TestMessages().Texts().empty());
+    EXPECT_NE(Transport().PlayNotificationSound(TestFolder() + "/missing.wav"), 0);
+    EXPECT_TRUE(TestMessages().Texts().empty());
+
+    EXPECT_NE(Transport().PlayFile(chime, 0, 0, &m_owner, false, 0), 0);
+    EXPECT_EQ(TestMessages().Texts().size(), 1u) << "Play says why";
+    TestMessages().Clear();
+    m_output = std::make_unique<CWaveBuffer>(4096, 0);
+    const WAVEFORMATEX format = kStereo16.Wave();
+    m_output->SetFormat(format);
+    EXPECT_NE(Transport().StartBlockPlayback(&format, 8000, 0, m_output.get()), 0);
+    EXPECT_EQ(TestMessages().Texts().size(), 1u) << "a preview says why";
+    TestMessages().Clear();
+
+    EXPECT_NE(Transport().TestDeviceFormat(format), 0);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    const QString text = TestMessages().Texts().front();
+    EXPECT_TRUE(text.contains("No ALSA capture device \"no-such-device\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Tools > Preferences > Sound Card")) << text.toStdString();
+    Transport().SetBuffer(nullptr);
+}

@@ -10,11 +10,19 @@
 #include <QFile>
 #include <cmath>
 
-void WriteTestAlsaConfig(const QString& outPath, const QString& inPath)
+void UseTestAlsaConfig(const QString& text)
 {
     const QString config = TestFolder() + "/asoundrc";
     QFile file(config);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    qputenv("ALSA_CONFIG_PATH", config.toUtf8());
+    AlsaPcm::ReloadConfiguration();
+}
+
+void WriteTestAlsaConfig(const QString& outPath, const QString& inPath)
+{
     const QString text = QStringLiteral(
                              "pcm.testout {\n"
                              "    type file\n"
@@ -32,13 +40,10 @@ void WriteTestAlsaConfig(const QString& outPath, const QString& inPath)
                              // The source's copy of what it delivers goes nowhere: a file
                              // limit a test sets must only meet the take.
                              .arg(outPath, QStringLiteral("/dev/null"), inPath);
-    file.write(text.toUtf8());
-    file.close();
     QFile input(inPath);  // the source needs its file; tests that capture fill it
     ASSERT_TRUE(input.open(QIODevice::WriteOnly));
     input.close();
-    qputenv("ALSA_CONFIG_PATH", config.toUtf8());
-    AlsaPcm::ReloadConfiguration();
+    UseTestAlsaConfig(text);
 }
 
 void WriteToneCaptureInput(const QString& inPath, double amplitude, int seconds)

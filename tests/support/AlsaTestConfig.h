@@ -8,6 +8,9 @@
 // Fails the calling test fatally when the files cannot be written.
 void WriteTestAlsaConfig(const QString& outPath, const QString& inPath);
 
+// Makes `text` the whole ALSA configuration ("<test folder>/asoundrc"), read from now on.
+void UseTestAlsaConfig(const QString& text);
+
 // Fills inPath with `seconds` of a 1 kHz sine of the given peak amplitude, 16-bit stereo at
 // 44.1 kHz with both channels alike: the input "testin" then captures.
 void WriteToneCaptureInput(const QString& inPath, double amplitude, int seconds);

@@ -64,7 +64,7 @@ bool FakeMixerDevice::HasElement(const QString& name) const
     return m_pipe[0] >= 0 && Element(name) != nullptr;
 }
 
-QStringList FakeMixerDevice::PlaybackVolumeElements() const
+QStringList FakeMixerDevice::VolumeElements() const
 {
     QStringList names;
     if (m_pipe[0] < 0) return names;

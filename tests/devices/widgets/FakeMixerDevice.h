@@ -26,7 +26,7 @@ public:
     OpenResult Open() override;
     void Close() override;
     bool HasElement(const QString& name) const override;
-    QStringList PlaybackVolumeElements() const override;
+    QStringList VolumeElements() const override;
     bool VolumeRange(const QString& name, long& min, long& max) const override;
     int VolumeChannels(const QString& name) const override;
     bool ReadVolume(const QString& name, long* values, int count) override;

@@ -8,17 +8,16 @@
 #include "platform/profile/Profile.h"
 #include "platform/ui/SubclassControl.h"
 #include "platform/ui/ToolWindow.h"
+#include "tests/support/AlsaTestConfig.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QWindow>
 
-#include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -63,13 +62,7 @@ protected:
                         .arg(card->pcm)
                         .arg(card->min)
                         .arg(card->max);
-        const QString path = TestFolder() + "/asoundrc";
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
-        file.close();
-        qputenv("ALSA_CONFIG_PATH", path.toUtf8());
-        snd_config_update_free_global();
+        UseTestAlsaConfig(text);
         SetMixerDeviceFactory({});
     }
 

@@ -1,10 +1,12 @@
 /* tests/devices/widgets/TestCtlPlugin.c — an ALSA control plug-in for the mixer tests, so that
- * the real alsa-lib simple mixer runs without a sound card. It offers "Master Playback Volume"
- * and, unless left out, "PCM Playback Volume", each stereo or mono with a configured range:
+ * the real alsa-lib simple mixer runs without a sound card. It offers "Master Playback Volume",
+ * unless left out "PCM Playback Volume", and when asked "Capture Volume" (a recording level),
+ * each stereo or mono with a configured range:
  *
- *   ctl.default { type wavortest  master 2  pcm 0  min 10  max 110 }
+ *   ctl.default { type wavortest  master 2  pcm 0  capture 2  min 10  max 110 }
  *
- * (master / pcm: channel count, 0 leaves the element out). Every handle of this process shares
+ * (master / pcm / capture: channel count, 0 leaves the element out; capture is left out unless
+ * given). Every handle of this process shares
  * one set of values; a change made through one is announced to every open handle through its
  * poll descriptor, as a sound card's driver does. The values start at the minimum, and keep
  * what was written while the configuration stays the same (as a card keeps them when the last
@@ -22,7 +24,9 @@
 #define MAX_HANDLES 16
 #define MAX_EVENTS 64
 
-static const char* const kNames[2] = {"Master Playback Volume", "PCM Playback Volume"};
+#define ELEMENTS 3
+static const char* const kNames[ELEMENTS] = {"Master Playback Volume", "PCM Playback Volume",
+                                             "Capture Volume"};
 
 struct element {
     int channels; /* 0: absent */
@@ -31,7 +35,7 @@ struct element {
 
 static struct {
     int configured;
-    struct element elements[2];
+    struct element elements[ELEMENTS];
     long min, max;
 } g_card;
 
@@ -47,19 +51,22 @@ static struct handle* g_open[MAX_HANDLES];
 
 static int present(int key)
 {
-    return key >= 0 && key < 2 && g_card.elements[key].channels > 0;
+    return key >= 0 && key < ELEMENTS && g_card.elements[key].channels > 0;
 }
 
 static int elem_count(snd_ctl_ext_t* ext)
 {
     (void)ext;
-    return present(0) + present(1);
+    return present(0) + present(1) + present(2);
 }
 
 static int elem_list(snd_ctl_ext_t* ext, unsigned int offset, snd_ctl_elem_id_t* id)
 {
     (void)ext;
-    int key = present(0) ? (int)offset : (int)offset + 1;
+    int key = 0; /* the offset-th element present */
+    for (unsigned int seen = 0; key < ELEMENTS; ++key) {
+        if (present(key) && seen++ == offset) break;
+    }
     if (!present(key)) return -EINVAL;
     snd_ctl_elem_id_set_interface(id, SND_CTL_ELEM_IFACE_MIXER);
     snd_ctl_elem_id_set_name(id, kNames[key]);
@@ -70,7 +77,7 @@ static snd_ctl_ext_key_t find_elem(snd_ctl_ext_t* ext, const snd_ctl_elem_id_t* 
 {
     (void)ext;
     const char* name = snd_ctl_elem_id_get_name(id);
-    for (int key = 0; key < 2; ++key) {
+    for (int key = 0; key < ELEMENTS; ++key) {
         if (present(key) && strcmp(name, kNames[key]) == 0) return (snd_ctl_ext_key_t)key;
     }
     return SND_CTL_EXT_KEY_NOT_FOUND;
@@ -191,17 +198,20 @@ SND_CTL_PLUGIN_DEFINE_FUNC(wavortest)
     (void)root;
     const int master = (int)config_integer(conf, "master", 2);
     const int pcm = (int)config_integer(conf, "pcm", 2);
+    const int capture = (int)config_integer(conf, "capture", 0);
     const long min = config_integer(conf, "min", 0);
     const long max = config_integer(conf, "max", 100);
     if (!g_card.configured || g_card.elements[0].channels != master ||
-        g_card.elements[1].channels != pcm || g_card.min != min || g_card.max != max) {
+        g_card.elements[1].channels != pcm || g_card.elements[2].channels != capture ||
+        g_card.min != min || g_card.max != max) {
         memset(&g_card, 0, sizeof g_card);
         g_card.configured = 1;
         g_card.elements[0].channels = master;
         g_card.elements[1].channels = pcm;
+        g_card.elements[2].channels = capture;
         g_card.min = min;
         g_card.max = max;
-        for (int key = 0; key < 2; ++key) {
+        for (int key = 0; key < ELEMENTS; ++key) {
             g_card.elements[key].values[0] = g_card.elements[key].values[1] = min;
         }
     }

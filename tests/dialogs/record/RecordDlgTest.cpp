@@ -4,7 +4,7 @@
 // 216, the profile values, the size stop (string 411), Save in its cases and Close.
 #include "RecordWindowFixture.h"
 
-#include "devices/widgets/AudioControls.h"
+#include "devices/widgets/RecordingControls.h"
 #include "dialogs/record/RecordLevelBar.h"
 #include "engine/SampleLimits.h"
 #include "engine/WaveIO.h"
@@ -432,17 +432,17 @@ TEST_F(RecordWindowTest, ClosingWithoutATakeAsksNothing)
     EXPECT_TRUE(TestMessages().Texts().empty());
 }
 
-TEST_F(RecordWindowTest, SetLevelsOpensTheVolumeControlWindowUnlessAProgramIsSet)
+TEST_F(RecordWindowTest, SetLevelsOpensTheRecordingControlWindowUnlessAProgramIsSet)
 {
     WriteProfileString("Wavor", "MixerProgram", "");
     m_window->SetLevelsButton()->click();
     EXPECT_TRUE(TestMessages().Texts().empty());
-    ASSERT_NE(g_pVolumeControl, nullptr);
-    EXPECT_TRUE(g_pVolumeControl->isVisible());
-    AudioControls* first = g_pVolumeControl;
+    ASSERT_NE(g_pRecordingControl, nullptr);
+    EXPECT_TRUE(g_pRecordingControl->isVisible());
+    RecordingControls* first = g_pRecordingControl;
     m_window->SetLevelsButton()->click();  // raised, not opened twice
-    EXPECT_EQ(g_pVolumeControl, first);
-    g_pVolumeControl->close();
+    EXPECT_EQ(g_pRecordingControl, first);
+    g_pRecordingControl->close();
 }
 
 TEST_F(RecordWindowTest, SetLevelsStartsTheMixerProgramOrNamesIt)
