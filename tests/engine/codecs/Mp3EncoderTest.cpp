@@ -25,7 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -315,4 +318,40 @@ TEST(Mp3Encoder, OutsideProgramsEncodeAndReportFailures)
     EXPECT_EQ(RunMp3EncoderProgram(BuildEncoderCommandLine(source, FormatTestPath("none.mp3"), 128, 0, false)), 1);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts()[0].contains("no-such-encoder"));
+}
+
+// The program killed while its encoder runs takes the encoder with it: lame and oggenc (here
+// waiting for a source that is a FIFO) end with SIGKILL instead of going on writing a work
+// file nobody will use.
+TEST(Mp3Encoder, AnEncoderEndsWithItsKilledProgram)
+{
+    struct Case {
+        const char* program;
+        int type;
+    };
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // the orphaned encoder comes to this process
+    for (const Case& c : {Case{"lame", 1}, Case{"oggenc", 2}}) {
+        SCOPED_TRACE(c.program);
+        const QString fifo = FormatTestPath(QString("%1-source.wav").arg(c.program));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        SetEncoder(QStandardPaths::findExecutable(c.program), c.type, "--quiet");
+        const EncoderCommand command =
+            BuildEncoderCommandLine(fifo, FormatTestPath("killed.mp3"), 128, 0, false);
+        const pid_t program = ::fork();
+        if (program == 0) {
+            RunMp3EncoderProgram(command);
+            ::_exit(1);
+        }
+        // Open once the encoder has opened its source: it runs, waiting for the first bytes.
+        const int feed = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(feed, 0);
+        ::kill(program, SIGKILL);
+        ASSERT_EQ(::waitpid(program, nullptr, 0), program);
+        ::close(feed);  // an encoder still there reads the end of its source and ends by itself
+        int status = 0;
+        ASSERT_GT(::waitpid(-1, &status, 0), 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the encoder went on";
+        RemoveLeftoverWorkFiles();
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
