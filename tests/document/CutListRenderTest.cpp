@@ -18,7 +18,6 @@
 
 #include <algorithm>
 
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -344,12 +343,8 @@ QStringList WorkFilesIn(const QString& folder)
 // recording, and after the next start's clean-up the session reads the edits again.
 TEST_F(CutListRender, AKillAsTheRenderTakesTheRecordingsNameLeavesTheRecording)
 {
-    const QString recording = QFileInfo(m_recording).canonicalFilePath();
-    const int status = StatusOfChild([&] {
-        KillAtRenameTo(recording);
-        m_list.RenderToFile(m_recording);
-    });
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the render was not killed";
+    ASSERT_TRUE(KilledRenamingOnto(QFileInfo(m_recording).canonicalFilePath(),
+                                   [&] { m_list.RenderToFile(m_recording); }));
     CCutList::PutBackSetAsideRecordings(RemoveLeftoverWorkFiles());  // the next start
     EXPECT_EQ(DataBytes(m_recording), m_original);
     EXPECT_TRUE(WorkFilesIn(TestFolder()).isEmpty())

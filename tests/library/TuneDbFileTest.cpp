@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <utility>
@@ -290,11 +288,8 @@ TEST(TuneDbFile, AKilledSaveLeavesNothingTheNextStartKeeps)
     ASSERT_TRUE(db.Save(path));
     const QByteArray before = ReadFileBytes(path);
     db.Append(MakeRecord(20));
-    const int status = StatusOfChild([&] {
-        KillAtRenameTo(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-        db.Save(path);
-    });
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save was not killed";
+    ASSERT_TRUE(KilledRenamingOnto(QDir::cleanPath(QFileInfo(path).absoluteFilePath()),
+                                   [&] { db.Save(path); }));
     RemoveLeftoverWorkFiles();  // what the next start does
     EXPECT_EQ(ReadFileBytes(path), before);
     EXPECT_EQ(QDir(QFileInfo(path).absolutePath())

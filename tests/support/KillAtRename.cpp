@@ -17,24 +17,27 @@ char g_killAt[4096];  // a plain buffer: rename may run anywhere, even before ma
 
 }  // namespace
 
-void KillAtRenameTo(const QString& path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    std::snprintf(g_killAt, sizeof g_killAt, "%s", native.constData());
-}
-
-int StatusOfChild(const std::function<void()>& work)
+bool KilledInChild(const std::function<void()>& work)
 {
     const pid_t child = ::fork();
-    if (child < 0) return -1;
+    if (child < 0) return false;
     if (child == 0) {
         work();
         ::_exit(1);
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) return -1;
-    return status;
+        if (errno != EINTR) return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+bool KilledRenamingOnto(const QString& path, const std::function<void()>& work)
+{
+    return KilledInChild([&] {
+        const QByteArray native = QFile::encodeName(path);
+        std::snprintf(g_killAt, sizeof g_killAt, "%s", native.constData());
+        work();
+    });
 }
 
 extern "C" int rename(const char* from, const char* to)

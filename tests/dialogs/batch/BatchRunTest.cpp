@@ -28,10 +28,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
-#include <csignal>
 #include <functional>
-
-#include <sys/wait.h>
 
 namespace {
 
@@ -330,12 +327,11 @@ TEST(BatchRun, AKilledBatchLeavesTheSourceAndNothingTheNextStartKeeps)
         job.destination = {false, "", true};
         job.filter = gain.get();
         job.formatRow = 7;  // 16 bits, 22050 Hz
-        const int status = StatusOfChild([&] {
-            KillAtRenameTo(QDir::cleanPath(QFileInfo(paths[0]).absoluteFilePath()));
+        const QString result = QDir::cleanPath(QFileInfo(paths[0]).absoluteFilePath());
+        ASSERT_TRUE(KilledRenamingOnto(result, [&] {
             CBatchRun run(job);
             c.run(run);
-        });
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the batch was not killed";
+        }));
         RemoveLeftoverWorkFiles();  // what the next start does
         EXPECT_EQ(ReadFileBytes(paths[0]), before);
         EXPECT_EQ(HiddenFilesIn(TestFolder() + "/in"), QStringList{});

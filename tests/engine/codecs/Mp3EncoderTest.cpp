@@ -18,6 +18,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -31,6 +32,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -320,6 +322,24 @@ TEST(Mp3Encoder, OutsideProgramsEncodeAndReportFailures)
     EXPECT_TRUE(TestMessages().Texts()[0].contains("no-such-encoder"));
 }
 
+namespace {
+
+// The processes whose parent is this process (any of its threads).
+std::vector<pid_t> ChildrenOfThisProcess()
+{
+    std::vector<pid_t> children;
+    const QDir tasks("/proc/self/task");
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile list("/proc/self/task/" + task + "/children");
+        if (!list.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& pid : list.readAll().split(' '))
+            if (pid.trimmed().toInt() > 0) children.push_back(pid_t(pid.trimmed().toInt()));
+    }
+    return children;
+}
+
+}  // namespace
+
 // The program killed while its encoder runs takes the encoder with it: lame and oggenc (here
 // waiting for a source that is a FIFO) end with SIGKILL instead of going on writing a work
 // file nobody will use.
@@ -347,9 +367,15 @@ TEST(Mp3Encoder, AnEncoderEndsWithItsKilledProgram)
         ASSERT_GE(feed, 0);
         ::kill(program, SIGKILL);
         ASSERT_EQ(::waitpid(program, nullptr, 0), program);
-        ::close(feed);  // an encoder still there reads the end of its source and ends by itself
+        ::close(feed);
+        // The encoder is this process's child now. The kill its parent's death sent (if any) is
+        // already decided, and a later signal does not change how it ends; without it, this
+        // SIGTERM ends the encoder that went on.
+        const std::vector<pid_t> orphans = ChildrenOfThisProcess();
+        ASSERT_EQ(orphans.size(), 1u);
+        ::kill(orphans[0], SIGTERM);
         int status = 0;
-        ASSERT_GT(::waitpid(-1, &status, 0), 0);
+        ASSERT_EQ(::waitpid(orphans[0], &status, 0), orphans[0]);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the encoder went on";
         RemoveLeftoverWorkFiles();
     }

@@ -38,7 +38,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -877,11 +876,10 @@ TEST_F(FilterBlockLoopTest, AKilledSelectiveRunLeavesTheDestinationAsItWas)
     probe.opt.onProcess = [](int block) {
         if (block == 60) ::kill(::getpid(), SIGKILL);  // well after the first writes
     };
-    const int status = StatusOfChild([&] {
+    ASSERT_TRUE(KilledInChild([&] {
         auto source = Source(in);
         Run(source.get(), out);
-    });
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run was not killed";
+    }));
     RemoveLeftoverWorkFiles();  // what the next start does
     EXPECT_TRUE(ReadFileBytes(out) == before) << "the destination changed";
     EXPECT_EQ(QDir(TestFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
