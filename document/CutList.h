@@ -19,6 +19,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -70,9 +71,10 @@ public:
     // Writes the stream into a hidden work file beside the target, between the recording's
     // own chunks (its header's form, the chunks before and after its data, cue points moved
     // with their audio), and renames it in only when it is whole; rendering onto the
-    // recording first moves the recording to its "_sesTmp" backup and points the session at
-    // it. False (after a message) when refused, stopped or failed:
-    // the target and the recording are then as they were.
+    // recording first gives the recording a second name, its "_sesTmp" backup, and points the
+    // session at it; the recording's name holds the recording until the render replaces it.
+    // False (after a message) when refused, stopped or failed: the target and the recording
+    // are then as they were.
     bool RenderToFile(const QString& target) override;
     bool SetMarkers(const WAVEMARKER* markers, int count) override;
     void GetMarkers(WAVEMARKER* markers, int* count) override;
@@ -92,6 +94,12 @@ public:
     bool TruncateSession();
     QByteArray EncodeSession() const;
     bool DecodeSession(const QByteArray& bytes);
+    // At start, with the work files a killed process left (RemoveLeftoverWorkFiles): in their
+    // folders, a recording whose session reads its "_sesTmp" backup while nothing has the
+    // recording's name (a render onto it was cut short) gets that name back as a second name
+    // of the backup; when that cannot be done the user is told where the recording is.
+    // Returns the names given back.
+    static QStringList PutBackSetAsideRecordings(const QStringList& leftovers);
 
     const std::vector<CQueEdit>& History() const { return m_history; }
     const std::vector<CQueEdit>& Segments() const { return m_segments; }
@@ -156,8 +164,8 @@ private:
     bool CopyPiece(const CQueEdit& segment, const RenderKnownBlocks& known, uint32_t from,
                    uint32_t to, RenderCopy& copy);
     uint32_t StreamFrameOf(uint32_t recordingFrame) const;
-    bool MoveOriginalAside(QString& backup);
-    void RestoreOriginal(const QString& backup);
+    bool KeepOriginalAside(QString& backup);
+    void DropBackup(const QString& backup);
     bool RenderFailed(const QString& target);
     int BytesPerSample() const { return (m_format.wBitsPerSample + 7) / 8; }
     uint32_t PeakOffsetOf(uint32_t position) const;

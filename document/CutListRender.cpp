@@ -2,7 +2,8 @@
 // hidden work file beside the target between the recording's own chunks, and the work file is
 // renamed in only when every byte was written; a stop, a read or write error or a short stream
 // removes it and leaves the target, the recording and the session as they were. Rendering onto
-// the recording first moves it to a "_sesTmp" backup that the session then reads instead.
+// the recording first gives it a second name, a "_sesTmp" backup that the session then reads
+// instead, so that the recording's own name always holds the recording or the whole render.
 #include "CutList.h"
 
 #include "CutListPaths.h"
@@ -55,12 +56,17 @@ uint32_t PieceToOutputBoundary(int64_t outStart, uint32_t position)
     return bytes < kRenderPieceBytes / 2 ? bytes + kRenderPieceBytes : bytes;
 }
 
-// Renames with the system's own call (same folder, so never across file systems); 0 or errno.
-int RenderRename(const QString& from, const QString& to)
+// Gives a file a second name in its folder: a hard link, or where the file system has none a
+// copy, whole and on the disk before it takes the name. Never replaces anything; 0 or errno.
+int LinkAside(const QString& from, const QString& to)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return 0;
-    return errno ? errno : -1;
+    const int error = errno;
+    if (error != EPERM && error != EOPNOTSUPP && error != EMLINK && error != ENOSYS) return error;
+    WorkFile copy;
+    if (copy.Create(to) && copy.CopyFrom(from) && copy.MoveToNewTarget()) return 0;
+    return copy.Error() ? copy.Error() : EIO;
 }
 
 void TellRenameFailed(int error, const QString& from, const QString& to)
@@ -93,12 +99,14 @@ bool CCutList::RenderToFile(const QString& requested)
     CPeakStreamBuilder peaks;
     if (withPeaks) peaks.Begin(peakName, m_format, markers.data(), int(markers.size()));
     if (!WriteStream(work, peaks)) return RenderFailed(target);
+    // The recording keeps its name until the render, whole and on the disk, replaces it in one
+    // rename: its backup is a second name of it, made first.
     QString backup;
-    if (ontoOriginal && IsNamedByHistory(m_originalPath) && !MoveOriginalAside(backup))
+    if (ontoOriginal && IsNamedByHistory(m_originalPath) && !KeepOriginalAside(backup))
         return false;
     if (!work.ReplaceTarget()) {
         TellRenameFailed(work.Error(), work.Path(), target);
-        if (!backup.isEmpty()) RestoreOriginal(backup);
+        if (!backup.isEmpty()) DropBackup(backup);
         return RenderFailed(target);
     }
     if (withPeaks && (!peaks.IsActive() || !peaks.Commit())) {
@@ -110,16 +118,16 @@ bool CCutList::RenderToFile(const QString& requested)
     return true;
 }
 
-// The recording renamed to its "_sesTmp" backup (asking to retry when that fails), the history
-// pointed at the backup and the session written, the peak file following.
-bool CCutList::MoveOriginalAside(QString& backup)
+// The recording given its "_sesTmp" backup name as well (asking to retry when that fails), the
+// history pointed at the backup and the session written, the peak file following.
+bool CCutList::KeepOriginalAside(QString& backup)
 {
     const QString original = CutListCanonical(m_originalPath);
-    backup = MakeUniqueFileName(StripExtension(original) + QStringLiteral("_sesTmp.wav"), 1);
-    if (backup.isEmpty()) return false;
     CloseSourceFiles();
     for (;;) {
-        const int error = RenderRename(original, backup);
+        backup = MakeUniqueFileName(StripExtension(original) + QStringLiteral("_sesTmp.wav"), 1);
+        if (backup.isEmpty()) return false;
+        const int error = LinkAside(original, backup);
         if (error == 0) break;
         TellRenameFailed(error, original, backup);
         PumpMessages();
@@ -127,30 +135,24 @@ bool CCutList::MoveOriginalAside(QString& backup)
             return false;
     }
     const QString originalPeaks = CWaveUtils::PeakFileNameOf(original);
+    const QString backupPeaks = CWaveUtils::PeakFileNameOf(backup);
     RepointOriginal(backup);
-    if (QFile::exists(originalPeaks))
-        RenderRename(originalPeaks, CWaveUtils::PeakFileNameOf(backup));
+    QFile::remove(backupPeaks);  // a stale one would describe another file
+    if (QFile::exists(originalPeaks)) LinkAside(originalPeaks, backupPeaks);
     PumpMessages();
     return true;
 }
 
-// Undoes MoveOriginalAside: the recording under its name again, the history reading it.
-void CCutList::RestoreOriginal(const QString& backup)
+// Undoes KeepOriginalAside once the render has failed: the history reads the recording under
+// its name again (it never left it), then the backup name goes.
+void CCutList::DropBackup(const QString& backup)
 {
-    const QString original = CutListCanonical(m_originalPath);
-    if (const int error = RenderRename(backup, original)) {
-        ShowMessage(QStringLiteral("Renaming Original file Error %1 renaming %2, to %3, %4")
-                        .arg(error)
-                        .arg(backup, original, QString::fromLocal8Bit(std::strerror(error))));
-        ShowMessage(
-            QStringLiteral("The original file you were editing is now called %1").arg(backup));
-        return;
-    }
-    RenderRename(CWaveUtils::PeakFileNameOf(backup), CWaveUtils::PeakFileNameOf(original));
     for (CQueEdit& e : m_history)
         if (e.file == backup) e.file = m_originalPath;
     RenameSegmentFiles(backup, m_originalPath);
     SaveSession();
+    QFile::remove(CWaveUtils::PeakFileNameOf(backup));
+    QFile::remove(backup);
 }
 
 // The stream into the work file between the recording's own chunks (CutListWaveLayout.h),

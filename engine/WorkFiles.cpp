@@ -199,6 +199,17 @@ WorkFile::~WorkFile()
 
 bool WorkFile::Create(const QString& target)
 {
+    return Make(target, QString());
+}
+
+bool WorkFile::CreateLinkTo(const QString& target, const QString& source)
+{
+    return Make(target, source);
+}
+
+// A new name of the work-file form beside the target: a new file, or a link to linkSource.
+bool WorkFile::Make(const QString& target, const QString& linkSource)
+{
     Remove();
     m_target = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
     const QFileInfo info(m_target);
@@ -212,16 +223,33 @@ bool WorkFile::Create(const QString& target)
     struct stat st {};
     const bool targetExists = ::stat(QFile::encodeName(m_target).constData(), &st) == 0;
     const mode_t mode = targetExists ? (st.st_mode & 0777) | S_IWUSR | S_IRUSR : 0666;
+    const QByteArray source = QFile::encodeName(linkSource);
     for (int attempt = 0; attempt < kMaxCreateAttempts; ++attempt) {
         const QString path = stem + QString::number(++serial) +
                              (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-        m_fd = ::open(QFile::encodeName(path).constData(),
-                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (m_fd < 0 && errno == EEXIST) continue;
-        if (m_fd < 0) break;
+        const QByteArray native = QFile::encodeName(path);
+        if (!source.isEmpty()) {
+            // A link never follows one: a source that is a link is refused when opened.
+            if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, native.constData(), 0) != 0) {
+                if (errno == EEXIST) continue;
+                break;
+            }
+            m_fd = ::open(native.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+            if (m_fd < 0) {
+                const int error = errno;
+                ::unlink(native.constData());
+                errno = error;
+                break;
+            }
+        } else {
+            m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          mode);
+            if (m_fd < 0 && errno == EEXIST) continue;
+            if (m_fd < 0) break;
+            // The creation mask may have taken bits the target has.
+            if (targetExists) ::fchmod(m_fd, (st.st_mode & kPermissionBits) | S_IWUSR | S_IRUSR);
+        }
         ::flock(m_fd, LOCK_SH);
-        // The creation mask may have taken bits the target has.
-        if (targetExists) ::fchmod(m_fd, (st.st_mode & kPermissionBits) | S_IWUSR | S_IRUSR);
         m_path = path;
         m_error = 0;
         return true;
@@ -229,6 +257,22 @@ bool WorkFile::Create(const QString& target)
     m_error = m_fd < 0 ? errno : EEXIST;
     m_fd = -1;
     return false;
+}
+
+bool WorkFile::Reopen()
+{
+    if (m_path.isEmpty()) return false;
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        m_error = fd < 0 ? errno : EINVAL;
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    ::flock(fd, LOCK_SH);
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = fd;
+    return true;
 }
 
 std::FILE* WorkFile::OpenStream()

@@ -23,6 +23,15 @@ public:
     // Creates a new, empty work file beside `target` (in its folder, with its extension) and
     // locks it. False when the folder takes no new file (Error() holds the system's reason).
     bool Create(const QString& target);
+    // The same, but the work file is a second name (a hard link) of `source` rather than a new
+    // file: a copy that costs nothing, for a backup that keeps the old bytes. False (Error()
+    // holds the reason; EPERM or EOPNOTSUPP where the file system has no links) otherwise.
+    // Its permissions are the source's own: replace with keepTargetMode false.
+    bool CreateLinkTo(const QString& target, const QString& source);
+    // Takes the file now under Path() again, for a writer that renamed its own finished file
+    // over that name (the descriptor held the file it replaced). False when it is gone or
+    // not a regular file.
+    bool Reopen();
     // A stdio stream ("w+b") over a descriptor of its own to the work file, for writers that
     // write through stdio; the caller closes it before ReplaceTarget. Null (errno set) when
     // none can be had.
@@ -51,6 +60,7 @@ public:
     int Error() const { return m_error; }    // errno of the last failure, 0 when none
 
 private:
+    bool Make(const QString& target, const QString& linkSource);
     bool SyncData();  // the work file's bytes on the disk; false (m_error set) otherwise
     void Placed();
     QString m_target;

@@ -1,6 +1,6 @@
 // library/TuneDbFile.cpp — the database file: its XML text written out in one pass (the layout
 // an XML document built element by element gives, line ends and all) and written once to a new
-// file beside the database; only when that file is whole does the old database
+// work file beside the database; only when that file is whole does the old database
 // (when larger than 400 bytes) become the backup and the new file take its name. A failed
 // save therefore leaves both the database and its backup as they were.
 #include "TuneDb.h"
@@ -8,11 +8,13 @@
 #include "XmlDoc.h"
 #include "XmlText.h"
 
+#include "engine/FileRangeCopy.h"
+#include "engine/WorkFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <unistd.h>
 
 namespace {
 
@@ -105,21 +107,16 @@ int ReadInt(CXmlDoc& doc, const char* name)
     return ok ? value : 0;
 }
 
-// The old database as the backup: a link (or a copy) under a temporary name, renamed over the
-// backup name, so that the database itself is never moved away.
+// The old database as the backup: a hidden work file beside the backup name (WorkFiles.h: what
+// a killed save leaves is removed at the next start) holding a link to it, or a copy where the
+// file system has no links, renamed over the backup name, so that the database itself is never
+// moved away.
 bool MakeBackup(const QString& path, const QString& backup)
 {
-    const QString staging = backup + QStringLiteral(".new");
-    QFile::remove(staging);
-    const bool staged = ::link(QFile::encodeName(path).constData(),
-                               QFile::encodeName(staging).constData()) == 0 ||
-                        QFile::copy(path, staging);
-    if (!staged) return false;
-    if (::rename(QFile::encodeName(staging).constData(), QFile::encodeName(backup).constData()) != 0) {
-        QFile::remove(staging);
-        return false;
-    }
-    return true;
+    WorkFile staging;
+    const bool staged =
+        staging.CreateLinkTo(backup, path) || (staging.Create(backup) && staging.CopyFrom(path));
+    return staged && staging.ReplaceTarget(false);
 }
 
 }  // namespace
@@ -188,23 +185,16 @@ bool CTuneDb::Save(const QString& path)
 
     // A library folder nobody has used yet (a new account's default) is made on the first save.
     if (!QDir().mkpath(QFileInfo(file).absolutePath())) return false;
-    const QString fresh = file + QStringLiteral(".new");
-    QString result;
-    if (!CXmlDoc::WriteText(fresh, text, result)) {
-        QFile::remove(fresh);
+    // The new text goes into a hidden work file beside the database, which takes its name only
+    // when whole and on the disk.
+    WorkFile fresh;
+    if (!fresh.Create(file) ||
+        FileRangeCopy::Write(fresh.Descriptor(), text.data(), int64_t(text.size())) != 0)
         return false;
-    }
     const QFileInfo old(file);
     if (old.exists() && old.size() > kBackupAbove) {
         const QString backup = QDir(old.absolutePath()).filePath(old.completeBaseName() + QStringLiteral(".bak.xml"));
-        if (!MakeBackup(file, backup)) {
-            QFile::remove(fresh);
-            return false;
-        }
+        if (!MakeBackup(file, backup)) return false;
     }
-    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()) != 0) {
-        QFile::remove(fresh);
-        return false;
-    }
-    return true;
+    return fresh.ReplaceTarget();
 }

@@ -16,6 +16,7 @@
 #include "WavorCommandIds.h"
 #include "dialogs/edit/WaveFileDialogServices.h"
 #include "document/ClipboardWave.h"
+#include "document/CutList.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
@@ -92,8 +93,9 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     LoadStdProfileSettings(kRecentFileCount);
     m_Globals.Load();
     LoadSettings();
-    // Work copies and partial files that a killed instance left beside the user's files.
-    RemoveLeftoverWorkFiles();
+    // Work copies and partial files that a killed instance left beside the user's files, and a
+    // recording whose render it cut short under its name again.
+    CCutList::PutBackSetAsideRecordings(RemoveLeftoverWorkFiles());
     m_documentShell = std::make_unique<CAppDocumentServices>(*this);
     SetDocumentServices(m_documentShell.get());
     SetClipboardWaveSlot(&g_strClipboardFile);  // the documents' Copy and Paste use it

@@ -169,8 +169,11 @@ BatchResult CBatchRun::RunOneFile(const QString& path)
     if (target.isEmpty() || !ConfirmReplace(target)) return BatchResult::kDone;
     // Written beside the target and renamed over it once done: a failed or stopped file leaves
     // whatever was there, the source above all.
-    const QString written = BatchTempBeside(target, QStringLiteral("batch"));
-    if (written.isEmpty()) return BatchResult::kDone;
+    WorkFile written;
+    if (!written.Create(target)) {
+        BatchWarn(kIdCannotWrite, target);
+        return BatchResult::kFailed;
+    }
 
     const BatchRunSwitches saved;
     g_bSelectiveFiltering = false;
@@ -179,7 +182,8 @@ BatchResult CBatchRun::RunOneFile(const QString& path)
     g_nSelEnd = end;
     FilterRunRequest request;
     request.source = &source;
-    request.destination = written;
+    request.destination = written.Path();
+    request.preview = true;  // no overwrite question: the batch has asked about the target
     request.filterType = m_job.chain ? kFilterTypeMultiFilter : m_job.filter->GetType();
     request.filter = m_job.filter;
     request.chain = m_job.chain;
@@ -187,13 +191,10 @@ BatchResult CBatchRun::RunOneFile(const QString& path)
     const int result = CFilterBlockLoop(nullptr).ProcessWithFilter(request);
     if (m_job.filter) m_job.filter->SetRunning(false);
     source.Close();  // every reader of the source is closed before it may be replaced
-    if (result != kRunOk || g_bAbort) {
-        QFile::remove(written);
+    if (result != kRunOk || g_bAbort)  // the work file goes with `written`
         return result != kRunOk ? BatchResult::kFailed : BatchResult::kStopped;
-    }
-    if (!QFileInfo::exists(written)) return BatchResult::kDone;  // the run produced nothing
-    if (!BatchRenameOver(written, target)) {
-        QFile::remove(written);
+    if (QFileInfo(written.Path()).size() <= 0) return BatchResult::kDone;  // the run wrote nothing
+    if (!BatchPlaceOver(written)) {
         BatchWarn(kIdCannotWrite, target);
         return BatchResult::kFailed;
     }

@@ -59,9 +59,9 @@ int CBatchRun::EncodeWithChosenEncoder(const QString& path, const QString& outpu
             return -1;
         }
     }
-    QString written =
-        BatchTempBeside(output, QStringLiteral("encode"), QFileInfo(output).suffix());
-    if (written.isEmpty()) return -1;
+    WorkFile work;
+    if (!work.Create(output)) return -1;
+    QString written = work.Path();
     int result = -1;
     if (ConvertUsesEncoderLibrary()) {
         CWaveBuffer buffer(kConvertBufferLength, kConvertBufferLength);
@@ -76,11 +76,12 @@ int CBatchRun::EncodeWithChosenEncoder(const QString& path, const QString& outpu
         if (result == kEncoderProgramStopped) result = kConvertStopped;
         if (result == 0 && QFileInfo(written).size() <= 0) result = -1;
     }
-    if (result == 0 && !BatchRenameOver(written, output)) {
+    // oggenc's name ends in ".ogg", as the work file's does when the output's does.
+    if (result == 0 && (written != work.Path() || !BatchPlaceOver(work))) {
         ShowMessageId(kIdCannotWrite, Msg::Ok | Msg::IconWarning);
         result = -1;
     }
-    if (result != 0) QFile::remove(written);
+    if (result != 0 && written != work.Path()) QFile::remove(written);
     return result;
 }
 
@@ -154,11 +155,11 @@ BatchResult CBatchRun::ResampleFiles()
         const bool alreadyThere =
             source.GetSampleRate() == row.rate && source.GetBitsPerSample() == row.bits;
         source.Close();
-        const QString temp = BatchTempBeside(output, QStringLiteral("rate"));
-        if (temp.isEmpty()) continue;
-        const int result = CWaveUtils().ConvertSampleRate(path, temp, row.rate, row.bits,
+        WorkFile temp;
+        if (!temp.Create(output)) continue;
+        const int result = CWaveUtils().ConvertSampleRate(path, temp.Path(), row.rate, row.bits,
                                                           kResampleQuality, row.dither, output);
-        const bool placed = result == CWaveUtils::kConvertDone && BatchRenameWaveOver(temp, output);
+        const bool placed = result == CWaveUtils::kConvertDone && BatchPlaceWaveOver(temp);
         if (!placed) BatchRemoveWave(temp);
         PumpMessages();
         if (g_bAbort || result == CWaveUtils::kConvertStopped) return BatchResult::kStopped;

@@ -101,13 +101,13 @@ BatchResult CBatchRun::ConcatenateFiles()
     // The joined file is written beside its name and renamed into place once every copy is
     // done, so that it may replace one of its own inputs.
     if (output.isEmpty() || !ConfirmReplace(output)) return BatchResult::kDone;
-    const QString temp = BatchTempBeside(output, QStringLiteral("join"));
-    if (temp.isEmpty()) return BatchResult::kFailed;
+    WorkFile temp;
     g_bAbort = 0;
     ShellBeginProgress(0, int64_t(files.size()) * 100);
     CWaveBuffer out(kPassBufferLength, kPassBufferLength);
     WAVEFORMATEX format = inputs[0]->GetWaveFormat();
-    bool ok = out.OpenForWrite(temp, format, kWriteCreate | kWriteUnbuffered) == kWaveOk;
+    bool ok = temp.Create(output) &&
+              out.OpenForWrite(temp.Path(), format, kWriteCreate | kWriteUnbuffered) == kWaveOk;
     bool stopped = false;
     for (size_t i = 0; ok && i < inputs.size(); ++i) {
         ok = PassAppend(*inputs[i], out);
@@ -122,8 +122,7 @@ BatchResult CBatchRun::ConcatenateFiles()
     out.Close();
     for (auto& in : inputs) in->Close();  // readers closed before the output may replace one
     ShellEndProgress();
-    if (!ok || !BatchRenameOver(temp, output)) {
-        QFile::remove(temp);
+    if (!ok || !BatchPlaceOver(temp)) {
         if (!stopped) ShowMessageId(kIdCannotWrite, Msg::Ok | Msg::IconWarning);
         return stopped ? BatchResult::kStopped : BatchResult::kFailed;
     }

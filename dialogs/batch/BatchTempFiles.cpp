@@ -1,41 +1,32 @@
 // dialogs/batch/BatchTempFiles.cpp — see BatchTempFiles.h.
 #include "BatchTempFiles.h"
 
-#include "engine/TempNames.h"
 #include "engine/WaveUtils.h"
 
 #include <QFile>
-#include <QFileInfo>
 
-#include <filesystem>
+#include <cstdio>
 
-QString BatchTempBeside(const QString& path, const QString& tag, const QString& extension)
+bool BatchPlaceOver(WorkFile& work)
 {
-    const QFileInfo info(path);
-    return MakeUniqueFileName(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() +
-                                  u'_' + tag + u'.' + extension,
-                              1);
+    // An operation that renamed its own file over the work file left the descriptor on the
+    // empty file it replaced.
+    return work.Reopen() && work.ReplaceTarget();
 }
 
-bool BatchRenameOver(const QString& from, const QString& to)
+bool BatchPlaceWaveOver(WorkFile& work)
 {
-    std::error_code error;
-    std::filesystem::rename(from.toStdString(), to.toStdString(), error);
-    return !error;
-}
-
-bool BatchRenameWaveOver(const QString& from, const QString& to)
-{
-    if (!BatchRenameOver(from, to)) return false;
-    const QString peaks = CWaveUtils::PeakFileNameOf(to);
-    const QString fromPeaks = CWaveUtils::PeakFileNameOf(from);
+    const QString fromPeaks = CWaveUtils::PeakFileNameOf(work.Path());
+    const QString peaks = CWaveUtils::PeakFileNameOf(work.Target());
+    if (!BatchPlaceOver(work)) return false;
     QFile::remove(peaks);  // they describe the file that was there
-    if (QFile::exists(fromPeaks)) BatchRenameOver(fromPeaks, peaks);
+    if (QFile::exists(fromPeaks))
+        std::rename(QFile::encodeName(fromPeaks).constData(), QFile::encodeName(peaks).constData());
     return true;
 }
 
-void BatchRemoveWave(const QString& path)
+void BatchRemoveWave(WorkFile& work)
 {
-    QFile::remove(path);
-    QFile::remove(CWaveUtils::PeakFileNameOf(path));
+    if (!work.Path().isEmpty()) QFile::remove(CWaveUtils::PeakFileNameOf(work.Path()));
+    work.Remove();
 }

@@ -1,15 +1,16 @@
 // dialogs/batch/BatchTempFiles.h — where a batch result is written before it takes its name: a
-// free hidden name beside the final one, renamed over it once the result is whole, so that a
-// failure or a stop leaves whatever had that name (the source above all).
+// hidden work file beside the final name (WorkFiles.h: the one form whose leftovers the next
+// start removes, even after a kill), which the operation writes, into it or by renaming its own
+// finished file over it, and which replaces the final name only once the result is whole and on
+// the disk, so that a failure, a stop or a kill leaves whatever had that name (the source above
+// all).
 #pragma once
-#include <QString>
+#include "engine/WorkFiles.h"
 
-// A free name ".<base>_<tag>.<extension>" beside path; empty when no free name is left.
-QString BatchTempBeside(const QString& path, const QString& tag,
-                        const QString& extension = QStringLiteral("wav"));
-// Renames from over to (replacing it); false when that fails.
-bool BatchRenameOver(const QString& from, const QString& to);
-// A wave and its peak file together: the old peaks of `to` go, those of `from` (if any) follow.
-bool BatchRenameWaveOver(const QString& from, const QString& to);
-// Removes a wave and its peak file.
-void BatchRemoveWave(const QString& path);
+// Puts the result over its name (work.Target()); false (the work file stays) when that fails.
+bool BatchPlaceOver(WorkFile& work);
+// A wave and its peak file together: the old peaks of the target go, those of the work file
+// (if any) follow.
+bool BatchPlaceWaveOver(WorkFile& work);
+// Removes a work wave and its peak file.
+void BatchRemoveWave(WorkFile& work);

@@ -1,6 +1,7 @@
 // engine/codecs/Mp3EncoderProgram.cpp — argument vectors per encoder type, and the run over QProcess.
 #include "Mp3EncoderProgram.h"
 
+#include "engine/ChildTie.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/SystemInfo.h"
@@ -119,6 +120,7 @@ int RunEncoder(const EncoderCommand& command)
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    EndWithThisProgram(process);  // a killed program leaves no encoder writing on
     if (!command.program.isEmpty()) process.start(command.program, command.arguments);
     if (command.program.isEmpty() || !process.waitForStarted(-1)) {
         ShowMessageId(kMsgCannotRun, Msg::Ok | Msg::IconError, command.program);

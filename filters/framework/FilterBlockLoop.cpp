@@ -182,8 +182,9 @@ private:
     bool m_markDataSize = false;  // the destination's data size is rewritten at the finish
     bool m_progressBegun = false;
     bool m_playbackStarted = false;  // this run asked the transport for block playback
-    // A new destination is written into this work file beside it and renamed into place only
-    // when the run has written something, so that a failed run leaves the user's file as it was.
+    // The destination is written into this work file beside it (for selective filtering a copy
+    // of it) and renamed into place only when the run has written something, so that a failed
+    // or killed run leaves the user's file as it was.
     WorkFile m_writeFile;
 };
 
@@ -296,13 +297,18 @@ int FilterRun::OpenOutput()
         CWaveUtils().ReportError(kWaveErrSharingViolation, destination);
         return kRunDestinationFailed;
     }
-    const int mode = (g_bSelectiveFiltering || m_live) ? kWriteOverwrite : kWriteCreate;
     // A file marked read-only is never written into or replaced.
-    if (QFileInfo::exists(destination) && !IsWritableFile(destination)) {
+    const bool exists = QFileInfo::exists(destination);
+    if (exists && !IsWritableFile(destination)) {
         ShowMessageId(kIdReadOnlyFile, Msg::Ok | Msg::IconWarning, destination);
         return kRunDestinationFailed;
     }
-    if (mode == kWriteCreate && !m_writeFile.Create(destination)) {
+    // Only the live log grows the destination itself; selective filtering writes its range
+    // into a copy of the destination, which replaces it as a new file does.
+    const bool intoCopy = g_bSelectiveFiltering && !m_live && exists;
+    const int mode = (intoCopy || m_live) ? kWriteOverwrite : kWriteCreate;
+    if (!m_live &&
+        !(m_writeFile.Create(destination) && (!intoCopy || m_writeFile.CopyFrom(destination)))) {
         ShowMessage(FormatString1(LoadStringId(kIdCannotCreateOutput), destination) +
                         QString::fromLocal8Bit(std::strerror(m_writeFile.Error())),
                     Msg::Ok | Msg::IconWarning);

@@ -8,6 +8,7 @@
 #include "engine/WorkFiles.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FormatFixtures.h"
+#include "tests/support/KillAtRename.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -323,4 +325,59 @@ TEST_F(CutListRenderChunks, ARenderInProgressLeavesOnlyJournalledHiddenWorkFiles
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"new.pkf", "new.wav"}));
     list.Reset(false);
+}
+
+namespace {
+
+QStringList WorkFilesIn(const QString& folder)
+{
+    QStringList found;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (IsWorkFileName(name)) found << name;
+    return found;
+}
+
+}  // namespace
+
+// Killed as the finished render would take the recording's name: the name still holds the
+// recording, and after the next start's clean-up the session reads the edits again.
+TEST_F(CutListRender, AKillAsTheRenderTakesTheRecordingsNameLeavesTheRecording)
+{
+    ASSERT_TRUE(KilledRenamingOnto(QFileInfo(m_recording).canonicalFilePath(),
+                                   [&] { m_list.RenderToFile(m_recording); }));
+    CCutList::PutBackSetAsideRecordings(RemoveLeftoverWorkFiles());  // the next start
+    EXPECT_EQ(DataBytes(m_recording), m_original);
+    EXPECT_TRUE(WorkFilesIn(TestFolder()).isEmpty())
+        << WorkFilesIn(TestFolder()).join(", ").toStdString();
+    CCutList again;
+    ASSERT_EQ(again.Open(m_recording, kRenderFormat.Wave(), 8000, false), 0);
+    EXPECT_EQ(ReadStream(again), m_expected);
+    again.Reset(true);
+}
+
+// A recording that a cut-short render left under its backup name only (as moving it away
+// before the render was placed did) gets its name back at the next start, once; the session
+// goes on reading its edits.
+TEST_F(CutListRender, TheNextStartGivesASetAsideRecordingItsNameBack)
+{
+    ASSERT_TRUE(m_list.RenderToFile(m_recording));
+    ASSERT_EQ(Backups().size(), 1);
+    m_list.Reset(true);  // closed, the session kept
+    ASSERT_TRUE(QFile::remove(m_recording));
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    WriteFileBytes(Path(QString(".take.wav.wavor-work-%1-1.wav").arg(ended)), "RIFF");  // the render
+
+    const QStringList restored = CCutList::PutBackSetAsideRecordings(RemoveLeftoverWorkFiles());
+    ASSERT_EQ(restored.size(), 1);
+    EXPECT_EQ(QFileInfo(restored[0]).canonicalFilePath(), QFileInfo(m_recording).canonicalFilePath());
+    EXPECT_EQ(DataBytes(m_recording), m_original);
+    EXPECT_TRUE(CCutList::PutBackSetAsideRecordings({Path("any")}).isEmpty()) << "a second start";
+    CCutList again;
+    ASSERT_EQ(again.Open(m_recording, kRenderFormat.Wave(), 8000, false), 0);
+    EXPECT_EQ(ReadStream(again), m_expected);
+    again.Reset(false);
+    EXPECT_EQ(DataBytes(m_recording), m_original) << "the session's end keeps the recording";
+    EXPECT_TRUE(Backups().isEmpty());
 }

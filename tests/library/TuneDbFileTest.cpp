@@ -5,9 +5,12 @@
 #include "library/TuneDb.h"
 #include "library/XmlDoc.h"
 
+#include "engine/WorkFiles.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/KillAtRename.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -273,4 +276,23 @@ TEST(TuneDbFile, AFailedSaveLeavesDatabaseAndBackup)
         EXPECT_EQ(ReadFileBytes(backup), QByteArray("previous backup"));
     }
     EXPECT_FALSE(db.Save(QString()));
+}
+
+// A save killed as the new database would take its name leaves the database and its backup,
+// and nothing beside them once the next start has cleared what the dead process left.
+TEST(TuneDbFile, AKilledSaveLeavesNothingTheNextStartKeeps)
+{
+    const QString path = LibraryTestPath("killed/OvTuneDb.xml");
+    CTuneDb db;
+    for (int n = 0; n < 20; ++n) db.Append(MakeRecord(n));
+    ASSERT_TRUE(db.Save(path));
+    const QByteArray before = ReadFileBytes(path);
+    db.Append(MakeRecord(20));
+    ASSERT_TRUE(KilledRenamingOnto(QDir::cleanPath(QFileInfo(path).absoluteFilePath()),
+                                   [&] { db.Save(path); }));
+    RemoveLeftoverWorkFiles();  // what the next start does
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath())
+                  .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              (QStringList{"OvTuneDb.bak.xml", "OvTuneDb.xml"}));
 }

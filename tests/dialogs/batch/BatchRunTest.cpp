@@ -7,12 +7,15 @@
 #include "dialogs/batch/BatchRun.h"
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
+#include "engine/WorkFiles.h"
 #include "filters/chain/FilterChain.h"
 #include "filters/effects/FileConversionFilter.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
 #include "tests/filters/support/FilterSignals.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/KillAtRename.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -22,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <functional>
@@ -79,6 +83,14 @@ bool Showed(int id)
 double GainOf(const TestAudio& original, const TestAudio& result)
 {
     return RmsOf(result.Channel(0)) / RmsOf(original.Channel(0));
+}
+
+// The hidden files of a folder (a batch's work files and their peak files among them).
+QStringList HiddenFilesIn(const QString& folder)
+{
+    return QDir(folder)
+        .entryList(QDir::Files | QDir::Hidden | QDir::System)
+        .filter(QRegularExpression(QStringLiteral("^\\.")));
 }
 
 // A pass-through filter that raises the stop flag at one of its Process calls.
@@ -192,8 +204,7 @@ TEST(BatchRun, EveryDestinationAndOverwriteCombination)
             EXPECT_EQ(ReadTestWav(TestFolder() + "/out/a.wav").samples, old.samples);
         // No temp file is left anywhere.
         for (const QString& folder : {QString("/in"), QString("/out")}) {
-            const QStringList hidden =
-                QDir(TestFolder() + folder).entryList(QDir::Files | QDir::Hidden).filter("_batch");
+            const QStringList hidden = HiddenFilesIn(TestFolder() + folder);
             EXPECT_TRUE(hidden.isEmpty()) << hidden.join(",").toStdString();
         }
     }
@@ -289,6 +300,41 @@ TEST(BatchRun, ResultsReplacingTheirSourceOnAFullDiskKeepTheOriginal)
         EXPECT_EQ(file.readAll(), before);
         file.close();
         EXPECT_FALSE(Showed(CBatchRun::kIdConcatenated));
+    }
+}
+
+// Killed as its result would take the source's name: the source stays as it was, and the
+// next start's clean-up leaves no hidden file of the batch beside it.
+TEST(BatchRun, AKilledBatchLeavesTheSourceAndNothingTheNextStartKeeps)
+{
+    struct Case {
+        const char* name;
+        std::function<BatchResult(CBatchRun&)> run;
+    };
+    const Case cases[] = {
+        {"filter", [](CBatchRun& r) { return r.RunFilterFiles(); }},
+        {"concatenation", [](CBatchRun& r) { return r.ConcatenateFiles(); }},
+        {"rate change", [](CBatchRun& r) { return r.ResampleFiles(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(TestFolder()).removeRecursively();
+        const QStringList paths = WriteThree();
+        const QByteArray before = ReadFileBytes(paths[0]);
+        auto gain = Gain();
+        BatchJob job;
+        job.settings.files = paths;
+        job.destination = {false, "", true};
+        job.filter = gain.get();
+        job.formatRow = 7;  // 16 bits, 22050 Hz
+        const QString result = QDir::cleanPath(QFileInfo(paths[0]).absoluteFilePath());
+        ASSERT_TRUE(KilledRenamingOnto(result, [&] {
+            CBatchRun run(job);
+            c.run(run);
+        }));
+        RemoveLeftoverWorkFiles();  // what the next start does
+        EXPECT_EQ(ReadFileBytes(paths[0]), before);
+        EXPECT_EQ(HiddenFilesIn(TestFolder() + "/in"), QStringList{});
     }
 }
 
@@ -462,8 +508,7 @@ TEST(BatchRun, TheRateChangeWritesWholeFilesAtTheChosenFormatLikeSox)
         if (!c.overwrite) {
             EXPECT_EQ(ReadTestWav(paths[0]).rate, 44100);
         }
-        const QStringList hidden =
-            QDir(TestFolder() + "/in").entryList(QDir::Files | QDir::Hidden).filter("_rate");
+        const QStringList hidden = HiddenFilesIn(TestFolder() + "/in");
         EXPECT_TRUE(hidden.isEmpty()) << hidden.join(",").toStdString();
     }
 

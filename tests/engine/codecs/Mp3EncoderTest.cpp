@@ -18,6 +18,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -25,9 +26,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -315,4 +320,64 @@ TEST(Mp3Encoder, OutsideProgramsEncodeAndReportFailures)
     EXPECT_EQ(RunMp3EncoderProgram(BuildEncoderCommandLine(source, FormatTestPath("none.mp3"), 128, 0, false)), 1);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts()[0].contains("no-such-encoder"));
+}
+
+namespace {
+
+// The processes whose parent is this process (any of its threads).
+std::vector<pid_t> ChildrenOfThisProcess()
+{
+    std::vector<pid_t> children;
+    const QDir tasks("/proc/self/task");
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile list("/proc/self/task/" + task + "/children");
+        if (!list.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& pid : list.readAll().split(' '))
+            if (pid.trimmed().toInt() > 0) children.push_back(pid_t(pid.trimmed().toInt()));
+    }
+    return children;
+}
+
+}  // namespace
+
+// The program killed while its encoder runs takes the encoder with it: lame and oggenc (here
+// waiting for a source that is a FIFO) end with SIGKILL instead of going on writing a work
+// file nobody will use.
+TEST(Mp3Encoder, AnEncoderEndsWithItsKilledProgram)
+{
+    struct Case {
+        const char* program;
+        int type;
+    };
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // the orphaned encoder comes to this process
+    for (const Case& c : {Case{"lame", 1}, Case{"oggenc", 2}}) {
+        SCOPED_TRACE(c.program);
+        const QString fifo = FormatTestPath(QString("%1-source.wav").arg(c.program));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        SetEncoder(QStandardPaths::findExecutable(c.program), c.type, "--quiet");
+        const EncoderCommand command =
+            BuildEncoderCommandLine(fifo, FormatTestPath("killed.mp3"), 128, 0, false);
+        const pid_t program = ::fork();
+        if (program == 0) {
+            RunMp3EncoderProgram(command);
+            ::_exit(1);
+        }
+        // Open once the encoder has opened its source: it runs, waiting for the first bytes.
+        const int feed = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(feed, 0);
+        ::kill(program, SIGKILL);
+        ASSERT_EQ(::waitpid(program, nullptr, 0), program);
+        ::close(feed);
+        // The encoder is this process's child now. The kill its parent's death sent (if any) is
+        // already decided, and a later signal does not change how it ends; without it, this
+        // SIGTERM ends the encoder that went on.
+        const std::vector<pid_t> orphans = ChildrenOfThisProcess();
+        ASSERT_EQ(orphans.size(), 1u);
+        ::kill(orphans[0], SIGTERM);
+        int status = 0;
+        ASSERT_EQ(::waitpid(orphans[0], &status, 0), orphans[0]);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the encoder went on";
+        RemoveLeftoverWorkFiles();
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }

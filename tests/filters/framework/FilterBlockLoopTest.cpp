@@ -11,10 +11,12 @@
 #include "engine/SoundIO.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveIO.h"
+#include "engine/WorkFiles.h"
 #include "filters/framework/FilterDialogLink.h"
 #include "filters/framework/OvFilter.h"
 #include "platform/messages/StringTable.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/KillAtRename.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/BlockRecordingSoundIO.h"
 #include "tests/support/TestEnvironment.h"
@@ -29,11 +31,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -855,6 +860,30 @@ TEST_F(FilterBlockLoopTest, SelectiveFilteringWritesTheRangeIntoTheExistingDesti
         EXPECT_TRUE(TestMessages().Shown().empty());
         EXPECT_EQ(DataBytes(out), expected);
     }
+}
+
+// A selective run killed half way (the process ends inside a filter block) leaves the
+// destination as it was, and nothing beside it once the next start has cleared the leftovers.
+TEST_F(FilterBlockLoopTest, AKilledSelectiveRunLeavesTheDestinationAsItWas)
+{
+    const QString in = WriteWave("in.wav", 2, 16, Ramp(2 * 200000, 16));
+    const QString out = WriteWave("out.wav", 2, 16, std::vector<int32_t>(2 * 200000, 7));
+    const QByteArray before = ReadFileBytes(out);
+    g_bSelectiveFiltering = true;
+    g_nSelStart = 0;
+    g_nSelEnd = 0;
+    probe.opt.invert = true;
+    probe.opt.onProcess = [](int block) {
+        if (block == 60) ::kill(::getpid(), SIGKILL);  // well after the first writes
+    };
+    ASSERT_TRUE(KilledInChild([&] {
+        auto source = Source(in);
+        Run(source.get(), out);
+    }));
+    RemoveLeftoverWorkFiles();  // what the next start does
+    EXPECT_TRUE(ReadFileBytes(out) == before) << "the destination changed";
+    EXPECT_EQ(QDir(TestFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              (QStringList{"in.wav", "out.wav"}));
 }
 
 // --- Progress and the multi-filter
