@@ -13,6 +13,7 @@
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/riff/RegularFile.h"
 
 #include <QFile>
 
@@ -182,9 +183,9 @@ bool CCutList::LoadAllPeaks()
             // A cut's file is an empty placeholder whose peak file holds only its markers.
             WAVEMARKER table[kMaxWaveMarkers];
             int count = 0;
-            QFile file(CWaveUtils::PeakFileNameOf(entry.file));
+            QFile file;
             int32_t stored = 0;
-            if (file.open(QIODevice::ReadOnly) &&
+            if (riff::OpenRegularFile(file, CWaveUtils::PeakFileNameOf(entry.file)) &&
                 peakfile::ReadHeader(file, table, &stored) == peakfile::HeaderStatus::Ok)
                 count = stored;
             entry.markers.assign(table, table + std::clamp(count, 0, kMaxWaveMarkers));

@@ -2,6 +2,7 @@
 #include "TipFile.h"
 
 #include "filters/framework/IniFile.h"
+#include "platform/riff/RegularFile.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -11,8 +12,8 @@
 bool CTipFile::Open(const QString& path)
 {
     m_file.close();
-    m_file.setFileName(path);
-    return m_file.open(QIODevice::ReadOnly);
+    m_file.setFileName(path);  // kept for TimeStamp: the file is opened by its descriptor
+    return riff::OpenRegularFile(m_file, path, kMaxFileBytes);
 }
 
 QString CTipFile::TimeStamp() const
