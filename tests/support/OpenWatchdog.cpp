@@ -46,6 +46,11 @@ const char* WatchedRunName(WatchedRun run)
     return "?";
 }
 
+void PrintTo(WatchedRun run, std::ostream* out)
+{
+    *out << WatchedRunName(run);
+}
+
 WatchedRun RunWatched(const std::function<bool()>& read, int deadlineSeconds)
 {
     std::fflush(nullptr);

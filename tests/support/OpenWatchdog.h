@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 // How a reader ran in its child process.
@@ -16,6 +17,7 @@ enum class WatchedRun {
     Blocked,   // it was still running at the deadline and was killed
 };
 const char* WatchedRunName(WatchedRun run);
+void PrintTo(WatchedRun run, std::ostream* out);  // for the test's messages
 
 // Runs read() in a forked child (the child ends with _exit, never returning into the test) and
 // waits at most deadlineSeconds for it. Only for a reader that needs no other thread.
