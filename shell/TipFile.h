@@ -37,4 +37,5 @@ private:
     static bool IsTipLine(const QByteArray& piece);
 
     QFile m_file;
+    QString m_path;  // the file's name, as opened
 };

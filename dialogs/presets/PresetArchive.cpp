@@ -218,10 +218,9 @@ bool CPresetArchive::AddPreset(const QString& path, const QString& root, const Q
                                const QString& name)
 {
     if (!ArchivePlainComponent(section) || !ArchivePlainComponent(name)) return false;
+    const QString preset = QDir(root).filePath(section + u'/' + name + QStringLiteral(".pst"));
     QFile file;
-    if (!riff::OpenRegularFile(file, QDir(root).filePath(section + u'/' + name + QStringLiteral(".pst")),
-                               kMaxPresetBytes))
-        return false;
+    if (!riff::OpenRegularFile(file, preset, kMaxPresetBytes)) return false;
     const QByteArray bytes = file.read(kMaxPresetBytes);
     ArchivePtr archive = ArchiveOpen(path, 0);
     if (!archive) return false;

@@ -22,7 +22,8 @@ int OpenMediaInput(AVFormatContext** format, const QString& path, const char* on
     const QByteArray url = "file:" + riff::DescriptorPath(fd);
     AVDictionary* options = nullptr;
     ff::av_dict_set(&options, "protocol_whitelist", "file", 0);
-    ff::av_dict_set(&options, "format_whitelist", onlyFormat ? onlyFormat : kMediaFormatWhitelist, 0);
+    const char* formats = onlyFormat ? onlyFormat : kMediaFormatWhitelist;
+    ff::av_dict_set(&options, "format_whitelist", formats, 0);
     const AVInputFormat* forced = onlyFormat ? ff::av_find_input_format(onlyFormat) : nullptr;
     const int err = ff::avformat_open_input(format, url.constData(), forced, &options);
     ff::av_dict_free(&options);

@@ -2,7 +2,8 @@
 // does: a local file only (no network or other protocol, however the name reads) and only the
 // containers the program offers (AVI, ASF, MPEG program and transport streams, MPEG video) and
 // WAV, so that a file named "*.avi" cannot pull in a playlist, another file or a URL through a
-// format the program never meant to read; and a regular file only, as every outside file. FFmpeg types appear only as declarations.
+// format the program never meant to read; and a regular file only, as every outside file.
+// FFmpeg types appear only as declarations.
 #pragma once
 #include <QString>
 
