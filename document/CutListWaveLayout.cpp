@@ -2,9 +2,9 @@
 #include "CutListWaveLayout.h"
 
 #include "engine/WaveChunkMoves.h"
+#include "platform/riff/RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -47,9 +47,8 @@ void CutListWaveLayout::Plain(const WAVEFORMATEX& format)
 void CutListWaveLayout::Read(const QString& recording, const WAVEFORMATEX& format)
 {
     m_blockAlign = std::max<uint16_t>(format.nBlockAlign, 1);
-    QFile file(recording);
-    if (!QFileInfo(recording).isFile() || !file.open(QIODevice::ReadOnly) || !ReadChunks(file))
-        return Plain(format);
+    QFile file;
+    if (!riff::OpenRegularFile(file, recording) || !ReadChunks(file)) return Plain(format);
     const uint32_t dataBytes = Le32(m_head, m_head.size() - 4);
     const int64_t tailAt = m_head.size() + int64_t(dataBytes) + (dataBytes & 1);
     const int64_t tailBytes = file.size() - tailAt;

@@ -3,6 +3,8 @@
 
 #include "PathHelpers.h"
 
+#include "platform/riff/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -60,7 +62,7 @@ bool WriteAll(int fd, const QByteArray& bytes)
 // True when a running process holds the record's lock. A record nobody holds is removed.
 bool RecordIsHeld(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = riff::OpenRegularFile(path);
     if (fd < 0) return false;
     const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
     if (!held) QFile::remove(path);  // its owner ended; a later process of that pid makes anew
@@ -70,10 +72,12 @@ bool RecordIsHeld(const QString& path)
 
 QStringList RecordedPaths(const QString& path)
 {
-    QFile record(path);
-    if (!record.open(QIODevice::ReadOnly)) return {};
+    // A record names the few files one process holds; a larger one is no record of ours.
+    constexpr qint64 kMaxRecordBytes = qint64(1) << 20;
+    QFile record;
+    if (!riff::OpenRegularFile(record, path, kMaxRecordBytes)) return {};
     QStringList paths;
-    for (const QByteArray& line : record.readAll().split('\n'))
+    for (const QByteArray& line : record.read(kMaxRecordBytes).split('\n'))
         if (!line.isEmpty()) paths << QString::fromUtf8(line);
     return paths;
 }

@@ -4,15 +4,19 @@
 
 #include "TuneDb.h"
 
+#include "platform/riff/RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
 #include <taglib/asffile.h>
 #include <taglib/asftag.h>
+#include <taglib/tfilestream.h>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -138,11 +142,20 @@ bool AsfObjectsFit(const QByteArray& header, qsizetype from, qsizetype to, int d
     return true;
 }
 
+// TagLib's stream over the regular file at path, opened by the one opener of outside files (a
+// pipe named *.wma would hold TagLib's own open); null when refused.
+std::unique_ptr<TagLib::FileStream> AsfStream(const QString& path, riff::Access access)
+{
+    const int fd = riff::OpenRegularFile(path, 0, nullptr, access);
+    if (fd < 0) return nullptr;
+    return std::make_unique<TagLib::FileStream>(fd, access == riff::Access::Read);  // owns fd
+}
+
 bool HeaderIsPlausible(const QString& path)
 {
     static const QByteArray kHeader = QByteArray::fromHex("3026b2758e66cf11a6d900aa0062ce6c");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    QFile file;
+    if (!riff::OpenRegularFile(file, path)) return false;
     const QByteArray head = file.read(30);
     if (head.size() < 30 || !head.startsWith(kHeader)) return false;
     const quint64 headerSize = AsfU64(head, 16);
@@ -157,7 +170,9 @@ bool HeaderIsPlausible(const QString& path)
 bool ReadWmaAttributes(const QString& path, TUNERECORD& record)
 {
     if (!HeaderIsPlausible(path)) return false;
-    TagLib::ASF::File file(QFile::encodeName(path).constData());
+    const std::unique_ptr<TagLib::FileStream> stream = AsfStream(path, riff::Access::Read);
+    if (!stream) return false;
+    TagLib::ASF::File file(stream.get());
     if (!file.isValid() || !file.tag()) return false;
     TagLib::ASF::Tag* tag = file.tag();
     if (!tag->title().isEmpty()) record.Title = ToQString(tag->title());
@@ -181,7 +196,9 @@ bool WriteWmaAttributes(const QString& path, const TUNERECORD& record, unsigned 
     const QFileInfo info(path);
     if (!info.isFile() || !info.isWritable()) return false;
     if (!HeaderIsPlausible(path)) return false;
-    TagLib::ASF::File file(QFile::encodeName(path).constData());
+    const std::unique_ptr<TagLib::FileStream> stream = AsfStream(path, riff::Access::ReadWrite);
+    if (!stream) return false;
+    TagLib::ASF::File file(stream.get());
     if (!file.isValid() || !file.tag() || file.readOnly()) return false;
     TagLib::ASF::Tag* tag = file.tag();
     const auto written = [keepTags](unsigned field) { return (keepTags & field) == 0; };

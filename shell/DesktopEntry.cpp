@@ -4,6 +4,7 @@
 // writes a line break or tab as "\n", "\r" or "\t"; a literal '%' is written "%%").
 #include "DesktopEntry.h"
 
+#include "platform/riff/RegularFile.h"
 #include "platform/ui/DocTemplate.h"
 
 #include <QDir>
@@ -86,8 +87,10 @@ bool WriteDesktopEntry(const QString& folder, const QString& programPath,
     if (dir.isEmpty() || !QDir().mkpath(dir)) return false;
     const QString path = dir + QLatin1Char('/') + QLatin1String(kDesktopEntryFileName);
     const QByteArray content = DesktopEntryText(programPath, mimeTypes).toUtf8();
-    QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content) return true;
+    QFile existing;
+    if (riff::OpenRegularFile(existing, path, content.size()) &&
+        existing.read(content.size()) == content)
+        return true;
     existing.close();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;

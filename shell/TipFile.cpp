@@ -2,6 +2,7 @@
 #include "TipFile.h"
 
 #include "filters/framework/IniFile.h"
+#include "platform/riff/RegularFile.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -11,13 +12,13 @@
 bool CTipFile::Open(const QString& path)
 {
     m_file.close();
-    m_file.setFileName(path);
-    return m_file.open(QIODevice::ReadOnly);
+    m_path = path;  // for TimeStamp: a file opened by its descriptor has no name
+    return riff::OpenRegularFile(m_file, path, kMaxFileBytes);
 }
 
 QString CTipFile::TimeStamp() const
 {
-    const QFileInfo info(m_file.fileName());
+    const QFileInfo info(m_path);
     QDateTime time = info.birthTime();
     if (!time.isValid()) time = info.lastModified();
     const std::time_t seconds = std::time_t(time.toSecsSinceEpoch());

@@ -12,9 +12,11 @@
 class CTipFile {
 public:
     static constexpr int kPieceChars = 999;
+    static constexpr qint64 kMaxFileBytes = qint64(16) << 20;  // a larger file is no tips file
     enum class Read { kTip, kNoTip, kSeekFailed };
 
-    // Opens the file for reading; false when it cannot be opened.
+    // Opens the file for reading; false when it cannot be opened, is no regular file or is larger
+    // than kMaxFileBytes.
     bool Open(const QString& path);
     bool IsOpen() const { return m_file.isOpen(); }
 
@@ -35,4 +37,5 @@ private:
     static bool IsTipLine(const QByteArray& piece);
 
     QFile m_file;
+    QString m_path;  // the file's name, as opened
 };

@@ -16,6 +16,7 @@
 #include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
+#include "platform/riff/RegularFile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -48,6 +49,9 @@ constexpr const char* kEditSection = "BatchEdit";
 constexpr BoolKey kUseDestDir{kEditSection, "UseDestDir", false};
 constexpr StringKey kDestDir{kEditSection, "DestDir"};
 constexpr BoolKey kOverwrite{kEditSection, "Overwrite", false};
+// The largest batch file or wave list read (a set-up is a few kilobytes; a list of many thousand
+// paths stays far below it).
+constexpr qint64 kMaxBatchFileBytes = qint64(64) << 20;
 
 QDoubleSpinBox* EditSeconds(QWidget* parent, double value)
 {
@@ -427,9 +431,9 @@ bool CBatchEdit::SaveBatchTo(const QString& path)
 
 bool CBatchEdit::LoadBatchFrom(const QString& path)
 {
-    QFile file(path);
     if (!QFileInfo::exists(path)) return false;
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!riff::OpenRegularFile(file, path, kMaxBatchFileBytes)) {
         ShowMessageId(kIdCannotOpen, Msg::Ok | Msg::IconWarning);
         return false;
     }
@@ -440,7 +444,7 @@ bool CBatchEdit::LoadBatchFrom(const QString& path)
         ReplaceFiles(playlist.Entries());
         return true;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(kMaxBatchFileBytes);
     if (QFileInfo(path).suffix() == QLatin1String("wls")) {  // exactly "wls", as written
         QStringList paths;
         if (!ReadWaveListFile(bytes, QFileInfo(path).absolutePath(), paths)) {

@@ -15,6 +15,7 @@
 #include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
+#include "platform/riff/RegularFile.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -47,6 +48,8 @@ CEzProject& TheBurnProject()
 namespace {
 constexpr int kFramesRole = Qt::UserRole + 1;  // a row's length in CD frames
 constexpr int kRefreshMs = 1500;               // timer 94
+// The largest wave list or M3U playlist read: far more tracks than any disc holds.
+constexpr qint64 kMaxTrackListBytes = qint64(16) << 20;
 
 QString CdBurnerSecondsText(double seconds)
 {
@@ -419,18 +422,22 @@ bool CCdBurner::OpenPlaylistFile(const QString& path)
 bool CCdBurner::LoadWaveList(const QString& path)
 {
     constexpr int kHeader = 192, kRecord = 524;
-    QFileInfo info(path);
-    if (!info.exists() || info.size() < kRecord) return true;
-    QFile file(path);
+    QFile file;
+    riff::OpenRefusal refusal = riff::OpenRefusal::Opened;
+    if (!riff::OpenRegularFile(file, path, kMaxTrackListBytes, &refusal)) {
+        if (refusal == riff::OpenRefusal::Missing && !QFileInfo::exists(path)) return true;
+        ShowMessageId(186, Msg::Ok | Msg::IconError);
+        return false;
+    }
+    if (file.size() < kRecord) return true;
     static const char kMagic[] = "Wavor WaveList Ver 1.00 1997";
-    QByteArray header;
-    if (file.open(QIODevice::ReadOnly)) header = file.read(kHeader);
+    const QByteArray header = file.read(kHeader);
     if (header.size() != kHeader || std::memcmp(header.constData(), kMagic, sizeof kMagic) != 0) {
         ShowMessageId(186, Msg::Ok | Msg::IconError);
         return false;
     }
     SetCdText(FileTitleOf(path), FileTitleOf(path));
-    const qint64 count = info.size() / kRecord;
+    const qint64 count = file.size() / kRecord;
     for (qint64 i = 0; i < count; ++i) {
         const QByteArray record = file.read(kRecord);
         if (record.size() < kRecord) break;
@@ -442,13 +449,15 @@ bool CCdBurner::LoadWaveList(const QString& path)
 
 bool CCdBurner::LoadM3uPlaylist(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QFile file;
+    if (!riff::OpenRegularFile(file, path, kMaxTrackListBytes)) {
         ShowMessageId(186, Msg::Ok | Msg::IconError);
         return false;
     }
     SetCdText(FileTitleOf(path), FileTitleOf(path));
-    QTextStream in(&file);
+    // Read once, at most the cap: a file that grows while it is read adds nothing.
+    const QByteArray bytes = file.read(kMaxTrackListBytes);
+    QTextStream in(bytes);
     const QString folder = QFileInfo(path).absolutePath();
     while (!in.atEnd()) {
         const QString line = in.readLine();

@@ -18,6 +18,7 @@
 #include "platform/controls/LibraryDragData.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
+#include "platform/riff/RegularFile.h"
 #include "platform/ui/WaitCursorGuard.h"
 #include "platform/ui/WindowTimers.h"
 
@@ -201,8 +202,8 @@ void CRightView::OnCheckTracks()
     {
         WaitCursorGuard wait;
         for (int row = 0; row < m_model->rowCount(); ++row) {
-            QFile file(Db().RecordAt(row).FullPath());
-            if (!file.open(QIODevice::ReadOnly)) missing.push_back(row);
+            QFile file;  // a pipe or device in the list counts as missing, never waited on
+            if (!riff::OpenRegularFile(file, Db().RecordAt(row).FullPath())) missing.push_back(row);
         }
         SelectRows(missing);
     }

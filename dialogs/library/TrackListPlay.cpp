@@ -11,6 +11,7 @@
 #include "engine/WaveBuffer.h"
 #include "engine/WaveIO.h"
 #include "library/TuneDb.h"
+#include "platform/riff/RegularFile.h"
 #include "platform/ui/UiDocument.h"
 #include "platform/ui/WindowTimers.h"
 
@@ -25,10 +26,11 @@ bool RightViewTransportBusy(int state)
            state == CWaveIO::kStateRecording || state == CWaveIO::kStatePlayingWhileRecording;
 }
 
+// Opened as every outside file is (a pipe named as a track would hold the window in open()).
 bool RightViewReadable(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly);
+    QFile file;
+    return riff::OpenRegularFile(file, path);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 #include "PresetArchive.h"
 #include "PluginNodeChains.h"
 
+#include "platform/riff/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <memory>
@@ -19,9 +22,24 @@ struct ArchiveCloser {
 };
 using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
 
+// An archive from outside is read from a descriptor of the one opener of outside files (a pipe
+// named *.zip would hold libzip's open). One to be changed is opened by libzip by name, as it
+// writes the new archive beside it; an existing one must then be a regular file.
 ArchivePtr ArchiveOpen(const QString& path, int flags)
 {
     int error = 0;
+    if ((flags & ZIP_RDONLY) != 0) {
+        const int fd = riff::OpenRegularFile(path);
+        if (fd < 0) return nullptr;
+        zip_t* archive = zip_fdopen(fd, flags, &error);  // closes fd when it opens
+        if (!archive) ::close(fd);
+        return ArchivePtr(archive);
+    }
+    riff::OpenRefusal refusal = riff::OpenRefusal::Opened;
+    const int fd = riff::OpenRegularFile(path, 0, &refusal);
+    if (fd >= 0) ::close(fd);
+    if (refusal != riff::OpenRefusal::Opened && refusal != riff::OpenRefusal::Missing)
+        return nullptr;
     return ArchivePtr(zip_open(QFile::encodeName(path).constData(), flags, &error));
 }
 
@@ -200,9 +218,10 @@ bool CPresetArchive::AddPreset(const QString& path, const QString& root, const Q
                                const QString& name)
 {
     if (!ArchivePlainComponent(section) || !ArchivePlainComponent(name)) return false;
-    QFile file(QDir(root).filePath(section + u'/' + name + QStringLiteral(".pst")));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPresetBytes) return false;
-    const QByteArray bytes = file.readAll();
+    const QString preset = QDir(root).filePath(section + u'/' + name + QStringLiteral(".pst"));
+    QFile file;
+    if (!riff::OpenRegularFile(file, preset, kMaxPresetBytes)) return false;
+    const QByteArray bytes = file.read(kMaxPresetBytes);
     ArchivePtr archive = ArchiveOpen(path, 0);
     if (!archive) return false;
     // The preset, written as "section/name.pst", replaces both spellings of its entry.

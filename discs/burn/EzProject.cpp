@@ -2,6 +2,7 @@
 #include "EzProject.h"
 
 #include "engine/PathHelpers.h"
+#include "platform/riff/RegularFile.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -119,9 +120,12 @@ int CEzProject::Save(const QString& path) const
 
 bool CEzProject::Load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QDataStream in(&file);
+    // A project names a few hundred files at most; a larger file is no project of ours.
+    constexpr qint64 kMaxProjectBytes = qint64(16) << 20;
+    QFile file;
+    if (!riff::OpenRegularFile(file, path, kMaxProjectBytes)) return false;
+    const QByteArray bytes = file.read(kMaxProjectBytes);  // a file growing meanwhile adds nothing
+    QDataStream in(bytes);
     in.setByteOrder(QDataStream::LittleEndian);
     if (ReadArchiveString(in) != QLatin1String(kSignature)) return false;
     // Read into a fresh project: a file cut short leaves this one as it was, not half replaced.

@@ -3,6 +3,7 @@
 #include "LibburnRecorder.h"
 
 #include "BurnService.h"
+#include "platform/riff/RegularFile.h"
 #include "platform/riff/RiffFile.h"
 
 #include <QDir>
@@ -153,7 +154,7 @@ burn::burn_source* MakeWaveTrackSource(const QString& wavePath)
 {
     int64_t offset = 0, size = 0;
     if (!LibburnWaveDataSpan(wavePath, offset, size)) return nullptr;
-    const int fd = ::open(QFile::encodeName(wavePath).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = riff::OpenRegularFile(wavePath);
     if (fd < 0) return nullptr;
     auto* source = static_cast<burn::burn_source*>(calloc(1, sizeof(burn::burn_source)));
     source->refcount = 1;

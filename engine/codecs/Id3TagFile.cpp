@@ -8,6 +8,8 @@
 
 #include "Id3CompressedFrames.h"
 
+#include "platform/riff/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,19 +58,13 @@ TagLib::String::Type EncodingFor(const QString& text)
     return FitsLatin1(text) ? TagLib::String::Latin1 : TagLib::String::UTF16;
 }
 
-// Opens path for TagLib when it names a regular file: opened without waiting (a pipe would
-// block the open), then checked. Null for anything else.
+// Opens path for TagLib when it names a regular file (through the one opener of outside files).
+// Null for anything else.
 std::unique_ptr<TagLib::FileStream> OpenRegularFile(const QString& path, bool writable)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(),
-                          (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = riff::OpenRegularFile(path, 0, nullptr,
+                                         writable ? riff::Access::ReadWrite : riff::Access::Read);
     if (fd < 0) return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
     auto stream = std::make_unique<TagLib::FileStream>(fd, !writable);  // owns fd from here
     if (!stream->isOpen() || (writable && stream->readOnly())) return nullptr;
     return stream;
@@ -375,7 +371,7 @@ QString CopyBeside(const QString& target, const struct stat& targetStat)
     const int to = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (to < 0) return {};
     const QString copy = QFile::decodeName(pattern);
-    const int from = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int from = riff::OpenRegularFile(target);
     struct stat fromStat {};
     const bool same = from >= 0 && ::fstat(from, &fromStat) == 0 &&
                       fromStat.st_dev == targetStat.st_dev && fromStat.st_ino == targetStat.st_ino;

@@ -1,19 +1,33 @@
-// engine/codecs/MediaInput.cpp — avformat_open_input with a protocol and format whitelist.
+// engine/codecs/MediaInput.cpp — avformat_open_input of a checked regular file, with a protocol
+// and format whitelist.
 #include "MediaInput.h"
 
 #include "FfmpegLibraries.h"
 
+#include "platform/riff/RegularFile.h"
+
+#include <cerrno>
+#include <unistd.h>
+
 const char* const kMediaFormatWhitelist = "avi,asf,mpeg,mpegts,mpegvideo,wav";
 
-int OpenMediaInput(AVFormatContext** format, const QString& path)
+int OpenMediaInput(AVFormatContext** format, const QString& path, const char* onlyFormat)
 {
-    // "file:" in front: a name such as "concat:a|b" or "http:..." stays a file name.
-    const QByteArray url = "file:" + path.toUtf8();
+    // FFmpeg opens files by name and would wait on a pipe or read a device without end: the file
+    // is opened here, through the one opener of outside files, and FFmpeg opens that very file
+    // through the descriptor's name, however the given name changes meanwhile.
+    const int fd = riff::OpenRegularFile(path);
+    if (fd < 0) return AVERROR(errno != 0 ? errno : ENOENT);
+    // "file:" in front: only the file protocol is allowed, whatever the name reads.
+    const QByteArray url = "file:" + riff::DescriptorPath(fd);
     AVDictionary* options = nullptr;
     ff::av_dict_set(&options, "protocol_whitelist", "file", 0);
-    ff::av_dict_set(&options, "format_whitelist", kMediaFormatWhitelist, 0);
-    const int err = ff::avformat_open_input(format, url.constData(), nullptr, &options);
+    const char* formats = onlyFormat ? onlyFormat : kMediaFormatWhitelist;
+    ff::av_dict_set(&options, "format_whitelist", formats, 0);
+    const AVInputFormat* forced = onlyFormat ? ff::av_find_input_format(onlyFormat) : nullptr;
+    const int err = ff::avformat_open_input(format, url.constData(), forced, &options);
     ff::av_dict_free(&options);
+    ::close(fd);  // FFmpeg holds a descriptor of its own
     return err;
 }
 

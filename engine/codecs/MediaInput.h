@@ -2,7 +2,8 @@
 // does: a local file only (no network or other protocol, however the name reads) and only the
 // containers the program offers (AVI, ASF, MPEG program and transport streams, MPEG video) and
 // WAV, so that a file named "*.avi" cannot pull in a playlist, another file or a URL through a
-// format the program never meant to read. FFmpeg types appear only as declarations.
+// format the program never meant to read; and a regular file only, as every outside file.
+// FFmpeg types appear only as declarations.
 #pragma once
 #include <QString>
 
@@ -13,8 +14,10 @@ struct AVFormatContext;
 // The demuxers a media file may be read with, comma-separated as FFmpeg takes them.
 extern const char* const kMediaFormatWhitelist;
 
-// avformat_open_input of the file at path (absolute) into *format; FFmpeg's result code.
-int OpenMediaInput(AVFormatContext** format, const QString& path);
+// avformat_open_input of the file at path (absolute) into *format; FFmpeg's result code. Only a
+// regular file is opened (a pipe or device fails at once, AVERROR(EINVAL)). onlyFormat, when
+// given, names the one container the file is read as (the WMA reader's "asf").
+int OpenMediaInput(AVFormatContext** format, const QString& path, const char* onlyFormat = nullptr);
 
 // A container's time (AV_TIME_BASE units) in 100 ns units; 0 for none, and for one beyond what
 // 100 ns units hold (a damaged header's).

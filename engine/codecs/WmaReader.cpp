@@ -3,6 +3,9 @@
 
 #include "FfmpegLibraries.h"
 #include "FfmpegPcmDecoder.h"
+#include "MediaInput.h"
+
+#include "platform/riff/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -102,8 +105,8 @@ bool WmaReader::IsProtectedHeader(const uint8_t* bytes, size_t size)
 
 bool WmaReader::IsProtectedFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    QFile file;
+    if (!riff::OpenRegularFile(file, path)) return false;
     const QByteArray head = file.read(qint64(kHeaderProbeBytes));
     return IsProtectedHeader(reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size()));
 }
@@ -114,10 +117,7 @@ int WmaReader::Open(const QString& path)
     if (IsProtectedFile(path)) return kProtected;
     if (!ff::LoadError().isEmpty()) return kNoLibrary;
     auto impl = std::make_unique<Impl>();
-    const QByteArray name = QFile::encodeName(path);
-    if (ff::avformat_open_input(&impl->input, name.constData(), ff::av_find_input_format("asf"),
-                                nullptr) < 0)
-        return kFailed;
+    if (OpenMediaInput(&impl->input, path, "asf") < 0) return kFailed;
     if (ff::avformat_find_stream_info(impl->input, nullptr) < 0) return kFailed;
     int audioStreams = 0;
     for (unsigned i = 0; i < impl->input->nb_streams; ++i) {

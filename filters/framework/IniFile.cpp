@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "platform/riff/RegularFile.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -71,10 +73,10 @@ QString DecodeStoredText(const QByteArray& bytes)
 bool IniFile::Load(const QString& path)
 {
     SetText(QString());
-    QFile file(path);
-    if (!file.exists()) return true;
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    SetText(DecodeStoredText(file.readAll()));
+    if (!QFile::exists(path)) return true;
+    QFile file;
+    if (!riff::OpenRegularFile(file, path, kMaxFileBytes)) return false;
+    SetText(DecodeStoredText(file.read(kMaxFileBytes)));  // a file growing meanwhile adds nothing
     return true;
 }
 

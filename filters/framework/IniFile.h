@@ -15,8 +15,12 @@
 
 class IniFile {
 public:
+    // The largest file read: a preset is a few kilobytes.
+    static constexpr qint64 kMaxFileBytes = qint64(1) << 20;
+
     // Reads the file; a missing file gives an empty document. False when the file exists but
-    // cannot be read (the document is then empty).
+    // cannot be read, is no regular file or is larger than kMaxFileBytes (the document is then
+    // empty).
     bool Load(const QString& path);
     // Writes the document; false when the file cannot be written.
     bool Save(const QString& path) const;

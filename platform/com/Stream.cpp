@@ -3,6 +3,10 @@
 
 #include "ComObject.h"
 
+#include "platform/riff/RegularFile.h"
+
+#include <QFile>
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
@@ -10,6 +14,9 @@
 #include <cstring>
 
 namespace {
+
+// The largest file a stream reads: plug-in chains and their states are far smaller.
+constexpr int64_t kMaxFileStreamBytes = int64_t(64) << 20;
 
 class CMemoryStream final : public CComObjectCount, public IStream {
 public:
@@ -133,7 +140,9 @@ std::string MemoryStreamBytes(IStream* stream)
 
 IStream* OpenFileStreamForRead(const std::string& path, HRESULT* hr)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Through the one opener of outside files: a chain named by the user may be a pipe or a
+    // link to a device, which must fail here rather than hold the caller.
+    const int fd = riff::OpenRegularFile(QFile::decodeName(path.c_str()), kMaxFileStreamBytes);
     if (fd < 0) {
         if (hr) *hr = STG_E_FILENOTFOUND;
         return nullptr;

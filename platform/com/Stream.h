@@ -38,7 +38,7 @@ public:
 IStream* CreateMemoryStream(const std::string& bytes = {});
 // What a memory stream holds; empty for any other stream.
 std::string MemoryStreamBytes(IStream* stream);
-// A stream reading `path`, or nil with the failure in *hr.
+// A stream reading `path` (a regular file of at most 64 MiB), or nil with the failure in *hr.
 IStream* OpenFileStreamForRead(const std::string& path, HRESULT* hr);
 // A stream writing a new file that replaces `path` at Commit; nil with the failure in *hr.
 IStream* CreateFileStreamForWrite(const std::string& path, HRESULT* hr);

@@ -10,35 +10,63 @@
 
 namespace riff {
 
-bool IsRegularDescriptor(int fd)
+namespace {
+
+// EISDIR for a folder, EINVAL for anything else that is no regular file.
+bool IsRegularMode(mode_t mode)
 {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
-    if (S_ISREG(st.st_mode)) return true;
-    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (S_ISREG(mode)) return true;
+    errno = S_ISDIR(mode) ? EISDIR : EINVAL;
     return false;
 }
 
-int OpenRegularFile(const QString& path, int64_t maxBytes, OpenRefusal* refusal)
+OpenRefusal Refusal(int fd, int64_t maxBytes)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return OpenRefusal::Missing;
+    if (!IsRegularMode(st.st_mode)) return OpenRefusal::NotRegular;
+    if (maxBytes > 0 && st.st_size > maxBytes) {
+        errno = EFBIG;
+        return OpenRefusal::TooLarge;
+    }
+    return OpenRefusal::Opened;
+}
+
+// Opens the file named `native` when a look at the name finds a regular file: a device is never
+// opened at all (opening one can act: a tape rewinds, a serial line raises its signals). The
+// open itself does not wait (a pipe put in its place meanwhile) and takes no terminal.
+int OpenWithoutWaiting(const QByteArray& native, Access access)
+{
+    struct stat st {};
+    if (native.isEmpty() || ::stat(native.constData(), &st) != 0) return -1;
+    if (!IsRegularMode(st.st_mode)) return -2;
+    const int mode = access == Access::ReadWrite ? O_RDWR : O_RDONLY;
+    return ::open(native.constData(), mode | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+}
+
+}  // namespace
+
+bool IsRegularDescriptor(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && IsRegularMode(st.st_mode);
+}
+
+int OpenRegularFile(const QString& path, int64_t maxBytes, OpenRefusal* refusal, Access access)
 {
     OpenRefusal reason = OpenRefusal::Missing;
-    const QByteArray native = QFile::encodeName(path);
-    int fd = native.isEmpty() ? -1
-                              : ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0) {
-        struct stat st {};
-        if (!IsRegularDescriptor(fd)) {
-            reason = OpenRefusal::NotRegular;
-        } else if (maxBytes > 0 && ::fstat(fd, &st) == 0 && st.st_size > maxBytes) {
-            reason = OpenRefusal::TooLarge;
-            errno = EFBIG;
-        } else {
-            reason = OpenRefusal::Opened;
+    int fd = OpenWithoutWaiting(QFile::encodeName(path), access);
+    if (fd == -2) {
+        reason = OpenRefusal::NotRegular;
+        fd = -1;
+    } else if (fd >= 0) {
+        // The look at the name and the open are two steps: what was opened is looked at again.
+        reason = Refusal(fd, maxBytes);
+        if (reason == OpenRefusal::Opened) {
             // Reads of a regular file never block; the flag is taken off all the same so that
             // the descriptor behaves as any other.
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        }
-        if (reason != OpenRefusal::Opened) {
+        } else {
             const int error = errno;
             ::close(fd);
             fd = -1;
@@ -65,6 +93,11 @@ std::FILE* OpenRegularStream(const QString& path, int64_t maxBytes, OpenRefusal*
     std::FILE* stream = ::fdopen(fd, "rb");
     if (!stream) ::close(fd);
     return stream;
+}
+
+QByteArray DescriptorPath(int fd)
+{
+    return "/proc/self/fd/" + QByteArray::number(fd);
 }
 
 QString RefusalText(const QString& path, OpenRefusal refusal, int64_t maxBytes)

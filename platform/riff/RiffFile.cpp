@@ -41,24 +41,25 @@ RiffFile::~RiffFile() { Close(); }
 bool RiffFile::Open(const QString& path, OpenMode mode)
 {
     Close();
-    // Non-blocking, so that a named pipe called "*.wav" is refused instead of waiting for a
-    // writer; regular files ignore the flag.
-    int flags = O_CLOEXEC | O_NONBLOCK;
-    if (mode == OpenMode::Read) flags |= O_RDONLY;
-    else if (mode == OpenMode::ReadWrite) flags |= O_RDWR;
-    // A file made anew is never written through a symbolic link (a planted link would send the
-    // data wherever it points).
-    else flags |= O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW;
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty()) return false;
-    m_fd = ::open(native.constData(), flags, 0666);
-    if (m_fd < 0) return false;
-    if (!IsRegularDescriptor(m_fd)) {  // no folders, pipes or devices
-        const int error = errno;
-        Close();
-        errno = error;
-        return false;
+    if (mode == OpenMode::Create) {
+        // A file made anew is never written through a symbolic link (a planted link would send
+        // the data wherever it points); non-blocking, so that a named pipe is refused instead of
+        // waiting for a reader.
+        m_fd = ::open(native.constData(),
+                      O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+        if (m_fd >= 0 && !IsRegularDescriptor(m_fd)) {  // no folders, pipes or devices
+            const int error = errno;
+            Close();
+            errno = error;
+        }
+    } else {
+        // An existing file is opened as every file from outside: regular files only.
+        m_fd = OpenRegularFile(path, 0, nullptr,
+                               mode == OpenMode::ReadWrite ? Access::ReadWrite : Access::Read);
     }
+    if (m_fd < 0) return false;
     m_pos = 0;
     return true;
 }

@@ -56,3 +56,27 @@ TEST(RegularFile, OnlyRegularFilesOfASaneSizeOpen)
         if (stream) std::fclose(stream);
     }
 }
+
+// A library that takes only names (FFmpeg) is handed the descriptor's name: it opens the file
+// that was checked, even when the user's name has come to name a pipe meanwhile (which the
+// opener, read or read-write, refuses).
+TEST(RegularFile, TheDescriptorsNameOpensTheCheckedFile)
+{
+    const QString folder = TestFolder() + "/handed";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString name = folder + "/song.wma";
+    WriteFileBytes(name, QByteArray("checked"));
+    const int fd = riff::OpenRegularFile(name);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(QFile::remove(name));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    QFile handed(QFile::decodeName(riff::DescriptorPath(fd)));
+    EXPECT_TRUE(handed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(handed.readAll(), QByteArray("checked"));
+    ::close(fd);
+    for (const riff::Access access : {riff::Access::Read, riff::Access::ReadWrite}) {
+        riff::OpenRefusal refusal = riff::OpenRefusal::Missing;
+        EXPECT_EQ(riff::OpenRegularFile(name, 0, &refusal, access), -1);
+        EXPECT_EQ(refusal, riff::OpenRefusal::NotRegular);
+    }
+}

@@ -15,6 +15,7 @@
 #include "platform/controls/LibraryDragData.h"
 #include "platform/profile/Profile.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/OpenWatchdog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,6 +28,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -185,6 +188,28 @@ TEST(TrackListEmptyLibrary, DroppedFilesAddOnlyMusicFilesAndCheckTracksFindsTheM
     EXPECT_TRUE(TestMessages().Shown().back().text.startsWith("Found 1 Tracks"));
     ASSERT_EQ(list->SelectedRows().size(), 1u);
     EXPECT_EQ(list->Db().RecordAt(list->SelectedRows()[0]).FileName, "band4.wav");
+}
+
+// A track whose file has become a named pipe is missing: Check Tracks never waits on it (run in
+// a child process that a deadline ends, so that a wait fails the test instead of hanging it).
+TEST(TrackListEmptyLibrary, CheckTracksCountsAPipeAsMissingWithoutWaiting)
+{
+    LibraryWindow window;
+    const QStringList music = MakeMusic(window.Root());
+    COVPlaylistDoc* doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    CRightView* list = doc->GetRightView();
+    list->DropFiles({music[0], music[3]});
+    ASSERT_EQ(list->Model()->rowCount(), 2);
+    ASSERT_TRUE(QFile::remove(music[3]));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(music[3]).constData(), 0600), 0);
+    const WatchedRun run = RunWatched([list] {
+        list->OnCheckTracks();
+        const std::vector<int> rows = list->SelectedRows();
+        return TestMessages().Shown().back().caption == "Missing Audio Files" &&
+               rows.size() == 1 && list->Db().RecordAt(rows[0]).FileName == "band4.wav";
+    });
+    EXPECT_EQ(run, WatchedRun::Accepted);
 }
 
 TEST_F(TrackList, DragDataCarriesEachSelectedTrackInListOrder)
