@@ -18,6 +18,7 @@
 #include "engine/TempNames.h"
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
+#include "engine/WriteFailure.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QElapsedTimer>
@@ -92,7 +93,7 @@ bool CCutList::RenderToFile(const QString& requested)
     const bool withPeaks = peakName != target;
     CPeakStreamBuilder peaks;
     if (withPeaks) peaks.Begin(peakName, m_format, markers.data(), int(markers.size()));
-    if (!WriteStream(work, peaks)) return RenderFailed(target);
+    if (!WriteStream(work, peaks)) return RenderFailed(target, WriteFailureCause(work.Descriptor()));
     QString backup;
     if (ontoOriginal && IsNamedByHistory(m_originalPath) && !MoveOriginalAside(backup))
         return false;
@@ -321,11 +322,14 @@ uint32_t CCutList::StreamFrameOf(uint32_t frame) const
     return before / align;
 }
 
-bool CCutList::RenderFailed(const QString& target)
+bool CCutList::RenderFailed(const QString& target, int writeError)
 {
-    ShowMessage(
-        QStringLiteral("ERROR: Could not create the new file %1. File not saved").arg(target),
-        Msg::Ok | Msg::IconError);
+    if (writeError != 0)  // the new file was made; writing it failed (a full disk)
+        CWaveUtils().ReportWriteFailure(target, writeError, QStringLiteral("File not saved"));
+    else
+        ShowMessage(
+            QStringLiteral("ERROR: Could not create the new file %1. File not saved").arg(target),
+            Msg::Ok | Msg::IconError);
     PumpMessages();
     return false;
 }
