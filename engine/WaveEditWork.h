@@ -40,3 +40,7 @@ private:
     uint32_t m_riffSize = 0;
     int64_t m_dataEnd = 0;
 };
+
+// Tells that the file at `path` cannot be changed: that it lies on a read-only file system
+// when it does (61945), else that it is marked read-only (61940).
+void ShowReadOnlyFile(const QString& path);
