@@ -8,6 +8,7 @@
 #include "engine/WorkFiles.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ReadOnlyMount.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaveFixtures.h"
 
@@ -19,8 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -233,43 +232,21 @@ TEST(WaveEditWork, TheWorkCopyIsHiddenBesideTheFileAndGoesWhenNotCommitted)
 }
 
 // A file on a read-only file system: the message says so, not that the file is marked
-// read-only. Run in a child process with a mount space of its own, where a small memory file
-// system is mounted over a fresh folder and made read-only.
+// read-only.
 TEST(WaveEditWork, AReadOnlyFileSystemIsNamedAsTheCause)
 {
     const QString folder = EditWorkPath("medium"), target = folder + "/take.wav";
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QByteArray mountPoint = QFile::encodeName(folder);
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const auto writeFile = [](const char* path, const QByteArray& text) {
-            QFile file(QString::fromLatin1(path));
-            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-        };
-        // As root a mount space alone will do; otherwise this user's own root of a user space.
-        const bool own = uid == 0 ? ::unshare(CLONE_NEWNS) == 0
-                                  : ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 &&
-                                        writeFile("/proc/self/setgroups", "deny") &&
-                                        writeFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1") &&
-                                        writeFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1");
-        if (!own || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("none", mountPoint.constData(), "tmpfs", 0, nullptr) != 0)
-            ::_exit(77);
-        if (!WriteNoiseWave(target, kSampleFormats[2], 400, WaveLayout::Plain, 8) ||
-            ::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-            ::_exit(78);
-        TestMessages().Clear();
-        const bool refused = CWaveUtils().DeleteRange(target, 0, 100) == 0;
-        const auto texts = TestMessages().Texts();
-        const bool named = texts.size() == 1 && texts[0].contains("read-only file system") &&
-                           texts[0].contains(target);
-        ::_exit(refused && named ? 0 : 1);
-    }
-    int status = -1;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount space of its own may be made here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the edit was refused with the read-only file system named";
+    const ReadOnlyMountResult result = RunOnReadOnlyFolder(
+        folder, [&] { return WriteNoiseWave(target, kSampleFormats[2], 400, WaveLayout::Plain, 8); },
+        [&] {
+            TestMessages().Clear();
+            const bool refused = CWaveUtils().DeleteRange(target, 0, 100) == 0;
+            const auto texts = TestMessages().Texts();
+            return refused && texts.size() == 1 && texts[0].contains("read-only file system") &&
+                   texts[0].contains(target);
+        });
+    if (result == ReadOnlyMountResult::Unsupported) GTEST_SKIP() << "no mount space of its own here";
+    EXPECT_EQ(result, ReadOnlyMountResult::Held)
+        << "the edit was refused with the read-only file system named";
 }
