@@ -2,6 +2,7 @@
 // auto leveling.
 #include "BatchRun.h"
 #include "BatchCauseCatcher.h"
+#include "BatchShownName.h"
 #include "BatchOperations.h"
 #include "BatchTempFiles.h"
 
@@ -171,6 +172,7 @@ BatchResult CBatchRun::RunOneFile(const QString& path)
     // whatever was there, the source above all.
     const QString written = BatchTempBeside(target, QStringLiteral("batch"));
     if (written.isEmpty()) return BatchResult::kDone;
+    const CBatchShownName shown(written, target);  // messages name the target
 
     const BatchRunSwitches saved;
     g_bSelectiveFiltering = false;

@@ -2,6 +2,7 @@
 // wave to AIFF or MP3, and the sample-rate/resolution change; one result per file beside it or
 // in the destination folder.
 #include "BatchCauseCatcher.h"
+#include "BatchShownName.h"
 #include "BatchOperations.h"
 #include "BatchRun.h"
 #include "BatchTempFiles.h"
@@ -62,6 +63,7 @@ int CBatchRun::EncodeWithChosenEncoder(const QString& path, const QString& outpu
     QString written =
         BatchTempBeside(output, QStringLiteral("encode"), QFileInfo(output).suffix());
     if (written.isEmpty()) return -1;
+    const CBatchShownName shown(written, output);  // messages name the output
     int result = -1;
     if (ConvertUsesEncoderLibrary()) {
         CWaveBuffer buffer(kConvertBufferLength, kConvertBufferLength);
@@ -156,6 +158,7 @@ BatchResult CBatchRun::ResampleFiles()
         source.Close();
         const QString temp = BatchTempBeside(output, QStringLiteral("rate"));
         if (temp.isEmpty()) continue;
+        const CBatchShownName shown(temp, output);  // messages name the output
         const int result = CWaveUtils().ConvertSampleRate(path, temp, row.rate, row.bits,
                                                           kResampleQuality, row.dither, output);
         const bool placed = result == CWaveUtils::kConvertDone && BatchRenameWaveOver(temp, output);

@@ -1,5 +1,6 @@
 // dialogs/batch/BatchRunPasses.cpp — the whole-list operations: concatenation and auto leveling.
 #include "BatchRun.h"
+#include "BatchShownName.h"
 #include "BatchTempFiles.h"
 
 #include "engine/RunGlobals.h"
@@ -103,6 +104,7 @@ BatchResult CBatchRun::ConcatenateFiles()
     if (output.isEmpty() || !ConfirmReplace(output)) return BatchResult::kDone;
     const QString temp = BatchTempBeside(output, QStringLiteral("join"));
     if (temp.isEmpty()) return BatchResult::kFailed;
+    const CBatchShownName shown(temp, output);  // messages name the output
     g_bAbort = 0;
     ShellBeginProgress(0, int64_t(files.size()) * 100);
     CWaveBuffer out(kPassBufferLength, kPassBufferLength);

@@ -14,6 +14,7 @@
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ReadOnlyMount.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -290,6 +293,34 @@ TEST(BatchRun, ResultsReplacingTheirSourceOnAFullDiskKeepTheOriginal)
         file.close();
         EXPECT_FALSE(Showed(CBatchRun::kIdConcatenated));
     }
+}
+
+// Results into a folder on a read-only file system: the messages name the result's own name,
+// never the hidden file it is written to first, whatever that file is called.
+TEST(BatchRun, AResultThatCannotBeMadeIsToldByItsTargetsName)
+{
+    const QStringList paths = WriteThree();
+    const QString out = TestFolder() + "/out";
+    ASSERT_TRUE(QDir().mkpath(out));
+    auto gain = Gain();
+    BatchJob job;
+    job.settings.files = paths;
+    job.destination = {true, out, true};
+    job.filter = gain.get();
+    const ReadOnlyMountResult result = RunOnReadOnlyFolder(out, [] { return true; }, [&] {
+        CBatchRun run(job);
+        TestMessages().Clear();
+        const bool failed = run.RunFilterFiles() == BatchResult::kFailed;
+        const std::vector<QString> texts = TestMessages().Texts();
+        const bool hidden = std::any_of(texts.begin(), texts.end(),
+                                        [&](const QString& text) { return text.contains(out + "/."); });
+        const bool named = std::any_of(texts.begin(), texts.end(),
+                                       [&](const QString& text) { return text.contains(out + "/a.wav"); });
+        for (const QString& text : texts) std::fprintf(stderr, "told: %s\n", qPrintable(text));
+        return failed && named && !hidden;
+    });
+    if (result == ReadOnlyMountResult::Unsupported) GTEST_SKIP() << "no mount space of its own here";
+    EXPECT_EQ(result, ReadOnlyMountResult::Held) << "the messages (above) name out/a.wav only";
 }
 
 TEST(BatchRun, ConcatenationJoinsTheFilesExactly)
