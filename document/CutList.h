@@ -166,7 +166,9 @@ private:
     uint32_t StreamFrameOf(uint32_t recordingFrame) const;
     bool KeepOriginalAside(QString& backup);
     void DropBackup(const QString& backup);
-    bool RenderFailed(const QString& target);
+    // Tells that the render to target failed: a write error (errno) as such, else that the
+    // new file could not be made. False.
+    bool RenderFailed(const QString& target, int writeError = 0);
     int BytesPerSample() const { return (m_format.wBitsPerSample + 7) / 8; }
     uint32_t PeakOffsetOf(uint32_t position) const;
 

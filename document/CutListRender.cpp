@@ -19,6 +19,7 @@
 #include "engine/TempNames.h"
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
+#include "engine/WriteFailure.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QElapsedTimer>
@@ -98,7 +99,7 @@ bool CCutList::RenderToFile(const QString& requested)
     const bool withPeaks = peakName != target;
     CPeakStreamBuilder peaks;
     if (withPeaks) peaks.Begin(peakName, m_format, markers.data(), int(markers.size()));
-    if (!WriteStream(work, peaks)) return RenderFailed(target);
+    if (!WriteStream(work, peaks)) return RenderFailed(target, WriteFailureCause(work.Descriptor()));
     // The recording keeps its name until the render, whole and on the disk, replaces it in one
     // rename: its backup is a second name of it, made first.
     QString backup;
@@ -323,11 +324,14 @@ uint32_t CCutList::StreamFrameOf(uint32_t frame) const
     return before / align;
 }
 
-bool CCutList::RenderFailed(const QString& target)
+bool CCutList::RenderFailed(const QString& target, int writeError)
 {
-    ShowMessage(
-        QStringLiteral("ERROR: Could not create the new file %1. File not saved").arg(target),
-        Msg::Ok | Msg::IconError);
+    if (writeError != 0)  // the new file was made; writing it failed (a full disk)
+        CWaveUtils().ReportWriteFailure(target, writeError, QStringLiteral("File not saved"));
+    else
+        ShowMessage(
+            QStringLiteral("ERROR: Could not create the new file %1. File not saved").arg(target),
+            Msg::Ok | Msg::IconError);
     PumpMessages();
     return false;
 }

@@ -3,12 +3,14 @@
 #include "DocumentServices.h"
 
 #include "engine/ShellServices.h"
+#include "platform/messages/MessageBox.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLineEdit>
 
 namespace {
 
@@ -23,14 +25,19 @@ void PrepareDialog(QFileDialog& dialog, const QString& path, const QString& defa
     dialog.setDirectory(!path.isEmpty() && proposal.isAbsolute() && proposal.dir().exists()
                             ? proposal.absolutePath()
                             : LastUsedFolder());
-    if (!path.isEmpty()) dialog.selectFile(proposal.fileName());
+    if (!path.isEmpty()) dialog.selectFile(FileDialogProposal(proposal.fileName()));
     dialog.setDefaultSuffix(defaultExt);
     dialog.setNameFilter(filter);
 }
 
+// A typed name holding a '"' is refused and the dialog shown again (see FileDialogProposal).
 bool RunDialog(QFileDialog& dialog, QString& path)
 {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+        const auto* typed = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!typed || !RefuseQuotedFileName(typed->text())) break;
+    }
     path = QDir::cleanPath(QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
     return true;
 }
@@ -107,4 +114,20 @@ QString LastUsedFolder()
 QString WaveFileDialogFilter()
 {
     return QStringLiteral("Wave File (*.wav);;All files (*)");
+}
+
+QString FileDialogProposal(const QString& fileName)
+{
+    QString shown = fileName;
+    return shown.replace(QLatin1Char('"'), QLatin1Char('\''));
+}
+
+bool RefuseQuotedFileName(const QString& typed)
+{
+    if (!typed.contains(QLatin1Char('"'))) return false;
+    ShowMessage(QStringLiteral("The file name %1 holds the character \". A file name typed here "
+                               "cannot hold it: please choose a name without it.")
+                    .arg(typed),
+                Msg::Ok | Msg::IconWarning);
+    return true;
 }

@@ -63,3 +63,11 @@ QString LastUsedFolder();
 
 // The wave filter of the document's file dialogs: "Wave File (*.wav);;All files (*)".
 QString WaveFileDialogFilter();
+
+// Qt's file dialog reads a '"' in its name box as quotes around a list of names (`a "q" b`
+// gives "q"), with no way to write the character itself. A proposed name is shown with each
+// '"' turned into "'", so that the name shown is the name the dialog gives back.
+QString FileDialogProposal(const QString& fileName);
+// True (after telling the user) when a typed name holds a '"': the dialog would give back
+// another name than the one shown, so it refuses it.
+bool RefuseQuotedFileName(const QString& typed);

@@ -6,6 +6,7 @@
 
 #include "engine/ShellServices.h"
 #include "engine/ShellStatus.h"
+#include "engine/WaveEditWork.h"
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
@@ -22,7 +23,6 @@
 namespace {
 constexpr int kUndoFailedQuestionId = 32920;  // "ERROR: Could not save data for Undo, ..."
 constexpr int kPleaseWaitId = 404;
-constexpr int kReadOnlyFileId = 61940;
 constexpr int kCannotReplaceId = 33002;
 }
 
@@ -77,7 +77,7 @@ bool EditTarget::Take(CWavorDoc& doc, bool forChange)
 bool RefuseReadOnlyFile(const QString& path)
 {
     if (!QFileInfo::exists(path) || IsWritableFile(path)) return false;
-    ShowMessageId(kReadOnlyFileId, Msg::Ok | Msg::IconWarning, path);
+    ShowReadOnlyFile(path);
     return true;
 }
 

@@ -71,7 +71,8 @@ public:
 WAVEFORMATEX PaneWaveFormat(const CWaveDisp& pane);
 // Deletes a temp wave and its peak file; an empty name does nothing.
 void RemoveWaveFiles(const QString& path);
-// Refuses (message 61940, true) a file that exists and is read-only; false otherwise.
+// Refuses (message 61940, or 61945 on a read-only file system; true) a file that exists and
+// cannot be written; false otherwise.
 bool RefuseReadOnlyFile(const QString& path);
 // Message 33002 ("Could not overwrite the file ...") for `target` with the system's text of
 // `error`, the cause.

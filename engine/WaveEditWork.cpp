@@ -16,12 +16,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kReadOnlyFileId = 61940;    // the file is marked read-only
 constexpr int kReadOnlyFolderId = 61941;  // its folder takes no work copy
+constexpr int kReadOnlyMediumId = 61945;  // it lies on a read-only file system
 
 // Takes the bytes after the data chunk off the file; they and the layout go to the caller.
 bool DetachTrailer(const QString& path, QByteArray& trailer, WaveDataEnd& layout)
@@ -69,7 +71,7 @@ bool WaveEditWork::Prepare(const void* owner, bool copyTarget)
     }
     const bool exists = QFileInfo::exists(m_target);
     if (exists && !IsWritableFile(m_target)) {
-        ShowMessageId(kReadOnlyFileId, Msg::Ok | Msg::IconWarning, m_target);
+        ShowReadOnlyFile(m_target);
         return false;
     }
     if (!m_work.Create(m_target)) return ReportUnusable();
@@ -88,7 +90,9 @@ bool WaveEditWork::Prepare(const void* owner, bool copyTarget)
 bool WaveEditWork::ReportUnusable() const
 {
     const int error = m_work.Error();
-    if (error == EACCES || error == EPERM || error == EROFS)
+    if (error == EROFS)
+        ShowMessageId(kReadOnlyMediumId, Msg::Ok | Msg::IconWarning, m_target);
+    else if (error == EACCES || error == EPERM)
         ShowMessageId(kReadOnlyFolderId, Msg::Ok | Msg::IconWarning, m_target);
     else
         CWaveUtils().ReportError(kWaveErrWrite, m_target);
@@ -129,4 +133,13 @@ bool WaveEditWork::Commit()
         CWaveUtils().ReportError(kWaveErrWrite, m_target);
     }
     return ok;
+}
+
+void ShowReadOnlyFile(const QString& path)
+{
+    struct statvfs fs {};
+    const bool readOnlyMedium =
+        ::statvfs(QFile::encodeName(path).constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+    ShowMessageId(readOnlyMedium ? kReadOnlyMediumId : kReadOnlyFileId, Msg::Ok | Msg::IconWarning,
+                  path);
 }

@@ -49,3 +49,7 @@ private:
     WaveDataEnd m_layout;
     FrameMove m_cueMove;
 };
+
+// Tells that the file at `path` cannot be changed: that it lies on a read-only file system
+// when it does (61945), else that it is marked read-only (61940).
+void ShowReadOnlyFile(const QString& path);

@@ -72,8 +72,10 @@ public:
     // place of "%1" when one is given, and returns the code. 0 shows nothing.
     unsigned ReportError(unsigned code, const QString& fileName = QString()) const;
     // Shows the write-error message for fileName with the system's text of the cause (an errno
-    // value) on a line of its own; a cause of 0 (unknown) shows the message alone.
-    void ReportWriteFailure(const QString& fileName, int error) const;
+    // value) on a line of its own; a cause of 0 (unknown) shows the message alone. A note, when
+    // given, ends the message on a line of its own.
+    void ReportWriteFailure(const QString& fileName, int error,
+                            const QString& note = QString()) const;
     // The string-table id of a code's message; 0 for success.
     static int ErrorStringId(unsigned code);
 

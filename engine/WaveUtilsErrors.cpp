@@ -61,13 +61,11 @@ unsigned CWaveUtils::ReportError(unsigned code, const QString& fileName) const
     return code;
 }
 
-void CWaveUtils::ReportWriteFailure(const QString& fileName, int error) const
+void CWaveUtils::ReportWriteFailure(const QString& fileName, int error, const QString& note) const
 {
-    if (error == 0) {
-        ReportError(kWaveErrWrite, fileName);
-        return;
-    }
-    ShowMessage(FormatString1(LoadStringId(ErrorStringId(kWaveErrWrite)), fileName) +
-                    QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(error)),
-                Msg::Ok | Msg::IconError);
+    const QString base = LoadStringId(ErrorStringId(kWaveErrWrite));
+    QString text = fileName.isEmpty() ? base : FormatString1(base, fileName);
+    if (error != 0) text += QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(error));
+    if (!note.isEmpty()) text += QLatin1Char('\n') + note;
+    ShowMessage(text, Msg::Ok | Msg::IconError);
 }

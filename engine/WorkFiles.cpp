@@ -415,6 +415,14 @@ bool IsWorkFileName(const QString& fileName, qint64* pid)
     return true;
 }
 
+QString WorkFileTargetOf(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (!IsWorkFileName(name)) return path;
+    return info.path() + QLatin1Char('/') + name.mid(1, name.lastIndexOf(kWorkMark) - 1);
+}
+
 QStringList RemoveLeftoverWorkFiles()
 {
     QStringList removed;

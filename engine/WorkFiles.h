@@ -86,6 +86,10 @@ bool IsForeignEntryError(int error);
 // The work-file form: true for ".<name>.wavor-work-<pid>-<serial>[.<ext>]"; pid receives the
 // process id it names.
 bool IsWorkFileName(const QString& fileName, qint64* pid = nullptr);
+// The user's file a work file at `path` stands for (its folder and the name inside the work
+// file's name, which keeps the first 150 characters of a longer one); `path` itself when it
+// is no work file. For messages, which name the user's file.
+QString WorkFileTargetOf(const QString& path);
 
 // Deletes the leftover work files of processes that are gone from every folder of the journal
 // (files of this process, locked files and files of running processes stay) and drops the

@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 constexpr char kAck = 1;
@@ -107,6 +109,8 @@ bool CSingleInstance::BecomePrimary()
 void CSingleInstance::SetReceiver(std::function<void(const QStringList&)> receiver)
 {
     m_receiver = std::move(receiver);
+    if (!m_receiver) return;
+    for (const QStringList& paths : std::exchange(m_held, {})) m_receiver(paths);
 }
 
 void CSingleInstance::OnNewConnection()
@@ -136,7 +140,10 @@ void CSingleInstance::ReadRequest(QLocalSocket* socket)
     socket->skip(consumed);
     socket->write(&kAck, 1);
     socket->flush();
-    if (m_receiver) m_receiver(AbsoluteCleanPaths(paths));
+    if (m_receiver)
+        m_receiver(AbsoluteCleanPaths(paths));
+    else
+        m_held.append(AbsoluteCleanPaths(paths));
 }
 
 bool CSingleInstance::HandOver(const QStringList& paths, int timeoutMs) const

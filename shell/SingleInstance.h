@@ -44,7 +44,9 @@ public:
     bool BecomePrimary();
     // Sends the paths to the running program; true when it confirmed them within the time.
     bool HandOver(const QStringList& paths, int timeoutMs = 5000) const;
-    // Called on the GUI thread with the paths of each later start.
+    // Called on the GUI thread with the paths of each later start. Paths handed over before
+    // there is a receiver (while the program is still starting, a modal window open in it)
+    // are held and given to the receiver when it is set.
     void SetReceiver(std::function<void(const QStringList&)> receiver);
 
     // The socket's full path; empty when there is no private runtime folder (then neither
@@ -60,4 +62,5 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
     std::function<void(const QStringList&)> m_receiver;
+    QList<QStringList> m_held;  // requests taken before the receiver was set
 };

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <cstring>
 
 int main(int argc, char* argv[])
 {
@@ -34,6 +35,16 @@ int main(int argc, char* argv[])
     CFxlinkLoader adapterLibrary;  // after QApplication: the program's folder is known
     QtMessageBoxHandler messageBoxes;
     SetMessageBoxHandler(&messageBoxes);
+    // Settings that cannot be saved are told (on the GUI thread, whichever thread saved).
+    SetProfileSaveFailureHandler([](const QString& file, int error) {
+        const QString cause = QString::fromLocal8Bit(std::strerror(error));
+        QMetaObject::invokeMethod(qApp, [file, cause] {
+            ShowMessage(QStringLiteral("ERROR: The settings could not be saved in %1: %2\nChanges "
+                                       "to the settings are lost until the file can be written.")
+                            .arg(file, cause),
+                        Msg::Ok | Msg::IconWarning);
+        }, Qt::QueuedConnection);
+    });
     CPresetNamePrompt presetNamePrompt;
     SetPresetNamePrompt(&presetNamePrompt);
 
@@ -50,6 +61,7 @@ int main(int argc, char* argv[])
         }
     }
     SetPresetNamePrompt(nullptr);
+    SetProfileSaveFailureHandler(nullptr);
     SetMessageBoxHandler(nullptr);
     return exitCode;
 }

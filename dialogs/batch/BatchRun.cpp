@@ -2,6 +2,7 @@
 // auto leveling.
 #include "BatchRun.h"
 #include "BatchCauseCatcher.h"
+#include "BatchShownName.h"
 #include "BatchOperations.h"
 #include "BatchTempFiles.h"
 
@@ -174,6 +175,7 @@ BatchResult CBatchRun::RunOneFile(const QString& path)
         BatchWarn(kIdCannotWrite, target);
         return BatchResult::kFailed;
     }
+    const CBatchShownName shown(written.Path(), target);  // messages name the target
 
     const BatchRunSwitches saved;
     g_bSelectiveFiltering = false;

@@ -2,6 +2,7 @@
 // wave to AIFF or MP3, and the sample-rate/resolution change; one result per file beside it or
 // in the destination folder.
 #include "BatchCauseCatcher.h"
+#include "BatchShownName.h"
 #include "BatchOperations.h"
 #include "BatchRun.h"
 #include "BatchTempFiles.h"
@@ -62,6 +63,7 @@ int CBatchRun::EncodeWithChosenEncoder(const QString& path, const QString& outpu
     WorkFile work;
     if (!work.Create(output)) return -1;
     QString written = work.Path();
+    const CBatchShownName shown(written, output);  // messages name the output
     int result = -1;
     if (ConvertUsesEncoderLibrary()) {
         CWaveBuffer buffer(kConvertBufferLength, kConvertBufferLength);
@@ -157,6 +159,7 @@ BatchResult CBatchRun::ResampleFiles()
         source.Close();
         WorkFile temp;
         if (!temp.Create(output)) continue;
+        const CBatchShownName shown(temp.Path(), output);  // messages name the output
         const int result = CWaveUtils().ConvertSampleRate(path, temp.Path(), row.rate, row.bits,
                                                           kResampleQuality, row.dither, output);
         const bool placed = result == CWaveUtils::kConvertDone && BatchPlaceWaveOver(temp);

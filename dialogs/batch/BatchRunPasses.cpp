@@ -1,5 +1,6 @@
 // dialogs/batch/BatchRunPasses.cpp — the whole-list operations: concatenation and auto leveling.
 #include "BatchRun.h"
+#include "BatchShownName.h"
 #include "BatchTempFiles.h"
 
 #include "engine/RunGlobals.h"
@@ -102,11 +103,13 @@ BatchResult CBatchRun::ConcatenateFiles()
     // done, so that it may replace one of its own inputs.
     if (output.isEmpty() || !ConfirmReplace(output)) return BatchResult::kDone;
     WorkFile temp;
+    const bool created = temp.Create(output);
+    const CBatchShownName shown(temp.Path(), output);  // messages name the output
     g_bAbort = 0;
     ShellBeginProgress(0, int64_t(files.size()) * 100);
     CWaveBuffer out(kPassBufferLength, kPassBufferLength);
     WAVEFORMATEX format = inputs[0]->GetWaveFormat();
-    bool ok = temp.Create(output) &&
+    bool ok = created &&
               out.OpenForWrite(temp.Path(), format, kWriteCreate | kWriteUnbuffered) == kWaveOk;
     bool stopped = false;
     for (size_t i = 0; ok && i < inputs.size(); ++i) {

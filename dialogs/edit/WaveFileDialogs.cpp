@@ -1,6 +1,7 @@
 // dialogs/edit/WaveFileDialogs.cpp — the open and save dialogs for waves (see WaveFileDialogs.h).
 #include "WaveFileDialogs.h"
 
+#include "document/DocumentServices.h"
 #include "engine/SettingKeys.h"
 #include "engine/WaveIO.h"
 #include "engine/codecs/FfmpegEncoder.h"
@@ -203,7 +204,7 @@ CSaveWaveDialog::CSaveWaveDialog(QWidget* parent, const QString& initialPath, bo
     setNameFilters(TypeFilters(allTypes));
     if (!initialPath.isEmpty()) {
         setDirectory(QFileInfo(initialPath).absolutePath());
-        selectFile(QFileInfo(initialPath).fileName());
+        selectFile(FileDialogProposal(QFileInfo(initialPath).fileName()));
     }
     if (allTypes) m_codecTable = CDSEncoder().Codecs();
     BuildPanel();
@@ -389,6 +390,7 @@ void CSaveWaveDialog::MatchTypeAndName()
 
 void CSaveWaveDialog::accept()
 {
+    if (RefuseQuotedFileName(FileNameText())) return;
     MatchTypeAndName();
     if (m_type == kCompressed) {
         if (m_codecs->currentRow() < 0) {

@@ -39,6 +39,17 @@ protected:
     }
 };
 
+// "Length = m:ss" and "File Type:" with the rate (kbit/s for MP3) and bits of one record.
+QString FileInfoText(const TUNERECORD& r)
+{
+    const int32_t length = int32_t(r.Length);
+    const bool mp3 = r.Type.compare(QLatin1String("mp3"), Qt::CaseInsensitive) == 0;
+    return mp3 ? QString::asprintf("Length = %d:%02d\nFile Type:%s, %dkbps, %dbits", length / 60,
+                                   length % 60, qPrintable(r.Type), r.SampleRate / 1000, r.Bits)
+               : QString::asprintf("Length = %d:%02d\nFile Type:%s, %dHz, %dbits", length / 60,
+                                   length % 60, qPrintable(r.Type), r.SampleRate, r.Bits);
+}
+
 }  // namespace
 
 CTkPropsDlg::CTkPropsDlg(QWidget* parent) : QDialog(parent)
@@ -113,13 +124,7 @@ void CTkPropsDlg::AddRecord(const TUNERECORD& r)
         m_strPath = r.Path;
         m_strFileName = r.FileName;
         m_strType = r.Type;
-        const int32_t length = int32_t(r.Length);
-        const bool mp3 = r.Type.compare(QLatin1String("mp3"), Qt::CaseInsensitive) == 0;
-        m_strInfo =
-            mp3 ? QString::asprintf("Length = %d:%02d\nFile Type:%s, %dkbps, %dbits", length / 60,
-                                    length % 60, qPrintable(r.Type), r.SampleRate / 1000, r.Bits)
-                : QString::asprintf("Length = %d:%02d\nFile Type:%s, %dHz, %dbits", length / 60,
-                                    length % 60, qPrintable(r.Type), r.SampleRate, r.Bits);
+        m_strInfo = FileInfoText(r);
         m_strDate = TuneDateText(r.Added) + QLatin1Char('\n');
         std::fill(std::begin(m_mixed), std::end(m_mixed), false);
     } else {
@@ -263,14 +268,30 @@ bool CTkPropsDlg::FromControls()
     return true;
 }
 
+// Only what describes the file changes: the name, the folder and the chosen file's own length
+// and type. What the user typed in the boxes stays, and goes with Update.
 void CTkPropsDlg::BrowseTo(const QString& chosen)
 {
     const QFileInfo file(chosen);
     m_strPath = file.absolutePath();
     m_strFileName = file.fileName();
-    if (m_strTitle.compare(LoadStringId(kStringFileNotFound), Qt::CaseInsensitive) == 0)
+    TUNERECORD found;
+    found.Path = m_strPath;
+    found.FileName = m_strFileName;
+    CTuneDb().ReadFileInfo(found);
+    m_strType = found.Type.isEmpty() ? file.suffix().toLower() : found.Type;
+    found.Type = m_strType;
+    m_strInfo = FileInfoText(found);
+    // A track whose file was missing takes the chosen file's name as its title, in the stored
+    // value (shown when the window opens) and in the box when it still says so.
+    const QString notFound = LoadStringId(kStringFileNotFound);
+    if (m_strTitle.compare(notFound, Qt::CaseInsensitive) == 0)
         m_strTitle = file.completeBaseName();
-    ToControls();
+    if (m_title->text().compare(notFound, Qt::CaseInsensitive) == 0)
+        m_title->setText(file.completeBaseName());
+    m_fileName->setText(m_strFileName);
+    m_path->setText(m_strPath);
+    m_info->setText(m_strInfo);
 }
 
 void CTkPropsDlg::OnBrowse()

@@ -44,7 +44,8 @@ public:
     static QStringList ParseGenreList(const QString& value);
     static QString DefaultGenreList();
 
-    // Browse with a chosen file (the file dialog's result).
+    // Browse with a chosen file (the file dialog's result): the window names that file and
+    // shows its length and type; what was typed in the boxes stays.
     void BrowseTo(const QString& path);
 
     // Controls, for tests.

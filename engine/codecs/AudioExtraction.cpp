@@ -12,13 +12,17 @@
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveTargetFile.h"
+#include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
+#include "engine/WriteFailure.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -65,25 +69,31 @@ int CAudioExtraction::ExtractToWave(const QString& mediaPath, QString& outputNam
     CPumpPace pace;  // the first block reports at once
     std::vector<uint8_t> pcm;
     bool failed = false;
+    int writeError = 0;  // errno of a write that failed
     for (;;) {
         if (g_bAbort) break;
         pcm.clear();
         int64_t time = 0;
         const MediaAudioReader::Step step = reader.Next(pcm, time);
         if (step == MediaAudioReader::Step::End) break;
-        if (step == MediaAudioReader::Step::Error ||
-            target.WriteRaw(pcm.data(), int(pcm.size())) != int(pcm.size())) {
+        failed = step == MediaAudioReader::Step::Error;
+        if (!failed && target.WriteRaw(pcm.data(), int(pcm.size())) != int(pcm.size())) {
             failed = true;
-            break;
+            writeError = WriteFailureCause(output.WorkPath());  // asked before the file goes
+            if (writeError == 0) writeError = EIO;
         }
+        if (failed) break;
         if (pace.Due()) {
             ShellSetStatusProgress(time);
             PumpMessages();
         }
     }
     if (!output.Finish(target, !failed)) {
+        const QString cause = writeError != 0 ? QString::fromLocal8Bit(std::strerror(writeError))
+                                              : reader.ErrorText();
         std::fprintf(stdout, "Extraction from %s failed: %s\n", qPrintable(mediaPath),
-                     qPrintable(reader.ErrorText()));
+                     qPrintable(cause));
+        if (writeError != 0) CWaveUtils().ReportWriteFailure(outputName, writeError);
         return kFailed;
     }
     return 0;

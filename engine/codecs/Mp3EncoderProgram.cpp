@@ -5,12 +5,16 @@
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/SystemInfo.h"
+#include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
+#include "engine/WriteFailure.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -113,13 +117,56 @@ EncoderCommand BuildEncoderCommandLine(const QString& source, const QString& des
 
 namespace {
 
+constexpr qsizetype kKeptOutputBytes = 4096;  // of what the program printed last
+
+// What the program printed, its last kKeptOutputBytes bytes (lame's running progress would
+// otherwise pile up).
+void KeepOutputTail(QProcess& process, QByteArray& tail)
+{
+    tail += process.readAllStandardError();
+    if (tail.size() > kKeptOutputBytes) tail = tail.right(kKeptOutputBytes);
+}
+
+// The last line the program printed, without the terminal's control sequences.
+QString LastOutputLine(const QByteArray& tail)
+{
+    static const QRegularExpression control(QStringLiteral("\x1b\\[[0-9;]*[A-Za-z]"));
+    QString text = QString::fromLocal8Bit(tail);
+    text.remove(control);
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\r\n]")),
+                                         Qt::SkipEmptyParts);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (!lines[i].trimmed().isEmpty()) return lines[i].trimmed();
+    return {};
+}
+
+// A failed run told: a write that failed (the work file the program wrote says why) names the
+// user's file, the cause and that the file there is as it was; otherwise the exit code and what
+// the program said last. A user's own file is never written to ask it.
+void ReportFailedRun(const EncoderCommand& command, int code, const QByteArray& output)
+{
+    const QString written = command.destination;
+    const bool workFile = IsWorkFileName(QFileInfo(written).fileName());
+    const int cause = workFile ? WriteFailureCause(written) : 0;
+    if (cause != 0 && cause != ENOENT) {
+        const QString shown = WorkFileTargetOf(written);
+        const QString note = shown != written && QFileInfo::exists(shown)
+                                 ? QStringLiteral("The earlier file %1 is unchanged.").arg(shown)
+                                 : QString();
+        CWaveUtils().ReportWriteFailure(shown, cause, note);
+        return;
+    }
+    QString text = QStringLiteral("That did not work. The program returned an exit code of %1").arg(code);
+    if (const QString said = LastOutputLine(output); !said.isEmpty()) text += QLatin1Char('\n') + said;
+    ShowMessage(text, Msg::Ok);
+}
+
 // Runs the program as given; see RunMp3EncoderProgram.
 int RunEncoder(const EncoderCommand& command)
 {
     const int type = EncoderTypeSetting();
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
     EndWithThisProgram(process);  // a killed program leaves no encoder writing on
     if (!command.program.isEmpty()) process.start(command.program, command.arguments);
     if (command.program.isEmpty() || !process.waitForStarted(-1)) {
@@ -127,8 +174,10 @@ int RunEncoder(const EncoderCommand& command)
         return 1;
     }
     g_bAbort = 0;
+    QByteArray output;
     while (process.state() != QProcess::NotRunning) {
         if (process.waitForFinished(kWaitSliceMs)) break;
+        KeepOutputTail(process, output);
         PumpMessages();
         if (g_bAbort) {
             process.kill();
@@ -136,10 +185,10 @@ int RunEncoder(const EncoderCommand& command)
             return kEncoderProgramStopped;
         }
     }
+    KeepOutputTail(process, output);
     int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     if (type == kXing && (code == -1 || code == 255)) code = 0;
-    if (code != 0)
-        ShowMessage(QStringLiteral("That did not work. The program returned an exit code of %1").arg(code), Msg::Ok);
+    if (code != 0) ReportFailedRun(command, code, output);
     return code;
 }
 
@@ -151,13 +200,16 @@ int RunMp3EncoderProgram(const EncoderCommand& command)
     // extension), which replaces the destination only when the program succeeded: a full disk,
     // a stop or a failing encoder leaves the file that was there. A command line edited so that
     // it no longer names the destination runs as it stands.
+    // A destination that is itself a work file (a caller's, which it puts in place) is
+    // written as it is: a work file is never made for a work file.
     EncoderCommand run = command;
     WorkFile work;
-    const qsizetype at = command.destination.isEmpty()
+    const qsizetype at = command.destination.isEmpty() ||
+                                 IsWorkFileName(QFileInfo(command.destination).fileName())
                              ? -1
                              : command.arguments.lastIndexOf(command.destination);
     const bool intoWork = at >= 0 && work.Create(command.destination);
-    if (intoWork) run.arguments[at] = work.Path();
+    if (intoWork) run.arguments[at] = run.destination = work.Path();
     const int code = RunEncoder(run);
     if (!intoWork || code != 0) return code;  // the work file goes with `work`
     if (work.ReplaceTarget(false)) return 0;

@@ -35,6 +35,9 @@ constexpr int kEncoderProgramStopped = -2;
 // Runs the command and waits for it in slices, pumping messages. The program's exit code (0
 // success; for type 3 an exit code of -1 counts as 0; any other non-zero code is reported);
 // 1 when it cannot be started (message 409 naming the program); kEncoderProgramStopped when
-// stopped. What the program prints (lame's running progress) is dropped, never mixed into this
-// program's own output.
+// stopped. A run that failed because its output could not be written (a full disk: the code
+// alone cannot say) is reported as a write failure naming the user's file, the cause and, when
+// the program wrote a work file, that the file there is unchanged; any other failure with its
+// exit code and the last line the program printed. What the program prints (lame's running
+// progress) is never mixed into this program's own output; only its last few kilobytes are kept.
 int RunMp3EncoderProgram(const EncoderCommand& command);

@@ -1,16 +1,55 @@
 // platform/profile/Profile.cpp — QSettings INI file with case-insensitive section and value names.
 #include "Profile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <cerrno>
+#include <utility>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 namespace {
 
 QMutex g_profileMutex;
 QString g_profileFolder;  // empty: the user's config folder
+ProfileSaveFailureHandler g_saveFailureHandler;
+bool g_saveFailing = false;  // the last save failed (and was told)
+
+// Why the settings file just saved may not hold what was saved: QSettings reports no error when
+// the system took only part of the file (a full disk, the file-size limit), so those are asked
+// of the system after every save. An errno value; 0 when the save went through.
+int SaveFailure(bool reportedSaved)
+{
+    const QFileInfo file(ProfileFilePath());
+    const QByteArray folder = QFile::encodeName(file.absolutePath());
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        rlim_t(file.size()) >= limit.rlim_cur)
+        return EFBIG;
+    struct statvfs fs {};
+    if (::statvfs(folder.constData(), &fs) == 0 && (::geteuid() == 0 ? fs.f_bfree : fs.f_bavail) == 0)
+        return ENOSPC;
+    if (reportedSaved) return 0;
+    return ::access(folder.constData(), W_OK) != 0 ? errno : EIO;
+}
+
+// After a save: a failure is told once, with its cause, until a save goes through again.
+// True when the save went through.
+bool NoteSave(bool reportedSaved)
+{
+    const int failure = SaveFailure(reportedSaved);
+    const bool tell = failure != 0 && !g_saveFailing && g_saveFailureHandler;
+    g_saveFailing = failure != 0;
+    if (tell) g_saveFailureHandler(ProfileFilePath(), failure);
+    return failure == 0;
+}
 
 QString DefaultFolder()
 {
@@ -68,7 +107,7 @@ bool WriteValue(const QString& section, const QString& entry, const QVariant& va
     settings.setValue(MatchName(settings.childKeys(), entry), value);
     LeaveSection(settings, depth);
     settings.sync();
-    return settings.status() == QSettings::NoError;
+    return NoteSave(settings.status() == QSettings::NoError);
 }
 
 }  // namespace
@@ -161,4 +200,11 @@ void SetProfileFolder(const QString& folder)
 {
     QMutexLocker lock(&g_profileMutex);
     g_profileFolder = folder;
+}
+
+ProfileSaveFailureHandler SetProfileSaveFailureHandler(ProfileSaveFailureHandler handler)
+{
+    QMutexLocker lock(&g_profileMutex);
+    g_saveFailing = false;
+    return std::exchange(g_saveFailureHandler, std::move(handler));
 }

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Organisation and application names that place the settings file.
 inline constexpr const char* kProfileOrganisation = "Orvane Studios";
 inline constexpr const char* kProfileApplication = "Tarsel75";
@@ -22,6 +24,15 @@ QByteArray GetProfileBinary(const QString& section, const QString& entry,
 bool WriteProfileInt(const QString& section, const QString& entry, int value);
 bool WriteProfileString(const QString& section, const QString& entry, const QString& value);
 bool WriteProfileBinary(const QString& section, const QString& entry, const QByteArray& value);
+
+// Told when a value could not be saved because the settings file could not be written (also
+// when the system took only part of it, which QSettings does not notice): the
+// file's path and the system's reason (an errno value, never 0). Once for a
+// run of failed saves: again only after a save went through. Called on the thread that saved,
+// with the settings locked: the handler only passes the news on (to the GUI thread). Null:
+// nobody is told. Returns the previous handler.
+using ProfileSaveFailureHandler = std::function<void(const QString& file, int error)>;
+ProfileSaveFailureHandler SetProfileSaveFailureHandler(ProfileSaveFailureHandler handler);
 
 // Removes one value; true when it existed.
 bool DeleteProfileValue(const QString& section, const QString& entry);

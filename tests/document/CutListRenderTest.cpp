@@ -17,6 +17,8 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,11 +143,19 @@ TEST_F(CutListRender, FailuresLeaveTheRecordingTheTargetAndTheSession)
             Path("out"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         ExpectNothingChanged(target);
     }
+    // The full disk is told as a failed write of the file, with its cause; a folder that takes
+    // no new file as a file that could not be made.
     const std::vector<QString> texts = TestMessages().Texts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(),
-                        QString("ERROR: Could not create the new file %1. File not saved")
-                            .arg(CutListCanonical(target))),
-              texts.end());
+    const QString named = CutListCanonical(target);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& text) {
+        return text.startsWith("ERROR: An error occured writing to the file " + named) &&
+               text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))) &&
+               text.contains("File not saved");
+    }));
+    if (::geteuid() != 0)
+        EXPECT_NE(std::find(texts.begin(), texts.end(),
+                            QString("ERROR: Could not create the new file %1. File not saved").arg(named)),
+                  texts.end());
 }
 
 TEST_F(CutListRender, AMissingSegmentFailsTheRender)

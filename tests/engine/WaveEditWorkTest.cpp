@@ -8,6 +8,7 @@
 #include "engine/WorkFiles.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ReadOnlyMount.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaveFixtures.h"
 
@@ -231,4 +232,24 @@ TEST(WaveEditWork, TheWorkCopyIsHiddenBesideTheFileAndGoesWhenNotCommitted)
         EXPECT_EQ(DataBytes(work), DataBytes(target));
     }
     EXPECT_FALSE(QFileInfo::exists(work));
+}
+
+// A file on a read-only file system: the message says so, not that the file is marked
+// read-only.
+TEST(WaveEditWork, AReadOnlyFileSystemIsNamedAsTheCause)
+{
+    const QString folder = EditWorkPath("medium"), target = folder + "/take.wav";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const ReadOnlyMountResult result = RunOnReadOnlyFolder(
+        folder, [&] { return WriteNoiseWave(target, kSampleFormats[2], 400, WaveLayout::Plain, 8); },
+        [&] {
+            TestMessages().Clear();
+            const bool refused = CWaveUtils().DeleteRange(target, 0, 100) == 0;
+            const auto texts = TestMessages().Texts();
+            return refused && texts.size() == 1 && texts[0].contains("read-only file system") &&
+                   texts[0].contains(target);
+        });
+    if (result == ReadOnlyMountResult::Unsupported) GTEST_SKIP() << "no mount space of its own here";
+    EXPECT_EQ(result, ReadOnlyMountResult::Held)
+        << "the edit was refused with the read-only file system named";
 }

@@ -1,9 +1,13 @@
 #include "platform/profile/Profile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
 #include <QLocale>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <vector>
 
 TEST(Profile, ValuesRoundTripWithTheirTypes)
 {
@@ -65,4 +69,30 @@ TEST(Profile, NumbersIgnoreTheUserLocale)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("Big=1234567"));
     EXPECT_EQ(GetProfileInt("Wavor", "Big", 0), 1234567);
+}
+
+// Settings that cannot be saved (a full disk; a file-size limit stands in: "File too large")
+// are told once, with the file and the cause, until a save goes through again.
+TEST(Profile, ASaveThatFailsIsToldOnceWithTheFileAndTheCause)
+{
+    WriteProfileString("Wavor", "Small", "x");
+    std::vector<std::pair<QString, int>> told;
+    const ProfileSaveFailureHandler previous = SetProfileSaveFailureHandler(
+        [&told](const QString& file, int error) { told.emplace_back(file, error); });
+    const QString big(8192, QLatin1Char('v'));
+    {
+        const FileSizeLimit full(4096);
+        EXPECT_FALSE(WriteProfileString("Wavor", "Big", big));
+        EXPECT_FALSE(WriteProfileString("Wavor", "Bigger", big + big));
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, ProfileFilePath());
+    EXPECT_EQ(told[0].second, EFBIG);
+    EXPECT_TRUE(WriteProfileString("Wavor", "Big", big));
+    {
+        const FileSizeLimit full(4096);
+        EXPECT_FALSE(WriteProfileString("Wavor", "Bigger", big + big));
+    }
+    EXPECT_EQ(told.size(), 2u);
+    SetProfileSaveFailureHandler(previous);
 }

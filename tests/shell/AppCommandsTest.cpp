@@ -165,6 +165,24 @@ TEST(SingleInstance, ALaterStartHandsItsFilesToTheRunningProgram)
     EXPECT_TRUE(otherSettings.BecomePrimary());
 }
 
+// A later start while the running program is still starting (its Tip of the Day open before
+// the receiver is set): the request is answered and its file opens once the receiver is set.
+TEST(SingleInstance, AFileHandedOverBeforeTheReceiverIsSetIsGivenToIt)
+{
+    const QString key = TestFolder() + "/early.ini";
+    CSingleInstance running(key);
+    ASSERT_TRUE(running.BecomePrimary());
+    CSingleInstance second(key);
+    std::atomic<int> handed{-1};
+    std::thread starter([&] { handed = second.HandOver({"/music/early.wav"}) ? 1 : 0; });
+    EXPECT_TRUE(WaitUntil([&] { return handed.load() >= 0; }));
+    starter.join();
+    EXPECT_EQ(handed.load(), 1);
+    QList<QStringList> received;
+    running.SetReceiver([&received](const QStringList& paths) { received.append(paths); });
+    EXPECT_EQ(received, QList<QStringList>{QStringList{"/music/early.wav"}});
+}
+
 TEST_F(AppCommands, TheDebugWindowToggles)
 {
     CMainFrame* frame = m_app->GetMainFrame();

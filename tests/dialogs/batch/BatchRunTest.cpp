@@ -17,6 +17,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/KillAtRename.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ReadOnlyMount.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -336,6 +339,34 @@ TEST(BatchRun, AKilledBatchLeavesTheSourceAndNothingTheNextStartKeeps)
         EXPECT_EQ(ReadFileBytes(paths[0]), before);
         EXPECT_EQ(HiddenFilesIn(TestFolder() + "/in"), QStringList{});
     }
+}
+
+// Results into a folder on a read-only file system: the messages name the result's own name,
+// never the hidden file it is written to first, whatever that file is called.
+TEST(BatchRun, AResultThatCannotBeMadeIsToldByItsTargetsName)
+{
+    const QStringList paths = WriteThree();
+    const QString out = TestFolder() + "/out";
+    ASSERT_TRUE(QDir().mkpath(out));
+    auto gain = Gain();
+    BatchJob job;
+    job.settings.files = paths;
+    job.destination = {true, out, true};
+    job.filter = gain.get();
+    const ReadOnlyMountResult result = RunOnReadOnlyFolder(out, [] { return true; }, [&] {
+        CBatchRun run(job);
+        TestMessages().Clear();
+        const bool failed = run.RunFilterFiles() == BatchResult::kFailed;
+        const std::vector<QString> texts = TestMessages().Texts();
+        const bool hidden = std::any_of(texts.begin(), texts.end(),
+                                        [&](const QString& text) { return text.contains(out + "/."); });
+        const bool named = std::any_of(texts.begin(), texts.end(),
+                                       [&](const QString& text) { return text.contains(out + "/a.wav"); });
+        for (const QString& text : texts) std::fprintf(stderr, "told: %s\n", qPrintable(text));
+        return failed && named && !hidden;
+    });
+    if (result == ReadOnlyMountResult::Unsupported) GTEST_SKIP() << "no mount space of its own here";
+    EXPECT_EQ(result, ReadOnlyMountResult::Held) << "the messages (above) name out/a.wav only";
 }
 
 TEST(BatchRun, ConcatenationJoinsTheFilesExactly)

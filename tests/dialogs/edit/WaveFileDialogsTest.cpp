@@ -421,6 +421,34 @@ TEST(SaveWaveDialog, TheWrittenNameAndItsTypeAgree)
     }
 }
 
+// Save As MP3 of a source whose name holds a '"': the name box shows a name the dialog gives
+// back as shown, and a typed '"' (which the box would read as quotes around another name) is
+// refused with a message.
+TEST(SaveWaveDialog, TheNameShownIsTheNameWritten)
+{
+    EditDialogServices::SaveChoice choice;
+    choice.path = TestFolder() + "/a b \"q\" x.wav";
+    QString shown;
+    ASSERT_TRUE(RunSaveWaveDialog(choice, [&shown](CSaveWaveDialog& dialog) {
+        ChooseType(dialog, 2);
+        shown = dialog.FileNameText();
+        dialog.accept();
+        return dialog.result() == QDialog::Accepted;
+    }));
+    EXPECT_EQ(WaveFileDialogsS(shown), "a b 'q' x.mp3");
+    EXPECT_EQ(WaveFileDialogsS(choice.path), WaveFileDialogsS(TestFolder() + "/" + shown));
+
+    TestMessages().Clear();
+    choice.path = TestFolder() + "/take.wav";
+    EXPECT_FALSE(RunSaveWaveDialog(choice, [](CSaveWaveDialog& dialog) {
+        dialog.SetFileNameText("a \"q\" b.mp3");
+        dialog.accept();
+        return dialog.result() == QDialog::Accepted;
+    }));
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].contains("a \"q\" b.mp3"));
+}
+
 TEST(OpenWaveDialog, TheDetailColumnsShowTheirWholeValues)
 {
     const QString folder = TestFolder() + "/sizes";

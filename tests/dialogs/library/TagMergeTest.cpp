@@ -9,6 +9,7 @@
 #include "tests/library/LibraryFixtures.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -129,9 +130,10 @@ TEST(TagMerge, GenreOnTwoWmaAlbumsKeepsEachFilesOtherAttributes)
     }
 }
 
-// Track Properties on one track, Browse to a tagged file, then Album, Artist, Genre and Year
-// typed: the record and the new file's tags take the typed values; the title comes from the new
-// file's tags, which the file is read for before the typed fields are applied.
+// Track Properties on one track, Album, Artist, Genre and Year typed before or after a Browse
+// to a tagged file: the record and the new file's tags take the typed values; the title comes
+// from the new file's tags, which the file is read for before the typed fields are applied; the
+// window describes the chosen file.
 TEST(TagMerge, BrowseToATaggedFileKeepsTheTypedFields)
 {
     struct Case {
@@ -143,9 +145,11 @@ TEST(TagMerge, BrowseToATaggedFileKeepsTheTypedFields)
         {"new.mp3", {"-c:a", "libmp3lame", "-id3v2_version", "3", "-write_id3v1", "1"}, "date"},
         {"new.wma", {"-c:a", "wmav2"}, "WM/Year"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        LibraryWindow window(TestFolder() + "/" + c.name + "-library");
+    for (const Case& c : cases)
+    for (const bool typedFirst : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (typedFirst ? ", typed before Browse" : ""));
+        LibraryWindow window(TestFolder() + "/" + c.name + (typedFirst ? "-first" : "") +
+                             "-library");
         const QString old = WriteLibraryWave(window.Root() + "/music/old.wav", 441);
         const QString chosen = window.Root() + "/music/" + c.name;
         ASSERT_TRUE(MakeAudioFile(
@@ -159,18 +163,26 @@ TEST(TagMerge, BrowseToATaggedFileKeepsTheTypedFields)
         list->DropFiles({old});
         ASSERT_EQ(list->Model()->rowCount(), 1);
         list->SelectRows({0});
+        QString infoShown;
         window.modal = [&](QDialog& dialog) {
             auto& props = dynamic_cast<CTkPropsDlg&>(dialog);
             props.show();
+            const auto type = [&] {
+                props.AlbumEdit()->setText("Typed Album");
+                props.ArtistEdit()->setText("Typed Artist");
+                props.GenreBox()->setCurrentText("Jazz");
+                props.YearEdit()->setText("2020");
+            };
+            if (typedFirst) type();
             props.BrowseTo(chosen);
-            props.AlbumEdit()->setText("Typed Album");
-            props.ArtistEdit()->setText("Typed Artist");
-            props.GenreBox()->setCurrentText("Jazz");
-            props.YearEdit()->setText("2020");
+            if (!typedFirst) type();
+            infoShown = props.InfoText();
             props.accept();
             return props.result();
         };
         list->OnProperties();
+        EXPECT_TRUE(infoShown.contains(QString("File Type:") + QFileInfo(chosen).suffix()))
+            << infoShown.toStdString();
         const TUNERECORD& r = doc->TuneDb().RecordAt(0);
         EXPECT_EQ(r.FullPath(), chosen);
         EXPECT_EQ(r.Album, "Typed Album");

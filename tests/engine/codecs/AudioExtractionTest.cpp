@@ -10,6 +10,7 @@
 #include "engine/codecs/WaveBufferCodecs.h"
 #include "tests/engine/codecs/CodecFixtures.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FormatFixtures.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -22,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -166,6 +169,27 @@ TEST(AudioExtraction, FailuresLeaveNothingBehindAndClearTheRunFlag)
         EXPECT_EQ(DataBytes(output).size() % 4, 0);
     else
         EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+// A disk that fills during the extraction (a file-size limit stands in: "File too large"): the
+// message names the wave and the cause, and no wave is left.
+TEST(AudioExtraction, AFullDiskIsToldWithTheFileAndTheCause)
+{
+    const QString media = MakeVideoFixture(VideoFixture::Avi);
+    QString output = FormatTestPath("full.wav");
+    TestMessages().Clear();
+    int result = 0;
+    {
+        const FileSizeLimit full(16 * 1024);
+        result = Extract(media, output, 0, -1);
+    }
+    EXPECT_LT(result, 0);
+    const std::vector<QString> texts = TestMessages().Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].contains(output)) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << texts[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(output));
 }
 
 TEST(AudioExtraction, AStopHalfwayKeepsAValidWave)

@@ -25,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <sys/prctl.h>
@@ -59,6 +61,26 @@ int EncodeWithLibrary(const QString& source, const QString& out, int type, int k
     CWaveBuffer buffer(4096, 4096);
     return codecs::EncodeMp3WithDll(buffer, source, out, kbits, mono, vbr, 4);
 }
+
+// Keeps each message's text and the work files its folder holds while the message is open.
+class WorkFilesAtMessage final : public IMessageBoxHandler {
+public:
+    explicit WorkFilesAtMessage(const QString& folder)
+        : m_folder(folder), m_previous(SetMessageBoxHandler(this)) {}
+    ~WorkFilesAtMessage() override { SetMessageBoxHandler(m_previous); }
+    int Show(const MessageRequest& request) override
+    {
+        texts << request.text;
+        workFiles = QDir(m_folder).entryList({"*wavor-work*"}, QDir::Files | QDir::Hidden);
+        return Msg::IdOk;
+    }
+    QStringList texts;
+    QStringList workFiles;
+
+private:
+    QString m_folder;
+    IMessageBoxHandler* m_previous;
+};
 
 }  // namespace
 
@@ -380,4 +402,40 @@ TEST(Mp3Encoder, AnEncoderEndsWithItsKilledProgram)
         RemoveLeftoverWorkFiles();
     }
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// The lame program on a full disk (a file-size limit stands in: "File too large"), writing its
+// own work file or one its caller made (Save Source As): one message naming the user's file, the
+// cause and that the earlier file is unchanged; no work file made for a work file meanwhile.
+TEST(Mp3Encoder, TheLameProgramOnAFullDiskNamesTheFileAndTheCause)
+{
+    const QString source = MakeToneWave("full-src.wav", 44100, 2, 2.0);
+    ASSERT_FALSE(source.isEmpty());
+    SetEncoder(QStandardPaths::findExecutable("lame"), 1, "--quiet");
+    const QString folder = FormatTestPath("full-disk");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString earlier = folder + "/x.mp3";
+    WriteFileBytes(earlier, "an earlier encode");
+    for (const bool callersWorkFile : {false, true}) {
+        SCOPED_TRACE(callersWorkFile ? "into the caller's work file" : "into its own work file");
+        WorkFile callers;
+        if (callersWorkFile) ASSERT_TRUE(callers.Create(earlier));
+        const QString destination = callersWorkFile ? callers.Path() : earlier;
+        const EncoderCommand command = BuildEncoderCommandLine(source, destination, 128, 0, false);
+        WorkFilesAtMessage seen(folder);
+        int code = 0;
+        {
+            const FileSizeLimit full(8192);
+            code = RunMp3EncoderProgram(command);
+        }
+        EXPECT_NE(code, 0);
+        ASSERT_EQ(seen.texts.size(), 1);
+        const QString text = seen.texts.front();
+        EXPECT_TRUE(text.contains(earlier)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << text.toStdString();
+        EXPECT_TRUE(text.contains("unchanged")) << text.toStdString();
+        EXPECT_EQ(seen.workFiles.size(), 1) << seen.workFiles.join(" ").toStdString();
+        EXPECT_EQ(ReadFileBytes(earlier), QByteArray("an earlier encode"));
+    }
+    EXPECT_TRUE(QDir(folder).entryList({"*wavor-work*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
