@@ -15,10 +15,10 @@ struct ErrorRow {
 const ErrorRow kErrorTexts[] = {
     {0,                         "NO ERROR"},
     {kDsErrUnsupported,         "The function called is not supported at this time."},
-    {kDsErrNoInterface,         "The requested COM interface is not available."},
-    {kSoundFail,                "An undetermined error occurred inside the DirectSound subsystem."},
+    {kDsErrNoInterface,         "The requested device interface is not available."},
+    {kSoundFail,                "An undetermined error occurred inside the ALSA sound system."},
     {kDsErrNoAggregation,       "The object does not support aggregation."},
-    {kDsErrOutOfMemory,         "The DirectSound subsystem could not allocate sufficient memory to complete the caller's request."},
+    {kDsErrOutOfMemory,         "The ALSA sound system could not allocate sufficient memory to complete the caller's request."},
     {kDsErrInvalidParam,        "The specified wave format is not supported by the sound card hardware."},
     {kDsErrAllocated,           "The request failed because resources, such as a priority level, were already in use by another caller."},
     {kDsErrControlUnavail,      "The buffer control (volume, pan, and so on) requested by the caller is not available."},
@@ -29,7 +29,7 @@ const ErrorRow kErrorTexts[] = {
     {kDsErrAlreadyInitialized,  "The object is already initialized."},
     {kDsErrBufferLost,          "The buffer memory has been lost and must be restored."},
     {kDsErrOtherAppHasPrio,     "Another application has a higher priority level, preventing this call from succeeding"},
-    {kDsErrUninitialized,       "The IDirectSound::Initialize method has not been called or has not been called successfully before other methods were called."},
+    {kDsErrUninitialized,       "The sound device has not been opened, or did not open successfully, before it was used."},
 };
 // clang-format on
 
@@ -40,7 +40,7 @@ QString CDirectSound::GetErrorText(int status)
     const char* text = "Unknown error number";
     for (const ErrorRow& row : kErrorTexts)
         if (row.status == status) text = row.text;
-    return QStringLiteral("DirectSound Error: ") + QString::fromLatin1(text);
+    return QStringLiteral("ALSA Error: ") + QString::fromLatin1(text);
 }
 
 int StatusFromAlsa(int alsaError)

@@ -107,8 +107,8 @@ bool CMixerBase::BindVolume(const QString& line, uint32_t dst, uint32_t src, uin
     if (m_nLineChannels == 0 || !m_hMixer->VolumeRange(line, min, max))
         return Fail(QStringLiteral("No controls available for this audio line: %1").arg(line));
     if (controlType != kMixerControlVolume)
-        return Fail(QStringLiteral("Could not find specified mixer control. Associated Windows "
-                                   "control will be disabled.\nControl type: %1,\n\nDest line "
+        return Fail(QStringLiteral("Could not find specified mixer control. The fader for it "
+                                   "will be disabled.\nControl type: %1,\n\nDest line "
                                    "type: %2,\nSrc  line type: %3\n")
                         .arg(ControlTypeName(controlType), LineTypeName(dst), LineTypeName(src)));
     m_mxControl = MixerControl();

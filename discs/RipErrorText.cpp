@@ -13,9 +13,9 @@ struct AspiTextRow {
 // clang-format off
 const AspiTextRow kAkripErrorTexts[] = {
     {0, u"No error occurred"},
-    {-1, u"Unable to load WNASPI32.DLL (95/98/NT/2000) or use SCSI passthrough (NT/2000)"},
-    {-2, u"Could not load ASPI function GetASPI32SupportInfo. Only occurs when an ASPI manager (WNASPI32.DLL) is found, but cannot be correctly loaded by the system. Most often indicates that ASPI is improperly installed."},
-    {-3, u"Could not load ASPI function SendASPI32Command. Only occurs when an ASPI manager (WNASPI32.DLL) is found, but cannot be correctly loaded by the system. Most often indicates that ASPI is improperly installed."},
+    {-1, u"Unable to open the CD drive through libcdio"},
+    {-2, u"Could not ask libcdio for the CD drives. Only occurs when libcdio is found, but cannot be correctly loaded by the system. Most often indicates that libcdio is improperly installed."},
+    {-3, u"Could not send a command to the CD drive through libcdio. Only occurs when libcdio is found, but cannot be correctly loaded by the system. Most often indicates that libcdio is improperly installed."},
     {-5, u"Unused in the current implementation"},
     {-6, u"The buffer passed to ReadCDAudioLBA or ReadCDAudioLBAEx is too small for the requested number of frames."},
     {-7, u"The handle to the CD-ROM unit is invalid."},
@@ -36,15 +36,15 @@ const AspiTextRow kAspiStatusTexts[] = {
     {128, u"SS_INVALID_CMD The SRB_Cmd passed in an SRB is invalid."},
     {129, u"SS_INVALID_HA The SRB_HaId passed in an SRB is invalid."},
     {130, u"SS_NO_DEVICE  No target present at the SCSI address indicated"},
-    {224, u"SS_INVALID_SRB An SRB sent to ASPI had a valid address and a valid command byte, but it was somehow faulty in another way.The exact cause of the failure is dependent on the SRB type."},
+    {224, u"SS_INVALID_SRB An SRB sent to the drive had a valid address and a valid command byte, but it was somehow faulty in another way.The exact cause of the failure is dependent on the SRB type."},
     {225, u"SS_BUFFER_ALIGN SRB data buffers must meet alignment requirements"},
-    {226, u"SS_ILLEGAL_MODE An attempt was made to start ASPI for Win32 from Win32s.ASPI for Win32 is a pure Win32 component and cannot be run under the Windows 3.1x Win32 subsystem."},
-    {227, u"SS_NO_ASPI WNASPI32.DLL is present on the system, but it could not find it\u2019s helper driver. Under Windows 98/ME APIX.VXD is the helper driver, and under Windows NT/2000/XP (32-bit) ASPI32.SYS is the helper driver."},
-    {228, u"SS_FAILED_INITA general internal failure has occurred within ASPI."},
-    {229, u"SS_ASPI_IS_BUSY Returned either from SendASPI32Command, or set in the SRB_Status field of the SRB header."},
+    {226, u"SS_ILLEGAL_MODE The drive was asked for a mode of access it does not support."},
+    {227, u"SS_NO_DRIVE_ACCESS libcdio is present on the system, but it could not open the drive\u2019s device (such as /dev/sr0). Check that your user may read it (the cdrom group)."},
+    {228, u"SS_FAILED_INITA general internal failure has occurred within libcdio."},
+    {229, u"SS_DRIVE_IS_BUSY The drive is busy with another command."},
     {230, u"SS_BUFFER_TOO_BIG Returned in the SRB_Status field of a failing SRB."},
-    {231, u"SS_MISMATCHED_COMPONENTS ASPI for Win32 consists of three components under Windows 98: WNASPI32.DLL, APIX.VXD, ASPIENUM.VXD."},
-    {232, u"SS_NO_ADAPTERS Returned from GetASPI32SupportInfo if ASPI has initialized successfully, but there are no host adapters on the system."},
+    {231, u"SS_MISMATCHED_COMPONENTS The libcdio libraries on the system do not match one another (libcdio, libcdio-cdda, libcdio-paranoia)."},
+    {232, u"SS_NO_ADAPTERS libcdio started successfully, but there is no CD drive on the system."},
     {233, u"SS_INSUFFICIENT_RESOURCES The error occurs only during initialization"},
 };
 // clang-format on
@@ -67,7 +67,7 @@ QString AspiStatusText(int aspiStatus)
 QString AspiErrorText(int code, int aspiStatus)
 {
     if (code == kAkripErrAspi)
-        return QStringLiteral("Error code %1 was returned by the ASPI manager.%2")
+        return QStringLiteral("Error code %1 was returned by libcdio.%2")
             .arg(aspiStatus)
             .arg(AspiStatusText(aspiStatus));
     const char16_t* text = AspiLookUp(kAkripErrorTexts, std::size(kAkripErrorTexts), code);

@@ -121,6 +121,8 @@ void CDisplayInfo::UpdateSelection()
     m_position = m_start = m_stop = kNone;
 }
 
+// The large digits are twice the size of the lines' text, both as large as lets the position
+// and the three lines stack inside the height, descenders and margins included.
 void CDisplayInfo::MakeFonts(int clientHeight)
 {
     const auto make = [](int pixels, int weight) {
@@ -130,8 +132,24 @@ void CDisplayInfo::MakeFonts(int clientHeight)
         font.setStyleHint(QFont::SansSerif, QFont::PreferQuality);
         return font;
     };
-    m_large = make(4 * clientHeight / 10, 500);
-    m_small = make(clientHeight / 5, 400);
+    for (int small = std::max(clientHeight / 5, 1);; --small) {
+        m_large = make(2 * small, 500);
+        m_small = make(small, 400);
+        const int needed = 2 * kTextMargin + QFontMetrics(m_large).height() +
+                           3 * QFontMetrics(m_small).height();
+        if (small == 1 || needed <= clientHeight) break;
+    }
+}
+
+std::array<QRect, 4> CDisplayInfo::TextRects() const
+{
+    const QRect inside = rect().adjusted(kTextMargin, kTextMargin, -kTextMargin, -kTextMargin);
+    const int large = QFontMetrics(m_large).height(), h = QFontMetrics(m_small).height();
+    const int bottom = inside.bottom() + 1;
+    return {QRect(inside.left(), inside.top(), inside.width(), large),
+            QRect(inside.left(), bottom - 3 * h, inside.width(), h),
+            QRect(inside.left(), bottom - 2 * h, inside.width(), h),
+            QRect(inside.left(), bottom - h, inside.width(), h)};
 }
 
 void CDisplayInfo::resizeEvent(QResizeEvent* event)
@@ -147,17 +165,13 @@ void CDisplayInfo::paintEvent(QPaintEvent*)
     const QRect client = rect();
     painter.fillRect(client, Qt::black);
     painter.setPen(QColor(0x00, 0xFF, 0x00));
+    const std::array<QRect, 4> rects = TextRects();
     painter.setFont(m_large);
-    painter.drawText(client, Qt::AlignHCenter | Qt::AlignTop, m_position);
+    painter.drawText(rects[0], Qt::AlignHCenter | Qt::AlignTop, m_position);
     painter.setFont(m_small);
-    const int h = QFontMetrics(m_small).height();
-    const auto line = [&](const QString& text, int bottom) {
-        painter.drawText(QRect(0, bottom - h, client.width(), h), Qt::AlignLeft | Qt::AlignBottom,
-                         text);
-    };
-    line(QStringLiteral("Start = ") + m_start, client.bottom() + 1 - 2 * h);
-    line(QStringLiteral("Stop = ") + m_stop, client.bottom() + 1 - h);
-    line(QStringLiteral("Span = ") + m_span, client.bottom() + 1);
+    painter.drawText(rects[1], Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Start = ") + m_start);
+    painter.drawText(rects[2], Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Stop = ") + m_stop);
+    painter.drawText(rects[3], Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Span = ") + m_span);
 }
 
 void CDisplayInfo::moveEvent(QMoveEvent* event)

@@ -7,8 +7,11 @@
 // when their cursor or selection changes. GUI thread only.
 #pragma once
 #include <QDialog>
+#include <QRect>
 #include <QFont>
 #include <QString>
+
+#include <array>
 
 class CDisplayInfo final : public QDialog {
 public:
@@ -27,6 +30,10 @@ public:
     QString SpanText() const { return m_span; }
     const QFont& LargeFont() const { return m_large; }
     const QFont& SmallFont() const { return m_small; }
+    // Where the texts go, each a line of its font high: the position at the top, then the start,
+    // stop and span lines at the bottom, all kTextMargin pixels inside the window.
+    std::array<QRect, 4> TextRects() const;
+    static constexpr int kTextMargin = 4;
 
     // Where the window goes for a stored top-left corner: kept when x lies in [frame left,
     // frame right) and y in [frame top, frame bottom], else moved near the frame's right edge

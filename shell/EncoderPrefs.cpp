@@ -122,7 +122,7 @@ void CMP3Setup::BuildControls()
     m_quality = new QComboBox(this);
     SetControlId(m_quality, kIdQuality);
     for (const char* text : kQualities) m_quality->addItem(QString::fromLatin1(text));
-    m_useDll = new QCheckBox(QStringLiteral("Use DLL version of encoder."), this);
+    m_useDll = new QCheckBox(QStringLiteral("Use the encoder library (libmp3lame)."), this);
     SetControlId(m_useDll, kIdUseDll);
     rates->addWidget(Text("Default Bit Rate:", this), 0, 0);
     rates->addWidget(m_bitRate, 0, 1);
@@ -133,11 +133,11 @@ void CMP3Setup::BuildControls()
     middle->addLayout(rates);
     layout->addLayout(middle);
 
-    layout->addWidget(Text("NOTE: You must download and install any MP3 encoder separately.  "
-                           "They are not included with Wavor.",
+    layout->addWidget(Text("NOTE: Wavor's install script brings the Lame encoder (lame). Any other "
+                           "MP3 encoder must be installed separately.",
                            this));
-    layout->addWidget(Text("Wavor can use a dll version of the Blade and Lame Encoders if they "
-                           "are present in the path. ",
+    layout->addWidget(Text("Instead of starting the Lame encoder program, Wavor can encode with "
+                           "the Lame encoder library (libmp3lame). ",
                            this));
     layout->addStretch(1);
 }

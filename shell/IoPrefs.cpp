@@ -52,8 +52,8 @@ CIOPrefs::CIOPrefs(CWavorApp& app, DeviceLister lister, QWidget* parent)
     auto* driverBox = new QGroupBox(QStringLiteral("Driver Type"), this);
     auto* driverLayout = new QVBoxLayout(driverBox);
     m_driver = new QButtonGroup(driverBox);
-    auto* mme = new QRadioButton(QStringLiteral("Multimedia (MME)"), driverBox);
-    auto* dx = new QRadioButton(QStringLiteral("DirectX (WDM)"), driverBox);
+    auto* mme = new QRadioButton(QStringLiteral("ALSA (message-driven)"), driverBox);
+    auto* dx = new QRadioButton(QStringLiteral("ALSA (thread-driven)"), driverBox);
     m_driver->addButton(mme, 0);
     m_driver->addButton(dx, 1);
     driverLayout->addWidget(mme);

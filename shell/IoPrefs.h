@@ -25,7 +25,7 @@ class QSpinBox;
 struct IoPrefsValues {
     int previewBuffers = 0;  // 2..50
     bool reInitOnPlay = false;
-    int driverType = 1;  // 0 multimedia, 1 thread-driven (DirectX)
+    int driverType = 1;  // 0 multimedia, 1 thread-driven
     bool playSounds = false;
     int inputIndex = 0;   // position in the recording list
     int outputIndex = 0;  // position in the playback list

@@ -17,8 +17,12 @@
 #include "platform/ui/WindowTimers.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -46,7 +50,8 @@ CMainFrame::CMainFrame(const COvGlobals& globals, QWidget* parent)
     m_wndMdiClient->SetBitmap(m_backgroundBitmapId);
 
     WindowPlacement placement;
-    if (LoadWindowPlacement(placement)) ApplyWindowPlacement(placement);
+    const bool placed = LoadWindowPlacement(placement);
+    if (placed) ApplyWindowPlacement(placement);
 
     RegisterWavorCommandTexts();
     SetAppTitle(QStringLiteral("Wavor"));
@@ -55,6 +60,7 @@ CMainFrame::CMainFrame(const COvGlobals& globals, QWidget* parent)
     DockToolbars();
     CreateMeterBarHost();
     if (CanLoadBarState(kBarStateProfile)) LoadBarState(kBarStateProfile);
+    if (!placed) OpenAtFirstSize();
 
     RegisterMessages();
     RegisterStatusPanes();
@@ -153,6 +159,21 @@ void CMainFrame::ApplyWindowPlacement(const WindowPlacement& placement)
         setGeometry(placement.normalLeft, placement.normalTop, width, height);
     // A stored minimised state opens normally: the program never starts hidden.
     setWindowState(placement.showState == kShowMaximized ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+// The first opening, with nothing stored: wide enough for every toolbar row to show whole and
+// three quarters of the screen high, within the screen's free area and centred in it. Closing
+// stores it as any placement.
+void CMainFrame::OpenAtFirstSize()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect free = screen->availableGeometry();
+    constexpr int kFrameAllowance = 40;  // the window manager's frame and title bar
+    const int width = std::max(layout()->sizeHint().width(), free.width() * 2 / 3);
+    const QSize size = QSize(width, free.height() * 3 / 4)
+                           .boundedTo(free.size() - QSize(kFrameAllowance, kFrameAllowance));
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, free));
 }
 
 UiChildFrame* CMainFrame::GetNextMdiChild()

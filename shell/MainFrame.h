@@ -78,6 +78,8 @@ public:
     // Placement of the frame in screen pixels, and its application (maximised or normal).
     WindowPlacement GetWindowPlacement() const;
     void ApplyWindowPlacement(const WindowPlacement& placement);
+    // The size and place of the very first opening (no placement stored yet).
+    void OpenAtFirstSize();
 
     // Status and progress (the main frame's side of the facility).
     void SetStatusText(const QString& text) override;

@@ -4,7 +4,7 @@
 // shown. It builds the graph in a fixed sequence of overridable steps, fits the video into the
 // owner's rectangle, posts graph events (Wm::kGraphEvent) to the owner, offers the transport
 // and seeking operations in 100 ns units, and reports every failing step in a message box
-// "FAILED(hr=0x...) in <step>: <FFmpeg's text>" captioned "DirectShow Error Message". Result
+// "FAILED(hr=0x...) in <step>: <FFmpeg's text>" captioned "FFmpeg Error Message". Result
 // codes are COM-style: >= 0 success, negative failure.
 //
 // Capture devices are the V4L2 devices /dev/video0 ... (at most ten; display name = device

@@ -77,7 +77,7 @@ int CMixerFader::TakeBoundControl(int kind)
     if (m_nLineChannels < 2 && kind != kMain) {
         if (kind == kBalance) setValue(int(m_nSteps) / 2);
         const QString text = QStringLiteral("Only one channel available on this line. Use Fader "
-                                            "type MAIN only.\nWindows control will be disabled."
+                                            "type MAIN only.\nThis control will be disabled."
                                             "\n\nItem: %1.\n\n( Line: %2 )")
                                  .arg(GetControlName(), GetLineName());
         Close();

@@ -17,6 +17,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
 #include "platform/riff/RegularFile.h"
+#include "platform/ui/TitleBarWidth.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -537,6 +538,7 @@ void CBatchEdit::ShowRunFile(int index, int count, const QString& path)
     if (!m_progress) {
         m_progress = new QProgressDialog(this);
         m_progress->setWindowTitle(tr("Batch Processing"));
+        KeepTitleWhole(*m_progress);
         m_progress->setCancelButtonText(tr("Cancel"));
         m_progress->setAutoClose(false);
         m_progress->setAutoReset(false);

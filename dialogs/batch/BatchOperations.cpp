@@ -17,7 +17,7 @@ constexpr FILTERTYPEINFO kBatchRows[kBatchOperationCount] = {
     {8,  234, "Continuous Noise Filter"},       {40, 419, "Convert AIFF->Wave"},
     {38, 416, "Convert MP3->Wave"},             {41, 420, "Convert Wave->AIFF"},
     {39, 417, "Convert Wave->MP3"},             {37, 422, "De-Clipper"},
-    {45, 435, "DirectX Filters"},               {47, 444, "DSS"},
+    {45, 435, "LADSPA Plugins"},                {47, 444, "DSS"},
     {18, 236, "Dynamic Noise Filter"},          {25, 233, "Dynamics Processor"},
     {53, 494, "Echo"},                          {15, 225, "Expert Impulse Noise Filter"},
     {49, 461, "EZ-Clean Filter"},               {55, 645, "EZ-Enhancer"},

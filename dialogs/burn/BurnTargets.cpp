@@ -2,6 +2,7 @@
 #include "BurnTargets.h"
 
 #include "engine/PathHelpers.h"
+#include "platform/messages/StringTable.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -16,6 +17,13 @@ QString TargetRowText(const CDDVDINFO& drive)
     return QStringLiteral("%1 %2").arg(drive.idTextB, drive.idTextA);
 }
 }  // namespace
+
+QString BurnSuccessText(int stringId, const CDDVDINFO& drive)
+{
+    if (!drive.isImageFile) return LoadStringId(stringId);
+    return QStringLiteral("SUCCESS: The disc image has been written successfully to %1")
+        .arg(ImageFilePathOf(drive.address.name));
+}
 
 QString ImageFileRowText()
 {

@@ -11,6 +11,9 @@
 
 class QComboBox;
 
+// What a burn that went through says: the string's own text for a disc (which asks to take the
+// disc out); for an image file, that the image was written and where.
+QString BurnSuccessText(int stringId, const CDDVDINFO& drive);
 // The text of the "Image file…" row.
 QString ImageFileRowText();
 // The combo's rows for the drives, then "Image file…"; selects `selected` when it is a drive.

@@ -252,7 +252,7 @@ QString CCdBurner::TotalTimeText() const
 {
     const double ms = double(uint32_t(m_totalFrames * 2352)) / 176.4;
     const int minutes = int(ms / 60000.0);
-    return QString::asprintf("%02d:%05.3f", minutes, std::fmod(ms, 60000.0) / 1000.0);
+    return QString::asprintf("%02d:%06.3f", minutes, std::fmod(ms, 60000.0) / 1000.0);
 }
 
 QString CCdBurner::DiscText() const

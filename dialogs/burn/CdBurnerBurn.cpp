@@ -2,6 +2,7 @@
 // every track to CD audio, and the burning thread's reports arriving on the GUI thread.
 #include "CdBurner.h"
 
+#include "BurnTargets.h"
 #include "BurnWindowLink.h"
 
 #include "discs/burn/BurnerServices.h"
@@ -214,7 +215,7 @@ void CCdBurner::OnBurnFinished(int failed)
     m_report.reset();
     BurnerServices().PlayChime();
     BurnerServices().SetProgressDlgPos(100);
-    if (failed == 0) ShowMessageId(24, Msg::Ok | Msg::IconInformation);
+    if (failed == 0) ShowMessage(BurnSuccessText(24, m_drive), Msg::Ok | Msg::IconInformation);
     DeleteTemps();
     BurnerServices().CloseProgressDlg();
     m_burning = false;

@@ -2,6 +2,7 @@
 // the GUI thread, the cancel and the end.
 #include "DataBurner.h"
 
+#include "BurnTargets.h"
 #include "BurnWindowLink.h"
 
 #include "NewTreeCtrl.h"
@@ -186,7 +187,7 @@ void CDataBurner::OnBurnFinished(int result)
     BurnerServices().PlayChime();
     BurnerServices().SetProgressDlgPos(100);
     if (result == IDataBurnReport::kDone)
-        ShowMessageId(119, Msg::Ok | Msg::IconInformation);
+        ShowMessage(BurnSuccessText(119, m_drive), Msg::Ok | Msg::IconInformation);
     else if (result == IDataBurnReport::kCancelled)
         ShowMessageId(122, Msg::Ok | Msg::IconWarning);
     if (result != IDataBurnReport::kFailed) {

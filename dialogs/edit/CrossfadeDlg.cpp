@@ -190,7 +190,7 @@ void CCrossfade::SetMode(int mode)
         m_file2->setText(m_doc->GetDestFileName());
         return;
     }
-    m_file1->setText(QStringLiteral("Windows Clipboard"));
+    m_file1->setText(QStringLiteral("Clipboard"));
     const CWavorView* view = m_doc->GetView();
     m_file2->setText(!view || view->IsSourcePaneActive() ? m_doc->PathName()
                                                          : m_doc->GetDestFileName());

@@ -59,6 +59,12 @@ void SetUpFileDialog(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setSizeGripEnabled(true);
+    // Room for a dozen files or so, on screens that have it.
+    constexpr QSize kOpeningSize(760, 560);
+    QSize size = dialog.sizeHint().expandedTo(kOpeningSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    dialog.resize(size);
     // The detail view's size, type and date columns as wide as what they show ("103.5 MiB",
     // not "103...MiB"); the names take the rest.
     for (auto* view : dialog.findChildren<QTreeView*>()) {
@@ -259,19 +265,20 @@ void CSaveWaveDialog::BuildPanel()
     m_dither->button(0)->setChecked(true);
     left->addWidget(ditherBox);
     row->addLayout(left);
-    auto* right = new QVBoxLayout;
-    right->addWidget(new QLabel(QStringLiteral("Available Audio Codecs: Please select one"), panel));
-    m_codecs = new QListWidget(panel);
+    // The codec lists concern the compressed formats only: they show for that type alone.
+    m_codecPanel = new QWidget(panel);
+    auto* right = new QVBoxLayout(m_codecPanel);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(
+        new QLabel(QStringLiteral("Available Audio Codecs: Please select one"), m_codecPanel));
+    m_codecs = new QListWidget(m_codecPanel);
     for (const CDSCodec& codec : m_codecTable) m_codecs->addItem(codec.m_name);
     right->addWidget(m_codecs);
-    right->addWidget(new QLabel(QStringLiteral("Select a format"), panel));
-    m_formats = new QListWidget(panel);
+    right->addWidget(new QLabel(QStringLiteral("Select a format"), m_codecPanel));
+    m_formats = new QListWidget(m_codecPanel);
     right->addWidget(m_formats);
-    row->addLayout(right, 1);
-    if (!m_allTypes) {
-        for (QWidget* w : {static_cast<QWidget*>(m_codecs), static_cast<QWidget*>(m_formats)})
-            w->hide();
-    }
+    row->addWidget(m_codecPanel, 1);
+    row->addStretch();
     AddPanel(*this, panel);
     connect(m_resolution, &QComboBox::activated, this, [this](int i) { OnResolutionChosen(i); });
     connect(m_codecs, &QListWidget::currentRowChanged, this, [this](int i) { OnCodecChosen(i); });
@@ -321,6 +328,7 @@ void CSaveWaveDialog::ApplyTypeRule()
     m_resolution->setEnabled(resolution);
     m_codecs->setEnabled(compressed);
     m_formats->setEnabled(compressed);
+    m_codecPanel->setVisible(compressed);
     const int bits = kResolutionBits[std::max(0, m_resolution->currentIndex())];
     for (QAbstractButton* radio : m_dither->buttons())
         radio->setEnabled(resolution && bits < m_sourceBits);

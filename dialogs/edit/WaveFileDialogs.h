@@ -95,6 +95,7 @@ private:
     int m_formatIndex = -1;
     std::vector<CDSCodec> m_codecTable;
     QComboBox* m_resolution = nullptr;
+    QWidget* m_codecPanel = nullptr;  // the codec and format lists with their labels
     QListWidget* m_codecs = nullptr;
     QListWidget* m_formats = nullptr;
     QButtonGroup* m_dither = nullptr;

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -39,15 +40,39 @@ CBandEqDlg::CBandEqDlg(int type, const QString& title, std::span<const char* con
     BuildControls(bandNames);
 }
 
+// Half columns of one width, wide enough for a quarter of a box, half a slider and half a band
+// name: the middles of the spans then fall where the box, the slider and the name share theirs.
+void CBandEqDlg::EvenHalfColumns(QGridLayout& grid, int count) const
+{
+    int half = 0;
+    for (int i = 0; i < grid.count(); ++i) {
+        const QWidget* widget = grid.itemAt(i)->widget();
+        if (!widget) continue;
+        const bool box = std::find(m_edits.begin(), m_edits.end(), widget) != m_edits.end();
+        const int width = std::min(
+            std::max(widget->sizeHint().width(), widget->minimumSizeHint().width()),
+            widget->maximumWidth());
+        half = std::max(half, box ? (width + 3) / 4 : (width + 1) / 2);
+    }
+    for (int c = 0; c < count; ++c) {
+        grid.setColumnMinimumWidth(c, half);
+        grid.setColumnStretch(c, 1);
+    }
+}
+
 void CBandEqDlg::BuildControls(std::span<const char* const> bandNames)
 {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(2);
     const int columns = int(bandNames.size()) + 1;
     // Thirty bands of value boxes side by side are wider than a 1280-pixel screen: there the
-    // boxes take two rows, each box over its own slider and the next one's.
+    // boxes take two rows, each centred over its own slider. Each band then owns two half
+    // columns (with one more at either end): its slider and name span its two, its box those and
+    // one of each neighbour's, so that the box's middle is the slider's.
     const bool staggered = bandNames.size() > kOneRowBands;
     const int sliderRow = staggered ? 2 : 1;
+    const int span = staggered ? 2 : 1;
+    const auto column = [staggered](int band) { return staggered ? 2 * band + 1 : band; };
     for (int i = 0; i < columns; ++i) {
         const bool master = i == columns - 1;
         auto* edit = new CNumEdit(this);
@@ -58,14 +83,15 @@ void CBandEqDlg::BuildControls(std::span<const char* const> bandNames)
         m_edits.push_back(edit);
         m_sliders.push_back(slider);
         if (staggered)
-            grid->addWidget(edit, i % 2, i, 1, 2, Qt::AlignLeft);
+            grid->addWidget(edit, i % 2, column(i) - 1, 1, 2 * span, Qt::AlignHCenter);
         else
             grid->addWidget(edit, 0, i);
-        grid->addWidget(slider, sliderRow, i, Qt::AlignHCenter);
+        grid->addWidget(slider, sliderRow, column(i), 1, span, Qt::AlignHCenter);
         grid->addWidget(new QLabel(master ? tr("Gain") : QString::fromLatin1(bandNames[std::size_t(i)]),
                                    this),
-                        sliderRow + 1, i, Qt::AlignHCenter);
+                        sliderRow + 1, column(i), 1, span, Qt::AlignHCenter);
     }
+    if (staggered) EvenHalfColumns(*grid, column(columns - 1) + span + 1);
     LayOutBesideEqColumn(grid);
 
     for (CNumEdit* edit : m_edits) OnEditChanged(edit, this, [this] { ControlsToFilter(); });

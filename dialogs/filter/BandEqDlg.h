@@ -10,6 +10,7 @@
 
 class CMacSliderCtrl;
 class CNumEdit;
+class QGridLayout;
 
 class CBandEqDlg : public CGraphicEqWindow {
 public:
@@ -37,6 +38,7 @@ protected:
 
 private:
     void BuildControls(std::span<const char* const> bandNames);
+    void EvenHalfColumns(QGridLayout& grid, int count) const;
 
     std::vector<CNumEdit*> m_edits;          // the bands, then the master
     std::vector<CMacSliderCtrl*> m_sliders;  // likewise

@@ -38,6 +38,15 @@ QFont LabelFont(int rectHeight)
 
 CDispMPCurve::CDispMPCurve() : m_points(11) {}
 
+std::vector<AxisLabel> CDispMPCurve::LevelLabels() const
+{
+    std::vector<AxisLabel> labels;
+    const CAxisLabels axis(QFontMetrics(LabelFont(m_layoutHeight)));
+    for (const AxisTick& tick : m_levelTicks)
+        labels.push_back(axis.Left(tick.text, X(m_dViewMin), Y(tick.value)));
+    return labels;
+}
+
 int CDispMPCurve::Create(int bins, QScrollBar* frequencyBar, QScrollBar* levelBar, double minimum,
                          double maximum, double top, double bottom)
 {
@@ -286,10 +295,15 @@ int CDispMPCurve::HitTest(int x, int y) const
 void CDispMPCurve::Layout(const QRect& rect)
 {
     const QFontMetrics metrics(LabelFont(rect.height()));
-    const int w = metrics.horizontalAdvance("00.00"), h = metrics.height();
-    const int left = rect.left(), top = rect.top(), right = rect.right(), bottom = rect.bottom();
-    m_plot = QRect(QPoint(left, top + h / 2), QPoint(right + 1, bottom + 1 - h));
-    const double yTop = top + h / 2, yBottom = bottom - h;
+    const CAxisLabels axis(metrics);
+    m_layoutHeight = rect.height();
+    m_levelTicks = axis.TicksAlong(m_dViewBottom, m_dViewTop, rect.height() - 2 * metrics.height(),
+                                   false);
+    const QMargins room = axis.Room(m_levelTicks, {});
+    const int w = room.left() - 1, top = rect.top() + room.top();
+    const int left = rect.left(), right = rect.right(), bottom = rect.bottom() + 1 - room.bottom();
+    m_plot = QRect(QPoint(left, top), QPoint(right + 1, bottom));
+    const double yTop = top, yBottom = bottom;
     const double levelSpan = m_dViewTop - m_dViewBottom;
     m_dYScale = (yTop - yBottom) / (levelSpan != 0 ? levelSpan : 1.0);
     m_dYOffset = yBottom - m_dViewBottom * m_dYScale;
@@ -305,14 +319,13 @@ void CDispMPCurve::Paint(QPainter& painter, const QRect& rect)
     painter.save();
     painter.setFont(LabelFont(rect.height()));
     const QFontMetrics metrics = painter.fontMetrics();
-    const int w = metrics.horizontalAdvance("00.00"), h = metrics.height();
+    const int h = metrics.height();
     painter.fillRect(rect, m_background);
-    const QRect frame(QPoint(rect.left() + w, rect.top() + h / 2),
-                      QPoint(rect.right() + 1, rect.bottom() + 1 - h));
+    const QRect frame(QPoint(X(m_dViewMin), m_plot.top()), m_plot.bottomRight());
     painter.setPen(Qt::black);
     painter.setBrush(Qt::white);
     painter.drawRect(frame);
-    DrawGrid(painter, w, h);
+    DrawGrid(painter, h);
     painter.setClipRect(frame);
     DrawTraces(painter);
     for (double marker : m_dMarker) {
@@ -330,24 +343,23 @@ void CDispMPCurve::Paint(QPainter& painter, const QRect& rect)
     painter.restore();
 }
 
-void CDispMPCurve::DrawGrid(QPainter& painter, int textWidth, int textHeight) const
+void CDispMPCurve::DrawGrid(QPainter& painter, int textHeight) const
 {
     const int xMin = X(m_dViewMin), xMax = X(m_dViewMax);
-    const double step = (m_dViewTop - m_dViewBottom) / 10;
-    for (double v = m_dViewBottom; step > 0 && v <= m_dViewTop + 1e-9; v += step) {
-        if (v < m_dViewTop - 1e-9) {
+    const int textWidth = painter.fontMetrics().horizontalAdvance("00.00");
+    for (const AxisTick& tick : m_levelTicks) {
+        const int y = Y(tick.value);
+        if (y > m_plot.top() && y < m_plot.bottom()) {
             painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-            painter.drawLine(xMin, Y(v), xMax, Y(v));
+            painter.drawLine(xMin, y, xMax, y);
         }
-        painter.setPen(Qt::black);
-        const QString label = Format(std::fabs(v) < 10 ? "%5.1f " : "%5.0f ", v);
-        painter.drawText(QRect(xMin - 4 * textWidth, Y(v) - textHeight / 2, 4 * textWidth, textHeight),
-                         Qt::AlignRight | Qt::AlignTop, label);
     }
+    painter.setPen(Qt::black);
+    CAxisLabels::Draw(painter, LevelLabels());
     auto hzLabel = [](double hz) {
         return hz >= 10000 ? Format("%6.0fkHz", hz / 1000).trimmed() : Format("%6.0fHz", hz).trimmed();
     };
-    const int labelTop = Y(m_dViewBottom);
+    const int labelTop = Y(m_dViewBottom) + CAxisLabels::kGap;
     painter.drawText(QRect(xMin, labelTop, 6 * textWidth, textHeight), Qt::AlignLeft | Qt::AlignTop,
                      Format("%6.0fHz", m_dViewMin).trimmed());
     const int labelWidth = painter.fontMetrics().horizontalAdvance("123.4Hz");

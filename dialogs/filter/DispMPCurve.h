@@ -11,6 +11,7 @@
 // GUI thread only.
 #pragma once
 #include "filters/frequency/FftGainFilter.h"
+#include "platform/controls/AxisLabels.h"
 
 #include <QColor>
 #include <QPoint>
@@ -96,6 +97,8 @@ public:
     double FrequencyAt(int x) const;
     double LevelAt(int y) const;
     QRect PlotRect() const { return m_plot; }
+    // The dB labels where Paint draws them (after a Layout), each centred on its tick.
+    std::vector<AxisLabel> LevelLabels() const;
     double ViewMinimum() const { return m_dViewMin; }
     double ViewMaximum() const { return m_dViewMax; }
     double ViewTop() const { return m_dViewTop; }
@@ -109,7 +112,7 @@ private:
     int MarkerNear(int x) const;  // 0 or 1, or -1
     void DragPoint(int x, int y, const QRect& rect);
     void UpdateScrollBars();
-    void DrawGrid(QPainter& painter, int textWidth, int textHeight) const;
+    void DrawGrid(QPainter& painter, int textHeight) const;
     void DrawTraces(QPainter& painter) const;
     void DrawCurve(QPainter& painter) const;
     void ShowMarkerCursor(QWidget* host, bool show);
@@ -131,4 +134,6 @@ private:
     double m_dFullMax = 22050.0, m_dFullMin = 10.0, m_dFullBottom = -100.0, m_dFullTop = 40.0;
     double m_dViewMax = 22050.0, m_dViewMin = 10.0, m_dViewBottom = -100.0, m_dViewTop = 40.0;
     QRect m_plot;
+    std::vector<AxisTick> m_levelTicks;  // round dB ticks of the view, by Layout
+    int m_layoutHeight = 0;              // the rectangle's height at the last Layout (the font)
 };

@@ -1,4 +1,4 @@
-// dialogs/filter/PlugInsWindow.h — CDirectXEnum, the "DirectX Plugins" window (filter type 45): it
+// dialogs/filter/PlugInsWindow.h — CDirectXEnum, the "LADSPA Plugins" window (filter type 45): it
 // owns a plug-in engine of the adapter library, embeds the library's chain editor as a property
 // page, keeps its presets as the library's saved chains, and moves the program's sample blocks
 // to and from the bytes the engine processes. With the library absent it opens with no editor,

@@ -105,7 +105,7 @@ void CStretchDlg::ApplyAlgorithmMode()
         m_second->AttachSlider(m_secondSlider, kPitchSpan, -kPitchSpan,
                                StretchF::kRanges[StretchF::kPitchOrSize].def, false, kPitchDivisor);
     }
-    m_overlapLabel->setVisible(legacy);
+    m_overlapLabel->setEnabled(legacy);  // the row keeps its name while it is off
     m_overlap->DisableWithBuddy(!legacy);
 }
 

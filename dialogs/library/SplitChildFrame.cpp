@@ -54,7 +54,7 @@ void CSplitChildFrame::SetView(UiView* view)
     m_splitter->setSizes({left, std::max(100, 800 - left)});
     m_splitter->setStretchFactor(1, 1);
     setWidget(container);
-    setWindowTitle(QStringLiteral("OV Tune Libarary"));
+    setWindowTitle(QStringLiteral("OV Tune Library"));
     resize(900, 500);
     if (m_left) m_left->OnInitialUpdate();
 }

@@ -1,6 +1,6 @@
 // dialogs/library/SplitChildFrame.h — CSplitChildFrame, the tune library's window: the search bar
 // on top and a splitter with the library tree (left, "TLLeftSize" pixels wide, kept when the
-// window closes) and the track list (right). Its title is "OV Tune Libarary". Go searches the
+// window closes) and the track list (right). Its title is "OV Tune Library". Go searches the
 // list for the box's text, Clear shows every row again, and a click on the seek bar seeks the
 // track playing.
 #pragma once

@@ -125,7 +125,7 @@ void CRightView::OnInitialUpdate()
     if (GetDocument()->PathName().isEmpty()) ShowMessage(QStringLiteral("Enter a name"));
     GetDocument()->SetTitle(QStringLiteral("OV Tune Library"));
     // The frame keeps its own window text, written as the frame sets it.
-    if (UiChildFrame* frame = Frame()) frame->setWindowTitle(QStringLiteral("OV Tune Libarary"));
+    if (UiChildFrame* frame = Frame()) frame->setWindowTitle(QStringLiteral("OV Tune Library"));
     SetRowCount();
     if (Db().GetRowCount() == 0) SetWindowTimer(this, kEmptyOfferTimer, kEmptyOfferMs);
 }

@@ -10,7 +10,7 @@ constexpr FilterCatalogueRow kCatalogueRows[] = {
     {2,  229, "Averaging"},             {11, 231, "Band Pass"},
     {31, 268, "Brick Wall"},            {29, 257, "Channel Blender"},
     {8,  234, "Continuous Noise"},      {37, 422, "De-Clipper"},
-    {45, 435, "DirectX"},               {47, 444, "DSS"},
+    {45, 435, "LADSPA"},                {47, 444, "DSS"},
     {18, 236, "Dynamic Noise"},         {25, 233, "Dynamics Processor"},
     {53, 494, "Echo"},                  {15, 225, "Expert Impulse Noise"},
     {49, 461, "EZ-Clean"},              {55, 645, "EZ-Enhancer"},

@@ -6,7 +6,7 @@
 
 CDxPluginFilter::CDxPluginFilter()
 {
-    SetIdentity(45, "DxPlugin", "DirectX PlugIn");
+    SetIdentity(45, "DxPlugin", "LADSPA PlugIn");
 }
 
 IDxPluginWindow* CDxPluginFilter::Window() const

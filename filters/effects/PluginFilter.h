@@ -1,4 +1,4 @@
-// filters/effects/PluginFilter.h — the DirectX plug-in filter (type 45): a chain of installed
+// filters/effects/PluginFilter.h — the LADSPA plug-in filter (type 45): a chain of installed
 // plug-ins that its window runs through the plug-in library. It has no processing of its own:
 // every operation goes to the window bound to it (IDxPluginWindow), so the filter works only
 // while its window exists; without one Begin, Process, End and SavePreset answer 0. Its presets

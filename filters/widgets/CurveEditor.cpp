@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -24,21 +23,60 @@ int MulDiv(int64_t a, int64_t b, int64_t c)
     return int(a * b / (c == 0 ? 1 : c));
 }
 
-QString Label(const char* format, double value)
+double Scale(int divisor)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return QString::fromLatin1(text);
+    return divisor == 0 ? 1.0 : double(divisor);
 }
 
 }  // namespace
 
 CCurveEditor::CCurveEditor(QObject* parent) : QObject(parent) {}
 
-QRect CCurveEditor::PlotRectOf(const QRect& frame)
+// The ticks are as many as the frame leaves room for (the plot is not laid out yet when they
+// are asked for the room their labels need).
+std::vector<AxisTick> CCurveEditor::YTicks() const
 {
-    return frame.adjusted(kFrameInset + kLabelWidth, kFrameInset, -kFrameInset,
-                          -kFrameInset - kLabelHeight);
+    if (!m_frame) return {};
+    const CAxisLabels axis(m_frame->fontMetrics());
+    const int length = m_frame->height() - 2 * kFrameInset - 2 * m_frame->fontMetrics().height();
+    return axis.TicksAlong(m_nYMin / Scale(m_nYDivisor), m_nYMax / Scale(m_nYDivisor), length,
+                           false);
+}
+
+std::vector<AxisTick> CCurveEditor::XTicks() const
+{
+    if (!m_frame) return {};
+    const CAxisLabels axis(m_frame->fontMetrics());
+    const int length = m_frame->width() - 2 * kFrameInset - axis.Room(YTicks(), {}).left();
+    return axis.TicksAlong(m_nXMin / Scale(m_nXDivisor), m_nXMax / Scale(m_nXDivisor), length,
+                           true);
+}
+
+QMargins CCurveEditor::FrameRoom() const
+{
+    if (!m_frame) return {};
+    const QMargins labels = CAxisLabels(m_frame->fontMetrics()).Room(YTicks(), XTicks());
+    return labels + QMargins(kFrameInset, kFrameInset, kFrameInset, kFrameInset);
+}
+
+void CCurveEditor::Layout()
+{
+    m_plot = m_frame ? m_frame->rect().marginsRemoved(FrameRoom()) : QRect();
+}
+
+std::vector<AxisLabel> CCurveEditor::Labels() const
+{
+    std::vector<AxisLabel> labels;
+    if (!m_frame) return labels;
+    const CAxisLabels axis(m_frame->fontMetrics());
+    for (const AxisTick& tick : YTicks())
+        labels.push_back(axis.Left(tick.text, m_plot.left(),
+                                   ScreenY(int(std::lround(tick.value * Scale(m_nYDivisor))))));
+    for (const AxisTick& tick : XTicks())
+        labels.push_back(axis.Below(tick.text,
+                                    ScreenX(int(std::lround(tick.value * Scale(m_nXDivisor)))),
+                                    m_plot.bottom()));
+    return labels;
 }
 
 void CCurveEditor::Create(QWidget* frame, int count, int xMin, int xMax, int yMin, int yMax,
@@ -49,11 +87,11 @@ void CCurveEditor::Create(QWidget* frame, int count, int xMin, int xMax, int yMi
         m_frame = frame;
         if (frame != nullptr) frame->installEventFilter(this);
     }
-    m_plot = frame != nullptr ? PlotRectOf(frame->rect()) : QRect();
     m_nXMin = xMin;
     m_nXMax = xMax;
     m_nYMin = yMin;
     m_nYMax = yMax;
+    Layout();
     m_nCount = std::max(count, 0);
     m_nMode = mode;
     m_nDragIndex = -1;
@@ -79,6 +117,7 @@ void CCurveEditor::SetRange(int xMin, int xMax, int yMin, int yMax)
     m_nXMax = xMax;
     m_nYMin = yMin;
     m_nYMax = yMax;
+    Layout();
     for (Point& p : m_points) p = Clamped(p.x, p.y);
 }
 
@@ -86,6 +125,7 @@ void CCurveEditor::SetLabelScale(int xDivisor, int yDivisor)
 {
     m_nXDivisor = xDivisor;
     m_nYDivisor = yDivisor;
+    Layout();
 }
 
 void CCurveEditor::GetRange(int* xMin, int* xMax, int* yMin, int* yMax) const
@@ -202,6 +242,9 @@ bool CCurveEditor::eventFilter(QObject* watched, QEvent* event)
         emit PointDragged(m_nDragIndex);
         return true;
     }
+    case QEvent::Resize:
+        Layout();
+        return false;
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
         Invalidate();
@@ -218,34 +261,25 @@ void CCurveEditor::Paint(QPainter& painter, const QRect* rect) const
     painter.setPen(Qt::black);
     painter.setBrush(Qt::white);
     painter.drawRect(area);
-    DrawGrid(painter, area);
+    DrawGrid(painter);
     painter.setClipRect(m_plot.adjusted(0, 0, 1, 1));
     DrawCurve(painter);
     painter.restore();
 }
 
-void CCurveEditor::DrawGrid(QPainter& painter, const QRect& area) const
+void CCurveEditor::DrawGrid(QPainter& painter) const
 {
-    QFont font("Arial");
-    font.setPixelSize(std::max(1, (area.bottom() - area.top()) / 12));
-    painter.setFont(font);
-    const int textHeight = painter.fontMetrics().height();
-    const int ySpan = m_nYMax - m_nYMin, xSpan = m_nXMax - m_nXMin;
-    const int yStep = std::max(1, ySpan / 10), xStep = std::max(1, xSpan / 5);
-    for (int y = m_nYMin; y <= m_nYMax; y += yStep) {
-        const int sy = ScreenY(y);
+    if (m_frame) painter.setFont(m_frame->font());
+    const int xSpan = m_nXMax - m_nXMin, ySpan = m_nYMax - m_nYMin;
+    for (const AxisTick& tick : YTicks()) {
+        const int sy = ScreenY(int(std::lround(tick.value * Scale(m_nYDivisor))));
         painter.drawLine(m_plot.left(), sy, ScreenX(m_nXMin + xSpan / 20), sy);
-        const QString text = Label("%6.2f  ", double(y) / (m_nYDivisor == 0 ? 1 : m_nYDivisor));
-        painter.drawText(QRect(0, sy - textHeight, m_plot.left(), textHeight),
-                         Qt::AlignRight | Qt::AlignBottom, text);
     }
-    for (int x = m_nXMin; x <= m_nXMax; x += xStep) {
-        const int sx = ScreenX(x);
+    for (const AxisTick& tick : XTicks()) {
+        const int sx = ScreenX(int(std::lround(tick.value * Scale(m_nXDivisor))));
         painter.drawLine(sx, m_plot.bottom(), sx, ScreenY(m_nYMin + ySpan / 20));
-        const QString text = Label("%6.2f ", double(x) / (m_nXDivisor == 0 ? 1 : m_nXDivisor));
-        painter.drawText(QRect(sx - 40, m_plot.bottom() + 3, 80, textHeight),
-                         Qt::AlignHCenter | Qt::AlignTop, text);
     }
+    CAxisLabels::Draw(painter, Labels());
     painter.setPen(QPen(kGridGrey, 1, Qt::DotLine));
     painter.drawLine(m_plot.left(), ScreenY(0), m_plot.right(), ScreenY(0));
     const int centre = ScreenX(m_nXMin + xSpan / 2);

@@ -6,12 +6,18 @@
 // owner reads the points back after PointDragged.
 //
 // Coordinates are the frame's own pixels. The plot rectangle is the frame's rectangle shrunk
-// by 3 pixels, less a strip on the left for the y labels and one below for the x labels.
+// by 3 pixels, less the room its axis labels take in the frame's font (AxisLabels.h): a strip
+// on the left for the y labels, one below for the x labels, half a label above and to the right
+// so that the top and the last labels show whole. Labels stand on round ticks of the ranges
+// (divided by the label scale), each centred on its tick.
 // Maps, integer, truncating toward zero (l, t, r, b the plot rectangle's edges):
 //   screen x = l + (x - xMin) * (r - l) / (xMax - xMin)   data x = xMin + (xMax - xMin) * (sx - l) / (r - l)
 //   screen y = b - (y - yMin) * (b - t) / (yMax - yMin)   data y = yMin + (yMax - yMin) * (b - sy) / (b - t)
 // Owners keep the y span at least 10 and the x span at least 5. GUI thread only.
 #pragma once
+#include "platform/controls/AxisLabels.h"
+
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -32,9 +38,7 @@ public:
         int32_t y = 0;
         bool operator==(const Point&) const = default;
     };
-    static constexpr int kFrameInset = 3;     // pixels between the frame and the plot
-    static constexpr int kLabelWidth = 52;    // pixels left of the plot for the y labels
-    static constexpr int kLabelHeight = 16;   // pixels below the plot for the x labels
+    static constexpr int kFrameInset = 3;     // pixels between the frame and the labels
     static constexpr int kPickX = 8;          // a press picks a point closer than this ...
     static constexpr int kPickY = 6;          // ... horizontally and vertically (pixels)
     static constexpr int kMaxBezierPoints = 200;
@@ -58,7 +62,7 @@ public:
     // Ends a drag and repaints the plot.
     void Invalidate();
     // Background, axes, labels and curve; rect (when given) replaces the plot rectangle for the
-    // background and the label font.
+    // background.
     void Paint(QPainter& painter, const QRect* rect = nullptr) const;
     // Repaints the plot rectangle now (the frame's painting is double-buffered).
     void PaintBuffered();
@@ -83,8 +87,10 @@ public:
     Point GetPoint(int index) const;
     int GetDragIndex() const { return m_nDragIndex; }
     QRect PlotRect() const { return m_plot; }
-    // The plot rectangle a frame of that size gets.
-    static QRect PlotRectOf(const QRect& frame);
+    // The room between the frame's edges and the plot: the inset and the labels.
+    QMargins FrameRoom() const;
+    // The axis labels where Paint draws them, in frame pixels: the y labels, then the x labels.
+    std::vector<AxisLabel> Labels() const;
 
 signals:
     // A drag moved that point (emitted after OnMouseMove returned 1 for a frame event).
@@ -96,7 +102,10 @@ protected:
 private:
     int PickPoint(int x, int y) const;
     Point Clamped(int x, int y) const;
-    void DrawGrid(QPainter& painter, const QRect& area) const;
+    void Layout();  // the plot rectangle for the frame, the ranges and the label scale
+    std::vector<AxisTick> YTicks() const;
+    std::vector<AxisTick> XTicks() const;
+    void DrawGrid(QPainter& painter) const;
     void DrawCurve(QPainter& painter) const;
     void DrawEndHandles(QPainter& painter) const;
     void DrawExponential(QPainter& painter) const;

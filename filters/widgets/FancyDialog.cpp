@@ -5,6 +5,7 @@
 #include "platform/controls/SkinImages.h"
 #include "platform/ui/ShadeButton.h"
 #include "platform/ui/SubclassControl.h"
+#include "platform/ui/TitleBarWidth.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -111,6 +112,7 @@ void CFancyDialog::showEvent(QShowEvent* event)
     if (!m_bSkinApplied) {
         m_bSkinApplied = true;
         ApplyControlColours();
+        KeepTitleWhole(*this);  // a narrow dialog would have its title cut by the frame
     }
     QDialog::showEvent(event);
 }

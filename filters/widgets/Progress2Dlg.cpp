@@ -119,4 +119,9 @@ void CProgress2Dlg::UpdateData()
 {
     m_text->setText(m_strText);
     m_percent->setText(m_strPercent);
+    // A text of more lines than the window was sized for: the window grows to show them all.
+    if (!layout()) return;
+    layout()->activate();
+    const int needed = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
+    if (needed > height()) resize(width(), needed);
 }

@@ -26,7 +26,7 @@ int Trunc(double v)
 
 QString ValueLabel(double value, int decimals)
 {
-    return QString::asprintf("%6.*f  ", decimals, value);
+    return QString::asprintf("%.*f", decimals, value + 0.0);  // + 0.0: never "-0.00"
 }
 
 QString Readout(double freq, double value)
@@ -63,14 +63,37 @@ void CFreqPlot::Relayout()
     QFont font(m_fontFace);
     font.setPointSizeF(std::max(m_fontTenths, 10) / 10.0);
     QWidget::setFont(font);
-    const QFontMetrics metrics(font);
-    const QString sample = QString::asprintf("%6.*f", m_valueDecimals, -100.0);
-    const int w = metrics.horizontalAdvance(sample), h = metrics.height();
-    m_left = w;
+    SetRange(m_freqMin, m_freqMax, m_valueMin, m_valueMax);
+}
+
+std::vector<AxisTick> CFreqPlot::ValueTicks() const
+{
+    const QFontMetrics metrics(font());
+    std::vector<AxisTick> ticks = CAxisLabels(metrics).TicksAlong(
+        m_valueMin, m_valueMax, height() - 3 * metrics.height(), false);
+    for (AxisTick& tick : ticks) tick.text = ValueLabel(tick.value, m_valueDecimals);
+    return ticks;
+}
+
+std::vector<AxisLabel> CFreqPlot::ValueLabels() const
+{
+    std::vector<AxisLabel> labels;
+    if (!m_valueLabels) return labels;
+    const CAxisLabels axis{QFontMetrics(font())};
+    for (const AxisTick& tick : ValueTicks())
+        labels.push_back(axis.Left(tick.text, m_left, YOfValue(tick.value)));
+    return labels;
+}
+
+// The plot leaves room for the value labels on the left and the frequency labels below.
+void CFreqPlot::LayOutPlot()
+{
+    const QFontMetrics metrics(font());
+    const int h = metrics.height();
+    m_left = m_valueLabels ? CAxisLabels(metrics).Room(ValueTicks(), {}).left() : 1;
     m_top = h;
     m_right = std::max(width() - 1, m_left + 1);
-    m_bottom = std::max(height() - 1 - h, m_top + 1);
-    SetRange(m_freqMin, m_freqMax, m_valueMin, m_valueMax);
+    m_bottom = std::max(height() - 1 - h - CAxisLabels::kGap, m_top + 1);
 }
 
 void CFreqPlot::SetRange(double freqMin, double freqMax, double valueMin, double valueMax)
@@ -80,6 +103,7 @@ void CFreqPlot::SetRange(double freqMin, double freqMax, double valueMin, double
     m_freqMax = freqMax > m_freqMin ? freqMax : m_freqMin * 10;
     m_valueMin = valueMin;
     m_valueMax = valueMax > valueMin ? valueMax : valueMin + 1;
+    LayOutPlot();
     m_xScale = (m_right - m_left) / (std::log10(m_freqMax) - std::log10(m_freqMin));
     m_xOffset = m_left - std::log10(m_freqMin) * m_xScale;
     m_backgroundDirty = true;
@@ -122,7 +146,7 @@ void CFreqPlot::SetLabelPrecision(int freqDecimals, int valueDecimals)
 {
     if (freqDecimals >= 0 && freqDecimals <= 9) m_freqDecimals = freqDecimals;
     if (valueDecimals >= 0 && valueDecimals <= 9) m_valueDecimals = valueDecimals;
-    m_backgroundDirty = true;
+    SetRange(m_freqMin, m_freqMax, m_valueMin, m_valueMax);  // the labels' room changes
 }
 
 void CFreqPlot::SetFont(int tenthsOfPoint, const QString& face)
@@ -137,8 +161,7 @@ void CFreqPlot::SetLabelsShown(bool values, bool freqs)
 {
     m_valueLabels = values;
     m_freqLabels = freqs;
-    m_backgroundDirty = true;
-    update();
+    SetRange(m_freqMin, m_freqMax, m_valueMin, m_valueMax);  // the labels' room changes
 }
 
 int CFreqPlot::XOfFrequency(double freq) const
@@ -295,28 +318,20 @@ void CFreqPlot::DrawBackground(QPainter& p) const
 
 void CFreqPlot::DrawValueAxis(QPainter& p) const
 {
-    const QPen grid(m_gridColor, 1, Qt::DotLine);
-    const double step = (m_valueMax - m_valueMin) / 10;
-    const QFontMetrics metrics(font());
-    for (int i = 0; i <= 10; ++i) {
-        const double v = m_valueMin + i * step;
-        const int y = YOfValue(v);
-        if (m_valueLabels) {
-            const QString label = ValueLabel(v, m_valueDecimals);
-            p.setPen(Qt::black);
-            p.drawText(m_left - metrics.horizontalAdvance(label), y, label);
-        }
-        if (i > 0 && i < 10) {
-            p.setPen(grid);
+    p.setPen(QPen(m_gridColor, 1, Qt::DotLine));
+    for (const AxisTick& tick : ValueTicks()) {
+        const int y = YOfValue(tick.value);
+        if (y > m_top && y < m_bottom)
             p.drawLine(XOfFrequency(m_freqMin), y, XOfFrequency(m_freqMax), y);
-        }
     }
+    p.setPen(Qt::black);
+    CAxisLabels::Draw(p, ValueLabels());
 }
 
 void CFreqPlot::DrawFrequencyAxis(QPainter& p) const
 {
     const QFontMetrics metrics(font());
-    const int labelTop = m_bottom + 3 + metrics.ascent();
+    const int labelTop = m_bottom + CAxisLabels::kGap + metrics.ascent();
     int leftLimit = XOfFrequency(m_freqMin), rightLimit = XOfFrequency(m_freqMax);
     if (m_freqLabels) {
         const QString low = FormatFrequency(m_freqMin), high = FormatFrequency(m_freqMax);

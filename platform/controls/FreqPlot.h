@@ -9,6 +9,8 @@
 // vMin) over the plot rectangle. The host learns of edits from PointPicked / PointMoved (or the
 // results of HitTest / OnMouseMove) and reads the points back. GUI thread only.
 #pragma once
+#include "AxisLabels.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QString>
@@ -55,6 +57,9 @@ public:
     void SetLabelsShown(bool values, bool freqs);
     void SetCaption(const QString& text) { m_caption = text; update(); }
     QRect GetPlotRect() const { return QRect(QPoint(m_left, m_top), QPoint(m_right, m_bottom)); }
+    // The value labels where the plot draws them, each centred on its round tick; none when
+    // the value labels are hidden.
+    std::vector<AxisLabel> ValueLabels() const;
 
     // Mouse: a pick (left button) starts a drag; a move with the left button drags the picked
     // point (or picks one under the mouse first); EndDrag ends it. 1 when a point was picked or
@@ -98,6 +103,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void LayOutPlot();                          // the plot rectangle, from the labels' room
+    std::vector<AxisTick> ValueTicks() const;   // round, with the value precision
     struct Curve {
         const double* x = nullptr;
         const double* y = nullptr;

@@ -3,6 +3,8 @@
 // pulled in (last, so a window larger than the desktop keeps its right/bottom edge visible).
 #include "DialogPosition.h"
 
+#include "TitleBarWidth.h"
+
 #include "platform/profile/Profile.h"
 
 #include <QApplication>
@@ -48,18 +50,6 @@ void MoveWindowRect(QWidget* owner, const QRect& rect)
         topLeft = owner->parentWidget()->mapFromGlobal(topLeft);
     owner->resize(rect.size());
     owner->move(topLeft);
-}
-
-// The width a title bar needs to show the whole title beside its buttons (menu, minimise,
-// maximise, close).
-int TitleBarWidth(const QWidget& owner)
-{
-    if (owner.windowTitle().isEmpty()) return 0;
-    constexpr int kTitleButtons = 4;
-    constexpr int kButtonSpacing = 4;  // pixels around each button
-    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
-    const int button = owner.style()->pixelMetric(QStyle::PM_TitleBarButtonSize) + kButtonSpacing;
-    return metrics.horizontalAdvance(owner.windowTitle()) + kTitleButtons * button;
 }
 
 // The size a window not shown yet opens at: the size it was given (or, when none, the toolkit's

@@ -16,16 +16,16 @@ struct TextCase {
 
 // clang-format off
 const TextCase kTexts[] = {
-    {0,                   "DirectSound Error: NO ERROR"},
-    {kSoundFail,          "DirectSound Error: An undetermined error occurred inside the DirectSound subsystem."},
-    {kDsErrAllocated,     "DirectSound Error: The request failed because resources, such as a priority level, were already in use by another caller."},
-    {kDsErrBadFormat,     "DirectSound Error: The specified wave format is not supported."},
-    {kDsErrInvalidParam,  "DirectSound Error: The specified wave format is not supported by the sound card hardware."},
-    {kDsErrNoDriver,      "DirectSound Error: No sound driver is available for use."},
-    {kDsErrOtherAppHasPrio, "DirectSound Error: Another application has a higher priority level, preventing this call from succeeding"},
-    {kDsErrUninitialized, "DirectSound Error: The IDirectSound::Initialize method has not been called or has not been called successfully before other methods were called."},
-    {12345,               "DirectSound Error: Unknown error number"},
-    {-1,                  "DirectSound Error: Unknown error number"},
+    {0,                   "ALSA Error: NO ERROR"},
+    {kSoundFail,          "ALSA Error: An undetermined error occurred inside the ALSA sound system."},
+    {kDsErrAllocated,     "ALSA Error: The request failed because resources, such as a priority level, were already in use by another caller."},
+    {kDsErrBadFormat,     "ALSA Error: The specified wave format is not supported."},
+    {kDsErrInvalidParam,  "ALSA Error: The specified wave format is not supported by the sound card hardware."},
+    {kDsErrNoDriver,      "ALSA Error: No sound driver is available for use."},
+    {kDsErrOtherAppHasPrio, "ALSA Error: Another application has a higher priority level, preventing this call from succeeding"},
+    {kDsErrUninitialized, "ALSA Error: The sound device has not been opened, or did not open successfully, before it was used."},
+    {12345,               "ALSA Error: Unknown error number"},
+    {-1,                  "ALSA Error: Unknown error number"},
 };
 
 struct AlsaCase {

@@ -152,7 +152,7 @@ TEST(CdRipper, AReadThatFailsTwiceGoesOnQuietlyAndAThirdFailureStopsTheRip)
 TEST(CdRipper, ACutImageEndsWithTheErrorAndKeepsThePartialFile)
 {
     const QString readError = QStringLiteral(
-        "Error code 4 was returned by the ASPI manager.SS_ERR host adapter, SCSI bus, or SCSI "
+        "Error code 4 was returned by libcdio.SS_ERR host adapter, SCSI bus, or SCSI "
         "target error.\n");
     const QString jitterError =
         QStringLiteral("An automatic jitter adjust failed during a call to ReadCDAudioLBAEx\n");
@@ -375,13 +375,13 @@ TEST(AspiErrorText, CodesAndStatusesGiveTheirTexts)
         {0,   0, "No error occurred"},
         {-7,  0, "The handle to the CD-ROM unit is invalid."},
         {-15, 0, "An automatic jitter adjust failed during a call to ReadCDAudioLBAEx"},
-        {-4,  3, "Error code 3 was returned by the ASPI manager."},
-        {-4,  130, "Error code 130 was returned by the ASPI manager.SS_NO_DEVICE  No target present at the SCSI address indicated"},
+        {-4,  3, "Error code 3 was returned by libcdio."},
+        {-4,  130, "Error code 130 was returned by libcdio.SS_NO_DEVICE  No target present at the SCSI address indicated"},
         {-16, 0, "Unknown error"},
         {1,   0, "Unknown error"},
     };
     // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(AspiErrorText(c.code, c.status), QString::fromUtf8(c.text)) << c.code;
-    EXPECT_TRUE(AspiStatusText(227).contains(QStringLiteral("find it\u2019s helper driver")));
+    EXPECT_TRUE(AspiStatusText(227).contains(QStringLiteral("open the drive\u2019s device")));
 }

@@ -114,8 +114,28 @@ TEST(CursorWindow, ShowsDashesWithoutAWaveView)
         EXPECT_EQ(text, "--:--:--:--");
     window.show();  // a hidden window hears of its size only when shown
     window.resize(200, 50);
-    EXPECT_EQ(window.LargeFont().pixelSize(), 20);
-    EXPECT_EQ(window.SmallFont().pixelSize(), 10);
+    EXPECT_EQ(window.LargeFont().pixelSize(), 2 * window.SmallFont().pixelSize());
+}
+
+// Every text stands whole inside the window, clear of its left edge, descenders included,
+// and no line runs into the next.
+TEST(CursorWindow, TheTextsFitInsideTheWindow)
+{
+    CDisplayInfo window(nullptr);
+    window.show();
+    for (const QSize size : {QSize(260, 110), QSize(200, 50), QSize(400, 240)}) {
+        SCOPED_TRACE(size.height());
+        window.resize(size);
+        const std::array<QRect, 4> rects = window.TextRects();
+        const QFont fonts[] = {window.LargeFont(), window.SmallFont(), window.SmallFont(),
+                               window.SmallFont()};
+        const QRect inside = window.rect().adjusted(2, 2, -2, -2);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            EXPECT_TRUE(inside.contains(rects[i])) << i;
+            EXPECT_GE(rects[i].height(), QFontMetrics(fonts[i]).height()) << i;
+            if (i > 0) EXPECT_GE(rects[i].top(), rects[i - 1].bottom() + 1) << i;
+        }
+    }
 }
 
 TEST(CursorWindow, PlacedInsideTheMainWindow)

@@ -138,7 +138,7 @@ TEST(IoPrefs, ListsTheDevicesAndSelectsTheStoredOnes)
     const int before = lists;
     page.DriverGroup()->button(0)->click();  // the multimedia driver: the lists refill at once
     EXPECT_EQ(lists, before + 2);
-    EXPECT_EQ(page.OutputCombo()->itemText(0), "Microsoft Wave Mapper");
+    EXPECT_EQ(page.OutputCombo()->itemText(0), "Default ALSA device");
     EXPECT_TRUE(page.IsModified());
 }
 

@@ -3,10 +3,12 @@
 // for the audio window's commands.
 #include "shell/FilterCommands.h"
 #include "shell/MainFrame.h"
+#include "shell/OvGlobals.h"
 #include "shell/WavorApp.h"
 #include "shell/WavorCommandIds.h"
 
 #include "document/DocumentCommandIds.h"
+#include "engine/WindowPlacement.h"
 #include "tests/shell/TestApplication.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -20,6 +22,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSet>
+#include <QToolBar>
 
 namespace {
 
@@ -162,3 +165,30 @@ TEST_P(WindowSizes, TheWindowShowsAllItsControlsOnTheScreen)
 INSTANTIATE_TEST_SUITE_P(MenuWindows, WindowSizes, testing::ValuesIn(kCommands), CaseName);
 INSTANTIATE_TEST_SUITE_P(FilterWindows, WindowSizes, testing::ValuesIn(FilterWindowCases()),
                          CaseName);
+
+// The very first opening (nothing stored yet) shows every toolbar whole, inside the screen;
+// closing remembers that placement for the next start.
+TEST(FirstMainWindow, ShowsEveryToolbarWhole)
+{
+    COvGlobals globals;
+    CMainFrame frame(globals);
+    frame.show();
+    QApplication::processEvents();
+    const QRect free = frame.screen()->availableGeometry();
+    EXPECT_TRUE(free.contains(frame.frameGeometry()));
+    EXPECT_GE(frame.height(), free.height() / 2);
+    int bars = 0;
+    for (const QToolBar* bar : frame.findChildren<QToolBar*>()) {
+        if (!bar->isVisible()) continue;
+        ++bars;
+        SCOPED_TRACE(bar->windowTitle().toStdString());
+        const auto* more = bar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(more == nullptr || !more->isVisible()) << "folded behind its extension button";
+    }
+    EXPECT_GT(bars, 0);
+    const int width = frame.width();
+    ASSERT_TRUE(frame.close());
+    WindowPlacement stored;
+    ASSERT_TRUE(LoadWindowPlacement(stored));
+    EXPECT_EQ(stored.normalRight - stored.normalLeft, width);
+}

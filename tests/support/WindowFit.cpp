@@ -128,13 +128,16 @@ void CheckControl(const QWidget& widget, const QWidget& window, QStringList& pro
                         .arg(SizeText(has), SizeText(window.size()));
 }
 
-// The width a title bar needs for the title and its buttons (close, maximise, minimise, menu).
+// The width a window manager's title bar needs: the title in bold, as title bars draw it, with
+// some padding, beside the window's icon and its minimise, maximise and close buttons (measured
+// under openbox: icon and buttons take some 70 pixels, the text's padding some 15).
 int TitleWidth(const QWidget& window)
 {
-    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
-    constexpr int kTitleButtons = 4;
-    const int button = window.style()->pixelMetric(QStyle::PM_TitleBarButtonSize) + 4;
-    return metrics.horizontalAdvance(window.windowTitle()) + kTitleButtons * button;
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    constexpr int kFrameButtons = 4, kButton = 22, kPadding = 16;
+    return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + kPadding +
+           kFrameButtons * kButton;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowFit.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,30 @@ TEST(BatchEdit, BatchFilesAndWaveListsLoadThroughTheWindow)
     wls.close();
     ASSERT_TRUE(other->LoadBatchFrom(TestFolder() + "/list.wls"));
     EXPECT_EQ(other->Settings().files, QStringList{TestFolder() + "/c.wav"});
+}
+
+// A batch file an earlier version saved for its "DirectX Filters" operation: the file keeps the
+// operation's type id, so it loads into the operation now shown as the LADSPA plug-ins.
+TEST(BatchEdit, AnOldPlugInBatchLoadsAsTheLadspaOperation)
+{
+    const auto text = [](const QByteArray& bytes) { return char(bytes.size()) + bytes; };
+    const auto number = [](auto value) {
+        return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);  // little-endian
+    };
+    QByteArray old = text("WAVOR32 BATCH FILE VER 1.00 1999") + number(int32_t(45)) +
+                     number(int32_t(0));
+    for (double seconds : {3.0, 3.0, 0.0, 999.0}) old += number(seconds);
+    old += text("Echo chain") + number(int32_t(1)) + text(QFile::encodeName(TestFolder() + "/a.wav"));
+    QFile file(TestFolder() + "/old.fbt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(old);
+    file.close();
+    auto editor = OpenEditor();
+    ASSERT_TRUE(editor->LoadBatchFrom(file.fileName()));
+    EXPECT_EQ(editor->Settings().type, 45);
+    EXPECT_EQ(editor->Settings().preset, "Echo chain");
+    ASSERT_NE(editor->Operations()->currentItem(), nullptr);
+    EXPECT_EQ(editor->Operations()->currentItem()->text(), "LADSPA Plugins");
 }
 
 TEST(BatchEdit, TheOperationsWindowIsTheEditorsOwn)
@@ -288,15 +313,18 @@ TEST(BatchEdit, AFilterBatchShowsItsProgressWithCancel)
     editor->SelectOperation(0);
     editor->PresetCombo()->setEditText("half");
     QString label;
+    QStringList fit;
     QTimer::singleShot(0, editor.get(), [&] {
         auto* progress = editor->findChild<QProgressDialog*>();
         if (!progress) return;
         label = progress->labelText();
+        fit = WindowFitProblems(*progress);  // its title too, beside the frame's buttons
         progress->cancel();
     });
     TestMessages().Clear();
     editor->OnRunBatch();
     EXPECT_EQ(label, "Processing file 1 of 3:\na.wav");
+    EXPECT_EQ(fit, QStringList());
     EXPECT_FALSE(QFileInfo::exists(TestFolder() + "/in/b1.wav"));  // stopped in the first
     EXPECT_EQ(editor->findChild<QProgressDialog*>(), nullptr);
 }

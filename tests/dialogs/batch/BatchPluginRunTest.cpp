@@ -100,7 +100,7 @@ TEST(BatchPluginRun, ThePluginFilterRunsASavedChainOverEveryFileLikeSox)
     ASSERT_FALSE(paths.contains(QString()));
     auto editor = BatchPluginEditor(paths);
     // The chain is set up in the editor's own plug-in window and kept under a name.
-    editor->OpenFilterDialog(kBatchPlugins, "DirectX Filters");
+    editor->OpenFilterDialog(kBatchPlugins, "LADSPA Plugins");
     auto* window = dynamic_cast<CDirectXEnum*>(editor->BatchFilterWindow());
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(BatchPluginChainOfFirst(*window));

@@ -102,7 +102,7 @@ TEST_F(CdBurnerTest, RowsTotalsAndLimits)
     const QString t = Tone("t60.wav", 60);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(window->AddTrackFile(t, "x", "Ann"));
     EXPECT_EQ(window->TotalFrames(), 13'500);
-    EXPECT_EQ(window->TotalTimeText(), "03:0.000");
+    EXPECT_EQ(window->TotalTimeText(), "03:00.000");  // minutes:seconds, seconds padded
     EXPECT_EQ(window->RowText(0, CCdBurner::kName), "t60");
     EXPECT_EQ(window->RowText(0, CCdBurner::kArtist), "Ann");
     EXPECT_FALSE(window->AddTrackFile(TestFolder(), "", ""));  // a folder
@@ -379,6 +379,9 @@ TEST_F(CdBurnerTest, WithoutARecorderACueBinImageIsBurned)
     ASSERT_TRUE(window->OnBurn());
     ASSERT_TRUE(WaitUntil([&] { return !finished.empty(); }, 20000));
     EXPECT_EQ(finished, std::vector<int>{0});
+    ASSERT_FALSE(TestMessages().Texts().empty());
+    EXPECT_EQ(TestMessages().Texts().back(),
+              "SUCCESS: The disc image has been written successfully to " + chosen + ".bin");
     // 75 sectors, 37.5 padded to 38, 75; the cue names the bin, the gaps and where tracks start.
     const QByteArray bin = ReadFileBytes(chosen + ".bin");
     ASSERT_EQ(bin.size(), (75 + 38 + 75) * 2352);

@@ -273,9 +273,9 @@ TEST_F(DataBurnerTest, BurnThenImportTheSession)
         EXPECT_TRUE(window->IsBurning());
         ASSERT_TRUE(WaitUntil([&] { return !results.empty(); }, 60000));
         EXPECT_EQ(results, std::vector<int>{IDataBurnReport::kDone});
+        // The test drive is an image file: no disc to take out.
         EXPECT_EQ(TestMessages().Texts().back(),
-                  "SUCCESS: The disc has been burned successfully. Please remove the disc from the "
-                  "drive");
+                  "SUCCESS: The disc image has been written successfully to " + m_image);
     }
     m_importRow = 1;
     auto window = Open();
@@ -333,6 +333,8 @@ TEST_F(DataBurnerTest, WithoutARecorderAnImageFileIsBurnedAndReadsBack)
     ASSERT_TRUE(window.OnBurn());
     ASSERT_TRUE(WaitUntil([&] { return !results.empty(); }, 60000));
     EXPECT_EQ(results, std::vector<int>{IDataBurnReport::kDone});
+    EXPECT_EQ(TestMessages().Texts().back(),
+              "SUCCESS: The disc image has been written successfully to " + chosen + ".iso");
     QString listing;
     ASSERT_TRUE(RunFormatTool("xorriso", {"-indev", chosen + ".iso", "-find", "/", "-type", "f"},
                               &listing));

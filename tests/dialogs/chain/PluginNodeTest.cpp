@@ -175,7 +175,7 @@ TEST(PluginNode, ANodesWindowHidesOnClosingAndGoesWithItsNode)
     ASSERT_FALSE(node.isNull());
     EXPECT_TRUE(node->isVisible());
     EXPECT_TRUE(g_pDirectXEnum.isNull());  // not the window the menu shares
-    EXPECT_EQ(node->windowTitle(), "DirectX PlugIn 1");
+    EXPECT_EQ(node->windowTitle(), "LADSPA PlugIn 1");
     DirectXAddPlugins(node, {"TAP Stereo Echo"});
 
     node->close();  // hidden, with the node's plug-ins
@@ -189,7 +189,7 @@ TEST(PluginNode, ANodesWindowHidesOnClosingAndGoesWithItsNode)
 
     // Named after its node's number as nodes move.
     graph->InsertRow(CatalogueRowOfType(kPluginNodeLowPass), 1);
-    EXPECT_EQ(node->windowTitle(), "DirectX PlugIn 2");
+    EXPECT_EQ(node->windowTitle(), "LADSPA PlugIn 2");
     node->close();
     graph->DeleteNode(2);  // a hidden window goes with its node too
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -481,7 +481,7 @@ TEST(CrossfadeThroughTheDocument, PasteCrossfadeWritesTheClipboardAndUndoes)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Mode(), CCrossfade::kPasteFromClipboard);
     EXPECT_FALSE(window->PreviewButton()->isVisible());
-    EXPECT_EQ(S(window->FileLabel(0)->text()), "Windows Clipboard");
+    EXPECT_EQ(S(window->FileLabel(0)->text()), "Clipboard");
     RunFileOneOnly(*window);
     EXPECT_EQ(CCrossfade::Current(), nullptr) << "a paste crossfade closes its window";
     const QByteArray mixed = DataBytes(path);

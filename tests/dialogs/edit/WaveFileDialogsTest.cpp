@@ -92,6 +92,24 @@ TEST(SaveWaveDialog, TheTypeDecidesExtensionAndControls)
         EXPECT_EQ(dialog.ResolutionList()->isEnabled(), c.resolution);
         EXPECT_EQ(dialog.CodecList()->isEnabled(), c.codecs);
         EXPECT_EQ(dialog.FormatList()->isEnabled(), c.codecs);
+        EXPECT_EQ(dialog.CodecList()->isVisibleTo(&dialog), c.codecs) << "codecs for their type only";
+        EXPECT_EQ(dialog.FormatList()->isVisibleTo(&dialog), c.codecs);
+    }
+}
+
+// A plain wave: no codec texts or lists, and the file list has room for a dozen or so names.
+TEST(SaveWaveDialog, APlainWaveShowsTheFilesRoomily)
+{
+    for (const bool allTypes : {true, false}) {
+        SCOPED_TRACE(allTypes);
+        CSaveWaveDialog dialog(nullptr, TestFolder() + "/take.wav", allTypes);
+        dialog.show();
+        QCoreApplication::processEvents();
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            EXPECT_FALSE(label->isVisible() && label->text().contains("Codecs")) << "codec texts";
+        const auto* files = dialog.findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_NE(files, nullptr);
+        EXPECT_GE(files->viewport()->height(), 10 * files->fontMetrics().height());
     }
 }
 

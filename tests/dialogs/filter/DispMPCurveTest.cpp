@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStringList>
 
 #include <cmath>
 
@@ -228,3 +229,21 @@ TEST_F(DispMPCurveTest, ZeroTraceValuesArePaintedAtTheFloor)
 }
 
 }  // namespace
+
+// The spectral window's dB axis: round values, the 0 dB line labelled "0", minus signs whole
+// inside the control, each label's middle on its line.
+TEST_F(DispMPCurveTest, LevelLabelsStandOnTheirLines)
+{
+    const std::vector<AxisLabel> labels = curve.LevelLabels();
+    ASSERT_GE(labels.size(), 3u);
+    QStringList texts;
+    for (const AxisLabel& label : labels) {
+        SCOPED_TRACE(label.text.toStdString());
+        texts << label.text;
+        EXPECT_TRUE(kRect.contains(label.rect)) << "cut by the control's edge";
+        EXPECT_NEAR(QRectF(label.rect).center().y(), curve.Y(label.text.toDouble()), 0.5);
+    }
+    EXPECT_TRUE(texts.contains("0")) << texts.join(' ').toStdString();
+    EXPECT_EQ(texts.front(), "-100");
+    EXPECT_EQ(texts.back(), "40");
+}

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -140,6 +141,22 @@ void ExpectBandEqWindowDrivesItsFilter(int bands)
     dialog->Run();  // +19.5 dB on a loud tone clips
     EXPECT_TRUE(dialog->OverloadLed()->IsFlashing());
     EXPECT_EQ(dialog->OverloadLed()->FlashPeriod(), CBandEqDlg::kClipFlashMs);
+}
+
+// The thirty value boxes take two rows, each centred over its own slider.
+TEST(BandEqWindows, TheStaggeredBoxesSitOverTheirSliders)
+{
+    auto dialog = OpenFilterWindow<CEq30Dlg>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < dialog->Bands(); ++i) {
+        SCOPED_TRACE(i);
+        const QRect box = dialog->BandEdit(i)->geometry();
+        const QRect slider = dialog->BandSlider(i)->geometry();
+        EXPECT_NEAR(box.center().x(), slider.center().x(), 2);
+        if (i > 0) EXPECT_NE(box.top(), dialog->BandEdit(i - 1)->geometry().top()) << "staggered";
+    }
 }
 
 TEST(BandEqWindows, EditsDriveTheCurveAndPresetsComeBack)

@@ -40,7 +40,10 @@ TEST(StretchWindow, ControlsDriveTheFilterAndTheSlidersRunFromMaximumAtTheLeft)
     ASSERT_NE(dialog->GetFilter(), nullptr);
     EXPECT_FALSE(dialog->Legacy()->isChecked());
     EXPECT_EQ(dialog->SecondLabel()->text(), "Pitch (SemiTones)");
-    EXPECT_FALSE(dialog->OverlapLabel()->isVisible());
+    // The row that is off keeps its name, greyed with it.
+    EXPECT_TRUE(dialog->OverlapLabel()->isVisible());
+    EXPECT_EQ(dialog->OverlapLabel()->text(), "Overlap");
+    EXPECT_FALSE(dialog->OverlapLabel()->isEnabled());
     EXPECT_FALSE(dialog->Overlap()->isEnabled());
     EXPECT_FALSE(dialog->OverlapSlider()->isEnabled());
 
@@ -78,7 +81,7 @@ TEST(StretchWindow, TheLegacySwitchRebindsTheSecondSliderAndShowsTheOverlap)
     dialog->Legacy()->click();
     EXPECT_EQ(dialog->SecondLabel()->text(), "Size");
     EXPECT_EQ(dialog->Second()->text().trimmed(), "50.0");  // the mode's default, not 7.00
-    EXPECT_TRUE(dialog->OverlapLabel()->isVisible());
+    EXPECT_TRUE(dialog->OverlapLabel()->isEnabled());
     EXPECT_TRUE(dialog->Overlap()->isEnabled());
     EXPECT_EQ(dialog->Overlap()->text().trimmed(), "0.500");
     EXPECT_EQ(dialog->GetFilter()->GetParams(), (Params{1000, 500, 500, 1, 0, 0, 0, 0, 0, 0, 0}));
@@ -91,7 +94,7 @@ TEST(StretchWindow, TheLegacySwitchRebindsTheSecondSliderAndShowsTheOverlap)
     dialog->Legacy()->click();
     EXPECT_EQ(dialog->SecondLabel()->text(), "Pitch (SemiTones)");
     EXPECT_EQ(dialog->Second()->text().trimmed(), "0.00");
-    EXPECT_FALSE(dialog->OverlapLabel()->isVisible());
+    EXPECT_FALSE(dialog->OverlapLabel()->isEnabled());
     EXPECT_EQ(dialog->GetFilter()->GetParams()[F::kLegacy], 0);
 }
 

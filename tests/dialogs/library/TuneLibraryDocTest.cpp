@@ -33,7 +33,7 @@ TEST(TuneLibraryDoc, OpenSetsTheFlagAndCloseSavesTheDatabase)
     EXPECT_TRUE(window.host.libraryOpen);
     EXPECT_EQ(doc->PathName(), window.DatabasePath());
     EXPECT_EQ(doc->Title(), "OV Tune Library");
-    EXPECT_EQ(LibraryWindow::FrameOf(doc)->windowTitle(), "OV Tune Libarary");
+    EXPECT_EQ(LibraryWindow::FrameOf(doc)->windowTitle(), "OV Tune Library");
     doc->TuneDb().AddFile(window.Root() + "/music/Band/Record/one.wav", false);
     EXPECT_TRUE(window.Close(doc));
     EXPECT_FALSE(window.host.libraryOpen);

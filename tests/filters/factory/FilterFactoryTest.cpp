@@ -57,7 +57,7 @@ const FilterKind kFilterKinds[] = {
     {37, "DeClipper",       "DeClipper",          37, kDerived, 1024,     false},
     {43, "EzImpulse",       "EzImpulse",          43, 1024,     1024,     false},
     {44, "Sweeper",         "Sweeper",            44, 64,       0,        false},
-    {45, "DxPlugin",        "DirectX PlugIn",     45, 0,        0,        false},
+    {45, "DxPlugin",        "LADSPA PlugIn",      45, 0,        0,        false},
     {46, "GraphicEQ20",     "20 Band Graphic EQ", 46, 64,       0,        true},
     {47, "DSS",             "DSS",                47, kDerived, 0,        false},
     {49, "EzClean",         "EzClean",            49, 1024,     1024,     false},

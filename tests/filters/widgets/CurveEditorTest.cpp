@@ -11,11 +11,11 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <cmath>
 #include <memory>
 
 namespace {
 
-// A frame whose plot rectangle is (55, 3) .. (355, 203): 300 pixels wide, 200 high.
 constexpr int kFrameWidth = 359, kFrameHeight = 223;
 
 class CurveEditorTest : public ::testing::Test {
@@ -53,33 +53,87 @@ protected:
 
 TEST_F(CurveEditorTest, PlotRectangleAndMapsTruncateTowardZero)
 {
+    // A frame sized for a plot 300 pixels wide and 200 high after the labels' room.
     editor.Create(frame.get(), 128, 0, 100, -500, 1000, CCurveEditor::kPolyline);
-    EXPECT_EQ(editor.PlotRect(), QRect(QPoint(55, 3), QPoint(355, 203)));
+    const QMargins room = editor.FrameRoom();
+    frame->resize(301 + room.left() + room.right(), 201 + room.top() + room.bottom());
+    editor.Create(frame.get(), 128, 0, 100, -500, 1000, CCurveEditor::kPolyline);
+    ASSERT_EQ(editor.FrameRoom(), room);
+    const QPoint o = editor.PlotRect().topLeft();
+    EXPECT_EQ(editor.PlotRect(), QRect(o, QSize(301, 201)));
     struct MapCase {
         const char* name;
-        int data, screen, back;
+        int data, screen, back;  // screen: pixels from the plot's left or top edge
         bool vertical;
     };
     // clang-format off
     const MapCase cases[] = {
-        {"x minimum",    0,   55,   0, false},
-        {"x middle",    50,  205,  50, false},
-        {"x maximum",  100,  355, 100, false},
-        {"y zero",       0,  137,  -5, true},   // 66.6 pixels up, truncated, and back
-        {"y minimum", -500,  203, -500, true},
-        {"y maximum", 1000,    3, 1000, true},
+        {"x minimum",    0,    0,   0, false},
+        {"x middle",    50,  150,  50, false},
+        {"x maximum",  100,  300, 100, false},
+        {"y zero",       0,  134,  -5, true},   // 66.6 pixels up, truncated, and back
+        {"y minimum", -500,  200, -500, true},
+        {"y maximum", 1000,    0, 1000, true},
     };
     // clang-format on
     for (const MapCase& c : cases) {
         SCOPED_TRACE(c.name);
         const int screen = c.vertical ? editor.ScreenY(c.data) : editor.ScreenX(c.data);
-        EXPECT_EQ(screen, c.screen);
+        EXPECT_EQ(screen, c.screen + (c.vertical ? o.y() : o.x()));
         EXPECT_EQ(c.vertical ? editor.DataY(screen) : editor.DataX(screen), c.back);
     }
-    EXPECT_TRUE(editor.HitTest(55, 3));
-    EXPECT_TRUE(editor.HitTest(355, 203));
-    EXPECT_FALSE(editor.HitTest(54, 100));
-    EXPECT_FALSE(editor.HitTest(200, 204));
+    EXPECT_TRUE(editor.HitTest(o.x(), o.y()));
+    EXPECT_TRUE(editor.HitTest(o.x() + 300, o.y() + 200));
+    EXPECT_FALSE(editor.HitTest(o.x() - 1, o.y() + 97));
+    EXPECT_FALSE(editor.HitTest(o.x() + 145, o.y() + 201));
+}
+
+// The plots of the fade, speed change and polynomial windows: each label's middle is its tick,
+// every label shows whole inside the frame, the top and bottom values and the 0 line have one.
+struct LabelCase {
+    const char* name;
+    QSize frame;
+    int xMin, xMax, yMin, yMax, xDivisor, yDivisor;
+    QString zero, top, lastX;
+};
+const LabelCase kLabelCases[] = {
+    {"fade, dB", {400, 220}, 0, 1000, -10000, 2000, 10, 100, "0", "20", "100"},
+    {"fade, +/-20 dB", {400, 220}, 0, 1000, -2000, 2000, 10, 100, "0", "20", "100"},
+    {"speed, +100% -50%", {360, 200}, 0, 1000, -5000, 10000, 10, 100, "0", "100", "100"},
+    {"speed, +/-1%", {360, 200}, 0, 1000, -100, 100, 10, 100, "0.00", "1.00", "100"},
+    {"polynomial", {320, 260}, -1000, 1000, -1000, 1000, 1000, 1000, "0.0", "1.0", "1.0"},
+};
+
+TEST_F(CurveEditorTest, EveryLabelStandsWholeOnItsTick)
+{
+    for (const LabelCase& c : kLabelCases) {
+        SCOPED_TRACE(c.name);
+        frame->resize(c.frame);
+        editor.Create(frame.get(), 4, c.xMin, c.xMax, c.yMin, c.yMax, CCurveEditor::kStraight);
+        editor.SetLabelScale(c.xDivisor, c.yDivisor);
+        const QRect plot = editor.PlotRect();
+        QStringList yTexts, xTexts;
+        for (const AxisLabel& label : editor.Labels()) {
+            SCOPED_TRACE(label.text.toStdString());
+            EXPECT_TRUE(frame->rect().contains(label.rect)) << "cut by the frame";
+            const QPointF middle = QRectF(label.rect).center();
+            const double value = label.text.toDouble();
+            if (label.rect.right() < plot.left()) {
+                yTexts << label.text;
+                EXPECT_NEAR(middle.y(), editor.ScreenY(int(std::lround(value * c.yDivisor))), 0.5);
+            } else {
+                xTexts << label.text;
+                EXPECT_GT(label.rect.top(), plot.bottom());
+                EXPECT_NEAR(middle.x(), editor.ScreenX(int(std::lround(value * c.xDivisor))), 0.5);
+            }
+        }
+        EXPECT_TRUE(yTexts.contains(c.zero)) << yTexts.join(' ').toStdString();
+        ASSERT_FALSE(yTexts.isEmpty());
+        EXPECT_EQ(yTexts.last(), c.top);
+        ASSERT_FALSE(xTexts.isEmpty());
+        EXPECT_EQ(xTexts.last(), c.lastX);
+        EXPECT_LE(yTexts.size(), 13);
+    }
 }
 
 TEST_F(CurveEditorTest, PointsAreClampedAndAnIndexPastTheCountIsRefused)

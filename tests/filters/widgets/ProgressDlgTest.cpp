@@ -263,3 +263,18 @@ TEST_F(ProgressTest, GeneralCancelStopsTheOperationAndABurn)
 }
 
 }  // namespace
+
+// A burn's text of several lines arriving after the window opened: the window grows, so its
+// text shows from the first line on.
+TEST_F(ProgressTest, ALongerTextGrowsTheGeneralWindow)
+{
+    CProgress2Dlg dialog(&m_parent);
+    dialog.Create();
+    dialog.SetText(QStringLiteral("Please Wait: Converting file /home/user/Music/a rather long "
+                                  "folder name/and a long track name.wav to RedBook Audio Format"));
+    QLabel* text = nullptr;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text().startsWith("Please Wait")) text = label;
+    ASSERT_NE(text, nullptr);
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "the text is cut";
+}
