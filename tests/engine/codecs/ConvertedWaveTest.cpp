@@ -89,14 +89,17 @@ TEST(ConvertedWave, AReadOnlyFolderSendsTheWaveToTheTempFolder)
     ASSERT_FALSE(source.isEmpty());
     ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0644), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(media).constData(), 0555), 0);
+    // In a temp folder open to all, temp files go to the user's own folder inside it.
     const int code = RunUnprivileged([&] {
         g_strTempPath = temp;
         QString wave = media + "/song.wav";
         if (Convert(source, wave) != 0) return 1;
-        return wave == temp + "/song.wav" ? 0 : 2;
+        return wave == temp + QStringLiteral("/wavor-%1/song.wav").arg(::geteuid()) ? 0 : 2;
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(SoxInfo(temp + "/song.wav", "c"), "2");
+    const QStringList own = QDir(temp).entryList({"wavor-*"}, QDir::Dirs);
+    ASSERT_EQ(own.size(), 1);
+    EXPECT_EQ(SoxInfo(temp + "/" + own[0] + "/song.wav", "c"), "2");
     EXPECT_EQ(Entries(media), QStringList{"song.mp3"});
     ::chmod(QFile::encodeName(media).constData(), 0755);
     QDir(root).removeRecursively();
