@@ -302,7 +302,7 @@ void CDispMPCurve::Layout(const QRect& rect)
     const QMargins room = axis.Room(m_levelTicks, {});
     const int w = room.left() - 1, top = rect.top() + room.top();
     const int left = rect.left(), right = rect.right(), bottom = rect.bottom() + 1 - room.bottom();
-    m_plot = QRect(QPoint(left, top), QPoint(right + 1, bottom));
+    m_plot = QRect(QPoint(left, top), QPoint(right + 1, bottom + 1));
     const double yTop = top, yBottom = bottom;
     const double levelSpan = m_dViewTop - m_dViewBottom;
     m_dYScale = (yTop - yBottom) / (levelSpan != 0 ? levelSpan : 1.0);

@@ -28,7 +28,7 @@ TEST(WaveUtilsErrors, EachCodeShowsItsTextWithTheFileName)
         {108, f, "ERROR: Cannot write to the specified wave file. The file may be in use or there may not be enough free disk space available. "},
         {110, f, "ERROR: Cannot seek to the specified position in the wave file. The file may be corrupt."},
         {111, f, "ERROR: An error occurred preparing the ALSA buffers for playing. "},
-        {112, f, "ERROR: An error occured while adding buffers to the MME driver."},
+        {112, f, "ERROR: An error occurred while adding buffers to the ALSA device."},
         {113, f, "ERROR: Can not read the wave file. Please check that the filename is correct and that the file is not in use by another program."},
         {114, f, "ERROR: Cannot open the wave file for editing, access was denied. \nThe file permissions might be set to Read Only the directory is Write Protected "},
         {115, f, "ERROR: Cannot open the wave file for editing. A sharing violation occured. This usually means the the file is in use by another program."},

@@ -107,7 +107,11 @@ TEST(SaveWaveDialog, APlainWaveShowsTheFilesRoomily)
         QCoreApplication::processEvents();
         for (const QLabel* label : dialog.findChildren<QLabel*>())
             EXPECT_FALSE(label->isVisible() && label->text().contains("Codecs")) << "codec texts";
-        const auto* files = dialog.findChild<QListView*>(QStringLiteral("listView"));
+        const QAbstractItemView* files = nullptr;  // the list or the detail view, as shown
+        for (const QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+            if (view->isVisible() && (view->objectName() == QLatin1String("listView") ||
+                                      view->objectName() == QLatin1String("treeView")))
+                files = view;
         ASSERT_NE(files, nullptr);
         EXPECT_GE(files->viewport()->height(), 10 * files->fontMetrics().height());
     }
