@@ -127,13 +127,23 @@ bool CEzForensics::InitDialog()
     m_typeText->setText(EzForensicsTypeText(m_code));
     if (GetFilter() != nullptr) {
         GetFilter()->SetPrefix(m_code);
-        CPresetCombo presets(PresetCombo());
-        GetFilter()->FillPresetCombo(presets);
+        const int count = FillPresets();
         const int stored = kLastFilterIdx.Read();
-        LoadPresetAt(stored >= 0 && stored < presets.Count() ? stored : 0);
+        LoadPresetAt(stored >= 0 && stored < count ? stored : 0);
     }
     FilterToControls();
     return true;
+}
+
+// The presets made for the chosen type. A type without any (a new account) gets the filter's
+// values now as its "Default", so that the list always offers something to run. The count.
+int CEzForensics::FillPresets()
+{
+    CPresetCombo presets(PresetCombo());
+    GetFilter()->FillPresetCombo(presets);
+    if (presets.Count() == 0 && GetFilter()->SavePreset(QStringLiteral("Default")) == 1)
+        GetFilter()->FillPresetCombo(presets);
+    return presets.Count();
 }
 
 void CEzForensics::LoadPresetAt(int index)
@@ -160,8 +170,7 @@ void CEzForensics::ChooseFileType(const QString& code)
     m_typeText->setText(EzForensicsTypeText(m_code));
     if (GetFilter() != nullptr) {
         GetFilter()->SetPrefix(m_code);
-        CPresetCombo presets(PresetCombo());
-        GetFilter()->FillPresetCombo(presets);
+        FillPresets();
         LoadPresetAt(0);
         FilterToControls();
     }

@@ -86,6 +86,7 @@ private:
     void OnPointPicked(int point);
     void OnPointMoved(int point);
     void LoadPresetAt(int index);  // selects and loads a preset of the list, as a user's pick
+    int FillPresets();
 
     QString m_code = kDefaultCode;
     double m_bandHz = 1000, m_bandGain = 1, m_bandWidth = kBandWidthOctaves;

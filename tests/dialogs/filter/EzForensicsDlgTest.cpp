@@ -106,6 +106,20 @@ TEST(EzForensicsWindow, TheFileTypeWizardNarrowsThePresetsToThatType)
     EXPECT_EQ(dialog->Code(), "~E0_");
 }
 
+// On a new account no type has presets of its own: the list offers the filter's values as
+// "Default" instead of nothing, for the first type and for one chosen later.
+TEST(EzForensicsWindow, ATypeWithoutPresetsOffersADefault)
+{
+    auto dialog = OpenFilterWindow<CEzForensics>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->GetFilter(), nullptr);
+    EXPECT_EQ(dialog->PresetCombo()->count(), 1);
+    EXPECT_EQ(dialog->PresetCombo()->currentText(), "Default");
+    dialog->ChooseFileType("~C5_");
+    EXPECT_EQ(dialog->PresetCombo()->count(), 1);
+    EXPECT_EQ(dialog->PresetCombo()->currentText(), "Default");
+}
+
 TEST(EzForensicsWindow, AStoredPresetIndexPastTheListPicksTheFirstAndABadCodeTheDefault)
 {
     SavePresetAs("~C2_", "One", 10);
