@@ -8,6 +8,7 @@
 // usage: tag_read_bench [REPEATS]
 #include "engine/codecs/Id3TagFile.h"
 #include "library/WmaTagFile.h"
+#include "tests/support/Id3Bytes.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -26,20 +27,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray SynchSafe(uint32_t value)
-{
-    QByteArray out;
-    for (int shift : {21, 14, 7, 0}) out.append(char((value >> shift) & 0x7F));
-    return out;
-}
-
-QByteArray BigEndian(uint32_t value)
-{
-    QByteArray out;
-    for (int shift : {24, 16, 8, 0}) out.append(char((value >> shift) & 0xFF));
-    return out;
-}
 
 // A zlib stream of `bytes` zero bytes, deflated a block at a time (never held whole).
 QByteArray DeflatedZeros(uint64_t bytes)

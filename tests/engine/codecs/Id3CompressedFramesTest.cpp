@@ -5,6 +5,7 @@
 #include "engine/codecs/Id3TagFile.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FormatFixtures.h"
+#include "tests/support/Id3Bytes.h"
 
 #include <gtest/gtest.h>
 #include <taglib/id3v2tag.h>
@@ -17,20 +18,6 @@
 namespace {
 
 constexpr uint32_t kCap = Id3CompressedFrames::kMaxInflatedBytes;
-
-QByteArray SynchSafe(uint32_t value)
-{
-    QByteArray out;
-    for (int shift : {21, 14, 7, 0}) out.append(char((value >> shift) & 0x7F));
-    return out;
-}
-
-QByteArray BigEndian(uint32_t value)
-{
-    QByteArray out;
-    for (int shift : {24, 16, 8, 0}) out.append(char((value >> shift) & 0xFF));
-    return out;
-}
 
 struct FrameSpec {
     const char* id;
