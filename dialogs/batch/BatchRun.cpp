@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -46,6 +47,14 @@ struct BatchRunSwitches {
 void BatchWarn(int id, const QString& fill = QString())
 {
     ShowMessageId(id, Msg::Ok | Msg::IconWarning, fill);
+}
+
+// No work file could be made beside a result: the result's own name and the system's reason.
+void TellCannotCreate(const QString& target, int error)
+{
+    ShowMessage(QStringLiteral("ERROR: %1 could not be written: %2.")
+                    .arg(target, QString::fromLocal8Bit(std::strerror(error))),
+                Msg::Ok | Msg::IconWarning);
 }
 
 // A filter's result is a wave: a source of another format gives "<name>.wav" (never a wave under
@@ -172,7 +181,7 @@ BatchResult CBatchRun::RunOneFile(const QString& path)
     // whatever was there, the source above all.
     WorkFile written;
     if (!written.Create(target)) {
-        BatchWarn(kIdCannotWrite, target);
+        TellCannotCreate(target, written.Error());
         return BatchResult::kFailed;
     }
     const CBatchShownName shown(written.Path(), target);  // messages name the target

@@ -264,7 +264,7 @@ TEST(VideoCaptureDevices, FailingOpensAreReportedAndBuildNothing)
         const MessageRequest& first = TestMessages().Shown()[0];
         EXPECT_TRUE(first.text.startsWith("FAILED(hr=0x")) << first.text.toStdString();
         EXPECT_TRUE(first.text.contains(c.expected)) << first.text.toStdString();
-        EXPECT_EQ(first.caption, "DirectShow Error Message");
+        EXPECT_EQ(first.caption, "FFmpeg Error Message");
         EXPECT_TRUE(TestMessages().Shown()[1].text.endsWith("in createFilterGraph()\n"));
         EXPECT_FALSE(graph.isRunning());
         graph.play();

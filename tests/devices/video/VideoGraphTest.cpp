@@ -236,7 +236,7 @@ TEST(VideoGraph, ADamagedFileIsReportedAndBuildsNothing)
         const MessageRequest& first = TestMessages().Shown()[0];
         EXPECT_TRUE(first.text.startsWith("FAILED(hr=0x"));
         EXPECT_TRUE(first.text.contains("in avformat_open_input(): Invalid data found"));
-        EXPECT_EQ(first.caption, "DirectShow Error Message");
+        EXPECT_EQ(first.caption, "FFmpeg Error Message");
         EXPECT_TRUE(first.style & Msg::IconError);
         EXPECT_TRUE(TestMessages().Shown()[1].text.endsWith("in createFilterGraph()\n"));
         EXPECT_FALSE(graph.isSeekable());

@@ -119,7 +119,10 @@ void ExpectUndoneByteForByte(const MatrixEdit& edit, const QString& path, int fr
     edit.run(program);
     ASSERT_EQ(doc->m_undo.GetCount(), 1)
         << "the edit recorded its step; messages: " << TestMessages().Texts().size();
-    const QByteArray edited = ReadFileBytes(path);
+    // The fact count and the cue points follow the audio; every other chunk stays.
+    QByteArray edited = ReadFileBytes(path);
+    if (FactCount(original) >= 0) SetFactCount(edited, uint32_t(FactCount(original)));
+    SetCueFrames(edited, CueFrames(original), true);
     EXPECT_EQ(BytesAroundData(edited), BytesAroundData(original))
         << "the edit kept every other chunk";
 

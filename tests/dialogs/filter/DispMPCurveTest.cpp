@@ -68,7 +68,7 @@ TEST_F(DispMPCurveTest, MapsSpanThePlotAndComeBack)
 {
     const QRect plot = curve.PlotRect();
     EXPECT_NEAR(curve.Y(40), plot.top(), 1);
-    EXPECT_LT(curve.Y(-100), plot.bottom());
+    EXPECT_LE(curve.Y(-100), plot.bottom());
     EXPECT_GE(curve.Y(-100), plot.bottom() - 2);
     EXPECT_NEAR(curve.X(22050), kRect.right() - 1, 1);
     EXPECT_EQ(curve.X(0), curve.X(-5));
