@@ -13,6 +13,7 @@
 #include "filters/framework/FilterBlockLoop.h"
 #include "filters/framework/FilterFactory.h"
 #include "platform/messages/StringTable.h"
+#include "tests/support/AlsaTestConfig.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LiveRunProbe.h"
@@ -233,6 +234,10 @@ TEST_F(RecordLiveRun, AnOutputLogOfAnotherFormatIsRefusedAndTheLiveInputEnds)
 TEST_F(RecordLiveRun, ATakeThatCannotBeWrittenEndsTheRunWithOneMessage)
 {
     constexpr rlim_t kTakeLimit = 300000;  // bytes: the input log fails within the first pass
+    // The played side goes to a device file, which no file-size limit meets: only the take may
+    // fail (the ALSA file plug-in aborts when its own output cannot be written, and on a loaded
+    // machine the played output can pass the limit before the take does).
+    ASSERT_NO_FATAL_FAILURE(WriteTestAlsaConfig(QStringLiteral("/dev/null"), InPath()));
     WriteInput(Ramp(kLiveInputBytes, 5));
     CWaveIO& transport = CWaveIO::Transport();
     for (const bool threaded : {false, true}) {
