@@ -1,3 +1,4 @@
+// engine/RunGlobals.cpp — see RunGlobals.h.
 #include "RunGlobals.h"
 
 std::atomic<int> g_bAbort{0};

@@ -1,3 +1,4 @@
+// engine/SampleLimits.cpp — see SampleLimits.h.
 #include "SampleLimits.h"
 
 std::atomic<int32_t> g_nFullScale{kNarrowFullScale};

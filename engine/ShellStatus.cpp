@@ -1,3 +1,4 @@
+// engine/ShellStatus.cpp — see ShellStatus.h.
 #include "ShellStatus.h"
 
 namespace {

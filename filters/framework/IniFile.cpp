@@ -1,3 +1,4 @@
+// filters/framework/IniFile.cpp — see IniFile.h.
 #include "IniFile.h"
 
 #include "platform/riff/RegularFile.h"

@@ -1,3 +1,4 @@
+// filters/framework/MemoryPresetList.cpp — see MemoryPresetList.h.
 #include "MemoryPresetList.h"
 
 void MemoryPresetList::Clear()

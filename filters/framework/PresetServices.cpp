@@ -1,3 +1,4 @@
+// filters/framework/PresetServices.cpp — see PresetServices.h.
 #include "PresetServices.h"
 
 namespace {

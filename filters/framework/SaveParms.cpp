@@ -1,3 +1,4 @@
+// filters/framework/SaveParms.cpp — see SaveParms.h.
 #include "SaveParms.h"
 
 #include "IniFile.h"

@@ -1,3 +1,4 @@
+// filters/widgets/PresetCombo.cpp — see PresetCombo.h.
 #include "PresetCombo.h"
 
 #include <QComboBox>

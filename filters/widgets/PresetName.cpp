@@ -1,3 +1,4 @@
+// filters/widgets/PresetName.cpp — see PresetName.h.
 #include "PresetName.h"
 
 #include "filters/framework/SaveParms.h"

@@ -1,3 +1,4 @@
+// filters/widgets/PresetNamePrompt.cpp — see PresetNamePrompt.h.
 #include "PresetNamePrompt.h"
 
 #include "PresetName.h"

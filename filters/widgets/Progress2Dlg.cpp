@@ -1,3 +1,4 @@
+// filters/widgets/Progress2Dlg.cpp — see Progress2Dlg.h.
 #include "Progress2Dlg.h"
 
 #include "DataBurnerLink.h"

@@ -1,3 +1,4 @@
+// filters/widgets/ProgressDlg.cpp — see ProgressDlg.h.
 #include "ProgressDlg.h"
 
 #include "ProgressPlacement.h"

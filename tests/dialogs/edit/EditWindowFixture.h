@@ -1,4 +1,4 @@
-// tests/dialogs/EditWindowFixture.h — what the tests that drive the edit windows through the
+// tests/dialogs/edit/EditWindowFixture.h — what the tests that drive the edit windows through the
 // document share: answering a modal window as soon as it opens, and the real edit windows
 // installed for the length of a test.
 #pragma once

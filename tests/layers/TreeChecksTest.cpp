@@ -1,0 +1,121 @@
+// tests/layers/TreeChecksTest.cpp — the window-header and opening-comment checks, on the real
+// tree and on small planted trees.
+#include "LayerCheck.h"
+#include "TreeChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteText(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+std::string FaultLines(const std::vector<std::string>& faults)
+{
+    std::string all;
+    for (const auto& f : faults) all += f + "\n";
+    return all;
+}
+
+// Three libraries: core (Qt Core), gui (Qt Widgets) and above (Core, but linking gui).
+fs::path CoreAndWindowTree(const QTemporaryDir& dir)
+{
+    const fs::path root = dir.path().toStdString();
+    WriteText(root / "CMakeLists.txt",
+          "add_subdirectory(core)\nadd_subdirectory(gui)\nadd_subdirectory(above)\n");
+    WriteText(root / "core/CMakeLists.txt",
+          "# the engine\nadd_library(core STATIC\n    Core.cpp Core.h)\n"
+          "target_link_libraries(core PUBLIC Qt6::Core)\n");
+    WriteText(root / "gui/CMakeLists.txt", "add_library(gui STATIC Gui.cpp)\n"
+                                       "target_link_libraries(gui PUBLIC core Qt6::Widgets)\n");
+    WriteText(root / "above/CMakeLists.txt", "add_library(above STATIC Above.cpp)\n"
+                                         "target_link_libraries(above PRIVATE gui Qt6::Core)\n");
+    WriteText(root / "core/Core.h", "// core/Core.h — the core.\n#include <QString>\n");
+    WriteText(root / "core/Core.cpp", "// core/Core.cpp — the core.\n#include \"Core.h\"\n");
+    WriteText(root / "gui/Gui.cpp", "// gui/Gui.cpp — a window.\n#include <QtWidgets/QWidget>\n");
+    WriteText(root / "above/Above.cpp", "// above/Above.cpp — a window.\n#include <QtGui/QImage>\n");
+    WriteText(root / "tests/Test.cpp", "#include <QtWidgets/QWidget>\n");
+    return root;
+}
+
+std::vector<std::string> TreeFaults(const fs::path& root)
+{
+    const auto order = layers::FolderOrder(root);
+    auto faults = layers::CheckCoreTargets(root, order);
+    const auto comments = layers::CheckOpeningComments(root, order);
+    faults.insert(faults.end(), comments.begin(), comments.end());
+    return faults;
+}
+
+}  // namespace
+
+TEST(TreeChecks, TheSourceTreeKeepsWindowsOutOfCoreLibrariesAndNamesEachFile)
+{
+    const fs::path root = WAVOR_SOURCE_DIR;
+    EXPECT_TRUE(TreeFaults(root).empty()) << FaultLines(TreeFaults(root));
+    // The rule reaches the libraries it is for.
+    const auto core = layers::CoreOnlyTargets(root, layers::FolderOrder(root));
+    for (const char* name : {"engine", "analysis_engine", "filters_noise", "platform_riff"})
+        EXPECT_NE(std::find(core.begin(), core.end(), name), core.end()) << name;
+    for (const char* name : {"analysis", "document", "platform_ui"})
+        EXPECT_EQ(std::find(core.begin(), core.end(), name), core.end()) << name;
+}
+
+TEST(TreeChecks, ATreeWithWindowsOnlyWhereTheyAreLinkedPasses)
+{
+    QTemporaryDir dir;
+    const fs::path root = CoreAndWindowTree(dir);
+    EXPECT_TRUE(TreeFaults(root).empty()) << FaultLines(TreeFaults(root));
+    EXPECT_EQ(layers::CoreOnlyTargets(root, layers::FolderOrder(root)),
+              std::vector<std::string>{"core"});
+}
+
+struct TreePlant {
+    const char* name;
+    const char* file;
+    const char* text;
+    const char* fault;  // the one fault reported
+};
+
+// clang-format off
+const TreePlant kTreePlants[] = {
+    {"widgets header in a core library", "core/Core.cpp",
+     "// core/Core.cpp — the core.\n#include <QtWidgets/QWidget>\n",
+     "core/Core.cpp: includes <QtWidgets/QWidget> in core, which links no window library"},
+    {"gui header in a core library's header", "core/Core.h",
+     "// core/Core.h — the core.\n  #  include <QtGui/QColor>\n",
+     "core/Core.h: includes <QtGui/QColor> in core, which links no window library"},
+    {"comment naming another folder", "gui/Gui.cpp",
+     "// dialogs/Gui.cpp — a window.\n",
+     "gui/Gui.cpp: opening comment names dialogs/Gui.cpp"},
+    {"test comment naming another file", "tests/Test.cpp",
+     "// tests/Other.cpp — a test.\n",
+     "tests/Test.cpp: opening comment names tests/Other.cpp"},
+    {"product file without its comment", "above/Above.cpp",
+     "#include <QString>\n",
+     "above/Above.cpp: opening comment names no path"},
+};
+// clang-format on
+
+TEST(TreeChecks, APlantedFaultIsReported)
+{
+    for (const TreePlant& c : kTreePlants) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const fs::path root = CoreAndWindowTree(dir);
+        WriteText(root / c.file, c.text);
+        const auto faults = TreeFaults(root);
+        ASSERT_EQ(faults.size(), 1u) << FaultLines(faults);
+        EXPECT_EQ(faults[0], c.fault);
+    }
+}
