@@ -1,15 +1,25 @@
 // bench/FastEditBench.cpp — the fast-edit cut list as the program runs it (a plain driver).
-//   fastedit_bench peaks IN.wav              builds IN's peak file (done once, untimed)
-//   fastedit_bench render IN.wav OUT.wav N   opens IN in fast edit, queues N edits (cuts and
+//   fastedit_bench peaks IN.wav              builds IN's peak file as the display does, keeping
+//                                            the markers an old one holds (done once, untimed)
+//   fastedit_bench queue IN.wav N            opens IN in fast edit and queues N edits (cuts and
 //                                            pastes of one second spread over the recording),
-//                                            renders the edited stream into OUT (printing the
-//                                            render's own time) and deletes the session
+//                                            each saved to IN's session file as the program
+//                                            saves it; the session stays
+//   fastedit_bench render IN.wav OUT.wav     opens IN's saved session, as the program does when
+//                                            the file is opened again, and renders the edited
+//                                            stream into OUT (printing the render's own time),
+//                                            as Save As does; the session stays, so that the
+//                                            same session can be rendered again
+//   fastedit_bench drop IN.wav               deletes IN's session and the files it made
 //   fastedit_bench start                     starts and ends: the process's start-up alone
 //   fastedit_bench cut IN.wav                one cut of ten seconds from the middle: queued in
 //                                            the cut list, then in place on a copy of IN
-// bench/fastedit_bench_compare.sh sets the render against cp of the same file.
+// The edits are queued in a process of their own, as a user queues them over time before a
+// Save, so that a timed render is the render alone. bench/fastedit_bench_compare.sh sets the
+// render against cp of the same file followed by sync of the copy (the render syncs its file).
 #include "document/CutList.h"
 #include "engine/PeakFile.h"
+#include "engine/PeakFileFormat.h"
 #include "engine/ShellServices.h"
 #include "engine/TempNames.h"
 #include "engine/WaveIO.h"
@@ -21,6 +31,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -52,12 +63,17 @@ QString BenchPasteFile(const QString& in, const BenchWave& wave)
                : QString();
 }
 
-int BenchRender(const QString& in, const QString& out, int edits)
+// The recording's cut list, its saved session resumed (or a new one started).
+bool BenchOpen(const QString& in, BenchWave& wave, CCutList& list)
+{
+    return BenchInfo(in, wave) && list.Open(in, wave.format, wave.bytes, false) == 0;
+}
+
+int BenchQueue(const QString& in, int edits)
 {
     BenchWave wave;
-    if (!BenchInfo(in, wave)) return 1;
     CCutList list;
-    if (list.Open(in, wave.format, wave.bytes, false) != 0) return 1;
+    if (!BenchOpen(in, wave, list)) return 1;
     const QString paste = BenchPasteFile(in, wave);
     const uint32_t second = wave.format.nAvgBytesPerSec;
     for (int i = 0; i < edits; ++i) {
@@ -67,22 +83,42 @@ int BenchRender(const QString& in, const QString& out, int edits)
                                  : list.AddPasteOverEdit(paste, aligned, aligned + second);
         if (result != 0) return 1;
     }
+    return 0;
+}
+
+int BenchRender(const QString& in, const QString& out)
+{
+    BenchWave wave;
+    CCutList list;
+    if (!BenchOpen(in, wave, list)) return 1;
+    if (list.History().size() < 2) {
+        std::fprintf(stderr, "fastedit_bench: %s has no queued edits (queue first)\n",
+                     qPrintable(in));
+        return 1;
+    }
     QElapsedTimer timer;
     timer.start();
     const bool rendered = list.RenderToFile(out);
     std::printf("render in the process: %.3f s\n", double(timer.nsecsElapsed()) / 1e9);
-    list.Reset(false);
     return rendered ? 0 : 1;
+}
+
+int BenchDrop(const QString& in)
+{
+    BenchWave wave;
+    CCutList list;
+    if (!BenchOpen(in, wave, list)) return 1;
+    list.Reset(false);
+    return 0;
 }
 
 int BenchCut(const QString& in)
 {
     BenchWave wave;
-    if (!BenchInfo(in, wave)) return 1;
+    CCutList list;
+    if (!BenchOpen(in, wave, list)) return 1;
     const uint32_t middle = wave.bytes / 2 - (wave.bytes / 2) % wave.format.nBlockAlign;
     const uint32_t span = 10 * wave.format.nAvgBytesPerSec;
-    CCutList list;
-    if (list.Open(in, wave.format, wave.bytes, false) != 0) return 1;
     QElapsedTimer timer;
     timer.start();
     const int queued = list.AddCutEdit(middle, middle + span);
@@ -109,18 +145,24 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 2 && args[1] == QLatin1String("start")) return 0;
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: fastedit_bench start | peaks|render|cut IN.wav [OUT.wav N]\n");
+        std::fprintf(stderr, "usage: fastedit_bench start | peaks|cut|drop IN.wav | queue IN.wav N"
+                             " | render IN.wav OUT.wav\n");
         return 2;
     }
     g_strTempPath = QDir::tempPath() + QStringLiteral("/fastedit_bench");
     QDir().mkpath(g_strTempPath);
     const QString in = QDir(args[2]).absolutePath();
-    if (args[1] == QLatin1String("peaks")) {
-        const int noMarkers = 0;
-        return CPeakFile().BuildFromWave(in, 0, 0, nullptr, &noMarkers) != 0;
+    if (args[1] == QLatin1String("peaks")) {  // as the display builds it: keeping its markers
+        const std::vector<WAVEMARKER> kept =
+            peakfile::StoredMarkers(CWaveUtils::PeakFileNameOf(in));
+        const int count = int(kept.size());
+        return CPeakFile().BuildFromWave(in, 0, 0, kept.data(), &count) != 0;
     }
-    if (args[1] == QLatin1String("render") && args.size() >= 5)
-        return BenchRender(in, QDir(args[3]).absolutePath(), args[4].toInt());
+    if (args[1] == QLatin1String("queue") && args.size() >= 4)
+        return BenchQueue(in, args[3].toInt());
+    if (args[1] == QLatin1String("render") && args.size() >= 4)
+        return BenchRender(in, QDir(args[3]).absolutePath());
+    if (args[1] == QLatin1String("drop")) return BenchDrop(in);
     if (args[1] == QLatin1String("cut")) return BenchCut(in);
     return 2;
 }

@@ -193,8 +193,16 @@ mkdir -p "$work/fastedit" "$out/fastedit"
 cp -p "$in/in.wav" "$work/fastedit/in.wav"
 run fastedit/in.pkf "$bin/fastedit_bench" peaks "$work/fastedit/in.wav"
 [[ -f $work/fastedit/in.pkf ]] && cp "$work/fastedit/in.pkf" "$out/fastedit/in.pkf"
+run fastedit/render-10.wav "$bin/fastedit_bench" queue "$work/fastedit/in.wav" 10
 run fastedit/render-10.wav "$bin/fastedit_bench" render "$work/fastedit/in.wav" \
-    "$out/fastedit/render-10.wav" 10
+    "$out/fastedit/render-10.wav"
+run fastedit/render-10.wav "$bin/fastedit_bench" drop "$work/fastedit/in.wav"
+# The render leaves the new wave's peak file holding only its markers (render-10.pkf), stale,
+# and the display builds the peaks when it shows the wave, as `peaks` does here on a copy.
+cp -p "$out/fastedit/render-10.wav" "$work/fastedit/shown.wav"
+cp -p "$out/fastedit/render-10.pkf" "$work/fastedit/shown.pkf"
+run fastedit/render-10-shown.pkf "$bin/fastedit_bench" peaks "$work/fastedit/shown.wav"
+[[ -f $work/fastedit/shown.pkf ]] && cp "$work/fastedit/shown.pkf" "$out/fastedit/render-10-shown.pkf"
 # (fastedit_bench cut leaves no output: it removes its copy when done.)
 
 # --- batch_bench: a batch over WAV, MP3 and WMA files; a two-node and a four-node chain ----------

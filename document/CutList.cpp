@@ -182,14 +182,7 @@ bool CCutList::LoadAllPeaks()
         if (entry.file.isEmpty()) continue;
         if (entry.kind == CQueEdit::kCut) {
             // A cut's file is an empty placeholder whose peak file holds only its markers.
-            WAVEMARKER table[kMaxWaveMarkers];
-            int count = 0;
-            QFile file;
-            int32_t stored = 0;
-            if (riff::OpenRegularFile(file, CWaveUtils::PeakFileNameOf(entry.file)) &&
-                peakfile::ReadHeader(file, table, &stored) == peakfile::HeaderStatus::Ok)
-                count = stored;
-            entry.markers.assign(table, table + std::clamp(count, 0, kMaxWaveMarkers));
+            entry.markers = peakfile::StoredMarkers(CWaveUtils::PeakFileNameOf(entry.file));
             continue;
         }
         if (!CPeakFile().LoadEntryPeaks(entry, m_format, uint32_t(m_framesPerPeak))) return false;

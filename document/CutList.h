@@ -15,7 +15,6 @@
 
 #include "engine/CutListPeaks.h"
 #include "engine/CutListSource.h"
-#include "engine/FileRangeCopy.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,7 +23,6 @@
 #include <cstdint>
 #include <vector>
 
-class CPeakStreamBuilder;
 class WorkFile;
 
 class CCutList final : public ICutListSource, public ICutListPeaks {
@@ -73,6 +71,8 @@ public:
     // with their audio), and renames it in only when it is whole; rendering onto the
     // recording first gives the recording a second name, its "_sesTmp" backup, and points the
     // session at it; the recording's name holds the recording until the render replaces it.
+    // The target's peak file then holds the stream's markers and no peaks (stale, see
+    // CPeakFile::WriteMarkersForRebuild): the peaks are built when the wave is next shown.
     // False (after a message) when refused, stopped or failed: the target and the recording
     // are then as they were.
     bool RenderToFile(const QString& target) override;
@@ -140,29 +140,9 @@ private:
     bool EntryFileUsable(const CQueEdit& entry) const;
     void RefreshHistoryList();
     // Rendering (CutListRender.cpp).
-    // Stream bytes [start, end) of a segment: whole peak blocks whose values come from the
-    // segment's file's peaks, from `values` on (none when blockBytes is 0).
-    struct RenderKnownBlocks {
-        uint32_t start = 0;
-        uint32_t end = 0;
-        uint32_t blockBytes = 0;
-        const int16_t* values = nullptr;
-        uint32_t PieceEnd(uint32_t from, uint32_t limit) const;
-    };
-    // Where a render's stream goes: the output, the copier, the peak build and its read buffer.
-    struct RenderCopy {
-        int out;
-        CPeakStreamBuilder& peaks;
-        FileRangeCopy files;
-        std::vector<char> scan;
-        int64_t outStart;  // the file byte that takes the stream's first byte
-    };
-    bool WriteStream(WorkFile& work, CPeakStreamBuilder& peaks);
-    bool CopyStream(int out, CPeakStreamBuilder& peaks);
+    bool WriteStream(WorkFile& work);
+    bool CopyStream(int out);
     static int64_t SegmentFileByte(const CQueEdit& segment, uint32_t position);
-    RenderKnownBlocks KnownBlocksOf(const CQueEdit& segment, bool wanted) const;
-    bool CopyPiece(const CQueEdit& segment, const RenderKnownBlocks& known, uint32_t from,
-                   uint32_t to, RenderCopy& copy);
     uint32_t StreamFrameOf(uint32_t recordingFrame) const;
     bool KeepOriginalAside(QString& backup);
     void DropBackup(const QString& backup);

@@ -156,17 +156,6 @@ void CPeakBlockScanner::Seed(const int32_t* frame)
     for (int c = 0; c < m_channels; ++c) m_max[size_t(c)] = std::abs(int64_t(frame[c]));
 }
 
-void CPeakBlockScanner::KnownBlocks(const int16_t* values, size_t blocks, const void* lastFrame)
-{
-    if (blocks == 0) return;
-    for (size_t i = 0; i < blocks * size_t(m_channels); ++i) m_sink.Append(values[i]);
-    std::vector<int32_t> frame(static_cast<size_t>(m_channels));
-    CWaveIO::RawToSamples(static_cast<const uint8_t*>(lastFrame), m_frameBytes, m_bits,
-                          frame.data(), m_formatTag);
-    Seed(frame.data());
-    m_counter = 0;
-}
-
 void CPeakBlockScanner::Finish()
 {
     if (m_counter >= m_framesPerBlock / 2 && m_counter > 0) Emit();

@@ -5,8 +5,7 @@
 // gives one more value at Finish. A peak value is the maximum shifted right by 8, at most 32767.
 //
 // Every peak build goes through it: the whole and range builds of CPeakFile read the wave and
-// pass its bytes to Bytes, and a render passes the bytes it writes (CPeakStreamBuilder), so
-// both give the same peak file. Bytes converts as CWaveBuffer::ReadSamples does
+// pass its bytes to Bytes, which converts as CWaveBuffer::ReadSamples does
 // (CWaveIO::RawToSamples with the format's width and tag) and takes pieces of any size: a
 // partial frame waits for the rest. One object per build; not shared between threads.
 #pragma once
@@ -31,13 +30,6 @@ public:
     // completed the previous block would have in a whole build, without being counted.
     void Seed(const int32_t* frame);
     void Finish();  // the tail's value, when it is at least half a block
-    // Whole blocks whose values are already known (the same frames' values out of a peak file,
-    // `channels` values per block) go out as they stand; `lastFrame`, the raw bytes of the last
-    // block's completing frame, seeds the block after them. Only where a block starts
-    // (AtBlockStart) and after block 0, which no frame seeds; the blocks count neither towards
-    // MaxPeak nor Rms.
-    void KnownBlocks(const int16_t* values, size_t blocks, const void* lastFrame);
-    bool AtBlockStart() const { return m_counter == 0 && m_partial.empty(); }
 
     // Largest maximum over the whole blocks so far (24-bit units, held to the int32 range).
     int MaxPeak() const { return int(m_maxPeak); }

@@ -3,6 +3,7 @@
 // each channel over blocks of 204 frames), which writes the peaks through a CPeakSink.
 #include "PeakFile.h"
 
+#include "FileRangeCopy.h"
 #include "PeakBlockScanner.h"
 #include "PeakFileFormat.h"
 #include "PeakSink.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -151,6 +153,21 @@ bool CPeakFile::WriteMarkers(const QString& waveName, const WAVEMARKER* markers,
     return file.write(header) == header.size();
 }
 
+bool CPeakFile::WriteMarkersForRebuild(const QString& waveName, const WAVEMARKER* markers,
+                                       int count)
+{
+    const QString peakName = CWaveUtils::PeakFileNameOf(waveName);
+    const QByteArray header = peakfile::EncodeHeader(markers, count);
+    const timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};  // access time kept, modified at 0
+    WorkFile work;
+    if (work.Create(peakName) &&
+        FileRangeCopy::Write(work.Descriptor(), header.constData(), header.size()) == 0 &&
+        ::futimens(work.Descriptor(), times) == 0 && work.ReplaceTarget(false))
+        return true;
+    QFile::remove(peakName);
+    return false;
+}
+
 bool CPeakFile::ReadMarkers(const QString& waveName, WAVEMARKER* markers, int* count)
 {
     if (!markers || !count) return false;
@@ -262,10 +279,7 @@ bool CPeakFile::RebuildKeepingMarkers(CWaveBuffer* buffer)
 {
     if (!buffer) return false;
     // Read quietly: an old signature is the very reason for a rebuild.
-    std::vector<WAVEMARKER> table(kMaxWaveMarkers);
-    int32_t stored = 0;
-    const bool kept =
-        ReadFileHeader(buffer->GetPeakFileName(), table.data(), &stored) == HeaderStatus::Ok;
-    const int count = kept ? stored : 0;
-    return BuildFilePeaks(buffer, 0, 0, kept ? table.data() : nullptr, &count) != 0;
+    const std::vector<WAVEMARKER> kept = peakfile::StoredMarkers(buffer->GetPeakFileName());
+    const int count = int(kept.size());
+    return BuildFilePeaks(buffer, 0, 0, kept.data(), &count) != 0;
 }

@@ -34,6 +34,15 @@ public:
     // link, pipe or device under the peak file's name is never written through: a whole build
     // with these markers replaces it (false when that fails).
     bool WriteMarkers(const QString& waveName, const WAVEMARKER* markers, int count);
+    // Replaces the wave's peak file with one that holds the markers (null table: none; the
+    // count is clamped to 0..100) and no peaks, dated at the epoch: every reader takes it for
+    // stale (older than the wave), and the first that needs the peaks builds them from the wave
+    // keeping these markers (the display when it shows the wave, a fast-edit session when it
+    // opens it). For a writer that has just put a new wave in place and leaves its peaks to be
+    // built when they are needed. The file is written new and on the disk before it takes the
+    // name. False when that fails: the old peak file, which describes another wave, is then
+    // removed.
+    bool WriteMarkersForRebuild(const QString& waveName, const WAVEMARKER* markers, int count);
     // Reads the table (100 records) and count. False for null outputs, an unreadable, short or
     // corrupt file, and an old or foreign signature (after message 217).
     bool ReadMarkers(const QString& waveName, WAVEMARKER* markers, int* count);

@@ -93,23 +93,15 @@ void ReducePeaks(PeakSource& source, uint32_t total, int channels, int chunkByte
     }
 }
 
-// The markers a stale file is rebuilt with: the caller's, or when the caller has none, those
-// the old file still holds (the wave's only copy of them).
+// A stale file rebuilt with the caller's markers, or when the caller has none, with those the
+// old file still holds (the wave's only copy of them).
 int RebuildStale(CPeakFile& peaks, CWaveBuffer& buffer, const WAVEMARKER* markers,
                  const int* markerCount)
 {
-    const int given = markers && markerCount ? *markerCount : 0;
-    if (given > 0) return peaks.BuildFilePeaks(&buffer, 0, 0, markers, &given);
-    std::vector<WAVEMARKER> kept(kMaxWaveMarkers);
-    int32_t stored = 0;
-    QFile old;
-    if (riff::OpenRegularFile(old, buffer.GetPeakFileName()) &&
-        peakfile::ReadHeader(old, kept.data(), &stored) == HeaderStatus::Ok && stored > 0) {
-        old.close();
-        const int count = stored;
-        return peaks.BuildFilePeaks(&buffer, 0, 0, kept.data(), &count);
-    }
-    return peaks.BuildFilePeaks(&buffer, 0, 0, nullptr, &given);
+    const std::vector<WAVEMARKER> kept = peakfile::MarkersForRebuild(
+        buffer.GetPeakFileName(), markers, markerCount ? *markerCount : 0);
+    const int count = int(kept.size());
+    return peaks.BuildFilePeaks(&buffer, 0, 0, kept.data(), &count);
 }
 
 }  // namespace

@@ -42,10 +42,10 @@ bool CPeakFile::LoadEntryPeaks(CutListEntry& entry, const WAVEFORMATEX& format,
         uint32_t(std::min<uint64_t>(used, UINT32_MAX)), bytesPerSample, unit, framesPerPeak);
     const QString peakName = CWaveUtils::PeakFileNameOf(entry.file);
     if (!IsUpToDate(entry.file, peakName)) {
-        const int count = int(entry.markers.size());
-        if (BuildFromWave(entry.file, 0, 0, entry.markers.empty() ? nullptr : entry.markers.data(),
-                          &count) != 0)
-            return PeakEntryFail(entry);
+        const std::vector<WAVEMARKER> kept =
+            peakfile::MarkersForRebuild(peakName, entry.markers.data(), int(entry.markers.size()));
+        const int count = int(kept.size());
+        if (BuildFromWave(entry.file, 0, 0, kept.data(), &count) != 0) return PeakEntryFail(entry);
     }
     QFile file;
     if (!riff::OpenRegularFile(file, peakName)) return PeakEntryFail(entry);

@@ -3,7 +3,9 @@
 #include "PeakFileFormat.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/riff/RegularFile.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QtEndian>
 
@@ -68,6 +70,28 @@ HeaderStatus DecodeHeader(const QByteArray& bytes, WAVEMARKER* markers, int32_t*
 HeaderStatus ReadHeader(QIODevice& device, WAVEMARKER* markers, int32_t* count)
 {
     return DecodeHeader(device.read(kHeaderBytes), markers, count);
+}
+
+std::vector<WAVEMARKER> StoredMarkers(const QString& peakName)
+{
+    std::vector<WAVEMARKER> table(kMaxWaveMarkers);
+    int32_t count = 0;
+    QFile file;
+    QByteArray header(int(kHeaderBytes), '\0');
+    if (!riff::OpenRegularFile(file, peakName) ||
+        file.read(header.data(), kHeaderBytes) != kHeaderBytes ||
+        DecodeHeader(header, table.data(), &count) != HeaderStatus::Ok)
+        count = 0;
+    table.resize(size_t(count));
+    return table;
+}
+
+std::vector<WAVEMARKER> MarkersForRebuild(const QString& peakName, const WAVEMARKER* given,
+                                          int count)
+{
+    const int used = given ? std::clamp(count, 0, kMaxWaveMarkers) : 0;
+    if (used > 0) return std::vector<WAVEMARKER>(given, given + used);
+    return StoredMarkers(peakName);
 }
 
 void ReportPeakFileOnce(const QString& peakName, bool permissions, bool writing)

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class QIODevice;
 
@@ -53,6 +54,14 @@ enum class HeaderStatus {
 // are filled only when the result is Ok; labels come back NUL-terminated.
 HeaderStatus ReadHeader(QIODevice& device, WAVEMARKER* markers, int32_t* count);
 HeaderStatus DecodeHeader(const QByteArray& bytes, WAVEMARKER* markers, int32_t* count);
+// The markers the peak file `peakName` holds (its table up to its count), read quietly; none
+// when it is missing, no regular file, or its header is not sound. A rebuild of a stale peak
+// file that is given no markers keeps these: they are the wave's only copy of its markers.
+std::vector<WAVEMARKER> StoredMarkers(const QString& peakName);
+// The markers a stale peak file is rebuilt with: the `count` given (clamped to 0..100), or when
+// none are given, those the old file holds (StoredMarkers).
+std::vector<WAVEMARKER> MarkersForRebuild(const QString& peakName, const WAVEMARKER* given,
+                                          int count);
 
 // Tells the user once per peak file name (the display asks again at every paint) that the
 // file cannot be written or read: "permission denied" when that is the cause.

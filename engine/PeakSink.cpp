@@ -56,7 +56,7 @@ bool CPeakSink::OpenExisting(const QString& name, int flags, QIODevice::OpenMode
     return true;
 }
 
-bool CPeakSink::Open(const QString& name, bool inPlace, Replace replace)
+bool CPeakSink::Open(const QString& name, bool inPlace)
 {
     m_name = name;
     m_error = 0;
@@ -76,9 +76,8 @@ bool CPeakSink::Open(const QString& name, bool inPlace, Replace replace)
     }
     m_error = m_work->Error();
     m_work.reset();
-    // A render's build leaves no partial file behind. For a whole build from the display, a
-    // folder we may not create files in gets the peak file itself written, when it may be.
-    return replace == Replace::Synced && PermissionRefused() &&
+    // A folder we may not create files in gets the peak file itself written, when it may be.
+    return PermissionRefused() &&
            OpenExisting(name, O_WRONLY | O_CREAT | O_TRUNC, QIODevice::WriteOnly);
 }
 

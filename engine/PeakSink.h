@@ -25,14 +25,12 @@ public:
 
     bool Allocate();  // false when the value buffers cannot be had
 
-    // How a new file replaces the peak file: always as a hidden work file (WorkFiles.h) written
-    // to the disk and renamed in when complete, which a killed process's next start removes. A
-    // peak file is never written through a symbolic link: a new file replaces the link itself,
-    // and an in-place or direct write refuses it. Synced (a whole build from the display): a
-    // folder that refuses new files gets the peak file written directly. Unsynced (a render's
-    // build, which must leave no partial file behind): nothing is opened in such a folder.
-    enum class Replace { Synced, Unsynced };
-    bool Open(const QString& name, bool inPlace, Replace replace = Replace::Synced);
+    // A new file replaces the peak file as a hidden work file (WorkFiles.h) written to the disk
+    // and renamed in when complete, which a killed process's next start removes; a folder that
+    // refuses new files gets the peak file written directly. A peak file is never written
+    // through a symbolic link: a new file replaces the link itself, and an in-place or direct
+    // write refuses it.
+    bool Open(const QString& name, bool inPlace);
     bool PermissionRefused() const;  // the last failure was a refused permission
 
     void WriteAt(int64_t offset, const QByteArray& bytes);

@@ -1,19 +1,23 @@
 // tests/document/CutListFixture.h — what the fast-edit cut-list tests share: a test folder
-// with the program's temp folder inside it, waves written from bytes, and the edited stream
-// read back whole.
+// with the program's temp folder inside it, waves written from bytes, the edited stream read
+// back whole, and a wave shown as the display shows it.
 #pragma once
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
 
 #include "document/CutList.h"
+#include "engine/PeakFile.h"
 #include "engine/ShellServices.h"
+#include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
 
 #include <QDir>
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 struct CutListFormat {
     const char* name;
@@ -63,6 +67,21 @@ protected:
             out.append(buffer.constData(), qsizetype(got));
         }
         return out;
+    }
+
+    // What the display does when it shows a wave: its read of the peaks rebuilds a stale peak
+    // file from the wave, keeping the markers the old file holds.
+    static void ShowWave(const QString& wave)
+    {
+        CWaveBuffer buffer(4096, 4096);
+        ASSERT_EQ(buffer.OpenForRead(wave, true), 0);
+        std::vector<int16_t> values(64);
+        int count = int(values.size());
+        uint32_t start = 0, end = 0;
+        EXPECT_EQ(CPeakFile().ReadDisplayPeaks(&buffer, values.data(), &count, &start, &end,
+                                               nullptr, nullptr),
+                  1);
+        buffer.Close();
     }
 
 private:

@@ -103,9 +103,13 @@ protected:
             }
         }
     }
+    // The rendered wave's peaks, built when it is shown, are the stream's.
     void ExpectPeaksOfRender(CCutList& list, const QString& rendered)
     {
+        list.CloseSourceFiles();
+        ShowWave(rendered);
         const QByteArray file = ReadFileBytes(CWaveUtils::PeakFileNameOf(rendered));
+        ASSERT_GE(file.size(), peakfile::kHeaderBytes);
         const QByteArray values = file.mid(int(peakfile::kHeaderBytes));
         QByteArray stream(values.size(), '\0');
         if (!values.isEmpty()) {

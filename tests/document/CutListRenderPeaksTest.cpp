@@ -1,10 +1,13 @@
-// The peak file a render builds while it writes the stream: byte for byte what BuildFromWave
-// makes of the rendered file, over every sample width, mono and stereo, with edits on and off
-// peak-block edges and markers, onto a new file and onto the recording; and a stopped or failed
-// render leaves no peak file that a later open would trust.
+// The peak file a render leaves beside the rendered wave: the stream's markers and no peaks,
+// stale, so that the display's first read builds it from the wave (byte for byte BuildFromWave
+// with those markers) and a session opened on the wave keeps the markers; over every sample
+// width, mono and stereo, edits on and off peak-block edges, onto a new file and onto the
+// recording. The render itself copies every stretch in the system whatever its alignment, and a
+// stopped or failed render leaves the target, the recording and their peak files as they were.
 #include "CutListFixture.h"
 
 #include "engine/PeakFile.h"
+#include "engine/PeakFileFormat.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellStatus.h"
 #include "engine/TempNames.h"
@@ -12,6 +15,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/StopAtFirstProgress.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -54,19 +58,30 @@ protected:
         return markers;
     }
     static QString PeakName(const QString& wave) { return CWaveUtils::PeakFileNameOf(wave); }
-    // The rendered wave's peak file is trusted as it is and equals a whole build of the wave
-    // with the stream's markers.
-    static void ExpectPeaksOfTheFile(CCutList& list, const QString& wave)
+    static void ExpectStreamMarkers(const std::vector<WAVEMARKER>& table, int count)
     {
-        EXPECT_TRUE(CPeakFile().IsUpToDate(wave, PeakName(wave)));
-        const QByteArray rendered = ReadFileBytes(PeakName(wave));
+        ASSERT_EQ(count, 2);
+        EXPECT_EQ(table[0].position, 408);
+        EXPECT_STREQ(table[0].label, "verse");
+        EXPECT_EQ(table[1].position, 5000);
+        EXPECT_STREQ(table[1].label, "chorus");
+    }
+    // Right after the render the wave's peak file holds the stream's markers and no peaks, and
+    // is stale; shown, the wave gets the peak file a whole build with those markers makes.
+    static void ExpectPeaksBuiltWhenShown(CCutList& list, const QString& wave)
+    {
+        EXPECT_EQ(QFileInfo(PeakName(wave)).size(), peakfile::kHeaderBytes);
+        EXPECT_FALSE(CPeakFile().IsUpToDate(wave, PeakName(wave)));
         std::vector<WAVEMARKER> markers(kMaxWaveMarkers);
         int count = 0;
-        list.GetMarkers(markers.data(), &count);
-        ASSERT_EQ(count, 2);
+        ASSERT_TRUE(CPeakFile().ReadMarkers(wave, markers.data(), &count));
+        ExpectStreamMarkers(markers, count);
         list.CloseSourceFiles();
+        ShowWave(wave);
+        EXPECT_TRUE(CPeakFile().IsUpToDate(wave, PeakName(wave)));
+        const QByteArray shown = ReadFileBytes(PeakName(wave));
         ASSERT_EQ(CPeakFile().BuildFromWave(wave, 0, 0, markers.data(), &count), 0);
-        EXPECT_EQ(rendered.toHex(), ReadFileBytes(PeakName(wave)).toHex());
+        EXPECT_EQ(shown.toHex(), ReadFileBytes(PeakName(wave)).toHex());
     }
     static QStringList FilesIn(const QString& folder)
     {
@@ -78,7 +93,7 @@ protected:
 
 }  // namespace
 
-TEST_F(CutListRenderPeaks, TheRendersPeakFileIsAWholeBuildOfTheRenderedFile)
+TEST_F(CutListRenderPeaks, TheRenderedWavesPeaksAreBuiltWhenShownKeepingTheMarkers)
 {
     for (const CutListFormat& f : kRenderPeakFormats) {
         SCOPED_TRACE(f.name);
@@ -95,21 +110,56 @@ TEST_F(CutListRenderPeaks, TheRendersPeakFileIsAWholeBuildOfTheRenderedFile)
         ASSERT_EQ(
             list.AddFilterEdit(EditFile(f, 700), 20 * block, 22 * block + frame, "Hum", 3 * frame),
             0);
+        ASSERT_EQ(list.AddCutEdit(30 * block + frame, 31 * block), 0);  // off them
         const std::vector<WAVEMARKER> markers = Markers();
         list.SetMarkers(markers.data(), int(markers.size()));
+        const QByteArray stream = ReadStream(list);
 
         const QString rendered = Path(QString("out %1.wav").arg(f.name));
         ASSERT_TRUE(list.RenderToFile(rendered));
-        ExpectPeaksOfTheFile(list, rendered);
+        EXPECT_EQ(DataBytes(rendered).toHex(), stream.toHex());
+        ExpectPeaksBuiltWhenShown(list, rendered);
         ASSERT_TRUE(list.RenderToFile(recording));  // the recording goes aside first
-        ExpectPeaksOfTheFile(list, recording);
+        EXPECT_EQ(DataBytes(recording).toHex(), stream.toHex());
+        ExpectPeaksBuiltWhenShown(list, recording);
         list.Reset(false);
     }
 }
 
-// A recording of several pieces of the render, its peak blocks running across the pieces' ends
-// (which follow the output file's megabytes, not the blocks): every piece moves on, and the file
-// and its peak file come out whole.
+// The rendered wave opened in fast edit (a session of its own, whose first entry loads the
+// wave's peaks, rebuilding a stale peak file) has the stream's markers and its own peaks.
+TEST_F(CutListRenderPeaks, ASessionOpenedOnTheRenderedWaveKeepsItsMarkers)
+{
+    const CutListFormat& f = kRenderPeakFormats[3];  // 16-bit stereo
+    const QString recording = Path("take.wav");
+    const int frames = kRenderPeakBlock * 30 + 5;
+    ASSERT_TRUE(WriteWave(recording, f, Noise(f, frames)));
+    CCutList list;
+    ASSERT_EQ(list.Open(recording, f.Wave(), uint32_t(frames * f.FrameBytes()), false), 0);
+    ASSERT_EQ(list.AddCutEdit(1000, 2000), 0);
+    const std::vector<WAVEMARKER> markers = Markers();
+    list.SetMarkers(markers.data(), int(markers.size()));
+    const QString rendered = Path("out.wav");
+    ASSERT_TRUE(list.RenderToFile(rendered));
+    list.Reset(false);
+
+    CCutList next;
+    const uint32_t bytes = uint32_t(DataBytes(rendered).size());
+    ASSERT_EQ(next.Open(rendered, f.Wave(), bytes, false), 0);
+    std::vector<WAVEMARKER> table(kMaxWaveMarkers);
+    int count = 0;
+    next.GetMarkers(table.data(), &count);
+    ExpectStreamMarkers(table, count);
+    EXPECT_TRUE(CPeakFile().IsUpToDate(rendered, PeakName(rendered)));
+    next.CloseSourceFiles();
+    const QByteArray opened = ReadFileBytes(PeakName(rendered));
+    ASSERT_EQ(CPeakFile().BuildFromWave(rendered, 0, 0, markers.data(), &count), 0);
+    EXPECT_EQ(opened.toHex(), ReadFileBytes(PeakName(rendered)).toHex());
+    next.Reset(false);
+}
+
+// A recording of several pieces of the render, a cut shifting the rest by a whole number of
+// bytes but not of peak blocks: every piece moves on, and the file comes out whole.
 TEST_F(CutListRenderPeaks, ARecordingOfSeveralPiecesRendersWhole)
 {
     const CutListFormat& f = kRenderPeakFormats[3];  // 16-bit stereo
@@ -121,7 +171,7 @@ TEST_F(CutListRenderPeaks, ARecordingOfSeveralPiecesRendersWhole)
     ASSERT_TRUE(WriteWave(recording, f, noise));
     CCutList list;
     ASSERT_EQ(list.Open(recording, f.Wave(), uint32_t(frames) * frame, false), 0);
-    const uint32_t cutFrom = 1500 * block, cutTo = 1507 * block;  // whole blocks: peaks kept
+    const uint32_t cutFrom = 1500 * block, cutTo = 1507 * block + 3 * frame;
     ASSERT_EQ(list.AddCutEdit(cutFrom, cutTo), 0);
     const std::vector<WAVEMARKER> markers = Markers();
     list.SetMarkers(markers.data(), int(markers.size()));
@@ -132,12 +182,12 @@ TEST_F(CutListRenderPeaks, ARecordingOfSeveralPiecesRendersWhole)
     const QByteArray stream = noise.left(int(cutFrom)) + noise.mid(int(cutTo));
     ASSERT_GT(file.size(), stream.size());
     EXPECT_TRUE(file.endsWith(stream));  // after the recording's header
-    ExpectPeaksOfTheFile(list, rendered);
+    ExpectPeaksBuiltWhenShown(list, rendered);
 }
 
 // The edits' files on another file system than the recording and the target: the system will
 // not copy from them to the target, and their bytes go through the program instead, giving the
-// same file and peak file.
+// same file.
 TEST_F(CutListRenderPeaks, EditFilesOnAnotherFileSystemRenderTheSameStreamAndPeaks)
 {
     QTemporaryDir shm(QStringLiteral("/dev/shm/cutlist-XXXXXX"));
@@ -168,11 +218,11 @@ TEST_F(CutListRenderPeaks, EditFilesOnAnotherFileSystemRenderTheSameStreamAndPea
     const QString rendered = Path("out.wav");
     ASSERT_TRUE(list.RenderToFile(rendered));
     EXPECT_EQ(DataBytes(rendered).toHex(), stream.toHex());
-    ExpectPeaksOfTheFile(list, rendered);
+    ExpectPeaksBuiltWhenShown(list, rendered);
     list.Reset(false);
 }
 
-TEST_F(CutListRenderPeaks, AStoppedOrFailedRenderLeavesNoPeakFileALaterOpenTrusts)
+TEST_F(CutListRenderPeaks, AStoppedOrFailedRenderLeavesTheFilesAndTheirPeakFilesAsTheyWere)
 {
     const CutListFormat f = kRenderPeakFormats[3];
     const QString recording = Path("take.wav");
@@ -183,11 +233,14 @@ TEST_F(CutListRenderPeaks, AStoppedOrFailedRenderLeavesNoPeakFileALaterOpenTrust
     const int none = 0;
     ASSERT_EQ(CPeakFile().BuildFromWave(existing, 0, 0, nullptr, &none), 0);
     const QByteArray oldPeaks = ReadFileBytes(PeakName(existing));
+    const QByteArray oldWave = ReadFileBytes(existing);
     CCutList list;
     ASSERT_EQ(list.Open(recording, f.Wave(), uint32_t(frames * f.FrameBytes()), false), 0);
     ASSERT_EQ(list.AddCutEdit(0, 4000), 0);
+    const QByteArray take = ReadFileBytes(recording);
+    const QByteArray takePeaks = ReadFileBytes(PeakName(recording));
     const QStringList files = FilesIn(TestFolder());
-    for (const QString& target : {existing, Path("new.wav")}) {
+    for (const QString& target : {existing, Path("new.wav"), recording}) {
         SCOPED_TRACE(target.toStdString());
         {
             SCOPED_TRACE("stopped");
@@ -204,14 +257,17 @@ TEST_F(CutListRenderPeaks, AStoppedOrFailedRenderLeavesNoPeakFileALaterOpenTrust
         }
         EXPECT_EQ(FilesIn(TestFolder()), files);
     }
+    EXPECT_TRUE(ReadFileBytes(existing) == oldWave);
     EXPECT_EQ(ReadFileBytes(PeakName(existing)).toHex(), oldPeaks.toHex());
     EXPECT_TRUE(CPeakFile().IsUpToDate(existing, PeakName(existing)));
+    EXPECT_TRUE(ReadFileBytes(recording) == take);
+    EXPECT_EQ(ReadFileBytes(PeakName(recording)).toHex(), takePeaks.toHex());
 
     ASSERT_TRUE(list.RenderToFile(existing));  // and then one that completes
     const std::vector<WAVEMARKER> markers = Markers();
     list.SetMarkers(markers.data(), int(markers.size()));
     ASSERT_TRUE(list.RenderToFile(existing));
-    ExpectPeaksOfTheFile(list, existing);
+    ExpectPeaksBuiltWhenShown(list, existing);
     list.Reset(false);
 }
 

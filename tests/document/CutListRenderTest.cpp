@@ -328,7 +328,7 @@ TEST_F(CutListRenderChunks, ARenderInProgressLeavesOnlyJournalledHiddenWorkFiles
     ASSERT_TRUE(rendered);
     ASSERT_GE(status.reports, 1);
     EXPECT_TRUE(status.visible.isEmpty()) << status.visible.join(", ").toStdString();
-    EXPECT_EQ(status.hidden.size(), 2);  // the wave and its peak file
+    EXPECT_EQ(status.hidden.size(), 1);  // the wave: its peaks are built when it is shown
     for (const QString& name : status.hidden)
         EXPECT_TRUE(IsWorkFileName(name)) << name.toStdString();
     EXPECT_TRUE(ReadFileBytes(WorkFolderJournal()).contains(QFile::encodeName(folder)));

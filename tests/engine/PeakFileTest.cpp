@@ -1,6 +1,7 @@
 // Tests of CPeakFile: peak values at the block boundaries (blocks of 204 frames sharing one
 // frame), the file layout, range rebuilds that patch only their range, the staleness test,
 // marker round trips and the display read's reduction, on generated mono and stereo waves.
+#include "engine/CutListEntry.h"
 #include "engine/CutListPeaks.h"
 #include "engine/CutListSource.h"
 #include "engine/PeakFile.h"
@@ -834,5 +835,103 @@ TEST(PeakFile, APeakFileOfAnotherLengthIsStaleAndTheDisplayReadRebuildsIt)
         ASSERT_EQ(ReadDisplay(buffer, 20, 0, 0).result, 1);
         EXPECT_EQ(PeakValues(ReadFileBytes(PeakPath())), ReferencePeaks(w, 0, w.Frames()));
         EXPECT_TRUE(CPeakFile().IsUpToDate(WavePath(), PeakPath()));
+    }
+}
+
+// A writer that has just put a new wave in place leaves its peak file holding only the markers:
+// stale whatever the wave (one too short for a peak, where the length would fit; one whose name
+// is no .wav, judged by time alone), with a link under the name replaced, never followed. The
+// display's read then builds the peaks from the wave, keeping those markers.
+TEST(PeakFile, AMarkersOnlyFileIsStaleAndTheDisplayReadBuildsItKeepingTheMarkers)
+{
+    const QString notes = TestFolder() + "/notes.txt";
+    struct Case {
+        const char* name;
+        const char* file;  // in the test folder; its peak file is "take.pkf"
+        int frames;
+        bool link;  // the old peak file is a link to notes.txt
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a wave of peaks",             "take.wav", kBlock * 10 + 3, false},
+        {"a wave too short for a peak", "take.wav", kBlock / 2 - 1,  false},
+        {"a wave of another name",      "take.bin", kBlock * 4,      false},
+        {"a link under the name",       "take.wav", kBlock * 4,      true},
+    };
+    // clang-format on
+    const std::vector<WAVEMARKER> markers = {Marker(40, "kept"), Marker(90, "too")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString wave = TestFolder() + "/" + c.file;
+        const Wave w = RandomWave(kFormats[1], c.frames, 31);
+        WriteWave(w, wave);
+        QFile::remove(PeakPath());
+        WriteFileBytes(notes, "my notes");
+        const WAVEMARKER old = Marker(8, "old");  // a peak file of the wave it replaced
+        if (c.link) {
+            ASSERT_EQ(::symlink("notes.txt", QFile::encodeName(PeakPath()).constData()), 0);
+        } else {
+            WriteFileBytes(PeakPath(), peakfile::EncodeHeader(&old, 1) + QByteArray(64, '\1'));
+        }
+        ASSERT_TRUE(CPeakFile().WriteMarkersForRebuild(wave, markers.data(), 2));
+        EXPECT_EQ(ReadFileBytes(notes), "my notes");
+        EXPECT_FALSE(QFileInfo(PeakPath()).isSymLink());
+        EXPECT_EQ(QFileInfo(PeakPath()).size(), kHeader);
+        EXPECT_FALSE(CPeakFile().IsUpToDate(wave, PeakPath()));
+        std::vector<WAVEMARKER> read(kMaxWaveMarkers);
+        int count = 0;
+        ASSERT_TRUE(CPeakFile().ReadMarkers(wave, read.data(), &count));
+        ASSERT_EQ(count, 2);
+        EXPECT_STREQ(read[1].label, "too");
+        if (QFileInfo(wave).suffix() != "wav") continue;  // the display opens waves by name
+
+        CWaveBuffer buffer(4096, 4096);
+        ASSERT_EQ(buffer.OpenForRead(wave, true), 0);
+        ASSERT_EQ(ReadDisplay(buffer, 20, 0, 0).result, 1);
+        EXPECT_TRUE(CPeakFile().IsUpToDate(wave, PeakPath()));
+        EXPECT_EQ(PeakValues(ReadFileBytes(PeakPath())), ReferencePeaks(w, 0, w.Frames()));
+        count = 0;
+        ASSERT_TRUE(CPeakFile().ReadMarkers(wave, read.data(), &count));
+        ASSERT_EQ(count, 2);
+        EXPECT_EQ(read[0].position, 40);
+        EXPECT_STREQ(read[0].label, "kept");
+    }
+    EXPECT_TRUE(TestMessages().Texts().empty());
+}
+
+// A fast-edit entry whose wave has a stale peak file: the rebuild keeps the entry's markers, or
+// when the entry has none (a session's first entry), those the stale file holds.
+TEST(PeakFile, AnEntrysStalePeakFileIsRebuiltKeepingItsMarkers)
+{
+    using namespace std::chrono_literals;
+    const Wave w = RandomWave(kFormats[1], kBlock * 8, 32);
+    WriteWave(w, WavePath());
+    struct Case {
+        const char* name;
+        std::vector<WAVEMARKER> entryMarkers;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"the entry has none", {}, "file"},
+        {"the entry's own", {Marker(12, "entry")}, "entry"},
+    };
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Build(WavePath(), 0, 0, {Marker(4, "file")}), 0);
+        SetTime(PeakPath(), now - 10s);  // older than the wave
+        SetTime(WavePath(), now - 5s);
+        CutListEntry entry;
+        entry.file = WavePath();
+        entry.kind = 1;
+        entry.end = entry.newEnd = uint32_t(w.samples.size() * 2);
+        entry.markers = c.entryMarkers;
+        const WAVEFORMATEX format;  // 16-bit stereo, as the wave
+        ASSERT_TRUE(CPeakFile().LoadEntryPeaks(entry, format, kBlock));
+        EXPECT_TRUE(CPeakFile().IsUpToDate(WavePath(), PeakPath()));
+        ASSERT_EQ(entry.markers.size(), 1u);
+        EXPECT_STREQ(entry.markers[0].label, c.kept);
+        ASSERT_NE(entry.peaks, nullptr);
+        EXPECT_EQ(*entry.peaks, ReferencePeaks(w, 0, w.Frames()));
     }
 }
