@@ -1,5 +1,5 @@
 // document/SlidingSampleWindow.cpp — overlapping windows read once, slid through a buffer of
-// two windows.
+// several windows.
 #include "SlidingSampleWindow.h"
 
 #include "DisplayReader.h"
@@ -13,7 +13,8 @@ SlidingSampleWindow::SlidingSampleWindow(CDisplayReader& reader, int blockAlign,
       m_align(uint32_t(std::max(blockAlign, 0))),
       m_channels(uint64_t(std::max(channels, 1))),
       m_samples(samples),
-      m_buffer(2 * samples)
+      m_capacity(kWindowsHeld * samples),
+      m_buffer(std::make_unique_for_overwrite<int32_t[]>(m_capacity))
 {
 }
 
@@ -29,14 +30,13 @@ const int32_t* SlidingSampleWindow::At(uint32_t position)
     } else {
         Restart(position, first);
     }
-    if (m_begin + m_samples > m_buffer.size()) {  // slide the held samples to the front
-        std::copy(m_buffer.begin() + std::ptrdiff_t(m_begin),
-                  m_buffer.begin() + std::ptrdiff_t(m_end), m_buffer.begin());
+    if (m_begin + m_samples > m_capacity) {  // slide the held samples to the front
+        std::copy(m_buffer.get() + m_begin, m_buffer.get() + m_end, m_buffer.get());
         m_end -= m_begin;
         m_begin = 0;
     }
     FillTo(m_begin + m_samples);
-    return m_buffer.data() + m_begin;
+    return m_buffer.get() + m_begin;
 }
 
 void SlidingSampleWindow::Restart(uint32_t position, uint64_t first)
@@ -53,10 +53,10 @@ void SlidingSampleWindow::FillTo(std::size_t end)
     while (!m_exhausted && m_end < end) {
         const std::size_t want =
             std::min(end - m_end, std::size_t(std::numeric_limits<int>::max()));
-        const int got = m_reader.Read(m_buffer.data() + m_end, int(want));
+        const int got = m_reader.Read(m_buffer.get() + m_end, int(want));
         if (got <= 0) m_exhausted = true;
         m_end += std::size_t(std::clamp(got, 0, int(want)));
     }
-    std::fill(m_buffer.begin() + std::ptrdiff_t(m_end), m_buffer.begin() + std::ptrdiff_t(end), 0);
+    std::fill(m_buffer.get() + std::min(m_end, end), m_buffer.get() + end, 0);
     m_end = std::max(m_end, end);
 }

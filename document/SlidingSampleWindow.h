@@ -6,7 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 class CDisplayReader;
 
@@ -29,7 +29,13 @@ private:
     uint32_t m_align;
     uint64_t m_channels;
     std::size_t m_samples;
-    std::vector<int32_t> m_buffer;       // twice a window: the held samples slide to its front
+    // Room for this many windows: the held samples slide to its front when the next window
+    // would pass its end, each slide copying up to a window, so that with four windows' room
+    // the copying is a third of what it is with two. Left uninitialised: only what has been
+    // read (or zeroed past the end of the data) is ever handed out.
+    static constexpr std::size_t kWindowsHeld = 4;
+    std::size_t m_capacity;
+    std::unique_ptr<int32_t[]> m_buffer;
     std::size_t m_begin = 0, m_end = 0;  // the held samples: m_buffer[m_begin, m_end)
     uint64_t m_first = 0;                // sample index in the data of m_buffer[m_begin]
     bool m_held = false;                 // m_first and the held samples are valid

@@ -2,6 +2,7 @@
 #include "SonogramMath.h"
 
 #include "dsp/Windows.h"
+#include "platform/dsp/SimdClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,12 +145,54 @@ int SpectrogramRows::IndexOf(int r, int n) const
     return int(index);
 }
 
-double PackedMagnitude(const float* x, int n, int i)
+namespace {
+
+// The value at index i (0..n-1) of the packed layout, from bins 0 .. n/2.
+float PackedValue(const std::complex<float>* bins, int n, int i)
+{
+    if (i == 1) return bins[n / 2].real();
+    return i % 2 == 0 ? bins[i / 2].real() : bins[i / 2].imag();
+}
+
+// One channel of frames `stride` samples apart; Stride > 0 fixes the stride when compiled, so
+// that the loop becomes vector instructions for the usual layouts.
+template <int Stride>
+void OneChannel(const int32_t* s, int count, int stride, const double* w, float* x)
+{
+    const std::ptrdiff_t step = Stride > 0 ? Stride : stride;
+    for (int j = 0; j < count; ++j) x[j] = float(w[j] * double(s[j * step]));
+}
+
+template <int Stride>
+void ChannelMean(const int32_t* s, int count, int stride, const double* w, float* x)
+{
+    const std::ptrdiff_t step = Stride > 0 ? Stride : stride;
+    for (int j = 0; j < count; ++j)
+        x[j] = float(w[j] * ((double(s[j * step]) + s[j * step + 1]) * 0.5));
+}
+
+}  // namespace
+
+double PackedMagnitude(const std::complex<float>* bins, int n, int i)
 {
     if (i < 0 || i >= n) return 0.0;
-    const double re = x[i];
-    const double im = i + 1 < n ? x[i + 1] : 0.0;
+    const double re = PackedValue(bins, n, i);
+    const double im = i + 1 < n ? PackedValue(bins, n, i + 1) : 0.0;
     return std::sqrt(re * re + im * im);
+}
+
+// Every sample of every column passes through here: compiled for AVX2 as well.
+WAVOR_AVX2_CLONES void WindowedFrames(const int32_t* s, int count, int frameStride,
+                                      SpectrogramChannels channels, const double* w, float* x)
+{
+    if (channels == SpectrogramChannels::Mean) {
+        if (frameStride == 2) return ChannelMean<2>(s, count, 2, w, x);
+        return ChannelMean<0>(s, count, frameStride, w, x);
+    }
+    if (channels == SpectrogramChannels::Right) ++s;
+    if (frameStride == 1) return OneChannel<1>(s, count, 1, w, x);
+    if (frameStride == 2) return OneChannel<2>(s, count, 2, w, x);
+    OneChannel<0>(s, count, frameStride, w, x);
 }
 
 int SpectrogramLevel(double m, bool logLevel, int paletteSize, int zoom, int offset)

@@ -1,11 +1,14 @@
 // document/SonogramMath.h — the arithmetic of a waveform pane's spectrogram, free of any
 // window: the ten colour palettes, the analysis windows by their settings index, the mapping of
 // image rows onto indices of the packed real spectrum (r0 r(n/2) r1 i1 r2 i2 ...), the
-// magnitude read at such an index and the mapping of a magnitude onto a palette entry.
+// magnitude read at such an index, the windowed input of one analysis and the mapping of a
+// magnitude onto a palette entry.
 // Everything here is pure and GUI-thread agnostic.
 #pragma once
 #include "engine/ShellServices.h"
 
+#include <complex>
+#include <cstdint>
 #include <vector>
 
 inline constexpr int kSpectrogramPalettes = 10;
@@ -36,9 +39,21 @@ struct SpectrogramRows {
     int IndexOf(int r, int n) const;
 };
 
-// The magnitude at packed index i of an n-value spectrum x: sqrt(x[i]^2 + x[i+1]^2), the value
-// past the end read as 0; 0 for an index outside 0..n-1.
-double PackedMagnitude(const float* x, int n, int i);
+// The magnitude at index i of the packed layout of an n-point real spectrum, read from its n/2+1
+// complex bins (as RealFftF::ForwardBins gives them): with x the packed values (r0 r(n/2) r1 i1
+// r2 i2 ...), sqrt(x[i]^2 + x[i+1]^2), the value past the end read as 0; 0 for an index outside
+// 0..n-1.
+double PackedMagnitude(const std::complex<float>* bins, int n, int i);
+
+// Which of a column's channels are analysed: their mean, or one of them.
+enum class SpectrogramChannels { Mean, Left, Right };
+
+// The windowed input of one analysis: x[j] = w[j] x v(j) for j < count, where v(j) is read from
+// the frame that starts frameStride samples after the one before it in the interleaved samples
+// s (Mean: the mean of its first two samples, Left its first, Right its second), computed in
+// double and stored as float.
+void WindowedFrames(const int32_t* s, int count, int frameStride, SpectrogramChannels channels,
+                    const double* w, float* x);
 
 // The palette entry (0..paletteSize-1) of magnitude m (1.0 = full scale) under the pane's
 // vertical zoom (percent) and offset: logarithmic level puts 0 dB at entry paletteSize and

@@ -16,6 +16,7 @@
 #include "engine/TextHelpers.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
+#include "platform/dsp/AlignedBuffer.h"
 #include "platform/dsp/RealFft.h"
 #include "platform/ui/DibSection.h"
 #include "platform/ui/MemDC.h"
@@ -181,11 +182,21 @@ bool CSpectrogramRenderer::AnalyseColumns(Columns& run)
     std::vector<double> window(static_cast<size_t>(n));
     SpectrogramWindow(settings::kSpectroWindow.Read(), n, window.data());
     RealFftF fft(n, FftOrder::Perm);
-    if (fft.Status() != 0) return false;
+    // FFTW-aligned input and bins: the transform's SIMD plan runs on them.
+    AlignedArray<float> x(AllocFloats(n));
+    AlignedArray<std::complex<float>> bins(AllocComplexFloats(n / 2 + 1));
+    if (fft.Status() != 0 || !x || !bins) return false;
     // Successive columns' windows overlap (by all but a column's step): each sample is read once.
     SlidingSampleWindow samples(reader, buffer.GetBlockAlign(), interleaved,
                                 size_t(frames) * size_t(interleaved));
-    std::vector<float> x(static_cast<size_t>(n));
+    const SpectrogramChannels chosen = channels == 1 || g_bLeftOnly ? SpectrogramChannels::Left
+                                       : g_bRightOnly              ? SpectrogramChannels::Right
+                                                                   : SpectrogramChannels::Mean;
+    const int frameStride = (run.d < 0 ? p : 1) * interleaved;  // decimation keeps every p-th
+    const int count = std::min(frames, n);
+    // The padding around the frames read is the same for every column.
+    std::fill(x.get(), x.get() + pad, 0.0f);
+    std::fill(x.get() + pad + count, x.get() + n, 0.0f);
     const double norm = 4.0 / (double(n) * kSpectroFullScale);
     const uint32_t range = m_pane.GetVisibleEnd() - visStart;
 
@@ -195,21 +206,11 @@ bool CSpectrogramRenderer::AnalyseColumns(Columns& run)
     for (int c = 0; c < run.width && c * run.step < range; ++c) {
         uint32_t q = ColumnPosition(c, run.step);
         buffer.AlignToBlock(q, nullptr);
-        const int32_t* raw = samples.At(q);
-        std::fill(x.begin(), x.begin() + pad, 0.0f);  // zero padding around the frames read
-        std::fill(x.begin() + pad + std::min(frames, n), x.end(), 0.0f);
-        for (int j = 0; j < std::min(frames, n); ++j) {
-            const int frame = run.d < 0 ? j * p : j;  // decimation keeps every p-th frame
-            const int32_t* s = &raw[size_t(frame) * size_t(interleaved)];
-            const double v = channels == 1  ? s[0]
-                             : g_bLeftOnly  ? s[0]
-                             : g_bRightOnly ? s[1]
-                                            : (double(s[0]) + s[1]) * 0.5;
-            x[size_t(pad + j)] = float(window[size_t(pad + j)] * v);
-        }
-        fft.Forward(x.data());
+        WindowedFrames(samples.At(q), count, frameStride, chosen, window.data() + pad,
+                       x.get() + pad);
+        fft.ForwardBins(x.get(), bins.get());
         for (int r = 0; r < run.rows; ++r) {
-            const double m = PackedMagnitude(x.data(), n, run.rowIndex[size_t(r)]) * norm;
+            const double m = PackedMagnitude(bins.get(), n, run.rowIndex[size_t(r)]) * norm;
             m_magnitudes[size_t(r) * size_t(m_nStride) + size_t(c)] = float(m);
         }
         if (!progress.Report(c * run.step, range)) break;

@@ -8,6 +8,8 @@
 #include "PeakSink.h"
 #include "WaveIO.h"
 
+#include "platform/dsp/SimdClones.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -24,31 +26,18 @@ inline uint32_t ScanMagnitude(int32_t s)
     return s < 0 ? 0u - uint32_t(s) : uint32_t(s);
 }
 
-// The loops below carry nearly all of a build's work. Each is compiled twice, for the
-// processors with AVX2 (unsigned 32-bit maxima in one instruction, eight at a time) and for
-// the rest; the loader picks one. Not under ThreadSanitizer: the loader runs the chooser while
-// it relocates the program, before the sanitizer's runtime is up, and the instrumented chooser
-// crashes there.
-#if defined(__SANITIZE_THREAD__)
-#define PEAK_SCAN_CLONES
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define PEAK_SCAN_CLONES
-#endif
-#endif
-#ifndef PEAK_SCAN_CLONES
-#define PEAK_SCAN_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
+// The loops below carry nearly all of a build's work: each is compiled for processors with AVX2
+// (unsigned 32-bit maxima in one instruction, eight at a time) and for the rest.
 
 // Maxima of |sample| over `frames` frames: mono, interleaved stereo, any channel count.
-PEAK_SCAN_CLONES uint32_t ScanMaximumMono(const int32_t* s, int frames)
+WAVOR_AVX2_CLONES uint32_t ScanMaximumMono(const int32_t* s, int frames)
 {
     uint32_t m = 0;
     for (int f = 0; f < frames; ++f) m = std::max(m, ScanMagnitude(s[f]));
     return m;
 }
 
-PEAK_SCAN_CLONES void ScanMaximaStereo(const int32_t* s, int frames, uint32_t* max)
+WAVOR_AVX2_CLONES void ScanMaximaStereo(const int32_t* s, int frames, uint32_t* max)
 {
     uint32_t left = 0, right = 0;
     for (int f = 0; f < frames; ++f) {
@@ -68,7 +57,7 @@ void ScanMaximaAny(const int32_t* s, int frames, int channels, uint32_t* max)
     }
 }
 
-PEAK_SCAN_CLONES uint64_t ScanSquares64(const int32_t* s, size_t n)
+WAVOR_AVX2_CLONES uint64_t ScanSquares64(const int32_t* s, size_t n)
 {
     uint64_t sum = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -78,7 +67,7 @@ PEAK_SCAN_CLONES uint64_t ScanSquares64(const int32_t* s, size_t n)
     return sum;
 }
 
-#undef PEAK_SCAN_CLONES
+#undef WAVOR_AVX2_CLONES
 
 unsigned __int128 ScanSquares128(const int32_t* s, size_t n)
 {

@@ -160,15 +160,18 @@ int CWaveBuffer::ReadSamples(int count)
 int CWaveBuffer::ReadSamplesTo(int32_t* out, int count)
 {
     if (!out || count <= 0) return 0;
-    std::vector<uint8_t> bytes;
+    // Left uninitialised: the read fills what is converted, and zeroing a block that size on
+    // every call cost as much as the conversion.
+    const size_t size = size_t(count) * size_t(GetBytesPerSample());
+    std::unique_ptr<uint8_t[]> bytes;
     try {
-        bytes.resize(size_t(count) * size_t(GetBytesPerSample()));
+        bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    const int read = ReadRaw(bytes.data(), int(bytes.size()));
+    const int read = ReadRaw(bytes.get(), int(size));
     if (read <= 0) return read;
-    return CWaveIO::RawToSamples(bytes.data(), read, GetBitsPerSample(), out, GetFormatTag());
+    return CWaveIO::RawToSamples(bytes.get(), read, GetBitsPerSample(), out, GetFormatTag());
 }
 
 int64_t CWaveBuffer::Seek(int64_t offset, int origin)

@@ -218,6 +218,7 @@ int CContNoiseFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
         ch.pendingHead = 0;
     }
     m_work.assign(size_t(m_n), 0.0);
+    m_smoothed.assign(size_t(m_nBins), 0.0);
     m_gains.assign(size_t(m_nBins), 1.0);
     m_levelHistory.assign(9, 0.0);
     m_powerHistory.assign(9, std::vector<double>(size_t(m_nBins), 0.0));
@@ -291,16 +292,28 @@ int CContNoiseFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
     const int32_t* start = input.GetBlockStart();
     const std::ptrdiff_t count = input.GetWritePointer() - start;
     const int channels = std::clamp(input.GetChannels(), 1, 2);
+    // The block's whole frames, in runs up to the end of the analysis frame: each run is
+    // queued for the output and copied into the frame channel by channel.
+    const std::ptrdiff_t frames = count / channels;
     bool ok = true;
-    for (std::ptrdiff_t i = 0; i + channels <= count && ok; i += channels) {
+    for (std::ptrdiff_t f = 0; f < frames && ok;) {
+        const std::ptrdiff_t run = std::min<std::ptrdiff_t>(frames - f, m_n - m_fill);
         for (int c = 0; c < m_channels; ++c) {
-            const int32_t x = start[i + std::min(c, channels - 1)];
             Channel& ch = m_channel[size_t(c)];
-            ch.pending.push_back(x);
-            ch.frame[size_t(m_fill)] = x;
+            const int32_t* x = start + f * channels + std::min(c, channels - 1);
+            const std::size_t queued = ch.pending.size();
+            ch.pending.resize(queued + size_t(run));
+            int32_t* pending = ch.pending.data() + queued;
+            double* frame = ch.frame.data() + m_fill;
+            for (std::ptrdiff_t i = 0; i < run; ++i) {
+                pending[i] = x[i * channels];
+                frame[i] = pending[i];
+            }
         }
-        ++m_inputCount;
-        if (++m_fill == m_n) ok = ProcessFrame(output, m_hop);
+        f += run;
+        m_inputCount += run;
+        m_fill += int(run);
+        if (m_fill == m_n) ok = ProcessFrame(output, m_hop);
     }
     NotifyDialogAfterBlock();
     return ok ? 1 : 0;
@@ -374,22 +387,24 @@ bool CContNoiseFilter::ProcessFrame(CWaveBuffer& output, int outputCount)
 
 bool CContNoiseFilter::WriteFrameOutput(CWaveBuffer& output, int count)
 {
-    m_run.clear();
-    for (int j = 0; j < count; ++j) {
-        if (m_skip > 0) {  // frame positions before the first input sample
-            --m_skip;
-            continue;
-        }
-        if (m_outputCount >= m_inputCount) break;
-        for (int c = 0; c < m_channels; ++c) {
-            Channel& ch = m_channel[size_t(c)];
-            const int32_t x = ch.pending[ch.pendingHead++];
-            const double v = ch.ola[size_t(j)] * m_norm[size_t(j)];
-            const int kind = m_channels < 2 ? kMonoChannel : c;
-            m_run.push_back(OutputSample(x, v, kind));
-        }
-        ++m_outputCount;
+    // Frame positions before the first input sample are skipped; the rest are written up to the
+    // end of the input.
+    const int skipped = int(std::min<int64_t>(m_skip, count));
+    m_skip -= skipped;
+    const int frames = int(std::clamp<int64_t>(m_inputCount - m_outputCount, 0, count - skipped));
+    m_run.resize(size_t(frames) * size_t(m_channels));
+    for (int c = 0; c < m_channels; ++c) {
+        Channel& ch = m_channel[size_t(c)];
+        const int32_t* x = ch.pending.data() + ch.pendingHead;
+        const double* ola = ch.ola.data() + skipped;
+        const double* norm = m_norm.data() + skipped;
+        const int kind = m_channels < 2 ? kMonoChannel : c;
+        int32_t* out = m_run.data() + c;
+        for (int j = 0; j < frames; ++j)
+            out[size_t(j) * size_t(m_channels)] = OutputSample(x[j], ola[j] * norm[j], kind);
+        ch.pendingHead += size_t(frames);
     }
+    m_outputCount += frames;
     const bool ok = m_run.empty() || output.WriteSampleRun(m_run.data(), int(m_run.size())) != 0;
     for (Channel& ch : m_channel) {  // drop written input once it is a good part of the queue
         if (ch.pendingHead > 65536 && ch.pendingHead * 2 > ch.pending.size()) {

@@ -126,6 +126,7 @@ private:
     int64_t m_skip = 0, m_inputCount = 0, m_outputCount = 0;
     bool m_firstFrame = true, m_historyFilled = false, m_statesFresh = true, m_begun = false;
     std::vector<double> m_window, m_norm, m_work, m_gains;
+    std::vector<double> m_smoothed;  // neighbourhood magnitudes (artifact suppression)
     std::vector<int32_t> m_run;  // a frame's output samples, written in one call
     std::vector<std::vector<double>> m_powerHistory;  // H x Bins mean powers
     std::vector<double> m_levelHistory;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -57,41 +58,140 @@ double InterpolateCurve(const std::vector<NoiseCurvePoint>& points, int k, bool 
     return Positive(Line(a.bin, value(a), b.bin, value(b), k));
 }
 
-double SmoothedMagnitude(const std::vector<double>& magnitude, int k, int bins)
+namespace {
+
+// Weights of the neighbourhood mean by distance from the bin.
+constexpr int kReach = 10;
+const std::array<double, kReach + 1>& NeighbourWeights()
 {
-    static const std::array<double, 11> kWeights = [] {
-        std::array<double, 11> w{};
-        for (int d = 0; d <= 10; ++d) w[size_t(d)] = 1.0 / std::sqrt(1.0 + d);
+    static const std::array<double, kReach + 1> weights = [] {
+        std::array<double, kReach + 1> w{};
+        for (int d = 0; d <= kReach; ++d) w[size_t(d)] = 1.0 / std::sqrt(1.0 + d);
         return w;
     }();
-    double sum = 0.0, weights = 0.0;
-    for (int j = std::max(1, k - 10); j <= std::min(bins - 1, k + 10); ++j) {
-        const double w = kWeights[size_t(std::abs(j - k))];
-        sum += w * magnitude[size_t(j)];
-        weights += w;
-    }
-    return sum / (weights + 1e-300);
+    return weights;
 }
 
-double ArtifactSuppressedGain(double magnitude, double smoothed, double threshold,
-                              double& estimate, double aPriori, bool firstFrame, double factor)
+// One bin's neighbourhood mean, the neighbourhood cut at bins 1 and bins-1.
+double SmoothedMagnitude(std::span<const double> magnitude, int k, int bins)
 {
-    // Ratios of powers: the threshold and the estimate are magnitudes.
-    const double t = threshold + 1e-300;
-    const double posteriori = std::max((smoothed / t) * (smoothed / t) - 1.0, 0.0);
-    const double prior = (estimate / t) * (estimate / t);
-    const double xi = firstFrame ? posteriori : aPriori * prior + (1.0 - aPriori) * posteriori;
-    // log10(0) is minus infinity, which caps the over-subtraction at 3.5; taking that branch
-    // directly spares the library's pole-error path, and the logarithm is taken once.
-    double over = 3.5;
-    if (!(xi <= 0.0)) {
-        const double lg = std::log10(xi);
-        over = 10.0 * lg <= 20.0 ? std::min(3.0 - lg, 3.5) : 1.0;
+    const auto& weights = NeighbourWeights();
+    double sum = 0.0, total = 0.0;
+    for (int j = std::max(1, k - kReach); j <= std::min(bins - 1, k + kReach); ++j) {
+        const double w = weights[size_t(std::abs(j - k))];
+        sum += w * magnitude[size_t(j)];
+        total += w;
     }
-    const double g = 1.0 - over / (xi + 1.0);
-    estimate = std::max(magnitude * g, 0.0);
-    const double a = std::clamp((1.0 - g) * factor, 0.0, 1.0);
-    return 1.0 - a;
+    return sum / (total + 1e-300);
+}
+
+// Two doubles as one value (GCC's vector extension): an SSE2 register, which every x86-64
+// processor has.
+using Pair = double __attribute__((vector_size(16)));
+
+Pair LoadPair(const double* p)
+{
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The bins whose whole neighbourhood lies inside 1 .. bins-1, [first, last), eight at a time:
+// each group adds its neighbours offset by offset across all of its bins at once, its sums held
+// in vector registers, while every bin still sums in the order SmoothedMagnitude does (from
+// k-10 up), so that the results are the same to the bit. Bins left over after the last whole
+// group go one by one.
+void SmoothedInterior(std::span<const double> magnitude, std::size_t first, std::size_t last,
+                      std::span<double> smoothed, int bins)
+{
+    constexpr std::size_t kPairs = 4;
+    const auto& weights = NeighbourWeights();
+    std::array<double, 2 * kReach + 1> kernel{};
+    double total = 0.0;
+    for (int d = -kReach; d <= kReach; ++d) {
+        kernel[size_t(d + kReach)] = weights[size_t(std::abs(d))];
+        total += kernel[size_t(d + kReach)];
+    }
+    const double divisor = total + 1e-300;
+    std::size_t k = first;
+    for (; k + 2 * kPairs <= last; k += 2 * kPairs) {
+        const double* m = magnitude.data() + k - kReach;
+        std::array<Pair, kPairs> sum{};
+        for (std::size_t j = 0; j < kernel.size(); ++j)
+            for (std::size_t p = 0; p < kPairs; ++p) sum[p] += kernel[j] * LoadPair(m + j + 2 * p);
+        for (std::size_t p = 0; p < kPairs; ++p) {
+            const Pair mean = sum[p] / divisor;
+            std::memcpy(&smoothed[k + 2 * p], &mean, sizeof mean);
+        }
+    }
+    for (; k < last; ++k) smoothed[k] = SmoothedMagnitude(magnitude, int(k), bins);
+}
+
+// The gains go in blocks of this many bins: the per-block work arrays stay in the first-level
+// cache and on the stack.
+constexpr std::size_t kBlock = 256;
+
+// Berouti's over-subtraction at a-priori SNR xi: 3.5 up to -5 dB, 3 - log10(xi) from there to
+// +20 dB, 1 above. Outside that middle stretch the factor is a constant, so xi is compared with
+// the bounds in the linear domain and the logarithm is taken only inside it. The lower bound
+// sits a little below 10^-0.5: up to it log10(xi) <= -0.5003, so 3 - log10(xi) exceeds 3.5 and
+// the constant is what the logarithmic form gives too; between it and 10^-0.5 the logarithm
+// decides. At 100 and above log10(xi) >= 2 gives 1 both ways.
+double OverSubtraction(double xi)
+{
+    constexpr double kBelowMinus5Db = 0.316;  // 10^-0.5 = 0.31623
+    if (xi <= kBelowMinus5Db) return 3.5;     // zero included: log10(0) is minus infinity
+    if (xi > 100.0) return 1.0;
+    const double lg = std::log10(xi);        // NaN stays NaN, as the gain then is
+    return 10.0 * lg <= 20.0 ? std::min(3.0 - lg, 3.5) : 1.0;
+}
+
+}  // namespace
+
+void SmoothedMagnitudes(std::span<const double> magnitude, int bins, std::span<double> smoothed)
+{
+    // Interior bins: k - 10 >= 1 and k + 10 <= bins - 1.
+    const int first = 1 + kReach, last = std::max(first, bins - kReach);
+    for (int k = 1; k < std::min(first, bins); ++k)
+        smoothed[size_t(k)] = SmoothedMagnitude(magnitude, k, bins);
+    SmoothedInterior(magnitude, size_t(first), size_t(last), smoothed, bins);
+    for (int k = last; k < bins; ++k) smoothed[size_t(k)] = SmoothedMagnitude(magnitude, k, bins);
+}
+
+void ArtifactSuppressedGains(std::span<const double> magnitude, std::span<const double> smoothed,
+                             std::span<const double> threshold, std::span<double> estimate,
+                             const ArtifactGainRule& rule, std::span<double> gains)
+{
+    // Passes per block: the SNRs and the gains are loops of plain arithmetic that the compiler
+    // turns into vector instructions; only the over-subtraction, which may need a logarithm,
+    // goes bin by bin.
+    const std::size_t n = magnitude.size();
+    const double a = rule.aPriori, b = 1.0 - rule.aPriori, factor = rule.factor;
+    for (std::size_t k0 = 0; k0 < n; k0 += kBlock) {
+        const std::size_t count = std::min(kBlock, n - k0);
+        std::array<double, kBlock> xi, over;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t k = k0 + i;
+            // Ratios of powers: the threshold and the estimate are magnitudes.
+            const double t = threshold[k] + 1e-300;
+            const double s = smoothed[k] / t, e = estimate[k] / t;
+            const double posteriori = std::max(s * s - 1.0, 0.0);
+            xi[i] = rule.firstFrame ? posteriori : a * (e * e) + b * posteriori;
+        }
+        for (std::size_t i = 0; i < count; ++i) over[i] = OverSubtraction(xi[i]);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t k = k0 + i;
+            const double g = 1.0 - over[i] / (xi[i] + 1.0);
+            // std::max and std::clamp spelt out on values, both comparisons made for every bin,
+            // and 1 - the attenuation in a pass of its own: the same results, in loops the
+            // compiler vectorises.
+            const double e = magnitude[k] * g, v = (1.0 - g) * factor;
+            estimate[k] = e < 0.0 ? 0.0 : e;
+            const double low = v < 0.0 ? 0.0 : v;
+            over[i] = 1.0 < low ? 1.0 : low;  // the attenuation, kept for the last pass
+        }
+        for (std::size_t i = 0; i < count; ++i) gains[k0 + i] = 1.0 - over[i];
+    }
 }
 
 void CContNoiseFilter::ComputeGains(int channel, std::vector<double>& gains)
@@ -105,14 +205,22 @@ void CContNoiseFilter::ComputeGains(int channel, std::vector<double>& gains)
         const double re = ch.spectrum[layout.Re(k)], im = ch.spectrum[layout.Im(k)];
         mag[size_t(k)] = std::sqrt(re * re + im * im) / n;
     }
+    if (m_artifacts) {  // bins 1 .. Bins-1, frame by frame
+        const std::size_t bins = size_t(m_nBins - 1);
+        SmoothedMagnitudes(mag, m_nBins, m_smoothed);
+        ArtifactSuppressedGains(std::span(mag).subspan(1, bins),
+                                std::span(m_smoothed).subspan(1, bins),
+                                std::span(thresh).subspan(1, bins),
+                                std::span(ch.estimate).subspan(1, bins),
+                                {m_aPriori, m_firstFrame, m_factor},
+                                std::span(gains).subspan(1, bins));
+        return;
+    }
     double previous[5] = {1.0, 1.0, 1.0, 1.0, 1.0};
     for (int k = 1; k < m_nBins; ++k) {
         const double m = mag[size_t(k)], p = m * m, t = thresh[size_t(k)];
         double gain = 1.0;
-        if (m_artifacts) {
-            gain = ArtifactSuppressedGain(m, SmoothedMagnitude(mag, k, m_nBins), t,
-                                          ch.estimate[size_t(k)], m_aPriori, m_firstFrame, m_factor);
-        } else if (m_mode == kSpectralSubtraction) {
+        if (m_mode == kSpectralSubtraction) {
             gain = m > 0.0 ? std::max((m - m_factor * t) / m, 0.0) : 0.0;
         } else {
             double raw = 1.0;

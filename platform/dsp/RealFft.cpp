@@ -131,15 +131,27 @@ int BasicRealFft<T>::Forward(const T* src, T* dst)
 {
     if (!m_impl)
         return kDspNotReady;
-    if (!src || !dst)
+    if (!dst)
         return kDspNullPointer;
-    auto plan = m_impl->Plan(FftwKind::RealForward, FftwAligned<T>(src, src));
+    // The work spectrum is FFTW-aligned: the plan follows src alone.
+    const int status = ForwardBins(src, m_impl->spectrum.get());
+    if (status == kDspOk)
+        Pack(m_impl->spectrum.get(), m_impl->n, m_impl->order, dst);
+    return status;
+}
+
+template <typename T>
+int BasicRealFft<T>::ForwardBins(const T* src, std::complex<T>* bins)
+{
+    if (!m_impl)
+        return kDspNotReady;
+    if (!src || !bins)
+        return kDspNullPointer;
+    auto plan = m_impl->Plan(FftwKind::RealForward, FftwAligned<T>(src, bins));
     if (!plan)
         return kDspNoMemory;
-    Bins<T>* bins = m_impl->spectrum.get();
     // An out-of-place r2c plan leaves its input as it was, so src may stay const.
     FftwTraits<T>::ExecuteR2c(plan, const_cast<T*>(src), FftwTraits<T>::AsFftw(bins));
-    Pack(bins, m_impl->n, m_impl->order, dst);
     return kDspOk;
 }
 

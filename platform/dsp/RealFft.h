@@ -7,6 +7,7 @@
 // faster). Every call returns a DspStatus, 0 for success. Plans are shared process-wide; the
 // object owns a work spectrum, so use one object per thread.
 #pragma once
+#include <complex>
 #include <memory>
 
 enum class FftOrder { Fftpack, Perm };
@@ -29,6 +30,11 @@ public:
 
     int Forward(T* data);  // n values in place
     int Forward(const T* src, T* dst);
+    // The n/2+1 complex bins 0 .. n/2 of n real values, as FFTW writes them (the imaginary parts
+    // of bins 0 and n/2 are zero), without repacking into either layout: for a caller that reads
+    // a few bins. Forward packs these very values (bins on FFTW's alignment run the same plan
+    // as Forward's own work spectrum). src and bins must not overlap; src is left as it was.
+    int ForwardBins(const T* src, std::complex<T>* bins);
     int Backward(T* data);  // n values in place
     int Backward(const T* src, T* dst);
 

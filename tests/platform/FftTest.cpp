@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -164,6 +165,42 @@ TEST(RealFft, AnyBufferPlacementGivesTheSameSpectrum)
         aligned[i] /= n;
     ExpectNear(std::vector<float>(aligned.get(), aligned.get() + n),
                std::vector<double>(x.begin(), x.end()), 1e-5);
+}
+
+// The unpacked bins are the very values the packed layout holds, for both precisions and an
+// odd number of bins below the Nyquist one; Nyquist and DC imaginary parts are zero.
+template <typename T>
+void CheckBinsAgainstPacked(int n)
+{
+    const auto x = Noise<T>(n, 11);
+    AlignedArray<T> src(reinterpret_cast<T*>(AllocBytes(n * sizeof(T))));
+    AlignedArray<std::complex<T>> bins(
+        reinterpret_cast<std::complex<T>*>(AllocBytes((n / 2 + 1) * sizeof(std::complex<T>))));
+    std::copy(x.begin(), x.end(), src.get());
+    BasicRealFft<T> fft(n, FftOrder::Perm);
+    std::vector<T> packed(n);
+    ASSERT_EQ(fft.Forward(src.get(), packed.data()), kDspOk);
+    ASSERT_EQ(fft.ForwardBins(src.get(), bins.get()), kDspOk);
+    EXPECT_TRUE(std::equal(x.begin(), x.end(), src.get()));  // the input is left as it was
+    EXPECT_EQ(bins[0], std::complex<T>(packed[0], 0));
+    EXPECT_EQ(bins[n / 2], std::complex<T>(packed[1], 0));
+    for (int k = 1; k < n / 2; ++k)
+        ASSERT_EQ(bins[k], std::complex<T>(packed[2 * k], packed[2 * k + 1])) << "bin " << k;
+}
+
+TEST(RealFft, BinsAreWhatThePackedLayoutHolds)
+{
+    for (const int n : {2, 6, 64, 4096}) {
+        SCOPED_TRACE(n);
+        CheckBinsAgainstPacked<float>(n);
+        CheckBinsAgainstPacked<double>(n);
+    }
+    RealFftF fft(8, FftOrder::Perm);
+    float x[8] = {};
+    std::complex<float> bins[5];
+    EXPECT_EQ(fft.ForwardBins(nullptr, bins), kDspNullPointer);
+    EXPECT_EQ(fft.ForwardBins(x, nullptr), kDspNullPointer);
+    EXPECT_EQ(RealFftF().ForwardBins(x, bins), kDspNotReady);
 }
 
 TEST(RealFft, RejectsInvalidSetUpAndCalls)
