@@ -26,11 +26,12 @@ void CSampleBlock::LayOut()
     const int64_t n = int64_t(m_blockLength) + shorter + 4;
     const int64_t slotCount = 16 * n;
     if (slotCount > INT32_MAX) return;  // left unallocated: every operation refuses
-    // Zeroed by calloc, not by new[](): these buffers run to megabytes, and memory fresh from
-    // the system is zero already, so calloc leaves its pages alone until they are used where
-    // clearing them would touch every page at start-up.
+    // The array is zeroed by calloc, not by new[](): it runs to megabytes, and memory fresh
+    // from the system is zero already, so calloc leaves its pages alone until they are used
+    // where clearing them would touch every page at start-up. The raw buffer is not zeroed at
+    // all: it only ever holds bytes on their way in or out, each read after it was written.
     m_pArray = static_cast<int32_t*>(std::calloc(size_t(slotCount), sizeof(int32_t)));
-    m_pRaw = static_cast<uint8_t*>(std::calloc(size_t(slotCount), 1));
+    m_pRaw = static_cast<uint8_t*>(std::malloc(size_t(slotCount)));
     if (!m_pArray || !m_pRaw) {
         std::free(m_pArray);
         std::free(m_pRaw);

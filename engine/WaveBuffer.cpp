@@ -45,10 +45,10 @@ int CWaveBuffer::OpenForRead(const QString& path, bool readOnly)
             if (result) return result;
         }
     }
+    // The array is not cleared here: a run clears the history and block it reads before its
+    // first block (ClearBlock), and clearing them at every open as well cost more than reading
+    // a short file.
     ResetClipLimits();
-    const int64_t clear = std::min<int64_t>(4 * (int64_t(m_historyLength) + m_blockLength),
-                                            m_pArrayLast - m_pArray + 1);
-    std::fill(m_pArray, m_pArray + clear, 0);
     return kWaveOk;
 }
 

@@ -91,7 +91,9 @@ std::FILE* OpenFile(const QString& path)
 
 }  // namespace
 
-Mp3Reader::Mp3Reader() : m_decoder(std::make_unique<MpaDecoder>()) {}
+// Not value-initialised: Open resets the decoder before any use, and clearing its tables here as
+// well doubled the cost of opening a short file.
+Mp3Reader::Mp3Reader() : m_decoder(std::make_unique_for_overwrite<MpaDecoder>()) {}
 
 Mp3Reader::~Mp3Reader() { Close(); }
 
@@ -99,8 +101,8 @@ void Mp3Reader::Close()
 {
     if (m_file) std::fclose(m_file);
     m_file = nullptr;
-    m_in.clear();
-    m_in.shrink_to_fit();
+    m_in.reset();
+    m_frame.reset();
     m_recent.reset();
     m_recentCap = 0;
     m_surplusLen = 0;
@@ -136,8 +138,10 @@ bool Mp3Reader::FindFirstFrame(std::FILE* file, int64_t fileSize, Mp3FirstFrame&
 {
     const int64_t start = ftello(file);
     if (start < 0) return false;
-    std::vector<uint8_t> window(size_t(std::clamp<int64_t>(fileSize - start, 0, kSearchBytes)));
-    const size_t n = std::fread(window.data(), 1, window.size(), file);
+    // Sized by the file, and not cleared: only the bytes read are looked at.
+    const size_t bytes = size_t(std::clamp<int64_t>(fileSize - start, 0, kSearchBytes));
+    const auto window = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+    const size_t n = std::fread(window.get(), 1, bytes, file);
     const bool wholeRest = start + int64_t(n) >= fileSize;
     for (size_t p = 0; p + 4 <= n; ++p) {
         if (!IsSyncCandidate(&window[p])) continue;
@@ -192,8 +196,8 @@ Mp3Reader::OpenResult Mp3Reader::Open(const QString& path)
                       : 0;
     const int64_t audioBytes = m_fileSize - m_first.audioOffset;
     m_ratio = m_dataLength > 0 ? double(audioBytes) / double(m_dataLength) : 1.0;
-    m_in.assign(kInputBytes, 0);
-    m_frame.assign(kMpaMaxOutputBytes, 0);
+    m_in = std::make_unique_for_overwrite<uint8_t[]>(kInputBytes);
+    m_frame = std::make_unique_for_overwrite<uint8_t[]>(kMpaMaxOutputBytes);
     m_recent = std::make_unique_for_overwrite<uint8_t[]>(kRecentBytes);
     m_recentCap = kRecentBytes;
     Restart(m_first.audioOffset, 0);
@@ -232,11 +236,11 @@ bool Mp3Reader::Refill()
 {
     if (m_eof) return false;
     const size_t rest = m_inLen - m_inPos;
-    std::memmove(m_in.data(), m_in.data() + m_inPos, rest);
+    std::memmove(m_in.get(), m_in.get() + m_inPos, rest);
     m_inFilePos += int64_t(m_inPos);
     m_inPos = 0;
     m_inLen = rest;
-    const size_t got = std::fread(m_in.data() + rest, 1, m_in.size() - rest, m_file);
+    const size_t got = std::fread(m_in.get() + rest, 1, kInputBytes - rest, m_file);
     m_inLen += got;
     if (got == 0) {
         m_eof = true;
@@ -251,12 +255,12 @@ bool Mp3Reader::DecodeNext()
         if (m_inLen - m_inPos < kRefillBelow) Refill();
         const size_t avail = m_inLen - m_inPos;
         if (avail < 4) return false;
-        const uint8_t* p = m_in.data() + m_inPos;
+        const uint8_t* p = m_in.get() + m_inPos;
         if (!IsSyncCandidate(p)) {
             const uint8_t* q = p + 1;
             const uint8_t* end = p + avail - 1;
             while (q < end && !IsSyncCandidate(q)) ++q;
-            m_inPos = size_t(q - m_in.data());
+            m_inPos = size_t(q - m_in.get());
             continue;
         }
         MpaFrameHeader h;
@@ -266,7 +270,7 @@ bool Mp3Reader::DecodeNext()
             Refill();
             continue;
         }
-        const MpaDecodeResult r = mpa_decode_frame(*m_decoder, p, int(avail), m_frame.data());
+        const MpaDecodeResult r = mpa_decode_frame(*m_decoder, p, int(avail), m_frame.get());
         if (r.consumed <= 0) {
             ++m_inPos;  // no frame of this stream here: resynchronise
             continue;
@@ -312,8 +316,8 @@ int Mp3Reader::Read(void* dst, int length)
     while (delivered < length) {
         if (m_surplusLen == 0 && !DecodeNext()) break;
         const int n = std::min(m_surplusLen, length - delivered);
-        std::memcpy(out + delivered, m_frame.data() + m_surplusPos, size_t(n));
-        Remember(m_frame.data() + m_surplusPos, n);
+        std::memcpy(out + delivered, m_frame.get() + m_surplusPos, size_t(n));
+        Remember(m_frame.get() + m_surplusPos, n);
         m_surplusPos += n;
         m_surplusLen -= n;
         delivered += n;
@@ -325,9 +329,10 @@ int Mp3Reader::Read(void* dst, int length)
 
 int64_t Mp3Reader::SkipForward(int64_t bytes)
 {
-    std::vector<uint8_t> scratch(size_t(std::min<int64_t>(bytes, 65536)));
+    const int64_t room = std::min<int64_t>(bytes, 65536);
+    const auto scratch = std::make_unique_for_overwrite<uint8_t[]>(size_t(room));
     while (bytes > 0) {
-        const int got = Read(scratch.data(), int(std::min<int64_t>(bytes, int64_t(scratch.size()))));
+        const int got = Read(scratch.get(), int(std::min(bytes, room)));
         if (got <= 0) break;
         bytes -= got;
     }

@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 // The first frame of an MPEG audio file.
 struct Mp3FirstFrame {
@@ -100,18 +99,18 @@ private:
     int64_t m_toTrim = 0;               // of those, still to drop
     double m_ratio = 1.0;               // file bytes per PCM byte
     bool m_readError = false;
+    // Buffers are allocated by Open without being cleared: only what was read or decoded into
+    // them is ever read back, and clearing them was most of the cost of opening a short file.
     // Input window over the file: m_in[m_inPos .. m_inLen) not yet consumed.
-    std::vector<uint8_t> m_in;
+    std::unique_ptr<uint8_t[]> m_in;
     size_t m_inPos = 0, m_inLen = 0;
     int64_t m_inFilePos = 0;            // file offset of m_in[0]
     bool m_eof = false;
     // Decoded PCM of the last frame not yet delivered.
-    std::vector<uint8_t> m_frame;
+    std::unique_ptr<uint8_t[]> m_frame;
     int m_surplusPos = 0, m_surplusLen = 0;
     // The last PCM delivered, for exact seeks back; m_replay bytes of its tail are to be
     // delivered again.
-    // Not zeroed: only what Remember wrote is ever read back, and zeroing a megabyte on every
-    // open was most of the cost of opening a short file.
     std::unique_ptr<uint8_t[]> m_recent;
     size_t m_recentCap = 0;
     size_t m_recentHead = 0, m_recentFill = 0;

@@ -29,11 +29,13 @@ int Antialias(float* xr, int boundaries, int nonzero)
 void Imdct36(const float* x, const float* win, float* overlap, float* out)
 {
     const Layer3Tables& t = L3Tables();
-    float u[18] = {};
+    // Over the padded rows: each output's sum is the same; the two extra ones stay unused.
+    constexpr int kRow = Layer3Tables::kImdct36Row;
+    alignas(16) float u[kRow] = {};
     for (int k = 0; k < 18; ++k) {
         const float xk = x[k];
         const float* m = t.imdct36[k];
-        for (int j = 0; j < 18; ++j) u[j] += m[j] * xk;
+        for (int j = 0; j < kRow; ++j) u[j] += m[j] * xk;
     }
     float y[36];
     for (int i = 0; i < 9; ++i) {

@@ -37,10 +37,10 @@ Layer3Tables::Layer3Tables()
     }
     // 36-point IMDCT: y[i] = sum_k X[k] cos(pi/72 (2i + 19)(2k + 1)); outputs 0..8 and 18..26
     // are independent (y[17 - i] = -y[i], y[35 - i] = y[18 + i]).
-    for (int u = 0; u < 18; ++u) {
+    for (int u = 0; u < kImdct36Row; ++u) {
         const int i = u < 9 ? u : u + 9;
         for (int k = 0; k < 18; ++k)
-            imdct36[k][u] = float(std::cos(M_PI / 72.0 * (2 * i + 19) * (2 * k + 1)));
+            imdct36[k][u] = u < 18 ? float(std::cos(M_PI / 72.0 * (2 * i + 19) * (2 * k + 1))) : 0.0f;
     }
     // 12-point IMDCT: y[i] = sum_k X[k] cos(pi/24 (2i + 7)(2k + 1)); outputs 0..2 and 6..8
     // are independent (y[5 - i] = -y[i], y[11 - i] = y[6 + i]).

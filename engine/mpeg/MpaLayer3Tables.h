@@ -13,7 +13,10 @@ struct Layer3Tables {
     float isRatio[7][2];                       // MPEG-1 intensity: left, right for position 0..6
     float lsfRatio[2][32][2];                  // MPEG-2 intensity by scale and position
     float cs[8], ca[8];                        // antialias butterflies
-    float imdct36[18][18];                     // [input line][independent output]
+    // [input line][independent output], each row padded with zeros to a whole number of
+    // four-float vectors, so that the transform's inner loop has no scalar tail.
+    static constexpr int kImdct36Row = 20;
+    alignas(16) float imdct36[18][kImdct36Row];
     float imdct12[6][6];                       // [input line][independent output]
     float window[4][36];                       // block types 0..3 (type 2: the 12-point window in 0..11)
     Layer3Tables();

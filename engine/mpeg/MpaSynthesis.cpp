@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace mpa {
 
@@ -30,9 +33,11 @@ const DctCoefs<N> kDct{};
 
 // X[j] = sum_k x[k] cos(j (2k + 1) pi / (2N)), by halving: the sums give the even outputs, the
 // weighted differences the odd ones (each the sum of two neighbouring outputs of the half).
+// Inlined to the last level: the compiler otherwise calls each 8-point transform, passing its
+// halves through memory.
 template <int N>
 struct Dct {
-    static inline void Run(const float* x, float* X)
+    [[gnu::always_inline]] static inline void Run(const float* x, float* X)
     {
         float a[N / 2], b[N / 2], A[N / 2], B[N / 2];
         for (int k = 0; k < N / 2; ++k) {
@@ -51,7 +56,7 @@ struct Dct {
 };
 template <>
 struct Dct<1> {
-    static inline void Run(const float* x, float* X) { X[0] = x[0]; }
+    [[gnu::always_inline]] static inline void Run(const float* x, float* X) { X[0] = x[0]; }
 };
 
 // The window rows for N bands: row k, output j takes D[32k + j x 32/N].
@@ -102,14 +107,34 @@ inline void Slot(MpaSynthHistory& h, const float* in, float* pcm)
 
 static_assert(std::endian::native == std::endian::little, "PCM is stored little-endian");
 
+// n values (a multiple of 8) clipped to the 16-bit range and rounded to nearest, as
+// int16_t(std::lrint(std::min(std::max(v, -32768.0f), 32767.0f))) does each, a NaN giving 0.
+inline void ToPcm16(const float* pcm, int n, int16_t* s)
+{
+#if defined(__SSE2__)
+    // Four at a time: the compiler leaves the scalar form (a 64-bit lrint per value) unvectorised.
+    // maxps/minps with the bound first keep a NaN, as std::max/std::min do; the conversion turns
+    // it into 0x80000000, whose low half is the 0 the scalar form's truncation gives, so the
+    // pack takes the low halves (sign-extended, then packed without saturating anything).
+    const __m128 lo = _mm_set1_ps(-32768.0f), hi = _mm_set1_ps(32767.0f);
+    const auto convert = [&](const float* p) {
+        const __m128i i = _mm_cvtps_epi32(_mm_min_ps(hi, _mm_max_ps(lo, _mm_loadu_ps(p))));
+        return _mm_srai_epi32(_mm_slli_epi32(i, 16), 16);
+    };
+    for (int j = 0; j < n; j += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(s + j),
+                         _mm_packs_epi32(convert(pcm + j), convert(pcm + j + 4)));
+#else
+    for (int j = 0; j < n; ++j)
+        s[j] = int16_t(std::lrint(std::min(std::max(pcm[j], -32768.0f), 32767.0f)));
+#endif
+}
+
 template <bool Eight>
 inline void Store(const float* pcm, int n, uint8_t* out, int stride)
 {
     int16_t s[32];
-    for (int j = 0; j < n; ++j) {  // rounds to nearest; vectorises
-        const float v = std::min(std::max(pcm[j], -32768.0f), 32767.0f);
-        s[j] = int16_t(std::lrint(v));
-    }
+    ToPcm16(pcm, n, s);
     if constexpr (Eight) {
         for (int j = 0; j < n; ++j) out[j * stride] = uint8_t((s[j] >> 8) + 128);
     } else if (stride == 1) {

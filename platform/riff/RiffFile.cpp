@@ -71,11 +71,12 @@ void RiffFile::Close()
         ::close(m_fd);
     }
     m_pending.clear();
-    m_cache.clear();
+    m_cache.reset();
+    m_cacheCapacity = m_cacheBytes = 0;
     m_fd = -1;
     m_pos = 0;
-    m_direct.clear();
-    m_direct.shrink_to_fit();
+    m_direct.reset();
+    m_directCapacity = 0;
 }
 
 namespace {
@@ -120,7 +121,25 @@ void RiffFile::SetBuffered(bool buffered)
 {
     if (!buffered) Flush();
     m_buffered = buffered;
-    m_cache.clear();
+    DropCache();
+}
+
+// Sized by what the file holds from the position (a 0.1 s WAV never gets 64 KB; a file that
+// has grown since the last fill gets more), never below count or above kBufferBytes. Storage
+// grows (doubling) and is never cleared: the read fills what is used.
+bool RiffFile::FillCache(int64_t count)
+{
+    struct stat st {};
+    const int64_t left = ::fstat(m_fd, &st) == 0 ? int64_t(st.st_size) - m_pos : kBufferBytes;
+    const int64_t want = std::clamp<int64_t>(left, count, kBufferBytes);
+    if (want > m_cacheCapacity) {
+        m_cacheCapacity = std::min(std::max(want, 2 * m_cacheCapacity), kBufferBytes);
+        m_cache = std::make_unique_for_overwrite<char[]>(size_t(m_cacheCapacity));
+    }
+    const int64_t got = ReadAt(m_cache.get(), want, m_pos);
+    m_cacheStart = m_pos;
+    m_cacheBytes = std::max<int64_t>(got, 0);
+    return got >= 0;
 }
 
 int64_t RiffFile::Read(void* dst, int64_t count)
@@ -128,22 +147,16 @@ int64_t RiffFile::Read(void* dst, int64_t count)
     if (m_fd < 0 || count < 0 || !Flush()) return -1;
     if (count == 0) return 0;  // nothing to copy (dst may be null)
     auto* out = static_cast<char*>(dst);
-    const int64_t cacheEnd = m_cacheStart + int64_t(m_cache.size());
     if (!m_buffered || count >= kBufferBytes) {
         const int64_t done = ReadAt(out, count, m_pos);
         if (done > 0) m_pos += done;
         return done;
     }
-    if (m_pos < m_cacheStart || m_pos + count > cacheEnd) {  // refill from the position
-        m_cache.resize(size_t(kBufferBytes));
-        const int64_t got = ReadAt(m_cache.data(), kBufferBytes, m_pos);
-        m_cache.resize(size_t(std::max<int64_t>(got, 0)));
-        m_cacheStart = m_pos;
-        if (got < 0) return -1;
-    }
-    const int64_t available = m_cacheStart + int64_t(m_cache.size()) - m_pos;
+    if (m_pos < m_cacheStart || m_pos + count > m_cacheStart + m_cacheBytes)
+        if (!FillCache(count)) return -1;
+    const int64_t available = m_cacheStart + m_cacheBytes - m_pos;
     const int64_t done = std::clamp<int64_t>(available, 0, count);
-    std::memcpy(out, m_cache.data() + (m_pos - m_cacheStart), size_t(done));
+    std::memcpy(out, m_cache.get() + (m_pos - m_cacheStart), size_t(done));
     m_pos += done;
     return done;
 }
@@ -152,7 +165,7 @@ int64_t RiffFile::Write(const void* src, int64_t count)
 {
     if (m_fd < 0 || count < 0) return -1;
     const auto* in = static_cast<const char*>(src);
-    m_cache.clear();
+    DropCache();
     const bool contiguous = m_pendingStart + int64_t(m_pending.size()) == m_pos;
     if (!m_pending.empty() && (!contiguous || int64_t(m_pending.size()) + count > kBufferBytes))
         if (!Flush()) return -1;
@@ -190,7 +203,7 @@ int64_t RiffFile::FileSize()
 
 bool RiffFile::Truncate(int64_t size)
 {
-    m_cache.clear();
+    DropCache();
     return m_fd >= 0 && size >= 0 && Flush() && ::ftruncate(m_fd, size) == 0;
 }
 
@@ -276,8 +289,11 @@ bool RiffFile::CreateChunk(RiffChunk& chunk, Find kind)
 bool RiffFile::BeginDirectWrite(DirectBuffer& buffer, int bytes)
 {
     if (m_fd < 0 || bytes <= 0) return false;
-    m_direct.assign(size_t(bytes), 0);
-    buffer.begin = buffer.next = m_direct.data();
+    if (bytes > m_directCapacity) {  // the caller fills it: nothing to clear
+        m_direct = std::make_unique_for_overwrite<char[]>(size_t(bytes));
+        m_directCapacity = bytes;
+    }
+    buffer.begin = buffer.next = m_direct.get();
     buffer.end = buffer.begin + bytes;
     return true;
 }

@@ -14,9 +14,11 @@
 //             (set by CreateChunk) the size field is first patched to the bytes written.
 //   CreateChunk writes a header at the current position (size patched later by Ascend).
 //   Read, Write, Seek, Tell: byte access at the current position. Small reads and writes go
-//             through a 64 KB read cache and write-back buffer (SetBuffered(false) turns both
-//             off); pending bytes reach the file before any other access, by Flush, Ascend
-//             and Close.
+//             through a read cache and a write-back buffer of at most 64 KB (SetBuffered(false)
+//             turns both off); pending bytes reach the file before any other access, by Flush,
+//             Ascend and Close. The cache holds no more than the file has from the position
+//             (a short file never gets 64 KB), grows when the file has grown, and is never
+//             cleared before a read fills it.
 //   Direct write buffer: BeginDirectWrite hands out a byte buffer that the caller fills in
 //             place; AdvanceDirectWrite writes what was filled and starts it again;
 //             EndDirectWrite writes the rest when asked and gives the buffer back.
@@ -28,6 +30,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace riff {
@@ -101,14 +104,19 @@ private:
     bool ReadHeader(RiffChunk& chunk, int64_t limit);
     int64_t ReadAt(char* dst, int64_t count, int64_t offset);
     int64_t WriteAt(const char* src, int64_t count, int64_t offset);
+    bool FillCache(int64_t count);  // from the position, at least count bytes if there
+    void DropCache() { m_cacheBytes = 0; }
     bool m_buffered = true;
-    std::vector<char> m_cache;   // read cache: bytes from m_cacheStart
+    std::unique_ptr<char[]> m_cache;  // read cache: m_cacheBytes bytes from m_cacheStart
+    int64_t m_cacheCapacity = 0;
+    int64_t m_cacheBytes = 0;
     int64_t m_cacheStart = 0;
     std::vector<char> m_pending; // write-back: bytes for m_pendingStart on
     int64_t m_pendingStart = 0;
     int m_fd = -1;
     int64_t m_pos = 0;
-    std::vector<char> m_direct;  // storage behind a DirectBuffer
+    std::unique_ptr<char[]> m_direct;  // storage behind a DirectBuffer
+    int m_directCapacity = 0;
 };
 
 }  // namespace riff

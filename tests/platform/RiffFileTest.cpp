@@ -52,3 +52,38 @@ TEST(RiffFile, ANewFileIsNeverWrittenThroughALink)
     EXPECT_FALSE(QFile::exists(elsewhere));
     EXPECT_EQ(QFile::symLinkTarget(link), elsewhere);
 }
+
+// The read cache is sized by what the file holds: a file shorter than one cache fill, then the
+// same file grown by another writer while it is open, read on in pieces of odd sizes that
+// straddle the end of each fill, must give exactly the file's bytes.
+TEST(RiffFile, TheReadCacheFollowsAFileThatGrowsWhileOpen)
+{
+    const QString path = TestFolder() + "/grow.bin";
+    QByteArray all(200000, '\0');
+    for (int i = 0; i < all.size(); ++i) all[i] = char(i * 31 % 251);
+    WriteFileBytes(path, all.left(100));
+    riff::RiffFile file;
+    ASSERT_TRUE(file.Open(path, riff::OpenMode::Read));
+    QByteArray got;
+    const auto readPieces = [&](int until) {
+        for (int piece = 7; file.Tell() < until; piece = piece * 5 % 9973 + 1) {
+            char bytes[10000];
+            const int64_t n = file.Read(bytes, piece);
+            ASSERT_GT(n, 0) << "at " << file.Tell();
+            got.append(bytes, int(n));
+        }
+    };
+    readPieces(100);
+    char end[8];
+    EXPECT_EQ(file.Read(end, 8), 0);  // the short file ends there, for now
+    QFile grow(path);
+    ASSERT_TRUE(grow.open(QIODevice::Append));
+    grow.write(all.mid(100, 70000));
+    grow.flush();
+    readPieces(70100);  // past the first fill's end and a whole cache beyond
+    grow.write(all.mid(70100));
+    grow.close();
+    readPieces(int(all.size()));
+    EXPECT_EQ(file.Read(end, 8), 0);
+    EXPECT_EQ(got, all);
+}
