@@ -7,6 +7,7 @@
 #include "TrackList.h"
 #include "TuneLibraryServices.h"
 
+#include "document/DocumentCommandIds.h"
 #include "engine/RunGlobals.h"
 #include "engine/WaveIO.h"
 #include "library/XmlPlayList.h"
@@ -286,16 +287,16 @@ void COVPlaylistDoc::RegisterCommands()
     };
     OnCommand(kAddFile, right(&CRightView::OnAddFile));
     OnCommand(kAddFolder, right(&CRightView::OnAddFolder));
-    OnCommand(kPlayFile, right(&CRightView::OnPlay));
+    OnCommand(DocCmd::kPlayFile, right(&CRightView::OnPlay));
     OnCommand(kPlayTracks, right(&CRightView::OnPlay));
-    OnCommand(kStop, right(&CRightView::OnStop));
-    OnCommand(kRewind, right(&CRightView::OnPrevTrack));
-    OnCommand(kNext, right(&CRightView::OnNextTrack));
+    OnCommand(DocCmd::kStopFile, right(&CRightView::OnStop));
+    OnCommand(DocCmd::kRewindFile, right(&CRightView::OnPrevTrack));
+    OnCommand(DocCmd::kGotoEnd, right(&CRightView::OnNextTrack));
     OnCommand(kRemove, right(&CRightView::OnRemoveTracks));
     OnCommand(kProperties, right(&CRightView::OnProperties));
     OnCommand(kEditTrack, right(&CRightView::OnEditTrack));
     OnCommand(kPlaylistFromSelection, right(&CRightView::OnNewPlaylistFromSelection));
-    OnCommand(kSelectAll, right(&CRightView::OnSelectAll));
+    OnCommand(DocCmd::kSelectAll, right(&CRightView::OnSelectAll));
     OnCommand(kBurnSelected, right(&CRightView::OnBurnSelectedTracks));
     auto newPlaylist = [this] {
         if (CLeftView* left = GetLeftView()) left->NewPlaylist();
@@ -324,7 +325,7 @@ void COVPlaylistDoc::RegisterCommands()
         }
         LibraryStatusText(kStringReady);
     });
-    OnCommand(kClose, [this] {
+    OnCommand(DocCmd::kCloseSource, [this] {
         const QList<UiChildFrame*> frames = Frames();
         if (!frames.isEmpty()) frames.first()->close();
     });
@@ -332,7 +333,7 @@ void COVPlaylistDoc::RegisterCommands()
 
 void COVPlaylistDoc::RegisterPlaybackCommands()
 {
-    using namespace LibCmd;
+    using namespace DocCmd;
     OnUpdateCommand(kPlayFile, [](CmdUI& ui) {
         ui.SetCheck(CWaveIO::Transport().IsPlayingOrRecording() ? 1 : 0);
     });
@@ -344,7 +345,7 @@ void COVPlaylistDoc::RegisterPlaybackCommands()
         if (CWaveIO::Transport().GetState() == CWaveIO::kStatePlaying)
             CWaveIO::Transport().SkipForward();
     });
-    OnCommand(kPause, [] {
+    OnCommand(kPauseFile, [] {
         CWaveIO& transport = CWaveIO::Transport();
         if (transport.GetState() == CWaveIO::kStatePaused)
             transport.Resume();
