@@ -3,6 +3,7 @@
 #include "PeakFileFormat.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -72,8 +73,6 @@ HeaderStatus ReadHeader(QIODevice& device, WAVEMARKER* markers, int32_t* count)
 
 void ReportPeakFileOnce(const QString& peakName, bool permissions, bool writing)
 {
-    constexpr int kIdPermissionDenied = 61903;
-    constexpr int kIdPeakNotWritten = 61905;
     static std::mutex lock;
     static std::set<QString> reported;
     {
@@ -81,9 +80,9 @@ void ReportPeakFileOnce(const QString& peakName, bool permissions, bool writing)
         if (!reported.insert(peakName).second) return;
     }
     if (permissions)
-        ShowMessageId(kIdPermissionDenied, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringPermissionDenied, Msg::Ok | Msg::IconWarning);
     else if (writing)
-        ShowMessageId(kIdPeakNotWritten, Msg::Ok | Msg::IconWarning, peakName);
+        ShowMessageId(kStringPeakNotWritten, Msg::Ok | Msg::IconWarning, peakName);
 }
 
 }  // namespace peakfile

@@ -12,6 +12,7 @@
 #include "engine/WaveIO.h"
 #include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/UiChildFrame.h"
@@ -24,13 +25,6 @@
 #include <QTimer>
 
 namespace {
-
-constexpr int kStringReady = 203;
-constexpr int kStringLoading = 384;     // "Please Wait Loading OV Tunes DB"
-constexpr int kStringSaving = 283;      // "Please Wait Saving the OV Tune Library Database"
-constexpr int kStringSaveFailed = 237;  // Retry / Cancel question
-constexpr int kStringTrackType = 1962;  // the title while the list is not yet shown
-constexpr int kStringCheckingTracks = 389;
 
 // Two names of one file (or folder); names of files that do not exist compare as clean paths.
 bool SameFile(const QString& a, const QString& b)
@@ -90,7 +84,7 @@ bool COVPlaylistDoc::OnOpenDocument(const QString& path)
     // The framework's open reads nothing; it only needs the file to be there.
     const QString file = AbsoluteCleanPath(path);
     if (!QFileInfo::exists(file)) return false;
-    LibraryStatusText(kStringLoading);
+    LibraryStatusText(kStringLoadingTuneDb);
     {
         WaitCursorGuard wait;
         m_TuneDb.Load(file);
@@ -187,7 +181,7 @@ bool COVPlaylistDoc::SaveModified()
         m_bCloseAfterScan = true;
         return false;
     }
-    LibraryStatusText(kStringSaving);
+    LibraryStatusText(kStringSavingTuneDb);
     bool saved = false;
     {
         WaitCursorGuard wait;
@@ -195,7 +189,7 @@ bool COVPlaylistDoc::SaveModified()
     }
     LibraryStatusText(kStringReady);
     if (saved) return true;
-    const QString text = FormatString1(LoadStringId(kStringSaveFailed), PathName());
+    const QString text = FormatString1(LoadStringId(kStringTuneDbSaveFailedRetry), PathName());
     const int answer =
         ShowMessage(text, Msg::RetryCancel | Msg::IconError, QStringLiteral("OV Tunes Save"));
     if (answer != Msg::IdRetry) return true;  // Cancel: close without saving

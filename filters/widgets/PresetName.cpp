@@ -2,6 +2,7 @@
 
 #include "filters/framework/SaveParms.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -9,7 +10,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kIdInvalidPresetName = 356;
 constexpr const char* kForbiddenCharacters = "\\\"/:*";
 }  // namespace
 
@@ -49,7 +49,7 @@ void CPresetName::accept()
 {
     const QString name = m_edit->text();
     if (!IsAcceptableName(name)) {
-        ShowMessageId(kIdInvalidPresetName, Msg::Ok);
+        ShowMessageId(kStringInvalidPresetName, Msg::Ok);
         return;
     }
     m_strName = name;
