@@ -10,6 +10,7 @@
 #include "library/XmlDoc.h"
 #include "platform/controls/FreqPlot.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QFileDialog>
@@ -110,7 +111,7 @@ void CSpectrum::SaveTrace(bool /*mainPoints*/, bool right)
     QString file = path;
     if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".spt");
     if (!SaveTraceTo(file, right))
-        ShowMessage(LoadStringId(kSaveTraceFailedText), Msg::Ok | Msg::IconError,
+        ShowMessage(LoadStringId(kStringSaveSpectrumFailed), Msg::Ok | Msg::IconError,
                     tr("Save Spectrum"));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/controls/FreqPlot.h"
 #include "platform/controls/SpinArrows.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/profile/SettingKey.h"
 #include "platform/ui/SubclassControl.h"
 #include "platform/ui/UiDocument.h"
@@ -191,7 +192,7 @@ void CSpectrum::OnInitDialog()
     ReadSettings();
     m_bAllocated = m_engine.Allocate();
     if (!m_bAllocated) {
-        ShowMessageId(kAllocationFailedText, Msg::Ok);
+        ShowMessageId(kStringNoMemory, Msg::Ok);
         CreatePlot(0);
         return;
     }

@@ -58,8 +58,6 @@ public:
         kLoadTrace = 33150,
         kRemoveTrace = 33151,
     };
-    static constexpr int kAllocationFailedText = 126;
-    static constexpr int kSaveTraceFailedText = 1495;
 
     explicit CSpectrum(QWidget* parent = nullptr);
     ~CSpectrum() override;

@@ -8,6 +8,7 @@
 #include "SoundTransport.h"
 #include "engine/WaveBuffer.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/WindowMessage.h"
 #include "platform/ui/WindowMessageIds.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kFormatRefusedId = 192;
 constexpr int kStreamPeriods = 4;         // the output stream holds four headers' worth
 constexpr int kMaxCompletionWaitMs = 50;  // a played header is found at most this late
 
@@ -77,7 +77,7 @@ int CMMEAudio::OpenStream(AlsaPcm& pcm, Direction direction, const WAVEFORMATEX&
 QString CMMEAudio::GetErrorText(int status)
 {
     (void)status;  // one text for every failure
-    return LoadStringId(kFormatRefusedId);
+    return LoadStringId(kStringFormatRefused);
 }
 
 int CMMEAudio::InitOutput(QObject* owner)

@@ -15,6 +15,7 @@
 #include "engine/codecs/Mp3EncoderProgram.h"
 #include "engine/codecs/Mp3StreamIO.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/riff/RiffFile.h"
 
@@ -30,9 +31,6 @@
 
 namespace {
 
-constexpr int kOverwriteString = 294;
-constexpr int kRipRunningString = 1505;
-constexpr int kCannotStartString = 1503;
 constexpr int kWaveBufferLength = 4096;
 constexpr int kPlayBufferFrames = 32768;
 constexpr int kMaxMarkers = kMaxWaveMarkers;
@@ -125,7 +123,7 @@ bool CCdRipper::AskOverwrite(QString& path) const
     if (!info.exists() || !info.isReadable() || !info.isWritable()) return true;
     if (m_options.overwriteFiles || m_bToOneFile) return true;
     const int answer =
-        ShowMessage(FormatString1(LoadStringId(kOverwriteString), path),
+        ShowMessage(FormatString1(LoadStringId(kStringAskOverwriteOrRename), path),
                     Msg::YesNoCancel | Msg::IconQuestion, QStringLiteral("Overwrite file"));
     if (answer == Msg::IdCancel) return false;
     if (answer == Msg::IdNo && m_chooseSaveName) {
@@ -142,7 +140,7 @@ bool CCdRipper::AskOverwrite(QString& path) const
 QString CCdRipper::RipTrack(const QString& requestedPath, const QString& driveSource, int track)
 {
     if (IsRipping()) {
-        ShowMessageId(kRipRunningString);
+        ShowMessageId(kStringRipRunning);
         return {};
     }
     QString path = QDir::cleanPath(QFileInfo(requestedPath).absoluteFilePath());
@@ -230,7 +228,7 @@ void CCdRipper::WriteTags(const QString& mp3Path, int track, int total) const
 bool CCdRipper::PlayTrack(const QString& driveSource, int track)
 {
     if (IsRipping()) {
-        ShowMessageId(kRipRunningString);
+        ShowMessageId(kStringRipRunning);
         return false;
     }
     if (!StartWorker(Route::Play, driveSource, track, QString())) return false;
@@ -255,7 +253,7 @@ bool CCdRipper::StartWorker(Route route, const QString& driveSource, int track,
         m_thread = std::thread(&CCdRipper::RunWorker, this, route, driveSource, track, output);
     } catch (const std::system_error&) {
         m_bRipping.store(0);
-        ShowMessageId(kCannotStartString);
+        ShowMessageId(kStringCannotStartRip);
         return false;
     }
     return true;

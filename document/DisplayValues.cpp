@@ -11,6 +11,7 @@
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int kReadBlockSamples = 4096;
-constexpr int kMsgCannotRead = 123;
 
 bool DontUsePeakFile()
 {
@@ -116,7 +116,7 @@ int CDisplayValues::ReadSamplesForDisplay(int16_t* values, int* count, uint32_t*
     *count = int(std::min<int64_t>(*count, n));
 
     if (!reader.Seek(*start)) {
-        ShowMessageId(kMsgCannotRead, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringCannotReadWave, Msg::Ok | Msg::IconWarning);
         return 0;
     }
     if (n == 0) return 1;

@@ -20,16 +20,10 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-constexpr int kUndoFailedQuestionId = 32920;  // "ERROR: Could not save data for Undo, ..."
-constexpr int kPleaseWaitId = 404;
-constexpr int kCannotReplaceId = 33002;
-}
-
 BusyScope::BusyScope()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ShellSetStatusTextId(kPleaseWaitId);
+    ShellSetStatusTextId(kStringPleaseWait);
 }
 
 BusyScope::~BusyScope()
@@ -83,7 +77,7 @@ bool RefuseReadOnlyFile(const QString& path)
 
 void ShowCannotReplace(const QString& target, int error)
 {
-    ShowMessage(FormatString1(LoadStringId(kCannotReplaceId), target) + QStringLiteral("\n") +
+    ShowMessage(FormatString1(LoadStringId(kStringCannotReplace), target) + QStringLiteral("\n") +
                     QString::fromLocal8Bit(std::strerror(error)),
                 Msg::Ok);
 }
@@ -129,7 +123,7 @@ uint32_t EditTarget::EndOfWrite(uint64_t length) const
 UndoGuard::UndoGuard(CUndo& undo, int code, uint32_t start, uint32_t end) : m_undo(undo)
 {
     m_recorded = undo.Push(code, start, end);
-    m_proceed = m_recorded || ShowMessageId(kUndoFailedQuestionId, Msg::YesNo) == Msg::IdYes;
+    m_proceed = m_recorded || ShowMessageId(kStringUndoSaveFailedAsk, Msg::YesNo) == Msg::IdYes;
 }
 
 void UndoGuard::Done()

@@ -4,11 +4,10 @@
 #include "DocumentCommandIds.h"
 
 #include "engine/ShellStatus.h"
+#include "platform/messages/StringIds.h"
 #include "platform/ui/CmdUI.h"
 
 namespace {
-
-constexpr int kOpeningVideoId = 1480;  // "Opening the Video File"
 
 // clang-format off
 struct SeekCommand { unsigned id; int64_t delta; };
@@ -68,7 +67,7 @@ void COvVideoDoc::RegisterCommands()
 
 bool COvVideoDoc::OnOpenDocument(const QString& path)
 {
-    ShellSetStatusTextId(kOpeningVideoId);
+    ShellSetStatusTextId(kStringOpeningVideo);
     return openMediaFile(AbsoluteCleanPath(path)) >= 0;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/controls/SkinImages.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiChildFrame.h"
 #include "platform/ui/UiMainFrame.h"
@@ -34,10 +35,6 @@
 namespace {
 
 constexpr int kFollowPeriodMs = 200;  // timer 91
-constexpr int kMsgExtractFailed = 1482;
-constexpr int kMsgProcessRunning = 1484;
-constexpr int kMsgPleaseWaitConverting = 369;
-constexpr int kMsgReady = 203;
 constexpr int kBackgroundBitmapId = 287;
 
 // Whether the video is scaled to the view; only written: every view starts scaled.
@@ -205,7 +202,7 @@ void COVVideoView::OnInitialUpdate()
     m_frameRateTime.restart();
     if (doc) doc->getVideoSize(m_videoWidth, m_videoHeight);
     PlaceVideo();
-    ShellSetStatusTextId(kMsgReady);
+    ShellSetStatusTextId(kStringReady);
 }
 
 // ---- texts ------------------------------------------------------------------------------------
@@ -383,7 +380,7 @@ void COVVideoView::OnExtractAudio()
     COvVideoDoc* doc = GetDocument();
     if (!doc) return;
     if (g_bRunActive) {
-        ShowMessageId(kMsgProcessRunning, Msg::Ok);
+        ShowMessageId(kStringProcessRunning, Msg::Ok);
         return;
     }
     doc->stop();
@@ -394,18 +391,18 @@ void COVVideoView::OnExtractAudio()
         return;
     QPushButton* button = m_buttons[kExtractAudio - kSetStart];
     button->setEnabled(false);
-    ShellSetStatusTextId(kMsgPleaseWaitConverting);
+    ShellSetStatusTextId(kStringConvertingAiff);
     int result = 0;
     {
         CWaveBuffer buffer(4096, 4096);
         result = codecs::ExtractVideoAudio(buffer, source, chosen, m_startPoint, m_endPoint);
     }
     if (result < 0)
-        ShowMessageId(kMsgExtractFailed, Msg::Ok);
+        ShowMessageId(kStringVideoExtractFailed, Msg::Ok);
     else if (UiApp* app = UiApp::Instance())
         app->OpenDocumentFile(chosen);
     button->setEnabled(true);
-    ShellSetStatusTextId(kMsgReady);
+    ShellSetStatusTextId(kStringReady);
 }
 
 COVVideoView* GetActiveVideoView()

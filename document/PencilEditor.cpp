@@ -10,6 +10,7 @@
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QFile>
 
@@ -17,8 +18,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int kTempFileFailedId = 380;  // "ERROR: Could not create a temporary file ..."
 
 // The data bytes of a wave file, read through `file` (which keeps the format), or written back
 // over the data.
@@ -132,7 +131,7 @@ bool CPencilEditor::ApplyPencil(const QString& tempName)
     std::vector<uint8_t> bytes;
     if (!copied || !ReadDataBytes(tempName, file, bytes)) {
         QFile::remove(tempName);
-        ShowMessageId(kTempFileFailedId, Msg::Ok);
+        ShowMessageId(kStringTempFileFailed, Msg::Ok);
         return false;
     }
     const int channels = std::max(file.GetChannels(), 1);
@@ -166,7 +165,7 @@ bool CPencilEditor::ApplyPencil(const QString& tempName)
                          [&](int i) { return bool(drawn[size_t(i)]); });
     if (!WriteDataBytes(tempName, file, bytes)) {
         QFile::remove(tempName);
-        ShowMessageId(kTempFileFailedId, Msg::Ok);
+        ShowMessageId(kStringTempFileFailed, Msg::Ok);
         return false;
     }
     m_pane.InvalidateHost();

@@ -13,6 +13,7 @@
 #include "engine/WaveUtils.h"
 #include "filters/framework/FilterFactory.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiChildFrame.h"
@@ -100,7 +101,7 @@ bool CWavorDoc::OnOpenDocument(const QString& path)
 bool CWavorDoc::SaveModified()
 {
     if (DocumentServices().IsStatusProgressActive()) {
-        ShowMessageId(1451, Msg::Ok);
+        ShowMessageId(kStringOperationInProgress, Msg::Ok);
         return false;
     }
     if (g_bRunActive) {  // leaving the program during a run only stops the run
@@ -116,12 +117,12 @@ bool CWavorDoc::SaveModifiedSingleFile()
     const bool askSession = DocumentServices().IsAskSaveCutList();
     bool keepSession = askSession;
     if (IsModified() || IsTempSource()) {
-        const int answer =
-            IsModified() ? AskSaveFile(302, PathName()) : AskSaveTempSource(PathName());
+        const int answer = IsModified() ? AskSaveFile(kStringAskSaveModified, PathName())
+                                        : AskSaveTempSource(PathName());
         if (answer == Msg::IdCancel) return false;
         // A save that was cancelled or failed keeps the window: the queued edits would be lost.
         if (answer == Msg::IdYes && !SaveSourceAs(false)) return false;
-        keepSession = askSession && ShowMessageId(1417, Msg::YesNo) == Msg::IdYes;
+        keepSession = askSession && ShowMessageId(kStringAskSaveSession, Msg::YesNo) == Msg::IdYes;
     }
     if (ICutListSource* cutList = m_source.Edits().GetCutList()) cutList->Reset(keepSession);
     return true;
@@ -130,7 +131,7 @@ bool CWavorDoc::SaveModifiedSingleFile()
 bool CWavorDoc::SaveModifiedTempDest()
 {
     if (!IsModified() || !m_bDestIsTemp || m_strDestFile.isEmpty()) return true;
-    switch (AskSaveFile(466, m_strDestFile)) {
+    switch (AskSaveFile(kStringAskSaveNewDestination, m_strDestFile)) {
         case Msg::IdCancel:
             return false;
         case Msg::IdYes:
@@ -259,7 +260,7 @@ bool CWavorDoc::RefuseIfOpenElsewhere(const QString& path) const
 {
     const UiApp* app = UiApp::Instance();
     if (!app || IsOwnPath(path) || !app->IsDocumentOpen(path)) return false;
-    ShowMessageId(1442, Msg::Ok);
+    ShowMessageId(kStringOpenElsewhere, Msg::Ok);
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "library/TuneDbSettings.h"
 #include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/WaitCursorGuard.h"
 
@@ -29,13 +30,7 @@
 #include <QFileInfo>
 
 namespace {
-// clang-format off
-constexpr int kNoMarkersId       = 5;
-constexpr int kPieceFailedId     = 6;
-constexpr int kAskCreateFolderId = 383;
-constexpr int kFolderFailedId    = 385;
-constexpr int kPieceExistsId     = 1444;
-// clang-format on
+
 // What the chop dialog was last left with.
 constexpr const char* kSection = "ChopFile";
 constexpr StringKey kBaseName{kSection, "BaseName"};
@@ -77,9 +72,9 @@ bool PrepareFolder(QString& folder, const QString& recordingFolder)
         folder.trimmed().isEmpty() ? recordingFolder : folder.trimmed()));
     const QFileInfo info(folder);
     if (info.isDir() && info.isWritable()) return true;
-    if (ShowMessageId(kAskCreateFolderId, Msg::YesNo, folder) != Msg::IdYes) return true;
+    if (ShowMessageId(kStringAskCreateFolder, Msg::YesNo, folder) != Msg::IdYes) return true;
     if (QDir().mkpath(folder)) return true;
-    ShowMessageId(kFolderFailedId, Msg::Ok);
+    ShowMessageId(kStringCannotCreateFolder, Msg::Ok);
     return false;
 }
 
@@ -112,7 +107,7 @@ void CWavorDoc::OnChopFile()
     if (!view) return;
     CWaveDisp& pane = view->ActivePane();
     if (pane.Markers().GetMarkerCount() <= 0) {
-        ShowMessageId(kNoMarkersId, Msg::Ok);
+        ShowMessageId(kStringNoMarkers, Msg::Ok);
         return;
     }
     const auto& dialog = GetEditDialogServices().chop;
@@ -141,14 +136,14 @@ void CWavorDoc::OnChopFile()
                              ChopNames::PieceFileName(choice.suffixType, choice.baseName, i,
                                                       markers, label);
         if (QFileInfo::exists(name)) {
-            ShowMessageId(kPieceExistsId, Msg::Ok, name);
+            ShowMessageId(kStringChopPieceExists, Msg::Ok, name);
             return;
         }
         ShellSetStatusText(QStringLiteral("Chopping file: %1").arg(name));
         m_source.Close();
         m_dest.Close();
         if (!CopyPiece(file, name, previous, end)) {
-            ShowMessageId(kPieceFailedId, Msg::Ok);
+            ShowMessageId(kStringChopPieceFailed, Msg::Ok);
             return;
         }
         pieces.append(name);

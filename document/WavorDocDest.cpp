@@ -10,6 +10,7 @@
 #include "engine/ShellStatus.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/WaitCursorGuard.h"
 
@@ -92,7 +93,7 @@ void CWavorDoc::MakeTempDestSource()
     bool deleteOriginal = false;
     if (!DocumentServices().ChooseMakeDestFile(chosen, deleteOriginal)) return;
     if (RefuseIfOpenElsewhere(chosen)) return;
-    ShellSetStatusTextId(1446);
+    ShellSetStatusTextId(kStringCopyingDestToSource);
     WaitCursorGuard wait;
     if (!CWaveUtils().MoveWaveFile(m_strDestFile, chosen, false)) return;
     StoreLastPath(chosen);
@@ -117,17 +118,17 @@ void CWavorDoc::MakeTempDestSource()
 void CWavorDoc::OnCloneSource()
 {
     if (!m_strDestFile.isEmpty()) {
-        ShowMessageId(1452, Msg::Ok);
+        ShowMessageId(kStringDestinationAlreadyOpen, Msg::Ok);
         return;
     }
     const QString name = MakeUniqueFileName(PathName(), 0);
     if (name.isEmpty() || RefuseIfOpenElsewhere(name)) return;
-    ShellSetStatusTextId(1450);
+    ShellSetStatusTextId(kStringCopyingFile);
     if (m_bFastEdit) {
         if (RenderSourceTo(name))
             OpenThroughApp(name);
         else
-            ShowMessageId(32961, Msg::Ok);
+            ShowMessageId(kStringSaveSourceFailed, Msg::Ok);
         return;
     }
     if (!CWaveUtils().CopyWaveFileQuiet(PathName(), name)) return;  // the copy reported why

@@ -17,6 +17,7 @@
 #include "engine/TempNames.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/ui/UiApp.h"
 
 #include <QApplication>
@@ -26,10 +27,6 @@
 namespace {
 
 // clang-format off
-constexpr int kCopyFailedId      = 32925;
-constexpr int kClipboardBusyId   = 32926;
-constexpr int kInsertFailedId    = 374;
-constexpr int kInsertTooLargeId  = 415;
 constexpr uint32_t kMaxInsertResult = 2147000000;  // bytes of data after an insert
 // clang-format on
 
@@ -39,7 +36,7 @@ constexpr uint32_t kMaxInsertResult = 2147000000;  // bytes of data after an ins
 QString WriteClipboardPiece(EditTarget& target, bool oneChannel)
 {
     if (!QGuiApplication::clipboard()) {
-        ShowMessageId(kClipboardBusyId, Msg::Ok);
+        ShowMessageId(kStringClipboardBusy, Msg::Ok);
         return {};
     }
     const QString name = MakeTempWaveName();
@@ -54,7 +51,7 @@ QString WriteClipboardPiece(EditTarget& target, bool oneChannel)
     target.buffer->Close();
     if (copied) return name;
     RemoveWaveFiles(name);
-    ShowMessageId(kCopyFailedId, Msg::Ok);
+    ShowMessageId(kStringClipboardCopyFailed, Msg::Ok);
     return {};
 }
 
@@ -201,7 +198,7 @@ void CWavorDoc::PasteInsertAt(int64_t position)
     if (!PrepareClipboardWave(pane.Format().GetChannels(), clip)) return;
     const uint32_t length = target.AlignDown(clip.length);
     if (uint64_t(pane.GetLength()) + length > kMaxInsertResult) {
-        ShowMessageId(kInsertTooLargeId, Msg::Ok);
+        ShowMessageId(kStringInsertTooLarge, Msg::Ok);
         return;
     }
     BusyScope busy;
@@ -210,7 +207,7 @@ void CWavorDoc::PasteInsertAt(int64_t position)
     target.buffer->Close();
     if (CWaveUtils().InsertFileAt(target.file, at, clip.name) == 0) {
         guard.Failed();
-        ShowMessageId(kInsertFailedId, Msg::Ok);
+        ShowMessageId(kStringInsertFailed, Msg::Ok);
         return;
     }
     pane.Markers().ShiftMarkersAfter(at, length);
@@ -253,7 +250,7 @@ void CWavorDoc::OnPasteAsNewFile()
         return;
     if (RefuseIfOpenElsewhere(chosen)) return;
     if (IsOwnPath(chosen)) {
-        ShowMessageId(1442, Msg::Ok);  // never over the open recording
+        ShowMessageId(kStringOpenElsewhere, Msg::Ok);  // never over the open recording
         return;
     }
     if (CWaveUtils().CopyWaveFile(ClipboardWaveFile(), chosen) == 0) return;

@@ -13,6 +13,7 @@
 #include "engine/TempNames.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/ui/WaitCursorGuard.h"
 
 #include <QFile>
@@ -31,12 +32,6 @@ void ShiftSourceMarkersAfter(CWavorView* view, uint32_t position, uint32_t lengt
     pane.Markers().ShiftMarkersAfter(position, length);
     pane.Markers().SaveMarkers();
 }
-
-constexpr int kFastEditFileErrorId = 1415;
-constexpr int kFastInsertFailedId = 374;
-constexpr int kFastMuteFailedId = 1418;
-constexpr int kFastSaveFailedId = 32961;
-constexpr int kFastAskSmallGainId = 32800;
 
 // A private copy of the prepared clipboard wave for the cut list to own: a later Copy replaces
 // the clipboard wave, and a converted copy goes with its holder. Empty when it cannot be made.
@@ -76,7 +71,7 @@ bool CWavorDoc::SaveSource()
     const bool saved = RenderSourceTo(PathName());
     ShellEndStatusProgress();
     if (!saved) {
-        ShowMessageId(kFastSaveFailedId, Msg::Ok);
+        ShowMessageId(kStringSaveSourceFailed, Msg::Ok);
         return false;
     }
     SetModifiedFlag(false);
@@ -101,8 +96,8 @@ bool CWavorDoc::FinishFastEdit(bool failed, const QString& temp, int failId)
     m_source.Close();
     if (failed) {
         RemoveWaveFiles(temp);
-        ShowMessageId(failId ? failId : kFastEditFileErrorId, Msg::Ok);
-        ShellSetStatusTextId(203);
+        ShowMessageId(failId ? failId : kStringPasteFileError, Msg::Ok);
+        ShellSetStatusTextId(kStringReady);
         return false;
     }
     SetModifiedFlag(true);
@@ -161,10 +156,10 @@ void CWavorDoc::FastEditPasteInsert(uint32_t position)
     PreparedClipboardWave clip;
     if (!PrepareClipboardWave(m_source.GetChannels(), clip)) return;
     const QString file = FastEditPrivateCopy(clip.name);
-    if (file.isEmpty()) return void(FinishFastEdit(true, file, kFastInsertFailedId));
+    if (file.isEmpty()) return void(FinishFastEdit(true, file, kStringInsertFailed));
     WaitCursorGuard wait;
     m_source.Close();
-    if (!FinishFastEdit(!m_source.Edits().InsertFile(file, position), file, kFastInsertFailedId))
+    if (!FinishFastEdit(!m_source.Edits().InsertFile(file, position), file, kStringInsertFailed))
         return;
     const uint32_t length = clip.length - clip.length % std::max(m_source.GetBlockAlign(), 1);
     ShiftSourceMarkersAfter(GetView(), position, length);
@@ -196,7 +191,7 @@ void CWavorDoc::FastEditMute(uint32_t start, uint32_t end)
         written = FadeIntoTempWave(temp, start, end, FadeShape{1, 0.0, 0.0});
     }
     if (g_bAbort) return RemoveWaveFiles(temp);  // stopped: no edit
-    if (!written) return void(FinishFastEdit(true, temp, kFastMuteFailedId));
+    if (!written) return void(FinishFastEdit(true, temp, kStringMuteFailed));
     QueuePasteOver(temp, start, end);
 }
 
@@ -217,7 +212,7 @@ void CWavorDoc::FastEditNormalize(uint32_t start, uint32_t end, double targetDb,
     if (peak <= 0) return;
     const double gain = std::pow(10.0, targetDb / 20.0) * double(CWaveDisp::kFullScale) / peak;
     if (gain > 0.98 && gain < 1.02 && !batch &&
-        ShowMessageId(kFastAskSmallGainId, Msg::YesNo) != Msg::IdYes)
+        ShowMessageId(kStringAskSmallGain, Msg::YesNo) != Msg::IdYes)
         return;
     const QString temp = MakeTempWaveName();
     if (temp.isEmpty()) return;
@@ -225,7 +220,7 @@ void CWavorDoc::FastEditNormalize(uint32_t start, uint32_t end, double targetDb,
     if (g_bAbort) return RemoveWaveFiles(temp);
     if (!written) return void(FinishFastEdit(true, temp));
     QueuePasteOver(temp, start, end);
-    ShellSetStatusTextId(203);
+    ShellSetStatusTextId(kStringReady);
 }
 
 void CWavorDoc::FastEditReverse(uint32_t start, uint32_t end)

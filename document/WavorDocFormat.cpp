@@ -14,6 +14,7 @@
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/ui/UiApp.h"
 
 #include <QApplication>
@@ -21,10 +22,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// clang-format off
-constexpr int kFormatSameAsSourceId        = 1410;
-// clang-format on
 
 // The engine writes 8, 16, 24 and 32 bits; a 20-bit resolution is held in 24-bit samples.
 int StoredBits(int bits)
@@ -67,7 +64,7 @@ bool CWavorDoc::ConvertFileSampleRate(int newRate, int newBits, int quality, int
     // The document reads its file while it is open: converting it in place would leave the
     // panes describing a file that is gone. The result goes under another name instead.
     if (IsOwnPath(output)) {
-        ShowMessageId(kFormatSameAsSourceId, Msg::Ok);
+        ShowMessageId(kStringSameAsSource, Msg::Ok);
         return false;
     }
     if (RefuseIfOpenElsewhere(output) || RefuseReadOnlyFile(output)) return false;

@@ -16,6 +16,7 @@
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/WaitCursorGuard.h"
 
@@ -28,15 +29,6 @@
 namespace {
 
 // clang-format off
-constexpr int kCreateTempFailedId   = 220;
-constexpr int kAskMuteId            = 293;
-constexpr int kMuteFailedId         = 1418;
-constexpr int kAskNormalizeDestId   = 32791;
-constexpr int kAskNormalizeSourceId = 32797;
-constexpr int kAskSmallGainId       = 32800;
-constexpr int kAskUndoForLargeId    = 32809;
-constexpr int kReverseFailedId      = 32918;
-constexpr int kSilenceFailedId      = 32919;
 constexpr uint32_t kAskUndoAbove    = 5000000;  // bytes of selection
 // clang-format on
 
@@ -55,13 +47,13 @@ QString WriteSilenceWave(const CWaveDisp& pane, double seconds, uint32_t& length
     CWaveBuffer silence(4096, 4096);
     if (silence.OpenForWrite(name, format, 1) != 0) {
         RemoveWaveFiles(name);
-        ShowMessageId(kCreateTempFailedId, Msg::Ok);
+        ShowMessageId(kStringCreateTempFailed, Msg::Ok);
         return {};
     }
     if (silence.WriteSilence(seconds) == 0) {
         silence.Close();
         RemoveWaveFiles(name);
-        ShowMessageId(kSilenceFailedId, Msg::Ok);
+        ShowMessageId(kStringSilenceFailed, Msg::Ok);
         return {};
     }
     silence.Close();
@@ -69,7 +61,7 @@ QString WriteSilenceWave(const CWaveDisp& pane, double seconds, uint32_t& length
     if (CWaveIO::GetFileInfo(name, length, channels, rate, nullptr, nullptr, true, nullptr,
                              nullptr) != 0) {
         RemoveWaveFiles(name);
-        ShowMessageId(kSilenceFailedId, Msg::Ok);
+        ShowMessageId(kStringSilenceFailed, Msg::Ok);
         return {};
     }
     return name;
@@ -137,9 +129,9 @@ void CWavorDoc::OnMute()
         return;
     }
     if (!target.Take(*this) || target.end <= target.start) return;
-    if (ShowMessageId(kAskMuteId, Msg::YesNo) != Msg::IdYes) return;
+    if (ShowMessageId(kStringAskMute, Msg::YesNo) != Msg::IdYes) return;
     WaitCursorGuard wait;
-    ShellSetStatusTextId(404);
+    ShellSetStatusTextId(kStringPleaseWait);
     UndoGuard guard(m_undo, CUndo::kMute, target.start, target.end);
     if (!guard.Proceed()) return;
     g_bAbort = 0;
@@ -147,9 +139,9 @@ void CWavorDoc::OnMute()
     const bool done =
         CWaveUtils().ApplyFade(*target.buffer, QString(), target.start, target.end, 0.0, 0.0, 1);
     target.buffer->Close();
-    ShellSetStatusTextId(203);
+    ShellSetStatusTextId(kStringReady);
     if (!FinishInPlaceEdit(target, guard, done, target.start, target.end))
-        ShowMessageId(kMuteFailedId, Msg::Ok);
+        ShowMessageId(kStringMuteFailed, Msg::Ok);
 }
 
 void CWavorDoc::OnInsertSilence()
@@ -203,15 +195,16 @@ void CWavorDoc::NormalizeGain(bool showDialog, bool batch)
             const auto& dialog = GetEditDialogServices().normalize;
             if (!dialog) return TellNotAvailableYet(QStringLiteral("The normalise window"));
             if (!dialog(targetDb)) return;
-        } else if (ShowMessageId(target.source ? kAskNormalizeSourceId : kAskNormalizeDestId,
-                                 Msg::YesNo) != Msg::IdYes) {
+        } else if (ShowMessageId(
+                       target.source ? kStringAskNormalizeSource : kStringAskNormalizeDestination,
+                       Msg::YesNo) != Msg::IdYes) {
             return;
         }
     }
     if (m_bFastEdit) return FastEditNormalize(target.start, target.end, targetDb, batch);
     bool recordUndo = !batch;
     if (recordUndo && target.end - target.start > kAskUndoAbove) {
-        const int answer = ShowMessageId(kAskUndoForLargeId, Msg::YesNoCancel);
+        const int answer = ShowMessageId(kStringAskUndoForLarge, Msg::YesNoCancel);
         if (answer == Msg::IdCancel) return;
         recordUndo = answer == Msg::IdYes;
     }
@@ -224,10 +217,10 @@ void CWavorDoc::NormalizeGain(bool showDialog, bool batch)
     if (peak <= 0) return;
     const double gain = std::pow(10.0, targetDb / 20.0) * double(CWaveDisp::kFullScale) / peak;
     if (gain > 0.98 && gain < 1.02 && !batch &&
-        ShowMessageId(kAskSmallGainId, Msg::YesNo) != Msg::IdYes)
+        ShowMessageId(kStringAskSmallGain, Msg::YesNo) != Msg::IdYes)
         return;
     if (ApplyGain(*this, target, gain, CUndo::kGainChange, recordUndo)) Redisplay(*target.pane);
-    ShellSetStatusTextId(203);
+    ShellSetStatusTextId(kStringReady);
 }
 
 void CWavorDoc::OnReverseFile()
@@ -252,7 +245,7 @@ void CWavorDoc::OnReverseFile()
     m_source.Close();
     if (!done) {
         if (makeTemp) RemoveWaveFiles(destination);
-        ShowMessageId(kReverseFailedId, Msg::Ok);
+        ShowMessageId(kStringReverseFailed, Msg::Ok);
         return;
     }
     if (makeTemp) m_bDestIsTemp = 1;

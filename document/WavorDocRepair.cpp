@@ -15,11 +15,11 @@
 #include "engine/TempNames.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 namespace {
 
 // clang-format off
-constexpr int kGapTooLargeId         = 32917;
 constexpr uint32_t kLongestGapBytes  = 10240;
 constexpr double kBleepHz            = 440.0;
 constexpr double kBleepLevelDb       = -10.0;
@@ -62,7 +62,7 @@ void CWavorDoc::InterpolateSelection(int method, int channel)
     EditTarget target;
     if (!target.TakeForEdit(*this)) return;
     if (target.end - target.start > kLongestGapBytes) {
-        ShowMessageId(kGapTooLargeId, Msg::Ok);
+        ShowMessageId(kStringGapTooLarge, Msg::Ok);
         return;
     }
     if (target.end <= target.start) return;  // nothing to rebuild

@@ -37,11 +37,6 @@ namespace {
 
 // clang-format off
 enum SaveEntry { kWav = 1, kMp3 = 2, kWma = 3, kAiff = 4, kCompressed = 5, kText = 6 };
-constexpr int kSameAsSourceId   = 1410;
-constexpr int kSameAsDestId     = 232;
-constexpr int kOpenElsewhereId  = 1442;
-constexpr int kSavingSourceId   = 1490;
-constexpr int kSaveSourceFirstId = 400;
 // clang-format on
 
 int EntryOfExtension(const QString& path)
@@ -222,7 +217,7 @@ bool CWavorDoc::SaveDestinationAs()
     if (!AskSaveChoice(choice)) return false;
     QString target = choice.path;
     if (IsOwnPath(target)) {  // never over the recording the destination was made from
-        ShowMessageId(kSameAsDestId, Msg::Ok);
+        ShowMessageId(kStringDestinationSameAsSource, Msg::Ok);
         return false;
     }
     if (target != m_strDestFile && RefuseIfOpenElsewhere(target)) return false;
@@ -262,7 +257,7 @@ bool CWavorDoc::SaveWaveCopy(const QString& source, QString& target)
 bool CWavorDoc::RefuseUnsavedFastEdits() const
 {
     if (!(m_bFastEdit && IsModified())) return false;
-    ShowMessageId(kSaveSourceFirstId, Msg::Ok);
+    ShowMessageId(kStringSaveSourceFirst, Msg::Ok);
     return true;
 }
 
@@ -346,11 +341,11 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
     const QString target = choice.path;
     if (!m_bFastEdit) {
         if (IsOwnPath(target)) {
-            ShowMessageId(kSameAsSourceId, Msg::Ok);
+            ShowMessageId(kStringSameAsSource, Msg::Ok);
             return false;
         }
         if (!m_strDestFile.isEmpty() && QFileInfo(target) == QFileInfo(m_strDestFile)) {
-            ShowMessageId(kSameAsDestId, Msg::Ok);
+            ShowMessageId(kStringDestinationSameAsSource, Msg::Ok);
             return false;
         }
     }
@@ -358,7 +353,7 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
     const bool exporting = choice.entry >= kMp3 && choice.entry <= kText;
     // The recording is only ever replaced by the same-format render of its own edits.
     if (m_bFastEdit && IsOwnPath(target) && (exporting || !sameFormat)) {
-        ShowMessageId(kSameAsSourceId, Msg::Ok);
+        ShowMessageId(kStringSameAsSource, Msg::Ok);
         return false;
     }
     if (!IsOwnPath(target) && RefuseReadOnlyFile(target)) return false;
@@ -370,7 +365,7 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
         return saved;
     }
     if (!IsOwnPath(target) && RefuseIfOpenElsewhere(target)) return false;
-    ShellSetStatusTextId(kSavingSourceId);
+    ShellSetStatusTextId(kStringSavingSource);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool saved = false;
     if (sameFormat) {
@@ -388,7 +383,7 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
     ShellSetStatusTextId(kStringReady);
     if (!saved) {
         // Every other failure was told with the file's name and its cause.
-        if (m_bFastEdit) ShowMessageId(32961, Msg::Ok);
+        if (m_bFastEdit) ShowMessageId(kStringSaveSourceFailed, Msg::Ok);
         return false;
     }
     if (m_bFastEdit && IsOwnPath(target)) SetModifiedFlag(false);

@@ -38,7 +38,6 @@
 namespace {
 
 // clang-format off
-constexpr int kMsgBuildingPeaks = 464;  // "Please wait, building peak waveform display..."
 constexpr int kPlayRangeMs[]    = {250, 500, 1000, 2000};
 // clang-format on
 
@@ -264,7 +263,7 @@ bool CWavorView::OnCmdMsg(unsigned id, CmdMsg kind, CmdUI* ui)
 
 void CWavorView::OnInitialUpdate()
 {
-    ShellSetStatusTextId(kMsgBuildingPeaks);
+    ShellSetStatusTextId(kStringBuildingPeaks);
     CWavorDoc* document = GetDocument();
     m_bSingleFile = document && document->IsSingleFileMode();
     m_bCleanDisp = settings::kCleanDisp.Read();
@@ -587,7 +586,7 @@ void CWavorView::ShowSpectrogram(bool on)
 
 void CWavorView::OnRebuildPeakFile()
 {
-    ShellSetStatusTextId(kMsgBuildingPeaks);
+    ShellSetStatusTextId(kStringBuildingPeaks);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CWaveDisp& pane = m_bSingleFile ? m_source : ActivePane();
     // In fast edit every file the session reads gets its own peak file rebuilt; the edited

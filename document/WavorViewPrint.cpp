@@ -8,6 +8,7 @@
 #include "WavorDoc.h"
 
 #include "engine/ShellServices.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QDateTime>
@@ -26,8 +27,6 @@
 namespace {
 
 // clang-format off
-constexpr int  kProductTitleId = 114;
-constexpr int  kMakerNoticeId  = 115;
 constexpr int  kFooterPoints   = 8;
 constexpr int  kHalvesGap      = 2;      // device units between the two panes
 constexpr int  kPrintInfo = 1, kPrintSource = 2, kPrintDest = 4;
@@ -170,7 +169,7 @@ int CWavorView::PrintHeader(QPainter& painter, const QRect& area)
     painter.setFont(small);
     const QRect line(area.left(), area.top() + titleHeight, area.width(),
                      QFontMetrics(small, painter.device()).height());
-    DrawPrintText(painter, line, Qt::AlignLeft | Qt::AlignTop, LoadStringId(kProductTitleId));
+    DrawPrintText(painter, line, Qt::AlignLeft | Qt::AlignTop, LoadStringId(kStringProductTitle));
     DrawPrintText(painter, line, Qt::AlignRight | Qt::AlignTop,
                   PrintDateText(QDateTime::currentDateTime()));
     m_lastPrint.header = title;
@@ -197,7 +196,7 @@ int CWavorView::PrintFooter(QPainter& painter, const QRect& area)
     const QFontMetrics metrics(font, painter.device());
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(area, Qt::AlignHCenter | Qt::AlignBottom, LoadStringId(kMakerNoticeId));
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignBottom, LoadStringId(kStringCopyright));
     return metrics.height() + 2 * std::max(metrics.leading(), 0);
 }
 

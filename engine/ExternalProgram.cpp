@@ -2,13 +2,12 @@
 #include "ExternalProgram.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QDir>
 #include <QProcess>
 
 namespace {
-
-constexpr int kMessageCannotStart = 364;
 
 bool StartAndWait(const QString& program, const QStringList& arguments)
 {
@@ -30,6 +29,6 @@ int RunExternalProgram(const QString& program, const QStringList& arguments, boo
                               : QProcess::startDetached(program, arguments, QDir::currentPath());
     if (started)
         return 0;
-    ShowMessageId(kMessageCannotStart, Msg::Ok | Msg::IconInformation, program);
+    ShowMessageId(kStringCannotStartProgram, Msg::Ok | Msg::IconInformation, program);
     return 1;
 }

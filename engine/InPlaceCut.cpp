@@ -4,12 +4,13 @@
 #include "InPlaceCut.h"
 
 #include "OpenWaveRegistry.h"
-#include "WaveChunkMoves.h"
 #include "WaveBuffer.h"
+#include "WaveChunkMoves.h"
 #include "WaveErrors.h"
 #include "WaveFile.h"
 #include "WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <algorithm>
 #include <vector>
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kTransferBytes = 8192;
 constexpr int kMoveStepBytes = 4096;
-constexpr int kCutCannotReadWaveString = 123;
 constexpr const char* kCutSizeMismatch = "Cut size does not match file size";
 constexpr const char* kNoBufferMemory = "Could not allocate buffer memory";
 
@@ -95,8 +95,7 @@ int CutWaveInPlace(CWaveBuffer& buffer, uint32_t start, uint32_t end)
         return 0;
     }
     CWaveFile* wav = buffer.FileSource().Wave();
-    if (!wav)
-        return FailCut(buffer, kCutCannotReadWaveString, nullptr);  // only a WAV is cut in place
+    if (!wav) return FailCut(buffer, kStringCannotReadWave, nullptr);  // only a WAV is cut in place
     buffer.AlignToBlock(start, &end);  // in the file's own frames, known only once it is open
     const uint32_t length = buffer.GetDataLength();
     if (end > length) return FailCut(buffer, 0, kCutSizeMismatch);
@@ -105,16 +104,16 @@ int CutWaveInPlace(CWaveBuffer& buffer, uint32_t start, uint32_t end)
     try {
         transfer.resize(kTransferBytes);
         if (!ReadTrailer(*wav, length, trailer))
-            return FailCut(buffer, kCutCannotReadWaveString, nullptr);
+            return FailCut(buffer, kStringCannotReadWave, nullptr);
     } catch (const std::bad_alloc&) {
         return FailCut(buffer, 0, kNoBufferMemory);
     }
     if (buffer.Seek(end, 0) < 0) return FailCut(buffer, 0, kCutSizeMismatch);
     if (!MoveTail(buffer, *wav, start, end, length, transfer))
-        return FailCut(buffer, kCutCannotReadWaveString, nullptr);
+        return FailCut(buffer, kStringCannotReadWave, nullptr);
     const uint32_t newLength = length - (end - start);
     if (buffer.Seek(newLength, 0) < 0 || buffer.CloseChunks(riff::kDirty) != kWaveOk)
-        return FailCut(buffer, kCutCannotReadWaveString, nullptr);
+        return FailCut(buffer, kStringCannotReadWave, nullptr);
     // The data chunk (with its pad byte when the length is odd), then the chunks that followed it.
     const int64_t newSize = wav->DataChunk().dataOffset + newLength + (newLength & 1);
     const auto align = uint32_t(std::max(buffer.GetBlockAlign(), 1));
@@ -123,6 +122,6 @@ int CutWaveInPlace(CWaveBuffer& buffer, uint32_t start, uint32_t end)
                       (newLength == length ||
                        (wav->File().Flush() && FactFollowsData(wav->File().Descriptor())));
     buffer.Close();
-    if (!done) return FailCut(buffer, kCutCannotReadWaveString, nullptr);
+    if (!done) return FailCut(buffer, kStringCannotReadWave, nullptr);
     return 1;
 }

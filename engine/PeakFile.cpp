@@ -12,6 +12,7 @@
 #include "WaveUtils.h"
 #include "WorkFiles.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/riff/RegularFile.h"
 
 #include <QFile>
@@ -32,7 +33,6 @@ using peakfile::kHeaderBytes;
 namespace {
 
 constexpr int kBuildReadBytes = 1 << 16;  // wave bytes per read
-constexpr int kMsgInconsistentSize = 468;
 
 std::filesystem::path FsPath(const QString& name)
 {
@@ -177,7 +177,7 @@ bool CPeakFile::ReadMarkers(const QString& waveName, WAVEMARKER* markers, int* c
             *count = stored;
             return true;
         case HeaderStatus::BadSignature:
-            ShowMessageId(peakfile::kMsgOldPeakFormat, Msg::Ok);
+            ShowMessageId(kStringOldPeakFormat, Msg::Ok);
             return false;
         default:
             return false;
@@ -249,7 +249,7 @@ int CPeakFile::BuildPeaks(CWaveBuffer* buffer, uint32_t start, uint32_t end,
         const uint64_t missing =
             std::min<uint64_t>((expected - written) / 2, CPeakSink::kValuesPerWrite);
         for (uint64_t i = 0; i < missing; ++i) sink.Append(0);
-        ShowMessageId(kMsgInconsistentSize, Msg::Ok);
+        ShowMessageId(kStringInconsistentSize, Msg::Ok);
     }
     buffer->Close();
     const bool stored = sink.Finish();

@@ -8,6 +8,7 @@
 #include "PeakFileFormat.h"
 #include "WaveBuffer.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/riff/RegularFile.h"
 
 #include <QFile>
@@ -136,7 +137,7 @@ int CPeakFile::ReadDisplayPeaks(CWaveBuffer* buffer, int16_t* out, int* outCount
 
     int32_t stored = 0;
     const HeaderStatus status = peakfile::ReadHeader(file, markers, &stored);
-    if (status == HeaderStatus::BadSignature) ShowMessageId(peakfile::kMsgOldPeakFormat, Msg::Ok);
+    if (status == HeaderStatus::BadSignature) ShowMessageId(kStringOldPeakFormat, Msg::Ok);
     if (status != HeaderStatus::Ok) return 0;
     if (markers && markerCount) *markerCount = stored;
 

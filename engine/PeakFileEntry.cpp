@@ -5,6 +5,7 @@
 #include "PeakFileFormat.h"
 #include "WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/riff/RegularFile.h"
 
 #include <QFile>
@@ -14,13 +15,12 @@
 
 namespace {
 
-constexpr int kMsgNoEntryPeakFile = 1414;
 constexpr int64_t kEntryPeakRepeatLimit = 8;  // bytes of shortfall filled by repetition
 
 bool PeakEntryFail(CutListEntry& entry)
 {
     entry.peaks.reset();
-    ShowMessageId(kMsgNoEntryPeakFile, Msg::Ok);
+    ShowMessageId(kStringNoPeakFileEntry, Msg::Ok);
     return false;
 }
 
@@ -52,7 +52,7 @@ bool CPeakFile::LoadEntryPeaks(CutListEntry& entry, const WAVEFORMATEX& format,
     std::vector<WAVEMARKER> table(kMaxWaveMarkers);
     int32_t count = 0;
     const peakfile::HeaderStatus status = peakfile::ReadHeader(file, table.data(), &count);
-    if (status == peakfile::HeaderStatus::BadSignature) ShowMessageId(peakfile::kMsgOldPeakFormat);
+    if (status == peakfile::HeaderStatus::BadSignature) ShowMessageId(kStringOldPeakFormat);
     if (status != peakfile::HeaderStatus::Ok) return PeakEntryFail(entry);
     table.resize(size_t(std::clamp(count, 0, kMaxWaveMarkers)));
     entry.markers = std::move(table);

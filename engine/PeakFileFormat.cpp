@@ -3,6 +3,7 @@
 #include "PeakFileFormat.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/riff/RegularFile.h"
 
 #include <QFile>
@@ -96,8 +97,6 @@ std::vector<WAVEMARKER> MarkersForRebuild(const QString& peakName, const WAVEMAR
 
 void ReportPeakFileOnce(const QString& peakName, bool permissions, bool writing)
 {
-    constexpr int kIdPermissionDenied = 61903;
-    constexpr int kIdPeakNotWritten = 61905;
     static std::mutex lock;
     static std::set<QString> reported;
     {
@@ -105,9 +104,9 @@ void ReportPeakFileOnce(const QString& peakName, bool permissions, bool writing)
         if (!reported.insert(peakName).second) return;
     }
     if (permissions)
-        ShowMessageId(kIdPermissionDenied, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringPermissionDenied, Msg::Ok | Msg::IconWarning);
     else if (writing)
-        ShowMessageId(kIdPeakNotWritten, Msg::Ok | Msg::IconWarning, peakName);
+        ShowMessageId(kStringPeakNotWritten, Msg::Ok | Msg::IconWarning, peakName);
 }
 
 }  // namespace peakfile

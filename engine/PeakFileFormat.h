@@ -25,7 +25,6 @@ constexpr int64_t kCountOffset = kMarkerTableOffset + kMarkerTableBytes;     // 
 constexpr int64_t kHeaderBytes = kCountOffset + 4;                           // 26020: peak data
 constexpr uint32_t kFramesPerPeak = 204;
 constexpr int kReadChunkBytes = 4096;  // wave bytes per read, before block rounding
-constexpr int kMsgOldPeakFormat = 217;
 
 // The 16 signature bytes as written.
 extern const unsigned char kSignature[kSignatureBytes];

@@ -5,6 +5,7 @@
 #include "ShellServices.h"
 #include "TempFileHolds.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int kMaxStemLength = 250;
 constexpr int kTempSearchWarning = 9900;  // a longer temp search means the folder is filling up
-constexpr int kMessageNoTempName = 1511;
 
 bool NameTaken(const QString& path)
 {
@@ -123,8 +123,7 @@ QString MakeTempWaveName()
         if (!taken(n))
             found = n;
     }
-    if (searched > kTempSearchWarning)
-        ShowMessageId(kMessageNoTempName, Msg::Ok);
+    if (searched > kTempSearchWarning) ShowMessageId(kStringNoTempName, Msg::Ok);
     if (found == 0)
         return QString();
     g_lastTempNumber = found;

@@ -6,6 +6,7 @@
 #include "WaveErrors.h"
 #include "WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,10 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int kReadOnlyFileId = 61940;    // the file is marked read-only
-constexpr int kReadOnlyFolderId = 61941;  // its folder takes no work copy
-constexpr int kReadOnlyMediumId = 61945;  // it lies on a read-only file system
 
 // Takes the bytes after the data chunk off the file; they and the layout go to the caller.
 bool DetachTrailer(const QString& path, QByteArray& trailer, WaveDataEnd& layout)
@@ -91,9 +88,9 @@ bool WaveEditWork::ReportUnusable() const
 {
     const int error = m_work.Error();
     if (error == EROFS)
-        ShowMessageId(kReadOnlyMediumId, Msg::Ok | Msg::IconWarning, m_target);
+        ShowMessageId(kStringReadOnlyMedium, Msg::Ok | Msg::IconWarning, m_target);
     else if (error == EACCES || error == EPERM)
-        ShowMessageId(kReadOnlyFolderId, Msg::Ok | Msg::IconWarning, m_target);
+        ShowMessageId(kStringReadOnlyFolder, Msg::Ok | Msg::IconWarning, m_target);
     else
         CWaveUtils().ReportError(kWaveErrWrite, m_target);
     return false;
@@ -140,6 +137,6 @@ void ShowReadOnlyFile(const QString& path)
     struct statvfs fs {};
     const bool readOnlyMedium =
         ::statvfs(QFile::encodeName(path).constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
-    ShowMessageId(readOnlyMedium ? kReadOnlyMediumId : kReadOnlyFileId, Msg::Ok | Msg::IconWarning,
-                  path);
+    ShowMessageId(readOnlyMedium ? kStringReadOnlyMedium : kStringReadOnlyFile,
+                  Msg::Ok | Msg::IconWarning, path);
 }

@@ -8,6 +8,7 @@
 #include "SoundIO.h"
 #include "WaveBuffer.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QDateTime>
 
@@ -18,8 +19,6 @@ namespace {
 
 constexpr int kRecordBlockLength = 4096;
 constexpr int kOutputModeLiveInput = 4;  // the live input buffer
-constexpr int kStringCannotWrite = 190;
-constexpr int kStringRecordHardware = 130;
 constexpr int kFormatRejected = 32;
 constexpr double kRecordFullScale = 8388607.0;
 
@@ -57,7 +56,7 @@ int CWaveIO::BeginRecordToFile(const QString& path, const WAVEFORMATEX& format, 
         result = take.OpenForWrite(path, fileFormat, mode);
     }
     if (result != 0) {
-        ShowMessageId(kStringCannotWrite, Msg::Ok);
+        ShowMessageId(kStringCannotWriteWave, Msg::Ok);
         return 1;
     }
 
@@ -69,7 +68,7 @@ int CWaveIO::BeginRecordToFile(const QString& path, const WAVEFORMATEX& format, 
         // Leave a valid (empty) take file behind rather than an open one.
         take.CloseChunks(riff::kDirty);
         take.Close();
-        if (ThreadDriven()) ShowMessageId(kStringRecordHardware, Msg::Ok | Msg::IconError);
+        if (ThreadDriven()) ShowMessageId(kStringRecordHardwareFailed, Msg::Ok | Msg::IconError);
         return 1;
     }
     return 0;
@@ -111,7 +110,7 @@ bool CWaveIO::StartNextRecordPart()
     // take continues its parts.
     const int mode = m_nRecordMode.load() == kWriteCreate ? kWriteCreate : kWriteAppend;
     if (take.OpenForWrite(next, format, mode) != 0) {
-        PostToGui([] { ShowMessageId(kStringCannotWrite, Msg::Ok); });
+        PostToGui([] { ShowMessageId(kStringCannotWriteWave, Msg::Ok); });
         return false;
     }
     std::lock_guard lock(m_lock);

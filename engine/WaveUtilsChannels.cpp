@@ -14,6 +14,7 @@
 #include "WaveEditWork.h"
 #include "WaveFormat.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -32,10 +33,6 @@ namespace {
 constexpr int kConvertBlockLength = 24576;
 constexpr int kConvertPieceSamples = 4096;
 constexpr int kCombinePieceSamples = 2048;
-constexpr int kFrequencyOutOfRangeString = 206;
-constexpr int kCannotWriteWaveString = 190;
-constexpr int kChannelsFormatsDifferString = 299;
-constexpr int kSameAsSourceString = 1410;
 constexpr double kChannelsFullScale = 8388608.0;
 
 // The format with another channel count; rate, bits and tag stay.
@@ -195,7 +192,7 @@ int CWaveUtils::ConvertChannelCount(const QString& source, const QString& destin
     const int channels = input.GetChannels();
     if (!(toStereo && channels == 1) && !(toMono && channels == 2)) return 0;
     if (AbsoluteFilePath(source) == AbsoluteFilePath(destination)) {
-        ShowMessageId(kSameAsSourceString, Msg::Ok | Msg::IconError);
+        ShowMessageId(kStringSameAsSource, Msg::Ok | Msg::IconError);
         return 0;
     }
     const WAVEFORMATEX out = WithChannels(input.GetWaveFormat(), toStereo ? 2 : 1);
@@ -243,7 +240,7 @@ int CWaveUtils::SplitStereo(CWaveBuffer& source, const QString& leftName,
     const QString sourceName = AbsoluteFilePath(source.GetFileName());
     for (const QString& name : {leftName, rightName})
         if (!name.isEmpty() && AbsoluteFilePath(name) == sourceName) {
-            ShowMessageId(kSameAsSourceString, Msg::Ok | Msg::IconError);
+            ShowMessageId(kStringSameAsSource, Msg::Ok | Msg::IconError);
             return 1;
         }
     const WAVEFORMATEX mono = WithChannels(source.GetWaveFormat(), 1);
@@ -310,12 +307,12 @@ int CWaveUtils::CombineMonoFiles(const QString& leftName, const QString& rightNa
     const WAVEFORMATEX& l = left.GetWaveFormat();
     const WAVEFORMATEX& r = right.GetWaveFormat();
     if (!SameSampleFormat(l, r)) {  // extensible and plain headers of one encoding may meet
-        ShowMessageId(kChannelsFormatsDifferString, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringFormatsDiffer, Msg::Ok | Msg::IconWarning);
         return -1;
     }
     const QString output = AbsoluteFilePath(outputName);
     if (output == AbsoluteFilePath(leftName) || output == AbsoluteFilePath(rightName)) {
-        ShowMessageId(kSameAsSourceString, Msg::Ok | Msg::IconError);
+        ShowMessageId(kStringSameAsSource, Msg::Ok | Msg::IconError);
         return -1;
     }
     NewWaveOutput out(outputName);
@@ -351,7 +348,7 @@ int CWaveUtils::GenerateWaveform(const QString& fileName, double frequency, doub
     g_bAbort = 0;
     const int half = int(std::min<uint32_t>(format.nSamplesPerSec, 192000) / 2);
     if (!(frequency > 0.0) || frequency >= half) {
-        ShowMessageId(kFrequencyOutOfRangeString, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringFrequencyOutOfRange, Msg::Ok | Msg::IconWarning);
         return 0;
     }
     const double amplitude = std::pow(10.0, levelDb / 20.0) * kChannelsFullScale;
@@ -361,7 +358,7 @@ int CWaveUtils::GenerateWaveform(const QString& fileName, double frequency, doub
         buffer.OpenForWrite(work.Path(), format, kWriteCreate) != kWaveOk ||
         (buffer.SetOutputMode(2), buffer.BeginBufferedWrite() != kWaveOk)) {
         buffer.Close();
-        ShowMessageId(kCannotWriteWaveString, Msg::Ok | Msg::IconError);
+        ShowMessageId(kStringCannotWriteWave, Msg::Ok | Msg::IconError);
         return 0;
     }
     const double rate = double(format.nSamplesPerSec);
@@ -378,7 +375,7 @@ int CWaveUtils::GenerateWaveform(const QString& fileName, double frequency, doub
     const bool failed = refused && g_bAbort == 0;
     if (failed || buffer.FinishWrite(riff::kDirty, riff::kDirty) != kWaveOk) {
         buffer.Close();
-        ShowMessageId(kCannotWriteWaveString, Msg::Ok | Msg::IconError);
+        ShowMessageId(kStringCannotWriteWave, Msg::Ok | Msg::IconError);
         return 0;
     }
     buffer.Close();

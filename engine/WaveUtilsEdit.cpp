@@ -15,6 +15,7 @@
 #include "WaveEditWork.h"
 #include "WaveIO.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -31,9 +32,6 @@ namespace {
 constexpr int kBufferLength = 4096;
 constexpr int kPieceBytes = 4096;
 constexpr int kPieceSamples = 4096;
-constexpr int kCannotReadWaveString = 123;
-constexpr int kFormatsDifferString = 299;
-constexpr int kCannotSeekString = 32923;
 
 void Warn(int stringId)
 {
@@ -58,7 +56,7 @@ bool DestinationMatches(const QString& destination, const WAVEFORMATEX& format)
     const bool same = probe.OpenForRead(destination, true) == kWaveOk &&
                       SameSampleFormat(probe.GetWaveFormat(), format);
     probe.Close();
-    if (!same) Warn(kFormatsDifferString);
+    if (!same) Warn(kStringFormatsDiffer);
     return same;
 }
 
@@ -70,7 +68,8 @@ bool OpenWork(CWaveBuffer& work, const QString& path, const QString& shownName,
     const int mode = QFileInfo(path).size() == 0 ? kWriteCreate : kWriteOverwrite;
     const int result = work.OpenForWrite(path, format, mode | kWriteUnbuffered);
     if (result == kWaveOk) return true;
-    if (result == kWaveErrFormat) Warn(kFormatsDifferString);
+    if (result == kWaveErrFormat)
+        Warn(kStringFormatsDiffer);
     else CWaveUtils().ReportError(kWaveErrWrite, shownName);
     return false;
 }
@@ -112,7 +111,7 @@ bool CopyAt(CWaveBuffer& source, uint32_t from, CWaveBuffer& work, uint32_t to, 
 {
     if (count == 0) return true;
     if (source.Seek(from, 0) < 0 || work.Seek(to, 0) < 0) {
-        Warn(kCannotSeekString);
+        Warn(kStringCannotSeek);
         return false;
     }
     return CopyBytes(source, work, count, shownName);
@@ -142,7 +141,7 @@ bool CopyInto(CWaveBuffer& source, const QString& path, const QString& shownName
     const uint32_t count = std::min(length, destEnd - std::min(destStart, destEnd));
     if (destStart > oldLength || source.Seek(sourceStart, 0) < 0 || work.Seek(destStart, 0) < 0) {
         work.Close();
-        Warn(kCannotSeekString);
+        Warn(kStringCannotSeek);
         return false;
     }
     if (!CopyBytes(source, work, count, shownName)) {
@@ -245,7 +244,7 @@ int CWaveUtils::CopyRangeToFile(const QString& source, const QString& destinatio
 {
     CWaveBuffer buffer(kBufferLength, kBufferLength);
     if (buffer.OpenForRead(source, true) != kWaveOk) {
-        Warn(kCannotReadWaveString);
+        Warn(kStringCannotReadWave);
         return 0;
     }
     const int result =
@@ -260,11 +259,11 @@ int CWaveUtils::InsertFileAt(const QString& target, uint32_t position, const QSt
     CWaveBuffer original(kBufferLength, kBufferLength), inserted(kBufferLength, kBufferLength);
     if (original.OpenForRead(target, true) != kWaveOk ||
         inserted.OpenForRead(insert, true) != kWaveOk) {
-        Warn(kCannotReadWaveString);
+        Warn(kStringCannotReadWave);
         return 0;
     }
     if (!SameSampleFormat(original.GetWaveFormat(), inserted.GetWaveFormat())) {
-        Warn(kFormatsDifferString);
+        Warn(kStringFormatsDiffer);
         return 0;
     }
     const uint32_t length = original.GetDataLength();
@@ -316,7 +315,7 @@ bool CWaveUtils::ReverseToFile(CWaveBuffer& source, const QString& destination, 
     const uint32_t oldLength = out.GetDataLength();
     if (destPosition > oldLength || out.Seek(destPosition, 0) < 0) {
         out.Close();
-        Warn(kCannotSeekString);
+        Warn(kStringCannotSeek);
         return false;
     }
     const uint32_t align = uint32_t(source.GetBlockAlign());
@@ -361,7 +360,7 @@ int CWaveUtils::MixIntoFile(const QString& source, const QString& destination,
     samples = std::min(samples, (destEnd - std::min(destStart, destEnd)) / bytesPerSample);
     if (destStart > oldLength) {
         out.Close();
-        Warn(kCannotSeekString);
+        Warn(kStringCannotSeek);
         return 0;
     }
     const int channels = out.GetChannels();
@@ -513,7 +512,7 @@ int CWaveUtils::MixToNewFile(CWaveBuffer& first, const QString& second, const QS
     }
     WAVEFORMATEX format = first.GetWaveFormat();
     if (!SameSampleFormat(format, other.GetWaveFormat())) {
-        Warn(kFormatsDifferString);
+        Warn(kStringFormatsDiffer);
         return 0;
     }
     const QString out = AbsoluteFilePath(output);
@@ -539,7 +538,7 @@ int CWaveUtils::MixToNewFile(CWaveBuffer& first, const QString& second, const QS
         const uint32_t offset = done * uint32_t(bytesPerSample);
         if (first.Seek(firstStart + offset, 0) < 0 || other.Seek(secondStart + offset, 0) < 0) {
             mixed.Close();
-            Warn(kCannotSeekString);
+            Warn(kStringCannotSeek);
             return 0;
         }
         if (first.ReadSamplesTo(a.data(), count) != count * bytesPerSample ||
@@ -590,7 +589,7 @@ bool CWaveUtils::Crossfade(const QString& source, const QString& destination,
     CWaveBuffer dest(kBufferLength, kBufferLength), player(kBufferLength, kBufferLength);
     if (preview) {
         if (dest.OpenForRead(destination, true) != kWaveOk) {
-            ShowMessageId(kFormatsDifferString, Msg::Ok | Msg::IconError);
+            ShowMessageId(kStringFormatsDiffer, Msg::Ok | Msg::IconError);
             return false;
         }
         player.SetFormat(format);
@@ -610,7 +609,7 @@ bool CWaveUtils::Crossfade(const QString& source, const QString& destination,
             CWaveIO::Transport().Stop();
             CWaveIO::Transport().SetBuffer(nullptr);
         }
-        Warn(kCannotSeekString);
+        Warn(kStringCannotSeek);
         return false;
     }
     const double gs0 = sourceGainStart / 100.0, gs1 = sourceGainEnd / 100.0;

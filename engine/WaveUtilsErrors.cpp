@@ -3,6 +3,7 @@
 #include "WaveUtils.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <cstring>
@@ -16,31 +17,28 @@ struct ErrorText {
 
 // clang-format off
 constexpr ErrorText kErrorTexts[] = {
-    {kWaveErrWrite,            32815},
-    {kWaveErrRead,             32816},
-    {kWaveErrSeek,             32819},
-    {kWaveErrFileType,         32834},
-    {kWaveErrDrmProtected,     141},
-    {kWaveErrInternal,         9},
-    {kWaveErrMemory,           118},
-    {kWaveErrOpen,             140},
-    {kWaveErrFormat,           116},
-    {kWaveErrUnsupportedType,  32786},
-    {kWaveErrResolution,       188},
-    {kWaveErrCannotWrite,      190},
-    {kWaveErrCannotSeek,       32927},
-    {kWaveErrPrepareBuffers,   436},
-    {kWaveErrAddBuffers,       438},
-    {kWaveErrCannotRead,       123},
-    {kWaveErrAccessDenied,     263},
-    {kWaveErrSharingViolation, 264},
-    {kWaveErrPermissionDenied, 61903},
-    {kWaveErrNotFound,         61904},
+    {kWaveErrWrite,            kStringWriteError},
+    {kWaveErrRead,             kStringReadError},
+    {kWaveErrSeek,             kStringSeekError},
+    {kWaveErrFileType,         kStringBadFileType},
+    {kWaveErrDrmProtected,     kStringDrmProtected},
+    {kWaveErrInternal,         kStringInternalError},
+    {kWaveErrMemory,           kStringWaveMemoryError},
+    {kWaveErrOpen,             kStringCannotOpenInUse},
+    {kWaveErrFormat,           kStringWaveFormatUnsupported},
+    {kWaveErrUnsupportedType,  kStringFileTypeUnsupported},
+    {kWaveErrResolution,       kStringResolutionUnsupported},
+    {kWaveErrCannotWrite,      kStringCannotWriteWave},
+    {kWaveErrCannotSeek,       kStringCannotSeekPosition},
+    {kWaveErrPrepareBuffers,   kStringPrepareBuffersFailed},
+    {kWaveErrAddBuffers,       kStringAddBuffersFailed},
+    {kWaveErrCannotRead,       kStringCannotReadWave},
+    {kWaveErrAccessDenied,     kStringAccessDenied},
+    {kWaveErrSharingViolation, kStringSharingViolation},
+    {kWaveErrPermissionDenied, kStringPermissionDenied},
+    {kWaveErrNotFound,         kStringFileNotFoundInFolder},
 };
 // clang-format on
-
-// "ERROR: Could not open the specified file. ..." for any code the table lacks.
-constexpr int kIdUnknownError = 117;
 
 }  // namespace
 
@@ -49,7 +47,7 @@ int CWaveUtils::ErrorStringId(unsigned code)
     if (code == kWaveOk) return 0;
     for (const ErrorText& row : kErrorTexts)
         if (row.code == code) return row.stringId;
-    return kIdUnknownError;
+    return kStringCannotOpenFile;  // any code the table lacks
 }
 
 unsigned CWaveUtils::ReportError(unsigned code, const QString& fileName) const

@@ -8,6 +8,7 @@
 #include "WorkFiles.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/riff/RegularFile.h"
 
@@ -26,14 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-// String-table ids of this unit's texts.
-constexpr int kIdOverwriteAskRename = 294;
-constexpr int kIdAlreadyExistsOverwrite = 1411;
-constexpr int kIdTheFile = 1412;
-constexpr int kIdCouldNotRename = 1519;
-constexpr int kIdSameName = 1520;
-constexpr int kIdCouldNotCopy = 61944;
 
 const QString kCaptionFileReplace = QStringLiteral("File Replace");
 const QString kCaptionFileError = QStringLiteral("File Error");
@@ -158,19 +151,19 @@ void CarryPeakFile(const QString& source, const QString& destination, bool move)
 bool RefuseOpenDestination(const QString& destination)
 {
     if (!IsWaveOpenElsewhere(nullptr, destination)) return false;
-    ShowMessageId(264, Msg::Ok | Msg::IconError);
+    ShowMessageId(kStringSharingViolation, Msg::Ok | Msg::IconError);
     return true;
 }
 
 void ShowSameNameError()
 {
-    ShowMessageId(kIdSameName, Msg::Ok);
+    ShowMessageId(kStringSameSourceAndDestination, Msg::Ok);
 }
 
 bool AskOverwrite(const QString& destination)
 {
     const QString text =
-        LoadStringId(kIdTheFile) + destination + LoadStringId(kIdAlreadyExistsOverwrite);
+        LoadStringId(kStringTheFile) + destination + LoadStringId(kStringAlreadyExistsOverwrite);
     return ShowMessage(text, Msg::YesNo, kCaptionFileReplace) == Msg::IdYes;
 }
 
@@ -178,7 +171,7 @@ bool AskOverwrite(const QString& destination)
 // user cancels.
 bool ConfirmMoveDestination(QString& destination)
 {
-    const QString text = FormatString1(LoadStringId(kIdOverwriteAskRename), destination);
+    const QString text = FormatString1(LoadStringId(kStringAskOverwriteOrRename), destination);
     if (ShowMessage(text, Msg::YesNo, kCaptionFileReplace) == Msg::IdYes) return true;
     const CWaveUtils::SaveFileChooser& chooser = Chooser();
     QString chosen = destination;
@@ -192,8 +185,9 @@ bool ConfirmMoveDestination(QString& destination)
 int CopyWaveAndPeak(const QString& source, const QString& destination)
 {
     if (const int error = CopyReplacing(source, destination)) {
-        ShowMessage(LoadStringId(kIdCouldNotCopy).arg(source, destination) + SystemErrorText(error),
-                    Msg::Ok | Msg::IconInformation, kCaptionFileError);
+        ShowMessage(
+            LoadStringId(kStringCouldNotCopy).arg(source, destination) + SystemErrorText(error),
+            Msg::Ok | Msg::IconInformation, kCaptionFileError);
         return 0;
     }
     CarryPeakFile(source, destination, false);
@@ -319,7 +313,7 @@ int CWaveUtils::RenameFile(const QString& oldName, const QString& newName) const
         ShowMessage(text, Msg::Ok | Msg::IconInformation, kCaptionFileError);
         return result.error;
     }
-    ShowMessage(LoadStringId(kIdCouldNotRename).arg(oldName, newName), Msg::Ok);
+    ShowMessage(LoadStringId(kStringCouldNotRename).arg(oldName, newName), Msg::Ok);
     return -1;
 }
 

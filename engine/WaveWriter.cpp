@@ -12,6 +12,7 @@
 #include "WaveFile.h"
 #include "WaveIO.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -31,12 +32,13 @@ constexpr int kBufferedWriteBytes = 8192;
 // A RIFF file counts its bytes in 32 bits: it never grows past this (even, so that the data
 // chunk's pad byte fits too).
 constexpr int64_t kMaxWaveFileBytes = 0xFFFFFFFELL;
-constexpr int kIdWaveTooLarge = 61902;
 
 // Shows the message on the GUI thread (queued when called from a device thread).
 void ReportWaveTooLarge(const QString& path)
 {
-    const auto show = [path] { ShowMessageId(kIdWaveTooLarge, Msg::Ok | Msg::IconWarning, path); };
+    const auto show = [path] {
+        ShowMessageId(kStringWaveTooLarge, Msg::Ok | Msg::IconWarning, path);
+    };
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread())
         QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);

@@ -11,6 +11,7 @@
 #include "engine/WaveIO.h"
 #include "engine/codecs/Id3TagFile.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int kCannotCreateCueSheet = 32954;
-constexpr int kCannotCreateTable = 405;
 constexpr int kMaxCueTracks = 99;  // track numbers of a cue sheet have two digits
 
 bool WriteWhole(const QString& path, const QString& text)
@@ -162,7 +161,7 @@ int CXMLPlayList::ExportCueSheet(const QString& path) const
             text += QStringLiteral("    PERFORMER %1\n").arg(CueQuoted(names.performer));
     }
     if (!WriteWhole(path, text)) {
-        ShowMessageId(kCannotCreateCueSheet);
+        ShowMessageId(kStringCannotCreateCueSheet);
         return 1;
     }
     return 0;
@@ -204,7 +203,7 @@ int CXMLPlayList::ExportTable(const QString& path) const
     }
     text += QStringLiteral("Total Playing Time: ") + MinutesSeconds(totalMs);
     if (!WriteWhole(path, text)) {
-        ShowMessageId(kCannotCreateTable);
+        ShowMessageId(kStringCannotCreatePlaylistText);
         return -1;
     }
     return 0;

@@ -8,6 +8,7 @@
 #include "XmlText.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kCannotRead = 186;
 // No real list comes near these; beyond them a file is refused before it costs seconds and
 // hundreds of megabytes.
 constexpr qint64 kMaxListBytes = qint64(64) << 20;
@@ -35,7 +35,7 @@ void ShowReadError(OutsideFileError error, const QString& path)
     if (error == OutsideFileError::TooLarge)
         ShowTooLarge(path);
     else
-        ShowMessageId(kCannotRead);
+        ShowMessageId(kStringCannotReadPlaylistFile);
 }
 
 QString DecodeText(const QByteArray& bytes)
@@ -121,7 +121,7 @@ bool CXMLPlayList::ReadWaveList(const QString& path, int& result)
     const QByteArray header = file.read(kWaveListHeaderBytes);
     if (header.size() < kWaveListHeaderBytes ||
         std::memcmp(header.constData(), kWaveListHeader, sizeof kWaveListHeader) != 0) {
-        ShowMessageId(kCannotRead);
+        ShowMessageId(kStringCannotReadPlaylistFile);
         result = 0;
         return false;
     }

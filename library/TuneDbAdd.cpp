@@ -11,6 +11,7 @@
 #include "engine/SystemInfo.h"
 #include "engine/WaveIO.h"
 #include "engine/codecs/Id3TagFile.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QDateTime>
@@ -19,8 +20,6 @@
 #include <QSet>
 
 namespace {
-
-constexpr int kFileNotFound = 523;
 
 QString CleanAbsolute(const QString& path)
 {
@@ -100,7 +99,7 @@ int CTuneDb::AddFile(const QString& path, bool testDuplicates)
     if (!info.exists()) {
         const TuneDbSettings settings = Settings();
         ApplyFolderTags(r, settings.fmtList, settings.fmtCheck);
-        r.Title = LoadStringId(kFileNotFound);
+        r.Title = LoadStringId(kStringFileNotFound);
         return Append(r);
     }
     if (testDuplicates && IsDuplicate(r)) return int(m_pActive->size());

@@ -6,6 +6,7 @@
 
 #include "engine/PathHelpers.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <algorithm>
 
@@ -132,7 +133,7 @@ int CTuneDb::SavePlaylist(const QString& name)
     playlist.SetLibraryFolder(Settings().rootPath);
     for (const TUNERECORD& r : *m_pActive) playlist.AddTune(r);
     if (!playlist.Save(name)) {
-        ShowMessageId(191);
+        ShowMessageId(kStringPlaylistSaveFailed);
         return 1;
     }
     return 0;

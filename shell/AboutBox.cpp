@@ -3,6 +3,7 @@
 
 #include "engine/ShellServices.h"
 #include "engine/WaveUtils.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QDialogButtonBox>
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int kAboutBoxTitleTextId = 114;
-constexpr int kCopyrightTextId = 115;
 constexpr int kIconSizePx = 48;
 
 }  // namespace
@@ -27,7 +26,7 @@ CAboutBox::CAboutBox(QWidget* parent) : QDialog(parent)
     auto* icon = new QLabel(this);
     icon->setPixmap(windowIcon().pixmap(kIconSizePx, kIconSizePx));
     layout->addWidget(icon);
-    for (const QString& text : {LoadStringId(kAboutBoxTitleTextId), LoadStringId(kCopyrightTextId),
+    for (const QString& text : {LoadStringId(kStringProductTitle), LoadStringId(kStringCopyright),
                                 MemoryText(), DiskFreeText()})
         layout->addWidget(new QLabel(text, this));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

@@ -2,10 +2,9 @@
 #include "FilterDialogServices.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 namespace {
-
-constexpr int kNoFilterSelectedTextId = 15;
 
 CreateFilterDialogFn g_factory = nullptr;
 
@@ -22,7 +21,7 @@ int CreateFilterDialogThroughHook(int type, const QString& caption, QWidget** wi
 {
     if (g_factory) return g_factory(type, caption, window, create);
     if (window && *window) return 1;  // nothing can have made it, but an existing one stays
-    if (create) ShowMessageId(kNoFilterSelectedTextId, Msg::Ok);
+    if (create) ShowMessageId(kStringNoFilterSelected, Msg::Ok);
     if (window) *window = nullptr;
     return 0;
 }

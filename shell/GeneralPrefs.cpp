@@ -5,6 +5,7 @@
 
 #include "engine/ShellServices.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QButtonGroup>
@@ -23,11 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kTempBlankId = 291;
-constexpr int kTempMissingId = 303;
-constexpr int kTempBrowseTitleId = 340;
-constexpr int kPresetBrowseTitleId = 354;
 
 struct Range {
     const char* what;
@@ -149,9 +145,9 @@ CPreferences::CPreferences(CWavorApp& app, QWidget* parent)
     ToControls(Read(app));
 
     connect(browseTemp, &QPushButton::clicked, this,
-            [this] { BrowseFolder(m_tempFolder, kTempBrowseTitleId); });
+            [this] { BrowseFolder(m_tempFolder, kStringChooseTempFolder); });
     connect(browsePreset, &QPushButton::clicked, this,
-            [this] { BrowseFolder(m_presetFolder, kPresetBrowseTitleId); });
+            [this] { BrowseFolder(m_presetFolder, kStringChoosePresetFolder); });
     for (QLineEdit* edit : {m_tempFolder, m_presetFolder})
         connect(edit, &QLineEdit::textEdited, this, [this] { SetModified(); });
     for (QSpinBox* spin : {m_undoLevels, m_nudge, m_reactionTime})
@@ -197,9 +193,9 @@ CPreferences::Refusal CPreferences::Validate(const GeneralPrefsValues& v)
         return {
             QStringLiteral("Please enter no more than %1 characters.").arg(kMaxPresetFolderChars),
             QString()};
-    if (v.tempFolder.isEmpty()) return {LoadStringId(kTempBlankId), QString()};
+    if (v.tempFolder.isEmpty()) return {LoadStringId(kStringTempFolderBlank), QString()};
     if (!QFileInfo(v.tempFolder).isDir())
-        return {LoadStringId(kTempMissingId) + v.tempFolder, QStringLiteral("Error")};
+        return {LoadStringId(kStringTempFolderNotFound) + v.tempFolder, QStringLiteral("Error")};
     return {};
 }
 

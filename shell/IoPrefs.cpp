@@ -5,6 +5,7 @@
 #include "WavorApp.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QButtonGroup>
@@ -19,8 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kWaveMapperTextId = 440;
 
 QGroupBox* Group(const QString& title, QWidget* content, QWidget* parent)
 {
@@ -115,7 +114,8 @@ void CIOPrefs::FillDeviceLists()
     for (auto [combo, list] : {std::pair{m_inputCombo, &m_inputs}, {m_outputCombo, &m_outputs}}) {
         for (size_t i = 0; i < list->size(); ++i) {
             const bool mapper = !threadDriven && i == 0;
-            combo->addItem(mapper ? LoadStringId(kWaveMapperTextId) : (*list)[i].description);
+            combo->addItem(mapper ? LoadStringId(kStringDefaultAlsaDevice)
+                                  : (*list)[i].description);
         }
     }
     const int in = threadDriven ? PositionOf(m_inputs, g.m_guidDevIn) : g.m_nMMERecDev;

@@ -44,9 +44,6 @@
 
 namespace {
 
-constexpr int kAskDeleteTempFilesId = 1492;
-constexpr int kDeletingTempFilesId = 1494;
-constexpr int kSaveBeforeSplitId = 1421;
 constexpr int kPanLeftOnly = -10000;
 constexpr int kPanRightOnly = 10000;
 constexpr int kScrubSpeedOn = 50;
@@ -239,8 +236,9 @@ void CMainFrame::UpdateChannelCommand(CmdUI& ui, bool left, bool right)
 
 void CMainFrame::OnDeleteAllTempFiles()
 {
-    if (ShowMessageId(kAskDeleteTempFilesId, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes) return;
-    SetStatusTextId(kDeletingTempFilesId);
+    if (ShowMessageId(kStringAskDeleteTempFiles, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes)
+        return;
+    SetStatusTextId(kStringDeletingTempFiles);
     QStringList inUse = m_hooks.filesInUse ? m_hooks.filesInUse() : QStringList();
     inUse << g_strClipboardFile;
     DeleteTempFiles(TempFolderForFiles(), inUse);
@@ -255,7 +253,7 @@ void CMainFrame::OnPasteAsNewFile()
     if (!DocumentServices().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
         return;
     if (UiApp* app = UiApp::Instance(); app && app->IsDocumentOpen(chosen)) {
-        ShowMessageId(1442, Msg::Ok);  // never over a file that is open
+        ShowMessageId(kStringOpenElsewhere, Msg::Ok);  // never over a file that is open
         return;
     }
     if (CWaveUtils().CopyWaveFile(g_strClipboardFile, chosen) == 0) return;
@@ -291,7 +289,7 @@ void CMainFrame::OnSplitCombine()
         UiDocument* document = child ? child->ActiveDocument() : nullptr;
         if (document && m_hooks.isSingleFileMode && m_hooks.isSingleFileMode(child->ActiveView()) &&
             document->IsModified()) {
-            ShowMessageId(kSaveBeforeSplitId, Msg::Ok);
+            ShowMessageId(kStringSaveBeforeSplit, Msg::Ok);
             return;
         }
         if (document) fileName = document->PathName();

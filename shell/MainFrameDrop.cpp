@@ -24,26 +24,24 @@
 
 namespace {
 
-constexpr int kHelpMenuTextId = 175;  // "&Help"
-constexpr int kTipItemTextId = 170;   // "Ti&p of the Day..."
-
 struct ConversionRule {
     DropConversion kind;
     int statusTextId;  // shown while converting
     int errorTextId;   // shown when the conversion fails
 };
 
-// clang-format off
 std::optional<ConversionRule> ConversionFor(const QString& path)
 {
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext == u"mp3" || ext == u"mp2" || ext == u"mpa")
-                                        return ConversionRule{DropConversion::Mp3, 218, 32916};
-    if (ext == u"aif" || ext == u"aiff") return ConversionRule{DropConversion::Aiff, 369, 32915};
-    if (ext == u"wma")                  return ConversionRule{DropConversion::Wma, 290, 375};
+        return ConversionRule{DropConversion::Mp3, kStringConvertingMp3, kStringMp3ConvertFailed};
+    if (ext == u"aif" || ext == u"aiff")
+        return ConversionRule{DropConversion::Aiff, kStringConvertingAiff,
+                              kStringAiffConvertFailed};
+    if (ext == u"wma")
+        return ConversionRule{DropConversion::Wma, kStringConvertingWma, kStringWmaConvertFailed};
     return std::nullopt;
 }
-// clang-format on
 
 // MP3 and AIFF converters fail with a negative result, the WMA converter with any nonzero one.
 bool ConversionFailed(DropConversion kind, int result)
@@ -121,8 +119,8 @@ void CMainFrame::OnInitMenu(QMenuBar* menuBar)
         if (!firstItems.isEmpty() && CommandIdOf(firstItems.first()) == kCmdTuneLibraryMenu)
             return;  // the tune library's menu bar gets no tip item
     }
-    const QString helpText = LoadStringId(kHelpMenuTextId);
-    const QString tipText = LoadStringId(kTipItemTextId);
+    const QString helpText = LoadStringId(kStringHelpMenu);
+    const QString tipText = LoadStringId(kStringTipOfTheDayItem);
     QAction* tipItem = CommandAction(AppCmd::kTipOfTheDay, tipText);
     for (QAction* item : topItems) {
         QMenu* popup = item->menu();

@@ -33,12 +33,6 @@
 
 namespace {
 
-constexpr int kSpectrogramModeId = 352;  // "Cannot run a filter in spectrograpm mode. ..."
-constexpr int kCreateDestinationId = 281;
-constexpr int kCopyingFileId = 1450;   // "Please Wait, Copying File"
-constexpr int kBuildingPeaksId = 464;  // "Please wait, building peak waveform display..."
-constexpr int kFastEditFileErrorId = 1415;
-
 bool IsAnalysis(int type)
 {
     return type == kFilterTypeAveragedSpectrum || type == kFilterTypeMarkSilence;
@@ -127,7 +121,7 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
     const bool singleFile = view->IsSingleFileMode();
     const bool sync = doc->IsSyncMode();
     if (view->IsSpectrogramMode() && !singleFile) {
-        ShowMessageId(kSpectrogramModeId, Msg::Ok);
+        ShowMessageId(kStringSpectrogramMode, Msg::Ok);
         return 0;
     }
 
@@ -166,12 +160,12 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
         if (doc->GetDestFileName().isEmpty()) {
             const QString name = MakeTempWaveName();
             if (start > 0 && sync) {
-                if (ShowMessageId(kCreateDestinationId, Msg::YesNo | Msg::IconQuestion) !=
+                if (ShowMessageId(kStringAskCreateDestination, Msg::YesNo | Msg::IconQuestion) !=
                     Msg::IdYes) {
                     QFile::remove(name);
                     return 0;
                 }
-                SetStatusTextId(kCopyingFileId);
+                SetStatusTextId(kStringCopyingFile);
                 if (CWaveUtils().CopyWaveFileQuiet(doc->PathName(), name) != 1) {
                     QFile::remove(name);
                     return 0;
@@ -223,7 +217,7 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
                 if (!AddRunAsFastEdit(*view, *doc, filterType, filter, destination, start,
                                       end == 0 ? source.GetDataLength() : end)) {
                     QFile::remove(destination);
-                    ShowMessageId(kFastEditFileErrorId, Msg::Ok);
+                    ShowMessageId(kStringPasteFileError, Msg::Ok);
                     return 0;
                 }
                 doc->UpdateAllViews(nullptr);
@@ -236,7 +230,7 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
                 if (UiApp* app = UiApp::Instance()) app->OpenDocumentFile(named);
             }
         } else {
-            SetStatusTextId(kBuildingPeaksId);
+            SetStatusTextId(kStringBuildingPeaks);
             doc->m_dest.Close();  // the pane reads the new file from its next refresh
             doc->UpdateAllViews(nullptr);
             view->update();

@@ -204,21 +204,21 @@ constexpr MenuEntry kLibraryFile[] = {
     {LibCmd::kExport, "Export Playlist..."}, kSep,
     {LibCmd::kAddFile, "Add File to Library..."},
     {LibCmd::kAddFolder, "Add Folder to Library..."}, kSep,
-    {LibCmd::kClose, "Close OV Tune Library"}, kSep,
+    {DocCmd::kCloseSource, "Close OV Tune Library"}, kSep,
     {AppCmd::kExit}};
 constexpr MenuEntry kLibraryEdit[] = {
     {LibCmd::kProperties, "Track Properties..."}, {LibCmd::kEditTrack, "Edit Track..."},
     {LibCmd::kRemove, "Remove Track"}, kSep,
-    {LibCmd::kSelectAll}, {LibCmd::kCheckTracks, "Check Tracks..."}};
+    {DocCmd::kSelectAll}, {LibCmd::kCheckTracks, "Check Tracks..."}};
 constexpr MenuEntry kLibraryPlaylists[] = {
     {LibCmd::kNewEmptyPlaylist, "Create New Empty Playlist..."},
     {LibCmd::kPlaylistFromSelection, "Create New Playlist from Selection"},
     {LibCmd::kImport2, "Import Playlist..."}, kSep,
     {LibCmd::kBurnPlaylist, "Burn a CD from this Playlist..."}};
 constexpr MenuEntry kLibraryPlay[] = {
-    {LibCmd::kPlayFile, "P&lay File\tSpace"}, {LibCmd::kPlayTracks, "Play Tracks"},
-    {LibCmd::kStop, "&Stop File"}, {LibCmd::kPause, "Pa&use File"},
-    {LibCmd::kRewind, "Re&wind File"}, {LibCmd::kFastForward, "&Fast Forward"}};
+    {DocCmd::kPlayFile, "P&lay File\tSpace"}, {LibCmd::kPlayTracks, "Play Tracks"},
+    {DocCmd::kStopFile, "&Stop File"}, {DocCmd::kPauseFile, "Pa&use File"},
+    {DocCmd::kRewindFile, "Re&wind File"}, {DocCmd::kFastForward, "&Fast Forward"}};
 
 constexpr MenuDef kLibraryBar[] = {
     {"&File", kLibraryFile},

@@ -11,6 +11,7 @@
 
 #include "WavorApp.h"
 #include "document/WavorView.h"
+#include "platform/messages/StringIds.h"
 #include "platform/ui/UiDocument.h"
 
 #include "platform/messages/StringTable.h"
@@ -22,8 +23,6 @@
 #include <array>
 
 namespace {
-
-constexpr int kTitleTextId = 480;
 
 std::array<CPreferencesSheet::PageMaker, CPreferencesSheet::kPageCount>& Makers()
 {
@@ -52,7 +51,7 @@ CPreferencesSheet::CPreferencesSheet(CWavorApp& app, int startPage, QWidget* par
       m_buttons(new QDialogButtonBox(
           QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this))
 {
-    setWindowTitle(LoadStringId(kTitleTextId));
+    setWindowTitle(LoadStringId(kStringPreferences));
     // Every page's tab stays in sight: the sheet is as wide as its row of tabs.
     m_tabs->setUsesScrollButtons(false);
     auto* layout = new QVBoxLayout(this);

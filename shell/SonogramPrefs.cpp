@@ -6,6 +6,7 @@
 #include "WavorApp.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QButtonGroup>
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int kMaxNotAboveMinId = 353;
 const QString kDefaultPreset = QStringLiteral("Default");
 
 QComboBox* MakeCombo(QWidget* parent, int id, const QStringList& items)
@@ -200,7 +200,7 @@ QString CSpectroPrefs::Validate(const SpectroPrefsValues& v)
         return NumberRangeMessage(0, kMaxFrequency);
     if (v.decimation < kMinExponent || v.decimation > kMaxExponent)
         return IntegerRangeMessage(kMinExponent, kMaxExponent);
-    if (!v.defaultRange && minimum >= maximum) return LoadStringId(kMaxNotAboveMinId);
+    if (!v.defaultRange && minimum >= maximum) return LoadStringId(kStringMaxNotAboveMin);
     return QString();
 }
 

@@ -1,6 +1,7 @@
 // shell/Splash.cpp — the splash window: its picture (SplashPicture.h) with the texts painted on it.
 #include "Splash.h"
 
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QApplication>
@@ -94,8 +95,9 @@ void CSplashWnd::paintEvent(QPaintEvent*)
     font.setStyleHint(QFont::SansSerif, QFont::PreferQuality);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    const QString title = LoadStringId(114);
+    const QString title = LoadStringId(kStringProductTitle);
     const int lineHeight = QFontMetrics(font).height();
     painter.drawText(5, 5 + QFontMetrics(font).ascent(), title);
-    painter.drawText(5, 5 + lineHeight + QFontMetrics(font).ascent(), LoadStringId(115));
+    painter.drawText(5, 5 + lineHeight + QFontMetrics(font).ascent(),
+                     LoadStringId(kStringCopyright));
 }

@@ -21,7 +21,7 @@ CStatusBarWithProgress::CStatusBarWithProgress(QWidget* parent, int progressWidt
     : QStatusBar(parent),
       m_messagePane(new QLabel(LoadStringId(kStringReady), this)),
       m_progress(new QProgressBar(this)),
-      m_cancel(new QPushButton(LoadStringId(kCancelTextId), this)),
+      m_cancel(new QPushButton(LoadStringId(kStringCancel), this)),
       m_progressWidth(progressWidth)
 {
     addWidget(m_messagePane, 1);
@@ -120,7 +120,7 @@ void CStatusBarWithProgress::LayoutControls()
 
     m_progress->setGeometry(textEnd + kProgressGapPx, top, m_progressWidth, height);
     m_cancel->setFont(font());
-    const QString cancelText = QLatin1Char(' ') + LoadStringId(kCancelTextId) + QLatin1Char(' ');
+    const QString cancelText = QLatin1Char(' ') + LoadStringId(kStringCancel) + QLatin1Char(' ');
     m_cancel->setGeometry(m_progress->geometry().right() + 1, top,
                           metrics.horizontalAdvance(cancelText) + kCancelExtraPx, height);
     m_progress->raise();

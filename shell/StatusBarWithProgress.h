@@ -18,7 +18,6 @@ class CStatusBarWithProgress final : public QStatusBar {
 public:
     static constexpr int kProgressControlId = 17234;
     static constexpr int kCancelButtonId = 17235;
-    static constexpr int kCancelTextId = 492;  // "Cancel"
     static constexpr int kProgressGapPx = 10;  // after the end of pane 0's text
     static constexpr int kCancelExtraPx = 5;   // beyond the measured " Cancel "
 

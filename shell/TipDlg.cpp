@@ -4,6 +4,7 @@
 #include "OvGlobals.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/SettingKey.h"
 
@@ -99,7 +100,7 @@ void CTipDlg::ReadSettingsAndFirstTip(const QString& tipsFile)
     m_showAtStartup = kStartUp.Read() == 0;
     int64_t position = kFilePos.Read();
     if (!m_file.Open(tipsFile)) {
-        m_tip = LoadStringId(kNoTipsFileId);
+        m_tip = LoadStringId(kStringNoTipsFile);
         return;
     }
     const QString stamp = m_file.TimeStamp();
@@ -108,7 +109,7 @@ void CTipDlg::ReadSettingsAndFirstTip(const QString& tipsFile)
         position = 0;
     }
     if (!m_file.Seek(position)) {
-        ShowMessageId(kTroubleId, Msg::Ok);
+        ShowMessageId(kStringTipsFileTrouble, Msg::Ok);
         m_file.Seek(0);
         return;
     }
@@ -118,7 +119,8 @@ void CTipDlg::ReadSettingsAndFirstTip(const QString& tipsFile)
 void CTipDlg::ShowNextTip()
 {
     // A failed seek back to the start is told once; the next press tries again.
-    if (m_file.Next(m_tip) == CTipFile::Read::kSeekFailed) ShowMessageId(kTroubleId, Msg::Ok);
+    if (m_file.Next(m_tip) == CTipFile::Read::kSeekFailed)
+        ShowMessageId(kStringTipsFileTrouble, Msg::Ok);
 }
 
 void CTipDlg::OnNextTip()
@@ -152,5 +154,5 @@ void CTipDlg::paintEvent(QPaintEvent* event)
     painter.setFont(heading);
     painter.setPen(Qt::black);
     painter.drawText(band.adjusted(kBulbWidth, 0, 0, 0), Qt::AlignVCenter | Qt::TextSingleLine,
-                     LoadStringId(kDidYouKnowId));
+                     LoadStringId(kStringDidYouKnow));
 }

@@ -18,9 +18,6 @@ class CTipDlg final : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 143;
-    static constexpr int kDidYouKnowId = 172;  // "Did you know..."
-    static constexpr int kNoTipsFileId = 173;  // the tips file is missing
-    static constexpr int kTroubleId = 174;     // a seek in the tips file failed
 
     // The tips file beside the program (or in its share folder).
     static QString DefaultTipsFile();

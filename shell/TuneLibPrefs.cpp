@@ -6,6 +6,7 @@
 #include "dialogs/library/EditTuneHdrs.h"
 #include "dialogs/library/TuneLibraryServices.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/UiDocument.h"
 
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kStringChooseLibraryFolder = 370;
 const char* const kTuneFieldNames[4] = {"<Title>", "<Album>", "<Artist>", "<Genre>"};
 
 QChar TuneFieldCode(const QString& name)

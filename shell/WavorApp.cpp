@@ -23,6 +23,7 @@
 #include "engine/codecs/CodecSources.h"
 #include "library/TuneDbSettings.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/ui/DialogPosition.h"
 #include "platform/ui/WindowMessage.h"
 
@@ -42,7 +43,6 @@ namespace {
 // Commands of the main frame that start-up runs to reopen what the user left open.
 
 constexpr int kRecentFileCount = 4;
-constexpr int kTempFolderMissing = 32922;
 
 bool WasLeftOpen(const char* section)
 {
@@ -147,7 +147,7 @@ void CWavorApp::WarnWhenTempFolderMissing()
     // it again rather than warn about it. A folder the user chose is never created behind their
     // back; its absence is reported.
     if (g_strTempPath == DefaultTempFolder()) MakeDefaultTempFolder();
-    if (!QFileInfo(g_strTempPath).isDir()) ShowMessageId(kTempFolderMissing, Msg::Ok);
+    if (!QFileInfo(g_strTempPath).isDir()) ShowMessageId(kStringTempFolderMissing, Msg::Ok);
 }
 
 void CWavorApp::RouteToMainFrame(unsigned commandId)

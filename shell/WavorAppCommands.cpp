@@ -25,6 +25,7 @@
 #include "engine/codecs/CompressedWave.h"
 #include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/UiDocument.h"
 #include "platform/ui/WaitCursorGuard.h"
@@ -41,10 +42,6 @@
 
 namespace {
 
-constexpr int kAskConvertCompressedId = 1462;
-constexpr int kAskDeleteFilesId = 278;
-constexpr int kDeleteFileTitleId = 341;
-constexpr int kDeleteButtonTextId = 478;
 // The Open dialog's file type chosen last, and the home page the web command opens.
 constexpr IntKey kLastOpenType{kSectionWavor, "LastOpenType", 0};
 constexpr StringKey kWebUrl{kSectionWavor, "WebURL", "https://wavor.example.org/"};
@@ -183,7 +180,7 @@ bool CWavorApp::OfferCompressedConversion(const QString& path, QString& openPath
 {
     // Not a wave, or one we edit: the open itself reads or reports it.
     if (!QFileInfo(path).isFile() || !IsCompressedWave(path)) return true;
-    if (ShowMessageId(kAskConvertCompressedId, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes)
+    if (ShowMessageId(kStringAskConvertCompressed, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes)
         return false;
     QString wave = CompressedWavePcmName(path);
     int result = 0;
@@ -220,11 +217,11 @@ void CWavorApp::OnHandedOverFiles(const QStringList& paths)
 bool CWavorApp::ChooseFilesToDelete(QStringList& paths)
 {
     if (m_chooseFilesToDelete) return m_chooseFilesToDelete(paths);
-    QFileDialog dialog(MainFrame(), LoadStringId(kDeleteFileTitleId), LastUsedFolder());
+    QFileDialog dialog(MainFrame(), LoadStringId(kStringDeleteFile), LastUsedFolder());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters({QStringLiteral("Wave File (*.wav)"), QStringLiteral("All files (*)")});
-    dialog.setLabelText(QFileDialog::Accept, LoadStringId(kDeleteButtonTextId));
+    dialog.setLabelText(QFileDialog::Accept, LoadStringId(kStringDelete));
     if (dialog.exec() != QDialog::Accepted) return false;
     paths = dialog.selectedFiles();
     return !paths.isEmpty();
@@ -249,15 +246,15 @@ void CWavorApp::OnDeleteFiles()
     if (!ChooseFilesToDelete(paths)) return;
     QString list;
     for (const QString& path : paths) list += QDir::toNativeSeparators(path) + QStringLiteral(", ");
-    if (ShowMessage(LoadStringId(kAskDeleteFilesId) + list, Msg::YesNo | Msg::IconQuestion,
-                    LoadStringId(kDeleteFileTitleId)) != Msg::IdYes)
+    if (ShowMessage(LoadStringId(kStringAskDeleteFiles) + list, Msg::YesNo | Msg::IconQuestion,
+                    LoadStringId(kStringDeleteFile)) != Msg::IdYes)
         return;
     const QStringList refused = DeleteFilesNotInUse(paths);
     if (!refused.isEmpty())
         ShowMessage(QStringLiteral("These files are in use by an open window or the clipboard "
                                    "and were not deleted:\n%1")
                         .arg(refused.join(QLatin1Char('\n'))),
-                    Msg::Ok | Msg::IconWarning, LoadStringId(kDeleteFileTitleId));
+                    Msg::Ok | Msg::IconWarning, LoadStringId(kStringDeleteFile));
     StoreLastPath(AbsoluteCleanPath(paths.constLast()));
 }
 

@@ -11,13 +11,8 @@
 #include "dialogs/record/RecordDlg.h"
 #include "dialogs/record/TimerRecord.h"
 #include "dialogs/record/TimerRecordThread.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
-
-namespace {
-
-constexpr int kWaveMapperText = 440;
-
-}  // namespace
 
 void CWavorApp::OnRecordFile()
 {
@@ -50,7 +45,7 @@ void CWavorApp::InstallRecordingHooks(MainFrameServices& hooks)
         const bool threadDriven = m_Globals.m_nDriverTechnology != 0;
         QStringList texts;
         for (const SoundDeviceEntry& entry : ListAlsaDevices(true))
-            texts << (!threadDriven && texts.isEmpty() ? LoadStringId(kWaveMapperText)
+            texts << (!threadDriven && texts.isEmpty() ? LoadStringId(kStringDefaultAlsaDevice)
                                                        : entry.description);
         return texts;
     };

@@ -15,6 +15,7 @@
 #include "library/TuneDbSettings.h"
 #include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/riff/RegularFile.h"
 #include "platform/ui/TitleBarWidth.h"
@@ -139,7 +140,7 @@ void CBatchEdit::BuildControls()
     auto* up = MakeButton(tr("Up"));
     auto* down = MakeButton(tr("Down"));
     auto* closeButton = MakeButton(tr("&Close"));
-    m_auditionButton = MakeButton(LoadStringId(308));  // "Audition"
+    m_auditionButton = MakeButton(LoadStringId(kStringAudition));  // "Audition"
     m_position = new QLineEdit(this);
     m_position->setReadOnly(true);
     m_position->setAlignment(Qt::AlignCenter);
@@ -322,7 +323,7 @@ void CBatchEdit::OnOperationSettings()
     if (!item) return;
     const int type = item->data(kEditTypeRole).toInt();
     if (BatchHasNoSettings(type)) {
-        ShowMessageId(kIdNoSettings, Msg::Ok);
+        ShowMessageId(kStringNoFilterSettings, Msg::Ok);
         return;
     }
     OpenFilterDialog(type, item->text());
@@ -424,7 +425,7 @@ bool CBatchEdit::SaveBatchTo(const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(WriteBatchFile(Settings())) < 0 ||
         !file.commit()) {
-        ShowMessageId(kIdCannotOpen, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringCannotOpenInUse, Msg::Ok | Msg::IconWarning);
         return false;
     }
     return true;
@@ -435,7 +436,7 @@ bool CBatchEdit::LoadBatchFrom(const QString& path)
     if (!QFileInfo::exists(path)) return false;
     QFile file;
     if (!riff::OpenRegularFile(file, path, kMaxBatchFileBytes)) {
-        ShowMessageId(kIdCannotOpen, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringCannotOpenInUse, Msg::Ok | Msg::IconWarning);
         return false;
     }
     if (QFileInfo(path).suffix() == QLatin1String("xml")) {  // exactly "xml", as written
@@ -449,7 +450,7 @@ bool CBatchEdit::LoadBatchFrom(const QString& path)
     if (QFileInfo(path).suffix() == QLatin1String("wls")) {  // exactly "wls", as written
         QStringList paths;
         if (!ReadWaveListFile(bytes, QFileInfo(path).absolutePath(), paths)) {
-            ShowMessageId(kIdCannotOpen, Msg::Ok | Msg::IconWarning);
+            ShowMessageId(kStringCannotOpenInUse, Msg::Ok | Msg::IconWarning);
             return false;
         }
         ReplaceFiles(paths);
@@ -465,7 +466,7 @@ bool CBatchEdit::LoadBatchFrom(const QString& path)
         case BatchRead::kDamaged:
             break;
     }
-    ShowMessageId(kIdCannotOpen, Msg::Ok | Msg::IconWarning);
+    ShowMessageId(kStringCannotOpenInUse, Msg::Ok | Msg::IconWarning);
     return false;
 }
 
@@ -497,7 +498,7 @@ BatchResult CBatchEdit::RunOperation(int type, BatchJob job)
             QListWidgetItem* item = m_operations->currentItem();
             if (!UsesSetUpWindow(type)) OpenFilterDialog(type, item ? item->text() : QString());
             if (!m_filter) {
-                ShowMessageId(CBatchRun::kIdBatchError, Msg::Ok | Msg::IconWarning);
+                ShowMessageId(kStringBatchError, Msg::Ok | Msg::IconWarning);
                 return BatchResult::kFailed;
             }
             job.filter = m_filter.get();
@@ -579,27 +580,28 @@ void CBatchEdit::OnRunBatch()
     job.settings = Settings();
     job.destination = Destination();
     if (job.settings.type < 0) {
-        ShowMessageId(kIdNoOperation, Msg::Ok);
+        ShowMessageId(kStringBatchNoOperation, Msg::Ok);
         return;
     }
     if (job.settings.files.isEmpty()) {
-        ShowMessageId(kIdEmptyList, Msg::Ok);
+        ShowMessageId(kStringBatchListEmpty, Msg::Ok);
         return;
     }
     if (job.destination.useFolder && !QFileInfo(job.destination.folder).isDir()) {
-        if (ShowMessageId(383, Msg::YesNo | Msg::IconQuestion, job.destination.folder) ==
-                Msg::IdYes &&
+        if (ShowMessageId(kStringAskCreateFolder, Msg::YesNo | Msg::IconQuestion,
+                          job.destination.folder) == Msg::IdYes &&
             !QDir().mkpath(job.destination.folder)) {
-            ShowMessageId(385, Msg::Ok | Msg::IconWarning);
+            ShowMessageId(kStringCannotCreateFolder, Msg::Ok | Msg::IconWarning);
             return;
         }
     }
     if (!job.destination.useFolder && job.destination.overwrite &&
-        ShowMessageId(kIdOverwriteWarning, Msg::YesNo | Msg::IconWarning) != Msg::IdYes)
+        ShowMessageId(kStringBatchOverwriteWarning, Msg::YesNo | Msg::IconWarning) != Msg::IdYes)
         return;
     kDestDir.Write(job.destination.folder);
     if (job.settings.type == kBatchNormalise &&
-        ShowMessageId(kIdNormaliseWarning, Msg::OkCancel | Msg::IconInformation) != Msg::IdOk)
+        ShowMessageId(kStringBatchNormaliseWarning, Msg::OkCancel | Msg::IconInformation) !=
+            Msg::IdOk)
         return;
     m_running = true;
     job.showFile = [this](int index, int count, const QString& path) {
@@ -613,7 +615,7 @@ void CBatchEdit::OnRunBatch()
     // A failed run has said what failed, on which file and how far it got.
     if (result != BatchResult::kFailed) {
         if (result == BatchResult::kDone) PlayClosingSound();
-        ShowMessageId(kIdComplete, Msg::Ok);
+        ShowMessageId(kStringBatchComplete, Msg::Ok);
     }
     g_bAbort = 0;
     if (std::exchange(m_closeAfterRun, false)) close();

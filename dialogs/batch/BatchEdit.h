@@ -37,14 +37,6 @@ class QWidget;
 class CBatchEdit final : public CFancyDialog, public CTransportOwner {
     Q_OBJECT
 public:
-    static constexpr int kIdNoSettings = 228;
-    static constexpr int kIdNoOperation = 222;
-    static constexpr int kIdEmptyList = 467;
-    static constexpr int kIdCannotOpen = 140;
-    static constexpr int kIdComplete = 210;
-    static constexpr int kIdOverwriteWarning = 1518;
-    static constexpr int kIdNormaliseWarning = 230;
-
     explicit CBatchEdit(QWidget* parent = nullptr);
     ~CBatchEdit() override;
     bool InitDialog();

@@ -8,6 +8,7 @@
 #include "library/TuneDbSettings.h"
 #include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QDir>
@@ -18,8 +19,6 @@
 #include <QTimer>
 
 namespace {
-
-constexpr int kAuditionString = 308, kAuditionStopString = 309, kNoAuditionFileString = 32921;
 
 // Clean absolute paths: the list's paths are used as they stand.
 QStringList AuditionCleanPaths(const QStringList& paths)
@@ -64,13 +63,13 @@ void CBatchEdit::OnAudition()
     }
     QListWidgetItem* item = m_files->currentItem();
     if (!item) {
-        ShowMessageId(kNoAuditionFileString, Msg::Ok);
+        ShowMessageId(kStringSelectAuditionFile, Msg::Ok);
         return;
     }
     // Nothing may read the buffer while it changes file.
     if (transport.GetBuffer() == m_audition.get()) transport.ReleasePlayBuffer();
     if (!m_audition) m_audition = std::make_unique<CWaveBuffer>(4096, 4096);
-    m_auditionButton->setText(LoadStringId(kAuditionStopString));
+    m_auditionButton->setText(LoadStringId(kStringStop));
     // A file that cannot be opened or played leaves nothing playing, so the button says so at
     // once (the transport tells the user why playing failed).
     if (m_audition->OpenForRead(item->text(), true) != kWaveOk) {
@@ -95,7 +94,7 @@ void CBatchEdit::OnAuditionTick()
         return;
     }
     m_auditionTimer->stop();
-    m_auditionButton->setText(LoadStringId(kAuditionString));
+    m_auditionButton->setText(LoadStringId(kStringAudition));
 }
 
 void CBatchEdit::OnEndOfPlay()
@@ -111,7 +110,7 @@ void CBatchEdit::OnTransportCommand(int)
 
 void CBatchEdit::ShowAuditionStopped()
 {
-    m_auditionButton->setText(LoadStringId(kAuditionString));
+    m_auditionButton->setText(LoadStringId(kStringAudition));
     m_position->clear();
 }
 

@@ -19,6 +19,7 @@
 #include "filters/framework/MemoryPresetList.h"
 #include "filters/framework/OvFilter.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QFile>
@@ -118,7 +119,7 @@ bool CBatchRun::SelectPreset()
 BatchResult CBatchRun::RunFilterFiles()
 {
     if ((!m_job.filter && !m_job.chain) || !SelectPreset()) {
-        BatchWarn(kIdBatchError);
+        BatchWarn(kStringBatchError);
         return BatchResult::kFailed;
     }
     if (m_job.showPreset) m_job.showPreset();
@@ -156,7 +157,7 @@ BatchResult CBatchRun::FailOn(const QString& path, const QString& cause, int fil
     m_failedFile = path;
     m_failureCause = cause.isEmpty() ? QStringLiteral("The operation failed on this file.") : cause;
     const QString text = QStringLiteral("%1\n\n%2\n%3\n\n%4 of %5 files were done.")
-                             .arg(LoadStringId(kIdBatchError).trimmed(), path, m_failureCause)
+                             .arg(LoadStringId(kStringBatchError).trimmed(), path, m_failureCause)
                              .arg(filesDone)
                              .arg(m_job.settings.files.size());
     ShowMessage(text, Msg::Ok | Msg::IconWarning);
@@ -206,7 +207,7 @@ BatchResult CBatchRun::RunOneFile(const QString& path)
         return result != kRunOk ? BatchResult::kFailed : BatchResult::kStopped;
     if (QFileInfo(written.Path()).size() <= 0) return BatchResult::kDone;  // the run wrote nothing
     if (!BatchPlaceOver(written)) {
-        BatchWarn(kIdCannotWrite, target);
+        BatchWarn(kStringCannotWriteWave, target);
         return BatchResult::kFailed;
     }
     m_outputs << target;

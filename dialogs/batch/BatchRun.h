@@ -55,14 +55,6 @@ struct BatchJob {
 
 class CBatchRun {
 public:
-    // String ids of the run's messages.
-    static constexpr int kIdCannotRead = 123;
-    static constexpr int kIdCannotWrite = 190;
-    static constexpr int kIdComplete = 210;
-    static constexpr int kIdBatchError = 212;
-    static constexpr int kIdUnlikeFormat = 387;
-    static constexpr int kIdConcatenated = 388;
-
     explicit CBatchRun(BatchJob job) : m_job(std::move(job)) {}
 
     // A filter or chain over every file. A preset text that names no preset of the operation

@@ -16,6 +16,7 @@
 #include "engine/codecs/Mp3EncoderProgram.h"
 #include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -80,7 +81,7 @@ int CBatchRun::EncodeWithChosenEncoder(const QString& path, const QString& outpu
     }
     // oggenc's name ends in ".ogg", as the work file's does when the output's does.
     if (result == 0 && (written != work.Path() || !BatchPlaceOver(work))) {
-        ShowMessageId(kIdCannotWrite, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringCannotWriteWave, Msg::Ok | Msg::IconWarning);
         result = -1;
     }
     if (result != 0 && written != work.Path()) QFile::remove(written);
@@ -169,7 +170,8 @@ BatchResult CBatchRun::ResampleFiles()
         if (placed) {
             m_outputs << output;
         } else if (!alreadyThere) {
-            if (result == CWaveUtils::kConvertDone) ShowMessageId(kIdCannotWrite, Msg::Ok | Msg::IconWarning);
+            if (result == CWaveUtils::kConvertDone)
+                ShowMessageId(kStringCannotWriteWave, Msg::Ok | Msg::IconWarning);
             return BatchResult::kFailed;
         }
     }

@@ -11,6 +11,7 @@
 #include "engine/WaveErrors.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/riff/RiffFile.h"
 
 #include <QFile>
@@ -89,11 +90,11 @@ BatchResult CBatchRun::ConcatenateFiles()
     for (const QString& path : files) {
         auto in = std::make_unique<CWaveBuffer>(kPassBufferLength, kPassBufferLength);
         if (in->OpenForRead(path, true) != kWaveOk) {
-            ShowMessageId(kIdCannotRead, Msg::Ok | Msg::IconWarning, path);
+            ShowMessageId(kStringCannotReadWave, Msg::Ok | Msg::IconWarning, path);
             return BatchResult::kFailed;
         }
         if (!inputs.empty() && !PassSameFormat(in->GetWaveFormat(), inputs[0]->GetWaveFormat())) {
-            ShowMessageId(kIdUnlikeFormat, Msg::Ok | Msg::IconWarning, path);
+            ShowMessageId(kStringBatchUnlikeFormat, Msg::Ok | Msg::IconWarning, path);
             return BatchResult::kFailed;
         }
         inputs.push_back(std::move(in));
@@ -126,11 +127,11 @@ BatchResult CBatchRun::ConcatenateFiles()
     for (auto& in : inputs) in->Close();  // readers closed before the output may replace one
     ShellEndProgress();
     if (!ok || !BatchPlaceOver(temp)) {
-        if (!stopped) ShowMessageId(kIdCannotWrite, Msg::Ok | Msg::IconWarning);
+        if (!stopped) ShowMessageId(kStringCannotWriteWave, Msg::Ok | Msg::IconWarning);
         return stopped ? BatchResult::kStopped : BatchResult::kFailed;
     }
     m_outputs << output;
-    ShowMessageId(kIdConcatenated, Msg::Ok, output);
+    ShowMessageId(kStringBatchConcatenated, Msg::Ok, output);
     return BatchResult::kDone;
 }
 
@@ -172,7 +173,7 @@ BatchResult CBatchRun::AutoLevelFiles()
                                                  in.GetDataLength(), gain, gain, 1);
         in.Close();
         if (!done) {
-            ShowMessageId(kIdCannotWrite, Msg::Ok | Msg::IconWarning);
+            ShowMessageId(kStringCannotWriteWave, Msg::Ok | Msg::IconWarning);
             return BatchResult::kFailed;
         }
         m_outputs << output;

@@ -14,6 +14,7 @@
 #include "engine/WaveIO.h"
 #include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/riff/RegularFile.h"
 
@@ -113,7 +114,7 @@ void CCdBurner::BuildControls()
     m_burnButton = new QPushButton(QStringLiteral("Burn CD"), this);
     QPushButton* burn = m_burnButton;
     auto* close = new QPushButton(QStringLiteral("Close"), this);
-    m_playButton = MakeButton(LoadStringId(499));
+    m_playButton = MakeButton(LoadStringId(kStringPreview));
     auto* remove = MakeButton(QStringLiteral("Remove Track"));
     auto* add = MakeButton(QStringLiteral("Add Tracks"));
     auto* playlist = MakeButton(QStringLiteral("Open Playlist"));
@@ -168,7 +169,7 @@ void CCdBurner::BuildControls()
 void CCdBurner::OnDriveListReady(std::vector<CDDVDINFO>* drives)
 {
     m_drives = drives;
-    if (drives->empty()) ShowMessageId(355, Msg::Ok | Msg::IconError);
+    if (drives->empty()) ShowMessageId(kStringNoCdRecorders, Msg::Ok | Msg::IconError);
     FillTargetCombo(*m_driveCombo, *drives, 0);
     m_targetIndex = m_driveCombo->currentIndex();
     RefreshDiscInfo();
@@ -222,7 +223,7 @@ void CCdBurner::RefreshDiscInfo()
     if (index >= 0 && m_drives && m_driveList->QueryDrive(size_t(index))) {
         m_drive = (*m_drives)[size_t(index)];
         if (m_drive.mediaCode == 14) {
-            m_discText->setText(LoadStringId(507));
+            m_discText->setText(LoadStringId(kStringNoDisc));
             m_capacityFrames = 0;
         } else {
             m_capacityFrames = (m_drive.usedSpace + m_drive.freeSpace) / 2352;
@@ -263,7 +264,7 @@ QString CCdBurner::DiscText() const
 void CCdBurner::OnTimer()
 {
     if (CWaveIO::Transport().IsPlayingOrRecording()) return;
-    m_playButton->setText(LoadStringId(499));
+    m_playButton->setText(LoadStringId(kStringPreview));
     if (!m_burning && !m_converting) RefreshDiscInfo();
 }
 
@@ -368,16 +369,16 @@ void CCdBurner::OnPlayTrack()
 {
     CWaveIO& transport = CWaveIO::Transport();
     if (transport.IsPlayingOrRecording()) {
-        m_playButton->setText(LoadStringId(499));
+        m_playButton->setText(LoadStringId(kStringPreview));
         transport.Stop();
         return;
     }
     const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
     if (selected.isEmpty()) return;
-    m_playButton->setText(LoadStringId(309));
+    m_playButton->setText(LoadStringId(kStringStop));
     transport.ReleasePlayBuffer();
     if (transport.PlayFile(selected.first()->text(kPath), 0, 0, this, false, 0) != 0)
-        m_playButton->setText(LoadStringId(499));
+        m_playButton->setText(LoadStringId(kStringPreview));
 }
 
 void CCdBurner::OnBurnOptions()
@@ -405,7 +406,7 @@ void CCdBurner::OnOpenPlaylist()
 {
     const QString start = JoinPath(BurnerServices().LibraryRoot(), QStringLiteral("OVPlayLists"));
     const QString path = QFileDialog::getOpenFileName(
-        this, LoadStringId(187), start,
+        this, LoadStringId(kStringImportPlaylistTitle), start,
         QStringLiteral("ZA7 Playlist (*.xml);;DU6 Playlist (*.wls);;MP3 Playlist (*.m3u)"));
     if (!path.isEmpty()) OpenPlaylistFile(AbsoluteFilePath(path));
 }
@@ -426,14 +427,14 @@ bool CCdBurner::LoadWaveList(const QString& path)
     riff::OpenRefusal refusal = riff::OpenRefusal::Opened;
     if (!riff::OpenRegularFile(file, path, kMaxTrackListBytes, &refusal)) {
         if (refusal == riff::OpenRefusal::Missing && !QFileInfo::exists(path)) return true;
-        ShowMessageId(186, Msg::Ok | Msg::IconError);
+        ShowMessageId(kStringCannotReadPlaylistFile, Msg::Ok | Msg::IconError);
         return false;
     }
     if (file.size() < kRecord) return true;
     static const char kMagic[] = "Wavor WaveList Ver 1.00 1997";
     const QByteArray header = file.read(kHeader);
     if (header.size() != kHeader || std::memcmp(header.constData(), kMagic, sizeof kMagic) != 0) {
-        ShowMessageId(186, Msg::Ok | Msg::IconError);
+        ShowMessageId(kStringCannotReadPlaylistFile, Msg::Ok | Msg::IconError);
         return false;
     }
     SetCdText(FileTitleOf(path), FileTitleOf(path));
@@ -451,7 +452,7 @@ bool CCdBurner::LoadM3uPlaylist(const QString& path)
 {
     QFile file;
     if (!riff::OpenRegularFile(file, path, kMaxTrackListBytes)) {
-        ShowMessageId(186, Msg::Ok | Msg::IconError);
+        ShowMessageId(kStringCannotReadPlaylistFile, Msg::Ok | Msg::IconError);
         return false;
     }
     SetCdText(FileTitleOf(path), FileTitleOf(path));

@@ -10,6 +10,7 @@
 #include "engine/RunGlobals.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QComboBox>
@@ -44,7 +45,8 @@ public:
     bool AskNonExclusive() override
     {
         return m_link.Ask([] {
-            return ShowMessage(LoadStringId(245), Msg::YesNo | Msg::IconWarning,
+            return ShowMessage(LoadStringId(kStringDriveNotExclusive),
+                               Msg::YesNo | Msg::IconWarning,
                                QStringLiteral("OV CD Burner")) == Msg::IdYes;
         });
     }
@@ -69,22 +71,22 @@ bool CCdBurner::CheckDrive(CDDVDINFO& drive)
 {
     const int index = m_driveCombo->currentIndex();
     if (index < 0 || !m_drives || size_t(index) >= m_drives->size()) {
-        ShowMessageId(399, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringNoRecorderSelected, Msg::Ok | Msg::IconWarning);
         return false;
     }
     m_driveList->QueryDrive(size_t(index));
     drive = (*m_drives)[size_t(index)];
     m_drive = drive;
     if (drive.mediaCode == 14) {
-        ShowMessageId(165, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringNoDiscInRecorder, Msg::Ok | Msg::IconWarning);
         return false;
     }
     if (!drive.nwaValid) {
-        ShowMessageId(164);
+        ShowMessageId(kStringMediaNotWritable);
         return false;
     }
     if (!drive.isCd && !drive.isImageFile) {
-        ShowMessageId(247, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringDiscNotCd, Msg::Ok | Msg::IconWarning);
         return false;
     }
     const BurnSettings settings = BurnerServices().Settings();
@@ -143,7 +145,7 @@ bool CCdBurner::ConvertTracks(std::vector<AUDIOCDTRACK>& tracks)
     bool ok = true;
     for (int row = 0; row < RowCount(); ++row) {
         BurnerServices().SetProgressDlgText(
-            LoadStringId(180).replace(QLatin1String("%s"), RowText(row, kName)));
+            LoadStringId(kStringPreparingTrack).replace(QLatin1String("%s"), RowText(row, kName)));
         const QString wave = ConvertToRedBook(RowText(row, kPath), row + 1, m_temps);
         if (g_bAbort || wave.isEmpty()) {
             ok = false;
@@ -215,7 +217,8 @@ void CCdBurner::OnBurnFinished(int failed)
     m_report.reset();
     BurnerServices().PlayChime();
     BurnerServices().SetProgressDlgPos(100);
-    if (failed == 0) ShowMessage(BurnSuccessText(24, m_drive), Msg::Ok | Msg::IconInformation);
+    if (failed == 0)
+        ShowMessage(BurnSuccessText(kStringCdBurned, m_drive), Msg::Ok | Msg::IconInformation);
     DeleteTemps();
     BurnerServices().CloseProgressDlg();
     m_burning = false;
@@ -224,7 +227,7 @@ void CCdBurner::OnBurnFinished(int failed)
 
 void CCdBurner::OnReadyToWrite(const std::shared_ptr<BurnEvent>& event)
 {
-    BurnerServices().SetProgressDlgText(LoadStringId(179));
+    BurnerServices().SetProgressDlgText(LoadStringId(kStringWritingToCdr));
     event->Set();
 }
 

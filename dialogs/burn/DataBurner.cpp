@@ -13,6 +13,7 @@
 #include "engine/RunGlobals.h"
 #include "engine/SettingKeys.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QApplication>
@@ -152,7 +153,7 @@ void CDataBurner::BuildControls()
         if (folder.isEmpty()) return;
         kLastBrowseFolder.Write(folder);
         g_bAbort = 0;
-        BurnerServices().OpenProgressDlg(0, 100, LoadStringId(1472), true);
+        BurnerServices().OpenProgressDlg(0, 100, LoadStringId(kStringAddingLayoutFiles), true);
         AddPath(folder);
         BurnerServices().CloseProgressDlg();
     });
@@ -191,7 +192,7 @@ void CDataBurner::EnableLayoutButtons(bool enable)
 void CDataBurner::OnDriveListReady(std::vector<CDDVDINFO>* drives)
 {
     m_drives = drives;
-    if (drives->empty()) ShowMessageId(355, Msg::Ok | Msg::IconError);
+    if (drives->empty()) ShowMessageId(kStringNoCdRecorders, Msg::Ok | Msg::IconError);
     const int last = kLastBurnerSel.Read();
     FillTargetCombo(*m_driveCombo, *drives, last >= 0 && last < int(drives->size()) ? last : 0);
     m_targetIndex = m_driveCombo->currentIndex();
@@ -287,7 +288,7 @@ void CDataBurner::RefreshDevice()
     EnableLayoutButtons(true);
     g_bAbort = 0;
     if (m_drive.mediaCode == 14) {
-        m_discText->setText(LoadStringId(507));
+        m_discText->setText(LoadStringId(kStringNoDisc));
         m_sizeBar->setValue(0);
         m_needsCheck = true;
         if (m_createPending) {
@@ -342,7 +343,7 @@ int CDataBurner::CheckMedia()
         if (n.code == m_drive.mediaCode) byte = n.byte;
     if (byte < 0) return 0;
     if (size_t(byte) >= m_drive.mediaFormats.size() || !m_drive.mediaFormats[size_t(byte)]) {
-        ShowMessageId(254, Msg::Ok | Msg::IconError);
+        ShowMessageId(kStringBurningNotSupported, Msg::Ok | Msg::IconError);
         return -1;
     }
     if (!m_drive.nwaValid) {
@@ -408,7 +409,7 @@ void CDataBurner::OnOptions()
     kSortTree.Write(m_sort);
     kSendOPC.Write(m_opc);
     const int type = options.m_sptd ? 3 : 2;
-    if (type != m_interfaceType) ShowMessageId(28);
+    if (type != m_interfaceType) ShowMessageId(kStringBurnerInterfaceChanged);
     m_interfaceType = type;
     settings::kDataBurnerInterface.Write(type);
 }

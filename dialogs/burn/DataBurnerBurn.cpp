@@ -9,6 +9,7 @@
 #include "discs/burn/BurnerServices.h"
 #include "engine/RunGlobals.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QComboBox>
@@ -42,8 +43,10 @@ public:
     }
     bool AskNonExclusive() override
     {
-        return m_link.Ask(
-            [] { return ShowMessageId(245, Msg::YesNo | Msg::IconWarning) == Msg::IdYes; });
+        return m_link.Ask([] {
+            return ShowMessageId(kStringDriveNotExclusive, Msg::YesNo | Msg::IconWarning) ==
+                   Msg::IdYes;
+        });
     }
     // The window goes: a question waiting answers no.
     void Abandon() { m_link.Abandon(); }
@@ -63,15 +66,16 @@ bool CDataBurner::OnBurn()
     if (index < 0 || !m_drives || !m_driveList->QueryDrive(size_t(index))) return false;
     m_drive = (*m_drives)[size_t(index)];
     if (m_drive.mediaCode == 14) {
-        ShowMessageId(260);
+        ShowMessageId(kStringNoDiscInDrive);
         return false;
     }
     const uint32_t required = uint32_t(m_layoutSize / 1048576);
     const uint32_t available = uint32_t((m_drive.usedSpace + m_drive.freeSpace) / 1048576);
     const uint32_t full = uint32_t(m_drive.capacitySeconds * 0.1764);
     if (required > available) {
-        const QString text = QString::asprintf(LoadStringId(259).toUtf8().constData(), available,
-                                               full > available ? full - available : 0u, required);
+        const QString text =
+            QString::asprintf(LoadStringId(kStringDiscSpaceShort).toUtf8().constData(), available,
+                              full > available ? full - available : 0u, required);
         if (ShowMessage(text, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes) return false;
     }
     // A disc that holds data and no session of it in the layout: the burn writes over the data
@@ -84,7 +88,7 @@ bool CDataBurner::OnBurn()
         return false;
     const bool supported[] = {m_drive.tao, m_drive.sao, m_drive.daoPq, m_drive.daoRawPw};
     if (m_burnMode < 0 || m_burnMode > 3 || !supported[m_burnMode]) {
-        ShowMessageId(520, Msg::Ok | Msg::IconError);
+        ShowMessageId(kStringDiscAtOnceNotSupported, Msg::Ok | Msg::IconError);
         return false;
     }
     g_bAbort = 0;
@@ -187,9 +191,9 @@ void CDataBurner::OnBurnFinished(int result)
     BurnerServices().PlayChime();
     BurnerServices().SetProgressDlgPos(100);
     if (result == IDataBurnReport::kDone)
-        ShowMessage(BurnSuccessText(119, m_drive), Msg::Ok | Msg::IconInformation);
+        ShowMessage(BurnSuccessText(kStringDiscBurned, m_drive), Msg::Ok | Msg::IconInformation);
     else if (result == IDataBurnReport::kCancelled)
-        ShowMessageId(122, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringDataBurnCanceled, Msg::Ok | Msg::IconWarning);
     if (result != IDataBurnReport::kFailed) {
         m_imageBuilt = true;
         BurnerServices().CloseProgressDlg();

@@ -9,6 +9,7 @@
 #include "engine/PathHelpers.h"
 #include "engine/RunGlobals.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QApplication>
@@ -112,7 +113,8 @@ bool CDataBurner::AddPath(const QString& path)
     EnableLayoutButtons(false);
     const QString name = LastPathComponent(StripTrailingBackslash(path));
     if (ChildNameExists(name, target)) {
-        ShowMessage(LoadStringId(249), Msg::Ok | Msg::IconWarning, QStringLiteral("Data Burner"));
+        ShowMessage(LoadStringId(kStringLayoutFolderExists), Msg::Ok | Msg::IconWarning,
+                    QStringLiteral("Data Burner"));
         EnableLayoutButtons(true);
         return false;
     }
@@ -141,12 +143,13 @@ void CDataBurner::AddFiles(const QStringList& files)
     g_bAbort = 0;
     QTreeWidgetItem* target = TargetFolder();
     if (!target) return;
-    BurnerServices().OpenProgressDlg(0, 100, LoadStringId(1472), true);
+    BurnerServices().OpenProgressDlg(0, 100, LoadStringId(kStringAddingLayoutFiles), true);
     for (const QString& given : files) {
         if (g_bAbort) break;
         const QString path = AbsoluteFilePath(given);
         if (ChildNameExists(QFileInfo(path).fileName(), target)) {
-            ShowMessage(LoadStringId(252), Msg::Ok | Msg::IconWarning, QStringLiteral("Warning"));
+            ShowMessage(LoadStringId(kStringLayoutItemExists), Msg::Ok | Msg::IconWarning,
+                        QStringLiteral("Warning"));
             continue;
         }
         int64_t bytes = 0;
@@ -170,7 +173,7 @@ void CDataBurner::AddNewFolder(const QString& name)
     if (!target) return;
     const QString cut = name.left(259);
     if (ChildNameExists(cut, target)) {
-        ShowMessageId(249, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringLayoutFolderExists, Msg::Ok | Msg::IconWarning);
     } else if (DiscLayout::Node node = m_layout.AddNewFolder(cut, NodeOf(target))) {
         int64_t ignored = 0;
         InsertLayoutItem(node, target, ignored, false);
@@ -197,8 +200,9 @@ void CDataBurner::OnRemove()
     if (!first || !first->parent()) return;
     QTreeWidgetItem* second = m_tree->NextSelectedSibling(first);
     const int answer =
-        second ? ShowMessageId(251, Msg::YesNo | Msg::IconQuestion)
-               : ShowMessage(LoadStringId(250).replace(QLatin1String("%s"), first->text(0)),
+        second ? ShowMessageId(kStringAskRemoveLayoutFiles, Msg::YesNo | Msg::IconQuestion)
+               : ShowMessage(LoadStringId(kStringAskRemoveLayoutItem)
+                                 .replace(QLatin1String("%s"), first->text(0)),
                              Msg::YesNo | Msg::IconQuestion);
     if (answer == Msg::IdNo) return;
     EnableLayoutButtons(false);
@@ -218,8 +222,8 @@ void CDataBurner::OnRemove()
 void CDataBurner::OnRemoveAll()
 {
     EnableLayoutButtons(false);
-    if (ShowMessageId(253, Msg::YesNo | Msg::IconQuestion) == Msg::IdYes) {
-        BurnerServices().OpenProgressDlg(0, 100, LoadStringId(257), false);
+    if (ShowMessageId(kStringAskRemoveLayout, Msg::YesNo | Msg::IconQuestion) == Msg::IdYes) {
+        BurnerServices().OpenProgressDlg(0, 100, LoadStringId(kStringRemovingLayoutFiles), false);
         bool subtract = false;
         if (QTreeWidgetItem* root = m_tree->topLevelItem(0); root && RemoveItem(root, subtract)) {
             m_layoutSize = m_baseSize;

@@ -1,6 +1,7 @@
 // dialogs/burn/ImportSession.cpp — the session import dialog and libburn's table of contents.
 #include "ImportSession.h"
 
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QDialogButtonBox>
@@ -51,7 +52,8 @@ CImportSession::CImportSession(const CDDVDINFO&, const std::vector<SessionTrack>
     setWindowTitle(QStringLiteral("Import Session"));
     m_list = new QTreeWidget(this);
     m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({QString(), LoadStringId(1958), LoadStringId(1962), LoadStringId(366)});
+    m_list->setHeaderLabels({QString(), LoadStringId(kStringTrackNumber),
+                             LoadStringId(kStringTrackType), LoadStringId(kStringSize)});
     m_list->setColumnWidth(0, 130);
     m_list->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("New session")}));
     for (size_t i = 0; i < m_tracks.size(); ++i) {

@@ -19,6 +19,7 @@
 #include "filters/framework/FilterFactory.h"
 #include "filters/widgets/PresetCombo.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/ToolWindow.h"
 #include "platform/ui/UiApp.h"
@@ -51,7 +52,6 @@ constexpr BoolKey kUseFlashback{"FilterGraph", "UseFlashback", false};
 constexpr StringKey kLogPath{"FilterGraph", "LogPath"};
 
 constexpr int kContinuousNoiseType = 8;
-constexpr int kGraphLogInFastEdit = 471;
 constexpr char kGraphLogHasSession[] =
     "ERROR: The log file has an associated sesion file (.ses). You must either delete the "
     "session file, or change the Live log file name.\nThis occurs when a FastEdit session has "
@@ -130,7 +130,7 @@ void RefreshLogDocument(const QString& log)
 QString LiveLogConflict(const QString& inputLog, const QString& outputLog)
 {
     for (const QString& log : {inputLog, outputLog})
-        if (LogOpenInFastEdit(log)) return LoadStringId(kGraphLogInFastEdit).arg(log);
+        if (LogOpenInFastEdit(log)) return LoadStringId(kStringGraphLogInFastEdit).arg(log);
     if (LogHasSession(inputLog) || LogHasSession(outputLog))
         return QString::fromLatin1(kGraphLogHasSession);
     return QString();

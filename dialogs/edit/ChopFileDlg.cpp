@@ -2,6 +2,7 @@
 #include "ChopFileDlg.h"
 
 #include "platform/controls/DirDialog.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QCheckBox>
@@ -16,7 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kChooseFolderId = 381;
 const char* const kSuffixTexts[] = {"Numeric Suffix:  File01, File02, File03, ...",
                                     "Letter suffix:  FileA, FileB, FileC, ...",
                                     "Use Marker Labels as file names."};
@@ -121,7 +121,7 @@ void CChopFileDlg::OnBrowse()
     CDirDialog picker(m_folder->text().trimmed().isEmpty() ? QDir::homePath() : m_folder->text(),
                       QStringLiteral("Music files (*.wav;*.mp3)|*.wav;*.mp3|All Files (*.*)|*.*||"),
                       this);
-    picker.setWindowTitle(LoadStringId(kChooseFolderId));
+    picker.setWindowTitle(LoadStringId(kStringChooseDirectory));
     if (picker.exec() != QDialog::Accepted) return;
     QString folder = picker.GetPath();
     while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);

@@ -10,6 +10,7 @@
 #include "engine/WaveUtils.h"
 #include "filters/widgets/CurveEditor.h"
 #include "platform/controls/NumEdit.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/SubclassControl.h"
 #include "platform/ui/WaitCursorGuard.h"
@@ -35,9 +36,6 @@ namespace {
 // clang-format off
 constexpr int kStartBarId    = 1130;
 constexpr int kStopBarId     = 1126;
-constexpr int kFadeInTitle   = 331;
-constexpr int kFadeOutTitle  = 332;
-constexpr int kGainTitle     = 333;
 constexpr int kPointCount    = 4;     // points 1 .. 4 (the editor counts from 1)
 constexpr int kXMax          = 1000;
 // clang-format on
@@ -198,15 +196,15 @@ void CFade::ShowType()
     if (QAbstractButton* button = m_types->button(m_nType)) button->setChecked(true);
     switch (m_nType) {
     case kFadeIn:
-        setWindowTitle(LoadStringId(kFadeInTitle));
+        setWindowTitle(LoadStringId(kStringFadeIn));
         EnableLevels(false);
         break;
     case kFadeOut:
-        setWindowTitle(LoadStringId(kFadeOutTitle));
+        setWindowTitle(LoadStringId(kStringFadeOut));
         EnableLevels(false);
         break;
     case kAdjustable:
-        setWindowTitle(LoadStringId(kGainTitle));
+        setWindowTitle(LoadStringId(kStringGainChange));
         EnableLevels(true);
         break;
     default: EnableLevels(true); break;

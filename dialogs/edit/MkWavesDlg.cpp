@@ -5,6 +5,7 @@
 #include "engine/TempNames.h"
 #include "engine/WaveGenerator.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/profile/SettingKey.h"
 #include "platform/ui/SubclassControl.h"
 #include "platform/ui/WaitCursorGuard.h"
@@ -36,7 +37,6 @@ constexpr int kWaveformIds[] = {1137, 1138, 1693, 1273};
 const char* const kWaveformTexts[] = {"&Sine Wave", "Square Wave", "Triangle Wave", "White Noise"};
 constexpr int kChannelIds[] = {1521, 1522};
 constexpr int kMkWavesResolutionBits[] = {8, 16, 20, 24, 32};
-constexpr int kFrequencyRangeString = 206, kStopFrequencyString = 208, kCannotWriteString = 190;
 constexpr int kDefaultRateIdx = 2, kDefaultResolutionIdx = 1;
 // clang-format on
 
@@ -286,11 +286,11 @@ bool CMkWaves::CheckFrequencies(int rate) const
 {
     const int half = rate / 2;
     if (rate < 100 || rate > 210000 || !(m_dFrequency < half)) {
-        ShowMessageId(kFrequencyRangeString, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringFrequencyOutOfRange, Msg::Ok | Msg::IconWarning);
         return false;
     }
     if (m_bSweep && !(m_dStopFrequency < half)) {
-        ShowMessageId(kStopFrequencyString, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringSweepStopTooHigh, Msg::Ok | Msg::IconWarning);
         return false;
     }
     return true;
@@ -319,7 +319,7 @@ bool CMkWaves::Generate(int rate, int bits)
     if (m_strWaveFile.isEmpty() ||
         WriteGeneratedWave(m_strWaveFile, GeneratedWaveFormat(bits, channels, rate), settings) !=
             GenerateResult::Done) {
-        ShowMessageId(kCannotWriteString, Msg::Ok | Msg::IconError);
+        ShowMessageId(kStringCannotWriteWave, Msg::Ok | Msg::IconError);
         return false;
     }
     return true;

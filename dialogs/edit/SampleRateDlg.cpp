@@ -2,6 +2,7 @@
 #include "SampleRateDlg.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/text/LeadingNumber.h"
 #include "platform/ui/ShadeButton.h"
 #include "platform/ui/SubclassControl.h"
@@ -32,7 +33,6 @@ constexpr int kSampleRateDitherIds[] = {1742, 1743, 1543, 1744};
 const char* const kSampleRateDitherTexts[] = {"None", "Flat Spectrum", "Triangular High Pass", "Noise Shape 2"};
 const char* const kSampleRateResolutionTexts[] = {"8 Bits", "16 Bits", "20 Bits", "24 Bits", "32 Bits FP"};
 constexpr int kSampleRateResolutionBits[] = {8, 16, 20, 24, 32};
-constexpr int kSameFormatId = 349;
 // clang-format on
 
 QButtonGroup* RadioGroup(QWidget* owner, QBoxLayout* layout, const char* const* texts,
@@ -177,7 +177,7 @@ void CSampleRateDlg::accept()
     m_newBits = LeadingNumber(m_resolution->currentText());
     if (m_newRate <= 0 || m_newBits <= 0) return;
     if (m_newRate == m_sourceRate && m_newBits == m_sourceBits) {
-        ShowMessageId(kSameFormatId, Msg::Ok | Msg::IconInformation);
+        ShowMessageId(kStringSampleRateUnchanged, Msg::Ok | Msg::IconInformation);
         return;
     }
     if (Destination().isEmpty()) {

@@ -31,9 +31,6 @@ namespace {
 constexpr int kSplitId = 1767, kCombineId = 1774, kStereoLabelId = 1770, kStereoId = 1697,
               kLeftId = 1653, kRightId = 1689, kSplitCombineOpenAfterId = 1776;
 constexpr int kBrowseIds[] = {1768, 1769, 1773};
-constexpr int kCombineTextId = 481, kCombineLabelId = 482, kSplitTextId = 484, kSplitLabelId = 485;
-constexpr int kPathsMissingId = 390, kNotStereoId = 392, kNotMonoId = 394, kSameChannelsId = 1419;
-constexpr int kPleaseWaitId = 404;
 // clang-format on
 constexpr BoolKey kOpenAfter{"SplitCombine", "OpenAfter", true};
 const char* const kWaveFilter = "Wave File (*.wav)";
@@ -179,8 +176,9 @@ void CSplitCombineDlg::OnModeChanged()
 {
     const bool combine = IsCombine();
     ProposeStereoForMode();
-    OkButton()->setText(LoadStringId(combine ? kCombineTextId : kSplitTextId));
-    m_stereoLabel->setText(LoadStringId(combine ? kCombineLabelId : kSplitLabelId));
+    OkButton()->setText(LoadStringId(combine ? kStringCombine : kStringSplit));
+    m_stereoLabel->setText(
+        LoadStringId(combine ? kStringCombinedStereoFile : kStringSourceStereoFile));
     SuggestChannelNames();
     update();
 }
@@ -236,7 +234,7 @@ bool CSplitCombineDlg::Combine()
         const QString path = AbsolutePath(edit->text().trimmed());
         if (RefuseMissingInput(path)) return false;
         if (ChannelsOf(path) != 1) {
-            ShowMessageId(kNotMonoId, Msg::Ok, path);
+            ShowMessageId(kStringNotMonoFile, Msg::Ok, path);
             return false;
         }
     }
@@ -258,13 +256,13 @@ bool CSplitCombineDlg::Split()
     const QString stereo = AbsolutePath(m_stereo->text().trimmed());
     if (RefuseMissingInput(stereo)) return false;
     if (ChannelsOf(stereo) != 2) {
-        ShowMessageId(kNotStereoId, Msg::Ok, stereo);
+        ShowMessageId(kStringNotStereoFile, Msg::Ok, stereo);
         return false;
     }
     const QString left = AbsolutePath(m_left->text().trimmed());
     const QString right = AbsolutePath(m_right->text().trimmed());
     if (left == right) {
-        ShowMessageId(kSameChannelsId, Msg::Ok);
+        ShowMessageId(kStringSameChannelNames, Msg::Ok);
         m_right->setFocus();
         return false;
     }
@@ -281,11 +279,11 @@ void CSplitCombineDlg::accept()
     kOpenAfter.Write(m_openAfter->isChecked());
     for (QLineEdit* edit : {m_stereo, m_left, m_right})
         if (edit->text().trimmed().isEmpty()) {
-            ShowMessageId(kPathsMissingId, Msg::Ok);
+            ShowMessageId(kStringPathsMissing, Msg::Ok);
             edit->setFocus();
             return;
         }
-    ShellSetStatusTextId(kPleaseWaitId);
+    ShellSetStatusTextId(kStringPleaseWait);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool done = IsCombine() ? Combine() : Split();
     QApplication::restoreOverrideCursor();

@@ -16,6 +16,7 @@
 #include "platform/controls/NumEdit.h"
 #include "platform/controls/ScrollCodes.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/profile/SettingKey.h"
 #include "platform/ui/Led.h"
 
@@ -37,7 +38,6 @@
 
 namespace {
 
-constexpr int kNoSourceId = 248;
 constexpr int kConstantParam = 50;
 constexpr int kMaxSizeIndex = 8;  // "65535": 65536 bins
 constexpr int kDefaultSizeIndex = 3;
@@ -460,7 +460,7 @@ void CSpectralDlg::Run()
 {
     if (StopInsteadOfRun()) return;
     if (m_mode->currentIndex() == CSpectralFilter::kDifference && !m_bSourceCaptured) {
-        ShowMessageId(kNoSourceId, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringNoSourceSpectrum, Msg::Ok | Msg::IconWarning);
         return;
     }
     m_timer.start(kTimerMs);

@@ -33,6 +33,7 @@
 #include "SweeperDlg.h"
 #include "TubeSoundDlg.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiMainFrame.h"
 
@@ -42,7 +43,6 @@
 
 namespace {
 
-constexpr int kNoFilterSelectedId = 15;
 constexpr int kNormaliseType = 32;  // no window: the document normalises by itself
 
 template <class Dialog>
@@ -159,7 +159,7 @@ int CreateFilterDialog(int type, const QString& caption, QWidget** window, bool 
         const FilterDialogEntry* row = FindRow(type);
         QWidget* made = row != nullptr && row->make != nullptr ? row->make(nullptr) : nullptr;
         if (made == nullptr) {
-            ShowMessageId(kNoFilterSelectedId, Msg::Ok);
+            ShowMessageId(kStringNoFilterSelected, Msg::Ok);
             *window = nullptr;
             return 0;
         }

@@ -12,6 +12,7 @@
 #include "filters/noise/AverageFFT.h"
 #include "filters/noise/ContNoiseFilter.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,9 +31,6 @@
 
 namespace {
 
-constexpr int kNoNoiseSampleId = 285;   // "No noise sample has been recorded, ..."
-constexpr int kSampleWhilePlayingId = 343;
-constexpr int kSmallFftArtifactsId = 503;
 constexpr int kFftSizes = 10;           // "32" ... "16384": entry i is 2^(i+5) bins
 
 QSpinBox* Spin(QWidget* parent, int low, int high, int value)
@@ -259,7 +257,7 @@ void CHissFilter::OnFftSizeChanged(int index)
 void CHissFilter::OnSampleNoise()
 {
     if (g_bRunActive || CWaveIO::Transport().IsPlayingOrRecording()) {
-        ShowMessageId(kSampleWhilePlayingId, Msg::Ok);
+        ShowMessageId(kStringSampleWhilePlaying, Msg::Ok);
         return;
     }
     CAverageFFT average;
@@ -415,13 +413,13 @@ void CHissFilter::EnableRunControls(bool enable)
 void CHissFilter::Run()
 {
     if (!m_bNoisePresent) {
-        ShowMessageId(kNoNoiseSampleId, Msg::Ok);
+        ShowMessageId(kStringNoNoiseSampleRecorded, Msg::Ok);
         return;
     }
     if (StopInsteadOfRun()) return;
     if (!ControlsToFilter()) return;
     if (m_nBins < 1024 && m_artifacts->isChecked() &&
-        ShowMessageId(kSmallFftArtifactsId, Msg::YesNo) != Msg::IdYes)
+        ShowMessageId(kStringSmallFftArtifacts, Msg::YesNo) != Msg::IdYes)
         return;
     EnableRunControls(false);
     UpdateFilterThreshold();

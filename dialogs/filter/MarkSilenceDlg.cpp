@@ -11,6 +11,7 @@
 #include "platform/controls/MacSliderCtrl.h"
 #include "platform/controls/NumEdit.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/SettingKey.h"
 #include "platform/ui/WaitCursorGuard.h"
@@ -30,9 +31,6 @@ namespace {
 using SilenceF = CMarkSilenceFilter;
 
 constexpr const char* kSection = "MarkSilence";
-constexpr int kCancelTextId = 492;          // "Cancel"
-constexpr int kMarkTextId = 494;            // "&Mark Silence"
-constexpr int kRemoveMarkersAskId = 32795;  // "This file already contains markers. ..."
 
 struct Field {
     const char* label;
@@ -97,7 +95,7 @@ void CMarkSilence::BuildControls()
     grid->setColumnStretch(3, 1);
     m_threshold = edits[0], m_length = edits[1], m_between = edits[2];
 
-    m_mark = MakeButton(LoadStringId(kMarkTextId));
+    m_mark = MakeButton(LoadStringId(kStringMarkSilence));
     m_close = MakeButton(tr("&Close"));
     m_close->setDefault(true);
     auto* buttons = new QHBoxLayout;
@@ -124,16 +122,16 @@ void CMarkSilence::Run()
 {
     if (g_bMarkingSilence) {  // the button reads "Cancel": the running loop stops at its next check
         StopProcessing();
-        m_mark->setText(LoadStringId(kMarkTextId));
+        m_mark->setText(LoadStringId(kStringMarkSilence));
         g_bMarkingSilence = false;
         return;
     }
     if (GetFilter() == nullptr) return;
     g_bMarkingSilence = true;
-    m_mark->setText(LoadStringId(kCancelTextId));
+    m_mark->setText(LoadStringId(kStringCancel));
     CWavorView* view = GetActiveWaveView();
     if (view != nullptr && view->SourcePane().Markers().GetMarkerCount() > 0 &&
-        ShowMessageId(kRemoveMarkersAskId, Msg::YesNo | Msg::IconQuestion) == Msg::IdYes)
+        ShowMessageId(kStringAskRemoveMarkers, Msg::YesNo | Msg::IconQuestion) == Msg::IdYes)
         view->SourcePane().Markers().DeleteMarker(-1);
     SetFilterParams({m_threshold->GetValue(), m_length->GetValue(), m_between->GetValue(), 0, 0, 0,
                      0, 0, 0, 0, 0});
@@ -151,7 +149,7 @@ void CMarkSilence::Run()
     }
     SaveValues();
     g_bMarkingSilence = false;
-    m_mark->setText(LoadStringId(kMarkTextId));
+    m_mark->setText(LoadStringId(kStringMarkSilence));
     accept();
 }
 

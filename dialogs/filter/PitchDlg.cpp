@@ -10,6 +10,7 @@
 #include "platform/controls/MacSliderCtrl.h"
 #include "platform/controls/NumEdit.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/ui/UiDocument.h"
 
 #include <QButtonGroup>
@@ -32,7 +33,6 @@ using PitchF = CPitchFilter;
 
 constexpr int kXMax = 1000;  // the plot's x axis over the selection
 constexpr int kPoints = 4;
-constexpr int kLengthChangedId = 32802;  // "Caution!  The Pitch Change operation has changed ..."
 constexpr double kSlowest = 0.5, kFastest = 2.0;  // speed ratios "Set" may reach
 constexpr double kMaxShownSeconds = 99 * 3600 + 59 * 60 + 59.999;
 
@@ -339,5 +339,5 @@ void CPitch::Run()
     if (GetActiveWaveView() == nullptr || !ControlsToFilter()) return;
     const int result = StartRun(kType, GetFilter());
     if (result != 0 && WarnsOfLengthChange() && g_bSelectiveFiltering && !IsPreviewing())
-        ShowMessageId(kLengthChangedId, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringPitchLengthChanged, Msg::Ok | Msg::IconWarning);
 }

@@ -9,6 +9,7 @@
 #include "filters/widgets/CurveEditor.h"
 #include "platform/controls/NumEdit.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -34,7 +35,6 @@ constexpr int kSplinePoints = 4;
 constexpr int kTerms = 6;
 constexpr int kMaxSamples = 2048;  // the longest chord, 2829 units, gives 1132 samples
 constexpr double kSampleSigma = 0.01;
-constexpr int kSplineOnlySaveId = 379;  // "Cannot save filters in Spline mode. ..."
 
 constexpr const ParamRange& RangeOf(PolyF::Param p)
 {
@@ -267,7 +267,7 @@ void CPolynomial::OnPointDragged()
 void CPolynomial::OnSavePreset()
 {
     if (GetMode() == kSplineMode) {
-        ShowMessageId(kSplineOnlySaveId, Msg::Ok);
+        ShowMessageId(kStringSplineOnlySave, Msg::Ok);
         return;
     }
     CFilterDialog::OnSavePreset();

@@ -1,5 +1,6 @@
 // dialogs/library/LibraryCommandIds.h — command ids of the tune library's window: its own menu
-// and toolbar commands, and the play and edit commands it shares with the audio window.
+// and toolbar commands. The play, select-all and close commands it shares with the audio window
+// keep the audio window's names (DocCmd, document/DocumentCommandIds.h).
 #pragma once
 
 namespace LibCmd {
@@ -7,14 +8,7 @@ namespace LibCmd {
 // clang-format off
 inline constexpr unsigned kAddFile               = 33101;  // "Add File to Library..."
 inline constexpr unsigned kAddFolder             = 33102;  // "Add Folder to Library..."
-inline constexpr unsigned kPlayFile              = 32780;
 inline constexpr unsigned kPlayTracks            = 33105;  // "Play Tracks"
-inline constexpr unsigned kStop                  = 32782;
-inline constexpr unsigned kRewind                = 32783;
-inline constexpr unsigned kNext                  = 32932;
-inline constexpr unsigned kSkipBack              = 32931;
-inline constexpr unsigned kFastForward           = 109;
-inline constexpr unsigned kPause                 = 32997;
 inline constexpr unsigned kRemove                = 33106;  // "Remove Track"
 inline constexpr unsigned kProperties            = 33107;  // "Track Properties..."
 inline constexpr unsigned kEditTrack             = 33108;  // "Edit Track..."
@@ -33,8 +27,6 @@ inline constexpr unsigned kExport                = 33124;  // "Export Playlist..
 inline constexpr unsigned kBurnPlaylist          = 33125;  // "Burn a CD from this Playlist..."
 inline constexpr unsigned kBurnSelected          = 33129;
 inline constexpr unsigned kCheckTracks           = 33141;  // "Check Tracks..."
-inline constexpr unsigned kSelectAll             = 32881;
-inline constexpr unsigned kClose                 = 57602;  // "Close OV Tune Library"
 // clang-format on
 
 }  // namespace LibCmd

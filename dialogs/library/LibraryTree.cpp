@@ -12,6 +12,7 @@
 #include "library/XmlPlayList.h"
 #include "platform/controls/LibraryDragData.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QDir>
@@ -30,14 +31,6 @@ namespace {
 
 // The last file a playlist was exported to; only written.
 constexpr StringKey kLastPlexportPath{kSectionWavor, "LastPlexportPath"};
-constexpr int kStringLibrary = 1963;
-constexpr int kStringPlaylists = 1964;
-constexpr int kStringAllSongs = 1966;
-constexpr int kStringRecentlyAdded = 1967;
-constexpr int kStringNameExists = 189;
-constexpr int kStringAskDelete = 1420;
-constexpr int kStringDeleteFailed = 162;
-constexpr int kStringExportFailed = 1970;
 
 bool LeftViewSame(const QString& a, const QString& b)
 {
@@ -286,7 +279,7 @@ void CLeftView::NewPlaylist()
     QString name = QStringLiteral("New Playlist");
     while (Prompts().askPlaylistName(name)) {
         if (PlaylistExists(name)) {
-            ShowMessageId(kStringNameExists);
+            ShowMessageId(kStringPlaylistNameExists);
             continue;
         }
         CXMLPlayList playlist = LeftViewPlaylist();
@@ -308,7 +301,7 @@ bool CLeftView::RenamePlaylistItem(QTreeWidgetItem* item, const QString& newName
         taken = taken || (LeftViewSame(existing, newName) && existing != item->text(0));
     if (taken ||
         RenamePlaylistFile(CurrentTuneDbSettings().rootPath, item->text(0), newName) == 0) {
-        ShowMessageId(kStringDuplicateName);
+        ShowMessageId(kStringDuplicatePlaylistName);
         return false;
     }
     const QString oldName = item->text(0);
@@ -346,11 +339,11 @@ void CLeftView::DeletePlaylist()
 {
     QTreeWidgetItem* item = SelectedItem();
     if (!item || !IsPlaylistSelected()) return;
-    if (ShowMessage(LoadStringId(kStringAskDelete), Msg::YesNo | Msg::IconQuestion,
+    if (ShowMessage(LoadStringId(kStringAskDeletePlaylist), Msg::YesNo | Msg::IconQuestion,
                     QStringLiteral("Delete Playlist")) != Msg::IdYes)
         return;
     if (LeftViewPlaylist().Delete(item->text(0)) != 0)
-        ShowMessageId(kStringDeleteFailed);
+        ShowMessageId(kStringPlaylistDeleteFailed);
     else
         RefreshPlaylists();
 }
@@ -377,7 +370,7 @@ void CLeftView::ExportPlaylist()
     if (chosen.isEmpty()) return;
     const QString path = AbsoluteCleanPath(chosen);
     if (playlist.Export(path, CXMLPlayList::ExportFormatOf(path)) != 0)
-        ShowMessageId(kStringExportFailed);
+        ShowMessageId(kStringPlaylistExportFailed);
     else
         kLastPlexportPath.Write(path);
 }

@@ -13,8 +13,6 @@ class QTreeWidgetItem;
 
 class CLeftView final : public UiView {
 public:
-    static constexpr int kStringDuplicateName = 1508;
-
     explicit CLeftView(COVPlaylistDoc* document, QWidget* parent = nullptr);
 
     COVPlaylistDoc* GetDocument() const;

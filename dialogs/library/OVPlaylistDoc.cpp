@@ -7,10 +7,12 @@
 #include "TrackList.h"
 #include "TuneLibraryServices.h"
 
+#include "document/DocumentCommandIds.h"
 #include "engine/RunGlobals.h"
 #include "engine/WaveIO.h"
 #include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/UiChildFrame.h"
@@ -23,13 +25,6 @@
 #include <QTimer>
 
 namespace {
-
-constexpr int kStringReady = 203;
-constexpr int kStringLoading = 384;     // "Please Wait Loading OV Tunes DB"
-constexpr int kStringSaving = 283;      // "Please Wait Saving the OV Tune Library Database"
-constexpr int kStringSaveFailed = 237;  // Retry / Cancel question
-constexpr int kStringTrackType = 1962;  // the title while the list is not yet shown
-constexpr int kStringCheckingTracks = 389;
 
 // Two names of one file (or folder); names of files that do not exist compare as clean paths.
 bool SameFile(const QString& a, const QString& b)
@@ -89,7 +84,7 @@ bool COVPlaylistDoc::OnOpenDocument(const QString& path)
     // The framework's open reads nothing; it only needs the file to be there.
     const QString file = AbsoluteCleanPath(path);
     if (!QFileInfo::exists(file)) return false;
-    LibraryStatusText(kStringLoading);
+    LibraryStatusText(kStringLoadingTuneDb);
     {
         WaitCursorGuard wait;
         m_TuneDb.Load(file);
@@ -186,7 +181,7 @@ bool COVPlaylistDoc::SaveModified()
         m_bCloseAfterScan = true;
         return false;
     }
-    LibraryStatusText(kStringSaving);
+    LibraryStatusText(kStringSavingTuneDb);
     bool saved = false;
     {
         WaitCursorGuard wait;
@@ -194,7 +189,7 @@ bool COVPlaylistDoc::SaveModified()
     }
     LibraryStatusText(kStringReady);
     if (saved) return true;
-    const QString text = FormatString1(LoadStringId(kStringSaveFailed), PathName());
+    const QString text = FormatString1(LoadStringId(kStringTuneDbSaveFailedRetry), PathName());
     const int answer =
         ShowMessage(text, Msg::RetryCancel | Msg::IconError, QStringLiteral("OV Tunes Save"));
     if (answer != Msg::IdRetry) return true;  // Cancel: close without saving
@@ -286,16 +281,16 @@ void COVPlaylistDoc::RegisterCommands()
     };
     OnCommand(kAddFile, right(&CRightView::OnAddFile));
     OnCommand(kAddFolder, right(&CRightView::OnAddFolder));
-    OnCommand(kPlayFile, right(&CRightView::OnPlay));
+    OnCommand(DocCmd::kPlayFile, right(&CRightView::OnPlay));
     OnCommand(kPlayTracks, right(&CRightView::OnPlay));
-    OnCommand(kStop, right(&CRightView::OnStop));
-    OnCommand(kRewind, right(&CRightView::OnPrevTrack));
-    OnCommand(kNext, right(&CRightView::OnNextTrack));
+    OnCommand(DocCmd::kStopFile, right(&CRightView::OnStop));
+    OnCommand(DocCmd::kRewindFile, right(&CRightView::OnPrevTrack));
+    OnCommand(DocCmd::kGotoEnd, right(&CRightView::OnNextTrack));
     OnCommand(kRemove, right(&CRightView::OnRemoveTracks));
     OnCommand(kProperties, right(&CRightView::OnProperties));
     OnCommand(kEditTrack, right(&CRightView::OnEditTrack));
     OnCommand(kPlaylistFromSelection, right(&CRightView::OnNewPlaylistFromSelection));
-    OnCommand(kSelectAll, right(&CRightView::OnSelectAll));
+    OnCommand(DocCmd::kSelectAll, right(&CRightView::OnSelectAll));
     OnCommand(kBurnSelected, right(&CRightView::OnBurnSelectedTracks));
     auto newPlaylist = [this] {
         if (CLeftView* left = GetLeftView()) left->NewPlaylist();
@@ -324,7 +319,7 @@ void COVPlaylistDoc::RegisterCommands()
         }
         LibraryStatusText(kStringReady);
     });
-    OnCommand(kClose, [this] {
+    OnCommand(DocCmd::kCloseSource, [this] {
         const QList<UiChildFrame*> frames = Frames();
         if (!frames.isEmpty()) frames.first()->close();
     });
@@ -332,7 +327,7 @@ void COVPlaylistDoc::RegisterCommands()
 
 void COVPlaylistDoc::RegisterPlaybackCommands()
 {
-    using namespace LibCmd;
+    using namespace DocCmd;
     OnUpdateCommand(kPlayFile, [](CmdUI& ui) {
         ui.SetCheck(CWaveIO::Transport().IsPlayingOrRecording() ? 1 : 0);
     });
@@ -344,7 +339,7 @@ void COVPlaylistDoc::RegisterPlaybackCommands()
         if (CWaveIO::Transport().GetState() == CWaveIO::kStatePlaying)
             CWaveIO::Transport().SkipForward();
     });
-    OnCommand(kPause, [] {
+    OnCommand(kPauseFile, [] {
         CWaveIO& transport = CWaveIO::Transport();
         if (transport.GetState() == CWaveIO::kStatePaused)
             transport.Resume();

@@ -12,6 +12,7 @@
 #include "library/PlaylistNames.h"
 #include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/WaitCursorGuard.h"
 
@@ -20,10 +21,6 @@
 
 namespace {
 
-constexpr int kStringAskSearch = 1471;
-constexpr int kStringChooseFolder = 163;
-constexpr int kStringChooseFiles = 372;
-constexpr int kStringSearching = 1489;
 // The folder of the last playlist imported.
 constexpr StringKey kLastPlImportPath{kSectionWavor, "LastPlImportPath"};
 const char* const kPlaylistFilter =
@@ -50,13 +47,14 @@ bool ImportOnePlaylist(const QString& path, bool& saved)
 
 void COVPlaylistDoc::OnImportPlaylist()
 {
-    const int answer = ShowMessage(LoadStringId(kStringAskSearch), Msg::YesNo | Msg::IconQuestion,
-                                   QStringLiteral("Search For Playlist?"));
+    const int answer =
+        ShowMessage(LoadStringId(kStringAskSearchPlaylists), Msg::YesNo | Msg::IconQuestion,
+                    QStringLiteral("Search For Playlist?"));
     if (answer == Msg::IdYes) {
         const QString folder =
-            Prompts().pickFolder(LoadStringId(kStringChooseFolder), MyMusicFolder());
+            Prompts().pickFolder(LoadStringId(kStringChoosePlaylistSearchFolder), MyMusicFolder());
         if (folder.isEmpty()) return;
-        LibraryStatusText(kStringSearching);
+        LibraryStatusText(kStringSearchingPlaylists);
         {
             WaitCursorGuard wait;
             g_bAbort = 0;
@@ -71,8 +69,8 @@ void COVPlaylistDoc::OnImportPlaylist()
         return;
     }
     const QString start = kLastPlImportPath.Read();
-    const QStringList files = Prompts().pickOpenFiles(LoadStringId(kStringChooseFiles), start,
-                                                      QLatin1String(kPlaylistFilter));
+    const QStringList files = Prompts().pickOpenFiles(LoadStringId(kStringChoosePlaylistsToImport),
+                                                      start, QLatin1String(kPlaylistFilter));
     if (files.isEmpty()) return;
     ImportFiles(files);
 }

@@ -4,6 +4,7 @@
 #include "engine/SettingKeys.h"
 #include "library/TuneDb.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QComboBox>
@@ -220,7 +221,7 @@ void CTkPropsDlg::showEvent(QShowEvent* event)
         // Only asks whether the file could be written; never opens it.
         const QString path = m_strPath + QLatin1Char('/') + m_strFileName;
         if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
-            m_strInfo = LoadStringId(kStringNotFound);
+            m_strInfo = LoadStringId(kStringTrackFileNotFound);
     } else {
         m_browse->setEnabled(false);
         m_title->setEnabled(false);

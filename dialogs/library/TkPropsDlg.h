@@ -18,8 +18,6 @@ class QPushButton;
 
 class CTkPropsDlg : public QDialog {
 public:
-    static constexpr int kStringNotFound = 386;
-    static constexpr int kStringFileNotFound = 523;
     static constexpr int kMaxDisc = 9999;
 
     explicit CTkPropsDlg(QWidget* parent = nullptr);

@@ -17,6 +17,7 @@
 #include "library/XmlPlayList.h"
 #include "platform/controls/LibraryDragData.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/riff/RegularFile.h"
 #include "platform/ui/WaitCursorGuard.h"
@@ -30,16 +31,6 @@
 
 namespace {
 
-constexpr int kStringChooseFiles = 1493;
-constexpr int kStringChooseFolder = 1491;
-constexpr int kStringSavingLibrary = 382;
-constexpr int kStringSaveFailed = 238;
-constexpr int kStringReady = 203;
-constexpr int kStringAskRemove = 193;
-constexpr int kStringAllFound = 207;
-constexpr int kStringMissing = 204;
-constexpr int kStringWelcome = 391;
-constexpr int kStringSearchForTunes = 1968;
 const char* const kMusicFilter =
     "Music files (*.wav;*.mp3;*.wma)|*.wav;*.mp3;*.wma|All Files (*.*)|*.*||";
 
@@ -67,8 +58,9 @@ bool RightViewIsMusicFile(const QString& path)
 
 void CRightView::OnAddFile()
 {
-    const QStringList files = Prompts().pickOpenFiles(
-        LoadStringId(kStringChooseFiles), RightViewLastSongPath(), QLatin1String(kMusicFilter));
+    const QStringList files =
+        Prompts().pickOpenFiles(LoadStringId(kStringChooseMusicFiles), RightViewLastSongPath(),
+                                QLatin1String(kMusicFilter));
     if (files.isEmpty()) return;
     const bool dupes = CurrentTuneDbSettings().checkForDupes;
     for (const QString& file : files) {
@@ -91,7 +83,7 @@ void CRightView::ScanFolderForTracks(const QString& folder)
 void CRightView::OnAddFolder()
 {
     const QString chosen =
-        Prompts().pickFolder(LoadStringId(kStringChooseFolder), RightViewLastSongPath());
+        Prompts().pickFolder(LoadStringId(kStringChooseMusicFolder), RightViewLastSongPath());
     if (chosen.isEmpty()) return;
     const QString folder = AbsoluteCleanPath(chosen);
     RightViewSetLastSongPath(folder);
@@ -105,7 +97,7 @@ void CRightView::OnAddFolder()
         return;
     }
     LibraryStatusText(kStringSavingLibrary);
-    if (!document->SaveDatabase(document->PathName())) ShowMessageId(kStringSaveFailed);
+    if (!document->SaveDatabase(document->PathName())) ShowMessageId(kStringTuneDbSaveFailed);
     LibraryStatusText(kStringReady);
     const int added = Db().GetRowCount() - before;
     document->EndScan();
@@ -127,7 +119,7 @@ void CRightView::OnRemoveTracks()
     const std::vector<int> rows = SelectedRows();
     if (rows.empty()) return;
     if (rows.size() > 3 &&
-        ShowMessage(LoadStringId(kStringAskRemove), Msg::YesNo | Msg::IconQuestion,
+        ShowMessage(LoadStringId(kStringAskRemoveTracks), Msg::YesNo | Msg::IconQuestion,
                     QStringLiteral("OV Tune Library")) != Msg::IdYes)
         return;
     m_table->selectionModel()->clearSelection();
@@ -208,14 +200,14 @@ void CRightView::OnCheckTracks()
         SelectRows(missing);
     }
     if (missing.empty()) {
-        ShowMessage(LoadStringId(kStringAllFound), Msg::Ok | Msg::IconInformation,
+        ShowMessage(LoadStringId(kStringAllTracksFound), Msg::Ok | Msg::IconInformation,
                     QStringLiteral("No Missing Audio Files"));
         return;
     }
     m_table->scrollTo(m_model->index(missing.front(), 0));
-    ShowMessage(
-        LoadStringId(kStringMissing).replace(QLatin1String("%d"), QString::number(missing.size())),
-        Msg::Ok | Msg::IconError, QStringLiteral("Missing Audio Files"));
+    ShowMessage(LoadStringId(kStringTracksMissing)
+                    .replace(QLatin1String("%d"), QString::number(missing.size())),
+                Msg::Ok | Msg::IconError, QStringLiteral("Missing Audio Files"));
 }
 
 void CRightView::OnOpenFolder()
@@ -247,7 +239,8 @@ void CRightView::DropDraggedRows(int dropRow)
 void CRightView::OfferEmptyLibrary()
 {
     KillWindowTimer(this, kEmptyOfferTimer);
-    const int answer = ShowMessage(LoadStringId(kStringWelcome), Msg::YesNo | Msg::IconInformation,
-                                   LoadStringId(kStringSearchForTunes));
+    const int answer =
+        ShowMessage(LoadStringId(kStringLibraryWelcome), Msg::YesNo | Msg::IconInformation,
+                    LoadStringId(kStringSearchForTunes));
     if (answer == Msg::IdYes) OnAddFolder();
 }

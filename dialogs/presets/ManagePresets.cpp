@@ -4,6 +4,7 @@
 #include "engine/SettingKeys.h"
 #include "platform/controls/Confirmation.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QDir>
@@ -52,8 +53,8 @@ CManagePresets::CManagePresets(QString presetRoot, QWidget* parent)
     auto* open = MakeButton(tr("Open Archive"));
     auto* closeArchive = MakeButton(tr("Close Archive"));
     auto* create = MakeButton(tr("New Archive"));
-    m_copy = MakeButton(LoadStringId(486));
-    m_copyAll = MakeButton(LoadStringId(488));
+    m_copy = MakeButton(LoadStringId(kStringCopyPreset));
+    m_copyAll = MakeButton(LoadStringId(kStringCopyAllPresets));
     m_delete = MakeButton(tr("Delete"));
     auto* closeButton = MakeButton(tr("Close"));
     auto* trees = new QHBoxLayout;
@@ -122,7 +123,7 @@ bool CManagePresets::OpenArchive(const QString& path, bool quiet)
 {
     CPresetArchive::Contents contents;
     if (!CPresetArchive::List(path, contents)) {
-        if (!quiet) ShowMessageId(kIdArchiveError, Msg::Ok | Msg::IconWarning);
+        if (!quiet) ShowMessageId(kStringPresetArchiveError, Msg::Ok | Msg::IconWarning);
         m_archiveOpen = false;
         return false;
     }
@@ -143,7 +144,7 @@ bool CManagePresets::NewArchive(const QString& path)
 {
     CloseArchive();
     if (!CPresetArchive::Create(path)) {
-        ShowMessageId(kIdArchiveError, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringPresetArchiveError, Msg::Ok | Msg::IconWarning);
         return false;
     }
     m_archiveOpen = true;
@@ -173,7 +174,7 @@ void CManagePresets::UpdateButtons()
 CPresetCopier::Answer CManagePresets::Ask(const QString& name, bool single)
 {
     if (m_ask) return m_ask(name, single);
-    const QString question = FormatString1(LoadStringId(kIdOverwrite), name);
+    const QString question = FormatString1(LoadStringId(kStringAskOverwritePreset), name);
     if (single)
         return ShowMessage(question, Msg::YesNo | Msg::IconQuestion) == Msg::IdYes
                    ? CPresetCopier::Answer::kYes
@@ -217,7 +218,7 @@ void CManagePresets::OnCopy()
 bool CManagePresets::CopyItem(QTreeWidget* from, QTreeWidgetItem* item)
 {
     if (!m_archiveOpen) {
-        ShowMessageId(kIdNoArchiveOpen, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringNoPresetArchiveOpen, Msg::Ok | Msg::IconWarning);
         return false;
     }
     const int failuresBefore = Copier().Failures();
@@ -227,7 +228,7 @@ bool CManagePresets::CopyItem(QTreeWidget* from, QTreeWidgetItem* item)
     else if (item->parent())
         done = Copier().CopyPreset(DirectionFrom(from), item->parent()->text(0), item->text(0));
     if (Copier().Failures() > failuresBefore)
-        ShowMessageId(kIdArchiveError, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringPresetArchiveError, Msg::Ok | Msg::IconWarning);
     Refill();
     return done;
 }
@@ -249,7 +250,7 @@ void CManagePresets::OnDelete()
     const QString name = folder ? QString() : item->text(0);
     if (m_focus == m_archive) {
         if (!CPresetArchive::Remove(m_archivePath, section, name))
-            ShowMessageId(kIdArchiveError, Msg::Ok | Msg::IconWarning);
+            ShowMessageId(kStringPresetArchiveError, Msg::Ok | Msg::IconWarning);
     } else if (folder) {
         QDir(QDir(m_root).filePath(section)).removeRecursively();
     } else {

@@ -18,10 +18,6 @@ class QTreeWidgetItem;
 class CManagePresets final : public CFancyDialog {
     Q_OBJECT
 public:
-    static constexpr int kIdOverwrite = 295;
-    static constexpr int kIdArchiveError = 360;
-    static constexpr int kIdNoArchiveOpen = 362;
-
     explicit CManagePresets(QString presetRoot, QWidget* parent = nullptr);
 
     bool OpenArchive(const QString& path, bool quiet);

@@ -9,6 +9,7 @@
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QButtonGroup>
@@ -40,7 +41,6 @@ constexpr int kFloatResolution = 4, kDefaultResolution = 1, kMaxStoredResolution
 constexpr int kDefaultRateIndex = 3, kDefaultCustomRate = 48000, kFallbackCustomRate = 44100;
 constexpr int kMinStoredCustomRate = 200;
 constexpr int kDefaultTripDb = -50, kDefaultVoxSeconds = 3;
-constexpr int kAskFormatChange = 216;
 // clang-format on
 
 using namespace setting_rules;
@@ -396,7 +396,7 @@ void CRecordDlg::OnVoxEdited(QLineEdit* edit, int min, int max, int& field)
 bool CRecordDlg::ConfirmFormatChange()
 {
     if (!m_bTakeStarted || m_nRecordedBytes == 0) return true;
-    if (ShowMessageId(kAskFormatChange, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes) {
+    if (ShowMessageId(kStringAskFormatChange, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes) {
         ToControls();
         return false;
     }

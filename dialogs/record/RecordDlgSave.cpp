@@ -18,6 +18,7 @@
 #include "filters/framework/FilterFactory.h"
 #include "filters/widgets/ProgressPlacement.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiDocument.h"
@@ -31,9 +32,6 @@
 
 namespace {
 
-constexpr int kStringSplitTake = 1499;
-constexpr int kStringOpenElsewhere = 1442;
-constexpr int kStringDiscard = 292;
 const char* const kTakeInWindow =
     "The timed recording into %1 did not start: the Record File window holds a recording. Save "
     "or close it first.";
@@ -164,7 +162,7 @@ void CRecordDlg::OnSave()
     // A capture still running is stopped as with Stop, so what it recorded counts.
     if (m_bFeedThru || !transport.IsStopped()) StopRecording();
     const int parts = transport.GetRecordedPartCount();
-    if (parts > 0) ShowMessageId(kStringSplitTake, Msg::Ok, QString::number(parts));
+    if (parts > 0) ShowMessageId(kStringRecordingSplit, Msg::Ok, QString::number(parts));
 
     // The dialog starts in the last folder used; the name of a file saved there before is no
     // proposal for a new take. A "No" to replacing a file goes back to the dialog.
@@ -201,7 +199,8 @@ void CRecordDlg::reject()
     m_recordButton->setText(QStringLiteral("Re-Record"));
     Repaint();
     if (!m_strTakeName.isEmpty()) {
-        if (ShowMessageId(kStringDiscard, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes) return;
+        if (ShowMessageId(kStringAskDiscardRecording, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes)
+            return;
         DeleteTake();
     }
     SaveSettingsAndDestroy();

@@ -10,6 +10,7 @@
 #include "engine/TempNames.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QCoreApplication>
@@ -20,10 +21,6 @@
 
 namespace {
 
-constexpr int kStringSetupFailed = 130;
-constexpr int kStringRecordingTo = 1501;
-constexpr int kStringReady = 203;
-constexpr int kStringSizeLimit = 411;
 constexpr uint32_t kFallbackByteRate = 44100;
 constexpr int kModeAppend = 0, kModeCreate = 1;
 
@@ -68,7 +65,7 @@ bool CRecordDlg::OpenTake()
     m_nTakeByteRate = format.nAvgBytesPerSec;
     const int mode = m_bTakeStarted && m_nRecordedBytes != 0 ? kModeAppend : kModeCreate;
     if (transport.BeginRecordToFile(m_strTakeName, format, mode) != 0) {
-        ShowMessageId(kStringSetupFailed, Msg::Ok);
+        ShowMessageId(kStringRecordHardwareFailed, Msg::Ok);
         return false;
     }
     m_bTakeStarted = true;
@@ -238,6 +235,6 @@ void CRecordDlg::OnElapsedTick()
     if (device && recorded > limit) {
         m_rewButton->setEnabled(true);
         StopRecording();
-        ShowMessageId(kStringSizeLimit, Msg::Ok);
+        ShowMessageId(kStringRecordSizeLimit, Msg::Ok);
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/ToolWindow.h"
 
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr int kWaveMapperText = 440;
-constexpr int kStringCannotStart = 364;
 constexpr int kProgramStartMs = 5000;
 constexpr int kProgramEndMs = 1000;
 
@@ -46,8 +45,9 @@ void CRecordInputChoice::FillDeviceList()
 {
     const RecordDeviceServices& services = DeviceServices();
     m_deviceList->clear();
-    QStringList devices = services.inputDevices ? services.inputDevices()
-                                                : QStringList{LoadStringId(kWaveMapperText)};
+    QStringList devices = services.inputDevices
+                              ? services.inputDevices()
+                              : QStringList{LoadStringId(kStringDefaultAlsaDevice)};
     m_deviceList->addItems(devices);
     const int selected = services.selectedInput ? services.selectedInput() : 0;
     m_deviceList->setCurrentIndex(selected >= 0 && selected < devices.size() ? selected : 0);
@@ -90,7 +90,7 @@ void CRecordInputChoice::OnSetLevels(QWidget* mixerOwner)
     process->start();
     if (!process->waitForStarted(kProgramStartMs)) {
         delete process;
-        ShowMessageId(kStringCannotStart, Msg::Ok | Msg::IconInformation, program);
+        ShowMessageId(kStringCannotStartProgram, Msg::Ok | Msg::IconInformation, program);
         return;
     }
     m_volumeProgram = process;

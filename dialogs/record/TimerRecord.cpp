@@ -4,6 +4,7 @@
 #include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiDocument.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kStringDisabled = 505, kStringActive = 506, kStringEnterName = 396;
 constexpr int kSecondsPerHour = 3600, kSecondsPerDay = 86400;
 
 // The timer's settings, in seconds after midnight. The times default to now and an hour later,
@@ -139,7 +139,7 @@ void CTimerRecord::ShowTimerStatus()
         m_status->setText(QStringLiteral("Timer is Active: Start at %1, Stop at %2")
                               .arg(ClockText(m_event.m_start), ClockText(m_event.m_stop)));
     else
-        m_status->setText(LoadStringId(kStringDisabled));
+        m_status->setText(LoadStringId(kStringTimerDisabled));
 }
 
 CTimerRecordThread::Posts CTimerRecord::MakePosts() const
@@ -158,7 +158,7 @@ void CTimerRecord::OnSetTimer()
 {
     const QString file = m_fileEdit->text().trimmed();
     if (file.isEmpty()) {
-        ShowMessageId(kStringEnterName, Msg::Ok);
+        ShowMessageId(kStringEnterFileName, Msg::Ok);
         m_fileEdit->setFocus();
         return;
     }
@@ -169,7 +169,7 @@ void CTimerRecord::OnSetTimer()
     m_event.m_stop = SecondsOfDay(m_stopEdit->time());
     SaveSettings();
     StartTimerThread(m_event, MakePosts(), m_clock);
-    m_status->setText(LoadStringId(kStringActive));
+    m_status->setText(LoadStringId(kStringTimerActive));
     ShowTimerStatus();
 }
 

@@ -12,6 +12,7 @@
 #include "library/XmlPlayList.h"
 #include "platform/controls/ColoredListCtrl.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QApplication>
@@ -26,14 +27,6 @@
 
 namespace {
 
-constexpr int kNoTracksString = 1478;
-constexpr int kNoTrackSelectedString = 1507;
-constexpr int kCreateFolderString = 383;
-constexpr int kCannotCreateFolderString = 385;
-constexpr int kNoAccessString = 501;
-constexpr int kCannotOpenDriveString = 1458;
-constexpr int kLookupFailedString = 1466;
-constexpr int kStopString = 309;
 const char* const kRipCaption = "OV CD Ripper";
 
 bool RipFolderWritable(const QString& folder)
@@ -70,16 +63,16 @@ bool CCDRip::PrepareFolder(QString& folder)
     if (m_useDiskNames->isChecked()) {
         folder = RipDestinationFolder(m_strBasePath, artist, title, true);
         if (!RipFolderWritable(folder) &&
-            ShowMessage(FormatString1(LoadStringId(kCreateFolderString), folder),
+            ShowMessage(FormatString1(LoadStringId(kStringAskCreateFolder), folder),
                         Msg::YesNo | Msg::IconQuestion) == Msg::IdYes &&
             !RipMakeFolder(folder)) {
-            ShowMessageId(kCannotCreateFolderString);
+            ShowMessageId(kStringCannotCreateFolder);
             return false;
         }
     } else {
         folder = QDir::cleanPath(m_strBasePath);
         if (!RipFolderWritable(folder)) {
-            ShowMessage(FormatString1(LoadStringId(kNoAccessString), folder),
+            ShowMessage(FormatString1(LoadStringId(kStringRipDestinationNoAccess), folder),
                         Msg::Ok | Msg::IconError, QString::fromLatin1(kRipCaption));
             return false;
         }
@@ -102,7 +95,7 @@ void CCDRip::OnRip()
     else
         rows = m_names->SelectedRows();
     if (rows.empty() && !m_ripAll->isChecked()) {
-        ShowMessageId(kNoTracksString);
+        ShowMessageId(kStringNoRipTracks);
         return;
     }
     for (QLineEdit* edit : {m_artist, m_diskTitle})
@@ -192,19 +185,19 @@ void CCDRip::OnPlay()
     if (CWaveIO::Transport().IsPlayingOrRecording() || m_run->Running()) {
         m_ripper.RequestCancel();
         m_run->ShowEnded();
-        m_playButton->setText(LoadStringId(kPlayTracksString));
+        m_playButton->setText(LoadStringId(kStringPlayTracks));
         return;
     }
     if (DriveSource().isEmpty()) return;
     const std::vector<int> rows = m_names->SelectedRows();
     if (rows.empty()) {
-        ShowMessageId(kNoTrackSelectedString);
+        ShowMessageId(kStringNoTrackSelected);
         return;
     }
     m_run->EnterLoop();
     m_ripper.ClearCancel();
     m_run->ShowStarted();
-    m_playButton->setText(LoadStringId(kStopString));
+    m_playButton->setText(LoadStringId(kStringStop));
     for (int row : rows) {
         SetStatus(QStringLiteral("Playing track %1: %2")
                       .arg(row + 1)
@@ -214,7 +207,7 @@ void CCDRip::OnPlay()
     }
     SetStatus(m_ripper.CancelRequested() ? QStringLiteral("Canceled") : QStringLiteral("Done"));
     m_run->ShowEnded();
-    m_playButton->setText(LoadStringId(kPlayTracksString));
+    m_playButton->setText(LoadStringId(kStringPlayTracks));
     update();
     if (m_run->LeaveLoop()) FinishClose();
 }
@@ -237,7 +230,7 @@ bool CCDRip::CddbLookup()
         handle.reset();
         m_bHandleOpen = false;
         if (!read) {
-            SetStatus(LoadStringId(kCannotOpenDriveString));
+            SetStatus(LoadStringId(kStringCannotOpenCdDrive));
             return false;
         }
     }
@@ -260,7 +253,7 @@ bool CCDRip::CddbLookup()
         return false;
     }
     if (result == CddbResult::NoMatch) {
-        ShowMessageId(kLookupFailedString);
+        ShowMessageId(kStringCddbLookupFailed);
         return false;
     }
     m_artist->setText(disc.artist.trimmed().isEmpty() ? QString() : SanitizeRipName(disc.artist));

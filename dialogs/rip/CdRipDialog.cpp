@@ -10,6 +10,7 @@
 #include "platform/controls/ColoredListCtrl.h"
 #include "platform/controls/DirDialog.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QButtonGroup>
@@ -46,11 +47,6 @@ constexpr BoolKey kRipAllTracks{kSectionCDRip, "RipAllTracks", false};
 constexpr IntKey kDrvIdx{kSectionCDRip, "DrvIdx", 0};
 constexpr IntKey kCol0Width{kSectionCDRip, "Col0Width", 0};
 constexpr IntKey kCol1Width{kSectionCDRip, "Col1Width", 0};
-constexpr int kNoDrivesString = 1454;
-constexpr int kCannotOpenString = 1458;
-constexpr int kNoTocString = 1460;
-constexpr int kReadyString = 203;
-constexpr int kTotalTimeString = 1513;
 constexpr int kSkinSet = 1;
 
 QString RipDoubledSlashesCollapsed(const QString& path)
@@ -130,7 +126,7 @@ void CCDRip::BuildControls()
     m_progress->setValue(0);
     m_progress->hide();
     m_lookupButton = MakeButton(QStringLiteral("CDDB Lookup"));
-    m_playButton = MakeButton(LoadStringId(kPlayTracksString));
+    m_playButton = MakeButton(LoadStringId(kStringPlayTracks));
     m_mp3Button = MakeButton(QStringLiteral("MP3 setup"));
     m_browseButton = MakeButton(QStringLiteral("Browse..."));
     m_optionsButton = MakeButton(QStringLiteral("Rip Options"));
@@ -238,7 +234,7 @@ void CCDRip::FillDrives()
 {
     m_drives = ListCdDrives();
     if (m_drives.empty()) {
-        ShowMessageId(kNoDrivesString);
+        ShowMessageId(kStringNoCdDrives);
         // Without a drive there is nothing to play, look up or rip: the window says so.
         for (QWidget* w : std::initializer_list<QWidget*>{m_drive, m_playButton, m_lookupButton,
                                                           m_ripButton})
@@ -256,7 +252,7 @@ void CCDRip::FillDrives()
     else
         m_tracks->resizeColumnToContents(0);
     m_tracks->resizeColumnToContents(1);
-    SetStatus(LoadStringId(kReadyString));
+    SetStatus(LoadStringId(kStringReady));
     m_firstTimer->start(kFirstTimerMs);
 }
 
@@ -297,7 +293,7 @@ void CCDRip::ReadDisc()
     CdToc toc;
     if (!handle) {
         m_bHandleOpen = false;
-        SetStatus(LoadStringId(kCannotOpenString));
+        SetStatus(LoadStringId(kStringCannotOpenCdDrive));
         m_bDiscPresent = false;
         return;
     }
@@ -305,7 +301,7 @@ void CCDRip::ReadDisc()
     handle.reset();
     m_bHandleOpen = false;
     if (!read) {
-        SetStatus(LoadStringId(kNoTocString));
+        SetStatus(LoadStringId(kStringNoToc));
         m_totalTime->clear();
         m_bDiscPresent = false;
         return;
@@ -315,9 +311,9 @@ void CCDRip::ReadDisc()
     m_ripper.m_nTrackCount = toc.lastTrack;
     m_names->Fill(toc);
     const int total = (toc.LeadOut() + kCddbLsnOffset) / kCdFramesPerSecond;
-    m_totalTime->setText(QString::asprintf("%s %d:%02d", qPrintable(LoadStringId(kTotalTimeString)),
+    m_totalTime->setText(QString::asprintf("%s %d:%02d", qPrintable(LoadStringId(kStringTotalTime)),
                                            total / 60, total % 60));
-    SetStatus(LoadStringId(kReadyString));
+    SetStatus(LoadStringId(kStringReady));
     if (m_autoLookup->isChecked()) CddbLookup();
 }
 
@@ -335,7 +331,7 @@ void CCDRip::PollDisc()
         ReadDisc();  // looks the disc up itself when auto lookup is on
     } else if (m_bDiscPresent && !present) {
         m_bDiscPresent = false;
-        SetStatus(LoadStringId(kCannotOpenString));
+        SetStatus(LoadStringId(kStringCannotOpenCdDrive));
     }
 }
 

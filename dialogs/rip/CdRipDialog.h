@@ -94,7 +94,6 @@ protected:
     void reject() override;
 
 private:
-    static constexpr int kPlayTracksString = 1509;
     void BuildControls();
     void ConnectControls();
     void LoadSettings();

@@ -3,19 +3,13 @@
 
 #include "discs/CddbWorker.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int kNoListString = 1468;
-constexpr int kNoServerChosenString = 1474;
-
-}  // namespace
 
 CCDDBServerListDlg::CCDDBServerListDlg(const CddbSettings& settings, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_list(new QListWidget(this))
@@ -40,7 +34,7 @@ int CCDDBServerListDlg::exec()
     RunCddbWork([&] { fetched = CddbServerList(m_settings, m_sites, error); });
     QApplication::restoreOverrideCursor();
     if (!fetched) {
-        ShowMessageId(kNoListString);
+        ShowMessageId(kStringNoCddbServerList);
         return QDialog::Rejected;
     }
     for (const CddbSite& site : m_sites)
@@ -55,7 +49,7 @@ void CCDDBServerListDlg::accept()
 {
     const int row = m_list->currentRow();
     if (row < 0 || row >= int(m_sites.size()) || !m_list->item(row)->isSelected()) {
-        ShowMessageId(kNoServerChosenString, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringNoServerChosen, Msg::Ok | Msg::IconWarning);
         return;
     }
     m_chosen = m_sites[size_t(row)];

@@ -3,6 +3,7 @@
 #include "AudioBurn.h"
 
 #include "engine/PathHelpers.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 namespace {
@@ -58,15 +59,15 @@ private:
 void AudioBurnRun::Run()
 {
     if (!OpenDrive()) {
-        SendError(LoadStringId(133));
+        SendError(LoadStringId(kStringCannotCreateBurner));
         m_report.Finished(1);
         return;
     }
     m_job.event->AttachGrabber(m_grabber.get());
     const bool ok = Prepare() && NotCancelled() && Write() && NotCancelled();
     if (ok) {
-        SendStatusId(243);
-        SendStatusId(244);
+        SendStatusId(kStringBurningCompleted);
+        SendStatusId(kStringEject);
         m_grabber->Eject();
     }
     m_job.event->AttachGrabber(nullptr);  // no Cancel reaches the drive once it is released
@@ -104,54 +105,54 @@ bool AudioBurnRun::Prepare()
     if (!s.ok()) {
         m_report.ShowBox(AudioBurnFailureText(
             "TestUnitReady() failed, exception %ld, status %ld, text '%s'", s));
-        return Fail(LoadStringId(138), 1);
+        return Fail(LoadStringId(kStringDriveNotReady), 1);
     }
-    SendStatusId(139);
+    SendStatusId(kStringDriveReadyStartingBurn);
     SendStatus(QStringLiteral("OK!\r\nGetting BUP (Buffer Underrun Protection) support... "));
     bool enabled = false, supported = false;
     s = g.GetBup(enabled, supported);
     if (!s.ok()) {
         m_report.ShowBox(
             AudioBurnFailureText("GetBUP() failed, exception %ld, status %ld, text '%s'\r\n", s));
-        return Fail(LoadStringId(145));
+        return Fail(LoadStringId(kStringGetBupFailed));
     }
-    SendStatusId(147);
+    SendStatusId(kStringGetBupSucceeded);
     SendStatus(
         QString::asprintf("OK!\r\nBUP (Buffer Underrun Protection) Enabled: %s, Supported: %s\r\n",
                           AudioBurnYesNo(enabled), AudioBurnYesNo(supported)));
     if (supported) {
-        SendStatusId(146);
+        SendStatusId(kStringEnablingBup);
         SendStatusId(g.SetBup(true).ok() ? 151 : 148);
     }
-    SendStatusId(152);
+    SendStatusId(kStringSettingBurnSpeed);
     s = g.SetSpeeds(0xFFFF, m_job.writeSpeed);
     if (!s.ok()) {
         m_report.ShowBox(AudioBurnFailureText(
             "WARNING! SetSpeeds() failed, exception %ld, status %ld, text '%s'\r\n", s));
-        return Fail(LoadStringId(144));
+        return Fail(LoadStringId(kStringSetSpeedsFailed));
     }
     RecorderSpeeds speeds;
-    if (!g.GetSpeeds(speeds).ok()) return Fail(LoadStringId(144));
-    SendStatusId(153);
+    if (!g.GetSpeeds(speeds).ok()) return Fail(LoadStringId(kStringSetSpeedsFailed));
+    SendStatusId(kStringBurnSpeedSet);
     if (m_job.drive.mediaCode < 4) {
         s = g.ReadAtip();
         if (!s.ok())
             SendStatus(AudioBurnFailureText(
                 "\r\n\r\nWARNING! ReadATIP() failed, exception %ld, status %ld, text '%s'\r\n", s));
     }
-    SendStatusId(154);
+    SendStatusId(kStringGettingTrackInfo);
     RecorderTrackInfo track;
-    if (!g.TrackInfo(255, track).ok()) return Fail(LoadStringId(155));
-    SendStatusId(156);
+    if (!g.TrackInfo(255, track).ok()) return Fail(LoadStringId(kStringTrackInfoFailed));
+    SendStatusId(kStringTrackInfoGot);
     SendStatus(QString::asprintf(
         "OK!\r\nTrack blank: %s, NWA valid: %s, free LBs %ld, NWA %ld, track number %ld\r\n",
         AudioBurnYesNo(track.blank), AudioBurnYesNo(track.nwaValid), long(track.freeBlocks),
         long(track.nwa), long(track.trackNumber)));
-    SendStatusId(158);
-    if (!g.DiscInfo().ok()) return Fail(LoadStringId(198));
-    SendStatusId(201);
+    SendStatusId(kStringGettingDiscInfo);
+    if (!g.DiscInfo().ok()) return Fail(LoadStringId(kStringDiscInfoFailed));
+    SendStatusId(kStringDiscInfoGot);
     if (m_job.powerCalibration) {
-        SendStatusId(213);
+        SendStatusId(kStringSendingOpc);
         SendStatusId(g.SendOpc().ok() ? 219 : 215);
     } else {
         SendStatus(QStringLiteral("\r\nWriting the stuff to the CD/DVD disc >>>\r\n"));
@@ -197,7 +198,7 @@ bool AudioBurnRun::Write()
 
 bool AudioBurnRun::WriteDiscAtOnce()
 {
-    SendStatusId(221);
+    SendStatusId(kStringBurningData);
     const int count = int(m_job.tracks.size());
     for (int n = 1; n <= count; ++n) {
         const AUDIOCDTRACK& t = m_job.tracks[size_t(n - 1)];
@@ -224,12 +225,12 @@ bool AudioBurnRun::WriteDiscAtOnce()
         return Fail(AudioBurnFailureText(
             "\r\n\r\nDiscAtOnceRawPWFromFile() failed, exception %ld, status %ld, text '%s'\r\n",
             s));
-    return Fail(LoadStringId(242));
+    return Fail(LoadStringId(kStringBurningError));
 }
 
 bool AudioBurnRun::WriteSessionAtOnce()
 {
-    SendStatusId(221);
+    SendStatusId(kStringBurningData);
     AnnounceTracks();
     m_report.ReadyToWrite();
     m_job.event->Wait();
@@ -244,15 +245,15 @@ bool AudioBurnRun::WriteTrackAtOnce()
 {
     for (const AUDIOCDTRACK& t : m_job.tracks) {
         if (!NotCancelled()) return false;
-        SendStatus(FormatString1(LoadStringId(246), FileTitleOf(t.wavePath)));
+        SendStatus(FormatString1(LoadStringId(kStringBurningTrack), FileTitleOf(t.wavePath)));
         const RecorderStatus s = m_grabber->TrackAtOnce({t.wavePath}, m_job.gapFrames, Progress());
         if (!s.ok())
             return Fail(AudioBurnFailureText(
                 "\r\n\r\nTrackAtOnceFromFile() failed, exception %ld, status %ld, text '%s'\r\n",
                 s));
     }
-    SendStatusId(27);
-    if (!m_grabber->CloseSession().ok()) return Fail(LoadStringId(242));
+    SendStatusId(kStringClosingSession);
+    if (!m_grabber->CloseSession().ok()) return Fail(LoadStringId(kStringBurningError));
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "DiscLayout.h"
 #include "LibburnRecorder.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <libburn/libburn.h>
@@ -114,9 +115,9 @@ bool CBurningProcessFromTree::Run::Prepare(burn::burn_source*& source,
         grabber = std::move(g);
     }
     LibburnGrabber& drive = *grabber;
-    report->Status(IDataBurnReport::kInfo, LoadStringId(137));
-    if (!drive.TestUnitReady().ok()) return Fail(LoadStringId(138));
-    report->Status(IDataBurnReport::kInfo, LoadStringId(139));
+    report->Status(IDataBurnReport::kInfo, LoadStringId(kStringTestingUnitReady));
+    if (!drive.TestUnitReady().ok()) return Fail(LoadStringId(kStringDriveNotReady));
+    report->Status(IDataBurnReport::kInfo, LoadStringId(kStringDriveReadyStartingBurn));
     bool enabled = false, supported = false;
     if (!drive.GetBup(enabled, supported).ok())
         return Fail(QStringLiteral("Could not getting BUP info!"));
@@ -195,13 +196,13 @@ int CBurningProcessFromTree::Run::Burn(burn::burn_source* image, std::vector<uin
     burn::burn_session_free(session);
     burn::burn_disc_free(disc);
     if (!written.ok() && !cancelled) {
-        report->Status(IDataBurnReport::kError, LoadStringId(242));
+        report->Status(IDataBurnReport::kError, LoadStringId(kStringBurningError));
         return IDataBurnReport::kFailed;
     }
     if (written.ok() && !cancelled && !overwrite.empty() &&
         burn::burn_random_access_write(d, 0, reinterpret_cast<char*>(overwrite.data()),
                                        off_t(overwrite.size()), 1) <= 0) {
-        report->Status(IDataBurnReport::kError, LoadStringId(242));
+        report->Status(IDataBurnReport::kError, LoadStringId(kStringBurningError));
         return IDataBurnReport::kFailed;
     }
     if (!cancelled && tao) {

@@ -11,6 +11,7 @@
 #include "engine/WaveUtils.h"
 #include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QFileInfo>
@@ -36,10 +37,13 @@ QString RedBookDecode(const QString& source, RedBookDecoder decoder, int n, QStr
     QString temp = MakeUniqueFileName(wanted, 1);
     if (temp.isEmpty()) {
         temp = wanted;
-        if (ShowMessageId(378, Msg::YesNo | Msg::IconQuestion, temp) != Msg::IdYes) return {};
+        if (ShowMessageId(kStringAskOverwriteTemp, Msg::YesNo | Msg::IconQuestion, temp) !=
+            Msg::IdYes)
+            return {};
     }
     BurnerServices().SetProgressDlgText(
-        LoadStringId(502).replace(QLatin1String("%s"), LastPathComponent(source)));
+        LoadStringId(kStringConvertingToWave)
+            .replace(QLatin1String("%s"), LastPathComponent(source)));
     BurnerServices().SetProgressDlgPos(n * 100);
     CWaveBuffer buffer(4096, 4096);
     QString written = temp;
@@ -76,7 +80,8 @@ QString ConvertToRedBook(const QString& source, int trackNumber, QStringList& te
     if (CWaveIO::GetFileInfo(path, bytes, channels, rate, &align, &bits, true, nullptr, nullptr) !=
         0)
         return {};
-    const QString progressText = FormatString1(LoadStringId(223), FileTitleOf(path));
+    const QString progressText =
+        FormatString1(LoadStringId(kStringConvertingToRedBook), FileTitleOf(path));
     if (channels != 2) {
         BurnerServices().SetProgressDlgText(progressText);
         const QString stereo = MakeTempWaveName();
@@ -85,7 +90,9 @@ QString ConvertToRedBook(const QString& source, int trackNumber, QStringList& te
                                                  path, stereo, 0, 0, format, 1, trackNumber) != 0;
         if (QFileInfo::exists(stereo)) temps << stereo;
         if (!ok || g_bAbort) {
-            if (!g_bAbort) ShowMessageId(347, Msg::Ok | Msg::IconError, FileTitleOf(source));
+            if (!g_bAbort)
+                ShowMessageId(kStringStereoConversionFailed, Msg::Ok | Msg::IconError,
+                              FileTitleOf(source));
             return {};
         }
         path = stereo;
@@ -98,7 +105,8 @@ QString ConvertToRedBook(const QString& source, int trackNumber, QStringList& te
                                : CWaveUtils().ConvertSampleRate(path, resampled, 44100, 16, 1, 0);
         if (QFileInfo::exists(resampled)) temps << resampled;
         if (result != CWaveUtils::kConvertDone) {
-            if (result == CWaveUtils::kConvertFailed) ShowMessageId(406, Msg::Ok | Msg::IconError);
+            if (result == CWaveUtils::kConvertFailed)
+                ShowMessageId(kStringRedBookConvertFailed, Msg::Ok | Msg::IconError);
             return {};
         }
         path = resampled;

@@ -9,6 +9,7 @@
 #include "engine/WorkFiles.h"
 #include "engine/WriteFailure.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kMsgCannotRun = 409;
 constexpr int kWaitSliceMs = 100;
 
 enum EncoderType { kBlade = 0, kLame = 1, kOgg = 2, kXing = 3, kOther = 4 };
@@ -170,7 +170,7 @@ int RunEncoder(const EncoderCommand& command)
     EndWithThisProgram(process);  // a killed program leaves no encoder writing on
     if (!command.program.isEmpty()) process.start(command.program, command.arguments);
     if (command.program.isEmpty() || !process.waitForStarted(-1)) {
-        ShowMessageId(kMsgCannotRun, Msg::Ok | Msg::IconError, command.program);
+        ShowMessageId(kStringCannotRunMp3Decoder, Msg::Ok | Msg::IconError, command.program);
         return 1;
     }
     g_bAbort = 0;

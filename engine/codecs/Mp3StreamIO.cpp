@@ -5,6 +5,7 @@
 #include "engine/ShellServices.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QFile>
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kMsgEncoderMissing = 1470;
 constexpr int kEncoderTypeLame = 1;
 constexpr int kEncoderTypeOgg = 2;
 
@@ -54,7 +54,7 @@ bool CMp3StreamIO::LoadEncoder()
     if (!m_api || !m_api->beInitStream || !m_api->beEncodeChunk || !m_api->beDeinitStream ||
         !m_api->beCloseStream || !m_api->beVersion) {
         m_api = nullptr;
-        ShowMessageId(kMsgEncoderMissing, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringMp3EncoderMissing, Msg::Ok | Msg::IconWarning);
         return false;
     }
     BeVersion version;

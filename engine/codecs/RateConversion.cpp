@@ -10,6 +10,7 @@
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QDir>
@@ -23,9 +24,6 @@ namespace {
 
 constexpr int kRatePiece = 8192;        // samples per read when converting rates
 constexpr int kResolutionPiece = 4096;  // samples per read when only the bits change
-constexpr int kMsgNothingToDo = 350;
-constexpr int kMsgResampleFailed = 1408;
-constexpr int kRateMsgSameAsSource = 1410;
 
 bool ValidBits(int bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
@@ -165,12 +163,12 @@ int CFormatConversion::Run(const QString& destination, int piece, const QString&
     CWaveUtils utils;
     const QString& named = shownName.isEmpty() ? destination : shownName;
     if (SameFile(m_source.GetFileName(), destination)) {
-        ShowMessageId(kRateMsgSameAsSource, Msg::Ok | Msg::IconError);
+        ShowMessageId(kStringSameAsSource, Msg::Ok | Msg::IconError);
         return CWaveUtils::kConvertFailed;
     }
     m_destination = std::make_unique<CWaveBuffer>(piece, 0);
     if (!m_destination->IsAllocated()) {
-        ShowMessageId(126, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringNoMemory, Msg::Ok | Msg::IconWarning);
         return CWaveUtils::kConvertFailed;
     }
     // A new file always: an existing one is replaced, never reused with its old format.
@@ -182,7 +180,7 @@ int CFormatConversion::Run(const QString& destination, int piece, const QString&
     m_destination->SetDither(m_dither);
     int result = CWaveUtils::kConvertDone;
     if (!StartConverters()) {
-        ShowMessageId(kMsgResampleFailed, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringResampleFailed, Msg::Ok | Msg::IconWarning);
         result = CWaveUtils::kConvertFailed;
     }
     const int64_t total = std::max<int64_t>(m_source.GetDataLength(), 1);
@@ -204,7 +202,7 @@ int CFormatConversion::Run(const QString& destination, int piece, const QString&
         }
         if (got <= 0) break;
         if (!Process(samples)) {
-            ShowMessageId(kMsgResampleFailed, Msg::Ok | Msg::IconWarning);
+            ShowMessageId(kStringResampleFailed, Msg::Ok | Msg::IconWarning);
             result = CWaveUtils::kConvertFailed;
             break;
         }
@@ -221,7 +219,7 @@ int CFormatConversion::Run(const QString& destination, int piece, const QString&
     const bool stopped = g_bAbort != 0;
     // Drained also after a stop, so the shorter file still ends with what was read.
     if (written && result == CWaveUtils::kConvertDone && !Drain()) {
-        ShowMessageId(kMsgResampleFailed, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringResampleFailed, Msg::Ok | Msg::IconWarning);
         result = CWaveUtils::kConvertFailed;
     }
     if (written && !(written = WritePending(true))) writeError = errno;
@@ -271,7 +269,7 @@ int CWaveUtils::ConvertSampleRate(const QString& source, const QString& destinat
     const WAVEFORMATEX format = buffer.GetWaveFormat();
     int result = kConvertFailed;
     if (int(format.nSamplesPerSec) == newRate && format.wBitsPerSample == newBits) {
-        ShowMessageId(kMsgNothingToDo, Msg::Ok);
+        ShowMessageId(kStringNothingToConvert, Msg::Ok);
     } else if (newRate > 0 && ValidBits(newBits) && format.nChannels > 0) {
         const WAVEFORMATEX out = CFormatConversion::OutputFormat(format, newRate, newBits, true);
         result = CFormatConversion(buffer, out, quality, dither)

@@ -13,6 +13,7 @@
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/riff/RegularFile.h"
 
 #include <QFile>
@@ -23,8 +24,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kAiffMsgSameAsSource = 1410;
 
 // An open stdio file closed when it goes out of scope.
 struct StdFile {
@@ -108,7 +107,7 @@ int ConvertToAiff(CWaveBuffer& buffer, const QString& destination, int /*unused*
     const QString source = buffer.GetFileName();
     const QString named = shownName.isEmpty() ? destination : shownName;
     if (CFormatConversion::SameFile(source, destination)) {
-        ShowMessageId(kAiffMsgSameAsSource, Msg::Ok | Msg::IconError);
+        ShowMessageId(kStringSameAsSource, Msg::Ok | Msg::IconError);
         return -1;
     }
     if (const int opened = buffer.OpenForRead(source, true); opened != kWaveOk) {

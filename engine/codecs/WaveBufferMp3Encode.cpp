@@ -11,13 +11,12 @@
 #include "engine/WaveErrors.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QElapsedTimer>
 
 namespace {
 
-constexpr int kMsgNot44k16 = 1521;
-constexpr int kMsgSameAsSource = 1410;
 constexpr qint64 kProgressIntervalMs = 200;
 
 }  // namespace
@@ -27,7 +26,7 @@ int codecs::EncodeMp3WithDll(CWaveBuffer& buffer, const QString& source, const Q
                              const QString& shownName)
 {
     if (CFormatConversion::SameFile(source, destination)) {
-        ShowMessageId(kMsgSameAsSource, Msg::Ok | Msg::IconError);
+        ShowMessageId(kStringSameAsSource, Msg::Ok | Msg::IconError);
         return -1;
     }
     if (const int opened = buffer.OpenForRead(source, true); opened != kWaveOk) {
@@ -37,7 +36,7 @@ int codecs::EncodeMp3WithDll(CWaveBuffer& buffer, const QString& source, const Q
     if (buffer.GetSampleRate() != 44100 || buffer.GetBitsPerSample() != 16 ||
         buffer.GetFormatTag() == kWaveFormatFloat) {
         buffer.Close();
-        ShowMessageId(kMsgNot44k16, Msg::Ok | Msg::IconError);
+        ShowMessageId(kStringMp3Needs44k16, Msg::Ok | Msg::IconError);
         return -1;
     }
     CMp3StreamIO stream;

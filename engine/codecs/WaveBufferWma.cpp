@@ -18,6 +18,7 @@
 #include "engine/WaveTargetFile.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int kMsgNoWmaEncoder = 229;
 constexpr qint64 kWmaProgressIntervalMs = 100;
 
 }  // namespace
@@ -112,7 +112,7 @@ int WriteWmaFile(CWaveBuffer& buffer, const QString& /*unused*/, const QString& 
     if (CFormatConversion::SameFile(source, destination)) return 1;
     const std::vector<CDSCodec> codecs = CDSEncoder::WmaCodecs();
     if (codecs.empty()) {
-        ShowMessageId(kMsgNoWmaEncoder, Msg::Ok | Msg::IconError);
+        ShowMessageId(kStringNoWmaEncoder, Msg::Ok | Msg::IconError);
         return 1;
     }
     WmaChoice& remembered = RememberedWmaChoice();

@@ -5,15 +5,9 @@
 #include "engine/WaveErrors.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr int kMsgManyStreams = 209;
-constexpr int kMsgNotWave = 211;
-
-}  // namespace
 
 std::unique_ptr<CWmaSource> CWmaSource::Open(const QString& path, bool quiet, int& result)
 {
@@ -28,10 +22,10 @@ int CWmaSource::OpenReader(WmaReader& reader, const QString& path, bool quiet)
     case WmaReader::kOpened: return 0;
     case WmaReader::kProtected: return kWaveErrDrmProtected;
     case WmaReader::kManyStreams:
-        ShowMessageId(kMsgManyStreams, Msg::Ok);
+        ShowMessageId(kStringManyStreams, Msg::Ok);
         return 1;
     case WmaReader::kNotAudio:
-        if (!quiet) ShowMessageId(kMsgNotWave, Msg::Ok | Msg::IconError);
+        if (!quiet) ShowMessageId(kStringNotWave, Msg::Ok | Msg::IconError);
         return 1;
     case WmaReader::kNoLibrary:
         if (!quiet) ShowMessage(ff::LoadError(), Msg::Ok | Msg::IconError);

@@ -6,12 +6,12 @@
 #include "filters/framework/FilterDialogLink.h"
 #include "filters/framework/FilterFactory.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kIdCannotCreateFilter = 16;  // "Internal Error creating the filter. ..."
 const QString kChainSection = QStringLiteral("Multifilter");
 
 CFilterGraphObject MakeEndNode(int type, int row)
@@ -59,7 +59,7 @@ int CFilterChain::InsertType(int type, int before)
     if (FilterNodeCount() >= kMaxFilterNodes || type < 0) return -1;
     std::unique_ptr<COvFilter> filter = MakeNodeFilter(type);
     if (!filter) {
-        ShowMessageId(kIdCannotCreateFilter, Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringCannotCreateFilter, Msg::Ok | Msg::IconWarning);
         return -1;
     }
     filter->SetChainOwned(true);

@@ -7,13 +7,13 @@
 #include "platform/messages/MessageBox.h"
 
 #include "engine/WaveBuffer.h"
+#include "platform/messages/StringIds.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kIdBadPreset = 32913;  // "ERROR: Cannot load filter preset, ..."
 constexpr double kParametricDenormalGuard = 0.01;
 constexpr double kParametricTopFraction = 0.49;  // of the rate
 
@@ -90,7 +90,7 @@ int CParametricFilter::LoadPreset(const QString& name)
     complete = ReadList(ReadParm(name, "Q"), m_width) && complete;
     complete = ReadList(ReadParm(name, "Freq"), m_freq) && complete;
     std::copy(gains.begin(), gains.end(), m_gain.begin());
-    if (!complete) ShowMessageId(kIdBadPreset, Msg::Ok);
+    if (!complete) ShowMessageId(kStringBadPreset, Msg::Ok);
     const double tenths = std::clamp(double(values[kOutputTenthsDb]), -1200.0, 1200.0);
     m_gain[kOutputGain] = std::pow(10.0, tenths / 10 / 20);
     StoreMirroredParams();

@@ -7,13 +7,13 @@
 #include "engine/WaveBuffer.h"
 #include "filters/shared/BlockSamples.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kPolyIdBadPreset = 32913;  // "ERROR: Cannot load filter preset, ..."
 constexpr double kPolyDenormalGuard = 0.01;
 constexpr double kScale24 = 8388608.0;
 constexpr double kPolyHighPassHz = 10.0;
@@ -58,7 +58,7 @@ int CPolyFilter::LoadPreset(const QString& name)
     if (COvFilter::LoadPreset(name) != 0) return 1;
     std::array<double, kCofValues> values{};
     if (ParseGainList(ReadParm(name, "Cof"), values.data(), kCofValues) != kCofValues) {
-        ShowMessageId(kPolyIdBadPreset, Msg::Ok);
+        ShowMessageId(kStringBadPreset, Msg::Ok);
         return 1;
     }
     std::copy_n(values.begin(), kCoefficients - 1, m_coef.begin());

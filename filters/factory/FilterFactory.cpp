@@ -19,36 +19,35 @@
 #include "filters/effects/BandEqFilter.h"
 #include "filters/effects/BlenderFilter.h"
 #include "filters/effects/CompressorFilter.h"
-#include "filters/effects/PluginFilter.h"
 #include "filters/effects/EchoFilter.h"
 #include "filters/effects/EnhancerFilter.h"
 #include "filters/effects/EqFilter.h"
 #include "filters/effects/FileConversionFilter.h"
 #include "filters/effects/ParametricFilter.h"
+#include "filters/effects/PluginFilter.h"
 #include "filters/effects/PolyFilter.h"
 #include "filters/effects/ReverbFilter.h"
 #include "filters/effects/RiaaFilter.h"
 #include "filters/effects/SweeperFilter.h"
 #include "filters/effects/TubeFilter.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/frequency/AnalogFilter.h"
+#include "filters/frequency/DssFilter.h"
+#include "filters/frequency/FftGainFilter.h"
+#include "filters/frequency/RealFirFilter.h"
 #include "filters/hum/AutoHumFilter.h"
 #include "filters/hum/HumFilter.h"
 #include "filters/noise/AverageFFT.h"
 #include "filters/noise/ContNoiseFilter.h"
-#include "filters/frequency/AnalogFilter.h"
-#include "filters/frequency/DssFilter.h"
-#include "filters/frequency/RealFirFilter.h"
-#include "filters/frequency/FftGainFilter.h"
 #include "filters/tempo/PitchFilter.h"
 #include "filters/tempo/StretchFilter.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <algorithm>
 #include <new>
 
 namespace {
-
-constexpr int kNoFilterSelectedId = 15;  // "Error: No filter is selected to run. Try Again"
 
 // One row per type id, ascending. A filter kind joins with one row here.
 // clang-format off
@@ -127,7 +126,7 @@ int CreateFilter(int type, COvFilter** filter)
 {
     const FilterEntry* row = FindFilterEntry(type);
     if (row == nullptr || (row->outcome == FilterOutcome::kBuild && row->make == nullptr)) {
-        ShowMessageId(kNoFilterSelectedId, Msg::Ok);
+        ShowMessageId(kStringNoFilterSelected, Msg::Ok);
         return 0;
     }
     switch (row->outcome) {

@@ -38,20 +38,6 @@ constexpr int kOutputBlockLength = 4096;
 // How often the preview wait looks whether the transport has stopped.
 constexpr int kPreviewPollMs = 20;
 
-// String-table ids of the loop's messages.
-constexpr int kIdCannotRead = 123;
-constexpr int kIdCannotWrite = 190;
-constexpr int kIdDestinationShort = 281;
-constexpr int kIdNeedsStereo = 282;
-constexpr int kIdNeedsMono = 284;
-constexpr int kIdLiveLogIncompatible = 305;
-constexpr int kIdDestinationIncompatible = 306;
-constexpr int kIdSameFile = 1520;
-constexpr int kIdEmptyRange = 61901;
-constexpr int kIdReadOnlyFile = 61940;
-constexpr int kIdSourceClosed = 61942;
-constexpr int kIdCannotCreateOutput = 61943;
-
 CWaveIO& Transport()
 {
     return CWaveIO::Transport();
@@ -218,14 +204,14 @@ int FilterRun::Execute()
 int FilterRun::CheckRangeOrder() const
 {
     if (m_live || g_nSelEnd == 0 || g_nSelEnd > g_nSelStart) return kRunOk;
-    Warn(kIdEmptyRange);
+    Warn(kStringEmptyRange);
     return kRunEmptyRange;
 }
 
 int FilterRun::PrepareSource()
 {
     if (!m_pSource) {
-        Warn(kIdCannotRead);
+        Warn(kStringCannotReadWave);
         return kRunSourceUnreadable;
     }
     if (m_live) {
@@ -238,7 +224,7 @@ int FilterRun::PrepareSource()
     const bool cutListReads = m_pSource->Edits().UsesCutList();
     // Read only: the run never writes into its source, which may be a read-only recording.
     if (cutListReads || m_pSource->Reopen(true) == kWaveOk) return kRunOk;
-    if (!g_bAbort) Warn(kIdCannotRead);
+    if (!g_bAbort) Warn(kStringCannotReadWave);
     return kRunSourceUnreadable;
 }
 
@@ -247,7 +233,7 @@ int FilterRun::CheckDestinationIsNotSource() const
 {
     if (m_live || m_analysis || !SameFile(m_request.destination, m_pSource->GetFileName()))
         return kRunOk;
-    Warn(kIdSameFile);
+    Warn(kStringSameSourceAndDestination);
     return kRunDestinationFailed;
 }
 
@@ -269,11 +255,11 @@ int FilterRun::CheckChannels() const
     const bool mono = m_pSource->GetChannels() < 2;
     const bool monoMode = g_nChannelMode == 0 || g_nChannelMode == 1;
     if (mono && !monoMode) {
-        Warn(kIdNeedsStereo);
+        Warn(kStringNeedsStereo);
         return kRunNeedsStereo;
     }
     if (!mono && monoMode) {
-        Warn(kIdNeedsMono);
+        Warn(kStringNeedsMono);
         return kRunNeedsMono;
     }
     return kRunOk;
@@ -300,7 +286,7 @@ int FilterRun::OpenOutput()
     // A file marked read-only is never written into or replaced.
     const bool exists = QFileInfo::exists(destination);
     if (exists && !IsWritableFile(destination)) {
-        ShowMessageId(kIdReadOnlyFile, Msg::Ok | Msg::IconWarning, destination);
+        ShowMessageId(kStringReadOnlyFile, Msg::Ok | Msg::IconWarning, destination);
         return kRunDestinationFailed;
     }
     // Only the live log grows the destination itself; selective filtering writes its range
@@ -309,7 +295,7 @@ int FilterRun::OpenOutput()
     const int mode = (intoCopy || m_live) ? kWriteOverwrite : kWriteCreate;
     if (!m_live &&
         !(m_writeFile.Create(destination) && (!intoCopy || m_writeFile.CopyFrom(destination)))) {
-        ShowMessage(FormatString1(LoadStringId(kIdCannotCreateOutput), destination) +
+        ShowMessage(FormatString1(LoadStringId(kStringCannotCreateOutput), destination) +
                         QString::fromLocal8Bit(std::strerror(m_writeFile.Error())),
                     Msg::Ok | Msg::IconWarning);
         return kRunDestinationFailed;
@@ -328,7 +314,7 @@ int FilterRun::OpenOutput()
 int FilterRun::OpenFailed(int result, const QString& destination)
 {
     if (result == kWaveErrFormat)
-        Warn(m_live ? kIdLiveLogIncompatible : kIdDestinationIncompatible);
+        Warn(m_live ? kStringLiveLogIncompatible : kStringDestinationIncompatible);
     else
         CWaveUtils().ReportError(unsigned(result), destination);
     return kRunDestinationFailed;
@@ -343,7 +329,7 @@ int FilterRun::CheckRangeStart() const
     uint32_t end = g_nSelEnd;
     m_pSource->AlignToBlock(start, &end);
     if (g_nSelEnd != 0 && end <= start) {  // less than one frame
-        Warn(kIdEmptyRange);
+        Warn(kStringEmptyRange);
         return kRunEmptyRange;
     }
     return m_pSource->GetDataLength() <= start ? ReportCannotSeek() : kRunOk;
@@ -357,7 +343,7 @@ int FilterRun::CheckSourceStillOpen() const
     if (m_live || g_bAbort || cutListReads || m_pSource->IsFileOpen() ||
         g_nProcessPos >= g_nSelEnd)
         return kRunOk;
-    ShowMessageId(kIdSourceClosed, Msg::Ok | Msg::IconWarning, m_pSource->GetFileName());
+    ShowMessageId(kStringSourceClosed, Msg::Ok | Msg::IconWarning, m_pSource->GetFileName());
     return kRunSourceUnreadable;
 }
 
@@ -377,7 +363,7 @@ int FilterRun::CommitDestination()
     }
     if (!m_writeFile.ReplaceTarget()) {
         DropTemporaryOutput();
-        Warn(kIdCannotWrite);
+        Warn(kStringCannotWriteWave);
         return kRunWriteFailed;
     }
     return kRunOk;
@@ -401,7 +387,7 @@ int FilterRun::PositionDestination()
     }
     if (!g_bSelectiveFiltering) return kRunOk;
     if (length < g_nSelStart) {
-        ShowMessageId(kIdDestinationShort, Msg::Ok);
+        ShowMessageId(kStringAskCreateDestination, Msg::Ok);
         return kRunDestinationShort;
     }
     // Compared with the end actually run, so that "to the end" also grows a shorter file.
@@ -523,7 +509,7 @@ int FilterRun::FailProcess()
 {
     if (m_request.dialog) m_request.dialog->EnableEdits(true);
     if (!m_fileOutput) return kRunOk;
-    Warn(kIdCannotWrite);
+    Warn(kStringCannotWriteWave);
     return kRunWriteFailed;
 }
 
@@ -532,7 +518,7 @@ int FilterRun::Finish()
     if (m_fileOutput) {
         const unsigned dataFlags = m_markDataSize ? riff::kDirty : 0;
         if (m_output.FinishWrite(riff::kDirty, dataFlags) == kWaveOk) return kRunOk;
-        Warn(kIdCannotWrite);
+        Warn(kStringCannotWriteWave);
         return kRunWriteFailed;
     }
     // The last block (partial, or empty when the range filled whole blocks) tells the device

@@ -7,6 +7,7 @@
 #include "engine/PathHelpers.h"
 #include "engine/ShellServices.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/text/LeadingNumber.h"
 
@@ -23,9 +24,6 @@ constexpr const char* kDefaultName = "Default";
 constexpr const char* kHiddenPrefix = "_@mf_";  // names the multi-filter keeps to itself
 constexpr const char* kSetKey = "Set";
 constexpr const char* kExtension = "pst";
-
-constexpr int kIdAskDeletePreset = 296;
-constexpr int kIdInvalidPresetName = 356;
 
 const char* const kDefaultNotDeletable = "The Default Settings cannot be deleted.";
 const char* const kPresetNotFound = "The Preset  %1  was not found";
@@ -164,7 +162,7 @@ int CSaveParms::SavePresetInts(const QString& name, const int* values, int count
     }
     if (!IsSafePresetName(name)) {
         EndReplace(false);
-        ShowMessageId(kIdInvalidPresetName, Msg::Ok);
+        ShowMessageId(kStringInvalidPresetName, Msg::Ok);
         return 0;
     }
     const bool written = WriteParm(name, kSetKey, FormatPresetSet(values, count));
@@ -247,10 +245,10 @@ int CSaveParms::DeletePreset(IPresetList& combo)
         return 0;
     }
     if (!IsSafePresetName(name)) {
-        ShowMessageId(kIdInvalidPresetName, Msg::Ok);
+        ShowMessageId(kStringInvalidPresetName, Msg::Ok);
         return 0;
     }
-    const QString question = FormatString1(LoadStringId(kIdAskDeletePreset), name);
+    const QString question = FormatString1(LoadStringId(kStringAskDeletePreset), name);
     if (ShowMessage(question, Msg::YesNo | Msg::IconQuestion, kDeletePresetCaption) != Msg::IdYes)
         return 0;
     if (!DeletePresetFile(name)) {
@@ -274,7 +272,7 @@ bool CSaveParms::AskSaveAsName(IPresetList& combo, QString& name)
         if (name.isEmpty())
             ShowMessage(kEnterPresetName, Msg::Ok);
         else
-            ShowMessageId(kIdInvalidPresetName, Msg::Ok);
+            ShowMessageId(kStringInvalidPresetName, Msg::Ok);
         combo.SetFocus();
         return false;
     }

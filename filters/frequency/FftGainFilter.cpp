@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kIdBadPreset = 32913;
 constexpr double kEmptyBin = 0.0001;   // accumulator start and gain floor
 constexpr double kMaxRatio = 100.0;    // cap of the inverse and difference ratios
 constexpr int kDefaultPoints = 11;
@@ -200,7 +199,7 @@ int CSpectralFilter::LoadPreset(const QString& name)
     const std::vector<double> amps = ParseList(ReadParm(name, "Amp"));
     const std::vector<double> amps2 = ParseList(ReadParm(name, "Amp2"));
     if (bins.size() != points || amps.size() != points || amps2.size() != points) {
-        ShowMessageId(kIdBadPreset, Msg::Ok);
+        ShowMessageId(kStringBadPreset, Msg::Ok);
         return 1;
     }
     m_nParam = values;

@@ -11,6 +11,7 @@
 #include "engine/WaveBuffer.h"
 #include "filters/framework/FilterDialogLink.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QStringList>
 
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr int kNoNoiseSampleId = 12;    // "No noise sample has been stored yet. ..."
-constexpr int kBadPresetId = 32913;     // "ERROR: Cannot load filter preset, ..."
 constexpr int kDefaultCurvePoints = 11;
 constexpr double kPresetLevelScale = 256.0;
 constexpr int kRefreshIntervalMs = 500;
@@ -179,7 +178,7 @@ int CContNoiseFilter::LoadPreset(const QString& name)
     const std::vector<double> right = SplitValues(ReadParm(name, "Amp2"));
     const size_t n = size_t(points);
     if (bins.size() != n || left.size() != n || right.size() != n) {
-        ShowMessageId(kBadPresetId, Msg::Ok);
+        ShowMessageId(kStringBadPreset, Msg::Ok);
         return 1;
     }
     m_points.assign(n, NoiseCurvePoint{});
@@ -200,7 +199,7 @@ int CContNoiseFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     m_rate = input.GetSampleRate() > 0 ? input.GetSampleRate() : 44100;
     m_channels = std::clamp(input.GetChannels(), 1, 2);
     if (!m_bHasThresholds) {
-        ShowMessageId(kNoNoiseSampleId, Msg::Ok);
+        ShowMessageId(kStringNoNoiseSampleStored, Msg::Ok);
         return 0;
     }
     m_nBins = ClampBins(m_nParam[kBins]);

@@ -3,6 +3,7 @@
 
 #include "filters/framework/SaveParms.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -10,7 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kIdInvalidPresetName = 356;
 constexpr const char* kForbiddenCharacters = "\\\"/:*";
 }  // namespace
 
@@ -50,7 +50,7 @@ void CPresetName::accept()
 {
     const QString name = m_edit->text();
     if (!IsAcceptableName(name)) {
-        ShowMessageId(kIdInvalidPresetName, Msg::Ok);
+        ShowMessageId(kStringInvalidPresetName, Msg::Ok);
         return;
     }
     m_strName = name;

@@ -4,6 +4,7 @@
 #include "DataBurnerLink.h"
 #include "ProgressPlacement.h"
 #include "engine/RunGlobals.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QLabel>
@@ -18,8 +19,6 @@
 IDataBurner* g_pDataBurner = nullptr;
 
 namespace {
-
-constexpr int kIdPleaseWait = 404;
 
 int ClampToInt(long long value)
 {
@@ -63,7 +62,7 @@ void CProgress2Dlg::Create()
     m_progress->setRange(ClampToInt(m_nBegin), ClampToInt(m_nEnd));
     m_progress->setValue(0);
     m_nOffset = 0;
-    m_strText = LoadStringId(kIdPleaseWait);
+    m_strText = LoadStringId(kStringPleaseWait);
     UpdateData();
     m_created = true;
     show();

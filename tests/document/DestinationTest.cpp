@@ -9,6 +9,7 @@
 #include "engine/WaveErrors.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
 #include "tests/support/FileHelpers.h"
@@ -165,7 +166,7 @@ TEST(Destination, CloneSourceCopiesItIntoANewDestinationOnce)
 
     doc->OnCloneSource();
     ASSERT_EQ(TestMessages().Shown().size(), 1u);
-    EXPECT_EQ(S(TestMessages().Texts().front()), S(LoadStringId(1452)));
+    EXPECT_EQ(S(TestMessages().Texts().front()), S(LoadStringId(kStringDestinationAlreadyOpen)));
     EXPECT_FALSE(QFile::exists(TestPath("take2.wav")));
 }
 
@@ -179,7 +180,7 @@ TEST(Destination, CloneSourceRefusesANameOpenInAnotherWindow)
     TestMessages().Clear();
     doc->OnCloneSource();
     ASSERT_EQ(TestMessages().Shown().size(), 1u);
-    EXPECT_EQ(S(TestMessages().Texts().front()), S(LoadStringId(1442)));
+    EXPECT_EQ(S(TestMessages().Texts().front()), S(LoadStringId(kStringOpenElsewhere)));
     EXPECT_TRUE(doc->GetDestFileName().isEmpty());
     EXPECT_FALSE(QFile::exists(TestPath("take1.wav")));
 }

@@ -8,6 +8,7 @@
 #include "engine/PeakFileFormat.h"
 #include "engine/ShellStatus.h"
 #include "engine/WaveUtils.h"
+#include "platform/messages/StringIds.h"
 #include "tests/support/StopAtFirstProgress.h"
 
 #include <QDir>
@@ -134,17 +135,16 @@ QStringList FilesNamed(const QString& folder, const QString& part)
 
 TEST(FastEditDocument, AMuteEndsWithTheStatusBarBackOnReady)
 {
-    constexpr int kReady = 203;
     struct LastStatus final : IShellStatus {
         int id = -1;
         void SetStatusText(const QString&) override { id = -1; }
         void SetStatusTextId(int stringId) override { id = stringId; }
         void BeginStatusProgress(int64_t, int64_t) override {}
         void SetStatusProgress(int64_t) override {}
-        void EndStatusProgress() override { id = kReady; }
+        void EndStatusProgress() override { id = kStringReady; }
         int SetProgressDlgPos(int64_t) override { return 0; }
         void BeginProgress(int64_t, int64_t) override {}
-        void EndProgress() override { id = kReady; }
+        void EndProgress() override { id = kStringReady; }
     } status;
     EditProgram program;
     program.shell.singleFile = true;
@@ -153,7 +153,7 @@ TEST(FastEditDocument, AMuteEndsWithTheStatusBarBackOnReady)
     const ShellStatusScope scope(&status);
     program.Run(DocCmd::kMute);
     ASSERT_EQ(doc->m_source.Edits().GetEditIndex(), 1);
-    EXPECT_EQ(status.id, kReady) << "not left on \"Please Wait...\"";
+    EXPECT_EQ(status.id, kStringReady) << "not left on \"Please Wait...\"";
 }
 
 TEST(FastEditDocument, AStoppedSaveLeavesTheRecordingTheSessionAndTheEdits)

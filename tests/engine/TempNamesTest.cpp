@@ -1,5 +1,6 @@
 #include "engine/ShellServices.h"
 #include "engine/TempNames.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -159,7 +160,7 @@ TEST_F(TempNamesTest, TempNameSkipsTakenNamesAndWarnsAfterALongSearch)
     const int number = name.section("ovtmp", 1).chopped(4).toInt();
     EXPECT_GT(number, 9950);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
-    EXPECT_EQ(TestMessages().Texts()[0], LoadStringId(1511));
+    EXPECT_EQ(TestMessages().Texts()[0], LoadStringId(kStringNoTempName));
 }
 
 TEST_F(TempNamesTest, TempNameFailsWithMessageWhenEveryNumberIsTaken)
@@ -168,7 +169,7 @@ TEST_F(TempNamesTest, TempNameFailsWithMessageWhenEveryNumberIsTaken)
     TouchNumbered(g_strTempPath, "ovtmp", 1, 9999, ".wav");
     EXPECT_EQ(MakeTempWaveName(), QString());
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
-    EXPECT_EQ(TestMessages().Texts()[0], LoadStringId(1511));
+    EXPECT_EQ(TestMessages().Texts()[0], LoadStringId(kStringNoTempName));
 }
 
 TEST_F(TempNamesTest, MoveIntoTempFolderPrefixesTheFolder)

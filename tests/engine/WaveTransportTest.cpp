@@ -8,6 +8,7 @@
 #include "engine/TransportServices.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveIO.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -744,7 +745,7 @@ TEST_F(WaveTransport, RecordingFailures)
     ASSERT_EQ(transport.BeginRecordToFile(TransportPath("no/such/folder/take.wav"), Stereo16(), 1),
               1);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
-    EXPECT_EQ(TestMessages().Texts()[0], LoadStringId(190));
+    EXPECT_EQ(TestMessages().Texts()[0], LoadStringId(kStringCannotWriteWave));
     EXPECT_TRUE(device.calls.empty());
 
     for (const bool threadDriven : {true, false}) {

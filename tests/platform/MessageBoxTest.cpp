@@ -1,4 +1,5 @@
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -21,7 +22,9 @@ TEST(StringTable, FillReplacesEveryPercentOneAndNothingElse)
 
 TEST(MessageBox, ByIdFillsTheTextAndUsesTheApplicationCaption)
 {
-    EXPECT_EQ(ShowMessageId(364, Msg::Ok | Msg::IconInformation, "/usr/bin/lame"), Msg::IdOk);
+    EXPECT_EQ(
+        ShowMessageId(kStringCannotStartProgram, Msg::Ok | Msg::IconInformation, "/usr/bin/lame"),
+        Msg::IdOk);
     ASSERT_EQ(TestMessages().Shown().size(), 1u);
     const MessageRequest& r = TestMessages().Shown()[0];
     EXPECT_EQ(r.text, "ERROR: Could not start the external program /usr/bin/lame");

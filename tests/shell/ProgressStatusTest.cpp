@@ -9,6 +9,7 @@
 #include "engine/RunGlobals.h"
 #include "engine/ShellStatus.h"
 #include "engine/WaveIO.h"
+#include "platform/messages/StringIds.h"
 #include "platform/ui/WindowTimers.h"
 #include "tests/shell/RunFlagsGuard.h"
 
@@ -132,7 +133,7 @@ TEST(ProgressStatus, ServiceCallsReachTheStatusBar)
     ShellEndProgress();
     EXPECT_FALSE(IsWindowTimerActive(&frame, CMainFrame::kProgressTimerId));
 
-    ShellSetStatusTextId(203);
+    ShellSetStatusTextId(kStringReady);
     EXPECT_EQ(Pane0(frame), "Ready");
 }
 

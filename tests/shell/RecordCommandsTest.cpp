@@ -14,6 +14,7 @@
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveIO.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/UiDocument.h"
 #include "platform/ui/WindowMessage.h"
@@ -120,7 +121,7 @@ TEST_F(RecordCommands, ATimedStartLeavesAnOpenDocumentAlone)
     ASSERT_NE(m_app->OpenDocumentFile(file), nullptr);
     PostWindowMessage(m_app->GetMainFrame(), Wm::kTimerRecordStart, 1, 0, file);
     ASSERT_TRUE(WaitUntil([] { return !TestMessages().Texts().empty(); }));
-    EXPECT_EQ(TestMessages().Texts().front(), LoadStringId(1442));
+    EXPECT_EQ(TestMessages().Texts().front(), LoadStringId(kStringOpenElsewhere));
     EXPECT_TRUE(CWaveIO::Transport().IsStopped());
     EXPECT_EQ(QFileInfo(file).size(), 44 + 400);
 }
@@ -146,7 +147,7 @@ TEST_F(RecordCommands, SaveRefusesAFileOpenAsADocument)
     window->SaveButton()->click();
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(g_pRecordDlg, window);  // still open
-    EXPECT_EQ(TestMessages().Texts().back(), LoadStringId(1442));
+    EXPECT_EQ(TestMessages().Texts().back(), LoadStringId(kStringOpenElsewhere));
     EXPECT_TRUE(QFileInfo::exists(take));
     EXPECT_EQ(QFileInfo(open).size(), 44 + 400);
 }

@@ -8,6 +8,7 @@
 #include "engine/WaveErrors.h"
 #include "engine/WaveUtils.h"
 #include "filters/effects/FileConversionFilter.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/MessageRecorder.h"
@@ -96,7 +97,7 @@ TEST(BatchEdit, BatchFilesAndWaveListsLoadThroughTheWindow)
     cut.close();
     TestMessages().Clear();
     EXPECT_FALSE(other->LoadBatchFrom(TestFolder() + "/cut.fbt"));
-    EXPECT_TRUE(ShowedId(CBatchEdit::kIdCannotOpen));
+    EXPECT_TRUE(ShowedId(kStringCannotOpenInUse));
     EXPECT_EQ(other->Files()->count(), 2);
     TestMessages().Clear();
     QFile wav(TestFolder() + "/other.fbt");
@@ -157,7 +158,7 @@ TEST(BatchEdit, TheOperationsWindowIsTheEditorsOwn)
     TestMessages().Clear();
     editor->SelectOperation(kBatchConcatenate);
     editor->OnOperationSettings();
-    EXPECT_TRUE(ShowedId(CBatchEdit::kIdNoSettings));
+    EXPECT_TRUE(ShowedId(kStringNoFilterSettings));
 }
 
 TEST(BatchEdit, RunsAFilterPresetOverTheList)
@@ -168,11 +169,11 @@ TEST(BatchEdit, RunsAFilterPresetOverTheList)
     auto editor = OpenEditor();
     TestMessages().Clear();
     editor->OnRunBatch();
-    EXPECT_TRUE(ShowedId(CBatchEdit::kIdNoOperation));
+    EXPECT_TRUE(ShowedId(kStringBatchNoOperation));
     editor->SelectOperation(0);
     TestMessages().Clear();
     editor->OnRunBatch();
-    EXPECT_TRUE(ShowedId(CBatchEdit::kIdEmptyList));
+    EXPECT_TRUE(ShowedId(kStringBatchListEmpty));
 
     QDir().mkpath(TestFolder() + "/in");
     QStringList paths;
@@ -188,7 +189,7 @@ TEST(BatchEdit, RunsAFilterPresetOverTheList)
     editor->PresetCombo()->setEditText("half");
     TestMessages().Clear();
     editor->OnRunBatch();
-    EXPECT_TRUE(ShowedId(CBatchEdit::kIdComplete));
+    EXPECT_TRUE(ShowedId(kStringBatchComplete));
     for (size_t i = 0; i < 3; ++i) {
         const QString result = TestFolder() + "/in/" + QString("abc"[i]) + "1.wav";
         const TestAudio out = ReadTestWav(result);
@@ -247,7 +248,7 @@ TEST(BatchEdit, EzForensicsRunsAsItsWindowWasSetUp)
     ASSERT_NE(editor->BatchFilterWindow(), nullptr);
     TestMessages().Clear();
     editor->OnRunBatch();
-    EXPECT_EQ(TestMessages().Texts(), std::vector<QString>{LoadStringId(CBatchEdit::kIdComplete)});
+    EXPECT_EQ(TestMessages().Texts(), std::vector<QString>{LoadStringId(kStringBatchComplete)});
     const TestAudio out = ReadTestWav(TestFolder() + "/in/a1.wav");
     EXPECT_EQ(out.samples.size(), ReadTestWav(path).samples.size());
 }
@@ -283,7 +284,8 @@ TEST(BatchEdit, AnUnreadableFileEndsTheBatchNamedOnceAfterA48kHzFile)
         editor->OnRunBatch();
         const std::vector<QString> shown = TestMessages().Texts();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_TRUE(shown[0].startsWith(LoadStringId(212).trimmed())) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].startsWith(LoadStringId(kStringBatchError).trimmed()))
+            << shown[0].toStdString();
         EXPECT_TRUE(shown[0].contains(bad));
         CWaveBuffer reader(4096, 4096);
         const int code = reader.OpenForRead(bad, true);

@@ -7,6 +7,7 @@
 #include "dialogs/filter/PlugInsWindow.h"
 #include "dxadapter/DxPlgEngineIntf.h"
 #include "platform/com/Moniker.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "shell/AdapterLoader.h"
 #include "tests/filters/support/FilterSignals.h"
@@ -112,8 +113,8 @@ TEST(BatchPluginRun, ThePluginFilterRunsASavedChainOverEveryFileLikeSox)
     ASSERT_FALSE(editor->Destination().useFolder);  // results beside their sources
     TestMessages().Clear();
     editor->OnRunBatch();
-    EXPECT_TRUE(BatchPluginShowed(CBatchEdit::kIdComplete));
-    EXPECT_FALSE(BatchPluginShowed(212));
+    EXPECT_TRUE(BatchPluginShowed(kStringBatchComplete));
+    EXPECT_FALSE(BatchPluginShowed(kStringBatchError));
     for (const QString& in : paths) {
         SCOPED_TRACE(in.toStdString());
         const QString out = QFileInfo(in).absolutePath() + "/" +
@@ -155,7 +156,7 @@ TEST(BatchPluginRun, NormalisingAsksFirstAndTheRateChangeTakesTheCombosFormat)
     editor->PresetCombo()->setCurrentIndex(0);  // 8 bits, 11025 Hz, flat dither
     TestMessages().Clear();
     editor->OnRunBatch();
-    EXPECT_TRUE(BatchPluginShowed(CBatchEdit::kIdComplete));
+    EXPECT_TRUE(BatchPluginShowed(kStringBatchComplete));
     const TestAudio out = ReadTestWav(TestFolder() + "/in/a1.wav");
     EXPECT_EQ(out.rate, 11025);
     EXPECT_EQ(out.bits, 8);

@@ -11,6 +11,7 @@
 #include "filters/chain/FilterChain.h"
 #include "filters/effects/FileConversionFilter.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/FileHelpers.h"
@@ -244,7 +245,7 @@ TEST(BatchRun, APresetTextNamingNoPresetStopsTheBatch)
     job.filter = gain.get();
     CBatchRun run(job);
     EXPECT_EQ(run.RunFilterFiles(), BatchResult::kFailed);
-    EXPECT_TRUE(Showed(CBatchRun::kIdBatchError));
+    EXPECT_TRUE(Showed(kStringBatchError));
     EXPECT_TRUE(run.Outputs().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(TestFolder() + "/in/a1.wav"));
 }
@@ -302,7 +303,7 @@ TEST(BatchRun, ResultsReplacingTheirSourceOnAFullDiskKeepTheOriginal)
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), before);
         file.close();
-        EXPECT_FALSE(Showed(CBatchRun::kIdConcatenated));
+        EXPECT_FALSE(Showed(kStringBatchConcatenated));
     }
 }
 
@@ -386,7 +387,7 @@ TEST(BatchRun, ConcatenationJoinsTheFilesExactly)
         joined.insert(joined.end(), s.begin(), s.end());
     }
     EXPECT_EQ(ReadTestWav(output).samples, joined);
-    EXPECT_TRUE(Showed(CBatchRun::kIdConcatenated));
+    EXPECT_TRUE(Showed(kStringBatchConcatenated));
 
     // One file does nothing; another channel count names the file and writes nothing.
     TestMessages().Clear();
@@ -397,7 +398,7 @@ TEST(BatchRun, ConcatenationJoinsTheFilesExactly)
     WriteTestWav(TestFolder() + "/in/mono.wav", Tone(500, 0.3, 1));
     job.settings.files = {paths[0], TestFolder() + "/in/mono.wav"};
     EXPECT_EQ(CBatchRun(job).ConcatenateFiles(), BatchResult::kFailed);
-    EXPECT_TRUE(Showed(CBatchRun::kIdUnlikeFormat));
+    EXPECT_TRUE(Showed(kStringBatchUnlikeFormat));
     EXPECT_FALSE(QFileInfo::exists(output));
 }
 
@@ -555,7 +556,7 @@ TEST(BatchRun, TheRateChangeWritesWholeFilesAtTheChosenFormatLikeSox)
     job.formatRow = kRow22050;
     CBatchRun run(job);
     EXPECT_EQ(run.ResampleFiles(), BatchResult::kDone);
-    EXPECT_TRUE(Showed(350));
+    EXPECT_TRUE(Showed(kStringNothingToConvert));
     EXPECT_EQ(run.Outputs(),
               QStringList({TestFolder() + "/out/a.wav", TestFolder() + "/out/c.wav"}));
 }

@@ -19,6 +19,7 @@
 #include "engine/WaveBuffer.h"
 #include "engine/WaveIO.h"
 #include "filters/chain/Flashback.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
 #include "shell/MainFrame.h"
@@ -345,7 +346,7 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
     window->LivePreviewButton()->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(TestMessages().Texts().size(), shown + 2);
-    EXPECT_EQ(TestMessages().Texts().back(), LoadStringId(471).arg(outLog));
+    EXPECT_EQ(TestMessages().Texts().back(), LoadStringId(kStringGraphLogInFastEdit).arg(outLog));
     EXPECT_EQ(g_pRecordDlg, nullptr);
     EXPECT_TRUE(transport.IsStopped());
     EXPECT_EQ(LiveLogs::DataLength(outLog), loggedLength);

@@ -10,6 +10,7 @@
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "filters/widgets/ProgressPlacement.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
 #include "tests/support/EventWait.h"
@@ -252,7 +253,7 @@ TEST_F(RecordWindowTest, TheSizeLimitStopsTheTakeWithMessage411)
     m_window->OnTimer(CRecordDlg::kElapsedTimerId);
     EXPECT_TRUE(CWaveIO::Transport().IsStopped());
     EXPECT_TRUE(m_window->RewButton()->isEnabled());
-    EXPECT_EQ(TestMessages().Texts(), std::vector<QString>{LoadStringId(411)});
+    EXPECT_EQ(TestMessages().Texts(), std::vector<QString>{LoadStringId(kStringRecordSizeLimit)});
 }
 
 TEST_F(RecordWindowTest, AFormatChangeAsksBeforeErasingTheTake)
@@ -272,7 +273,7 @@ TEST_F(RecordWindowTest, AFormatChangeAsksBeforeErasingTheTake)
     EXPECT_EQ(m_window->RecordedBytes(), 0u);  // Yes: rewound
     EXPECT_EQ(m_window->m_nChannels, 1);
     ASSERT_EQ(TestMessages().Texts().size(), 2u);
-    EXPECT_EQ(TestMessages().Texts()[0], LoadStringId(216));
+    EXPECT_EQ(TestMessages().Texts()[0], LoadStringId(kStringAskFormatChange));
 }
 
 // Records one pass of the ramp and stops.
@@ -362,7 +363,7 @@ TEST_F(RecordWindowTest, SaveOfASplitTakeNamesEveryPartAndAsksForEachExistingOne
     ASSERT_TRUE(WindowGone());
     const std::vector<QString> texts = TestMessages().Texts();
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0], LoadStringId(1499).arg(parts));
+    EXPECT_EQ(texts[0], LoadStringId(kStringRecordingSplit).arg(parts));
     EXPECT_EQ(texts[1], "The file " + TestFolder() + "/take_part2.wav" +
                             " already exists, Do you want to overwrite it?");
     for (int i = 1; i <= parts; ++i) {  // the last part may have been opened just now
@@ -422,7 +423,8 @@ TEST_F(RecordWindowTest, CloseDiscardsTheTakeAndItsPartsAfterAsking)
     m_window->CloseButton()->click();
     EXPECT_TRUE(WindowGone());
     for (const QString& f : files) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
-    EXPECT_EQ(TestMessages().Texts(), std::vector<QString>(2, LoadStringId(292)));
+    EXPECT_EQ(TestMessages().Texts(),
+              std::vector<QString>(2, LoadStringId(kStringAskDiscardRecording)));
 }
 
 TEST_F(RecordWindowTest, ClosingWithoutATakeAsksNothing)
@@ -450,7 +452,8 @@ TEST_F(RecordWindowTest, SetLevelsStartsTheMixerProgramOrNamesIt)
     WriteProfileString("Wavor", "MixerProgram", "/nonexistent/mixer --tab 4");
     m_window->SetLevelsButton()->click();
     EXPECT_EQ(TestMessages().Texts(),
-              std::vector<QString>{LoadStringId(364).replace("%1", "/nonexistent/mixer")});
+              std::vector<QString>{
+                  LoadStringId(kStringCannotStartProgram).replace("%1", "/nonexistent/mixer")});
     TestMessages().Clear();
     WriteProfileString("Wavor", "MixerProgram", "true %d");
     m_window->SetLevelsButton()->click();

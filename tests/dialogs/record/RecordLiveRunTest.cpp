@@ -12,6 +12,7 @@
 #include "engine/WaveIO.h"
 #include "filters/framework/FilterBlockLoop.h"
 #include "filters/framework/FilterFactory.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/FileHelpers.h"
@@ -220,7 +221,7 @@ TEST_F(RecordLiveRun, AnOutputLogOfAnotherFormatIsRefusedAndTheLiveInputEnds)
     request.filter = &filter;
     transport.SetRunOptions(3, false, 0);
     EXPECT_EQ(CFilterBlockLoop(&shell).ProcessWithFilter(request), kRunDestinationFailed);
-    EXPECT_EQ(TestMessages().Texts().back(), LoadStringId(305));
+    EXPECT_EQ(TestMessages().Texts().back(), LoadStringId(kStringLiveLogIncompatible));
     EXPECT_EQ(filter.Blocks(), 0);
     // The live input ended with the run; the log is as it was.
     EXPECT_TRUE(transport.IsStopped());

@@ -6,6 +6,7 @@
 #include "dialogs/record/TimerRecord.h"
 #include "dialogs/record/TimerRecordThread.h"
 #include "dialogs/record/TimerSchedule.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/MessageTarget.h"
@@ -239,10 +240,10 @@ TEST_F(BerlinTime, TheWindowSetsStoresAndCancelsTheTimer)
         CTimerRecord dialog;
         dialog.m_clock = clock.Function();
         dialog.m_postTarget = &frame;
-        EXPECT_EQ(dialog.StatusText()->text(), LoadStringId(505));
+        EXPECT_EQ(dialog.StatusText()->text(), LoadStringId(kStringTimerDisabled));
         dialog.FileEdit()->setText("");
         dialog.SetTimerButton()->click();
-        EXPECT_EQ(TestMessages().Texts(), std::vector<QString>{LoadStringId(396)});
+        EXPECT_EQ(TestMessages().Texts(), std::vector<QString>{LoadStringId(kStringEnterFileName)});
         EXPECT_EQ(ActiveTimerThread(), nullptr);
 
         dialog.FileEdit()->setText(TestFolder() + "/sub/../timed.wav");
@@ -275,7 +276,7 @@ TEST_F(BerlinTime, TheWindowSetsStoresAndCancelsTheTimer)
                   "Timer is Active: Start at 09:00:00 AM, Stop at 09:30:00 AM");
         dialog.CancelTimerButton()->click();
         EXPECT_EQ(ActiveTimerThread(), nullptr);
-        EXPECT_EQ(dialog.StatusText()->text(), LoadStringId(505));
+        EXPECT_EQ(dialog.StatusText()->text(), LoadStringId(kStringTimerDisabled));
         EXPECT_EQ(dialog.result(), 0);
     }
 }

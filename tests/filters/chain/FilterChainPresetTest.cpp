@@ -4,6 +4,7 @@
 #include "ChainFilterTypes.h"
 #include "filters/chain/FilterCatalogue.h"
 #include "filters/chain/FilterChain.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -36,7 +37,8 @@ void WriteChainFile(CFilterChain& chain, const QString& name, const QByteArray& 
 int CannotCreateCount()
 {
     int count = 0;
-    for (const QString& text : TestMessages().Texts()) count += text == LoadStringId(16);
+    for (const QString& text : TestMessages().Texts())
+        count += text == LoadStringId(kStringCannotCreateFilter);
     return count;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/RunGlobals.h"
 #include "filters/chain/FilterChain.h"
 #include "filters/framework/FilterFactory.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "tests/filters/chain/ChainProbe.h"
 #include "tests/filters/support/FilterSignals.h"
@@ -55,7 +56,7 @@ void AddProbeMaker(CFilterChain& chain, ChainProbeLog* log, std::vector<CChainPr
 bool ShowedCannotWrite()
 {
     for (const QString& text : TestMessages().Texts())
-        if (text == LoadStringId(190)) return true;
+        if (text == LoadStringId(kStringCannotWriteWave)) return true;
     return false;
 }
 

@@ -14,11 +14,12 @@
 #include "engine/WorkFiles.h"
 #include "filters/framework/FilterDialogLink.h"
 #include "filters/framework/OvFilter.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "tests/support/BlockRecordingSoundIO.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/KillAtRename.h"
 #include "tests/support/MessageRecorder.h"
-#include "tests/support/BlockRecordingSoundIO.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
 
@@ -539,7 +540,8 @@ TEST_F(FilterBlockLoopTest, ASourceClosedUnderTheRunFailsIt)
     };
     EXPECT_EQ(Run(source.get(), out), kRunSourceUnreadable);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
-    EXPECT_EQ(TestMessages().Texts()[0], FormatString1(LoadStringId(61942), source->GetFileName()));
+    EXPECT_EQ(TestMessages().Texts()[0],
+              FormatString1(LoadStringId(kStringSourceClosed), source->GetFileName()));
     EXPECT_FALSE(QFileInfo::exists(out));
     EXPECT_EQ(QDir(TestFolder()).entryList(QDir::Hidden | QDir::Files), QStringList{"in.wav"});
 }
@@ -583,7 +585,7 @@ TEST_F(FilterBlockLoopTest, AReadOnlyDestinationIsRefusedAsReadOnly)
     probe.opt.invert = true;
     EXPECT_EQ(Run(source.get(), out), kRunDestinationFailed);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
-    EXPECT_EQ(TestMessages().Texts()[0], FormatString1(LoadStringId(61940), out));
+    EXPECT_EQ(TestMessages().Texts()[0], FormatString1(LoadStringId(kStringReadOnlyFile), out));
     EXPECT_EQ(ReadFileBytes(out), before);
 }
 

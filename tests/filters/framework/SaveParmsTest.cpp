@@ -1,6 +1,7 @@
 #include "engine/ShellServices.h"
 #include "filters/framework/MemoryPresetList.h"
 #include "filters/framework/SaveParms.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
 #include "tests/support/FileHelpers.h"
@@ -153,7 +154,7 @@ TEST_F(SaveParmsTest, NamesMatchFilesIgnoringCase)
 
 TEST_F(SaveParmsTest, NamesLeavingTheFolderAreRefused)
 {
-    const QString invalid = LoadStringId(356);
+    const QString invalid = LoadStringId(kStringInvalidPresetName);
     const int values[] = {1};
     for (const char* name : {"../escape", "a/b", "a\\b", "..", ".", ".hidden", "..x"}) {
         SCOPED_TRACE(name);

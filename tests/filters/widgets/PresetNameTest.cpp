@@ -1,6 +1,7 @@
 #include "filters/widgets/PresetCombo.h"
 #include "filters/widgets/PresetName.h"
 #include "filters/widgets/PresetNamePrompt.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -51,7 +52,7 @@ TEST(PresetName, ShowsItsTextsAndLimitsTheName)
 
 TEST(PresetName, RefusesNamesThatCannotNameAFile)
 {
-    const QString invalid = LoadStringId(356);
+    const QString invalid = LoadStringId(kStringInvalidPresetName);
     ASSERT_TRUE(invalid.startsWith("ERROR: Invalid character in the preset name."));
     for (const NameCase& c : kNameCases) {
         SCOPED_TRACE(c.name);
