@@ -6,7 +6,7 @@
 #include "PeakBlockScanner.h"
 
 #include "PeakSink.h"
-#include "WaveIO.h"
+#include "SampleBytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,7 +118,7 @@ void CPeakBlockScanner::Bytes(const void* raw, size_t count)
         in += take;
         count -= take;
         if (m_partial.size() < frameBytes) return;
-        CWaveIO::RawToSamples(m_partial.data(), m_frameBytes, m_bits, m_samples.data(),
+        RawToSamples(m_partial.data(), m_frameBytes, m_bits, m_samples.data(),
                               m_formatTag);
         Frames(m_samples.data(), 1);
         m_partial.clear();
@@ -126,7 +126,7 @@ void CPeakBlockScanner::Bytes(const void* raw, size_t count)
     while (count >= frameBytes) {
         const size_t frames = std::min(count / frameBytes, kScanFramesPerConversion);
         const size_t bytes = frames * frameBytes;
-        CWaveIO::RawToSamples(in, int(bytes), m_bits, m_samples.data(), m_formatTag);
+        RawToSamples(in, int(bytes), m_bits, m_samples.data(), m_formatTag);
         Frames(m_samples.data(), int(frames));
         in += bytes;
         count -= bytes;
@@ -161,7 +161,7 @@ void CPeakBlockScanner::KnownBlocks(const int16_t* values, size_t blocks, const 
     if (blocks == 0) return;
     for (size_t i = 0; i < blocks * size_t(m_channels); ++i) m_sink.Append(values[i]);
     std::vector<int32_t> frame(static_cast<size_t>(m_channels));
-    CWaveIO::RawToSamples(static_cast<const uint8_t*>(lastFrame), m_frameBytes, m_bits,
+    RawToSamples(static_cast<const uint8_t*>(lastFrame), m_frameBytes, m_bits,
                           frame.data(), m_formatTag);
     Seed(frame.data());
     m_counter = 0;

@@ -7,7 +7,7 @@
 // Every peak build goes through it: the whole and range builds of CPeakFile read the wave and
 // pass its bytes to Bytes, and a render passes the bytes it writes (CPeakStreamBuilder), so
 // both give the same peak file. Bytes converts as CWaveBuffer::ReadSamples does
-// (CWaveIO::RawToSamples with the format's width and tag) and takes pieces of any size: a
+// (RawToSamples with the format's width and tag) and takes pieces of any size: a
 // partial frame waits for the rest. One object per build; not shared between threads.
 #pragma once
 #include "WaveFormat.h"

@@ -5,6 +5,7 @@
 #include "WaveIO.h"
 
 #include "RunGlobals.h"
+#include "SampleBytes.h"
 #include "WaveBuffer.h"
 
 #include <vector>

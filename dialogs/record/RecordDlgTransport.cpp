@@ -8,6 +8,7 @@
 #include "engine/ShellStatus.h"
 #include "engine/SoundIO.h"
 #include "engine/TempNames.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringTable.h"
@@ -205,7 +206,7 @@ void CRecordDlg::FastForward()
     if (Transport().GetState() != CWaveIO::kStateStopped || !m_bTakeStarted) return;
     uint32_t dataBytes = 0;
     int channels = 0, rate = 0;
-    if (CWaveIO::GetFileInfo(m_strTakeName, dataBytes, channels, rate, nullptr, nullptr, true,
+    if (wavefile::GetFileInfo(m_strTakeName, dataBytes, channels, rate, nullptr, nullptr, true,
                              nullptr, nullptr) != 0)
         return;
     m_nRecordedBytes = dataBytes;

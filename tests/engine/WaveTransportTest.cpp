@@ -7,6 +7,7 @@
 #include "engine/SoundIO.h"
 #include "engine/TransportServices.h"
 #include "engine/WaveBuffer.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/StringTable.h"
 #include "tests/support/MessageRecorder.h"
@@ -218,7 +219,7 @@ uint32_t DataChunkBytes(const QString& path)
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
     const int r =
-        CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr);
+        wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr);
     return r == 0 ? bytes : 0xFFFFFFFFu;
 }
 

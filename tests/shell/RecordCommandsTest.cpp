@@ -13,6 +13,7 @@
 #include "document/DocumentServices.h"
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/UiDocument.h"
@@ -108,7 +109,7 @@ TEST_F(RecordCommands, ATimedStartAndStopRecordIntoTheFileAndOpenIt)
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
     ASSERT_EQ(
-        CWaveIO::GetFileInfo(file, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr),
+        wavefile::GetFileInfo(file, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr),
         0);
     EXPECT_GE(bytes, kInputBytes);
 }

@@ -10,6 +10,7 @@
 #include "engine/ShellStatus.h"
 #include "engine/SoundIO.h"
 #include "engine/WaveBuffer.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
 #include "engine/WorkFiles.h"
 #include "filters/framework/FilterDialogLink.h"
@@ -641,7 +642,7 @@ TEST_F(FilterBlockLoopTest, RampThroughPassThroughProbeComesBackBitForBit)
         EXPECT_EQ(DataBytes(out), DataBytes(in));
         uint32_t bytes = 0;
         int channels = 0, rate = 0, bits = 0;
-        ASSERT_EQ(CWaveIO::GetFileInfo(out, bytes, channels, rate, nullptr, &bits, true, nullptr,
+        ASSERT_EQ(wavefile::GetFileInfo(out, bytes, channels, rate, nullptr, &bits, true, nullptr,
                                        nullptr),
                   0);
         EXPECT_EQ(channels, c.channels);
