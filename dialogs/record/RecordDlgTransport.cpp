@@ -217,7 +217,7 @@ void CRecordDlg::OnTimer(unsigned id)
 {
     if (id == kMeterTimerId) {
         int left = 0, right = 0;
-        Transport().GetInputPeaks(left, right);
+        Transport().Meters().GetInputPeaks(left, right);
         m_meters->DrawMeters(left, right, RecordMeters::kMeterRate);
     } else if (id == kElapsedTimerId) {
         OnElapsedTick();
@@ -227,11 +227,11 @@ void CRecordDlg::OnTimer(unsigned id)
 void CRecordDlg::OnElapsedTick()
 {
     CWaveIO& transport = Transport();
-    CSoundIO* device = transport.GetSoundDevice();
+    CSoundIO* device = transport.Links().GetSoundDevice();
     const uint32_t recorded = device ? device->GetRecordedBytes() : 0;
     m_meters->ShowTime(RecordMeters::TimeText(recorded, m_nTakeByteRate));
-    if (m_bTriggerOn && transport.IsTriggered() != m_bLastTriggered) {
-        m_bLastTriggered = transport.IsTriggered();
+    if (m_bTriggerOn && transport.Trigger().IsTriggered() != m_bLastTriggered) {
+        m_bLastTriggered = transport.Trigger().IsTriggered();
         Repaint();
     }
     const uint32_t limit =

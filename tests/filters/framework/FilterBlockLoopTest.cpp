@@ -199,8 +199,8 @@ public:
         g_nSelStart = g_nSelEnd = g_nProcessPos = 0;
         CWaveIO& transport = CWaveIO::Transport();
         transport.SetLiveMode(0);
-        transport.SetDriverOptions(false, 2);
-        transport.SetSoundDevice(&device);
+        transport.Links().SetDriverOptions(false, 2);
+        transport.Links().SetSoundDevice(&device);
         transport.SetState(CWaveIO::kStateStopped);
         SetShellStatus(&shell);
         // A safety net: a preview that never ends would otherwise hang the suite.
@@ -213,7 +213,7 @@ public:
         CWaveIO& transport = CWaveIO::Transport();
         transport.SetBuffer(nullptr);
         transport.SetState(CWaveIO::kStateStopped);
-        transport.SetSoundDevice(nullptr);
+        transport.Links().SetSoundDevice(nullptr);
         SetShellStatus(nullptr);
         QCoreApplication::processEvents();  // the device's queued stops
         g_bLoopPreview = m_saved.loop;
