@@ -76,8 +76,8 @@ CSpectrum::CSpectrum(QWidget* parent) : CFancyDialog(parent)
     BuildControls();
     OnInitDialog();
     Connect();
-    CWaveIO::Transport().SetSpectrumSink(this);
-    CWaveIO::Transport().SetSpectrumShown(true);
+    CWaveIO::Transport().Meters().SetSpectrumSink(this);
+    CWaveIO::Transport().Meters().SetSpectrumShown(true);
 }
 
 CSpectrum::~CSpectrum()
@@ -90,8 +90,8 @@ void CSpectrum::Uninstall()
 {
     if (m_bUninstalled) return;
     m_bUninstalled = true;
-    CWaveIO::Transport().SetSpectrumShown(false);
-    CWaveIO::Transport().SetSpectrumSink(nullptr);
+    CWaveIO::Transport().Meters().SetSpectrumShown(false);
+    CWaveIO::Transport().Meters().SetSpectrumSink(nullptr);
 }
 
 void CSpectrum::BuildControls()

@@ -110,8 +110,8 @@ CXYDisplay::CXYDisplay(QWidget* parent) : CFancyDialog(parent)
     connect(m_rightSlider, &QSlider::valueChanged, this,
             [this](int value) { SetRightGainPosition(value); });
     connect(m_close, &QPushButton::clicked, this, &CXYDisplay::close);
-    CWaveIO::Transport().SetXYSink(this);
-    CWaveIO::Transport().SetXYOn(true);
+    CWaveIO::Transport().Meters().SetXYSink(this);
+    CWaveIO::Transport().Meters().SetXYOn(true);
 }
 
 CXYDisplay::~CXYDisplay()
@@ -125,8 +125,8 @@ void CXYDisplay::Uninstall()
     m_bAccepting = false;
     if (m_bUninstalled) return;
     m_bUninstalled = true;
-    CWaveIO::Transport().SetXYOn(false);
-    CWaveIO::Transport().SetXYSink(nullptr);
+    CWaveIO::Transport().Meters().SetXYOn(false);
+    CWaveIO::Transport().Meters().SetXYSink(nullptr);
 }
 
 void CXYDisplay::closeEvent(QCloseEvent* event)

@@ -22,7 +22,7 @@
 #include "engine/PeakFileFormat.h"
 #include "engine/ShellServices.h"
 #include "engine/TempNames.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveUtils.h"
 
 #include <QCoreApplication>
@@ -43,7 +43,7 @@ struct BenchWave {
 bool BenchInfo(const QString& path, BenchWave& wave)
 {
     int channels = 0, rate = 0, align = 0, bits = 0;
-    if (CWaveIO::GetFileInfo(path, wave.bytes, channels, rate, &align, &bits, true, nullptr,
+    if (wavefile::GetFileInfo(path, wave.bytes, channels, rate, &align, &bits, true, nullptr,
                              nullptr) != 0)
         return false;
     wave.format.nChannels = uint16_t(channels);

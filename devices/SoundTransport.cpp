@@ -10,18 +10,18 @@ class CWaveIOTransport final : public CSoundTransport {
 public:
     void FeedMeters(const uint8_t* raw, int byteCount, const CWaveBuffer* buffer) override
     {
-        CWaveIO::Transport().FeedMeters(raw, byteCount, buffer);
+        CWaveIO::Transport().Meters().FeedMeters(raw, byteCount, buffer);
     }
     void Stop() override { CWaveIO::Transport().Stop(); }
     void ScanInputPeaks(const uint8_t* raw, int byteCount, const CWaveBuffer* buffer) override
     {
-        CWaveIO::Transport().ScanInputPeaks(raw, byteCount, buffer);
+        CWaveIO::Transport().Meters().ScanInputPeaks(raw, byteCount, buffer);
     }
     bool CheckRecordTrigger() override { return CWaveIO::Transport().CheckRecordTrigger(); }
-    bool StartNextRecordPart() override { return CWaveIO::Transport().StartNextRecordPart(); }
+    bool StartNextRecordPart() override { return CWaveIO::Transport().Takes().StartNextRecordPart(); }
     bool IsLiveMode() override { return CWaveIO::Transport().GetLiveMode() != 0; }
-    bool IsInputRecordingOpen() override { return CWaveIO::Transport().IsInputRecordingOpen(); }
-    bool IsTriggered() override { return CWaveIO::Transport().IsTriggered(); }
+    bool IsInputRecordingOpen() override { return CWaveIO::Transport().Takes().IsInputRecordingOpen(); }
+    bool IsTriggered() override { return CWaveIO::Transport().Trigger().IsTriggered(); }
     // Nothing fills the live input any more: a live run stops as the record window's Stop stops
     // it, and its end stops the window's capture.
     void CaptureFailed() override

@@ -343,7 +343,7 @@ QString CCdRipper::ReadTrack(ReadJob& job)
         job.wave->SetOutputMode(kOutputPlay);
         job.wave->SetBlockOutput(&CWaveIO::Transport());
         g_bAbort = 0;
-        if (CSoundIO* device = CWaveIO::Transport().GetSoundDevice())
+        if (CSoundIO* device = CWaveIO::Transport().Links().GetSoundDevice())
             device->SetBufferFrames(kPlayBufferFrames);
         if (CWaveIO::Transport().StartBlockPlayback(&format, uint32_t(total) * kCdFrameBytes, 0,
                                                     job.wave.get()) != 0)

@@ -4,7 +4,7 @@
 
 #include "engine/ShellServices.h"
 #include "engine/TempNames.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
 
@@ -63,7 +63,7 @@ namespace {
 bool WaveInfo(const QString& path, uint32_t& bytes, int& channels)
 {
     int rate = 0;
-    return CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
+    return wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
                                 nullptr) == 0;
 }
 

@@ -10,7 +10,7 @@
 #include "engine/PeakFileFormat.h"
 #include "engine/ShellServices.h"
 #include "engine/TempNames.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
@@ -449,7 +449,7 @@ int CCutList::AddInsertEdit(const QString& file, uint32_t position)
 {
     uint32_t bytes = 0;
     int channels = 0, rate = 0, align = 0;
-    if (CWaveIO::GetFileInfo(file, bytes, channels, rate, &align, nullptr, true, nullptr,
+    if (wavefile::GetFileInfo(file, bytes, channels, rate, &align, nullptr, true, nullptr,
                              nullptr) != 0)
         return -1;
     if (channels != m_format.nChannels || uint32_t(rate) != m_format.nSamplesPerSec || align <= 0)

@@ -7,7 +7,7 @@
 #include "CutListPaths.h"
 #include "SessionArchive.h"
 
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/riff/RegularFile.h"
@@ -179,7 +179,7 @@ bool CCutList::EntryFileUsable(const CQueEdit& e) const
     if (e.kind == CQueEdit::kCut || e.file.isEmpty()) return true;
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    if (CWaveIO::GetFileInfo(e.file, bytes, channels, rate, nullptr, nullptr, true, nullptr,
+    if (wavefile::GetFileInfo(e.file, bytes, channels, rate, nullptr, nullptr, true, nullptr,
                              nullptr) != 0)
         return false;
     if (channels != m_format.nChannels || uint32_t(rate) != m_format.nSamplesPerSec) return false;

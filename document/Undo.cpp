@@ -8,7 +8,7 @@
 
 #include "engine/TempNames.h"
 #include "engine/WaveChunkMoves.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
 
@@ -95,7 +95,7 @@ bool CUndo::Push(int code, uint32_t start, uint32_t end)
     }
     uint32_t bytes = 0;
     int channels = 1, rate = 44100, blockAlign = 0;
-    if (CWaveIO::GetFileInfo(infoFile, bytes, channels, rate, &blockAlign, nullptr, true, nullptr,
+    if (wavefile::GetFileInfo(infoFile, bytes, channels, rate, &blockAlign, nullptr, true, nullptr,
                              nullptr) == 0) {
         step.channels = channels;
         step.rate = rate;

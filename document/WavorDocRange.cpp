@@ -13,7 +13,7 @@
 #include "engine/ShellServices.h"
 #include "engine/ShellStatus.h"
 #include "engine/TempNames.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
@@ -58,7 +58,7 @@ QString WriteSilenceWave(const CWaveDisp& pane, double seconds, uint32_t& length
     }
     silence.Close();
     int channels = 0, rate = 0;
-    if (CWaveIO::GetFileInfo(name, length, channels, rate, nullptr, nullptr, true, nullptr,
+    if (wavefile::GetFileInfo(name, length, channels, rate, nullptr, nullptr, true, nullptr,
                              nullptr) != 0) {
         RemoveWaveFiles(name);
         ShowMessageId(kStringSilenceFailed, Msg::Ok);

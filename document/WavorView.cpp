@@ -12,6 +12,7 @@
 #include "engine/ShellServices.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "filters/framework/FilterFactory.h"
@@ -191,7 +192,7 @@ QString CWavorView::DescribeFile(const QString& path)
     int channels = 0, rate = 0, bits = 0;
     double seconds = 0.0;
     QString formatName;
-    if (CWaveIO::GetFileInfo(path, dataBytes, channels, rate, nullptr, &bits, true, &seconds,
+    if (wavefile::GetFileInfo(path, dataBytes, channels, rate, nullptr, &bits, true, &seconds,
                              &formatName) != 0)
         return path;
     const QString layout = channels == 1 ? QStringLiteral("Mono") : QStringLiteral("Stereo");

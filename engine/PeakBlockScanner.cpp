@@ -6,7 +6,7 @@
 #include "PeakBlockScanner.h"
 
 #include "PeakSink.h"
-#include "WaveIO.h"
+#include "SampleBytes.h"
 
 #include "platform/dsp/SimdClones.h"
 
@@ -107,7 +107,7 @@ void CPeakBlockScanner::Bytes(const void* raw, size_t count)
         in += take;
         count -= take;
         if (m_partial.size() < frameBytes) return;
-        CWaveIO::RawToSamples(m_partial.data(), m_frameBytes, m_bits, m_samples.data(),
+        RawToSamples(m_partial.data(), m_frameBytes, m_bits, m_samples.data(),
                               m_formatTag);
         Frames(m_samples.data(), 1);
         m_partial.clear();
@@ -115,7 +115,7 @@ void CPeakBlockScanner::Bytes(const void* raw, size_t count)
     while (count >= frameBytes) {
         const size_t frames = std::min(count / frameBytes, kScanFramesPerConversion);
         const size_t bytes = frames * frameBytes;
-        CWaveIO::RawToSamples(in, int(bytes), m_bits, m_samples.data(), m_formatTag);
+        RawToSamples(in, int(bytes), m_bits, m_samples.data(), m_formatTag);
         Frames(m_samples.data(), int(frames));
         in += bytes;
         count -= bytes;

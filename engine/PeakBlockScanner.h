@@ -6,7 +6,7 @@
 //
 // Every peak build goes through it: the whole and range builds of CPeakFile read the wave and
 // pass its bytes to Bytes, which converts as CWaveBuffer::ReadSamples does
-// (CWaveIO::RawToSamples with the format's width and tag) and takes pieces of any size: a
+// (RawToSamples with the format's width and tag) and takes pieces of any size: a
 // partial frame waits for the rest. One object per build; not shared between threads.
 #pragma once
 #include "WaveFormat.h"

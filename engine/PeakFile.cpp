@@ -8,7 +8,7 @@
 #include "PeakFileFormat.h"
 #include "PeakSink.h"
 #include "WaveBuffer.h"
-#include "WaveIO.h"
+#include "WaveFileHeader.h"
 #include "WaveUtils.h"
 #include "WorkFiles.h"
 #include "platform/messages/MessageBox.h"
@@ -104,7 +104,7 @@ bool LengthFitsWave(const QString& waveName, const QString& peakName, uint32_t f
     if (CWaveUtils::GetFileType(waveName) != CWaveUtils::kTypeWav) return true;
     uint32_t dataBytes = 0;
     int channels = 0, rate = 0, align = 0, bits = 0;
-    if (CWaveIO::GetFileInfo(waveName, dataBytes, channels, rate, &align, &bits, true, nullptr,
+    if (wavefile::GetFileInfo(waveName, dataBytes, channels, rate, &align, &bits, true, nullptr,
                              nullptr) != 0)
         return true;
     if (channels <= 0 || bits <= 0 || align != channels * ((bits + 7) / 8) || framesPerPeak == 0)

@@ -3,7 +3,7 @@
 #include "SampleBlock.h"
 
 #include "RunGlobals.h"
-#include "WaveIO.h"
+#include "SampleBytes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -109,7 +109,7 @@ int CSampleBlock::LoadRaw(const uint8_t* raw, int byteCount, int sampleIndex)
     const int64_t maxSamples = std::max<int64_t>(slotCount - sampleIndex - 8, 0);
     if (int64_t(byteCount) / bytesPerSample > maxSamples)
         byteCount = int(maxSamples * bytesPerSample);
-    CWaveIO::RawToSamples(raw, byteCount, GetBitsPerSample(), m_pBlockStart + sampleIndex,
+    RawToSamples(raw, byteCount, GetBitsPerSample(), m_pBlockStart + sampleIndex,
                           GetFormatTag());
     m_pRead = m_pBlockStart;
     m_pWrite = m_pBlockStart + sampleIndex + byteCount / bytesPerSample;

@@ -95,6 +95,12 @@ inline void WriteLittleEndian(void* dst, uint32_t v, int bytes)
     }
 }
 
+// File bytes to internal 24-bit samples (signed, in 32-bit words); returns byteCount.
+// Tag kWaveFormatFloat: x * 8,388,607 truncated (not clamped). 8 bits: (b - 128) << 16;
+// 16: v << 8; 20 and 24 (3 bytes): sign-extended; 32: v >> 8. Other widths: out untouched.
+int RawToSamples(const uint8_t* raw, int byteCount, int bitsPerSample, int32_t* out,
+                 int formatTag);
+
 // Encodes samples[i] in the format of `codec` (bits and tag, no dither) over its bytes in `raw`
 // (count samples of the codec's bytes per sample) for each i where changed(i) holds.
 void EncodeChangedSamples(CWaveBuffer& codec, int32_t* samples, int count, uint8_t* raw,

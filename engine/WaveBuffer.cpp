@@ -4,7 +4,7 @@
 #include "OpenWaveRegistry.h"
 #include "WaveErrors.h"
 #include "WaveFile.h"
-#include "WaveIO.h"
+#include "SampleBytes.h"
 #include "WaveUtils.h"
 
 #include <algorithm>
@@ -171,7 +171,7 @@ int CWaveBuffer::ReadSamplesTo(int32_t* out, int count)
     }
     const int read = ReadRaw(bytes.get(), int(size));
     if (read <= 0) return read;
-    return CWaveIO::RawToSamples(bytes.get(), read, GetBitsPerSample(), out, GetFormatTag());
+    return RawToSamples(bytes.get(), read, GetBitsPerSample(), out, GetFormatTag());
 }
 
 int64_t CWaveBuffer::Seek(int64_t offset, int origin)

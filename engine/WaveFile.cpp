@@ -2,7 +2,7 @@
 #include "WaveFile.h"
 
 #include "WaveErrors.h"
-#include "WaveIO.h"
+#include "WaveFileHeader.h"
 #include "WaveUtils.h"
 
 #include <algorithm>
@@ -13,7 +13,7 @@ std::unique_ptr<CWaveFile> CWaveFile::Open(const QString& path, riff::OpenMode m
 {
     auto wave = std::make_unique<CWaveFile>();
     std::unique_ptr<riff::RiffFile> file;
-    result = CWaveIO::OpenPcmWave(path, wave->m_format, mode, wave->m_riffChunk,
+    result = wavefile::OpenPcmWave(path, wave->m_format, mode, wave->m_riffChunk,
                                   wave->m_dataChunk, file);
     if (result != kWaveOk) return nullptr;
     wave->m_file = std::move(file);

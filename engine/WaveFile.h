@@ -13,7 +13,7 @@ class CWaveFile final : public IWaveSource {
 public:
     CWaveFile();  // no file open: the writers open or create one through File()
 
-    // Opens an existing PCM or float WAV (CWaveIO::OpenPcmWave) for reading, or for reading and
+    // Opens an existing PCM or float WAV (wavefile::OpenPcmWave) for reading, or for reading and
     // writing. Null on failure, with the wave engine's code in result.
     static std::unique_ptr<CWaveFile> Open(const QString& path, riff::OpenMode mode, int& result);
 

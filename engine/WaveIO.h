@@ -1,37 +1,36 @@
 // engine/WaveIO.h — CWaveIO, the audio transport between the engine and the current sound
-// device (CSoundIO): file and range playback, block playback of a filter run's output, recording
-// into a take file (continued in part files near the size limit), the live feed-through switches,
-// the level trigger with its markers, and meter feeding. One program-wide instance
-// (CWaveIO::Transport()) owns the state every window asks about.
+// device (CSoundIO): its state, file and range playback, block playback of a filter run's
+// output, position, scrub and pan, and the start and stop of a recording. One program-wide
+// instance (CWaveIO::Transport()) owns the state every window asks about. Its parts:
+//   Links()    the sound device, main window, driver options, replay store, queued GUI calls
+//              (TransportLinks.h);
+//   Meters()   input peaks, the level meter bar and the analysers (MeterFeed.h);
+//   Trigger()  the level trigger with its markers (RecordTrigger.h);
+//   Takes()    the take and its part files, the live feed-through switches and files
+//              (TakeFiles.h).
+// The WAV header helpers are free functions in WaveFileHeader.h.
 //
-// The static members are the file-level helpers, which use no state of the object: the
-// file-to-internal sample conversion, the WAV header reader, the file-information query and the
-// format-tag names. Results are the wave engine's codes (engine/WaveErrors.h).
-//
-// Threads: the GUI thread drives the transport. The device's threads call FeedMeters,
-// ScanInputPeaks, CheckRecordTrigger, IsInputRecordingOpen, StartNextRecordPart and Stop; a disc
-// reading thread may drive block playback (StartBlockPlayback, SubmitBlock, Stop, SetBuffer).
-// Fields shared with them are atomics or guarded by one mutex; windows are reached only through
-// queued calls (TransportServices.h).
+// Threads: the GUI thread drives the transport. The device's threads call the meters'
+// FeedMeters and ScanInputPeaks, CheckRecordTrigger, the takes' IsInputRecordingOpen and
+// StartNextRecordPart, and Stop; a disc reading thread may drive block playback
+// (StartBlockPlayback, SubmitBlock, Stop, SetBuffer). Fields shared with them are atomics or
+// guarded by a mutex (each part guards its own); windows are reached only through queued calls
+// (TransportServices.h). Device calls are never made while a lock is held.
 #pragma once
 #include "BlockOutput.h"
 #include "CutListSource.h"
+#include "MeterFeed.h"
+#include "PlaySlot.h"
+#include "RecordTrigger.h"
+#include "TakeFiles.h"
+#include "TransportLinks.h"
 #include "TransportServices.h"
 #include "WaveFormat.h"
-#include "WaveMarker.h"
-#include "platform/riff/RiffFile.h"
 
-#include <QPointer>
 #include <QString>
-#include <QStringList>
 
-#include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <vector>
 
 class CSoundIO;
 class CWaveBuffer;
@@ -49,9 +48,9 @@ public:
         kStatePlayingWhileRecording = 248,
     };
 
-    // An instance built on the stack for the static helpers never reaches a device.
-    CWaveIO();
-    virtual ~CWaveIO();  // deletes the recording buffer, an owned play buffer, the replay store
+    CWaveIO() = default;
+    // The parts delete an own play buffer, close the take and delete the replay store.
+    virtual ~CWaveIO() = default;
     CWaveIO(const CWaveIO&) = delete;
     CWaveIO& operator=(const CWaveIO&) = delete;
 
@@ -59,27 +58,12 @@ public:
     // object) and destroyed at exit.
     static CWaveIO& Transport();
 
-    // Neighbours ---------------------------------------------------------------------------
-    // The current sound device (owned by the application; null = none, every device call is
-    // then skipped and reports failure).
-    void SetSoundDevice(CSoundIO* device);
-    CSoundIO* GetSoundDevice() const { return m_pSoundIO.load(); }
-    // The main window: owner of block playback's cursor timer. Not owned.
-    void SetMainWindow(QObject* mainWindow);
-    // The driver setting (true: thread-driven device, which shows device error texts and sleeps
-    // between block hand-over retries) and the pre-roll block count of block playback.
-    void SetDriverOptions(bool threadDriven, int preRollBuffers);
-    // Sinks (GUI thread; null uninstalls). The analyser sinks are fed only while shown / on.
-    void SetMeterSink(CMeterSink* sink);
-    void SetSpectrumSink(CBlockSink* sink);
-    void SetSpectrumShown(bool shown);
-    void SetXYSink(CBlockSink* sink);
-    void SetXYOn(bool on);
-    // The live replay store (owned from now on; null deletes the current one).
-    void SetFlashback(std::unique_ptr<CFlashbackStore> store);
-    CFlashbackStore* GetFlashback() const override { return m_pFlashback.get(); }
-    // Milliseconds since start-up, for the trigger hold (tests install their own clock).
-    void SetTickSource(std::function<uint32_t()> ticks);
+    // Parts ----------------------------------------------------------------------------------
+    CTransportLinks& Links() { return m_links; }
+    CMeterFeed& Meters() { return m_meters; }
+    CRecordTrigger& Trigger() { return m_trigger; }
+    CTakeFiles& Takes() { return m_takes; }
+    const CTakeFiles& Takes() const { return m_takes; }
 
     // Run options of a filter run: g_nChannelMode := mode when 1..11 (else 0),
     // g_bSelectiveFiltering := selective; the pre-roll is kept and not used. Returns 1.
@@ -95,6 +79,9 @@ public:
     int GetLiveMode() const override { return m_nLiveMode.load(); }
     bool GetScrubFlag() const { return m_bScrub.load(); }
     int GetPlaySpeed() const { return m_nPlaySpeed.load(); }
+    // IBlockOutput: the live replay store (Links) and the live output's record switch (Takes).
+    CFlashbackStore* GetFlashback() const override { return m_links.GetFlashback(); }
+    bool IsOutputRecordingOpen() const override { return m_takes.IsOutputRecordingOpen(); }
 
     // Playback -----------------------------------------------------------------------------
     // Plays [start, end) of a file (end 0 = to the end) in a buffer of the transport's own
@@ -148,103 +135,15 @@ public:
     // Stops the capture; state 103, or 101 when the output plays on (248). The device's result.
     int StopCapture();
     uint32_t GetCapturedBytes() const;
-    // Continues the take in the next "%s_part%d.wav" file (called by the capture device past
-    // kRecordPartBytes). False after telling the user.
-    bool StartNextRecordPart();
-    QString GetRecordedPartName(int index) const;  // empty when out of range
-    int GetRecordedPartCount() const;
-    void ClearRecordedParts();
-    CWaveBuffer* GetRecordBuffer() const { return m_pRecordBuffer.get(); }
     // 0 when the capture device accepts the format, 32 (after a warning) when not.
     int TestDeviceFormat(const WAVEFORMATEX& format);
-
-    // Live mode switches and files ---------------------------------------------------------
-    void EnableOutputRecording(bool on) { m_bRecordOutput.store(on); }
-    void EnableInputRecording(bool on) { m_bRecordInput.store(on); }
-    void SetInputFileName(const QString& path);
-    void SetOutputFileName(const QString& path);
-    QString GetInputFileName() const;
-    QString GetOutputFileName() const;
-    bool IsOutputRecordingOpen() const override;  // gated by the trigger when it is on
-    bool IsInputRecordingOpen() const;
-
-    // Level trigger ------------------------------------------------------------------------
-    void SetRecordTrigger(bool on, int levelDb, int holdSeconds);
-    int GetTriggerLevel() const { return m_nTriggerLevel.load(); }
-    int GetTriggerHoldMs() const { return m_nTriggerHoldMs.load(); }
-    bool IsTriggerOn() const { return m_bTriggerOn.load(); }
-    // Whether the audio now being captured counts as recorded; opens and closes the trigger and
-    // drops a date-and-time marker each time it opens.
+    // Whether the audio now being captured counts as recorded: a take records (187 or 248) and
+    // the level trigger, when on, is open (Trigger().CheckLevels with the input peaks).
     bool CheckRecordTrigger();
-    bool IsTriggered() const { return m_bTriggered.load(); }
-    void EnableTriggerMarkers(bool on);
-    // Copies the stored markers (at most kMaxWaveMarkers) and their count.
-    void GetTriggerMarkers(WAVEMARKER* markers, int& count) const;
-
-    // Meters -------------------------------------------------------------------------------
-    // Peaks of a captured block (in the buffer's format) into the peak fields.
-    void ScanInputPeaks(const uint8_t* raw, int byteCount, const CWaveBuffer* buffer);
-    void GetInputPeaks(int& left, int& right) const;
-    // Every block played or captured (null: the output stopped) to the meter and analysers.
-    void FeedMeters(const uint8_t* raw, int byteCount, const CWaveBuffer* buffer);
-
-    // File bytes to internal 24-bit samples (signed, in 32-bit words); returns byteCount.
-    // Tag kWaveFormatFloat: x * 8,388,607 truncated (not clamped). 8 bits: (b - 128) << 16;
-    // 16: v << 8; 20 and 24 (3 bytes): sign-extended; 32: v >> 8. Other widths: out untouched.
-    static int RawToSamples(const uint8_t* raw, int byteCount, int bitsPerSample, int32_t* out,
-                            int formatTag);
-
-    // Opens a PCM, float or extensible WAV (1-2 channels, 8, 16, 20, 24 or 32 bits) and leaves it
-    // at the first data byte. mode is Read or ReadWrite. Fills format (extra-size 18, byte
-    // rate recomputed), the RIFF and "data" chunk records and file.
-    // Results: 0; 103 cannot open; 114 read-write asked and the file is not writable (or
-    // missing); 118 the permissions refuse reading; 104 not an acceptable WAV (the file is then
-    // closed and file reset).
-    static int OpenPcmWave(const QString& path, WAVEFORMATEX& format, riff::OpenMode mode,
-                           riff::RiffChunk& riffChunk, riff::RiffChunk& dataChunk,
-                           std::unique_ptr<riff::RiffFile>& file);
-
-    // Opens a RIFF/WAVE file whatever its format (compressed ones included) and leaves it at the
-    // first data byte: format receives the whole "fmt " chunk, which must hold 16 to capacity
-    // bytes, with 1 or 2 channels. 0; 103 the file cannot be opened; 104 not a usable wave
-    // (file then closed and reset).
-    static int OpenAnyWave(const QString& path, std::vector<uint8_t>& format, size_t capacity,
-                           riff::OpenMode mode, riff::RiffChunk& riffChunk,
-                           riff::RiffChunk& dataChunk, std::unique_ptr<riff::RiffFile>& file);
-
-    // Data length, channels, rate and optionally block align, bits, duration (seconds) and the
-    // format's name of a WAV file, or of a file whose type has an information reader in the
-    // source table (WaveSource.h: MP3, WMA, AIFF). Unless quiet, a WAV failure, a WMA result
-    // and an unknown type are reported. 0 or a result code (116 for an unknown type).
-    static int GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
-                           int* blockAlign, int* bits, bool quiet, double* seconds,
-                           QString* formatName);
-
-    // GetFileInfo for a wave whose samples are compressed (ADPCM, A-law, GSM ...): the data
-    // chunk's size, the format chunk's channels, rate, block align and bits, the seconds from
-    // its average bytes per second. 0, or 104 when the file is no usable wave.
-    static int GetCompressedWaveInfo(const QString& path, uint32_t& dataBytes, int& channels,
-                                     int& rate, int* blockAlign, int* bits, double* seconds,
-                                     QString* formatName);
-
-    // "Linear PCM", "IEEE Float", ... ; "Unknown" for a tag not in the table. An extensible
-    // format (0xFFFE) is named by its sub-format's tag (subFormat; "Unknown" when 0).
-    static QString FormatTagName(int tag, int subFormat = 0);
-
-    // Reads the first 16 bytes of a "fmt " chunk (the file positioned at its data) into format.
-    // An extensible chunk keeps its tag only with a PCM sub-format; with any other it takes the
-    // sub-format's tag (IEEE float then converts as float; mu-law, ADPCM ... are refused), and
-    // without one tag 0. False when the chunk is shorter than 16 bytes or cannot be read.
-    static bool ReadFormatChunk(riff::RiffFile& file, const riff::RiffChunk& fmt,
-                                WAVEFORMATEX& format);
-
-    // Closes the file when open and resets the handle.
-    static void CloseMmio(std::unique_ptr<riff::RiffFile>& file);
 
 private:
-    // Transport implementation helpers (WaveTransport*.cpp).
-    CSoundIO* Device() const { return m_pSoundIO.load(); }
-    void DropPlayBuffer();  // deletes an owned play buffer; caller holds m_lock
+    // Transport implementation helpers (WaveTransport.cpp).
+    CSoundIO* Device() const { return m_links.GetSoundDevice(); }
     // Play buffer := next; an owned buffer it replaces is deleted, after stopping the output
     // that still reads it.
     void ReplacePlayBuffer(CWaveBuffer* next);
@@ -253,67 +152,19 @@ private:
     int PlayWithOutputStopped(CWaveBuffer* buffer, uint32_t start, uint32_t end, QObject* owner,
                               int editLevel);
     int CurrentPan() const;
-    bool ThreadDriven() const { return m_bThreadDriven.load(); }
-    void StartCursorTimerOn(QObject* window);
-    void PostEndOfPlay(QObject* owner, bool loop);
-    void PostToGui(std::function<void()> call);
-    void FeedBlockSinks(const uint8_t* raw, int byteCount, const CWaveBuffer* buffer,
-                        bool runGoingOn);
-    void AddTriggerMarker();
-    int ReportDeviceFailure(int status, unsigned icon);
     bool m_bQuietFailures = false;  // GUI thread only: a notification sound is being started
 
-    // Live feed-through and trigger switches (read by the capture device).
-    std::atomic<bool> m_bRecordOutput{false};
-    std::atomic<bool> m_bTriggered{false};
-    std::unique_ptr<CFlashbackStore> m_pFlashback;
-    QStringList m_recordedParts;          // guarded by m_lock
-    std::atomic<int> m_nPlaySpeed{1000};  // thousandths; negative backwards
-    bool m_bOwnsPlayBuffer = false;       // guarded by m_lock
-    std::atomic<bool> m_bLoopPlay{false};
-    std::atomic<int> m_nLiveMode{0};
+    // The parts; the links first, as the others use them.
+    CTransportLinks m_links;
+    CMeterFeed m_meters{m_links};
+    CRecordTrigger m_trigger;
+    CTakeFiles m_takes{m_links, m_trigger};
+
     std::atomic<int> m_nState{kStateStopped};
-    std::atomic<int> m_nTriggerLevel{9999999};  // 24-bit scale
-    std::atomic<int> m_nTriggerHoldMs{2000};
-    std::atomic<bool> m_bTriggerOn{false};
-    std::atomic<bool> m_bRecordInput{false};
-    std::unique_ptr<CWaveBuffer> m_pRecordBuffer;
-    CWaveBuffer* m_pPlayBuffer = nullptr;  // guarded by m_lock
-    // The copy of a document's cut list that the owned play buffer reads (m_lock); replaced
-    // only while no device reads the buffer.
-    std::unique_ptr<ICutListSource> m_pPlayCutList;
-    QPointer<QObject> m_owner;  // guarded by m_lock
-    std::atomic<int> m_nLeftPeak{0};
-    std::atomic<int> m_nRightPeak{0};
-    std::unique_ptr<std::array<WAVEMARKER, kMaxWaveMarkers>> m_pTriggerMarkers;  // m_lock
-    int m_nTriggerMarkers = 0;  // guarded by m_lock
-    QString m_strInputFile;     // guarded by m_lock
-    QString m_strOutputFile;    // guarded by m_lock
+    std::atomic<int> m_nLiveMode{0};
+    std::atomic<int> m_nPlaySpeed{1000};  // thousandths; negative backwards
     std::atomic<bool> m_bScrub{false};
-    std::atomic<int> m_nRecordMode{0};  // mode of the take: 0 append, 1 new take
-
-    // Neighbours and settings.
-    std::atomic<CSoundIO*> m_pSoundIO{nullptr};
-    QPointer<QObject> m_mainWindow;  // guarded by m_lock
-    std::atomic<bool> m_bThreadDriven{true};
-    std::atomic<int> m_nPreRollBuffers{7};
-    std::atomic<CMeterSink*> m_pMeterSink{nullptr};
-    std::atomic<CBlockSink*> m_pSpectrumSink{nullptr};
-    std::atomic<CBlockSink*> m_pXYSink{nullptr};
-    std::atomic<bool> m_bSpectrumShown{false};
-    std::atomic<bool> m_bXYOn{false};
-    std::function<uint32_t()> m_ticks;  // set before recording starts
-    std::atomic<uint32_t> m_lastTriggerTick{0};
-    int m_nRunPreRoll = 0;           // stored by SetRunOptions, not used
-    std::unique_ptr<QObject> m_gui;  // GUI-thread context of queued calls
-    mutable std::recursive_mutex m_lock;
+    std::atomic<bool> m_bLoopPlay{false};
+    CPlaySlot m_play;        // the play buffer and the playback's owner, with their lock
+    int m_nRunPreRoll = 0;  // stored by SetRunOptions, not used
 };
-
-// Largest "fmt " chunk accepted: more than any codec's setup bytes need.
-constexpr int kMaxFormatChunkBytes = 1024;
-
-// True for a RIFF/WAVE file whose samples are compressed (any format but PCM and float,
-// extensible ones by their sub-format): one the program converts before it edits.
-bool IsCompressedWave(const QString& path);
-// The PCM wave a compressed one converts into: beside it, named after it with "_pcm.wav".
-QString CompressedWavePcmName(const QString& source);

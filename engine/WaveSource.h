@@ -39,7 +39,7 @@ public:
     virtual int FileType() const = 0;
 };
 
-// The file-information reader of a type: as CWaveIO::GetFileInfo (null outs are not wanted);
+// The file-information reader of a type: as wavefile::GetFileInfo (null outs are not wanted);
 // quiet: tell the user nothing on failure.
 using WaveInfoReader = int (*)(const QString& path, uint32_t& dataBytes, int& channels,
                                int& rate, int* blockAlign, int* bits, double* seconds,

@@ -1,6 +1,6 @@
-// engine/WaveTransport.cpp — the transport's life, neighbours, state and playback: file and
-// range playback, block playback of a run's output, pause, resume, stop, skips, seek, scrub
-// speed and the position texts. Device calls are never made while m_lock is held, because a
+// engine/WaveTransport.cpp — the transport's state and playback: file and range playback,
+// block playback of a run's output, pause, resume, stop, skips, seek, scrub speed and the
+// position texts. Device calls are never made while the play slot's lock is held, because a
 // device thread may call back into the transport while the GUI thread waits for it to end.
 #include "WaveIO.h"
 
@@ -13,12 +13,8 @@
 #include "WaveUtils.h"
 #include "platform/messages/MessageBox.h"
 
-#include <QCoreApplication>
 #include <QDebug>
-#include <QElapsedTimer>
-#include <QMetaObject>
 #include <QObject>
-#include <QThread>
 
 #include <chrono>
 #include <thread>
@@ -26,7 +22,6 @@
 
 namespace {
 
-constexpr int kOwnedBlockLength = 4096;  // frames of a buffer the transport makes itself
 constexpr int kPanLeftOnly = -10000;
 constexpr int kPanRightOnly = 10000;
 constexpr int kNormalSpeed = 1000;  // thousandths
@@ -34,17 +29,6 @@ constexpr auto kRetryPause = std::chrono::milliseconds(50);
 constexpr int kOutputModeDevice = 8;  // blocks go to the sound device
 constexpr int kOutputModeLive = 10;   // live output: blocks go to the device and the file
 constexpr const char* kNoPositionText = "0:0:0";
-
-// Milliseconds since the transport was first used: the default tick source.
-uint32_t ProgramTicks()
-{
-    static QElapsedTimer started = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return static_cast<uint32_t>(started.elapsed());
-}
 
 // The state while a run's blocks play. A take being captured keeps recording (248). A live run
 // while the record window only monitors its input (111) keeps the monitoring state: the
@@ -58,61 +42,12 @@ int BlockPlaybackState(int state, bool live)
     return CWaveIO::kStatePlaying;
 }
 
-// Calls f on the owner when it implements CTransportOwner; the window may be gone.
-template <typename F>
-void WithOwner(const QPointer<QObject>& window, F f)
-{
-    if (auto* owner = dynamic_cast<CTransportOwner*>(window.data())) f(*owner);
-}
-
 }  // namespace
-
-CWaveIO::CWaveIO() : m_ticks(&ProgramTicks), m_gui(std::make_unique<QObject>())
-{
-    // Queued calls to the windows run where the application's objects live.
-    if (auto* app = QCoreApplication::instance()) m_gui->moveToThread(app->thread());
-}
-
-CWaveIO::~CWaveIO()
-{
-    if (m_pRecordBuffer) m_pRecordBuffer->Close();
-    std::lock_guard lock(m_lock);
-    DropPlayBuffer();
-}
 
 CWaveIO& CWaveIO::Transport()
 {
     static CWaveIO transport;
     return transport;
-}
-
-// Neighbours ------------------------------------------------------------------------------------
-
-void CWaveIO::SetSoundDevice(CSoundIO* device)
-{
-    m_pSoundIO.store(device);
-}
-
-void CWaveIO::SetMainWindow(QObject* mainWindow)
-{
-    std::lock_guard lock(m_lock);
-    m_mainWindow = mainWindow;
-}
-
-void CWaveIO::SetDriverOptions(bool threadDriven, int preRollBuffers)
-{
-    m_bThreadDriven.store(threadDriven);
-    m_nPreRollBuffers.store(preRollBuffers);
-}
-
-void CWaveIO::SetFlashback(std::unique_ptr<CFlashbackStore> store)
-{
-    m_pFlashback = std::move(store);
-}
-
-void CWaveIO::SetTickSource(std::function<uint32_t()> ticks)
-{
-    m_ticks = ticks ? std::move(ticks) : std::function<uint32_t()>(&ProgramTicks);
 }
 
 int CWaveIO::SetRunOptions(int channelMode, bool selective, int preRoll)
@@ -123,53 +58,11 @@ int CWaveIO::SetRunOptions(int channelMode, bool selective, int preRoll)
     return 1;
 }
 
-void CWaveIO::PostToGui(std::function<void()> call)
-{
-    QMetaObject::invokeMethod(m_gui.get(), std::move(call), Qt::QueuedConnection);
-}
-
-void CWaveIO::StartCursorTimerOn(QObject* window)
-{
-    if (!window) return;
-    QPointer<QObject> target(window);
-    PostToGui([target] {
-        WithOwner(target,
-                  [](CTransportOwner& o) { o.StartCursorTimer(kCursorTimerId, kCursorTimerMs); });
-    });
-}
-
-void CWaveIO::PostEndOfPlay(QObject* owner, bool loop)
-{
-    if (!owner) return;
-    QPointer<QObject> target(owner);
-    PostToGui([target, loop] {
-        WithOwner(target, [loop](CTransportOwner& o) {
-            if (loop)
-                o.OnTransportCommand(kCmdPlaySelectedFile);
-            else
-                o.OnEndOfPlay();
-        });
-    });
-}
-
 int CWaveIO::CurrentPan() const
 {
     if (g_bLeftOnly) return kPanLeftOnly;
     if (g_bRightOnly) return kPanRightOnly;
     return 0;
-}
-
-// Shows the device's text of a failure (thread-driven devices only; a notification sound's
-// goes to the log); returns 1.
-int CWaveIO::ReportDeviceFailure(int status, unsigned icon)
-{
-    CSoundIO* device = Device();
-    if (!device || !ThreadDriven()) return 1;
-    if (m_bQuietFailures)
-        qWarning().noquote() << "Notification sound not played:" << device->GetErrorText(status);
-    else
-        ShowMessage(device->GetErrorText(status), Msg::Ok | icon);
-    return 1;
 }
 
 // State -----------------------------------------------------------------------------------------
@@ -188,24 +81,14 @@ bool CWaveIO::IsOutputPlaying() const
 
 // Playback --------------------------------------------------------------------------------------
 
-void CWaveIO::DropPlayBuffer()
-{
-    if (m_bOwnsPlayBuffer && m_pPlayBuffer) {
-        m_pPlayBuffer->Close();
-        delete m_pPlayBuffer;
-    }
-    m_pPlayBuffer = nullptr;
-    m_bOwnsPlayBuffer = false;
-}
-
 void CWaveIO::ReplacePlayBuffer(CWaveBuffer* next)
 {
     bool stopOutput = false;
     {
-        std::lock_guard lock(m_lock);
-        if (m_pPlayBuffer == next) return;
+        auto lock = m_play.Lock();
+        if (m_play.Buffer() == next) return;
         const int state = GetState();
-        stopOutput = m_bOwnsPlayBuffer && m_pPlayBuffer &&
+        stopOutput = m_play.IsOwn() && m_play.Buffer() &&
                      (state == kStatePlaying || state == kStatePaused ||
                       state == kStatePlayingWhileRecording);
     }
@@ -214,9 +97,8 @@ void CWaveIO::ReplacePlayBuffer(CWaveBuffer* next)
         device->StopOutput();
         device->NotifyStop();
     }
-    std::lock_guard lock(m_lock);
-    DropPlayBuffer();
-    m_pPlayBuffer = next;
+    auto lock = m_play.Lock();
+    m_play.Set(next);
 }
 
 // A device that may still read the play buffer is stopped and its play thread joined before
@@ -225,10 +107,10 @@ void CWaveIO::StopOutputReadingPlayBuffer()
 {
     bool reading = false;
     {
-        std::lock_guard lock(m_lock);
+        auto lock = m_play.Lock();
         const int state = GetState();
-        reading = m_pPlayBuffer && (state == kStatePlaying || state == kStatePaused ||
-                                    state == kStatePlayingWhileRecording);
+        reading = m_play.Buffer() && (state == kStatePlaying || state == kStatePaused ||
+                                      state == kStatePlayingWhileRecording);
     }
     if (CSoundIO* device = Device(); device && reading) {
         device->StopOutput();
@@ -247,16 +129,12 @@ int CWaveIO::PlayFile(const QString& path, uint32_t start, uint32_t end, QObject
         ReplacePlayBuffer(nullptr);
     CWaveBuffer* buffer = nullptr;
     {
-        std::lock_guard lock(m_lock);
-        if (!m_pPlayBuffer) {
-            m_pPlayBuffer = new CWaveBuffer(kOwnedBlockLength, kOwnedBlockLength);
-            m_bOwnsPlayBuffer = true;
-        }
-        buffer = m_pPlayBuffer;
+        auto lock = m_play.Lock();
+        buffer = m_play.BufferOrOwn();
         buffer->Edits().SetFastEdit(fastEdit);
         buffer->SetFileName(path);
         buffer->Edits().SetCutList(copy.get());
-        m_pPlayCutList = std::move(copy);  // the copy before goes once nothing points at it
+        m_play.KeepCutList(std::move(copy));  // the copy before goes once nothing points at it
     }
     return PlayWithOutputStopped(buffer, start, end, owner, editLevel);
 }
@@ -282,8 +160,8 @@ int CWaveIO::PlayWithOutputStopped(CWaveBuffer* buffer, uint32_t start, uint32_t
 {
     ReplacePlayBuffer(buffer);
     {
-        std::lock_guard lock(m_lock);
-        m_owner = owner;
+        auto lock = m_play.Lock();
+        m_play.SetOwner(owner);
     }
     if (const int code = buffer->Reopen(true); code != 0) {
         if (m_bQuietFailures)
@@ -293,16 +171,14 @@ int CWaveIO::PlayWithOutputStopped(CWaveBuffer* buffer, uint32_t start, uint32_t
         return code;
     }
     (void)editLevel;  // a fast-edit level is chosen on the cut list's copy (PlayFile)
-    PostToGui([this] {
-        if (CMeterSink* meter = m_pMeterSink.load()) meter->Reset();
-    });
+    m_meters.ResetMeter();
 
     CSoundIO* device = Device();
     int status = device ? device->InitOutput(owner) : kSoundFail;
     if (status >= 0) status = device->OpenOutput(buffer, 0, 0);
     if (status >= 0) status = device->PlayRange(start, end);
     if (status < 0) {
-        ReportDeviceFailure(status, Msg::IconWarning);
+        m_links.ReportDeviceFailure(status, Msg::IconWarning, m_bQuietFailures);
         Stop();
         return 1;
     }
@@ -310,7 +186,7 @@ int CWaveIO::PlayWithOutputStopped(CWaveBuffer* buffer, uint32_t start, uint32_t
     const int state = GetState();
     const bool capturing = state == kStateRecording || state == kStatePlayingWhileRecording;
     SetState(capturing ? kStatePlayingWhileRecording : kStatePlaying);
-    StartCursorTimerOn(owner);
+    m_links.StartCursorTimerOn(owner);
     device->SetPan(CurrentPan());
     return 0;
 }
@@ -325,9 +201,9 @@ int CWaveIO::StartBlockPlayback(const WAVEFORMATEX* format, uint32_t length, int
     CSoundIO* device = Device();
     if (!device) return kSoundFail;
     int status = device->InitOutput(nullptr);
-    if (status >= 0) status = device->OpenOutput(buffer, 1, m_nPreRollBuffers.load());
+    if (status >= 0) status = device->OpenOutput(buffer, 1, m_links.PreRollBuffers());
     if (status < 0) {  // a preview that cannot play says so, as Play does
-        ReportDeviceFailure(status, Msg::IconWarning);
+        m_links.ReportDeviceFailure(status, Msg::IconWarning, m_bQuietFailures);
         return status;
     }
 
@@ -339,17 +215,12 @@ int CWaveIO::StartBlockPlayback(const WAVEFORMATEX* format, uint32_t length, int
         buffer->Close();
         buffer->SetOutputMode(kOutputModeDevice);
     }
-    PostToGui([this] {
-        if (CMeterSink* meter = m_pMeterSink.load()) meter->Reset();
-    });
+    m_meters.ResetMeter();
     buffer->ResetReadPosition();
     SetState(BlockPlaybackState(GetState(), live));
 
     if (device->StartBlockOutput(0, length) < 0) return 1;
-    if (!live) {
-        std::lock_guard lock(m_lock);
-        StartCursorTimerOn(m_mainWindow.data());
-    }
+    if (!live) m_links.StartCursorTimerOn(m_links.GetMainWindow());
     device->SetPan(CurrentPan());
     return 0;
 }
@@ -365,7 +236,7 @@ int CWaveIO::SubmitBlock(CWaveBuffer* buffer, bool final)
         if (status != kSoundNoRoom) return 0;
         PumpMessages();
         if (g_bAbort.load()) return 0;
-        if (ThreadDriven()) std::this_thread::sleep_for(kRetryPause);
+        if (m_links.ThreadDriven()) std::this_thread::sleep_for(kRetryPause);
     }
 }
 
@@ -380,8 +251,12 @@ void CWaveIO::Resume()
 {
     if (GetState() != kStatePlayingWhileRecording) SetState(kStatePlaying);
     if (CSoundIO* device = Device()) device->Resume();
-    std::lock_guard lock(m_lock);
-    StartCursorTimerOn(m_owner.data());
+    QPointer<QObject> owner;
+    {
+        auto lock = m_play.Lock();
+        owner = m_play.Owner();
+    }
+    m_links.StartCursorTimerOn(owner);
 }
 
 void CWaveIO::Stop()
@@ -392,13 +267,13 @@ void CWaveIO::Stop()
     }
     QPointer<QObject> owner;
     {
-        std::lock_guard lock(m_lock);
-        if (GetLiveMode() == 0 && m_pPlayBuffer) m_pPlayBuffer->Close();
-        owner = m_owner;
+        auto lock = m_play.Lock();
+        if (GetLiveMode() == 0 && m_play.Buffer()) m_play.Buffer()->Close();
+        owner = m_play.Owner();
     }
     // The end of a playback during a take leaves the take recording.
     SetState(GetState() == kStatePlayingWhileRecording ? kStateRecording : kStateStopped);
-    PostEndOfPlay(owner.data(), m_bLoopPlay.load());
+    m_links.PostEndOfPlay(owner, m_bLoopPlay.load());
 }
 
 void CWaveIO::SetPan(int pan)
@@ -449,9 +324,9 @@ QString CWaveIO::GetPositionText() const
 {
     WAVEFORMATEX format;
     {
-        std::lock_guard lock(m_lock);
-        if (!m_pPlayBuffer) return QString::fromLatin1(kNoPositionText);
-        format = m_pPlayBuffer->GetWaveFormat();
+        auto lock = m_play.Lock();
+        if (!m_play.Buffer()) return QString::fromLatin1(kNoPositionText);
+        format = m_play.Buffer()->GetWaveFormat();
     }
     return CWaveUtils::FormatPositionTime(GetPosition(), format);
 }
@@ -463,14 +338,14 @@ void CWaveIO::SetBuffer(CWaveBuffer* buffer)
 
 CWaveBuffer* CWaveIO::GetBuffer() const
 {
-    std::lock_guard lock(m_lock);
-    return m_pPlayBuffer;
+    auto lock = m_play.Lock();
+    return m_play.Buffer();
 }
 
 QObject* CWaveIO::GetOwner() const
 {
-    std::lock_guard lock(m_lock);
-    return m_owner.data();
+    auto lock = m_play.Lock();
+    return m_play.Owner().data();
 }
 
 void CWaveIO::ReleasePlayBuffer()

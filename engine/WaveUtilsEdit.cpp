@@ -185,7 +185,7 @@ bool ProcessPieces(CWaveBuffer& work, CWaveBuffer* other, uint32_t workStart,
         // Samples past the work file's data end read as silence.
         const int present = std::max(work.ReadRaw(raw.data(), count * bytesPerSample), 0) /
                             bytesPerSample;
-        CWaveIO::RawToSamples(raw.data(), present * bytesPerSample, work.GetBitsPerSample(),
+        RawToSamples(raw.data(), present * bytesPerSample, work.GetBitsPerSample(),
                               mine.data(), work.GetFormatTag());
         if (other) {
             const int64_t from = int64_t(otherStart) + int64_t(done) * other->GetBytesPerSample();

@@ -8,7 +8,6 @@
 #include "SampleBytes.h"
 #include "WaveBuffer.h"
 #include "WaveEditWork.h"
-#include "WaveIO.h"
 #include "dsp/GapInterpolation.h"
 #include "platform/messages/MessageBox.h"
 
@@ -57,7 +56,7 @@ int CWaveUtils::InterpolateRange(const QString& fileName, uint32_t start, uint32
         ReportError(kWaveErrRead, fileName);
         return 0;
     }
-    CWaveIO::RawToSamples(raw.data(), int(raw.size()), file.GetBitsPerSample(), block.data(),
+    RawToSamples(raw.data(), int(raw.size()), file.GetBitsPerSample(), block.data(),
                           file.GetFormatTag());
     const int stereo = file.GetChannels() == 2 ? 1 : 0;
     const int gapFirst = int((start - readStart) / bytesPerSample);

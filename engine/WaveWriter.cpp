@@ -10,7 +10,7 @@
 #include "RunGlobals.h"
 #include "WaveErrors.h"
 #include "WaveFile.h"
-#include "WaveIO.h"
+#include "WaveFileHeader.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 
@@ -90,7 +90,7 @@ bool CWaveWriter::Matches(const QString& path, const WAVEFORMATEX& format)
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
     const int info =
-        CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr);
+        wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr);
     return info == kWaveOk && channels == format.nChannels &&
            uint32_t(rate) == format.nSamplesPerSec;
 }
@@ -106,7 +106,7 @@ int CWaveWriter::Reuse(const QString& path, WAVEFORMATEX& format, int mode)
         DataChunk().size < uint32_t(kWaveFormatFileBytes))
         return kWaveErrFormat;
     WAVEFORMATEX own;
-    if (!CWaveIO::ReadFormatChunk(File(), DataChunk(), own)) return kWaveErrCannotWrite;
+    if (!wavefile::ReadFormatChunk(File(), DataChunk(), own)) return kWaveErrCannotWrite;
     if (!File().Ascend(DataChunk())) return kWaveErrCannotWrite;
     DataChunk() = riff::RiffChunk{};
     DataChunk().id = kWriteDataId;

@@ -7,7 +7,7 @@
 
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/codecs/CompressedWave.h"
 #include "engine/codecs/WaveBufferCodecs.h"
 #include "engine/codecs/WmaReader.h"
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> chunk;
     riff::RiffChunk riffChunk, dataChunk;
     std::unique_ptr<riff::RiffFile> file;
-    const int opened = CWaveIO::OpenAnyWave(path, chunk, kMaxFormatChunkBytes, riff::OpenMode::Read,
+    const int opened = wavefile::OpenAnyWave(path, chunk, kMaxFormatChunkBytes, riff::OpenMode::Read,
                                             riffChunk, dataChunk, file);
     if (opened != kWaveOk) return 0;
     FuzzCheck(chunk.size() >= 16 && chunk.size() <= size_t(kMaxFormatChunkBytes), "format size");

@@ -8,7 +8,7 @@
 #include "WmaTagFile.h"
 
 #include "engine/PathHelpers.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/codecs/Id3TagFile.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
@@ -41,7 +41,7 @@ int64_t LengthMs(const QString& path)
     uint32_t dataBytes = 0;
     int channels = 0, rate = 0;
     double seconds = 0;
-    if (CWaveIO::GetFileInfo(path, dataBytes, channels, rate, nullptr, nullptr, true, &seconds,
+    if (wavefile::GetFileInfo(path, dataBytes, channels, rate, nullptr, nullptr, true, &seconds,
                              nullptr) != 0)
         return 0;
     return int64_t(seconds * 1000.0);

@@ -1,5 +1,5 @@
 // library/TuneDbAdd.cpp — adding tunes: one file or a folder tree, with the file's information
-// (WAV and MP3 through CWaveIO::GetFileInfo, WMA through FFmpeg and TagLib), its tags (ID3
+// (WAV and MP3 through wavefile::GetFileInfo, WMA through FFmpeg and TagLib), its tags (ID3
 // through CId3TagFile, WMA attributes through TagLib) and, where tags leave fields empty, the
 // names of the folders above it; and writing edited tags back.
 #include "TuneDb.h"
@@ -9,7 +9,7 @@
 #include "engine/PathHelpers.h"
 #include "engine/RunGlobals.h"
 #include "engine/SystemInfo.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/codecs/Id3TagFile.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
@@ -67,7 +67,7 @@ bool ReadWaveInfo(const QString& path, WaveInfo& info)
 {
     uint32_t dataBytes = 0;
     int channels = 0;
-    return CWaveIO::GetFileInfo(path, dataBytes, channels, info.rate, nullptr, &info.bits, true,
+    return wavefile::GetFileInfo(path, dataBytes, channels, info.rate, nullptr, &info.bits, true,
                                 &info.seconds, nullptr) == 0;
 }
 

@@ -86,7 +86,7 @@ void CMainFrame::RegisterMessages()
     // Multimedia wave device callbacks reach the device only while that device kind is used.
     auto toDevice = [this](bool input) {
         return [this, input](const WindowMessage& m) {
-            CSoundIO* device = CWaveIO::Transport().GetSoundDevice();
+            CSoundIO* device = CWaveIO::Transport().Links().GetSoundDevice();
             if (m_globals.m_nDriverTechnology != 0 || !device) return qintptr(0);
             if (input)
                 device->OnInputDone(m.wParam, m.lParam);

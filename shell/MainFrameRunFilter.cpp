@@ -15,6 +15,7 @@
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/TempNames.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "filters/framework/FilterFactory.h"
@@ -65,7 +66,7 @@ bool AddRunAsFastEdit(CWavorView& view, CWavorDoc& doc, int type, const COvFilte
     const QString label = filter != nullptr ? filter->GetTitle() : QString();
     uint32_t length = 0;
     int channels = 0, rate = 0;
-    CWaveIO::GetFileInfo(output, length, channels, rate, nullptr, nullptr, true, nullptr, nullptr);
+    wavefile::GetFileInfo(output, length, channels, rate, nullptr, nullptr, true, nullptr, nullptr);
     source.Close();
     const bool resizing = ChangesLength(type);
     const bool failed = resizing ? source.Edits().AddResizingEdit(output, start, end, label, 0)

@@ -31,7 +31,7 @@ bool LiveInputRunning(const CWaveIO& transport)
     const int state = transport.GetState();
     const bool capturing =
         state == CWaveIO::kStatePlayingWhileRecording || state == CWaveIO::kStateMonitoring;
-    const CWaveBuffer* input = transport.GetRecordBuffer();
+    const CWaveBuffer* input = transport.Takes().GetRecordBuffer();
     return capturing && input != nullptr && input->GetOutputMode() == kOutputLiveInput &&
            input->GetBytesPerSample() != 0;
 }
@@ -45,7 +45,7 @@ int RunLiveFilter(CMainFrame& frame, int filterType, COvFilter* filter, IFilterD
     // Only a running capture fills the live input; without one the run would wait for blocks
     // that never come.
     if (!LiveInputRunning(transport)) return 0;
-    CWaveBuffer* input = transport.GetRecordBuffer();
+    CWaveBuffer* input = transport.Takes().GetRecordBuffer();
     WaitCursorGuard wait;
     frame.SetStatusText(QStringLiteral("Filtering"));
     IFilterChainRun* chain = filterType == kFilterTypeMultiFilter ? ActiveFilterChain() : nullptr;
@@ -57,7 +57,7 @@ int RunLiveFilter(CMainFrame& frame, int filterType, COvFilter* filter, IFilterD
 
     FilterRunRequest request;
     request.source = input;
-    request.destination = transport.GetOutputFileName();  // empty: played only
+    request.destination = transport.Takes().GetOutputFileName();  // empty: played only
     request.preview = preview;
     request.filterType = filterType;
     request.filter = filter;

@@ -95,7 +95,7 @@ CVuMeter::~CVuMeter()
 {
     if (g_pVuMeter != this) return;
     g_pVuMeter = nullptr;
-    CWaveIO::Transport().SetMeterSink(nullptr);
+    CWaveIO::Transport().Meters().SetMeterSink(nullptr);
 }
 
 QSize CVuMeter::sizeHint() const
@@ -255,7 +255,7 @@ CVuMeter* InstallVuMeter(CMainFrame& frame, const COvGlobals& globals)
     auto* meter = new CVuMeter(globals.m_nVuScale != 0, globals.m_bDefaultColors);
     frame.InstallMeterBar(meter);
     g_pVuMeter = meter;
-    CWaveIO::Transport().SetMeterSink(meter);
+    CWaveIO::Transport().Meters().SetMeterSink(meter);
     MainFrameServices hooks = frame.Hooks();
     hooks.resetMeter = [] {
         if (g_pVuMeter) g_pVuMeter->Reset();

@@ -114,7 +114,7 @@ bool CWavorApp::InitInstance(const StartOptions& options)
         qWarning("Wavor32: could not write the desktop entry.");
     MainFrame()->show();
     CreateAudioDevice();
-    CWaveIO::Transport().SetMainWindow(MainFrame());
+    CWaveIO::Transport().Links().SetMainWindow(MainFrame());
 
     if (!commandLine.path.isEmpty()) OpenConverted(commandLine.path);
     WarnWhenTempFolderMissing();

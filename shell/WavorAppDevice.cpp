@@ -51,7 +51,7 @@ void CWavorApp::ReleaseSoundDevice()
     if (!m_pSoundIO) return;
     CWaveIO& transport = CWaveIO::Transport();
     StopTransport();
-    if (transport.GetSoundDevice() == m_pSoundIO.get()) transport.SetSoundDevice(nullptr);
+    if (transport.Links().GetSoundDevice() == m_pSoundIO.get()) transport.Links().SetSoundDevice(nullptr);
     m_pSoundIO.reset();
 }
 
@@ -85,6 +85,6 @@ void CWavorApp::CreateAudioDevice()
     ReleaseSoundDevice();
     m_pSoundIO = std::move(device);
     CWaveIO& transport = CWaveIO::Transport();
-    transport.SetSoundDevice(m_pSoundIO.get());
-    transport.SetDriverOptions(m_Globals.m_nDriverTechnology != 0, m_Globals.m_nPreRollBuffs);
+    transport.Links().SetSoundDevice(m_pSoundIO.get());
+    transport.Links().SetDriverOptions(m_Globals.m_nDriverTechnology != 0, m_Globals.m_nPreRollBuffs);
 }

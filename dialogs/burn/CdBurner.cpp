@@ -11,6 +11,7 @@
 #include "discs/burn/LibburnRecorder.h"
 #include "engine/PathHelpers.h"
 #include "engine/RunGlobals.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
 #include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
@@ -287,7 +288,7 @@ bool CCdBurner::InsertTrackRow(const QString& path, int row, const QString& arti
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
     double seconds = 0;
-    if (CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, &seconds,
+    if (wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, &seconds,
                              nullptr) != 0)
         return false;
     const int64_t frames = FramesOfSeconds(seconds);

@@ -8,7 +8,7 @@
 #include "discs/burn/BurnerServices.h"
 #include "discs/burn/RedBookConvert.h"
 #include "engine/RunGlobals.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
@@ -154,7 +154,7 @@ bool CCdBurner::ConvertTracks(std::vector<AUDIOCDTRACK>& tracks)
         uint32_t bytes = 0;
         int channels = 0, rate = 0;
         double seconds = 0;
-        CWaveIO::GetFileInfo(wave, bytes, channels, rate, nullptr, nullptr, true, &seconds,
+        wavefile::GetFileInfo(wave, bytes, channels, rate, nullptr, nullptr, true, &seconds,
                              nullptr);
         tracks.push_back({wave, RowText(row, kName), RowText(row, kArtist), int32_t(seconds)});
     }

@@ -421,11 +421,11 @@ void CFilterGraph::Run()
         return;
     }
     const bool vox = m_vox->isChecked();
-    transport.EnableOutputRecording(m_outputWasLogged);
-    transport.EnableInputRecording(m_inputWasLogged);
+    transport.Takes().EnableOutputRecording(m_outputWasLogged);
+    transport.Takes().EnableInputRecording(m_inputWasLogged);
     // Live Preview switches the markers on before the input starts, so that a trigger at the
     // input's first block is kept; switched here, the table would lose it.
-    if (!std::exchange(m_markersArmed, false)) transport.EnableTriggerMarkers(vox);
+    if (!std::exchange(m_markersArmed, false)) transport.Trigger().EnableTriggerMarkers(vox);
     // Each log's new markers count from where that log stood when the run began.
     const uint32_t inputStart = LiveLogs::DataLength(LiveLogs::InputLogPath(m_logBase));
     const uint32_t outputStart = LiveLogs::DataLength(LiveLogs::OutputLogPath(m_logBase));
@@ -433,8 +433,8 @@ void CFilterGraph::Run()
     SetRunning(true);
     StartRun(kFilterTypeMultiFilter, nullptr, -1);
     SetRunning(false);
-    transport.EnableOutputRecording(false);
-    transport.EnableInputRecording(false);
+    transport.Takes().EnableOutputRecording(false);
+    transport.Takes().EnableInputRecording(false);
     if (m_flashback->isChecked())
         if (CFlashback* flashback = TransportFlashback()) flashback->Free();
     FinishLogs(live, vox, inputStart, outputStart);
@@ -447,7 +447,7 @@ void CFilterGraph::FinishLogs(bool live, bool vox, uint32_t inputStart, uint32_t
     if (live && vox && (m_inputWasLogged || m_outputWasLogged)) {
         std::array<WAVEMARKER, kMaxWaveMarkers> markers{};
         int count = 0;
-        CWaveIO::Transport().GetTriggerMarkers(markers.data(), count);
+        CWaveIO::Transport().Trigger().GetTriggerMarkers(markers.data(), count);
         if (m_inputWasLogged) LiveLogs::AppendMarkers(inputLog, inputStart, markers.data(), count);
         if (m_outputWasLogged)
             LiveLogs::AppendMarkers(outputLog, outputStart, markers.data(), count);
@@ -464,9 +464,9 @@ void CFilterGraph::LivePreview()
     CRecordDlg* recorder = OpenFeedThroughRecorder(this);
     if (!recorder) return;
     CWaveIO& transport = CWaveIO::Transport();
-    transport.SetInputFileName(LiveLogs::InputLogPath(m_logBase));
-    transport.SetOutputFileName(LiveLogs::OutputLogPath(m_logBase));
-    transport.EnableTriggerMarkers(m_vox->isChecked());
+    transport.Takes().SetInputFileName(LiveLogs::InputLogPath(m_logBase));
+    transport.Takes().SetOutputFileName(LiveLogs::OutputLogPath(m_logBase));
+    transport.Trigger().EnableTriggerMarkers(m_vox->isChecked());
     m_markersArmed = true;
     recorder->RecordToFile(QString());
     if (m_flashback->isChecked() && StartFlashback()) m_memory->setEnabled(true);
@@ -478,9 +478,9 @@ void CFilterGraph::LivePreview()
 bool CFilterGraph::StartFlashback()
 {
     CWaveIO& transport = CWaveIO::Transport();
-    const CWaveBuffer* live = transport.GetRecordBuffer();
+    const CWaveBuffer* live = transport.Takes().GetRecordBuffer();
     if (!live || live->GetBytesPerSample() == 0) return false;
-    if (!TransportFlashback()) transport.SetFlashback(std::make_unique<CFlashback>(&transport));
+    if (!TransportFlashback()) transport.Links().SetFlashback(std::make_unique<CFlashback>(&transport));
     CFlashback* flashback = TransportFlashback();
     if (!flashback || !flashback->Init(*live, kFlashbackSeconds)) return false;
     ShowFlashbackState();
@@ -553,21 +553,21 @@ void CFilterGraph::OnLogInput()
 {
     CWaveIO& transport = CWaveIO::Transport();
     if (m_logInput->isChecked()) {
-        transport.SetInputFileName(LiveLogs::InputLogPath(m_logBase));
+        transport.Takes().SetInputFileName(LiveLogs::InputLogPath(m_logBase));
         m_inputWasLogged = true;
     }
-    transport.EnableInputRecording(m_logInput->isChecked());
+    transport.Takes().EnableInputRecording(m_logInput->isChecked());
 }
 
 void CFilterGraph::OnLogOutput()
 {
-    CWaveIO::Transport().EnableOutputRecording(m_logOutput->isChecked());
+    CWaveIO::Transport().Takes().EnableOutputRecording(m_logOutput->isChecked());
     if (m_logOutput->isChecked()) m_outputWasLogged = true;
 }
 
 void CFilterGraph::OnVoxMarkers()
 {
-    CWaveIO::Transport().EnableTriggerMarkers(m_vox->isChecked());
+    CWaveIO::Transport().Trigger().EnableTriggerMarkers(m_vox->isChecked());
 }
 
 void CFilterGraph::Preview()

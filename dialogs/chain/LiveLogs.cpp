@@ -3,7 +3,7 @@
 
 #include "engine/PeakFile.h"
 #include "engine/TempNames.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -64,7 +64,7 @@ uint32_t DataLength(const QString& path)
     if (!QFileInfo::exists(path)) return 0;
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    if (CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
+    if (wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
                              nullptr) != 0)
         return 0;
     return bytes;

@@ -9,6 +9,7 @@
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "engine/RunGlobals.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "platform/controls/NumEdit.h"
@@ -54,7 +55,7 @@ uint32_t DataLength(const QString& path)
 {
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    if (CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
+    if (wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
                              nullptr) != 0)
         return 0;
     return bytes;

@@ -4,7 +4,7 @@
 #include "WaveFileDialogs.h"
 
 #include "engine/ShellStatus.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
@@ -40,7 +40,7 @@ int ChannelsOf(const QString& path)
 {
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    if (CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr) != 0)
+    if (wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr) != 0)
         return 0;
     return channels;
 }

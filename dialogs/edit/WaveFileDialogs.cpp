@@ -3,7 +3,7 @@
 
 #include "document/DocumentServices.h"
 #include "engine/SettingKeys.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/codecs/FfmpegEncoder.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/ui/SubclassControl.h"
@@ -165,7 +165,7 @@ COpenWaveDialog::Details COpenWaveDialog::DetailsOf(const QString& path)
     double seconds = 0.0;
     QString format;
     if (!QFileInfo(path).isFile() ||
-        CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, &bits, true, &seconds, &format) != 0)
+        wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, &bits, true, &seconds, &format) != 0)
         return details;
     details.size = SizeText(QFileInfo(path).size());
     details.channels = channels == 1 ? QStringLiteral("Mono") : QStringLiteral("Stereo");

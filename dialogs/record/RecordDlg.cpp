@@ -368,7 +368,7 @@ void CRecordDlg::EnableVoxEdits()
 
 void CRecordDlg::PassTrigger()
 {
-    Transport().SetRecordTrigger(m_bTriggerOn, m_nTripLevel, m_nMinDuration);
+    Transport().Trigger().SetRecordTrigger(m_bTriggerOn, m_nTripLevel, m_nMinDuration);
 }
 
 void CRecordDlg::OnVoxCheck()

@@ -10,7 +10,7 @@
 void CRecordDlg::Repaint()
 {
     CWaveIO& transport = Transport();
-    m_meters->ShowState(transport.GetState(), transport.IsTriggerOn(), transport.IsTriggered());
+    m_meters->ShowState(transport.GetState(), transport.Trigger().IsTriggerOn(), transport.Trigger().IsTriggered());
     update();
 }
 

@@ -73,10 +73,10 @@ void CRecordDlg::RecordToFile(const QString& path)
 QStringList CRecordDlg::TakeFiles() const
 {
     CWaveIO& transport = Transport();
-    const int parts = transport.GetRecordedPartCount();
+    const int parts = transport.Takes().GetRecordedPartCount();
     if (parts == 0) return m_strTakeName.isEmpty() ? QStringList{} : QStringList{m_strTakeName};
     QStringList files;
-    for (int i = 0; i < parts; ++i) files << transport.GetRecordedPartName(i);
+    for (int i = 0; i < parts; ++i) files << transport.Takes().GetRecordedPartName(i);
     return files;
 }
 
@@ -114,7 +114,7 @@ bool CRecordDlg::ConfirmTargets(const QStringList& targets)
 bool CRecordDlg::MoveTakeTo(const QStringList& targets, QString& result)
 {
     const QStringList sources = TakeFiles();
-    const bool split = Transport().GetRecordedPartCount() > 0;
+    const bool split = Transport().Takes().GetRecordedPartCount() > 0;
     CWaveUtils utils;
     for (int i = 0; i < sources.size() && i < targets.size(); ++i) {
         const QString& target = targets[i];
@@ -161,7 +161,7 @@ void CRecordDlg::OnSave()
     CWaveIO& transport = Transport();
     // A capture still running is stopped as with Stop, so what it recorded counts.
     if (m_bFeedThru || !transport.IsStopped()) StopRecording();
-    const int parts = transport.GetRecordedPartCount();
+    const int parts = transport.Takes().GetRecordedPartCount();
     if (parts > 0) ShowMessageId(kStringRecordingSplit, Msg::Ok, QString::number(parts));
 
     // The dialog starts in the last folder used; the name of a file saved there before is no
@@ -180,7 +180,7 @@ void CRecordDlg::OnSave()
     if (chosen != m_strTakeName && !MoveTakeTo(targets, result)) return;
     m_strTakeName = result;
     settings::kLastPath.Write(result);
-    transport.ClearRecordedParts();
+    transport.Takes().ClearRecordedParts();
     OpenAsDocument(result);
     SaveSettingsAndDestroy();
 }
@@ -188,7 +188,7 @@ void CRecordDlg::OnSave()
 void CRecordDlg::DeleteTake()
 {
     for (const QString& file : TakeFiles()) QFile::remove(file);
-    Transport().ClearRecordedParts();
+    Transport().Takes().ClearRecordedParts();
 }
 
 void CRecordDlg::reject()

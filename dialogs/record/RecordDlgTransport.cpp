@@ -8,6 +8,7 @@
 #include "engine/ShellStatus.h"
 #include "engine/SoundIO.h"
 #include "engine/TempNames.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
@@ -202,7 +203,7 @@ void CRecordDlg::FastForward()
     if (Transport().GetState() != CWaveIO::kStateStopped || !m_bTakeStarted) return;
     uint32_t dataBytes = 0;
     int channels = 0, rate = 0;
-    if (CWaveIO::GetFileInfo(m_strTakeName, dataBytes, channels, rate, nullptr, nullptr, true,
+    if (wavefile::GetFileInfo(m_strTakeName, dataBytes, channels, rate, nullptr, nullptr, true,
                              nullptr, nullptr) != 0)
         return;
     m_nRecordedBytes = dataBytes;
@@ -213,7 +214,7 @@ void CRecordDlg::OnTimer(unsigned id)
 {
     if (id == kMeterTimerId) {
         int left = 0, right = 0;
-        Transport().GetInputPeaks(left, right);
+        Transport().Meters().GetInputPeaks(left, right);
         m_meters->DrawMeters(left, right, RecordMeters::kMeterRate);
     } else if (id == kElapsedTimerId) {
         OnElapsedTick();
@@ -223,11 +224,11 @@ void CRecordDlg::OnTimer(unsigned id)
 void CRecordDlg::OnElapsedTick()
 {
     CWaveIO& transport = Transport();
-    CSoundIO* device = transport.GetSoundDevice();
+    CSoundIO* device = transport.Links().GetSoundDevice();
     const uint32_t recorded = device ? device->GetRecordedBytes() : 0;
     m_meters->ShowTime(RecordMeters::TimeText(recorded, m_nTakeByteRate));
-    if (m_bTriggerOn && transport.IsTriggered() != m_bLastTriggered) {
-        m_bLastTriggered = transport.IsTriggered();
+    if (m_bTriggerOn && transport.Trigger().IsTriggered() != m_bLastTriggered) {
+        m_bLastTriggered = transport.Trigger().IsTriggered();
         Repaint();
     }
     const uint32_t limit =

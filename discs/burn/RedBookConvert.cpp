@@ -7,7 +7,7 @@
 #include "engine/ShellServices.h"
 #include "engine/TempNames.h"
 #include "engine/WaveBuffer.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveUtils.h"
 #include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/messages/MessageBox.h"
@@ -77,7 +77,7 @@ QString ConvertToRedBook(const QString& source, int trackNumber, QStringList& te
     }
     uint32_t bytes = 0;
     int channels = 0, rate = 0, align = 0, bits = 0;
-    if (CWaveIO::GetFileInfo(path, bytes, channels, rate, &align, &bits, true, nullptr, nullptr) !=
+    if (wavefile::GetFileInfo(path, bytes, channels, rate, &align, &bits, true, nullptr, nullptr) !=
         0)
         return {};
     const QString progressText =

@@ -1,12 +1,13 @@
 // engine/codecs/CompressedWave.h — the FFmpeg decoder that stands behind each format tag of a
 // wave file whose samples are compressed (ADPCM, A-law, µ-law, GSM, MPEG audio ...). The
 // conversions themselves are members of CWaveBuffer (WaveBufferCompressed.cpp); the header
-// reader (CWaveIO::OpenAnyWave), IsCompressedWave and the largest format chunk read are the
-// engine's own (engine/WaveIO.h), the result of a stopped conversion is in engine/WaveErrors.h.
+// reader (wavefile::OpenAnyWave), IsCompressedWave and the largest format chunk read are the
+// engine's own (engine/WaveFileHeader.h), the result of a stopped conversion is in
+// engine/WaveErrors.h.
 #pragma once
 #include "FfmpegPcmDecoder.h"
 #include "engine/WaveErrors.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 
 #include <QString>
 

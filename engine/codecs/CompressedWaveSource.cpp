@@ -42,7 +42,7 @@ std::unique_ptr<CCompressedWaveSource> CCompressedWaveSource::Open(const QString
 {
     auto source = std::make_unique<CCompressedWaveSource>();
     std::vector<uint8_t> chunk;
-    result = CWaveIO::OpenAnyWave(path, chunk, kMaxFormatChunkBytes, riff::OpenMode::Read,
+    result = wavefile::OpenAnyWave(path, chunk, kMaxFormatChunkBytes, riff::OpenMode::Read,
                                   source->m_riffChunk, source->m_dataChunk, source->m_file);
     if (result != kWaveOk) return nullptr;
     AudioCodecSetup setup;
@@ -69,7 +69,7 @@ std::unique_ptr<CCompressedWaveSource> CCompressedWaveSource::Open(const QString
     return source;
 }
 
-CCompressedWaveSource::~CCompressedWaveSource() { CWaveIO::CloseMmio(m_file); }
+CCompressedWaveSource::~CCompressedWaveSource() { wavefile::CloseMmio(m_file); }
 
 int CCompressedWaveSource::Read(void* dst, int byteCount)
 {

@@ -14,7 +14,7 @@
 
 class CCompressedWaveSource final : public IWaveSource {
 public:
-    // Null on failure, with 103 or 104 (CWaveIO::OpenAnyWave: not a usable wave), or -1 (no
+    // Null on failure, with 103 or 104 (wavefile::OpenAnyWave: not a usable wave), or -1 (no
     // decoder stands behind the format) in result.
     static std::unique_ptr<CCompressedWaveSource> Open(const QString& path, int& result);
     ~CCompressedWaveSource() override;

@@ -7,7 +7,7 @@
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
 #include "engine/WaveBuffer.h"
-#include "engine/WaveIO.h"
+#include "engine/SampleBytes.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
@@ -88,7 +88,7 @@ int CFormatConversion::ReadPiece(std::vector<int32_t>& samples, int maxSamples)
     const int whole = got - got % frameBytes;
     samples.resize(size_t(whole / bytesPerSample));
     if (whole == 0) return 0;
-    CWaveIO::RawToSamples(m_raw.data(), whole, m_in.wBitsPerSample, samples.data(),
+    RawToSamples(m_raw.data(), whole, m_in.wBitsPerSample, samples.data(),
                           m_in.wFormatTag);
     return whole / bytesPerSample;
 }

@@ -107,7 +107,7 @@ int EncodeMp3WithDll(CWaveBuffer& buffer, const QString& source, const QString& 
 // destination gets a numbered name, one that cannot be created moves into the temp folder
 // (destination receives the name written). Nothing past the data chunk is decoded; a tail
 // shorter than one codec block is dropped. 0 done; kConvertStopped when stopped; 103/104 from
-// CWaveIO::OpenAnyWave (nothing written); -1 when no decoder stands behind the format, the
+// wavefile::OpenAnyWave (nothing written); -1 when no decoder stands behind the format, the
 // destination is the source or a write fails.
 int ConvertCompressedToWave(CWaveBuffer& buffer, const QString& source, QString& destination);
 

@@ -1,8 +1,8 @@
 // filters/chain/Flashback.h — CFlashback, the live replay ring of the multi-filter's live run:
 // the most recent live output, kept as 16-bit samples (the top 16 of the 24 program bits), so
 // the user can skip back, forward again, and return to the live signal. The transport owns it
-// (CWaveIO::SetFlashback); the live output's block hand-over stores every full block in it and,
-// while it replays, plays its block instead of the live one.
+// (CTransportLinks::SetFlashback); the live output's block hand-over stores every full block in
+// it and, while it replays, plays its block instead of the live one.
 //
 // Positions count samples of all channels. "Ahead" is what is stored and not yet replayed;
 // "free" is the rest of the ring (the capacity minus ahead). While not replaying the ring keeps

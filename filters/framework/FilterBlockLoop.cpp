@@ -13,6 +13,7 @@
 #include "engine/SystemInfo.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
@@ -355,7 +356,7 @@ int FilterRun::CommitDestination()
     m_output.Close();
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    const int info = CWaveIO::GetFileInfo(m_writeFile.Path(), bytes, channels, rate, nullptr,
+    const int info = wavefile::GetFileInfo(m_writeFile.Path(), bytes, channels, rate, nullptr,
                                           nullptr, true, nullptr, nullptr);
     if (info != kWaveOk || bytes == 0) {
         DropTemporaryOutput();

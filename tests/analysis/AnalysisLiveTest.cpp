@@ -107,7 +107,7 @@ protected:
         WriteProfileInt("Wavor", "DefaultColors", 1);
         WriteTestAlsaConfig(TestFolder() + "/out.raw", TestFolder() + "/in.raw");
         m_device.SetOutputGuid("testout");
-        CWaveIO::Transport().SetSoundDevice(&m_device);
+        CWaveIO::Transport().Links().SetSoundDevice(&m_device);
         // Twenty seconds of a 1 kHz tone, stereo 16-bit, the same on both channels.
         std::vector<int32_t> samples(size_t(2 * 20 * 44100));
         for (size_t i = 0; i < samples.size() / 2; ++i)
@@ -120,10 +120,10 @@ protected:
     void TearDown() override
     {
         CWaveIO& transport = CWaveIO::Transport();
-        transport.SetMeterSink(nullptr);
+        transport.Meters().SetMeterSink(nullptr);
         transport.Stop();
         PumpUntil([&] { return transport.IsStopped(); });
-        transport.SetSoundDevice(nullptr);
+        transport.Links().SetSoundDevice(nullptr);
         transport.ReleasePlayBuffer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
@@ -194,7 +194,7 @@ TEST_F(AnalysisLive, AllThreeOpenDuringPlaybackEachClosedByEveryPath)
         QPointer<CSpectrum> spectrum = OpenSpectrum();
         QPointer<CXYDisplay> xy = OpenXYDisplay();
         LiveMeterProbe meter;
-        transport.SetMeterSink(&meter);
+        transport.Meters().SetMeterSink(&meter);
 
         // Each shows the tone: the analyser's peak on its bin, the XY display L = R, the meter
         // the tone's peak (24-bit).
@@ -210,7 +210,7 @@ TEST_F(AnalysisLive, AllThreeOpenDuringPlaybackEachClosedByEveryPath)
         CloseDuringPlayback(xy, g_pXYDisplay, path);
         KeepPlaying();
         ASSERT_TRUE(transport.IsPlayingOrRecording());
-        transport.SetMeterSink(nullptr);
+        transport.Meters().SetMeterSink(nullptr);
         const int calls = meter.Calls();
 
         // The playback runs to its end with no sink installed.

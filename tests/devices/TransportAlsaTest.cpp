@@ -126,9 +126,9 @@ protected:
         m_device->SetOutputGuid("testout");
         m_device->SetInputGuid("testin");
         m_transport.device = m_device.get();
-        Transport().SetSoundDevice(m_device.get());
-        Transport().SetXYSink(&m_sink);
-        Transport().SetXYOn(true);
+        Transport().Links().SetSoundDevice(m_device.get());
+        Transport().Meters().SetXYSink(&m_sink);
+        Transport().Meters().SetXYOn(true);
         SetDebugTraceSink(this, [this](const QString& line) {
             std::lock_guard<std::mutex> guard(m_traceLock);
             m_trace.append(line);
@@ -140,12 +140,12 @@ protected:
         CWaveIO& transport = Transport();
         transport.StopCapture();
         transport.Stop();
-        transport.SetSoundDevice(nullptr);
+        transport.Links().SetSoundDevice(nullptr);
         transport.ReleasePlayBuffer();
-        transport.SetXYSink(nullptr);
-        transport.SetXYOn(false);
-        transport.SetMainWindow(nullptr);
-        transport.SetDriverOptions(true, 7);
+        transport.Meters().SetXYSink(nullptr);
+        transport.Meters().SetXYOn(false);
+        transport.Links().SetMainWindow(nullptr);
+        transport.Links().SetDriverOptions(true, 7);
         transport.SetLoopPlay(false);
         QCoreApplication::processEvents();  // queued notices find nobody installed
         RemoveDebugTraceSink(this);
@@ -265,13 +265,13 @@ TEST_F(TransportAlsaTest, PreviewBlocksPlayBitForBit)
     };
     // clang-format on
     OwnerWindow mainWindow;
-    Transport().SetMainWindow(&mainWindow);
+    Transport().Links().SetMainWindow(&mainWindow);
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(OutPath());
         m_sink.heard.clear();
         mainWindow.timers.clear();
-        Transport().SetDriverOptions(true, c.preRoll);
+        Transport().Links().SetDriverOptions(true, c.preRoll);
         Transport().SetBuffer(nullptr);  // the buffer it still holds is replaced next
         m_output = std::make_unique<CWaveBuffer>(c.blockSamples, 0);
         CWaveBuffer& output = *m_output;
@@ -316,7 +316,7 @@ TEST_F(TransportAlsaTest, TakeHoldsTheCapturedInput)
         {"16-bit stereo", kStereo16, 22048 * 3 + 4 * 500},
         {"24-bit mono", kMono24, 18000 * 2 + 3 * 77},
     };
-    Transport().SetRecordTrigger(false, -20, 2);
+    Transport().Trigger().SetRecordTrigger(false, -20, 2);
     int take = 0;
     for (const RecordCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,7 +349,7 @@ TEST_F(TransportAlsaTest, TakeHoldsTheCapturedInput)
         // device's block keeps older bytes): only the take's head is the input. The data size
         // in the header agrees with what the device counted.
         EXPECT_EQ(uint32_t(data.size()), Transport().GetCapturedBytes());
-        EXPECT_EQ(Transport().GetRecordedPartCount(), 0);
+        EXPECT_EQ(Transport().Takes().GetRecordedPartCount(), 0);
     }
     EXPECT_TRUE(TestMessages().Shown().empty());
 }

@@ -20,7 +20,7 @@ TEST(CdRipPlay, ATrackPlaysItsFramesOnTheDevice)
     WriteTestAlsaConfig(out, TestFolder() + QStringLiteral("/in.raw"));
     CDirectSound device;
     device.SetOutputGuid("testout");
-    CWaveIO::Transport().SetSoundDevice(&device);
+    CWaveIO::Transport().Links().SetSoundDevice(&device);
     const CdImage image = MakeCdImage(TestFolder());
     CdAccessInit();
     TestMessages().Clear();
@@ -31,7 +31,7 @@ TEST(CdRipPlay, ATrackPlaysItsFramesOnTheDevice)
     }
     CWaveIO& transport = CWaveIO::Transport();
     transport.Stop();
-    transport.SetSoundDevice(nullptr);
+    transport.Links().SetSoundDevice(nullptr);
     transport.ReleasePlayBuffer();
     QCoreApplication::processEvents();
     EXPECT_TRUE(TestMessages().Shown().empty());
@@ -46,7 +46,7 @@ TEST(CdRipPlay, AStopWhileATrackPlaysStaysSet)
                         TestFolder() + QStringLiteral("/in.raw"));
     CDirectSound device;
     device.SetOutputGuid("testout");
-    CWaveIO::Transport().SetSoundDevice(&device);
+    CWaveIO::Transport().Links().SetSoundDevice(&device);
     const CdImage image = MakeCdImage(TestFolder());
     CdAccessInit();
     TestMessages().Clear();
@@ -63,7 +63,7 @@ TEST(CdRipPlay, AStopWhileATrackPlaysStaysSet)
     }
     CWaveIO& transport = CWaveIO::Transport();
     transport.Stop();
-    transport.SetSoundDevice(nullptr);
+    transport.Links().SetSoundDevice(nullptr);
     transport.ReleasePlayBuffer();
     QCoreApplication::processEvents();
     EXPECT_TRUE(TestMessages().Shown().empty());

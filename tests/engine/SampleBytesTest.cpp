@@ -1,6 +1,5 @@
 #include "engine/SampleBytes.h"
 #include "engine/WaveFormat.h"
-#include "engine/WaveIO.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +120,7 @@ TEST(SampleBytes, RawToSamplesDecodesWholeSamplesOfEachWidth)
     for (const Width& w : widths) {
         SCOPED_TRACE(testing::Message() << w.bits << " bits, tag " << w.tag);
         std::vector<int32_t> out(8, 12345);
-        EXPECT_EQ(CWaveIO::RawToSamples(raw, int(sizeof raw), w.bits, out.data(), w.tag),
+        EXPECT_EQ(RawToSamples(raw, int(sizeof raw), w.bits, out.data(), w.tag),
                   int(sizeof raw));
         std::vector<int32_t> want = w.expected;
         want.resize(8, 12345);

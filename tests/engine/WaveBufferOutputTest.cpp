@@ -124,14 +124,14 @@ protected:
     void SetUp() override
     {
         g_bAbort = 0;
-        Transport().SetSoundDevice(&m_device);
+        Transport().Links().SetSoundDevice(&m_device);
     }
     void TearDown() override
     {
         g_bAbort = 0;
-        Transport().SetSoundDevice(nullptr);
-        Transport().SetFlashback(nullptr);
-        Transport().EnableOutputRecording(false);
+        Transport().Links().SetSoundDevice(nullptr);
+        Transport().Links().SetFlashback(nullptr);
+        Transport().Takes().EnableOutputRecording(false);
         Transport().SetLiveMode(0);
     }
     static CWaveIO& Transport() { return CWaveIO::Transport(); }
@@ -493,11 +493,11 @@ TEST_F(SampleOutput, LiveOutputRecordsThroughTheGateAndReplays)
             auto store = std::make_unique<ReplayStore>(c.active, c.playOk);
             store->stored = &stored;
             store->played = &played;
-            Transport().SetFlashback(std::move(store));
+            Transport().Links().SetFlashback(std::move(store));
         } else {
-            Transport().SetFlashback(nullptr);
+            Transport().Links().SetFlashback(nullptr);
         }
-        Transport().EnableOutputRecording(c.recordOutput);
+        Transport().Takes().EnableOutputRecording(c.recordOutput);
         const QString path = OutputPath("live.wav");
         CWaveBuffer b(1000, 1000);
         OpenDestination(b, path, OutputFormat(1, 1, 16), kOutputLive);
@@ -508,7 +508,7 @@ TEST_F(SampleOutput, LiveOutputRecordsThroughTheGateAndReplays)
         EXPECT_EQ(m_device.blocks.size(), size_t(c.wantSubmitted));
         EXPECT_EQ(stored, c.wantStored);
         EXPECT_EQ(played, c.wantPlayed);
-        Transport().SetFlashback(nullptr);
+        Transport().Links().SetFlashback(nullptr);
     }
 }
 

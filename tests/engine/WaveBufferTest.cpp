@@ -3,7 +3,7 @@
 #include "dsp/IirDesign.h"
 #include "engine/Random15.h"
 #include "engine/WaveBuffer.h"
-#include "engine/WaveIO.h"
+#include "engine/SampleBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -108,13 +108,13 @@ TEST(WaveBuffer, ConvertsFileBytesToInternalSamples)
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<int32_t> out(c.expected.size(), 0x5A5A5A5A);
-        EXPECT_EQ(CWaveIO::RawToSamples(c.raw.data(), int(c.raw.size()), c.bits, out.data(), c.tag),
+        EXPECT_EQ(RawToSamples(c.raw.data(), int(c.raw.size()), c.bits, out.data(), c.tag),
                   int(c.raw.size()));
         EXPECT_EQ(out, c.expected);
     }
     std::vector<int32_t> untouched(2, 7);
     const std::vector<uint8_t> raw = {1, 2, 3};
-    CWaveIO::RawToSamples(raw.data(), 3, 12, untouched.data(), 1);
+    RawToSamples(raw.data(), 3, 12, untouched.data(), 1);
     EXPECT_EQ(untouched, (std::vector<int32_t>{7, 7}));
 }
 
@@ -164,7 +164,7 @@ TEST(WaveBuffer, EveryIntegerWidthRoundTripsItsEdgeValues)
         SCOPED_TRACE(w.bits);
         const std::vector<uint8_t> raw = Le(w.values, w.bytes);
         std::vector<int32_t> samples(w.values.size());
-        CWaveIO::RawToSamples(raw.data(), int(raw.size()), w.bits, samples.data(), 1);
+        RawToSamples(raw.data(), int(raw.size()), w.bits, samples.data(), 1);
         CWaveBuffer b(4096, 4096);
         std::vector<uint8_t> back(raw.size());
         b.SamplesToRaw(back.data(), int(back.size()), 0, w.bits, samples.data(), 1);
@@ -356,7 +356,7 @@ TEST(WaveBuffer, DitheredOutputPerWidth)
     std::vector<uint8_t> raw(3000);
     b.SamplesToRaw(raw.data(), 3000, 0, 24, s24.data(), 1);
     std::vector<int32_t> back(1000);
-    CWaveIO::RawToSamples(raw.data(), 3000, 24, back.data(), 1);
+    RawToSamples(raw.data(), 3000, 24, back.data(), 1);
     EXPECT_EQ(back, s24);  // the dithered 24-bit value replaced the sample
     bool moved = false;
     for (int v : s24) {

@@ -4,7 +4,7 @@
 #include "engine/InPlaceCut.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -190,7 +190,7 @@ TEST(WaveBufferWav, OpenResultsForMissingFilesAndExtensions)
     EXPECT_EQ(b.OpenForRead(Path("pipe.wav"), true), 103);  // refused, never waits for a writer
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    EXPECT_EQ(CWaveIO::GetFileInfo(Path("pipe.wav"), bytes, channels, rate, nullptr, nullptr, true,
+    EXPECT_EQ(wavefile::GetFileInfo(Path("pipe.wav"), bytes, channels, rate, nullptr, nullptr, true,
                                    nullptr, nullptr),
               103);
     const QString readOnly = Write("ro.wav", Pcm16(1, {1, 2}));
@@ -251,7 +251,7 @@ TEST(WaveBufferWav, GetFileInfoAndFormatNames)
     int channels = 0, rate = 0, align = 0, bits = 0;
     double seconds = 0;
     QString name;
-    EXPECT_EQ(CWaveIO::GetFileInfo(path, bytes, channels, rate, &align, &bits, false, &seconds, &name), 0);
+    EXPECT_EQ(wavefile::GetFileInfo(path, bytes, channels, rate, &align, &bits, false, &seconds, &name), 0);
     EXPECT_EQ(bytes, 288000u);
     EXPECT_EQ(channels, 2);
     EXPECT_EQ(rate, 48000);
@@ -261,10 +261,10 @@ TEST(WaveBufferWav, GetFileInfoAndFormatNames)
     EXPECT_EQ(name, "Linear PCM");
     EXPECT_TRUE(TestMessages().Shown().empty());
 
-    EXPECT_EQ(CWaveIO::GetFileInfo(Path("a.xyz"), bytes, channels, rate, nullptr, nullptr, false, nullptr, &name), 116);
+    EXPECT_EQ(wavefile::GetFileInfo(Path("a.xyz"), bytes, channels, rate, nullptr, nullptr, false, nullptr, &name), 116);
     EXPECT_EQ(name, "Unknown");
     EXPECT_EQ(TestMessages().Shown().size(), 1u);
-    EXPECT_EQ(CWaveIO::GetFileInfo(Write("bad.wav", Pcm16(6, {1})), bytes, channels, rate, nullptr, nullptr, true, nullptr, &name), 104);
+    EXPECT_EQ(wavefile::GetFileInfo(Write("bad.wav", Pcm16(6, {1})), bytes, channels, rate, nullptr, nullptr, true, nullptr, &name), 104);
     EXPECT_EQ(name, "Unknown");
     EXPECT_EQ(TestMessages().Shown().size(), 1u);  // quiet
 
@@ -275,11 +275,11 @@ TEST(WaveBufferWav, GetFileInfoAndFormatNames)
     const Row rows[] = {{1, "Linear PCM"}, {2, "ADPCM"}, {3, "IEEE Float"}, {17, "IMA ADPCM"},
                         {48, "Dolb AC2"}, {85, "MP3"}, {101, "G722 ADPCM"}, {0xFFFE, "Unknown"},
                         {4, "Unknown"}};
-    for (const Row& r : rows) EXPECT_EQ(CWaveIO::FormatTagName(r.tag), r.name) << r.tag;
+    for (const Row& r : rows) EXPECT_EQ(wavefile::FormatTagName(r.tag), r.name) << r.tag;
     // An extensible format is named by its sub-format.
-    EXPECT_EQ(CWaveIO::FormatTagName(0xFFFE, 1), "Linear PCM");
-    EXPECT_EQ(CWaveIO::FormatTagName(0xFFFE, 3), "IEEE Float");
-    EXPECT_EQ(CWaveIO::FormatTagName(0xFFFE, 7), "Mu Law");
+    EXPECT_EQ(wavefile::FormatTagName(0xFFFE, 1), "Linear PCM");
+    EXPECT_EQ(wavefile::FormatTagName(0xFFFE, 3), "IEEE Float");
+    EXPECT_EQ(wavefile::FormatTagName(0xFFFE, 7), "Mu Law");
 }
 
 // sox writes 24-bit files as extensible PCM: their details name the samples, not "Unknown".
@@ -293,7 +293,7 @@ TEST(WaveBufferWav, ExtensibleFilesAreNamedByTheirSubFormat)
     uint32_t bytes = 0;
     int channels = 0, rate = 0, bits = 0;
     QString name;
-    ASSERT_EQ(CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, &bits, true, nullptr, &name), 0);
+    ASSERT_EQ(wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, &bits, true, nullptr, &name), 0);
     EXPECT_EQ(bits, 24);
     EXPECT_EQ(name, "Linear PCM");
 }
@@ -481,7 +481,7 @@ TEST(WaveBufferWav, AppendPastFourGigabytesIsRefusedBeforeWriting)
     EXPECT_EQ(QFileInfo(path).size(), 44 + qint64(data) + 200);
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    ASSERT_EQ(CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
+    ASSERT_EQ(wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
                                    nullptr),
               0);
     EXPECT_EQ(bytes, data + 200);

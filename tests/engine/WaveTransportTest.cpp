@@ -7,6 +7,7 @@
 #include "engine/SoundIO.h"
 #include "engine/TransportServices.h"
 #include "engine/WaveBuffer.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
@@ -115,13 +116,13 @@ public:
 
     void Capture(const QByteArray& bytes)
     {
-        transport->ScanInputPeaks(reinterpret_cast<const uint8_t*>(bytes.constData()),
+        transport->Meters().ScanInputPeaks(reinterpret_cast<const uint8_t*>(bytes.constData()),
                                   int(bytes.size()), capture);
         if (!transport->CheckRecordTrigger()) return;
         capture->WriteRaw(bytes.constData(), int(bytes.size()));
         recordedBytes += uint32_t(bytes.size());
         if (recordedBytes > partLimit) {
-            ASSERT_TRUE(transport->StartNextRecordPart());
+            ASSERT_TRUE(transport->Takes().StartNextRecordPart());
             recordedBytes = 0;
         }
     }
@@ -219,7 +220,7 @@ uint32_t DataChunkBytes(const QString& path)
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
     const int r =
-        CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr);
+        wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr);
     return r == 0 ? bytes : 0xFFFFFFFFu;
 }
 
@@ -232,9 +233,9 @@ protected:
         g_bAbort = 0;
         g_nSelStart = 0;
         device.transport = &transport;
-        transport.SetSoundDevice(&device);
-        transport.SetDriverOptions(false, 7);  // message-driven: no retry pauses
-        transport.SetTickSource([this] { return ticks; });
+        transport.Links().SetSoundDevice(&device);
+        transport.Links().SetDriverOptions(false, 7);  // message-driven: no retry pauses
+        transport.Trigger().SetTickSource([this] { return ticks; });
     }
     void TearDown() override
     {
@@ -242,7 +243,7 @@ protected:
         g_bRunActive = 0;
         g_bAbort = 0;
         g_nSelStart = 0;
-        transport.SetSoundDevice(nullptr);
+        transport.Links().SetSoundDevice(nullptr);
     }
 
     // Plays the first second of a fresh file; returns PlayBuffer's result.
@@ -379,7 +380,7 @@ TEST_F(WaveTransport, DeviceFailureStopsAndShowsTheDeviceTextOnlyForThreadDriven
     for (const bool threadDriven : {true, false}) {
         SCOPED_TRACE(threadDriven ? "thread-driven" : "message-driven");
         TestMessages().Clear();
-        transport.SetDriverOptions(threadDriven, 7);
+        transport.Links().SetDriverOptions(threadDriven, 7);
         device.results["PlayRange"] = -5;
         EXPECT_EQ(PlayDocument(), 1);
         EXPECT_EQ(transport.GetState(), 103);
@@ -533,7 +534,7 @@ TEST_F(WaveTransport, StopKeepsTheBufferOpenInLiveMode)
 TEST_F(WaveTransport, BlockPlaybackOpensTheDeviceInBlockModeAndStartsTheMainWindowTimer)
 {
     RecordingOwner mainWindow;
-    transport.SetMainWindow(&mainWindow);
+    transport.Links().SetMainWindow(&mainWindow);
     document.SetFileName(WriteWave("doc.wav", 100));
     ASSERT_EQ(document.Reopen(true), 0);
     ASSERT_EQ(transport.StartBlockPlayback(nullptr, 88200, 3, &document), 0);
@@ -550,7 +551,7 @@ TEST_F(WaveTransport, BlockPlaybackOpensTheDeviceInBlockModeAndStartsTheMainWind
 TEST_F(WaveTransport, LiveBlockPlaybackKeepsTheBufferAndStartsNoTimer)
 {
     RecordingOwner mainWindow;
-    transport.SetMainWindow(&mainWindow);
+    transport.Links().SetMainWindow(&mainWindow);
     transport.SetLiveMode(1);
     CWaveBuffer live(4096, 4096);
     ASSERT_EQ(transport.StartBlockPlayback(nullptr, 1000, 0, &live), 0);
@@ -698,14 +699,14 @@ TEST_F(WaveTransport, RecordingContinuesInPartFilesPastTheLimit)
     for (int i = 0; i < 5; ++i) device.Capture(Frames16(150, 100, -100));  // 600 bytes each
     transport.StopCapture();
 
-    ASSERT_EQ(transport.GetRecordedPartCount(), 3);
+    ASSERT_EQ(transport.Takes().GetRecordedPartCount(), 3);
     const QString part2 = TransportPath("take_part2.wav");
     const QString part3 = TransportPath("take_part2_part3.wav");
-    EXPECT_EQ(transport.GetRecordedPartName(0), take);
-    EXPECT_EQ(transport.GetRecordedPartName(1), part2);
-    EXPECT_EQ(transport.GetRecordedPartName(2), part3);
-    EXPECT_EQ(transport.GetRecordedPartName(3), QString());
-    EXPECT_EQ(transport.GetRecordedPartName(-1), QString());
+    EXPECT_EQ(transport.Takes().GetRecordedPartName(0), take);
+    EXPECT_EQ(transport.Takes().GetRecordedPartName(1), part2);
+    EXPECT_EQ(transport.Takes().GetRecordedPartName(2), part3);
+    EXPECT_EQ(transport.Takes().GetRecordedPartName(3), QString());
+    EXPECT_EQ(transport.Takes().GetRecordedPartName(-1), QString());
     EXPECT_EQ(DataChunkBytes(take), 1200u);
     EXPECT_EQ(DataChunkBytes(part2), 1200u);
     EXPECT_EQ(DataChunkBytes(part3), 600u);
@@ -731,13 +732,13 @@ TEST_F(WaveTransport, AppendingKeepsThePartListAndANewTakeEmptiesIt)
     device.partLimit = 100;
     device.Capture(Frames16(50, 1, 1));
     transport.StopCapture();
-    ASSERT_EQ(transport.GetRecordedPartCount(), 2);
+    ASSERT_EQ(transport.Takes().GetRecordedPartCount(), 2);
     ASSERT_EQ(transport.BeginRecordToFile(TransportPath("t_part2.wav"), Stereo16(), 0), 0);
     transport.StopCapture();
-    EXPECT_EQ(transport.GetRecordedPartCount(), 2);
+    EXPECT_EQ(transport.Takes().GetRecordedPartCount(), 2);
     ASSERT_EQ(transport.BeginRecordToFile(TransportPath("t.wav"), Stereo16(), 1), 0);
     transport.StopCapture();
-    EXPECT_EQ(transport.GetRecordedPartCount(), 0);
+    EXPECT_EQ(transport.Takes().GetRecordedPartCount(), 0);
 }
 
 TEST_F(WaveTransport, RecordingFailures)
@@ -751,7 +752,7 @@ TEST_F(WaveTransport, RecordingFailures)
     for (const bool threadDriven : {true, false}) {
         SCOPED_TRACE(threadDriven ? "thread-driven" : "message-driven");
         TestMessages().Clear();
-        transport.SetDriverOptions(threadDriven, 7);
+        transport.Links().SetDriverOptions(threadDriven, 7);
         device.results["OpenInput"] = -3;
         EXPECT_EQ(transport.BeginRecordToFile(TransportPath("take.wav"), Stereo16(), 1), 1);
         EXPECT_FALSE(device.Called("StartInput()"));
@@ -769,9 +770,9 @@ TEST_F(WaveTransport, RecordingFailures)
 TEST_F(WaveTransport, LiveModeRecordsTheRawInputIntoTheInputFile)
 {
     transport.SetLiveMode(1);
-    transport.SetInputFileName(TransportPath("live-in.wav"));
+    transport.Takes().SetInputFileName(TransportPath("live-in.wav"));
     ASSERT_EQ(transport.BeginRecordToFile(TransportPath("take.wav"), Stereo16(), 1), 0);
-    CWaveBuffer* take = transport.GetRecordBuffer();
+    CWaveBuffer* take = transport.Takes().GetRecordBuffer();
     ASSERT_NE(take, nullptr);
     EXPECT_EQ(take->GetOutputMode(), 4);
     EXPECT_TRUE(QFile::exists(TransportPath("live-in.wav")));
@@ -794,11 +795,11 @@ TEST_F(WaveTransport, TestDeviceFormatAsksWithoutExtraBytesAndWarnsOnRefusal)
 
 TEST_F(WaveTransport, TriggerLevelAndHoldFromDecibelsAndSeconds)
 {
-    transport.SetRecordTrigger(true, -20, 2);
-    EXPECT_EQ(transport.GetTriggerLevel(), 838860);
-    EXPECT_EQ(transport.GetTriggerHoldMs(), 2000);
-    transport.SetRecordTrigger(false, 0, 0);
-    EXPECT_EQ(transport.GetTriggerLevel(), 8388607);
+    transport.Trigger().SetRecordTrigger(true, -20, 2);
+    EXPECT_EQ(transport.Trigger().GetTriggerLevel(), 838860);
+    EXPECT_EQ(transport.Trigger().GetTriggerHoldMs(), 2000);
+    transport.Trigger().SetRecordTrigger(false, 0, 0);
+    EXPECT_EQ(transport.Trigger().GetTriggerLevel(), 8388607);
 }
 
 TEST_F(WaveTransport, TriggerCountsOnlyWhileRecording)
@@ -814,31 +815,31 @@ TEST_F(WaveTransport, TriggerOpensOnLevelHoldsAndDropsAMarkerEachTimeItOpens)
     const QByteArray loud = Frames16(64, 20000, 0);  // 20000 << 8 = 5,120,000 > 838,860
     const QByteArray quiet = Frames16(64, 100, -100);
     const auto feed = [this](const QByteArray& b) {
-        transport.ScanInputPeaks(reinterpret_cast<const uint8_t*>(b.constData()), int(b.size()),
+        transport.Meters().ScanInputPeaks(reinterpret_cast<const uint8_t*>(b.constData()), int(b.size()),
                                  &document);
         return transport.CheckRecordTrigger();
     };
-    transport.SetRecordTrigger(true, -20, 2);
-    transport.EnableTriggerMarkers(true);
+    transport.Trigger().SetRecordTrigger(true, -20, 2);
+    transport.Trigger().EnableTriggerMarkers(true);
     transport.SetState(187);
     device.recordedBytes = 4000;
 
     EXPECT_FALSE(feed(quiet)) << "closed before the first loud block";
     EXPECT_TRUE(feed(loud));
-    EXPECT_TRUE(transport.IsTriggered());
+    EXPECT_TRUE(transport.Trigger().IsTriggered());
     device.recordedBytes = 5000;
     EXPECT_TRUE(feed(loud));  // still open: no second marker
     ticks += 2000;
     EXPECT_TRUE(feed(quiet)) << "within the hold time";
     ticks += 1;
     EXPECT_FALSE(feed(quiet)) << "hold time passed";
-    EXPECT_FALSE(transport.IsTriggered());
+    EXPECT_FALSE(transport.Trigger().IsTriggered());
     device.recordedBytes = 9000;
     EXPECT_TRUE(feed(loud));
 
     std::array<WAVEMARKER, kMaxWaveMarkers> markers{};
     int count = -1;
-    transport.GetTriggerMarkers(markers.data(), count);
+    transport.Trigger().GetTriggerMarkers(markers.data(), count);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(markers[0].position, 4000);
     EXPECT_EQ(markers[1].position, 9000);
@@ -848,13 +849,13 @@ TEST_F(WaveTransport, TriggerOpensOnLevelHoldsAndDropsAMarkerEachTimeItOpens)
 
 TEST_F(WaveTransport, AFullMarkerTableStillOpensTheTrigger)
 {
-    transport.SetRecordTrigger(true, -20, 0);
-    transport.EnableTriggerMarkers(true);
+    transport.Trigger().SetRecordTrigger(true, -20, 0);
+    transport.Trigger().EnableTriggerMarkers(true);
     transport.SetState(187);
     const QByteArray loud = Frames16(8, 20000, 20000);
     const QByteArray quiet = Frames16(8, 0, 0);
     const auto feed = [this](const QByteArray& b) {
-        transport.ScanInputPeaks(reinterpret_cast<const uint8_t*>(b.constData()), int(b.size()),
+        transport.Meters().ScanInputPeaks(reinterpret_cast<const uint8_t*>(b.constData()), int(b.size()),
                                  &document);
         return transport.CheckRecordTrigger();
     };
@@ -865,10 +866,10 @@ TEST_F(WaveTransport, AFullMarkerTableStillOpensTheTrigger)
     }
     std::array<WAVEMARKER, kMaxWaveMarkers> markers{};
     int count = 0;
-    transport.GetTriggerMarkers(markers.data(), count);
+    transport.Trigger().GetTriggerMarkers(markers.data(), count);
     EXPECT_EQ(count, kMaxWaveMarkers);
-    transport.EnableTriggerMarkers(false);
-    transport.GetTriggerMarkers(markers.data(), count);
+    transport.Trigger().EnableTriggerMarkers(false);
+    transport.Trigger().GetTriggerMarkers(markers.data(), count);
     EXPECT_EQ(count, 0);
 }
 
@@ -891,18 +892,18 @@ TEST_F(WaveTransport, RecordingGatesFollowTheTriggerWhenItIsOn)
     const QByteArray loud = Frames16(8, 20000, 20000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        transport.SetRecordTrigger(true, -20, 0);
+        transport.Trigger().SetRecordTrigger(true, -20, 0);
         transport.SetState(187);
         ticks += 100;
-        transport.ScanInputPeaks(
+        transport.Meters().ScanInputPeaks(
             reinterpret_cast<const uint8_t*>(c.triggered ? loud.constData() : "\0\0\0\0"),
             c.triggered ? int(loud.size()) : 4, &document);
         transport.CheckRecordTrigger();
-        ASSERT_EQ(transport.IsTriggered(), c.triggered);
-        transport.SetRecordTrigger(c.triggerOn, -20, 0);
-        transport.EnableInputRecording(c.input);
-        transport.EnableOutputRecording(c.output);
-        EXPECT_EQ(transport.IsInputRecordingOpen(), c.inOpen);
+        ASSERT_EQ(transport.Trigger().IsTriggered(), c.triggered);
+        transport.Trigger().SetRecordTrigger(c.triggerOn, -20, 0);
+        transport.Takes().EnableInputRecording(c.input);
+        transport.Takes().EnableOutputRecording(c.output);
+        EXPECT_EQ(transport.Takes().IsInputRecordingOpen(), c.inOpen);
         EXPECT_EQ(transport.IsOutputRecordingOpen(), c.outOpen);
     }
 }
@@ -912,10 +913,10 @@ TEST_F(WaveTransport, RecordingGatesFollowTheTriggerWhenItIsOn)
 TEST_F(WaveTransport, InputPeaksAreOnTheTwentyFourBitScale)
 {
     const QByteArray block = Frames16(10, -300, 1200);
-    transport.ScanInputPeaks(reinterpret_cast<const uint8_t*>(block.constData()), int(block.size()),
+    transport.Meters().ScanInputPeaks(reinterpret_cast<const uint8_t*>(block.constData()), int(block.size()),
                              &document);
     int left = 0, right = 0;
-    transport.GetInputPeaks(left, right);
+    transport.Meters().GetInputPeaks(left, right);
     EXPECT_EQ(left, 300 << 8);
     EXPECT_EQ(right, 1200 << 8);
 }
@@ -924,16 +925,16 @@ TEST_F(WaveTransport, FeedsTheMeterAndAnalysersOnTheGuiThread)
 {
     RecordingMeter meter;
     RecordingBlockSink spectrum, xy;
-    transport.SetMeterSink(&meter);
-    transport.SetSpectrumSink(&spectrum);
-    transport.SetXYSink(&xy);
-    transport.SetSpectrumShown(true);
-    transport.SetXYOn(true);
+    transport.Meters().SetMeterSink(&meter);
+    transport.Meters().SetSpectrumSink(&spectrum);
+    transport.Meters().SetXYSink(&xy);
+    transport.Meters().SetSpectrumShown(true);
+    transport.Meters().SetXYOn(true);
     const QByteArray block = Frames16(4, 1000, -2000);
     std::thread deviceThread([&] {
-        transport.FeedMeters(reinterpret_cast<const uint8_t*>(block.constData()), int(block.size()),
+        transport.Meters().FeedMeters(reinterpret_cast<const uint8_t*>(block.constData()), int(block.size()),
                              &document);
-        transport.FeedMeters(nullptr, 0, &document);
+        transport.Meters().FeedMeters(nullptr, 0, &document);
     });
     deviceThread.join();
     EXPECT_TRUE(meter.events.empty());
@@ -946,9 +947,9 @@ TEST_F(WaveTransport, FeedsTheMeterAndAnalysersOnTheGuiThread)
     EXPECT_EQ(xy.blocks, (std::vector<std::vector<int32_t>>{samples}));
     EXPECT_EQ(spectrum.stops, 0);
     EXPECT_EQ(xy.stops, 1);
-    transport.SetMeterSink(nullptr);
-    transport.SetSpectrumSink(nullptr);
-    transport.SetXYSink(nullptr);
+    transport.Meters().SetMeterSink(nullptr);
+    transport.Meters().SetSpectrumSink(nullptr);
+    transport.Meters().SetXYSink(nullptr);
 }
 
 TEST_F(WaveTransport, MeterFeedingFollowsVisibilityAndAStoppingRun)
@@ -970,33 +971,33 @@ TEST_F(WaveTransport, MeterFeedingFollowsVisibilityAndAStoppingRun)
         SCOPED_TRACE(c.name);
         RecordingMeter meter;
         RecordingBlockSink spectrum, xy;
-        transport.SetMeterSink(&meter);
-        transport.SetSpectrumSink(&spectrum);
-        transport.SetXYSink(&xy);
-        transport.SetSpectrumShown(c.shown);
-        transport.SetXYOn(c.xyOn);
+        transport.Meters().SetMeterSink(&meter);
+        transport.Meters().SetSpectrumSink(&spectrum);
+        transport.Meters().SetXYSink(&xy);
+        transport.Meters().SetSpectrumShown(c.shown);
+        transport.Meters().SetXYOn(c.xyOn);
         g_bRunActive = c.stopping;
         g_bAbort = c.stopping;
-        transport.FeedMeters(reinterpret_cast<const uint8_t*>(block.constData()), int(block.size()),
+        transport.Meters().FeedMeters(reinterpret_cast<const uint8_t*>(block.constData()), int(block.size()),
                              &document);
         ProcessQueuedCalls();
         EXPECT_EQ(int(meter.events.size()), c.levels);
         EXPECT_EQ(int(spectrum.blocks.size()), c.spectrum);
         EXPECT_EQ(int(xy.blocks.size()), c.xy);
-        transport.SetMeterSink(nullptr);
-        transport.SetSpectrumSink(nullptr);
-        transport.SetXYSink(nullptr);
+        transport.Meters().SetMeterSink(nullptr);
+        transport.Meters().SetSpectrumSink(nullptr);
+        transport.Meters().SetXYSink(nullptr);
     }
 }
 
 TEST_F(WaveTransport, ASinkUninstalledBeforeTheQueuedCallRunsGetsNothing)
 {
     auto meter = std::make_unique<RecordingMeter>();
-    transport.SetMeterSink(meter.get());
+    transport.Meters().SetMeterSink(meter.get());
     const QByteArray block = Frames16(4, 1, 1);
-    transport.FeedMeters(reinterpret_cast<const uint8_t*>(block.constData()), int(block.size()),
+    transport.Meters().FeedMeters(reinterpret_cast<const uint8_t*>(block.constData()), int(block.size()),
                          &document);
-    transport.SetMeterSink(nullptr);
+    transport.Meters().SetMeterSink(nullptr);
     meter.reset();
     ProcessQueuedCalls();  // would touch the freed sink under the sanitizer
     SUCCEED();

@@ -57,7 +57,7 @@ protected:
         m_app = StartTestApplication();
         ASSERT_NE(m_app, nullptr);
         m_device.SetOutputGuid("testout");
-        CWaveIO::Transport().SetSoundDevice(&m_device);
+        CWaveIO::Transport().Links().SetSoundDevice(&m_device);
         // A minute of a 1 kHz tone, stereo 16-bit (the null device takes it faster than real
         // time, so it is long enough to keep playing while the windows open and close).
         std::vector<int32_t> samples(size_t(2 * 60 * 44100));
@@ -73,7 +73,7 @@ protected:
         CWaveIO& transport = CWaveIO::Transport();
         transport.Stop();
         PumpUntil([&] { return transport.IsStopped(); });
-        transport.SetSoundDevice(nullptr);
+        transport.Links().SetSoundDevice(nullptr);
         transport.ReleasePlayBuffer();
         EndTestApplication(m_app);
     }
@@ -182,7 +182,7 @@ TEST_F(AnalysisLive, SpectrumFollowsAFilterRunLiveFromTheRecordWindow)
     if (!spectrum->Engine().m_bShowPeak) spectrum->RunCommand(CSpectrum::kShowPeak);
 
     CWaveIO& transport = CWaveIO::Transport();
-    transport.SetInputFileName(TestFolder() + "/live in.wav");
+    transport.Takes().SetInputFileName(TestFolder() + "/live in.wav");
     ASSERT_TRUE(Frame()->TriggerCommand(AppCmd::kRecordFile));
     CRecordDlg* recorder = g_pRecordDlg;
     ASSERT_NE(recorder, nullptr);
@@ -208,5 +208,5 @@ TEST_F(AnalysisLive, SpectrumFollowsAFilterRunLiveFromTheRecordWindow)
     EXPECT_TRUE(transport.IsStopped());
     EXPECT_EQ(transport.GetLiveMode(), 0);
     recorder->CloseButton()->click();
-    transport.SetInputFileName(QString());
+    transport.Takes().SetInputFileName(QString());
 }

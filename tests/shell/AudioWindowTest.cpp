@@ -106,7 +106,7 @@ TEST_F(AudioWindow, PreviewFromHerePlaysTheFilterFromTheRightClickToTheEnd)
 {
     BlockRecordingSoundIO device;
     CWaveIO& transport = CWaveIO::Transport();
-    transport.SetSoundDevice(&device);
+    transport.Links().SetSoundDevice(&device);
     const int loop = g_bLoopPreview;
     g_bLoopPreview = 0;
     QTimer watchdog;  // a preview that never ended would hang the suite
@@ -147,7 +147,7 @@ TEST_F(AudioWindow, PreviewFromHerePlaysTheFilterFromTheRightClickToTheEnd)
     EXPECT_EQ(Doc()->m_nPreviewStart, 0);
     EXPECT_TRUE(TestMessages().Shown().empty());
     g_bLoopPreview = loop;
-    transport.SetSoundDevice(nullptr);
+    transport.Links().SetSoundDevice(nullptr);
     transport.SetBuffer(nullptr);
 }
 

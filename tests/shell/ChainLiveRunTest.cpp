@@ -43,7 +43,7 @@ TEST(ChainLiveRun, TheChainFiltersTheCapturedInputUntilTheRecordWindowStops)
     device.SetOutputGuid("testout");
     device.SetInputGuid("testin");
     CWaveIO& transport = CWaveIO::Transport();
-    transport.SetSoundDevice(&device);
+    transport.Links().SetSoundDevice(&device);
 
     // A chain of one File Conversion node at -6 dB: the tone comes out at about half.
     CFilterChain chain;
@@ -51,9 +51,9 @@ TEST(ChainLiveRun, TheChainFiltersTheCapturedInputUntilTheRecordWindowStops)
     chain.Node(node).filter->SetParams({-60, -60, 0, 3, 0, 0, 0, 0, 0, 0, 0});
     SetActiveFilterChain(&chain);
     const QString outLog = TestFolder() + "/live out.wav";
-    transport.SetInputFileName(TestFolder() + "/live in.wav");
-    transport.SetOutputFileName(outLog);
-    transport.EnableOutputRecording(true);
+    transport.Takes().SetInputFileName(TestFolder() + "/live in.wav");
+    transport.Takes().SetOutputFileName(outLog);
+    transport.Takes().EnableOutputRecording(true);
     CMainFrame* frame = app->GetMainFrame();
     ASSERT_TRUE(frame->TriggerCommand(AppCmd::kRecordFile));
     CRecordDlg* recorder = g_pRecordDlg;
@@ -87,11 +87,11 @@ TEST(ChainLiveRun, TheChainFiltersTheCapturedInputUntilTheRecordWindowStops)
 
     SetActiveFilterChain(nullptr);
     recorder->CloseButton()->click();
-    transport.EnableOutputRecording(false);
-    transport.SetInputFileName(QString());
-    transport.SetOutputFileName(QString());
+    transport.Takes().EnableOutputRecording(false);
+    transport.Takes().SetInputFileName(QString());
+    transport.Takes().SetOutputFileName(QString());
     transport.Stop();
-    transport.SetSoundDevice(nullptr);
+    transport.Links().SetSoundDevice(nullptr);
     transport.ReleasePlayBuffer();
     EndTestApplication(app);
 }

@@ -387,7 +387,7 @@ TEST(RunFilter, PreviewPlaysTheFilteredSelectionThroughTheTransport)
     RunProgram program("temp_preview");
     BlockRecordingSoundIO device;
     CWaveIO& transport = CWaveIO::Transport();
-    transport.SetSoundDevice(&device);
+    transport.Links().SetSoundDevice(&device);
     const PreviewRun run = RunPreview(program, "preview");
     ASSERT_NE(run.doc, nullptr);
     ExpectNothingWritten(run, program);
@@ -398,7 +398,7 @@ TEST(RunFilter, PreviewPlaysTheFilteredSelectionThroughTheTransport)
     ASSERT_EQ(device.played.size(), last - first);
     for (size_t i = 0; i < device.played.size(); ++i)  // internal samples: 256 x 16-bit
         ASSERT_EQ(device.played[i], run.in.samples[first + i] * 128) << i;
-    transport.SetSoundDevice(nullptr);
+    transport.Links().SetSoundDevice(nullptr);
     transport.SetBuffer(nullptr);
 }
 
@@ -421,12 +421,12 @@ TEST(RunFilter, PreviewPlaysTheFilteredSelectionOnAnAlsaDevice)
     CDirectSound device;
     device.SetOutputGuid("testout");
     CWaveIO& transport = CWaveIO::Transport();
-    transport.SetSoundDevice(&device);
+    transport.Links().SetSoundDevice(&device);
     const PreviewRun run = RunPreview(program, "alsa");
     ASSERT_NE(run.doc, nullptr);
     ExpectNothingWritten(run, program);
     transport.Stop();
-    transport.SetSoundDevice(nullptr);
+    transport.Links().SetSoundDevice(nullptr);
     transport.SetBuffer(nullptr);
     QCoreApplication::processEvents();
 
@@ -457,7 +457,7 @@ TEST(RunFilter, PreviewWithTheTuneLibraryActivePlaysItsSelectedTrack)
         [](UiDocument* d) { return new UiView(d); }));
     BlockRecordingSoundIO device;
     CWaveIO& transport = CWaveIO::Transport();
-    transport.SetSoundDevice(&device);
+    transport.Links().SetSoundDevice(&device);
     const QString track = TestFolder() + "/track.wav";
     const TestAudio in = Tone(6000);
     ASSERT_TRUE(WriteTestWav(track, in));
@@ -493,7 +493,7 @@ TEST(RunFilter, PreviewWithTheTuneLibraryActivePlaysItsSelectedTrack)
     }
     EXPECT_EQ(ReadTestWav(track).samples, in.samples);
     EXPECT_TRUE(RunLeftovers(g_strTempPath, {}).isEmpty());
-    transport.SetSoundDevice(nullptr);
+    transport.Links().SetSoundDevice(nullptr);
     transport.SetBuffer(nullptr);
 }
 

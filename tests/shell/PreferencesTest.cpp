@@ -174,7 +174,7 @@ TEST(IoPrefs, ApplyStoresTheChoiceAndReplacesTheDevice)
     EXPECT_EQ(SoundDeviceNameFromId(app.m_Globals.m_guidDevIn), "hw:1,0");
     EXPECT_EQ(SoundDeviceNameFromId(app.m_Globals.m_guidDevOut), "plughw:0,0");
     EXPECT_NE(app.GetSoundIO(), old);
-    EXPECT_EQ(CWaveIO::Transport().GetSoundDevice(), app.GetSoundIO());
+    EXPECT_EQ(CWaveIO::Transport().Links().GetSoundDevice(), app.GetSoundIO());
 
     v.driverType = 0;
     CIOPrefs::Apply(v, FakeDevices(true), FakeDevices(false), app);

@@ -13,6 +13,7 @@
 #include "document/DocumentServices.h"
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
@@ -58,8 +59,8 @@ protected:
         device->SetInputDevice(0);
         device->SetOutputDevice(0);
         device->SetCallbackWindow(m_app->GetMainFrame());
-        CWaveIO::Transport().SetSoundDevice(device.get());
-        CWaveIO::Transport().SetDriverOptions(false, 7);
+        CWaveIO::Transport().Links().SetSoundDevice(device.get());
+        CWaveIO::Transport().Links().SetDriverOptions(false, 7);
         m_app->m_pSoundIO = std::move(device);
         TestMessages().Clear();
     }
@@ -109,7 +110,7 @@ TEST_F(RecordCommands, ATimedStartAndStopRecordIntoTheFileAndOpenIt)
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
     ASSERT_EQ(
-        CWaveIO::GetFileInfo(file, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr),
+        wavefile::GetFileInfo(file, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr),
         0);
     EXPECT_GE(bytes, kInputBytes);
 }
@@ -214,15 +215,15 @@ TEST_F(RecordCommands, AFilterRunsLiveFromTheRecordWindowInFeedThrough)
     ASSERT_NE(window, nullptr);
     ExpectNoLiveRunWithoutCapture(frame);
     const QString sink = TestFolder() + "/out.raw";
-    transport.EnableInputRecording(true);
-    transport.EnableOutputRecording(true);
+    transport.Takes().EnableInputRecording(true);
+    transport.Takes().EnableOutputRecording(true);
     window->SetFeedThruMode(true, nullptr);
     for (const RecordCommandsLiveCase& c : kRecordCommandsLiveCases) {
         SCOPED_TRACE(c.name);
         const QString inLog = TestFolder() + "/live in " + c.name + ".wav";
         const QString outLog = TestFolder() + "/live out " + c.name + ".wav";
-        transport.SetInputFileName(inLog);
-        transport.SetOutputFileName(outLog);
+        transport.Takes().SetInputFileName(inLog);
+        transport.Takes().SetOutputFileName(outLog);
         window->RewButton()->click();  // a new take: the input log starts afresh
         window->RecordToFile(QString());
         if (c.pauseTake) window->PreviewButton()->click();
@@ -259,10 +260,10 @@ TEST_F(RecordCommands, AFilterRunsLiveFromTheRecordWindowInFeedThrough)
     EXPECT_EQ(m_app->Documents().size(), 1);  // nothing written into the open document
     EXPECT_EQ(QFileInfo(open).size(), 44 + 4000);
     transport.SetLiveMode(0);
-    transport.EnableInputRecording(false);
-    transport.EnableOutputRecording(false);
-    transport.SetInputFileName(QString());
-    transport.SetOutputFileName(QString());
+    transport.Takes().EnableInputRecording(false);
+    transport.Takes().EnableOutputRecording(false);
+    transport.Takes().SetInputFileName(QString());
+    transport.Takes().SetOutputFileName(QString());
 }
 
 // A take that cannot be written stops the capture with the device's message; the live run
@@ -276,8 +277,8 @@ TEST_F(RecordCommands, ALiveRunEndsWhenItsTakeCannotBeWritten)
     CRecordDlg* window = g_pRecordDlg;
     ASSERT_NE(window, nullptr);
     const QString inLog = TestFolder() + "/live in.wav";
-    transport.SetInputFileName(inLog);
-    transport.EnableInputRecording(true);
+    transport.Takes().SetInputFileName(inLog);
+    transport.Takes().EnableInputRecording(true);
     window->SetFeedThruMode(true, nullptr);
     CLiveHalfFilter filter(0, {});
     bool timedOut = false;
@@ -302,8 +303,8 @@ TEST_F(RecordCommands, ALiveRunEndsWhenItsTakeCannotBeWritten)
     EXPECT_EQ(transport.GetLiveMode(), 0);
     EXPECT_EQ(window->RecordButton()->text(), QStringLiteral("Re-Record"));
     EXPECT_LE(QFileInfo(inLog).size(), qint64(kTakeLimit));
-    transport.EnableInputRecording(false);
-    transport.SetInputFileName(QString());
+    transport.Takes().EnableInputRecording(false);
+    transport.Takes().SetInputFileName(QString());
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "dialogs/edit/WaveFileDialogs.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveUtils.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/UiMainFrame.h"
@@ -336,7 +336,7 @@ TEST(WaveFileMenus, SaveAsAndFileInfoFromTheMenuBar)
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
     EXPECT_EQ(
-        CWaveIO::GetFileInfo(aiff, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr),
+        wavefile::GetFileInfo(aiff, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr),
         0);
     EXPECT_EQ(channels, 2);
     EXPECT_EQ(rate, 44100);

@@ -97,7 +97,7 @@ TEST_F(WavorAppStart, AFirstStartMakesTheWindowsAndOpensNothing)
     EXPECT_TRUE(TestMessages().Texts().empty());
     // The thread-driven device on the default ALSA devices, handed to the transport.
     ASSERT_NE(m_app->GetSoundIO(), nullptr);
-    EXPECT_EQ(CWaveIO::Transport().GetSoundDevice(), m_app->GetSoundIO());
+    EXPECT_EQ(CWaveIO::Transport().Links().GetSoundDevice(), m_app->GetSoundIO());
     EXPECT_EQ(m_app->m_Globals.m_nDriverTechnology, 1);
     EXPECT_EQ(m_app->m_Globals.m_guidDevOut, COvGlobals::DeviceGuid{});
 }
@@ -297,7 +297,7 @@ TEST_F(WavorAppStart, ShutDownWritesTheSettingsAndReleasesTheDevice)
     g_bLoopPreview = 0;
     EXPECT_EQ(m_app->ExitInstance(), 0);
     EXPECT_EQ(m_app->GetSoundIO(), nullptr);
-    EXPECT_EQ(CWaveIO::Transport().GetSoundDevice(), nullptr);
+    EXPECT_EQ(CWaveIO::Transport().Links().GetSoundDevice(), nullptr);
     EXPECT_EQ(GetProfileInt(kSectionWavor, "PreRollBuffs", 0), 12);
     EXPECT_EQ(GetProfileInt(kSectionWavor, "OpenLastEdited", 0), 1);
     EXPECT_EQ(GetProfileInt(kSectionWavor, "LoopPreview", 1), 0);
@@ -551,7 +551,7 @@ TEST(WavorApp, ChangingTheDriverReplacesTheDeviceObjectAtOnce)
     // A new device object was made while the old one was still alive, so the two addresses
     // cannot coincide by reuse of freed memory; the transport holds the new one.
     EXPECT_NE(second, first);
-    EXPECT_EQ(CWaveIO::Transport().GetSoundDevice(), second);
+    EXPECT_EQ(CWaveIO::Transport().Links().GetSoundDevice(), second);
 }
 
 TEST_F(WavorAppStart, TheStatusPanesReadTheActiveAudioWindow)

@@ -29,7 +29,7 @@ protected:
     {
         WriteTestAlsaConfig(TestFolder() + "/out.raw", TestFolder() + "/in.raw");
         m_device.SetOutputGuid("testout");
-        CWaveIO::Transport().SetSoundDevice(&m_device);
+        CWaveIO::Transport().Links().SetSoundDevice(&m_device);
         m_editor = std::make_unique<CBatchEdit>();
         ASSERT_TRUE(m_editor->InitDialog());
     }
@@ -38,7 +38,7 @@ protected:
         m_editor.reset();
         CWaveIO& transport = CWaveIO::Transport();
         transport.Stop();
-        transport.SetSoundDevice(nullptr);
+        transport.Links().SetSoundDevice(nullptr);
         transport.ReleasePlayBuffer();
         QCoreApplication::processEvents();
     }

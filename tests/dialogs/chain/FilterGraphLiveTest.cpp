@@ -220,7 +220,7 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
     device.SetOutputGuid("testout");
     device.SetInputGuid("testin");
     CWaveIO& transport = CWaveIO::Transport();
-    transport.SetSoundDevice(&device);
+    transport.Links().SetSoundDevice(&device);
 
     auto* window = new CFilterGraph(app->GetMainFrame());
     ASSERT_TRUE(window->InitDialog());
@@ -354,10 +354,10 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
 
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    transport.SetInputFileName(QString());
-    transport.SetOutputFileName(QString());
+    transport.Takes().SetInputFileName(QString());
+    transport.Takes().SetOutputFileName(QString());
     transport.Stop();
-    transport.SetSoundDevice(nullptr);
+    transport.Links().SetSoundDevice(nullptr);
     transport.ReleasePlayBuffer();
     EndTestApplication(app);
 }

@@ -5,7 +5,7 @@
 #include "dialogs/edit/SplitCombineDlg.h"
 #include "dialogs/edit/WaveFileDialogServices.h"
 #include "dialogs/edit/WaveFileDialogs.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/codecs/FfmpegEncoder.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/SubclassControl.h"
@@ -59,7 +59,7 @@ int Channels(const QString& path)
 {
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    return CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr) == 0
+    return wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr) == 0
                ? channels
                : 0;
 }

@@ -20,13 +20,13 @@ protected:
     {
         WriteTestAlsaConfig(TestFolder() + "/out.raw", TestFolder() + "/in.raw");
         m_device.SetOutputGuid("testout");
-        CWaveIO::Transport().SetSoundDevice(&m_device);
+        CWaveIO::Transport().Links().SetSoundDevice(&m_device);
     }
     void TearDown() override
     {
         CWaveIO& transport = CWaveIO::Transport();
         transport.Stop();
-        transport.SetSoundDevice(nullptr);
+        transport.Links().SetSoundDevice(nullptr);
         transport.ReleasePlayBuffer();
         QCoreApplication::processEvents();
     }

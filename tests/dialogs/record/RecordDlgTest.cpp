@@ -117,7 +117,7 @@ TEST(RecordProfile, StoredValuesReadBackAndOutOfRangeOnesFallBack)
         EXPECT_TRUE(dialog.VoxCheck()->isChecked());
         EXPECT_TRUE(dialog.TripLevelEdit()->isEnabled());
         EXPECT_EQ(dialog.TripLevelEdit()->text(), "-30");
-        EXPECT_EQ(CWaveIO::Transport().IsTriggerOn(), true);
+        EXPECT_EQ(CWaveIO::Transport().Trigger().IsTriggerOn(), true);
         EXPECT_FALSE(dialog.SaveButton()->isEnabled());
         EXPECT_EQ(dialog.TimeLabel()->text(), "00:00");
         // Typing 150 passes the edit's own range.
@@ -129,7 +129,7 @@ TEST(RecordProfile, StoredValuesReadBackAndOutOfRangeOnesFallBack)
     EXPECT_EQ(GetProfileInt("Wavor", "RecordBitsIdx", -1), 1);
     EXPECT_EQ(GetProfileInt("Wavor", "RecordRate", -1), 6);
     EXPECT_EQ(GetProfileInt("Wavor", "VoxLevel", 0), -30);
-    CWaveIO::Transport().SetRecordTrigger(false, 0, 0);
+    CWaveIO::Transport().Trigger().SetRecordTrigger(false, 0, 0);
 }
 
 TEST(RecordProfile, StoredTriggerValuesAreHeldToTheirRangesAndOnlyOneChannelIsMono)
@@ -349,9 +349,9 @@ TEST_F(RecordWindowTest, SaveOfASplitTakeNamesEveryPartAndAsksForEachExistingOne
     m_device->SetPartBytes(30000);
     WriteInput(Ramp(kInputBytes, 0));
     m_window->RecordButton()->click();
-    ASSERT_TRUE(WaitUntil([] { return CWaveIO::Transport().GetRecordedPartCount() >= 2; }));
+    ASSERT_TRUE(WaitUntil([] { return CWaveIO::Transport().Takes().GetRecordedPartCount() >= 2; }));
     m_window->StopButton()->click();
-    const int parts = CWaveIO::Transport().GetRecordedPartCount();
+    const int parts = CWaveIO::Transport().Takes().GetRecordedPartCount();
     const QString target = TestFolder() + "/take.wav";
     WriteFileBytes(TestFolder() + "/take_part2.wav", "older part");
     TestMessages().Answer({Msg::IdOk, Msg::IdYes});
@@ -377,7 +377,7 @@ TEST_F(RecordWindowTest, SaveOfASplitTakeNamesEveryPartAndAsksForEachExistingOne
     EXPECT_TRUE(
         WaveData(TestFolder() + "/take_part1.wav").contains(Ramp(kInputBytes, 0).left(2000)));
     EXPECT_EQ(GetProfileString("Wavor", "LastPath", ""), TestFolder() + "/take_part1.wav");
-    EXPECT_EQ(CWaveIO::Transport().GetRecordedPartCount(), 0);
+    EXPECT_EQ(CWaveIO::Transport().Takes().GetRecordedPartCount(), 0);
 }
 
 TEST_F(RecordWindowTest, SaveProposesTheLastFolderAndANoToReplacingGoesBackToTheDialog)
@@ -411,10 +411,10 @@ TEST_F(RecordWindowTest, CloseDiscardsTheTakeAndItsPartsAfterAsking)
     m_device->SetPartBytes(30000);
     WriteInput(Ramp(kInputBytes, 0));
     m_window->RecordButton()->click();
-    ASSERT_TRUE(WaitUntil([] { return CWaveIO::Transport().GetRecordedPartCount() >= 2; }));
+    ASSERT_TRUE(WaitUntil([] { return CWaveIO::Transport().Takes().GetRecordedPartCount() >= 2; }));
     QStringList files;
-    for (int i = 0; i < CWaveIO::Transport().GetRecordedPartCount(); ++i)
-        files << CWaveIO::Transport().GetRecordedPartName(i);
+    for (int i = 0; i < CWaveIO::Transport().Takes().GetRecordedPartCount(); ++i)
+        files << CWaveIO::Transport().Takes().GetRecordedPartName(i);
     TestMessages().Answer({Msg::IdNo, Msg::IdYes});
     m_window->CloseButton()->click();  // No: the window stays, the take too
     EXPECT_FALSE(WindowGone());

@@ -76,10 +76,10 @@ protected:
     void TearDown() override
     {
         CWaveIO& transport = CWaveIO::Transport();
-        transport.EnableInputRecording(false);
-        transport.EnableOutputRecording(false);
-        transport.SetInputFileName(QString());
-        transport.SetOutputFileName(QString());
+        transport.Takes().EnableInputRecording(false);
+        transport.Takes().EnableOutputRecording(false);
+        transport.Takes().SetInputFileName(QString());
+        transport.Takes().SetOutputFileName(QString());
         RecordWindowTest::TearDown();  // the transport lets go of the device first
         m_threaded.reset();
     }
@@ -90,8 +90,8 @@ protected:
         m_threaded = std::make_unique<CDirectSound>();
         m_threaded->SetOutputGuid("testout");
         m_threaded->SetInputGuid("testin");
-        CWaveIO::Transport().SetSoundDevice(m_threaded.get());
-        CWaveIO::Transport().SetDriverOptions(true, 7);
+        CWaveIO::Transport().Links().SetSoundDevice(m_threaded.get());
+        CWaveIO::Transport().Links().SetDriverOptions(true, 7);
     }
     // A live run with no stop of its own, on the record buffer, played only; a stop after 20 s
     // makes a run that waits for ever fail instead of hanging (true when it had to).
@@ -107,7 +107,7 @@ protected:
         limit.start(20000);
         RecordWindowShell shell;
         FilterRunRequest request;
-        request.source = transport.GetRecordBuffer();
+        request.source = transport.Takes().GetRecordBuffer();
         request.filterType = CLiveHalfFilter::kTypeId;
         request.filter = &filter;
         transport.SetRunOptions(3, false, 0);
@@ -128,10 +128,10 @@ TEST_F(RecordLiveRun, FiltersTheCapturedInputUntilAStop)
         QFile::remove(sink);
         const QString inLog = TestFolder() + "/" + c.name + " in.wav";
         const QString outLog = c.outputLog ? TestFolder() + "/" + c.name + " out.wav" : QString();
-        transport.SetInputFileName(inLog);
-        transport.SetOutputFileName(outLog);
-        transport.EnableInputRecording(true);
-        transport.EnableOutputRecording(c.outputLog);
+        transport.Takes().SetInputFileName(inLog);
+        transport.Takes().SetOutputFileName(outLog);
+        transport.Takes().EnableInputRecording(true);
+        transport.Takes().EnableOutputRecording(c.outputLog);
 
         m_window->SetFeedThruMode(true, nullptr);
         m_window->RecordToFile(QString());
@@ -154,7 +154,7 @@ TEST_F(RecordLiveRun, FiltersTheCapturedInputUntilAStop)
         CLiveHalfFilter filter(kStopAfterBlocks, stop);
         RecordWindowShell shell;
         FilterRunRequest request;
-        request.source = transport.GetRecordBuffer();
+        request.source = transport.Takes().GetRecordBuffer();
         request.destination = outLog;
         request.filterType = CLiveHalfFilter::kTypeId;
         request.filter = &filter;
@@ -205,17 +205,17 @@ TEST_F(RecordLiveRun, AnOutputLogOfAnotherFormatIsRefusedAndTheLiveInputEnds)
     CWaveIO& transport = CWaveIO::Transport();
     const QString outLog = TestFolder() + "/mono.wav";
     ASSERT_TRUE(WavBuilder().Format(1, 1, 44100, 16).Data(QByteArray(400, '\1')).WriteTo(outLog));
-    transport.SetInputFileName(TestFolder() + "/in.wav");
-    transport.SetOutputFileName(outLog);
-    transport.EnableInputRecording(false);
-    transport.EnableOutputRecording(true);
+    transport.Takes().SetInputFileName(TestFolder() + "/in.wav");
+    transport.Takes().SetOutputFileName(outLog);
+    transport.Takes().EnableInputRecording(false);
+    transport.Takes().EnableOutputRecording(true);
     m_window->SetFeedThruMode(true, nullptr);
     m_window->RecordToFile(QString());
     ASSERT_EQ(transport.GetState(), CWaveIO::kStatePlayingWhileRecording);
     CLiveHalfFilter filter(0, {});
     RecordWindowShell shell;
     FilterRunRequest request;
-    request.source = transport.GetRecordBuffer();
+    request.source = transport.Takes().GetRecordBuffer();
     request.destination = outLog;
     request.filterType = CLiveHalfFilter::kTypeId;
     request.filter = &filter;
@@ -245,10 +245,10 @@ TEST_F(RecordLiveRun, ATakeThatCannotBeWrittenEndsTheRunWithOneMessage)
         SCOPED_TRACE(threaded ? "threaded" : "message-driven");
         if (threaded) UseThreadedDevice();
         const QString inLog = TestFolder() + (threaded ? "/threaded in.wav" : "/driven in.wav");
-        transport.SetInputFileName(inLog);
-        transport.SetOutputFileName(QString());
-        transport.EnableInputRecording(true);
-        transport.EnableOutputRecording(false);
+        transport.Takes().SetInputFileName(inLog);
+        transport.Takes().SetOutputFileName(QString());
+        transport.Takes().EnableInputRecording(true);
+        transport.Takes().EnableOutputRecording(false);
         m_window->SetFeedThruMode(true, nullptr);
         TestMessages().Clear();
         CLiveHalfFilter filter(0, {});

@@ -21,8 +21,8 @@ void RecordWindowTest::SetUp()
     m_device->SetOutputDevice(0);
     m_device->SetInputDevice(0);
     CWaveIO& transport = CWaveIO::Transport();
-    transport.SetSoundDevice(m_device.get());
-    transport.SetDriverOptions(false, 7);
+    transport.Links().SetSoundDevice(m_device.get());
+    transport.Links().SetDriverOptions(false, 7);
     m_window = new CRecordDlg;
 }
 
@@ -31,9 +31,9 @@ void RecordWindowTest::TearDown()
     delete m_window.data();
     CWaveIO& transport = CWaveIO::Transport();
     if (!transport.IsStopped()) transport.StopCapture();
-    transport.ClearRecordedParts();
+    transport.Takes().ClearRecordedParts();
     transport.SetLiveMode(0);
-    transport.SetSoundDevice(nullptr);
+    transport.Links().SetSoundDevice(nullptr);
     m_device.reset();
 }
 

@@ -4,7 +4,7 @@
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/codecs/CompressedWave.h"
 #include "engine/codecs/WaveBufferCodecs.h"
 #include "tests/engine/codecs/CodecFixtures.h"

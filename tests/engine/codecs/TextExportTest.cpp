@@ -3,7 +3,7 @@
 #include "tests/support/FormatFixtures.h"
 
 #include "engine/WaveBuffer.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/codecs/TextExport.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
@@ -149,7 +149,7 @@ TEST(FileInfo, WmaAndCompressedWavesAreDescribed)
         int channels = 0, rate = 0, bits = 0;
         double seconds = 0.0;
         QString format;
-        ASSERT_EQ(CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, &bits, true, &seconds, &format), 0);
+        ASSERT_EQ(wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, &bits, true, &seconds, &format), 0);
         EXPECT_EQ(channels, 2);
         EXPECT_EQ(rate, 44100);
         EXPECT_EQ(bits, c.bits);

@@ -8,7 +8,7 @@
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
-#include "engine/WaveIO.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveUtils.h"
 #include "engine/codecs/WaveBufferCodecs.h"
 #include "tests/support/FileHelpers.h"
@@ -213,7 +213,7 @@ TEST(WaveBufferMp3, FileInformation)
     int ch = 0, rate = 0, align = 0, bitsPer = 0;
     double secs = 0;
     QString name;
-    EXPECT_EQ(CWaveIO::GetFileInfo(f.mp3, dataBytes, ch, rate, &align, &bitsPer, true, &secs, &name), kWaveOk);
+    EXPECT_EQ(wavefile::GetFileInfo(f.mp3, dataBytes, ch, rate, &align, &bitsPer, true, &secs, &name), kWaveOk);
     EXPECT_EQ(dataBytes, uint32_t(f.bytes.size()));
     EXPECT_EQ(rate, 128000) << "the rate out-value carries the bit rate for MP3 files";
     EXPECT_EQ(ch, 2);
@@ -332,7 +332,7 @@ TEST(WaveBufferMp3, Mp2AndMpaFilesOpenThroughTheDecoder)
         uint32_t bytes = 0;
         int channels = 0, rate = 0;
         QString name;
-        EXPECT_EQ(CWaveIO::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, &name), kWaveOk);
+        EXPECT_EQ(wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, &name), kWaveOk);
         EXPECT_EQ(channels, 2);
         EXPECT_EQ(rate, 192000);
     }

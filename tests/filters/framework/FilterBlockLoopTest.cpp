@@ -10,6 +10,7 @@
 #include "engine/ShellStatus.h"
 #include "engine/SoundIO.h"
 #include "engine/WaveBuffer.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
 #include "engine/WorkFiles.h"
 #include "filters/framework/FilterDialogLink.h"
@@ -199,8 +200,8 @@ public:
         g_nSelStart = g_nSelEnd = g_nProcessPos = 0;
         CWaveIO& transport = CWaveIO::Transport();
         transport.SetLiveMode(0);
-        transport.SetDriverOptions(false, 2);
-        transport.SetSoundDevice(&device);
+        transport.Links().SetDriverOptions(false, 2);
+        transport.Links().SetSoundDevice(&device);
         transport.SetState(CWaveIO::kStateStopped);
         SetShellStatus(&shell);
         // A safety net: a preview that never ends would otherwise hang the suite.
@@ -213,7 +214,7 @@ public:
         CWaveIO& transport = CWaveIO::Transport();
         transport.SetBuffer(nullptr);
         transport.SetState(CWaveIO::kStateStopped);
-        transport.SetSoundDevice(nullptr);
+        transport.Links().SetSoundDevice(nullptr);
         SetShellStatus(nullptr);
         QCoreApplication::processEvents();  // the device's queued stops
         g_bLoopPreview = m_saved.loop;
@@ -643,7 +644,7 @@ TEST_F(FilterBlockLoopTest, RampThroughPassThroughProbeComesBackBitForBit)
         EXPECT_EQ(DataBytes(out), DataBytes(in));
         uint32_t bytes = 0;
         int channels = 0, rate = 0, bits = 0;
-        ASSERT_EQ(CWaveIO::GetFileInfo(out, bytes, channels, rate, nullptr, &bits, true, nullptr,
+        ASSERT_EQ(wavefile::GetFileInfo(out, bytes, channels, rate, nullptr, &bits, true, nullptr,
                                        nullptr),
                   0);
         EXPECT_EQ(channels, c.channels);

@@ -1,10 +1,6 @@
-// engine/WaveIO.cpp — the transport's file-level helpers: sample conversion from file bytes,
-// the WAV header reader, file information and format names.
-#include "WaveIO.h"
+// engine/WaveFileHeader.cpp — the WAV header reader, file information and format names.
+#include "WaveFileHeader.h"
 
-#include "WaveBuffer.h"
-
-#include "SampleBytes.h"
 #include "WaveErrors.h"
 #include "WaveSource.h"
 #include "WaveUtils.h"
@@ -12,9 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
-#include <unistd.h>
 
 namespace {
 
@@ -23,14 +19,6 @@ constexpr uint32_t kRiffId = riff::FourCC("RIFF");
 constexpr uint32_t kWaveId = riff::FourCC("WAVE");
 constexpr uint32_t kFmtId = riff::FourCC("fmt ");
 constexpr uint32_t kDataId = riff::FourCC("data");
-
-// The whole samples of byteCount bytes of `Bytes`-byte samples into the internal form.
-template <int Bytes, bool IsFloat>
-void DecodeSamples(const uint8_t* raw, int byteCount, int32_t* out)
-{
-    for (int i = 0, n = byteCount / Bytes; i < n; ++i)
-        out[i] = ReadInternalSample(raw + Bytes * i, Bytes, IsFloat);
-}
 
 // A format the engine can convert: PCM, float or extensible; 1-2 channels; 8-32 bits; a block
 // align that matches; a sample rate the program can play and filter.
@@ -51,8 +39,7 @@ bool IsAcceptable(const WAVEFORMATEX& f)
 // not writable (or missing); 118 when the permissions refuse reading; else 103.
 int OpenFailureCode(const QString& path, riff::OpenMode mode, int error)
 {
-    if (mode != riff::OpenMode::Read &&
-        ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+    if (mode != riff::OpenMode::Read && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
         return kWaveErrAccessDenied;
     if (error == EACCES || error == EPERM) return kWaveErrPermissionDenied;
     return kWaveErrOpen;
@@ -69,7 +56,7 @@ int CheckWaveChunks(riff::RiffFile& file, WAVEFORMATEX& format, riff::RiffChunk&
     dataChunk.id = kFmtId;
     WAVEFORMATEX read;
     if (!file.Descend(dataChunk, &riffChunk, riff::Find::Chunk) ||
-        !CWaveIO::ReadFormatChunk(file, dataChunk, read) || !IsAcceptable(read) ||
+        !wavefile::ReadFormatChunk(file, dataChunk, read) || !IsAcceptable(read) ||
         !file.Ascend(dataChunk))
         return kWaveErrFormat;
     dataChunk = riff::RiffChunk{};
@@ -77,28 +64,16 @@ int CheckWaveChunks(riff::RiffFile& file, WAVEFORMATEX& format, riff::RiffChunk&
     if (!file.Descend(dataChunk, &riffChunk, riff::Find::Chunk)) return kWaveErrFormat;
     format = read;
     format.cbSize = kWaveFormatExtraSize;
-    format.nAvgBytesPerSec = uint32_t(uint64_t(read.wBitsPerSample) * read.nSamplesPerSec *
-                                      read.nChannels / 8);
+    format.nAvgBytesPerSec =
+        uint32_t(uint64_t(read.wBitsPerSample) * read.nSamplesPerSec * read.nChannels / 8);
     return kWaveOk;
 }
 
 }  // namespace
 
-int CWaveIO::RawToSamples(const uint8_t* raw, int byteCount, int bitsPerSample, int32_t* out,
-                          int formatTag)
-{
-    if (!raw || !out || byteCount <= 0) return byteCount;
-    if (formatTag == kWaveFormatFloat) DecodeSamples<4, true>(raw, byteCount, out);
-    else if (bitsPerSample == 8) DecodeSamples<1, false>(raw, byteCount, out);
-    else if (bitsPerSample == 16) DecodeSamples<2, false>(raw, byteCount, out);
-    else if (bitsPerSample == 20 || bitsPerSample == 24)
-        DecodeSamples<3, false>(raw, byteCount, out);
-    else if (bitsPerSample == 32) DecodeSamples<4, false>(raw, byteCount, out);
-    return byteCount;
-}
+namespace wavefile {
 
-bool CWaveIO::ReadFormatChunk(riff::RiffFile& file, const riff::RiffChunk& fmt,
-                              WAVEFORMATEX& format)
+bool ReadFormatChunk(riff::RiffFile& file, const riff::RiffChunk& fmt, WAVEFORMATEX& format)
 {
     // 16 bytes of the record, then cbSize (2), valid bits (2), channel mask (4) and the
     // sub-format GUID whose first two bytes are the sub-format's tag.
@@ -118,9 +93,9 @@ bool CWaveIO::ReadFormatChunk(riff::RiffFile& file, const riff::RiffChunk& fmt,
     return true;
 }
 
-int CWaveIO::OpenPcmWave(const QString& path, WAVEFORMATEX& format, riff::OpenMode mode,
-                         riff::RiffChunk& riffChunk, riff::RiffChunk& dataChunk,
-                         std::unique_ptr<riff::RiffFile>& file)
+int OpenPcmWave(const QString& path, WAVEFORMATEX& format, riff::OpenMode mode,
+                riff::RiffChunk& riffChunk, riff::RiffChunk& dataChunk,
+                std::unique_ptr<riff::RiffFile>& file)
 {
     CloseMmio(file);
     file = std::make_unique<riff::RiffFile>();
@@ -134,9 +109,8 @@ int CWaveIO::OpenPcmWave(const QString& path, WAVEFORMATEX& format, riff::OpenMo
     return result;
 }
 
-int CWaveIO::GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
-                         int* blockAlign, int* bits, bool quiet, double* seconds,
-                         QString* formatName)
+int GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate, int* blockAlign,
+                int* bits, bool quiet, double* seconds, QString* formatName)
 {
     const auto name = [formatName](const QString& text) {
         if (formatName) *formatName = text;
@@ -149,8 +123,8 @@ int CWaveIO::GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels
         // Any other extension is a type the program does not read.
         const bool known = type != CWaveUtils::kTypeOther;
         const unsigned code = known ? kWaveErrUnsupportedType : kWaveErrUnknownType;
-        name(type == CWaveUtils::kTypeMp3   ? "MP3"
-             : type == CWaveUtils::kTypeWma ? "WMA"
+        name(type == CWaveUtils::kTypeMp3    ? "MP3"
+             : type == CWaveUtils::kTypeWma  ? "WMA"
              : type == CWaveUtils::kTypeAiff ? "AIFF"
                                              : "Unknown");
         if (!quiet && type != CWaveUtils::kTypeMp3 && type != CWaveUtils::kTypeAiff)
@@ -184,9 +158,8 @@ int CWaveIO::GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels
     return kWaveOk;
 }
 
-int CWaveIO::GetCompressedWaveInfo(const QString& path, uint32_t& dataBytes, int& channels,
-                                   int& rate, int* blockAlign, int* bits, double* seconds,
-                                   QString* formatName)
+int GetCompressedWaveInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
+                          int* blockAlign, int* bits, double* seconds, QString* formatName)
 {
     std::vector<uint8_t> chunk;
     riff::RiffChunk riffChunk, dataChunk;
@@ -216,7 +189,7 @@ int CWaveIO::GetCompressedWaveInfo(const QString& path, uint32_t& dataBytes, int
     return kWaveOk;
 }
 
-QString CWaveIO::FormatTagName(int tag, int subFormat)
+QString FormatTagName(int tag, int subFormat)
 {
     if (tag == kWaveFormatExtensible)
         return subFormat != 0 ? FormatTagName(subFormat) : QStringLiteral("Unknown");
@@ -240,33 +213,9 @@ QString CWaveIO::FormatTagName(int tag, int subFormat)
     return QStringLiteral("Unknown");
 }
 
-void CWaveIO::CloseMmio(std::unique_ptr<riff::RiffFile>& file) { file.reset(); }
-
-bool IsCompressedWave(const QString& path)
-{
-    std::vector<uint8_t> chunk;
-    riff::RiffChunk riffChunk, data;
-    std::unique_ptr<riff::RiffFile> file;
-    if (CWaveIO::OpenAnyWave(path, chunk, kMaxFormatChunkBytes, riff::OpenMode::Read, riffChunk,
-                             data, file) != kWaveOk)
-        return false;
-    CWaveIO::CloseMmio(file);
-    FormatChunk fields;
-    if (!ParseFormatChunk(chunk.data(), chunk.size(), fields)) return false;
-    uint16_t tag = fields.format.wFormatTag;
-    if (tag == kWaveFormatExtensible) tag = fields.subFormatTag;
-    return tag != kWaveFormatPcm && tag != kWaveFormatFloat;
-}
-
-QString CompressedWavePcmName(const QString& source)
-{
-    const QFileInfo info(source);
-    return info.path() + u'/' + info.completeBaseName() + QStringLiteral("_pcm.wav");
-}
-
-int CWaveIO::OpenAnyWave(const QString& path, std::vector<uint8_t>& format, size_t capacity,
-                         riff::OpenMode mode, riff::RiffChunk& riffChunk,
-                         riff::RiffChunk& dataChunk, std::unique_ptr<riff::RiffFile>& file)
+int OpenAnyWave(const QString& path, std::vector<uint8_t>& format, size_t capacity,
+                riff::OpenMode mode, riff::RiffChunk& riffChunk, riff::RiffChunk& dataChunk,
+                std::unique_ptr<riff::RiffFile>& file)
 {
     CloseMmio(file);
     file = std::make_unique<riff::RiffFile>();
@@ -300,4 +249,33 @@ int CWaveIO::OpenAnyWave(const QString& path, std::vector<uint8_t>& format, size
     dataChunk.id = kDataId;
     if (!file->Descend(dataChunk, &riffChunk, riff::Find::Chunk)) return fail();
     return kWaveOk;
+}
+
+void CloseMmio(std::unique_ptr<riff::RiffFile>& file)
+{
+    file.reset();
+}
+
+}  // namespace wavefile
+
+bool IsCompressedWave(const QString& path)
+{
+    std::vector<uint8_t> chunk;
+    riff::RiffChunk riffChunk, data;
+    std::unique_ptr<riff::RiffFile> file;
+    if (wavefile::OpenAnyWave(path, chunk, kMaxFormatChunkBytes, riff::OpenMode::Read, riffChunk,
+                              data, file) != kWaveOk)
+        return false;
+    wavefile::CloseMmio(file);
+    FormatChunk fields;
+    if (!ParseFormatChunk(chunk.data(), chunk.size(), fields)) return false;
+    uint16_t tag = fields.format.wFormatTag;
+    if (tag == kWaveFormatExtensible) tag = fields.subFormatTag;
+    return tag != kWaveFormatPcm && tag != kWaveFormatFloat;
+}
+
+QString CompressedWavePcmName(const QString& source)
+{
+    const QFileInfo info(source);
+    return info.path() + u'/' + info.completeBaseName() + QStringLiteral("_pcm.wav");
 }

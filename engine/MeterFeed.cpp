@@ -1,36 +1,18 @@
-// engine/WaveMeters.cpp — the transport's meter feeding: peaks of captured blocks for the input
+// engine/MeterFeed.cpp — the transport's meter feeding: peaks of captured blocks for the input
 // meters, and every block played or captured to the level meter bar, the spectrum analyser and
 // the XY display. The devices call these from their threads; the peaks and the converted samples
 // travel to the windows as queued calls, which look up the installed sink when they run.
-#include "WaveIO.h"
+#include "MeterFeed.h"
 
 #include "RunGlobals.h"
+#include "SampleBytes.h"
+#include "TransportLinks.h"
 #include "WaveBuffer.h"
 
+#include <memory>
 #include <vector>
 
-void CWaveIO::SetMeterSink(CMeterSink* sink)
-{
-    m_pMeterSink.store(sink);
-}
-void CWaveIO::SetSpectrumSink(CBlockSink* sink)
-{
-    m_pSpectrumSink.store(sink);
-}
-void CWaveIO::SetSpectrumShown(bool shown)
-{
-    m_bSpectrumShown.store(shown);
-}
-void CWaveIO::SetXYSink(CBlockSink* sink)
-{
-    m_pXYSink.store(sink);
-}
-void CWaveIO::SetXYOn(bool on)
-{
-    m_bXYOn.store(on);
-}
-
-void CWaveIO::ScanInputPeaks(const uint8_t* raw, int byteCount, const CWaveBuffer* buffer)
+void CMeterFeed::ScanInputPeaks(const uint8_t* raw, int byteCount, const CWaveBuffer* buffer)
 {
     if (!raw || !buffer || byteCount <= 0) return;
     int left = 0;
@@ -40,16 +22,29 @@ void CWaveIO::ScanInputPeaks(const uint8_t* raw, int byteCount, const CWaveBuffe
     m_nRightPeak.store(right);
 }
 
-void CWaveIO::GetInputPeaks(int& left, int& right) const
+void CMeterFeed::GetInputPeaks(int& left, int& right) const
 {
     left = m_nLeftPeak.load();
     right = m_nRightPeak.load();
 }
 
-void CWaveIO::FeedMeters(const uint8_t* raw, int byteCount, const CWaveBuffer* buffer)
+void CMeterFeed::ClearInputPeaks()
+{
+    m_nLeftPeak.store(0);
+    m_nRightPeak.store(0);
+}
+
+void CMeterFeed::ResetMeter()
+{
+    m_links.Post([this] {
+        if (CMeterSink* meter = m_pMeterSink.load()) meter->Reset();
+    });
+}
+
+void CMeterFeed::FeedMeters(const uint8_t* raw, int byteCount, const CWaveBuffer* buffer)
 {
     if (!raw) {
-        PostToGui([this] {
+        m_links.Post([this] {
             if (CMeterSink* meter = m_pMeterSink.load()) meter->Repaint();
             if (CBlockSink* xy = m_pXYSink.load()) xy->OnOutputStopped();
         });
@@ -63,14 +58,14 @@ void CWaveIO::FeedMeters(const uint8_t* raw, int byteCount, const CWaveBuffer* b
         const int left = m_nLeftPeak.load();
         const int right = m_nRightPeak.load();
         const int rate = buffer->GetSampleRate();
-        PostToGui([this, left, right, rate] {
+        m_links.Post([this, left, right, rate] {
             if (CMeterSink* meter = m_pMeterSink.load()) meter->SetLevels(left, right, rate, 0);
         });
     }
     FeedBlockSinks(raw, byteCount, buffer, runGoingOn);
 }
 
-void CWaveIO::FeedBlockSinks(const uint8_t* raw, int byteCount, const CWaveBuffer* buffer,
+void CMeterFeed::FeedBlockSinks(const uint8_t* raw, int byteCount, const CWaveBuffer* buffer,
                              bool runGoingOn)
 {
     const bool toSpectrum = runGoingOn && m_pSpectrumSink.load() && m_bSpectrumShown.load();
@@ -84,7 +79,7 @@ void CWaveIO::FeedBlockSinks(const uint8_t* raw, int byteCount, const CWaveBuffe
     auto samples = std::make_shared<std::vector<int32_t>>(size_t(count));
     RawToSamples(raw, count * bytesPerSample, format.wBitsPerSample, samples->data(),
                  format.wFormatTag);
-    PostToGui([this, samples, format, toSpectrum, toXY] {
+    m_links.Post([this, samples, format, toSpectrum, toXY] {
         if (CBlockSink* spectrum = m_pSpectrumSink.load(); spectrum && toSpectrum)
             spectrum->TakeBlock(*samples, format);
         if (CBlockSink* xy = m_pXYSink.load(); xy && toXY) xy->TakeBlock(*samples, format);
