@@ -91,7 +91,6 @@ private:
     // Left-only / right-only: the last stage writes here and the skipped channel is replaced.
     std::unique_ptr<CWaveBuffer> m_tail;
     bool m_keepChannel = false;
-    int m_skippedChannel = 0;   // kLeftChannel or kRightChannel
     int64_t m_forwarded = 0;    // samples passed on from the tail
     std::deque<int32_t> m_dry;  // the skipped channel's input, in order
 };
