@@ -44,8 +44,6 @@ protected:
     CDirectSound m_device;
 };
 
-}  // namespace
-
 TEST_F(ViewPlayTest, PlayRangeWidensTheSelectionWithinTheFile)
 {
     struct Case {
@@ -125,3 +123,5 @@ TEST_F(ViewPlayTest, FastEditPlaysTheEditedStreamAtTheChosenLevel)
     CWaveIO::Transport().ReleasePlayBuffer();
     g_strTempPath = previousTemp;
 }
+
+}  // namespace

@@ -41,8 +41,6 @@ protected:
     QString m_dir;
 };
 
-}  // namespace
-
 TEST_F(TempNamesTest, UniqueNameNumbersFromTheStemsOwnNumber)
 {
     struct Case {
@@ -189,3 +187,5 @@ TEST_F(TempNamesTest, SessionTempNameAddsTheMarkOnceAndIsUnique)
     Touch(base + "_sesTmp1");
     EXPECT_EQ(MakeSessionTempName(base + "_sesTmp1"), base + "_sesTmp2");
 }
+
+}  // namespace

@@ -33,8 +33,6 @@ protected:
     CDirectSound m_device;
 };
 
-}  // namespace
-
 TEST_F(ContinuousPlay, PlaysEveryRowThenStopsAndPreviousWrapsToTheLast)
 {
     LibraryWindow window;
@@ -70,3 +68,5 @@ TEST_F(ContinuousPlay, PlaysEveryRowThenStopsAndPreviousWrapsToTheLast)
     EXPECT_FALSE(list->IsContinuousPlay());
     EXPECT_TRUE(TestMessages().Shown().empty());
 }
+
+}  // namespace
