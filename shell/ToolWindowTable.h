@@ -55,6 +55,8 @@ template <class W, class Make>
 ToolWindowProvider MakeToolWindowProvider(W*& global, Make make)
 {
     W** slot = &global;
-    return {[slot]() -> QWidget* { return *slot; },
-            [slot, make] { OpenToolWindow(*slot, make); }};
+    ToolWindowProvider provider;  // close: as the user closes it
+    provider.existing = [slot]() -> QWidget* { return *slot; };
+    provider.open = [slot, make] { OpenToolWindow(*slot, make); };
+    return provider;
 }

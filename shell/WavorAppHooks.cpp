@@ -128,7 +128,8 @@ void CWavorApp::InstallMainFrameServices(CMainFrame& frame)
                                      return g_pDebugDlg && g_pDebugDlg->isVisible() ? g_pDebugDlg
                                                                                     : nullptr;
                                  },
-                                 [&frame] { CDebugDlg::ToggleDebugWindow(&frame); }});
+                                 [&frame] { CDebugDlg::ToggleDebugWindow(&frame); },
+                                 {}});
     // Opening the history window switches the active document's listing off and on, so that
     // the window fills at once.
     frame.SetToolWindowProvider(AppCmd::kHistoryWindow,

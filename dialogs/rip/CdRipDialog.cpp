@@ -191,10 +191,10 @@ void CCDRip::ConnectControls()
     connect(m_playButton, &QPushButton::clicked, this, [this] { OnPlay(); });
     connect(m_resetButton, &QPushButton::clicked, this, [this] { OnResetNames(); });
     connect(m_browseButton, &QPushButton::clicked, this, [this] { OnBrowse(); });
-    connect(m_mp3Button, &QPushButton::clicked, this, [this] {
+    connect(m_mp3Button, &QPushButton::clicked, this, [] {
         if (const auto& show = CurrentCdRipServices().showPreferences) show(kMp3SetupPage);
     });
-    connect(m_optionsButton, &QPushButton::clicked, this, [this] {
+    connect(m_optionsButton, &QPushButton::clicked, this, [] {
         if (const auto& show = CurrentCdRipServices().showPreferences) show(kRipOptionsPage);
     });
     connect(m_ripButton, &QPushButton::clicked, this, [this] { OnRip(); });

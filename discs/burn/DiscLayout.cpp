@@ -159,7 +159,7 @@ bool DiscLayout::Import(burn::burn_drive* drive, QString& error)
     source->close = DiscLayoutSourceClose;
     source->read_block = DiscLayoutReadBlock;
     source->free_data = DiscLayoutSourceFree;
-    auto* importDrive = new DiscLayoutImportDrive{drive};
+    auto* importDrive = new DiscLayoutImportDrive{drive, {}};
     source->data = importDrive;
     IsoReadOpts* opts = nullptr;
     iso_read_opts_new(&opts, 0);

@@ -37,6 +37,15 @@ protected:
     // history and look-ahead before the first Begin; afterwards at least the first stage's.
     CCompositeFilter(int history, int lookahead);
 
+    // A stage's setting derived from one of the composite's strengths, (offset + factor x
+    // strength) / divisor, worked in 64 bits and held inside the int32 range: a strength far
+    // outside its window's range (a preset, the command line) gives a value the stage clamps
+    // instead of an overflow.
+    static int32_t StageValue(int64_t offset, int64_t factor, int32_t strength, int64_t divisor = 1)
+    {
+        return SaturateInt32((offset + factor * strength) / divisor);
+    }
+
     // Construction: a stage (owned; constructed with its own defaults), and a stage buffer of
     // that block and history length whose overlap is at least minOverlap.
     template <class Stage>
@@ -91,7 +100,6 @@ private:
     // Left-only / right-only: the last stage writes here and the skipped channel is replaced.
     std::unique_ptr<CWaveBuffer> m_tail;
     bool m_keepChannel = false;
-    int m_skippedChannel = 0;   // kLeftChannel or kRightChannel
     int64_t m_forwarded = 0;    // samples passed on from the tail
     std::deque<int32_t> m_dry;  // the skipped channel's input, in order
 };

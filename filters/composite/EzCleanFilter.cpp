@@ -28,8 +28,10 @@ CEzCleanFilter::CEzCleanFilter() : CCompositeFilter(kEzCleanHistory, kEzCleanLoo
 
 void CEzCleanFilter::SetStages(const FilterParams& p, int predict, int noiseRelease)
 {
-    m_scratch->SetParams({10250 - 10 * p[kScratch], 7, 3, 0, 0, predict, 0, 0, 0, 0, 0});
-    m_crackle->SetParams({0, 13, 1, 0, (1000 - p[kCrackle]) / 10 + 10, predict, 0, 0, 0, 0, 0});
+    const int32_t scratch = StageValue(10250, -10, p[kScratch]);
+    const int32_t crackle = StageValue(1000, -1, p[kCrackle], 10) + 10;
+    m_scratch->SetParams({scratch, 7, 3, 0, 0, predict, 0, 0, 0, 0, 0});
+    m_crackle->SetParams({0, 13, 1, 0, crackle, predict, 0, 0, 0, 0, 0});
     m_noise->SetParams({10, noiseRelease, p[kHiss], 4096, 50, 12, 2, 0, 0, 0, 0});
     m_hum->SetParams({p[kHum], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
 }

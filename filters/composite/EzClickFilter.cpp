@@ -28,9 +28,12 @@ CEzClickFilter::CEzClickFilter() : CCompositeFilter(kEzClickHistory, kEzClickLoo
 void CEzClickFilter::SetStages(const FilterParams& p, int narrowDivisor)
 {
     const int predict = p[kPredictAlways];
-    m_scratch->SetParams({10050 - 10 * p[kScratch], 7, 3, 0, 0, predict, 0, 0, 0, 0, 0});
-    m_crackle->SetParams({0, 13, 1, 0, (1000 - p[kCrackle]) / 10, predict, 0, 0, 0, 0, 0});
-    m_narrow->SetParams({(1000 - p[kNarrowCrackle]) / narrowDivisor, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const int32_t scratch = StageValue(10050, -10, p[kScratch]);
+    const int32_t crackle = StageValue(1000, -1, p[kCrackle], 10);
+    const int32_t narrow = StageValue(1000, -1, p[kNarrowCrackle], narrowDivisor);
+    m_scratch->SetParams({scratch, 7, 3, 0, 0, predict, 0, 0, 0, 0, 0});
+    m_crackle->SetParams({0, 13, 1, 0, crackle, predict, 0, 0, 0, 0, 0});
+    m_narrow->SetParams({narrow, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0});
 }
 
 int CEzClickFilter::SetParams(const FilterParams& params)

@@ -71,7 +71,8 @@ int CFileConversionFilter::Begin(CWaveBuffer&, CWaveBuffer&)
 void CFileConversionFilter::DeriveWorkingValues(int rate, int channels)
 {
     m_bChanged = false;
-    if (m_nParam[kTimeOffset] > kMaxOffset) m_nParam[kTimeOffset] = kMaxOffset;
+    // Held at 20 ms either way: a longer delay would reach past the history a block carries.
+    m_nParam[kTimeOffset] = std::clamp(m_nParam[kTimeOffset], -kMaxOffset, kMaxOffset);
     m_gainLeft = ConversionGainOf(m_nParam[kLeftGain]);
     m_gainRight = ConversionGainOf(m_nParam[kRightGain]);
     m_signA = m_nParam[kInvertA] != 0 ? -1.0 : 1.0;

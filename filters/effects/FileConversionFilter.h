@@ -38,7 +38,7 @@ public:
     static constexpr Range kRanges[] = {
         {-960,  100, 0},  // Left gain
         {-960,  100, 0},  // Right gain
-        {-2000, 2000, 0}, // Time offset (larger values are lowered to 2000)
+        {-2000, 2000, 0}, // Time offset (values beyond either end are held there)
         {0,      11, 3},  // Mode
         {0,       1, 0},  // Invert L
         {0,       1, 0},  // Invert R

@@ -8,15 +8,18 @@
 // LaneSection::Run's, term for term and in the same order, and the file is compiled without
 // contractions into fused multiply-adds, so the results are the same to the last bit as the
 // two-lane form's.
+
+// Four lanes: the values never cross a call (all is inlined into the entry points compiled for
+// the wide registers), so the warning about their calling convention does not apply. It is
+// raised where LaneSection<Quad>::Run is defined, in the header, so it is silenced before the
+// include; this file is compiled on its own (its options keep it out of the unity batches).
+#pragma GCC diagnostic ignored "-Wpsabi"
 #include "SectionLanes.h"
 
 #include <algorithm>
 
 namespace {
 
-// Four lanes: the values never cross a call (all is inlined into the entry points compiled for
-// the wide registers), so the warning about their calling convention does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
 using Quad = double __attribute__((vector_size(32)));
 using QuadMask = long long __attribute__((vector_size(32)));
 #define WAVOR_INLINE __attribute__((always_inline)) inline

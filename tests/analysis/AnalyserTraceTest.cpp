@@ -130,6 +130,8 @@ TEST(SpectrumTrace, BadFilesLeaveTheShownTraceAsItWas)
         }
         EXPECT_EQ(f.window.TraceCount(), c.count);
         EXPECT_EQ(f.window.TraceY()[size_t(c.count - 1)], -(c.count - 1));
-        if (c.count == 5) EXPECT_EQ(f.window.TraceX()[0], 0.0) << "missing Freq reads 0";
+        if (c.count == 5) {
+            EXPECT_EQ(f.window.TraceX()[0], 0.0) << "missing Freq reads 0";
+        }
     }
 }

@@ -184,8 +184,6 @@ protected:
     QString m_wave;
 };
 
-}  // namespace
-
 TEST_F(AnalysisLive, AllThreeOpenDuringPlaybackEachClosedByEveryPath)
 {
     CWaveIO& transport = CWaveIO::Transport();
@@ -219,3 +217,5 @@ TEST_F(AnalysisLive, AllThreeOpenDuringPlaybackEachClosedByEveryPath)
         EXPECT_EQ(meter.Calls(), calls) << "nothing reached the meter once it was uninstalled";
     }
 }
+
+}  // namespace

@@ -65,8 +65,6 @@ QByteArray ReverseFrames(const QByteArray& bytes, int align)
     return out;
 }
 
-}  // namespace
-
 TEST_F(PlayTest, PauseAndResumeLoseAndRepeatNothing)
 {
     const QByteArray data = PatternBytes(300000, 3);
@@ -190,3 +188,5 @@ TEST_F(PlayTest, StopAndDestructionJoinThePlayThread)
     EXPECT_EQ(exits(), 2);
     RemoveDebugTraceSink(this);
 }
+
+}  // namespace

@@ -74,8 +74,6 @@ void FillBlock(CWaveBuffer& block, int n, int16_t v)
     block.SetWritePointer(block.GetBlockStart() + n);
 }
 
-}  // namespace
-
 TEST_F(MmeTest, PlayHeadersHoldBufferFramesSamplesUntilTheNextStop)
 {
     struct Case {
@@ -327,3 +325,5 @@ TEST_F(MmeTest, EveryFailureHasTheFormatText)
     CWaveBuffer block(4096, 0);
     EXPECT_EQ(m_device->WriteBlock(&block, false), kSoundFail);
 }
+
+}  // namespace

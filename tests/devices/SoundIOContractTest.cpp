@@ -168,8 +168,6 @@ void SubmitRamp(CSoundIO& device, CWaveBuffer& block, int first, int count, bool
     }
 }
 
-}  // namespace
-
 INSTANTIATE_TEST_SUITE_P(BothDevices, SoundIOContract,
                          testing::Values(DeviceKind::ThreadDriven, DeviceKind::MessageDriven),
                          DeviceKindName);
@@ -402,3 +400,5 @@ TEST_P(SoundIOContract, ATakeThatCannotBeWrittenSaysSoOnce)
     }
     EXPECT_EQ(TestMessages().Texts(), std::vector<QString>{"Error Saving captured audio data."});
 }
+
+}  // namespace

@@ -202,8 +202,6 @@ const AlsaRangeCase kAlsaRangeCases[] = {
 };
 // clang-format on
 
-}  // namespace
-
 TEST_F(TransportAlsaTest, SelectionPlaysBitForBitAndItsEndReachesTheOwnerOnTheGuiThread)
 {
     int played = 0;
@@ -414,3 +412,5 @@ TEST_F(TransportAlsaTest, WithoutADeviceAClosingSoundIsQuietAndRecordNamesTheMis
     EXPECT_TRUE(text.contains("Tools > Preferences > Sound Card")) << text.toStdString();
     Transport().SetBuffer(nullptr);
 }
+
+}  // namespace

@@ -144,8 +144,6 @@ protected:
     std::unique_ptr<CWavorApp> m_app;
 };
 
-}  // namespace
-
 TEST_F(CdRipMenu, TheMenuCommandOpensTheRipperOnceAndRaisesItAfterwards)
 {
     ASSERT_EQ(g_pCdRip, nullptr);
@@ -201,3 +199,5 @@ TEST_F(CdRipMenu, ARipOpensTheFilesAndTheLibraryShowsItsPlaylistSelected)
     EXPECT_TRUE(OpenPaths().contains(Base() + "/second/02 Track.wav"));
     EXPECT_TRUE(TestMessages().Texts().empty());
 }
+
+}  // namespace

@@ -159,8 +159,6 @@ protected:
     std::mt19937 m_random{20261215};
 };
 
-}  // namespace
-
 TEST_F(CutListModel, RandomEditsOfEveryKindMatchAByteModel)
 {
     for (const CutListFormat& f : kModelFormats) RunModel(f, 5, 24);
@@ -218,3 +216,5 @@ TEST_F(CutListModel, AnEditOnAnEarlierLevelReplacesTheUndoneOnesAndTheLevelSurvi
         list->Reset(false);
     }
 }
+
+}  // namespace

@@ -91,8 +91,6 @@ protected:
     std::mt19937 m_random{20261216};
 };
 
-}  // namespace
-
 TEST_F(CutListRenderPeaks, TheRenderedWavesPeaksAreBuiltWhenShownKeepingTheMarkers)
 {
     for (const CutListFormat& f : kRenderPeakFormats) {
@@ -285,3 +283,5 @@ TEST_F(CutListRenderPeaks, ATargetNamedLikeAPeakFileKeepsTheRenderAndGetsNoPeakF
     EXPECT_EQ(DataBytes(target).toHex(), original.mid(400).toHex());
     list.Reset(false);
 }
+
+}  // namespace

@@ -73,8 +73,6 @@ protected:
     CCutList m_list;
 };
 
-}  // namespace
-
 TEST_F(CutListRender, OntoTheRecordingKeepsOneBackupThatTheSessionReads)
 {
     ASSERT_TRUE(m_list.RenderToFile(m_recording));
@@ -152,10 +150,13 @@ TEST_F(CutListRender, FailuresLeaveTheRecordingTheTargetAndTheSession)
                text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))) &&
                text.contains("File not saved");
     }));
-    if (::geteuid() != 0)
-        EXPECT_NE(std::find(texts.begin(), texts.end(),
-                            QString("ERROR: Could not create the new file %1. File not saved").arg(named)),
-                  texts.end());
+    if (::geteuid() != 0) {
+        EXPECT_NE(
+            std::find(
+                texts.begin(), texts.end(),
+                QString("ERROR: Could not create the new file %1. File not saved").arg(named)),
+            texts.end());
+    }
 }
 
 TEST_F(CutListRender, AMissingSegmentFailsTheRender)
@@ -169,8 +170,6 @@ TEST_F(CutListRender, AMissingSegmentFailsTheRender)
     EXPECT_TRUE(Backups().isEmpty());
     EXPECT_TRUE(QFile::exists(Path("take.ses")));
 }
-
-namespace {
 
 QByteArray Le32(uint32_t value)
 {
@@ -226,8 +225,6 @@ bool MakeToolRecording(const ToolRecording& r, const QString& path,
 
 class CutListRenderChunks : public CutListTestBase {};
 
-}  // namespace
-
 TEST_F(CutListRenderChunks, AnUndoneSessionRendersTheRecordingByteForByteAndEditsMoveItsCues)
 {
     const QStringList kNoise{"synth", "1", "whitenoise", "gain", "-12"};
@@ -281,8 +278,6 @@ TEST_F(CutListRenderChunks, AnUndoneSessionRendersTheRecordingByteForByteAndEdit
     }
 }
 
-namespace {
-
 // What lies beside the target when a render first reports progress (a kill -9 would leave it).
 class FolderAtFirstProgress final : public IShellStatus {
 public:
@@ -307,8 +302,6 @@ public:
 private:
     QString m_folder;
 };
-
-}  // namespace
 
 TEST_F(CutListRenderChunks, ARenderInProgressLeavesOnlyJournalledHiddenWorkFiles)
 {
@@ -337,8 +330,6 @@ TEST_F(CutListRenderChunks, ARenderInProgressLeavesOnlyJournalledHiddenWorkFiles
     list.Reset(false);
 }
 
-namespace {
-
 QStringList WorkFilesIn(const QString& folder)
 {
     QStringList found;
@@ -346,8 +337,6 @@ QStringList WorkFilesIn(const QString& folder)
         if (IsWorkFileName(name)) found << name;
     return found;
 }
-
-}  // namespace
 
 // Killed as the finished render would take the recording's name: the name still holds the
 // recording, and after the next start's clean-up the session reads the edits again.
@@ -391,3 +380,5 @@ TEST_F(CutListRender, TheNextStartGivesASetAsideRecordingItsNameBack)
     EXPECT_EQ(DataBytes(m_recording), m_original) << "the session's end keeps the recording";
     EXPECT_TRUE(Backups().isEmpty());
 }
+
+}  // namespace

@@ -43,8 +43,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(CutListSession, SessionNamesFollowTheCompanionRule)
 {
     // clang-format off
@@ -294,3 +292,5 @@ TEST_F(CutListSession, ALinkedSessionFileIsNeitherReadEndlesslyNorWrittenThrough
         list.Reset(false);
     }
 }
+
+}  // namespace

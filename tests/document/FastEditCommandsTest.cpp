@@ -173,8 +173,6 @@ FastRun RunInMode(const FastCommand& command, const SampleFormat& format, const 
 
 class FastEditCommands : public ::testing::TestWithParam<FastCommand> {};
 
-}  // namespace
-
 TEST_P(FastEditCommands, SaveSourceWritesWhatTheCommandWritesInPlace)
 {
     const FastCommand& command = GetParam();
@@ -185,7 +183,9 @@ TEST_P(FastEditCommands, SaveSourceWritesWhatTheCommandWritesInPlace)
             const FastRun plain = RunInMode(command, format, range, false);
             const FastRun fast = RunInMode(command, format, range, true);
             ASSERT_FALSE(plain.data.isEmpty());
-            if (plain.changed) EXPECT_TRUE(fast.changed) << "an edit was queued";
+            if (plain.changed) {
+                EXPECT_TRUE(fast.changed) << "an edit was queued";
+            }
             ASSERT_EQ(fast.data.size(), plain.data.size());
             EXPECT_TRUE(fast.data == plain.data) << "the same samples";
         }
@@ -199,3 +199,5 @@ INSTANTIATE_TEST_SUITE_P(Commands, FastEditCommands, ::testing::ValuesIn(kFastCo
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });
+
+}  // namespace

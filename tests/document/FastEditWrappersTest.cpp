@@ -37,8 +37,6 @@ struct WrapperCase {
     int64_t length;  // of the stream afterwards (fast edit) or of the file (not)
 };
 
-}  // namespace
-
 TEST_F(FastEditWrappers, EachWrapperKeepsItsResultSense)
 {
     const QString missing = Path("missing.wav");
@@ -100,3 +98,5 @@ TEST_F(FastEditWrappers, OutsideFastEditTheListingIsSwitchedOff)
     buffer.Edits().ShowEditHistory(true);  // must not list: nothing open, nothing shown
     EXPECT_FALSE(buffer.Edits().RenderCutList(Path("x.wav")));
 }
+
+}  // namespace

@@ -207,8 +207,12 @@ TEST(RepairCommands, InterpolateRebuildsAGapOfASine)
             worst[ch] = std::max(worst[ch], std::abs(after[s] - clean(frame, ch)));
         }
         // A pure sine is predicted almost exactly; a flat or faded fill would miss by ~0.4.
-        if (c.repairLeft) EXPECT_LT(worst[0], 0.01);
-        if (c.repairRight) EXPECT_LT(worst[1], 0.01);
+        if (c.repairLeft) {
+            EXPECT_LT(worst[0], 0.01);
+        }
+        if (c.repairRight) {
+            EXPECT_LT(worst[1], 0.01);
+        }
 
         program.Run(DocCmd::kUndoLastEdit);
         EXPECT_TRUE(DataBytes(path) == damaged) << "undone";

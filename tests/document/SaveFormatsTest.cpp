@@ -113,7 +113,9 @@ TEST(SaveFormats, EveryTypeIsWrittenAndReadsBackWithItsFormat)
         ASSERT_NE(s.doc, nullptr);
         UseMp3Route(QString::fromLatin1(c.file) == QLatin1String("lib.mp3"));
         const int codec = c.codecName ? CodecIndex(QString::fromLatin1(c.codecName)) : -1;
-        if (c.codecName) ASSERT_GE(codec, 0);
+        if (c.codecName) {
+            ASSERT_GE(codec, 0);
+        }
         const QString target = TestPath(QString::fromLatin1(c.file));
         s.Choose(target, c.entry, c.bits, c.tag, codec, 0);
         TestMessages().Clear();
@@ -248,7 +250,9 @@ TEST(SaveFormats, AFullDiskIsToldOnceWithTheFileAndItsCause)
         }
         const std::vector<QString> texts = TestMessages().Texts();
         ASSERT_EQ(texts.size(), 1u);
-        if (c.namesFile) EXPECT_TRUE(texts[0].contains(target)) << SaveFormatsS(texts[0]);
+        if (c.namesFile) {
+            EXPECT_TRUE(texts[0].contains(target)) << SaveFormatsS(texts[0]);
+        }
         EXPECT_TRUE(texts[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
             << SaveFormatsS(texts[0]);
         EXPECT_FALSE(texts[0].contains(QLatin1String("failed: Encoding failed")))

@@ -141,7 +141,9 @@ TEST(Undo, EveryEditOfAToolsWaveUndoneGivesBackTheFile)
     for (const ToolWave& kind : kToolWaves) {
         const QString path = TestPath(QStringLiteral("tool.wav"));
         ASSERT_TRUE(WriteToolWave(path, kind, 1601)) << kind.name;
-        if (chunksAfter) ASSERT_TRUE(AppendChunksAfterData(path));
+        if (chunksAfter) {
+            ASSERT_TRUE(AppendChunksAfterData(path));
+        }
         const QByteArray original = ReadFileBytes(path);
         for (const EditCase& c : kEditCases) {
             SCOPED_TRACE(std::string(kind.name) +

@@ -133,7 +133,9 @@ TEST(CursorWindow, TheTextsFitInsideTheWindow)
         for (size_t i = 0; i < rects.size(); ++i) {
             EXPECT_TRUE(inside.contains(rects[i])) << i;
             EXPECT_GE(rects[i].height(), QFontMetrics(fonts[i]).height()) << i;
-            if (i > 0) EXPECT_GE(rects[i].top(), rects[i - 1].bottom() + 1) << i;
+            if (i > 0) {
+                EXPECT_GE(rects[i].top(), rects[i - 1].bottom() + 1) << i;
+            }
         }
     }
 }

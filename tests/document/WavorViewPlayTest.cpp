@@ -3,14 +3,12 @@
 // and the play-cursor timer the transport starts on the view stops itself once playback ends.
 #include "DocumentTestProgram.h"
 
-#include "devices/AlsaDevice.h"
-#include "devices/AlsaPcm.h"
 #include "document/DocumentCommandIds.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "platform/ui/WindowTimers.h"
-#include "tests/support/AlsaTestConfig.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/FileSinkTransport.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QFile>
@@ -21,30 +19,7 @@ namespace {
 
 constexpr int kWaveHeaderBytes = 44;  // RIFF, "fmt " of 16 bytes, "data" header
 
-class ViewPlayTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        WriteTestAlsaConfig(OutPath(), TestFolder() + "/in.raw");
-        m_device.SetOutputGuid("testout");
-        CWaveIO::Transport().Links().SetSoundDevice(&m_device);
-    }
-
-    void TearDown() override
-    {
-        CWaveIO& transport = CWaveIO::Transport();
-        transport.Stop();
-        transport.Links().SetSoundDevice(nullptr);
-        transport.ReleasePlayBuffer();
-        QCoreApplication::processEvents();
-    }
-
-    static QString OutPath() { return TestFolder() + "/out.raw"; }
-
-    CDirectSound m_device;
-};
-
-}  // namespace
+using ViewPlayTest = FileSinkTransportTest;
 
 TEST_F(ViewPlayTest, PlayRangeWidensTheSelectionWithinTheFile)
 {
@@ -125,3 +100,5 @@ TEST_F(ViewPlayTest, FastEditPlaysTheEditedStreamAtTheChosenLevel)
     CWaveIO::Transport().ReleasePlayBuffer();
     g_strTempPath = previousTemp;
 }
+
+}  // namespace

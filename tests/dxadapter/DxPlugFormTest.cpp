@@ -48,8 +48,6 @@ protected:
     std::unique_ptr<TDxPlugForm> form;
 };
 
-}  // namespace
-
 TEST_F(DxPlugForm, SelectionFollowsTheListAndTheFormItsPages)
 {
     for (const char* n :
@@ -228,3 +226,5 @@ TEST_F(DxPlugForm, TheInsertDialogAddsPluginsAndChains)
     form->SetEngine(nullptr);  // frees the dialog
     EXPECT_EQ(InsertDialog(), nullptr);
 }
+
+}  // namespace

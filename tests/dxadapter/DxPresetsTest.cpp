@@ -74,8 +74,6 @@ protected:
     ComPtr<IDxPluginList> m_list;
 };
 
-}  // namespace
-
 TEST_F(DxPresets, ImagesUpTo256BytesAreValuesLargerOnesFilesThatDeleteRemoves)
 {
     struct Case {
@@ -218,3 +216,5 @@ TEST_F(DxPresets, ChainsLoadAfterThePluginsAlreadyListed)
     EXPECT_EQ(DataFiles("*.dxc").size(), 0);
     EXPECT_EQ(chains->Exists("THREE"), kComFalse);
 }
+
+}  // namespace

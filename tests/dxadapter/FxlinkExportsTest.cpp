@@ -34,8 +34,6 @@ protected:
     void* m_handle = nullptr;
 };
 
-}  // namespace
-
 TEST_F(FxlinkExports, AllFourAreExportedByName)
 {
     const FxlinkProcs& p = BoundFxlinkProcs();
@@ -94,8 +92,6 @@ TEST_F(FxlinkExports, WithoutAnExportTheWrapperAnswersNil)
     EXPECT_EQ(CallCreatePluginEngineEditor(editor.Receive(), 0), nullptr);
 }
 
-namespace {
-
 // A host's classification cache that includes every plug-in and counts its questions.
 class IncludeAllCache final : public CComObjectCount, public IPluginEnumeratorCache {
 public:
@@ -109,8 +105,6 @@ public:
     void SetClass(IMoniker*, int32_t) override { ++stored; }
     int asked = 0, stored = 0;
 };
-
-}  // namespace
 
 TEST_F(FxlinkExports, TheEditorAndTheEnumeratorAnswerThroughTheExports)
 {
@@ -132,3 +126,5 @@ TEST_F(FxlinkExports, TheEditorAndTheEnumeratorAnswerThroughTheExports)
     EXPECT_EQ(cache->asked, enumerator->GetCount());  // every candidate asked, all included
     EXPECT_EQ(cache->stored, 0);
 }
+
+}  // namespace

@@ -75,8 +75,6 @@ protected:
     TAppRendererFilter renderer;
 };
 
-}  // namespace
-
 TEST_F(Chain, InsertingBeforeTheRendererOfARunningGraphKeepsItRunning)
 {
     PassFacade pass(format.Get(), false, u"Pass");
@@ -140,3 +138,5 @@ TEST_F(Chain, AFilterConnectedOnOneSideOnlyStaysWhereItIs)
     if (info.pGraph) info.pGraph->Release();
     graph->RemoveFilter(pass.Filter());
 }
+
+}  // namespace

@@ -93,8 +93,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(PlugSite, PagesShareTheLargestSizeAndReportChanges)
 {
     QWidget parent;
@@ -158,3 +156,5 @@ TEST_F(PlugSite, TheGeneratedPageShowsAppliesAndTellsWhatThePluginIs)
     EXPECT_TRUE(messages[0].contains("ID: 1043"));
     site->SetObject(nullptr);
 }
+
+}  // namespace

@@ -93,8 +93,6 @@ const std::string kPages = "clsid:{7E570000-0000-4000-8000-0000000000A1}";
 const std::string kNoPages = "clsid:{7E570000-0000-4000-8000-0000000000A2}";
 const std::string kExcluded = "clsid:{F8388A40-D5BB-11D0-BE5A-0080C706568E}";
 
-}  // namespace
-
 TEST_F(PluginEnumerator, ACacheThatIncludesEverythingListsAllWithoutMakingAny)
 {
     auto cache = ComPtr<CountingCache>::Adopt(new CountingCache(kClassInclude));
@@ -166,3 +164,5 @@ TEST_F(PluginEnumerator, APluginWithoutClassIdIsCachedUnderItsDisplayName)
     const TVRegistry registry(RegistryHive::LocalMachine, "Software\\DirectShow");
     EXPECT_EQ(registry.ReadInteger("DxEngineCache\\Classifications\\testplugin:nameless", 0), 1);
 }
+
+}  // namespace

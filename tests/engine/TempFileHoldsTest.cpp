@@ -46,8 +46,6 @@ QStringList RecordsIn(const QString& folder)
     return QDir(folder).entryList({".ovheld-*"}, QDir::Files | QDir::Hidden);
 }
 
-}  // namespace
-
 TEST_F(TempFolderTest, TheDefaultFolderIsTheUsersOwnAndOnlyTheirs)
 {
     const QString folder = DefaultTempFolder();
@@ -206,3 +204,5 @@ TEST_F(TempFolderTest, AnotherProgramHoldsItsTempWaveUntilItEnds)
     EXPECT_EQ(RecordsIn(folder).size(), 1) << "the ended program's record is removed";
     EXPECT_TRUE(QFile::exists(other.Wave())) << "only the record goes, the wave is the cleaner's";
 }
+
+}  // namespace

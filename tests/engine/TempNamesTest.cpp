@@ -42,8 +42,6 @@ protected:
     QString m_dir;
 };
 
-}  // namespace
-
 TEST_F(TempNamesTest, UniqueNameNumbersFromTheStemsOwnNumber)
 {
     struct Case {
@@ -190,3 +188,5 @@ TEST_F(TempNamesTest, SessionTempNameAddsTheMarkOnceAndIsUnique)
     Touch(base + "_sesTmp1");
     EXPECT_EQ(MakeSessionTempName(base + "_sesTmp1"), base + "_sesTmp2");
 }
+
+}  // namespace

@@ -98,8 +98,6 @@ private:
     QLocale m_savedQt;
 };
 
-}  // namespace
-
 TEST_F(GermanNumbers, ListsAndRulerTextsStayInTheCLocale)
 {
     double values[3] = {};
@@ -162,3 +160,5 @@ TEST(ExpandTrackNameTemplate, ReplacesEveryPlaceHolderAndUpdatesTheRecord)
     naming = {"<Track>", 123, {}, {}, {}};
     EXPECT_EQ(ExpandTrackNameTemplate(naming), "123");
 }
+
+}  // namespace

@@ -569,7 +569,9 @@ TEST_F(Continuation, ARunOfSamplesContinuesInPartsAsSampleBySampleDoes)
     std::vector<int32_t> all;
     for (const QString name : {"take.wav", "take_part1.wav", "take_part2.wav", "take_part3.wav"}) {
         const std::vector<int32_t> part = ReadBackSamples(OutputPath(name));
-        if (name != "take_part3.wav") EXPECT_LE(part.size() * 2, kLimit + 8192);
+        if (name != "take_part3.wav") {
+            EXPECT_LE(part.size() * 2, kLimit + 8192);
+        }
         all.insert(all.end(), part.begin(), part.end());
     }
     EXPECT_EQ(all, in);

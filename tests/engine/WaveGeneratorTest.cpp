@@ -3,6 +3,7 @@
 // identical channels, the frequency a sweep ends at).
 #include "engine/Random15.h"
 #include "engine/RunGlobals.h"
+#include "engine/WaveFormat.h"
 #include "engine/WaveGenerator.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
@@ -119,7 +120,7 @@ ReadBack ReadGenerated(const QString& path)
     const QByteArray file = ReadFileBytes(path);
     EXPECT_GE(file.size(), 44);
     if (file.size() < 44) return r;
-    std::memcpy(&r.format, file.constData() + 20, 16);
+    UnpackWaveFormat(reinterpret_cast<const unsigned char*>(file.constData()) + 20, r.format);
     const QByteArray data = DataBytes(path);
     const int k = r.format.nChannels, bits = r.format.wBitsPerSample;
     const int bytes = r.format.nBlockAlign / std::max(k, 1);
@@ -176,7 +177,9 @@ TEST(WaveGenerator, FilesInEveryResolution)
                         ASSERT_EQ(r.channels.size(), size_t(channels));
                         const auto& left = r.channels[0];
                         EXPECT_EQ(int64_t(left.size()), int64_t(std::ceil(rate * seconds)));
-                        if (channels == 2) EXPECT_EQ(r.channels[1], left);
+                        if (channels == 2) {
+                            EXPECT_EQ(r.channels[1], left);
+                        }
                         const double unit = Unit(bits, r.format.wFormatTag);
                         const double top = *std::max_element(left.begin(), left.end());
                         const double bottom = *std::min_element(left.begin(), left.end());

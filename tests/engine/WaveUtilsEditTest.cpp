@@ -598,7 +598,9 @@ TEST(ToolWaveEdits, SavedRangesGoBackIntoTheFileByteForByte)
         for (const bool chunksAfter : {false, true}) {
             const QString file = EditPath("take.wav"), temp = EditPath("piece.wav");
             ASSERT_TRUE(WriteToolWave(file, kind, kFrames)) << kind.name;
-            if (chunksAfter) ASSERT_TRUE(AppendChunksAfterData(file));
+            if (chunksAfter) {
+                ASSERT_TRUE(AppendChunksAfterData(file));
+            }
             const QByteArray original = ReadFileBytes(file);
             const uint32_t frame = uint32_t(kind.channels * kind.bits / 8);
             for (const RoundTrip& trip : trips) {

@@ -2,9 +2,9 @@
 #include "LayerCheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -25,18 +25,64 @@ std::string ReadText(const fs::path& file)
 // The text without "# ..." comments, so that a commented call does not count.
 std::string WithoutComments(const std::string& text)
 {
-    static const std::regex comment(R"(#[^\n]*)");
-    return std::regex_replace(text, comment, "");
+    std::string out;
+    out.reserve(text.size());
+    bool comment = false;
+    for (char c : text) {
+        if (c == '#') comment = true;
+        if (c == '\n') comment = false;
+        if (!comment) out += c;
+    }
+    return out;
+}
+
+bool IsBlank(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// The whitespace-separated words of text.
+std::vector<std::string> WordsOf(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// The words between the parentheses of every call of command in a CMakeLists text (a call
+// without arguments gives no words). Plain scanning: the lists hold no parentheses inside a
+// call of the commands checked here.
+std::vector<std::vector<std::string>> CallsOf(const std::string& text, const std::string& command)
+{
+    std::vector<std::vector<std::string>> calls;
+    for (size_t at = text.find(command); at != std::string::npos;
+         at = text.find(command, at + command.size())) {
+        size_t open = at + command.size();
+        while (open < text.size() && IsBlank(text[open])) ++open;
+        if (open == text.size() || text[open] != '(') continue;
+        const size_t close = text.find(')', open);
+        if (close == std::string::npos) break;
+        calls.push_back(WordsOf(text.substr(open + 1, close - open - 1)));
+    }
+    return calls;
+}
+
+// The first argument of every call of command (the target or folder it names).
+std::vector<std::string> FirstArgumentsOf(const std::string& text, const std::string& command)
+{
+    std::vector<std::string> names;
+    for (const auto& words : CallsOf(text, command))
+        if (!words.empty()) names.push_back(words.front());
+    return names;
 }
 
 void AddFolders(const fs::path& root, const std::string& folder, std::vector<std::string>& out)
 {
     const fs::path lists = root / folder / "CMakeLists.txt";
     if (!fs::exists(lists)) return;
-    static const std::regex call(R"(add_subdirectory\s*\(\s*([^\s\)]+))");
     const std::string text = WithoutComments(ReadText(lists));
-    for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
-        const std::string sub = (*it)[1];
+    for (const std::string& sub : FirstArgumentsOf(text, "add_subdirectory")) {
         const std::string path = folder.empty() ? sub : folder + "/" + sub;
         if (std::find(kNotLayers.begin(), kNotLayers.end(), path) != kNotLayers.end()) continue;
         out.push_back(path);
@@ -74,15 +120,25 @@ std::string Resolve(const fs::path& root, const std::string& includer, const std
     return {};
 }
 
+// The name of a quoted include on a line ("#  include \"a/b.h\""), else empty.
+std::string QuotedInclude(const std::string& line)
+{
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') return {};
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) return {};
+    at = line.find_first_not_of(" \t", at + 7);
+    if (at == std::string::npos || line[at] != '"') return {};
+    const size_t end = line.find('"', at + 1);
+    return end == std::string::npos ? std::string() : line.substr(at + 1, end - at - 1);
+}
+
 std::vector<std::string> IncludesOf(const fs::path& file)
 {
-    static const std::regex include(R"(^\s*#\s*include\s*\"([^\"]+)\")");
     std::vector<std::string> names;
     std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        std::smatch m;
-        if (std::regex_search(line, m, include)) names.push_back(m[1]);
-    }
+    for (std::string line; std::getline(in, line);)
+        if (std::string name = QuotedInclude(line); !name.empty()) names.push_back(name);
     return names;
 }
 
@@ -117,15 +173,14 @@ void CheckIncludes(const fs::path& root, const std::vector<std::string>& order,
 
 void CheckLinkBlocks(const fs::path& root, std::vector<std::string>& faults)
 {
-    static const std::regex link(R"(target_link_libraries\s*\(\s*([^\s\)]+))");
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (entry.path().filename() != "CMakeLists.txt") continue;
         const std::string rel = fs::relative(entry.path(), root).generic_string();
         if (rel.compare(0, 6, "build/") == 0) continue;
         const std::string text = WithoutComments(ReadText(entry.path()));
         std::map<std::string, int> blocks;
-        for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it)
-            ++blocks[(*it)[1]];
+        for (const std::string& target : FirstArgumentsOf(text, "target_link_libraries"))
+            ++blocks[target];
         for (const auto& [target, count] : blocks)
             if (count > 1)
                 faults.push_back(rel + ": target " + target + " has " + std::to_string(count) +
@@ -137,12 +192,12 @@ void CheckLinkBlocks(const fs::path& root, std::vector<std::string>& faults)
 // of its folder.
 std::map<std::string, int> TargetLayers(const fs::path& root, const std::vector<std::string>& order)
 {
-    static const std::regex target(R"((?:add_library|add_executable)\s*\(\s*([^\s\)]+))");
     std::map<std::string, int> layers;
     for (size_t i = 0; i < order.size(); ++i) {
         const std::string text = WithoutComments(ReadText(root / order[i] / "CMakeLists.txt"));
-        for (std::sregex_iterator it(text.begin(), text.end(), target), end; it != end; ++it)
-            layers.emplace((*it)[1], int(i));
+        for (const char* command : {"add_library", "add_executable"})
+            for (const std::string& target : FirstArgumentsOf(text, command))
+                layers.emplace(target, int(i));
     }
     return layers;
 }
@@ -152,21 +207,15 @@ std::map<std::string, int> TargetLayers(const fs::path& root, const std::vector<
 void CheckLinks(const fs::path& root, const std::vector<std::string>& order,
                 std::vector<std::string>& faults)
 {
-    static const std::regex link(R"(target_link_libraries\s*\(([^\)]*)\))");
-    static const std::regex word(R"([^\s]+)");
     const std::map<std::string, int> layers = TargetLayers(root, order);
     for (size_t own = 0; own < order.size(); ++own) {
         const std::string lists = order[own] + "/CMakeLists.txt";
         const std::string text = WithoutComments(ReadText(root / lists));
-        for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
-            const std::string args = (*it)[1];
-            std::sregex_iterator w(args.begin(), args.end(), word);
-            if (w == std::sregex_iterator()) continue;
-            const std::string linker = w->str();
-            for (++w; w != std::sregex_iterator(); ++w) {
-                const auto found = layers.find(w->str());
+        for (const auto& words : CallsOf(text, "target_link_libraries")) {
+            for (size_t w = 1; w < words.size(); ++w) {
+                const auto found = layers.find(words[w]);
                 if (found == layers.end() || found->second <= int(own)) continue;
-                faults.push_back(lists + ": target " + linker + " links " + w->str() + " of " +
+                faults.push_back(lists + ": target " + words[0] + " links " + words[w] + " of " +
                                  order[size_t(found->second)] + ", listed after " + order[own]);
             }
         }

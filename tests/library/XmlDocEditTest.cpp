@@ -162,7 +162,9 @@ TEST(XmlDocEdit, AnEditThatWouldMoveWhereADamagedTagEndsIsRefused)
         ASSERT_TRUE(doc.SetDocument(text));
         ASSERT_TRUE(doc.FindElement("r"));
         EXPECT_EQ(doc.SetAttribute(c.name, QStringLiteral("v")), c.accepted);
-        if (!c.accepted) EXPECT_EQ(doc.Text(), text);
+        if (!c.accepted) {
+            EXPECT_EQ(doc.Text(), text);
+        }
         CXmlDoc fresh;
         ASSERT_TRUE(fresh.SetDocument(doc.Text())) << doc.Text();
         EXPECT_EQ(TreeOf(doc), TreeOf(fresh)) << doc.Text();

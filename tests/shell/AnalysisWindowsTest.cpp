@@ -112,8 +112,6 @@ const ClosePath kClosePaths[] = {
     {"toggle command", [](QDialog*, CMainFrame* f, unsigned c) { f->TriggerCommand(c); }},
 };
 
-}  // namespace
-
 TEST_F(AnalysisLive, MeterFollowsPlaybackAndEndsWithTheFrame)
 {
     Play();
@@ -210,3 +208,5 @@ TEST_F(AnalysisLive, SpectrumFollowsAFilterRunLiveFromTheRecordWindow)
     recorder->CloseButton()->click();
     transport.Takes().SetInputFileName(QString());
 }
+
+}  // namespace

@@ -69,8 +69,6 @@ protected:
     std::unique_ptr<CWavorApp> m_app;
 };
 
-}  // namespace
-
 TEST_F(AppCommands, OpenRemembersTheFileTypeAndStopsAtTheFirstFileThatFails)
 {
     const QString folder = TestFolder() + "/open";
@@ -199,8 +197,6 @@ TEST_F(AppCommands, TheDebugWindowToggles)
     delete g_pDebugDlg;
 }
 
-namespace {
-
 // Cancels every save dialog and counts them.
 class CancellingShell final : public DefaultDocumentServices {
 public:
@@ -211,8 +207,6 @@ public:
     }
     int saveDialogs = 0;
 };
-
-}  // namespace
 
 TEST_F(AppCommands, PasteAsNewFileNeedsOurOwnWaveOnTheClipboard)
 {
@@ -332,3 +326,5 @@ TEST_F(AppCommands, TheWebCommandsSayWhenNoBrowserStarts)
     for (const QString& text : TestMessages().Texts())
         EXPECT_TRUE(text.startsWith("No web browser could be started to open http")) << text.toStdString();
 }
+
+}  // namespace

@@ -81,8 +81,6 @@ protected:
     QString m_path;
 };
 
-}  // namespace
-
 TEST_F(AudioWindow, AMaximisedWindowNamesItsFileOnceInTheCaption)
 {
     UiChildFrame* child = Frame()->ActiveChildFrame();
@@ -215,3 +213,5 @@ TEST_F(AudioWindow, FilesWhoseNamesDifferInCaseAreTwoFiles)
     ASSERT_EQ(m_app->OpenConverted(upper), 0);
     EXPECT_EQ(m_app->Documents().size(), 2) << "opened beside, not mistaken for the open one";
 }
+
+}  // namespace

@@ -25,6 +25,7 @@
 #include "tests/shell/ProgramFrameFixture.h"
 #include "tests/support/BlockRecordingSoundIO.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/HalfProbeFilter.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -42,33 +43,6 @@
 #include <numbers>
 
 namespace {
-
-// Halves every sample; Begin fails when asked to; onProcess hears of every block (by index).
-class CHalfFilter final : public COvFilter {
-public:
-    explicit CHalfFilter(bool failBegin = false) : m_fail(failBegin)
-    {
-        SetIdentity(99, "Probe", "Half");
-    }
-    std::function<void(int block)> onProcess;
-    int Begin(CWaveBuffer&, CWaveBuffer&) override { return m_fail ? 0 : 1; }
-    int End(CWaveBuffer&, CWaveBuffer&) override { return 1; }
-    int Process(CWaveBuffer& in, CWaveBuffer& out) override
-    {
-        if (onProcess) onProcess(m_blocks);
-        ++m_blocks;
-        const int32_t* s = in.GetBlockStart();
-        for (std::ptrdiff_t i = 0; i < in.GetWritePointer() - s; ++i)
-            if (!out.WriteSample(
-                    OutputSample(s[i], s[i] * 0.5, ChannelOfSample(i, in.GetChannels()))))
-                return 0;
-        return 1;
-    }
-
-private:
-    bool m_fail;
-    int m_blocks = 0;
-};
 
 // The program frame with selection views, its temp waves in a folder of the test's naming.
 struct RunProgram : ProgramFrame {
@@ -182,7 +156,7 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
         program.View()->pane.selEnd = c.selEnd;
         TestMessages().Answer(c.answers);
 
-        CHalfFilter filter(c.failBegin);
+        CHalfProbeFilter filter(c.failBegin);
         const int result = program.frame->RunFilter(99, &filter, nullptr, false, c.channelMode);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(program.frame->StatusBar()->PaneText(0), "Ready") << "whatever the outcome";
@@ -274,7 +248,7 @@ TEST(RunFilter, AnEditDuringTheRunIsRefusedAndTheRunCompletes)
     pane.SetSelectionStart(0);
     pane.SetSelectionEnd(pane.GetLength());
     bool cutTried = false;
-    CHalfFilter filter;
+    CHalfProbeFilter filter;
     filter.onProcess = [&](int block) {
         if (block != 3) return;
         QMetaObject::invokeMethod(
@@ -305,7 +279,7 @@ TEST(RunFilter, SpectrogramModeRefusesWithMessage352)
     auto* doc = dynamic_cast<CWavorDoc*>(program.app.OpenDocumentFile(path));
     ASSERT_NE(doc, nullptr);
     program.View()->SetSpectrogramMode(true);
-    CHalfFilter filter;
+    CHalfProbeFilter filter;
     EXPECT_EQ(program.frame->RunFilter(99, &filter, nullptr, false), 0);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts()[0].startsWith("Cannot run a filter in spectrograpm mode."));
@@ -315,7 +289,7 @@ TEST(RunFilter, SpectrogramModeRefusesWithMessage352)
 TEST(RunFilter, NoAudioWindowRunsNothing)
 {
     RunProgram program;
-    CHalfFilter filter;
+    CHalfProbeFilter filter;
     EXPECT_EQ(program.frame->RunFilter(99, &filter, nullptr, false), 0);
     EXPECT_TRUE(TestMessages().Shown().empty());
 }
@@ -364,7 +338,7 @@ PreviewRun RunPreview(RunProgram& program, const QString& name)
     if (run.doc == nullptr || program.View() == nullptr) return run;
     program.View()->pane.selStart = kPreviewStart;
     program.View()->pane.selEnd = kPreviewEnd;
-    CHalfFilter filter;
+    CHalfProbeFilter filter;
     run.result = program.frame->RunFilter(99, &filter, nullptr, true);
     return run;
 }
@@ -485,7 +459,7 @@ TEST(RunFilter, PreviewWithTheTuneLibraryActivePlaysItsSelectedTrack)
         SCOPED_TRACE(c.name);
         device.played.clear();
         library->selected = c.selected;
-        CHalfFilter filter;
+        CHalfProbeFilter filter;
         EXPECT_EQ(program.frame->RunFilter(99, &filter, nullptr, c.preview), c.result);
         ASSERT_EQ(device.played.size(), c.played);
         for (size_t i = 0; i < c.played; i += 7)

@@ -59,8 +59,6 @@ std::vector<int32_t> Samples(const QString& path)
     return samples;
 }
 
-}  // namespace
-
 TEST_F(GeneratorCommands, MakeWavesOpensTheGeneratedWaveAsADocument)
 {
     CMainFrame* frame = m_app->GetMainFrame();
@@ -122,3 +120,5 @@ TEST_F(GeneratorCommands, VolumeControlOpensAndClosesTheVolumeWindow)
     // The command closes it as Escape does: the next start reopens it.
     EXPECT_EQ(GetProfileInt("OutputVolumeCtls", "LastState", 0), 1);
 }
+
+}  // namespace

@@ -94,7 +94,9 @@ void OpenTheWayTo(const QString& socket, mode_t socketMode)
     for (QString dir = QFileInfo(socket).absolutePath(); dir.startsWith(TestFolder());
          dir = QFileInfo(dir).absolutePath())
         ASSERT_EQ(::chmod(Native(dir).constData(), 0777), 0);
-    if (socketMode) ASSERT_EQ(::chmod(Native(socket).constData(), socketMode), 0);
+    if (socketMode) {
+        ASSERT_EQ(::chmod(Native(socket).constData(), socketMode), 0);
+    }
 }
 
 }  // namespace

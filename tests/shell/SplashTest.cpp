@@ -34,8 +34,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(Splash, ShowsOnceOnlyWhenTheCommandLineAllowsIt)
 {
     CSplashWnd::EnableSplash(false);
@@ -99,3 +97,5 @@ TEST_F(Splash, ThePictureBuiltIntoTheProgramIsTheDrawing)
     ASSERT_TRUE(QFile::exists(QStringLiteral(":/splash/SplashPicture.rgb")));
     EXPECT_EQ(CSplashWnd::DrawPicture(), DrawSplashPicture());
 }
+
+}  // namespace

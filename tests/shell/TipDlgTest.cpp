@@ -56,8 +56,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST(TipFile, OnlyPlainLinesAreTipsAndLongLinesComeInPieces)
 {
     const QByteArray longLine = QByteArray(1500, 'x') + "\n";
@@ -223,3 +221,5 @@ TEST_F(TipDlg, StartUpShowsATipOnlyWhenTheSettingAndTheCommandLineAllowIt)
         EndTestApplication(app);
     }
 }
+
+}  // namespace

@@ -145,7 +145,9 @@ TEST(VuMeter, ClipLedLightsAbove99PercentOfTheBar)
         ASSERT_NE(f.meter.Led(), nullptr);
         f.meter.SetLevels(c.left, c.right, 44100, 0);
         EXPECT_EQ(f.meter.Led()->IsFlashing(), c.lit);
-        if (c.lit) EXPECT_EQ(f.meter.Led()->FlashPeriod(), 2000);
+        if (c.lit) {
+            EXPECT_EQ(f.meter.Led()->FlashPeriod(), 2000);
+        }
     }
 }
 

@@ -84,8 +84,6 @@ protected:
     std::unique_ptr<CWavorApp> m_app;
 };
 
-}  // namespace
-
 TEST_F(WavorAppStart, AFirstStartMakesTheWindowsAndOpensNothing)
 {
     ASSERT_TRUE(Start());
@@ -321,7 +319,6 @@ TEST_F(WavorAppStart, ExitDeletesTheClipboardFileButNotItsPeakFileAndClosesTheFr
 // and the answer is obeyed (Cancel keeps it open, No closes it). Unsaved work is a modified
 // fast-edit recording, or a wave the program made in the temp folder (Make Waves) and never
 // saved.
-namespace {
 
 enum class CloseBy { CloseSource, CloseBox, CloseAll, Exit };
 
@@ -359,8 +356,6 @@ const UnsavedWork kUnsaved[] = {
     {"Make Waves result in fast edit", true, true, "The file: "},
 };
 
-}  // namespace
-
 TEST_F(WavorAppStart, UnsavedWorkAsksOnceWhicheverWayItIsClosedAndTheAnswerIsObeyed)
 {
     for (const UnsavedWork& work : kUnsaved)
@@ -389,8 +384,9 @@ TEST_F(WavorAppStart, UnsavedWorkAsksOnceWhicheverWayItIsClosedAndTheAnswerIsObe
                 EXPECT_TRUE(texts[0].startsWith(work.asked)) << texts[0].toStdString();
                 EXPECT_TRUE(texts[0].contains(QFileInfo(path).fileName()));
                 EXPECT_EQ(m_app->Documents().size(), answer == Msg::IdCancel ? 1 : 0);
-                if (how == CloseBy::Exit)
+                if (how == CloseBy::Exit) {
                     EXPECT_EQ(m_app->GetMainFrame()->isVisible(), answer == Msg::IdCancel);
+                }
                 TestMessages().Clear();
                 m_app.reset();
                 QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -641,3 +637,5 @@ TEST_F(WavorAppStart, WmaAndCompressedWavesOpenAsTheirPcmWave)
     EXPECT_EQ(OpenPaths().last(), pcm);
     EXPECT_GT(QFileInfo(pcm).size(), 44 + 2 * 20000);
 }
+
+}  // namespace

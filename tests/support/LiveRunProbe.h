@@ -1,11 +1,10 @@
-// tests/support/LiveRunProbe.h — what the live-run tests share: a filter that halves every
-// sample and, after a given number of blocks, posts the stop the test chose (posted, so that it
-// arrives through the run's own event dispatch as a click does), the 16-bit PCM such a run
+// tests/support/LiveRunProbe.h — what the live-run tests share: the halving probe filter that,
+// after a given number of blocks, posts the stop the test chose (posted, so that it arrives
+// through the run's own event dispatch as a click does), the 16-bit PCM such a run
 // writes for a 16-bit input, and the check that each block a run made is one run of its
 // source. Header only: for the test executables that link the filter framework.
 #pragma once
-#include "engine/WaveBuffer.h"
-#include "filters/framework/OvFilter.h"
+#include "HalfProbeFilter.h"
 
 #include <gtest/gtest.h>
 #include <QByteArray>
@@ -15,34 +14,16 @@
 #include <cstring>
 #include <functional>
 
-class CLiveHalfFilter final : public COvFilter {
+class CLiveHalfFilter final : public CHalfProbeFilter {
 public:
-    static constexpr int kTypeId = 99;
-
     CLiveHalfFilter(int stopAfterBlocks, std::function<void()> stop)
-        : m_stopAfter(stopAfterBlocks), m_stop(std::move(stop))
     {
-        SetIdentity(kTypeId, "LiveProbe", "Half");
+        if (!stop) return;
+        onProcess = [stopAfterBlocks, stop = std::move(stop)](int block) {
+            if (block + 1 == stopAfterBlocks)
+                QMetaObject::invokeMethod(QCoreApplication::instance(), stop, Qt::QueuedConnection);
+        };
     }
-    int Blocks() const { return m_blocks; }
-    int Begin(CWaveBuffer&, CWaveBuffer&) override { return 1; }
-    int End(CWaveBuffer&, CWaveBuffer&) override { return 1; }
-    int Process(CWaveBuffer& in, CWaveBuffer& out) override
-    {
-        if (++m_blocks == m_stopAfter && m_stop)
-            QMetaObject::invokeMethod(QCoreApplication::instance(), m_stop, Qt::QueuedConnection);
-        const int32_t* s = in.GetBlockStart();
-        for (std::ptrdiff_t i = 0; i < in.GetWritePointer() - s; ++i)
-            if (!out.WriteSample(
-                    OutputSample(s[i], s[i] * 0.5, ChannelOfSample(i, in.GetChannels()))))
-                return 0;
-        return 1;
-    }
-
-private:
-    int m_stopAfter;
-    std::function<void()> m_stop;
-    int m_blocks = 0;
 };
 
 // 16-bit little-endian samples as the halving filter writes them: the internal sample (v << 8)

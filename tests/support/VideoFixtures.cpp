@@ -80,6 +80,7 @@ QStringList VideoFixtureCodecs(VideoFixture kind)
             return stereo + QStringList{"-c:a", "pcm_s16le"};
         case VideoFixture::Truncated:
         case VideoFixture::Damaged:
+        case VideoFixture::AbsurdLength:
             break;
     }
     return {};

@@ -296,9 +296,10 @@ TEST(BatchEdit, AnUnreadableFileEndsTheBatchNamedOnceAfterA48kHzFile)
         EXPECT_FALSE(shown[0].contains("free disk space"));
         const QString output = TestFolder() + "/in/" + c.firstOutput;
         ASSERT_TRUE(QFileInfo::exists(output));
-        if (c.type == kBatchWaveToMp3)
+        if (c.type == kBatchWaveToMp3) {
             EXPECT_TRUE(ProbeSampleRate(output).startsWith("mp3,48000"))
                 << ProbeSampleRate(output).toStdString();
+        }
     }
 }
 

@@ -56,7 +56,9 @@ TEST(BatchFile, IsWrittenByteForByte)
         const QByteArray written = WriteBatchFile(s);
         EXPECT_EQ(written, expected);
         // Where the prefix changes: 254 in one byte, 255 .. 65533 after 0xFF, longer after 0xFFFF.
-        if (length == 254) EXPECT_EQ(uint8_t(written[73]), 254);
+        if (length == 254) {
+            EXPECT_EQ(uint8_t(written[73]), 254);
+        }
         BatchSettings back;
         ASSERT_EQ(ReadBatchFile(written, back), BatchRead::kLoaded);
         EXPECT_EQ(back.type, 28);

@@ -204,8 +204,9 @@ TEST(BatchRun, EveryDestinationAndOverwriteCombination)
             EXPECT_NEAR(GainOf(originals[size_t(i)], ReadTestWav(o)), 0.501, 0.01)
                 << o.toStdString();
         }
-        if (c.existingKept)
+        if (c.existingKept) {
             EXPECT_EQ(ReadTestWav(TestFolder() + "/out/a.wav").samples, old.samples);
+        }
         // No temp file is left anywhere.
         for (const QString& folder : {QString("/in"), QString("/out")}) {
             const QStringList hidden = HiddenFilesIn(TestFolder() + folder);

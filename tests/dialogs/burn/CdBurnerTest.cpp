@@ -72,8 +72,6 @@ protected:
     QString m_temp;
 };
 
-}  // namespace
-
 TEST_F(CdBurnerTest, DriveListAndDiscText)
 {
     auto window = Open();
@@ -394,3 +392,5 @@ TEST_F(CdBurnerTest, WithoutARecorderACueBinImageIsBurned)
                          "  TRACK 03 AUDIO\r\n    PREGAP 00:02:00\r\n    INDEX 01 00:01:38\r\n"));
     EXPECT_FALSE(QFileInfo::exists(chosen + ".bin.part"));
 }
+
+}  // namespace

@@ -133,8 +133,6 @@ QStringList ChildNames(QTreeWidgetItem* item)
     return names;
 }
 
-}  // namespace
-
 TEST_F(DataBurnerTest, AddSizesCountsAndCancelledAddFolder)
 {
     auto window = Open();
@@ -499,3 +497,5 @@ TEST_F(DataBurnerTest, DisabledLayoutButtonsStillShowTheirLabels)
         EXPECT_GE(strongest, 2.0);
     }
 }
+
+}  // namespace

@@ -7,6 +7,8 @@
 // document open on a log shows what a run appended (in its pane that shows the log, active or
 // not), and a log with a saved fast-edit session
 // refuses the run.
+#include "FilterGraphWindow.h"
+
 #include "devices/AlsaDevice.h"
 #include "dialogs/chain/FilterGraph.h"
 #include "dialogs/chain/LiveLogs.h"
@@ -182,7 +184,7 @@ TEST(FilterGraphLive, TheLogBaseIsChosenAnewAndARunLeavesNoHeaderOnlyLogUnlessIt
     EXPECT_TRUE(QFileInfo::exists(outLog));
     window->LogOutputBox()->setChecked(false);
     window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SettleDeletes();
 }
 
 TEST(FilterGraphLive, InputOpensTheRecordWindowBesideItAndClosingTheWindowClosesIt)
@@ -198,7 +200,7 @@ TEST(FilterGraphLive, InputOpensTheRecordWindowBesideItAndClosingTheWindowCloses
     window->OpenNodeWindow(0);  // shown again, not a second one
     EXPECT_EQ(g_pRecordDlg, recorder);
     window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SettleDeletes();
     EXPECT_EQ(g_pRecordDlg, nullptr);
 }
 
@@ -327,7 +329,7 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
     TestMessages().Answer({Msg::IdOk});
     const size_t shown = TestMessages().Texts().size();
     window->LivePreviewButton()->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SettleDeletes();
     ASSERT_EQ(TestMessages().Texts().size(), shown + 1);
     EXPECT_TRUE(TestMessages().Texts().back().contains("sesion file (.ses)"));
     EXPECT_EQ(g_pRecordDlg, nullptr);
@@ -344,7 +346,7 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
     ASSERT_TRUE(logDoc->IsSingleFileMode());
     TestMessages().Answer({Msg::IdOk});
     window->LivePreviewButton()->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SettleDeletes();
     ASSERT_EQ(TestMessages().Texts().size(), shown + 2);
     EXPECT_EQ(TestMessages().Texts().back(), LoadStringId(kStringGraphLogInFastEdit).arg(outLog));
     EXPECT_EQ(g_pRecordDlg, nullptr);
@@ -353,7 +355,7 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
     logDoc->OnCloseDocument();
 
     window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SettleDeletes();
     transport.Takes().SetInputFileName(QString());
     transport.Takes().SetOutputFileName(QString());
     transport.Stop();

@@ -3,6 +3,8 @@
 // chain kept as "Default" on closing, and Run over a real document through the run driver
 // (equal to the same chain run directly; bypassed, the document's audio unchanged); Output
 // opening the volume window beside it; a 21st filter refused with a message.
+#include "FilterGraphWindow.h"
+
 #include "devices/widgets/AudioControls.h"
 #include "dialogs/chain/CatalogueIcons.h"
 #include "dialogs/chain/FilterGraph.h"
@@ -42,27 +44,11 @@ std::vector<int> Types(const CFilterChain& chain)
     return types;
 }
 
-// The window deletes itself when closed (every test closes it).
-CFilterGraph* OpenWindow()
-{
-    auto* window = new CFilterGraph;
-    EXPECT_TRUE(window->InitDialog());
-    window->resize(700, 300);
-    window->show();
-    QCoreApplication::processEvents();
-    return window;
-}
-
-void SettleDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 }  // namespace
 
 TEST(FilterGraph, PaletteDropsMovesAndDeletes)
 {
-    auto window = OpenWindow();
+    auto window = OpenFilterGraph();
     CFilterChain& chain = window->Chain();
     EXPECT_EQ(window->Palette()->count(), 33);
     EXPECT_EQ(ActiveFilterChain(), &chain);
@@ -103,7 +89,7 @@ TEST(FilterGraph, PaletteDropsMovesAndDeletes)
 
 TEST(FilterGraph, NodeWindowsShowTheNodesFilterAndGoWithIt)
 {
-    auto window = OpenWindow();
+    auto window = OpenFilterGraph();
     CFilterChain& chain = window->Chain();
     window->InsertRow(RowOf(kLowPass));
     window->InsertRow(RowOf(kLowPass));
@@ -142,14 +128,14 @@ TEST(FilterGraph, ChainPresetsAreSelectedByTheirTextAndDefaultIsKeptOnClosing)
         stored.InsertType(kLowPass);
         ASSERT_EQ(stored.SaveChain("Two stages"), 1);
     }
-    auto window = OpenWindow();
+    auto window = OpenFilterGraph();
     EXPECT_EQ(window->SelectPreset("two"), 1);
     EXPECT_EQ(Types(window->Chain()), (std::vector<int>{-1, kReverb, kLowPass, -2}));
     EXPECT_EQ(window->SelectPreset("zzz"), 0);
     window->Chain().Node(2).filter->SetParams({2, 1500, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     window->close();
     SettleDeletes();
-    auto again = OpenWindow();  // loads "Default", saved on closing
+    auto again = OpenFilterGraph();  // loads "Default", saved on closing
     ASSERT_EQ(Types(again->Chain()), (std::vector<int>{-1, kReverb, kLowPass, -2}));
     EXPECT_EQ(again->Chain().Node(2).filter->GetParams()[1], 1500);
     again->close();
@@ -172,7 +158,7 @@ TEST(FilterGraph, RunsOverTheActiveDocumentThroughTheRunDriver)
     auto* doc = dynamic_cast<CWavorDoc*>(program.app.OpenDocumentFile(path));
     ASSERT_NE(doc, nullptr);
 
-    auto window = OpenWindow();
+    auto window = OpenFilterGraph();
     window->InsertRow(RowOf(kLowPass));
     window->InsertRow(RowOf(kFileConversion));
     window->Chain().Node(2).filter->SetParams({-30, -30, 0, 3, 0, 0, 0, 0, 0, 0, 0});
@@ -197,7 +183,7 @@ TEST(FilterGraph, RunsOverTheActiveDocumentThroughTheRunDriver)
 // open already); a 21st filter is refused with a message that says why.
 TEST(FilterGraph, OutputOpensTheVolumeWindowBesideItAndA21stFilterIsRefusedAloud)
 {
-    auto window = OpenWindow();
+    auto window = OpenFilterGraph();
     CFilterChain& chain = window->Chain();
     ASSERT_EQ(g_pVolumeControl, nullptr);
     CFilterGraphView& view = *window->View();

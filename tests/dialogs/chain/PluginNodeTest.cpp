@@ -4,6 +4,8 @@
 // that plug-in alone in the DirectX window, a chain preset keeps a node's plug-ins in the
 // library's store and brings them back, a node's window hides on closing and goes with its node,
 // closing it during a run stops the run, and without the library a plug-in node fails its run.
+#include "FilterGraphWindow.h"
+
 #include "dialogs/chain/FilterGraph.h"
 #include "dialogs/chain/FilterGraphView.h"
 #include "dialogs/chain/FilterPalette.h"
@@ -29,22 +31,6 @@ DirectXProgram* MakePluginNodeProgram(bool bind = true, bool withCmt = false)
     // Windows closing keep no "Default" that the next window would start with.
     WriteProfileInt("Wavor", "AutoSaveDefault", 0);
     return program;
-}
-
-CFilterGraph* OpenPluginGraph()
-{
-    auto* window = new CFilterGraph;
-    EXPECT_TRUE(window->InitDialog());
-    window->resize(700, 300);
-    window->show();
-    QCoreApplication::processEvents();
-    return window;
-}
-
-void ClosePluginWindow(QWidget* window)
-{
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 int PaletteIndexOf(const CFilterPalette& palette, const QString& text)
@@ -91,7 +77,7 @@ TEST(PluginNode, ANodeFromThePaletteRunsLikeThePluginAlone)
 
     for (const PluginNodeCase& c : kPluginNodeCases) {
         SCOPED_TRACE(c.name);
-        CFilterGraph* graph = OpenPluginGraph();
+        CFilterGraph* graph = OpenFilterGraph();
         const int item = PaletteIndexOf(*graph->Palette(), QString("LADSPA: %1").arg(c.name));
         ASSERT_GE(item, graph->Palette()->CatalogueItemCount());
         ASSERT_EQ(graph->InsertPaletteItem(item), 1);
@@ -112,8 +98,8 @@ TEST(PluginNode, ANodeFromThePaletteRunsLikeThePluginAlone)
         ASSERT_GE(direct.samples.size(), input.samples.size() + 2 * size_t(c.tail));
         EXPECT_NE(direct.samples, input.samples);
         EXPECT_EQ(chained.samples, direct.samples);
-        ClosePluginWindow(alone);
-        ClosePluginWindow(graph);
+        CloseAndSettle(alone);
+        CloseAndSettle(graph);
     }
 }
 
@@ -121,7 +107,7 @@ TEST(PluginNode, AChainPresetKeepsTheNodesPluginsInTheLibrarysStore)
 {
     std::unique_ptr<DirectXProgram> program(MakePluginNodeProgram());
     const QString in = DirectXNoiseWav("in.wav", {"-b", "24"}, 1, 0.3);
-    CFilterGraph* graph = OpenPluginGraph();
+    CFilterGraph* graph = OpenFilterGraph();
     graph->InsertRow(CatalogueRowOfType(kPluginNodeLowPass));
     ASSERT_EQ(graph->InsertPaletteItem(
                   PaletteIndexOf(*graph->Palette(), "LADSPA: Simple amplifier")),
@@ -139,12 +125,12 @@ TEST(PluginNode, AChainPresetKeepsTheNodesPluginsInTheLibrarysStore)
     ASSERT_NE(alone, nullptr);
     EXPECT_GE(alone->PresetCombo()->findText("Amped"), 0);
     EXPECT_LT(alone->PresetCombo()->findText("MF_2_Two"), 0);
-    ClosePluginWindow(alone);
+    CloseAndSettle(alone);
     QPointer<QWidget> nodeWindow = node;
-    ClosePluginWindow(graph);
+    CloseAndSettle(graph);
     EXPECT_TRUE(nodeWindow.isNull());  // gone with its node
 
-    graph = OpenPluginGraph();
+    graph = OpenFilterGraph();
     // The palette offers the saved chain, not the multi-filter's own.
     EXPECT_GE(PaletteIndexOf(*graph->Palette(), "LADSPA Chain: Amped"), 0);
     for (int i = 0; i < graph->Palette()->count(); ++i)
@@ -163,13 +149,13 @@ TEST(PluginNode, AChainPresetKeepsTheNodesPluginsInTheLibrarysStore)
     ASSERT_EQ(graph->Chain().NodeCount(), 5);
     ASSERT_EQ(graph->Chain().Node(3).type, kPluginNodeType);
     EXPECT_EQ(ChainListOf(NodeWindowOf(*graph, 3)), QStringList{"Simple amplifier"});
-    ClosePluginWindow(graph);
+    CloseAndSettle(graph);
 }
 
 TEST(PluginNode, ANodesWindowHidesOnClosingAndGoesWithItsNode)
 {
     std::unique_ptr<DirectXProgram> program(MakePluginNodeProgram());
-    CFilterGraph* graph = OpenPluginGraph();
+    CFilterGraph* graph = OpenFilterGraph();
     ASSERT_EQ(graph->InsertRow(CatalogueRowOfType(kPluginNodeType)), 1);
     QPointer<CDirectXEnum> node = NodeWindowOf(*graph, 1);
     ASSERT_FALSE(node.isNull());
@@ -179,7 +165,7 @@ TEST(PluginNode, ANodesWindowHidesOnClosingAndGoesWithItsNode)
     DirectXAddPlugins(node, {"TAP Stereo Echo"});
 
     node->close();  // hidden, with the node's plug-ins
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SettleDeletes();
     ASSERT_FALSE(node.isNull());
     EXPECT_FALSE(node->isVisible());
     EXPECT_EQ(graph->Chain().Node(1).filter->GetDialog(), node.data());
@@ -192,13 +178,13 @@ TEST(PluginNode, ANodesWindowHidesOnClosingAndGoesWithItsNode)
     EXPECT_EQ(node->windowTitle(), "LADSPA PlugIn 2");
     node->close();
     graph->DeleteNode(2);  // a hidden window goes with its node too
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SettleDeletes();
     EXPECT_TRUE(node.isNull());
 
     graph->InsertRow(CatalogueRowOfType(kPluginNodeType));
     node = NodeWindowOf(*graph, 2);
     ASSERT_FALSE(node.isNull());
-    ClosePluginWindow(graph);
+    CloseAndSettle(graph);
     EXPECT_TRUE(node.isNull());
 }
 
@@ -206,7 +192,7 @@ TEST(PluginNode, ClosingANodesWindowDuringTheRunStopsTheRunAndKeepsTheWindow)
 {
     std::unique_ptr<DirectXProgram> program(MakePluginNodeProgram());
     const QString in = DirectXNoiseWav("long.wav", {"-b", "16"}, 2, 10.0);
-    CFilterGraph* graph = OpenPluginGraph();
+    CFilterGraph* graph = OpenFilterGraph();
     ASSERT_EQ(
         graph->InsertPaletteItem(PaletteIndexOf(*graph->Palette(), "LADSPA: TAP Stereo Echo")), 1);
     QPointer<CDirectXEnum> node = NodeWindowOf(*graph, 1);
@@ -232,18 +218,18 @@ TEST(PluginNode, ClosingANodesWindowDuringTheRunStopsTheRunAndKeepsTheWindow)
     EXPECT_TRUE(node->isVisible());
     EXPECT_EQ(graph->Chain().Node(1).filter->GetDialog(), node.data());
     program->app.CloseAllDocuments();
-    ClosePluginWindow(graph);
+    CloseAndSettle(graph);
 }
 
 TEST(PluginNode, WithoutTheLibraryAPluginNodeFailsItsRun)
 {
     std::unique_ptr<DirectXProgram> program(MakePluginNodeProgram(false));
     const QString in = DirectXNoiseWav("in.wav", {"-b", "16"}, 1);
-    CFilterGraph* graph = OpenPluginGraph();
+    CFilterGraph* graph = OpenFilterGraph();
     EXPECT_EQ(graph->Palette()->count(), graph->Palette()->CatalogueItemCount());
     ASSERT_EQ(graph->InsertRow(CatalogueRowOfType(kPluginNodeType)), 1);
     ASSERT_NE(NodeWindowOf(*graph, 1), nullptr);
     EXPECT_EQ(NodeWindowOf(*graph, 1)->Engine(), nullptr);
     EXPECT_TRUE(DirectXRunOver(*program, graph, in).samples.empty());
-    ClosePluginWindow(graph);
+    CloseAndSettle(graph);
 }

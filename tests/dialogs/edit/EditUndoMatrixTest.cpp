@@ -152,8 +152,6 @@ const QString& ToolWaveFixture(size_t index)
     return paths[index];
 }
 
-}  // namespace
-
 TEST_P(EditUndoMatrix, UndoGivesBackTheFileByteForByte)
 {
     const MatrixEdit& edit = GetParam();
@@ -195,3 +193,5 @@ INSTANTIATE_TEST_SUITE_P(Edits, EditUndoMatrix, ::testing::ValuesIn(kEdits),
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });
+
+}  // namespace

@@ -228,8 +228,6 @@ TEST_F(DispMPCurveTest, ZeroTraceValuesArePaintedAtTheFloor)
     EXPECT_EQ(image.pixelColor(x, curve.Y(0)), QColor(Qt::black));  // the 0 dB curve
 }
 
-}  // namespace
-
 // The spectral window's dB axis: round values, the 0 dB line labelled "0", minus signs whole
 // inside the control, each label's middle on its line.
 TEST_F(DispMPCurveTest, LevelLabelsStandOnTheirLines)
@@ -247,3 +245,5 @@ TEST_F(DispMPCurveTest, LevelLabelsStandOnTheirLines)
     EXPECT_EQ(texts.front(), "-100");
     EXPECT_EQ(texts.back(), "40");
 }
+
+}  // namespace

@@ -155,7 +155,9 @@ TEST(BandEqWindows, TheStaggeredBoxesSitOverTheirSliders)
         const QRect box = dialog->BandEdit(i)->geometry();
         const QRect slider = dialog->BandSlider(i)->geometry();
         EXPECT_NEAR(box.center().x(), slider.center().x(), 3);  // the grid's rounding at most
-        if (i > 0) EXPECT_NE(box.top(), dialog->BandEdit(i - 1)->geometry().top()) << "staggered";
+        if (i > 0) {
+            EXPECT_NE(box.top(), dialog->BandEdit(i - 1)->geometry().top()) << "staggered";
+        }
     }
 }
 

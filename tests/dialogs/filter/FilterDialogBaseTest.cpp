@@ -133,6 +133,8 @@ TEST(FilterDialogBase, ButtonLabelsStandOutFromTheirFaces)
         for (int y = 4; y < painted.height() - 4; ++y)
             for (int x = 6; x < painted.width() - 6; ++x)
                 best = std::max(best, CxShadeButton::ContrastRatio(painted.pixelColor(x, y), face));
-        if (!button->text().isEmpty()) EXPECT_GE(best, CxShadeButton::kMinLabelContrast);
+        if (!button->text().isEmpty()) {
+            EXPECT_GE(best, CxShadeButton::kMinLabelContrast);
+        }
     }
 }

@@ -3,37 +3,17 @@
 // play stops after the last row with Now Playing emptied, and Previous on row 0 plays the last.
 #include "LibraryWindowFixture.h"
 
-#include "devices/AlsaDevice.h"
-#include "engine/WaveIO.h"
 #include "dialogs/library/SearchBar.h"
 #include "dialogs/library/TrackListModel.h"
-#include "tests/support/AlsaTestConfig.h"
+#include "engine/WaveIO.h"
+#include "tests/support/FileSinkTransport.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ContinuousPlay : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        WriteTestAlsaConfig(TestFolder() + "/out.raw", TestFolder() + "/in.raw");
-        m_device.SetOutputGuid("testout");
-        CWaveIO::Transport().Links().SetSoundDevice(&m_device);
-    }
-    void TearDown() override
-    {
-        CWaveIO& transport = CWaveIO::Transport();
-        transport.Stop();
-        transport.Links().SetSoundDevice(nullptr);
-        transport.ReleasePlayBuffer();
-        QCoreApplication::processEvents();
-    }
-    CDirectSound m_device;
-};
-
-}  // namespace
+using ContinuousPlay = FileSinkTransportTest;
 
 TEST_F(ContinuousPlay, PlaysEveryRowThenStopsAndPreviousWrapsToTheLast)
 {
@@ -70,3 +50,5 @@ TEST_F(ContinuousPlay, PlaysEveryRowThenStopsAndPreviousWrapsToTheLast)
     EXPECT_FALSE(list->IsContinuousPlay());
     EXPECT_TRUE(TestMessages().Shown().empty());
 }
+
+}  // namespace

@@ -62,8 +62,6 @@ protected:
     QWidget m_owner;
 };
 
-}  // namespace
-
 TEST_F(Progress3, ShowsTheFolderAndCancelStopsAndCloses)
 {
     QPointer<CProgress3Dlg> window = new CProgress3Dlg(&m_owner);
@@ -135,3 +133,5 @@ TEST_F(Progress3, CancelStopsTheScanWithinOneFile)
     // The records found stay; the next scan starts afresh.
     EXPECT_EQ(db.ScanFolder(root, true, true), 6);
 }
+
+}  // namespace

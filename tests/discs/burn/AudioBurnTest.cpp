@@ -160,7 +160,9 @@ TEST(AudioBurn, EveryFailingStepEndsOnceWithFailure)
         EXPECT_EQ(report.texts.back().text, QString::fromLatin1(c.text));
         const std::vector<std::string> calls = layer.Calls();
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "Eject"), 0);
-        if (std::string(c.call) != "Open") EXPECT_EQ(calls.back(), "Release");
+        if (std::string(c.call) != "Open") {
+            EXPECT_EQ(calls.back(), "Release");
+        }
     }
 }
 

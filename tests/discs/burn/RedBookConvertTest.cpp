@@ -45,8 +45,6 @@ protected:
     QString m_temp;
 };
 
-}  // namespace
-
 TEST_F(RedBookConvertTest, CdReadyWaveIsUsedAsItIs)
 {
     const QString wav = Tone("cd.wav", 44100, 2);
@@ -105,3 +103,5 @@ TEST_F(RedBookConvertTest, UndecodableFileGivesNothing)
     EXPECT_TRUE(ConvertToRedBook(bad, 1, temps).isEmpty());
     for (const QString& t : temps) EXPECT_TRUE(t.startsWith(m_temp));
 }
+
+}  // namespace

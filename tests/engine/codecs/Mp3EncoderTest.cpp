@@ -419,7 +419,9 @@ TEST(Mp3Encoder, TheLameProgramOnAFullDiskNamesTheFileAndTheCause)
     for (const bool callersWorkFile : {false, true}) {
         SCOPED_TRACE(callersWorkFile ? "into the caller's work file" : "into its own work file");
         WorkFile callers;
-        if (callersWorkFile) ASSERT_TRUE(callers.Create(earlier));
+        if (callersWorkFile) {
+            ASSERT_TRUE(callers.Create(earlier));
+        }
         const QString destination = callersWorkFile ? callers.Path() : earlier;
         const EncoderCommand command = BuildEncoderCommandLine(source, destination, 128, 0, false);
         WorkFilesAtMessage seen(folder);

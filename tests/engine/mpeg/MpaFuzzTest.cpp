@@ -45,7 +45,9 @@ TEST(MpaFuzz, MutatedStreamsDecodeWithinTheirBytes)
             const QByteArray mutated = Mutate(original, rng);
             for (int convert : {0, 1, 9}) {
                 const OurDecoding d = DecodeWithOurs(mutated, int(round % 3), convert);
-                if (d.ok) EXPECT_EQ(d.pcm.size() % size_t(d.info.valuesPerFrame), 0u);
+                if (d.ok) {
+                    EXPECT_EQ(d.pcm.size() % size_t(d.info.valuesPerFrame), 0u);
+                }
             }
         }
     }

@@ -113,7 +113,9 @@ TEST(MpaTables, SynthesisWindowHoldsTheStandardsCoefficients)
     for (const Case& c : cases) EXPECT_NEAR(SynthesisWindow(c.i), c.d, 1e-9) << "D[" << c.i << "]";
     // Away from multiples of 64 the window is odd about 256.
     for (int i = 1; i < 256; ++i)
-        if (i % 64) EXPECT_EQ(SynthesisWindow(512 - i), -SynthesisWindow(i)) << i;
+        if (i % 64) {
+            EXPECT_EQ(SynthesisWindow(512 - i), -SynthesisWindow(i)) << i;
+        }
 }
 
 TEST(MpaTables, ScaleFactorBandsRiseToTheGranuleEnd)

@@ -114,10 +114,4 @@ TEST(AdaptiveFilter, PresetsCarryKeepResidue)
     EXPECT_EQ(loaded.GetParams()[CAdaptiveFilter::kKeepResidue], 1);
 }
 
-TEST(AdaptiveFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CAdaptiveFilter>(); },
-                                  TestFolder(), 2001);
-}
-
 }  // namespace

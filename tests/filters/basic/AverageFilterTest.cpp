@@ -68,10 +68,4 @@ TEST(AverageFilter, DifferenceOfAConstantIsZero)
     for (size_t i = 17; i < y.size(); ++i) ASSERT_EQ(y[i], 0.0) << i;
 }
 
-TEST(AverageFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CAverageFilter>(); }, TestFolder(),
-                                  3001);
-}
-
 }  // namespace

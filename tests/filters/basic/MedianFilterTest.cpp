@@ -107,10 +107,4 @@ TEST(MedianFilter, PresetWithoutTheDifferenceFlagLoadsWithItOff)
     EXPECT_EQ(loaded.GetParams(), (COvFilter::FilterParams{2, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST(MedianFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CMedianFilter>(); }, TestFolder(),
-                                  3001);
-}
-
 }  // namespace

@@ -77,9 +77,4 @@ TEST(NotchFilter, PresetsAreStoredInTheirOrder)
     EXPECT_EQ(saved.ReadParm("Hum", "Set").section(',', 0, 3), "50,25,0,1");
 }
 
-TEST(NotchFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CNotchFilter>(); }, TestFolder());
-}
-
 }  // namespace

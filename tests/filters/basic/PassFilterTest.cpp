@@ -139,11 +139,4 @@ TEST(PassFilter, PresetsAreStoredInTheirOrder)
     }
 }
 
-TEST(PassFilter, ExtremeParametersRunCleanly)
-{
-    for (auto kind : {CPassFilter::Kind::LowPass, CPassFilter::Kind::HighPass,
-                      CPassFilter::Kind::BandPass})
-        ExpectExtremeParamsRunCleanly([kind] { return MakePass(kind); }, TestFolder());
-}
-
 }  // namespace

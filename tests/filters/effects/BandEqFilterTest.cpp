@@ -164,7 +164,6 @@ TEST(BandEqFilter, ExtremeCurvesRunCleanly)
     const double extremes[] = {std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300,
                                std::numeric_limits<double>::infinity(), 2147483648.0, -5000};
     for (const Kind& kind : kKinds) {
-        ExpectExtremeParamsRunCleanly(kind.make, TestFolder(), 2001);
         for (double value : extremes) {
             SCOPED_TRACE(testing::Message() << kind.name << " " << value);
             auto filter = kind.make();

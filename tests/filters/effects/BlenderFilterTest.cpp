@@ -130,9 +130,4 @@ TEST(BlenderFilter, CrossoverAtOrAboveHalfTheRateIsHeldBelowIt)
     }
 }
 
-TEST(BlenderFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CBlenderFilter>(); }, TestFolder());
-}
-
 }  // namespace

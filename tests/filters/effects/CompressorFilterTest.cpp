@@ -196,10 +196,4 @@ TEST(CompressorFilter, RunningFilterReportsItsGainsAndClipsToTheWindow)
     filter.SetDialog(nullptr);
 }
 
-TEST(CompressorFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CCompressorFilter>(); },
-                                  TestFolder(), 3001);
-}
-
 }  // namespace

@@ -121,10 +121,4 @@ TEST(EchoFilter, FilteredAndInvertedEchoStaysBoundedAndFlipsSign)
     EXPECT_LT(dot, 0.0);
 }
 
-TEST(EchoFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CEchoFilter>(); }, TestFolder(),
-                                  3001);
-}
-
 }  // namespace

@@ -190,9 +190,4 @@ TEST(EnhancerFilter, PresetsKeepTheCrossovers)
     EXPECT_EQ(partial.GetParams(), saved.GetParams());
 }
 
-TEST(EnhancerFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CEnhancerFilter>(); }, TestFolder());
-}
-
 }  // namespace

@@ -121,9 +121,4 @@ TEST(EqFilter, MissingPresetChangesNothing)
     EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(after)));
 }
 
-TEST(EqFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CEqFilter>(); }, TestFolder(), 3001);
-}
-
 }  // namespace

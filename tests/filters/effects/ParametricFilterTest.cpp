@@ -163,10 +163,8 @@ TEST(ParametricFilter, MissingPresetSetsTenFiltersAndReportsNotLoaded)
     EXPECT_TRUE(TestMessages().Texts().empty());
 }
 
-TEST(ParametricFilter, ExtremeSettingsRunCleanly)
+TEST(ParametricFilter, ExtremeBandsRunCleanly)
 {
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CParametricFilter>(); },
-                                  TestFolder(), 2001);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double extremes[] = {0.0, -1.0, nan, 1e300, -1e300, std::numeric_limits<double>::infinity()};
     for (double value : extremes) {

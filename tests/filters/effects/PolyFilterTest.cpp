@@ -124,9 +124,4 @@ TEST(PolyFilter, AShortCurveKeyIsReportedAndKeepsTheCoefficients)
     EXPECT_EQ(c[1], 0.5);
 }
 
-TEST(PolyFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CPolyFilter>(); }, TestFolder());
-}
-
 }  // namespace

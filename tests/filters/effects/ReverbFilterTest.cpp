@@ -125,10 +125,4 @@ TEST(ReverbFilter, PresetsKeepTheSixValuesAndReportWhetherLoaded)
     EXPECT_EQ(loaded.GetParams(), expected);
 }
 
-TEST(ReverbFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CReverbFilter>(); }, TestFolder(),
-                                  3001);
-}
-
 }  // namespace

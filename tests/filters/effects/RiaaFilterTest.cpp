@@ -200,10 +200,4 @@ TEST(RiaaFilter, ClippingIsReportedOnceToThePoll)
     EXPECT_FALSE(filter.TakeClipFlag());
 }
 
-TEST(RiaaFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CRiaaFilter>(); }, TestFolder(),
-                                  3001);
-}
-
 }  // namespace

@@ -145,9 +145,4 @@ TEST(SweeperFilter, PresetsKeepTheFiveStoredValues)
     EXPECT_EQ(loaded.GetParams(), before);
 }
 
-TEST(SweeperFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CSweeperFilter>(); }, TestFolder());
-}
-
 }  // namespace

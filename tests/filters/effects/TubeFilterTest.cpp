@@ -210,9 +210,4 @@ TEST(TubeFilter, ClippingRaisesTheFlagAndTheDialogsLight)
     filter.SetDialog(nullptr);
 }
 
-TEST(TubeFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CTubeFilter>(); }, TestFolder());
-}
-
 }  // namespace

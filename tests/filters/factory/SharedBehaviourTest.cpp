@@ -1,10 +1,14 @@
 // What every filter the factory builds shares, checked once over the factory table: the
-// parameters saved as a preset are the ones loaded back (a missing preset changes nothing), and
-// a bypassed filter writes its input back exactly.
+// parameters saved as a preset are the ones loaded back (a missing preset changes nothing), a
+// bypassed filter writes its input back exactly, and every parameter at the ends of its integer
+// range (and a few values past any window's range) gives a run that ends normally with output
+// as long as the input and inside the file's scale.
 #include "filters/framework/FilterFactory.h"
 #include "filters/framework/OvFilter.h"
+#include "filters/noise/ContNoiseFilter.h"
 #include "tests/filters/support/FilterHarness.h"
 #include "tests/filters/support/FilterSignals.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +66,22 @@ const LeftOut kNoRoundTrip[] = {
     {55, "its own values are the stages' only once set; a load reports the stages' values"},
     {58, "its own values are the stages' only once set; a load reports the stages' values"},
 };
+const LeftOut kNoExtremeRun[] = {
+    {45, "its parameters reach no code: every block goes to the plug-in window of the dialogs "
+         "layer, which runs it with real plug-ins (tests/dialogs/batch, tests/dialogs/chain)"},
+};
+// Settings these refuse at Begin, with a message, instead of running.
+const LeftOut kRefusesSettings[] = {
+    {35, "a length, frame or overlap of zero or less gives no output"},
+};
+// The extreme run checks everything but the output's length for these.
+const LeftOut kOwnLength[] = {
+    { 0, "it converts the format: a mono input may come out stereo"},
+    { 9, "it writes whole analysis frames"},
+    {21, "it changes the length"},
+    {27, "it marks silence and writes no audio"},
+    {35, "it changes the length"},
+};
 const LeftOut kNoBypassCopy[] = {
     { 0, "it converts the format"},
     { 8, "it runs only with a noise print"},
@@ -84,6 +104,35 @@ std::unique_ptr<COvFilter> Make(int type)
     COvFilter* filter = nullptr;
     if (CreateFilter(type, &filter) != 1) return nullptr;
     return std::unique_ptr<COvFilter>(filter);
+}
+
+// A filter as its window would hand it to a run: the noise filter runs only with a noise print
+// (a flat one here, as Sample Noise would store over white noise).
+std::unique_ptr<COvFilter> MakeReadyToRun(int type)
+{
+    auto filter = Make(type);
+    if (auto* noise = dynamic_cast<CContNoiseFilter*>(filter.get())) {
+        const std::vector<double> print(2048, 1e6);
+        EXPECT_TRUE(noise->SetNoisePrint(print.data(), print.data(), int(print.size()), false));
+    }
+    return filter;
+}
+
+// Frames per channel of the extreme runs: shorter for the slowest filters under the sanitizers,
+// longer for the hum filter, whose 8192-sample frames must turn over more than once.
+int ExtremeRunFrames(int type)
+{
+    // clang-format off
+    struct Row { int type, frames; };
+    static constexpr Row kRows[] = {
+        { 2, 3001}, { 6, 3001}, { 7, 3001}, { 8, 3001}, {15, 3001}, {20, 3001}, {22, 20011},
+        {23, 3001}, {25, 3001}, {26, 2001}, {30, 2001}, {31, 3001}, {46, 2001}, {51, 2001},
+        {53, 3001}, {57, 3001},
+    };
+    // clang-format on
+    for (const Row& row : kRows)
+        if (row.type == type) return row.frames;
+    return 9001;
 }
 
 // One filter as built, then once per row of its type with the row's parameters applied.
@@ -160,6 +209,51 @@ TEST_P(EveryFilter, BypassGivesTheInputBack)
             const auto run = RunFilterOnAudio(*filter, in, TestFolder(), options);
             ASSERT_EQ(run.result, 0);
             ExpectSameAudio(in, run.output, 0);
+        }
+    }
+}
+
+// Every parameter at once at each value, in mono and stereo, in blocks that divide nothing: the
+// run ends normally (AddressSanitizer and UBSan watch it) and writes samples inside the file's
+// scale, as many as it read.
+TEST_P(EveryFilter, ExtremeParametersRunCleanly)
+{
+    if (const char* why = WhyLeftOut(kNoExtremeRun, GetParam())) GTEST_SKIP() << why;
+    const int extremes[] = {0, -1, 1, -2147483647 - 1, 2147483647, 1 << 20, 95};
+    const int frames = ExtremeRunFrames(GetParam());
+    const bool ownLength = WhyLeftOut(kOwnLength, GetParam()) != nullptr;
+    const bool mayRefuse = WhyLeftOut(kRefusesSettings, GetParam()) != nullptr;
+    for (int channels : {1, 2}) {
+        const TestAudio in = MakeTestAudio(
+            std::vector<std::vector<double>>(size_t(channels), SeededNoise(frames, 0.3, 7)));
+        for (int value : extremes) {
+            for (int block : {1001, 334}) {
+                SCOPED_TRACE(testing::Message() << "channels " << channels << " value " << value
+                                                << " block " << block);
+                auto filter = MakeReadyToRun(GetParam());
+                ASSERT_NE(filter, nullptr);
+                COvFilter::FilterParams params;
+                params.fill(value);
+                filter->SetParams(params);
+                FilterRunOptions options;
+                options.blockLength = block * channels;
+                TestMessages().Clear();
+                const auto run = RunFilterOnAudio(*filter, in, TestFolder(), options);
+                if (mayRefuse && run.result != 0) {
+                    EXPECT_EQ(TestMessages().Shown().size(), 1u) << "refused with its message";
+                    continue;
+                }
+                EXPECT_EQ(run.result, 0);
+                EXPECT_TRUE(TestMessages().Shown().empty());
+                if (!ownLength) {
+                    EXPECT_EQ(run.output.samples.size(), in.samples.size());
+                }
+                if (run.output.samples.empty()) continue;
+                const auto [low, high] =
+                    std::minmax_element(run.output.samples.begin(), run.output.samples.end());
+                EXPECT_GE(*low, -run.output.FullScale());
+                EXPECT_LT(*high, run.output.FullScale());
+            }
         }
     }
 }

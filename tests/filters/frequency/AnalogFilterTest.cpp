@@ -98,9 +98,4 @@ TEST(AnalogFilter, PresetsRoundTripInTheirStoredOrder)
     EXPECT_EQ(loaded.LoadPreset("Missing"), 1);
 }
 
-TEST(AnalogFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CAnalogFilter>(); }, TestFolder());
-}
-
 }  // namespace

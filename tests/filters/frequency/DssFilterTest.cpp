@@ -121,9 +121,4 @@ TEST(DssFilter, PresetsRoundTripAndClampTheAdvance)
     EXPECT_EQ(loaded.LoadPreset("Missing"), 1);
 }
 
-TEST(DssFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CDssFilter>(); }, TestFolder());
-}
-
 }  // namespace

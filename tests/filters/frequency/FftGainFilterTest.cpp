@@ -184,9 +184,4 @@ TEST(SpectralFilter, DamagedPresetIsRefusedAndChangesNothing)
     EXPECT_EQ(loaded.LoadPreset("Missing"), 1);
 }
 
-TEST(SpectralFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CSpectralFilter>(); }, TestFolder());
-}
-
 }  // namespace

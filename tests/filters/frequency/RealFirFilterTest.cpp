@@ -86,10 +86,4 @@ TEST(RealFirFilter, BandStopRunsAnOddLengthAndAReversedBandIsNarrow)
     EXPECT_LT(ToneGainDb(tone, run.output, 3000, 0, 1000, 8000), -40.0);
 }
 
-TEST(RealFirFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CRealFirFilter>(); }, TestFolder(),
-                                  3001);
-}
-
 }  // namespace

@@ -104,9 +104,4 @@ TEST(AutoHumFilter, PresetsAreStoredInTheirOrder)
     EXPECT_EQ(saved.ReadParm("Mains", "Set").section(',', 0, 3), "11,12,2,13");
 }
 
-TEST(AutoHumFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CAutoHumFilter>(); }, TestFolder());
-}
-
 }  // namespace

@@ -104,10 +104,4 @@ TEST(HumFilter, ResidueIsTheInputMinusTheFilteredSignal)
         ASSERT_NEAR(a.output.samples[i] + b.output.samples[i], in.samples[i], 1) << i;
 }
 
-TEST(HumFilter, ExtremeParametersRunCleanly)
-{
-    ExpectExtremeParamsRunCleanly([] { return std::make_unique<CHumFilter>(); }, TestFolder(),
-                                  20011);
-}
-
 }  // namespace

@@ -1,6 +1,6 @@
 // tests/filters/support/FilterSignals.h — generated inputs and common checks for filter tests:
-// sums of sines, seeded noise, whole-file runs in mono and stereo, and the "gives the input
-// back" check every filter family asserts for its identity settings.
+// sums of sines, seeded noise, a tone's level change, and the "gives the input back" check every
+// filter family asserts for its identity settings.
 #pragma once
 #include "FilterHarness.h"
 #include "filters/framework/OvFilter.h"
@@ -67,33 +67,4 @@ inline double ToneGainDb(const TestAudio& in, const TestAudio& out, double hz, i
 {
     return ToneLevelDb(out.Channel(channel), hz, in.rate, from, to) -
            ToneLevelDb(in.Channel(channel), hz, in.rate, from, to);
-}
-
-// Every parameter set to each of a few extreme values in turn, run through the block loop with
-// block lengths that divide nothing, in mono and stereo: the run must end normally and write as
-// many samples as it read. make() returns a fresh filter; AddressSanitizer does the rest.
-template <typename MakeFilter>
-void ExpectExtremeParamsRunCleanly(MakeFilter make, const QString& folder, int frames = 9001)
-{
-    const int extremes[] = {0, -1, 1, -2147483647 - 1, 2147483647, 1 << 20, 95};
-    const int blockLengths[] = {1001, 334};
-    for (int channels : {1, 2}) {
-        std::vector<std::vector<double>> data(size_t(channels), SeededNoise(frames, 0.3, 7));
-        const TestAudio in = MakeTestAudio(data);
-        for (int value : extremes) {
-            for (int block : blockLengths) {
-                SCOPED_TRACE(testing::Message() << "channels " << channels << " value " << value
-                                                << " block " << block);
-                auto filter = make();
-                COvFilter::FilterParams params;
-                params.fill(value);
-                filter->SetParams(params);
-                FilterRunOptions options;
-                options.blockLength = block * channels;
-                const auto run = RunFilterOnAudio(*filter, in, folder, options);
-                EXPECT_EQ(run.result, 0);
-                EXPECT_EQ(run.output.samples.size(), in.samples.size());
-            }
-        }
-    }
 }

@@ -105,7 +105,9 @@ TEST(StretchFilter, ExtremeSettingsEnd)
                 CStretchFilter filter;
                 filter.SetParams(StretchParams(length, second, second, legacy));
                 const auto run = RunFilterOnAudio(filter, in, TestFolder());
-                if (run.result == 0) EXPECT_LT(run.output.Frames(), 4001 * 101);
+                if (run.result == 0) {
+                    EXPECT_LT(run.output.Frames(), 4001 * 101);
+                }
             }
 }
 

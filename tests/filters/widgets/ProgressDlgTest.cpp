@@ -262,8 +262,6 @@ TEST_F(ProgressTest, GeneralCancelStopsTheOperationAndABurn)
     EXPECT_EQ(cancel->text(), "Close");
 }
 
-}  // namespace
-
 // A burn's text of several lines arriving after the window opened: the window grows, so its
 // text shows from the first line on.
 TEST_F(ProgressTest, ALongerTextGrowsTheGeneralWindow)
@@ -278,3 +276,5 @@ TEST_F(ProgressTest, ALongerTextGrowsTheGeneralWindow)
     ASSERT_NE(text, nullptr);
     EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "the text is cut";
 }
+
+}  // namespace

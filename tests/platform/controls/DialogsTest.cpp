@@ -32,8 +32,6 @@ struct PickerFixture : testing::Test {
     QString root;
 };
 
-}  // namespace
-
 TEST_F(PickerFixture, OpensOnTheInitialFolderWithItsControls)
 {
     CDirDialog dlg(root + "/Music/../Music");
@@ -149,3 +147,5 @@ TEST(Confirmation, EscapeCancels)
     PressKey(&dlg, Qt::Key_Escape);
     EXPECT_EQ(dlg.result(), CConfirmation::kCancel);
 }
+
+}  // namespace

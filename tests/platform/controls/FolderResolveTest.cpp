@@ -24,8 +24,6 @@ struct FolderTree : testing::Test {
 
 using A = FolderAction;
 
-}  // namespace
-
 TEST_F(FolderTree, OpenDecisions)
 {
     // clang-format off
@@ -154,3 +152,5 @@ TEST(FolderResolve, FileTypeList)
     EXPECT_EQ(NameFiltersOf("*.*"), QStringList{"*"});
     EXPECT_TRUE(NameFiltersOf(".").isEmpty());
 }
+
+}  // namespace

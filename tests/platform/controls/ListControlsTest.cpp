@@ -26,8 +26,6 @@ struct EbxFixture : testing::Test {
     CListBoxEBX list;
 };
 
-}  // namespace
-
 TEST_F(EbxFixture, InsertRespectsTheBounds)
 {
     EXPECT_EQ(list.InsertItem("end", 3, kSys, kSys, 0, 0, 1, 0), 3);
@@ -113,3 +111,5 @@ TEST(ColoredListCtrl, StripesRowsAndTheSpaceBelowThem)
     const QImage repainted = RenderWidget(list);
     EXPECT_EQ(PixelAt(repainted, QPoint(150, top + h + h / 2)), QColor(227, 227, 232));
 }
+
+}  // namespace

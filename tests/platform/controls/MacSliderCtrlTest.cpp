@@ -32,8 +32,6 @@ struct SliderFixture : testing::Test {
     QPoint FacePixel() const { return slider.ThumbRect().topLeft() + QPoint(5, 3); }
 };
 
-}  // namespace
-
 TEST(MacSliderColours, LightenAndDarkenLeaveOverflowingChannelsAlone)
 {
     EXPECT_EQ(CMacSliderCtrl::LightenColor(QColor(250, 100, 205), 51), QColor(250, 151, 205));
@@ -111,3 +109,5 @@ TEST_F(SliderFixture, ThumbFollowsTheValueInBothOrientations)
     EXPECT_LT(top.center().y(), 60);       // Qt's vertical slider has its maximum on top
     EXPECT_EQ(At(Render(vertical), top.topLeft() + QPoint(3, 5)), vertical.GetThumbColor());
 }
+
+}  // namespace

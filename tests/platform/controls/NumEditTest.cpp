@@ -24,8 +24,6 @@ struct NumEditFixture : testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(NumEditFixture, ShowsClampsAndTellsTheParentOnFocusLoss)
 {
     EXPECT_EQ(edit->AttachSlider(slider, -10000, 2000, 1250, false, 100), 1);
@@ -211,3 +209,5 @@ TEST_F(NumEditFixture, HideAndDisableTakeTheSliderAlong)
     EXPECT_FALSE(slider->isEnabled());
     EXPECT_FALSE(edit->isEnabled());
 }
+
+}  // namespace

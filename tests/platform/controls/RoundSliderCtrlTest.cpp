@@ -42,8 +42,6 @@ struct KnobFixture : testing::Test {
 
 using Notes = std::vector<std::pair<int, int>>;
 
-}  // namespace
-
 TEST(RoundSliderMaths, PositionFromPoint)
 {
     // clang-format off
@@ -174,3 +172,5 @@ TEST_F(KnobFixture, KnobDotSitsAtTheValuesAngle)
     EXPECT_EQ(k.y(), knob->DialCentre().y());
     EXPECT_EQ(k.x(), knob->DialCentre().x() + knob->DialRadius() - knob->GetKnobRadius());
 }
+
+}  // namespace

@@ -23,8 +23,6 @@ struct SliderEditFixture : testing::Test {
     CSliderEdit binding;
 };
 
-}  // namespace
-
 TEST_F(SliderEditFixture, ShowsAtMostThreeDecimalsAndClampsPlainly)
 {
     binding.AttachSlider(&dialog, slider, 1010, -500, 500, 12345, false, 1000);
@@ -109,3 +107,5 @@ TEST(SliderEdit, DisconnectsWhenItGoes)
     slider->triggerAction(QAbstractSlider::SliderPageStepAdd);  // must not reach the binding
     EXPECT_EQ(box->text(), "50");
 }
+
+}  // namespace
