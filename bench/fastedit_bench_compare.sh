@@ -1,30 +1,35 @@
 #!/usr/bin/env bash
 # bench/fastedit_bench_compare.sh — rendering a fast-edit session of 50 queued edits (cuts and
 # pastes spread over the recording) into a new WAV against cp of the recording, over DUR seconds
-# (3600 by default) of generated stereo 44.1 kHz 16-bit audio; then the time of one queued cut
-# beside the same cut made in place. Each side is a whole process; the sides run in turn, best
-# of RUNS rounds (see compare_common.sh). Prints CPU time (the main figure), wall time, and cp's
+# (3600 by default) of stereo 44.1 kHz 16-bit audio, on two inputs: pink noise with a tone, and
+# music with pink noise; then the time of one queued cut beside the same cut made in place. Each
+# side is a whole process; the sides run in turn, a warm-up round and RUNS counted rounds, median
+# and spread (see compare_common.sh). Prints CPU time (the main figure), wall time, and cp's
 # time over ours; beside them the start-up of our process alone (the libraries it loads, timed
 # the same way) and the render's own time inside the process.
 # usage: bench/fastedit_bench_compare.sh [path/to/fastedit_bench]
 set -euo pipefail
 DUR=${DUR:-3600}
-# Sets bench, dur, runs and work (removed on exit); defines time_sides and show.
+# Sets bench, dur, runs, inputs and work (removed on exit); defines time_sides, show, each_input.
 source "$(dirname "$0")/compare_common.sh" "${1:-build/release/bench/fastedit_bench}"
 
-in=$work/in.wav
-sox -D -n -r 44100 -c 2 -b 16 "$in" synth "$dur" pinknoise synth "$dur" sine mix 440 gain -12
-"$bench" peaks "$in"  # the display builds it when the file opens: not part of a render
+own_input() { sox -D -n -r 44100 -c 2 -b 16 "$1" synth "$dur" pinknoise synth "$dur" sine mix 440 gain -12; }
 
 ours_render() { "$bench" render "$in" "$work/ours.wav" 50; }
 cp_copy() { cp "$in" "$work/copy.wav"; }
 ours_start() { "$bench" start; }
 
-time_sides ours_render cp_copy ours_start
-show ours_render "ours, render with 50 queued edits"
-show cp_copy "cp of the recording" ours_render
-show ours_start "ours, process start-up alone"
-awk -v o="${wall[ours_render]}" -v c="${wall[cp_copy]}" \
-    'BEGIN { printf "wall time ours / cp: %.2f (goal: within 1.5)\n", o / c }'
-"$bench" render "$in" "$work/ours.wav" 50
-"$bench" cut "$in"
+compare() {
+    "$bench" peaks "$in"  # the display builds it when the file opens: not part of a render
+    time_sides ours_render cp_copy ours_start
+    show ours_render "ours, render with 50 queued edits"
+    show cp_copy "cp of the recording" ours_render
+    show ours_start "ours, process start-up alone"
+    awk -v o="${wall[ours_render]}" -v c="${wall[cp_copy]}" \
+        'BEGIN { printf "wall time ours / cp: %.2f (goal: within 1.5)\n", o / c }'
+    "$bench" render "$in" "$work/ours.wav" 50
+    "$bench" cut "$in"
+    rm -f "$work/ours.wav" "$work/copy.wav"
+}
+each_input compare
+
