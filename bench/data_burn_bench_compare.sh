@@ -3,7 +3,8 @@
 # the same tree of FILES (20,000) small files in folders of 100: "data_burn_bench burn" (Add
 # Folder into the libisofs layout, then the burning thread writing to a stdio: drive) against
 # "xorriso -as mkisofs -J" writing an image of the tree. Each side is a whole process; the sides
-# run in turn, best of RUNS rounds (see compare_common.sh). Prints CPU time (the main figure),
+# run in turn, a warm-up round and RUNS counted rounds, median and spread (see compare_common.sh;
+# no audio input, so INPUTS does not apply). Prints CPU time (the main figure),
 # wall time and the peer's CPU time over ours.
 # usage: bench/data_burn_bench_compare.sh [path/to/data_burn_bench]
 set -euo pipefail

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # bench/eq_bench_compare.sh — the 10-band graphic equaliser (filter_bench, type 20) and the
 # 30-band one (type 51) against "ffmpeg -af superequalizer" and ten chained "sox ... equalizer"
-# effects, over DUR seconds (600 by default) of generated stereo 44.1 kHz 16-bit audio. Each
-# side is a whole process reading the same WAV and writing a 16-bit WAV; the sides run in turn,
-# best of RUNS rounds (see compare_common.sh). Prints CPU time (the main figure), wall time,
-# times faster than real time and each peer's CPU time over our 10-band equaliser's.
+# effects, over DUR seconds (600 by default) of stereo 44.1 kHz 16-bit audio, on two inputs: pink
+# noise with a tone, and music with pink noise. Each side is a whole process reading the same WAV
+# and writing a 16-bit WAV; the sides run in turn, a warm-up round and RUNS counted rounds, median
+# and spread (see compare_common.sh). Prints CPU time (the main figure), wall time, times faster
+# than real time and each peer's CPU time over our 10-band equaliser's and our 30-band one's.
 # usage: bench/eq_bench_compare.sh [path/to/filter_bench]
 set -euo pipefail
-# Sets bench, dur, runs and work (removed on exit); defines time_sides and show.
+# Sets bench, dur, runs, inputs and work (removed on exit); defines time_sides, show, each_input.
 source "$(dirname "$0")/compare_common.sh"
 
-in=$work/in.wav
-sox -n -r 44100 -c 2 -b 16 "$in" synth "$dur" pinknoise synth "$dur" sine mix 440 gain -12
+own_input() { sox -n -r 44100 -c 2 -b 16 "$1" synth "$dur" pinknoise synth "$dur" sine mix 440 gain -12; }
 
 mkdir -p "$work/preset"
 {
@@ -33,10 +33,13 @@ sox_equalizers() {
         equalizer 8000 1o -3.5 equalizer 16000 1o 1.7 equalizer 1000 1o 0 equalizer 125 1o 0
 }
 
-time_sides ours10 ours30 ffmpeg_superequalizer sox_equalizers
-show ours10 "ours, 10-band graphic EQ"
-show ours30 "ours, 30-band graphic EQ"
-show ffmpeg_superequalizer "ffmpeg superequalizer (18 bands)" ours10
-show sox_equalizers "sox, ten chained equalizer effects" ours10
-awk -v o="${cpu[ours30]}" -v f="${cpu[ffmpeg_superequalizer]}" -v s="${cpu[sox_equalizers]}" \
-    'BEGIN { printf "30-band: peer/ours %.2f (superequalizer), %.2f (sox)\n", f / o, s / o }'
+compare() {
+    time_sides ours10 ours30 ffmpeg_superequalizer sox_equalizers
+    show ours10 "ours, 10-band graphic EQ"
+    show ours30 "ours, 30-band graphic EQ"
+    show ffmpeg_superequalizer "ffmpeg superequalizer (18 bands)" ours10
+    show sox_equalizers "sox, ten chained equalizer effects" ours10
+    awk -v o="${cpu[ours30]}" -v f="${cpu[ffmpeg_superequalizer]}" -v s="${cpu[sox_equalizers]}" \
+        'BEGIN { printf "30-band: peer/ours %.2f (superequalizer), %.2f (sox)\n", f / o, s / o }'
+}
+each_input compare

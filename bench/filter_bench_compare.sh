@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # bench/filter_bench_compare.sh — the continuous noise filter (filter_bench, type 8) against
-# "sox noisered" and "ffmpeg -af afftdn" on generated damage: clean music-like and speech-like
-# material (stereo 44.1 kHz, 16-bit, DUR seconds after a 2 s silent lead-in) plus white noise.
+# "sox noisered" and "ffmpeg -af afftdn" on generated damage, stereo 44.1 kHz, 16-bit, DUR seconds
+# after a 2 s lead-in of the noise alone: on the script's own input, clean music-like tones and
+# speech-like material plus white noise; on the second, music plus pink noise (see INPUTS).
 # Each peer is first tried at several settings and kept at its best SNR against the clean signal
 # (after the lead-in, to one second before the end); then ours (noise sampling included) and both
-# peers at those settings are timed as whole processes on the same noisy WAV, in turn, best of
-# RUNS rounds (see compare_common.sh). sox's noise profile is taken once, outside the timing, as
-# ours samples its print inside. Prints CPU time (the main figure), wall time, times faster than
-# real time, the peer's CPU time over ours and the SNR. afftdn delays its output by 25 ms (1102
-# samples at 44.1 kHz); its output is compared with that delay taken out.
-# usage: bench/filter_bench_compare.sh [path/to/filter_bench]   (DUR=600, RUNS=3 by default)
+# peers at those settings are timed as whole processes on the same noisy WAV, in turn, a warm-up
+# round and RUNS counted rounds, median and spread (see compare_common.sh). sox's noise profile is
+# taken once, outside the timing, as ours samples its print inside. Prints CPU time (the main
+# figure), wall time, times faster than real time, the peer's CPU time over ours and the SNR.
+# afftdn delays its output by 25 ms (1102 samples at 44.1 kHz); its output is compared with that
+# delay taken out.
+# usage: bench/filter_bench_compare.sh [path/to/filter_bench]   (DUR=600, RUNS=5 by default)
 set -euo pipefail
-# Sets bench, dur, runs and work (removed on exit); defines time_sides and show.
+# Sets bench, dur, runs, inputs and work (removed on exit); defines time_sides and show.
 source "$(dirname "$0")/compare_common.sh"
 
 rms() { sox "$1" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}'; }
@@ -25,11 +27,27 @@ snr() {
 }
 better() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
-sox -n -r 44100 -c 2 -b 16 "$work/music.wav" synth "$dur" sine 220 sine 330 synth "$dur" sine amod 3 50 \
-    synth "$dur" sine mix 440 gain -10 pad 2 0
-sox -n -r 44100 -c 2 -b 16 "$work/speech.wav" synth "$dur" sine 120-400 sine 130-380 synth "$dur" \
-    square amod 4 100 tremolo 2.5 90 gain -14 pad 2 0
-sox -n -r 44100 -c 2 -b 16 "$work/noise.wav" synth "$((dur + 2))" whitenoise gain -36
+# make_material NAME: the clean $work/NAME.wav after its silent lead-in and $work/NAME-noise.wav.
+make_material() {
+    local white=(synth "$((dur + 2))" whitenoise gain -36)
+    case $1 in
+        tones)
+            sox -n -r 44100 -c 2 -b 16 "$work/tones.wav" synth "$dur" sine 220 sine 330 synth "$dur" \
+                sine amod 3 50 synth "$dur" sine mix 440 gain -10 pad 2 0
+            sox -n -r 44100 -c 2 -b 16 "$work/tones-noise.wav" "${white[@]}" ;;
+        speech)
+            sox -n -r 44100 -c 2 -b 16 "$work/speech.wav" synth "$dur" sine 120-400 sine 130-380 \
+                synth "$dur" square amod 4 100 tremolo 2.5 90 gain -14 pad 2 0
+            sox -n -r 44100 -c 2 -b 16 "$work/speech-noise.wav" "${white[@]}" ;;
+        music)
+            music_clean "$work/music-alone.wav" "$dur"
+            sox "$work/music-alone.wav" "$work/music.wav" pad 2 0
+            pink_noise "$work/music-noise.wav" "$((dur + 2))" ;;
+    esac
+}
+declare -A materials=([own]="tones speech" [music]=music)
+declare -A label=([tones]="music-like tones + white noise" [speech]="speech-like + white noise"
+    [music]="music + pink noise")
 
 ours() {
     "$bench" 8 - "$noisy" "$work/ours.wav" --params 20,500,100,8192,50,11,0,1,0,0,0 --noise 0.2 1.8
@@ -37,10 +55,11 @@ ours() {
 sox_noisered() { sox "$noisy" "$work/sox.wav" noisered "$work/profile" "$amount"; }
 ffmpeg_afftdn() { ffmpeg -v error -y -i "$noisy" -af "afftdn=$setting" -c:a pcm_s16le "$work/ff.wav"; }
 
-for material in music speech; do
+for material in $(for input in $inputs; do echo "${materials[$input]}"; done); do
+    make_material "$material"
     clean=$work/$material.wav
     noisy=$work/$material-noisy.wav
-    sox -m -v 1 "$clean" -v 1 "$work/noise.wav" "$noisy"
+    sox -m -v 1 "$clean" -v 1 "$work/$material-noise.wav" "$noisy"
     sox "$noisy" -n trim 0.2 1.6 noiseprof "$work/profile"
 
     # Each peer's best setting by SNR, untimed.
@@ -59,7 +78,8 @@ for material in music speech; do
     amount=$sox_best setting=$ff_best
 
     time_sides ours sox_noisered ffmpeg_afftdn
-    echo "$material: input SNR $(snr "$clean" "$noisy") dB"
+    echo "${label[$material]}: input SNR $(snr "$clean" "$noisy") dB"
+
     echo "  $(show ours "ours (continuous noise)")   SNR $(snr "$clean" "$work/ours.wav") dB"
     echo "  $(show sox_noisered "sox noisered $amount" ours)   SNR $sox_snr dB"
     echo "  $(show ffmpeg_afftdn "ffmpeg afftdn $setting" ours)   SNR $ff_snr dB"

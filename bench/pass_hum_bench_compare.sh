@@ -2,22 +2,25 @@
 # bench/pass_hum_bench_compare.sh — the low-pass (type 19) and high-pass (type 12) filters and the
 # harmonic reject filter (type 22) against "sox lowpass", "sox highpass" and three chained
 # "ffmpeg -af bandreject" notches at 50/100/150 Hz, over DUR seconds (600 by default) of stereo
-# 44.1 kHz 16-bit music-like material with hiss and mains hum. The settings are those that
-# spectral_bench finds best on this damage (which also gives the SNRs); here only speed is
-# compared. Each side is a whole process reading the same WAV and writing a 16-bit WAV; the
-# sides run in turn, best of RUNS rounds (see compare_common.sh). Prints CPU time (the main
-# figure), wall time, times faster than real time and the peer's CPU time over ours.
+# 44.1 kHz 16-bit audio, on two inputs: music-like tones with hiss and mains hum, and music with
+# pink noise. The settings are those that spectral_bench finds best on the first (which also
+# gives the SNRs); here only speed is compared. Each side is a whole process reading the same WAV
+# and writing a 16-bit WAV; the sides run in turn, a warm-up round and RUNS counted rounds, median
+# and spread (see compare_common.sh). Prints CPU time (the main figure), wall time, times faster
+# than real time and the peer's CPU time over ours.
 # usage: bench/pass_hum_bench_compare.sh [path/to/filter_bench]
 set -euo pipefail
-# Sets bench, dur, runs and work (removed on exit); defines time_sides and show.
+# Sets bench, dur, runs, inputs and work (removed on exit); defines time_sides, show, each_input.
 source "$(dirname "$0")/compare_common.sh"
 
-in=$work/in.wav
-sox -n -r 44100 -c 2 -b 16 "$work/music.wav" synth "$dur" sine 220 sine 330 synth "$dur" sine amod 3 50 \
-    synth "$dur" sine mix 440 gain -10
-sox -n -r 44100 -c 2 -b 16 "$work/damage.wav" synth "$dur" whitenoise gain -36 \
-    synth "$dur" sine mix 50 gain -6 synth "$dur" sine mix 100 synth "$dur" sine mix 150 gain -12
-sox -m -v 1 "$work/music.wav" -v 1 "$work/damage.wav" "$in"
+own_input() {
+    sox -n -r 44100 -c 2 -b 16 "$work/music.wav" synth "$dur" sine 220 sine 330 synth "$dur" sine amod 3 50 \
+        synth "$dur" sine mix 440 gain -10
+    sox -n -r 44100 -c 2 -b 16 "$work/damage.wav" synth "$dur" whitenoise gain -36 \
+        synth "$dur" sine mix 50 gain -6 synth "$dur" sine mix 100 synth "$dur" sine mix 150 gain -12
+    sox -m -v 1 "$work/music.wav" -v 1 "$work/damage.wav" "$1"
+    rm -f "$work/music.wav" "$work/damage.wav"
+}
 
 ours_lowpass() { "$bench" 19 - "$in" "$work/o.wav" --params 1,5000; }
 sox_lowpass() { sox "$in" "$work/p.wav" lowpass 5000; }
@@ -29,12 +32,15 @@ ffmpeg_bandreject() {
         -c:a pcm_s16le "$work/p.wav"
 }
 
-time_sides ours_lowpass sox_lowpass
-show ours_lowpass "low-pass: ours, 5 kHz, second order"
-show sox_lowpass "low-pass: sox lowpass 5000" ours_lowpass
-time_sides ours_highpass sox_highpass
-show ours_highpass "high-pass: ours, 120 Hz, second order"
-show sox_highpass "high-pass: sox highpass 120" ours_highpass
-time_sides ours_harmonic ffmpeg_bandreject
-show ours_harmonic "harmonic reject: ours, 50 Hz, 40 dB, to the 3rd"
-show ffmpeg_bandreject "harmonic reject: ffmpeg bandreject x3" ours_harmonic
+compare() {
+    time_sides ours_lowpass sox_lowpass
+    show ours_lowpass "low-pass: ours, 5 kHz, second order"
+    show sox_lowpass "low-pass: sox lowpass 5000" ours_lowpass
+    time_sides ours_highpass sox_highpass
+    show ours_highpass "high-pass: ours, 120 Hz, second order"
+    show sox_highpass "high-pass: sox highpass 120" ours_highpass
+    time_sides ours_harmonic ffmpeg_bandreject
+    show ours_harmonic "harmonic reject: ours, 50 Hz, 40 dB, to the 3rd"
+    show ffmpeg_bandreject "harmonic reject: ffmpeg bandreject x3" ours_harmonic
+}
+each_input compare

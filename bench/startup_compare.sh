@@ -5,9 +5,10 @@
 # soon as its first main window has been painted, so that each process's time is its time to the
 # first window. Every run of the program starts on a fresh profile (settings, data and runtime
 # folders made anew), as a first start does. Then filter_bench's start-up, a run over a 0.1 s
-# WAV through the high-pass filter (type 12), against `sox --version`. Each side is a whole process; the sides run in turn, best of RUNS
-# rounds (see compare_common.sh). Prints CPU and wall time, the ratios and the shared libraries
-# each process maps.
+# WAV through the high-pass filter (type 12), against `sox --version`. Each side is a whole
+# process; the sides run in turn, a warm-up round and RUNS counted rounds, median and spread (see
+# compare_common.sh); no input but that short file, so INPUTS does not apply. Prints CPU and wall
+# time, the ratios (of the medians) and the shared libraries each process maps.
 # usage: bench/startup_compare.sh [build/release]
 set -euo pipefail
 tree=${1:-build/release}
@@ -36,8 +37,12 @@ sox_version() { sox --version; }
 # Shared libraries a process maps once it runs (the loader's list, without running it).
 libraries() { LD_TRACE_LOADED_OBJECTS=1 "$1" | grep -c '=>' || true; }
 
-# show_start SIDE LABEL: CPU and wall seconds of one side.
-show_start() { printf "%-46s cpu %6.3f s  wall %6.3f s\n" "$2" "${cpu[$1]}" "${wall[$1]}"; }
+# show_start SIDE LABEL: median CPU and wall seconds of one side, with the rounds' spread.
+show_start() {
+    printf "%-46s cpu %6.3f s (%.3f-%.3f)  wall %6.3f s (%.3f-%.3f)\n" "$2" "${cpu[$1]}" \
+        "${cpu_lo[$1]}" "${cpu_hi[$1]}" "${wall[$1]}" "${wall_lo[$1]}" "${wall_hi[$1]}"
+}
+
 
 time_sides ours_window minimal_window filter_start sox_version
 show_start ours_window "ours, first window (fresh profile)"

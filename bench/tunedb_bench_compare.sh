@@ -3,7 +3,8 @@
 # of XML, written once by "tunedb_bench make"): loading it ("tunedb_bench load", CTuneDb::Load)
 # against "xmllint --noout", and loading and saving it ("tunedb_bench copy", CTuneDb::Load then
 # CTuneDb::Save) against "xmllint --output", which parses and writes it. Every side is a whole
-# process on the same file; the sides run in turn, best of RUNS rounds (see compare_common.sh).
+# process on the same file; the sides run in turn, a warm-up round and RUNS counted rounds, median
+# and spread (see compare_common.sh; no audio input, so INPUTS does not apply).
 # Prints CPU time (the main figure), wall time and the peer's CPU time over ours.
 # usage: bench/tunedb_bench_compare.sh [path/to/tunedb_bench]
 set -euo pipefail
