@@ -182,19 +182,19 @@ void CCDRipOptions::MoveUp()
 
 bool CCDRipOptions::OnApply()
 {
-    m_globals.m_bRipOpenFiles = m_openFiles->isChecked();
-    m_globals.m_bRipCreatePlaylist = m_playlist->isChecked();
-    m_globals.m_bRipOverwriteFiles = m_overwrite->isChecked();
-    m_globals.m_bRipJitter = m_jitter->isChecked();
-    m_globals.m_bRipLimitSpeed = m_limitSpeed->isChecked();
+    m_globals.Set(&COvGlobals::m_bRipOpenFiles, m_openFiles->isChecked());
+    m_globals.Set(&COvGlobals::m_bRipCreatePlaylist, m_playlist->isChecked());
+    m_globals.Set(&COvGlobals::m_bRipOverwriteFiles, m_overwrite->isChecked());
+    m_globals.Set(&COvGlobals::m_bRipJitter, m_jitter->isChecked());
+    m_globals.Set(&COvGlobals::m_bRipLimitSpeed, m_limitSpeed->isChecked());
     const int item = m_speed->currentIndex();
-    m_globals.m_nRipLimitFactor = item >= 0 ? item + 1 : kDefaultFactor;
+    m_globals.Set(&COvGlobals::m_nRipLimitFactor, item >= 0 ? item + 1 : kDefaultFactor);
     for (int row = 0; row < kRowCount && row < m_parts->count(); ++row) {
         kFormatRows[row].text.Write(m_parts->item(row)->text());
         kFormatRows[row].ticked.Write(m_parts->item(row)->checkState() == Qt::Checked);
     }
     kSeparator.Write(std::max(0, m_separator->checkedId()));
-    m_globals.m_strRipFormat = m_template->text();
+    m_globals.Set(&COvGlobals::m_strRipFormat, m_template->text());
     m_globals.Save();
     SetModified(false);
     return true;

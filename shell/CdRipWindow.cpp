@@ -72,7 +72,9 @@ void InstallCdRipWindow(CMainFrame& frame, CWavorApp& app)
     CMainFrame* main = &frame;
     CdRipServices services;
     services.settings = [owner] { return CdRipSettingsOf(owner->m_Globals); };
-    services.setAutoLookup = [owner](bool on) { owner->m_Globals.m_bAutoCDDB = on; };
+    services.setAutoLookup = [owner](bool on) {
+        owner->m_Globals.Set(&COvGlobals::m_bAutoCDDB, on);
+    };
     services.openDocument = [owner](const QString& path) { owner->OpenDocumentFile(path); };
     services.showPreferences = [owner](int page) { owner->ShowPreferences(page); };
     services.playSound = &CdRipPlaySound;

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kDispLimitUnit = 1'000'000;
+constexpr int kDispLimitUnit = COvGlobals::kDispLimitUnit;
 
 bool ChooseWithDialog(COLORREF& colour, QWidget* parent)
 {
@@ -176,35 +176,26 @@ void CDispPrefs::Apply(const DispPrefsValues& v, CWavorApp& app)
 {
     COvGlobals& g = app.m_Globals;
     // The settings object holds the limit in samples; an int holds at most 2147 millions.
-    g.m_nDispLimit = int(std::min<long long>(1LL * v.dispLimitMb * kDispLimitUnit, INT_MAX));
-    g.m_bCleanDisp = v.cleanDisp;
+    g.Set(&COvGlobals::m_nDispLimit,
+          int(std::min<long long>(1LL * v.dispLimitMb * kDispLimitUnit, INT_MAX)));
+    g.Set(&COvGlobals::m_bCleanDisp, v.cleanDisp);
     g_bSyncHScroll = v.syncHScroll ? 1 : 0;
-    using namespace settings;
-    kCleanDisp.Write(v.cleanDisp);
-    kDontUsePeakFile.Write(v.dontUsePeakFile);
-    kSyncHScroll.Write(v.syncHScroll);
-    kShowSplash.Write(v.showSplash);
-    g.m_nDontUsePeakFile = v.dontUsePeakFile;
-    kTimeFormat.Write(g.m_nTimeFormat = v.timeFormat);
-    kDispTimeAxis.Write(g.m_nDispTimeAxis = v.timeAxis);
-    kDispFontSize.Write(g.m_nDispFontSize = FontTenths(v));
-    kMinMousePixels.Write(g.m_nMinMousePixels = v.minMousePixels);
-    g.m_bDefaultColors = v.defaultColors;
-    g.m_bLockMarkers = v.lockMarkers;
-    kDefaultColors.Write(v.defaultColors);
-    kLockMarkers.Write(v.lockMarkers);
-    kDispLimit.Write(v.dispLimitMb);
-    kDispAmpLabels.Write(v.ampLabels);
-    g.m_bDispAmpLabels = v.ampLabels;
-    kDispAmpFormat.Write(g.m_nDispAmpFormat = v.ampFormat);
-    kSpecAnalBkColor.Write(int(g.m_crSpecAnalBk = v.colours[kDispAnalyserBack]));
-    kSpecAnalWfColor.Write(int(g.m_crSpecAnalWf = v.colours[kDispAnalyserWave]));
-    g.m_crBkColor = v.colours[kDispBackground];
-    g.m_crFgColor = v.colours[kDispHighlight];
-    g.m_crWfmColor = v.colours[kDispWaveform];
-    kBkColor.Write(g.m_crBkColor);
-    kFgColor.Write(g.m_crFgColor);
-    kWfmColor.Write(g.m_crWfmColor);
+    settings::kSyncHScroll.Write(v.syncHScroll);
+    g.Set(&COvGlobals::m_nShowSplash, v.showSplash);
+    g.Set(&COvGlobals::m_nDontUsePeakFile, v.dontUsePeakFile);
+    g.Set(&COvGlobals::m_nTimeFormat, v.timeFormat);
+    g.Set(&COvGlobals::m_nDispTimeAxis, v.timeAxis);
+    g.Set(&COvGlobals::m_nDispFontSize, FontTenths(v));
+    g.Set(&COvGlobals::m_nMinMousePixels, v.minMousePixels);
+    g.Set(&COvGlobals::m_bDefaultColors, v.defaultColors);
+    g.Set(&COvGlobals::m_bLockMarkers, v.lockMarkers);
+    g.Set(&COvGlobals::m_bDispAmpLabels, v.ampLabels);
+    g.Set(&COvGlobals::m_nDispAmpFormat, v.ampFormat);
+    g.Set(&COvGlobals::m_crSpecAnalBk, v.colours[kDispAnalyserBack]);
+    g.Set(&COvGlobals::m_crSpecAnalWf, v.colours[kDispAnalyserWave]);
+    g.Set(&COvGlobals::m_crBkColor, v.colours[kDispBackground]);
+    g.Set(&COvGlobals::m_crFgColor, v.colours[kDispHighlight]);
+    g.Set(&COvGlobals::m_crWfmColor, v.colours[kDispWaveform]);
 }
 
 bool CDispPrefs::OnApply()

@@ -204,36 +204,26 @@ void CPreferences::Apply(const GeneralPrefsValues& v, CWavorApp& app)
     COvGlobals& g = app.m_Globals;
     const QString temp = QDir::cleanPath(QFileInfo(v.tempFolder).absoluteFilePath());
     using namespace settings;
-    kTempPath.Write(temp);
+    g.Set(&COvGlobals::m_strTempPath, temp);
     g_strTempPath = ChosenTempFolderInUse(temp);
-    g.m_strTempPath = temp;
     g_bLoopPreview = v.loopPreview ? 1 : 0;
-    g.m_nReactionTime = v.reactionTime;
-
-    kReactionTime.Write(v.reactionTime);
+    g.Set(&COvGlobals::m_nReactionTime, v.reactionTime);
     kMaxUndoLevs.Write(v.undoLevels);
     kNudge.Write(v.nudge);
     kLoopPreview.Write(v.loopPreview);
-    kAutoSaveDefault.Write(v.autoSaveDefault ? 1 : 0);
-    kSingleFileMode.Write(v.fastEdit);
-    kAskSaveCutList.Write(v.askSaveSession ? 1 : 0);
-    kUseStatusProgress.Write(v.statusProgress);
-    kVuScale.Write(v.vuScale);
-    kPlayFromCursor.Write(v.playFromCursor);
-    kRecallLastPreset.Write(v.recallLastPreset != 0);
     kUseOldFFT.Write(v.alternateFft);
 
     app.SetVuScale(v.vuScale);
-    g.m_bUseStatusProgress = v.statusProgress;
-    g.m_nAskSaveCutList = v.askSaveSession ? 1 : 0;
+    g.Set(&COvGlobals::m_bUseStatusProgress, v.statusProgress);
+    g.Set(&COvGlobals::m_nAskSaveCutList, v.askSaveSession ? 1 : 0);
     app.SetSingleFileMode(v.fastEdit);
     app.SetAutoSaveDefault(v.autoSaveDefault ? 1 : 0);
-    g.m_nPlayFromCursor = v.playFromCursor;
-    g.m_bRecallLastPreset = v.recallLastPreset != 0;
-    g.m_bOpenLastEdited = v.openLastFile;
+    g.Set(&COvGlobals::m_nPlayFromCursor, v.playFromCursor);
+    g.Set(&COvGlobals::m_bRecallLastPreset, v.recallLastPreset != 0);
+    g.Set(&COvGlobals::m_bOpenLastEdited, v.openLastFile);
     app.SetPresetFolder(v.presetFolder);
-    g.m_bTrackPlayback = v.trackPlayback;
-    g.m_bViewPlaylist = v.openTuneLibrary;
+    g.Set(&COvGlobals::m_bTrackPlayback, v.trackPlayback);
+    g.Set(&COvGlobals::m_bViewPlaylist, v.openTuneLibrary);
     g_nNudge = v.nudge;
 }
 

@@ -137,26 +137,24 @@ void CIOPrefs::Apply(const IoPrefsValues& v, const std::vector<SoundDeviceEntry>
                      const std::vector<SoundDeviceEntry>& outputs, CWavorApp& app)
 {
     COvGlobals& g = app.m_Globals;
-    settings::kPreRollBuffs.Write(v.previewBuffers);
-    g.m_nDriverTechnology = v.driverType;
-    g.m_nPreRollBuffs = v.previewBuffers;
-    g.m_bReInitOnPlay = v.reInitOnPlay;
+    g.Set(&COvGlobals::m_nPreRollBuffs, v.previewBuffers);
+    g.Set(&COvGlobals::m_nDriverTechnology, v.driverType);
     if (v.driverType == 1) {
         auto idAt = [](const std::vector<SoundDeviceEntry>& list, int index) {
             const QString name =
                 index >= 0 && size_t(index) < list.size() ? list[index].name : QString();
             return SoundDeviceIdFromName(name).value_or(COvGlobals::DeviceGuid{});
         };
-        g.m_guidDevIn = idAt(inputs, v.inputIndex);
-        g.m_guidDevOut = idAt(outputs, v.outputIndex);
-        settings::kReInitDSPlay.Write(v.reInitOnPlay);
+        g.Set(&COvGlobals::m_guidDevIn, idAt(inputs, v.inputIndex));
+        g.Set(&COvGlobals::m_guidDevOut, idAt(outputs, v.outputIndex));
+        // Re-initialising is an option of this driver only; the box is greyed for the other.
+        g.Set(&COvGlobals::m_bReInitOnPlay, v.reInitOnPlay);
     } else {
-        g.m_nMMERecDev = v.inputIndex;
-        g.m_nMMEPlayDev = v.outputIndex;
+        g.Set(&COvGlobals::m_nMMERecDev, v.inputIndex);
+        g.Set(&COvGlobals::m_nMMEPlayDev, v.outputIndex);
     }
-    settings::kUseSounds.Write(v.playSounds);
+    g.Set(&COvGlobals::m_bUseSounds, v.playSounds);
     settings::kMixerProgram.Write(v.mixerProgram.trimmed());
-    g.m_bUseSounds = v.playSounds;
     app.CreateAudioDevice();
 }
 

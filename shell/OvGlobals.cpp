@@ -1,6 +1,5 @@
-// shell/OvGlobals.cpp — loading and saving the settings object. Plain integer and flag settings are
-// rows of one table (the setting's key, its field); the few values with a conversion of their own
-// (paths, patterns, reals, device ids, the burn mode) have helpers.
+// shell/OvGlobals.cpp — the settings object: the table's conversions, and the walks over the
+// table (shell/OvGlobalsTable.h) that set the defaults, load, save and change one setting.
 #include "OvGlobals.h"
 
 #include "engine/ShellServices.h"
@@ -14,90 +13,48 @@
 #include <climits>
 #include <cmath>
 
+namespace ovglobals_table {
+
 namespace {
 
-using namespace settings;
+constexpr int kDispLimitUnit = COvGlobals::kDispLimitUnit;
 
-enum RowFlags : unsigned {
-    kSaved = 1,           // COvGlobals::Save writes it
-    kCurrentDefault = 2,  // a missing or refused value keeps the field's current value
-};
+}  // namespace
 
-// One integer or flag setting of the object: its key and its field.
-template <typename Key, typename Field>
-struct NumberRow {
-    const Key* key;
-    Field COvGlobals::*field;
-    unsigned flags;
-};
-
-// clang-format off
-const NumberRow<IntKey, int> kIntRows[] = {
-    {&kMMERecDev,         &COvGlobals::m_nMMERecDev,         kSaved},
-    {&kMMEPlayDev,        &COvGlobals::m_nMMEPlayDev,        kSaved},
-    {&kWMACodecIdx,       &COvGlobals::m_nWMACodecIdx,       kSaved},
-    {&kWMAFormatIdx,      &COvGlobals::m_nWMAFormatIdx,      kSaved},
-    {&kWMAVbr,            &COvGlobals::m_nWMAVbr,            kSaved},
-    {&kRipLimitFactor,    &COvGlobals::m_nRipLimitFactor,    kSaved},
-    {&kUseDirTagInfo,     &COvGlobals::m_nUseDirTagInfo,     kSaved | kCurrentDefault},
-    {&kSpectroLinear,     &COvGlobals::m_nSpectroLinear,     0},
-    {&kSpectroLogAmp,     &COvGlobals::m_nSpectroLogAmp,     0},
-    {&kSpectroDecimation, &COvGlobals::m_nSpectroDecimation, 0},
-    {&kSpectroPalette,    &COvGlobals::m_nSpectroPalette,    0},
-    {&kSpectroScale,      &COvGlobals::m_nSpectroScale,      0},
-    {&kSpectroFFTSize,    &COvGlobals::m_nSpectroFFTSize,    0},
-    {&kSpectroWindow,     &COvGlobals::m_nSpectroWindow,     0},
-    {&kSpectroHiResFFT,   &COvGlobals::m_nSpectroHiResFFT,   0},
-    {&kBurnSpeed,         &COvGlobals::m_nBurnSpeed,         kSaved},
-    {&kBurnConnectType,   &COvGlobals::m_nBurnConnectType,   kSaved},
-};
-
-const NumberRow<BoolKey, bool> kBoolRows[] = {
-    {&kUseSounds,          &COvGlobals::m_bUseSounds,         kSaved},
-    {&kAutoCDDB,           &COvGlobals::m_bAutoCDDB,          kSaved},
-    {&kReInitDSPlay,       &COvGlobals::m_bReInitOnPlay,      0},
-    {&kOpenLastEdited,     &COvGlobals::m_bOpenLastEdited,    kSaved},
-    {&kTrackPlayback,      &COvGlobals::m_bTrackPlayback,     kSaved},
-    {&kCleanDisp,          &COvGlobals::m_bCleanDisp,         kSaved},
-    {&kRipCreatePlaylist,  &COvGlobals::m_bRipCreatePlaylist, kSaved | kCurrentDefault},
-    {&kRipOpenFiles,       &COvGlobals::m_bRipOpenFiles,      kSaved | kCurrentDefault},
-    {&kRipJitter,          &COvGlobals::m_bRipJitter,         kSaved | kCurrentDefault},
-    {&kRipLimitSpeed,      &COvGlobals::m_bRipLimitSpeed,     kSaved | kCurrentDefault},
-    {&kRipOverwriteFiles,  &COvGlobals::m_bRipOverwriteFiles, kSaved},
-    {&kUseTagInfo,         &COvGlobals::m_bUseTagInfo,        kSaved | kCurrentDefault},
-    {&kCheckForDupes,      &COvGlobals::m_bCheckForDupes,     kSaved},
-    {&kViewPlaylist,       &COvGlobals::m_bViewPlaylist,      kSaved},
-    {&kSpectroFDef,        &COvGlobals::m_bSpectroFDef,       0},
-    {&kBurnOPC,            &COvGlobals::m_bBurnOPC,           kSaved},
-    {&kBurnBUP,            &COvGlobals::m_bBurnBUP,           kSaved},
-    {&kBurnWriteCDText,    &COvGlobals::m_bBurnWriteCDText,   kSaved},
-};
-// clang-format on
-
-template <typename Key, typename Field>
-void LoadRows(COvGlobals& globals, const NumberRow<Key, Field>* rows, std::size_t count)
+void SamplesFromMillions(int& samples, const int& millions)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        const NumberRow<Key, Field>& row = rows[i];
-        globals.*row.field =
-            (row.flags & kCurrentDefault) ? row.key->ReadOr(globals.*row.field) : row.key->Read();
-    }
+    samples = int(std::clamp<long long>(1LL * millions * kDispLimitUnit, INT_MIN, INT_MAX));
 }
 
-template <typename Key, typename Field>
-void SaveRows(const COvGlobals& globals, const NumberRow<Key, Field>* rows, std::size_t count)
+int MillionsFromSamples(const int& samples)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        const NumberRow<Key, Field>& row = rows[i];
-        if (row.flags & kSaved) row.key->Write(globals.*row.field);
-    }
+    return samples / kDispLimitUnit;
 }
 
-// Bytes of a stored device id copied over the field; a missing value clears it.
-void LoadGuid(const QString& name, COvGlobals::DeviceGuid& guid)
+void SecondsFromHundredths(double& seconds, const int& hundredths)
 {
-    const QByteArray missing;
-    const QByteArray bytes = GetProfileBinary(kSectionWavor, name, missing);
+    seconds = hundredths / 100.0;
+}
+
+int HundredthsFromSeconds(const double& seconds)
+{
+    return COvGlobals::GapToHundredths(seconds);
+}
+
+void FmtFromText(COvGlobals::FmtField& field, const QString& text)
+{
+    COvGlobals::SetFmtField(field, text);
+}
+
+QString TextFromFmt(const COvGlobals::FmtField& field)
+{
+    return COvGlobals::FmtFieldText(field);
+}
+
+// Bytes of a stored device id copied over the field (a short value fills only its length); a
+// missing value clears it.
+void GuidFromBytes(COvGlobals::DeviceGuid& guid, const QByteArray& bytes)
+{
     if (bytes.isNull()) {
         guid.fill(0);
         return;
@@ -106,101 +63,199 @@ void LoadGuid(const QString& name, COvGlobals::DeviceGuid& guid)
     std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.constData()), count, guid.begin());
 }
 
+QByteArray BytesFromGuid(const COvGlobals::DeviceGuid& guid)
+{
+    return QByteArray(reinterpret_cast<const char*>(guid.data()),
+                      static_cast<qsizetype>(guid.size()));
+}
+
+QString ReadTempPath(const COvGlobals&)
+{
+    return TempFolderSetting();
+}
+
+QString ReadPresetPath(const COvGlobals&)
+{
+    return GetPresetFolder();
+}
+
+QString ReadTuneLibraryRoot(const COvGlobals& globals)
+{
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    return kTuneLibraryRoot.ReadOr(
+        COvGlobals::DefaultTuneLibraryRoot(music, globals.m_strTempPath));
+}
+
+// A refused mode, stored under either name, reads as the default.
+int ReadBurnMode(const COvGlobals&)
+{
+    return kBurnMode.rule(kBurnMode.ReadOr(kBurnLegacyMode.Read()), kBurnMode.defaultValue);
+}
+
+namespace {
+
+template <typename Key, typename Field>
+using Stored = typename SettingEntry<Key, Field>::Stored;
+
+template <typename Key, typename Field>
+void Assign(const SettingEntry<Key, Field>& entry, COvGlobals& globals,
+            const Stored<Key, Field>& stored)
+{
+    Field& field = globals.*entry.field;
+    if constexpr (std::is_convertible_v<Stored<Key, Field>, Field>) {
+        if (!entry.assign) {
+            field = static_cast<Field>(stored);
+            return;
+        }
+    }
+    entry.assign(field, stored);
+}
+
+template <typename Key, typename Field>
+Stored<Key, Field> StoredForm(const SettingEntry<Key, Field>& entry, const COvGlobals& globals)
+{
+    const Field& field = globals.*entry.field;
+    if constexpr (std::is_convertible_v<Field, Stored<Key, Field>>) {
+        if (!entry.toStored) return static_cast<Stored<Key, Field>>(field);
+    }
+    return entry.toStored(field);
+}
+
+template <typename Key, typename Field>
+void LoadEntry(const SettingEntry<Key, Field>& entry, COvGlobals& globals)
+{
+    if (entry.read) {
+        Assign(entry, globals, entry.read(globals));
+        return;
+    }
+    if constexpr (requires { entry.key->ReadOr(StoredForm(entry, globals)); }) {
+        if (entry.flags & kKeepsCurrent) {
+            Assign(entry, globals, entry.key->ReadOr(StoredForm(entry, globals)));
+            return;
+        }
+    }
+    Assign(entry, globals, entry.key->Read());
+}
+
+template <typename Key, typename Field>
+bool WriteEntry(const SettingEntry<Key, Field>& entry, const COvGlobals& globals)
+{
+    if constexpr (kWritable<Key, Field>)
+        return entry.key->Write(StoredForm(entry, globals));
+    else
+        return false;
+}
+
+// A value Set gives to a field: as it is, or a pattern's text cut to the field.
+template <typename Field, typename Value>
+void Take(Field& field, const Value& value)
+{
+    if constexpr (std::is_same_v<Field, COvGlobals::FmtField>)
+        COvGlobals::SetFmtField(field, value);
+    else
+        field = value;
+}
+
 }  // namespace
+
+}  // namespace ovglobals_table
+
+using namespace ovglobals_table;
 
 COvGlobals::COvGlobals()
 {
-    SetFmtField(m_szFmtList, QStringLiteral("3210"));
-    SetFmtField(m_szFmtCheck, QStringLiteral("0111"));
+    for (const AnySettingEntry& any : kSettingTable)
+        std::visit([this](const auto& entry) { Assign(entry, *this, DefaultOf(*entry.key)); }, any);
 }
 
 COvGlobals::~COvGlobals() = default;
 
 int COvGlobals::Load()
 {
-    LoadStrings();
-    LoadDeviceSettings();
+    m_strProgramFolder = ProgramFolder();
+    m_strChimePath = m_strProgramFolder + QStringLiteral("/Chime.wav");
+    for (std::size_t i = 0; i < std::size(kSettingTable); ++i)
+        std::visit([this](const auto& entry) { LoadEntry(entry, *this); }, kSettingTable[i]);
+    m_bCutListMode = m_bSingleFileMode;
     g_bLoopPreview = kLoopPreview.Read() ? 1 : 0;
-    LoadNumbers();
-    LoadSpectroReals();
-    LoadBurnSettings();
     g_strTempPath = TempFolderInUse(m_strTempPath);
     return 0;
 }
 
 int COvGlobals::Save()
 {
-    SaveStrings();
-    WriteGuid(kValueGuidDevIn, m_guidDevIn);
-    WriteGuid(kValueGuidDevOut, m_guidDevOut);
+    for (const AnySettingEntry& any : kSettingTable) {
+        std::visit(
+            [this](const auto& entry) {
+                if (entry.flags & kAtExit) WriteEntry(entry, *this);
+            },
+            any);
+    }
     kLoopPreview.Write(g_bLoopPreview != 0);
-    SaveNumbers();
-    SaveBurnSettings();
     return 0;
+}
+
+template <typename Field, typename Value>
+void COvGlobals::SetEntry(std::size_t index, const Value& value)
+{
+    std::visit(
+        [&](const auto& entry) {
+            using Entry = std::decay_t<decltype(entry)>;
+            if constexpr (std::is_same_v<decltype(Entry::field), Field COvGlobals::*>) {
+                Take(this->*entry.field, value);
+                if (entry.flags & kOnSet) WriteEntry(entry, *this);
+            }  // else never: SettingField<Field> names only entries of this field type
+        },
+        kSettingTable[index]);
+}
+
+void COvGlobals::Set(SettingField<int> field, int value)
+{
+    SetEntry<int>(field.Index(), value);
+}
+
+void COvGlobals::Set(SettingField<bool> field, bool value)
+{
+    SetEntry<bool>(field.Index(), value);
+}
+
+void COvGlobals::Set(SettingField<double> field, double value)
+{
+    SetEntry<double>(field.Index(), value);
+}
+
+void COvGlobals::Set(SettingField<COLORREF> field, COLORREF value)
+{
+    SetEntry<COLORREF>(field.Index(), value);
+}
+
+void COvGlobals::Set(SettingField<QString> field, const QString& value)
+{
+    SetEntry<QString>(field.Index(), value);
+}
+
+void COvGlobals::Set(SettingField<FmtField> field, const QString& text)
+{
+    SetEntry<FmtField>(field.Index(), text);
+}
+
+void COvGlobals::Set(SettingField<DeviceGuid> field, const DeviceGuid& value)
+{
+    SetEntry<DeviceGuid>(field.Index(), value);
+}
+
+void COvGlobals::LoadSetting(SettingRef field)
+{
+    std::visit([this](const auto& entry) { LoadEntry(entry, *this); },
+               kSettingTable[field.Index()]);
 }
 
 void COvGlobals::LoadDeviceSettings()
 {
-    LoadGuid(kValueGuidDevIn, m_guidDevIn);
-    LoadGuid(kValueGuidDevOut, m_guidDevOut);
-    m_nMMERecDev = kMMERecDev.Read();
-    m_nMMEPlayDev = kMMEPlayDev.Read();
-}
-
-void COvGlobals::LoadNumbers()
-{
-    LoadRows(*this, kIntRows, std::size(kIntRows));
-    LoadRows(*this, kBoolRows, std::size(kBoolRows));
-}
-
-void COvGlobals::SaveNumbers() const
-{
-    SaveRows(*this, kIntRows, std::size(kIntRows));
-    SaveRows(*this, kBoolRows, std::size(kBoolRows));
-}
-
-void COvGlobals::LoadStrings()
-{
-    m_strProgramFolder = ProgramFolder();
-    m_strPresetPath = GetPresetFolder();
-    m_strTempPath = TempFolderSetting();
-    m_strChimePath = m_strProgramFolder + QStringLiteral("/Chime.wav");
-    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-    m_strTuneLibraryRoot = kTuneLibraryRoot.ReadOr(DefaultTuneLibraryRoot(music, m_strTempPath));
-    m_strRipFormat = kRipFormat.Read();
-    SetFmtField(m_szFmtList, kFmtList.Read());
-    SetFmtField(m_szFmtCheck, kFmtCheck.Read());
-}
-
-void COvGlobals::SaveStrings() const
-{
-    kPresetPath.Write(m_strPresetPath);
-    kTempPath.Write(m_strTempPath);
-    kTuneLibraryRoot.Write(m_strTuneLibraryRoot);
-    kRipFormat.Write(m_strRipFormat);
-    kFmtList.Write(FmtFieldText(m_szFmtList));
-    kFmtCheck.Write(FmtFieldText(m_szFmtCheck));
-}
-
-void COvGlobals::LoadSpectroReals()
-{
-    m_dSpectroFMin = kSpectroFMin.Read();
-    m_dSpectroFMax = kSpectroFMax.Read();
-}
-
-// The write mode lives under "Mode"; "DAO" is an older name for it, read when "Mode" is absent.
-void COvGlobals::LoadBurnSettings()
-{
-    const int legacyMode = kBurnLegacyMode.Read();
-    // A refused mode, stored under either name, reads as the default.
-    m_nBurnMode = kBurnMode.rule(kBurnMode.ReadOr(legacyMode), kBurnMode.defaultValue);
-    m_dBurnGapSec = kBurnGap.Read() / 100.0;
-}
-
-void COvGlobals::SaveBurnSettings() const
-{
-    kBurnMode.Write(m_nBurnMode);
-    kBurnGap.Write(GapToHundredths(m_dBurnGapSec));
+    LoadSetting(&COvGlobals::m_guidDevIn);
+    LoadSetting(&COvGlobals::m_guidDevOut);
+    LoadSetting(&COvGlobals::m_nMMERecDev);
+    LoadSetting(&COvGlobals::m_nMMEPlayDev);
 }
 
 double COvGlobals::ReadReal(const QString& section, const QString& name, const QString& defaultText)
@@ -231,9 +286,7 @@ bool COvGlobals::WriteColor(const QString& section, const QString& prefix, COLOR
 
 bool COvGlobals::WriteGuid(const QString& name, const DeviceGuid& guid)
 {
-    const QByteArray bytes(reinterpret_cast<const char*>(guid.data()),
-                           static_cast<qsizetype>(guid.size()));
-    return WriteProfileBinary(kSectionWavor, name, bytes);
+    return WriteProfileBinary(kSectionWavor, name, BytesFromGuid(guid));
 }
 
 QString COvGlobals::ProgramFolder()

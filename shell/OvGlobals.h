@@ -1,7 +1,9 @@
-// shell/OvGlobals.h — the settings object: the most used settings held in memory, with their
-// settings sections, value names, defaults and conversions. Load reads them at start-up, Save
-// writes them at exit; every subsystem reads the public fields directly. The program-wide values
-// held outside the object (temp folder, loop preview) are set by Load as well.
+// shell/OvGlobals.h — the settings object: the most used settings held in memory. Each stored one
+// is an entry of one table (shell/OvGlobalsTable.h: key, field, when it is stored, conversion),
+// which the constructor (defaults), Load (start-up), Save (exit) and Set (a change) all walk, so
+// that no writer can change a field without its stored value following, as and when its entry
+// says. Every subsystem reads the public fields directly and changes them through Set. The
+// program-wide values held outside the object (temp folder, loop preview) are set by Load too.
 #pragma once
 #include "engine/ShellServices.h"
 #include "library/TuneDbSettings.h"
@@ -9,12 +11,39 @@
 #include <QChar>
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+
+class COvGlobals;
+
+// One entry of the settings table, named by the field it fills: made only from a constant member
+// pointer, while compiling, and a field with no entry does not compile. A SettingField<T> names an
+// entry that Set can write (its field holds a T).
+class SettingRef {
+public:
+    template <typename T>
+    consteval SettingRef(T COvGlobals::*field);
+    std::size_t Index() const { return m_index; }
+
+protected:
+    struct Checked {};
+    constexpr SettingRef(Checked, std::size_t index) : m_index(index) {}
+
+private:
+    std::size_t m_index;
+};
+
+template <typename T>
+class SettingField : public SettingRef {
+public:
+    consteval SettingField(T COvGlobals::*field);
+};
 
 class COvGlobals {
 public:
     using DeviceGuid = std::array<std::uint8_t, 16>;    // a sound device id, stored as 16 bytes
     static constexpr int kFmtFieldSize = 5;             // 4 characters and the terminator
+    static constexpr int kDispLimitUnit = 1'000'000;    // samples per stored "DispLimit" unit
     using FmtField = std::array<QChar, kFmtFieldSize>;  // always ends in a null character
 
     // One dialog skin: its colour, second colour and two bitmap resource ids.
@@ -44,11 +73,23 @@ public:
     COvGlobals();
     virtual ~COvGlobals();
 
-    // Loads the fields this object owns at start-up (the rest are read by the application's own
-    // settings load), then sets g_strTempPath and g_bLoopPreview. Returns 0.
+    // Reads every entry of the table into its field, in the table's order, then sets the values
+    // of the session derived from them, g_strTempPath and g_bLoopPreview. Returns 0.
     int Load();
-    // Writes the fields this object owns, and g_bLoopPreview. Returns 0.
+    // Writes the entries the table marks as stored at exit, and g_bLoopPreview. Returns 0.
     int Save();
+
+    // A change of one setting: the field takes the value, and the store its stored form when the
+    // table says the setting is stored as it changes (the rest are stored by Save, at exit).
+    void Set(SettingField<int> field, int value);
+    void Set(SettingField<bool> field, bool value);
+    void Set(SettingField<double> field, double value);
+    void Set(SettingField<COLORREF> field, COLORREF value);
+    void Set(SettingField<QString> field, const QString& value);
+    void Set(SettingField<FmtField> field, const QString& text);  // as SetFmtField cuts it
+    void Set(SettingField<DeviceGuid> field, const DeviceGuid& value);
+    // Reads one entry of the table from the store into its field, as Load does.
+    void LoadSetting(SettingRef field);
 
     // Wavor / "GuidDevIn", "GuidDevOut" (at most 16 bytes each; a missing value clears the field, a
     // short one fills only its length) and "MMERecDev", "MMEPlayDev" (0 = default device; a
@@ -83,98 +124,101 @@ public:
     // next hundredth counts as that hundredth, so a loaded gap is written back equal).
     static int GapToHundredths(double seconds);
 
-    int m_nAutoSaveDefault = 1;
-    int m_nDontUsePeakFile = 0;
-    int m_nShowSplash = 1;
-    int m_nSpectroLinear = 0;      // 0 linear, 1 logarithmic frequency axis
-    int m_nSpectroLogAmp = 0;      // 0 linear, 1 logarithmic level scale
-    int m_nSpectroDecimation = 0;  // resolution exponent, -6..6
-    int m_nDispTimeAxis = 1;
-    int m_nDispFontSize = 90;  // points x 10, at least 20
-    int m_nTimeFormat = 0;
-    int m_nSpectroPalette = 2;    // 0..9
-    int m_nSpectroScale = 0;      // frequency labels shown
-    int m_nSpectroFFTSize = 512;  // power of two, 32..131072
-    int m_nSpectroHiResFFT = 0;
-    int m_nSpectroWindow = 1;         // window function index, 0..9
-    double m_dSpectroFMin = 10.0;     // Hz
-    double m_dSpectroFMax = 20000.0;  // Hz
-    bool m_bSpectroFDef = true;
-    double m_dLeftMargin = 0.5;  // inches
-    double m_dRightMargin = 0.5;
-    double m_dTopMargin = 0.5;
-    double m_dBottomMargin = 0.5;
-    int m_nPrintInfoFlags = 7;
-    int m_nReactionTime = 100;  // ms
-    int m_nAskSaveCutList = 0;
-    bool m_bLockMarkers = false;
-    int m_nMinMousePixels = 5;
-    int m_nPlayFromCursor = 0;
-    int m_nVuScale = 0;
-    bool m_bDefaultColors = false;
-    bool m_bUseStatusProgress = false;
-    bool m_bRecallLastPreset = false;
-    bool m_bDispAmpLabels = true;
-    bool m_bOpenLastEdited = false;
-    int m_nDispAmpFormat = 0;
-    bool m_bTrackPlayback = false;
-    int m_nWMACodecIdx = 0;   // list index, >= 0
-    int m_nWMAFormatIdx = 0;  // list index, >= 0
-    int m_nWMAVbr = 0;
-    bool m_bReInitOnPlay = false;
-    bool m_bAutoCDDB = true;
-    bool m_bRipCreatePlaylist = true;
-    int m_nRipLimitFactor = 4;  // 1..12
-    bool m_bRipOpenFiles = false;
-    bool m_bRipJitter = false;
-    bool m_bRipLimitSpeed = false;
-    bool m_bRipOverwriteFiles = false;
-    QString m_strRipFormat = QStringLiteral("<Track> <Title>");
-    int m_nBurnSpeed = 2;  // index into the drive's write speeds, >= 0
-    int m_nBurnMode = 2;   // 0 disc-at-once, 1 session-at-once, 2 track-at-once
-    bool m_bBurnOPC = true;
-    bool m_bBurnBUP = true;
-    int m_nBurnConnectType = 1;
-    bool m_bBurnWriteCDText = false;
-    double m_dBurnGapSec = 2.0;  // seconds, 0..20
-    int m_nDispLimit = 3'000'000;
-    int m_nPreRollBuffs = 7;  // at most 18
-    bool m_bCleanDisp = true;
-    QString m_strDefaultFolder = QStringLiteral("/");
-    QString m_strProgramFolder;    // set by Load
-    QString m_strPresetPath;       // set by Load
-    QString m_strTempPath;         // set by Load
-    QString m_strTuneLibraryRoot;  // set by Load; ends in '/'
-    FmtField m_szFmtList{};        // set by the constructor and Load
+    // The stored settings: each has one entry in shell/OvGlobalsTable.h, which gives its key (value
+    // name, default, rule) and conversion; the constructor sets every one to its key's default.
+    // Read them directly; change them only through Set.
+    int m_nAutoSaveDefault{};
+    int m_nDontUsePeakFile{};
+    int m_nShowSplash{};
+    int m_nSpectroLinear{};      // 0 linear, 1 logarithmic frequency axis
+    int m_nSpectroLogAmp{};      // 0 linear, 1 logarithmic level scale
+    int m_nSpectroDecimation{};  // resolution exponent, -6..6
+    int m_nDispTimeAxis{};
+    int m_nDispFontSize{};  // points x 10, at least 20
+    int m_nTimeFormat{};
+    int m_nSpectroPalette{};  // 0..9
+    int m_nSpectroScale{};    // frequency labels shown
+    int m_nSpectroFFTSize{};  // power of two, 32..131072
+    int m_nSpectroHiResFFT{};
+    int m_nSpectroWindow{};   // window function index, 0..9
+    double m_dSpectroFMin{};  // Hz
+    double m_dSpectroFMax{};  // Hz
+    bool m_bSpectroFDef{};
+    double m_dLeftMargin{};  // inches
+    double m_dRightMargin{};
+    double m_dTopMargin{};
+    double m_dBottomMargin{};
+    int m_nPrintInfoFlags{};
+    int m_nReactionTime{};  // ms
+    int m_nAskSaveCutList{};
+    bool m_bLockMarkers{};
+    int m_nMinMousePixels{};
+    int m_nPlayFromCursor{};
+    int m_nVuScale{};
+    bool m_bDefaultColors{};
+    bool m_bUseStatusProgress{};
+    bool m_bRecallLastPreset{};
+    bool m_bDispAmpLabels{};
+    bool m_bOpenLastEdited{};
+    int m_nDispAmpFormat{};
+    bool m_bTrackPlayback{};
+    int m_nWMACodecIdx{};   // list index, >= 0
+    int m_nWMAFormatIdx{};  // list index, >= 0
+    int m_nWMAVbr{};
+    bool m_bReInitOnPlay{};
+    bool m_bAutoCDDB{};
+    bool m_bRipCreatePlaylist{};
+    int m_nRipLimitFactor{};  // 1..12
+    bool m_bRipOpenFiles{};
+    bool m_bRipJitter{};
+    bool m_bRipLimitSpeed{};
+    bool m_bRipOverwriteFiles{};
+    QString m_strRipFormat;
+    int m_nBurnSpeed{};  // index into the drive's write speeds, >= 0
+    int m_nBurnMode{};   // 0 disc-at-once, 1 session-at-once, 2 track-at-once
+    bool m_bBurnOPC{};
+    bool m_bBurnBUP{};
+    int m_nBurnConnectType{};
+    bool m_bBurnWriteCDText{};
+    double m_dBurnGapSec{};  // seconds, 0..20; stored in hundredths
+    int m_nDispLimit{};      // samples; stored in millions
+    int m_nPreRollBuffs{};   // at most 18
+    bool m_bCleanDisp{};
+    QString m_strPresetPath;       // its default is known at run time: set by Load
+    QString m_strTempPath;         // its default is known at run time: set by Load
+    QString m_strTuneLibraryRoot;  // its default is known at run time: set by Load; ends in '/'
+    FmtField m_szFmtList{};
     FmtField m_szFmtCheck{};
-    bool m_bUseTagInfo = true;
-    int m_nUseDirTagInfo = 0;
-    bool m_bCheckForDupes = true;
-    bool m_bViewPlaylist = false;
-    bool m_bTuneLibraryOpen = false;
-    COLORREF m_crBkColor = 0xD0FFFF;   // R 255, G 255, B 208
-    COLORREF m_crFgColor = 0x44FFFF;   // R 255, G 255, B 68
-    COLORREF m_crWfmColor = 0x800000;  // R 0, G 0, B 128
-    SkinBlock m_Skin;
-    COLORREF m_crSpecAnalWf = 0xFFFF;
-    COLORREF m_crSpecAnalBk = 0;
-    int m_nDriverTechnology = 1;  // 1 DirectSound-style device, 0 multimedia wave devices
+    bool m_bUseTagInfo{};
+    int m_nUseDirTagInfo{};
+    bool m_bCheckForDupes{};
+    bool m_bViewPlaylist{};
+    COLORREF m_crBkColor{};
+    COLORREF m_crFgColor{};
+    COLORREF m_crWfmColor{};
+    COLORREF m_crSpecAnalWf{};
+    COLORREF m_crSpecAnalBk{};
+    int m_nDriverTechnology{};  // 1 DirectSound-style device, 0 multimedia wave devices
     DeviceGuid m_guidDevOut{};
     DeviceGuid m_guidDevIn{};
-    int m_nMMERecDev = 0;    // list position, 0 = default device
-    int m_nMMEPlayDev = 0;   // list position, 0 = default device
-    QString m_strChimePath;  // set by Load
-    bool m_bUseSounds = true;
-    bool m_bSingleFileMode = false;
-    bool m_bCutListMode = false;            // always equal to m_bSingleFileMode
-    unsigned m_nWarningFlags = 0xFFFFFFFF;  // one bit per optional warning, set = shown
+    int m_nMMERecDev{};   // list position, 0 = default device
+    int m_nMMEPlayDev{};  // list position, 0 = default device
+    bool m_bUseSounds{};
+    bool m_bSingleFileMode{};
+    unsigned m_nWarningFlags{};  // one bit per optional warning, set = shown; never written
+
+    // Values of the session that are not stored, or are derived from stored ones.
+    QString m_strDefaultFolder = QStringLiteral("/");
+    QString m_strProgramFolder;  // set by Load
+    QString m_strChimePath;      // set by Load
+    SkinBlock m_Skin;
+    bool m_bTuneLibraryOpen = false;
+    bool m_bCutListMode = false;  // always equal to m_bSingleFileMode
 
 private:
-    void LoadNumbers();
-    void SaveNumbers() const;
-    void LoadStrings();
-    void SaveStrings() const;
-    void LoadSpectroReals();
-    void LoadBurnSettings();
-    void SaveBurnSettings() const;
+    template <typename Field, typename Value>
+    void SetEntry(std::size_t index, const Value& value);
 };
+
+// COvGlobals::Set's field argument, checked while compiling, and the entries of its table.
+#include "OvGlobalsTable.h"

@@ -82,17 +82,13 @@ QString CPageSetup::Validate(const PageSetupValues& v)
 void CPageSetup::Apply(const PageSetupValues& v, CWavorApp& app)
 {
     COvGlobals& g = app.m_Globals;
-    const auto store = [](const RealKey& key, const QString& text, double& field) {
-        field = text.trimmed().toDouble();
-        key.Write(field);
-    };
-    store(settings::kLeftMargin, v.left, g.m_dLeftMargin);
-    store(settings::kTopMargin, v.top, g.m_dTopMargin);
-    store(settings::kBottomMargin, v.bottom, g.m_dBottomMargin);
-    store(settings::kRightMargin, v.right, g.m_dRightMargin);
+    g.Set(&COvGlobals::m_dLeftMargin, v.left.trimmed().toDouble());
+    g.Set(&COvGlobals::m_dTopMargin, v.top.trimmed().toDouble());
+    g.Set(&COvGlobals::m_dBottomMargin, v.bottom.trimmed().toDouble());
+    g.Set(&COvGlobals::m_dRightMargin, v.right.trimmed().toDouble());
     settings::kPageTitle.Write(v.title);
-    g.m_nPrintInfoFlags = (v.fileInfo ? 1 : 0) | (v.source ? 2 : 0) | (v.dest ? 4 : 0);
-    settings::kPrintInfoFlags.Write(g.m_nPrintInfoFlags);
+    g.Set(&COvGlobals::m_nPrintInfoFlags,
+          (v.fileInfo ? 1 : 0) | (v.source ? 2 : 0) | (v.dest ? 4 : 0));
 }
 
 PageSetupValues CPageSetup::FromControls() const

@@ -248,21 +248,17 @@ SpectroPrefsValues CSpectroPrefs::FromPreset(const std::array<int, CSaveParms::k
 void CSpectroPrefs::Apply(const SpectroPrefsValues& v, CWavorApp& app)
 {
     COvGlobals& g = app.m_Globals;
-    using namespace settings;
-    kSpectroScale.Write(g.m_nSpectroScale = v.freqLabels);
-    kSpectroLinear.Write(g.m_nSpectroLinear = v.logFrequency);
-    kSpectroPalette.Write(g.m_nSpectroPalette = v.palette);
-    kSpectroFFTSize.Write(g.m_nSpectroFFTSize = FftSizeOfItem(v.fftItem));
-    kSpectroHiResFFT.Write(g.m_nSpectroHiResFFT = v.hiRes);
-    g.m_dSpectroFMin = v.minHz.trimmed().toDouble();
-    g.m_dSpectroFMax = v.maxHz.trimmed().toDouble();
-    kSpectroFMin.Write(g.m_dSpectroFMin);
-    kSpectroFMax.Write(g.m_dSpectroFMax);
-    g.m_bSpectroFDef = v.defaultRange;
-    kSpectroFDef.Write(v.defaultRange);
-    kSpectroLogAmp.Write(g.m_nSpectroLogAmp = v.logLevel);
-    kSpectroDecimation.Write(g.m_nSpectroDecimation = v.decimation);
-    kSpectroWindow.Write(g.m_nSpectroWindow = v.window);
+    g.Set(&COvGlobals::m_nSpectroScale, v.freqLabels);
+    g.Set(&COvGlobals::m_nSpectroLinear, v.logFrequency);
+    g.Set(&COvGlobals::m_nSpectroPalette, v.palette);
+    g.Set(&COvGlobals::m_nSpectroFFTSize, FftSizeOfItem(v.fftItem));
+    g.Set(&COvGlobals::m_nSpectroHiResFFT, v.hiRes);
+    g.Set(&COvGlobals::m_dSpectroFMin, v.minHz.trimmed().toDouble());
+    g.Set(&COvGlobals::m_dSpectroFMax, v.maxHz.trimmed().toDouble());
+    g.Set(&COvGlobals::m_bSpectroFDef, v.defaultRange);
+    g.Set(&COvGlobals::m_nSpectroLogAmp, v.logLevel);
+    g.Set(&COvGlobals::m_nSpectroDecimation, v.decimation);
+    g.Set(&COvGlobals::m_nSpectroWindow, v.window);
 }
 
 bool CSpectroPrefs::OnApply()

@@ -157,16 +157,16 @@ bool CTuneLibPrefDlg::OnApply()
 {
     QString root = AbsoluteCleanPath(m_path->text().trimmed());
     if (!root.isEmpty() && !root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
-    m_globals.m_strTuneLibraryRoot = root;
-    m_globals.m_bUseTagInfo = m_tags->isChecked();
-    m_globals.m_bCheckForDupes = m_dupes->isChecked();
+    m_globals.Set(&COvGlobals::m_strTuneLibraryRoot, root);
+    m_globals.Set(&COvGlobals::m_bUseTagInfo, m_tags->isChecked());
+    m_globals.Set(&COvGlobals::m_bCheckForDupes, m_dupes->isChecked());
     QString list = QStringLiteral("0123"), check = QStringLiteral("0000");
     for (int j = 0; j < 4 && j < m_list->count(); ++j) {
         const QListWidgetItem* item = m_list->item(j);
         if (item->checkState() == Qt::Checked) check[j] = u'1';
         list[j] = TuneFieldCode(item->text());
     }
-    COvGlobals::SetFmtField(m_globals.m_szFmtList, list);
-    COvGlobals::SetFmtField(m_globals.m_szFmtCheck, check);
+    m_globals.Set(&COvGlobals::m_szFmtList, list);
+    m_globals.Set(&COvGlobals::m_szFmtCheck, check);
     return true;
 }

@@ -87,7 +87,7 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     const CommandLine commandLine = CommandLine::Parse(options.arguments);
     m_bCommandLineSplash = commandLine.showSplash;
     CSplashWnd::EnableSplash(commandLine.showSplash);
-    m_Globals.m_nShowSplash = settings::kShowSplash.ReadOr(m_Globals.m_nShowSplash);
+    m_Globals.LoadSetting(&COvGlobals::m_nShowSplash);
     if (m_Globals.m_nShowSplash != 0) CSplashWnd::ShowSplashScreen();
 
     LoadStdProfileSettings(kRecentFileCount);
@@ -202,18 +202,17 @@ void CWavorApp::AddToRecentFileList(const QString& path)
 
 void CWavorApp::SetSingleFileMode(bool on)
 {
-    m_Globals.m_bSingleFileMode = on;
+    m_Globals.Set(&COvGlobals::m_bSingleFileMode, on);
     m_Globals.m_bCutListMode = on;
 }
 
 void CWavorApp::SetVuScale(int scale)
 {
-    m_Globals.m_nVuScale = scale;
+    m_Globals.Set(&COvGlobals::m_nVuScale, scale);
     if (g_pVuMeter) g_pVuMeter->SetScale(scale);
 }
 
 void CWavorApp::SetPresetFolder(const QString& folder)
 {
-    settings::kPresetPath.Write(folder);
-    m_Globals.m_strPresetPath = folder;
+    m_Globals.Set(&COvGlobals::m_strPresetPath, folder);
 }

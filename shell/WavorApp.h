@@ -50,7 +50,7 @@ public:
     // then closes the main window (its close handling and the documents' questions follow).
     void OnExit();
 
-    // Reads the settings this object loads itself (after COvGlobals::Load, into m_Globals).
+    // Reads the program-wide values held outside m_Globals (after COvGlobals::Load).
     void LoadSettings();
     // Writes Wavor / "PreRollBuffs", "DriverTechnology", then the device ids of that driver.
     void SaveDeviceSettings();
@@ -64,9 +64,9 @@ public:
 
     // Settings accessors.
     int GetAutoSaveDefault() const { return m_Globals.m_nAutoSaveDefault; }
-    void SetAutoSaveDefault(int value) { m_Globals.m_nAutoSaveDefault = value; }
+    void SetAutoSaveDefault(int value) { m_Globals.Set(&COvGlobals::m_nAutoSaveDefault, value); }
     bool IsSingleFileMode() const { return m_Globals.m_bSingleFileMode; }
-    void SetSingleFileMode(bool on);  // sets the cut-list mode with it
+    void SetSingleFileMode(bool on);  // stores it, and sets the cut-list mode with it
     // Stores the level meter scale; the meter bar, once it exists, reads it when it repaints.
     void SetVuScale(int scale);
     QString GetPresetFolder() const { return m_Globals.m_strPresetPath; }

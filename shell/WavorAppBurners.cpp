@@ -35,11 +35,11 @@ public:
     void StoreSettings(const BurnSettings& s) override
     {
         COvGlobals& g = m_app.m_Globals;
-        g.m_nBurnSpeed = std::max(0, s.speedIndex);
-        g.m_nBurnMode = s.recordingMode;
-        g.m_bBurnWriteCDText = s.writeCdText;
-        g.m_bBurnOPC = s.powerCalibration;
-        g.m_dBurnGapSec = s.gapSeconds;
+        g.Set(&COvGlobals::m_nBurnSpeed, std::max(0, s.speedIndex));
+        g.Set(&COvGlobals::m_nBurnMode, s.recordingMode);
+        g.Set(&COvGlobals::m_bBurnWriteCDText, s.writeCdText);
+        g.Set(&COvGlobals::m_bBurnOPC, s.powerCalibration);
+        g.Set(&COvGlobals::m_dBurnGapSec, s.gapSeconds);
         settings::kBurnLastPath.Write(s.lastPath);
     }
     void OpenProgressDlg(int begin, int end, const QString& text, bool cancel) override

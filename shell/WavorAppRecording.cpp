@@ -61,12 +61,13 @@ void CWavorApp::InstallRecordingHooks(MainFrameServices& hooks)
     };
     services.chooseInput = [this](int position) {
         if (m_Globals.m_nDriverTechnology == 0) {
-            m_Globals.m_nMMERecDev = position;
+            m_Globals.Set(&COvGlobals::m_nMMERecDev, position);
         } else {
             const std::vector<SoundDeviceEntry> list = ListAlsaDevices(true);
             if (position >= 0 && position < int(list.size()))
-                m_Globals.m_guidDevIn =
-                    SoundDeviceIdFromName(list[position].name).value_or(COvGlobals::DeviceGuid{});
+                m_Globals.Set(
+                    &COvGlobals::m_guidDevIn,
+                    SoundDeviceIdFromName(list[position].name).value_or(COvGlobals::DeviceGuid{}));
         }
         CreateAudioDevice();
     };

@@ -1,16 +1,22 @@
-#include "shell/OvGlobals.h"
+// tests/shell/OvGlobalsTest.cpp — the settings object: its table, loading, saving and Set.
 #include "engine/ShellServices.h"
 #include "platform/profile/Profile.h"
+#include "shell/OvGlobals.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QVariant>
-#include <gtest/gtest.h>
+#include <functional>
 #include <map>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -52,58 +58,30 @@ QByteArray Bytes(const COvGlobals::DeviceGuid& guid)
     return QByteArray(reinterpret_cast<const char*>(guid.data()), 16);
 }
 
-// Every field that COvGlobals::Load sets.
+const char* NameOf(const ColorKey& key)
+{
+    return key.prefix;
+}
+
+template <typename Key>
+const char* NameOf(const Key& key)
+{
+    return key.name;
+}
+
+// Every field of the settings table, and the values of the session that COvGlobals::Load sets.
 void ExpectLoadedFieldsEqual(const COvGlobals& expected, const COvGlobals& actual)
 {
     EXPECT_EQ(actual.m_strProgramFolder, expected.m_strProgramFolder);
-    EXPECT_EQ(actual.m_strPresetPath, expected.m_strPresetPath);
-    EXPECT_EQ(actual.m_strTempPath, expected.m_strTempPath);
     EXPECT_EQ(actual.m_strChimePath, expected.m_strChimePath);
-    EXPECT_EQ(actual.m_bUseSounds, expected.m_bUseSounds);
-    EXPECT_EQ(actual.m_strTuneLibraryRoot, expected.m_strTuneLibraryRoot);
-    EXPECT_EQ(actual.m_guidDevIn, expected.m_guidDevIn);
-    EXPECT_EQ(actual.m_guidDevOut, expected.m_guidDevOut);
-    EXPECT_EQ(actual.m_nMMERecDev, expected.m_nMMERecDev);
-    EXPECT_EQ(actual.m_nMMEPlayDev, expected.m_nMMEPlayDev);
-    EXPECT_EQ(actual.m_bAutoCDDB, expected.m_bAutoCDDB);
-    EXPECT_EQ(actual.m_nWMACodecIdx, expected.m_nWMACodecIdx);
-    EXPECT_EQ(actual.m_nWMAFormatIdx, expected.m_nWMAFormatIdx);
-    EXPECT_EQ(actual.m_nWMAVbr, expected.m_nWMAVbr);
-    EXPECT_EQ(actual.m_bReInitOnPlay, expected.m_bReInitOnPlay);
-    EXPECT_EQ(actual.m_bOpenLastEdited, expected.m_bOpenLastEdited);
-    EXPECT_EQ(actual.m_bTrackPlayback, expected.m_bTrackPlayback);
-    EXPECT_EQ(actual.m_bCleanDisp, expected.m_bCleanDisp);
-    EXPECT_EQ(actual.m_bRipCreatePlaylist, expected.m_bRipCreatePlaylist);
-    EXPECT_EQ(actual.m_bRipOpenFiles, expected.m_bRipOpenFiles);
-    EXPECT_EQ(actual.m_bRipJitter, expected.m_bRipJitter);
-    EXPECT_EQ(actual.m_bRipLimitSpeed, expected.m_bRipLimitSpeed);
-    EXPECT_EQ(actual.m_bRipOverwriteFiles, expected.m_bRipOverwriteFiles);
-    EXPECT_EQ(actual.m_nRipLimitFactor, expected.m_nRipLimitFactor);
-    EXPECT_EQ(actual.m_strRipFormat, expected.m_strRipFormat);
-    EXPECT_EQ(actual.m_bUseTagInfo, expected.m_bUseTagInfo);
-    EXPECT_EQ(actual.m_nUseDirTagInfo, expected.m_nUseDirTagInfo);
-    EXPECT_EQ(actual.m_bCheckForDupes, expected.m_bCheckForDupes);
-    EXPECT_EQ(actual.m_bViewPlaylist, expected.m_bViewPlaylist);
-    EXPECT_EQ(actual.m_szFmtList, expected.m_szFmtList);
-    EXPECT_EQ(actual.m_szFmtCheck, expected.m_szFmtCheck);
-    EXPECT_EQ(actual.m_nSpectroLinear, expected.m_nSpectroLinear);
-    EXPECT_EQ(actual.m_nSpectroLogAmp, expected.m_nSpectroLogAmp);
-    EXPECT_EQ(actual.m_nSpectroDecimation, expected.m_nSpectroDecimation);
-    EXPECT_EQ(actual.m_nSpectroPalette, expected.m_nSpectroPalette);
-    EXPECT_EQ(actual.m_nSpectroScale, expected.m_nSpectroScale);
-    EXPECT_EQ(actual.m_nSpectroFFTSize, expected.m_nSpectroFFTSize);
-    EXPECT_DOUBLE_EQ(actual.m_dSpectroFMin, expected.m_dSpectroFMin);
-    EXPECT_DOUBLE_EQ(actual.m_dSpectroFMax, expected.m_dSpectroFMax);
-    EXPECT_EQ(actual.m_bSpectroFDef, expected.m_bSpectroFDef);
-    EXPECT_EQ(actual.m_nSpectroWindow, expected.m_nSpectroWindow);
-    EXPECT_EQ(actual.m_nSpectroHiResFFT, expected.m_nSpectroHiResFFT);
-    EXPECT_EQ(actual.m_nBurnSpeed, expected.m_nBurnSpeed);
-    EXPECT_EQ(actual.m_nBurnMode, expected.m_nBurnMode);
-    EXPECT_EQ(actual.m_bBurnOPC, expected.m_bBurnOPC);
-    EXPECT_EQ(actual.m_bBurnBUP, expected.m_bBurnBUP);
-    EXPECT_EQ(actual.m_nBurnConnectType, expected.m_nBurnConnectType);
-    EXPECT_EQ(actual.m_bBurnWriteCDText, expected.m_bBurnWriteCDText);
-    EXPECT_DOUBLE_EQ(actual.m_dBurnGapSec, expected.m_dBurnGapSec);
+    EXPECT_EQ(actual.m_bCutListMode, expected.m_bCutListMode);
+    for (const ovglobals_table::AnySettingEntry& any : ovglobals_table::kSettingTable) {
+        std::visit(
+            [&](const auto& entry) {
+                EXPECT_TRUE(actual.*entry.field == expected.*entry.field) << NameOf(*entry.key);
+            },
+            any);
+    }
 }
 
 const COvGlobals::DeviceGuid kGuidIn = GuidOf(1);
@@ -160,6 +138,45 @@ const std::vector<StoredRow> kEverySetting = {
     {"CDBurn", "ConnectType",       "3"},
     {"CDBurn", "WriteCDText",       "1"},
     {"CDBurn", "GapSec",            "150"},
+    // Read at start-up, written only where the user changes them.
+    {"Wavor",  "ShowSplash",        "0",                 ""},
+    {"Wavor",  "SingleFileMode",    "1",                 ""},
+    {"Wavor",  "AskSaveCutList",    "1",                 ""},
+    {"Wavor",  "PreRollBuffs",      "12",                ""},
+    {"Wavor",  "AutoSaveDefault",   "0",                 ""},
+    {"Wavor",  "DontUsePeakFile",   "1",                 ""},
+    {"Wavor",  "TimeFormat",        "2",                 ""},
+    {"Wavor",  "DriverTechnology",  "0",                 ""},
+    {"Wavor",  "DispTimeAxis",      "0",                 ""},
+    {"Wavor",  "DispFontSize",      "120",               ""},
+    {"Wavor",  "DispAmpFormat",     "1",                 ""},
+    {"Wavor",  "DispAmpLabels",     "0",                 ""},
+    {"Wavor",  "DispLimit",         "250",               ""},
+    {"Wavor",  "PrintInfoFlags",    "5",                 ""},
+    {"Wavor",  "MinMousePixels",    "9",                 ""},
+    {"Wavor",  "ReactionTime",      "250",               ""},
+    {"Wavor",  "VuScale",           "1",                 ""},
+    {"Wavor",  "PlayFromCursor",    "1",                 ""},
+    {"Wavor",  "RecallLastPreset",  "1",                 ""},
+    {"Wavor",  "DefaultColors",     "1",                 ""},
+    {"Wavor",  "UseStatusProgress", "1",                 ""},
+    {"Wavor",  "LockMarkers",       "1",                 ""},
+    {"Wavor",  "WarningFlags",      "0x5",               ""},
+    {"Wavor",  "SpecAnalWfColor",   "255",               ""},
+    {"Wavor",  "SpecAnalBkColor",   "65280",             ""},
+    {"Wavor",  "BkColorR",          "16",                ""},
+    {"Wavor",  "BkColorG",          "32",                ""},
+    {"Wavor",  "BkColorB",          "48",                ""},
+    {"Wavor",  "FgColorR",          "1",                 ""},
+    {"Wavor",  "FgColorG",          "2",                 ""},
+    {"Wavor",  "FgColorB",          "3",                 ""},
+    {"Wavor",  "WfmColorR",         "200",               ""},
+    {"Wavor",  "WfmColorG",         "100",               ""},
+    {"Wavor",  "WfmColorB",         "50",                ""},
+    {"Wavor",  "LeftMargin",        "1.25",              ""},
+    {"Wavor",  "RightMargin",       "0.75",              ""},
+    {"Wavor",  "TopMargin",         "1",                 ""},
+    {"Wavor",  "BottomMargin",      "2.5",               ""},
 };
 // clang-format on
 
@@ -215,6 +232,39 @@ COvGlobals EverySettingExpected()
     g.m_nBurnConnectType = 3;
     g.m_bBurnWriteCDText = true;
     g.m_dBurnGapSec = 1.5;
+    g.m_nShowSplash = 0;
+    g.m_bSingleFileMode = true;
+    g.m_bCutListMode = true;
+    g.m_nAskSaveCutList = 1;
+    g.m_nPreRollBuffs = 12;
+    g.m_nAutoSaveDefault = 0;
+    g.m_nDontUsePeakFile = 1;
+    g.m_nTimeFormat = 2;
+    g.m_nDriverTechnology = 0;
+    g.m_nDispTimeAxis = 0;
+    g.m_nDispFontSize = 120;
+    g.m_nDispAmpFormat = 1;
+    g.m_bDispAmpLabels = false;
+    g.m_nDispLimit = 250'000'000;
+    g.m_nPrintInfoFlags = 5;
+    g.m_nMinMousePixels = 9;
+    g.m_nReactionTime = 250;
+    g.m_nVuScale = 1;
+    g.m_nPlayFromCursor = 1;
+    g.m_bRecallLastPreset = true;
+    g.m_bDefaultColors = true;
+    g.m_bUseStatusProgress = true;
+    g.m_bLockMarkers = true;
+    g.m_nWarningFlags = 5;
+    g.m_crSpecAnalWf = 255;
+    g.m_crSpecAnalBk = 65280;
+    g.m_crBkColor = 0x302010;
+    g.m_crFgColor = 0x030201;
+    g.m_crWfmColor = 0x3264C8;
+    g.m_dLeftMargin = 1.25;
+    g.m_dRightMargin = 0.75;
+    g.m_dTopMargin = 1.0;
+    g.m_dBottomMargin = 2.5;
     return g;
 }
 
@@ -521,4 +571,159 @@ TEST(OvGlobals, RealsAreTheLeadingNumberInTheCLocale)
     EXPECT_TRUE(COvGlobals::WriteReal("Wavor", "SpectroFMinFp", 12.75));
     EXPECT_EQ(GetProfileString("Wavor", "SpectroFMinFp"), "12.75");
     QLocale::setDefault(previous);
+}
+
+// A settings file as the program writes it today: names in their stored spellings and case, a
+// value out of its range and a value under an older name; what is missing takes its default.
+TEST(OvGlobals, ASettingsFileOfTheCurrentFormatLoadsByTheTable)
+{
+    QDir().mkpath(QFileInfo(ProfileFilePath()).path());
+    ASSERT_NO_FATAL_FAILURE(WriteFileBytes(ProfileFilePath(), R"([Wavor]
+PreRollBuffs=50
+DispFontSize=8
+spectropalette=12
+SpectroFMinFp=25.5 Hz
+DispLimit=250
+BkColorR=300
+WarningFlags=0x2
+[CDRip]
+Format=<Artist> - <Title>
+LimitFactor=7
+[CDBurn]
+DAO=1
+GapSec=150
+[TuneDB]
+Fmtlist=0123456
+)"));
+
+    COvGlobals g;
+    g.Load();
+    struct Case {
+        const char* name;
+        QVariant (*field)(const COvGlobals&);
+        QVariant expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"above its most: the most",     [](const COvGlobals& g) { return QVariant(g.m_nPreRollBuffs); },        18},
+        {"below its least: the least",   [](const COvGlobals& g) { return QVariant(g.m_nDispFontSize); },        20},
+        {"outside its range: default",   [](const COvGlobals& g) { return QVariant(g.m_nSpectroPalette); },      2},
+        {"real: its leading number",     [](const COvGlobals& g) { return QVariant(g.m_dSpectroFMin); },         25.5},
+        {"real missing: default",        [](const COvGlobals& g) { return QVariant(g.m_dSpectroFMax); },         20000.0},
+        {"millions to samples",          [](const COvGlobals& g) { return QVariant(g.m_nDispLimit); },           250'000'000},
+        {"colour: low byte, rest default", [](const COvGlobals& g) { return QVariant(g.m_crBkColor); },          0xD0FF2Cu},
+        {"flags in hexadecimal",         [](const COvGlobals& g) { return QVariant(g.m_nWarningFlags); },        2u},
+        {"text",                         [](const COvGlobals& g) { return QVariant(g.m_strRipFormat); },         "<Artist> - <Title>"},
+        {"in its range",                 [](const COvGlobals& g) { return QVariant(g.m_nRipLimitFactor); },      7},
+        {"older name when Mode missing", [](const COvGlobals& g) { return QVariant(g.m_nBurnMode); },            1},
+        {"hundredths to seconds",        [](const COvGlobals& g) { return QVariant(g.m_dBurnGapSec); },          1.5},
+        {"pattern cut to four",          [](const COvGlobals& g) { return QVariant(COvGlobals::FmtFieldText(g.m_szFmtList)); }, "0123"},
+        {"pattern missing: default",     [](const COvGlobals& g) { return QVariant(COvGlobals::FmtFieldText(g.m_szFmtCheck)); }, "0111"},
+        {"number missing: default",      [](const COvGlobals& g) { return QVariant(g.m_nSpectroFFTSize); },      512},
+        {"flag missing: default",        [](const COvGlobals& g) { return QVariant(g.m_bCleanDisp); },           true},
+        {"section missing: default",     [](const COvGlobals& g) { return QVariant(g.m_bUseTagInfo); },          true},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.field(g), c.expected);
+    }
+
+    // What Save writes back keeps the stored names and forms: a refused mode is never written under
+    // its older name, and the file's values that Save does not own stay as they were.
+    g.Save();
+    EXPECT_EQ(GetProfileString("CDBurn", "Mode"), "1");
+    EXPECT_EQ(GetProfileString("CDBurn", "DAO"), "1");
+    EXPECT_EQ(GetProfileString("CDBurn", "GapSec"), "150");
+    EXPECT_EQ(GetProfileString("TuneDB", "Fmtlist"), "0123");
+    EXPECT_EQ(GetProfileString("Wavor", "PreRollBuffs"), "50");
+    EXPECT_EQ(GetProfileString("Wavor", "SpectroFMinFp"), "25.5 Hz");
+}
+
+// Set changes the field, and the stored value in its own form: at once, or at exit for the
+// settings the program stores when it ends. Either way a fresh load gives the field back.
+TEST(OvGlobals, SetWritesTheFieldAndTheStoreTogether)
+{
+    enum When { kAtOnce, kAtExit };
+    struct Case {
+        const char* name;
+        void (*set)(COvGlobals&);
+        When when;
+        const char* section;
+        const char* value;
+        const char* stored;
+        QVariant (*field)(const COvGlobals&);
+        QVariant expected;
+    };
+    const COvGlobals::DeviceGuid guid = GuidOf(0x30);
+    // clang-format off
+    const Case cases[] = {
+        {"number",
+         [](COvGlobals& g) { g.Set(&COvGlobals::m_nSpectroPalette, 7); },
+         kAtOnce, "Wavor", "SpectroPalette", "7",
+         [](const COvGlobals& g) { return QVariant(g.m_nSpectroPalette); }, 7},
+        {"flag",
+         [](COvGlobals& g) { g.Set(&COvGlobals::m_bCleanDisp, false); },
+         kAtOnce, "Wavor", "CleanDisp", "0",
+         [](const COvGlobals& g) { return QVariant(g.m_bCleanDisp); }, false},
+        {"real, C locale",
+         [](COvGlobals& g) { g.Set(&COvGlobals::m_dLeftMargin, 1.75); },
+         kAtOnce, "Wavor", "LeftMargin", "1.75",
+         [](const COvGlobals& g) { return QVariant(g.m_dLeftMargin); }, 1.75},
+        {"colour as components",
+         [](COvGlobals& g) { g.Set(&COvGlobals::m_crWfmColor, 0x123456); },
+         kAtOnce, "Wavor", "WfmColorR", "86",
+         [](const COvGlobals& g) { return QVariant(g.m_crWfmColor); }, 0x123456u},
+        {"colour as one number",
+         [](COvGlobals& g) { g.Set(&COvGlobals::m_crSpecAnalBk, 0x00FF00); },
+         kAtOnce, "Wavor", "SpecAnalBkColor", "65280",
+         [](const COvGlobals& g) { return QVariant(g.m_crSpecAnalBk); }, 0x00FF00u},
+        {"samples to millions",
+         [](COvGlobals& g) { g.Set(&COvGlobals::m_nDispLimit, 250'000'000); },
+         kAtOnce, "Wavor", "DispLimit", "250",
+         [](const COvGlobals& g) { return QVariant(g.m_nDispLimit); }, 250'000'000},
+        {"seconds to hundredths",
+         [](COvGlobals& g) { g.Set(&COvGlobals::m_dBurnGapSec, 1.13); },
+         kAtExit, "CDBurn", "GapSec", "113",
+         [](const COvGlobals& g) { return QVariant(g.m_dBurnGapSec); }, 1.13},
+        {"mode under its own name",
+         [](COvGlobals& g) { g.Set(&COvGlobals::m_nBurnMode, 0); },
+         kAtExit, "CDBurn", "Mode", "0",
+         [](const COvGlobals& g) { return QVariant(g.m_nBurnMode); }, 0},
+        {"text",
+         [](COvGlobals& g) { g.Set(&COvGlobals::m_strRipFormat, "<Title>"); },
+         kAtExit, "CDRip", "Format", "<Title>",
+         [](const COvGlobals& g) { return QVariant(g.m_strRipFormat); }, "<Title>"},
+        {"pattern cut to four",
+         [](COvGlobals& g) { g.Set(&COvGlobals::m_szFmtCheck, "101010"); },
+         kAtExit, "TuneDB", "FmtCheck", "1010",
+         [](const COvGlobals& g) { return QVariant(COvGlobals::FmtFieldText(g.m_szFmtCheck)); }, "1010"},
+        {"splash switch",
+         [](COvGlobals& g) { g.Set(&COvGlobals::m_nShowSplash, 0); },
+         kAtOnce, "Wavor", "ShowSplash", "0",
+         [](const COvGlobals& g) { return QVariant(g.m_nShowSplash); }, 0},
+    };
+    // clang-format on
+    int folder = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseFreshSettings(QString("set%1").arg(folder++));
+        COvGlobals g;
+        c.set(g);
+        EXPECT_EQ(c.field(g), c.expected);
+        EXPECT_EQ(GetProfileString(c.section, c.value, "<none>"),
+                  c.when == kAtOnce ? c.stored : "<none>");
+        g.Save();
+        EXPECT_EQ(GetProfileString(c.section, c.value, "<none>"), c.stored);
+        COvGlobals restarted;
+        restarted.Load();
+        EXPECT_EQ(c.field(restarted), c.expected);
+    }
+
+    UseFreshSettings("guid");
+    COvGlobals g;
+    g.Set(&COvGlobals::m_guidDevIn, guid);
+    EXPECT_EQ(g.m_guidDevIn, guid);
+    g.Save();
+    EXPECT_EQ(GetProfileBinary("Wavor", "GuidDevIn"), Bytes(guid));
 }

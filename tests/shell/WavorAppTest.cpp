@@ -426,7 +426,7 @@ TEST_F(WavorAppStart, TheTuneLibraryReadsTheProgramsSettings)
     CTuneDb db;
     db.AddFile(song, false);
     EXPECT_TRUE(db.RecordAt(0).Artist.isEmpty()) << "no folder-name tags while they are off";
-    COvGlobals::SetFmtField(m_app->m_Globals.m_szFmtCheck, "0111");  // as the preferences do
+    m_app->m_Globals.Set(&COvGlobals::m_szFmtCheck, "0111");  // as the preferences do
     db.AddFile(song, false);
     EXPECT_EQ(db.RecordAt(1).Artist, "Band");
     EXPECT_EQ(db.RecordAt(1).Album, "Record");
