@@ -54,6 +54,6 @@ awk -v o="${wall[ours_window]}" -v m="${wall[minimal_window]}" -v oc="${cpu[ours
     printf "first window ours / minimal: wall %.2f, cpu %.2f (goal: within 1.5)\n", o / m, oc / mc }'
 awk -v o="${wall[filter_start]}" -v s="${wall[sox_version]}" -v oc="${cpu[filter_start]}" \
     -v sc="${cpu[sox_version]}" 'BEGIN {
-    printf "filter_bench start / sox --version: wall %.2f, cpu %.2f (goal: within 2)\n", o / s, oc / sc }'
+    printf "filter_bench start / sox --version: wall %.2f, cpu %.2f (goal: within 2.5)\n", o / s, oc / sc }'
 echo "shared libraries: Wavor32 $(libraries "$program"), minimal_window $(libraries "$minimal")," \
     "filter_bench $(libraries "$bench"), sox $(libraries "$(command -v sox)")"

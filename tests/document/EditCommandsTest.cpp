@@ -45,7 +45,7 @@ struct EditSetup {
 EditSetup Prepare(EditProgram& program, const WaveKind& kind, uint32_t cf, uint32_t ct, uint32_t sf,
               uint32_t st)
 {
-    EditSetup s{program};
+    EditSetup s{program, nullptr, {}, {}, 0};
     s.path = WriteKindWave(QStringLiteral("take.wav"), kind);
     s.original = DataBytes(s.path);
     s.doc = program.Open(s.path);

@@ -88,7 +88,6 @@ QSet<QWidget*> ShownWindows()
     return shown;
 }
 
-}  // namespace
 
 class WindowSizes : public testing::TestWithParam<CommandCase> {
 protected:
@@ -134,7 +133,6 @@ protected:
     std::unique_ptr<CWavorApp> m_app;
 };
 
-namespace {
 
 void PrintTo(const CommandCase& row, std::ostream* out)
 {
@@ -154,7 +152,6 @@ std::vector<CommandCase> FilterWindowCases()
     return cases;
 }
 
-}  // namespace
 
 TEST_P(WindowSizes, TheWindowShowsAllItsControlsOnTheScreen)
 {
@@ -192,3 +189,5 @@ TEST(FirstMainWindow, ShowsEveryToolbarWhole)
     ASSERT_TRUE(LoadWindowPlacement(stored));
     EXPECT_EQ(stored.normalRight - stored.normalLeft, width);
 }
+
+}  // namespace
