@@ -38,30 +38,6 @@ constexpr int64_t kSessionMaxFileBytes = 64 * 1024 * 1024;
 // level's index. Files without it (and older ones) open on the newest level.
 constexpr uint32_t kLevelTag = 0x4C56454C;  // "LEVL"
 
-void SessionPutFormat(SessionWriter& out, const WAVEFORMATEX& f)
-{
-    out.U16(f.cbSize);
-    out.U32(f.nAvgBytesPerSec);
-    out.U16(f.nBlockAlign);
-    out.U16(f.nChannels);
-    out.U32(f.nSamplesPerSec);
-    out.U16(f.wBitsPerSample);
-    out.U16(f.wFormatTag);
-}
-
-WAVEFORMATEX SessionGetFormat(SessionReader& in)
-{
-    WAVEFORMATEX f;
-    f.cbSize = in.U16();
-    f.nAvgBytesPerSec = in.U32();
-    f.nBlockAlign = in.U16();
-    f.nChannels = in.U16();
-    f.nSamplesPerSec = in.U32();
-    f.wBitsPerSample = in.U16();
-    f.wFormatTag = in.U16();
-    return f;
-}
-
 // A format the cut list can address: 1 or 2 channels of 8 to 32 bits in whole frames.
 bool SessionFormatUsable(const WAVEFORMATEX& f)
 {
@@ -89,7 +65,7 @@ QByteArray CCutList::EncodeSession() const
     SessionWriter out;
     out.String(kSessionSignature);
     out.String(m_originalPath);
-    SessionPutFormat(out, m_format);
+    out.Format(m_format);
     out.Count(uint32_t(m_history.size()));
     bool first = true;
     for (const CQueEdit& e : m_history) {
@@ -119,7 +95,7 @@ bool CCutList::DecodeSession(const QByteArray& bytes)
     if (in.String().compare(kSessionSignature, Qt::CaseInsensitive) != 0 || in.Failed())
         return false;
     const QString original = in.String();
-    const WAVEFORMATEX format = SessionGetFormat(in);
+    const WAVEFORMATEX format = in.Format();
     const uint32_t count = in.Count();
     if (in.Failed() || !SessionFormatUsable(format) || count == 0 ||
         count > uint64_t(in.Remaining()) / kSessionMinEntryBytes)

@@ -3,6 +3,7 @@
 #include "DocumentServices.h"
 
 #include "engine/ShellServices.h"
+#include "platform/ServiceSlot.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QCheckBox>
@@ -14,7 +15,7 @@
 
 namespace {
 
-IDocumentServices* g_installedShell = nullptr;
+ServiceSlot<IDocumentServices> g_installedShell;
 
 // A file dialog starting in the proposal's folder, or else the last used folder, with the
 // proposal selected. The process's current folder is never read nor changed.
@@ -89,15 +90,13 @@ bool DefaultDocumentServices::ChooseMakeDestFile(QString& path, bool& deleteOrig
 
 IDocumentServices* SetDocumentServices(IDocumentServices* shell)
 {
-    IDocumentServices* previous = g_installedShell;
-    g_installedShell = shell;
-    return previous;
+    return g_installedShell.Install(shell);
 }
 
 IDocumentServices& DocumentServices()
 {
     static DefaultDocumentServices fallback;
-    return g_installedShell ? *g_installedShell : fallback;
+    return g_installedShell.Or(fallback);
 }
 
 QString LastUsedFolder()

@@ -48,13 +48,7 @@ void CQueEdit::Save(SessionWriter& out) const
     out.U32(end);
     out.U32(newEnd);
     out.U32(offset);
-    out.U16(format.cbSize);
-    out.U32(format.nAvgBytesPerSec);
-    out.U16(format.nBlockAlign);
-    out.U16(format.nChannels);
-    out.U32(format.nSamplesPerSec);
-    out.U16(format.wBitsPerSample);
-    out.U16(format.wFormatTag);
+    out.Format(format);
     out.U32(uint32_t(kind));
 }
 
@@ -67,13 +61,7 @@ bool CQueEdit::Load(SessionReader& in)
     end = in.U32();
     newEnd = in.U32();
     offset = in.U32();
-    format.cbSize = in.U16();
-    format.nAvgBytesPerSec = in.U32();
-    format.nBlockAlign = in.U16();
-    format.nChannels = in.U16();
-    format.nSamplesPerSec = in.U32();
-    format.wBitsPerSample = in.U16();
-    format.wFormatTag = in.U16();
+    format = in.Format();
     kind = int(in.U32());
     handle.reset();
     markers.clear();

@@ -45,6 +45,17 @@ void SessionWriter::Count(uint32_t n)
     }
 }
 
+void SessionWriter::Format(const WAVEFORMATEX& f)
+{
+    U16(f.cbSize);
+    U32(f.nAvgBytesPerSec);
+    U16(f.nBlockAlign);
+    U16(f.nChannels);
+    U32(f.nSamplesPerSec);
+    U16(f.wBitsPerSample);
+    U16(f.wFormatTag);
+}
+
 bool SessionReader::Take(int64_t n)
 {
     if (m_failed || n < 0 || n > Remaining()) {
@@ -89,4 +100,17 @@ uint32_t SessionReader::Count()
 {
     const uint32_t n = U16();
     return n == 0xFFFF ? U32() : n;
+}
+
+WAVEFORMATEX SessionReader::Format()
+{
+    WAVEFORMATEX f;
+    f.cbSize = U16();
+    f.nAvgBytesPerSec = U32();
+    f.nBlockAlign = U16();
+    f.nChannels = U16();
+    f.nSamplesPerSec = U32();
+    f.wBitsPerSample = U16();
+    f.wFormatTag = U16();
+    return f;
 }

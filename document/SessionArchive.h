@@ -1,9 +1,11 @@
 // document/SessionArchive.h — the little-endian object archive of the fast-edit session file:
-// unsigned 8/16/32-bit integers and strings with a length prefix (one byte below 255; else
-// 0xFF and 16 bits below 0xFFFE; else 0xFF, 0xFFFF and 32 bits). Strings are UTF-8.
+// unsigned 8/16/32-bit integers, wave formats and strings with a length prefix (one byte below
+// 255; else 0xFF and 16 bits below 0xFFFE; else 0xFF, 0xFFFF and 32 bits). Strings are UTF-8.
 // The reader never reads past its bytes: a short read sets a failure that stays set and
 // yields zeros, so a damaged file is refused without exceptions or large allocations.
 #pragma once
+#include "engine/WaveFormat.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,6 +19,9 @@ public:
     void String(const QString& text);
     // Counts of arrays: 16 bits, or 0xFFFF and 32 bits from 0xFFFF on.
     void Count(uint32_t n);
+    // A wave format in the session's field order: cbSize, nAvgBytesPerSec, nBlockAlign,
+    // nChannels, nSamplesPerSec, wBitsPerSample, wFormatTag.
+    void Format(const WAVEFORMATEX& f);
     const QByteArray& Bytes() const { return m_bytes; }
 
 private:
@@ -31,6 +36,7 @@ public:
     uint32_t U32();
     QString String();
     uint32_t Count();
+    WAVEFORMATEX Format();
     bool Failed() const { return m_failed; }
     // Bytes not read yet.
     int64_t Remaining() const { return m_bytes.size() - m_pos; }

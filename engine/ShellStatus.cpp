@@ -1,58 +1,59 @@
 // engine/ShellStatus.cpp — see ShellStatus.h.
 #include "ShellStatus.h"
 
+#include "platform/ServiceSlot.h"
+
 namespace {
-IShellStatus* g_shellStatus = nullptr;
+ServiceSlot<IShellStatus> g_shellStatus;
 }
 
 IShellStatus* SetShellStatus(IShellStatus* status)
 {
-    IShellStatus* previous = g_shellStatus;
-    g_shellStatus = status;
-    return previous;
+    return g_shellStatus.Install(status);
 }
 
 IShellStatus* GetShellStatus()
 {
-    return g_shellStatus;
+    return g_shellStatus.Get();
 }
 
 void ShellSetStatusText(const QString& text)
 {
-    if (g_shellStatus) g_shellStatus->SetStatusText(text);
+    if (IShellStatus* status = g_shellStatus.Get()) status->SetStatusText(text);
 }
 
 void ShellSetStatusTextId(int stringId)
 {
-    if (g_shellStatus) g_shellStatus->SetStatusTextId(stringId);
+    if (IShellStatus* status = g_shellStatus.Get()) status->SetStatusTextId(stringId);
 }
 
 void ShellBeginStatusProgress(int64_t start, int64_t end)
 {
-    if (g_shellStatus) g_shellStatus->BeginStatusProgress(start, end);
+    if (IShellStatus* status = g_shellStatus.Get()) status->BeginStatusProgress(start, end);
 }
 
 void ShellSetStatusProgress(int64_t position)
 {
-    if (g_shellStatus) g_shellStatus->SetStatusProgress(position);
+    if (IShellStatus* status = g_shellStatus.Get()) status->SetStatusProgress(position);
 }
 
 void ShellEndStatusProgress()
 {
-    if (g_shellStatus) g_shellStatus->EndStatusProgress();
+    if (IShellStatus* status = g_shellStatus.Get()) status->EndStatusProgress();
 }
 
 int ShellSetProgressDlgPos(int64_t position)
 {
-    return g_shellStatus ? g_shellStatus->SetProgressDlgPos(position) : 0;
+    IShellStatus* status = g_shellStatus.Get();
+    return status ? status->SetProgressDlgPos(position) : 0;
 }
 
 void ShellBeginProgress(int64_t start, int64_t end)
 {
-    if (g_shellStatus) g_shellStatus->BeginProgress(start, end);
+    if (IShellStatus* status = g_shellStatus.Get()) status->BeginProgress(start, end);
 }
 
 void ShellEndProgress()
 {
-    if (g_shellStatus) g_shellStatus->EndProgress();
+    if (IShellStatus* status = g_shellStatus.Get()) status->EndProgress();
 }

@@ -72,6 +72,23 @@ QString WithoutLeadingSpace(const QString& line)
     return line.mid(i);
 }
 
+// An M3U line names a file unless it is a comment or directive ('#').
+QString M3uEntry(const QString& line)
+{
+    return line.startsWith(QLatin1Char('#')) ? QString() : line;
+}
+
+// A cue sheet names its files in FILE "name" TYPE lines.
+QString CueSheetEntry(const QString& line)
+{
+    const QString word = line.section(QLatin1Char(' '), 0, 0);
+    if (word.compare(QLatin1String("FILE"), Qt::CaseInsensitive) != 0) return {};
+    const qsizetype open = line.indexOf(QLatin1Char('"'), word.size());
+    const qsizetype close = open < 0 ? -1 : line.indexOf(QLatin1Char('"'), open + 1);
+    if (close < 0) return {};
+    return line.mid(open + 1, close - open - 1);
+}
+
 }  // namespace
 
 void CXMLPlayList::AppendEntry(const QDir& folder, const QString& entry)
@@ -97,8 +114,8 @@ int CXMLPlayList::Import(const QString& path)
         return result;
     }
     if (extension == QLatin1String("m3u") || extension == QLatin1String("m3u8"))
-        return ReadM3u(file) ? 1 : 0;
-    if (extension == QLatin1String("cue")) return ReadCueSheet(file) ? 1 : 0;
+        return ReadTextList(file, M3uEntry) ? 1 : 0;
+    if (extension == QLatin1String("cue")) return ReadTextList(file, CueSheetEntry) ? 1 : 0;
     return 0;
 }
 
@@ -136,34 +153,12 @@ bool CXMLPlayList::ReadWaveList(const QString& path, int& result)
     return true;
 }
 
-bool CXMLPlayList::ReadM3u(const QString& path)
+bool CXMLPlayList::ReadTextList(const QString& path, QString (*entryOf)(const QString& line))
 {
     QStringList lines;
     if (!ReadLines(path, lines)) return false;
     m_entries.clear();
     const QDir folder = QFileInfo(path).absoluteDir();
-    for (const QString& line : lines) {
-        // A line of blanks names no file (it would otherwise become the folder itself).
-        const QString text = WithoutLeadingSpace(line);
-        if (!text.startsWith(QLatin1Char('#'))) AppendEntry(folder, text);
-    }
-    return true;
-}
-
-bool CXMLPlayList::ReadCueSheet(const QString& path)
-{
-    QStringList lines;
-    if (!ReadLines(path, lines)) return false;
-    m_entries.clear();
-    const QDir folder = QFileInfo(path).absoluteDir();
-    for (const QString& line : lines) {
-        const QString text = WithoutLeadingSpace(line);
-        const QString word = text.section(QLatin1Char(' '), 0, 0);
-        if (word.compare(QLatin1String("FILE"), Qt::CaseInsensitive) != 0) continue;
-        const qsizetype open = text.indexOf(QLatin1Char('"'), word.size());
-        const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char('"'), open + 1);
-        if (close < 0) continue;
-        AppendEntry(folder, text.mid(open + 1, close - open - 1));
-    }
+    for (const QString& line : lines) AppendEntry(folder, entryOf(WithoutLeadingSpace(line)));
     return true;
 }

@@ -69,8 +69,9 @@ private:
     // full, clean paths, a relative one taken in the list's folder.
     void AppendEntry(const QDir& folder, const QString& entry);
     bool ReadWaveList(const QString& path, int& result);
-    bool ReadM3u(const QString& path);
-    bool ReadCueSheet(const QString& path);
+    // A list of text lines (M3U, cue sheet): entryOf gives the entry a line names, without
+    // its leading blanks, or an empty text for a line that names none.
+    bool ReadTextList(const QString& path, QString (*entryOf)(const QString& line));
     int ExportCueSheet(const QString& path) const;
     int ExportM3u(const QString& path) const;
     int ExportTable(const QString& path) const;

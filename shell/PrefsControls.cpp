@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -17,6 +16,11 @@ namespace {
 QString IdName(int id)
 {
     return QStringLiteral("ctl%1").arg(id);
+}
+
+void SetIdName(QWidget* control, int id)
+{
+    control->setObjectName(IdName(id));
 }
 
 }  // namespace
@@ -50,16 +54,7 @@ QButtonGroup* MakeRadios(QWidget* parent, const QString& title,
                          std::initializer_list<RadioItem> items, QGroupBox*& box)
 {
     box = new QGroupBox(title, parent);
-    auto* layout = new QVBoxLayout(box);
-    auto* group = new QButtonGroup(box);
-    int index = 0;
-    for (const RadioItem& item : items) {
-        auto* radio = new QRadioButton(QString::fromUtf8(item.text), box);
-        radio->setObjectName(IdName(item.id));
-        group->addButton(radio, index++);
-        layout->addWidget(radio);
-    }
-    return group;
+    return AddRadioButtons(box, new QVBoxLayout(box), {items.begin(), items.size()}, SetIdName);
 }
 
 void CheckRadioIndex(QButtonGroup* group, int index)

@@ -3,6 +3,8 @@
 // ids are their positions, the framework's range messages of a refused value, a number's text
 // and the profile writes the pages share.
 #pragma once
+#include "platform/ui/RadioButtons.h"
+
 #include <QString>
 
 #include <initializer_list>
@@ -12,11 +14,6 @@ class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QWidget;
-
-struct RadioItem {
-    int id;            // dialog id
-    const char* text;  // UTF-8
-};
 
 QCheckBox* MakeCheck(QWidget* parent, int id, const char* text);
 QLineEdit* MakeEdit(QWidget* parent, int id);

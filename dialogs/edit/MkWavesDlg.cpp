@@ -7,6 +7,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/profile/SettingKey.h"
+#include "platform/ui/RadioButtons.h"
 #include "platform/ui/SubclassControl.h"
 #include "platform/ui/WaitCursorGuard.h"
 
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -33,9 +33,9 @@ namespace {
 constexpr int kMkWavesResolutionId = 1431, kSampleRateId = 1441, kFrequencyId = 1139, kMkWavesLengthId = 1140,
               kAmplitudeId = 1141, kSweepId = 1205, kStopFrequencyId = 1204, kStopLabelId = 1207,
               kStopUnitId = 1206, kPreviewId = 1000;
-constexpr int kWaveformIds[] = {1137, 1138, 1693, 1273};
-const char* const kWaveformTexts[] = {"&Sine Wave", "Square Wave", "Triangle Wave", "White Noise"};
-constexpr int kChannelIds[] = {1521, 1522};
+constexpr RadioItem kWaveformRadios[] = {{1137, "&Sine Wave"}, {1138, "Square Wave"},
+                                         {1693, "Triangle Wave"}, {1273, "White Noise"}};
+constexpr RadioItem kChannelRadios[] = {{1521, "Mono"}, {1522, "Stereo"}};
 constexpr int kMkWavesResolutionBits[] = {8, 16, 20, 24, 32};
 constexpr int kDefaultRateIdx = 2, kDefaultResolutionIdx = 1;
 // clang-format on
@@ -99,19 +99,6 @@ QLineEdit* NumberEdit(QWidget* parent, int id)
     return edit;
 }
 
-QButtonGroup* Radios(QWidget* owner, QBoxLayout* layout, const char* const* texts, const int* ids,
-                     int count)
-{
-    auto* group = new QButtonGroup(owner);
-    for (int i = 0; i < count; ++i) {
-        auto* radio = new QRadioButton(QString::fromLatin1(texts[i]), owner);
-        SetControlId(radio, ids[i]);
-        group->addButton(radio, i);
-        layout->addWidget(radio);
-    }
-    return group;
-}
-
 }  // namespace
 
 QStringList CMkWaves::ResolutionTexts()
@@ -154,12 +141,11 @@ void CMkWaves::BuildControls()
     auto* groups = new QHBoxLayout;
     auto* waveBox = new QGroupBox(QStringLiteral("Waveform"), this);
     auto* waveLayout = new QVBoxLayout(waveBox);
-    m_waveforms = Radios(waveBox, waveLayout, kWaveformTexts, kWaveformIds, 4);
+    m_waveforms = AddRadioButtons(waveBox, waveLayout, kWaveformRadios, SetControlId);
     groups->addWidget(waveBox);
     auto* channelBox = new QGroupBox(QStringLiteral("Channels"), this);
     auto* channelLayout = new QVBoxLayout(channelBox);
-    const char* const channelTexts[] = {"Mono", "Stereo"};
-    m_channelButtons = Radios(channelBox, channelLayout, channelTexts, kChannelIds, 2);
+    m_channelButtons = AddRadioButtons(channelBox, channelLayout, kChannelRadios, SetControlId);
     channelLayout->addStretch();
     groups->addWidget(channelBox);
     fields->addLayout(groups, 5, 0, 1, 3);

@@ -4,6 +4,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/text/LeadingNumber.h"
+#include "platform/ui/RadioButtons.h"
 #include "platform/ui/ShadeButton.h"
 #include "platform/ui/SubclassControl.h"
 
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,24 +27,17 @@ namespace {
 // clang-format off
 constexpr int kRateListId = 1430, kResolutionId = 1439, kOriginalRateId = 1812,
               kOriginalBitsId = 1745, kDestinationId = 1725, kBrowseId = 1723, kOpenAfterId = 1724;
-constexpr int kQualityIds[] = {1726, 1727, 1728};
-const char* const kQualityTexts[] = {"CD Quality", "Pro Quality", "Master Quality"};
-constexpr int kSampleRateDitherIds[] = {1742, 1743, 1543, 1744};
-const char* const kSampleRateDitherTexts[] = {"None", "Flat Spectrum", "Triangular High Pass", "Noise Shape 2"};
+constexpr RadioItem kQualityRadios[] = {{1726, "CD Quality"}, {1727, "Pro Quality"}, {1728, "Master Quality"}};
+constexpr RadioItem kSampleRateDitherRadios[] = {{1742, "None"}, {1743, "Flat Spectrum"},
+                                                 {1543, "Triangular High Pass"}, {1744, "Noise Shape 2"}};
 const char* const kSampleRateResolutionTexts[] = {"8 Bits", "16 Bits", "20 Bits", "24 Bits", "32 Bits FP"};
 constexpr int kSampleRateResolutionBits[] = {8, 16, 20, 24, 32};
 // clang-format on
 
-QButtonGroup* RadioGroup(QWidget* owner, QBoxLayout* layout, const char* const* texts,
-                         const int* ids, int count)
+// The buttons in a column, the first one checked.
+QButtonGroup* RadioColumn(QWidget* box, QBoxLayout* layout, std::span<const RadioItem> items)
 {
-    auto* group = new QButtonGroup(owner);
-    for (int i = 0; i < count; ++i) {
-        auto* radio = new QRadioButton(QString::fromLatin1(texts[i]), owner);
-        SetControlId(radio, ids[i]);
-        group->addButton(radio, i);
-        layout->addWidget(radio);
-    }
+    QButtonGroup* group = AddRadioButtons(box, layout, items, SetControlId);
     group->button(0)->setChecked(true);
     return group;
 }
@@ -95,11 +88,11 @@ CSampleRateDlg::CSampleRateDlg(int sourceRate, int sourceBits, const QString& de
     auto* groups = new QHBoxLayout;
     auto* qualityBox = new QGroupBox(QStringLiteral("Quality"), this);
     auto* qualityLayout = new QVBoxLayout(qualityBox);
-    m_quality = RadioGroup(qualityBox, qualityLayout, kQualityTexts, kQualityIds, 3);
+    m_quality = RadioColumn(qualityBox, qualityLayout, kQualityRadios);
     groups->addWidget(qualityBox);
     auto* ditherBox = new QGroupBox(QStringLiteral("Dither"), this);
     auto* ditherLayout = new QVBoxLayout(ditherBox);
-    m_dither = RadioGroup(ditherBox, ditherLayout, kSampleRateDitherTexts, kSampleRateDitherIds, 4);
+    m_dither = RadioColumn(ditherBox, ditherLayout, kSampleRateDitherRadios);
     for (QAbstractButton* radio : m_dither->buttons()) radio->setEnabled(false);
     groups->addWidget(ditherBox);
     layout->addLayout(groups);

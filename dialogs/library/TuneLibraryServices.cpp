@@ -3,6 +3,7 @@
 #include "TuneLibraryServices.h"
 
 #include "dialogs/library/PlaylistNameDlg.h"
+#include "platform/ServiceSlot.h"
 #include "platform/controls/DirDialog.h"
 
 #include <QDialog>
@@ -11,7 +12,7 @@
 
 namespace {
 
-ITuneLibraryServices* g_tuneLibraryHost = nullptr;
+ServiceSlot<ITuneLibraryServices> g_tuneLibraryHost;
 
 QString HostPickFolder(const QString& title, const QString& start)
 {
@@ -62,14 +63,12 @@ TuneLibraryPrompts& CurrentPrompts()
 
 ITuneLibraryServices* SetTuneLibraryServices(ITuneLibraryServices* host)
 {
-    ITuneLibraryServices* previous = g_tuneLibraryHost;
-    g_tuneLibraryHost = host;
-    return previous;
+    return g_tuneLibraryHost.Install(host);
 }
 
 ITuneLibraryServices* TuneLibraryServices()
 {
-    return g_tuneLibraryHost;
+    return g_tuneLibraryHost.Get();
 }
 
 const TuneLibraryPrompts& Prompts()
@@ -92,12 +91,13 @@ TuneLibraryPrompts SetTuneLibraryPrompts(const TuneLibraryPrompts& prompts)
 
 void LibraryStatusText(int stringId)
 {
-    if (g_tuneLibraryHost) g_tuneLibraryHost->SetStatusTextId(stringId);
+    if (ITuneLibraryServices* host = g_tuneLibraryHost.Get()) host->SetStatusTextId(stringId);
 }
 
 QWidget* LibraryMainWindow()
 {
-    return g_tuneLibraryHost ? g_tuneLibraryHost->MainWindow() : nullptr;
+    ITuneLibraryServices* host = g_tuneLibraryHost.Get();
+    return host ? host->MainWindow() : nullptr;
 }
 
 QString QtFileFilter(const QString& mfcFilter)

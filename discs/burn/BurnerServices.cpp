@@ -1,19 +1,19 @@
 // discs/burn/BurnerServices.cpp — the installed burner shell, or the default one.
 #include "BurnerServices.h"
 
+#include "platform/ServiceSlot.h"
+
 namespace {
 IBurnerServices g_defaultBurnerServices;
-IBurnerServices* g_burnerShell = nullptr;
+ServiceSlot<IBurnerServices> g_burnerShell;
 }  // namespace
 
 IBurnerServices* SetBurnerServices(IBurnerServices* shell)
 {
-    IBurnerServices* previous = g_burnerShell;
-    g_burnerShell = shell;
-    return previous;
+    return g_burnerShell.Install(shell);
 }
 
 IBurnerServices& BurnerServices()
 {
-    return g_burnerShell ? *g_burnerShell : g_defaultBurnerServices;
+    return g_burnerShell.Or(g_defaultBurnerServices);
 }

@@ -1,8 +1,10 @@
 // filters/framework/PresetServices.cpp — see PresetServices.h.
 #include "PresetServices.h"
 
+#include "platform/ServiceSlot.h"
+
 namespace {
-IPresetNamePrompt* g_presetNamePrompt = nullptr;
+ServiceSlot<IPresetNamePrompt> g_presetNamePrompt;
 }
 
 int SortedInsertIndex(const IPresetList& list, const QString& name)
@@ -15,12 +17,10 @@ int SortedInsertIndex(const IPresetList& list, const QString& name)
 
 IPresetNamePrompt* SetPresetNamePrompt(IPresetNamePrompt* prompt)
 {
-    IPresetNamePrompt* previous = g_presetNamePrompt;
-    g_presetNamePrompt = prompt;
-    return previous;
+    return g_presetNamePrompt.Install(prompt);
 }
 
 IPresetNamePrompt* PresetNamePrompt()
 {
-    return g_presetNamePrompt;
+    return g_presetNamePrompt.Get();
 }
