@@ -21,9 +21,9 @@ command -v ccache >/dev/null &&
 lines=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
 case $kind in
     release) args+=(-DCMAKE_BUILD_TYPE=Release -DWAVOR_TESTS=OFF -DWAVOR_BENCH=ON) ;;
-    asan)    args+=(-DCMAKE_BUILD_TYPE=Debug -DWAVOR_TESTS=ON -DWAVOR_BENCH=ON -DWAVOR_SANITIZE=ON "${lines[@]}") ;;
-    tsan)    args+=(-DCMAKE_BUILD_TYPE=Debug -DWAVOR_TESTS=ON -DWAVOR_BENCH=OFF -DWAVOR_SANITIZE_THREAD=ON "${lines[@]}") ;;
-    fuzz)    args+=(-DCMAKE_BUILD_TYPE=Debug -DWAVOR_TESTS=OFF -DWAVOR_BENCH=OFF -DWAVOR_FUZZ=ON
+    asan)    args+=(-DCMAKE_BUILD_TYPE=Debug -DWAVOR_TESTS=ON -DWAVOR_BENCH=ON -DWAVOR_SANITIZE=ON -DWAVOR_WERROR=ON "${lines[@]}") ;;
+    tsan)    args+=(-DCMAKE_BUILD_TYPE=Debug -DWAVOR_TESTS=ON -DWAVOR_BENCH=OFF -DWAVOR_SANITIZE_THREAD=ON -DWAVOR_WERROR=ON "${lines[@]}") ;;
+    fuzz)    args+=(-DCMAKE_BUILD_TYPE=Debug -DWAVOR_TESTS=OFF -DWAVOR_BENCH=OFF -DWAVOR_FUZZ=ON -DWAVOR_WERROR=ON
                     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
     *) echo "unknown build kind: $kind" >&2; exit 2 ;;
 esac
