@@ -1,4 +1,5 @@
 #include "LayerCheck.h"
+#include "PlantedFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -14,31 +15,25 @@ const std::vector<std::string> kFamilies = {"filters/basic", "filters/clicks", "
                                             "filters/hum",   "filters/noise",  "filters/effects",
                                             "filters/tempo"};
 
-void Write(const fs::path& file, const std::string& text)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
-
 // A tree of four layers: low, mid, and two families above them.
 fs::path SmallTree(const QTemporaryDir& dir)
 {
     const fs::path root = dir.path().toStdString();
-    Write(root / "CMakeLists.txt",
+    layers::WriteTreeFile(root / "CMakeLists.txt",
           "add_subdirectory(low)\nadd_subdirectory(mid)\n# add_subdirectory(ignored)\n"
           "add_subdirectory(filters/basic)\nadd_subdirectory(filters/hum)\n"
           "if(T)\nadd_subdirectory(tests)\nendif()\n");
-    Write(root / "low/CMakeLists.txt", "add_library(low STATIC Low.h)\n");
-    Write(root / "mid/CMakeLists.txt",
+    layers::WriteTreeFile(root / "low/CMakeLists.txt", "add_library(low STATIC Low.h)\n");
+    layers::WriteTreeFile(root / "mid/CMakeLists.txt",
           "add_library(mid STATIC Mid.h)\ntarget_link_libraries(mid PUBLIC low Qt6::Core)\n");
     for (const char* folder : {"filters/basic", "filters/hum"})
-        Write(root / folder / "CMakeLists.txt", "target_link_libraries(x PUBLIC mid)\n");
-    Write(root / "low/Low.h", "#pragma once\n");
-    Write(root / "mid/Mid.h", "#include \"low/Low.h\"\n#include \"Mid2.h\"\n");
-    Write(root / "mid/Mid2.h", "#pragma once\n");
-    Write(root / "filters/basic/Basic.h", "#include \"mid/Mid.h\"\n");
-    Write(root / "filters/hum/Hum.h", "#include \"mid/Mid.h\"\n");
-    Write(root / "tests/Test.cpp", "#include \"filters/hum/Hum.h\"\n");
+        layers::WriteTreeFile(root / folder / "CMakeLists.txt", "target_link_libraries(x PUBLIC mid)\n");
+    layers::WriteTreeFile(root / "low/Low.h", "#pragma once\n");
+    layers::WriteTreeFile(root / "mid/Mid.h", "#include \"low/Low.h\"\n#include \"Mid2.h\"\n");
+    layers::WriteTreeFile(root / "mid/Mid2.h", "#pragma once\n");
+    layers::WriteTreeFile(root / "filters/basic/Basic.h", "#include \"mid/Mid.h\"\n");
+    layers::WriteTreeFile(root / "filters/hum/Hum.h", "#include \"mid/Mid.h\"\n");
+    layers::WriteTreeFile(root / "tests/Test.cpp", "#include \"filters/hum/Hum.h\"\n");
     return root;
 }
 
@@ -64,15 +59,8 @@ TEST(LayerCheck, OrderFollowsTheCallsAndSkipsTestsAndComments)
     EXPECT_TRUE(layers::CheckTree(SmallTree(dir), kFamilies).empty());
 }
 
-struct PlantCase {
-    const char* name;
-    const char* file;
-    const char* text;
-    const char* fault;  // a part of the one fault reported
-};
-
 // clang-format off
-const PlantCase kPlants[] = {
+const layers::PlantedFault kPlants[] = {
     {"upward include",        "low/Up.cpp",            "#include \"mid/Mid.h\"\n",
      "low/Up.cpp: includes mid/Mid.h of mid, listed after low"},
     {"family includes family", "filters/hum/Cross.cpp", "#include \"filters/basic/Basic.h\"\n",
@@ -89,13 +77,7 @@ const PlantCase kPlants[] = {
 
 TEST(LayerCheck, APlantedFaultIsReported)
 {
-    for (const PlantCase& c : kPlants) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const fs::path root = SmallTree(dir);
-        Write(root / c.file, c.text);
-        const auto faults = layers::CheckTree(root, kFamilies);
-        ASSERT_EQ(faults.size(), 1u);
-        EXPECT_NE(faults[0].find(c.fault), std::string::npos) << faults[0];
-    }
+    layers::ExpectEachPlantReported(kPlants, SmallTree, [](const fs::path& root) {
+        return layers::CheckTree(root, kFamilies);
+    });
 }

@@ -1,6 +1,7 @@
 // tests/layers/TreeChecksTest.cpp — the window-header and opening-comment checks, on the real
 // tree and on small planted trees.
 #include "LayerCheck.h"
+#include "PlantedFaults.h"
 #include "TreeChecks.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteText(const fs::path& file, const std::string& text)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
-
 std::string FaultLines(const std::vector<std::string>& faults)
 {
     std::string all;
@@ -31,20 +26,20 @@ std::string FaultLines(const std::vector<std::string>& faults)
 fs::path CoreAndWindowTree(const QTemporaryDir& dir)
 {
     const fs::path root = dir.path().toStdString();
-    WriteText(root / "CMakeLists.txt",
+    layers::WriteTreeFile(root / "CMakeLists.txt",
           "add_subdirectory(core)\nadd_subdirectory(gui)\nadd_subdirectory(above)\n");
-    WriteText(root / "core/CMakeLists.txt",
+    layers::WriteTreeFile(root / "core/CMakeLists.txt",
           "# the engine\nadd_library(core STATIC\n    Core.cpp Core.h)\n"
           "target_link_libraries(core PUBLIC Qt6::Core)\n");
-    WriteText(root / "gui/CMakeLists.txt", "add_library(gui STATIC Gui.cpp)\n"
+    layers::WriteTreeFile(root / "gui/CMakeLists.txt", "add_library(gui STATIC Gui.cpp)\n"
                                        "target_link_libraries(gui PUBLIC core Qt6::Widgets)\n");
-    WriteText(root / "above/CMakeLists.txt", "add_library(above STATIC Above.cpp)\n"
+    layers::WriteTreeFile(root / "above/CMakeLists.txt", "add_library(above STATIC Above.cpp)\n"
                                          "target_link_libraries(above PRIVATE gui Qt6::Core)\n");
-    WriteText(root / "core/Core.h", "// core/Core.h — the core.\n#include <QString>\n");
-    WriteText(root / "core/Core.cpp", "// core/Core.cpp — the core.\n#include \"Core.h\"\n");
-    WriteText(root / "gui/Gui.cpp", "// gui/Gui.cpp — a window.\n#include <QtWidgets/QWidget>\n");
-    WriteText(root / "above/Above.cpp", "// above/Above.cpp — a window.\n#include <QtGui/QImage>\n");
-    WriteText(root / "tests/Test.cpp", "#include <QtWidgets/QWidget>\n");
+    layers::WriteTreeFile(root / "core/Core.h", "// core/Core.h — the core.\n#include <QString>\n");
+    layers::WriteTreeFile(root / "core/Core.cpp", "// core/Core.cpp — the core.\n#include \"Core.h\"\n");
+    layers::WriteTreeFile(root / "gui/Gui.cpp", "// gui/Gui.cpp — a window.\n#include <QtWidgets/QWidget>\n");
+    layers::WriteTreeFile(root / "above/Above.cpp", "// above/Above.cpp — a window.\n#include <QtGui/QImage>\n");
+    layers::WriteTreeFile(root / "tests/Test.cpp", "#include <QtWidgets/QWidget>\n");
     return root;
 }
 
@@ -80,15 +75,8 @@ TEST(TreeChecks, ATreeWithWindowsOnlyWhereTheyAreLinkedPasses)
               std::vector<std::string>{"core"});
 }
 
-struct TreePlant {
-    const char* name;
-    const char* file;
-    const char* text;
-    const char* fault;  // the one fault reported
-};
-
 // clang-format off
-const TreePlant kTreePlants[] = {
+const layers::PlantedFault kTreePlants[] = {
     {"widgets header in a core library", "core/Core.cpp",
      "// core/Core.cpp — the core.\n#include <QtWidgets/QWidget>\n",
      "core/Core.cpp: includes <QtWidgets/QWidget> in core, which links no window library"},
@@ -109,13 +97,5 @@ const TreePlant kTreePlants[] = {
 
 TEST(TreeChecks, APlantedFaultIsReported)
 {
-    for (const TreePlant& c : kTreePlants) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const fs::path root = CoreAndWindowTree(dir);
-        WriteText(root / c.file, c.text);
-        const auto faults = TreeFaults(root);
-        ASSERT_EQ(faults.size(), 1u) << FaultLines(faults);
-        EXPECT_EQ(faults[0], c.fault);
-    }
+    layers::ExpectEachPlantReported(kTreePlants, CoreAndWindowTree, TreeFaults);
 }
