@@ -64,9 +64,9 @@ bool WriteWav(const QString& path, const Stereo& s, int channels = 2)
         words[i] = int32_t(std::clamp(std::lround(s[i] * 8388607.0), -8388608L, 8388607L)) * 256;
     f.write(reinterpret_cast<const char*>(words.data()), qint64(words.size() * 4));
     f.close();
-    const bool ok = Ffmpeg({"-f", "s32le", "-ar", QString::number(kRate), "-ac",
-                            QString::number(channels), "-i", raw,
-                            "-c:a", "pcm_s24le", "-bitexact", path});
+    const bool ok =
+        Ffmpeg({"-f", "s32le", "-ar", QString::number(kRate), "-ac", QString::number(channels),
+                "-i", raw, "-c:a", "pcm_s24le", "-bitexact", path});
     QFile::remove(raw);
     return ok;
 }
@@ -200,7 +200,8 @@ int SweepOurs(const std::vector<Trial>& trials, const QString& d)
     std::vector<ClipSetting> settings;
     for (int below : {1, 3, 10})
         for (int slope : {1, 20, 100, 500}) {
-            for (int strength = 1; strength <= 6; ++strength) settings.push_back({strength, 0, slope, below});
+            for (int strength = 1; strength <= 6; ++strength)
+                settings.push_back({strength, 0, slope, below});
             settings.push_back({3, 1, slope, below});
         }
     for (const Trial& t : trials) {
@@ -241,12 +242,14 @@ int main(int argc, char** argv)
     if (!dir.isValid()) return 1;
     const QString d = dir.path();
     const int musicFrames = seconds * kRate, speechFrames = 20 * kRate;
-    const Stereo music = Interleave(MusicLike(musicFrames, kRate, 1), MusicLike(musicFrames, kRate, 2));
+    const Stereo music =
+        Interleave(MusicLike(musicFrames, kRate, 1), MusicLike(musicFrames, kRate, 2));
     const std::vector<double> speechLeft = SpeechLike(speechFrames, kRate, 3);
     const Stereo speech = Interleave(speechLeft, SpeechLike(speechFrames, kRate, 4));
 
-    std::printf("material: %d s stereo 44.1 kHz music-like (speed and SNR), 20 s speech-like (SNR)\n",
-                seconds);
+    std::printf(
+        "material: %d s stereo 44.1 kHz music-like (speed and SNR), 20 s speech-like (SNR)\n",
+        seconds);
     if (mode == "sweep") return SweepOurs(ClipTrials(music, speech, speechLeft), d);
     if (mode == "sweep-ffmpeg") {
         QStringList filters;
@@ -260,13 +263,13 @@ int main(int argc, char** argv)
     // overlap methods): overlap-save is far better than the default overlap-add on every
     // material; a 70 ms window suits music, 100 ms with 90 % overlap speech.
     const std::vector<const char*> clipSettings = {"adeclip", "adeclip=w=70", "adeclip=w=70:m=s",
-                                                   "adeclip=w=100:m=s",
-                                                   "adeclip=w=100:m=s:o=90"};
+                                                   "adeclip=w=100:m=s", "adeclip=w=100:m=s:o=90"};
     // Ours: every strength the window offers at three slopes, and (mono) prediction; a sweep
     // of clip levels and slopes up to 500 found nothing better (clicks_bench 20 sweep).
     std::vector<ClipSetting> ourClipSettings;
     for (int slope : {1, 20, 100}) {
-        for (int strength = 1; strength <= 6; ++strength) ourClipSettings.push_back({strength, 0, slope, 3});
+        for (int strength = 1; strength <= 6; ++strength)
+            ourClipSettings.push_back({strength, 0, slope, 3});
         ourClipSettings.push_back({3, 1, slope, 3});
     }
     for (int task = 0; task < 2; ++task) {
@@ -291,7 +294,8 @@ int main(int argc, char** argv)
             }
             for (const char* af : clicks ? clickSettings : clipSettings) {
                 const double time = RunFfmpeg(in, theirs, af);
-                std::printf("    %-24s %7.2f s  SNR %.2f dB\n", af, time, SnrDb(t.clean, ReadWav(theirs)));
+                std::printf("    %-24s %7.2f s  SNR %.2f dB\n", af, time,
+                            SnrDb(t.clean, ReadWav(theirs)));
             }
         }
     }

@@ -66,8 +66,8 @@ double DataBurnBenchSeconds(std::chrono::steady_clock::time_point since)
 
 // Add Folder of `tree` into a new layout and a burn of it to the stdio: drive `iso`; the
 // seconds the Add Folder took in addSeconds. Returns the burn's result, -1 when no layout.
-int DataBurnBenchBurn(const QString& tree, const QString& iso, double& addSeconds,
-                      int64_t& bytes, int& fileCount, int& folderCount)
+int DataBurnBenchBurn(const QString& tree, const QString& iso, double& addSeconds, int64_t& bytes,
+                      int& fileCount, int& folderCount)
 {
     const auto start = std::chrono::steady_clock::now();
     DiscLayout layout;
@@ -133,7 +133,9 @@ int main(int argc, char** argv)
     std::printf("ours: add folder %.2f s, add + burn %.2f s (result %d)\n", addSeconds, ours,
                 result);
     std::printf("xorriso -as mkisofs -J: %.2f s (exit %d)\n", theirs, peer);
-    std::printf("ratio ours / xorriso (ours inside this process; whole processes: "
-                "bench/data_burn_bench_compare.sh): %.2f\n", ours / theirs);
+    std::printf(
+        "ratio ours / xorriso (ours inside this process; whole processes: "
+        "bench/data_burn_bench_compare.sh): %.2f\n",
+        ours / theirs);
     return result == IDataBurnReport::kDone && peer == 0 ? 0 : 1;
 }

@@ -168,7 +168,7 @@ void BM_DoubleFftwDirect(benchmark::State& state)
     DirectRoundTrip<double>(state);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_PackedFloatAdapter)->RangeMultiplier(2)->Range(512, 65536);
 BENCHMARK(BM_FloatFftwDirect)->RangeMultiplier(2)->Range(512, 65536);

@@ -44,7 +44,7 @@ bool BenchInfo(const QString& path, BenchWave& wave)
 {
     int channels = 0, rate = 0, align = 0, bits = 0;
     if (wavefile::GetFileInfo(path, wave.bytes, channels, rate, &align, &bits, true, nullptr,
-                             nullptr) != 0)
+                              nullptr) != 0)
         return false;
     wave.format.nChannels = uint16_t(channels);
     wave.format.nSamplesPerSec = uint32_t(rate);
@@ -145,8 +145,9 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 2 && args[1] == QLatin1String("start")) return 0;
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: fastedit_bench start | peaks|cut|drop IN.wav | queue IN.wav N"
-                             " | render IN.wav OUT.wav\n");
+        std::fprintf(stderr,
+                     "usage: fastedit_bench start | peaks|cut|drop IN.wav | queue IN.wav N"
+                     " | render IN.wav OUT.wav\n");
         return 2;
     }
     g_strTempPath = QDir::tempPath() + QStringLiteral("/fastedit_bench");

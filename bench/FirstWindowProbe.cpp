@@ -15,10 +15,10 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            watched->inherits("QMainWindow") &&
-            static_cast<QWidget*>(watched)->isWindow()) {
+            watched->inherits("QMainWindow") && static_cast<QWidget*>(watched)->isWindow()) {
             // The paint runs first; the process ends when it is done (no shut-down work timed).
-            QMetaObject::invokeMethod(qApp, [] { ::_exit(0); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [] { ::_exit(0); }, Qt::QueuedConnection);
         }
         return false;
     }

@@ -26,9 +26,10 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const bool decode = args.size() == 4 && args[1] == "wav";
     if (!decode && (args.size() != 5 || (args[1] != "rate" && args[1] != "mp3"))) {
-        std::fputs("usage: format_bench rate IN.wav OUT.wav NEWRATE | mp3 IN.wav OUT.mp3 KBITS\n"
-                   "       | wav IN.mp3 OUT.wav\n",
-                   stderr);
+        std::fputs(
+            "usage: format_bench rate IN.wav OUT.wav NEWRATE | mp3 IN.wav OUT.mp3 KBITS\n"
+            "       | wav IN.mp3 OUT.wav\n",
+            stderr);
         return 2;
     }
     QTemporaryDir scratch;
@@ -46,7 +47,8 @@ int main(int argc, char** argv)
         ok = codecs::ConvertMp3ToWave(buffer, input, written, 0) == 0 && written == output;
         buffer.Close();
     } else if (args[1] == "rate") {
-        ok = CWaveUtils().ConvertSampleRate(input, output, value, 16, 2, 0) == CWaveUtils::kConvertDone;
+        ok = CWaveUtils().ConvertSampleRate(input, output, value, 16, 2, 0) ==
+             CWaveUtils::kConvertDone;
     } else {
         settings::kMp3EncoderType.Write(settings::kMp3EncoderType.defaultValue);  // lame
         CWaveBuffer buffer(4096, 4096);

@@ -36,7 +36,8 @@ double BestOfThree(const std::function<bool()>& work)
     for (int i = 0; i < 3; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         if (!work()) return -1;
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     return best;
 }
@@ -103,8 +104,8 @@ int main(int argc, char** argv)
     if (argc <= 1) {
         std::printf("making a 10-minute stereo 128 kbit/s MP3 with sox and lame...\n");
         const QString wav = dir.filePath("bench.wav");
-        if (!Run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "600", "pinknoise",
-                         "synth", "600", "sine", "mix", "100-10000", "gain", "-4"}) ||
+        if (!Run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "600",
+                         "pinknoise", "synth", "600", "sine", "mix", "100-10000", "gain", "-4"}) ||
             !Run("lame", {"--quiet", "-b", "128", wav, mp3})) {
             std::fprintf(stderr, "sox or lame failed\n");
             return 1;
@@ -119,12 +120,17 @@ int main(int argc, char** argv)
     const QString self = QString::fromLocal8Bit(argv[0]);
     const double process = BestOfThree([&] { return Run(self, {"decode", mp3}); });
     const double mpg123 = BestOfThree([&] { return Run("mpg123", {"-q", "-s", mp3}); });
-    const double ffmpeg = BestOfThree([&] { return Run("ffmpeg", {"-v", "error", "-i", mp3, "-f", "s16le", "-"}); });
-    std::printf("PCM bytes: %lld (in memory), %lld (reader)\n", (long long)memBytes, (long long)readerBytes);
+    const double ffmpeg = BestOfThree([&] {
+        return Run("ffmpeg", {"-v", "error", "-i", mp3, "-f", "s16le", "-"});
+    });
+    std::printf("PCM bytes: %lld (in memory), %lld (reader)\n", (long long)memBytes,
+                (long long)readerBytes);
     std::printf("ours, in memory        %7.3f s\n", ours);
     std::printf("ours, Mp3Reader (file) %7.3f s\n", reader);
     std::printf("ours, whole process    %7.3f s   (mpeg_bench decode > /dev/null)\n", process);
-    std::printf("mpg123 -s > /dev/null  %7.3f s   ours (process) is %.2fx its speed\n", mpg123, mpg123 / process);
-    std::printf("ffmpeg -f s16le        %7.3f s   ours (process) is %.2fx its speed\n", ffmpeg, ffmpeg / process);
+    std::printf("mpg123 -s > /dev/null  %7.3f s   ours (process) is %.2fx its speed\n", mpg123,
+                mpg123 / process);
+    std::printf("ffmpeg -f s16le        %7.3f s   ours (process) is %.2fx its speed\n", ffmpeg,
+                ffmpeg / process);
     return 0;
 }

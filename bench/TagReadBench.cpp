@@ -46,7 +46,8 @@ QByteArray DeflatedZeros(uint64_t bytes)
             stream.next_out = out;
             stream.avail_out = sizeof out;
             deflate(&stream, flush);
-            result.append(reinterpret_cast<const char*>(out), qsizetype(sizeof out - stream.avail_out));
+            result.append(reinterpret_cast<const char*>(out),
+                          qsizetype(sizeof out - stream.avail_out));
         } while (stream.avail_out == 0);
         if (!left) break;
     }
@@ -59,7 +60,8 @@ QByteArray Mp3WithFrames(const QList<QByteArray>& frames)
 {
     QByteArray body;
     for (const QByteArray& f : frames) body += f;
-    const QByteArray tag = "ID3\x03" + QByteArray(2, '\0') + SynchSafe(uint32_t(body.size())) + body;
+    const QByteArray tag =
+        "ID3\x03" + QByteArray(2, '\0') + SynchSafe(uint32_t(body.size())) + body;
     return tag + QByteArray::fromHex("fffb9064") + QByteArray(4096, '\0');
 }
 
@@ -81,9 +83,15 @@ QByteArray BombFrame(const char* id)
 QByteArray CraftedWma()
 {
     QByteArray header = QByteArray::fromHex("3026b2758e66cf11a6d900aa0062ce6c");
-    header += QByteArray::fromHex("1e00000000000000" "01000000" "0102");  // 30 bytes, 1 object
+    header += QByteArray::fromHex(
+        "1e00000000000000"
+        "01000000"
+        "0102");  // 30 bytes, 1 object
     QByteArray object = QByteArray::fromHex("40a4d0d207e3d21197f000a0c95ea850");
-    object += QByteArray::fromHex("1d00000000000000" "ffff" "000000");  // 29 bytes, 65,535 records
+    object += QByteArray::fromHex(
+        "1d00000000000000"
+        "ffff"
+        "000000");  // 29 bytes, 65,535 records
     return header + object;
 }
 
@@ -133,7 +141,8 @@ int main(int argc, char** argv)
     const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 1;
     const QString bombs = folder.filePath("bombs.mp3");
     const QByteArray bomb = BombFrame("TXXX");
-    Write(bombs, Mp3WithFrames({TextFrame("TIT2", "Title"), bomb, bomb, bomb, TextFrame("TPE1", "Artist")}));
+    Write(bombs, Mp3WithFrames(
+                     {TextFrame("TIT2", "Title"), bomb, bomb, bomb, TextFrame("TPE1", "Artist")}));
     const QString plain = folder.filePath("plain.mp3");
     Write(plain, Mp3WithFrames({TextFrame("TIT2", "Title"), TextFrame("TPE1", "Artist")}));
     const QString craftedWma = folder.filePath("count.wma");

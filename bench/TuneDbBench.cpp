@@ -250,7 +250,8 @@ int RunMode(int argc, char** argv)
         Fill(db);
         return db.Save(file) ? 0 : 1;
     }
-    if ((mode == QLatin1String("load") && argc == 3) || (mode == QLatin1String("copy") && argc == 4)) {
+    if ((mode == QLatin1String("load") && argc == 3) ||
+        (mode == QLatin1String("copy") && argc == 4)) {
         CTuneDb db;
         if (db.Load(file) != kTunes) {
             std::fprintf(stderr, "tunedb_bench: %s did not load whole\n", argv[2]);

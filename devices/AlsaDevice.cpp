@@ -259,8 +259,8 @@ void CDirectSound::RequeueUnheardLocked()
     const int64_t align = m_playFormat.nBlockAlign;
     const int64_t unheard = int64_t(m_pending.size() - m_pendingDone) + m_out.Delay() * align;
     int64_t back = int64_t(double(unheard) * m_shaper.SpeedRatio()) / align * align;
-    back = std::clamp<int64_t>(back, 0, std::min<int64_t>(m_ringBytes - m_ringQueued,
-                                                          m_sourceBytes));
+    back =
+        std::clamp<int64_t>(back, 0, std::min<int64_t>(m_ringBytes - m_ringQueued, m_sourceBytes));
     m_ringRead = uint32_t((int64_t(m_ringRead) + m_ringBytes - back) % m_ringBytes);
     m_ringQueued += uint32_t(back);
     m_sourceBytes -= back;
@@ -352,8 +352,7 @@ int CDirectSound::WriteBlock(CWaveBuffer* block, bool final)
 {
     if (!block) return kSoundFail;
     CallerLock lock(*this);
-    if (!HasOutputLocked() || !m_blockMode || m_ring.empty() || m_streamComplete)
-        return kSoundFail;
+    if (!HasOutputLocked() || !m_blockMode || m_ring.empty() || m_streamComplete) return kSoundFail;
     const int bytesPerSample =
         m_playFormat.wFormatTag == kWaveFormatFloat ? 4 : (m_playFormat.wBitsPerSample + 7) / 8;
     const int64_t samples = block->GetWritePointer() - block->GetBlockStart();

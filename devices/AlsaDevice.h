@@ -164,7 +164,7 @@ private:
     bool m_blockMode = false;
     int m_preRollCount = 0;
     int m_preRollCountdown = 0;
-    bool m_ringRunning = false;  // block mode: the ring is being played
+    bool m_ringRunning = false;     // block mode: the ring is being played
     bool m_streamComplete = false;  // block mode: the last block has been submitted
     uint32_t m_segmentBytes = 0;
     uint32_t m_ringBytes = 0;

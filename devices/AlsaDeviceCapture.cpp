@@ -196,8 +196,9 @@ void CDirectSound::PostCaptureFailure()
 QString CDirectSound::GetInputErrorText(int status)
 {
     if (status != kDsErrNoDriver) return GetErrorText(status);
-    return QStringLiteral("No ALSA capture device \"%1\" was found. Choose the recording device "
-                          "under Tools > Preferences > Sound Card.")
+    return QStringLiteral(
+               "No ALSA capture device \"%1\" was found. Choose the recording device "
+               "under Tools > Preferences > Sound Card.")
         .arg(m_inputDevice.isEmpty() ? QStringLiteral("default") : m_inputDevice);
 }
 

@@ -1,6 +1,6 @@
-// devices/AlsaEventLoopDevice.cpp — CMMEAudio's life cycle and its output stream: opening and closing the
-// output, handing queued play headers to the stream as it has room, finding the headers it
-// has played, pausing (the stream's own pause, or a drop and a rewrite of what was not heard),
+// devices/AlsaEventLoopDevice.cpp — CMMEAudio's life cycle and its output stream: opening and
+// closing the output, handing queued play headers to the stream as it has room, finding the headers
+// it has played, pausing (the stream's own pause, or a drop and a rewrite of what was not heard),
 // resetting, the jumps, the position and the done messages. Playing a range and the blocks are
 // in AlsaEventLoopDevicePlayback.cpp, capture in AlsaEventLoopDeviceCapture.cpp.
 #include "AlsaEventLoopDevice.h"

@@ -1,5 +1,5 @@
-// devices/AlsaEventLoopDevice.h — CMMEAudio, the message-driven sound device, on ALSA. It starts no thread:
-// each direction is a non-blocking ALSA stream that the GUI thread's event loop watches
+// devices/AlsaEventLoopDevice.h — CMMEAudio, the message-driven sound device, on ALSA. It starts no
+// thread: each direction is a non-blocking ALSA stream that the GUI thread's event loop watches
 // (PcmWatch). Play and capture headers are buffers of ours queued in front of the stream. A
 // play header is done once the stream has played past its end (the bytes handed over minus
 // what the stream still holds); a capture header once it is full. A done header is posted to

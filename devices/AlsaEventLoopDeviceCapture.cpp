@@ -1,6 +1,6 @@
-// devices/AlsaEventLoopDeviceCapture.cpp — CMMEAudio's capture: 18 capture headers queued in front of the
-// ALSA capture stream are filled in turn as it delivers; each full header's message writes it
-// to the take (by the record trigger, or in the live preview by the input switch, also handing
+// devices/AlsaEventLoopDeviceCapture.cpp — CMMEAudio's capture: 18 capture headers queued in front
+// of the ALSA capture stream are filled in turn as it delivers; each full header's message writes
+// it to the take (by the record trigger, or in the live preview by the input switch, also handing
 // it to the live chain), feeds the input meters, goes back into the queue and splits the take
 // into a part file past the part size. StopInput first takes what was captured and not yet
 // written, so a take loses nothing at its end.

@@ -1,5 +1,5 @@
-// devices/AlsaEventLoopDevicePlayback.cpp — CMMEAudio's playback: a file range is read into play headers
-// that come back done to be refilled until the range is queued, and the playback ends once
+// devices/AlsaEventLoopDevicePlayback.cpp — CMMEAudio's playback: a file range is read into play
+// headers that come back done to be refilled until the range is queued, and the playback ends once
 // every header is back and the played count has reached the range end. Block playback writes
 // each submitted block into the header reserved by the call before, using only the first
 // pre-roll headers, and holds the output until pre-roll - 1 blocks are queued.

@@ -67,10 +67,12 @@ bool CMixerBase::OpenMixer(MixerSide side, const QString& control)
     m_side = side;
     m_hMixer = CreateMixerDevice(side, control);
     switch (m_hMixer->Open()) {
-    case IMixerDevice::OpenResult::NoDevice: return Fail(QStringLiteral("No mixer device present"));
-    case IMixerDevice::OpenResult::CannotOpen:
-        return Fail(QStringLiteral("Could not open mixer device"));
-    case IMixerDevice::OpenResult::Ok: break;
+        case IMixerDevice::OpenResult::NoDevice:
+            return Fail(QStringLiteral("No mixer device present"));
+        case IMixerDevice::OpenResult::CannotOpen:
+            return Fail(QStringLiteral("Could not open mixer device"));
+        case IMixerDevice::OpenResult::Ok:
+            break;
     }
     return true;
 }
@@ -114,9 +116,8 @@ bool CMixerBase::BindVolume(const QString& line, uint32_t dst, uint32_t src, uin
     m_mxControl = MixerControl();
     m_mxControl.dwControlType = controlType;
     m_mxControl.szShortName = QStringLiteral("Volume");
-    m_mxControl.szName =
-        line + (m_side == MixerSide::Capture ? QStringLiteral(" Capture Volume")
-                                             : QStringLiteral(" Playback Volume"));
+    m_mxControl.szName = line + (m_side == MixerSide::Capture ? QStringLiteral(" Capture Volume")
+                                                              : QStringLiteral(" Playback Volume"));
     m_mxControl.lMinimum = min;
     m_mxControl.lMaximum = max;
     m_mxControl.cSteps = max > min ? uint32_t(max - min) : 0;

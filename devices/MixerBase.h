@@ -29,13 +29,13 @@ constexpr uint32_t kMixerControlVolume = 0x50030001;
 // The control found by Init.
 struct MixerControl {
     uint32_t dwControlType = 0;
-    uint32_t fdwControl = 0;    // flags: 1 uniform, 2 multiple items
+    uint32_t fdwControl = 0;  // flags: 1 uniform, 2 multiple items
     uint32_t cMultipleItems = 0;
     QString szShortName;
     QString szName;
-    long lMinimum = 0;          // raw element units
+    long lMinimum = 0;  // raw element units
     long lMaximum = 0;
-    uint32_t cSteps = 0;        // lMaximum - lMinimum
+    uint32_t cSteps = 0;  // lMaximum - lMinimum
 };
 
 // The value record of the bound control.

@@ -18,9 +18,15 @@ public:
         CWaveIO::Transport().Meters().ScanInputPeaks(raw, byteCount, buffer);
     }
     bool CheckRecordTrigger() override { return CWaveIO::Transport().CheckRecordTrigger(); }
-    bool StartNextRecordPart() override { return CWaveIO::Transport().Takes().StartNextRecordPart(); }
+    bool StartNextRecordPart() override
+    {
+        return CWaveIO::Transport().Takes().StartNextRecordPart();
+    }
     bool IsLiveMode() override { return CWaveIO::Transport().GetLiveMode() != 0; }
-    bool IsInputRecordingOpen() override { return CWaveIO::Transport().Takes().IsInputRecordingOpen(); }
+    bool IsInputRecordingOpen() override
+    {
+        return CWaveIO::Transport().Takes().IsInputRecordingOpen();
+    }
     bool IsTriggered() override { return CWaveIO::Transport().Trigger().IsTriggered(); }
     // Nothing fills the live input any more: a live run stops as the record window's Stop stops
     // it, and its end stops the window's capture.

@@ -44,8 +44,8 @@ QByteArray CddbWord(const QString& text)
 
 // The request for a CDDB command ("cddb query ...") as the settings route it.
 bool CddbRequestOf(const CddbSettings& s, const QByteArray& command,
-                   std::chrono::steady_clock::time_point deadline,
-                   const std::atomic<bool>* cancel, CddbHttpRequest& r, QString& error)
+                   std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* cancel,
+                   CddbHttpRequest& r, QString& error)
 {
     if (!CddbHostNameValid(s.server) || (s.useProxy && !CddbHostNameValid(s.proxyServer))) {
         error = QStringLiteral("The CDDB server name is not valid.");
@@ -56,9 +56,8 @@ bool CddbRequestOf(const CddbSettings& s, const QByteArray& command,
     const QString host = at > 0 ? s.email.mid(at + 1) : QStringLiteral("localhost");
     QByteArray cmd = command;
     cmd.replace(' ', '+');
-    const QByteArray path = QUrl::toPercentEncoding(s.cgiPath.isEmpty() ? QStringLiteral("/")
-                                                                         : s.cgiPath,
-                                                    "/~-._");
+    const QByteArray path =
+        QUrl::toPercentEncoding(s.cgiPath.isEmpty() ? QStringLiteral("/") : s.cgiPath, "/~-._");
     const QByteArray query = "?cmd=" + cmd + "&hello=" + CddbWord(user) + "+" + CddbWord(host) +
                              "+" + kClientHello + "&proto=6";
     r.hostName = s.server.toLatin1() + ":" + QByteArray::number(s.port);
@@ -253,8 +252,9 @@ CddbResult CddbQueryDisc(const CddbSettings& settings, const CdToc& toc, CddbDis
     out = CddbDisc{};
     const auto deadline = CddbDeadline(settings);
     const int tracks = toc.entries.empty() ? 0 : int(toc.entries.size()) - 1;
-    QByteArray command = "cddb query " + QByteArray::number(CddbDiscId(toc), 16).rightJustified(8, '0') +
-                         " " + QByteArray::number(tracks);
+    QByteArray command = "cddb query " +
+                         QByteArray::number(CddbDiscId(toc), 16).rightJustified(8, '0') + " " +
+                         QByteArray::number(tracks);
     for (int i = 0; i < tracks; ++i)
         command += " " + QByteArray::number(toc.entries[size_t(i)].lsn + kCddbLsnOffset);
     command += " " + QByteArray::number((toc.LeadOut() + kCddbLsnOffset) / kCdFramesPerSecond);

@@ -74,8 +74,8 @@ int CddbConnect(const CddbHttpRequest& r, QString& error)
     std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> list(found, &::freeaddrinfo);
     error = QStringLiteral("The CDDB server %1 cannot be reached.").arg(r.host);
     for (addrinfo* a = found; a; a = a->ai_next) {
-        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                                a->ai_protocol);
+        const int fd =
+            ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) continue;
         FdCloser guard{fd};
         if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {

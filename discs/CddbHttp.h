@@ -10,7 +10,7 @@
 #include <chrono>
 
 struct CddbHttpRequest {
-    QString host;         // where to connect: the server, or the proxy
+    QString host;  // where to connect: the server, or the proxy
     int port = 80;
     QByteArray target;    // the request target: a path with query, or a whole URL for a proxy
     QByteArray hostName;  // the Host header

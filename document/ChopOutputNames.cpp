@@ -46,10 +46,17 @@ QString PieceFileName(int suffix, const QString& base, int index, int markerCoun
 {
     QString name;
     switch (suffix) {
-    case kLettered: name = base + LetterSuffix(index); break;
-    case kLabelled: name = SafeComponent(label); break;
-    case kPlainNumber: name = base + QString::number(index + 1); break;
-    default: break;
+        case kLettered:
+            name = base + LetterSuffix(index);
+            break;
+        case kLabelled:
+            name = SafeComponent(label);
+            break;
+        case kPlainNumber:
+            name = base + QString::number(index + 1);
+            break;
+        default:
+            break;
     }
     if (suffix != kLabelled) name = SafeComponent(name);
     if (name.isEmpty()) name = SafeComponent(NumberedName(base, index, markerCount));

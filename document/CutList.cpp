@@ -450,7 +450,7 @@ int CCutList::AddInsertEdit(const QString& file, uint32_t position)
     uint32_t bytes = 0;
     int channels = 0, rate = 0, align = 0;
     if (wavefile::GetFileInfo(file, bytes, channels, rate, &align, nullptr, true, nullptr,
-                             nullptr) != 0)
+                              nullptr) != 0)
         return -1;
     if (channels != m_format.nChannels || uint32_t(rate) != m_format.nSamplesPerSec || align <= 0)
         return -1;

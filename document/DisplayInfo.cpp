@@ -135,8 +135,8 @@ void CDisplayInfo::MakeFonts(int clientHeight)
     for (int small = std::max(clientHeight / 5, 1);; --small) {
         m_large = make(2 * small, 500);
         m_small = make(small, 400);
-        const int needed = 2 * kTextMargin + QFontMetrics(m_large).height() +
-                           3 * QFontMetrics(m_small).height();
+        const int needed =
+            2 * kTextMargin + QFontMetrics(m_large).height() + 3 * QFontMetrics(m_small).height();
         if (small == 1 || needed <= clientHeight) break;
     }
 }

@@ -16,9 +16,9 @@ public:
     CDisplayReader(const CDisplayReader&) = delete;
     CDisplayReader& operator=(const CDisplayReader&) = delete;
 
-    int Open();                          // 0, or the wave engine's code of the failed open
-    bool Seek(uint32_t position);        // bytes from the start of the data
-    int Read(int32_t* out, int count);   // up to count samples (24-bit); the number read
+    int Open();                         // 0, or the wave engine's code of the failed open
+    bool Seek(uint32_t position);       // bytes from the start of the data
+    int Read(int32_t* out, int count);  // up to count samples (24-bit); the number read
 
 private:
     CWaveBuffer& m_shown;

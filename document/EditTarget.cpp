@@ -57,14 +57,14 @@ bool EditTarget::Take(CWavorDoc& doc, bool forChange)
 {
     view = doc.GetView();
     const bool taken = view && (view->IsSourcePaneActive() ? TakeSource(doc) : [&] {
-        source = false;
-        pane = &view->DestPane();
-        buffer = &doc.m_dest;
-        file = doc.GetDestFileName();
-        start = AlignDown(pane->GetSelStart());
-        end = AlignDown(pane->GetSelEnd());
-        return !file.isEmpty() && start <= end;
-    }());
+                           source = false;
+                           pane = &view->DestPane();
+                           buffer = &doc.m_dest;
+                           file = doc.GetDestFileName();
+                           start = AlignDown(pane->GetSelStart());
+                           end = AlignDown(pane->GetSelEnd());
+                           return !file.isEmpty() && start <= end;
+                       }());
     return taken && !(forChange && RefuseReadOnlyFile(file));
 }
 

@@ -21,13 +21,20 @@ void CPaneZoom::Reset()
 bool CPaneZoom::OnOffsetSlider(int code, int pos)
 {
     switch (code) {
-    case CWaveDisp::kLineUp:
-    case CWaveDisp::kPageUp: m_nOffset = std::max(m_nOffset - kOffsetStep, kOffsetMin); break;
-    case CWaveDisp::kLineDown:
-    case CWaveDisp::kPageDown: m_nOffset = std::min(m_nOffset + kOffsetStep, kOffsetMax); break;
-    case CWaveDisp::kThumbPosition:
-    case CWaveDisp::kThumbTrack: m_nOffset = std::clamp(pos, kOffsetMin, kOffsetMax); break;
-    default: return false;
+        case CWaveDisp::kLineUp:
+        case CWaveDisp::kPageUp:
+            m_nOffset = std::max(m_nOffset - kOffsetStep, kOffsetMin);
+            break;
+        case CWaveDisp::kLineDown:
+        case CWaveDisp::kPageDown:
+            m_nOffset = std::min(m_nOffset + kOffsetStep, kOffsetMax);
+            break;
+        case CWaveDisp::kThumbPosition:
+        case CWaveDisp::kThumbTrack:
+            m_nOffset = std::clamp(pos, kOffsetMin, kOffsetMax);
+            break;
+        default:
+            return false;
     }
     return true;
 }
@@ -35,13 +42,20 @@ bool CPaneZoom::OnOffsetSlider(int code, int pos)
 bool CPaneZoom::OnZoomSlider(int code, int pos)
 {
     switch (code) {
-    case CWaveDisp::kLineUp:
-    case CWaveDisp::kPageUp: m_nZoom = std::max(m_nZoom - 1, kZoomMin); break;
-    case CWaveDisp::kLineDown:
-    case CWaveDisp::kPageDown: m_nZoom = std::min(m_nZoom + 1, kZoomMax); break;
-    case CWaveDisp::kThumbPosition:
-    case CWaveDisp::kThumbTrack: m_nZoom = std::clamp(pos, kZoomMin, kZoomMax); break;
-    default: return false;
+        case CWaveDisp::kLineUp:
+        case CWaveDisp::kPageUp:
+            m_nZoom = std::max(m_nZoom - 1, kZoomMin);
+            break;
+        case CWaveDisp::kLineDown:
+        case CWaveDisp::kPageDown:
+            m_nZoom = std::min(m_nZoom + 1, kZoomMax);
+            break;
+        case CWaveDisp::kThumbPosition:
+        case CWaveDisp::kThumbTrack:
+            m_nZoom = std::clamp(pos, kZoomMin, kZoomMax);
+            break;
+        default:
+            return false;
     }
     return true;
 }

@@ -190,8 +190,8 @@ bool CSpectrogramRenderer::AnalyseColumns(Columns& run)
     SlidingSampleWindow samples(reader, buffer.GetBlockAlign(), interleaved,
                                 size_t(frames) * size_t(interleaved));
     const SpectrogramChannels chosen = channels == 1 || g_bLeftOnly ? SpectrogramChannels::Left
-                                       : g_bRightOnly              ? SpectrogramChannels::Right
-                                                                   : SpectrogramChannels::Mean;
+                                       : g_bRightOnly               ? SpectrogramChannels::Right
+                                                                    : SpectrogramChannels::Mean;
     const int frameStride = (run.d < 0 ? p : 1) * interleaved;  // decimation keeps every p-th
     const int count = std::min(frames, n);
     // The padding around the frames read is the same for every column.

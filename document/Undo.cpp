@@ -85,8 +85,9 @@ bool CUndo::Push(int code, uint32_t start, uint32_t end)
         if (step.copy.isEmpty()) return false;
         // An empty range saves an empty wave: CopyRangeToFile reads an end of 0 as "to the end".
         const bool copied =
-            start == end ? CWaveUtils().CopyRangeToFile(step.file, step.copy, 0, 1, 0, 0) != 0
-                         : CWaveUtils().CopyRangeToFile(step.file, step.copy, start, end, 0, 0) != 0;
+            start == end
+                ? CWaveUtils().CopyRangeToFile(step.file, step.copy, 0, 1, 0, 0) != 0
+                : CWaveUtils().CopyRangeToFile(step.file, step.copy, start, end, 0, 0) != 0;
         if (!copied) {
             QFile::remove(step.copy);
             return false;
@@ -96,7 +97,7 @@ bool CUndo::Push(int code, uint32_t start, uint32_t end)
     uint32_t bytes = 0;
     int channels = 1, rate = 44100, blockAlign = 0;
     if (wavefile::GetFileInfo(infoFile, bytes, channels, rate, &blockAlign, nullptr, true, nullptr,
-                             nullptr) == 0) {
+                              nullptr) == 0) {
         step.channels = channels;
         step.rate = rate;
         step.blockAlign = blockAlign > 0 ? blockAlign : channels * 2;
@@ -135,19 +136,20 @@ bool CUndo::RestoreBytes(const UNDOSTEP& step) const
 {
     const CWaveUtils utils;
     switch (step.code) {
-    case kCut:
-        if (step.start == step.end) return true;
-        if (utils.InsertFileAt(step.file, step.start, step.copy,
-                               step.chunksKept ? &step.chunksAfterData : nullptr) != 0)
-            return true;
-        ShowMessage(QStringLiteral("Error restoring cut wavefile, source may be corupt"), Msg::Ok,
-                    QStringLiteral("Undo"));
-        return false;
-    case kPasteInsert:
-        return step.start == step.end || utils.DeleteRange(step.file, step.start, step.end) != 0;
-    default:
-        return step.start == step.end ||
-               utils.CopyRangeToFile(step.copy, step.file, 0, 0, step.start, step.end) != 0;
+        case kCut:
+            if (step.start == step.end) return true;
+            if (utils.InsertFileAt(step.file, step.start, step.copy,
+                                   step.chunksKept ? &step.chunksAfterData : nullptr) != 0)
+                return true;
+            ShowMessage(QStringLiteral("Error restoring cut wavefile, source may be corupt"),
+                        Msg::Ok, QStringLiteral("Undo"));
+            return false;
+        case kPasteInsert:
+            return step.start == step.end ||
+                   utils.DeleteRange(step.file, step.start, step.end) != 0;
+        default:
+            return step.start == step.end ||
+                   utils.CopyRangeToFile(step.copy, step.file, 0, 0, step.start, step.end) != 0;
     }
 }
 
@@ -222,7 +224,9 @@ QString CUndo::PositionText(uint32_t position, int rate, int blockAlign)
     const double seconds = double(position) / bytesPerSecond;
     const auto whole = uint64_t(seconds);
     const int millis = int((seconds - double(whole)) * 1000.0);
-    const auto two = [](uint64_t v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
+    const auto two = [](uint64_t v) {
+        return QString::number(v).rightJustified(2, QLatin1Char('0'));
+    };
     QString text = two(whole / 60 % 60) + QLatin1Char(':') + two(whole % 60) + QLatin1Char('.') +
                    QString::number(millis).rightJustified(3, QLatin1Char('0'));
     if (whole >= 3600) text = QString::number(whole / 3600) + QLatin1Char(':') + text;

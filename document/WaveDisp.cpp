@@ -15,11 +15,26 @@
 CWaveDisp::CWaveDisp() = default;
 CWaveDisp::~CWaveDisp() = default;
 
-uint32_t CWaveDisp::GetSelStart() const { return m_nSelStart; }
-uint32_t CWaveDisp::GetSelEnd() const { return m_nSelEnd; }
-uint32_t CWaveDisp::GetVisibleStart() const { return m_nVisStart; }
-uint32_t CWaveDisp::GetVisibleEnd() const { return m_nVisEnd; }
-uint32_t CWaveDisp::GetLength() const { return m_nLength; }
+uint32_t CWaveDisp::GetSelStart() const
+{
+    return m_nSelStart;
+}
+uint32_t CWaveDisp::GetSelEnd() const
+{
+    return m_nSelEnd;
+}
+uint32_t CWaveDisp::GetVisibleStart() const
+{
+    return m_nVisStart;
+}
+uint32_t CWaveDisp::GetVisibleEnd() const
+{
+    return m_nVisEnd;
+}
+uint32_t CWaveDisp::GetLength() const
+{
+    return m_nLength;
+}
 
 void CWaveDisp::Init(IWaveDispHost* host)
 {
@@ -95,8 +110,8 @@ int CWaveDisp::PositionToX(uint32_t pos) const
     const int right = m_rect.right;
     if (pos > m_nVisEnd) return right;
     if (pos < m_nVisStart || m_nVisEnd == m_nVisStart) return left;
-    return left + int(double(right - left) * double(pos - m_nVisStart) /
-                      double(m_nVisEnd - m_nVisStart));
+    return left +
+           int(double(right - left) * double(pos - m_nVisStart) / double(m_nVisEnd - m_nVisStart));
 }
 
 // Selection -----------------------------------------------------------------------------------
@@ -304,24 +319,33 @@ void CWaveDisp::OnHScroll(int code, int pos, int scrollMin, int scrollMax)
     const uint32_t w = m_nVisEnd - m_nVisStart;
     int64_t step = 0;
     switch (code) {
-    case kLineUp: step = -int64_t(w / 10); break;
-    case kLineDown: step = w / 10; break;
-    case kPageUp: step = -int64_t(w); break;
-    case kPageDown: step = w; break;
-    case kThumbTrack:
-        if (m_bSpectrogram) return;
-        [[fallthrough]];
-    case kThumbPosition: {
-        if (scrollMax <= scrollMin) return;
-        int64_t start = int64_t(double(m_nLength) * pos / double(scrollMax - scrollMin));
-        int64_t end = start + w;
-        if (end > m_nLength) start = int64_t(m_nLength) - w, end = m_nLength;
-        if (start < 0) start = 0, end = w;
-        SetVisibleRange(uint32_t(start), uint32_t(end));
-        InvalidateHost();
-        return;
-    }
-    default: return;
+        case kLineUp:
+            step = -int64_t(w / 10);
+            break;
+        case kLineDown:
+            step = w / 10;
+            break;
+        case kPageUp:
+            step = -int64_t(w);
+            break;
+        case kPageDown:
+            step = w;
+            break;
+        case kThumbTrack:
+            if (m_bSpectrogram) return;
+            [[fallthrough]];
+        case kThumbPosition: {
+            if (scrollMax <= scrollMin) return;
+            int64_t start = int64_t(double(m_nLength) * pos / double(scrollMax - scrollMin));
+            int64_t end = start + w;
+            if (end > m_nLength) start = int64_t(m_nLength) - w, end = m_nLength;
+            if (start < 0) start = 0, end = w;
+            SetVisibleRange(uint32_t(start), uint32_t(end));
+            InvalidateHost();
+            return;
+        }
+        default:
+            return;
     }
     int64_t start = int64_t(m_nVisStart) + step;
     int64_t end = int64_t(m_nVisEnd) + step;

@@ -79,8 +79,8 @@ void CWaveDisp::SetVisibleRange(uint32_t start, uint32_t end)
         m_markerSet.LoadMarkers();
     }
     if (m_pHost) {
-        const int page = int(uint64_t(m_nVisEnd - std::min(m_nVisStart, m_nVisEnd)) *
-                             kScrollRange / m_nLength);
+        const int page =
+            int(uint64_t(m_nVisEnd - std::min(m_nVisStart, m_nVisEnd)) * kScrollRange / m_nLength);
         const int position = int(uint64_t(m_nVisStart) * kScrollRange / m_nLength);
         m_pHost->SetScrollBar(position, page);
     }

@@ -452,15 +452,17 @@ QString CWaveDispPainter::FormatAmplitude(int y, int centre, int halfHeight) con
     const double fullScale = double(CWaveDisp::kFullScale);
     int level = int(m_pane.AmplitudeAt(y, centre, halfHeight));
     switch (m_nAmpFormat) {
-    case 1: {
-        if (level == 0) return QStringLiteral("Inf ");
-        QString text =
-            QString::asprintf("%5.1f ", 20.0 * std::log10(std::abs(double(level)) / fullScale));
-        if (text == QLatin1String(" -0.0 ")) text = QStringLiteral(" 0.0 ");
-        return text;
-    }
-    case 2: return QString::asprintf("%d%% ", int(level * 100.0 / fullScale));
-    default: break;
+        case 1: {
+            if (level == 0) return QStringLiteral("Inf ");
+            QString text =
+                QString::asprintf("%5.1f ", 20.0 * std::log10(std::abs(double(level)) / fullScale));
+            if (text == QLatin1String(" -0.0 ")) text = QStringLiteral(" 0.0 ");
+            return text;
+        }
+        case 2:
+            return QString::asprintf("%d%% ", int(level * 100.0 / fullScale));
+        default:
+            break;
     }
     level = ScaleToFileBits(level);
     const int magnitude = std::abs(level);

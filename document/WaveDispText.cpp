@@ -17,9 +17,9 @@ QString CWaveDispText::FormatPosition(uint32_t pos) const
     const int64_t hours = whole / 3600;
     const int minutes = int(whole / 60 % 60), seconds = int(whole % 60);
     const long fraction = long((s - double(whole)) * 10000.0);
-    const QString clock = hours > 0 ? QString::asprintf("%02d:%02d:%02d", int(hours % 24),
-                                                        minutes, seconds)
-                                    : QString::asprintf("%02d:%02d", minutes, seconds);
+    const QString clock =
+        hours > 0 ? QString::asprintf("%02d:%02d:%02d", int(hours % 24), minutes, seconds)
+                  : QString::asprintf("%02d:%02d", minutes, seconds);
     return clock + QString::asprintf(".%04ld", fraction);
 }
 

@@ -23,8 +23,7 @@ QString ControlName(int id)
 
 // Display area ---------------------------------------------------------------------------------
 
-CWaveDisplayArea::CWaveDisplayArea(CWaveDisp& pane, QWidget* parent)
-    : QWidget(parent), m_pane(pane)
+CWaveDisplayArea::CWaveDisplayArea(CWaveDisp& pane, QWidget* parent) : QWidget(parent), m_pane(pane)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -112,10 +111,12 @@ QImage CWaveDisplayArea::Grab()
 // Pane -------------------------------------------------------------------------------------------
 
 CWavePane::CWavePane(CWaveDisp& pane, QWidget* owner, const ControlIds& ids)
-    : m_pane(pane), m_display(new CWaveDisplayArea(pane, owner)),
+    : m_pane(pane),
+      m_display(new CWaveDisplayArea(pane, owner)),
       m_scrollBar(new QScrollBar(Qt::Horizontal, owner)),
       m_offsetSlider(new CMacSliderCtrl(Qt::Vertical, owner)),
-      m_zoomSlider(new CMacSliderCtrl(Qt::Vertical, owner)), m_formatText(new QLabel(owner))
+      m_zoomSlider(new CMacSliderCtrl(Qt::Vertical, owner)),
+      m_formatText(new QLabel(owner))
 {
     m_display->setObjectName(ControlName(ids.display));
     m_scrollBar->setObjectName(ControlName(ids.scrollBar));
@@ -143,12 +144,18 @@ CWavePane::~CWavePane() = default;
 int CWavePane::ScrollCodeOf(int sliderAction)
 {
     switch (sliderAction) {
-    case QAbstractSlider::SliderSingleStepSub: return CWaveDisp::kLineUp;
-    case QAbstractSlider::SliderSingleStepAdd: return CWaveDisp::kLineDown;
-    case QAbstractSlider::SliderPageStepSub: return CWaveDisp::kPageUp;
-    case QAbstractSlider::SliderPageStepAdd: return CWaveDisp::kPageDown;
-    case QAbstractSlider::SliderMove: return CWaveDisp::kThumbTrack;
-    default: return -1;
+        case QAbstractSlider::SliderSingleStepSub:
+            return CWaveDisp::kLineUp;
+        case QAbstractSlider::SliderSingleStepAdd:
+            return CWaveDisp::kLineDown;
+        case QAbstractSlider::SliderPageStepSub:
+            return CWaveDisp::kPageUp;
+        case QAbstractSlider::SliderPageStepAdd:
+            return CWaveDisp::kPageDown;
+        case QAbstractSlider::SliderMove:
+            return CWaveDisp::kThumbTrack;
+        default:
+            return -1;
     }
 }
 
@@ -168,7 +175,8 @@ void CWavePane::ConnectWidgets()
     QObject::connect(m_offsetSlider, &QAbstractSlider::actionTriggered, m_offsetSlider,
                      [this](int a) {
                          const int code = ScrollCodeOf(a);
-                         if (code >= 0) m_pane.OnOffsetSlider(code, m_offsetSlider->sliderPosition());
+                         if (code >= 0)
+                             m_pane.OnOffsetSlider(code, m_offsetSlider->sliderPosition());
                          SetSliders(m_pane.GetVerticalOffset(), m_pane.GetVerticalZoom());
                      });
     QObject::connect(m_zoomSlider, &QAbstractSlider::actionTriggered, m_zoomSlider, [this](int a) {
@@ -212,8 +220,8 @@ void CWavePane::SetSliderColor(const QColor& color)
 
 void CWavePane::SetVisible(bool visible)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_display, m_scrollBar, m_offsetSlider,
-                                                      m_zoomSlider})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_display, m_scrollBar, m_offsetSlider, m_zoomSlider})
         w->setVisible(visible);
 }
 

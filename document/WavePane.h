@@ -28,7 +28,7 @@ public:
     CWaveDisplayArea(CWaveDisp& pane, QWidget* parent);
 
     void SetActive(bool active);
-    void MarkStale();                  // the picture is drawn again at the next paint
+    void MarkStale();                       // the picture is drawn again at the next paint
     void SetDragSpan(int left, int right);  // a span highlighted over the picture; -1 none
     // The picture as the next paint shows it, overlays included.
     QImage Grab();

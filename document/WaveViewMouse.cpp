@@ -34,8 +34,7 @@ int MarkerNear(const CWaveDisp& pane, int x, int pixels)
 bool InsidePlot(const CWaveDisp& pane, QPoint point)
 {
     const PaneRect r = pane.GetPlotRect();
-    return point.x() >= r.left && point.x() < r.right && point.y() >= r.top &&
-           point.y() < r.bottom;
+    return point.x() >= r.left && point.x() < r.right && point.y() >= r.top && point.y() < r.bottom;
 }
 
 uint32_t PositionAt(const CWaveDisp& pane, int x)
@@ -165,8 +164,7 @@ void CWaveViewMouse::Scrub(int x)
     if (transport.IsStopped()) {
         if (!doc) return;
         m_scrubAnchorX = x;
-        transport.PlayBuffer(&doc->m_source, PositionAt(source, x), source.GetLength(), &m_view,
-                             0);
+        transport.PlayBuffer(&doc->m_source, PositionAt(source, x), source.GetLength(), &m_view, 0);
         transport.SetScrubSpeed(kScrubStartSpeed, true);
         return;
     }
@@ -225,11 +223,15 @@ void CWaveViewMouse::FinishSelectionEnd(CWaveDisp& pane, uint32_t p)
     const uint32_t start = pane.GetSelStart(), end = pane.GetSelEnd();
     uint32_t newStart = start, newEnd = end;
     if (m_dragSelStart) {
-        if (p > end) newStart = end, newEnd = p;  // dragged past the end: the ends swap
-        else newStart = p;
+        if (p > end)
+            newStart = end, newEnd = p;  // dragged past the end: the ends swap
+        else
+            newStart = p;
     } else {
-        if (p < start) newStart = p, newEnd = start;
-        else newEnd = p;
+        if (p < start)
+            newStart = p, newEnd = start;
+        else
+            newEnd = p;
     }
     pane.SetSelectionStart(0);
     pane.SetSelectionEnd(newEnd);
@@ -272,11 +274,15 @@ void CWaveViewMouse::ChooseCursor(CWaveDisplayArea* area, CWaveDisp& pane, int x
 {
     const PaneRect rect = pane.GetDisplayRect();
     int state = kArrow;
-    if (CWaveIO::Transport().GetScrubFlag()) state = kScrub;
-    else if (MarkerNear(pane, x, kHitPixels + 1) >= 0) state = kMarker;
-    else if (m_view.IsPencilMode()) state = kPencil;
+    if (CWaveIO::Transport().GetScrubFlag())
+        state = kScrub;
+    else if (MarkerNear(pane, x, kHitPixels + 1) >= 0)
+        state = kMarker;
+    else if (m_view.IsPencilMode())
+        state = kPencil;
     else if ((Near(pane, pane.GetSelStart(), x, kHitPixels) ||
-              Near(pane, pane.GetSelEnd(), x, kHitPixels)) && x < rect.right - 1)
+              Near(pane, pane.GetSelEnd(), x, kHitPixels)) &&
+             x < rect.right - 1)
         state = kResize;
     if (state == m_cursor) return;
     m_cursor = state;

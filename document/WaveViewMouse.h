@@ -1,8 +1,9 @@
 // document/WaveViewMouse.h — mouse editing on the wave view's panes: a press makes its pane
 // active; dragging a selection end, a marker or a new (rubber-band) selection; a Shift drag
 // tracks a zoom box and never edits audio, while a Shift click (no drag) runs Interpolate on
-// the selection; in pencil mode a drag draws new samples, applied on the release; scrubbing while the transport's scrub flag is set; the hover cursor. Pixel
-// positions are the display area's own coordinates. GUI thread only.
+// the selection; in pencil mode a drag draws new samples, applied on the release; scrubbing while
+// the transport's scrub flag is set; the hover cursor. Pixel positions are the display area's own
+// coordinates. GUI thread only.
 #pragma once
 #include <QPoint>
 #include <Qt>
@@ -17,8 +18,8 @@ class CWaveViewMouse {
 public:
     // Hover cursor states.
     enum CursorState { kNone = -1, kArrow = 0, kResize = 1, kMarker = 2, kPencil = 3, kScrub = 4 };
-    static constexpr int kHitPixels = 6;        // marker and selection-end pick distance
-    static constexpr int kClickHitPixels = 5;   // marker selection by a click
+    static constexpr int kHitPixels = 6;       // marker and selection-end pick distance
+    static constexpr int kClickHitPixels = 5;  // marker selection by a click
 
     explicit CWaveViewMouse(CWavorView& view) : m_view(view) {}
 

@@ -68,8 +68,9 @@ void StoreChopSettings(const ChopChoice& choice)
 // wanted it created and that failed.
 bool PrepareFolder(QString& folder, const QString& recordingFolder)
 {
-    folder = QDir::cleanPath(QDir(recordingFolder).absoluteFilePath(
-        folder.trimmed().isEmpty() ? recordingFolder : folder.trimmed()));
+    folder = QDir::cleanPath(
+        QDir(recordingFolder)
+            .absoluteFilePath(folder.trimmed().isEmpty() ? recordingFolder : folder.trimmed()));
     const QFileInfo info(folder);
     if (info.isDir() && info.isWritable()) return true;
     if (ShowMessageId(kStringAskCreateFolder, Msg::YesNo, folder) != Msg::IdYes) return true;
@@ -132,9 +133,9 @@ void CWavorDoc::OnChopFile()
         const uint32_t end = i == markers ? total : position;
         if (previous >= end) continue;
         const QString label = i == 0 ? choice.firstName : pane.Markers().GetMarkerLabel(i - 1);
-        const QString name = folder + u'/' +
-                             ChopNames::PieceFileName(choice.suffixType, choice.baseName, i,
-                                                      markers, label);
+        const QString name =
+            folder + u'/' +
+            ChopNames::PieceFileName(choice.suffixType, choice.baseName, i, markers, label);
         if (QFileInfo::exists(name)) {
             ShowMessageId(kStringChopPieceExists, Msg::Ok, name);
             return;

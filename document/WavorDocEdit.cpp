@@ -190,9 +190,9 @@ void CWavorDoc::PasteInsertAt(int64_t position)
     if (!target.TakeForEdit(*this)) return;
     CWaveDisp& pane = *target.pane;
     const uint32_t selEnd = pane.GetSelEnd();
-    const uint32_t at = target.AlignDown(
-        position < 0 ? PasteStart(target)
-                     : uint32_t(std::min<int64_t>(position, pane.GetLength())));
+    const uint32_t at =
+        target.AlignDown(position < 0 ? PasteStart(target)
+                                      : uint32_t(std::min<int64_t>(position, pane.GetLength())));
     if (m_bFastEdit) return FastEditPasteInsert(at);
     PreparedClipboardWave clip;
     if (!PrepareClipboardWave(pane.Format().GetChannels(), clip)) return;

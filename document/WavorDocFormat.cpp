@@ -53,7 +53,8 @@ void CWavorDoc::OnChangeSampleRate()
     choice.destination = MakeUniqueFileName(PathName(), 0);
     if (!dialog(choice)) return;
     const QString output = QFileInfo(choice.destination).absoluteFilePath();
-    if (ConvertFileSampleRate(choice.newRate, choice.newBits, choice.quality, choice.dither, output) &&
+    if (ConvertFileSampleRate(choice.newRate, choice.newBits, choice.quality, choice.dither,
+                              output) &&
         choice.openAfter)
         if (UiApp* app = UiApp::Instance()) app->OpenDocumentFile(output);
 }
@@ -75,9 +76,9 @@ bool CWavorDoc::ConvertFileSampleRate(int newRate, int newBits, int quality, int
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString workPeaks = CWaveUtils::PeakFileNameOf(work.Path());
-    bool done = CWaveUtils().ConvertSampleRate(PathName(), work.Path(), newRate,
-                                               StoredBits(newBits), quality, dither,
-                                               output) == CWaveUtils::kConvertDone;
+    bool done =
+        CWaveUtils().ConvertSampleRate(PathName(), work.Path(), newRate, StoredBits(newBits),
+                                       quality, dither, output) == CWaveUtils::kConvertDone;
     if (done && !work.ReplaceTarget()) {
         ShowCannotReplace(output, work.Error());
         done = false;
@@ -92,8 +93,7 @@ bool CWavorDoc::ConvertFileSampleRate(int newRate, int newBits, int quality, int
     return done;
 }
 
-void CWavorDoc::ResampleFile(int newRate, int newBits, int quality, int dither,
-                             const QString& path)
+void CWavorDoc::ResampleFile(int newRate, int newBits, int quality, int dither, const QString& path)
 {
     if (GetView()) ConvertFileSampleRate(newRate, newBits, quality, dither, path);
 }

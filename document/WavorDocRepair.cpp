@@ -35,8 +35,8 @@ QString WriteBleepWave(const CWaveDisp& pane, uint32_t bytes)
     const double frames = double(bytes / std::max<uint32_t>(format.nBlockAlign, 1));
     // Half a frame more, so that rounding never leaves the tone a frame short of the range.
     const double seconds = (frames + 0.5) / double(std::max<uint32_t>(format.nSamplesPerSec, 1));
-    if (CWaveUtils().GenerateWaveform(name, kBleepHz, seconds, kBleepLevelDb, kSineWave,
-                                      format) == 0) {
+    if (CWaveUtils().GenerateWaveform(name, kBleepHz, seconds, kBleepLevelDb, kSineWave, format) ==
+        0) {
         RemoveWaveFiles(name);
         return {};
     }

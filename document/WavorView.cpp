@@ -193,7 +193,7 @@ QString CWavorView::DescribeFile(const QString& path)
     double seconds = 0.0;
     QString formatName;
     if (wavefile::GetFileInfo(path, dataBytes, channels, rate, nullptr, &bits, true, &seconds,
-                             &formatName) != 0)
+                              &formatName) != 0)
         return path;
     const QString layout = channels == 1 ? QStringLiteral("Mono") : QStringLiteral("Stereo");
     return QStringLiteral("%1   %2 Hz, %3 bit, %4, %5, %6")
@@ -231,10 +231,10 @@ void CWavorView::ReadMouseSettings()
 void CWavorView::ApplySpectrogramSettings(CWaveDisp& pane)
 {
     using namespace settings;
-    pane.Spectrogram().SetSpectrogramOptions(
-        kSpectroScale.Read() != 0, kSpectroLinear.Read() != 0, kSpectroPalette.Read(),
-        kSpectroFFTSize.Read(), kSpectroFMin.Read(), kSpectroFMax.Read(), kSpectroFDef.Read(),
-        kSpectroLogAmp.Read() != 0);
+    pane.Spectrogram().SetSpectrogramOptions(kSpectroScale.Read() != 0, kSpectroLinear.Read() != 0,
+                                             kSpectroPalette.Read(), kSpectroFFTSize.Read(),
+                                             kSpectroFMin.Read(), kSpectroFMax.Read(),
+                                             kSpectroFDef.Read(), kSpectroLogAmp.Read() != 0);
 }
 
 void CWavorView::ApplyPreferences()

@@ -113,18 +113,21 @@ void CWavorView::OnRightButtonDoubleClick()
     CWavorDoc* document = GetDocument();
     CWaveIO& transport = CWaveIO::Transport();
     switch (transport.GetState()) {
-    case CWaveIO::kStatePlaying:
-    case CWaveIO::kStatePaused:
-    case CWaveIO::kStatePlayingWhileRecording: StopIfPlaying(); return;
-    case CWaveIO::kStateStopped:
-    case CWaveIO::kStateMonitoring:
-    case CWaveIO::kStateRecording:
-        if (!document) return;
-        transport.PlayBuffer(m_bSourceActive ? &document->m_source : &document->m_dest,
-                             ActivePane().Cursor().GetClickPosition(), ActivePane().GetLength(),
-                             this, 0);
-        return;
-    default: return;
+        case CWaveIO::kStatePlaying:
+        case CWaveIO::kStatePaused:
+        case CWaveIO::kStatePlayingWhileRecording:
+            StopIfPlaying();
+            return;
+        case CWaveIO::kStateStopped:
+        case CWaveIO::kStateMonitoring:
+        case CWaveIO::kStateRecording:
+            if (!document) return;
+            transport.PlayBuffer(m_bSourceActive ? &document->m_source : &document->m_dest,
+                                 ActivePane().Cursor().GetClickPosition(), ActivePane().GetLength(),
+                                 this, 0);
+            return;
+        default:
+            return;
     }
 }
 
@@ -140,12 +143,16 @@ bool CWavorView::eventFilter(QObject* watched, QEvent* event)
     if (mouse && mouse->button() != Qt::RightButton) return OnLeftMouse(area, *mouse);
     if (!mouse) return false;
     switch (event->type()) {
-    case QEvent::MouseButtonPress: return true;  // no default handling
-    case QEvent::MouseButtonRelease:
-        OnRightButtonUp(area, mouse->position().toPoint());
-        return true;
-    case QEvent::MouseButtonDblClick: OnRightButtonDoubleClick(); return true;
-    default: return false;
+        case QEvent::MouseButtonPress:
+            return true;  // no default handling
+        case QEvent::MouseButtonRelease:
+            OnRightButtonUp(area, mouse->position().toPoint());
+            return true;
+        case QEvent::MouseButtonDblClick:
+            OnRightButtonDoubleClick();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -153,21 +160,22 @@ bool CWavorView::OnLeftMouse(CWaveDisplayArea* area, const QMouseEvent& mouse)
 {
     const QPoint point = mouse.position().toPoint();
     switch (mouse.type()) {
-    case QEvent::MouseButtonPress:
-        if (mouse.button() != Qt::LeftButton) return false;
-        m_mouse->Press(area, point, mouse.modifiers());
-        return true;
-    case QEvent::MouseMove:
-        m_mouse->Move(area, point, mouse.buttons(), mouse.modifiers());
-        return true;
-    case QEvent::MouseButtonRelease:
-        if (mouse.button() != Qt::LeftButton) return false;
-        m_mouse->Release(area, point);
-        return true;
-    case QEvent::MouseButtonDblClick:
-        if (mouse.button() != Qt::LeftButton) return false;
-        m_mouse->DoubleClick(area, point);
-        return true;
-    default: return false;
+        case QEvent::MouseButtonPress:
+            if (mouse.button() != Qt::LeftButton) return false;
+            m_mouse->Press(area, point, mouse.modifiers());
+            return true;
+        case QEvent::MouseMove:
+            m_mouse->Move(area, point, mouse.buttons(), mouse.modifiers());
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (mouse.button() != Qt::LeftButton) return false;
+            m_mouse->Release(area, point);
+            return true;
+        case QEvent::MouseButtonDblClick:
+            if (mouse.button() != Qt::LeftButton) return false;
+            m_mouse->DoubleClick(area, point);
+            return true;
+        default:
+            return false;
     }
 }

@@ -13,23 +13,25 @@ constexpr double kPolylineStep = 2.5;  // units along the chord when spacing > 0
 // Truncation toward zero that stays defined for values outside the int range.
 int TruncateToInt(double v)
 {
-    if (!(v == v))
-        return 0;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
+    if (!(v == v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<int>(v);
 }
 
-void Store(double v, double& out) { out = v; }
-void Store(double v, int& out) { out = TruncateToInt(v); }
+void Store(double v, double& out)
+{
+    out = v;
+}
+void Store(double v, int& out)
+{
+    out = TruncateToInt(v);
+}
 
 // Power-basis coefficients of one coordinate of the curve.
 struct Cubic {
     double p0, a, b, c;
-    Cubic(double q0, double q1, double q2, double q3)
-        : p0(q0), c(3.0 * (q1 - q0))
+    Cubic(double q0, double q1, double q2, double q3) : p0(q0), c(3.0 * (q1 - q0))
     {
         b = 3.0 * (q2 - q1) - c;
         a = q3 - q0 - c - b;
@@ -38,8 +40,8 @@ struct Cubic {
 };
 
 template <typename T>
-int SamplePolyline(const Cubic& x, const Cubic& y, double p3x, double p3y, T* xs, T* ys,
-                   int* count, double spacing)
+int SamplePolyline(const Cubic& x, const Cubic& y, double p3x, double p3y, T* xs, T* ys, int* count,
+                   double spacing)
 {
     const int capacity = *count;
     if (capacity < 1) {
@@ -73,8 +75,7 @@ int SamplePolyline(const Cubic& x, const Cubic& y, double p3x, double p3y, T* xs
 
 }  // namespace
 
-int BezierToTable(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3, int* table,
-                  int k)
+int BezierToTable(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3, int* table, int k)
 {
     const double scale = k + 2.0;
     const double width = static_cast<double>(x2) - x1;
@@ -90,8 +91,7 @@ int BezierToTable(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3
         const double x = s * x2 + t * x1 + k * t * s * s * (static_cast<double>(x2) - x3) +
                          k * t * t * s * (static_cast<double>(x1) - x0);
         const int j = TruncateToInt(x);
-        if (j < x1 || j > x2)
-            continue;
+        if (j < x1 || j > x2) continue;
         table[j] = TruncateToInt(s * y2 + t * y1 + k * t * s * s * (static_cast<double>(y2) - y3) +
                                  k * t * t * s * (static_cast<double>(y1) - y0));
     }
@@ -99,8 +99,7 @@ int BezierToTable(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3
 }
 
 int BezierPolylineDouble(double p0x, double p0y, double p1x, double p1y, double p2x, double p2y,
-                         double p3x, double p3y, double* xs, double* ys, int* count,
-                         double spacing)
+                         double p3x, double p3y, double* xs, double* ys, int* count, double spacing)
 {
     return SamplePolyline(Cubic(p0x, p1x, p2x, p3x), Cubic(p0y, p1y, p2y, p3y), p3x, p3y, xs, ys,
                           count, spacing);

@@ -24,7 +24,8 @@ bool CCubicSpline::Fit(const double* x, const double* y, int count, double slope
         const double sig = (x[i] - x[i - 1]) / (x[i + 1] - x[i - 1]);
         const double p = sig * second[size_t(i - 1)] + 2.0;
         second[size_t(i)] = (sig - 1.0) / p;
-        const double slopes = (y[i + 1] - y[i]) / (x[i + 1] - x[i]) - (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
+        const double slopes =
+            (y[i + 1] - y[i]) / (x[i + 1] - x[i]) - (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
         u[size_t(i)] = (6.0 * slopes / (x[i + 1] - x[i - 1]) - sig * u[size_t(i - 1)]) / p;
     }
     double qn = 0.0, un = 0.0;
@@ -49,8 +50,10 @@ bool CCubicSpline::Evaluate(double xValue, double& y) const
     size_t lo = 0, hi = m_x.size() - 1;
     while (hi - lo > 1) {
         const size_t mid = (hi + lo) / 2;
-        if (m_x[mid] > xValue) hi = mid;
-        else lo = mid;
+        if (m_x[mid] > xValue)
+            hi = mid;
+        else
+            lo = mid;
     }
     const double h = m_x[hi] - m_x[lo];
     const double a = (m_x[hi] - xValue) / h;

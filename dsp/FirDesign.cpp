@@ -29,8 +29,7 @@ void FirBandStop(double bandwidth, double centre, double gain, double scale, int
     // Subtract from a unit impulse at the tap the band-pass is centred on (m = 0); for the odd
     // lengths the callers use this is also (n-1)/2.
     const int centreTap = n / 2;
-    for (int i = 0; i < n; ++i)
-        h[i] = (i == centreTap) ? gain - h[i] : -h[i];
+    for (int i = 0; i < n; ++i) h[i] = (i == centreTap) ? gain - h[i] : -h[i];
 }
 
 void FirHighPass(double fc, double rate, double gain, double scale, int n, double* h)

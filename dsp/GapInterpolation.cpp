@@ -120,8 +120,10 @@ int FillPrediction(const GapView& g, int order)
     for (int i = 0; i < n; ++i) {
         const double t = double(i) / n;
         double v = 0.0;
-        if (hasFwd && hasBwd) v = (1.0 - t) * fwd[size_t(i)] + t * bwd[size_t(n - 1 - i)];
-        else v = hasFwd ? fwd[size_t(i)] : bwd[size_t(n - 1 - i)];
+        if (hasFwd && hasBwd)
+            v = (1.0 - t) * fwd[size_t(i)] + t * bwd[size_t(n - 1 - i)];
+        else
+            v = hasFwd ? fwd[size_t(i)] : bwd[size_t(n - 1 - i)];
         g.Put(i, ClampSample(v));
     }
     return 1;
@@ -130,8 +132,10 @@ int FillPrediction(const GapView& g, int order)
 double WrapPhase(double d)
 {
     constexpr double kPi = std::numbers::pi;
-    if (d > kPi) d -= 2 * kPi;
-    else if (d < -kPi) d += 2 * kPi;
+    if (d > kPi)
+        d -= 2 * kPi;
+    else if (d < -kPi)
+        d += 2 * kPi;
     return d;
 }
 
@@ -234,7 +238,8 @@ double IsHarmonicSegment(const int32_t* samples, int length, bool stereo, int sa
     const int hzPerEntry = sampleRate / (2 * size);
     if (hzPerEntry < 1) return 0.0;
 
-    std::vector<double> window(static_cast<std::size_t>(size)), frame(static_cast<std::size_t>(size));
+    std::vector<double> window(static_cast<std::size_t>(size)),
+        frame(static_cast<std::size_t>(size));
     WindowHamming(size, window.data());
     RealFft fft(size, FftOrder::Perm);
     if (fft.Status() != 0) return 0.0;
@@ -280,23 +285,35 @@ int InterpolateGap(const int32_t* contextStart, const int32_t* contextEnd, const
     if (!contextStart || !contextEnd || !gapStart || !gapEnd || !destination) return 0;
     if (contextStart > gapStart || gapStart > gapEnd || gapEnd > contextEnd) return 0;
     const int stride = stereo ? 2 : 1;
-    const GapView g{gapStart, destination, stride, int((gapEnd - gapStart + stride - 1) / stride),
+    const GapView g{gapStart,
+                    destination,
+                    stride,
+                    int((gapEnd - gapStart + stride - 1) / stride),
                     int((gapStart - contextStart) / stride),
                     int((contextEnd - gapEnd + stride - 1) / stride)};
     if (g.length < 3) return 0;
     if (method == GapMethod::kAutomatic) {
         const auto words = int(contextEnd - gapStart);  // the window stays inside the data
-        method = IsHarmonicSegment(gapStart, words, stereo, sampleRate) > 0.0 ? GapMethod::kTonal
-                                                                                : GapMethod::kPrediction;
+        method = IsHarmonicSegment(gapStart, words, stereo, sampleRate) > 0.0
+                     ? GapMethod::kTonal
+                     : GapMethod::kPrediction;
     }
     switch (method) {
-        case GapMethod::kLine: return FillLine(g);
-        case GapMethod::kPolynomial: return FillPolynomial(g);
-        case GapMethod::kSpline: return FillSpline(g);
-        case GapMethod::kPrediction: return FillPrediction(g, predictionOrder);
-        case GapMethod::kSpectral: return FillSpectral(g, stereo);
-        case GapMethod::kFullScale: return FillFullScale(g);
-        case GapMethod::kTonal: return 0;
-        default: return 1;
+        case GapMethod::kLine:
+            return FillLine(g);
+        case GapMethod::kPolynomial:
+            return FillPolynomial(g);
+        case GapMethod::kSpline:
+            return FillSpline(g);
+        case GapMethod::kPrediction:
+            return FillPrediction(g, predictionOrder);
+        case GapMethod::kSpectral:
+            return FillSpectral(g, stereo);
+        case GapMethod::kFullScale:
+            return FillFullScale(g);
+        case GapMethod::kTonal:
+            return 0;
+        default:
+            return 1;
     }
 }

@@ -12,8 +12,8 @@
 namespace {
 
 constexpr int kMaxOrder = 4;
-constexpr double kRiaaPole = 0.02356267672;      // 2122 Hz pole relative to the 50 Hz base
-constexpr double kRiaaPoleSum = 1.02356267672;   // 1 + kRiaaPole, as the s term of the curve
+constexpr double kRiaaPole = 0.02356267672;     // 2122 Hz pole relative to the 50 Hz base
+constexpr double kRiaaPoleSum = 1.02356267672;  // 1 + kRiaaPole, as the s term of the curve
 
 // Analogue prototype: coefficients in ascending powers of the normalised s.
 struct Prototype {
@@ -35,11 +35,9 @@ Prototype MakePrototype(int order, std::initializer_list<double> num,
     Prototype p;
     p.order = order;
     int i = 0;
-    for (double c : num)
-        p.num[i++] = c;
+    for (double c : num) p.num[i++] = c;
     i = 0;
-    for (double c : den)
-        p.den[i++] = c;
+    for (double c : den) p.den[i++] = c;
     p.fixedFreq = fixedFreq;
     return p;
 }
@@ -47,12 +45,10 @@ Prototype MakePrototype(int order, std::initializer_list<double> num,
 // Coefficients of (1 - z)^k (1 + z)^(order - k), ascending powers of z = z^-1.
 void BilinearBasis(int order, int k, double* poly)
 {
-    for (int i = 0; i <= order; ++i)
-        poly[i] = (i == 0) ? 1.0 : 0.0;
+    for (int i = 0; i <= order; ++i) poly[i] = (i == 0) ? 1.0 : 0.0;
     for (int factor = 0; factor < order; ++factor) {
         const double sign = (factor < k) ? -1.0 : 1.0;
-        for (int i = factor + 1; i > 0; --i)
-            poly[i] += sign * poly[i - 1];
+        for (int i = factor + 1; i > 0; --i) poly[i] += sign * poly[i - 1];
     }
 }
 
@@ -255,29 +251,29 @@ void IirHighPass4(double freq, double rate, double& a0, double& a1, double& a2, 
     Unpack(HighPass(Order4(Accepted(family, 3)), freq, rate), a0, a1, a2, a3, a4, b1, b2, b3, b4);
 }
 
-void IirDesignOfOrder(bool lowPass, int order, double freq, double rate, int family,
-                      double a[5], double b[5])
+void IirDesignOfOrder(bool lowPass, int order, double freq, double rate, int family, double a[5],
+                      double b[5])
 {
     switch (std::clamp(order, 1, 4)) {
-    case 1:
-        (lowPass ? IirLowPass1 : IirHighPass1)(freq, rate, a[0], a[1], b[1], family);
-        break;
-    case 2:
-        (lowPass ? IirLowPass2 : IirHighPass2)(freq, rate, a[0], a[1], a[2], b[1], b[2], family);
-        break;
-    case 3:
-        (lowPass ? IirLowPass3 : IirHighPass3)(freq, rate, a[0], a[1], a[2], a[3], b[1], b[2],
-                                               b[3], family);
-        break;
-    default:
-        (lowPass ? IirLowPass4 : IirHighPass4)(freq, rate, a[0], a[1], a[2], a[3], a[4], b[1],
-                                               b[2], b[3], b[4], family);
-        break;
+        case 1:
+            (lowPass ? IirLowPass1 : IirHighPass1)(freq, rate, a[0], a[1], b[1], family);
+            break;
+        case 2:
+            (lowPass ? IirLowPass2 : IirHighPass2)(freq, rate, a[0], a[1], a[2], b[1], b[2],
+                                                   family);
+            break;
+        case 3:
+            (lowPass ? IirLowPass3 : IirHighPass3)(freq, rate, a[0], a[1], a[2], a[3], b[1], b[2],
+                                                   b[3], family);
+            break;
+        default:
+            (lowPass ? IirLowPass4 : IirHighPass4)(freq, rate, a[0], a[1], a[2], a[3], a[4], b[1],
+                                                   b[2], b[3], b[4], family);
+            break;
     }
 }
 
-void ExpPoleZeroDesign(double rate, double fz, double fp1, double fp2, double num[3],
-                       double den[3])
+void ExpPoleZeroDesign(double rate, double fz, double fp1, double fp2, double num[3], double den[3])
 {
     const double twoPi = 2.0 * std::numbers::pi;
     const double w1 = twoPi * fp1;

@@ -17,18 +17,18 @@
 
 namespace IirFamily {
 inline constexpr int Butterworth = 0;
-inline constexpr int Chebyshev3dB = 1;    // the filter dialogs' "Chebyshev (3dB Ripple)"
+inline constexpr int Chebyshev3dB = 1;  // the filter dialogs' "Chebyshev (3dB Ripple)"
 inline constexpr int Chebyshev2dB = 2;
-inline constexpr int Chebyshev3dBAlt = 3; // the same design as code 1
+inline constexpr int Chebyshev3dBAlt = 3;  // the same design as code 1
 // RIAA replay curve: time constants 3180 us, 318 us, 75 us (IirLowPass2, IirLowPass3; the
 // IirHighPass2 form is the same curve mirrored to a high-pass).
 inline constexpr int RiaaReplay = 4;
 // RIAA recording curve with a limiting pole near 32 kHz (44.1 kHz and up) or 20 kHz
 // (IirLowPass2 only).
 inline constexpr int RiaaRecording = 5;
-inline constexpr int Replay30Hz = 6;      // replay curve based at 30 Hz (IirLowPass2 only)
-inline constexpr int Shelf50To500 = 7;    // first-order shelf, 50 Hz / 500 Hz (IirLowPass2 only)
-inline constexpr int Shelf25To250 = 8;    // first-order shelf, 25 Hz / 250 Hz (IirLowPass2 only)
+inline constexpr int Replay30Hz = 6;    // replay curve based at 30 Hz (IirLowPass2 only)
+inline constexpr int Shelf50To500 = 7;  // first-order shelf, 50 Hz / 500 Hz (IirLowPass2 only)
+inline constexpr int Shelf25To250 = 8;  // first-order shelf, 25 Hz / 250 Hz (IirLowPass2 only)
 }  // namespace IirFamily
 
 // Families 0-3.
@@ -60,8 +60,8 @@ void IirHighPass4(double freq, double rate, double& a0, double& a1, double& a2, 
 // The low-pass (lowPass true) or high-pass design of the given order, clamped to 1..4: fills
 // a[0..order] and b[1..order] and leaves the entries above the order as they were; b[0] is
 // not written.
-void IirDesignOfOrder(bool lowPass, int order, double freq, double rate, int family,
-                      double a[5], double b[5]);
+void IirDesignOfOrder(bool lowPass, int order, double freq, double rate, int family, double a[5],
+                      double b[5]);
 
 // Two poles (fp1, fp2) and one zero (fz), all in hertz, matched by the exponential mapping
 // p = exp(-2 pi f / rate). Fills den = {1, p1 + p2, p1 p2}, the magnitudes of the coefficients

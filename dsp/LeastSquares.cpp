@@ -9,7 +9,8 @@
 bool GaussJordan(std::vector<double>& a, int n, std::vector<double>& b, int m)
 {
     if (n < 1 || a.size() < size_t(n) * n || b.size() < size_t(n) * m) return false;
-    std::vector<int> pivotUsed(size_t(n), 0), rowOf(static_cast<std::size_t>(n)), colOf(static_cast<std::size_t>(n));
+    std::vector<int> pivotUsed(size_t(n), 0), rowOf(static_cast<std::size_t>(n)),
+        colOf(static_cast<std::size_t>(n));
     auto A = [&](int r, int c) -> double& { return a[size_t(r) * n + c]; };
     auto B = [&](int r, int c) -> double& { return b[size_t(r) * m + c]; };
     for (int i = 0; i < n; ++i) {

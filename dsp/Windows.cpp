@@ -24,8 +24,7 @@ void CosineWindow(int n, double* w, double c0, double c1, double c2, double c3)
 
 void WindowRectangular(int n, double* w)
 {
-    for (int i = 0; i < n; ++i)
-        w[i] = 1.0;
+    for (int i = 0; i < n; ++i) w[i] = 1.0;
 }
 
 void WindowHann(int n, double* w)
@@ -91,7 +90,6 @@ double BesselI0(double x)
         term = term * x / 2.0 / k;
         const double square = term * term;
         sum += square;
-        if (!(square > 1e-6 * sum))
-            return sum;
+        if (!(square > 1e-6 * sum)) return sum;
     }
 }

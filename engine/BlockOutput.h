@@ -12,9 +12,9 @@ public:
     // Hands the buffer's block (read pointer to write pointer) over for playback, waiting while
     // the device has no room. final: the stream's last block. 1 taken, 0 stopped or refused.
     virtual int SubmitBlock(CWaveBuffer* buffer, bool final) = 0;
-    virtual bool IsOutputPlaying() const = 0;       // the output plays (not paused)
-    virtual int GetLiveMode() const = 0;            // nonzero: live feed-through
-    virtual bool IsOutputRecordingOpen() const = 0; // live output is written to its file now
+    virtual bool IsOutputPlaying() const = 0;           // the output plays (not paused)
+    virtual int GetLiveMode() const = 0;                // nonzero: live feed-through
+    virtual bool IsOutputRecordingOpen() const = 0;     // live output is written to its file now
     virtual CFlashbackStore* GetFlashback() const = 0;  // the live replay store, or null
 
 protected:

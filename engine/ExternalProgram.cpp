@@ -15,8 +15,7 @@ bool StartAndWait(const QString& program, const QStringList& arguments)
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
     process.start(program, arguments);
-    if (!process.waitForStarted(-1))
-        return false;
+    if (!process.waitForStarted(-1)) return false;
     process.waitForFinished(-1);
     return true;
 }
@@ -27,8 +26,7 @@ int RunExternalProgram(const QString& program, const QStringList& arguments, boo
 {
     const bool started = wait ? StartAndWait(program, arguments)
                               : QProcess::startDetached(program, arguments, QDir::currentPath());
-    if (started)
-        return 0;
+    if (started) return 0;
     ShowMessageId(kStringCannotStartProgram, Msg::Ok | Msg::IconInformation, program);
     return 1;
 }

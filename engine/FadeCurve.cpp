@@ -20,11 +20,17 @@ double BezierDbGain(double g0, double g1, double c1, double c2, double t)
 double FadeGain(int curve, double g0, double g1, double t, double c1, double c2)
 {
     switch (curve) {
-    case kBezierDbCurve: return BezierDbGain(g0, g1, c1, c2, t);
-    case 0: return 0.0;
-    case 1: return g0 + (g1 - g0) * t;
-    case 2: return g0 + std::exp(10.0 * t) * (g1 - g0) / std::exp(10.0);
-    case 3: return g1 + std::exp(10.0 * (1.0 - t)) * (g0 - g1) / std::exp(10.0);
-    default: return 1.0;
+        case kBezierDbCurve:
+            return BezierDbGain(g0, g1, c1, c2, t);
+        case 0:
+            return 0.0;
+        case 1:
+            return g0 + (g1 - g0) * t;
+        case 2:
+            return g0 + std::exp(10.0 * t) * (g1 - g0) / std::exp(10.0);
+        case 3:
+            return g1 + std::exp(10.0 * (1.0 - t)) * (g0 - g1) / std::exp(10.0);
+        default:
+            return 1.0;
     }
 }

@@ -40,8 +40,8 @@ int FileRangeCopy::Copy(int in, int64_t offset, int out, int64_t length)
 {
     struct stat st {};
     const uint64_t device = ::fstat(in, &st) == 0 ? uint64_t(st.st_dev) : 0;
-    bool inSystem = !m_noSystemCall &&
-                    std::find(m_refused.begin(), m_refused.end(), device) == m_refused.end();
+    bool inSystem =
+        !m_noSystemCall && std::find(m_refused.begin(), m_refused.end(), device) == m_refused.end();
     while (inSystem && length > 0) {
         loff_t from = offset;
         const ssize_t copied = ::copy_file_range(in, &from, out, nullptr,

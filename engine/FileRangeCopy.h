@@ -19,7 +19,7 @@ public:
 
 private:
     int CopyThroughBuffer(int in, int64_t offset, int out, int64_t length);
-    bool m_noSystemCall = false;   // the kernel has no copy_file_range
+    bool m_noSystemCall = false;      // the kernel has no copy_file_range
     std::vector<uint64_t> m_refused;  // devices of input files the system would not copy from
     std::vector<char> m_buffer;
 };

@@ -118,9 +118,9 @@ int CutWaveInPlace(CWaveBuffer& buffer, uint32_t start, uint32_t end)
     const int64_t newSize = wav->DataChunk().dataOffset + newLength + (newLength & 1);
     const auto align = uint32_t(std::max(buffer.GetBlockAlign(), 1));
     MoveCuePoints(trailer, FramesAfterCut(start / align, end / align));
-    const bool done = wav->File().Truncate(newSize) && AppendTrailer(*wav, newSize, trailer) &&
-                      (newLength == length ||
-                       (wav->File().Flush() && FactFollowsData(wav->File().Descriptor())));
+    const bool done =
+        wav->File().Truncate(newSize) && AppendTrailer(*wav, newSize, trailer) &&
+        (newLength == length || (wav->File().Flush() && FactFollowsData(wav->File().Descriptor())));
     buffer.Close();
     if (!done) return FailCut(buffer, kStringCannotReadWave, nullptr);
     return 1;

@@ -66,7 +66,7 @@ void CMeterFeed::FeedMeters(const uint8_t* raw, int byteCount, const CWaveBuffer
 }
 
 void CMeterFeed::FeedBlockSinks(const uint8_t* raw, int byteCount, const CWaveBuffer* buffer,
-                             bool runGoingOn)
+                                bool runGoingOn)
 {
     const bool toSpectrum = runGoingOn && m_pSpectrumSink.load() && m_bSpectrumShown.load();
     const bool toXY = m_pXYSink.load() && m_bXYOn.load();

@@ -22,8 +22,7 @@ qsizetype LastDotInName(const QString& path)
 
 QString StripTrailingBackslash(const QString& path)
 {
-    if (path.size() > 1 && path.endsWith(kSep))
-        return path.chopped(1);
+    if (path.size() > 1 && path.endsWith(kSep)) return path.chopped(1);
     return path;
 }
 
@@ -36,8 +35,7 @@ QString CollapseDoubleBackslashes(const QString& path)
 
 QString JoinPath(const QString& folder, const QString& name)
 {
-    if (folder.isEmpty() || folder.endsWith(kSep))
-        return folder + name;
+    if (folder.isEmpty() || folder.endsWith(kSep)) return folder + name;
     return folder + kSep + name;
 }
 
@@ -56,8 +54,7 @@ QString ParentFolderOf(const QString& path)
 {
     const QString stripped = StripTrailingBackslash(path);
     const qsizetype slash = stripped.lastIndexOf(kSep);
-    if (slash < 0)
-        return stripped;
+    if (slash < 0) return stripped;
     return slash == 0 ? QString(kSep) : stripped.left(slash);
 }
 
@@ -69,8 +66,7 @@ QString UpperFolderOf(const QString& path)
 QString LastFolderOf(const QString& path)
 {
     const QString stripped = StripTrailingBackslash(path);
-    if (stripped == kSep)
-        return stripped;
+    if (stripped == kSep) return stripped;
     return stripped.mid(stripped.lastIndexOf(kSep) + 1);
 }
 

@@ -107,8 +107,7 @@ void CPeakBlockScanner::Bytes(const void* raw, size_t count)
         in += take;
         count -= take;
         if (m_partial.size() < frameBytes) return;
-        RawToSamples(m_partial.data(), m_frameBytes, m_bits, m_samples.data(),
-                              m_formatTag);
+        RawToSamples(m_partial.data(), m_frameBytes, m_bits, m_samples.data(), m_formatTag);
         Frames(m_samples.data(), 1);
         m_partial.clear();
     }

@@ -105,7 +105,7 @@ bool LengthFitsWave(const QString& waveName, const QString& peakName, uint32_t f
     uint32_t dataBytes = 0;
     int channels = 0, rate = 0, align = 0, bits = 0;
     if (wavefile::GetFileInfo(waveName, dataBytes, channels, rate, &align, &bits, true, nullptr,
-                             nullptr) != 0)
+                              nullptr) != 0)
         return true;
     if (channels <= 0 || bits <= 0 || align != channels * ((bits + 7) / 8) || framesPerPeak == 0)
         return true;  // compressed samples: no frame count to judge by

@@ -62,8 +62,8 @@ public:
     // The peak file of the buffer's own file: BuildPeaks, but in fast edit, where the buffer
     // reads the edited stream (no file), the whole peak file built from the file itself. What
     // the display and the commands use, so that a peak file never describes other audio.
-    int BuildFilePeaks(CWaveBuffer* buffer, uint32_t start, uint32_t end,
-                       const WAVEMARKER* markers, const int* markerCount);
+    int BuildFilePeaks(CWaveBuffer* buffer, uint32_t start, uint32_t end, const WAVEMARKER* markers,
+                       const int* markerCount);
     // BuildPeaks over a buffer of block and history length 4096 made for the file.
     int BuildFromWave(const QString& waveName, uint32_t start, uint32_t end,
                       const WAVEMARKER* markers, const int* markerCount);

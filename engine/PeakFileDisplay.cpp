@@ -124,8 +124,7 @@ int CPeakFile::ReadDisplayPeaks(CWaveBuffer* buffer, int16_t* out, int* outCount
 
     QFile file;
     if (!riff::OpenRegularFile(file, buffer->GetPeakFileName())) {
-        if (errno == EACCES)
-            peakfile::ReportPeakFileOnce(buffer->GetPeakFileName(), true, false);
+        if (errno == EACCES) peakfile::ReportPeakFileOnce(buffer->GetPeakFileName(), true, false);
         return 0;
     }
     const int bytesPerSample = buffer->GetBytesPerSample();

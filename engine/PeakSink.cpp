@@ -107,8 +107,8 @@ bool CPeakSink::Finish()
     Flush();
     if (m_work) {
         m_file->close();
-        const bool replaced = m_ok && m_file->error() == QFileDevice::NoError &&
-                              m_work->ReplaceTarget(false);
+        const bool replaced =
+            m_ok && m_file->error() == QFileDevice::NoError && m_work->ReplaceTarget(false);
         if (!replaced && m_work->Error()) m_error = m_work->Error();
         m_work.reset();  // removes what did not replace the peak file
         return replaced;

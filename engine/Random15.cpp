@@ -7,10 +7,16 @@
 namespace {
 std::atomic<uint32_t> g_state{1};
 
-uint32_t Next(uint32_t state) { return state * 1103515245u + 12345u; }
+uint32_t Next(uint32_t state)
+{
+    return state * 1103515245u + 12345u;
+}
 }  // namespace
 
-void SeedRandom15(uint32_t seed) { g_state.store(seed, std::memory_order_relaxed); }
+void SeedRandom15(uint32_t seed)
+{
+    g_state.store(seed, std::memory_order_relaxed);
+}
 
 int Random15()
 {

@@ -109,8 +109,7 @@ int CSampleBlock::LoadRaw(const uint8_t* raw, int byteCount, int sampleIndex)
     const int64_t maxSamples = std::max<int64_t>(slotCount - sampleIndex - 8, 0);
     if (int64_t(byteCount) / bytesPerSample > maxSamples)
         byteCount = int(maxSamples * bytesPerSample);
-    RawToSamples(raw, byteCount, GetBitsPerSample(), m_pBlockStart + sampleIndex,
-                          GetFormatTag());
+    RawToSamples(raw, byteCount, GetBitsPerSample(), m_pBlockStart + sampleIndex, GetFormatTag());
     m_pRead = m_pBlockStart;
     m_pWrite = m_pBlockStart + sampleIndex + byteCount / bytesPerSample;
     return byteCount;

@@ -23,12 +23,16 @@ void DecodeSamples(const uint8_t* raw, int byteCount, int32_t* out)
 int RawToSamples(const uint8_t* raw, int byteCount, int bitsPerSample, int32_t* out, int formatTag)
 {
     if (!raw || !out || byteCount <= 0) return byteCount;
-    if (formatTag == kWaveFormatFloat) DecodeSamples<4, true>(raw, byteCount, out);
-    else if (bitsPerSample == 8) DecodeSamples<1, false>(raw, byteCount, out);
-    else if (bitsPerSample == 16) DecodeSamples<2, false>(raw, byteCount, out);
+    if (formatTag == kWaveFormatFloat)
+        DecodeSamples<4, true>(raw, byteCount, out);
+    else if (bitsPerSample == 8)
+        DecodeSamples<1, false>(raw, byteCount, out);
+    else if (bitsPerSample == 16)
+        DecodeSamples<2, false>(raw, byteCount, out);
     else if (bitsPerSample == 20 || bitsPerSample == 24)
         DecodeSamples<3, false>(raw, byteCount, out);
-    else if (bitsPerSample == 32) DecodeSamples<4, false>(raw, byteCount, out);
+    else if (bitsPerSample == 32)
+        DecodeSamples<4, false>(raw, byteCount, out);
     return byteCount;
 }
 

@@ -32,10 +32,14 @@ inline int32_t TruncateToInt32(double v)
 inline int32_t ReadIntSample(const uint8_t* p, int bytes)
 {
     switch (bytes) {
-    case 1: return int32_t(p[0]) - 128;
-    case 2: return qFromLittleEndian<qint16>(p);
-    case 3: return int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
-    default: return qFromLittleEndian<qint32>(p);
+        case 1:
+            return int32_t(p[0]) - 128;
+        case 2:
+            return qFromLittleEndian<qint16>(p);
+        case 3:
+            return int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
+        default:
+            return qFromLittleEndian<qint32>(p);
     }
 }
 
@@ -49,10 +53,12 @@ inline float ReadFloatSample(const uint8_t* p)
 inline double ReadNativeSample(const uint8_t* p, int bytes, bool isFloat)
 {
     switch (bytes) {
-    case 1:
-    case 2:
-    case 3: return double(ReadIntSample(p, bytes));
-    default: return isFloat ? double(ReadFloatSample(p)) : double(ReadIntSample(p, 4));
+        case 1:
+        case 2:
+        case 3:
+            return double(ReadIntSample(p, bytes));
+        default:
+            return isFloat ? double(ReadFloatSample(p)) : double(ReadIntSample(p, 4));
     }
 }
 
@@ -69,12 +75,15 @@ inline int32_t RoundToInt32(double v)
 inline int32_t ReadInternalSample(const uint8_t* p, int bytes, bool isFloat)
 {
     switch (bytes) {
-    case 1: return ReadIntSample(p, 1) * 65536;
-    case 2: return ReadIntSample(p, 2) * 256;
-    case 3: return ReadIntSample(p, 3);
-    default:
-        if (isFloat) return RoundToInt32(double(ReadFloatSample(p)) * kInternalFloatScale);
-        return ReadIntSample(p, 4) >> 8;
+        case 1:
+            return ReadIntSample(p, 1) * 65536;
+        case 2:
+            return ReadIntSample(p, 2) * 256;
+        case 3:
+            return ReadIntSample(p, 3);
+        default:
+            if (isFloat) return RoundToInt32(double(ReadFloatSample(p)) * kInternalFloatScale);
+            return ReadIntSample(p, 4) >> 8;
     }
 }
 
@@ -84,22 +93,27 @@ inline void WriteLittleEndian(void* dst, uint32_t v, int bytes)
 {
     auto* p = static_cast<uint8_t*>(dst);
     switch (bytes) {
-    case 1: p[0] = uint8_t(v); return;
-    case 2: qToLittleEndian<quint16>(quint16(v), p); return;
-    case 3:
-        p[0] = uint8_t(v);
-        p[1] = uint8_t(v >> 8);
-        p[2] = uint8_t(v >> 16);
-        return;
-    default: qToLittleEndian<quint32>(v, p); return;
+        case 1:
+            p[0] = uint8_t(v);
+            return;
+        case 2:
+            qToLittleEndian<quint16>(quint16(v), p);
+            return;
+        case 3:
+            p[0] = uint8_t(v);
+            p[1] = uint8_t(v >> 8);
+            p[2] = uint8_t(v >> 16);
+            return;
+        default:
+            qToLittleEndian<quint32>(v, p);
+            return;
     }
 }
 
 // File bytes to internal 24-bit samples (signed, in 32-bit words); returns byteCount.
 // Tag kWaveFormatFloat: x * 8,388,607 truncated (not clamped). 8 bits: (b - 128) << 16;
 // 16: v << 8; 20 and 24 (3 bytes): sign-extended; 32: v >> 8. Other widths: out untouched.
-int RawToSamples(const uint8_t* raw, int byteCount, int bitsPerSample, int32_t* out,
-                 int formatTag);
+int RawToSamples(const uint8_t* raw, int byteCount, int bitsPerSample, int32_t* out, int formatTag);
 
 // Encodes samples[i] in the format of `codec` (bits and tag, no dither) over its bytes in `raw`
 // (count samples of the codec's bytes per sample) for each i where changed(i) holds.

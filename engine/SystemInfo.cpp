@@ -23,8 +23,7 @@ const char* ReadNumber(const char* pos, const char* end, long& value)
     const NumberRules digitsOnly{NumberRules::Blanks::None, false};
     const LeadingInteger number =
         ReadLeadingInteger(std::string_view(pos, size_t(end - pos)), digitsOnly);
-    if (!number.found)
-        return nullptr;
+    if (!number.found) return nullptr;
     value = long(number.value);
     return pos + number.length;
 }
@@ -35,11 +34,9 @@ std::optional<Version> ParseRelease(const char* release)
     const char* const end = release + std::strlen(release);
     Version version;
     const char* pos = ReadNumber(release, end, version.major);
-    if (pos == nullptr || pos == end || *pos != '.')
-        return std::nullopt;
+    if (pos == nullptr || pos == end || *pos != '.') return std::nullopt;
     pos = ReadNumber(pos + 1, end, version.minor);
-    if (pos == nullptr)
-        return std::nullopt;
+    if (pos == nullptr) return std::nullopt;
     if (pos != end && *pos == '.')
         ReadNumber(pos + 1, end, version.patch);  // stays 0 when there is no number
     return version;
@@ -56,12 +53,9 @@ int PumpMessages()
 bool IsReleaseAtLeast(const char* release, int major, int minor, unsigned short servicePack)
 {
     const std::optional<Version> version = ParseRelease(release);
-    if (!version)
-        return false;
-    if (version->major != major)
-        return version->major > major;
-    if (version->minor != minor)
-        return version->minor > minor;
+    if (!version) return false;
+    if (version->major != major) return version->major > major;
+    if (version->minor != minor) return version->minor > minor;
     // patch * 0x100 >= servicePack, without overflowing on a large patch level
     return servicePack == 0 || version->patch >= (servicePack + 0xFF) / 0x100;
 }
@@ -69,7 +63,6 @@ bool IsReleaseAtLeast(const char* release, int major, int minor, unsigned short 
 bool IsWindowsVersionAtLeast(int major, int minor, unsigned short servicePack)
 {
     utsname names{};
-    if (uname(&names) != 0)
-        return false;
+    if (uname(&names) != 0) return false;
     return IsReleaseAtLeast(names.release, major, minor, servicePack);
 }

@@ -29,10 +29,8 @@ bool NameTaken(const QString& path)
 int TakeTrailingNumber(QString& stem)
 {
     qsizetype start = stem.size();
-    while (start > 1 && stem.at(start - 1) >= u'0' && stem.at(start - 1) <= u'9')
-        --start;
-    if (start == stem.size())
-        return 0;
+    while (start > 1 && stem.at(start - 1) >= u'0' && stem.at(start - 1) <= u'9') --start;
+    if (start == stem.size()) return 0;
     long long number = 0;
     for (qsizetype i = start; i < stem.size(); ++i)
         number = std::min<long long>(number * 10 + stem.at(i).digitValue(), INT_MAX);
@@ -83,10 +81,8 @@ QString MakeUniqueFileName(const QString& path, int lowestNumber)
     for (;;) {
         const QString candidate =
             parts.folder + parts.stem + QString::number(number) + parts.extension;
-        if (!NameTaken(candidate))
-            return candidate;
-        if (number >= kMaxNameNumber)
-            return QString();
+        if (!NameTaken(candidate)) return candidate;
+        if (number >= kMaxNameNumber) return QString();
         ++number;
     }
 }
@@ -120,12 +116,10 @@ QString MakeTempWaveName()
     int searched = 0;
     for (int n = 1; found == 0 && n <= kMaxNameNumber; ++n) {
         searched = n;
-        if (!taken(n))
-            found = n;
+        if (!taken(n)) found = n;
     }
     if (searched > kTempSearchWarning) ShowMessageId(kStringNoTempName, Msg::Ok);
-    if (found == 0)
-        return QString();
+    if (found == 0) return QString();
     g_lastTempNumber = found;
     const QString name = TempWavePath(folder, found);
     HoldTempFile(name);  // Delete All Temp Files of another running program leaves it

@@ -34,8 +34,7 @@ int ForEachCommaField(const QString& text, int maxCount, Store store)
     int count = 0;
     while (count < maxCount) {
         const char* comma = std::find(pos, end, ',');
-        if (comma == end)
-            break;
+        if (comma == end) break;
         store(count++, pos, comma);
         pos = comma + 1;
     }
@@ -60,21 +59,16 @@ int ParseDoubleList(const QString& text, double* values, int maxCount)
 
 double RoundDownToStep(double value, double step)
 {
-    if (step == 0.0)
-        return value;
+    if (step == 0.0) return value;
     return step * std::trunc(value / step);
 }
 
 QString FormatKiloValue(double value)
 {
-    if (value < 100.0)
-        return QString::asprintf("%6.1f", value);
-    if (value <= 1000.0)
-        return QString::asprintf("%6.0f", value);
-    if (value < 10000.0)
-        return QString::asprintf("%6.2fk", value / 1000.0);
-    if (value < 100000.0)
-        return QString::asprintf("%6.1fk", value / 1000.0);
+    if (value < 100.0) return QString::asprintf("%6.1f", value);
+    if (value <= 1000.0) return QString::asprintf("%6.0f", value);
+    if (value < 10000.0) return QString::asprintf("%6.2fk", value / 1000.0);
+    if (value < 100000.0) return QString::asprintf("%6.1fk", value / 1000.0);
     return QString();
 }
 

@@ -168,7 +168,7 @@ private:
     int LoadRangeBlock(int32_t*& historyCursor, int32_t*& sourceCursor);
     bool FileOutputOpen() const;
     int StoreInFile(int32_t s);
-    int StoreRunInFile(const int32_t* samples, int count);  // how many were stored; -1 failed
+    int StoreRunInFile(const int32_t* samples, int count);   // how many were stored; -1 failed
     int StoreRunInBlock(const int32_t* samples, int count);  // WriteSampleRun without a wave
     bool StartNextPart();
     int HandOverLiveBlock();

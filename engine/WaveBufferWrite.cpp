@@ -51,8 +51,8 @@ int CWaveBuffer::WriteSamples(int32_t* samples, int count)
     int64_t written = 0;
     for (int64_t done = 0; done < total; done += piece) {
         const int bytes = int(std::min<int64_t>(piece, total - done));
-        SamplesToRaw(m_pRaw, bytes, 0, GetBitsPerSample(),
-                     samples + done / GetBytesPerSample(), GetFormatTag());
+        SamplesToRaw(m_pRaw, bytes, 0, GetBitsPerSample(), samples + done / GetBytesPerSample(),
+                     GetFormatTag());
         const int result = WriteRaw(m_pRaw, bytes);
         if (result > 0) written += result;
         if (result != bytes) break;

@@ -95,7 +95,8 @@ FrameMove FramesAfterCut(uint32_t start, uint32_t end)
 FrameMove FramesAfterInsert(uint32_t at, uint32_t count)
 {
     return [at, count](uint32_t frame) {
-        return frame < at ? frame : uint32_t(std::min<uint64_t>(uint64_t(frame) + count, UINT32_MAX));
+        return frame < at ? frame
+                          : uint32_t(std::min<uint64_t>(uint64_t(frame) + count, UINT32_MAX));
     };
 }
 

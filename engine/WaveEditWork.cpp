@@ -42,7 +42,8 @@ bool DetachTrailer(const QString& path, QByteArray& trailer, WaveDataEnd& layout
 
 // Puts the trailer back right after the (new) data chunk of the file open on fd; the RIFF size
 // moves by as much as the data chunk's end moved.
-bool AttachTrailer(int fd, const QByteArray& trailer, const WaveDataEnd& old, const WaveDataEnd& now)
+bool AttachTrailer(int fd, const QByteArray& trailer, const WaveDataEnd& old,
+                   const WaveDataEnd& now)
 {
     if (trailer.isEmpty()) return true;
     if (::ftruncate(fd, now.end) != 0 ||

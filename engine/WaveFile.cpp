@@ -13,8 +13,8 @@ std::unique_ptr<CWaveFile> CWaveFile::Open(const QString& path, riff::OpenMode m
 {
     auto wave = std::make_unique<CWaveFile>();
     std::unique_ptr<riff::RiffFile> file;
-    result = wavefile::OpenPcmWave(path, wave->m_format, mode, wave->m_riffChunk,
-                                  wave->m_dataChunk, file);
+    result = wavefile::OpenPcmWave(path, wave->m_format, mode, wave->m_riffChunk, wave->m_dataChunk,
+                                   file);
     if (result != kWaveOk) return nullptr;
     wave->m_file = std::move(file);
     return wave;
@@ -36,6 +36,12 @@ int64_t CWaveFile::Seek(int64_t offset, int origin)
     return m_file->Seek(offset, origin == 1 ? riff::Origin::Current : riff::Origin::End);
 }
 
-int64_t CWaveFile::Position() const { return m_file->Tell() - m_dataChunk.dataOffset; }
+int64_t CWaveFile::Position() const
+{
+    return m_file->Tell() - m_dataChunk.dataOffset;
+}
 
-int CWaveFile::FileType() const { return CWaveUtils::kTypeWav; }
+int CWaveFile::FileType() const
+{
+    return CWaveUtils::kTypeWav;
+}

@@ -6,13 +6,13 @@
 #include <cstdint>
 
 struct WAVEFORMATEX {
-    uint16_t wFormatTag = 1;           // kWaveFormatPcm, kWaveFormatFloat, kWaveFormatExtensible
-    uint16_t nChannels = 2;            // 1 or 2 for the engine's sources
-    uint32_t nSamplesPerSec = 44100;   // Hz
-    uint32_t nAvgBytesPerSec = 176400; // bytes per second
-    uint16_t nBlockAlign = 4;          // bytes per frame
-    uint16_t wBitsPerSample = 16;      // 8..32
-    uint16_t cbSize = 18;              // the engine keeps 18 (the record's own size)
+    uint16_t wFormatTag = 1;            // kWaveFormatPcm, kWaveFormatFloat, kWaveFormatExtensible
+    uint16_t nChannels = 2;             // 1 or 2 for the engine's sources
+    uint32_t nSamplesPerSec = 44100;    // Hz
+    uint32_t nAvgBytesPerSec = 176400;  // bytes per second
+    uint16_t nBlockAlign = 4;           // bytes per frame
+    uint16_t wBitsPerSample = 16;       // 8..32
+    uint16_t cbSize = 18;               // the engine keeps 18 (the record's own size)
 };
 
 constexpr uint16_t kWaveFormatPcm = 1;

@@ -165,6 +165,6 @@ private:
     std::atomic<int> m_nPlaySpeed{1000};  // thousandths; negative backwards
     std::atomic<bool> m_bScrub{false};
     std::atomic<bool> m_bLoopPlay{false};
-    CPlaySlot m_play;        // the play buffer and the playback's owner, with their lock
+    CPlaySlot m_play;       // the play buffer and the playback's owner, with their lock
     int m_nRunPreRoll = 0;  // stored by SetRunOptions, not used
 };

@@ -7,6 +7,6 @@ constexpr int kWaveMarkerLabelChars = 256;
 constexpr int kMaxWaveMarkers = 100;
 
 struct WAVEMARKER {
-    int32_t position = 0;                      // bytes from the start of the data
-    char label[kWaveMarkerLabelChars] = {};    // NUL-terminated UTF-8
+    int32_t position = 0;                    // bytes from the start of the data
+    char label[kWaveMarkerLabelChars] = {};  // NUL-terminated UTF-8
 };

@@ -27,7 +27,8 @@ int CWaveIO::BeginRecordToFile(const QString& path, const WAVEFORMATEX& format, 
     if (status >= 0) status = device->StartInput();
     if (status < 0) {
         m_takes.AbandonTake();
-        if (m_links.ThreadDriven()) ShowMessageId(kStringRecordHardwareFailed, Msg::Ok | Msg::IconError);
+        if (m_links.ThreadDriven())
+            ShowMessageId(kStringRecordHardwareFailed, Msg::Ok | Msg::IconError);
         return 1;
     }
     return 0;

@@ -41,9 +41,9 @@ public:
 
 // The file-information reader of a type: as wavefile::GetFileInfo (null outs are not wanted);
 // quiet: tell the user nothing on failure.
-using WaveInfoReader = int (*)(const QString& path, uint32_t& dataBytes, int& channels,
-                               int& rate, int* blockAlign, int* bits, double* seconds,
-                               QString* formatName, bool quiet);
+using WaveInfoReader = int (*)(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
+                               int* blockAlign, int* bits, double* seconds, QString* formatName,
+                               bool quiet);
 // Opens a file of the type as a source; result gets the wave engine's code (0 on success).
 using WaveSourceOpener = std::unique_ptr<IWaveSource> (*)(const QString& path, bool readOnly,
                                                           int& result);

@@ -5,7 +5,10 @@
 #include "WaveBuffer.h"
 #include "WaveErrors.h"
 
-WaveTargetFile::~WaveTargetFile() { Abandon(); }
+WaveTargetFile::~WaveTargetFile()
+{
+    Abandon();
+}
 
 bool WaveTargetFile::CreateWork(QString& name, bool tempFallback)
 {
@@ -39,9 +42,9 @@ bool WaveTargetFile::Finish(CWaveBuffer& buffer, bool complete)
 {
     const bool closed = buffer.CloseChunks(riff::kDirty) == kWaveOk;
     buffer.Close();
-    const bool placed = complete && closed && !m_work.Path().isEmpty() &&
-                        (m_existing == Existing::KeepIt ? m_work.MoveToNewTarget()
-                                                        : m_work.ReplaceTarget());
+    const bool placed =
+        complete && closed && !m_work.Path().isEmpty() &&
+        (m_existing == Existing::KeepIt ? m_work.MoveToNewTarget() : m_work.ReplaceTarget());
     Abandon();
     return placed;
 }

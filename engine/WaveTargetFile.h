@@ -27,8 +27,9 @@ public:
 
     // Opens `buffer` for writing the wave `name` in `format` (kWriteCreate plus `extraMode`,
     // such as kWriteUnbuffered). With tempFallback a folder that takes no new file sends the
-    // wave to the temp folder under its file name (a free name there). `name` receives the name the finished wave
-    // will have. kWaveOk or the buffer's error (kWaveErrCannotWrite when no file could be made).
+    // wave to the temp folder under its file name (a free name there). `name` receives the name the
+    // finished wave will have. kWaveOk or the buffer's error (kWaveErrCannotWrite when no file
+    // could be made).
     int Open(CWaveBuffer& buffer, QString& name, WAVEFORMATEX& format, Existing existing,
              bool tempFallback, int extraMode = 0);
     // Closes the wave's chunks and the buffer and, when `complete` and everything was written,

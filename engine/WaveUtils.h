@@ -26,8 +26,8 @@ public:
     // on return; false when cancelled. The dialog filters waves and all files, appends the
     // default extension, asks before overwriting and wants an existing folder. The program
     // installs its dialog; without one every question is answered with Cancel.
-    using SaveFileChooser = std::function<bool(QString& path, const QString& defaultExt,
-                                               const QString& filter)>;
+    using SaveFileChooser =
+        std::function<bool(QString& path, const QString& defaultExt, const QString& filter)>;
     static void SetSaveFileChooser(SaveFileChooser chooser);
 
     // Companion files: the wave's name up to the last dot of its file name (the whole name when
@@ -109,9 +109,8 @@ public:
     // audio and keep the fact count at the frame count (WaveChunkMoves.h); an undo of a cut
     // passes the chunks after the data as they were before it (chunksAfterData).
     int DeleteRange(const QString& fileName, uint32_t start, uint32_t end) const;
-    int CopyBufferRangeToFile(CWaveBuffer& source, const QString& destination,
-                              uint32_t sourceStart, uint32_t sourceEnd, uint32_t destStart,
-                              uint32_t destEnd) const;
+    int CopyBufferRangeToFile(CWaveBuffer& source, const QString& destination, uint32_t sourceStart,
+                              uint32_t sourceEnd, uint32_t destStart, uint32_t destEnd) const;
     int CopyRangeToFile(const QString& source, const QString& destination, uint32_t sourceStart,
                         uint32_t sourceEnd, uint32_t destStart, uint32_t destEnd) const;
     int InsertFileAt(const QString& target, uint32_t position, const QString& insert,
@@ -126,9 +125,9 @@ public:
     // at the end (gains are amplitude factors), 11 a cubic Bezier curve in dB through the start
     // gain, the two control values and the end gain. With an empty destination the source
     // changes. A mono file ignores the left-only / right-only switches.
-    bool ApplyFade(CWaveBuffer& source, const QString& destination, uint32_t start,
-                   uint32_t end, double startGain, double endGain, int curve,
-                   double control1 = 0.0, double control2 = 0.0) const;
+    bool ApplyFade(CWaveBuffer& source, const QString& destination, uint32_t start, uint32_t end,
+                   double startGain, double endGain, int curve, double control1 = 0.0,
+                   double control2 = 0.0) const;
     // output = clip((second x secondGain + first x firstGain) / 100), 64-bit sums, over the
     // shorter of the two ranges; firstEnd returns the end of the part mixed. Both sources must
     // have one sample format (integer or float, bits, channels, rate; otherwise message 299);
@@ -144,8 +143,8 @@ public:
     // the work with false and leaves the destination as it was.
     bool Crossfade(const QString& source, const QString& destination, uint32_t sourceStart,
                    uint32_t sourceEnd, uint32_t destStart, uint32_t destEnd, int sourceGainStart,
-                   int sourceGainEnd, int destGainStart, int destGainEnd, int curve,
-                   bool preview, bool deviceReady) const;
+                   int sourceGainEnd, int destGainStart, int destGainEnd, int curve, bool preview,
+                   bool deviceReady) const;
     // Repairs [start, end) (at most 25,000 bytes) from the samples around it by gap
     // interpolation (the method numbers of InterpolateGap); channel 0 both, 1 left, 2 right
     // (stereo only). 1 done, 0 not (WaveUtilsRepair.cpp).
@@ -174,6 +173,6 @@ public:
     // Kind 0 sine, 1 square (starts at +A), 2 triangle (starts at -A), 3 white noise, at
     // `levelDb` below full scale, into a new file of `format`. A frequency of half the rate or
     // more is refused (message 206); a stop request ends the file early. 1 written, 0 not.
-    int GenerateWaveform(const QString& fileName, double frequency, double seconds,
-                         double levelDb, int kind, WAVEFORMATEX format) const;
+    int GenerateWaveform(const QString& fileName, double frequency, double seconds, double levelDb,
+                         int kind, WAVEFORMATEX format) const;
 };

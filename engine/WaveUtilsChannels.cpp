@@ -48,15 +48,13 @@ WAVEFORMATEX WithChannels(WAVEFORMATEX format, int channels)
 // A number on the file's own scale written back in its encoding (8-bit data around 128).
 void WriteNative(uint8_t* p, int bytes, bool isFloat, double value)
 {
-    const uint32_t bits = bytes == 4 && isFloat
-                              ? std::bit_cast<uint32_t>(float(value))
-                              : uint32_t(int32_t(value) + (bytes == 1 ? 128 : 0));
+    const uint32_t bits = bytes == 4 && isFloat ? std::bit_cast<uint32_t>(float(value))
+                                                : uint32_t(int32_t(value) + (bytes == 1 ? 128 : 0));
     WriteLittleEndian(p, bits, bytes);
 }
 
 // The mean of two samples, truncated toward zero for integer data.
-void AverageSample(uint8_t* out, const uint8_t* left, const uint8_t* right, int bytes,
-                   bool isFloat)
+void AverageSample(uint8_t* out, const uint8_t* left, const uint8_t* right, int bytes, bool isFloat)
 {
     const double sum =
         ReadNativeSample(left, bytes, isFloat) + ReadNativeSample(right, bytes, isFloat);
@@ -75,9 +73,12 @@ void ConvertPiece(int mode, const uint8_t* in, uint8_t* out, int frames, int byt
         const uint8_t* left = in + 2 * f * bytes;
         const uint8_t* right = left + bytes;
         uint8_t* target = out + f * bytes;
-        if (mode == 4) std::memcpy(target, left, size_t(bytes));
-        else if (mode == 5) std::memcpy(target, right, size_t(bytes));
-        else AverageSample(target, left, right, bytes, isFloat);
+        if (mode == 4)
+            std::memcpy(target, left, size_t(bytes));
+        else if (mode == 5)
+            std::memcpy(target, right, size_t(bytes));
+        else
+            AverageSample(target, left, right, bytes, isFloat);
     }
 }
 
@@ -85,7 +86,9 @@ void ConvertPiece(int mode, const uint8_t* in, uint8_t* out, int frames, int byt
 // Finish. Destroying it unfinished removes the work file.
 class NewWaveOutput {
 public:
-    explicit NewWaveOutput(const QString& path) : m_path(path), m_work(path), m_buffer(4096, 4096) {}
+    explicit NewWaveOutput(const QString& path) : m_path(path), m_work(path), m_buffer(4096, 4096)
+    {
+    }
     ~NewWaveOutput() { m_buffer.Close(); }
 
     bool Open(WAVEFORMATEX format)
@@ -133,7 +136,10 @@ bool ReadExactly(CWaveBuffer& source, uint8_t* bytes, int count, const QString& 
 class SignalGenerator {
 public:
     SignalGenerator(int kind, double frequency, double rate, double amplitude)
-        : m_kind(kind), m_frequency(frequency), m_rate(rate), m_amplitude(amplitude),
+        : m_kind(kind),
+          m_frequency(frequency),
+          m_rate(rate),
+          m_amplitude(amplitude),
           m_halfPeriod(1.0 / (2.0 * frequency)),
           m_random(uint32_t(QDateTime::currentMSecsSinceEpoch()))
     {
@@ -142,10 +148,14 @@ public:
     double Next(int64_t n)
     {
         switch (m_kind) {
-        case 1: return Square();
-        case 2: return Triangle();
-        case 3: return (double(m_random() % 32768) / 32767.0 - 0.5) * 2.0 * m_amplitude;
-        default: return m_amplitude * std::sin(2.0 * M_PI * m_frequency * double(n) / m_rate);
+            case 1:
+                return Square();
+            case 2:
+                return Triangle();
+            case 3:
+                return (double(m_random() % 32768) / 32767.0 - 0.5) * 2.0 * m_amplitude;
+            default:
+                return m_amplitude * std::sin(2.0 * M_PI * m_frequency * double(n) / m_rate);
         }
     }
 
@@ -229,8 +239,8 @@ int CWaveUtils::ConvertChannelCount(const QString& source, const QString& destin
     return 1;
 }
 
-int CWaveUtils::SplitStereo(CWaveBuffer& source, const QString& leftName,
-                            const QString& rightName, uint32_t start, uint32_t end) const
+int CWaveUtils::SplitStereo(CWaveBuffer& source, const QString& leftName, const QString& rightName,
+                            uint32_t start, uint32_t end) const
 {
     if (!source.IsFileOpen() && source.Reopen(true) != kWaveOk) return 1;
     if (source.GetChannels() != 2) {
@@ -300,7 +310,8 @@ int CWaveUtils::CombineMonoFiles(const QString& leftName, const QString& rightNa
 {
     CWaveBuffer left(kConvertBlockLength, kConvertBlockLength);
     CWaveBuffer right(kConvertBlockLength, kConvertBlockLength);
-    if (left.OpenForRead(leftName, true) != kWaveOk || right.OpenForRead(rightName, true) != kWaveOk)
+    if (left.OpenForRead(leftName, true) != kWaveOk ||
+        right.OpenForRead(rightName, true) != kWaveOk)
         return -1;
     if (left.GetChannels() != 1 || right.GetChannels() != 1) return -1;
     // Interleaving samples of two rates or encodings would make a file that plays wrongly.
@@ -318,7 +329,8 @@ int CWaveUtils::CombineMonoFiles(const QString& leftName, const QString& rightNa
     NewWaveOutput out(outputName);
     if (!out.Open(WithChannels(l, 2))) return -1;
     const int bytes = left.GetBytesPerSample();
-    const uint32_t samples = std::min(left.GetDataLength(), right.GetDataLength()) / uint32_t(bytes);
+    const uint32_t samples =
+        std::min(left.GetDataLength(), right.GetDataLength()) / uint32_t(bytes);
     if (left.Seek(0, 0) < 0 || right.Seek(0, 0) < 0) {
         ReportError(kWaveErrRead, leftName);
         return -1;

@@ -1,7 +1,8 @@
 // engine/WaveUtilsEdit.cpp — range edits on wave files: delete, copy, insert, reverse, mix,
 // mix into a new file, crossfade and fade. Every file that changes is rebuilt through a
-// WaveEditWork copy, so an edit either finishes or leaves its files untouched. Raw copies move bytes unchanged; mixes and fades
-// work on the buffer's 24-bit samples and write back only the samples they change.
+// WaveEditWork copy, so an edit either finishes or leaves its files untouched. Raw copies move
+// bytes unchanged; mixes and fades work on the buffer's 24-bit samples and write back only the
+// samples they change.
 #include "WaveUtils.h"
 
 #include "FadeCurve.h"
@@ -62,15 +63,15 @@ bool DestinationMatches(const QString& destination, const WAVEFORMATEX& format)
 
 // Opens a work copy for writing in place with the source's format; a work file that starts
 // out empty (the destination is new) is written anew.
-bool OpenWork(CWaveBuffer& work, const QString& path, const QString& shownName,
-              WAVEFORMATEX format)
+bool OpenWork(CWaveBuffer& work, const QString& path, const QString& shownName, WAVEFORMATEX format)
 {
     const int mode = QFileInfo(path).size() == 0 ? kWriteCreate : kWriteOverwrite;
     const int result = work.OpenForWrite(path, format, mode | kWriteUnbuffered);
     if (result == kWaveOk) return true;
     if (result == kWaveErrFormat)
         Warn(kStringFormatsDiffer);
-    else CWaveUtils().ReportError(kWaveErrWrite, shownName);
+    else
+        CWaveUtils().ReportError(kWaveErrWrite, shownName);
     return false;
 }
 
@@ -78,8 +79,10 @@ bool OpenWork(CWaveBuffer& work, const QString& path, const QString& shownName,
 bool FinishWork(CWaveBuffer& work, uint32_t oldLength, uint32_t end, const QString& shownName)
 {
     bool ok;
-    if (end > oldLength) ok = work.Seek(end, 0) >= 0 && work.CloseChunks(riff::kDirty) == kWaveOk;
-    else ok = work.CloseChunks(0) == kWaveOk;
+    if (end > oldLength)
+        ok = work.Seek(end, 0) >= 0 && work.CloseChunks(riff::kDirty) == kWaveOk;
+    else
+        ok = work.CloseChunks(0) == kWaveOk;
     work.Close();
     if (!ok) CWaveUtils().ReportError(kWaveErrWrite, shownName);
     return ok;
@@ -164,11 +167,11 @@ bool ChannelKept(int channels, uint32_t index)
 // each result back at its place. apply gets the samples and their index from the range start.
 // With keepSwitched a stereo channel that the left-only / right-only switches keep keeps its
 // exact bytes.
-using PieceFunction = std::function<void(int32_t* samples, const int32_t* other, int count,
-                                         uint32_t firstIndex)>;
-bool ProcessPieces(CWaveBuffer& work, CWaveBuffer* other, uint32_t workStart,
-                   uint32_t otherStart, uint32_t samples, const QString& shownName,
-                   const PieceFunction& apply, bool keepSwitched)
+using PieceFunction =
+    std::function<void(int32_t* samples, const int32_t* other, int count, uint32_t firstIndex)>;
+bool ProcessPieces(CWaveBuffer& work, CWaveBuffer* other, uint32_t workStart, uint32_t otherStart,
+                   uint32_t samples, const QString& shownName, const PieceFunction& apply,
+                   bool keepSwitched)
 {
     const int bytesPerSample = work.GetBytesPerSample();
     const int channels = work.GetChannels();
@@ -183,14 +186,14 @@ bool ProcessPieces(CWaveBuffer& work, CWaveBuffer* other, uint32_t workStart,
             return false;
         }
         // Samples past the work file's data end read as silence.
-        const int present = std::max(work.ReadRaw(raw.data(), count * bytesPerSample), 0) /
-                            bytesPerSample;
-        RawToSamples(raw.data(), present * bytesPerSample, work.GetBitsPerSample(),
-                              mine.data(), work.GetFormatTag());
+        const int present =
+            std::max(work.ReadRaw(raw.data(), count * bytesPerSample), 0) / bytesPerSample;
+        RawToSamples(raw.data(), present * bytesPerSample, work.GetBitsPerSample(), mine.data(),
+                     work.GetFormatTag());
         if (other) {
             const int64_t from = int64_t(otherStart) + int64_t(done) * other->GetBytesPerSample();
-            if (other->Seek(from, 0) < 0 || other->ReadSamplesTo(theirs.data(), count) !=
-                                                 count * other->GetBytesPerSample()) {
+            if (other->Seek(from, 0) < 0 ||
+                other->ReadSamplesTo(theirs.data(), count) != count * other->GetBytesPerSample()) {
                 CWaveUtils().ReportError(kWaveErrRead, other->GetFileName());
                 return false;
             }
@@ -225,8 +228,8 @@ int CWaveUtils::DeleteRange(const QString& fileName, uint32_t start, uint32_t en
 }
 
 int CWaveUtils::CopyBufferRangeToFile(CWaveBuffer& source, const QString& destination,
-                                      uint32_t sourceStart, uint32_t sourceEnd,
-                                      uint32_t destStart, uint32_t destEnd) const
+                                      uint32_t sourceStart, uint32_t sourceEnd, uint32_t destStart,
+                                      uint32_t destEnd) const
 {
     if (!EnsureOpen(source)) return 0;
     if (!DestinationMatches(destination, source.GetWaveFormat())) return 0;
@@ -269,8 +272,8 @@ int CWaveUtils::InsertFileAt(const QString& target, uint32_t position, const QSt
     const uint32_t length = original.GetDataLength();
     position = std::min(position, length);
     original.AlignToBlock(position, nullptr);
-    const uint32_t insertLength = inserted.GetDataLength() -
-                                  inserted.GetDataLength() % uint32_t(inserted.GetBlockAlign());
+    const uint32_t insertLength =
+        inserted.GetDataLength() - inserted.GetDataLength() % uint32_t(inserted.GetBlockAlign());
     WaveEditWork work(target);
     if (!work.Prepare(&original)) return 0;
     CWaveBuffer out(kBufferLength, kBufferLength);
@@ -279,9 +282,9 @@ int CWaveUtils::InsertFileAt(const QString& target, uint32_t position, const QSt
     // The untouched original supplies the tail, so the work copy needs no temp file: the tail
     // moves past the old data end to make room (the work copy's data may grow; its chunks after
     // the data are put back by the commit), then the inserted data fills the room.
-    const bool done = CopyAt(original, position, out, position + insertLength, length - position,
-                             target) &&
-                      CopyAt(inserted, 0, out, position, insertLength, target);
+    const bool done =
+        CopyAt(original, position, out, position + insertLength, length - position, target) &&
+        CopyAt(inserted, 0, out, position, insertLength, target);
     const auto align = uint32_t(std::max(original.GetBlockAlign(), 1));
     original.Close();
     inserted.Close();
@@ -336,13 +339,12 @@ bool CWaveUtils::ReverseToFile(CWaveBuffer& source, const QString& destination, 
             return false;
         }
     }
-    return FinishWork(out, oldLength, destPosition + (end - start), destination) &&
-           work.Commit();
+    return FinishWork(out, oldLength, destPosition + (end - start), destination) && work.Commit();
 }
 
-int CWaveUtils::MixIntoFile(const QString& source, const QString& destination,
-                            uint32_t sourceStart, uint32_t sourceEnd, uint32_t destStart,
-                            uint32_t destEnd, int sourceGain, int destGain) const
+int CWaveUtils::MixIntoFile(const QString& source, const QString& destination, uint32_t sourceStart,
+                            uint32_t sourceEnd, uint32_t destStart, uint32_t destEnd,
+                            int sourceGain, int destGain) const
 {
     CWaveBuffer input(kBufferLength, kBufferLength);
     if (input.OpenForRead(source, true) != kWaveOk) return 0;
@@ -470,17 +472,20 @@ CrossfadeGains CrossfadeAt(int curve, double gs0, double gs1, double gd0, double
     const double h = total > 0 ? double(remaining) / double(total) : 0.0;
     const double e10 = std::exp(10.0);
     switch (curve) {
-    case 0: return {0.0, 0.0};
-    case 1: return {gs1 + h * (gs0 - gs1), gd1 + h * (gd0 - gd1)};
-    case 2: {
-        const double w = std::exp(10.0 * h) / e10;
-        return {gs1 + w * (gs0 - gs1), gd1 + w * (gd0 - gd1)};
-    }
-    case 3: {
-        const double w = std::exp(10.0 * (1.0 - h)) / e10;
-        return {gs0 + w * (gs1 - gs0), gd0 + w * (gd1 - gd0)};
-    }
-    default: return {1.0, 1.0};
+        case 0:
+            return {0.0, 0.0};
+        case 1:
+            return {gs1 + h * (gs0 - gs1), gd1 + h * (gd0 - gd1)};
+        case 2: {
+            const double w = std::exp(10.0 * h) / e10;
+            return {gs1 + w * (gs0 - gs1), gd1 + w * (gd0 - gd1)};
+        }
+        case 3: {
+            const double w = std::exp(10.0 * (1.0 - h)) / e10;
+            return {gs0 + w * (gs1 - gs0), gd0 + w * (gd1 - gd0)};
+        }
+        default:
+            return {1.0, 1.0};
     }
 }
 
@@ -549,7 +554,8 @@ int CWaveUtils::MixToNewFile(CWaveBuffer& first, const QString& second, const QS
         }
         for (int i = 0; i < count; ++i) {
             if (ChannelKept(channels, done + uint32_t(i))) continue;
-            const int64_t sum = int64_t(b[size_t(i)]) * secondGain + int64_t(a[size_t(i)]) * firstGain;
+            const int64_t sum =
+                int64_t(b[size_t(i)]) * secondGain + int64_t(a[size_t(i)]) * firstGain;
             a[size_t(i)] = int32_t(std::clamp<int64_t>(sum / 100, kSampleMin, kSampleMax));
         }
         if (mixed.WriteSamples(a.data(), count) != count * bytesPerSample) {
@@ -565,11 +571,10 @@ int CWaveUtils::MixToNewFile(CWaveBuffer& first, const QString& second, const QS
     return finished && work.Commit() ? 1 : 0;
 }
 
-bool CWaveUtils::Crossfade(const QString& source, const QString& destination,
-                           uint32_t sourceStart, uint32_t sourceEnd, uint32_t destStart,
-                           uint32_t destEnd, int sourceGainStart, int sourceGainEnd,
-                           int destGainStart, int destGainEnd, int curve, bool preview,
-                           bool deviceReady) const
+bool CWaveUtils::Crossfade(const QString& source, const QString& destination, uint32_t sourceStart,
+                           uint32_t sourceEnd, uint32_t destStart, uint32_t destEnd,
+                           int sourceGainStart, int sourceGainEnd, int destGainStart,
+                           int destGainEnd, int curve, bool preview, bool deviceReady) const
 {
     CWaveBuffer input(kBufferLength, kBufferLength);
     if (input.OpenForRead(source, true) != kWaveOk) return false;
@@ -638,13 +643,15 @@ bool CWaveUtils::Crossfade(const QString& source, const QString& destination,
         for (int i = 0; i < count; i += channels) {
             const CrossfadeGains g = CrossfadeAt(curve, gs0, gs1, gd0, gd1, remaining, destSamples);
             for (int c = 0; c < channels && i + c < count; ++c) {
-                const double v = std::trunc(g.dest * d[size_t(i + c)] + g.source * s[size_t(i + c)]);
+                const double v =
+                    std::trunc(g.dest * d[size_t(i + c)] + g.source * s[size_t(i + c)]);
                 d[size_t(i + c)] = int32_t(std::clamp<double>(v, low, high));
             }
             remaining = std::max<int64_t>(remaining - channels, 0);
         }
         if (preview) {
-            for (int i = 0; i < count && !refused; ++i) refused = player.WriteSample(d[size_t(i)]) == 0;
+            for (int i = 0; i < count && !refused; ++i)
+                refused = player.WriteSample(d[size_t(i)]) == 0;
         } else if (dest.Seek(at, 0) < 0 ||
                    dest.WriteSamples(d.data(), count) != count * bytesPerSample) {
             dest.Close();

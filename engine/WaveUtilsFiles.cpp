@@ -104,8 +104,8 @@ int CopyReplacing(const QString& source, const QString& destination, Links links
 }
 
 struct MoveResult {
-    int error = 0;          // system error number, 0 when moved
-    bool copying = false;   // the failure came from the copy-and-delete fallback
+    int error = 0;         // system error number, 0 when moved
+    bool copying = false;  // the failure came from the copy-and-delete fallback
 };
 
 // Renames; where the system refuses (another file system, access denied) copies and deletes.
@@ -305,11 +305,11 @@ int CWaveUtils::RenameFile(const QString& oldName, const QString& newName) const
     const MoveResult result = MoveReplacing(oldName, newName);
     if (result.error == 0) return 0;
     if (result.copying) {
-        const QString text = QString::asprintf("ERROR %d occurred trying to copy file %s to %s; "
-                                               "System error string = %s",
-                                               result.error, qUtf8Printable(oldName),
-                                               qUtf8Printable(newName),
-                                               qUtf8Printable(SystemErrorText(result.error)));
+        const QString text = QString::asprintf(
+            "ERROR %d occurred trying to copy file %s to %s; "
+            "System error string = %s",
+            result.error, qUtf8Printable(oldName), qUtf8Printable(newName),
+            qUtf8Printable(SystemErrorText(result.error)));
         ShowMessage(text, Msg::Ok | Msg::IconInformation, kCaptionFileError);
         return result.error;
     }

@@ -26,8 +26,8 @@ constexpr int kRightChannel = 2;
 
 }  // namespace
 
-int CWaveUtils::InterpolateRange(const QString& fileName, uint32_t start, uint32_t end,
-                                 int method, int channel) const
+int CWaveUtils::InterpolateRange(const QString& fileName, uint32_t start, uint32_t end, int method,
+                                 int channel) const
 {
     if (end < start) return 0;
     CWaveBuffer file(kRepairBlockSamples, kRepairBlockSamples);
@@ -45,19 +45,21 @@ int CWaveUtils::InterpolateRange(const QString& fileName, uint32_t start, uint32
         return 0;
     }
     const uint32_t bytesPerSample = uint32_t(file.GetBytesPerSample());
-    const uint32_t wanted = std::min<uint32_t>(kContextPerRangeByte * rangeBytes, kRepairBlockSamples);
+    const uint32_t wanted =
+        std::min<uint32_t>(kContextPerRangeByte * rangeBytes, kRepairBlockSamples);
     uint32_t readStart = start - std::min(start, wanted * bytesPerSample / 2);
     file.AlignToBlock(readStart, nullptr);
     const int count = int(std::min<uint32_t>(wanted, (length - readStart) / bytesPerSample));
     // One spare word: the right channel's context end lies one word past the last frame.
     std::vector<int32_t> block(size_t(count) + 1, 0);
     std::vector<uint8_t> raw(size_t(count) * bytesPerSample);
-    if (file.Seek(readStart, 0) < 0 || file.ReadRaw(raw.data(), int(raw.size())) != int(raw.size())) {
+    if (file.Seek(readStart, 0) < 0 ||
+        file.ReadRaw(raw.data(), int(raw.size())) != int(raw.size())) {
         ReportError(kWaveErrRead, fileName);
         return 0;
     }
     RawToSamples(raw.data(), int(raw.size()), file.GetBitsPerSample(), block.data(),
-                          file.GetFormatTag());
+                 file.GetFormatTag());
     const int stereo = file.GetChannels() == 2 ? 1 : 0;
     const int gapFirst = int((start - readStart) / bytesPerSample);
     const int gapLast = int((end - readStart) / bytesPerSample);
@@ -84,7 +86,8 @@ int CWaveUtils::InterpolateRange(const QString& fileName, uint32_t start, uint32
     });
     if (out.OpenForWrite(work.Path(), format, kWriteOverwrite | kWriteUnbuffered) != kWaveOk ||
         out.Seek(start, 0) < 0 ||
-        out.WriteRaw(runBytes, runSamples * int(bytesPerSample)) != runSamples * int(bytesPerSample) ||
+        out.WriteRaw(runBytes, runSamples * int(bytesPerSample)) !=
+            runSamples * int(bytesPerSample) ||
         out.CloseChunks(0) != kWaveOk) {
         out.Close();
         ReportError(kWaveErrWrite, fileName);

@@ -22,15 +22,13 @@ bool ReadFields(const QByteArray& text, long long (&fields)[kFieldCount])
     std::string_view rest(text.constData(), size_t(text.size()));
     for (int i = 0; i < kFieldCount; ++i) {
         if (i > 0) {
-            if (rest.empty() || rest.front() != ',')
-                return false;
+            if (rest.empty() || rest.front() != ',') return false;
             rest.remove_prefix(1);
         }
         const LeadingInteger field = ReadLeadingInteger(rest, rules);
         const long long low = i < 2 ? 0 : INT_MIN;
         const long long high = i < 2 ? UINT_MAX : INT_MAX;
-        if (!field.found || field.value < low || field.value > high)
-            return false;
+        if (!field.found || field.value < low || field.value > high) return false;
         fields[i] = field.value;
         rest.remove_prefix(field.length);
     }
@@ -43,8 +41,7 @@ bool LoadWindowPlacement(WindowPlacement& placement)
 {
     const QString text = GetProfileString(kSectionSettings, kValueWindowPos);
     long long f[kFieldCount] = {};
-    if (!ReadFields(text.toLatin1(), f))
-        return false;
+    if (!ReadFields(text.toLatin1(), f)) return false;
     placement = WindowPlacement{unsigned(f[0]), unsigned(f[1]), int(f[2]), int(f[3]), int(f[4]),
                                 int(f[5]),      int(f[6]),      int(f[7]), int(f[8]), int(f[9])};
     return true;

@@ -25,7 +25,7 @@
 namespace {
 
 const QString kWorkMark = QStringLiteral(".wavor-work-");
-constexpr int kMaxStemChars = 150;      // of the user's file name inside a work file's name
+constexpr int kMaxStemChars = 150;  // of the user's file name inside a work file's name
 constexpr int kMaxSuffixChars = 16;
 constexpr int kMaxCreateAttempts = 1000;
 constexpr mode_t kPermissionBits = 07777;
@@ -154,9 +154,9 @@ void Journal(const QString& folder)
 // Removes what may go from one folder; true when work files remain there.
 bool TidyFolder(const QString& folder, QStringList& removed)
 {
-    const QStringList names = QDir(folder).entryList(
-        {QStringLiteral(".*") + kWorkMark + QLatin1Char('*')},
-        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const QStringList names =
+        QDir(folder).entryList({QStringLiteral(".*") + kWorkMark + QLatin1Char('*')},
+                               QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     bool remaining = false;
     for (const QString& name : names) {
         qint64 pid = 0;
@@ -354,7 +354,8 @@ bool WorkFile::MoveToNewTarget()
     if (!SyncData()) return false;
     const QByteArray from = QFile::encodeName(m_path);
     const QByteArray to = QFile::encodeName(m_target);
-    int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    int result =
+        ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
     if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
         // A file system without the exclusive rename: a hard link fails as well when the
         // name is taken, even by a dangling link.
@@ -461,7 +462,8 @@ bool IsWritableFile(const QString& path)
     struct stat st {};
     const QByteArray native = QFile::encodeName(path);
     if (::stat(native.constData(), &st) != 0) return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(native.constData(), W_OK) == 0;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+           ::access(native.constData(), W_OK) == 0;
 }
 
 QString ResolvedFilePath(const QString& path)

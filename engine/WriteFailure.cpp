@@ -36,10 +36,14 @@ int WriteFailureCause(int fd)
     size_t done = 0;
     int error = 0;
     while (done < zeros.size() && error == 0) {
-        const ssize_t written = ::pwrite(fd, zeros.data(), zeros.size() - done, st.st_size + off_t(done));
-        if (written > 0) done += size_t(written);
-        else if (written == 0) error = EIO;
-        else if (errno != EINTR) error = errno;
+        const ssize_t written =
+            ::pwrite(fd, zeros.data(), zeros.size() - done, st.st_size + off_t(done));
+        if (written > 0)
+            done += size_t(written);
+        else if (written == 0)
+            error = EIO;
+        else if (errno != EINTR)
+            error = errno;
     }
     if (done > 0) (void)::ftruncate(fd, st.st_size);
     return error;
@@ -47,8 +51,8 @@ int WriteFailureCause(int fd)
 
 int WriteFailureCause(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno;
     const int cause = WriteFailureCause(fd);
     ::close(fd);

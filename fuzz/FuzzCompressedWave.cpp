@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> chunk;
     riff::RiffChunk riffChunk, dataChunk;
     std::unique_ptr<riff::RiffFile> file;
-    const int opened = wavefile::OpenAnyWave(path, chunk, kMaxFormatChunkBytes, riff::OpenMode::Read,
-                                            riffChunk, dataChunk, file);
+    const int opened = wavefile::OpenAnyWave(path, chunk, kMaxFormatChunkBytes,
+                                             riff::OpenMode::Read, riffChunk, dataChunk, file);
     if (opened != kWaveOk) return 0;
     FuzzCheck(chunk.size() >= 16 && chunk.size() <= size_t(kMaxFormatChunkBytes), "format size");
     FuzzCheck((chunk[2] == 1 || chunk[2] == 2) && chunk[3] == 0, "one or two channels");

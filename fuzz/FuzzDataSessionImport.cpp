@@ -6,7 +6,6 @@
 #include "discs/burn/DiscLayout.h"
 #include "discs/burn/LibburnRecorder.h"
 
-
 namespace {
 
 // Walks the tree (depth-limited like the window's tree), summing what it holds.

@@ -20,7 +20,8 @@ QString MakeWave()
     const QString path = FuzzFolder() + "/p.wav";
     if (QFile::exists(path)) return path;
     std::vector<int32_t> samples(2 * 5000);
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = int32_t((i * 7919) % 65536) * 256 - 8388608;
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = int32_t((i * 7919) % 65536) * 256 - 8388608;
     CWaveBuffer writer(4096, 4096);
     WAVEFORMATEX f;  // 16-bit stereo 44.1 kHz
     FuzzCheck(writer.OpenForWrite(path, f, kWriteCreate) == 0, "wave opens for writing");

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         riff::RiffChunk chunk;
         if (!file.Descend(chunk, &riffChunk, riff::Find::Any)) break;
         FuzzCheck(chunk.dataOffset >= riffChunk.dataOffset, "chunk starts inside its parent");
-        FuzzCheck(chunk.dataOffset + int64_t(chunk.size) <= parentEnd, "chunk ends inside its parent");
+        FuzzCheck(chunk.dataOffset + int64_t(chunk.size) <= parentEnd,
+                  "chunk ends inside its parent");
         const int64_t want = std::min<int64_t>(int64_t(chunk.size), int64_t(bytes.size()));
         const int64_t got = file.Read(bytes.data(), want);
         FuzzCheck(got <= want, "a read returns at most what was asked");

@@ -41,8 +41,10 @@ std::vector<int32_t> SamplesOf(Fuzzed& in, int bits)
     while (in.left >= size_t(width) && samples.size() < 65536) {
         const uint32_t raw = in.Take(width);
         int32_t v = bits == 8 ? int32_t(raw) - 128 : int32_t(raw << (32 - bits)) >> (32 - bits);
-        if (bits <= 24) v *= 1 << (24 - bits);
-        else v >>= 8;
+        if (bits <= 24)
+            v *= 1 << (24 - bits);
+        else
+            v >>= 8;
         samples.push_back(v);
     }
     return samples;

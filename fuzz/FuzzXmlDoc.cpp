@@ -46,20 +46,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!wellFormed) return 0;
     for (size_t i = 0; i < std::min<size_t>(size, 24); ++i) {
         switch (data[i] % 6) {
-        case 0: doc.FindElement(nullptr); break;
-        case 1: doc.FindChildElement(nullptr); break;
-        case 2: doc.EnterElement(); break;
-        case 3: doc.LeaveElement(); break;
-        case 4: doc.SetAttribute("f", QStringLiteral("<&\"'>")); break;
-        default:
-            doc.AddElement("e", QString::fromUtf8("x & é"), CXmlDoc::kAddChild);
-            (void)doc.GetAttribute("f");
-            (void)doc.GetData();
+            case 0:
+                doc.FindElement(nullptr);
+                break;
+            case 1:
+                doc.FindChildElement(nullptr);
+                break;
+            case 2:
+                doc.EnterElement();
+                break;
+            case 3:
+                doc.LeaveElement();
+                break;
+            case 4:
+                doc.SetAttribute("f", QStringLiteral("<&\"'>"));
+                break;
+            default:
+                doc.AddElement("e", QString::fromUtf8("x & é"), CXmlDoc::kAddChild);
+                (void)doc.GetAttribute("f");
+                (void)doc.GetData();
         }
     }
     CheckRecords(doc);
     CXmlDoc fresh;
     fresh.SetDocument(doc.Text());
-    FuzzCheck(CountElements(fresh) == CountElements(doc), "edits keep the records of a fresh parse");
+    FuzzCheck(CountElements(fresh) == CountElements(doc),
+              "edits keep the records of a fresh parse");
     return 0;
 }

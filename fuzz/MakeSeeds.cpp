@@ -582,8 +582,9 @@ void Id3Seeds(const QString& root)
         Id3TagTexts texts;
     } written[] = {
         {"latin1.mp3", {"Night Train", "The Locals", "Live", "Blues", "1962", "side A", 7}},
-        {"utf16.mp3", {QStringLiteral("\u0141\u00f3d\u017a \u4e2d"), QStringLiteral("\u00c4"),
-                       "Plain", "Chiptune", "2001", QStringLiteral("\u043a"), 12, 0, 14}},
+        {"utf16.mp3",
+         {QStringLiteral("\u0141\u00f3d\u017a \u4e2d"), QStringLiteral("\u00c4"), "Plain",
+          "Chiptune", "2001", QStringLiteral("\u043a"), 12, 0, 14}},
     };
     for (const auto& seed : written) {
         Write(folder, seed.name, audio);
@@ -594,7 +595,10 @@ void Id3Seeds(const QString& root)
     v24 += QByteArray("\0\0\3Titl\xc3\xa9 \xe4\xb8\xad", 13);
     v24 += "TDRC";
     syncsafe(v24, 5);
-    v24 += QByteArray("\0\0\0" "1999", 7);
+    v24 += QByteArray(
+        "\0\0\0"
+        "1999",
+        7);
     Write(folder, "v24-utf8.mp3", tag('\4', v24) + audio);
     QByteArray v22 = "TT2";
     v22 += QByteArray("\0\0\6\0Title", 9);
@@ -605,7 +609,8 @@ void Id3Seeds(const QString& root)
     compressed += QByteArray("\0\x80", 2) + packed;
     Write(folder, "compressed.mp3", tag('\3', compressed) + audio);
     QByteArray v1 = "TAG";
-    for (const char* field : {"Title", "Artist", "Album"}) v1 += QByteArray(field).leftJustified(30, '\0');
+    for (const char* field : {"Title", "Artist", "Album"})
+        v1 += QByteArray(field).leftJustified(30, '\0');
     v1 += "1999" + QByteArray(28, '\0') + QByteArray("\0\5\x11", 3);  // comment, track 5, genre 17
     Write(folder, "v1.mp3", audio + v1);
 }
@@ -616,7 +621,8 @@ void HandOverSeeds(const QString& root)
     const QString folder = root + "/fuzz_hand_over_request";
     Write(folder, "none", EncodeHandOverRequest({}));
     Write(folder, "one", EncodeHandOverRequest({QStringLiteral("/music/take 1.wav")}));
-    Write(folder, "wide", EncodeHandOverRequest({QStringLiteral("/m/Caf\u00e9\u00a0\u4e2d.mp3"), QString()}));
+    Write(folder, "wide",
+          EncodeHandOverRequest({QStringLiteral("/m/Caf\u00e9\u00a0\u4e2d.mp3"), QString()}));
 }
 
 int main(int argc, char** argv)

@@ -42,7 +42,7 @@ int64_t LengthMs(const QString& path)
     int channels = 0, rate = 0;
     double seconds = 0;
     if (wavefile::GetFileInfo(path, dataBytes, channels, rate, nullptr, nullptr, true, &seconds,
-                             nullptr) != 0)
+                              nullptr) != 0)
         return 0;
     return int64_t(seconds * 1000.0);
 }
@@ -132,10 +132,13 @@ CXMLPlayList::ExportFormat CXMLPlayList::ExportFormatOf(const QString& path)
 int CXMLPlayList::Export(const QString& path, ExportFormat format)
 {
     switch (format) {
-    case ExportFormat::CueSheet: return ExportCueSheet(path);
-    case ExportFormat::M3u:
-    case ExportFormat::M3u8: return ExportM3u(path);
-    case ExportFormat::Table: return ExportTable(path);
+        case ExportFormat::CueSheet:
+            return ExportCueSheet(path);
+        case ExportFormat::M3u:
+        case ExportFormat::M3u8:
+            return ExportM3u(path);
+        case ExportFormat::Table:
+            return ExportTable(path);
     }
     return 1;
 }

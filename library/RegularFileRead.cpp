@@ -30,15 +30,15 @@ OutsideFileError OpenRegularFile(const QString& path, qint64 maxBytes, QFile& fi
     if (riff::OpenRegularFile(file, path, std::max<qint64>(maxBytes, 1), &refusal))
         return OutsideFileError::None;
     switch (refusal) {
-    case riff::OpenRefusal::NotRegular:
-        error = QStringLiteral("Not a regular file");
-        return OutsideFileError::NotRegular;
-    case riff::OpenRefusal::TooLarge:
-        error = TooLargeText(maxBytes);
-        return OutsideFileError::TooLarge;
-    default:
-        error = SystemError(errno != 0 ? errno : ENOENT);
-        return OutsideFileError::CannotOpen;
+        case riff::OpenRefusal::NotRegular:
+            error = QStringLiteral("Not a regular file");
+            return OutsideFileError::NotRegular;
+        case riff::OpenRefusal::TooLarge:
+            error = TooLargeText(maxBytes);
+            return OutsideFileError::TooLarge;
+        default:
+            error = SystemError(errno != 0 ? errno : ENOENT);
+            return OutsideFileError::CannotOpen;
     }
 }
 

@@ -96,7 +96,12 @@ public:
     // Tag fields, as bits of a keep mask. MP3 files hold no disc number: kTagDisc matters to
     // WMA files alone.
     enum TagField : unsigned {
-        kTagTitle = 1, kTagArtist = 2, kTagAlbum = 4, kTagGenre = 8, kTagYear = 16, kTagTrack = 32,
+        kTagTitle = 1,
+        kTagArtist = 2,
+        kTagAlbum = 4,
+        kTagGenre = 8,
+        kTagYear = 16,
+        kTagTrack = 32,
         kTagDisc = 64
     };
     bool WriteTags(const TUNERECORD& record, unsigned keepTags = 0);

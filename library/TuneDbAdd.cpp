@@ -49,11 +49,16 @@ std::array<QString, 4> NameSlots(const TUNERECORD& r)
 QString* FieldOfCode(TUNERECORD& r, QChar code)
 {
     switch (code.unicode()) {
-    case '0': return &r.Title;
-    case '1': return &r.Album;
-    case '2': return &r.Artist;
-    case '3': return &r.Genre;
-    default: return nullptr;
+        case '0':
+            return &r.Title;
+        case '1':
+            return &r.Album;
+        case '2':
+            return &r.Artist;
+        case '3':
+            return &r.Genre;
+        default:
+            return nullptr;
     }
 }
 
@@ -68,7 +73,7 @@ bool ReadWaveInfo(const QString& path, WaveInfo& info)
     uint32_t dataBytes = 0;
     int channels = 0;
     return wavefile::GetFileInfo(path, dataBytes, channels, info.rate, nullptr, &info.bits, true,
-                                &info.seconds, nullptr) == 0;
+                                 &info.seconds, nullptr) == 0;
 }
 
 void TakeWaveInfo(const QString& path, TUNERECORD& r)
@@ -136,7 +141,8 @@ void CTuneDb::AddFolderEntries(const QString& folder, bool recurse, bool testDup
     for (const QFileInfo& entry : entries) {
         if (g_bAbort) return;
         if (entry.isDir()) {
-            if (recurse) AddFolderEntries(JoinPath(folder, entry.fileName()), true, testDuplicates, visited);
+            if (recurse)
+                AddFolderEntries(JoinPath(folder, entry.fileName()), true, testDuplicates, visited);
         } else if (entry.isFile()) {  // a link to a device is no file either
             r.Clear();
             r.Path = folder;
@@ -159,7 +165,8 @@ void CTuneDb::AddFolderEntries(const QString& folder, bool recurse, bool testDup
 int CTuneDb::ScanFolder(const QString& folder, bool recurse, bool testDuplicates)
 {
     g_bAbort = 0;
-    std::unique_ptr<IFolderScanProgress> progress = m_progressFactory ? m_progressFactory() : nullptr;
+    std::unique_ptr<IFolderScanProgress> progress =
+        m_progressFactory ? m_progressFactory() : nullptr;
     m_pProgress = progress.get();
     ShowAll();
     AddFolder(folder, recurse, testDuplicates);
@@ -174,10 +181,14 @@ bool CTuneDb::ReadFileInfo(TUNERECORD& record)
     m_bUseTags = settings.useTagInfo;
     m_nUseDirTags = settings.useDirTagInfo;
     const QString extension = FileExtensionOf(record.FileName).toLower();
-    if (extension == QLatin1String("wav")) ReadWavInfo(record);
-    else if (extension == QLatin1String("mp3")) ReadMp3Info(record);
-    else if (extension == QLatin1String("wma")) ReadWmaInfo(record);
-    else return false;
+    if (extension == QLatin1String("wav"))
+        ReadWavInfo(record);
+    else if (extension == QLatin1String("mp3"))
+        ReadMp3Info(record);
+    else if (extension == QLatin1String("wma"))
+        ReadWmaInfo(record);
+    else
+        return false;
     ApplyFolderTags(record, settings.fmtList, settings.fmtCheck);
     if (record.Title.isEmpty()) record.Title = StripExtension(record.FileName);
     return true;

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-
 namespace {
 
 constexpr qint64 kBackupAbove = 400;  // bytes: smaller databases are simply replaced
@@ -69,14 +68,18 @@ void AppendElement(std::string& out, std::string_view name, std::string_view tex
 void AppendField(std::string& out, const TUNERECORD& r, const TuneField& f)
 {
     switch (f.kind) {
-    case Field::Text: {
-        const QByteArray utf8 = (r.*f.text).toUtf8();
-        const std::string_view text(utf8.constData(), size_t(utf8.size()));
-        AppendElement(out, f.name, xml::EscapeXmlText(text));
-        return;
-    }
-    case Field::Int32: AppendElement(out, f.name, std::to_string(r.*f.int32)); return;
-    case Field::Int64: AppendElement(out, f.name, std::to_string(r.*f.int64)); return;
+        case Field::Text: {
+            const QByteArray utf8 = (r.*f.text).toUtf8();
+            const std::string_view text(utf8.constData(), size_t(utf8.size()));
+            AppendElement(out, f.name, xml::EscapeXmlText(text));
+            return;
+        }
+        case Field::Int32:
+            AppendElement(out, f.name, std::to_string(r.*f.int32));
+            return;
+        case Field::Int64:
+            AppendElement(out, f.name, std::to_string(r.*f.int64));
+            return;
     }
 }
 
@@ -85,17 +88,19 @@ void SetField(TUNERECORD& r, const TuneField& f, const QString& text)
 {
     bool ok = false;
     switch (f.kind) {
-    case Field::Text: r.*f.text = text; break;
-    case Field::Int32: {
-        const int value = text.trimmed().toInt(&ok);
-        r.*f.int32 = ok ? value : 0;
-        break;
-    }
-    case Field::Int64: {
-        const qlonglong value = text.trimmed().toLongLong(&ok);
-        r.*f.int64 = ok ? value : 0;
-        break;
-    }
+        case Field::Text:
+            r.*f.text = text;
+            break;
+        case Field::Int32: {
+            const int value = text.trimmed().toInt(&ok);
+            r.*f.int32 = ok ? value : 0;
+            break;
+        }
+        case Field::Int64: {
+            const qlonglong value = text.trimmed().toLongLong(&ok);
+            r.*f.int64 = ok ? value : 0;
+            break;
+        }
     }
 }
 
@@ -162,8 +167,9 @@ std::string CTuneDb::DocumentText() const
 {
     std::string out;
     out.reserve(m_Library.size() * 512 + 256);
-    out += "<?xml version=\"1.0\"?>"
-           "<OVTunedb searchable=\"1\" dbVersion=\"1.0\" ProgramVersion=\"6.5\">\r\n<Sort>\r\n";
+    out +=
+        "<?xml version=\"1.0\"?>"
+        "<OVTunedb searchable=\"1\" dbVersion=\"1.0\" ProgramVersion=\"6.5\">\r\n<Sort>\r\n";
     AppendElement(out, "Dir", std::to_string(m_nSortDir));
     AppendElement(out, "Col", std::to_string(m_nSortCol));
     out += "</Sort>\r\n";
@@ -193,7 +199,8 @@ bool CTuneDb::Save(const QString& path)
         return false;
     const QFileInfo old(file);
     if (old.exists() && old.size() > kBackupAbove) {
-        const QString backup = QDir(old.absolutePath()).filePath(old.completeBaseName() + QStringLiteral(".bak.xml"));
+        const QString backup =
+            QDir(old.absolutePath()).filePath(old.completeBaseName() + QStringLiteral(".bak.xml"));
         if (!MakeBackup(file, backup)) return false;
     }
     return fresh.ReplaceTarget();

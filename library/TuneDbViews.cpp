@@ -30,16 +30,26 @@ int CompareNumber(T a, T b)
 int CompareByColumn(const TUNERECORD& a, const TUNERECORD& b, int column)
 {
     switch (column) {
-    case 0: return CompareText(a.Title, b.Title);
-    case 1: return CompareText(a.Artist, b.Artist);
-    case 2: return CompareText(a.Album, b.Album);
-    case 3: return CompareText(a.Genre, b.Genre);
-    case 4: return CompareText(a.FileName, b.FileName);
-    case 5: return CompareText(a.Path, b.Path);
-    case 6: return CompareNumber(a.TrackNum, b.TrackNum);
-    case 7: return CompareNumber(a.Length, b.Length);
-    case 8: return CompareText(a.Type, b.Type);
-    default: return CompareNumber(a.Modified, b.Modified);
+        case 0:
+            return CompareText(a.Title, b.Title);
+        case 1:
+            return CompareText(a.Artist, b.Artist);
+        case 2:
+            return CompareText(a.Album, b.Album);
+        case 3:
+            return CompareText(a.Genre, b.Genre);
+        case 4:
+            return CompareText(a.FileName, b.FileName);
+        case 5:
+            return CompareText(a.Path, b.Path);
+        case 6:
+            return CompareNumber(a.TrackNum, b.TrackNum);
+        case 7:
+            return CompareNumber(a.Length, b.Length);
+        case 8:
+            return CompareText(a.Type, b.Type);
+        default:
+            return CompareNumber(a.Modified, b.Modified);
     }
 }
 
@@ -111,9 +121,9 @@ int CTuneDb::ShowPlaylist(const CXMLPlayList& playlist)
     for (const QString& entry : playlist.Entries()) {
         const QString folder = ParentFolderOf(entry);
         const QString name = FileNameOf(entry);
-        const auto found = std::find_if(m_Library.begin(), m_Library.end(), [&](const TUNERECORD& r) {
-            return r.Path == folder && r.FileName == name;
-        });
+        const auto found = std::find_if(
+            m_Library.begin(), m_Library.end(),
+            [&](const TUNERECORD& r) { return r.Path == folder && r.FileName == name; });
         if (found != m_Library.end()) {
             m_Playlist.push_back(*found);
             continue;

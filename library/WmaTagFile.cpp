@@ -36,7 +36,8 @@ int64_t DecimalValue(const QString& text)
 {
     qsizetype end = 0;
     const QString trimmed = text.trimmed();
-    while (end < trimmed.size() && (trimmed[end].isDigit() || (end == 0 && trimmed[end] == QLatin1Char('-'))))
+    while (end < trimmed.size() &&
+           (trimmed[end].isDigit() || (end == 0 && trimmed[end] == QLatin1Char('-'))))
         ++end;
     return trimmed.left(end).toLongLong();
 }
@@ -44,11 +45,16 @@ int64_t DecimalValue(const QString& text)
 int64_t NumberOf(const TagLib::ASF::Attribute& a)
 {
     switch (a.type()) {
-    case TagLib::ASF::Attribute::UnicodeType: return DecimalValue(ToQString(a.toString()));
-    case TagLib::ASF::Attribute::DWordType: return a.toUInt();
-    case TagLib::ASF::Attribute::QWordType: return int64_t(a.toULongLong());
-    case TagLib::ASF::Attribute::WordType: return a.toUShort();
-    default: return 0;
+        case TagLib::ASF::Attribute::UnicodeType:
+            return DecimalValue(ToQString(a.toString()));
+        case TagLib::ASF::Attribute::DWordType:
+            return a.toUInt();
+        case TagLib::ASF::Attribute::QWordType:
+            return int64_t(a.toULongLong());
+        case TagLib::ASF::Attribute::WordType:
+            return a.toUShort();
+        default:
+            return 0;
     }
 }
 
@@ -59,13 +65,20 @@ void ReadAttribute(const TagLib::String& name, const TagLib::ASF::Attribute& a, 
         return key.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
     };
     const bool text = a.type() == TagLib::ASF::Attribute::UnicodeType;
-    if (is("Title") && text) r.Title = ToQString(a.toString());
-    else if (is("Author") && text) r.Artist = ToQString(a.toString());
-    else if (is("WM/AlbumTitle") && text) r.Album = ToQString(a.toString());
-    else if (is("WM/Genre") && text) r.Genre = ToQString(a.toString());
-    else if (is("WM/TrackNumber")) r.TrackNum = int32_t(NumberOf(a));
-    else if (is("WM/Year") && text) r.Year = int32_t(DecimalValue(ToQString(a.toString())));
-    else if (is("WM/AlbumSortOrder")) r.AlbumNum = int32_t(NumberOf(a));
+    if (is("Title") && text)
+        r.Title = ToQString(a.toString());
+    else if (is("Author") && text)
+        r.Artist = ToQString(a.toString());
+    else if (is("WM/AlbumTitle") && text)
+        r.Album = ToQString(a.toString());
+    else if (is("WM/Genre") && text)
+        r.Genre = ToQString(a.toString());
+    else if (is("WM/TrackNumber"))
+        r.TrackNum = int32_t(NumberOf(a));
+    else if (is("WM/Year") && text)
+        r.Year = int32_t(DecimalValue(ToQString(a.toString())));
+    else if (is("WM/AlbumSortOrder"))
+        r.AlbumNum = int32_t(NumberOf(a));
 }
 
 // Some writers store the title and author a second time as attributes in the extended list
@@ -78,7 +91,8 @@ void SetExtendedCopies(TagLib::ASF::Tag& tag, const char* name, const QString& v
     for (auto it = map.begin(); it != map.end(); ++it)
         if (ToQString(it->first).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             names.push_back(it->first);
-    for (const TagLib::String& n : names) tag.setAttribute(n, TagLib::ASF::Attribute(ToTagLib(value)));
+    for (const TagLib::String& n : names)
+        tag.setAttribute(n, TagLib::ASF::Attribute(ToTagLib(value)));
 }
 
 // TagLib believes the record counts of the objects that list attributes (up to 65,535 in the

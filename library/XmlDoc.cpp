@@ -63,11 +63,18 @@ private:
     void Take(const xml::XmlNode& node)
     {
         switch (node.kind) {
-        case xml::kNodeElement: StartTag(node); break;
-        case xml::kNodeEndTag: EndTag(node); break;
-        case xml::kNodeRejected:
-        case xml::kNodeUnterminated: Note(node.message); break;
-        default: break;  // text, whitespace, CDATA, comments, instructions, DOCTYPE
+            case xml::kNodeElement:
+                StartTag(node);
+                break;
+            case xml::kNodeEndTag:
+                EndTag(node);
+                break;
+            case xml::kNodeRejected:
+            case xml::kNodeUnterminated:
+                Note(node.message);
+                break;
+            default:
+                break;  // text, whitespace, CDATA, comments, instructions, DOCTYPE
         }
     }
 
@@ -144,10 +151,10 @@ private:
             const int64_t start = m_doc.m_records[size_t(record)].start;
             char buffer[600];
             if (endName)
-                std::snprintf(buffer, sizeof buffer,
-                              "End tag '%s' at offset %d does not match start tag '%s' at offset %d",
-                              std::string(*endName).c_str(), int(endOffset), name.c_str(),
-                              int(start));
+                std::snprintf(
+                    buffer, sizeof buffer,
+                    "End tag '%s' at offset %d does not match start tag '%s' at offset %d",
+                    std::string(*endName).c_str(), int(endOffset), name.c_str(), int(start));
             else
                 std::snprintf(buffer, sizeof buffer, "Element '%s' at offset %d not ended",
                               name.c_str(), int(start));
@@ -178,8 +185,10 @@ private:
         records[size_t(first)].prevSibling = record;
         records[size_t(last)].nextSibling = oldNext;
         const int32_t parentFirst = records[size_t(parent)].firstChild;
-        if (oldNext) records[size_t(oldNext)].prevSibling = last;
-        else records[size_t(parentFirst)].prevSibling = last;
+        if (oldNext)
+            records[size_t(oldNext)].prevSibling = last;
+        else
+            records[size_t(parentFirst)].prevSibling = last;
     }
 
     CXmlDoc& m_doc;
@@ -220,13 +229,17 @@ bool CXmlDoc::Parse()
         error = Parser(*this).Run();
         XMLELEMENT& document = m_records[0];
         document.length = int64_t(m_text.size());
-        if (!document.firstChild) error = "No root element";
-        else if (m_records[size_t(document.firstChild)].nextSibling) error = "Root element has sibling";
+        if (!document.firstChild)
+            error = "No root element";
+        else if (m_records[size_t(document.firstChild)].nextSibling)
+            error = "Root element has sibling";
     }
     m_records[0].length = int64_t(m_text.size());
     const QString message = QString::fromUtf8(error);
-    if (!remembered.isEmpty() && !message.isEmpty()) m_result = remembered + QStringLiteral(", ") + message;
-    else m_result = message.isEmpty() ? remembered : message;
+    if (!remembered.isEmpty() && !message.isEmpty())
+        m_result = remembered + QStringLiteral(", ") + message;
+    else
+        m_result = message.isEmpty() ? remembered : message;
     m_parent = m_current = m_child = 0;
     return IsWellFormed();
 }
@@ -260,15 +273,20 @@ bool CXmlDoc::LoadFile(const QString& path)
         return false;
     }
     switch (xml::DeclaredEncoding(raw)) {
-    case xml::XmlEncoding::Utf8:
-        m_text = xml::IsValidUtf8(raw) ? std::string(raw)
-                                       : xml::SingleByteToUtf8(raw, xml::XmlEncoding::Windows1252);
-        break;
-    case xml::XmlEncoding::Latin1: m_text = xml::SingleByteToUtf8(raw, xml::XmlEncoding::Latin1); break;
-    case xml::XmlEncoding::Windows1252:
-        m_text = xml::SingleByteToUtf8(raw, xml::XmlEncoding::Windows1252);
-        break;
-    case xml::XmlEncoding::Other: m_text.assign(raw); break;
+        case xml::XmlEncoding::Utf8:
+            m_text = xml::IsValidUtf8(raw)
+                         ? std::string(raw)
+                         : xml::SingleByteToUtf8(raw, xml::XmlEncoding::Windows1252);
+            break;
+        case xml::XmlEncoding::Latin1:
+            m_text = xml::SingleByteToUtf8(raw, xml::XmlEncoding::Latin1);
+            break;
+        case xml::XmlEncoding::Windows1252:
+            m_text = xml::SingleByteToUtf8(raw, xml::XmlEncoding::Windows1252);
+            break;
+        case xml::XmlEncoding::Other:
+            m_text.assign(raw);
+            break;
     }
     m_result = ByteCount(bytes.size());
     return Parse();
@@ -351,8 +369,10 @@ void CXmlDoc::LinkAfter(int32_t parent, int32_t after, int32_t record)
     e.prevSibling = after;
     e.nextSibling = next;
     m_records[size_t(after)].nextSibling = record;
-    if (next) m_records[size_t(next)].prevSibling = record;
-    else m_records[size_t(p.firstChild)].prevSibling = record;
+    if (next)
+        m_records[size_t(next)].prevSibling = record;
+    else
+        m_records[size_t(p.firstChild)].prevSibling = record;
 }
 
 int32_t CXmlDoc::FindSibling(int32_t parent, int32_t after, const char* name) const
@@ -446,6 +466,6 @@ QString CXmlDoc::GetAttribute(const char* name) const
     xml::XmlAttribute a;
     if (!xml::FindXmlAttribute(m_text, nameEnd, size_t(e.start + e.startTagLength), name, a))
         return {};
-    return QString::fromUtf8(
-        xml::UnescapeXmlText(std::string_view(m_text).substr(a.valueStart, a.valueEnd - a.valueStart)));
+    return QString::fromUtf8(xml::UnescapeXmlText(
+        std::string_view(m_text).substr(a.valueStart, a.valueEnd - a.valueStart)));
 }

@@ -20,15 +20,15 @@
 
 // One element: offsets into the document text. Record 0 stands for the whole document.
 struct XMLELEMENT {
-    int64_t start = 0;        // offset of the element's "<"
-    int64_t length = 0;       // "<" to the end of the end tag (an empty element: its start tag)
+    int64_t start = 0;   // offset of the element's "<"
+    int64_t length = 0;  // "<" to the end of the end tag (an empty element: its start tag)
     int64_t startTagLength = 0;
-    int64_t endTagLength = 0; // 0 for an empty element
-    uint32_t flags = 0;       // kFirstChild, kEmpty, kErrorInside, kIllFormed
-    int32_t parent = 0;       // enclosing element, 0 = the document
-    int32_t firstChild = 0;   // 0 = none
-    int32_t nextSibling = 0;  // 0 at the last child
-    int32_t prevSibling = 0;  // the first child's is the last child (a ring)
+    int64_t endTagLength = 0;  // 0 for an empty element
+    uint32_t flags = 0;        // kFirstChild, kEmpty, kErrorInside, kIllFormed
+    int32_t parent = 0;        // enclosing element, 0 = the document
+    int32_t firstChild = 0;    // 0 = none
+    int32_t nextSibling = 0;   // 0 at the last child
+    int32_t prevSibling = 0;   // the first child's is the last child (a ring)
 
     static constexpr uint32_t kFirstChild = 1u << 19;
     static constexpr uint32_t kEmpty = 1u << 20;

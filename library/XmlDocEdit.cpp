@@ -91,7 +91,8 @@ bool CXmlDoc::AddElement(const char* name, const QString& text, int flags)
         // "<List/>" becomes "<List>", the new line and "</List>".
         const std::string parentName(NameAt(parent));
         const size_t slash = size_t(p.start + p.startTagLength - 2);
-        const std::string insert = ">" + std::string(kLineEnd) + element + std::string(kLineEnd) + "</" + parentName;
+        const std::string insert =
+            ">" + std::string(kLineEnd) + element + std::string(kLineEnd) + "</" + parentName;
         m_text.replace(slash, 1, insert);
         m_records[size_t(record)].start = int64_t(slash + 1 + kLineEnd.size());
         delta = int64_t(insert.size()) - 1;

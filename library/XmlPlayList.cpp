@@ -104,7 +104,8 @@ int CXMLPlayList::Rename(const QString& oldName, const QString& newName)
     // renameat2 with RENAME_NOREPLACE refuses an existing target atomically; where the file
     // system lacks it, a hard link does the same (it fails on an existing name).
     const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0) return 1;
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return 1;
     if (errno != EINVAL && errno != ENOSYS) return 0;
     if (::link(a.constData(), b.constData()) != 0) return 0;
     ::unlink(a.constData());

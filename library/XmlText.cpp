@@ -153,15 +153,16 @@ XmlNode ScanMarkup(std::string_view text, size_t offset)
 {
     if (offset + 1 >= text.size()) return Unterminated(text, offset, "tag");
     const unsigned char c = static_cast<unsigned char>(text[offset + 1]);
-    if ((c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x61) return ScanStartTag(text, offset);
+    if ((c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x61)
+        return ScanStartTag(text, offset);
     if (c == '/') {
         XmlNode node = Delimited(text, offset, offset + 2, ">", kNodeEndTag, "Element end tag");
         node.nameEnd = NameEndFrom(text, offset + 2);
         return node;
     }
     if (c == '?') {
-        XmlNode node = Delimited(text, offset, offset + 2, "?>", kNodeProcessing,
-                                 "Processing instruction");
+        XmlNode node =
+            Delimited(text, offset, offset + 2, "?>", kNodeProcessing, "Processing instruction");
         node.nameEnd = NameEndFrom(text, offset + 2);
         return node;
     }
@@ -182,7 +183,8 @@ bool NumericReference(std::string_view text, size_t i, uint32_t& code, size_t& l
     if (hex) ++j;
     const size_t digitsStart = j;
     uint32_t value = 0;
-    while (j < text.size() && j - digitsStart < 8 && (hex ? IsHex(text[j]) : (text[j] >= '0' && text[j] <= '9'))) {
+    while (j < text.size() && j - digitsStart < 8 &&
+           (hex ? IsHex(text[j]) : (text[j] >= '0' && text[j] <= '9'))) {
         const char c = text[j];
         const uint32_t digit = c <= '9' ? uint32_t(c - '0') : uint32_t((c | 0x20) - 'a' + 10);
         value = value * (hex ? 16 : 10) + digit;
@@ -215,12 +217,23 @@ std::string EscapeXmlText(std::string_view text, int flags)
     const bool attribute = (flags & kEscapeAttribute) != 0;
     for (char c : text) {
         switch (c) {
-        case '<': out += "&lt;"; break;
-        case '&': out += "&amp;"; break;
-        case '>': out += "&gt;"; break;
-        case '\'': out += attribute ? "&apos;" : "'"; break;
-        case '"': out += attribute ? "&quot;" : "\""; break;
-        default: out += c;
+            case '<':
+                out += "&lt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '\'':
+                out += attribute ? "&apos;" : "'";
+                break;
+            case '"':
+                out += attribute ? "&quot;" : "\"";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -399,10 +412,14 @@ bool DecodeUtf8(std::string_view text, size_t& i, uint32_t& code)
         ++i;
         return true;
     }
-    if ((lead & 0xE0) == 0xC0) extra = 1, code = lead & 0x1F, min = 0x80;
-    else if ((lead & 0xF0) == 0xE0) extra = 2, code = lead & 0x0F, min = 0x800;
-    else if ((lead & 0xF8) == 0xF0) extra = 3, code = lead & 0x07, min = 0x10000;
-    else return false;
+    if ((lead & 0xE0) == 0xC0)
+        extra = 1, code = lead & 0x1F, min = 0x80;
+    else if ((lead & 0xF0) == 0xE0)
+        extra = 2, code = lead & 0x0F, min = 0x800;
+    else if ((lead & 0xF8) == 0xF0)
+        extra = 3, code = lead & 0x07, min = 0x10000;
+    else
+        return false;
     if (i + size_t(extra) >= text.size()) return false;
     for (int k = 1; k <= extra; ++k) {
         const unsigned char c = static_cast<unsigned char>(text[i + size_t(k)]);

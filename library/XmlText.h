@@ -35,10 +35,10 @@ enum NodeKind : int {
 struct XmlNode {
     int kind = kNodeText;
     size_t start = 0;
-    size_t end = 0;         // one past the node's last byte
-    size_t nameEnd = 0;     // tags: one past the tag name (the name starts after "<" or "</")
-    bool empty = false;     // element start tag closed by "/>"
-    std::string message;    // rejected and unterminated nodes
+    size_t end = 0;       // one past the node's last byte
+    size_t nameEnd = 0;   // tags: one past the tag name (the name starts after "<" or "</")
+    bool empty = false;   // element start tag closed by "/>"
+    std::string message;  // rejected and unterminated nodes
 };
 
 // Scans the node that starts at offset (offset < text.size()).
@@ -54,7 +54,7 @@ struct XmlAttribute {
     size_t valueStart = 0, valueEnd = 0;  // the value without its quotes
     size_t spanEnd = 0;                   // one past the value and its closing quote
     bool quoted = false;
-    bool hasValue = false;                // false: written without "=" (its value is its name)
+    bool hasValue = false;  // false: written without "=" (its value is its name)
 };
 // Finds the attribute of that name between the end of the tag name and tagEnd. False when the
 // tag has none.

@@ -14,7 +14,7 @@
 struct CommandLine {
     bool showSplash = true;  // false after a splash-suppressing switch
     bool installDesktopEntry = false;
-    QString path;            // empty when no file is named
+    QString path;  // empty when no file is named
 
     // arguments: the words after the program's name.
     static CommandLine Parse(const QStringList& arguments);

@@ -37,11 +37,20 @@ QString EscapeDesktopString(const QString& text)
     QString escaped;
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'\\': escaped += QLatin1String("\\\\"); break;
-        case u'\n': escaped += QLatin1String("\\n"); break;
-        case u'\r': escaped += QLatin1String("\\r"); break;
-        case u'\t': escaped += QLatin1String("\\t"); break;
-        default: escaped += c;
+            case u'\\':
+                escaped += QLatin1String("\\\\");
+                break;
+            case u'\n':
+                escaped += QLatin1String("\\n");
+                break;
+            case u'\r':
+                escaped += QLatin1String("\\r");
+                break;
+            case u'\t':
+                escaped += QLatin1String("\\t");
+                break;
+            default:
+                escaped += c;
         }
     }
     return escaped;

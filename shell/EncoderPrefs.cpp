@@ -133,12 +133,14 @@ void CMP3Setup::BuildControls()
     middle->addLayout(rates);
     layout->addLayout(middle);
 
-    layout->addWidget(Text("NOTE: Wavor's install script brings the Lame encoder (lame). Any other "
-                           "MP3 encoder must be installed separately.",
-                           this));
-    layout->addWidget(Text("Instead of starting the Lame encoder program, Wavor can encode with "
-                           "the Lame encoder library (libmp3lame). ",
-                           this));
+    layout->addWidget(
+        Text("NOTE: Wavor's install script brings the Lame encoder (lame). Any other "
+             "MP3 encoder must be installed separately.",
+             this));
+    layout->addWidget(
+        Text("Instead of starting the Lame encoder program, Wavor can encode with "
+             "the Lame encoder library (libmp3lame). ",
+             this));
     layout->addStretch(1);
 }
 

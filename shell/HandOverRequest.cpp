@@ -28,8 +28,7 @@ QByteArray EncodeHandOverRequest(const QStringList& paths)
     return request;
 }
 
-HandOverParse ParseHandOverRequest(const QByteArray& bytes, QStringList& paths,
-                                   qsizetype& consumed)
+HandOverParse ParseHandOverRequest(const QByteArray& bytes, QStringList& paths, qsizetype& consumed)
 {
     paths.clear();
     consumed = 0;
@@ -50,7 +49,8 @@ HandOverParse ParseHandOverRequest(const QByteArray& bytes, QStringList& paths,
         if (bytes.size() - at < qsizetype(length)) return HandOverParse::Incomplete;
         QString text(qsizetype(length / 2), Qt::Uninitialized);
         for (qsizetype u = 0; u < text.size(); ++u)
-            text[u] = QChar(char16_t(quint8(bytes[at + 2 * u]) << 8 | quint8(bytes[at + 2 * u + 1])));
+            text[u] =
+                QChar(char16_t(quint8(bytes[at + 2 * u]) << 8 | quint8(bytes[at + 2 * u + 1])));
         at += length;
         read.append(text);
     }

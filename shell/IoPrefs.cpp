@@ -77,7 +77,8 @@ CIOPrefs::CIOPrefs(CWavorApp& app, DeviceLister lister, QWidget* parent)
     m_mixerProgram->setToolTip(QStringLiteral(
         "The program Set Levels starts, with its arguments (\"%d\": the recording device's "
         "list position). Leave empty to open the Recording Control window."));
-    layout->addWidget(Group(QStringLiteral("Set Levels Program"), m_mixerProgram, this), 5, 0, 1, 2);
+    layout->addWidget(Group(QStringLiteral("Set Levels Program"), m_mixerProgram, this), 5, 0, 1,
+                      2);
 
     FillDeviceLists();
 

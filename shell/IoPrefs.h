@@ -27,8 +27,8 @@ struct IoPrefsValues {
     bool reInitOnPlay = false;
     int driverType = 1;  // 0 multimedia, 1 thread-driven
     bool playSounds = false;
-    int inputIndex = 0;   // position in the recording list
-    int outputIndex = 0;  // position in the playback list
+    int inputIndex = 0;    // position in the recording list
+    int outputIndex = 0;   // position in the playback list
     QString mixerProgram;  // the record window's Set Levels program; empty: our Volume Control
 };
 

@@ -118,7 +118,8 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
         return RunLiveFilter(*this, filterType, filter, dialog, preview, channelMode);
     CWavorView* view = GetActiveWaveView();
     CWavorDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
-    if (doc == nullptr) return PreviewTuneLibraryTrack(filterType, filter, dialog, preview, channelMode);
+    if (doc == nullptr)
+        return PreviewTuneLibraryTrack(filterType, filter, dialog, preview, channelMode);
     const bool singleFile = view->IsSingleFileMode();
     const bool sync = doc->IsSyncMode();
     if (view->IsSpectrogramMode() && !singleFile) {

@@ -29,7 +29,6 @@
 
 namespace {
 
-
 bool IsRunActive()
 {
     return g_bRunActive != 0;

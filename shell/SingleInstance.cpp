@@ -131,7 +131,8 @@ void CSingleInstance::ReadRequest(QLocalSocket* socket)
 {
     QStringList paths;
     qsizetype consumed = 0;
-    const HandOverParse parse = ParseHandOverRequest(socket->peek(socket->bytesAvailable()), paths, consumed);
+    const HandOverParse parse =
+        ParseHandOverRequest(socket->peek(socket->bytesAvailable()), paths, consumed);
     if (parse == HandOverParse::Incomplete) return;  // the rest is still on its way
     if (parse == HandOverParse::Refused) {
         socket->abort();

@@ -108,8 +108,7 @@ void CWavorApp::RegisterAppCommands()
     OnCommand(AppCmd::kHelpDemo, [this] { HtmlHelp(kHelpDemoTopic); });
     OnCommand(AppCmd::kHelp, [this] { HtmlHelp(kHelpDefaultTopic); });
     OnCommand(AppCmd::kWebHomepage, [] { OpenInBrowser(QUrl(kWebUrl.Read())); });
-    OnCommand(AppCmd::kDiscussionGroup,
-              [] { OpenInBrowser(QUrl(QLatin1String(kDiscussionUrl))); });
+    OnCommand(AppCmd::kDiscussionGroup, [] { OpenInBrowser(QUrl(QLatin1String(kDiscussionUrl))); });
 }
 
 // A desktop without a web browser (or without a handler for the address) says nothing of its

@@ -51,7 +51,8 @@ void CWavorApp::ReleaseSoundDevice()
     if (!m_pSoundIO) return;
     CWaveIO& transport = CWaveIO::Transport();
     StopTransport();
-    if (transport.Links().GetSoundDevice() == m_pSoundIO.get()) transport.Links().SetSoundDevice(nullptr);
+    if (transport.Links().GetSoundDevice() == m_pSoundIO.get())
+        transport.Links().SetSoundDevice(nullptr);
     m_pSoundIO.reset();
 }
 
@@ -86,5 +87,6 @@ void CWavorApp::CreateAudioDevice()
     m_pSoundIO = std::move(device);
     CWaveIO& transport = CWaveIO::Transport();
     transport.Links().SetSoundDevice(m_pSoundIO.get());
-    transport.Links().SetDriverOptions(m_Globals.m_nDriverTechnology != 0, m_Globals.m_nPreRollBuffs);
+    transport.Links().SetDriverOptions(m_Globals.m_nDriverTechnology != 0,
+                                       m_Globals.m_nPreRollBuffs);
 }

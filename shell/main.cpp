@@ -22,8 +22,9 @@ int main(int argc, char* argv[])
     const QStringList arguments = QApplication::arguments().mid(1);
     CSingleInstance instance(ProfileFilePath());
     if (instance.ServerName().isEmpty()) {
-        qWarning("Wavor32 cannot make its private runtime folder (XDG_RUNTIME_DIR or the "
-                 "user's cache folder); not starting.");
+        qWarning(
+            "Wavor32 cannot make its private runtime folder (XDG_RUNTIME_DIR or the "
+            "user's cache folder); not starting.");
         return 1;
     }
     if (!instance.BecomePrimary()) {
@@ -38,12 +39,16 @@ int main(int argc, char* argv[])
     // Settings that cannot be saved are told (on the GUI thread, whichever thread saved).
     SetProfileSaveFailureHandler([](const QString& file, int error) {
         const QString cause = QString::fromLocal8Bit(std::strerror(error));
-        QMetaObject::invokeMethod(qApp, [file, cause] {
-            ShowMessage(QStringLiteral("ERROR: The settings could not be saved in %1: %2\nChanges "
-                                       "to the settings are lost until the file can be written.")
-                            .arg(file, cause),
-                        Msg::Ok | Msg::IconWarning);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [file, cause] {
+                ShowMessage(
+                    QStringLiteral("ERROR: The settings could not be saved in %1: %2\nChanges "
+                                   "to the settings are lost until the file can be written.")
+                        .arg(file, cause),
+                    Msg::Ok | Msg::IconWarning);
+            },
+            Qt::QueuedConnection);
     });
     CPresetNamePrompt presetNamePrompt;
     SetPresetNamePrompt(&presetNamePrompt);

@@ -1,5 +1,5 @@
-// devices/video/VideoFfmpeg.h — the FFmpeg pieces the media-file player and the capture input share:
-// error texts, opening a stream's decoder, turning decoded pictures into RGB32 images and
+// devices/video/VideoFfmpeg.h — the FFmpeg pieces the media-file player and the capture input
+// share: error texts, opening a stream's decoder, turning decoded pictures into RGB32 images and
 // asking the owner window to repaint. Internal to devices_video (FFmpeg types appear here).
 #pragma once
 #include "VideoSource.h"

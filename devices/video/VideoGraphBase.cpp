@@ -416,6 +416,5 @@ void CDxVideoGraphBase::reportError(const QString& format, int result)
 {
     QString text = format;
     text.replace(QStringLiteral("%x"), QString::number(uint32_t(result), 16));
-    ShowMessage(text.left(512), Msg::Ok | Msg::IconError,
-                QStringLiteral("FFmpeg Error Message"));
+    ShowMessage(text.left(512), Msg::Ok | Msg::IconError, QStringLiteral("FFmpeg Error Message"));
 }

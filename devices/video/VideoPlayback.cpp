@@ -180,9 +180,8 @@ struct VideoPlayback::Impl {
         while (ff::avcodec_receive_frame(audio, frame) >= 0) {
             if (nextAudioSample < 0) {
                 const int64_t pts = frame->best_effort_timestamp;
-                nextAudioSample = pts == AV_NOPTS_VALUE
-                                      ? audioFloor
-                                      : SampleAt(TimeOf(audioStream, pts));
+                nextAudioSample =
+                    pts == AV_NOPTS_VALUE ? audioFloor : SampleAt(TimeOf(audioStream, pts));
             }
             const int64_t first = nextAudioSample;
             nextAudioSample += frame->nb_samples;

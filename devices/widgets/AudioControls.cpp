@@ -52,8 +52,7 @@ void AudioControls::OnInitDialog()
 {
     m_main->Init(kMixerDstSpeakers, kMixerNoSource, kMixerControlVolume, CMixerFader::kMain);
     m_wave->Init(kMixerDstSpeakers, kMixerSrcWaveOut, kMixerControlVolume, CMixerFader::kMain);
-    m_balance->Init(kMixerDstSpeakers, kMixerNoSource, kMixerControlVolume,
-                    CMixerFader::kBalance);
+    m_balance->Init(kMixerDstSpeakers, kMixerNoSource, kMixerControlVolume, CMixerFader::kBalance);
     m_main->SetTicFreq(kMainTicFrequency);
     m_wave->SetTicFreq(kMainTicFrequency);
     const int span = m_balance->maximum() - m_balance->minimum();

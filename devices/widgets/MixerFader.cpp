@@ -76,9 +76,10 @@ int CMixerFader::TakeBoundControl(int kind)
     setRange(0, int(m_nSteps));
     if (m_nLineChannels < 2 && kind != kMain) {
         if (kind == kBalance) setValue(int(m_nSteps) / 2);
-        const QString text = QStringLiteral("Only one channel available on this line. Use Fader "
-                                            "type MAIN only.\nThis control will be disabled."
-                                            "\n\nItem: %1.\n\n( Line: %2 )")
+        const QString text = QStringLiteral(
+                                 "Only one channel available on this line. Use Fader "
+                                 "type MAIN only.\nThis control will be disabled."
+                                 "\n\nItem: %1.\n\n( Line: %2 )")
                                  .arg(GetControlName(), GetLineName());
         Close();
         return Fail(text);
@@ -112,13 +113,19 @@ void CMixerFader::ShowValues()
     }
     double position = 0.0;
     switch (m_nKind) {
-    case kLeft: position = l / double(m_nStep); break;
-    case kRight: position = r / double(m_nStep); break;
-    case kMain: position = x / double(m_nStep); break;
-    default:
-        if (!(x > 0)) return;
-        position = (m_dBalance + 1.0) * double(m_nSteps) * 0.5;
-        break;
+        case kLeft:
+            position = l / double(m_nStep);
+            break;
+        case kRight:
+            position = r / double(m_nStep);
+            break;
+        case kMain:
+            position = x / double(m_nStep);
+            break;
+        default:
+            if (!(x > 0)) return;
+            position = (m_dBalance + 1.0) * double(m_nSteps) * 0.5;
+            break;
     }
     int shown = int(position);
     if (Vertical()) shown = int(m_nSteps) - shown;
@@ -137,31 +144,35 @@ void CMixerFader::ApplyMove()
     uint32_t* r = stereo ? &m_pValue[1] : nullptr;
     const double d = stereo ? std::max(l, *r) : l;
     switch (m_nKind) {
-    case kLeft: l = uint32_t(a); break;
-    case kRight: if (r) *r = uint32_t(a); break;
-    case kMain:
-        if (!r) {
+        case kLeft:
             l = uint32_t(a);
-        } else if (m_dBalance > 0) {
-            *r = uint32_t(a);
-            l = uint32_t((1.0 - m_dBalance) * a);
-        } else {
-            l = uint32_t(a);
-            *r = uint32_t((m_dBalance + 1.0) * a);
+            break;
+        case kRight:
+            if (r) *r = uint32_t(a);
+            break;
+        case kMain:
+            if (!r) {
+                l = uint32_t(a);
+            } else if (m_dBalance > 0) {
+                *r = uint32_t(a);
+                l = uint32_t((1.0 - m_dBalance) * a);
+            } else {
+                l = uint32_t(a);
+                *r = uint32_t((m_dBalance + 1.0) * a);
+            }
+            break;
+        default: {
+            if (!r) return;
+            const double range = double(m_nRange);
+            if (a > range / 2) {
+                *r = uint32_t(d);
+                l = uint32_t(2.0 * d * (1.0 - a / range));
+            } else {
+                *r = uint32_t(2.0 * d * a / range);
+                l = uint32_t(d);
+            }
+            break;
         }
-        break;
-    default: {
-        if (!r) return;
-        const double range = double(m_nRange);
-        if (a > range / 2) {
-            *r = uint32_t(d);
-            l = uint32_t(2.0 * d * (1.0 - a / range));
-        } else {
-            *r = uint32_t(2.0 * d * a / range);
-            l = uint32_t(d);
-        }
-        break;
-    }
     }
     WriteValues();  // a failed write is ignored
 }
@@ -195,9 +206,9 @@ void CMixerFader::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     for (int tic : m_tics) {
-        const int offset = QStyle::sliderPositionFromValue(minimum(), maximum(), tic, span,
-                                                           option.upsideDown) +
-                           handleLength / 2;
+        const int offset =
+            QStyle::sliderPositionFromValue(minimum(), maximum(), tic, span, option.upsideDown) +
+            handleLength / 2;
         if (vertical)
             painter.drawLine(width() - 4, offset, width() - 1, offset);
         else

@@ -45,12 +45,12 @@ private:
     bool Vertical() const { return orientation() == Qt::Vertical; }
     uint32_t Channels() const { return m_mxDetails.cChannels; }
 
-    long m_nRange = 0;       // control maximum - minimum
-    long m_nStep = 0;        // range / steps
-    uint32_t m_nSteps = 0;   // trackbar runs 0 ... steps
+    long m_nRange = 0;      // control maximum - minimum
+    long m_nStep = 0;       // range / steps
+    uint32_t m_nSteps = 0;  // trackbar runs 0 ... steps
     int m_nKind = kMain;
-    double m_dBalance = 0.0; // (right - left) / the louder, last read
+    double m_dBalance = 0.0;  // (right - left) / the louder, last read
     uint32_t* m_pValue = nullptr;
-    bool m_bShowing = false; // set while the program moves the thumb
+    bool m_bShowing = false;  // set while the program moves the thumb
     std::vector<int> m_tics;
 };

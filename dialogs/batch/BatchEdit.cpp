@@ -503,8 +503,8 @@ BatchResult CBatchEdit::RunOperation(int type, BatchJob job)
             }
             job.filter = m_filter.get();
             job.showPreset = [this] {
-                if (auto* window = m_filter ? dynamic_cast<CFilterDialog*>(m_filter->GetDialog())
-                                            : nullptr)
+                if (auto* window =
+                        m_filter ? dynamic_cast<CFilterDialog*>(m_filter->GetDialog()) : nullptr)
                     window->FilterToControls();
             };
             return CBatchRun(job).RunFilterFiles();
@@ -513,9 +513,8 @@ BatchResult CBatchEdit::RunOperation(int type, BatchJob job)
             return CBatchRun(job).NormaliseFiles();
         case BatchKind::kResample: {
             const int row = m_preset->currentIndex();
-            job.formatRow = row >= 0 && row < int(BatchOutputFormats().size())
-                                ? row
-                                : kBatchDefaultFormatEntry;
+            job.formatRow =
+                row >= 0 && row < int(BatchOutputFormats().size()) ? row : kBatchDefaultFormatEntry;
             return CBatchRun(job).ResampleFiles();
         }
     }

@@ -124,7 +124,7 @@ private:
     QPushButton* m_auditionButton = nullptr;
     QLineEdit* m_position = nullptr;
     QTimer* m_auditionTimer = nullptr;
-    QProgressDialog* m_progress = nullptr;  // during a run: the file and the count, with Cancel
+    QProgressDialog* m_progress = nullptr;    // during a run: the file and the count, with Cancel
     std::unique_ptr<CWaveBuffer> m_audition;  // the transport plays it; never owned there
 };
 

@@ -77,8 +77,7 @@ void CBatchEdit::OnAudition()
         return;
     }
     m_audition->Close();
-    if (transport.PlayBuffer(m_audition.get(), 0, 0, this, -1) != 0)
-        ShowAuditionStopped();
+    if (transport.PlayBuffer(m_audition.get(), 0, 0, this, -1) != 0) ShowAuditionStopped();
 }
 
 void CBatchEdit::StartCursorTimer(int, int periodMs)

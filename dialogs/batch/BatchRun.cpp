@@ -128,8 +128,8 @@ BatchResult CBatchRun::RunFilterFiles()
     for (qsizetype i = 0; i < files.size(); ++i) {
         ShowFile(int(i), files[i]);
         QString cause;
-        if (!CBatchCauseCatcher::Run(
-                [&] { return RunOneFile(files[i]) != BatchResult::kFailed; }, cause))
+        if (!CBatchCauseCatcher::Run([&] { return RunOneFile(files[i]) != BatchResult::kFailed; },
+                                     cause))
             return FailOn(files[i], cause, int(i));
         PumpMessages();
         if (StopRequested()) return BatchResult::kStopped;

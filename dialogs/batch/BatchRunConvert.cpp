@@ -126,10 +126,12 @@ BatchResult CBatchRun::ConvertFiles(int type)
         ShowFile(int(i), path);
         int result = -1;
         QString cause;
-        CBatchCauseCatcher::Run([&] {
-            result = ConvertOne(type, path, output, int(i));
-            return result == 0 || result == kConvertStopped;
-        }, cause);
+        CBatchCauseCatcher::Run(
+            [&] {
+                result = ConvertOne(type, path, output, int(i));
+                return result == 0 || result == kConvertStopped;
+            },
+            cause);
         PumpMessages();
         if (StopRequested() || result == kConvertStopped) return BatchResult::kStopped;
         if (result != 0) return FailOn(path, cause, int(i));

@@ -57,9 +57,9 @@ int AddImageFileTarget(CDiscDriveList& list, QComboBox& combo, const QString& pa
 {
     // Only a regular file (new or existing) is written: never a device, a pipe or a folder.
     const QFileInfo info(path);
-    const bool writable = !path.isEmpty() && (info.isFile() || !(info.exists() || info.isSymLink()));
-    const int index =
-        writable ? list.AddDrive({2, QLatin1String(prefix) + path}) : -1;
+    const bool writable =
+        !path.isEmpty() && (info.isFile() || !(info.exists() || info.isSymLink()));
+    const int index = writable ? list.AddDrive({2, QLatin1String(prefix) + path}) : -1;
     if (index < 0) {
         combo.setCurrentIndex(previous);
         return -1;

@@ -154,7 +154,8 @@ void CCdBurner::BuildControls()
     connect(add, &QPushButton::clicked, this, [this] { OnAddTracks(); });
     connect(playlist, &QPushButton::clicked, this, [this] { OnOpenPlaylist(); });
     connect(options, &QPushButton::clicked, this, [this] { OnBurnOptions(); });
-    connect(m_driveCombo, &QComboBox::activated, this, [this](int index) { OnTargetChosen(index); });
+    connect(m_driveCombo, &QComboBox::activated, this,
+            [this](int index) { OnTargetChosen(index); });
     connect(m_refreshTimer, &QTimer::timeout, this, [this] { OnTimer(); });
     connect(m_list->model(), &QAbstractItemModel::rowsMoved, this, [this] { RebuildProject(); });
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -289,7 +290,7 @@ bool CCdBurner::InsertTrackRow(const QString& path, int row, const QString& arti
     int channels = 0, rate = 0;
     double seconds = 0;
     if (wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, &seconds,
-                             nullptr) != 0)
+                              nullptr) != 0)
         return false;
     const int64_t frames = FramesOfSeconds(seconds);
     m_totalFrames += frames;

@@ -155,7 +155,7 @@ bool CCdBurner::ConvertTracks(std::vector<AUDIOCDTRACK>& tracks)
         int channels = 0, rate = 0;
         double seconds = 0;
         wavefile::GetFileInfo(wave, bytes, channels, rate, nullptr, nullptr, true, &seconds,
-                             nullptr);
+                              nullptr);
         tracks.push_back({wave, RowText(row, kName), RowText(row, kArtist), int32_t(seconds)});
     }
     m_converting = false;

@@ -170,7 +170,8 @@ void CDataBurner::BuildControls()
     connect(remove, &QPushButton::clicked, this, [this] { OnRemove(); });
     connect(removeAll, &QPushButton::clicked, this, [this] { OnRemoveAll(); });
     connect(options, &QPushButton::clicked, this, [this] { OnOptions(); });
-    connect(m_driveCombo, &QComboBox::activated, this, [this](int index) { OnTargetChosen(index); });
+    connect(m_driveCombo, &QComboBox::activated, this,
+            [this](int index) { OnTargetChosen(index); });
     m_tree->SetDropSink(&m_dropSink);
 }
 
@@ -232,11 +233,11 @@ void CDataBurner::OnDeviceChange()
 void CDataBurner::OnTargetChosen(int index)
 {
     if (IsImageFileRow(*m_driveCombo, index)) {
-        const QString chosen = m_chooseImageFile
-                                   ? m_chooseImageFile()
-                                   : QFileDialog::getSaveFileName(
-                                         this, ImageFileRowText(), QString(),
-                                         QStringLiteral("Disc image (*.iso);;All files (*)"));
+        const QString chosen =
+            m_chooseImageFile
+                ? m_chooseImageFile()
+                : QFileDialog::getSaveFileName(this, ImageFileRowText(), QString(),
+                                               QStringLiteral("Disc image (*.iso);;All files (*)"));
         if (chosen.isEmpty()) {
             m_driveCombo->setCurrentIndex(m_targetIndex);
             return;

@@ -2,8 +2,9 @@
 // a disc label, the layout tree with its sizes and counts, the options, the import of a
 // session already on the disc, and the burn on a worker thread. While the burning thread lives
 // the layout stays unedited and Burn Disc cancels; closing the window or the program's main
-// window then asks whether to stop the burn, and the window goes once its thread has ended. Every burn ends with
-// one report: string 119 when done, string 122 when cancelled, its error status when it failed.
+// window then asks whether to stop the burn, and the window goes once its thread has ended. Every
+// burn ends with one report: string 119 when done, string 122 when cancelled, its error status when
+// it failed.
 #pragma once
 #include "ImportSession.h"
 #include "NewTreeCtrl.h"
@@ -130,7 +131,7 @@ private:
     int m_targetIndex = -1;  // the combo row last chosen
     bool m_needsCheck = true, m_createPending = true, m_imageBuilt = false;
     bool m_burning = false, m_addingFolder = false;
-    bool m_askingImport = false;  // the session import question is open
+    bool m_askingImport = false;   // the session import question is open
     bool m_changeWaiting = false;  // a disc change waits for a question to be answered
 
     // Tune-library tracks and files dropped on the layout tree arrive through its drop sink.

@@ -480,7 +480,8 @@ bool CFilterGraph::StartFlashback()
     CWaveIO& transport = CWaveIO::Transport();
     const CWaveBuffer* live = transport.Takes().GetRecordBuffer();
     if (!live || live->GetBytesPerSample() == 0) return false;
-    if (!TransportFlashback()) transport.Links().SetFlashback(std::make_unique<CFlashback>(&transport));
+    if (!TransportFlashback())
+        transport.Links().SetFlashback(std::make_unique<CFlashback>(&transport));
     CFlashback* flashback = TransportFlashback();
     if (!flashback || !flashback->Init(*live, kFlashbackSeconds)) return false;
     ShowFlashbackState();

@@ -65,7 +65,7 @@ uint32_t DataLength(const QString& path)
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
     if (wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
-                             nullptr) != 0)
+                              nullptr) != 0)
         return 0;
     return bytes;
 }

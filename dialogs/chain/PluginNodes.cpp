@@ -25,7 +25,8 @@ std::vector<PluginPaletteEntry> InstalledPluginEntries()
         installed->GetMoniker(moniker.Receive(), i);
         const QString name =
             QString::fromStdString(ReadMonikerProperty(moniker.Get(), u"FriendlyName", nullptr));
-        const QString display = QString::fromStdString(GetMonikerDisplayName(moniker.Get(), nullptr));
+        const QString display =
+            QString::fromStdString(GetMonikerDisplayName(moniker.Get(), nullptr));
         if (!display.isEmpty())
             entries.push_back({QStringLiteral("LADSPA: %1").arg(name), display, QString()});
     }
@@ -47,8 +48,7 @@ std::vector<PluginPaletteEntry> SavedChainEntries()
         char name[257] = {};
         chains->GetName(i, name, 256);
         const QString chain = QString::fromUtf8(name);
-        if (chain.isEmpty() || IsPluginNodeChainName(chain))
-            continue;
+        if (chain.isEmpty() || IsPluginNodeChainName(chain)) continue;
         entries.push_back({QStringLiteral("LADSPA Chain: %1").arg(chain), QString(), chain});
     }
     return entries;

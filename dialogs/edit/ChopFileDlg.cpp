@@ -127,4 +127,3 @@ void CChopFileDlg::OnBrowse()
     while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
     m_folder->setText(QDir::cleanPath(folder));
 }
-

@@ -30,7 +30,6 @@ public:
     QCheckBox* PreserveCheck() const { return m_preserve; }
     QPushButton* BrowseButton() const { return m_browse; }
 
-
 private:
     int SuffixType() const;
     void FollowSuffixType();

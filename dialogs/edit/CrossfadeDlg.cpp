@@ -56,7 +56,7 @@ uint32_t DataLength(const QString& path)
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
     if (wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
-                             nullptr) != 0)
+                              nullptr) != 0)
         return 0;
     return bytes;
 }
@@ -76,7 +76,8 @@ CCrossfade* CCrossfade::Show(CWavorDoc& doc, bool sourceDest, QWidget* parent)
     const int mode = sourceDest ? kSourceIntoDest : kPasteFromClipboard;
     CCrossfade* window = CurrentWindow();
     if (window && (window->m_doc != &doc || IsRunning())) {
-        if (!IsRunning()) window->close();
+        if (!IsRunning())
+            window->close();
         else {
             window->raise();
             return window;
@@ -116,12 +117,15 @@ CCrossfade::CCrossfade(CWavorDoc& doc, int mode, QWidget* parent)
         m_levels[i] = new CNumEdit(this);
         m_sliders[i] = new QSlider(Qt::Vertical, this);
         m_sliders[i]->setMinimumHeight(120);
-        levels->addWidget(new QLabel(QString::fromLatin1(captions[i]), this), 1, i, Qt::AlignHCenter);
+        levels->addWidget(new QLabel(QString::fromLatin1(captions[i]), this), 1, i,
+                          Qt::AlignHCenter);
         levels->addWidget(m_sliders[i], 2, i, Qt::AlignHCenter);
         levels->addWidget(m_levels[i], 3, i);
     }
-    levels->addWidget(new QLabel(QStringLiteral("File 1 Level"), this), 0, 0, 1, 2, Qt::AlignHCenter);
-    levels->addWidget(new QLabel(QStringLiteral("File 2 Level"), this), 0, 2, 1, 2, Qt::AlignHCenter);
+    levels->addWidget(new QLabel(QStringLiteral("File 1 Level"), this), 0, 0, 1, 2,
+                      Qt::AlignHCenter);
+    levels->addWidget(new QLabel(QStringLiteral("File 2 Level"), this), 0, 2, 1, 2,
+                      Qt::AlignHCenter);
     auto* curveBox = new QGroupBox(QStringLiteral("Crossfade type"), this);
     auto* curveLayout = new QVBoxLayout(curveBox);
     m_curves = new QButtonGroup(this);
@@ -300,8 +304,8 @@ bool CCrossfade::Crossfade(bool preview)
                 g_bAbort = 0;
                 target.buffer->Close();
                 done = CWaveUtils().Crossfade(clip, target.file, 0, affected - start, start,
-                                              target.end, gains[0], gains[1], gains[2],
-                                              gains[3], curve, false, false);
+                                              target.end, gains[0], gains[1], gains[2], gains[3],
+                                              curve, false, false);
                 target.buffer->Close();
                 if (done) {
                     pane->UpdatePeakFile(start, affected);

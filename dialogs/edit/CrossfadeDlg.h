@@ -2,10 +2,11 @@
 // (File 1->File2)"), one at a time. Mode 1 blends the source selection into the destination
 // selection of the document (with a Preview that only plays the result); mode 0 blends the
 // clipboard wave into the active pane from its selection start, records an undo step first (in
-// fast edit it queues the result in the recording's cut list instead) and closes when done. Start and stop levels of both files are tenths of a dB (-100.0 .. +12.0),
-// passed on as whole percentages; the curve is "Linear", "Log in" or "Log Out". Presets
-// (section "Crossfade") hold the four levels and the curve. Pressing "Do Crossfade" while one
-// runs (the button reads "Cancel" then) asks it to stop.
+// fast edit it queues the result in the recording's cut list instead) and closes when done. Start
+// and stop levels of both files are tenths of a dB (-100.0 .. +12.0), passed on as whole
+// percentages; the curve is "Linear", "Log in" or "Log Out". Presets (section "Crossfade") hold the
+// four levels and the curve. Pressing "Do Crossfade" while one runs (the button reads "Cancel"
+// then) asks it to stop.
 #pragma once
 #include "filters/widgets/FancyDialog.h"
 

@@ -1,5 +1,5 @@
-// dialogs/edit/EncListDlg.h — CEncListDlg, "Choose WMA codec and quality level": the WMA codecs this
-// system can write in a list, the compression formats of the chosen one below it, and a choice
+// dialogs/edit/EncListDlg.h — CEncListDlg, "Choose WMA codec and quality level": the WMA codecs
+// this system can write in a list, the compression formats of the chosen one below it, and a choice
 // of the formats to list (constant or variable bit rate). OK makes the codec and format the
 // remembered choice for the process; Cancel keeps the old one. Save As WMA shows it before it
 // encodes (installed into the engine by InstallWmaChooser).

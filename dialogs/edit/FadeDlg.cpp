@@ -165,10 +165,18 @@ QRadioButton* CFade::SlopeButton(int slope) const
 void CFade::GainRangeOf(int index, int& yMin, int& yMax)
 {
     switch (index) {
-    case 0: yMin = kMinLevel, yMax = kMaxLevel; break;
-    case 1: yMin = -2000, yMax = 2000; break;
-    case 2: yMin = -1000, yMax = 1000; break;
-    default: yMin = -300, yMax = 300; break;
+        case 0:
+            yMin = kMinLevel, yMax = kMaxLevel;
+            break;
+        case 1:
+            yMin = -2000, yMax = 2000;
+            break;
+        case 2:
+            yMin = -1000, yMax = 1000;
+            break;
+        default:
+            yMin = -300, yMax = 300;
+            break;
     }
 }
 
@@ -195,19 +203,21 @@ void CFade::ShowType()
 {
     if (QAbstractButton* button = m_types->button(m_nType)) button->setChecked(true);
     switch (m_nType) {
-    case kFadeIn:
-        setWindowTitle(LoadStringId(kStringFadeIn));
-        EnableLevels(false);
-        break;
-    case kFadeOut:
-        setWindowTitle(LoadStringId(kStringFadeOut));
-        EnableLevels(false);
-        break;
-    case kAdjustable:
-        setWindowTitle(LoadStringId(kStringGainChange));
-        EnableLevels(true);
-        break;
-    default: EnableLevels(true); break;
+        case kFadeIn:
+            setWindowTitle(LoadStringId(kStringFadeIn));
+            EnableLevels(false);
+            break;
+        case kFadeOut:
+            setWindowTitle(LoadStringId(kStringFadeOut));
+            EnableLevels(false);
+            break;
+        case kAdjustable:
+            setWindowTitle(LoadStringId(kStringGainChange));
+            EnableLevels(true);
+            break;
+        default:
+            EnableLevels(true);
+            break;
     }
 }
 
@@ -302,8 +312,8 @@ void CFade::OnPointDragged(int index)
 std::vector<int> CFade::CurrentValues() const
 {
     const CCurveEditor::Point p2 = m_curve->GetPoint(2), p3 = m_curve->GetPoint(3);
-    return {m_start->GetValue(), m_stop->GetValue(), m_nSlope, m_nType,
-            p2.x, p2.y, p3.x, p3.y, m_nGainRange};
+    return {m_start->GetValue(), m_stop->GetValue(), m_nSlope, m_nType, p2.x, p2.y, p3.x, p3.y,
+            m_nGainRange};
 }
 
 void CFade::LoadValues(const std::vector<int>& values)
@@ -377,9 +387,9 @@ bool CFade::RunFade()
     }
     g_bAbort = 0;
     target.buffer->Close();
-    const bool done = CWaveUtils().ApplyFade(*target.buffer, QString(), target.start, target.end,
-                                             run.startGain, run.endGain, run.curve, run.control1,
-                                             run.control2);
+    const bool done =
+        CWaveUtils().ApplyFade(*target.buffer, QString(), target.start, target.end, run.startGain,
+                               run.endGain, run.curve, run.control1, run.control2);
     target.buffer->Close();
     m_bBusy = false;
     if (!done) {

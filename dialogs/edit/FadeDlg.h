@@ -1,4 +1,5 @@
-// dialogs/edit/FadeDlg.h — CFade, the modal fade window: a fade in, a fade out or a free gain change
+// dialogs/edit/FadeDlg.h — CFade, the modal fade window: a fade in, a fade out or a free gain
+// change
 // ("Adjustable") of the active pane's selection, linear, logarithmic or along a curve whose two
 // inner points the user drags in the curve editor. Levels are hundredths of a dB (-100.00 ..
 // +20.00). OK records an undo step, changes the selection in place (in fast edit: queues the
@@ -70,11 +71,11 @@ protected:
 
 private:
     void BuildControls();
-    void ShowType();            // caption and level controls after the type
+    void ShowType();  // caption and level controls after the type
     void EnableLevels(bool enable);
     void SetLevels(int start, int stop);
-    void SetEndPoints();        // points 1 and 4 follow the levels
-    void ApplySlope();          // the editor draws in the slope's mode
+    void SetEndPoints();  // points 1 and 4 follow the levels
+    void ApplySlope();    // the editor draws in the slope's mode
     void RecreateCurve(int yMin, int yMax, int mode);
     void OnLevelEdited();
     void OnPointDragged(int index);

@@ -68,7 +68,8 @@ void CFileInfo::Fill(const QString& path)
     uint32_t bytes = 0;
     int channels = 0, rate = 0, bits = 0;
     double seconds = 0.0;
-    if (wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, &bits, true, &seconds, nullptr) != 0) {
+    if (wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, &bits, true, &seconds,
+                              nullptr) != 0) {
         Field(kFileInfoLengthId)->setText(QStringLiteral("Error Reading File"));
         return;
     }

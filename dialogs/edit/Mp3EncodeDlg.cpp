@@ -135,7 +135,8 @@ void CMp3Encode::BuildControls()
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     ok->setDefault(true);
     SetControlId(ok, kIdOk);
     SetControlId(cancel, kIdCancel);
@@ -145,8 +146,8 @@ void CMp3Encode::BuildControls()
     // The skin may have replaced OK and Cancel, so they are found again by id.
     connect(qobject_cast<QPushButton*>(FindControl(this, kIdOk)), &QPushButton::clicked, this,
             &CMp3Encode::accept);
-    connect(qobject_cast<QPushButton*>(FindControl(this, kIdCancel)), &QPushButton::clicked,
-            this, &CMp3Encode::reject);
+    connect(qobject_cast<QPushButton*>(FindControl(this, kIdCancel)), &QPushButton::clicked, this,
+            &CMp3Encode::reject);
     connect(m_mono, &QCheckBox::clicked, this, &CMp3Encode::OnMono);
     connect(m_vbr, &QCheckBox::clicked, this, &CMp3Encode::OnVbr);
     connect(m_writeTags, &QCheckBox::clicked, this, &CMp3Encode::OnTags);
@@ -208,8 +209,8 @@ void CMp3Encode::FillList()
 
 void CMp3Encode::RefreshCommandLine()
 {
-    const EncoderCommand command = BuildEncoderCommandLine(m_strSource, m_strDestination,
-                                                           m_nBitRate, m_nChannelMode, m_bVbr);
+    const EncoderCommand command =
+        BuildEncoderCommandLine(m_strSource, m_strDestination, m_nBitRate, m_nChannelMode, m_bVbr);
     m_strCommandLine = EncoderCommandText(command);
     m_commandLine->setText(m_strCommandLine);
     m_commandLine->setCursorPosition(0);  // the program's name first, not the file's end
@@ -255,8 +256,8 @@ QLineEdit* CMp3Encode::TagEdit(int controlId) const
 
 EncoderCommand CMp3Encode::Command() const
 {
-    const EncoderCommand built = BuildEncoderCommandLine(m_strSource, m_strDestination, m_nBitRate,
-                                                         m_nChannelMode, m_bVbr);
+    const EncoderCommand built =
+        BuildEncoderCommandLine(m_strSource, m_strDestination, m_nBitRate, m_nChannelMode, m_bVbr);
     return EncoderCommandFromText(m_strCommandLine, built.destination);
 }
 
@@ -304,9 +305,8 @@ Mp3ExportResult Encode(CWaveBuffer& buffer, const CMp3Encode& dialog, QString& w
 
 }  // namespace
 
-Mp3ExportResult RunMp3Export(CWaveBuffer& buffer, const QString& source,
-                             const QString& destination, QWidget* parent,
-                             const Mp3EncodeDialogRunner& runDialog)
+Mp3ExportResult RunMp3Export(CWaveBuffer& buffer, const QString& source, const QString& destination,
+                             QWidget* parent, const Mp3EncodeDialogRunner& runDialog)
 {
     CMp3Encode dialog(source, destination, parent);
     const int answer = runDialog ? runDialog(dialog) : dialog.exec();

@@ -52,8 +52,8 @@ public:
     // The values, as the caller reads them after OK.
     QString m_strSource, m_strDestination;
     int m_nEncoderType = 0;
-    int m_nBitRate = 128;     // kbit/s; 0 the encoder's default
-    int m_nVbrQuality = 5;    // 0 highest .. 9 lowest
+    int m_nBitRate = 128;   // kbit/s; 0 the encoder's default
+    int m_nVbrQuality = 5;  // 0 highest .. 9 lowest
     bool m_bVbr = false;
     bool m_bMono = false;
     int m_nChannelRadio = 0;  // 0 left + right, 1 left only, 2 right only
@@ -110,8 +110,8 @@ enum class Mp3ExportResult {
 // "Write tags" set, the tags go into the encoded MP3 (never into an Ogg Vorbis file, which an
 // ID3 tag would make unreadable).
 using Mp3EncodeDialogRunner = std::function<int(CMp3Encode& dialog)>;
-Mp3ExportResult RunMp3Export(CWaveBuffer& buffer, const QString& source,
-                             const QString& destination, QWidget* parent = nullptr,
+Mp3ExportResult RunMp3Export(CWaveBuffer& buffer, const QString& source, const QString& destination,
+                             QWidget* parent = nullptr,
                              const Mp3EncodeDialogRunner& runDialog = {});
 
 // The document's Save As asks its MP3 options through these: the dialog (the runner as above)

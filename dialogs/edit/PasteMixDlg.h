@@ -1,5 +1,5 @@
-// dialogs/edit/PasteMixDlg.h — CPasteMix, "Paste Mix Levels": the levels of the clipboard wave and of
-// the file it is mixed into, each an edit bound to a vertical slider over -100.0 .. +12.0 dB
+// dialogs/edit/PasteMixDlg.h — CPasteMix, "Paste Mix Levels": the levels of the clipboard wave and
+// of the file it is mixed into, each an edit bound to a vertical slider over -100.0 .. +12.0 dB
 // (tenths, initially 0.0). OK turns both into whole percentages of full amplitude, which the
 // document reads.
 #pragma once

@@ -57,8 +57,11 @@ QStringList CSampleRateDlg::RateTexts()
 
 CSampleRateDlg::CSampleRateDlg(int sourceRate, int sourceBits, const QString& destination,
                                QWidget* parent)
-    : CFancyDialog(parent), m_sourceRate(sourceRate), m_sourceBits(sourceBits),
-      m_newRate(sourceRate), m_newBits(sourceBits)
+    : CFancyDialog(parent),
+      m_sourceRate(sourceRate),
+      m_sourceBits(sourceBits),
+      m_newRate(sourceRate),
+      m_newBits(sourceBits)
 {
     setWindowTitle(QStringLiteral("Change Sample Rate"));
     auto* layout = new QVBoxLayout(this);
@@ -73,14 +76,15 @@ CSampleRateDlg::CSampleRateDlg(int sourceRate, int sourceBits, const QString& de
     SetControlId(m_rates, kRateListId);
     m_rates->addItems(RateTexts());
     const int rateIndex = m_rates->findText(QString::number(sourceRate));
-    m_rates->setCurrentIndex(rateIndex >= 0 ? rateIndex : m_rates->findText(QStringLiteral("44100")));
+    m_rates->setCurrentIndex(rateIndex >= 0 ? rateIndex
+                                            : m_rates->findText(QStringLiteral("44100")));
     form->addRow(QStringLiteral("New Sample Rate:"), m_rates);
     m_resolution = new QComboBox(this);
     SetControlId(m_resolution, kResolutionId);
     for (const char* text : kSampleRateResolutionTexts)
         m_resolution->addItem(QString::fromLatin1(text));
-    int bitsIndex = m_resolution->findText(QStringLiteral("%1 Bits").arg(sourceBits),
-                                           Qt::MatchStartsWith);
+    int bitsIndex =
+        m_resolution->findText(QStringLiteral("%1 Bits").arg(sourceBits), Qt::MatchStartsWith);
     m_resolution->setCurrentIndex(bitsIndex >= 0 ? bitsIndex : 1);
     form->addRow(QStringLiteral("Resolution:"), m_resolution);
     layout->addLayout(form);
@@ -154,7 +158,8 @@ void CSampleRateDlg::OnResolutionChosen(int index)
 
 void CSampleRateDlg::OnBrowse()
 {
-    QFileDialog dialog(this, QStringLiteral("Destination"), QFileInfo(Destination()).absolutePath());
+    QFileDialog dialog(this, QStringLiteral("Destination"),
+                       QFileInfo(Destination()).absolutePath());
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("wav"));
@@ -174,7 +179,8 @@ void CSampleRateDlg::accept()
         return;
     }
     if (Destination().isEmpty()) {
-        ShowMessage(QStringLiteral("Please enter a destination file name."), Msg::Ok | Msg::IconInformation);
+        ShowMessage(QStringLiteral("Please enter a destination file name."),
+                    Msg::Ok | Msg::IconInformation);
         return;
     }
     CFancyDialog::accept();

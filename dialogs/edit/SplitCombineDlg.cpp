@@ -40,7 +40,8 @@ int ChannelsOf(const QString& path)
 {
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    if (wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr) != 0)
+    if (wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
+                              nullptr) != 0)
         return 0;
     return channels;
 }
@@ -79,7 +80,8 @@ CSplitCombineDlg::CSplitCombineDlg(QWidget* parent) : CFancyDialog(parent)
     setWindowTitle(QStringLiteral("File Split ad Re-Combine"));
     auto* layout = new QVBoxLayout(this);
     m_split = new QRadioButton(QStringLiteral("Split a Stereo file into two Mono files"), this);
-    m_combine = new QRadioButton(QStringLiteral("Combine two Mono files into one Stereo file"), this);
+    m_combine =
+        new QRadioButton(QStringLiteral("Combine two Mono files into one Stereo file"), this);
     SetControlId(m_split, kSplitId);
     SetControlId(m_combine, kCombineId);
     m_split->setChecked(true);
@@ -101,8 +103,8 @@ CSplitCombineDlg::CSplitCombineDlg(QWidget* parent) : CFancyDialog(parent)
     QPushButton* browseStereo = row(0, m_stereoLabel, m_stereo, kStereoId, kBrowseIds[0]);
     QPushButton* browseLeft = row(1, new QLabel(QStringLiteral("Left Channel File"), this), m_left,
                                   kLeftId, kBrowseIds[1]);
-    QPushButton* browseRight = row(2, new QLabel(QStringLiteral("Right Channel"), this), m_right,
-                                   kRightId, kBrowseIds[2]);
+    QPushButton* browseRight =
+        row(2, new QLabel(QStringLiteral("Right Channel"), this), m_right, kRightId, kBrowseIds[2]);
     layout->addLayout(grid);
     m_openAfter = new QCheckBox(QStringLiteral("Open Files after split/re-combine"), this);
     SetControlId(m_openAfter, kSplitCombineOpenAfterId);
@@ -159,7 +161,8 @@ void CSplitCombineDlg::ProposeStereoForMode()
 {
     const QString shown = m_stereo->text().trimmed();
     if (!IsCombine()) {
-        if (!m_splitSource.isEmpty() && shown == m_combineProposal) m_stereo->setText(m_splitSource);
+        if (!m_splitSource.isEmpty() && shown == m_combineProposal)
+            m_stereo->setText(m_splitSource);
         return;
     }
     if (shown.isEmpty() || !QFileInfo::exists(AbsolutePath(shown))) return;
@@ -215,7 +218,8 @@ void CSplitCombineDlg::BrowseChannel(QLineEdit* edit)
 {
     QString chosen;
     if (IsCombine()) {
-        COpenWaveDialog dialog(this, QStringLiteral("Open"), QFileInfo(edit->text()).absolutePath());
+        COpenWaveDialog dialog(this, QStringLiteral("Open"),
+                               QFileInfo(edit->text()).absolutePath());
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilters({QLatin1String(kWaveFilter), QLatin1String(kAllFilter)});
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

@@ -79,11 +79,16 @@ void SetUpFileDialog(QFileDialog& dialog)
 QString ExtensionOfType(int type)
 {
     switch (type) {
-    case CSaveWaveDialog::kMp3: return QStringLiteral(".mp3");
-    case CSaveWaveDialog::kWma: return QStringLiteral(".wma");
-    case CSaveWaveDialog::kAiff: return QStringLiteral(".aif");
-    case CSaveWaveDialog::kAllFiles: return QString();
-    default: return QStringLiteral(".wav");
+        case CSaveWaveDialog::kMp3:
+            return QStringLiteral(".mp3");
+        case CSaveWaveDialog::kWma:
+            return QStringLiteral(".wma");
+        case CSaveWaveDialog::kAiff:
+            return QStringLiteral(".aif");
+        case CSaveWaveDialog::kAllFiles:
+            return QString();
+        default:
+            return QStringLiteral(".wav");
     }
 }
 
@@ -101,11 +106,16 @@ int TypeOfName(const QString& name)
 int ResolutionIndexOf(const WAVEFORMATEX& format)
 {
     switch (format.wBitsPerSample) {
-    case 8: return 0;
-    case 20: return 2;
-    case 24: return 3;
-    case 32: return format.wFormatTag == kWaveFormatFloatTag ? 4 : 5;
-    default: return 1;
+        case 8:
+            return 0;
+        case 20:
+            return 2;
+        case 24:
+            return 3;
+        case 32:
+            return format.wFormatTag == kWaveFormatFloatTag ? 4 : 5;
+        default:
+            return 1;
     }
 }
 
@@ -139,7 +149,8 @@ COpenWaveDialog::COpenWaveDialog(QWidget* parent, const QString& caption, const 
     const QSize bounds = screen ? screen->size() : QSize(1920, 1080);
     if (width > 50 && width < bounds.width() && height > 50 && height < bounds.height())
         resize(width, height);
-    connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) { ShowDetails(path); });
+    connect(this, &QFileDialog::currentChanged, this,
+            [this](const QString& path) { ShowDetails(path); });
 }
 
 QString COpenWaveDialog::SizeText(qint64 bytes)
@@ -164,8 +175,8 @@ COpenWaveDialog::Details COpenWaveDialog::DetailsOf(const QString& path)
     int channels = 0, rate = 0, bits = 0;
     double seconds = 0.0;
     QString format;
-    if (!QFileInfo(path).isFile() ||
-        wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, &bits, true, &seconds, &format) != 0)
+    if (!QFileInfo(path).isFile() || wavefile::GetFileInfo(path, bytes, channels, rate, nullptr,
+                                                           &bits, true, &seconds, &format) != 0)
         return details;
     details.size = SizeText(QFileInfo(path).size());
     details.channels = channels == 1 ? QStringLiteral("Mono") : QStringLiteral("Stereo");
@@ -178,8 +189,8 @@ COpenWaveDialog::Details COpenWaveDialog::DetailsOf(const QString& path)
 void COpenWaveDialog::ShowDetails(const QString& path)
 {
     const Details details = DetailsOf(path);
-    const QString texts[] = {details.title, details.size,  details.channels,
-                             details.rate,  details.bits,  details.length};
+    const QString texts[] = {details.title, details.size, details.channels,
+                             details.rate,  details.bits, details.length};
     for (size_t i = 0; i < m_values.size(); ++i) m_values[i].second->setText(texts[i]);
 }
 
@@ -214,13 +225,13 @@ CSaveWaveDialog::CSaveWaveDialog(QWidget* parent, const QString& initialPath, bo
     }
     if (allTypes) m_codecTable = CDSEncoder().Codecs();
     BuildPanel();
-    connect(this, &QFileDialog::filterSelected, this, [this](const QString& f) { OnTypeChosen(f); });
+    connect(this, &QFileDialog::filterSelected, this,
+            [this](const QString& f) { OnTypeChosen(f); });
     // Heard after Qt's own handler of the type list, which puts the type's first pattern's
     // extension into the name: the type rule's extension then has the last word.
     if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
-        connect(types, &QComboBox::activated, this, [this](int index) {
-            OnTypeChosen(TypeFilters(m_allTypes).value(index));
-        });
+        connect(types, &QComboBox::activated, this,
+                [this](int index) { OnTypeChosen(TypeFilters(m_allTypes).value(index)); });
     m_format.wFormatTag = 1;
     m_format.wBitsPerSample = 16;
     SetWaveFormat(m_format);
@@ -231,9 +242,12 @@ CSaveWaveDialog::~CSaveWaveDialog() = default;
 QStringList CSaveWaveDialog::TypeFilters(bool allTypes)
 {
     if (!allTypes) return {QStringLiteral("Wave File (*.wav)"), QStringLiteral("All files (*)")};
-    return {QStringLiteral("Wave File (*.wav)"),    QStringLiteral("MP3 File (*.mp3)"),
-            QStringLiteral("WMA (*.wma)"),          QStringLiteral("AIFF File (*.aif *.aiff)"),
-            QStringLiteral("Compressed Formats (*.mp3 *.wav)"), QStringLiteral("All files (*)")};
+    return {QStringLiteral("Wave File (*.wav)"),
+            QStringLiteral("MP3 File (*.mp3)"),
+            QStringLiteral("WMA (*.wma)"),
+            QStringLiteral("AIFF File (*.aif *.aiff)"),
+            QStringLiteral("Compressed Formats (*.mp3 *.wav)"),
+            QStringLiteral("All files (*)")};
 }
 
 QString CSaveWaveDialog::CodecFormatText(int channels, int samplesPerSec, int avgBytesPerSec)

@@ -3,7 +3,7 @@
 #pragma once
 
 struct ActiveFormat {
-    int rate = 44100;     // Hz
+    int rate = 44100;  // Hz
     int channels = 2;
     bool fromView = false;  // a wave view was active
 };

@@ -1,7 +1,7 @@
-// dialogs/filter/AdaptiveDlg.h — CAdaptive, the "Adaptive Filter" window of the adaptive speech filter:
-// convergence, filter length and threshold on sliders, the reference signal with its offsets,
-// Freeze, Normalized, Keep Residue, and a live plot of the filter's coefficients with an LED
-// that lights while the filter adapts.
+// dialogs/filter/AdaptiveDlg.h — CAdaptive, the "Adaptive Filter" window of the adaptive speech
+// filter: convergence, filter length and threshold on sliders, the reference signal with its
+// offsets, Freeze, Normalized, Keep Residue, and a live plot of the filter's coefficients with an
+// LED that lights while the filter adapts.
 //
 // Parameters handed to the filter: [0] convergence x 1000, [1] 0, [2] reference (0 right,
 // 1 left, 2 time delay), [3] filter length, [4] time-delay offset, [5] freeze, [6] normalized,
@@ -82,6 +82,6 @@ private:
     CCurveEditor* m_plot;
     std::vector<float> m_coefficients;  // what the filter reports, one value per tap
     int m_nPlottedLength = 0;
-    int m_nSampleRate = 44100;          // Hz, for the "Time" text
-    bool m_bNoticePending = false;      // a coefficient notice waits on the event queue
+    int m_nSampleRate = 44100;      // Hz, for the "Time" text
+    bool m_bNoticePending = false;  // a coefficient notice waits on the event queue
 };

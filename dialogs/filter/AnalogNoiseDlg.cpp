@@ -114,10 +114,11 @@ void CAnalogNoise::OnEnhancerMode()
 
 void CAnalogNoise::ShowNoiseReduction(int levelIndex)
 {
-    const int shown = CAnalogFilter::kLevels - std::clamp(levelIndex, 0, CAnalogFilter::kLevels - 1);
+    const int shown =
+        CAnalogFilter::kLevels - std::clamp(levelIndex, 0, CAnalogFilter::kLevels - 1);
     // Queued with this window as context: dropped when the window is gone first.
-    QMetaObject::invokeMethod(this, [this, shown] { m_meter->setValue(shown); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, shown] { m_meter->setValue(shown); }, Qt::QueuedConnection);
 }
 
 void CAnalogNoise::Run()

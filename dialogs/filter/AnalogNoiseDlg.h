@@ -1,6 +1,6 @@
-// dialogs/filter/AnalogNoiseDlg.h — CAnalogNoise, the "Dynamic Noise Filter" window: noise threshold,
-// filter frequency, attack, release, HF gain (a cut, or a boost in enhancer mode) and a meter of
-// the noise reduction the running filter reports after each block.
+// dialogs/filter/AnalogNoiseDlg.h — CAnalogNoise, the "Dynamic Noise Filter" window: noise
+// threshold, filter frequency, attack, release, HF gain (a cut, or a boost in enhancer mode) and a
+// meter of the noise reduction the running filter reports after each block.
 //
 // Parameters handed to the filter (the rest 0): [0] noise threshold, [1] filter frequency Hz,
 // [2] attack ms, [3] release ms, [5] HF gain in tenths of a dB, [6] enhancer mode.

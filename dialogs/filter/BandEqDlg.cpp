@@ -49,9 +49,9 @@ void CBandEqDlg::EvenHalfColumns(QGridLayout& grid, int count) const
         const QWidget* widget = grid.itemAt(i)->widget();
         if (!widget) continue;
         const bool box = std::find(m_edits.begin(), m_edits.end(), widget) != m_edits.end();
-        const int width = std::min(
-            std::max(widget->sizeHint().width(), widget->minimumSizeHint().width()),
-            widget->maximumWidth());
+        const int width =
+            std::min(std::max(widget->sizeHint().width(), widget->minimumSizeHint().width()),
+                     widget->maximumWidth());
         half = std::max(half, box ? (width + 3) / 4 : (width + 1) / 2);
     }
     for (int c = 0; c < count; ++c) {
@@ -87,9 +87,9 @@ void CBandEqDlg::BuildControls(std::span<const char* const> bandNames)
         else
             grid->addWidget(edit, 0, i);
         grid->addWidget(slider, sliderRow, column(i), 1, span, Qt::AlignHCenter);
-        grid->addWidget(new QLabel(master ? tr("Gain") : QString::fromLatin1(bandNames[std::size_t(i)]),
-                                   this),
-                        sliderRow + 1, column(i), 1, span, Qt::AlignHCenter);
+        grid->addWidget(
+            new QLabel(master ? tr("Gain") : QString::fromLatin1(bandNames[std::size_t(i)]), this),
+            sliderRow + 1, column(i), 1, span, Qt::AlignHCenter);
     }
     if (staggered) EvenHalfColumns(*grid, column(columns - 1) + span + 1);
     LayOutBesideEqColumn(grid);
@@ -136,12 +136,10 @@ void CBandEqDlg::OnClip()
     m_led->Ping(kClipFlashMs);
 }
 
-CEq20Dlg::CEq20Dlg(QWidget* parent)
-    : CBandEqDlg(kType, tr("20 Band Graphic EQ"), kNames20, parent)
+CEq20Dlg::CEq20Dlg(QWidget* parent) : CBandEqDlg(kType, tr("20 Band Graphic EQ"), kNames20, parent)
 {
 }
 
-CEq30Dlg::CEq30Dlg(QWidget* parent)
-    : CBandEqDlg(kType, tr("30 Band Graphic EQ"), kNames30, parent)
+CEq30Dlg::CEq30Dlg(QWidget* parent) : CBandEqDlg(kType, tr("30 Band Graphic EQ"), kNames30, parent)
 {
 }

@@ -1,7 +1,7 @@
-// dialogs/filter/BandEqDlg.h — the "20 Band Graphic EQ" and "30 Band Graphic EQ" windows: per band a
-// number edit in tenths of a decibel (-12.0..12.0 dB) bound to a vertical slider, a master
-// "Gain" edit and slider (-20.0..20.0 dB), an "Overload" light, "Reset Levels" and Bypass. The
-// values reach the filter as curve data (bands, then the master).
+// dialogs/filter/BandEqDlg.h — the "20 Band Graphic EQ" and "30 Band Graphic EQ" windows: per band
+// a number edit in tenths of a decibel (-12.0..12.0 dB) bound to a vertical slider, a master "Gain"
+// edit and slider (-20.0..20.0 dB), an "Overload" light, "Reset Levels" and Bypass. The values
+// reach the filter as curve data (bands, then the master).
 #pragma once
 #include "GraphicEqWindow.h"
 

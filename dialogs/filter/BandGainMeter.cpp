@@ -36,20 +36,20 @@ QRect CBandGainMeter::BarFor(double gain, int mode, int width, int height)
 {
     const double v = gain > 0 && std::isfinite(gain) ? gain : kSmallest;
     switch (mode) {
-    case CEnhancerFilter::kExpander: {
-        const int w = std::max(Truncated(std::log10(v) * width, width), 0);
-        return {0, 0, w, height};
-    }
-    case CEnhancerFilter::kAlc: {
-        const int centre = width / 2;
-        const int length = Truncated(std::log10(v) * width / 2, centre);
-        return length >= 0 ? QRect(centre, 0, length, height)
-                           : QRect(centre + length, 0, -length, height);
-    }
-    default: {
-        const int w = std::clamp(Truncated(width * (1 - v), width), 0, width);
-        return {width - w, 0, w, height};
-    }
+        case CEnhancerFilter::kExpander: {
+            const int w = std::max(Truncated(std::log10(v) * width, width), 0);
+            return {0, 0, w, height};
+        }
+        case CEnhancerFilter::kAlc: {
+            const int centre = width / 2;
+            const int length = Truncated(std::log10(v) * width / 2, centre);
+            return length >= 0 ? QRect(centre, 0, length, height)
+                               : QRect(centre + length, 0, -length, height);
+        }
+        default: {
+            const int w = std::clamp(Truncated(width * (1 - v), width), 0, width);
+            return {width - w, 0, w, height};
+        }
     }
 }
 

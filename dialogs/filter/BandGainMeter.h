@@ -1,5 +1,5 @@
-// dialogs/filter/BandGainMeter.h — one band's gain-change meter in the punch and crunch window. A gain v
-// (linear; 0 or less counts as 0.000001) is drawn by the mode's law: as compressor a bar of
+// dialogs/filter/BandGainMeter.h — one band's gain-change meter in the punch and crunch window. A
+// gain v (linear; 0 or less counts as 0.000001) is drawn by the mode's law: as compressor a bar of
 // width (1 - v) growing leftwards from the right edge, as expander a bar of width log10(v) from
 // the left edge, as automatic level control a bar from a white centre line of length
 // log10(v) / 2 of the width (left when negative). Paints from the stored value.

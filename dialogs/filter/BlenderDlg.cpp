@@ -119,8 +119,8 @@ bool CBlender::ControlsToFilter()
     const int hz = std::clamp(m_crossover->value(), kLowestCrossover, kHighestCrossover);
     GetFilter()->SetParams({m_left->GetValue(), m_right->GetValue(), m_toMono->isChecked() ? 1 : 0,
                             hz, m_invertLeft->isChecked() ? 1 : 0,
-                            m_invertRight->isChecked() ? 1 : 0, std::max(m_band->checkedId(), 0),
-                            0, 0, 0, 0});
+                            m_invertRight->isChecked() ? 1 : 0, std::max(m_band->checkedId(), 0), 0,
+                            0, 0, 0});
     SetBypass(m_bypass->isChecked());
     return true;
 }

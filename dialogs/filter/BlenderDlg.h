@@ -1,5 +1,5 @@
-// dialogs/filter/BlenderDlg.h — CBlender, the "Channel Blender" window: each channel's blend toward mono,
-// its phase switch, and Blend To Mono with the band above or below a crossover in hertz.
+// dialogs/filter/BlenderDlg.h — CBlender, the "Channel Blender" window: each channel's blend toward
+// mono, its phase switch, and Blend To Mono with the band above or below a crossover in hertz.
 //
 // Parameters handed to the filter (the rest 0): [0] left blend, [1] right blend (0 the channel
 // itself .. 100 mono), [2] blend to mono, [3] crossover Hz, [4] invert left, [5] invert right,

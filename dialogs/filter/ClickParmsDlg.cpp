@@ -109,10 +109,9 @@ bool CClickParms::InitDialog()
 bool CClickParms::ControlsToFilter()
 {
     if (GetFilter() == nullptr) return false;
-    SetFilterParams({m_threshold->GetValue(), m_size->GetValue(),
-                     std::max(m_type->checkedId(), 0), 0, m_tracking->GetValue(),
-                     m_soloBrass->isChecked() ? 0 : 1, m_showThreshold->isChecked() ? 1 : 0, 0, 0,
-                     0, 0});
+    SetFilterParams({m_threshold->GetValue(), m_size->GetValue(), std::max(m_type->checkedId(), 0),
+                     0, m_tracking->GetValue(), m_soloBrass->isChecked() ? 0 : 1,
+                     m_showThreshold->isChecked() ? 1 : 0, 0, 0, 0, 0});
     SetBypass(m_bypass->isChecked());
     return true;
 }

@@ -1,5 +1,5 @@
-// dialogs/filter/ClickParmsDlg.h — CClickParms, the "Expert Impulse Filter" window: threshold, size and
-// tracking on sliders, the recording type, Solo/Brass, and the clicks-per-second meter and
+// dialogs/filter/ClickParmsDlg.h — CClickParms, the "Expert Impulse Filter" window: threshold, size
+// and tracking on sliders, the recording type, Solo/Brass, and the clicks-per-second meter and
 // total the running filter reports.
 //
 // Parameters handed to the filter (the rest 0): [0] threshold, [1] size, [2] recording type

@@ -42,7 +42,8 @@ void CCompressor::BuildControls()
     m_output = Field(this, C::kOutputLevel, 0, false, 10);
     m_expThreshold = Field(this, C::kExpanderThreshold, -200, false, 10);
     m_expRatio = Field(this, C::kExpanderRatio, 100, true, 10);
-    m_frequency = MakeSliderField(this, kMinCrossoverHz, kMaxCrossoverHz, kMinCrossoverHz, false, 1);
+    m_frequency =
+        MakeSliderField(this, kMinCrossoverHz, kMaxCrossoverHz, kMinCrossoverHz, false, 1);
     m_alc = new QCheckBox(tr("ALC"), this);
     m_deEsser = new QCheckBox(tr("DeEsser"), this);
     m_expander = new QCheckBox(tr("Expander/Gate"), this);
@@ -90,8 +91,8 @@ void CCompressor::BuildControls()
     top->addLayout(side);
     LayOutOverSharedButtons(top)->insertLayout(1, meters);
 
-    SendEditsToFilter({m_threshold.edit, m_release.edit, m_ratio.edit, m_attack.edit,
-                       m_output.edit, m_expThreshold.edit, m_expRatio.edit, m_frequency.edit});
+    SendEditsToFilter({m_threshold.edit, m_release.edit, m_ratio.edit, m_attack.edit, m_output.edit,
+                       m_expThreshold.edit, m_expRatio.edit, m_frequency.edit});
     for (QCheckBox* box : {m_alc, m_deEsser, m_expander})
         connect(box, &QCheckBox::clicked, this, [this] {
             ControlsToFilter();
@@ -108,7 +109,8 @@ bool CCompressor::InitDialog()
 void CCompressor::ApplyEnabling()
 {
     const bool expander = m_expander->isChecked();
-    for (const SliderField* f : {&m_expThreshold, &m_expRatio}) f->edit->DisableWithBuddy(!expander);
+    for (const SliderField* f : {&m_expThreshold, &m_expRatio})
+        f->edit->DisableWithBuddy(!expander);
     m_alc->setEnabled(!m_deEsser->isChecked());
     m_deEsser->setEnabled(!m_alc->isChecked());
     m_frequency.edit->DisableWithBuddy(!(m_deEsser->isChecked() && !m_alc->isChecked()));
@@ -118,11 +120,10 @@ bool CCompressor::ControlsToFilter()
 {
     if (GetFilter() == nullptr) return false;
     SetFilterParams({m_threshold.edit->GetValue(), m_release.edit->GetValue(),
-                     m_ratio.edit->GetValue(), m_attack.edit->GetValue(),
-                     m_output.edit->GetValue(), m_alc->isChecked() ? 1 : 0,
-                     m_deEsser->isChecked() ? 1 : 0, m_expThreshold.edit->GetValue(),
-                     m_expRatio.edit->GetValue(), m_expander->isChecked() ? 1 : 0,
-                     m_frequency.edit->GetValue()});
+                     m_ratio.edit->GetValue(), m_attack.edit->GetValue(), m_output.edit->GetValue(),
+                     m_alc->isChecked() ? 1 : 0, m_deEsser->isChecked() ? 1 : 0,
+                     m_expThreshold.edit->GetValue(), m_expRatio.edit->GetValue(),
+                     m_expander->isChecked() ? 1 : 0, m_frequency.edit->GetValue()});
     return true;
 }
 

@@ -1,7 +1,7 @@
-// dialogs/filter/CompressorDlg.h — CCompressor, the "Dynamics Processor" window: compressor threshold,
-// ratio, attack, release and output level; expander/gate threshold and ratio; de-esser and its
-// crossover; automatic level control. While the filter runs it reports its gains, shown on two
-// reduction meters, and its clipping, which flashes the Clip light.
+// dialogs/filter/CompressorDlg.h — CCompressor, the "Dynamics Processor" window: compressor
+// threshold, ratio, attack, release and output level; expander/gate threshold and ratio; de-esser
+// and its crossover; automatic level control. While the filter runs it reports its gains, shown on
+// two reduction meters, and its clipping, which flashes the Clip light.
 //
 // Parameters handed to the filter: [0] threshold (0.1 dB), [1] release (0.01 s), [2] ratio
 // (tenths), [3] attack (0.1 ms), [4] output level (0.1 dB), [5] ALC, [6] de-esser,

@@ -1,5 +1,5 @@
-// dialogs/filter/CrackleDlg.h — CCrackleDlg, the "Narrow Crackle Filter" window: threshold and size on
-// sliders, Keep Residue, and an "Events" meter that shows the spikes the running filter
+// dialogs/filter/CrackleDlg.h — CCrackleDlg, the "Narrow Crackle Filter" window: threshold and size
+// on sliders, Keep Residue, and an "Events" meter that shows the spikes the running filter
 // corrected in each 200 ms, polled on a timer while the run pumps messages.
 //
 // Parameters handed to the filter (the rest 0): [0] threshold (tenths of the sensitivity

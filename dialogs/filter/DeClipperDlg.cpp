@@ -110,5 +110,6 @@ void CDeClipper::ShowCount(int count)
 void CDeClipper::ShowClipsFixed(int count)
 {
     // Queued with this window as context: dropped when the window is gone first.
-    QMetaObject::invokeMethod(this, [this, count] { ShowCount(count); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, count] { ShowCount(count); }, Qt::QueuedConnection);
 }

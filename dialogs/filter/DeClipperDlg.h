@@ -1,5 +1,5 @@
-// dialogs/filter/DeClipperDlg.h — CDeClipper, the "De-Clipper" window: threshold, strength and slope on
-// sliders, and a box with the clips the running filter has repaired.
+// dialogs/filter/DeClipperDlg.h — CDeClipper, the "De-Clipper" window: threshold, strength and
+// slope on sliders, and a box with the clips the running filter has repaired.
 //
 // Parameters handed to the filter (the rest 0): [0] clip level in percent of full scale,
 // [1] strength in frames, [3] slope in thousandths (shown 0.000 ... 0.500).

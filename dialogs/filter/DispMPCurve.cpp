@@ -145,27 +145,31 @@ void CDispMPCurve::OnHScroll(int code, int position)
     const bool atStart = m_dViewMin <= m_dFullMin, atEnd = m_dViewMax >= m_dFullMax;
     double lo = logMin;
     switch (code) {
-    case ScrollCode::kLineUp:
-        if (atStart) return;
-        lo -= s / 4;
-        break;
-    case ScrollCode::kLineDown: lo += s / 4; break;
-    case ScrollCode::kPageUp:
-        if (atStart) return;
-        lo -= s;
-        break;
-    case ScrollCode::kPageDown:
-        if (atEnd) return;
-        lo += s;
-        break;
-    case ScrollCode::kThumbTrack: {
-        const int rangeMin = m_frequencyBar ? m_frequencyBar->minimum() : 0;
-        const int rangeMax = m_frequencyBar ? m_frequencyBar->maximum() : 1;
-        if (rangeMax == rangeMin) return;
-        lo = fullLogMin + (fullLogMax - fullLogMin) * (position - rangeMin) / (rangeMax - rangeMin);
-        break;
-    }
-    default: return;
+        case ScrollCode::kLineUp:
+            if (atStart) return;
+            lo -= s / 4;
+            break;
+        case ScrollCode::kLineDown:
+            lo += s / 4;
+            break;
+        case ScrollCode::kPageUp:
+            if (atStart) return;
+            lo -= s;
+            break;
+        case ScrollCode::kPageDown:
+            if (atEnd) return;
+            lo += s;
+            break;
+        case ScrollCode::kThumbTrack: {
+            const int rangeMin = m_frequencyBar ? m_frequencyBar->minimum() : 0;
+            const int rangeMax = m_frequencyBar ? m_frequencyBar->maximum() : 1;
+            if (rangeMax == rangeMin) return;
+            lo = fullLogMin +
+                 (fullLogMax - fullLogMin) * (position - rangeMin) / (rangeMax - rangeMin);
+            break;
+        }
+        default:
+            return;
     }
     double hi = lo + s;
     if (lo < fullLogMin) {
@@ -184,18 +188,27 @@ void CDispMPCurve::OnVScroll(int code, int position)
     if (span == 0) span = 1;
     double top = m_dViewTop;
     switch (code) {
-    case ScrollCode::kLineUp: top += span; break;
-    case ScrollCode::kLineDown: top -= span / 4; break;
-    case ScrollCode::kPageUp: top += span / 10; break;
-    case ScrollCode::kPageDown: top -= span / 10; break;
-    case ScrollCode::kThumbTrack: {
-        const int rangeMin = m_levelBar ? m_levelBar->minimum() : 0;
-        const int rangeMax = m_levelBar ? m_levelBar->maximum() : 1000;
-        if (rangeMax == rangeMin) return;
-        top = m_dFullTop - (m_dFullTop - m_dFullBottom) * position / (rangeMax - rangeMin);
-        break;
-    }
-    default: return;
+        case ScrollCode::kLineUp:
+            top += span;
+            break;
+        case ScrollCode::kLineDown:
+            top -= span / 4;
+            break;
+        case ScrollCode::kPageUp:
+            top += span / 10;
+            break;
+        case ScrollCode::kPageDown:
+            top -= span / 10;
+            break;
+        case ScrollCode::kThumbTrack: {
+            const int rangeMin = m_levelBar ? m_levelBar->minimum() : 0;
+            const int rangeMax = m_levelBar ? m_levelBar->maximum() : 1000;
+            if (rangeMax == rangeMin) return;
+            top = m_dFullTop - (m_dFullTop - m_dFullBottom) * position / (rangeMax - rangeMin);
+            break;
+        }
+        default:
+            return;
     }
     double bottom = top - span;
     if (top > m_dFullTop) {
@@ -297,8 +310,8 @@ void CDispMPCurve::Layout(const QRect& rect)
     const QFontMetrics metrics(LabelFont(rect.height()));
     const CAxisLabels axis(metrics);
     m_layoutHeight = rect.height();
-    m_levelTicks = axis.TicksAlong(m_dViewBottom, m_dViewTop, rect.height() - 2 * metrics.height(),
-                                   false);
+    m_levelTicks =
+        axis.TicksAlong(m_dViewBottom, m_dViewTop, rect.height() - 2 * metrics.height(), false);
     const QMargins room = axis.Room(m_levelTicks, {});
     const int w = room.left() - 1, top = rect.top() + room.top();
     const int left = rect.left(), right = rect.right(), bottom = rect.bottom() + 1 - room.bottom();
@@ -357,7 +370,8 @@ void CDispMPCurve::DrawGrid(QPainter& painter, int textHeight) const
     painter.setPen(Qt::black);
     CAxisLabels::Draw(painter, LevelLabels());
     auto hzLabel = [](double hz) {
-        return hz >= 10000 ? Format("%6.0fkHz", hz / 1000).trimmed() : Format("%6.0fHz", hz).trimmed();
+        return hz >= 10000 ? Format("%6.0fkHz", hz / 1000).trimmed()
+                           : Format("%6.0fHz", hz).trimmed();
     };
     const int labelTop = Y(m_dViewBottom) + CAxisLabels::kGap;
     painter.drawText(QRect(xMin, labelTop, 6 * textWidth, textHeight), Qt::AlignLeft | Qt::AlignTop,

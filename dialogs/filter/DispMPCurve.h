@@ -1,13 +1,14 @@
-// dialogs/filter/DispMPCurve.h — CDispMPCurve, the gain-versus-frequency editor of the spectral filter
-// window: a zoomable, scrollable plot with a logarithmic frequency axis and a dB axis, up to
+// dialogs/filter/DispMPCurve.h — CDispMPCurve, the gain-versus-frequency editor of the spectral
+// filter window: a zoomable, scrollable plot with a logarithmic frequency axis and a dB axis, up to
 // three borrowed spectrum traces (one value per bin, 2^21 = 0 dB), two draggable marker lines
 // and a curve of points (an FFT bin each, with a left and a right gain) that the user drags,
 // inserts and deletes. It is no window of its own: the dialog forwards the placeholder's
 // events with the placeholder's rectangle.
 //
 // Maps, recomputed by Layout at every draw (pixel values truncate toward zero):
-//   x(f) = log10(f) * xScale + xOffset (xOffset when f <= 0)     f(x) = trunc(10^((x - xOffset) / xScale))
-//   y(dB) = dB * yScale + yOffset                                level(y) = (y - yOffset) / yScale
+//   x(f) = log10(f) * xScale + xOffset (xOffset when f <= 0)     f(x) = trunc(10^((x - xOffset) /
+//   xScale)) y(dB) = dB * yScale + yOffset                                level(y) = (y - yOffset)
+//   / yScale
 // GUI thread only.
 #pragma once
 #include "filters/frequency/FftGainFilter.h"
@@ -90,7 +91,10 @@ public:
     bool OnLButtonUp();
     bool OnLButtonDblClk(Qt::MouseButtons buttons, int x, int y);
     bool IsMarkerCursorShown() const { return m_bCursorShown; }
-    QRect RubberBand() const { return m_bBanding ? QRect(m_bandStart, m_bandEnd).normalized() : QRect(); }
+    QRect RubberBand() const
+    {
+        return m_bBanding ? QRect(m_bandStart, m_bandEnd).normalized() : QRect();
+    }
 
     int X(double hz) const;
     int Y(double db) const;

@@ -31,7 +31,7 @@ SliderField Field(QWidget* parent, int p, bool logarithmic, int divisor)
 }
 constexpr int kDelayDivisor = 10000;  // tenths of a ms shown as seconds
 constexpr int kLevelDivisor = 100;
-constexpr int kModes = 4;             // the window offers the four routings
+constexpr int kModes = 4;  // the window offers the four routings
 }  // namespace
 
 CEchoDlg::CEchoDlg(QWidget* parent) : CFilterDialog(kType, parent)
@@ -72,8 +72,8 @@ void CEchoDlg::BuildControls()
     for (QCheckBox* box : {m_lowPass, m_highPass, m_invert}) side->addWidget(box);
     LayOutBesideBypassColumn(sliders, side, m_overload, m_bypass);
 
-    SendEditsToFilter({m_delay1.edit, m_level1.edit, m_delay2.edit, m_level2.edit, m_mix.edit,
-                       m_feedback.edit});
+    SendEditsToFilter(
+        {m_delay1.edit, m_level1.edit, m_delay2.edit, m_level2.edit, m_mix.edit, m_feedback.edit});
     connect(m_mode, &QComboBox::activated, this, [this] { ControlsToFilter(); });
     for (QCheckBox* box : {m_lowPass, m_highPass, m_invert})
         connect(box, &QCheckBox::clicked, this, [this] { ControlsToFilter(); });

@@ -48,7 +48,6 @@ private:
 
     SliderField m_delay1, m_level1, m_delay2, m_level2, m_mix, m_feedback;
     QComboBox* m_mode = nullptr;
-    QCheckBox *m_lowPass = nullptr, *m_highPass = nullptr, *m_invert = nullptr,
-              *m_bypass = nullptr;
+    QCheckBox *m_lowPass = nullptr, *m_highPass = nullptr, *m_invert = nullptr, *m_bypass = nullptr;
     CLed* m_overload = nullptr;
 };

@@ -57,8 +57,7 @@ void AddSliderColumn(QBoxLayout* row, QWidget* parent, const QString& label,
 void AddMixColumn(QBoxLayout* row, QWidget* parent, const QString& wetCaption,
                   const SliderField& field)
 {
-    QVBoxLayout* column =
-        StackColumn(new QLabel(QObject::tr("Output Mix"), parent), field, {});
+    QVBoxLayout* column = StackColumn(new QLabel(QObject::tr("Output Mix"), parent), field, {});
     column->insertWidget(1, new QLabel(wetCaption, parent));
     column->addWidget(new QLabel(QObject::tr("Dry\n(Source)"), parent));
     row->addLayout(column);
@@ -130,7 +129,8 @@ QProgressBar* MakeLevelBar(QWidget* parent, int max, int value)
     return bar;
 }
 
-void ShowParamsInEdits(const std::array<int32_t, 11>& params, std::initializer_list<EditParam> edits)
+void ShowParamsInEdits(const std::array<int32_t, 11>& params,
+                       std::initializer_list<EditParam> edits)
 {
     for (const EditParam& e : edits) e.edit->SetValue(params[size_t(e.index)]);
 }
@@ -152,6 +152,6 @@ void AddLightRow(QBoxLayout* column, QWidget* parent, CLed* led, const QString& 
 
 void PingLater(CLed* led, int milliseconds)
 {
-    QMetaObject::invokeMethod(led, [led, milliseconds] { led->Ping(milliseconds); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        led, [led, milliseconds] { led->Ping(milliseconds); }, Qt::QueuedConnection);
 }

@@ -1,7 +1,7 @@
-// dialogs/filter/EffectControls.h — the pieces the filter windows build their controls from: a number
-// edit bound to its slider (alone, in a labelled column, or in a grid of columns), the wiring of
-// an edit's changes, a titled box of radio buttons numbered in the order given, a column of
-// side controls, and a clip light that the filter's feedback reaches through a queued call, so
+// dialogs/filter/EffectControls.h — the pieces the filter windows build their controls from: a
+// number edit bound to its slider (alone, in a labelled column, or in a grid of columns), the
+// wiring of an edit's changes, a titled box of radio buttons numbered in the order given, a column
+// of side controls, and a clip light that the filter's feedback reaches through a queued call, so
 // the light is only touched on the GUI thread.
 #pragma once
 #include <QString>
@@ -29,8 +29,8 @@ class QWidget;
 struct SliderField {
     CNumEdit* edit = nullptr;
     CMacSliderCtrl* slider = nullptr;
-    QLabel* label = nullptr;         // labelled columns only
-    QVBoxLayout* column = nullptr;   // label, edit, slider; for the caller's layout
+    QLabel* label = nullptr;        // labelled columns only
+    QVBoxLayout* column = nullptr;  // label, edit, slider; for the caller's layout
 };
 
 // An edit bound to a new slider: range min..max in value units, shown divided by divisor; the
@@ -63,7 +63,8 @@ struct EditParam {
     int index;  // 0..10
 };
 // Shows each edit's parameter of params (the filter's eleven integers) in it.
-void ShowParamsInEdits(const std::array<int32_t, 11>& params, std::initializer_list<EditParam> edits);
+void ShowParamsInEdits(const std::array<int32_t, 11>& params,
+                       std::initializer_list<EditParam> edits);
 
 // Calls act when the edit is scrolled and when typing in it ends, while context lives.
 void OnEditChanged(CNumEdit* edit, QObject* context, const std::function<void()>& act);

@@ -10,8 +10,8 @@
 namespace {
 
 constexpr double kEnhancerDisplayLowestHz = 20, kEnhancerDisplayHighestHz = 20000;
-constexpr int kFloorTenths = -600;          // the display's bottom, tenths of a dB
-constexpr double kLevelShare = 0.4;         // height per decade of level
+constexpr int kFloorTenths = -600;   // the display's bottom, tenths of a dB
+constexpr double kLevelShare = 0.4;  // height per decade of level
 constexpr double kSmallestLevel = 0.000001;
 const QColor kBandFill[] = {QColor(0x00, 0xFF, 0x2F), QColor(0x00, 0xD4, 0x29),
                             QColor(0x00, 0x94, 0x1B), QColor(0x00, 0x64, 0x10)};
@@ -76,7 +76,8 @@ void CEnhancerDisplay::paintEvent(QPaintEvent*)
     painter.setClipRect(area);
     for (int k = 0; k < kBands; ++k) {
         const double level = std::max(m_levels[size_t(k)], kSmallestLevel);
-        const int top = area.top() - int(std::trunc(std::log10(level) * kLevelShare * area.height()));
+        const int top =
+            area.top() - int(std::trunc(std::log10(level) * kLevelShare * area.height()));
         painter.fillRect(QRect(QPoint(lines[k], top), QPoint(lines[k + 1], area.bottom())),
                          kBandFill[k]);
     }

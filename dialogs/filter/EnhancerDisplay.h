@@ -12,8 +12,8 @@
 class CEnhancerDisplay final : public QWidget {
 public:
     static constexpr int kBands = 4;
-    static constexpr int kPickPixels = 4;   // a crossover is picked this close to its line
-    static constexpr int kMinGapHz = 20;    // crossovers 2 and 3 keep this far from neighbours
+    static constexpr int kPickPixels = 4;  // a crossover is picked this close to its line
+    static constexpr int kMinGapHz = 20;   // crossovers 2 and 3 keep this far from neighbours
 
     explicit CEnhancerDisplay(QWidget* parent = nullptr);
 

@@ -194,8 +194,8 @@ void CEnhancer::PostFeedback(unsigned message, std::intptr_t, std::intptr_t seco
     std::array<double, 10> record{};
     std::copy_n(reinterpret_cast<const double*>(second), record.size(), record.begin());
     // Queued with this window as context: dropped when the window is gone first.
-    QMetaObject::invokeMethod(this, [this, record] { ShowMeterRecord(record); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, record] { ShowMeterRecord(record); }, Qt::QueuedConnection);
 }
 
 void CEnhancer::ShowMeterRecord(const std::array<double, 10>& record)

@@ -1,6 +1,6 @@
-// dialogs/filter/EnhancerDlg.h — CEnhancer, the "Punch & Crunch" window: the band display with draggable
-// thresholds (and crossovers in variable frequency mode), ratio, attack, release, output level,
-// the mode, the four gain-change meters and the overload light, fed by the running filter's
+// dialogs/filter/EnhancerDlg.h — CEnhancer, the "Punch & Crunch" window: the band display with
+// draggable thresholds (and crossovers in variable frequency mode), ratio, attack, release, output
+// level, the mode, the four gain-change meters and the overload light, fed by the running filter's
 // meter message.
 //
 // Parameters handed to the filter: [0..3] thresholds (tenths of a dB), [4] ratio (tenths),
@@ -51,7 +51,7 @@ public:
 
 private:
     void BuildControls();
-    void UpdateRatioRange();        // range and meter title by mode
+    void UpdateRatioRange();  // range and meter title by mode
     void OnVariableFreqClicked();
     void ShowMeterRecord(const std::array<double, 10>& record);
 

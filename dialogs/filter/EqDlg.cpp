@@ -17,8 +17,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const char* const kBandNames[CEq::kSliders] = {"31",   "62",   "125", "250", "500", "1K",
-                                                "2K",   "4K",   "8K",  "16K", "Gain"};
+const char* const kBandNames[CEq::kSliders] = {"31", "62", "125", "250", "500", "1K",
+                                               "2K", "4K", "8K",  "16K", "Gain"};
 constexpr int kEqClipFlashMs = 2000;
 }  // namespace
 

@@ -1,5 +1,5 @@
-// dialogs/filter/EqDlg.h — CEq, the "10 Band Graphic EQ" window: one vertical slider per octave band
-// (0..100, 50 flat, the top lifts) and a master "Gain" slider, an "Overload" light, "Reset
+// dialogs/filter/EqDlg.h — CEq, the "10 Band Graphic EQ" window: one vertical slider per octave
+// band (0..100, 50 flat, the top lifts) and a master "Gain" slider, an "Overload" light, "Reset
 // Levels" and Bypass. The slider positions become the filter's band weights and output gain
 // (CEqFilter's conversions); both the generic parameters and the curve values are sent.
 #pragma once

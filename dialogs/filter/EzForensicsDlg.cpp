@@ -35,8 +35,8 @@ namespace {
 constexpr StringKey kLastFilter{"EzForensics", "LastFilter"};
 constexpr IntKey kLastFilterIdx{"EzForensics", "LastFilterIdx", 0};
 constexpr int kForensicLevelLimit = 200, kForensicLevelDivisor = 10;  // tenths of a dB
-constexpr double kResponseLowHz = 10, kMaxBandShare = 0.9;  // of the Nyquist frequency
-constexpr double kSilentDb = -200;                          // what a zero magnitude shows as
+constexpr double kResponseLowHz = 10, kMaxBandShare = 0.9;            // of the Nyquist frequency
+constexpr double kSilentDb = -200;  // what a zero magnitude shows as
 
 double DbOfGain(double gain)
 {

@@ -157,7 +157,8 @@ void CSpectralDlg::ConnectControls()
     SendEditsToFilter({m_gain});
     connect(m_autoSample, &QCheckBox::clicked, this, [this] {
         ControlsToFilter();
-        if (CSpectralFilter* filter = Filter()) filter->SetSampleMode(m_mode->currentIndex(), true, true);
+        if (CSpectralFilter* filter = Filter())
+            filter->SetSampleMode(m_mode->currentIndex(), true, true);
     });
     ConnectBypass(m_bypass);
     connect(m_keepResidue, &QCheckBox::clicked, this, [this](bool on) { SetKeepResidue(on); });
@@ -198,7 +199,8 @@ bool CSpectralDlg::InitDialog()
     FilterToControls();
     const int width = kLastWidth.Read();
     const int height = kLastHeight.Read();
-    if (width > 0 && height > 0) resize(std::max(width, minimumWidth()), std::max(height, minimumHeight()));
+    if (width > 0 && height > 0)
+        resize(std::max(width, minimumWidth()), std::max(height, minimumHeight()));
     return true;
 }
 
@@ -294,8 +296,8 @@ void CSpectralDlg::FilterToControls()
 
 void CSpectralDlg::ApplyRange(int index)
 {
-    const LevelRange range = index >= 0 && index < int(std::size(kRanges)) ? kRanges[index]
-                                                                           : LevelRange{20, -40};
+    const LevelRange range =
+        index >= 0 && index < int(std::size(kRanges)) ? kRanges[index] : LevelRange{20, -40};
     m_curve->SetLevelRange(range.top, range.bottom);
 }
 
@@ -495,49 +497,50 @@ bool CSpectralDlg::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_plotFrame) return CFilterDialog::eventFilter(watched, event);
     const QRect rect = m_plotFrame->rect();
     switch (event->type()) {
-    case QEvent::Paint: {
-        QPainter painter(m_plotFrame);
-        m_curve->Paint(painter, rect);
-        return true;
-    }
-    case QEvent::MouseButtonPress: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint at = mouse->position().toPoint();
-        if (mouse->button() == Qt::RightButton) {
-            m_curve->SetSelected(m_curve->HitTest(at.x(), at.y()));
-            return false;  // the context menu follows
-        }
-        if (mouse->button() == Qt::LeftButton) {
-            m_curve->Layout(rect);
-            m_curve->OnLButtonDown(at.x(), at.y());
-            ShowPlot();
+        case QEvent::Paint: {
+            QPainter painter(m_plotFrame);
+            m_curve->Paint(painter, rect);
             return true;
         }
-        return false;
-    }
-    case QEvent::MouseMove: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint at = mouse->position().toPoint();
-        return m_curve->OnMouseMove(mouse->buttons(), at.x(), at.y(), m_plotFrame, rect);
-    }
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
-        if (m_curve->OnLButtonUp()) {
-            ControlsToFilter();
-            SendCurve();
+        case QEvent::MouseButtonPress: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            if (mouse->button() == Qt::RightButton) {
+                m_curve->SetSelected(m_curve->HitTest(at.x(), at.y()));
+                return false;  // the context menu follows
+            }
+            if (mouse->button() == Qt::LeftButton) {
+                m_curve->Layout(rect);
+                m_curve->OnLButtonDown(at.x(), at.y());
+                ShowPlot();
+                return true;
+            }
+            return false;
         }
-        ShowPlot();
-        return true;
-    case QEvent::MouseButtonDblClick: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint at = mouse->position().toPoint();
-        if (m_curve->OnLButtonDblClk(mouse->buttons() | mouse->button(), at.x(), at.y())) {
-            m_nPointCount = m_curve->GetCount();
-            SendCurve();
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            return m_curve->OnMouseMove(mouse->buttons(), at.x(), at.y(), m_plotFrame, rect);
         }
-        return true;
-    }
-    default: return false;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+            if (m_curve->OnLButtonUp()) {
+                ControlsToFilter();
+                SendCurve();
+            }
+            ShowPlot();
+            return true;
+        case QEvent::MouseButtonDblClick: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            if (m_curve->OnLButtonDblClk(mouse->buttons() | mouse->button(), at.x(), at.y())) {
+                m_nPointCount = m_curve->GetCount();
+                SendCurve();
+            }
+            return true;
+        }
+        default:
+            return false;
     }
 }
 

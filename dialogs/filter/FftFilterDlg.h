@@ -1,6 +1,6 @@
-// dialogs/filter/FftFilterDlg.h — CSpectralDlg, the "Spectral Filter" window: a resizable gain curve
-// over the filter's FFT bins (CDispMPCurve) that the user shapes point by point, the level range
-// and FFT size, the output gain, the EQ mode ("Manual Adjust", "Spectral Copy", "Spectral
+// dialogs/filter/FftFilterDlg.h — CSpectralDlg, the "Spectral Filter" window: a resizable gain
+// curve over the filter's FFT bins (CDispMPCurve) that the user shapes point by point, the level
+// range and FFT size, the output gain, the EQ mode ("Manual Adjust", "Spectral Copy", "Spectral
 // Inverse", "Spectral Difference") and the buttons that sample the spectrum of the selection or
 // of a reference passage. While the filter runs a timer shows its gains and running spectrum.
 //
@@ -108,14 +108,13 @@ private:
     QPushButton *m_reset, *m_zoomIn, *m_zoomFull, *m_sampleSpectrum, *m_sampleSource;
     QTimer m_timer;
 
-    int m_nBins = kDefaultBins;          // N, a power of two 256..65536
+    int m_nBins = kDefaultBins;  // N, a power of two 256..65536
     int m_nPointCount = kDefaultPointCount;
-    int m_nSampleRate = 44100;           // Hz
+    int m_nSampleRate = 44100;  // Hz
     bool m_bSourceCaptured = false;
     bool m_bGainTraces = false;      // traces 1 and 2 show the gains and the sampled spectrum
     bool m_bReferenceTrace = false;  // trace 3 shows the reference
     // One value per bin: the gains, their copies (also the halves of a spectrum sample), the
     // averaged sampled spectrum (blue trace) and the reference spectrum (green trace).
-    std::vector<double> m_gainsLeft, m_gainsRight, m_copyLeft, m_copyRight, m_sampled,
-        m_reference;
+    std::vector<double> m_gainsLeft, m_gainsRight, m_copyLeft, m_copyRight, m_sampled, m_reference;
 };

@@ -1,5 +1,5 @@
-// dialogs/filter/FilterDialog.h — CFilterDialog, the base of every modeless filter window: it owns the
-// filter of its type (or borrows a chain-owned one), keeps the presets in a combo box with Save
+// dialogs/filter/FilterDialog.h — CFilterDialog, the base of every modeless filter window: it owns
+// the filter of its type (or borrows a chain-owned one), keeps the presets in a combo box with Save
 // and Delete, offers Run Filter, Preview and Close, and implements the filter's link to its
 // window. It wears the skin of CFancyDialog (skin set 1, dark colour; a narrower mirrored band;
 // combo boxes tiled too). A derived dialog moves values between its controls and the filter

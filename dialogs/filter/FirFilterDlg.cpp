@@ -26,9 +26,18 @@ namespace {
 
 // String ids of the titles and labels.
 enum : int {
-    kHighFreq = 316, kLowFreq = 317, kFrequency = 319, kCenterFreq = 320,
-    kBandpassTitle = 321, kHighpassTitle = 322, kLowpassTitle = 323, kNotchTitle = 324,
-    kAveragingTitle = 325, kMedianTitle = 326, kSamples = 327, kBandwidthOct = 329,
+    kHighFreq = 316,
+    kLowFreq = 317,
+    kFrequency = 319,
+    kCenterFreq = 320,
+    kBandpassTitle = 321,
+    kHighpassTitle = 322,
+    kLowpassTitle = 323,
+    kNotchTitle = 324,
+    kAveragingTitle = 325,
+    kMedianTitle = 326,
+    kSamples = 327,
+    kBandwidthOct = 329,
     kWeighting = 348,
 };
 
@@ -43,14 +52,14 @@ constexpr ValueRange kFrequencyRange{5, 20000, true, 1};
 struct FirRow {
     int command;
     int type;
-    int title;      // string id
-    int labelA;     // string id
+    int title;   // string id
+    int labelA;  // string id
     ValueRange a;
-    int labelB;     // string id; 0 hides label and value B
+    int labelB;  // string id; 0 hides label and value B
     ValueRange b;
-    bool slope;     // slope and design group shown
-    bool residue;   // Keep Residue shown
-    bool slot;      // Slot Filter shown
+    bool slope;    // slope and design group shown
+    bool residue;  // Keep Residue shown
+    bool slot;     // Slot Filter shown
 };
 
 // clang-format off
@@ -120,8 +129,8 @@ void CFirFilter::BuildControls()
     m_bypass = new QCheckBox(tr("Bypass"), this);
 
     auto* values = new QHBoxLayout;
-    for (auto [label, edit, slider] : {std::tuple{m_labelA, m_valueA, m_sliderA},
-                                       std::tuple{m_labelB, m_valueB, m_sliderB}}) {
+    for (auto [label, edit, slider] :
+         {std::tuple{m_labelA, m_valueA, m_sliderA}, std::tuple{m_labelB, m_valueB, m_sliderB}}) {
         auto* column = new QVBoxLayout;
         column->addWidget(label);
         column->addWidget(edit);
@@ -176,10 +185,9 @@ bool CFirFilter::SetFilterType(int command)
 bool CFirFilter::ControlsToFilter()
 {
     if (GetFilter() == nullptr) return false;
-    SetFilterParams({std::max(m_slope->checkedId(), 0), m_valueA->GetValue(),
-                     m_valueB->GetValue(), m_slot->isChecked() ? 1 : 0,
-                     std::max(m_design->checkedId(), 0), m_keepResidue->isChecked() ? 1 : 0, 0, 0,
-                     0, 0, 0});
+    SetFilterParams({std::max(m_slope->checkedId(), 0), m_valueA->GetValue(), m_valueB->GetValue(),
+                     m_slot->isChecked() ? 1 : 0, std::max(m_design->checkedId(), 0),
+                     m_keepResidue->isChecked() ? 1 : 0, 0, 0, 0, 0, 0});
     return true;
 }
 

@@ -1,5 +1,5 @@
-// dialogs/filter/FirFilterDlg.h — CFirFilter, the one window of the six simple filters: low pass, high
-// pass, band pass, notch, median and averaging. SetFilterType relabels the window for the
+// dialogs/filter/FirFilterDlg.h — CFirFilter, the one window of the six simple filters: low pass,
+// high pass, band pass, notch, median and averaging. SetFilterType relabels the window for the
 // chosen filter, creates that filter and loads its starting preset. Value A and value B are
 // numeric edits on vertical sliders; the slope and design choices belong to the pass filters,
 // Slot Filter to the notch and Keep Residue to the median and averaging filters.

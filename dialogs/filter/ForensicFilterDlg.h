@@ -1,6 +1,6 @@
-// dialogs/filter/ForensicFilterDlg.h — CForensicFilter, the "Brick Wall Filter" window: the response
-// (low-pass, high-pass, band-pass, band-stop), its edge frequency or frequencies and the filter
-// length. The upper frequency is shown only for band-pass and band-stop.
+// dialogs/filter/ForensicFilterDlg.h — CForensicFilter, the "Brick Wall Filter" window: the
+// response (low-pass, high-pass, band-pass, band-stop), its edge frequency or frequencies and the
+// filter length. The upper frequency is shown only for band-pass and band-stop.
 //
 // Parameters handed to the filter (the rest 0): [0] frequency, [1] upper frequency,
 // [2] length, [3] response.

@@ -1,6 +1,6 @@
-// dialogs/filter/GainMeter.h — CGainMeter, a gain-reduction bar: a black well with a red bar as long as
-// the reduction (1 - gain) of its width, growing from the left edge or from the right, and a dB
-// scale (-40 ... 0) beneath it.
+// dialogs/filter/GainMeter.h — CGainMeter, a gain-reduction bar: a black well with a red bar as
+// long as the reduction (1 - gain) of its width, growing from the left edge or from the right, and
+// a dB scale (-40 ... 0) beneath it.
 #pragma once
 #include <QWidget>
 

@@ -25,8 +25,7 @@ void CGraphicEqWindow::LayOutBesideEqColumn(QLayout* bands)
     m_reset = MakeButton(tr("Reset Levels"));
     auto* top = new QHBoxLayout;
     top->addLayout(bands, 1);
-    top->addLayout(
-        StackAboveStretch({new QLabel(tr("Overload"), this), m_led, m_reset, m_bypass}));
+    top->addLayout(StackAboveStretch({new QLabel(tr("Overload"), this), m_led, m_reset, m_bypass}));
     LayOutOverSharedButtons(top);
     RunButton()->setText(tr("Run Eq"));
     connect(m_reset, &QPushButton::clicked, this, [this] { ResetLevels(); });

@@ -1,5 +1,5 @@
-// dialogs/filter/GraphicEqWindow.h — CGraphicEqWindow, what the graphic equaliser windows share: the
-// band controls beside a column of the "Overload" light, "Reset Levels" and Bypass, over the
+// dialogs/filter/GraphicEqWindow.h — CGraphicEqWindow, what the graphic equaliser windows share:
+// the band controls beside a column of the "Overload" light, "Reset Levels" and Bypass, over the
 // shared buttons with "Run Eq"; a run darkens the light first. The windows build their band
 // controls and say how levels are reset.
 #pragma once

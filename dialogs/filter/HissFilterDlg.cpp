@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kFftSizes = 10;           // "32" ... "16384": entry i is 2^(i+5) bins
+constexpr int kFftSizes = 10;  // "32" ... "16384": entry i is 2^(i+5) bins
 
 QSpinBox* Spin(QWidget* parent, int low, int high, int value)
 {
@@ -197,7 +197,8 @@ void CHissFilter::FilterToControls()
 
 void CHissFilter::ShowSpectrum()
 {
-    m_display->SetNoise(m_print.left, m_print.bins > 0 ? m_print.bins : m_nBins, SampleRate() / 2.0);
+    m_display->SetNoise(m_print.left, m_print.bins > 0 ? m_print.bins : m_nBins,
+                        SampleRate() / 2.0);
     m_display->SetCurve(&m_points);
 }
 
@@ -245,8 +246,8 @@ void CHissFilter::OnFftSizeChanged(int index)
         for (std::vector<double>* v : {&resized.left, &resized.right}) {
             std::vector<double> out(size_t(m_nBins), 0.0);
             for (int i = 0; i < m_nBins; ++i)
-                out[size_t(i)] = (*v)[size_t(std::min<int64_t>(int64_t(i) * m_print.bins / m_nBins,
-                                                               m_print.bins - 1))];
+                out[size_t(i)] = (*v)[size_t(
+                    std::min<int64_t>(int64_t(i) * m_print.bins / m_nBins, m_print.bins - 1))];
             *v = std::move(out);
         }
         m_print = std::move(resized);
@@ -285,7 +286,8 @@ void CHissFilter::ResetThresholdPoints()
 {
     m_print.nyquist = SampleRate() / 2.0;
     if (!m_bNoisePresent) {
-        m_points = CurveFromNoisePrint(NoisePrint{m_nBins, 2, m_print.nyquist, {}, {}}, m_nPointCount);
+        m_points =
+            CurveFromNoisePrint(NoisePrint{m_nBins, 2, m_print.nyquist, {}, {}}, m_nPointCount);
         ShowSpectrum();
         return;
     }
@@ -310,11 +312,16 @@ void CHissFilter::OnShiftScroll(int action)
     if (m_mode->currentIndex() >= CContNoiseFilter::kAutoSpectrum) return;
     const double stepDb = 20.0 * std::log10(kShiftStepFactor);
     switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:
-    case QAbstractSlider::SliderPageStepSub: ShiftThreshold(stepDb); break;
-    case QAbstractSlider::SliderSingleStepAdd:
-    case QAbstractSlider::SliderPageStepAdd: ShiftThreshold(-stepDb); break;
-    default: break;
+        case QAbstractSlider::SliderSingleStepSub:
+        case QAbstractSlider::SliderPageStepSub:
+            ShiftThreshold(stepDb);
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+        case QAbstractSlider::SliderPageStepAdd:
+            ShiftThreshold(-stepDb);
+            break;
+        default:
+            break;
     }
 }
 
@@ -326,9 +333,12 @@ void CHissFilter::ShowPointsMenu(const QPoint& at)
     QAction* remove = menu.addAction(tr("Delete Point"));
     QAction* reset = menu.addAction(tr("Reset Point Count"));
     QAction* chosen = menu.exec(m_display->mapToGlobal(at));
-    if (chosen == add) AddPointAt(at);
-    else if (chosen == remove) DeletePointAt(at);
-    else if (chosen == reset) ResetPointCount();
+    if (chosen == add)
+        AddPointAt(at);
+    else if (chosen == remove)
+        DeletePointAt(at);
+    else if (chosen == reset)
+        ResetPointCount();
 }
 
 bool CHissFilter::AddPointAt(const QPointF& at)
@@ -341,10 +351,11 @@ bool CHissFilter::AddPointAt(const QPointF& at)
     for (size_t i = 0; i + 1 < m_points.size(); ++i) {
         if (!(xOf(m_points[i]) < at.x() && at.x() <= xOf(m_points[i + 1]))) continue;
         const double db = std::trunc(20.0 * std::log10(s.LevelOfY(at.y()) / kNoiseFullScale));
-        const double level = std::clamp(kNoiseFullScale * std::pow(10.0, db / 20.0),
-                                        kNoiseMinLevel, kNoiseFullScale);
+        const double level = std::clamp(kNoiseFullScale * std::pow(10.0, db / 20.0), kNoiseMinLevel,
+                                        kNoiseFullScale);
         const int bin = int(s.FrequencyOfX(at.x()) * m_nBins / m_print.nyquist);
-        m_points.insert(m_points.begin() + std::ptrdiff_t(i + 1), NoiseCurvePoint{bin, level, level});
+        m_points.insert(m_points.begin() + std::ptrdiff_t(i + 1),
+                        NoiseCurvePoint{bin, level, level});
         CurveChanged();
         return true;
     }

@@ -1,7 +1,7 @@
-// dialogs/filter/HissFilterDlg.h — CHissFilter, the "Continuous Noise Filter" window: samples a noise print
-// from the selection (the averaged spectrum run through the run driver), makes the threshold
-// curve from it, offers the mode and dynamics, and runs or previews the continuous noise filter.
-// The curve maths and the hand-over to the filter live beside the filter (filters/noise).
+// dialogs/filter/HissFilterDlg.h — CHissFilter, the "Continuous Noise Filter" window: samples a
+// noise print from the selection (the averaged spectrum run through the run driver), makes the
+// threshold curve from it, offers the mode and dynamics, and runs or previews the continuous noise
+// filter. The curve maths and the hand-over to the filter live beside the filter (filters/noise).
 #pragma once
 #include "FilterDialog.h"
 #include "filters/noise/NoiseDialogLink.h"

@@ -32,8 +32,9 @@ double NoisePlotScale::FrequencyOfX(double x) const
 
 double NoisePlotScale::YOfLevel(double level) const
 {
-    const double db = level <= 1.0 ? kBottomDb
-                                   : std::clamp(20 * std::log10(level / kNoiseFullScale), kBottomDb, 0.0);
+    const double db = level <= 1.0
+                          ? kBottomDb
+                          : std::clamp(20 * std::log10(level / kNoiseFullScale), kBottomDb, 0.0);
     return bottom + (top - bottom) * (db - kBottomDb) / -kBottomDb;
 }
 

@@ -16,7 +16,7 @@ struct NoisePlotScale {
     double lowest = 10, nyquist = 22050;                  // Hz
     double XOfFrequency(double hz) const;
     double FrequencyOfX(double x) const;
-    double YOfLevel(double level) const;   // linear level; 1 or less shows as -120 dB
+    double YOfLevel(double level) const;  // linear level; 1 or less shows as -120 dB
     double LevelOfY(double y) const;
 };
 
@@ -26,7 +26,7 @@ public:
 
     void SetNoise(const std::vector<double>& noise, int bins, double nyquist);
     void SetCurve(std::vector<NoiseCurvePoint>* points);  // not owned; edited by drags
-    std::function<void()> onCurveEdited;                          // after a drag step
+    std::function<void()> onCurveEdited;                  // after a drag step
     NoisePlotScale Scale() const;
 
 protected:

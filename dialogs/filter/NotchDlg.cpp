@@ -46,8 +46,8 @@ void CNotch::BuildControls()
     m_maxHarmonic->setRange(harmonic.min, harmonic.max);
     m_maxHarmonic->setValue(harmonic.def);
 
-    QGroupBox* harmonicsBox = MakeRadioBox(this, tr("Filter Harmonics"),
-                                           {tr("Odd Only"), tr("Even Only")}, &m_harmonics);
+    QGroupBox* harmonicsBox =
+        MakeRadioBox(this, tr("Filter Harmonics"), {tr("Odd Only"), tr("Even Only")}, &m_harmonics);
     m_keepResidue = new QCheckBox(tr("&Keep Residue"), this);
     m_bypass = new QCheckBox(tr("Bypass"), this);
 

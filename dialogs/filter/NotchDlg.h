@@ -1,5 +1,5 @@
-// dialogs/filter/NotchDlg.h — CNotch, the "Harmonic Reject Filter" window: the fundamental (tenths of a
-// hertz, shown in hertz), the attenuation, the highest harmonic treated, odd or even harmonics
+// dialogs/filter/NotchDlg.h — CNotch, the "Harmonic Reject Filter" window: the fundamental (tenths
+// of a hertz, shown in hertz), the attenuation, the highest harmonic treated, odd or even harmonics
 // and Keep Residue.
 //
 // Parameters handed to the filter (the rest 0): [0] fundamental in tenths of a hertz,

@@ -1,6 +1,6 @@
-// dialogs/filter/OperatingMeter.h — the valve window's operating-point meter: a navy scale from -1 at
-// the bottom to +1 at the top with a white centre line and an amber bar over the grid values
-// of the last block (at least 2 pixels tall). Paints from the stored range.
+// dialogs/filter/OperatingMeter.h — the valve window's operating-point meter: a navy scale from -1
+// at the bottom to +1 at the top with a white centre line and an amber bar over the grid values of
+// the last block (at least 2 pixels tall). Paints from the stored range.
 #pragma once
 #include <QWidget>
 

@@ -1,5 +1,5 @@
-// dialogs/filter/ParametricDlg.h — CParametric, the "Paragraphic EQ" window: up to ten filters, each a
-// draggable point (centre, gain) on a frequency plot, edited through "Freq", "Amp" (dB) and
+// dialogs/filter/ParametricDlg.h — CParametric, the "Paragraphic EQ" window: up to ten filters,
+// each a draggable point (centre, gain) on a frequency plot, edited through "Freq", "Amp" (dB) and
 // "Octaves"; "Number of Filters"; an overall "Gain"; an "Overload" light; "Reset Levels". The
 // window draws the combined magnitude response as the plot's curve and hands the band arrays
 // to the filter whenever they change. The last filter is the shelf (its point is drawn blue).
@@ -54,7 +54,7 @@ public:
     void ResetLevels();
     void SetSampleRate(int rate);  // a new active document: the plot is laid out anew
     void OnActiveViewChanged(CWavorView*) override;
-    void SelectBand(int band);     // shows the band in the edits (-1: none)
+    void SelectBand(int band);  // shows the band in the edits (-1: none)
 
     const BandSet& Bands() const { return m_bands; }
     int SelectedBand() const;
@@ -73,8 +73,8 @@ public:
 private:
     void BuildControls();
     void Connect();
-    void LayOutPlot();             // plot re-created for the band count and the rate
-    void UpdateResponse();         // response recomputed, curve shown, bands sent
+    void LayOutPlot();      // plot re-created for the band count and the rate
+    void UpdateResponse();  // response recomputed, curve shown, bands sent
     void ShowSelectedBand();
     void OnPointPicked(int band);
     void OnPointMoved(int band);

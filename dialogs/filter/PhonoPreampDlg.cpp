@@ -36,13 +36,13 @@ CPhonoPreampDlg::CPhonoPreampDlg(QWidget* parent) : CFilterDialog(kType, parent)
 
 void CPhonoPreampDlg::BuildControls()
 {
-    QGroupBox* hardware = MakeRadioBox(
-        this, tr("Preamp Hardware"),
-        {"Standard RIAA Preamp", "Flat Preamp", "Line Input/Tapes"}, &m_hardware);
-    QGroupBox* record = MakeRadioBox(this, tr("Record Type"),
-                                     {"RIAA Vinyl LP/45", "Early Columbia LPs", "American 78s",
-                                      "European 78s", "Acoustical"},
-                                     &m_record);
+    QGroupBox* hardware =
+        MakeRadioBox(this, tr("Preamp Hardware"),
+                     {"Standard RIAA Preamp", "Flat Preamp", "Line Input/Tapes"}, &m_hardware);
+    QGroupBox* record = MakeRadioBox(
+        this, tr("Record Type"),
+        {"RIAA Vinyl LP/45", "Early Columbia LPs", "American 78s", "European 78s", "Acoustical"},
+        &m_record);
     m_volume = Field(this, P::kVolume, 10);
     m_balance = Field(this, P::kBalance, 100, Qt::Horizontal);
     m_bass = Field(this, P::kBass, 10);
@@ -98,7 +98,8 @@ void CPhonoPreampDlg::BuildControls()
     };
     for (QButtonGroup* group : {m_hardware, m_record})
         connect(group, &QButtonGroup::idClicked, this, changed);
-    for (QCheckBox* box : {m_rumble, m_mono, m_tone}) connect(box, &QCheckBox::clicked, this, changed);
+    for (QCheckBox* box : {m_rumble, m_mono, m_tone})
+        connect(box, &QCheckBox::clicked, this, changed);
     ConnectBypass(m_bypass);
     connect(&m_poll, &QTimer::timeout, this, [this] { PollClip(); });
 }
@@ -121,8 +122,8 @@ bool CPhonoPreampDlg::ControlsToFilter()
 {
     if (GetFilter() == nullptr) return false;
     SetFilterParams({std::max(m_hardware->checkedId(), 0), std::max(m_record->checkedId(), 0),
-                     m_volume.edit->GetValue(), m_balance.edit->GetValue(),
-                     m_bass.edit->GetValue(), m_mids.edit->GetValue(), m_treble.edit->GetValue(),
+                     m_volume.edit->GetValue(), m_balance.edit->GetValue(), m_bass.edit->GetValue(),
+                     m_mids.edit->GetValue(), m_treble.edit->GetValue(),
                      m_rumble->isChecked() ? 1 : 0, m_mono->isChecked() ? 1 : 0,
                      m_tone->isChecked() ? 1 : 0, 0});
     return true;

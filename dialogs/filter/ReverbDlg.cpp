@@ -21,7 +21,10 @@
 
 namespace {
 using R = CReverbFilter;
-constexpr auto Range(int p) { return R::kRanges[p]; }
+constexpr auto Range(int p)
+{
+    return R::kRanges[p];
+}
 }  // namespace
 
 CReverb::CReverb(QWidget* parent) : CFilterDialog(kType, parent)
@@ -37,8 +40,8 @@ void CReverb::BuildControls()
     m_early =
         MakeSliderField(this, Range(R::kEarlyLevel).min, Range(R::kEarlyLevel).max, 50, false, 1);
     m_gain = MakeSliderField(this, Range(R::kGain).min, Range(R::kGain).max, 0, false, 10);
-    QGroupBox* room = MakeRadioBox(this, tr("Room Size"),
-                                   {"&Small", "Medium", "Large", "Very Large"}, &m_room);
+    QGroupBox* room =
+        MakeRadioBox(this, tr("Room Size"), {"&Small", "Medium", "Large", "Very Large"}, &m_room);
     QGroupBox* reflections =
         MakeRadioBox(this, tr("Reflections"), {"&Bright", "Warm", "Dark"}, &m_reflections);
     m_bypass = new QCheckBox(tr("&Bypass"), this);

@@ -1,5 +1,6 @@
-// dialogs/filter/ReverbDlg.h — CReverb, the "Reverb" window: output mix, decay, room size, reflections,
-// early level and gain, with an Overload light the filter flashes after a block that clipped.
+// dialogs/filter/ReverbDlg.h — CReverb, the "Reverb" window: output mix, decay, room size,
+// reflections, early level and gain, with an Overload light the filter flashes after a block that
+// clipped.
 //
 // Parameters handed to the filter (the rest 0): [0] wet %, [1] decay %, [2] room size 0-3,
 // [3] reflections 0-2, [4] early level, [5] gain in tenths of a dB (-300..100).

@@ -1,5 +1,5 @@
-// dialogs/filter/SweeperDlg.h — CSweeper, the "Filter Sweeper" window: start and stop frequency, the
-// filter type (none chosen in a fresh window: -1 is sent) and the sweep type.
+// dialogs/filter/SweeperDlg.h — CSweeper, the "Filter Sweeper" window: start and stop frequency,
+// the filter type (none chosen in a fresh window: -1 is sent) and the sweep type.
 //
 // Parameters handed to the filter (the rest 0): [0] start Hz, [1] stop Hz, [2] filter type,
 // [3] sweep type.

@@ -69,13 +69,13 @@ void CTubeSound::BuildControls()
     m_valveBox = MakeRadioBox(
         this, tr("Tube Type/Configuration"),
         {tr("Triode (12AX7) "), tr("Triode (12AT7)"), tr("Triode (2A3)"), tr("Triode (12AU7)"),
-         tr("Pentode (6EJ7)"), tr("Push Pull (2A3)"), tr("2 Stage Class A"),
-         tr("2-Stage Class AB"), tr("Exciter"), tr("Transformer Class AB"),
-         tr("N-Channel Mosfet (2SK-175)"), tr("Pentode (6267-EF86)")},
+         tr("Pentode (6EJ7)"), tr("Push Pull (2A3)"), tr("2 Stage Class A"), tr("2-Stage Class AB"),
+         tr("Exciter"), tr("Transformer Class AB"), tr("N-Channel Mosfet (2SK-175)"),
+         tr("Pentode (6267-EF86)")},
         &m_valve);
-    QGroupBox* spectrumBox = MakeRadioBox(
-        this, tr("Spectrum"), {tr("Sweet"), tr("Warm"), tr("Full Range"), tr("Fat Bass")},
-        &m_spectrum);
+    QGroupBox* spectrumBox =
+        MakeRadioBox(this, tr("Spectrum"),
+                     {tr("Sweet"), tr("Warm"), tr("Full Range"), tr("Fat Bass")}, &m_spectrum);
     CheckRadio(m_valve, 0);
     CheckRadio(m_spectrum, 0);
     m_hiNoise = new QCheckBox(tr("Hi Noise Mode"), this);
@@ -128,8 +128,8 @@ bool CTubeSound::ControlsToFilter()
     if (GetFilter() == nullptr) return false;
     SetFilterParams({m_mix->GetValue(), m_detail->GetValue(), m_operatingPoint->GetValue(),
                      m_drive->GetValue(), std::max(m_valve->checkedId(), 0),
-                     std::max(m_spectrum->checkedId(), 0), 0, 0, 0,
-                     m_hiNoise->isChecked() ? 1 : 0, 0});
+                     std::max(m_spectrum->checkedId(), 0), 0, 0, 0, m_hiNoise->isChecked() ? 1 : 0,
+                     0});
     ApplyFullRangeRule();
     return true;
 }
@@ -181,8 +181,8 @@ void CTubeSound::Run()
 void CTubeSound::OnClip()
 {
     // Called after a block; the light follows on the GUI thread's next turn.
-    QMetaObject::invokeMethod(this, [this] { m_clipLed->Ping(kClipPingMs); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { m_clipLed->Ping(kClipPingMs); }, Qt::QueuedConnection);
 }
 
 void CTubeSound::DrawOperatingMeter(double minimum, double maximum, int gateActive)

@@ -1,6 +1,6 @@
-// dialogs/filter/TubeSoundDlg.h — CTubeSound, the "Virtual Valve Amplifier" window: drive, operating
-// point, detail (a threshold in Hi Noise Mode) and mix, the valve type and the spectrum, with
-// the operating-point meter the running filter feeds and an "Advanced Controls" switch that
+// dialogs/filter/TubeSoundDlg.h — CTubeSound, the "Virtual Valve Amplifier" window: drive,
+// operating point, detail (a threshold in Hi Noise Mode) and mix, the valve type and the spectrum,
+// with the operating-point meter the running filter feeds and an "Advanced Controls" switch that
 // hides the less used controls (remembered in the settings).
 //
 // Parameters handed to the filter (the rest 0): [0] mix, [1] detail, [2] operating point,

@@ -1,6 +1,6 @@
-// dialogs/library/LibraryTree.h — CLeftView, the library tree: "Library" (All Songs, Recently Added)
-// and "PlayLists" with one item per playlist file of "<RootPath>/OVplaylists". Selecting an item
-// shows it in the track list; the context menu creates, renames, deletes, exports, burns and
+// dialogs/library/LibraryTree.h — CLeftView, the library tree: "Library" (All Songs, Recently
+// Added) and "PlayLists" with one item per playlist file of "<RootPath>/OVplaylists". Selecting an
+// item shows it in the track list; the context menu creates, renames, deletes, exports, burns and
 // batch-processes playlists; a playlist's label edited in place (F2, or a click on the selected
 // item) renames its file; tracks dragged from the list onto a playlist are appended to it.
 #pragma once

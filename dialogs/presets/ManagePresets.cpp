@@ -46,9 +46,8 @@ CManagePresets::CManagePresets(QString presetRoot, QWidget* parent)
     m_installed->SetPartner(m_archive);
     m_archive->SetPartner(m_installed);
     for (CPresetTree* tree : {m_installed, m_archive})
-        tree->SetDropHandler([this](CPresetTree* from, QTreeWidgetItem* item) {
-            CopyItem(from, item);
-        });
+        tree->SetDropHandler(
+            [this](CPresetTree* from, QTreeWidgetItem* item) { CopyItem(from, item); });
     m_pathLabel = new QLabel(this);
     auto* open = MakeButton(tr("Open Archive"));
     auto* closeArchive = MakeButton(tr("Close Archive"));

@@ -262,9 +262,8 @@ bool CPresetArchive::Extract(const QString& path, const QString& root, const QSt
     if (!ArchivePlainComponent(section) || !ArchivePlainComponent(name)) return false;
     ArchivePtr archive = ArchiveOpen(path, ZIP_RDONLY);
     if (!archive) return false;
-    const zip_int64_t index =
-        ArchiveLocate(archive.get(), {EntryName(section, name),
-                                      section + u'\\' + name + QStringLiteral(".pst")});
+    const zip_int64_t index = ArchiveLocate(
+        archive.get(), {EntryName(section, name), section + u'\\' + name + QStringLiteral(".pst")});
     QByteArray bytes;
     if (index < 0 || !ArchiveRead(archive.get(), index, bytes)) return false;
     // The plug-in nodes' chains go into the library's store before the preset that names them.

@@ -15,8 +15,7 @@ namespace {
 QStringList PresetTreeFields(const QMimeData* data)
 {
     if (!data || !data->hasFormat(CPresetTree::kMimeType)) return {};
-    const QStringList fields =
-        QString::fromUtf8(data->data(CPresetTree::kMimeType)).split(u'\n');
+    const QStringList fields = QString::fromUtf8(data->data(CPresetTree::kMimeType)).split(u'\n');
     return fields.size() == 3 ? fields : QStringList();
 }
 

@@ -99,18 +99,54 @@ CRecordDlg::~CRecordDlg()
 }
 
 // The parts' state and widgets, for callers and tests.
-const RecordMeters::MeterSide& CRecordDlg::LeftMeter() const { return m_meters->LeftMeter(); }
-const RecordMeters::MeterSide& CRecordDlg::RightMeter() const { return m_meters->RightMeter(); }
-void CRecordDlg::SetClock(std::function<int64_t()> clock) { m_meters->SetClock(std::move(clock)); }
-QLabel* CRecordDlg::TimeLabel() const { return m_meters->TimeLabel(); }
-QLabel* CRecordDlg::DiskLabel() const { return m_disk->DiskLabel(); }
-QLabel* CRecordDlg::DiskTimeLabel() const { return m_disk->DiskTimeLabel(); }
-CRecordColorBox* CRecordDlg::StateBox() const { return m_meters->StateBox(); }
-CRecordColorBox* CRecordDlg::LeftClipBox() const { return m_meters->LeftClipBox(); }
-CRecordColorBox* CRecordDlg::RightClipBox() const { return m_meters->RightClipBox(); }
-CRecordLevelBar* CRecordDlg::LeftBar() const { return m_meters->LeftBar(); }
-CRecordLevelBar* CRecordDlg::RightBar() const { return m_meters->RightBar(); }
-CRecordDbScale* CRecordDlg::DbScale() const { return m_meters->DbScale(); }
+const RecordMeters::MeterSide& CRecordDlg::LeftMeter() const
+{
+    return m_meters->LeftMeter();
+}
+const RecordMeters::MeterSide& CRecordDlg::RightMeter() const
+{
+    return m_meters->RightMeter();
+}
+void CRecordDlg::SetClock(std::function<int64_t()> clock)
+{
+    m_meters->SetClock(std::move(clock));
+}
+QLabel* CRecordDlg::TimeLabel() const
+{
+    return m_meters->TimeLabel();
+}
+QLabel* CRecordDlg::DiskLabel() const
+{
+    return m_disk->DiskLabel();
+}
+QLabel* CRecordDlg::DiskTimeLabel() const
+{
+    return m_disk->DiskTimeLabel();
+}
+CRecordColorBox* CRecordDlg::StateBox() const
+{
+    return m_meters->StateBox();
+}
+CRecordColorBox* CRecordDlg::LeftClipBox() const
+{
+    return m_meters->LeftClipBox();
+}
+CRecordColorBox* CRecordDlg::RightClipBox() const
+{
+    return m_meters->RightClipBox();
+}
+CRecordLevelBar* CRecordDlg::LeftBar() const
+{
+    return m_meters->LeftBar();
+}
+CRecordLevelBar* CRecordDlg::RightBar() const
+{
+    return m_meters->RightBar();
+}
+CRecordDbScale* CRecordDlg::DbScale() const
+{
+    return m_meters->DbScale();
+}
 
 // Construction ---------------------------------------------------------------------------------
 

@@ -10,7 +10,8 @@
 void CRecordDlg::Repaint()
 {
     CWaveIO& transport = Transport();
-    m_meters->ShowState(transport.GetState(), transport.Trigger().IsTriggerOn(), transport.Trigger().IsTriggered());
+    m_meters->ShowState(transport.GetState(), transport.Trigger().IsTriggerOn(),
+                        transport.Trigger().IsTriggered());
     update();
 }
 

@@ -204,7 +204,7 @@ void CRecordDlg::FastForward()
     uint32_t dataBytes = 0;
     int channels = 0, rate = 0;
     if (wavefile::GetFileInfo(m_strTakeName, dataBytes, channels, rate, nullptr, nullptr, true,
-                             nullptr, nullptr) != 0)
+                              nullptr, nullptr) != 0)
         return;
     m_nRecordedBytes = dataBytes;
     m_meters->ShowTime(RecordMeters::TimeText(dataBytes, m_nTakeByteRate));

@@ -75,7 +75,8 @@ void CRecordInputChoice::OnSetLevels(QWidget* mixerOwner)
     QStringList arguments = QProcess::splitCommand(setting);
     if (arguments.isEmpty()) {
         const RecordDeviceServices& services = DeviceServices();
-        const QString device = services.selectedInputName ? services.selectedInputName() : QString();
+        const QString device =
+            services.selectedInputName ? services.selectedInputName() : QString();
         OpenToolWindow(g_pRecordingControl,
                        [mixerOwner, device] { return new RecordingControls(device, mixerOwner); });
         return;

@@ -129,7 +129,8 @@ void CCDRip::RipRows(const std::vector<int>& rows, const QString& folder)
     QString oneFileName;
     for (int row : rows) {
         const QString title = SanitizeRipName(m_names->RowName(row));
-        QString fileName = RipFileName(oneFile && !diskTitle.isEmpty() ? diskTitle : title, extension);
+        QString fileName =
+            RipFileName(oneFile && !diskTitle.isEmpty() ? diskTitle : title, extension);
         if (oneFile) {
             if (oneFileName.isEmpty()) oneFileName = fileName;
             fileName = oneFileName;
@@ -199,9 +200,7 @@ void CCDRip::OnPlay()
     m_run->ShowStarted();
     m_playButton->setText(LoadStringId(kStringStop));
     for (int row : rows) {
-        SetStatus(QStringLiteral("Playing track %1: %2")
-                      .arg(row + 1)
-                      .arg(m_names->RowName(row)));
+        SetStatus(QStringLiteral("Playing track %1: %2").arg(row + 1).arg(m_names->RowName(row)));
         if (!m_ripper.PlayTrack(DriveSource(), row + 1)) break;
         if (m_ripper.CancelRequested()) break;
     }

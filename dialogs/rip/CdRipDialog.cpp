@@ -236,10 +236,11 @@ void CCDRip::FillDrives()
     if (m_drives.empty()) {
         ShowMessageId(kStringNoCdDrives);
         // Without a drive there is nothing to play, look up or rip: the window says so.
-        for (QWidget* w : std::initializer_list<QWidget*>{m_drive, m_playButton, m_lookupButton,
-                                                          m_ripButton})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{m_drive, m_playButton, m_lookupButton, m_ripButton})
             w->setEnabled(false);
-        SetStatus(QStringLiteral("No CD drive was found: there is no disc to play, look up or rip."));
+        SetStatus(
+            QStringLiteral("No CD drive was found: there is no disc to play, look up or rip."));
         return;
     }
     for (const CdDriveInfo& d : m_drives) m_drive->addItem(d.vendor + QLatin1Char(' ') + d.product);

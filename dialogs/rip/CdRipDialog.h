@@ -1,5 +1,5 @@
-// dialogs/rip/CdRipDialog.h — CCDRip, the modeless "CD Ripper" window: the drives, the tracks of the
-// disc with editable names and their times, CDDB naming, ripping the chosen tracks to WAV or
+// dialogs/rip/CdRipDialog.h — CCDRip, the modeless "CD Ripper" window: the drives, the tracks of
+// the disc with editable names and their times, CDDB naming, ripping the chosen tracks to WAV or
 // MP3 (a file per track, or one WAV with a marker per track and its peak file), playing tracks
 // from the disc, and after a rip opening the files, the finish sound and a playlist in the tune
 // library. Commands run on the GUI thread and pump messages while a worker reads (CdRipper.h).
@@ -117,7 +117,7 @@ private:
     bool m_bRipToMp3 = false;
     std::unique_ptr<CdRipRunState> m_run;  // over m_progress and m_ripButton
     bool m_bDiscPresent = false;
-    bool m_bHandleOpen = false;    // a table-of-contents read or lookup holds the drive
+    bool m_bHandleOpen = false;  // a table-of-contents read or lookup holds the drive
     CdRipCddbQuery m_cddb;
     bool m_bClosed = false;
     QString m_strGenre;

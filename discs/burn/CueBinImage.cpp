@@ -217,7 +217,8 @@ RecorderStatus CueBinGrabber::AppendTrack(CueBinNewFile& bin, const QString& wav
     int n = 0;
     RecorderStatus status;
     while (status.ok() && (n = source->read(source, buffer, int(sizeof buffer))) > 0) {
-        if (m_cancelled) status = RecorderStatus::Failed(6, QStringLiteral("write cancelled"));
+        if (m_cancelled)
+            status = RecorderStatus::Failed(6, QStringLiteral("write cancelled"));
         else if (!bin.Write(reinterpret_cast<const char*>(buffer), n))
             status = RecorderStatus::Failed(6, QStringLiteral("write failed: ") + bin.Error());
         bytes += n;
@@ -262,8 +263,8 @@ RecorderStatus CueBinGrabber::WriteImage(const std::vector<RecorderAudioTrack>& 
         if (!s.ok()) return s;
         sheet.push_back(entry);
     }
-    const QByteArray text = MakeCueSheet(QFileInfo(m_bin).fileName(), sheet, gapFrames,
-                                         m_discTitle, m_discPerformer);
+    const QByteArray text =
+        MakeCueSheet(QFileInfo(m_bin).fileName(), sheet, gapFrames, m_discTitle, m_discPerformer);
     if (!cue.Write(text.constData(), text.size()) || !bin.Commit() || !cue.Commit())
         return RecorderStatus::Failed(6, QStringLiteral("cannot write the image: ") + bin.Error());
     return {};
@@ -275,7 +276,8 @@ QByteArray MakeCueSheet(const QString& binName, const std::vector<CueSheetTrack>
                         int gapFrames, const QString& discTitle, const QString& discPerformer)
 {
     QByteArray cue;
-    if (!discPerformer.isEmpty()) cue += "PERFORMER \"" + CueText(discPerformer).toUtf8() + "\"\r\n";
+    if (!discPerformer.isEmpty())
+        cue += "PERFORMER \"" + CueText(discPerformer).toUtf8() + "\"\r\n";
     if (!discTitle.isEmpty()) cue += "TITLE \"" + CueText(discTitle).toUtf8() + "\"\r\n";
     cue += "FILE \"" + CueText(binName).toUtf8() + "\" BINARY\r\n";
     int64_t frames = 0;
@@ -292,8 +294,8 @@ QByteArray MakeCueSheet(const QString& binName, const std::vector<CueSheetTrack>
     return cue;
 }
 
-std::unique_ptr<IDiscGrabber> CueBinImageLayer::Open(const RecorderAddress& address,
-                                                     bool exclusive, RecorderStatus& status)
+std::unique_ptr<IDiscGrabber> CueBinImageLayer::Open(const RecorderAddress& address, bool exclusive,
+                                                     RecorderStatus& status)
 {
     if (!address.name.startsWith(QLatin1String(kCueBinAddressPrefix)))
         return m_drives.Open(address, exclusive, status);

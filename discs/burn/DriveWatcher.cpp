@@ -38,11 +38,13 @@ QString CDriveWatcher::StateOf(const QString& address)
     if (const QString path = ImageFilePathOf(address); !path.isEmpty()) {
         const QFileInfo file(path);
         if (!file.exists()) return QStringLiteral("none");
-        return QStringLiteral("%1 %2").arg(file.size()).arg(
-            file.lastModified().toMSecsSinceEpoch());
+        return QStringLiteral("%1 %2")
+            .arg(file.size())
+            .arg(file.lastModified().toMSecsSinceEpoch());
     }
     // A non-blocking open answers without a medium and never waits for the tray.
-    const int fd = ::open(QFile::encodeName(address).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(address).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return QStringLiteral("closed %1").arg(errno);
     const int status = ::ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT);
     ::close(fd);

@@ -66,8 +66,7 @@ private:
 
 // nil: frees the dialog when it exists. Otherwise makes it when none exists, gives it the
 // engine and shows it, modally when asked.
-void ShowInsertDialog(IDxPluginEngine* engine, bool modal,
-                      std::function<void()> switchedOn = {});
+void ShowInsertDialog(IDxPluginEngine* engine, bool modal, std::function<void()> switchedOn = {});
 // Refills both lists of the dialog when it exists.
 void RefreshInsertDialog();
 // The dialog when it exists (tests).

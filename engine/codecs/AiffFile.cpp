@@ -13,9 +13,15 @@ namespace {
 constexpr uint32_t kMaxAiffDataBytes = 0xFFFFFFFFu - kAiffHeaderBytes - 1;
 constexpr double kMaxRate = 10000000.0;
 
-bool IdIs(const char id[4], const char* want) { return std::memcmp(id, want, 4) == 0; }
+bool IdIs(const char id[4], const char* want)
+{
+    return std::memcmp(id, want, 4) == 0;
+}
 
-bool ReadBytes(SOUNDSTREAM& s, void* dst, size_t n) { return std::fread(dst, 1, n, s.file) == n; }
+bool ReadBytes(SOUNDSTREAM& s, void* dst, size_t n)
+{
+    return std::fread(dst, 1, n, s.file) == n;
+}
 
 bool Read16(SOUNDSTREAM& s, uint16_t& v)
 {
@@ -33,13 +39,25 @@ bool Read32(SOUNDSTREAM& s, uint32_t& v)
     return true;
 }
 
-void Put16(uint8_t* p, uint32_t v) { qToBigEndian<quint16>(quint16(v), p); }
+void Put16(uint8_t* p, uint32_t v)
+{
+    qToBigEndian<quint16>(quint16(v), p);
+}
 
-void Put32(uint8_t* p, uint32_t v) { qToBigEndian<quint32>(v, p); }
+void Put32(uint8_t* p, uint32_t v)
+{
+    qToBigEndian<quint32>(v, p);
+}
 
-int64_t Tell(SOUNDSTREAM& s) { return int64_t(ftello(s.file)); }
+int64_t Tell(SOUNDSTREAM& s)
+{
+    return int64_t(ftello(s.file));
+}
 
-bool SeekTo(SOUNDSTREAM& s, int64_t at) { return fseeko(s.file, off_t(at), SEEK_SET) == 0; }
+bool SeekTo(SOUNDSTREAM& s, int64_t at)
+{
+    return fseeko(s.file, off_t(at), SEEK_SET) == 0;
+}
 
 // Moves forward n bytes; false when that passes the end of the file (known length) or fails.
 bool Skip(SOUNDSTREAM& s, int64_t n, int64_t fileSize)
@@ -69,8 +87,8 @@ struct HeaderScan {
     uint16_t channels = 0, bits = 0;
     double rate = 0;
     bool haveSound = false;
-    int64_t soundPos = -1;       // file position of the offset bytes
-    uint32_t soundBytes = 0;     // SSND size - 8
+    int64_t soundPos = -1;    // file position of the offset bytes
+    uint32_t soundBytes = 0;  // SSND size - 8
     uint32_t offset = 0, blockSize = 0;
 };
 
@@ -126,7 +144,10 @@ bool ScanChunks(SOUNDSTREAM& s, int64_t fileSize, HeaderScan& h)
     }
 }
 
-int32_t Sample8(const uint8_t* p) { return int32_t(int8_t(p[0])) * 65536; }
+int32_t Sample8(const uint8_t* p)
+{
+    return int32_t(int8_t(p[0])) * 65536;
+}
 int32_t Sample16(const uint8_t* p, bool swap)
 {
     // Big-endian in the file: read as host order, then exchanged when the host differs.
@@ -235,8 +256,8 @@ int AiffReadHeader(SOUNDSTREAM& s)
     }
     char id[4];
     uint32_t formSize = 0;
-    if (!ReadBytes(s, id, 4) || !IdIs(id, "FORM") || !Read32(s, formSize) ||
-        !ReadBytes(s, id, 4) || !IdIs(id, "AIFF"))
+    if (!ReadBytes(s, id, 4) || !IdIs(id, "FORM") || !Read32(s, formSize) || !ReadBytes(s, id, 4) ||
+        !IdIs(id, "AIFF"))
         return -1;
     HeaderScan h;
     if (!ScanChunks(s, fileSize, h) || !h.haveComm || !h.haveSound || h.soundPos <= 0 ||

@@ -1,6 +1,6 @@
-// engine/codecs/AiffFile.h — the AIFF reader and writer: big-endian, uncompressed, signed samples of
-// 8, 16 or 24 bits, the rate as an 80-bit IEEE extended number. Samples cross this interface
-// as the program's own (signed 24-bit values in 32-bit words), interleaved frame by frame.
+// engine/codecs/AiffFile.h — the AIFF reader and writer: big-endian, uncompressed, signed samples
+// of 8, 16 or 24 bits, the rate as an 80-bit IEEE extended number. Samples cross this interface as
+// the program's own (signed 24-bit values in 32-bit words), interleaved frame by frame.
 //
 // The reader trusts nothing in the file: every count and size is checked against the file's
 // length, and the sound data ends at the file's end when its chunk claims more. Chunks are
@@ -12,23 +12,23 @@
 #include <cstdint>
 #include <cstdio>
 
-constexpr int kAiffSigned = 1;     // the only sample encoding AIFF holds
+constexpr int kAiffSigned = 1;  // the only sample encoding AIFF holds
 constexpr int kAiffMaxChannels = 16;
 constexpr int kAiffHeaderBytes = 54;  // what the writer puts before the first sample
 
 // The state of one AIFF file being read or written. The caller opens and closes the file and
 // fills name, file and seekable.
 struct SOUNDSTREAM {
-    int32_t rate = 0;          // samples per second (the COMM rate truncated)
-    int32_t size = 0;          // bytes per sample: 1, 2 or 3
+    int32_t rate = 0;  // samples per second (the COMM rate truncated)
+    int32_t size = 0;  // bytes per sample: 1, 2 or 3
     int32_t channels = 0;
-    int32_t encoding = 0;      // kAiffSigned once read or written
-    bool seekable = false;     // the file can be sought (regular files)
-    bool swap = false;         // 16-bit values are byte-swapped between file and host
+    int32_t encoding = 0;   // kAiffSigned once read or written
+    bool seekable = false;  // the file can be sought (regular files)
+    bool swap = false;      // 16-bit values are byte-swapped between file and host
     QString name;
-    std::FILE* file = nullptr; // "rb" to read, "w+b" to write
-    uint32_t remaining = 0;    // reading: samples left in the sound data; writing: written
-    bool failed = false;       // writing: a write failed
+    std::FILE* file = nullptr;  // "rb" to read, "w+b" to write
+    uint32_t remaining = 0;     // reading: samples left in the sound data; writing: written
+    bool failed = false;        // writing: a write failed
 };
 
 // Parses the header and leaves the file at the first sample. 0, or -1 on any fault.

@@ -33,7 +33,8 @@ bool OpenOutput(WaveTargetFile& file, CWaveBuffer& target, QString& name, WAVEFO
                 bool overwrite)
 {
     const bool replace = overwrite && QFileInfo::exists(name) && IsWritableFile(name);
-    const auto existing = replace ? WaveTargetFile::Existing::Replace : WaveTargetFile::Existing::KeepIt;
+    const auto existing =
+        replace ? WaveTargetFile::Existing::Replace : WaveTargetFile::Existing::KeepIt;
     if (file.Open(target, name, format, existing, true) == kWaveOk) return true;
     target.Close();
     return false;

@@ -33,4 +33,7 @@ constexpr WaveSourceEntry kCodecSources[] = {
 
 }  // namespace
 
-void InstallCodecSources() { RegisterWaveSources(kCodecSources, std::size(kCodecSources)); }
+void InstallCodecSources()
+{
+    RegisterWaveSources(kCodecSources, std::size(kCodecSources));
+}

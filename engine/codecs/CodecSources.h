@@ -1,6 +1,6 @@
-// engine/codecs/CodecSources.h — the codec library's rows of the source table (engine/WaveSource.h):
-// MP3 and WMA files are read as sources, and MP3, WMA and AIFF files give their information.
-// The program installs them at start-up, before it opens a file.
+// engine/codecs/CodecSources.h — the codec library's rows of the source table
+// (engine/WaveSource.h): MP3 and WMA files are read as sources, and MP3, WMA and AIFF files give
+// their information. The program installs them at start-up, before it opens a file.
 #pragma once
 #include <QString>
 

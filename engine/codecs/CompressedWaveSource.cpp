@@ -37,13 +37,12 @@ uint32_t EstimatedPcmBytes(const std::vector<uint8_t>& chunk, uint32_t dataBytes
 
 }  // namespace
 
-std::unique_ptr<CCompressedWaveSource> CCompressedWaveSource::Open(const QString& path,
-                                                                   int& result)
+std::unique_ptr<CCompressedWaveSource> CCompressedWaveSource::Open(const QString& path, int& result)
 {
     auto source = std::make_unique<CCompressedWaveSource>();
     std::vector<uint8_t> chunk;
     result = wavefile::OpenAnyWave(path, chunk, kMaxFormatChunkBytes, riff::OpenMode::Read,
-                                  source->m_riffChunk, source->m_dataChunk, source->m_file);
+                                   source->m_riffChunk, source->m_dataChunk, source->m_file);
     if (result != kWaveOk) return nullptr;
     AudioCodecSetup setup;
     if (!CodecSetupFromFormatChunk(chunk.data(), chunk.size(), setup) ||
@@ -69,7 +68,10 @@ std::unique_ptr<CCompressedWaveSource> CCompressedWaveSource::Open(const QString
     return source;
 }
 
-CCompressedWaveSource::~CCompressedWaveSource() { wavefile::CloseMmio(m_file); }
+CCompressedWaveSource::~CCompressedWaveSource()
+{
+    wavefile::CloseMmio(m_file);
+}
 
 int CCompressedWaveSource::Read(void* dst, int byteCount)
 {
@@ -119,4 +121,7 @@ int64_t CCompressedWaveSource::Seek(int64_t offset, int origin)
     return base + offset == m_delivered ? m_delivered : -1;
 }
 
-int CCompressedWaveSource::FileType() const { return CWaveUtils::kTypeWav; }
+int CCompressedWaveSource::FileType() const
+{
+    return CWaveUtils::kTypeWav;
+}

@@ -40,12 +40,12 @@ private:
     FfmpegPcmDecoder m_decoder;
     WAVEFORMATEX m_format;
     uint32_t m_estimatedLength = 0;
-    int m_blockAlign = 0;          // bytes of one codec block (0: the codec frames itself)
-    int64_t m_remaining = 0;       // coded bytes of the data chunk not yet consumed
-    bool m_ended = false;          // the decoder was flushed
-    bool m_failed = false;         // a read or the decoder failed
-    std::vector<uint8_t> m_step;   // coded bytes of one step
-    std::vector<uint8_t> m_pcm;    // decoded bytes not yet handed out, from m_pcmAt
+    int m_blockAlign = 0;         // bytes of one codec block (0: the codec frames itself)
+    int64_t m_remaining = 0;      // coded bytes of the data chunk not yet consumed
+    bool m_ended = false;         // the decoder was flushed
+    bool m_failed = false;        // a read or the decoder failed
+    std::vector<uint8_t> m_step;  // coded bytes of one step
+    std::vector<uint8_t> m_pcm;   // decoded bytes not yet handed out, from m_pcmAt
     size_t m_pcmAt = 0;
     int64_t m_delivered = 0;
 };

@@ -1,4 +1,5 @@
-// engine/codecs/EncoderLibrary.cpp — the encoder library interface over libmp3lame and libvorbisenc.
+// engine/codecs/EncoderLibrary.cpp — the encoder library interface over libmp3lame and
+// libvorbisenc.
 #include "EncoderLibrary.h"
 
 #include <QtEndian>
@@ -13,10 +14,22 @@
 #include <mutex>
 #include <vector>
 
-void BeSet32(BeConfig& c, int at, uint32_t v) { qToLittleEndian<quint32>(v, c.data() + at); }
-void BeSet16(BeConfig& c, int at, uint16_t v) { qToLittleEndian<quint16>(v, c.data() + at); }
-uint32_t BeGet32(const BeConfig& c, int at) { return qFromLittleEndian<quint32>(c.data() + at); }
-uint16_t BeGet16(const BeConfig& c, int at) { return qFromLittleEndian<quint16>(c.data() + at); }
+void BeSet32(BeConfig& c, int at, uint32_t v)
+{
+    qToLittleEndian<quint32>(v, c.data() + at);
+}
+void BeSet16(BeConfig& c, int at, uint16_t v)
+{
+    qToLittleEndian<quint16>(v, c.data() + at);
+}
+uint32_t BeGet32(const BeConfig& c, int at)
+{
+    return qFromLittleEndian<quint32>(c.data() + at);
+}
+uint16_t BeGet16(const BeConfig& c, int at)
+{
+    return qFromLittleEndian<quint16>(c.data() + at);
+}
 
 namespace {
 
@@ -66,9 +79,15 @@ constexpr uint32_t kLameFrameSamples = 1152;
 std::mutex g_lameTagLock;
 std::vector<uint8_t> g_lameTag;
 
-LameStream* AsLame(BeStream s) { return reinterpret_cast<LameStream*>(s); }
+LameStream* AsLame(BeStream s)
+{
+    return reinterpret_cast<LameStream*>(s);
+}
 
-uint32_t LameOutputBytes(uint32_t samples) { return samples * 5 / 4 + 7200; }
+uint32_t LameOutputBytes(uint32_t samples)
+{
+    return samples * 5 / 4 + 7200;
+}
 
 BeErr LameInit(const BeConfig& config, uint32_t* samples, uint32_t* outputBytes, BeStream* stream)
 {
@@ -186,7 +205,10 @@ struct VorbisStream {
 constexpr uint32_t kVorbisFrames = 1024;
 constexpr uint32_t kVorbisOutputBytes = 1 << 18;
 
-VorbisStream* AsVorbis(BeStream s) { return reinterpret_cast<VorbisStream*>(s); }
+VorbisStream* AsVorbis(BeStream s)
+{
+    return reinterpret_cast<VorbisStream*>(s);
+}
 
 // Appends the pages that are ready (all of them when flush) to output.
 BeErr VorbisPages(VorbisStream& v, uint8_t* output, uint32_t& used, bool flush)
@@ -302,14 +324,14 @@ void VorbisVersion(BeVersion* v)
 
 const BladeEncoderApi& LameEncoderApi()
 {
-    static const BladeEncoderApi api{&LameInit, &LameEncode, &LameDeinit, &LameClose,
-                                     &LameVersion, &LameWriteVbrHeader};
+    static const BladeEncoderApi api{&LameInit,  &LameEncode,  &LameDeinit,
+                                     &LameClose, &LameVersion, &LameWriteVbrHeader};
     return api;
 }
 
 const BladeEncoderApi& VorbisEncoderApi()
 {
-    static const BladeEncoderApi api{&VorbisInit, &VorbisEncode, &VorbisDeinit, &VorbisClose,
-                                     &VorbisVersion, nullptr};
+    static const BladeEncoderApi api{&VorbisInit,  &VorbisEncode,  &VorbisDeinit,
+                                     &VorbisClose, &VorbisVersion, nullptr};
     return api;
 }

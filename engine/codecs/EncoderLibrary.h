@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-using BeErr = uint32_t;        // 0 success
-using BeStream = uintptr_t;    // an open encoder stream
+using BeErr = uint32_t;      // 0 success
+using BeStream = uintptr_t;  // an open encoder stream
 
 constexpr BeErr kBeOk = 0;
 constexpr BeErr kBeErrInvalidFormat = 1;
@@ -20,7 +20,7 @@ constexpr BeErr kBeErrBufferTooSmall = 5;
 constexpr int kBeConfigBytes = 331;
 using BeConfig = std::array<uint8_t, kBeConfigBytes>;
 constexpr uint32_t kBeConfigLame = 256;  // the lame layout (offsets below)
-constexpr uint32_t kBeConfigMp3 = 0;     // the plain layout: rate @4, mode @8 (8 bits), kbit/s @9 (16)
+constexpr uint32_t kBeConfigMp3 = 0;  // the plain layout: rate @4, mode @8 (8 bits), kbit/s @9 (16)
 namespace be_lame {
 constexpr int kVersion = 4, kSize = 8, kSampleRate = 12, kResampleRate = 16, kMode = 20,
               kBitRate = 24, kMaxBitRate = 28, kPreset = 32, kMpegVersion = 36, kPsyModel = 40,
@@ -40,8 +40,8 @@ struct BladeEncoderApi {
     // call needs, and the stream.
     BeErr (*beInitStream)(const BeConfig& config, uint32_t* samples, uint32_t* outputBytes,
                           BeStream* stream);
-    BeErr (*beEncodeChunk)(BeStream stream, uint32_t samples, const int16_t* input,
-                           uint8_t* output, uint32_t* outputBytes);
+    BeErr (*beEncodeChunk)(BeStream stream, uint32_t samples, const int16_t* input, uint8_t* output,
+                           uint32_t* outputBytes);
     BeErr (*beDeinitStream)(BeStream stream, uint8_t* output, uint32_t* outputBytes);
     BeErr (*beCloseStream)(BeStream stream);
     void (*beVersion)(BeVersion* version);

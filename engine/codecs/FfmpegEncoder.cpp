@@ -120,9 +120,11 @@ int CDSEncoder::Encode(const QString& source, const QString& destination, int co
     if (buffer.OpenForRead(source, true) != kWaveOk) return -1;
     QString error;
     ShellBeginStatusProgress(0, 100);
-    const int result = EncodeOpenSource(
-        buffer, destination, TargetOf(chosen, chosen.m_formats[size_t(format)]), &error,
-        [](int64_t done, int64_t total) { ShellSetStatusProgress(done * 100 / std::max<int64_t>(total, 1)); });
+    const int result =
+        EncodeOpenSource(buffer, destination, TargetOf(chosen, chosen.m_formats[size_t(format)]),
+                         &error, [](int64_t done, int64_t total) {
+                             ShellSetStatusProgress(done * 100 / std::max<int64_t>(total, 1));
+                         });
     ShellEndStatusProgress();
     buffer.Close();
     if (result < 0) ShowMessage(error, Msg::Ok | Msg::IconError);
@@ -144,7 +146,8 @@ int EncodeOpenSource(CWaveBuffer& source, const QString& destination, const Enco
     QFile::remove(destination);
     FfmpegFileEncoder encoder;
     if (!encoder.Open(destination, target, source.GetSampleRate(), channels))
-        return fail(QStringLiteral("ERROR: The encoder could not start: %1").arg(encoder.ErrorText()));
+        return fail(
+            QStringLiteral("ERROR: The encoder could not start: %1").arg(encoder.ErrorText()));
     const int frameBytes = bytesPerSample * channels;
     const int frames = std::max(source.GetBlockLength() / channels, 1);
     std::vector<int32_t> samples(size_t(frames) * size_t(channels));
@@ -181,5 +184,11 @@ WmaChooser& ChooserSlot()
 }
 }  // namespace
 
-void SetWmaChooser(WmaChooser chooser) { ChooserSlot() = std::move(chooser); }
-const WmaChooser& GetWmaChooser() { return ChooserSlot(); }
+void SetWmaChooser(WmaChooser chooser)
+{
+    ChooserSlot() = std::move(chooser);
+}
+const WmaChooser& GetWmaChooser()
+{
+    return ChooserSlot();
+}

@@ -1,5 +1,5 @@
-// engine/codecs/FfmpegFileEncoder.cpp — libswresample into an AVAudioFifo, whole encoder frames out of
-// it into libavcodec, packets into libavformat.
+// engine/codecs/FfmpegFileEncoder.cpp — libswresample into an AVAudioFifo, whole encoder frames out
+// of it into libavcodec, packets into libavformat.
 #include "FfmpegFileEncoder.h"
 
 #include "FfmpegLibraries.h"
@@ -77,9 +77,9 @@ struct FfmpegFileEncoder::Impl {
                (all && ff::av_audio_fifo_size(fifo) > 0)) {
             const int n = std::min(ff::av_audio_fifo_size(fifo), frameSize);
             // Encoders of fixed-size frames get the last one padded with silence.
-            const bool padded = n < frameSize && !(codec->codec->capabilities &
-                                                   (AV_CODEC_CAP_SMALL_LAST_FRAME |
-                                                    AV_CODEC_CAP_VARIABLE_FRAME_SIZE));
+            const bool padded =
+                n < frameSize && !(codec->codec->capabilities & (AV_CODEC_CAP_SMALL_LAST_FRAME |
+                                                                 AV_CODEC_CAP_VARIABLE_FRAME_SIZE));
             ff::av_frame_unref(frame);
             frame->nb_samples = padded ? frameSize : n;
             frame->format = codec->sample_fmt;
@@ -162,7 +162,8 @@ bool FfmpegFileEncoder::Open(const QString& path, const EncodeTarget& target, in
     if (!d.fifo) return Fail(QStringLiteral("Out of memory"), 0);
     if (!m_work.Create(path))
         return Fail(QStringLiteral("Cannot create the file: %1")
-                        .arg(QString::fromLocal8Bit(std::strerror(m_work.Error()))), 0);
+                        .arg(QString::fromLocal8Bit(std::strerror(m_work.Error()))),
+                    0);
     // The work file's path is absolute, so FFmpeg takes it for a file, never a protocol.
     if ((r = ff::avio_open(&d.output->pb, QFile::encodeName(m_work.Path()).constData(),
                            AVIO_FLAG_WRITE)) < 0)
@@ -194,7 +195,8 @@ bool FfmpegFileEncoder::Write(const int32_t* samples, int frames)
     if (made > 0)
         r = ff::av_audio_fifo_write(d.fifo, reinterpret_cast<void**>(converted->data), made);
     ff::av_frame_free(&converted);
-    if (made < 0 || r < 0) return Fail(QStringLiteral("Converting the samples failed"), made < 0 ? made : r);
+    if (made < 0 || r < 0)
+        return Fail(QStringLiteral("Converting the samples failed"), made < 0 ? made : r);
     if ((r = d.Drain(false)) < 0) return Fail(QStringLiteral("Encoding failed"), r);
     return true;
 }
@@ -223,10 +225,12 @@ bool FfmpegFileEncoder::Finish()
     d.finished = true;
     r = ff::av_write_trailer(d.output);
     const int closed = ff::avio_closep(&d.output->pb);
-    if (r < 0 || closed < 0) return Fail(QStringLiteral("Writing the file failed"), r < 0 ? r : closed);
+    if (r < 0 || closed < 0)
+        return Fail(QStringLiteral("Writing the file failed"), r < 0 ? r : closed);
     m_impl.reset();
     if (!m_work.ReplaceTarget())
         return Fail(QStringLiteral("Writing the file failed: %1")
-                        .arg(QString::fromLocal8Bit(std::strerror(m_work.Error()))), 0);
+                        .arg(QString::fromLocal8Bit(std::strerror(m_work.Error()))),
+                    0);
     return true;
 }

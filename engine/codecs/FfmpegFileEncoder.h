@@ -12,11 +12,11 @@
 #include <memory>
 
 struct EncodeTarget {
-    QString container;     // FFmpeg muxer name: "asf", "wav"
-    QString encoder;       // FFmpeg encoder name: "wmav2", "adpcm_ms", ...
+    QString container;  // FFmpeg muxer name: "asf", "wav"
+    QString encoder;    // FFmpeg encoder name: "wmav2", "adpcm_ms", ...
     int sampleRate = 44100;
     int channels = 2;
-    int64_t bitRate = 0;   // bits/s; 0 for codecs whose rate follows from the format
+    int64_t bitRate = 0;  // bits/s; 0 for codecs whose rate follows from the format
 };
 
 class FfmpegFileEncoder {

@@ -139,5 +139,11 @@ void FfmpegPcmDecoder::Flush(std::vector<uint8_t>& out)
     if (ff::avcodec_send_packet(d.context, nullptr) >= 0) d.Drain(out);
 }
 
-int FfmpegPcmDecoder::Channels() const { return m_impl ? m_impl->channels : 0; }
-int FfmpegPcmDecoder::SampleRate() const { return m_impl ? m_impl->sampleRate : 0; }
+int FfmpegPcmDecoder::Channels() const
+{
+    return m_impl ? m_impl->channels : 0;
+}
+int FfmpegPcmDecoder::SampleRate() const
+{
+    return m_impl ? m_impl->sampleRate : 0;
+}

@@ -1,5 +1,5 @@
-// engine/codecs/FfmpegPcmDecoder.h — one FFmpeg audio decoder whose output is interleaved signed 16-bit
-// little-endian PCM at the stream's own rate, with the channel count the caller set up (the
+// engine/codecs/FfmpegPcmDecoder.h — one FFmpeg audio decoder whose output is interleaved signed
+// 16-bit little-endian PCM at the stream's own rate, with the channel count the caller set up (the
 // decoder's own layout is remixed to it when they differ). FFmpeg types stay in the .cpp.
 // One object per thread.
 #pragma once
@@ -9,12 +9,12 @@
 
 // What a container says about a compressed audio stream.
 struct AudioCodecSetup {
-    int codecId = 0;             // FFmpeg's AVCodecID
-    int sampleRate = 0;          // Hz
-    int channels = 0;            // 1 or 2
-    int blockAlign = 0;          // bytes of one codec block; 0 when the codec frames itself
-    int bitsPerCodedSample = 0;  // as the container states it
-    int64_t bitRate = 0;         // bits/s; 0 unknown
+    int codecId = 0;                 // FFmpeg's AVCodecID
+    int sampleRate = 0;              // Hz
+    int channels = 0;                // 1 or 2
+    int blockAlign = 0;              // bytes of one codec block; 0 when the codec frames itself
+    int bitsPerCodedSample = 0;      // as the container states it
+    int64_t bitRate = 0;             // bits/s; 0 unknown
     std::vector<uint8_t> extradata;  // the codec's own setup bytes (after the 18-byte header)
 };
 

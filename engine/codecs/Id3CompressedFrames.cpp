@@ -101,7 +101,8 @@ void Id3CompressedFrames::Walk()
     }
     if ((flags & 0x10) && length >= kHeaderBytes) length -= kHeaderBytes;  // a footer
     // TagLib's bound, wrapping as its unsigned one does for a body shorter than a frame header.
-    while (at < uint32_t(length - kHeaderBytes) && at < uint32_t(m_body.size()) && m_body[at] != 0) {
+    while (at < uint32_t(length - kHeaderBytes) && at < uint32_t(m_body.size()) &&
+           m_body[at] != 0) {
         Frame frame;
         if (!FrameAt(at, frame)) return;
         if (frame.compressed && !Fits(at, frame))

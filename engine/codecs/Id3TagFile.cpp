@@ -98,7 +98,8 @@ LocatedTag FindFirstTag(TagLib::IOStream& stream)
         const TagLib::ByteVector header = stream.readBlock(10);
         unsigned long size = 0;  // a sync-safe integer of four 7-bit bytes
         for (unsigned i = 6; i < header.size(); ++i) size = size << 7 | (uint8_t(header[i]) & 0x7F);
-        const TagLib::ByteVector body = header.size() == 10 ? stream.readBlock(size) : TagLib::ByteVector();
+        const TagLib::ByteVector body =
+            header.size() == 10 ? stream.readBlock(size) : TagLib::ByteVector();
         tag.bytes = QByteArray(header.data(), qsizetype(header.size())) +
                     QByteArray(body.data(), qsizetype(body.size()));
     }
@@ -164,10 +165,10 @@ void TakeTexts(TagLib::ID3v2::Tag* v2, TagLib::ID3v1::Tag* v1, Id3TagTexts& text
     texts.title = Either(FrameText(v2, "TIT2"), v1Text(&TagLib::ID3v1::Tag::title));
     texts.artist = Either(FrameText(v2, "TPE1"), v1Text(&TagLib::ID3v1::Tag::artist));
     texts.album = Either(FrameText(v2, "TALB"), v1Text(&TagLib::ID3v1::Tag::album));
-    texts.genre = GenreName(Either(v2 ? FromTagLib(v2->genre()) : QString(),
-                                   v1Text(&TagLib::ID3v1::Tag::genre)));
-    texts.comment = Either(v2 ? FromTagLib(v2->comment()) : QString(),
-                           v1Text(&TagLib::ID3v1::Tag::comment));
+    texts.genre = GenreName(
+        Either(v2 ? FromTagLib(v2->genre()) : QString(), v1Text(&TagLib::ID3v1::Tag::genre)));
+    texts.comment =
+        Either(v2 ? FromTagLib(v2->comment()) : QString(), v1Text(&TagLib::ID3v1::Tag::comment));
     // TagLib reads an ID3v2.3 year (TYER) as the recording time of later versions.
     texts.year = Either(FrameText(v2, "TDRC"), v1 ? NumberText(v1->year()) : QString());
     const int track = LeadingNumber(FrameText(v2, "TRCK"));
@@ -238,8 +239,9 @@ void PutVersion2(TagLib::ID3v2::Tag& tag, const Id3TagTexts& texts)
 void PutVersion1(TagLib::ID3v1::Tag& tag, const Id3TagTexts& texts)
 {
     const auto latin1 = [](const QString& text) {
-        return FitsLatin1(text) ? TagLib::String(text.toLatin1().constData(), TagLib::String::Latin1)
-                                : TagLib::String();
+        return FitsLatin1(text)
+                   ? TagLib::String(text.toLatin1().constData(), TagLib::String::Latin1)
+                   : TagLib::String();
     };
     if (!(texts.keep & Id3TagTexts::kKeepTitle)) tag.setTitle(latin1(texts.title));
     if (!(texts.keep & Id3TagTexts::kKeepArtist)) tag.setArtist(latin1(texts.artist));
@@ -259,7 +261,7 @@ TagLib::ID3v2::Version VersionToWrite(TagLib::MPEG::File& file)
 {
     TagLib::ID3v2::Tag* existing = file.hasID3v2Tag() ? file.ID3v2Tag() : nullptr;
     return existing && existing->header()->majorVersion() >= 4 ? TagLib::ID3v2::v4
-                                                              : TagLib::ID3v2::v3;
+                                                               : TagLib::ID3v2::v3;
 }
 
 // True when the file starts with an ID3v2 tag that claims bytes it does not have: past the
@@ -308,8 +310,8 @@ bool WriteTagsInto(TagLib::FileStream& stream, const Id3TagTexts& texts)
     PutVersion2(*file.ID3v2Tag(true), texts);
     PutVersion1(*file.ID3v1Tag(true), texts);
     // No duplication between the tags: the v1 fields left blank for wide text stay blank.
-    return file.save(TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2,
-                     TagLib::File::StripNone, version, TagLib::File::DoNotDuplicate);
+    return file.save(TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2, TagLib::File::StripNone,
+                     version, TagLib::File::DoNotDuplicate);
 }
 
 // TagLib writes what it can even over a tag that claims more bytes than the file holds; such a
@@ -320,7 +322,8 @@ bool HoldsTexts(const QString& path, const Id3TagTexts& texts)
     const std::unique_ptr<TagLib::FileStream> stream = OpenRegularFile(path, false);
     if (!stream) return false;
     TagLib::MPEG::File file(stream.get(), TagLib::ID3v2::FrameFactory::instance(), false);
-    const TagLib::ID3v2::Tag* tag = file.isValid() && file.hasID3v2Tag() ? file.ID3v2Tag() : nullptr;
+    const TagLib::ID3v2::Tag* tag =
+        file.isValid() && file.hasID3v2Tag() ? file.ID3v2Tag() : nullptr;
     if (!tag || !file.hasID3v1Tag()) return false;
     const auto holds = [tag](const char* id, const QString& text) {
         return !FramesOf(*tag, id).isEmpty() && FrameText(tag, id) == text;
@@ -334,7 +337,8 @@ bool HoldsTexts(const QString& path, const Id3TagTexts& texts)
         if (!(texts.keep & keep) && !holds(frame.first, *frame.second)) return false;
     // A genre number comes back as its name.
     if (!(texts.keep & Id3TagTexts::kKeepGenre) &&
-        (FramesOf(*tag, "TCON").isEmpty() || GenreName(FromTagLib(tag->genre())) != GenreName(texts.genre)))
+        (FramesOf(*tag, "TCON").isEmpty() ||
+         GenreName(FromTagLib(tag->genre())) != GenreName(texts.genre)))
         return false;
     if (!texts.year.isEmpty() && FramesOf(*tag, "TDRC").isEmpty()) return false;
     if (!texts.comment.isEmpty() && FromTagLib(tag->comment()) != texts.comment) return false;
@@ -366,8 +370,8 @@ bool CopyBytes(int from, int to)
 QString CopyBeside(const QString& target, const struct stat& targetStat)
 {
     const QFileInfo info(target);
-    QByteArray pattern =
-        QFile::encodeName(info.absolutePath() + QStringLiteral("/.%1.tag-XXXXXX").arg(info.fileName()));
+    QByteArray pattern = QFile::encodeName(info.absolutePath() +
+                                           QStringLiteral("/.%1.tag-XXXXXX").arg(info.fileName()));
     const int to = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (to < 0) return {};
     const QString copy = QFile::decodeName(pattern);
@@ -431,7 +435,8 @@ bool CId3TagFile::Write(const QString& mp3Path, const Id3TagTexts& texts)
         written = WriteTagsInto(*stream, texts);
     if (written) written = HoldsTexts(copy, texts) && SyncToDisk(copy);
     if (written)
-        written = ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) == 0;
+        written = ::rename(QFile::encodeName(copy).constData(),
+                           QFile::encodeName(target).constData()) == 0;
     if (!written) QFile::remove(copy);
     return written;
 }

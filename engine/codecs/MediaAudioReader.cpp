@@ -247,8 +247,8 @@ MediaAudioReader::Step MediaAudioReader::Next(std::vector<uint8_t>& pcm, int64_t
         if (d.bytesPerSample == 3) PackTo24(part);
         pcm.insert(pcm.end(), part.begin(), part.end());
         d.delivered = true;
-        time = ff::av_rescale_q_rnd(from, AVRational{1, d.rate}, AVRational{1, int(kUnitsPerSecond)},
-                                    AV_ROUND_DOWN);
+        time = ff::av_rescale_q_rnd(from, AVRational{1, d.rate},
+                                    AVRational{1, int(kUnitsPerSecond)}, AV_ROUND_DOWN);
         return Step::Data;
     }
     return Step::End;

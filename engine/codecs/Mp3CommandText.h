@@ -1,5 +1,5 @@
-// engine/codecs/Mp3CommandText.h — an outside encoder's argument vector as one line of text that the
-// user can read and edit, and back. One rule serves both directions: every character that
+// engine/codecs/Mp3CommandText.h — an outside encoder's argument vector as one line of text that
+// the user can read and edit, and back. One rule serves both directions: every character that
 // QChar::isSpace() calls a space (the blank and tab, but also the no-break space, line breaks
 // and the other Unicode spaces) separates words outside double quotes; double quotes group;
 // three double quotes in a row make one literal quote (the convention of

@@ -1,4 +1,5 @@
-// engine/codecs/Mp3EncoderProgram.cpp — argument vectors per encoder type, and the run over QProcess.
+// engine/codecs/Mp3EncoderProgram.cpp — argument vectors per encoder type, and the run over
+// QProcess.
 #include "Mp3EncoderProgram.h"
 
 #include "engine/ChildTie.h"
@@ -59,28 +60,35 @@ QStringList ChannelOptions(int type, int channelMode)
     static const char* const kModeFlags[] = {nullptr, "-mono", "-lm", "-rm"};
     if (channelMode < 1 || channelMode > 3) return {};
     switch (type) {
-    case kBlade: return {QString::fromLatin1(kModeFlags[channelMode])};
-    case kLame:
-        return channelMode == 1 ? QStringList{"-m", "m"}
-                                : QStringList{QString::fromLatin1(kModeFlags[channelMode])};
-    case kOgg: return channelMode == 1 ? QStringList{"--downmix"} : QStringList{};
-    case kXing: return {"-d"};
-    default: return {};
+        case kBlade:
+            return {QString::fromLatin1(kModeFlags[channelMode])};
+        case kLame:
+            return channelMode == 1 ? QStringList{"-m", "m"}
+                                    : QStringList{QString::fromLatin1(kModeFlags[channelMode])};
+        case kOgg:
+            return channelMode == 1 ? QStringList{"--downmix"} : QStringList{};
+        case kXing:
+            return {"-d"};
+        default:
+            return {};
     }
 }
 
 QStringList RateOptions(int type, int kbits, bool vbr)
 {
     switch (type) {
-    case kBlade: return kbits ? QStringList{"-br", QString::number(kbits), "-quit"} : QStringList{};
-    case kLame:
-        if (vbr) return {QStringLiteral("-V%1").arg(LameVbrLevel(kbits))};
-        return kbits ? QStringList{QStringLiteral("-b%1").arg(kbits)} : QStringList{};
-    case kOgg: return kbits ? QStringList{"-b", QString::number(kbits)} : QStringList{};
-    case kXing:
-        if (vbr) return {QStringLiteral("-v%1").arg(XingVbrLevel(kbits))};
-        return kbits ? QStringList{QStringLiteral("-b%1").arg(kbits * 1000)} : QStringList{};
-    default: return {};
+        case kBlade:
+            return kbits ? QStringList{"-br", QString::number(kbits), "-quit"} : QStringList{};
+        case kLame:
+            if (vbr) return {QStringLiteral("-V%1").arg(LameVbrLevel(kbits))};
+            return kbits ? QStringList{QStringLiteral("-b%1").arg(kbits)} : QStringList{};
+        case kOgg:
+            return kbits ? QStringList{"-b", QString::number(kbits)} : QStringList{};
+        case kXing:
+            if (vbr) return {QStringLiteral("-v%1").arg(XingVbrLevel(kbits))};
+            return kbits ? QStringList{QStringLiteral("-b%1").arg(kbits * 1000)} : QStringList{};
+        default:
+            return {};
     }
 }
 
@@ -104,13 +112,21 @@ EncoderCommand BuildEncoderCommandLine(const QString& source, const QString& des
     EncoderCommand command;
     command.program = EncoderProgramSetting();
     const int type = EncoderTypeSetting();
-    const QStringList own = type == kOther ? QStringList{}
-                                           : RateOptions(type, bitRate, vbr) + ChannelOptions(type, channelMode);
+    const QStringList own =
+        type == kOther ? QStringList{}
+                       : RateOptions(type, bitRate, vbr) + ChannelOptions(type, channelMode);
     command.destination = type == kOgg ? OggName(destination) : destination;
     switch (type) {
-    case kOgg: command.arguments = QStringList{source} + extra + own + QStringList{"-o", command.destination}; break;
-    case kXing: command.arguments = QStringList{source, command.destination} + extra + own; break;
-    default: command.arguments = extra + own + QStringList{source, command.destination}; break;
+        case kOgg:
+            command.arguments =
+                QStringList{source} + extra + own + QStringList{"-o", command.destination};
+            break;
+        case kXing:
+            command.arguments = QStringList{source, command.destination} + extra + own;
+            break;
+        default:
+            command.arguments = extra + own + QStringList{source, command.destination};
+            break;
     }
     return command;
 }
@@ -133,8 +149,8 @@ QString LastOutputLine(const QByteArray& tail)
     static const QRegularExpression control(QStringLiteral("\x1b\\[[0-9;]*[A-Za-z]"));
     QString text = QString::fromLocal8Bit(tail);
     text.remove(control);
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\r\n]")),
-                                         Qt::SkipEmptyParts);
+    const QStringList lines =
+        text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
     for (qsizetype i = lines.size() - 1; i >= 0; --i)
         if (!lines[i].trimmed().isEmpty()) return lines[i].trimmed();
     return {};
@@ -156,8 +172,10 @@ void ReportFailedRun(const EncoderCommand& command, int code, const QByteArray& 
         CWaveUtils().ReportWriteFailure(shown, cause, note);
         return;
     }
-    QString text = QStringLiteral("That did not work. The program returned an exit code of %1").arg(code);
-    if (const QString said = LastOutputLine(output); !said.isEmpty()) text += QLatin1Char('\n') + said;
+    QString text =
+        QStringLiteral("That did not work. The program returned an exit code of %1").arg(code);
+    if (const QString said = LastOutputLine(output); !said.isEmpty())
+        text += QLatin1Char('\n') + said;
     ShowMessage(text, Msg::Ok);
 }
 
@@ -204,10 +222,10 @@ int RunMp3EncoderProgram(const EncoderCommand& command)
     // written as it is: a work file is never made for a work file.
     EncoderCommand run = command;
     WorkFile work;
-    const qsizetype at = command.destination.isEmpty() ||
-                                 IsWorkFileName(QFileInfo(command.destination).fileName())
-                             ? -1
-                             : command.arguments.lastIndexOf(command.destination);
+    const qsizetype at =
+        command.destination.isEmpty() || IsWorkFileName(QFileInfo(command.destination).fileName())
+            ? -1
+            : command.arguments.lastIndexOf(command.destination);
     const bool intoWork = at >= 0 && work.Create(command.destination);
     if (intoWork) run.arguments[at] = run.destination = work.Path();
     const int code = RunEncoder(run);

@@ -1,5 +1,5 @@
-// engine/codecs/Mp3EncoderProgram.h — the outside encoder programs (lame, oggenc and others chosen on
-// the encoder preferences page): the argument vector for an encode, built from the settings
+// engine/codecs/Mp3EncoderProgram.h — the outside encoder programs (lame, oggenc and others chosen
+// on the encoder preferences page): the argument vector for an encode, built from the settings
 // "MP3EncoderPath", "MP3EncoderType" and "MP3ExtraOptions", and the run that waits for the
 // program with the event loop turning. Nothing goes through a shell: the extra options are
 // split the way a shell would split them, and every argument reaches the program as it is.

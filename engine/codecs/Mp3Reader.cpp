@@ -12,14 +12,20 @@
 namespace {
 
 constexpr size_t kInputBytes = 65536;
-constexpr size_t kRefillBelow = 8192;      // more than two of the largest frames
-constexpr size_t kRecentBytes = 1 << 20;   // PCM kept for exact seeks back
+constexpr size_t kRefillBelow = 8192;     // more than two of the largest frames
+constexpr size_t kRecentBytes = 1 << 20;  // PCM kept for exact seeks back
 constexpr int64_t kSearchBytes = 256 * 1024;
 constexpr int kFrequencyLimit = 24000;
 
-bool IsSyncCandidate(const uint8_t* p) { return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0; }
+bool IsSyncCandidate(const uint8_t* p)
+{
+    return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0;
+}
 
-int PaddingBytes(const MpaFrameHeader& h) { return h.padding ? (h.layer == 3 ? 4 : 1) : 0; }
+int PaddingBytes(const MpaFrameHeader& h)
+{
+    return h.padding ? (h.layer == 3 ? 4 : 1) : 0;
+}
 
 bool SameStream(const MpaFrameHeader& a, const MpaFrameHeader& b)
 {
@@ -95,7 +101,10 @@ std::FILE* OpenFile(const QString& path)
 // well doubled the cost of opening a short file.
 Mp3Reader::Mp3Reader() : m_decoder(std::make_unique_for_overwrite<MpaDecoder>()) {}
 
-Mp3Reader::~Mp3Reader() { Close(); }
+Mp3Reader::~Mp3Reader()
+{
+    Close();
+}
 
 void Mp3Reader::Close()
 {
@@ -127,7 +136,8 @@ bool Mp3Reader::SkipId3v2Tags(std::FILE* file)
             return skipped;
         }
         // Synchsafe size: seven bits per byte; a v2.4 footer adds ten bytes.
-        const int64_t size = int64_t(tag[6]) << 21 | int64_t(tag[7]) << 14 | int64_t(tag[8]) << 7 | tag[9];
+        const int64_t size =
+            int64_t(tag[6]) << 21 | int64_t(tag[7]) << 14 | int64_t(tag[8]) << 7 | tag[9];
         const int64_t footer = (tag[3] >= 4 && (tag[5] & 0x10)) ? 10 : 0;
         if (fseeko(file, start + 10 + size + footer, SEEK_SET) != 0) return skipped;
         skipped = true;
@@ -153,9 +163,10 @@ bool Mp3Reader::FindFirstFrame(std::FILE* file, int64_t fileSize, Mp3FirstFrame&
         bool confirmed = false;
         if (next + 4 <= n) {
             MpaFrameHeader h2;
-            confirmed = IsSyncCandidate(&window[next]) && mpa_header_parse(&window[next], 4, h2) != 0 &&
-                        SameStream(h, h2);
-            if (!confirmed && h2.sync && SameStream(h, h2) && h2.bitrateIndex == 0) confirmed = true;
+            confirmed = IsSyncCandidate(&window[next]) &&
+                        mpa_header_parse(&window[next], 4, h2) != 0 && SameStream(h, h2);
+            if (!confirmed && h2.sync && SameStream(h, h2) && h2.bitrateIndex == 0)
+                confirmed = true;
         }
         // The last frame of the file: only the end or an ID3v1 tag may follow.
         if (!confirmed && wholeRest && next <= n)
@@ -343,8 +354,10 @@ int64_t Mp3Reader::Seek(int64_t offset, int origin)
 {
     if (!m_file) return -1;
     int64_t target = offset;
-    if (origin == 1) target = m_pcmPos + offset;
-    else if (origin == 2) target = m_dataLength + offset;
+    if (origin == 1)
+        target = m_pcmPos + offset;
+    else if (origin == 2)
+        target = m_dataLength + offset;
     if (target < 0) return -1;
     if (origin == 1 && offset == 0) return m_pcmPos;
     const int64_t back = m_pcmPos - target;

@@ -1,5 +1,5 @@
-// engine/codecs/Mp3Reader.h — an MPEG audio file as a stream of 16-bit PCM bytes, decoded by our own
-// decoder (engine/mpeg). Used by CWaveBuffer's MP3 source and its MP3 conversion.
+// engine/codecs/Mp3Reader.h — an MPEG audio file as a stream of 16-bit PCM bytes, decoded by our
+// own decoder (engine/mpeg). Used by CWaveBuffer's MP3 source and its MP3 conversion.
 //
 // Open skips ID3v2 tags (every version, with the v2.4 footer), finds the first frame whose
 // successor confirms it (or that ends the file) and sets the decoder up from it. A first frame
@@ -82,7 +82,7 @@ public:
     static int64_t StreamSamples(const Mp3FirstFrame& first, int64_t fileSize, bool* exact);
 
 private:
-    bool DecodeNext();       // one frame into the surplus; false at the end or on a read error
+    bool DecodeNext();  // one frame into the surplus; false at the end or on a read error
     bool Refill();
     void Remember(const uint8_t* bytes, int count);
     void Restart(int64_t fileOffset, int64_t pcmPosition);
@@ -94,17 +94,17 @@ private:
     std::FILE* m_file = nullptr;
     int64_t m_fileSize = 0;
     int64_t m_dataLength = 0;
-    bool m_exactLength = false;         // m_dataLength is the stream's end: reads stop there
-    int64_t m_startTrim = 0;            // PCM bytes dropped when decoding from the first frame
-    int64_t m_toTrim = 0;               // of those, still to drop
-    double m_ratio = 1.0;               // file bytes per PCM byte
+    bool m_exactLength = false;  // m_dataLength is the stream's end: reads stop there
+    int64_t m_startTrim = 0;     // PCM bytes dropped when decoding from the first frame
+    int64_t m_toTrim = 0;        // of those, still to drop
+    double m_ratio = 1.0;        // file bytes per PCM byte
     bool m_readError = false;
     // Buffers are allocated by Open without being cleared: only what was read or decoded into
     // them is ever read back, and clearing them was most of the cost of opening a short file.
     // Input window over the file: m_in[m_inPos .. m_inLen) not yet consumed.
     std::unique_ptr<uint8_t[]> m_in;
     size_t m_inPos = 0, m_inLen = 0;
-    int64_t m_inFilePos = 0;            // file offset of m_in[0]
+    int64_t m_inFilePos = 0;  // file offset of m_in[0]
     bool m_eof = false;
     // Decoded PCM of the last frame not yet delivered.
     std::unique_ptr<uint8_t[]> m_frame;

@@ -10,9 +10,14 @@ std::unique_ptr<CMp3Source> CMp3Source::Open(const QString& path, int& result)
 {
     auto source = std::make_unique<CMp3Source>();
     switch (source->m_reader.Open(path)) {
-    case Mp3Reader::kCannotOpen: result = kWaveErrCannotRead; return nullptr;
-    case Mp3Reader::kNoFrame: result = kWaveErrOpen; return nullptr;
-    case Mp3Reader::kOpened: break;
+        case Mp3Reader::kCannotOpen:
+            result = kWaveErrCannotRead;
+            return nullptr;
+        case Mp3Reader::kNoFrame:
+            result = kWaveErrOpen;
+            return nullptr;
+        case Mp3Reader::kOpened:
+            break;
     }
     source->m_format = PcmFormat(source->m_reader.Info());
     result = kWaveOk;
@@ -39,4 +44,7 @@ uint32_t CMp3Source::DataLength() const
     return uint32_t(std::min(m_reader.DataLength(), limit));
 }
 
-int CMp3Source::FileType() const { return CWaveUtils::kTypeMp3; }
+int CMp3Source::FileType() const
+{
+    return CWaveUtils::kTypeMp3;
+}

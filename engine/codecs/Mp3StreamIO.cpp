@@ -19,7 +19,10 @@ constexpr int kEncoderTypeOgg = 2;
 
 }  // namespace
 
-CMp3StreamIO::~CMp3StreamIO() { Abandon(); }
+CMp3StreamIO::~CMp3StreamIO()
+{
+    Abandon();
+}
 
 void CMp3StreamIO::Abandon()
 {
@@ -71,8 +74,8 @@ bool CMp3StreamIO::SetOptions(int bitRate, bool mono, bool vbr, int vbrQuality)
     return true;
 }
 
-BeConfig CMp3StreamIO::MakeConfig(int encoderType, int sampleRate, int sourceChannels,
-                                  int bitRate, bool mono, bool vbr, int vbrQuality)
+BeConfig CMp3StreamIO::MakeConfig(int encoderType, int sampleRate, int sourceChannels, int bitRate,
+                                  bool mono, bool vbr, int vbrQuality)
 {
     BeConfig c{};
     const bool monoMode = mono || sourceChannels == 1;
@@ -117,7 +120,8 @@ bool CMp3StreamIO::OpenStream(const WAVEFORMATEX& source, const QString& outputP
     m_downmix = m_sourceChannels == 2 && m_mono;
     const BeErr e = m_api->beInitStream(m_config, &m_chunkSamples, &m_outputBytes, &m_stream);
     if (e != kBeOk || m_chunkSamples == 0) {
-        ShowMessage(QStringLiteral("Error opening encoding stream (%1)").arg(e), Msg::Ok | Msg::IconError);
+        ShowMessage(QStringLiteral("Error opening encoding stream (%1)").arg(e),
+                    Msg::Ok | Msg::IconError);
         Abandon();
         return false;
     }
@@ -156,7 +160,8 @@ bool CMp3StreamIO::WriteOutput(uint32_t bytes)
 bool CMp3StreamIO::EncodeHeld(uint32_t samples)
 {
     uint32_t bytes = 0;
-    const BeErr e = m_api->beEncodeChunk(m_stream, samples, m_input.data(), m_output.data(), &bytes);
+    const BeErr e =
+        m_api->beEncodeChunk(m_stream, samples, m_input.data(), m_output.data(), &bytes);
     if (e != kBeOk) {
         m_api->beCloseStream(m_stream);
         m_streamOpen = false;

@@ -24,9 +24,10 @@ public:
     bool LoadEncoder();
     // Overrides the settings LoadEncoder read. Always true.
     bool SetOptions(int bitRate, bool mono, bool vbr, int vbrQuality);
-    // Creates a work file beside the output (which it replaces at CloseStream) and starts the encoder for a 16-bit PCM source of this
-    // format (1 or 2 channels). False after telling the user (message 32815 for the file,
-    // named shownName or, when that is empty, outputPath; "Error opening encoding stream
+    // Creates a work file beside the output (which it replaces at CloseStream) and starts the
+    // encoder for a 16-bit PCM source of this format (1 or 2 channels). False after telling the
+    // user (message 32815 for the file, named shownName or, when that is empty, outputPath; "Error
+    // opening encoding stream
     // (%lu)" for the encoder).
     bool OpenStream(const WAVEFORMATEX& source, const QString& outputPath,
                     const QString& shownName = QString());
@@ -67,12 +68,12 @@ private:
     BeConfig m_config{};
     BeStream m_stream = 0;
     bool m_streamOpen = false;
-    uint32_t m_chunkSamples = 0;   // 16-bit values per encoder call
+    uint32_t m_chunkSamples = 0;  // 16-bit values per encoder call
     uint32_t m_outputBytes = 0;
     int m_sourceChannels = 2;
-    bool m_downmix = false;        // stereo source, mono stream
+    bool m_downmix = false;  // stereo source, mono stream
     QString m_outputPath;
-    QString m_shownName;           // the file as messages name it
+    QString m_shownName;  // the file as messages name it
     Failure m_failure = Failure::kNone;
     int m_failureCode = 0;         // the encoder's error or the system's errno
     WorkFile m_work;               // the output being written

@@ -25,13 +25,19 @@ namespace {
 constexpr int kRatePiece = 8192;        // samples per read when converting rates
 constexpr int kResolutionPiece = 4096;  // samples per read when only the bits change
 
-bool ValidBits(int bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
+bool ValidBits(int bits)
+{
+    return bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
 
 }  // namespace
 
 CFormatConversion::CFormatConversion(CWaveBuffer& source, const WAVEFORMATEX& output, int quality,
                                      int dither)
-    : m_source(source), m_in(source.GetWaveFormat()), m_out(output), m_quality(quality),
+    : m_source(source),
+      m_in(source.GetWaveFormat()),
+      m_out(output),
+      m_quality(quality),
       m_dither(dither)
 {
 }
@@ -60,7 +66,10 @@ bool CFormatConversion::SameFile(const QString& a, const QString& b)
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
-bool CFormatConversion::RateChanges() const { return m_in.nSamplesPerSec != m_out.nSamplesPerSec; }
+bool CFormatConversion::RateChanges() const
+{
+    return m_in.nSamplesPerSec != m_out.nSamplesPerSec;
+}
 
 bool CFormatConversion::StartConverters()
 {
@@ -88,8 +97,7 @@ int CFormatConversion::ReadPiece(std::vector<int32_t>& samples, int maxSamples)
     const int whole = got - got % frameBytes;
     samples.resize(size_t(whole / bytesPerSample));
     if (whole == 0) return 0;
-    RawToSamples(m_raw.data(), whole, m_in.wBitsPerSample, samples.data(),
-                          m_in.wFormatTag);
+    RawToSamples(m_raw.data(), whole, m_in.wBitsPerSample, samples.data(), m_in.wFormatTag);
     return whole / bytesPerSample;
 }
 
@@ -272,8 +280,8 @@ int CWaveUtils::ConvertSampleRate(const QString& source, const QString& destinat
         ShowMessageId(kStringNothingToConvert, Msg::Ok);
     } else if (newRate > 0 && ValidBits(newBits) && format.nChannels > 0) {
         const WAVEFORMATEX out = CFormatConversion::OutputFormat(format, newRate, newBits, true);
-        result = CFormatConversion(buffer, out, quality, dither)
-                     .Run(destination, kRatePiece, shownName);
+        result =
+            CFormatConversion(buffer, out, quality, dither).Run(destination, kRatePiece, shownName);
     }
     buffer.Close();
     return result;

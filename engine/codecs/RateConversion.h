@@ -1,6 +1,6 @@
-// engine/codecs/RateConversion.h — CFormatConversion streams an open wave source into a new wave file
-// of another rate and/or bit depth: samples are read in pieces, each channel passes through its
-// own CSoxRate when the rate changes, and the destination buffer converts them to its bits with
+// engine/codecs/RateConversion.h — CFormatConversion streams an open wave source into a new wave
+// file of another rate and/or bit depth: samples are read in pieces, each channel passes through
+// its own CSoxRate when the rate changes, and the destination buffer converts them to its bits with
 // its dither. CWaveUtils::ConvertSampleRate and CWaveUtils::ChangeResolution run on it.
 #pragma once
 #include "SoxRate.h"
@@ -46,8 +46,8 @@ private:
     int m_quality;
     int m_dither;
     std::unique_ptr<CWaveBuffer> m_destination;
-    std::vector<std::unique_ptr<CSoxRate>> m_converters;   // one per channel
-    std::vector<std::vector<int32_t>> m_pending;           // converted, not yet written
+    std::vector<std::unique_ptr<CSoxRate>> m_converters;  // one per channel
+    std::vector<std::vector<int32_t>> m_pending;          // converted, not yet written
     std::vector<int32_t> m_channelIn;
     std::vector<int32_t> m_frames;
     std::vector<uint8_t> m_raw;

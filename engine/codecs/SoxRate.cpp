@@ -24,9 +24,12 @@ void InitSoxOnce()
 const char* QualityOption(int quality)
 {
     switch (quality) {
-    case 1: return "-h";
-    case 2: return "-v";
-    default: return "-m";
+        case 1:
+            return "-h";
+        case 2:
+            return "-v";
+        default:
+            return "-m";
     }
 }
 
@@ -34,7 +37,10 @@ const char* QualityOption(int quality)
 
 CSoxRate::CSoxRate() = default;
 
-CSoxRate::~CSoxRate() { Stop(); }
+CSoxRate::~CSoxRate()
+{
+    Stop();
+}
 
 bool CSoxRate::Start(double inRate, double outRate, int quality)
 {

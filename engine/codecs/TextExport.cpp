@@ -62,8 +62,10 @@ bool WriteLines(CWaveBuffer& buffer, FILE* out)
     const int bytesPerSample = buffer.GetBytesPerSample();
     const int channels = std::max(buffer.GetChannels(), 1);
     const int frameBytes = bytesPerSample * channels;
-    const int want = std::max(buffer.GetBlockLength() * bytesPerSample / frameBytes, 1) * frameBytes;
-    const int chunk = std::min(want, buffer.GetRawBufferBytes() - buffer.GetRawBufferBytes() % frameBytes);
+    const int want =
+        std::max(buffer.GetBlockLength() * bytesPerSample / frameBytes, 1) * frameBytes;
+    const int chunk =
+        std::min(want, buffer.GetRawBufferBytes() - buffer.GetRawBufferBytes() % frameBytes);
     std::string text;
     for (;;) {
         const int got = buffer.ReadRaw(buffer.GetRawBuffer(), chunk);

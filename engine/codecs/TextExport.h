@@ -1,5 +1,5 @@
-// engine/codecs/TextExport.h — the samples of a wave written as a text file of numbers, one line per
-// frame: mono "v", stereo "left,right", each sample scaled to -1 ... just under +1. Numbers are
+// engine/codecs/TextExport.h — the samples of a wave written as a text file of numbers, one line
+// per frame: mono "v", stereo "left,right", each sample scaled to -1 ... just under +1. Numbers are
 // written in the C locale ("0.5", never "0,5") whatever the user's locale, so any program can
 // read them back.
 #pragma once

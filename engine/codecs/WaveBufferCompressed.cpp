@@ -23,7 +23,6 @@ extern "C" {
 
 namespace {
 
-
 struct TagCodec {
     uint16_t tag;
     AVCodecID codec;

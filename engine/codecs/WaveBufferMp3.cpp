@@ -68,8 +68,12 @@ int GetMp3Info(const QString& path, int64_t* fileSize, int* channels, int* bitra
     if (bitrate) *bitrate = first.bitrate;
     if (bitsPerSample) *bitsPerSample = 16;
     if (seconds) {
-        const int rate = h.id ? (h.sampleRateIndex == 0 ? 44100 : h.sampleRateIndex == 1 ? 48000 : 32000)
-                              : (h.sampleRateIndex == 0 ? 22050 : h.sampleRateIndex == 1 ? 24000 : 16000);
+        const int rate = h.id ? (h.sampleRateIndex == 0   ? 44100
+                                 : h.sampleRateIndex == 1 ? 48000
+                                                          : 32000)
+                              : (h.sampleRateIndex == 0   ? 22050
+                                 : h.sampleRateIndex == 1 ? 24000
+                                                          : 16000);
         const int trueRate = h.sync == 2 ? rate / 2 : rate;
         bool exact = false;
         const double length = double(Mp3Reader::StreamSamples(first, size, &exact)) / trueRate;
@@ -100,7 +104,8 @@ int ConvertMp3ToWave(CWaveBuffer& buffer, const QString& source, QString& destin
             failed = true;
             break;
         }
-        ShellSetProgressDlgPos(int64_t(progressBase) * 100 + reader.FileBytesConsumed() * 100 / fileSize);
+        ShellSetProgressDlgPos(int64_t(progressBase) * 100 +
+                               reader.FileBytesConsumed() * 100 / fileSize);
         pace.Pump();
     }
     return target.Finish(buffer, !g_bAbort && !failed) ? 0 : -1;

@@ -96,7 +96,8 @@ int ConvertWmaToWave(CWaveBuffer& buffer, const QString& source, QString& destin
         if (!reader.NextSample(pcm, time)) break;
         if (!pcm.empty() && buffer.WriteRaw(pcm.data(), int(pcm.size())) != int(pcm.size()))
             ok = false;
-        ShellSetProgressDlgPos(int64_t(progressBase) * 100 + std::min<int64_t>(time * 100 / duration, 100));
+        ShellSetProgressDlgPos(int64_t(progressBase) * 100 +
+                               std::min<int64_t>(time * 100 / duration, 100));
         pace.Pump();
     }
     const bool stopped = g_bAbort != 0;
@@ -125,7 +126,8 @@ int WriteWmaFile(CWaveBuffer& buffer, const QString& /*unused*/, const QString& 
     const auto& formats = codecs[size_t(codec)].m_formats;
     if (remembered.format < 0 || remembered.format >= int(formats.size())) return 1;
     if (buffer.OpenForRead(source, true) != kWaveOk) return 1;
-    const EncodeTarget target = CDSEncoder::TargetOf(codecs[size_t(codec)], formats[size_t(remembered.format)]);
+    const EncodeTarget target =
+        CDSEncoder::TargetOf(codecs[size_t(codec)], formats[size_t(remembered.format)]);
     QElapsedTimer sinceReport;
     sinceReport.start();
     QString error;
@@ -133,7 +135,8 @@ int WriteWmaFile(CWaveBuffer& buffer, const QString& /*unused*/, const QString& 
         EncodeOpenSource(buffer, destination, target, &error, [&](int64_t done, int64_t total) {
             if (sinceReport.elapsed() < kWmaProgressIntervalMs) return;
             sinceReport.restart();
-            ShellSetStatusProgress(int64_t(progressBase) * 100 + done * 100 / std::max<int64_t>(total, 1));
+            ShellSetStatusProgress(int64_t(progressBase) * 100 +
+                                   done * 100 / std::max<int64_t>(total, 1));
         });
     buffer.Close();
     if (result < 0) {

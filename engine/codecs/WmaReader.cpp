@@ -36,12 +36,15 @@ constexpr Guid kContentEncryption = MakeGuid(0x2211B3FB, 0xBD23, 0x11D2, 0xB4B70
 constexpr Guid kExtendedEncryption = MakeGuid(0x298AE614, 0x2622, 0x4C17, 0xB935DAE07EE9289CULL);
 constexpr Guid kAdvancedEncryption = MakeGuid(0x43058533, 0x6981, 0x49E6, 0x9B74AD12CB86D58CULL);
 
-constexpr size_t kObjectHeaderBytes = 24;         // id and 64-bit size
-constexpr size_t kHeaderObjectBytes = 30;         // + object count and two reserved bytes
-constexpr size_t kExtensionPreambleBytes = 22;    // reserved id, reserved word, data size
-constexpr size_t kHeaderProbeBytes = 1 << 20;     // header objects looked at
+constexpr size_t kObjectHeaderBytes = 24;       // id and 64-bit size
+constexpr size_t kHeaderObjectBytes = 30;       // + object count and two reserved bytes
+constexpr size_t kExtensionPreambleBytes = 22;  // reserved id, reserved word, data size
+constexpr size_t kHeaderProbeBytes = 1 << 20;   // header objects looked at
 
-bool IsGuid(const uint8_t* p, const Guid& g) { return std::memcmp(p, g.data(), g.size()) == 0; }
+bool IsGuid(const uint8_t* p, const Guid& g)
+{
+    return std::memcmp(p, g.data(), g.size()) == 0;
+}
 
 // Walks the objects in [at, end): true when one is an encryption object (looking into a header
 // extension's own objects when nested is set).
@@ -108,7 +111,8 @@ bool WmaReader::IsProtectedFile(const QString& path)
     QFile file;
     if (!riff::OpenRegularFile(file, path)) return false;
     const QByteArray head = file.read(qint64(kHeaderProbeBytes));
-    return IsProtectedHeader(reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size()));
+    return IsProtectedHeader(reinterpret_cast<const uint8_t*>(head.constData()),
+                             size_t(head.size()));
 }
 
 int WmaReader::Open(const QString& path)
@@ -165,7 +169,10 @@ void WmaReader::Close()
     m_duration = 0;
 }
 
-bool WmaReader::IsOpen() const { return m_impl != nullptr; }
+bool WmaReader::IsOpen() const
+{
+    return m_impl != nullptr;
+}
 
 uint64_t WmaReader::PcmLength() const
 {

@@ -19,18 +19,21 @@ std::unique_ptr<CWmaSource> CWmaSource::Open(const QString& path, bool quiet, in
 int CWmaSource::OpenReader(WmaReader& reader, const QString& path, bool quiet)
 {
     switch (reader.Open(path)) {
-    case WmaReader::kOpened: return 0;
-    case WmaReader::kProtected: return kWaveErrDrmProtected;
-    case WmaReader::kManyStreams:
-        ShowMessageId(kStringManyStreams, Msg::Ok);
-        return 1;
-    case WmaReader::kNotAudio:
-        if (!quiet) ShowMessageId(kStringNotWave, Msg::Ok | Msg::IconError);
-        return 1;
-    case WmaReader::kNoLibrary:
-        if (!quiet) ShowMessage(ff::LoadError(), Msg::Ok | Msg::IconError);
-        return 1;
-    default: return 1;
+        case WmaReader::kOpened:
+            return 0;
+        case WmaReader::kProtected:
+            return kWaveErrDrmProtected;
+        case WmaReader::kManyStreams:
+            ShowMessageId(kStringManyStreams, Msg::Ok);
+            return 1;
+        case WmaReader::kNotAudio:
+            if (!quiet) ShowMessageId(kStringNotWave, Msg::Ok | Msg::IconError);
+            return 1;
+        case WmaReader::kNoLibrary:
+            if (!quiet) ShowMessage(ff::LoadError(), Msg::Ok | Msg::IconError);
+            return 1;
+        default:
+            return 1;
     }
 }
 
@@ -40,4 +43,7 @@ uint32_t CWmaSource::DataLength() const
     return uint32_t(std::min<uint64_t>(m_reader.PcmLength(), UINT32_MAX / align * align));
 }
 
-int CWmaSource::FileType() const { return CWaveUtils::kTypeWma; }
+int CWmaSource::FileType() const
+{
+    return CWaveUtils::kTypeWma;
+}

@@ -13,13 +13,17 @@ public:
     BitReader() = default;
     // bytes: the readable bytes (nothing past them is touched); startBit: first bit position.
     BitReader(const uint8_t* data, int bytes, int64_t startBit = 0)
-        : m_data(data), m_bytes(bytes), m_readable(bytes), m_pos(startBit) {}
+        : m_data(data), m_bytes(bytes), m_readable(bytes), m_pos(startBit)
+    {
+    }
 
     // bytes: the bytes of the stream; readable: how many bytes from data on may be fetched
     // (at least bytes; the reservoir keeps zeroed slack behind its data so that whole words
     // can be loaded near its end).
     BitReader(const uint8_t* data, int bytes, int64_t startBit, int readable)
-        : m_data(data), m_bytes(bytes), m_readable(readable), m_pos(startBit) {}
+        : m_data(data), m_bytes(bytes), m_readable(readable), m_pos(startBit)
+    {
+    }
 
     // The next 57 or more bits, left-aligned in 64 (bits past the readable bytes read as 0).
     uint64_t PeekWord() const
@@ -51,7 +55,10 @@ public:
     int64_t Position() const { return m_pos; }
     void SetPosition(int64_t bit) { m_pos = bit; }
     // Bits read past the readable range (0 while inside it).
-    int64_t Overrun() const { return m_pos > int64_t(m_bytes) * 8 ? m_pos - int64_t(m_bytes) * 8 : 0; }
+    int64_t Overrun() const
+    {
+        return m_pos > int64_t(m_bytes) * 8 ? m_pos - int64_t(m_bytes) * 8 : 0;
+    }
 
 private:
     const uint8_t* m_data = nullptr;

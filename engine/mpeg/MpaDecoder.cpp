@@ -48,7 +48,10 @@ int mpa_decoder_setup(MpaDecoder& dec, const MpaFrameHeader& h, int frameBytes, 
     dec.sblimit = std::min((rate / 2 + 64 * limit) / rate, 32 >> dec.reduction);
 
     const int outChannels = (dec.streamChannels == 1 || dec.handling != 0) ? 1 : 2;
-    const int samples = (h.layer == 3 ? 384 : (h.layer == 1 && !h.id) ? 576 : 1152) >> dec.reduction;
+    const int samples = (h.layer == 3              ? 384
+                         : (h.layer == 1 && !h.id) ? 576
+                                                   : 1152) >>
+                        dec.reduction;
     dec.info.channels = outChannels;
     dec.info.valuesPerFrame = samples * outChannels;
     dec.info.sampleRate = rate >> dec.reduction;
@@ -64,7 +67,8 @@ int mpa_decoder_setup(MpaDecoder& dec, const MpaFrameHeader& h, int frameBytes, 
         SetupLayer3(dec, h);
         return 1;
     }
-    const int handlingIndex = dec.streamChannels == 1 ? 0 : (dec.handling == 0 ? 1 : dec.handling + 1);
+    const int handlingIndex =
+        dec.streamChannels == 1 ? 0 : (dec.handling == 0 ? 1 : dec.handling + 1);
     dec.synthL12 = SelectSynthL12(dec.eightBit, dec.reduction, handlingIndex);
     if (h.layer == 2) {
         dec.frameRoutine = &DecodeLayer2Frame;
@@ -75,7 +79,10 @@ int mpa_decoder_setup(MpaDecoder& dec, const MpaFrameHeader& h, int frameBytes, 
     return 1;
 }
 
-void mpa_decoder_get_info(const MpaDecoder& dec, MpaStreamInfo& info) { info = dec.info; }
+void mpa_decoder_get_info(const MpaDecoder& dec, MpaStreamInfo& info)
+{
+    info = dec.info;
+}
 
 MpaDecodeResult mpa_decode_frame(MpaDecoder& dec, const uint8_t* input, int available,
                                  uint8_t* output)

@@ -19,14 +19,14 @@
 // sync of MPEG 2.5.
 struct MpaFrameHeader {
     int32_t sync = 0;
-    int32_t id = 0;              // 1 MPEG-1, 0 MPEG-2 or 2.5
-    int32_t layer = 0;           // 3 Layer I, 2 Layer II, 1 Layer III, 0 reserved
-    int32_t protection = 0;      // 0: a 16-bit CRC follows the header
-    int32_t bitrateIndex = 0;    // 0 free format, 15 invalid
-    int32_t sampleRateIndex = 0; // 3 reserved
+    int32_t id = 0;               // 1 MPEG-1, 0 MPEG-2 or 2.5
+    int32_t layer = 0;            // 3 Layer I, 2 Layer II, 1 Layer III, 0 reserved
+    int32_t protection = 0;       // 0: a 16-bit CRC follows the header
+    int32_t bitrateIndex = 0;     // 0 free format, 15 invalid
+    int32_t sampleRateIndex = 0;  // 3 reserved
     int32_t padding = 0;
     int32_t privateBit = 0;
-    int32_t mode = 0;            // 0 stereo, 1 joint stereo, 2 dual channel, 3 single channel
+    int32_t mode = 0;  // 0 stereo, 1 joint stereo, 2 dual channel, 3 single channel
     int32_t modeExtension = 0;
     int32_t copyright = 0;
     int32_t original = 0;
@@ -90,10 +90,10 @@ struct MpaSynthHistory {
 };
 
 struct MpaLayer12State {
-    int sblimit = 0;             // subbands decoded (at most the table's subband count)
-    int tableSubbands = 0;       // subbands the allocation table codes
-    int table = 0;               // Layer II allocation table (mpa::Layer2Table)
-    alignas(32) float samples[36][2][32]; // slot, channel, subband
+    int sblimit = 0;                       // subbands decoded (at most the table's subband count)
+    int tableSubbands = 0;                 // subbands the allocation table codes
+    int table = 0;                         // Layer II allocation table (mpa::Layer2Table)
+    alignas(32) float samples[36][2][32];  // slot, channel, subband
 };
 
 struct MpaLayer3State {
@@ -101,21 +101,21 @@ struct MpaLayer3State {
     int fill = 0;
     MpaGranuleInfo gr[2][2];
     int scfsi[2] = {};
-    int scaleLong[2][22];         // per channel
+    int scaleLong[2][22];  // per channel
     int scaleShort[2][13][3];
     int isMaxLong[22], isMaxShort[13];  // MPEG-2 intensity: the position value that means "none"
     int intensityScale = 0;
     int msStereo = 0, intensity = 0;
     alignas(32) float xr[2][576];
-    int nonzero[2] = {};          // lines up to the last nonzero one
-    int shortBands[2][3] = {};    // highest short band with data, per window (-1 none)
-    int longBands[2] = {};        // highest long band with data (-1 none)
+    int nonzero[2] = {};        // lines up to the last nonzero one
+    int shortBands[2][3] = {};  // highest short band with data, per window (-1 none)
+    int longBands[2] = {};      // highest long band with data (-1 none)
     alignas(32) float overlap[2][32][18];
     int overlapSubbands[2] = {};  // subbands whose overlap may be nonzero
     alignas(32) float hybrid[2][18][32];
     const int16_t* sfbLong = nullptr;   // 23 boundaries
     const int16_t* sfbShort = nullptr;  // 14 boundaries
-    int decodeLimit = 576;        // lines
+    int decodeLimit = 576;              // lines
     int mixedLongBands = 8;
     int lsf = 0, mpeg25 = 0;
 };
@@ -123,9 +123,9 @@ struct MpaLayer3State {
 struct MpaDecoder {
     // Stream parameters fixed by the set-up.
     MpaFrameHeader first;
-    int frameSize = 0;         // set-up size, without the padding slot
-    int reduction = 0;         // 0 full, 1 half, 2 quarter rate
-    int handling = 0;          // convert code bits 0-1, 0 for a single-channel stream
+    int frameSize = 0;  // set-up size, without the padding slot
+    int reduction = 0;  // 0 full, 1 half, 2 quarter rate
+    int handling = 0;   // convert code bits 0-1, 0 for a single-channel stream
     int eightBit = 0;
     int streamChannels = 1;
     int sblimit = 32;
@@ -151,8 +151,8 @@ int mpa_header_parse_bitrate(const uint8_t* bytes, int available, MpaFrameHeader
                              int& bitrate);
 // 1, or 0 when the header cannot be decoded. reduction 0..2 (full, half, quarter rate);
 // transformCode is ignored; convertCode MpaConvert; frequencyLimit in Hz.
-int mpa_decoder_setup(MpaDecoder& dec, const MpaFrameHeader& header, int frameBytes,
-                      int reduction, int transformCode, int convertCode, int frequencyLimit);
+int mpa_decoder_setup(MpaDecoder& dec, const MpaFrameHeader& header, int frameBytes, int reduction,
+                      int transformCode, int convertCode, int frequencyLimit);
 void mpa_decoder_get_info(const MpaDecoder& dec, MpaStreamInfo& info);
 // Decodes the frame at input (available bytes there) into output (room for one frame's
 // output, at most kMpaMaxOutputBytes).

@@ -11,9 +11,12 @@ bool ParseHeaderFields(const uint8_t* b, MpaFrameHeader& h)
     h = MpaFrameHeader{};
     if (!b || b[0] != 0xFF) return false;
     const int high = b[1] >> 4;
-    if (high == 0xF) h.sync = 1;
-    else if (high == 0xE) h.sync = 2;
-    else return false;
+    if (high == 0xF)
+        h.sync = 1;
+    else if (high == 0xE)
+        h.sync = 2;
+    else
+        return false;
     h.id = (b[1] >> 3) & 1;
     h.layer = (b[1] >> 1) & 3;
     h.protection = b[1] & 1;
@@ -104,9 +107,13 @@ int mpa_header_parse_bitrate(const uint8_t* bytes, int available, MpaFrameHeader
         return size;
     }
     const int64_t r = int64_t(size) * (SampleRate(header.id, header.sampleRateIndex, false) / 50);
-    if (header.layer == 3) bitrate = int(r * 1000 / 960);
-    else if (header.layer == 2 || header.id) bitrate = int(r * 1000 / 2880);
-    else if (header.sync == 2) bitrate = int(r * 500 / 1440);
-    else bitrate = int(r * 1000 / 1440);
+    if (header.layer == 3)
+        bitrate = int(r * 1000 / 960);
+    else if (header.layer == 2 || header.id)
+        bitrate = int(r * 1000 / 2880);
+    else if (header.sync == 2)
+        bitrate = int(r * 500 / 1440);
+    else
+        bitrate = int(r * 1000 / 1440);
     return size;
 }

@@ -31,8 +31,8 @@ int HuffmanLookup::Build(const std::vector<int>& values, int depth, int bits)
         const uint32_t rest = code & ((1u << len) - 1);  // the bits not yet consumed
         if (len <= bits) {
             const uint32_t first = rest << (bits - len);
-            const uint32_t value = m_pairs ? uint32_t(((v / m_table->size) << 4) | (v % m_table->size))
-                                           : uint32_t(v);
+            const uint32_t value =
+                m_pairs ? uint32_t(((v / m_table->size) << 4) | (v % m_table->size)) : uint32_t(v);
             for (uint32_t k = 0; k < (1u << (bits - len)); ++k)
                 m_entries[size_t(offset) + first + k] = (uint32_t(len) << 16) | value;
         } else {
@@ -45,7 +45,8 @@ int HuffmanLookup::Build(const std::vector<int>& values, int depth, int bits)
         for (int v : longer[prefix]) maxLen = std::max(maxLen, int(m_table->lengths[v]));
         const int subBits = std::min(8, maxLen - depth - bits);
         const int sub = Build(longer[prefix], depth + bits, subBits);
-        m_entries[size_t(offset) + prefix] = 0x80000000u | (uint32_t(subBits) << 24) | uint32_t(sub);
+        m_entries[size_t(offset) + prefix] =
+            0x80000000u | (uint32_t(subBits) << 24) | uint32_t(sub);
     }
     return offset;
 }
@@ -56,7 +57,9 @@ struct Lookups {
     HuffmanLookup quadA;
     Lookups()
     {
-        for (int s = 0; s < 32; ++s) pairs[size_t(s)] = HuffmanLookup(PairCodeTable(s), PairCodeTable(s).size * PairCodeTable(s).size, 8, true);
+        for (int s = 0; s < 32; ++s)
+            pairs[size_t(s)] = HuffmanLookup(
+                PairCodeTable(s), PairCodeTable(s).size * PairCodeTable(s).size, 8, true);
         quadA = HuffmanLookup(QuadCodeTableA(), 16, 6, false);
     }
 };
@@ -67,7 +70,13 @@ const Lookups& AllLookups()
 }
 }  // namespace
 
-const HuffmanLookup& PairLookup(int select) { return AllLookups().pairs[size_t(select & 31)]; }
-const HuffmanLookup& QuadLookupA() { return AllLookups().quadA; }
+const HuffmanLookup& PairLookup(int select)
+{
+    return AllLookups().pairs[size_t(select & 31)];
+}
+const HuffmanLookup& QuadLookupA()
+{
+    return AllLookups().quadA;
+}
 
 }  // namespace mpa

@@ -28,8 +28,8 @@ const ScaleTable& Scales()
 
 // Checks the frame against the first header and finds its size; false when no frame of this
 // stream starts here (the caller resynchronises).
-bool FrameStart(const MpaDecoder& d, const uint8_t* in, int available, int layer,
-                MpaFrameHeader& h, int& frameBytes)
+bool FrameStart(const MpaDecoder& d, const uint8_t* in, int available, int layer, MpaFrameHeader& h,
+                int& frameBytes)
 {
     if (!ParseHeaderFields(in, h) || h.sync != 1) return false;
     const MpaFrameHeader& f = d.first;
@@ -48,7 +48,10 @@ bool FrameStart(const MpaDecoder& d, const uint8_t* in, int available, int layer
     return frameBytes <= available;
 }
 
-int JointBound(const MpaFrameHeader& h) { return h.mode == 1 ? 4 * (h.modeExtension + 1) : 32; }
+int JointBound(const MpaFrameHeader& h)
+{
+    return h.mode == 1 ? 4 * (h.modeExtension + 1) : 32;
+}
 
 void ClearSamples(MpaDecoder& d, int slots)
 {
@@ -57,7 +60,10 @@ void ClearSamples(MpaDecoder& d, int slots)
 
 }  // namespace
 
-float Layer12ScaleFactor(int index) { return Scales().v[index & 63]; }
+float Layer12ScaleFactor(int index)
+{
+    return Scales().v[index & 63];
+}
 
 void SetupLayer1(MpaDecoder& d)
 {
@@ -97,7 +103,8 @@ MpaDecodeResult DecodeLayer1Frame(MpaDecoder& d, const uint8_t* in, int availabl
     for (int sb = 0; sb < 32; ++sb)
         for (int ch = 0; ch < nch; ++ch)
             if (alloc[sb][ch])
-                mult[sb][ch] = Layer12ScaleFactor(int(br.Get(6))) * 2.0f / float((2 << alloc[sb][ch]) - 1);
+                mult[sb][ch] =
+                    Layer12ScaleFactor(int(br.Get(6))) * 2.0f / float((2 << alloc[sb][ch]) - 1);
     ClearSamples(d, 12);
     const int limit = d.l12.sblimit;
     for (int s = 0; s < 12; ++s) {
@@ -110,7 +117,8 @@ MpaDecodeResult DecodeLayer1Frame(MpaDecoder& d, const uint8_t* in, int availabl
                 if (sb < bound) {
                     d.l12.samples[s][ch][sb] = float(code) * mult[sb][ch];
                 } else {
-                    for (int c = 0; c < nch; ++c) d.l12.samples[s][c][sb] = float(code) * mult[sb][c];
+                    for (int c = 0; c < nch; ++c)
+                        d.l12.samples[s][c][sb] = float(code) * mult[sb][c];
                 }
             }
         }
@@ -163,13 +171,26 @@ MpaDecodeResult DecodeLayer2Frame(MpaDecoder& d, const uint8_t* in, int availabl
             if (!alloc[sb][ch]) continue;
             int sf[3];
             switch (scfsi[sb][ch]) {
-            case 0: sf[0] = int(br.Get(6)); sf[1] = int(br.Get(6)); sf[2] = int(br.Get(6)); break;
-            case 1: sf[0] = sf[1] = int(br.Get(6)); sf[2] = int(br.Get(6)); break;
-            case 2: sf[0] = sf[1] = sf[2] = int(br.Get(6)); break;
-            default: sf[0] = int(br.Get(6)); sf[1] = sf[2] = int(br.Get(6)); break;
+                case 0:
+                    sf[0] = int(br.Get(6));
+                    sf[1] = int(br.Get(6));
+                    sf[2] = int(br.Get(6));
+                    break;
+                case 1:
+                    sf[0] = sf[1] = int(br.Get(6));
+                    sf[2] = int(br.Get(6));
+                    break;
+                case 2:
+                    sf[0] = sf[1] = sf[2] = int(br.Get(6));
+                    break;
+                default:
+                    sf[0] = int(br.Get(6));
+                    sf[1] = sf[2] = int(br.Get(6));
+                    break;
             }
             const QuantClass& q = kQuantClasses[t.classes[sb][alloc[sb][ch]]];
-            for (int p = 0; p < 3; ++p) mult[sb][ch][p] = Layer12ScaleFactor(sf[p]) * 2.0f / float(q.levels);
+            for (int p = 0; p < 3; ++p)
+                mult[sb][ch][p] = Layer12ScaleFactor(sf[p]) * 2.0f / float(q.levels);
         }
     }
     ClearSamples(d, 36);

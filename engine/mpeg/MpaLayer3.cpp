@@ -44,8 +44,10 @@ bool ReadGranule(BitReader& br, MpaGranuleInfo& g, bool lsf, const int16_t* sfbL
         g.tableSelect[1] = int(br.Get(5));
         g.tableSelect[2] = 0;
         for (int w = 0; w < 3; ++w) g.subblockGain[w] = int(br.Get(3));
-        if (g.blockType == 2 && !g.mixed) g.region1Start = 3 * sfbShort[3];
-        else g.region1Start = sfbLong[8];
+        if (g.blockType == 2 && !g.mixed)
+            g.region1Start = 3 * sfbShort[3];
+        else
+            g.region1Start = sfbLong[8];
         g.region2Start = 576;
     } else {
         g.blockType = 0;
@@ -100,15 +102,21 @@ void ReadScaleFactorsLsf(BitReader& br, MpaLayer3State& s, int ch, bool intensit
     g.preflag = 0;
     if (!intensityRight) {
         if (sfc < 400) {
-            slen[0] = (sfc >> 4) / 5; slen[1] = (sfc >> 4) % 5; slen[2] = (sfc & 15) >> 2; slen[3] = sfc & 3;
+            slen[0] = (sfc >> 4) / 5;
+            slen[1] = (sfc >> 4) % 5;
+            slen[2] = (sfc & 15) >> 2;
+            slen[3] = sfc & 3;
             block = 0;
         } else if (sfc < 500) {
             sfc -= 400;
-            slen[0] = (sfc >> 2) / 5; slen[1] = (sfc >> 2) % 5; slen[2] = sfc & 3;
+            slen[0] = (sfc >> 2) / 5;
+            slen[1] = (sfc >> 2) % 5;
+            slen[2] = sfc & 3;
             block = 1;
         } else {
             sfc -= 500;
-            slen[0] = sfc / 3; slen[1] = sfc % 3;
+            slen[0] = sfc / 3;
+            slen[1] = sfc % 3;
             g.preflag = 1;
             block = 2;
         }
@@ -116,15 +124,20 @@ void ReadScaleFactorsLsf(BitReader& br, MpaLayer3State& s, int ch, bool intensit
         s.intensityScale = sfc & 1;
         int isfc = sfc >> 1;
         if (isfc < 180) {
-            slen[0] = isfc / 36; slen[1] = (isfc % 36) / 6; slen[2] = (isfc % 36) % 6;
+            slen[0] = isfc / 36;
+            slen[1] = (isfc % 36) / 6;
+            slen[2] = (isfc % 36) % 6;
             block = 3;
         } else if (isfc < 244) {
             isfc -= 180;
-            slen[0] = (isfc % 64) >> 4; slen[1] = (isfc % 16) >> 2; slen[2] = isfc % 4;
+            slen[0] = (isfc % 64) >> 4;
+            slen[1] = (isfc % 16) >> 2;
+            slen[2] = isfc % 4;
             block = 4;
         } else {
             isfc -= 244;
-            slen[0] = isfc / 3; slen[1] = isfc % 3;
+            slen[0] = isfc / 3;
+            slen[1] = isfc % 3;
             block = 5;
         }
     }
@@ -160,7 +173,8 @@ void ReadScaleFactorsLsf(BitReader& br, MpaLayer3State& s, int ch, bool intensit
 }
 
 // The frame's own size from its bit-rate index (the set-up size for free format).
-int FrameBytes(const MpaDecoder& d, int id, int bitrateIndex, int rateIndex, bool mpeg25, int padding)
+int FrameBytes(const MpaDecoder& d, int id, int bitrateIndex, int rateIndex, bool mpeg25,
+               int padding)
 {
     if (bitrateIndex == 0) return d.frameSize + padding;
     const int r50 = SampleRate(id, rateIndex, false) / 50;
@@ -243,8 +257,10 @@ bool ReadSideInfo(BitReader& br, MpaLayer3State& s, bool lsf, int channels, int&
 
 void ReadScaleFactors(BitReader& br, MpaLayer3State& s, int gr, int ch, bool intensityRight)
 {
-    if (s.lsf) ReadScaleFactorsLsf(br, s, ch, intensityRight);
-    else ReadScaleFactorsMpeg1(br, s, gr, ch);
+    if (s.lsf)
+        ReadScaleFactorsLsf(br, s, ch, intensityRight);
+    else
+        ReadScaleFactorsMpeg1(br, s, gr, ch);
 }
 
 void SetupLayer3(MpaDecoder& d, const MpaFrameHeader& h)
@@ -273,10 +289,12 @@ MpaDecodeResult DecodeLayer3Frame(MpaDecoder& d, const uint8_t* in, int availabl
     if (!ParseHeaderFields(in, h)) return result;
     // A frame of another kind than the first is a resynchronisation point, not data.
     const MpaFrameHeader& f = d.first;
-    if (h.sync != f.sync || h.id != f.id || h.layer != 1 || h.sampleRateIndex != f.sampleRateIndex ||
-        (h.mode == 3) != (f.mode == 3) || h.bitrateIndex == 15)
+    if (h.sync != f.sync || h.id != f.id || h.layer != 1 ||
+        h.sampleRateIndex != f.sampleRateIndex || (h.mode == 3) != (f.mode == 3) ||
+        h.bitrateIndex == 15)
         return result;
-    const int frameBytes = FrameBytes(d, h.id, h.bitrateIndex, h.sampleRateIndex, h.sync == 2, h.padding);
+    const int frameBytes =
+        FrameBytes(d, h.id, h.bitrateIndex, h.sampleRateIndex, h.sync == 2, h.padding);
     if (frameBytes <= 4 || frameBytes > available) return result;
 
     MpaLayer3State& s = d.l3;

@@ -62,7 +62,7 @@ void ImdctShort(const float* x, float* overlap, float* out)
             for (int j = 0; j < 6; ++j) u[j] += t.imdct12[k][j] * xk;
         }
         const float y[12] = {u[0], u[1], u[2], -u[2], -u[1], -u[0],
-                             u[3], u[4], u[5], u[5], u[4], u[3]};
+                             u[3], u[4], u[5], u[5],  u[4],  u[3]};
         for (int i = 0; i < 12; ++i) buf[6 + 6 * w + i] += y[i] * win[i];
     }
     for (int i = 0; i < 18; ++i) {
@@ -78,13 +78,16 @@ void HybridFilter(MpaLayer3State& s, const MpaGranuleInfo& g, int ch, int subban
     const Layer3Tables& t = L3Tables();
     float* xr = s.xr[ch];
     int nonzero = std::min(s.nonzero[ch], 18 * subbands);
-    if (g.blockType != 2) nonzero = Antialias(xr, std::min(31, (nonzero + 17) / 18), nonzero);
-    else if (g.mixed) nonzero = Antialias(xr, nonzero > 0 ? 1 : 0, nonzero);
+    if (g.blockType != 2)
+        nonzero = Antialias(xr, std::min(31, (nonzero + 17) / 18), nonzero);
+    else if (g.mixed)
+        nonzero = Antialias(xr, nonzero > 0 ? 1 : 0, nonzero);
 
     const int dataSubbands = std::min(subbands, (nonzero + 17) / 18);
-    const int longSubbands = g.blockType == 2 ? (g.mixed ? s.sfbLong[s.mixedLongBands] / 18 : 0) : 32;
+    const int longSubbands =
+        g.blockType == 2 ? (g.mixed ? s.sfbLong[s.mixedLongBands] / 18 : 0) : 32;
     float out[18];
-    float (*hyb)[32] = s.hybrid[ch];
+    float(*hyb)[32] = s.hybrid[ch];
     for (int sb = 0; sb < 32; ++sb) {
         float* ov = s.overlap[ch][sb];
         if (sb < dataSubbands) {

@@ -136,8 +136,8 @@ int RequantiseShort(MpaLayer3State& s, const MpaGranuleInfo& g, int ch, const in
 
 }  // namespace
 
-bool ReadSpectrum(BitReader& br, MpaLayer3State& s, const MpaGranuleInfo& g, int ch,
-                  int64_t endBit, float addedGain)
+bool ReadSpectrum(BitReader& br, MpaLayer3State& s, const MpaGranuleInfo& g, int ch, int64_t endBit,
+                  float addedGain)
 {
     int values[576];
     const int count = DecodeValues(br, g, s.decodeLimit, endBit, values);
@@ -245,8 +245,10 @@ void ProcessStereo(MpaLayer3State& s, int gr)
     const int n = std::max(s.nonzero[0], s.nonzero[1]);
     if (s.intensity) {
         const MpaGranuleInfo& g = s.gr[gr][1];
-        if (g.blockType == 2) IntensityShort(s, g, n);
-        else IntensityLong(s, n, 0);
+        if (g.blockType == 2)
+            IntensityShort(s, g, n);
+        else
+            IntensityLong(s, n, 0);
     } else {
         for (int i = 0; i < n; ++i) MidSide(s.xr[0], s.xr[1], i);
     }

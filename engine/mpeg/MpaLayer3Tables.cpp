@@ -23,13 +23,16 @@ Layer3Tables::Layer3Tables()
         const double io = scale ? std::sqrt(0.5) : std::pow(2.0, -0.25);
         for (int p = 0; p < 32; ++p) {
             double l = 1.0, r = 1.0;
-            if (p & 1) l = std::pow(io, (p + 1) / 2);
-            else if (p) r = std::pow(io, p / 2);
+            if (p & 1)
+                l = std::pow(io, (p + 1) / 2);
+            else if (p)
+                r = std::pow(io, p / 2);
             lsfRatio[scale][p][0] = float(l);
             lsfRatio[scale][p][1] = float(r);
         }
     }
-    static constexpr double kAlias[8] = {-0.6, -0.535, -0.33, -0.185, -0.095, -0.041, -0.0142, -0.0037};
+    static constexpr double kAlias[8] = {-0.6,   -0.535, -0.33,   -0.185,
+                                         -0.095, -0.041, -0.0142, -0.0037};
     for (int i = 0; i < 8; ++i) {
         const double sq = std::sqrt(1.0 + kAlias[i] * kAlias[i]);
         cs[i] = float(1.0 / sq);
@@ -40,7 +43,8 @@ Layer3Tables::Layer3Tables()
     for (int u = 0; u < kImdct36Row; ++u) {
         const int i = u < 9 ? u : u + 9;
         for (int k = 0; k < 18; ++k)
-            imdct36[k][u] = u < 18 ? float(std::cos(M_PI / 72.0 * (2 * i + 19) * (2 * k + 1))) : 0.0f;
+            imdct36[k][u] =
+                u < 18 ? float(std::cos(M_PI / 72.0 * (2 * i + 19) * (2 * k + 1))) : 0.0f;
     }
     // 12-point IMDCT: y[i] = sum_k X[k] cos(pi/24 (2i + 7)(2k + 1)); outputs 0..2 and 6..8
     // are independent (y[5 - i] = -y[i], y[11 - i] = y[6 + i]).
@@ -53,7 +57,7 @@ Layer3Tables::Layer3Tables()
         const double longWin = std::sin(M_PI / 36.0 * (i + 0.5));
         window[0][i] = float(longWin);
         // Start block: long rise, flat, short fall, zeros.
-        window[1][i] = float(i < 18 ? longWin
+        window[1][i] = float(i < 18   ? longWin
                              : i < 24 ? 1.0
                              : i < 30 ? std::sin(M_PI / 12.0 * (i - 18 + 0.5))
                                       : 0.0);

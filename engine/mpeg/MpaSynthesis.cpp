@@ -151,7 +151,10 @@ inline const float* Equalised(const MpaDecoder& d, const float* in, float* tmp)
     return tmp;
 }
 
-constexpr int BandsOf(int reduction) { return 32 >> reduction; }
+constexpr int BandsOf(int reduction)
+{
+    return 32 >> reduction;
+}
 
 // Layer I/II: samples are [slot][channel][32].
 template <bool Eight, int Reduction, int Handling>
@@ -231,9 +234,12 @@ MpaSynthL3 SelectSynthL3(bool eightBit, int reduction, int outputChannels)
 
 void SynthesiseSlot(MpaSynthHistory& history, int n, const float* subbands, float* pcm)
 {
-    if (n == 32) Slot<32>(history, subbands, pcm);
-    else if (n == 16) Slot<16>(history, subbands, pcm);
-    else Slot<8>(history, subbands, pcm);
+    if (n == 32)
+        Slot<32>(history, subbands, pcm);
+    else if (n == 16)
+        Slot<16>(history, subbands, pcm);
+    else
+        Slot<8>(history, subbands, pcm);
 }
 
 }  // namespace mpa

@@ -35,6 +35,9 @@ inline int16_t PcmSample16(float v)
     if (v <= -32768.0f) return -32768;
     return int16_t(std::lrint(v));
 }
-inline uint8_t PcmSample8(float v) { return uint8_t((PcmSample16(v) >> 8) + 128); }
+inline uint8_t PcmSample8(float v)
+{
+    return uint8_t((PcmSample16(v) >> 8) + 128);
+}
 
 }  // namespace mpa

@@ -14,16 +14,16 @@
 
 class CAdaptiveFilter final : public COvFilter {
 public:
-    enum Param {               // index into m_nParam; 1 and 10 unused
-        kConvergence = 0,      // step size x 1000
-        kReference = 2,        // 0 right channel, 1 left channel, 2 time delay
-        kLength = 3,           // taps N, 1..8192
-        kTimeDelay = 4,        // samples, 0..4095, of the time-delay reference
-        kFreeze = 5,           // flag
-        kNormalized = 6,       // flag: normalised LMS; else the LMS and FIR primitives
-        kKeepResidue = 7,      // flag, mirrors m_bKeepResidue
-        kThreshold = 8,        // gate, tenths of a dB of full scale
-        kChannelDelay = 9,     // samples, 0..4095, of a channel reference
+    enum Param {            // index into m_nParam; 1 and 10 unused
+        kConvergence = 0,   // step size x 1000
+        kReference = 2,     // 0 right channel, 1 left channel, 2 time delay
+        kLength = 3,        // taps N, 1..8192
+        kTimeDelay = 4,     // samples, 0..4095, of the time-delay reference
+        kFreeze = 5,        // flag
+        kNormalized = 6,    // flag: normalised LMS; else the LMS and FIR primitives
+        kKeepResidue = 7,   // flag, mirrors m_bKeepResidue
+        kThreshold = 8,     // gate, tenths of a dB of full scale
+        kChannelDelay = 9,  // samples, 0..4095, of a channel reference
     };
     enum Reference { kRightChannel = 0, kLeftChannel = 1, kTimeDelayRef = 2 };
     static constexpr int kMaxTaps = 8192;
@@ -56,15 +56,15 @@ private:
 
     // Working values
     int m_mode = kTimeDelayRef;
-    int m_taps = 64;                // N
-    int m_delay = 0;                // samples
+    int m_taps = 64;  // N
+    int m_delay = 0;  // samples
     double m_mu = 0.0;
     bool m_freeze = false;
     bool m_normalized = true;
-    double m_gate = 0.0;            // full scale 1.0
+    double m_gate = 0.0;  // full scale 1.0
     // State
-    IirSection m_envelope;          // 10 Hz smoother of |input|
-    std::vector<double> m_weights;  // normalised path, kMaxTaps
+    IirSection m_envelope;                                   // 10 Hz smoother of |input|
+    std::vector<double> m_weights;                           // normalised path, kMaxTaps
     std::vector<double> m_lmsTaps, m_firTaps, m_lmsHistory;  // primitive path
     int m_lmsIndex = 0;
     bool m_tapsChanged = false;

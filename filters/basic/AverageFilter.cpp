@@ -27,8 +27,8 @@ int CAverageFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
     // The window never reaches before the history the buffer holds.
     const int first = channels == 1 ? 1 : 0;
     const int64_t framesBack = (start - input.GetArrayStart()) / channels;
-    const int n = int(std::clamp<int64_t>(m_nParam[kSamples], 1,
-                                          std::clamp<int64_t>(framesBack - first + 1, 1, kMaxSamples)));
+    const int n = int(std::clamp<int64_t>(
+        m_nParam[kSamples], 1, std::clamp<int64_t>(framesBack - first + 1, 1, kMaxSamples)));
     std::ptrdiff_t index = 0;
     return ForEachBlockSample(input, output, [&](int32_t x, int channel) {
         const int32_t* here = start + index++;

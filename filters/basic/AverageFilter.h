@@ -6,9 +6,9 @@
 
 class CAverageFilter final : public COvFilter {
 public:
-    enum Param {           // index into m_nParam; the others unused
-        kSamples = 1,      // window n, 1..256
-        kDifference = 5,   // flag: output the mean minus the current sample
+    enum Param {          // index into m_nParam; the others unused
+        kSamples = 1,     // window n, 1..256
+        kDifference = 5,  // flag: output the mean minus the current sample
     };
     static constexpr int kMaxSamples = 256;
 

@@ -12,10 +12,10 @@
 
 class CMedianFilter final : public COvFilter {
 public:
-    enum Param {           // index into m_nParam; 0 kept with presets, 3, 4, 6-10 unused
-        kLength = 1,       // window W, 2..100
-        kWeighting = 2,    // rank offset in % of half the window, -100..100; 0 = median
-        kDifference = 5,   // flag: output the input minus the filtered value
+    enum Param {          // index into m_nParam; 0 kept with presets, 3, 4, 6-10 unused
+        kLength = 1,      // window W, 2..100
+        kWeighting = 2,   // rank offset in % of half the window, -100..100; 0 = median
+        kDifference = 5,  // flag: output the input minus the filtered value
     };
     static constexpr int kMaxWindow = 100;
 
@@ -40,11 +40,11 @@ private:
     int32_t RankValue(const Channel& ch, int64_t position) const;
     int32_t InputAt(const Channel& ch, int64_t position) const;
 
-    int m_window = 5;        // W
-    int m_half = 2;          // W / 2
-    int m_offset = 0;        // rank offset o
-    bool m_centred = true;   // plain median (fixed for a run by Begin)
-    int m_lead = 0;          // samples the centred window reaches ahead
+    int m_window = 5;       // W
+    int m_half = 2;         // W / 2
+    int m_offset = 0;       // rank offset o
+    bool m_centred = true;  // plain median (fixed for a run by Begin)
+    int m_lead = 0;         // samples the centred window reaches ahead
     int m_channels = 1;
     std::array<Channel, 2> m_state;
 };

@@ -7,10 +7,10 @@
 
 class CNotchFilter final : public COvFilter {
 public:
-    enum Param {         // index into m_nParam; 0 and 4-10 unused
-        kCentre = 1,     // Hz
-        kWidth = 2,      // hundredths of an octave
-        kSlotMode = 3,   // flag: output the band-pass instead of the notched signal
+    enum Param {        // index into m_nParam; 0 and 4-10 unused
+        kCentre = 1,    // Hz
+        kWidth = 2,     // hundredths of an octave
+        kSlotMode = 3,  // flag: output the band-pass instead of the notched signal
     };
     CNotchFilter();
 
@@ -26,6 +26,6 @@ public:
 
 private:
     void DeriveWorkingValues();
-    double m_rate = 44100.0;     // Hz, of the run
-    BandPassResonator m_band;    // coefficients and per-channel state
+    double m_rate = 44100.0;   // Hz, of the run
+    BandPassResonator m_band;  // coefficients and per-channel state
 };

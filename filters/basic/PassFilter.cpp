@@ -60,17 +60,17 @@ void CPassFilter::DeriveWorkingValues(bool clearDelays)
     const int family = std::clamp(m_nParam[kFamily], 0, 1);
     m_cutoffHz = LimitedFrequency(m_nParam[kCutoff]);
     switch (m_kind) {
-    case Kind::LowPass:
-        m_first.Design(IirSection::Kind::LowPass, order, m_cutoffHz, m_rate, family);
-        break;
-    case Kind::HighPass:
-        m_first.Design(IirSection::Kind::HighPass, order, m_cutoffHz, m_rate, family);
-        break;
-    case Kind::BandPass:
-        m_first.Design(IirSection::Kind::HighPass, order, m_cutoffHz, m_rate, family);
-        m_second.Design(IirSection::Kind::LowPass, order,
-                        LimitedFrequency(m_nParam[kUpperEdge]), m_rate, family);
-        break;
+        case Kind::LowPass:
+            m_first.Design(IirSection::Kind::LowPass, order, m_cutoffHz, m_rate, family);
+            break;
+        case Kind::HighPass:
+            m_first.Design(IirSection::Kind::HighPass, order, m_cutoffHz, m_rate, family);
+            break;
+        case Kind::BandPass:
+            m_first.Design(IirSection::Kind::HighPass, order, m_cutoffHz, m_rate, family);
+            m_second.Design(IirSection::Kind::LowPass, order,
+                            LimitedFrequency(m_nParam[kUpperEdge]), m_rate, family);
+            break;
     }
     // A different order means a different delay-line shape: old values would ring.
     if (clearDelays || order != m_designedOrder) {

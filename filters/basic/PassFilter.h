@@ -10,12 +10,12 @@
 
 class CPassFilter : public COvFilter {
 public:
-    enum Param {              // index into m_nParam; 3 and 6-10 unused
-        kOrderIndex = 0,      // 0..3: orders 1..4
-        kCutoff = 1,          // Hz (band-pass: lower edge)
-        kUpperEdge = 2,       // Hz, band-pass only
-        kFamily = 4,          // 0 Butterworth, 1 Chebyshev 3 dB ripple
-        kResidue = 5,         // flag: output the filtered signal minus the input
+    enum Param {          // index into m_nParam; 3 and 6-10 unused
+        kOrderIndex = 0,  // 0..3: orders 1..4
+        kCutoff = 1,      // Hz (band-pass: lower edge)
+        kUpperEdge = 2,   // Hz, band-pass only
+        kFamily = 4,      // 0 Butterworth, 1 Chebyshev 3 dB ripple
+        kResidue = 5,     // flag: output the filtered signal minus the input
     };
     enum class Kind { LowPass, HighPass, BandPass };
 
@@ -37,11 +37,11 @@ private:
     double LimitedFrequency(int hz) const;  // 1 Hz .. 0.95 x rate/2
 
     Kind m_kind;
-    double m_rate = 44100.0;     // Hz, of the run
-    double m_cutoffHz = 0.0;     // Hz, of the last design
-    int m_designedOrder = 0;     // 1..4, of the last design; 0 before any
-    IirSection m_first;          // low-pass, high-pass, or the band-pass's high-pass
-    IirSection m_second;         // the band-pass's low-pass
+    double m_rate = 44100.0;  // Hz, of the run
+    double m_cutoffHz = 0.0;  // Hz, of the last design
+    int m_designedOrder = 0;  // 1..4, of the last design; 0 before any
+    IirSection m_first;       // low-pass, high-pass, or the band-pass's high-pass
+    IirSection m_second;      // the band-pass's low-pass
 };
 
 class CLowPassFilter final : public CPassFilter {

@@ -26,16 +26,20 @@ void CBlockSpan::Advance(const CWaveBuffer& input, int history, int lookahead)
     m_first = std::max(m_firstReal,
                        begin - std::clamp<int64_t>(history, 0, start - input.GetArrayStart()));
 
-    int64_t ahead = std::clamp<int64_t>(lookahead, 0, std::max<int64_t>(input.GetArrayLast() - end, 0));
+    int64_t ahead =
+        std::clamp<int64_t>(lookahead, 0, std::max<int64_t>(input.GetArrayLast() - end, 0));
     const int bytesPerSample = input.GetBytesPerSample();
     const uint32_t length = input.GetDataLength();
-    if (bytesPerSample <= 0 || length <= g_nProcessPos) ahead = 0;
-    else ahead = std::min<int64_t>(ahead, (int64_t(length) - g_nProcessPos) / bytesPerSample);
+    if (bytesPerSample <= 0 || length <= g_nProcessPos)
+        ahead = 0;
+    else
+        ahead = std::min<int64_t>(ahead, (int64_t(length) - g_nProcessPos) / bytesPerSample);
     m_last = m_end + ahead;
 }
 
 int64_t CBlockSpan::FirstRealIndex(const CWaveBuffer& input, int historyWords)
 {
-    const uint64_t bytes = uint64_t(std::max(historyWords, 0)) * uint64_t(input.GetBytesPerSample());
+    const uint64_t bytes =
+        uint64_t(std::max(historyWords, 0)) * uint64_t(input.GetBytesPerSample());
     return g_nSelStart >= bytes && g_nSelStart > 0 ? kNoLimit : 0;
 }

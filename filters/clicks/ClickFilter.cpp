@@ -45,8 +45,8 @@ int CClickFilter::LoadPreset(const QString& name)
     int stored[kParamCount] = {};
     int count = kParamCount;
     if (LoadPresetInts(name, stored, count) != 0) return 1;
-    const int target[6] = {kThreshold, kSize, kTracking, kRecordingType, kPredictAlways,
-                           kShowThreshold};
+    const int target[6] = {kThreshold,     kSize,          kTracking,
+                           kRecordingType, kPredictAlways, kShowThreshold};
     for (int i = 0; i < std::min(count, 6); ++i) m_nParam[size_t(target[i])] = stored[i];
     m_nParam[3] = 0;
     return 0;
@@ -62,8 +62,8 @@ void CClickFilter::DeriveWorkingValues()
     const double fDet = std::min(rate * 4000.0 / 44100.0, 0.45 * rate);
     for (Channel& c : m_state) {
         auto& d = c.detect;
-        IirHighPass3(Inside(fDet, rate), rate, d.a[0], d.a[1], d.a[2], d.a[3], d.b[1], d.b[2], d.b[3],
-                     IirFamily::Butterworth);
+        IirHighPass3(Inside(fDet, rate), rate, d.a[0], d.a[1], d.a[2], d.a[3], d.b[1], d.b[2],
+                     d.b[3], IirFamily::Butterworth);
         auto& lo = c.loudLow;
         IirLowPass2(Inside(3000.0, rate), rate, lo.a[0], lo.a[1], lo.a[2], lo.b[1], lo.b[2],
                     IirFamily::Butterworth);
@@ -88,8 +88,8 @@ void CClickFilter::DeriveWorkingValues()
     }
     for (Channel& c : m_state) {
         auto& h = c.hq;
-        IirHighPass3(Inside(fHq, rate), rate, h.a[0], h.a[1], h.a[2], h.a[3], h.b[1], h.b[2], h.b[3],
-                     IirFamily::Butterworth);
+        IirHighPass3(Inside(fHq, rate), rate, h.a[0], h.a[1], h.a[2], h.a[3], h.b[1], h.b[2],
+                     h.b[3], IirFamily::Butterworth);
     }
     m_nBaseThreshold = int64_t(std::clamp(int(m_nParam[kThreshold]), 0, 32767)) * 256;
     m_dTrackFactor = m_nParam[kTracking] / 200.0;
@@ -202,7 +202,8 @@ double CClickFilter::Residual(Channel& c, int ch, int64_t frame, double highPass
         case kUniversal: {
             const double s = 1.0 / kFullScale;
             double p = 0.0;
-            for (int i = 0; i < kPredictorOrder; ++i) p += c.weights[size_t(i)] * s * Sample(frame - i, ch);
+            for (int i = 0; i < kPredictorOrder; ++i)
+                p += c.weights[size_t(i)] * s * Sample(frame - i, ch);
             const double e = s * Sample(frame - m_nSize, ch) - p;
             for (int i = 0; i < kPredictorOrder; ++i)
                 c.weights[size_t(i)] = float(0.9999 * c.weights[size_t(i)] +
@@ -228,9 +229,9 @@ void CClickFilter::CloseClick(Channel& c, int ch, int64_t frame, int lag, bool c
         const int64_t to = cut ? gapEnd : std::min(lastFrame, gapEnd + kContextFrames);
         const int method = m_type == kUniversal || m_bPredictAlways ? 5 : 10;
         int32_t* gap = m_span.At(c.gapStart * m_channels + ch);
-        if (InterpolateGap(m_span.At(from * m_channels + ch), m_span.At(to * m_channels + ch),
-                           gap, m_span.At(gapEnd * m_channels + ch), gap, method,
-                           m_channels == 2, m_rate, MusicPredictionOrder(int(gapEnd - c.gapStart)))) {
+        if (InterpolateGap(m_span.At(from * m_channels + ch), m_span.At(to * m_channels + ch), gap,
+                           m_span.At(gapEnd * m_channels + ch), gap, method, m_channels == 2,
+                           m_rate, MusicPredictionOrder(int(gapEnd - c.gapStart)))) {
             ++m_nFixedCount;
             ++m_blockFixed;
             m_nRepairedSamples += gapEnd - c.gapStart;

@@ -18,13 +18,13 @@
 class CClickFilter final : public COvFilter {
 public:
     static constexpr int kType = 15;
-    enum Param {              // index into m_nParam; 3 and 7-10 unused
-        kThreshold = 0,       // base threshold in steps of 256 (24-bit scale)
-        kSize = 1,            // median window / hold / prediction delay, clamped 1..kMaxSize
-        kRecordingType = 2,   // RecordingType below
-        kTracking = 4,        // envelope weight: envelope x Tracking / 200
-        kPredictAlways = 5,   // 1: every click by linear prediction; 0: automatic choice
-        kShowThreshold = 6,   // kept in presets only
+    enum Param {             // index into m_nParam; 3 and 7-10 unused
+        kThreshold = 0,      // base threshold in steps of 256 (24-bit scale)
+        kSize = 1,           // median window / hold / prediction delay, clamped 1..kMaxSize
+        kRecordingType = 2,  // RecordingType below
+        kTracking = 4,       // envelope weight: envelope x Tracking / 200
+        kPredictAlways = 5,  // 1: every click by linear prediction; 0: automatic choice
+        kShowThreshold = 6,  // kept in presets only
     };
     enum RecordingType { k78s = 0, kVinyl = 1, kHq = 2, kUniversal = 3 };
     // The window's ranges and the first-run setting: a fixed threshold about 15 dB below full
@@ -45,7 +45,7 @@ public:
     };
     // clang-format on
     static constexpr int kMaxSize = 60;
-    static constexpr int kMaxClick = 512;       // frames a click may stay open
+    static constexpr int kMaxClick = 512;        // frames a click may stay open
     static constexpr int kContextFrames = 1024;  // repair context each side of a gap
 
     CClickFilter();
@@ -73,11 +73,11 @@ private:
         FixedIirSection<2> loudLow;
         FixedIirSection<1> loudHigh;
         double env = 0.0, loud = 0.0;
-        int clk = 0;           // 0 idle; else minus the frames from the gap start to now
-        int quiet = 0;         // frames since the residual last exceeded the threshold
-        int delay = 0;         // frames the output trails the detector
-        int64_t gapStart = 0;  // first frame of the open click's gap
-        int64_t release = 0;   // first frame this channel still holds
+        int clk = 0;                      // 0 idle; else minus the frames from the gap start to now
+        int quiet = 0;                    // frames since the residual last exceeded the threshold
+        int delay = 0;                    // frames the output trails the detector
+        int64_t gapStart = 0;             // first frame of the open click's gap
+        int64_t release = 0;              // first frame this channel still holds
         std::array<float, 32> weights{};  // adaptive predictor of the "Universal" type
     };
 
@@ -117,7 +117,7 @@ private:
     int m_blockFixed = 0;
     int64_t m_nextFrame = 0;
     int64_t m_written = 0;
-    int64_t m_reportedFrame = 0;  // m_nextFrame at the last report
+    int64_t m_reportedFrame = 0;                 // m_nextFrame at the last report
     int64_t m_firstReal = CBlockSpan::kNoLimit;  // reads before it repeat its sample
     std::array<Channel, 2> m_state{};
     CBlockSpan m_span;

@@ -80,8 +80,8 @@ bool CCrackleFilter::Step(int64_t base, int count, CWaveBuffer& output)
         const double level = m_k * slope / m_slopeSpan;
         // flag[i] belongs to the frame base + i - 1.
         for (int i = 0; i <= count + 1; ++i) {
-            const double d = Sample(base + i, ch) - 2.0 * Sample(base + i - 1, ch) +
-                             Sample(base + i - 2, ch);
+            const double d =
+                Sample(base + i, ch) - 2.0 * Sample(base + i - 1, ch) + Sample(base + i - 2, ch);
             m_flags[size_t(ch)][size_t(i)] = d > level || d < -level;
         }
         double sum = 0.0;
@@ -93,8 +93,10 @@ bool CCrackleFilter::Step(int64_t base, int count, CWaveBuffer& output)
             const auto& flag = m_flags[size_t(ch)];
             const double s = Sample(base + j - 1, ch);
             double out = s;
-            if (flag[size_t(j)]) out = mean[size_t(ch)];
-            else if (flag[size_t(j - 1)] || flag[size_t(j + 1)]) out = (s + mean[size_t(ch)]) / 2.0;
+            if (flag[size_t(j)])
+                out = mean[size_t(ch)];
+            else if (flag[size_t(j - 1)] || flag[size_t(j + 1)])
+                out = (s + mean[size_t(ch)]) / 2.0;
             if (flag[size_t(j)] || flag[size_t(j - 1)] || flag[size_t(j + 1)])
                 m_nEvents += m_channels == 2 ? 1 : 2;
             const int channel = m_channels == 2 ? ch : kMonoChannel;

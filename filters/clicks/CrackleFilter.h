@@ -16,10 +16,10 @@
 class CCrackleFilter final : public COvFilter {
 public:
     static constexpr int kType = 54;
-    enum Param {           // index into m_nParam; 3-10 unused
-        kThreshold = 0,    // tenths of the sensitivity factor k (k = Threshold / 10, >= 0.1)
-        kSize = 1,         // W: frames per step and half width of the mean, clamped 1..kMaxSize
-        kStoredOnly = 2,   // kept in presets only
+    enum Param {          // index into m_nParam; 3-10 unused
+        kThreshold = 0,   // tenths of the sensitivity factor k (k = Threshold / 10, >= 0.1)
+        kSize = 1,        // W: frames per step and half width of the mean, clamped 1..kMaxSize
+        kStoredOnly = 2,  // kept in presets only
     };
     static constexpr int kMaxSize = 64;
     // clang-format off
@@ -55,7 +55,7 @@ private:
     }
 
     // Derived from the parameters and the rate.
-    double m_k = 10.0;     // sensitivity factor, >= 0.1
+    double m_k = 10.0;      // sensitivity factor, >= 0.1
     int m_slopeSpan = 130;  // L: frames of the slope estimate (130 at 44.1 kHz)
     int m_width = 3;        // W
     // Run state.

@@ -88,7 +88,8 @@ int CDeClipperFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
         if (!Release(held, output)) return 0;
     }
     if (m_pDialog && m_report.Due()) {
-        if (auto* link = dynamic_cast<IClipsFixedLink*>(m_pDialog)) link->ShowClipsFixed(m_nClipsFixed);
+        if (auto* link = dynamic_cast<IClipsFixedLink*>(m_pDialog))
+            link->ShowClipsFixed(m_nClipsFixed);
         PumpMessages();
     }
     return 1;

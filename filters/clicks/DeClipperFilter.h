@@ -75,8 +75,8 @@ private:
     int m_rate = 44100;
     int m_historyWords = 1024;
     int m_nClipsFixed = 0;
-    int64_t m_nextFrame = 0;   // next frame to examine
-    int64_t m_written = 0;     // next frame to write
+    int64_t m_nextFrame = 0;  // next frame to examine
+    int64_t m_written = 0;    // next frame to write
     std::array<Channel, 2> m_state{};
     CBlockSpan m_span;
     CReportTimer m_report;

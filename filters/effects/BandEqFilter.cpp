@@ -26,8 +26,8 @@ constexpr double kCentres30[] = {
 double TenthsDbToGain(double tenths)
 {
     if (std::isnan(tenths)) tenths = 0;
-    tenths = std::clamp(std::trunc(tenths), -CBandEqFilter::kMaxTenthsDb,
-                        CBandEqFilter::kMaxTenthsDb);
+    tenths =
+        std::clamp(std::trunc(tenths), -CBandEqFilter::kMaxTenthsDb, CBandEqFilter::kMaxTenthsDb);
     return std::pow(10.0, tenths / 10 / 20);
 }
 
@@ -139,14 +139,12 @@ int CBandEqFilter::End(CWaveBuffer&, CWaveBuffer&)
     return 1;
 }
 
-CEq20Filter::CEq20Filter()
-    : CBandEqFilter({kCentres20, 0.5, 0.1732875, {20, 19, 18, 17, 16}})
+CEq20Filter::CEq20Filter() : CBandEqFilter({kCentres20, 0.5, 0.1732875, {20, 19, 18, 17, 16}})
 {
     SetIdentity(46, "GraphicEQ20", "20 Band Graphic EQ");
 }
 
-CEq30Filter::CEq30Filter()
-    : CBandEqFilter({kCentres30, 0.3333, 0.1155134475, {30, 28, 25, 24, 23}})
+CEq30Filter::CEq30Filter() : CBandEqFilter({kCentres30, 0.3333, 0.1155134475, {30, 28, 25, 24, 23}})
 {
     SetIdentity(51, "GraphicEQ30", "30 Band Graphic EQ");
 }

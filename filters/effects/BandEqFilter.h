@@ -36,8 +36,8 @@ protected:
     struct Shape {
         std::span<const double> centres;  // Hz, ascending
         double widthOctaves;
-        double edgeExponent;              // ln of the upper-edge factor 2^(width/2)
-        int countBelow[5];                // bands in use below 36, 25, 18, 13 kHz
+        double edgeExponent;  // ln of the upper-edge factor 2^(width/2)
+        int countBelow[5];    // bands in use below 36, 25, 18, 13 kHz
     };
     explicit CBandEqFilter(const Shape& shape);
 

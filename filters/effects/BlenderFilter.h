@@ -9,14 +9,14 @@
 
 class CBlenderFilter final : public COvFilter {
 public:
-    enum Param {             // index into m_nParam; 7-10 unused
-        kLeftBlend = 0,      // half-percent, 0..200: share of the right input in the left output
-        kRightBlend = 1,     // half-percent, 0..200: share of the left input in the right output
-        kCrossover = 2,      // flag: make one band mono
-        kCrossoverHz = 3,    // Hz
-        kInvertLeft = 4,     // flag: invert the left input
-        kInvertRight = 5,    // flag: invert the right input
-        kMonoBelow = 6,      // flag: the band below the crossover becomes mono; else the one above
+    enum Param {           // index into m_nParam; 7-10 unused
+        kLeftBlend = 0,    // half-percent, 0..200: share of the right input in the left output
+        kRightBlend = 1,   // half-percent, 0..200: share of the left input in the right output
+        kCrossover = 2,    // flag: make one band mono
+        kCrossoverHz = 3,  // Hz
+        kInvertLeft = 4,   // flag: invert the left input
+        kInvertRight = 5,  // flag: invert the right input
+        kMonoBelow = 6,    // flag: the band below the crossover becomes mono; else the one above
     };
     // clang-format off
     using Range = ParamRange;
@@ -39,10 +39,12 @@ public:
     int End(CWaveBuffer& input, CWaveBuffer& output) override;
 
 private:
-    struct Pair { double left, right; };
+    struct Pair {
+        double left, right;
+    };
     void DeriveWorkingValues(int rate);
     Pair Blend(double left, double right) const;  // the matrix with the polarity switches
-    Pair Mix(int32_t left, int32_t right);         // one frame, crossover included
+    Pair Mix(int32_t left, int32_t right);        // one frame, crossover included
 
     // derived
     double m_leftFromLeft = 1, m_leftFromRight = 0, m_rightFromLeft = 0, m_rightFromRight = 1;

@@ -154,8 +154,9 @@ inline void CCompressorFilter::ProcessFrame(const int32_t* x, double* out)
     m_compressor.Step(m, m_release);
     const double gC = CompressorGainOf(m_compressor);
     for (int c = 0; c < Channels; ++c) {
-        double y = m_deEsser ? gC * (x[c] - low[std::size_t(c)]) + gE * m_outputGain * low[std::size_t(c)]
-                             : x[c] * gC * gE * m_outputGain;
+        double y = m_deEsser
+                       ? gC * (x[c] - low[std::size_t(c)]) + gE * m_outputGain * low[std::size_t(c)]
+                       : x[c] * gC * gE * m_outputGain;
         if (m_eqActive) y = m_eqSection[std::size_t(c)].Run(y);
         out[c] = y;
     }

@@ -76,7 +76,10 @@ public:
     int End(CWaveBuffer& input, CWaveBuffer& output) override;
 
 private:
-    struct OutputEq { bool on = false; double hz = 1000, gain = 1, octaves = 0.5; };
+    struct OutputEq {
+        bool on = false;
+        double hz = 1000, gain = 1, octaves = 0.5;
+    };
 
     void DeriveWorkingValues(int rate);
     double CompressorGainOf(const PeakDetector& d);

@@ -85,7 +85,7 @@ void CEchoFilter::DeriveWorkingValues(int rate)
     m_lowPassSection.Clear();
     m_highPassSection.Clear();
     m_mode = m_nParam[kMode] >= kDiscreteStereo && m_nParam[kMode] <= kEchoOff ? m_nParam[kMode]
-                                                                                : kDiscreteStereo;
+                                                                               : kDiscreteStereo;
     m_lowPass = m_nParam[kLowPass] != 0;
     m_highPass = m_nParam[kHighPass] != 0;
     m_invert = m_nParam[kInvert] != 0;

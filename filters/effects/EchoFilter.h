@@ -11,20 +11,25 @@
 
 class CEchoFilter final : public COvFilter {
 public:
-    enum Param {            // index into m_nParam; 10 unused
-        kDelay1 = 0,        // tenths of a millisecond
-        kLevel1 = 1,        // percent
-        kDelay2 = 2,        // tenths of a millisecond
-        kLevel2 = 3,        // percent
-        kWetMix = 4,        // percent wet; dry = 100 - wet
-        kFeedback = 5,      // percent
-        kMode = 6,          // Mode below; other values act as kDiscreteStereo
-        kLowPass = 7,       // flag: low-pass the echo at 5000 Hz
-        kHighPass = 8,      // flag: high-pass the echo at 3500 Hz
-        kInvert = 9,        // flag: invert the echo's sign
+    enum Param {        // index into m_nParam; 10 unused
+        kDelay1 = 0,    // tenths of a millisecond
+        kLevel1 = 1,    // percent
+        kDelay2 = 2,    // tenths of a millisecond
+        kLevel2 = 3,    // percent
+        kWetMix = 4,    // percent wet; dry = 100 - wet
+        kFeedback = 5,  // percent
+        kMode = 6,      // Mode below; other values act as kDiscreteStereo
+        kLowPass = 7,   // flag: low-pass the echo at 5000 Hz
+        kHighPass = 8,  // flag: high-pass the echo at 3500 Hz
+        kInvert = 9,    // flag: invert the echo's sign
     };
-    enum Mode { kDiscreteStereo = 0, kDiscreteReverse = 1, kSummedStereo = 2, kSummedMono = 3,
-                kEchoOff = 4 };
+    enum Mode {
+        kDiscreteStereo = 0,
+        kDiscreteReverse = 1,
+        kSummedStereo = 2,
+        kSummedMono = 3,
+        kEchoOff = 4
+    };
     // clang-format off
     using Range = ParamRange;
     static constexpr Range kRanges[] = {
@@ -54,8 +59,8 @@ private:
         std::vector<int32_t> samples;  // grows to the longest length used, kMaxLineLength at most
         int length = 0;                // in use, 1..kMaxLineLength once derived; 0 before
         int index = 0;
-        void Resize(int newLength);    // clears the line when the length changes
-        double Step(double in);        // returns the delayed sample, stores trunc(in)
+        void Resize(int newLength);  // clears the line when the length changes
+        double Step(double in);      // returns the delayed sample, stores trunc(in)
     };
 
     void DeriveWorkingValues(int rate);

@@ -111,7 +111,8 @@ void CEnhancerFilter::DeriveWorkingValues(double rate)
         if (m_variable) m_lowPass[k].Design(IirSection::Kind::LowPass, 3, m_freq[k], rate, 0);
     }
     // The defaults come back for the next design when the frequencies are not variable.
-    if (!m_variable) std::copy(kDefaultCrossovers.begin(), kDefaultCrossovers.end(), m_freq.begin());
+    if (!m_variable)
+        std::copy(kDefaultCrossovers.begin(), kDefaultCrossovers.end(), m_freq.begin());
 
     m_inverseRatio = 10.0 / std::max(m_nParam[kRatio], 1);  // a ratio below 0.1 acts as 0.1
     const double attack = std::max(m_nParam[kAttack] / 10000.0, 2.2 / rate);  // s
@@ -192,7 +193,8 @@ void CEnhancerFilter::ReportMeter()
     g_enhancerMeter[4] = g_enhancerMeter[9] = 0;
     const auto now = std::chrono::steady_clock::now();
     if (!m_meterDue && now - m_lastMeter <= kEnhancerMeterInterval) return;
-    m_pDialog->PostFeedback(kMeterMessage, 0, reinterpret_cast<std::intptr_t>(g_enhancerMeter.data()));
+    m_pDialog->PostFeedback(kMeterMessage, 0,
+                            reinterpret_cast<std::intptr_t>(g_enhancerMeter.data()));
     m_lastMeter = now;
     m_meterDue = false;
 }

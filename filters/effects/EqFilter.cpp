@@ -55,14 +55,14 @@ int CEqFilter::PositionOfWeight(double weight)
 {
     if (std::isnan(weight)) return kFlatPosition;
     const double r = weight > 0 ? weight / 2 : weight / 0.8;
-    return int(std::clamp(std::lround(kFlatPosition - 50 * r), long(kMinPosition),
-                          long(kMaxPosition)));
+    return int(
+        std::clamp(std::lround(kFlatPosition - 50 * r), long(kMinPosition), long(kMaxPosition)));
 }
 
 double CEqFilter::MasterOfPosition(int position)
 {
-    return std::pow(10.0, (kFlatPosition - std::clamp(position, kMinPosition, kMaxPosition)) /
-                              100.0);
+    return std::pow(10.0,
+                    (kFlatPosition - std::clamp(position, kMinPosition, kMaxPosition)) / 100.0);
 }
 
 int CEqFilter::PositionOfMaster(double master)
@@ -162,7 +162,8 @@ int CEqFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
         for (int i = 0; i < m_bandCount; ++i) {
             const auto& band = m_band[std::size_t(i)];
             sections[std::size_t(i)] = LoadLanes(band[0], band[1]);
-            weights[std::size_t(i)] = StereoLanes{m_weight[std::size_t(i)], m_weight[std::size_t(i)]};
+            weights[std::size_t(i)] =
+                StereoLanes{m_weight[std::size_t(i)], m_weight[std::size_t(i)]};
         }
         AddSections(sections.data(), weights.data(), m_bandCount, m_x.data(), m_sum.data(), frames);
         for (int i = 0; i < m_bandCount; ++i) {
@@ -174,8 +175,8 @@ int CEqFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
             m_out[2 * f + 1] = OutputSample(in[2 * f + 1], m_sum[f][1] * m_master, kRightChannel);
         }
         if (count % 2 != 0)  // a lone left sample ends the block
-            m_out[count - 1] = OutputSample(in[count - 1], Filter(in[count - 1], kLeftChannel),
-                                            kLeftChannel);
+            m_out[count - 1] =
+                OutputSample(in[count - 1], Filter(in[count - 1], kLeftChannel), kLeftChannel);
     } else {
         for (std::size_t i = 0; i < count; ++i)
             m_out[i] = OutputSample(in[i], Filter(in[i], kMonoChannel), kMonoChannel);

@@ -55,8 +55,7 @@ void CParametricFilter::SetCurves(const double* widths, const double* gains, con
     m_bChanged = true;
 }
 
-void CParametricFilter::GetCurves(double* widths, double* gains, double* freqs, double*,
-                                  int* count)
+void CParametricFilter::GetCurves(double* widths, double* gains, double* freqs, double*, int* count)
 {
     if (widths != nullptr) std::copy(m_width.begin(), m_width.end(), widths);
     if (gains != nullptr) std::copy(m_gain.begin(), m_gain.end(), gains);

@@ -43,8 +43,8 @@ private:
     std::array<double, kMaxFilters> m_width{};     // octaves
     int m_count = kMaxFilters;                     // filters in use, 1..10
     PeakingCascade m_cascade{kMaxFilters - 1};
-    std::array<FixedIirSection<1>, 2> m_shelf;     // high-pass of the shelf, per channel
-    double m_shelfGain = 1, m_outputGain = 1;     // derived, linear
+    std::array<FixedIirSection<1>, 2> m_shelf;  // high-pass of the shelf, per channel
+    double m_shelfGain = 1, m_outputGain = 1;   // derived, linear
     double m_rate = 44100;
     bool m_stereo = false;
 };

@@ -14,14 +14,16 @@
 
 namespace {
 
-constexpr double kReverbOffset = 0.01;    // keeps the recursions off exact zero (denormals)
-constexpr double kLineSeconds = 0.21;     // room of every delay line
+constexpr double kReverbOffset = 0.01;  // keeps the recursions off exact zero (denormals)
+constexpr double kLineSeconds = 0.21;   // room of every delay line
 constexpr double kHistorySeconds = 0.2;
 constexpr double kWarmHz = 5000.0;
 constexpr double kDarkHz = 2500.0;
-constexpr double kGainStep = 0.93;        // each further line or tap: gain x 0.93
+constexpr double kGainStep = 0.93;  // each further line or tap: gain x 0.93
 
-struct RoomShape { double firstAllPass, firstTap, ratio; };  // seconds, seconds, length ratio
+struct RoomShape {
+    double firstAllPass, firstTap, ratio;
+};  // seconds, seconds, length ratio
 // clang-format off
 constexpr RoomShape kRooms[] = {
     {0.025, 0.021, 0.8},  // small

@@ -13,13 +13,13 @@
 
 class CReverbFilter final : public COvFilter {
 public:
-    enum Param {          // index into m_nParam; 6-10 unused
-        kWetMix = 0,      // percent wet; dry = 100 - wet
-        kDecay = 1,       // percent: all-pass gain of the first line
-        kRoomSize = 2,    // 0 small, 1 medium, 2 large, 3 (and above) very large
-        kReflections = 3, // 0 bright, 1 warm (5 kHz low-pass on the input), 2 dark (also 2.5 kHz)
-        kEarlyLevel = 4,  // early-reflection gain x 120
-        kGain = 5,        // tenths of a dB
+    enum Param {           // index into m_nParam; 6-10 unused
+        kWetMix = 0,       // percent wet; dry = 100 - wet
+        kDecay = 1,        // percent: all-pass gain of the first line
+        kRoomSize = 2,     // 0 small, 1 medium, 2 large, 3 (and above) very large
+        kReflections = 3,  // 0 bright, 1 warm (5 kHz low-pass on the input), 2 dark (also 2.5 kHz)
+        kEarlyLevel = 4,   // early-reflection gain x 120
+        kGain = 5,         // tenths of a dB
     };
     // clang-format off
     using Range = ParamRange;
@@ -33,8 +33,8 @@ public:
     };
     // clang-format on
     static constexpr int kLines = 8;
-    static constexpr int kAllPasses = 7;   // D0..D6
-    static constexpr int kTaps = 5;        // E0..E4
+    static constexpr int kAllPasses = 7;  // D0..D6
+    static constexpr int kTaps = 5;       // E0..E4
     static constexpr int kMaxFirstAllPass = 8191;
 
     CReverbFilter();
@@ -58,10 +58,10 @@ private:
     };
 
     void DeriveWorkingValues();
-    void PrepareTaps();                            // the tap offsets for this block
-    double EarlyReflections();                     // from the damped history ring
-    void PushHistory(int32_t sample);              // damps one interleaved value into the ring
-    double AllPass(int line, double u);            // lines 0..6 with their length and gain
+    void PrepareTaps();                  // the tap offsets for this block
+    double EarlyReflections();           // from the damped history ring
+    void PushHistory(int32_t sample);    // damps one interleaved value into the ring
+    double AllPass(int line, double u);  // lines 0..6 with their length and gain
     double MonoNetwork(double n);
     std::array<double, 2> StereoNetwork(double n);
 
@@ -73,11 +73,11 @@ private:
     std::array<int, kTaps> m_tapLength{};
     int m_reflections = 0;
     // run state
-    int m_rate = 0;                          // of the last Begin; 0 before
-    std::array<AllPassLine, kLines> m_line;  // kept over parameter changes
+    int m_rate = 0;                                        // of the last Begin; 0 before
+    std::array<AllPassLine, kLines> m_line;                // kept over parameter changes
     IirSection m_damping, m_networkInput, m_networkInner;  // first order, channel 0
-    std::vector<double> m_history;           // damped interleaved input, a ring
-    std::size_t m_historyPos = 0;            // next write position in the ring
+    std::vector<double> m_history;                         // damped interleaved input, a ring
+    std::size_t m_historyPos = 0;                          // next write position in the ring
     std::array<std::size_t, kTaps> m_tapBack{};  // tap k's distance back in the ring, reduced
-    std::vector<int32_t> m_out;              // the block's samples to write
+    std::vector<int32_t> m_out;                  // the block's samples to write
 };

@@ -13,7 +13,10 @@ namespace {
 
 // RIAA replay at the common rates: y = x + n1 x1 + n2 x2 + d1 y1 + d2 y2 (a fitted biquad that
 // stays close to the analogue curve up to the top of the band, where the bilinear design sags).
-struct FixedReplay { int rate; double n1, n2, d1, d2; };
+struct FixedReplay {
+    int rate;
+    double n1, n2, d1, d2;
+};
 // clang-format off
 constexpr FixedReplay kFixedReplay[] = {
     {44100, -0.7218922, -0.1860520545, 1.700724,  -0.7029381524},
@@ -44,18 +47,24 @@ Biquad RecordCurve(int family, int rate)
 int FamilyOf(int recordType)
 {
     switch (recordType) {
-    case CRiaaFilter::kColumbiaLp: return IirFamily::Replay30Hz;
-    case CRiaaFilter::kAmerican78: return IirFamily::Shelf50To500;
-    default: return IirFamily::Shelf25To250;
+        case CRiaaFilter::kColumbiaLp:
+            return IirFamily::Replay30Hz;
+        case CRiaaFilter::kAmerican78:
+            return IirFamily::Shelf50To500;
+        default:
+            return IirFamily::Shelf25To250;
     }
 }
 
 double RiaaGainOf(int recordType)
 {
     switch (recordType) {
-    case CRiaaFilter::kColumbiaLp: return kColumbiaGain;
-    case CRiaaFilter::kAmerican78: return kAmericanGain;
-    default: return kEuropeanGain;
+        case CRiaaFilter::kColumbiaLp:
+            return kColumbiaGain;
+        case CRiaaFilter::kAmerican78:
+            return kAmericanGain;
+        default:
+            return kEuropeanGain;
     }
 }
 
@@ -164,11 +173,20 @@ double CRiaaFilter::Equalise(double x, int channel)
     const std::size_t c = std::size_t(channel & 1);
     if (m_rumble) x = m_rumbleSection[c].Run(x);
     switch (m_curve) {
-    case Curve::kFlat: break;
-    case Curve::kRiaaReplay: x = m_fixedSection[c].Run(x); break;
-    case Curve::kRecord: x = m_recordSection[c].Run(x); break;
-    case Curve::kUndoRiaa: x = m_undoSection[c].Run(x); break;
-    case Curve::kUndoThenRecord: x = m_recordSection[c].Run(m_undoSection[c].Run(x)); break;
+        case Curve::kFlat:
+            break;
+        case Curve::kRiaaReplay:
+            x = m_fixedSection[c].Run(x);
+            break;
+        case Curve::kRecord:
+            x = m_recordSection[c].Run(x);
+            break;
+        case Curve::kUndoRiaa:
+            x = m_undoSection[c].Run(x);
+            break;
+        case Curve::kUndoThenRecord:
+            x = m_recordSection[c].Run(m_undoSection[c].Run(x));
+            break;
     }
     if (m_tone) x = m_toneStack.Run(x, channel);
     return x;

@@ -11,21 +11,26 @@
 
 class CRiaaFilter final : public COvFilter {
 public:
-    enum Param {           // index into m_nParam; 10 unused
-        kHardware = 0,     // Hardware below
-        kRecordType = 1,   // RecordType below; values outside 0..5 keep the curve in use
-        kVolume = 2,       // tenths of a dB
-        kBalance = 3,      // percent, -100 (left muted) .. 100 (right muted)
-        kBass = 4,         // tenths of a dB
-        kMids = 5,         // tenths of a dB
-        kTreble = 6,       // tenths of a dB
-        kRumble = 7,       // flag: 40 Hz high-pass
-        kMono = 8,         // flag: both channels become their mean
-        kTone = 9,         // flag: tone stack on
+    enum Param {          // index into m_nParam; 10 unused
+        kHardware = 0,    // Hardware below
+        kRecordType = 1,  // RecordType below; values outside 0..5 keep the curve in use
+        kVolume = 2,      // tenths of a dB
+        kBalance = 3,     // percent, -100 (left muted) .. 100 (right muted)
+        kBass = 4,        // tenths of a dB
+        kMids = 5,        // tenths of a dB
+        kTreble = 6,      // tenths of a dB
+        kRumble = 7,      // flag: 40 Hz high-pass
+        kMono = 8,        // flag: both channels become their mean
+        kTone = 9,        // flag: tone stack on
     };
     enum Hardware { kRiaaPreamp = 0, kFlatPreamp = 1, kLineInput = 2 };
-    enum RecordType { kRiaaLp = 0, kColumbiaLp = 1, kAmerican78 = 2, kEuropean78 = 3,
-                      kAcoustical = 4 };
+    enum RecordType {
+        kRiaaLp = 0,
+        kColumbiaLp = 1,
+        kAmerican78 = 2,
+        kEuropean78 = 3,
+        kAcoustical = 4
+    };
     // The correction applied: none, the RIAA replay curve, a record curve, undoing a RIAA
     // preamp's curve, or undoing it and then applying a record curve.
     enum class Curve { kFlat, kRiaaReplay, kRecord, kUndoRiaa, kUndoThenRecord };
@@ -67,7 +72,7 @@ private:
     // derived
     Curve m_curve = Curve::kFlat;  // flat until a valid record type is seen
     double m_curveGain = 1.0;
-    bool m_fixedReplay = false;    // RIAA replay through the fixed biquad of the rate
+    bool m_fixedReplay = false;  // RIAA replay through the fixed biquad of the rate
     double m_leftGain = 1.0, m_rightGain = 1.0;
     bool m_rumble = false, m_mono = false, m_tone = true;
     // run state, one section per channel and use

@@ -24,8 +24,8 @@ using Quad = double __attribute__((vector_size(32)));
 using QuadMask = long long __attribute__((vector_size(32)));
 #define WAVOR_INLINE __attribute__((always_inline)) inline
 
-constexpr int kMaxValues = 3;            // values per pass: their states fit the registers
-constexpr std::ptrdiff_t kLag = 4;       // samples between a value's two sections (a power of 2)
+constexpr int kMaxValues = 3;       // values per pass: their states fit the registers
+constexpr std::ptrdiff_t kLag = 4;  // samples between a value's two sections (a power of 2)
 
 // Two sections as one four-lane section: LaneSection's own arithmetic over wider values.
 using SectionPair = LaneSection<Quad>;
@@ -35,8 +35,14 @@ WAVOR_INLINE Quad Join(StereoLanes first, StereoLanes second)
     return __builtin_shufflevector(first, second, 0, 1, 2, 3);
 }
 
-WAVOR_INLINE StereoLanes FirstOf(Quad v) { return __builtin_shufflevector(v, v, 0, 1); }
-WAVOR_INLINE StereoLanes SecondOf(Quad v) { return __builtin_shufflevector(v, v, 2, 3); }
+WAVOR_INLINE StereoLanes FirstOf(Quad v)
+{
+    return __builtin_shufflevector(v, v, 0, 1);
+}
+WAVOR_INLINE StereoLanes SecondOf(Quad v)
+{
+    return __builtin_shufflevector(v, v, 2, 3);
+}
 
 WAVOR_INLINE SectionPair Load(const LaneSection<StereoLanes>* s)
 {
@@ -137,7 +143,7 @@ private:
 
 template <int P, bool Tail>
 __attribute__((target("avx"), noinline)) void WidePass(LaneSection<StereoLanes>* sections,
-                                                     StereoLanes* x, std::ptrdiff_t n)
+                                                       StereoLanes* x, std::ptrdiff_t n)
 {
     CascadePass<P, Tail>::Run(sections, x, n);
 }
@@ -146,8 +152,10 @@ template <int P>
 void WidePassWithRest(LaneSection<StereoLanes>* sections, int rest, StereoLanes* x,
                       std::ptrdiff_t n)
 {
-    if (rest == 1) WidePass<P, true>(sections, x, n);
-    else WidePass<P, false>(sections, x, n);
+    if (rest == 1)
+        WidePass<P, true>(sections, x, n);
+    else
+        WidePass<P, false>(sections, x, n);
 }
 
 // The sections [0, count) in passes of up to kMaxValues pairs; an odd section left after a pass
@@ -158,9 +166,12 @@ void CascadeWide(LaneSection<StereoLanes>* sections, int count, StereoLanes* x, 
     while (count - k >= 2) {
         const int pairs = std::min((count - k) / 2, kMaxValues);
         const int rest = count - k - 2 * pairs;
-        if (pairs == 3) WidePassWithRest<3>(sections + k, rest, x, n);
-        else if (pairs == 2) WidePassWithRest<2>(sections + k, rest, x, n);
-        else WidePassWithRest<1>(sections + k, rest, x, n);
+        if (pairs == 3)
+            WidePassWithRest<3>(sections + k, rest, x, n);
+        else if (pairs == 2)
+            WidePassWithRest<2>(sections + k, rest, x, n);
+        else
+            WidePassWithRest<1>(sections + k, rest, x, n);
         k += 2 * pairs + (rest == 1 ? 1 : 0);
     }
     if (k < count) CascadeSections<StereoLanes>(sections + k, count - k, x, std::size_t(n));
@@ -168,11 +179,12 @@ void CascadeWide(LaneSection<StereoLanes>* sections, int count, StereoLanes* x, 
 
 }  // namespace
 
-void CascadeSections(LaneSection<StereoLanes>* sections, int count, StereoLanes* x,
-                     std::size_t n)
+void CascadeSections(LaneSection<StereoLanes>* sections, int count, StereoLanes* x, std::size_t n)
 {
     static const bool wide = __builtin_cpu_supports("avx");
     if (n == 0 || count <= 0) return;
-    if (wide) CascadeWide(sections, count, x, std::ptrdiff_t(n));
-    else CascadeSections<StereoLanes>(sections, count, x, n);
+    if (wide)
+        CascadeWide(sections, count, x, std::ptrdiff_t(n));
+    else
+        CascadeSections<StereoLanes>(sections, count, x, n);
 }

@@ -108,10 +108,17 @@ void AddSections(LaneSection<V>* sections, const V* weights, int count, const V*
     int k = 0;
     for (; k + kGroup <= count; k += kGroup) AddGroup<kGroup>(sections + k, weights + k, x, sum, n);
     switch (count - k) {
-    case 3: AddGroup<3>(sections + k, weights + k, x, sum, n); break;
-    case 2: AddGroup<2>(sections + k, weights + k, x, sum, n); break;
-    case 1: AddGroup<1>(sections + k, weights + k, x, sum, n); break;
-    default: break;
+        case 3:
+            AddGroup<3>(sections + k, weights + k, x, sum, n);
+            break;
+        case 2:
+            AddGroup<2>(sections + k, weights + k, x, sum, n);
+            break;
+        case 1:
+            AddGroup<1>(sections + k, weights + k, x, sum, n);
+            break;
+        default:
+            break;
     }
 }
 
@@ -123,17 +130,23 @@ void CascadeSections(LaneSection<V>* sections, int count, V* x, std::size_t n)
     int k = 0;
     for (; k + kGroup <= count; k += kGroup) CascadeGroup<kGroup>(sections + k, x, n);
     switch (count - k) {
-    case 3: CascadeGroup<3>(sections + k, x, n); break;
-    case 2: CascadeGroup<2>(sections + k, x, n); break;
-    case 1: CascadeGroup<1>(sections + k, x, n); break;
-    default: break;
+        case 3:
+            CascadeGroup<3>(sections + k, x, n);
+            break;
+        case 2:
+            CascadeGroup<2>(sections + k, x, n);
+            break;
+        case 1:
+            CascadeGroup<1>(sections + k, x, n);
+            break;
+        default:
+            break;
     }
 }
 
 // The stereo cascade, the same results: on processors with 256-bit registers two sections at a
 // time run side by side (SectionCascadeWide.cpp), elsewhere the template above.
-void CascadeSections(LaneSection<StereoLanes>* sections, int count, StereoLanes* x,
-                     std::size_t n);
+void CascadeSections(LaneSection<StereoLanes>* sections, int count, StereoLanes* x, std::size_t n);
 
 // The frames of an interleaved stereo block as lanes, each sample plus offset.
 inline void StereoLanesOf(const int32_t* in, std::size_t frames, double offset,

@@ -33,8 +33,8 @@ CSweeperFilter::CSweeperFilter()
     TakeSettings();
 }
 
-double CSweeperFilter::SweepHz(double startHz, double stopHz, bool logarithmic,
-                               uint32_t position, uint32_t length)
+double CSweeperFilter::SweepHz(double startHz, double stopHz, bool logarithmic, uint32_t position,
+                               uint32_t length)
 {
     const double share = double(position) / double(std::max<uint32_t>(length, 1));
     if (!logarithmic) return startHz + (stopHz - startHz) * share;
@@ -87,23 +87,23 @@ void CSweeperFilter::DesignAt(uint32_t position, double rate)
     // At least a hundredth of a hertz, so a zero or negative setting still designs a section.
     const double fc = std::clamp(hz, kLowestEdgeHz, kSweeperHighestShare * rate);
     switch (m_kind) {
-    case kLowPass:
-        IirLowPass1(fc, rate, m_b0, m_b1, m_a1, 0);
-        break;
-    case kHighPass:
-        IirHighPass1(fc, rate, m_b0, m_b1, m_a1, 0);
-        break;
-    default: {
-        // The upper edge stays at half the rate so the resonator keeps its poles inside.
-        const double lower = std::max(fc / kSixthOctave, kLowestEdgeHz);
-        const double upper = std::min(fc * kSixthOctave, rate / 2);
-        const double q = fc / std::max(upper - lower, 1e-9);
-        const double t = std::tan(std::numbers::pi * fc / (q * rate));
-        m_beta = 0.5 * (1 - t) / (1 + t);
-        m_gamma = (0.5 + m_beta) * std::cos(2 * std::numbers::pi * fc / rate);
-        m_alpha = (0.5 - m_beta) / 2;
-        break;
-    }
+        case kLowPass:
+            IirLowPass1(fc, rate, m_b0, m_b1, m_a1, 0);
+            break;
+        case kHighPass:
+            IirHighPass1(fc, rate, m_b0, m_b1, m_a1, 0);
+            break;
+        default: {
+            // The upper edge stays at half the rate so the resonator keeps its poles inside.
+            const double lower = std::max(fc / kSixthOctave, kLowestEdgeHz);
+            const double upper = std::min(fc * kSixthOctave, rate / 2);
+            const double q = fc / std::max(upper - lower, 1e-9);
+            const double t = std::tan(std::numbers::pi * fc / (q * rate));
+            m_beta = 0.5 * (1 - t) / (1 + t);
+            m_gamma = (0.5 + m_beta) * std::cos(2 * std::numbers::pi * fc / rate);
+            m_alpha = (0.5 - m_beta) / 2;
+            break;
+        }
     }
 }
 

@@ -10,13 +10,13 @@
 
 class CSweeperFilter final : public COvFilter {
 public:
-    enum Param {            // index into m_nParam; 5-10 unused
-        kStartHz = 0,       // Hz
-        kStopHz = 1,        // Hz
-        kFilterKind = 2,    // Kind below; others act as kNotch
-        kSweepKind = 3,     // 0 linear; any other value logarithmic
-        kSpare = 4,         // stored in presets, not used
-        kSpareLoaded = 5,   // read back from presets, not used
+    enum Param {           // index into m_nParam; 5-10 unused
+        kStartHz = 0,      // Hz
+        kStopHz = 1,       // Hz
+        kFilterKind = 2,   // Kind below; others act as kNotch
+        kSweepKind = 3,    // 0 linear; any other value logarithmic
+        kSpare = 4,        // stored in presets, not used
+        kSpareLoaded = 5,  // read back from presets, not used
     };
     enum Kind { kLowPass = 0, kHighPass = 1, kNotch = 2 };
     // clang-format off
@@ -46,7 +46,7 @@ public:
     int End(CWaveBuffer& input, CWaveBuffer& output) override;
 
 private:
-    void TakeSettings();                  // start, stop, kinds from p0..p3
+    void TakeSettings();  // start, stop, kinds from p0..p3
     void DesignAt(uint32_t position, double rate);
     double Step(double x, double twoFramesBack, int channel);
 
@@ -55,10 +55,10 @@ private:
     int m_kind = kLowPass;
     bool m_logarithmic = false;
     // run state
-    uint32_t m_position = 0;  // samples since the range start (a stereo frame counts 2)
-    uint32_t m_length = 1;    // samples in the range, at least 1
-    double m_b0 = 1, m_b1 = 0, m_a1 = 0;               // first-order section, a0 = 1
-    double m_alpha = 0, m_beta = 0, m_gamma = 0;       // resonator
-    std::array<double, 2> m_state{};                   // first-order state per channel
-    std::array<std::array<double, 2>, 2> m_resonant{}; // per channel y[n-1], y[n-2]
+    uint32_t m_position = 0;              // samples since the range start (a stereo frame counts 2)
+    uint32_t m_length = 1;                // samples in the range, at least 1
+    double m_b0 = 1, m_b1 = 0, m_a1 = 0;  // first-order section, a0 = 1
+    double m_alpha = 0, m_beta = 0, m_gamma = 0;        // resonator
+    std::array<double, 2> m_state{};                    // first-order state per channel
+    std::array<std::array<double, 2>, 2> m_resonant{};  // per channel y[n-1], y[n-2]
 };

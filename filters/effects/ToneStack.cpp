@@ -26,7 +26,8 @@ double Omega(double hz, double rate)
 Biquad PeakingBiquad(double hz, double rate, double amplitude, double octaves)
 {
     const double w0 = Omega(hz, rate);
-    const double alpha = std::sin(w0) * std::sinh(std::numbers::ln2 / 2 * octaves * w0 / std::sin(w0));
+    const double alpha =
+        std::sin(w0) * std::sinh(std::numbers::ln2 / 2 * octaves * w0 / std::sin(w0));
     const double c = -2 * std::cos(w0);
     return Normalised(1 + alpha * amplitude, c, 1 - alpha * amplitude, 1 + alpha / amplitude, c,
                       1 - alpha / amplitude);

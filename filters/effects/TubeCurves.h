@@ -4,10 +4,10 @@
 #pragma once
 
 namespace TubeCurve {
-inline constexpr int kCount = 13;           // indices 0..11 named, anything else the thirteenth
-inline constexpr int kClassAB = 7;          // ignores the bias
-inline constexpr int kExciter = 8;          // no clamp: grows with the square of large inputs
-inline constexpr int kTransformerAB = 9;    // ignores the bias
+inline constexpr int kCount = 13;         // indices 0..11 named, anything else the thirteenth
+inline constexpr int kClassAB = 7;        // ignores the bias
+inline constexpr int kExciter = 8;        // no clamp: grows with the square of large inputs
+inline constexpr int kTransformerAB = 9;  // ignores the bias
 }  // namespace TubeCurve
 
 // The curve's output for valve input u and bias b (b is forced to 0 by curves 7 and 9).

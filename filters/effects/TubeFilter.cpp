@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kFullScaleGain = 1.0 / 8388608.0;  // 2^-23: a 24-bit sample to about +-1
 constexpr double kTubeDenormalGuard = 0.01;
-constexpr double kCalibrationStep = 0.2;            // valve input either side of rest
+constexpr double kCalibrationStep = 0.2;  // valve input either side of rest
 constexpr auto kTubeMeterInterval = std::chrono::milliseconds(50);
 
 struct SpectrumDesign {

@@ -13,17 +13,17 @@
 
 class CTubeFilter final : public COvFilter {
 public:
-    enum Param {             // index into m_nParam; 10 unused
-        kMix = 0,            // percent wet
-        kDetail = 1,         // strength of the level control (threshold in hi-noise mode)
-        kOperatingPoint = 2, // grid bias in hundredths
-        kDrive = 3,          // tenths
-        kCurve = 4,          // transfer curve, TubeCurves.h
-        kSpectrum = 5,       // Spectrum below; other values act as kSweet
-        kLowCut = 6,         // hundredths of a dB cut at the 175 Hz low shelf
-        kMidCut = 7,         // hundredths of a dB cut at the 900 Hz peak
-        kHighCut = 8,        // hundredths of a dB cut at the 3 kHz high shelf
-        kHiNoise = 9,        // flag: gated level control
+    enum Param {              // index into m_nParam; 10 unused
+        kMix = 0,             // percent wet
+        kDetail = 1,          // strength of the level control (threshold in hi-noise mode)
+        kOperatingPoint = 2,  // grid bias in hundredths
+        kDrive = 3,           // tenths
+        kCurve = 4,           // transfer curve, TubeCurves.h
+        kSpectrum = 5,        // Spectrum below; other values act as kSweet
+        kLowCut = 6,          // hundredths of a dB cut at the 175 Hz low shelf
+        kMidCut = 7,          // hundredths of a dB cut at the 900 Hz peak
+        kHighCut = 8,         // hundredths of a dB cut at the 3 kHz high shelf
+        kHiNoise = 9,         // flag: gated level control
     };
     enum Spectrum { kSweet = 0, kWarm = 1, kFullRange = 2, kFatBass = 3 };
     // clang-format off
@@ -57,8 +57,8 @@ public:
 private:
     using Biquad = FixedIirSection<2>;
     struct Channel {
-        double peak = 0;                 // gated mode envelope peak
-        std::array<Biquad, 3> tone{};    // low shelf, peaking, high shelf
+        double peak = 0;               // gated mode envelope peak
+        std::array<Biquad, 3> tone{};  // low shelf, peaking, high shelf
     };
 
     void DeriveWorkingValues(double rate);
@@ -78,6 +78,6 @@ private:
     double m_gridLow = 0, m_gridHigh = 0;  // this block's grid values
     bool m_gateActive = false;
     bool m_clipped = false;
-    bool m_meterDue = true;                // the first block after Begin always reports
+    bool m_meterDue = true;  // the first block after Begin always reports
     std::chrono::steady_clock::time_point m_lastMeter;
 };

@@ -341,8 +341,7 @@ int FilterRun::CheckRangeStart() const
 int FilterRun::CheckSourceStillOpen() const
 {
     const bool cutListReads = m_pSource->Edits().UsesCutList();
-    if (m_live || g_bAbort || cutListReads || m_pSource->IsFileOpen() ||
-        g_nProcessPos >= g_nSelEnd)
+    if (m_live || g_bAbort || cutListReads || m_pSource->IsFileOpen() || g_nProcessPos >= g_nSelEnd)
         return kRunOk;
     ShowMessageId(kStringSourceClosed, Msg::Ok | Msg::IconWarning, m_pSource->GetFileName());
     return kRunSourceUnreadable;
@@ -357,7 +356,7 @@ int FilterRun::CommitDestination()
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
     const int info = wavefile::GetFileInfo(m_writeFile.Path(), bytes, channels, rate, nullptr,
-                                          nullptr, true, nullptr, nullptr);
+                                           nullptr, true, nullptr, nullptr);
     if (info != kWaveOk || bytes == 0) {
         DropTemporaryOutput();
         return kRunOk;

@@ -104,4 +104,3 @@ int COvFilter::SetParams(const FilterParams& params)
     m_bChanged = true;
     return 0;
 }
-

@@ -141,8 +141,8 @@ protected:
     // Inline: it runs once per output sample.
     int32_t OutputSample(int32_t input, double filtered, int channel) const
     {
-        const bool channelSkipped = (channel == kRightChannel && m_bLeftOnly) ||
-                                    (channel == kLeftChannel && m_bRightOnly);
+        const bool channelSkipped =
+            (channel == kRightChannel && m_bLeftOnly) || (channel == kLeftChannel && m_bRightOnly);
         if (m_bBypass || channelSkipped) return input;
         const int64_t result = TruncateToInt32Range(filtered);
         return SaturateInt32(m_bKeepResidue ? int64_t(input) - result : result);

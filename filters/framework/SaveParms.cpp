@@ -98,8 +98,8 @@ QString CSaveParms::GetFolderPath() const
 
 bool CSaveParms::IsSafePresetName(const QString& name)
 {
-    if (name.isEmpty() || name.startsWith(u'.') || name.contains(u'/') ||
-        name.contains(u'\\') || name.contains(QChar()))
+    if (name.isEmpty() || name.startsWith(u'.') || name.contains(u'/') || name.contains(u'\\') ||
+        name.contains(QChar()))
         return false;
     return !std::all_of(name.begin(), name.end(), [](QChar c) { return c == u'.'; });
 }

@@ -81,7 +81,7 @@ protected:
     // beside it, which then is renamed over the old one once: a composite's stages saved first
     // stay, the old preset's sections go, and the old preset lasts until the new one exists.
     QString m_replacePath;
-    QString m_strPrefix;      // carried by every preset file name of this store
+    QString m_strPrefix;  // carried by every preset file name of this store
 
 private:
     void BeginReplace(const QString& name);

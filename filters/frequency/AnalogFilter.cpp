@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::array<int, 7> kPresetOrder{2, 3, 0, 1, 5, 4, 6};
 constexpr double kMaxLevel = 1023.0 * 256.0;
-constexpr double kQuiet = 0.01;        // detector value of silence
+constexpr double kQuiet = 0.01;  // detector value of silence
 constexpr double kInputOffset = 0.01;
 
 }  // namespace
@@ -98,7 +98,8 @@ int CAnalogFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
     int k = m_levelIndex;
     const int result = ForEachBlockSample(input, output, [&](int32_t x, int channel) {
         const std::ptrdiff_t i = index++;
-        if (!stereo) k = TrackLevel(x);
+        if (!stereo)
+            k = TrackLevel(x);
         else if (channel == kLeftChannel && i + 1 < BlockSampleCount(input))
             k = TrackLevel((double(start[i]) + start[i + 1] + kInputOffset) / 2);
         double& w1 = m_lowPass[size_t(channel < 0 ? 0 : channel)];

@@ -20,13 +20,13 @@ public:
 
 class CAnalogFilter final : public COvFilter {
 public:
-    enum Param {            // index into m_nParam; 4 and 7-10 unused
-        kThreshold = 0,     // detector magnitudes below 128 x p (24-bit units) count as silence
-        kFilterFreq = 1,    // Hz, the lowest cutoff; lowered to 0.45 x rate in place
-        kAttackMs = 2,      // ms
-        kReleaseMs = 3,     // ms
-        kHfGain = 5,        // tenths of a dB: f = 10^(p/200)
-        kEnhancer = 6,      // flag
+    enum Param {          // index into m_nParam; 4 and 7-10 unused
+        kThreshold = 0,   // detector magnitudes below 128 x p (24-bit units) count as silence
+        kFilterFreq = 1,  // Hz, the lowest cutoff; lowered to 0.45 x rate in place
+        kAttackMs = 2,    // ms
+        kReleaseMs = 3,   // ms
+        kHfGain = 5,      // tenths of a dB: f = 10^(p/200)
+        kEnhancer = 6,    // flag
     };
     static constexpr int kLevels = 1024;
 
@@ -46,10 +46,10 @@ private:
     void DeriveWorkingValues();
     int TrackLevel(double detectorInput);  // the level index for this sample or frame
 
-    double m_rate = 44100.0;            // Hz, of the run
-    double m_threshold = 0.0;           // T, 24-bit units
-    double m_release = 0.0;             // factor per sample, 0..1
-    double m_hf = 1.0;                  // h
+    double m_rate = 44100.0;   // Hz, of the run
+    double m_threshold = 0.0;  // T, 24-bit units
+    double m_release = 0.0;    // factor per sample, 0..1
+    double m_hf = 1.0;         // h
     bool m_enhancer = false;
     std::vector<double> m_a0, m_b1;     // kLevels low-pass coefficients, cutoff rising with k
     IirSection m_detector;              // first-order high-pass

@@ -118,7 +118,8 @@ void CDssFilter::ShapeFrame(double* const* spectra, int n)
         const double ml = BinMagnitude(left, n, k) / n;
         const double mr = BinMagnitude(right, n, k) / n;
         if (m_channels == 1) {
-            if (m_mode >= kDelayReference && m_mode <= kRightReference) Subtract(left, n, k, ml, a, mr);
+            if (m_mode >= kDelayReference && m_mode <= kRightReference)
+                Subtract(left, n, k, ml, a, mr);
         } else if (m_mode == kLeftReference) {
             Subtract(right, n, k, mr, 2 * a, ml);
         } else if (m_mode == kRightReference) {

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr double kEmptyBin = 0.0001;   // accumulator start and gain floor
-constexpr double kMaxRatio = 100.0;    // cap of the inverse and difference ratios
+constexpr double kEmptyBin = 0.0001;  // accumulator start and gain floor
+constexpr double kMaxRatio = 100.0;   // cap of the inverse and difference ratios
 constexpr int kDefaultPoints = 11;
 constexpr double kPresetAmpScale = 256.0;
 
@@ -131,8 +131,10 @@ double CSpectralFilter::MatchRatio(int i, int from, int to) const
     const double ratio = m_reference[size_t(i)] / s;
     const int q = std::max(m_bins / 128, 1);
     double d = 0.0;  // weight of the plain 1
-    if (i - from <= 4) d = 1.0 - (i - from) / 4.0;
-    else if (to - i < q) d = 1.0 - double(to - i) / q;
+    if (i - from <= 4)
+        d = 1.0 - (i - from) / 4.0;
+    else if (to - i < q)
+        d = 1.0 - double(to - i) / q;
     return (1.0 - d) * ratio + d;
 }
 
@@ -147,7 +149,8 @@ void CSpectralFilter::BuildGains(int bins, double rate)
     if (m_mode == kCopy && sample) {
         const double peak = *std::max_element(m_sampled.begin(), m_sampled.end());
         for (int i = 0; i < m_bins; ++i)
-            m_gainsLeft[size_t(i)] = peak > 0 ? m_sampled[size_t(i)] / peak * Floored(c[size_t(i)]) : 0.0;
+            m_gainsLeft[size_t(i)] =
+                peak > 0 ? m_sampled[size_t(i)] / peak * Floored(c[size_t(i)]) : 0.0;
     } else if (m_mode == kInverse && sample) {
         double sum = 0.0;
         for (double s : m_sampled) sum += s;
@@ -157,11 +160,14 @@ void CSpectralFilter::BuildGains(int bins, double rate)
                 std::min(mean / (m_sampled[size_t(i)] + 0.01), kMaxRatio) * Floored(c[size_t(i)]);
     } else if (m_mode == kDifference && sample && reference) {
         const double half = std::max(int(m_rate) / 2, 1);
-        int from = m_nParam[kMatchLowHz] > 0 ? int(m_nParam[kMatchLowHz] * double(m_bins) / half) : 0;
-        int to = m_nParam[kMatchHighHz] > 0 ? int(m_nParam[kMatchHighHz] * double(m_bins) / half) : m_bins;
+        int from =
+            m_nParam[kMatchLowHz] > 0 ? int(m_nParam[kMatchLowHz] * double(m_bins) / half) : 0;
+        int to = m_nParam[kMatchHighHz] > 0 ? int(m_nParam[kMatchHighHz] * double(m_bins) / half)
+                                            : m_bins;
         if (to < from) std::swap(from, to);
         for (int i = 0; i < m_bins; ++i)
-            m_gainsLeft[size_t(i)] = std::min(MatchRatio(i, from, to), kMaxRatio) * Floored(c[size_t(i)]);
+            m_gainsLeft[size_t(i)] =
+                std::min(MatchRatio(i, from, to), kMaxRatio) * Floored(c[size_t(i)]);
     } else {
         for (int i = 0; i < m_bins; ++i) m_gainsLeft[size_t(i)] = Floored(c[size_t(i)]);
     }

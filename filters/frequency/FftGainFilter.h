@@ -20,16 +20,16 @@ struct CurvePoint {
 
 class CSpectralFilter final : public COvFilter {
 public:
-    enum Param {              // index into m_nParam; 1 and 10 kept with presets only
-        kMode = 0,            // 0 manual, 1 copy, 2 inverse, 3 difference
-        kGainDb = 2,          // overall gain, dB
-        kSizeCode = 3,        // 0..8: B = 2^(code+8) bins, frame 2B
-        kHopPercent = 4,      // 50..90 % of the frame
-        kPointCount = 5,      // curve points, 2..256
-        kAutoSample = 6,      // flag
-        kContinuous = 7,      // flag: start a new average after each completed one
-        kMatchLowHz = 8,      // Hz, lower edge of the matched range (0: 0 Hz)
-        kMatchHighHz = 9,     // Hz, upper edge (0: half the rate)
+    enum Param {           // index into m_nParam; 1 and 10 kept with presets only
+        kMode = 0,         // 0 manual, 1 copy, 2 inverse, 3 difference
+        kGainDb = 2,       // overall gain, dB
+        kSizeCode = 3,     // 0..8: B = 2^(code+8) bins, frame 2B
+        kHopPercent = 4,   // 50..90 % of the frame
+        kPointCount = 5,   // curve points, 2..256
+        kAutoSample = 6,   // flag
+        kContinuous = 7,   // flag: start a new average after each completed one
+        kMatchLowHz = 8,   // Hz, lower edge of the matched range (0: 0 Hz)
+        kMatchHighHz = 9,  // Hz, upper edge (0: half the rate)
     };
     enum Mode { kManual = 0, kCopy = 1, kInverse = 2, kDifference = 3 };
     static constexpr double kUnity = 2097152.0;  // 2^21
@@ -68,22 +68,22 @@ private:
     double MatchRatio(int i, int from, int to) const;
 
     // Gain curve and spectra
-    std::vector<CurvePoint> m_points;   // m_pointCount points, bins ascending
+    std::vector<CurvePoint> m_points;               // m_pointCount points, bins ascending
     std::vector<double> m_gainsLeft, m_gainsRight;  // B values, 2^21 = unity
-    std::vector<double> m_frameSpectrum;   // B magnitudes of the last frame
-    std::vector<double> m_accumulator;     // B running sums while sampling
-    std::vector<double> m_sampled;         // B values, the completed average
-    std::vector<double> m_reference;       // B values
+    std::vector<double> m_frameSpectrum;            // B magnitudes of the last frame
+    std::vector<double> m_accumulator;              // B running sums while sampling
+    std::vector<double> m_sampled;                  // B values, the completed average
+    std::vector<double> m_reference;                // B values
     bool m_sampleValid = false, m_referenceValid = false;
     bool m_sampling = false, m_continuous = false;
     int m_framesAccumulated = 0;
-    int m_framesToAccumulate = 1;          // F: about two seconds of frames
+    int m_framesToAccumulate = 1;  // F: about two seconds of frames
 
     // Derived and run state
     int m_mode = kManual;
-    int m_bins = 8192;                     // B
-    double m_rate = 44100.0;               // Hz
-    double m_overallGain = 1.0 / kUnity;   // g0, removes the curve's unity
+    int m_bins = 8192;                    // B
+    double m_rate = 44100.0;              // Hz
+    double m_overallGain = 1.0 / kUnity;  // g0, removes the curve's unity
     int m_channels = 1;
     COverlapAdd m_frames;
 };

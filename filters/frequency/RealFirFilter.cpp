@@ -27,13 +27,19 @@ void CRealFirFilter::DeriveWorkingValues()
     int n = m_nParam[kLength] > 0 ? std::min(m_nParam[kLength], kMaxTaps) : 64;
     std::fill(m_taps.begin(), m_taps.end(), 0.0);
     switch (m_nParam[kType]) {
-    case kHighPass: FirHighPass(low, m_rate, 1.0, scale, n, m_taps.data()); break;
-    case kBandPass: FirBandPass(bandwidth, m_centreHz, 1.0, scale, n, m_taps.data()); break;
-    case kBandStop:
-        if (n % 2 == 0) n = std::max(n - 1, 1);  // the spectral inversion needs a centre tap
-        FirBandStop(bandwidth, m_centreHz, 1.0, scale, n, m_taps.data());
-        break;
-    default: FirLowPass(low, 1.0, scale, n, m_taps.data()); break;
+        case kHighPass:
+            FirHighPass(low, m_rate, 1.0, scale, n, m_taps.data());
+            break;
+        case kBandPass:
+            FirBandPass(bandwidth, m_centreHz, 1.0, scale, n, m_taps.data());
+            break;
+        case kBandStop:
+            if (n % 2 == 0) n = std::max(n - 1, 1);  // the spectral inversion needs a centre tap
+            FirBandStop(bandwidth, m_centreHz, 1.0, scale, n, m_taps.data());
+            break;
+        default:
+            FirLowPass(low, 1.0, scale, n, m_taps.data());
+            break;
     }
     m_tapCount = n;
     for (FirState& state : m_state) state.Init(m_taps.data(), n);

@@ -10,11 +10,11 @@
 
 class CRealFirFilter final : public COvFilter {
 public:
-    enum Param {          // index into m_nParam; 4-10 unused
-        kFrequency = 0,   // Hz (lower edge of band-pass and band-stop)
-        kUpperFreq = 1,   // Hz (band-pass and band-stop)
-        kLength = 2,      // taps, 1..4096
-        kType = 3,        // 0 low-pass, 1 high-pass, 2 band-pass, 3 band-stop
+    enum Param {         // index into m_nParam; 4-10 unused
+        kFrequency = 0,  // Hz (lower edge of band-pass and band-stop)
+        kUpperFreq = 1,  // Hz (band-pass and band-stop)
+        kLength = 2,     // taps, 1..4096
+        kType = 3,       // 0 low-pass, 1 high-pass, 2 band-pass, 3 band-stop
     };
     enum Type { kLowPass = 0, kHighPass = 1, kBandPass = 2, kBandStop = 3 };
     static constexpr int kMaxTaps = 4096;
@@ -33,10 +33,10 @@ public:
 private:
     void DeriveWorkingValues();
 
-    double m_rate = 44100.0;               // Hz, of the run
-    double m_centreHz = 1000.0;            // of the last design
-    double m_bandwidthHz = 200.0;          // of the last design
-    int m_tapCount = 64;                   // of the last design
-    std::vector<double> m_taps;            // kMaxTaps
-    std::array<FirState, 2> m_state;       // left, right
+    double m_rate = 44100.0;          // Hz, of the run
+    double m_centreHz = 1000.0;       // of the last design
+    double m_bandwidthHz = 200.0;     // of the last design
+    int m_tapCount = 64;              // of the last design
+    std::vector<double> m_taps;       // kMaxTaps
+    std::array<FirState, 2> m_state;  // left, right
 };

@@ -11,8 +11,8 @@
 
 class CAutoHumFilter final : public COvFilter {
 public:
-    enum Param {          // index into m_nParam; 1-3 kept with presets only, 4-10 unused
-        kMains = 0,       // 0 off (input passes), 2 = 50 Hz, any other value = 60 Hz
+    enum Param {     // index into m_nParam; 1-3 kept with presets only, 4-10 unused
+        kMains = 0,  // 0 off (input passes), 2 = 50 Hz, any other value = 60 Hz
     };
     static constexpr int kMaxHumLevel = 990;
 
@@ -38,10 +38,10 @@ private:
     void ClearStates();
     double Notch(double x, int channel, double& firstBand);  // all three stages
 
-    double m_rate = 44100.0;                 // Hz, of the run
+    double m_rate = 44100.0;                   // Hz, of the run
     std::array<BandPassResonator, 3> m_stage;  // mains, 2x, 3x
-    IirSection m_humEnvelope;                // 0.5 Hz smoother of the removed fundamental
-    IirSection m_signalEnvelope;             // 0.5 Hz smoother of the signal
-    double m_ratio = 0.0;                    // hum envelope / signal envelope
-    int m_humLevel = 0;                      // 0..990
+    IirSection m_humEnvelope;                  // 0.5 Hz smoother of the removed fundamental
+    IirSection m_signalEnvelope;               // 0.5 Hz smoother of the signal
+    double m_ratio = 0.0;                      // hum envelope / signal envelope
+    int m_humLevel = 0;                        // 0..990
 };

@@ -11,12 +11,12 @@
 
 class CHumFilter final : public COvFilter {
 public:
-    enum Param {            // index into m_nParam; 5-10 unused
-        kFundamental = 0,   // tenths of a hertz
-        kAttenuation = 1,   // dB; residual gain 10^(-p/20)
-        kMaxHarmonic = 2,   // highest harmonic number treated
-        kHarmonicSet = 3,   // 1 = even harmonics, otherwise odd
-        kKeepResidue = 4,   // flag: output the input minus the filtered signal
+    enum Param {           // index into m_nParam; 5-10 unused
+        kFundamental = 0,  // tenths of a hertz
+        kAttenuation = 1,  // dB; residual gain 10^(-p/20)
+        kMaxHarmonic = 2,  // highest harmonic number treated
+        kHarmonicSet = 3,  // 1 = even harmonics, otherwise odd
+        kKeepResidue = 4,  // flag: output the input minus the filtered signal
     };
     // The window's ranges and the first-run setting. Attenuation is held to its range here too;
     // 0 dB passes the input unchanged. Each harmonic cut takes 27 Hz around the harmonic (5 bins
@@ -50,11 +50,11 @@ private:
     void DeriveWorkingValues();
     int32_t Emit(double x, double v, int channel);  // band-pass subtraction, residue, output
 
-    double m_rate = 44100.0;          // Hz, of the run
-    double m_residualGain = 1.0;      // derived: linear, 0..1
-    int m_channels = 1;               // of the run
-    int m_historyLength = 8 * 4096;   // samples
-    BandPassResonator m_band;         // at the fundamental, per channel
-    std::vector<double> m_gains;      // kBins per-bin gains
-    COverlapAdd m_frames;             // frames, transforms and overlap-add
+    double m_rate = 44100.0;         // Hz, of the run
+    double m_residualGain = 1.0;     // derived: linear, 0..1
+    int m_channels = 1;              // of the run
+    int m_historyLength = 8 * 4096;  // samples
+    BandPassResonator m_band;        // at the fundamental, per channel
+    std::vector<double> m_gains;     // kBins per-bin gains
+    COverlapAdd m_frames;            // frames, transforms and overlap-add
 };

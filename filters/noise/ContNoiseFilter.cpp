@@ -55,7 +55,8 @@ QString JoinValues(const std::vector<NoiseCurvePoint>& points, int which)
         if (which == 0)
             text += QString::number(p.bin) + ',';
         else
-            text += QString::number((which == 1 ? p.left : p.right) / kPresetLevelScale, 'g', 10) + ',';
+            text +=
+                QString::number((which == 1 ? p.left : p.right) / kPresetLevelScale, 'g', 10) + ',';
     }
     return text;
 }
@@ -77,8 +78,17 @@ std::vector<double> SplitValues(const QString& text)
 CContNoiseFilter::CContNoiseFilter()
 {
     SetIdentity(kType, "ContinuousNoise", "Continuous Noise");
-    m_nParam = {kRanges[kAttack].def, kRanges[kRelease].def, kRanges[kAttenuation].def, 8192, 50,
-                kDefaultCurvePoints, kNormal, 1, 0, 0, 0};
+    m_nParam = {kRanges[kAttack].def,
+                kRanges[kRelease].def,
+                kRanges[kAttenuation].def,
+                8192,
+                50,
+                kDefaultCurvePoints,
+                kNormal,
+                1,
+                0,
+                0,
+                0};
     m_points.assign(kDefaultCurvePoints, NoiseCurvePoint{});
     m_threshL.assign(kMaxBins, 0.0);
     m_threshR.assign(kMaxBins, 0.0);
@@ -260,7 +270,8 @@ void CContNoiseFilter::DeriveWorkingValues()
     m_refBin = std::min(int(m_nBins * 40000 / m_rate), m_nBins - 2);
 
     const double frameRate = m_rate / m_hop;
-    const double attack = std::max(m_nParam[kAttack] / 1000.0, m_nBins / (m_rate * std::numbers::pi));
+    const double attack =
+        std::max(m_nParam[kAttack] / 1000.0, m_nBins / (m_rate * std::numbers::pi));
     const double release = std::max(m_nParam[kRelease], 1) / 1000.0;
     const double cutoff = std::min(1.0 / (2 * std::numbers::pi * attack), 0.45 * frameRate);
     IirLowPass1(cutoff, frameRate, m_a0, m_a1, m_b1, IirFamily::Butterworth);
@@ -354,7 +365,8 @@ bool CContNoiseFilter::ProcessFrame(CWaveBuffer& output, int outputCount)
 {
     for (int c = 0; c < m_channels; ++c) {
         Channel& ch = m_channel[size_t(c)];
-        for (int j = 0; j < m_n; ++j) ch.spectrum[size_t(j)] = ch.frame[size_t(j)] * m_window[size_t(j)];
+        for (int j = 0; j < m_n; ++j)
+            ch.spectrum[size_t(j)] = ch.frame[size_t(j)] * m_window[size_t(j)];
         Transform(ch.spectrum, true);
     }
     if (m_mode == kAutoSpectrum || m_mode == kForensic) UpdateAutoThresholds();
@@ -369,7 +381,8 @@ bool CContNoiseFilter::ProcessFrame(CWaveBuffer& output, int outputCount)
             gainSum += m_gains[size_t(k)];
         }
         Transform(ch.spectrum, false);
-        for (int j = 0; j < m_n; ++j) ch.ola[size_t(j)] += ch.spectrum[size_t(j)] * m_window[size_t(j)];
+        for (int j = 0; j < m_n; ++j)
+            ch.ola[size_t(j)] += ch.spectrum[size_t(j)] * m_window[size_t(j)];
     }
     m_averageGain = gainSum / (double(m_channels) * std::max(1, m_nBins - 1));
     m_firstFrame = false;
@@ -407,7 +420,8 @@ bool CContNoiseFilter::WriteFrameOutput(CWaveBuffer& output, int count)
     const bool ok = m_run.empty() || output.WriteSampleRun(m_run.data(), int(m_run.size())) != 0;
     for (Channel& ch : m_channel) {  // drop written input once it is a good part of the queue
         if (ch.pendingHead > 65536 && ch.pendingHead * 2 > ch.pending.size()) {
-            ch.pending.erase(ch.pending.begin(), ch.pending.begin() + std::ptrdiff_t(ch.pendingHead));
+            ch.pending.erase(ch.pending.begin(),
+                             ch.pending.begin() + std::ptrdiff_t(ch.pendingHead));
             ch.pendingHead = 0;
         }
     }

@@ -25,17 +25,17 @@ class CContNoiseFilter final : public COvFilter {
 public:
     static constexpr int kType = 8;
     enum Param {
-        kAttack = 0,        // ms, gain smoothing time constant; 1..300
-        kRelease = 1,       // ms to decay to 38 %; with artifact suppression, weight x 1000
-        kAttenuation = 2,   // 0..100: gain floor 10^(-p/20) and strength
-        kBins = 3,          // bins; frame length N = 2 x Bins; a power of two
-        kOverlap = 4,       // hop = N x p / 100 samples; 10..50
-        kCurvePoints = 5,   // points of the threshold curve
-        kMode = 6,          // Mode below
+        kAttack = 0,               // ms, gain smoothing time constant; 1..300
+        kRelease = 1,              // ms to decay to 38 %; with artifact suppression, weight x 1000
+        kAttenuation = 2,          // 0..100: gain floor 10^(-p/20) and strength
+        kBins = 3,                 // bins; frame length N = 2 x Bins; a power of two
+        kOverlap = 4,              // hop = N x p / 100 samples; 10..50
+        kCurvePoints = 5,          // points of the threshold curve
+        kMode = 6,                 // Mode below
         kArtifactSuppression = 7,  // flag: decision-directed gain in every mode
-        kFreeze = 8,        // flag: the automatic modes keep their thresholds
+        kFreeze = 8,               // flag: the automatic modes keep their thresholds
         kUpdateSpectrum = 9,       // flag: refresh the dialog's spectrum while auto modes run
-        kSmoothing = 10,    // flag: average each gain with the five bins below
+        kSmoothing = 10,           // flag: average each gain with the five bins below
     };
     enum Mode { kNormal = 0, kSpectralSubtraction = 1, kAutoSpectrum = 2, kForensic = 3 };
     // clang-format off
@@ -90,11 +90,11 @@ public:
 
 private:
     struct Channel {
-        std::vector<double> frame;    // N input samples of the current frame (unwindowed)
-        std::vector<double> spectrum; // N: transform of the windowed frame
-        std::vector<double> ola;      // N: overlap-add accumulator, first hop values complete
+        std::vector<double> frame;     // N input samples of the current frame (unwindowed)
+        std::vector<double> spectrum;  // N: transform of the windowed frame
+        std::vector<double> ola;       // N: overlap-add accumulator, first hop values complete
         std::vector<double> smootherZ, held, estimate;  // per bin
-        std::vector<int32_t> pending; // input samples not yet written (for bypass and residue)
+        std::vector<int32_t> pending;  // input samples not yet written (for bypass and residue)
         std::size_t pendingHead = 0;
     };
 
@@ -127,7 +127,7 @@ private:
     bool m_firstFrame = true, m_historyFilled = false, m_statesFresh = true, m_begun = false;
     std::vector<double> m_window, m_norm, m_work, m_gains;
     std::vector<double> m_smoothed;  // neighbourhood magnitudes (artifact suppression)
-    std::vector<int32_t> m_run;  // a frame's output samples, written in one call
+    std::vector<int32_t> m_run;      // a frame's output samples, written in one call
     std::vector<std::vector<double>> m_powerHistory;  // H x Bins mean powers
     std::vector<double> m_levelHistory;
     double m_averageGain = 1.0;

@@ -142,7 +142,7 @@ double OverSubtraction(double xi)
     constexpr double kBelowMinus5Db = 0.316;  // 10^-0.5 = 0.31623
     if (xi <= kBelowMinus5Db) return 3.5;     // zero included: log10(0) is minus infinity
     if (xi > 100.0) return 1.0;
-    const double lg = std::log10(xi);        // NaN stays NaN, as the gain then is
+    const double lg = std::log10(xi);  // NaN stays NaN, as the gain then is
     return 10.0 * lg <= 20.0 ? std::min(3.0 - lg, 3.5) : 1.0;
 }
 
@@ -208,12 +208,10 @@ void CContNoiseFilter::ComputeGains(int channel, std::vector<double>& gains)
     if (m_artifacts) {  // bins 1 .. Bins-1, frame by frame
         const std::size_t bins = size_t(m_nBins - 1);
         SmoothedMagnitudes(mag, m_nBins, m_smoothed);
-        ArtifactSuppressedGains(std::span(mag).subspan(1, bins),
-                                std::span(m_smoothed).subspan(1, bins),
-                                std::span(thresh).subspan(1, bins),
-                                std::span(ch.estimate).subspan(1, bins),
-                                {m_aPriori, m_firstFrame, m_factor},
-                                std::span(gains).subspan(1, bins));
+        ArtifactSuppressedGains(
+            std::span(mag).subspan(1, bins), std::span(m_smoothed).subspan(1, bins),
+            std::span(thresh).subspan(1, bins), std::span(ch.estimate).subspan(1, bins),
+            {m_aPriori, m_firstFrame, m_factor}, std::span(gains).subspan(1, bins));
         return;
     }
     double previous[5] = {1.0, 1.0, 1.0, 1.0, 1.0};
@@ -224,7 +222,8 @@ void CContNoiseFilter::ComputeGains(int channel, std::vector<double>& gains)
             gain = m > 0.0 ? std::max((m - m_factor * t) / m, 0.0) : 0.0;
         } else {
             double raw = 1.0;
-            if (p < t) raw = m_channels == 2 ? 1.0 - m_factor : 1.0 - m_factor * (t - p) / (t + 0.1);
+            if (p < t)
+                raw = m_channels == 2 ? 1.0 - m_factor : 1.0 - m_factor * (t - p) / (t + 0.1);
             double& z = ch.smootherZ[size_t(k)];
             const double v = raw - m_b1 * z;
             const double s = m_a0 * v + m_a1 * z;
@@ -234,7 +233,10 @@ void CContNoiseFilter::ComputeGains(int channel, std::vector<double>& gains)
             gain = std::max(h, m_floor);
             if (m_smoothing) {
                 const double own = gain;
-                if (k >= 6) gain = (own + previous[0] + previous[1] + previous[2] + previous[3] + previous[4]) / 6.0;
+                if (k >= 6)
+                    gain = (own + previous[0] + previous[1] + previous[2] + previous[3] +
+                            previous[4]) /
+                           6.0;
                 std::rotate(previous, previous + 1, previous + 5);
                 previous[4] = own;
             }
@@ -273,7 +275,8 @@ void CContNoiseFilter::UpdateAutoThresholds()
         double stored = 0.0;
         for (int h = 0; h < m_history; ++h) stored += m_levelHistory[size_t(h)];
         const double mean = (1.0 + stored) / m_history;
-        if (std::abs(level - mean) / mean > 70.0) std::fill(m_threshL.begin(), m_threshL.end(), 0.0);
+        if (std::abs(level - mean) / mean > 70.0)
+            std::fill(m_threshL.begin(), m_threshL.end(), 0.0);
         m_levelHistory[size_t(m_historyPos)] = level;
         if (!m_historyFilled) {
             for (int h = 0; h < m_history; ++h) m_powerHistory[size_t(h)] = slot;

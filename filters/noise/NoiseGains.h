@@ -33,10 +33,10 @@ struct ArtifactGainRule {
 
 // Decision-directed gains, bin by bin over equally long spans: magnitude M, neighbourhood
 // magnitude S (SmoothedMagnitudes), threshold T (a magnitude, 1e-300 added so that zero divides)
-// and the previous frame's clean estimate E, which is updated. The SNRs are power ratios, a posteriori max((S/T)^2 - 1, 0) and
-// a priori (E/T)^2, mixed into xi; the over-subtraction falls from 3.5 at xi <= 10^-0.5 (-5 dB)
-// as 3 - log10(xi) to 1 at xi >= 100 (+20 dB); g = 1 - over / (xi + 1); E becomes max(M g, 0);
-// the gain, 0..1, is 1 - clamp((1 - g) x factor, 0, 1).
+// and the previous frame's clean estimate E, which is updated. The SNRs are power ratios, a
+// posteriori max((S/T)^2 - 1, 0) and a priori (E/T)^2, mixed into xi; the over-subtraction falls
+// from 3.5 at xi <= 10^-0.5 (-5 dB) as 3 - log10(xi) to 1 at xi >= 100 (+20 dB); g = 1 - over / (xi
+// + 1); E becomes max(M g, 0); the gain, 0..1, is 1 - clamp((1 - g) x factor, 0, 1).
 void ArtifactSuppressedGains(std::span<const double> magnitude, std::span<const double> smoothed,
                              std::span<const double> threshold, std::span<double> estimate,
                              const ArtifactGainRule& rule, std::span<double> gains);

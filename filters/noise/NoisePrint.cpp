@@ -43,7 +43,8 @@ std::vector<NoiseCurvePoint> CurveFromNoisePrint(const NoisePrint& print, int po
     PlacePoints(points, bins, print.nyquist > 0 ? print.nyquist : 22050.0);
     if (print.left.size() < size_t(bins)) return points;
 
-    const std::vector<double>& right = print.right.size() >= size_t(bins) ? print.right : print.left;
+    const std::vector<double>& right =
+        print.right.size() >= size_t(bins) ? print.right : print.left;
     for (int i = 0; i < count; ++i) {
         NoiseCurvePoint& p = points[size_t(i)];
         const bool last = i == count - 1;

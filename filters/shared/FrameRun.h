@@ -37,7 +37,8 @@ int RunBlockThroughFrames(CWaveBuffer& source, CWaveBuffer& destination, COverla
     for (; end - p >= channels; p += channels) {
         for (int c = 0; c < channels && c < COverlapAdd::kMaxChannels; ++c) originals[c] = p[c];
         gather(p, analysis, originals);
-        if (frames.Push(analysis, originals) && !WriteReadyFrames(frames, destination, outputChannels, toSample))
+        if (frames.Push(analysis, originals) &&
+            !WriteReadyFrames(frames, destination, outputChannels, toSample))
             return 0;
     }
     return 1;
@@ -45,7 +46,8 @@ int RunBlockThroughFrames(CWaveBuffer& source, CWaveBuffer& destination, COverla
 
 // Pads and runs the last frames until every pushed sample has been written.
 template <typename ToSample>
-int FlushFrames(COverlapAdd& frames, CWaveBuffer& destination, int outputChannels, ToSample&& toSample)
+int FlushFrames(COverlapAdd& frames, CWaveBuffer& destination, int outputChannels,
+                ToSample&& toSample)
 {
     while (frames.Flush())
         if (!WriteReadyFrames(frames, destination, outputChannels, toSample)) return 0;

@@ -24,10 +24,14 @@ public:
         const double* b = m_b.data();
         double* w = m_w[std::size_t(channel & 1)].data();
         switch (m_order) {
-        case 1: return DirectFormIIStep(a, b, w, 1, x);
-        case 2: return DirectFormIIStep(a, b, w, 2, x);
-        case 3: return DirectFormIIStep(a, b, w, 3, x);
-        default: return DirectFormIIStep(a, b, w, 4, x);
+            case 1:
+                return DirectFormIIStep(a, b, w, 1, x);
+            case 2:
+                return DirectFormIIStep(a, b, w, 2, x);
+            case 3:
+                return DirectFormIIStep(a, b, w, 3, x);
+            default:
+                return DirectFormIIStep(a, b, w, 4, x);
         }
     }
 

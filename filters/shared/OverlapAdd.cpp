@@ -99,7 +99,8 @@ void COverlapAdd::ProcessFrame()
         if (pos < 0 || pos >= m_pushed) continue;
         for (int c = 0; c < m_outputs; ++c) {
             const double y = (m_frame[size_t(c)][size_t(j)] * m_window[size_t(j)] +
-                              m_tail[size_t(c)][size_t(j)]) * m_norm[size_t(j)];
+                              m_tail[size_t(c)][size_t(j)]) *
+                             m_norm[size_t(j)];
             m_readyIn[size_t(c)][size_t(m_readyCount)] = m_original[size_t(c)][size_t(j)];
             m_readyOut[size_t(c)][size_t(m_readyCount)] = y;
         }
@@ -111,10 +112,12 @@ void COverlapAdd::ProcessFrame()
     for (int c = 0; c < m_outputs; ++c) {
         const auto& y = m_frame[size_t(c)];
         auto& tail = m_tail[size_t(c)];
-        for (int k = 0; k < keep; ++k) tail[size_t(k)] = y[size_t(m_hop + k)] * m_window[size_t(m_hop + k)];
+        for (int k = 0; k < keep; ++k)
+            tail[size_t(k)] = y[size_t(m_hop + k)] * m_window[size_t(m_hop + k)];
     }
     for (auto* set : {&m_raw, &m_original})
-        for (auto& channel : *set) std::copy(channel.begin() + m_hop, channel.end(), channel.begin());
+        for (auto& channel : *set)
+            std::copy(channel.begin() + m_hop, channel.end(), channel.begin());
     m_fill = keep;
     m_framePos += m_hop;
 }

@@ -52,10 +52,10 @@ private:
     void ProcessFrame();
 
     int m_n = 0, m_hop = 0, m_analysis = 0, m_outputs = 0;
-    int m_fill = 0;            // next frame position to fill
-    int64_t m_framePos = 0;    // stream index of frame position 0 (negative at the start)
-    int64_t m_pushed = 0;      // samples pushed per channel
-    int64_t m_emitted = 0;     // outputs produced per channel
+    int m_fill = 0;          // next frame position to fill
+    int64_t m_framePos = 0;  // stream index of frame position 0 (negative at the start)
+    int64_t m_pushed = 0;    // samples pushed per channel
+    int64_t m_emitted = 0;   // outputs produced per channel
     int m_readyCount = 0;
     std::vector<double> m_window, m_norm;
     std::vector<std::vector<double>> m_raw, m_original, m_frame, m_tail, m_readyIn, m_readyOut;

@@ -10,7 +10,8 @@ int SavePresetInOrder(COvFilter& filter, const QString& name, std::span<const in
     COvFilter::FilterParams stored{};
     const size_t count = std::min(order.size(), stored.size());
     for (size_t i = 0; i < count; ++i)
-        if (order[i] >= 0 && order[i] < COvFilter::kParamCount) stored[i] = params[size_t(order[i])];
+        if (order[i] >= 0 && order[i] < COvFilter::kParamCount)
+            stored[i] = params[size_t(order[i])];
     return filter.SavePresetInts(name, stored.data(), COvFilter::kParamCount);
 }
 
@@ -22,7 +23,8 @@ int LoadPresetInOrder(COvFilter& filter, const QString& name, std::span<const in
     COvFilter::FilterParams params{};
     const size_t used = std::min({order.size(), size_t(std::max(count, 0)), stored.size()});
     for (size_t i = 0; i < used; ++i)
-        if (order[i] >= 0 && order[i] < COvFilter::kParamCount) params[size_t(order[i])] = stored[i];
+        if (order[i] >= 0 && order[i] < COvFilter::kParamCount)
+            params[size_t(order[i])] = stored[i];
     filter.SetParams(params);
     return 0;
 }

@@ -144,8 +144,7 @@ CCurveEditor::Point CCurveEditor::GetPoint(int index) const
 
 bool CCurveEditor::HitTest(int x, int y) const
 {
-    return x >= m_plot.left() && x <= m_plot.right() && y >= m_plot.top() &&
-           y <= m_plot.bottom();
+    return x >= m_plot.left() && x <= m_plot.right() && y >= m_plot.top() && y <= m_plot.bottom();
 }
 
 int CCurveEditor::ScreenX(int x) const
@@ -155,8 +154,7 @@ int CCurveEditor::ScreenX(int x) const
 
 int CCurveEditor::ScreenY(int y) const
 {
-    return m_plot.bottom() -
-           MulDiv(y - m_nYMin, m_plot.bottom() - m_plot.top(), m_nYMax - m_nYMin);
+    return m_plot.bottom() - MulDiv(y - m_nYMin, m_plot.bottom() - m_plot.top(), m_nYMax - m_nYMin);
 }
 
 int CCurveEditor::DataX(int sx) const
@@ -221,36 +219,36 @@ bool CCurveEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_frame) return false;
     switch (event->type()) {
-    case QEvent::Paint: {
-        QPainter painter(m_frame);
-        Paint(painter);
-        return true;
-    }
-    case QEvent::MouseButtonPress: {
-        // The point under the press is the one dragged, however far the first move goes.
-        // Accepting the press keeps the following moves with the frame.
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton) return false;
-        const QPoint at = mouse->position().toPoint();
-        m_nDragIndex = PickPoint(at.x(), at.y());
-        return true;
-    }
-    case QEvent::MouseMove: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint at = mouse->position().toPoint();
-        if (OnMouseMove(mouse->buttons(), at.x(), at.y()) == 0) return false;
-        emit PointDragged(m_nDragIndex);
-        return true;
-    }
-    case QEvent::Resize:
-        Layout();
-        return false;
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
-        Invalidate();
-        return true;
-    default:
-        return false;
+        case QEvent::Paint: {
+            QPainter painter(m_frame);
+            Paint(painter);
+            return true;
+        }
+        case QEvent::MouseButtonPress: {
+            // The point under the press is the one dragged, however far the first move goes.
+            // Accepting the press keeps the following moves with the frame.
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) return false;
+            const QPoint at = mouse->position().toPoint();
+            m_nDragIndex = PickPoint(at.x(), at.y());
+            return true;
+        }
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            if (OnMouseMove(mouse->buttons(), at.x(), at.y()) == 0) return false;
+            emit PointDragged(m_nDragIndex);
+            return true;
+        }
+        case QEvent::Resize:
+            Layout();
+            return false;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+            Invalidate();
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -11,8 +11,9 @@
 // so that the top and the last labels show whole. Labels stand on round ticks of the ranges
 // (divided by the label scale), each centred on its tick.
 // Maps, integer, truncating toward zero (l, t, r, b the plot rectangle's edges):
-//   screen x = l + (x - xMin) * (r - l) / (xMax - xMin)   data x = xMin + (xMax - xMin) * (sx - l) / (r - l)
-//   screen y = b - (y - yMin) * (b - t) / (yMax - yMin)   data y = yMin + (yMax - yMin) * (b - sy) / (b - t)
+//   screen x = l + (x - xMin) * (r - l) / (xMax - xMin)   data x = xMin + (xMax - xMin) * (sx - l)
+//   / (r - l) screen y = b - (y - yMin) * (b - t) / (yMax - yMin)   data y = yMin + (yMax - yMin) *
+//   (b - sy) / (b - t)
 // Owners keep the y span at least 10 and the x span at least 5. GUI thread only.
 #pragma once
 #include "platform/controls/AxisLabels.h"
@@ -38,9 +39,9 @@ public:
         int32_t y = 0;
         bool operator==(const Point&) const = default;
     };
-    static constexpr int kFrameInset = 3;     // pixels between the frame and the labels
-    static constexpr int kPickX = 8;          // a press picks a point closer than this ...
-    static constexpr int kPickY = 6;          // ... horizontally and vertically (pixels)
+    static constexpr int kFrameInset = 3;  // pixels between the frame and the labels
+    static constexpr int kPickX = 8;       // a press picks a point closer than this ...
+    static constexpr int kPickY = 6;       // ... horizontally and vertically (pixels)
     static constexpr int kMaxBezierPoints = 200;
 
     explicit CCurveEditor(QObject* parent = nullptr);
@@ -115,7 +116,7 @@ private:
     QPointer<QWidget> m_frame;  // the placeholder whose events we watch
     QRect m_plot;               // frame pixels
     int m_nXMin = 0, m_nXMax = 1000, m_nYMin = 0, m_nYMax = 1000;
-    int m_nCount = 0;           // highest point index
+    int m_nCount = 0;  // highest point index
     int m_nXDivisor = 10, m_nYDivisor = 100;
     int m_nMode = kStraight;
     Shape m_shape;

@@ -1,5 +1,5 @@
-// filters/widgets/FancyDialog.h — CFancyDialog, the skinned base of the program's tool windows and of
-// the filter windows: a background picture tiled along the top with a mirrored band along the
+// filters/widgets/FancyDialog.h — CFancyDialog, the skinned base of the program's tool windows and
+// of the filter windows: a background picture tiled along the top with a mirrored band along the
 // bottom, shaded push buttons in the skin colour, and the tile pattern behind static texts,
 // check boxes and sliders. The application setting "DefaultColors" (section "Wavor") switches
 // the skin off: the window then looks like a plain system dialog. The setting is read when the

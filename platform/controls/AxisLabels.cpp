@@ -71,9 +71,9 @@ QSize CAxisLabels::TextSize(const QString& text) const
 AxisLabel CAxisLabels::Left(const QString& text, int plotLeft, int y) const
 {
     const QSize size = TextSize(text);
-    return {QRect(plotLeft - kGap - size.width(), y - size.height() / 2, size.width(),
-                  size.height()),
-            text};
+    return {
+        QRect(plotLeft - kGap - size.width(), y - size.height() / 2, size.width(), size.height()),
+        text};
 }
 
 AxisLabel CAxisLabels::Below(const QString& text, int x, int plotBottom) const
@@ -92,7 +92,8 @@ std::vector<AxisTick> CAxisLabels::TicksAlong(double low, double high, int lengt
         int extent = m_metrics.height() + kGap;
         if (across) {
             extent = 0;
-            for (const AxisTick& tick : ticks) extent = std::max(extent, TextSize(tick.text).width());
+            for (const AxisTick& tick : ticks)
+                extent = std::max(extent, TextSize(tick.text).width());
             extent += 2 * kGap;
         }
         if (ticks.size() <= 2 || int(ticks.size() - 1) * extent <= length) break;

@@ -20,7 +20,7 @@ struct AxisTick {
 };
 
 struct AxisLabel {
-    QRect rect;    // the text's box: the text is drawn centred in it
+    QRect rect;  // the text's box: the text is drawn centred in it
     QString text;
 };
 

@@ -42,8 +42,8 @@ CFreqPlot::CFreqPlot(QWidget* parent)
     setMinimumSize(200, 120);
 }
 
-void CFreqPlot::Create(int points, double freqMin, double freqMax, double valueMin,
-                       double valueMax, int style, bool markers)
+void CFreqPlot::Create(int points, double freqMin, double freqMax, double valueMin, double valueMax,
+                       int style, bool markers)
 {
     if (m_firstCreate) {
         m_fontTenths = std::min(height() * 7 / 17, 100);
@@ -451,11 +451,13 @@ void CFreqPlot::DrawReadouts(QPainter& p) const
         const QPoint c(XOfFrequency(m_pointX[std::size_t(i)]), YOfValue(m_pointY[std::size_t(i)]));
         p.setPen(Qt::black);
         p.setBrush(fill);
-        p.drawRect(QRect(c - QPoint(kReadoutHalf, kReadoutHalf), c + QPoint(kReadoutHalf, kReadoutHalf)));
+        p.drawRect(
+            QRect(c - QPoint(kReadoutHalf, kReadoutHalf), c + QPoint(kReadoutHalf, kReadoutHalf)));
     };
     if (m_selected >= 0 && m_selected < PointCount()) {
         box(m_selected, m_pointColor);
-        const QString text = Readout(m_pointX[std::size_t(m_selected)], m_pointY[std::size_t(m_selected)]);
+        const QString text =
+            Readout(m_pointX[std::size_t(m_selected)], m_pointY[std::size_t(m_selected)]);
         const QRect where(QPoint(m_left + 1, m_top + 1), metrics.size(0, text));
         p.fillRect(where, m_plotColor);
         p.setPen(m_pointColor);
@@ -473,7 +475,8 @@ void CFreqPlot::DrawReadouts(QPainter& p) const
     if (!m_caption.isEmpty()) {
         p.setPen(Qt::white);
         const QSize size = metrics.size(0, m_caption);
-        const QRect where(QPoint((m_left + m_right - size.width()) / 2, m_bottom + 1 - size.height()), size);
+        const QRect where(
+            QPoint((m_left + m_right - size.width()) / 2, m_bottom + 1 - size.height()), size);
         p.fillRect(where, m_plotColor);
         p.drawText(where, Qt::AlignCenter, m_caption);
     }

@@ -42,8 +42,16 @@ public:
     int SetCurve2(int count, const double* x, const double* y);
     // Line 0 or 1 at the frequency of a point; other lines do nothing. Returns the line.
     int SetCursorLine(int line, int point, bool shown);
-    void SetSelectedPoint(int index) { m_selected = index; update(); }
-    void SetPeakPoint(int index) { m_peak = index; update(); }
+    void SetSelectedPoint(int index)
+    {
+        m_selected = index;
+        update();
+    }
+    void SetPeakPoint(int index)
+    {
+        m_peak = index;
+        update();
+    }
     void SetLabelPrecision(int freqDecimals, int valueDecimals);  // each kept only when 0..9
     void SetFont(int tenthsOfPoint, const QString& face);
     void SetGridColor(const QColor& c) { m_gridColor = c; }
@@ -52,10 +60,18 @@ public:
     void SetBackColor(const QColor& c) { m_backColor = c; }
     void SetCurveColor(const QColor& c) { m_curveColor = c; }
     void SetCurve2Color(const QColor& c) { m_curve2Color = c; }
-    void SetGradient(bool on) { m_gradient = on; m_backgroundDirty = true; }
+    void SetGradient(bool on)
+    {
+        m_gradient = on;
+        m_backgroundDirty = true;
+    }
     void SetColumnHitTest(bool on) { m_columnHit = on; }
     void SetLabelsShown(bool values, bool freqs);
-    void SetCaption(const QString& text) { m_caption = text; update(); }
+    void SetCaption(const QString& text)
+    {
+        m_caption = text;
+        update();
+    }
     QRect GetPlotRect() const { return QRect(QPoint(m_left, m_top), QPoint(m_right, m_bottom)); }
     // The value labels where the plot draws them, each centred on its round tick; none when
     // the value labels are hidden.
@@ -103,8 +119,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void LayOutPlot();                          // the plot rectangle, from the labels' room
-    std::vector<AxisTick> ValueTicks() const;   // round, with the value precision
+    void LayOutPlot();                         // the plot rectangle, from the labels' room
+    std::vector<AxisTick> ValueTicks() const;  // round, with the value precision
     struct Curve {
         const double* x = nullptr;
         const double* y = nullptr;

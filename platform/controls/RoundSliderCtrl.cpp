@@ -87,7 +87,7 @@ QString FormatIntegerText(const QString& format, long value)
             continue;
         }
         const QString format = QStringLiteral("%") + m.captured(1) + m.captured(2).left(4) +
-                             QStringLiteral("l") + (m.captured(4) == u"u" ? u'u' : u'd');
+                               QStringLiteral("l") + (m.captured(4) == u"u" ? u'u' : u'd');
         out += QString::asprintf(format.toLatin1().constData(), value);
     }
     return out + format.mid(at);

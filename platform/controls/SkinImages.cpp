@@ -1,5 +1,5 @@
-// platform/controls/SkinImages.cpp — pictures are generated once per id and kept; they are small (at most
-// 576 x 720 bytes) and identical on every call.
+// platform/controls/SkinImages.cpp — pictures are generated once per id and kept; they are small
+// (at most 576 x 720 bytes) and identical on every call.
 #include "SkinImages.h"
 
 #include <QHash>

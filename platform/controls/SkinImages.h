@@ -1,7 +1,8 @@
 // platform/controls/SkinImages.h — the skin pictures of the tool and filter windows and of the
 // wave view, drawn in code: a background picture (a soft vertical wash of the set's light colour
 // into its dark colour with faint horizontal grooves) and a tile (a small woven pattern) for
-// static texts, sliders, combo boxes and the wave view's background. Each picture has a bitmap id; the four skin sets name theirs.
+// static texts, sliders, combo boxes and the wave view's background. Each picture has a bitmap id;
+// the four skin sets name theirs.
 #pragma once
 #include "platform/ui/ColorRef.h"
 
@@ -9,8 +10,8 @@
 #include <QImage>
 
 struct SkinSet {
-    unsigned dark;        // 0x00BBGGRR
-    unsigned light;       // 0x00BBGGRR
+    unsigned dark;   // 0x00BBGGRR
+    unsigned light;  // 0x00BBGGRR
     int backgroundId;
     int tileId;
 };

@@ -21,15 +21,13 @@ void* AllocateElements(long long count, std::size_t elementSize)
 
 int ZeroElements(void* block, long long count, std::size_t elementSize)
 {
-    if (!block)
-        return kDspNullPointer;
-    if (count < 0)
-        return kDspBadSize;
+    if (!block) return kDspNullPointer;
+    if (count < 0) return kDspBadSize;
     std::memset(block, 0, static_cast<std::size_t>(count) * elementSize);
     return kDspOk;
 }
 
-} // namespace
+}  // namespace
 
 float* AllocFloats(long long count)
 {
@@ -53,8 +51,7 @@ double* AllocDoubles(long long count)
 
 void FreeAligned(void* block)
 {
-    if (block)
-        fftw_free(block);
+    if (block) fftw_free(block);
 }
 
 int ZeroFloats(float* block, long long count)

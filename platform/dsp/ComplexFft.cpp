@@ -44,8 +44,7 @@ template <typename T>
 int BasicComplexFft<T>::Init(int n)
 {
     m_impl.reset();
-    if (n < 1)
-        return m_status = kDspBadSize;
+    if (n < 1) return m_status = kDspBadSize;
     auto impl = std::make_unique<Impl>();
     impl->n = n;
     if (!impl->Plan(true, false, true) || !impl->Plan(false, false, true))
@@ -93,14 +92,11 @@ int BasicComplexFft<T>::Backward(const std::complex<T>* src, std::complex<T>* ds
 template <typename T>
 int BasicComplexFft<T>::Run(bool forward, const std::complex<T>* src, std::complex<T>* dst)
 {
-    if (!m_impl)
-        return kDspNotReady;
-    if (!src || !dst)
-        return kDspNullPointer;
+    if (!m_impl) return kDspNotReady;
+    if (!src || !dst) return kDspNullPointer;
     const bool inPlace = src == dst;
     auto plan = m_impl->Plan(forward, inPlace, FftwAligned<T>(src, dst));
-    if (!plan)
-        return kDspNoMemory;
+    if (!plan) return kDspNoMemory;
     // An out-of-place c2c plan leaves its input as it was, so src may stay const.
     auto* in = FftwTraits<T>::AsFftw(const_cast<std::complex<T>*>(src));
     FftwTraits<T>::ExecuteDft(plan, in, FftwTraits<T>::AsFftw(dst));

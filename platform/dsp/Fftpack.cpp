@@ -10,7 +10,7 @@ bool Matches(int n, const FftpackWork& work)
     return work.fft.Size() == n && work.fft.GetOrder() == FftOrder::Fftpack;
 }
 
-} // namespace
+}  // namespace
 
 int rffti(int n, FftpackWork& work)
 {

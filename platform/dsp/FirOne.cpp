@@ -7,13 +7,10 @@
 namespace {
 
 template <typename T>
-int CheckArguments(const void* output, const T* taps, int count, const T* history,
-                   const int* index)
+int CheckArguments(const void* output, const T* taps, int count, const T* history, const int* index)
 {
-    if (!output || !taps || !history || !index)
-        return kDspNullPointer;
-    if (count < 1 || *index < 0 || *index >= count)
-        return kDspBadSize;
+    if (!output || !taps || !history || !index) return kDspNullPointer;
+    if (count < 1 || *index < 0 || *index >= count) return kDspBadSize;
     return kDspOk;
 }
 
@@ -31,12 +28,10 @@ const T* PushSample(T input, T* history, int count, int* index)
 template <typename T>
 int FirOne(T input, T* output, const T* taps, int count, T* history, int* index)
 {
-    if (const int status = CheckArguments(output, taps, count, history, index))
-        return status;
+    if (const int status = CheckArguments(output, taps, count, history, index)) return status;
     const T* window = PushSample(input, history, count, index);
     double sum = 0.0;
-    for (int j = 0; j < count; ++j)
-        sum += double(taps[j]) * double(window[count - 1 - j]);
+    for (int j = 0; j < count; ++j) sum += double(taps[j]) * double(window[count - 1 - j]);
     *output = static_cast<T>(sum);
     return kDspOk;
 }
@@ -44,20 +39,17 @@ int FirOne(T input, T* output, const T* taps, int count, T* history, int* index)
 template <typename T>
 int LmsOne(T input, T reference, T* output, T* taps, int count, T mu, T* history, int* index)
 {
-    if (const int status = CheckArguments(output, taps, count, history, index))
-        return status;
+    if (const int status = CheckArguments(output, taps, count, history, index)) return status;
     const T* window = PushSample(input, history, count, index);
     double y = 0.0;
-    for (int k = 0; k < count; ++k)
-        y += double(taps[k]) * double(window[k]);
+    for (int k = 0; k < count; ++k) y += double(taps[k]) * double(window[k]);
     const double step = 2.0 * double(mu) * (double(reference) - y);
-    for (int k = 0; k < count; ++k)
-        taps[k] = static_cast<T>(taps[k] + step * double(window[k]));
+    for (int k = 0; k < count; ++k) taps[k] = static_cast<T>(taps[k] + step * double(window[k]));
     *output = static_cast<T>(y);
     return kDspOk;
 }
 
-} // namespace
+}  // namespace
 
 int FirOneDirect(double input, double* output, const double* taps, int count, double* history,
                  int* index)
@@ -71,8 +63,8 @@ int FirOneDirect(float input, float* output, const float* taps, int count, float
     return FirOne(input, output, taps, count, history, index);
 }
 
-int LmsOneDirect(double input, double reference, double* output, double* taps, int count,
-                 double mu, double* history, int* index)
+int LmsOneDirect(double input, double reference, double* output, double* taps, int count, double mu,
+                 double* history, int* index)
 {
     return LmsOne(input, reference, output, taps, count, mu, history, index);
 }

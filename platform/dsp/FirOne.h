@@ -14,7 +14,7 @@ int FirOneDirect(double input, double* output, const double* taps, int count, do
 int FirOneDirect(float input, float* output, const float* taps, int count, float* history,
                  int* index);
 
-int LmsOneDirect(double input, double reference, double* output, double* taps, int count,
-                 double mu, double* history, int* index);
+int LmsOneDirect(double input, double reference, double* output, double* taps, int count, double mu,
+                 double* history, int* index);
 int LmsOneDirect(float input, float reference, float* output, float* taps, int count, float mu,
                  float* history, int* index);

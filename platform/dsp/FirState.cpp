@@ -16,10 +16,8 @@ int FirState::Init(const double* taps, int count)
     m_taps.clear();
     m_history.clear();
     m_index = 0;
-    if (!taps)
-        return m_status = kDspNullPointer;
-    if (count < 1)
-        return m_status = kDspBadSize;
+    if (!taps) return m_status = kDspNullPointer;
+    if (count < 1) return m_status = kDspBadSize;
     m_taps.assign(taps, taps + count);
     m_history.assign(2 * static_cast<std::size_t>(count), 0.0);
     return m_status = kDspOk;
@@ -43,7 +41,6 @@ void FirState::Reset()
 
 int FirState::Process(double input, double* output)
 {
-    if (m_taps.empty())
-        return kDspNotReady;
+    if (m_taps.empty()) return kDspNotReady;
     return FirOneDirect(input, output, m_taps.data(), TapCount(), m_history.data(), &m_index);
 }

@@ -14,8 +14,8 @@ public:
 
     int Init(const double* taps, int count);  // kDspNullPointer / kDspBadSize for count < 1
     int Status() const;
-    int TapCount() const;                     // 0 when not set up
-    void Reset();                             // back to silence, taps kept
+    int TapCount() const;  // 0 when not set up
+    void Reset();          // back to silence, taps kept
 
     int Process(double input, double* output);
 

@@ -33,22 +33,18 @@ void Insert(std::vector<std::int32_t>& sorted, std::int32_t value)
     sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), value), value);
 }
 
-} // namespace
+}  // namespace
 
 int RunningMedian(std::int32_t* data, int length, int window)
 {
-    if (!data)
-        return kDspNullPointer;
-    if (length < 0 || window < 1)
-        return kDspBadSize;
+    if (!data) return kDspNullPointer;
+    if (length < 0 || window < 1) return kDspBadSize;
     const long long half = (window - 1) / 2;  // an even window loses one
-    if (half == 0 || length == 0)
-        return kDspOk;
+    if (half == 0 || length == 0) return kDspOk;
     const ReplicatedInput input(data, length);
     std::vector<std::int32_t> sorted;
     sorted.reserve(static_cast<std::size_t>(2 * half + 1));
-    for (long long i = -half; i <= half; ++i)
-        sorted.push_back(input(i));
+    for (long long i = -half; i <= half; ++i) sorted.push_back(input(i));
     std::sort(sorted.begin(), sorted.end());
     for (long long i = 0; i < length; ++i) {
         data[i] = sorted[static_cast<std::size_t>(half)];

@@ -22,8 +22,7 @@ void Pack(const Bins<T>* bins, int n, FftOrder order, T* out)
         out[base + 2 * (k - 1)] = bins[k].real();
         out[base + 2 * (k - 1) + 1] = bins[k].imag();
     }
-    if (n % 2 == 0 && n >= 2)
-        out[order == FftOrder::Perm ? 1 : n - 1] = bins[n / 2].real();
+    if (n % 2 == 0 && n >= 2) out[order == FftOrder::Perm ? 1 : n - 1] = bins[n / 2].real();
 }
 
 // n values in the chosen order back to n/2+1 bins; the parts the layout omits are zero.
@@ -33,10 +32,8 @@ void Unpack(const T* in, int n, FftOrder order, Bins<T>* bins)
     bins[0] = {in[0], T(0)};
     const int pairs = (n - 1) / 2;
     const int base = order == FftOrder::Perm ? 2 : 1;
-    for (int k = 1; k <= pairs; ++k)
-        bins[k] = {in[base + 2 * (k - 1)], in[base + 2 * (k - 1) + 1]};
-    if (n % 2 == 0 && n >= 2)
-        bins[n / 2] = {in[order == FftOrder::Perm ? 1 : n - 1], T(0)};
+    for (int k = 1; k <= pairs; ++k) bins[k] = {in[base + 2 * (k - 1)], in[base + 2 * (k - 1) + 1]};
+    if (n % 2 == 0 && n >= 2) bins[n / 2] = {in[order == FftOrder::Perm ? 1 : n - 1], T(0)};
 }
 
 bool ValidSize(int n, FftOrder order)
@@ -44,22 +41,21 @@ bool ValidSize(int n, FftOrder order)
     return order == FftOrder::Perm ? n >= 2 && n % 2 == 0 : n >= 1;
 }
 
-} // namespace
+}  // namespace
 
 template <typename T>
 struct BasicRealFft<T>::Impl {
     using Fftw = FftwTraits<T>;
     int n = 0;
     FftOrder order = FftOrder::Fftpack;
-    AlignedArray<Bins<T>> spectrum;           // n/2+1 bins, FFTW-aligned
-    typename Fftw::Plan forward[2] = {};      // [aligned]
-    typename Fftw::Plan backward[2] = {};     // [aligned]
+    AlignedArray<Bins<T>> spectrum;        // n/2+1 bins, FFTW-aligned
+    typename Fftw::Plan forward[2] = {};   // [aligned]
+    typename Fftw::Plan backward[2] = {};  // [aligned]
 
     typename Fftw::Plan Plan(FftwKind kind, bool aligned)
     {
         auto& slot = (kind == FftwKind::RealForward ? forward : backward)[aligned ? 1 : 0];
-        if (!slot)
-            slot = CachedFftwPlan<T>({kind, n, false, aligned});
+        if (!slot) slot = CachedFftwPlan<T>({kind, n, false, aligned});
         return slot;
     }
 };
@@ -87,13 +83,12 @@ int BasicRealFft<T>::Init(int n, Order order)
 {
     m_impl.reset();
     m_status = kDspBadSize;
-    if (!ValidSize(n, order))
-        return m_status;
+    if (!ValidSize(n, order)) return m_status;
     auto impl = std::make_unique<Impl>();
     impl->n = n;
     impl->order = order;
-    impl->spectrum.reset(static_cast<Bins<T>*>(
-        static_cast<void*>(AllocBytes((n / 2 + 1LL) * sizeof(Bins<T>)))));
+    impl->spectrum.reset(
+        static_cast<Bins<T>*>(static_cast<void*>(AllocBytes((n / 2 + 1LL) * sizeof(Bins<T>)))));
     m_status = kDspNoMemory;
     if (!impl->spectrum || !impl->Plan(FftwKind::RealForward, true) ||
         !impl->Plan(FftwKind::RealBackward, true))
@@ -129,27 +124,21 @@ int BasicRealFft<T>::Forward(T* data)
 template <typename T>
 int BasicRealFft<T>::Forward(const T* src, T* dst)
 {
-    if (!m_impl)
-        return kDspNotReady;
-    if (!dst)
-        return kDspNullPointer;
+    if (!m_impl) return kDspNotReady;
+    if (!dst) return kDspNullPointer;
     // The work spectrum is FFTW-aligned: the plan follows src alone.
     const int status = ForwardBins(src, m_impl->spectrum.get());
-    if (status == kDspOk)
-        Pack(m_impl->spectrum.get(), m_impl->n, m_impl->order, dst);
+    if (status == kDspOk) Pack(m_impl->spectrum.get(), m_impl->n, m_impl->order, dst);
     return status;
 }
 
 template <typename T>
 int BasicRealFft<T>::ForwardBins(const T* src, std::complex<T>* bins)
 {
-    if (!m_impl)
-        return kDspNotReady;
-    if (!src || !bins)
-        return kDspNullPointer;
+    if (!m_impl) return kDspNotReady;
+    if (!src || !bins) return kDspNullPointer;
     auto plan = m_impl->Plan(FftwKind::RealForward, FftwAligned<T>(src, bins));
-    if (!plan)
-        return kDspNoMemory;
+    if (!plan) return kDspNoMemory;
     // An out-of-place r2c plan leaves its input as it was, so src may stay const.
     FftwTraits<T>::ExecuteR2c(plan, const_cast<T*>(src), FftwTraits<T>::AsFftw(bins));
     return kDspOk;
@@ -164,13 +153,10 @@ int BasicRealFft<T>::Backward(T* data)
 template <typename T>
 int BasicRealFft<T>::Backward(const T* src, T* dst)
 {
-    if (!m_impl)
-        return kDspNotReady;
-    if (!src || !dst)
-        return kDspNullPointer;
+    if (!m_impl) return kDspNotReady;
+    if (!src || !dst) return kDspNullPointer;
     auto plan = m_impl->Plan(FftwKind::RealBackward, FftwAligned<T>(dst, dst));
-    if (!plan)
-        return kDspNoMemory;
+    if (!plan) return kDspNoMemory;
     Bins<T>* bins = m_impl->spectrum.get();
     Unpack(src, m_impl->n, m_impl->order, bins);
     FftwTraits<T>::ExecuteC2r(plan, FftwTraits<T>::AsFftw(bins), dst);

@@ -14,12 +14,18 @@ std::atomic<IMessageBoxHandler*> g_handler{nullptr};
 std::vector<int> ButtonsOf(unsigned style)
 {
     switch (style & Msg::ButtonsMask) {
-    case Msg::OkCancel: return {Msg::IdOk, Msg::IdCancel};
-    case Msg::AbortRetryIgnore: return {Msg::IdAbort, Msg::IdRetry, Msg::IdIgnore};
-    case Msg::YesNoCancel: return {Msg::IdYes, Msg::IdNo, Msg::IdCancel};
-    case Msg::YesNo: return {Msg::IdYes, Msg::IdNo};
-    case Msg::RetryCancel: return {Msg::IdRetry, Msg::IdCancel};
-    default: return {Msg::IdOk};
+        case Msg::OkCancel:
+            return {Msg::IdOk, Msg::IdCancel};
+        case Msg::AbortRetryIgnore:
+            return {Msg::IdAbort, Msg::IdRetry, Msg::IdIgnore};
+        case Msg::YesNoCancel:
+            return {Msg::IdYes, Msg::IdNo, Msg::IdCancel};
+        case Msg::YesNo:
+            return {Msg::IdYes, Msg::IdNo};
+        case Msg::RetryCancel:
+            return {Msg::IdRetry, Msg::IdCancel};
+        default:
+            return {Msg::IdOk};
     }
 }
 

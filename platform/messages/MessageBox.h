@@ -25,7 +25,15 @@ enum Style : unsigned {
     DefButtonMask = 0xF00,
 };
 // Which button closed the box.
-enum Answer : int { IdOk = 1, IdCancel = 2, IdAbort = 3, IdRetry = 4, IdIgnore = 5, IdYes = 6, IdNo = 7 };
+enum Answer : int {
+    IdOk = 1,
+    IdCancel = 2,
+    IdAbort = 3,
+    IdRetry = 4,
+    IdIgnore = 5,
+    IdYes = 6,
+    IdNo = 7
+};
 }  // namespace Msg
 
 struct MessageRequest {

@@ -34,7 +34,8 @@ int SaveFailure(bool reportedSaved)
         rlim_t(file.size()) >= limit.rlim_cur)
         return EFBIG;
     struct statvfs fs {};
-    if (::statvfs(folder.constData(), &fs) == 0 && (::geteuid() == 0 ? fs.f_bfree : fs.f_bavail) == 0)
+    if (::statvfs(folder.constData(), &fs) == 0 &&
+        (::geteuid() == 0 ? fs.f_bfree : fs.f_bavail) == 0)
         return ENOSPC;
     if (reportedSaved) return 0;
     return ::access(folder.constData(), W_OK) != 0 ? errno : EIO;

@@ -1,8 +1,8 @@
-// platform/profile/Profile.h — the program's settings store, in place of the registry profile calls.
-// Values live in sections of one INI file per user (organisation "Orvane Studios", application
-// "Tarsel75"). Section and value names are compared ignoring case, as registry names are; the
-// first spelling written is kept. A section may be a key path with '\' or '/' between levels.
-// Numbers are written and read in the C locale. Reads return the caller's default when the
+// platform/profile/Profile.h — the program's settings store, in place of the registry profile
+// calls. Values live in sections of one INI file per user (organisation "Orvane Studios",
+// application "Tarsel75"). Section and value names are compared ignoring case, as registry names
+// are; the first spelling written is kept. A section may be a key path with '\' or '/' between
+// levels. Numbers are written and read in the C locale. Reads return the caller's default when the
 // value is missing or unreadable. Thread-safe: every call is serialised.
 #pragma once
 #include <QByteArray>

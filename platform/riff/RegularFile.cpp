@@ -103,14 +103,19 @@ QByteArray DescriptorPath(int fd)
 QString RefusalText(const QString& path, OpenRefusal refusal, int64_t maxBytes)
 {
     switch (refusal) {
-    case OpenRefusal::NotRegular:
-        return QStringLiteral("%1 is not a regular file (a folder, pipe or device) and was not "
-                              "read.").arg(path);
-    case OpenRefusal::TooLarge:
-        return QStringLiteral("%1 is larger than such a file can be (%2 bytes at most) and was "
-                              "not read.").arg(path).arg(maxBytes);
-    default:
-        return QStringLiteral("%1 could not be opened.").arg(path);
+        case OpenRefusal::NotRegular:
+            return QStringLiteral(
+                       "%1 is not a regular file (a folder, pipe or device) and was not "
+                       "read.")
+                .arg(path);
+        case OpenRefusal::TooLarge:
+            return QStringLiteral(
+                       "%1 is larger than such a file can be (%2 bytes at most) and was "
+                       "not read.")
+                .arg(path)
+                .arg(maxBytes);
+        default:
+            return QStringLiteral("%1 could not be opened.").arg(path);
     }
 }
 

@@ -19,24 +19,32 @@ namespace {
 constexpr uint32_t kRiffId = FourCC("RIFF");
 constexpr uint32_t kListId = FourCC("LIST");
 
-bool HasFormType(uint32_t id) { return id == kRiffId || id == kListId; }
+bool HasFormType(uint32_t id)
+{
+    return id == kRiffId || id == kListId;
+}
 
 bool Matches(const RiffChunk& found, const RiffChunk& wanted, Find find)
 {
     switch (find) {
-    case Find::Any: return true;
-    case Find::Chunk: return found.id == wanted.id;
-    case Find::Riff:
-    case Find::List:
-        return found.id == (find == Find::Riff ? kRiffId : kListId) &&
-               (wanted.formType == 0 || found.formType == wanted.formType);
+        case Find::Any:
+            return true;
+        case Find::Chunk:
+            return found.id == wanted.id;
+        case Find::Riff:
+        case Find::List:
+            return found.id == (find == Find::Riff ? kRiffId : kListId) &&
+                   (wanted.formType == 0 || found.formType == wanted.formType);
     }
     return false;
 }
 
 }  // namespace
 
-RiffFile::~RiffFile() { Close(); }
+RiffFile::~RiffFile()
+{
+    Close();
+}
 
 bool RiffFile::Open(const QString& path, OpenMode mode)
 {
@@ -185,8 +193,10 @@ int64_t RiffFile::Seek(int64_t offset, Origin origin)
 {
     if (m_fd < 0) return -1;
     int64_t base = 0;
-    if (origin == Origin::Current) base = m_pos;
-    else if (origin == Origin::End) base = FileSize();
+    if (origin == Origin::Current)
+        base = m_pos;
+    else if (origin == Origin::End)
+        base = FileSize();
     if (base < 0) return -1;
     const int64_t target = base + offset;
     if (target < 0) return -1;

@@ -43,11 +43,11 @@ constexpr uint32_t FourCC(const char (&s)[5])
 }
 
 struct RiffChunk {
-    uint32_t id = 0;          // chunk identifier
-    uint32_t size = 0;        // data bytes (for "RIFF"/"LIST" including the form type)
-    uint32_t formType = 0;    // "RIFF"/"LIST" only
-    int64_t dataOffset = 0;   // absolute offset of the first data byte
-    unsigned flags = 0;       // kDirty, kTruncated
+    uint32_t id = 0;         // chunk identifier
+    uint32_t size = 0;       // data bytes (for "RIFF"/"LIST" including the form type)
+    uint32_t formType = 0;   // "RIFF"/"LIST" only
+    int64_t dataOffset = 0;  // absolute offset of the first data byte
+    unsigned flags = 0;      // kDirty, kTruncated
 };
 constexpr unsigned kDirty = 0x1;      // Ascend patches the size field
 constexpr unsigned kTruncated = 0x2;  // the stored size ran past the parent or the file
@@ -89,10 +89,10 @@ public:
     int64_t Write(const void* src, int64_t count);  // bytes written, -1 on error
     int64_t Seek(int64_t offset, Origin origin);    // new position, -1 on error (or < 0)
     int64_t Tell() const { return m_pos; }
-    bool Flush();                                   // writes pending bytes; false on error
-    void SetBuffered(bool buffered);                // default on; flushes when turned off
-    int64_t FileSize();                             // -1 on error
-    bool Truncate(int64_t size);                    // sets the file's length
+    bool Flush();                     // writes pending bytes; false on error
+    void SetBuffered(bool buffered);  // default on; flushes when turned off
+    int64_t FileSize();               // -1 on error
+    bool Truncate(int64_t size);      // sets the file's length
 
     // bytes > 0. The buffer's storage belongs to the file and stays valid until the next
     // BeginDirectWrite or Close; pending bytes of an earlier buffer are dropped.
@@ -111,7 +111,7 @@ private:
     int64_t m_cacheCapacity = 0;
     int64_t m_cacheBytes = 0;
     int64_t m_cacheStart = 0;
-    std::vector<char> m_pending; // write-back: bytes for m_pendingStart on
+    std::vector<char> m_pending;  // write-back: bytes for m_pendingStart on
     int64_t m_pendingStart = 0;
     int m_fd = -1;
     int64_t m_pos = 0;

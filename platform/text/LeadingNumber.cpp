@@ -14,14 +14,20 @@ namespace {
 bool IsBlank(char c, NumberRules::Blanks blanks)
 {
     switch (blanks) {
-    case NumberRules::Blanks::None: return false;
-    case NumberRules::Blanks::SpacesAndTabs: return c == ' ' || c == '\t';
-    case NumberRules::Blanks::CSpaces: return c == ' ' || (c >= '\t' && c <= '\r');
+        case NumberRules::Blanks::None:
+            return false;
+        case NumberRules::Blanks::SpacesAndTabs:
+            return c == ' ' || c == '\t';
+        case NumberRules::Blanks::CSpaces:
+            return c == ' ' || (c >= '\t' && c <= '\r');
     }
     return false;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Where std::from_chars is to start: after the blanks, and after a '+' that another sign does
 // not follow (from_chars takes a '-' but no '+'). Null when the rules allow no number there.

@@ -3,9 +3,7 @@
 
 #include <QApplication>
 
-ActiveWindowKeeper::ActiveWindowKeeper() : m_window(QApplication::activeWindow())
-{
-}
+ActiveWindowKeeper::ActiveWindowKeeper() : m_window(QApplication::activeWindow()) {}
 
 ActiveWindowKeeper::~ActiveWindowKeeper()
 {

@@ -7,8 +7,7 @@ constexpr qint64 kMaxPaletteColours = 256;
 
 qint64 ColourCount(const QImage& image)
 {
-    if (image.colorCount() > 0)
-        return image.colorCount();
+    if (image.colorCount() > 0) return image.colorCount();
     return image.depth() >= 32 ? (qint64(1) << 32) : (qint64(1) << image.depth());
 }
 
@@ -18,11 +17,9 @@ QList<QRgb> OpaqueColourTable(const QImage& image)
 {
     QList<QRgb> colours = image.colorTable();
     if (colours.isEmpty() && image.format() == QImage::Format_Grayscale8) {
-        for (int level = 0; level < 256; ++level)
-            colours.append(qRgb(level, level, level));
+        for (int level = 0; level < 256; ++level) colours.append(qRgb(level, level, level));
     }
-    for (QRgb& colour : colours)
-        colour = qRgb(qRed(colour), qGreen(colour), qBlue(colour));
+    for (QRgb& colour : colours) colour = qRgb(qRed(colour), qGreen(colour), qBlue(colour));
     return colours;
 }
 
@@ -33,10 +30,8 @@ int LoadBitmapWithPalette(const QString& resourceName, QImage& bitmap, QList<QRg
     bitmap = QImage();
     palette.clear();
     QImage image(resourceName);
-    if (image.isNull())
-        return 0;
-    if (ColourCount(image) <= kMaxPaletteColours)
-        palette = OpaqueColourTable(image);
+    if (image.isNull()) return 0;
+    if (ColourCount(image) <= kMaxPaletteColours) palette = OpaqueColourTable(image);
     bitmap = std::move(image);
     return 1;
 }

@@ -1,5 +1,5 @@
-// platform/ui/DialogPosition.h — remembers where a tool window was: its position (and, when asked, its
-// size) in the window's own settings section, kept on the desktop when restored, and whether
+// platform/ui/DialogPosition.h — remembers where a tool window was: its position (and, when asked,
+// its size) in the window's own settings section, kept on the desktop when restored, and whether
 // the window was open ("LastState") so that start-up can reopen it. Owns no window: each call
 // takes the owner. Values, all integers: "LastXPos", "LastYPos" (top-left of the window frame,
 // screen pixels), "LastWidth", "LastHeight" (size of the window's contents, pixels, only with

@@ -14,11 +14,16 @@ namespace {
 QMessageBox::Icon IconOf(unsigned style)
 {
     switch (style & Msg::IconMask) {
-    case Msg::IconError: return QMessageBox::Critical;
-    case Msg::IconQuestion: return QMessageBox::Question;
-    case Msg::IconWarning: return QMessageBox::Warning;
-    case Msg::IconInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+        case Msg::IconError:
+            return QMessageBox::Critical;
+        case Msg::IconQuestion:
+            return QMessageBox::Question;
+        case Msg::IconWarning:
+            return QMessageBox::Warning;
+        case Msg::IconInformation:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
@@ -26,13 +31,18 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOf(unsigned styl
 {
     using B = QMessageBox;
     switch (style & Msg::ButtonsMask) {
-    case Msg::OkCancel: return {{B::Ok, Msg::IdOk}, {B::Cancel, Msg::IdCancel}};
-    case Msg::AbortRetryIgnore:
-        return {{B::Abort, Msg::IdAbort}, {B::Retry, Msg::IdRetry}, {B::Ignore, Msg::IdIgnore}};
-    case Msg::YesNoCancel: return {{B::Yes, Msg::IdYes}, {B::No, Msg::IdNo}, {B::Cancel, Msg::IdCancel}};
-    case Msg::YesNo: return {{B::Yes, Msg::IdYes}, {B::No, Msg::IdNo}};
-    case Msg::RetryCancel: return {{B::Retry, Msg::IdRetry}, {B::Cancel, Msg::IdCancel}};
-    default: return {{B::Ok, Msg::IdOk}};
+        case Msg::OkCancel:
+            return {{B::Ok, Msg::IdOk}, {B::Cancel, Msg::IdCancel}};
+        case Msg::AbortRetryIgnore:
+            return {{B::Abort, Msg::IdAbort}, {B::Retry, Msg::IdRetry}, {B::Ignore, Msg::IdIgnore}};
+        case Msg::YesNoCancel:
+            return {{B::Yes, Msg::IdYes}, {B::No, Msg::IdNo}, {B::Cancel, Msg::IdCancel}};
+        case Msg::YesNo:
+            return {{B::Yes, Msg::IdYes}, {B::No, Msg::IdNo}};
+        case Msg::RetryCancel:
+            return {{B::Retry, Msg::IdRetry}, {B::Cancel, Msg::IdCancel}};
+        default:
+            return {{B::Ok, Msg::IdOk}};
     }
 }
 

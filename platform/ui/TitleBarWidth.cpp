@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int kTitleButtons = 4;      // icon or menu, minimise, maximise, close
-constexpr int kSmallestButton = 16;   // pixels: a title-bar button at least this wide ...
-constexpr int kButtonSpacing = 8;     // ... with this much room around it
-constexpr int kTextPadding = 12;      // pixels on each side of the title's text
+constexpr int kTitleButtons = 4;     // icon or menu, minimise, maximise, close
+constexpr int kSmallestButton = 16;  // pixels: a title-bar button at least this wide ...
+constexpr int kButtonSpacing = 8;    // ... with this much room around it
+constexpr int kTextPadding = 12;     // pixels on each side of the title's text
 
 }  // namespace
 
@@ -21,8 +21,9 @@ int TitleBarWidth(const QWidget& window)
     if (window.windowTitle().isEmpty()) return 0;
     QFont bold = QApplication::font();
     bold.setBold(true);
-    const int button = std::max(window.style()->pixelMetric(QStyle::PM_TitleBarButtonSize),
-                                kSmallestButton) + kButtonSpacing;
+    const int button =
+        std::max(window.style()->pixelMetric(QStyle::PM_TitleBarButtonSize), kSmallestButton) +
+        kButtonSpacing;
     return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + 2 * kTextPadding +
            kTitleButtons * button;
 }

@@ -5,12 +5,12 @@
 // Opening a path: the path is made absolute and clean first; a document already open with that
 // path is brought to the top and returned; otherwise the first template whose extensions match
 // opens it. A missing file ("was not found"), a folder, a file that is not a regular file or
-// not readable, and a file that no template claims are refused with a message. A successful open adds the path to the recent-file list
-// (AddToRecentFileList, which a derived application may filter); the list is written to the
-// settings at every change.
-// Recent-file commands Cmd::kRecentFileFirst + i open entry i; an entry that fails to open is
-// dropped from the list. Their update handlers show "&1 path" ... for the entries, the first
-// one greyed as "Recent File" while the list is empty, and hide the unused ones.
+// not readable, and a file that no template claims are refused with a message. A successful open
+// adds the path to the recent-file list (AddToRecentFileList, which a derived application may
+// filter); the list is written to the settings at every change. Recent-file commands
+// Cmd::kRecentFileFirst + i open entry i; an entry that fails to open is dropped from the list.
+// Their update handlers show "&1 path" ... for the entries, the first one greyed as "Recent File"
+// while the list is empty, and hide the unused ones.
 #pragma once
 #include "CommandTarget.h"
 #include "RecentFileList.h"

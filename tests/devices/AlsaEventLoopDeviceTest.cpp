@@ -1,5 +1,5 @@
-// tests/devices/AlsaEventLoopDeviceTest.cpp — what only the message-driven device does, on the ALSA file
-// plug-ins with its done messages routed as the main frame routes them: header sizes, the
+// tests/devices/AlsaEventLoopDeviceTest.cpp — what only the message-driven device does, on the ALSA
+// file plug-ins with its done messages routed as the main frame routes them: header sizes, the
 // pre-roll's clamp and the block at which sound starts, stale messages ignored, the one-second
 // skips, the extensible retry format, a pause that drops and rewrites, and a stop that keeps
 // what was captured but not yet handled.

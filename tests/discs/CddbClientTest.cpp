@@ -211,12 +211,18 @@ TEST(CddbClient, RepliesAndFieldsAreCapped)
     const QByteArray long1(100'000, 'a');
     const Case cases[] = {
         // An 8,000,000-character title: the reply is refused, the match's names stand.
-        {"flood", ReadReply("rock", XmcdRecord("Band / " + huge, {})), CddbResult::Found,
-         "Album", {}},
+        {"flood",
+         ReadReply("rock", XmcdRecord("Band / " + huge, {})),
+         CddbResult::Found,
+         "Album",
+         {}},
         // 100,000 characters in a reply under the cap: DTITLE keeps its first 256 characters,
         // "Band / " and 249 of the title.
-        {"long field", ReadReply("rock", XmcdRecord("Band / " + long1, {{0, long1}})),
-         CddbResult::Found, QString(kCddbMaxFieldChars - 7, QLatin1Char('a')), {}},
+        {"long field",
+         ReadReply("rock", XmcdRecord("Band / " + long1, {{0, long1}})),
+         CddbResult::Found,
+         QString(kCddbMaxFieldChars - 7, QLatin1Char('a')),
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,8 +237,8 @@ TEST(CddbClient, RepliesAndFieldsAreCapped)
     // A track number beyond the disc is ignored, never indexes anything.
     CddbDisc disc;
     QString error;
-    ASSERT_TRUE(CddbParseReadReply(ReadReply("rock", XmcdRecord("A / B", {{0, "x"}, {7, "y"}, {-1, "z"}})),
-                                   3, disc, error));
+    ASSERT_TRUE(CddbParseReadReply(
+        ReadReply("rock", XmcdRecord("A / B", {{0, "x"}, {7, "y"}, {-1, "z"}})), 3, disc, error));
     EXPECT_EQ(disc.trackTitles, (std::vector<QString>{"x", "", ""}));
 }
 

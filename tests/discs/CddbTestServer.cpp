@@ -68,8 +68,9 @@ std::unique_ptr<CddbTestServer> CddbTestServer::Dripping(int dripMs)
 
 void CddbTestServer::Drip(int client)
 {
-    QByteArray next = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n"
-                      "211 Found inexact matches, list follows (until terminating `.')\r\n";
+    QByteArray next =
+        "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n"
+        "211 Found inexact matches, list follows (until terminating `.')\r\n";
     for (int line = 0; !m_stop.load(); ++line) {
         if (::send(client, next.constData(), size_t(next.size()), MSG_NOSIGNAL) <= 0) return;
         next = "misc 0000000" + QByteArray::number(line % 10) + " Drip / Drop\r\n";

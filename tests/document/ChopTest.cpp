@@ -68,9 +68,8 @@ struct ChopSetup {
 
 TEST(ChopNames, LettersContinuePastZ)
 {
-    const std::pair<int, const char*> cases[] = {{0, "a"},   {25, "z"},   {26, "aa"}, {27, "ab"},
-                                                 {51, "az"}, {52, "ba"},  {701, "zz"},
-                                                 {702, "aaa"}};
+    const std::pair<int, const char*> cases[] = {{0, "a"},   {25, "z"},  {26, "aa"},  {27, "ab"},
+                                                 {51, "az"}, {52, "ba"}, {701, "zz"}, {702, "aaa"}};
     for (const auto& [index, letters] : cases)
         EXPECT_EQ(ChopS(ChopNames::LetterSuffix(index)), letters);
 }
@@ -112,8 +111,8 @@ TEST(ChopNames, PieceNamesFollowTheSuffixType)
 
 TEST(ChopNames, LongLabelsFitOneFileName)
 {
-    const QString name = ChopNames::PieceFileName(2, QStringLiteral("take"), 1, 3,
-                                                  QString(300, QChar(u'\u00e9')));
+    const QString name =
+        ChopNames::PieceFileName(2, QStringLiteral("take"), 1, 3, QString(300, QChar(u'\u00e9')));
     EXPECT_LE(name.toUtf8().size(), 255);
     EXPECT_TRUE(name.endsWith(QStringLiteral(".wav")));
     EXPECT_FALSE(name.contains(QChar(0xFFFD)));
@@ -142,8 +141,8 @@ TEST(Chop, PiecesTogetherAreTheRecording)
 TEST(Chop, HostileLabelsStayInTheFolder)
 {
     const QString longLabel(400, QChar(u'x'));
-    ChopSetup s({{1000, "../x"}, {2000, "a/b"}, {3000, ".."}, {4000, longLabel},
-                 {5000, "/etc/passwd"}});
+    ChopSetup s(
+        {{1000, "../x"}, {2000, "a/b"}, {3000, ".."}, {4000, longLabel}, {5000, "/etc/passwd"}});
     ASSERT_NE(s.doc, nullptr);
     s.Answer([](EditDialogServices::ChopChoice& choice) {
         choice.suffixType = 2;
@@ -174,7 +173,8 @@ TEST(Chop, AnExistingPieceStopsTheCommand)
     EXPECT_EQ(s.PieceNames(), QStringList({"take01.wav", "take02.wav", "take03.wav"}));
     EXPECT_TRUE(ReadFileBytes(s.pieces + "/take03.wav") == "keep me");
     ASSERT_FALSE(TestMessages().Texts().empty());
-    EXPECT_TRUE(TestMessages().Texts().back().startsWith("The file " + s.pieces + "/take03.wav already exists"));
+    EXPECT_TRUE(TestMessages().Texts().back().startsWith("The file " + s.pieces +
+                                                         "/take03.wav already exists"));
     EXPECT_TRUE(QFileInfo::exists(s.path)) << "a stopped chop never deletes the recording";
 }
 
@@ -349,7 +349,7 @@ TEST(Chop, ThePiecesBecomeAPlaylistNamedAfterTheRecording)
         QStringList pieces;
         for (const QString& piece : s.PieceNames()) pieces << s.pieces + "/" + piece;
         const QStringList expected =
-            c.saved ? pieces
+            c.saved    ? pieces
             : c.exists ? QStringList({"/music/old.wav"})  // the older playlist stays as it was
                        : QStringList();
         EXPECT_EQ(entries.join('\n').toStdString(), expected.join('\n').toStdString());

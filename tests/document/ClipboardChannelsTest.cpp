@@ -23,9 +23,9 @@ QByteArray Bytes16(const std::vector<int32_t>& samples)
 
 struct ChannelCase {
     const char* name;
-    int from, to;               // channels of the copied file and of the pasted-into file
-    bool copyLeft, copyRight;   // switches while copying
-    bool pasteLeft, pasteRight; // switches while pasting
+    int from, to;                // channels of the copied file and of the pasted-into file
+    bool copyLeft, copyRight;    // switches while copying
+    bool pasteLeft, pasteRight;  // switches while pasting
     // The frames pasted, from the copied file's frames (interleaved samples).
     std::function<std::vector<int32_t>(const std::vector<int32_t>&)> expected;
 };

@@ -24,8 +24,15 @@ protected:
 };
 
 // What a row sets up before the rule is read.
-enum class State { Plain, Clipboard, Marker, RecordWindow, InnerSelection, RunActive,
-                   RunWithClipboard };
+enum class State {
+    Plain,
+    Clipboard,
+    Marker,
+    RecordWindow,
+    InnerSelection,
+    RunActive,
+    RunWithClipboard
+};
 
 struct Rule {
     const char* name;
@@ -196,7 +203,8 @@ QString WriteKind(const QString& name, const FileKind& kind)
     builder.Format(kind.tag, uint16_t(kind.channels), 8000, uint16_t(kind.bits));
     if (kind.tag == 3) {
         std::vector<float> samples(size_t(frames * kind.channels));
-        for (size_t i = 0; i < samples.size(); ++i) samples[i] = float(std::sin(0.01 * double(i)) / 2);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = float(std::sin(0.01 * double(i)) / 2);
         builder.FloatSamples(samples);
     } else {
         std::vector<int32_t> samples(size_t(frames * kind.channels));
@@ -235,25 +243,30 @@ struct RuleProgram : EditProgram {
         pane.SetSelectionEnd(pane.GetLength());
         const uint32_t block = uint32_t(pane.Format().GetBlockAlign());
         switch (state) {
-        case State::Plain: break;
-        case State::Clipboard:
-            pane.SetSelectionEnd(100 * block);
-            Run(DocCmd::kCopy);
-            pane.SetSelectionEnd(pane.GetLength());
-            break;
-        case State::Marker:
-            pane.Markers().AddMarker(50 * block);
-            break;
-        case State::RecordWindow: shell.recordWindowOpen = true; break;
-        case State::InnerSelection:
-            pane.SetSelectionEnd(200 * block);
-            pane.SetSelectionStart(100 * block);
-            break;
-        case State::RunActive: g_bRunActive = 1; break;
-        case State::RunWithClipboard:
-            Enter(State::Clipboard);
-            g_bRunActive = 1;
-            break;
+            case State::Plain:
+                break;
+            case State::Clipboard:
+                pane.SetSelectionEnd(100 * block);
+                Run(DocCmd::kCopy);
+                pane.SetSelectionEnd(pane.GetLength());
+                break;
+            case State::Marker:
+                pane.Markers().AddMarker(50 * block);
+                break;
+            case State::RecordWindow:
+                shell.recordWindowOpen = true;
+                break;
+            case State::InnerSelection:
+                pane.SetSelectionEnd(200 * block);
+                pane.SetSelectionStart(100 * block);
+                break;
+            case State::RunActive:
+                g_bRunActive = 1;
+                break;
+            case State::RunWithClipboard:
+                Enter(State::Clipboard);
+                g_bRunActive = 1;
+                break;
         }
     }
 
@@ -269,13 +282,15 @@ void CheckRules(const Rule* rules, size_t count)
 {
     for (const FileKind& kind : kFileKinds) {
         for (bool destinationActive : {false, true}) {
-            SCOPED_TRACE(std::string(kind.name) + (destinationActive ? ", destination" : ", source"));
+            SCOPED_TRACE(std::string(kind.name) +
+                         (destinationActive ? ", destination" : ", source"));
             RuleProgram program;
             ASSERT_TRUE(program.Open(kind, destinationActive));
             for (size_t i = 0; i < count; ++i) {
                 const Rule& rule = rules[i];
                 program.Enter(rule.state);
-                EXPECT_EQ(program.Enabled(rule.id), rule.enabled) << rule.name << " (" << rule.id << ")";
+                EXPECT_EQ(program.Enabled(rule.id), rule.enabled)
+                    << rule.name << " (" << rule.id << ")";
             }
             g_bRunActive = 0;
         }

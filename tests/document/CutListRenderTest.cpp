@@ -366,11 +366,13 @@ TEST_F(CutListRender, TheNextStartGivesASetAsideRecordingItsNameBack)
     const pid_t ended = ::fork();
     if (ended == 0) ::_exit(0);
     ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
-    WriteFileBytes(Path(QString(".take.wav.wavor-work-%1-1.wav").arg(ended)), "RIFF");  // the render
+    WriteFileBytes(Path(QString(".take.wav.wavor-work-%1-1.wav").arg(ended)),
+                   "RIFF");  // the render
 
     const QStringList restored = CCutList::PutBackSetAsideRecordings(RemoveLeftoverWorkFiles());
     ASSERT_EQ(restored.size(), 1);
-    EXPECT_EQ(QFileInfo(restored[0]).canonicalFilePath(), QFileInfo(m_recording).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(restored[0]).canonicalFilePath(),
+              QFileInfo(m_recording).canonicalFilePath());
     EXPECT_EQ(DataBytes(m_recording), m_original);
     EXPECT_TRUE(CCutList::PutBackSetAsideRecordings({Path("any")}).isEmpty()) << "a second start";
     CCutList again;

@@ -43,7 +43,7 @@ struct EditSetup {
 };
 
 EditSetup Prepare(EditProgram& program, const WaveKind& kind, uint32_t cf, uint32_t ct, uint32_t sf,
-              uint32_t st)
+                  uint32_t st)
 {
     EditSetup s{program, nullptr, {}, {}, 0};
     s.path = WriteKindWave(QStringLiteral("take.wav"), kind);
@@ -125,7 +125,10 @@ TEST(EditCommands, PasteMixSumsWithTheDialogsGainsAndClips)
         EditSetup s = Prepare(program, kind, 100, 120, 10, 50);
         ASSERT_NE(s.doc, nullptr);
         EditDialogServices hooks;
-        hooks.pasteMix = [](int& clip, int& file) { clip = 150, file = 90; return true; };
+        hooks.pasteMix = [](int& clip, int& file) {
+            clip = 150, file = 90;
+            return true;
+        };
         SetEditDialogServices(hooks);
         program.Run(DocCmd::kPasteMix);
 
@@ -221,7 +224,10 @@ TEST(EditCommands, PastesWithNothingSelectedGoWhereTheCursorWasPlaced)
         SCOPED_TRACE(mix ? "Paste Mix" : "Paste Insert");
         EditProgram program;
         EditDialogServices hooks;
-        hooks.pasteMix = [](int& clip, int& file) { clip = 100, file = 0; return true; };
+        hooks.pasteMix = [](int& clip, int& file) {
+            clip = 100, file = 0;
+            return true;
+        };
         SetEditDialogServices(hooks);
         const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[1]);
         const QByteArray o = DataBytes(path);
@@ -333,7 +339,12 @@ TEST(EditCommands, OnlyOurOwnClipboardWaveIsPasted)
              data->setData(QStringLiteral("audio/wav"), QByteArray("RIFF...."));
              return data;
          }},
-        {"text", [] { auto* d = new QMimeData; d->setText(QStringLiteral("/etc/passwd")); return d; }},
+        {"text",
+         [] {
+             auto* d = new QMimeData;
+             d->setText(QStringLiteral("/etc/passwd"));
+             return d;
+         }},
         {"another instance's announcement",
          [&] { return ours("1\n" + ClipboardWaveFile().toUtf8()); }},
         {"an announcement of another file",
@@ -366,8 +377,10 @@ TEST(EditCommands, InsertSilencePlacesTheStepOnTheBytesWritten)
         int mode;
         uint32_t at;  // frames; UINT32_MAX: the end
     };
-    const Case cases[] = {{"at the start", 0, 0}, {"at the end", 1, UINT32_MAX},
-                          {"at the selection", 2, 10}, {"unknown mode", 3, 0}};
+    const Case cases[] = {{"at the start", 0, 0},
+                          {"at the end", 1, UINT32_MAX},
+                          {"at the selection", 2, 10},
+                          {"unknown mode", 3, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditProgram program;
@@ -383,8 +396,8 @@ TEST(EditCommands, InsertSilencePlacesTheStepOnTheBytesWritten)
         SetEditDialogServices(hooks);
         program.Run(DocCmd::kSilence);
         const uint32_t at = c.at == UINT32_MAX ? uint32_t(s.original.size()) : c.at * s.block;
-        const QByteArray expect =
-            s.original.left(int(at)) + QByteArray(int(10 * s.block), '\0') + s.original.mid(int(at));
+        const QByteArray expect = s.original.left(int(at)) + QByteArray(int(10 * s.block), '\0') +
+                                  s.original.mid(int(at));
         EXPECT_TRUE(DataBytes(s.path) == expect);
         ASSERT_EQ(s.doc->m_undo.GetCount(), 1);
         EXPECT_EQ(s.doc->m_undo.Step(0)->start, at);

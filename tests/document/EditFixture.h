@@ -42,9 +42,8 @@ inline QString WriteKindWave(const QString& name, const WaveKind& kind, int fram
     std::vector<int32_t> samples;
     for (int i = 0; i < frames; ++i)
         for (int c = 0; c < kind.channels; ++c) {
-            const int32_t value =
-                kind.sine ? int32_t(std::lround(20000.0 * std::sin(0.01 * i + c)))
-                          : int32_t((i * 7 + c * 3000) % 60000 - 30000);
+            const int32_t value = kind.sine ? int32_t(std::lround(20000.0 * std::sin(0.01 * i + c)))
+                                            : int32_t((i * 7 + c * 3000) % 60000 - 30000);
             samples.push_back(value * scale + (kind.bits == 24 ? (i + c) % 256 : 0));
         }
     const QString path = TestPath(name);

@@ -178,8 +178,7 @@ TEST(HistoryDlg, ListsOnlyTheActiveDocumentsEditsAndNothingOfAClosedOne)
     program.Run(DocCmd::kCut);  // in the first document
     ASSERT_EQ(dialog->List()->count(), 2);
 
-    CWavorDoc* second =
-        program.OpenSelecting(WriteKindWave("second.wav", kWaveKinds[1]), 400, 800);
+    CWavorDoc* second = program.OpenSelecting(WriteKindWave("second.wav", kWaveKinds[1]), 400, 800);
     ASSERT_NE(second, nullptr);
     Activate(program, *second);
     ASSERT_EQ(GetActiveWaveDoc(), second);

@@ -69,9 +69,7 @@ TEST(MarkerCommands, CommandsOnTheActivePane)
         std::vector<uint32_t> expectMarkers;
         uint32_t expectSelStart, expectSelEnd;
     };
-    const auto run = [](unsigned id) {
-        return [id](EditProgram& p, CWaveDisp&) { p.Run(id); };
-    };
+    const auto run = [](unsigned id) { return [id](EditProgram& p, CWaveDisp&) { p.Run(id); }; };
     // 16-bit mono 8000 Hz, 4000 frames: length 8000 bytes.
     const Case cases[] = {
         {"add at the selection start", {}, 400, 800, run(DocCmd::kAddMarker), {400}, 400, 800},

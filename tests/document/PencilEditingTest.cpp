@@ -158,11 +158,13 @@ TEST(PencilEditing, GesturesThatDrawNothingLeaveTheFile)
         std::function<void(PencilProgram&, Mouse&)> gesture;
     };
     const Case cases[] = {
-        {"a click", [](PencilProgram& p, Mouse& m) {
+        {"a click",
+         [](PencilProgram& p, Mouse& m) {
              m.Press(300, p.ChannelY(true, 20));
              m.Release(300, p.ChannelY(true, 20));
          }},
-        {"a Shift drag is a zoom box", [](PencilProgram& p, Mouse& m) {
+        {"a Shift drag is a zoom box",
+         [](PencilProgram& p, Mouse& m) {
              const uint32_t width = p.Pane().GetVisibleEnd() - p.Pane().GetVisibleStart();
              m.modifiers = Qt::ShiftModifier;
              m.Press(200, 60);
@@ -170,7 +172,8 @@ TEST(PencilEditing, GesturesThatDrawNothingLeaveTheFile)
              m.Release(500, 160);
              EXPECT_LT(p.Pane().GetVisibleEnd() - p.Pane().GetVisibleStart(), width);
          }},
-        {"the mouse left the view", [](PencilProgram& p, Mouse& m) {
+        {"the mouse left the view",
+         [](PencilProgram& p, Mouse& m) {
              m.Press(200, p.ChannelY(true, 20));
              for (int x = 200; x <= 400; x += 4) m.DragTo(x, p.ChannelY(true, 20));
              QEvent leave(QEvent::Leave);

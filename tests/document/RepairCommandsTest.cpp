@@ -135,8 +135,7 @@ TEST(RepairCommands, BleepWritesA440HzToneOfExactlyTheSelection)
                 const int frame = int(s / size_t(channels)), channel = int(s % size_t(channels));
                 const bool toned = frame >= int(first) && frame < int(first + frames) &&
                                    !(leftOnly && channel == 1);
-                const double expected =
-                    toned ? Sine(440.0, frame - int(first), level) : before[s];
+                const double expected = toned ? Sine(440.0, frame - int(first), level) : before[s];
                 // A float channel kept under a switch passes the 24-bit sample path.
                 const double kept = f.tag == 3 ? 1.2e-7 : 0.0;
                 ASSERT_NEAR(after[s], expected, toned ? tolerance : kept)
@@ -177,9 +176,10 @@ TEST(RepairCommands, InterpolateRebuildsAGapOfASine)
         EditProgram program;
         const Format f{"16-bit", 1, c.channels, 16};
         const auto clean = [](int i, int ch) { return Sine(311.0 + 50.0 * ch, i); };
-        const QString path = WriteFormatWave(QStringLiteral("take.wav"), f, 8000, [&](int i, int ch) {
-            return i >= gapFirst && i < gapFirst + gapFrames ? 0.0 : clean(i, ch);
-        });
+        const QString path =
+            WriteFormatWave(QStringLiteral("take.wav"), f, 8000, [&](int i, int ch) {
+                return i >= gapFirst && i < gapFirst + gapFrames ? 0.0 : clean(i, ch);
+            });
         const QByteArray damaged = DataBytes(path);
         const uint32_t block = uint32_t(2 * c.channels);
         CWavorDoc* doc =
@@ -256,7 +256,10 @@ TEST(RepairCommands, SilenceAndToneKeepAFloatFileFloat)
     CWavorDoc* doc = program.OpenSelecting(path, 800, 1600);
     ASSERT_NE(doc, nullptr);
     EditDialogServices hooks;
-    hooks.insertSilence = [](double& s, int& mode) { s = 0.01, mode = 2; return true; };
+    hooks.insertSilence = [](double& s, int& mode) {
+        s = 0.01, mode = 2;
+        return true;
+    };
     SetEditDialogServices(hooks);
     TestMessages().Clear();
     program.Run(DocCmd::kSilence);

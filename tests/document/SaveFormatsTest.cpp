@@ -180,7 +180,7 @@ TEST(SaveFormats, AFailedSaveLeavesTheDocumentAndTheTargetAsTheyWere)
         const char* file;
     };
     const Case cases[] = {
-        {"WAV conversion", 1, "x.wav"}, {"MP3", 2, "x.mp3"},  {"WMA", 3, "x.wma"},
+        {"WAV conversion", 1, "x.wav"}, {"MP3", 2, "x.mp3"},        {"WMA", 3, "x.wma"},
         {"AIFF", 4, "x.aif"},           {"compressed", 5, "x.wav"}, {"text", 6, "x.txt"},
     };
     for (const Case& c : cases) {

@@ -191,11 +191,11 @@ TEST(SpectrogramMapping, PackedMagnitudeStaysInsideTheSpectrum)
     // The bins of the packed spectrum 1 2 3 4 5 6 7 8 (r0 r4 r1 i1 r2 i2 r3 i3).
     const std::vector<std::complex<float>> bins = {{1, 0}, {3, 4}, {5, 6}, {7, 8}, {2, 0}};
     const int n = 8;
-    EXPECT_DOUBLE_EQ(PackedMagnitude(bins.data(), n, 2), 5.0);             // 3, 4
-    EXPECT_DOUBLE_EQ(PackedMagnitude(bins.data(), n, 0), std::sqrt(5.0));  // 1, 2
-    EXPECT_DOUBLE_EQ(PackedMagnitude(bins.data(), n, 1), std::sqrt(13.0)); // 2, 3
-    EXPECT_DOUBLE_EQ(PackedMagnitude(bins.data(), n, 3), std::sqrt(41.0)); // 4, 5
-    EXPECT_DOUBLE_EQ(PackedMagnitude(bins.data(), n, n - 1), 8.0);         // 8 paired with 0
+    EXPECT_DOUBLE_EQ(PackedMagnitude(bins.data(), n, 2), 5.0);              // 3, 4
+    EXPECT_DOUBLE_EQ(PackedMagnitude(bins.data(), n, 0), std::sqrt(5.0));   // 1, 2
+    EXPECT_DOUBLE_EQ(PackedMagnitude(bins.data(), n, 1), std::sqrt(13.0));  // 2, 3
+    EXPECT_DOUBLE_EQ(PackedMagnitude(bins.data(), n, 3), std::sqrt(41.0));  // 4, 5
+    EXPECT_DOUBLE_EQ(PackedMagnitude(bins.data(), n, n - 1), 8.0);          // 8 paired with 0
     EXPECT_DOUBLE_EQ(PackedMagnitude(bins.data(), n, n), 0.0);
     EXPECT_DOUBLE_EQ(PackedMagnitude(bins.data(), n, -1), 0.0);
 }

@@ -50,14 +50,20 @@ const EditCase kEditCases[] = {
     {"paste mix", CUndo::kMix,
      [](EditProgram& p, CWavorDoc&) {
          EditDialogServices hooks;
-         hooks.pasteMix = [](int& clip, int& file) { clip = 70, file = 50; return true; };
+         hooks.pasteMix = [](int& clip, int& file) {
+             clip = 70, file = 50;
+             return true;
+         };
          SetEditDialogServices(hooks);
          p.Run(DocCmd::kPasteMix);
      }},
     {"insert silence", CUndo::kPasteInsert,
      [](EditProgram& p, CWavorDoc&) {
          EditDialogServices hooks;
-         hooks.insertSilence = [](double& s, int& mode) { s = 0.01, mode = 2; return true; };
+         hooks.insertSilence = [](double& s, int& mode) {
+             s = 0.01, mode = 2;
+             return true;
+         };
          SetEditDialogServices(hooks);
          p.Run(DocCmd::kSilence);
      }},
@@ -71,8 +77,8 @@ const EditCase kEditCases[] = {
 
 // Copies frames [first, last) of the document's source pane to the clipboard, then selects
 // [selFirst, selLast) frames.
-void CopyThenSelect(EditProgram& p, CWavorDoc& doc, uint32_t block, uint32_t first,
-                    uint32_t last, uint32_t selFirst, uint32_t selLast)
+void CopyThenSelect(EditProgram& p, CWavorDoc& doc, uint32_t block, uint32_t first, uint32_t last,
+                    uint32_t selFirst, uint32_t selLast)
 {
     EditProgram::Select(doc, first * block, last * block);
     p.Run(DocCmd::kCopy);

@@ -54,7 +54,8 @@ TEST(WaveDispDraw, APaneWithoutAWaveIsPlainGrey)
     pane.Init(nullptr);
     pane.Layout(kWidth, kHeight);
     const QImage image = Render(pane);
-    for (QPoint p : {QPoint(2, 2), QPoint(kWidth / 2, kHeight / 2), QPoint(kWidth - 3, kHeight - 3)})
+    for (QPoint p :
+         {QPoint(2, 2), QPoint(kWidth / 2, kHeight / 2), QPoint(kWidth - 3, kHeight - 3)})
         EXPECT_EQ(image.pixel(p), Rgb(0xC0C0C0)) << p.x() << "," << p.y();
 
     pane.SetDrawing(false);
@@ -100,7 +101,8 @@ TEST(WaveDispDraw, MarkersInViewAreRedLinesAndOthersAreNotDrawn)
     EXPECT_EQ(image.pixel(x, y), qRgb(255, 0, 0));
     EXPECT_NE(image.pixel(x + 3, y), qRgb(255, 0, 0));
     for (int column = pane.GetPlotRect().left; column < x - 1; ++column)
-        ASSERT_NE(image.pixel(column, y), qRgb(255, 0, 0)) << "the out-of-view marker at " << column;
+        ASSERT_NE(image.pixel(column, y), qRgb(255, 0, 0))
+            << "the out-of-view marker at " << column;
 }
 
 TEST(WaveDispDraw, TheChannelLeftOutOfProcessingIsShadedGrey)
@@ -113,9 +115,10 @@ TEST(WaveDispDraw, TheChannelLeftOutOfProcessingIsShadedGrey)
         bool leftOnly, rightOnly;
         COLORREF upper, lower;
     };
-    const Case cases[] = {{"right only shades the upper (left) channel", false, true, 0x808080, 0x44FFFF},
-                          {"left only shades the lower channel", true, false, 0x44FFFF, 0x808080},
-                          {"both channels processed", false, false, 0x44FFFF, 0x44FFFF}};
+    const Case cases[] = {
+        {"right only shades the upper (left) channel", false, true, 0x808080, 0x44FFFF},
+        {"left only shades the lower channel", true, false, 0x44FFFF, 0x808080},
+        {"both channels processed", false, false, 0x44FFFF, 0x44FFFF}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ChannelFlags flags(c.leftOnly, c.rightOnly);
@@ -132,10 +135,10 @@ TEST(WaveDispDraw, FullScalePeaksReachTheChannelEdgesInTheWaveformColour)
 {
     // Full-scale square wave: from the peak file every value is 32767, drawn as bars of
     // +-H pixels around the centre.
-    const QString path = WriteWav(QStringLiteral("loud.wav"),
-                                  MakeSamples(204 * 2048 + 10, 1,
-                                              [](int i, int) { return i % 2 ? 32767 : -32767; }),
-                                  1, 8000);
+    const QString path =
+        WriteWav(QStringLiteral("loud.wav"),
+                 MakeSamples(204 * 2048 + 10, 1, [](int i, int) { return i % 2 ? 32767 : -32767; }),
+                 1, 8000);
     PaneOnWave wave(path, kWidth, kHeight);
     CWaveDisp& pane = wave.pane;
     pane.Painter().SetColors(0x44FFFF, 0xD0FFFF, 0x800000);

@@ -20,7 +20,8 @@ inline std::vector<int32_t> MakeSamples(int frames, int channels,
 {
     std::vector<int32_t> samples(size_t(frames) * size_t(channels));
     for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c) samples[size_t(i) * size_t(channels) + size_t(c)] = f(i, c);
+        for (int c = 0; c < channels; ++c)
+            samples[size_t(i) * size_t(channels) + size_t(c)] = f(i, c);
     return samples;
 }
 
@@ -28,7 +29,10 @@ inline QString WriteWav(const QString& name, const std::vector<int32_t>& samples
                         int rate)
 {
     const QString path = TestFolder() + "/" + name;
-    WavBuilder().Format(1, uint16_t(channels), uint32_t(rate), 16).Samples(samples, 2).WriteTo(path);
+    WavBuilder()
+        .Format(1, uint16_t(channels), uint32_t(rate), 16)
+        .Samples(samples, 2)
+        .WriteTo(path);
     return path;
 }
 

@@ -51,8 +51,9 @@ StoredTable ReadStoredTable(const QString& wave)
 QString MonoSquareWave(const QString& name, int frames)
 {
     // +100 for ten frames, -100 for ten frames, and so on.
-    return WriteWav(name, MakeSamples(frames, 1, [](int i, int) { return (i / 10) % 2 ? -100 : 100; }),
-                    1, kRate);
+    return WriteWav(name,
+                    MakeSamples(frames, 1, [](int i, int) { return (i / 10) % 2 ? -100 : 100; }), 1,
+                    kRate);
 }
 
 std::vector<std::pair<uint32_t, QByteArray>> Markers(const CWaveDisp& pane)
@@ -162,13 +163,14 @@ TEST(WaveDispMarkers, ACorruptHeaderNeverIndexesPastTheTable)
         int32_t count;
         bool terminate;
     };
-    const Case cases[] = {{"count 5000", 5000, true},
-                          {"negative count", -7, true},
-                          {"unterminated label", 1, false}};
+    const Case cases[] = {
+        {"count 5000", 5000, true}, {"negative count", -7, true}, {"unterminated label", 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = MonoSquareWave(QStringLiteral("corrupt.wav"), 2000);
-        { PaneOnWave build(path); }
+        {
+            PaneOnWave build(path);
+        }
         QFile peak(PeakNameOf(path));
         ASSERT_TRUE(peak.open(QIODevice::ReadWrite));
         peak.seek(peakfile::kMarkerTableOffset);
@@ -441,8 +443,8 @@ TEST(WaveDispData, FromExactly204x2048FramesTheValuesComeFromThePeakFile)
     // A constant wave of 100 whose peak file is then marked with 1234: which source the
     // values came from shows in their size.
     const int frames = 204 * 2048 + 500;
-    const QString path =
-        WriteWav(QStringLiteral("threshold.wav"), MakeSamples(frames, 1, [](int, int) { return 100; }), 1, kRate);
+    const QString path = WriteWav(QStringLiteral("threshold.wav"),
+                                  MakeSamples(frames, 1, [](int, int) { return 100; }), 1, kRate);
     PaneOnWave wave(path);
     QFile peak(PeakNameOf(path));
     ASSERT_TRUE(peak.open(QIODevice::ReadWrite));
@@ -477,9 +479,9 @@ TEST(WaveDispData, FromExactly204x2048FramesTheValuesComeFromThePeakFile)
 
 TEST(WaveDispData, AVeryShortRangeIsReadAsSixteenSamplesPerChannel)
 {
-    const QString path = WriteWav(QStringLiteral("tiny.wav"),
-                                  MakeSamples(100, 2, [](int i, int c) { return c ? -i : i; }), 2,
-                                  kRate);
+    const QString path =
+        WriteWav(QStringLiteral("tiny.wav"),
+                 MakeSamples(100, 2, [](int i, int c) { return c ? -i : i; }), 2, kRate);
     PaneOnWave wave(path);
     wave.pane.SetVisibleRange(40, 48);  // two frames
     EXPECT_FALSE(wave.pane.Values().AreValuesReduced());
@@ -490,7 +492,8 @@ TEST(WaveDispData, AVeryShortRangeIsReadAsSixteenSamplesPerChannel)
     EXPECT_EQ(values[30], 25);
 }
 
-// Conversions and texts -----------------------------------------------------------------------------
+// Conversions and texts
+// -----------------------------------------------------------------------------
 
 TEST(WaveDispText, PositionsAndLengthsInBothTimeFormats)
 {

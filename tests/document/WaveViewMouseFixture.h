@@ -21,9 +21,15 @@ struct Mouse {
         QMouseEvent event(type, at, display->mapToGlobal(at), button, buttons, modifiers);
         QCoreApplication::sendEvent(display, &event);
     }
-    void Press(int x, int y = -1) { Send(QEvent::MouseButtonPress, x, Qt::LeftButton, Qt::LeftButton, y); }
+    void Press(int x, int y = -1)
+    {
+        Send(QEvent::MouseButtonPress, x, Qt::LeftButton, Qt::LeftButton, y);
+    }
     void DragTo(int x, int y = -1) { Send(QEvent::MouseMove, x, Qt::NoButton, Qt::LeftButton, y); }
-    void Release(int x, int y = -1) { Send(QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton, y); }
+    void Release(int x, int y = -1)
+    {
+        Send(QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton, y);
+    }
     void Hover(int x) { Send(QEvent::MouseMove, x, Qt::NoButton, Qt::NoButton); }
     // A drag as a hand makes it: press, moves one pixel apart, release.
     void Drag(int from, int to)
@@ -59,4 +65,3 @@ struct MouseProgram : EditProgram {
     Mouse SourceMouse() { return {view->SourceWidgets().Display()}; }
     uint32_t At(int x) { return std::min(Pane().XToPosition(x), Pane().GetLength()); }
 };
-

@@ -7,25 +7,22 @@
 
 #include <gtest/gtest.h>
 
-
 TEST(WaveViewMouse, DragsSelectAndMove)
 {
     struct Case {
         const char* name;
-        uint32_t selStart, selEnd;       // bytes before
+        uint32_t selStart, selEnd;  // bytes before
         std::function<void(MouseProgram&, Mouse&)> gesture;
         std::function<void(MouseProgram&)> check;
     };
     const Case cases[] = {
-        {"a rubber band from the first move",
-         0, 4,
+        {"a rubber band from the first move", 0, 4,
          [](MouseProgram&, Mouse& m) { m.Drag(200, 400); },
          [](MouseProgram& p) {
              EXPECT_EQ(p.Pane().GetSelStart(), p.At(200));
              EXPECT_EQ(p.Pane().GetSelEnd(), p.At(400));
          }},
-        {"a rubber band from the press, however far the first move lies from it",
-         0, 4,
+        {"a rubber band from the press, however far the first move lies from it", 0, 4,
          [](MouseProgram&, Mouse& m) {
              m.Press(399);
              m.DragTo(405);
@@ -37,23 +34,19 @@ TEST(WaveViewMouse, DragsSelectAndMove)
              EXPECT_EQ(p.Pane().GetSelStart(), p.At(399));
              EXPECT_EQ(p.Pane().GetSelEnd(), p.At(600));
          }},
-        {"a leftward rubber band",
-         0, 4,
-         [](MouseProgram&, Mouse& m) { m.Drag(500, 300); },
+        {"a leftward rubber band", 0, 4, [](MouseProgram&, Mouse& m) { m.Drag(500, 300); },
          [](MouseProgram& p) {
              EXPECT_EQ(p.Pane().GetSelStart(), p.At(300));
              EXPECT_EQ(p.Pane().GetSelEnd(), p.At(500));
          }},
-        {"a drag shorter than the threshold is a click",
-         0, 4,
+        {"a drag shorter than the threshold is a click", 0, 4,
          [](MouseProgram&, Mouse& m) { m.Drag(300, 304); },
          [](MouseProgram& p) {
              EXPECT_EQ(p.Pane().GetSelStart(), 0u);
              EXPECT_EQ(p.Pane().GetSelEnd(), 4u);
              EXPECT_EQ(p.Pane().Cursor().GetClickPosition(), p.At(304));
          }},
-        {"the selection start dragged past the end swaps them",
-         2000, 6000,
+        {"the selection start dragged past the end swaps them", 2000, 6000,
          [](MouseProgram& p, Mouse& m) {
              m.Drag(p.Pane().PositionToX(2000), p.Pane().PositionToX(9000));
          },
@@ -61,8 +54,7 @@ TEST(WaveViewMouse, DragsSelectAndMove)
              EXPECT_EQ(p.Pane().GetSelStart(), 6000u);
              EXPECT_NEAR(double(p.Pane().GetSelEnd()), 9000.0, 40.0);
          }},
-        {"the selection end dragged before the start swaps them",
-         6000, 9000,
+        {"the selection end dragged before the start swaps them", 6000, 9000,
          [](MouseProgram& p, Mouse& m) {
              m.Drag(p.Pane().PositionToX(9000), p.Pane().PositionToX(2000));
          },

@@ -71,7 +71,8 @@ TEST(WavorView, TheThreeLayoutsPlaceThePanes)
         WriteProfileInt("Wavor", "CleanDisp", c.cleanDisp);
         DocumentTestProgram program;
         program.shell.singleFile = c.singleFile;
-        CWavorView* view = OpenAndSize(program, WriteWave(QStringLiteral("take.wav"), 2, 8000, 8000));
+        CWavorView* view =
+            OpenAndSize(program, WriteWave(QStringLiteral("take.wav"), 2, 8000, 8000));
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->CurrentLayout(), c.kind);
         const QRect src = view->SourceWidgets().DisplayGeometry();
@@ -84,28 +85,28 @@ TEST(WavorView, TheThreeLayoutsPlaceThePanes)
         EXPECT_LE(zoom.right(), kPaneWidth);
         EXPECT_EQ(view->SourceWidgets().ScrollBar()->geometry().top(), src.bottom() + 1);
         switch (c.kind) {
-        case CWavorView::LayoutKind::SingleFile:
-            EXPECT_EQ(src.top(), 0);
-            EXPECT_EQ(src.height(), kPaneHeight - h);
-            EXPECT_EQ(zoom.width(), int(1.5 * h));
-            EXPECT_FALSE(view->DestPane().IsDrawing());
-            EXPECT_TRUE(view->DestWidgets().Display()->isHidden());
-            break;
-        case CWavorView::LayoutKind::CleanDisplay:
-            EXPECT_EQ(src.top(), 0);
-            EXPECT_EQ(src.bottom() + 1, kPaneHeight / 2 - h);
-            EXPECT_EQ(dst.top(), kPaneHeight / 2);
-            EXPECT_EQ(dst.bottom() + 1, kPaneHeight - h - 1);
-            EXPECT_TRUE(view->DestPane().IsDrawing());
-            EXPECT_EQ(src.right() + 1, kPaneWidth - 2 * int(1.5 * h) - 3);
-            break;
-        case CWavorView::LayoutKind::Normal:
-            EXPECT_GT(src.top(), 0) << "room for the source name";
-            EXPECT_EQ(src.height(), dst.height());
-            EXPECT_GT(dst.top(), view->SourceWidgets().ScrollBar()->geometry().bottom())
-                << "the destination starts below the source scroll bar";
-            EXPECT_TRUE(view->DestPane().IsDrawing());
-            break;
+            case CWavorView::LayoutKind::SingleFile:
+                EXPECT_EQ(src.top(), 0);
+                EXPECT_EQ(src.height(), kPaneHeight - h);
+                EXPECT_EQ(zoom.width(), int(1.5 * h));
+                EXPECT_FALSE(view->DestPane().IsDrawing());
+                EXPECT_TRUE(view->DestWidgets().Display()->isHidden());
+                break;
+            case CWavorView::LayoutKind::CleanDisplay:
+                EXPECT_EQ(src.top(), 0);
+                EXPECT_EQ(src.bottom() + 1, kPaneHeight / 2 - h);
+                EXPECT_EQ(dst.top(), kPaneHeight / 2);
+                EXPECT_EQ(dst.bottom() + 1, kPaneHeight - h - 1);
+                EXPECT_TRUE(view->DestPane().IsDrawing());
+                EXPECT_EQ(src.right() + 1, kPaneWidth - 2 * int(1.5 * h) - 3);
+                break;
+            case CWavorView::LayoutKind::Normal:
+                EXPECT_GT(src.top(), 0) << "room for the source name";
+                EXPECT_EQ(src.height(), dst.height());
+                EXPECT_GT(dst.top(), view->SourceWidgets().ScrollBar()->geometry().bottom())
+                    << "the destination starts below the source scroll bar";
+                EXPECT_TRUE(view->DestPane().IsDrawing());
+                break;
         }
     }
 }
@@ -311,7 +312,8 @@ TEST(WavorView, ARightClickRemembersThePositionAndOpensTheContextMenu)
 TEST(WavorView, ThePlayCursorIsAnOverlayAndTheScrollBarShowsTheVisibleRange)
 {
     DocumentTestProgram program;
-    CWavorView* view = OpenAndSize(program, WriteWave(QStringLiteral("overlay.wav"), 2, 8000, 8000));
+    CWavorView* view =
+        OpenAndSize(program, WriteWave(QStringLiteral("overlay.wav"), 2, 8000, 8000));
     ASSERT_NE(view, nullptr);
     CWaveDisp& pane = view->SourcePane();
     CWaveDisplayArea* display = view->SourceWidgets().Display();
@@ -393,7 +395,8 @@ TEST(WavorView, ActivatingAViewTellsTheWindowsThatFollowTheActiveRecording)
     QObject::connect(&CActiveViewNotifier::Instance(), &CActiveViewNotifier::viewActivated,
                      &listener, [&heard](CWavorView* view) { heard.append(view); });
     CWavorView* first = OpenAndSize(program, WriteWave(QStringLiteral("first.wav"), 2, 8000, 8000));
-    CWavorView* second = OpenAndSize(program, WriteWave(QStringLiteral("second.wav"), 1, 22050, 8000));
+    CWavorView* second =
+        OpenAndSize(program, WriteWave(QStringLiteral("second.wav"), 1, 22050, 8000));
     ASSERT_TRUE(first && second);
     ASSERT_FALSE(heard.isEmpty());
     EXPECT_EQ(heard.last(), second);
@@ -407,13 +410,17 @@ TEST(WavorView, StoppingPlaybackDuringAFilterRunStopsTheRunOnly)
     DocumentTestProgram program;
     CWavorView* view = OpenAndSize(program, WriteWave(QStringLiteral("take.wav"), 2, 8000, 8000));
     ASSERT_NE(view, nullptr);
-    const auto restore = qScopeGuard([] { g_bRunActive = 0; g_bAbort = 0; });
+    const auto restore = qScopeGuard([] {
+        g_bRunActive = 0;
+        g_bAbort = 0;
+    });
     struct Case {
         const char* name;
         int runActive;
         int abortAfter;
     };
-    for (const Case& c : {Case{"no run: nothing to stop", 0, 0}, Case{"a run (preview) ends", 1, 1}}) {
+    for (const Case& c :
+         {Case{"no run: nothing to stop", 0, 0}, Case{"a run (preview) ends", 1, 1}}) {
         SCOPED_TRACE(c.name);
         g_bRunActive = c.runActive;
         g_bAbort = 0;
@@ -428,7 +435,8 @@ TEST(WavorView, TheSkinTileFillsTheBackgroundUnlessDefaultColoursAreChosen)
         SCOPED_TRACE(defaultColors);
         WriteProfileInt("Wavor", "DefaultColors", defaultColors);
         DocumentTestProgram program;
-        CWavorView* view = OpenAndSize(program, WriteWave(QStringLiteral("take.wav"), 2, 8000, 8000));
+        CWavorView* view =
+            OpenAndSize(program, WriteWave(QStringLiteral("take.wav"), 2, 8000, 8000));
         ASSERT_NE(view, nullptr);
         const QBrush background = view->palette().brush(QPalette::Window);
         EXPECT_EQ(background.style() == Qt::TexturePattern, defaultColors == 0);

@@ -38,8 +38,7 @@ TEST(BezierToTable, StraightLineDataStaysOnTheLine)
             EXPECT_EQ(t[x], kGuard) << "outside the segment, x=" << x;
             continue;
         }
-        if (x == x1)
-            continue;  // t stops short of 1, so the far end may stay untouched
+        if (x == x1) continue;  // t stops short of 1, so the far end may stay untouched
         ASSERT_NE(t[x], kGuard) << "gap at x=" << x;
         EXPECT_GT(t[x], 100 * x - 100) << "x=" << x;
         EXPECT_LE(t[x], 100 * x) << "x=" << x;
@@ -55,8 +54,7 @@ TEST(BezierToTable, ClippedRunIsBridgedAboveTheClipLevel)
     Table t(x1);
     BezierToTable(x1 - 1, 900, x1, 1000, 0, 1000, 1, 900, t.At0(), 3);
     EXPECT_EQ(t[0], 1000);
-    for (int x = x1 + 1; x < 0; ++x)
-        EXPECT_GT(t[x], 1000) << "x=" << x;
+    for (int x = x1 + 1; x < 0; ++x) EXPECT_GT(t[x], 1000) << "x=" << x;
     // Mid-way (t = 1/2, x = -10): 1000 + 3/8 (1000 - 900) + 3/8 (1000 - 900).
     EXPECT_EQ(t[-10], 1075);
     EXPECT_EQ(t[x1 - 1], kGuard);
@@ -65,10 +63,10 @@ TEST(BezierToTable, ClippedRunIsBridgedAboveTheClipLevel)
 
 struct PolylineCase {
     const char* name;
-    double p[8];      // P0 ... P3, x then y
-    int capacity;     // *count on entry
+    double p[8];   // P0 ... P3, x then y
+    int capacity;  // *count on entry
     double spacing;
-    int count;        // *count on return
+    int count;             // *count on return
     double firstX, stepX;  // xs[i] = firstX + i stepX (straight, evenly parametrised lines)
 };
 

@@ -10,8 +10,7 @@ inline std::complex<double> PolynomialAt(const std::vector<double>& c, double f,
 {
     const std::complex<double> zInv = std::polar(1.0, -2.0 * std::numbers::pi * f / rate);
     std::complex<double> sum = 0.0;
-    for (auto it = c.rbegin(); it != c.rend(); ++it)
-        sum = sum * zInv + *it;
+    for (auto it = c.rbegin(); it != c.rend(); ++it) sum = sum * zInv + *it;
     return sum;
 }
 

@@ -69,8 +69,8 @@ TEST(IirDesign, ButterworthIsThreeDecibelsDownAtTheCorner)
         for (int order : kOrders) {
             for (double rate : kRates) {
                 for (double fc : {30.0, 1000.0, 8000.0}) {
-                    SCOPED_TRACE(testing::Message() << (kind == Kind::Low ? "low" : "high")
-                                                    << order << " rate " << rate << " fc " << fc);
+                    SCOPED_TRACE(testing::Message() << (kind == Kind::Low ? "low" : "high") << order
+                                                    << " rate " << rate << " fc " << fc);
                     const Coefficients c = Design(kind, order, fc, rate, IirFamily::Butterworth);
                     EXPECT_NEAR(GainDb(c, fc, rate), -3.0103, 1e-3);
                     // The pass band end is flat, the stop band falls 6N dB per octave.
@@ -277,10 +277,8 @@ constexpr double kRiaa2122 = 50.0 / 0.02356267672;  // Hz, the 75 us corner of t
 double CurveDb(const CurveCase& c, double f)
 {
     std::complex<double> h = 1.0;
-    for (double z : c.zeros)
-        h *= std::complex<double>(1.0, f / z);
-    for (double p : c.poles)
-        h /= std::complex<double>(1.0, f / p);
+    for (double z : c.zeros) h *= std::complex<double>(1.0, f / z);
+    for (double p : c.poles) h /= std::complex<double>(1.0, f / p);
     return Db(std::abs(h));
 }
 
@@ -314,9 +312,9 @@ TEST(IirLowPass2, CurveFamiliesFollowTheirCornersAtTheWarpedFrequency)
 double RiaaReplayDb(double f)
 {
     const double w = 2.0 * std::numbers::pi * f;
-    const std::complex<double> h = std::complex<double>(1.0, w * 318e-6) /
-                                   (std::complex<double>(1.0, w * 3180e-6) *
-                                    std::complex<double>(1.0, w * 75e-6));
+    const std::complex<double> h =
+        std::complex<double>(1.0, w * 318e-6) /
+        (std::complex<double>(1.0, w * 3180e-6) * std::complex<double>(1.0, w * 75e-6));
     return Db(std::abs(h));
 }
 

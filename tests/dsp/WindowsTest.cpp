@@ -44,8 +44,7 @@ TEST(Windows, SymmetricWindowsHaveTheirEndsAndPeak)
             const auto w = Make(c.fn, n);
             EXPECT_NEAR(w[0], c.end, 1e-12);
             EXPECT_NEAR(w[n - 1], c.end, 1e-12);
-            for (int i = 0; i < n; ++i)
-                EXPECT_NEAR(w[i], w[n - 1 - i], 1e-12) << "i=" << i;
+            for (int i = 0; i < n; ++i) EXPECT_NEAR(w[i], w[n - 1 - i], 1e-12) << "i=" << i;
             if (n % 2 == 1) {
                 EXPECT_NEAR(w[n / 2], c.peak, 1e-12);
             }
@@ -110,8 +109,7 @@ TEST(Windows, KaiserDividesByNAndIsNotSymmetric)
     }
     std::vector<double> flat(16);
     WindowKaiser(16, 0.0, flat.data());
-    for (double v : flat)
-        EXPECT_DOUBLE_EQ(v, 1.0);
+    for (double v : flat) EXPECT_DOUBLE_EQ(v, 1.0);
 }
 
 TEST(Windows, SinglePointWindowsAreOne)

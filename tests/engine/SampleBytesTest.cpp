@@ -53,8 +53,8 @@ TEST(SampleBytes, ReadsEveryWidthOnItsOwnScaleAndInTheInternalForm)
 {
     for (const DecodeCase& c : kDecodeCases) {
         const int bytes = int(c.bytes.size());
-        SCOPED_TRACE(testing::Message() << bytes << " bytes, float " << c.isFloat << ", native "
-                                        << c.native);
+        SCOPED_TRACE(testing::Message()
+                     << bytes << " bytes, float " << c.isFloat << ", native " << c.native);
         EXPECT_EQ(ReadNativeSample(c.bytes.data(), bytes, c.isFloat), c.native);
         EXPECT_EQ(ReadInternalSample(c.bytes.data(), bytes, c.isFloat), c.internal);
     }
@@ -120,8 +120,7 @@ TEST(SampleBytes, RawToSamplesDecodesWholeSamplesOfEachWidth)
     for (const Width& w : widths) {
         SCOPED_TRACE(testing::Message() << w.bits << " bits, tag " << w.tag);
         std::vector<int32_t> out(8, 12345);
-        EXPECT_EQ(RawToSamples(raw, int(sizeof raw), w.bits, out.data(), w.tag),
-                  int(sizeof raw));
+        EXPECT_EQ(RawToSamples(raw, int(sizeof raw), w.bits, out.data(), w.tag), int(sizeof raw));
         std::vector<int32_t> want = w.expected;
         want.resize(8, 12345);
         EXPECT_EQ(out, want);

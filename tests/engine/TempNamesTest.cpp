@@ -23,8 +23,7 @@ void Touch(const QString& path)
 void TouchNumbered(const QString& folder, const QString& prefix, int first, int last,
                    const QString& suffix)
 {
-    for (int n = first; n <= last; ++n)
-        Touch(folder + '/' + prefix + QString::number(n) + suffix);
+    for (int n = first; n <= last; ++n) Touch(folder + '/' + prefix + QString::number(n) + suffix);
 }
 
 class TempNamesTest : public testing::Test {

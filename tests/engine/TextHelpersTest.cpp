@@ -64,8 +64,7 @@ protected:
         m_saved = std::setlocale(LC_NUMERIC, nullptr);
         m_savedQt = QLocale();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        if (!UseGerman())
-            GTEST_SKIP() << "no German locale available (localedef failed)";
+        if (!UseGerman()) GTEST_SKIP() << "no German locale available (localedef failed)";
     }
     void TearDown() override
     {
@@ -80,16 +79,13 @@ private:
     bool UseGerman()
     {
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
-            if (std::setlocale(LC_NUMERIC, name) && DecimalComma())
-                return true;
+            if (std::setlocale(LC_NUMERIC, name) && DecimalComma()) return true;
         }
         const QString folder = TestFolder() + "/locales";
-        if (!QDir().mkpath(folder))
-            return false;
+        if (!QDir().mkpath(folder)) return false;
         const int made =
             QProcess::execute("localedef", {"-i", "de_DE", "-f", "ISO-8859-1", folder + "/de_DE"});
-        if (made != 0)
-            return false;
+        if (made != 0) return false;
         setenv("LOCPATH", folder.toLocal8Bit().constData(), 1);
         return std::setlocale(LC_NUMERIC, "de_DE") && DecimalComma();
     }

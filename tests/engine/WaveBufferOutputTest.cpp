@@ -199,8 +199,8 @@ int WriteInPieces(CWaveBuffer& b, const std::vector<int32_t>& in, std::vector<in
     int result = 1;
     size_t done = 0;
     for (size_t p = 0; done < in.size() && result != 0; ++p) {
-        const size_t n = p < pieces.size() ? std::min(size_t(pieces[p]), in.size() - done)
-                                           : in.size() - done;
+        const size_t n =
+            p < pieces.size() ? std::min(size_t(pieces[p]), in.size() - done) : in.size() - done;
         result = b.WriteSampleRun(in.data() + done, int(n));
         done += n;
     }

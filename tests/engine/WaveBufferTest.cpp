@@ -96,12 +96,18 @@ TEST(WaveBuffer, ConvertsFileBytesToInternalSamples)
     const ReadCase cases[] = {
         {"8-bit unsigned", 8, 1, {0, 128, 255, 1}, {-8388608, 0, 8323072, -8323072}},
         {"16-bit", 16, 1, Le({-32768, 0, 32767, -1}, 2), {-8388608, 0, 8388352, -256}},
-        {"20-bit in 3 bytes", 20, 1, Le({0x800000, 0x7FFFFF, 0xFFFFFF}, 3),
+        {"20-bit in 3 bytes",
+         20,
+         1,
+         Le({0x800000, 0x7FFFFF, 0xFFFFFF}, 3),
          {-8388608, 8388607, -1}},
         {"24-bit", 24, 1, Le({0x800000, 0x7FFFFF, 0xFFFFFF, 1}, 3), {-8388608, 8388607, -1, 1}},
         {"32-bit", 32, 1, Le({INT32_MIN, INT32_MAX, 256, -1}, 4), {-8388608, 8388607, 1, -1}},
         // x 8,388,607 to the nearest integer, halves away from zero.
-        {"float", 32, 3, FloatBytes({1.0f, 1.5f, -1.0f, 0.5f, -0.5f, -0.00000001f}),
+        {"float",
+         32,
+         3,
+         FloatBytes({1.0f, 1.5f, -1.0f, 0.5f, -0.5f, -0.00000001f}),
          {8388607, 12582911, -8388607, 4194304, -4194304, 0}},
         {"float ignores bits", 16, 3, FloatBytes({1.0f}), {8388607}},
     };
@@ -134,7 +140,10 @@ TEST(WaveBuffer, ConvertsInternalSamplesToFileBytes)
         {"24-bit", 24, 1, {-8388608, 8388607, 1}, Le({0x800000, 0x7FFFFF, 1}, 3)},
         {"32-bit", 32, 1, {-8388608, 8388607, 1}, Le({INT32_MIN, 0x7FFFFF00, 256}, 4)},
         {"float", 32, 3, {8388607, -8388607, 0}, FloatBytes({1.0f, -1.0f, 0.0f})},
-        {"out of range narrows without wrapping", 16, 1, {9000000, -9000000},
+        {"out of range narrows without wrapping",
+         16,
+         1,
+         {9000000, -9000000},
          Le({32767, -32768}, 2)},
         {"other width writes nothing", 12, 1, {1, 2}, {0xEE, 0xEE, 0xEE, 0xEE}},
     };

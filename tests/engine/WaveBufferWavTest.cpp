@@ -24,7 +24,10 @@
 
 namespace {
 
-QString Path(const QString& name) { return TestFolder() + "/" + name; }
+QString Path(const QString& name)
+{
+    return TestFolder() + "/" + name;
+}
 
 QString Write(const QString& name, const WavBuilder& wav)
 {
@@ -171,7 +174,8 @@ TEST(WaveBufferWav, HeaderChecks)
         const WAVEFORMATEX f = b.GetWaveFormat();
         EXPECT_EQ(f.wFormatTag, c.tag);
         EXPECT_EQ(f.cbSize, 18);
-        EXPECT_EQ(f.nAvgBytesPerSec, uint32_t(f.wBitsPerSample) * f.nSamplesPerSec * f.nChannels / 8);
+        EXPECT_EQ(f.nAvgBytesPerSec,
+                  uint32_t(f.wBitsPerSample) * f.nSamplesPerSec * f.nChannels / 8);
         EXPECT_EQ(b.GetDataLength(), c.dataBytes);
         EXPECT_EQ(b.GetPosition(), 0);
         b.Close();
@@ -191,7 +195,7 @@ TEST(WaveBufferWav, OpenResultsForMissingFilesAndExtensions)
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
     EXPECT_EQ(wavefile::GetFileInfo(Path("pipe.wav"), bytes, channels, rate, nullptr, nullptr, true,
-                                   nullptr, nullptr),
+                                    nullptr, nullptr),
               103);
     const QString readOnly = Write("ro.wav", Pcm16(1, {1, 2}));
     const QString unreadable = Write("wo.wav", Pcm16(1, {1, 2}));
@@ -246,12 +250,15 @@ TEST(WaveBufferWav, ReadsSeeksAndStopsAtTheEndOfTheData)
 
 TEST(WaveBufferWav, GetFileInfoAndFormatNames)
 {
-    const QString path = Write("info.wav", WavBuilder().Format(1, 2, 48000, 24).Data(QByteArray(48000 * 6, 0)));
+    const QString path =
+        Write("info.wav", WavBuilder().Format(1, 2, 48000, 24).Data(QByteArray(48000 * 6, 0)));
     uint32_t bytes = 0;
     int channels = 0, rate = 0, align = 0, bits = 0;
     double seconds = 0;
     QString name;
-    EXPECT_EQ(wavefile::GetFileInfo(path, bytes, channels, rate, &align, &bits, false, &seconds, &name), 0);
+    EXPECT_EQ(
+        wavefile::GetFileInfo(path, bytes, channels, rate, &align, &bits, false, &seconds, &name),
+        0);
     EXPECT_EQ(bytes, 288000u);
     EXPECT_EQ(channels, 2);
     EXPECT_EQ(rate, 48000);
@@ -261,10 +268,14 @@ TEST(WaveBufferWav, GetFileInfoAndFormatNames)
     EXPECT_EQ(name, "Linear PCM");
     EXPECT_TRUE(TestMessages().Shown().empty());
 
-    EXPECT_EQ(wavefile::GetFileInfo(Path("a.xyz"), bytes, channels, rate, nullptr, nullptr, false, nullptr, &name), 116);
+    EXPECT_EQ(wavefile::GetFileInfo(Path("a.xyz"), bytes, channels, rate, nullptr, nullptr, false,
+                                    nullptr, &name),
+              116);
     EXPECT_EQ(name, "Unknown");
     EXPECT_EQ(TestMessages().Shown().size(), 1u);
-    EXPECT_EQ(wavefile::GetFileInfo(Write("bad.wav", Pcm16(6, {1})), bytes, channels, rate, nullptr, nullptr, true, nullptr, &name), 104);
+    EXPECT_EQ(wavefile::GetFileInfo(Write("bad.wav", Pcm16(6, {1})), bytes, channels, rate, nullptr,
+                                    nullptr, true, nullptr, &name),
+              104);
     EXPECT_EQ(name, "Unknown");
     EXPECT_EQ(TestMessages().Shown().size(), 1u);  // quiet
 
@@ -272,9 +283,9 @@ TEST(WaveBufferWav, GetFileInfoAndFormatNames)
         int tag;
         const char* name;
     };
-    const Row rows[] = {{1, "Linear PCM"}, {2, "ADPCM"}, {3, "IEEE Float"}, {17, "IMA ADPCM"},
-                        {48, "Dolb AC2"}, {85, "MP3"}, {101, "G722 ADPCM"}, {0xFFFE, "Unknown"},
-                        {4, "Unknown"}};
+    const Row rows[] = {{1, "Linear PCM"},   {2, "ADPCM"},        {3, "IEEE Float"},
+                        {17, "IMA ADPCM"},   {48, "Dolb AC2"},    {85, "MP3"},
+                        {101, "G722 ADPCM"}, {0xFFFE, "Unknown"}, {4, "Unknown"}};
     for (const Row& r : rows) EXPECT_EQ(wavefile::FormatTagName(r.tag), r.name) << r.tag;
     // An extensible format is named by its sub-format.
     EXPECT_EQ(wavefile::FormatTagName(0xFFFE, 1), "Linear PCM");
@@ -293,7 +304,9 @@ TEST(WaveBufferWav, ExtensibleFilesAreNamedByTheirSubFormat)
     uint32_t bytes = 0;
     int channels = 0, rate = 0, bits = 0;
     QString name;
-    ASSERT_EQ(wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, &bits, true, nullptr, &name), 0);
+    ASSERT_EQ(
+        wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, &bits, true, nullptr, &name),
+        0);
     EXPECT_EQ(bits, 24);
     EXPECT_EQ(name, "Linear PCM");
 }
@@ -373,8 +386,9 @@ TEST(WaveBufferWav, OpenForWriteModes)
 {
     const std::vector<int32_t> old24 = {1, 2, 3, 4};
     const auto make24 = [&] {
-        return Write("m.wav", WavBuilder().Format(1, 2, 44100, 24).Chunk("LIST", "INFOxx")
-                                  .Samples(old24, 3));
+        return Write(
+            "m.wav",
+            WavBuilder().Format(1, 2, 44100, 24).Chunk("LIST", "INFOxx").Samples(old24, 3));
     };
     const std::vector<int32_t> add = {0x100, 0x200};
 
@@ -482,7 +496,7 @@ TEST(WaveBufferWav, AppendPastFourGigabytesIsRefusedBeforeWriting)
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
     ASSERT_EQ(wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
-                                   nullptr),
+                                    nullptr),
               0);
     EXPECT_EQ(bytes, data + 200);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);  // told once
@@ -548,12 +562,12 @@ TEST(WaveBufferWav, CutRangeKeepsTheChunksAfterTheData)
         QByteArray data;
         for (int i = 0; i < 1001; ++i) data.append(char(i * 13));
         if (c.channels * c.bits / 8 == 4) data.chop(1);  // whole frames
-        const QString path = Write("tail.wav", WavBuilder()
-                                                   .Format(1, uint16_t(c.channels), 8000,
-                                                           uint16_t(c.bits))
-                                                   .Data(data)
-                                                   .Chunk("LIST", "INFOISFT")
-                                                   .Chunk("id3 ", "tag"));
+        const QString path =
+            Write("tail.wav", WavBuilder()
+                                  .Format(1, uint16_t(c.channels), 8000, uint16_t(c.bits))
+                                  .Data(data)
+                                  .Chunk("LIST", "INFOISFT")
+                                  .Chunk("id3 ", "tag"));
         CWaveBuffer b(4096, 4096);
         b.SetFileName(path);
         ASSERT_EQ(CutWaveInPlace(b, c.start, c.end), 1);
@@ -628,7 +642,7 @@ TEST(WaveBufferWav, ReadsFilesMadeBySoxAsSoxDecodesThem)
         const char* name;
         QStringList make;  // format options before the output name
         uint16_t tag;
-        int tolerance;     // float conversion rounds differently
+        int tolerance;  // float conversion rounds differently
     };
     const Case cases[] = {
         {"24-bit stereo (extensible)", {"-r", "44100", "-c", "2", "-b", "24"}, 0xFFFE, 0},
@@ -640,9 +654,9 @@ TEST(WaveBufferWav, ReadsFilesMadeBySoxAsSoxDecodesThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString wav = Path("sox.wav"), raw = Path("sox.raw");
-        ASSERT_TRUE(Sox(QStringList{"-n"} + c.make +
-                        QStringList{wav, "synth", "0.1", "sine", "440", "sine", "1000", "gain",
-                                    "-1"}));
+        ASSERT_TRUE(
+            Sox(QStringList{"-n"} + c.make +
+                QStringList{wav, "synth", "0.1", "sine", "440", "sine", "1000", "gain", "-1"}));
         ASSERT_TRUE(Sox({wav, "-t", "raw", "-e", "signed", "-b", "32", raw}));
         const QByteArray soxBytes = ReadFileBytes(raw);
         CWaveBuffer b(4096, 4096);

@@ -40,7 +40,8 @@ TEST(WaveChunkMoves, CutsAndInsertsMoveTheCuePointsAndTheFactCount)
         uint32_t clipFrom, clipTo;  // frames of the file the clip holds
         std::function<bool(const QString& file, const QString& clip)> edit;
         // Gives the file back as it was before the edit; `chunks` are those after its data then.
-        std::function<bool(const QString& file, const QString& clip, const QByteArray& chunks)> undo;
+        std::function<bool(const QString& file, const QString& clip, const QByteArray& chunks)>
+            undo;
         std::vector<uint32_t> cues;
         int64_t frames;
     };

@@ -21,7 +21,8 @@ constexpr int kFirst = 300, kLast = 420;  // the edited frames [kFirst, kLast)
 struct ChannelEdit {
     const char* name;
     int changed;  // the channel that may change: 0 left, 1 right
-    std::function<bool(const QString& file, const QString& other, uint32_t start, uint32_t end)> run;
+    std::function<bool(const QString& file, const QString& other, uint32_t start, uint32_t end)>
+        run;
 };
 
 // Runs `edit` with the switch that keeps `kept` (0 left, 1 right) set.
@@ -54,15 +55,13 @@ const ChannelEdit kEdits[] = {
      }},
     {"paste (mix 100/0), left only", 0,
      [](const QString& f, const QString& o, uint32_t s, uint32_t e) {
-         return WithSwitch(1, [&] {
-             return CWaveUtils().MixIntoFile(o, f, 0, e - s, s, e, 100, 0) == 1;
-         });
+         return WithSwitch(
+             1, [&] { return CWaveUtils().MixIntoFile(o, f, 0, e - s, s, e, 100, 0) == 1; });
      }},
     {"mix 50/50, right only", 1,
      [](const QString& f, const QString& o, uint32_t s, uint32_t e) {
-         return WithSwitch(0, [&] {
-             return CWaveUtils().MixIntoFile(o, f, 0, e - s, s, e, 50, 50) == 1;
-         });
+         return WithSwitch(
+             0, [&] { return CWaveUtils().MixIntoFile(o, f, 0, e - s, s, e, 50, 50) == 1; });
      }},
     {"interpolate the left channel", 0,
      [](const QString& f, const QString&, uint32_t s, uint32_t e) {

@@ -33,7 +33,7 @@ QString EditWorkPath(const QString& name)
 
 // The parts of a wave file around its data payload.
 struct WaveParts {
-    QByteArray head;     // up to the data payload (the data size inside)
+    QByteArray head;  // up to the data payload (the data size inside)
     QByteArray data;
     QByteArray trailer;  // after the data and its pad byte
 };
@@ -96,11 +96,12 @@ TEST(WaveEditWork, InsertSplicesTheDataAndKeepsEveryChunk)
                     expected.data.insert(at * format.FrameBytes(), Split(ReadFileBytes(clip)).data);
                     // The cue point marks the same audio: it moves when the insert comes first.
                     if (layout == WaveLayout::ChunksAround && uint32_t(at) <= kFixtureCueFrame)
-                        SetCueFrames(expected.trailer, {kFixtureCueFrame + uint32_t(insert.frames)});
+                        SetCueFrames(expected.trailer,
+                                     {kFixtureCueFrame + uint32_t(insert.frames)});
                     TestMessages().Clear();
-                    ASSERT_EQ(CWaveUtils().InsertFileAt(target, uint32_t(at * format.FrameBytes()),
-                                                        clip),
-                              1);
+                    ASSERT_EQ(
+                        CWaveUtils().InsertFileAt(target, uint32_t(at * format.FrameBytes()), clip),
+                        1);
                     EXPECT_EQ(ReadFileBytes(target), Join(expected));
                     EXPECT_TRUE(TestMessages().Shown().empty());
                 }
@@ -129,9 +130,7 @@ TEST(WaveEditWork, EveryChangeOfLengthKeepsTheChunksAfterTheData)
          [&](const QString& t, const QString& o) {
              return CWaveUtils().CopyRangeToFile(o, t, 0, 0, 250 * frameBytes, 0);
          },
-         [&](QByteArray& d, const QByteArray& o) {
-             d = d.left(250 * frameBytes) + o;
-         }},
+         [&](QByteArray& d, const QByteArray& o) { d = d.left(250 * frameBytes) + o; }},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
@@ -179,7 +178,8 @@ TEST(WaveEditWork, AReadOnlyFileIsRefusedAsReadOnly)
     EXPECT_EQ(CWaveUtils().DeleteRange(target, 0, 100), 0);
     EXPECT_EQ(ReadFileBytes(target), before);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
-    EXPECT_TRUE(TestMessages().Texts()[0].contains("is read-only")) << TestMessages().Texts()[0].toStdString();
+    EXPECT_TRUE(TestMessages().Texts()[0].contains("is read-only"))
+        << TestMessages().Texts()[0].toStdString();
     EXPECT_TRUE(TestMessages().Texts()[0].contains(target));
     EXPECT_EQ(QDir(TestFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"take.wav"});
 }
@@ -241,7 +241,8 @@ TEST(WaveEditWork, AReadOnlyFileSystemIsNamedAsTheCause)
     const QString folder = EditWorkPath("medium"), target = folder + "/take.wav";
     ASSERT_TRUE(QDir().mkpath(folder));
     const ReadOnlyMountResult result = RunOnReadOnlyFolder(
-        folder, [&] { return WriteNoiseWave(target, kSampleFormats[2], 400, WaveLayout::Plain, 8); },
+        folder,
+        [&] { return WriteNoiseWave(target, kSampleFormats[2], 400, WaveLayout::Plain, 8); },
         [&] {
             TestMessages().Clear();
             const bool refused = CWaveUtils().DeleteRange(target, 0, 100) == 0;
@@ -249,7 +250,8 @@ TEST(WaveEditWork, AReadOnlyFileSystemIsNamedAsTheCause)
             return refused && texts.size() == 1 && texts[0].contains("read-only file system") &&
                    texts[0].contains(target);
         });
-    if (result == ReadOnlyMountResult::Unsupported) GTEST_SKIP() << "no mount space of its own here";
+    if (result == ReadOnlyMountResult::Unsupported)
+        GTEST_SKIP() << "no mount space of its own here";
     EXPECT_EQ(result, ReadOnlyMountResult::Held)
         << "the edit was refused with the read-only file system named";
 }

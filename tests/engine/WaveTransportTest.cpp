@@ -117,7 +117,7 @@ public:
     void Capture(const QByteArray& bytes)
     {
         transport->Meters().ScanInputPeaks(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                  int(bytes.size()), capture);
+                                           int(bytes.size()), capture);
         if (!transport->CheckRecordTrigger()) return;
         capture->WriteRaw(bytes.constData(), int(bytes.size()));
         recordedBytes += uint32_t(bytes.size());
@@ -219,8 +219,8 @@ uint32_t DataChunkBytes(const QString& path)
 {
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    const int r =
-        wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr);
+    const int r = wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true,
+                                        nullptr, nullptr);
     return r == 0 ? bytes : 0xFFFFFFFFu;
 }
 
@@ -815,8 +815,8 @@ TEST_F(WaveTransport, TriggerOpensOnLevelHoldsAndDropsAMarkerEachTimeItOpens)
     const QByteArray loud = Frames16(64, 20000, 0);  // 20000 << 8 = 5,120,000 > 838,860
     const QByteArray quiet = Frames16(64, 100, -100);
     const auto feed = [this](const QByteArray& b) {
-        transport.Meters().ScanInputPeaks(reinterpret_cast<const uint8_t*>(b.constData()), int(b.size()),
-                                 &document);
+        transport.Meters().ScanInputPeaks(reinterpret_cast<const uint8_t*>(b.constData()),
+                                          int(b.size()), &document);
         return transport.CheckRecordTrigger();
     };
     transport.Trigger().SetRecordTrigger(true, -20, 2);
@@ -855,8 +855,8 @@ TEST_F(WaveTransport, AFullMarkerTableStillOpensTheTrigger)
     const QByteArray loud = Frames16(8, 20000, 20000);
     const QByteArray quiet = Frames16(8, 0, 0);
     const auto feed = [this](const QByteArray& b) {
-        transport.Meters().ScanInputPeaks(reinterpret_cast<const uint8_t*>(b.constData()), int(b.size()),
-                                 &document);
+        transport.Meters().ScanInputPeaks(reinterpret_cast<const uint8_t*>(b.constData()),
+                                          int(b.size()), &document);
         return transport.CheckRecordTrigger();
     };
     for (int i = 0; i < kMaxWaveMarkers + 5; ++i) {
@@ -913,8 +913,8 @@ TEST_F(WaveTransport, RecordingGatesFollowTheTriggerWhenItIsOn)
 TEST_F(WaveTransport, InputPeaksAreOnTheTwentyFourBitScale)
 {
     const QByteArray block = Frames16(10, -300, 1200);
-    transport.Meters().ScanInputPeaks(reinterpret_cast<const uint8_t*>(block.constData()), int(block.size()),
-                             &document);
+    transport.Meters().ScanInputPeaks(reinterpret_cast<const uint8_t*>(block.constData()),
+                                      int(block.size()), &document);
     int left = 0, right = 0;
     transport.Meters().GetInputPeaks(left, right);
     EXPECT_EQ(left, 300 << 8);
@@ -932,8 +932,8 @@ TEST_F(WaveTransport, FeedsTheMeterAndAnalysersOnTheGuiThread)
     transport.Meters().SetXYOn(true);
     const QByteArray block = Frames16(4, 1000, -2000);
     std::thread deviceThread([&] {
-        transport.Meters().FeedMeters(reinterpret_cast<const uint8_t*>(block.constData()), int(block.size()),
-                             &document);
+        transport.Meters().FeedMeters(reinterpret_cast<const uint8_t*>(block.constData()),
+                                      int(block.size()), &document);
         transport.Meters().FeedMeters(nullptr, 0, &document);
     });
     deviceThread.join();
@@ -978,8 +978,8 @@ TEST_F(WaveTransport, MeterFeedingFollowsVisibilityAndAStoppingRun)
         transport.Meters().SetXYOn(c.xyOn);
         g_bRunActive = c.stopping;
         g_bAbort = c.stopping;
-        transport.Meters().FeedMeters(reinterpret_cast<const uint8_t*>(block.constData()), int(block.size()),
-                             &document);
+        transport.Meters().FeedMeters(reinterpret_cast<const uint8_t*>(block.constData()),
+                                      int(block.size()), &document);
         ProcessQueuedCalls();
         EXPECT_EQ(int(meter.events.size()), c.levels);
         EXPECT_EQ(int(spectrum.blocks.size()), c.spectrum);
@@ -995,8 +995,8 @@ TEST_F(WaveTransport, ASinkUninstalledBeforeTheQueuedCallRunsGetsNothing)
     auto meter = std::make_unique<RecordingMeter>();
     transport.Meters().SetMeterSink(meter.get());
     const QByteArray block = Frames16(4, 1, 1);
-    transport.Meters().FeedMeters(reinterpret_cast<const uint8_t*>(block.constData()), int(block.size()),
-                         &document);
+    transport.Meters().FeedMeters(reinterpret_cast<const uint8_t*>(block.constData()),
+                                  int(block.size()), &document);
     transport.Meters().SetMeterSink(nullptr);
     meter.reset();
     ProcessQueuedCalls();  // would touch the freed sink under the sanitizer

@@ -74,17 +74,30 @@ TEST(ConvertChannelCount, EachModeGivesItsSamplesAtEveryResolution)
         int bits;
         bool isFloat;
     };
-    const Case formats[] = {{"8-bit", 8, false}, {"16-bit", 16, false}, {"24-bit", 24, false},
-                            {"32-bit", 32, false}, {"32-bit float", 32, true}};
+    const Case formats[] = {{"8-bit", 8, false},
+                            {"16-bit", 16, false},
+                            {"24-bit", 24, false},
+                            {"32-bit", 32, false},
+                            {"32-bit float", 32, true}};
     struct Mode {
         int mode;
         std::vector<int64_t> (*expect)(int64_t lo, int64_t hi);
     };
-    const Mode modes[] = {
-        {2, [](int64_t lo, int64_t hi) { return std::vector<int64_t>{0, 0, 63, (lo + hi) / 2}; }},
-        {8, [](int64_t lo, int64_t hi) { return std::vector<int64_t>{0, 0, 63, (lo + hi) / 2}; }},
-        {4, [](int64_t lo, int64_t) { return std::vector<int64_t>{3, -3, 100, lo}; }},
-        {5, [](int64_t, int64_t hi) { return std::vector<int64_t>{-4, 4, 27, hi}; }}};
+    const Mode modes[] = {{2,
+                           [](int64_t lo, int64_t hi) {
+                               return std::vector<int64_t>{0, 0, 63, (lo + hi) / 2};
+                           }},
+                          {8,
+                           [](int64_t lo, int64_t hi) {
+                               return std::vector<int64_t>{0, 0, 63, (lo + hi) / 2};
+                           }},
+                          {4,
+                           [](int64_t lo, int64_t) {
+                               return std::vector<int64_t>{3, -3, 100, lo};
+                           }},
+                          {5, [](int64_t, int64_t hi) {
+                               return std::vector<int64_t>{-4, 4, 27, hi};
+                           }}};
     for (const Case& c : formats) {
         const int scaleBits = c.isFloat ? 16 : c.bits;
         const int64_t lo = -(int64_t(1) << (scaleBits - 1)), hi = -lo - 1;
@@ -105,7 +118,8 @@ TEST(ConvertChannelCount, EachModeGivesItsSamplesAtEveryResolution)
             EXPECT_EQ(ReadBackChannels(out, scaleBits), expected);
         }
         SCOPED_TRACE(c.name);
-        const QString mono = WriteWave("mono.wav", 1, 8000, c.bits, {5, -6, int32_t(lo)}, c.isFloat);
+        const QString mono =
+            WriteWave("mono.wav", 1, 8000, c.bits, {5, -6, int32_t(lo)}, c.isFloat);
         WAVEFORMATEX format = ChannelsFormat(1, 8000, c.bits);
         const QString out = FormatTestPath("stereo-out.wav");
         ASSERT_EQ(CWaveUtils().ConvertChannelCount(mono, out, 0, 0, format, 1, 0), 1);
@@ -230,8 +244,8 @@ TEST(GenerateWaveform, SignalsStartAndPeakWhereTheyShould)
         int kind;
         int64_t first;
     };
-    const Case cases[] = {{"sine", 0, 0}, {"square starts at +A", 1, 32767},
-                          {"triangle starts at -A", 2, -32768}};
+    const Case cases[] = {
+        {"sine", 0, 0}, {"square starts at +A", 1, 32767}, {"triangle starts at -A", 2, -32768}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString out = FormatTestPath("signal.wav");

@@ -36,15 +36,18 @@ struct Layout {
     int bits;
 };
 
-const Layout kLayouts[] = {{"mono16", 1, 16}, {"stereo16", 2, 16}, {"mono24", 1, 24},
-                           {"stereo24", 2, 24}};
+const Layout kLayouts[] = {
+    {"mono16", 1, 16}, {"stereo16", 2, 16}, {"mono24", 1, 24}, {"stereo24", 2, 24}};
 
 QString EditPath(const QString& name)
 {
     return TestFolder() + "/" + name;
 }
 
-int Full(int bits) { return bits == 16 ? 32767 : 8388607; }
+int Full(int bits)
+{
+    return bits == 16 ? 32767 : 8388607;
+}
 
 // A ramp in the left (mono) channel and a sine in the right, `frames` frames long.
 std::vector<int32_t> Fixture(const Layout& l, int frames, int seed)
@@ -76,12 +79,14 @@ std::vector<int32_t> ReadSamples(const QString& path, int bits)
     int pos = 12;
     while (pos + 8 <= bytes.size()) {
         const uint32_t size = uint8_t(bytes[pos + 4]) | uint8_t(bytes[pos + 5]) << 8 |
-                              uint8_t(bytes[pos + 6]) << 16 | uint32_t(uint8_t(bytes[pos + 7])) << 24;
+                              uint8_t(bytes[pos + 6]) << 16 |
+                              uint32_t(uint8_t(bytes[pos + 7])) << 24;
         if (bytes.mid(pos, 4) == "data") {
             const int n = bits / 8;
             for (uint32_t i = 0; i + n <= size && pos + 8 + int(i) + n <= bytes.size(); i += n) {
                 int32_t v = 0;
-                for (int b = 0; b < n; ++b) v |= int32_t(uint8_t(bytes[pos + 8 + i + b])) << (8 * b);
+                for (int b = 0; b < n; ++b)
+                    v |= int32_t(uint8_t(bytes[pos + 8 + i + b])) << (8 * b);
                 v = (v << (32 - bits)) >> (32 - bits);
                 out.push_back(v);
             }
@@ -93,7 +98,10 @@ std::vector<int32_t> ReadSamples(const QString& path, int bits)
 }
 
 // File scale to the engine's 24-bit scale and back, as the buffer converts.
-int32_t To24(int32_t v, int bits) { return bits == 16 ? v * 256 : v; }
+int32_t To24(int32_t v, int bits)
+{
+    return bits == 16 ? v * 256 : v;
+}
 int32_t From24(int32_t v, int bits)
 {
     return bits == 16 ? std::clamp(v >> 8, -32768, 32767) : v;
@@ -133,7 +141,8 @@ TEST_P(WaveEdit, CopyRangeWritesOverAndExtendsTheDestination)
     const QString dst = WriteWav("b.wav", L(), b);
     // Frames 100..1600 of a over b from frame 500: b grows to 2000 frames.
     ASSERT_EQ(utils.CopyRangeToFile(src, dst, 100 * FrameBytes(), 1600 * FrameBytes(),
-                                    500 * FrameBytes(), 0), 1);
+                                    500 * FrameBytes(), 0),
+              1);
     auto expected = Slice(b, 0, S(500));
     const auto mid = Slice(a, S(100), S(1600));
     expected.insert(expected.end(), mid.begin(), mid.end());
@@ -185,10 +194,10 @@ TEST_P(WaveEdit, MixAddsWithGainsAndClips)
         ASSERT_EQ(utils.MixIntoFile(src, dst, 0, 0, 0, 0, gain, gain), 1) << gain;
         std::vector<int32_t> expected;
         for (size_t i = 0; i < a.size(); ++i) {
-            const int64_t sum = (int64_t(To24(b[i], L().bits)) * gain +
-                                 int64_t(To24(a[i], L().bits)) * gain) / 100;
-            expected.push_back(From24(int32_t(std::clamp<int64_t>(sum, kSampleMin, kSampleMax)),
-                                      L().bits));
+            const int64_t sum =
+                (int64_t(To24(b[i], L().bits)) * gain + int64_t(To24(a[i], L().bits)) * gain) / 100;
+            expected.push_back(
+                From24(int32_t(std::clamp<int64_t>(sum, kSampleMin, kSampleMax)), L().bits));
         }
         EXPECT_EQ(ReadSamples(dst, L().bits), expected) << gain;
     }
@@ -210,8 +219,9 @@ TEST_P(WaveEdit, FadeCurvesInPlace)
             const double t = double((i - S(1000)) * size_t(bytes)) / double(end - start);
             const double g = curve == 0   ? 0.0
                              : curve == 1 ? 1.0 + (0.25 - 1.0) * t
-                             : curve == 2 ? 1.0 + std::exp(10 * t) * (0.25 - 1.0) / std::exp(10.0)
-                                          : 0.25 + std::exp(10 * (1 - t)) * (1.0 - 0.25) / std::exp(10.0);
+                             : curve == 2
+                                 ? 1.0 + std::exp(10 * t) * (0.25 - 1.0) / std::exp(10.0)
+                                 : 0.25 + std::exp(10 * (1 - t)) * (1.0 - 0.25) / std::exp(10.0);
             expected[i] = From24(int32_t(std::trunc(To24(a[i], L().bits) * g)), L().bits);
         }
         EXPECT_EQ(ReadSamples(file, L().bits), expected) << curve;
@@ -241,8 +251,8 @@ TEST_P(WaveEdit, MixToNewFileMixesTheShorterRangeWithSixtyFourBitSums)
             const int32_t x = To24(a[S(100) + i], L().bits), y = To24(b[i], L().bits);
             const bool kept = leftOnly && L().channels == 2 && i % 2 == 1;  // right copies first
             const int64_t sum = (int64_t(y) * 300 + int64_t(x) * 70) / 100;
-            expected.push_back(
-                From24(kept ? x : int32_t(std::clamp<int64_t>(sum, kSampleMin, kSampleMax)), L().bits));
+            expected.push_back(From24(
+                kept ? x : int32_t(std::clamp<int64_t>(sum, kSampleMin, kSampleMax)), L().bits));
         }
         EXPECT_EQ(ReadSamples(output, L().bits), expected);
     }
@@ -251,9 +261,10 @@ TEST_P(WaveEdit, MixToNewFileMixesTheShorterRangeWithSixtyFourBitSums)
 
 // Reference crossfade: H counts the destination samples still to come, from T down, lowered by
 // the channel count after each frame and never below 0.
-std::vector<int32_t> CrossfadeReference(const std::vector<int32_t>& src, const std::vector<int32_t>& dst,
-                                        size_t destStart, int channels, int bits, int curve,
-                                        double gs0, double gs1, double gd0, double gd1)
+std::vector<int32_t> CrossfadeReference(const std::vector<int32_t>& src,
+                                        const std::vector<int32_t>& dst, size_t destStart,
+                                        int channels, int bits, int curve, double gs0, double gs1,
+                                        double gd0, double gd1)
 {
     std::vector<int32_t> out = dst;
     out.resize(std::max(dst.size(), destStart + src.size()), 0);
@@ -264,10 +275,12 @@ std::vector<int32_t> CrossfadeReference(const std::vector<int32_t>& src, const s
         const double e = std::exp(10.0);
         if (curve == 0) gs = gd = 0;
         if (curve == 1) gs = gs1 + h * (gs0 - gs1) / total, gd = gd1 + h * (gd0 - gd1) / total;
-        if (curve == 2) gs = gs1 + std::exp(10 * h / total) * (gs0 - gs1) / e,
-                        gd = gd1 + std::exp(10 * h / total) * (gd0 - gd1) / e;
-        if (curve == 3) gs = gs0 + std::exp(10 * (1 - h / total)) * (gs1 - gs0) / e,
-                        gd = gd0 + std::exp(10 * (1 - h / total)) * (gd1 - gd0) / e;
+        if (curve == 2)
+            gs = gs1 + std::exp(10 * h / total) * (gs0 - gs1) / e,
+            gd = gd1 + std::exp(10 * h / total) * (gd0 - gd1) / e;
+        if (curve == 3)
+            gs = gs0 + std::exp(10 * (1 - h / total)) * (gs1 - gs0) / e,
+            gd = gd0 + std::exp(10 * (1 - h / total)) * (gd1 - gd0) / e;
         for (int c = 0; c < channels; ++c) {
             const size_t k = destStart + i + size_t(c);
             const double d = k < dst.size() ? To24(dst[k], bits) : 0.0;
@@ -376,16 +389,23 @@ std::vector<int32_t> DamagedSine(const Layout& l, int frames, int at, int width)
 
 TEST_P(WaveEdit, InterpolateRangeRepairsTheChosenChannelsOnly)
 {
-    struct Case { const char* name; int at; int channel; };
-    const Case cases[] = {{"middle, both", 3000, 0}, {"near the start, both", 40, 0},
-                          {"left only", 3000, 1}, {"right only", 3000, 2}};
+    struct Case {
+        const char* name;
+        int at;
+        int channel;
+    };
+    const Case cases[] = {{"middle, both", 3000, 0},
+                          {"near the start, both", 40, 0},
+                          {"left only", 3000, 1},
+                          {"right only", 3000, 2}};
     constexpr int kWidth = 24;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto a = DamagedSine(L(), 8000, c.at, kWidth);
         const QString file = WriteWav("a.wav", L(), a);
         ASSERT_EQ(utils.InterpolateRange(file, uint32_t(c.at) * FrameBytes(),
-                                         uint32_t(c.at + kWidth) * FrameBytes(), 5, c.channel), 1);
+                                         uint32_t(c.at + kWidth) * FrameBytes(), 5, c.channel),
+                  1);
         const auto out = ReadSamples(file, L().bits);
         ASSERT_EQ(out.size(), a.size());
         const int full = Full(L().bits);
@@ -425,9 +445,15 @@ protected:
         folder = EditPath("locked");
         ASSERT_TRUE(QDir().mkpath(folder));
         target = folder + "/t.wav";
-        ASSERT_TRUE(WavBuilder().Format(1, 2, 8000, 16).Samples(Fixture(kLayouts[1], 2000, 0), 2).WriteTo(target));
+        ASSERT_TRUE(WavBuilder()
+                        .Format(1, 2, 8000, 16)
+                        .Samples(Fixture(kLayouts[1], 2000, 0), 2)
+                        .WriteTo(target));
         other = EditPath("o.wav");
-        ASSERT_TRUE(WavBuilder().Format(1, 2, 8000, 16).Samples(Fixture(kLayouts[1], 500, 3), 2).WriteTo(other));
+        ASSERT_TRUE(WavBuilder()
+                        .Format(1, 2, 8000, 16)
+                        .Samples(Fixture(kLayouts[1], 500, 3), 2)
+                        .WriteTo(other));
         before = ReadFileBytes(target);
     }
     void Lock() { ::chmod(QFile::encodeName(folder).constData(), 0555); }
@@ -454,7 +480,8 @@ TEST_F(WaveEditFault, FailedInsertLeavesTargetIntact)
 {
     // A file of another format cannot be inserted: refused before anything is written.
     const QString mono = EditPath("m.wav");
-    ASSERT_TRUE(WavBuilder().Format(1, 1, 8000, 16).Samples(Fixture(kLayouts[0], 100, 0), 2).WriteTo(mono));
+    ASSERT_TRUE(
+        WavBuilder().Format(1, 1, 8000, 16).Samples(Fixture(kLayouts[0], 100, 0), 2).WriteTo(mono));
     EXPECT_EQ(utils.InsertFileAt(target, 40, mono), 0);
     EXPECT_EQ(ReadFileBytes(target), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
@@ -482,8 +509,14 @@ TEST_F(WaveEditFault, MixToNewFileRefusesDifferentRatesAndSampleFormats)
 {
     const QString other11k = EditPath("r.wav"), other24 = EditPath("w.wav"),
                   output = EditPath("mix.wav");
-    ASSERT_TRUE(WavBuilder().Format(1, 2, 11025, 16).Samples(Fixture(kLayouts[1], 300, 1), 2).WriteTo(other11k));
-    ASSERT_TRUE(WavBuilder().Format(1, 2, 8000, 24).Samples(Fixture(kLayouts[3], 300, 1), 3).WriteTo(other24));
+    ASSERT_TRUE(WavBuilder()
+                    .Format(1, 2, 11025, 16)
+                    .Samples(Fixture(kLayouts[1], 300, 1), 2)
+                    .WriteTo(other11k));
+    ASSERT_TRUE(WavBuilder()
+                    .Format(1, 2, 8000, 24)
+                    .Samples(Fixture(kLayouts[3], 300, 1), 3)
+                    .WriteTo(other24));
     for (const QString& second : {other11k, other24}) {
         SCOPED_TRACE(second.toStdString());
         TestMessages().Clear();
@@ -514,8 +547,8 @@ TEST_F(WaveEditFault, FailedWritesLoseNothing)
     {
         // The crossfade grows the destination past the limit: refused, the target as it was.
         FileSizeLimit limit(rlim_t(size) + 100);
-        EXPECT_FALSE(utils.Crossfade(other, target, 0, 0, 1900 * 4, 0, 100, 0, 0, 100, 1,
-                                     false, false));
+        EXPECT_FALSE(
+            utils.Crossfade(other, target, 0, 0, 1900 * 4, 0, 100, 0, 0, 100, 1, false, false));
     }
     EXPECT_EQ(ReadFileBytes(target), before);
     {
@@ -530,7 +563,8 @@ TEST_F(WaveEditFault, FailedWritesLoseNothing)
         ASSERT_EQ(first.OpenForRead(target, true), 0);
         uint32_t start = 0, end = 0;
         // A mix longer than the limit: the half-written output does not stay behind.
-        EXPECT_EQ(utils.MixToNewFile(first, target, folder + "/mix.wav", start, end, 0, 0, 50, 50), 0);
+        EXPECT_EQ(utils.MixToNewFile(first, target, folder + "/mix.wav", start, end, 0, 0, 50, 50),
+                  0);
         first.Close();
     }
     EXPECT_EQ(ReadFileBytes(target), before);
@@ -549,7 +583,7 @@ TEST(ToolWaveEdits, SavedRangesGoBackIntoTheFileByteForByte)
     struct RoundTrip {
         const char* name;
         // The edit of [start, end) and its undo, with a temp wave path to use.
-        std::function<bool(const QString& file, uint32_t start, uint32_t end, const QString& temp)>
+        std::function<bool(const QString&file, uint32_t start, uint32_t end, const QString&temp)>
             edit, undo;
     };
     const CWaveUtils utils;
@@ -632,7 +666,7 @@ TEST(ToolWaveEdits, SavedRangesGoBackIntoTheFileByteForByte)
 TEST(ToolWaveEdits, FloatSamplesAreNotInsertedIntoAnIntegerFile)
 {
     const QString file = EditPath("take.wav"), floats = EditPath("floats.wav");
-    ASSERT_TRUE(WriteToolWave(file, kToolWaves[2], 400));  // sox 32-bit integer, extensible
+    ASSERT_TRUE(WriteToolWave(file, kToolWaves[2], 400));   // sox 32-bit integer, extensible
     ASSERT_TRUE(WriteToolWave(floats, kToolWaves[9], 40));  // 32-bit float mono
     const QByteArray original = ReadFileBytes(file);
     TestMessages().Clear();

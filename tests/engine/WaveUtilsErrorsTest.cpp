@@ -38,8 +38,8 @@ TEST(WaveUtilsErrors, EachCodeShowsItsTextWithTheFileName)
     };
     // clang-format on
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "code " << c.code << " name '"
-                                        << c.fileName.toStdString() << "'");
+        SCOPED_TRACE(testing::Message()
+                     << "code " << c.code << " name '" << c.fileName.toStdString() << "'");
         TestMessages().Clear();
         EXPECT_EQ(CWaveUtils().ReportError(c.code, c.fileName), c.code);
         ASSERT_EQ(TestMessages().Shown().size(), 1u);

@@ -210,8 +210,8 @@ TEST(WaveUtilsFiles, FailedCopyReportsTheSystemTextAndKeepsTheDestination)
     ASSERT_EQ(TestMessages().Shown().size(), 1u);
     const MessageRequest& box = TestMessages().Shown()[0];
     // One message: both names and the system's text of the cause.
-    EXPECT_EQ(box.text, "ERROR: Could not copy " + Sub("in/missing.wav") + " to " + old.wave + ": " +
-                            QString::fromLocal8Bit(std::strerror(ENOENT)));
+    EXPECT_EQ(box.text, "ERROR: Could not copy " + Sub("in/missing.wav") + " to " + old.wave +
+                            ": " + QString::fromLocal8Bit(std::strerror(ENOENT)));
     EXPECT_EQ(box.caption, "File Error");
     EXPECT_EQ(box.style, unsigned(Msg::Ok | Msg::IconInformation));
     EXPECT_EQ(ReadFileBytes(old.wave), old.waveBytes);
@@ -337,13 +337,12 @@ TEST(WaveUtilsFiles, MoveOntoAnExistingWave)
         const WaveOnDisk old = MakeWave(root + "out", "take.wav", 8);
         CWaveUtils::SetSaveFileChooser(nullptr);
         if (c.chooser)
-            CWaveUtils::SetSaveFileChooser(
-                [&](QString& path, const QString& ext, const QString&) {
-                    EXPECT_EQ(path, old.wave);
-                    EXPECT_EQ(ext, "wav");
-                    path = root + c.chooser->name;
-                    return c.chooser->ok;
-                });
+            CWaveUtils::SetSaveFileChooser([&](QString& path, const QString& ext, const QString&) {
+                EXPECT_EQ(path, old.wave);
+                EXPECT_EQ(ext, "wav");
+                path = root + c.chooser->name;
+                return c.chooser->ok;
+            });
         if (c.answer) TestMessages().Answer({c.answer});
 
         QString dst = old.wave;

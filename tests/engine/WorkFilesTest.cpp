@@ -103,8 +103,7 @@ TEST(WorkFiles, TheCleanUpRemovesOnlyFilesOfEndedProcesses)
     const QString deadPeaks = WorkFilesPath(QString(".take.wav.wavor-work-%1-3.pkf").arg(ended));
     const QString running = WorkFilesPath(".take.wav.wavor-work-1-3.wav");  // process 1 always runs
     const QString other = WorkFilesPath(".take.wav.part");
-    for (const QString& file : {dead, deadPeaks, running, other})
-        WriteFileBytes(file, "RIFF");
+    for (const QString& file : {dead, deadPeaks, running, other}) WriteFileBytes(file, "RIFF");
     const QString linkToUser = WorkFilesPath(QString(".x.wav.wavor-work-%1-4.wav").arg(ended));
     WriteFileBytes(WorkFilesPath("user.wav"), "keep");
     ASSERT_TRUE(QFile::link(WorkFilesPath("user.wav"), linkToUser));

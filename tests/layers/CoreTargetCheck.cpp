@@ -60,9 +60,9 @@ std::map<QString, Target> TargetsOf(const fs::path& root, const std::vector<std:
 bool IsWindowModule(const QString& link)
 {
     static const QStringList modules = {
-        QStringLiteral("Qt6::Widgets"), QStringLiteral("Qt6::Gui"),
-        QStringLiteral("Qt6::PrintSupport"), QStringLiteral("Qt6::Svg"),
-        QStringLiteral("Qt6::SvgWidgets"), QStringLiteral("Qt6::OpenGL"),
+        QStringLiteral("Qt6::Widgets"),       QStringLiteral("Qt6::Gui"),
+        QStringLiteral("Qt6::PrintSupport"),  QStringLiteral("Qt6::Svg"),
+        QStringLiteral("Qt6::SvgWidgets"),    QStringLiteral("Qt6::OpenGL"),
         QStringLiteral("Qt6::OpenGLWidgets"), QStringLiteral("Qt6::Multimedia")};
     return modules.contains(link);
 }
@@ -93,14 +93,16 @@ std::map<QString, Target> CoreOnly(const fs::path& root, const std::vector<std::
 
 }  // namespace
 
-std::vector<std::string> CoreOnlyTargets(const fs::path& root, const std::vector<std::string>& order)
+std::vector<std::string> CoreOnlyTargets(const fs::path& root,
+                                         const std::vector<std::string>& order)
 {
     std::vector<std::string> names;
     for (const auto& entry : CoreOnly(root, order)) names.push_back(entry.first.toStdString());
     return names;
 }
 
-std::vector<std::string> CheckCoreTargets(const fs::path& root, const std::vector<std::string>& order)
+std::vector<std::string> CheckCoreTargets(const fs::path& root,
+                                          const std::vector<std::string>& order)
 {
     static const QRegularExpression window(
         QStringLiteral("^\\s*#\\s*include\\s*<(Qt(?:Widgets|Gui)/[^>]*)>"),

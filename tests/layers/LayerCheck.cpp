@@ -161,8 +161,8 @@ void CheckIncludes(const fs::path& root, const std::vector<std::string>& order,
                 const int layer = target.empty() ? -1 : LayerOf(order, target);
                 if (layer < 0 || layer == own) continue;
                 if (layer > own)
-                    faults.push_back(file + ": includes " + target + " of " +
-                                     order[size_t(layer)] + ", listed after " + folder);
+                    faults.push_back(file + ": includes " + target + " of " + order[size_t(layer)] +
+                                     ", listed after " + folder);
                 const std::string from = familyOf(own), to = familyOf(layer);
                 if (!from.empty() && !to.empty())
                     faults.push_back(file + ": filter family " + from + " includes family " + to);

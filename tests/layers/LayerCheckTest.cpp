@@ -19,15 +19,18 @@ const std::vector<std::string> kFamilies = {"filters/basic", "filters/clicks", "
 fs::path SmallTree(const QTemporaryDir& dir)
 {
     const fs::path root = dir.path().toStdString();
-    layers::WriteTreeFile(root / "CMakeLists.txt",
-          "add_subdirectory(low)\nadd_subdirectory(mid)\n# add_subdirectory(ignored)\n"
-          "add_subdirectory(filters/basic)\nadd_subdirectory(filters/hum)\n"
-          "if(T)\nadd_subdirectory(tests)\nendif()\n");
+    layers::WriteTreeFile(
+        root / "CMakeLists.txt",
+        "add_subdirectory(low)\nadd_subdirectory(mid)\n# add_subdirectory(ignored)\n"
+        "add_subdirectory(filters/basic)\nadd_subdirectory(filters/hum)\n"
+        "if(T)\nadd_subdirectory(tests)\nendif()\n");
     layers::WriteTreeFile(root / "low/CMakeLists.txt", "add_library(low STATIC Low.h)\n");
-    layers::WriteTreeFile(root / "mid/CMakeLists.txt",
-          "add_library(mid STATIC Mid.h)\ntarget_link_libraries(mid PUBLIC low Qt6::Core)\n");
+    layers::WriteTreeFile(
+        root / "mid/CMakeLists.txt",
+        "add_library(mid STATIC Mid.h)\ntarget_link_libraries(mid PUBLIC low Qt6::Core)\n");
     for (const char* folder : {"filters/basic", "filters/hum"})
-        layers::WriteTreeFile(root / folder / "CMakeLists.txt", "target_link_libraries(x PUBLIC mid)\n");
+        layers::WriteTreeFile(root / folder / "CMakeLists.txt",
+                              "target_link_libraries(x PUBLIC mid)\n");
     layers::WriteTreeFile(root / "low/Low.h", "#pragma once\n");
     layers::WriteTreeFile(root / "mid/Mid.h", "#include \"low/Low.h\"\n#include \"Mid2.h\"\n");
     layers::WriteTreeFile(root / "mid/Mid2.h", "#pragma once\n");

@@ -26,19 +26,25 @@ std::string FaultLines(const std::vector<std::string>& faults)
 fs::path CoreAndWindowTree(const QTemporaryDir& dir)
 {
     const fs::path root = dir.path().toStdString();
-    layers::WriteTreeFile(root / "CMakeLists.txt",
-          "add_subdirectory(core)\nadd_subdirectory(gui)\nadd_subdirectory(above)\n");
+    layers::WriteTreeFile(
+        root / "CMakeLists.txt",
+        "add_subdirectory(core)\nadd_subdirectory(gui)\nadd_subdirectory(above)\n");
     layers::WriteTreeFile(root / "core/CMakeLists.txt",
-          "# the engine\nadd_library(core STATIC\n    Core.cpp Core.h)\n"
-          "target_link_libraries(core PUBLIC Qt6::Core)\n");
-    layers::WriteTreeFile(root / "gui/CMakeLists.txt", "add_library(gui STATIC Gui.cpp)\n"
-                                       "target_link_libraries(gui PUBLIC core Qt6::Widgets)\n");
-    layers::WriteTreeFile(root / "above/CMakeLists.txt", "add_library(above STATIC Above.cpp)\n"
-                                         "target_link_libraries(above PRIVATE gui Qt6::Core)\n");
+                          "# the engine\nadd_library(core STATIC\n    Core.cpp Core.h)\n"
+                          "target_link_libraries(core PUBLIC Qt6::Core)\n");
+    layers::WriteTreeFile(root / "gui/CMakeLists.txt",
+                          "add_library(gui STATIC Gui.cpp)\n"
+                          "target_link_libraries(gui PUBLIC core Qt6::Widgets)\n");
+    layers::WriteTreeFile(root / "above/CMakeLists.txt",
+                          "add_library(above STATIC Above.cpp)\n"
+                          "target_link_libraries(above PRIVATE gui Qt6::Core)\n");
     layers::WriteTreeFile(root / "core/Core.h", "// core/Core.h — the core.\n#include <QString>\n");
-    layers::WriteTreeFile(root / "core/Core.cpp", "// core/Core.cpp — the core.\n#include \"Core.h\"\n");
-    layers::WriteTreeFile(root / "gui/Gui.cpp", "// gui/Gui.cpp — a window.\n#include <QtWidgets/QWidget>\n");
-    layers::WriteTreeFile(root / "above/Above.cpp", "// above/Above.cpp — a window.\n#include <QtGui/QImage>\n");
+    layers::WriteTreeFile(root / "core/Core.cpp",
+                          "// core/Core.cpp — the core.\n#include \"Core.h\"\n");
+    layers::WriteTreeFile(root / "gui/Gui.cpp",
+                          "// gui/Gui.cpp — a window.\n#include <QtWidgets/QWidget>\n");
+    layers::WriteTreeFile(root / "above/Above.cpp",
+                          "// above/Above.cpp — a window.\n#include <QtGui/QImage>\n");
     layers::WriteTreeFile(root / "tests/Test.cpp", "#include <QtWidgets/QWidget>\n");
     return root;
 }

@@ -79,7 +79,8 @@ int RunProgram(const QString& program, const QStringList& args, QString* output)
 
 bool MakeAudioFile(const QString& path, const QStringList& extraArgs)
 {
-    QStringList args = {"-y", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=0.5"};
+    QStringList args = {
+        "-y", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=0.5"};
     args << extraArgs << path;
     return RunProgram(QStringLiteral("ffmpeg"), args) == 0;
 }

@@ -101,21 +101,20 @@ TEST(PlayListExport, TaggedFilesAreListedByTheirTitleAndPerformer)
     const QString wave = LibraryTestPath("tagged/m00.wav");
     const QString tagged = LibraryTestPath("tagged/m01.mp3");
     const QString untagged = LibraryTestPath("tagged/m02.mp3");
-    ASSERT_EQ(RunProgram("sox", {"-n", "-r", "44100", "-c", "1", "-b", "16", wave, "trim", "0",
-                                 "1"}),
-              0);
-    ASSERT_EQ(RunProgram("lame", {"--quiet", "--tt", "Song \"01\"", "--ta", "The Band", wave,
-                                  tagged}),
-              0);
+    ASSERT_EQ(
+        RunProgram("sox", {"-n", "-r", "44100", "-c", "1", "-b", "16", wave, "trim", "0", "1"}), 0);
+    ASSERT_EQ(
+        RunProgram("lame", {"--quiet", "--tt", "Song \"01\"", "--ta", "The Band", wave, tagged}),
+        0);
     ASSERT_EQ(RunProgram("lame", {"--quiet", wave, untagged}), 0);
     CXMLPlayList playlist;
     playlist.Entries() = {tagged, untagged};
 
     const QString m3u = LibraryTestPath("tagged/list.m3u");
     ASSERT_EQ(playlist.Export(m3u, CXMLPlayList::ExportFormatOf(m3u)), 0);
-    EXPECT_EQ(QString::fromUtf8(ReadFileBytes(m3u)),
-              "#EXTM3U\n#EXTINF:1,The Band - Song \"01\"\n" + tagged + "\n#EXTINF:1,m02\n" +
-                  untagged + "\n");
+    EXPECT_EQ(QString::fromUtf8(ReadFileBytes(m3u)), "#EXTM3U\n#EXTINF:1,The Band - Song \"01\"\n" +
+                                                         tagged + "\n#EXTINF:1,m02\n" + untagged +
+                                                         "\n");
 
     const QString cue = LibraryTestPath("tagged/list.cue");
     ASSERT_EQ(playlist.Export(cue, CXMLPlayList::ExportFormatOf(cue)), 0);

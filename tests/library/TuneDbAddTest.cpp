@@ -37,10 +37,15 @@ QString Wave(const QString& name, double seconds = 0.25)
 
 QStringList Mp3Tags(const QString& track)
 {
-    return {"-c:a", "libmp3lame", "-id3v2_version", "3", "-write_id3v1", "1",
-            "-metadata", "title=Tagged Title", "-metadata", "artist=Tag Artist",
-            "-metadata", "album=Tag Album", "-metadata", "genre=Jazz",
-            "-metadata", "track=" + track, "-metadata", "date=1999"};
+    return {"-c:a",           "libmp3lame",
+            "-id3v2_version", "3",
+            "-write_id3v1",   "1",
+            "-metadata",      "title=Tagged Title",
+            "-metadata",      "artist=Tag Artist",
+            "-metadata",      "album=Tag Album",
+            "-metadata",      "genre=Jazz",
+            "-metadata",      "track=" + track,
+            "-metadata",      "date=1999"};
 }
 
 class CountingProgress final : public IFolderScanProgress {
@@ -170,7 +175,7 @@ TEST(TuneDbAdd, WritingTagsFailsWhereItCannotWrite)
     EXPECT_FALSE(db.WriteTags(missing));
     missing.FileName = QStringLiteral("gone.wav");
     EXPECT_TRUE(db.WriteTags(missing));  // nothing to write in a wave
-    if (::geteuid() == 0) return;  // root writes read-only files anyway
+    if (::geteuid() == 0) return;        // root writes read-only files anyway
     const QString mp3 = LibraryTestPath("ro/locked.mp3");
     ASSERT_TRUE(MakeAudioFile(mp3, Mp3Tags("1")));
     QFile::setPermissions(mp3, QFile::ReadOwner);
@@ -183,9 +188,9 @@ TEST(TuneDbAdd, WritingTagsFailsWhereItCannotWrite)
 TEST(TuneDbAdd, WmaAttributes)
 {
     const QString text = LibraryTestPath("w/text.wma");
-    ASSERT_TRUE(MakeAudioFile(text, {"-c:a", "wmav2", "-metadata", "title=Wma Title", "-metadata",
-                                     "artist=Wma Artist", "-metadata", "album=Wma Album",
-                                     "-metadata", "genre=Ska", "-metadata", "track=7"}));
+    ASSERT_TRUE(MakeAudioFile(
+        text, {"-c:a", "wmav2", "-metadata", "title=Wma Title", "-metadata", "artist=Wma Artist",
+               "-metadata", "album=Wma Album", "-metadata", "genre=Ska", "-metadata", "track=7"}));
     const QString dword = LibraryTestPath("w/dword.wma");
     ASSERT_TRUE(QFile::copy(text, dword));
     {
@@ -226,10 +231,10 @@ TEST(TuneDbAdd, WmaAttributes)
 TEST(TuneDbAdd, WmaKeepMaskLeavesItsFieldsAlone)
 {
     const QString original = LibraryTestPath("keep/original.wma");
-    ASSERT_TRUE(MakeAudioFile(original, {"-c:a", "wmav2", "-metadata", "title=Old Title",
-                                         "-metadata", "artist=Old Artist", "-metadata",
-                                         "album=Old Album", "-metadata", "genre=Ska", "-metadata",
-                                         "date=1980", "-metadata", "track=2"}));
+    ASSERT_TRUE(
+        MakeAudioFile(original, {"-c:a", "wmav2", "-metadata", "title=Old Title", "-metadata",
+                                 "artist=Old Artist", "-metadata", "album=Old Album", "-metadata",
+                                 "genre=Ska", "-metadata", "date=1980", "-metadata", "track=2"}));
     TUNERECORD before;
     ASSERT_TRUE(ReadWmaAttributes(original, before));
     TUNERECORD edited = before;
@@ -351,7 +356,8 @@ TEST(TuneDbAdd, AWmaRecordCountBeyondItsObjectIsRefused)
     // A 26-byte metadata object claiming 65,535 records, added at the end of the header
     // extension (whose size, data size and the header's size grow by its 26 bytes).
     const auto metadata = [&](QByteArray& bytes) {
-        const qsizetype ext = bytes.indexOf(QByteArray::fromHex("b503bf5f2ea9cf118ee300c00c205365"));
+        const qsizetype ext =
+            bytes.indexOf(QByteArray::fromHex("b503bf5f2ea9cf118ee300c00c205365"));
         if (ext < 0) return false;
         QByteArray object = QByteArray::fromHex("eacbf8c5af5b77488467aa8c44fa4cca");
         object += QByteArray::fromHex("1a00000000000000ffff");

@@ -23,10 +23,11 @@
 
 namespace {
 
-QByteArray DatabaseText(const QString& tunes, const QString& rootAttributes =
-                                                  "searchable=\"1\" dbVersion=\"1.0\"")
+QByteArray DatabaseText(const QString& tunes,
+                        const QString& rootAttributes = "searchable=\"1\" dbVersion=\"1.0\"")
 {
-    return ("<?xml version=\"1.0\"?><OVTunedb " + rootAttributes + ">\r\n" + tunes + "</OVTunedb>\r\n")
+    return ("<?xml version=\"1.0\"?><OVTunedb " + rootAttributes + ">\r\n" + tunes +
+            "</OVTunedb>\r\n")
         .toUtf8();
 }
 
@@ -41,12 +42,22 @@ int LoadText(CTuneDb& db, const QByteArray& text)
 std::vector<std::pair<const char*, QString>> Children(const TUNERECORD& r)
 {
     const auto n = [](qint64 v) { return QString::number(v); };
-    return {{"Title", r.Title},          {"Path", r.Path},     {"FileName", r.FileName},
-            {"FileSize", n(r.FileSize)}, {"Type", r.Type},     {"Album", r.Album},
-            {"Artist", r.Artist},        {"Genre", r.Genre},   {"Year", n(r.Year)},
-            {"TrackNum", n(r.TrackNum)}, {"AlbumNum", n(r.AlbumNum)},
-            {"SampleRate", n(r.SampleRate)}, {"Bits", n(r.Bits)}, {"Length", n(r.Length)},
-            {"Modified", n(r.Modified)}, {"Added", n(r.Added)}};
+    return {{"Title", r.Title},
+            {"Path", r.Path},
+            {"FileName", r.FileName},
+            {"FileSize", n(r.FileSize)},
+            {"Type", r.Type},
+            {"Album", r.Album},
+            {"Artist", r.Artist},
+            {"Genre", r.Genre},
+            {"Year", n(r.Year)},
+            {"TrackNum", n(r.TrackNum)},
+            {"AlbumNum", n(r.AlbumNum)},
+            {"SampleRate", n(r.SampleRate)},
+            {"Bits", n(r.Bits)},
+            {"Length", n(r.Length)},
+            {"Modified", n(r.Modified)},
+            {"Added", n(r.Added)}};
 }
 
 // The database as a document built element by element (the editing side of the XML class),
@@ -114,7 +125,7 @@ TEST(TuneDbFile, ASavedLibraryLoadsBackWithNothingLost)
     TUNERECORD big = MakeRecord(1, QString::fromUtf8("/music/Rock & Roll/東京"));
     big.Title = QString::fromUtf8("Ünïcode 🎺 <&> \"quoted\" 'single'");
     big.FileName = QString::fromUtf8("tränen & \"x\".mp3");
-    big.FileSize = 3LL * 1024 * 1024 * 1024;     // 3 GiB
+    big.FileSize = 3LL * 1024 * 1024 * 1024;  // 3 GiB
     big.Length = 5'000'000'000LL;
     big.Modified = 0x1'0000'0001LL;
     big.Added = -5;
@@ -175,8 +186,9 @@ TEST(TuneDbFile, LoadRules)
         const char* genre;
         int64_t fileSize;
     };
-    const QString tune = "<Tune id=\"9\"><Title>T</Title><Path>/p</Path>"
-                         "<FileSize>%1</FileSize><Genre>G</Genre></Tune>\r\n";
+    const QString tune =
+        "<Tune id=\"9\"><Title>T</Title><Path>/p</Path>"
+        "<FileSize>%1</FileSize><Genre>G</Genre></Tune>\r\n";
     // clang-format off
     const Case cases[] = {
         {"plain",               DatabaseText(tune.arg(12)),  1, "T", "/p", "G", 12},

@@ -172,7 +172,8 @@ TEST(TuneDbViews, PlaylistViewsEditTheCopiesAndFindTheLibraryRecordByFile)
     CXMLPlayList saved;
     saved.SetLibraryFolder(settings.rootPath);
     ASSERT_TRUE(saved.LoadByName(QStringLiteral("mix")));
-    EXPECT_EQ(saved.Entries(), (QStringList{six[3].FullPath(), six[2].FullPath(), six[0].FullPath()}));
+    EXPECT_EQ(saved.Entries(),
+              (QStringList{six[3].FullPath(), six[2].FullPath(), six[0].FullPath()}));
     EXPECT_EQ(db.GetRecordCount(), 6);  // the library keeps its records
 
     // A properties edit in the playlist view replaces the library record of the same file.
@@ -212,5 +213,6 @@ TEST(TuneDbViews, AFailedPlaylistSaveSaysSo)
     Fill(db, SixRecords());
     EXPECT_EQ(db.SavePlaylist(QStringLiteral("x")), 1);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
-    EXPECT_TRUE(TestMessages().Texts()[0].startsWith("ERROR: An error occurred saving the playlist"));
+    EXPECT_TRUE(
+        TestMessages().Texts()[0].startsWith("ERROR: An error occurred saving the playlist"));
 }

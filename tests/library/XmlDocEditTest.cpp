@@ -125,19 +125,32 @@ TEST(XmlDocEdit, RandomEditsMatchAFreshParse)
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
         CXmlDoc doc;
-        ASSERT_TRUE(doc.SetDocument("<?xml version=\"1.0\"?>\n<r x=1>\n  <a>text</a>\n  "
-                                    "<!-- note --><bb/>\n  <ccc q='2'>\n<a/></ccc>\n</r>\n"));
+        ASSERT_TRUE(
+            doc.SetDocument("<?xml version=\"1.0\"?>\n<r x=1>\n  <a>text</a>\n  "
+                            "<!-- note --><bb/>\n  <ccc q='2'>\n<a/></ccc>\n</r>\n"));
         for (int step = 0; step < 60; ++step) {
             const char* name = names[random() % 3];
             switch (random() % 7) {
-            case 0: doc.FindElement(nullptr); break;
-            case 1: doc.FindChildElement(nullptr); break;
-            case 2: doc.EnterElement(); break;
-            case 3: doc.LeaveElement(); break;
-            case 4: doc.SetAttribute(name, texts[random() % 4]); break;
-            case 5: doc.AddElement(name, texts[random() % 4], CXmlDoc::kAddChild); break;
-            default:
-                if (doc.ParentPosition() != 0) doc.AddElement(name, texts[random() % 4], 0);
+                case 0:
+                    doc.FindElement(nullptr);
+                    break;
+                case 1:
+                    doc.FindChildElement(nullptr);
+                    break;
+                case 2:
+                    doc.EnterElement();
+                    break;
+                case 3:
+                    doc.LeaveElement();
+                    break;
+                case 4:
+                    doc.SetAttribute(name, texts[random() % 4]);
+                    break;
+                case 5:
+                    doc.AddElement(name, texts[random() % 4], CXmlDoc::kAddChild);
+                    break;
+                default:
+                    if (doc.ParentPosition() != 0) doc.AddElement(name, texts[random() % 4], 0);
             }
         }
         CXmlDoc fresh;

@@ -91,10 +91,10 @@ TEST(XmlDoc, IllFormedDocumentsKeepWhatWasRecognised)
 TEST(XmlDoc, WalksTheTreeAndReadsTextsAndAttributes)
 {
     CXmlDoc doc;
-    ASSERT_TRUE(doc.SetDocument(
-        "<?xml version=\"1.0\"?><root a='1' b=\"x &amp; &quot;y&quot;\" c=plain d>"
-        "<x>  padded  </x><x>a<!-- no --><![CDATA[<raw>&amp;]]>&lt;b&gt;<?pi?></x>"
-        "<kids><k/></kids><e/></root>"));
+    ASSERT_TRUE(
+        doc.SetDocument("<?xml version=\"1.0\"?><root a='1' b=\"x &amp; &quot;y&quot;\" c=plain d>"
+                        "<x>  padded  </x><x>a<!-- no --><![CDATA[<raw>&amp;]]>&lt;b&gt;<?pi?></x>"
+                        "<kids><k/></kids><e/></root>"));
     ASSERT_TRUE(doc.FindElement("root"));
     EXPECT_EQ(doc.GetAttribute("a"), QStringLiteral("1"));
     EXPECT_EQ(doc.GetAttribute("b"), QStringLiteral("x & \"y\""));

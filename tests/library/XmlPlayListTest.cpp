@@ -40,14 +40,15 @@ TEST(XmlPlayList, SavedEntriesLoadBackUnchanged)
     ASSERT_TRUE(playlist.Save(QStringLiteral("Mix")));
     EXPECT_EQ(playlist.Name(), QStringLiteral("Mix"));
     const QString file = root + "/OVplaylists/Mix.xml";
-    EXPECT_EQ(ReadFileBytes(file),
-              QString::fromUtf8("<?xml version=\"1.0\"?><OVPlaylist>\r\n<Name>Mix</Name>\r\n<List>\r\n"
-                                "<Tune>/m/Rock &amp; Roll/a.mp3</Tune>\r\n"
-                                "<Tune>/m/東京/🎺 &lt;b&gt;.wav</Tune>\r\n"
-                                "<Tune>/m/Rock &amp; Roll/a.mp3</Tune>\r\n"
-                                "<Tune>/m/café.wma</Tune>\r\n"
-                                "</List>\r\n</OVPlaylist>\r\n")
-                  .toUtf8());
+    EXPECT_EQ(
+        ReadFileBytes(file),
+        QString::fromUtf8("<?xml version=\"1.0\"?><OVPlaylist>\r\n<Name>Mix</Name>\r\n<List>\r\n"
+                          "<Tune>/m/Rock &amp; Roll/a.mp3</Tune>\r\n"
+                          "<Tune>/m/東京/🎺 &lt;b&gt;.wav</Tune>\r\n"
+                          "<Tune>/m/Rock &amp; Roll/a.mp3</Tune>\r\n"
+                          "<Tune>/m/café.wma</Tune>\r\n"
+                          "</List>\r\n</OVPlaylist>\r\n")
+            .toUtf8());
     CXMLPlayList loaded = InFolder(root);
     ASSERT_TRUE(loaded.LoadByName(QStringLiteral("Mix")));
     EXPECT_EQ(loaded.Entries(), entries);
@@ -64,8 +65,9 @@ TEST(XmlPlayList, SavedEntriesLoadBackUnchanged)
 TEST(XmlPlayList, RefusedNamesAndFoldersWriteNothing)
 {
     const QString root = Root("refused");
-    for (const QString& name : {QString(), QStringLiteral("../x"), QStringLiteral("a/b"),
-                                QStringLiteral(".."), QStringLiteral("."), QStringLiteral("a") + QChar(0)}) {
+    for (const QString& name :
+         {QString(), QStringLiteral("../x"), QStringLiteral("a/b"), QStringLiteral(".."),
+          QStringLiteral("."), QStringLiteral("a") + QChar(0)}) {
         SCOPED_TRACE(name.toStdString());
         CXMLPlayList playlist = InFolder(root);
         playlist.Entries() << "/m/a.mp3";
@@ -77,7 +79,8 @@ TEST(XmlPlayList, RefusedNamesAndFoldersWriteNothing)
     }
     CXMLPlayList noFolder = InFolder(QString());
     EXPECT_FALSE(noFolder.Save(QStringLiteral("x")));
-    const QStringList written = QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList written =
+        QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     EXPECT_TRUE(written.isEmpty()) << written.join(", ").toStdString();
     EXPECT_FALSE(QFileInfo::exists(LibraryTestPath("x.xml")));
 }

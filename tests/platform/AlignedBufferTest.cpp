@@ -24,8 +24,7 @@ TEST(AlignedBuffer, BlocksAreAlignedAndZeroable)
     EXPECT_TRUE(Aligned16(floats.get()) && Aligned16(cplx.get()) && Aligned16(bytes.get()) &&
                 Aligned16(doubles.get()));
 
-    for (int i = 0; i < 1001; ++i)
-        floats[i] = 1.5f;
+    for (int i = 0; i < 1001; ++i) floats[i] = 1.5f;
     cplx[32] = {1, 2};
     bytes[6] = 0xFF;
     doubles[4] = -1;
@@ -52,4 +51,4 @@ TEST(AlignedBuffer, ImpossibleRequestsFailCleanly)
     FreeAligned(nullptr);
 }
 
-} // namespace
+}  // namespace

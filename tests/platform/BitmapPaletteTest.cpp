@@ -13,8 +13,7 @@ QImage IndexedImage()
     image.setColorTable(
         {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgba(10, 20, 30, 128)});
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x)
-            image.setPixel(x, y, (x + y) % 4);
+        for (int x = 0; x < 4; ++x) image.setPixel(x, y, (x + y) % 4);
     return image;
 }
 

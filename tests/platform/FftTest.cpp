@@ -33,8 +33,7 @@ std::vector<Cplx> NaiveDft(const std::vector<Cplx>& x, int sign)
     std::vector<Cplx> out(x.size());
     for (long long k = 0; k < n; ++k) {
         Cplx sum = 0;
-        for (long long j = 0; j < n; ++j)
-            sum += x[j] * twiddle[(j * k) % n];
+        for (long long j = 0; j < n; ++j) sum += x[j] * twiddle[(j * k) % n];
         out[k] = sum;
     }
     return out;
@@ -88,8 +87,7 @@ void CheckRealAgainstDft(FftOrder order, const std::vector<int>& sizes)
         // Unscaled both ways: forward then backward gives n times the input.
         ASSERT_EQ(fft.Backward(spectrum.data()), kDspOk);
         std::vector<double> scaled(x.begin(), x.end());
-        for (double& v : scaled)
-            v *= n;
+        for (double& v : scaled) v *= n;
         ExpectNear(spectrum, scaled, Tolerance<T>(n));
     }
 }
@@ -161,8 +159,7 @@ TEST(RealFft, AnyBufferPlacementGivesTheSameSpectrum)
                std::vector<double>(reference.begin(), reference.end()), Tolerance<float>(n));
 
     ASSERT_EQ(fft.Backward(shifted, aligned.get()), kDspOk);  // unaligned source, aligned dest
-    for (int i = 0; i < n; ++i)
-        aligned[i] /= n;
+    for (int i = 0; i < n; ++i) aligned[i] /= n;
     ExpectNear(std::vector<float>(aligned.get(), aligned.get() + n),
                std::vector<double>(x.begin(), x.end()), 1e-5);
 }
@@ -249,8 +246,7 @@ TEST(Fftpack, CallsKeepFftpacksShapeAndCheckTheirLength)
     ExpectNear(r, ExpectedLayout(x, FftOrder::Fftpack), 1e-12);
     EXPECT_EQ(rfftb(n - 2, r.data(), work), kDspNotReady);  // planned for another length
     ASSERT_EQ(rfftb(n, r.data(), work), kDspOk);
-    for (int i = 0; i < n; ++i)
-        EXPECT_NEAR(r[i], n * x[i], 1e-12);
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(r[i], n * x[i], 1e-12);
     EXPECT_EQ(rffti(0, work), kDspBadSize);
 }
 
@@ -273,8 +269,8 @@ void CheckComplexAgainstDft(const std::vector<int>& sizes)
             SCOPED_TRACE(sign < 0 ? "forward" : "backward");
             const auto want = NaiveDft(wide, sign);
             std::vector<std::complex<T>> got(n);
-            const int status = sign < 0 ? fft.Forward(x.data(), got.data())
-                                        : fft.Backward(x.data(), got.data());
+            const int status =
+                sign < 0 ? fft.Forward(x.data(), got.data()) : fft.Backward(x.data(), got.data());
             ASSERT_EQ(status, kDspOk);
             for (int k = 0; k < n; ++k) {
                 ASSERT_NEAR(got[k].real(), static_cast<double>(want[k].real()), Tolerance<T>(n));
@@ -305,8 +301,7 @@ TEST(ComplexFft, UnalignedArraysAndBadCalls)
     // After the aligned half, 4 bytes off FFTW's alignment.
     float* past = reinterpret_cast<float*>(block.get() + n) + 1;
     auto* shifted = reinterpret_cast<std::complex<float>*>(past);
-    for (int j = 0; j < n; ++j)
-        aligned[j] = shifted[j] = {re[j], -re[j]};
+    for (int j = 0; j < n; ++j) aligned[j] = shifted[j] = {re[j], -re[j]};
     ComplexFftF fft(n);
     ASSERT_EQ(fft.Forward(aligned), kDspOk);
     ASSERT_EQ(fft.Forward(shifted), kDspOk);
@@ -333,15 +328,12 @@ TEST(RealFft, ThreadsSettingUpAtOnceGetCorrectResults)
                 RealFft fft(n, FftOrder::Fftpack);
                 fft.Forward(data.data());
                 const auto want = ExpectedLayout(x, FftOrder::Fftpack);
-                for (int i = 0; i < n; ++i)
-                    failures[t] += std::abs(data[i] - want[i]) > 1e-10;
+                for (int i = 0; i < n; ++i) failures[t] += std::abs(data[i] - want[i]) > 1e-10;
             }
         });
     }
-    for (auto& thread : threads)
-        thread.join();
-    for (int t = 0; t < 8; ++t)
-        EXPECT_EQ(failures[t], 0) << "thread " << t;
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
 }
 
-} // namespace
+}  // namespace

@@ -74,8 +74,7 @@ TEST(FirOneDirect, RejectsBadArgumentsWithoutWriting)
         EXPECT_EQ(out, 42.0);
         EXPECT_EQ(index, c.index);
     }
-    for (double h : history)
-        EXPECT_EQ(h, 0.0);
+    for (double h : history) EXPECT_EQ(h, 0.0);
 }
 
 TEST(FirState, EachChannelKeepsItsOwnHistory)
@@ -172,4 +171,4 @@ TEST(LmsOneDirect, IdentifiesAKnownFir)
     CheckLmsIdentifies<float>(1e-4);
 }
 
-} // namespace
+}  // namespace

@@ -19,8 +19,7 @@ std::vector<std::int32_t> BruteMedian(const std::vector<std::int32_t>& x, int wi
     std::vector<std::int32_t> out(x.size());
     for (int i = 0; i < n; ++i) {
         std::vector<std::int32_t> w;
-        for (int j = i - half; j <= i + half; ++j)
-            w.push_back(x[std::clamp(j, 0, n - 1)]);
+        for (int j = i - half; j <= i + half; ++j) w.push_back(x[std::clamp(j, 0, n - 1)]);
         std::sort(w.begin(), w.end());
         out[i] = w[half];
     }
@@ -32,8 +31,7 @@ std::vector<std::int32_t> Samples(int n, unsigned seed)
     std::mt19937 gen(seed);
     std::uniform_int_distribution<int> small(-5, 5);  // many equal values
     std::vector<std::int32_t> x(n);
-    for (int i = 0; i < n; ++i)
-        x[i] = i % 7 == 3 ? static_cast<std::int32_t>(gen()) : small(gen);
+    for (int i = 0; i < n; ++i) x[i] = i % 7 == 3 ? static_cast<std::int32_t>(gen()) : small(gen);
     if (n > 2) {
         x[1] = std::numeric_limits<std::int32_t>::min();
         x[n - 2] = std::numeric_limits<std::int32_t>::max();
@@ -72,4 +70,4 @@ TEST(RunningMedian, RejectsBadArguments)
     EXPECT_EQ(data[0], 3);
 }
 
-} // namespace
+}  // namespace

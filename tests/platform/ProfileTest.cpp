@@ -12,7 +12,8 @@
 TEST(Profile, ValuesRoundTripWithTheirTypes)
 {
     EXPECT_TRUE(WriteProfileInt("Wavor", "UseWDM", -42));
-    EXPECT_TRUE(WriteProfileString("Wavor", "LastPath", QString::fromUtf8("/home/ü/Aufnahmen, alt")));
+    EXPECT_TRUE(
+        WriteProfileString("Wavor", "LastPath", QString::fromUtf8("/home/ü/Aufnahmen, alt")));
     const QByteArray blob("\x00\x01\xFF\x7F=\n", 6);
     EXPECT_TRUE(WriteProfileBinary("Settings", "Toolbar", blob));
 

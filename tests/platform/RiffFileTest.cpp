@@ -45,8 +45,9 @@ TEST(RiffFile, ANewFileIsNeverWrittenThroughALink)
     // A link planted under the new file's name would send the data wherever it points.
     const QString elsewhere = TestFolder() + "/elsewhere.wav";
     const QString link = TestFolder() + "/planted.wav";
-    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(link).constData()),
-              0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(link).constData()),
+        0);
     riff::RiffFile file;
     EXPECT_FALSE(file.Open(link, riff::OpenMode::Create));
     EXPECT_FALSE(QFile::exists(elsewhere));

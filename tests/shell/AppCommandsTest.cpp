@@ -324,7 +324,8 @@ TEST_F(AppCommands, TheWebCommandsSayWhenNoBrowserStarts)
     qputenv("PATH", path);
     ASSERT_EQ(TestMessages().Texts().size(), 2u);
     for (const QString& text : TestMessages().Texts())
-        EXPECT_TRUE(text.startsWith("No web browser could be started to open http")) << text.toStdString();
+        EXPECT_TRUE(text.startsWith("No web browser could be started to open http"))
+            << text.toStdString();
 }
 
 }  // namespace

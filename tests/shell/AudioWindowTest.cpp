@@ -197,7 +197,7 @@ TEST_F(AudioWindow, TheFrameReloadsAPaneWhoseFileWasRewritten)
 {
     CWaveDisp& pane = View()->SourcePane();
     ASSERT_EQ(pane.GetLength(), uint32_t(4 * kFrames));
-    WriteTake(m_path, 2 * kFrames);  // another program doubled the recording
+    WriteTake(m_path, 2 * kFrames);      // another program doubled the recording
     View()->SetSourcePaneActive(false);  // the pane showing the file need not be the active one
     Frame()->RefreshDocumentView(m_path);
     EXPECT_EQ(pane.GetLength(), uint32_t(8 * kFrames));

@@ -155,7 +155,8 @@ TEST(DialogPositionTest, AWindowIsPlacedByTheSizeItsControlsNeed)
     const QRect outer = WindowRect(window);
     EXPECT_GE(outer.width(), desktop.width() * 4 / 5);
     EXPECT_GE(outer.x(), desktop.x());
-    EXPECT_LE(outer.x() + outer.width(), desktop.x() + desktop.width()) << "not past the right edge";
+    EXPECT_LE(outer.x() + outer.width(), desktop.x() + desktop.width())
+        << "not past the right edge";
 }
 
 TEST(DialogPositionTest, AWindowOpensAtItsLayoutsSizeAndAsWideAsItsTitle)

@@ -93,9 +93,8 @@ TEST(EncoderPrefs, ATypeChangePutsInItsProgramAndBrowseReplacesIt)
     EXPECT_FALSE(asked.isEmpty());
     EXPECT_EQ(page.PathLabel()->text(), "/usr/local/bin/oggenc");
 
-    CMP3Setup cancelled([](QWidget*, const QString&, const QString&, const QString&) {
-        return QString();
-    });
+    CMP3Setup cancelled(
+        [](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
     cancelled.BrowseButton()->click();
     EXPECT_EQ(cancelled.PathLabel()->text(), "/opt/tools/lame-3.100/bin/lame");
     EXPECT_FALSE(cancelled.IsModified());
@@ -122,8 +121,8 @@ TEST(EncoderPrefs, SettingsRoundTripThroughThePage)
         const char* name;
         int bitRate, quality;
     };
-    for (const Odd& odd : {Odd{"too high", 999, 10}, Odd{"negative", -32, -1},
-                           Odd{"between rates", 100, 5}}) {
+    for (const Odd& odd :
+         {Odd{"too high", 999, 10}, Odd{"negative", -32, -1}, Odd{"between rates", 100, 5}}) {
         SCOPED_TRACE(odd.name);
         WriteProfileInt(kWavorSection, "MP3DefBitRate", odd.bitRate);
         WriteProfileInt(kWavorSection, "MP3VBRQuality", odd.quality);

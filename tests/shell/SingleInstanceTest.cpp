@@ -44,11 +44,16 @@ QString MakeFolder(const QString& name, mode_t mode)
 // Restores XDG_RUNTIME_DIR as it was when the test began.
 class RuntimeDirGuard {
 public:
-    RuntimeDirGuard() : m_had(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")), m_old(qgetenv("XDG_RUNTIME_DIR")) {}
+    RuntimeDirGuard()
+        : m_had(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")), m_old(qgetenv("XDG_RUNTIME_DIR"))
+    {
+    }
     ~RuntimeDirGuard()
     {
-        if (m_had) qputenv("XDG_RUNTIME_DIR", m_old);
-        else qunsetenv("XDG_RUNTIME_DIR");
+        if (m_had)
+            qputenv("XDG_RUNTIME_DIR", m_old);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
     }
 
 private:
@@ -63,7 +68,8 @@ int RunPeer(bool asNobody, const std::function<int()>& work,
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        if (asNobody &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
             ::_exit(99);
         ::_exit(work());
     }
@@ -83,7 +89,8 @@ sockaddr_un SocketAddress(const QByteArray& path)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), std::min(size_t(path.size()), sizeof address.sun_path - 1));
+    std::memcpy(address.sun_path, path.constData(),
+                std::min(size_t(path.size()), sizeof address.sun_path - 1));
     return address;
 }
 
@@ -158,9 +165,11 @@ TEST(SingleInstance, LockAndSocketLiveInThePrivateRuntimeFolder)
         {"a private XDG_RUNTIME_DIR",
          [] { qputenv("XDG_RUNTIME_DIR", Native(MakeFolder("run", 0700))); },
          [] { return TestFolder() + "/run"; }},
-        {"XDG_RUNTIME_DIR others may enter", [] { qputenv("XDG_RUNTIME_DIR", Native(MakeFolder("open", 0755))); },
+        {"XDG_RUNTIME_DIR others may enter",
+         [] { qputenv("XDG_RUNTIME_DIR", Native(MakeFolder("open", 0755))); },
          [&] { return fallback; }},
-        {"a relative XDG_RUNTIME_DIR", [] { qputenv("XDG_RUNTIME_DIR", "run"); }, [&] { return fallback; }},
+        {"a relative XDG_RUNTIME_DIR", [] { qputenv("XDG_RUNTIME_DIR", "run"); },
+         [&] { return fallback; }},
         {"no XDG_RUNTIME_DIR", [] { qunsetenv("XDG_RUNTIME_DIR"); }, [&] { return fallback; }},
         {"a fallback someone opened up",
          [&] {
@@ -218,9 +227,11 @@ TEST(SingleInstance, TheRunningProgramReadsNothingFromAnotherUsersProcess)
         const int seen = RunPeer(c.asNobody, [&] {
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
             const sockaddr_un address = SocketAddress(socketPath);
-            if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            if (fd < 0 ||
+                ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
                 return 2;
-            if (::write(fd, request.constData(), size_t(request.size())) != request.size()) return 3;
+            if (::write(fd, request.constData(), size_t(request.size())) != request.size())
+                return 3;
             pollfd wait{fd, POLLIN, 0};
             if (::poll(&wait, 1, 5000) != 1) return 4;
             char answer = 0;
@@ -248,14 +259,18 @@ TEST(SingleInstance, ALaterStartTellsAnotherUsersListenerNothing)
         [&] {
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
             const sockaddr_un address = SocketAddress(socketPath);
-            if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            if (fd < 0 ||
+                ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
                 ::listen(fd, 1) != 0)
                 return 2;
             const int peer = ::accept(fd, nullptr, nullptr);
             char byte = 0;
             return peer >= 0 && ::read(peer, &byte, 1) == 1 ? 1 : 0;
         },
-        [&] { starter = std::thread([&] { handedOver = second.HandOver({"/music/secret.wav"}) ? 1 : 0; }); });
+        [&] {
+            starter =
+                std::thread([&] { handedOver = second.HandOver({"/music/secret.wav"}) ? 1 : 0; });
+        });
     starter.join();
     EXPECT_EQ(handedOver.load(), 0);
     EXPECT_EQ(heard, 0) << "the listener got not one byte";
@@ -282,7 +297,8 @@ TEST(SingleInstance, TheRequestParserTakesWhatAStartSendsAndRefusesWhatItNeverSe
         {"four billion paths claimed", be32(0xFFFFFFF0u), HandOverParse::Refused},
         {"one path too many", be32(kMaxHandOverPaths + 1), HandOverParse::Refused},
         {"a text of odd length", be32(1) + be32(3) + "abc", HandOverParse::Refused},
-        {"a text over the limit", be32(1) + be32(quint32(kMaxHandOverBytes)), HandOverParse::Refused},
+        {"a text over the limit", be32(1) + be32(quint32(kMaxHandOverBytes)),
+         HandOverParse::Refused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

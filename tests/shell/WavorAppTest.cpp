@@ -359,8 +359,8 @@ const UnsavedWork kUnsaved[] = {
 TEST_F(WavorAppStart, UnsavedWorkAsksOnceWhicheverWayItIsClosedAndTheAnswerIsObeyed)
 {
     for (const UnsavedWork& work : kUnsaved)
-        for (CloseBy how : {CloseBy::CloseSource, CloseBy::CloseBox, CloseBy::CloseAll,
-                            CloseBy::Exit})
+        for (CloseBy how :
+             {CloseBy::CloseSource, CloseBy::CloseBox, CloseBy::CloseAll, CloseBy::Exit})
             for (int answer : {Msg::IdCancel, Msg::IdNo}) {
                 SCOPED_TRACE(QString("%1, close %2, answer %3")
                                  .arg(work.name)
@@ -370,8 +370,8 @@ TEST_F(WavorAppStart, UnsavedWorkAsksOnceWhicheverWayItIsClosedAndTheAnswerIsObe
                 ASSERT_TRUE(Start({"--no-splash"}));
                 m_app->m_Globals.m_nAskSaveCutList = 0;
                 m_app->SetSingleFileMode(work.fastEdit);
-                const QString path = work.madeWave ? WriteWave("temp/ovtmp7.wav")
-                                                   : WriteWave("user/take.wav");
+                const QString path =
+                    work.madeWave ? WriteWave("temp/ovtmp7.wav") : WriteWave("user/take.wav");
                 auto* doc = dynamic_cast<CWavorDoc*>(m_app->OpenDocumentFile(path));
                 ASSERT_NE(doc, nullptr);
                 if (!work.madeWave) doc->SetModifiedFlag(true);

@@ -88,7 +88,6 @@ QSet<QWidget*> ShownWindows()
     return shown;
 }
 
-
 class WindowSizes : public testing::TestWithParam<CommandCase> {
 protected:
     void SetUp() override
@@ -133,7 +132,6 @@ protected:
     std::unique_ptr<CWavorApp> m_app;
 };
 
-
 void PrintTo(const CommandCase& row, std::ostream* out)
 {
     *out << "command " << row.id;
@@ -151,7 +149,6 @@ std::vector<CommandCase> FilterWindowCases()
         cases.push_back({command.commandId, Opens::Window, false});
     return cases;
 }
-
 
 TEST_P(WindowSizes, TheWindowShowsAllItsControlsOnTheScreen)
 {

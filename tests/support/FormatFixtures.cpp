@@ -19,7 +19,10 @@ bool RunFormatTool(const QString& program, const QStringList& args, QString* std
     return true;
 }
 
-QString FormatTestPath(const QString& name) { return TestFolder() + "/" + name; }
+QString FormatTestPath(const QString& name)
+{
+    return TestFolder() + "/" + name;
+}
 
 QString SoxInfo(const QString& file, const QString& field)
 {
@@ -79,11 +82,10 @@ bool WriteToolWave(const QString& path, const ToolWave& kind, int frames)
                     "-e", kind.isFloat ? "floating-point" : "signed-integer", path, "synth",
                     QString::number(frames) + "s", "whitenoise", "gain", "-3"});
     }
-    const QString codec = kind.isFloat ? QStringLiteral("pcm_f32le")
-                                       : QStringLiteral("pcm_s%1le").arg(kind.bits);
-    return RunFormatTool(
-        "ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                   "anoisesrc=r=" + rate + ":a=0.5:seed=7", "-af",
-                   "atrim=end_sample=" + QString::number(frames), "-ac", channels, "-c:a", codec,
-                   path});
+    const QString codec =
+        kind.isFloat ? QStringLiteral("pcm_f32le") : QStringLiteral("pcm_s%1le").arg(kind.bits);
+    return RunFormatTool("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                    "anoisesrc=r=" + rate + ":a=0.5:seed=7", "-af",
+                                    "atrim=end_sample=" + QString::number(frames), "-ac", channels,
+                                    "-c:a", codec, path});
 }

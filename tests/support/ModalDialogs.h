@@ -23,7 +23,8 @@ void WhenModal(std::function<void(D&)> act)
     *poll = [act, weak = std::weak_ptr<std::function<void(int)>>(poll)](int left) {
         if (auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget())) return act(*dialog);
         if (left > 0) {
-            if (auto again = weak.lock()) QTimer::singleShot(10, [again, left] { (*again)(left - 1); });
+            if (auto again = weak.lock())
+                QTimer::singleShot(10, [again, left] { (*again)(left - 1); });
             return;
         }
         ADD_FAILURE() << "no such modal dialog";

@@ -38,10 +38,14 @@ bool WaitUntilEnded(pid_t child, int deadlineSeconds, int& status)
 const char* WatchedRunName(WatchedRun run)
 {
     switch (run) {
-    case WatchedRun::Refused: return "refused";
-    case WatchedRun::Accepted: return "accepted";
-    case WatchedRun::Crashed: return "crashed";
-    case WatchedRun::Blocked: return "blocked";
+        case WatchedRun::Refused:
+            return "refused";
+        case WatchedRun::Accepted:
+            return "accepted";
+        case WatchedRun::Crashed:
+            return "crashed";
+        case WatchedRun::Blocked:
+            return "blocked";
     }
     return "?";
 }

@@ -89,8 +89,8 @@ QByteArray NoiseWaveBytes(const SampleFormat& format, int frames, WaveLayout lay
     return wav.Bytes();
 }
 
-bool WriteNoiseWave(const QString& path, const SampleFormat& format, int frames,
-                    WaveLayout layout, int seed)
+bool WriteNoiseWave(const QString& path, const SampleFormat& format, int frames, WaveLayout layout,
+                    int seed)
 {
     QFile file(path);
     const QByteArray bytes = NoiseWaveBytes(format, frames, layout, seed);
@@ -198,5 +198,6 @@ int64_t FactCount(const QByteArray& file)
 
 void SetFactCount(QByteArray& file, uint32_t count)
 {
-    if (const qsizetype at = FactAt(file); at >= 0) qToLittleEndian<uint32_t>(count, file.data() + at);
+    if (const qsizetype at = FactAt(file); at >= 0)
+        qToLittleEndian<uint32_t>(count, file.data() + at);
 }

@@ -20,11 +20,10 @@ struct SampleFormat {
 
 // 8, 16, 24, 32-bit integer and 32-bit float, each mono and stereo.
 inline constexpr SampleFormat kSampleFormats[] = {
-    {"8-bit mono", 1, 8, 1},         {"8-bit stereo", 1, 8, 2},
-    {"16-bit mono", 1, 16, 1},       {"16-bit stereo", 1, 16, 2},
-    {"24-bit mono", 1, 24, 1},       {"24-bit stereo", 1, 24, 2},
-    {"32-bit mono", 1, 32, 1},       {"32-bit stereo", 1, 32, 2},
-    {"32-bit float mono", 3, 32, 1}, {"32-bit float stereo", 3, 32, 2},
+    {"8-bit mono", 1, 8, 1},           {"8-bit stereo", 1, 8, 2},   {"16-bit mono", 1, 16, 1},
+    {"16-bit stereo", 1, 16, 2},       {"24-bit mono", 1, 24, 1},   {"24-bit stereo", 1, 24, 2},
+    {"32-bit mono", 1, 32, 1},         {"32-bit stereo", 1, 32, 2}, {"32-bit float mono", 3, 32, 1},
+    {"32-bit float stereo", 3, 32, 2},
 };
 
 // Chunks around the data: none, or a "LIST"/"INFO" chunk between "fmt " and "data" and a
@@ -34,8 +33,8 @@ enum class WaveLayout { Plain, ChunksAround };
 // Noise samples of `frames` frames at 8000 Hz; seed picks the noise.
 QByteArray NoiseWaveBytes(const SampleFormat& format, int frames, WaveLayout layout, int seed);
 // The same written to path; false when it cannot be written.
-bool WriteNoiseWave(const QString& path, const SampleFormat& format, int frames,
-                    WaveLayout layout, int seed);
+bool WriteNoiseWave(const QString& path, const SampleFormat& format, int frames, WaveLayout layout,
+                    int seed);
 
 // The bytes of a wave file outside its "data" chunk's payload and pad byte (RIFF header, every
 // other chunk, the data chunk's header), with the RIFF and data size fields blanked: what an

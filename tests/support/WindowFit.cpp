@@ -52,7 +52,8 @@ int EditTextWidth(const QLineEdit& edit)
 {
     QStyleOptionFrame option;
     option.initFrom(&edit);
-    option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+    option.lineWidth =
+        edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
     const QMargins margins = edit.textMargins();
     constexpr int kTextSideSpace = 2 * 2;  // the edit's own space beside its text
     const int text = edit.fontMetrics().horizontalAdvance(edit.displayText().trimmed());
@@ -107,8 +108,8 @@ void CheckControl(const QWidget& widget, const QWidget& window, QStringList& pro
     const QSize needed = NeededSize(widget);
     const QSize has = widget.size();
     if (needed.isValid() && (has.width() < needed.width() || has.height() < needed.height()))
-        problems << QStringLiteral("%1: %2 < %3").arg(Describe(widget), SizeText(has),
-                                                      SizeText(needed));
+        problems
+            << QStringLiteral("%1: %2 < %3").arg(Describe(widget), SizeText(has), SizeText(needed));
     if (qobject_cast<const QToolBar*>(widget.parentWidget()) &&
         widget.objectName() == QLatin1String("qt_toolbar_ext_button"))
         problems << QStringLiteral("%1: toolbar collapsed behind its extension button")
@@ -158,7 +159,8 @@ QStringList WindowFitProblems(const QWidget& window)
                         .arg(window.width())
                         .arg(TitleWidth(window));
     for (const QWidget* child : window.findChildren<QWidget*>()) {
-        if (child->window() != &window || !child->isVisibleTo(&window) || IsScrolledContent(*child, window))
+        if (child->window() != &window || !child->isVisibleTo(&window) ||
+            IsScrolledContent(*child, window))
             continue;
         CheckControl(*child, window, problems);
     }

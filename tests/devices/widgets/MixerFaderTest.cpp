@@ -57,11 +57,12 @@ protected:
         }
         QString text = QStringLiteral("ctl_type.wavortest { lib \"%1\" }\n").arg(TEST_CTL_PLUGIN);
         if (card)
-            text += QStringLiteral("ctl.default { type wavortest master %1 pcm %2 min %3 max %4 }\n")
-                        .arg(card->master)
-                        .arg(card->pcm)
-                        .arg(card->min)
-                        .arg(card->max);
+            text +=
+                QStringLiteral("ctl.default { type wavortest master %1 pcm %2 min %3 max %4 }\n")
+                    .arg(card->master)
+                    .arg(card->pcm)
+                    .arg(card->min)
+                    .arg(card->max);
         UseTestAlsaConfig(text);
         SetMixerDeviceFactory({});
     }
@@ -103,7 +104,8 @@ TEST_P(MixerTest, MainShowsTheLouderChannelAndKeepsTheRatio)
     Install(MixerFaderCard{2, 2, 10, 110});
     Set("Master", 60, 30);
     CMixerFader main(Qt::Vertical);
-    ASSERT_EQ(main.Init(kMixerDstSpeakers, kMixerNoSource, kMixerControlVolume, CMixerFader::kMain), 1);
+    ASSERT_EQ(main.Init(kMixerDstSpeakers, kMixerNoSource, kMixerControlVolume, CMixerFader::kMain),
+              1);
     EXPECT_TRUE(main.isEnabled());
     EXPECT_EQ(main.maximum(), 100);
     EXPECT_EQ(main.value(), 100 - 60);  // vertical: the top is the maximum
@@ -129,7 +131,8 @@ TEST_P(MixerTest, BalanceKeepsTheLouderSideAtTheCommonLevel)
         Set("Master", 60, 30);
         CMixerFader balance(Qt::Horizontal);
         ASSERT_EQ(balance.Init(kMixerDstSpeakers, kMixerNoSource, kMixerControlVolume,
-                               CMixerFader::kBalance), 1);
+                               CMixerFader::kBalance),
+                  1);
         EXPECT_EQ(balance.value(), 25);  // (-0.5 + 1) x 100 x 0.5
         Drag(balance, c.position);
         EXPECT_EQ(Get("Master"), std::make_pair(c.l, c.r));
@@ -141,8 +144,10 @@ TEST_P(MixerTest, FollowsAChangeMadeThroughAnotherHandle)
     Install(MixerFaderCard{2, 2, 0, 100});
     Set("Master", 20, 20);
     CMixerFader left(Qt::Horizontal), right(Qt::Horizontal);
-    ASSERT_EQ(left.Init(kMixerDstSpeakers, kMixerNoSource, kMixerControlVolume, CMixerFader::kLeft), 1);
-    ASSERT_EQ(right.Init(kMixerDstSpeakers, kMixerNoSource, kMixerControlVolume, CMixerFader::kRight), 1);
+    ASSERT_EQ(left.Init(kMixerDstSpeakers, kMixerNoSource, kMixerControlVolume, CMixerFader::kLeft),
+              1);
+    ASSERT_EQ(
+        right.Init(kMixerDstSpeakers, kMixerNoSource, kMixerControlVolume, CMixerFader::kRight), 1);
     Set("Master", 70, 45);
     EXPECT_TRUE(WaitUntil([&] { return left.value() == 70 && right.value() == 45; }, 5000))
         << left.value() << " " << right.value();

@@ -76,10 +76,14 @@ TEST(RecordingControls, WithoutAMixerWithRecordingLevelsTheWindowSaysSo)
 TEST(RecordingControls, ACaptureDevicesMixerIsItsCardsControlDevice)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"hw:1,0", "hw:1"},          {"plughw:1", "hw:1"},
-        {"hw:CARD=PCH,DEV=0", "hw:PCH"}, {"sysdefault:CARD=PCH", "hw:PCH"},
-        {"dsnoop:CARD=USB,DEV=0", "hw:USB"}, {"", "default"},
-        {"default", "default"},      {"pulse", "default"},
+        {"hw:1,0", "hw:1"},
+        {"plughw:1", "hw:1"},
+        {"hw:CARD=PCH,DEV=0", "hw:PCH"},
+        {"sysdefault:CARD=PCH", "hw:PCH"},
+        {"dsnoop:CARD=USB,DEV=0", "hw:USB"},
+        {"", "default"},
+        {"default", "default"},
+        {"pulse", "default"},
     };
     for (const auto& [device, control] : cases)
         EXPECT_EQ(RecordingControls::ControlDeviceOf(device), control) << device;

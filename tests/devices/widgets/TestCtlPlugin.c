@@ -109,7 +109,8 @@ static int read_integer(snd_ctl_ext_t* ext, snd_ctl_ext_key_t key, long* value)
 {
     (void)ext;
     if (!present((int)key)) return -EINVAL;
-    for (int c = 0; c < g_card.elements[key].channels; ++c) value[c] = g_card.elements[key].values[c];
+    for (int c = 0; c < g_card.elements[key].channels; ++c)
+        value[c] = g_card.elements[key].values[c];
     return 0;
 }
 

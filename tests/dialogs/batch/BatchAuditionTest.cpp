@@ -46,8 +46,8 @@ protected:
     QString ListTone(const QString& name, int frames)
     {
         const QString path = TestFolder() + "/" + name;
-        EXPECT_TRUE(WriteTestWav(
-            path, MakeTestAudio({SumOfTones({{440, 0.3}}, frames), SumOfTones({{550, 0.3}}, frames)})));
+        EXPECT_TRUE(WriteTestWav(path, MakeTestAudio({SumOfTones({{440, 0.3}}, frames),
+                                                      SumOfTones({{550, 0.3}}, frames)})));
         m_editor->AddFiles({path});
         m_editor->Files()->setCurrentRow(m_editor->Files()->count() - 1);
         return path;

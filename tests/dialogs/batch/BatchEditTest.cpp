@@ -127,10 +127,11 @@ TEST(BatchEdit, AnOldPlugInBatchLoadsAsTheLadspaOperation)
     const auto number = [](auto value) {
         return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);  // little-endian
     };
-    QByteArray old = text("WAVOR32 BATCH FILE VER 1.00 1999") + number(int32_t(45)) +
-                     number(int32_t(0));
+    QByteArray old =
+        text("WAVOR32 BATCH FILE VER 1.00 1999") + number(int32_t(45)) + number(int32_t(0));
     for (double seconds : {3.0, 3.0, 0.0, 999.0}) old += number(seconds);
-    old += text("Echo chain") + number(int32_t(1)) + text(QFile::encodeName(TestFolder() + "/a.wav"));
+    old +=
+        text("Echo chain") + number(int32_t(1)) + text(QFile::encodeName(TestFolder() + "/a.wav"));
     QFile file(TestFolder() + "/old.fbt");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(old);

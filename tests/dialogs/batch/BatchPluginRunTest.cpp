@@ -117,12 +117,12 @@ TEST(BatchPluginRun, ThePluginFilterRunsASavedChainOverEveryFileLikeSox)
     EXPECT_FALSE(BatchPluginShowed(kStringBatchError));
     for (const QString& in : paths) {
         SCOPED_TRACE(in.toStdString());
-        const QString out = QFileInfo(in).absolutePath() + "/" +
-                            QFileInfo(in).completeBaseName() + "1.wav";
+        const QString out =
+            QFileInfo(in).absolutePath() + "/" + QFileInfo(in).completeBaseName() + "1.wav";
         const QString ref = TestFolder() + "/ref.wav";
-        ASSERT_EQ(QProcess::execute(
-                      "sox", {"-D", in, ref, "ladspa", "delay.so", "delay_5s", "1", "0.5"}),
-                  0);
+        ASSERT_EQ(
+            QProcess::execute("sox", {"-D", in, ref, "ladspa", "delay.so", "delay_5s", "1", "0.5"}),
+            0);
         const TestAudio expected = ReadTestWav(ref), result = ReadTestWav(out);
         // The file comes out whole, followed by what the delay's tail gave at the end.
         ASSERT_GE(result.samples.size(), expected.samples.size());

@@ -355,19 +355,24 @@ TEST(BatchRun, AResultThatCannotBeMadeIsToldByItsTargetsName)
     job.settings.files = paths;
     job.destination = {true, out, true};
     job.filter = gain.get();
-    const ReadOnlyMountResult result = RunOnReadOnlyFolder(out, [] { return true; }, [&] {
-        CBatchRun run(job);
-        TestMessages().Clear();
-        const bool failed = run.RunFilterFiles() == BatchResult::kFailed;
-        const std::vector<QString> texts = TestMessages().Texts();
-        const bool hidden = std::any_of(texts.begin(), texts.end(),
-                                        [&](const QString& text) { return text.contains(out + "/."); });
-        const bool named = std::any_of(texts.begin(), texts.end(),
-                                       [&](const QString& text) { return text.contains(out + "/a.wav"); });
-        for (const QString& text : texts) std::fprintf(stderr, "told: %s\n", qPrintable(text));
-        return failed && named && !hidden;
-    });
-    if (result == ReadOnlyMountResult::Unsupported) GTEST_SKIP() << "no mount space of its own here";
+    const ReadOnlyMountResult result = RunOnReadOnlyFolder(
+        out, [] { return true; },
+        [&] {
+            CBatchRun run(job);
+            TestMessages().Clear();
+            const bool failed = run.RunFilterFiles() == BatchResult::kFailed;
+            const std::vector<QString> texts = TestMessages().Texts();
+            const bool hidden = std::any_of(texts.begin(), texts.end(), [&](const QString& text) {
+                return text.contains(out + "/.");
+            });
+            const bool named = std::any_of(texts.begin(), texts.end(), [&](const QString& text) {
+                return text.contains(out + "/a.wav");
+            });
+            for (const QString& text : texts) std::fprintf(stderr, "told: %s\n", qPrintable(text));
+            return failed && named && !hidden;
+        });
+    if (result == ReadOnlyMountResult::Unsupported)
+        GTEST_SKIP() << "no mount space of its own here";
     EXPECT_EQ(result, ReadOnlyMountResult::Held) << "the messages (above) name out/a.wav only";
 }
 

@@ -89,9 +89,10 @@ TEST_F(CdBurnerTest, NoRecorderShowsString355)
               "ERROR: Could not find any CD recorders in your system. ");
     // The window says why Burn CD is off.
     EXPECT_FALSE(window->BurnButton()->isEnabled());
-    EXPECT_EQ(window->DiscText(),
-              QString::fromUtf8("No CD recorder was found: choose \"Image file\u2026\" to burn a CD "
-                                "image."));
+    EXPECT_EQ(
+        window->DiscText(),
+        QString::fromUtf8("No CD recorder was found: choose \"Image file\u2026\" to burn a CD "
+                          "image."));
 }
 
 TEST_F(CdBurnerTest, RowsTotalsAndLimits)

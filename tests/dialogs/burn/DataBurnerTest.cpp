@@ -100,15 +100,17 @@ bool DropOnTree(CNewTreeCtrl& tree, const QMimeData& data)
 class HeldBoxes final : public IMessageBoxHandler {
 public:
     HeldBoxes(QStringList held, std::function<bool()> release)
-        : m_held(std::move(held)), m_release(std::move(release)),
+        : m_held(std::move(held)),
+          m_release(std::move(release)),
           m_previous(SetMessageBoxHandler(this))
     {
     }
     ~HeldBoxes() override { SetMessageBoxHandler(m_previous); }
     int Show(const MessageRequest& request) override
     {
-        const auto held = std::find_if(m_held.begin(), m_held.end(),
-                                       [&](const QString& h) { return request.text.startsWith(h); });
+        const auto held = std::find_if(m_held.begin(), m_held.end(), [&](const QString& h) {
+            return request.text.startsWith(h);
+        });
         if (held == m_held.end()) return m_previous->Show(request);
         QMessageBox box(QMessageBox::Question, request.caption, request.text);
         box.setModal(true);
@@ -451,8 +453,8 @@ TEST_F(DataBurnerTest, ADiscWrittenAfterOpeningIsNoticedAndNotOverwrittenUnasked
     auto window = Open();
     EXPECT_EQ(m_importShown, 0);  // blank
     // Another program writes a disc into the drive while the window is open.
-    ASSERT_TRUE(RunFormatTool("xorriso", {"-outdev", m_image, "-volid", "OTHER", "-map",
-                                          m_src + "/Album", "/Other"}));
+    ASSERT_TRUE(RunFormatTool(
+        "xorriso", {"-outdev", m_image, "-volid", "OTHER", "-map", m_src + "/Album", "/Other"}));
     const QByteArray before = ReadFileBytes(m_image);
     m_importRow = 0;  // a new session, without the disc's files
     ASSERT_TRUE(WaitUntil([&] { return m_importShown == 1; }, 20000));

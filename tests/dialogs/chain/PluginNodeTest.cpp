@@ -61,8 +61,8 @@ struct PluginNodeCase {
     int tail;  // samples per channel the plug-in adds at the end, at least
 };
 const PluginNodeCase kPluginNodeCases[] = {
-    {"Simple amplifier", {"-6"}, 0},                                  // swh
-    {"TAP Stereo Echo", {}, 4410},                                    // tap: 100 ms echoes
+    {"Simple amplifier", {"-6"}, 0},                                // swh
+    {"TAP Stereo Echo", {}, 4410},                                  // tap: 100 ms echoes
     {"Echo Delay Line (Maximum Delay 1s)", {"0.05", "0.5"}, 2205},  // cmt
 };
 
@@ -109,9 +109,8 @@ TEST(PluginNode, AChainPresetKeepsTheNodesPluginsInTheLibrarysStore)
     const QString in = DirectXNoiseWav("in.wav", {"-b", "24"}, 1, 0.3);
     CFilterGraph* graph = OpenFilterGraph();
     graph->InsertRow(CatalogueRowOfType(kPluginNodeLowPass));
-    ASSERT_EQ(graph->InsertPaletteItem(
-                  PaletteIndexOf(*graph->Palette(), "LADSPA: Simple amplifier")),
-              2);
+    ASSERT_EQ(
+        graph->InsertPaletteItem(PaletteIndexOf(*graph->Palette(), "LADSPA: Simple amplifier")), 2);
     CDirectXEnum* node = NodeWindowOf(*graph, 2);
     ASSERT_NE(node, nullptr);
     DirectXSetPlugin(node, 0, {"-10"});

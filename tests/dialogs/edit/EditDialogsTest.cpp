@@ -58,7 +58,8 @@ struct OpenedTake {
     QByteArray original;
     CWavorDoc* doc;
     OpenedTake(const WaveKind& kind, uint32_t start, uint32_t end)
-        : path(WriteKindWave(QStringLiteral("take.wav"), kind)), original(DataBytes(path)),
+        : path(WriteKindWave(QStringLiteral("take.wav"), kind)),
+          original(DataBytes(path)),
           doc(program.OpenSelecting(path, start, end))
     {
     }
@@ -630,8 +631,10 @@ struct MenuProgram : ProgramFrame {
             menus.pop_back();
             emit menu->aboutToShow();  // menus bring their items up to date as they open
             for (QAction* item : menu->actions()) {
-                if (item->menu()) menus.push_back(item->menu());
-                else if (UiMainFrame::CommandIdOf(item) == id) return item;
+                if (item->menu())
+                    menus.push_back(item->menu());
+                else if (UiMainFrame::CommandIdOf(item) == id)
+                    return item;
             }
         }
         return nullptr;
@@ -689,6 +692,7 @@ TEST(EditWindowsFromTheMenus, FadeOutAndChopAsAUserReachesThem)
     });
     TestMessages().Answer({Msg::IdYes});  // create the folder
     chop->trigger();
-    EXPECT_EQ(S(TestMessages().Texts().back()), S("Would you like to create the directory " + pieces));
+    EXPECT_EQ(S(TestMessages().Texts().back()),
+              S("Would you like to create the directory " + pieces));
     EXPECT_TRUE(DataBytes(pieces + "/take01.wav") + DataBytes(pieces + "/take02.wav") == faded);
 }

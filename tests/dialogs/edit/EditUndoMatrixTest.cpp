@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kFrames = 1001;                  // odd: 8-bit mono data ends in a pad byte
+constexpr int kFrames = 1001;                     // odd: 8-bit mono data ends in a pad byte
 constexpr int kClipFirst = 200, kClipLast = 300;  // the clipboard's frames
 
 struct MatrixEdit {
@@ -102,8 +102,8 @@ class EditUndoMatrix : public ::testing::TestWithParam<MatrixEdit> {};
 
 // Runs the edit on [first, last) frames of the wave at `path` (a copy of the recording's frames
 // kClipFirst..kClipLast on the clipboard) and undoes it: the file is as it was, byte for byte.
-void ExpectUndoneByteForByte(const MatrixEdit& edit, const QString& path, int frameBytes,
-                             int first, int last)
+void ExpectUndoneByteForByte(const MatrixEdit& edit, const QString& path, int frameBytes, int first,
+                             int last)
 {
     EditProgram program;
     InstalledEditDialogs installed;
@@ -143,8 +143,8 @@ const QString& ToolWaveFixture(size_t index)
         bool chunksAfter = false;
         for (const ToolWave& kind : kToolWaves) {
             const QString path = folder.filePath(QString::fromLatin1(kind.name) + ".wav");
-            const bool made = WriteToolWave(path, kind, kFrames) &&
-                              (!chunksAfter || AppendChunksAfterData(path));
+            const bool made =
+                WriteToolWave(path, kind, kFrames) && (!chunksAfter || AppendChunksAfterData(path));
             paths.push_back(made ? path : QString());
             chunksAfter = !chunksAfter;
         }
@@ -163,8 +163,7 @@ TEST_P(EditUndoMatrix, UndoGivesBackTheFileByteForByte)
                              range.name);
                 const QString path = TestPath(QStringLiteral("take.wav"));
                 ASSERT_TRUE(WriteNoiseWave(path, format, kFrames, layout, 3));
-                ExpectUndoneByteForByte(edit, path, format.FrameBytes(), range.first,
-                                        range.last);
+                ExpectUndoneByteForByte(edit, path, format.FrameBytes(), range.first, range.last);
             }
         }
     }

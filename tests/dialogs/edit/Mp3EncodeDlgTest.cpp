@@ -70,7 +70,7 @@ bool RunTool(const QString& program, const QStringList& args, QString* out = nul
 QString ToneWave(const QString& path)
 {
     return RunTool(Tool("sox"), {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", "0.4",
-                             "sine", "440"})
+                                 "sine", "440"})
                ? path
                : QString();
 }
@@ -78,8 +78,9 @@ QString ToneWave(const QString& path)
 QString ProbeTag(const QString& file, const QString& key)
 {
     QString out;
-    RunTool(Tool("ffprobe"), {"-v", "error", "-show_entries", "format_tags=" + key, "-of",
-                          "default=nw=1:nk=1", file},
+    RunTool(
+        Tool("ffprobe"),
+        {"-v", "error", "-show_entries", "format_tags=" + key, "-of", "default=nw=1:nk=1", file},
         &out);
     return out;
 }
@@ -99,8 +100,8 @@ TEST(Mp3EncodeDlg, OpensWithTheStoredChoices)
     for (QAbstractButton* radio : fresh.Channels()->buttons()) EXPECT_FALSE(radio->isEnabled());
     EXPECT_EQ(fresh.TagEdit(CMp3Encode::kIdTitle)->text(), "My Song");
     EXPECT_EQ(fresh.TagEdit(CMp3Encode::kIdArtist)->text(), u"Żaneta"_qs);
-    for (int id : {CMp3Encode::kIdTitle, CMp3Encode::kIdArtist, CMp3Encode::kIdAlbum,
-                   CMp3Encode::kIdGenre})
+    for (int id :
+         {CMp3Encode::kIdTitle, CMp3Encode::kIdArtist, CMp3Encode::kIdAlbum, CMp3Encode::kIdGenre})
         EXPECT_FALSE(fresh.TagEdit(id)->isEnabled()) << id;
 
     WriteProfileInt(kSection, "MP3WriteID3", 1);
@@ -114,10 +115,10 @@ TEST(Mp3EncodeDlg, OpensWithTheStoredChoices)
 
 TEST(Mp3EncodeDlg, TheListOffersQualitiesOnlyForLameWithVbr)
 {
-    const QStringList rates{"Default", "32", "40", "48", "56", "64", "80", "96", "112",
-                            "128", "160", "192", "224", "256", "320"};
-    const QStringList qualities{"0 - Highest", "1", "2", "3", "4", "5 - Default",
-                                "6", "7", "8", "9 - Lowest"};
+    const QStringList rates{"Default", "32",  "40",  "48",  "56",  "64",  "80", "96",
+                            "112",     "128", "160", "192", "224", "256", "320"};
+    const QStringList qualities{"0 - Highest", "1", "2", "3", "4",
+                                "5 - Default", "6", "7", "8", "9 - Lowest"};
     struct Case {
         const char* name;
         int type;
@@ -229,7 +230,8 @@ TEST(Mp3EncodeDlg, FileNamesWithAnySpaceReachTheEncoderWhole)
     dialog.CommandLineEdit()->setText(dialog.CommandLineEdit()->text());
     const EncoderCommand command = dialog.Command();
     EXPECT_EQ(command.program, "enc");
-    EXPECT_EQ(command.arguments.mid(command.arguments.size() - 2), QStringList({source, destination}));
+    EXPECT_EQ(command.arguments.mid(command.arguments.size() - 2),
+              QStringList({source, destination}));
 }
 
 TEST(Mp3EncodeDlg, AnEditedCommandLineRunsAsWordsNotThroughAShell)
@@ -268,8 +270,10 @@ TEST(Mp3EncodeDlg, ExportThroughLameWritesTheTags)
     // The audio stream's rate: the file's overall rate also counts the tags (and their padding),
     // which weigh much in a file this short.
     QString rate;
-    RunTool(Tool("ffprobe"), {"-v", "error", "-select_streams", "a:0", "-show_entries",
-                              "stream=bit_rate", "-of", "default=nw=1:nk=1", Dst()}, &rate);
+    RunTool(Tool("ffprobe"),
+            {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=bit_rate", "-of",
+             "default=nw=1:nk=1", Dst()},
+            &rate);
     EXPECT_NEAR(rate.toDouble() / 1000.0, 96.0, 12.0);
 }
 
@@ -285,10 +289,11 @@ TEST(Mp3EncodeDlg, ExportEndings)
 
     // Cancel writes nothing.
     SetEncoder(Tool("lame"), 1);
-    EXPECT_EQ(RunMp3Export(buffer, source, Dst(), nullptr, [](CMp3Encode& d) {
-                  d.reject();
-                  return d.result();
-              }),
+    EXPECT_EQ(RunMp3Export(buffer, source, Dst(), nullptr,
+                           [](CMp3Encode& d) {
+                               d.reject();
+                               return d.result();
+                           }),
               Mp3ExportResult::Cancelled);
     EXPECT_FALSE(QFileInfo::exists(Dst()));
 

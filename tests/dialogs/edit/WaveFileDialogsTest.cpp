@@ -40,7 +40,8 @@ std::string WaveFileDialogsS(const QString& text)
 QString WaveFile(const QString& name, int channels, int frames = 800, int seed = 0)
 {
     std::vector<int32_t> samples(size_t(frames * channels));
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = int32_t((i * 37 + size_t(seed)) % 20000) - 10000;
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = int32_t((i * 37 + size_t(seed)) % 20000) - 10000;
     const QString path = TestFolder() + "/" + name;
     WavBuilder().Format(1, uint16_t(channels), 44100, 16).Samples(samples, 2).WriteTo(path);
     return path;
@@ -59,7 +60,8 @@ int Channels(const QString& path)
 {
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    return wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr) == 0
+    return wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
+                                 nullptr) == 0
                ? channels
                : 0;
 }
@@ -92,7 +94,8 @@ TEST(SaveWaveDialog, TheTypeDecidesExtensionAndControls)
         EXPECT_EQ(dialog.ResolutionList()->isEnabled(), c.resolution);
         EXPECT_EQ(dialog.CodecList()->isEnabled(), c.codecs);
         EXPECT_EQ(dialog.FormatList()->isEnabled(), c.codecs);
-        EXPECT_EQ(dialog.CodecList()->isVisibleTo(&dialog), c.codecs) << "codecs for their type only";
+        EXPECT_EQ(dialog.CodecList()->isVisibleTo(&dialog), c.codecs)
+            << "codecs for their type only";
         EXPECT_EQ(dialog.FormatList()->isVisibleTo(&dialog), c.codecs);
     }
 }
@@ -260,7 +263,8 @@ TEST(SampleRateDlg, StartsFromTheSourceAndRefusesNoChange)
     TestMessages().Clear();
     dialog.accept();
     ASSERT_EQ(TestMessages().Shown().size(), 1u);
-    EXPECT_TRUE(TestMessages().Texts()[0].startsWith("The new sample rate and resoultion is the same"));
+    EXPECT_TRUE(
+        TestMessages().Texts()[0].startsWith("The new sample rate and resoultion is the same"));
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 
     auto* resolution = static_cast<QComboBox*>(FindControl(&dialog, 1439));
@@ -377,8 +381,9 @@ TEST(SplitCombineDlg, CombineProposesANewFileAndNamesAMissingInput)
     TestMessages().Clear();
     dialog.accept();
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
-    EXPECT_EQ(WaveFileDialogsS(TestMessages().Texts()[0]),
-              WaveFileDialogsS("ERROR: The file " + TestFolder() + "/songL.wav could not be found."));
+    EXPECT_EQ(
+        WaveFileDialogsS(TestMessages().Texts()[0]),
+        WaveFileDialogsS("ERROR: The file " + TestFolder() + "/songL.wav could not be found."));
     dialog.SetCombine(false);
     EXPECT_EQ(WaveFileDialogsS(dialog.StereoEdit()->text()), WaveFileDialogsS(stereo));
 }

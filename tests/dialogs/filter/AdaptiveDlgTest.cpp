@@ -109,8 +109,8 @@ TEST(AdaptiveWindow, CoefficientPlotAndLedFollowARealRun)
     ASSERT_TRUE(dialog->ControlsToFilter());
     auto& filter = dynamic_cast<CAdaptiveFilter&>(*dialog->GetFilter());
     const int frames = 20011;
-    const auto speechLike = Plus(SumOfTones({{440.0, 0.3}, {660.0, 0.2}}, frames),
-                                 SeededNoise(frames, 0.05, 7));
+    const auto speechLike =
+        Plus(SumOfTones({{440.0, 0.3}, {660.0, 0.2}}, frames), SeededNoise(frames, 0.05, 7));
     const auto run = RunFilterOnAudio(filter, MakeTestAudio({speechLike}), TestFolder());
     ASSERT_EQ(run.result, 0);
 

@@ -433,7 +433,8 @@ TEST(FileConversionWindow, OpensOnAChoiceThatFitsTheRecordingsChannels)
         SCOPED_TRACE(c.name);
         ProgramFrame program(ProgramFrame::Views::Wave);
         const QString path = TestFolder() + "/conv.wav";
-        std::vector<std::vector<double>> channels(size_t(c.channels), std::vector<double>(4410, 0.1));
+        std::vector<std::vector<double>> channels(size_t(c.channels),
+                                                  std::vector<double>(4410, 0.1));
         ASSERT_TRUE(WriteTestWav(path, MakeTestAudio(channels)));
         ASSERT_NE(program.app.OpenDocumentFile(path), nullptr);
         F stored;

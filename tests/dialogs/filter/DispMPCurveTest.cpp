@@ -156,12 +156,14 @@ TEST_F(DispMPCurveTest, DraggedPointsKeepTheirOrderAndTheLastKeepsItsBin)
 
 TEST_F(DispMPCurveTest, ADragKeepsTheBalanceOfTheTwoGains)
 {
-    std::vector<CurvePoint> points{{1, kUnity, kUnity}, {100, kUnity, kUnity / 2}, {2048, kUnity, kUnity}};
+    std::vector<CurvePoint> points{
+        {1, kUnity, kUnity}, {100, kUnity, kUnity / 2}, {2048, kUnity, kUnity}};
     curve.SetPoints(points, 3);
     Drag(ScreenOf(1), QPoint(ScreenOf(1).x(), curve.Y(-20)));
     const CurvePoint& p = curve.GetPoints()[1];
     EXPECT_NEAR(p.amp / p.amp2, 2.0, 1e-9);
-    EXPECT_NEAR((p.amp + p.amp2) / 2, CDispMPCurve::LevelFromDb(int(std::trunc(curve.LevelAt(curve.Y(-20))))), 1e-6);
+    EXPECT_NEAR((p.amp + p.amp2) / 2,
+                CDispMPCurve::LevelFromDb(int(std::trunc(curve.LevelAt(curve.Y(-20))))), 1e-6);
 }
 
 TEST_F(DispMPCurveTest, PointsAreInsertedOnlyBetweenTheEndsAndDeletedOnlyInRange)

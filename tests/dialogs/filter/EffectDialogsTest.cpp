@@ -99,7 +99,7 @@ TEST(EchoWindow, AFirstOpeningShowsEchoesThatAreHeard)
     const auto p = dialog->GetFilter()->GetParams();
     EXPECT_EQ(p[0], 300);  // 0.03 s
     EXPECT_EQ(p[1], 65);
-    EXPECT_EQ(p[4], 50);   // half wet: a first run is not an unchanged copy
+    EXPECT_EQ(p[4], 50);  // half wet: a first run is not an unchanged copy
 }
 
 TEST(EchoWindow, ControlsDriveTheFilterAndDelaysAreClampedWhenRead)
@@ -183,8 +183,8 @@ TEST(PhonoPreampWindow, ClipPollFlashesTheLightAfterTheFilterClipped)
     EXPECT_FALSE(dialog->Overload()->IsFlashing());
     dialog->Volume()->SetValue(200);
     ASSERT_TRUE(dialog->ControlsToFilter());
-    const auto run = RunFilterOnAudio(*dialog->GetFilter(),
-                                      MakeTestAudio({SumOfTones({{440, 0.6}}, 3000)}), TestFolder());
+    const auto run = RunFilterOnAudio(
+        *dialog->GetFilter(), MakeTestAudio({SumOfTones({{440, 0.6}}, 3000)}), TestFolder());
     ASSERT_EQ(run.result, 0);
     dialog->PollClip();
     EXPECT_EQ(dialog->Overload()->FlashPeriod(), CPhonoPreampDlg::kClipFlashMs);

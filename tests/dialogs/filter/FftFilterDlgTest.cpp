@@ -80,8 +80,9 @@ TEST_F(SpectralDlgTest, ControlsDriveTheFilterParameters)
     dialog->Gain()->SetValue(-6);
     dialog->AutoSample()->setChecked(true);
     ASSERT_TRUE(dialog->ControlsToFilter());
-    const COvFilter::FilterParams expected{0, 2, -6, dialog->FftSize()->currentIndex(), 50,
-                                          dialog->Curve()->GetCount(), 1, 1, 0, 0, 0};
+    const COvFilter::FilterParams expected{
+        0, 2, -6, dialog->FftSize()->currentIndex(), 50, dialog->Curve()->GetCount(), 1, 1,
+        0, 0, 0};
     EXPECT_EQ(filter->GetParams(), expected);
 
     dialog->OnModeChanged(CSpectralFilter::kDifference);
@@ -213,8 +214,8 @@ TEST_F(SpectralDlgTest, RunFiltersAToneByTheDrawnCurve)
     for (CurvePoint& p : points) p.amp = p.amp2 = kSpectralUnity / 10;  // -20 dB everywhere
     dialog->Curve()->SetPoints(points, int(points.size()));
     ASSERT_TRUE(dialog->SendCurve());
-    const TestAudio in = MakeTestAudio({SumOfTones({{1000.0, 0.5}}, 30011),
-                                        SumOfTones({{3000.0, 0.5}}, 30011)});
+    const TestAudio in =
+        MakeTestAudio({SumOfTones({{1000.0, 0.5}}, 30011), SumOfTones({{3000.0, 0.5}}, 30011)});
     TestAudio out;
     SetFilterRunner([&](int type, COvFilter* run, IFilterDialogLink*, bool, int) {
         EXPECT_EQ(type, CSpectralDlg::kType);

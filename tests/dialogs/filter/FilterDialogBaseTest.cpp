@@ -91,20 +91,22 @@ TEST(FilterDialogBase, ShiftBarMovesTheCurveWithinItsClamps)
 
     bar->triggerAction(QAbstractSlider::SliderSingleStepSub);  // up
     for (const NoiseCurvePoint& p : hiss->GetPoints()) EXPECT_NEAR(p.left, 1.13, 1e-9);
-    EXPECT_EQ(bar->value(), 0);  // the bar rests in the middle again
+    EXPECT_EQ(bar->value(), 0);                              // the bar rests in the middle again
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);  // down
     for (const NoiseCurvePoint& p : hiss->GetPoints()) EXPECT_NEAR(p.left, 1.0, 1e-9);
 
     for (int i = 0; i < 300; ++i) bar->triggerAction(QAbstractSlider::SliderPageStepSub);
     for (const NoiseCurvePoint& p : hiss->GetPoints()) EXPECT_DOUBLE_EQ(p.left, kNoiseFullScale);
     for (int i = 0; i < 300; ++i) bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    for (const NoiseCurvePoint& p : hiss->GetPoints()) EXPECT_DOUBLE_EQ(p.left, CHissFilter::kShiftFloor);
+    for (const NoiseCurvePoint& p : hiss->GetPoints())
+        EXPECT_DOUBLE_EQ(p.left, CHissFilter::kShiftFloor);
 
     hiss->Mode()->setCurrentIndex(CContNoiseFilter::kAutoSpectrum);
     hiss->UpdateControlsForMode();
     EXPECT_FALSE(bar->isEnabled());
     hiss->OnShiftScroll(QAbstractSlider::SliderSingleStepSub);
-    for (const NoiseCurvePoint& p : hiss->GetPoints()) EXPECT_DOUBLE_EQ(p.left, CHissFilter::kShiftFloor);
+    for (const NoiseCurvePoint& p : hiss->GetPoints())
+        EXPECT_DOUBLE_EQ(p.left, CHissFilter::kShiftFloor);
     CloseAndDelete(hiss);
 }
 

@@ -63,7 +63,9 @@ TEST_P(FirFilterDialog, OpensLabelledForItsFilter)
     EXPECT_EQ(dialog->LabelA()->text(), c.labelA);
     EXPECT_EQ(dialog->LabelB()->isVisibleTo(dialog.get()), c.labelB != nullptr);
     EXPECT_EQ(dialog->ValueB()->isVisibleTo(dialog.get()), c.labelB != nullptr);
-    if (c.labelB != nullptr) { EXPECT_EQ(dialog->LabelB()->text(), c.labelB); }
+    if (c.labelB != nullptr) {
+        EXPECT_EQ(dialog->LabelB()->text(), c.labelB);
+    }
     EXPECT_EQ(dialog->SlopeGroup()->isVisibleTo(dialog.get()), c.slope);
     EXPECT_EQ(dialog->KeepResidue()->isVisibleTo(dialog.get()), c.residue);
     EXPECT_EQ(dialog->SlotFilter()->isVisibleTo(dialog.get()), c.slot);
@@ -83,7 +85,9 @@ TEST_P(FirFilterDialog, ControlsDriveTheFilterParameters)
     const auto p = dialog->GetFilter()->GetParams();
     EXPECT_EQ(p[0], 2);
     EXPECT_EQ(p[1], c.valueA);
-    if (c.labelB != nullptr) { EXPECT_EQ(p[2], c.valueB); }
+    if (c.labelB != nullptr) {
+        EXPECT_EQ(p[2], c.valueB);
+    }
     EXPECT_EQ(p[3], c.slot ? 1 : 0);
     EXPECT_EQ(p[4], 1);
     EXPECT_EQ(p[5], c.residue ? 1 : 0);
@@ -111,12 +115,20 @@ TEST_P(FirFilterDialog, PresetComesBackIntoTheControls)
     ASSERT_EQ(dialog->GetFilter()->LoadPreset(name), 0);
     dialog->FilterToControls();
     EXPECT_EQ(dialog->ValueA()->GetValue(), c.valueA);
-    if (c.labelB != nullptr) { EXPECT_EQ(dialog->ValueB()->GetValue(), c.valueB); }
+    if (c.labelB != nullptr) {
+        EXPECT_EQ(dialog->ValueB()->GetValue(), c.valueB);
+    }
     // What each filter keeps of the flags it does not use is its own affair; the ones the
     // window shows must come back.
-    if (c.slope) { EXPECT_EQ(dialog->Slope()->checkedId(), 3); }
-    if (c.residue) { EXPECT_TRUE(dialog->KeepResidue()->isChecked()); }
-    if (c.slot) { EXPECT_TRUE(dialog->SlotFilter()->isChecked()); }
+    if (c.slope) {
+        EXPECT_EQ(dialog->Slope()->checkedId(), 3);
+    }
+    if (c.residue) {
+        EXPECT_TRUE(dialog->KeepResidue()->isChecked());
+    }
+    if (c.slot) {
+        EXPECT_TRUE(dialog->SlotFilter()->isChecked());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Simple, FirFilterDialog, ::testing::ValuesIn(kCases),

@@ -30,9 +30,15 @@ TEST(ForensicFilterWindow, BandResponsesShowTheUpperFrequencyAndSendEveryValue)
     ASSERT_NE(dialog->GetFilter(), nullptr);
     EXPECT_EQ(dialog->GetFilter()->GetType(), CForensicFilter::kType);
 
-    struct Step { const char* name; int response; bool upperShown; };
-    const Step steps[] = {{"Lowpass", 0, false}, {"Bandstop", 3, true},
-                          {"Highpass", 1, false}, {"Bandpass", 2, true}};
+    struct Step {
+        const char* name;
+        int response;
+        bool upperShown;
+    };
+    const Step steps[] = {{"Lowpass", 0, false},
+                          {"Bandstop", 3, true},
+                          {"Highpass", 1, false},
+                          {"Bandpass", 2, true}};
     dialog->Frequency()->SetValue(250);
     dialog->UpperFrequency()->SetValue(4000);
     dialog->Length()->SetValue(1024);

@@ -34,9 +34,8 @@ namespace {
 struct Program : ProgramFrame {
     Program()
     {
-        SetFilterRunner([this](int type, COvFilter* f, IFilterDialogLink* d, bool preview, int mode) {
-            return frame->RunFilter(type, f, d, preview, mode);
-        });
+        SetFilterRunner([this](int type, COvFilter* f, IFilterDialogLink* d, bool preview,
+                               int mode) { return frame->RunFilter(type, f, d, preview, mode); });
         SetCreateFilterDialog(&CreateFilterDialog);
     }
     ~Program()
@@ -84,7 +83,8 @@ TEST(HissFilterRun, SampleNoiseThenRunLowersTheNoiseFloorOfTheDestination)
     ASSERT_EQ(out.samples.size(), in.samples.size());
     for (int ch = 0; ch < 2; ++ch) {
         const auto x = in.Channel(ch), y = out.Channel(ch);
-        const double noise = 20 * std::log10(RmsOf(y, 4096, kLeadIn - 4096) / RmsOf(x, 4096, kLeadIn - 4096));
+        const double noise =
+            20 * std::log10(RmsOf(y, 4096, kLeadIn - 4096) / RmsOf(x, 4096, kLeadIn - 4096));
         const double tone = ToneLevelDb(y, kToneHz, 44100, kLeadIn + 8192, kFrames - 8192) -
                             ToneLevelDb(x, kToneHz, 44100, kLeadIn + 8192, kFrames - 8192);
         EXPECT_LE(noise, -10.0) << ch;
@@ -127,7 +127,9 @@ TEST(HissFilterRun, PointsMenuAddsDeletesAndResetsCurvePoints)
     const NoisePlotScale s = hiss->Display()->Scale();
     const std::vector<NoiseCurvePoint> before = hiss->GetPoints();
     const double nyquist = 22050.0;
-    auto xOf = [&](const NoiseCurvePoint& p) { return s.XOfFrequency(p.bin * nyquist / hiss->GetBins()); };
+    auto xOf = [&](const NoiseCurvePoint& p) {
+        return s.XOfFrequency(p.bin * nyquist / hiss->GetBins());
+    };
     const double x = (xOf(before[3]) + xOf(before[4])) / 2;
     const double y = s.YOfLevel(kNoiseFullScale * std::pow(10.0, -40.4 / 20.0));
     ASSERT_TRUE(hiss->AddPointAt(QPointF(x, y)));
@@ -143,8 +145,10 @@ TEST(HissFilterRun, PointsMenuAddsDeletesAndResetsCurvePoints)
     EXPECT_FALSE(hiss->DeletePointAt(QPointF(-100, -100)));  // nothing there
 
     while (hiss->GetPoints().size() > 2)
-        ASSERT_TRUE(hiss->DeletePointAt(QPointF(xOf(hiss->GetPoints()[1]), s.YOfLevel(hiss->GetPoints()[1].left))));
-    EXPECT_FALSE(hiss->DeletePointAt(QPointF(xOf(hiss->GetPoints()[0]), s.YOfLevel(hiss->GetPoints()[0].left))));
+        ASSERT_TRUE(hiss->DeletePointAt(
+            QPointF(xOf(hiss->GetPoints()[1]), s.YOfLevel(hiss->GetPoints()[1].left))));
+    EXPECT_FALSE(hiss->DeletePointAt(
+        QPointF(xOf(hiss->GetPoints()[0]), s.YOfLevel(hiss->GetPoints()[0].left))));
     hiss->ResetPointCount();
     EXPECT_EQ(hiss->GetPoints().size(), 11u);
     delete window;
@@ -190,7 +194,8 @@ TEST(HissFilter, ModeMatrixAndThresholdShiftClamps)
 
     hiss->ResetThresholdPoints();  // without a print every level is 1
     hiss->ShiftThreshold(-200);
-    for (const NoiseCurvePoint& p : hiss->GetPoints()) EXPECT_DOUBLE_EQ(p.left, CHissFilter::kShiftFloor);
+    for (const NoiseCurvePoint& p : hiss->GetPoints())
+        EXPECT_DOUBLE_EQ(p.left, CHissFilter::kShiftFloor);
     hiss->ShiftThreshold(400);
     for (const NoiseCurvePoint& p : hiss->GetPoints()) EXPECT_DOUBLE_EQ(p.left, kNoiseFullScale);
     delete window;

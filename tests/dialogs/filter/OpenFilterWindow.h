@@ -1,5 +1,5 @@
-// tests/dialogs/filter/OpenFilterWindow.h — opens a filter window of the dialog class given through the
-// dialog factory, as the program does, owned by the test.
+// tests/dialogs/filter/OpenFilterWindow.h — opens a filter window of the dialog class given through
+// the dialog factory, as the program does, owned by the test.
 #pragma once
 #include "dialogs/filter/FilterDialogFactory.h"
 

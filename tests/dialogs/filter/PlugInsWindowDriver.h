@@ -77,7 +77,7 @@ struct DirectXProgram : DirectXLibraryBound, ProgramFrame {
 
 // A file made by sox: white noise, `seconds` long.
 inline QString DirectXNoiseWav(const QString& name, const QStringList& format, int channels,
-                        double seconds = 0.5)
+                               double seconds = 0.5)
 {
     const QString path = TestFolder() + "/" + name;
     QStringList args = {"-n", "-r", "44100", "-c", QString::number(channels)};

@@ -258,13 +258,15 @@ TEST(ValveWindow, AMeterQueuedForAClosedWindowIsDropped)
 
 TEST(OperatingMeter, BarIsAtLeastTwoPixelsAndStaysOnTheScale)
 {
-    struct Case { const char* name; double low, high; int top, bottom; };
+    struct Case {
+        const char* name;
+        double low, high;
+        int top, bottom;
+    };
     const Case cases[] = {
-        {"full swing",        -1.0,  1.0,  0,  100},
-        {"upper half",         0.0,  1.0,  0,  50},
-        {"one value",          0.5,  0.5,  24, 26},
-        {"at the top edge",    1.0,  1.0,  0,  1},
-        {"beyond the scale",  -7.0,  9.0,  0,  100},
+        {"full swing", -1.0, 1.0, 0, 100},       {"upper half", 0.0, 1.0, 0, 50},
+        {"one value", 0.5, 0.5, 24, 26},         {"at the top edge", 1.0, 1.0, 0, 1},
+        {"beyond the scale", -7.0, 9.0, 0, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,7 +278,8 @@ TEST(OperatingMeter, BarIsAtLeastTwoPixelsAndStaysOnTheScale)
 
 void Mouse(QWidget* widget, QEvent::Type type, QPoint at)
 {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton, held,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
@@ -370,14 +373,15 @@ TEST(PunchAndCrunchWindow, TheMeterRecordReachesTheMetersOnTheGuiThread)
 {
     auto dialog = OpenFilterWindow<CEnhancer>();
     ASSERT_NE(dialog, nullptr);
-    std::array<double, CEnhancerFilter::kMeterValues> record{0.5, 0.25, 1, 1, 0, 0.1, 0.2, 0.3, 0.4, 0};
+    std::array<double, CEnhancerFilter::kMeterValues> record{0.5, 0.25, 1,   1,   0,
+                                                             0.1, 0.2,  0.3, 0.4, 0};
     IFilterDialogLink* link = dialog.get();
     std::thread run([link, &record] {
         link->PostFeedback(CEnhancerFilter::kMeterMessage, 0,
                            reinterpret_cast<std::intptr_t>(record.data()));
     });
     run.join();
-    record.fill(7);  // the window copied the record when it was posted
+    record.fill(7);                               // the window copied the record when it was posted
     EXPECT_EQ(dialog->BandMeter(0)->Value(), 1);  // nothing touched the widget off its thread
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(dialog->BandMeter(0)->Value(), 0.5);
@@ -391,16 +395,21 @@ TEST(PunchAndCrunchWindow, TheMeterRecordReachesTheMetersOnTheGuiThread)
 
 TEST(BandGainMeter, BarsFollowTheModesLaw)
 {
-    struct Case { const char* name; double gain; int mode; QRect bar; };
+    struct Case {
+        const char* name;
+        double gain;
+        int mode;
+        QRect bar;
+    };
     const Case cases[] = {
-        {"compressor halves",      0.5,  CEnhancerFilter::kCompressor, QRect(50, 0, 50, 8)},
-        {"compressor untouched",   1.0,  CEnhancerFilter::kCompressor, QRect(100, 0, 0, 8)},
-        {"compressor zero gain",   0.0,  CEnhancerFilter::kCompressor, QRect(1, 0, 99, 8)},
-        {"expander ten times",     10.0, CEnhancerFilter::kExpander,   QRect(0, 0, 100, 8)},
-        {"expander below unity",   0.5,  CEnhancerFilter::kExpander,   QRect(0, 0, 0, 8)},
-        {"alc raises",             10.0, CEnhancerFilter::kAlc,        QRect(50, 0, 50, 8)},
-        {"alc lowers",             0.1,  CEnhancerFilter::kAlc,        QRect(0, 0, 50, 8)},
-        {"alc zero stays inside",  0.0,  CEnhancerFilter::kAlc,        QRect(0, 0, 50, 8)},
+        {"compressor halves", 0.5, CEnhancerFilter::kCompressor, QRect(50, 0, 50, 8)},
+        {"compressor untouched", 1.0, CEnhancerFilter::kCompressor, QRect(100, 0, 0, 8)},
+        {"compressor zero gain", 0.0, CEnhancerFilter::kCompressor, QRect(1, 0, 99, 8)},
+        {"expander ten times", 10.0, CEnhancerFilter::kExpander, QRect(0, 0, 100, 8)},
+        {"expander below unity", 0.5, CEnhancerFilter::kExpander, QRect(0, 0, 0, 8)},
+        {"alc raises", 10.0, CEnhancerFilter::kAlc, QRect(50, 0, 50, 8)},
+        {"alc lowers", 0.1, CEnhancerFilter::kAlc, QRect(0, 0, 50, 8)},
+        {"alc zero stays inside", 0.0, CEnhancerFilter::kAlc, QRect(0, 0, 50, 8)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -51,8 +51,8 @@ struct FiredCommands {
     {
         for (QAction* action : frame->findChildren<QAction*>())
             if (const unsigned id = UiMainFrame::CommandIdOf(action))
-                connections.push_back(QObject::connect(
-                    action, &QAction::triggered, [this, id] { ids.push_back(id); }));
+                connections.push_back(QObject::connect(action, &QAction::triggered,
+                                                       [this, id] { ids.push_back(id); }));
     }
     ~FiredCommands()
     {
@@ -131,11 +131,10 @@ TEST(ToolWindowKeys, LettersTypedInAToolWindowNeverReachTheMainWindow)
 {
     KeysProgram program;
     ASSERT_NE(program.View(), nullptr);
-    const std::vector<Qt::Key> keys = {Qt::Key_A, Qt::Key_D, Qt::Key_S, Qt::Key_N, Qt::Key_I,
-                                       Qt::Key_Space};
+    const std::vector<Qt::Key> keys = {Qt::Key_A, Qt::Key_D, Qt::Key_S,
+                                       Qt::Key_N, Qt::Key_I, Qt::Key_Space};
     const auto type = [&keys](QWidget* window) {
-        for (Qt::Key key : keys)
-            QTest::keyClick(FocusIn(window), key);
+        for (Qt::Key key : keys) QTest::keyClick(FocusIn(window), key);
     };
 
     // The same keys in the main window do reach its commands.

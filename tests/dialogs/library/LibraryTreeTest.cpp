@@ -180,7 +180,10 @@ TEST(LibraryTree, LabelEditedInPlaceRenamesThePlaylistFile)
         {"Escape", "Highway", Qt::Key_Escape, {"Evening", "Road"}, {}},
         {"empty text", "", Qt::Key_Return, {"Evening", "Road"}, {}},
         {"same name in other case", "ROAD", Qt::Key_Return, {"Evening", "Road"}, {}},
-        {"existing name", "evening", Qt::Key_Return, {"Evening", "Road"},
+        {"existing name",
+         "evening",
+         Qt::Key_Return,
+         {"Evening", "Road"},
          {"Duplicate Playlist Name"}},
         {"free name", "Highway", Qt::Key_Return, {"Evening", "Highway"}, {}},
     };

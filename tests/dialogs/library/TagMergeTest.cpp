@@ -146,53 +146,53 @@ TEST(TagMerge, BrowseToATaggedFileKeepsTheTypedFields)
         {"new.wma", {"-c:a", "wmav2"}, "WM/Year"},
     };
     for (const Case& c : cases)
-    for (const bool typedFirst : {false, true}) {
-        SCOPED_TRACE(std::string(c.name) + (typedFirst ? ", typed before Browse" : ""));
-        LibraryWindow window(TestFolder() + "/" + c.name + (typedFirst ? "-first" : "") +
-                             "-library");
-        const QString old = WriteLibraryWave(window.Root() + "/music/old.wav", 441);
-        const QString chosen = window.Root() + "/music/" + c.name;
-        ASSERT_TRUE(MakeAudioFile(
-            chosen,
-            c.format + QStringList{"-metadata", "title=Tagged Song", "-metadata", "album=Tag Album",
-                                   "-metadata", "artist=Tag Artist", "-metadata",
-                                   QString(c.year) + "=1990", "-metadata", "genre=Rock"}));
-        COVPlaylistDoc* doc = window.Open();
-        ASSERT_NE(doc, nullptr);
-        CRightView* list = doc->GetRightView();
-        list->DropFiles({old});
-        ASSERT_EQ(list->Model()->rowCount(), 1);
-        list->SelectRows({0});
-        QString infoShown;
-        window.modal = [&](QDialog& dialog) {
-            auto& props = dynamic_cast<CTkPropsDlg&>(dialog);
-            props.show();
-            const auto type = [&] {
-                props.AlbumEdit()->setText("Typed Album");
-                props.ArtistEdit()->setText("Typed Artist");
-                props.GenreBox()->setCurrentText("Jazz");
-                props.YearEdit()->setText("2020");
+        for (const bool typedFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (typedFirst ? ", typed before Browse" : ""));
+            LibraryWindow window(TestFolder() + "/" + c.name + (typedFirst ? "-first" : "") +
+                                 "-library");
+            const QString old = WriteLibraryWave(window.Root() + "/music/old.wav", 441);
+            const QString chosen = window.Root() + "/music/" + c.name;
+            ASSERT_TRUE(MakeAudioFile(
+                chosen, c.format + QStringList{"-metadata", "title=Tagged Song", "-metadata",
+                                               "album=Tag Album", "-metadata", "artist=Tag Artist",
+                                               "-metadata", QString(c.year) + "=1990", "-metadata",
+                                               "genre=Rock"}));
+            COVPlaylistDoc* doc = window.Open();
+            ASSERT_NE(doc, nullptr);
+            CRightView* list = doc->GetRightView();
+            list->DropFiles({old});
+            ASSERT_EQ(list->Model()->rowCount(), 1);
+            list->SelectRows({0});
+            QString infoShown;
+            window.modal = [&](QDialog& dialog) {
+                auto& props = dynamic_cast<CTkPropsDlg&>(dialog);
+                props.show();
+                const auto type = [&] {
+                    props.AlbumEdit()->setText("Typed Album");
+                    props.ArtistEdit()->setText("Typed Artist");
+                    props.GenreBox()->setCurrentText("Jazz");
+                    props.YearEdit()->setText("2020");
+                };
+                if (typedFirst) type();
+                props.BrowseTo(chosen);
+                if (!typedFirst) type();
+                infoShown = props.InfoText();
+                props.accept();
+                return props.result();
             };
-            if (typedFirst) type();
-            props.BrowseTo(chosen);
-            if (!typedFirst) type();
-            infoShown = props.InfoText();
-            props.accept();
-            return props.result();
-        };
-        list->OnProperties();
-        EXPECT_TRUE(infoShown.contains(QString("File Type:") + QFileInfo(chosen).suffix()))
-            << infoShown.toStdString();
-        const TUNERECORD& r = doc->TuneDb().RecordAt(0);
-        EXPECT_EQ(r.FullPath(), chosen);
-        EXPECT_EQ(r.Album, "Typed Album");
-        EXPECT_EQ(r.Artist, "Typed Artist");
-        EXPECT_EQ(r.Genre, "Jazz");
-        EXPECT_EQ(r.Year, 2020);
-        EXPECT_EQ(r.Title, "Tagged Song");
-        EXPECT_EQ(ProbeTag(chosen, "album"), "Typed Album");
-        EXPECT_EQ(ProbeTag(chosen, "artist"), "Typed Artist");
-        EXPECT_EQ(ProbeTag(chosen, "genre"), "Jazz");
-        EXPECT_EQ(ProbeTag(chosen, c.year), "2020");
-    }
+            list->OnProperties();
+            EXPECT_TRUE(infoShown.contains(QString("File Type:") + QFileInfo(chosen).suffix()))
+                << infoShown.toStdString();
+            const TUNERECORD& r = doc->TuneDb().RecordAt(0);
+            EXPECT_EQ(r.FullPath(), chosen);
+            EXPECT_EQ(r.Album, "Typed Album");
+            EXPECT_EQ(r.Artist, "Typed Artist");
+            EXPECT_EQ(r.Genre, "Jazz");
+            EXPECT_EQ(r.Year, 2020);
+            EXPECT_EQ(r.Title, "Tagged Song");
+            EXPECT_EQ(ProbeTag(chosen, "album"), "Typed Album");
+            EXPECT_EQ(ProbeTag(chosen, "artist"), "Typed Artist");
+            EXPECT_EQ(ProbeTag(chosen, "genre"), "Jazz");
+            EXPECT_EQ(ProbeTag(chosen, c.year), "2020");
+        }
 }

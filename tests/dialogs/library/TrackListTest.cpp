@@ -206,8 +206,8 @@ TEST(TrackListEmptyLibrary, CheckTracksCountsAPipeAsMissingWithoutWaiting)
     const WatchedRun run = RunWatched([list] {
         list->OnCheckTracks();
         const std::vector<int> rows = list->SelectedRows();
-        return TestMessages().Shown().back().caption == "Missing Audio Files" &&
-               rows.size() == 1 && list->Db().RecordAt(rows[0]).FileName == "band4.wav";
+        return TestMessages().Shown().back().caption == "Missing Audio Files" && rows.size() == 1 &&
+               list->Db().RecordAt(rows[0]).FileName == "band4.wav";
     });
     EXPECT_EQ(run, WatchedRun::Accepted);
 }

@@ -197,8 +197,9 @@ TEST(TuneLibraryDoc, ImportWithYesKeepsEachPlaylistToItsOwnEntries)
 }
 
 // File > Open, a drop and the command line hand any ".xml" to the library's template. Only a
-// tune database (or a file named as one) opens as the library; the library's own playlist opens as that playlist in the
-// library; every other file is refused with a message. No file is ever renamed or written.
+// tune database (or a file named as one) opens as the library; the library's own playlist opens as
+// that playlist in the library; every other file is refused with a message. No file is ever renamed
+// or written.
 TEST(TuneLibraryDoc, XmlFilesOpenedFromOutsideAreNeverTakenOver)
 {
     LibraryWindow window;

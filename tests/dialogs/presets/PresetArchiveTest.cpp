@@ -274,9 +274,8 @@ EntryMode ModeOf(const QString& archive, const char* entry)
     if (!zip) return result;
     const zip_int64_t index = zip_name_locate(zip, entry, 0);
     zip_uint32_t attributes = 0;
-    if (index >= 0 &&
-        zip_file_get_external_attributes(zip, zip_uint64_t(index), 0, &result.system,
-                                         &attributes) == 0) {
+    if (index >= 0 && zip_file_get_external_attributes(zip, zip_uint64_t(index), 0, &result.system,
+                                                       &attributes) == 0) {
         result.found = true;
         result.mode = mode_t(attributes >> 16);
     }
@@ -292,8 +291,8 @@ TEST(PresetArchive, EntriesWithoutAFileTypeAreReadAndOursArePlainFiles)
 {
     const QString archive = TestFolder() + "/python.zip";
     int error = 0;
-    zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE,
-                          &error);
+    zip_t* zip =
+        zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(zip, nullptr);
     static const char kBytes[] = "hall";
     zip_source_t* source = zip_source_buffer(zip, kBytes, 4, 0);

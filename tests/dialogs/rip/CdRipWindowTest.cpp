@@ -555,8 +555,8 @@ TEST(CdRipWindow, WithoutADriveTheWindowSaysWhyAndOffersNothingThatCannotWork)
     TestMessages().Clear();
     auto* window = new CCDRip;
     window->show();
-    EXPECT_EQ(TestMessages().Texts(),
-              std::vector<QString>{QStringLiteral("ERROR: Could not find any CD Drives in the system. ")});
+    EXPECT_EQ(TestMessages().Texts(), std::vector<QString>{QStringLiteral(
+                                          "ERROR: Could not find any CD Drives in the system. ")});
     EXPECT_EQ(window->StatusText()->text(),
               QStringLiteral("No CD drive was found: there is no disc to play, look up or rip."));
     for (const char* name : {"Rip Tracks", "CDDB Lookup"}) {

@@ -117,8 +117,7 @@ TEST(AudioBurn, CallOrderPerMode)
         EXPECT_FALSE(report.percents.empty());
         EXPECT_EQ(report.percents.back(), 100);
         // Every mode leaves one closed session holding all tracks.
-        EXPECT_EQ(layer.Sessions(),
-                  (std::vector<DoubleSession>{{{"/t/a.wav", "/t/b.wav"}, true}}));
+        EXPECT_EQ(layer.Sessions(), (std::vector<DoubleSession>{{{"/t/a.wav", "/t/b.wav"}, true}}));
     }
 }
 

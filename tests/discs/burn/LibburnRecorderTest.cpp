@@ -87,8 +87,10 @@ TEST(LibburnRecorder, TrackAtOnceGathersTheTracksIntoOneWriteAtCloseSession)
     std::vector<QString> waves;
     for (int t = 0; t < 3; ++t) {
         const QString path = TestFolder() + QString::asprintf("/t%d.wav", t);
-        ASSERT_TRUE(
-            WavBuilder().Format(1, 2, 44100, 16).Data(QByteArray(2352 * 8, char('a' + t))).WriteTo(path));
+        ASSERT_TRUE(WavBuilder()
+                        .Format(1, 2, 44100, 16)
+                        .Data(QByteArray(2352 * 8, char('a' + t)))
+                        .WriteTo(path));
         waves.push_back(path);
     }
     const QString target = TestFolder() + "/tao.bin";

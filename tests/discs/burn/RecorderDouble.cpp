@@ -126,7 +126,8 @@ public:
         for (const RecorderAudioTrack& t : tracks) paths.push_back(t.wavePath.toStdString());
         return paths;
     }
-    RecorderStatus WriteSession(const std::string& name, const std::vector<RecorderAudioTrack>& tracks,
+    RecorderStatus WriteSession(const std::string& name,
+                                const std::vector<RecorderAudioTrack>& tracks,
                                 const RecorderProgress& progress)
     {
         const RecorderStatus s = Write(name, Paths(tracks), progress);

@@ -138,7 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"Plain", Form(Comm(2, 16, 44100) + Ssnd(kData4)), 0, 4},
         HeaderCase{"SsndBeforeCommThenMarkAndInst",
                    Form(Ssnd(kData4) + Comm(1, 16, 8000) +
-                        Chunk("MARK", Be16(1) + Be16(1) + Be32(0) + QByteArray("\x02" "ab\0", 4)) +
+                        Chunk("MARK", Be16(1) + Be16(1) + Be32(0) +
+                                          QByteArray("\x02"
+                                                     "ab\0",
+                                                     4)) +
                         Chunk("INST", QByteArray(20, 0))),
                    0, 4},
         HeaderCase{"MarkWithoutInst",
@@ -154,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"StereoPartialFrameDropped",
                    Form(Comm(2, 16, 8000) + Ssnd(Samples16({1, 2, 3}))), 0, 2},
         HeaderCase{"NotForm", "RIFF" + Form(Comm(1, 16, 8000) + Ssnd(kData4)).mid(4), -1, 0},
-        HeaderCase{"NotAiff", Form(Comm(1, 16, 8000) + Ssnd(kData4)).replace("AIFF", "AIFC"), -1, 0},
+        HeaderCase{"NotAiff", Form(Comm(1, 16, 8000) + Ssnd(kData4)).replace("AIFF", "AIFC"), -1,
+                   0},
         HeaderCase{"NoComm", Form(Ssnd(kData4)), -1, 0},
         HeaderCase{"NoSsnd", Form(Comm(1, 16, 8000)), -1, 0},
         HeaderCase{"CommSizeNot18", Form(Chunk("COMM", QByteArray(20, 0)) + Ssnd(kData4)), -1, 0},
@@ -164,10 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"ZeroRate", Form(Comm(1, 16, 0) + Ssnd(kData4)), -1, 0},
         HeaderCase{"InfiniteRate", Form(Comm(1, 16, INFINITY) + Ssnd(kData4)), -1, 0},
         HeaderCase{"BlockSizeSet", Form(Comm(1, 16, 8000) + Ssnd(kData4, 0, 4)), -1, 0},
-        HeaderCase{"OffsetPastData",
-                   Form(Comm(1, 16, 8000)) + "SSND" + Be32(8 + 4) + Be32(0xFFFFFFF0) + Be32(0) +
-                       kData4,
-                   -1, 0},
+        HeaderCase{
+            "OffsetPastData",
+            Form(Comm(1, 16, 8000)) + "SSND" + Be32(8 + 4) + Be32(0xFFFFFFF0) + Be32(0) + kData4,
+            -1, 0},
         HeaderCase{"SsndShorterThanItsFields", Form(Comm(1, 16, 8000) + Chunk("SSND", "abcd")), -1,
                    0},
         HeaderCase{"Empty", QByteArray(), -1, 0}),
@@ -182,7 +186,8 @@ TEST(AiffHeader, RateTruncatesAndSamplesScale)
     const Parsed p8 = ParseBytes(Form(Comm(1, 8, 8000) + Ssnd(QByteArray("\x7f\x80\xff", 3))));
     ASSERT_EQ(p8.result, 0);
     EXPECT_EQ(p8.samples, (std::vector<int32_t>{127 * 65536, -128 * 65536, -65536}));
-    const Parsed p24 = ParseBytes(Form(Comm(1, 24, 8000) + Ssnd(QByteArray("\x80\x00\x01\x7f\xff\xff", 6))));
+    const Parsed p24 =
+        ParseBytes(Form(Comm(1, 24, 8000) + Ssnd(QByteArray("\x80\x00\x01\x7f\xff\xff", 6))));
     ASSERT_EQ(p24.result, 0);
     EXPECT_EQ(p24.samples, (std::vector<int32_t>{-8388607, 8388607}));
 }
@@ -266,10 +271,17 @@ protected:
                            const QStringList& extra = {})
     {
         const QString path = FormatTestPath(name);
-        QStringList args = {"-n", "-r", QString::number(rate), "-c", QString::number(channels),
-                            "-b", QString::number(bits)};
-        args << extra << path << "synth" << QString::number(seconds) << "sine" << "300-3000"
-             << "gain" << "-3";
+        QStringList args = {"-n",
+                            "-r",
+                            QString::number(rate),
+                            "-c",
+                            QString::number(channels),
+                            "-b",
+                            QString::number(bits)};
+        args << extra << path << "synth" << QString::number(seconds) << "sine"
+             << "300-3000"
+             << "gain"
+             << "-3";
         EXPECT_TRUE(RunFormatTool("sox", args));
         return path;
     }
@@ -410,8 +422,8 @@ TEST_F(AiffConversionTest, StoppedExportLeavesAValidShorterFile)
     CWaveBuffer source(4096, 0);
     source.SetFileName(wav);
     // Delivered by the first event dispatch of the export loop.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { g_bAbort = 1; },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { g_bAbort = 1; }, Qt::QueuedConnection);
     EXPECT_EQ(codecs::ConvertToAiff(source, aiff, 0), 1);
     const int samples = SoxInfo(aiff, "s").toInt();
     EXPECT_GT(samples, 0);

@@ -309,9 +309,10 @@ QByteArray AviClaimingRate(uint32_t rate)
     // buffer size, quality, sample size, frame rectangle.
     QByteArray strh = "auds" + words({0, 0, 0, 0, 1, rate, 0, 1, 0, 0xFFFFFFFF, 1, 0, 0});
     // WAVEFORMATEX: MPEG layer 3, mono, the rate, 16,000 bytes a second, blocks of 1.
-    QByteArray strf = QByteArray::fromHex("55000100") + words({rate, 16000}) + QByteArray::fromHex("01000000");
-    const QByteArray hdrl = list("hdrl", chunk("avih", avih) +
-                                             list("strl", chunk("strh", strh) + chunk("strf", strf)));
+    QByteArray strf =
+        QByteArray::fromHex("55000100") + words({rate, 16000}) + QByteArray::fromHex("01000000");
+    const QByteArray hdrl =
+        list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf)));
     const QByteArray movi = list("movi", chunk("01wb", QByteArray::fromHex("fffb900000000000")));
     return chunk("RIFF", "AVI " + hdrl + movi);
 }

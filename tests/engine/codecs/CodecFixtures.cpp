@@ -16,10 +16,24 @@ QString MakeToneWave(const QString& name, int rate, int channels, double seconds
 {
     const QString path = FormatTestPath(name);
     // No dither: the fixture must be the same on every run.
-    QStringList args = {"-D", "-n", "-r", QString::number(rate), "-c", QString::number(channels),
-                        "-b", "16", path, "synth", QString::number(seconds), "sine", "440"};
-    if (channels == 2) args << "sine" << "660";
-    args << "gain" << "-6";
+    QStringList args = {"-D",
+                        "-n",
+                        "-r",
+                        QString::number(rate),
+                        "-c",
+                        QString::number(channels),
+                        "-b",
+                        "16",
+                        path,
+                        "synth",
+                        QString::number(seconds),
+                        "sine",
+                        "440"};
+    if (channels == 2)
+        args << "sine"
+             << "660";
+    args << "gain"
+         << "-6";
     return RunFormatTool("sox", args) ? path : QString();
 }
 
@@ -37,7 +51,8 @@ int RunUnprivileged(const std::function<int()>& work)
 
 bool FfmpegConvert(const QString& source, const QStringList& args, const QString& destination)
 {
-    return RunFormatTool("ffmpeg", QStringList{"-y", "-v", "error", "-i", source} + args + QStringList{destination});
+    return RunFormatTool(
+        "ffmpeg", QStringList{"-y", "-v", "error", "-i", source} + args + QStringList{destination});
 }
 
 std::vector<double> FfmpegDecode(const QString& file, int channels)
@@ -88,7 +103,8 @@ int BestLag(const std::vector<double>& a, const std::vector<double>& b, int chan
 
 }  // namespace
 
-double BestSnrDb(const std::vector<double>& a, const std::vector<double>& b, int channels, int maxLag)
+double BestSnrDb(const std::vector<double>& a, const std::vector<double>& b, int channels,
+                 int maxLag)
 {
     if (a.empty() || b.empty() || channels < 1) return -std::numeric_limits<double>::infinity();
     const long shift = long(BestLag(a, b, channels, maxLag)) * channels;

@@ -1,5 +1,5 @@
-// tests/engine/codecs/CodecFixtures.h — fixtures for the FFmpeg-backed formats: sources made by sox,
-// compressed files made by the ffmpeg program, FFmpeg's own decoding as the independent
+// tests/engine/codecs/CodecFixtures.h — fixtures for the FFmpeg-backed formats: sources made by
+// sox, compressed files made by the ffmpeg program, FFmpeg's own decoding as the independent
 // reader, a comparison that finds the codec's delay, and a shell status that stops a run.
 #pragma once
 #include "engine/ShellStatus.h"
@@ -22,7 +22,8 @@ std::vector<double> FfmpegDecode(const QString& file, int channels = 0);
 std::vector<double> Pcm16ToDoubles(const QByteArray& bytes);
 // Signal-to-error ratio in dB of b against a, with b delayed by the lag (0..maxLag samples of
 // one channel, either direction) that fits best; compared over the shorter length.
-double BestSnrDb(const std::vector<double>& a, const std::vector<double>& b, int channels, int maxLag);
+double BestSnrDb(const std::vector<double>& a, const std::vector<double>& b, int channels,
+                 int maxLag);
 
 // Runs the work in a forked child process that file permissions bind: as root, the child
 // becomes "nobody" first. The child's exit code, or -1 when it did not exit normally.
@@ -37,7 +38,11 @@ public:
     void BeginStatusProgress(int64_t, int64_t) override {}
     void SetStatusProgress(int64_t) override { Count(); }
     void EndStatusProgress() override {}
-    int SetProgressDlgPos(int64_t) override { Count(); return 0; }
+    int SetProgressDlgPos(int64_t) override
+    {
+        Count();
+        return 0;
+    }
     void BeginProgress(int64_t, int64_t) override {}
     void EndProgress() override {}
 

@@ -24,7 +24,8 @@ namespace {
 // A second of tone in the format of that extension, made by the ffmpeg program.
 QString MakeSource(const QString& path)
 {
-    const QString tone = MakeToneWave(QFileInfo(path).completeBaseName() + "-tone.wav", 44100, 2, 1.0);
+    const QString tone =
+        MakeToneWave(QFileInfo(path).completeBaseName() + "-tone.wav", 44100, 2, 1.0);
     return !tone.isEmpty() && FfmpegConvert(tone, {}, path) ? path : QString();
 }
 
@@ -40,8 +41,8 @@ int Convert(const QString& source, QString& wave)
 
 QStringList Entries(const QString& folder)
 {
-    QStringList names = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                               QDir::NoDotAndDotDot);
     names.sort();
     return names;
 }
@@ -58,7 +59,8 @@ TEST(ConvertedWave, ADanglingLinkUnderTheWavesNameIsLeftAlone)
         ASSERT_FALSE(source.isEmpty());
         const QString link = folder + "/song.wav";
         const QString elsewhere = TestFolder() + "/elsewhere-" + extension + ".wav";
-        ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(link).constData()),
+        ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(),
+                            QFile::encodeName(link).constData()),
                   0);
         QString wave = link;
         ASSERT_EQ(Convert(source, wave), 0);

@@ -1,5 +1,5 @@
-// tests/engine/codecs/FfmpegEncoderTest.cpp — every codec and format of the encoder table written into a
-// file that ffprobe names and ffmpeg decodes back to the source's tone; our own compressed
+// tests/engine/codecs/FfmpegEncoderTest.cpp — every codec and format of the encoder table written
+// into a file that ffprobe names and ffmpeg decodes back to the source's tone; our own compressed
 // wave reader takes the WAV ones back too; bad indices and the source as destination.
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
@@ -44,15 +44,16 @@ TEST(DSEncoder, EveryFormatEncodesAFileThatDecodesToTheSourceTone)
         for (int f = 0; f < int(codec.m_formats.size()); ++f) {
             const CDSCodecFormat& format = codec.m_formats[size_t(f)];
             SCOPED_TRACE((codec.m_name + " " + format.Description()).toStdString());
-            const QString out = FormatTestPath(QStringLiteral("enc-%1-%2.%3")
-                                                   .arg(c).arg(f)
-                                                   .arg(codec.IsWma() ? "wma" : "wav"));
+            const QString out = FormatTestPath(
+                QStringLiteral("enc-%1-%2.%3").arg(c).arg(f).arg(codec.IsWma() ? "wma" : "wav"));
             ASSERT_EQ(encoder.Encode(source, out, c, f), 0);
             QString probe;
-            ASSERT_TRUE(RunFormatTool("ffprobe", {"-v", "error", "-show_entries",
-                                                  "stream=sample_rate,channels", "-of",
-                                                  "default=nw=1", out}, &probe));
-            EXPECT_TRUE(probe.contains(QStringLiteral("sample_rate=%1").arg(format.GetSamplesPerSec())));
+            ASSERT_TRUE(RunFormatTool("ffprobe",
+                                      {"-v", "error", "-show_entries",
+                                       "stream=sample_rate,channels", "-of", "default=nw=1", out},
+                                      &probe));
+            EXPECT_TRUE(
+                probe.contains(QStringLiteral("sample_rate=%1").arg(format.GetSamplesPerSec())));
             EXPECT_TRUE(probe.contains(QStringLiteral("channels=%1").arg(format.GetChannels())));
             const std::vector<double> back = FfmpegDecode(out, 1);
             const double rate = format.GetSamplesPerSec();
@@ -60,7 +61,8 @@ TEST(DSEncoder, EveryFormatEncodesAFileThatDecodesToTheSourceTone)
             // Mono formats mix 440 Hz and 660 Hz; the left tone alone is checked in stereo.
             if (format.GetChannels() == 2) {
                 const std::vector<double> left = ChannelOf(FfmpegDecode(out, 2), 0, 2);
-                EXPECT_NEAR(ToneFrequency(left, size_t(rate * 0.2), size_t(rate * 0.8), rate), 440.0, 2.0);
+                EXPECT_NEAR(ToneFrequency(left, size_t(rate * 0.2), size_t(rate * 0.8), rate),
+                            440.0, 2.0);
             }
             EXPECT_GT(Rms(back, size_t(rate * 0.2), size_t(rate * 0.8)), 0.1);
         }

@@ -21,9 +21,9 @@ constexpr uint32_t kCap = Id3CompressedFrames::kMaxInflatedBytes;
 
 struct FrameSpec {
     const char* id;
-    QByteArray text;         // Latin-1
+    QByteArray text;  // Latin-1
     bool compressed = false;
-    int64_t declared = -1;   // the inflated size a compressed frame declares; -1: its own
+    int64_t declared = -1;  // the inflated size a compressed frame declares; -1: its own
 };
 
 // A text frame of ID3v2.`version` (3 or 4); compressed ones hold the size they declare, then
@@ -35,7 +35,8 @@ QByteArray Frame(int version, const FrameSpec& f)
     char flags = 0;
     if (f.compressed) {
         const uint32_t declared = f.declared < 0 ? uint32_t(content.size()) : uint32_t(f.declared);
-        data = (version == 3 ? BigEndian(declared) : SynchSafe(declared)) + qCompress(content, 9).mid(4);
+        data = (version == 3 ? BigEndian(declared) : SynchSafe(declared)) +
+               qCompress(content, 9).mid(4);
         flags = version == 3 ? char(0x80) : char(0x09);
     }
     const uint32_t size = uint32_t(data.size());
@@ -47,7 +48,8 @@ QByteArray Tag(int version, const std::vector<FrameSpec>& frames)
     QByteArray body;
     for (const FrameSpec& f : frames) body += Frame(version, f);
     body += QByteArray(64, '\0');  // padding
-    return "ID3" + QByteArray(1, char(version)) + QByteArray(2, '\0') + SynchSafe(uint32_t(body.size())) + body;
+    return "ID3" + QByteArray(1, char(version)) + QByteArray(2, '\0') +
+           SynchSafe(uint32_t(body.size())) + body;
 }
 
 // The ids of the frames TagLib reads from a tag, in their order.
@@ -80,20 +82,33 @@ TEST(Id3CompressedFrames, TheCopyLeavesOutTheFramesPastTheCap)
         bool tooLarge;
     };
     const Case cases[] = {
-        {"small compressed frames stay", 3,
-         {{"TIT2", "Title", true}, {"TPE1", "Artist", true}}, {"TIT2", "TPE1"}, false},
-        {"a declared 400 MiB", 3,
+        {"small compressed frames stay",
+         3,
+         {{"TIT2", "Title", true}, {"TPE1", "Artist", true}},
+         {"TIT2", "TPE1"},
+         false},
+        {"a declared 400 MiB",
+         3,
          {{"TIT2", "Title"}, {"TALB", "Album", true, 400 << 20}, {"TPE1", "Artist"}},
-         {"TIT2", "TPE1"}, false},
-        {"a declared 400 MiB in v2.4", 4,
-         {{"TALB", "Album", true, 200 << 20}, {"TPE1", "Artist", true}}, {"TPE1"}, false},
-        {"inflating past the cap, and every compressed frame after it", 3,
+         {"TIT2", "TPE1"},
+         false},
+        {"a declared 400 MiB in v2.4",
+         4,
+         {{"TALB", "Album", true, 200 << 20}, {"TPE1", "Artist", true}},
+         {"TPE1"},
+         false},
+        {"inflating past the cap, and every compressed frame after it",
+         3,
          {{"TIT2", kLong, true, 1000}, {"TPE1", "Artist"}, {"TALB", "Album", true}},
-         {"TPE1"}, true},
-        {"frames within the cap together, not one after the other", 4,
-         {{"TIT2", QByteArray(kCap / 2, 'a'), true}, {"TPE1", QByteArray(kCap / 2, 'b'), true},
+         {"TPE1"},
+         true},
+        {"frames within the cap together, not one after the other",
+         4,
+         {{"TIT2", QByteArray(kCap / 2, 'a'), true},
+          {"TPE1", QByteArray(kCap / 2, 'b'), true},
           {"TALB", "Album"}},
-         {"TIT2", "TALB"}, true},
+         {"TIT2", "TALB"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,6 @@
-// tests/engine/codecs/Id3TagFileTest.cpp — ID3 tags written into MP3 files made by the real lame and
-// ffmpeg programs, read back by TagLib as an independent reader: both tag versions, Latin-1
-// and wider text, tags already in the file, and failed writes that must leave the audio alone.
+// tests/engine/codecs/Id3TagFileTest.cpp — ID3 tags written into MP3 files made by the real lame
+// and ffmpeg programs, read back by TagLib as an independent reader: both tag versions, Latin-1 and
+// wider text, tags already in the file, and failed writes that must leave the audio alone.
 #include "engine/codecs/Id3TagFile.h"
 #include "tests/engine/codecs/CodecFixtures.h"
 #include "tests/support/FileHelpers.h"
@@ -85,7 +85,8 @@ QString LameMp3(const QString& name, const QStringList& options = {})
 {
     const QString wave = MakeToneWave(name + ".wav", 44100, 2, 0.3);
     const QString mp3 = FormatTestPath(name + ".mp3");
-    if (!RunFormatTool("lame", QStringList{"--quiet"} + options + QStringList{wave, mp3})) return {};
+    if (!RunFormatTool("lame", QStringList{"--quiet"} + options + QStringList{wave, mp3}))
+        return {};
     return mp3;
 }
 
@@ -176,9 +177,9 @@ TEST(Id3TagFile, TheSaveAsCallWritesEmptyFramesAndReplacesOnEveryWrite)
 
 TEST(Id3TagFile, KeepsTheFramesAnotherToolWroteThatItDoesNotReplace)
 {
-    const QString mp3 = LameMp3("lametagged", {"--id3v2-utf16", "--tt", "Old title", "--ta",
-                                               "Old artist", "--ty", "1999", "--tn", "7",
-                                               "--tc", u"Cömment 中"_qs});
+    const QString mp3 =
+        LameMp3("lametagged", {"--id3v2-utf16", "--tt", "Old title", "--ta", "Old artist", "--ty",
+                               "1999", "--tn", "7", "--tc", u"Cömment 中"_qs});
     ASSERT_FALSE(mp3.isEmpty());
     const ReadBack before = ReadWithTagLib(mp3);
     ASSERT_EQ(before.v2Comment, u"Cömment 中"_qs);  // the fixture holds what we think
@@ -281,7 +282,7 @@ TEST(Id3TagFile, ACompressedFrameInATinyFileIsReadSafely)
         const char* name;
         qint64 declaredSize;  // -1: the true size
         bool corrupt;
-        QString title;        // what a read gives; empty: anything, as long as it is safe
+        QString title;  // what a read gives; empty: anything, as long as it is safe
     };
     const QByteArray payload = QByteArray("\0Compressed title ", 18) + QByteArray(40, 'x');
     const Case cases[] = {
@@ -337,8 +338,11 @@ TEST(Id3TagFile, ATagThatClaimsMoreThanTheFileHoldsIsNotWrittenHalf)
         return out + QByteArray(2, '\0') + body;
     };
     QByteArray bytes = QByteArray("ID3\x03\0\0\0\0\x08\x7d", 10);
-    bytes += frame("TIT2", QByteArray("\0Old title", 10)) + frame("TALB", QByteArray("\0Plain", 6)) +
-             frame("TRCK", QByteArray("\0" "12", 3));
+    bytes += frame("TIT2", QByteArray("\0Old title", 10)) +
+             frame("TALB", QByteArray("\0Plain", 6)) +
+             frame("TRCK", QByteArray("\0"
+                                      "12",
+                                      3));
     bytes.append(236 - 128 - bytes.size(), '\0');
     QByteArray v1 = "TAG";
     v1 += QByteArray("Old title").leftJustified(90, '\0') + "2001";
@@ -353,8 +357,10 @@ TEST(Id3TagFile, ATagThatClaimsMoreThanTheFileHoldsIsNotWrittenHalf)
     Id3TagTexts read;
     EXPECT_TRUE(CId3TagFile::Read(mp3, read));
     EXPECT_EQ(read.title, "Old title");
-    EXPECT_EQ(QDir(QFileInfo(mp3).absolutePath()).entryList({".*tag-*"}, QDir::Hidden | QDir::Files),
-              QStringList()) << "no copy left behind";
+    EXPECT_EQ(
+        QDir(QFileInfo(mp3).absolutePath()).entryList({".*tag-*"}, QDir::Hidden | QDir::Files),
+        QStringList())
+        << "no copy left behind";
 }
 
 TEST(Id3TagFile, ReadsRegularFilesOnly)
@@ -366,7 +372,8 @@ TEST(Id3TagFile, ReadsRegularFilesOnly)
     for (const QString& path : {fifo, folder, FormatTestPath("missing.mp3")}) {
         SCOPED_TRACE(path.toStdString());
         Id3TagTexts read;
-        EXPECT_FALSE(CId3TagFile::Read(path, read));  // and returns at once: nothing waits on a pipe
+        EXPECT_FALSE(
+            CId3TagFile::Read(path, read));  // and returns at once: nothing waits on a pipe
         EXPECT_EQ(WriteId3Tags(path, "T", "", "", ""), -1);
     }
     EXPECT_TRUE(QFileInfo(fifo).exists());

@@ -1,5 +1,5 @@
-// tests/engine/codecs/Mp3EncoderTest.cpp — MP3 and Ogg Vorbis export: the configuration block of each
-// layout, the encoder library route over libmp3lame and libvorbisenc read back by ffmpeg, and
+// tests/engine/codecs/Mp3EncoderTest.cpp — MP3 and Ogg Vorbis export: the configuration block of
+// each layout, the encoder library route over libmp3lame and libvorbisenc read back by ffmpeg, and
 // the outside programs (the real lame and oggenc) run by argument vector.
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
@@ -50,7 +50,8 @@ void SetEncoder(const QString& path, int type, const QString& extra = QString())
 QString Probe(const QString& file, const QString& entries)
 {
     QString out;
-    RunFormatTool("ffprobe", {"-v", "error", "-show_entries", entries, "-of", "default=nw=1", file}, &out);
+    RunFormatTool("ffprobe", {"-v", "error", "-show_entries", entries, "-of", "default=nw=1", file},
+                  &out);
     return out;
 }
 
@@ -66,7 +67,9 @@ int EncodeWithLibrary(const QString& source, const QString& out, int type, int k
 class WorkFilesAtMessage final : public IMessageBoxHandler {
 public:
     explicit WorkFilesAtMessage(const QString& folder)
-        : m_folder(folder), m_previous(SetMessageBoxHandler(this)) {}
+        : m_folder(folder), m_previous(SetMessageBoxHandler(this))
+    {
+    }
     ~WorkFilesAtMessage() override { SetMessageBoxHandler(m_previous); }
     int Show(const MessageRequest& request) override
     {
@@ -135,11 +138,14 @@ TEST(Mp3Encoder, LibraryRouteWritesFilesFfmpegDecodesToTheSource)
     // clang-format on
     for (const LibCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString out = FormatTestPath(QStringLiteral("lib-%1.%2").arg(c.type).arg(c.type == 2 ? "ogg" : "mp3"));
+        const QString out = FormatTestPath(
+            QStringLiteral("lib-%1.%2").arg(c.type).arg(c.type == 2 ? "ogg" : "mp3"));
         ASSERT_EQ(EncodeWithLibrary(source, out, c.type, c.kbits, c.mono, c.vbr), 0);
         const QString probe = Probe(out, "stream=codec_name,channels,sample_rate");
-        EXPECT_TRUE(probe.contains(QStringLiteral("codec_name=%1").arg(c.codec))) << probe.toStdString();
-        EXPECT_TRUE(probe.contains(QStringLiteral("channels=%1").arg(c.channels))) << probe.toStdString();
+        EXPECT_TRUE(probe.contains(QStringLiteral("codec_name=%1").arg(c.codec)))
+            << probe.toStdString();
+        EXPECT_TRUE(probe.contains(QStringLiteral("channels=%1").arg(c.channels)))
+            << probe.toStdString();
         const std::vector<double> back = FfmpegDecode(out, 2);
         // The length in time stays (a mono mix is no longer nor shorter than its source).
         EXPECT_NEAR(double(back.size()) / 2, 88200.0, 3000.0);
@@ -240,7 +246,8 @@ TEST(Mp3Encoder, LibraryRouteRefusesWhatItCannotTake)
     EXPECT_EQ(EncodeWithLibrary(good, good, 1, 128, false, false), -1);
     EXPECT_EQ(ReadFileBytes(good), before);
     TestMessages().Clear();
-    EXPECT_EQ(EncodeWithLibrary(good, FormatTestPath("no/such/dir/x.mp3"), 1, 128, false, false), -1);
+    EXPECT_EQ(EncodeWithLibrary(good, FormatTestPath("no/such/dir/x.mp3"), 1, 128, false, false),
+              -1);
     EXPECT_EQ(TestMessages().Shown().size(), 1u);
 }
 
@@ -282,7 +289,8 @@ TEST(Mp3Encoder, CommandLinesPerEncoderType)
         EXPECT_EQ(command.destination, c.destination);
     }
     SetEncoder("/usr/bin/enc", 2);
-    EXPECT_EQ(BuildEncoderCommandLine(src, "/music/.hidden", 0, 0, false).destination, "/music/.hidden");
+    EXPECT_EQ(BuildEncoderCommandLine(src, "/music/.hidden", 0, 0, false).destination,
+              "/music/.hidden");
     // Nothing set up (a fresh machine), or an emptied path: the lame program the set-up installs.
     for (const bool stored : {false, true}) {
         SCOPED_TRACE(stored ? "empty path stored" : "nothing stored");
@@ -306,20 +314,24 @@ TEST(Mp3Encoder, OutsideProgramsEncodeAndReportFailures)
     ASSERT_FALSE(oggenc.isEmpty());
 
     SetEncoder(lame, 1, "--quiet --tt \"Side A; echo x\"");
-    const EncoderCommand mp3 = BuildEncoderCommandLine(source, FormatTestPath("prog.mp3"), 128, 0, false);
+    const EncoderCommand mp3 =
+        BuildEncoderCommandLine(source, FormatTestPath("prog.mp3"), 128, 0, false);
     ASSERT_EQ(RunMp3EncoderProgram(mp3), 0);
     EXPECT_TRUE(Probe(mp3.destination, "format_tags=title").contains("Side A; echo x"));
     EXPECT_NEAR(double(FfmpegDecode(mp3.destination, 2).size()) / 2, 44100.0, 3000.0);
 
     SetEncoder(oggenc, 2, "--quiet");
-    const EncoderCommand ogg = BuildEncoderCommandLine(source, FormatTestPath("prog.mp3"), 96, 1, false);
+    const EncoderCommand ogg =
+        BuildEncoderCommandLine(source, FormatTestPath("prog.mp3"), 96, 1, false);
     ASSERT_EQ(RunMp3EncoderProgram(ogg), 0);
     EXPECT_TRUE(ogg.destination.endsWith("prog.ogg"));
     EXPECT_TRUE(Probe(ogg.destination, "stream=codec_name,channels").contains("channels=1"));
 
     TestMessages().Clear();
     SetEncoder(lame, 1, "--no-such-option");
-    EXPECT_NE(RunMp3EncoderProgram(BuildEncoderCommandLine(source, FormatTestPath("bad.mp3"), 128, 0, false)), 0);
+    EXPECT_NE(RunMp3EncoderProgram(
+                  BuildEncoderCommandLine(source, FormatTestPath("bad.mp3"), 128, 0, false)),
+              0);
     EXPECT_EQ(TestMessages().Shown().size(), 1u);
 
     // A program that writes part of its output and then fails (a full disk, a crash) leaves the
@@ -339,7 +351,9 @@ TEST(Mp3Encoder, OutsideProgramsEncodeAndReportFailures)
 
     TestMessages().Clear();
     SetEncoder(FormatTestPath("no-such-encoder"), 1);
-    EXPECT_EQ(RunMp3EncoderProgram(BuildEncoderCommandLine(source, FormatTestPath("none.mp3"), 128, 0, false)), 1);
+    EXPECT_EQ(RunMp3EncoderProgram(
+                  BuildEncoderCommandLine(source, FormatTestPath("none.mp3"), 128, 0, false)),
+              1);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts()[0].contains("no-such-encoder"));
 }
@@ -434,7 +448,8 @@ TEST(Mp3Encoder, TheLameProgramOnAFullDiskNamesTheFileAndTheCause)
         ASSERT_EQ(seen.texts.size(), 1);
         const QString text = seen.texts.front();
         EXPECT_TRUE(text.contains(earlier)) << text.toStdString();
-        EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << text.toStdString();
         EXPECT_TRUE(text.contains("unchanged")) << text.toStdString();
         EXPECT_EQ(seen.workFiles.size(), 1) << seen.workFiles.join(" ").toStdString();
         EXPECT_EQ(ReadFileBytes(earlier), QByteArray("an earlier encode"));

@@ -1,5 +1,5 @@
-// tests/engine/codecs/RateConversionTest.cpp — sample-rate and resolution conversion of whole files:
-// fixtures made by sox, results read back by sox (soxi and its decoding).
+// tests/engine/codecs/RateConversionTest.cpp — sample-rate and resolution conversion of whole
+// files: fixtures made by sox, results read back by sox (soxi and its decoding).
 #include "engine/RunGlobals.h"
 #include "engine/ShellStatus.h"
 #include "engine/WaveBuffer.h"
@@ -34,8 +34,8 @@ protected:
                         double seconds = 1.0, const QStringList& after = {})
     {
         const QString path = FormatTestPath(name);
-        QStringList args = {"-n", "-r", QString::number(rate), "-b", QString::number(bits), path,
-                            "synth", QString::number(seconds)};
+        QStringList args = {"-n", "-r",    QString::number(rate),   "-b", QString::number(bits),
+                            path, "synth", QString::number(seconds)};
         args << synth << after;
         EXPECT_TRUE(RunFormatTool("sox", args)) << args.join(' ').toStdString();
         return path;
@@ -44,15 +44,17 @@ protected:
     CWaveUtils utils;
 };
 
-double Db(double v) { return 20 * std::log10(std::max(v, 1e-12)); }
+double Db(double v)
+{
+    return 20 * std::log10(std::max(v, 1e-12));
+}
 
 struct RateCase {
     const char* name;
     int fromRate, toRate, quality;
 };
 
-class RateRatioTest : public RateConversionTest,
-                      public ::testing::WithParamInterface<RateCase> {};
+class RateRatioTest : public RateConversionTest, public ::testing::WithParamInterface<RateCase> {};
 
 // Length follows the rate ratio; the tone keeps its frequency and level at every quality.
 TEST_P(RateRatioTest, KeepsToneFrequencyLevelAndLength)
@@ -73,13 +75,12 @@ TEST_P(RateRatioTest, KeepsToneFrequencyLevelAndLength)
     EXPECT_TRUE(TestMessages().Shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rates, RateRatioTest,
-    ::testing::Values(RateCase{"Up44To48Best", 44100, 48000, 2},
-                      RateCase{"Down48To22Medium", 48000, 22050, 0},
-                      RateCase{"Up22To96High", 22050, 96000, 1},
-                      RateCase{"Down96To32Best", 96000, 32000, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rates, RateRatioTest,
+                         ::testing::Values(RateCase{"Up44To48Best", 44100, 48000, 2},
+                                           RateCase{"Down48To22Medium", 48000, 22050, 0},
+                                           RateCase{"Up22To96High", 22050, 96000, 1},
+                                           RateCase{"Down96To32Best", 96000, 32000, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A tone above the new Nyquist frequency must vanish, not fold back into the band.
 TEST_F(RateConversionTest, BestQualityLeavesNoAliasAboveMinus80Db)
@@ -97,8 +98,8 @@ TEST_F(RateConversionTest, BestQualityLeavesNoAliasAboveMinus80Db)
 // Each channel has its own converter: left and right keep their own tones.
 TEST_F(RateConversionTest, StereoChannelsStaySeparate)
 {
-    const QString in = Tone("stereo.wav", 44100, 16, {"sine", "440", "sine", "1500", "gain", "-3"},
-                            1.0, {});
+    const QString in =
+        Tone("stereo.wav", 44100, 16, {"sine", "440", "sine", "1500", "gain", "-3"}, 1.0, {});
     ASSERT_EQ(SoxInfo(in, "c").toInt(), 2);
     const QString out = FormatTestPath("stereo48.wav");
     ASSERT_EQ(utils.ConvertSampleRate(in, out, 48000, 24, 2, kDitherNone),
@@ -127,8 +128,8 @@ TEST_F(RateConversionTest, ResolutionChangesWithDither)
     std::vector<double> diff(a.size());
     for (size_t i = 0; i < a.size(); ++i) diff[i] = a[i] - b[i];
     const double noise = Db(Rms(diff, 0, diff.size()));
-    EXPECT_LT(noise, -85.0);  // triangular dither at 16 bits: about -93 dBFS
-    EXPECT_GT(noise, -110.0); // but dither was added
+    EXPECT_LT(noise, -85.0);   // triangular dither at 16 bits: about -93 dBFS
+    EXPECT_GT(noise, -110.0);  // but dither was added
 
     const QString in16 = Tone("in16.wav", 44100, 16, {"sine", "1000", "gain", "-6"});
     const QString outF = FormatTestPath("outf.wav");
@@ -159,7 +160,8 @@ TEST_F(RateConversionTest, FloatBackToSixteenBitsGivesTheOriginalSamples)
         const char* gain;
         bool bySox;
     };
-    const Case cases[] = {{"our floats, -1 dBFS", "-1", false}, {"sox floats, -7 dBFS", "-7", true}};
+    const Case cases[] = {{"our floats, -1 dBFS", "-1", false},
+                          {"sox floats, -7 dBFS", "-7", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString in16 = Tone("round16.wav", 44100, 16, {"sine", "1000", "gain", c.gain}, 0.5);
@@ -204,8 +206,7 @@ TEST_F(RateConversionTest, RefusesOutputEqualToInput)
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts()[0].contains("same as the source file"));
     TestMessages().Clear();
-    EXPECT_EQ(utils.ChangeResolutionOfFile(in, in, 24, kDitherNone, 0),
-              CWaveUtils::kConvertFailed);
+    EXPECT_EQ(utils.ChangeResolutionOfFile(in, in, 24, kDitherNone, 0), CWaveUtils::kConvertFailed);
     EXPECT_EQ(ReadFileBytes(in), before);
 }
 

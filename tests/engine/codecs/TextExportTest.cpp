@@ -24,7 +24,10 @@ namespace {
 QString WriteWave(const QString& name, int channels, int bits, const std::vector<int32_t>& samples)
 {
     const QString path = FormatTestPath(name);
-    WavBuilder().Format(1, uint16_t(channels), 8000, uint16_t(bits)).Samples(samples, bits / 8).WriteTo(path);
+    WavBuilder()
+        .Format(1, uint16_t(channels), 8000, uint16_t(bits))
+        .Samples(samples, bits / 8)
+        .WriteTo(path);
     return path;
 }
 
@@ -79,8 +82,7 @@ TEST(TextExport, WritesScaledSamplesInTheCLocaleWhateverTheUsersLocale)
     EXPECT_EQ(ReadFileText(monoText), QStringLiteral("0.5\n-1\n0\n1\n"));
     const QString stereoText = FormatTestPath("stereo.txt");
     ASSERT_EQ(Export(stereo, stereoText), 0);
-    EXPECT_EQ(ReadFileText(stereoText),
-              QStringLiteral("0.5,-0.5\n0,3.05176e-05\n-1,0.999969\n"));
+    EXPECT_EQ(ReadFileText(stereoText), QStringLiteral("0.5,-0.5\n0,3.05176e-05\n-1,0.999969\n"));
 }
 
 TEST(TextExport, AsksBeforeAFileOfMoreThanAThousandSamples)
@@ -99,7 +101,8 @@ TEST(TextExport, AsksBeforeAFileOfMoreThanAThousandSamples)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString source = WriteWave("long.wav", 1, 16, std::vector<int32_t>(size_t(c.samples), 5));
+        const QString source =
+            WriteWave("long.wav", 1, 16, std::vector<int32_t>(size_t(c.samples), 5));
         const QString text = FormatTestPath("long.txt");
         QFile::remove(text);
         TestMessages().Clear();
@@ -149,7 +152,9 @@ TEST(FileInfo, WmaAndCompressedWavesAreDescribed)
         int channels = 0, rate = 0, bits = 0;
         double seconds = 0.0;
         QString format;
-        ASSERT_EQ(wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, &bits, true, &seconds, &format), 0);
+        ASSERT_EQ(wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, &bits, true, &seconds,
+                                        &format),
+                  0);
         EXPECT_EQ(channels, 2);
         EXPECT_EQ(rate, 44100);
         EXPECT_EQ(bits, c.bits);

@@ -1,5 +1,5 @@
-// tests/engine/codecs/WmaTest.cpp — WMA files made by the ffmpeg program read through CWaveBuffer and
-// compared with FFmpeg's own decoding; the conversion to a wave, the export to WMA read back by
+// tests/engine/codecs/WmaTest.cpp — WMA files made by the ffmpeg program read through CWaveBuffer
+// and compared with FFmpeg's own decoding; the conversion to a wave, the export to WMA read back by
 // ffmpeg, protected headers, damaged files, and a stopped conversion.
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
@@ -178,8 +178,7 @@ TEST(Wma, ConvertsToAWaveThatSoxReads)
 TEST(Wma, ProtectedHeadersAreRecognisedAndRefused)
 {
     const QByteArray plainProps = AsfObject(kFileProperties, QByteArray(80, '\0'));
-    const QByteArray extensionBody = QByteArray(18, '\0') +
-                                     QByteArray("\x18\x00\x00\x00", 4) +
+    const QByteArray extensionBody = QByteArray(18, '\0') + QByteArray("\x18\x00\x00\x00", 4) +
                                      AsfObject(kAdvancedEncryption, QByteArray());
     struct HeaderCase {
         const char* name;
@@ -187,16 +186,20 @@ TEST(Wma, ProtectedHeadersAreRecognisedAndRefused)
         bool isProtected;
     };
     const HeaderCase cases[] = {
-        {"content encryption object", AsfHeader({plainProps, AsfObject(kContentEncryption, QByteArray(16, 'k'))}), true},
-        {"advanced encryption in the extension", AsfHeader({AsfObject(kHeaderExtension, extensionBody)}), true},
+        {"content encryption object",
+         AsfHeader({plainProps, AsfObject(kContentEncryption, QByteArray(16, 'k'))}), true},
+        {"advanced encryption in the extension",
+         AsfHeader({AsfObject(kHeaderExtension, extensionBody)}), true},
         {"no encryption object", AsfHeader({plainProps}), false},
-        {"object running past the header", AsfHeader({plainProps}).left(60) + kContentEncryption, false},
+        {"object running past the header", AsfHeader({plainProps}).left(60) + kContentEncryption,
+         false},
     };
     for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(WmaReader::IsProtectedHeader(reinterpret_cast<const uint8_t*>(c.bytes.constData()),
-                                               size_t(c.bytes.size())),
-                  c.isProtected);
+        EXPECT_EQ(
+            WmaReader::IsProtectedHeader(reinterpret_cast<const uint8_t*>(c.bytes.constData()),
+                                         size_t(c.bytes.size())),
+            c.isProtected);
     }
     const QString fake = FormatTestPath("protected.wma");
     WriteFileBytes(fake, cases[0].bytes + QByteArray(512, '\0'));
@@ -282,9 +285,11 @@ TEST(Wma, WritingEncodesTheBuffersFileAndFfmpegReadsItBack)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(RememberedWmaChoice().format, 0);
     QString probe;
-    ASSERT_TRUE(RunFormatTool("ffprobe", {"-v", "error", "-show_entries",
-                                          "stream=codec_name,sample_rate,channels,bit_rate",
-                                          "-of", "default=nw=1", wma}, &probe));
+    ASSERT_TRUE(RunFormatTool(
+        "ffprobe",
+        {"-v", "error", "-show_entries", "stream=codec_name,sample_rate,channels,bit_rate", "-of",
+         "default=nw=1", wma},
+        &probe));
     EXPECT_TRUE(probe.contains("codec_name=" + codecs[0].m_encoder));
     EXPECT_TRUE(probe.contains("sample_rate=44100"));
     const std::vector<double> back = FfmpegDecode(wma);
@@ -314,9 +319,9 @@ TEST(Wma, ChannelCountChangesKeepTheLevel)
         SCOPED_TRACE(c.name);
         ASSERT_EQ(codecs[0].m_formats[size_t(c.format)].GetChannels(), c.channels);
         const QString source = FormatTestPath("level-src.wav");
-        ASSERT_TRUE(RunFormatTool("sox", {"-D", "-n", "-r", "44100", "-c",
-                                          QString::number(c.sourceChannels), "-b", "16", source,
-                                          "synth", "2", "sine", "1000", "gain", "-1"}));
+        ASSERT_TRUE(RunFormatTool(
+            "sox", {"-D", "-n", "-r", "44100", "-c", QString::number(c.sourceChannels), "-b", "16",
+                    source, "synth", "2", "sine", "1000", "gain", "-1"}));
         RememberedWmaChoice() = WmaChoice{0, c.format, 0};
         CWaveBuffer buffer(4096, 4096);
         buffer.SetFileName(source);

@@ -58,12 +58,13 @@ TEST(MpaDecode, Layer3FromLameMatchesMpg123)
         {"MPEG 2.5 VBR 12 kHz", 12000, 2, {"-V", "7"}},
     };
     for (const Case& c : cases) {
-        const QString wav = MakeSourceWav(QString("src%1_%2.wav").arg(c.rate).arg(c.channels), c.rate,
-                                          c.channels, 4.0);
+        const QString wav = MakeSourceWav(QString("src%1_%2.wav").arg(c.rate).arg(c.channels),
+                                          c.rate, c.channels, 4.0);
         QStringList options = c.lame;
         options << "--resample" << QString::number(c.rate / 1000.0);
-        const QString mp3 = MakeMp3(QString(c.name).replace(QRegularExpression("[^A-Za-z0-9.]"), "_") + ".mp3",
-                                    wav, options);
+        const QString mp3 =
+            MakeMp3(QString(c.name).replace(QRegularExpression("[^A-Za-z0-9.]"), "_") + ".mp3", wav,
+                    options);
         ASSERT_FALSE(mp3.isEmpty()) << c.name;
         const OurDecoding ours = DecodeWithOurs(ReadFileBytes(mp3));
         ASSERT_TRUE(ours.ok) << c.name;
@@ -86,7 +87,8 @@ TEST(MpaDecode, ShortBlocksAtEveryRateMatchMpg123)
     ASSERT_TRUE(RunTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "0.04",
                                 "pinknoise", "gain", "-2", "pad", "0", "0.25", "repeat", "8"}));
     for (const char* rate : {"44.1", "22.05", "16", "11.025", "8"}) {
-        const QString mp3 = MakeMp3(QString("bursts_%1.mp3").arg(rate), wav, {"-t", "-b", "64", "--resample", rate});
+        const QString mp3 = MakeMp3(QString("bursts_%1.mp3").arg(rate), wav,
+                                    {"-t", "-b", "64", "--resample", rate});
         ASSERT_FALSE(mp3.isEmpty()) << rate;
         const OurDecoding ours = DecodeWithOurs(ReadFileBytes(mp3));
         EXPECT_GT(Snr(ours, DecodeWithMpg123(mp3)), kMinSnrDb) << rate << " kHz";
@@ -97,8 +99,8 @@ TEST(MpaDecode, FullBandIsDecodedAbove16kHz)
 {
     ASSERT_NO_FATAL_FAILURE(RequireTools());
     const QString wav = TestFolder() + "/tone19k.wav";
-    ASSERT_TRUE(RunTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "2", "sine",
-                                "19000", "gain", "-6"}));
+    ASSERT_TRUE(RunTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "2",
+                                "sine", "19000", "gain", "-6"}));
     const QString mp3 = MakeMp3("tone19k.mp3", wav, {"-t", "-b", "320", "--lowpass", "21"});
     const OurDecoding ours = DecodeWithOurs(ReadFileBytes(mp3));
     const std::vector<int16_t> pcm = ours.Samples16();
@@ -126,8 +128,9 @@ TEST(MpaDecode, Layer2FromFfmpegMatchesMpg123AndFfmpeg)
     };
     const QString wav = MakeSourceWav("mp2src.wav", 48000, 2, 3.0);
     for (const Case& c : cases) {
-        const QString mp2 = MakeMp2(QString("l2_%1_%2_%3.mp2").arg(c.rate).arg(c.channels).arg(c.kbps),
-                                    wav, c.rate, c.channels, c.kbps);
+        const QString mp2 =
+            MakeMp2(QString("l2_%1_%2_%3.mp2").arg(c.rate).arg(c.channels).arg(c.kbps), wav, c.rate,
+                    c.channels, c.kbps);
         ASSERT_FALSE(mp2.isEmpty()) << c.name;
         const OurDecoding ours = DecodeWithOurs(ReadFileBytes(mp2));
         ASSERT_TRUE(ours.ok) << c.name;
@@ -202,11 +205,15 @@ TEST(MpaDecode, Layer1FramesBuiltHereMatchMpg123)
         const char* name;
         int mode, ext;
     };
-    const Case cases[] = {{"stereo", 0, 0}, {"joint stereo, bound 4", 1, 0}, {"joint stereo, bound 12", 1, 2},
-                          {"dual channel", 2, 0}, {"mono", 3, 0}};
+    const Case cases[] = {{"stereo", 0, 0},
+                          {"joint stereo, bound 4", 1, 0},
+                          {"joint stereo, bound 12", 1, 2},
+                          {"dual channel", 2, 0},
+                          {"mono", 3, 0}};
     for (const Case& c : cases) {
         const QByteArray stream = Layer1Builder(c.mode, c.ext).Build(40);
-        const QString path = TestFolder() + "/layer1_" + QString::number(c.mode) + QString::number(c.ext) + ".mp1";
+        const QString path =
+            TestFolder() + "/layer1_" + QString::number(c.mode) + QString::number(c.ext) + ".mp1";
         WriteFileBytes(path, stream);
         const OurDecoding ours = DecodeWithOurs(stream);
         ASSERT_TRUE(ours.ok) << c.name;
@@ -223,8 +230,9 @@ TEST(MpaDecode, ChannelHandlingsEightBitAndReducedRates)
     ASSERT_NO_FATAL_FAILURE(RequireTools());
     const QString wav = MakeSourceWav("handling.wav", 44100, 2, 2.0);
     for (const char* kind : {"mp3", "mp2"}) {
-        const QString file = QString(kind) == "mp3" ? MakeMp3("handling.mp3", wav, {"-t", "-b", "192", "-m", "s"})
-                                                    : MakeMp2("handling.mp2", wav, 44100, 2, 192);
+        const QString file = QString(kind) == "mp3"
+                                 ? MakeMp3("handling.mp3", wav, {"-t", "-b", "192", "-m", "s"})
+                                 : MakeMp2("handling.mp2", wav, 44100, 2, 192);
         const QByteArray bytes = ReadFileBytes(file);
         const std::vector<int16_t> both = DecodeWithOurs(bytes).Samples16();
         const std::vector<int16_t> left = DecodeWithOurs(bytes, 0, kMpaLeftOnly).Samples16();
@@ -236,7 +244,8 @@ TEST(MpaDecode, ChannelHandlingsEightBitAndReducedRates)
         for (size_t i = 0; i < left.size(); ++i) {
             ASSERT_EQ(left[i], both[2 * i]) << kind << " left " << i;
             ASSERT_EQ(right[i], both[2 * i + 1]) << kind << " right " << i;
-            ASSERT_NEAR(mixed[i], (both[2 * i] + both[2 * i + 1]) / 2.0, 1.01) << kind << " mixed " << i;
+            ASSERT_NEAR(mixed[i], (both[2 * i] + both[2 * i + 1]) / 2.0, 1.01)
+                << kind << " mixed " << i;
         }
         for (size_t i = 0; i < both.size(); ++i)
             ASSERT_EQ(eight.pcm[i], uint8_t((both[i] >> 8) + 128)) << kind << " 8-bit " << i;
@@ -257,8 +266,10 @@ void SetBits(QByteArray& bytes, int64_t bit, int count, uint32_t value)
         const int64_t b = bit + i;
         auto& byte = reinterpret_cast<uint8_t&>(bytes.data()[b / 8]);
         const uint8_t mask = uint8_t(0x80 >> (b % 8));
-        if ((value >> (count - 1 - i)) & 1) byte |= mask;
-        else byte &= uint8_t(~mask);
+        if ((value >> (count - 1 - i)) & 1)
+            byte |= mask;
+        else
+            byte &= uint8_t(~mask);
     }
 }
 
@@ -278,7 +289,8 @@ TEST(MpaDecode, ReservoirAndSideInformationChecks)
 {
     ASSERT_NO_FATAL_FAILURE(RequireTools());
     const QString wav = MakeSourceWav("reservoir.wav", 44100, 2, 2.0);
-    const QByteArray mp3 = ReadFileBytes(MakeMp3("reservoir.mp3", wav, {"-t", "-b", "128", "-m", "s"}));
+    const QByteArray mp3 =
+        ReadFileBytes(MakeMp3("reservoir.mp3", wav, {"-t", "-b", "128", "-m", "s"}));
     ASSERT_GT(mp3.size(), 5000);
     // Frames of a 128 kbit/s stream: 417 or 418 bytes; find one whose main data begins in an
     // earlier frame and start decoding there.
@@ -307,7 +319,8 @@ TEST(MpaDecode, ReservoirAndSideInformationChecks)
     SetBits(bad, int64_t(pos) * 8 + 32 + 9 + 3 + 8 + 12, 9, 289);
     mpa_decoder_reset(*dec, 0);
     ASSERT_EQ(mpa_decoder_setup(*dec, h, 417, 0, 0, 0, 24000), 1);
-    r = mpa_decode_frame(*dec, reinterpret_cast<const uint8_t*>(bad.constData()) + pos, bad.size() - pos, out);
+    r = mpa_decode_frame(*dec, reinterpret_cast<const uint8_t*>(bad.constData()) + pos,
+                         bad.size() - pos, out);
     EXPECT_EQ(r.consumed, 0);
 
     // A frame whose part2_3_length claims far more bits than the reservoir holds decodes
@@ -316,7 +329,8 @@ TEST(MpaDecode, ReservoirAndSideInformationChecks)
     SetBits(greedy, 32 + 9 + 3 + 8, 12, 4095);
     mpa_decoder_reset(*dec, 0);
     ASSERT_EQ(mpa_decoder_setup(*dec, h, 417, 0, 0, 0, 24000), 1);
-    r = mpa_decode_frame(*dec, reinterpret_cast<const uint8_t*>(greedy.constData()), greedy.size(), out);
+    r = mpa_decode_frame(*dec, reinterpret_cast<const uint8_t*>(greedy.constData()), greedy.size(),
+                         out);
     EXPECT_GT(r.consumed, 0);
 }
 

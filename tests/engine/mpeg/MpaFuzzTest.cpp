@@ -18,11 +18,22 @@ QByteArray Mutate(const QByteArray& in, std::mt19937& rng)
     for (int e = 0; e < edits && !out.isEmpty(); ++e) {
         const int at = int(rng() % uint32_t(out.size()));
         switch (rng() % 5) {
-        case 0: out[at] = char(out[at] ^ char(1 << (rng() % 8))); break;
-        case 1: out[at] = char(rng()); break;
-        case 2: out.insert(at, QByteArray(int(rng() % 64), char(0xFF))); break;
-        case 3: out.remove(at, int(rng() % 200)); break;
-        default: out[at] = char(0xFF); if (at + 1 < out.size()) out[at + 1] = char(0xE0 | (rng() & 0x1F)); break;
+            case 0:
+                out[at] = char(out[at] ^ char(1 << (rng() % 8)));
+                break;
+            case 1:
+                out[at] = char(rng());
+                break;
+            case 2:
+                out.insert(at, QByteArray(int(rng() % 64), char(0xFF)));
+                break;
+            case 3:
+                out.remove(at, int(rng() % 200));
+                break;
+            default:
+                out[at] = char(0xFF);
+                if (at + 1 < out.size()) out[at + 1] = char(0xE0 | (rng() & 0x1F));
+                break;
         }
     }
     return out;
@@ -33,10 +44,11 @@ QByteArray Mutate(const QByteArray& in, std::mt19937& rng)
 TEST(MpaFuzz, MutatedStreamsDecodeWithinTheirBytes)
 {
     const QString wav = MakeSourceWav("fuzz.wav", 44100, 2, 0.5);
-    QStringList files = {MakeMp3("fuzz1.mp3", wav, {"-t", "-b", "128"}),
-                         MakeMp3("fuzz2.mp3", wav, {"-V", "4", "--resample", "22.05"}),
-                         MakeMp3("fuzz25.mp3", wav, {"-t", "-b", "24", "--resample", "8", "-m", "m"}),
-                         MakeMp2("fuzz.mp2", wav, 44100, 2, 192)};
+    QStringList files = {
+        MakeMp3("fuzz1.mp3", wav, {"-t", "-b", "128"}),
+        MakeMp3("fuzz2.mp3", wav, {"-V", "4", "--resample", "22.05"}),
+        MakeMp3("fuzz25.mp3", wav, {"-t", "-b", "24", "--resample", "8", "-m", "m"}),
+        MakeMp2("fuzz.mp2", wav, 44100, 2, 192)};
     std::mt19937 rng(2024);
     for (const QString& file : files) {
         ASSERT_FALSE(file.isEmpty());

@@ -41,8 +41,10 @@ TEST(MpaHeader, FrameSizesOfTheStandardsRates)
     };
     for (const Case& c : cases) {
         const int size = Parse(c.bytes);
-        if (c.size > 0) EXPECT_EQ(size, c.size) << c.name;
-        else EXPECT_LE(size, 0) << c.name;
+        if (c.size > 0)
+            EXPECT_EQ(size, c.size) << c.name;
+        else
+            EXPECT_LE(size, 0) << c.name;
     }
 }
 

@@ -26,26 +26,26 @@ constexpr int kLongBands = 21;  // bands that carry a scale factor
 
 // The two stream kinds written here, both joint stereo with long blocks and no reservoir.
 struct StreamFormat {
-    bool lsf;                // MPEG-2 (one granule, its own scale factor coding) or MPEG-1
+    bool lsf;  // MPEG-2 (one granule, its own scale factor coding) or MPEG-1
     int rateIndex, bitrateIndex, frameBytes, sideInfoBytes;
     std::array<int, 23> bandEdges;  // long bands, in lines
     int Granules() const { return lsf ? 1 : 2; }
 };
 // MPEG-1, 48 kHz, 320 kbit/s: 144 x 320000 / 48000 bytes, no padding.
-constexpr StreamFormat kMpeg1 = {false, 1, 14, 960, 32,
-                                 {0,   4,   8,   12,  16,  20,  24,  30,  36,  42,  50, 60,
-                                  72,  88,  106, 128, 156, 190, 230, 276, 330, 384, 576}};
+constexpr StreamFormat kMpeg1 = {
+    false, 1, 14, 960, 32, {0,  4,  8,   12,  16,  20,  24,  30,  36,  42,  50, 60,
+                            72, 88, 106, 128, 156, 190, 230, 276, 330, 384, 576}};
 // MPEG-2, 24 kHz, 160 kbit/s: 72 x 160000 / 24000 bytes.
-constexpr StreamFormat kMpeg2 = {true, 1, 14, 480, 17,
-                                 {0,   6,   12,  18,  24,  30,  36,  44,  54,  66,  80, 96,
-                                  114, 136, 162, 194, 232, 278, 332, 394, 464, 540, 576}};
+constexpr StreamFormat kMpeg2 = {
+    true, 1, 14, 480, 17, {0,   6,   12,  18,  24,  30,  36,  44,  54,  66,  80, 96,
+                           114, 136, 162, 194, 232, 278, 332, 394, 464, 540, 576}};
 
 // Scale factor coding: MPEG-1 scalefac_compress 13 gives 3 bits in every band; the MPEG-2 values
 // give 3 bits in each of the first three band groups (6 + 5 + 5 + 5 bands for the left channel,
 // 7 + 7 + 7 for the right one, whose scale factors are intensity positions), with the
 // intensity scale in the right channel's lowest bit.
 constexpr int kMpeg1ScaleCompress = 13;
-constexpr int kMpeg2LeftScaleCompress = (3 * 5 + 3) << 4 | 3 << 2;  // slen 3, 3, 3, 0
+constexpr int kMpeg2LeftScaleCompress = (3 * 5 + 3) << 4 | 3 << 2;   // slen 3, 3, 3, 0
 constexpr int kMpeg2RightScaleCompress = (3 * 36 + 3 * 6 + 3) << 1;  // slen 3, 3, 3, 0; scale 0
 
 // Most significant bit first, as the stream is read.
@@ -82,10 +82,14 @@ void PutPairs(BitWriter& w, const GranuleChannel& g, int pairs)
     for (int p = 0; p < pairs; ++p) {
         const int x = g.lines[size_t(2 * p)], y = g.lines[size_t(2 * p + 1)];
         const int ax = std::abs(x), ay = std::abs(y);
-        if (ax == 0 && ay == 0) w.Put(1, 1);
-        else if (ax == 1 && ay == 0) w.Put(1, 2);
-        else if (ax == 0 && ay == 1) w.Put(1, 3);
-        else w.Put(0, 3);
+        if (ax == 0 && ay == 0)
+            w.Put(1, 1);
+        else if (ax == 1 && ay == 0)
+            w.Put(1, 2);
+        else if (ax == 0 && ay == 1)
+            w.Put(1, 3);
+        else
+            w.Put(0, 3);
         if (ax) w.Put(x < 0, 1);
         if (ay) w.Put(y < 0, 1);
     }
@@ -111,13 +115,16 @@ int PutMainData(BitWriter& w, const StreamFormat& f, const GranuleChannel& g, in
     return w.Count() - before;
 }
 
-void PutSideInfo(BitWriter& w, const StreamFormat& f, const GranuleChannel& g, int ch, int part23Bits)
+void PutSideInfo(BitWriter& w, const StreamFormat& f, const GranuleChannel& g, int ch,
+                 int part23Bits)
 {
     w.Put(uint32_t(part23Bits), 12);
     w.Put(uint32_t(BigValuePairs(g)), 9);
     w.Put(uint32_t(g.globalGain), 8);
-    if (f.lsf) w.Put(ch == 0 ? kMpeg2LeftScaleCompress : kMpeg2RightScaleCompress, 9);
-    else w.Put(kMpeg1ScaleCompress, 4);
+    if (f.lsf)
+        w.Put(ch == 0 ? kMpeg2LeftScaleCompress : kMpeg2RightScaleCompress, 9);
+    else
+        w.Put(kMpeg1ScaleCompress, 4);
     w.Put(0, 1);                              // no window switching: long blocks
     for (int r = 0; r < 3; ++r) w.Put(1, 5);  // table 1 in all three regions
     w.Put(7, 4);                              // region0_count
@@ -135,7 +142,8 @@ std::vector<uint8_t> WriteFrame(const StreamFormat& f, const Frame& frame)
     std::array<std::array<int, 2>, 2> lengths{};
     for (int gr = 0; gr < f.Granules(); ++gr)
         for (int ch = 0; ch < 2; ++ch)
-            lengths[size_t(gr)][size_t(ch)] = PutMainData(main, f, frame[size_t(gr)][size_t(ch)], ch);
+            lengths[size_t(gr)][size_t(ch)] =
+                PutMainData(main, f, frame[size_t(gr)][size_t(ch)], ch);
     BitWriter w;
     w.Put(0xFFF, 12);
     w.Put(f.lsf ? 0 : 1, 1);  // MPEG-2 or MPEG-1
@@ -169,7 +177,7 @@ std::vector<uint8_t> WriteFrame(const StreamFormat& f, const Frame& frame)
 
 struct IntensityCase {
     const char* name;
-    int rightTopBand;       // the right channel codes lines only in bands below this one
+    int rightTopBand;            // the right channel codes lines only in bands below this one
     std::vector<int> positions;  // intensity positions of the bands from rightTopBand on, cycled
 };
 
@@ -186,7 +194,8 @@ Frame MakeFrame(const StreamFormat& f, const IntensityCase& c, std::mt19937& ran
         for (int b = 0; b < kLongBands; ++b) left.scale[size_t(b)] = scale(random);
         const int rightLines = f.bandEdges[size_t(c.rightTopBand)];
         for (int i = 0; i < rightLines; ++i) right.lines[size_t(i)] = value(random);
-        if (rightLines > 0) right.lines[size_t(rightLines - 1)] = 1;  // the band's top line is coded
+        if (rightLines > 0)
+            right.lines[size_t(rightLines - 1)] = 1;  // the band's top line is coded
         for (int b = 0; b < kLongBands; ++b)
             right.scale[size_t(b)] =
                 b < c.rightTopBand ? scale(random)
@@ -225,7 +234,8 @@ void ExpectMatchesMpg123(const StreamFormat& f, const IntensityCase* cases, size
     for (size_t i = 0; i < count; ++i) {
         const IntensityCase& c = cases[i];
         SCOPED_TRACE(c.name);
-        const QString mp3 = WriteStream(QString("intensity_%1_%2.mp3").arg(f.lsf ? 2 : 1).arg(i), f, c, kFrames);
+        const QString mp3 =
+            WriteStream(QString("intensity_%1_%2.mp3").arg(f.lsf ? 2 : 1).arg(i), f, c, kFrames);
         ASSERT_FALSE(mp3.isEmpty());
         const OurDecoding ours = DecodeWithOurs(ReadFileBytes(mp3));
         ASSERT_TRUE(ours.ok);

@@ -36,7 +36,8 @@ public:
             }
         std::vector<double> out(32, 0.0);
         for (int j = 0; j < 32; ++j)
-            for (int i = 0; i < 16; ++i) out[size_t(j)] += u[j + 32 * i] * SynthesisWindow(j + 32 * i);
+            for (int i = 0; i < 16; ++i)
+                out[size_t(j)] += u[j + 32 * i] * SynthesisWindow(j + 32 * i);
         return out;
     }
 
@@ -147,7 +148,8 @@ TEST(MpaSynthesis, Layer12ChannelHandlings)
         SelectSynthL12(false, 0, 0)(*dec, mono.data(), 12, reinterpret_cast<uint8_t*>(out.data()));
         return out;
     };
-    const std::vector<int16_t> left = single(8000.0f), right = single(2000.0f), mix = single(5000.0f);
+    const std::vector<int16_t> left = single(8000.0f), right = single(2000.0f),
+                               mix = single(5000.0f);
     const struct {
         int handling;
         const std::vector<int16_t>* expected;
@@ -156,7 +158,8 @@ TEST(MpaSynthesis, Layer12ChannelHandlings)
         auto dec = std::make_unique<MpaDecoder>();
         mpa_decoder_reset(*dec, 0);
         std::vector<int16_t> out(384);
-        SelectSynthL12(false, 0, c.handling)(*dec, slotData.data(), 12, reinterpret_cast<uint8_t*>(out.data()));
+        SelectSynthL12(false, 0, c.handling)(*dec, slotData.data(), 12,
+                                             reinterpret_cast<uint8_t*>(out.data()));
         EXPECT_EQ(out, *c.expected) << "handling " << c.handling;
     }
     auto dec = std::make_unique<MpaDecoder>();
@@ -177,9 +180,11 @@ TEST(MpaSynthesis, EqualiserActsOnSingleChannelStreamsOnly)
         dec->eq->enabled = equalise ? 1 : 0;
         dec->eq->gain[3] = 0.0f;
         std::vector<float> slotData(12 * 64, 0.0f);
-        for (int s = 0; s < 12; ++s) slotData[size_t(s * 64 + 3)] = slotData[size_t(s * 64 + 35)] = 9000.0f;
+        for (int s = 0; s < 12; ++s)
+            slotData[size_t(s * 64 + 3)] = slotData[size_t(s * 64 + 35)] = 9000.0f;
         std::vector<int16_t> out(768);
-        SelectSynthL12(false, 0, handling)(*dec, slotData.data(), 12, reinterpret_cast<uint8_t*>(out.data()));
+        SelectSynthL12(false, 0, handling)(*dec, slotData.data(), 12,
+                                           reinterpret_cast<uint8_t*>(out.data()));
         int peak = 0;
         for (int16_t v : out) peak = std::max(peak, std::abs(int(v)));
         return peak;

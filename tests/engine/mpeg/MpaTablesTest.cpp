@@ -39,7 +39,8 @@ void ExpectCompletePrefixCode(const std::vector<CodeWord>& words, const std::str
         for (size_t j = 0; j < words.size(); ++j) {
             if (i == j || words[i].length > words[j].length) continue;
             const uint32_t prefix = words[j].code >> (words[j].length - words[i].length);
-            EXPECT_FALSE(prefix == words[i].code) << name << ": word " << i << " prefixes word " << j;
+            EXPECT_FALSE(prefix == words[i].code)
+                << name << ": word " << i << " prefixes word " << j;
         }
 }
 
@@ -88,13 +89,15 @@ TEST(MpaTables, LookupTablesDecodeEveryCodeWord)
         BitReader br(bytes.data(), int(bytes.size()));
         for (int v = count - 1; v >= 0; --v) {
             const int got = PairLookup(select).Decode(br);
-            ASSERT_EQ(got, ((v / t.size) << 4) | (v % t.size)) << "table " << select << " value " << v;
+            ASSERT_EQ(got, ((v / t.size) << 4) | (v % t.size))
+                << "table " << select << " value " << v;
         }
         EXPECT_EQ(br.Position(), bit);
     }
     std::vector<uint8_t> bytes;
     int64_t bit = 0;
-    for (int v = 0; v < 16; ++v) Put(bytes, bit, QuadCodeTableA().codes[v], QuadCodeTableA().lengths[v]);
+    for (int v = 0; v < 16; ++v)
+        Put(bytes, bit, QuadCodeTableA().codes[v], QuadCodeTableA().lengths[v]);
     BitReader br(bytes.data(), int(bytes.size()));
     for (int v = 0; v < 16; ++v) EXPECT_EQ(QuadLookupA().Decode(br), v);
 }
@@ -105,10 +108,10 @@ TEST(MpaTables, SynthesisWindowHoldsTheStandardsCoefficients)
         int i;
         double d;
     };
-    const Case cases[] = {{0, 0.0},           {1, -0.000015259},  {31, -0.000396729},
-                          {64, 0.003250122},  {86, -0.000030518}, {128, 0.031082153},
+    const Case cases[] = {{0, 0.0},           {1, -0.000015259},   {31, -0.000396729},
+                          {64, 0.003250122},  {86, -0.000030518},  {128, 0.031082153},
                           {192, 0.100311279}, {224, -0.572036743}, {255, -1.144287109},
-                          {256, 1.144989014}, {257, 1.144287109}, {320, 0.100311279},
+                          {256, 1.144989014}, {257, 1.144287109},  {320, 0.100311279},
                           {448, 0.003250122}, {511, 0.000015259}};
     for (const Case& c : cases) EXPECT_NEAR(SynthesisWindow(c.i), c.d, 1e-9) << "D[" << c.i << "]";
     // Away from multiples of 64 the window is odd about 256.
@@ -131,7 +134,8 @@ TEST(MpaTables, ScaleFactorBandsRiseToTheGranuleEnd)
             for (int b = 0; b < 13; ++b) EXPECT_LT(s[b], s[b + 1]);
         }
     const int16_t* eight = SfbLong(2, 2);
-    EXPECT_EQ(std::vector<int>(eight + 17, eight + 23), (std::vector<int>{566, 568, 570, 572, 574, 576}));
+    EXPECT_EQ(std::vector<int>(eight + 17, eight + 23),
+              (std::vector<int>{566, 568, 570, 572, 574, 576}));
     EXPECT_EQ(SfbLong(0, 0)[21], 418);  // 44.1 kHz: the band that starts at 16 kHz
     EXPECT_EQ(kPretab[17], 3);
 }

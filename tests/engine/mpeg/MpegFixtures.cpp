@@ -23,9 +23,9 @@ QString MakeSourceWav(const QString& name, int rate, int channels, double second
 {
     const QString path = TestFolder() + "/" + name;
     const QString len = QString::number(seconds);
-    RunTool("sox", {"-n", "-r", QString::number(rate), "-c", QString::number(channels), "-b", "16",
-                    path, "synth", len, "pinknoise", "synth", len, "sine", "mix", "200-9000",
-                    "gain", "-4"});
+    RunTool("sox",
+            {"-n", "-r", QString::number(rate), "-c", QString::number(channels), "-b", "16", path,
+             "synth", len, "pinknoise", "synth", len, "sine", "mix", "200-9000", "gain", "-4"});
     return path;
 }
 
@@ -40,9 +40,10 @@ QString MakeMp3(const QString& name, const QString& sourceWav, const QStringList
 QString MakeMp2(const QString& name, const QString& sourceWav, int rate, int channels, int kbps)
 {
     const QString path = TestFolder() + "/" + name;
-    const bool ok = RunTool("ffmpeg", {"-v", "error", "-y", "-i", sourceWav, "-ar", QString::number(rate),
-                                       "-ac", QString::number(channels), "-c:a", "mp2", "-b:a",
-                                       QString::number(kbps) + "k", "-f", "mp2", path});
+    const bool ok =
+        RunTool("ffmpeg", {"-v", "error", "-y", "-i", sourceWav, "-ar", QString::number(rate),
+                           "-ac", QString::number(channels), "-c:a", "mp2", "-b:a",
+                           QString::number(kbps) + "k", "-f", "mp2", path});
     return ok ? path : QString();
 }
 
@@ -83,7 +84,8 @@ OurDecoding DecodeWithOurs(const QByteArray& file, int reduction, int convertCod
     const int n = int(file.size());
     int p = 0;
     while (p + 10 <= n && std::memcmp(d + p, "ID3", 3) == 0)
-        p += 10 + ((d[p + 6] & 127) << 21 | (d[p + 7] & 127) << 14 | (d[p + 8] & 127) << 7 | (d[p + 9] & 127));
+        p += 10 + ((d[p + 6] & 127) << 21 | (d[p + 7] & 127) << 14 | (d[p + 8] & 127) << 7 |
+                   (d[p + 9] & 127));
     auto dec = std::make_unique<MpaDecoder>();
     mpa_decoder_reset(*dec, 1);
     int size = 0;

@@ -40,5 +40,5 @@ OurDecoding DecodeWithOurs(const QByteArray& file, int reduction = 0, int conver
 
 // SNR in dB of test against reference over their common length, after the best alignment
 // within +-maxShift frames of the given channel count.
-double SnrDb(const std::vector<int16_t>& test, const std::vector<int16_t>& reference,
-             int channels, int maxShift = 0);
+double SnrDb(const std::vector<int16_t>& test, const std::vector<int16_t>& reference, int channels,
+             int maxShift = 0);

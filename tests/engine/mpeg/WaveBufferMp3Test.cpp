@@ -22,7 +22,10 @@
 
 namespace {
 
-QString Path(const QString& name) { return TestFolder() + "/" + name; }
+QString Path(const QString& name)
+{
+    return TestFolder() + "/" + name;
+}
 
 // A 3-second stereo 128 kbit/s MP3 (no VBR header) and our decoding of it.
 struct Fixture {
@@ -58,7 +61,10 @@ QByteArray Id3v2(int version, const QByteArray& body, bool footer)
     QByteArray tag("ID3");
     tag.append(char(version)).append(char(0)).append(char(footer ? 0x10 : 0));
     const int size = int(body.size());
-    tag.append(char((size >> 21) & 127)).append(char((size >> 14) & 127)).append(char((size >> 7) & 127)).append(char(size & 127));
+    tag.append(char((size >> 21) & 127))
+        .append(char((size >> 14) & 127))
+        .append(char((size >> 7) & 127))
+        .append(char(size & 127));
     tag.append(body);
     if (footer) tag.append("3DI").append(tag.mid(3, 7));
     return tag;
@@ -171,9 +177,11 @@ TEST(WaveBufferMp3, TinyBrokenAndMissingFiles)
         {"zero bytes", QByteArray(), kWaveErrOpen},
         {"smaller than one frame", f.bytes.left(300), kWaveErrOpen},
         {"no frames", QByteArray(20000, char(0x5A)), kWaveErrOpen},
-        {"a wave file's bytes", QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(28, 1), kWaveErrOpen},
+        {"a wave file's bytes", QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(28, 1),
+         kWaveErrOpen},
         {"one frame", f.bytes.left(first + h.padding), kWaveOk},
-        {"one frame and an ID3v1 tag", f.bytes.left(first + h.padding) + "TAG" + QByteArray(125, ' '), kWaveOk},
+        {"one frame and an ID3v1 tag",
+         f.bytes.left(first + h.padding) + "TAG" + QByteArray(125, ' '), kWaveOk},
     };
     for (const Case& c : cases) {
         const QString path = Path(QString("tiny_%1.mp3").arg(&c - cases));
@@ -213,7 +221,9 @@ TEST(WaveBufferMp3, FileInformation)
     int ch = 0, rate = 0, align = 0, bitsPer = 0;
     double secs = 0;
     QString name;
-    EXPECT_EQ(wavefile::GetFileInfo(f.mp3, dataBytes, ch, rate, &align, &bitsPer, true, &secs, &name), kWaveOk);
+    EXPECT_EQ(
+        wavefile::GetFileInfo(f.mp3, dataBytes, ch, rate, &align, &bitsPer, true, &secs, &name),
+        kWaveOk);
     EXPECT_EQ(dataBytes, uint32_t(f.bytes.size()));
     EXPECT_EQ(rate, 128000) << "the rate out-value carries the bit rate for MP3 files";
     EXPECT_EQ(ch, 2);
@@ -291,8 +301,8 @@ TEST(WaveBufferMp3, AHeaderFramesCountIsCheckedAgainstTheFilesSize)
     struct Case {
         const char* name;
         QByteArray bytes;
-        double seconds;    // what the file information gives
-        uint32_t length;   // the data length it opens with
+        double seconds;   // what the file information gives
+        uint32_t length;  // the data length it opens with
     };
     // Without a count the length is estimated from the size, one second short in the details.
     const int64_t frames = (mp3.size() - first) / first;
@@ -332,7 +342,9 @@ TEST(WaveBufferMp3, Mp2AndMpaFilesOpenThroughTheDecoder)
         uint32_t bytes = 0;
         int channels = 0, rate = 0;
         QString name;
-        EXPECT_EQ(wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, &name), kWaveOk);
+        EXPECT_EQ(wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true,
+                                        nullptr, &name),
+                  kWaveOk);
         EXPECT_EQ(channels, 2);
         EXPECT_EQ(rate, 192000);
     }

@@ -36,16 +36,16 @@ TEST(AdaptiveFilter, LineEnhancerCleansAToneInNoise)
     for (const Case& c : {Case{"normalised", 20, 1}, Case{"primitives", 5, 0}}) {
         SCOPED_TRACE(c.name);
         CAdaptiveFilter filter;
-        filter.SetParams(AdaptiveParams(c.convergence, CAdaptiveFilter::kTimeDelayRef, 64, 1,
-                                        c.normalized));
+        filter.SetParams(
+            AdaptiveParams(c.convergence, CAdaptiveFilter::kTimeDelayRef, 64, 1, c.normalized));
         const auto run = RunFilterOnAudio(filter, in, TestFolder());
         ASSERT_EQ(run.result, 0);
         ASSERT_EQ(run.output.samples.size(), in.samples.size());
         EXPECT_GT(SnrDb(clean, run.output.Channel(0), from), before + 6.0);
 
         CAdaptiveFilter residue;
-        residue.SetParams(AdaptiveParams(c.convergence, CAdaptiveFilter::kTimeDelayRef, 64, 1,
-                                         c.normalized));
+        residue.SetParams(
+            AdaptiveParams(c.convergence, CAdaptiveFilter::kTimeDelayRef, 64, 1, c.normalized));
         residue.SetKeepResidue(true);
         const auto rest = RunFilterOnAudio(residue, in, TestFolder());
         ASSERT_EQ(rest.result, 0);

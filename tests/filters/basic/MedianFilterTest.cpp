@@ -52,7 +52,8 @@ TEST(MedianFilter, RemovesClicksWhereverTheyFall)
     ASSERT_EQ(run.output.samples.size(), in.samples.size());
     const auto clean = MakeTestAudio({SumOfTones({{50, 0.3}}, 12000)}).Channel(0);
     const auto y = run.output.Channel(0);
-    for (int at : clicks) EXPECT_NEAR(y[size_t(at)], clean[size_t(at)], 100.0) << at;  // one step of the slope
+    for (int at : clicks)
+        EXPECT_NEAR(y[size_t(at)], clean[size_t(at)], 100.0) << at;  // one step of the slope
 }
 
 TEST(MedianFilter, WeightingPicksTheNamedRank)

@@ -16,9 +16,12 @@ constexpr int kSettle = 4410;  // frames skipped while the recursion settles
 std::unique_ptr<CPassFilter> MakePass(CPassFilter::Kind kind)
 {
     switch (kind) {
-    case CPassFilter::Kind::LowPass: return std::make_unique<CLowPassFilter>();
-    case CPassFilter::Kind::HighPass: return std::make_unique<CHighPassFilter>();
-    default: return std::make_unique<CBandpassFilter>();
+        case CPassFilter::Kind::LowPass:
+            return std::make_unique<CLowPassFilter>();
+        case CPassFilter::Kind::HighPass:
+            return std::make_unique<CHighPassFilter>();
+        default:
+            return std::make_unique<CBandpassFilter>();
     }
 }
 

@@ -35,12 +35,14 @@ Damaged MakeDamaged(int channels, int bits, const std::vector<int>& widths, int 
     const int frames = 4000 + spacing * int(widths.size());
     std::vector<std::vector<double>> clean, damaged;
     std::vector<Click> clicks;
-    for (size_t i = 0; i < widths.size(); ++i) clicks.push_back({3000 + spacing * int(i), widths[i]});
+    for (size_t i = 0; i < widths.size(); ++i)
+        clicks.push_back({3000 + spacing * int(i), widths[i]});
     for (int c = 0; c < channels; ++c) {
         clean.push_back(MusicLike(frames, 44100, 21 + unsigned(c)));
         damaged.push_back(clean.back());
         for (size_t i = 0; i < clicks.size(); ++i)
-            AddClick(damaged.back(), clicks[i].start + 7 * c, clicks[i].width, amp, unsigned(i) + 3 * c);
+            AddClick(damaged.back(), clicks[i].start + 7 * c, clicks[i].width, amp,
+                     unsigned(i) + 3 * c);
     }
     return {MakeTestAudio(clean, bits), MakeTestAudio(damaged, bits), clicks};
 }
@@ -68,7 +70,8 @@ std::vector<bool> NearClicks(const Damaged& d, int frames, int before, int after
 {
     std::vector<bool> near(size_t(frames), false);
     for (const Click& k : d.clicks)
-        for (int f = std::max(0, k.start - before); f < std::min(frames, k.start + 7 + k.width + after); ++f)
+        for (int f = std::max(0, k.start - before);
+             f < std::min(frames, k.start + 7 + k.width + after); ++f)
             near[size_t(f)] = true;
     return near;
 }
@@ -152,7 +155,7 @@ TEST(ClickFilter, RightOnlyLeavesTheLeftChannelAloneAndInStep)
 {
     const Damaged d = MakeDamaged(2, 16, {3, 30, 200}, 3000, 0.5);
     CClickFilter filter;
-        Configure(filter, CClickFilter::kVinyl, 1);
+    Configure(filter, CClickFilter::kVinyl, 1);
     FilterRunOptions options;
     options.rightOnly = true;
     const auto run = RunFilterOnAudio(filter, d.damaged, TestFolder(), options);
@@ -226,7 +229,7 @@ TEST(ClickFilter, TheDialogSeesEachClickOnce)
 {
     const Damaged d = MakeDamaged(1, 16, {2, 10, 30, 90, 5, 7}, 3000, 0.5);
     CClickFilter filter;
-        Configure(filter, CClickFilter::kVinyl, 1);
+    Configure(filter, CClickFilter::kVinyl, 1);
     StatsDialog dialog;
     filter.SetDialog(&dialog);
     const auto run = RunBlocks(filter, d.damaged, 512);

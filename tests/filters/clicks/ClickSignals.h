@@ -25,7 +25,8 @@ inline std::vector<double> MusicLike(int frames, double rate, unsigned seed)
         const double t = i / rate;
         const double swell = 1.0 + 0.3 * std::sin(2 * std::numbers::pi * 0.7 * t);
         double v = 0.0;
-        for (int k = 0; k < 4; ++k) v += amp[k] * std::sin(2 * std::numbers::pi * freq[k] * t + phase[k]);
+        for (int k = 0; k < 4; ++k)
+            v += amp[k] * std::sin(2 * std::numbers::pi * freq[k] * t + phase[k]);
         x[size_t(i)] = swell * v + noise(gen);
     }
     return x;
@@ -49,7 +50,8 @@ inline std::vector<double> SpeechLike(int frames, double rate, unsigned seed)
             const double t = double(i) / length;
             const double env = std::sin(std::numbers::pi * t);
             double v = 0.0;
-            if (pause) v = 0.0;
+            if (pause)
+                v = 0.0;
             else if (voiced) {
                 phase += 2 * std::numbers::pi * (f0 + glide * t) / rate;
                 for (int h = 1; h <= 12; ++h) v += std::sin(h * phase) / (h * 1.5);

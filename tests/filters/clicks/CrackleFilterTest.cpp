@@ -28,7 +28,8 @@ TestAudio SpikedWave(int channels, int frames, int rate, std::vector<int>& spike
     for (int f = 1500; f < frames - 1500; f += 997) spikes.push_back(f);
     for (int c = 0; c < channels; ++c) {
         std::vector<double> x(static_cast<size_t>(frames));
-        for (int i = 0; i < frames; ++i) x[size_t(i)] = 0.3 * std::sin(2 * std::numbers::pi * 50.0 * i / rate + c);
+        for (int i = 0; i < frames; ++i)
+            x[size_t(i)] = 0.3 * std::sin(2 * std::numbers::pi * 50.0 * i / rate + c);
         for (int s : spikes) x[size_t(s)] += 0.4;
         data.push_back(x);
     }
@@ -37,9 +38,14 @@ TestAudio SpikedWave(int channels, int frames, int rate, std::vector<int>& spike
 
 TEST(CrackleFilter, ReplacesSpikesAndHalvesTheirNeighbours)
 {
-    struct Case { const char* name; int channels, rate, block; };
-    const Case cases[] = {{"mono 44.1k", 1, 44100, 4096}, {"stereo 44.1k", 2, 44100, 1002},
-                          {"stereo 192k", 2, 192000, 4094}, {"mono 96k, odd block", 1, 96000, 777}};
+    struct Case {
+        const char* name;
+        int channels, rate, block;
+    };
+    const Case cases[] = {{"mono 44.1k", 1, 44100, 4096},
+                          {"stereo 44.1k", 2, 44100, 1002},
+                          {"stereo 192k", 2, 192000, 4094},
+                          {"mono 96k, odd block", 1, 96000, 777}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<int> spikes;
@@ -59,7 +65,9 @@ TEST(CrackleFilter, ReplacesSpikesAndHalvesTheirNeighbours)
                 // local mean, far from its spiked value.
                 EXPECT_LT(std::fabs(y[size_t(s)] - mean), 0.02 * 8388607) << s;
                 for (int n : {s - 1, s + 1})
-                    EXPECT_LT(std::fabs(y[size_t(n)] - x[size_t(n)]), std::fabs(x[size_t(s)] - x[size_t(n)])) << n;
+                    EXPECT_LT(std::fabs(y[size_t(n)] - x[size_t(n)]),
+                              std::fabs(x[size_t(s)] - x[size_t(n)]))
+                        << n;
             }
             // Away from the spikes nothing changes.
             int changed = 0;

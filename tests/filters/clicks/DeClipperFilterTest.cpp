@@ -43,15 +43,21 @@ ClippedMaterial MakeClipped(bool speech, int channels, int frames, double clip)
 std::vector<double> Sine(int frames, double hz, double phase)
 {
     std::vector<double> x(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) x[size_t(i)] = 0.8 * std::sin(2 * std::numbers::pi * hz * i / 44100 + phase);
+    for (int i = 0; i < frames; ++i)
+        x[size_t(i)] = 0.8 * std::sin(2 * std::numbers::pi * hz * i / 44100 + phase);
     return x;
 }
 
 TEST(DeClipperFilter, AClippedSineComesBackCloserToTheTruth)
 {
-    struct Case { const char* name; int channels, predict, block; };
-    const Case cases[] = {{"mono curve", 1, 0, 4096}, {"mono prediction", 1, 1, 1001},
-                          {"stereo curve", 2, 0, 1002}, {"stereo, odd blocks", 2, 0, 4093}};
+    struct Case {
+        const char* name;
+        int channels, predict, block;
+    };
+    const Case cases[] = {{"mono curve", 1, 0, 4096},
+                          {"mono prediction", 1, 1, 1001},
+                          {"stereo curve", 2, 0, 1002},
+                          {"stereo, odd blocks", 2, 0, 4093}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::vector<double>> truth, clipped;
@@ -124,7 +130,8 @@ TEST(DeClipperFilter, ClippedSpeechAndMusicComeBackToAKnownQuality)
         SCOPED_TRACE(c.name);
         const ClippedMaterial m = MakeClipped(c.speech, c.channels, kFrames, c.clip);
         CDeClipperFilter filter;
-        filter.SetParams({int(c.clip * 100) - 3, c.strength, c.predict, c.slope, 0, 0, 0, 0, 0, 0, 0});
+        filter.SetParams(
+            {int(c.clip * 100) - 3, c.strength, c.predict, c.slope, 0, 0, 0, 0, 0, 0, 0});
         FilterRunOptions options;
         options.blockLength = 3001;
         const auto run = RunFilterOnAudio(filter, m.in, TestFolder(), options);
@@ -145,8 +152,12 @@ TEST(DeClipperFilter, ClippedSpeechAndMusicComeBackToAKnownQuality)
 // limit alone gains about 0.3 dB on mono speech repaired by prediction.
 TEST(DeClipperFilter, ARepairNeverFallsInsideTheClipLevel)
 {
-    struct Case { const char* name; int channels, strength, predict; };
-    const Case cases[] = {{"stereo curve, strength 6", 2, 6, 0}, {"mono curve, strength 6", 1, 6, 0},
+    struct Case {
+        const char* name;
+        int channels, strength, predict;
+    };
+    const Case cases[] = {{"stereo curve, strength 6", 2, 6, 0},
+                          {"mono curve, strength 6", 1, 6, 0},
                           {"mono prediction", 1, 3, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,7 +21,10 @@ constexpr double kScale = 8388607.0;
 struct Interleaved {
     int channels = 1, frames = 0;
     std::unique_ptr<int32_t[]> data;
-    int32_t* At(int frame, int channel) const { return data.get() + size_t(frame) * channels + channel; }
+    int32_t* At(int frame, int channel) const
+    {
+        return data.get() + size_t(frame) * channels + channel;
+    }
     const int32_t* End() const { return data.get() + size_t(frames) * channels; }
 };
 
@@ -58,8 +61,8 @@ double RmsError(const Interleaved& a, const Interleaved& b, int channel, int fro
 struct MethodCase {
     const char* name;
     int method, gap;
-    bool slow;           // the 40 Hz wave instead of music
-    double maxRmsError;  // relative to full scale; the music's RMS is about 0.15
+    bool slow;                // the 40 Hz wave instead of music
+    double maxRmsError;       // relative to full scale; the music's RMS is about 0.15
     bool musicOrder = false;  // method 5 with MusicPredictionOrder instead of the default
 };
 // clang-format off
@@ -91,11 +94,10 @@ TEST(InterpolateGap, EveryMethodRepairsMusicWithinItsBound)
             Interleaved damaged = MakeMaterial(channels, frames, 11, c.slow);
             // A dropout after the gap's first sample (callers start gaps on a good sample).
             for (int i = start + 1; i < start + c.gap; ++i) *damaged.At(i, channel) = 0;
-            const int result = InterpolateGap(damaged.At(0, channel), damaged.End(),
-                                              damaged.At(start, channel),
-                                              damaged.At(start + c.gap, channel),
-                                              damaged.At(start, channel), c.method, channels == 2,
-                                              44100, c.musicOrder ? MusicPredictionOrder(c.gap) : 0);
+            const int result = InterpolateGap(
+                damaged.At(0, channel), damaged.End(), damaged.At(start, channel),
+                damaged.At(start + c.gap, channel), damaged.At(start, channel), c.method,
+                channels == 2, 44100, c.musicOrder ? MusicPredictionOrder(c.gap) : 0);
             EXPECT_EQ(result, 1);
             EXPECT_LT(RmsError(truth, damaged, channel, start, start + c.gap), c.maxRmsError);
             // Nothing outside the gap and nothing of the other channel changes.
@@ -125,8 +127,8 @@ TEST(InterpolateGap, GapsOfOneOrTwoFramesAreLeftAlone)
 TEST(InterpolateGap, LineStartsAtTheGapsFirstSampleAndStopsBeforeItsEnd)
 {
     std::vector<int32_t> x = {7, 0, 55, 55, 55, 100, 9};
-    EXPECT_EQ(InterpolateGap(x.data(), x.data() + x.size(), x.data() + 1, x.data() + 5, x.data() + 1,
-                             1, false, 44100),
+    EXPECT_EQ(InterpolateGap(x.data(), x.data() + x.size(), x.data() + 1, x.data() + 5,
+                             x.data() + 1, 1, false, 44100),
               1);
     EXPECT_EQ(x, (std::vector<int32_t>{7, 0, 25, 50, 75, 100, 9}));
 }
@@ -161,7 +163,8 @@ TEST(InterpolateGap, AutomaticLeavesTonalMaterialAndRepairsBroadbandMaterial)
     Interleaved tone{1, frames, std::make_unique<int32_t[]>(frames)};
     for (int i = 0; i < frames; ++i) {
         double v = 0.0;
-        for (int h = 2; h <= 8; ++h) v += 0.1 * std::sin(2 * std::numbers::pi * 440.0 * h * i / 44100);
+        for (int h = 2; h <= 8; ++h)
+            v += 0.1 * std::sin(2 * std::numbers::pi * 440.0 * h * i / 44100);
         *tone.At(i, 0) = int32_t(v * kScale);
     }
     EXPECT_EQ(IsHarmonicSegment(tone.At(2000, 0), frames - 2000, false, 44100), 1.0);

@@ -81,7 +81,9 @@ TEST(BandEqFilter, EachBandMovesItsCentreByItsSetting)
 
 TEST(BandEqFilter, LowRatesLeaveTheTopBandsOut)
 {
-    struct Case { int kindIndex, rate, expectedBands; };
+    struct Case {
+        int kindIndex, rate, expectedBands;
+    };
     const Case cases[] = {{0, 44100, 20}, {0, 32000, 19}, {0, 22050, 18}, {0, 16000, 17},
                           {0, 11025, 16}, {1, 44100, 30}, {1, 32000, 28}, {1, 22050, 25},
                           {1, 16000, 24}, {1, 11025, 23}};
@@ -161,8 +163,8 @@ TEST(BandEqFilter, ShortPresetLoadsWhatItHasAndSaysSo)
 
 TEST(BandEqFilter, ExtremeCurvesRunCleanly)
 {
-    const double extremes[] = {std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300,
-                               std::numeric_limits<double>::infinity(), 2147483648.0, -5000};
+    const double extremes[] = {std::numeric_limits<double>::quiet_NaN(), 1e300,        -1e300,
+                               std::numeric_limits<double>::infinity(),  2147483648.0, -5000};
     for (const Kind& kind : kKinds) {
         for (double value : extremes) {
             SCOPED_TRACE(testing::Message() << kind.name << " " << value);
@@ -172,7 +174,8 @@ TEST(BandEqFilter, ExtremeCurvesRunCleanly)
             std::vector<double> back(std::size_t(filter->Values()));
             filter->GetCurves(back.data(), nullptr, nullptr, nullptr, nullptr);
             for (double v : back) EXPECT_TRUE(std::isfinite(v));
-            const TestAudio in = MakeTestAudio({SeededNoise(3001, 0.5, 9), SeededNoise(3001, 0.5, 10)});
+            const TestAudio in =
+                MakeTestAudio({SeededNoise(3001, 0.5, 9), SeededNoise(3001, 0.5, 10)});
             const auto run = RunFilterOnAudio(*filter, in, TestFolder());
             EXPECT_EQ(run.result, 0);
             EXPECT_EQ(run.output.samples.size(), in.samples.size());

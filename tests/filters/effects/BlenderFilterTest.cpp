@@ -83,7 +83,11 @@ TEST(BlenderFilter, CrossoverMakesOneBandMonoAndKeepsTheOther)
     const int frames = 30000;
     const TestAudio in = MakeTestAudio(
         {SumOfTones({{60, 0.3}, {6000, 0.3}}, frames), std::vector<double>(frames, 0.0)}, 24);
-    struct Case { const char* name; int monoBelow; double monoHz, keptHz; };
+    struct Case {
+        const char* name;
+        int monoBelow;
+        double monoHz, keptHz;
+    };
     for (const Case& c : {Case{"bass mono", 1, 60, 6000}, Case{"treble mono", 0, 6000, 60}}) {
         SCOPED_TRACE(c.name);
         CBlenderFilter filter;
@@ -111,8 +115,8 @@ TEST(BlenderFilter, CrossoverAtOrAboveHalfTheRateIsHeldBelowIt)
 {
     // With the band below the crossover mono, a crossover at the top makes everything mono.
     const int frames = 20000;
-    const TestAudio in = MakeTestAudio(
-        {SumOfTones({{1000, 0.4}}, frames), std::vector<double>(frames, 0.0)});
+    const TestAudio in =
+        MakeTestAudio({SumOfTones({{1000, 0.4}}, frames), std::vector<double>(frames, 0.0)});
     for (int setting : {22050, 22051, 30000}) {
         SCOPED_TRACE(setting);
         CBlenderFilter filter;

@@ -20,7 +20,7 @@ struct Dynamics {
     int alc = 0, deEsser = 0, expThreshold = -700, expRatio = 10, expander = 0, hz = 4000;
     COvFilter::FilterParams Params() const
     {
-        return {threshold, release, ratio,    attack,   output, alc,
+        return {threshold, release,      ratio,    attack,   output, alc,
                 deEsser,   expThreshold, expRatio, expander, hz};
     }
 };

@@ -46,7 +46,10 @@ TEST(EchoFilter, NoWetMixGivesTheInputBack)
 }
 
 // One echo per row: the channel it is heard on, frames after the impulse, level of the input.
-struct EchoTap { int channel, frames; double gain; };
+struct EchoTap {
+    int channel, frames;
+    double gain;
+};
 struct EchoCase {
     const char* name;
     int channels;

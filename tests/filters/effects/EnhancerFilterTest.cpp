@@ -28,7 +28,8 @@ TEST(EnhancerFilter, UnityRatioAndGainsGiveTheInputBack)
         SCOPED_TRACE(channels);
         std::vector<std::vector<double>> data;
         for (int c = 0; c < channels; ++c)
-            data.push_back(Plus(SumOfTones({{60, 0.3}, {2000, 0.2}}, 9001), SeededNoise(9001, 0.2, 9 + c)));
+            data.push_back(
+                Plus(SumOfTones({{60, 0.3}, {2000, 0.2}}, 9001), SeededNoise(9001, 0.2, 9 + c)));
         const TestAudio in = MakeTestAudio(data);
         CEnhancerFilter filter;
         filter.SetParams(DynamicsParams(-400, 10, CEnhancerFilter::kCompressor));
@@ -72,7 +73,8 @@ TEST(EnhancerFilter, StaticCurves)
     for (int ratio : {20, 40}) {
         SCOPED_TRACE(ratio);
         const COvFilter::FilterParams p = DynamicsParams(-600, ratio, 0);
-        const double g1 = SettledGainDb(p, -26), g2 = SettledGainDb(p, -16), g3 = SettledGainDb(p, -6);
+        const double g1 = SettledGainDb(p, -26), g2 = SettledGainDb(p, -16),
+                     g3 = SettledGainDb(p, -6);
         const double slope = 10.0 / ratio - 1;  // gain change per dB of input
         EXPECT_NEAR(g2 - g1, 10 * slope, 0.7);
         EXPECT_NEAR(g3 - g2, 10 * slope, 0.7);
@@ -159,8 +161,8 @@ TEST(EnhancerFilter, TheMeterRecordReachesTheDialog)
     ASSERT_EQ(RunFilterOnAudio(filter, in, TestFolder(), options).result, 0);
     ASSERT_EQ(dialog.posts, 1);
     EXPECT_EQ(dialog.lastMessage, CEnhancerFilter::kMeterMessage);
-    EXPECT_LT(dialog.meter[0], 0.9);      // band 0 gain: compressed
-    EXPECT_DOUBLE_EQ(dialog.meter[3], 1);  // band 3 gain: untouched
+    EXPECT_LT(dialog.meter[0], 0.9);              // band 0 gain: compressed
+    EXPECT_DOUBLE_EQ(dialog.meter[3], 1);         // band 3 gain: untouched
     EXPECT_GT(dialog.meter[5], dialog.meter[8]);  // band 0 peak above band 3's
     filter.SetDialog(nullptr);
 }

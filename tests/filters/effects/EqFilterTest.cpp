@@ -25,7 +25,10 @@ COvFilter::FilterParams Flat()
 // Flat sliders, and a fresh filter with nothing set, leave the input as it was.
 TEST(EqFilter, FlatSlidersGiveTheInputBack)
 {
-    struct Case { int channels; bool fresh; };
+    struct Case {
+        int channels;
+        bool fresh;
+    };
     for (const Case& c : {Case{1, false}, Case{2, false}, Case{1, true}, Case{2, true}}) {
         SCOPED_TRACE(testing::Message() << c.channels << (c.fresh ? " fresh" : " flat"));
         CEqFilter filter;
@@ -69,7 +72,10 @@ TEST(EqFilter, EachBandMovesItsCentreByItsSetting)
 // works up to its centre (8 kHz at 22.05 kHz).
 TEST(EqFilter, LowRatesLeaveTheTopBandsOut)
 {
-    struct Case { int rate, expectedBands; bool probe8k; };
+    struct Case {
+        int rate, expectedBands;
+        bool probe8k;
+    };
     for (const Case& c : {Case{16000, 8, false}, Case{22050, 9, true}, Case{34999, 9, false},
                           Case{44100, 10, true}}) {
         SCOPED_TRACE(c.rate);

@@ -166,7 +166,8 @@ TEST(ParametricFilter, MissingPresetSetsTenFiltersAndReportsNotLoaded)
 TEST(ParametricFilter, ExtremeBandsRunCleanly)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double extremes[] = {0.0, -1.0, nan, 1e300, -1e300, std::numeric_limits<double>::infinity()};
+    const double extremes[] = {0.0,   -1.0,   nan,
+                               1e300, -1e300, std::numeric_limits<double>::infinity()};
     for (double value : extremes) {
         for (int count : {-5, 1, 2, 10, 99}) {
             SCOPED_TRACE(testing::Message() << value << " count " << count);
@@ -179,7 +180,8 @@ TEST(ParametricFilter, ExtremeBandsRunCleanly)
             bands.To(filter);
             EXPECT_GE(filter.FilterCount(), 1);
             EXPECT_LE(filter.FilterCount(), kMax);
-            const TestAudio in = MakeTestAudio({SeededNoise(1501, 0.5, 9), SeededNoise(1501, 0.5, 8)});
+            const TestAudio in =
+                MakeTestAudio({SeededNoise(1501, 0.5, 9), SeededNoise(1501, 0.5, 8)});
             const auto run = RunFilterOnAudio(filter, in, TestFolder());
             EXPECT_EQ(run.result, 0);
             EXPECT_EQ(run.output.samples.size(), in.samples.size());

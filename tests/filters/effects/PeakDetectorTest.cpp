@@ -45,11 +45,12 @@ TEST_P(PeakGainLawTest, FollowsThePowerLawThroughAttacksAndLongReleases)
     EXPECT_LT(worst, 1e-12) << "over " << steps << " steps";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Laws, PeakGainLawTest,
-    ::testing::Values(LawCase{"Compress4to1", 0.25 - 1, 0.99989}, LawCase{"Limit30to1", 1.0 / 30 - 1, 0.9999},
-                      LawCase{"Expand5to1", 5 - 1, 0.999}, LawCase{"FastRelease", -0.5, 0.95}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Laws, PeakGainLawTest,
+                         ::testing::Values(LawCase{"Compress4to1", 0.25 - 1, 0.99989},
+                                           LawCase{"Limit30to1", 1.0 / 30 - 1, 0.9999},
+                                           LawCase{"Expand5to1", 5 - 1, 0.999},
+                                           LawCase{"FastRelease", -0.5, 0.95}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PeakGainLaw, ForgettingMakesTheNextStepExact)
 {

@@ -37,7 +37,10 @@ TEST(ReverbFilter, DryMixGivesTheInputBack)
     }
 }
 
-struct RoomCase { const char* name; int room, reflections, channels; };
+struct RoomCase {
+    const char* name;
+    int room, reflections, channels;
+};
 // clang-format off
 const RoomCase kRoomCases[] = {
     {"small bright mono",       0, 0, 1},
@@ -58,8 +61,8 @@ TEST(ReverbFilter, ImpulseResponseIsBoundedAudibleAndDecays)
         filter.SetParams(ReverbParams(100, 70, c.room, c.reflections, 50, 0));
         std::vector<double> impulse(kFrames, 0.0);
         impulse[kAt] = 0.5;
-        const TestAudio in = MakeTestAudio(std::vector<std::vector<double>>(size_t(c.channels),
-                                                                            impulse), 24);
+        const TestAudio in =
+            MakeTestAudio(std::vector<std::vector<double>>(size_t(c.channels), impulse), 24);
         const auto run = RunFilterOnAudio(filter, in, TestFolder());
         ASSERT_EQ(run.result, 0);
         ASSERT_EQ(run.output.samples.size(), in.samples.size());
@@ -93,8 +96,8 @@ TEST(ReverbFilter, LineLengthsFollowTheRoom)
         SCOPED_TRACE(c.room);
         CReverbFilter filter;
         filter.SetParams(ReverbParams(50, 50, c.room, 0, 50, 0));
-        const auto run = RunFilterOnAudio(filter, MakeTestAudio({SeededNoise(500, 0.1, 1)}),
-                                          TestFolder());
+        const auto run =
+            RunFilterOnAudio(filter, MakeTestAudio({SeededNoise(500, 0.1, 1)}), TestFolder());
         ASSERT_EQ(run.result, 0);
         EXPECT_EQ(filter.AllPassLengths(), c.d);
         EXPECT_EQ(filter.TapLengths(), c.e);

@@ -32,7 +32,10 @@ TestAudio RunWhole(CRiaaFilter& filter, const TestAudio& in)
 
 TEST(RiaaFilter, NothingToCorrectGivesTheInputBack)
 {
-    struct IdentityCase { const char* name; COvFilter::FilterParams params; };
+    struct IdentityCase {
+        const char* name;
+        COvFilter::FilterParams params;
+    };
     const IdentityCase cases[] = {
         {"riaa preamp, riaa record", PhonoParams(0, 0)},
         {"line input ignores the record", PhonoParams(2, 3)},
@@ -62,7 +65,10 @@ double RiaaReplayDb(double hz)
 
 TEST(RiaaFilter, ReplayCurveFollowsTheStandard)
 {
-    struct CurveCase { int rate; double topHz; };
+    struct CurveCase {
+        int rate;
+        double topHz;
+    };
     // 44.1 to 96 kHz use the fitted biquads; 22.05 kHz the designed section, which the bilinear
     // mapping bends near its Nyquist frequency.
     const CurveCase cases[] = {{44100, 16000}, {48000, 16000}, {96000, 20000}, {22050, 3000}};

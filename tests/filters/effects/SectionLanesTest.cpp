@@ -117,8 +117,8 @@ TEST(SectionLanes, BlocksMatchSampleBySampleForEveryCount)
         for (int k = 0; k < count; ++k) {
             FixedIirSection<2> left = design[std::size_t(k)], right = design[std::size_t(k)];
             StoreLanes(cas[std::size_t(k)], left, right);
-            for (const auto& [got, expected] : {std::pair{&left, &want[0][std::size_t(k)]},
-                                                {&right, &want[1][std::size_t(k)]}})
+            for (const auto& [got, expected] :
+                 {std::pair{&left, &want[0][std::size_t(k)]}, {&right, &want[1][std::size_t(k)]}})
                 EXPECT_TRUE(SameBits(got->w[1], expected->w[1]) &&
                             SameBits(got->w[2], expected->w[2]))
                     << "section " << k;
@@ -134,8 +134,7 @@ TEST(SectionLanes, PeakingCascadeBlocksMatchItsSampleBySampleRun)
     for (PeakingCascade* cascade : {&blocks, &samples}) {
         cascade->SetActiveBands(27);
         for (int b = 0; b < 27; ++b)
-            cascade->Design(b, 25.0 * std::pow(1.26, b), kRate, 0.33, b % 3 == 0 ? 2.0 : 0.6,
-                            1.12);
+            cascade->Design(b, 25.0 * std::pow(1.26, b), kRate, 0.33, b % 3 == 0 ? 2.0 : 0.6, 1.12);
     }
     std::vector<StereoLanes> x(frames);
     for (std::size_t i = 0; i < frames; ++i) x[i] = StereoLanes{in[0][i], in[1][i]};

@@ -56,7 +56,8 @@ TEST(SweeperFilter, TheNotchPassesTheToneWhereTheSweepSaysSo)
     for (const NotchCase& c : kNotchCases) {
         SCOPED_TRACE(c.name);
         const auto tone = SumOfTones({{c.toneHz, 0.5}}, frames);
-        const TestAudio in = MakeTestAudio(std::vector<std::vector<double>>(size_t(c.channels), tone));
+        const TestAudio in =
+            MakeTestAudio(std::vector<std::vector<double>>(size_t(c.channels), tone));
         CSweeperFilter filter;
         filter.SetParams(c.params);
         FilterRunOptions options;
@@ -69,14 +70,19 @@ TEST(SweeperFilter, TheNotchPassesTheToneWhereTheSweepSaysSo)
             EXPECT_NEAR(QuietestShare(out, in.rate), c.share, 0.03) << "channel " << channel;
             // Away from the notch the tone passes.
             const int far = c.share < 0.5 ? frames - 4410 : 0;
-            EXPECT_GT(RmsOf(out, far, far + 4410), 0.6 * RmsOf(in.Channel(channel), far, far + 4410));
+            EXPECT_GT(RmsOf(out, far, far + 4410),
+                      0.6 * RmsOf(in.Channel(channel), far, far + 4410));
         }
     }
 }
 
 TEST(SweeperFilter, SweepFrequencyAtStartMiddleAndEnd)
 {
-    struct Case { bool log; uint32_t position; double hz; };
+    struct Case {
+        bool log;
+        uint32_t position;
+        double hz;
+    };
     for (const Case& c : {Case{false, 0, 10}, Case{false, 500, 5005}, Case{false, 1000, 10000},
                           Case{true, 0, 10}, Case{true, 500, 316.23}, Case{true, 1000, 10000}}) {
         EXPECT_NEAR(CSweeperFilter::SweepHz(10, 10000, c.log, c.position, 1000), c.hz, 0.01);
@@ -89,18 +95,23 @@ TEST(SweeperFilter, SweepFrequencyAtStartMiddleAndEnd)
 // Power gain in dB of a first-order bilinear low-pass with its corner at fc, at f.
 double FirstOrderLowPassDb(double f, double fc, double rate)
 {
-    const double r = std::tan(3.141592653589793 * f / rate) / std::tan(3.141592653589793 * fc / rate);
+    const double r =
+        std::tan(3.141592653589793 * f / rate) / std::tan(3.141592653589793 * fc / rate);
     return -10 * std::log10(1 + r * r);
 }
 
 TEST(SweeperFilter, FixedLowAndHighPassFollowTheirCorner)
 {
-    struct Case { const char* name; int kind, setting; double toneHz, gainDb; };
+    struct Case {
+        const char* name;
+        int kind, setting;
+        double toneHz, gainDb;
+    };
     const Case cases[] = {
-        {"low pass at corner",   0, 1000,  1000,  -3.01},
-        {"low pass well below",  0, 1000,  100,   0.0},
-        {"high pass at corner",  1, 1000,  1000,  -3.01},
-        {"high pass well above", 1, 1000,  10000, 0.0},
+        {"low pass at corner", 0, 1000, 1000, -3.01},
+        {"low pass well below", 0, 1000, 100, 0.0},
+        {"high pass at corner", 1, 1000, 1000, -3.01},
+        {"high pass well above", 1, 1000, 10000, 0.0},
         // A setting far above 0.475 of the rate is held at 20947.5 Hz.
         {"stop held at the ceiling", 0, 80000, 20000, FirstOrderLowPassDb(20000, 20947.5, 44100)},
     };

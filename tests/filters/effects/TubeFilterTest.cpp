@@ -17,8 +17,7 @@
 namespace {
 
 // p0 mix %, p2 operating point, p3 drive, p4 curve, p5 spectrum; detail 25.
-COvFilter::FilterParams ValveParams(int mix, int operatingPoint, int drive, int curve,
-                                    int spectrum)
+COvFilter::FilterParams ValveParams(int mix, int operatingPoint, int drive, int curve, int spectrum)
 {
     return {mix, 25, operatingPoint, drive, curve, spectrum, 0, 0, 0, 0, 0};
 }
@@ -27,8 +26,8 @@ TestAudio Music(int channels, int frames = 12001)
 {
     std::vector<std::vector<double>> data;
     for (int c = 0; c < channels; ++c)
-        data.push_back(Plus(SumOfTones({{110, 0.3}, {3300, 0.2}}, frames),
-                            SeededNoise(frames, 0.1, 40 + c)));
+        data.push_back(
+            Plus(SumOfTones({{110, 0.3}, {3300, 0.2}}, frames), SeededNoise(frames, 0.1, 40 + c)));
     return MakeTestAudio(data);
 }
 
@@ -102,7 +101,10 @@ double ThirdHarmonicDb(const TestAudio& out)
 TEST(TubeFilter, FullRangeKeepsTheLevelAndDistortsMoreWithMoreDrive)
 {
     const TestAudio in = MakeTestAudio({SumOfTones({{500, 0.5}}, 22050)});
-    struct Case { const char* name; int curve; };
+    struct Case {
+        const char* name;
+        int curve;
+    };
     for (const Case& c : {Case{"push-pull", 5}, Case{"transformer", 9}, Case{"12AX7", 0}}) {
         SCOPED_TRACE(c.name);
         double thirdAtLow = 0, thirdAtHigh = 0;
@@ -126,7 +128,11 @@ TEST(TubeFilter, FullRangeKeepsTheLevelAndDistortsMoreWithMoreDrive)
 
 TEST(TubeFilter, ToneStackCutsItsBand)
 {
-    struct Case { const char* name; int param; double toneHz; };
+    struct Case {
+        const char* name;
+        int param;
+        double toneHz;
+    };
     const Case cases[] = {
         {"low shelf", CTubeFilter::kLowCut, 40},
         {"mid peak", CTubeFilter::kMidCut, 900},
@@ -134,8 +140,8 @@ TEST(TubeFilter, ToneStackCutsItsBand)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TestAudio in = MakeTestAudio({SumOfTones({{c.toneHz, 0.4}}, 44100),
-                                            SumOfTones({{c.toneHz, 0.2}}, 44100)});
+        const TestAudio in = MakeTestAudio(
+            {SumOfTones({{c.toneHz, 0.4}}, 44100), SumOfTones({{c.toneHz, 0.2}}, 44100)});
         CTubeFilter filter;
         COvFilter::FilterParams p = ValveParams(0, 50, 50, 0, CTubeFilter::kSweet);
         p[size_t(c.param)] = 600;  // 6 dB cut
@@ -166,7 +172,11 @@ public:
 
 TEST(TubeFilter, TheGateClosesOnSilenceAndOpensOnALoudBand)
 {
-    struct Case { const char* name; double amplitude; int gate; };
+    struct Case {
+        const char* name;
+        double amplitude;
+        int gate;
+    };
     for (const Case& c : {Case{"silence", 0.0, 1}, Case{"loud", 0.9, 0}}) {
         SCOPED_TRACE(c.name);
         CTubeFilter filter;

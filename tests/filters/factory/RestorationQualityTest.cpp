@@ -144,8 +144,10 @@ Recording Make(Damage damage, Material material)
         return r;
     }
     for (int c = 0; c < 2; ++c) {
-        if (damage == Damage::kHiss) r.damaged[size_t(c)] = Plus(x, WhiteHiss(kFrames, 0.005, 1u + unsigned(c)));
-        if (damage == Damage::kHum) r.damaged[size_t(c)] = Plus(x, MainsHum(kFrames, kHumHz, 0.02, kRate));
+        if (damage == Damage::kHiss)
+            r.damaged[size_t(c)] = Plus(x, WhiteHiss(kFrames, 0.005, 1u + unsigned(c)));
+        if (damage == Damage::kHum)
+            r.damaged[size_t(c)] = Plus(x, MainsHum(kFrames, kHumHz, 0.02, kRate));
     }
     return r;
 }

@@ -169,8 +169,8 @@ std::vector<TestAudio> Signals()
     const int frames = 12001;
     std::vector<std::vector<double>> stereo;
     for (int c = 0; c < 2; ++c)
-        stereo.push_back(Plus(SumOfTones({{110, 0.3}, {3300, 0.2}}, frames),
-                              SeededNoise(frames, 0.1, 40 + c)));
+        stereo.push_back(
+            Plus(SumOfTones({{110, 0.3}, {3300, 0.2}}, frames), SeededNoise(frames, 0.1, 40 + c)));
     std::vector<double> damaged = SumOfTones({{300, 0.8}}, 7001);
     for (double& v : damaged) v = std::clamp(v, -0.5, 0.5);
     for (int at : {1, 50, 300, 2500, 6999}) damaged[size_t(at)] = at % 2 ? 0.95 : -0.95;

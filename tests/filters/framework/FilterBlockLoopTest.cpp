@@ -570,7 +570,8 @@ TEST_F(FilterBlockLoopTest, AnOutputThatCannotBeMadeSaysWhatFailed)
         ASSERT_EQ(TestMessages().Texts().size(), 1u);
         const QString text = TestMessages().Texts()[0];
         EXPECT_TRUE(text.contains(c.destination)) << text.toStdString();
-        EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(c.error)))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(c.error))))
+            << text.toStdString();
         EXPECT_FALSE(text.contains("incompatible")) << text.toStdString();
     }
 }
@@ -645,7 +646,7 @@ TEST_F(FilterBlockLoopTest, RampThroughPassThroughProbeComesBackBitForBit)
         uint32_t bytes = 0;
         int channels = 0, rate = 0, bits = 0;
         ASSERT_EQ(wavefile::GetFileInfo(out, bytes, channels, rate, nullptr, &bits, true, nullptr,
-                                       nullptr),
+                                        nullptr),
                   0);
         EXPECT_EQ(channels, c.channels);
         EXPECT_EQ(bits, c.bits);

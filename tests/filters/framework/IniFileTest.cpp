@@ -52,8 +52,8 @@ TEST(IniFile, NamesWithLineBreaksAreRefused)
 {
     IniFile ini;
     ASSERT_TRUE(ini.SetValue("S", "K", "1"));
-    for (const auto& [section, key] : {std::pair{"S\nT", "K"}, std::pair{"S", "K\r\nX=2"},
-                                       std::pair{"S]\n[T", "K"}}) {
+    for (const auto& [section, key] :
+         {std::pair{"S\nT", "K"}, std::pair{"S", "K\r\nX=2"}, std::pair{"S]\n[T", "K"}}) {
         SCOPED_TRACE(key);
         EXPECT_FALSE(ini.SetValue(section, key, "2"));
     }

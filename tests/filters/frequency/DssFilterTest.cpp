@@ -54,7 +54,8 @@ TEST(DssFilter, NoAttenuationGivesTheInputBack)
             const auto x = in.Channel(delayed);
             const auto y = run.output.Channel(delayed);
             const int d = std::abs(c.offset);
-            for (size_t i = size_t(d); i < x.size(); ++i) ASSERT_NEAR(y[i], x[i - size_t(d)], 1.0) << i;
+            for (size_t i = size_t(d); i < x.size(); ++i)
+                ASSERT_NEAR(y[i], x[i - size_t(d)], 1.0) << i;
             const auto same = in.Channel(1 - delayed);
             const auto out = run.output.Channel(1 - delayed);
             for (size_t i = 0; i < same.size(); ++i) ASSERT_NEAR(out[i], same[i], 1.0) << i;
@@ -87,10 +88,13 @@ TEST(DssFilter, ReferenceEqualToTheSignalScalesEveryBinByOneMinusA)
         const auto run = RunFilterOnAudio(filter, in, TestFolder());
         ASSERT_EQ(run.result, 0);
         ASSERT_EQ(run.output.samples.size(), in.samples.size());
-        const double db = 20 * std::log10(std::max(RmsOf(run.output.Channel(0), 8192, 24000), 1e-10) /
-                                          RmsOf(in.Channel(0), 8192, 24000));
-        if (c.expectedDb < -100) EXPECT_LT(db, -45.0);
-        else EXPECT_NEAR(db, c.expectedDb, 0.1);
+        const double db =
+            20 * std::log10(std::max(RmsOf(run.output.Channel(0), 8192, 24000), 1e-10) /
+                            RmsOf(in.Channel(0), 8192, 24000));
+        if (c.expectedDb < -100)
+            EXPECT_LT(db, -45.0);
+        else
+            EXPECT_NEAR(db, c.expectedDb, 0.1);
     }
 }
 

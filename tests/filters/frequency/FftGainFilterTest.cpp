@@ -23,12 +23,8 @@ COvFilter::FilterParams SpectralParams(int mode, int gainDb, int sizeCode, int h
 std::vector<CurvePoint> CurveWithZeros(int bins, int firstZero, int lastZero)
 {
     const double u = CSpectralFilter::kUnity;
-    return {{0, u, u},
-            {firstZero - 1, u, u},
-            {firstZero, 0, 0},
-            {lastZero, 0, 0},
-            {lastZero + 1, u, u},
-            {bins, u, u}};
+    return {{0, u, u},        {firstZero - 1, u, u}, {firstZero, 0, 0},
+            {lastZero, 0, 0}, {lastZero + 1, u, u},  {bins, u, u}};
 }
 
 TEST(SpectralFilter, FlatCurveGivesTheInputBack)
@@ -97,7 +93,8 @@ TEST(SpectralFilter, BandCutRemovesItsToneAndSparesTheRest)
         CSpectralFilter filter;
         filter.SetParams(SpectralParams(0, 0, 2));
         filter.SetCurve(CurveWithZeros(bins, 95, 105), 6, bins, kRate);
-        const auto x = SumOfTones({{100 * binHz, 0.2}, {120 * binHz, 0.2}, {30 * binHz, 0.2}}, 40000);
+        const auto x =
+            SumOfTones({{100 * binHz, 0.2}, {120 * binHz, 0.2}, {30 * binHz, 0.2}}, 40000);
         const TestAudio in = MakeTestAudio(std::vector<std::vector<double>>(size_t(channels), x));
         const auto run = RunFilterOnAudio(filter, in, TestFolder());
         ASSERT_EQ(run.result, 0);

@@ -21,7 +21,8 @@ TEST(RealFirFilter, HalfRateLowPassPassesTheSignalDelayedByHalfItsLength)
         SCOPED_TRACE(length);
         CRealFirFilter filter;
         filter.SetParams(FirParams(22050, 0, length, 0));
-        const TestAudio in = MakeTestAudio({SeededNoise(10007, 0.5, 1), SeededNoise(10007, 0.5, 2)});
+        const TestAudio in =
+            MakeTestAudio({SeededNoise(10007, 0.5, 1), SeededNoise(10007, 0.5, 2)});
         FilterRunOptions options;
         options.blockLength = 2 * 999;
         const auto run = RunFilterOnAudio(filter, in, TestFolder(), options);

@@ -37,7 +37,8 @@ TEST(AutoHumFilter, CutsMainsAndItsHarmonicsAndSparesTheRest)
                 SCOPED_TRACE(testing::Message() << c.name << " hum " << hz << " tone " << other);
                 CAutoHumFilter filter;
                 filter.SetParams(MainsParams(c.mains));
-                const TestAudio in = MakeTestAudio({SumOfTones({{hz, 0.2}, {other, 0.2}}, kFrames)});
+                const TestAudio in =
+                    MakeTestAudio({SumOfTones({{hz, 0.2}, {other, 0.2}}, kFrames)});
                 const auto run = RunFilterOnAudio(filter, in, TestFolder());
                 ASSERT_EQ(run.result, 0);
                 ASSERT_EQ(run.output.samples.size(), in.samples.size());
@@ -53,7 +54,8 @@ TEST(AutoHumFilter, OffPassesTheInputAndShowsNoHum)
 {
     CAutoHumFilter filter;
     filter.SetParams(MainsParams(0));
-    const TestAudio in = MakeTestAudio({SumOfTones({{50, 0.4}}, 20011), SeededNoise(20011, 0.3, 9)});
+    const TestAudio in =
+        MakeTestAudio({SumOfTones({{50, 0.4}}, 20011), SeededNoise(20011, 0.3, 9)});
     const auto run = RunFilterOnAudio(filter, in, TestFolder());
     ASSERT_EQ(run.result, 0);
     ExpectSameAudio(in, run.output, 0);

@@ -93,7 +93,8 @@ TEST(HumFilter, GainsFollowBinsAndStayInsideTheSpectrum)
 
 TEST(HumFilter, ResidueIsTheInputMinusTheFilteredSignal)
 {
-    const TestAudio in = MakeTestAudio({Plus(Comb(60, 5, 40009), SumOfTones({{1000, 0.2}}, 40009))});
+    const TestAudio in =
+        MakeTestAudio({Plus(Comb(60, 5, 40009), SumOfTones({{1000, 0.2}}, 40009))});
     CHumFilter plain, residue;
     plain.SetParams(HumParams(600, 40, 9, 0));
     residue.SetParams(HumParams(600, 40, 9, 0, 1));

@@ -27,7 +27,7 @@ using CNF = CContNoiseFilter;
 
 constexpr int kThresholdRate = 44100;
 constexpr int kThresholdBins = 64, kN = 2 * kThresholdBins, kHop = kThresholdBins;  // 50 % overlap
-constexpr int kHistory = 8;                              // 8 frames at 44.1 kHz
+constexpr int kHistory = 8;  // 8 frames at 44.1 kHz
 constexpr double kStartThreshold = 1.0e6;
 
 using BinPowers = std::vector<double>;  // powers of bins 0 .. kThresholdBins-1

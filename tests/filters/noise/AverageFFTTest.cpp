@@ -15,7 +15,8 @@ constexpr int kBins = 256;
 
 TestAudio ToneOf(int channels, int frames, double amplitude)
 {
-    std::vector<std::vector<double>> data(size_t(channels), std::vector<double>(size_t(frames), 0.0));
+    std::vector<std::vector<double>> data(size_t(channels),
+                                          std::vector<double>(size_t(frames), 0.0));
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < frames; ++i)
             data[size_t(c)][size_t(i)] =

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kLeadIn = 44100;      // 1 s of noise only
+constexpr int kLeadIn = 44100;  // 1 s of noise only
 constexpr int kFrames = 3 * 44100 + 777;
 
 struct ModeCase {
@@ -234,8 +234,9 @@ TEST(ContNoiseFilter, RunWithoutNoisePrintShowsMessage12AndWritesNothing)
     CContNoiseFilter filter;
     const auto run = RunFilterOnAudio(filter, in, TestFolder());
     ASSERT_EQ(TestMessages().Shown().size(), 1u);
-    EXPECT_EQ(TestMessages().Texts()[0],
-              "No noise sample has been stored yet. Please sample noise before running this filter.");
+    EXPECT_EQ(
+        TestMessages().Texts()[0],
+        "No noise sample has been stored yet. Please sample noise before running this filter.");
     EXPECT_TRUE(run.output.samples.empty());
 }
 
@@ -243,7 +244,8 @@ TEST(ContNoiseFilter, PresetKeepsParametersAndCurve)
 {
     CContNoiseFilter saved;
     std::vector<NoiseCurvePoint> curve;
-    for (int i = 0; i < 5; ++i) curve.push_back({int32_t(1 + i * 100), 300.0 * (i + 1), 512.5 * (i + 1)});
+    for (int i = 0; i < 5; ++i)
+        curve.push_back({int32_t(1 + i * 100), 300.0 * (i + 1), 512.5 * (i + 1)});
     saved.SetParams({30, 400, 60, 1024, 40, 5, 1, 1, 1, 0, 1});
     ASSERT_TRUE(saved.SetThresholdCurve(curve));
     ASSERT_EQ(saved.SavePreset("hiss"), 1);
@@ -305,9 +307,9 @@ TEST(ContNoiseFilter, PresetValuesAreCheckedBeforeUse)
 TEST(NoiseGains, CurveInterpolationFollowsItsEdgeRules)
 {
     const std::vector<NoiseCurvePoint> pts = {{10, 100, 7}, {20, 200, 9}, {40, 0, 11}};
-    EXPECT_DOUBLE_EQ(InterpolateCurve(pts, 0, true), 0.01);    // line through the first two: 0
+    EXPECT_DOUBLE_EQ(InterpolateCurve(pts, 0, true), 0.01);  // line through the first two: 0
     EXPECT_DOUBLE_EQ(InterpolateCurve(pts, 5, true), 50.0);
-    EXPECT_DOUBLE_EQ(InterpolateCurve(pts, 5, false), 7.0);    // right keeps the first value
+    EXPECT_DOUBLE_EQ(InterpolateCurve(pts, 5, false), 7.0);  // right keeps the first value
     EXPECT_DOUBLE_EQ(InterpolateCurve(pts, 15, true), 150.0);
     EXPECT_DOUBLE_EQ(InterpolateCurve(pts, 30, true), 100.0);
     EXPECT_DOUBLE_EQ(InterpolateCurve(pts, 50, false), 12.0);  // last segment continues

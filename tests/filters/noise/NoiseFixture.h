@@ -24,7 +24,8 @@ inline TestAudio HissyTone(int channels, int frames, int leadIn, int rate = 4410
         for (int i = 0; i < frames; ++i) {
             x[size_t(i)] *= kNoiseAmplitude;
             if (i >= leadIn)
-                x[size_t(i)] += kToneAmplitude * std::sin(2 * std::numbers::pi * kToneHz * i / rate);
+                x[size_t(i)] +=
+                    kToneAmplitude * std::sin(2 * std::numbers::pi * kToneHz * i / rate);
         }
         data.push_back(std::move(x));
     }

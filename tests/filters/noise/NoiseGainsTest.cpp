@@ -102,9 +102,9 @@ TEST(NoiseGains, ArtifactSuppressedGainsMatchThePerBinLogarithmForm)
 {
     for (const ArtifactGainRule& rule : kGainRules) {
         for (const GainBin& bin : kGainBins) {
-            SCOPED_TRACE(::testing::Message() << bin.name << ", a priori " << rule.aPriori
-                                              << (rule.firstFrame ? ", first frame" : "")
-                                              << ", factor " << rule.factor);
+            SCOPED_TRACE(::testing::Message()
+                         << bin.name << ", a priori " << rule.aPriori
+                         << (rule.firstFrame ? ", first frame" : "") << ", factor " << rule.factor);
             double expectedEstimate = bin.estimate;
             const double expected =
                 ReferenceGain(bin.magnitude, bin.smoothed, bin.threshold, expectedEstimate, rule);
@@ -136,8 +136,8 @@ TEST(NoiseGains, ArtifactSuppressedGainsMatchOverLongSpans)
         ArtifactSuppressedGains(magnitude, smoothed, threshold, gotEstimate, rule, gains);
         int wrong = 0;
         for (size_t k = 0; k < kCount; ++k) {
-            const double expected = ReferenceGain(magnitude[k], smoothed[k], threshold[k],
-                                                  expectedEstimate[k], rule);
+            const double expected =
+                ReferenceGain(magnitude[k], smoothed[k], threshold[k], expectedEstimate[k], rule);
             if (!SameBits(expected, gains[k]) || !SameBits(expectedEstimate[k], gotEstimate[k]))
                 ++wrong;
         }

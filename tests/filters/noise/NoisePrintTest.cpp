@@ -58,7 +58,8 @@ TEST(NoisePrint, GatingModeGetsSquaredThresholdsAndOtherModesThePrint)
     const NoisePrint print = Flat(512, 2, 50.0);
     const auto curve = CurveFromNoisePrint(print, 11);
     CContNoiseFilter gating, subtraction;
-    subtraction.SetParams({20, 200, 50, 512, 50, 11, CContNoiseFilter::kSpectralSubtraction, 0, 0, 0, 0});
+    subtraction.SetParams(
+        {20, 200, 50, 512, 50, 11, CContNoiseFilter::kSpectralSubtraction, 0, 0, 0, 0});
     gating.SetParams({20, 200, 50, 512, 50, 11, CContNoiseFilter::kNormal, 0, 0, 0, 0});
     ASSERT_TRUE(SendNoisePrint(gating, print, curve));
     ASSERT_TRUE(SendNoisePrint(subtraction, print, curve));

@@ -23,8 +23,8 @@ public:
         const int32_t* start = in.GetBlockStart();
         const int32_t* end = in.GetWritePointer();
         for (std::ptrdiff_t i = 0; i < end - start; ++i)
-            if (!out.WriteSample(
-                    OutputSample(start[i], start[i] * m_gain, ChannelOfSample(i, in.GetChannels()))))
+            if (!out.WriteSample(OutputSample(start[i], start[i] * m_gain,
+                                              ChannelOfSample(i, in.GetChannels()))))
                 return 0;
         return 1;
     }
@@ -35,7 +35,8 @@ private:
 
 TestAudio Sines(int channels, int bits, int frames)
 {
-    std::vector<std::vector<double>> data(size_t(channels), std::vector<double>(size_t(frames), 0.0));
+    std::vector<std::vector<double>> data(size_t(channels),
+                                          std::vector<double>(size_t(frames), 0.0));
     const double rate = 44100.0;
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < frames; ++i)

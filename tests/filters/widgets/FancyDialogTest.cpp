@@ -27,17 +27,26 @@ TEST(FancyDialogLayout, TilesAlongTheTopAndMirrorsTheBandAtTheBottom)
 {
     const QSize pic(576, 720);
     const std::vector<LayoutCase> cases{
-        {"narrow window: one picture and one band", QSize(300, 200), pic, 50,
+        {"narrow window: one picture and one band",
+         QSize(300, 200),
+         pic,
+         50,
          {{QRect(0, 0, 576, 720), QRect(0, 0, 576, 720), false},
           {QRect(0, 150, 576, 50), QRect(0, 0, 576, 50), true}}},
-        {"wide window: pictures side by side", QSize(1200, 800), pic, 15,
+        {"wide window: pictures side by side",
+         QSize(1200, 800),
+         pic,
+         15,
          {{QRect(0, 0, 576, 720), QRect(0, 0, 576, 720), false},
           {QRect(576, 0, 576, 720), QRect(0, 0, 576, 720), false},
           {QRect(1152, 0, 576, 720), QRect(0, 0, 576, 720), false},
           {QRect(0, 785, 576, 15), QRect(0, 0, 576, 15), true},
           {QRect(576, 785, 576, 15), QRect(0, 0, 576, 15), true},
           {QRect(1152, 785, 576, 15), QRect(0, 0, 576, 15), true}}},
-        {"band taller than the window is cut to it", QSize(100, 30), QSize(50, 720), 50,
+        {"band taller than the window is cut to it",
+         QSize(100, 30),
+         QSize(50, 720),
+         50,
          {{QRect(0, 0, 50, 720), QRect(0, 0, 50, 720), false},
           {QRect(50, 0, 50, 720), QRect(0, 0, 50, 720), false},
           {QRect(0, 0, 50, 30), QRect(0, 0, 50, 30), true},
@@ -46,7 +55,8 @@ TEST(FancyDialogLayout, TilesAlongTheTopAndMirrorsTheBandAtTheBottom)
         {"no picture", QSize(300, 200), QSize(), 50, {}},
     };
     for (const LayoutCase& c : cases)
-        EXPECT_EQ(CFancyDialog::BackgroundLayout(c.client, c.picture, c.band), c.expected) << c.name;
+        EXPECT_EQ(CFancyDialog::BackgroundLayout(c.client, c.picture, c.band), c.expected)
+            << c.name;
 }
 
 TEST(SkinImages, EverySetHasItsPicturesAtTheirSizes)
@@ -104,7 +114,8 @@ TEST(FancyDialog, SkinShadesOkAndCancelAndPaintsTheBackground)
 
     // The bottom row shows the picture's top row upside down, the top row the picture itself.
     const QImage shot = window.grab().toImage();
-    const QImage picture = SkinBitmap(GetSkinSet(3).backgroundId).convertToFormat(QImage::Format_RGB32);
+    const QImage picture =
+        SkinBitmap(GetSkinSet(3).backgroundId).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shot.pixel(5, shot.height() - 1), picture.pixel(5, 0));
     EXPECT_EQ(shot.pixel(5, shot.height() - 50), picture.pixel(5, 49));
 }

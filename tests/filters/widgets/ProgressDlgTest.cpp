@@ -268,8 +268,9 @@ TEST_F(ProgressTest, ALongerTextGrowsTheGeneralWindow)
 {
     CProgress2Dlg dialog(&m_parent);
     dialog.Create();
-    dialog.SetText(QStringLiteral("Please Wait: Converting file /home/user/Music/a rather long "
-                                  "folder name/and a long track name.wav to RedBook Audio Format"));
+    dialog.SetText(
+        QStringLiteral("Please Wait: Converting file /home/user/Music/a rather long "
+                       "folder name/and a long track name.wav to RedBook Audio Format"));
     QLabel* text = nullptr;
     for (QLabel* label : dialog.findChildren<QLabel*>())
         if (label->text().startsWith("Please Wait")) text = label;

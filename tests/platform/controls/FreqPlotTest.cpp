@@ -60,10 +60,13 @@ TEST(FreqPlot, InverseMapGivesWholeHertzWithinTheRange)
 
 TEST(FreqPlot, FrequencyLabels)
 {
-    struct Case { double hz; const char* text; };
-    const Case cases[] = {{20, "  20.0"}, {99.94, "  99.9"}, {100, "   100"}, {1000, "  1000"},
-                          {2500, "  2.50k"}, {22050, "  22.1k"}, {99999, " 100.0k"},
-                          {100000, ""}, {250000, ""}};
+    struct Case {
+        double hz;
+        const char* text;
+    };
+    const Case cases[] = {{20, "  20.0"},     {99.94, "  99.9"}, {100, "   100"},
+                          {1000, "  1000"},   {2500, "  2.50k"}, {22050, "  22.1k"},
+                          {99999, " 100.0k"}, {100000, ""},      {250000, ""}};
     for (const Case& c : cases) EXPECT_EQ(CFreqPlot::FormatFrequency(c.hz), c.text) << c.hz;
 }
 
@@ -181,7 +184,8 @@ TEST(FreqPlot, PaintsMarkersTheLastOneBlueAndTheCurve)
     EXPECT_EQ(PixelAt(image, first), QColor(0, 255, 0));
     EXPECT_EQ(PixelAt(image, last), QColor(0, 0, 255));
     const int y0 = plot->YOfValue(0);
-    EXPECT_GT(CountColor(image, QRect(plot->XOfFrequency(300), y0 - 1, 20, 3), QColor(255, 0, 0)), 10);
+    EXPECT_GT(CountColor(image, QRect(plot->XOfFrequency(300), y0 - 1, 20, 3), QColor(255, 0, 0)),
+              10);
 }
 
 }  // namespace

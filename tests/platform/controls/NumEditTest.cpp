@@ -79,7 +79,8 @@ TEST_F(NumEditFixture, EditShortcutsWorkAndKeepBackspace)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "3.0");
     TypeText(edit, QStringLiteral("2.5"));
     EXPECT_EQ(edit->text(), "2.5");
-    EXPECT_EQ(slider->value(), ValueToPosition(BuildSliderMapping(0, 1000, false), edit->GetValue()));
+    EXPECT_EQ(slider->value(),
+              ValueToPosition(BuildSliderMapping(0, 1000, false), edit->GetValue()));
     PressKey(edit, Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
     PressKey(edit, Qt::Key_X, QStringLiteral("\x18"), Qt::ControlModifier);
     EXPECT_EQ(edit->text(), "");
