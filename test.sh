@@ -2,11 +2,13 @@
 # Installs what is missing, then builds and runs every test: the whole suite with AddressSanitizer
 # and UndefinedBehaviorSanitizer, the engine and device tests again with ThreadSanitizer, and each
 # fuzz target over a fixed, repeatable series of inputs (FUZZ_RUNS, default 1000, at most
-# FUZZ_SECONDS each, default 60). The benchmarks are built in the sanitized tree, so that they
-# keep compiling; they are not run (build/release is the tree for measuring them).
+# FUZZ_SECONDS each, default 60). First it checks every source file is laid out as .clang-format
+# says. The benchmarks are built in the sanitized tree, so that they keep compiling; they are not
+# run (build/release is the tree for measuring them).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
+scripts/format-check.sh
 jobs=$(nproc)
 scripts/configure.sh asan
 cmake --build build/asan -j "$jobs"
