@@ -6,6 +6,7 @@
 #include "platform/messages/StringIds.h"
 #include "platform/riff/RegularFile.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QIODevice>
 #include <QtEndian>
@@ -57,10 +58,14 @@ HeaderStatus DecodeHeader(const QByteArray& bytes, WAVEMARKER* markers, int32_t*
     const int32_t stored = qFromLittleEndian<qint32>(bytes.constData() + kCountOffset);
     if (stored < 0 || stored > kMaxWaveMarkers) return HeaderStatus::BadCount;
     if (markers) {
+        // Read through a view of the checked length: the optimiser then knows the table is there
+        // (through the array itself it assumes the shared empty array could stand behind it).
+        const QByteArrayView header(bytes.constData(), kHeaderBytes);
         for (int i = 0; i < kMaxWaveMarkers; ++i) {
-            const char* record = bytes.constData() + kMarkerTableOffset + i * kMarkerRecordBytes;
-            markers[i].position = qFromLittleEndian<qint32>(record);
-            std::memcpy(markers[i].label, record + 4, kWaveMarkerLabelChars);
+            const QByteArrayView record =
+                header.sliced(kMarkerTableOffset + i * kMarkerRecordBytes, kMarkerRecordBytes);
+            markers[i].position = qFromLittleEndian<qint32>(record.data());
+            std::copy_n(record.data() + 4, kWaveMarkerLabelChars, markers[i].label);
             markers[i].label[kWaveMarkerLabelChars - 1] = '\0';
         }
     }
