@@ -19,9 +19,7 @@
 #include "platform/messages/StringTable.h"
 #include "platform/riff/RegularFile.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
@@ -61,7 +59,9 @@ QString CdBurnerSecondsText(double seconds)
 }  // namespace
 
 CCdBurner::CCdBurner(QWidget* parent, IDiscRecorderLayer* layer)
-    : CFancyDialog(parent),
+    : CBurnerWindow(parent,
+                    {QStringLiteral("CD"), QStringLiteral("CD image (*.bin);;All files (*)"),
+                     QStringLiteral(".bin"), kCueBinAddressPrefix}),
       m_ownLayer(layer ? nullptr : std::make_unique<LibburnRecorderLayer>()),
       m_imageLayer(std::make_unique<CueBinImageLayer>(layer ? *layer : *m_ownLayer)),
       m_layer(*m_imageLayer)
@@ -70,24 +70,12 @@ CCdBurner::CCdBurner(QWidget* parent, IDiscRecorderLayer* layer)
     BuildControls();
     UseSkinSet(1, true);
     InitSkin();
-    m_driveList = std::make_unique<CDiscDriveList>(m_layer);
-    m_driveList->StartScan(
-        [this](intptr_t, std::vector<CDDVDINFO>* drives) {
-            QMetaObject::invokeMethod(
-                this, [this, drives] { OnDriveListReady(drives); }, Qt::QueuedConnection);
-        },
-        0, BurnerServices().Settings().interfaceType, true);
-    if (parent) {
-        m_closeWatched = parent->window();
-        m_closeWatched->installEventFilter(this);
-    }
+    StartDriveScan(m_layer, BurnerServices().Settings().interfaceType);
 }
 
 CCdBurner::~CCdBurner()
 {
-    m_driveList->Stop();
-    m_driveList.reset();  // waits for a running scan
-    StopBurnAndWait();
+    StopScanAndBurn();
     if (g_pCdBurner == this) g_pCdBurner = nullptr;
 }
 
@@ -170,10 +158,7 @@ void CCdBurner::BuildControls()
 
 void CCdBurner::OnDriveListReady(std::vector<CDDVDINFO>* drives)
 {
-    m_drives = drives;
-    if (drives->empty()) ShowMessageId(kStringNoCdRecorders, Msg::Ok | Msg::IconError);
-    FillTargetCombo(*m_driveCombo, *drives, 0);
-    m_targetIndex = m_driveCombo->currentIndex();
+    TakeDriveList(drives, 0);
     RefreshDiscInfo();
     UpdateBurnButton();
     m_refreshTimer->start();
@@ -182,41 +167,12 @@ void CCdBurner::OnDriveListReady(std::vector<CDDVDINFO>* drives)
 void CCdBurner::OnTargetChosen(int index)
 {
     if (IsImageFileRow(*m_driveCombo, index)) {
-        const QString chosen =
-            m_chooseImageFile ? m_chooseImageFile()
-                              : QFileDialog::getSaveFileName(
-                                    this, ImageFileRowText(), BurnerServices().Settings().lastPath,
-                                    QStringLiteral("CD image (*.bin);;All files (*)"));
-        if (chosen.isEmpty()) {
-            m_driveCombo->setCurrentIndex(m_targetIndex);
-            return;
-        }
-        const QString path = ImageFilePath(chosen, QStringLiteral(".bin"));
-        index = AddImageFileTarget(*m_driveList, *m_driveCombo, path, m_targetIndex,
-                                   kCueBinAddressPrefix);
-        if (index < 0) {
-            ShowMessage(QStringLiteral("The image file %1 cannot be written.").arg(path),
-                        Msg::Ok | Msg::IconError);
-            return;
-        }
+        index = ChooseImageFileTarget(BurnerServices().Settings().lastPath);
+        if (index < 0) return;
     }
     m_targetIndex = index;
     RefreshDiscInfo();
     UpdateBurnButton();
-}
-
-void CCdBurner::UpdateBurnButton()
-{
-    // Without a recorder or image file Burn CD cannot work: it is off, and the window says why.
-    const int index = m_driveCombo->currentIndex();
-    const bool target = m_drives && index >= 0 && index < int(m_drives->size());
-    m_burnButton->setEnabled(target);
-    if (!target)
-        m_discText->setText(
-            m_drives && m_drives->empty()
-                ? QStringLiteral("No CD recorder was found: choose \"%1\" to burn a CD image.")
-                      .arg(ImageFileRowText())
-                : QStringLiteral("Choose a CD recorder or \"%1\".").arg(ImageFileRowText()));
 }
 
 void CCdBurner::RefreshDiscInfo()
@@ -256,11 +212,6 @@ QString CCdBurner::TotalTimeText() const
     const double ms = double(uint32_t(m_totalFrames * 2352)) / 176.4;
     const int minutes = int(ms / 60000.0);
     return QString::asprintf("%02d:%06.3f", minutes, std::fmod(ms, 60000.0) / 1000.0);
-}
-
-QString CCdBurner::DiscText() const
-{
-    return m_discText->text();
 }
 
 void CCdBurner::OnTimer()
@@ -486,17 +437,10 @@ bool CCdBurner::LoadXmlPlaylist(const QString& path)
     return true;
 }
 
-void CCdBurner::closeEvent(QCloseEvent* event)
+void CCdBurner::PrepareClose()
 {
-    // A conversion runs on this window's stack; a burn reports to it until its end.
-    if (m_converting || !ConfirmCloseDuringBurn()) {
-        event->ignore();
-        return;
-    }
     g_bAbort = 1;
     if (CWaveIO::Transport().IsPlayingOrRecording()) CWaveIO::Transport().Stop();
     BurnerServices().CloseProgressDlg();
     m_refreshTimer->stop();
-    QCoreApplication::processEvents();
-    event->accept();
 }

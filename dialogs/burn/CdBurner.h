@@ -5,20 +5,17 @@
 // window refuses to close while it converts; while a burn runs, closing it or the program's
 // main window asks whether to stop the burn, and goes only once its thread has ended.
 #pragma once
+#include "BurnerWindow.h"
 #include "discs/burn/AudioBurn.h"
-#include "discs/burn/DiscDriveList.h"
-#include "filters/widgets/FancyDialog.h"
 #include "platform/controls/DrgListCtrl.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -27,7 +24,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class CEzProject;
 
-class CCdBurner : public CFancyDialog {
+class CCdBurner : public CBurnerWindow {
     Q_OBJECT
 public:
     static constexpr int kMaxTracks = 100;
@@ -70,42 +67,27 @@ public:
     int64_t TotalFrames() const { return m_totalFrames; }
     int64_t CapacityFrames() const { return m_capacityFrames; }
     QString TotalTimeText() const;
-    QString DiscText() const;
     int SpaceBarPosition() const;
-    bool IsBurning() const { return m_burning; }
     bool IsConverting() const { return m_converting; }
     const QStringList& TempFiles() const { return m_temps; }
-    QComboBox* DriveCombo() const { return m_driveCombo; }
-    QPushButton* BurnButton() const { return m_burnButton; }
     QTreeWidget* TrackList() const { return m_list; }
-    // The burning thread has ended (tests wait for it).
-    bool BurnThreadRunning() const { return m_burnThread.joinable(); }
+    // CBurnerWindow; burnFinished says 0 after a completed burn, 1 after a failure or a cancel.
+    bool BurnThreadRunning() const override { return m_burnThread.joinable(); }
 
     // Project file the burn project is saved to after edits (empty: nothing is written).
     QString m_projectPath;
-    // Test seam for "Image file…": the chosen bin file; empty = cancelled.
-    std::function<QString()> m_chooseImageFile;
-
-signals:
-    void burnFinished(int failed);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class WindowReport;
-    // While a burn runs: asks whether to stop it; on yes stops it and waits for its thread.
-    // True when nothing burns any more.
-    bool ConfirmCloseDuringBurn();
-    // Stops a running burn (a question it waits on answers no) and joins its thread.
-    void StopBurnAndWait();
+    // CBurnerWindow
+    void OnDriveListReady(std::vector<CDDVDINFO>* drives) override;
+    void StopBurnAndWait() override;
+    bool CloseRefused() const override { return m_converting; }  // it runs on this stack
+    void PrepareClose() override;
+
     void BuildControls();
-    void OnDriveListReady(std::vector<CDDVDINFO>* drives);
     // A row of the target combo chosen: a recorder, or "Image file…" (which asks for the file).
     void OnTargetChosen(int index);
-    // Burn CD works with a target; without one the disc text says what to choose.
-    void UpdateBurnButton();
     void OnTimer();
     void OnAddTracks();
     void OnOpenPlaylist();
@@ -124,9 +106,6 @@ private:
     std::unique_ptr<IDiscRecorderLayer> m_ownLayer;
     std::unique_ptr<IDiscRecorderLayer> m_imageLayer;  // the recorders and cue/bin images
     IDiscRecorderLayer& m_layer;
-    std::unique_ptr<CDiscDriveList> m_driveList;
-    std::vector<CDDVDINFO>* m_drives = nullptr;
-    CDDVDINFO m_drive;      // the selected drive's last record
     std::mutex m_burnLock;  // guards the job while it is filled and copied
     std::thread m_burnThread;
     std::shared_ptr<WindowReport>
@@ -136,7 +115,7 @@ private:
     QStringList m_temps;
     int64_t m_totalFrames = 0;
     int64_t m_capacityFrames = kDefaultCapacityFrames;
-    bool m_burning = false, m_converting = false;
+    bool m_converting = false;
 
     // Tracks dragged from the tune library arrive through the list's drop sink.
     class LibraryDropSink final : public ITrackDropSink {
@@ -160,15 +139,10 @@ private:
     };
     LibraryDropSink m_dropSink{*this};
     CDrgListCtrl* m_list = nullptr;
-    QComboBox* m_driveCombo = nullptr;
     QProgressBar* m_spaceBar = nullptr;
     QLabel* m_totalText = nullptr;
-    QLabel* m_discText = nullptr;
     QPushButton* m_playButton = nullptr;
-    QPushButton* m_burnButton = nullptr;
     QTimer* m_refreshTimer = nullptr;
-    QObject* m_closeWatched = nullptr;  // the top-level window whose closing asks first
-    int m_targetIndex = -1;             // the combo row last chosen
 };
 
 // The open audio CD burner window, or null.

@@ -2,7 +2,6 @@
 // every track to CD audio, and the burning thread's reports arriving on the GUI thread.
 #include "CdBurner.h"
 
-#include "BurnTargets.h"
 #include "BurnWindowLink.h"
 
 #include "discs/burn/BurnerServices.h"
@@ -107,7 +106,7 @@ bool CCdBurner::CheckDrive(CDDVDINFO& drive)
 bool CCdBurner::OnBurn()
 {
     g_bAbort = 0;
-    if (m_burning || m_burnThread.joinable()) return false;
+    if (BurnBusy()) return false;
     CDDVDINFO drive;
     if (!CheckDrive(drive)) return false;
     const BurnSettings settings = BurnerServices().Settings();
@@ -185,25 +184,6 @@ void CCdBurner::StopBurnAndWait()
     m_burning = false;
 }
 
-bool CCdBurner::eventFilter(QObject* watched, QEvent* event)
-{
-    // The program's main window closing closes this window with it: a running burn is stopped
-    // first, or the program stays open.
-    if (event->type() == QEvent::Close && watched == m_closeWatched && !ConfirmCloseDuringBurn()) {
-        event->ignore();
-        return true;
-    }
-    return CFancyDialog::eventFilter(watched, event);
-}
-
-bool CCdBurner::ConfirmCloseDuringBurn()
-{
-    if (!m_burning && !m_burnThread.joinable()) return true;
-    if (!AskStopBurnToClose()) return false;
-    StopBurnAndWait();
-    return true;
-}
-
 void CCdBurner::DeleteTemps()
 {
     for (const QString& t : m_temps) QFile::remove(t);
@@ -215,10 +195,7 @@ void CCdBurner::OnBurnFinished(int failed)
     if (!m_burning) return;  // a burn stopped for closing has been ended already
     if (m_burnThread.joinable()) m_burnThread.join();  // Finished is its last word
     m_report.reset();
-    BurnerServices().PlayChime();
-    BurnerServices().SetProgressDlgPos(100);
-    if (failed == 0)
-        ShowMessage(BurnSuccessText(kStringCdBurned, m_drive), Msg::Ok | Msg::IconInformation);
+    AnnounceBurnEnd(failed == 0, kStringCdBurned);
     DeleteTemps();
     BurnerServices().CloseProgressDlg();
     m_burning = false;

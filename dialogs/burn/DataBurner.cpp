@@ -17,9 +17,7 @@
 #include "platform/messages/StringTable.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -50,7 +48,10 @@ constexpr int kChangeRetryMs = 500;  // a disc change seen while a question is o
 }  // namespace
 
 CDataBurner::CDataBurner(QWidget* parent)
-    : CFancyDialog(parent), m_layer(std::make_unique<LibburnRecorderLayer>())
+    : CBurnerWindow(parent,
+                    {QStringLiteral("disc"), QStringLiteral("Disc image (*.iso);;All files (*)"),
+                     QStringLiteral(".iso"), kImageFileAddressPrefix}),
+      m_layer(std::make_unique<LibburnRecorderLayer>())
 {
     setWindowTitle(QStringLiteral("Data Disc Burner"));
     BuildControls();
@@ -62,24 +63,12 @@ CDataBurner::CDataBurner(QWidget* parent)
     g_pDataDiscBurner = this;
     m_watcher = new CDriveWatcher(this);
     connect(m_watcher, &CDriveWatcher::changed, this, [this] { OnDeviceChange(); });
-    m_driveList = std::make_unique<CDiscDriveList>(*m_layer);
-    m_driveList->StartScan(
-        [this](intptr_t, std::vector<CDDVDINFO>* drives) {
-            QMetaObject::invokeMethod(
-                this, [this, drives] { OnDriveListReady(drives); }, Qt::QueuedConnection);
-        },
-        0, m_interfaceType, true);
-    if (parent) {
-        m_closeWatched = parent->window();
-        m_closeWatched->installEventFilter(this);
-    }
+    StartDriveScan(*m_layer, m_interfaceType);
 }
 
 CDataBurner::~CDataBurner()
 {
-    m_driveList->Stop();
-    m_driveList.reset();
-    StopBurnAndWait();
+    StopScanAndBurn();
     CloseImportGrabber();
     if (g_pDataBurner == this) g_pDataBurner = nullptr;
     if (g_pDataDiscBurner == this) g_pDataDiscBurner = nullptr;
@@ -192,11 +181,8 @@ void CDataBurner::EnableLayoutButtons(bool enable)
 
 void CDataBurner::OnDriveListReady(std::vector<CDDVDINFO>* drives)
 {
-    m_drives = drives;
-    if (drives->empty()) ShowMessageId(kStringNoCdRecorders, Msg::Ok | Msg::IconError);
     const int last = kLastBurnerSel.Read();
-    FillTargetCombo(*m_driveCombo, *drives, last >= 0 && last < int(drives->size()) ? last : 0);
-    m_targetIndex = m_driveCombo->currentIndex();
+    TakeDriveList(drives, last >= 0 && last < int(drives->size()) ? last : 0);
     WatchTargets();
     RefreshDevice();
     UpdateBurnButton();
@@ -213,7 +199,7 @@ void CDataBurner::WatchTargets()
 void CDataBurner::OnDeviceChange()
 {
     // The burn's own writes (watched anew after it), or the import question is open.
-    if (m_burning || m_process.IsRunning() || m_askingImport) return;
+    if (BurnBusy() || m_askingImport) return;
     // A question open over the window keeps its clicks: the disc is looked at once it is
     // answered.
     QWidget* modal = QApplication::activeModalWidget();
@@ -233,22 +219,8 @@ void CDataBurner::OnDeviceChange()
 void CDataBurner::OnTargetChosen(int index)
 {
     if (IsImageFileRow(*m_driveCombo, index)) {
-        const QString chosen =
-            m_chooseImageFile
-                ? m_chooseImageFile()
-                : QFileDialog::getSaveFileName(this, ImageFileRowText(), QString(),
-                                               QStringLiteral("Disc image (*.iso);;All files (*)"));
-        if (chosen.isEmpty()) {
-            m_driveCombo->setCurrentIndex(m_targetIndex);
-            return;
-        }
-        const QString path = ImageFilePath(chosen, QStringLiteral(".iso"));
-        index = AddImageFileTarget(*m_driveList, *m_driveCombo, path, m_targetIndex);
-        if (index < 0) {
-            ShowMessage(QStringLiteral("The image file %1 cannot be written.").arg(path),
-                        Msg::Ok | Msg::IconError);
-            return;
-        }
+        index = ChooseImageFileTarget(QString());
+        if (index < 0) return;
     } else {
         kLastBurnerSel.Write(index);
     }
@@ -260,23 +232,9 @@ void CDataBurner::OnTargetChosen(int index)
     UpdateBurnButton();
 }
 
-void CDataBurner::UpdateBurnButton()
-{
-    // While burning, Burn Disc cancels; otherwise it needs a drive or an image file.
-    const int index = m_driveCombo->currentIndex();
-    const bool target = m_drives && index >= 0 && index < int(m_drives->size());
-    m_burnButton->setEnabled(m_burning || target);
-    if (!target && !m_burning)
-        m_discText->setText(
-            m_drives && m_drives->empty()
-                ? QStringLiteral("No disc recorder was found: choose \"%1\" to burn a disc image.")
-                      .arg(ImageFileRowText())
-                : QStringLiteral("Choose a disc recorder or \"%1\".").arg(ImageFileRowText()));
-}
-
 void CDataBurner::RefreshDevice()
 {
-    if (m_burning || m_process.IsRunning()) return;
+    if (BurnBusy()) return;
     const int index = m_driveCombo->currentIndex();
     if (index < 0 || !m_drives || !m_driveList->QueryDrive(size_t(index))) {
         if (m_createPending) {
@@ -384,11 +342,6 @@ QString CDataBurner::SizeText() const
     return QString::asprintf("%.2f MB", double(m_layoutSize) / 1048576.0);
 }
 
-QString CDataBurner::DiscText() const
-{
-    return m_discText->text();
-}
-
 void CDataBurner::OnOptions()
 {
     CDataBurnOptions options(this);
@@ -415,15 +368,9 @@ void CDataBurner::OnOptions()
     settings::kDataBurnerInterface.Write(type);
 }
 
-void CDataBurner::closeEvent(QCloseEvent* event)
+void CDataBurner::PrepareClose()
 {
-    // The burning thread reads this window's drive record and layout until it ends.
-    if (!ConfirmCloseDuringBurn()) {
-        event->ignore();
-        return;
-    }
+    // The burning thread read this window's drive record and layout until it ended.
     CloseImportGrabber();
     BurnerServices().CloseProgressDlg();
-    QCoreApplication::processEvents();
-    event->accept();
 }

@@ -6,13 +6,12 @@
 // burn ends with one report: string 119 when done, string 122 when cancelled, its error status when
 // it failed.
 #pragma once
+#include "BurnerWindow.h"
 #include "ImportSession.h"
 #include "NewTreeCtrl.h"
 #include "discs/burn/DataBurnProcess.h"
-#include "discs/burn/DiscDriveList.h"
 #include "discs/burn/DiscLayout.h"
 #include "filters/widgets/DataBurnerLink.h"
-#include "filters/widgets/FancyDialog.h"
 
 #include <functional>
 #include <memory>
@@ -20,14 +19,13 @@
 class CDriveWatcher;
 class LibburnGrabber;
 class LibburnRecorderLayer;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTreeWidgetItem;
 
-class CDataBurner : public CFancyDialog, public IDataBurner {
+class CDataBurner : public CBurnerWindow, public IDataBurner {
     Q_OBJECT
 public:
     explicit CDataBurner(QWidget* parent = nullptr);
@@ -60,13 +58,12 @@ public:
     int FileCount() const { return m_fileCount; }
     int FolderCount() const { return m_folderCount; }
     QString SizeText() const;
-    QString DiscText() const;
-    bool IsBurning() const { return m_burning; }
     CNewTreeCtrl* Tree() const { return m_tree; }
-    QComboBox* DriveCombo() const { return m_driveCombo; }
     QLineEdit* LabelEdit() const { return m_label; }
     DiscLayout& Layout() { return m_layout; }
     int BurnMode() const { return m_burnMode; }
+    // CBurnerWindow; burnFinished says an IDataBurnReport::Result.
+    bool BurnThreadRunning() const override { return m_process.IsRunning(); }
 
     // Test seams for the modal dialogs; empty = the real dialog. The import dialog answers
     // the chosen row (0 "New session") or -1 for Cancel.
@@ -74,31 +71,20 @@ public:
     std::function<QStringList()> m_chooseFiles;
     std::function<QString()> m_chooseFolder;
     std::function<QString()> m_chooseFolderName;  // empty: cancelled
-    std::function<QString()> m_chooseImageFile;   // "Image file…"; empty: cancelled
-
-signals:
-    void burnFinished(int result);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class WindowReport;
-    // While a burn runs: asks whether to stop it; on yes stops it and waits for its thread.
-    // True when nothing burns any more.
-    bool ConfirmCloseDuringBurn();
-    // Cancels a running burn (a question it waits on answers no) and joins its thread.
-    void StopBurnAndWait();
+    // CBurnerWindow
+    void OnDriveListReady(std::vector<CDDVDINFO>* drives) override;
+    void StopBurnAndWait() override;  // cancels the burn first
+    bool BurnCancels() const override { return m_burning; }
+    void PrepareClose() override;
+
     void BuildControls();
     void LoadSettings();
     void EnableLayoutButtons(bool enable);
-    void OnDriveListReady(std::vector<CDDVDINFO>* drives);
     // A row of the target combo chosen: a drive, or "Image file…" (which asks for the file).
     void OnTargetChosen(int index);
-    // Burn Disc works with a target (and cancels while burning); without one the disc text
-    // says what to choose.
-    void UpdateBurnButton();
     // Watches the listed drives and image files from their state now.
     void WatchTargets();
     bool OpenImportGrabber();
@@ -114,9 +100,6 @@ private:
     void OnBurnFinished(int result);
 
     std::unique_ptr<LibburnRecorderLayer> m_layer;
-    std::unique_ptr<CDiscDriveList> m_driveList;
-    std::vector<CDDVDINFO>* m_drives = nullptr;
-    CDDVDINFO m_drive;
     CBurningProcessFromTree m_process;
     std::shared_ptr<WindowReport>
         m_report;  // shared: its type is complete only in the burn source file
@@ -128,9 +111,8 @@ private:
     int m_burnMode = 0;
     bool m_keepOpen = true, m_sort = false, m_opc = false, m_joliet = true;
     int m_interfaceType = 2;
-    int m_targetIndex = -1;  // the combo row last chosen
     bool m_needsCheck = true, m_createPending = true, m_imageBuilt = false;
-    bool m_burning = false, m_addingFolder = false;
+    bool m_addingFolder = false;
     bool m_askingImport = false;   // the session import question is open
     bool m_changeWaiting = false;  // a disc change waits for a question to be answered
 
@@ -145,17 +127,13 @@ private:
     };
     LibraryDropSink m_dropSink{*this};
     CNewTreeCtrl* m_tree = nullptr;
-    QComboBox* m_driveCombo = nullptr;
-    QLabel* m_discText = nullptr;
     QLineEdit* m_label = nullptr;
     QProgressBar* m_sizeBar = nullptr;
     QLabel* m_files = nullptr;
     QLabel* m_folders = nullptr;
     QLabel* m_size = nullptr;
-    QPushButton* m_burnButton = nullptr;
     QPushButton* m_closeButton = nullptr;
     std::vector<QPushButton*> m_layoutButtons;
-    QObject* m_closeWatched = nullptr;  // the top-level window whose closing asks first
     CDriveWatcher* m_watcher = nullptr;
 };
 

@@ -2,7 +2,6 @@
 // the GUI thread, the cancel and the end.
 #include "DataBurner.h"
 
-#include "BurnTargets.h"
 #include "BurnWindowLink.h"
 
 #include "NewTreeCtrl.h"
@@ -148,25 +147,6 @@ void CDataBurner::StopBurnAndWait()
     m_closeButton->setEnabled(true);
 }
 
-bool CDataBurner::ConfirmCloseDuringBurn()
-{
-    if (!m_burning && !m_process.IsRunning()) return true;
-    if (!AskStopBurnToClose()) return false;
-    StopBurnAndWait();
-    return true;
-}
-
-bool CDataBurner::eventFilter(QObject* watched, QEvent* event)
-{
-    // The program's main window closing closes this window with it: a running burn is stopped
-    // first, or the program stays open.
-    if (event->type() == QEvent::Close && watched == m_closeWatched && !ConfirmCloseDuringBurn()) {
-        event->ignore();
-        return true;
-    }
-    return CFancyDialog::eventFilter(watched, event);
-}
-
 void CDataBurner::OnStatus(int level, const QString& text)
 {
     BurnerServices().AddDebugText(text);
@@ -188,11 +168,8 @@ void CDataBurner::OnBurnFinished(int result)
     // The burn's own writes are no device change: watched anew before any message opens (the
     // watcher looks while a message waits).
     WatchTargets();
-    BurnerServices().PlayChime();
-    BurnerServices().SetProgressDlgPos(100);
-    if (result == IDataBurnReport::kDone)
-        ShowMessage(BurnSuccessText(kStringDiscBurned, m_drive), Msg::Ok | Msg::IconInformation);
-    else if (result == IDataBurnReport::kCancelled)
+    AnnounceBurnEnd(result == IDataBurnReport::kDone, kStringDiscBurned);
+    if (result == IDataBurnReport::kCancelled)
         ShowMessageId(kStringDataBurnCanceled, Msg::Ok | Msg::IconWarning);
     if (result != IDataBurnReport::kFailed) {
         m_imageBuilt = true;

@@ -102,7 +102,7 @@ bool CDataBurner::ChildNameExists(const QString& name, QTreeWidgetItem* item) co
 
 bool CDataBurner::AddFolder(const QString& path)
 {
-    if (m_burning || m_process.IsRunning()) return false;
+    if (BurnBusy()) return false;
     return AddPath(AbsoluteFilePath(path));
 }
 
