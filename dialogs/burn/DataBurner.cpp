@@ -237,10 +237,7 @@ void CDataBurner::RefreshDevice()
     if (BurnBusy()) return;
     const int index = m_driveCombo->currentIndex();
     if (index < 0 || !m_drives || !m_driveList->QueryDrive(size_t(index))) {
-        if (m_createPending) {
-            CreateLayout();
-            m_createPending = false;
-        }
+        CreatePendingLayout();
         return;
     }
     m_drive = (*m_drives)[size_t(index)];
@@ -250,10 +247,7 @@ void CDataBurner::RefreshDevice()
         m_discText->setText(LoadStringId(kStringNoDisc));
         m_sizeBar->setValue(0);
         m_needsCheck = true;
-        if (m_createPending) {
-            CreateLayout();
-            m_createPending = false;
-        }
+        CreatePendingLayout();
         return;
     }
     m_discText->setText(
@@ -280,13 +274,16 @@ void CDataBurner::RefreshDevice()
             m_createPending = true;
         }
     }
-    if (m_createPending) {
-        CreateLayout();
-        m_createPending = false;
-    } else {
-        UpdateInfo(false);
-    }
+    if (!CreatePendingLayout()) UpdateInfo(false);
     m_needsCheck = false;
+}
+
+bool CDataBurner::CreatePendingLayout()
+{
+    if (!m_createPending) return false;
+    CreateLayout();
+    m_createPending = false;
+    return true;
 }
 
 int CDataBurner::CheckMedia()

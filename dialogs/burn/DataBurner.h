@@ -42,6 +42,8 @@ public:
     int CheckMedia();
     void UpdateInfo(bool recount);
     void CreateLayout();
+    // Builds the layout an import or a new disc asked for, if one is pending; false when none is.
+    bool CreatePendingLayout();
     QTreeWidgetItem* TargetFolder() const;
     bool ChildNameExists(const QString& name, QTreeWidgetItem* item) const;
     bool AddPath(const QString& path);
