@@ -5,8 +5,6 @@
 #include "VideoCaptureFile.h"
 #include "VideoFfmpeg.h"
 #include "engine/codecs/FfmpegLibraries.h"
-#include "platform/ui/WindowMessage.h"
-#include "platform/ui/WindowMessageIds.h"
 
 extern "C" {
 #include <libavdevice/version_major.h>
@@ -17,7 +15,6 @@ extern "C" {
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -53,7 +50,7 @@ const QString& RegisterCaptureInputs()
 
 }  // namespace
 
-struct VideoCapture::Impl {
+struct VideoCapture::Impl final : Shared {
     // The decoder thread's while it runs, the GUI thread's otherwise.
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
@@ -63,24 +60,14 @@ struct VideoCapture::Impl {
     int64_t firstTime = AV_NOPTS_VALUE;  // the first picture's time in the stream's base
     videoff::PictureConverter converter;
     VideoCaptureFile file;
-    std::thread thread;                  // GUI thread only
     std::atomic<bool> abortRead{false};  // breaks a read that waits, for Halt
 
-    // Shared with the decoder thread, under lock.
-    mutable std::mutex lock;
-    bool quit = false;
-    bool opened = false;
-    Info info;
-    QObject* owner = nullptr;
-    State state = State::Stopped;
+    // Shared with the decoder thread, under lock, besides Shared's.
     bool cue = false;  // read until one picture is shown, even while stopped
     bool capturing = true;
     bool ended = false;
-    QImage shown;
-    int64_t position = 0;
-    std::deque<int> events;
 
-    ~Impl() { Free(); }
+    ~Impl() override { Free(); }
 
     void Free()
     {
@@ -128,7 +115,7 @@ struct VideoCapture::Impl {
                                                                      : Turn::Show;
     }
 
-    void Loop()
+    void Loop() override
     {
         for (Turn turn = NextTurn(); turn != Turn::Quit; turn = NextTurn()) {
             if (turn == Turn::Idle)
@@ -169,7 +156,7 @@ struct VideoCapture::Impl {
             shown = std::move(image);
             position = TimeOf(time);
             cue = false;
-            videoff::PostRepaint(owner);
+            RepaintLocked();
         }
     }
 
@@ -188,12 +175,16 @@ struct VideoCapture::Impl {
         std::lock_guard guard(lock);
         ended = true;
         cue = false;
-        events.push_back(err == AVERROR_EOF ? kEventComplete : kEventDeviceLost);
-        if (owner) PostWindowMessage(owner, Wm::kGraphEvent);
+        PostEventLocked(err == AVERROR_EOF ? kEventComplete : kEventDeviceLost);
     }
 };
 
-VideoCapture::VideoCapture() : m_impl(std::make_unique<Impl>()) {}
+VideoCapture::VideoCapture() : VideoCapture(std::make_unique<Impl>()) {}
+
+VideoCapture::VideoCapture(std::unique_ptr<Impl> impl)
+    : ThreadedVideoSource(*impl), m_impl(std::move(impl))
+{
+}
 
 VideoCapture::~VideoCapture()
 {
@@ -310,7 +301,7 @@ void VideoCapture::Start()
         d.cue = d.shown.isNull() && !d.ended;  // the first picture, shown while stopped
     }
     d.abortRead = false;
-    if (!d.thread.joinable()) d.thread = std::thread([&d] { d.Loop(); });
+    d.StartThread();
 }
 
 void VideoCapture::Halt()
@@ -324,7 +315,7 @@ void VideoCapture::Halt()
         d.owner = nullptr;
     }
     d.abortRead = true;
-    if (d.thread.joinable()) d.thread.join();
+    d.JoinThread();
 }
 
 void VideoCapture::Close()
@@ -333,74 +324,7 @@ void VideoCapture::Close()
     Impl& d = *m_impl;
     d.Free();
     std::lock_guard guard(d.lock);
-    d.opened = false;
-    d.info = Info{};
+    d.ForgetLocked();
     d.capturing = true;
     d.ended = false;
-    d.shown = QImage();
-    d.position = 0;
-    d.events.clear();
-}
-
-bool VideoCapture::IsOpen() const
-{
-    return m_impl->format != nullptr;  // set and cleared on the GUI thread only
-}
-
-VideoSource::Info VideoCapture::GetInfo() const
-{
-    std::lock_guard guard(m_impl->lock);
-    return m_impl->info;
-}
-
-void VideoCapture::SetNotify(QObject* owner)
-{
-    std::lock_guard guard(m_impl->lock);
-    m_impl->owner = owner;
-}
-
-void VideoCapture::Run()
-{
-    std::lock_guard guard(m_impl->lock);
-    if (m_impl->opened) m_impl->state = State::Running;
-}
-
-void VideoCapture::Pause()
-{
-    std::lock_guard guard(m_impl->lock);
-    if (m_impl->opened) m_impl->state = State::Paused;
-}
-
-void VideoCapture::Stop()
-{
-    std::lock_guard guard(m_impl->lock);
-    m_impl->state = State::Stopped;
-}
-
-VideoSource::State VideoCapture::GetState() const
-{
-    std::lock_guard guard(m_impl->lock);
-    return m_impl->state;
-}
-
-int64_t VideoCapture::Position() const
-{
-    std::lock_guard guard(m_impl->lock);
-    return m_impl->position;
-}
-
-QImage VideoCapture::CurrentFrame() const
-{
-    // A copy of its own: the picture's data is never shared with the decoder thread.
-    std::lock_guard guard(m_impl->lock);
-    return m_impl->shown.copy();
-}
-
-int VideoCapture::TakeEvent()
-{
-    std::lock_guard guard(m_impl->lock);
-    if (m_impl->events.empty()) return 0;
-    const int code = m_impl->events.front();
-    m_impl->events.pop_front();
-    return code;
 }
