@@ -39,6 +39,37 @@ void ThreadedVideoSource::Shared::ForgetLocked()
 
 ThreadedVideoSource::ThreadedVideoSource(Shared& shared) : m_shared(shared) {}
 
+void ThreadedVideoSource::Start()
+{
+    {
+        std::lock_guard guard(m_shared.lock);
+        if (!m_shared.opened) return;
+        m_shared.quit = false;
+        m_shared.state = State::Stopped;
+        m_shared.StartLocked();
+    }
+    m_shared.StartThread();
+}
+
+void ThreadedVideoSource::Halt()
+{
+    {
+        std::lock_guard guard(m_shared.lock);
+        m_shared.quit = true;
+        m_shared.HaltLocked();
+        m_shared.owner = nullptr;
+    }
+    m_shared.JoinThread();
+}
+
+void ThreadedVideoSource::Close()
+{
+    Halt();
+    std::lock_guard guard(m_shared.lock);
+    m_shared.FreeLocked();
+    m_shared.ForgetLocked();
+}
+
 bool ThreadedVideoSource::IsOpen() const
 {
     std::lock_guard guard(m_shared.lock);
@@ -61,7 +92,7 @@ void ThreadedVideoSource::Run()
 {
     std::lock_guard guard(m_shared.lock);
     if (!m_shared.opened) return;
-    if (m_shared.state != State::Running) m_shared.StartingLocked();
+    if (m_shared.state != State::Running) m_shared.RunLocked();
     m_shared.state = State::Running;
 }
 
@@ -69,7 +100,7 @@ void ThreadedVideoSource::Pause()
 {
     std::lock_guard guard(m_shared.lock);
     if (!m_shared.opened) return;
-    if (m_shared.state == State::Running) m_shared.LeavingRunLocked(State::Paused);
+    if (m_shared.state == State::Running) m_shared.LeaveRunLocked(State::Paused);
     m_shared.state = State::Paused;
 }
 
@@ -77,7 +108,7 @@ void ThreadedVideoSource::Stop()
 {
     std::lock_guard guard(m_shared.lock);
     if (!m_shared.opened) return;
-    if (m_shared.state == State::Running) m_shared.LeavingRunLocked(State::Stopped);
+    if (m_shared.state == State::Running) m_shared.LeaveRunLocked(State::Stopped);
     m_shared.state = State::Stopped;
 }
 

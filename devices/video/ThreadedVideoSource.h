@@ -2,8 +2,8 @@
 // input (VideoCapture.h) have in common: a source decoded on a thread of its own that shares with
 // the GUI thread, under one lock, whether it is open, its info, the owner window, the transport
 // state, the position, the picture shown and the graph events waiting. The operations that only
-// read or set that state are answered here. Run, Pause and Stop change the state of an open
-// source here and give the source a turn, under the lock, as playing starts and as it ends.
+// read or set that state are answered here, and the steps every source takes to start, halt,
+// close, run, pause and stop, giving the source a turn under the lock in each.
 //
 // A source keeps its own state in a class derived from Shared and hands it to the constructor;
 // it must outlive every call (the source's destructor closes before freeing it).
@@ -20,6 +20,9 @@ public:
     ThreadedVideoSource& operator=(const ThreadedVideoSource&) = delete;
 
     // VideoSource
+    void Start() final;  // an open source only
+    void Halt() final;
+    void Close() final;
     bool IsOpen() const final;
     Info GetInfo() const final;
     void SetNotify(QObject* owner) final;
@@ -59,10 +62,17 @@ protected:
         friend class ThreadedVideoSource;
 
         virtual void Loop() = 0;  // the decoder thread's body; ends once quit is set
+        // Start, stopped, before the thread runs: the picture to show first is cued.
+        virtual void StartLocked() = 0;
+        // Halt, before the thread is joined: its work is stopped (the state too, as far as the
+        // source stops it).
+        virtual void HaltLocked() = 0;
+        // Close, after the halt: the input and the decoding state are freed.
+        virtual void FreeLocked() = 0;
         // Run of a source that is not running, before its state becomes Running.
-        virtual void StartingLocked() {}
+        virtual void RunLocked() {}
         // Pause or Stop of a running source, before its state becomes next.
-        virtual void LeavingRunLocked(State next) { (void)next; }
+        virtual void LeaveRunLocked(State next) { (void)next; }
     };
 
     explicit ThreadedVideoSource(Shared& shared);

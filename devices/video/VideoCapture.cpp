@@ -102,6 +102,28 @@ struct VideoCapture::Impl final : Shared {
         return err;
     }
 
+    // ---- the hand-over (lock held) --------------------------------------------------------
+
+    void StartLocked() override
+    {
+        cue = shown.isNull() && !ended;  // the first picture, shown while stopped
+        abortRead = false;
+    }
+
+    void HaltLocked() override
+    {
+        state = State::Stopped;
+        cue = false;
+        abortRead = true;
+    }
+
+    void FreeLocked() override
+    {
+        Free();
+        capturing = true;
+        ended = false;
+    }
+
     // ---- the decoder thread --------------------------------------------------------------
 
     enum class Turn { Quit, Idle, Show, ShowAndWrite };
@@ -237,16 +259,13 @@ bool VideoCapture::Open(const QString& format, const QString& url, bool chooseFo
         failure = {QStringLiteral("avformat_open_input()"), err, OpenFailureText(err, url)};
         return false;
     }
-    err = ff::avformat_find_stream_info(d.format, nullptr);
-    if (err < 0) {
-        failure = {QStringLiteral("avformat_find_stream_info()"), err, videoff::ErrorText(err)};
+    if (!videoff::FindStreamInfo(d.format, failure)) {
         d.Free();
         return false;
     }
     d.stream = ff::av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (d.stream < 0) {
-        failure = {QStringLiteral("av_find_best_stream()"), AVERROR_STREAM_NOT_FOUND,
-                   videoff::ErrorText(AVERROR_STREAM_NOT_FOUND)};
+        failure = videoff::NoStreamFailure();
         d.Free();
         return false;
     }
@@ -257,10 +276,7 @@ bool VideoCapture::Open(const QString& format, const QString& url, bool chooseFo
     d.packet = ff::av_packet_alloc();
     d.frame = ff::av_frame_alloc();
     Info info;
-    info.width = d.video->width;
-    info.height = d.video->height;
-    const AVRational rate = ff::av_guess_frame_rate(d.format, d.format->streams[d.stream], nullptr);
-    info.frameRate = rate.den > 0 ? av_q2d(rate) : 0;
+    videoff::DescribeVideo(d.format, d.stream, *d.video, info);
     std::lock_guard guard(d.lock);
     d.info = info;
     d.opened = true;
@@ -288,43 +304,4 @@ bool VideoCapture::IsCapturing() const
 {
     std::lock_guard guard(m_impl->lock);
     return m_impl->capturing;
-}
-
-void VideoCapture::Start()
-{
-    Impl& d = *m_impl;
-    {
-        std::lock_guard guard(d.lock);
-        if (!d.format) return;
-        d.quit = false;
-        d.state = State::Stopped;
-        d.cue = d.shown.isNull() && !d.ended;  // the first picture, shown while stopped
-    }
-    d.abortRead = false;
-    d.StartThread();
-}
-
-void VideoCapture::Halt()
-{
-    Impl& d = *m_impl;
-    {
-        std::lock_guard guard(d.lock);
-        d.quit = true;
-        d.state = State::Stopped;
-        d.cue = false;
-        d.owner = nullptr;
-    }
-    d.abortRead = true;
-    d.JoinThread();
-}
-
-void VideoCapture::Close()
-{
-    Halt();
-    Impl& d = *m_impl;
-    d.Free();
-    std::lock_guard guard(d.lock);
-    d.ForgetLocked();
-    d.capturing = true;
-    d.ended = false;
 }

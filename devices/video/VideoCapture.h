@@ -42,11 +42,6 @@ public:
     // allowed, which of these it is.
     static QString OpenFailureText(int error, const QString& url);
 
-    // VideoSource
-    void Start() override;
-    void Halt() override;
-    void Close() override;
-
 private:
     struct Impl;
     explicit VideoCapture(std::unique_ptr<Impl> impl);

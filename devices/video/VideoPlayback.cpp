@@ -326,13 +326,28 @@ struct VideoPlayback::Impl final : Shared {
 
     // ---- the transport (lock held) -------------------------------------------------------
 
-    void StartingLocked() override
+    void StartLocked() override
+    {
+        OpenSound();
+        SeekLocked(position);  // cues the picture at the position (the first after Open)
+    }
+
+    void HaltLocked() override
+    {
+        if (state != State::Running) return;
+        SeekLocked(completed ? position : Clock());
+        state = State::Stopped;
+    }
+
+    void FreeLocked() override { Free(); }
+
+    void RunLocked() override
     {
         if (completed) SeekLocked(position);  // play again from where it ended
         RestartClock(position);
     }
 
-    void LeavingRunLocked(State next) override
+    void LeaveRunLocked(State next) override
     {
         if (next == State::Paused) {
             SeekLocked(Clock());  // keep the shown picture's place
@@ -396,14 +411,12 @@ bool VideoPlayback::Open(const QString& path, Failure& failure)
     }
     Impl& d = *m_impl;
     std::lock_guard guard(d.lock);
-    int err = OpenMediaInput(&d.format, path);
+    const int err = OpenMediaInput(&d.format, path);
     if (err < 0) {
         failure = {QStringLiteral("avformat_open_input()"), err, videoff::ErrorText(err)};
         return false;
     }
-    err = ff::avformat_find_stream_info(d.format, nullptr);
-    if (err < 0) {
-        failure = {QStringLiteral("avformat_find_stream_info()"), err, videoff::ErrorText(err)};
+    if (!videoff::FindStreamInfo(d.format, failure)) {
         d.Free();
         return false;
     }
@@ -411,8 +424,7 @@ bool VideoPlayback::Open(const QString& path, Failure& failure)
     d.audioStream =
         ff::av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, d.videoStream, nullptr, 0);
     if (d.videoStream < 0 && d.audioStream < 0) {
-        failure = {QStringLiteral("av_find_best_stream()"), AVERROR_STREAM_NOT_FOUND,
-                   videoff::ErrorText(AVERROR_STREAM_NOT_FOUND)};
+        failure = videoff::NoStreamFailure();
         d.Free();
         return false;
     }
@@ -428,13 +440,7 @@ bool VideoPlayback::Open(const QString& path, Failure& failure)
     d.info = Info{};
     d.info.duration = MediaUnitsOf(d.format->duration);
     d.info.hasAudio = d.audio != nullptr;
-    if (d.video) {
-        d.info.width = d.video->width;
-        d.info.height = d.video->height;
-        const AVRational rate =
-            ff::av_guess_frame_rate(d.format, d.format->streams[d.videoStream], nullptr);
-        d.info.frameRate = rate.den > 0 ? av_q2d(rate) : 0;
-    }
+    if (d.video) videoff::DescribeVideo(d.format, d.videoStream, *d.video, d.info);
     if (d.audio) {
         d.audioChannels = std::clamp(d.audio->ch_layout.nb_channels, 1, 2);
         d.resampler = std::make_unique<FrameResampler>(d.audioChannels, AV_SAMPLE_FMT_S16,
@@ -445,44 +451,6 @@ bool VideoPlayback::Open(const QString& path, Failure& failure)
     d.events.clear();
     d.opened = true;
     return true;
-}
-
-void VideoPlayback::Start()
-{
-    Impl& d = *m_impl;
-    {
-        std::lock_guard guard(d.lock);
-        if (!d.format) return;
-        d.OpenSound();
-        d.SeekLocked(d.position);  // cues the picture at the position (the first after Open)
-        d.state = State::Stopped;
-        d.quit = false;
-    }
-    d.StartThread();
-}
-
-void VideoPlayback::Halt()
-{
-    Impl& d = *m_impl;
-    {
-        std::lock_guard guard(d.lock);
-        d.quit = true;
-        if (d.state == State::Running) {
-            d.SeekLocked(d.completed ? d.position : d.Clock());
-            d.state = State::Stopped;
-        }
-        d.owner = nullptr;
-    }
-    d.JoinThread();
-}
-
-void VideoPlayback::Close()
-{
-    Halt();
-    Impl& d = *m_impl;
-    std::lock_guard guard(d.lock);
-    d.Free();
-    d.ForgetLocked();
 }
 
 void VideoPlayback::SeekTo(int64_t position)

@@ -27,11 +27,6 @@ public:
     bool Open(const QString& path, Failure& failure);
     void SeekTo(int64_t position);  // synchronous: the picture at the position is shown
 
-    // VideoSource
-    void Start() override;
-    void Halt() override;
-    void Close() override;
-
 private:
     struct Impl;
     explicit VideoPlayback(std::unique_ptr<Impl> impl);
