@@ -52,14 +52,15 @@ protected:
         std::deque<int> events;  // graph events not yet taken, oldest first
         std::thread thread;
 
-        void StartThread();  // runs Loop on the decoder thread unless it runs already
-        void JoinThread();
         void PostEventLocked(int code);  // queued for TakeEvent; the owner is told
         void RepaintLocked() const;      // the owner is asked to paint the picture shown
-        void ForgetLocked();  // closed: not open, no info, stopped at 0, no picture, no events
 
     private:
         friend class ThreadedVideoSource;
+
+        void StartThread();  // runs Loop on the decoder thread unless it runs already
+        void JoinThread();
+        void ForgetLocked();  // closed: not open, no info, stopped at 0, no picture, no events
 
         virtual void Loop() = 0;  // the decoder thread's body; ends once quit is set
         // Start, stopped, before the thread runs: the picture to show first is cued.
