@@ -12,6 +12,7 @@
 // NotifyStop / StopInput and by the destructor.
 #pragma once
 #include "AlsaPcm.h"
+#include "CaptureTake.h"
 #include "PlayShaper.h"
 #include "engine/SoundIO.h"
 #include "engine/WaveFormat.h"
@@ -66,7 +67,7 @@ public:
     int OpenInput(CWaveBuffer* capture) override;
     int OpenOutput(CWaveBuffer* play, int blockMode, int preRoll) override;
     int TestInputFormat(const WAVEFORMATEX* format) override;
-    uint32_t GetRecordedBytes() override { return m_writtenBytes.load(); }
+    uint32_t GetRecordedBytes() override { return m_take.Written(); }
     uint32_t GetPlayPosition() override;
     int PlayRange(uint32_t start, uint32_t end) override;
     int StartBlockOutput(uint32_t start, uint32_t end) override;
@@ -88,7 +89,7 @@ public:
     // 500 ms unless changed).
     void SetOpenRetry(int tries, int waitMs);
     // Where a take continues in the next part file (kRecordPartBytes unless changed).
-    void SetPartBytes(uint32_t bytes) { m_partBytes.store(bytes); }
+    void SetPartBytes(uint32_t bytes) { m_take.SetPartBytes(bytes); }
 
 private:
     enum class PlayState { Idle, Playing, Paused, Finished };
@@ -148,7 +149,6 @@ private:
     QString m_inputDevice;
     int m_openTries = 10;
     int m_openWaitMs = 500;
-    std::atomic<uint32_t> m_partBytes{kRecordPartBytes};
 
     // Play side: guarded by m_playLock unless atomic.
     std::mutex m_playLock;
@@ -201,5 +201,5 @@ private:
     uint32_t m_captureSegment = 0;
     uint32_t m_captureRingBytes = 0;
     std::vector<uint8_t> m_captureBlock;
-    std::atomic<uint32_t> m_writtenBytes{0};
+    CaptureTake m_take;  // its counts atomic
 };

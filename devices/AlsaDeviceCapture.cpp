@@ -7,7 +7,6 @@
 
 #include "SoundTransport.h"
 #include "engine/WaveBuffer.h"
-#include "platform/messages/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -71,7 +70,7 @@ int CDirectSound::OpenInput(CWaveBuffer* capture)
         m_in.Configure(m_captureFormat, m_captureSegment / align, m_captureRingBytes / align);
     if (err < 0) return StatusFromAlsa(err);
     m_captureBlock.assign(m_captureSegment, 0);
-    m_writtenBytes.store(0);
+    m_take.Restart();
     return 0;
 }
 
@@ -96,10 +95,7 @@ int CDirectSound::StopInput()
     if (m_capturing) DrainRemainderLocked();
     m_capturing = false;
     m_in.Close();
-    if (m_pCapture) {
-        m_pCapture->CloseChunks(riff::kDirty);
-        m_pCapture->Close();
-    }
+    CaptureTake::Close(m_pCapture);
     m_pCapture = nullptr;
     return 0;
 }
@@ -135,30 +131,18 @@ void CDirectSound::CaptureThreadMain()
     }
 }
 
-// One captured segment: input meters; then, by the trigger (or in the live preview by the
-// input switch), into the take file; in the live preview also into the capture buffer's block
-// for the live chain. Past m_partBytes the take continues in the next part file.
+// One captured segment: input meters first, so that the trigger judges this segment; then
+// into the take file when wanted, counted whole; then the live chain and the part split.
 int CDirectSound::DrainSegmentLocked(const uint8_t* bytes, int count)
 {
     if (!m_pCapture) return kSoundFail;
     m_transport->ScanInputPeaks(bytes, count, m_pCapture);
     const bool live = m_transport->IsLiveMode();
-    bool write = false;
-    if (live) {
-        m_transport->CheckRecordTrigger();
-        write = m_transport->IsInputRecordingOpen();
-    } else {
-        write = m_transport->CheckRecordTrigger();
-    }
-    if (write) {
+    if (CaptureTake::Wanted(*m_transport, live)) {
         if (m_pCapture->WriteRaw(bytes, count) <= 0) return kSoundFail;
-        m_writtenBytes.fetch_add(uint32_t(count));
+        m_take.Add(uint32_t(count));
     }
-    if (live) m_pCapture->PushLiveInput(bytes, count);
-    if (m_writtenBytes.load() > m_partBytes.load()) {
-        m_transport->StartNextRecordPart();
-        m_writtenBytes.store(0);
-    }
+    m_take.Pass(*m_transport, *m_pCapture, bytes, count, live);
     return 0;
 }
 
@@ -184,13 +168,7 @@ void CDirectSound::PostCaptureFailure()
     // The transport outlives the device (the program's, or a test's that waits for the message).
     CSoundTransport* transport = m_transport;
     QMetaObject::invokeMethod(
-        app,
-        [transport] {
-            ShowMessage(QStringLiteral("Error Saving captured audio data."),
-                        Msg::Ok | Msg::IconError);
-            transport->CaptureFailed();
-        },
-        Qt::QueuedConnection);
+        app, [transport] { CaptureTake::ReportWriteFailure(*transport); }, Qt::QueuedConnection);
 }
 
 QString CDirectSound::GetInputErrorText(int status)

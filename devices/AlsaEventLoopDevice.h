@@ -18,6 +18,7 @@
 // 192 whatever the status. GUI thread only.
 #pragma once
 #include "AlsaPcm.h"
+#include "CaptureTake.h"
 #include "PcmWatch.h"
 #include "engine/SoundIO.h"
 #include "engine/WaveFormat.h"
@@ -53,7 +54,7 @@ public:
     int OpenInput(CWaveBuffer* capture) override;
     int OpenOutput(CWaveBuffer* play, int blockMode, int preRoll) override;
     int TestInputFormat(const WAVEFORMATEX* format) override;
-    uint32_t GetRecordedBytes() override { return m_inputHandle ? m_writtenBytes : 0; }
+    uint32_t GetRecordedBytes() override { return m_inputHandle ? m_take.Written() : 0; }
     uint32_t GetPlayPosition() override;
     int PlayRange(uint32_t start, uint32_t end) override;
     int StartBlockOutput(uint32_t start, uint32_t end) override;
@@ -80,7 +81,7 @@ public:
     // The ALSA names of the device indices: entry i is device i.
     void SetDeviceNames(const QStringList& outputs, const QStringList& inputs);
     // Where a take continues in the next part file (kRecordPartBytes unless changed).
-    void SetPartBytes(uint32_t bytes) { m_partBytes = bytes; }
+    void SetPartBytes(uint32_t bytes) { m_take.SetPartBytes(bytes); }
     // Whether Pause may use the stream's own pause (true unless changed); without it a pause
     // drops what the stream holds and hands the unplayed bytes over again at the restart.
     void SetHardwarePause(bool allowed) { m_hardwarePause = allowed; }
@@ -151,7 +152,6 @@ private:
     bool m_hardwarePause = true;
     int m_inputDevice = -1;
     int m_outputDevice = -1;
-    uint32_t m_partBytes = kRecordPartBytes;
 
     // Output.
     AlsaPcm m_out;
@@ -195,5 +195,5 @@ private:
     std::array<Header, kCaptureHeaders> m_captureHeaders;
     std::deque<int> m_inQueue;  // headers waiting to be filled, in order
     std::deque<int> m_inDone;   // filled headers whose message is still on its way, in order
-    uint32_t m_writtenBytes = 0;
+    CaptureTake m_take;
 };

@@ -19,7 +19,6 @@ constexpr uint32_t kCaptureDivisor = 18;  // a capture header holds 1/18 of a se
 constexpr uint32_t kMinCaptureSamples = 1024;
 constexpr int kLiveBlocks = 4;  // live preview: four capture blocks per header
 constexpr int kCaptureStreamPeriods = 4;
-constexpr const char* kWriteFailedText = "Error Saving captured audio data.";
 
 }  // namespace
 
@@ -68,7 +67,7 @@ int CMMEAudio::OpenInput(CWaveBuffer* capture)
         header.userIndex = i;
         m_inQueue.push_back(i);
     }
-    m_writtenBytes = 0;
+    m_take.Restart();
     m_capturing = m_captureFailed = false;
     m_inputHandle = NextHandle();
     m_inWatch.Watch(m_in);
@@ -145,33 +144,22 @@ void CMMEAudio::OnInputDone(uintptr_t device, intptr_t headerIndex)
     }
 }
 
-// One captured header: into the take when the trigger (or, live, the input switch) says so,
-// counting the bytes actually written; to the live chain; to the input meters; a part file
-// past the part size. False when the take could not be written.
+// One captured header: into the take when wanted, counting the bytes actually written (the
+// trigger judges by the meters of the header before); then the input meters, the live chain
+// and the part split. False when the take could not be written.
 bool CMMEAudio::HandleCaptured(Header& header)
 {
     const int count = int(header.filled);
     if (count <= 0 || !m_pCapture) return true;
     const uint8_t* bytes = header.data.data();
     const bool live = m_transport->IsLiveMode();
-    bool write = false;
-    if (live) {
-        m_transport->CheckRecordTrigger();
-        write = m_transport->IsInputRecordingOpen();
-    } else {
-        write = m_transport->CheckRecordTrigger();
-    }
-    if (write) {
+    if (CaptureTake::Wanted(*m_transport, live)) {
         const int written = m_pCapture->WriteRaw(bytes, count);
-        if (written > 0) m_writtenBytes += uint32_t(written);
+        if (written > 0) m_take.Add(uint32_t(written));
         if (written < count) return false;
     }
-    if (live) m_pCapture->PushLiveInput(bytes, count);
     m_transport->ScanInputPeaks(bytes, count, m_pCapture);
-    if (m_writtenBytes > m_partBytes) {
-        m_transport->StartNextRecordPart();
-        m_writtenBytes = 0;
-    }
+    m_take.Pass(*m_transport, *m_pCapture, bytes, count, live);
     return true;
 }
 
@@ -184,8 +172,7 @@ void CMMEAudio::FailCapture()
     m_capturing = false;
     m_inWatch.SetActive(false);
     m_in.Drop();
-    ShowMessage(QString::fromLatin1(kWriteFailedText), Msg::Ok | Msg::IconError);
-    m_transport->CaptureFailed();
+    CaptureTake::ReportWriteFailure(*m_transport);
 }
 
 // At the stop: what the stream holds, the full headers whose messages have not arrived, and
@@ -229,10 +216,7 @@ int CMMEAudio::StopInput()
     m_capturing = false;
     m_inWatch.Forget();
     m_in.Close();
-    if (m_pCapture) {
-        m_pCapture->CloseChunks(riff::kDirty);
-        m_pCapture->Close();
-    }
+    CaptureTake::Close(m_pCapture);
     FreeCaptureHeaders();
     m_inputHandle = 0;  // headers of this stream still on their way are ignored
     return 0;

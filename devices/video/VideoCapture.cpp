@@ -5,8 +5,6 @@
 #include "VideoCaptureFile.h"
 #include "VideoFfmpeg.h"
 #include "engine/codecs/FfmpegLibraries.h"
-#include "platform/ui/WindowMessage.h"
-#include "platform/ui/WindowMessageIds.h"
 
 extern "C" {
 #include <libavdevice/version_major.h>
@@ -17,7 +15,6 @@ extern "C" {
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -53,7 +50,7 @@ const QString& RegisterCaptureInputs()
 
 }  // namespace
 
-struct VideoCapture::Impl {
+struct VideoCapture::Impl final : Shared {
     // The decoder thread's while it runs, the GUI thread's otherwise.
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
@@ -63,24 +60,14 @@ struct VideoCapture::Impl {
     int64_t firstTime = AV_NOPTS_VALUE;  // the first picture's time in the stream's base
     videoff::PictureConverter converter;
     VideoCaptureFile file;
-    std::thread thread;                  // GUI thread only
     std::atomic<bool> abortRead{false};  // breaks a read that waits, for Halt
 
-    // Shared with the decoder thread, under lock.
-    mutable std::mutex lock;
-    bool quit = false;
-    bool opened = false;
-    Info info;
-    QObject* owner = nullptr;
-    State state = State::Stopped;
+    // Shared with the decoder thread, under lock, besides Shared's.
     bool cue = false;  // read until one picture is shown, even while stopped
     bool capturing = true;
     bool ended = false;
-    QImage shown;
-    int64_t position = 0;
-    std::deque<int> events;
 
-    ~Impl() { Free(); }
+    ~Impl() override { Free(); }
 
     void Free()
     {
@@ -115,6 +102,28 @@ struct VideoCapture::Impl {
         return err;
     }
 
+    // ---- the hand-over (lock held) --------------------------------------------------------
+
+    void StartLocked() override
+    {
+        cue = shown.isNull() && !ended;  // the first picture, shown while stopped
+        abortRead = false;
+    }
+
+    void HaltLocked() override
+    {
+        state = State::Stopped;
+        cue = false;
+        abortRead = true;
+    }
+
+    void FreeLocked() override
+    {
+        Free();
+        capturing = true;
+        ended = false;
+    }
+
     // ---- the decoder thread --------------------------------------------------------------
 
     enum class Turn { Quit, Idle, Show, ShowAndWrite };
@@ -128,7 +137,7 @@ struct VideoCapture::Impl {
                                                                      : Turn::Show;
     }
 
-    void Loop()
+    void Loop() override
     {
         for (Turn turn = NextTurn(); turn != Turn::Quit; turn = NextTurn()) {
             if (turn == Turn::Idle)
@@ -169,7 +178,7 @@ struct VideoCapture::Impl {
             shown = std::move(image);
             position = TimeOf(time);
             cue = false;
-            videoff::PostRepaint(owner);
+            RepaintLocked();
         }
     }
 
@@ -188,12 +197,16 @@ struct VideoCapture::Impl {
         std::lock_guard guard(lock);
         ended = true;
         cue = false;
-        events.push_back(err == AVERROR_EOF ? kEventComplete : kEventDeviceLost);
-        if (owner) PostWindowMessage(owner, Wm::kGraphEvent);
+        PostEventLocked(err == AVERROR_EOF ? kEventComplete : kEventDeviceLost);
     }
 };
 
-VideoCapture::VideoCapture() : m_impl(std::make_unique<Impl>()) {}
+VideoCapture::VideoCapture() : VideoCapture(std::make_unique<Impl>()) {}
+
+VideoCapture::VideoCapture(std::unique_ptr<Impl> impl)
+    : ThreadedVideoSource(*impl), m_impl(std::move(impl))
+{
+}
 
 VideoCapture::~VideoCapture()
 {
@@ -246,16 +259,13 @@ bool VideoCapture::Open(const QString& format, const QString& url, bool chooseFo
         failure = {QStringLiteral("avformat_open_input()"), err, OpenFailureText(err, url)};
         return false;
     }
-    err = ff::avformat_find_stream_info(d.format, nullptr);
-    if (err < 0) {
-        failure = {QStringLiteral("avformat_find_stream_info()"), err, videoff::ErrorText(err)};
+    if (!videoff::FindStreamInfo(d.format, failure)) {
         d.Free();
         return false;
     }
     d.stream = ff::av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (d.stream < 0) {
-        failure = {QStringLiteral("av_find_best_stream()"), AVERROR_STREAM_NOT_FOUND,
-                   videoff::ErrorText(AVERROR_STREAM_NOT_FOUND)};
+        failure = videoff::NoStreamFailure();
         d.Free();
         return false;
     }
@@ -266,10 +276,7 @@ bool VideoCapture::Open(const QString& format, const QString& url, bool chooseFo
     d.packet = ff::av_packet_alloc();
     d.frame = ff::av_frame_alloc();
     Info info;
-    info.width = d.video->width;
-    info.height = d.video->height;
-    const AVRational rate = ff::av_guess_frame_rate(d.format, d.format->streams[d.stream], nullptr);
-    info.frameRate = rate.den > 0 ? av_q2d(rate) : 0;
+    videoff::DescribeVideo(d.format, d.stream, *d.video, info);
     std::lock_guard guard(d.lock);
     d.info = info;
     d.opened = true;
@@ -297,110 +304,4 @@ bool VideoCapture::IsCapturing() const
 {
     std::lock_guard guard(m_impl->lock);
     return m_impl->capturing;
-}
-
-void VideoCapture::Start()
-{
-    Impl& d = *m_impl;
-    {
-        std::lock_guard guard(d.lock);
-        if (!d.format) return;
-        d.quit = false;
-        d.state = State::Stopped;
-        d.cue = d.shown.isNull() && !d.ended;  // the first picture, shown while stopped
-    }
-    d.abortRead = false;
-    if (!d.thread.joinable()) d.thread = std::thread([&d] { d.Loop(); });
-}
-
-void VideoCapture::Halt()
-{
-    Impl& d = *m_impl;
-    {
-        std::lock_guard guard(d.lock);
-        d.quit = true;
-        d.state = State::Stopped;
-        d.cue = false;
-        d.owner = nullptr;
-    }
-    d.abortRead = true;
-    if (d.thread.joinable()) d.thread.join();
-}
-
-void VideoCapture::Close()
-{
-    Halt();
-    Impl& d = *m_impl;
-    d.Free();
-    std::lock_guard guard(d.lock);
-    d.opened = false;
-    d.info = Info{};
-    d.capturing = true;
-    d.ended = false;
-    d.shown = QImage();
-    d.position = 0;
-    d.events.clear();
-}
-
-bool VideoCapture::IsOpen() const
-{
-    return m_impl->format != nullptr;  // set and cleared on the GUI thread only
-}
-
-VideoSource::Info VideoCapture::GetInfo() const
-{
-    std::lock_guard guard(m_impl->lock);
-    return m_impl->info;
-}
-
-void VideoCapture::SetNotify(QObject* owner)
-{
-    std::lock_guard guard(m_impl->lock);
-    m_impl->owner = owner;
-}
-
-void VideoCapture::Run()
-{
-    std::lock_guard guard(m_impl->lock);
-    if (m_impl->opened) m_impl->state = State::Running;
-}
-
-void VideoCapture::Pause()
-{
-    std::lock_guard guard(m_impl->lock);
-    if (m_impl->opened) m_impl->state = State::Paused;
-}
-
-void VideoCapture::Stop()
-{
-    std::lock_guard guard(m_impl->lock);
-    m_impl->state = State::Stopped;
-}
-
-VideoSource::State VideoCapture::GetState() const
-{
-    std::lock_guard guard(m_impl->lock);
-    return m_impl->state;
-}
-
-int64_t VideoCapture::Position() const
-{
-    std::lock_guard guard(m_impl->lock);
-    return m_impl->position;
-}
-
-QImage VideoCapture::CurrentFrame() const
-{
-    // A copy of its own: the picture's data is never shared with the decoder thread.
-    std::lock_guard guard(m_impl->lock);
-    return m_impl->shown.copy();
-}
-
-int VideoCapture::TakeEvent()
-{
-    std::lock_guard guard(m_impl->lock);
-    if (m_impl->events.empty()) return 0;
-    const int code = m_impl->events.front();
-    m_impl->events.pop_front();
-    return code;
 }

@@ -14,11 +14,11 @@
 // thread while it runs and to the GUI thread otherwise (Start and Halt hand them over); the
 // state the two share is under one lock.
 #pragma once
-#include "VideoSource.h"
+#include "ThreadedVideoSource.h"
 
 #include <memory>
 
-class VideoCapture final : public VideoSource {
+class VideoCapture final : public ThreadedVideoSource {
 public:
     // The format a capture asks a device for when it may choose: 320 pixels wide at 15 frames
     // a second. A device that cannot keeps its own.
@@ -27,8 +27,6 @@ public:
 
     VideoCapture();
     ~VideoCapture() override;  // Close
-    VideoCapture(const VideoCapture&) = delete;
-    VideoCapture& operator=(const VideoCapture&) = delete;
 
     // Opens an input (format as FFmpeg names it, "v4l2"; url the device path or the source's
     // description); chooseFormat asks for the chosen size and rate. False with the failing step
@@ -44,22 +42,8 @@ public:
     // allowed, which of these it is.
     static QString OpenFailureText(int error, const QString& url);
 
-    // VideoSource
-    void Start() override;
-    void Halt() override;
-    void Close() override;
-    bool IsOpen() const override;
-    Info GetInfo() const override;
-    void SetNotify(QObject* owner) override;
-    void Run() override;
-    void Pause() override;
-    void Stop() override;
-    State GetState() const override;
-    int64_t Position() const override;
-    QImage CurrentFrame() const override;
-    int TakeEvent() override;
-
 private:
     struct Impl;
+    explicit VideoCapture(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
 };

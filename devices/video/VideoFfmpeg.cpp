@@ -15,6 +15,29 @@ QString ErrorText(int error)
     return QString::fromUtf8(text);
 }
 
+bool FindStreamInfo(AVFormatContext* format, VideoSource::Failure& failure)
+{
+    const int err = ff::avformat_find_stream_info(format, nullptr);
+    if (err >= 0) return true;
+    failure = {QStringLiteral("avformat_find_stream_info()"), err, ErrorText(err)};
+    return false;
+}
+
+VideoSource::Failure NoStreamFailure()
+{
+    return {QStringLiteral("av_find_best_stream()"), AVERROR_STREAM_NOT_FOUND,
+            ErrorText(AVERROR_STREAM_NOT_FOUND)};
+}
+
+void DescribeVideo(AVFormatContext* format, int stream, const AVCodecContext& video,
+                   VideoSource::Info& info)
+{
+    info.width = video.width;
+    info.height = video.height;
+    const AVRational rate = ff::av_guess_frame_rate(format, format->streams[stream], nullptr);
+    info.frameRate = rate.den > 0 ? av_q2d(rate) : 0;
+}
+
 bool OpenDecoder(AVFormatContext* format, int stream, AVCodecContext*& context,
                  VideoSource::Failure& failure)
 {

@@ -19,6 +19,14 @@ namespace videoff {
 // FFmpeg's text for a result code.
 QString ErrorText(int error);
 
+// Reads the parameters of an open input's streams; false with the failing step in failure.
+bool FindStreamInfo(AVFormatContext* format, VideoSource::Failure& failure);
+// The failure of an input without a stream to decode.
+VideoSource::Failure NoStreamFailure();
+// The picture size and frame rate of a video stream and its open decoder.
+void DescribeVideo(AVFormatContext* format, int stream, const AVCodecContext& video,
+                   VideoSource::Info& info);
+
 // Opens the decoder of a stream into context; false with the failing step in failure.
 bool OpenDecoder(AVFormatContext* format, int stream, AVCodecContext*& context,
                  VideoSource::Failure& failure);

@@ -7,8 +7,6 @@
 #include "engine/codecs/FfmpegLibraries.h"
 #include "engine/codecs/FrameResampler.h"
 #include "engine/codecs/MediaInput.h"
-#include "platform/ui/WindowMessage.h"
-#include "platform/ui/WindowMessageIds.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -41,23 +39,14 @@ QMutex& OutputNameLock()
 
 }  // namespace
 
-struct VideoPlayback::Impl {
-    struct Picture {
-        int64_t time = 0;  // 100 ns from the file's start
-        QImage image;
-    };
-
+struct VideoPlayback::Impl final : Shared {
     // A decoded picture not yet converted (only the pictures shown are converted).
     struct Decoded {
         int64_t time = 0;
         videoff::FramePtr frame;
     };
 
-    // Everything below is guarded by lock, except thread (GUI thread only).
-    mutable std::mutex lock;
-    std::thread thread;
-    bool quit = false;
-
+    // Everything below is guarded by Shared's lock, as Shared's fields are.
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
@@ -67,17 +56,12 @@ struct VideoPlayback::Impl {
     AVFrame* frame = nullptr;
     int videoStream = -1, audioStream = -1;
     int64_t fileStart = 0;  // 100 ns
-    Info info;
 
-    QObject* owner = nullptr;
-    State state = State::Stopped;
     bool endOfFile = false;
     bool completed = false;
     std::deque<Decoded> pictures;  // decoded, not yet shown
     bool keySeen = false;          // a key picture has come since the last seek
-    Picture shown;
-    int64_t position = 0;
-    std::deque<int> events;
+    int64_t shownTime = 0;         // of the picture shown: 100 ns from the file's start
 
     // Sound output and the clock.
     AlsaPcm pcm;
@@ -91,7 +75,7 @@ struct VideoPlayback::Impl {
     bool audioClock = false;
     std::chrono::steady_clock::time_point wallStart;
 
-    ~Impl() { Free(); }
+    ~Impl() override { Free(); }
 
     void Free()
     {
@@ -106,7 +90,8 @@ struct VideoPlayback::Impl {
         ff::avformat_close_input(&format);
         pictures.clear();
         pendingAudio.clear();
-        shown = Picture{};
+        shown = QImage();
+        shownTime = 0;
     }
 
     // The sound sample at a time (100 ns units), rounded toward zero; without overflow, whatever
@@ -171,8 +156,8 @@ struct VideoPlayback::Impl {
     {
         QImage image = converter.Convert(*picture.frame);
         if (image.isNull()) return;
-        shown.time = picture.time;
-        shown.image = std::move(image);
+        shownTime = picture.time;
+        shown = std::move(image);
     }
 
     void DrainAudio()
@@ -278,22 +263,12 @@ struct VideoPlayback::Impl {
         }
         position = target;
         RestartClock(target);
-        Repaint();
-    }
-
-    // ---- telling the owner (lock held) ---------------------------------------------------
-
-    void Repaint() { videoff::PostRepaint(owner); }
-
-    void PostEvent(int code)
-    {
-        events.push_back(code);
-        if (owner) PostWindowMessage(owner, Wm::kGraphEvent);
+        RepaintLocked();
     }
 
     // ---- the decoder thread --------------------------------------------------------------
 
-    void Loop()
+    void Loop() override
     {
         // The thread sleeps with the lock released and takes it again to look: every hand-over
         // goes through the one mutex (condition-variable wake-ups from libstdc++ are not seen by
@@ -334,19 +309,54 @@ struct VideoPlayback::Impl {
         }
         if (newPicture) Show(due);  // late pictures are skipped
         position = std::max(position, std::min(now, info.duration > 0 ? info.duration : now));
-        if (newPicture) Repaint();
+        if (newPicture) RepaintLocked();
         if (endOfFile && pictures.empty() && pendingAudio.empty() &&
             (!audioClock || pcm.Delay() <= 0)) {
             completed = true;
             // At the end the position is the end, whichever clock ran.
-            position = std::max({position, shown.image.isNull() ? 0 : shown.time, info.duration});
-            PostEvent(kEventComplete);
+            position = std::max({position, shown.isNull() ? 0 : shownTime, info.duration});
+            PostEventLocked(kEventComplete);
             return std::chrono::microseconds(0);
         }
         int64_t wait = 5'000;  // us
         if (!pictures.empty())
             wait = std::clamp<int64_t>((pictures.front().time - now) / 10, 500, 20'000);
         return std::chrono::microseconds(wait);
+    }
+
+    // ---- the transport (lock held) -------------------------------------------------------
+
+    void StartLocked() override
+    {
+        OpenSound();
+        SeekLocked(position);  // cues the picture at the position (the first after Open)
+    }
+
+    void HaltLocked() override
+    {
+        if (state != State::Running) return;
+        SeekLocked(completed ? position : Clock());
+        state = State::Stopped;
+    }
+
+    void FreeLocked() override { Free(); }
+
+    void RunLocked() override
+    {
+        if (completed) SeekLocked(position);  // play again from where it ended
+        RestartClock(position);
+    }
+
+    void LeaveRunLocked(State next) override
+    {
+        if (next == State::Paused) {
+            SeekLocked(Clock());  // keep the shown picture's place
+            return;
+        }
+        // Stopped: at the shown picture's place, or at the end, still ended.
+        const bool ended = completed;
+        SeekLocked(ended ? position : Clock());
+        completed = ended;
     }
 
     void OpenSound()
@@ -368,7 +378,12 @@ struct VideoPlayback::Impl {
     }
 };
 
-VideoPlayback::VideoPlayback() : m_impl(std::make_unique<Impl>()) {}
+VideoPlayback::VideoPlayback() : VideoPlayback(std::make_unique<Impl>()) {}
+
+VideoPlayback::VideoPlayback(std::unique_ptr<Impl> impl)
+    : ThreadedVideoSource(*impl), m_impl(std::move(impl))
+{
+}
 
 VideoPlayback::~VideoPlayback()
 {
@@ -396,14 +411,12 @@ bool VideoPlayback::Open(const QString& path, Failure& failure)
     }
     Impl& d = *m_impl;
     std::lock_guard guard(d.lock);
-    int err = OpenMediaInput(&d.format, path);
+    const int err = OpenMediaInput(&d.format, path);
     if (err < 0) {
         failure = {QStringLiteral("avformat_open_input()"), err, videoff::ErrorText(err)};
         return false;
     }
-    err = ff::avformat_find_stream_info(d.format, nullptr);
-    if (err < 0) {
-        failure = {QStringLiteral("avformat_find_stream_info()"), err, videoff::ErrorText(err)};
+    if (!videoff::FindStreamInfo(d.format, failure)) {
         d.Free();
         return false;
     }
@@ -411,8 +424,7 @@ bool VideoPlayback::Open(const QString& path, Failure& failure)
     d.audioStream =
         ff::av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, d.videoStream, nullptr, 0);
     if (d.videoStream < 0 && d.audioStream < 0) {
-        failure = {QStringLiteral("av_find_best_stream()"), AVERROR_STREAM_NOT_FOUND,
-                   videoff::ErrorText(AVERROR_STREAM_NOT_FOUND)};
+        failure = videoff::NoStreamFailure();
         d.Free();
         return false;
     }
@@ -428,13 +440,7 @@ bool VideoPlayback::Open(const QString& path, Failure& failure)
     d.info = Info{};
     d.info.duration = MediaUnitsOf(d.format->duration);
     d.info.hasAudio = d.audio != nullptr;
-    if (d.video) {
-        d.info.width = d.video->width;
-        d.info.height = d.video->height;
-        const AVRational rate =
-            ff::av_guess_frame_rate(d.format, d.format->streams[d.videoStream], nullptr);
-        d.info.frameRate = rate.den > 0 ? av_q2d(rate) : 0;
-    }
+    if (d.video) videoff::DescribeVideo(d.format, d.videoStream, *d.video, d.info);
     if (d.audio) {
         d.audioChannels = std::clamp(d.audio->ch_layout.nb_channels, 1, 2);
         d.resampler = std::make_unique<FrameResampler>(d.audioChannels, AV_SAMPLE_FMT_S16,
@@ -443,113 +449,8 @@ bool VideoPlayback::Open(const QString& path, Failure& failure)
     d.state = State::Stopped;
     d.position = 0;
     d.events.clear();
+    d.opened = true;
     return true;
-}
-
-void VideoPlayback::Start()
-{
-    Impl& d = *m_impl;
-    {
-        std::lock_guard guard(d.lock);
-        if (!d.format) return;
-        d.OpenSound();
-        d.SeekLocked(d.position);  // cues the picture at the position (the first after Open)
-        d.state = State::Stopped;
-        d.quit = false;
-    }
-    if (!d.thread.joinable()) d.thread = std::thread([&d] { d.Loop(); });
-}
-
-void VideoPlayback::Halt()
-{
-    Impl& d = *m_impl;
-    {
-        std::lock_guard guard(d.lock);
-        d.quit = true;
-        if (d.state == State::Running) {
-            d.SeekLocked(d.completed ? d.position : d.Clock());
-            d.state = State::Stopped;
-        }
-        d.owner = nullptr;
-    }
-    if (d.thread.joinable()) d.thread.join();
-}
-
-void VideoPlayback::Close()
-{
-    Halt();
-    Impl& d = *m_impl;
-    std::lock_guard guard(d.lock);
-    d.Free();
-    d.state = State::Stopped;
-    d.events.clear();
-    d.info = Info{};
-    d.position = 0;
-}
-
-bool VideoPlayback::IsOpen() const
-{
-    std::lock_guard guard(m_impl->lock);
-    return m_impl->format != nullptr;
-}
-
-VideoPlayback::Info VideoPlayback::GetInfo() const
-{
-    std::lock_guard guard(m_impl->lock);
-    return m_impl->info;
-}
-
-void VideoPlayback::SetNotify(QObject* owner)
-{
-    std::lock_guard guard(m_impl->lock);
-    m_impl->owner = owner;
-}
-
-void VideoPlayback::Run()
-{
-    Impl& d = *m_impl;
-    {
-        std::lock_guard guard(d.lock);
-        if (!d.format || d.state == State::Running) return;
-        if (d.completed) d.SeekLocked(d.position);  // play again from where it ended
-        d.RestartClock(d.position);
-        d.state = State::Running;
-    }
-}
-
-void VideoPlayback::Pause()
-{
-    Impl& d = *m_impl;
-    std::lock_guard guard(d.lock);
-    if (!d.format) return;
-    if (d.state == State::Running) d.SeekLocked(d.Clock());  // keep the shown picture's place
-    d.state = State::Paused;
-}
-
-void VideoPlayback::Stop()
-{
-    Impl& d = *m_impl;
-    std::lock_guard guard(d.lock);
-    if (!d.format) return;
-    if (d.state == State::Running) {
-        const int64_t at = d.completed ? d.position : d.Clock();
-        const bool completed = d.completed;
-        d.SeekLocked(at);
-        d.completed = completed;
-    }
-    d.state = State::Stopped;
-}
-
-VideoPlayback::State VideoPlayback::GetState() const
-{
-    std::lock_guard guard(m_impl->lock);
-    return m_impl->state;
-}
-
-int64_t VideoPlayback::Position() const
-{
-    std::lock_guard guard(m_impl->lock);
-    return m_impl->position;
 }
 
 void VideoPlayback::SeekTo(int64_t position)
@@ -560,20 +461,4 @@ void VideoPlayback::SeekTo(int64_t position)
         if (!d.format) return;
         d.SeekLocked(position);
     }
-}
-
-QImage VideoPlayback::CurrentFrame() const
-{
-    // A copy of its own: the picture's data is never shared with the decoder thread.
-    std::lock_guard guard(m_impl->lock);
-    return m_impl->shown.image.copy();
-}
-
-int VideoPlayback::TakeEvent()
-{
-    std::lock_guard guard(m_impl->lock);
-    if (m_impl->events.empty()) return 0;
-    const int code = m_impl->events.front();
-    m_impl->events.pop_front();
-    return code;
 }

@@ -11,16 +11,14 @@
 // posting (a graph event as Wm::kGraphEvent, a repaint as an update request). Close joins the
 // thread; the owner must outlive it (the graph is released before its window goes).
 #pragma once
-#include "VideoSource.h"
+#include "ThreadedVideoSource.h"
 
 #include <memory>
 
-class VideoPlayback final : public VideoSource {
+class VideoPlayback final : public ThreadedVideoSource {
 public:
     VideoPlayback();
     ~VideoPlayback() override;  // Close
-    VideoPlayback(const VideoPlayback&) = delete;
-    VideoPlayback& operator=(const VideoPlayback&) = delete;
 
     // The ALSA device that plays the sound track ("default" when empty).
     static void SetSoundOutputName(const QString& name);
@@ -29,22 +27,8 @@ public:
     bool Open(const QString& path, Failure& failure);
     void SeekTo(int64_t position);  // synchronous: the picture at the position is shown
 
-    // VideoSource
-    void Start() override;
-    void Halt() override;
-    void Close() override;
-    bool IsOpen() const override;
-    Info GetInfo() const override;
-    void SetNotify(QObject* owner) override;
-    void Run() override;
-    void Pause() override;
-    void Stop() override;
-    State GetState() const override;
-    int64_t Position() const override;
-    QImage CurrentFrame() const override;
-    int TakeEvent() override;
-
 private:
     struct Impl;
+    explicit VideoPlayback(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
 };

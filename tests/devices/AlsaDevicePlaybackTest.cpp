@@ -23,13 +23,9 @@ protected:
     {
         ::OpenWave(m_play, TestFolder() + "/play.wav", layout, data);
     }
-    // Set-up and start of a file playback, as the transport drives it.
     void StartFile(uint32_t start, uint32_t end)
     {
-        QFile::remove(OutPath());
-        ASSERT_EQ(m_device->InitOutput(nullptr), 0);
-        ASSERT_EQ(m_device->OpenOutput(&m_play, false, 0), 0);
-        ASSERT_EQ(m_device->PlayRange(start, end), 0);
+        StartFilePlayback(*m_device, m_play, start, end);
     }
     // Opens a default wave of `data` and plays it from the start, holding the play thread at
     // feed `feedIndex` until m_gate opens; returns once the thread is held there.
@@ -43,10 +39,6 @@ protected:
         StartFile(0, 0);
         if (HasFatalFailure()) return;
         m_gate.WaitForArrival();
-    }
-    void WaitForStops(int n)
-    {
-        ASSERT_TRUE(WaitUntil([&] { return m_transport.Stops() >= n; }));
     }
     void TearDown() override
     {
@@ -89,12 +81,7 @@ TEST_F(PlayTest, SeekRestartsAtTheTargetAndKeepsWhatWasPlayed)
     EXPECT_EQ(m_device->GetPlayPosition(), 100000u);
     m_gate.Open();
     WaitForStops(1);
-    const QByteArray out = ReadOut();
-    const QByteArray tail = data.mid(100000);
-    ASSERT_GE(out.size(), tail.size());
-    EXPECT_EQ(out.right(tail.size()), tail);
-    const QByteArray before = out.left(out.size() - tail.size());
-    EXPECT_EQ(before, data.left(before.size()));
+    EXPECT_TRUE(PlayedWithOneSeek(ReadOut(), data, 100000));
     EXPECT_EQ(m_device->GetPlayPosition(), 200000u);
 }
 

@@ -40,10 +40,6 @@ protected:
         ASSERT_EQ(m_device->OpenOutput(&m_play, false, 0), 0);
         ASSERT_EQ(m_device->PlayRange(start, end), 0);
     }
-    void WaitForStops(int n)
-    {
-        ASSERT_TRUE(WaitUntil([&] { return m_transport.Stops() >= n; }));
-    }
     static void Pump(int turns = 20)
     {
         for (int i = 0; i < turns; ++i) QCoreApplication::processEvents();

@@ -207,6 +207,38 @@ QByteArray AlsaTestBase::ReadOut() const
     return ReadFileBytes(OutPath());
 }
 
+void AlsaTestBase::StartFilePlayback(CSoundIO& device, CWaveBuffer& play, uint32_t start,
+                                     uint32_t end)
+{
+    QFile::remove(OutPath());
+    ASSERT_EQ(device.InitOutput(nullptr), 0);
+    ASSERT_EQ(device.OpenOutput(&play, false, 0), 0);
+    ASSERT_EQ(device.PlayRange(start, end), 0);
+}
+
+void AlsaTestBase::WaitForStops(int n)
+{
+    ASSERT_TRUE(WaitUntil([&] { return m_transport.Stops() >= n; }));
+}
+
+testing::AssertionResult PlayedWithOneSeek(const QByteArray& out, const QByteArray& data,
+                                           int target)
+{
+    const QByteArray tail = data.mid(target);
+    if (out.size() < tail.size())
+        return testing::AssertionFailure()
+               << "the sink holds " << out.size() << " bytes, fewer than the " << tail.size()
+               << " from the seek target on";
+    if (out.right(tail.size()) != tail)
+        return testing::AssertionFailure()
+               << "the sink does not end with the data from " << target << " on";
+    const QByteArray before = out.left(out.size() - tail.size());
+    if (before != data.left(before.size()))
+        return testing::AssertionFailure()
+               << "the " << before.size() << " bytes before the seek are not the data's start";
+    return testing::AssertionSuccess();
+}
+
 QByteArray PatternBytes(int n, uint32_t seed)
 {
     QByteArray bytes(n, '\0');

@@ -113,6 +113,11 @@ protected:
     QString InPath() const;   // what "testin" reads
     QByteArray ReadOut() const;
 
+    // Set-up and start of a file playback of play, as the transport drives it, into an empty
+    // sink.
+    void StartFilePlayback(CSoundIO& device, CWaveBuffer& play, uint32_t start, uint32_t end);
+    void WaitForStops(int n);  // until the transport has seen n stops
+
     StandInTransport m_transport;
     DoneRouter m_router;
 };
@@ -135,6 +140,11 @@ struct WaveLayout {
 // Writes a wave of data to path and opens buffer on it for reading.
 void OpenWave(CWaveBuffer& buffer, const QString& path, const WaveLayout& layout,
               const QByteArray& data);
+
+// Whether out is what a file playback of data leaves in the sink when it seeks to target once on
+// the way: the start of data, up to wherever the seek came, then data from target to its end.
+testing::AssertionResult PlayedWithOneSeek(const QByteArray& out, const QByteArray& data,
+                                           int target);
 
 // Deterministic bytes: frame-distinct pattern of n bytes.
 QByteArray PatternBytes(int n, uint32_t seed);

@@ -34,17 +34,9 @@ protected:
         m_take.Close();
     }
 
-    // Set-up and start of a file playback, as the transport drives it.
     void StartFile(uint32_t start, uint32_t end)
     {
-        QFile::remove(OutPath());
-        ASSERT_EQ(m_device->InitOutput(nullptr), 0);
-        ASSERT_EQ(m_device->OpenOutput(&m_play, false, 0), 0);
-        ASSERT_EQ(m_device->PlayRange(start, end), 0);
-    }
-    void WaitForStops(int n)
-    {
-        ASSERT_TRUE(WaitUntil([&] { return m_transport.Stops() >= n; }));
+        StartFilePlayback(*m_device, m_play, start, end);
     }
     // Holds a file playback once its first block has been heard, so that the test acts in the
     // middle of it: the play thread waits inside the meter feed, the done messages wait.
@@ -74,9 +66,10 @@ protected:
             m_gate.Open();
         }
     }
-    // Block playback set up as the transport does it.
+    // Block playback of block, in the default format, set up as the transport does it.
     void StartBlocks(CWaveBuffer& block, int preRoll, uint32_t length)
     {
+        block.SetFormat(WAVEFORMATEX{});
         QFile::remove(OutPath());
         ASSERT_EQ(m_device->InitOutput(nullptr), 0);
         ASSERT_EQ(m_device->OpenOutput(&block, true, preRoll), 0);
@@ -207,12 +200,7 @@ TEST_P(SoundIOContract, SeekRestartsAtTheTargetAndKeepsWhatWasPlayed)
     StartFile(0, 0);
     m_device->SeekPermille(500);
     WaitForStops(1);
-    const QByteArray out = ReadOut();
-    const QByteArray tail = data.mid(100000);
-    ASSERT_GE(out.size(), tail.size());
-    EXPECT_EQ(out.right(tail.size()), tail);
-    const QByteArray before = out.left(out.size() - tail.size());
-    EXPECT_EQ(before, data.left(before.size()));
+    EXPECT_TRUE(PlayedWithOneSeek(ReadOut(), data, 100000));
     EXPECT_EQ(m_device->GetPlayPosition(), 200000u);
 }
 
@@ -238,7 +226,6 @@ TEST_P(SoundIOContract, PauseHoldsThePositionAndResumeLosesNothing)
 TEST_P(SoundIOContract, SubmittedBlocksArriveBitForBit)
 {
     CWaveBuffer block(4096, 0);
-    block.SetFormat(WAVEFORMATEX{});
     const int blocks = 6, samples = 8192;
     StartBlocks(block, 0, blocks * samples * 2);
     QByteArray expected;
@@ -256,7 +243,6 @@ TEST_P(SoundIOContract, SubmittedBlocksArriveBitForBit)
 TEST_P(SoundIOContract, BlockStreamEndsOnceItsLastBlockIsHeard)
 {
     CWaveBuffer block(8192, 0);
-    block.SetFormat(WAVEFORMATEX{});
     StartBlocks(block, 7, 0);  // no length: only the last block ends it
     QByteArray expected;
     ASSERT_NO_FATAL_FAILURE(SubmitRamp(*m_device, block, 0, 3, true, expected));  // < pre-roll
@@ -269,7 +255,6 @@ TEST_P(SoundIOContract, BlockStreamEndsOnceItsLastBlockIsHeard)
 TEST_P(SoundIOContract, AnEmptyLastBlockEndsTheStream)
 {
     CWaveBuffer block(8192, 0);
-    block.SetFormat(WAVEFORMATEX{});
     StartBlocks(block, 7, 0);
     QByteArray expected;
     ASSERT_NO_FATAL_FAILURE(SubmitRamp(*m_device, block, 0, 2, false, expected));
@@ -282,7 +267,6 @@ TEST_P(SoundIOContract, AnEmptyLastBlockEndsTheStream)
 TEST_P(SoundIOContract, PauseDuringThePreRollDelaysTheStartAndKeepsTheBlocks)
 {
     CWaveBuffer block(8192, 0);
-    block.SetFormat(WAVEFORMATEX{});
     StartBlocks(block, 7, 0);
     QByteArray expected;
     ASSERT_NO_FATAL_FAILURE(SubmitRamp(*m_device, block, 0, 2, false, expected));

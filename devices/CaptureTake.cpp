@@ -1,0 +1,36 @@
+// devices/CaptureTake.cpp — the steps of a captured block that both sound devices share.
+#include "CaptureTake.h"
+
+#include "SoundTransport.h"
+#include "engine/WaveBuffer.h"
+#include "platform/messages/MessageBox.h"
+
+bool CaptureTake::Wanted(CSoundTransport& transport, bool live)
+{
+    if (!live) return transport.CheckRecordTrigger();
+    transport.CheckRecordTrigger();
+    return transport.IsInputRecordingOpen();
+}
+
+void CaptureTake::Pass(CSoundTransport& transport, CWaveBuffer& capture, const uint8_t* bytes,
+                       int count, bool live)
+{
+    if (live) capture.PushLiveInput(bytes, count);
+    if (m_written.load() > m_partBytes.load()) {
+        transport.StartNextRecordPart();
+        m_written.store(0);
+    }
+}
+
+void CaptureTake::ReportWriteFailure(CSoundTransport& transport)
+{
+    ShowMessage(QStringLiteral("Error Saving captured audio data."), Msg::Ok | Msg::IconError);
+    transport.CaptureFailed();
+}
+
+void CaptureTake::Close(CWaveBuffer* capture)
+{
+    if (!capture) return;
+    capture->CloseChunks(riff::kDirty);
+    capture->Close();
+}
