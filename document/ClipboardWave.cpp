@@ -6,6 +6,7 @@
 #include "engine/TempNames.h"
 #include "engine/WaveFileHeader.h"
 #include "engine/WaveUtils.h"
+#include "platform/ServiceSlot.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QClipboard>
@@ -18,7 +19,7 @@
 namespace {
 
 QString g_ownClipboardFile;
-QString* g_clipboardSlot = nullptr;
+ServiceSlot<QString> g_clipboardSlot;
 
 // "<process id>\n<clipboard wave path>": names the instance and the file it announced.
 QByteArray AnnouncementPayload()
@@ -29,14 +30,14 @@ QByteArray AnnouncementPayload()
 
 }  // namespace
 
-void SetClipboardWaveSlot(QString* slot)
+QString* SetClipboardWaveSlot(QString* slot)
 {
-    g_clipboardSlot = slot;
+    return g_clipboardSlot.Install(slot);
 }
 
 QString& ClipboardWaveFile()
 {
-    return g_clipboardSlot ? *g_clipboardSlot : g_ownClipboardFile;
+    return g_clipboardSlot.Or(g_ownClipboardFile);
 }
 
 void AnnounceClipboardWave()

@@ -12,8 +12,9 @@
 inline constexpr const char* kClipboardWaveMime = "application/x-wavor32-clipboard-wave";
 
 // Where the clipboard wave's path is kept. The application points this at its own string at
-// start-up (it deletes the file when it exits); until then a string of this library is used.
-void SetClipboardWaveSlot(QString* slot);
+// start-up (it deletes the file when it exits); until then, and after a null one, a string of
+// this library is used. Returns the string pointed at before.
+QString* SetClipboardWaveSlot(QString* slot);
 QString& ClipboardWaveFile();
 
 // Puts our announcement of ClipboardWaveFile() on the desktop clipboard.

@@ -1,20 +1,18 @@
 // document/EditDialogServices.cpp — the installed edit dialog hooks.
 #include "EditDialogServices.h"
 
-namespace {
-EditDialogServices& Hooks()
-{
-    static EditDialogServices hooks;
-    return hooks;
-}
-}  // namespace
+#include "platform/ServiceSlot.h"
 
-void SetEditDialogServices(const EditDialogServices& hooks)
+namespace {
+ValueSlot<EditDialogServices> g_hooks;
+}
+
+EditDialogServices SetEditDialogServices(EditDialogServices hooks)
 {
-    Hooks() = hooks;
+    return g_hooks.Install(std::move(hooks));
 }
 
 const EditDialogServices& GetEditDialogServices()
 {
-    return Hooks();
+    return g_hooks.Get();
 }

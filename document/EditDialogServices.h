@@ -96,6 +96,6 @@ struct EditDialogServices {
     std::function<void(CWavorDoc& doc)> markSilence;
 };
 
-// Installs the hooks (copied); a default-constructed set removes them.
-void SetEditDialogServices(const EditDialogServices& hooks);
+// Installs the hooks; a default-constructed set removes them. Returns the set installed before.
+EditDialogServices SetEditDialogServices(EditDialogServices hooks);
 const EditDialogServices& GetEditDialogServices();

@@ -1,23 +1,19 @@
 // library/TuneDbSettings.cpp — where the tune library's settings come from (see TuneDbSettings.h).
 #include "TuneDbSettings.h"
 
-namespace {
+#include "platform/ServiceSlot.h"
 
-TuneDbSettingsSource& Source()
-{
-    static TuneDbSettingsSource source;
-    return source;
+namespace {
+ValueSlot<TuneDbSettingsSource> g_source;
 }
 
-}  // namespace
-
-void SetTuneDbSettingsSource(TuneDbSettingsSource source)
+TuneDbSettingsSource SetTuneDbSettingsSource(TuneDbSettingsSource source)
 {
-    Source() = std::move(source);
+    return g_source.Install(std::move(source));
 }
 
 TuneDbSettings CurrentTuneDbSettings()
 {
-    const TuneDbSettingsSource& source = Source();
+    const TuneDbSettingsSource& source = g_source.Get();
     return source ? source() : TuneDbSettings();
 }

@@ -19,7 +19,8 @@ struct TuneDbSettings {
 
 using TuneDbSettingsSource = std::function<TuneDbSettings()>;
 
-// Installs the program's source; an empty one restores the first-start values.
-void SetTuneDbSettingsSource(TuneDbSettingsSource source);
+// Installs the program's source; an empty one restores the first-start values. Returns the
+// source installed before.
+TuneDbSettingsSource SetTuneDbSettingsSource(TuneDbSettingsSource source);
 // The settings as they are now.
 TuneDbSettings CurrentTuneDbSettings();

@@ -4,6 +4,7 @@
 #pragma once
 #include <utility>
 
+// A service held by pointer (an interface, a function, a string kept elsewhere).
 template <class Service>
 class ServiceSlot {
 public:
@@ -16,4 +17,17 @@ public:
 
 private:
     Service* m_service = nullptr;
+};
+
+// A service held by value (a set of hooks, one callable) whose default-made value means none.
+template <class Service>
+class ValueSlot {
+public:
+    // Installs service (default-made: none) and returns the one installed before.
+    Service Install(Service service) { return std::exchange(m_service, std::move(service)); }
+    // The installed service; default-made when there is none.
+    const Service& Get() const { return m_service; }
+
+private:
+    Service m_service{};
 };

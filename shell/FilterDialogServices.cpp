@@ -1,25 +1,28 @@
 // shell/FilterDialogServices.cpp
 #include "FilterDialogServices.h"
 
+#include "platform/ServiceSlot.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 
+#include <type_traits>
+
 namespace {
 
-CreateFilterDialogFn g_factory = nullptr;
+// The factory is a plain function; the slot keeps the pointer to it.
+ServiceSlot<std::remove_pointer_t<CreateFilterDialogFn>> g_factory;
 
 }  // namespace
 
 CreateFilterDialogFn SetCreateFilterDialog(CreateFilterDialogFn factory)
 {
-    const CreateFilterDialogFn previous = g_factory;
-    g_factory = factory;
-    return previous;
+    return g_factory.Install(factory);
 }
 
 int CreateFilterDialogThroughHook(int type, const QString& caption, QWidget** window, bool create)
 {
-    if (g_factory) return g_factory(type, caption, window, create);
+    if (CreateFilterDialogFn factory = g_factory.Get())
+        return factory(type, caption, window, create);
     if (window && *window) return 1;  // nothing can have made it, but an existing one stays
     if (create) ShowMessageId(kStringNoFilterSelected, Msg::Ok);
     if (window) *window = nullptr;

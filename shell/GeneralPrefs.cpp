@@ -1,6 +1,7 @@
 // shell/GeneralPrefs.cpp — the General page: controls, the checks of OK and the writes.
 #include "GeneralPrefs.h"
 
+#include "PrefsControls.h"
 #include "WavorApp.h"
 
 #include "engine/ShellServices.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -55,25 +55,6 @@ QSpinBox* MakeSpin(int min, int max, QWidget* parent)
     auto* spin = new QSpinBox(parent);
     spin->setRange(min, max);
     return spin;
-}
-
-QButtonGroup* MakeRadioGroup(const QString& title, const QStringList& texts, QGroupBox*& box,
-                             QWidget* parent)
-{
-    box = new QGroupBox(title, parent);
-    auto* layout = new QVBoxLayout(box);
-    auto* group = new QButtonGroup(box);
-    for (int i = 0; i < texts.size(); ++i) {
-        auto* radio = new QRadioButton(texts[i], box);
-        group->addButton(radio, i);
-        layout->addWidget(radio);
-    }
-    return group;
-}
-
-void Check(QButtonGroup* group, int id)
-{
-    if (QAbstractButton* button = group->button(id)) button->setChecked(true);
 }
 
 }  // namespace
@@ -129,16 +110,13 @@ CPreferences::CPreferences(CWavorApp& app, QWidget* parent)
 
     auto* radios = new QHBoxLayout;
     QGroupBox* box = nullptr;
-    m_playButton = MakeRadioGroup(
-        QStringLiteral("Play button"),
-        {QStringLiteral("Play selected area"), QStringLiteral("Play from cursor")}, box, this);
+    m_playButton = MakeRadios(this, QStringLiteral("Play button"),
+                              {"Play selected area", "Play from cursor"}, box);
     radios->addWidget(box);
-    m_initialPreset = MakeRadioGroup(
-        QStringLiteral("Initial Filter Preset"),
-        {QStringLiteral("Recall Default"), QStringLiteral("Recall Last Selection")}, box, this);
+    m_initialPreset = MakeRadios(this, QStringLiteral("Initial Filter Preset"),
+                                 {"Recall Default", "Recall Last Selection"}, box);
     radios->addWidget(box);
-    m_vuScale = MakeRadioGroup(QStringLiteral("VU Meter Scale"),
-                               {QStringLiteral("Linear"), QStringLiteral("Log")}, box, this);
+    m_vuScale = MakeRadios(this, QStringLiteral("VU Meter Scale"), {"Linear", "Log"}, box);
     radios->addWidget(box);
     layout->addLayout(radios, 6, 0, 1, 2);
 
@@ -279,9 +257,9 @@ void CPreferences::ToControls(const GeneralPrefsValues& v)
     m_undoLevels->setValue(v.undoLevels);
     m_nudge->setValue(v.nudge);
     m_reactionTime->setValue(v.reactionTime);
-    Check(m_playButton, v.playFromCursor ? 1 : 0);
-    Check(m_initialPreset, v.recallLastPreset ? 1 : 0);
-    Check(m_vuScale, v.vuScale ? 1 : 0);
+    CheckRadioIndex(m_playButton, v.playFromCursor ? 1 : 0);
+    CheckRadioIndex(m_initialPreset, v.recallLastPreset ? 1 : 0);
+    CheckRadioIndex(m_vuScale, v.vuScale ? 1 : 0);
 }
 
 void CPreferences::BrowseFolder(QLineEdit* edit, int titleId)

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace {
 
 QString IdName(int id)
@@ -21,6 +23,13 @@ QString IdName(int id)
 void SetIdName(QWidget* control, int id)
 {
     control->setObjectName(IdName(id));
+}
+
+QButtonGroup* RadiosInBox(QWidget* parent, const QString& title, std::span<const RadioItem> items,
+                          QGroupBox*& box, ControlNamer name)
+{
+    box = new QGroupBox(title, parent);
+    return AddRadioButtons(box, new QVBoxLayout(box), items, name);
 }
 
 }  // namespace
@@ -53,8 +62,15 @@ QGroupBox* MakeUnitGroup(QWidget* parent, const QString& title, QWidget* control
 QButtonGroup* MakeRadios(QWidget* parent, const QString& title,
                          std::initializer_list<RadioItem> items, QGroupBox*& box)
 {
-    box = new QGroupBox(title, parent);
-    return AddRadioButtons(box, new QVBoxLayout(box), {items.begin(), items.size()}, SetIdName);
+    return RadiosInBox(parent, title, {items.begin(), items.size()}, box, SetIdName);
+}
+
+QButtonGroup* MakeRadios(QWidget* parent, const QString& title,
+                         std::initializer_list<const char*> texts, QGroupBox*& box)
+{
+    std::vector<RadioItem> items;
+    for (const char* text : texts) items.push_back({0, text});  // no dialog id to carry
+    return RadiosInBox(parent, title, items, box, nullptr);
 }
 
 void CheckRadioIndex(QButtonGroup* group, int index)

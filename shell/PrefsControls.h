@@ -23,6 +23,9 @@ QGroupBox* MakeUnitGroup(QWidget* parent, const QString& title, QWidget* control
 // Radio buttons in a group box (returned in `box`); button ids 0, 1, ... in the given order.
 QButtonGroup* MakeRadios(QWidget* parent, const QString& title,
                          std::initializer_list<RadioItem> items, QGroupBox*& box);
+// The same for a page whose controls carry no dialog ids: the buttons are left unnamed.
+QButtonGroup* MakeRadios(QWidget* parent, const QString& title,
+                         std::initializer_list<const char*> texts, QGroupBox*& box);
 void CheckRadioIndex(QButtonGroup* group, int index);  // an index without a button checks none
 
 // "Please enter an integer between %1 and %2." and "Please enter a number between %1 and %2."

@@ -12,6 +12,7 @@
 #include "filters/framework/OvFilter.h"
 #include "filters/widgets/PresetCombo.h"
 #include "platform/controls/HMXComboBox.h"
+#include "platform/ServiceSlot.h"
 #include "platform/ui/ActiveWindowKeeper.h"
 
 #include <QAbstractSpinBox>
@@ -33,23 +34,20 @@ namespace {
 // The preset last loaded in a filter's window, kept in the filter's own section.
 constexpr SectionStringKey kLastPreset{"LastPreset", "Default"};
 
-FilterRunner& Runner()
-{
-    static FilterRunner runner;
-    return runner;
-}
+ValueSlot<FilterRunner> g_filterRunner;
 
 }  // namespace
 
-void SetFilterRunner(FilterRunner runner)
+FilterRunner SetFilterRunner(FilterRunner runner)
 {
-    Runner() = std::move(runner);
+    return g_filterRunner.Install(std::move(runner));
 }
 
 int RunFilterThroughService(int type, COvFilter* filter, IFilterDialogLink* dialog, bool preview,
                             int channelMode)
 {
-    return Runner() ? Runner()(type, filter, dialog, preview, channelMode) : 0;
+    const FilterRunner& runner = g_filterRunner.Get();
+    return runner ? runner(type, filter, dialog, preview, channelMode) : 0;
 }
 
 CFilterDialog::CFilterDialog(int filterType, QWidget* parent)

@@ -11,6 +11,7 @@ class IFilterDialogLink;
 // -1 keeps the source's channels; a file conversion passes its conversion mode.
 using FilterRunner = std::function<int(int, COvFilter*, IFilterDialogLink*, bool, int)>;
 
-void SetFilterRunner(FilterRunner runner);
+// Installs the runner (empty: none) and returns the one installed before.
+FilterRunner SetFilterRunner(FilterRunner runner);
 int RunFilterThroughService(int type, COvFilter* filter, IFilterDialogLink* dialog, bool preview,
                             int channelMode = -1);

@@ -5,6 +5,7 @@
 #include "devices/widgets/RecordingControls.h"
 #include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"
+#include "platform/ServiceSlot.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
@@ -17,17 +18,13 @@ namespace {
 constexpr int kProgramStartMs = 5000;
 constexpr int kProgramEndMs = 1000;
 
-RecordDeviceServices& DeviceServices()
-{
-    static RecordDeviceServices services;
-    return services;
-}
+ValueSlot<RecordDeviceServices> g_deviceServices;
 
 }  // namespace
 
-void SetRecordDeviceServices(RecordDeviceServices services)
+RecordDeviceServices SetRecordDeviceServices(RecordDeviceServices services)
 {
-    DeviceServices() = std::move(services);
+    return g_deviceServices.Install(std::move(services));
 }
 
 CRecordInputChoice::CRecordInputChoice(QWidget* listParent, QObject* owner) : QObject(owner)
@@ -43,7 +40,7 @@ CRecordInputChoice::~CRecordInputChoice()
 
 void CRecordInputChoice::FillDeviceList()
 {
-    const RecordDeviceServices& services = DeviceServices();
+    const RecordDeviceServices& services = g_deviceServices.Get();
     m_deviceList->clear();
     QStringList devices = services.inputDevices
                               ? services.inputDevices()
@@ -56,7 +53,8 @@ void CRecordInputChoice::FillDeviceList()
 void CRecordInputChoice::OnDeviceChange(int position)
 {
     if (position < 0) return;
-    if (DeviceServices().chooseInput) DeviceServices().chooseInput(position);
+    const RecordDeviceServices& services = g_deviceServices.Get();
+    if (services.chooseInput) services.chooseInput(position);
 }
 
 void CRecordInputChoice::EndVolumeProgram(int waitMs)
@@ -74,7 +72,7 @@ void CRecordInputChoice::OnSetLevels(QWidget* mixerOwner)
     const QString setting = settings::kMixerProgram.Read();
     QStringList arguments = QProcess::splitCommand(setting);
     if (arguments.isEmpty()) {
-        const RecordDeviceServices& services = DeviceServices();
+        const RecordDeviceServices& services = g_deviceServices.Get();
         const QString device =
             services.selectedInputName ? services.selectedInputName() : QString();
         OpenToolWindow(g_pRecordingControl,

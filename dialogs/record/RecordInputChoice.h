@@ -28,7 +28,8 @@ struct RecordDeviceServices {
     std::function<QString()> selectedInputName;
     std::function<void(int position)> chooseInput;
 };
-void SetRecordDeviceServices(RecordDeviceServices services);
+// Installs the services (a default-made set: none) and returns the set installed before.
+RecordDeviceServices SetRecordDeviceServices(RecordDeviceServices services);
 
 class CRecordInputChoice final : public QObject {
 public:

@@ -1,22 +1,18 @@
 // dialogs/rip/CdRipServices.cpp
 #include "CdRipServices.h"
 
-namespace {
+#include "platform/ServiceSlot.h"
 
-CdRipServices& CdRipServicesSlot()
-{
-    static CdRipServices services;
-    return services;
+namespace {
+ValueSlot<CdRipServices> g_services;
 }
 
-}  // namespace
-
-void SetCdRipServices(CdRipServices services)
+CdRipServices SetCdRipServices(CdRipServices services)
 {
-    CdRipServicesSlot() = std::move(services);
+    return g_services.Install(std::move(services));
 }
 
 const CdRipServices& CurrentCdRipServices()
 {
-    return CdRipServicesSlot();
+    return g_services.Get();
 }

@@ -29,5 +29,6 @@ struct CdRipServices {
     std::function<void(const QString&)> showPlaylist;  // refresh or open the library, select
 };
 
-void SetCdRipServices(CdRipServices services);
+// Installs the services (a default-made set: none) and returns the set installed before.
+CdRipServices SetCdRipServices(CdRipServices services);
 const CdRipServices& CurrentCdRipServices();

@@ -1,6 +1,8 @@
 // dxadapter/editor/DxPrompts.cpp — the hooks and their Qt defaults.
 #include "DxPrompts.h"
 
+#include "platform/ServiceSlot.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -9,30 +11,37 @@
 #include <QMessageBox>
 
 namespace {
-DxPrompts g_prompts;
+
+ValueSlot<DxPrompts> g_prompts;
+
+const DxPrompts& Prompts()
+{
+    return g_prompts.Get();
 }
 
-void SetDxPrompts(DxPrompts prompts)
+}  // namespace
+
+DxPrompts SetDxPrompts(DxPrompts prompts)
 {
-    g_prompts = std::move(prompts);
+    return g_prompts.Install(std::move(prompts));
 }
 
 void DxShowMessage(QWidget* parent, const QString& text)
 {
-    if (g_prompts.message) return g_prompts.message(text);
+    if (Prompts().message) return Prompts().message(text);
     QMessageBox::information(parent, QString(), text, QMessageBox::Ok);
 }
 
 bool DxAskYesNo(QWidget* parent, const QString& caption, const QString& question)
 {
-    if (g_prompts.askYesNo) return g_prompts.askYesNo(caption, question);
+    if (Prompts().askYesNo) return Prompts().askYesNo(caption, question);
     return QMessageBox::question(parent, caption, question, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 
 bool DxInputBox(QWidget* parent, const QString& caption, const QString& prompt, QString* text)
 {
-    if (g_prompts.input) return g_prompts.input(caption, prompt, text);
+    if (Prompts().input) return Prompts().input(caption, prompt, text);
     bool ok = false;
     const QString answer =
         QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, *text, &ok);
@@ -42,7 +51,7 @@ bool DxInputBox(QWidget* parent, const QString& caption, const QString& prompt, 
 
 int ModalPopupChoice(const QStringList& captions, int current)
 {
-    if (g_prompts.popup) return g_prompts.popup(captions, current);
+    if (Prompts().popup) return Prompts().popup(captions, current);
     QMenu menu;
     int number = 0;
     for (const QString& caption : captions) {

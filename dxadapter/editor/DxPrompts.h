@@ -17,7 +17,7 @@ struct DxPrompts {
     // the number of the chosen entry from 1, 0 for none
     std::function<int(const QStringList& captions, int current)> popup;
 };
-void SetDxPrompts(DxPrompts prompts);
+DxPrompts SetDxPrompts(DxPrompts prompts);  // returns the prompts set before
 
 void DxShowMessage(QWidget* parent, const QString& text);
 bool DxAskYesNo(QWidget* parent, const QString& caption, const QString& question);

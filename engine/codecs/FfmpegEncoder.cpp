@@ -9,6 +9,7 @@
 #include "engine/SystemInfo.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
+#include "platform/ServiceSlot.h"
 #include "platform/messages/MessageBox.h"
 
 #include <QFile>
@@ -177,18 +178,14 @@ WmaChoice& RememberedWmaChoice()
 }
 
 namespace {
-WmaChooser& ChooserSlot()
-{
-    static WmaChooser chooser;
-    return chooser;
+ValueSlot<WmaChooser> g_wmaChooser;
 }
-}  // namespace
 
-void SetWmaChooser(WmaChooser chooser)
+WmaChooser SetWmaChooser(WmaChooser chooser)
 {
-    ChooserSlot() = std::move(chooser);
+    return g_wmaChooser.Install(std::move(chooser));
 }
 const WmaChooser& GetWmaChooser()
 {
-    return ChooserSlot();
+    return g_wmaChooser.Get();
 }

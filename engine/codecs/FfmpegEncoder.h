@@ -78,5 +78,5 @@ WmaChoice& RememberedWmaChoice();
 // The dialog that lets the user choose (installed by the program's window layer): given the
 // codecs, it edits the choice and returns true on OK. Null (the default) asks nothing.
 using WmaChooser = std::function<bool(const std::vector<CDSCodec>& codecs, WmaChoice& choice)>;
-void SetWmaChooser(WmaChooser chooser);
+WmaChooser SetWmaChooser(WmaChooser chooser);  // returns the one installed before
 const WmaChooser& GetWmaChooser();

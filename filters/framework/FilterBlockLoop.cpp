@@ -17,6 +17,7 @@
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
+#include "platform/ServiceSlot.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
@@ -568,18 +569,18 @@ void FilterRun::EndProgress()
         m_pShell->CloseProgressDialog();
 }
 
-IFilterChainRun* g_activeFilterChain = nullptr;
+ServiceSlot<IFilterChainRun> g_activeFilterChain;
 
 }  // namespace
 
-void SetActiveFilterChain(IFilterChainRun* chain)
+IFilterChainRun* SetActiveFilterChain(IFilterChainRun* chain)
 {
-    g_activeFilterChain = chain;
+    return g_activeFilterChain.Install(chain);
 }
 
 IFilterChainRun* ActiveFilterChain()
 {
-    return g_activeFilterChain;
+    return g_activeFilterChain.Get();
 }
 
 int CFilterBlockLoop::ProcessWithFilter(const FilterRunRequest& request)

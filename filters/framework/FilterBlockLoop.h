@@ -85,8 +85,8 @@ public:
 };
 
 // The chain of the open multi-filter window, or null: the run driver hands it to type-28 runs.
-// The window sets it when it opens and clears it when it closes.
-void SetActiveFilterChain(IFilterChainRun* chain);
+// The window sets it when it opens and clears it when it closes. Returns the chain set before.
+IFilterChainRun* SetActiveFilterChain(IFilterChainRun* chain);
 IFilterChainRun* ActiveFilterChain();
 
 // One run's arguments.

@@ -12,7 +12,7 @@ QButtonGroup* AddRadioButtons(QWidget* owner, QBoxLayout* layout, std::span<cons
     int index = 0;
     for (const RadioItem& item : items) {
         auto* radio = new QRadioButton(QString::fromUtf8(item.text), owner);
-        name(radio, item.id);
+        if (name) name(radio, item.id);
         group->addButton(radio, index++);
         layout->addWidget(radio);
     }

@@ -16,6 +16,7 @@ struct RadioItem {
 using ControlNamer = void (*)(QWidget* control, int id);
 
 // The buttons of items, children of owner, added to layout in order; the group belongs to
-// owner and no button is checked.
+// owner and no button is checked. A null namer leaves the buttons unnamed (the items' ids are
+// then unused).
 QButtonGroup* AddRadioButtons(QWidget* owner, QBoxLayout* layout, std::span<const RadioItem> items,
                               ControlNamer name);

@@ -21,6 +21,7 @@
 #include "tests/discs/CdImageFixture.h"
 #include "tests/discs/CddbFixture.h"
 #include "tests/discs/CddbTestServer.h"
+#include "tests/shell/MenuBarItem.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -44,22 +45,6 @@ namespace {
 std::string MenuS(const QString& s)
 {
     return s.toStdString();
-}
-
-// The menu item of a command in the frame's menu bar, or null.
-QAction* MenuItemOf(const QMenuBar* bar, unsigned id)
-{
-    QList<QMenu*> menus;
-    for (QAction* item : bar->actions())
-        if (item->menu()) menus << item->menu();
-    while (!menus.isEmpty()) {
-        QMenu* menu = menus.takeFirst();
-        for (QAction* item : menu->actions()) {
-            if (item->menu()) menus << item->menu();
-            if (UiMainFrame::CommandIdOf(item) == id) return item;
-        }
-    }
-    return nullptr;
 }
 
 // The started program with the test image as its one drive and the tune library in the test
@@ -105,7 +90,7 @@ protected:
 
     CCDRip* OpenFromMenu()
     {
-        QAction* item = MenuItemOf(m_app->GetMainFrame()->menuBar(), AppCmd::kRipCd);
+        QAction* item = MenuBarItem(m_app->GetMainFrame()->menuBar(), AppCmd::kRipCd);
         if (!item) return nullptr;
         item->trigger();
         QApplication::processEvents();

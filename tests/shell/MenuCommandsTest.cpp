@@ -18,6 +18,7 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/UiChildFrame.h"
+#include "tests/shell/MenuBarItem.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -50,17 +51,8 @@ QStringList MenuTitles(const QMenuBar* bar)
 // The texts a menu bar shows for an id (its own wording where it has one).
 QString ShownText(const QMenuBar* bar, unsigned id)
 {
-    QList<QMenu*> menus;
-    for (const QAction* item : bar->actions())
-        if (item->menu()) menus << item->menu();
-    while (!menus.isEmpty()) {
-        QMenu* menu = menus.takeFirst();
-        for (QAction* item : menu->actions()) {
-            if (item->menu()) menus << item->menu();
-            if (UiMainFrame::CommandIdOf(item) == id) return item->text();
-        }
-    }
-    return {};
+    const QAction* item = MenuBarItem(bar, id);
+    return item ? item->text() : QString();
 }
 
 }  // namespace

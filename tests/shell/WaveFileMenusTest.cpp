@@ -14,7 +14,7 @@
 #include "engine/WaveFileHeader.h"
 #include "engine/WaveUtils.h"
 #include "platform/profile/Profile.h"
-#include "platform/ui/UiMainFrame.h"
+#include "tests/shell/MenuBarItem.h"
 #include "tests/shell/TestApplication.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -47,22 +47,6 @@ void Shot(QWidget& window, const char* name)
 {
     const QString folder = qEnvironmentVariable("WAVOR_SHOT_DIR");
     if (!folder.isEmpty()) window.grab().save(folder + QLatin1Char('/') + QLatin1String(name));
-}
-
-// The menu item of a command in the frame's menu bar; null when the bar has none.
-QAction* MenuItem(QMenuBar* bar, unsigned id)
-{
-    QList<QMenu*> menus;
-    for (QAction* item : bar->actions())
-        if (item->menu()) menus << item->menu();
-    while (!menus.isEmpty()) {
-        QMenu* menu = menus.takeFirst();
-        for (QAction* item : menu->actions()) {
-            if (item->menu()) menus << item->menu();
-            if (UiMainFrame::CommandIdOf(item) == id) return item;
-        }
-    }
-    return nullptr;
 }
 
 // Runs `act` on the first visible window of type T once the event loop turns inside the
@@ -104,7 +88,7 @@ struct MenuProgram {
         return true;
     }
     ~MenuProgram() { EndTestApplication(app); }
-    QAction* Item(unsigned id) const { return MenuItem(app->GetMainFrame()->menuBar(), id); }
+    QAction* Item(unsigned id) const { return MenuBarItem(app->GetMainFrame()->menuBar(), id); }
 };
 
 // What ffprobe reads of a file's first audio stream: "codec,channels,bit rate" (the stream's
@@ -315,8 +299,8 @@ TEST(WaveFileMenus, SaveAsAndFileInfoFromTheMenuBar)
     TestMessages().Clear();
 
     QMenuBar* bar = app->GetMainFrame()->menuBar();
-    QAction* saveAs = MenuItem(bar, DocCmd::kSaveSourceAs);
-    QAction* fileInfo = MenuItem(bar, DocCmd::kFileInfo);
+    QAction* saveAs = MenuBarItem(bar, DocCmd::kSaveSourceAs);
+    QAction* fileInfo = MenuBarItem(bar, DocCmd::kFileInfo);
     ASSERT_NE(saveAs, nullptr);
     ASSERT_NE(fileInfo, nullptr);
 

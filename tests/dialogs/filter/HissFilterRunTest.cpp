@@ -3,16 +3,13 @@
 // noise-only lead-in through the run driver, Run over the whole file, and the destination's
 // noise floor measured. The window is opened by the Filter menu's command on the main frame,
 // with the dialog factory and the run driver plugged in as the program does at start-up.
-#include "dialogs/filter/FilterDialogFactory.h"
-#include "dialogs/filter/FilterRunService.h"
 #include "dialogs/filter/HissFilterDlg.h"
 #include "dialogs/filter/NoisePrintView.h"
 #include "document/WavorDoc.h"
 #include "filters/noise/ContNoiseFilter.h"
-#include "shell/FilterDialogServices.h"
 #include "shell/WavorCommandIds.h"
+#include "tests/dialogs/filter/FilterWindowsFrame.h"
 #include "tests/filters/noise/NoiseFixture.h"
-#include "tests/shell/ProgramFrameFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -29,21 +26,7 @@
 
 namespace {
 
-// The program frame with the dialog factory and the run driver plugged in, as the program
-// does at start-up.
-struct Program : ProgramFrame {
-    Program()
-    {
-        SetFilterRunner([this](int type, COvFilter* f, IFilterDialogLink* d, bool preview,
-                               int mode) { return frame->RunFilter(type, f, d, preview, mode); });
-        SetCreateFilterDialog(&CreateFilterDialog);
-    }
-    ~Program()
-    {
-        SetCreateFilterDialog(nullptr);
-        SetFilterRunner(nullptr);
-    }
-};
+using Program = FilterWindowsFrame;
 
 constexpr int kLeadIn = 44100;
 constexpr int kFrames = 3 * 44100;

@@ -4,14 +4,11 @@
 // and set on their generated pages, and runs over a document. Header only: for the window test
 // executables that link the shell and define FXLINK_LIBRARY.
 #pragma once
-#include "dialogs/filter/FilterDialogFactory.h"
-#include "dialogs/filter/FilterRunService.h"
 #include "dialogs/filter/PlugInsWindow.h"
 #include "document/WavorDoc.h"
 #include "shell/AdapterLoader.h"
-#include "shell/FilterDialogServices.h"
 #include "shell/WavorCommandIds.h"
-#include "tests/shell/ProgramFrameFixture.h"
+#include "tests/dialogs/filter/FilterWindowsFrame.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -54,19 +51,11 @@ struct DirectXLibraryBound {
     }
 };
 
-struct DirectXProgram : DirectXLibraryBound, ProgramFrame {
+struct DirectXProgram : DirectXLibraryBound, FilterWindowsFrame {
     explicit DirectXProgram(bool bind = true,
                             std::initializer_list<const char*> files = {"amp.so", "delay.so"})
         : DirectXLibraryBound(bind, files)
     {
-        SetFilterRunner([this](int type, COvFilter* f, IFilterDialogLink* d, bool preview,
-                               int mode) { return frame->RunFilter(type, f, d, preview, mode); });
-        SetCreateFilterDialog(&CreateFilterDialog);
-    }
-    ~DirectXProgram()
-    {
-        SetCreateFilterDialog(nullptr);
-        SetFilterRunner(nullptr);
     }
     CDirectXEnum* OpenWindow()
     {

@@ -97,7 +97,6 @@ protected:
     // makes a run that waits for ever fail instead of hanging (true when it had to).
     int RunUntilItEnds(CLiveHalfFilter& filter, bool& timedOut)
     {
-        CWaveIO& transport = CWaveIO::Transport();
         QTimer limit;
         limit.setSingleShot(true);
         QObject::connect(&limit, &QTimer::timeout, [&timedOut] {
@@ -105,9 +104,17 @@ protected:
             StopProcessing();
         });
         limit.start(20000);
+        return RunLive(filter);
+    }
+    // A live run of filter on the record buffer, its blocks also written to destination when
+    // one is named.
+    static int RunLive(CLiveHalfFilter& filter, const QString& destination = QString())
+    {
+        CWaveIO& transport = CWaveIO::Transport();
         RecordWindowShell shell;
         FilterRunRequest request;
         request.source = transport.Takes().GetRecordBuffer();
+        request.destination = destination;
         request.filterType = CLiveHalfFilter::kTypeId;
         request.filter = &filter;
         transport.SetRunOptions(3, false, 0);
@@ -152,14 +159,7 @@ TEST_F(RecordLiveRun, FiltersTheCapturedInputUntilAStop)
                 StopProcessing();
         };
         CLiveHalfFilter filter(kStopAfterBlocks, stop);
-        RecordWindowShell shell;
-        FilterRunRequest request;
-        request.source = transport.Takes().GetRecordBuffer();
-        request.destination = outLog;
-        request.filterType = CLiveHalfFilter::kTypeId;
-        request.filter = &filter;
-        transport.SetRunOptions(3, false, 0);
-        EXPECT_EQ(CFilterBlockLoop(&shell).ProcessWithFilter(request), kRunOk);
+        EXPECT_EQ(RunLive(filter, outLog), kRunOk);
 
         // Run, playback and capture have ended, and the window knows it.
         EXPECT_EQ(g_bRunActive, 0);
@@ -213,14 +213,7 @@ TEST_F(RecordLiveRun, AnOutputLogOfAnotherFormatIsRefusedAndTheLiveInputEnds)
     m_window->RecordToFile(QString());
     ASSERT_EQ(transport.GetState(), CWaveIO::kStatePlayingWhileRecording);
     CLiveHalfFilter filter(0, {});
-    RecordWindowShell shell;
-    FilterRunRequest request;
-    request.source = transport.Takes().GetRecordBuffer();
-    request.destination = outLog;
-    request.filterType = CLiveHalfFilter::kTypeId;
-    request.filter = &filter;
-    transport.SetRunOptions(3, false, 0);
-    EXPECT_EQ(CFilterBlockLoop(&shell).ProcessWithFilter(request), kRunDestinationFailed);
+    EXPECT_EQ(RunLive(filter, outLog), kRunDestinationFailed);
     EXPECT_EQ(TestMessages().Texts().back(), LoadStringId(kStringLiveLogIncompatible));
     EXPECT_EQ(filter.Blocks(), 0);
     // The live input ended with the run; the log is as it was.

@@ -55,6 +55,7 @@ struct RipWindow {
     QStringList sounds;
     QStringList playlists;
     QPointer<CCDRip> window;
+    CdRipServices previousServices;  // put back when the window goes
 
     explicit RipWindow(bool autoLookup = false)
     {
@@ -68,7 +69,7 @@ struct RipWindow {
         services.openDocument = [this](const QString& p) { opened.append(p); };
         services.playSound = [this](const QString& p) { sounds.append(p); };
         services.showPlaylist = [this](const QString& name) { playlists.append(name); };
-        SetCdRipServices(std::move(services));
+        previousServices = SetCdRipServices(std::move(services));
         SetCdImageDrivesForTests({image.cue});
         WriteProfileString(QStringLiteral("CDRip"), QStringLiteral("Path"), Base());
         QDir().mkpath(Base());
@@ -83,7 +84,7 @@ struct RipWindow {
         delete window.data();
         SetCdImageDrivesForTests({});
         SetCdReadHookForTests({});
-        SetCdRipServices({});
+        SetCdRipServices(std::move(previousServices));
     }
     static QString Base() { return TestFolder() + QStringLiteral("/rips"); }
     QStringList Names() const
