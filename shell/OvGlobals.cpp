@@ -98,10 +98,8 @@ template <typename Key, typename Field>
 using Stored = typename SettingEntry<Key, Field>::Stored;
 
 template <typename Key, typename Field>
-void Assign(const SettingEntry<Key, Field>& entry, COvGlobals& globals,
-            const Stored<Key, Field>& stored)
+void Assign(const SettingEntry<Key, Field>& entry, Field& field, const Stored<Key, Field>& stored)
 {
-    Field& field = globals.*entry.field;
     if constexpr (std::is_convertible_v<Stored<Key, Field>, Field>) {
         if (!entry.assign) {
             field = static_cast<Field>(stored);
@@ -112,36 +110,36 @@ void Assign(const SettingEntry<Key, Field>& entry, COvGlobals& globals,
 }
 
 template <typename Key, typename Field>
-Stored<Key, Field> StoredForm(const SettingEntry<Key, Field>& entry, const COvGlobals& globals)
+Stored<Key, Field> StoredForm(const SettingEntry<Key, Field>& entry, const Field& field)
 {
-    const Field& field = globals.*entry.field;
     if constexpr (std::is_convertible_v<Field, Stored<Key, Field>>) {
         if (!entry.toStored) return static_cast<Stored<Key, Field>>(field);
     }
     return entry.toStored(field);
 }
 
+// `field` is the entry's field of `globals`, which a reader of a run-time default reads.
 template <typename Key, typename Field>
-void LoadEntry(const SettingEntry<Key, Field>& entry, COvGlobals& globals)
+void LoadEntry(const SettingEntry<Key, Field>& entry, const COvGlobals& globals, Field& field)
 {
     if (entry.read) {
-        Assign(entry, globals, entry.read(globals));
+        Assign(entry, field, entry.read(globals));
         return;
     }
-    if constexpr (requires { entry.key->ReadOr(StoredForm(entry, globals)); }) {
+    if constexpr (requires { entry.key->ReadOr(StoredForm(entry, field)); }) {
         if (entry.flags & kKeepsCurrent) {
-            Assign(entry, globals, entry.key->ReadOr(StoredForm(entry, globals)));
+            Assign(entry, field, entry.key->ReadOr(StoredForm(entry, field)));
             return;
         }
     }
-    Assign(entry, globals, entry.key->Read());
+    Assign(entry, field, entry.key->Read());
 }
 
 template <typename Key, typename Field>
-bool WriteEntry(const SettingEntry<Key, Field>& entry, const COvGlobals& globals)
+bool WriteEntry(const SettingEntry<Key, Field>& entry, const Field& field)
 {
     if constexpr (kWritable<Key, Field>)
-        return entry.key->Write(StoredForm(entry, globals));
+        return entry.key->Write(StoredForm(entry, field));
     else
         return false;
 }
@@ -164,8 +162,13 @@ using namespace ovglobals_table;
 
 COvGlobals::COvGlobals()
 {
-    for (const AnySettingEntry& any : kSettingTable)
-        std::visit([this](const auto& entry) { Assign(entry, *this, DefaultOf(*entry.key)); }, any);
+    for (const AnySettingEntry& any : kSettingTable) {
+        std::visit(
+            [this](const auto& entry) {
+                Assign(entry, Writable(this->*entry.field), DefaultOf(*entry.key));
+            },
+            any);
+    }
 }
 
 COvGlobals::~COvGlobals() = default;
@@ -174,8 +177,7 @@ int COvGlobals::Load()
 {
     m_strProgramFolder = ProgramFolder();
     m_strChimePath = m_strProgramFolder + QStringLiteral("/Chime.wav");
-    for (std::size_t i = 0; i < std::size(kSettingTable); ++i)
-        std::visit([this](const auto& entry) { LoadEntry(entry, *this); }, kSettingTable[i]);
+    for (std::size_t i = 0; i < std::size(kSettingTable); ++i) LoadEntryAt(i);
     m_bCutListMode = m_bSingleFileMode;
     g_bLoopPreview = kLoopPreview.Read() ? 1 : 0;
     g_strTempPath = TempFolderInUse(m_strTempPath);
@@ -187,7 +189,7 @@ int COvGlobals::Save()
     for (const AnySettingEntry& any : kSettingTable) {
         std::visit(
             [this](const auto& entry) {
-                if (entry.flags & kAtExit) WriteEntry(entry, *this);
+                if (entry.flags & kAtExit) WriteEntry(entry, (this->*entry.field).get());
             },
             any);
     }
@@ -201,9 +203,10 @@ void COvGlobals::SetEntry(std::size_t index, const Value& value)
     std::visit(
         [&](const auto& entry) {
             using Entry = std::decay_t<decltype(entry)>;
-            if constexpr (std::is_same_v<decltype(Entry::field), Field COvGlobals::*>) {
-                Take(this->*entry.field, value);
-                if (entry.flags & kOnSet) WriteEntry(entry, *this);
+            if constexpr (std::is_same_v<decltype(Entry::field),
+                                         ReadOnlyField<Field> COvGlobals::*>) {
+                Take(Writable(this->*entry.field), value);
+                if (entry.flags & kOnSet) WriteEntry(entry, (this->*entry.field).get());
             }  // else never: SettingField<Field> names only entries of this field type
         },
         kSettingTable[index]);
@@ -244,10 +247,21 @@ void COvGlobals::Set(SettingField<DeviceGuid> field, const DeviceGuid& value)
     SetEntry<DeviceGuid>(field.Index(), value);
 }
 
+void COvGlobals::SetSingleFileMode(bool on)
+{
+    Set(&COvGlobals::m_bSingleFileMode, on);
+    m_bCutListMode = on;
+}
+
 void COvGlobals::LoadSetting(SettingRef field)
 {
-    std::visit([this](const auto& entry) { LoadEntry(entry, *this); },
-               kSettingTable[field.Index()]);
+    LoadEntryAt(field.Index());
+}
+
+void COvGlobals::LoadEntryAt(std::size_t index)
+{
+    std::visit([this](const auto& entry) { LoadEntry(entry, *this, Writable(this->*entry.field)); },
+               kSettingTable[index]);
 }
 
 void COvGlobals::LoadDeviceSettings()

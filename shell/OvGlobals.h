@@ -2,8 +2,10 @@
 // is an entry of one table (shell/OvGlobalsTable.h: key, field, when it is stored, conversion),
 // which the constructor (defaults), Load (start-up), Save (exit) and Set (a change) all walk, so
 // that no writer can change a field without its stored value following, as and when its entry
-// says. Every subsystem reads the public fields directly and changes them through Set. The
-// program-wide values held outside the object (temp folder, loop preview) are set by Load too.
+// says. Every subsystem reads the public fields directly, as plain values; the stored ones and
+// those Load derives are ReadOnlyField, which only COvGlobals writes, so a change outside it goes
+// through Set and a hand write does not compile. The program-wide values held outside the object
+// (temp folder, loop preview) are set by Load too.
 #pragma once
 #include "engine/ShellServices.h"
 #include "library/TuneDbSettings.h"
@@ -16,13 +18,38 @@
 
 class COvGlobals;
 
+// A field of COvGlobals that is read everywhere and written only by COvGlobals. It reads as a
+// const T (it converts to const T&; `->` and get() reach the value's members); its assignments
+// and copies are private to COvGlobals, so a write from outside does not compile. Where a
+// template deduces the type from the field (std::array's ==, a lambda's return), read get().
+template <typename T>
+class ReadOnlyField {
+public:
+    ReadOnlyField() = default;
+    operator const T&() const noexcept { return m_value; }
+    const T& get() const noexcept { return m_value; }
+    const T* operator->() const noexcept { return &m_value; }
+
+private:
+    friend class COvGlobals;
+    ReadOnlyField(const ReadOnlyField&) = default;
+    ReadOnlyField& operator=(const ReadOnlyField&) = default;
+    ReadOnlyField& operator=(const T& value)
+    {
+        m_value = value;
+        return *this;
+    }
+
+    T m_value{};
+};
+
 // One entry of the settings table, named by the field it fills: made only from a constant member
 // pointer, while compiling, and a field with no entry does not compile. A SettingField<T> names an
 // entry that Set can write (its field holds a T).
 class SettingRef {
 public:
     template <typename T>
-    consteval SettingRef(T COvGlobals::*field);
+    consteval SettingRef(ReadOnlyField<T> COvGlobals::*field);
     std::size_t Index() const { return m_index; }
 
 protected:
@@ -36,7 +63,7 @@ private:
 template <typename T>
 class SettingField : public SettingRef {
 public:
-    consteval SettingField(T COvGlobals::*field);
+    consteval SettingField(ReadOnlyField<T> COvGlobals::*field);
 };
 
 class COvGlobals {
@@ -88,6 +115,8 @@ public:
     void Set(SettingField<QString> field, const QString& value);
     void Set(SettingField<FmtField> field, const QString& text);  // as SetFmtField cuts it
     void Set(SettingField<DeviceGuid> field, const DeviceGuid& value);
+    // Single-file mode on or off: Set of the stored setting, and the cut list mode with it.
+    void SetSingleFileMode(bool on);
     // Reads one entry of the table from the store into its field, as Load does.
     void LoadSetting(SettingRef field);
 
@@ -126,98 +155,117 @@ public:
 
     // The stored settings: each has one entry in shell/OvGlobalsTable.h, which gives its key (value
     // name, default, rule) and conversion; the constructor sets every one to its key's default.
-    // Read them directly; change them only through Set.
-    int m_nAutoSaveDefault{};
-    int m_nDontUsePeakFile{};
-    int m_nShowSplash{};
-    int m_nSpectroLinear{};      // 0 linear, 1 logarithmic frequency axis
-    int m_nSpectroLogAmp{};      // 0 linear, 1 logarithmic level scale
-    int m_nSpectroDecimation{};  // resolution exponent, -6..6
-    int m_nDispTimeAxis{};
-    int m_nDispFontSize{};  // points x 10, at least 20
-    int m_nTimeFormat{};
-    int m_nSpectroPalette{};  // 0..9
-    int m_nSpectroScale{};    // frequency labels shown
-    int m_nSpectroFFTSize{};  // power of two, 32..131072
-    int m_nSpectroHiResFFT{};
-    int m_nSpectroWindow{};   // window function index, 0..9
-    double m_dSpectroFMin{};  // Hz
-    double m_dSpectroFMax{};  // Hz
-    bool m_bSpectroFDef{};
-    double m_dLeftMargin{};  // inches
-    double m_dRightMargin{};
-    double m_dTopMargin{};
-    double m_dBottomMargin{};
-    int m_nPrintInfoFlags{};
-    int m_nReactionTime{};  // ms
-    int m_nAskSaveCutList{};
-    bool m_bLockMarkers{};
-    int m_nMinMousePixels{};
-    int m_nPlayFromCursor{};
-    int m_nVuScale{};
-    bool m_bDefaultColors{};
-    bool m_bUseStatusProgress{};
-    bool m_bRecallLastPreset{};
-    bool m_bDispAmpLabels{};
-    bool m_bOpenLastEdited{};
-    int m_nDispAmpFormat{};
-    bool m_bTrackPlayback{};
-    int m_nWMACodecIdx{};   // list index, >= 0
-    int m_nWMAFormatIdx{};  // list index, >= 0
-    int m_nWMAVbr{};
-    bool m_bReInitOnPlay{};
-    bool m_bAutoCDDB{};
-    bool m_bRipCreatePlaylist{};
-    int m_nRipLimitFactor{};  // 1..12
-    bool m_bRipOpenFiles{};
-    bool m_bRipJitter{};
-    bool m_bRipLimitSpeed{};
-    bool m_bRipOverwriteFiles{};
-    QString m_strRipFormat;
-    int m_nBurnSpeed{};  // index into the drive's write speeds, >= 0
-    int m_nBurnMode{};   // 0 disc-at-once, 1 session-at-once, 2 track-at-once
-    bool m_bBurnOPC{};
-    bool m_bBurnBUP{};
-    int m_nBurnConnectType{};
-    bool m_bBurnWriteCDText{};
-    double m_dBurnGapSec{};  // seconds, 0..20; stored in hundredths
-    int m_nDispLimit{};      // samples; stored in millions
-    int m_nPreRollBuffs{};   // at most 18
-    bool m_bCleanDisp{};
-    QString m_strPresetPath;       // its default is known at run time: set by Load
-    QString m_strTempPath;         // its default is known at run time: set by Load
-    QString m_strTuneLibraryRoot;  // its default is known at run time: set by Load; ends in '/'
-    FmtField m_szFmtList{};
-    FmtField m_szFmtCheck{};
-    bool m_bUseTagInfo{};
-    int m_nUseDirTagInfo{};
-    bool m_bCheckForDupes{};
-    bool m_bViewPlaylist{};
-    COLORREF m_crBkColor{};
-    COLORREF m_crFgColor{};
-    COLORREF m_crWfmColor{};
-    COLORREF m_crSpecAnalWf{};
-    COLORREF m_crSpecAnalBk{};
-    int m_nDriverTechnology{};  // 1 DirectSound-style device, 0 multimedia wave devices
-    DeviceGuid m_guidDevOut{};
-    DeviceGuid m_guidDevIn{};
-    int m_nMMERecDev{};   // list position, 0 = default device
-    int m_nMMEPlayDev{};  // list position, 0 = default device
-    bool m_bUseSounds{};
-    bool m_bSingleFileMode{};
-    unsigned m_nWarningFlags{};  // one bit per optional warning, set = shown; never written
+    // Read them directly, as plain values; change them only through Set (a write elsewhere does
+    // not compile).
+    ReadOnlyField<int> m_nAutoSaveDefault;
+    ReadOnlyField<int> m_nDontUsePeakFile;
+    ReadOnlyField<int> m_nShowSplash;
+    ReadOnlyField<int> m_nSpectroLinear;      // 0 linear, 1 logarithmic frequency axis
+    ReadOnlyField<int> m_nSpectroLogAmp;      // 0 linear, 1 logarithmic level scale
+    ReadOnlyField<int> m_nSpectroDecimation;  // resolution exponent, -6..6
+    ReadOnlyField<int> m_nDispTimeAxis;
+    ReadOnlyField<int> m_nDispFontSize;  // points x 10, at least 20
+    ReadOnlyField<int> m_nTimeFormat;
+    ReadOnlyField<int> m_nSpectroPalette;  // 0..9
+    ReadOnlyField<int> m_nSpectroScale;    // frequency labels shown
+    ReadOnlyField<int> m_nSpectroFFTSize;  // power of two, 32..131072
+    ReadOnlyField<int> m_nSpectroHiResFFT;
+    ReadOnlyField<int> m_nSpectroWindow;   // window function index, 0..9
+    ReadOnlyField<double> m_dSpectroFMin;  // Hz
+    ReadOnlyField<double> m_dSpectroFMax;  // Hz
+    ReadOnlyField<bool> m_bSpectroFDef;
+    ReadOnlyField<double> m_dLeftMargin;  // inches
+    ReadOnlyField<double> m_dRightMargin;
+    ReadOnlyField<double> m_dTopMargin;
+    ReadOnlyField<double> m_dBottomMargin;
+    ReadOnlyField<int> m_nPrintInfoFlags;
+    ReadOnlyField<int> m_nReactionTime;  // ms
+    ReadOnlyField<int> m_nAskSaveCutList;
+    ReadOnlyField<bool> m_bLockMarkers;
+    ReadOnlyField<int> m_nMinMousePixels;
+    ReadOnlyField<int> m_nPlayFromCursor;
+    ReadOnlyField<int> m_nVuScale;
+    ReadOnlyField<bool> m_bDefaultColors;
+    ReadOnlyField<bool> m_bUseStatusProgress;
+    ReadOnlyField<bool> m_bRecallLastPreset;
+    ReadOnlyField<bool> m_bDispAmpLabels;
+    ReadOnlyField<bool> m_bOpenLastEdited;
+    ReadOnlyField<int> m_nDispAmpFormat;
+    ReadOnlyField<bool> m_bTrackPlayback;
+    ReadOnlyField<int> m_nWMACodecIdx;   // list index, >= 0
+    ReadOnlyField<int> m_nWMAFormatIdx;  // list index, >= 0
+    ReadOnlyField<int> m_nWMAVbr;
+    ReadOnlyField<bool> m_bReInitOnPlay;
+    ReadOnlyField<bool> m_bAutoCDDB;
+    ReadOnlyField<bool> m_bRipCreatePlaylist;
+    ReadOnlyField<int> m_nRipLimitFactor;  // 1..12
+    ReadOnlyField<bool> m_bRipOpenFiles;
+    ReadOnlyField<bool> m_bRipJitter;
+    ReadOnlyField<bool> m_bRipLimitSpeed;
+    ReadOnlyField<bool> m_bRipOverwriteFiles;
+    ReadOnlyField<QString> m_strRipFormat;
+    ReadOnlyField<int> m_nBurnSpeed;  // index into the drive's write speeds, >= 0
+    ReadOnlyField<int> m_nBurnMode;   // 0 disc-at-once, 1 session-at-once, 2 track-at-once
+    ReadOnlyField<bool> m_bBurnOPC;
+    ReadOnlyField<bool> m_bBurnBUP;
+    ReadOnlyField<int> m_nBurnConnectType;
+    ReadOnlyField<bool> m_bBurnWriteCDText;
+    ReadOnlyField<double> m_dBurnGapSec;  // seconds, 0..20; stored in hundredths
+    ReadOnlyField<int> m_nDispLimit;      // samples; stored in millions
+    ReadOnlyField<int> m_nPreRollBuffs;   // at most 18
+    ReadOnlyField<bool> m_bCleanDisp;
+    ReadOnlyField<QString> m_strPresetPath;  // its default is known at run time: set by Load
+    ReadOnlyField<QString> m_strTempPath;    // its default is known at run time: set by Load
+    // Its default is known at run time: set by Load. Ends in '/'.
+    ReadOnlyField<QString> m_strTuneLibraryRoot;
+    ReadOnlyField<FmtField> m_szFmtList;
+    ReadOnlyField<FmtField> m_szFmtCheck;
+    ReadOnlyField<bool> m_bUseTagInfo;
+    ReadOnlyField<int> m_nUseDirTagInfo;
+    ReadOnlyField<bool> m_bCheckForDupes;
+    ReadOnlyField<bool> m_bViewPlaylist;
+    ReadOnlyField<COLORREF> m_crBkColor;
+    ReadOnlyField<COLORREF> m_crFgColor;
+    ReadOnlyField<COLORREF> m_crWfmColor;
+    ReadOnlyField<COLORREF> m_crSpecAnalWf;
+    ReadOnlyField<COLORREF> m_crSpecAnalBk;
+    // 1 DirectSound-style device, 0 multimedia wave devices.
+    ReadOnlyField<int> m_nDriverTechnology;
+    ReadOnlyField<DeviceGuid> m_guidDevOut;
+    ReadOnlyField<DeviceGuid> m_guidDevIn;
+    ReadOnlyField<int> m_nMMERecDev;   // list position, 0 = default device
+    ReadOnlyField<int> m_nMMEPlayDev;  // list position, 0 = default device
+    ReadOnlyField<bool> m_bUseSounds;
+    ReadOnlyField<bool> m_bSingleFileMode;
+    // One bit per optional warning, set = shown; never written.
+    ReadOnlyField<unsigned> m_nWarningFlags;
 
-    // Values of the session that are not stored, or are derived from stored ones.
+    // Values Load derives, read-only like the stored ones: Load sets them, and SetSingleFileMode
+    // keeps the cut list mode in step.
+    ReadOnlyField<QString> m_strProgramFolder;
+    ReadOnlyField<QString> m_strChimePath;
+    ReadOnlyField<bool> m_bCutListMode;  // always equal to m_bSingleFileMode
+
+    // Values of the session alone, never stored: a write passes no store by, so they stay plain
+    // fields (the tune library's services set m_bTuneLibraryOpen as its window opens and closes).
     QString m_strDefaultFolder = QStringLiteral("/");
-    QString m_strProgramFolder;  // set by Load
-    QString m_strChimePath;      // set by Load
     SkinBlock m_Skin;
     bool m_bTuneLibraryOpen = false;
-    bool m_bCutListMode = false;  // always equal to m_bSingleFileMode
 
 private:
+    // The one way in to a read-only field's value, for COvGlobals and the test seam below.
+    template <typename T>
+    static T& Writable(ReadOnlyField<T>& field)
+    {
+        return field.m_value;
+    }
     template <typename Field, typename Value>
     void SetEntry(std::size_t index, const Value& value);
+    void LoadEntryAt(std::size_t index);  // the table's entry at index
+
+    // Tests only (tests/shell/OvGlobalsTestAccess.h): puts a value in a field without the store,
+    // to build the expected state of a load and to reach values Set never writes.
+    friend struct OvGlobalsTestAccess;
 };
 
 // COvGlobals::Set's field argument, checked while compiling, and the entries of its table.

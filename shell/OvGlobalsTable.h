@@ -78,7 +78,7 @@ struct SettingEntry {
     using Stored = decltype(DefaultOf(std::declval<const Key&>()));
 
     const Key* key;
-    Field COvGlobals::*field;
+    ReadOnlyField<Field> COvGlobals::*field;
     unsigned flags = 0;
     // Stored form to field; null: the stored value as it is.
     void (*assign)(Field& field, const Stored& stored) = nullptr;
@@ -104,7 +104,8 @@ struct SettingEntry {
 };
 
 template <typename Key, typename Field>
-constexpr SettingEntry<Key, Field> Row(const Key& key, Field COvGlobals::*field, unsigned flags = 0)
+constexpr SettingEntry<Key, Field> Row(const Key& key, ReadOnlyField<Field> COvGlobals::*field,
+                                       unsigned flags = 0)
 {
     return {&key, field, flags};
 }
@@ -240,7 +241,7 @@ inline constexpr AnySettingEntry kSettingTable[] = {
 
 // The entry whose field is `field`, while compiling; with `writable`, only one Set may write.
 template <typename T>
-consteval std::size_t IndexOf(T COvGlobals::*field, bool writable)
+consteval std::size_t IndexOf(ReadOnlyField<T> COvGlobals::*field, bool writable)
 {
     for (std::size_t i = 0; i < std::size(kSettingTable); ++i) {
         const bool found = std::visit(
@@ -259,13 +260,13 @@ consteval std::size_t IndexOf(T COvGlobals::*field, bool writable)
 }  // namespace ovglobals_table
 
 template <typename T>
-consteval SettingRef::SettingRef(T COvGlobals::*field)
+consteval SettingRef::SettingRef(ReadOnlyField<T> COvGlobals::*field)
     : m_index(ovglobals_table::IndexOf(field, false))
 {
 }
 
 template <typename T>
-consteval SettingField<T>::SettingField(T COvGlobals::*field)
+consteval SettingField<T>::SettingField(ReadOnlyField<T> COvGlobals::*field)
     : SettingRef(Checked{}, ovglobals_table::IndexOf(field, true))
 {
 }

@@ -202,8 +202,7 @@ void CWavorApp::AddToRecentFileList(const QString& path)
 
 void CWavorApp::SetSingleFileMode(bool on)
 {
-    m_Globals.Set(&COvGlobals::m_bSingleFileMode, on);
-    m_Globals.m_bCutListMode = on;
+    m_Globals.SetSingleFileMode(on);
 }
 
 void CWavorApp::SetVuScale(int scale)

@@ -49,7 +49,7 @@ void CWavorApp::InstallRecordingHooks(MainFrameServices& hooks)
                                                        : entry.description);
         return texts;
     };
-    services.selectedInput = [this] {
+    services.selectedInput = [this]() -> int {
         if (m_Globals.m_nDriverTechnology == 0) return m_Globals.m_nMMERecDev;
         return CIOPrefs::PositionOf(ListAlsaDevices(true), m_Globals.m_guidDevIn);
     };

@@ -69,10 +69,10 @@ protected:
         options.applicationsFolder = TestFolder() + "/applications";
         ASSERT_TRUE(m_app->InitInstance(options));
         COvGlobals& g = m_app->m_Globals;
-        g.m_bAutoCDDB = false;
-        g.m_bRipOpenFiles = true;
-        g.m_bRipCreatePlaylist = true;
-        g.m_bUseSounds = false;
+        g.Set(&COvGlobals::m_bAutoCDDB, false);
+        g.Set(&COvGlobals::m_bRipOpenFiles, true);
+        g.Set(&COvGlobals::m_bRipCreatePlaylist, true);
+        g.Set(&COvGlobals::m_bUseSounds, false);
         TestMessages().Clear();
     }
     void TearDown() override
@@ -132,7 +132,7 @@ protected:
 TEST_F(CdRipMenu, TheMenuCommandOpensTheRipperOnceAndRaisesItAfterwards)
 {
     ASSERT_EQ(g_pCdRip, nullptr);
-    m_app->m_Globals.m_bAutoCDDB = true;  // the disc is looked up when it is read
+    m_app->m_Globals.Set(&COvGlobals::m_bAutoCDDB, true);  // the disc is looked up when it is read
     CCDRip* window = OpenFromMenu();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());

@@ -113,7 +113,7 @@ QString WriteShellWave(const QString& path)
 TEST(AppTuneLibraryServices, OpenTuneLibraryShowsTheLibraryAndItsMenuBar)
 {
     COvGlobals globals;
-    globals.m_strTuneLibraryRoot = TestFolder() + "/library/";
+    globals.Set(&COvGlobals::m_strTuneLibraryRoot, TestFolder() + "/library/");
     QDir().mkpath(TestFolder() + "/library");
     SetTuneDbSettingsSource([&] { return globals.TuneLibrarySettings(); });
     FlagHost host(globals);
@@ -177,7 +177,7 @@ TEST(AppTuneLibraryServices, OpenTuneLibraryFindsTheDatabaseWhateverTheRootsEnd)
     for (const QString& root : {folder, folder + "/", folder + "//"}) {
         SCOPED_TRACE(root.toStdString());
         COvGlobals globals;
-        globals.m_strTuneLibraryRoot = root;
+        globals.Set(&COvGlobals::m_strTuneLibraryRoot, root);
         LibraryFrame library(globals);
         COVPlaylistDoc* doc = library.OpenTuneLibrary();
         ASSERT_NE(doc, nullptr);
@@ -244,7 +244,7 @@ TEST(AppTuneLibraryServices, LibraryOnAFreshAccountSavesInItsDefaultFolder)
 TEST(TuneLibPrefDlg, PreviewMoveUpAndStoredPatterns)
 {
     COvGlobals globals;  // defaults "3210" and "0111"
-    globals.m_strTuneLibraryRoot = "/music/lib/";
+    globals.Set(&COvGlobals::m_strTuneLibraryRoot, "/music/lib/");
     CTuneLibPrefDlg page(globals);
     EXPECT_EQ(page.PathEdit()->text(), "/music/lib");
     QListWidget* list = page.PatternList();

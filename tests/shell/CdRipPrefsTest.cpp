@@ -79,7 +79,7 @@ TEST(CdRipOptions, TheTemplateFollowsTicksOrderAndSeparator)
 TEST(CdRipOptions, SavingWritesTheFlagsFactorRowsAndTemplate)
 {
     COvGlobals globals;
-    globals.m_nRipLimitFactor = 0;  // shown and saved as 4
+    globals.Set(&COvGlobals::m_nRipLimitFactor, 0);  // shown and saved as 4
     CCDRipOptions page(globals);
     EXPECT_EQ(page.SpeedList()->currentText(), QStringLiteral("4X"));
     page.JitterCheck()->setChecked(true);

@@ -284,7 +284,7 @@ TEST(SpectroPrefs, StoredValuesWithoutAControlItem)
     CWavorApp app;
     app.m_Globals.Load();
     // The settings object refuses a size that is no power of two; the page shows what it holds.
-    app.m_Globals.m_nSpectroFFTSize = 1000;
+    app.m_Globals.Set(&COvGlobals::m_nSpectroFFTSize, 1000);
     CSpectroPrefs page(app);
     const SpectroPrefsValues v = page.FromControls();
     EXPECT_EQ(v.fftItem, -1);

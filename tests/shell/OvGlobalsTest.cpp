@@ -2,6 +2,7 @@
 #include "engine/ShellServices.h"
 #include "platform/profile/Profile.h"
 #include "shell/OvGlobals.h"
+#include "tests/shell/OvGlobalsTestAccess.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -16,10 +17,22 @@
 #include <QVariant>
 #include <functional>
 #include <map>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace {
+
+// A stored setting reads as a plain value but takes no assignment outside COvGlobals: a change
+// goes through Set, which stores it as its entry says.
+static_assert(!std::is_assignable_v<decltype((std::declval<COvGlobals&>().m_nVuScale)), int>);
+static_assert(
+    !std::is_assignable_v<decltype((std::declval<COvGlobals&>().m_strTempPath)), QString>);
+static_assert(!std::is_assignable_v<decltype((std::declval<COvGlobals&>().m_nVuScale)),
+                                    const ReadOnlyField<int>&>);
+static_assert(
+    std::is_convertible_v<decltype((std::declval<const COvGlobals&>().m_nVuScale)), const int&>);
 
 // One stored value of a fixture. `saved` is the text Save writes back: nullptr when it equals the
 // stored value, "" when Save does not write the value at all.
@@ -78,10 +91,19 @@ void ExpectLoadedFieldsEqual(const COvGlobals& expected, const COvGlobals& actua
     for (const ovglobals_table::AnySettingEntry& any : ovglobals_table::kSettingTable) {
         std::visit(
             [&](const auto& entry) {
-                EXPECT_TRUE(actual.*entry.field == expected.*entry.field) << NameOf(*entry.key);
+                EXPECT_TRUE((actual.*entry.field).get() == (expected.*entry.field).get())
+                    << NameOf(*entry.key);
             },
             any);
     }
+}
+
+// The values Load derives from the program's place, as it sets them.
+void PutProgramPaths(COvGlobals& g)
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    OvGlobalsTestAccess::Put(g, &COvGlobals::m_strProgramFolder, folder);
+    OvGlobalsTestAccess::Put(g, &COvGlobals::m_strChimePath, folder + "/Chime.wav");
 }
 
 const COvGlobals::DeviceGuid kGuidIn = GuidOf(1);
@@ -183,88 +205,86 @@ const std::vector<StoredRow> kEverySetting = {
 COvGlobals EverySettingExpected()
 {
     COvGlobals g;
-    g.m_strProgramFolder = QCoreApplication::applicationDirPath();
-    g.m_strChimePath = g.m_strProgramFolder + "/Chime.wav";
-    g.m_strPresetPath = "/srv/presets";
-    g.m_strTempPath = "/scratch/wavs";
-    g.m_bUseSounds = false;
-    g.m_guidDevIn = kGuidIn;
-    g.m_guidDevOut = kGuidOut;
-    g.m_nMMERecDev = 3;
-    g.m_nMMEPlayDev = 2;
-    g.m_bAutoCDDB = false;
-    g.m_nWMACodecIdx = 4;
-    g.m_nWMAFormatIdx = 7;
-    g.m_nWMAVbr = 1;
-    g.m_bReInitOnPlay = true;
-    g.m_bOpenLastEdited = true;
-    g.m_bTrackPlayback = true;
-    g.m_bCleanDisp = false;
-    g.m_nSpectroLinear = 1;
-    g.m_nSpectroLogAmp = 1;
-    g.m_nSpectroDecimation = -3;
-    g.m_nSpectroPalette = 7;
-    g.m_nSpectroScale = 1;
-    g.m_nSpectroFFTSize = 4096;
-    g.m_dSpectroFMin = 25.5;
-    g.m_dSpectroFMax = 12000.25;
-    g.m_bSpectroFDef = false;
-    g.m_nSpectroWindow = 9;
-    g.m_nSpectroHiResFFT = 1;
-    g.m_bRipCreatePlaylist = false;
-    g.m_bRipOpenFiles = true;
-    g.m_bRipJitter = true;
-    g.m_bRipLimitSpeed = true;
-    g.m_bRipOverwriteFiles = true;
-    g.m_nRipLimitFactor = 12;
-    g.m_strRipFormat = "<Artist> - <Title>";
-    g.m_strTuneLibraryRoot = "/srv/music/lib/";
-    g.m_bUseTagInfo = false;
-    g.m_nUseDirTagInfo = 5;
-    g.m_bCheckForDupes = false;
-    g.m_bViewPlaylist = true;
-    COvGlobals::SetFmtField(g.m_szFmtList, "0123");
-    COvGlobals::SetFmtField(g.m_szFmtCheck, "1010");
-    g.m_nBurnSpeed = 6;
-    g.m_nBurnMode = 0;
-    g.m_bBurnOPC = false;
-    g.m_bBurnBUP = false;
-    g.m_nBurnConnectType = 3;
-    g.m_bBurnWriteCDText = true;
-    g.m_dBurnGapSec = 1.5;
-    g.m_nShowSplash = 0;
-    g.m_bSingleFileMode = true;
-    g.m_bCutListMode = true;
-    g.m_nAskSaveCutList = 1;
-    g.m_nPreRollBuffs = 12;
-    g.m_nAutoSaveDefault = 0;
-    g.m_nDontUsePeakFile = 1;
-    g.m_nTimeFormat = 2;
-    g.m_nDriverTechnology = 0;
-    g.m_nDispTimeAxis = 0;
-    g.m_nDispFontSize = 120;
-    g.m_nDispAmpFormat = 1;
-    g.m_bDispAmpLabels = false;
-    g.m_nDispLimit = 250'000'000;
-    g.m_nPrintInfoFlags = 5;
-    g.m_nMinMousePixels = 9;
-    g.m_nReactionTime = 250;
-    g.m_nVuScale = 1;
-    g.m_nPlayFromCursor = 1;
-    g.m_bRecallLastPreset = true;
-    g.m_bDefaultColors = true;
-    g.m_bUseStatusProgress = true;
-    g.m_bLockMarkers = true;
-    g.m_nWarningFlags = 5;
-    g.m_crSpecAnalWf = 255;
-    g.m_crSpecAnalBk = 65280;
-    g.m_crBkColor = 0x302010;
-    g.m_crFgColor = 0x030201;
-    g.m_crWfmColor = 0x3264C8;
-    g.m_dLeftMargin = 1.25;
-    g.m_dRightMargin = 0.75;
-    g.m_dTopMargin = 1.0;
-    g.m_dBottomMargin = 2.5;
+    PutProgramPaths(g);
+    OvGlobalsTestAccess::Put(g, &COvGlobals::m_nWarningFlags, 5);  // Set never writes it
+    g.SetSingleFileMode(true);
+    g.Set(&COvGlobals::m_strPresetPath, "/srv/presets");
+    g.Set(&COvGlobals::m_strTempPath, "/scratch/wavs");
+    g.Set(&COvGlobals::m_bUseSounds, false);
+    g.Set(&COvGlobals::m_guidDevIn, kGuidIn);
+    g.Set(&COvGlobals::m_guidDevOut, kGuidOut);
+    g.Set(&COvGlobals::m_nMMERecDev, 3);
+    g.Set(&COvGlobals::m_nMMEPlayDev, 2);
+    g.Set(&COvGlobals::m_bAutoCDDB, false);
+    g.Set(&COvGlobals::m_nWMACodecIdx, 4);
+    g.Set(&COvGlobals::m_nWMAFormatIdx, 7);
+    g.Set(&COvGlobals::m_nWMAVbr, 1);
+    g.Set(&COvGlobals::m_bReInitOnPlay, true);
+    g.Set(&COvGlobals::m_bOpenLastEdited, true);
+    g.Set(&COvGlobals::m_bTrackPlayback, true);
+    g.Set(&COvGlobals::m_bCleanDisp, false);
+    g.Set(&COvGlobals::m_nSpectroLinear, 1);
+    g.Set(&COvGlobals::m_nSpectroLogAmp, 1);
+    g.Set(&COvGlobals::m_nSpectroDecimation, -3);
+    g.Set(&COvGlobals::m_nSpectroPalette, 7);
+    g.Set(&COvGlobals::m_nSpectroScale, 1);
+    g.Set(&COvGlobals::m_nSpectroFFTSize, 4096);
+    g.Set(&COvGlobals::m_dSpectroFMin, 25.5);
+    g.Set(&COvGlobals::m_dSpectroFMax, 12000.25);
+    g.Set(&COvGlobals::m_bSpectroFDef, false);
+    g.Set(&COvGlobals::m_nSpectroWindow, 9);
+    g.Set(&COvGlobals::m_nSpectroHiResFFT, 1);
+    g.Set(&COvGlobals::m_bRipCreatePlaylist, false);
+    g.Set(&COvGlobals::m_bRipOpenFiles, true);
+    g.Set(&COvGlobals::m_bRipJitter, true);
+    g.Set(&COvGlobals::m_bRipLimitSpeed, true);
+    g.Set(&COvGlobals::m_bRipOverwriteFiles, true);
+    g.Set(&COvGlobals::m_nRipLimitFactor, 12);
+    g.Set(&COvGlobals::m_strRipFormat, "<Artist> - <Title>");
+    g.Set(&COvGlobals::m_strTuneLibraryRoot, "/srv/music/lib/");
+    g.Set(&COvGlobals::m_bUseTagInfo, false);
+    g.Set(&COvGlobals::m_nUseDirTagInfo, 5);
+    g.Set(&COvGlobals::m_bCheckForDupes, false);
+    g.Set(&COvGlobals::m_bViewPlaylist, true);
+    g.Set(&COvGlobals::m_szFmtList, "0123");
+    g.Set(&COvGlobals::m_szFmtCheck, "1010");
+    g.Set(&COvGlobals::m_nBurnSpeed, 6);
+    g.Set(&COvGlobals::m_nBurnMode, 0);
+    g.Set(&COvGlobals::m_bBurnOPC, false);
+    g.Set(&COvGlobals::m_bBurnBUP, false);
+    g.Set(&COvGlobals::m_nBurnConnectType, 3);
+    g.Set(&COvGlobals::m_bBurnWriteCDText, true);
+    g.Set(&COvGlobals::m_dBurnGapSec, 1.5);
+    g.Set(&COvGlobals::m_nShowSplash, 0);
+    g.Set(&COvGlobals::m_nAskSaveCutList, 1);
+    g.Set(&COvGlobals::m_nPreRollBuffs, 12);
+    g.Set(&COvGlobals::m_nAutoSaveDefault, 0);
+    g.Set(&COvGlobals::m_nDontUsePeakFile, 1);
+    g.Set(&COvGlobals::m_nTimeFormat, 2);
+    g.Set(&COvGlobals::m_nDriverTechnology, 0);
+    g.Set(&COvGlobals::m_nDispTimeAxis, 0);
+    g.Set(&COvGlobals::m_nDispFontSize, 120);
+    g.Set(&COvGlobals::m_nDispAmpFormat, 1);
+    g.Set(&COvGlobals::m_bDispAmpLabels, false);
+    g.Set(&COvGlobals::m_nDispLimit, 250'000'000);
+    g.Set(&COvGlobals::m_nPrintInfoFlags, 5);
+    g.Set(&COvGlobals::m_nMinMousePixels, 9);
+    g.Set(&COvGlobals::m_nReactionTime, 250);
+    g.Set(&COvGlobals::m_nVuScale, 1);
+    g.Set(&COvGlobals::m_nPlayFromCursor, 1);
+    g.Set(&COvGlobals::m_bRecallLastPreset, true);
+    g.Set(&COvGlobals::m_bDefaultColors, true);
+    g.Set(&COvGlobals::m_bUseStatusProgress, true);
+    g.Set(&COvGlobals::m_bLockMarkers, true);
+    g.Set(&COvGlobals::m_crSpecAnalWf, 255);
+    g.Set(&COvGlobals::m_crSpecAnalBk, 65280);
+    g.Set(&COvGlobals::m_crBkColor, 0x302010);
+    g.Set(&COvGlobals::m_crFgColor, 0x030201);
+    g.Set(&COvGlobals::m_crWfmColor, 0x3264C8);
+    g.Set(&COvGlobals::m_dLeftMargin, 1.25);
+    g.Set(&COvGlobals::m_dRightMargin, 0.75);
+    g.Set(&COvGlobals::m_dTopMargin, 1.0);
+    g.Set(&COvGlobals::m_dBottomMargin, 2.5);
     return g;
 }
 
@@ -318,12 +338,13 @@ TEST(OvGlobals, EmptySettingsLoadTheDefaults)
     loaded.Load();
 
     COvGlobals expected;
-    expected.m_strProgramFolder = QCoreApplication::applicationDirPath();
-    expected.m_strChimePath = expected.m_strProgramFolder + "/Chime.wav";
-    expected.m_strPresetPath = GetPresetFolder();
-    expected.m_strTempPath = DefaultTempFolder();
-    expected.m_strTuneLibraryRoot = COvGlobals::DefaultTuneLibraryRoot(
-        QStandardPaths::writableLocation(QStandardPaths::MusicLocation), DefaultTempFolder());
+    PutProgramPaths(expected);
+    expected.Set(&COvGlobals::m_strPresetPath, GetPresetFolder());
+    expected.Set(&COvGlobals::m_strTempPath, DefaultTempFolder());
+    expected.Set(
+        &COvGlobals::m_strTuneLibraryRoot,
+        COvGlobals::DefaultTuneLibraryRoot(
+            QStandardPaths::writableLocation(QStandardPaths::MusicLocation), DefaultTempFolder()));
     ExpectLoadedFieldsEqual(expected, loaded);
     EXPECT_EQ(COvGlobals::FmtFieldText(loaded.m_szFmtList), "3210");
     EXPECT_EQ(COvGlobals::FmtFieldText(loaded.m_szFmtCheck), "0111");
@@ -372,7 +393,7 @@ TEST(OvGlobals, BurnModeIsKeptUnderModeAndDaoIsReadWhenModeIsMissing)
         EXPECT_EQ(first.m_nBurnMode, c.expected);
 
         const int changed = (c.expected + 1) % 3;  // as the burner's options page would
-        first.m_nBurnMode = changed;
+        first.Set(&COvGlobals::m_nBurnMode, changed);
         first.Save();
         COvGlobals restarted;
         restarted.Load();
@@ -404,7 +425,7 @@ TEST(OvGlobals, FormatPatternsAreCutToFourCharacters)
         COvGlobals g;
         g.Load();
         EXPECT_EQ(COvGlobals::FmtFieldText(g.m_szFmtList), c.expected);
-        EXPECT_EQ(g.m_szFmtList[4], QChar());  // the terminator always stays
+        EXPECT_EQ(g.m_szFmtList.get()[4], QChar());  // the terminator always stays
         EXPECT_EQ(COvGlobals::FmtFieldText(g.m_szFmtCheck), "1111");
         g.Save();
         EXPECT_EQ(GetProfileString("TuneDB", "Fmtlist"), c.expected);
@@ -418,7 +439,7 @@ TEST(OvGlobals, CountsAndIndexesOutsideTheirRangeLoadAsTheDefault)
         const char* section;
         const char* name;
         const char* stored;
-        int COvGlobals::*field;
+        ReadOnlyField<int> COvGlobals::*field;
         int expected;
     };
     // clang-format off
@@ -487,10 +508,10 @@ TEST(OvGlobals, GapIsHeldInSecondsAndWrittenBackUnchanged)
 TEST(OvGlobals, CurrentValueIsTheDefaultOfTheRipAndTagOptions)
 {
     COvGlobals g;
-    g.m_bRipCreatePlaylist = false;
-    g.m_bUseTagInfo = false;
-    g.m_nUseDirTagInfo = 3;
-    g.m_bRipOverwriteFiles = true;  // loaded with a fixed default
+    g.Set(&COvGlobals::m_bRipCreatePlaylist, false);
+    g.Set(&COvGlobals::m_bUseTagInfo, false);
+    g.Set(&COvGlobals::m_nUseDirTagInfo, 3);
+    g.Set(&COvGlobals::m_bRipOverwriteFiles, true);  // loaded with a fixed default
     g.Load();
     EXPECT_FALSE(g.m_bRipCreatePlaylist);
     EXPECT_FALSE(g.m_bUseTagInfo);
@@ -501,22 +522,22 @@ TEST(OvGlobals, CurrentValueIsTheDefaultOfTheRipAndTagOptions)
 TEST(OvGlobals, DeviceIdsCopyAtMostSixteenBytesAndKeepTheRest)
 {
     COvGlobals g;
-    g.m_guidDevIn = GuidOf(0x40);
-    g.m_guidDevOut = GuidOf(0x80);
+    g.Set(&COvGlobals::m_guidDevIn, GuidOf(0x40));
+    g.Set(&COvGlobals::m_guidDevOut, GuidOf(0x80));
     Store({{"Wavor", "GuidDevIn", QByteArray("\x01\x02\x03\x04", 4)},
            {"Wavor", "GuidDevOut", QByteArray(20, '\x7F')}});
     g.LoadDeviceSettings();
     COvGlobals::DeviceGuid in = GuidOf(0x40);
     in[0] = 1, in[1] = 2, in[2] = 3, in[3] = 4;
-    EXPECT_EQ(g.m_guidDevIn, in);
+    EXPECT_EQ(g.m_guidDevIn.get(), in);
     COvGlobals::DeviceGuid out;
     out.fill(0x7F);
-    EXPECT_EQ(g.m_guidDevOut, out);
+    EXPECT_EQ(g.m_guidDevOut.get(), out);
 
     UseFreshSettings("none");
     g.LoadDeviceSettings();
-    EXPECT_EQ(g.m_guidDevIn, COvGlobals::DeviceGuid{});
-    EXPECT_EQ(g.m_guidDevOut, COvGlobals::DeviceGuid{});
+    EXPECT_EQ(g.m_guidDevIn.get(), COvGlobals::DeviceGuid{});
+    EXPECT_EQ(g.m_guidDevOut.get(), COvGlobals::DeviceGuid{});
 }
 
 TEST(OvGlobals, ColoursCombineTheLowBytesOfTheirComponents)
@@ -723,7 +744,7 @@ TEST(OvGlobals, SetWritesTheFieldAndTheStoreTogether)
     UseFreshSettings("guid");
     COvGlobals g;
     g.Set(&COvGlobals::m_guidDevIn, guid);
-    EXPECT_EQ(g.m_guidDevIn, guid);
+    EXPECT_EQ(g.m_guidDevIn.get(), guid);
     g.Save();
     EXPECT_EQ(GetProfileBinary("Wavor", "GuidDevIn"), Bytes(guid));
 }

@@ -125,8 +125,9 @@ std::vector<SoundDeviceEntry> FakeDevices(bool capture)
 TEST(IoPrefs, ListsTheDevicesAndSelectsTheStoredOnes)
 {
     CWavorApp app;
-    app.m_Globals.m_guidDevOut = *SoundDeviceIdFromName("plughw:0,0");
-    app.m_Globals.m_guidDevIn = *SoundDeviceIdFromName("hw:9,9");  // gone: the first item
+    app.m_Globals.Set(&COvGlobals::m_guidDevOut, *SoundDeviceIdFromName("plughw:0,0"));
+    // Gone: the first item.
+    app.m_Globals.Set(&COvGlobals::m_guidDevIn, *SoundDeviceIdFromName("hw:9,9"));
     int lists = 0;
     CIOPrefs page(app, [&lists](bool capture) {
         ++lists;

@@ -53,7 +53,7 @@ protected:
         m_app = StartTestApplication();
         ASSERT_NE(m_app, nullptr);
         // The multimedia driver on the test's devices; its messages go through the frame.
-        m_app->m_Globals.m_nDriverTechnology = 0;
+        m_app->m_Globals.Set(&COvGlobals::m_nDriverTechnology, 0);
         auto device = std::make_unique<CMMEAudio>();
         device->SetDeviceNames({"testout"}, {"testin"});
         device->SetInputDevice(0);

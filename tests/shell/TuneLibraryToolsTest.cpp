@@ -53,7 +53,7 @@ TEST(TuneLibraryTools, BurnerAndBatchEditorGetTheLibrarysTracks)
     }
     std::unique_ptr<CWavorApp> app = StartTestApplication();
     ASSERT_NE(app, nullptr);
-    app->m_Globals.m_strTuneLibraryRoot = root + "/";
+    app->m_Globals.Set(&COvGlobals::m_strTuneLibraryRoot, root + "/");
     CMainFrame* frame = app->GetMainFrame();
     ASSERT_TRUE(frame->TriggerCommand(AppCmd::kOpenTuneLibrary));
     QCoreApplication::processEvents();

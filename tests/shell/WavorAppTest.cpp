@@ -19,6 +19,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/RecentFileList.h"
 #include "platform/ui/UiChildFrame.h"
+#include "tests/shell/OvGlobalsTestAccess.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
@@ -97,7 +98,7 @@ TEST_F(WavorAppStart, AFirstStartMakesTheWindowsAndOpensNothing)
     ASSERT_NE(m_app->GetSoundIO(), nullptr);
     EXPECT_EQ(CWaveIO::Transport().Links().GetSoundDevice(), m_app->GetSoundIO());
     EXPECT_EQ(m_app->m_Globals.m_nDriverTechnology, 1);
-    EXPECT_EQ(m_app->m_Globals.m_guidDevOut, COvGlobals::DeviceGuid{});
+    EXPECT_EQ(m_app->m_Globals.m_guidDevOut.get(), COvGlobals::DeviceGuid{});
 }
 
 // The cursor window comes back at start when the program ended with it open; once the user
@@ -290,8 +291,9 @@ TEST_F(WavorAppStart, WritesItsDesktopEntryWithTheTemplatesMimeTypesWhenAsked)
 TEST_F(WavorAppStart, ShutDownWritesTheSettingsAndReleasesTheDevice)
 {
     ASSERT_TRUE(Start());
-    m_app->m_Globals.m_nPreRollBuffs = 12;
-    m_app->m_Globals.m_bOpenLastEdited = true;
+    // In memory only (Set would store it at once): the store holds it when the exit writes it.
+    OvGlobalsTestAccess::Put(m_app->m_Globals, &COvGlobals::m_nPreRollBuffs, 12);
+    m_app->m_Globals.Set(&COvGlobals::m_bOpenLastEdited, true);
     g_bLoopPreview = 0;
     EXPECT_EQ(m_app->ExitInstance(), 0);
     EXPECT_EQ(m_app->GetSoundIO(), nullptr);
@@ -368,7 +370,7 @@ TEST_F(WavorAppStart, UnsavedWorkAsksOnceWhicheverWayItIsClosedAndTheAnswerIsObe
                                  .arg(answer)
                                  .toStdString());
                 ASSERT_TRUE(Start({"--no-splash"}));
-                m_app->m_Globals.m_nAskSaveCutList = 0;
+                m_app->m_Globals.Set(&COvGlobals::m_nAskSaveCutList, 0);
                 m_app->SetSingleFileMode(work.fastEdit);
                 const QString path =
                     work.madeWave ? WriteWave("temp/ovtmp7.wav") : WriteWave("user/take.wav");
@@ -483,7 +485,7 @@ GapSec=150
     EXPECT_DOUBLE_EQ(g.m_dBurnGapSec, 1.5);
     EXPECT_EQ(g.m_nMMEPlayDev, 3);
     EXPECT_EQ(g_strTempPath, DefaultTempFolder());
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(g.m_guidDevOut.data()), 6), outId);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(g.m_guidDevOut->data()), 6), outId);
 
     // Written back: the device settings of the driver in use, then the settings object.
     WriteProfileInt(kSectionWavor, "MMEPlayDev", 9);  // must be rewritten from the field
@@ -522,9 +524,9 @@ TEST(WavorApp, WithNothingStoredTheDefaultsHold)
 TEST(WavorApp, DeviceSettingsOfTheMultimediaDriverWriteTheDeviceNumbers)
 {
     CWavorApp app;
-    app.m_Globals.m_nDriverTechnology = 0;
-    app.m_Globals.m_nMMERecDev = 2;
-    app.m_Globals.m_nMMEPlayDev = 1;
+    app.m_Globals.Set(&COvGlobals::m_nDriverTechnology, 0);
+    app.m_Globals.Set(&COvGlobals::m_nMMERecDev, 2);
+    app.m_Globals.Set(&COvGlobals::m_nMMEPlayDev, 1);
     app.SaveDeviceSettings();
     EXPECT_EQ(GetProfileInt(kSectionWavor, "DriverTechnology", 1), 0);
     EXPECT_EQ(GetProfileInt(kSectionWavor, "MMERecDev", 0), 2);
@@ -539,7 +541,7 @@ TEST(WavorApp, ChangingTheDriverReplacesTheDeviceObjectAtOnce)
     CSoundIO* first = app.GetSoundIO();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(dynamic_cast<CDirectSound*>(first), nullptr);
-    app.m_Globals.m_nDriverTechnology = 0;  // the message-driven device
+    app.m_Globals.Set(&COvGlobals::m_nDriverTechnology, 0);  // the message-driven device
     app.CreateAudioDevice();
     CSoundIO* second = app.GetSoundIO();
     ASSERT_NE(second, nullptr);

@@ -165,7 +165,8 @@ TEST(ToolWindowKeys, TheWindowTheUserWasInIsActiveAfterARunAndAfterAMessageBox)
 {
     KeysProgram program;
     ASSERT_NE(program.View(), nullptr);
-    program.globals.m_bUseStatusProgress = false;  // the run shows its progress window
+    // The run shows its progress window.
+    program.globals.Set(&COvGlobals::m_bUseStatusProgress, false);
     QWidget* window = program.Open(AppCmd::kLowPass);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(Activate(window));
