@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the whole suite with AddressSanitizer
 # and UndefinedBehaviorSanitizer, the engine and device tests again with ThreadSanitizer, and each
-# fuzz target over a fixed, repeatable series of inputs (FUZZ_RUNS, default 1000, at most
-# FUZZ_SECONDS each, default 60). First it checks every source file is laid out as .clang-format
+# fuzz target over a fixed, repeatable series of inputs (its corpus and FUZZ_RUNS new inputs,
+# default 1000, no total-time cap). First it checks every source file is laid out as .clang-format
 # says. The benchmarks are built in the sanitized tree, so that they keep compiling; they are not
 # run (build/release is the tree for measuring them).
 set -euo pipefail
@@ -24,7 +24,7 @@ export QT_QPA_PLATFORM=offscreen
 )
 
 # File readers against fuzzed input.
-FUZZ_RUNS=${FUZZ_RUNS:-1000} scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+FUZZ_RUNS=${FUZZ_RUNS:-1000} scripts/fuzz.sh
 
 # Everything, last, so that its summary closes the run.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0

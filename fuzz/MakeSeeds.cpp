@@ -326,6 +326,24 @@ QByteArray TuneDbBytes()
     return file.readAll();
 }
 
+// XML files in each encoding the document converts, with bytes beyond ASCII: declared
+// ISO-8859-1, Windows-1252 (with its unassigned bytes), valid UTF-8, undeclared Windows-1252
+// bytes, and an encoding the document keeps as bytes.
+void SavedXmlSeeds(const QString& folder)
+{
+    Write(folder, "latin1.xml",
+          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+          "<r a=\"caf\xe9\">\r\n  <t>na\xefve \x80 \xff</t>\r\n</r>\r\n");
+    Write(folder, "cp1252.xml",
+          "<?xml version='1.0' encoding='windows-1252'?>\n"
+          "<r t=\"\x80\x93\x94\"><t>\x8a\x9f \x81\x8d\x8f\x90\x9d \xe9</t><e/></r>\n");
+    Write(folder, "utf8.xml",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r><t>caf\xc3\xa9 \xe2\x82\xac</t></r>\n");
+    Write(folder, "undeclared.xml", "<r><t>caf\xe9 \x80</t></r>");
+    Write(folder, "other.xml",
+          "<?xml version=\"1.0\" encoding=\"KOI8-R\"?>\n<r><t>\xc1\xc2\xd7</t></r>\n");
+}
+
 // XML texts: the database, a playlist, a spectrum trace, and the parts of the syntax one at a
 // time (declaration with an encoding, comments, CDATA, processing instructions, DOCTYPE,
 // entities, attributes in both quotes, empty elements).
@@ -344,6 +362,7 @@ void XmlSeeds(const QString& root, const QByteArray& tuneDb, const QByteArray& p
           "  <t>text &quot;here&apos; &gt;</t>\r\n</r>\r\n");
     Write(folder, "crossed.xml", "<r><a><b></a></b><c></x></r>");
     Write(root + "/fuzz_tune_db_load", "OvTuneDb.xml", tuneDb);
+    SavedXmlSeeds(root + "/fuzz_xml_save");
 }
 
 // One list of each format the importer reads (every seed is tried as every format).
@@ -400,20 +419,22 @@ QByteArray TraceBytes()
     return text + "</Data>\r\n</OVSpectrum>\r\n";
 }
 
+// Runs the ffmpeg program (overwriting, quiet) with these arguments; the seed must be written.
+void RunFfmpeg(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"), QStringList{"-y", "-v", "error", "-nostdin"} + args);
+    FuzzCheck(process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+                  process.exitCode() == 0,
+              "ffmpeg writes a seed");
+}
+
 // Small videos of each container the program offers, from the ffmpeg program: picture and
 // sound, sound only, and a sound track that turns from stereo to mono half-way.
 void MediaSeeds(const QString& root)
 {
     const QString folder = root + "/fuzz_media_read";
     QDir().mkpath(folder);
-    const auto ffmpeg = [](const QStringList& args) {
-        QProcess process;
-        process.start(QStringLiteral("ffmpeg"),
-                      QStringList{"-y", "-v", "error", "-nostdin"} + args);
-        FuzzCheck(process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-                      process.exitCode() == 0,
-                  "ffmpeg writes a media seed");
-    };
     const QStringList picture{"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=0.2"};
     const QStringList sound{"-f", "lavfi", "-i",
                             "sine=frequency=440:sample_rate=8000:duration=0.4"};
@@ -426,28 +447,31 @@ void MediaSeeds(const QString& root)
         {"wmv2-wma2.asf", {"-c:v", "wmv2", "-c:a", "wmav2", "-b:a", "32k"}},
     };
     for (const auto& v : videos)
-        ffmpeg(picture + sound + v.codecs + QStringList{folder + "/" + v.name});
-    ffmpeg(sound + QStringList{"-c:a", "pcm_u8", folder + "/sound.wav"});
+        RunFfmpeg(picture + sound + v.codecs + QStringList{folder + "/" + v.name});
+    RunFfmpeg(sound + QStringList{"-c:a", "pcm_u8", folder + "/sound.wav"});
     // Two MP3 streams joined, stereo then mono, in an AVI.
     const QString stereo = FuzzFolder() + "/stereo.mp3", mono = FuzzFolder() + "/mono.mp3";
     const QStringList plain{"-c:a",        "libmp3lame", "-b:a",           "32k",
                             "-write_xing", "0",          "-id3v2_version", "0"};
-    ffmpeg(sound + plain + QStringList{"-ac", "2", stereo});
-    ffmpeg(sound + plain + QStringList{"-ac", "1", mono});
+    RunFfmpeg(sound + plain + QStringList{"-ac", "2", stereo});
+    RunFfmpeg(sound + plain + QStringList{"-ac", "1", mono});
     QFile a(stereo), b(mono), joined(FuzzFolder() + "/joined.mp3");
     FuzzCheck(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) &&
                   joined.open(QIODevice::WriteOnly | QIODevice::Truncate),
               "MP3 streams join");
     joined.write(a.readAll() + b.readAll());
     joined.close();
-    ffmpeg({"-i", joined.fileName(), "-c:a", "copy", folder + "/stereo-to-mono.avi"});
+    RunFfmpeg({"-i", joined.fileName(), "-c:a", "copy", folder + "/stereo-to-mono.avi"});
 }
 
-// WMA files from our encoder, with the attributes the library writes.
+// WMA files from our encoder, with the attributes the library writes, for the attribute reader
+// and the decoder; the decoder also gets both WMA versions as the ffmpeg program writes them.
 void WmaSeeds(const QString& root)
 {
     const QString folder = root + "/fuzz_wma_attributes";
+    const QString decoded = root + "/fuzz_wma_read";
     QDir().mkpath(folder);
+    QDir().mkpath(decoded);
     std::vector<int32_t> tone(4410 * 2);
     for (size_t i = 0; i < tone.size(); ++i)
         tone[i] = int32_t(4000000.0 * std::sin(double(i / 2) * 0.0627));
@@ -472,6 +496,14 @@ void WmaSeeds(const QString& root)
     record.Year = 1999;
     record.AlbumNum = 2;
     FuzzCheck(WriteWmaAttributes(folder + "/tagged.wma", record), "WMA attributes are written");
+    for (const char* name : {"plain.wma", "tagged.wma"})
+        FuzzCheck(QFile::copy(folder + "/" + name, decoded + "/" + name), "WMA seed is copied");
+    const QStringList sound{"-f", "lavfi", "-i",
+                            "sine=frequency=440:sample_rate=22050:duration=0.3"};
+    RunFfmpeg(sound + QStringList{"-c:a", "wmav2", "-ac", "2", "-b:a", "48k",
+                                  decoded + "/wmav2-stereo.wma"});
+    RunFfmpeg(sound +
+              QStringList{"-c:a", "wmav1", "-ac", "1", "-b:a", "32k", decoded + "/wmav1-mono.wma"});
 }
 
 // Library drag data as the track list writes it: none, one track, and three with non-ASCII texts.

@@ -166,7 +166,8 @@ bool DiscLayout::Import(burn::burn_drive* drive, QString& error)
     iso_read_opts_set_start_block(opts, uint32_t(msc1));
     IsoReadImageFeatures* features = nullptr;
     // Everything this call hands back is freed below or with the image; a damaged Rock Ridge
-    // session can still make libisofs drop a name string of its own inside it (tests/lsan.supp).
+    // session can still make libisofs drop a name string of its own inside it
+    // (fuzz/libisofs-leaks.supp).
     const int ret = iso_image_import(m_image, source, opts, &features);
     iso_read_opts_free(opts);
     // The tree is read: later reads of the old session (none while appending) fail.
