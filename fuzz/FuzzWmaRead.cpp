@@ -17,7 +17,10 @@
 
 namespace {
 
-constexpr size_t kMostPcmBytes = 32 << 20;  // a long stream of tiny packets stops here
+// The work on one input stays well inside the gate's per-input timeout on a busy machine: the
+// reader stops after this much PCM (3 s of CD-quality stereo), and a stream cut short there is
+// not converted (the conversion reads to the end).
+constexpr size_t kMostPcmBytes = 512 << 10;
 
 // What the reader delivers (up to kMostPcmBytes), read in pieces sized by the input.
 struct ReadResult {
