@@ -111,35 +111,47 @@ bool IsSource(const fs::path& file)
     return ext == ".h" || ext == ".cpp" || ext == ".inc";
 }
 
-// The file an include names, relative to root: beside the includer first, then from the root.
-std::string Resolve(const fs::path& root, const std::string& includer, const std::string& name)
+// One include line's name and form: `#include "a/b.h"` (quoted) or `#include <a/b.h>`.
+struct Include {
+    std::string name;
+    bool quoted = false;
+};
+
+// The file an include names, relative to root: a quoted name beside the includer first, then
+// either form from the root (the source root is an include path, so `<engine/X.h>` reaches it).
+std::string Resolve(const fs::path& root, const std::string& includer, const Include& include)
 {
-    const fs::path beside = fs::path(includer).parent_path() / name;
-    if (fs::exists(root / beside)) return beside.lexically_normal().generic_string();
-    if (fs::exists(root / name)) return fs::path(name).lexically_normal().generic_string();
+    if (include.quoted) {
+        const fs::path beside = fs::path(includer).parent_path() / include.name;
+        if (fs::exists(root / beside)) return beside.lexically_normal().generic_string();
+    }
+    if (fs::exists(root / include.name))
+        return fs::path(include.name).lexically_normal().generic_string();
     return {};
 }
 
-// The name of a quoted include on a line ("#  include \"a/b.h\""), else empty.
-std::string QuotedInclude(const std::string& line)
+// The include on a line ("#  include \"a/b.h\"" or "#include <a/b.h>"), else an empty name.
+Include IncludeOn(const std::string& line)
 {
     size_t at = line.find_first_not_of(" \t");
     if (at == std::string::npos || line[at] != '#') return {};
     at = line.find_first_not_of(" \t", at + 1);
     if (at == std::string::npos || line.compare(at, 7, "include") != 0) return {};
     at = line.find_first_not_of(" \t", at + 7);
-    if (at == std::string::npos || line[at] != '"') return {};
-    const size_t end = line.find('"', at + 1);
-    return end == std::string::npos ? std::string() : line.substr(at + 1, end - at - 1);
+    if (at == std::string::npos || (line[at] != '"' && line[at] != '<')) return {};
+    const bool quoted = line[at] == '"';
+    const size_t end = line.find(quoted ? '"' : '>', at + 1);
+    if (end == std::string::npos) return {};
+    return {line.substr(at + 1, end - at - 1), quoted};
 }
 
-std::vector<std::string> IncludesOf(const fs::path& file)
+std::vector<Include> IncludesOf(const fs::path& file)
 {
-    std::vector<std::string> names;
+    std::vector<Include> includes;
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);)
-        if (std::string name = QuotedInclude(line); !name.empty()) names.push_back(name);
-    return names;
+        if (Include include = IncludeOn(line); !include.name.empty()) includes.push_back(include);
+    return includes;
 }
 
 void CheckIncludes(const fs::path& root, const std::vector<std::string>& order,
@@ -150,14 +162,16 @@ void CheckIncludes(const fs::path& root, const std::vector<std::string>& order,
         const auto it = std::find(families.begin(), families.end(), order[size_t(layer)]);
         return it == families.end() ? std::string() : *it;
     };
+    // Every file under a listed folder, also in sub-folders that are not listed themselves
+    // (they belong to it); a listed sub-folder's files are checked as its own.
     for (const auto& folder : order) {
-        for (const auto& entry : fs::directory_iterator(root / folder)) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
             const std::string file = fs::relative(entry.path(), root).generic_string();
             const int own = LayerOf(order, file);
             if (own < 0 || order[size_t(own)] != folder) continue;
-            for (const auto& name : IncludesOf(entry.path())) {
-                const std::string target = Resolve(root, file, name);
+            for (const Include& include : IncludesOf(entry.path())) {
+                const std::string target = Resolve(root, file, include);
                 const int layer = target.empty() ? -1 : LayerOf(order, target);
                 if (layer < 0 || layer == own) continue;
                 if (layer > own)

@@ -66,6 +66,10 @@ TEST(LayerCheck, OrderFollowsTheCallsAndSkipsTestsAndComments)
 const layers::PlantedFault kPlants[] = {
     {"upward include",        "low/Up.cpp",            "#include \"mid/Mid.h\"\n",
      "low/Up.cpp: includes mid/Mid.h of mid, listed after low"},
+    {"upward include, angle form", "low/Angle.cpp",      "#include <mid/Mid.h>\n",
+     "low/Angle.cpp: includes mid/Mid.h of mid, listed after low"},
+    {"upward include from an unlisted sub-folder", "low/deep/er/Up.h", "#include \"mid/Mid.h\"\n",
+     "low/deep/er/Up.h: includes mid/Mid.h of mid, listed after low"},
     {"family includes family", "filters/hum/Cross.cpp", "#include \"filters/basic/Basic.h\"\n",
      "filters/hum/Cross.cpp: filter family filters/hum includes family filters/basic"},
     {"second link block",      "mid/CMakeLists.txt",

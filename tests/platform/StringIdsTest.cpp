@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -29,14 +30,19 @@ QString Unescaped(QString text)
     return text.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
 }
 
-// The header's entries: a line `// "text"` followed by `constexpr int kStringName = id;`.
-std::vector<NamedId> ReadCatalog()
+QString CatalogText()
 {
     QFile file(QStringLiteral(WAVOR_SOURCE_DIR "/platform/messages/StringIds.h"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The header's entries: a line `// "text"` followed by `constexpr int kStringName = id;`, which
+// may carry a comment of its own after the semicolon.
+std::vector<NamedId> ReadCatalog()
+{
+    const QStringList lines = CatalogText().split(QLatin1Char('\n'));
     static const QRegularExpression kConstant(
-        QStringLiteral(R"re(^constexpr int (kString\w+) = (\d+);$)re"));
+        QStringLiteral(R"re(^constexpr int (kString\w+) = (\d+);\s*(//.*)?$)re"));
     static const QRegularExpression kQuote(QStringLiteral(R"re(^// "(.*)"$)re"));
     std::vector<NamedId> entries;
     for (int i = 1; i < lines.size(); ++i) {
@@ -74,6 +80,21 @@ TEST(StringIds, EveryNamedIdIsInTheTableOnceWithTheQuotedText)
         else
             EXPECT_EQ(text.toStdString(), entry.quoted.toStdString());
     }
+}
+
+// Every name the header defines, however its line is laid out, is one the entries above hold:
+// a definition the line pattern cannot read would otherwise go unchecked.
+TEST(StringIds, EveryDefinedNameIsRead)
+{
+    static const QRegularExpression kDefinition(QStringLiteral(R"re(\b(kString\w+)\s*=)re"));
+    std::set<QString> defined;
+    for (auto it = kDefinition.globalMatch(CatalogText()); it.hasNext();)
+        defined.insert(it.next().captured(1));
+    std::set<QString> read;
+    for (const NamedId& entry : ReadCatalog()) read.insert(entry.name);
+    ASSERT_FALSE(defined.empty());
+    for (const QString& name : defined)
+        EXPECT_TRUE(read.count(name)) << name.toStdString() << " is defined on a line not read";
 }
 
 // The parsed file is the one the program is built with.
