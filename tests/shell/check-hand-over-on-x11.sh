@@ -29,8 +29,10 @@ mkdir -p "$work/home"
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 export XDG_DATA_HOME=$work/home/.local/share DISPLAY=$display
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-# A sanitizer build reports leaks at exit; the check is about the program staying alive.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# In a sanitizer build: no leak report at exit (the check is about the program staying alive),
+# and freed memory overwritten, so that a return into a freed object crashes as in a release
+# build (Qt's libraries are not instrumented; the sanitizer alone would not see it).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:max_free_fill_size=1048576}
 
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
