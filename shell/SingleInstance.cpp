@@ -121,7 +121,10 @@ void CSingleInstance::DeliverQueued()
 {
     if (m_delivering) return;
     m_delivering = true;
-    while (m_receiver && !m_queued.isEmpty()) m_receiver(m_queued.takeFirst());
+    while (m_receiver && !m_queued.isEmpty()) {
+        const auto receiver = m_receiver;  // SetReceiver may replace it while it runs
+        receiver(m_queued.takeFirst());
+    }
     m_delivering = false;
 }
 

@@ -54,7 +54,8 @@ public:
     bool HandOver(const QStringList& paths, int timeoutMs = 5000) const;
     // Called on the GUI thread, from the event loop, with the paths of each later start, in
     // the order they came. Paths handed over before there is a receiver (while the program is
-    // still starting) are held and given to the receiver once it is set and the loop turns.
+    // still starting) are held and given to the receiver once it is set and the loop turns;
+    // an empty receiver (the program ending) holds them for good.
     void SetReceiver(std::function<void(const QStringList&)> receiver);
 
     // The socket's full path; empty when there is no private runtime folder (then neither

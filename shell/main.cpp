@@ -145,6 +145,8 @@ int main(int argc, char* argv[])
             instance.SetReceiver(
                 [&wavorApp](const QStringList& paths) { wavorApp.OnHandedOverFiles(paths); });
             exitCode = QApplication::exec();
+            // The main window has closed: files that still arrive are not opened.
+            instance.SetReceiver({});
             exitCode = std::max(exitCode, wavorApp.ExitInstance());
         }
     }

@@ -269,8 +269,10 @@ TEST(SingleInstance, TheRunningProgramReadsNothingFromAnotherUsersProcess)
             if (fd < 0 ||
                 ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
                 return 2;
-            if (::write(fd, request.constData(), size_t(request.size())) != request.size())
-                return 3;
+            // Closed by the program before the request went out: unanswered as well.
+            if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) !=
+                request.size())
+                return 0;
             pollfd wait{fd, POLLIN, 0};
             if (::poll(&wait, 1, 5000) != 1) return 4;
             char answer = 0;
