@@ -104,6 +104,10 @@ int main(int argc, char* argv[])
     QApplication app(toolkit.Count(), toolkit.Values());
     QApplication::setOrganizationName(kProfileOrganisation);
     QApplication::setApplicationName(kProfileApplication);
+    // The desktop entry --install-desktop-entry writes: desktops take the windows' icon and
+    // name from it.
+    QGuiApplication::setDesktopFileName(
+        QFileInfo(QLatin1String(kDesktopEntryFileName)).completeBaseName());
     CSingleInstance instance(ProfileFilePath());
     if (instance.ServerName().isEmpty()) {
         qWarning(
