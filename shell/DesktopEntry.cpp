@@ -4,24 +4,29 @@
 // writes a line break or tab as "\n", "\r" or "\t"; a literal '%' is written "%%").
 #include "DesktopEntry.h"
 
+#include "ProgramIcon.h"
+#include "WavorApp.h"
 #include "platform/riff/RegularFile.h"
-#include "platform/ui/DocTemplate.h"
 
 #include <QDir>
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QMimeDatabase>
 #include <QSaveFile>
 #include <QStandardPaths>
 
-QStringList TemplateMimeTypes(const std::vector<DocTemplate*>& templates)
+#include <utility>
+#include <vector>
+
+QStringList AudioMimeTypes(const QStringList& extensions)
 {
     const QMimeDatabase database;
     QStringList types;
-    for (const DocTemplate* docTemplate : templates) {
-        for (const QString& ext : docTemplate->Extensions()) {
-            const QMimeType type = database.mimeTypeForFile(QStringLiteral("file.") + ext,
-                                                            QMimeDatabase::MatchExtension);
-            if (type.isValid() && !type.isDefault() && !types.contains(type.name()))
+    for (const QString& ext : extensions) {
+        for (const QMimeType& type : database.mimeTypesForFileName(QStringLiteral("file.") + ext)) {
+            if (type.name().startsWith(QLatin1String("audio/")) && !types.contains(type.name()))
                 types.append(type.name());
         }
     }
@@ -78,7 +83,9 @@ QString DesktopEntryText(const QString& programPath, const QStringList& mimeType
     text += QLatin1String("Type=Application\n");
     text += QLatin1String("Name=Wavor\n");
     text += QLatin1String("Comment=Audio restoration and editing\n");
-    text += QLatin1String("Exec=") + QuoteExecArgument(programPath) + QLatin1String(" %f\n");
+    // %F: a file manager starts the program once for all the files chosen.
+    text += QLatin1String("Exec=") + QuoteExecArgument(programPath) + QLatin1String(" %F\n");
+    text += QLatin1String("Icon=") + QLatin1String(kProgramIconName) + QLatin1Char('\n');
     text += QLatin1String("Terminal=false\n");
     text += QLatin1String("Categories=AudioVideo;Audio;AudioVideoEditing;\n");
     if (!mimeTypes.isEmpty())
@@ -87,22 +94,71 @@ QString DesktopEntryText(const QString& programPath, const QStringList& mimeType
     return text;
 }
 
-bool WriteDesktopEntry(const QString& folder, const QString& programPath,
-                       const QStringList& mimeTypes)
+namespace {
+
+// Writes content as the file at path (made with its folder when missing), unless the file
+// holds it already; true when the file holds it afterwards.
+bool WriteFileWhenChanged(const QString& path, const QByteArray& content)
 {
-    const QString dir = folder.isEmpty()
-                            ? QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation)
-                            : folder;
-    if (dir.isEmpty() || !QDir().mkpath(dir)) return false;
-    const QString path = dir + QLatin1Char('/') + QLatin1String(kDesktopEntryFileName);
-    const QByteArray content = DesktopEntryText(programPath, mimeTypes).toUtf8();
+    if (!QDir().mkpath(QFileInfo(path).path())) return false;
     QFile existing;
     if (riff::OpenRegularFile(existing, path, content.size()) &&
-        existing.read(content.size()) == content)
+        existing.read(content.size() + 1) == content)
         return true;
     existing.close();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     file.write(content);
     return file.commit();
+}
+
+QByteArray PngOf(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+}  // namespace
+
+bool WriteDesktopEntry(const QString& folder, const QString& programPath,
+                       const QStringList& mimeTypes)
+{
+    return WriteFileWhenChanged(folder + QLatin1Char('/') + QLatin1String(kDesktopEntryFileName),
+                                DesktopEntryText(programPath, mimeTypes).toUtf8());
+}
+
+DesktopInstallResult InstallDesktopEntry(const QString& dataFolder, const QString& programPath)
+{
+    const QString data = dataFolder.isEmpty()
+                             ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                             : dataFolder;
+    DesktopInstallResult result;
+    if (data.isEmpty()) {
+        result.failed = QStringLiteral("(the user's data folder is unknown)");
+        return result;
+    }
+    // The icons first: the entry never names an icon that is not there.
+    const QString theme = data + QStringLiteral("/icons/hicolor/");
+    const QString iconFile = QStringLiteral("/apps/") + QLatin1String(kProgramIconName);
+    std::vector<std::pair<QString, QByteArray>> files;
+    files.emplace_back(theme + QStringLiteral("scalable") + iconFile + QStringLiteral(".svg"),
+                       ProgramIconSvg());
+    for (const int size : kProgramIconSizes)
+        files.emplace_back(
+            theme + QStringLiteral("%1x%1").arg(size) + iconFile + QStringLiteral(".png"),
+            PngOf(ProgramIconImage(size)));
+    files.emplace_back(
+        data + QStringLiteral("/applications/") + QLatin1String(kDesktopEntryFileName),
+        DesktopEntryText(programPath, AudioMimeTypes(CWavorApp::AudioFileExtensions())).toUtf8());
+    for (const auto& [path, content] : files) {
+        if (content.isEmpty() || !WriteFileWhenChanged(path, content)) {
+            result.failed = path;
+            return result;
+        }
+        result.files.append(path);
+    }
+    return result;
 }

@@ -7,7 +7,8 @@
 #include <QByteArray>
 #include <QStringList>
 
-// A start names at most one file; the limits leave room for that many times over.
+// A start with more files than kMaxHandOverPaths sends them in several requests; the byte limit
+// leaves room for that many paths of the longest length Linux allows.
 inline constexpr quint32 kMaxHandOverPaths = 64;
 inline constexpr qsizetype kMaxHandOverBytes = 1 << 20;
 

@@ -150,6 +150,8 @@ public:
     // wave of the same name, or a new free name when that exists (never replaced). False
     // after the error message when the conversion failed.
     static bool NeedsConversion(const QString& path);
+    // The extensions (lower case, no dot) of the files converted so.
+    static QStringList ConvertedExtensions();
     bool ConvertToWave(const QString& path, QString& wavePath);
 
 protected:

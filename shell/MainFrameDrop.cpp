@@ -25,21 +25,28 @@
 namespace {
 
 struct ConversionRule {
+    const char* extension;  // lower case, without the dot
     DropConversion kind;
     int statusTextId;  // shown while converting
     int errorTextId;   // shown when the conversion fails
 };
 
+// clang-format off
+constexpr ConversionRule kConversionRules[] = {
+    {"mp3",  DropConversion::Mp3,  kStringConvertingMp3,  kStringMp3ConvertFailed},
+    {"mp2",  DropConversion::Mp3,  kStringConvertingMp3,  kStringMp3ConvertFailed},
+    {"mpa",  DropConversion::Mp3,  kStringConvertingMp3,  kStringMp3ConvertFailed},
+    {"aif",  DropConversion::Aiff, kStringConvertingAiff, kStringAiffConvertFailed},
+    {"aiff", DropConversion::Aiff, kStringConvertingAiff, kStringAiffConvertFailed},
+    {"wma",  DropConversion::Wma,  kStringConvertingWma,  kStringWmaConvertFailed},
+};
+// clang-format on
+
 std::optional<ConversionRule> ConversionFor(const QString& path)
 {
     const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == u"mp3" || ext == u"mp2" || ext == u"mpa")
-        return ConversionRule{DropConversion::Mp3, kStringConvertingMp3, kStringMp3ConvertFailed};
-    if (ext == u"aif" || ext == u"aiff")
-        return ConversionRule{DropConversion::Aiff, kStringConvertingAiff,
-                              kStringAiffConvertFailed};
-    if (ext == u"wma")
-        return ConversionRule{DropConversion::Wma, kStringConvertingWma, kStringWmaConvertFailed};
+    for (const ConversionRule& rule : kConversionRules)
+        if (ext == QLatin1String(rule.extension)) return rule;
     return std::nullopt;
 }
 
@@ -84,6 +91,14 @@ void CMainFrame::OnDropFiles(const QStringList& paths, QPoint framePoint)
             return;  // reported; the rest is not processed
         OpenFileAsUser(openPath);
     }
+}
+
+QStringList CMainFrame::ConvertedExtensions()
+{
+    QStringList extensions;
+    for (const ConversionRule& rule : kConversionRules)
+        extensions.append(QLatin1String(rule.extension));
+    return extensions;
 }
 
 bool CMainFrame::NeedsConversion(const QString& path)

@@ -109,8 +109,23 @@ bool CSingleInstance::BecomePrimary()
 void CSingleInstance::SetReceiver(std::function<void(const QStringList&)> receiver)
 {
     m_receiver = std::move(receiver);
-    if (!m_receiver) return;
-    for (const QStringList& paths : std::exchange(m_held, {})) m_receiver(paths);
+    if (m_receiver && !m_queued.isEmpty()) DeliverLater();
+}
+
+void CSingleInstance::DeliverLater()
+{
+    QMetaObject::invokeMethod(this, &CSingleInstance::DeliverQueued, Qt::QueuedConnection);
+}
+
+void CSingleInstance::DeliverQueued()
+{
+    if (m_delivering) return;
+    m_delivering = true;
+    while (m_receiver && !m_queued.isEmpty()) {
+        const auto receiver = m_receiver;  // SetReceiver may replace it while it runs
+        receiver(m_queued.takeFirst());
+    }
+    m_delivering = false;
 }
 
 void CSingleInstance::OnNewConnection()
@@ -141,16 +156,26 @@ void CSingleInstance::ReadRequest(QLocalSocket* socket)
     socket->skip(consumed);
     socket->write(&kAck, 1);
     socket->flush();
-    if (m_receiver)
-        m_receiver(AbsoluteCleanPaths(paths));
-    else
-        m_held.append(AbsoluteCleanPaths(paths));
+    m_queued.append(AbsoluteCleanPaths(paths));
+    DeliverLater();
 }
 
 bool CSingleInstance::HandOver(const QStringList& paths, int timeoutMs) const
 {
     if (m_serverName.isEmpty()) return false;
     const QDeadlineTimer deadline(timeoutMs);
+    // A request holds at most kMaxHandOverPaths; more files go in several, in their order. No
+    // files at all still sends one (the running program comes forward).
+    qsizetype at = 0;
+    do {
+        if (!SendRequest(paths.mid(at, kMaxHandOverPaths), deadline)) return false;
+        at += kMaxHandOverPaths;
+    } while (at < paths.size());
+    return true;
+}
+
+bool CSingleInstance::SendRequest(const QStringList& paths, const QDeadlineTimer& deadline) const
+{
     QLocalSocket socket;
     // The running program may still be starting: try again until the time is up.
     for (;;) {

@@ -9,6 +9,12 @@
 // the socket runs as this user before it reads or sends a path. Wire format: see
 // HandOverRequest.h; the running program answers one byte when it has taken the paths. GUI
 // thread for the primary side; HandOver blocks and may run on any thread.
+//
+// The receiver never runs inside a socket's signal: it opens files and shows message boxes,
+// whose event loops deliver the peer's disconnect, and a socket freed there would be returned
+// into. The socket handler only reads, answers and queues the paths; they are given to the
+// receiver from the event loop afterwards, one request at a time (a request that arrives while
+// the receiver shows a box waits until it returns).
 #pragma once
 #include <QObject>
 #include <QString>
@@ -17,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+class QDeadlineTimer;
 class QLocalServer;
 class QLocalSocket;
 class QLockFile;
@@ -42,11 +49,13 @@ public:
 
     // True when this process now is the running program (lock held, socket listening).
     bool BecomePrimary();
-    // Sends the paths to the running program; true when it confirmed them within the time.
+    // Sends the paths to the running program (in as many requests as they need); true when it
+    // confirmed them all within the time.
     bool HandOver(const QStringList& paths, int timeoutMs = 5000) const;
-    // Called on the GUI thread with the paths of each later start. Paths handed over before
-    // there is a receiver (while the program is still starting, a modal window open in it)
-    // are held and given to the receiver when it is set.
+    // Called on the GUI thread, from the event loop, with the paths of each later start, in
+    // the order they came. Paths handed over before there is a receiver (while the program is
+    // still starting) are held and given to the receiver once it is set and the loop turns;
+    // an empty receiver (the program ending) holds them for good.
     void SetReceiver(std::function<void(const QStringList&)> receiver);
 
     // The socket's full path; empty when there is no private runtime folder (then neither
@@ -54,13 +63,19 @@ public:
     const QString& ServerName() const { return m_serverName; }
 
 private:
+    bool SendRequest(const QStringList& paths, const QDeadlineTimer& deadline) const;
     void OnNewConnection();
     void ReadRequest(QLocalSocket* socket);
+    void DeliverLater();
+    // Gives the queued requests to the receiver; does nothing while a delivery runs (the
+    // running one takes what arrives meanwhile).
+    void DeliverQueued();
 
     QString m_serverName;
     QString m_lockPath;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
     std::function<void(const QStringList&)> m_receiver;
-    QList<QStringList> m_held;  // requests taken before the receiver was set
+    QList<QStringList> m_queued;  // requests answered, not yet given to the receiver
+    bool m_delivering = false;    // the receiver is running
 };

@@ -8,8 +8,8 @@
 #include "AppDocumentServices.h"
 #include "CdRipWindow.h"
 #include "CommandLine.h"
-#include "DesktopEntry.h"
 #include "MainFrame.h"
+#include "ProgramIcon.h"
 #include "Splash.h"
 #include "TipDlg.h"
 #include "VuMeter.h"
@@ -27,7 +27,7 @@
 #include "platform/ui/DialogPosition.h"
 #include "platform/ui/WindowMessage.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,17 +106,14 @@ bool CWavorApp::InitInstance(const StartOptions& options)
             return DocumentServices().ChooseSaveFile(path, defaultExt, filter);
         });
     RegisterTemplates();
+    QApplication::setWindowIcon(ProgramIcon());  // every window that sets none of its own
     if (!CreateMainFrame()) return false;
 
-    if ((options.writeDesktopEntry || commandLine.installDesktopEntry) &&
-        !WriteDesktopEntry(options.applicationsFolder, QCoreApplication::applicationFilePath(),
-                           TemplateMimeTypes(Templates())))
-        qWarning("Wavor32: could not write the desktop entry.");
     MainFrame()->show();
     CreateAudioDevice();
     CWaveIO::Transport().Links().SetMainWindow(MainFrame());
 
-    if (!commandLine.path.isEmpty()) OpenConverted(commandLine.path);
+    for (const QString& path : commandLine.paths) OpenConverted(path);  // each one reports
     WarnWhenTempFolderMissing();
     ReopenToolWindows();
     if (m_Globals.m_bViewPlaylist) RouteToMainFrame(AppCmd::kOpenTuneLibrary);

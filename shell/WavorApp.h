@@ -31,11 +31,7 @@ class CWavorApp : public UiApp {
 public:
     // What the start-up takes from outside the settings.
     struct StartOptions {
-        QStringList arguments;       // the command line after the program name
-        QString applicationsFolder;  // where the desktop entry goes; empty = the user's own
-        // Writes the desktop entry as the command line's switch does. Off by default: a start
-        // that nobody asked to install must not repoint the entry at whichever binary runs.
-        bool writeDesktopEntry = false;
+        QStringList arguments;  // the command line after the program name
     };
 
     CWavorApp();
@@ -99,8 +95,11 @@ public:
     // wave); a compressed wave offered for conversion; then opened as a document and stored
     // as "LastPath". 0 when opened, 1 when not (reported).
     int OpenConverted(const QString& path);
+    // The extensions (lower case, no dot) of the files the program opens as audio: the audio
+    // template's and those converted to a wave first. Needs no application object.
+    static QStringList AudioFileExtensions();
     // Paths that a later start of the program handed over: the window comes forward and
-    // they open as OpenConverted opens them.
+    // each opens as OpenConverted opens it (one that fails is reported, the next still opens).
     void OnHandedOverFiles(const QStringList& paths);
     // "De&lete Files...": asks, then deletes each chosen file with its peak and session
     // files, except files an open document or the clipboard uses (listed in a message).
@@ -141,6 +140,7 @@ private:
     bool ChooseFilesToDelete(QStringList& paths);
     bool OfferCompressedConversion(const QString& path, QString& openPath);
     void RegisterTemplates();
+
     bool CreateMainFrame();
     void InstallMainFrameServices(CMainFrame& frame);
     // The record window's and timed recording's hooks, and the record window's device list.

@@ -207,8 +207,9 @@ void CWavorApp::OnHandedOverFiles(const QStringList& paths)
         frame->raise();
         frame->activateWindow();
     }
-    for (const QString& path : paths)
-        if (OpenConverted(path) != 0) break;
+    // Each file is the user's own request: one that does not open (reported) leaves the
+    // others to open.
+    for (const QString& path : paths) OpenConverted(path);
 }
 
 // Deleting --------------------------------------------------------------------------------------

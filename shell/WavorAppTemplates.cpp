@@ -3,6 +3,7 @@
 #include "WavorApp.h"
 
 #include "ChildFrame.h"
+#include "MainFrame.h"
 #include "document/OvVideoDoc.h"
 #include "document/OvVideoView.h"
 #include "document/WavorDoc.h"
@@ -52,4 +53,13 @@ void CWavorApp::RegisterTemplates()
         [](UiDocument* document) -> UiView* {
             return new CWavorView(static_cast<CWavorDoc*>(document));
         }));
+}
+
+QStringList CWavorApp::AudioFileExtensions()
+{
+    const DocTemplate audio(kAudioTemplateId, QString::fromUtf8(kAudioStrings), {}, {}, {});
+    QStringList extensions = audio.Extensions();
+    for (const QString& ext : CMainFrame::ConvertedExtensions())
+        if (!extensions.contains(ext)) extensions.append(ext);
+    return extensions;
 }

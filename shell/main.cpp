@@ -1,9 +1,12 @@
-// shell/main.cpp — the program's start: a start while the program already runs hands its file
-// to that program and ends; otherwise the adapter library first (freed last), the Qt
-// application with the program's message boxes and preset-name question installed, then the
-// application object's start-up, the event loop and the shut-down.
+// shell/main.cpp — the program's start: the command line is read before anything else, and
+// help, version, the desktop entry and a usage error are answered there, without a display. A
+// start while the program already runs hands its files to that program and ends; otherwise the
+// adapter library first (freed last), the Qt application with the program's message boxes and
+// preset-name question installed, then the application object's start-up, the event loop and
+// the shut-down.
 #include "AdapterLoader.h"
 #include "CommandLine.h"
+#include "DesktopEntry.h"
 #include "SingleInstance.h"
 #include "WavorApp.h"
 #include "filters/widgets/PresetNamePrompt.h"
@@ -11,15 +14,100 @@
 #include "platform/ui/QtMessageBoxHandler.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <vector>
+
+namespace {
+
+QStringList ArgumentsAfterProgramName(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments.append(QFile::decodeName(argv[i]));
+    return arguments;
+}
+
+void Print(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+int InstallDesktopEntryAndSay()
+{
+    const DesktopInstallResult result =
+        InstallDesktopEntry({}, QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+    for (const QString& file : result.files)
+        Print(stdout, QStringLiteral("Installed %1\n").arg(file));
+    if (result.failed.isEmpty()) return 0;
+    Print(stderr, QStringLiteral("Wavor32: could not write %1\n").arg(result.failed));
+    return 1;
+}
+
+// The answer to a command line that asks for something other than the program; -1 for a start.
+int AnswerWithoutDisplay(const CommandLine& line)
+{
+    switch (line.action) {
+        case CommandLine::Action::Help:
+            Print(stdout, CommandLine::UsageText());
+            return 0;
+        case CommandLine::Action::Version:
+            Print(stdout, CommandLine::VersionText());
+            return 0;
+        case CommandLine::Action::InstallDesktopEntry:
+            return InstallDesktopEntryAndSay();
+        case CommandLine::Action::UsageError:
+            Print(stderr, line.ErrorText());
+            return CommandLine::kUsageErrorExitCode;
+        case CommandLine::Action::Start:
+            break;
+    }
+    return -1;
+}
+
+// The application object's argc and argv: the program's name and Qt's own options only, so
+// that no file name is taken for one of them. Lives as long as the application object.
+class ToolkitArguments {
+public:
+    ToolkitArguments(const char* program, const QStringList& options)
+    {
+        m_words.emplace_back(program);
+        for (const QString& option : options) m_words.push_back(QFile::encodeName(option));
+        for (QByteArray& word : m_words) m_pointers.push_back(word.data());
+        m_pointers.push_back(nullptr);
+        m_count = int(m_words.size());
+    }
+    int& Count() { return m_count; }
+    char** Values() { return m_pointers.data(); }
+
+private:
+    std::vector<QByteArray> m_words;
+    std::vector<char*> m_pointers;
+    int m_count = 0;
+};
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    const QStringList arguments = ArgumentsAfterProgramName(argc, argv);
+    const CommandLine line = CommandLine::Parse(arguments);
+    if (const int answered = AnswerWithoutDisplay(line); answered >= 0) return answered;
+
+    ToolkitArguments toolkit(argv[0], line.toolkitArguments);
+    QApplication app(toolkit.Count(), toolkit.Values());
     QApplication::setOrganizationName(kProfileOrganisation);
     QApplication::setApplicationName(kProfileApplication);
-    const QStringList arguments = QApplication::arguments().mid(1);
+    // The desktop entry --install-desktop-entry writes: desktops take the windows' icon and
+    // name from it.
+    QGuiApplication::setDesktopFileName(
+        QFileInfo(QLatin1String(kDesktopEntryFileName)).completeBaseName());
     CSingleInstance instance(ProfileFilePath());
     if (instance.ServerName().isEmpty()) {
         qWarning(
@@ -28,8 +116,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     if (!instance.BecomePrimary()) {
-        const QString path = CommandLine::Parse(arguments).path;
-        if (instance.HandOver(path.isEmpty() ? QStringList() : QStringList{path})) return 0;
+        if (instance.HandOver(line.paths)) return 0;
         qWarning("Wavor32 is already running but does not answer; not starting a second copy.");
         return 1;
     }
@@ -62,6 +149,8 @@ int main(int argc, char* argv[])
             instance.SetReceiver(
                 [&wavorApp](const QStringList& paths) { wavorApp.OnHandedOverFiles(paths); });
             exitCode = QApplication::exec();
+            // The main window has closed: files that still arrive are not opened.
+            instance.SetReceiver({});
             exitCode = std::max(exitCode, wavorApp.ExitInstance());
         }
     }

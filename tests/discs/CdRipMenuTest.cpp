@@ -65,9 +65,7 @@ protected:
         m_cddb = std::make_unique<CddbTestServer>([](const QString&) { return NoMatch(); });
         LocalCddb(m_cddb->Port()).Write();
         m_app = std::make_unique<CWavorApp>();
-        CWavorApp::StartOptions options;
-        options.applicationsFolder = TestFolder() + "/applications";
-        ASSERT_TRUE(m_app->InitInstance(options));
+        ASSERT_TRUE(m_app->InitInstance({}));
         COvGlobals& g = m_app->m_Globals;
         g.Set(&COvGlobals::m_bAutoCDDB, false);
         g.Set(&COvGlobals::m_bRipOpenFiles, true);

@@ -157,6 +157,8 @@ TEST(SingleInstance, ALaterStartHandsItsFilesToTheRunningProgram)
     EXPECT_TRUE(WaitUntil([&] { return handed.load() >= 0; }));
     starter.join();
     EXPECT_EQ(handed.load(), 1);
+    // Answered at once, handed to the receiver from the event loop afterwards.
+    EXPECT_TRUE(WaitUntil([&] { return !received.isEmpty(); }));
     EXPECT_EQ(received, QStringList{"/music/take.wav"});
 
     CSingleInstance otherSettings(TestFolder() + "/other.ini");
@@ -178,6 +180,9 @@ TEST(SingleInstance, AFileHandedOverBeforeTheReceiverIsSetIsGivenToIt)
     EXPECT_EQ(handed.load(), 1);
     QList<QStringList> received;
     running.SetReceiver([&received](const QStringList& paths) { received.append(paths); });
+    // Given from the event loop, as every hand-over is, never inside SetReceiver's caller.
+    EXPECT_TRUE(received.isEmpty());
+    EXPECT_TRUE(WaitUntil([&received] { return !received.isEmpty(); }));
     EXPECT_EQ(received, QList<QStringList>{QStringList{"/music/early.wav"}});
 }
 

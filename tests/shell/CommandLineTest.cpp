@@ -1,4 +1,5 @@
-// tests/shell/CommandLineTest.cpp — switches taken out, the rest opened as one path.
+// tests/shell/CommandLineTest.cpp — each argument one file, the options taken out, what asks for
+// no program run told apart, and an unknown option refused.
 #include "shell/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -6,52 +7,96 @@
 
 namespace {
 
+using Action = CommandLine::Action;
+
 struct CommandLineCase {
     const char* name;
     QStringList arguments;
+    Action action;
     bool showSplash;
-    QString path;
+    QStringList paths;  // "<cwd>" stands for the current folder
+    QStringList toolkit;
 };
+
+QStringList InCurrentFolder(QStringList paths)
+{
+    for (QString& path : paths) path.replace(QStringLiteral("<cwd>"), QDir::currentPath());
+    return paths;
+}
 
 }  // namespace
 
-TEST(CommandLine, TakesOutItsSwitchesAndKeepsTheRestAsOnePath)
+TEST(CommandLine, EachArgumentIsOneFileAndTheOptionsAreTakenOut)
 {
     // clang-format off
     const CommandLineCase cases[] = {
-        {"nothing",                 {},                                  true,  ""},
-        {"a file",                  {"/music/take 1.wav"},               true,  "/music/take 1.wav"},
-        {"nologo before the file",  {"-nologo", "a.wav"},                false, "<cwd>/a.wav"},
-        {"nologo after the file",   {"a.wav", "--nologo"},               false, "<cwd>/a.wav"},
-        {"no-splash alone",         {"--no-splash"},                     false, ""},
-        {"unquoted blanks",         {"/music/my", "take.wav"},           true,  "/music/my take.wav"},
-        {"unknown dash word kept",  {"-take.wav"},                       true,  "<cwd>/-take.wav"},
-        {"after -- a switch is a path", {"--", "-nologo"},               true,  "<cwd>/-nologo"},
-        {"switch then -- then file", {"--nologo", "--", "--", "x.wav"},  false, "<cwd>/-- x.wav"},
-        {"slash word is a path",    {"/nologo"},                         true,  "/nologo"},
-        {"dots are resolved",       {"/music/old/../take.wav"},          true,  "/music/take.wav"},
-        {"relative with dots",      {"sub/../b.wav"},                    true,  "<cwd>/b.wav"},
+        {"nothing",                 {},                              Action::Start, true,  {}, {}},
+        {"a file with blanks",      {"/music/take 1.wav"},           Action::Start, true,  {"/music/take 1.wav"}, {}},
+        {"two files",               {"a.wav", "/music/b.wav"},       Action::Start, true,  {"<cwd>/a.wav", "/music/b.wav"}, {}},
+        {"nologo before the file",  {"-nologo", "a.wav"},            Action::Start, false, {"<cwd>/a.wav"}, {}},
+        {"nologo after the file",   {"a.wav", "--nologo"},           Action::Start, false, {"<cwd>/a.wav"}, {}},
+        {"no-splash alone",         {"--no-splash"},                 Action::Start, false, {}, {}},
+        {"after -- a switch is a file", {"--", "-nologo", "--help"}, Action::Start, true,  {"<cwd>/-nologo", "<cwd>/--help"}, {}},
+        {"a dash name as ./-name",  {"./-take.wav"},                 Action::Start, true,  {"<cwd>/-take.wav"}, {}},
+        {"a second -- is a file",   {"--nologo", "--", "--"},        Action::Start, false, {"<cwd>/--"}, {}},
+        {"slash word is a path",    {"/nologo"},                     Action::Start, true,  {"/nologo"}, {}},
+        {"dots are resolved",       {"/music/old/../take.wav"},      Action::Start, true,  {"/music/take.wav"}, {}},
+        {"relative with dots",      {"sub/../b.wav"},                Action::Start, true,  {"<cwd>/b.wav"}, {}},
+        {"Qt's options kept apart", {"-platform", "offscreen", "a.wav", "--style=fusion", "-reverse"},
+                                    Action::Start, true, {"<cwd>/a.wav"}, {"-platform", "offscreen", "--style=fusion", "-reverse"}},
+        {"help",                    {"--help"},                      Action::Help,    true, {}, {}},
+        {"h",                       {"a.wav", "-h"},                 Action::Help,    true, {"<cwd>/a.wav"}, {}},
+        {"version",                 {"--version"},                   Action::Version, true, {}, {}},
+        {"help before version",     {"--version", "--help"},         Action::Help,    true, {}, {}},
+        {"desktop entry",           {"--install-desktop-entry"},     Action::InstallDesktopEntry, true, {}, {}},
+        {"version before the entry", {"--install-desktop-entry", "--version"}, Action::Version, true, {}, {}},
     };
     // clang-format on
     for (const CommandLineCase& c : cases) {
         SCOPED_TRACE(c.name);
         const CommandLine line = CommandLine::Parse(c.arguments);
+        EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.showSplash, c.showSplash);
         // A relative path is made absolute against the folder current at start-up, at once:
         // the program never reads it against another folder later.
-        QString expected = c.path;
-        expected.replace(QStringLiteral("<cwd>"), QDir::currentPath());
-        EXPECT_EQ(line.path, expected);
+        EXPECT_EQ(line.paths, InCurrentFolder(c.paths));
+        EXPECT_EQ(line.toolkitArguments, c.toolkit);
+        EXPECT_TRUE(line.error.isEmpty());
     }
 }
 
-TEST(CommandLine, TheDesktopEntryIsWrittenOnlyWhenAsked)
+TEST(CommandLine, AnUnknownOptionIsAUsageErrorThatNamesIt)
 {
-    EXPECT_FALSE(CommandLine::Parse({"/music/a.wav"}).installDesktopEntry);
-    const CommandLine asked = CommandLine::Parse({"--install-desktop-entry", "/music/a.wav"});
-    EXPECT_TRUE(asked.installDesktopEntry);
-    EXPECT_EQ(asked.path, "/music/a.wav");
-    const CommandLine named = CommandLine::Parse({"--", "--install-desktop-entry"});
-    EXPECT_FALSE(named.installDesktopEntry);
-    EXPECT_EQ(named.path, QDir::currentPath() + "/--install-desktop-entry");
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QString named;
+    };
+    const Case cases[] = {
+        {"unknown long option", {"a.wav", "--frobnicate"}, "'--frobnicate'"},
+        {"unknown short option", {"-x"}, "'-x'"},
+        {"a file named like an option, without --", {"-take.wav"}, "'-take.wav'"},
+        {"a lone dash", {"-"}, "'-'"},
+        {"an error wins over help", {"--bogus", "--help"}, "'--bogus'"},
+        {"Qt's option without its value", {"a.wav", "-platform"}, "'-platform'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine line = CommandLine::Parse(c.arguments);
+        EXPECT_EQ(line.action, Action::UsageError);
+        EXPECT_TRUE(line.error.contains(c.named)) << line.error.toStdString();
+        EXPECT_TRUE(line.ErrorText().startsWith("Wavor32: "));
+        EXPECT_TRUE(line.ErrorText().contains("--help"));
+    }
+    EXPECT_EQ(CommandLine::kUsageErrorExitCode, 2);
+}
+
+TEST(CommandLine, TheUsageNamesEveryOptionAndTheVersionNamesTheProduct)
+{
+    const QString usage = CommandLine::UsageText();
+    EXPECT_TRUE(usage.startsWith("Usage: Wavor32 [option...] [file...]\n"));
+    for (const char* option :
+         {"--help", "--version", "--install-desktop-entry", "--no-splash", "-nologo", "--"})
+        EXPECT_TRUE(usage.contains(option)) << option;
+    EXPECT_TRUE(CommandLine::VersionText().startsWith("Wavor Audio Restoration Tools "));
 }

@@ -1,7 +1,10 @@
-// tests/shell/DesktopEntryTest.cpp — the desktop entry: the MIME types of the templates, the
-// Exec quoting of awkward program paths, and writing only when the content changed.
-#include "platform/ui/DocTemplate.h"
+// tests/shell/DesktopEntryTest.cpp — the desktop entry: the audio MIME types the program opens,
+// the Exec quoting of awkward program paths, the icon it names, and writing only when the
+// content changed.
 #include "shell/DesktopEntry.h"
+#include "shell/MainFrame.h"
+#include "shell/ProgramIcon.h"
+#include "shell/WavorApp.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -14,13 +17,6 @@
 
 namespace {
 
-std::unique_ptr<DocTemplate> TemplateWithFilter(const QString& filter, const QString& ext)
-{
-    return std::make_unique<DocTemplate>(
-        1, QStringLiteral("\n\n\n%1\n%2\n\n").arg(filter, ext), [] { return nullptr; },
-        [] { return nullptr; }, [](UiDocument*) { return nullptr; });
-}
-
 ino_t Inode(const QString& path)
 {
     struct stat info {};
@@ -29,20 +25,25 @@ ino_t Inode(const QString& path)
 
 }  // namespace
 
-TEST(DesktopEntry, DeclaresTheMimeTypesOfTheTemplatesInTheirOrder)
+TEST(DesktopEntry, ClaimsOnlyTheAudioTypesOfTheExtensions)
 {
-    const auto video = TemplateWithFilter("Video Files (*.avi;*.asf;*.mpg;*.mpeg)", ".avi");
-    const auto audio = TemplateWithFilter("Audio wave files (*.wav;*.mp3;*.wma)", ".wav");
-    const QStringList types = TemplateMimeTypes({video.get(), audio.get()});
-    ASSERT_GE(types.size(), 5);
-    EXPECT_EQ(types.first(), QStringLiteral("video/x-msvideo"));
-    EXPECT_TRUE(types.contains(QStringLiteral("audio/x-wav")) ||
-                types.contains(QStringLiteral("audio/wav")));
-    EXPECT_TRUE(types.contains(QStringLiteral("audio/mpeg")));
-    EXPECT_TRUE(types.contains(QStringLiteral("video/mpeg")));
-    EXPECT_LT(types.indexOf(QStringLiteral("video/mpeg")),
-              types.indexOf(QStringLiteral("audio/mpeg")));
-    EXPECT_EQ(types.count(QStringLiteral("video/mpeg")), 1);  // "mpg" and "mpeg" give one type
+    const QStringList types = AudioMimeTypes({"wav", "mp3", "mp2", "xml", "avi", "aif", "aiff"});
+    ASSERT_EQ(types.size(), 4) << types.join(' ').toStdString();
+    EXPECT_TRUE(types[0] == "audio/x-wav" || types[0] == "audio/wav");
+    EXPECT_EQ(types.mid(1), (QStringList{"audio/mpeg", "audio/mp2", "audio/x-aiff"}))
+        << "MP2's video type is not claimed, nor XML, nor AVI";
+}
+
+TEST(DesktopEntry, TheAudioExtensionsAreThoseTheOpenRouteTakes)
+{
+    QStringList extensions = CWavorApp::AudioFileExtensions();
+    for (const char* ext : {"wav", "mp3", "wma", "aif", "aiff", "mp2"})
+        EXPECT_TRUE(extensions.contains(ext)) << ext;
+    for (const QString& ext : CMainFrame::ConvertedExtensions())
+        EXPECT_TRUE(extensions.contains(ext)) << ext.toStdString();
+    for (const char* ext : {"xml", "avi", "asf", "mpg", "mpeg"})
+        EXPECT_FALSE(extensions.contains(ext)) << ext;
+    EXPECT_EQ(extensions.removeDuplicates(), 0);
 }
 
 TEST(DesktopEntry, QuotesTheProgramPathAsTheExecFieldRequires)
@@ -71,7 +72,7 @@ TEST(DesktopEntry, QuotesTheProgramPathAsTheExecFieldRequires)
     }
 }
 
-TEST(DesktopEntry, WritesAnApplicationEntryThatTakesOneFileAndClaimsNoDefault)
+TEST(DesktopEntry, WritesAnApplicationEntryThatTakesFilesNamesItsIconAndClaimsNoDefault)
 {
     const QString folder = TestFolder() + "/applications";
     const QStringList types{"audio/x-wav", "audio/mpeg"};
@@ -82,7 +83,8 @@ TEST(DesktopEntry, WritesAnApplicationEntryThatTakesOneFileAndClaimsNoDefault)
     EXPECT_EQ(entry.value("Type").toString(), "Application");
     EXPECT_EQ(entry.value("Name").toString(), "Wavor");
     EXPECT_EQ(ReadFileText(path).section("Exec=", 1).section('\n', 0, 0),
-              R"("/opt/my apps/Wavor32" %f)");
+              R"("/opt/my apps/Wavor32" %F)");
+    EXPECT_EQ(entry.value("Icon").toString(), kProgramIconName);
     EXPECT_TRUE(ReadFileText(path).contains("\nMimeType=audio/x-wav;audio/mpeg;\n"));
     // Nothing in the folder makes the program a default handler.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{kDesktopEntryFileName});
@@ -98,5 +100,25 @@ TEST(DesktopEntry, RewritesTheFileOnlyWhenItsContentChanges)
     EXPECT_EQ(Inode(path), first);  // a rewrite renames a new file over the old one
     ASSERT_TRUE(WriteDesktopEntry(folder, "/usr/bin/Wavor32", {"audio/x-wav"}));
     EXPECT_NE(Inode(path), first);
-    EXPECT_TRUE(ReadFileText(path).contains("Exec=\"/usr/bin/Wavor32\" %f"));
+    EXPECT_TRUE(ReadFileText(path).contains("Exec=\"/usr/bin/Wavor32\" %F"));
+}
+
+TEST(DesktopEntry, InstallsTheIconsBeforeTheEntryThatNamesThem)
+{
+    const QString data = TestFolder() + "/data";
+    const DesktopInstallResult result = InstallDesktopEntry(data, "/opt/Wavor32");
+    ASSERT_TRUE(result.failed.isEmpty()) << result.failed.toStdString();
+    ASSERT_EQ(result.files.size(), qsizetype(kProgramIconSizes.size() + 2));
+    EXPECT_EQ(result.files.first(), data + "/icons/hicolor/scalable/apps/Wavor32.svg");
+    EXPECT_EQ(result.files.last(), data + "/applications/" + kDesktopEntryFileName);
+    for (const QString& file : result.files) EXPECT_TRUE(QFileInfo(file).isFile());
+    EXPECT_FALSE(ReadFileText(result.files.last()).contains("application/xml"));
+
+    // A folder that cannot be written: the first file that fails is named, and no entry names
+    // an icon that is not there.
+    const QString blocked = TestFolder() + "/blocked";
+    WriteFileBytes(blocked, "a file where the folder would be");
+    const DesktopInstallResult failed = InstallDesktopEntry(blocked, "/opt/Wavor32");
+    EXPECT_EQ(failed.failed, blocked + "/icons/hicolor/scalable/apps/Wavor32.svg");
+    EXPECT_TRUE(failed.files.isEmpty());
 }

@@ -3,6 +3,7 @@
 // children that become "nobody" (the socket test needs root for that).
 #include "shell/HandOverRequest.h"
 #include "shell/SingleInstance.h"
+#include "tests/shell/HandOverFixture.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -40,26 +41,6 @@ QString MakeFolder(const QString& name, mode_t mode)
     EXPECT_EQ(::chmod(Native(path).constData(), mode), 0);
     return path;
 }
-
-// Restores XDG_RUNTIME_DIR as it was when the test began.
-class RuntimeDirGuard {
-public:
-    RuntimeDirGuard()
-        : m_had(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")), m_old(qgetenv("XDG_RUNTIME_DIR"))
-    {
-    }
-    ~RuntimeDirGuard()
-    {
-        if (m_had)
-            qputenv("XDG_RUNTIME_DIR", m_old);
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
 
 // Runs work in a forked child (as "nobody" when asked) while this process runs afterFork and
 // turns its event loop; the child's exit code, or -1.
@@ -107,6 +88,64 @@ void OpenTheWayTo(const QString& socket, mode_t socketMode)
 }
 
 }  // namespace
+
+// A running program and a later start; the tests reach them as `running` and `later`.
+class SingleInstanceHandOver : public testing::Test, protected RunningAndLaterStart {
+protected:
+    void SetUp() override { ASSERT_TRUE(running.BecomePrimary()); }
+};
+
+TEST_F(SingleInstanceHandOver,
+       AReceiverThatTurnsTheEventLoopOutlivesTheConnectionThatBroughtThePaths)
+{
+    QList<QStringList> received;
+    running.SetReceiver([&](const QStringList& paths) {
+        received.append(paths);
+        // As the message box about a missing file does: its event loop turns while the start
+        // that handed the path over ends, and its connection is closed and freed here.
+        EXPECT_TRUE(TurnUntilTheConnectionIsClosedAndFreed(running));
+    });
+    EXPECT_TRUE(HandOverFromAnotherStart(later, {"/music/missing.wav"}));
+    EXPECT_TRUE(WaitUntil([&] { return received.size() == 1; }, 5000));
+    // The program still takes the next start's file.
+    EXPECT_TRUE(HandOverFromAnotherStart(later, {"/music/next.wav"}));
+    EXPECT_TRUE(WaitUntil([&] { return received.size() == 2; }, 5000));
+    EXPECT_EQ(received, (QList<QStringList>{{"/music/missing.wav"}, {"/music/next.wav"}}));
+}
+
+TEST_F(SingleInstanceHandOver, RequestsThatArriveWhileTheReceiverRunsWaitTheirTurn)
+{
+    // Handed over while the program is still starting: held until there is a receiver.
+    EXPECT_TRUE(HandOverFromAnotherStart(later, {"/music/early.wav"}));
+    QStringList order;
+    int depth = 0;
+    running.SetReceiver([&](const QStringList& paths) {
+        EXPECT_EQ(++depth, 1) << "the receiver was entered again while it ran";
+        order.append(paths.value(0));
+        // A second start hands its file over while the first file's box is open.
+        if (paths.value(0) == "/music/early.wav") {
+            EXPECT_TRUE(HandOverFromAnotherStart(later, {"/music/meanwhile.wav"}));
+        }
+        order.append("done " + paths.value(0));
+        --depth;
+    });
+    EXPECT_TRUE(order.isEmpty()) << "the receiver ran inside SetReceiver";
+    EXPECT_TRUE(WaitUntil([&] { return order.size() == 4; }, 5000));
+    EXPECT_EQ(order, (QStringList{"/music/early.wav", "done /music/early.wav",
+                                  "/music/meanwhile.wav", "done /music/meanwhile.wav"}));
+}
+
+TEST_F(SingleInstanceHandOver, MoreFilesThanOneRequestHoldsArriveAllInTheirOrder)
+{
+    QStringList received;
+    running.SetReceiver([&received](const QStringList& paths) { received += paths; });
+    QStringList sent;
+    for (quint32 i = 0; i < 2 * kMaxHandOverPaths + 3; ++i)
+        sent.append(QStringLiteral("/music/take %1.wav").arg(i));
+    EXPECT_TRUE(HandOverFromAnotherStart(later, sent));
+    EXPECT_TRUE(WaitUntil([&] { return received.size() == sent.size(); }, 5000));
+    EXPECT_EQ(received, sent);
+}
 
 TEST(SingleInstance, OnlyAFolderOfThisUserThatNoOneElseMayEnterIsPrivate)
 {
@@ -230,14 +269,18 @@ TEST(SingleInstance, TheRunningProgramReadsNothingFromAnotherUsersProcess)
             if (fd < 0 ||
                 ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
                 return 2;
-            if (::write(fd, request.constData(), size_t(request.size())) != request.size())
-                return 3;
+            // Closed by the program before the request went out: unanswered as well.
+            if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) !=
+                request.size())
+                return 0;
             pollfd wait{fd, POLLIN, 0};
             if (::poll(&wait, 1, 5000) != 1) return 4;
             char answer = 0;
             return ::read(fd, &answer, 1) == 1 && answer == 1 ? 1 : 0;
         });
         EXPECT_EQ(seen, c.peerSees);
+        // What the program answered is handed to the receiver from the event loop afterwards.
+        if (!c.received.isEmpty()) WaitUntil([&] { return !received.isEmpty(); }, 5000);
         EXPECT_EQ(received, c.received);
     }
 }

@@ -1,6 +1,6 @@
 // tests/shell/TestApplication.h — the whole program started as a user starts it, for tests that
-// drive it through its menus: temp files in "<test folder>/temp", no splash window and no
-// desktop entry written. Header only: for the test executables that link the shell.
+// drive it through its menus: temp files in "<test folder>/temp", no splash window. Header only:
+// for the test executables that link the shell.
 #pragma once
 #include "engine/ShellServices.h"
 #include "platform/profile/Profile.h"
@@ -22,7 +22,6 @@ inline std::unique_ptr<CWavorApp> StartTestApplication()
     auto app = std::make_unique<CWavorApp>();
     CWavorApp::StartOptions options;
     options.arguments = {QStringLiteral("--no-splash")};
-    options.writeDesktopEntry = false;
     if (!app->InitInstance(options)) return nullptr;
     return app;
 }

@@ -213,7 +213,6 @@ TEST_F(TipDlg, StartUpShowsATipOnlyWhenTheSettingAndTheCommandLineAllowIt)
         auto app = std::make_unique<CWavorApp>();
         CWavorApp::StartOptions options;
         options.arguments = c.arguments;
-        options.writeDesktopEntry = false;
         EXPECT_TRUE(app->InitInstance(options));
         EXPECT_EQ(shown, c.shown);
         CSplashWnd::HideSplashScreen();

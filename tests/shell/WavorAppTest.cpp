@@ -2,6 +2,7 @@
 // from settings pre-states (windows made, files opened, the recent-file rule), the settings as
 // one round trip, the device settings and device replacement, Exit and the recent-file filter.
 #include "shell/MainFrame.h"
+#include "shell/ProgramIcon.h"
 #include "shell/Splash.h"
 #include "shell/WavorApp.h"
 #include "document/DocumentCommandIds.h"
@@ -26,10 +27,12 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 
 #include <csignal>
@@ -47,7 +50,7 @@ QString WriteWave(const QString& name)
     return path;
 }
 
-// A started application with its desktop entry kept inside the test folder.
+// A started application.
 class WavorAppStart : public testing::Test {
 protected:
     void SetUp() override
@@ -71,7 +74,6 @@ protected:
         m_app = std::make_unique<CWavorApp>();
         CWavorApp::StartOptions options;
         options.arguments = arguments;
-        options.applicationsFolder = TestFolder() + "/applications";
         return m_app->InitInstance(options);
     }
     QStringList OpenPaths() const
@@ -268,24 +270,32 @@ TEST_F(WavorAppStart, TheDefaultTempFolderIsMadeAgainWithoutAWarning)
     EXPECT_TRUE(TestMessages().Texts().empty());
 }
 
-TEST_F(WavorAppStart, AnOrdinaryStartLeavesTheDesktopEntryAlone)
+TEST_F(WavorAppStart, OpensEachFileOfTheCommandLineAndReportsEachThatIsMissing)
 {
-    ASSERT_TRUE(Start({"--no-splash"}));
-    EXPECT_FALSE(QFileInfo::exists(TestFolder() + "/applications/Wavor32.desktop"));
-    EXPECT_FALSE(QFileInfo::exists(TestFolder() + "/applications"));
+    const QString first = WriteWave("first take.wav");
+    const QString second = WriteWave("second.wav");
+    const QString missing = TestFolder() + "/missing.wav";
+    ASSERT_TRUE(Start({"--no-splash", first, missing, second}));
+    EXPECT_EQ(OpenPaths(), (QStringList{first, second}));
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_EQ(TestMessages().Texts()[0], "ERROR: The file " + missing + " was not found.");
 }
 
-TEST_F(WavorAppStart, WritesItsDesktopEntryWithTheTemplatesMimeTypesWhenAsked)
+TEST_F(WavorAppStart, EveryWindowShowsTheProgramsIcon)
 {
-    ASSERT_TRUE(Start({"--install-desktop-entry"}));
-    EXPECT_TRUE(m_app->Documents().empty()) << "the switch is not a file to open";
-    QFile entry(TestFolder() + "/applications/Wavor32.desktop");
-    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(entry.readAll());
-    const QString types = text.section("MimeType=", 1).section('\n', 0, 0);
-    EXPECT_TRUE(types.startsWith("video/x-msvideo;"));
-    EXPECT_TRUE(types.contains("audio/mpeg;"));
-    EXPECT_TRUE(types.contains("application/xml;"));
+    const QString wave = WriteWave("take.wav");
+    ASSERT_TRUE(Start({"--no-splash", wave}));
+    const QImage programIcon = ProgramIconImage(32);
+    const auto shows = [&programIcon](const QWidget* window) {
+        return window->windowIcon().pixmap(32, 32).toImage().convertToFormat(
+                   programIcon.format()) == programIcon;
+    };
+    EXPECT_TRUE(shows(m_app->MainFrame()));
+    const QList<QMdiSubWindow*> children = m_app->MainFrame()->findChildren<QMdiSubWindow*>();
+    ASSERT_FALSE(children.isEmpty());
+    for (const QMdiSubWindow* child : children) EXPECT_TRUE(shows(child));
+    QDialog dialog(m_app->MainFrame());
+    EXPECT_TRUE(shows(&dialog));
 }
 
 TEST_F(WavorAppStart, ShutDownWritesTheSettingsAndReleasesTheDevice)
