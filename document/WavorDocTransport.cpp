@@ -18,13 +18,7 @@ void CWavorDoc::RegisterTransportCommands()
     using namespace DocCmd;
     OnCommand(kPlayFile, [this] { OnPlayFile(); });
     OnCommand(kStopFile, [this] { OnStopFile(); });
-    OnCommand(kPauseFile, [] {
-        CWaveIO& transport = CWaveIO::Transport();
-        if (transport.GetState() == CWaveIO::kStatePaused)
-            transport.Resume();
-        else if (transport.GetState() == CWaveIO::kStatePlaying)
-            transport.Pause();
-    });
+    OnCommand(kPauseFile, [] { CWaveIO::Transport().TogglePause(); });
     OnCommand(kPlayStopKey, [this] {
         const int state = CWaveIO::Transport().GetState();
         if (state == CWaveIO::kStateStopped || state == CWaveIO::kStatePaused)

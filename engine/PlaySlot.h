@@ -24,7 +24,7 @@ public:
     CPlaySlot(const CPlaySlot&) = delete;
     CPlaySlot& operator=(const CPlaySlot&) = delete;
 
-    std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(m_lock); }
+    std::unique_lock<std::mutex> Lock() const { return std::unique_lock(m_lock); }
     // The rest is used under Lock.
     CWaveBuffer* Buffer() const { return m_pPlayBuffer; }  // may be null
     bool IsOwn() const { return m_bOwnsPlayBuffer; }
@@ -43,5 +43,7 @@ private:
     bool m_bOwnsPlayBuffer = false;
     std::unique_ptr<ICutListSource> m_pPlayCutList;
     QPointer<QObject> m_owner;
-    mutable std::recursive_mutex m_lock;
+    // Plain, not recursive: every holder takes it for a few reads or changes of the fields above
+    // and calls nothing that could come back into the slot.
+    mutable std::mutex m_lock;
 };

@@ -2,7 +2,7 @@
 #include "RunGlobals.h"
 
 std::atomic<int> g_bAbort{0};
-int g_bRunActive = 0;
+std::atomic<int> g_bRunActive{0};
 uint32_t g_nSelStart = 0;
 uint32_t g_nSelEnd = 0;
 uint32_t g_nProcessPos = 0;

@@ -8,8 +8,10 @@
 
 // Stop request: every long loop checks it after pumping messages and ends when set.
 extern std::atomic<int> g_bAbort;
-// A filter run is active; a second run request stops the first instead of nesting.
-extern int g_bRunActive;
+// A filter run is active; a second run request stops the first instead of nesting. Written on the
+// GUI thread, read by the play and meter threads (a run's position is shown against the
+// selection), so atomic.
+extern std::atomic<int> g_bRunActive;
 // Byte positions of the run in the source's data: range start, range end, current position.
 extern uint32_t g_nSelStart;
 extern uint32_t g_nSelEnd;

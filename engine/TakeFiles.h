@@ -56,6 +56,9 @@ public:
 private:
     CTransportLinks& m_links;
     const CRecordTrigger& m_trigger;
+    // Made by the first OpenTake and never replaced, so the pointer needs no lock. The buffer is
+    // the capture thread's while a capture runs; the GUI thread opens or abandons the take only
+    // before the capture starts or after it stopped (CWaveIO::BeginRecordToFile, StopCapture).
     std::unique_ptr<CWaveBuffer> m_pRecordBuffer;
     std::atomic<int> m_nRecordMode{0};  // mode of the take: 0 append, 1 new take
     QStringList m_recordedParts;        // guarded by m_lock

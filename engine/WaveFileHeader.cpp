@@ -158,6 +158,15 @@ int GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& ra
     return kWaveOk;
 }
 
+uint32_t DataLength(const QString& path)
+{
+    uint32_t bytes = 0;
+    int channels = 0, rate = 0;
+    if (GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr) != 0)
+        return 0;
+    return bytes;
+}
+
 int GetCompressedWaveInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate,
                           int* blockAlign, int* bits, double* seconds, QString* formatName)
 {

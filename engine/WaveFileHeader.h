@@ -41,6 +41,10 @@ int OpenAnyWave(const QString& path, std::vector<uint8_t>& format, size_t capaci
 int GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate, int* blockAlign,
                 int* bits, bool quiet, double* seconds, QString* formatName);
 
+// The data chunk's length in bytes of a wave file; 0 for a missing or unusable file (nothing is
+// reported).
+uint32_t DataLength(const QString& path);
+
 // GetFileInfo for a wave whose samples are compressed (ADPCM, A-law, GSM ...): the data
 // chunk's size, the format chunk's channels, rate, block align and bits, the seconds from
 // its average bytes per second. 0, or 104 when the file is no usable wave.

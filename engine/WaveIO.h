@@ -109,6 +109,8 @@ public:
     int SubmitBlock(CWaveBuffer* buffer, bool final) override;
     void Pause();
     void Resume();
+    // The Pause command: resumes a paused playback, pauses a playing one, leaves any other state.
+    void TogglePause();
     // Stops the output; outside live mode closes the play buffer; state 103; the owner gets the
     // end-of-play notice (loop play: kCmdPlaySelectedFile). Safe from a device thread.
     void Stop();
@@ -124,6 +126,8 @@ public:
     uint32_t GetPosition() const;
     QString GetPositionText() const;  // "0:0:0" without a play buffer
     void SetBuffer(CWaveBuffer* buffer);
+    // The buffer held when asked, for comparing with a window's own buffers. Unlocked on return:
+    // only the GUI thread replaces the play buffer, and only the GUI thread calls this.
     CWaveBuffer* GetBuffer() const;
     QObject* GetOwner() const;
     void ReleasePlayBuffer();

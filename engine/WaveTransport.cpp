@@ -247,6 +247,14 @@ void CWaveIO::Pause()
     if (CSoundIO* device = Device()) device->Pause();
 }
 
+void CWaveIO::TogglePause()
+{
+    if (GetState() == kStatePaused)
+        Resume();
+    else if (GetState() == kStatePlaying)
+        Pause();
+}
+
 void CWaveIO::Resume()
 {
     if (GetState() != kStatePlayingWhileRecording) SetState(kStatePlaying);

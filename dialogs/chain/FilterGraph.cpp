@@ -12,6 +12,7 @@
 #include "document/WavorView.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "filters/chain/FilterCatalogue.h"
@@ -427,8 +428,8 @@ void CFilterGraph::Run()
     // input's first block is kept; switched here, the table would lose it.
     if (!std::exchange(m_markersArmed, false)) transport.Trigger().EnableTriggerMarkers(vox);
     // Each log's new markers count from where that log stood when the run began.
-    const uint32_t inputStart = LiveLogs::DataLength(LiveLogs::InputLogPath(m_logBase));
-    const uint32_t outputStart = LiveLogs::DataLength(LiveLogs::OutputLogPath(m_logBase));
+    const uint32_t inputStart = wavefile::DataLength(LiveLogs::InputLogPath(m_logBase));
+    const uint32_t outputStart = wavefile::DataLength(LiveLogs::OutputLogPath(m_logBase));
     EnsurePluginWindows();
     SetRunning(true);
     StartRun(kFilterTypeMultiFilter, nullptr, -1);

@@ -3,7 +3,6 @@
 
 #include "engine/PeakFile.h"
 #include "engine/TempNames.h"
-#include "engine/WaveFileHeader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,17 +56,6 @@ QString FreeBase(const QString& base)
         candidate = next;
     }
     return candidate;
-}
-
-uint32_t DataLength(const QString& path)
-{
-    if (!QFileInfo::exists(path)) return 0;
-    uint32_t bytes = 0;
-    int channels = 0, rate = 0;
-    if (wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
-                              nullptr) != 0)
-        return 0;
-    return bytes;
 }
 
 bool AppendMarkers(const QString& path, uint32_t offset, const WAVEMARKER* markers, int count)

@@ -21,8 +21,6 @@ QString DisplayName(const QString& path);
 // The base unchanged when neither log exists; otherwise a numbered base whose logs are both
 // free (at most kMaxUniqueRounds tries; the last try when all are taken).
 QString FreeBase(const QString& base);
-// The data length in bytes of a log, 0 when it is missing or no readable wave.
-uint32_t DataLength(const QString& path);
 // Appends `count` markers, their positions moved by `offset` (the log's data length when the
 // run started), to the markers the log's peak file holds, at most kMaxWaveMarkers in all, and
 // rebuilds the peaks from `offset` on with the joined table. False when the build fails.

@@ -51,16 +51,6 @@ constexpr IntKey kSlope{"CrossFade", "Slope", 0};
 // Radio index -> curve code of the sample work: "Linear" 1, "Log in" 3, "Log Out" 2.
 constexpr int kCurveCodes[] = {1, 3, 2};
 
-uint32_t DataLength(const QString& path)
-{
-    uint32_t bytes = 0;
-    int channels = 0, rate = 0;
-    if (wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
-                              nullptr) != 0)
-        return 0;
-    return bytes;
-}
-
 class RunningScope {
 public:
     RunningScope() { RunningMark() = true; }
@@ -269,7 +259,7 @@ bool CCrossfade::Crossfade(bool preview)
     if (m_nMode == kSourceIntoDest) {
         const QString file1 = doc->PathName();
         const QString file2 = doc->GetDestFileName();
-        const uint32_t length = DataLength(file1);
+        const uint32_t length = wavefile::DataLength(file1);
         CWaveDisp& source = view.SourcePane();
         pane = &view.DestPane();
         const bool deviceReady = !CWaveIO::Transport().IsPlayingOrRecording();

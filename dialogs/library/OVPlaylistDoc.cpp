@@ -339,11 +339,5 @@ void COVPlaylistDoc::RegisterPlaybackCommands()
         if (CWaveIO::Transport().GetState() == CWaveIO::kStatePlaying)
             CWaveIO::Transport().SkipForward();
     });
-    OnCommand(kPauseFile, [] {
-        CWaveIO& transport = CWaveIO::Transport();
-        if (transport.GetState() == CWaveIO::kStatePaused)
-            transport.Resume();
-        else if (transport.GetState() == CWaveIO::kStatePlaying)
-            transport.Pause();
-    });
+    OnCommand(kPauseFile, [] { CWaveIO::Transport().TogglePause(); });
 }

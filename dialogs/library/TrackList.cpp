@@ -164,13 +164,18 @@ CSearchBar* CRightView::GetSearchBar() const
     return frame ? frame->SearchBar() : nullptr;
 }
 
-void CRightView::Search(const QString& text)
+void CRightView::SearchVisibleColumns()
 {
     std::array<int32_t, CTuneDb::kSearchFlags> flags{};
     std::array<int, TrackColumns::kCount> visible{};
     m_Header->GetVisibleFlags(visible.data(), TrackColumns::kCount);
     for (int c = 0; c < CTuneDb::kSearchFlags; ++c) flags[size_t(c)] = visible[size_t(c)] ? 1 : 0;
     Db().SetSearchFlags(flags);
+}
+
+void CRightView::Search(const QString& text)
+{
+    SearchVisibleColumns();
     {
         WaitCursorGuard wait;
         Db().Search(text);
@@ -187,11 +192,7 @@ void CRightView::ShowAllSongs()
 
 void CRightView::ShowRecentlyAdded()
 {
-    std::array<int32_t, CTuneDb::kSearchFlags> flags{};
-    std::array<int, TrackColumns::kCount> visible{};
-    m_Header->GetVisibleFlags(visible.data(), TrackColumns::kCount);
-    for (int c = 0; c < CTuneDb::kSearchFlags; ++c) flags[size_t(c)] = visible[size_t(c)] ? 1 : 0;
-    Db().SetSearchFlags(flags);
+    SearchVisibleColumns();
     {
         WaitCursorGuard wait;
         Db().ShowRecentlyAdded(50);

@@ -100,6 +100,8 @@ public:
 
 private:
     void CreateColumns();
+    // A search looks in the columns the list shows.
+    void SearchVisibleColumns();
     void ConnectTable();
     void ShowColumnMenu(const QPoint& pos);
     void ShowRowMenu(const QPoint& pos);

@@ -106,14 +106,7 @@ int ConvertToAiff(CWaveBuffer& buffer, const QString& destination, int /*unused*
     g_bAbort = 0;
     const QString source = buffer.GetFileName();
     const QString named = shownName.isEmpty() ? destination : shownName;
-    if (CFormatConversion::SameFile(source, destination)) {
-        ShowMessageId(kStringSameAsSource, Msg::Ok | Msg::IconError);
-        return -1;
-    }
-    if (const int opened = buffer.OpenForRead(source, true); opened != kWaveOk) {
-        CWaveUtils().ReportError(unsigned(opened), source);
-        return -1;
-    }
+    if (!codecs::OpenExportSource(buffer, source, destination)) return -1;
     const int bytesPerSample = buffer.GetBytesPerSample();
     // Written into a work file that replaces the destination only when complete.
     WorkFile work;

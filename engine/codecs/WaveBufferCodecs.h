@@ -97,6 +97,10 @@ int ExtractVideoAudio(CWaveBuffer& buffer, const QString& videoPath, QString& de
 // 44.1 kHz 16-bit (message 1521), the destination is the source, or the encoder or a write
 // fails. Every failure is told; a file the encoder cannot write is named as shownName (the
 // destination when empty) with the system's cause.
+// Opens an export's source for reading: false (the user told why) when the destination is the
+// source itself or the source cannot be read.
+bool OpenExportSource(CWaveBuffer& buffer, const QString& source, const QString& destination);
+
 int EncodeMp3WithDll(CWaveBuffer& buffer, const QString& source, const QString& destination,
                      int bitRate, bool mono, bool vbr, int vbrQuality,
                      const QString& shownName = QString());

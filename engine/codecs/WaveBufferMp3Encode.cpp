@@ -25,14 +25,7 @@ int codecs::EncodeMp3WithDll(CWaveBuffer& buffer, const QString& source, const Q
                              int bitRate, bool mono, bool vbr, int vbrQuality,
                              const QString& shownName)
 {
-    if (CFormatConversion::SameFile(source, destination)) {
-        ShowMessageId(kStringSameAsSource, Msg::Ok | Msg::IconError);
-        return -1;
-    }
-    if (const int opened = buffer.OpenForRead(source, true); opened != kWaveOk) {
-        CWaveUtils().ReportError(unsigned(opened), source);
-        return -1;
-    }
+    if (!OpenExportSource(buffer, source, destination)) return -1;
     if (buffer.GetSampleRate() != 44100 || buffer.GetBitsPerSample() != 16 ||
         buffer.GetFormatTag() == kWaveFormatFloat) {
         buffer.Close();

@@ -19,6 +19,7 @@
 #include "engine/PeakFile.h"
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
 #include "filters/chain/Flashback.h"
 #include "platform/messages/StringIds.h"
@@ -103,9 +104,9 @@ TEST(LiveLogs, MarkersAreShiftedByTheLogsNotedLengthAndTheTableStopsAtOneHundred
 {
     const QString path = TestFolder() + "/marked.wav";
     WriteLogWave(path, 44100);
-    const uint32_t noted = LiveLogs::DataLength(path);
+    const uint32_t noted = wavefile::DataLength(path);
     ASSERT_EQ(noted, 44100u * 4);
-    ASSERT_EQ(LiveLogs::DataLength(TestFolder() + "/missing.wav"), 0u);
+    ASSERT_EQ(wavefile::DataLength(TestFolder() + "/missing.wav"), 0u);
 
     // The first run's markers go into a log without a peak file.
     const std::array<WAVEMARKER, 2> first{LiveMarker(0, "one"), LiveMarker(400, "two")};
@@ -289,9 +290,9 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
     int peak = 0;
     for (const int16_t s : made) peak = std::max(peak, std::abs(int(s)));
     EXPECT_NEAR(peak, kLiveAmplitude * 0.501, 5);
-    EXPECT_GT(LiveLogs::DataLength(inLog), 0u);
+    EXPECT_GT(wavefile::DataLength(inLog), 0u);
     EXPECT_GT(QFileInfo(TestFolder() + "/out.raw").size(), 0);
-    const uint32_t firstLength = LiveLogs::DataLength(outLog);
+    const uint32_t firstLength = wavefile::DataLength(outLog);
     const std::vector<WAVEMARKER> firstMarkers = PeakMarkers(outLog);
     ASSERT_FALSE(firstMarkers.empty());  // the tone opens the trigger at once
     EXPECT_LT(uint32_t(firstMarkers.front().position), firstLength);
@@ -311,9 +312,9 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
     shownView->SetSourcePaneActive(false);
 
     runOnce(QFileInfo(outLog).size() + 8 * 4096 * 2, false);
-    EXPECT_GT(LiveLogs::DataLength(outLog), firstLength);  // appended
-    EXPECT_EQ(shownPane.GetLength(), LiveLogs::DataLength(outLog));
-    EXPECT_EQ(shownDoc->m_source.GetDataLength(), LiveLogs::DataLength(outLog));
+    EXPECT_GT(wavefile::DataLength(outLog), firstLength);  // appended
+    EXPECT_EQ(shownPane.GetLength(), wavefile::DataLength(outLog));
+    EXPECT_EQ(shownDoc->m_source.GetDataLength(), wavefile::DataLength(outLog));
     shownDoc->OnCloseDocument();
     const std::vector<WAVEMARKER> markers = PeakMarkers(outLog);
     // The steady tone keeps the trigger open, so the second run may add no marker; the first
@@ -324,7 +325,7 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
         EXPECT_GE(uint32_t(markers[i].position), firstLength) << i;
 
     // A saved fast-edit session of a log refuses the next live run and closes the record window.
-    const uint32_t loggedLength = LiveLogs::DataLength(outLog);
+    const uint32_t loggedLength = wavefile::DataLength(outLog);
     WriteFileBytes(logDir + "/Live1.output.ses", "session");
     TestMessages().Answer({Msg::IdOk});
     const size_t shown = TestMessages().Texts().size();
@@ -334,7 +335,7 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
     EXPECT_TRUE(TestMessages().Texts().back().contains("sesion file (.ses)"));
     EXPECT_EQ(g_pRecordDlg, nullptr);
     EXPECT_TRUE(transport.IsStopped());
-    EXPECT_EQ(LiveLogs::DataLength(outLog), loggedLength);
+    EXPECT_EQ(wavefile::DataLength(outLog), loggedLength);
     EXPECT_EQ(flashback->GetCapacity(), 0);
 
     // So does a log open in a fast-edit document (string 471, with the log's path).
@@ -351,7 +352,7 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
     EXPECT_EQ(TestMessages().Texts().back(), LoadStringId(kStringGraphLogInFastEdit).arg(outLog));
     EXPECT_EQ(g_pRecordDlg, nullptr);
     EXPECT_TRUE(transport.IsStopped());
-    EXPECT_EQ(LiveLogs::DataLength(outLog), loggedLength);
+    EXPECT_EQ(wavefile::DataLength(outLog), loggedLength);
     logDoc->OnCloseDocument();
 
     window->close();
