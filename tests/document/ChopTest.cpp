@@ -1,5 +1,5 @@
-// Chopping a recording into pieces at its markers: names, what the pieces hold, hostile marker
-// labels, where the command stops, and the playlist of the pieces.
+// tests/document/ChopTest.cpp — chopping a recording into pieces at its markers: names, what the
+// pieces hold, hostile marker labels, where the command stops, and the playlist of the pieces.
 #include "EditFixture.h"
 
 #include "document/ChopOutputNames.h"

@@ -1,7 +1,8 @@
-// Copying one channel of a stereo recording and pasting between mono and stereo: the clipboard
-// wave holds the chosen channel; a mono wave goes into both channels of a stereo file, a stereo
-// wave into a mono file as its mean or the channel a switch picks. The result is compared
-// sample-exactly with a reference insert; the converted copy is not left behind.
+// tests/document/ClipboardChannelsTest.cpp — copying one channel of a stereo recording and pasting
+// between mono and stereo: the clipboard wave holds the chosen channel; a mono wave goes into both
+// channels of a stereo file, a stereo wave into a mono file as its mean or the channel a switch
+// picks. The result is compared sample-exactly with a reference insert; the converted copy is not
+// left behind.
 #include "EditFixture.h"
 #include "document/DocumentCommandIds.h"
 

@@ -1,5 +1,6 @@
-// Closing an audio document while a filter run is active: the run is told to stop, and the
-// document goes only after the run has unwound, whichever way the close was asked for.
+// tests/document/CloseDuringRunTest.cpp — closing an audio document while a filter run is active:
+// the run is told to stop, and the document goes only after the run has unwound, whichever way the
+// close was asked for.
 #include "DocumentTestProgram.h"
 
 #include "document/DocumentCommandIds.h"

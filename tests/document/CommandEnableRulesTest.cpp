@@ -1,7 +1,7 @@
-// Every command of the audio window's edit, range, save and marker/play tables reaches a
-// handler of the document with its enable rule, in either pane, on mono and stereo files of 8
-// to 32 bits. One table per group of commands; each row names the state it needs and whether
-// the command is then enabled (a command no object runs shows disabled).
+// tests/document/CommandEnableRulesTest.cpp — every command of the audio window's edit, range, save
+// and marker/play tables reaches a handler of the document with its enable rule, in either pane, on
+// mono and stereo files of 8 to 32 bits. One table per group of commands; each row names the state
+// it needs and whether the command is then enabled (a command no object runs shows disabled).
 #include "EditFixture.h"
 
 #include "document/DocumentCommandIds.h"

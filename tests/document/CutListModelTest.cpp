@@ -1,6 +1,7 @@
-// Random edits of every kind on the cut list and on a byte-vector model of the edited stream:
-// after each edit the stream, every earlier level, a reopened session and the rendered file
-// equal the model; with edits on peak-block edges the stream's peaks equal the rendered file's.
+// tests/document/CutListModelTest.cpp — random edits of every kind on the cut list and on a
+// byte-vector model of the edited stream: after each edit the stream, every earlier level, a
+// reopened session and the rendered file equal the model; with edits on peak-block edges the
+// stream's peaks equal the rendered file's.
 #include "CutListFixture.h"
 
 #include "engine/PeakFileFormat.h"

@@ -1,9 +1,10 @@
-// The peak file a render leaves beside the rendered wave: the stream's markers and no peaks,
-// stale, so that the display's first read builds it from the wave (byte for byte BuildFromWave
-// with those markers) and a session opened on the wave keeps the markers; over every sample
-// width, mono and stereo, edits on and off peak-block edges, onto a new file and onto the
-// recording. The render itself copies every stretch in the system whatever its alignment, and a
-// stopped or failed render leaves the target, the recording and their peak files as they were.
+// tests/document/CutListRenderPeaksTest.cpp — the peak file a render leaves beside the rendered
+// wave: the stream's markers and no peaks, stale, so that the display's first read builds it from
+// the wave (byte for byte BuildFromWave with those markers) and a session opened on the wave keeps
+// the markers; over every sample width, mono and stereo, edits on and off peak-block edges, onto a
+// new file and onto the recording. The render itself copies every stretch in the system whatever
+// its alignment, and a stopped or failed render leaves the target, the recording and their peak
+// files as they were.
 #include "CutListFixture.h"
 
 #include "engine/PeakFile.h"

@@ -1,5 +1,5 @@
-// The session file: its bytes, its name, damaged files refused, foreign sessions left alone,
-// and the recovery question.
+// tests/document/CutListSessionTest.cpp — the session file: its bytes, its name, damaged files
+// refused, foreign sessions left alone, and the recovery question.
 #include "CutListFixture.h"
 #include "tests/support/MessageRecorder.h"
 

@@ -1,6 +1,6 @@
-// The destination's life: opened by the user (a failed open keeps the old one), closed, cloned
-// from the source, made the source, and the spectrogram switch that shows the source in its
-// place.
+// tests/document/DestinationTest.cpp — the destination's life: opened by the user (a failed open
+// keeps the old one), closed, cloned from the source, made the source, and the spectrogram switch
+// that shows the source in its place.
 #include "DocumentTestProgram.h"
 
 #include "document/DocumentCommandIds.h"

@@ -1,6 +1,6 @@
-// The clipboard and range edits of the audio document compared sample-exactly with reference
-// edits of the fixture's bytes; failures that must leave the file, the markers and the
-// clipboard as they were; the clipboard taken only from this program.
+// tests/document/EditCommandsTest.cpp — the clipboard and range edits of the audio document
+// compared sample-exactly with reference edits of the fixture's bytes; failures that must leave the
+// file, the markers and the clipboard as they were; the clipboard taken only from this program.
 #include "EditFixture.h"
 
 #include "document/DocumentCommandIds.h"

@@ -1,9 +1,10 @@
-// The edit commands that queue their own temp wave in fast edit (Bleep, Interpolate, the fade
-// window, the paste crossfade window; one-channel paste over and mute), through the real edit
-// windows: one table over the commands x the sample formats x ranges at the start, at the end,
-// of one frame, of an empty selection and of the longest gap Interpolate takes in the middle of
-// a long recording. Each queues one edit without touching the recording, and Save Source then
-// writes the samples the same command writes into the recording in source/destination mode.
+// tests/document/FastEditCommandsTest.cpp — the edit commands that queue their own temp wave in
+// fast edit (Bleep, Interpolate, the fade window, the paste crossfade window; one-channel paste
+// over and mute), through the real edit windows: one table over the commands x the sample formats x
+// ranges at the start, at the end, of one frame, of an empty selection and of the longest gap
+// Interpolate takes in the middle of a long recording. Each queues one edit without touching the
+// recording, and Save Source then writes the samples the same command writes into the recording in
+// source/destination mode.
 #include "tests/dialogs/edit/EditWindowFixture.h"
 #include "tests/document/EditFixture.h"
 #include "tests/support/WaveFixtures.h"

@@ -1,5 +1,6 @@
-// The sample buffer's fast-edit wrappers, in and out of fast edit, with the result sense each
-// keeps: InsertFile true = done; AppendSegment, AddFilterEdit, AddResizingEdit true = failed.
+// tests/document/FastEditWrappersTest.cpp — the sample buffer's fast-edit wrappers, in and out of
+// fast edit, with the result sense each keeps: InsertFile true = done; AppendSegment,
+// AddFilterEdit, AddResizingEdit true = failed.
 #include "CutListFixture.h"
 
 #include "engine/WaveBuffer.h"

@@ -1,7 +1,8 @@
-// The file's own markers (its cue points) and its fact count after the edits that change its
-// length: an edit in place (two-pane mode) and the same edit rendered from the fast-edit list
-// (single-file mode, Save Source) give the same file, byte for byte, with each cue point on the
-// audio it marked; and the undo of the edit in place gives back every byte.
+// tests/document/FileMarkersTest.cpp — the file's own markers (its cue points) and its fact count
+// after the edits that change its length: an edit in place (two-pane mode) and the same edit
+// rendered from the fast-edit list (single-file mode, Save Source) give the same file, byte for
+// byte, with each cue point on the audio it marked; and the undo of the edit in place gives back
+// every byte.
 #include "EditFixture.h"
 
 #include "document/DocumentCommandIds.h"

@@ -1,8 +1,8 @@
-// The fast-edit history window offscreen: its lines follow the active document's cut list, a
-// click chooses the level heard and shown, a discard from the first line keeps the recording,
-// a click with no audio window empties it, an edit made on an earlier line replaces the lines
-// after it, and closing it is remembered. It opens wide enough for its title and its lines,
-// lists only the active document's edits and nothing of a closed one.
+// tests/document/HistoryDlgTest.cpp — the fast-edit history window offscreen: its lines follow the
+// active document's cut list, a click chooses the level heard and shown, a discard from the first
+// line keeps the recording, a click with no audio window empties it, an edit made on an earlier
+// line replaces the lines after it, and closing it is remembered. It opens wide enough for its
+// title and its lines, lists only the active document's edits and nothing of a closed one.
 #include "EditFixture.h"
 
 #include "document/DocumentCommandIds.h"

@@ -1,6 +1,7 @@
-// Every edit of the Edit menu that changes a file's length, followed by a whole-file edit
-// (Reverse File with nothing selected): the pane keeps the file's new length, so the second
-// edit covers the whole new file. The result is compared with what sox makes of the same input.
+// tests/document/LengthChangeTest.cpp — every edit of the Edit menu that changes a file's length,
+// followed by a whole-file edit (Reverse File with nothing selected): the pane keeps the file's new
+// length, so the second edit covers the whole new file. The result is compared with what sox makes
+// of the same input.
 #include "EditFixture.h"
 
 #include "document/DocumentCommandIds.h"

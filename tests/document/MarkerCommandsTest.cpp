@@ -1,5 +1,6 @@
-// Marker, selection and page commands of the audio document: the position arithmetic at the
-// edges (short files, position 0, the end) and the commands on a real document.
+// tests/document/MarkerCommandsTest.cpp — marker, selection and page commands of the audio
+// document: the position arithmetic at the edges (short files, position 0, the end) and the
+// commands on a real document.
 #include "EditFixture.h"
 
 #include "document/DocumentCommandIds.h"

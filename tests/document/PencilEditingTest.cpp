@@ -1,7 +1,7 @@
-// Pencil editing on the offscreen wave view: a stroke drawn with the mouse is written into the
-// channel it started in over the frames under it, applied as one undo step and undone to the
-// exact bytes (in fast edit: queued, and saved as drawn); a click draws nothing; a Shift drag
-// stays a zoom box; leaving the view drops the stroke.
+// tests/document/PencilEditingTest.cpp — pencil editing on the offscreen wave view: a stroke drawn
+// with the mouse is written into the channel it started in over the frames under it, applied as one
+// undo step and undone to the exact bytes (in fast edit: queued, and saved as drawn); a click draws
+// nothing; a Shift drag stays a zoom box; leaving the view drops the stroke.
 #include "WaveViewMouseFixture.h"
 
 #include "document/DocumentCommandIds.h"

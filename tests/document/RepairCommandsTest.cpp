@@ -1,7 +1,7 @@
-// The short repairs of the audio document: Interpolate rebuilds a damaged gap of a sine from
-// the samples around it (both channels or one), refuses gaps above 10240 bytes; Bleep writes a
-// 440 Hz tone of exactly the selection's length on every sample format; each is undone to the
-// original bytes.
+// tests/document/RepairCommandsTest.cpp — the short repairs of the audio document: Interpolate
+// rebuilds a damaged gap of a sine from the samples around it (both channels or one), refuses gaps
+// above 10240 bytes; Bleep writes a 440 Hz tone of exactly the selection's length on every sample
+// format; each is undone to the original bytes.
 #include "EditFixture.h"
 #include "document/DocumentCommandIds.h"
 

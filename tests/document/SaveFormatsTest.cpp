@@ -1,7 +1,7 @@
-// Save As to every type the document offers, read back by FFmpeg's own prober; failures that
-// leave the document and the target as they were and are told once, with the file and the
-// cause; Change Sample Rate through a work file beside the chosen name; File Info on the active
-// pane's file.
+// tests/document/SaveFormatsTest.cpp — save As to every type the document offers, read back by
+// FFmpeg's own prober; failures that leave the document and the target as they were and are told
+// once, with the file and the cause; Change Sample Rate through a work file beside the chosen name;
+// File Info on the active pane's file.
 #include "EditFixture.h"
 
 #include "document/DocumentCommandIds.h"

@@ -1,7 +1,7 @@
-// Tests of the spectrogram mode of a waveform pane: palettes at their segment boundaries, the
-// option rules, the row and level mappings on degenerate input, the brightest row of a 1 kHz
-// tone across axes and resolution exponents, the channel switches, a cancelled computation,
-// the redraw from kept magnitudes and the crosshair read-out.
+// tests/document/SonogramTest.cpp — tests of the spectrogram mode of a waveform pane: palettes at
+// their segment boundaries, the option rules, the row and level mappings on degenerate input, the
+// brightest row of a 1 kHz tone across axes and resolution exponents, the channel switches, a
+// cancelled computation, the redraw from kept magnitudes and the crosshair read-out.
 #include "WaveDispFixture.h"
 
 #include "document/DisplayReader.h"

@@ -1,6 +1,6 @@
-// Undo history: every edit of source/destination mode, undone, gives back the exact bytes and
-// markers; older steps undo the newer ones first; a failed undo keeps its step and its copy;
-// the depth limit, the menu texts and the undo popup.
+// tests/document/UndoTest.cpp — undo history: every edit of source/destination mode, undone, gives
+// back the exact bytes and markers; older steps undo the newer ones first; a failed undo keeps its
+// step and its copy; the depth limit, the menu texts and the undo popup.
 #include "EditFixture.h"
 
 #include "document/DocumentCommandIds.h"

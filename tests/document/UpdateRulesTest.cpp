@@ -1,5 +1,5 @@
-// The enable and check rules of the document's commands, as the menus see them through the
-// main frame's route.
+// tests/document/UpdateRulesTest.cpp — the enable and check rules of the document's commands, as
+// the menus see them through the main frame's route.
 #include "DocumentTestProgram.h"
 
 #include "document/DocumentCommandIds.h"

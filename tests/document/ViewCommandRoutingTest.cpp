@@ -1,5 +1,6 @@
-// The zoom, snap and context-menu marker commands the document runs on its view, each sent
-// through the main frame's command route as a menu, key or toolbar would send it.
+// tests/document/ViewCommandRoutingTest.cpp — the zoom, snap and context-menu marker commands the
+// document runs on its view, each sent through the main frame's command route as a menu, key or
+// toolbar would send it.
 #include "DocumentTestProgram.h"
 #include "document/DocumentCommandIds.h"
 

@@ -1,7 +1,7 @@
-// Tests of the waveform pane's model without a window: the marker table and its bytes in the
-// peak-file header, a corrupt header, a peak file that cannot take the markers, the zoom
-// history, scrolling and the sliders, selections and zero crossings, the peak/sample threshold
-// of the display values, conversions and texts; on generated waves.
+// tests/document/WaveDispTest.cpp — tests of the waveform pane's model without a window: the marker
+// table and its bytes in the peak-file header, a corrupt header, a peak file that cannot take the
+// markers, the zoom history, scrolling and the sliders, selections and zero crossings, the
+// peak/sample threshold of the display values, conversions and texts; on generated waves.
 #include "WaveDispFixture.h"
 
 #include "engine/PeakFileFormat.h"

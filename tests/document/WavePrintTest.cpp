@@ -1,7 +1,7 @@
-// Tests of the wave view's one-page printing into a PDF printer, and of the cursor position
-// window: which panes "PrintInfoFlags" prints, the two halves 2 device units apart, the
-// information lines (file or spectrogram), the panes' screen rectangles restored; the cursor
-// window's texts without and with a wave view, its fonts and where it is placed.
+// tests/document/WavePrintTest.cpp — tests of the wave view's one-page printing into a PDF printer,
+// and of the cursor position window: which panes "PrintInfoFlags" prints, the two halves 2 device
+// units apart, the information lines (file or spectrogram), the panes' screen rectangles restored;
+// the cursor window's texts without and with a wave view, its fonts and where it is placed.
 #include "DocumentTestProgram.h"
 
 #include "document/DisplayInfo.h"

@@ -1,6 +1,6 @@
-// Mouse editing on the offscreen wave view: mouse events sent to a pane's display area as the
-// user gives them (press, moves with the button held, release), and what they do to the
-// selection, the markers, the zoom and the file.
+// tests/document/WaveViewMouseTest.cpp — mouse editing on the offscreen wave view: mouse events
+// sent to a pane's display area as the user gives them (press, moves with the button held,
+// release), and what they do to the selection, the markers, the zoom and the file.
 #include "WaveViewMouseFixture.h"
 
 #include "document/WaveViewMouse.h"

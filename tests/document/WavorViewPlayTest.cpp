@@ -1,6 +1,7 @@
-// Tests of the wave view's playback gestures through the real transport and the ALSA device on
-// a file sink (no sound card): Play Range widens the selection on both sides within the file,
-// and the play-cursor timer the transport starts on the view stops itself once playback ends.
+// tests/document/WavorViewPlayTest.cpp — tests of the wave view's playback gestures through the
+// real transport and the ALSA device on a file sink (no sound card): Play Range widens the
+// selection on both sides within the file, and the play-cursor timer the transport starts on the
+// view stops itself once playback ends.
 #include "DocumentTestProgram.h"
 
 #include "document/DocumentCommandIds.h"

@@ -1,6 +1,6 @@
-// Tests of the wave view with real documents on generated waves: the three layouts, keeping the
-// two panes in step (the rule table and its effect through zooms and the scroll bar), the zoom
-// commands, the play-cursor timer and the view's command map.
+// tests/document/WavorViewTest.cpp — tests of the wave view with real documents on generated waves:
+// the three layouts, keeping the two panes in step (the rule table and its effect through zooms and
+// the scroll bar), the zoom commands, the play-cursor timer and the view's command map.
 #include "DocumentTestProgram.h"
 
 #include "document/ActiveViewNotifier.h"

@@ -1,4 +1,5 @@
-// Cubic curve evaluators: the de-clipper's table segment and the sampled Bezier polylines.
+// tests/dsp/BezierTest.cpp — cubic curve evaluators: the de-clipper's table segment and the sampled
+// Bezier polylines.
 #include "dsp/Bezier.h"
 
 #include <gtest/gtest.h>

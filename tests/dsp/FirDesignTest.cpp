@@ -1,4 +1,5 @@
-// Truncated-sinc FIR designs, checked by the taps themselves and by their frequency response.
+// tests/dsp/FirDesignTest.cpp — truncated-sinc FIR designs, checked by the taps themselves and by
+// their frequency response.
 #include "dsp/FirDesign.h"
 
 #include "FrequencyResponse.h"

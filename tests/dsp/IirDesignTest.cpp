@@ -1,4 +1,5 @@
-// IIR designs, checked by evaluating the frequency response of the returned coefficients.
+// tests/dsp/IirDesignTest.cpp — IIR designs, checked by evaluating the frequency response of the
+// returned coefficients.
 #include "dsp/IirDesign.h"
 
 #include "FrequencyResponse.h"

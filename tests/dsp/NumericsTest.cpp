@@ -1,6 +1,6 @@
-// The numerical routines against known solutions: Burg on an autoregressive process and on a
-// pure tone, the spline on hand-solved and exactly reproducible data, Gauss-Jordan and the
-// least-squares fit on exact systems.
+// tests/dsp/NumericsTest.cpp — the numerical routines against known solutions: Burg on an
+// autoregressive process and on a pure tone, the spline on hand-solved and exactly reproducible
+// data, Gauss-Jordan and the least-squares fit on exact systems.
 #include "dsp/CubicSpline.h"
 #include "dsp/LeastSquares.h"
 #include "dsp/LinearPrediction.h"

@@ -1,4 +1,5 @@
-// Window shapes: end points, peaks and symmetry, and the Bessel series behind the Kaiser window.
+// tests/dsp/WindowsTest.cpp — window shapes: end points, peaks and symmetry, and the Bessel series
+// behind the Kaiser window.
 #include "dsp/Windows.h"
 
 #include <gtest/gtest.h>

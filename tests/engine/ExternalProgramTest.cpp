@@ -1,3 +1,4 @@
+// tests/engine/ExternalProgramTest.cpp — the tests of ExternalProgram.
 #include "engine/ExternalProgram.h"
 #include "platform/messages/MessageBox.h"
 #include "tests/support/MessageRecorder.h"

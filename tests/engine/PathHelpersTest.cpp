@@ -1,3 +1,4 @@
+// tests/engine/PathHelpersTest.cpp — the tests of PathHelpers.
 #include "engine/PathHelpers.h"
 #include "engine/ShellServices.h"
 #include "platform/profile/Profile.h"

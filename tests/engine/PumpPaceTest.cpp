@@ -1,3 +1,4 @@
+// tests/engine/PumpPaceTest.cpp — the tests of PumpPace.
 #include "engine/PumpPace.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// tests/engine/SampleBytesTest.cpp — the tests of SampleBytes.
 #include "engine/SampleBytes.h"
 #include "engine/WaveFormat.h"
 

@@ -1,3 +1,4 @@
+// tests/engine/SystemInfoTest.cpp — the tests of SystemInfo.
 #include "engine/SystemInfo.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-// The user's private temp folder and the temp waves running programs hold: a second program
-// (temp_holder) holds its wave until it ends; a record left by an ended program is removed.
+// tests/engine/TempFileHoldsTest.cpp — the user's private temp folder and the temp waves running
+// programs hold: a second program (temp_holder) holds its wave until it ends; a record left by an
+// ended program is removed.
 #include "engine/ShellServices.h"
 #include "engine/TempFileHolds.h"
 #include "engine/TempNames.h"

@@ -1,3 +1,4 @@
+// tests/engine/TempNamesTest.cpp — the tests of TempNames.
 #include "engine/ShellServices.h"
 #include "engine/TempNames.h"
 #include "platform/messages/StringIds.h"

@@ -1,3 +1,4 @@
+// tests/engine/TextHelpersTest.cpp — the tests of TextHelpers.
 #include "engine/TextHelpers.h"
 #include "tests/support/TestEnvironment.h"
 

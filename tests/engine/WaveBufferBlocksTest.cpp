@@ -1,7 +1,7 @@
-// Tests of CWaveBuffer's block reader over a ramp file (the sample at interleaved index i has
-// the value i), so that every block, history and look-ahead shows its stream position in its
-// content: ranges, block lengths, look-ahead and overlap; the final block and short sources;
-// loop preview; the live wait; the overlap helpers.
+// tests/engine/WaveBufferBlocksTest.cpp — tests of CWaveBuffer's block reader over a ramp file (the
+// sample at interleaved index i has the value i), so that every block, history and look-ahead shows
+// its stream position in its content: ranges, block lengths, look-ahead and overlap; the final
+// block and short sources; loop preview; the live wait; the overlap helpers.
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"

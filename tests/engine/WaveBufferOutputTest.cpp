@@ -1,7 +1,7 @@
-// Tests of CWaveBuffer::WriteSample in every output mode: the sample bytes of each file format,
-// the block modes, the hand-over of full blocks to the transport (a recording device stands in
-// for the sound card) and to the live replay store, the stop request, and the continuation
-// files past the part limit (run with a small limit).
+// tests/engine/WaveBufferOutputTest.cpp — tests of CWaveBuffer::WriteSample in every output mode:
+// the sample bytes of each file format, the block modes, the hand-over of full blocks to the
+// transport (a recording device stands in for the sound card) and to the live replay store, the
+// stop request, and the continuation files past the part limit (run with a small limit).
 #include "engine/RunGlobals.h"
 #include "engine/SoundIO.h"
 #include "engine/WaveBuffer.h"

@@ -1,5 +1,6 @@
-// Tests of CWaveBuffer's memory side: the array layout, the conversions between file bytes and
-// internal 24-bit samples in both directions, clipping, dither, peak scan and frame reversal.
+// tests/engine/WaveBufferTest.cpp — tests of CWaveBuffer's memory side: the array layout, the
+// conversions between file bytes and internal 24-bit samples in both directions, clipping, dither,
+// peak scan and frame reversal.
 #include "dsp/IirDesign.h"
 #include "engine/Random15.h"
 #include "engine/WaveBuffer.h"

@@ -1,6 +1,6 @@
-// Tests of CWaveBuffer's WAV side: the header reader (valid and malformed files), reading,
-// seeking, file information, the writer's header bytes and open modes, silence, the in-place
-// cut, and files made by sox compared with sox's own decoding.
+// tests/engine/WaveBufferWavTest.cpp — tests of CWaveBuffer's WAV side: the header reader (valid
+// and malformed files), reading, seeking, file information, the writer's header bytes and open
+// modes, silence, the in-place cut, and files made by sox compared with sox's own decoding.
 #include "engine/InPlaceCut.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"

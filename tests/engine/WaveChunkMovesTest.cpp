@@ -1,7 +1,8 @@
-// A wave's own markers after a cut or an insert: each cue point after the data follows the audio
-// it marks (a point inside a cut goes to the cut's start), the fact count follows the frames, and
-// the undo of the edit gives the file back byte for byte. On a 24-bit file as sox writes it
-// (extensible header with a fact chunk), through every in-place path that changes the length.
+// tests/engine/WaveChunkMovesTest.cpp — a wave's own markers after a cut or an insert: each cue
+// point after the data follows the audio it marks (a point inside a cut goes to the cut's start),
+// the fact count follows the frames, and the undo of the edit gives the file back byte for byte. On
+// a 24-bit file as sox writes it (extensible header with a fact chunk), through every in-place path
+// that changes the length.
 #include "engine/InPlaceCut.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveChunkMoves.h"

@@ -1,7 +1,7 @@
-// Edits limited to one channel of a stereo file (the left-only and right-only switches, the
-// one-channel interpolation) change only that channel's samples in the range: every other
-// sample keeps its exact bytes in every sample format, 32-bit integer and float included,
-// which the 24-bit working form cannot hold.
+// tests/engine/WaveEditUntouchedTest.cpp — edits limited to one channel of a stereo file (the
+// left-only and right-only switches, the one-channel interpolation) change only that channel's
+// samples in the range: every other sample keeps its exact bytes in every sample format, 32-bit
+// integer and float included, which the 24-bit working form cannot hold.
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"

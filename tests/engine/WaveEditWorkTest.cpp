@@ -1,7 +1,7 @@
-// The work copy behind every range edit: an insert may grow the data past its old end (the tail
-// moves behind the inserted part), the chunks after the data survive every change of length
-// byte for byte, a symbolic link's target is what changes, the file keeps its permissions, and a
-// read-only file or folder is refused with a message that says so.
+// tests/engine/WaveEditWorkTest.cpp — the work copy behind every range edit: an insert may grow the
+// data past its old end (the tail moves behind the inserted part), the chunks after the data
+// survive every change of length byte for byte, a symbolic link's target is what changes, the file
+// keeps its permissions, and a read-only file or folder is refused with a message that says so.
 #include "engine/WaveBuffer.h"
 #include "engine/WaveEditWork.h"
 #include "engine/WaveUtils.h"

@@ -1,3 +1,4 @@
+// tests/engine/WaveFormatTest.cpp — the tests of WaveFormat.
 #include "engine/WaveFormat.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
-// Tests of the channel layout changes and the test signals, read back by sox as an independent
-// reader: the conversion rules at every resolution, splitting and joining, the signal shapes,
-// and failures that must leave an existing output as it was.
+// tests/engine/WaveUtilsChannelsTest.cpp — tests of the channel layout changes and the test
+// signals, read back by sox as an independent reader: the conversion rules at every resolution,
+// splitting and joining, the signal shapes, and failures that must leave an existing output as it
+// was.
 #include "tests/support/FormatFixtures.h"
 
 #include "engine/RunGlobals.h"

@@ -1,6 +1,7 @@
-// Tests of the range edits on wave files: each edit against a reference computed here on ramp
-// and sine fixtures (mono and stereo, 16 and 24 bits), and failures that must leave every file
-// as it was (a folder that cannot be written, a file held open by a reader).
+// tests/engine/WaveUtilsEditTest.cpp — tests of the range edits on wave files: each edit against a
+// reference computed here on ramp and sine fixtures (mono and stereo, 16 and 24 bits), and failures
+// that must leave every file as it was (a folder that cannot be written, a file held open by a
+// reader).
 #include "engine/OpenWaveRegistry.h"
 #include "engine/SampleLimits.h"
 #include "engine/ShellServices.h"

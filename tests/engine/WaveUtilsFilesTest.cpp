@@ -1,5 +1,6 @@
-// Tests of the file-level CWaveUtils operations on real files in the test's folder: companion
-// names, file types, copy / move / rename with the peak file, and the time and free-space texts.
+// tests/engine/WaveUtilsFilesTest.cpp — tests of the file-level CWaveUtils operations on real files
+// in the test's folder: companion names, file types, copy / move / rename with the peak file, and
+// the time and free-space texts.
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
 #include "tests/support/FileHelpers.h"

@@ -1,3 +1,4 @@
+// tests/engine/WindowPlacementTest.cpp — the tests of WindowPlacement.
 #include "engine/ShellServices.h"
 #include "engine/WindowPlacement.h"
 #include "platform/profile/Profile.h"

@@ -1,7 +1,7 @@
-// Work files beside the user's files: their one hidden form, and the clean-up that the next
-// start (and "Delete All Temp Files") runs over the folders that received one: what a killed
-// process left goes; a running process's file, a locked one, this process's own, a look-alike
-// link and the user's files stay.
+// tests/engine/WorkFilesTest.cpp — work files beside the user's files: their one hidden form, and
+// the clean-up that the next start (and "Delete All Temp Files") runs over the folders that
+// received one: what a killed process left goes; a running process's file, a locked one, this
+// process's own, a look-alike link and the user's files stay.
 #include "engine/WorkFiles.h"
 
 #include "tests/support/FileHelpers.h"

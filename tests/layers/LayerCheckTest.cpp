@@ -1,3 +1,4 @@
+// tests/layers/LayerCheckTest.cpp — the tests of LayerCheck.
 #include "LayerCheck.h"
 #include "PlantedFaults.h"
 

@@ -1,4 +1,5 @@
-// Aligned blocks: alignment, refusal of impossible counts, zeroing.
+// tests/platform/AlignedBufferTest.cpp — aligned blocks: alignment, refusal of impossible counts,
+// zeroing.
 #include "platform/dsp/AlignedBuffer.h"
 #include "platform/dsp/DspStatus.h"
 

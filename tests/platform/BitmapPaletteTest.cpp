@@ -1,3 +1,4 @@
+// tests/platform/BitmapPaletteTest.cpp — the tests of BitmapPalette.
 #include "platform/ui/BitmapPalette.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,4 +1,5 @@
-// Real and complex FFT adapters against a naive DFT, their layouts, scaling and buffer handling.
+// tests/platform/FftTest.cpp — real and complex FFT adapters against a naive DFT, their layouts,
+// scaling and buffer handling.
 #include "platform/dsp/AlignedBuffer.h"
 #include "platform/dsp/ComplexFft.h"
 #include "platform/dsp/DspStatus.h"

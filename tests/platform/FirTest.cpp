@@ -1,4 +1,5 @@
-// One-sample FIR (direct and with its own state) and the LMS adaptive FIR.
+// tests/platform/FirTest.cpp — one-sample FIR (direct and with its own state) and the LMS adaptive
+// FIR.
 #include "platform/dsp/DspStatus.h"
 #include "platform/dsp/FirOne.h"
 #include "platform/dsp/FirState.h"

@@ -1,3 +1,4 @@
+// tests/platform/LeadingNumberTest.cpp — the tests of LeadingNumber.
 #include "platform/text/LeadingNumber.h"
 
 #include <QString>

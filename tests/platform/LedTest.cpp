@@ -1,3 +1,4 @@
+// tests/platform/LedTest.cpp — the tests of Led.
 #include "platform/ui/Led.h"
 #include "platform/ui/LedStrip.h"
 #include "tests/support/EventWait.h"

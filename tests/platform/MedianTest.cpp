@@ -1,4 +1,4 @@
-// Running median against brute force, with edge replication.
+// tests/platform/MedianTest.cpp — running median against brute force, with edge replication.
 #include "platform/dsp/DspStatus.h"
 #include "platform/dsp/Median.h"
 

@@ -1,4 +1,5 @@
-// Tests of the one way a file from outside is opened for reading: regular files of a sane size.
+// tests/platform/RegularFileTest.cpp — tests of the one way a file from outside is opened for
+// reading: regular files of a sane size.
 #include "platform/riff/RegularFile.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"

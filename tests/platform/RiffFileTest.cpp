@@ -1,4 +1,4 @@
-// Tests of the RIFF layer's byte access at its edges.
+// tests/platform/RiffFileTest.cpp — tests of the RIFF layer's byte access at its edges.
 #include "platform/riff/RiffFile.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"

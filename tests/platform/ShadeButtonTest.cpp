@@ -1,3 +1,4 @@
+// tests/platform/ShadeButtonTest.cpp — the tests of ShadeButton.
 #include "platform/ui/ShadeButton.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// tests/platform/SubclassControlTest.cpp — the tests of SubclassControl.
 #include "platform/ui/ShadeButton.h"
 #include "platform/ui/SubclassControl.h"
 

@@ -1,5 +1,6 @@
-// The application's commands against real wave files: File > Open with the remembered file
-// type, the one open route of the command line and of a later start, Delete Files.
+// tests/shell/AppCommandsTest.cpp — the application's commands against real wave files: File > Open
+// with the remembered file type, the one open route of the command line and of a later start,
+// Delete Files.
 #include "document/DocumentCommandIds.h"
 #include "shell/DebugDlg.h"
 #include "shell/MainFrame.h"

@@ -1,8 +1,8 @@
-// The tune library in the program frame: Open Tune Library makes a library document with its
-// menu bar (first item New Playlist, 33109) and sets the library-open flag through the host,
-// opens the database whether "RootPath" ends in '/' or not, and on a fresh account saves the
-// library in its default folder, made when first needed; the "Tune Library" preferences page
-// shows and stores the folder-name fields.
+// tests/shell/AppTuneLibraryServicesTest.cpp — the tune library in the program frame: Open Tune
+// Library makes a library document with its menu bar (first item New Playlist, 33109) and sets the
+// library-open flag through the host, opens the database whether "RootPath" ends in '/' or not, and
+// on a fresh account saves the library in its default folder, made when first needed; the "Tune
+// Library" preferences page shows and stores the folder-name fields.
 #include "dialogs/library/LibraryCommandIds.h"
 #include "dialogs/library/LibraryTree.h"
 #include "dialogs/library/OVPlaylistDoc.h"

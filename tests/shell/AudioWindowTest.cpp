@@ -1,6 +1,6 @@
-// The audio window as a user meets it in the running program: the caption of a maximised
-// window, "Preview from here" on the waveform's context menu, the Undo popup's key, the pane
-// after Cut, and the main frame's reload of a pane whose file was rewritten.
+// tests/shell/AudioWindowTest.cpp — the audio window as a user meets it in the running program: the
+// caption of a maximised window, "Preview from here" on the waveform's context menu, the Undo
+// popup's key, the pane after Cut, and the main frame's reload of a pane whose file was rewritten.
 #include "document/DocumentCommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/WavorApp.h"

@@ -1,3 +1,4 @@
+// tests/shell/DebugDlgTest.cpp — the tests of DebugDlg.
 #include "engine/DebugTrace.h"
 #include "shell/DebugDlg.h"
 

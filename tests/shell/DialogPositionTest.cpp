@@ -1,3 +1,4 @@
+// tests/shell/DialogPositionTest.cpp — the tests of DialogPosition.
 #include "platform/profile/Profile.h"
 #include "shell/DialogPosition.h"
 #include "tests/support/WindowFit.h"

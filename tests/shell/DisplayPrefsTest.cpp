@@ -1,7 +1,7 @@
-// The Display and Spectrogram pages of the Preferences sheet: each control reaches its setting
-// with the stored text the program reads back, starting from an empty settings file; the pages
-// open again on what was stored; validation refuses before anything is written; the preset of
-// eleven integers keeps its order.
+// tests/shell/DisplayPrefsTest.cpp — the Display and Spectrogram pages of the Preferences sheet:
+// each control reaches its setting with the stored text the program reads back, starting from an
+// empty settings file; the pages open again on what was stored; validation refuses before anything
+// is written; the preset of eleven integers keeps its order.
 #include "shell/DispPrefs.h"
 #include "shell/PreferencesSheet.h"
 #include "shell/SonogramPrefs.h"

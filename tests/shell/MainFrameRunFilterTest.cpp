@@ -1,6 +1,7 @@
-// The filter run driver on real documents and generated WAVs: where the output goes (the
-// document's destination, a temp wave made for the run, nothing for a preview), the question
-// before writing a selection into a fresh destination, and the clean-up after a failed run.
+// tests/shell/MainFrameRunFilterTest.cpp — the filter run driver on real documents and generated
+// WAVs: where the output goes (the document's destination, a temp wave made for the run, nothing
+// for a preview), the question before writing a selection into a fresh destination, and the
+// clean-up after a failed run.
 #include "document/DocumentCommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/OvGlobals.h"

@@ -1,3 +1,4 @@
+// tests/shell/MeterBarSetupTest.cpp — the tests of MeterBarSetup.
 #include "shell/MeterBarSetup.h"
 
 #include "platform/ui/Led.h"

@@ -1,6 +1,6 @@
-// The page setup dialog: its checks, what OK stores (text "%g" margins, the title, the three
-// flags as one integer) in the settings file and the settings object, and that Cancel and a
-// refused value store nothing.
+// tests/shell/PageSetupTest.cpp — the page setup dialog: its checks, what OK stores (text "%g"
+// margins, the title, the three flags as one integer) in the settings file and the settings object,
+// and that Cancel and a refused value store nothing.
 #include "shell/PageSetup.h"
 #include "shell/WavorApp.h"
 

@@ -1,5 +1,6 @@
-// The Preferences sheet's General and Sound Card pages: validation before any write, the
-// values written and applied, the device lists and the device re-created on apply.
+// tests/shell/PreferencesTest.cpp — the Preferences sheet's General and Sound Card pages:
+// validation before any write, the values written and applied, the device lists and the device
+// re-created on apply.
 #include "shell/GeneralPrefs.h"
 #include "shell/IoPrefs.h"
 #include "shell/PreferencesSheet.h"

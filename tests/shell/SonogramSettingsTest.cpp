@@ -1,7 +1,7 @@
-// A stored spectrogram setting as the running program's readers take it: the wave view's
-// spectrogram pane, the printed page's information line and the Spectrogram preferences page all
-// see one transform length, the stored one when it is a power of two from 32 to 131072 and the
-// default otherwise.
+// tests/shell/SonogramSettingsTest.cpp — a stored spectrogram setting as the running program's
+// readers take it: the wave view's spectrogram pane, the printed page's information line and the
+// Spectrogram preferences page all see one transform length, the stored one when it is a power of
+// two from 32 to 131072 and the default otherwise.
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "engine/ShellServices.h"

@@ -1,4 +1,5 @@
-// Delete All Temp Files on a fixture folder: which files go and which survive.
+// tests/shell/TempFileCleanerTest.cpp — delete All Temp Files on a fixture folder: which files go
+// and which survive.
 #include "shell/TempFileCleaner.h"
 
 #include "tests/support/TestEnvironment.h"

@@ -1,7 +1,8 @@
-// The tune library hands its tracks to the program's own windows: Burn a CD from Selected Tracks
-// opens the audio CD burner with the selected files, in row order, and the CD-Text of the last
-// one; Run Batch Processing on a playlist opens the batch editor with the playlist's files. The
-// whole program runs, with real wave files in a library folder of the test folder.
+// tests/shell/TuneLibraryToolsTest.cpp — the tune library hands its tracks to the program's own
+// windows: Burn a CD from Selected Tracks opens the audio CD burner with the selected files, in row
+// order, and the CD-Text of the last one; Run Batch Processing on a playlist opens the batch editor
+// with the playlist's files. The whole program runs, with real wave files in a library folder of
+// the test folder.
 #include "dialogs/batch/BatchEdit.h"
 #include "dialogs/burn/CdBurner.h"
 #include "library/XmlPlayList.h"

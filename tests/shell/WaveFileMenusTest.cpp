@@ -1,6 +1,7 @@
-// The program as a user meets it: a recording opened, then File > Save Source As with the
-// program's own save window (type AIFF chosen in the window) and File > File Info, both reached
-// through the menu bar. With WAVOR_SHOT_DIR set, each window is grabbed into that folder.
+// tests/shell/WaveFileMenusTest.cpp — the program as a user meets it: a recording opened, then File
+// > Save Source As with the program's own save window (type AIFF chosen in the window) and File >
+// File Info, both reached through the menu bar. With WAVOR_SHOT_DIR set, each window is grabbed
+// into that folder.
 #include "document/DocumentCommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/WavorApp.h"

@@ -1,3 +1,4 @@
+// tests/support/MessageRecorder.cpp — MessageRecorder, shared by the tests.
 #include "MessageRecorder.h"
 
 int MessageRecorder::Show(const MessageRequest& request)

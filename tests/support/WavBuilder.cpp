@@ -1,3 +1,4 @@
+// tests/support/WavBuilder.cpp — WavBuilder, shared by the tests.
 #include "WavBuilder.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
-// The batch editor window: the preset combo by operation (not refilled by a second click on the
-// same one), batch files and wave lists through the window, the operation's own window (never
-// the Filter menu's, replaced on the next opening), and a run of a filter preset over three
-// files, with the refusals before a run.
+// tests/dialogs/batch/BatchEditTest.cpp — the batch editor window: the preset combo by operation
+// (not refilled by a second click on the same one), batch files and wave lists through the window,
+// the operation's own window (never the Filter menu's, replaced on the next opening), and a run of
+// a filter preset over three files, with the refusals before a run.
 #include "dialogs/batch/BatchEdit.h"
 #include "dialogs/batch/BatchOperations.h"
 #include "engine/WaveBuffer.h"

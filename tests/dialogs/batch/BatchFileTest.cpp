@@ -1,6 +1,6 @@
-// Batch files against bytes built by hand (archive strings at the lengths where the prefix
-// changes), damaged batch files that change nothing, wave lists with partial and NUL-less
-// records, result names, and the operation tables.
+// tests/dialogs/batch/BatchFileTest.cpp — batch files against bytes built by hand (archive strings
+// at the lengths where the prefix changes), damaged batch files that change nothing, wave lists
+// with partial and NUL-less records, result names, and the operation tables.
 #include "dialogs/batch/BatchFile.h"
 #include "dialogs/batch/BatchOperations.h"
 #include "dialogs/batch/BatchOutputName.h"

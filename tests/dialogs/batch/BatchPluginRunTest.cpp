@@ -1,7 +1,7 @@
-// The batch editor's operations that work beside the filter block loop, run through the window:
-// the plug-in filter (45) running a saved chain of the real adapter library over WAVs made by
-// sox and compared with sox's own LADSPA effect; gain normalisation (32) behind its warning;
-// the sample-rate change (48) at the format the combo shows.
+// tests/dialogs/batch/BatchPluginRunTest.cpp — the batch editor's operations that work beside the
+// filter block loop, run through the window: the plug-in filter (45) running a saved chain of the
+// real adapter library over WAVs made by sox and compared with sox's own LADSPA effect; gain
+// normalisation (32) behind its warning; the sample-rate change (48) at the format the combo shows.
 #include "dialogs/batch/BatchEdit.h"
 #include "dialogs/batch/BatchOperations.h"
 #include "dialogs/filter/PlugInsWindow.h"

@@ -1,9 +1,10 @@
-// The batch run over three short WAVs: every destination/Overwrite combination leaves the files
-// it should and the originals untouched unless they are overwritten; a result replacing its
-// source on a full disk keeps the original; a stop ends after the file it stopped in, which
-// keeps its original; a preset text naming no preset stops the batch; concatenation joins the
-// files exactly; auto leveling equalises loudness without clipping and leaves silence alone;
-// normalisation scales each file's range in place; the rate change matches sox's own.
+// tests/dialogs/batch/BatchRunTest.cpp — the batch run over three short WAVs: every
+// destination/Overwrite combination leaves the files it should and the originals untouched unless
+// they are overwritten; a result replacing its source on a full disk keeps the original; a stop
+// ends after the file it stopped in, which keeps its original; a preset text naming no preset stops
+// the batch; concatenation joins the files exactly; auto leveling equalises loudness without
+// clipping and leaves silence alone; normalisation scales each file's range in place; the rate
+// change matches sox's own.
 #include "dialogs/batch/BatchRun.h"
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"

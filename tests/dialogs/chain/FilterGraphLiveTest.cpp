@@ -1,12 +1,11 @@
-// The multi-filter window's live side: the log names and their numbered base, voice-activation
-// markers appended to a log's peak file shifted by that log's own length (at most 100), header-
-// only logs removed; and Live Preview over the real program and ALSA's null device through the
-// file plug-ins: the record window opens in feed-through, the chain's result is logged and
-// played, the input is logged, a second run appends and keeps the first run's markers, the
-// flashback ring is made for the run, replays after a skip back and is freed after it, a
-// document open on a log shows what a run appended (in its pane that shows the log, active or
-// not), and a log with a saved fast-edit session
-// refuses the run.
+// tests/dialogs/chain/FilterGraphLiveTest.cpp — the multi-filter window's live side: the log names
+// and their numbered base, voice-activation markers appended to a log's peak file shifted by that
+// log's own length (at most 100), header- only logs removed; and Live Preview over the real program
+// and ALSA's null device through the file plug-ins: the record window opens in feed-through, the
+// chain's result is logged and played, the input is logged, a second run appends and keeps the
+// first run's markers, the flashback ring is made for the run, replays after a skip back and is
+// freed after it, a document open on a log shows what a run appended (in its pane that shows the
+// log, active or not), and a log with a saved fast-edit session refuses the run.
 #include "FilterGraphWindow.h"
 
 #include "devices/AlsaDevice.h"

@@ -1,8 +1,9 @@
-// The multi-filter window: palette, drops and moves, deleting by dropping outside, node windows
-// showing the node's own filter and going with it, chain presets selected by their text, the
-// chain kept as "Default" on closing, and Run over a real document through the run driver
-// (equal to the same chain run directly; bypassed, the document's audio unchanged); Output
-// opening the volume window beside it; a 21st filter refused with a message.
+// tests/dialogs/chain/FilterGraphTest.cpp — the multi-filter window: palette, drops and moves,
+// deleting by dropping outside, node windows showing the node's own filter and going with it, chain
+// presets selected by their text, the chain kept as "Default" on closing, and Run over a real
+// document through the run driver (equal to the same chain run directly; bypassed, the document's
+// audio unchanged); Output opening the volume window beside it; a 21st filter refused with a
+// message.
 #include "FilterGraphWindow.h"
 
 #include "devices/widgets/AudioControls.h"

@@ -1,9 +1,10 @@
-// The multi-filter's plug-in nodes on real program objects and the real libFxlink30.so, with
-// plug-ins of the swh, tap and cmt packages: the palette offers the installed plug-ins and the
-// saved plug-in chains (not the multi-filter's own), a node made from an entry runs the same as
-// that plug-in alone in the DirectX window, a chain preset keeps a node's plug-ins in the
-// library's store and brings them back, a node's window hides on closing and goes with its node,
-// closing it during a run stops the run, and without the library a plug-in node fails its run.
+// tests/dialogs/chain/PluginNodeTest.cpp — the multi-filter's plug-in nodes on real program objects
+// and the real libFxlink30.so, with plug-ins of the swh, tap and cmt packages: the palette offers
+// the installed plug-ins and the saved plug-in chains (not the multi-filter's own), a node made
+// from an entry runs the same as that plug-in alone in the DirectX window, a chain preset keeps a
+// node's plug-ins in the library's store and brings them back, a node's window hides on closing and
+// goes with its node, closing it during a run stops the run, and without the library a plug-in node
+// fails its run.
 #include "FilterGraphWindow.h"
 
 #include "dialogs/chain/FilterGraph.h"

@@ -1,6 +1,6 @@
-// The fade, crossfade and small edit windows: their ranges, defaults and checks offscreen, and
-// the fade and crossfade carried out on real waves through the document's commands, with undo
-// giving back the exact bytes.
+// tests/dialogs/edit/EditDialogsTest.cpp — the fade, crossfade and small edit windows: their
+// ranges, defaults and checks offscreen, and the fade and crossfade carried out on real waves
+// through the document's commands, with undo giving back the exact bytes.
 #include "document/DocumentCommandIds.h"
 #include "tests/dialogs/edit/EditWindowFixture.h"
 #include "tests/document/EditFixture.h"

@@ -1,7 +1,8 @@
-// Every edit of the audio window, undone, gives back the recording byte for byte: one table
-// over the edits x the sample formats (8 to 32 bits and float, mono and stereo) x ranges at the
-// start, at the end, of one frame and of the whole file x a plain file and one with chunks
-// before and after its data. The edit itself keeps every chunk but the data's.
+// tests/dialogs/edit/EditUndoMatrixTest.cpp — every edit of the audio window, undone, gives back
+// the recording byte for byte: one table over the edits x the sample formats (8 to 32 bits and
+// float, mono and stereo) x ranges at the start, at the end, of one frame and of the whole file x a
+// plain file and one with chunks before and after its data. The edit itself keeps every chunk but
+// the data's.
 #include "document/DocumentCommandIds.h"
 #include "tests/dialogs/edit/EditWindowFixture.h"
 #include "tests/document/EditFixture.h"

@@ -1,7 +1,7 @@
-// The adaptive filter window offscreen: its controls drive the filter's parameters, the
-// reference choice enables its offset and sets the "Time" text, presets come back into the
-// controls, and after a real run of the filter the coefficient plot and the LED follow what the
-// filter reports.
+// tests/dialogs/filter/AdaptiveDlgTest.cpp — the adaptive filter window offscreen: its controls
+// drive the filter's parameters, the reference choice enables its offset and sets the "Time" text,
+// presets come back into the controls, and after a real run of the filter the coefficient plot and
+// the LED follow what the filter reports.
 #include "dialogs/filter/AdaptiveDlg.h"
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "filters/basic/AdaptiveFilter.h"

@@ -1,7 +1,8 @@
-// The impulse noise, narrow crackle and de-clipper windows offscreen: their controls drive the
-// filter parameters, presets come back into the controls, what the running filter reports
-// reaches the widgets only on the GUI thread, and one real run each through the window (the run
-// service installed here runs the filter through the block loop over a generated WAV).
+// tests/dialogs/filter/ClickDialogsTest.cpp — the impulse noise, narrow crackle and de-clipper
+// windows offscreen: their controls drive the filter parameters, presets come back into the
+// controls, what the running filter reports reaches the widgets only on the GUI thread, and one
+// real run each through the window (the run service installed here runs the filter through the
+// block loop over a generated WAV).
 #include "dialogs/filter/ClickParmsDlg.h"
 #include "dialogs/filter/CrackleDlg.h"
 #include "dialogs/filter/DeClipperDlg.h"

@@ -1,6 +1,6 @@
-// The multipoint gain curve editor: its ranges and maps, the view's zoom and scroll steps and
-// their limits, dragging, inserting and deleting points in bin order, the marker and rubber
-// band drags, and traces painted at their levels.
+// tests/dialogs/filter/DispMPCurveTest.cpp — the multipoint gain curve editor: its ranges and maps,
+// the view's zoom and scroll steps and their limits, dragging, inserting and deleting points in bin
+// order, the marker and rubber band drags, and traces painted at their levels.
 #include "dialogs/filter/DispMPCurve.h"
 #include "platform/controls/ScrollCodes.h"
 

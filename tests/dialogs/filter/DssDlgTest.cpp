@@ -1,6 +1,6 @@
-// The dynamic spectral subtraction window offscreen: the fine knob's wrap-around, the offset
-// shown as time, the controls driving the filter's parameters and a preset coming back,
-// an FFT size outside the list included.
+// tests/dialogs/filter/DssDlgTest.cpp — the dynamic spectral subtraction window offscreen: the fine
+// knob's wrap-around, the offset shown as time, the controls driving the filter's parameters and a
+// preset coming back, an FFT size outside the list included.
 #include "dialogs/filter/DssDlg.h"
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "filters/framework/OvFilter.h"

@@ -1,6 +1,7 @@
-// The reverb, echo, phono preamp and dynamics windows offscreen: their controls drive the filter,
-// presets and the filter's values come back into the controls, the enabling rules follow the
-// switches, and clip lights and meters fed by a running filter change only on the GUI thread.
+// tests/dialogs/filter/EffectDialogsTest.cpp — the reverb, echo, phono preamp and dynamics windows
+// offscreen: their controls drive the filter, presets and the filter's values come back into the
+// controls, the enabling rules follow the switches, and clip lights and meters fed by a running
+// filter change only on the GUI thread.
 #include "dialogs/filter/CompressorDlg.h"
 #include "dialogs/filter/EchoDlg.h"
 #include "dialogs/filter/FilterDialogFactory.h"

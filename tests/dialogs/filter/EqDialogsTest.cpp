@@ -1,6 +1,7 @@
-// The equaliser windows offscreen: their sliders, edits and plot drive the filter, presets come
-// back into the controls, Reset Levels flattens at once, and a run through the real block loop
-// that clips lights the overload light (latched in a run, flashing in a preview).
+// tests/dialogs/filter/EqDialogsTest.cpp — the equaliser windows offscreen: their sliders, edits
+// and plot drive the filter, presets come back into the controls, Reset Levels flattens at once,
+// and a run through the real block loop that clips lights the overload light (latched in a run,
+// flashing in a preview).
 #include "dialogs/filter/BandEqDlg.h"
 #include "dialogs/filter/EqDlg.h"
 #include "dialogs/filter/FilterDialogFactory.h"

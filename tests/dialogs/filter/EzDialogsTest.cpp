@@ -1,7 +1,7 @@
-// The EZ Impulse, EZ Clean and EZ Enhancer windows offscreen: their controls drive the composite's
-// parameters (and through them the stages), presets come back into the controls, the live
-// displays (rates and total, the activity strip, the clip light) follow what the filter reports,
-// and one real run each through the window.
+// tests/dialogs/filter/EzDialogsTest.cpp — the EZ Impulse, EZ Clean and EZ Enhancer windows
+// offscreen: their controls drive the composite's parameters (and through them the stages), presets
+// come back into the controls, the live displays (rates and total, the activity strip, the clip
+// light) follow what the filter reports, and one real run each through the window.
 #include "dialogs/filter/EzCleanDlg.h"
 #include "dialogs/filter/EzCleanStrip.h"
 #include "dialogs/filter/EzClickDlg.h"

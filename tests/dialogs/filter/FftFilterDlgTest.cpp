@@ -1,7 +1,8 @@
-// The spectral filter window offscreen: its controls drive the filter's parameters, the FFT
-// size list reaches 65536 bins, editing the curve on the plot sends it to the filter and the
-// gains come back to the traces, presets come back into the controls, Spectral Difference
-// refuses to run without a source spectrum, and Run filters real audio by the drawn curve.
+// tests/dialogs/filter/FftFilterDlgTest.cpp — the spectral filter window offscreen: its controls
+// drive the filter's parameters, the FFT size list reaches 65536 bins, editing the curve on the
+// plot sends it to the filter and the gains come back to the traces, presets come back into the
+// controls, Spectral Difference refuses to run without a source spectrum, and Run filters real
+// audio by the drawn curve.
 #include "dialogs/filter/DispMPCurve.h"
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "dialogs/filter/FilterRunService.h"

@@ -1,7 +1,7 @@
-// The filter window base on a real window (the continuous noise window, made by the factory):
-// its place is remembered across a close and reopen, the Default preset is auto-saved on close
-// (and not when "AutoSaveDefault" is 0), and the Shift Threshold bar moves the curve within its
-// clamps and does nothing in the automatic modes.
+// tests/dialogs/filter/FilterDialogBaseTest.cpp — the filter window base on a real window (the
+// continuous noise window, made by the factory): its place is remembered across a close and reopen,
+// the Default preset is auto-saved on close (and not when "AutoSaveDefault" is 0), and the Shift
+// Threshold bar moves the curve within its clamps and does nothing in the automatic modes.
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "dialogs/filter/HissFilterDlg.h"
 #include "filters/noise/ContNoiseFilter.h"

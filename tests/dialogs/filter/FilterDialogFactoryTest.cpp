@@ -1,6 +1,7 @@
-// The filter dialog factory over its whole table: built windows open once per pointer and are
-// raised after; rows whose window is not built yet, and types outside the table, answer as an
-// unknown type (string 15, pointer null, no window); 32 needs no window.
+// tests/dialogs/filter/FilterDialogFactoryTest.cpp — the filter dialog factory over its whole
+// table: built windows open once per pointer and are raised after; rows whose window is not built
+// yet, and types outside the table, answer as an unknown type (string 15, pointer null, no window);
+// 32 needs no window.
 #include "dialogs/filter/FilterDialog.h"
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "dialogs/filter/FilterRunService.h"

@@ -1,6 +1,6 @@
-// The brick wall window offscreen: the factory row opens it on its filter, the response
-// buttons show the upper frequency for the band responses only and send all four values at
-// once, and a band preset shows the upper frequency again when loaded.
+// tests/dialogs/filter/ForensicFilterDlgTest.cpp — the brick wall window offscreen: the factory row
+// opens it on its filter, the response buttons show the upper frequency for the band responses only
+// and send all four values at once, and a band preset shows the upper frequency again when loaded.
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "dialogs/filter/ForensicFilterDlg.h"
 #include "filters/framework/OvFilter.h"

@@ -1,8 +1,9 @@
-// The continuous noise window end to end on real program objects: a generated hissy WAV opened
-// as a document in a main frame, the window made by the dialog factory, Sample Noise over the
-// noise-only lead-in through the run driver, Run over the whole file, and the destination's
-// noise floor measured. The window is opened by the Filter menu's command on the main frame,
-// with the dialog factory and the run driver plugged in as the program does at start-up.
+// tests/dialogs/filter/HissFilterRunTest.cpp — the continuous noise window end to end on real
+// program objects: a generated hissy WAV opened as a document in a main frame, the window made by
+// the dialog factory, Sample Noise over the noise-only lead-in through the run driver, Run over the
+// whole file, and the destination's noise floor measured. The window is opened by the Filter menu's
+// command on the main frame, with the dialog factory and the run driver plugged in as the program
+// does at start-up.
 #include "dialogs/filter/HissFilterDlg.h"
 #include "dialogs/filter/NoisePrintView.h"
 #include "document/WavorDoc.h"

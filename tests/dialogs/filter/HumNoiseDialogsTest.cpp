@@ -1,7 +1,7 @@
-// The harmonic reject and dynamic noise windows offscreen: their controls drive the filter's
-// parameters, presets come back into the controls, the HF gain range follows the enhancer
-// mode, and the noise reduction the running filter reports from its own thread reaches the
-// meter on the GUI thread.
+// tests/dialogs/filter/HumNoiseDialogsTest.cpp — the harmonic reject and dynamic noise windows
+// offscreen: their controls drive the filter's parameters, presets come back into the controls, the
+// HF gain range follows the enhancer mode, and the noise reduction the running filter reports from
+// its own thread reaches the meter on the GUI thread.
 #include "dialogs/filter/AnalogNoiseDlg.h"
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "dialogs/filter/NotchDlg.h"

@@ -1,7 +1,7 @@
-// The stretch and squish window offscreen: its controls drive the filter's parameters, the
-// legacy switch re-binds the second slider (label, range, default) and shows or hides the
-// overlap, a legacy preset comes back with its size, and a run through the window really
-// changes the length while the switch stays locked.
+// tests/dialogs/filter/StretchDlgTest.cpp — the stretch and squish window offscreen: its controls
+// drive the filter's parameters, the legacy switch re-binds the second slider (label, range,
+// default) and shows or hides the overlap, a legacy preset comes back with its size, and a run
+// through the window really changes the length while the switch stays locked.
 #include "dialogs/filter/StretchDlg.h"
 #include "filters/tempo/StretchFilter.h"
 #include "platform/controls/MacSliderCtrl.h"

@@ -1,6 +1,7 @@
-// Continuous play of the track list through the real transport and the ALSA device on the
-// tests' null/file plug-ins: the rows play one after another on the transport's cursor timer,
-// play stops after the last row with Now Playing emptied, and Previous on row 0 plays the last.
+// tests/dialogs/library/ContinuousPlayTest.cpp — continuous play of the track list through the real
+// transport and the ALSA device on the tests' null/file plug-ins: the rows play one after another
+// on the transport's cursor timer, play stops after the last row with Now Playing emptied, and
+// Previous on row 0 plays the last.
 #include "LibraryWindowFixture.h"
 
 #include "dialogs/library/SearchBar.h"

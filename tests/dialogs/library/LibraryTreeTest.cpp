@@ -1,6 +1,7 @@
-// Tests of the library tree: its items, playlist names that differ only in letter case, renames
-// onto existing names (by the dialog and in place), deleting, tracks dropped on playlist items
-// and elsewhere, and the playlists handed to the burner and the batch editor.
+// tests/dialogs/library/LibraryTreeTest.cpp — tests of the library tree: its items, playlist names
+// that differ only in letter case, renames onto existing names (by the dialog and in place),
+// deleting, tracks dropped on playlist items and elsewhere, and the playlists handed to the burner
+// and the batch editor.
 #include "LibraryWindowFixture.h"
 
 #include "library/XmlPlayList.h"

@@ -1,6 +1,7 @@
-// Tests of the tune library frame and its search bar: Enter in the box searches, Clear shows
-// every row again, a click on the seek bar becomes a seek request from 0 to 1000 thousandths,
-// and the tree pane keeps its width ("TLLeftSize") from one opening to the next.
+// tests/dialogs/library/SearchBarTest.cpp — tests of the tune library frame and its search bar:
+// Enter in the box searches, Clear shows every row again, a click on the seek bar becomes a seek
+// request from 0 to 1000 thousandths, and the tree pane keeps its width ("TLLeftSize") from one
+// opening to the next.
 #include "LibraryWindowFixture.h"
 
 #include "dialogs/library/SearchBar.h"

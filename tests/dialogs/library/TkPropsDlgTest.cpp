@@ -1,5 +1,6 @@
-// Tests of the track properties dialog (merging several records, what an update gives each
-// track, the genre list, the file test and Browse) and of the column titles dialog.
+// tests/dialogs/library/TkPropsDlgTest.cpp — tests of the track properties dialog (merging several
+// records, what an update gives each track, the genre list, the file test and Browse) and of the
+// column titles dialog.
 #include "dialogs/library/EditTuneHdrs.h"
 #include "dialogs/library/TkPropsDlg.h"
 #include "platform/profile/Profile.h"

@@ -1,7 +1,7 @@
-// Tests of the track list with a real library folder of generated waves: Add Folder, search,
-// a playlist from the selection shown through the tree, reordering it by a drag, removing
-// rows (asked from the fourth on), sorting, Check Tracks, file drops, the properties merge, and
-// the library coming back the same after close and reopen.
+// tests/dialogs/library/TrackListTest.cpp — tests of the track list with a real library folder of
+// generated waves: Add Folder, search, a playlist from the selection shown through the tree,
+// reordering it by a drag, removing rows (asked from the fourth on), sorting, Check Tracks, file
+// drops, the properties merge, and the library coming back the same after close and reopen.
 #include "LibraryWindowFixture.h"
 
 #include "dialogs/library/TkPropsDlg.h"

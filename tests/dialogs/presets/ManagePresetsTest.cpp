@@ -1,7 +1,7 @@
-// The preset manager window: a new archive takes a folder copied from the installed tree, the
-// overwrite question (answered here) keeps Yes to All for the window's life, the copy back into
-// the installed tree, deleting on either side, the archive remembered for the next opening, and
-// items dragged from one tree onto the other.
+// tests/dialogs/presets/ManagePresetsTest.cpp — the preset manager window: a new archive takes a
+// folder copied from the installed tree, the overwrite question (answered here) keeps Yes to All
+// for the window's life, the copy back into the installed tree, deleting on either side, the
+// archive remembered for the next opening, and items dragged from one tree onto the other.
 #include "dialogs/presets/ManagePresets.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,7 +1,7 @@
-// Preset archives built here with libzip: hostile entry names and a link never write outside
-// the preset root; the overwrite answers (Yes to All, No To All, Cancel) do what they say; an
-// entry too large, or a folder that takes no file, keeps the installed preset; an archive
-// change replaces its entry.
+// tests/dialogs/presets/PresetArchiveTest.cpp — preset archives built here with libzip: hostile
+// entry names and a link never write outside the preset root; the overwrite answers (Yes to All, No
+// To All, Cancel) do what they say; an entry too large, or a folder that takes no file, keeps the
+// installed preset; an archive change replaces its entry.
 #include "dialogs/presets/PresetArchive.h"
 #include "dialogs/presets/PresetCopier.h"
 #include "dxadapter/DxPlgEngineIntf.h"

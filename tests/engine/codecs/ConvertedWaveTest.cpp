@@ -1,6 +1,6 @@
-// Opening an MP3, AIFF or WMA file decodes it into a wave beside it: the wave is always a new
-// file, never written through a link planted under its name, and goes to the temp folder when
-// the source's folder takes no new file (read-only media).
+// tests/engine/codecs/ConvertedWaveTest.cpp — opening an MP3, AIFF or WMA file decodes it into a
+// wave beside it: the wave is always a new file, never written through a link planted under its
+// name, and goes to the temp folder when the source's folder takes no new file (read-only media).
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
 #include "engine/codecs/WaveBufferCodecs.h"

@@ -1,4 +1,5 @@
-// Text export of a wave's samples, and file information for WMA and compressed waves.
+// tests/engine/codecs/TextExportTest.cpp — text export of a wave's samples, and file information
+// for WMA and compressed waves.
 #include "CodecFixtures.h"
 #include "tests/support/FormatFixtures.h"
 

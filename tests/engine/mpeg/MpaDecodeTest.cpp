@@ -1,8 +1,8 @@
-// Tests of whole-stream decoding against the real decoders: MP3 files made by lame (MPEG-1,
-// MPEG-2, MPEG 2.5; CBR and VBR; mono, stereo, joint and forced mid/side) and Layer II files
-// made by FFmpeg, decoded by our decoder and by mpg123 (and FFmpeg), compared by SNR; Layer I
-// streams built here; the channel handlings, 8-bit output and reduced rates; the reservoir and
-// side-information checks of Layer III.
+// tests/engine/mpeg/MpaDecodeTest.cpp — tests of whole-stream decoding against the real decoders:
+// MP3 files made by lame (MPEG-1, MPEG-2, MPEG 2.5; CBR and VBR; mono, stereo, joint and forced
+// mid/side) and Layer II files made by FFmpeg, decoded by our decoder and by mpg123 (and FFmpeg),
+// compared by SNR; Layer I streams built here; the channel handlings, 8-bit output and reduced
+// rates; the reservoir and side-information checks of Layer III.
 #include "MpegFixtures.h"
 
 #include "engine/mpeg/MpaDecoder.h"

@@ -1,6 +1,7 @@
-// Mutation fuzzing of the decoder over real frames (run under AddressSanitizer and
-// UndefinedBehaviorSanitizer by the test build): flipped bits and bytes, spliced and cut
-// streams, in a fixed number of rounds with fixed seeds; and every truncation of a short file.
+// tests/engine/mpeg/MpaFuzzTest.cpp — mutation fuzzing of the decoder over real frames (run under
+// AddressSanitizer and UndefinedBehaviorSanitizer by the test build): flipped bits and bytes,
+// spliced and cut streams, in a fixed number of rounds with fixed seeds; and every truncation of a
+// short file.
 #include "MpegFixtures.h"
 
 #include "tests/support/FileHelpers.h"

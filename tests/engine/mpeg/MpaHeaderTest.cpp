@@ -1,5 +1,6 @@
-// Tests of the header parser (fixed and free format, bit rates) and of the set-up's stream
-// information (frequency limit, channel handling, 8-bit output, reduced rates).
+// tests/engine/mpeg/MpaHeaderTest.cpp — tests of the header parser (fixed and free format, bit
+// rates) and of the set-up's stream information (frequency limit, channel handling, 8-bit output,
+// reduced rates).
 #include "engine/mpeg/MpaDecoder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-// Layer III intensity stereo against mpg123. No encoder here writes intensity stereo, so the
-// test writes the streams itself: joint-stereo MPEG-1 and MPEG-2 frames (long blocks, no
-// reservoir) with the intensity bit of the mode extension set, whose right channel carries
-// coded lines only in its lowest bands and intensity positions as scale factors above them.
-// Each stream is decoded by our decoder and by mpg123 and compared by SNR.
+// tests/engine/mpeg/MpaIntensityStereoTest.cpp — layer III intensity stereo against mpg123. No
+// encoder here writes intensity stereo, so the test writes the streams itself: joint-stereo MPEG-1
+// and MPEG-2 frames (long blocks, no reservoir) with the intensity bit of the mode extension set,
+// whose right channel carries coded lines only in its lowest bands and intensity positions as scale
+// factors above them. Each stream is decoded by our decoder and by mpg123 and compared by SNR.
 #include "MpegFixtures.h"
 
 #include "tests/support/FileHelpers.h"

@@ -1,6 +1,6 @@
-// Tests of the synthesis filterbank against the standard's matrixing computed directly in
-// double precision, of the reduced-rate filterbanks, of the PCM rounding and clipping, and of
-// the 42 routine variants.
+// tests/engine/mpeg/MpaSynthesisTest.cpp — tests of the synthesis filterbank against the standard's
+// matrixing computed directly in double precision, of the reduced-rate filterbanks, of the PCM
+// rounding and clipping, and of the 42 routine variants.
 #include "engine/mpeg/MpaSynthesis.h"
 #include "engine/mpeg/MpaTables.h"
 

@@ -1,6 +1,6 @@
-// Tests of the decoder's tables: the Huffman code tables are complete prefix codes and their
-// lookup tables decode every code word; the synthesis window, band tables, bit rates, Layer II
-// allocation choice and the formula tables hold the standard's values.
+// tests/engine/mpeg/MpaTablesTest.cpp — tests of the decoder's tables: the Huffman code tables are
+// complete prefix codes and their lookup tables decode every code word; the synthesis window, band
+// tables, bit rates, Layer II allocation choice and the formula tables hold the standard's values.
 #include "engine/mpeg/MpaHuffman.h"
 #include "engine/mpeg/MpaLayer3Tables.h"
 #include "engine/mpeg/MpaTables.h"

@@ -1,7 +1,7 @@
-// Tests of CWaveBuffer's MP3 source: opening through OpenForRead, streamed reading against our
-// decoder and mpg123, seeks (exact back-steps, rewind, far jumps), the end of the data, ID3v2
-// tags of every version, tiny and broken files, the file information and the conversion to a
-// WAV file with its stop request.
+// tests/engine/mpeg/WaveBufferMp3Test.cpp — tests of CWaveBuffer's MP3 source: opening through
+// OpenForRead, streamed reading against our decoder and mpg123, seeks (exact back-steps, rewind,
+// far jumps), the end of the data, ID3v2 tags of every version, tiny and broken files, the file
+// information and the conversion to a WAV file with its stop request.
 #include "MpegFixtures.h"
 
 #include "engine/PeakFile.h"

@@ -1,8 +1,8 @@
-// The adaptive speech filter: a tone in white noise comes out cleaner from the line enhancer on
-// both update paths and the noise comes out as the residue; a channel reference equal to the
-// input converges to the input; below the gate nothing adapts (silence out); freezing keeps the
-// weights into the next run; stereo writes one result to both sides; presets carry keep
-// residue; extreme parameters run cleanly.
+// tests/filters/basic/AdaptiveFilterTest.cpp — the adaptive speech filter: a tone in white noise
+// comes out cleaner from the line enhancer on both update paths and the noise comes out as the
+// residue; a channel reference equal to the input converges to the input; below the gate nothing
+// adapts (silence out); freezing keeps the weights into the next run; stereo writes one result to
+// both sides; presets carry keep residue; extreme parameters run cleanly.
 #include "filters/basic/AdaptiveFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

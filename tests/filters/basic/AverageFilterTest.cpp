@@ -1,5 +1,6 @@
-// The moving average: one-sample stereo average gives the input back, mono lags one sample
-// behind stereo, the mean of a constant and its difference, a tone's attenuation, extremes.
+// tests/filters/basic/AverageFilterTest.cpp — the moving average: one-sample stereo average gives
+// the input back, mono lags one sample behind stereo, the mean of a constant and its difference, a
+// tone's attenuation, extremes.
 #include "filters/basic/AverageFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,6 +1,7 @@
-// The silence marker: bursts of noise between silences of known lengths; markers fall in the
-// middle of each silence long enough, the spacing counts from the last marker placed (also from
-// an earlier run of the same object), and a silence still open at the end gets none.
+// tests/filters/basic/MarkSilenceFilterTest.cpp — the silence marker: bursts of noise between
+// silences of known lengths; markers fall in the middle of each silence long enough, the spacing
+// counts from the last marker placed (also from an earlier run of the same object), and a silence
+// still open at the end gets none.
 #include "filters/basic/MarkSilenceFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,6 +1,7 @@
-// The median and rank-order filter: a two-sample window gives the input back, clicks are removed
-// wherever they fall (also on a block boundary), the weighting picks the named rank, difference
-// of a constant is zero, presets in their stored order, extreme parameters.
+// tests/filters/basic/MedianFilterTest.cpp — the median and rank-order filter: a two-sample window
+// gives the input back, clicks are removed wherever they fall (also on a block boundary), the
+// weighting picks the named rank, difference of a constant is zero, presets in their stored order,
+// extreme parameters.
 #include "filters/basic/MedianFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

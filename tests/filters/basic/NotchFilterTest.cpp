@@ -1,5 +1,5 @@
-// The notch: its depth at the centre and its -3 dB edges, the slot mode, the untouched bands,
-// presets in their stored order and extreme parameters.
+// tests/filters/basic/NotchFilterTest.cpp — the notch: its depth at the centre and its -3 dB edges,
+// the slot mode, the untouched bands, presets in their stored order and extreme parameters.
 #include "filters/basic/NotchFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,5 +1,6 @@
-// The recursive pass filters: Butterworth corners at -3 dB for every order, pass and stop bands,
-// the residue, the Nyquist limit, presets in their stored order, and extreme parameters.
+// tests/filters/basic/PassFilterTest.cpp — the recursive pass filters: Butterworth corners at -3 dB
+// for every order, pass and stop bands, the residue, the Nyquist limit, presets in their stored
+// order, and extreme parameters.
 #include "filters/basic/PassFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,6 +1,6 @@
-// Chain presets: a chain with two nodes of one type comes back whole with every node's own
-// settings, and a stored chain is outside input: unknown ids, ids without a filter and more
-// than 20 filters never make more than 20 working nodes.
+// tests/filters/chain/FilterChainPresetTest.cpp — chain presets: a chain with two nodes of one type
+// comes back whole with every node's own settings, and a stored chain is outside input: unknown
+// ids, ids without a filter and more than 20 filters never make more than 20 working nodes.
 #include "ChainFilterTypes.h"
 #include "filters/chain/FilterCatalogue.h"
 #include "filters/chain/FilterChain.h"

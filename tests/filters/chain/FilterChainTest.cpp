@@ -1,8 +1,9 @@
-// The multi-filter chain over the real block loop with real filters: an empty chain copies its
-// input bit for bit, look-ahead-free filters equal the same filters run one after another,
-// look-ahead filters change clean material no more at block edges, tails pass downstream in
-// order, File Conversion nodes decide every stage's width and the destination's, and a node that
-// fails in Process, at its End or while a tail passes fails the run (string 190).
+// tests/filters/chain/FilterChainTest.cpp — the multi-filter chain over the real block loop with
+// real filters: an empty chain copies its input bit for bit, look-ahead-free filters equal the same
+// filters run one after another, look-ahead filters change clean material no more at block edges,
+// tails pass downstream in order, File Conversion nodes decide every stage's width and the
+// destination's, and a node that fails in Process, at its End or while a tail passes fails the run
+// (string 190).
 #include "ChainFilterTypes.h"
 #include "engine/RunGlobals.h"
 #include "filters/chain/FilterChain.h"

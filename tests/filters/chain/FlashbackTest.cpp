@@ -1,5 +1,6 @@
-// The flashback ring, step by step on a ring of 20 samples fed more than it holds: what is
-// stored, refused and replayed, how far skips reach, and the delay and free room shown.
+// tests/filters/chain/FlashbackTest.cpp — the flashback ring, step by step on a ring of 20 samples
+// fed more than it holds: what is stored, refused and replayed, how far skips reach, and the delay
+// and free room shown.
 #include "engine/BlockOutput.h"
 #include "filters/chain/Flashback.h"
 

@@ -1,7 +1,7 @@
-// The impulse noise filter through the real block loop: clicks of every width from 1 to 600
-// frames on music-like material, mono and stereo, block lengths that do not divide the file;
-// the output keeps the input's length, click-free stretches come out bit for bit and the
-// clicks are gone. Then one-channel runs, presets and the dialog's report.
+// tests/filters/clicks/ClickFilterTest.cpp — the impulse noise filter through the real block loop:
+// clicks of every width from 1 to 600 frames on music-like material, mono and stereo, block lengths
+// that do not divide the file; the output keeps the input's length, click-free stretches come out
+// bit for bit and the clicks are gone. Then one-channel runs, presets and the dialog's report.
 #include "ClickSignals.h"
 #include "filters/clicks/ClickDialogLinks.h"
 #include "filters/clicks/ClickFilter.h"

@@ -1,6 +1,7 @@
-// The narrow crackle filter through the real block loop: lone spikes become the local mean with
-// their neighbours half way towards it, the output keeps the input's length, unflagged samples
-// pass bit for bit, and keep-residue and high rates behave.
+// tests/filters/clicks/CrackleFilterTest.cpp — the narrow crackle filter through the real block
+// loop: lone spikes become the local mean with their neighbours half way towards it, the output
+// keeps the input's length, unflagged samples pass bit for bit, and keep-residue and high rates
+// behave.
 #include "ClickSignals.h"
 #include "filters/clicks/CrackleFilter.h"
 #include "tests/filters/support/FilterHarness.h"

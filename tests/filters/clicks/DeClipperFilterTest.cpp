@@ -1,7 +1,8 @@
-// The de-clipper through the real block loop: a sine clipped well below its peak comes back
-// closer to the true sine, mono and stereo, curve and prediction, with block lengths that do
-// not divide the file; the output keeps the input's length and unclipped stretches pass bit for
-// bit; a limit of 100 % repairs nothing in a file that never exceeds full scale.
+// tests/filters/clicks/DeClipperFilterTest.cpp — the de-clipper through the real block loop: a sine
+// clipped well below its peak comes back closer to the true sine, mono and stereo, curve and
+// prediction, with block lengths that do not divide the file; the output keeps the input's length
+// and unclipped stretches pass bit for bit; a limit of 100 % repairs nothing in a file that never
+// exceeds full scale.
 #include "filters/clicks/DeClipperFilter.h"
 #include "ClickSignals.h"
 #include "tests/filters/support/FilterHarness.h"

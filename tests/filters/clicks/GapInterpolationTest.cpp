@@ -1,7 +1,7 @@
-// Gap interpolation: every method as one table of gap lengths and error bounds on music-like
-// material, mono and stereo, with the data held in exact-size buffers so that a read outside
-// the given context is an AddressSanitizer error; then the rules for short gaps, unknown
-// methods, full scale, tonal material and missing context.
+// tests/filters/clicks/GapInterpolationTest.cpp — gap interpolation: every method as one table of
+// gap lengths and error bounds on music-like material, mono and stereo, with the data held in
+// exact-size buffers so that a read outside the given context is an AddressSanitizer error; then
+// the rules for short gaps, unknown methods, full scale, tonal material and missing context.
 #include "ClickSignals.h"
 #include "dsp/GapInterpolation.h"
 

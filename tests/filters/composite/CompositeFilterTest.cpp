@@ -1,7 +1,7 @@
-// The composites run through the block loop: they keep the length, change clean material no
-// more at block edges than elsewhere, restore the channel left alone bit for bit, equal their
-// stages run one after another (EZ Enhancer), and fail when the destination fills up, in Process
-// and in the drain.
+// tests/filters/composite/CompositeFilterTest.cpp — the composites run through the block loop: they
+// keep the length, change clean material no more at block edges than elsewhere, restore the channel
+// left alone bit for bit, equal their stages run one after another (EZ Enhancer), and fail when the
+// destination fills up, in Process and in the drain.
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
 #include "filters/clicks/ClickFilter.h"

@@ -1,7 +1,7 @@
-// What the composites hand their stages: the stage values of SetParams and LoadPreset, the stage
-// sections of their preset files, EZ Forensics' file-type prefix, the middle stage its presets
-// bring back and its multi-filter fallback,
-// and EZ Enhancer's answer when no stage section loads.
+// tests/filters/composite/CompositePresetTest.cpp — what the composites hand their stages: the
+// stage values of SetParams and LoadPreset, the stage sections of their preset files, EZ Forensics'
+// file-type prefix, the middle stage its presets bring back and its multi-filter fallback, and EZ
+// Enhancer's answer when no stage section loads.
 #include "filters/basic/AdaptiveFilter.h"
 #include "filters/clicks/ClickFilter.h"
 #include "filters/clicks/CrackleFilter.h"

@@ -1,7 +1,7 @@
-// The 20- and 30-band graphic equalisers: flat curves give the input back, each band moves its
-// centre by its setting at 44.1 and 48 kHz (bands past the top run flat), low rates drop the top
-// bands, curve values survive GetCurves and presets, short presets load partly, extreme curve
-// values run cleanly.
+// tests/filters/effects/BandEqFilterTest.cpp — the 20- and 30-band graphic equalisers: flat curves
+// give the input back, each band moves its centre by its setting at 44.1 and 48 kHz (bands past the
+// top run flat), low rates drop the top bands, curve values survive GetCurves and presets, short
+// presets load partly, extreme curve values run cleanly.
 #include "filters/effects/BandEqFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,5 +1,5 @@
-// The channel blender: the blend matrix with its polarity switches, the mono band of the
-// crossover, mono input untouched, extreme parameters.
+// tests/filters/effects/BlenderFilterTest.cpp — the channel blender: the blend matrix with its
+// polarity switches, the mono band of the crossover, mono input untouched, extreme parameters.
 #include "filters/effects/BlenderFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,7 +1,8 @@
-// The dynamics processor: unity settings give the input back, the static gain curve of the
-// compressor, expander and level control at steady levels, the de-esser works on the band above
-// its crossover only, the crossover stays below 0.45 fs, presets load all or nothing, the running
-// filter reports its gains to the window, and extreme or all-zero parameters run cleanly.
+// tests/filters/effects/CompressorFilterTest.cpp — the dynamics processor: unity settings give the
+// input back, the static gain curve of the compressor, expander and level control at steady levels,
+// the de-esser works on the band above its crossover only, the crossover stays below 0.45 fs,
+// presets load all or nothing, the running filter reports its gains to the window, and extreme or
+// all-zero parameters run cleanly.
 #include "filters/effects/CompressorFilter.h"
 #include "filters/framework/FilterDialogLink.h"
 #include "tests/filters/support/FilterSignals.h"

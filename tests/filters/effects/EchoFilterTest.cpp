@@ -1,5 +1,6 @@
-// The echo: no wet mix gives the input back, each routing mode puts its echoes at the measured
-// delay and level, feedback repeats them, extreme parameters run cleanly.
+// tests/filters/effects/EchoFilterTest.cpp — the echo: no wet mix gives the input back, each
+// routing mode puts its echoes at the measured delay and level, feedback repeats them, extreme
+// parameters run cleanly.
 #include "filters/effects/EchoFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

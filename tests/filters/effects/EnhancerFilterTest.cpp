@@ -1,6 +1,7 @@
-// Punch and crunch: unity settings give the input back, the compressor, expander and ALC laws
-// measured on a tone in one band, the crossovers and their curve operations, the meter record
-// reaching the dialog, presets with their frequencies, extreme parameters.
+// tests/filters/effects/EnhancerFilterTest.cpp — punch and crunch: unity settings give the input
+// back, the compressor, expander and ALC laws measured on a tone in one band, the crossovers and
+// their curve operations, the meter record reaching the dialog, presets with their frequencies,
+// extreme parameters.
 #include "filters/effects/EnhancerFilter.h"
 #include "filters/framework/FilterDialogLink.h"
 #include "tests/filters/support/FilterSignals.h"

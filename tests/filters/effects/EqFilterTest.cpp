@@ -1,6 +1,6 @@
-// The 10-band graphic equaliser: flat sliders give the input back, each band lifts or cuts its
-// centre by the slider's amount at 44.1 and 48 kHz, low rates drop the top bands, slider
-// positions survive presets, extreme positions run cleanly.
+// tests/filters/effects/EqFilterTest.cpp — the 10-band graphic equaliser: flat sliders give the
+// input back, each band lifts or cuts its centre by the slider's amount at 44.1 and 48 kHz, low
+// rates drop the top bands, slider positions survive presets, extreme positions run cleanly.
 #include "filters/effects/EqFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,6 +1,7 @@
-// The file conversion filter: every mode with gains, inversions, offsets and bypass against the
-// conversion table sample for sample (the settings that change nothing, copied block by block,
-// among them); the offset limit; presets in their own order.
+// tests/filters/effects/FileConversionFilterTest.cpp — the file conversion filter: every mode with
+// gains, inversions, offsets and bypass against the conversion table sample for sample (the
+// settings that change nothing, copied block by block, among them); the offset limit; presets in
+// their own order.
 #include "filters/effects/FileConversionFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,7 +1,7 @@
-// The paragraphic equaliser: its start settings give the input back, a peaking filter moves its
-// centre by its gain at 44.1 and 48 kHz, the last filter is a high shelf, filters past the top
-// run flat, presets keep all ten filters and the count, damaged presets are reported and load
-// partly, extreme settings run cleanly.
+// tests/filters/effects/ParametricFilterTest.cpp — the paragraphic equaliser: its start settings
+// give the input back, a peaking filter moves its centre by its gain at 44.1 and 48 kHz, the last
+// filter is a high shelf, filters past the top run flat, presets keep all ten filters and the
+// count, damaged presets are reported and load partly, extreme settings run cleanly.
 #include "filters/effects/ParametricFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/MessageRecorder.h"

@@ -1,6 +1,7 @@
-// The dynamics detector's gain law: following a releasing peak by one multiplication per step
-// must give the power law evaluated afresh, through long releases, attacks in between and a
-// level that crosses the threshold, for compression (negative exponent) and expansion.
+// tests/filters/effects/PeakDetectorTest.cpp — the dynamics detector's gain law: following a
+// releasing peak by one multiplication per step must give the power law evaluated afresh, through
+// long releases, attacks in between and a level that crosses the threshold, for compression
+// (negative exponent) and expansion.
 #include "filters/effects/PeakDetector.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-// The polynomial filter: the identity curve in stereo and mono, the mix applied twice to the wet
-// path, the output gain floor, and presets with the curve key.
+// tests/filters/effects/PolyFilterTest.cpp — the polynomial filter: the identity curve in stereo
+// and mono, the mix applied twice to the wet path, the output gain floor, and presets with the
+// curve key.
 #include "filters/effects/PolyFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/MessageRecorder.h"

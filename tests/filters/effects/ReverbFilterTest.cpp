@@ -1,6 +1,6 @@
-// The reverb: a dry mix gives the input back, the impulse response of every room and brightness
-// is bounded, audible and dies away, the line lengths follow the room, presets keep the six
-// values, and extreme or all-zero parameters run cleanly.
+// tests/filters/effects/ReverbFilterTest.cpp — the reverb: a dry mix gives the input back, the
+// impulse response of every room and brightness is bounded, audible and dies away, the line lengths
+// follow the room, presets keep the six values, and extreme or all-zero parameters run cleanly.
 #include "filters/effects/ReverbFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,6 +1,7 @@
-// The phono preamplifier: settings with nothing to correct give the input back, the RIAA replay
-// curve matches the analogue standard, the curve table picks the right correction and gain, tone,
-// rumble, balance and mono do what their controls say, clipping is reported once.
+// tests/filters/effects/RiaaFilterTest.cpp — the phono preamplifier: settings with nothing to
+// correct give the input back, the RIAA replay curve matches the analogue standard, the curve table
+// picks the right correction and gain, tone, rumble, balance and mono do what their controls say,
+// clipping is reported once.
 #include "filters/effects/RiaaFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,7 +1,7 @@
-// Second-order sections run a block at a time (lanes, groups of sections per pass) against the
-// same sections run sample by sample: the results and the states carried into the next block
-// must be the same to the last bit, for every number of sections (whole groups and the rest),
-// stereo and mono, and for the equalisers' peaking cascade.
+// tests/filters/effects/SectionLanesTest.cpp — second-order sections run a block at a time (lanes,
+// groups of sections per pass) against the same sections run sample by sample: the results and the
+// states carried into the next block must be the same to the last bit, for every number of sections
+// (whole groups and the rest), stereo and mono, and for the equalisers' peaking cascade.
 #include "filters/effects/EqFilter.h"
 #include "filters/effects/EqSections.h"
 #include "filters/effects/SectionLanes.h"

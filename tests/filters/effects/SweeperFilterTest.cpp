@@ -1,5 +1,6 @@
-// The filter sweeper: where the swept notch sits at the start, middle and end of the range, the
-// low-pass and high-pass corner, a second run sweeping again, presets, extreme parameters.
+// tests/filters/effects/SweeperFilterTest.cpp — the filter sweeper: where the swept notch sits at
+// the start, middle and end of the range, the low-pass and high-pass corner, a second run sweeping
+// again, presets, extreme parameters.
 #include "filters/effects/SweeperFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

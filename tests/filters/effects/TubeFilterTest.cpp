@@ -1,6 +1,7 @@
-// The virtual valve amplifier: no mix gives the input back, the transfer curves (clamps, the
-// exciter's square law, curves that ignore the bias), distortion growing with the drive, the
-// tone stack, the gate and its meter, clipping, extreme parameters.
+// tests/filters/effects/TubeFilterTest.cpp — the virtual valve amplifier: no mix gives the input
+// back, the transfer curves (clamps, the exciter's square law, curves that ignore the bias),
+// distortion growing with the drive, the tone stack, the gate and its meter, clipping, extreme
+// parameters.
 #include "filters/effects/TubeCurves.h"
 #include "filters/effects/TubeFilter.h"
 #include "filters/effects/TubeMeterLink.h"

@@ -1,3 +1,4 @@
+// tests/filters/factory/FilterFactoryTest.cpp — the tests of FilterFactory.
 #include "tests/filters/framework/ProbeFilter.h"
 #include "engine/RunGlobals.h"
 #include "filters/framework/FilterFactory.h"

@@ -1,9 +1,9 @@
-// Restoration filters on generated recordings with the damage each is for (held chords over bass
-// notes, or a speech-like voice, with hiss, mains hum or clicks): at the window's first-run
-// setting and at the ends of the ranges in question, the output is no further from the clean
-// signal than the damaged input, and the first-run settings audibly help. Settings come from
-// the filters' own range tables, filters from the factory table, runs through the real block
-// loop.
+// tests/filters/factory/RestorationQualityTest.cpp — restoration filters on generated recordings
+// with the damage each is for (held chords over bass notes, or a speech-like voice, with hiss,
+// mains hum or clicks): at the window's first-run setting and at the ends of the ranges in
+// question, the output is no further from the clean signal than the damaged input, and the
+// first-run settings audibly help. Settings come from the filters' own range tables, filters from
+// the factory table, runs through the real block loop.
 #include "filters/clicks/ClickFilter.h"
 #include "filters/framework/FilterFactory.h"
 #include "filters/hum/HumFilter.h"

@@ -1,8 +1,8 @@
-// What every filter the factory builds shares, checked once over the factory table: the
-// parameters saved as a preset are the ones loaded back (a missing preset changes nothing), a
-// bypassed filter writes its input back exactly, and every parameter at the ends of its integer
-// range (and a few values past any window's range) gives a run that ends normally with output
-// as long as the input and inside the file's scale.
+// tests/filters/factory/SharedBehaviourTest.cpp — what every filter the factory builds shares,
+// checked once over the factory table: the parameters saved as a preset are the ones loaded back (a
+// missing preset changes nothing), a bypassed filter writes its input back exactly, and every
+// parameter at the ends of its integer range (and a few values past any window's range) gives a run
+// that ends normally with output as long as the input and inside the file's scale.
 #include "filters/framework/FilterFactory.h"
 #include "filters/framework/OvFilter.h"
 #include "filters/noise/ContNoiseFilter.h"

@@ -1,3 +1,4 @@
+// tests/filters/framework/FilterTypeTablesTest.cpp — the tests of FilterTypeTables.
 #include "filters/framework/FilterTypeTables.h"
 
 #include <gtest/gtest.h>

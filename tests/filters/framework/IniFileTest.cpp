@@ -1,3 +1,4 @@
+// tests/filters/framework/IniFileTest.cpp — the tests of IniFile.
 #include "filters/framework/IniFile.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,3 +1,4 @@
+// tests/filters/framework/OvFilterTest.cpp — the tests of OvFilter.
 #include "ProbeFilter.h"
 #include "engine/ShellServices.h"
 #include "filters/framework/FilterDialogLink.h"

@@ -1,3 +1,4 @@
+// tests/filters/framework/ParamRangeTest.cpp — the tests of ParamRange.
 #include "filters/framework/ParamRange.h"
 
 #include <gtest/gtest.h>

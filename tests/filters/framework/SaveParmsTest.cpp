@@ -1,3 +1,4 @@
+// tests/filters/framework/SaveParmsTest.cpp — the tests of SaveParms.
 #include "engine/ShellServices.h"
 #include "filters/framework/MemoryPresetList.h"
 #include "filters/framework/SaveParms.h"

@@ -1,6 +1,7 @@
-// The dynamic noise filter: 0 dB HF gain is transparent, quiet hiss is low-passed at the floor
-// while loud material opens the filter, the enhancer boosts quiet highs, the floor is held below
-// 0.45 x rate, the dialog hears the level, presets and extreme parameters.
+// tests/filters/frequency/AnalogFilterTest.cpp — the dynamic noise filter: 0 dB HF gain is
+// transparent, quiet hiss is low-passed at the floor while loud material opens the filter, the
+// enhancer boosts quiet highs, the floor is held below 0.45 x rate, the dialog hears the level,
+// presets and extreme parameters.
 #include "filters/framework/FilterDialogLink.h"
 #include "filters/frequency/AnalogFilter.h"
 #include "tests/filters/support/FilterSignals.h"

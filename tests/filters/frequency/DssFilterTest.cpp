@@ -1,6 +1,7 @@
-// Dynamic spectral subtraction: no attenuation gives the input back (times the output level),
-// a reference equal to the signal scales every bin by 1 - a, the binaural modes put one cleaned
-// channel on both sides, presets clamp the advance, and extreme parameters run cleanly.
+// tests/filters/frequency/DssFilterTest.cpp — dynamic spectral subtraction: no attenuation gives
+// the input back (times the output level), a reference equal to the signal scales every bin by 1 -
+// a, the binaural modes put one cleaned channel on both sides, presets clamp the advance, and
+// extreme parameters run cleanly.
 #include "filters/frequency/DssFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

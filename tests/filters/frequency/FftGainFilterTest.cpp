@@ -1,6 +1,7 @@
-// The spectral filter: a flat curve gives the input back for every frame size and hop, the
-// overall gain, a one-bin dip that spares a tone two bins away, a band cut, the sampled-spectrum
-// modes, presets with their curve (and the refusal of a damaged one) and extreme parameters.
+// tests/filters/frequency/FftGainFilterTest.cpp — the spectral filter: a flat curve gives the input
+// back for every frame size and hop, the overall gain, a one-bin dip that spares a tone two bins
+// away, a band cut, the sampled-spectrum modes, presets with their curve (and the refusal of a
+// damaged one) and extreme parameters.
 #include "filters/frequency/FftGainFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/MessageRecorder.h"

@@ -1,5 +1,6 @@
-// The brick-wall FIR: a single unit tap gives the input back, the linear-phase delay, the four
-// types' pass and stop bands, the odd band-stop length, a reversed band, and extreme parameters.
+// tests/filters/frequency/RealFirFilterTest.cpp — the brick-wall FIR: a single unit tap gives the
+// input back, the linear-phase delay, the four types' pass and stop bands, the odd band-stop
+// length, a reversed band, and extreme parameters.
 #include "filters/frequency/RealFirFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,6 +1,6 @@
-// The automatic hum filter: mains hum and its second and third harmonics cut by 30 dB or more at
-// 50 and 60 Hz, music between them untouched, off passes the input, the hum meter, presets and
-// extreme parameters.
+// tests/filters/hum/AutoHumFilterTest.cpp — the automatic hum filter: mains hum and its second and
+// third harmonics cut by 30 dB or more at 50 and 60 Hz, music between them untouched, off passes
+// the input, the hum meter, presets and extreme parameters.
 #include "filters/hum/AutoHumFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

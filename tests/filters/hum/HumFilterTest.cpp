@@ -1,5 +1,6 @@
-// The harmonic reject filter: identity without attenuation, the chosen harmonic set cut and the
-// other set untouched, the fundamental notched, bins never mixed, extreme parameters.
+// tests/filters/hum/HumFilterTest.cpp — the harmonic reject filter: identity without attenuation,
+// the chosen harmonic set cut and the other set untouched, the fundamental notched, bins never
+// mixed, extreme parameters.
 #include "filters/hum/HumFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,11 +1,11 @@
-// The automatic modes' thresholds against a reference written from the method itself: frame
-// powers by a direct DFT of Hamming-windowed frames on the filter's frame grid, a history of H
-// frames, an update on every second frame, and each threshold a running average (0.9 old, 0.1
-// new) of its estimate. "Auto BinPowers CNF" estimates from the level at 20 kHz, scaled by the
-// strength and divided by how much the bin varies. "Forensic AFDF" tracks each bin's noise
-// floor: it starts from the run's first frame and takes in the bin's recent mean power only
-// while that stays within twice the floor, so on steady noise it settles at the noise's own
-// power and a steady tone that rises above the noise stays out of it.
+// tests/filters/noise/AutoThresholdTest.cpp — the automatic modes' thresholds against a reference
+// written from the method itself: frame powers by a direct DFT of Hamming-windowed frames on the
+// filter's frame grid, a history of H frames, an update on every second frame, and each threshold a
+// running average (0.9 old, 0.1 new) of its estimate. "Auto BinPowers CNF" estimates from the level
+// at 20 kHz, scaled by the strength and divided by how much the bin varies. "Forensic AFDF" tracks
+// each bin's noise floor: it starts from the run's first frame and takes in the bin's recent mean
+// power only while that stays within twice the floor, so on steady noise it settles at the noise's
+// own power and a steady tone that rises above the noise stays out of it.
 #include "dsp/Windows.h"
 #include "filters/noise/ContNoiseFilter.h"
 #include "tests/filters/support/FilterHarness.h"

@@ -1,5 +1,5 @@
-// The averaged spectrum: whole frames only, a lone partial frame padded, mono copied to both
-// sides, whole-number results in 24-bit sample units.
+// tests/filters/noise/AverageFFTTest.cpp — the averaged spectrum: whole frames only, a lone partial
+// frame padded, mono copied to both sides, whole-number results in 24-bit sample units.
 #include "filters/noise/AverageFFT.h"
 #include "tests/filters/support/FilterHarness.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,6 +1,7 @@
-// The continuous noise filter on a hissy tone: every mode lowers the noise floor and keeps the
-// tone; gains of one give the input back for every overlap; output is aligned and as long as
-// the input; both FFT layouts agree; presets keep the curve and clamp what they must.
+// tests/filters/noise/ContNoiseFilterTest.cpp — the continuous noise filter on a hissy tone: every
+// mode lowers the noise floor and keeps the tone; gains of one give the input back for every
+// overlap; output is aligned and as long as the input; both FFT layouts agree; presets keep the
+// curve and clamp what they must.
 #include "NoiseFixture.h"
 #include "filters/noise/NoiseGains.h"
 #include "tests/support/MessageRecorder.h"

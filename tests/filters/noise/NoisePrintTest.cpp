@@ -1,5 +1,6 @@
-// Noise print to threshold curve, as Sample Noise and Reset make it: bins rising to Nyquist,
-// levels 6 dB above the mean noise of each stretch, never below -120 dB; thresholds squared.
+// tests/filters/noise/NoisePrintTest.cpp — noise print to threshold curve, as Sample Noise and
+// Reset make it: bins rising to Nyquist, levels 6 dB above the mean noise of each stretch, never
+// below -120 dB; thresholds squared.
 #include "filters/noise/NoisePrint.h"
 
 #include <gtest/gtest.h>

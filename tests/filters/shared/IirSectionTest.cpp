@@ -1,5 +1,6 @@
-// The recursive sections: the designed section of run-time order and the fixed-order section
-// share one direct form II step; both must follow the difference equation of their coefficients.
+// tests/filters/shared/IirSectionTest.cpp — the recursive sections: the designed section of
+// run-time order and the fixed-order section share one direct form II step; both must follow the
+// difference equation of their coefficients.
 #include "dsp/FixedIirSection.h"
 #include "dsp/IirDesign.h"
 #include "filters/shared/IirSection.h"

@@ -1,5 +1,6 @@
-// The overlap-add engine: unit gains give the input back for every hop and window, aligned and
-// of the same length; a bin gain touches that bin only (FFTPACK pairs 2k-1, 2k).
+// tests/filters/shared/OverlapAddTest.cpp — the overlap-add engine: unit gains give the input back
+// for every hop and window, aligned and of the same length; a bin gain touches that bin only
+// (FFTPACK pairs 2k-1, 2k).
 #include "dsp/Windows.h"
 #include "filters/shared/OverlapAdd.h"
 #include "tests/filters/support/FilterSignals.h"

@@ -1,5 +1,6 @@
-// The harness itself: a filter that passes its input gives back the file it was given, for every
-// width and channel count, and a half-gain filter halves it (the output is read in its own scale).
+// tests/filters/support/FilterHarnessTest.cpp — the harness itself: a filter that passes its input
+// gives back the file it was given, for every width and channel count, and a half-gain filter
+// halves it (the output is read in its own scale).
 #include "FilterHarness.h"
 
 #include "engine/WaveBuffer.h"

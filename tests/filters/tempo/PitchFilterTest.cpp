@@ -1,7 +1,7 @@
-// The change of speed: no change gives the input itself; a constant speed s gives round(n / s)
-// frames; a course from 0 to -50 % ends at
-// half speed whatever the sample width; double speed halves the length; speeds beyond the
-// dialog's range are held at its ends; selective filtering appends the unchanged rest.
+// tests/filters/tempo/PitchFilterTest.cpp — the change of speed: no change gives the input itself;
+// a constant speed s gives round(n / s) frames; a course from 0 to -50 % ends at half speed
+// whatever the sample width; double speed halves the length; speeds beyond the dialog's range are
+// held at its ends; selective filtering appends the unchanged rest.
 #include "filters/tempo/PitchFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"

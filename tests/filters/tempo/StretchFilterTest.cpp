@@ -1,5 +1,6 @@
-// Stretch and squish: SoundTouch lengthens and shifts pitch, the legacy engine lengthens beyond
-// twice, and settings that give no output are refused at Begin instead of running.
+// tests/filters/tempo/StretchFilterTest.cpp — stretch and squish: SoundTouch lengthens and shifts
+// pitch, the legacy engine lengthens beyond twice, and settings that give no output are refused at
+// Begin instead of running.
 #include "filters/tempo/StretchFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/MessageRecorder.h"

@@ -1,6 +1,7 @@
-// The point-curve editor: its integer maps between data and frame pixels, clamping on every
-// way a point enters, which point a press picks, how a drag moves end and inner points, and
-// that the frame's own mouse events drive it and its painting shows the points.
+// tests/filters/widgets/CurveEditorTest.cpp — the point-curve editor: its integer maps between data
+// and frame pixels, clamping on every way a point enters, which point a press picks, how a drag
+// moves end and inner points, and that the frame's own mouse events drive it and its painting shows
+// the points.
 #include "filters/widgets/CurveEditor.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-// The skinned dialog base: the background layout, the skin pictures, which buttons are shaded
-// and how, and the switch "DefaultColors" that turns the whole skin off.
+// tests/filters/widgets/FancyDialogTest.cpp — the skinned dialog base: the background layout, the
+// skin pictures, which buttons are shaded and how, and the switch "DefaultColors" that turns the
+// whole skin off.
 #include "filters/widgets/FancyDialog.h"
 #include "platform/controls/SkinImages.h"
 #include "platform/profile/Profile.h"

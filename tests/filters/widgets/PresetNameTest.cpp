@@ -1,3 +1,4 @@
+// tests/filters/widgets/PresetNameTest.cpp — the tests of PresetName.
 #include "filters/widgets/PresetCombo.h"
 #include "filters/widgets/PresetName.h"
 #include "filters/widgets/PresetNamePrompt.h"

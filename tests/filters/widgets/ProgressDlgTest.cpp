@@ -1,3 +1,4 @@
+// tests/filters/widgets/ProgressDlgTest.cpp — the tests of ProgressDlg.
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"

@@ -1,3 +1,4 @@
+// tests/platform/controls/DialogsTest.cpp — the tests of Dialogs.
 #include "ControlsTestHelpers.h"
 #include "platform/controls/Confirmation.h"
 #include "platform/controls/DirDialog.h"

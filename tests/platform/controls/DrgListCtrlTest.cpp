@@ -1,7 +1,7 @@
-// Tests of the burner's drag list: a library drop hands every track in list order to the
-// burner's add-track operation and sets CD-Text from the last one; a drop without library data,
-// or on a list with no burner behind it, adds nothing; the drag data survives its encoding and
-// refuses damaged bytes.
+// tests/platform/controls/DrgListCtrlTest.cpp — tests of the burner's drag list: a library drop
+// hands every track in list order to the burner's add-track operation and sets CD-Text from the
+// last one; a drop without library data, or on a list with no burner behind it, adds nothing; the
+// drag data survives its encoding and refuses damaged bytes.
 #include "platform/controls/DrgListCtrl.h"
 #include "platform/controls/LibraryDragData.h"
 

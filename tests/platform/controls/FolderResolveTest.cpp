@@ -1,3 +1,4 @@
+// tests/platform/controls/FolderResolveTest.cpp — the tests of FolderResolve.
 #include "platform/controls/FolderResolve.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,6 +1,6 @@
-// The frequency plot's pure parts: the log/linear maps and their inverse, frequency labels,
-// point clamping, picking and dragging (clamped to the plot, whole hertz), label precision, and
-// that the painted plot shows its points, curve and cursor.
+// tests/platform/controls/FreqPlotTest.cpp — the frequency plot's pure parts: the log/linear maps
+// and their inverse, frequency labels, point clamping, picking and dragging (clamped to the plot,
+// whole hertz), label precision, and that the painted plot shows its points, curve and cursor.
 #include "RenderHelpers.h"
 #include "platform/controls/FreqPlot.h"
 

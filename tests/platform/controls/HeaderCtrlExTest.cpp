@@ -1,5 +1,5 @@
-// The list header with hideable columns: the order rules as pure functions, hiding and showing,
-// and divider drags driven by the mouse.
+// tests/platform/controls/HeaderCtrlExTest.cpp — the list header with hideable columns: the order
+// rules as pure functions, hiding and showing, and divider drags driven by the mouse.
 #include "platform/controls/HeaderCtrlEx.h"
 
 #include <gtest/gtest.h>

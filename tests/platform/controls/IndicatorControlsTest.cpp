@@ -1,3 +1,4 @@
+// tests/platform/controls/IndicatorControlsTest.cpp — the tests of IndicatorControls.
 #include "ControlsTestHelpers.h"
 #include "RenderHelpers.h"
 #include "platform/controls/AudioProgressCtl.h"

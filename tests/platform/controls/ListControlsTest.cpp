@@ -1,3 +1,4 @@
+// tests/platform/controls/ListControlsTest.cpp — the tests of ListControls.
 #include "RenderHelpers.h"
 #include "platform/controls/ColoredListCtrl.h"
 #include "platform/controls/DrawTextFlags.h"

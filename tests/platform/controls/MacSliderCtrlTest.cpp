@@ -1,3 +1,4 @@
+// tests/platform/controls/MacSliderCtrlTest.cpp — the tests of MacSliderCtrl.
 #include "platform/controls/MacSliderCtrl.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// tests/platform/controls/NumEditTest.cpp — the tests of NumEdit.
 #include "ControlsTestHelpers.h"
 #include "platform/controls/NumEdit.h"
 #include "platform/ui/SubclassControl.h"

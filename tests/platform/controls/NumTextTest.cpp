@@ -1,3 +1,4 @@
+// tests/platform/controls/NumTextTest.cpp — the tests of NumText.
 #include "platform/controls/NumText.h"
 
 #include <gtest/gtest.h>

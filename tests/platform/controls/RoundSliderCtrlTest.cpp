@@ -1,3 +1,4 @@
+// tests/platform/controls/RoundSliderCtrlTest.cpp — the tests of RoundSliderCtrl.
 #include "ControlsTestHelpers.h"
 #include "platform/controls/RoundSliderCtrl.h"
 #include "platform/controls/ScrollCodes.h"

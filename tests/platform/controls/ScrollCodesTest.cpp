@@ -1,3 +1,4 @@
+// tests/platform/controls/ScrollCodesTest.cpp — the tests of ScrollCodes.
 #include "ControlsTestHelpers.h"
 #include "platform/controls/ScrollCodes.h"
 

@@ -1,3 +1,4 @@
+// tests/platform/controls/SliderEditTest.cpp — the tests of SliderEdit.
 #include "ControlsTestHelpers.h"
 #include "platform/controls/SliderEdit.h"
 #include "platform/ui/SubclassControl.h"

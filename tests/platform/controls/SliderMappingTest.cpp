@@ -1,3 +1,4 @@
+// tests/platform/controls/SliderMappingTest.cpp — the tests of SliderMapping.
 #include "platform/controls/SliderMapping.h"
 
 #include <gtest/gtest.h>

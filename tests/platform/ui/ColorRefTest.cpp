@@ -1,3 +1,4 @@
+// tests/platform/ui/ColorRefTest.cpp — the tests of ColorRef.
 #include "platform/ui/ColorRef.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-// Command routing: view -> document -> child frame -> main frame -> application, first handler
-// wins; update handlers drive QActions and status panes; unhandled commands are disabled.
+// tests/platform/ui/CommandRoutingTest.cpp — command routing: view -> document -> child frame ->
+// main frame -> application, first handler wins; update handlers drive QActions and status panes;
+// unhandled commands are disabled.
 #include "UiTestDoubles.h"
 #include "platform/ui/ActionCmdUI.h"
 #include "tests/support/TestEnvironment.h"

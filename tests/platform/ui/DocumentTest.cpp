@@ -1,5 +1,5 @@
-// Document templates: opening by extension, failed opens, IsDocumentOpen, closing through the
-// frame with SaveModified, the recent-file list fed by opens.
+// tests/platform/ui/DocumentTest.cpp — document templates: opening by extension, failed opens,
+// IsDocumentOpen, closing through the frame with SaveModified, the recent-file list fed by opens.
 #include "UiTestDoubles.h"
 #include "tests/support/TestEnvironment.h"
 

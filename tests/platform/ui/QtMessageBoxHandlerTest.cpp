@@ -1,5 +1,6 @@
-// The message-box handler over windows that go away while a box waits: a splash screen is never
-// a box's parent, and a parent window closed under a box answers as if the box were closed.
+// tests/platform/ui/QtMessageBoxHandlerTest.cpp — the message-box handler over windows that go away
+// while a box waits: a splash screen is never a box's parent, and a parent window closed under a
+// box answers as if the box were closed.
 #include "platform/ui/QtMessageBoxHandler.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// The recent-file list: newest first, no doubles, four entries, kept in the settings; and the
-// menu items that show it.
+// tests/platform/ui/RecentFileListTest.cpp — the recent-file list: newest first, no doubles, four
+// entries, kept in the settings; and the menu items that show it.
 #include "UiTestDoubles.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/ActionCmdUI.h"

@@ -1,5 +1,6 @@
-// A window kept as wide as its title bar needs: the bold title beside the frame's buttons. A
-// narrow window grows; a wide one and its minimum stay; no title asks for nothing.
+// tests/platform/ui/TitleBarWidthTest.cpp — a window kept as wide as its title bar needs: the bold
+// title beside the frame's buttons. A narrow window grows; a wide one and its minimum stay; no
+// title asks for nothing.
 #include "platform/ui/TitleBarWidth.h"
 
 #include <gtest/gtest.h>

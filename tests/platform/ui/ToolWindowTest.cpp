@@ -1,4 +1,5 @@
-// Single-instance tool windows: the global holds the one window and clears when it goes.
+// tests/platform/ui/ToolWindowTest.cpp — single-instance tool windows: the global holds the one
+// window and clears when it goes.
 #include "platform/ui/ToolWindow.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// Window messages posted and sent, from the GUI thread and from worker threads; registered
-// message names; timers by id.
+// tests/platform/ui/WindowMessageTest.cpp — window messages posted and sent, from the GUI thread
+// and from worker threads; registered message names; timers by id.
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/WindowMessageIds.h"
 #include "platform/ui/WindowTimers.h"
