@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # bench/chain_batch_bench_compare.sh — the batch run and the multi-filter chain. Batch: 50 ten-second
 # stereo 44.1 kHz 16-bit WAVs through a -3 dB File Conversion gain by batch_bench (one process
-# for the whole list, into a destination folder) against a shell loop of "sox IN OUT gain -3".
+# for the whole list, into a destination folder) against a shell loop of "sox -D IN OUT gain -3".
 # Chain: a two-node chain (low-pass 5 kHz, then high-pass 120 Hz) over DUR seconds (600) of
 # stereo in one run of batch_bench, against the same two filters run one after another by
 # filter_bench (two processes and an intermediate file). Two inputs: the script's own tones
@@ -26,7 +26,7 @@ make_list() {
     done
 }
 ours_batch() { "$batch" batch -30 "$work/ours" "$work"/list/*.wav; }
-sox_loop() { for f in "$work"/list/*.wav; do sox "$f" "$work/sox/${f##*/}" gain -3; done; }
+sox_loop() { for f in "$work"/list/*.wav; do sox -D "$f" "$work/sox/${f##*/}" gain -3; done; }
 
 own_input() { sox -n -r 44100 -c 2 -b 16 "$1" synth "$dur" sine 220 sine 330 synth "$dur" sine mix 6000 gain -10; }
 ours_chain() { "$batch" chain "$in" "$work/o.wav" 19:1,5000 12:1,120; }
@@ -36,7 +36,7 @@ compare() {
     make_list
     time_sides ours_batch sox_loop
     dur=500 show ours_batch "batch: 50 x 10 s, gain -3 dB, one process"
-    dur=500 show sox_loop "batch: sox gain -3 in a shell loop" ours_batch
+    dur=500 show sox_loop "batch: sox -D gain -3 in a shell loop" ours_batch
     time_sides ours_chain two_runs
     show ours_chain "chain: low-pass 5 kHz + high-pass 120 Hz"
     show two_runs "the two filters run singly (filter_bench x2)" ours_chain

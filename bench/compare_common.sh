@@ -13,6 +13,10 @@
 # time; wall time is shown beside it. The load average (over the last minute) is printed when the
 # rounds start and when they end.
 #
+# The sides write like outputs. sox dithers an output of 16 bits or fewer by default and ours
+# never does (ours equals sox -D within 1 LSB), and that dither is a large share of sox's CPU
+# time (some 40 % of a low-pass): every sox side that writes audio runs with -D.
+#
 # The inputs: "own" is the input each script makes for its job (the function own_input OUT);
 # "music" is music with pink noise (music_input OUT SECONDS): a phrase of plucked chords under a
 # plucked melody, repeated, with pink noise about 25 dB below it, stereo 44.1 kHz 16-bit.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # bench/eq_bench_compare.sh — the 10-band graphic equaliser (filter_bench, type 20) and the
-# 30-band one (type 51) against "ffmpeg -af superequalizer" and ten chained "sox ... equalizer"
+# 30-band one (type 51) against "ffmpeg -af superequalizer" and ten chained "sox -D ... equalizer"
 # effects, over DUR seconds (600 by default) of stereo 44.1 kHz 16-bit audio, on two inputs: pink
 # noise with a tone, and music with pink noise. Each side is a whole process reading the same WAV
 # and writing a 16-bit WAV; the sides run in turn, a warm-up round and RUNS counted rounds, median
@@ -28,7 +28,7 @@ ffmpeg_superequalizer() {
         -c:a pcm_s16le "$work/ff.wav"
 }
 sox_equalizers() {
-    sox "$in" "$work/sox.wav" equalizer 31.25 1o 6.8 equalizer 62.5 1o 3.5 \
+    sox -D "$in" "$work/sox.wav" equalizer 31.25 1o 6.8 equalizer 62.5 1o 3.5 \
         equalizer 250 1o -3.5 equalizer 500 1o -6.2 equalizer 2000 1o 3.5 equalizer 4000 1o 6.8 \
         equalizer 8000 1o -3.5 equalizer 16000 1o 1.7 equalizer 1000 1o 0 equalizer 125 1o 0
 }
@@ -38,7 +38,7 @@ compare() {
     show ours10 "ours, 10-band graphic EQ"
     show ours30 "ours, 30-band graphic EQ"
     show ffmpeg_superequalizer "ffmpeg superequalizer (18 bands)" ours10
-    show sox_equalizers "sox, ten chained equalizer effects" ours10
+    show sox_equalizers "sox -D, ten chained equalizer effects" ours10
     awk -v o="${cpu[ours30]}" -v f="${cpu[ffmpeg_superequalizer]}" -v s="${cpu[sox_equalizers]}" \
         'BEGIN { printf "30-band: peer/ours %.2f (superequalizer), %.2f (sox)\n", f / o, s / o }'
 }

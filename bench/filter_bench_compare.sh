@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # bench/filter_bench_compare.sh — the continuous noise filter (filter_bench, type 8) against
-# "sox noisered" and "ffmpeg -af afftdn" on generated damage, stereo 44.1 kHz, 16-bit, DUR seconds
-# after a 2 s lead-in of the noise alone: on the script's own input, clean music-like tones and
+# "sox -D noisered" and "ffmpeg -af afftdn" on generated damage, stereo 44.1 kHz, 16-bit, DUR
+# seconds after a 2 s lead-in of the noise alone: on the script's own input, clean music-like tones and
 # speech-like material plus white noise; on the second, music plus pink noise (see INPUTS).
 # Each peer is first tried at several settings and kept at its best SNR against the clean signal
 # (after the lead-in, to one second before the end); then ours (noise sampling included) and both
@@ -52,7 +52,7 @@ declare -A label=([tones]="music-like tones + white noise" [speech]="speech-like
 ours() {
     "$bench" 8 - "$noisy" "$work/ours.wav" --params 20,500,100,8192,50,11,0,1,0,0,0 --noise 0.2 1.8
 }
-sox_noisered() { sox "$noisy" "$work/sox.wav" noisered "$work/profile" "$amount"; }
+sox_noisered() { sox -D "$noisy" "$work/sox.wav" noisered "$work/profile" "$amount"; }
 ffmpeg_afftdn() { ffmpeg -v error -y -i "$noisy" -af "afftdn=$setting" -c:a pcm_s16le "$work/ff.wav"; }
 
 for material in $(for input in $inputs; do echo "${materials[$input]}"; done); do
@@ -81,6 +81,6 @@ for material in $(for input in $inputs; do echo "${materials[$input]}"; done); d
     echo "${label[$material]}: input SNR $(snr "$clean" "$noisy") dB"
 
     echo "  $(show ours "ours (continuous noise)")   SNR $(snr "$clean" "$work/ours.wav") dB"
-    echo "  $(show sox_noisered "sox noisered $amount" ours)   SNR $sox_snr dB"
+    echo "  $(show sox_noisered "sox -D noisered $amount" ours)   SNR $sox_snr dB"
     echo "  $(show ffmpeg_afftdn "ffmpeg afftdn $setting" ours)   SNR $ff_snr dB"
 done

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # bench/format_bench_compare.sh — sample-rate conversion 44.1 -> 48 kHz at the best quality
-# (format_bench rate) against "sox ... rate -v 48000", and WAV -> MP3 at 128 kbit/s
+# (format_bench rate) against "sox -D ... rate -v 48000", and WAV -> MP3 at 128 kbit/s
 # (format_bench mp3, the encoder library route) against the lame program, and that MP3 decoded
 # into a WAV (format_bench wav, as opening an MP3 does) against mpg123 and ffmpeg, over DUR seconds
 # (600 by default) of stereo 44.1 kHz 16-bit audio, on two inputs: pink noise with a tone, and
@@ -16,7 +16,7 @@ source "$(dirname "$0")/compare_common.sh" "${1:-build/release/bench/format_benc
 own_input() { sox -D -n -r 44100 -c 2 -b 16 "$1" synth "$dur" pinknoise synth "$dur" sine mix 440 gain -12; }
 
 ours_rate() { "$bench" rate "$in" "$work/ours48.wav" 48000; }
-sox_rate() { sox "$in" "$work/sox48.wav" rate -v 48000; }
+sox_rate() { sox -D "$in" "$work/sox48.wav" rate -v 48000; }
 ours_mp3() { "$bench" mp3 "$in" "$work/ours.mp3" 128; }
 lame_mp3() { lame --quiet -b 128 --cbr "$in" "$work/lame.mp3"; }
 ours_decode() { "$bench" wav "$work/lame.mp3" "$work/ours-dec.wav"; }
@@ -26,7 +26,7 @@ ffmpeg_decode() { ffmpeg -nostdin -v error -y -i "$work/lame.mp3" "$work/ffmpeg-
 compare() {
     time_sides ours_rate sox_rate
     show ours_rate "ours, 44.1 -> 48 kHz, best quality"
-    show sox_rate "sox rate -v 48000" ours_rate
+    show sox_rate "sox -D rate -v 48000" ours_rate
     time_sides ours_mp3 lame_mp3
     show ours_mp3 "ours, MP3 128 kbit/s (libmp3lame)"
     show lame_mp3 "lame -b 128 --cbr" ours_mp3

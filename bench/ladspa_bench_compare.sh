@@ -28,7 +28,7 @@ ours() {
 }
 # sox asks a value for every control port, the equaliser's "latency" output too: 0 fills it.
 sox_ladspa() {
-    sox "$in" "$work/sox.wav" ladspa dj_eq_1901.so dj_eq "${eq[@]}" 0 \
+    sox -D "$in" "$work/sox.wav" ladspa dj_eq_1901.so dj_eq "${eq[@]}" 0 \
         ladspa cmt.so freeverb3 "${reverb[@]}"
 }
 ffmpeg_ladspa() {
@@ -40,7 +40,7 @@ ffmpeg_ladspa() {
 compare() {
     time_sides ours sox_ladspa ffmpeg_ladspa
     show ours "ours, engine: dj_eq + freeverb3"
-    show sox_ladspa "sox ladspa dj_eq + ladspa freeverb3" ours
+    show sox_ladspa "sox -D ladspa dj_eq + ladspa freeverb3" ours
     show ffmpeg_ladspa "ffmpeg -af ladspa dj_eq,ladspa freeverb3" ours
 }
 each_input compare

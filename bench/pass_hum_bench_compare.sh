@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # bench/pass_hum_bench_compare.sh — the low-pass (type 19) and high-pass (type 12) filters and the
-# harmonic reject filter (type 22) against "sox lowpass", "sox highpass" and three chained
+# harmonic reject filter (type 22) against "sox -D lowpass", "sox -D highpass" and three chained
 # "ffmpeg -af bandreject" notches at 50/100/150 Hz, over DUR seconds (600 by default) of stereo
 # 44.1 kHz 16-bit audio, on two inputs: music-like tones with hiss and mains hum, and music with
 # pink noise. The settings are those that spectral_bench finds best on the first (which also
@@ -23,9 +23,9 @@ own_input() {
 }
 
 ours_lowpass() { "$bench" 19 - "$in" "$work/o.wav" --params 1,5000; }
-sox_lowpass() { sox "$in" "$work/p.wav" lowpass 5000; }
+sox_lowpass() { sox -D "$in" "$work/p.wav" lowpass 5000; }
 ours_highpass() { "$bench" 12 - "$in" "$work/o.wav" --params 1,120; }
-sox_highpass() { sox "$in" "$work/p.wav" highpass 120; }
+sox_highpass() { sox -D "$in" "$work/p.wav" highpass 120; }
 ours_harmonic() { "$bench" 22 - "$in" "$work/o.wav" --params 500,40,3,1,1; }
 ffmpeg_bandreject() {
     ffmpeg -v error -y -i "$in" -af "bandreject=f=50:width_type=h:w=1,bandreject=f=100:width_type=h:w=0.5,bandreject=f=150:width_type=h:w=0.2" \
@@ -35,10 +35,10 @@ ffmpeg_bandreject() {
 compare() {
     time_sides ours_lowpass sox_lowpass
     show ours_lowpass "low-pass: ours, 5 kHz, second order"
-    show sox_lowpass "low-pass: sox lowpass 5000" ours_lowpass
+    show sox_lowpass "low-pass: sox -D lowpass 5000" ours_lowpass
     time_sides ours_highpass sox_highpass
     show ours_highpass "high-pass: ours, 120 Hz, second order"
-    show sox_highpass "high-pass: sox highpass 120" ours_highpass
+    show sox_highpass "high-pass: sox -D highpass 120" ours_highpass
     time_sides ours_harmonic ffmpeg_bandreject
     show ours_harmonic "harmonic reject: ours, 50 Hz, 40 dB, to the 3rd"
     show ffmpeg_bandreject "harmonic reject: ffmpeg bandreject x3" ours_harmonic

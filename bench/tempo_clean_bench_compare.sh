@@ -5,7 +5,7 @@
 # and RUNS counted rounds, median and spread (see compare_common.sh), CPU time (user + sys) the
 # main figure, wall time beside it:
 #  - stretch x1.25 (the length; pitch kept): ours (filter_bench, type 35, SoundTouch engine)
-#    against "soundstretch -tempo=-20" and "sox tempo 0.8";
+#    against "soundstretch -tempo=-20" and "sox -D tempo 0.8";
 #  - EZ Clean (filter_bench, type 49) against "ffmpeg -af adeclick,afftdn,bandreject" on the music
 #    with clicks, noise (white hiss on the tones, the pink noise on the music) and 60 Hz hum, with
 #    the SNR of each output against the clean music.
@@ -32,7 +32,7 @@ own_input() {
 
 ours_stretch() { "$bench" 35 - "$in" "$work/o.wav" --params 1250,0,500,0; }
 soundstretch_side() { soundstretch "$in" "$work/ss.wav" -tempo=-20; }
-sox_tempo() { sox "$in" "$work/st.wav" tempo 0.8; }
+sox_tempo() { sox -D "$in" "$work/st.wav" tempo 0.8; }
 
 # The clean music and the noise on it: the tones and white hiss, or the music and its pink noise.
 clean_and_noise() {
@@ -54,7 +54,7 @@ compare() {
     echo "== stretch x1.25 ($dur s stereo 44.1 kHz)"
     show ours_stretch "ours (stretch, SoundTouch)"
     show soundstretch_side "soundstretch -tempo=-20" ours_stretch
-    show sox_tempo "sox tempo 0.8" ours_stretch
+    show sox_tempo "sox -D tempo 0.8" ours_stretch
 
     # One second of clicks (a handful of short bursts in each channel), repeated.
     python3 "$(dirname "$0")/make_clicks.py" "$work/click1.raw"
