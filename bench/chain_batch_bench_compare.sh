@@ -25,12 +25,12 @@ make_list() {
         fi
     done
 }
-ours_batch() { "$batch" batch -30 "$work/ours" "$work"/list/*.wav; }
-sox_loop() { for f in "$work"/list/*.wav; do sox -D "$f" "$work/sox/${f##*/}" gain -3; done; }
+ours_batch() { timed "$batch" batch -30 "$work/ours" "$work"/list/*.wav; }
+sox_loop() { for f in "$work"/list/*.wav; do timed sox -D "$f" "$work/sox/${f##*/}" gain -3; done; }
 
 own_input() { sox -n -r 44100 -c 2 -b 16 "$1" synth "$dur" sine 220 sine 330 synth "$dur" sine mix 6000 gain -10; }
-ours_chain() { "$batch" chain "$in" "$work/o.wav" 19:1,5000 12:1,120; }
-two_runs() { "$bench" 19 - "$in" "$work/mid.wav" --params 1,5000 && "$bench" 12 - "$work/mid.wav" "$work/p.wav" --params 1,120; }
+ours_chain() { timed "$batch" chain "$in" "$work/o.wav" 19:1,5000 12:1,120; }
+two_runs() { timed "$bench" 19 - "$in" "$work/mid.wav" --params 1,5000 && timed "$bench" 12 - "$work/mid.wav" "$work/p.wav" --params 1,120; }
 
 compare() {
     make_list

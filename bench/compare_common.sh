@@ -5,12 +5,14 @@
 # side's figures, and each_input, which runs a comparison once per input.
 #
 # Every side is one whole process (ours included: its start-up counts as the peer's does) reading
-# the same input and writing an output of its own in the work folder. The sides run in turn,
-# A B A B ..., one warm-up round that is not counted and then RUNS counted rounds, so that a
-# change of load falls on all of them alike; each side's figure is the MEDIAN of its counted
-# rounds, with their lowest and highest beside it. The main figure is CPU time (user + system,
-# the process and its children), which a shared, loaded machine disturbs much less than wall
-# time; wall time is shown beside it. The load average (over the last minute) is printed when the
+# the same input and writing an output of its own in the work folder, or a few run one after
+# another. Each process is timed by itself, as a whole (timed, below), and a side's figure for a
+# round is the sum over its processes: the shell that runs them counts on no side. The sides run
+# in turn, A B A B ..., one warm-up round that is not counted and then RUNS counted rounds, so
+# that a change of load falls on all of them alike; each side's figure is the MEDIAN of its
+# counted rounds, with their lowest and highest beside it. The main figure is CPU time (user +
+# system, the process and its children), which a shared, loaded machine disturbs much less than
+# wall time; wall time is shown beside it. The load average (over the last minute) is printed when the
 # rounds start and when they end.
 #
 # The sides write like outputs. sox dithers an output of 16 bits or fewer by default and ours
@@ -20,6 +22,7 @@
 # The inputs: "own" is the input each script makes for its job (the function own_input OUT);
 # "music" is music with pink noise (music_input OUT SECONDS): a phrase of plucked chords under a
 # plucked melody, repeated, with pink noise about 25 dB below it, stereo 44.1 kHz 16-bit.
+# shellcheck shell=bash
 bench=${1:-build/release/bench/filter_bench}
 dur=${DUR:-600}
 runs=${RUNS:-5}
@@ -30,16 +33,42 @@ trap 'rm -rf "$work"' EXIT
 # For each side: median, lowest and highest of its counted rounds.
 declare -A cpu wall cpu_lo cpu_hi wall_lo wall_hi
 
-# One run of a command: sets run_cpu and run_wall (seconds). A failing command stops the script.
+# The timer of every timed command (bench/ProcessTimer.cpp, built beside the drivers): wall, user
+# and system seconds of one whole process, to the microsecond. (GNU time's figures are cut down
+# to 10 ms steps, which loses up to 20 ms of every short process: half a loop of short sox runs.)
+timer=$(dirname "$bench")/process_timer
+if [[ ! -x $timer ]]; then
+    echo "compare: $timer is not built:" \
+        "cmake --build $(dirname "$(dirname "$bench")") -j 2 --target process_timer" >&2
+    exit 2
+fi
+timefile=$work/times
+
+# timed CMD...: runs CMD as a whole process and appends its times to the time file. Every
+# external command of every side runs through it, so what a side costs is the sum of its
+# processes, and nothing of the shell around them (the function, a subshell, a loop) counts on
+# either side.
+timed() { "$timer" "$timefile" "$@"; }
+
+# One run of a side: sets run_wall and run_cpu (seconds), the sums over the commands it timed. A
+# side that fails, runs a command that fails or times no command stops the script, showing its
+# messages.
 time_once() {
-    local TIMEFORMAT='%R %U %S' out u s
-    if ! out=$({ time "$@" >"$work/side.log" 2>&1; } 2>&1); then
-        echo "compare: $1 failed:" >&2
+    local status=0
+    : >"$timefile"
+    "$@" >"$work/side.log" 2>&1 || status=$?
+    if ((status != 0)) || grep -q '^failed' "$timefile"; then
+        echo "compare: $1 failed (status $status):" >&2
+        grep '^failed' "$timefile" >&2 || true
         cat "$work/side.log" >&2
         exit 1
     fi
-    read -r run_wall u s <<<"$out"
-    run_cpu=$(awk -v u="$u" -v s="$s" 'BEGIN { print u + s }')
+    if [[ ! -s $timefile ]]; then
+        echo "compare: $1 ran no timed command (each of its commands is run as: timed CMD...)" >&2
+        exit 1
+    fi
+    read -r run_wall run_cpu < <(awk '{ w += $1; c += $2 + $3 } END { printf "%.6f %.6f\n", w, c }' \
+        "$timefile")
 }
 
 # median_spread NUMBER...: "median lowest highest".
@@ -51,9 +80,10 @@ median_spread() {
 
 load_average() { cut -d' ' -f1 /proc/loadavg; }
 
-# time_sides SIDE...: each SIDE is a function (or command) that runs one side once. Runs them in
-# turn, a warm-up round and then RUNS counted rounds, and leaves each side's median CPU and wall
-# seconds in cpu[SIDE] and wall[SIDE], their spread in cpu_lo, cpu_hi, wall_lo and wall_hi.
+# time_sides SIDE...: each SIDE is a function that runs one side once, every command of it through
+# timed. Runs them in turn, a warm-up round and then RUNS counted rounds, and leaves each side's
+# median CPU and wall seconds in cpu[SIDE] and wall[SIDE], their spread in cpu_lo, cpu_hi, wall_lo
+# and wall_hi.
 time_sides() {
     local side round load_start
     local -A cpus walls

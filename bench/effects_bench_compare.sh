@@ -16,15 +16,15 @@ own_input() {
         synth "$dur" sine mix 440 gain -6
 }
 
-ours_dynamics() { "$bench" 25 - "$in" "$work/o.wav" --params -200,20,40,50,0,0,0,-700,10,0,4000; }
+ours_dynamics() { timed "$bench" 25 - "$in" "$work/o.wav" --params -200,20,40,50,0,0,0,-700,10,0,4000; }
 ffmpeg_acompressor() {
-    ffmpeg -v error -y -i "$in" -af acompressor=threshold=0.1:ratio=4:attack=5:release=200 \
+    timed ffmpeg -v error -y -i "$in" -af acompressor=threshold=0.1:ratio=4:attack=5:release=200 \
         -c:a pcm_s16le "$work/p.wav"
 }
-ours_reverb() { "$bench" 23 - "$in" "$work/o.wav" --params 50,55,1,1,50,0,0,0,0,0,0; }
-sox_reverb() { sox -D "$in" "$work/p.wav" reverb 50; }
-ours_echo() { "$bench" 53 - "$in" "$work/o.wav" --params 3000,50,6000,30,50,20,0,0,0,0,0; }
-sox_echo() { sox -D "$in" "$work/p.wav" echo 0.8 0.9 300 0.5 600 0.3; }
+ours_reverb() { timed "$bench" 23 - "$in" "$work/o.wav" --params 50,55,1,1,50,0,0,0,0,0,0; }
+sox_reverb() { timed sox -D "$in" "$work/p.wav" reverb 50; }
+ours_echo() { timed "$bench" 53 - "$in" "$work/o.wav" --params 3000,50,6000,30,50,20,0,0,0,0,0; }
+sox_echo() { timed sox -D "$in" "$work/p.wav" echo 0.8 0.9 300 0.5 600 0.3; }
 
 compare() {
     time_sides ours_dynamics ffmpeg_acompressor

@@ -20,15 +20,15 @@ mkdir -p "$work/preset"
 } > "$work/preset/eq30.pst"
 
 # Ten octave bands from 31.25 Hz: slider positions (50 flat) and about the same lifts in dB.
-ours10() { "$bench" 20 - "$in" "$work/o10.wav" --params 30,40,50,60,70,50,40,30,60,45,50; }
-ours30() { "$bench" 51 "$work/preset/eq30.pst" "$in" "$work/o30.wav"; }
+ours10() { timed "$bench" 20 - "$in" "$work/o10.wav" --params 30,40,50,60,70,50,40,30,60,45,50; }
+ours30() { timed "$bench" 51 "$work/preset/eq30.pst" "$in" "$work/o30.wav"; }
 ffmpeg_superequalizer() {
-    ffmpeg -v error -y -i "$in" -af \
+    timed ffmpeg -v error -y -i "$in" -af \
         "superequalizer=1b=2.5:2b=1.6:3b=1.6:4b=1:5b=1:6b=0.6:7b=0.6:8b=1:9b=1.6:10b=1.6:11b=2.5:12b=1:13b=0.6:14b=0.6:15b=0.8:16b=0.8:17b=1:18b=1" \
         -c:a pcm_s16le "$work/ff.wav"
 }
 sox_equalizers() {
-    sox -D "$in" "$work/sox.wav" equalizer 31.25 1o 6.8 equalizer 62.5 1o 3.5 \
+    timed sox -D "$in" "$work/sox.wav" equalizer 31.25 1o 6.8 equalizer 62.5 1o 3.5 \
         equalizer 250 1o -3.5 equalizer 500 1o -6.2 equalizer 2000 1o 3.5 equalizer 4000 1o 6.8 \
         equalizer 8000 1o -3.5 equalizer 16000 1o 1.7 equalizer 1000 1o 0 equalizer 125 1o 0
 }

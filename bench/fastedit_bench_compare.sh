@@ -18,9 +18,9 @@ source "$(dirname "$0")/compare_common.sh" "${1:-build/release/bench/fastedit_be
 
 own_input() { sox -D -n -r 44100 -c 2 -b 16 "$1" synth "$dur" pinknoise synth "$dur" sine mix 440 gain -12; }
 
-ours_render() { "$bench" render "$in" "$work/ours.wav"; }
-cp_sync() { cp "$in" "$work/copy.wav" && sync "$work/copy.wav"; }
-ours_start() { "$bench" start; }
+ours_render() { timed "$bench" render "$in" "$work/ours.wav"; }
+cp_sync() { timed cp "$in" "$work/copy.wav" && timed sync "$work/copy.wav"; }
+ours_start() { timed "$bench" start; }
 
 compare() {
     "$bench" peaks "$in"     # the display builds it when the file opens: not part of a render

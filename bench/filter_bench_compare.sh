@@ -50,10 +50,10 @@ declare -A label=([tones]="music-like tones + white noise" [speech]="speech-like
     [music]="music + pink noise")
 
 ours() {
-    "$bench" 8 - "$noisy" "$work/ours.wav" --params 20,500,100,8192,50,11,0,1,0,0,0 --noise 0.2 1.8
+    timed "$bench" 8 - "$noisy" "$work/ours.wav" --params 20,500,100,8192,50,11,0,1,0,0,0 --noise 0.2 1.8
 }
-sox_noisered() { sox -D "$noisy" "$work/sox.wav" noisered "$work/profile" "$amount"; }
-ffmpeg_afftdn() { ffmpeg -v error -y -i "$noisy" -af "afftdn=$setting" -c:a pcm_s16le "$work/ff.wav"; }
+sox_noisered() { timed sox -D "$noisy" "$work/sox.wav" noisered "$work/profile" "$amount"; }
+ffmpeg_afftdn() { timed ffmpeg -v error -y -i "$noisy" -af "afftdn=$setting" -c:a pcm_s16le "$work/ff.wav"; }
 
 for material in $(for input in $inputs; do echo "${materials[$input]}"; done); do
     make_material "$material"

@@ -15,13 +15,13 @@ source "$(dirname "$0")/compare_common.sh" "${1:-build/release/bench/format_benc
 
 own_input() { sox -D -n -r 44100 -c 2 -b 16 "$1" synth "$dur" pinknoise synth "$dur" sine mix 440 gain -12; }
 
-ours_rate() { "$bench" rate "$in" "$work/ours48.wav" 48000; }
-sox_rate() { sox -D "$in" "$work/sox48.wav" rate -v 48000; }
-ours_mp3() { "$bench" mp3 "$in" "$work/ours.mp3" 128; }
-lame_mp3() { lame --quiet -b 128 --cbr "$in" "$work/lame.mp3"; }
-ours_decode() { "$bench" wav "$work/lame.mp3" "$work/ours-dec.wav"; }
-mpg123_decode() { mpg123 -q -s "$work/lame.mp3" >"$work/mpg123.raw"; }
-ffmpeg_decode() { ffmpeg -nostdin -v error -y -i "$work/lame.mp3" "$work/ffmpeg-dec.wav"; }
+ours_rate() { timed "$bench" rate "$in" "$work/ours48.wav" 48000; }
+sox_rate() { timed sox -D "$in" "$work/sox48.wav" rate -v 48000; }
+ours_mp3() { timed "$bench" mp3 "$in" "$work/ours.mp3" 128; }
+lame_mp3() { timed lame --quiet -b 128 --cbr "$in" "$work/lame.mp3"; }
+ours_decode() { timed "$bench" wav "$work/lame.mp3" "$work/ours-dec.wav"; }
+mpg123_decode() { timed mpg123 -q -s "$work/lame.mp3" >"$work/mpg123.raw"; }
+ffmpeg_decode() { timed ffmpeg -nostdin -v error -y -i "$work/lame.mp3" "$work/ffmpeg-dec.wav"; }
 
 compare() {
     time_sides ours_rate sox_rate

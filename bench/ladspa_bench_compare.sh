@@ -23,16 +23,16 @@ join() { local IFS=$1; shift; echo "$*"; }
 ffcontrols() { local i=0 v out=(); for v in "$@"; do out+=("c$i=$v"); i=$((i + 1)); done; join '|' "${out[@]}"; }
 
 ours() {
-    "$bench" "$in" "$work/ours.wav" "dj_eq_1901.so:dj_eq=$(join , "${eq[@]}")" \
+    timed "$bench" "$in" "$work/ours.wav" "dj_eq_1901.so:dj_eq=$(join , "${eq[@]}")" \
         "cmt.so:freeverb3=$(join , "${reverb[@]}")"
 }
 # sox asks a value for every control port, the equaliser's "latency" output too: 0 fills it.
 sox_ladspa() {
-    sox -D "$in" "$work/sox.wav" ladspa dj_eq_1901.so dj_eq "${eq[@]}" 0 \
+    timed sox -D "$in" "$work/sox.wav" ladspa dj_eq_1901.so dj_eq "${eq[@]}" 0 \
         ladspa cmt.so freeverb3 "${reverb[@]}"
 }
 ffmpeg_ladspa() {
-    ffmpeg -v error -y -i "$in" -af \
+    timed ffmpeg -v error -y -i "$in" -af \
         "ladspa=f=dj_eq_1901:p=dj_eq:c=$(ffcontrols "${eq[@]}"),ladspa=f=cmt:p=freeverb3:c=$(ffcontrols "${reverb[@]}")" \
         -c:a pcm_s16le "$work/ff.wav"
 }

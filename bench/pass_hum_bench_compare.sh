@@ -22,13 +22,13 @@ own_input() {
     rm -f "$work/music.wav" "$work/damage.wav"
 }
 
-ours_lowpass() { "$bench" 19 - "$in" "$work/o.wav" --params 1,5000; }
-sox_lowpass() { sox -D "$in" "$work/p.wav" lowpass 5000; }
-ours_highpass() { "$bench" 12 - "$in" "$work/o.wav" --params 1,120; }
-sox_highpass() { sox -D "$in" "$work/p.wav" highpass 120; }
-ours_harmonic() { "$bench" 22 - "$in" "$work/o.wav" --params 500,40,3,1,1; }
+ours_lowpass() { timed "$bench" 19 - "$in" "$work/o.wav" --params 1,5000; }
+sox_lowpass() { timed sox -D "$in" "$work/p.wav" lowpass 5000; }
+ours_highpass() { timed "$bench" 12 - "$in" "$work/o.wav" --params 1,120; }
+sox_highpass() { timed sox -D "$in" "$work/p.wav" highpass 120; }
+ours_harmonic() { timed "$bench" 22 - "$in" "$work/o.wav" --params 500,40,3,1,1; }
 ffmpeg_bandreject() {
-    ffmpeg -v error -y -i "$in" -af "bandreject=f=50:width_type=h:w=1,bandreject=f=100:width_type=h:w=0.5,bandreject=f=150:width_type=h:w=0.2" \
+    timed ffmpeg -v error -y -i "$in" -af "bandreject=f=50:width_type=h:w=1,bandreject=f=100:width_type=h:w=0.5,bandreject=f=150:width_type=h:w=0.2" \
         -c:a pcm_s16le "$work/p.wav"
 }
 

@@ -20,10 +20,10 @@ export QT_QPA_PLATFORM=offscreen
 width=1600 height=400
 own_input() { sox -D -n -r 44100 -c 2 -b 16 "$1" synth "$dur" pinknoise synth "$dur" sine mix 440 gain -12; }
 
-ours_4096() { "$bench" "$in" "$work/ours4096.png" "$width" "$height" 4096; }
-ours_65536() { "$bench" "$in" "$work/ours65536.png" "$width" "$height" 65536; }
-sox_side() { sox "$in" -n remix - spectrogram -x "$width" -y "$height" -r -o "$work/sox.png"; }
-sox_513() { sox "$in" -n remix - spectrogram -x "$width" -y 513 -r -o "$work/sox513.png"; }
+ours_4096() { timed "$bench" "$in" "$work/ours4096.png" "$width" "$height" 4096; }
+ours_65536() { timed "$bench" "$in" "$work/ours65536.png" "$width" "$height" 65536; }
+sox_side() { timed sox "$in" -n remix - spectrogram -x "$width" -y "$height" -r -o "$work/sox.png"; }
+sox_513() { timed sox "$in" -n remix - spectrogram -x "$width" -y 513 -r -o "$work/sox513.png"; }
 
 compare() {
     "$bench" "$in" "$work/warm.png" "$width" "$height" 4096 >/dev/null

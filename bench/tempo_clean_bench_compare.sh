@@ -30,9 +30,9 @@ own_input() {
         sine amod 3 50 synth "$dur" sine mix 440 gain -10
 }
 
-ours_stretch() { "$bench" 35 - "$in" "$work/o.wav" --params 1250,0,500,0; }
-soundstretch_side() { soundstretch "$in" "$work/ss.wav" -tempo=-20; }
-sox_tempo() { sox -D "$in" "$work/st.wav" tempo 0.8; }
+ours_stretch() { timed "$bench" 35 - "$in" "$work/o.wav" --params 1250,0,500,0; }
+soundstretch_side() { timed soundstretch "$in" "$work/ss.wav" -tempo=-20; }
+sox_tempo() { timed sox -D "$in" "$work/st.wav" tempo 0.8; }
 
 # The clean music and the noise on it: the tones and white hiss, or the music and its pink noise.
 clean_and_noise() {
@@ -46,8 +46,8 @@ clean_and_noise() {
 }
 
 chain="adeclick,afftdn=nr=12,bandreject=f=60:width_type=h:w=4"
-ours_ezclean() { "$bench" 49 - "$work/damaged.wav" "$work/ours.wav" --params 500,600,20,1; }
-ffmpeg_chain() { ffmpeg -nostdin -v error -y -i "$work/damaged.wav" -af "$chain" -c:a pcm_s16le "$work/ff.wav"; }
+ours_ezclean() { timed "$bench" 49 - "$work/damaged.wav" "$work/ours.wav" --params 500,600,20,1; }
+ffmpeg_chain() { timed ffmpeg -nostdin -v error -y -i "$work/damaged.wav" -af "$chain" -c:a pcm_s16le "$work/ff.wav"; }
 
 compare() {
     time_sides ours_stretch soundstretch_side sox_tempo
