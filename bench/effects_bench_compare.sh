@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # bench/effects_bench_compare.sh — the dynamics processor, reverb and echo (filter_bench, types
 # 25, 23 and 53) against "ffmpeg -af acompressor", "sox -D reverb" and "sox -D echo" on DUR
-# seconds of stereo 44.1 kHz 16-bit audio, on two inputs: music-like tones, and music with pink
-# noise. Each side is a whole process reading the same WAV and writing a 16-bit WAV; the sides
-# run in turn, a warm-up round and RUNS counted rounds, median and spread (see
-# compare_common.sh). Prints CPU time (the main figure), wall time, times faster than real time
-# and the peer's CPU time over ours.
+# seconds of stereo 44.1 kHz audio, on three inputs: music-like tones (16-bit), and music with
+# pink noise at 16 and at 24 bits. Each side is a whole process reading the same WAV and writing a
+# WAV of the input's bits; the sides run in turn, a warm-up round and RUNS counted rounds, median
+# and spread (see compare_common.sh). Prints CPU time (the main figure), wall time, times faster
+# than real time and the peer's CPU time over ours.
 # usage: bench/effects_bench_compare.sh [path/to/filter_bench]   (DUR=600, RUNS=5 by default)
 set -euo pipefail
+# Every figure on 16-bit and on 24-bit input too (see compare_common.sh).
+default_inputs="own music music24"
 # Sets bench, dur, runs, inputs and work (removed on exit); defines time_sides, show, each_input.
 source "$(dirname "$0")/compare_common.sh"
 
@@ -19,7 +21,7 @@ own_input() {
 ours_dynamics() { timed "$bench" 25 - "$in" "$work/o.wav" --params -200,20,40,50,0,0,0,-700,10,0,4000; }
 ffmpeg_acompressor() {
     timed ffmpeg -v error -y -i "$in" -af acompressor=threshold=0.1:ratio=4:attack=5:release=200 \
-        -c:a pcm_s16le "$work/p.wav"
+        -c:a "$pcm" "$work/p.wav"
 }
 ours_reverb() { timed "$bench" 23 - "$in" "$work/o.wav" --params 50,55,1,1,50,0,0,0,0,0,0; }
 sox_reverb() { timed sox -D "$in" "$work/p.wav" reverb 50; }

@@ -5,7 +5,8 @@
 # audio, on two inputs: pink noise with a tone, and music with pink noise. Each side is a whole
 # process reading the same WAV and writing a 16-bit WAV; the sides run in turn, a warm-up round
 # and RUNS counted rounds, median and spread (see compare_common.sh). Prints CPU time (the main
-# figure), wall time, times faster than real time and each peer's CPU time over ours.
+# figure), wall time, times faster than real time and each peer's CPU time over ours. No 24-bit
+# input: ladspa_bench reads 16-bit files only.
 # usage: bench/ladspa_bench_compare.sh [path/to/ladspa_bench]
 set -euo pipefail
 # Sets bench, dur, runs, inputs and work (removed on exit); defines time_sides, show, each_input.

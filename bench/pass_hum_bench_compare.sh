@@ -2,14 +2,16 @@
 # bench/pass_hum_bench_compare.sh — the low-pass (type 19) and high-pass (type 12) filters and the
 # harmonic reject filter (type 22) against "sox -D lowpass", "sox -D highpass" and three chained
 # "ffmpeg -af bandreject" notches at 50/100/150 Hz, over DUR seconds (600 by default) of stereo
-# 44.1 kHz 16-bit audio, on two inputs: music-like tones with hiss and mains hum, and music with
-# pink noise. The settings are those that spectral_bench finds best on the first (which also
-# gives the SNRs); here only speed is compared. Each side is a whole process reading the same WAV
-# and writing a 16-bit WAV; the sides run in turn, a warm-up round and RUNS counted rounds, median
-# and spread (see compare_common.sh). Prints CPU time (the main figure), wall time, times faster
-# than real time and the peer's CPU time over ours.
+# 44.1 kHz audio, on three inputs: music-like tones with hiss and mains hum (16-bit), and music
+# with pink noise at 16 and at 24 bits. The settings are those that spectral_bench finds best on
+# the first (which also gives the SNRs); here only speed is compared. Each side is a whole process
+# reading the same WAV and writing a WAV of the input's bits; the sides run in turn, a warm-up
+# round and RUNS counted rounds, median and spread (see compare_common.sh). Prints CPU time (the
+# main figure), wall time, times faster than real time and the peer's CPU time over ours.
 # usage: bench/pass_hum_bench_compare.sh [path/to/filter_bench]
 set -euo pipefail
+# Every figure on 16-bit and on 24-bit input too (see compare_common.sh).
+default_inputs="own music music24"
 # Sets bench, dur, runs, inputs and work (removed on exit); defines time_sides, show, each_input.
 source "$(dirname "$0")/compare_common.sh"
 
@@ -29,7 +31,7 @@ sox_highpass() { timed sox -D "$in" "$work/p.wav" highpass 120; }
 ours_harmonic() { timed "$bench" 22 - "$in" "$work/o.wav" --params 500,40,3,1,1; }
 ffmpeg_bandreject() {
     timed ffmpeg -v error -y -i "$in" -af "bandreject=f=50:width_type=h:w=1,bandreject=f=100:width_type=h:w=0.5,bandreject=f=150:width_type=h:w=0.2" \
-        -c:a pcm_s16le "$work/p.wav"
+        -c:a "$pcm" "$work/p.wav"
 }
 
 compare() {
