@@ -37,6 +37,7 @@ compare() {
     show sox_side "sox spectrogram (vs FFT 65536)" ours_65536
     show sox_513 "sox spectrogram -y 513 (vs FFT 4096)" ours_4096
     show sox_513 "sox spectrogram -y 513 (vs FFT 65536)" ours_65536
-    echo "images: ours $(file -b "$work/ours4096.png" | cut -d, -f2), sox $(file -b "$work/sox.png" | cut -d, -f2)"
+    echo "images: ours$(file -b "$work/ours4096.png" | cut -d, -f2) $(stat -c %s "$work/ours4096.png") bytes," \
+        "sox$(file -b "$work/sox.png" | cut -d, -f2) $(stat -c %s "$work/sox.png") bytes"
 }
 each_input compare
