@@ -1,9 +1,10 @@
 // bench/FormatBench.cpp — format_bench: times the program's own whole-file conversions on a WAV
 // file, the way Save As and Change Sample Rate run them: "rate" converts to another sample
-// rate at the best quality (CWaveUtils::ConvertSampleRate), "mp3" encodes through the encoder
-// library route at a constant bit rate (codecs::EncodeMp3WithDll), "wav" decodes an MP3
-// into a new WAV as opening or dropping an MP3 does (codecs::ConvertMp3ToWave). Prints the
-// seconds. Settings live in a temporary folder for the run.
+// rate at the best quality, keeping the bits per sample (CWaveUtils::ConvertSampleRate), "mp3"
+// encodes through the encoder library route at a constant bit rate (codecs::EncodeMp3WithDll),
+// "wav" decodes an MP3 into a new WAV as opening or dropping an MP3 does
+// (codecs::ConvertMp3ToWave). Prints the seconds. Settings live in a temporary folder for the
+// run.
 // usage: format_bench rate IN.wav OUT.wav NEWRATE | format_bench mp3 IN.wav OUT.mp3 KBITS
 //        | format_bench wav IN.mp3 OUT.wav
 #include "engine/SettingKeys.h"
@@ -37,6 +38,13 @@ int main(int argc, char** argv)
     const QString input = QFileInfo(args[2]).absoluteFilePath();
     const QString output = QFileInfo(args[3]).absoluteFilePath();
     const int value = decode ? 0 : args[4].toInt();
+    // "rate" keeps the input's resolution, as a user changing only the rate does.
+    int bits = 16;
+    if (args[1] == "rate") {
+        CWaveBuffer probe(4096, 4096);
+        if (probe.OpenForRead(input, true) == 0) bits = probe.GetBitsPerSample();
+        probe.Close();
+    }
     const auto start = std::chrono::steady_clock::now();
     bool ok = false;
     if (decode) {
@@ -47,7 +55,7 @@ int main(int argc, char** argv)
         ok = codecs::ConvertMp3ToWave(buffer, input, written, 0) == 0 && written == output;
         buffer.Close();
     } else if (args[1] == "rate") {
-        ok = CWaveUtils().ConvertSampleRate(input, output, value, 16, 2, 0) ==
+        ok = CWaveUtils().ConvertSampleRate(input, output, value, bits, 2, 0) ==
              CWaveUtils::kConvertDone;
     } else {
         settings::kMp3EncoderType.Write(settings::kMp3EncoderType.defaultValue);  // lame

@@ -1,10 +1,11 @@
 // bench/SonogramBench.cpp — spectrogram_bench: the spectrogram of a whole WAV file as a
 // waveform pane in spectrogram mode computes it (CWaveDisp::ComputeSpectrogram: one windowed
 // FFT per pixel column over the visible range, linear frequency axis 10 Hz .. Nyquist,
-// logarithmic level, Hann window), drawn into a WIDTH x HEIGHT image that is written as an
-// uncompressed PNG. Headless (the offscreen platform unless another is set). Settings live in a
-// temporary folder for the run; the wave's peak file is made (or found) before the clock starts,
-// as it is when the program opens a file. Prints the seconds the spectrogram took.
+// logarithmic level, Hann window), drawn into a WIDTH x HEIGHT image that is written as a PNG
+// deflated at zlib's default level. Headless (the offscreen platform unless another is set).
+// Settings live in a temporary folder for the run; the wave's peak file is made (or found) before
+// the clock starts, as it is when the program opens a file. Prints the seconds the spectrogram
+// took (the PNG's writing not included; the whole process's time includes it).
 // usage: spectrogram_bench IN.wav OUT.png WIDTH HEIGHT FFTSIZE
 #include "document/WaveDisp.h"
 #include "engine/ShellServices.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int kHannWindow = 3;  // "SpectroWindow" index
 constexpr int kPalette = kDefaultSpectrogramPalette;
+constexpr int kPngQuality = 35;  // zlib level 6 in Qt's PNG writer
 
 }  // namespace
 
@@ -72,9 +74,9 @@ int main(int argc, char** argv)
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // Quality 100 stores the PNG without deflating it: compressing the picture is no part of
-    // the spectrogram, and at the best compression it took a third of the run.
-    if (pane.Spectrogram().IsSpectrogramStale() || !image.save(output, "PNG", 100)) {
+    // Deflated at zlib's default level, 6, as sox's PNG (libpng at its defaults) is, so that the
+    // two sides write like files: Qt's PNG writer takes level (100 - quality) * 9 / 91.
+    if (pane.Spectrogram().IsSpectrogramStale() || !image.save(output, "PNG", kPngQuality)) {
         std::fputs("spectrogram_bench: the spectrogram could not be made or written\n", stderr);
         return 1;
     }

@@ -5,37 +5,73 @@
 # side's figures, and each_input, which runs a comparison once per input.
 #
 # Every side is one whole process (ours included: its start-up counts as the peer's does) reading
-# the same input and writing an output of its own in the work folder. The sides run in turn,
-# A B A B ..., one warm-up round that is not counted and then RUNS counted rounds, so that a
-# change of load falls on all of them alike; each side's figure is the MEDIAN of its counted
-# rounds, with their lowest and highest beside it. The main figure is CPU time (user + system,
-# the process and its children), which a shared, loaded machine disturbs much less than wall
-# time; wall time is shown beside it. The load average (over the last minute) is printed when the
-# rounds start and when they end.
+# the same input and writing an output of its own in the work folder, or a few run one after
+# another. Each process is timed by itself, as a whole (timed, below), and a side's figure for a
+# round is the sum over its processes: the shell that runs them counts on no side. The sides run
+# in turn, A B A B ..., one warm-up round that is not counted and then RUNS counted rounds, so
+# that a change of load falls on all of them alike; each side's figure is the MEDIAN of its
+# counted rounds, with their lowest and highest beside it. The main figure is CPU time (user +
+# system, the process and its children), which a shared, loaded machine disturbs much less than
+# wall time; wall time is shown beside it. The load average (over the last minute) is printed
+# when the rounds start and when they end.
+#
+# The sides write like outputs. sox dithers an output of 16 bits or fewer by default and ours
+# never does (ours equals sox -D within 1 LSB), and that dither is a large share of sox's CPU
+# time (some 40 % of a low-pass): every sox side that writes audio runs with -D.
 #
 # The inputs: "own" is the input each script makes for its job (the function own_input OUT);
 # "music" is music with pink noise (music_input OUT SECONDS): a phrase of plucked chords under a
-# plucked melody, repeated, with pink noise about 25 dB below it, stereo 44.1 kHz 16-bit.
+# plucked melody, repeated, with pink noise about 25 dB below it, stereo 44.1 kHz 16-bit;
+# "music24" is the same at 24 bits (its level and its noise made at 24 bits, so that the low bits
+# are used). A script whose job takes 24-bit files sets default_inputs to "own music music24"
+# before it sources this file.
+# shellcheck shell=bash
 bench=${1:-build/release/bench/filter_bench}
 dur=${DUR:-600}
 runs=${RUNS:-5}
-inputs=${INPUTS:-own music}
+inputs=${INPUTS:-${default_inputs:-own music}}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # For each side: median, lowest and highest of its counted rounds.
 declare -A cpu wall cpu_lo cpu_hi wall_lo wall_hi
 
-# One run of a command: sets run_cpu and run_wall (seconds). A failing command stops the script.
+# The timer of every timed command (bench/ProcessTimer.cpp, built beside the drivers): wall, user
+# and system seconds of one whole process, to the microsecond. (GNU time's figures are cut down
+# to 10 ms steps, which loses up to 20 ms of every short process: half a loop of short sox runs.)
+timer=$(dirname "$bench")/process_timer
+if [[ ! -x $timer ]]; then
+    echo "compare: $timer is not built:" \
+        "cmake --build $(dirname "$(dirname "$bench")") -j 2 --target process_timer" >&2
+    exit 2
+fi
+timefile=$work/times
+
+# timed CMD...: runs CMD as a whole process and appends its times to the time file. Every
+# external command of every side runs through it, so what a side costs is the sum of its
+# processes, and nothing of the shell around them (the function, a subshell, a loop) counts on
+# either side.
+timed() { "$timer" "$timefile" "$@"; }
+
+# One run of a side: sets run_wall and run_cpu (seconds), the sums over the commands it timed. A
+# side that fails, runs a command that fails or times no command stops the script, showing its
+# messages.
 time_once() {
-    local TIMEFORMAT='%R %U %S' out u s
-    if ! out=$({ time "$@" >"$work/side.log" 2>&1; } 2>&1); then
-        echo "compare: $1 failed:" >&2
+    local status=0
+    : >"$timefile"
+    "$@" >"$work/side.log" 2>&1 || status=$?
+    if ((status != 0)) || grep -q '^failed' "$timefile"; then
+        echo "compare: $1 failed (status $status):" >&2
+        grep '^failed' "$timefile" >&2 || true
         cat "$work/side.log" >&2
         exit 1
     fi
-    read -r run_wall u s <<<"$out"
-    run_cpu=$(awk -v u="$u" -v s="$s" 'BEGIN { print u + s }')
+    if [[ ! -s $timefile ]]; then
+        echo "compare: $1 ran no timed command (each of its commands is run as: timed CMD...)" >&2
+        exit 1
+    fi
+    read -r run_wall run_cpu < <(awk '{ w += $1; c += $2 + $3 } END { printf "%.6f %.6f\n", w, c }' \
+        "$timefile")
 }
 
 # median_spread NUMBER...: "median lowest highest".
@@ -47,9 +83,10 @@ median_spread() {
 
 load_average() { cut -d' ' -f1 /proc/loadavg; }
 
-# time_sides SIDE...: each SIDE is a function (or command) that runs one side once. Runs them in
-# turn, a warm-up round and then RUNS counted rounds, and leaves each side's median CPU and wall
-# seconds in cpu[SIDE] and wall[SIDE], their spread in cpu_lo, cpu_hi, wall_lo and wall_hi.
+# time_sides SIDE...: each SIDE is a function that runs one side once, every command of it through
+# timed. Runs them in turn, a warm-up round and then RUNS counted rounds, and leaves each side's
+# median CPU and wall seconds in cpu[SIDE] and wall[SIDE], their spread in cpu_lo, cpu_hi, wall_lo
+# and wall_hi.
 time_sides() {
     local side round load_start
     local -A cpus walls
@@ -83,11 +120,12 @@ show() {
         printf "\n" }'
 }
 
-# music_clean OUT SECONDS: the music alone, no noise: eight plucked chords (three notes spread
-# across the two channels over a bass note, 1 s and 0.5 s long in turn) under a melody of 24
-# plucked quarter-second notes, a 6 s phrase repeated, peaking at -3 dB.
+# music_clean OUT SECONDS [BITS]: the music alone, no noise: eight plucked chords (three notes
+# spread across the two channels over a bass note, 1 s and 0.5 s long in turn) under a melody of
+# 24 plucked quarter-second notes, a 6 s phrase repeated, peaking at -3 dB; BITS per sample
+# (16).
 music_clean() {
-    local out=$1 seconds=$2 parts=$work/music-parts i=0 chord note len
+    local out=$1 seconds=$2 bits=${3:-16} parts=$work/music-parts i=0 chord note len
     mkdir -p "$parts"
     for chord in "C3 E3 G3 C2" "A2 C3 E3 A1" "F2 A2 C3 F1" "G2 B2 D3 G1" "E3 G3 C4 C2" \
         "F2 A2 D3 D2" "D3 G3 B3 G1" "C3 E3 G3 C2"; do
@@ -106,34 +144,39 @@ music_clean() {
     sox "$parts"/m??.wav "$parts/melody.wav"
     sox -m "$parts/chords.wav" "$parts/melody.wav" "$parts/phrase.wav"
     len=$(soxi -D "$parts/phrase.wav")
-    sox "$parts/phrase.wav" "$out" repeat "$(awk -v s="$seconds" -v l="$len" 'BEGIN { print int(s / l) }')" \
+    sox "$parts/phrase.wav" -b "$bits" "$out" repeat "$(awk -v s="$seconds" -v l="$len" 'BEGIN { print int(s / l) }')" \
         trim 0 "$seconds" gain -n -3
     rm -rf "$parts"
 }
 
-# pink_noise OUT SECONDS: stereo pink noise about 25 dB (RMS) below music_clean's level.
-pink_noise() { sox -n -r 44100 -c 2 -b 16 "$1" synth "$2" pinknoise gain -30; }
+# pink_noise OUT SECONDS [BITS]: stereo pink noise about 25 dB (RMS) below music_clean's level.
+pink_noise() { sox -n -r 44100 -c 2 -b "${3:-16}" "$1" synth "$2" pinknoise gain -30; }
 
-# music_input OUT SECONDS: music with pink noise.
+# music_input OUT SECONDS [BITS]: music with pink noise, BITS per sample (16).
 music_input() {
-    music_clean "$work/music-clean.wav" "$2"
-    pink_noise "$work/music-noise.wav" "$2"
-    sox -m -v 1 "$work/music-clean.wav" -v 1 "$work/music-noise.wav" "$1"
+    music_clean "$work/music-clean.wav" "$2" "${3:-16}"
+    pink_noise "$work/music-noise.wav" "$2" "${3:-16}"
+    sox -m -v 1 "$work/music-clean.wav" -v 1 "$work/music-noise.wav" -b "${3:-16}" "$1"
     rm -f "$work/music-clean.wav" "$work/music-noise.wav"
 }
 
 # each_input COMPARE: for every input of INPUTS, makes it as $in (own_input or music_input), prints
-# which it is and runs the function COMPARE (which finds the kind of input in $input); the input
-# is removed after it.
+# which it is and runs the function COMPARE (which finds the kind of input in $input, its bits
+# per sample in $bits and the ffmpeg codec that writes samples of that size in $pcm, so that an
+# ffmpeg side writes what ours writes); the input is removed after it.
 each_input() {
     for input in $inputs; do
         in=$work/input-$input.wav
         case $input in
             own) own_input "$in" ;;
             music) music_input "$in" "$dur" ;;
-            *) echo "compare: unknown input \"$input\" (own, music)" >&2; exit 2 ;;
+            music24) music_input "$in" "$dur" 24 ;;
+            *) echo "compare: unknown input \"$input\" (own, music, music24)" >&2; exit 2 ;;
         esac
-        echo "== input: $input ($(input_label "$input"))"
+        bits=$(soxi -b "$in")
+        # shellcheck disable=SC2034 # read by the scripts' ffmpeg sides
+        pcm=pcm_s${bits}le
+        echo "== input: $input ($(input_label "$input"), $bits-bit)"
         "$1"
         rm -f "$in"
     done
@@ -143,5 +186,6 @@ input_label() {
     case $1 in
         own) echo "this script's own generated audio" ;;
         music) echo "music with pink noise" ;;
+        music24) echo "music with pink noise" ;;
     esac
 }

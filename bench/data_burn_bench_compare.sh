@@ -15,8 +15,8 @@ tree=$work/tree
 "$bench" tree "$tree" "${FILES:-20000}"
 echo "tree: $(find "$tree" -type f | wc -l) files, $(du -sm "$tree" | cut -f1) MB"
 
-ours() { rm -f "$work/ours.iso"; "$bench" burn "$tree" "$work/ours.iso"; }
-xorriso_side() { rm -f "$work/peer.iso"; xorriso -as mkisofs -J -quiet -o "$work/peer.iso" "$tree"; }
+ours() { rm -f "$work/ours.iso"; timed "$bench" burn "$tree" "$work/ours.iso"; }
+xorriso_side() { rm -f "$work/peer.iso"; timed xorriso -as mkisofs -J -quiet -o "$work/peer.iso" "$tree"; }
 
 time_sides ours xorriso_side
 # Times faster than real time mean nothing here: "dur" only fills the column.

@@ -30,10 +30,10 @@ with_sound() {  # with_sound VIDEO OUT AUDIO-CODEC-ARGS...: the video with $in a
 h264=$work/h264.ts
 mpeg2=$work/mpeg2.mpg
 
-ours_h264() { "$bench" "$h264" "$work/ours_h264.wav"; }
-ffmpeg_h264() { ffmpeg -v error -y -i "$h264" -vn -f wav "$work/ffmpeg_h264.wav"; }
-ours_mpeg2() { "$bench" "$mpeg2" "$work/ours_mpeg2.wav"; }
-ffmpeg_mpeg2() { ffmpeg -v error -y -i "$mpeg2" -vn -f wav "$work/ffmpeg_mpeg2.wav"; }
+ours_h264() { timed "$bench" "$h264" "$work/ours_h264.wav"; }
+ffmpeg_h264() { timed ffmpeg -v error -y -i "$h264" -vn -f wav "$work/ffmpeg_h264.wav"; }
+ours_mpeg2() { timed "$bench" "$mpeg2" "$work/ours_mpeg2.wav"; }
+ffmpeg_mpeg2() { timed ffmpeg -v error -y -i "$mpeg2" -vn -f wav "$work/ffmpeg_mpeg2.wav"; }
 
 compare() {
     with_sound "$work/h264-video.ts" "$h264" -c:a aac -b:a 192k -f mpegts

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # bench/filter_bench_compare.sh — the continuous noise filter (filter_bench, type 8) against
-# "sox noisered" and "ffmpeg -af afftdn" on generated damage, stereo 44.1 kHz, 16-bit, DUR seconds
+# "sox -D noisered" and "ffmpeg -af afftdn" on generated damage, stereo 44.1 kHz, DUR seconds
 # after a 2 s lead-in of the noise alone: on the script's own input, clean music-like tones and
-# speech-like material plus white noise; on the second, music plus pink noise (see INPUTS).
+# speech-like material plus white noise (16-bit); on the second and third, music plus pink noise
+# at 16 and at 24 bits (see INPUTS). Each side writes samples of the input's size.
 # Each peer is first tried at several settings and kept at its best SNR against the clean signal
 # (after the lead-in, to one second before the end); then ours (noise sampling included) and both
 # peers at those settings are timed as whole processes on the same noisy WAV, in turn, a warm-up
@@ -13,6 +14,8 @@
 # delay taken out.
 # usage: bench/filter_bench_compare.sh [path/to/filter_bench]   (DUR=600, RUNS=5 by default)
 set -euo pipefail
+# Every figure on 16-bit and on 24-bit input too (see compare_common.sh).
+default_inputs="own music music24"
 # Sets bench, dur, runs, inputs and work (removed on exit); defines time_sides and show.
 source "$(dirname "$0")/compare_common.sh"
 
@@ -39,27 +42,31 @@ make_material() {
             sox -n -r 44100 -c 2 -b 16 "$work/speech.wav" synth "$dur" sine 120-400 sine 130-380 \
                 synth "$dur" square amod 4 100 tremolo 2.5 90 gain -14 pad 2 0
             sox -n -r 44100 -c 2 -b 16 "$work/speech-noise.wav" "${white[@]}" ;;
-        music)
-            music_clean "$work/music-alone.wav" "$dur"
-            sox "$work/music-alone.wav" "$work/music.wav" pad 2 0
-            pink_noise "$work/music-noise.wav" "$((dur + 2))" ;;
+        music | music24)
+            local bits=16
+            [[ $1 == music24 ]] && bits=24
+            music_clean "$work/$1-alone.wav" "$dur" "$bits"
+            sox "$work/$1-alone.wav" "$work/$1.wav" pad 2 0
+            pink_noise "$work/$1-noise.wav" "$((dur + 2))" "$bits" ;;
     esac
 }
-declare -A materials=([own]="tones speech" [music]=music)
+declare -A materials=([own]="tones speech" [music]=music [music24]=music24)
 declare -A label=([tones]="music-like tones + white noise" [speech]="speech-like + white noise"
-    [music]="music + pink noise")
+    [music]="music + pink noise" [music24]="music + pink noise, 24-bit")
 
 ours() {
-    "$bench" 8 - "$noisy" "$work/ours.wav" --params 20,500,100,8192,50,11,0,1,0,0,0 --noise 0.2 1.8
+    timed "$bench" 8 - "$noisy" "$work/ours.wav" --params 20,500,100,8192,50,11,0,1,0,0,0 --noise 0.2 1.8
 }
-sox_noisered() { sox "$noisy" "$work/sox.wav" noisered "$work/profile" "$amount"; }
-ffmpeg_afftdn() { ffmpeg -v error -y -i "$noisy" -af "afftdn=$setting" -c:a pcm_s16le "$work/ff.wav"; }
+sox_noisered() { timed sox -D "$noisy" "$work/sox.wav" noisered "$work/profile" "$amount"; }
+ffmpeg_afftdn() { timed ffmpeg -v error -y -i "$noisy" -af "afftdn=$setting" -c:a "$pcm" "$work/ff.wav"; }
 
-for material in $(for input in $inputs; do echo "${materials[$input]}"; done); do
+for material in $(for input in $inputs; do echo "${materials[$input]:?unknown input $input}"; done); do
     make_material "$material"
     clean=$work/$material.wav
     noisy=$work/$material-noisy.wav
-    sox -m -v 1 "$clean" -v 1 "$work/$material-noise.wav" "$noisy"
+    bits=$(soxi -b "$clean")
+    pcm=pcm_s${bits}le  # ffmpeg's output as ours: samples of the input's size
+    sox -m -v 1 "$clean" -v 1 "$work/$material-noise.wav" -b "$bits" "$noisy"
     sox "$noisy" -n trim 0.2 1.6 noiseprof "$work/profile"
 
     # Each peer's best setting by SNR, untimed.
@@ -81,6 +88,6 @@ for material in $(for input in $inputs; do echo "${materials[$input]}"; done); d
     echo "${label[$material]}: input SNR $(snr "$clean" "$noisy") dB"
 
     echo "  $(show ours "ours (continuous noise)")   SNR $(snr "$clean" "$work/ours.wav") dB"
-    echo "  $(show sox_noisered "sox noisered $amount" ours)   SNR $sox_snr dB"
+    echo "  $(show sox_noisered "sox -D noisered $amount" ours)   SNR $sox_snr dB"
     echo "  $(show ffmpeg_afftdn "ffmpeg afftdn $setting" ours)   SNR $ff_snr dB"
 done

@@ -5,7 +5,8 @@
 # audio, on two inputs: pink noise with a tone, and music with pink noise. Each side is a whole
 # process reading the same WAV and writing a 16-bit WAV; the sides run in turn, a warm-up round
 # and RUNS counted rounds, median and spread (see compare_common.sh). Prints CPU time (the main
-# figure), wall time, times faster than real time and each peer's CPU time over ours.
+# figure), wall time, times faster than real time and each peer's CPU time over ours. No 24-bit
+# input: ladspa_bench reads 16-bit files only.
 # usage: bench/ladspa_bench_compare.sh [path/to/ladspa_bench]
 set -euo pipefail
 # Sets bench, dur, runs, inputs and work (removed on exit); defines time_sides, show, each_input.
@@ -23,16 +24,16 @@ join() { local IFS=$1; shift; echo "$*"; }
 ffcontrols() { local i=0 v out=(); for v in "$@"; do out+=("c$i=$v"); i=$((i + 1)); done; join '|' "${out[@]}"; }
 
 ours() {
-    "$bench" "$in" "$work/ours.wav" "dj_eq_1901.so:dj_eq=$(join , "${eq[@]}")" \
+    timed "$bench" "$in" "$work/ours.wav" "dj_eq_1901.so:dj_eq=$(join , "${eq[@]}")" \
         "cmt.so:freeverb3=$(join , "${reverb[@]}")"
 }
 # sox asks a value for every control port, the equaliser's "latency" output too: 0 fills it.
 sox_ladspa() {
-    sox "$in" "$work/sox.wav" ladspa dj_eq_1901.so dj_eq "${eq[@]}" 0 \
+    timed sox -D "$in" "$work/sox.wav" ladspa dj_eq_1901.so dj_eq "${eq[@]}" 0 \
         ladspa cmt.so freeverb3 "${reverb[@]}"
 }
 ffmpeg_ladspa() {
-    ffmpeg -v error -y -i "$in" -af \
+    timed ffmpeg -v error -y -i "$in" -af \
         "ladspa=f=dj_eq_1901:p=dj_eq:c=$(ffcontrols "${eq[@]}"),ladspa=f=cmt:p=freeverb3:c=$(ffcontrols "${reverb[@]}")" \
         -c:a pcm_s16le "$work/ff.wav"
 }
@@ -40,7 +41,7 @@ ffmpeg_ladspa() {
 compare() {
     time_sides ours sox_ladspa ffmpeg_ladspa
     show ours "ours, engine: dj_eq + freeverb3"
-    show sox_ladspa "sox ladspa dj_eq + ladspa freeverb3" ours
+    show sox_ladspa "sox -D ladspa dj_eq + ladspa freeverb3" ours
     show ffmpeg_ladspa "ffmpeg -af ladspa dj_eq,ladspa freeverb3" ours
 }
 each_input compare

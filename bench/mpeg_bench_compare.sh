@@ -14,9 +14,9 @@ source "$(dirname "$0")/compare_common.sh" "${1:-build/release/bench/mpeg_bench}
 own_input() { sox -D -n -r 44100 -c 2 -b 16 "$1" synth "$dur" pinknoise synth "$dur" sine mix 100-10000 gain -4; }
 
 mp3=$work/in.mp3
-ours() { "$bench" decode "$mp3" >/dev/null; }
-mpg123_side() { mpg123 -q -s "$mp3" >/dev/null; }
-ffmpeg_side() { ffmpeg -v error -i "$mp3" -f s16le - >/dev/null; }
+ours() { timed "$bench" decode "$mp3" >/dev/null; }
+mpg123_side() { timed mpg123 -q -s "$mp3" >/dev/null; }
+ffmpeg_side() { timed ffmpeg -v error -i "$mp3" -f s16le - >/dev/null; }
 
 compare() {
     lame --quiet -b 128 "$in" "$mp3"

@@ -103,16 +103,20 @@ lame --quiet -V 2 "$in/in.wav" "$in/vbr.mp3"
 lame --quiet -m m --resample 22.05 -b 64 "$in/in.wav" "$in/mono22.mp3"
 ff() { ffmpeg -nostdin -v error -y -threads 1 "$@"; }
 ff -i "$in/in.wav" -c:a wmav2 -b:a 128k -fflags +bitexact -flags:a +bitexact "$in/in.wma"
-# Small videos as extract_bench_compare.sh makes them: MPEG-2/MP2 and H.264/AAC.
+# Small videos as extract_bench_compare.sh makes them: MPEG-2/MP2 and H.264/AAC. The encoders
+# run on one thread (-threads 1 after the inputs; ff's, before them, holds only for decoding):
+# left to themselves they take one per core, and both the MPEG-2 slices and x264's frame threads
+# and lookahead change the stream with the number of cores.
 video() {
     local file=$1
     shift
     ff -f lavfi -i "testsrc2=size=320x240:rate=25:duration=3" \
-        -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=3" -ac 2 "$@" \
+        -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=3" -ac 2 -threads 1 "$@" \
         -fflags +bitexact -flags:v +bitexact -flags:a +bitexact "$file"
 }
 video "$in/mpeg2.mpg" -c:v mpeg2video -b:v 2M -c:a mp2 -b:a 192k -f mpeg
-video "$in/h264.ts" -c:v libx264 -preset veryfast -b:v 1M -c:a aac -b:a 128k -f mpegts
+video "$in/h264.ts" -c:v libx264 -preset veryfast -x264-params threads=1:lookahead-threads=1:sliced-threads=0 \
+    -b:v 1M -c:a aac -b:a 128k -f mpegts
 # A 30-band equaliser preset in the program's preset format (as eq_bench_compare.sh).
 awk 'BEGIN { printf "[GraphicEQ30]\nAmp="
              for (i = 1; i <= 31; ++i) printf "%.6f,", exp(log(10) * (i % 7 - 3) / 20)

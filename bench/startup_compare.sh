@@ -28,11 +28,11 @@ in_profile() {
     HOME=$work/profile XDG_RUNTIME_DIR=$work/profile/run XDG_CONFIG_HOME=$work/profile/config \
         XDG_DATA_HOME=$work/profile/data XDG_CACHE_HOME=$work/profile/cache "$@"
 }
-ours_window() { fresh_profile; in_profile env LD_PRELOAD="$probe" "$program"; }
-minimal_window() { fresh_profile; in_profile env LD_PRELOAD="$probe" "$minimal"; }
+ours_window() { fresh_profile; in_profile timed env LD_PRELOAD="$probe" "$program"; }
+minimal_window() { fresh_profile; in_profile timed env LD_PRELOAD="$probe" "$minimal"; }
 sox -n -r 44100 -c 2 -b 16 "$work/short.wav" synth 0.1 sine 440 gain -6
-filter_start() { "$bench" 12 - "$work/short.wav" "$work/short-out.wav"; }
-sox_version() { sox --version; }
+filter_start() { timed "$bench" 12 - "$work/short.wav" "$work/short-out.wav"; }
+sox_version() { timed sox --version; }
 
 # Shared libraries a process maps once it runs (the loader's list, without running it).
 libraries() { LD_TRACE_LOADED_OBJECTS=1 "$1" | grep -c '=>' || true; }

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # bench/tempo_clean_bench_compare.sh — two timings over DUR seconds (600) of stereo 44.1 kHz
-# 16-bit audio, on two inputs (music-like tones, and music with pink noise), every side a whole
-# process on the same input file writing its own output; the sides run in turn, a warm-up round
-# and RUNS counted rounds, median and spread (see compare_common.sh), CPU time (user + sys) the
-# main figure, wall time beside it:
+# audio, on three inputs (music-like tones, 16-bit, and music with pink noise at 16 and at 24
+# bits), every side a whole process on the same input file writing its own output of the
+# input's bits; the sides run in turn, a warm-up round and RUNS counted rounds, median and spread
+# (see compare_common.sh), CPU time (user + sys) the main figure, wall time beside it:
 #  - stretch x1.25 (the length; pitch kept): ours (filter_bench, type 35, SoundTouch engine)
-#    against "soundstretch -tempo=-20" and "sox tempo 0.8";
+#    against "soundstretch -tempo=-20" and "sox -D tempo 0.8";
 #  - EZ Clean (filter_bench, type 49) against "ffmpeg -af adeclick,afftdn,bandreject" on the music
 #    with clicks, noise (white hiss on the tones, the pink noise on the music) and 60 Hz hum, with
 #    the SNR of each output against the clean music.
 # usage: bench/tempo_clean_bench_compare.sh [path/to/filter_bench]
 set -euo pipefail
+# Every figure on 16-bit and on 24-bit input too (see compare_common.sh).
+default_inputs="own music music24"
 # Sets bench, dur, runs, inputs and work (removed on exit); defines time_sides, show, each_input.
 source "$(dirname "$0")/compare_common.sh"
 
@@ -30,15 +32,16 @@ own_input() {
         sine amod 3 50 synth "$dur" sine mix 440 gain -10
 }
 
-ours_stretch() { "$bench" 35 - "$in" "$work/o.wav" --params 1250,0,500,0; }
-soundstretch_side() { soundstretch "$in" "$work/ss.wav" -tempo=-20; }
-sox_tempo() { sox "$in" "$work/st.wav" tempo 0.8; }
+ours_stretch() { timed "$bench" 35 - "$in" "$work/o.wav" --params 1250,0,500,0; }
+soundstretch_side() { timed soundstretch "$in" "$work/ss.wav" -tempo=-20; }
+sox_tempo() { timed sox -D "$in" "$work/st.wav" tempo 0.8; }
 
-# The clean music and the noise on it: the tones and white hiss, or the music and its pink noise.
+# The clean music and the noise on it: the tones and white hiss, or the music and its pink noise
+# (at the input's bits).
 clean_and_noise() {
-    if [[ $input == music ]]; then
-        music_clean "$work/music.wav" "$dur"
-        pink_noise "$work/hiss.wav" "$dur"
+    if [[ $input != own ]]; then
+        music_clean "$work/music.wav" "$dur" "$bits"
+        pink_noise "$work/hiss.wav" "$dur" "$bits"
     else
         own_input "$work/music.wav"
         sox -n -r 44100 -c 2 -b 16 "$work/hiss.wav" synth "$dur" whitenoise gain -40
@@ -46,15 +49,15 @@ clean_and_noise() {
 }
 
 chain="adeclick,afftdn=nr=12,bandreject=f=60:width_type=h:w=4"
-ours_ezclean() { "$bench" 49 - "$work/damaged.wav" "$work/ours.wav" --params 500,600,20,1; }
-ffmpeg_chain() { ffmpeg -nostdin -v error -y -i "$work/damaged.wav" -af "$chain" -c:a pcm_s16le "$work/ff.wav"; }
+ours_ezclean() { timed "$bench" 49 - "$work/damaged.wav" "$work/ours.wav" --params 500,600,20,1; }
+ffmpeg_chain() { timed ffmpeg -nostdin -v error -y -i "$work/damaged.wav" -af "$chain" -c:a "$pcm" "$work/ff.wav"; }
 
 compare() {
     time_sides ours_stretch soundstretch_side sox_tempo
     echo "== stretch x1.25 ($dur s stereo 44.1 kHz)"
     show ours_stretch "ours (stretch, SoundTouch)"
     show soundstretch_side "soundstretch -tempo=-20" ours_stretch
-    show sox_tempo "sox tempo 0.8" ours_stretch
+    show sox_tempo "sox -D tempo 0.8" ours_stretch
 
     # One second of clicks (a handful of short bursts in each channel), repeated.
     python3 "$(dirname "$0")/make_clicks.py" "$work/click1.raw"
@@ -62,7 +65,7 @@ compare() {
     clean_and_noise
     sox -n -r 44100 -c 2 -b 16 "$work/hum.wav" synth "$dur" sine 60 gain -32
     sox -m -v 1 "$work/music.wav" -v 1 "$work/clicks.wav" -v 1 "$work/hiss.wav" -v 1 "$work/hum.wav" \
-        "$work/damaged.wav"
+        -b "$bits" "$work/damaged.wav"
     time_sides ours_ezclean ffmpeg_chain
     echo "== EZ Clean against an ffmpeg chain ($dur s stereo 44.1 kHz)"
     echo "input SNR $(snr "$work/music.wav" "$work/damaged.wav") dB"

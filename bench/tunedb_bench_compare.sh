@@ -16,10 +16,10 @@ db=$work/OvTuneDb.xml
 "$bench" make "$db"
 echo "database: $(stat -c %s "$db") bytes"
 
-ours_load() { "$bench" load "$db"; }
-xmllint_load() { xmllint --noout "$db"; }
-ours_copy() { "$bench" copy "$db" "$work/ours.xml"; }
-xmllint_copy() { xmllint --output "$work/xmllint.xml" "$db"; }
+ours_load() { timed "$bench" load "$db"; }
+xmllint_load() { timed xmllint --noout "$db"; }
+ours_copy() { timed "$bench" copy "$db" "$work/ours.xml"; }
+xmllint_copy() { timed xmllint --output "$work/xmllint.xml" "$db"; }
 
 time_sides ours_load xmllint_load ours_copy xmllint_copy
 # Times faster than real time mean nothing here: "dur" only fills the column.
