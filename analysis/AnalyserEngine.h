@@ -10,7 +10,7 @@
 // its own. The engine holds no window: CSpectrum copies its outputs into the plot. All calls are
 // serialised by the caller's lock (Lock()).
 #pragma once
-#include "filters/frequency/ChirpZ.h"
+#include "dsp/ChirpZ.h"
 #include "platform/dsp/RealFft.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-// filters/frequency/ChirpZ.cpp — Bluestein's chirp-z zoom transform over the complex FFT.
+// dsp/ChirpZ.cpp — Bluestein's chirp-z zoom transform over the complex FFT.
 #include "ChirpZ.h"
 
 #include "platform/dsp/DspStatus.h"

@@ -1,7 +1,7 @@
-// tests/filters/frequency/ChirpZTest.cpp — the chirp-z zoom transform against a direct evaluation
+// tests/dsp/ChirpZTest.cpp — the chirp-z zoom transform against a direct evaluation
 // of the same sums: the full-band case (the ordinary DFT), a zoom into a narrow band, short input,
 // the FFT length rule, refusals.
-#include "filters/frequency/ChirpZ.h"
+#include "dsp/ChirpZ.h"
 #include "platform/dsp/DspStatus.h"
 #include "tests/filters/support/FilterSignals.h"
 

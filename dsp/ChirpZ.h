@@ -1,4 +1,4 @@
-// filters/frequency/ChirpZ.h — the chirp-z (Bluestein) zoom transform: the discrete-time Fourier
+// dsp/ChirpZ.h — the chirp-z (Bluestein) zoom transform: the discrete-time Fourier
 // transform of n samples at m equally spaced frequencies from f1 to f2 (both in Hz at rate fs),
 //     X(k) = sum over i of x(i) exp(-j (w0 + k dw) i),  w0 = 2 pi f1 / fs,
 //     dw = 2 pi (f2 - f1) / fs / (m - 1),
