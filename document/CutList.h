@@ -147,8 +147,8 @@ private:
     bool KeepOriginalAside(QString& backup);
     void DropBackup(const QString& backup);
     // Tells that the render to target failed: a write error (errno) as such, else that the
-    // new file could not be made. False.
-    bool RenderFailed(const QString& target, int writeError = 0);
+    // new file could not be made (with the system's reason when known). False.
+    bool RenderFailed(const QString& target, int writeError = 0, int createError = 0);
     int BytesPerSample() const { return (m_format.wBitsPerSample + 7) / 8; }
     uint32_t PeakOffsetOf(uint32_t position) const;
 

@@ -22,6 +22,8 @@
 #include "engine/WorkFiles.h"
 #include "engine/WriteFailure.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/SystemErrorText.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,7 +34,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -60,7 +61,15 @@ void TellRenameFailed(int error, const QString& from, const QString& to)
 {
     ShowMessage(QStringLiteral("Error %1 renaming %2, to %3, %4")
                     .arg(error)
-                    .arg(from, to, QString::fromLocal8Bit(std::strerror(error))));
+                    .arg(from, to, SystemErrorText(error)));
+}
+
+// Why a file opened only for reading cannot be written: the system's answer (EROFS on a
+// read-only file system, EACCES without the permission), or EACCES where it would now allow it
+// (the file was opened read-only, and stays so for this session).
+int NotWritableCause(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) != 0 ? errno : EACCES;
 }
 
 }  // namespace
@@ -69,15 +78,20 @@ void TellRenameFailed(int error, const QString& from, const QString& to)
 // render leaves is removed at the next start), which replaces the target only when whole.
 bool CCutList::RenderToFile(const QString& requested)
 {
-    if (m_readOnly || !m_open || requested.isEmpty()) return false;
+    if (!m_open || requested.isEmpty()) {
+        ShowMessageId(kStringSaveSourceFailed, Msg::Ok);
+        return false;
+    }
     const QString target = CutListCanonical(requested);  // a link is written through
     const bool ontoOriginal = CutListSameFile(target, m_originalPath);
+    // A recording opened read-only is never replaced; its edits may still go to another file.
+    if (m_readOnly && ontoOriginal) return RenderFailed(target, NotWritableCause(target));
     if (!ontoOriginal && IsNamedByHistory(target)) return RenderFailed(target);
     std::vector<WAVEMARKER> markers;
     if (m_currentIndex >= 0 && size_t(m_currentIndex) < m_history.size())
         markers = m_history[size_t(m_currentIndex)].markers;
     WorkFile work;
-    if (!work.Create(target)) return RenderFailed(target);
+    if (!work.Create(target)) return RenderFailed(target, 0, work.Error());
     if (!WriteStream(work)) return RenderFailed(target, WriteFailureCause(work.Descriptor()));
     // The recording keeps its name until the render, whole and on the disk, replaces it in one
     // rename: its backup is a second name of it, made first.
@@ -87,7 +101,7 @@ bool CCutList::RenderToFile(const QString& requested)
     if (!work.ReplaceTarget()) {
         TellRenameFailed(work.Error(), work.Path(), target);
         if (!backup.isEmpty()) DropBackup(backup);
-        return RenderFailed(target);
+        return false;
     }
     // The save does not wait for the peaks: the new wave's peak file holds only the stream's
     // markers and is stale, and whoever next needs the peaks (the display showing the wave, a
@@ -106,8 +120,9 @@ bool CCutList::KeepOriginalAside(QString& backup)
     const QString original = CutListCanonical(m_originalPath);
     CloseSourceFiles();
     for (;;) {
-        backup = MakeUniqueFileName(StripExtension(original) + QStringLiteral("_sesTmp.wav"), 1);
-        if (backup.isEmpty()) return false;
+        const QString name = StripExtension(original) + QStringLiteral("_sesTmp.wav");
+        backup = MakeUniqueFileName(name, 1);
+        if (backup.isEmpty()) return RenderFailed(name);
         const int error = LinkAside(original, backup);
         if (error == 0) break;
         TellRenameFailed(error, original, backup);
@@ -222,14 +237,16 @@ uint32_t CCutList::StreamFrameOf(uint32_t frame) const
     return before / align;
 }
 
-bool CCutList::RenderFailed(const QString& target, int writeError)
+bool CCutList::RenderFailed(const QString& target, int writeError, int createError)
 {
-    if (writeError != 0)  // the new file was made; writing it failed (a full disk)
+    if (writeError != 0) {  // a full disk, a read-only file system, a write-protected file
         CWaveUtils().ReportWriteFailure(target, writeError, QStringLiteral("File not saved"));
-    else
-        ShowMessage(
-            QStringLiteral("ERROR: Could not create the new file %1. File not saved").arg(target),
-            Msg::Ok | Msg::IconError);
+    } else {
+        QString text =
+            QStringLiteral("ERROR: Could not create the new file %1. File not saved").arg(target);
+        if (createError != 0) text += QLatin1Char('\n') + SystemErrorText(createError);
+        ShowMessage(text, Msg::Ok | Msg::IconError);
+    }
     PumpMessages();
     return false;
 }

@@ -215,7 +215,8 @@ private:
     // True (after message 400) when a fast-edit document holds edits not yet saved.
     bool RefuseUnsavedFastEdits() const;
 
-    // The source's edited state written to a new wave (a copy while no edits are queued).
+    // The source's edited state written to a new wave (a copy while no edits are queued);
+    // false after a message that says why.
     bool RenderSourceTo(const QString& path);
 
     // Fast-edit forms of the edit commands (WavorDocFastEdit.cpp). Each adds its edit through

@@ -125,10 +125,7 @@ void CWavorDoc::OnCloneSource()
     if (name.isEmpty() || RefuseIfOpenElsewhere(name)) return;
     ShellSetStatusTextId(kStringCopyingFile);
     if (m_bFastEdit) {
-        if (RenderSourceTo(name))
-            OpenThroughApp(name);
-        else
-            ShowMessageId(kStringSaveSourceFailed, Msg::Ok);
+        if (RenderSourceTo(name)) OpenThroughApp(name);  // a failed render told why
         return;
     }
     if (!CWaveUtils().CopyWaveFileQuiet(PathName(), name)) return;  // the copy reported why
@@ -161,10 +158,15 @@ void CWavorDoc::OnSyncFiles()
 
 bool CWavorDoc::RenderSourceTo(const QString& path)
 {
-    // In fast edit the cut list renders the queued edits (onto the recording itself too);
-    // the source pane then reads the stream again.
+    // In fast edit the cut list renders the queued edits (onto the recording itself too) and
+    // tells a failure itself, naming the file and the cause; the source pane then reads the
+    // stream again.
     if (m_bFastEdit) {
         m_source.Close();
+        if (!m_source.Edits().UsesCutList()) {
+            ShowMessageId(kStringSaveSourceFailed, Msg::Ok);
+            return false;
+        }
         const bool rendered = m_source.Edits().RenderCutList(path);
         RefreshSourcePane();
         return rendered;

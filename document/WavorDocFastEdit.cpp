@@ -70,10 +70,7 @@ bool CWavorDoc::SaveSource()
     ShellBeginStatusProgress(0, 1000);
     const bool saved = RenderSourceTo(PathName());
     ShellEndStatusProgress();
-    if (!saved) {
-        ShowMessageId(kStringSaveSourceFailed, Msg::Ok);
-        return false;
-    }
+    if (!saved) return false;  // the render told why, naming the file
     SetModifiedFlag(false);
     return true;
 }

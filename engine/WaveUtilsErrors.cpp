@@ -5,8 +5,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
-
-#include <cstring>
+#include "platform/messages/SystemErrorText.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ void CWaveUtils::ReportWriteFailure(const QString& fileName, int error, const QS
 {
     const QString base = LoadStringId(ErrorStringId(kWaveErrWrite));
     QString text = fileName.isEmpty() ? base : FormatString1(base, fileName);
-    if (error != 0) text += QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(error));
+    if (error != 0) text += QLatin1Char('\n') + SystemErrorText(error);
     if (!note.isEmpty()) text += QLatin1Char('\n') + note;
     ShowMessage(text, Msg::Ok | Msg::IconError);
 }

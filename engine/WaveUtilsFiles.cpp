@@ -10,6 +10,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "platform/messages/SystemErrorText.h"
 #include "platform/riff/RegularFile.h"
 
 #include <QDir>
@@ -21,7 +22,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,11 +42,6 @@ CWaveUtils::SaveFileChooser& Chooser()
 QByteArray Native(const QString& path)
 {
     return QFile::encodeName(path);
-}
-
-QString SystemErrorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // True when both names reach one file: equal names, or one device and inode (which also

@@ -1,18 +1,13 @@
 // library/RegularFileRead.cpp — opening and reading outside files: regular files, capped.
 #include "RegularFileRead.h"
 
+#include "platform/messages/SystemErrorText.h"
 #include "platform/riff/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace {
-
-QString SystemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
 
 QString TooLargeText(qint64 maxBytes)
 {
@@ -37,7 +32,7 @@ OutsideFileError OpenRegularFile(const QString& path, qint64 maxBytes, QFile& fi
             error = TooLargeText(maxBytes);
             return OutsideFileError::TooLarge;
         default:
-            error = SystemError(errno != 0 ? errno : ENOENT);
+            error = SystemErrorText(errno != 0 ? errno : ENOENT);
             return OutsideFileError::CannotOpen;
     }
 }

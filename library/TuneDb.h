@@ -57,9 +57,10 @@ public:
 
     // The database file. Load returns the number of library records (0 when nothing loaded);
     // Save makes the file's folder (with its parents) when it is missing; false when the file
-    // could not be written whole (database and backup then stay).
+    // could not be written whole (database and backup then stay), with the system's reason (an
+    // errno value) in *error when given.
     int Load(const QString& path);
-    bool Save(const QString& path);
+    bool Save(const QString& path, int* error = nullptr);
     // The last Load found a file it did not load (unreadable, ill-formed, another version);
     // such a file must never be written over.
     bool LoadRefusedFile() const { return m_bLoadRefused; }
@@ -117,6 +118,7 @@ public:
 private:
     // The database file's whole text.
     std::string DocumentText() const;
+    int WriteFile(const QString& path);  // Save: 0, or the system's reason
     enum class ViewRule { Search, RecentlyAdded };
     void RebuildIndex();
     void AddFolderEntries(const QString& folder, bool recurse, bool testDuplicates,

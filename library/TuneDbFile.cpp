@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace {
 
 constexpr qint64 kBackupAbove = 400;  // bytes: smaller databases are simply replaced
@@ -116,12 +118,22 @@ int ReadInt(CXmlDoc& doc, const char* name)
 // a killed save leaves is removed at the next start) holding a link to it, or a copy where the
 // file system has no links, renamed over the backup name, so that the database itself is never
 // moved away.
-bool MakeBackup(const QString& path, const QString& backup)
+// 0, or the system's reason (errno) why the backup could not be made.
+int MakeBackup(const QString& path, const QString& backup)
 {
     WorkFile staging;
     const bool staged =
         staging.CreateLinkTo(backup, path) || (staging.Create(backup) && staging.CopyFrom(path));
-    return staged && staging.ReplaceTarget(false);
+    if (staged && staging.ReplaceTarget(false)) return 0;
+    return staging.Error() != 0 ? staging.Error() : EIO;
+}
+
+// The folder with its parents; 0, or the system's reason why it could not be made.
+int MakeFolder(const QString& folder)
+{
+    errno = 0;
+    if (QDir().mkpath(folder)) return 0;
+    return errno != 0 ? errno : EIO;
 }
 
 }  // namespace
@@ -182,26 +194,35 @@ std::string CTuneDb::DocumentText() const
     return out;
 }
 
-bool CTuneDb::Save(const QString& path)
+bool CTuneDb::Save(const QString& path, int* error)
 {
-    if (path.isEmpty()) return false;
+    const int failure = WriteFile(path);
+    if (error) *error = failure;
+    return failure == 0;
+}
+
+int CTuneDb::WriteFile(const QString& path)
+{
+    if (path.isEmpty()) return ENOENT;
     const QString file = QFileInfo(path).absoluteFilePath();
     const std::string text = DocumentText();
     m_strPath = file;
 
     // A library folder nobody has used yet (a new account's default) is made on the first save.
-    if (!QDir().mkpath(QFileInfo(file).absolutePath())) return false;
+    if (const int error = MakeFolder(QFileInfo(file).absolutePath())) return error;
     // The new text goes into a hidden work file beside the database, which takes its name only
     // when whole and on the disk.
     WorkFile fresh;
-    if (!fresh.Create(file) ||
-        FileRangeCopy::Write(fresh.Descriptor(), text.data(), int64_t(text.size())) != 0)
-        return false;
+    if (!fresh.Create(file)) return fresh.Error();
+    if (const int error =
+            FileRangeCopy::Write(fresh.Descriptor(), text.data(), int64_t(text.size())))
+        return error;
     const QFileInfo old(file);
     if (old.exists() && old.size() > kBackupAbove) {
         const QString backup =
             QDir(old.absolutePath()).filePath(old.completeBaseName() + QStringLiteral(".bak.xml"));
-        if (!MakeBackup(file, backup)) return false;
+        if (const int error = MakeBackup(file, backup)) return error;
     }
-    return fresh.ReplaceTarget();
+    if (fresh.ReplaceTarget()) return 0;
+    return fresh.Error() != 0 ? fresh.Error() : EIO;
 }

@@ -14,6 +14,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "platform/messages/SystemErrorText.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/UiChildFrame.h"
 #include "platform/ui/WaitCursorGuard.h"
@@ -23,6 +24,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <cerrno>
 
 namespace {
 
@@ -163,14 +166,18 @@ bool COVPlaylistDoc::SetRefusedFileAside()
     return false;
 }
 
-bool COVPlaylistDoc::SaveDatabase(const QString& path)
+bool COVPlaylistDoc::SaveDatabase(const QString& path, int* error)
 {
     const QString file = AbsoluteCleanPath(path);
     if (!m_strRefusedFile.isEmpty() && file == m_strRefusedFile) {
-        if (!SetRefusedFileAside()) return false;
+        errno = 0;
+        if (!SetRefusedFileAside()) {
+            if (error) *error = errno != 0 ? errno : EIO;
+            return false;
+        }
         m_strRefusedFile.clear();
     }
-    return m_TuneDb.Save(file);
+    return m_TuneDb.Save(file, error);
 }
 
 bool COVPlaylistDoc::SaveModified()
@@ -183,13 +190,15 @@ bool COVPlaylistDoc::SaveModified()
     }
     LibraryStatusText(kStringSavingTuneDb);
     bool saved = false;
+    int error = 0;
     {
         WaitCursorGuard wait;
-        saved = SaveDatabase(PathName());
+        saved = SaveDatabase(PathName(), &error);
     }
     LibraryStatusText(kStringReady);
     if (saved) return true;
-    const QString text = FormatString1(LoadStringId(kStringTuneDbSaveFailedRetry), PathName());
+    const QString text =
+        FormatString1(LoadStringId(kStringTuneDbSaveFailedRetry), FileAndCause(PathName(), error));
     const int answer =
         ShowMessage(text, Msg::RetryCancel | Msg::IconError, QStringLiteral("OV Tunes Save"));
     if (answer != Msg::IdRetry) return true;  // Cancel: close without saving

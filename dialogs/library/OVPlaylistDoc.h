@@ -56,8 +56,9 @@ public:
     void AddSelectionToPlaylist(const QString& name);
     void RefreshLibraryTree();
 
-    // Writes the database to `path`, first setting a refused file at that path aside.
-    bool SaveDatabase(const QString& path);
+    // Writes the database to `path`, first setting a refused file at that path aside; false
+    // with the system's reason (an errno value) in *error when given.
+    bool SaveDatabase(const QString& path, int* error = nullptr);
     // Where a refused database was set aside (empty: none was).
     const QString& SetAsidePath() const { return m_strSetAside; }
 

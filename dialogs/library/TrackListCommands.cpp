@@ -19,6 +19,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "platform/messages/SystemErrorText.h"
 #include "platform/riff/RegularFile.h"
 #include "platform/ui/WaitCursorGuard.h"
 #include "platform/ui/WindowTimers.h"
@@ -97,7 +98,9 @@ void CRightView::OnAddFolder()
         return;
     }
     LibraryStatusText(kStringSavingLibrary);
-    if (!document->SaveDatabase(document->PathName())) ShowMessageId(kStringTuneDbSaveFailed);
+    if (int error = 0; !document->SaveDatabase(document->PathName(), &error))
+        ShowMessage(LoadStringId(kStringTuneDbSaveFailed) + QLatin1Char('\n') +
+                    FileAndCause(document->PathName(), error));
     LibraryStatusText(kStringReady);
     const int added = Db().GetRowCount() - before;
     document->EndScan();

@@ -17,10 +17,12 @@
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
+#include "engine/WriteFailure.h"
 #include "platform/ServiceSlot.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "platform/messages/SystemErrorText.h"
 #include "platform/riff/RiffFile.h"
 
 #include <QEventLoop>
@@ -28,7 +30,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -155,6 +156,8 @@ private:
     bool ProcessBlocks(COvFilter& filter, int history, int lookahead);
     int FailProcess();
     int Finish();
+    int WriteFailureNow() const;
+    int TellWriteFailed(int cause);
     bool OutputGoesToDevice() const { return !m_analysis && (m_live || !m_fileOutput); }
     void WaitForPreview();
     void EndProgress();
@@ -298,7 +301,7 @@ int FilterRun::OpenOutput()
     if (!m_live &&
         !(m_writeFile.Create(destination) && (!intoCopy || m_writeFile.CopyFrom(destination)))) {
         ShowMessage(FormatString1(LoadStringId(kStringCannotCreateOutput), destination) +
-                        QString::fromLocal8Bit(std::strerror(m_writeFile.Error())),
+                        SystemErrorText(m_writeFile.Error()),
                     Msg::Ok | Msg::IconWarning);
         return kRunDestinationFailed;
     }
@@ -363,9 +366,9 @@ int FilterRun::CommitDestination()
         return kRunOk;
     }
     if (!m_writeFile.ReplaceTarget()) {
+        const int cause = m_writeFile.Error();
         DropTemporaryOutput();
-        Warn(kStringCannotWriteWave);
-        return kRunWriteFailed;
+        return TellWriteFailed(cause);
     }
     return kRunOk;
 }
@@ -510,7 +513,24 @@ int FilterRun::FailProcess()
 {
     if (m_request.dialog) m_request.dialog->EnableEdits(true);
     if (!m_fileOutput) return kRunOk;
-    Warn(kStringCannotWriteWave);
+    return TellWriteFailed(WriteFailureNow());
+}
+
+// Why the file being written takes no more bytes (a full disk, a file-size limit), asked of
+// it while it is still there; 0 when writing it was not what failed.
+int FilterRun::WriteFailureNow() const
+{
+    return WriteFailureCause(m_writeFile.Path().isEmpty() ? m_request.destination
+                                                          : m_writeFile.Path());
+}
+
+// "Cannot write to the specified wave file..." with the destination and the system's reason
+// when one is known.
+int FilterRun::TellWriteFailed(int cause)
+{
+    QString text = LoadStringId(kStringCannotWriteWave);
+    if (cause != 0) text += QLatin1Char('\n') + FileAndCause(m_request.destination, cause);
+    ShowMessage(text, Msg::Ok | Msg::IconWarning);
     return kRunWriteFailed;
 }
 
@@ -519,8 +539,7 @@ int FilterRun::Finish()
     if (m_fileOutput) {
         const unsigned dataFlags = m_markDataSize ? riff::kDirty : 0;
         if (m_output.FinishWrite(riff::kDirty, dataFlags) == kWaveOk) return kRunOk;
-        Warn(kStringCannotWriteWave);
-        return kRunWriteFailed;
+        return TellWriteFailed(WriteFailureNow());
     }
     // The last block (partial, or empty when the range filled whole blocks) tells the device
     // that the stream ends: the preview then ends by itself once it has been heard.

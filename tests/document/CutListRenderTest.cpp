@@ -10,6 +10,7 @@
 #include "tests/support/FormatFixtures.h"
 #include "tests/support/KillAtRename.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ReadOnlyMount.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,12 +152,66 @@ TEST_F(CutListRender, FailuresLeaveTheRecordingTheTargetAndTheSession)
                text.contains("File not saved");
     }));
     if (::geteuid() != 0) {
-        EXPECT_NE(
-            std::find(
-                texts.begin(), texts.end(),
-                QString("ERROR: Could not create the new file %1. File not saved").arg(named)),
-            texts.end());
+        EXPECT_NE(std::find(texts.begin(), texts.end(),
+                            QString("ERROR: Could not create the new file %1. File not saved\n%2")
+                                .arg(named, QString::fromLocal8Bit(std::strerror(EACCES)))),
+                  texts.end());
     }
+}
+
+// A recording opened read-only (it could not be written when opened) is never replaced: the
+// one message names it and the system's reason. Its edits still go to another file.
+TEST_F(CutListRender, ARecordingOpenedReadOnlyIsToldOnceWithItsCauseAndRendersElsewhere)
+{
+    m_list.Reset(true);  // the session stays for the read-only list to resume
+    CCutList list;
+    ASSERT_EQ(list.Open(m_recording, kRenderFormat.Wave(), 8000, true), 0);
+    TestMessages().Clear();
+    EXPECT_FALSE(list.RenderToFile(m_recording));
+    const std::vector<QString> texts = TestMessages().Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    // This file could be written now; the list, opened read-only, still never replaces it.
+    EXPECT_TRUE(texts[0].startsWith("ERROR: An error occured writing to the file " +
+                                    CutListCanonical(m_recording)))
+        << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QString::fromLocal8Bit(std::strerror(EACCES))));
+    EXPECT_TRUE(texts[0].endsWith("File not saved"));
+    EXPECT_EQ(DataBytes(m_recording), m_original);
+
+    const QString target = Path("elsewhere.wav");
+    TestMessages().Clear();
+    EXPECT_TRUE(list.RenderToFile(target));
+    EXPECT_TRUE(TestMessages().Texts().empty());
+    EXPECT_EQ(DataBytes(target), m_expected);
+    list.Reset(true);
+}
+
+// The same on a read-only file system, where the system names the cause itself.
+TEST_F(CutListRender, ARecordingOnAReadOnlyFileSystemIsToldOnceWithItsCause)
+{
+    const QString folder = Path("medium");
+    const QString recording = folder + "/take.wav";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const ReadOnlyMountResult result = RunOnReadOnlyFolder(
+        folder,
+        [&] {  // the peaks too: they cannot be built beside it once it is read-only
+            return WriteWave(recording, kRenderFormat, m_original) &&
+                   CPeakFile().BuildFromWave(recording, 0, 0, nullptr, nullptr) == 0;
+        },
+        [&] {
+            CCutList list;
+            if (list.Open(recording, kRenderFormat.Wave(), 8000, true) != 0) return false;
+            TestMessages().Clear();
+            const bool refused = !list.RenderToFile(recording);
+            const std::vector<QString> texts = TestMessages().Texts();
+            return refused && texts.size() == 1 && texts[0].contains(recording) &&
+                   texts[0].contains(QString::fromLocal8Bit(std::strerror(EROFS))) &&
+                   DataBytes(recording) == m_original;
+        });
+    if (result == ReadOnlyMountResult::Unsupported)
+        GTEST_SKIP() << "no mount space of its own here";
+    EXPECT_EQ(result, ReadOnlyMountResult::Held)
+        << "one message naming the recording and the read-only file system";
 }
 
 TEST_F(CutListRender, AMissingSegmentFailsTheRender)

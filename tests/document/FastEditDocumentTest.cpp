@@ -9,11 +9,15 @@
 #include "engine/ShellStatus.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/StringIds.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/StopAtFirstProgress.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -228,6 +232,34 @@ TEST(FastEditDocument, AStoppedSaveLeavesTheRecordingTheSessionAndTheEdits)
         EXPECT_EQ(c.ontoRecording, !doc->IsModified());
         doc->SetModifiedFlag(false);
     }
+}
+
+// A Save Source that fails (a full disk: a file-size limit stands in) is told once, naming the
+// recording and the system's reason; the recording and the queued edits stay.
+TEST(FastEditDocument, AFailedSaveIsToldOnceWithTheFileAndItsCause)
+{
+    EditProgram program;
+    program.shell.singleFile = true;
+    const QString path = WriteKindWave("full.wav", kWaveKinds[1], 20000);
+    CWavorDoc* doc = program.Open(path);
+    ASSERT_NE(doc, nullptr);
+    EditProgram::Select(*doc, 400 * 4, 4000 * 4);
+    program.Run(DocCmd::kCut);
+    ASSERT_EQ(doc->m_source.Edits().GetEditIndex(), 1);
+    const QByteArray original = DataBytes(path);
+    TestMessages().Clear();
+    {
+        const FileSizeLimit full(4096);
+        EXPECT_FALSE(doc->SaveSource());
+    }
+    const std::vector<QString> texts = TestMessages().Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].contains(QFileInfo(path).canonicalFilePath())) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG))));
+    EXPECT_TRUE(DataBytes(path) == original);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 1);
+    doc->SetModifiedFlag(false);
 }
 
 TEST(FastEditDocument, RebuildPeakFileRebuildsEachFileFromItselfNeverFromTheEditedStream)

@@ -2,6 +2,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -96,4 +97,31 @@ TEST(Profile, ASaveThatFailsIsToldOnceWithTheFileAndTheCause)
     }
     EXPECT_EQ(told.size(), 2u);
     SetProfileSaveFailureHandler(previous);
+}
+
+// A save that does not fit (a file-size limit stands in for a full disk) is told and leaves
+// the settings file as it was: every other setting still loads, and no copy stays behind.
+TEST(Profile, ASaveThatDoesNotFitLeavesTheFileAsItWas)
+{
+    const QString kept(3000, QLatin1Char('k'));
+    ASSERT_TRUE(WriteProfileString("Kept", "Value", kept));
+    QFile file(ProfileFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    std::vector<int> told;
+    const ProfileSaveFailureHandler previous =
+        SetProfileSaveFailureHandler([&told](const QString&, int error) { told.push_back(error); });
+    {
+        const FileSizeLimit full(rlim_t(before.size()) + 100);
+        EXPECT_FALSE(WriteProfileString("Wavor", "Big", QString(8192, QLatin1Char('v'))));
+    }
+    SetProfileSaveFailureHandler(previous);
+    EXPECT_EQ(told, std::vector<int>{EFBIG});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(GetProfileString("Kept", "Value"), kept);
+    EXPECT_EQ(GetProfileString("Wavor", "Big", "none"), "none");
+    const QDir folder = QFileInfo(ProfileFilePath()).absoluteDir();
+    EXPECT_TRUE(folder.entryList({"*wavor-work*"}, QDir::Files | QDir::Hidden).isEmpty());
 }

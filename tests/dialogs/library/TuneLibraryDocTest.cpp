@@ -7,12 +7,16 @@
 #include "library/XmlPlayList.h"
 #include "dialogs/library/LibraryCommandIds.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QFile>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 TEST(TuneLibraryDoc, PathHasOneSlashBeforeTheFileName)
 {
@@ -56,7 +60,9 @@ TEST(TuneLibraryDoc, UnsavableDatabaseOffersRetryThenCancel)
     ASSERT_EQ(TestMessages().Shown().size(), 1u);
     EXPECT_EQ(TestMessages().Shown()[0].caption, "OV Tunes Save");
     EXPECT_EQ(TestMessages().Shown()[0].style, unsigned(Msg::RetryCancel | Msg::IconError));
-    EXPECT_TRUE(TestMessages().Shown()[0].text.contains(blocker + "/library/OvTuneDb.xml"));
+    EXPECT_TRUE(TestMessages().Shown()[0].text.contains(
+        blocker + "/library/OvTuneDb.xml: " + QString::fromLocal8Bit(std::strerror(ENOTDIR))))
+        << TestMessages().Shown()[0].text.toStdString();
     ASSERT_EQ(window.app.Documents().size(), 1);
 
     // In the preferences the user points the library somewhere writable; the next close saves.
@@ -71,6 +77,33 @@ TEST(TuneLibraryDoc, UnsavableDatabaseOffersRetryThenCancel)
     TestMessages().Answer({Msg::IdCancel});
     EXPECT_TRUE(window.Close(doc)) << "Cancel closes without saving";
     EXPECT_TRUE(window.app.Documents().isEmpty());
+}
+
+// A database that does not fit on the disk (a file-size limit stands in for a full one): the
+// message names the file and the system's reason, and the old database stays.
+TEST(TuneLibraryDoc, AFullDiskIsToldWithTheDatabaseAndItsCause)
+{
+    LibraryWindow window;
+    WriteLibraryWave(window.Root() + "/music/Band/Record/one.wav");
+    COVPlaylistDoc* doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(window.Close(doc));
+    const QByteArray old = ReadFileBytes(window.DatabasePath());
+    doc = window.Open();
+    ASSERT_NE(doc, nullptr);
+    doc->TuneDb().AddFile(window.Root() + "/music/Band/Record/one.wav", false);
+    TestMessages().Clear();
+    TestMessages().Answer({Msg::IdCancel});
+    {
+        const FileSizeLimit full(uint64_t(old.size()) + 64);
+        EXPECT_TRUE(window.Close(doc)) << "Cancel closes without saving";
+    }
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    const QString text = TestMessages().Texts()[0];
+    EXPECT_TRUE(
+        text.contains(window.DatabasePath() + ": " + QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << text.toStdString();
+    EXPECT_EQ(ReadFileBytes(window.DatabasePath()), old);
 }
 
 TEST(TuneLibraryDoc, DatabaseThatDidNotLoadIsSetAsideNotOverwritten)

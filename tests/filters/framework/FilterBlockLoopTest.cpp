@@ -19,6 +19,7 @@
 #include "platform/messages/StringTable.h"
 #include "tests/support/BlockRecordingSoundIO.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/KillAtRename.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -574,6 +575,24 @@ TEST_F(FilterBlockLoopTest, AnOutputThatCannotBeMadeSaysWhatFailed)
             << text.toStdString();
         EXPECT_FALSE(text.contains("incompatible")) << text.toStdString();
     }
+}
+
+// A run onto a full disk (a file-size limit stands in) says once which file could not be
+// written and why, and leaves no file behind.
+TEST_F(FilterBlockLoopTest, AFullDiskIsToldWithTheDestinationAndItsCause)
+{
+    auto source = Source(WriteWave("in.wav", 2, 16, Ramp(2 * 10000, 16)));
+    const QString out = TestFolder() + "/out.wav";
+    int result = kRunOk;
+    {
+        const FileSizeLimit full(8192);
+        result = Run(source.get(), out);
+    }
+    EXPECT_EQ(result, kRunWriteFailed);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_EQ(TestMessages().Texts()[0], LoadStringId(kStringCannotWriteWave) + "\n" + out + ": " +
+                                             QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_FALSE(QFileInfo::exists(out));
 }
 
 // A destination marked read-only is never written into, even selectively.
