@@ -373,6 +373,7 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
     } else if (m_bFastEdit) {
         // The edited state rendered into a temp wave, converted from there.
         const QString rendered = MakeTempWaveName();
+        if (rendered.isEmpty()) ShowMessageId(kStringSaveSourceFailed, Msg::Ok);
         saved = !rendered.isEmpty() && RenderSourceTo(rendered) &&
                 ConvertReplacing(rendered, target, choice);
         RemoveWaveFiles(rendered);
@@ -381,11 +382,8 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
     }
     QApplication::restoreOverrideCursor();
     ShellSetStatusTextId(kStringReady);
-    if (!saved) {
-        // Every other failure was told with the file's name and its cause.
-        if (m_bFastEdit) ShowMessageId(kStringSaveSourceFailed, Msg::Ok);
-        return false;
-    }
+    // Every failure was told once, with the file's name and its cause where the system gave one.
+    if (!saved) return false;
     if (m_bFastEdit && IsOwnPath(target)) SetModifiedFlag(false);
     StoreLastPath(target);
     if (openAfterSave && !IsOwnPath(target))
