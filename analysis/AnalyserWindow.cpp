@@ -82,6 +82,10 @@ CSpectrum::CSpectrum(QWidget* parent) : CFancyDialog(parent)
 
 CSpectrum::~CSpectrum()
 {
+    // The base class hides the window once this part is gone: a frequency field that has the
+    // focus then finishes its edit, which must not reach this window any more.
+    disconnect(StartEdit(), nullptr, this, nullptr);
+    disconnect(StopEdit(), nullptr, this, nullptr);
     Uninstall();
     if (g_pSpectrum == this) g_pSpectrum = nullptr;
 }
