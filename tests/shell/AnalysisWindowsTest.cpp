@@ -112,7 +112,7 @@ const ClosePath kClosePaths[] = {
     {"Close button",
      [](QDialog* w, CMainFrame*, unsigned) {
          for (QPushButton* b : w->findChildren<QPushButton*>())
-             if (b->text() == "Close") b->click();
+             if (b->text().remove(u'&') == "Close") b->click();
      }},
     {"Escape",
      [](QDialog* w, CMainFrame*, unsigned) {
