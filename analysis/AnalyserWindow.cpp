@@ -82,6 +82,10 @@ CSpectrum::CSpectrum(QWidget* parent) : CFancyDialog(parent)
 
 CSpectrum::~CSpectrum()
 {
+    // The base class hides the window once this part is gone: a frequency field that has the
+    // focus then finishes its edit, which must not reach this window any more.
+    disconnect(StartEdit(), nullptr, this, nullptr);
+    disconnect(StopEdit(), nullptr, this, nullptr);
     Uninstall();
     if (g_pSpectrum == this) g_pSpectrum = nullptr;
 }
@@ -99,12 +103,12 @@ void CSpectrum::BuildControls()
     // The arrows report +1 for up; the spin rule counts the up arrow as delta -1.
     m_controls = std::make_unique<CAnalyserControls>(
         this, [this](int up) { SpinStart(-up); }, [this](int up) { SpinStop(-up); });
-    m_hold = MakeSpectrumButton(this, 1376, tr("Hold"));
+    m_hold = MakeSpectrumButton(this, 1376, tr("&Hold"));
     m_hold->setCheckable(true);
-    m_clear = MakeSpectrumButton(this, 1917, tr("Clear"));
-    m_options = MakeSpectrumButton(this, 3759, tr("Options"));
-    m_mem = MakeSpectrumButton(this, 3760, tr("Mem"));
-    m_close = MakeSpectrumButton(this, 2, tr("Close"));
+    m_clear = MakeSpectrumButton(this, 1917, tr("C&lear"));
+    m_options = MakeSpectrumButton(this, 3759, tr("&Options"));
+    m_mem = MakeSpectrumButton(this, 3760, tr("&Mem"));
+    m_close = MakeSpectrumButton(this, 2, tr("&Close"));
     m_offsetSlider = new QSlider(Qt::Vertical, this);
     SetControlId(m_offsetSlider, 1389);
     m_plotView = std::make_unique<CAnalyserPlot>(this);
@@ -503,7 +507,7 @@ void CSpectrum::OnHold(bool held)
     std::lock_guard lock(m_engine.Lock());
     m_engine.ClearAverages();
     m_engine.m_bHold = held;
-    m_hold->setText(held ? tr("Run") : tr("Hold"));
+    m_hold->setText(held ? tr("&Run") : tr("&Hold"));
     m_sampling->setText(held ? tr("Hold") : tr("Sampling... Please Wait"));
 }
 

@@ -169,6 +169,7 @@ void CMainFrame::RunToolWindowCommand(const ToolWindowRow& tool)
     QWidget* window = provider.existing();
     if (!window) {
         provider.open();
+        if (QWidget* opened = provider.existing()) LendCommandKeys(opened, LentCommands(tool.lent));
         return;
     }
     switch (tool.rule) {

@@ -95,7 +95,7 @@ constexpr MenuEntry kDocView[] = {
 constexpr MenuEntry kPlayRangeItems[] = {
     {DocCmd::kPlayRangeFirst}, {DocCmd::kPlayRangeFirst + 1}, {DocCmd::kPlayRangeFirst + 2},
     {DocCmd::kPlayRangeFirst + 3}};
-constexpr MenuDef kPlayRangePopup{"Play &Range", kPlayRangeItems};
+constexpr MenuDef kPlayRangePopup{"Play Ra&nge", kPlayRangeItems};
 constexpr MenuEntry kDocPlay[] = {
     {DocCmd::kPlayFile}, {AppCmd::kStopFile}, {DocCmd::kPauseFile}, {DocCmd::kRewindFile},
     {AppCmd::kFastForward}, kSep,
@@ -131,7 +131,7 @@ constexpr MenuDef kDocBar[] = {
 constexpr MenuEntry kNoDocFile[] = {
     {AppCmd::kFileOpen}, kSep,
     {AppCmd::kDeleteFiles}, {AppCmd::kMakeWaves},
-    {DocCmd::kPasteAsNewFile, "Paste as New File..."}, kSep,
+    {DocCmd::kPasteAsNewFile, "Paste as &New File..."}, kSep,
     {AppCmd::kRecordFile}, kSep,
     {AppCmd::kPrintSetup}, kSep,
     kRecentFiles[0], kRecentFiles[1], kRecentFiles[2], kRecentFiles[3], kSep,
@@ -148,7 +148,7 @@ constexpr MenuEntry kNoDocFilter[] = {
     {AppCmd::kDynamicNoise}, {AppCmd::kHarmonicReject}, kSep,
     {AppCmd::kLowPass}, {AppCmd::kHighPass}, {AppCmd::kBandPass}, {AppCmd::kNotch},
     {AppCmd::kMedian}, {AppCmd::kAveraging}, kSep,
-    {AppCmd::kPhonoPreamp, "&Phono Preamp..."}, {AppCmd::kGraphicEq10}, {AppCmd::kGraphicEq20},
+    {AppCmd::kPhonoPreamp, "Ph&ono Preamp..."}, {AppCmd::kGraphicEq10}, {AppCmd::kGraphicEq20},
     {AppCmd::kGraphicEq30}, {AppCmd::kParagraphicEq}, kSep,
     {AppCmd::kFileConversions}, {AppCmd::kPlugInFilters}, {AppCmd::kMultiFilter}};
 constexpr MenuEntry kNoDocEffects[] = {
@@ -159,7 +159,7 @@ constexpr MenuEntry kNoDocEffects[] = {
 constexpr MenuEntry kNoDocForensics[] = {
     {AppCmd::kEzForensicsNoDoc}, kSep,
     {AppCmd::kBrickWallFilter}, {AppCmd::kAdaptiveFilter}, {AppCmd::kSpectralFilter},
-    {AppCmd::kPolynomialFilter, "Polynomial Filter..."}, {AppCmd::kDeClipper},
+    {AppCmd::kPolynomialFilter, "&Polynomial Filter..."}, {AppCmd::kDeClipper},
     {AppCmd::kSpeechSeparation}};
 constexpr MenuEntry kNoDocTools[] = {
     {AppCmd::kPreferences}, {AppCmd::kManagePresets}, kSep,
@@ -200,23 +200,23 @@ constexpr MenuDef kVideoBar[] = {
 };
 // --- the tune library's menu bar (menu 26); its first item is New Playlist --------------------
 constexpr MenuEntry kLibraryFile[] = {
-    {LibCmd::kNewPlaylist, "New Playlist..."}, {LibCmd::kImport, "Import Playlist..."},
-    {LibCmd::kExport, "Export Playlist..."}, kSep,
-    {LibCmd::kAddFile, "Add File to Library..."},
-    {LibCmd::kAddFolder, "Add Folder to Library..."}, kSep,
-    {DocCmd::kCloseSource, "Close OV Tune Library"}, kSep,
+    {LibCmd::kNewPlaylist, "&New Playlist..."}, {LibCmd::kImport, "&Import Playlist..."},
+    {LibCmd::kExport, "&Export Playlist..."}, kSep,
+    {LibCmd::kAddFile, "Add &File to Library..."},
+    {LibCmd::kAddFolder, "Add F&older to Library..."}, kSep,
+    {DocCmd::kCloseSource, "&Close OV Tune Library"}, kSep,
     {AppCmd::kExit}};
 constexpr MenuEntry kLibraryEdit[] = {
-    {LibCmd::kProperties, "Track Properties..."}, {LibCmd::kEditTrack, "Edit Track..."},
-    {LibCmd::kRemove, "Remove Track"}, kSep,
-    {DocCmd::kSelectAll}, {LibCmd::kCheckTracks, "Check Tracks..."}};
+    {LibCmd::kProperties, "Track &Properties..."}, {LibCmd::kEditTrack, "&Edit Track..."},
+    {LibCmd::kRemove, "&Remove Track"}, kSep,
+    {DocCmd::kSelectAll}, {LibCmd::kCheckTracks, "&Check Tracks..."}};
 constexpr MenuEntry kLibraryPlaylists[] = {
-    {LibCmd::kNewEmptyPlaylist, "Create New Empty Playlist..."},
-    {LibCmd::kPlaylistFromSelection, "Create New Playlist from Selection"},
-    {LibCmd::kImport2, "Import Playlist..."}, kSep,
-    {LibCmd::kBurnPlaylist, "Burn a CD from this Playlist..."}};
+    {LibCmd::kNewEmptyPlaylist, "Create New &Empty Playlist..."},
+    {LibCmd::kPlaylistFromSelection, "Create New Playlist from &Selection"},
+    {LibCmd::kImport2, "&Import Playlist..."}, kSep,
+    {LibCmd::kBurnPlaylist, "&Burn a CD from this Playlist..."}};
 constexpr MenuEntry kLibraryPlay[] = {
-    {DocCmd::kPlayFile, "P&lay File\tSpace"}, {LibCmd::kPlayTracks, "Play Tracks"},
+    {DocCmd::kPlayFile, "P&lay File\tSpace"}, {LibCmd::kPlayTracks, "Play &Tracks"},
     {DocCmd::kStopFile, "&Stop File"}, {DocCmd::kPauseFile, "Pa&use File"},
     {DocCmd::kRewindFile, "Re&wind File"}, {DocCmd::kFastForward, "&Fast Forward"}};
 

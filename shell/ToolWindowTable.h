@@ -6,6 +6,7 @@
 #include "WavorCommandIds.h"
 
 #include <array>
+#include <span>
 
 enum class ToolWindowRule {
     ShowOnce,  // exists: nothing happens (not even raised)
@@ -13,20 +14,28 @@ enum class ToolWindowRule {
     Toggle,    // exists: closed; the item is checked while the window exists
 };
 
+// Which of the main window's keys still work while the tool window is active.
+enum class LentKeys {
+    None,             // its keys are its own: a window that edits, runs or controls something
+    Display,          // it only shows things: the play keys and the file keys (LentCommands)
+    DisplayButEnter,  // the same without Enter (pause), which commits a value typed in its fields
+};
+
 struct ToolWindowRow {
     unsigned commandId;
     ToolWindowRule rule;
     const char* name;  // for traces
+    LentKeys lent = LentKeys::None;
 };
 
 // clang-format off
 inline constexpr std::array<ToolWindowRow, 9> kToolWindows{{
     {AppCmd::kMultiFilter,   ToolWindowRule::ShowOnce, "multi-filter"},
     {AppCmd::kBatchEditor,   ToolWindowRule::Raise,    "batch editor"},
-    {AppCmd::kXYDisplay,     ToolWindowRule::Toggle,   "XY display"},
-    {AppCmd::kTimeDisplay,   ToolWindowRule::Toggle,   "time display"},
+    {AppCmd::kXYDisplay,     ToolWindowRule::Toggle,   "XY display",        LentKeys::DisplayButEnter},
+    {AppCmd::kTimeDisplay,   ToolWindowRule::Toggle,   "time display",      LentKeys::Display},
     {AppCmd::kVolumeControl, ToolWindowRule::Toggle,   "output volume"},
-    {AppCmd::kSpectrum,      ToolWindowRule::Toggle,   "spectrum analyser"},
+    {AppCmd::kSpectrum,      ToolWindowRule::Toggle,   "spectrum analyser", LentKeys::DisplayButEnter},
     {AppCmd::kHistoryWindow, ToolWindowRule::Toggle,   "fast-edit history"},
     {AppCmd::kDebugWindow,   ToolWindowRule::Toggle,   "debug window"},
     {AppCmd::kRipCd,         ToolWindowRule::Raise,    "CD ripper"},
@@ -34,6 +43,10 @@ inline constexpr std::array<ToolWindowRow, 9> kToolWindows{{
 // clang-format on
 
 const ToolWindowRow* FindToolWindowRow(unsigned commandId);
+// The main window's commands whose keys a tool window of the row lends (UiMainFrame::
+// LendCommandKeys): play or stop (Space), pause (Enter), go to end (Home), record, open, save
+// and print; none for LentKeys::None.
+std::span<const unsigned> LentCommands(LentKeys lent);
 
 #include "platform/ui/ToolWindow.h"
 

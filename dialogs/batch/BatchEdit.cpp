@@ -135,7 +135,7 @@ void CBatchEdit::BuildControls()
     auto* load = MakeButton(tr("&Load Batch"));
     auto* add = MakeButton(tr("&Add Files"));
     auto* remove = MakeButton(tr("&Delete File"));
-    auto* removeAll = MakeButton(tr("&Remove All"));
+    auto* removeAll = MakeButton(tr("Re&move All"));
     auto* browse = MakeButton(tr("Browse"));
     auto* up = MakeButton(tr("Up"));
     auto* down = MakeButton(tr("Down"));

@@ -187,21 +187,21 @@ void CFilterGraph::BuildControls()
     m_combo = new QComboBox(this);
     m_combo->setEditable(true);
     m_chainPresets = std::make_unique<CPresetCombo>(m_combo);
-    m_bypass = new QCheckBox(tr("Bypass"), this);
-    m_flashback = new QCheckBox(tr("Enable FlashBack"), this);
-    m_skipBack = MakeButton(tr("<< Skip back"));
-    m_skipForward = MakeButton(tr("Skip fwd >>"));
+    m_bypass = new QCheckBox(tr("B&ypass"), this);
+    m_flashback = new QCheckBox(tr("&Enable FlashBack"), this);
+    m_skipBack = MakeButton(tr("<< Skip &back"));
+    m_skipForward = MakeButton(tr("Skip &fwd >>"));
     m_memory = new QProgressBar(this);
     m_memory->setRange(0, kFlashbackSeconds);
     m_memory->setValue(kFlashbackSeconds);
     m_delay = new QLineEdit(this);
     m_delay->setReadOnly(true);
-    auto* save = MakeButton(tr("Save"));
-    auto* remove = MakeButton(tr("Delete"));
-    m_run = MakeButton(tr("Run Filter"));
-    auto* preview = MakeButton(tr("Preview"));
-    m_livePreview = MakeButton(tr("Live Preview"));
-    auto* closeButton = MakeButton(tr("Close"));
+    auto* save = MakeButton(tr("&Save"));
+    auto* remove = MakeButton(tr("&Delete"));
+    m_run = MakeButton(tr("&Run Filter"));
+    auto* preview = MakeButton(tr("&Preview"));
+    m_livePreview = MakeButton(tr("&Live Preview"));
+    auto* closeButton = MakeButton(tr("&Close"));
 
     auto* presets = new QHBoxLayout;
     presets->addWidget(m_combo, 1);
@@ -491,14 +491,14 @@ bool CFilterGraph::StartFlashback()
 
 QLayout* CFilterGraph::BuildLogControls()
 {
-    m_logInput = new QCheckBox(tr("Log Input"), this);
-    m_logOutput = new QCheckBox(tr("Log Output"), this);
+    m_logInput = new QCheckBox(tr("Log &Input"), this);
+    m_logOutput = new QCheckBox(tr("Log &Output"), this);
     m_inputName = new QLineEdit(this);
     m_outputName = new QLineEdit(this);
     m_inputName->setReadOnly(true);
     m_outputName->setReadOnly(true);
-    auto* browse = MakeButton(tr("Browse..."));
-    m_vox = new QCheckBox(tr("Automatic VOX Time/Date Stamp"), this);
+    auto* browse = MakeButton(tr("Bro&wse..."));
+    m_vox = new QCheckBox(tr("&Automatic VOX Time/Date Stamp"), this);
     auto* grid = new QGridLayout;
     grid->addWidget(m_logInput, 0, 0);
     grid->addWidget(m_inputName, 0, 1);

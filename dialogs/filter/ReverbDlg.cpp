@@ -41,9 +41,9 @@ void CReverb::BuildControls()
         MakeSliderField(this, Range(R::kEarlyLevel).min, Range(R::kEarlyLevel).max, 50, false, 1);
     m_gain = MakeSliderField(this, Range(R::kGain).min, Range(R::kGain).max, 0, false, 10);
     QGroupBox* room =
-        MakeRadioBox(this, tr("Room Size"), {"&Small", "Medium", "Large", "Very Large"}, &m_room);
+        MakeRadioBox(this, tr("Room Size"), {"S&mall", "Medium", "Large", "Very Large"}, &m_room);
     QGroupBox* reflections =
-        MakeRadioBox(this, tr("Reflections"), {"&Bright", "Warm", "Dark"}, &m_reflections);
+        MakeRadioBox(this, tr("Reflections"), {"Bri&ght", "Warm", "Dark"}, &m_reflections);
     m_bypass = new QCheckBox(tr("&Bypass"), this);
     m_overload = new CLed(this);
 

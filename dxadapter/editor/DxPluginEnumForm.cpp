@@ -230,6 +230,16 @@ bool TDxPluginEnumForm::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+// A plain window, not a dialog: Escape is ours to give the meaning a dialog gives it.
+void TDxPluginEnumForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 // The window manager would activate another window (the main window) in the dialog's place.
 void TDxPluginEnumForm::hideEvent(QHideEvent* event)
 {

@@ -2,8 +2,8 @@
 // installed plug-ins (sorted by name, several selectable) and the saved chains of the engine it
 // is given; Add appends the chosen plug-ins switched on (a plug-in the user adds is meant to run;
 // one that cannot be spliced in is said so and stays off), or loads the chosen chain (replacing
-// the list when "&Replace current plugins" is checked). The library keeps at most one; closing only
-// hides it.
+// the list when "&Replace current plugins" is checked). Close and Escape leave it as it is. The
+// library keeps at most one; closing only hides it.
 #pragma once
 #include "dxadapter/DxPlgEngineIntf.h"
 #include "platform/com/ComPtr.h"
@@ -46,6 +46,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;  // Escape closes, as Close does
     void hideEvent(QHideEvent* event) override;
 
 private:

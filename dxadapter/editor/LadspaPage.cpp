@@ -5,6 +5,7 @@
 #include "platform/com/ClassRegistry.h"
 
 #include <QCheckBox>
+#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,19 @@ constexpr float kPageRate = 44100.f;  // rate-relative bounds are shown at this 
 QString PageNumber(float value)
 {
     return QString::number(double(value), 'g', 6);
+}
+
+// The boxes take only what can be part of a number, as typed: a letter is dropped at once
+// instead of the whole text being refused later. Numbers are written with '.' whatever the
+// user's locale, as the page shows them.
+QValidator* NumberOnly(QObject* parent)
+{
+    auto* validator = new QDoubleValidator(parent);
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    validator->setLocale(c);
+    validator->setNotation(QDoubleValidator::ScientificNotation);
+    return validator;
 }
 
 }  // namespace
@@ -112,6 +126,7 @@ HRESULT TLadspaPage::Activate(HWND parent, const RECT* rect, ComBool)
         row.edit = new QLineEdit(m_widget);
         row.edit->setObjectName(QStringLiteral("Edit%1").arg(r));
         row.edit->setFixedWidth(80);
+        row.edit->setValidator(NumberOnly(row.edit));
         if (row.toggled) {
             row.check = new QCheckBox(m_widget);
             row.check->setObjectName(QStringLiteral("Check%1").arg(r));

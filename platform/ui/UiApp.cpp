@@ -166,7 +166,7 @@ void UiApp::UpdateRecentFile(CmdUI& ui)
         ui.Show(true);
         ui.Enable(true);
     } else if (index == 0) {
-        ui.SetText(QStringLiteral("Recent File"));
+        ui.SetText(QStringLiteral("Recent &File"));
         ui.Show(true);
         ui.Enable(false);
     } else {

@@ -9,7 +9,7 @@
 // adds the path to the recent-file list (AddToRecentFileList, which a derived application may
 // filter); the list is written to the settings at every change. Recent-file commands
 // Cmd::kRecentFileFirst + i open entry i; an entry that fails to open is dropped from the list.
-// Their update handlers show "&1 path" ... for the entries, the first one greyed as "Recent File"
+// Their update handlers show "&1 path" ... for the entries, the first one greyed as "Recent &File"
 // while the list is empty, and hide the unused ones.
 #pragma once
 #include "CommandTarget.h"

@@ -104,6 +104,12 @@ bool UiMainFrame::TriggerCommand(unsigned id)
     return ran;
 }
 
+void UiMainFrame::LendCommandKeys(QWidget* window, std::span<const unsigned> ids)
+{
+    // Qt matches a window shortcut of an action in every window the action belongs to.
+    for (unsigned id : ids) window->addAction(CommandAction(id));
+}
+
 void UiMainFrame::UpdateAction(unsigned id, QAction* action)
 {
     ActionCmdUI ui(id, action);
@@ -116,12 +122,13 @@ bool UiMainFrame::eventFilter(QObject* watched, QEvent* event)
     // date before it is matched, whatever state their menus last showed.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this) {
+        QWidget* window = widget ? widget->window() : nullptr;
+        if (window) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const QKeySequence pressed(key->keyCombination());
             for (const auto& [id, action] : m_actions)
-                if (!action->shortcut().isEmpty() &&
-                    action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
+                if ((window == this || action->associatedObjects().contains(window)) &&
+                    action->shortcuts().contains(pressed))
                     UpdateAction(id, action);
         }
     }

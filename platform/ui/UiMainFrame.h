@@ -7,11 +7,12 @@
 // menu or shortcut) runs the id's update rule first and routes the id only when the rule
 // leaves it enabled, so a disabled command never runs; before a key press is matched against
 // the shortcuts, the actions of that key are brought up to date, so an enabled command's
-// shortcut never waits for its menu to open. Update handlers also run for a menu's items just
-// before it shows (BindMenu) and, on the idle timer, for the toolbar buttons and the status
-// panes registered with AddStatusPane (a pane without an update handler keeps its state).
-// Caption: "<active document's title> - <program title>", or the program title alone.
-// The frame is also a MessageTarget, so posted messages and timers by id reach it.
+// shortcut never waits for its menu to open. A command's keys may be lent to another top-level
+// window (LendCommandKeys): they then work while that window is active as well. Update handlers
+// also run for a menu's items just before it shows (BindMenu) and, on the idle timer, for the
+// toolbar buttons and the status panes registered with AddStatusPane (a pane without an update
+// handler keeps its state). Caption: "<active document's title> - <program title>", or the program
+// title alone. The frame is also a MessageTarget, so posted messages and timers by id reach it.
 // Closing asks every document SaveModified (false keeps the window open), then closes them.
 #pragma once
 #include "CommandTarget.h"
@@ -20,6 +21,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <map>
+#include <span>
 #include <vector>
 
 class QAction;
@@ -47,6 +49,11 @@ public:
     // Runs the update rule of the action's id, then the command when it is enabled; true when
     // it ran.
     bool TriggerCommand(unsigned id);
+    // Lets the keys of these commands run them while `window`, a top-level window of its own, is
+    // active too (until it is destroyed): for a window that only shows things, whose user still
+    // expects the program's keys. A key the window's focused control takes (a typed character,
+    // Home in a text field) stays the control's.
+    void LendCommandKeys(QWidget* window, std::span<const unsigned> ids);
 
     // The program's title in the caption.
     void SetAppTitle(const QString& title);

@@ -223,7 +223,7 @@ TEST(SpectrumWindow, BlocksReachThePlotWithPeakAndThd)
                      4096, [](int) { return 0.0; }, [](int) { return 0.0; }),
                  BlockFormat(2));
     EXPECT_NEAR(w->Plot()->PointValue(64), 20 * std::log10(0.5), 0.05) << "held";
-    EXPECT_EQ(w->HoldButton()->text(), "Run");
+    EXPECT_EQ(w->HoldButton()->text(), "&Run");
     w->close();
     Settle();
 }

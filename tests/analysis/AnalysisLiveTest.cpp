@@ -70,7 +70,7 @@ struct LiveClosePath {
 void ClickClose(QDialog* window)
 {
     for (QPushButton* button : window->findChildren<QPushButton*>())
-        if (button->text() == QLatin1String("Close")) {
+        if (button->text().remove(u'&') == QLatin1String("Close")) {
             button->click();
             return;
         }

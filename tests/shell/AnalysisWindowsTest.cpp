@@ -1,7 +1,9 @@
 // tests/shell/AnalysisWindowsTest.cpp — the level meter, the spectrum analyser and the XY display
 // beside the real transport playing a WAV into ALSA's null device (through the file plug-in):
 // each window is opened by its command and closed by every path while the blocks keep coming;
-// the analyser also follows the output of a filter run live from the record window.
+// the analyser also follows the output of a filter run live from the record window. The windows
+// that only show things (these two and the time display) leave the main window's play and file
+// keys working while they are active, through Qt's own shortcut matching.
 #include "shell/AnalysisWindows.h"
 
 #include "TestApplication.h"
@@ -15,16 +17,25 @@
 #include "shell/MainFrame.h"
 #include "shell/VuMeter.h"
 #include "shell/WavorCommandIds.h"
+#include "tests/shell/FiredCommands.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/LiveRunProbe.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/WavBuilder.h"
 
+#include "document/DisplayInfo.h"
+#include "document/DocumentCommandIds.h"
+
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDockWidget>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -101,7 +112,7 @@ const ClosePath kClosePaths[] = {
     {"Close button",
      [](QDialog* w, CMainFrame*, unsigned) {
          for (QPushButton* b : w->findChildren<QPushButton*>())
-             if (b->text() == "Close") b->click();
+             if (b->text().remove(u'&') == "Close") b->click();
      }},
     {"Escape",
      [](QDialog* w, CMainFrame*, unsigned) {
@@ -167,6 +178,106 @@ TEST_F(AnalysisLive, XYDisplayClosedByEveryPathDuringPlayback)
         EXPECT_EQ(g_pXYDisplay, nullptr);
         Pump(300);
     }
+}
+
+// Space typed in the analyser, whose display-mode list has the focus, plays the open file (it
+// does not open the list) and stops it again.
+TEST_F(AnalysisLive, SpaceInTheAnalyserPlaysAndStops)
+{
+    ASSERT_NE(m_app->OpenDocumentFile(m_wave), nullptr);
+    ASSERT_TRUE(Frame()->TriggerCommand(AppCmd::kSpectrum));
+    CSpectrum* window = g_pSpectrum;
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(ActivateWindow(window));
+    window->DisplayModeList()->setFocus();
+    CWaveIO& transport = CWaveIO::Transport();
+    ASSERT_TRUE(transport.IsStopped());
+
+    QTest::keyClick(window->DisplayModeList(), Qt::Key_Space);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list opened";
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    EXPECT_TRUE(transport.IsPlayingOrRecording());
+    EXPECT_EQ(QApplication::activeWindow(), window);
+
+    QTest::keyClick(window->DisplayModeList(), Qt::Key_Space);
+    EXPECT_TRUE(PumpUntil([&] { return transport.IsStopped(); }));
+}
+
+QWidget* TimeDisplay()
+{
+    return g_pDisplayInfo;
+}
+QWidget* XYDisplay()
+{
+    return g_pXYDisplay;
+}
+QWidget* Analyser()
+{
+    return g_pSpectrum;
+}
+
+struct LentKeyCase {
+    const char* name;
+    unsigned window;  // the command that opens it
+    QWidget* (*opened)();
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    unsigned command;  // the main window's command the key runs
+};
+// clang-format off
+const LentKeyCase kLentKeys[] = {
+    {"Time Display, Space",  AppCmd::kTimeDisplay, TimeDisplay, Qt::Key_Space,  Qt::NoModifier,      DocCmd::kPlayStopKey},
+    {"Time Display, Ctrl+O", AppCmd::kTimeDisplay, TimeDisplay, Qt::Key_O,      Qt::ControlModifier, AppCmd::kFileOpen},
+    {"Time Display, Enter",  AppCmd::kTimeDisplay, TimeDisplay, Qt::Key_Return, Qt::NoModifier,      DocCmd::kPauseKey},
+    {"XY Display, Space",    AppCmd::kXYDisplay,   XYDisplay,   Qt::Key_Space,  Qt::NoModifier,      DocCmd::kPlayStopKey},
+    {"XY Display, Ctrl+O",   AppCmd::kXYDisplay,   XYDisplay,   Qt::Key_O,      Qt::ControlModifier, AppCmd::kFileOpen},
+    {"Analyser, Ctrl+O",     AppCmd::kSpectrum,    Analyser,    Qt::Key_O,      Qt::ControlModifier, AppCmd::kFileOpen},
+};
+// clang-format on
+
+TEST_F(AnalysisLive, DisplayWindowsLendTheMainWindowsPlayAndFileKeys)
+{
+    ASSERT_NE(m_app->OpenDocumentFile(m_wave), nullptr);
+    for (const LentKeyCase& c : kLentKeys) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Frame()->TriggerCommand(c.window));
+        QWidget* window = c.opened();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(ActivateWindow(window));
+        QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+        if (c.command == AppCmd::kFileOpen)
+            WhenModal<QDialog>([](QDialog& chooser) { chooser.reject(); });
+        {
+            FiredCommands fired(Frame());
+            QTest::keyClick(focus, c.key, c.modifiers);
+            EXPECT_EQ(fired.ids, std::vector<unsigned>{c.command});
+        }
+        CWaveIO::Transport().Stop();
+        PumpUntil([] { return CWaveIO::Transport().IsStopped(); });
+        Frame()->TriggerCommand(c.window);  // closes it
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The analyser's frequency fields keep the keys they edit with: Home moves in the field, Enter
+// commits the typed value; neither reaches the main window.
+TEST_F(AnalysisLive, TheAnalysersFieldsKeepTheirOwnKeys)
+{
+    ASSERT_NE(m_app->OpenDocumentFile(m_wave), nullptr);
+    ASSERT_TRUE(Frame()->TriggerCommand(AppCmd::kSpectrum));
+    CSpectrum* window = g_pSpectrum;
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(ActivateWindow(window));
+    QLineEdit* start = window->StartEdit();
+    start->setFocus();
+    FiredCommands fired(Frame());
+    QTest::keyClick(start, Qt::Key_End);
+    QTest::keyClick(start, Qt::Key_Home);
+    EXPECT_EQ(start->cursorPosition(), 0);
+    QTest::keyClick(start, Qt::Key_Return);
+    QTest::keyClick(start, Qt::Key_Space);
+    EXPECT_TRUE(fired.ids.empty()) << "first: " << fired.ids.front();
+    EXPECT_TRUE(CWaveIO::Transport().IsStopped());
 }
 
 TEST_F(AnalysisLive, SpectrumFollowsAFilterRunLiveFromTheRecordWindow)

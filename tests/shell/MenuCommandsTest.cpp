@@ -72,11 +72,11 @@ TEST(CommandTables, FilterCommandsMatchTheirTypesAndTexts)
         {AppCmd::kContinuousNoise,    8,  "&Continuous Noise..."},
         {AppCmd::kBandPass,           11, "&Band Pass..."},
         {AppCmd::kHighPass,           12, "&High Pass..."},
-        {AppCmd::kNotch,              13, "&Notch..."},
+        {AppCmd::kNotch,              13, "No&tch..."},
         {AppCmd::kExpertImpulseNoise, 15, "Expert &Impulse Noise..."},
         {AppCmd::kDynamicNoise,       18, "&Dynamic Noise..."},
         {AppCmd::kLowPass,            19, "&Low Pass..."},
-        {AppCmd::kGraphicEq10,        20, "10 Band Graphic EQ..."},
+        {AppCmd::kGraphicEq10,        20, "&10 Band Graphic EQ..."},
         {AppCmd::kChangeSpeed,        21, "Change &Speed..."},
         {AppCmd::kHarmonicReject,     22, "Harmonic Re&ject..."},
         {AppCmd::kReverb,             23, "&Reverb..."},
@@ -87,22 +87,22 @@ TEST(CommandTables, FilterCommandsMatchTheirTypesAndTexts)
         {AppCmd::kAdaptiveFilter,     30, "&Adaptive Filter..."},
         {AppCmd::kBrickWallFilter,    31, "&Brick Wall Filter..."},
         {AppCmd::kPunchAndCrunch,     33, "&Punch and Crunch - Multiband dynamics..."},
-        {AppCmd::kPolynomialFilter,   34, "Polynomia Filter..."},
+        {AppCmd::kPolynomialFilter,   34, "&Polynomia Filter..."},
         {AppCmd::kStretchAndSquish,   35, "Stretch and S&quish -Pitch and Tempo Change..."},
         {AppCmd::kSpectralFilter,     36, "&Spectral Filter..."},
-        {AppCmd::kDeClipper,          37, "De-Clipper..."},
+        {AppCmd::kDeClipper,          37, "De-&Clipper..."},
         {AppCmd::kEzImpulseNoise,     43, "E&Z Impulse Noise..."},
-        {AppCmd::kFilterSweeper,      44, "Filter Sweeper..."},
+        {AppCmd::kFilterSweeper,      44, "&Filter Sweeper..."},
         {AppCmd::kPlugInFilters,      45, "LADSPA Filters (&X)..."},
-        {AppCmd::kGraphicEq20,        46, "20 Band Graphic EQ..."},
-        {AppCmd::kSpeechSeparation,   47, "DSS..."},
-        {AppCmd::kEzClean,            49, "EZ Clean..."},
-        {AppCmd::kGraphicEq30,        51, "30 Band Graphic EQ..."},
-        {AppCmd::kEcho,               53, "Echo..."},
-        {AppCmd::kNarrowCrackle,      54, "Narrow Crackle Filter..."},
-        {AppCmd::kEzEnhancer,         55, "EZ Enhancer..."},
-        {AppCmd::kPhonoPreamp,        57, "Virtual &Phono Preamp..."},
-        {AppCmd::kEzForensics,        58, "EZ Forensics"},
+        {AppCmd::kGraphicEq20,        46, "&20 Band Graphic EQ..."},
+        {AppCmd::kSpeechSeparation,   47, "&DSS..."},
+        {AppCmd::kEzClean,            49, "EZ Cl&ean..."},
+        {AppCmd::kGraphicEq30,        51, "&30 Band Graphic EQ..."},
+        {AppCmd::kEcho,               53, "&Echo..."},
+        {AppCmd::kNarrowCrackle,      54, "Narrow Crac&kle Filter..."},
+        {AppCmd::kEzEnhancer,         55, "EZ E&nhancer..."},
+        {AppCmd::kPhonoPreamp,        57, "&Virtual Phono Preamp..."},
+        {AppCmd::kEzForensics,        58, "&EZ Forensics"},
     };
     // clang-format on
     RegisterWavorCommandTexts();
@@ -187,8 +187,8 @@ TEST_F(FrameCommands, MenuBarsSwitchWithTheActiveWindow)
     CMainFrame frame(m_globals);
     EXPECT_EQ(MenuTitles(frame.menuBar()), (QStringList{"&File", "&View", "F&ilter", "Effe&cts",
                                                         "F&orensics", "&Tools", "&Help"}));
-    EXPECT_EQ(ShownText(frame.menuBar(), AppCmd::kPhonoPreamp), "&Phono Preamp...");
-    EXPECT_EQ(ShownText(frame.menuBar(), DocCmd::kPasteAsNewFile), "Paste as New File...");
+    EXPECT_EQ(ShownText(frame.menuBar(), AppCmd::kPhonoPreamp), "Ph&ono Preamp...");
+    EXPECT_EQ(ShownText(frame.menuBar(), DocCmd::kPasteAsNewFile), "Paste as &New File...");
 
     MainFrameServices hooks;
     hooks.viewStatus = [](UiChildFrame*) {
@@ -202,7 +202,7 @@ TEST_F(FrameCommands, MenuBarsSwitchWithTheActiveWindow)
     EXPECT_EQ(MenuTitles(frame.menuBar()),
               (QStringList{"&File", "&Edit", "&View", "&Play", "&Markers", "F&ilter", "Effe&cts",
                            "F&orensics", "&Tools", "&Help"}));
-    EXPECT_EQ(ShownText(frame.menuBar(), AppCmd::kPhonoPreamp), "Virtual &Phono Preamp...");
+    EXPECT_EQ(ShownText(frame.menuBar(), AppCmd::kPhonoPreamp), "&Virtual Phono Preamp...");
     EXPECT_EQ(ShownText(frame.menuBar(), AppCmd::kFileOpen), "&Open Source...");
     // Each Help menu starts with the tip of the day.
     QMenu* help = frame.menuBar()->actions().constLast()->menu();

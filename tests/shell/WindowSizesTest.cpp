@@ -1,8 +1,10 @@
 // Every window and dialog the menus open, on a 1280x800 screen at the default font: each shows
-// all its controls and texts and lies on the screen. The whole program runs, with a wave open
-// for the audio window's commands.
+// all its controls and texts and lies on the screen, and Alt with one letter of its own reaches
+// each of its buttons and labelled fields; so does each item of every menu. The whole program
+// runs, with a wave open for the audio window's commands.
 #include "shell/FilterCommands.h"
 #include "shell/MainFrame.h"
+#include "shell/MenuBars.h"
 #include "shell/OvGlobals.h"
 #include "shell/WavorApp.h"
 #include "shell/WavorCommandIds.h"
@@ -10,6 +12,7 @@
 #include "document/DocumentCommandIds.h"
 #include "engine/WindowPlacement.h"
 #include "tests/shell/TestApplication.h"
+#include "tests/support/Mnemonics.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
@@ -20,9 +23,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSet>
 #include <QToolBar>
+
+#include <functional>
+#include <span>
 
 namespace {
 
@@ -102,14 +110,12 @@ protected:
     }
     void TearDown() override { EndTestApplication(m_app); }
 
-    // The problems of the window the command opens, each line naming the window.
-    QStringList ProblemsOfCommand(const CommandCase& row)
+    // What `find` finds wrong with the window the command opens.
+    QStringList ProblemsOfCommand(const CommandCase& row,
+                                  const std::function<QStringList(QWidget&)>& find)
     {
         QStringList problems;
-        auto check = [&problems](QWidget& window) {
-            for (const QString& line : WindowFitProblems(window))
-                problems << QStringLiteral("%1: %2").arg(window.windowTitle(), line);
-        };
+        auto check = [&problems, &find](QWidget& window) { problems << find(window); };
         bool opened = false;
         if (row.opens == Opens::Modal)
             WhenModal<QDialog>([&](QDialog& dialog) {
@@ -152,13 +158,54 @@ std::vector<CommandCase> FilterWindowCases()
 
 TEST_P(WindowSizes, TheWindowShowsAllItsControlsOnTheScreen)
 {
-    const QStringList problems = ProblemsOfCommand(GetParam());
+    const QStringList problems = ProblemsOfCommand(GetParam(), [](QWidget& window) {
+        QStringList lines;
+        for (const QString& line : WindowFitProblems(window))
+            lines << QStringLiteral("%1: %2").arg(window.windowTitle(), line);
+        return lines;
+    });
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// No two buttons or labelled fields of a window share an Alt key; in the windows listed every
+// one has its own. (The others still have controls without one: the list grows as they get
+// theirs.)
+TEST_P(WindowSizes, NoTwoControlsOfAWindowShareAnAltKey)
+{
+    static const QSet<unsigned> kEveryControl = {AppCmd::kMultiFilter, AppCmd::kSpectrum};
+    const Missing missing =
+        kEveryControl.contains(GetParam().id) ? Missing::Fault : Missing::Allowed;
+    const QStringList problems = ProblemsOfCommand(
+        GetParam(), [missing](QWidget& window) { return WindowMnemonicProblems(window, missing); });
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(MenuWindows, WindowSizes, testing::ValuesIn(kCommands), CaseName);
 INSTANTIATE_TEST_SUITE_P(FilterWindows, WindowSizes, testing::ValuesIn(FilterWindowCases()),
                          CaseName);
+
+// Every menu of every menu bar, as it shows with nothing recent and no document: each item has
+// an Alt key of its own within its menu.
+TEST(Menus, EachItemHasAnAltKeyOfItsOwn)
+{
+    std::unique_ptr<CWavorApp> app = StartTestApplication();
+    ASSERT_NE(app, nullptr);
+    CMainFrame& frame = *app->GetMainFrame();
+    const std::span<const MenuDef> bars[] = {NoDocumentMenuBar(), AudioDocumentMenuBar(),
+                                             VideoDocumentMenuBar(), TuneLibraryMenuBar()};
+    for (const std::span<const MenuDef> bar : bars) {
+        QMenuBar menuBar;
+        for (QMenu* menu : BuildMenuBar(frame, bar, &menuBar)) {
+            menuBar.addMenu(menu);
+            emit menu->aboutToShow();  // the update handlers word and hide the items
+            for (QAction* item : menu->actions())
+                if (item->menu()) emit item->menu()->aboutToShow();
+        }
+        const QStringList problems = MenuBarMnemonicProblems(menuBar);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    }
+    EndTestApplication(app);
+}
 
 // The very first opening (nothing stored yet) shows every toolbar whole, inside the screen;
 // closing remembers that placement for the next start.

@@ -7,6 +7,7 @@
 #include "engine/WaveIO.h"
 #include "platform/ui/QtMessageBoxHandler.h"
 #include "tests/dialogs/filter/PlugInsWindowDriver.h"
+#include "tests/shell/FiredCommands.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ModalDialogs.h"
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <cmath>
 #include <functional>
@@ -28,37 +30,11 @@
 
 namespace {
 
-// Makes the window the active one, as a click on it does.
-bool Activate(QWidget* window)
-{
-    window->raise();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    return WaitUntil([window] { return QApplication::activeWindow() == window; }, 5000);
-}
-
 // Where a key typed in the window goes.
 QWidget* FocusIn(QWidget* window)
 {
     return window->focusWidget() ? window->focusWidget() : window;
 }
-
-// The main window's commands that fire from now on, by id.
-struct FiredCommands {
-    std::vector<unsigned> ids;
-    std::vector<QMetaObject::Connection> connections;
-    explicit FiredCommands(CMainFrame* frame)
-    {
-        for (QAction* action : frame->findChildren<QAction*>())
-            if (const unsigned id = UiMainFrame::CommandIdOf(action))
-                connections.push_back(QObject::connect(action, &QAction::triggered,
-                                                       [this, id] { ids.push_back(id); }));
-    }
-    ~FiredCommands()
-    {
-        for (const QMetaObject::Connection& c : connections) QObject::disconnect(c);
-    }
-};
 
 QPushButton* ButtonNamed(QWidget* window, const QString& text)
 {
@@ -103,7 +79,7 @@ TEST(ToolWindowKeys, AnAltKeyOnAnActiveToolWindowPressesItsOwnButton)
         SCOPED_TRACE(c.name);
         QPointer<QWidget> window = program.Open(c.command);
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(Activate(window));
+        ASSERT_TRUE(ActivateWindow(window));
         QPointer<QPushButton> button = ButtonNamed(window, c.button);
         ASSERT_NE(button, nullptr);
         int pressed = 0;
@@ -139,7 +115,7 @@ TEST(ToolWindowKeys, LettersTypedInAToolWindowNeverReachTheMainWindow)
 
     // The same keys in the main window do reach its commands.
     {
-        ASSERT_TRUE(Activate(program.frame));
+        ASSERT_TRUE(ActivateWindow(program.frame));
         FiredCommands fired(program.frame);
         type(program.frame);
         EXPECT_FALSE(fired.ids.empty());
@@ -153,7 +129,7 @@ TEST(ToolWindowKeys, LettersTypedInAToolWindowNeverReachTheMainWindow)
     ASSERT_NE(plugins, nullptr);
     for (QWidget* window : {static_cast<QWidget*>(palette), plugins}) {
         SCOPED_TRACE(window->windowTitle().toStdString());
-        ASSERT_TRUE(Activate(window));
+        ASSERT_TRUE(ActivateWindow(window));
         FiredCommands fired(program.frame);
         type(window);
         EXPECT_TRUE(fired.ids.empty()) << "first: " << fired.ids.front();
@@ -169,7 +145,7 @@ TEST(ToolWindowKeys, TheWindowTheUserWasInIsActiveAfterARunAndAfterAMessageBox)
     program.globals.Set(&COvGlobals::m_bUseStatusProgress, false);
     QWidget* window = program.Open(AppCmd::kLowPass);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(ActivateWindow(window));
     auto* filter = dynamic_cast<CFilterDialog*>(window);
     ASSERT_NE(filter, nullptr);
     filter->RunButton()->click();
@@ -179,7 +155,7 @@ TEST(ToolWindowKeys, TheWindowTheUserWasInIsActiveAfterARunAndAfterAMessageBox)
     // A real message box, answered with OK.
     QtMessageBoxHandler boxes;
     IMessageBoxHandler* recorder = SetMessageBoxHandler(&boxes);
-    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(ActivateWindow(window));
     WhenModal<QMessageBox>([](QMessageBox& box) { box.accept(); });
     ShowMessage(QStringLiteral("A box over the filter window"));
     SetMessageBoxHandler(recorder);
@@ -192,9 +168,32 @@ TEST(ToolWindowKeys, ThePluginWindowIsActiveAgainWhenItsInsertDialogCloses)
     KeysProgram program;
     CDirectXEnum* window = program.OpenWindow();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(ActivateWindow(window));
     DirectXAddPlugins(window, {"Mono Amplifier"});
     QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), window);
+}
+
+// Escape closes the plug-in window's insert dialog as Close does: nothing chosen in it is added,
+// and the plug-in window is active again.
+TEST(ToolWindowKeys, EscapeClosesThePluginInsertDialogWithoutAdding)
+{
+    KeysProgram program;
+    CDirectXEnum* window = program.OpenWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(ActivateWindow(window));
+    DirectXPart<QToolButton>(window, "AddButton")->click();
+    QWidget* dialog = DirectXInsertDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(ActivateWindow(dialog));
+    auto* list = DirectXPart<QListWidget>(dialog, "PlugList");
+    ASSERT_GT(list->count(), 0);
+    list->setFocus();
+    list->item(0)->setSelected(true);
+    QTest::keyClick(FocusIn(dialog), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(DirectXPart<QListWidget>(window, "ChainCheckList")->count(), 0);
     EXPECT_EQ(QApplication::activeWindow(), window);
 }
 
@@ -217,13 +216,16 @@ TEST(ToolWindowKeys, EnterCommitsThePluginPagesValueAndARunTakesWhatTheBoxShows)
         bool enter;
         double gain;
     };
-    for (const Step& step : {Step{"0.25", true, 0.25}, Step{"0.5", false, 0.5}}) {
+    // A letter typed in the box is dropped at once; the number after it is taken.
+    for (const Step& step :
+         {Step{"0.25", true, 0.25}, Step{"0.5", false, 0.5}, Step{"i0.75", true, 0.75}}) {
         SCOPED_TRACE(step.typed);
-        ASSERT_TRUE(Activate(window));
+        ASSERT_TRUE(ActivateWindow(window));
         gain->setFocus();
         gain->selectAll();
         FiredCommands fired(program.frame);
         QTest::keyClicks(gain, step.typed);
+        EXPECT_EQ(gain->text().toDouble(), step.gain);
         if (step.enter) QTest::keyClick(gain, Qt::Key_Return);
         EXPECT_TRUE(fired.ids.empty());
         EXPECT_TRUE(window->isVisible()) << "Enter pressed Close";

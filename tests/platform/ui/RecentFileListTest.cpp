@@ -75,7 +75,7 @@ TEST(RecentFileList, MenuItemsShowTheEntries)
         return action;
     };
     QAction* first = update(0);
-    EXPECT_EQ(first->text(), "Recent File");
+    EXPECT_EQ(first->text(), "Recent &File");
     EXPECT_FALSE(first->isEnabled());
     EXPECT_FALSE(update(1)->isVisible());
 
