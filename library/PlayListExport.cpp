@@ -4,12 +4,10 @@
 // keeps CR LF. The file is written whole beside the old one and renamed over it.
 #include "XmlPlayList.h"
 
-#include "TuneRecord.h"
-#include "WmaTagFile.h"
+#include "TrackNames.h"
 
 #include "engine/PathHelpers.h"
 #include "engine/WaveFileHeader.h"
-#include "engine/codecs/Id3TagFile.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 
@@ -67,31 +65,6 @@ QString UnwritableEntry(const QStringList& entries, bool quoted)
             (quoted && entry.contains(QLatin1Char('"'))))
             return entry;
     return {};
-}
-
-// What a list names a track by: the title and performer of the file's own tags (ID3 for MP3,
-// the attributes of a WMA file), the file's title where the tags name none.
-struct TrackNames {
-    QString title;
-    QString performer;
-};
-
-TrackNames TrackNamesOf(const QString& path)
-{
-    TrackNames names;
-    const QString extension = FileExtensionOf(path).toLower();
-    if (extension == QLatin1String("mp3")) {
-        Id3TagTexts tags;
-        if (CId3TagFile::Read(path, tags)) names = {tags.title, tags.artist};
-    } else if (extension == QLatin1String("wma")) {
-        TUNERECORD record;
-        record.Clear();
-        if (ReadWmaAttributes(path, record)) names = {record.Title, record.Artist};
-    }
-    names.title = names.title.trimmed();
-    names.performer = names.performer.trimmed();
-    if (names.title.isEmpty()) names.title = FileTitleOf(path);
-    return names;
 }
 
 // A cue sheet's quoted text cannot hold '"' or a line end: those become "'" and a space.

@@ -191,6 +191,7 @@ bool CTuneDb::ReadFileInfo(TUNERECORD& record)
         return false;
     ApplyFolderTags(record, settings.fmtList, settings.fmtCheck);
     if (record.Title.isEmpty()) record.Title = StripExtension(record.FileName);
+    record.CapTexts();
     return true;
 }
 

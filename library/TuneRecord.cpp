@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "engine/PathHelpers.h"
+#include "engine/codecs/Id3TagFile.h"
 
 void TUNERECORD::Clear()
 {
@@ -14,6 +15,16 @@ void TUNERECORD::Clear()
 QString TUNERECORD::FullPath() const
 {
     return JoinPath(Path, FileName);
+}
+
+void TUNERECORD::CapTexts()
+{
+    for (QString* text : {&Title, &Album, &Artist, &Genre}) *text = TuneTextShown(*text);
+}
+
+QString TuneTextShown(const QString& text)
+{
+    return CapTagText(text, Id3TagTexts::kMaxChars);
 }
 
 QString TuneDateText(int64_t secondsSince1970)

@@ -29,9 +29,16 @@ struct TUNERECORD {
     void Clear();
     // Path, '/' and FileName (one '/' only, also for a file in the root folder).
     QString FullPath() const;
+    // Cuts Title, Album, Artist and Genre to TuneTextShown's length: what a record keeps of the
+    // tags it was read from.
+    void CapTexts();
 
     bool operator==(const TUNERECORD&) const = default;
 };
+
+// A text of a record as a list shows it: at most as many characters as a tag's text read keeps,
+// so that a long text stored before that cap cannot cost the list its speed.
+QString TuneTextShown(const QString& text);
 
 // A time as 24 characters, "Www Mmm dd hh:mm:ss yyyy", in local time with English names and the
 // day padded with a space (the track list's dates and the properties' "Date Added:").

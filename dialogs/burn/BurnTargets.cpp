@@ -5,6 +5,7 @@
 #include "platform/messages/StringTable.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -42,6 +43,20 @@ void FillTargetCombo(QComboBox& combo, const std::vector<CDDVDINFO>& drives, int
 bool IsImageFileRow(const QComboBox& combo, int row)
 {
     return row >= 0 && combo.itemData(row, kImageRowRole).toBool();
+}
+
+QString ProposedImageFilePath(const QString& lastPath, const QString& extension)
+{
+    const QFileInfo last(lastPath.isEmpty() ? QString() : AbsoluteFilePath(lastPath));
+    QString folder = QDir::homePath();
+    QString name = QStringLiteral("image");
+    if (last.isDir()) {
+        folder = last.absoluteFilePath();
+    } else if (last.isFile()) {
+        folder = last.absolutePath();
+        name = last.completeBaseName();
+    }
+    return QDir(folder).filePath(name + extension);
 }
 
 QString ImageFilePath(const QString& chosen, const QString& extension)

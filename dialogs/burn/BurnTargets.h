@@ -20,6 +20,10 @@ QString ImageFileRowText();
 void FillTargetCombo(QComboBox& combo, const std::vector<CDDVDINFO>& drives, int selected);
 // True when the row is "Image file…".
 bool IsImageFileRow(const QComboBox& combo, int row);
+// The image file first proposed: in the folder of lastPath (a file: its folder; a folder: itself;
+// empty or gone: the home folder), named after the file with `extension` (".bin"), or "image"
+// with it.
+QString ProposedImageFilePath(const QString& lastPath, const QString& extension);
 // The image file's path made absolute and clean, with `extension` (".iso") added when it ends in
 // another; empty for an empty path.
 QString ImageFilePath(const QString& chosen, const QString& extension);

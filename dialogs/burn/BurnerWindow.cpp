@@ -7,11 +7,14 @@
 #include "discs/burn/BurnerServices.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
+#include "platform/ui/QtMessageBoxHandler.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -49,22 +52,43 @@ void CBurnerWindow::StopScanAndBurn()
 void CBurnerWindow::TakeDriveList(std::vector<CDDVDINFO>* drives, int selected)
 {
     m_drives = drives;
-    if (drives->empty()) ShowMessageId(kStringNoCdRecorders, Msg::Ok | Msg::IconError);
+    if (drives->empty()) {
+        // The scan ends while the window may not be active yet: the box and then the keys
+        // belong to this window all the same.
+        const MessageBoxOwner owner(this);
+        ShowMessageId(kStringNoCdRecorders, Msg::Ok | Msg::IconError);
+    }
     FillTargetCombo(*m_driveCombo, *drives, selected);
     m_targetIndex = m_driveCombo->currentIndex();
 }
 
-int CBurnerWindow::ChooseImageFileTarget(const QString& folder)
+QString CBurnerWindow::AskImageFile(const QString& proposed)
 {
-    const QString chosen =
-        m_chooseImageFile
-            ? m_chooseImageFile()
-            : QFileDialog::getSaveFileName(this, ImageFileRowText(), folder, m_kind.imageFilter);
-    if (chosen.isEmpty()) {
-        m_driveCombo->setCurrentIndex(m_targetIndex);
-        return -1;
+    if (m_chooseImageFile) return m_chooseImageFile(proposed);
+    QFileDialog dialog(this, ImageFileRowText(), proposed, m_kind.imageFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The name typed may still get the extension: the question is asked about the file written.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+int CBurnerWindow::ChooseImageFileTarget(const QString& lastPath)
+{
+    QString proposed = ProposedImageFilePath(lastPath, m_kind.imageExtension);
+    QString path;
+    for (;;) {
+        const QString chosen = AskImageFile(proposed);
+        if (chosen.isEmpty()) {
+            m_driveCombo->setCurrentIndex(m_targetIndex);
+            return -1;
+        }
+        path = ImageFilePath(chosen, m_kind.imageExtension);
+        if (!QFileInfo(path).isFile()) break;  // new, or refused below as no regular file
+        const QString ask = LoadStringId(kStringAskReplaceFile).arg(QFileInfo(path).fileName());
+        if (ShowMessage(ask, Msg::YesNo | Msg::IconWarning) == Msg::IdYes) break;
+        proposed = path;  // No: the choice again, from the name refused
     }
-    const QString path = ImageFilePath(chosen, m_kind.imageExtension);
     const int index =
         AddImageFileTarget(*m_driveList, *m_driveCombo, path, m_targetIndex, m_kind.addressPrefix);
     if (index < 0)
@@ -103,6 +127,8 @@ void CBurnerWindow::AnnounceBurnEnd(bool done, int doneStringId)
 {
     BurnerServices().PlayChime();
     BurnerServices().SetProgressDlgPos(100);
+    // Over this window, not over the progress window that is about to close.
+    const MessageBoxOwner owner(this);
     if (done) ShowMessage(BurnSuccessText(doneStringId, m_drive), Msg::Ok | Msg::IconInformation);
 }
 

@@ -39,8 +39,8 @@ public:
     // The burning thread is still there: it runs, or has not been joined yet.
     virtual bool BurnThreadRunning() const = 0;
 
-    // Test seam for "Image file…": the chosen file; empty = cancelled.
-    std::function<QString()> m_chooseImageFile;
+    // Test seam for "Image file…": given the path proposed, the chosen file; empty = cancelled.
+    std::function<QString(const QString& proposed)> m_chooseImageFile;
 
 signals:
     // A burn has ended; the result is the window's own (see its header).
@@ -58,10 +58,12 @@ protected:
     // Takes the scanned drives (saying so when there is none) into the combo, `selected` chosen
     // when it is a drive, and keeps the choice as the last target.
     void TakeDriveList(std::vector<CDDVDINFO>* drives, int selected);
-    // "Image file…" chosen: asks for the file (starting in `folder`) and adds it as a target.
-    // The new target's index, or -1 when cancelled (the last target chosen again) or when the
-    // file cannot be written (which the window says).
-    int ChooseImageFileTarget(const QString& folder);
+    // "Image file…" chosen: asks for the file (proposing a name with the image extension in the
+    // folder of `lastPath`, a file or a folder), asks before replacing the file that will be
+    // written (the extension added), and adds it as a target. The new target's index, or -1
+    // when cancelled (the last target chosen again) or when the file cannot be written (which
+    // the window says).
+    int ChooseImageFileTarget(const QString& lastPath);
     // A drive or image file is chosen in the combo.
     bool HasTarget() const;
     // Burn works with a target (and cancels while BurnCancels); without one the disc text says
@@ -98,6 +100,8 @@ private:
     // While a burn runs: asks whether to stop it; on yes stops it and waits for its thread.
     // True when nothing burns any more.
     bool ConfirmCloseDuringBurn();
+    // The file dialog of "Image file…" (or the test seam); empty when cancelled.
+    QString AskImageFile(const QString& proposed);
 
     TargetKind m_kind;
     QObject* m_closeWatched = nullptr;  // the top-level window whose closing asks first

@@ -13,11 +13,11 @@
 #include "engine/RunGlobals.h"
 #include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
+#include "library/TrackNames.h"
 #include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
-#include "platform/riff/RegularFile.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -30,7 +30,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTextStream>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -48,8 +47,6 @@ CEzProject& TheBurnProject()
 namespace {
 constexpr int kFramesRole = Qt::UserRole + 1;  // a row's length in CD frames
 constexpr int kRefreshMs = 1500;               // timer 94
-// The largest wave list or M3U playlist read: far more tracks than any disc holds.
-constexpr qint64 kMaxTrackListBytes = qint64(16) << 20;
 
 QString CdBurnerSecondsText(double seconds)
 {
@@ -180,7 +177,11 @@ void CCdBurner::RefreshDiscInfo()
     const int index = m_driveCombo->currentIndex();
     if (index >= 0 && m_drives && m_driveList->QueryDrive(size_t(index))) {
         m_drive = (*m_drives)[size_t(index)];
-        if (m_drive.mediaCode == 14) {
+        if (m_drive.isImageFile) {  // no disc: the window says where the image goes
+            m_capacityFrames = (m_drive.usedSpace + m_drive.freeSpace) / 2352;
+            m_discText->setText(
+                LoadStringId(kStringCdImageTarget).arg(ImageFilePathOf(m_drive.address.name)));
+        } else if (m_drive.mediaCode == 14) {
             m_discText->setText(LoadStringId(kStringNoDisc));
             m_capacityFrames = 0;
         } else {
@@ -227,15 +228,16 @@ int64_t CCdBurner::FramesOfSeconds(double seconds)
     return (bytes + 2351) / 2352;
 }
 
-bool CCdBurner::AddTrackFile(const QString& path, const QString& /*title*/, const QString& artist)
+bool CCdBurner::AddTrackFile(const QString& path, const QString& title, const QString& artist)
 {
     if (RowCount() >= kMaxTracks) return false;
     const QString clean = AbsoluteFilePath(path);
     if (!QFileInfo(clean).isFile()) return false;
-    return InsertTrackRow(clean, RowCount(), artist);
+    return InsertTrackRow(clean, RowCount(), title, artist);
 }
 
-bool CCdBurner::InsertTrackRow(const QString& path, int row, const QString& artist)
+bool CCdBurner::InsertTrackRow(const QString& path, int row, const QString& title,
+                               const QString& artist)
 {
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
@@ -246,7 +248,7 @@ bool CCdBurner::InsertTrackRow(const QString& path, int row, const QString& arti
     const int64_t frames = FramesOfSeconds(seconds);
     m_totalFrames += frames;
     auto* item = new QTreeWidgetItem;
-    item->setText(kName, FileTitleOf(path));
+    item->setText(kName, title.trimmed().isEmpty() ? TrackNamesOf(path).title : title.trimmed());
     item->setText(kLength, CdBurnerSecondsText(seconds));
     item->setText(kDate, QFileInfo(path).lastModified().toString(Qt::TextDate));
     item->setText(kPath, path);
@@ -255,6 +257,7 @@ bool CCdBurner::InsertTrackRow(const QString& path, int row, const QString& arti
     item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
     for (int c = kLength; c <= kArtist; ++c) item->setTextAlignment(c, Qt::AlignRight);
     m_list->insertTopLevelItem(row, item);
+    for (int c = kLength; c <= kDate; ++c) m_list->resizeColumnToContents(c);  // shown whole
     UpdateTotals();
     return true;
 }
@@ -367,60 +370,21 @@ void CCdBurner::OnOpenPlaylist()
 bool CCdBurner::OpenPlaylistFile(const QString& path)
 {
     const QString ext = FileExtensionOf(path).toLower();
-    if (ext == QLatin1String("wls")) return LoadWaveList(path);
-    if (ext == QLatin1String("m3u")) return LoadM3uPlaylist(path);
     if (ext == QLatin1String("xml")) return LoadXmlPlaylist(path);
+    if (ext == QLatin1String("wls") || ext == QLatin1String("m3u") || ext == QLatin1String("m3u8"))
+        return LoadListFile(path);
     return false;
 }
 
-bool CCdBurner::LoadWaveList(const QString& path)
+// Wave lists and M3U lists go through the library's readers, as everywhere else: a relative
+// entry is taken from the list's folder; what they cannot read they say.
+bool CCdBurner::LoadListFile(const QString& path)
 {
-    constexpr int kHeader = 192, kRecord = 524;
-    QFile file;
-    riff::OpenRefusal refusal = riff::OpenRefusal::Opened;
-    if (!riff::OpenRegularFile(file, path, kMaxTrackListBytes, &refusal)) {
-        if (refusal == riff::OpenRefusal::Missing && !QFileInfo::exists(path)) return true;
-        ShowMessageId(kStringCannotReadPlaylistFile, Msg::Ok | Msg::IconError);
-        return false;
-    }
-    if (file.size() < kRecord) return true;
-    static const char kMagic[] = "Wavor WaveList Ver 1.00 1997";
-    const QByteArray header = file.read(kHeader);
-    if (header.size() != kHeader || std::memcmp(header.constData(), kMagic, sizeof kMagic) != 0) {
-        ShowMessageId(kStringCannotReadPlaylistFile, Msg::Ok | Msg::IconError);
-        return false;
-    }
+    CXMLPlayList list;
+    if (list.Import(path) == 0) return false;
+    if (list.Entries().isEmpty() && !QFileInfo::exists(path)) return true;
     SetCdText(FileTitleOf(path), FileTitleOf(path));
-    const qint64 count = file.size() / kRecord;
-    for (qint64 i = 0; i < count; ++i) {
-        const QByteArray record = file.read(kRecord);
-        if (record.size() < kRecord) break;
-        const QByteArray name = record.left(record.indexOf('\0'));
-        AddTrackFile(QString::fromUtf8(name), QString(), m_cdTextPerformer);
-    }
-    return true;
-}
-
-bool CCdBurner::LoadM3uPlaylist(const QString& path)
-{
-    QFile file;
-    if (!riff::OpenRegularFile(file, path, kMaxTrackListBytes)) {
-        ShowMessageId(kStringCannotReadPlaylistFile, Msg::Ok | Msg::IconError);
-        return false;
-    }
-    SetCdText(FileTitleOf(path), FileTitleOf(path));
-    // Read once, at most the cap: a file that grows while it is read adds nothing.
-    const QByteArray bytes = file.read(kMaxTrackListBytes);
-    QTextStream in(bytes);
-    const QString folder = QFileInfo(path).absolutePath();
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#'))) continue;
-        // A relative entry is taken from the playlist's folder, never the process's.
-        const QString entry = QFileInfo(trimmed).isAbsolute() ? trimmed : JoinPath(folder, trimmed);
-        AddTrackFile(entry, QString(), m_cdTextPerformer);
-    }
+    for (const QString& entry : list.Entries()) AddTrackFile(entry, QString(), m_cdTextPerformer);
     return true;
 }
 

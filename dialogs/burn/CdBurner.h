@@ -36,7 +36,8 @@ public:
     ~CCdBurner() override;
 
     // Adds one row when fewer than 100 rows exist and the path is an existing file whose
-    // information reads; the title is the caller's, the row shows the file's name.
+    // information reads. The row shows the caller's title, else the title of the file's tags,
+    // else its name.
     bool AddTrackFile(const QString& path, const QString& title, const QString& artist);
     // Every row (or the selected rows) of a library view: path, title, artist, album per track.
     struct LibraryTrack {
@@ -47,8 +48,7 @@ public:
     QString CdTextPerformer() const { return m_cdTextPerformer; }
     QString CdTextTitle() const { return m_cdTextTitle; }
 
-    bool LoadWaveList(const QString& path);
-    bool LoadM3uPlaylist(const QString& path);
+    bool LoadListFile(const QString& path);  // a wave list or an M3U list
     bool LoadXmlPlaylist(const QString& path);
     bool OpenPlaylistFile(const QString& path);  // by extension
 
@@ -92,7 +92,7 @@ private:
     void OnAddTracks();
     void OnOpenPlaylist();
     void RebuildProject();
-    bool InsertTrackRow(const QString& path, int row, const QString& artist);
+    bool InsertTrackRow(const QString& path, int row, const QString& title, const QString& artist);
     static int64_t FramesOfSeconds(double seconds);
     bool CheckDrive(CDDVDINFO& drive);
     bool ConvertTracks(std::vector<AUDIOCDTRACK>& tracks);

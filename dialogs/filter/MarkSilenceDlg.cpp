@@ -140,7 +140,8 @@ void CMarkSilence::Run()
         const WaitCursorGuard wait;
         result = StartRun(kType, GetFilter());
     }
-    if (result != 0 && g_bMarkingSilence && !g_bAbort) TellWhenNothingFound();
+    // After "nothing found" the window stays, so that other values can be tried at once.
+    const bool nothing = result != 0 && g_bMarkingSilence && !g_bAbort && TellWhenNothingFound();
     // The view may have gone while the run pumped messages.
     if (CWavorView* now = GetActiveWaveView()) {
         now->SourcePane().Markers().SaveMarkers();
@@ -150,19 +151,21 @@ void CMarkSilence::Run()
     SaveValues();
     g_bMarkingSilence = false;
     m_mark->setText(LoadStringId(kStringMarkSilence));
-    accept();
+    if (!nothing) accept();
 }
 
-// A search that ran to the end and marked nothing says so, with what to change.
-void CMarkSilence::TellWhenNothingFound() const
+// A search that ran to the end and marked nothing says so, with what to change; true when it
+// did.
+bool CMarkSilence::TellWhenNothingFound() const
 {
     const auto* filter = dynamic_cast<const CMarkSilenceFilter*>(GetFilter());
-    if (filter == nullptr || filter->GetMarkerCount() > 0) return;
+    if (filter == nullptr || filter->GetMarkerCount() > 0) return false;
     ShowMessage(QStringLiteral("No silent passages were found: nothing stayed below %1 dB for "
                                "%2 seconds. Try a higher threshold or a shorter minimum interval.")
                     .arg(m_threshold->GetValue())
                     .arg(m_length->GetValue() / 10.0),
                 Msg::Ok | Msg::IconInformation);
+    return true;
 }
 
 void CMarkSilence::SaveValues() const

@@ -42,7 +42,7 @@ protected:
 private:
     void BuildControls();
     void SaveValues() const;
-    void TellWhenNothingFound() const;
+    bool TellWhenNothingFound() const;
 
     CNumEdit *m_threshold, *m_length, *m_between;
     QPushButton *m_mark, *m_close;

@@ -3,8 +3,10 @@
 
 #include "EffectControls.h"
 
+#include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "engine/ShellServices.h"
+#include "engine/WaveBuffer.h"
 #include "filters/tempo/PitchFilter.h"
 #include "filters/widgets/CurveEditor.h"
 #include "platform/controls/MacSliderCtrl.h"
@@ -15,11 +17,13 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -62,6 +66,26 @@ double SelectionSeconds()
 bool WarnsOfLengthChange()
 {
     return (settings::kWarningFlags.Read() & CPitch::kWarnLengthChangeBit) != 0;
+}
+
+// The data bytes of the recording at path; -1 when there is none or it cannot be read.
+int64_t DataBytes(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return -1;
+    CWaveBuffer wave(4096, 4096);
+    if (wave.OpenForRead(path, true) != 0) return -1;
+    const int64_t bytes = wave.GetDataLength();
+    wave.Close();
+    return bytes;
+}
+
+// The length of what a selective run writes into: the destination's own file, or, before there
+// is one, the source that the run makes it from.
+int64_t DestinationBytes(const CWavorDoc* doc)
+{
+    if (doc == nullptr) return -1;
+    const int64_t destination = DataBytes(doc->GetDestFileName());
+    return destination >= 0 ? destination : DataBytes(doc->PathName());
 }
 
 }  // namespace
@@ -336,8 +360,13 @@ void CPitch::OnSpin(int direction)
 void CPitch::Run()
 {
     if (StopInsteadOfRun()) return;
-    if (GetActiveWaveView() == nullptr || !ControlsToFilter()) return;
+    CWavorView* view = GetActiveWaveView();
+    if (view == nullptr || !ControlsToFilter()) return;
+    // The warning is for a destination whose length the run really changed (0 % keeps it).
+    const QPointer<CWavorDoc> doc = view->GetDocument();
+    const bool measure = WarnsOfLengthChange() && !IsPreviewing();
+    const int64_t before = measure ? DestinationBytes(doc) : -1;
     const int result = StartRun(kType, GetFilter());
-    if (result != 0 && WarnsOfLengthChange() && g_bSelectiveFiltering && !IsPreviewing())
+    if (result != 0 && measure && g_bSelectiveFiltering && doc && before != DestinationBytes(doc))
         ShowMessageId(kStringPitchLengthChanged, Msg::Ok | Msg::IconWarning);
 }

@@ -348,13 +348,15 @@ void CLeftView::DeletePlaylist()
         RefreshPlaylists();
 }
 
-// The name proposed for an export: in the folder of the last export, where there was one.
+// The name proposed for an export: in the folder of the last export while it is there, else in
+// the user's music folder; never the folder the program was started from.
 QString CLeftView::ProposedExportPath(const QString& playlist)
 {
     const QString name = playlist + QStringLiteral(".cue");
     const QString last = kLastPlexportPath.Read();
-    if (last.isEmpty()) return name;
-    return QDir(QFileInfo(last).absolutePath()).filePath(name);
+    const QString lastFolder = last.isEmpty() ? QString() : QFileInfo(last).absolutePath();
+    const bool useLast = !lastFolder.isEmpty() && QFileInfo(lastFolder).isDir();
+    return QDir(useLast ? lastFolder : MyMusicFolder()).filePath(name);
 }
 
 void CLeftView::ExportPlaylist()

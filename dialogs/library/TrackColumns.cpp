@@ -48,13 +48,13 @@ QString RowText(const TUNERECORD& r, int column)
 {
     switch (column) {
         case 0:
-            return r.Title;
+            return TuneTextShown(r.Title);
         case 1:
-            return r.Artist;
+            return TuneTextShown(r.Artist);
         case 2:
-            return r.Album;
+            return TuneTextShown(r.Album);
         case 3:
-            return r.Genre;
+            return TuneTextShown(r.Genre);
         case 4:
             return r.FileName;
         case 5:

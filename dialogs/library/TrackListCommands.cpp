@@ -143,24 +143,16 @@ void CRightView::OnProperties()
     const bool single = rows.size() == 1;
     for (int row : rows) {
         TUNERECORD copy = Db().RecordAt(row);
-        if (single) {
-            copy.Title = merged.Title;
-            copy.TrackNum = merged.TrackNum;
-        }
-        // A track pointed at another file reads that file (its title and track number may
-        // come from its tags); Album, Artist, Genre, Disc and Year as typed then go over what
-        // the tags said.
+        // A track pointed at another file reads that file for its length and type; every field
+        // the window shows (Title and Track too) then goes over what the file's tags said, so
+        // the record and the tags written hold what the user saw.
         if (single && (merged.FileName.compare(copy.FileName, Qt::CaseInsensitive) != 0 ||
                        merged.Path.compare(copy.Path, Qt::CaseInsensitive) != 0)) {
             copy.Path = merged.Path;
             copy.FileName = merged.FileName;
             Db().ReadFileInfo(copy);
         }
-        const QString title = copy.Title;
-        const int32_t track = copy.TrackNum;
         const unsigned keepTags = dialog.ApplyResult(merged, copy, single);
-        copy.Title = title;  // applied above, before the file was read
-        copy.TrackNum = track;
         Db().UpdateAt(row, copy, keepTags);
     }
     if (m_strPlaylist.isEmpty())

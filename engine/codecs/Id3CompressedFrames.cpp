@@ -72,7 +72,8 @@ uint64_t InflatedBytes(const QByteArray& input, uint64_t limit)
 
 }  // namespace
 
-Id3CompressedFrames::Id3CompressedFrames(const QByteArray& tag) : m_tag(tag)
+Id3CompressedFrames::Id3CompressedFrames(const QByteArray& tag, uint32_t maxInflated)
+    : m_tag(tag), m_cap(maxInflated)
 {
     if (tag.size() < kHeaderBytes || !tag.startsWith("ID3")) return;
     // TagLib reads no tag whose size bytes are not 7-bit; v2.2 frames cannot be compressed.
@@ -150,7 +151,7 @@ uint32_t Id3CompressedFrames::FrameSize(qsizetype at) const
 bool Id3CompressedFrames::Fits(qsizetype at, const Frame& frame)
 {
     if (m_tooLarge) return false;
-    const uint64_t room = kMaxInflatedBytes - m_inflated;
+    const uint64_t room = m_cap - m_inflated;
     const uint64_t inflated = InflatedBytes(InflaterInput(at, frame), room);
     if (inflated > room) {
         m_tooLarge = true;
@@ -196,5 +197,5 @@ QByteArray Id3CompressedFrames::Copy() const
 {
     if (m_drop.empty()) return m_tag;
     const QByteArray copy = WithoutDropped();
-    return Id3CompressedFrames(copy).Refused() == 0 ? copy : QByteArray();
+    return Id3CompressedFrames(copy, m_cap).Refused() == 0 ? copy : QByteArray();
 }

@@ -16,10 +16,15 @@ public:
     // they declare it (the 4 bytes after the frame header) and as zlib inflates what TagLib would
     // hand it for each (a frame's data runs on to the end of the tag there). Texts need far less.
     static constexpr uint32_t kMaxInflatedBytes = 1024 * 1024;
+    // What reading a tag's texts lets the compressed frames inflate to, together: far more than
+    // the texts read keep (each is cut to Id3TagTexts::kMaxChars), so that a tag of many
+    // compressed frames costs little memory and time.
+    static constexpr uint32_t kMaxReadInflatedBytes = 64 * 1024;
 
     // tag: an ID3v2 tag as it lies in its file: the 10-byte header, then the bytes its size
     // claims (fewer when the file ends sooner). Walks its frames as TagLib would read them.
-    explicit Id3CompressedFrames(const QByteArray& tag);
+    // maxInflated: the cap (kMaxInflatedBytes, or kMaxReadInflatedBytes for reading only).
+    explicit Id3CompressedFrames(const QByteArray& tag, uint32_t maxInflated = kMaxInflatedBytes);
 
     // The number of compressed frames past the cap, which the copy leaves out.
     int Refused() const { return int(m_drop.size()); }
@@ -54,6 +59,7 @@ private:
 
     QByteArray m_tag;   // as given
     QByteArray m_body;  // what TagLib parses: after the header, decoded when unsynchronised
+    uint32_t m_cap = kMaxInflatedBytes;  // bytes the kept compressed frames inflate to at most
     int m_version = 0;  // major version; 0 for a tag whose frames cannot be compressed
     bool m_decoded = false;
     uint64_t m_inflated = 0;  // by the frames looked at so far

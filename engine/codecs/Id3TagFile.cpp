@@ -173,6 +173,9 @@ void TakeTexts(TagLib::ID3v2::Tag* v2, TagLib::ID3v1::Tag* v1, Id3TagTexts& text
     texts.year = Either(FrameText(v2, "TDRC"), v1 ? NumberText(v1->year()) : QString());
     const int track = LeadingNumber(FrameText(v2, "TRCK"));
     texts.track = track > 0 ? track : (v1 ? int(v1->track()) : 0);
+    for (QString* text :
+         {&texts.title, &texts.artist, &texts.album, &texts.genre, &texts.comment, &texts.year})
+        *text = CapTagText(*text);
 }
 
 bool ReadTexts(TagLib::IOStream& stream, Id3TagTexts& texts)
@@ -400,13 +403,21 @@ bool SyncToDisk(const QString& path)
 
 }  // namespace
 
+QString CapTagText(const QString& text, qsizetype maxChars)
+{
+    if (text.size() <= maxChars) return text;
+    qsizetype keep = std::max<qsizetype>(maxChars, 0);
+    if (keep > 0 && text[keep - 1].isHighSurrogate()) --keep;
+    return text.left(keep);
+}
+
 bool CId3TagFile::Read(const QString& mp3Path, Id3TagTexts& texts)
 {
     const std::unique_ptr<TagLib::FileStream> stream =
         OpenRegularFile(QFileInfo(mp3Path).absoluteFilePath(), false);
     if (!stream) return false;
     const LocatedTag tag = FindFirstTag(*stream);
-    const Id3CompressedFrames frames(tag.bytes);
+    const Id3CompressedFrames frames(tag.bytes, Id3CompressedFrames::kMaxReadInflatedBytes);
     if (frames.Refused() == 0) return ReadTexts(*stream, texts);
     // TagLib reads a copy: the tag without those frames, then the end of the file (where an
     // ID3v1 tag lies).

@@ -8,6 +8,9 @@
 #include <QString>
 
 struct Id3TagTexts {
+    // Every text read is cut to this many characters: no title, name or comment needs more,
+    // and a crafted tag's long texts would cost every list that shows them.
+    static constexpr qsizetype kMaxChars = 1024;
     // Always written: an empty text writes an empty frame (replacing the old one).
     QString title;
     QString artist;
@@ -42,13 +45,16 @@ public:
     // Reads the file's tags (ID3v2.2 to 2.4 and ID3v1; a v2 text wins over v1) from a regular
     // file only, never a pipe or device. true when the file has a tag; texts then holds its
     // title, artist, album, genre (a v1 genre number as its name), year and comment texts and
-    // the track's leading number (0 when none). Compressed ID3v2 frames past
-    // Id3CompressedFrames' cap are not read.
+    // the track's leading number (0 when none), each text cut to Id3TagTexts::kMaxChars.
+    // Compressed ID3v2 frames past Id3CompressedFrames' reading cap are not read.
     static bool Read(const QString& mp3Path, Id3TagTexts& texts);
 
     // The genre number of an ID3v1 genre name (case ignored), or -1 when it names none.
     static int V1GenreNumber(const QString& genre);
 };
+
+// text cut to at most maxChars characters, never between the two halves of a surrogate pair.
+QString CapTagText(const QString& text, qsizetype maxChars = Id3TagTexts::kMaxChars);
 
 // The buffer's tag call for the Save As flow: the four texts of the MP3 Encode dialog. 0
 // written; -1 on any failure (see CId3TagFile::Write). An empty text still writes its frame.

@@ -34,13 +34,13 @@ int CMarkSilenceFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     m_envelope.Design(IirSection::Kind::LowPass, 1, kSilenceEnvelopeHz, rate, 0);
     m_highPass.Clear();
     m_envelope.Clear();
-    m_nSilenceStart = m_nLastPos = 0;
+    m_nSilenceStart = m_nLastPos = m_nRangeEnd = 0;
     m_nMarkerCount = 0;
     return 1;
 }
 
-// A loud frame at n ends the open silence; a long one far enough from the last marker gets a
-// marker in its middle.
+// A loud frame at n (or the end of the range) ends the open silence; a long one far enough from the
+// last marker gets a marker in its middle.
 void CMarkSilenceFilter::CloseSilence(int64_t n)
 {
     m_nLastPos = n;
@@ -73,10 +73,13 @@ int CMarkSilenceFilter::Process(CWaveBuffer& input, CWaveBuffer&)
             CloseSilence(n);
         }
     }
+    m_nRangeEnd = blockEndIndex;
     return 1;
 }
 
+// A recording that ends in silence (or is quiet throughout) has that silence counted too.
 int CMarkSilenceFilter::End(CWaveBuffer&, CWaveBuffer&)
 {
+    if (m_nSilenceStart > 0 && !g_bAbort) CloseSilence(m_nRangeEnd);
     return 1;
 }

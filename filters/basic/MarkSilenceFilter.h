@@ -1,8 +1,9 @@
 // filters/basic/MarkSilenceFilter.h — finds the quiet stretches of a recording and marks the
 // middle of each one that lasts long enough, so that a record side can be cut into tracks. The
 // level is the envelope of the 30 Hz high-passed mono sum (a rectifier and a 100/2pi Hz first-
-// order low-pass); a stretch is quiet while the envelope stays below the threshold. Writes no
-// samples: its markers go to whoever the run installs as the marker sink.
+// order low-pass); a stretch is quiet while the envelope stays below the threshold, and one
+// still quiet at the end of the range ends there. Writes no samples: its markers go to whoever
+// the run installs as the marker sink.
 #pragma once
 #include "filters/framework/OvFilter.h"
 #include "filters/framework/ParamRange.h"
@@ -53,6 +54,7 @@ private:
     // Run state.
     int64_t m_nSilenceStart = 0;  // sample index where the open silence began; 0: none
     int64_t m_nLastPos = 0;
+    int64_t m_nRangeEnd = 0;  // sample index just past the last frame processed
     int m_nMarkerCount = 0;
     int64_t m_nLastMarker = 0;  // kept from one run of this object to the next
     MarkerSink m_sink;

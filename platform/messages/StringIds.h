@@ -582,3 +582,7 @@ constexpr int kStringCannotCreateOutput = 61943;
 constexpr int kStringCouldNotCopy = 61944;
 // "ERROR: The file %1 cannot be changed: it lies on a read-only file system. It can be ..."
 constexpr int kStringReadOnlyMedium = 61945;
+// "CD image file %1 (and its cue sheet)"
+constexpr int kStringCdImageTarget = 62020;
+// "%1 already exists.\nDo you want to replace it?"
+constexpr int kStringAskReplaceFile = 62021;

@@ -5,6 +5,11 @@
 
 ActiveWindowKeeper::ActiveWindowKeeper() : m_window(QApplication::activeWindow()) {}
 
+ActiveWindowKeeper::ActiveWindowKeeper(QWidget* window)
+    : m_window(window ? window : QApplication::activeWindow())
+{
+}
+
 ActiveWindowKeeper::~ActiveWindowKeeper()
 {
     if (!m_window || !m_window->isVisible() || QApplication::activeWindow() == m_window) return;

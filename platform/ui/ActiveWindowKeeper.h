@@ -12,7 +12,9 @@
 
 class ActiveWindowKeeper {
 public:
-    ActiveWindowKeeper();   // remembers the active window (none: nothing to give back)
+    ActiveWindowKeeper();  // remembers the active window (none: nothing to give back)
+    // Gives the activation to `window` instead (the active window when null).
+    explicit ActiveWindowKeeper(QWidget* window);
     ~ActiveWindowKeeper();  // activates it again when it is still shown and no longer active
     ActiveWindowKeeper(const ActiveWindowKeeper&) = delete;
     ActiveWindowKeeper& operator=(const ActiveWindowKeeper&) = delete;

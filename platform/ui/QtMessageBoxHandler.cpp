@@ -46,10 +46,19 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOf(unsigned styl
     }
 }
 
-// The window a box belongs to: the active one, unless that is a splash screen, which goes away
-// by itself while the box waits for its answer.
+QPointer<QWidget> g_owner;  // MessageBoxOwner's window
+
+// The owner named by MessageBoxOwner while it is shown, else null.
+QWidget* ShownOwner()
+{
+    return g_owner && g_owner->isVisible() ? g_owner->window() : nullptr;
+}
+
+// The window a box belongs to: the owner named, else the active one, unless that is a splash
+// screen, which goes away by itself while the box waits for its answer.
 QWidget* MessageBoxParent()
 {
+    if (QWidget* owner = ShownOwner()) return owner;
     QWidget* active = QApplication::activeWindow();
     if (!active || active->windowType() != Qt::SplashScreen) return active;
     return active->parentWidget() ? active->parentWidget()->window() : nullptr;
@@ -59,7 +68,8 @@ QWidget* MessageBoxParent()
 
 int QtMessageBoxHandler::Show(const MessageRequest& request)
 {
-    const ActiveWindowKeeper keep;  // OK gives the keys back to the window the box came over
+    // OK gives the keys back to the window the box came over.
+    const ActiveWindowKeeper keep(ShownOwner());
     // On the heap: a parent window closed while the box waits deletes the box with it, and the
     // box then answers as if it had been closed.
     QPointer<QMessageBox> box =
@@ -84,4 +94,14 @@ int QtMessageBoxHandler::Show(const MessageRequest& request)
     for (const auto& [button, answer] : buttons)
         if (answer == Msg::IdCancel) return answer;
     return defaultAnswer;
+}
+
+MessageBoxOwner::MessageBoxOwner(QWidget* window) : m_previous(g_owner)
+{
+    g_owner = window;
+}
+
+MessageBoxOwner::~MessageBoxOwner()
+{
+    g_owner = m_previous;
 }

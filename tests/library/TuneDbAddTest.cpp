@@ -7,6 +7,7 @@
 #include "library/WmaTagFile.h"
 
 #include "engine/RunGlobals.h"
+#include "engine/codecs/Id3TagFile.h"
 #include "tests/support/FileHelpers.h"
 
 #include <QDir>
@@ -87,6 +88,24 @@ TEST(TuneDbAdd, AddFileTakesWhatTheLibraryTakes)
     EXPECT_EQ(db.RecordAt(2).Title, QStringLiteral("File Not Found"));
     EXPECT_TRUE(db.RecordAt(2).Type.isEmpty());
     EXPECT_EQ(db.RecordAt(2).Bits, 0);
+}
+
+// A tag's long texts are cut when the record is made, to what a tag's text read keeps.
+TEST(TuneDbAdd, LongTagTextsAreStoredCut)
+{
+    const QString mp3 = LibraryTestPath("long/long.mp3");
+    QDir().mkpath(QFileInfo(mp3).absolutePath());
+    const qsizetype max = Id3TagTexts::kMaxChars;
+    ASSERT_TRUE(MakeAudioFile(
+        mp3,
+        {"-c:a", "libmp3lame", "-id3v2_version", "3", "-metadata", "title=" + QString(20'000, 't'),
+         "-metadata", "artist=" + QString(max + 1, 'a'), "-metadata", "album=Short"}));
+    CTuneDb db;
+    ASSERT_EQ(db.AddFile(mp3, false), 1);
+    const TUNERECORD& r = db.RecordAt(0);
+    EXPECT_EQ(r.Title, QString(max, 't'));
+    EXPECT_EQ(r.Artist, QString(max, 'a'));
+    EXPECT_EQ(r.Album, "Short");
 }
 
 TEST(TuneDbAdd, FolderNameTags)

@@ -4,6 +4,7 @@
 #include "discs/burn/BurnerServices.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
+#include "platform/ui/QtMessageBoxHandler.h"
 #include "platform/controls/LibraryDragData.h"
 #include "tests/discs/burn/RecorderDouble.h"
 #include "tests/support/EventWait.h"
@@ -14,10 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -34,6 +39,36 @@ public:
     QStringList texts;
     int opened = 0, closed = 0;
 };
+
+// The program's real message boxes for the test's life: each box is answered with OK as soon as
+// it shows, and the window it belongs to is noted.
+struct RealMessageBoxes {
+    QtMessageBoxHandler handler;
+    IMessageBoxHandler* previous = SetMessageBoxHandler(&handler);
+    std::vector<QWidget*> parents;
+    QStringList texts;
+    QTimer poll;
+    RealMessageBoxes()
+    {
+        poll.callOnTimeout([this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            parents.push_back(box->parentWidget());
+            texts << box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start(10);
+    }
+    ~RealMessageBoxes() { SetMessageBoxHandler(previous); }
+};
+
+// A wave list as the program writes it: the 192-byte header, then one 524-byte record a file.
+QByteArray WaveList(const QStringList& names)
+{
+    QByteArray bytes = QByteArray("Wavor WaveList Ver 1.00 1997", 29).leftJustified(192, '\0');
+    for (const QString& name : names) bytes += name.toUtf8().leftJustified(524, '\0');
+    return bytes;
+}
 
 class CdBurnerTest : public ::testing::Test {
 protected:
@@ -101,8 +136,8 @@ TEST_F(CdBurnerTest, RowsTotalsAndLimits)
     const QString t = Tone("t60.wav", 60);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(window->AddTrackFile(t, "x", "Ann"));
     EXPECT_EQ(window->TotalFrames(), 13'500);
-    EXPECT_EQ(window->TotalTimeText(), "03:00.000");  // minutes:seconds, seconds padded
-    EXPECT_EQ(window->RowText(0, CCdBurner::kName), "t60");
+    EXPECT_EQ(window->TotalTimeText(), "03:00.000");       // minutes:seconds, seconds padded
+    EXPECT_EQ(window->RowText(0, CCdBurner::kName), "x");  // the caller's title
     EXPECT_EQ(window->RowText(0, CCdBurner::kArtist), "Ann");
     EXPECT_FALSE(window->AddTrackFile(TestFolder(), "", ""));  // a folder
     EXPECT_FALSE(window->AddTrackFile(TestFolder() + "/none.wav", "", ""));
@@ -142,7 +177,7 @@ TEST_F(CdBurnerTest, LibraryTracksDropped)
     window->AddLibraryTracks(
         {{a, "Ta", "Ann", "First"}, {b, "Tb", "Bob", "Second"}, {c, "Tc", "Cy", "Third"}});
     ASSERT_EQ(window->RowCount(), 3);
-    EXPECT_EQ(window->RowText(2, CCdBurner::kName), "c");  // rows show the file name
+    EXPECT_EQ(window->RowText(2, CCdBurner::kName), "Tc");  // the library's title
     EXPECT_EQ(window->RowText(1, CCdBurner::kArtist), "Bob");
     EXPECT_EQ(window->CdTextPerformer(), "Cy");
     EXPECT_EQ(window->CdTextTitle(), "Third");
@@ -157,7 +192,7 @@ TEST_F(CdBurnerTest, LibraryDragDroppedOnTheTrackList)
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->DropTracks({{a, "Ta", "Ann", "First"}, {b, "Tb", "Bob", "Second"}}));
     ASSERT_EQ(window->RowCount(), 2);
-    EXPECT_EQ(window->RowText(0, CCdBurner::kName), "a");
+    EXPECT_EQ(window->RowText(0, CCdBurner::kName), "Ta");
     EXPECT_EQ(window->RowText(1, CCdBurner::kArtist), "Bob");
     EXPECT_EQ(window->CdTextPerformer(), "Bob");
     EXPECT_EQ(window->CdTextTitle(), "Second");
@@ -359,7 +394,7 @@ TEST_F(CdBurnerTest, WithoutARecorderACueBinImageIsBurned)
     m_layer.drives.clear();
     auto window = std::make_unique<CCdBurner>(nullptr, &m_layer);
     const QString chosen = TestFolder() + "/album";  // ".bin" is added
-    window->m_chooseImageFile = [&] { return chosen; };
+    window->m_chooseImageFile = [&](const QString&) { return chosen; };
     ASSERT_TRUE(WaitUntil([&] { return window->DriveCombo()->count() > 0; }, 10000));
     ASSERT_EQ(window->DriveCombo()->count(), 1);
     EXPECT_FALSE(window->BurnButton()->isEnabled());
@@ -367,6 +402,7 @@ TEST_F(CdBurnerTest, WithoutARecorderACueBinImageIsBurned)
     ASSERT_EQ(window->DriveCombo()->count(), 2);
     EXPECT_EQ(window->DriveCombo()->itemText(0), "Image file " + chosen + ".bin");
     EXPECT_TRUE(window->BurnButton()->isEnabled());
+    EXPECT_EQ(window->DiscText(), "CD image file " + chosen + ".bin (and its cue sheet)");
     const QString one = Tone("one.wav", 1), half = Tone("half.wav", 0.5);
     window->AddTrackFile(one, "", "Ann");
     window->AddTrackFile(half, "", "Bob");
@@ -392,6 +428,117 @@ TEST_F(CdBurnerTest, WithoutARecorderACueBinImageIsBurned)
                          "  TRACK 02 AUDIO\r\n    PREGAP 00:02:00\r\n    INDEX 01 00:01:00\r\n"
                          "  TRACK 03 AUDIO\r\n    PREGAP 00:02:00\r\n    INDEX 01 00:01:38\r\n"));
     EXPECT_FALSE(QFileInfo::exists(chosen + ".bin.part"));
+}
+
+// The rows name each track by its tags' title (the file's name without one), and the length
+// and date columns show their texts whole.
+TEST_F(CdBurnerTest, RowsShowTheTagTitlesAndTheWholeDate)
+{
+    auto window = Open();
+    const QString wave = Tone("plain.wav", 1);
+    const QString mp3 = TestFolder() + "/tagged.mp3";
+    ASSERT_TRUE(
+        RunFormatTool("ffmpeg", {"-y", "-loglevel", "error", "-i", wave, "-c:a", "libmp3lame",
+                                 "-id3v2_version", "3", "-metadata", "title=Evening Song", mp3}));
+    ASSERT_TRUE(window->AddTrackFile(mp3, "", ""));
+    ASSERT_TRUE(window->AddTrackFile(wave, "", ""));
+    EXPECT_EQ(window->RowText(0, CCdBurner::kName), "Evening Song");
+    EXPECT_EQ(window->RowText(1, CCdBurner::kName), "plain");
+    window->resize(640, 420);
+    window->show();
+    QTreeWidget* list = window->TrackList();
+    for (const int column : {CCdBurner::kLength, CCdBurner::kDate})
+        for (int row = 0; row < window->RowCount(); ++row) {
+            SCOPED_TRACE(window->RowText(row, column).toStdString());
+            EXPECT_GT(list->columnWidth(column),
+                      list->fontMetrics().horizontalAdvance(window->RowText(row, column)));
+        }
+}
+
+// A wave list's relative entry is taken from the list's folder, never the process's working
+// folder, as every list reader of the program takes it; a missing list adds nothing.
+TEST_F(CdBurnerTest, AWaveListsRelativeEntryIsInTheListsFolder)
+{
+    auto window = Open();
+    QDir().mkpath(TestFolder() + "/lists/sub");
+    const QString a = Tone("lists/a.wav", 1), b = Tone("lists/sub/b.wav", 1);
+    ASSERT_NE(QDir::currentPath(), TestFolder() + "/lists");
+    const QString wls = TestFolder() + "/lists/Side One.wls";
+    WriteFileBytes(wls, WaveList({"a.wav", "sub/../sub/b.wav", b}));
+    EXPECT_TRUE(window->OpenPlaylistFile(wls));
+    ASSERT_EQ(window->RowCount(), 3);
+    EXPECT_EQ(window->RowText(0, CCdBurner::kPath), a);
+    EXPECT_EQ(window->RowText(1, CCdBurner::kPath), b);
+    EXPECT_EQ(window->RowText(2, CCdBurner::kPath), b);
+    EXPECT_EQ(window->CdTextTitle(), "Side One");
+    EXPECT_TRUE(window->OpenPlaylistFile(TestFolder() + "/lists/gone.wls"));
+    EXPECT_EQ(window->RowCount(), 3);
+}
+
+// "Image file…" proposes a ".bin" name in the folder of the last file opened, and asks before
+// replacing the file that will be written (its extension added), not the name typed.
+TEST_F(CdBurnerTest, ImageFileProposesABinNameAndAsksAboutTheFileWritten)
+{
+    const QString last = Tone("tone10.wav", 0.1);
+    BurnSettings settings = m_shell.Settings();
+    settings.lastPath = last;
+    m_shell.StoreSettings(settings);
+    WriteFileBytes(TestFolder() + "/taken.bin", "old");
+    auto window = Open();
+    QStringList proposed;
+    QStringList answers = {TestFolder() + "/tone10.wav", TestFolder() + "/taken",
+                           TestFolder() + "/fresh"};
+    window->m_chooseImageFile = [&](const QString& start) {
+        proposed << start;
+        return answers.takeFirst();
+    };
+    // tone10.wav.bin is new: no question; then taken.bin is refused, and fresh.bin chosen.
+    TestMessages().Clear();
+    emit window->DriveCombo()->activated(window->DriveCombo()->count() - 1);
+    EXPECT_EQ(window->DriveCombo()->currentText(),
+              "Image file " + TestFolder() + "/tone10.wav.bin");
+    EXPECT_TRUE(TestMessages().Texts().empty());
+    TestMessages().Answer({Msg::IdNo});
+    emit window->DriveCombo()->activated(window->DriveCombo()->count() - 1);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_EQ(TestMessages().Texts()[0], "taken.bin already exists.\nDo you want to replace it?");
+    EXPECT_EQ(window->DriveCombo()->currentText(), "Image file " + TestFolder() + "/fresh.bin");
+    EXPECT_EQ(ReadFileBytes(TestFolder() + "/taken.bin"), "old");
+    EXPECT_EQ(proposed, (QStringList{TestFolder() + "/tone10.bin", TestFolder() + "/tone10.bin",
+                                     TestFolder() + "/taken.bin"}));
+}
+
+// With the real message boxes: "no recorders" belongs to the burner even while the main window
+// is still the active one, and the keys come back to the burner after it; the end of a burn is
+// said over the burner, not over the progress window that is active then.
+TEST_F(CdBurnerTest, TheBurnersBoxesBelongToTheBurner)
+{
+    QWidget main;
+    main.show();
+    m_layer.drives.clear();
+    RealMessageBoxes boxes;
+    auto window = std::make_unique<CCdBurner>(&main, &m_layer);
+    window->show();
+    QApplication::setActiveWindow(&main);  // the window manager has not activated it yet
+    ASSERT_TRUE(WaitUntil([&] { return !boxes.parents.empty(); }, 10000));
+    EXPECT_EQ(boxes.parents[0], window.get());
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == window.get(); }, 2000));
+
+    const QString image = TestFolder() + "/boxes";
+    window->m_chooseImageFile = [&](const QString&) { return image; };
+    emit window->DriveCombo()->activated(0);
+    window->AddTrackFile(Tone("one.wav", 1), "", "");
+    std::vector<int> finished;
+    QObject::connect(window.get(), &CCdBurner::burnFinished,
+                     [&finished](int failed) { finished.push_back(failed); });
+    QWidget progress;  // stands for the progress window, active while the burn runs
+    progress.show();
+    QApplication::setActiveWindow(&progress);
+    ASSERT_TRUE(window->OnBurn());
+    ASSERT_TRUE(WaitUntil([&] { return !finished.empty(); }, 20000));
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_TRUE(boxes.texts[1].startsWith("SUCCESS:"));
+    EXPECT_EQ(boxes.parents[1], window.get());
 }
 
 }  // namespace

@@ -306,7 +306,7 @@ TEST_F(DataBurnerTest, WithoutARecorderAnImageFileIsBurnedAndReadsBack)
     BurnService::Instance().ClearTestDrives();
     CDataBurner window;
     const QString chosen = TestFolder() + "/out";  // no extension: ".iso" is added
-    window.m_chooseImageFile = [&] { return chosen; };
+    window.m_chooseImageFile = [&](const QString&) { return chosen; };
     ASSERT_TRUE(WaitUntil([&] { return window.Tree()->topLevelItemCount() > 0; }, 20000));
     if (window.DriveCombo()->count() != 1) GTEST_SKIP() << "this machine has a disc recorder";
     // No recorder: the box, then the window says why Burn Disc is off and what to choose.
@@ -438,7 +438,7 @@ TEST_F(DataBurnerTest, AnImageFileThatIsNoRegularFileIsRefused)
     const int rows = window.DriveCombo()->count();
     for (const QString& path : {folder, fifo}) {
         SCOPED_TRACE(path.toStdString());
-        window.m_chooseImageFile = [path] { return path; };
+        window.m_chooseImageFile = [path](const QString&) { return path; };
         TestMessages().Clear();
         emit window.DriveCombo()->activated(rows - 1);
         EXPECT_EQ(window.DriveCombo()->count(), rows);

@@ -7,6 +7,7 @@
 #include "dialogs/filter/FilterRunService.h"
 #include "dialogs/filter/PitchDlg.h"
 #include "dialogs/filter/PolynomialDlg.h"
+#include "engine/WaveBuffer.h"
 #include "filters/effects/FileConversionFilter.h"
 #include "filters/framework/OvFilter.h"
 #include "filters/widgets/CurveEditor.h"
@@ -491,6 +492,55 @@ TEST(ChangeSpeedWindow, SetComputesTheSpeedsThatGiveTheTypedTime)
     dialog->Time()->setText("00:00:20.000");
     dialog->SetButton()->click();
     EXPECT_EQ(dialog->Time()->text(), "00:00:19.996");  // 10 s at 50.01 % speed
+}
+
+// Run in Sync mode through the real run driver: the length warning comes only when the run
+// changed the destination's length, not after a run at 0 % that kept it.
+TEST(ChangeSpeedWindow, WarnsOnlyWhenTheRunChangedTheDestinationsLength)
+{
+    struct Case {
+        const char* name;
+        int start, end;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"0 % to 0 %", 0, 0, false},
+        {"+10 % to +10 %", 1000, 1000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TenSecondSelection program;
+        SetFilterRunner([&](int type, COvFilter* f, IFilterDialogLink* d, bool preview, int mode) {
+            return program.frame->RunFilter(type, f, d, preview, mode);
+        });
+        auto* doc = GetActiveWaveView()->GetDocument();
+        ASSERT_TRUE(doc->IsSyncMode());
+        auto dialog = OpenFilterWindow<CPitch>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->Range()->setCurrentIndex(2);
+        emit dialog->Range()->activated(2);
+        dialog->Start()->SetValue(c.start);
+        emit dialog->Start()->editingFinished();
+        dialog->End()->SetValue(c.end);
+        emit dialog->End()->editingFinished();
+        TestMessages().Clear();
+        dialog->Run();
+        SetFilterRunner(nullptr);
+        const QString destination = doc->GetDestFileName();
+        ASSERT_FALSE(destination.isEmpty());
+        const auto dataBytes = [](const QString& path) {
+            CWaveBuffer wave(4096, 4096);
+            EXPECT_EQ(wave.OpenForRead(path, true), 0) << path.toStdString();
+            const uint32_t bytes = wave.GetDataLength();
+            wave.Close();
+            return bytes;
+        };
+        EXPECT_EQ(dataBytes(destination) != dataBytes(doc->PathName()), c.warned);
+        bool warned = false;
+        for (const QString& text : TestMessages().Texts())
+            warned = warned || text.startsWith("Caution!  The Pitch Change operation");
+        EXPECT_EQ(warned, c.warned);
+    }
 }
 
 TEST(ChangeSpeedWindow, TheArrowsStepByRangeAndCaretPosition)

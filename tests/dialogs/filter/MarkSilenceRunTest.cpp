@@ -28,14 +28,15 @@ namespace {
 
 constexpr int kRate = 44100;
 
-// Noise bursts (b) and digital silences (s), seconds each; the long closed silences' middles.
+// Noise bursts (b) and digital silences (s), seconds each; the long silences' middles, the one
+// that runs to the end of the recording too.
 struct Segment {
     char kind;
     double seconds;
 };
 const std::vector<Segment> kRecord = {{'b', 1.0}, {'s', 0.3}, {'b', 1.0}, {'s', 1.0}, {'b', 0.5},
                                       {'s', 2.0}, {'b', 0.5}, {'s', 0.8}, {'b', 0.4}, {'s', 0.7}};
-constexpr double kMiddles[] = {2.8, 4.8, 6.7};
+constexpr double kMiddles[] = {2.8, 4.8, 6.7, 7.85};
 
 TestAudio Record()
 {
@@ -65,16 +66,21 @@ struct Program : ProgramFrame {
     }
 };
 
-// Opens the window from the audio window's command and presses the button with these values.
-void MarkThroughTheMenu(Program& program, int thresholdDb, int tenths, int hundredths)
+// Opens the window from the audio window's command and presses the button with these values;
+// true when the window stayed open after the run (the test then closes it).
+bool MarkThroughTheMenu(Program& program, int thresholdDb, int tenths, int hundredths)
 {
-    WhenModal<CMarkSilence>([=](CMarkSilence& dialog) {
+    bool stayed = false;
+    WhenModal<CMarkSilence>([=, &stayed](CMarkSilence& dialog) {
         dialog.Threshold()->SetValue(thresholdDb);
         dialog.MinimumInterval()->SetValue(tenths);
         dialog.MinimumBetween()->SetValue(hundredths);
         dialog.MarkButton()->click();
+        stayed = dialog.isVisible();
+        if (stayed) dialog.reject();
     });
-    ASSERT_TRUE(program.frame->TriggerCommand(DocCmd::kFindSilence));
+    EXPECT_TRUE(program.frame->TriggerCommand(DocCmd::kFindSilence));
+    return stayed;
 }
 
 std::vector<double> MarkerSeconds(CWaveDisp& pane)
@@ -104,10 +110,13 @@ TEST(MarkSilenceRun, TheCommandMarksTheMiddlesOfTheLongSilences)
     EXPECT_EQ(GetProfileInt("MarkSilence", "Between", -1), 0);
     EXPECT_FALSE(g_bMarkingSilence);
 
-    // A spacing of 2.5 s keeps only the markers at least that far from the one before.
+    // A spacing of 2.5 s keeps only the silences that end at least that far after the marker
+    // before: those of 2.8, 4.8 and 7.85 s.
     TestMessages().Answer({Msg::IdYes});
     MarkThroughTheMenu(program, -40, 5, 250);
-    EXPECT_EQ(MarkerSeconds(pane).size(), 2u);
+    const std::vector<double> spaced = MarkerSeconds(pane);
+    ASSERT_EQ(spaced.size(), 3u);
+    EXPECT_NEAR(spaced[2], kMiddles[3], 0.04);
 }
 
 TEST(MarkSilenceRun, ExistingMarkersGoOrStayByTheAnswer)
@@ -118,12 +127,12 @@ TEST(MarkSilenceRun, ExistingMarkersGoOrStayByTheAnswer)
     ASSERT_NE(program.app.OpenDocumentFile(path), nullptr);
     CWaveDisp& pane = GetActiveWaveView()->SourcePane();
     MarkThroughTheMenu(program, -40, 5, 0);
-    ASSERT_EQ(pane.Markers().GetMarkerCount(), 3);
+    ASSERT_EQ(pane.Markers().GetMarkerCount(), 4);
 
     struct Case {
         int answer, markers;
     };
-    for (const Case& c : {Case{Msg::IdNo, 6}, Case{Msg::IdYes, 3}}) {
+    for (const Case& c : {Case{Msg::IdNo, 8}, Case{Msg::IdYes, 4}}) {
         SCOPED_TRACE(c.answer);
         TestMessages().Clear();
         TestMessages().Answer({c.answer});
@@ -181,24 +190,41 @@ TEST(MarkSilenceRun, WithNoWaveViewActiveTheMarkersAreSkipped)
     EXPECT_EQ(filter->GetMarkerCount(), 0);
 }
 
-// A search that finds nothing says so, instead of closing without a word; one that finds
-// something says nothing.
-TEST(MarkSilenceRun, ASearchThatFindsNothingSaysSo)
+// A search that finds nothing says so and leaves the window open for other values, instead of
+// closing without a word; one that finds something says nothing and closes it.
+TEST(MarkSilenceRun, ASearchThatFindsNothingSaysSoAndStaysOpen)
 {
     Program program;
     const QString path = TestFolder() + "/side.wav";
     ASSERT_TRUE(WriteTestWav(path, Record()));
     ASSERT_NE(program.app.OpenDocumentFile(path), nullptr);
     TestMessages().Clear();
-    MarkThroughTheMenu(program, -40, 50, 0);  // no silence lasts 5 s
+    EXPECT_TRUE(MarkThroughTheMenu(program, -40, 50, 0));  // no silence lasts 5 s
     EXPECT_EQ(GetActiveWaveView()->SourcePane().Markers().GetMarkerCount(), 0);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts()[0].startsWith("No silent passages were found"));
     EXPECT_TRUE(TestMessages().Texts()[0].contains("-40 dB for 5 seconds"));
 
     TestMessages().Clear();
-    MarkThroughTheMenu(program, -40, 5, 0);
+    EXPECT_FALSE(MarkThroughTheMenu(program, -40, 5, 0));
     EXPECT_TRUE(TestMessages().Texts().empty());
+}
+
+// A recording that stays below the threshold from start to end is one silence: its middle is
+// marked, and nothing claims that no silence was found.
+TEST(MarkSilenceRun, ARecordingQuietThroughoutIsOneSilence)
+{
+    Program program;
+    const QString path = TestFolder() + "/quiet.wav";
+    const std::vector<double> tone = SumOfTones({{440.0, 0.5}}, 3 * kRate);  // peaks at -6 dBFS
+    ASSERT_TRUE(WriteTestWav(path, MakeTestAudio({tone, tone}, 16, kRate)));
+    ASSERT_NE(program.app.OpenDocumentFile(path), nullptr);
+    TestMessages().Clear();
+    EXPECT_FALSE(MarkThroughTheMenu(program, 0, 10, 0));
+    EXPECT_TRUE(TestMessages().Texts().empty());
+    const std::vector<double> marked = MarkerSeconds(GetActiveWaveView()->SourcePane());
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_NEAR(marked[0], 1.5, 0.01);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "LibraryWindowFixture.h"
 
 #include "dialogs/library/TkPropsDlg.h"
+#include "library/TuneDb.h"
 #include "library/WmaTagFile.h"
 #include "dialogs/library/TrackListModel.h"
 #include "tests/library/LibraryFixtures.h"
@@ -130,10 +131,9 @@ TEST(TagMerge, GenreOnTwoWmaAlbumsKeepsEachFilesOtherAttributes)
     }
 }
 
-// Track Properties on one track, Album, Artist, Genre and Year typed before or after a Browse
-// to a tagged file: the record and the new file's tags take the typed values; the title comes
-// from the new file's tags, which the file is read for before the typed fields are applied; the
-// window describes the chosen file.
+// Track Properties on one track, Title, Track, Album, Artist, Genre and Year typed before or
+// after a Browse to a tagged file: the record and the new file's tags take the typed values, not
+// the tags the new file had; the window describes the chosen file.
 TEST(TagMerge, BrowseToATaggedFileKeepsTheTypedFields)
 {
     struct Case {
@@ -156,7 +156,7 @@ TEST(TagMerge, BrowseToATaggedFileKeepsTheTypedFields)
                 chosen, c.format + QStringList{"-metadata", "title=Tagged Song", "-metadata",
                                                "album=Tag Album", "-metadata", "artist=Tag Artist",
                                                "-metadata", QString(c.year) + "=1990", "-metadata",
-                                               "genre=Rock"}));
+                                               "genre=Rock", "-metadata", "track=3"}));
             COVPlaylistDoc* doc = window.Open();
             ASSERT_NE(doc, nullptr);
             CRightView* list = doc->GetRightView();
@@ -168,6 +168,8 @@ TEST(TagMerge, BrowseToATaggedFileKeepsTheTypedFields)
                 auto& props = dynamic_cast<CTkPropsDlg&>(dialog);
                 props.show();
                 const auto type = [&] {
+                    props.TitleEdit()->setText("Typed Title");
+                    props.TrackEdit()->setText("7");
                     props.AlbumEdit()->setText("Typed Album");
                     props.ArtistEdit()->setText("Typed Artist");
                     props.GenreBox()->setCurrentText("Jazz");
@@ -189,10 +191,19 @@ TEST(TagMerge, BrowseToATaggedFileKeepsTheTypedFields)
             EXPECT_EQ(r.Artist, "Typed Artist");
             EXPECT_EQ(r.Genre, "Jazz");
             EXPECT_EQ(r.Year, 2020);
-            EXPECT_EQ(r.Title, "Tagged Song");
+            EXPECT_EQ(r.Title, "Typed Title");
+            EXPECT_EQ(r.TrackNum, 7);
             EXPECT_EQ(ProbeTag(chosen, "album"), "Typed Album");
             EXPECT_EQ(ProbeTag(chosen, "artist"), "Typed Artist");
             EXPECT_EQ(ProbeTag(chosen, "genre"), "Jazz");
             EXPECT_EQ(ProbeTag(chosen, c.year), "2020");
+            EXPECT_EQ(ProbeTag(chosen, "title"), "Typed Title");
+            TUNERECORD tags;  // the track as TagLib reads the file's tags back
+            tags.Clear();
+            tags.Path = QFileInfo(chosen).absolutePath();
+            tags.FileName = QFileInfo(chosen).fileName();
+            ASSERT_TRUE(CTuneDb().ReadFileInfo(tags));
+            EXPECT_EQ(tags.Title, "Typed Title");
+            EXPECT_EQ(tags.TrackNum, 7);
         }
 }

@@ -1,6 +1,7 @@
 // Tests of the track list's columns: the text of each column with the time zone pinned, and the
 // column layout settings with their checks (count, order permutation, exact sizes).
 #include "dialogs/library/TrackColumns.h"
+#include "engine/codecs/Id3TagFile.h"
 #include "platform/controls/HeaderCtrlEx.h"
 #include "platform/profile/Profile.h"
 
@@ -71,6 +72,26 @@ TEST(TrackColumns, RowTextsOfEveryColumn)
     for (const auto& [column, text] : cases) {
         SCOPED_TRACE(column);
         EXPECT_EQ(TrackColumns::RowText(r, column), QString::fromUtf8(text));
+    }
+}
+
+// A record stored with texts longer than any tag keeps now (a database written before the cap)
+// shows each cut to that length.
+TEST(TrackColumns, LongTextsAreShownCut)
+{
+    TUNERECORD r = SampleRecord();
+    const qsizetype max = Id3TagTexts::kMaxChars;
+    r.Title = QString(600'000, 't');
+    r.Artist = QString(max + 1, 'a');
+    r.Album = QString(max, 'b');
+    r.Genre = QString(5'000, 'g');
+    const std::pair<int, QString> cases[] = {{0, QString(max, 't')},
+                                             {1, QString(max, 'a')},
+                                             {2, QString(max, 'b')},
+                                             {3, QString(max, 'g')}};
+    for (const auto& [column, text] : cases) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(TrackColumns::RowText(r, column), text);
     }
 }
 

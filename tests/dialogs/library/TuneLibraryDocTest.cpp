@@ -10,7 +10,9 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MessageRecorder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -362,9 +364,15 @@ TEST(TuneLibraryDoc, ExportPlaylistCommandWritesTheSelectedPlaylist)
     ASSERT_EQ(back.Import(out), 1);
     EXPECT_EQ(back.Entries(), QStringList{a});
 
-    // The next export proposes the folder the last one went to.
+    // The first export proposes the music folder, never the process's working folder; the next
+    // one the folder the last one went to, while that folder is there.
     ASSERT_TRUE(RouteCommand(*doc, LibCmd::kExport));
-    ASSERT_EQ(window.proposedSaves.size(), 2);
-    EXPECT_EQ(window.proposedSaves[0], "Road.cue");
+    ASSERT_TRUE(QDir(TestFolder() + "/out").removeRecursively());
+    ASSERT_TRUE(RouteCommand(*doc, LibCmd::kExport));
+    ASSERT_EQ(window.proposedSaves.size(), 3);
+    const QString inMusic = QDir(MyMusicFolder()).filePath("Road.cue");
+    EXPECT_TRUE(QFileInfo(inMusic).isAbsolute()) << inMusic.toStdString();
+    EXPECT_EQ(window.proposedSaves[0], inMusic);
     EXPECT_EQ(window.proposedSaves[1], TestFolder() + "/out/Road.cue");
+    EXPECT_EQ(window.proposedSaves[2], inMusic);
 }

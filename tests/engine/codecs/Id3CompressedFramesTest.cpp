@@ -198,4 +198,57 @@ TEST(Id3CompressedFrames, WritingDropsALiarAndKeepsAFileWithALargeFrame)
     EXPECT_EQ(ReadFileBytes(large), bytes);
 }
 
+// Many compressed frames, each well within the cap and all of them together too, and long
+// texts: reading keeps at most Id3TagTexts::kMaxChars characters of each text, and lets the
+// compressed frames inflate to the reading cap only (the later ones are not read).
+TEST(Id3CompressedFrames, ReadingCapsEachTextAndTheTagsInflatedText)
+{
+    constexpr qsizetype kMax = Id3TagTexts::kMaxChars;
+    std::vector<FrameSpec> many;
+    for (int i = 0; i < 50; ++i)
+        many.push_back({"TXXX", QByteArray(8 * 1024, char('a' + i % 26)), true});
+    std::vector<FrameSpec> longTitle = {{"TIT2", QByteArray(600'000, 't'), true}};
+    longTitle.insert(longTitle.end(), many.begin(), many.end());
+    const struct {
+        const char* name;
+        std::vector<FrameSpec> frames;
+        QString title, artist;
+    } cases[] = {
+        {"a compressed 600 K-character title and 50 more frames", longTitle, "v1 title", ""},
+        {"a plain 100 K-character title and artist",
+         {{"TIT2", QByteArray(100'000, 'p')}, {"TPE1", QByteArray(5'000, 'q')}},
+         QString(kMax, 'p'),
+         QString(kMax, 'q')},
+        {"a small compressed title after 50 compressed frames",
+         [&] {
+             auto frames = many;
+             frames.push_back({"TIT2", "Late", true});
+             frames.push_back({"TPE1", "Plain"});
+             return frames;
+         }(),
+         "v1 title", "Plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray tag = Tag(3, c.frames);
+        EXPECT_EQ(Id3CompressedFrames(tag).Refused(), 0);  // within the cap for writing
+        const QString mp3 = FormatTestPath(QStringLiteral("many-%1.mp3").arg(&c - cases));
+        WriteFileBytes(mp3, Mp3With(tag));
+        Id3TagTexts texts;
+        ASSERT_TRUE(CId3TagFile::Read(mp3, texts));
+        EXPECT_EQ(texts.title, c.title);
+        EXPECT_EQ(texts.artist, c.artist);
+    }
+}
+
+// A text is cut between characters, never inside a surrogate pair.
+TEST(Id3CompressedFrames, ACutTextKeepsWholeCharacters)
+{
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");  // one character, two halves
+    EXPECT_EQ(CapTagText("abc" + clef, 4), "abc");
+    EXPECT_EQ(CapTagText("abc" + clef, 5), "abc" + clef);
+    EXPECT_EQ(CapTagText("abcdef", 4), "abcd");
+    EXPECT_EQ(CapTagText("ab", 4), "ab");
+}
+
 }  // namespace
