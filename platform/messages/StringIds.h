@@ -582,3 +582,5 @@ constexpr int kStringCannotCreateOutput = 61943;
 constexpr int kStringCouldNotCopy = 61944;
 // "ERROR: The file %1 cannot be changed: it lies on a read-only file system. It can be ..."
 constexpr int kStringReadOnlyMedium = 61945;
+// "Do you want to save the new file: the destination of %1, not yet saved?"
+constexpr int kStringAskSaveTempDestination = 62050;
