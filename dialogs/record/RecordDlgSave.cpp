@@ -37,7 +37,8 @@ const char* const kTakeInWindow =
     "The timed recording into %1 did not start: the Record File window holds a recording. Save "
     "or close it first.";
 const char* const kRenameFailed =
-    "Could not rename temporary file to the new name. Filenames must be on the same disk drive.";
+    "Could not move the temporary recording file to the new name. Check that its folder can be "
+    "written and has room.";
 
 bool IsOpenAsDocument(const QString& path)
 {
