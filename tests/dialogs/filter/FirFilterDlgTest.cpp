@@ -67,6 +67,7 @@ TEST_P(FirFilterDialog, OpensLabelledForItsFilter)
         EXPECT_EQ(dialog->LabelB()->text(), c.labelB);
     }
     EXPECT_EQ(dialog->SlopeGroup()->isVisibleTo(dialog.get()), c.slope);
+    EXPECT_EQ(dialog->DesignGroup()->isVisibleTo(dialog.get()), c.slope);
     EXPECT_EQ(dialog->KeepResidue()->isVisibleTo(dialog.get()), c.residue);
     EXPECT_EQ(dialog->SlotFilter()->isVisibleTo(dialog.get()), c.slot);
     EXPECT_TRUE(TestMessages().Shown().empty());
