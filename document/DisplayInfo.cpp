@@ -45,7 +45,7 @@ void RefreshCursorWindowSelection()
 CDisplayInfo::CDisplayInfo(QWidget* parent)
     : QDialog(parent), m_position(kNone), m_start(kNone), m_stop(kNone), m_span(kNone)
 {
-    setWindowTitle(QStringLiteral("Cursor position"));
+    setWindowTitle(QStringLiteral("Time Display"));
     setObjectName(QStringLiteral("dlg273"));
     resize(260, 110);
     MakeFonts(height());

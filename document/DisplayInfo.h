@@ -1,4 +1,4 @@
-// document/DisplayInfo.h — CDisplayInfo, the floating "Cursor position" window: a black panel
+// document/DisplayInfo.h — CDisplayInfo, the floating "Time Display" window: a black panel
 // showing, in green, the play-cursor position of the active wave view's current pane in large
 // digits and the start, stop and span of its selection below, in the pane's time format; with a
 // video view active instead, that view's position and marked span as its time texts. It

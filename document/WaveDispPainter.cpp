@@ -75,6 +75,9 @@ public:
 
 private:
     int LineHeight() const { return m_metrics.height() + m_metrics.leading(); }
+    // A marker flag's body height; its tip reaches 1.5 times that above the plot's bottom.
+    int FlagHeight() const { return std::max(m_metrics.height(), 4); }
+    bool AnyMarkerInView() const;
     void DrawTimeAxisStrip();
     void DrawLabelColumn();
     void DrawSelection();
@@ -226,7 +229,22 @@ void CWaveDispPainter::Picture::DrawPositionTexts()
         text = QStringLiteral("Start=") + m_pane.Text().FormatPosition(m_pane.GetSelStart());
     if (m_pane.GetSelEnd() < m_pane.GetVisibleEnd())
         text += QStringLiteral("   Stop=") + m_pane.Text().FormatPosition(m_pane.GetSelEnd());
-    if (!text.isEmpty()) m_p.drawText(plot, Qt::AlignHCenter | Qt::AlignBottom, text);
+    if (text.isEmpty()) return;
+    // Marker flags stand on the plot's bottom edge: with any in view the readout stands above
+    // their tips, so that no flag covers it.
+    QRect readout = plot;
+    if (AnyMarkerInView()) readout.setBottom(plot.bottom() - int(1.5 * FlagHeight()) - 1);
+    m_p.drawText(readout, Qt::AlignHCenter | Qt::AlignBottom, text);
+}
+
+bool CWaveDispPainter::Picture::AnyMarkerInView() const
+{
+    const CMarkerSet& markers = m_pane.Markers();
+    for (int i = 0; i < markers.GetMarkerCount(); ++i) {
+        const uint32_t position = markers.GetMarkerPosition(i);
+        if (position >= m_pane.GetVisibleStart() && position <= m_pane.GetVisibleEnd()) return true;
+    }
+    return false;
 }
 
 void CWaveDispPainter::Picture::DrawTimeAxisLabels()
@@ -410,7 +428,7 @@ void CWaveDispPainter::Picture::DrawMarkers()
     const CWaveDisp& pane = m_pane;
     const CMarkerSet& markers = pane.Markers();
     const int W = std::max(m_metrics.horizontalAdvance(QStringLiteral("99")), 4);
-    const int H = std::max(m_metrics.height(), 4);
+    const int H = FlagHeight();
     const int bottom = m_plot.bottom;
     for (int i = 0; i < markers.GetMarkerCount(); ++i) {
         const uint32_t position = markers.GetMarkerPosition(i);

@@ -131,7 +131,9 @@ bool CWavorDoc::SaveModifiedSingleFile()
 bool CWavorDoc::SaveModifiedTempDest()
 {
     if (!IsModified() || !m_bDestIsTemp || m_strDestFile.isEmpty()) return true;
-    switch (AskSaveFile(kStringAskSaveNewDestination, m_strDestFile)) {
+    // The temp wave's own name says nothing to the user: the question names the file whose
+    // destination it is.
+    switch (AskSaveFile(kStringAskSaveTempDestination, QFileInfo(PathName()).fileName())) {
         case Msg::IdCancel:
             return false;
         case Msg::IdYes:

@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The separator chosen between the name parts: 0..2.
@@ -118,14 +120,26 @@ void CCDRipOptions::Load()
     if (factor <= 0 || factor > kMaxFactor) factor = kDefaultFactor;
     m_speed->setCurrentIndex(factor - 1);
     m_speed->setEnabled(m_limitSpeed->isChecked());
+    Naming shown;
+    for (int row = 0; row < kRowCount; ++row) {
+        shown.rows[size_t(row)] = kFormatRows[row].text.Read();
+        shown.ticked[size_t(row)] = kFormatRows[row].ticked.Read();
+    }
+    shown.separator = kSeparator.Read();
+    // The boxes show what builds the template in use, so that a change to them starts from it;
+    // stored boxes that build it already stay as they are.
+    const QString& inUse = m_globals.m_strRipFormat;
+    if (BuildTemplate(shown.rows, shown.ticked, shown.separator) != inUse)
+        if (const std::optional<Naming> parsed =
+                NamingOfTemplate(inUse, shown.rows, shown.separator))
+            shown = *parsed;
     const QSignalBlocker block(m_parts);
     for (int row = 0; row < kRowCount; ++row) {
-        auto* item = new QListWidgetItem(kFormatRows[row].text.Read(), m_parts);
+        auto* item = new QListWidgetItem(shown.rows[size_t(row)], m_parts);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        const bool ticked = kFormatRows[row].ticked.Read();
-        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(shown.ticked[size_t(row)] ? Qt::Checked : Qt::Unchecked);
     }
-    m_separator->button(kSeparator.Read())->setChecked(true);
+    m_separator->button(shown.separator)->setChecked(true);
     m_template->setText(m_globals.m_strRipFormat);
     m_sample->setText(SampleName(m_globals.m_strRipFormat));
 }
@@ -139,6 +153,35 @@ QString CCDRipOptions::BuildTemplate(const std::array<QString, kRowCount>& rows,
     for (int row = 0; row < kRowCount; ++row)
         if (ticked[size_t(row)]) parts.append(rows[size_t(row)]);
     return parts.join(joiner);
+}
+
+std::optional<CCDRipOptions::Naming> CCDRipOptions::NamingOfTemplate(
+    const QString& nameTemplate, const std::array<QString, kRowCount>& rows, int separator)
+{
+    for (int candidate = 0; candidate < 3; ++candidate) {
+        // A template of one part (or none) keeps the separator chosen.
+        const int tried = (separator + candidate) % 3;
+        const QStringList parts =
+            nameTemplate.isEmpty() ? QStringList{}
+                                   : nameTemplate.split(QLatin1String(kSeparators[tried].joiner));
+        Naming naming;
+        naming.separator = tried;
+        size_t next = 0;
+        for (const QString& part : parts) {
+            const auto* row = std::find(rows.begin(), rows.end(), part);
+            if (row == rows.end() || parts.count(part) > 1) {
+                next = kRowCount + 1;  // not a row's text, or named twice
+                break;
+            }
+            naming.rows[next] = part;
+            naming.ticked[next++] = true;
+        }
+        if (next > kRowCount) continue;
+        for (const QString& row : rows)
+            if (!parts.contains(row)) naming.rows[next++] = row;
+        return naming;
+    }
+    return std::nullopt;
 }
 
 QString CCDRipOptions::SampleName(const QString& nameTemplate)

@@ -2,7 +2,8 @@
 // what happens around a rip (open the files, a playlist, overwrite without asking), how the
 // drive is read (jitter correction, a speed limit of 1X-12X) and the naming template built from
 // up to four ticked name parts in the order of their rows, joined by the chosen separator, with
-// a sample name. The five flags, the factor and the template live in the settings object
+// a sample name. The rows, ticks and separator shown are those that build the stored template
+// whenever they can. The five flags, the factor and the template live in the settings object
 // (section "CDRip"), saved on OK; the rows, ticks and separator are the page's own settings.
 #pragma once
 #include "PreferencePage.h"
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class COvGlobals;
 class QButtonGroup;
@@ -32,6 +34,18 @@ public:
                                  const std::array<bool, kRowCount>& ticked, int separator);
     // The sample name of a template: track 1, "Song Title", "Artist", "Album".
     static QString SampleName(const QString& nameTemplate);
+
+    // The rows (in order), ticks and separator that BuildTemplate turns into the template, when
+    // it is the rows' texts joined by one separator; nullopt for a template typed by hand. Rows
+    // the template names come first in its order, the others follow untouched and unticked.
+    struct Naming {
+        std::array<QString, kRowCount> rows;
+        std::array<bool, kRowCount> ticked{};
+        int separator = 0;
+    };
+    static std::optional<Naming> NamingOfTemplate(const QString& nameTemplate,
+                                                  const std::array<QString, kRowCount>& rows,
+                                                  int separator);
 
     // CPreferencePage
     bool OnApply() override;

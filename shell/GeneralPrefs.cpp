@@ -67,11 +67,10 @@ CPreferences::CPreferences(CWavorApp& app, QWidget* parent)
     m_presetFolder = new QLineEdit(this);
     auto* browseTemp = new QPushButton(QStringLiteral("&Browse"), this);
     auto* browsePreset = new QPushButton(QStringLiteral("Browse"), this);
-    layout->addWidget(new QLabel(QStringLiteral("Drive and Directory for temporary wave files:")),
-                      0, 0, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Folder for temporary wave files:")), 0, 0, 1, 2);
     layout->addWidget(m_tempFolder, 1, 0);
     layout->addWidget(browseTemp, 1, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Drive and directory for Presets:")), 2, 0, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Folder for presets:")), 2, 0, 1, 2);
     layout->addWidget(m_presetFolder, 3, 0);
     layout->addWidget(browsePreset, 3, 1);
 

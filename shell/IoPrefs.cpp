@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,22 +63,26 @@ CIOPrefs::CIOPrefs(CWavorApp& app, DeviceLister lister, QWidget* parent)
 
     m_reInit = new QCheckBox(QStringLiteral("Re-Initialize on play"), this);
     m_reInit->setChecked(g.m_bReInitOnPlay);
-    layout->addWidget(m_reInit, 3, 0);
+    layout->addWidget(m_reInit, 3, 0, 1, 2);
+    // The note belongs to the box: right under it, indented to its text.
     auto* hint = new QLabel(QStringLiteral("Check this box if you are experiencing glitching or "
-                                           "syncronization problems on playback."),
+                                           "synchronization problems on playback."),
                             this);
     hint->setWordWrap(true);
-    layout->addWidget(hint, 3, 1);
+    hint->setIndent(
+        m_reInit->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_reInit) +
+        m_reInit->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, m_reInit));
+    layout->addWidget(hint, 4, 0, 1, 2);
     m_playSounds =
         new QCheckBox(QStringLiteral("Play chimes after long operation completes"), this);
     m_playSounds->setChecked(g.m_bUseSounds);
-    layout->addWidget(m_playSounds, 4, 0, 1, 2);
+    layout->addWidget(m_playSounds, 5, 0, 1, 2);
     m_mixerProgram = new QLineEdit(settings::kMixerProgram.Read(), this);
     m_mixerProgram->setPlaceholderText(QStringLiteral("Recording Control window"));
     m_mixerProgram->setToolTip(QStringLiteral(
         "The program Set Levels starts, with its arguments (\"%d\": the recording device's "
         "list position). Leave empty to open the Recording Control window."));
-    layout->addWidget(Group(QStringLiteral("Set Levels Program"), m_mixerProgram, this), 5, 0, 1,
+    layout->addWidget(Group(QStringLiteral("Set Levels Program"), m_mixerProgram, this), 6, 0, 1,
                       2);
 
     FillDeviceLists();

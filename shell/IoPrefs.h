@@ -62,6 +62,7 @@ public:
     QButtonGroup* DriverGroup() const { return m_driver; }
     QSpinBox* PreviewBuffersEdit() const { return m_previewBuffers; }
     QLineEdit* MixerProgramEdit() const { return m_mixerProgram; }
+    QCheckBox* ReInitCheck() const { return m_reInit; }
 
 private:
     // Refills both lists for the driver type now chosen and selects the stored devices.

@@ -10,6 +10,7 @@
 #include "SingleInstance.h"
 #include "WavorApp.h"
 #include "filters/widgets/PresetNamePrompt.h"
+#include "platform/messages/MessageBox.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/QtMessageBoxHandler.h"
 
@@ -103,7 +104,9 @@ int main(int argc, char* argv[])
     ToolkitArguments toolkit(argv[0], line.toolkitArguments);
     QApplication app(toolkit.Count(), toolkit.Values());
     QApplication::setOrganizationName(kProfileOrganisation);
-    QApplication::setApplicationName(kProfileApplication);
+    // The name the toolkit shows where a window has no title of its own; the settings file and
+    // the folders keep the stored name (kProfileApplication), which they build themselves.
+    QApplication::setApplicationName(QLatin1String(kProgramName));
     // The desktop entry --install-desktop-entry writes: desktops take the windows' icon and
     // name from it.
     QGuiApplication::setDesktopFileName(

@@ -6,6 +6,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -57,8 +58,13 @@ RecordingControls::RecordingControls(const QString& pcmDevice, QWidget* parent) 
             this);
         m_noMixer->setWordWrap(true);
         m_noMixer->setFixedWidth(kTextWidth);
+        // Without faders nothing else in the window answers a click or a key.
+        m_closeButton = new QPushButton(QStringLiteral("&Close"), this);
+        m_closeButton->setDefault(true);
+        connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
         auto* layout = new QGridLayout(this);
         layout->addWidget(m_noMixer, 0, 0);
+        layout->addWidget(m_closeButton, 1, 0, Qt::AlignRight);
     }
     m_position.Restore(this, kRecordingSection);
 }

@@ -129,7 +129,7 @@ void CBatchEdit::BuildControls()
     rangeBox->addWidget(m_to, 3, 2);
     m_useFolder = new QCheckBox(tr("Use Destination Directory:"), this);
     m_folder = new QLineEdit(this);
-    m_overwrite = new QCheckBox(tr("Overwrite exiting files"), this);
+    m_overwrite = new QCheckBox(tr("Overwrite existing files"), this);
     auto* run = MakeButton(tr("&Run Batch"));
     auto* save = MakeButton(tr("&Save Batch"));
     auto* load = MakeButton(tr("&Load Batch"));

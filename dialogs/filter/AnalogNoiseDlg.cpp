@@ -47,7 +47,7 @@ void CAnalogNoise::BuildControls()
         SliderColumnsLayout(this,
                             {{tr("Noise Threshold"), m_threshold, m_thresholdSlider},
                              {tr("Filter Freq (Hz)"), m_frequency, m_frequencySlider},
-                             {tr("Attack  time (ms)"), m_attack, m_attackSlider},
+                             {tr("Attack time (ms)"), m_attack, m_attackSlider},
                              {tr("Release  time (ms)"), m_release, m_releaseSlider},
                              {tr("HF Gain (dB)"), m_hfGain, m_hfGainSlider}},
                             {});

@@ -49,6 +49,9 @@ void CEnhancer::BuildControls()
     const SliderField output = field(tr("Output Level (dB)"), EnhancerF::kOutputLevel, false, 10);
     m_ratio = ratio.edit, m_attack = attack.edit, m_release = release.edit, m_output = output.edit;
     m_ratioSlider = ratio.slider;
+    // A ratio such as "10.0" shows with room to spare, not against the field's frame.
+    m_ratio->setMinimumWidth(m_ratio->minimumSizeHint().width() +
+                             m_ratio->fontMetrics().horizontalAdvance(QStringLiteral("00")));
     QGroupBox* modeBox =
         MakeRadioBox(this, tr("Mode"), {tr("Compressor"), tr("Expander"), tr("ALC")}, &m_mode);
     CheckRadio(m_mode, EnhancerF::kCompressor);

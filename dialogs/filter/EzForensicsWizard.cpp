@@ -16,9 +16,9 @@ constexpr int kTypes = 5, kProblems = 8;
 // clang-format off
 const std::array<const char*, kTypes> kTypeNames = {
     "Single Talker", "Multiple Talkers", "Telephone or Radio", "Background Sounds",
-    "Binarual Recording"};
+    "Binaural Recording"};
 const std::array<const char*, kProblems> kProblemNames = {
-    "", " Hissy or Siblant Noise", " Low Freq Rumbling", " Muffled or Muted", " Power Line Hum",
+    "", " Hissy or Sibilant Noise", " Low Freq Rumbling", " Muffled or Muted", " Power Line Hum",
     " Buzz", " Steady Tones", " Variable Tones"};
 // clang-format on
 
@@ -72,7 +72,7 @@ CEzF1::CEzF1(QWidget* parent) : QWizardPage(parent)
     m_group = AddRadioColumn(this, tr("What do you want to extract from this audio recording?"),
                              {tr("A Single Talker"), tr("Multiple Talkers"),
                               tr("Telephone or 2-way radio communications"),
-                              tr("Background Sounds"), tr("Binaural Sound (2- Mic) Decoding")});
+                              tr("Background Sounds"), tr("Binaural Sound (2-Mic) Decoding")});
     // Binaural finishes here: the wizard's buttons follow the choice. QWizard decides between
     // Next and Finish only as it enters a page, so the page is entered again.
     connect(m_group, &QButtonGroup::idClicked, this, [this] {

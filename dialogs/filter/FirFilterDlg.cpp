@@ -105,10 +105,13 @@ void CFirFilter::BuildControls()
     m_sliderA = new CMacSliderCtrl(Qt::Vertical, this);
     m_sliderB = new CMacSliderCtrl(Qt::Vertical, this);
 
+    // Slope and design are two choices: a frame each, so that each frame shows one choice made.
     m_slopeGroup = new QGroupBox(tr("Filter Slope"), this);
+    m_designGroup = new QGroupBox(tr("Filter Type"), this);
     m_slope = new QButtonGroup(this);
     m_design = new QButtonGroup(this);
     auto* slopeLayout = new QVBoxLayout(m_slopeGroup);
+    auto* designLayout = new QVBoxLayout(m_designGroup);
     const char* slopes[] = {"6dB/Octave", "12dB/Octave", "18dB/Octave", "24dB/Octave"};
     for (int i = 0; i < 4; ++i) {
         auto* radio = new QRadioButton(tr(slopes[i]), m_slopeGroup);
@@ -117,9 +120,9 @@ void CFirFilter::BuildControls()
     }
     const char* designs[] = {"Butterworth", "Chebyshev (3dB Ripple)"};
     for (int i = 0; i < 2; ++i) {
-        auto* radio = new QRadioButton(tr(designs[i]), m_slopeGroup);
+        auto* radio = new QRadioButton(tr(designs[i]), m_designGroup);
         m_design->addButton(radio, i);
-        slopeLayout->addWidget(radio);
+        designLayout->addWidget(radio);
     }
     m_slope->button(0)->setChecked(true);
     m_design->button(0)->setChecked(true);
@@ -139,6 +142,7 @@ void CFirFilter::BuildControls()
     }
     auto* checks = new QVBoxLayout;
     checks->addWidget(m_slopeGroup);
+    checks->addWidget(m_designGroup);
     checks->addWidget(m_slot);
     checks->addWidget(m_keepResidue);
     checks->addWidget(m_bypass);
@@ -176,6 +180,7 @@ bool CFirFilter::SetFilterType(int command)
     m_labelB->setVisible(row->labelB != 0);
     m_valueB->HideWithBuddy(row->labelB == 0);
     m_slopeGroup->setVisible(row->slope);
+    m_designGroup->setVisible(row->slope);
     m_keepResidue->setVisible(row->residue);
     m_slot->setVisible(row->slot);
     m_nFilterType = row->type;

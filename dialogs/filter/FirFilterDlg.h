@@ -52,6 +52,7 @@ public:
     QButtonGroup* Slope() const { return m_slope; }
     QButtonGroup* Design() const { return m_design; }
     QGroupBox* SlopeGroup() const { return m_slopeGroup; }
+    QGroupBox* DesignGroup() const { return m_designGroup; }
     QCheckBox* SlotFilter() const { return m_slot; }
     QCheckBox* KeepResidue() const { return m_keepResidue; }
     QCheckBox* Bypass() const { return m_bypass; }
@@ -64,7 +65,7 @@ private:
     CMacSliderCtrl *m_sliderA, *m_sliderB;
     QLabel *m_labelA, *m_labelB;
     QButtonGroup *m_slope, *m_design;
-    QGroupBox* m_slopeGroup;
+    QGroupBox *m_slopeGroup, *m_designGroup;
     QCheckBox *m_slot, *m_keepResidue, *m_bypass;
 };
 

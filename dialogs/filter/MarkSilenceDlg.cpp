@@ -72,7 +72,7 @@ CMarkSilence::CMarkSilence(QWidget* parent) : CFilterDialog(kType, parent)
     // Modal, on its opener's stack.
     setAttribute(Qt::WA_DeleteOnClose, false);
     setModal(true);
-    setWindowTitle(tr("Find and Mark silence"));
+    setWindowTitle(tr("Find and Mark Silent Passages"));
     BuildControls();
 }
 

@@ -1,5 +1,5 @@
-// dialogs/filter/MarkSilenceDlg.h — CMarkSilence, the modal "Find and Mark silence" window behind
-// the document's "Find and Mark Silent Passages..." command: threshold, minimum length of a
+// dialogs/filter/MarkSilenceDlg.h — CMarkSilence, the modal "Find and Mark Silent Passages" window
+// behind the document's command of that name: threshold, minimum length of a
 // silence and minimum time between markers, then one button that runs the mark-silence filter
 // over the recording (and, pressed again during the run, cancels it). The filter's markers go
 // to the source pane of the active wave view; with none active at that moment a marker is

@@ -51,6 +51,32 @@ void DirectXStoreSample(int32_t s, bool isFloat, int bytes, uint8_t* p)
     }
 }
 
+// The plug-ins of the list that are switched on.
+std::vector<ComPtr<IDxPlugin>> EnabledPlugins(IDxPluginList* list)
+{
+    std::vector<ComPtr<IDxPlugin>> enabled;
+    for (int32_t i = 0; list && i < list->GetCount(); ++i) {
+        ComPtr<IDxPlugin> entry;
+        list->GetPlugin(entry.Receive(), i);
+        if (FromComBool(entry->GetEnabled())) enabled.push_back(entry);
+    }
+    return enabled;
+}
+
+// With every plug-in off a run would only copy its input: the user is told instead. True when
+// told.
+bool ToldNothingToRun(IDxPluginList* list, size_t enabledCount)
+{
+    if (enabledCount > 0) return false;
+    ShowMessage(list && list->GetCount() > 0
+                    ? QStringLiteral("Every plug-in in the list is switched off, so there is "
+                                     "nothing to run. Tick the plug-ins that should run.")
+                    : QStringLiteral("The plug-in list is empty, so there is nothing to run. "
+                                     "Add a plug-in first."),
+                Msg::Ok | Msg::IconWarning);
+    return true;
+}
+
 }  // namespace
 
 // The window's page site for the editor, and its editor sink. Not counted: the window outlives
@@ -202,6 +228,12 @@ void CDirectXEnum::Run()
 {
     if (StopInsteadOfRun()) return;
     if (m_editor) m_editor->Apply();  // the run takes what the page's boxes show
+    // Told before the run starts, so that no progress window stands behind the message.
+    if (m_engine) {
+        ComPtr<IDxPluginList> list;
+        m_engine->GetPluginList(list.Receive());
+        if (ToldNothingToRun(list.Get(), EnabledPlugins(list.Get()).size())) return;
+    }
     m_inRun = true;
     StartRun(kType, GetFilter());
     m_inRun = false;
@@ -320,22 +352,9 @@ int CDirectXEnum::BeginPlugins(CWaveBuffer& input, CWaveBuffer& output)
     // A plug-in that cannot take the run's format fails the run; the chain stays as it was.
     ComPtr<IDxPluginList> list;
     m_engine->GetPluginList(list.Receive());
-    std::vector<ComPtr<IDxPlugin>> enabled;
-    for (int32_t i = 0; list && i < list->GetCount(); ++i) {
-        ComPtr<IDxPlugin> entry;
-        list->GetPlugin(entry.Receive(), i);
-        if (FromComBool(entry->GetEnabled())) enabled.push_back(entry);
-    }
-    // With every plug-in off the run would only copy its input: the user is told instead.
-    if (enabled.empty()) {
-        ShowMessage(list && list->GetCount() > 0
-                        ? QStringLiteral("Every plug-in in the list is switched off, so there is "
-                                         "nothing to run. Tick the plug-ins that should run.")
-                        : QStringLiteral("The plug-in list is empty, so there is nothing to run. "
-                                         "Add a plug-in first."),
-                    Msg::Ok | Msg::IconWarning);
-        return 0;
-    }
+    const std::vector<ComPtr<IDxPlugin>> enabled = EnabledPlugins(list.Get());
+    // A run started elsewhere (a chain, a batch) meets the empty list only here.
+    if (ToldNothingToRun(list.Get(), enabled.size())) return 0;
     ComPtr<IStreamingParams> former;
     m_engine->GetStreamingParams(former.Receive());
     m_engine->SetStreamingParams(params.Get());

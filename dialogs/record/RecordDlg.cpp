@@ -388,9 +388,10 @@ void CRecordDlg::BuildRecordFormat(WAVEFORMATEX& format) const
 void CRecordDlg::EnableFormatControls(bool enable)
 {
     for (QAbstractButton* b : m_channels->buttons()) b->setEnabled(enable);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_rateList, m_saveButton, m_resolutionList, DeviceList()})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_rateList, m_resolutionList, DeviceList()})
         w->setEnabled(enable);
+    // Save only when there is something to save: a device that failed recorded nothing.
+    m_saveButton->setEnabled(enable && TakeHoldsAudio());
     m_customRateEdit->setEnabled(enable && m_nRateIndex == kCustomRateIndex);
 }
 

@@ -162,6 +162,7 @@ private:
 
     // Save and close (RecordDlgSave.cpp).
     QStringList TakeFiles() const;
+    bool TakeHoldsAudio() const;
     QStringList TargetNames(const QString& chosen, int parts) const;
     bool ConfirmTargets(const QStringList& targets);
     bool MoveTakeTo(const QStringList& targets, QString& result);

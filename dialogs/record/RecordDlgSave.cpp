@@ -12,6 +12,7 @@
 #include "engine/PathHelpers.h"
 #include "engine/RunGlobals.h"
 #include "engine/SettingKeys.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
@@ -36,7 +37,8 @@ const char* const kTakeInWindow =
     "The timed recording into %1 did not start: the Record File window holds a recording. Save "
     "or close it first.";
 const char* const kRenameFailed =
-    "Could not rename temporary file to the new name. Filenames must be on the same disk drive.";
+    "Could not move the temporary recording file to the new name. Check that its folder can be "
+    "written and has room.";
 
 bool IsOpenAsDocument(const QString& path)
 {
@@ -185,6 +187,24 @@ void CRecordDlg::OnSave()
     SaveSettingsAndDestroy();
 }
 
+// Whether the take has recorded sound: this window counted some, or its files hold data (a
+// rewound take keeps its data until the next Record writes over it). A take whose device failed
+// before a byte came holds none. Read while the transport is stopped.
+bool CRecordDlg::TakeHoldsAudio() const
+{
+    if (!m_bTakeStarted) return false;
+    if (m_nRecordedBytes > 0) return true;
+    for (const QString& file : TakeFiles()) {
+        uint32_t dataBytes = 0;
+        int channels = 0, rate = 0;
+        if (wavefile::GetFileInfo(file, dataBytes, channels, rate, nullptr, nullptr, true, nullptr,
+                                  nullptr) == 0 &&
+            dataBytes > 0)
+            return true;
+    }
+    return false;
+}
+
 void CRecordDlg::DeleteTake()
 {
     for (const QString& file : TakeFiles()) QFile::remove(file);
@@ -198,10 +218,12 @@ void CRecordDlg::reject()
     EnableFormatControls(true);
     m_recordButton->setText(QStringLiteral("Re-Record"));
     Repaint();
-    if (!m_strTakeName.isEmpty()) {
+    if (TakeHoldsAudio()) {
         if (ShowMessageId(kStringAskDiscardRecording, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes)
             return;
         DeleteTake();
+    } else if (m_bTakeStarted) {
+        DeleteTake();  // the empty take file this window made; nothing to ask about
     }
     SaveSettingsAndDestroy();
 }

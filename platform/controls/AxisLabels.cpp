@@ -79,7 +79,8 @@ AxisLabel CAxisLabels::Left(const QString& text, int plotLeft, int y) const
 AxisLabel CAxisLabels::Below(const QString& text, int x, int plotBottom) const
 {
     const QSize size = TextSize(text);
-    return {QRect(x - size.width() / 2, plotBottom + kGap, size.width(), size.height()), text};
+    return {QRect(x - size.width() / 2, plotBottom + BelowGap(), size.width(), size.height()),
+            text};
 }
 
 std::vector<AxisTick> CAxisLabels::TicksAlong(double low, double high, int length,
@@ -109,7 +110,9 @@ QMargins CAxisLabels::Room(const std::vector<AxisTick>& values,
     for (const AxisTick& tick : across)
         widestAcross = std::max(widestAcross, TextSize(tick.text).width());
     const int half = (m_metrics.height() + 1) / 2;
-    return {widest + kGap, half, (widestAcross + 1) / 2, std::max(half, kGap + m_metrics.height())};
+    const int below = across.empty() ? kGap : BelowGap();  // an owner drawing its own keeps kGap
+    return {widest + kGap, half, (widestAcross + 1) / 2,
+            std::max(half, below + m_metrics.height())};
 }
 
 void CAxisLabels::Draw(QPainter& painter, const std::vector<AxisLabel>& labels)

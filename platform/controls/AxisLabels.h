@@ -1,15 +1,17 @@
 // platform/controls/AxisLabels.h — the tick labels of a plot's two axes, and the room they need.
 // A value label stands left of the plot, its right edge kGap pixels from the plot and its middle
-// on its tick; a label of the horizontal axis stands kGap pixels below the plot, its middle on
-// its tick. No label is moved to fit: the owner leaves the room Room() gives around its plot, so
-// the first and the last labels show whole as well. Round ticks fall on every multiple of a
-// round step, so an axis that crosses 0 always labels its 0 line. GUI thread only.
+// on its tick; a label of the horizontal axis stands below the plot, clear of the lowest value
+// label, its middle on its tick. No label is moved to fit: the owner leaves the room Room()
+// gives around its plot, so the first and the last labels show whole as well. Round ticks fall
+// on every multiple of a round step, so an axis that crosses 0 always labels its 0 line. GUI
+// thread only.
 #pragma once
 #include <QFontMetrics>
 #include <QMargins>
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 class QPainter;
@@ -46,13 +48,16 @@ public:
     std::vector<AxisTick> TicksAlong(double low, double high, int length, bool across) const;
     // The room around a plot that those labels need: left, the widest value label and the gap;
     // top, half a label (the top value's); right, half the widest horizontal label (the last
-    // one's); bottom, the gap and a label.
+    // one's); bottom, the horizontal labels' gap (kGap without them) and a label.
     QMargins Room(const std::vector<AxisTick>& values, const std::vector<AxisTick>& across) const;
 
     static void Draw(QPainter& painter, const std::vector<AxisLabel>& labels);
 
 private:
     QSize TextSize(const QString& text) const;
+    // Between the plot's bottom and its horizontal labels: below the half of the lowest value
+    // label that hangs under the bottom, so that the two labels at the corner never touch.
+    int BelowGap() const { return std::max(kGap, (m_metrics.height() + 1) / 2 + 1); }
 
     QFontMetrics m_metrics;
 };

@@ -38,7 +38,7 @@ IMessageBoxHandler* SetMessageBoxHandler(IMessageBoxHandler* handler)
 
 QString DefaultMessageCaption()
 {
-    return QStringLiteral("Tarsel75");
+    return QLatin1String(kProgramName);
 }
 
 int DefaultAnswer(unsigned style)

@@ -52,7 +52,11 @@ public:
 // Installs a handler (not owned; null restores the fallback). Returns the previous one.
 IMessageBoxHandler* SetMessageBoxHandler(IMessageBoxHandler* handler);
 
-// The caption used when the caller gives none: the application title.
+// The program's name as the user sees it: every message box's and window's title. The stored
+// names (settings file and folder) keep the older name of platform/profile.
+inline constexpr const char* kProgramName = "Wavor";
+
+// The caption used when the caller gives none: the program's name.
 QString DefaultMessageCaption();
 
 // Shows a text; returns the Msg::Answer.

@@ -8,7 +8,7 @@
 constexpr int kStringNoMarkers = 5;
 // "Error creating the new file. The operation has been halted."
 constexpr int kStringChopPieceFailed = 6;
-// "An internal Error has occured: Contact Orvane Studios support. "
+// "An internal Error has occurred: Contact Orvane Studios support. "
 constexpr int kStringInternalError = 9;
 // "No noise sample has been stored yet. Please sample noise before running this filter."
 constexpr int kStringNoNoiseSampleStored = 12;
@@ -28,9 +28,9 @@ constexpr int kStringProductTitle = 114;
 constexpr int kStringCopyright = 115;
 // "ERROR: The wave file contains a format is not supported by Wavor."
 constexpr int kStringWaveFormatUnsupported = 116;
-// "ERROR: Could not open the specified file. An error occured while accessing the file."
+// "ERROR: Could not open the specified file. An error occurred while accessing the file."
 constexpr int kStringCannotOpenFile = 117;
-// "ERROR: A memory error occured while accessing the wave file."
+// "ERROR: A memory error occurred while accessing the wave file."
 constexpr int kStringWaveMemoryError = 118;
 // "SUCCESS: The disc has been burned successfully. Please remove the disc from the drive"
 constexpr int kStringDiscBurned = 119;
@@ -40,7 +40,7 @@ constexpr int kStringDataBurnCanceled = 122;
 constexpr int kStringCannotReadWave = 123;
 // "ERROR: Could not allocate memory for internal arrays. Please close all other programs and ..."
 constexpr int kStringNoMemory = 126;
-// "ERROR. An error occured setting up the recording hardware."
+// "ERROR. An error occurred setting up the recording hardware."
 constexpr int kStringRecordHardwareFailed = 130;
 // "Cannot create CD Burner object! Possibly device can be busy."
 constexpr int kStringCannotCreateBurner = 133;
@@ -52,7 +52,7 @@ constexpr int kStringDriveNotReady = 138;
 constexpr int kStringDriveReadyStartingBurn = 139;
 // "ERROR: Cannot open the file. The file may be in use by another program, or is corrupted."
 constexpr int kStringCannotOpenInUse = 140;
-// "ERROR: Cannot play this file because it is protected by Digital Rights Managment. Wavor ..."
+// "ERROR: Cannot play this file because it is protected by Digital Rights Management. Wavor ..."
 constexpr int kStringDrmProtected = 141;
 // "Setting speeds error!"
 constexpr int kStringSetSpeedsFailed = 144;
@@ -78,9 +78,9 @@ constexpr int kStringGettingDiscInfo = 158;
 constexpr int kStringPlaylistDeleteFailed = 162;
 // "Choose a directory to start searching for playlists "
 constexpr int kStringChoosePlaylistSearchFolder = 163;
-// "The Media in the CDR drive in not writable. Please insert a Blank CDR"
+// "The Media in the CDR drive is not writable. Please insert a Blank CDR"
 constexpr int kStringMediaNotWritable = 164;
-// "ERROR: No Disc in the CDR drive. Plase insert a blank CDR"
+// "ERROR: No Disc in the CDR drive. Please insert a blank CDR"
 constexpr int kStringNoDiscInRecorder = 165;
 // "Ti&p of the Day..."
 constexpr int kStringTipOfTheDayItem = 170;
@@ -108,7 +108,7 @@ constexpr int kStringPlaylistNameExists = 189;
 constexpr int kStringCannotWriteWave = 190;
 // "ERROR: An error occurred saving the playlist. The file may be in use or the disk is full."
 constexpr int kStringPlaylistSaveFailed = 191;
-// "The selected audio input device does not support this fomat. Try changing the sample rate ..."
+// "The selected audio input device does not support this format. Try changing the sample rate ..."
 constexpr int kStringFormatRefused = 192;
 // "Are you sure you want to remove these tracks from the Tune Library? This operation cannot ..."
 constexpr int kStringAskRemoveTracks = 193;
@@ -142,7 +142,7 @@ constexpr int kStringAskFormatChange = 216;
 constexpr int kStringOldPeakFormat = 217;
 // "Please Wait, converting MP3 to Wave file."
 constexpr int kStringConvertingMp3 = 218;
-// "Error creating the file. Make sure there is enough free disk space on the Temp drive. ..."
+// "Error creating the file. Make sure there is enough free disk space in the temp folder. ..."
 constexpr int kStringCreateTempFailed = 220;
 // "Burning data to the disc..."
 constexpr int kStringBurningData = 221;
@@ -196,7 +196,7 @@ constexpr int kStringDiscSpaceShort = 259;
 constexpr int kStringNoDiscInDrive = 260;
 // "ERROR: Cannot open the wave file for editing, access was denied. \nThe file permissions ..."
 constexpr int kStringAccessDenied = 263;
-// "ERROR: Cannot open the wave file for editing. A sharing violation occured. This usually ..."
+// "ERROR: Cannot open the wave file for editing. A sharing violation occurred. This usually ..."
 constexpr int kStringSharingViolation = 264;
 // "Are you sure you want to delete the following files:\n "
 constexpr int kStringAskDeleteFiles = 278;
@@ -250,9 +250,9 @@ constexpr int kStringChooseTempFolder = 340;
 constexpr int kStringDeleteFile = 341;
 // "Cannot sample noise while playing. Press stop, then sample noise again."
 constexpr int kStringSampleWhilePlaying = 343;
-// "ERROR: An error occured while converting file \"%1\" to Stereo. File will be skipped."
+// "ERROR: An error occurred while converting file \"%1\" to Stereo. File will be skipped."
 constexpr int kStringStereoConversionFailed = 347;
-// "The new sample rate and resoultion is the same as the old sample rate and resolution. No ..."
+// "The new sample rate and resolution is the same as the old sample rate and resolution. No ..."
 constexpr int kStringSampleRateUnchanged = 349;
 // "Nothing to do. Change either the sample rate or the resolution or both. "
 constexpr int kStringNothingToConvert = 350;
@@ -282,7 +282,7 @@ constexpr int kStringChooseLibraryFolder = 370;
 constexpr int kStringChoosePlaylistsToImport = 372;
 // "ERROR: Insert failed. Make sure clipboard contents are the correct sample rate and bit ..."
 constexpr int kStringInsertFailed = 374;
-// "ERROR: And error occured converting the WMA file into a Wave file."
+// "ERROR: An error occurred converting the WMA file into a Wave file."
 constexpr int kStringWmaConvertFailed = 375;
 // "The temporary file %1 already exists, do you wish to overwrite it?"
 constexpr int kStringAskOverwriteTemp = 378;
@@ -320,13 +320,13 @@ constexpr int kStringNotMonoFile = 394;
 constexpr int kStringEnterFileName = 396;
 // "No CD recorder is selected. Please select a recorder first, then try again"
 constexpr int kStringNoRecorderSelected = 399;
-// "You must do a \"Save Source\" command to save your latest changes to disk before before ..."
+// "You must do a \"Save Source\" command to save your latest changes to disk before converting ..."
 constexpr int kStringSaveSourceFirst = 400;
 // "Please Wait..."
 constexpr int kStringPleaseWait = 404;
-// "ERROR: An error occured creating the playlist export text file. Please check the ..."
+// "ERROR: An error occurred creating the playlist export text file. Please check the ..."
 constexpr int kStringCannotCreatePlaylistText = 405;
-// "ERROR: An error occured while trying to convert the file to CD format Audio."
+// "ERROR: An error occurred while trying to convert the file to CD format Audio."
 constexpr int kStringRedBookConvertFailed = 406;
 // "ERROR: Could not run the MP3 decoder %1. Check the MP3 setup in the Preferences menu."
 constexpr int kStringCannotRunMp3Decoder = 409;
@@ -346,7 +346,7 @@ constexpr int kStringBuildingPeaks = 464;
 constexpr int kStringAskSaveNewDestination = 466;
 // "The filelist is empty. Add files to the batch list by using the \"Add Files\" button. "
 constexpr int kStringBatchListEmpty = 467;
-// "The wave file size is inconsistant with the wave header information. The file will still ..."
+// "The wave file size is inconsistent with the wave header information. The file will still ..."
 constexpr int kStringInconsistentSize = 468;
 // "ERROR: You cannot have the Live log file open in FastEdit mode with logging enabled. ..."
 constexpr int kStringGraphLogInFastEdit = 471;
@@ -398,11 +398,11 @@ constexpr int kStringAlreadyExistsOverwrite = 1411;
 constexpr int kStringTheFile = 1412;
 // "ERROR: Cannot create a peak file for this wave file. The disk may be full, or the file ..."
 constexpr int kStringNoPeakFileEntry = 1414;
-// "ERROR: A file error occured while performing the paste operation. The disk may be full or ..."
+// "ERROR: A file error occurred while performing the paste operation. The disk may be full or ..."
 constexpr int kStringPasteFileError = 1415;
-// "Do you want to save your editing session?\nSaving you editing session will allow you to ..."
+// "Do you want to save your editing session?\nSaving your editing session will allow you to ..."
 constexpr int kStringAskSaveSession = 1417;
-// "ERROR: An error occured writing to the file during the Mute operation. "
+// "ERROR: An error occurred writing to the file during the Mute operation. "
 constexpr int kStringMuteFailed = 1418;
 // "ERROR: The Left and Right channel file names cannot be the same name. Please choose a ..."
 constexpr int kStringSameChannelNames = 1419;
@@ -436,7 +436,7 @@ constexpr int kStringCddbLookupFailed = 1466;
 constexpr int kStringNoCddbServerList = 1468;
 // "ERROR: Could not load the MP3 encoder library (libmp3lame). Check the settings on the MP3 ..."
 constexpr int kStringMp3EncoderMissing = 1470;
-// "Would you like to search your disks for playlists to import?\nClick Yes to do a recursive ..."
+// "Would you like to search your folders for playlists to import?\nClick Yes to do a recursive ..."
 constexpr int kStringAskSearchPlaylists = 1471;
 // "Please Wait. Adding files to the disc layout"
 constexpr int kStringAddingLayoutFiles = 1472;
@@ -446,7 +446,7 @@ constexpr int kStringNoServerChosen = 1474;
 constexpr int kStringNoRipTracks = 1478;
 // "Opening the Video File"
 constexpr int kStringOpeningVideo = 1480;
-// "ERROR: Cound not extract the audio from the Video file."
+// "ERROR: Could not extract the audio from the Video file."
 constexpr int kStringVideoExtractFailed = 1482;
 // "A process is already running. Please stop all other processing before starting this operation."
 constexpr int kStringProcessRunning = 1484;
@@ -478,7 +478,7 @@ constexpr int kStringNoTrackSelected = 1507;
 constexpr int kStringDuplicatePlaylistName = 1508;
 // "Play Tracks"
 constexpr int kStringPlayTracks = 1509;
-// "ERROR: Cannot generate a new temporary file name. This may be because your disk if full, ..."
+// "ERROR: Cannot generate a new temporary file name. This may be because your disk is full, ..."
 constexpr int kStringNoTempName = 1511;
 // "Total Time:"
 constexpr int kStringTotalTime = 1513;
@@ -520,7 +520,7 @@ constexpr int kStringAskSmallGain = 32800;
 constexpr int kStringPitchLengthChanged = 32802;
 // "Do you want to save UNDO information for the operation? "
 constexpr int kStringAskUndoForLarge = 32809;
-// "ERROR: An error occured writing to the file %1\nThe disk may be full or the file ..."
+// "ERROR: An error occurred writing to the file %1\nThe disk may be full or the file ..."
 constexpr int kStringWriteError = 32815;
 // "Error reading from the file %1\nPlease check that the filename is correct."
 constexpr int kStringReadError = 32816;
@@ -536,15 +536,15 @@ constexpr int kStringAiffConvertFailed = 32915;
 constexpr int kStringMp3ConvertFailed = 32916;
 // "ERROR: The selected section is too large to interpolate. Select a shorter section and try ..."
 constexpr int kStringGapTooLarge = 32917;
-// "ERROR: Cannot create the Reverse File, check amount of available disk space on the temp drive."
+// "ERROR: Cannot create the Reverse File, check amount of available disk space in the temp ..."
 constexpr int kStringReverseFailed = 32918;
-// "ERROR: Cannot create silence, check amount of available disk space on the temp drive."
+// "ERROR: Cannot create silence, check amount of available disk space in the temp folder."
 constexpr int kStringSilenceFailed = 32919;
 // "ERROR: Could not save data for Undo, Continue anyway?"
 constexpr int kStringUndoSaveFailedAsk = 32920;
 // "Select a file to audition"
 constexpr int kStringSelectAuditionFile = 32921;
-// "\"Wavor is not properly set up. The drive and directory path for temporary files does not ..."
+// "Wavor is not properly set up. The folder for temporary files does not exist.\nGo to the ..."
 constexpr int kStringTempFolderMissing = 32922;
 // "ERROR: File size mismatch. Cannot Seek to new position in the wave file."
 constexpr int kStringCannotSeek = 32923;
@@ -586,3 +586,5 @@ constexpr int kStringReadOnlyMedium = 61945;
 constexpr int kStringCdImageTarget = 62020;
 // "%1 already exists.\nDo you want to replace it?"
 constexpr int kStringAskReplaceFile = 62021;
+// "Do you want to save the new file: the destination of %1, not yet saved?"
+constexpr int kStringAskSaveTempDestination = 62050;

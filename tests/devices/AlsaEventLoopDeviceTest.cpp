@@ -306,8 +306,8 @@ TEST_F(MmeTest, TheExtensibleFormKeepsFloatSamplesFloat)
 TEST_F(MmeTest, EveryFailureHasTheFormatText)
 {
     const QString text =
-        "The selected audio input device does not support this fomat. Try "
-        "changing the sample rate or resoultion.";
+        "The selected audio input device does not support this format. Try "
+        "changing the sample rate or resolution.";
     EXPECT_EQ(m_device->GetErrorText(kSoundFail), text);
     EXPECT_EQ(m_device->GetErrorText(0), text);
     WAVEFORMATEX good;

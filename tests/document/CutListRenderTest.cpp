@@ -147,7 +147,7 @@ TEST_F(CutListRender, FailuresLeaveTheRecordingTheTargetAndTheSession)
     const std::vector<QString> texts = TestMessages().Texts();
     const QString named = CutListCanonical(target);
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& text) {
-        return text.startsWith("ERROR: An error occured writing to the file " + named) &&
+        return text.startsWith("ERROR: An error occurred writing to the file " + named) &&
                text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))) &&
                text.contains("File not saved");
     }));

@@ -44,10 +44,10 @@ const SaveCase kCases[] = {
  // name                                   mode        mod    temp   cut    ask    prog   answers      dialog          result msgId  n  dest   saved  session mod
  {"two files, unmodified temp dest",       TwoFiles,   false, true,  false, false, false, {},          {},             true,  0,    0, true,  false, none,  false},
  {"two files, modified user dest",         TwoFiles,   true,  false, false, false, false, {},          {},             true,  0,    0, true,  false, none,  true},
- {"two files, temp dest, No deletes it",   TwoFiles,   true,  true,  false, false, false, {No},        {},             true,  466,  1, false, false, none,  false},
- {"two files, temp dest, Cancel",          TwoFiles,   true,  true,  false, false, false, {Cancel},    {},             false, 466,  1, true,  false, none,  true},
- {"two files, Yes, dialog cancelled",      TwoFiles,   true,  true,  false, false, false, {Yes},       {""},           true,  466,  1, true,  false, none,  true},
- {"two files, Yes, moved to saved.wav",    TwoFiles,   true,  true,  false, false, false, {Yes},       {"saved.wav"},  true,  466,  1, false, true,  none,  false},
+ {"two files, temp dest, No deletes it",   TwoFiles,   true,  true,  false, false, false, {No},        {},             true,  62050, 1, false, false, none,  false},
+ {"two files, temp dest, Cancel",          TwoFiles,   true,  true,  false, false, false, {Cancel},    {},             false, 62050, 1, true,  false, none,  true},
+ {"two files, Yes, dialog cancelled",      TwoFiles,   true,  true,  false, false, false, {Yes},       {""},           true,  62050, 1, true,  false, none,  true},
+ {"two files, Yes, moved to saved.wav",    TwoFiles,   true,  true,  false, false, false, {Yes},       {"saved.wav"},  true,  62050, 1, false, true,  none,  false},
  {"operation in progress",                 TwoFiles,   true,  true,  false, false, true,  {},          {},             false, 1451, 1, true,  false, none,  true},
  {"single, unmodified, session dropped",   SingleFile, false, false, true,  false, false, {},          {},             true,  0,    0, false, false, false, false},
  {"single, unmodified, session kept",      SingleFile, false, false, true,  true,  false, {},          {},             true,  0,    0, false, false, true,  false},
@@ -94,7 +94,8 @@ TEST(SaveModified, AsksAndLeavesTheFilesEachAnswerCallsFor)
 
         ASSERT_EQ(TestMessages().Shown().size(), c.messages);
         if (c.firstMessageId) {
-            const QString fill = c.firstMessageId == 466 ? dest : doc->PathName();
+            // A temp destination is named by the recording it belongs to, not by its temp name.
+            const QString fill = c.firstMessageId == 62050 ? "take.wav" : doc->PathName();
             const MessageRequest& first = TestMessages().Shown().front();
             EXPECT_EQ(first.text.toStdString(),
                       FormatString1(LoadStringId(c.firstMessageId), fill).toStdString());
@@ -165,7 +166,8 @@ TEST(SaveModified, CloseSourceAsksOnceAndObeysTheAnswer)
     EXPECT_TRUE(RouteCommand(*program.frame, DocCmd::kCloseSource));
     DocumentTestProgram::Flush();
     ASSERT_EQ(TestMessages().Shown().size(), 1u);
-    EXPECT_TRUE(TestMessages().Texts().front().startsWith("Do you want to save the newly"));
+    EXPECT_EQ(TestMessages().Texts().front(),
+              "Do you want to save the new file: the destination of take.wav, not yet saved?");
     EXPECT_TRUE(program.app.Documents().isEmpty());
     EXPECT_FALSE(QFile::exists(dest)) << "No drops the temp wave";
 }

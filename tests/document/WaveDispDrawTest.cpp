@@ -105,6 +105,35 @@ TEST(WaveDispDraw, MarkersInViewAreRedLinesAndOthersAreNotDrawn)
             << "the out-of-view marker at " << column;
 }
 
+// The "Start=... Stop=..." readout stands at the plot's bottom, where marker flags stand: with a
+// marker in view it moves above the flags, so that no flag covers it.
+TEST(WaveDispDraw, TheSelectionReadoutStandsClearOfTheMarkerFlags)
+{
+    PaneOnWave wave(Silence(QStringLiteral("readout.wav"), 1), kWidth, kHeight);
+    CWaveDisp& pane = wave.pane;
+    const uint32_t length = pane.GetLength();
+    pane.SetVisibleRange(0, length);
+    pane.SetSelectionStart(length / 4);
+    pane.SetSelectionEnd(3 * length / 4);
+    pane.Markers().AddMarker(length / 2);  // under the readout's middle
+    const QImage image = Render(pane);
+    if (const QString folder = qEnvironmentVariable("WAVOR_SHOT_DIR"); !folder.isEmpty())
+        image.save(folder + "/marker-and-readout.png");
+    const PaneRect plot = pane.GetPlotRect();
+    const int x = pane.PositionToX(length / 2);
+    const QRgb flag = Rgb(0x0040FF), readout = Rgb(0xFF0000);
+    int flagTop = plot.bottom;
+    for (int y = plot.top; y < plot.bottom && flagTop == plot.bottom; ++y)
+        if (image.pixel(x - 1, y) == flag) flagTop = y;
+    ASSERT_LT(flagTop, plot.bottom) << "no flag drawn";
+    int shown = 0, inFlagRows = 0;
+    for (int y = plot.top; y < plot.bottom; ++y)
+        for (int column = plot.left; column < plot.right; ++column)
+            if (image.pixel(column, y) == readout) ++(y >= flagTop - 1 ? inFlagRows : shown);
+    EXPECT_GT(shown, 0) << "the readout is drawn";
+    EXPECT_EQ(inFlagRows, 0) << "readout pixels in the rows of the flags";
+}
+
 TEST(WaveDispDraw, TheChannelLeftOutOfProcessingIsShadedGrey)
 {
     PaneOnWave wave(Silence(QStringLiteral("band.wav"), 2), kWidth, kHeight);

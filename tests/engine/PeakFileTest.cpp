@@ -408,7 +408,7 @@ TEST(PeakFile, StreamShorterThanItsLengthIsPaddedWithSilenceAndReported)
     expected.resize(2 * 20, 0);
     EXPECT_EQ(PeakValues(ReadFileBytes(PeakPath())), expected);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
-    EXPECT_TRUE(TestMessages().Texts()[0].startsWith("The wave file size is inconsistant"));
+    EXPECT_TRUE(TestMessages().Texts()[0].startsWith("The wave file size is inconsistent"));
 }
 
 TEST(PeakFile, NullBufferBuildsNothingAndWaveErrorsPassThrough)

@@ -759,7 +759,7 @@ TEST_F(WaveTransport, RecordingFailures)
         const auto texts = TestMessages().Texts();
         if (threadDriven) {
             ASSERT_EQ(texts.size(), 1u);
-            EXPECT_EQ(texts[0], "ERROR. An error occured setting up the recording hardware.");
+            EXPECT_EQ(texts[0], "ERROR. An error occurred setting up the recording hardware.");
         } else {
             EXPECT_TRUE(texts.empty());
         }

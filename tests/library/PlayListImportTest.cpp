@@ -218,5 +218,5 @@ TEST(PlayListImport, ExportsWriteTheseBytes)
     ASSERT_EQ(TestMessages().Texts().size(), 2u);
     EXPECT_TRUE(TestMessages().Texts()[0].startsWith("ERROR: Cannot create the cuesheet file"));
     EXPECT_TRUE(
-        TestMessages().Texts()[1].startsWith("ERROR: An error occured creating the playlist"));
+        TestMessages().Texts()[1].startsWith("ERROR: An error occurred creating the playlist"));
 }

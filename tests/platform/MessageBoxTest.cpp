@@ -28,7 +28,7 @@ TEST(MessageBox, ByIdFillsTheTextAndUsesTheApplicationCaption)
     ASSERT_EQ(TestMessages().Shown().size(), 1u);
     const MessageRequest& r = TestMessages().Shown()[0];
     EXPECT_EQ(r.text, "ERROR: Could not start the external program /usr/bin/lame");
-    EXPECT_EQ(r.caption, "Tarsel75");
+    EXPECT_EQ(r.caption, "Wavor");
     EXPECT_EQ(r.style, unsigned(Msg::Ok | Msg::IconInformation));
 }
 

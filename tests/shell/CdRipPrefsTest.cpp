@@ -36,7 +36,9 @@ void Tick(CCDRipOptions& page, int row, bool on)
 
 }  // namespace
 
-TEST(CdRipOptions, DefaultsShowTheFourRowsUntickedDashAndTheStoredTemplate)
+// The stored default template "<Track> <Title>" shows as the boxes that build it: the first two
+// rows ticked, Space chosen. A tick then changes that template, not an unrelated one.
+TEST(CdRipOptions, DefaultsShowTheRowsAndSeparatorThatBuildTheStoredTemplate)
 {
     COvGlobals globals;
     CCDRipOptions page(globals);
@@ -44,20 +46,65 @@ TEST(CdRipOptions, DefaultsShowTheFourRowsUntickedDashAndTheStoredTemplate)
     const char* rows[] = {"<Track>", "<Title>", "<Artist>", "<Album>"};
     for (int row = 0; row < 4; ++row) {
         EXPECT_EQ(page.PartList()->item(row)->text(), QString::fromLatin1(rows[row]));
-        EXPECT_EQ(page.PartList()->item(row)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(page.PartList()->item(row)->checkState(), row < 2 ? Qt::Checked : Qt::Unchecked);
     }
-    EXPECT_EQ(page.SeparatorGroup()->checkedId(), 0);
+    EXPECT_EQ(page.SeparatorGroup()->checkedId(), 1);
     EXPECT_EQ(page.TemplateEdit()->text(), QStringLiteral("<Track> <Title>"));
     EXPECT_EQ(page.SpeedList()->currentText(), QStringLiteral("4X"));
     EXPECT_FALSE(page.SpeedList()->isEnabled());
+    if (const QString folder = qEnvironmentVariable("WAVOR_SHOT_DIR"); !folder.isEmpty()) {
+        page.show();
+        page.grab().save(folder + "/cd-rip-options-page.png");
+    }
+    Tick(page, 2, true);  // <Artist>
+    EXPECT_EQ(page.TemplateEdit()->text(), QStringLiteral("<Track> <Title> <Artist>"));
+}
+
+TEST(CdRipOptions, ATemplateOfRowsGivesTheirOrderTicksAndSeparator)
+{
+    const std::array<QString, 4> rows = {"<Track>", "<Title>", "<Artist>", "<Album>"};
+    struct Case {
+        const char* name;
+        const char* nameTemplate;
+        int storedSeparator;
+        bool parsed;
+        std::array<const char*, 4> order;
+        int ticked;  // the first rows ticked
+        int separator;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"space",               "<Track> <Title>",        0, true,  {"<Track>", "<Title>", "<Artist>", "<Album>"}, 2, 1},
+        {"comma, reordered",    "<Album>,<Track>",        0, true,  {"<Album>", "<Track>", "<Title>", "<Artist>"}, 2, 2},
+        {"one part keeps sep",  "<Artist>",               2, true,  {"<Artist>", "<Track>", "<Title>", "<Album>"}, 1, 2},
+        {"empty keeps sep",     "",                       1, true,  {"<Track>", "<Title>", "<Artist>", "<Album>"}, 0, 1},
+        {"typed by hand",       "CD1-<Track>",            0, false, {}, 0, 0},
+        {"mixed separators",    "<Track>-<Title> <Album>", 0, false, {}, 0, 0},
+        {"a part twice",        "<Track>-<Track>",        0, false, {}, 0, 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto naming = CCDRipOptions::NamingOfTemplate(QString::fromLatin1(c.nameTemplate),
+                                                            rows, c.storedSeparator);
+        ASSERT_EQ(naming.has_value(), c.parsed);
+        if (!naming) continue;
+        for (int row = 0; row < 4; ++row) {
+            EXPECT_EQ(naming->rows[size_t(row)], QString::fromLatin1(c.order[size_t(row)]));
+            EXPECT_EQ(naming->ticked[size_t(row)], row < c.ticked);
+        }
+        EXPECT_EQ(naming->separator, c.separator);
+        EXPECT_EQ(CCDRipOptions::BuildTemplate(naming->rows, naming->ticked, naming->separator),
+                  QString::fromLatin1(c.nameTemplate));
+    }
 }
 
 TEST(CdRipOptions, TheTemplateFollowsTicksOrderAndSeparator)
 {
     COvGlobals globals;
     CCDRipOptions page(globals);
-    Tick(page, 0, true);  // <Track>
-    Tick(page, 3, true);  // <Album>
+    Tick(page, 1, false);  // <Title>, ticked by the default template
+    Tick(page, 3, true);   // <Album>
     page.SeparatorGroup()->button(2)->click();
     EXPECT_EQ(page.TemplateEdit()->text(), QStringLiteral("<Track>,<Album>"));
     page.PartList()->setCurrentRow(3);
@@ -87,7 +134,7 @@ TEST(CdRipOptions, SavingWritesTheFlagsFactorRowsAndTemplate)
     page.LimitSpeedCheck()->click();
     EXPECT_TRUE(page.SpeedList()->isEnabled());
     page.SpeedList()->setCurrentIndex(11);
-    Tick(page, 1, true);
+    Tick(page, 0, false);  // the default template's <Track>: <Title> stays ticked
     page.SeparatorGroup()->button(1)->click();
     ASSERT_TRUE(page.OnApply());
     EXPECT_TRUE(globals.m_bRipJitter);

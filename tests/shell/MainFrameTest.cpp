@@ -471,7 +471,7 @@ TEST(MainFrame, DroppedFilesAreConvertedBesideThemselves)
         {"a.MP3", 0, true, nullptr},
         {"b.aiff", 1, true, nullptr},  // AIFF and MP3 fail only with a negative result
         {"c.wma", 0, true, nullptr},
-        {"d.wma", 1, false, "ERROR: And error occured converting the WMA file into a Wave file."},
+        {"d.wma", 1, false, "ERROR: An error occurred converting the WMA file into a Wave file."},
         {"e.aif", -2, false, "ERROR: Cannot convert the AIFF file to a wave file."},
     };
     // clang-format on

@@ -16,8 +16,11 @@
 
 #include <gtest/gtest.h>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -142,6 +145,33 @@ TEST(IoPrefs, ListsTheDevicesAndSelectsTheStoredOnes)
     EXPECT_EQ(lists, before + 2);
     EXPECT_EQ(page.OutputCombo()->itemText(0), "Default ALSA device");
     EXPECT_TRUE(page.IsModified());
+}
+
+// The note on Re-Initialize stands right under its box and at its text, not beside another
+// control; with WAVOR_SHOT_DIR set the page is saved there to be looked at.
+TEST(IoPrefs, TheReInitializeNoteStandsUnderItsBox)
+{
+    CWavorApp app;
+    CIOPrefs page(app, FakeDevices);
+    page.resize(page.sizeHint());
+    page.show();
+    QCoreApplication::processEvents();
+    if (const QString folder = qEnvironmentVariable("WAVOR_SHOT_DIR"); !folder.isEmpty())
+        page.grab().save(folder + "/sound-card-page.png");
+    const QLabel* note = nullptr;
+    for (const QLabel* label : page.findChildren<QLabel*>())
+        if (label->text().startsWith("Check this box")) note = label;
+    ASSERT_NE(note, nullptr);
+    const QRect box = page.ReInitCheck()->geometry();
+    const QRect under = note->geometry();
+    EXPECT_GE(under.top(), box.bottom()) << "beside the box, not under it";
+    EXPECT_LE(under.top() - box.bottom(), box.height()) << "a line or more away from its box";
+    EXPECT_LT(under.left(), box.right());
+    EXPECT_GE(under.right(), box.right());
+    for (QWidget* other : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other == note || !other->isVisible()) continue;
+        EXPECT_FALSE(other->geometry().intersects(under)) << other->metaObject()->className();
+    }
 }
 
 TEST(IoPrefs, PreviewBuffersOutsideTwoToFiftyAreRefused)

@@ -8,6 +8,7 @@
 #include "shell/OvGlobals.h"
 #include "shell/WavorApp.h"
 #include "shell/WavorCommandIds.h"
+#include "shell/WavorCommandTexts.h"
 
 #include "document/DocumentCommandIds.h"
 #include "engine/WindowPlacement.h"
@@ -25,6 +26,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QToolBar>
@@ -96,6 +98,17 @@ QSet<QWidget*> ShownWindows()
     return shown;
 }
 
+// With WAVOR_SHOT_DIR set, each window is saved there as "<command id>-<title>.png", to be looked
+// at by eye.
+void SaveShot(QWidget& window, unsigned command)
+{
+    const QString folder = qEnvironmentVariable("WAVOR_SHOT_DIR");
+    if (folder.isEmpty()) return;
+    QString title = window.windowTitle();
+    title.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+    window.grab().save(QStringLiteral("%1/%2-%3.png").arg(folder).arg(command).arg(title));
+}
+
 class WindowSizes : public testing::TestWithParam<CommandCase> {
 protected:
     void SetUp() override
@@ -115,7 +128,10 @@ protected:
                                   const std::function<QStringList(QWidget&)>& find)
     {
         QStringList problems;
-        auto check = [&problems, &find](QWidget& window) { problems << find(window); };
+        auto check = [&problems, &find, &row](QWidget& window) {
+            SaveShot(window, row.id);
+            problems << find(window);
+        };
         bool opened = false;
         if (row.opens == Opens::Modal)
             WhenModal<QDialog>([&](QDialog& dialog) {
@@ -205,6 +221,70 @@ TEST(Menus, EachItemHasAnAltKeyOfItsOwn)
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     }
     EndTestApplication(app);
+}
+
+const CommandText* CommandRow(unsigned id)
+{
+    for (const CommandText& row : WavorCommandTexts())
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+// A menu item's words as a title shows them: without '&', shortcut and trailing "...".
+QString MenuWords(const char* menuText)
+{
+    QString words = QString::fromUtf8(menuText).section(QLatin1Char('\t'), 0, 0);
+    words.remove(QLatin1Char('&'));
+    if (words.endsWith(QLatin1String("..."))) words.chop(3);
+    return words;
+}
+
+// The window a menu item opens is titled with the item's words ("Time Display..." opens "Time
+// Display", "Low Pass..." "Low Pass Filter"); an item whose text is an abbreviation ("DSS...")
+// has the window's title as its prompt.
+TEST(MenuWindowTitles, AWindowIsTitledWithItsMenuItemsWords)
+{
+    struct TitleCase {
+        CommandCase command;
+        bool titleIsPrompt;
+    };
+    const TitleCase cases[] = {
+        {{AppCmd::kTimeDisplay, Opens::Window, false}, false},
+        {{DocCmd::kFindSilence, Opens::Modal, true}, false},
+        {{AppCmd::kLowPass, Opens::Window, false}, false},
+        {{AppCmd::kHighPass, Opens::Window, false}, false},
+        {{AppCmd::kBandPass, Opens::Window, false}, false},
+        {{AppCmd::kSpeechSeparation, Opens::Window, false}, true},
+    };
+    for (const TitleCase& c : cases) {
+        const CommandText* row = CommandRow(c.command.id);
+        ASSERT_NE(row, nullptr) << c.command.id;
+        const QString expected =
+            c.titleIsPrompt ? QString::fromUtf8(row->prompt) : MenuWords(row->menuText);
+        SCOPED_TRACE(expected.toStdString());
+        std::unique_ptr<CWavorApp> app = StartTestApplication();
+        ASSERT_NE(app, nullptr);
+        if (c.command.needsWave) {
+            ASSERT_NE(app->OpenDocumentFile(WriteWave("title.wav")), nullptr);
+        }
+        QApplication::processEvents();
+        QStringList titles;
+        if (c.command.opens == Opens::Modal)
+            WhenModal<QDialog>([&](QDialog& dialog) {
+                titles << dialog.windowTitle();
+                dialog.reject();
+            });
+        const QSet<QWidget*> before = ShownWindows();
+        app->GetMainFrame()->TriggerCommand(c.command.id);
+        QApplication::processEvents();
+        for (QWidget* window : ShownWindows() - before) {
+            titles << window->windowTitle();
+            window->close();
+        }
+        ASSERT_EQ(titles.size(), 1) << titles.join(" | ").toStdString();
+        EXPECT_TRUE(titles[0].startsWith(expected)) << titles[0].toStdString();
+        EndTestApplication(app);
+    }
 }
 
 // The very first opening (nothing stored yet) shows every toolbar whole, inside the screen;

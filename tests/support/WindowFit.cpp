@@ -1,7 +1,8 @@
 // tests/support/WindowFit.cpp — a control is clipped when it is smaller than the size its
 // contents need (for a label or a button its size hint, for an edit the text it shows, for a
 // tab bar every tab, for a toolbar no "more" button, for a list's value columns the rows they
-// show), or when it reaches past its parent.
+// show), or when it reaches past its parent. A group box with two radio buttons checked is a
+// fault too.
 // Contents of scrolled areas are left out: scrolling them is their purpose.
 #include "WindowFit.h"
 
@@ -10,9 +11,11 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -129,6 +132,21 @@ void CheckControl(const QWidget& widget, const QWidget& window, QStringList& pro
                         .arg(SizeText(has), SizeText(window.size()));
 }
 
+// A frame shows one choice: two radio buttons checked in one group box read as a fault, whatever
+// button groups make them independent.
+void CheckRadioFrame(const QWidget& widget, const QWidget& window, QStringList& problems)
+{
+    if (!qobject_cast<const QGroupBox*>(&widget)) return;
+    QStringList checked;
+    for (const QRadioButton* radio : widget.findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+        if (radio->isChecked() && radio->isVisibleTo(&window)) checked << radio->text();
+    if (checked.size() > 1)
+        problems << QStringLiteral("%1: %2 radio buttons checked in one frame (%3)")
+                        .arg(Describe(widget))
+                        .arg(checked.size())
+                        .arg(checked.join(QStringLiteral(", ")));
+}
+
 // The width a window manager's title bar needs: the title in bold, as title bars draw it, with
 // some padding, beside the window's icon and its minimise, maximise and close buttons (measured
 // under openbox: icon and buttons take some 70 pixels, the text's padding some 15).
@@ -163,6 +181,7 @@ QStringList WindowFitProblems(const QWidget& window)
             IsScrolledContent(*child, window))
             continue;
         CheckControl(*child, window, problems);
+        CheckRadioFrame(*child, window, problems);
     }
     return problems;
 }

@@ -8,6 +8,7 @@
 #include "tests/support/AlsaTestConfig.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,11 @@ TEST(RecordingControls, WithoutAMixerWithRecordingLevelsTheWindowSaysSo)
         const QString text = window.NoMixerText()->text();
         EXPECT_TRUE(text.contains("has no ALSA mixer with recording levels")) << text.toStdString();
         EXPECT_TRUE(text.contains("Tools > Preferences > Sound Card")) << text.toStdString();
+        // The text alone would leave nothing to click: the window has a Close button.
+        ASSERT_NE(window.CloseButton(), nullptr);
+        window.show();
+        window.CloseButton()->click();
+        EXPECT_FALSE(window.isVisible());
     }
 }
 

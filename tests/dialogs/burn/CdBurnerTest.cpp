@@ -229,9 +229,9 @@ TEST_F(CdBurnerTest, BurnChecksInOrder)
     // clang-format off
     const CheckCase cases[] = {
         {"no disc", [](DoubleDrive& d) { d.mediaCode = 14; }, 2, false,
-         "ERROR: No Disc in the CDR drive. Plase insert a blank CDR"},
+         "ERROR: No Disc in the CDR drive. Please insert a blank CDR"},
         {"not writable", [](DoubleDrive& d) { d.nwaValid = false; }, 2, false,
-         "The Media in the CDR drive in not writable. Please insert a Blank CDR"},
+         "The Media in the CDR drive is not writable. Please insert a Blank CDR"},
         {"not a CD", [](DoubleDrive& d) { d.mediaCode = 5; }, 2, false,
          "ERROR: The disc in the drive is not a CD, This Audio Burner requires a CD format disc."},
         {"no DAO PQ", [](DoubleDrive& d) { d.modes.daoPq = false; }, 0, false,
@@ -328,7 +328,7 @@ TEST_F(CdBurnerTest, FailedConversionBurnsNothing)
     ASSERT_FALSE(TestMessages().Texts().empty());
     EXPECT_EQ(
         TestMessages().Texts().back(),
-        "ERROR: An error occured while converting file \"mono\" to Stereo. File will be skipped.");
+        "ERROR: An error occurred while converting file \"mono\" to Stereo. File will be skipped.");
     const auto calls = m_layer.Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "TestUnitReady"), 0);
     EXPECT_TRUE(window->TempFiles().isEmpty());

@@ -264,7 +264,7 @@ TEST(SampleRateDlg, StartsFromTheSourceAndRefusesNoChange)
     dialog.accept();
     ASSERT_EQ(TestMessages().Shown().size(), 1u);
     EXPECT_TRUE(
-        TestMessages().Texts()[0].startsWith("The new sample rate and resoultion is the same"));
+        TestMessages().Texts()[0].startsWith("The new sample rate and resolution is the same"));
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 
     auto* resolution = static_cast<QComboBox*>(FindControl(&dialog, 1439));

@@ -95,7 +95,7 @@ TEST(EzForensicsWindow, TheFileTypeWizardNarrowsThePresetsToThatType)
     EXPECT_TRUE(finishOnFirstPage);
     EXPECT_FALSE(nextShown);
     EXPECT_EQ(dialog->Code(), "~E0_");
-    EXPECT_EQ(dialog->TypeText()->text(), "Binarual Recording");
+    EXPECT_EQ(dialog->TypeText()->text(), "Binaural Recording");
 
     // Cancelling changes nothing.
     WhenModal<CEzForensicsWizard>([](CEzForensicsWizard& w) {

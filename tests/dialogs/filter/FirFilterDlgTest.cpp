@@ -32,9 +32,9 @@ struct FirCase {
 
 // clang-format off
 const FirCase kCases[] = {
-    {"LowPass",   19, "Lowpass Filter",   "Frequency",   nullptr,           true,  false, false, 3000, 0},
-    {"HighPass",  12, "Highpass Filter",  "Frequency",   nullptr,           true,  false, false, 80,   0},
-    {"BandPass",  11, "Bandpass Filter",  "Low Freq",    "High Freq",       true,  false, false, 300,  3400},
+    {"LowPass",   19, "Low Pass Filter",  "Frequency",   nullptr,           true,  false, false, 3000, 0},
+    {"HighPass",  12, "High Pass Filter", "Frequency",   nullptr,           true,  false, false, 80,   0},
+    {"BandPass",  11, "Band Pass Filter", "Low Freq",    "High Freq",       true,  false, false, 300,  3400},
     {"Notch",     13, "Notch Filter",     "Center Freq", "Bandwidth (Oct)", false, false, true,  60,   25},
     {"Median",     6, "Median Filter",    "Samples",     "Weighting",       false, true,  false, 7,    -40},
     {"Averaging",  2, "Averaging Filter", "Samples",     nullptr,           false, true,  false, 12,   0},
@@ -67,6 +67,7 @@ TEST_P(FirFilterDialog, OpensLabelledForItsFilter)
         EXPECT_EQ(dialog->LabelB()->text(), c.labelB);
     }
     EXPECT_EQ(dialog->SlopeGroup()->isVisibleTo(dialog.get()), c.slope);
+    EXPECT_EQ(dialog->DesignGroup()->isVisibleTo(dialog.get()), c.slope);
     EXPECT_EQ(dialog->KeepResidue()->isVisibleTo(dialog.get()), c.residue);
     EXPECT_EQ(dialog->SlotFilter()->isVisibleTo(dialog.get()), c.slot);
     EXPECT_TRUE(TestMessages().Shown().empty());

@@ -3,6 +3,7 @@
 // dialog and set on their generated pages, runs over 8-, 16-, 24-bit and float WAVs compared
 // with the input and with sox's ladspa effect, effect tails, chains kept as presets, closing
 // during a run, and the window without the library.
+#include "engine/RunGlobals.h"
 #include "tests/dialogs/filter/PlugInsWindowDriver.h"
 #include "tests/support/MessageRecorder.h"
 
@@ -211,4 +212,40 @@ TEST(DirectXRun, AnAddedPluginRunsAndARunWithEveryPluginOffSaysSo)
     bool told = false;
     for (const QString& text : TestMessages().Texts()) told = told || text.contains("switched off");
     EXPECT_TRUE(told);
+}
+
+namespace {
+
+// Records each message with whether a run (and so its progress window) was under way.
+class RunStateAtMessage final : public IMessageBoxHandler {
+public:
+    int Show(const MessageRequest& request) override
+    {
+        texts.push_back(request.text);
+        duringRun.push_back(g_bRunActive != 0);
+        return Msg::IdOk;
+    }
+    std::vector<QString> texts;
+    std::vector<bool> duringRun;
+};
+
+}  // namespace
+
+// Run on an empty list says so before the run starts: no "Filtering 0%" progress window stands
+// behind the message, and nothing is written.
+TEST(DirectXRun, AnEmptyListIsToldBeforeTheRunStarts)
+{
+    DirectXProgram program;
+    CDirectXEnum* window = program.OpenWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(DirectXPart<QListWidget>(window, "ChainCheckList")->count(), 0);
+    const QString in = DirectXNoiseWav("mono.wav", {"-b", "16"}, 1);
+    RunStateAtMessage seen;
+    IMessageBoxHandler* previous = SetMessageBoxHandler(&seen);
+    const DirectXWavData output = DirectXRunOver(program, window, in);
+    SetMessageBoxHandler(previous);
+    EXPECT_TRUE(output.samples.empty());
+    ASSERT_EQ(seen.texts.size(), 1u);
+    EXPECT_TRUE(seen.texts[0].contains("plug-in list is empty")) << seen.texts[0].toStdString();
+    EXPECT_FALSE(seen.duringRun[0]) << "the message came from inside the run";
 }

@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 
 #include <memory>
 #include <thread>
@@ -321,6 +322,24 @@ TEST(PunchAndCrunchWindow, SlidersModeAndThresholdDragsDriveTheFilter)
     Mouse(display, QEvent::MouseMove, {lows, 400});
     Mouse(display, QEvent::MouseMove, {lows, 3 + 50});
     EXPECT_EQ(dialog->GetFilter()->GetParams()[0], -597);
+}
+
+// The Ratio field shows "10.0" with a digit's width to spare beside its frame and margins.
+TEST(PunchAndCrunchWindow, TheRatioFieldHasRoomForTenPointZero)
+{
+    auto dialog = OpenFilterWindow<CEnhancer>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    QCoreApplication::processEvents();
+    CNumEdit* ratio = dialog->Ratio();
+    ratio->SetValue(100);
+    ASSERT_EQ(ratio->text().trimmed(), "10.0");
+    const QFontMetrics metrics = ratio->fontMetrics();
+    const int frame = 2 * ratio->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    constexpr int kTextSideSpace = 2 * 2;  // the edit's own space beside its text
+    const int needed = metrics.horizontalAdvance("10.0") + metrics.horizontalAdvance('0') + frame +
+                       kTextSideSpace + ratio->textMargins().left() + ratio->textMargins().right();
+    EXPECT_GE(ratio->width(), needed);
 }
 
 TEST(PunchAndCrunchWindow, ExpanderCapsTheRatio)

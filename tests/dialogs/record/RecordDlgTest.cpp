@@ -434,6 +434,26 @@ TEST_F(RecordWindowTest, ClosingWithoutATakeAsksNothing)
     EXPECT_TRUE(TestMessages().Texts().empty());
 }
 
+// With no capture device Record only says so: nothing was recorded, so Save stays off after Stop
+// and Close asks nothing and leaves no take behind.
+TEST_F(RecordWindowTest, WithoutACaptureDeviceNothingIsOfferedForSavingOrDiscarding)
+{
+    m_device->SetDeviceNames({"testout"}, {"wavor_no_such_capture"});
+    m_window->RecordButton()->click();
+    WaitUntil([] { return CWaveIO::Transport().IsStopped(); });
+    EXPECT_FALSE(TestMessages().Texts().empty()) << "the failing device is told";
+    m_window->StopButton()->click();
+    EXPECT_FALSE(m_window->SaveButton()->isEnabled());
+    const QString take = m_window->TakeName();
+    TestMessages().Clear();
+    m_window->CloseButton()->click();
+    EXPECT_TRUE(WindowGone());
+    EXPECT_TRUE(TestMessages().Texts().empty());
+    if (!take.isEmpty()) {
+        EXPECT_FALSE(QFileInfo::exists(take)) << take.toStdString();
+    }
+}
+
 TEST_F(RecordWindowTest, SetLevelsOpensTheRecordingControlWindowUnlessAProgramIsSet)
 {
     WriteProfileString("Wavor", "MixerProgram", "");

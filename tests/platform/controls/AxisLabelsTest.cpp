@@ -54,6 +54,7 @@ TEST(AxisLabels, ALabelsMiddleIsItsTickAndTheRoomHoldsEveryLabel)
     const QRect frame(0, 0, 400, 220);
     const QRect plot = frame.marginsRemoved(axis.Room(values, across));
     ASSERT_GT(plot.height(), 100);
+    std::vector<QRect> valueRects;
     for (const AxisTick& tick : values) {
         SCOPED_TRACE(tick.text.toStdString());
         const int y = plot.bottom() - int((tick.value + 100) / 120 * plot.height());
@@ -61,6 +62,7 @@ TEST(AxisLabels, ALabelsMiddleIsItsTickAndTheRoomHoldsEveryLabel)
         EXPECT_NEAR(QRectF(label.rect).center().y(), y, 0.5);
         EXPECT_LT(label.rect.right(), plot.left());
         EXPECT_TRUE(frame.contains(label.rect)) << "cut by the frame";
+        valueRects.push_back(label.rect);
     }
     for (const AxisTick& tick : across) {
         SCOPED_TRACE(tick.text.toStdString());
@@ -69,6 +71,10 @@ TEST(AxisLabels, ALabelsMiddleIsItsTickAndTheRoomHoldsEveryLabel)
         EXPECT_NEAR(QRectF(label.rect).center().x(), x, 0.5);
         EXPECT_GT(label.rect.top(), plot.bottom());
         EXPECT_TRUE(frame.contains(label.rect)) << "cut by the frame";
+        // The lowest value label and the first horizontal one meet at the corner: not touching.
+        for (const QRect& value : valueRects)
+            EXPECT_FALSE(value.adjusted(-1, -1, 1, 1).intersects(label.rect))
+                << "touches the value label at " << value.y();
     }
 }
 

@@ -21,7 +21,7 @@ TEST(CommandTable, MenuTextsSplitIntoTextShortcutAndTooltip)
         {"Zoom Out X2\tNum -",                "Zoom Out X2",        "Num+-",    "Zoom Out X2"},
         {"P&lay File\tSpace",                 "P&lay File",         "Space",    "Play File"},
         {"Interpolate \tI",                   "Interpolate",        "I",        "Interpolate"},
-        {"Ba&tch File Editor..",              "Ba&tch File Editor..", "",       "Batch File Editor"},
+        {"Ba&tch File Editor...",              "Ba&tch File Editor...", "",       "Batch File Editor"},
         {"Save && Run",                       "Save && Run",        "",         "Save & Run"},
     };
     // clang-format on
