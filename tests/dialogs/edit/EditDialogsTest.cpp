@@ -679,7 +679,7 @@ TEST(EditWindowsFromTheMenus, FadeOutAndChopAsAUserReachesThem)
     pane.Markers().SaveMarkers();
     QAction* chop = program.MenuItem(DocCmd::kChopFile);
     ASSERT_NE(chop, nullptr);
-    EXPECT_EQ(S(chop->text()), "&Chop file into pieces...");
+    EXPECT_EQ(S(chop->text()), "C&hop file into pieces...");
     const QString pieces = TestFolder() + "/pieces";
     WhenModal<CChopFileDlg>([&](CChopFileDlg& dialog) {
         EXPECT_EQ(S(dialog.BaseNameEdit()->text()), "take");

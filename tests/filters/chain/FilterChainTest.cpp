@@ -57,7 +57,7 @@ void AddProbeMaker(CFilterChain& chain, ChainProbeLog* log, std::vector<CChainPr
 bool ShowedCannotWrite()
 {
     for (const QString& text : TestMessages().Texts())
-        if (text == LoadStringId(kStringCannotWriteWave)) return true;
+        if (text.startsWith(LoadStringId(kStringCannotWriteWave))) return true;  // + file: cause
     return false;
 }
 
