@@ -32,6 +32,7 @@
 #include "StretchDlg.h"
 #include "SweeperDlg.h"
 #include "TubeSoundDlg.h"
+#include "filters/framework/FilterTypes.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/ui/UiApp.h"
@@ -42,8 +43,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kNormaliseType = 32;  // no window: the document normalises by itself
 
 template <class Dialog>
 QWidget* MakeDialog(COvFilter* handed)
@@ -95,45 +94,45 @@ void ShowAsToolWindow(QWidget* window)
 
 // clang-format off
 constexpr FilterDialogEntry kDialogTable[] = {
-    { 0, "File Conversion",                          &MakeDialog<CFileConv>},
-    { 2, "Averaging Filter",                         &MakeFirDialog<2>},
-    { 6, "Median Filter",                            &MakeFirDialog<6>},
-    { 7, "Median Filter",                            &MakeFirDialog<6>},  // the median set-up
-    { 8, "Continuous Noise Filter",                  &MakeDialog<CHissFilter>},
-    {11, "Band Pass Filter",                         &MakeFirDialog<11>},
-    {12, "High Pass Filter",                         &MakeFirDialog<12>},
-    {13, "Notch Filter",                             &MakeFirDialog<13>},
-    {15, "Expert Impulse Filter",                    &MakeDialog<CClickParms>},
-    {18, "Dynamic Noise Filter",                     &MakeDialog<CAnalogNoise>},
-    {19, "Low Pass Filter",                          &MakeFirDialog<19>},
-    {20, "10 Band Graphic EQ",                       &MakeDialog<CEq>},
-    {21, "Change Speed",                             &MakeDialog<CPitch>},
-    {22, "Harmonic Reject Filter",                   &MakeDialog<CNotch>},
-    {23, "Reverb",                                   &MakeDialog<CReverb>},
-    {24, "Virtual Valve Amplifier",                  &MakeDialog<CTubeSound>},
-    {25, "Dynamics Processor",                       &MakeDialog<CCompressor>},
-    {26, "Paragraphic EQ",                           &MakeDialog<CParametric>},
-    {28, "Multi-Filter",                             nullptr},
-    {29, "Channel Blender",                          &MakeDialog<CBlender>},
-    {30, "Adaptive Filter",                          &MakeDialog<CAdaptive>},
-    {31, "Brick Wall Filter",                        &MakeForensicDialog},
-    {33, "Punch & Crunch",                           &MakeDialog<CEnhancer>},
-    {34, "Polynomial Filter",                        &MakeDialog<CPolynomial>},
-    {35, "Stretch & Squish (Pitch and Tempo Change)", &MakeDialog<CStretchDlg>},
-    {36, "Spectral Filter",                          &MakeDialog<CSpectralDlg>},
-    {37, "De-Clipper",                               &MakeDialog<CDeClipper>},
-    {43, "EZ Impulse Noise Filter",                  &MakeDialog<CEzClickDlg>},
-    {44, "Filter Sweeper",                           &MakeDialog<CSweeper>},
-    {45, "LADSPA Plugins",                           &MakeDialog<CDirectXEnum>},
-    {46, "20 Band Graphic EQ",                       &MakeDialog<CEq20Dlg>},
-    {47, "Dynamic Spectral Subtraction",             &MakeDialog<CDssDlg>},
-    {49, "EZ Clean",                                 &MakeDialog<CEzClean2>},
-    {51, "30 Band Graphic EQ",                       &MakeDialog<CEq30Dlg>},
-    {53, "Echo",                                     &MakeDialog<CEchoDlg>},
-    {54, "Narrow Crackle Filter",                    &MakeDialog<CCrackleDlg>},
-    {55, "EZ Enhancer",                              &MakeDialog<CEnhancerDlg>},
-    {57, "Virtual Phono Preamp",                     &MakeDialog<CPhonoPreampDlg>},
-    {58, "EZ Forensics",                             &MakeDialog<CEzForensics>},
+    {FilterType::kFileConversion,      &MakeDialog<CFileConv>},
+    {FilterType::kAveraging,           &MakeFirDialog<FilterType::kAveraging>},
+    {FilterType::kMedian,              &MakeFirDialog<FilterType::kMedian>},
+    {FilterType::kMedianSetup,         &MakeFirDialog<FilterType::kMedian>},  // the median set-up
+    {FilterType::kContinuousNoise,     &MakeDialog<CHissFilter>},
+    {FilterType::kBandPass,            &MakeFirDialog<FilterType::kBandPass>},
+    {FilterType::kHighPass,            &MakeFirDialog<FilterType::kHighPass>},
+    {FilterType::kNotch,               &MakeFirDialog<FilterType::kNotch>},
+    {FilterType::kExpertImpulse,       &MakeDialog<CClickParms>},
+    {FilterType::kDynamicNoise,        &MakeDialog<CAnalogNoise>},
+    {FilterType::kLowPass,             &MakeFirDialog<FilterType::kLowPass>},
+    {FilterType::kGraphicEq10,         &MakeDialog<CEq>},
+    {FilterType::kChangeSpeed,         &MakeDialog<CPitch>},
+    {FilterType::kHarmonicReject,      &MakeDialog<CNotch>},
+    {FilterType::kReverb,              &MakeDialog<CReverb>},
+    {FilterType::kValveAmplifier,      &MakeDialog<CTubeSound>},
+    {FilterType::kDynamics,            &MakeDialog<CCompressor>},
+    {FilterType::kParagraphicEq,       &MakeDialog<CParametric>},
+    {FilterType::kMultiFilter,         nullptr},
+    {FilterType::kChannelBlender,      &MakeDialog<CBlender>},
+    {FilterType::kAdaptive,            &MakeDialog<CAdaptive>},
+    {FilterType::kBrickWall,           &MakeForensicDialog},
+    {FilterType::kPunchAndCrunch,      &MakeDialog<CEnhancer>},
+    {FilterType::kPolynomial,          &MakeDialog<CPolynomial>},
+    {FilterType::kStretchAndSquish,    &MakeDialog<CStretchDlg>},
+    {FilterType::kSpectral,            &MakeDialog<CSpectralDlg>},
+    {FilterType::kDeClipper,           &MakeDialog<CDeClipper>},
+    {FilterType::kEzImpulse,           &MakeDialog<CEzClickDlg>},
+    {FilterType::kSweeper,             &MakeDialog<CSweeper>},
+    {FilterType::kPlugIns,             &MakeDialog<CDirectXEnum>},
+    {FilterType::kGraphicEq20,         &MakeDialog<CEq20Dlg>},
+    {FilterType::kSpectralSubtraction, &MakeDialog<CDssDlg>},
+    {FilterType::kEzClean,             &MakeDialog<CEzClean2>},
+    {FilterType::kGraphicEq30,         &MakeDialog<CEq30Dlg>},
+    {FilterType::kEcho,                &MakeDialog<CEchoDlg>},
+    {FilterType::kNarrowCrackle,       &MakeDialog<CCrackleDlg>},
+    {FilterType::kEzEnhancer,          &MakeDialog<CEnhancerDlg>},
+    {FilterType::kPhonoPreamp,         &MakeDialog<CPhonoPreampDlg>},
+    {FilterType::kEzForensics,         &MakeDialog<CEzForensics>},
 };
 // clang-format on
 
@@ -155,7 +154,7 @@ int CreateFilterDialog(int type, const QString& caption, QWidget** window, bool 
 {
     if (window == nullptr) return 0;
     if (*window == nullptr && create) {
-        if (type == kNormaliseType) return 1;
+        if (type == FilterType::kNormalise) return 1;  // the document normalises by itself
         const FilterDialogEntry* row = FindRow(type);
         QWidget* made = row != nullptr && row->make != nullptr ? row->make(nullptr) : nullptr;
         if (made == nullptr) {

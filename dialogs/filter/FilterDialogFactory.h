@@ -23,11 +23,10 @@ int CreateFilterDialog(int type, const QString& caption, QWidget** window, bool 
 // without a window (nothing shown) or when the window cannot be made.
 QWidget* CreatePrivateFilterDialog(int type, COvFilter* filter, const QString& caption);
 
-// The factory's rows, for tests and the menu: type id, template caption, and whether the
-// window of the row is built.
+// The factory's rows, for tests and the menu: type id and whether the window of the row is
+// built. A row's window is titled FilterWindowTitle(type) (filters/framework/FilterTypes.h).
 struct FilterDialogEntry {
     int type;
-    const char* caption;
     // Makes the window; with a filter, a private window showing that filter. Null: not built.
     QWidget* (*make)(COvFilter* handed);
 };

@@ -9,6 +9,7 @@
 #include "dialogs/filter/HissFilterDlg.h"
 #include "engine/RunGlobals.h"
 #include "filters/framework/FilterFactory.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/framework/OvFilter.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -38,7 +39,7 @@ void ExpectUnknownAnswer(int type)
 // Type 7 has no window of its own: it opens the median set-up of the simple-filter window.
 int FilterTypeOfRow(int type)
 {
-    return type == 7 ? 6 : type;
+    return type == FilterType::kMedianSetup ? FilterType::kMedian : type;
 }
 
 TEST(FilterDialogFactory, EveryRowOpensItsWindowOrAnswersAsUnknown)
@@ -57,7 +58,7 @@ TEST(FilterDialogFactory, EveryRowOpensItsWindowOrAnswersAsUnknown)
         ASSERT_NE(dialog, nullptr);
         const int filterType = FilterTypeOfRow(row.type);
         EXPECT_EQ(dialog->GetFilterType(), filterType);
-        EXPECT_EQ(dialog->windowTitle(), row.caption);
+        EXPECT_EQ(dialog->windowTitle(), FilterWindowTitle(row.type));
         ASSERT_NE(dialog->GetFilter(), nullptr);
         // The filter of the row's type (some filters answer another type id than they serve).
         COvFilter* made = nullptr;
