@@ -8,6 +8,7 @@
 #include "library/XmlPlayList.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/HeldPlayTransport.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -35,6 +36,7 @@ protected:
     }
     void TearDown() override
     {
+        m_held.Release();  // a stop joins the play thread: it must not wait at the gate
         m_editor.reset();
         CWaveIO& transport = CWaveIO::Transport();
         transport.Stop();
@@ -62,7 +64,8 @@ protected:
         }
         return true;
     }
-    CDirectSound m_device;
+    HeldPlayTransport m_held;
+    CDirectSound m_device{&m_held};
     std::unique_ptr<CBatchEdit> m_editor;
 };
 
@@ -83,13 +86,16 @@ TEST_F(BatchAudition, PlaysTheSelectedFileAndTheButtonFollowsThePlayback)
     // The device played the file's frames.
     EXPECT_GE(QFileInfo(TestFolder() + "/out.raw").size(), 4410 * 4);
 
-    // A second press during playback stops it. A minute: the null device takes the frames faster
-    // than real time, and the position must be seen while it plays.
+    // A second press during playback stops it. The null device plays a minute in milliseconds,
+    // so the playback waits at its first block until the position has been seen.
     ListTone("long.wav", 60 * 44100);
+    m_held.HoldNextBlock();
     m_editor->OnAudition();
     ASSERT_TRUE(m_editor->IsAuditioning());
     EXPECT_TRUE(PumpUntil([&] { return !m_editor->PositionText()->text().isEmpty(); }))
         << "the position shows while it plays";
+    EXPECT_TRUE(m_editor->IsAuditioning());
+    m_held.Release();  // the press stops the playback, which joins the play thread
     m_editor->OnAudition();
     EXPECT_EQ(m_editor->AuditionButton()->text(), "Audition");
     EXPECT_TRUE(CWaveIO::Transport().IsStopped());
