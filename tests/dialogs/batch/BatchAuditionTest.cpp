@@ -1,6 +1,7 @@
 // The batch editor's audition through the real transport and the ALSA device on the tests'
-// null/file plug-ins (the button follows the playback, a stop, an unreadable file, closing while
-// playing), and tune-library playlists as the file list (by file and by name).
+// null/file plug-ins (the button follows the playback, a stop, the late end notice of a stopped
+// audition, an unreadable file, closing while playing), and tune-library playlists as the file
+// list (by file and by name).
 #include "dialogs/batch/BatchEdit.h"
 #include "devices/AlsaDevice.h"
 #include "engine/WaveIO.h"
@@ -100,6 +101,26 @@ TEST_F(BatchAudition, PlaysTheSelectedFileAndTheButtonFollowsThePlayback)
     EXPECT_EQ(m_editor->AuditionButton()->text(), "Audition");
     EXPECT_TRUE(CWaveIO::Transport().IsStopped());
     EXPECT_EQ(TestMessages().Texts().size(), 1u);
+}
+
+// Stop and a new press in one go: the stopped playback's end notice is still queued when the
+// next audition starts, and it must not turn the button back while that one plays.
+TEST_F(BatchAudition, TheEndNoticeOfAStoppedAuditionLeavesTheNextOnePlaying)
+{
+    ListTone("long.wav", 60 * 44100);
+    m_held.HoldNextBlock();
+    m_editor->OnAudition();
+    ASSERT_TRUE(m_editor->IsAuditioning());
+    m_held.Release();
+    m_editor->OnAudition();  // Stop: the end notice is queued
+    ASSERT_TRUE(CWaveIO::Transport().IsStopped());
+    m_held.HoldNextBlock();
+    m_editor->OnAudition();  // Audition again before the notice arrives
+    ASSERT_TRUE(m_editor->IsAuditioning());
+    // The position shows after the notice has been handled: it was queued first.
+    EXPECT_TRUE(PumpUntil([&] { return !m_editor->PositionText()->text().isEmpty(); }));
+    EXPECT_TRUE(m_editor->IsAuditioning());
+    EXPECT_EQ(m_editor->AuditionButton()->text(), "Stop");
 }
 
 TEST_F(BatchAudition, AnUnreadableFileLeavesNothingPlayingAndClosingStopsThePlayback)
