@@ -29,6 +29,13 @@ QStringList AuditionCleanPaths(const QStringList& paths)
     return clean;
 }
 
+// Whether the transport's output plays buffer now.
+bool OutputPlays(const CWaveBuffer* buffer)
+{
+    const CWaveIO& transport = CWaveIO::Transport();
+    return buffer && transport.GetBuffer() == buffer && transport.IsOutputPlaying();
+}
+
 }  // namespace
 
 void CBatchEdit::ReplaceFiles(const QStringList& paths)
@@ -96,15 +103,17 @@ void CBatchEdit::OnAuditionTick()
     m_auditionButton->setText(LoadStringId(kStringAudition));
 }
 
+// The transport queues its end notices: one that arrives while the editor's buffer plays
+// belongs to a playback stopped before this one started, and the button stays as it is.
 void CBatchEdit::OnEndOfPlay()
 {
-    ShowAuditionStopped();
+    if (!OutputPlays(m_audition.get())) ShowAuditionStopped();
 }
 
 void CBatchEdit::OnTransportCommand(int)
 {
     // Loop play has no meaning for an audition: it ends as any other.
-    ShowAuditionStopped();
+    OnEndOfPlay();
 }
 
 void CBatchEdit::ShowAuditionStopped()

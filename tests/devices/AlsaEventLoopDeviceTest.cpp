@@ -2,7 +2,8 @@
 // file plug-ins with its done messages routed as the main frame routes them: header sizes, the
 // pre-roll's clamp and the block at which sound starts, stale messages ignored, the one-second
 // skips, the extensible retry format, a pause that drops and rewrites, and a stop that keeps
-// what was captured but not yet handled.
+// what was captured but not yet handled, and the first capture header handled only after the
+// start has returned.
 #include "DeviceFixture.h"
 
 #include "engine/WaveBuffer.h"
@@ -269,6 +270,42 @@ TEST_F(MmeTest, StopKeepsWhatWasCapturedButNotYetHandled)
     ASSERT_EQ(reader.ReadRaw(take.data(), take.size()), take.size());
     reader.Close();
     EXPECT_GE(take.size(), held * int(m_device->GetCaptureHeaderBytes()));
+    EXPECT_EQ(take.left(input.size()), input);
+}
+
+// The record window opens and starts the input, then switches the transport to recording (the
+// trigger's answer). The null source completes the first header at once, so the order is pinned:
+// nothing is posted before the start, nothing is handled inside StartInput, and the headers come
+// back in order from the event loop after it; the first is judged like every later one and the
+// take starts with the input's first frame.
+TEST_F(MmeTest, TheFirstCaptureHeaderIsHandledAfterTheStartHasReturned)
+{
+    WAVEFORMATEX format;
+    ASSERT_EQ(m_take.OpenForWrite(TestFolder() + "/take.wav", format, kWriteCreate), 0);
+    m_router.holdInput = true;
+    m_transport.triggerBudget = 0;  // not recording yet
+    ASSERT_EQ(m_device->OpenInput(&m_take), 0);
+    const int header = int(m_device->GetCaptureHeaderBytes());
+    const QByteArray input = PatternBytes(3 * header, 7);
+    ASSERT_NO_FATAL_FAILURE(WriteFileBytes(InPath(), input));
+    Pump();
+    EXPECT_EQ(m_router.HeldInput(), 0) << "a header was filled before the start";
+
+    ASSERT_EQ(m_device->StartInput(), 0);
+    EXPECT_EQ(m_transport.ScannedBytes(), 0) << "a header was handled inside StartInput";
+    m_transport.triggerBudget = -1;  // the window's switch to recording
+    ASSERT_TRUE(WaitUntil([&] { return m_router.HeldInput() >= 3; }));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(m_router.held[size_t(i)].lParam, i);
+    m_router.holdInput = false;
+    m_router.Release();
+    ASSERT_TRUE(WaitUntil([&] { return m_device->GetRecordedBytes() >= uint32_t(input.size()); }));
+    EXPECT_EQ(m_device->StopInput(), 0);
+
+    CWaveBuffer reader(4096, 4096);
+    ASSERT_EQ(reader.OpenForRead(TestFolder() + "/take.wav", true), 0);
+    QByteArray take(int(reader.GetDataLength()), '\0');
+    ASSERT_EQ(reader.ReadRaw(take.data(), take.size()), take.size());
+    reader.Close();
     EXPECT_EQ(take.left(input.size()), input);
 }
 

@@ -69,27 +69,6 @@ SNAPSHOT(ScannedBytes, m_scanned)
 SNAPSHOT(Parts, m_parts)
 #undef SNAPSHOT
 
-void Gate::Arrive()
-{
-    std::unique_lock<std::mutex> lock(m_lock);
-    m_arrived = true;
-    m_cv.notify_all();
-    m_cv.wait(lock, [this] { return m_open; });
-}
-
-void Gate::WaitForArrival()
-{
-    std::unique_lock<std::mutex> lock(m_lock);
-    m_cv.wait(lock, [this] { return m_arrived; });
-}
-
-void Gate::Open()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_open = true;
-    m_cv.notify_all();
-}
-
 DoneRouter::DoneRouter() : MessageTarget(this)
 {
     auto route = [this](const WindowMessage& message) {

@@ -9,13 +9,13 @@
 #include "devices/SoundTransport.h"
 #include "platform/ui/MessageTarget.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/Gate.h"
 
 #include <gtest/gtest.h>
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -58,20 +58,6 @@ private:
     int64_t m_scanned = 0;
     int m_triggerCalls = 0;
     int m_parts = 0;
-};
-
-// A gate the play thread waits at (inside FeedMeters) until the test opens it.
-class Gate {
-public:
-    void Arrive();          // play thread: signals arrival, waits until opened
-    void WaitForArrival();  // test thread
-    void Open();
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_cv;
-    bool m_arrived = false;
-    bool m_open = false;
 };
 
 // Where the main frame stands for the message-driven device: it hands the done messages back

@@ -1,6 +1,7 @@
 // The batch editor's audition through the real transport and the ALSA device on the tests'
-// null/file plug-ins (the button follows the playback, a stop, an unreadable file, closing while
-// playing), and tune-library playlists as the file list (by file and by name).
+// null/file plug-ins (the button follows the playback, a stop, the late end notice of a stopped
+// audition, an unreadable file, closing while playing), and tune-library playlists as the file
+// list (by file and by name).
 #include "dialogs/batch/BatchEdit.h"
 #include "devices/AlsaDevice.h"
 #include "engine/WaveIO.h"
@@ -8,6 +9,7 @@
 #include "library/XmlPlayList.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/HeldPlayTransport.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -35,6 +37,7 @@ protected:
     }
     void TearDown() override
     {
+        m_held.Release();  // a stop joins the play thread: it must not wait at the gate
         m_editor.reset();
         CWaveIO& transport = CWaveIO::Transport();
         transport.Stop();
@@ -62,7 +65,8 @@ protected:
         }
         return true;
     }
-    CDirectSound m_device;
+    HeldPlayTransport m_held;
+    CDirectSound m_device{&m_held};
     std::unique_ptr<CBatchEdit> m_editor;
 };
 
@@ -83,17 +87,40 @@ TEST_F(BatchAudition, PlaysTheSelectedFileAndTheButtonFollowsThePlayback)
     // The device played the file's frames.
     EXPECT_GE(QFileInfo(TestFolder() + "/out.raw").size(), 4410 * 4);
 
-    // A second press during playback stops it. A minute: the null device takes the frames faster
-    // than real time, and the position must be seen while it plays.
+    // A second press during playback stops it. The null device plays a minute in milliseconds,
+    // so the playback waits at its first block until the position has been seen.
     ListTone("long.wav", 60 * 44100);
+    m_held.HoldNextBlock();
     m_editor->OnAudition();
     ASSERT_TRUE(m_editor->IsAuditioning());
     EXPECT_TRUE(PumpUntil([&] { return !m_editor->PositionText()->text().isEmpty(); }))
         << "the position shows while it plays";
+    EXPECT_TRUE(m_editor->IsAuditioning());
+    m_held.Release();  // the press stops the playback, which joins the play thread
     m_editor->OnAudition();
     EXPECT_EQ(m_editor->AuditionButton()->text(), "Audition");
     EXPECT_TRUE(CWaveIO::Transport().IsStopped());
     EXPECT_EQ(TestMessages().Texts().size(), 1u);
+}
+
+// Stop and a new press in one go: the stopped playback's end notice is still queued when the
+// next audition starts, and it must not turn the button back while that one plays.
+TEST_F(BatchAudition, TheEndNoticeOfAStoppedAuditionLeavesTheNextOnePlaying)
+{
+    ListTone("long.wav", 60 * 44100);
+    m_held.HoldNextBlock();
+    m_editor->OnAudition();
+    ASSERT_TRUE(m_editor->IsAuditioning());
+    m_held.Release();
+    m_editor->OnAudition();  // Stop: the end notice is queued
+    ASSERT_TRUE(CWaveIO::Transport().IsStopped());
+    m_held.HoldNextBlock();
+    m_editor->OnAudition();  // Audition again before the notice arrives
+    ASSERT_TRUE(m_editor->IsAuditioning());
+    // The position shows after the notice has been handled: it was queued first.
+    EXPECT_TRUE(PumpUntil([&] { return !m_editor->PositionText()->text().isEmpty(); }));
+    EXPECT_TRUE(m_editor->IsAuditioning());
+    EXPECT_EQ(m_editor->AuditionButton()->text(), "Stop");
 }
 
 TEST_F(BatchAudition, AnUnreadableFileLeavesNothingPlayingAndClosingStopsThePlayback)
