@@ -70,13 +70,13 @@ TEST_F(BatchAudition, PlaysTheSelectedFileAndTheButtonFollowsThePlayback)
 {
     m_editor->OnAudition();  // nothing selected
     EXPECT_EQ(TestMessages().Texts(), std::vector<QString>{"Select a file to audition"});
-    EXPECT_EQ(m_editor->AuditionButton()->text(), "Audition");
+    EXPECT_EQ(m_editor->AuditionButton()->text(), "Aud&ition");
 
     ListTone("short.wav", 4410);
     m_editor->OnAudition();
     EXPECT_EQ(m_editor->AuditionButton()->text(), "Stop");
     EXPECT_TRUE(m_editor->IsAuditioning());
-    ASSERT_TRUE(PumpUntil([&] { return m_editor->AuditionButton()->text() == "Audition"; }))
+    ASSERT_TRUE(PumpUntil([&] { return m_editor->AuditionButton()->text() == "Aud&ition"; }))
         << "the button comes back when the file has played";
     EXPECT_TRUE(CWaveIO::Transport().IsStopped());
     EXPECT_TRUE(m_editor->PositionText()->text().isEmpty());
@@ -91,7 +91,7 @@ TEST_F(BatchAudition, PlaysTheSelectedFileAndTheButtonFollowsThePlayback)
     EXPECT_TRUE(PumpUntil([&] { return !m_editor->PositionText()->text().isEmpty(); }))
         << "the position shows while it plays";
     m_editor->OnAudition();
-    EXPECT_EQ(m_editor->AuditionButton()->text(), "Audition");
+    EXPECT_EQ(m_editor->AuditionButton()->text(), "Aud&ition");
     EXPECT_TRUE(CWaveIO::Transport().IsStopped());
     EXPECT_EQ(TestMessages().Texts().size(), 1u);
 }
@@ -101,7 +101,7 @@ TEST_F(BatchAudition, AnUnreadableFileLeavesNothingPlayingAndClosingStopsThePlay
     m_editor->AddFiles({TestFolder() + "/missing.wav"});
     m_editor->Files()->setCurrentRow(0);
     m_editor->OnAudition();
-    EXPECT_EQ(m_editor->AuditionButton()->text(), "Audition");
+    EXPECT_EQ(m_editor->AuditionButton()->text(), "Aud&ition");
     EXPECT_FALSE(CWaveIO::Transport().IsPlayingOrRecording());
 
     ListTone("long.wav", 60 * 44100);
