@@ -74,7 +74,7 @@ CXYDisplay::CXYDisplay(QWidget* parent) : CFancyDialog(parent)
     m_angle = new QLineEdit(this);
     m_angle->setReadOnly(true);
     SetControlId(m_angle, 3561);
-    m_close = new QPushButton(tr("Close"), this);
+    m_close = new QPushButton(tr("&Close"), this);
     m_close->setAutoDefault(false);
     SetControlId(m_close, 2);
 

@@ -66,7 +66,7 @@ CPreferences::CPreferences(CWavorApp& app, QWidget* parent)
     m_tempFolder = new QLineEdit(this);
     m_presetFolder = new QLineEdit(this);
     auto* browseTemp = new QPushButton(QStringLiteral("&Browse"), this);
-    auto* browsePreset = new QPushButton(QStringLiteral("Browse"), this);
+    auto* browsePreset = new QPushButton(QStringLiteral("B&rowse"), this);
     layout->addWidget(new QLabel(QStringLiteral("Folder for temporary wave files:")), 0, 0, 1, 2);
     layout->addWidget(m_tempFolder, 1, 0);
     layout->addWidget(browseTemp, 1, 1);
@@ -80,15 +80,15 @@ CPreferences::CPreferences(CWavorApp& app, QWidget* parent)
         checks->addWidget(box);
         return box;
     };
-    m_fastEdit = check("Enable Fast-Edit (Single File Editing Mode with no destination window)");
-    m_askSaveSession = check("Save edit session");
-    m_statusProgress = check("Use status bar progress indicator instead of popup dialog");
-    m_openLastFile = check("On Startup, Open Last File Edited");
-    m_openTuneLibrary = check("On Startup, Open OV Tune Library");
-    m_alternateFft = check("Use alternate FFT");
+    m_fastEdit = check("&Enable Fast-Edit (Single File Editing Mode with no destination window)");
+    m_askSaveSession = check("&Save edit session");
+    m_statusProgress = check("&Use status bar progress indicator instead of popup dialog");
+    m_openLastFile = check("&On Startup, Open Last File Edited");
+    m_openTuneLibrary = check("On Startup, Open OV &Tune Library");
+    m_alternateFft = check("Use &alternate FFT");
     m_loopPreview = check("&Loop Preview");
-    m_autoSaveDefault = check("Auto Save Default Filter Preset");
-    m_trackPlayback = check("Scroll Waveform View on Playback");
+    m_autoSaveDefault = check("Auto Save &Default Filter Preset");
+    m_trackPlayback = check("Scroll &Waveform View on Playback");
     layout->addLayout(checks, 4, 0, 1, 2);
 
     auto* numbers = new QHBoxLayout;
@@ -110,12 +110,12 @@ CPreferences::CPreferences(CWavorApp& app, QWidget* parent)
     auto* radios = new QHBoxLayout;
     QGroupBox* box = nullptr;
     m_playButton = MakeRadios(this, QStringLiteral("Play button"),
-                              {"Play selected area", "Play from cursor"}, box);
+                              {"&Play selected area", "Play &from cursor"}, box);
     radios->addWidget(box);
     m_initialPreset = MakeRadios(this, QStringLiteral("Initial Filter Preset"),
-                                 {"Recall Default", "Recall Last Selection"}, box);
+                                 {"Re&call Default", "Recall Last Select&ion"}, box);
     radios->addWidget(box);
-    m_vuScale = MakeRadios(this, QStringLiteral("VU Meter Scale"), {"Linear", "Log"}, box);
+    m_vuScale = MakeRadios(this, QStringLiteral("VU Meter Scale"), {"Li&near", "Lo&g"}, box);
     radios->addWidget(box);
     layout->addLayout(radios, 6, 0, 1, 2);
 

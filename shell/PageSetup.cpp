@@ -29,13 +29,13 @@ CPageSetup::CPageSetup(CWavorApp& app, QWidget* parent) : QDialog(parent), m_app
 {
     setWindowTitle(QStringLiteral("Page Setup"));
     auto* layout = new QVBoxLayout(this);
-    m_fileInfo = MakeCheck(this, 1814, "Include file information");
-    m_source = MakeCheck(this, 1815, "Print Source Waveform");
-    m_dest = MakeCheck(this, 1560, "Print Destination Waveform or Spectrograph");
+    m_fileInfo = MakeCheck(this, 1814, "&Include file information");
+    m_source = MakeCheck(this, 1815, "&Print Source Waveform");
+    m_dest = MakeCheck(this, 1560, "Print &Destination Waveform or Spectrograph");
     for (QCheckBox* box : {m_fileInfo, m_source, m_dest}) layout->addWidget(box);
     m_title = MakeEdit(this, 1816);
     auto* titleForm = new QFormLayout;
-    titleForm->addRow(QStringLiteral("Page Title"), m_title);
+    titleForm->addRow(QStringLiteral("Page &Title"), m_title);
     layout->addLayout(titleForm);
     auto* margins = new QGroupBox(QStringLiteral("Margins"), this);
     auto* form = new QFormLayout(margins);
@@ -43,10 +43,10 @@ CPageSetup::CPageSetup(CWavorApp& app, QWidget* parent) : QDialog(parent), m_app
     m_right = MakeEdit(margins, 1677);
     m_top = MakeEdit(margins, 1696);
     m_bottom = MakeEdit(margins, 1701);
-    form->addRow(QStringLiteral("Left"), m_left);
-    form->addRow(QStringLiteral("Right"), m_right);
-    form->addRow(QStringLiteral("Top"), m_top);
-    form->addRow(QStringLiteral("Bottom"), m_bottom);
+    form->addRow(QStringLiteral("&Left"), m_left);
+    form->addRow(QStringLiteral("&Right"), m_right);
+    form->addRow(QStringLiteral("T&op"), m_top);
+    form->addRow(QStringLiteral("&Bottom"), m_bottom);
     layout->addWidget(margins);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);

@@ -112,7 +112,7 @@ void CBatchEdit::BuildControls()
     m_preset->setEditable(true);
     m_range = new QButtonGroup(this);
     auto* rangeBox = new QGridLayout;
-    const char* const labels[] = {"Entire File", "Last ", "First", "Range"};
+    const char* const labels[] = {"&Entire File", "Las&t ", "&First", "Ra&nge"};
     for (int mode = 0; mode < 4; ++mode) {
         auto* button = new QRadioButton(tr(labels[mode]), this);
         m_range->addButton(button, mode);
@@ -127,18 +127,18 @@ void CBatchEdit::BuildControls()
     rangeBox->addWidget(m_first, 2, 1);
     rangeBox->addWidget(m_from, 3, 1);
     rangeBox->addWidget(m_to, 3, 2);
-    m_useFolder = new QCheckBox(tr("Use Destination Directory:"), this);
+    m_useFolder = new QCheckBox(tr("&Use Destination Directory:"), this);
     m_folder = new QLineEdit(this);
-    m_overwrite = new QCheckBox(tr("Overwrite existing files"), this);
+    m_overwrite = new QCheckBox(tr("&Overwrite existing files"), this);
     auto* run = MakeButton(tr("&Run Batch"));
     auto* save = MakeButton(tr("&Save Batch"));
     auto* load = MakeButton(tr("&Load Batch"));
     auto* add = MakeButton(tr("&Add Files"));
     auto* remove = MakeButton(tr("&Delete File"));
     auto* removeAll = MakeButton(tr("Re&move All"));
-    auto* browse = MakeButton(tr("Browse"));
-    auto* up = MakeButton(tr("Up"));
-    auto* down = MakeButton(tr("Down"));
+    auto* browse = MakeButton(tr("&Browse"));
+    auto* up = MakeButton(tr("U&p"));
+    auto* down = MakeButton(tr("Do&wn"));
     auto* closeButton = MakeButton(tr("&Close"));
     m_auditionButton = MakeButton(LoadStringId(kStringAudition));  // "Audition"
     m_position = new QLineEdit(this);

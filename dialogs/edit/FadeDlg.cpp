@@ -78,14 +78,14 @@ void CFade::BuildControls()
     m_slopes = new QButtonGroup(this);
     auto* typeBox = new QGroupBox(QStringLiteral("Type"), this);
     auto* typeLayout = new QVBoxLayout(typeBox);
-    AddRadio(m_types, typeLayout, "Fade In", kFadeIn);
-    AddRadio(m_types, typeLayout, "Fade Out", kFadeOut);
-    AddRadio(m_types, typeLayout, "Adjustable", kAdjustable);
+    AddRadio(m_types, typeLayout, "&Fade In", kFadeIn);
+    AddRadio(m_types, typeLayout, "Fade &Out", kFadeOut);
+    AddRadio(m_types, typeLayout, "&Adjustable", kAdjustable);
     auto* slopeBox = new QGroupBox(QStringLiteral("Slope"), this);
     auto* slopeLayout = new QVBoxLayout(slopeBox);
-    AddRadio(m_slopes, slopeLayout, "Linear", kLinear);
-    AddRadio(m_slopes, slopeLayout, "Logarithmic", kLogarithmic);
-    AddRadio(m_slopes, slopeLayout, "Curve", kCurve);
+    AddRadio(m_slopes, slopeLayout, "&Linear", kLinear);
+    AddRadio(m_slopes, slopeLayout, "Lo&garithmic", kLogarithmic);
+    AddRadio(m_slopes, slopeLayout, "&Curve", kCurve);
     connect(m_types, &QButtonGroup::idClicked, this, [this](int id) { ChooseType(id); });
     connect(m_slopes, &QButtonGroup::idClicked, this, [this](int id) { ChooseSlope(id); });
 

@@ -30,14 +30,14 @@ CFileInfo::CFileInfo(const QString& path, QWidget* parent) : CFancyDialog(parent
     setWindowTitle(QStringLiteral("File Information"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    const std::pair<int, const char*> rows[] = {{kNameId, "File Name:"},
-                                                {kPathId, "File Path:"},
-                                                {kFileInfoSizeId, "File Size:"},
-                                                {kFileInfoLengthId, "Length:"},
-                                                {kFileInfoChannelsId, "Channels:"},
-                                                {kFileInfoRateId, "Sample Rate:"},
-                                                {kFileInfoBitsId, "Bits Per Sample:"},
-                                                {kModifiedId, "Last modified date:"}};
+    const std::pair<int, const char*> rows[] = {{kNameId, "&File Name:"},
+                                                {kPathId, "File &Path:"},
+                                                {kFileInfoSizeId, "File &Size:"},
+                                                {kFileInfoLengthId, "&Length:"},
+                                                {kFileInfoChannelsId, "&Channels:"},
+                                                {kFileInfoRateId, "Sample &Rate:"},
+                                                {kFileInfoBitsId, "&Bits Per Sample:"},
+                                                {kModifiedId, "Last &modified date:"}};
     for (const auto& [id, text] : rows) {
         auto* value = new QLabel(this);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -47,7 +47,7 @@ CFileInfo::CFileInfo(const QString& path, QWidget* parent) : CFancyDialog(parent
     }
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+    QPushButton* close = buttons->addButton(QStringLiteral("Cl&ose"), QDialogButtonBox::RejectRole);
     SetControlId(close, 2);
     layout->addWidget(buttons);
     InitSkin();

@@ -33,9 +33,9 @@ namespace {
 constexpr int kMkWavesResolutionId = 1431, kSampleRateId = 1441, kFrequencyId = 1139, kMkWavesLengthId = 1140,
               kAmplitudeId = 1141, kSweepId = 1205, kStopFrequencyId = 1204, kStopLabelId = 1207,
               kStopUnitId = 1206, kPreviewId = 1000;
-constexpr RadioItem kWaveformRadios[] = {{1137, "&Sine Wave"}, {1138, "Square Wave"},
-                                         {1693, "Triangle Wave"}, {1273, "White Noise"}};
-constexpr RadioItem kChannelRadios[] = {{1521, "Mono"}, {1522, "Stereo"}};
+constexpr RadioItem kWaveformRadios[] = {{1137, "&Sine Wave"}, {1138, "Square &Wave"},
+                                         {1693, "&Triangle Wave"}, {1273, "White &Noise"}};
+constexpr RadioItem kChannelRadios[] = {{1521, "&Mono"}, {1522, "St&ereo"}};
 constexpr int kMkWavesResolutionBits[] = {8, 16, 20, 24, 32};
 constexpr int kDefaultRateIdx = 2, kDefaultResolutionIdx = 1;
 // clang-format on
@@ -162,6 +162,10 @@ void CMkWaves::BuildControls()
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
     SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
+    // A shaded button may stand in for OK and Cancel (InitSkin): it takes their text, Alt key
+    // included.
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("&OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("&Cancel"));
     QPushButton* preview =
         buttons->addButton(QStringLiteral("&Preview"), QDialogButtonBox::ActionRole);
     SetControlId(preview, kPreviewId);

@@ -27,9 +27,9 @@ namespace {
 // clang-format off
 constexpr int kRateListId = 1430, kResolutionId = 1439, kOriginalRateId = 1812,
               kOriginalBitsId = 1745, kDestinationId = 1725, kBrowseId = 1723, kOpenAfterId = 1724;
-constexpr RadioItem kQualityRadios[] = {{1726, "CD Quality"}, {1727, "Pro Quality"}, {1728, "Master Quality"}};
-constexpr RadioItem kSampleRateDitherRadios[] = {{1742, "None"}, {1743, "Flat Spectrum"},
-                                                 {1543, "Triangular High Pass"}, {1744, "Noise Shape 2"}};
+constexpr RadioItem kQualityRadios[] = {{1726, "&CD Quality"}, {1727, "&Pro Quality"}, {1728, "&Master Quality"}};
+constexpr RadioItem kSampleRateDitherRadios[] = {{1742, "Non&e"}, {1743, "&Flat Spectrum"},
+                                                 {1543, "&Triangular High Pass"}, {1744, "Noise &Shape 2"}};
 const char* const kSampleRateResolutionTexts[] = {"8 Bits", "16 Bits", "20 Bits", "24 Bits", "32 Bits FP"};
 constexpr int kSampleRateResolutionBits[] = {8, 16, 20, 24, 32};
 // clang-format on
@@ -68,17 +68,17 @@ CSampleRateDlg::CSampleRateDlg(int sourceRate, int sourceBits, const QString& de
     auto* form = new QFormLayout;
     auto* originalRate = new QLabel(QStringLiteral("%1Hz").arg(sourceRate), this);
     SetControlId(originalRate, kOriginalRateId);
-    form->addRow(QStringLiteral("Original Sample Rate: "), originalRate);
+    form->addRow(QStringLiteral("&Original Sample Rate: "), originalRate);
     auto* originalBits = new QLabel(QStringLiteral("%1 Bits").arg(sourceBits), this);
     SetControlId(originalBits, kOriginalBitsId);
-    form->addRow(QStringLiteral("Original Resolution:"), originalBits);
+    form->addRow(QStringLiteral("Original &Resolution:"), originalBits);
     m_rates = new QComboBox(this);
     SetControlId(m_rates, kRateListId);
     m_rates->addItems(RateTexts());
     const int rateIndex = m_rates->findText(QString::number(sourceRate));
     m_rates->setCurrentIndex(rateIndex >= 0 ? rateIndex
                                             : m_rates->findText(QStringLiteral("44100")));
-    form->addRow(QStringLiteral("New Sample Rate:"), m_rates);
+    form->addRow(QStringLiteral("&New Sample Rate:"), m_rates);
     m_resolution = new QComboBox(this);
     SetControlId(m_resolution, kResolutionId);
     for (const char* text : kSampleRateResolutionTexts)
@@ -86,7 +86,7 @@ CSampleRateDlg::CSampleRateDlg(int sourceRate, int sourceBits, const QString& de
     int bitsIndex =
         m_resolution->findText(QStringLiteral("%1 Bits").arg(sourceBits), Qt::MatchStartsWith);
     m_resolution->setCurrentIndex(bitsIndex >= 0 ? bitsIndex : 1);
-    form->addRow(QStringLiteral("Resolution:"), m_resolution);
+    form->addRow(QStringLiteral("Resol&ution:"), m_resolution);
     layout->addLayout(form);
 
     auto* groups = new QHBoxLayout;
@@ -106,11 +106,11 @@ CSampleRateDlg::CSampleRateDlg(int sourceRate, int sourceBits, const QString& de
     m_destination = new QLineEdit(destination, this);
     SetControlId(m_destination, kDestinationId);
     destinationRow->addWidget(m_destination, 1);
-    QPushButton* browse = MakeButton(QStringLiteral("Browse..."));
+    QPushButton* browse = MakeButton(QStringLiteral("&Browse..."));
     SetControlId(browse, kBrowseId);
     destinationRow->addWidget(browse);
     layout->addLayout(destinationRow);
-    m_openAfter = new QCheckBox(QStringLiteral("Open file after converting"), this);
+    m_openAfter = new QCheckBox(QStringLiteral("Open file &after converting"), this);
     SetControlId(m_openAfter, kOpenAfterId);
     m_openAfter->setChecked(true);
     layout->addWidget(m_openAfter);
@@ -118,6 +118,10 @@ CSampleRateDlg::CSampleRateDlg(int sourceRate, int sourceBits, const QString& de
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
     SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
+    // A shaded button may stand in for OK and Cancel (InitSkin): it takes their text, Alt key
+    // included.
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("O&K"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cance&l"));
     layout->addWidget(buttons);
     InitSkin();
     // InitSkin may put shaded buttons in place of OK and Cancel: connect what is there now.

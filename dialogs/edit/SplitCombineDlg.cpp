@@ -79,9 +79,9 @@ CSplitCombineDlg::CSplitCombineDlg(QWidget* parent) : CFancyDialog(parent)
 {
     setWindowTitle(QStringLiteral("File Split ad Re-Combine"));
     auto* layout = new QVBoxLayout(this);
-    m_split = new QRadioButton(QStringLiteral("Split a Stereo file into two Mono files"), this);
+    m_split = new QRadioButton(QStringLiteral("&Split a Stereo file into two Mono files"), this);
     m_combine =
-        new QRadioButton(QStringLiteral("Combine two Mono files into one Stereo file"), this);
+        new QRadioButton(QStringLiteral("&Combine two Mono files into one Stereo file"), this);
     SetControlId(m_split, kSplitId);
     SetControlId(m_combine, kCombineId);
     m_split->setChecked(true);
@@ -106,13 +106,13 @@ CSplitCombineDlg::CSplitCombineDlg(QWidget* parent) : CFancyDialog(parent)
     QPushButton* browseRight =
         row(2, new QLabel(QStringLiteral("Right Channel"), this), m_right, kRightId, kBrowseIds[2]);
     layout->addLayout(grid);
-    m_openAfter = new QCheckBox(QStringLiteral("Open Files after split/re-combine"), this);
+    m_openAfter = new QCheckBox(QStringLiteral("&Open Files after split/re-combine"), this);
     SetControlId(m_openAfter, kSplitCombineOpenAfterId);
     m_openAfter->setChecked(kOpenAfter.Read());
     layout->addWidget(m_openAfter);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    QPushButton* close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+    QPushButton* close = buttons->addButton(QStringLiteral("C&lose"), QDialogButtonBox::RejectRole);
     SetControlId(ok, 1);
     SetControlId(close, 2);
     ok->setDefault(true);

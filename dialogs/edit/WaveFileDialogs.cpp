@@ -34,7 +34,7 @@ namespace {
 constexpr int kTitleId = 1230, kSizeId = 1232, kChannelsId = 1234, kRateId = 1236,
               kBitsId = 1775, kLengthId = 1140;
 constexpr int kDitherIds[] = {1742, 1743, 1543, 1744};
-const char* const kDitherTexts[] = {"None", "Flat Spectrum", "Triangular High Pass", "Noise Shape 2"};
+const char* const kDitherTexts[] = {"N&one", "&Flat Spectrum", "&Triangular High Pass", "Noise Shape &2"};
 const char* const kResolutionTexts[] = {"8 bit", "16 bit", "20 bit", "24 bit", "32 bit float", "32 bit int"};
 constexpr int kResolutionBits[] = {8, 16, 20, 24, 32, 32};
 // clang-format on
@@ -131,11 +131,11 @@ COpenWaveDialog::COpenWaveDialog(QWidget* parent, const QString& caption, const 
     m_panel = new QGroupBox(QStringLiteral("Wave File Details"), this);
     auto* form = new QFormLayout(m_panel);
     const std::pair<int, const char*> rows[] = {{kTitleId, ""},
-                                                {kSizeId, "File Size:"},
-                                                {kChannelsId, "Channels:"},
-                                                {kRateId, "Sample Rate:"},
-                                                {kBitsId, "Bits per Sample:"},
-                                                {kLengthId, "Length:"}};
+                                                {kSizeId, "&File Size:"},
+                                                {kChannelsId, "&Channels:"},
+                                                {kRateId, "&Sample Rate:"},
+                                                {kBitsId, "&Bits per Sample:"},
+                                                {kLengthId, "&Length:"}};
     for (const auto& [id, text] : rows) {
         auto* value = new QLabel(m_panel);
         SetControlId(value, id);

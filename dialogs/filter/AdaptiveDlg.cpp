@@ -69,7 +69,7 @@ void CAdaptive::BuildControls()
     auto* referenceBox = new QGroupBox(tr("Reference Signal"), this);
     auto* referenceLayout = new QGridLayout(referenceBox);
     m_reference = new QButtonGroup(this);
-    const char* names[] = {"Right Channel", "Left Channel", "Time Delay"};
+    const char* names[] = {"&Right Channel", "&Left Channel", "&Time Delay"};
     for (int i = 0; i < 3; ++i) {
         auto* radio = new QRadioButton(tr(names[i]), referenceBox);
         m_reference->addButton(radio, i);
@@ -87,11 +87,11 @@ void CAdaptive::BuildControls()
     referenceLayout->addWidget(m_timeDelay, 2, 1);
     referenceLayout->addWidget(m_time, 3, 0, 1, 2);
 
-    m_freeze = new QCheckBox(tr("Freeze"), this);
-    m_normalized = new QCheckBox(tr("Normalized"), this);
-    m_keepResidue = new QCheckBox(tr("Keep\nResidue"), this);
-    m_bypass = new QCheckBox(tr("Bypass"), this);
-    m_updateDisplay = new QCheckBox(tr("Update Display"), this);
+    m_freeze = new QCheckBox(tr("Fr&eeze"), this);
+    m_normalized = new QCheckBox(tr("&Normalized"), this);
+    m_keepResidue = new QCheckBox(tr("&Keep\nResidue"), this);
+    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    m_updateDisplay = new QCheckBox(tr("&Update Display"), this);
     m_led = new CLed(this);
 
     m_plotFrame = new QFrame(this);

@@ -52,8 +52,8 @@ void CAnalogNoise::BuildControls()
                              {tr("HF Gain (dB)"), m_hfGain, m_hfGainSlider}},
                             {});
 
-    m_enhancer = new QCheckBox(tr("Enhancer\nMode"), this);
-    m_bypass = new QCheckBox(tr("Bypass"), this);
+    m_enhancer = new QCheckBox(tr("&Enhancer\nMode"), this);
+    m_bypass = new QCheckBox(tr("&Bypass"), this);
     m_meter = MakeLevelBar(this, CAnalogFilter::kLevels, CAnalogFilter::kLevels);
 
     QVBoxLayout* side = StackAboveStretch({m_enhancer, m_bypass});

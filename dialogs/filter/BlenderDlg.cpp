@@ -34,8 +34,8 @@ void CBlender::BuildControls()
     const SliderField right = MakeSliderField(this, tr("Blend"), 0, 100, 50, false);
     m_left = left.edit;
     m_right = right.edit;
-    m_invertLeft = new QCheckBox(tr("Invert Phase"), this);
-    m_invertRight = new QCheckBox(tr("Invert Phase"), this);
+    m_invertLeft = new QCheckBox(tr("&Invert Phase"), this);
+    m_invertRight = new QCheckBox(tr("I&nvert Phase"), this);
     auto channelBox = [this](const QString& title, const SliderField& field, const QString& bottom,
                              QCheckBox* invert) {
         auto* box = new QGroupBox(title, this);
@@ -47,15 +47,15 @@ void CBlender::BuildControls()
         return box;
     };
 
-    m_toMono = new QCheckBox(tr("Blend To Mono"), this);
+    m_toMono = new QCheckBox(tr("&Blend To Mono"), this);
     m_crossover = new QSpinBox(this);
     // Wider than the valid range, so a typed value outside it reaches the validation.
     m_crossover->setRange(0, 99999);
     m_crossover->setKeyboardTracking(false);  // a value counts once typed, not per keystroke
     m_crossover->setValue(kOpeningCrossover);
-    QGroupBox* bandBox = MakeRadioBox(this, QString(), {tr("Above"), tr("Below")}, &m_band);
+    QGroupBox* bandBox = MakeRadioBox(this, QString(), {tr("&Above"), tr("B&elow")}, &m_band);
     CheckRadio(m_band, kBelow);
-    m_bypass = new QCheckBox(tr("Bypass"), this);
+    m_bypass = new QCheckBox(tr("B&ypass"), this);
 
     auto* mono = new QVBoxLayout;
     mono->addWidget(m_toMono);

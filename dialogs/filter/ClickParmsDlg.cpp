@@ -55,18 +55,18 @@ void CClickParms::BuildControls()
     auto* typeBox = new QGroupBox(tr("Recording Type"), this);
     auto* typeLayout = new QVBoxLayout(typeBox);
     m_type = new QButtonGroup(this);
-    const char* types[] = {"78's", "Vinyl LP", "HQ Mode", "Universal"};
+    const char* types[] = {"&78's", "&Vinyl LP", "&HQ Mode", "&Universal"};
     for (int i = 0; i < 4; ++i) {
         auto* radio = new QRadioButton(tr(types[i]), typeBox);
         m_type->addButton(radio, i);
         typeLayout->addWidget(radio);
     }
     m_type->button(F::kRanges[F::kRecordingType].def)->setChecked(true);
-    m_soloBrass = new QCheckBox(tr("Solo/Brass"), this);
+    m_soloBrass = new QCheckBox(tr("Solo/&Brass"), this);
     m_soloBrass->setChecked(F::kRanges[F::kPredictAlways].def == 0);
     m_showThreshold = new QCheckBox(tr("Show Threshold"), this);
     m_showThreshold->hide();
-    m_bypass = new QCheckBox(tr("Bypass"), this);
+    m_bypass = new QCheckBox(tr("B&ypass"), this);
 
     m_meter = MakeLevelBar(this, kMeterMax, 0);
     m_rate = new QLineEdit(QStringLiteral("0"), this);
@@ -88,7 +88,7 @@ void CClickParms::BuildControls()
     rateRow->addWidget(m_meter, 1);
     rateRow->addWidget(m_rate);
     stats->addRow(tr("Clicks/sec"), rateRow);
-    stats->addRow(tr("Total Fixed"), m_total);
+    stats->addRow(tr("&Total Fixed"), m_total);
     LayOutOverSharedButtons(top)->insertLayout(1, stats);
 
     SendEditsToFilter({m_threshold, m_size, m_tracking});

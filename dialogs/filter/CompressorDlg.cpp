@@ -44,9 +44,9 @@ void CCompressor::BuildControls()
     m_expRatio = Field(this, C::kExpanderRatio, 100, true, 10);
     m_frequency =
         MakeSliderField(this, kMinCrossoverHz, kMaxCrossoverHz, kMinCrossoverHz, false, 1);
-    m_alc = new QCheckBox(tr("ALC"), this);
-    m_deEsser = new QCheckBox(tr("DeEsser"), this);
-    m_expander = new QCheckBox(tr("Expander/Gate"), this);
+    m_alc = new QCheckBox(tr("&ALC"), this);
+    m_deEsser = new QCheckBox(tr("D&eEsser"), this);
+    m_expander = new QCheckBox(tr("Expander/&Gate"), this);
     m_bypass = new QCheckBox(tr("&Bypass"), this);
     m_compMeter = new CGainMeter(CGainMeter::Direction::FromLeft, this);
     m_expMeter = new CGainMeter(CGainMeter::Direction::FromRight, this);

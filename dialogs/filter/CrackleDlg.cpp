@@ -38,8 +38,8 @@ void CCrackleDlg::BuildControls()
     m_sizeSlider = new CMacSliderCtrl(Qt::Vertical, this);
     m_threshold->AttachSlider(m_thresholdSlider, 5, 100, 10, false, 1);
     m_size->AttachSlider(m_sizeSlider, 1, 15, 3, false, 1);
-    m_keepResidue = new QCheckBox(tr("Keep Residue"), this);
-    m_bypass = new QCheckBox(tr("Bypass"), this);
+    m_keepResidue = new QCheckBox(tr("&Keep Residue"), this);
+    m_bypass = new QCheckBox(tr("&Bypass"), this);
     m_meter = MakeLevelBar(this, kMeterMax, 0);
     m_timer = new QTimer(this);
     m_timer->setInterval(kPollMs);
@@ -51,7 +51,7 @@ void CCrackleDlg::BuildControls()
                    1);
     top->addLayout(side);
     auto* meterRow = new QFormLayout;
-    meterRow->addRow(tr("Events"), m_meter);
+    meterRow->addRow(tr("&Events"), m_meter);
     LayOutOverSharedButtons(top)->insertLayout(1, meterRow);
 
     SendEditsToFilter({m_threshold, m_size});

@@ -40,7 +40,7 @@ void CDeClipper::BuildControls()
     m_threshold->AttachSlider(m_thresholdSlider, 10, 100, 70, false, 1);
     m_strength->AttachSlider(m_strengthSlider, 1, 6, 2, false, 1);
     m_slope->AttachSlider(m_slopeSlider, 0, 500, 20, false, 1000);
-    m_bypass = new QCheckBox(tr("Bypass"), this);
+    m_bypass = new QCheckBox(tr("&Bypass"), this);
 
     auto* countFrame = new QGroupBox(tr("Total Clips Fixed:"), this);
     m_clipsFixed = new QLabel(QStringLiteral("0"), countFrame);

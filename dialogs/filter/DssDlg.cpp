@@ -89,8 +89,8 @@ void CDssDlg::BuildControls()
     // same range).
     m_advance->setRange(50, 90);
     m_advance->setValue(50);
-    m_keepResidue = new QCheckBox(tr("Keep Residue"), this);
-    m_bypass = new QCheckBox(tr("Bypass"), this);
+    m_keepResidue = new QCheckBox(tr("&Keep Residue"), this);
+    m_bypass = new QCheckBox(tr("&Bypass"), this);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(tr("DSS Mode"), this), 0, 0);

@@ -52,9 +52,9 @@ void CEchoDlg::BuildControls()
     for (const char* name : {"Discrete Stereo", "Discrete Stereo Reverse",
                              "Summed Mono - Stereo Out", "Summed Mono - Mono Out"})
         m_mode->addItem(tr(name));
-    m_lowPass = new QCheckBox(tr("Low Pass Echo"), this);
-    m_highPass = new QCheckBox(tr("High Pass Echo"), this);
-    m_invert = new QCheckBox(tr("Invert Echo"), this);
+    m_lowPass = new QCheckBox(tr("&Low Pass Echo"), this);
+    m_highPass = new QCheckBox(tr("&High Pass Echo"), this);
+    m_invert = new QCheckBox(tr("&Invert Echo"), this);
     m_bypass = new QCheckBox(tr("&Bypass"), this);
     m_overload = new CLed(this);
 
@@ -67,7 +67,7 @@ void CEchoDlg::BuildControls()
     AddSliderColumn(sliders, this, tr("Feedback"), m_feedback);
     auto* side = new QVBoxLayout;
     auto* form = new QFormLayout;
-    form->addRow(tr("Mode"), m_mode);
+    form->addRow(tr("&Mode"), m_mode);
     side->addLayout(form);
     for (QCheckBox* box : {m_lowPass, m_highPass, m_invert}) side->addWidget(box);
     LayOutBesideBypassColumn(sliders, side, m_overload, m_bypass);

@@ -53,9 +53,9 @@ void CEnhancer::BuildControls()
     m_ratio->setMinimumWidth(m_ratio->minimumSizeHint().width() +
                              m_ratio->fontMetrics().horizontalAdvance(QStringLiteral("00")));
     QGroupBox* modeBox =
-        MakeRadioBox(this, tr("Mode"), {tr("Compressor"), tr("Expander"), tr("ALC")}, &m_mode);
+        MakeRadioBox(this, tr("Mode"), {tr("C&ompressor"), tr("&Expander"), tr("&ALC")}, &m_mode);
     CheckRadio(m_mode, EnhancerF::kCompressor);
-    m_variable = new QCheckBox(tr("Variable Freq Mode "), this);
+    m_variable = new QCheckBox(tr("&Variable Freq Mode "), this);
     m_bypass = new QCheckBox(tr("&Bypass"), this);
     m_overload = MakeLed(this, CLed::kRed);
     m_meterTitle = new QLabel(tr("Compression (dB)"), this);

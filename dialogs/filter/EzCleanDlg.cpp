@@ -37,10 +37,10 @@ void CEzClean2::BuildControls()
                                                 false, kStrengthDivisor);
     const SliderField hiss = MakeSliderField(this, tr("Hiss"), 0, kHissMax, kHissStart, false);
     m_scratch = scratch.edit, m_crackle = crackle.edit, m_hiss = hiss.edit;
-    QGroupBox* humBox =
-        MakeRadioBox(this, tr("Hum"), {tr("OFF"), tr("60 Hz (US)"), tr("50 Hz (Europe)")}, &m_hum);
-    m_keepResidue = new QCheckBox(tr("Keep\nResidue"), this);
-    m_bypass = new QCheckBox(tr("Bypass"), this);
+    QGroupBox* humBox = MakeRadioBox(
+        this, tr("Hum"), {tr("&OFF"), tr("&60 Hz (US)"), tr("&50 Hz (Europe)")}, &m_hum);
+    m_keepResidue = new QCheckBox(tr("&Keep\nResidue"), this);
+    m_bypass = new QCheckBox(tr("&Bypass"), this);
     m_strip = new CEzCleanStrip(this);
     m_timer = new QTimer(this);
     m_timer->setInterval(kStripMs);

@@ -56,11 +56,11 @@ void CEzClickDlg::BuildControls()
     const SliderField crackle = field(tr("Crackle"), kCrackleStart);
     const SliderField narrow = field(tr("Narrow Crackle"), kNarrowStart);
     m_scratch = scratch.edit, m_crackle = crackle.edit, m_narrow = narrow.edit;
-    m_soloBrass = new QCheckBox(tr("Solo/Brass"), this);
+    m_soloBrass = new QCheckBox(tr("Solo/&Brass"), this);
     auto* note =
         new QLabel(tr("Choose Solo/Brass when single vocals or horns are predominant"), this);
     note->setWordWrap(true);
-    m_bypass = new QCheckBox(tr("Bypass"), this);
+    m_bypass = new QCheckBox(tr("B&ypass"), this);
     m_scratchMeter = MakeLevelBar(this, kRateMeterMax, 0);
     m_crackleMeter = MakeLevelBar(this, kRateMeterMax, 0);
     m_narrowMeter = MakeLevelBar(this, kEventMeterMax, 0);
@@ -75,7 +75,7 @@ void CEzClickDlg::BuildControls()
     meters->addLayout(MeterColumn(this, tr("Crackle"), QStringLiteral("400"), m_crackleMeter));
     meters->addLayout(MeterColumn(this, tr("Narrow Crackle"), QString(), m_narrowMeter));
     auto* total = new QFormLayout;
-    total->addRow(tr("Total Fixed:"), m_total);
+    total->addRow(tr("&Total Fixed:"), m_total);
     meters->addLayout(total);
     meters->addWidget(m_soloBrass);
     meters->addWidget(note);

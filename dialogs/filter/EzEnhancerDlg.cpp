@@ -55,7 +55,7 @@ void CEnhancerDlg::BuildControls()
     m_bass = MakeToneSlider();
     m_mids = MakeToneSlider();
     m_treble = MakeToneSlider();
-    m_bypass = new QCheckBox(tr("Bypass"), this);
+    m_bypass = new QCheckBox(tr("&Bypass"), this);
     m_clip = MakeLed(this, CLed::kRed);
     m_timer = new QTimer(this);
     m_timer->setInterval(kClipPollMs);

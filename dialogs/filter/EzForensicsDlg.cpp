@@ -68,7 +68,7 @@ CEzForensics::CEzForensics(QWidget* parent)
 
 void CEzForensics::BuildControls()
 {
-    m_fileType = MakeButton(tr("File Type"));
+    m_fileType = MakeButton(tr("File &Type"));
     m_step1 = new CHMXStatic(tr("Step 1: Select File Type"), this);
     m_step2 = new CHMXStatic(tr("Step 2: Select Preset"), this);
     m_step1->SetFontBold(true);

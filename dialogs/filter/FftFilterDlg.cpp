@@ -86,8 +86,8 @@ void CSpectralDlg::BuildControls()
     m_range = new QComboBox(this);
     m_range->addItems({"+40/-100dB", "+20/-40dB", "+/-40dB", "+/-20dB", "+/-10dB", "+/-3dB"});
     m_reset = new QPushButton(tr("R&eset"), this);
-    m_zoomIn = new QPushButton(tr("Zoom In"), this);
-    m_zoomFull = new QPushButton(tr("Zoom Full"), this);
+    m_zoomIn = new QPushButton(tr("&Zoom In"), this);
+    m_zoomFull = new QPushButton(tr("Z&oom Full"), this);
     m_fftSize = new QComboBox(this);
     for (int i = 0; i < kMaxSizeIndex; ++i) m_fftSize->addItem(QString::number(256 << i));
     m_fftSize->addItem("65535");
@@ -99,11 +99,11 @@ void CSpectralDlg::BuildControls()
     m_mode = new QComboBox(this);
     m_mode->addItems({tr("Manual Adjust"), tr("Spectral Copy"), tr("Spectral Inverse"),
                       tr("Spectral Difference")});
-    m_autoSample = new QCheckBox(tr("Auto Sample"), this);
-    m_sampleSpectrum = new QPushButton(tr("Sample Spectrum"), this);
+    m_autoSample = new QCheckBox(tr("&Auto Sample"), this);
+    m_sampleSpectrum = new QPushButton(tr("Sa&mple Spectrum"), this);
     m_sampleSource = new QPushButton(tr("Sample Source"), this);
     m_bypass = new QCheckBox(tr("&Bypass"), this);
-    m_keepResidue = new QCheckBox(tr("Keep Residue"), this);
+    m_keepResidue = new QCheckBox(tr("&Keep Residue"), this);
 
     auto* plot = new QGridLayout;
     plot->addWidget(new QLabel(tr("Frequency Spectrum"), this), 0, 0);

@@ -34,16 +34,16 @@ struct ConversionRow {
 // clang-format off
 constexpr ConversionRow kConversions[CFileConv::kRadioCount] = {
     {"&Mono (L+R)",          false, ConvF::kSum},
-    {"Mono (Left Only)",     false, ConvF::kLeftOnly},
-    {"Mono (Right Only)",    false, ConvF::kRightOnly},
-    {"Mono (L-R)",           false, ConvF::kDifference},
-    {"Stereo",               false, ConvF::kStereo},
-    {"Stereo (Reverse)",     false, ConvF::kReverse},
-    {"L= L+R, R= L-R",       false, ConvF::kSumDifference},
+    {"Mo&no (Left Only)",    false, ConvF::kLeftOnly},
+    {"Mono (R&ight Only)",   false, ConvF::kRightOnly},
+    {"Mono (L&-R)",          false, ConvF::kDifference},
+    {"S&tereo",              false, ConvF::kStereo},
+    {"Stereo (Re&verse)",    false, ConvF::kReverse},
+    {"L&= L+R, R= L-R",      false, ConvF::kSumDifference},
     {"M&ono",                true,  ConvF::kMonoToMono},
-    {"Stereo",               true,  ConvF::kMonoToStereo},
-    {"Stereo (Left Only)",   false, ConvF::kStereoLeft},
-    {"Stereo (Right Only)",  false, ConvF::kStereoRight},
+    {"St&ereo",              true,  ConvF::kMonoToStereo},
+    {"Stereo (Left Onl&y)",  false, ConvF::kStereoLeft},
+    {"Stereo (Ri&ght Only)", false, ConvF::kStereoRight},
 };
 // clang-format on
 constexpr int kSumGain = -60;  // tenths of a dB on each channel of an L+R mix
@@ -114,8 +114,8 @@ void CFileConv::BuildControls()
     offsetRow->addWidget(offset.slider, 1);
     auto* phase = new QGroupBox(tr("Invert Phase"), this);
     auto* phaseRow = new QHBoxLayout(phase);
-    m_invertLeft = new QCheckBox(tr("L"), phase);
-    m_invertRight = new QCheckBox(tr("R"), phase);
+    m_invertLeft = new QCheckBox(tr("&L"), phase);
+    m_invertRight = new QCheckBox(tr("&R"), phase);
     phaseRow->addWidget(m_invertLeft);
     phaseRow->addWidget(m_invertRight);
     m_bypass = new QCheckBox(tr("&Bypass"), this);

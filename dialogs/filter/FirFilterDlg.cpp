@@ -112,13 +112,13 @@ void CFirFilter::BuildControls()
     m_design = new QButtonGroup(this);
     auto* slopeLayout = new QVBoxLayout(m_slopeGroup);
     auto* designLayout = new QVBoxLayout(m_designGroup);
-    const char* slopes[] = {"6dB/Octave", "12dB/Octave", "18dB/Octave", "24dB/Octave"};
+    const char* slopes[] = {"&6dB/Octave", "&12dB/Octave", "18dB/&Octave", "&24dB/Octave"};
     for (int i = 0; i < 4; ++i) {
         auto* radio = new QRadioButton(tr(slopes[i]), m_slopeGroup);
         m_slope->addButton(radio, i);
         slopeLayout->addWidget(radio);
     }
-    const char* designs[] = {"Butterworth", "Chebyshev (3dB Ripple)"};
+    const char* designs[] = {"B&utterworth", "Chebyshev (&3dB Ripple)"};
     for (int i = 0; i < 2; ++i) {
         auto* radio = new QRadioButton(tr(designs[i]), m_designGroup);
         m_design->addButton(radio, i);
@@ -127,9 +127,9 @@ void CFirFilter::BuildControls()
     m_slope->button(0)->setChecked(true);
     m_design->button(0)->setChecked(true);
 
-    m_slot = new QCheckBox(tr("Slot Filter"), this);
-    m_keepResidue = new QCheckBox(tr("Keep Residue"), this);
-    m_bypass = new QCheckBox(tr("Bypass"), this);
+    m_slot = new QCheckBox(tr("S&lot Filter"), this);
+    m_keepResidue = new QCheckBox(tr("&Keep Residue"), this);
+    m_bypass = new QCheckBox(tr("&Bypass"), this);
 
     auto* values = new QHBoxLayout;
     for (auto [label, edit, slider] :

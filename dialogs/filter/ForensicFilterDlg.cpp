@@ -55,7 +55,7 @@ void CForensicFilter::BuildControls()
     m_response = new QButtonGroup(this);
     auto* responses = new QVBoxLayout;
     responses->addWidget(new QLabel(tr("Filter Type"), this));
-    const char* names[] = {"Lowpass", "Highpass", "Bandpass", "Bandstop"};
+    const char* names[] = {"&Lowpass", "&Highpass", "&Bandpass", "B&andstop"};
     for (int i = 0; i < 4; ++i) {
         auto* button = new QPushButton(tr(names[i]), this);
         button->setCheckable(true);
@@ -63,7 +63,7 @@ void CForensicFilter::BuildControls()
         responses->addWidget(button);
     }
     m_response->button(kLowPass)->setChecked(true);
-    m_bypass = new QCheckBox(tr("Bypass"), this);
+    m_bypass = new QCheckBox(tr("B&ypass"), this);
     responses->addWidget(m_bypass);
     responses->addStretch(1);
 

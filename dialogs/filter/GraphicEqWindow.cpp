@@ -22,12 +22,12 @@ void CGraphicEqWindow::LayOutBesideEqColumn(QLayout* bands)
 {
     m_led = new CLed(this);
     m_bypass = new QCheckBox(tr("&Bypass"), this);
-    m_reset = MakeButton(tr("Reset Levels"));
+    m_reset = MakeButton(tr("&Reset Levels"));
     auto* top = new QHBoxLayout;
     top->addLayout(bands, 1);
     top->addLayout(StackAboveStretch({new QLabel(tr("Overload"), this), m_led, m_reset, m_bypass}));
     LayOutOverSharedButtons(top);
-    RunButton()->setText(tr("Run Eq"));
+    RunButton()->setText(tr("Run &Eq"));
     connect(m_reset, &QPushButton::clicked, this, [this] { ResetLevels(); });
     ConnectBypass(m_bypass);
 }

@@ -69,23 +69,23 @@ void CHissFilter::BuildControls()
     for (int i = 0; i < kFftSizes; ++i) m_fftSize->addItem(QString::number(1 << (i + 5)));
     m_mode = new QComboBox(this);
     m_mode->addItems({"Normal CNF", "Spectral Subtraction", "Auto Spectrum CNF", "Forensic AFDF"});
-    m_artifacts = new QCheckBox(tr("Artifact Suppression"), this);
+    m_artifacts = new QCheckBox(tr("&Artifact Suppression"), this);
     m_artifacts->setChecked(true);
-    m_freeze = new QCheckBox(tr("Freeze"), this);
-    m_updateSpectrum = new QCheckBox(tr("Update Spectrum Display"), this);
-    m_smoothing = new QCheckBox(tr("Smoothing"), this);
-    m_keepResidue = new QCheckBox(tr("Keep Residue"), this);
+    m_freeze = new QCheckBox(tr("F&reeze"), this);
+    m_updateSpectrum = new QCheckBox(tr("&Update Spectrum Display"), this);
+    m_smoothing = new QCheckBox(tr("Smoot&hing"), this);
+    m_keepResidue = new QCheckBox(tr("&Keep Residue"), this);
     m_bypass = new QCheckBox(tr("&Bypass"), this);
     auto* sample = new QPushButton(tr("Sample &Noise"), this);
     auto* reset = new QPushButton(tr("R&eset"), this);
 
     auto* form = new QFormLayout;
-    form->addRow(tr("Attack (ms)"), m_attack);
+    form->addRow(tr("A&ttack (ms)"), m_attack);
     form->addRow(m_releaseLabel, m_release);
-    form->addRow(tr("Attenuation"), m_attenuation);
-    form->addRow(tr("FFT Size"), m_fftSize);
-    form->addRow(tr("Overlap %"), m_overlap);
-    form->addRow(tr("CNF Mode"), m_mode);
+    form->addRow(tr("Attenuat&ion"), m_attenuation);
+    form->addRow(tr("FFT Si&ze"), m_fftSize);
+    form->addRow(tr("&Overlap %"), m_overlap);
+    form->addRow(tr("CNF &Mode"), m_mode);
     auto* checks = new QVBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(m_artifacts), static_cast<QWidget*>(m_freeze),
                        static_cast<QWidget*>(m_updateSpectrum), static_cast<QWidget*>(m_smoothing),

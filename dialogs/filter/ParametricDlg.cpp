@@ -112,17 +112,17 @@ void CParametric::BuildControls()
     m_gain->AttachSlider(m_gainSlider, -200, 200, 0, false, 10);
     m_gain->hide();
     m_led = new CLed(this);
-    m_bypass = new QCheckBox(tr("Bypass"), this);
+    m_bypass = new QCheckBox(tr("&Bypass"), this);
     m_reset = MakeButton(tr("Reset &Levels"));
 
     auto* band = new QFormLayout;
-    band->addRow(tr("Freq"), m_freq);
-    band->addRow(tr("Amp"), m_amp);
+    band->addRow(tr("&Freq"), m_freq);
+    band->addRow(tr("&Amp"), m_amp);
     auto* octaves = new QHBoxLayout;
     octaves->addWidget(m_octaves);
     octaves->addWidget(m_octavesSlider, 1);
     band->addRow(tr("Octaves"), octaves);
-    band->addRow(tr("Number of Filters"), m_count);
+    band->addRow(tr("&Number of Filters"), m_count);
     QVBoxLayout* side =
         StackAboveStretch({new QLabel(tr("Overload"), this), m_led, m_reset, m_bypass});
     auto* gain = new QVBoxLayout;

@@ -38,21 +38,21 @@ void CPhonoPreampDlg::BuildControls()
 {
     QGroupBox* hardware =
         MakeRadioBox(this, tr("Preamp Hardware"),
-                     {"Standard RIAA Preamp", "Flat Preamp", "Line Input/Tapes"}, &m_hardware);
-    QGroupBox* record = MakeRadioBox(
-        this, tr("Record Type"),
-        {"RIAA Vinyl LP/45", "Early Columbia LPs", "American 78s", "European 78s", "Acoustical"},
-        &m_record);
+                     {"Standard &RIAA Preamp", "F&lat Preamp", "Line &Input/Tapes"}, &m_hardware);
+    QGroupBox* record = MakeRadioBox(this, tr("Record Type"),
+                                     {"RIAA &Vinyl LP/45", "&Early Columbia LPs", "&American 78s",
+                                      "European &78s", "Ac&oustical"},
+                                     &m_record);
     m_volume = Field(this, P::kVolume, 10);
     m_balance = Field(this, P::kBalance, 100, Qt::Horizontal);
     m_bass = Field(this, P::kBass, 10);
     m_mids = Field(this, P::kMids, 10);
     m_treble = Field(this, P::kTreble, 10);
-    m_rumble = new QCheckBox(tr("Rumble Filter (30Hz)"), this);
-    m_mono = new QCheckBox(tr("Mono"), this);
-    m_tone = new QCheckBox(tr("Enable Tone Controls"), this);
+    m_rumble = new QCheckBox(tr("Rumble Filter (&30Hz)"), this);
+    m_mono = new QCheckBox(tr("&Mono"), this);
+    m_tone = new QCheckBox(tr("Enable &Tone Controls"), this);
     m_tone->setChecked(true);
-    m_bypass = new QCheckBox(tr("Bypass"), this);
+    m_bypass = new QCheckBox(tr("&Bypass"), this);
     m_overload = new CLed(this);
 
     auto* toneBox = new QGroupBox(tr("Tone Controls"), this);

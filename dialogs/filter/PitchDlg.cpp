@@ -116,7 +116,7 @@ void CPitch::BuildControls()
     speeds->setColumnStretch(2, 1);
 
     QGroupBox* shapeBox = MakeRadioBox(
-        this, tr("Shape"), {tr("Straight Line"), tr("Curved"), tr("Constant")}, &m_shape);
+        this, tr("Shape"), {tr("Straight &Line"), tr("C&urved"), tr("C&onstant")}, &m_shape);
     m_range = new QComboBox(this);
     for (const RangeRow& row : kRanges) m_range->addItem(tr(row.text));
     auto* rangeBox = new QGroupBox(tr("Pitch Range"), this);
@@ -128,7 +128,7 @@ void CPitch::BuildControls()
     m_up->setArrowType(Qt::UpArrow);
     m_down = new QToolButton(this);
     m_down->setArrowType(Qt::DownArrow);
-    m_set = MakeButton(tr("Set"));
+    m_set = MakeButton(tr("S&et"));
     auto* timeBox = new QGroupBox(tr("Resulting Time"), this);
     auto* timeRow = new QHBoxLayout(timeBox);
     auto* arrows = new QVBoxLayout;

@@ -100,7 +100,7 @@ void CPolynomial::BuildControls()
                                                       {tr("Output"), m_output, output.slider}});
 
     QGroupBox* modeBox =
-        MakeRadioBox(this, tr("Filter Type"), {tr("Polynomial"), tr("Spline")}, &m_mode);
+        MakeRadioBox(this, tr("Filter Type"), {tr("P&olynomial"), tr("Sp&line")}, &m_mode);
     auto* coefficients = new QGridLayout;
     const char* names[kTerms] = {"A0", "A1", "A2", "A3", "A4 ", "A5 "};
     for (int i = 0; i < kTerms; ++i) {
@@ -108,7 +108,7 @@ void CPolynomial::BuildControls()
         coefficients->addWidget(new QLabel(tr(names[i]), this), i / 2, (i % 2) * 2);
         coefficients->addWidget(m_edits[size_t(i)], i / 2, (i % 2) * 2 + 1);
     }
-    m_bypass = new QCheckBox(tr("Bypass"), this);
+    m_bypass = new QCheckBox(tr("&Bypass"), this);
     m_plotFrame = new QFrame(this);
     m_plotFrame->setFixedSize(320, 260);  // the plot is laid out for this size
     m_plot = new CCurveEditor(this);

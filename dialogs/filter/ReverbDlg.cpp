@@ -40,10 +40,10 @@ void CReverb::BuildControls()
     m_early =
         MakeSliderField(this, Range(R::kEarlyLevel).min, Range(R::kEarlyLevel).max, 50, false, 1);
     m_gain = MakeSliderField(this, Range(R::kGain).min, Range(R::kGain).max, 0, false, 10);
-    QGroupBox* room =
-        MakeRadioBox(this, tr("Room Size"), {"S&mall", "Medium", "Large", "Very Large"}, &m_room);
+    QGroupBox* room = MakeRadioBox(this, tr("Room Size"),
+                                   {"S&mall", "M&edium", "&Large", "&Very Large"}, &m_room);
     QGroupBox* reflections =
-        MakeRadioBox(this, tr("Reflections"), {"Bri&ght", "Warm", "Dark"}, &m_reflections);
+        MakeRadioBox(this, tr("Reflections"), {"Bri&ght", "&Warm", "D&ark"}, &m_reflections);
     m_bypass = new QCheckBox(tr("&Bypass"), this);
     m_overload = new CLed(this);
 

@@ -42,9 +42,9 @@ void CStretchDlg::BuildControls()
     m_overlap = field(StretchF::kRanges[StretchF::kOverlap], kOverlapDivisor, &m_overlapSlider);
     m_secondLabel = new QLabel(this);
     m_overlapLabel = new QLabel(tr("Overlap"), this);
-    m_stretchReset = MakeButton(tr("Reset"));
-    m_secondReset = MakeButton(tr("Reset"));
-    m_legacy = new QCheckBox(tr("Use Legacy Algorithm"), this);
+    m_stretchReset = MakeButton(tr("&Reset"));
+    m_secondReset = MakeButton(tr("R&eset"));
+    m_legacy = new QCheckBox(tr("&Use Legacy Algorithm"), this);
     m_bypass = new QCheckBox(tr("&Bypass"), this);
 
     auto* grid = new QGridLayout;
@@ -68,7 +68,7 @@ void CStretchDlg::BuildControls()
     top->addLayout(grid, 1);
     top->addLayout(StackAboveStretch({m_legacy, m_bypass}));
     LayOutOverSharedButtons(top);
-    RunButton()->setText(tr("Run Effect"));
+    RunButton()->setText(tr("Ru&n Effect"));
 
     SendEditsToFilter({m_stretch, m_second, m_overlap});
     connect(m_legacy, &QCheckBox::clicked, this, [this] {

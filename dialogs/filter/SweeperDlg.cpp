@@ -34,9 +34,10 @@ void CSweeper::BuildControls()
     m_start = start.edit;
     m_stop = stop.edit;
     QGroupBox* filterBox = MakeRadioBox(
-        this, tr("Filter Type"), {tr("Low Pass"), tr("High Pass"), tr("Notch")}, &m_filterKind);
-    QGroupBox* sweepBox = MakeRadioBox(
-        this, tr("Sweep Type"), {tr("Linear"), tr("Logarithmic"), tr("Exponential")}, &m_sweepKind);
+        this, tr("Filter Type"), {tr("&Low Pass"), tr("&High Pass"), tr("&Notch")}, &m_filterKind);
+    QGroupBox* sweepBox =
+        MakeRadioBox(this, tr("Sweep Type"),
+                     {tr("L&inear"), tr("L&ogarithmic"), tr("&Exponential")}, &m_sweepKind);
     CheckRadio(m_filterKind, -1);  // a fresh window has no filter type chosen
 
     auto* top = new QHBoxLayout;

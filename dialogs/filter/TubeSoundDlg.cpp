@@ -75,10 +75,10 @@ void CTubeSound::BuildControls()
         &m_valve);
     QGroupBox* spectrumBox =
         MakeRadioBox(this, tr("Spectrum"),
-                     {tr("Sweet"), tr("Warm"), tr("Full Range"), tr("Fat Bass")}, &m_spectrum);
+                     {tr("S&weet"), tr("Wa&rm"), tr("F&ull Range"), tr("Fa&t Bass")}, &m_spectrum);
     CheckRadio(m_valve, 0);
     CheckRadio(m_spectrum, 0);
-    m_hiNoise = new QCheckBox(tr("Hi Noise Mode"), this);
+    m_hiNoise = new QCheckBox(tr("&Hi Noise Mode"), this);
     m_advanced = new QCheckBox(tr("&Advanced Controls"), this);
     m_bypass = new QCheckBox(tr("&Bypass"), this);
     m_meter = new COperatingMeter(this);

@@ -49,13 +49,13 @@ CManagePresets::CManagePresets(QString presetRoot, QWidget* parent)
         tree->SetDropHandler(
             [this](CPresetTree* from, QTreeWidgetItem* item) { CopyItem(from, item); });
     m_pathLabel = new QLabel(this);
-    auto* open = MakeButton(tr("Open Archive"));
-    auto* closeArchive = MakeButton(tr("Close Archive"));
-    auto* create = MakeButton(tr("New Archive"));
+    auto* open = MakeButton(tr("&Open Archive"));
+    auto* closeArchive = MakeButton(tr("&Close Archive"));
+    auto* create = MakeButton(tr("&New Archive"));
     m_copy = MakeButton(LoadStringId(kStringCopyPreset));
     m_copyAll = MakeButton(LoadStringId(kStringCopyAllPresets));
-    m_delete = MakeButton(tr("Delete"));
-    auto* closeButton = MakeButton(tr("Close"));
+    m_delete = MakeButton(tr("&Delete"));
+    auto* closeButton = MakeButton(tr("C&lose"));
     auto* trees = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(tr("Preset Archive"), this));

@@ -72,8 +72,8 @@ void CTimerRecord::BuildControls()
     for (QTimeEdit* edit : {m_startEdit, m_stopEdit})
         edit->setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
     m_fileEdit = new QLineEdit(this);
-    m_browseButton = MakeButton(QStringLiteral("Browse"));
-    m_repeatCheck = new QCheckBox(QStringLiteral("Re-Occurring event"), this);
+    m_browseButton = MakeButton(QStringLiteral("&Browse"));
+    m_repeatCheck = new QCheckBox(QStringLiteral("&Re-Occurring event"), this);
     m_status = new QLabel(this);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     grid->addWidget(new QLabel(QStringLiteral("Start"), this), 0, 0);
@@ -91,9 +91,9 @@ void CTimerRecord::BuildControls()
                        "properly"),
         this));
     auto* buttons = new QHBoxLayout;
-    m_setButton = MakeButton(QStringLiteral("Set Timer"));
-    m_cancelButton = MakeButton(QStringLiteral("Cancel Timer"));
-    m_closeButton = MakeButton(QStringLiteral("Close"));
+    m_setButton = MakeButton(QStringLiteral("&Set Timer"));
+    m_cancelButton = MakeButton(QStringLiteral("&Cancel Timer"));
+    m_closeButton = MakeButton(QStringLiteral("C&lose"));
     for (QPushButton* b : {m_setButton, m_cancelButton, m_closeButton}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);

@@ -234,7 +234,7 @@ constexpr int kStringTempFolderNotFound = 303;
 constexpr int kStringLiveLogIncompatible = 305;
 // "The Destination file is incompatible with this filter. It may have a different number of ..."
 constexpr int kStringDestinationIncompatible = 306;
-// "Audition"
+// "Aud&ition"
 constexpr int kStringAudition = 308;
 // "Stop"
 constexpr int kStringStop = 309;
@@ -350,21 +350,21 @@ constexpr int kStringBatchListEmpty = 467;
 constexpr int kStringInconsistentSize = 468;
 // "ERROR: You cannot have the Live log file open in FastEdit mode with logging enabled. ..."
 constexpr int kStringGraphLogInFastEdit = 471;
-// "Delete"
+// "&Delete"
 constexpr int kStringDelete = 478;
 // "Preferences"
 constexpr int kStringPreferences = 480;
-// "Combine"
+// "Co&mbine"
 constexpr int kStringCombine = 481;
 // "Destination Combined Stereo File"
 constexpr int kStringCombinedStereoFile = 482;
-// "Split"
+// "S&plit"
 constexpr int kStringSplit = 484;
 // "Source Stereo File"
 constexpr int kStringSourceStereoFile = 485;
-// "<= Copy"
+// "<= Co&py"
 constexpr int kStringCopyPreset = 486;
-// "<=Copy All"
+// "<=Copy &All"
 constexpr int kStringCopyAllPresets = 488;
 // "Cancel"
 constexpr int kStringCancel = 492;

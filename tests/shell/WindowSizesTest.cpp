@@ -183,16 +183,13 @@ TEST_P(WindowSizes, TheWindowShowsAllItsControlsOnTheScreen)
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
-// No two buttons or labelled fields of a window share an Alt key; in the windows listed every
-// one has its own. (The others still have controls without one: the list grows as they get
-// theirs.)
-TEST_P(WindowSizes, NoTwoControlsOfAWindowShareAnAltKey)
+// Alt with a letter of its own reaches each button, check box, radio button, checkable group box
+// and labelled field of every window. Qt's own OK and Cancel of a button box need none (Enter and
+// Escape reach them); any other OK or Cancel, a shaded one standing in for them included, does.
+TEST_P(WindowSizes, EachControlOfAWindowHasAnAltKeyOfItsOwn)
 {
-    static const QSet<unsigned> kEveryControl = {AppCmd::kMultiFilter, AppCmd::kSpectrum};
-    const Missing missing =
-        kEveryControl.contains(GetParam().id) ? Missing::Fault : Missing::Allowed;
     const QStringList problems = ProblemsOfCommand(
-        GetParam(), [missing](QWidget& window) { return WindowMnemonicProblems(window, missing); });
+        GetParam(), [](QWidget& window) { return WindowMnemonicProblems(window); });
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -4,9 +4,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 
 #include <map>
 #include <optional>
@@ -42,16 +45,14 @@ bool HasLetterOrDigit(const QString& text)
 }
 
 // The faults among the texts of one menu or window, named by `where`.
-QStringList ProblemsAmong(const QString& where, const QStringList& texts,
-                          Missing missing = Missing::Fault)
+QStringList ProblemsAmong(const QString& where, const QStringList& texts)
 {
     QStringList problems;
     std::map<QChar, QString> owners;
     for (const QString& text : texts) {
         const std::optional<QChar> key = MnemonicOf(text);
         if (!key) {
-            if (missing == Missing::Fault)
-                problems << QStringLiteral("%1: \"%2\" has no mnemonic").arg(where, text);
+            problems << QStringLiteral("%1: \"%2\" has no mnemonic").arg(where, text);
             continue;
         }
         const auto [it, first] = owners.emplace(*key, text);
@@ -85,7 +86,8 @@ QStringList MenuMnemonicProblems(const QMenu& menu)
 {
     QStringList problems = ProblemsAmong(Plain(menu.title()), ItemTexts(menu.actions()));
     for (const QAction* action : menu.actions())
-        if (action->menu() && action->isVisible()) problems << MenuMnemonicProblems(*action->menu());
+        if (action->menu() && action->isVisible())
+            problems << MenuMnemonicProblems(*action->menu());
     return problems;
 }
 
@@ -93,21 +95,61 @@ QStringList MenuBarMnemonicProblems(const QMenuBar& bar)
 {
     QStringList problems = ProblemsAmong(QStringLiteral("menu bar"), ItemTexts(bar.actions()));
     for (const QAction* action : bar.actions())
-        if (action->menu() && action->isVisible()) problems << MenuMnemonicProblems(*action->menu());
+        if (action->menu() && action->isVisible())
+            problems << MenuMnemonicProblems(*action->menu());
     return problems;
 }
 
-QStringList WindowMnemonicProblems(const QWidget& window, Missing missing)
+namespace {
+
+// Enter and Escape reach Qt's own OK and Cancel of a button box, whatever their text says.
+bool IsStandardOkOrCancel(const QAbstractButton& button)
+{
+    const auto* box = qobject_cast<const QDialogButtonBox*>(button.parentWidget());
+    if (!box) return false;
+    const QDialogButtonBox::StandardButton which =
+        box->standardButton(const_cast<QAbstractButton*>(&button));
+    return which == QDialogButtonBox::Ok || which == QDialogButtonBox::Cancel;
+}
+
+// Qt's own panels of its print and page setup dialogs keep Qt's words.
+bool InQtPanel(const QWidget& widget)
+{
+    for (const QObject* o = &widget; o; o = o->parent()) {
+        const char* name = o->metaObject()->className();
+        if (qstrcmp(name, "QPageSetupWidget") == 0 || qstrcmp(name, "QUnixPrintWidget") == 0)
+            return true;
+    }
+    return false;
+}
+
+// The text a control shows and an Alt key would press; empty for a control that has none.
+QString ControlText(const QWidget& widget)
+{
+    if (InQtPanel(widget)) return {};
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
+        if (IsStandardOkOrCancel(*button)) return {};
+        if (const auto* tool = qobject_cast<const QToolButton*>(button);
+            tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+            return {};
+        return button->text();
+    }
+    if (const auto* group = qobject_cast<const QGroupBox*>(&widget); group && group->isCheckable())
+        return group->title();
+    if (const auto* label = qobject_cast<const QLabel*>(&widget); label && label->buddy())
+        return label->text();
+    return {};
+}
+
+}  // namespace
+
+QStringList WindowMnemonicProblems(const QWidget& window)
 {
     QStringList texts;
     for (const QWidget* widget : window.findChildren<QWidget*>()) {
         if (widget->window() != &window || !widget->isVisibleTo(&window)) continue;
-        QString text;
-        if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-            text = button->text();
-        else if (const auto* label = qobject_cast<const QLabel*>(widget); label && label->buddy())
-            text = label->text();
-        if (HasLetterOrDigit(Shown(text))) texts << Shown(text);
+        const QString text = Shown(ControlText(*widget));
+        if (HasLetterOrDigit(text)) texts << text;
     }
-    return ProblemsAmong(window.windowTitle(), texts, missing);
+    return ProblemsAmong(window.windowTitle(), texts);
 }

@@ -13,8 +13,9 @@ class QWidget;
 // The bar's titles, then each of its menus and their submenus, each menu on its own.
 QStringList MenuBarMnemonicProblems(const QMenuBar& bar);
 QStringList MenuMnemonicProblems(const QMenu& menu);
-// The shown buttons, check boxes, radio buttons and labels with a buddy of the window (not of
-// the windows it holds): no two share a letter, and with Missing::Fault each has one (a button
-// without a letter or digit in its text, "..." or "<<", needs none).
-enum class Missing { Fault, Allowed };
-QStringList WindowMnemonicProblems(const QWidget& window, Missing missing = Missing::Fault);
+// The shown buttons, check boxes, radio buttons, checkable group boxes and labels with a buddy
+// of the window (not of the windows it holds): each has a mnemonic and no two share one. A
+// button without a letter or digit in its text ("...", "<<") needs none, nor does Qt's own OK or
+// Cancel of a button box (Enter and Escape reach them), nor an icon-only tool button, nor the
+// panels Qt itself builds inside its print and page setup dialogs.
+QStringList WindowMnemonicProblems(const QWidget& window);

@@ -74,13 +74,13 @@ TEST_F(BatchAudition, PlaysTheSelectedFileAndTheButtonFollowsThePlayback)
 {
     m_editor->OnAudition();  // nothing selected
     EXPECT_EQ(TestMessages().Texts(), std::vector<QString>{"Select a file to audition"});
-    EXPECT_EQ(m_editor->AuditionButton()->text(), "Audition");
+    EXPECT_EQ(m_editor->AuditionButton()->text(), "Aud&ition");
 
     ListTone("short.wav", 4410);
     m_editor->OnAudition();
     EXPECT_EQ(m_editor->AuditionButton()->text(), "Stop");
     EXPECT_TRUE(m_editor->IsAuditioning());
-    ASSERT_TRUE(PumpUntil([&] { return m_editor->AuditionButton()->text() == "Audition"; }))
+    ASSERT_TRUE(PumpUntil([&] { return m_editor->AuditionButton()->text() == "Aud&ition"; }))
         << "the button comes back when the file has played";
     EXPECT_TRUE(CWaveIO::Transport().IsStopped());
     EXPECT_TRUE(m_editor->PositionText()->text().isEmpty());
@@ -98,7 +98,7 @@ TEST_F(BatchAudition, PlaysTheSelectedFileAndTheButtonFollowsThePlayback)
     EXPECT_TRUE(m_editor->IsAuditioning());
     m_held.Release();  // the press stops the playback, which joins the play thread
     m_editor->OnAudition();
-    EXPECT_EQ(m_editor->AuditionButton()->text(), "Audition");
+    EXPECT_EQ(m_editor->AuditionButton()->text(), "Aud&ition");
     EXPECT_TRUE(CWaveIO::Transport().IsStopped());
     EXPECT_EQ(TestMessages().Texts().size(), 1u);
 }
@@ -128,7 +128,7 @@ TEST_F(BatchAudition, AnUnreadableFileLeavesNothingPlayingAndClosingStopsThePlay
     m_editor->AddFiles({TestFolder() + "/missing.wav"});
     m_editor->Files()->setCurrentRow(0);
     m_editor->OnAudition();
-    EXPECT_EQ(m_editor->AuditionButton()->text(), "Audition");
+    EXPECT_EQ(m_editor->AuditionButton()->text(), "Aud&ition");
     EXPECT_FALSE(CWaveIO::Transport().IsPlayingOrRecording());
 
     ListTone("long.wav", 60 * 44100);

@@ -295,10 +295,10 @@ TEST(SplitCombineDlg, NamesTextsAndValidation)
               "/rec/.takeR.wav");
 
     CSplitCombineDlg dialog;
-    EXPECT_EQ(WaveFileDialogsS(dialog.OkButton()->text()), "Split");
+    EXPECT_EQ(WaveFileDialogsS(dialog.OkButton()->text()), "S&plit");
     EXPECT_EQ(WaveFileDialogsS(dialog.StereoLabel()->text()), "Source Stereo File");
     dialog.SetCombine(true);
-    EXPECT_EQ(WaveFileDialogsS(dialog.OkButton()->text()), "Combine");
+    EXPECT_EQ(WaveFileDialogsS(dialog.OkButton()->text()), "Co&mbine");
     EXPECT_EQ(WaveFileDialogsS(dialog.StereoLabel()->text()), "Destination Combined Stereo File");
     dialog.SetCombine(false);
 

@@ -67,6 +67,7 @@ const MnemonicCase kMnemonics[] = {
     {"Low Pass, Alt+F", AppCmd::kLowPass, Qt::Key_F, "Run &Filter"},
     {"Low Pass, Alt+P", AppCmd::kLowPass, Qt::Key_P, "&Preview"},
     {"LADSPA Plugins, Alt+C", AppCmd::kPlugInFilters, Qt::Key_C, "&Close"},
+    {"10 Band Graphic EQ, Alt+R", AppCmd::kGraphicEq10, Qt::Key_R, "&Reset Levels"},
 };
 
 }  // namespace
