@@ -32,7 +32,8 @@ CInsertSilence::CInsertSilence(QWidget* parent)
     row->addWidget(m_arrows);
     auto* group = new QGroupBox(QStringLiteral("Paste silence at:"), this);
     auto* places = new QVBoxLayout(group);
-    const char* const texts[] = {"&Beginning of file", "&End of file", "Beginning &of selected area"};
+    const char* const texts[] = {"&Beginning of file", "&End of file",
+                                 "Beginning &of selected area"};
     for (int i = 0; i < 3; ++i) {
         m_places[i] = new QRadioButton(QString::fromLatin1(texts[i]), group);
         places->addWidget(m_places[i]);
