@@ -582,3 +582,5 @@ constexpr int kStringCannotCreateOutput = 61943;
 constexpr int kStringCouldNotCopy = 61944;
 // "ERROR: The file %1 cannot be changed: it lies on a read-only file system. It can be ..."
 constexpr int kStringReadOnlyMedium = 61945;
+// "The folder of %1 cannot be written, so its markers cannot be kept beside it. Its markers ..."
+constexpr int kStringPeaksInTempFolder = 61980;
