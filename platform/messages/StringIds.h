@@ -584,3 +584,5 @@ constexpr int kStringCouldNotCopy = 61944;
 constexpr int kStringReadOnlyMedium = 61945;
 // "The folder of %1 cannot be written, so its markers cannot be kept beside it. Its markers ..."
 constexpr int kStringPeaksInTempFolder = 61980;
+// "%1 holds %2 as it was before edits that were saved into it (%3 MB). The editing session ..."
+constexpr int kStringBackupOfSavedRecording = 61981;

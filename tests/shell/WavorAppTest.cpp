@@ -10,6 +10,7 @@
 
 #include "devices/AlsaDevice.h"
 #include "devices/AlsaEventLoopDevice.h"
+#include "document/CutList.h"
 #include "document/DisplayInfo.h"
 #include "document/WavePane.h"
 #include "document/WavorView.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/RecentFileList.h"
 #include "platform/ui/UiChildFrame.h"
+#include "tests/engine/TempHolder.h"
 #include "tests/shell/OvGlobalsTestAccess.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ReadOnlyMount.h"
@@ -145,6 +147,81 @@ TEST_F(WavorAppStart, AFirstStartMakesTheWindowsAndOpensNothing)
     EXPECT_EQ(CWaveIO::Transport().Links().GetSoundDevice(), m_app->GetSoundIO());
     EXPECT_EQ(m_app->m_Globals.m_nDriverTechnology, 1);
     EXPECT_EQ(m_app->m_Globals.m_guidDevOut.get(), COvGlobals::DeviceGuid{});
+}
+
+// What killed instances left in the temp folder (undo copies, renders, their peak files) goes
+// at start; the temp wave another running instance holds stays, and so does every file of an
+// editing session kept on disk (its cut's placeholder and peak file), which opens again whole.
+TEST_F(WavorAppStart, TempFilesThatNoRunningInstanceHoldsGoAtStart)
+{
+    g_strTempPath = m_tempFolder;
+    const QString recording = WriteWave("session/take.wav");
+    QStringList sessionFiles;
+    {
+        CCutList session;
+        WAVEFORMATEX format;  // 16-bit stereo at 44100 Hz, as the recording
+        ASSERT_EQ(session.Open(recording, format, 8000, false), 0);
+        ASSERT_EQ(session.AddCutEdit(0, 4000), 0);
+        sessionFiles << session.History().back().file
+                     << CWaveUtils::PeakFileNameOf(session.History().back().file);
+        session.Reset(true);  // closed keeping its session
+    }
+    ASSERT_TRUE(QFileInfo(sessionFiles.front()).absolutePath() == m_tempFolder);
+    TempHolder running(m_tempFolder);
+    ASSERT_FALSE(running.Wave().isEmpty());
+    QStringList left;
+    for (const char* name : {"ovtmp901.wav", "ovtmp901.pkf", "ovtmp902.wav"}) {
+        left << m_tempFolder + '/' + name;
+        QFile file(left.back());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    ASSERT_TRUE(Start());
+    for (const QString& path : left) EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFile::exists(running.Wave()));
+    for (const QString& path : sessionFiles) EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    CCutList reopened;
+    WAVEFORMATEX format;
+    EXPECT_EQ(reopened.Open(recording, format, 8000, false), 0);
+    EXPECT_EQ(reopened.History().size(), 2u) << "the session opens with its cut";
+    EXPECT_TRUE(TestMessages().Texts().empty());
+}
+
+// A program killed after Save over a fast-edit recording (the render whole under the
+// recording's name) leaves the recording's earlier state as its "_sesTmp" backup, which the
+// session keeps for undoing. The next start says so once, naming both files; nothing is
+// deleted, and later starts say nothing more.
+TEST_F(WavorAppStart, ABackupLeftBesideASavedRecordingIsToldOnceAtStart)
+{
+    g_strTempPath = m_tempFolder;
+    const QString recording = WriteWave("saved/take.wav");
+    QString backup;
+    {
+        CCutList session;
+        WAVEFORMATEX format;  // 16-bit stereo at 44100 Hz, as the recording
+        ASSERT_EQ(session.Open(recording, format, 8000, false), 0);
+        ASSERT_EQ(session.AddCutEdit(0, 4000), 0);
+        ASSERT_TRUE(session.RenderToFile(recording));
+        backup = session.History().front().file;
+    }  // killed: the session is never closed
+    ASSERT_TRUE(backup.contains("_sesTmp"));
+    ASSERT_TRUE(QFile::exists(backup));
+    TestMessages().Clear();
+
+    ASSERT_TRUE(Start());
+    const std::vector<QString> texts = TestMessages().Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].contains(backup)) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(recording)) << texts[0].toStdString();
+    EXPECT_TRUE(QFile::exists(backup));
+    EXPECT_EQ(QFileInfo(recording).size(), QFileInfo(backup).size() - 4000)
+        << "the saved render, a cut shorter, stays";
+
+    TearDown();
+    TestMessages().Clear();
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(TestMessages().Texts().empty()) << "told once";
+    EXPECT_TRUE(QFile::exists(backup));
 }
 
 // A wave in a folder the user cannot write (a read-only file system here, which holds for root
