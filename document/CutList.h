@@ -100,6 +100,14 @@ public:
     // of the backup; when that cannot be done the user is told where the recording is.
     // Returns the names given back.
     static QStringList PutBackSetAsideRecordings(const QStringList& leftovers);
+    // The files the history of the session file at `sessionPath` names (the recording or its
+    // backup, the edits' waves); empty when it is missing or does not read as a session.
+    static QStringList FilesOfSessionFile(const QString& sessionPath);
+    // The "_sesTmp" backup of the session file at `sessionPath` when the recording was saved
+    // over from that session (its name holds a regular file other than the backup: the render
+    // took its place whole) and the backup, beside it, is now kept only for the session, so
+    // that its edits can be undone; empty otherwise. `recording` receives the recording's path.
+    static QString BackupSavedOver(const QString& sessionPath, QString& recording);
 
     const std::vector<CQueEdit>& History() const { return m_history; }
     const std::vector<CQueEdit>& Segments() const { return m_segments; }

@@ -5,6 +5,7 @@
 #include "CutList.h"
 
 #include "CutListPaths.h"
+#include "KeptSessions.h"
 #include "SessionArchive.h"
 
 #include "engine/WaveFileHeader.h"
@@ -126,12 +127,52 @@ bool CCutList::SaveSession()
     if (m_readOnly || m_sessionPath.isEmpty() || m_history.empty()) return false;
     int error = 0;
     const bool saved = ReplaceFileWith(m_sessionPath, EncodeSession(), &error);
+    if (saved) JournalSession(m_sessionPath);  // its temp waves outlive the program with it
     if (!saved && !std::exchange(m_toldSaveFailure, true))
         ShowMessage(QStringLiteral("The editing session could not be saved to %1 (%2). Your "
                                    "edits are kept until the file is closed.")
                         .arg(m_sessionPath, QString::fromLocal8Bit(std::strerror(error))),
                     Msg::Ok | Msg::IconWarning);
     return saved;
+}
+
+QStringList CCutList::FilesOfSessionFile(const QString& sessionPath)
+{
+    CCutList session;
+    session.m_readOnly = true;
+    QFile file;
+    if (!riff::OpenRegularFile(file, sessionPath, kSessionMaxFileBytes) ||
+        !session.DecodeSession(file.read(kSessionMaxFileBytes)))
+        return {};
+    QStringList files;
+    for (const CQueEdit& e : session.m_history)
+        if (!e.file.isEmpty()) files << e.file;
+    return files;
+}
+
+QString CCutList::BackupSavedOver(const QString& sessionPath, QString& recording)
+{
+    CCutList session;
+    session.m_readOnly = true;
+    QFile file;
+    if (!riff::OpenRegularFile(file, sessionPath, kSessionMaxFileBytes) ||
+        !session.DecodeSession(file.read(kSessionMaxFileBytes)))
+        return {};
+    const QString original = session.m_originalPath;
+    const QString backup = session.m_history.front().file;
+    struct stat kept {
+    }, named{};
+    const bool both = ::lstat(QFile::encodeName(backup).constData(), &kept) == 0 &&
+                      S_ISREG(kept.st_mode) && !original.isEmpty() &&
+                      ::lstat(QFile::encodeName(original).constData(), &named) == 0 &&
+                      S_ISREG(named.st_mode);
+    if (!both || (kept.st_dev == named.st_dev && kept.st_ino == named.st_ino) ||
+        !backup.contains(QLatin1String("_sesTmp")) ||
+        !CutListSameFile(MakeSessionFileName(original), sessionPath) ||
+        !CutListInFolder(backup, QFileInfo(sessionPath).absolutePath()))
+        return {};
+    recording = original;
+    return backup;
 }
 
 bool CCutList::LoadSession()

@@ -254,6 +254,8 @@ int CPeakFile::BuildPeaks(CWaveBuffer* buffer, uint32_t start, uint32_t end,
     buffer->Close();
     const bool stored = sink.Finish();
     if (!stored) peakfile::ReportPeakFileOnce(peakName, sink.PermissionRefused(), true);
+    if (stored && peakName != CWaveUtils::PeakFileBesideOf(buffer->GetFileName()))
+        peakfile::ReportPeaksKeptElsewhereOnce(buffer->GetFileName(), peakName);
     m_maxPeak = scanner.MaxPeak();
     m_rms = scanner.Rms();
     return stored ? 0 : -1;

@@ -7,6 +7,7 @@
 #include "CutListPeaks.h"
 #include "PeakFileFormat.h"
 #include "WaveBuffer.h"
+#include "WaveUtils.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/riff/RegularFile.h"
@@ -100,7 +101,8 @@ int RebuildStale(CPeakFile& peaks, CWaveBuffer& buffer, const WAVEMARKER* marker
                  const int* markerCount)
 {
     const std::vector<WAVEMARKER> kept = peakfile::MarkersForRebuild(
-        buffer.GetPeakFileName(), markers, markerCount ? *markerCount : 0);
+        buffer.GetPeakFileName(), markers, markerCount ? *markerCount : 0,
+        CWaveUtils::PeakFileBesideOf(buffer.GetFileName()));
     const int count = int(kept.size());
     return peaks.BuildFilePeaks(&buffer, 0, 0, kept.data(), &count);
 }

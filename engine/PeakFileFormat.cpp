@@ -4,6 +4,7 @@
 
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/riff/RegularFile.h"
 
 #include <QByteArrayView>
@@ -93,25 +94,45 @@ std::vector<WAVEMARKER> StoredMarkers(const QString& peakName)
 }
 
 std::vector<WAVEMARKER> MarkersForRebuild(const QString& peakName, const WAVEMARKER* given,
-                                          int count)
+                                          int count, const QString& besideName)
 {
     const int used = given ? std::clamp(count, 0, kMaxWaveMarkers) : 0;
     if (used > 0) return std::vector<WAVEMARKER>(given, given + used);
-    return StoredMarkers(peakName);
+    std::vector<WAVEMARKER> stored = StoredMarkers(peakName);
+    if (stored.empty() && !besideName.isEmpty() && besideName != peakName)
+        stored = StoredMarkers(besideName);
+    return stored;
+}
+
+namespace {
+
+// True the first time a name is given (the display asks again at every paint).
+bool FirstReport(const QString& name)
+{
+    static std::mutex lock;
+    static std::set<QString> reported;
+    std::lock_guard guard(lock);
+    return reported.insert(name).second;
+}
+
+}  // namespace
+
+void ReportPeaksKeptElsewhereOnce(const QString& waveName, const QString& peakName)
+{
+    if (FirstReport(waveName))
+        ShowMessage(LoadStringId(kStringPeaksInTempFolder).arg(waveName, peakName),
+                    Msg::Ok | Msg::IconInformation);
 }
 
 void ReportPeakFileOnce(const QString& peakName, bool permissions, bool writing)
 {
-    static std::mutex lock;
-    static std::set<QString> reported;
-    {
-        std::lock_guard guard(lock);
-        if (!reported.insert(peakName).second) return;
-    }
-    if (permissions)
-        ShowMessageId(kStringPermissionDenied, Msg::Ok | Msg::IconWarning);
-    else if (writing)
+    if (!FirstReport(peakName)) return;
+    // A peak file that cannot be written is named as such: the wave itself opened, so a text
+    // about opening "this file" would mislead.
+    if (writing)
         ShowMessageId(kStringPeakNotWritten, Msg::Ok | Msg::IconWarning, peakName);
+    else if (permissions)
+        ShowMessageId(kStringPermissionDenied, Msg::Ok | Msg::IconWarning);
 }
 
 }  // namespace peakfile

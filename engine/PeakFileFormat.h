@@ -58,12 +58,18 @@ HeaderStatus DecodeHeader(const QByteArray& bytes, WAVEMARKER* markers, int32_t*
 // file that is given no markers keeps these: they are the wave's only copy of its markers.
 std::vector<WAVEMARKER> StoredMarkers(const QString& peakName);
 // The markers a stale peak file is rebuilt with: the `count` given (clamped to 0..100), or when
-// none are given, those the old file holds (StoredMarkers).
+// none are given, those the old file holds (StoredMarkers), or when it holds none, those of
+// `besideName` (a peak file beside a wave whose own is kept in the temp folder: one written
+// there while its folder could still be written).
 std::vector<WAVEMARKER> MarkersForRebuild(const QString& peakName, const WAVEMARKER* given,
-                                          int count);
+                                          int count, const QString& besideName = QString());
 
 // Tells the user once per peak file name (the display asks again at every paint) that the
-// file cannot be written or read: "permission denied" when that is the cause.
+// file cannot be written (message 61905, naming it) or read ("permission denied" when that is
+// the cause).
 void ReportPeakFileOnce(const QString& peakName, bool permissions, bool writing);
+// Tells the user once per wave that its markers cannot be kept beside it (its folder takes no
+// new file) and that they go, with its peaks, to `peakName` in the temp folder.
+void ReportPeaksKeptElsewhereOnce(const QString& waveName, const QString& peakName);
 
 }  // namespace peakfile

@@ -32,7 +32,13 @@ public:
 
     // Companion files: the wave's name up to the last dot of its file name (the whole name when
     // the file name has no dot or only a leading one) followed by ".pkf" or ".ses".
+    // The peak file (which also keeps the wave's markers) stands beside the wave unless the
+    // wave's folder takes no new file (a disc, a read-only mount, another user's folder) and no
+    // writable peak file of its own is there: it is then kept in the temp folder, under a name
+    // made from the wave's canonical path ("wavor-peaks-<hash>.pkf"), so that a wave that can be
+    // read is always drawn. PeakFileBesideOf is the name beside the wave in every case.
     static QString PeakFileNameOf(const QString& waveName);
+    static QString PeakFileBesideOf(const QString& waveName);
     static QString SessionFileNameFor(const QString& waveName);
 
     // Copies a wave and then its peak file. Refuses a destination that is the source itself,

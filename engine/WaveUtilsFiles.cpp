@@ -5,6 +5,7 @@
 #include "WaveUtils.h"
 
 #include "OpenWaveRegistry.h"
+#include "ShellServices.h"
 #include "WorkFiles.h"
 
 #include "platform/messages/MessageBox.h"
@@ -13,6 +14,7 @@
 #include "platform/messages/SystemErrorText.h"
 #include "platform/riff/RegularFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -235,6 +237,35 @@ QString NearestExistingFolder(const QString& path)
     return folder;
 }
 
+// Whether a peak file can be kept beside the wave: its folder takes new files, or a peak file of
+// its own (a regular file, never a link) that the user may write stands there already. A
+// missing folder counts as one that does (nothing is written into it before it exists). Asked
+// through access(), which the system answers by the same rules as the writes themselves, a
+// read-only mount included.
+bool PeakFileFitsBeside(const QString& peakName)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(peakName).absolutePath());
+    if (::access(folder.constData(), W_OK | X_OK) == 0 || errno == ENOENT) return true;
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(peakName);
+    return ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(name.constData(), W_OK) == 0;
+}
+
+// The peak file of a wave whose folder takes none: in the temp folder, named after the wave's
+// canonical path, so that each wave has its own and finds it again at its next opening.
+QString PeakFileInTempFolder(const QString& waveName)
+{
+    const QFileInfo wave(waveName);
+    const QString canonical = wave.canonicalFilePath();
+    const QString path = canonical.isEmpty() ? QDir::cleanPath(wave.absoluteFilePath()) : canonical;
+    const QByteArray hash =
+        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+    return QDir(TempFolderForFiles())
+        .filePath(QStringLiteral("wavor-peaks-") + QString::fromLatin1(hash) +
+                  QStringLiteral(".pkf"));
+}
+
 }  // namespace
 
 void CWaveUtils::SetSaveFileChooser(SaveFileChooser chooser)
@@ -243,6 +274,13 @@ void CWaveUtils::SetSaveFileChooser(SaveFileChooser chooser)
 }
 
 QString CWaveUtils::PeakFileNameOf(const QString& waveName)
+{
+    const QString beside = PeakFileBesideOf(waveName);
+    if (waveName.isEmpty() || PeakFileFitsBeside(beside)) return beside;
+    return PeakFileInTempFolder(waveName);
+}
+
+QString CWaveUtils::PeakFileBesideOf(const QString& waveName)
 {
     return CompanionName(waveName, ".pkf");
 }

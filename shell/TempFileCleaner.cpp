@@ -1,6 +1,7 @@
 // shell/TempFileCleaner.cpp
 #include "TempFileCleaner.h"
 
+#include "document/KeptSessions.h"
 #include "engine/TempFileHolds.h"
 #include "engine/WaveUtils.h"
 
@@ -56,4 +57,9 @@ QStringList DeleteTempFiles(const QString& tempFolder, const QStringList& filesI
         if (QFile::remove(entry.filePath())) deleted << entry.filePath();
     }
     return deleted;
+}
+
+QStringList DeleteLeftoverTempFiles(const QString& tempFolder)
+{
+    return DeleteTempFiles(tempFolder, FilesOfJournalledSessions());
 }

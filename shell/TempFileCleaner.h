@@ -11,3 +11,8 @@
 
 // Deletes what the rule above allows; returns the paths deleted.
 QStringList DeleteTempFiles(const QString& tempFolder, const QStringList& filesInUse);
+
+// At start: DeleteTempFiles keeping the files the kept editing sessions read
+// (document/KeptSessions.h), so that what killed programs left (undo copies, renders, takes
+// cut short) goes while every file a running program holds stays.
+QStringList DeleteLeftoverTempFiles(const QString& tempFolder);

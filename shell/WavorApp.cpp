@@ -12,11 +12,13 @@
 #include "ProgramIcon.h"
 #include "Splash.h"
 #include "TipDlg.h"
+#include "TempFileCleaner.h"
 #include "VuMeter.h"
 #include "WavorCommandIds.h"
 #include "dialogs/edit/WaveFileDialogServices.h"
 #include "document/ClipboardWave.h"
 #include "document/CutList.h"
+#include "document/KeptSessions.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
@@ -96,6 +98,7 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     // Work copies and partial files that a killed instance left beside the user's files, and a
     // recording whose render it cut short under its name again.
     CCutList::PutBackSetAsideRecordings(RemoveLeftoverWorkFiles());
+    RemoveLeftoverTempFiles();
     m_documentShell = std::make_unique<CAppDocumentServices>(*this);
     SetDocumentServices(m_documentShell.get());
     SetClipboardWaveSlot(&g_strClipboardFile);  // the documents' Copy and Paste use it
@@ -115,6 +118,7 @@ bool CWavorApp::InitInstance(const StartOptions& options)
 
     for (const QString& path : commandLine.paths) OpenConverted(path);  // each one reports
     WarnWhenTempFolderMissing();
+    TellBackupsOfSavedRecordings();  // a recording's earlier state, kept beside it by a session
     ReopenToolWindows();
     if (m_Globals.m_bViewPlaylist) RouteToMainFrame(AppCmd::kOpenTuneLibrary);
     ReopenLastEdited();
@@ -136,6 +140,14 @@ bool CWavorApp::CreateMainFrame()
 CMainFrame* CWavorApp::GetMainFrame() const
 {
     return static_cast<CMainFrame*>(MainFrame());
+}
+
+// Temp waves that killed instances left (undo copies, renders, takes): those no running
+// instance holds and no kept editing session reads. A missing folder is told later, not made.
+void CWavorApp::RemoveLeftoverTempFiles()
+{
+    const QString chosen = g_strTempPath.isEmpty() ? DefaultTempFolder() : g_strTempPath;
+    if (QFileInfo(chosen).isDir()) DeleteLeftoverTempFiles(TempFolderInUse(chosen));
 }
 
 void CWavorApp::WarnWhenTempFolderMissing()

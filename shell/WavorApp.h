@@ -154,6 +154,7 @@ private:
     static void UninstallFilterWindows();
     void ReopenToolWindows();
     void ReopenLastEdited();
+    void RemoveLeftoverTempFiles();
     void WarnWhenTempFolderMissing();
     void RouteToMainFrame(unsigned commandId);
     void ReleaseSoundDevice();

@@ -8,9 +8,12 @@
 #include "platform/messages/StringIds.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,8 +39,20 @@ void CMp3StreamIO::Abandon()
 // The encoded bytes go to a work file beside the output, which replaces the output only when
 // the whole stream is written: a full disk, an error or a killed program leave an earlier file
 // of that name as it was.
+// An output that is itself a work file (a caller's, which the caller puts in place when it is
+// complete) is written as it is: a work file is never made for a work file.
 bool CMp3StreamIO::OpenWorkFile(const QString& outputPath)
 {
+    m_intoCallersWork = IsWorkFileName(QFileInfo(outputPath).fileName());
+    if (m_intoCallersWork) {
+        const int fd = OpenOwnFile(outputPath, O_RDWR | O_TRUNC);
+        m_file = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
+        if (m_file) return true;
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        CWaveUtils().ReportWriteFailure(m_shownName, error);
+        return false;
+    }
     m_file = m_work.Create(outputPath) ? m_work.OpenStream() : nullptr;
     if (m_file) return true;
     const int error = m_work.Error() ? m_work.Error() : errno;
@@ -202,10 +217,12 @@ bool CMp3StreamIO::CloseStream()
     m_file = nullptr;
     m_output.clear();
     errno = 0;
+    const QString written = m_intoCallersWork ? m_outputPath : m_work.Path();
     if (ok && m_api && m_api->beWriteVBRHeader &&
-        m_api->beWriteVBRHeader(QFile::encodeName(m_work.Path()).constData()) != kBeOk)
+        m_api->beWriteVBRHeader(QFile::encodeName(written).constData()) != kBeOk)
         ok = Failed(Failure::kWrite, errno);
-    if (ok && !m_work.ReplaceTarget()) ok = Failed(Failure::kWrite, m_work.Error());
+    if (ok && !m_intoCallersWork && !m_work.ReplaceTarget())
+        ok = Failed(Failure::kWrite, m_work.Error());
     m_work.Remove();  // what a failure left
     if (!ok) TellFailure();
     return ok;

@@ -24,11 +24,11 @@ public:
     bool LoadEncoder();
     // Overrides the settings LoadEncoder read. Always true.
     bool SetOptions(int bitRate, bool mono, bool vbr, int vbrQuality);
-    // Creates a work file beside the output (which it replaces at CloseStream) and starts the
-    // encoder for a 16-bit PCM source of this format (1 or 2 channels). False after telling the
-    // user (message 32815 for the file, named shownName or, when that is empty, outputPath; "Error
-    // opening encoding stream
-    // (%lu)" for the encoder).
+    // Creates a work file beside the output (which it replaces at CloseStream; an output that is
+    // itself a work file, a caller's, is written as it is and left to the caller to put in
+    // place) and starts the encoder for a 16-bit PCM source of this format (1 or 2 channels).
+    // False after telling the user (message 32815 for the file, named shownName or, when that
+    // is empty, outputPath; "Error opening encoding stream (%lu)" for the encoder).
     bool OpenStream(const WAVEFORMATEX& source, const QString& outputPath,
                     const QString& shownName = QString());
     // byteCount bytes of 16-bit interleaved samples of the source format. A stereo source
@@ -75,9 +75,10 @@ private:
     QString m_outputPath;
     QString m_shownName;  // the file as messages name it
     Failure m_failure = Failure::kNone;
-    int m_failureCode = 0;         // the encoder's error or the system's errno
-    WorkFile m_work;               // the output being written
-    std::FILE* m_file = nullptr;   // over the work file's descriptor
-    std::vector<int16_t> m_input;  // held samples (less than one chunk between calls)
+    int m_failureCode = 0;           // the encoder's error or the system's errno
+    WorkFile m_work;                 // the output being written
+    bool m_intoCallersWork = false;  // the output is a caller's work file, written as it is
+    std::FILE* m_file = nullptr;     // over the work file's descriptor
+    std::vector<int16_t> m_input;    // held samples (less than one chunk between calls)
     std::vector<uint8_t> m_output;
 };

@@ -588,3 +588,7 @@ constexpr int kStringCdImageTarget = 62020;
 constexpr int kStringAskReplaceFile = 62021;
 // "Do you want to save the new file: the destination of %1, not yet saved?"
 constexpr int kStringAskSaveTempDestination = 62050;
+// "The folder of %1 cannot be written, so its markers cannot be kept beside it. Its markers ..."
+constexpr int kStringPeaksInTempFolder = 61980;
+// "%1 holds %2 as it was before edits that were saved into it (%3 MB). The editing session ..."
+constexpr int kStringBackupOfSavedRecording = 61981;

@@ -6,10 +6,12 @@
 #include "engine/CutListSource.h"
 #include "engine/PeakFile.h"
 #include "engine/PeakFileFormat.h"
+#include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ReadOnlyMount.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
 
@@ -682,6 +684,55 @@ TEST(PeakFile, DisplayReadRebuildsStaleFilesAndReportsOldOnes)
     EXPECT_EQ(r.result, 0);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts()[0].startsWith("An old peak file format"));
+}
+
+// A wave in a folder that takes no new file (here a read-only file system, which holds for
+// root too) is drawn all the same: its peaks go to the temp folder, with its markers, and one
+// message says so, naming where; never "permission denied", nor a planted link's "cannot write
+// the peak file". A later look finds the peaks there and says nothing more.
+TEST(PeakFile, AWaveInAFolderThatCannotBeWrittenIsDrawnFromPeaksInTheTempFolder)
+{
+    const Wave w = RandomWave(kFormats[1], kBlock * 300, 23);
+    const QString folder = TestFolder() + "/disc";
+    const QString wave = folder + "/take.wav", beside = folder + "/take.pkf";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const bool planted : {false, true}) {
+        SCOPED_TRACE(planted ? "a link planted under the peak file's name" : "no peak file");
+        const ReadOnlyMountResult result = RunOnReadOnlyFolder(
+            folder,
+            [&] {
+                WriteWave(w, wave);
+                return !planted || QFile::link(TestFolder() + "/elsewhere.pkf", beside);
+            },
+            [&] {
+                TestMessages().Clear();
+                CWaveBuffer buffer(4096, 4096);
+                if (buffer.OpenForRead(wave, true) != 0) return false;
+                std::vector<WAVEMARKER> table(kMaxWaveMarkers);
+                table[0] = Marker(400, "kept");
+                int count = 1;
+                const DisplayRead first = ReadDisplay(buffer, 300 * 2, 0, 0, table.data(), &count);
+                const DisplayRead again = ReadDisplay(buffer, 300 * 2, 0, 0);
+                const QString peaks = CWaveUtils::PeakFileNameOf(wave);
+                std::vector<WAVEMARKER> read(kMaxWaveMarkers);
+                int readCount = 0;
+                const auto texts = TestMessages().Texts();
+                std::vector<int16_t> drawn(first.values.begin(), first.values.begin() + 600);
+                return first.result == 1 && again.result == 1 && first.count == 600 &&
+                       drawn == ReferencePeaks(w, 0, w.Frames()) &&
+                       QFileInfo(peaks).absolutePath() ==
+                           QFileInfo(TempFolderForFiles()).absoluteFilePath() &&
+                       CPeakFile().ReadMarkers(wave, read.data(), &readCount) && readCount == 1 &&
+                       QByteArray(read[0].label) == "kept" && texts.size() == 1 &&
+                       texts[0].contains(wave) && texts[0].contains(peaks) &&
+                       texts[0].contains("markers") &&
+                       !QFile::exists(TestFolder() + "/elsewhere.pkf");
+            });
+        if (result == ReadOnlyMountResult::Unsupported)
+            GTEST_SKIP() << "no mount space of its own here";
+        EXPECT_EQ(result, ReadOnlyMountResult::Held)
+            << "drawn from peaks in the temp folder, with one message naming them";
+    }
 }
 
 // Files beside a recording may come from anywhere (a tar of recordings): a peak file that is a

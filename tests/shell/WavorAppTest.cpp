@@ -10,18 +10,24 @@
 
 #include "devices/AlsaDevice.h"
 #include "devices/AlsaEventLoopDevice.h"
+#include "document/CutList.h"
 #include "document/DisplayInfo.h"
+#include "document/WavePane.h"
+#include "document/WavorView.h"
 #include "document/WavorDoc.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
+#include "engine/WaveUtils.h"
 #include "library/TuneDb.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/RecentFileList.h"
 #include "platform/ui/UiChildFrame.h"
+#include "tests/engine/TempHolder.h"
 #include "tests/shell/OvGlobalsTestAccess.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ReadOnlyMount.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
 
@@ -31,11 +37,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 
+#include <algorithm>
 #include <csignal>
+#include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +58,42 @@ QString WriteWave(const QString& name)
                     .Samples(std::vector<int32_t>(4000, 100), 2)
                     .WriteTo(path));
     return path;
+}
+
+// The wave on a read-only folder that the second half of the read-only folder test opens.
+constexpr const char* kReadOnlyWaveVariable = "WAVOR_TEST_READ_ONLY_WAVE";
+
+// Seconds of stereo noise at 44.1 kHz, 16 bits, peaking a third of full scale.
+bool WriteNoiseWave(const QString& path, int seconds)
+{
+    std::vector<int32_t> samples(size_t(seconds) * 44100 * 2);
+    uint32_t state = 12345;
+    for (int32_t& v : samples) {
+        state = state * 1664525u + 1013904223u;
+        v = (int32_t(state >> 16) - 32768) / 3;  // peaks near -10 dBFS: the pane shows both
+    }
+    return WavBuilder().Format(1, 2, 44100, 16).Samples(samples, 2).WriteTo(path);
+}
+
+// The columns of a waveform picture in which more than a fifth of the pixels differ from the
+// background (its commonest colour): a drawn waveform of noise fills nearly all of them, an
+// empty pane (its centre and grid lines, the scale beside it) few.
+int DrawnColumns(const QImage& image)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+    const QRgb background =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first;
+    int drawn = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        int differing = 0;
+        for (int y = 0; y < image.height(); ++y) differing += image.pixel(x, y) != background;
+        drawn += differing > image.height() / 5;
+    }
+    return drawn;
 }
 
 // A started application.
@@ -101,6 +147,131 @@ TEST_F(WavorAppStart, AFirstStartMakesTheWindowsAndOpensNothing)
     EXPECT_EQ(CWaveIO::Transport().Links().GetSoundDevice(), m_app->GetSoundIO());
     EXPECT_EQ(m_app->m_Globals.m_nDriverTechnology, 1);
     EXPECT_EQ(m_app->m_Globals.m_guidDevOut.get(), COvGlobals::DeviceGuid{});
+}
+
+// What killed instances left in the temp folder (undo copies, renders, their peak files) goes
+// at start; the temp wave another running instance holds stays, and so does every file of an
+// editing session kept on disk (its cut's placeholder and peak file), which opens again whole.
+TEST_F(WavorAppStart, TempFilesThatNoRunningInstanceHoldsGoAtStart)
+{
+    g_strTempPath = m_tempFolder;
+    const QString recording = WriteWave("session/take.wav");
+    QStringList sessionFiles;
+    {
+        CCutList session;
+        WAVEFORMATEX format;  // 16-bit stereo at 44100 Hz, as the recording
+        ASSERT_EQ(session.Open(recording, format, 8000, false), 0);
+        ASSERT_EQ(session.AddCutEdit(0, 4000), 0);
+        sessionFiles << session.History().back().file
+                     << CWaveUtils::PeakFileNameOf(session.History().back().file);
+        session.Reset(true);  // closed keeping its session
+    }
+    ASSERT_TRUE(QFileInfo(sessionFiles.front()).absolutePath() == m_tempFolder);
+    TempHolder running(m_tempFolder);
+    ASSERT_FALSE(running.Wave().isEmpty());
+    QStringList left;
+    for (const char* name : {"ovtmp901.wav", "ovtmp901.pkf", "ovtmp902.wav"}) {
+        left << m_tempFolder + '/' + name;
+        QFile file(left.back());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    ASSERT_TRUE(Start());
+    for (const QString& path : left) EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFile::exists(running.Wave()));
+    for (const QString& path : sessionFiles) EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    CCutList reopened;
+    WAVEFORMATEX format;
+    EXPECT_EQ(reopened.Open(recording, format, 8000, false), 0);
+    EXPECT_EQ(reopened.History().size(), 2u) << "the session opens with its cut";
+    EXPECT_TRUE(TestMessages().Texts().empty());
+}
+
+// A program killed after Save over a fast-edit recording (the render whole under the
+// recording's name) leaves the recording's earlier state as its "_sesTmp" backup, which the
+// session keeps for undoing. The next start says so once, naming both files; nothing is
+// deleted, and later starts say nothing more.
+TEST_F(WavorAppStart, ABackupLeftBesideASavedRecordingIsToldOnceAtStart)
+{
+    g_strTempPath = m_tempFolder;
+    const QString recording = WriteWave("saved/take.wav");
+    QString backup;
+    {
+        CCutList session;
+        WAVEFORMATEX format;  // 16-bit stereo at 44100 Hz, as the recording
+        ASSERT_EQ(session.Open(recording, format, 8000, false), 0);
+        ASSERT_EQ(session.AddCutEdit(0, 4000), 0);
+        ASSERT_TRUE(session.RenderToFile(recording));
+        backup = session.History().front().file;
+    }  // killed: the session is never closed
+    ASSERT_TRUE(backup.contains("_sesTmp"));
+    ASSERT_TRUE(QFile::exists(backup));
+    TestMessages().Clear();
+
+    ASSERT_TRUE(Start());
+    const std::vector<QString> texts = TestMessages().Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].contains(backup)) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(recording)) << texts[0].toStdString();
+    EXPECT_TRUE(QFile::exists(backup));
+    EXPECT_EQ(QFileInfo(recording).size(), QFileInfo(backup).size() - 4000)
+        << "the saved render, a cut shorter, stays";
+
+    TearDown();
+    TestMessages().Clear();
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(TestMessages().Texts().empty()) << "told once";
+    EXPECT_TRUE(QFile::exists(backup));
+}
+
+// A wave in a folder the user cannot write (a read-only file system here, which holds for root
+// too) opens from the command line with its waveform drawn, and at most one message, which
+// says where its markers go; never "permission denied". The program runs in a process of its
+// own inside the mount space: this test program again, running only the test below (a forked
+// copy of a running window system cannot paint: its drawing threads stayed behind).
+TEST_F(WavorAppStart, AWaveInAFolderThatCannotBeWrittenOpensWithItsWaveformDrawn)
+{
+    const QString folder = TestFolder() + "/disc";
+    const QString wave = folder + "/noise.wav";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const ReadOnlyMountResult result = RunOnReadOnlyFolder(
+        folder, [&] { return WriteNoiseWave(wave, 20); },
+        [&] {
+            ::setenv(kReadOnlyWaveVariable, QFile::encodeName(wave).constData(), 1);
+            const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+            const QByteArray filter =
+                "--gtest_filter=WavorAppStart.TheWaveOnAReadOnlyFolderOpensDrawnInThisProcess";
+            char* const arguments[] = {const_cast<char*>(self.constData()),
+                                       const_cast<char*>(filter.constData()), nullptr};
+            ::execv(self.constData(), arguments);
+            return false;
+        });
+    if (result == ReadOnlyMountResult::Unsupported)
+        GTEST_SKIP() << "no mount space of its own here";
+    EXPECT_EQ(result, ReadOnlyMountResult::Held)
+        << "the waveform drawn, with at most one message and no permission error";
+}
+
+// The test above, in the process it starts on the read-only folder (skipped elsewhere).
+TEST_F(WavorAppStart, TheWaveOnAReadOnlyFolderOpensDrawnInThisProcess)
+{
+    const QString wave = qEnvironmentVariable(kReadOnlyWaveVariable);
+    if (wave.isEmpty()) GTEST_SKIP() << "run by the test above on its read-only folder";
+    ASSERT_NE(::access(QFile::encodeName(QFileInfo(wave).absolutePath()).constData(), W_OK), 0);
+    ASSERT_TRUE(Start({wave}));
+    ASSERT_EQ(m_app->Documents().size(), 1u);
+    auto* doc = dynamic_cast<CWavorDoc*>(m_app->Documents().front());
+    ASSERT_TRUE(doc && doc->GetView());
+    QWidget* display = doc->GetView()->SourceWidgets().Display();
+    const QImage image = display->grab().toImage();
+    if (const QString shots = qEnvironmentVariable("WAVOR_SHOT_DIR"); !shots.isEmpty())
+        m_app->GetMainFrame()->grab().save(shots + "/read-only-folder.png");
+    ASSERT_GT(image.width(), 100);
+    EXPECT_GT(DrawnColumns(image), image.width() * 9 / 10);
+    const std::vector<QString> texts = TestMessages().Texts();
+    EXPECT_LE(texts.size(), 1u);
+    for (const QString& text : texts)
+        EXPECT_FALSE(text.contains("Permission denied")) << text.toStdString();
 }
 
 // The cursor window comes back at start when the program ended with it open; once the user

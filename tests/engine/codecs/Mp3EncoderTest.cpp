@@ -231,6 +231,37 @@ TEST(Mp3Encoder, AnUnfinishedEncodeLeavesTheEarlierOutput)
     }
 }
 
+// A caller that saves through a work file of its own (Save As over an existing file) hands that
+// work file as the output: the stream writes it as it is, with its VBR header, and makes no
+// second work file beside it; the caller's rename puts the whole encode in place.
+TEST(Mp3Encoder, AnOutputThatIsACallersWorkFileGetsNoWorkFileOfItsOwn)
+{
+    const QString folder = FormatTestPath("callers-work");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString earlier = folder + "/x.mp3";
+    WriteFileBytes(earlier, "an earlier encode");
+    const auto workFiles = [&] {
+        return QDir(folder).entryList({"*wavor-work*"}, QDir::Files | QDir::Hidden);
+    };
+    WorkFile callers;
+    ASSERT_TRUE(callers.Create(earlier));
+    WriteProfileInt(kSection, "MP3EncoderType", 1);
+    CMp3StreamIO stream;
+    const WAVEFORMATEX pcm;  // 16-bit stereo at 44100 Hz
+    const std::vector<int16_t> samples(44100 * 2, 1000);
+    ASSERT_TRUE(stream.LoadEncoder() && stream.SetOptions(128, false, true, 5));
+    ASSERT_TRUE(stream.OpenStream(pcm, callers.Path(), earlier));
+    ASSERT_TRUE(stream.WriteSamples(samples.data(), int(samples.size() * 2)));
+    EXPECT_EQ(workFiles(), QStringList{QFileInfo(callers.Path()).fileName()});
+    ASSERT_TRUE(stream.CloseStream());
+    EXPECT_EQ(workFiles(), QStringList{QFileInfo(callers.Path()).fileName()});
+    EXPECT_EQ(ReadFileBytes(earlier), QByteArray("an earlier encode"));
+    ASSERT_TRUE(callers.ReplaceTarget());
+    EXPECT_TRUE(workFiles().isEmpty());
+    EXPECT_TRUE(Probe(earlier, "stream=codec_name").contains("codec_name=mp3"));
+    EXPECT_TRUE(ReadFileBytes(earlier).left(4096).contains("Xing"));
+}
+
 TEST(Mp3Encoder, LibraryRouteRefusesWhatItCannotTake)
 {
     const QString source = MakeToneWave("lib-48k.wav", 48000, 2, 0.3);
