@@ -16,6 +16,7 @@
 #include "WavorCommandIds.h"
 #include "WavorCommandTexts.h"
 
+#include "dialogs/filter/FilterDialog.h"
 #include "document/ClipboardWave.h"
 #include "document/DocumentCommandIds.h"
 #include "document/DocumentServices.h"
@@ -127,6 +128,13 @@ void CMainFrame::OpenFilterDialog(const FilterCommand& command)
 {
     QPointer<QWidget>& slot =
         command.sharedSimple ? m_simpleFilterDialog : m_filterDialogs[command.filterType];
+    // The shared window of the simple filters is set up for one of them at a time: asked for
+    // another, it closes and opens again for the filter chosen (not while a run may use it).
+    if (auto* shown = dynamic_cast<CFilterDialog*>(slot.data());
+        command.sharedSimple && shown && shown->GetFilterType() != command.filterType &&
+        !g_bRunActive) {
+        if (shown->close()) delete shown;  // now, not later: the factory makes the new one at once
+    }
     QWidget* window = slot.data();
     CreateFilterDialogThroughHook(command.filterType, QString(), &window, true);
     slot = window;

@@ -171,7 +171,7 @@ TEST_F(CutListRender, ARecordingOpenedReadOnlyIsToldOnceWithItsCauseAndRendersEl
     const std::vector<QString> texts = TestMessages().Texts();
     ASSERT_EQ(texts.size(), 1u);
     // This file could be written now; the list, opened read-only, still never replaces it.
-    EXPECT_TRUE(texts[0].startsWith("ERROR: An error occured writing to the file " +
+    EXPECT_TRUE(texts[0].startsWith("ERROR: An error occurred writing to the file " +
                                     CutListCanonical(m_recording)))
         << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains(QString::fromLocal8Bit(std::strerror(EACCES))));

@@ -1,7 +1,7 @@
 // tests/filters/basic/MarkSilenceFilterTest.cpp — the silence marker: bursts of noise between
 // silences of known lengths; markers fall in the middle of each silence long enough, the spacing
 // counts from the last marker placed (also from an earlier run of the same object), and a silence
-// still open at the end gets none.
+// still open at the end counts as one too.
 #include "filters/basic/MarkSilenceFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"
@@ -21,8 +21,8 @@ struct Segment {
 };
 const std::vector<Segment> kRecord = {{'b', 2.0}, {'s', 0.3}, {'b', 1.0}, {'s', 1.0}, {'b', 1.0},
                                       {'s', 2.0}, {'b', 0.5}, {'s', 1.0}, {'b', 0.5}, {'s', 0.6}};
-// The middles of the silences at least 0.5 s long and closed by a burst.
-constexpr double kMiddles[] = {3.8, 6.3, 8.3};
+// The middles of the silences at least 0.5 s long, the last one running to the end.
+constexpr double kMiddles[] = {3.8, 6.3, 8.3, 9.6};
 
 TestAudio Record(int channels)
 {
@@ -63,7 +63,7 @@ Marked MarkSilences(CMarkSilenceFilter& filter, const TestAudio& in, int spacing
     return marked;
 }
 
-TEST(MarkSilenceFilter, MarksTheMiddleOfEachLongClosedSilence)
+TEST(MarkSilenceFilter, MarksTheMiddleOfEachLongSilence)
 {
     for (int channels : {1, 2}) {
         SCOPED_TRACE(channels);
@@ -73,7 +73,7 @@ TEST(MarkSilenceFilter, MarksTheMiddleOfEachLongClosedSilence)
         ASSERT_EQ(m.seconds.size(), std::size(kMiddles));
         for (size_t i = 0; i < m.seconds.size(); ++i)
             EXPECT_NEAR(m.seconds[i], kMiddles[i], 0.04) << i;  // the envelope's decay
-        EXPECT_EQ(filter.GetMarkerCount(), 3);
+        EXPECT_EQ(filter.GetMarkerCount(), 4);
     }
 }
 
@@ -100,7 +100,7 @@ TEST(MarkSilenceFilter, AMarkerNobodyTakesIsNotCounted)
     int asked = 0;
     filter.SetMarkerSink([&](uint32_t) { return ++asked, false; });  // no recording window
     ASSERT_EQ(RunMarking(filter, Record(1)).result, 0);
-    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(asked, 4);
     EXPECT_EQ(filter.GetMarkerCount(), 0);
     // Without a sink nothing is placed either, and the run still ends normally.
     CMarkSilenceFilter alone;
