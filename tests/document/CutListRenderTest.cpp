@@ -1,5 +1,6 @@
-// Rendering the edited stream: onto the recording (backup and session repointed), onto other
-// files, and every failure leaving the recording, the target and the session as they were.
+// tests/document/CutListRenderTest.cpp — rendering the edited stream: onto the recording (backup
+// and session repointed), onto other files, and every failure leaving the recording, the target and
+// the session as they were.
 #include "CutListFixture.h"
 
 #include "document/CutListPaths.h"

@@ -1,6 +1,7 @@
-// The document in fast edit: each edit command queues an edit without touching the recording,
-// Undo Last Edit drops the newest, Save Source renders, one edit sequence gives the same file
-// in both document modes, and a render stopped part-way leaves everything as it was.
+// tests/document/FastEditDocumentTest.cpp — the document in fast edit: each edit command queues an
+// edit without touching the recording, Undo Last Edit drops the newest, Save Source renders, one
+// edit sequence gives the same file in both document modes, and a render stopped part-way leaves
+// everything as it was.
 #include "EditFixture.h"
 
 #include "document/DocumentCommandIds.h"

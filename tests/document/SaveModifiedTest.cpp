@@ -1,5 +1,5 @@
-// SaveModified: what the document asks before it closes, in both modes, and the files that
-// each answer leaves on disk.
+// tests/document/SaveModifiedTest.cpp — SaveModified: what the document asks before it closes, in
+// both modes, and the files that each answer leaves on disk.
 #include "DocumentTestProgram.h"
 
 #include "document/DocumentCommandIds.h"

@@ -1,7 +1,7 @@
-// Tests of the waveform pane's drawing: the pane paints into a QImage and pixels are probed at
-// positions computed from the pane's own mapping: the empty pane, the selection fill of the
-// active and the inactive pane, a marker line, the band of a channel excluded from processing,
-// and the waveform's peak bars.
+// tests/document/WaveDispDrawTest.cpp — tests of the waveform pane's drawing: the pane paints into
+// a QImage and pixels are probed at positions computed from the pane's own mapping: the empty pane,
+// the selection fill of the active and the inactive pane, a marker line, the band of a channel
+// excluded from processing, and the waveform's peak bars.
 #include "WaveDispFixture.h"
 
 #include "engine/ShellServices.h"

@@ -1,6 +1,7 @@
-// Tests of CPeakFile: peak values at the block boundaries (blocks of 204 frames sharing one
-// frame), the file layout, range rebuilds that patch only their range, the staleness test,
-// marker round trips and the display read's reduction, on generated mono and stereo waves.
+// tests/engine/PeakFileTest.cpp — tests of CPeakFile: peak values at the block boundaries (blocks
+// of 204 frames sharing one frame), the file layout, range rebuilds that patch only their range,
+// the staleness test, marker round trips and the display read's reduction, on generated mono and
+// stereo waves.
 #include "engine/CutListEntry.h"
 #include "engine/CutListPeaks.h"
 #include "engine/CutListSource.h"

@@ -1,7 +1,8 @@
-// Tests of the transport CWaveIO against a recording sound device: the state table, the device
-// calls of file and block playback, pause, resume, skips, seek, scrub speed, the position texts,
-// the end-of-play notices, recording into a take with continuation parts, the level trigger and
-// its markers, and meter feeding (also from another thread) through test sinks.
+// tests/engine/WaveTransportTest.cpp — tests of the transport CWaveIO against a recording sound
+// device: the state table, the device calls of file and block playback, pause, resume, skips, seek,
+// scrub speed, the position texts, the end-of-play notices, recording into a take with continuation
+// parts, the level trigger and its markers, and meter feeding (also from another thread) through
+// test sinks.
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/SoundIO.h"

@@ -1,5 +1,6 @@
-// Tests of CWaveUtils::ReportError: every result code shows its own text, with the file name
-// filled in where the text asks for it, in an OK box with the error icon.
+// tests/engine/WaveUtilsErrorsTest.cpp — tests of CWaveUtils::ReportError: every result code shows
+// its own text, with the file name filled in where the text asks for it, in an OK box with the
+// error icon.
 #include "engine/WaveUtils.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"

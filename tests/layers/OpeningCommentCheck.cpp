@@ -31,6 +31,12 @@ bool InListedFolder(const std::string& file, const std::vector<std::string>& ord
     });
 }
 
+// The tests open as the product files do: a reader finds what a test file holds from its top.
+bool InTests(const std::string& file)
+{
+    return file.compare(0, 6, "tests/") == 0;
+}
+
 }  // namespace
 
 std::vector<std::string> CheckOpeningComments(const fs::path& root,
@@ -51,7 +57,7 @@ std::vector<std::string> CheckOpeningComments(const fs::path& root,
         const std::string named = NamedPath(first);
         if (!named.empty() && named != file)
             faults.push_back(file + ": opening comment names " + named);
-        else if (named.empty() && InListedFolder(file, order))
+        else if (named.empty() && (InListedFolder(file, order) || InTests(file)))
             faults.push_back(file + ": opening comment names no path");
     }
     return faults;

@@ -21,7 +21,7 @@ std::vector<std::string> CoreOnlyTargets(const std::filesystem::path& root,
 
 // One line per fault: "<file>: opening comment names <path>". A source file's first line, when
 // it is a comment starting with a path, names the file itself; in the listed folders (the
-// product, not tests, fuzz or bench) every source file opens with that comment.
+// product) and in tests, every source file opens with that comment.
 std::vector<std::string> CheckOpeningComments(const std::filesystem::path& root,
                                               const std::vector<std::string>& order);
 

@@ -45,7 +45,8 @@ fs::path CoreAndWindowTree(const QTemporaryDir& dir)
                           "// gui/Gui.cpp — a window.\n#include <QtWidgets/QWidget>\n");
     layers::WriteTreeFile(root / "above/Above.cpp",
                           "// above/Above.cpp — a window.\n#include <QtGui/QImage>\n");
-    layers::WriteTreeFile(root / "tests/Test.cpp", "#include <QtWidgets/QWidget>\n");
+    layers::WriteTreeFile(root / "tests/Test.cpp",
+                          "// tests/Test.cpp — a test.\n#include <QtWidgets/QWidget>\n");
     return root;
 }
 
@@ -95,6 +96,9 @@ const layers::PlantedFault kTreePlants[] = {
     {"test comment naming another file", "tests/Test.cpp",
      "// tests/Other.cpp — a test.\n",
      "tests/Test.cpp: opening comment names tests/Other.cpp"},
+    {"test file without its comment", "tests/Test.cpp",
+     "#include <QtWidgets/QWidget>\n",
+     "tests/Test.cpp: opening comment names no path"},
     {"product file without its comment", "above/Above.cpp",
      "#include <QString>\n",
      "above/Above.cpp: opening comment names no path"},

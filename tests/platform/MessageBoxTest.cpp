@@ -1,3 +1,4 @@
+// tests/platform/MessageBoxTest.cpp — the tests of MessageBox.
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"

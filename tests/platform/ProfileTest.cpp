@@ -1,3 +1,4 @@
+// tests/platform/ProfileTest.cpp — the tests of Profile.
 #include "platform/profile/Profile.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,6 +1,7 @@
-// The CD Rip Options and CDDB Setup pages of the Preferences sheet: the naming template rule,
-// Move Up, the speed list, the values written; the CDDB settings, the proxy fields and the
-// server list fetched from the test's own server; pages 5 and 6 in the sheet.
+// tests/shell/CdRipPrefsTest.cpp — the CD Rip Options and CDDB Setup pages of the Preferences
+// sheet: the naming template rule, Move Up, the speed list, the values written; the CDDB settings,
+// the proxy fields and the server list fetched from the test's own server; pages 5 and 6 in the
+// sheet.
 #include "shell/CdRipOptions.h"
 #include "shell/CddbPrefs.h"
 #include "shell/OvGlobals.h"

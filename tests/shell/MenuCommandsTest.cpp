@@ -1,6 +1,6 @@
-// The program's command tables against their lists, the two menu bars, and the main frame's
-// own commands: filter windows through the dialog factory seam, tool-window rules, toolbar
-// switches, channels.
+// tests/shell/MenuCommandsTest.cpp — the program's command tables against their lists, the two menu
+// bars, and the main frame's own commands: filter windows through the dialog factory seam,
+// tool-window rules, toolbar switches, channels.
 #include "shell/FilterCommands.h"
 #include "shell/FilterDialogServices.h"
 #include "shell/HelpTopics.h"

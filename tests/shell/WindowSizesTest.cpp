@@ -1,7 +1,7 @@
-// Every window and dialog the menus open, on a 1280x800 screen at the default font: each shows
-// all its controls and texts and lies on the screen, and Alt with one letter of its own reaches
-// each of its buttons and labelled fields; so does each item of every menu. The whole program
-// runs, with a wave open for the audio window's commands.
+// tests/shell/WindowSizesTest.cpp — every window and dialog the menus open, on a 1280x800 screen at
+// the default font: each shows all its controls and texts and lies on the screen, and Alt with one
+// letter of its own reaches each of its buttons and labelled fields; so does each item of every
+// menu. The whole program runs, with a wave open for the audio window's commands.
 #include "shell/FilterCommands.h"
 #include "shell/MainFrame.h"
 #include "shell/MenuBars.h"

@@ -1,7 +1,7 @@
-// The batch editor's audition through the real transport and the ALSA device on the tests'
-// null/file plug-ins (the button follows the playback, a stop, the late end notice of a stopped
-// audition, an unreadable file, closing while playing), and tune-library playlists as the file
-// list (by file and by name).
+// tests/dialogs/batch/BatchAuditionTest.cpp — the batch editor's audition through the real
+// transport and the ALSA device on the tests' null/file plug-ins (the button follows the playback,
+// a stop, the late end notice of a stopped audition, an unreadable file, closing while playing),
+// and tune-library playlists as the file list (by file and by name).
 #include "dialogs/batch/BatchEdit.h"
 #include "devices/AlsaDevice.h"
 #include "engine/WaveIO.h"

@@ -1,5 +1,6 @@
-// The wave file dialogs and the sample-rate, split/combine and file-information windows,
-// offscreen: enable rules, texts, validation, and the split and combine runs on real files.
+// tests/dialogs/edit/WaveFileDialogsTest.cpp — the wave file dialogs and the sample-rate,
+// split/combine and file-information windows, offscreen: enable rules, texts, validation, and the
+// split and combine runs on real files.
 #include "dialogs/edit/FileInfoDlg.h"
 #include "dialogs/edit/SampleRateDlg.h"
 #include "dialogs/edit/SplitCombineDlg.h"

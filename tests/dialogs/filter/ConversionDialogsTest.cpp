@@ -1,8 +1,9 @@
-// The file conversion, polynomial and change speed windows offscreen: the conversion radios set
-// the mode and the gains shown, a run passes the mode as the run's channel mode and a preview
-// cannot change it; the polynomial window plots its coefficients, fits a spline through the
-// least-squares routine and refuses to save in Spline mode; the change speed window's shapes,
-// plot range, "Set" and arrows drive its speeds, and its time text reads back what it shows.
+// tests/dialogs/filter/ConversionDialogsTest.cpp — the file conversion, polynomial and change speed
+// windows offscreen: the conversion radios set the mode and the gains shown, a run passes the mode
+// as the run's channel mode and a preview cannot change it; the polynomial window plots its
+// coefficients, fits a spline through the least-squares routine and refuses to save in Spline mode;
+// the change speed window's shapes, plot range, "Set" and arrows drive its speeds, and its time
+// text reads back what it shows.
 #include "dialogs/filter/FileConvDlg.h"
 #include "dialogs/filter/FilterRunService.h"
 #include "dialogs/filter/PitchDlg.h"

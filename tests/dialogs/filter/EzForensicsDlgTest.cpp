@@ -1,8 +1,8 @@
-// The EZ Forensics window offscreen: the file-type wizard gives the preset prefix (Binaural ends
-// at its first page) and the preset list follows it, a stored preset index past the list picks
-// the first preset, dragging the band point drives the output equaliser (never past 0.45 of the
-// rate, and the drag ends on release), the band response against its closed form, and the clip
-// light and spectrum fed by a real run.
+// tests/dialogs/filter/EzForensicsDlgTest.cpp — the EZ Forensics window offscreen: the file-type
+// wizard gives the preset prefix (Binaural ends at its first page) and the preset list follows it,
+// a stored preset index past the list picks the first preset, dragging the band point drives the
+// output equaliser (never past 0.45 of the rate, and the drag ends on release), the band response
+// against its closed form, and the clip light and spectrum fed by a real run.
 #include "dialogs/filter/EzForensicsDlg.h"
 #include "dialogs/filter/EzForensicsWizard.h"
 #include "filters/composite/EzForensicFilter.h"

@@ -1,6 +1,6 @@
-// The simple filters window offscreen: per filter, the factory row opens it labelled for that
-// filter, its controls drive the filter's parameters, presets come back into the controls, and
-// only one such window exists at a time.
+// tests/dialogs/filter/FirFilterDlgTest.cpp — the simple filters window offscreen: per filter, the
+// factory row opens it labelled for that filter, its controls drive the filter's parameters,
+// presets come back into the controls, and only one such window exists at a time.
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "dialogs/filter/FirFilterDlg.h"
 #include "filters/framework/OvFilter.h"

@@ -1,9 +1,9 @@
-// The find-and-mark-silence window as a user reaches it: the audio window's command opens it
-// modal through the document's hook, the button runs the marking over the recording through
-// the real run driver, the markers land in the middles of the long silences of the source pane,
-// existing markers go or stay by the answer to the question, and the values typed are offered
-// again. Pressing the button again during the run cancels it; with no wave view active the
-// filter's markers are skipped.
+// tests/dialogs/filter/MarkSilenceRunTest.cpp — the find-and-mark-silence window as a user reaches
+// it: the audio window's command opens it modal through the document's hook, the button runs the
+// marking over the recording through the real run driver, the markers land in the middles of the
+// long silences of the source pane, existing markers go or stay by the answer to the question, and
+// the values typed are offered again. Pressing the button again during the run cancels it; with no
+// wave view active the filter's markers are skipped.
 #include "dialogs/filter/FilterRunService.h"
 #include "dialogs/filter/MarkSilenceDlg.h"
 #include "document/DocumentCommandIds.h"

@@ -1,8 +1,8 @@
-// The DirectX plug-in window end to end on real program objects and the real libFxlink30.so:
-// the window opened by its menu command, LADSPA plug-ins added through the library's insert
-// dialog and set on their generated pages, runs over 8-, 16-, 24-bit and float WAVs compared
-// with the input and with sox's ladspa effect, effect tails, chains kept as presets, closing
-// during a run, and the window without the library.
+// tests/dialogs/filter/PlugInsWindowRunTest.cpp — the DirectX plug-in window end to end on real
+// program objects and the real libFxlink30.so: the window opened by its menu command, LADSPA
+// plug-ins added through the library's insert dialog and set on their generated pages, runs over
+// 8-, 16-, 24-bit and float WAVs compared with the input and with sox's ladspa effect, effect
+// tails, chains kept as presets, closing during a run, and the window without the library.
 #include "engine/RunGlobals.h"
 #include "tests/dialogs/filter/PlugInsWindowDriver.h"
 #include "tests/support/MessageRecorder.h"

@@ -1,9 +1,8 @@
-// The filter sweeper, channel blender, virtual valve amplifier and punch and crunch windows
-// offscreen: their
-// controls drive the filter, presets come back into the controls, the sweeper does nothing
-// without a wave window, the blender refuses a crossover outside its range, the valve window's
-// layouts follow its switches, the band display's drags reach the filter, and the meters the
-// filters feed reach the windows on the GUI thread.
+// tests/dialogs/filter/ToneEffectDialogsTest.cpp — the filter sweeper, channel blender, virtual
+// valve amplifier and punch and crunch windows offscreen: their controls drive the filter, presets
+// come back into the controls, the sweeper does nothing without a wave window, the blender refuses
+// a crossover outside its range, the valve window's layouts follow its switches, the band display's
+// drags reach the filter, and the meters the filters feed reach the windows on the GUI thread.
 #include "dialogs/filter/BandGainMeter.h"
 #include "dialogs/filter/BlenderDlg.h"
 #include "dialogs/filter/EnhancerDisplay.h"

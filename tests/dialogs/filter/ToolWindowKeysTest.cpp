@@ -1,8 +1,8 @@
-// Keys and activation in the tool windows, on the real main frame with its menus and shortcuts,
-// through Qt's shortcut machinery (key events sent to the active window): a window's own
-// mnemonics press its own buttons, letters typed there never reach the main window's commands,
-// and the window the user was in is active again after a run, a message box and the plug-in
-// window's insert dialog.
+// tests/dialogs/filter/ToolWindowKeysTest.cpp — keys and activation in the tool windows, on the
+// real main frame with its menus and shortcuts, through Qt's shortcut machinery (key events sent to
+// the active window): a window's own mnemonics press its own buttons, letters typed there never
+// reach the main window's commands, and the window the user was in is active again after a run, a
+// message box and the plug-in window's insert dialog.
 #include "dialogs/chain/FilterGraph.h"
 #include "engine/WaveIO.h"
 #include "platform/ui/QtMessageBoxHandler.h"

@@ -1,6 +1,7 @@
-// A genre set through Track Properties on MP3s and on WMA files of two albums: each file keeps
-// its own album, artist, year and disc number, as ffprobe reads them, and gets the new genre.
-// One track pointed at another tagged file keeps the fields typed in the dialog.
+// tests/dialogs/library/TagMergeTest.cpp — a genre set through Track Properties on MP3s and on WMA
+// files of two albums: each file keeps its own album, artist, year and disc number, as ffprobe
+// reads them, and gets the new genre. One track pointed at another tagged file keeps the fields
+// typed in the dialog.
 #include "LibraryWindowFixture.h"
 
 #include "dialogs/library/TkPropsDlg.h"

@@ -1,5 +1,6 @@
-// Tests of the track list's columns: the text of each column with the time zone pinned, and the
-// column layout settings with their checks (count, order permutation, exact sizes).
+// tests/dialogs/library/TrackColumnsTest.cpp — tests of the track list's columns: the text of each
+// column with the time zone pinned, and the column layout settings with their checks (count, order
+// permutation, exact sizes).
 #include "dialogs/library/TrackColumns.h"
 #include "engine/codecs/Id3TagFile.h"
 #include "platform/controls/HeaderCtrlEx.h"

@@ -1,7 +1,7 @@
-// Tests of the tune library document: the database file it names, save on close with Retry and
-// Cancel, the rule that a database that did not load is never written over, ".xml" files opened
-// from outside, a close that arrives while a folder scan pumps messages, playlist import (also
-// under names already taken) and the Export Playlist command.
+// tests/dialogs/library/TuneLibraryDocTest.cpp — tests of the tune library document: the database
+// file it names, save on close with Retry and Cancel, the rule that a database that did not load is
+// never written over, ".xml" files opened from outside, a close that arrives while a folder scan
+// pumps messages, playlist import (also under names already taken) and the Export Playlist command.
 #include "LibraryWindowFixture.h"
 
 #include "library/XmlPlayList.h"

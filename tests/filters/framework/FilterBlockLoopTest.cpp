@@ -1,8 +1,9 @@
-// Tests of the filter block loop: the result codes and clean-up of every path (one table, with
-// failures injected at each step), the overwrite question, history priming, overlap and
-// look-ahead as the filter sees them, channel flags and bypass, the output format, selective
-// filtering into an existing destination, progress, the multi-filter hand-over, and the preview
-// hand-over to the transport through a recording sound device. Real WAV files throughout.
+// tests/filters/framework/FilterBlockLoopTest.cpp — tests of the filter block loop: the result
+// codes and clean-up of every path (one table, with failures injected at each step), the overwrite
+// question, history priming, overlap and look-ahead as the filter sees them, channel flags and
+// bypass, the output format, selective filtering into an existing destination, progress, the
+// multi-filter hand-over, and the preview hand-over to the transport through a recording sound
+// device. Real WAV files throughout.
 #include "filters/framework/FilterBlockLoop.h"
 
 #include "engine/RunGlobals.h"

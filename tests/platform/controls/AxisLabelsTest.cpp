@@ -1,6 +1,7 @@
-// Axis labels: round ticks land on the multiples of a round step and label both ends when a step
-// allows; a label's middle is its tick's position; the room a plot leaves holds every label
-// whole; the frequency plot's value labels stand on their ticks.
+// tests/platform/controls/AxisLabelsTest.cpp — axis labels: round ticks land on the multiples of a
+// round step and label both ends when a step allows; a label's middle is its tick's position; the
+// room a plot leaves holds every label whole; the frequency plot's value labels stand on their
+// ticks.
 #include "platform/controls/AxisLabels.h"
 #include "platform/controls/FreqPlot.h"
 

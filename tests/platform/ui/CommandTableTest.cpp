@@ -1,5 +1,6 @@
-// The command table: menu texts, shortcuts, tooltips and prompts from one row per id; a key
-// shown by a menu item but claimed by an accelerator row belongs to the accelerator.
+// tests/platform/ui/CommandTableTest.cpp — the command table: menu texts, shortcuts, tooltips and
+// prompts from one row per id; a key shown by a menu item but claimed by an accelerator row belongs
+// to the accelerator.
 #include "platform/ui/CommandTable.h"
 
 #include <gtest/gtest.h>
