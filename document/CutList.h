@@ -94,6 +94,9 @@ public:
     bool TruncateSession();
     QByteArray EncodeSession() const;
     bool DecodeSession(const QByteArray& bytes);
+    // Reads the session file at `sessionPath` into this list, read-only (nothing it names is
+    // touched): a look at another session. False when it is missing or does not read as one.
+    bool ReadSessionFile(const QString& sessionPath);
     // At start, with the work files a killed process left (RemoveLeftoverWorkFiles): in their
     // folders, a recording whose session reads its "_sesTmp" backup while nothing has the
     // recording's name (a render onto it was cut short) gets that name back as a second name

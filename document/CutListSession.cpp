@@ -136,14 +136,18 @@ bool CCutList::SaveSession()
     return saved;
 }
 
+bool CCutList::ReadSessionFile(const QString& sessionPath)
+{
+    m_readOnly = true;
+    QFile file;
+    return riff::OpenRegularFile(file, sessionPath, kSessionMaxFileBytes) &&
+           DecodeSession(file.read(kSessionMaxFileBytes));
+}
+
 QStringList CCutList::FilesOfSessionFile(const QString& sessionPath)
 {
     CCutList session;
-    session.m_readOnly = true;
-    QFile file;
-    if (!riff::OpenRegularFile(file, sessionPath, kSessionMaxFileBytes) ||
-        !session.DecodeSession(file.read(kSessionMaxFileBytes)))
-        return {};
+    if (!session.ReadSessionFile(sessionPath)) return {};
     QStringList files;
     for (const CQueEdit& e : session.m_history)
         if (!e.file.isEmpty()) files << e.file;
@@ -153,11 +157,7 @@ QStringList CCutList::FilesOfSessionFile(const QString& sessionPath)
 QString CCutList::BackupSavedOver(const QString& sessionPath, QString& recording)
 {
     CCutList session;
-    session.m_readOnly = true;
-    QFile file;
-    if (!riff::OpenRegularFile(file, sessionPath, kSessionMaxFileBytes) ||
-        !session.DecodeSession(file.read(kSessionMaxFileBytes)))
-        return {};
+    if (!session.ReadSessionFile(sessionPath)) return {};
     const QString original = session.m_originalPath;
     const QString backup = session.m_history.front().file;
     struct stat kept {

@@ -294,6 +294,18 @@ TEST(PolynomialWindow, APresetBringsBackCoefficientsSplineAndMode)
 
 // ---------------------------------------------------------------- change speed
 
+// The widest range, then a ramp from `start` to `end` (hundredths of a percent) typed as a user
+// does: each value committed on its own.
+void SetSpeedRamp(CPitch& dialog, int start, int end)
+{
+    dialog.Range()->setCurrentIndex(2);
+    emit dialog.Range()->activated(2);
+    dialog.Start()->SetValue(start);
+    emit dialog.Start()->editingFinished();
+    dialog.End()->SetValue(end);
+    emit dialog.End()->editingFinished();
+}
+
 TEST(ChangeSpeedWindow, TimeTextsRoundTrip)
 {
     struct Case {
@@ -475,12 +487,7 @@ TEST(ChangeSpeedWindow, SetComputesTheSpeedsThatGiveTheTypedTime)
         SCOPED_TRACE(c.name);
         auto dialog = OpenFilterWindow<CPitch>();
         ASSERT_NE(dialog, nullptr);
-        dialog->Range()->setCurrentIndex(2);
-        emit dialog->Range()->activated(2);
-        dialog->Start()->SetValue(c.start);
-        emit dialog->Start()->editingFinished();
-        dialog->End()->SetValue(c.end);
-        emit dialog->End()->editingFinished();
+        SetSpeedRamp(*dialog, c.start, c.end);
         dialog->Time()->setText(c.time);
         dialog->SetButton()->click();
         EXPECT_EQ(dialog->Start()->GetValue(), c.newStart);
@@ -518,12 +525,7 @@ TEST(ChangeSpeedWindow, WarnsOnlyWhenTheRunChangedTheDestinationsLength)
         ASSERT_TRUE(doc->IsSyncMode());
         auto dialog = OpenFilterWindow<CPitch>();
         ASSERT_NE(dialog, nullptr);
-        dialog->Range()->setCurrentIndex(2);
-        emit dialog->Range()->activated(2);
-        dialog->Start()->SetValue(c.start);
-        emit dialog->Start()->editingFinished();
-        dialog->End()->SetValue(c.end);
-        emit dialog->End()->editingFinished();
+        SetSpeedRamp(*dialog, c.start, c.end);
         TestMessages().Clear();
         dialog->Run();
         SetFilterRunner(nullptr);
