@@ -5,6 +5,7 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -145,6 +146,9 @@ Include IncludeOn(const std::string& line)
     return {line.substr(at + 1, end - at - 1), quoted};
 }
 
+// For each listed folder, the other listed folders it includes or links.
+using Needs = std::vector<std::set<int>>;
+
 std::vector<Include> IncludesOf(const fs::path& file)
 {
     std::vector<Include> includes;
@@ -155,7 +159,8 @@ std::vector<Include> IncludesOf(const fs::path& file)
 }
 
 void CheckIncludes(const fs::path& root, const std::vector<std::string>& order,
-                   const std::vector<std::string>& families, std::vector<std::string>& faults)
+                   const std::vector<std::string>& families, Needs& needs,
+                   std::vector<std::string>& faults)
 {
     const auto familyOf = [&](int layer) -> std::string {
         if (layer < 0) return {};
@@ -174,6 +179,7 @@ void CheckIncludes(const fs::path& root, const std::vector<std::string>& order,
                 const std::string target = Resolve(root, file, include);
                 const int layer = target.empty() ? -1 : LayerOf(order, target);
                 if (layer < 0 || layer == own) continue;
+                needs[size_t(own)].insert(layer);
                 if (layer > own)
                     faults.push_back(file + ": includes " + target + " of " + order[size_t(layer)] +
                                      ", listed after " + folder);
@@ -218,7 +224,7 @@ std::map<std::string, int> TargetLayers(const fs::path& root, const std::vector<
 
 // Every target of a listed folder links only targets of its own folder or of folders listed
 // before it; names that are no target of the tree (Qt6::Core, PkgConfig::...) are outside.
-void CheckLinks(const fs::path& root, const std::vector<std::string>& order,
+void CheckLinks(const fs::path& root, const std::vector<std::string>& order, Needs& needs,
                 std::vector<std::string>& faults)
 {
     const std::map<std::string, int> layers = TargetLayers(root, order);
@@ -228,10 +234,63 @@ void CheckLinks(const fs::path& root, const std::vector<std::string>& order,
         for (const auto& words : CallsOf(text, "target_link_libraries")) {
             for (size_t w = 1; w < words.size(); ++w) {
                 const auto found = layers.find(words[w]);
-                if (found == layers.end() || found->second <= int(own)) continue;
+                if (found == layers.end() || found->second == int(own)) continue;
+                needs[own].insert(found->second);
+                if (found->second < int(own)) continue;
                 faults.push_back(lists + ": target " + words[0] + " links " + words[w] + " of " +
                                  order[size_t(found->second)] + ", listed after " + order[own]);
             }
+        }
+    }
+}
+
+// The top-level folder a listed folder belongs to ("filters" for "filters/basic").
+std::string GroupOf(const std::string& folder)
+{
+    return folder.substr(0, folder.find('/'));
+}
+
+// A run of consecutive listed folders of one top-level folder, with the highest folder listed
+// before the run that one of its folders needs (-1 when it needs none).
+struct Block {
+    size_t first = 0, last = 0;
+    int lastNeed = -1;
+};
+
+std::vector<Block> BlocksOf(const std::vector<std::string>& order, const Needs& needs)
+{
+    std::vector<Block> blocks;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (blocks.empty() || GroupOf(order[i]) != GroupOf(order[blocks.back().first]))
+            blocks.push_back({i, i, -1});
+        blocks.back().last = i;
+    }
+    for (Block& block : blocks)
+        for (size_t i = block.first; i <= block.last; ++i)
+            for (int need : needs[i])
+                if (need < int(block.first)) block.lastNeed = std::max(block.lastNeed, need);
+    return blocks;
+}
+
+// Each run of folders sits as low as what it needs allows, its sub-folders kept together: a
+// run listed above another run that it does not need, and that needs something listed higher
+// than anything the first one needs, could be listed below it, and meanwhile could start
+// including that run unnoticed. Runs that need the same lowest place may stand in any order.
+void CheckPlacement(const std::vector<std::string>& order, const Needs& needs,
+                    std::vector<std::string>& faults)
+{
+    const std::vector<Block> blocks = BlocksOf(order, needs);
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const Block& block = blocks[b];
+        for (size_t h = 0; h < b; ++h) {
+            const Block& between = blocks[h];
+            if (int(between.first) <= block.lastNeed || between.lastNeed <= block.lastNeed)
+                continue;
+            const std::string after =
+                block.lastNeed < 0 ? std::string("the start") : order[size_t(block.lastNeed)];
+            faults.push_back(order[block.first] + ": listed after " + order[between.first] +
+                             ", which it does not need; its place is just after " + after);
+            break;
         }
     }
 }
@@ -249,9 +308,11 @@ std::vector<std::string> CheckTree(const fs::path& root, const std::vector<std::
 {
     std::vector<std::string> faults;
     const std::vector<std::string> order = FolderOrder(root);
-    CheckIncludes(root, order, families, faults);
-    CheckLinks(root, order, faults);
+    Needs needs(order.size());
+    CheckIncludes(root, order, families, needs, faults);
+    CheckLinks(root, order, needs, faults);
     CheckLinkBlocks(root, faults);
+    CheckPlacement(order, needs, faults);
     return faults;
 }
 

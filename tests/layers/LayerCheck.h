@@ -20,6 +20,9 @@ std::vector<std::string> FolderOrder(const std::filesystem::path& root);
 //   `families`; each may include the others' neighbours but never another family)
 // - "<CMakeLists>: target <name> links <target> of <folder>, listed after <own folder>"
 // - "<CMakeLists>: target <name> has <n> link blocks"
+// - "<folder>: listed after <other>, which it does not need; its place is just after <need>"
+//   (a run of folders of one top-level folder listed above a run it does not need that needs
+//   something higher than all it needs itself: it belongs lower)
 std::vector<std::string> CheckTree(const std::filesystem::path& root,
                                    const std::vector<std::string>& families);
 

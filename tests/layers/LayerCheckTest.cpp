@@ -16,15 +16,16 @@ const std::vector<std::string> kFamilies = {"filters/basic", "filters/clicks", "
                                             "filters/hum",   "filters/noise",  "filters/effects",
                                             "filters/tempo"};
 
-// A tree of four layers: low, mid, and two families above them.
+// A tree of five layers: low, a side folder and mid, which need only low, and two families
+// above mid.
 fs::path SmallTree(const QTemporaryDir& dir)
 {
     const fs::path root = dir.path().toStdString();
-    layers::WriteTreeFile(
-        root / "CMakeLists.txt",
-        "add_subdirectory(low)\nadd_subdirectory(mid)\n# add_subdirectory(ignored)\n"
-        "add_subdirectory(filters/basic)\nadd_subdirectory(filters/hum)\n"
-        "if(T)\nadd_subdirectory(tests)\nendif()\n");
+    layers::WriteTreeFile(root / "CMakeLists.txt",
+                          "add_subdirectory(low)\nadd_subdirectory(side)\nadd_subdirectory(mid)\n"
+                          "# add_subdirectory(ignored)\n"
+                          "add_subdirectory(filters/basic)\nadd_subdirectory(filters/hum)\n"
+                          "if(T)\nadd_subdirectory(tests)\nendif()\n");
     layers::WriteTreeFile(root / "low/CMakeLists.txt", "add_library(low STATIC Low.h)\n");
     layers::WriteTreeFile(
         root / "mid/CMakeLists.txt",
@@ -33,6 +34,7 @@ fs::path SmallTree(const QTemporaryDir& dir)
         layers::WriteTreeFile(root / folder / "CMakeLists.txt",
                               "target_link_libraries(x PUBLIC mid)\n");
     layers::WriteTreeFile(root / "low/Low.h", "#pragma once\n");
+    layers::WriteTreeFile(root / "side/Side.h", "#include \"low/Low.h\"\n");
     layers::WriteTreeFile(root / "mid/Mid.h", "#include \"low/Low.h\"\n#include \"Mid2.h\"\n");
     layers::WriteTreeFile(root / "mid/Mid2.h", "#pragma once\n");
     layers::WriteTreeFile(root / "filters/basic/Basic.h", "#include \"mid/Mid.h\"\n");
@@ -59,7 +61,8 @@ TEST(LayerCheck, OrderFollowsTheCallsAndSkipsTestsAndComments)
 {
     QTemporaryDir dir;
     const auto order = layers::FolderOrder(SmallTree(dir));
-    EXPECT_EQ(order, (std::vector<std::string>{"low", "mid", "filters/basic", "filters/hum"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"low", "side", "mid", "filters/basic", "filters/hum"}));
     EXPECT_TRUE(layers::CheckTree(SmallTree(dir), kFamilies).empty());
 }
 
@@ -80,6 +83,14 @@ const layers::PlantedFault kPlants[] = {
      "add_library(low STATIC Low.h)\n"
      "target_link_libraries(low\n    PUBLIC Qt6::Core\n    PRIVATE mid)\n",
      "low/CMakeLists.txt: target low links mid of mid, listed after low"},
+    {"folder listed above what it could sit below", "CMakeLists.txt",
+     "add_subdirectory(low)\nadd_subdirectory(mid)\nadd_subdirectory(filters/basic)\n"
+     "add_subdirectory(filters/hum)\nadd_subdirectory(side)\n",
+     "side: listed after filters/basic, which it does not need; its place is just after low"},
+    {"sub-folder away from its group, listed too high", "CMakeLists.txt",
+     "add_subdirectory(low)\nadd_subdirectory(mid)\nadd_subdirectory(filters/basic)\n"
+     "add_subdirectory(side)\nadd_subdirectory(filters/hum)\n",
+     "side: listed after filters/basic, which it does not need; its place is just after low"},
 };
 // clang-format on
 
