@@ -1,6 +1,6 @@
-// tests/layers/TreeChecks.h — two more checks over a source tree, beside the folder order:
-// libraries that hold no window stay without window headers, and each file's opening comment
-// names the file it opens.
+// tests/layers/TreeChecks.h — more checks over a source tree, beside the folder order:
+// libraries that hold no window stay without window headers, each file's opening comment names
+// the file it opens, and files are named after the classes they hold.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -24,5 +24,16 @@ std::vector<std::string> CoreOnlyTargets(const std::filesystem::path& root,
 // product) and in tests, every source file opens with that comment.
 std::vector<std::string> CheckOpeningComments(const std::filesystem::path& root,
                                               const std::vector<std::string>& order);
+
+// One line per fault, over the files directly in the listed folders:
+// - "<header>: holds <class>, not named after it, and the glossary does not list it there":
+//   a header none of whose classes is named after it (Notch.h holds CNotch or Notch, an
+//   interface IPin lives in Pin.h, a window CNotch may live in NotchDlg.h) must have each of its
+//   classes in backticks on a line of docs/glossary.md that names the header's path in backticks;
+// - "<source>: builds no class of its name, and the glossary does not name it": a source file
+//   is named after a header of its folder, whole (Notch.cpp) or as a part (NotchDraw.cpp), or a
+//   glossary line names it (main.cpp aside).
+std::vector<std::string> CheckFileNames(const std::filesystem::path& root,
+                                        const std::vector<std::string>& order);
 
 }  // namespace layers

@@ -47,6 +47,18 @@ fs::path CoreAndWindowTree(const QTemporaryDir& dir)
                           "// above/Above.cpp — a window.\n#include <QtGui/QImage>\n");
     layers::WriteTreeFile(root / "tests/Test.cpp",
                           "// tests/Test.cpp — a test.\n#include <QtWidgets/QWidget>\n");
+    layers::WriteTreeFile(root / "gui/Gui.h", "// gui/Gui.h — a window.\n");
+    layers::WriteTreeFile(root / "above/Above.h", "// above/Above.h — a window.\n");
+    // Names: a window in its Dlg header, a part of a class, a historical name the glossary lists.
+    layers::WriteTreeFile(root / "gui/NotchDlg.h",
+                          "// gui/NotchDlg.h — a window.\nclass CNotch;\nclass CNotch final : "
+                          "public QDialog {\n};\n");
+    layers::WriteTreeFile(root / "gui/NotchDlgDraw.cpp", "// gui/NotchDlgDraw.cpp — drawing.\n");
+    layers::WriteTreeFile(
+        root / "gui/Old.h",
+        "// gui/Old.h — old.\nclass CHistoric {\n    class Inner {\n    };\n};\n");
+    layers::WriteTreeFile(root / "docs/glossary.md",
+                          "| `gui/Old.h` | `CHistoric` | an old name |\n");
     return root;
 }
 
@@ -56,6 +68,8 @@ std::vector<std::string> TreeFaults(const fs::path& root)
     auto faults = layers::CheckCoreTargets(root, order);
     const auto comments = layers::CheckOpeningComments(root, order);
     faults.insert(faults.end(), comments.begin(), comments.end());
+    const auto names = layers::CheckFileNames(root, order);
+    faults.insert(faults.end(), names.begin(), names.end());
     return faults;
 }
 
@@ -102,6 +116,15 @@ const layers::PlantedFault kTreePlants[] = {
     {"product file without its comment", "above/Above.cpp",
      "#include <QString>\n",
      "above/Above.cpp: opening comment names no path"},
+    {"header named after none of its classes", "core/Engine.h",
+     "// core/Engine.h — the engine.\nclass CMotor;\nclass CMotor {\n};\n",
+     "core/Engine.h: holds CMotor, not named after it, and the glossary does not list it there"},
+    {"glossary line for another file", "docs/glossary.md",
+     "| `gui/Older.h` | `CHistoric` | an old name |\n",
+     "gui/Old.h: holds CHistoric, not named after it, and the glossary does not list it there"},
+    {"source of no header's name", "gui/Helpers.cpp",
+     "// gui/Helpers.cpp — helpers.\n",
+     "gui/Helpers.cpp: builds no class of its name, and the glossary does not name it"},
 };
 // clang-format on
 
