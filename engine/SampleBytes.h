@@ -115,6 +115,13 @@ inline void WriteLittleEndian(void* dst, uint32_t v, int bytes)
 // 16: v << 8; 20 and 24 (3 bytes): sign-extended; 32: v >> 8. Other widths: out untouched.
 int RawToSamples(const uint8_t* raw, int byteCount, int bitsPerSample, int32_t* out, int formatTag);
 
+// count internal samples packed little-endian for an integer file of `bytes` bytes per sample,
+// 2 (s >> 8) or 3 (the low three bytes of s; 20 and 24 bits); with `clipping` each is held to
+// [lo, hi] first. The bytes are those WriteLittleEndian writes sample by sample. Returns whether
+// a sample was held. Other widths write nothing and return false.
+bool PackIntRun(const int32_t* in, int count, uint8_t* out, int bytes, bool clipping, int32_t lo,
+                int32_t hi);
+
 // Encodes samples[i] in the format of `codec` (bits and tag, no dither) over its bytes in `raw`
 // (count samples of the codec's bytes per sample) for each i where changed(i) holds.
 void EncodeChangedSamples(CWaveBuffer& codec, int32_t* samples, int count, uint8_t* raw,

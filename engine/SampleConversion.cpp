@@ -142,16 +142,15 @@ void SamplesToRaw(uint8_t* dst, int byteCount, int byteIndex, int bitsPerSample,
             for (int i = 0; i < n; ++i)
                 dst[i] = uint8_t(Saturate(int64_t(in[i] >> 16) + 128, 0, 255));
             break;
-        case 16:
-            for (int i = 0; i < n; ++i) PutLe(dst + 2 * i, Saturate(in[i] >> 8, -32768, 32767), 2);
+        case 16:  // held to the 24-bit range, s >> 8 saturates as Saturate(s >> 8) would
+            PackIntRun(in, n, dst, 2, true, kSampleMin, kSampleMax);
             break;
         case 32:
             for (int i = 0; i < n; ++i)
                 PutLe(dst + 4 * i, Saturate(int64_t(in[i]) * 256, INT32_MIN, INT32_MAX), 4);
             break;
         default:  // 20 or 24 bits in three bytes
-            for (int i = 0; i < n; ++i)
-                PutLe(dst + 3 * i, Saturate(in[i], kSampleMin, kSampleMax), 3);
+            PackIntRun(in, n, dst, 3, true, kSampleMin, kSampleMax);
             break;
     }
 }

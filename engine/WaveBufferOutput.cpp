@@ -167,12 +167,12 @@ int CWaveBuffer::StoreRunInFile(const int32_t* samples, int count)
         const int n = std::min(room, count - done);
         const int32_t* in = samples + done;
         char* out = buffer.next;
-        if (tag != kWaveFormatFloat && bits == 16 && bytesPerSample == 2) {
-            PackRun<2>(in, n, out, m_clip.enabled, m_clip.min, m_clip.max,
-                       [](int32_t s, char* p) { WriteLittleEndian(p, uint32_t(s >> 8), 2); });
-        } else if (tag != kWaveFormatFloat && bits == 24 && bytesPerSample == 3) {
-            PackRun<3>(in, n, out, m_clip.enabled, m_clip.min, m_clip.max,
-                       [](int32_t s, char* p) { WriteLittleEndian(p, uint32_t(s), 3); });
+        const bool packed = tag != kWaveFormatFloat && ((bits == 16 && bytesPerSample == 2) ||
+                                                        (bits == 24 && bytesPerSample == 3));
+        if (packed) {
+            if (PackIntRun(in, n, reinterpret_cast<uint8_t*>(out), bytesPerSample, m_clip.enabled,
+                           m_clip.min, m_clip.max))
+                g_bClipFlag = 1;
         } else {
             for (int i = 0; i < n; ++i)
                 PackSample(ClipSample(in[i]), out + i * bytesPerSample, bits, tag, bytesPerSample);

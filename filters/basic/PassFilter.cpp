@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -59,24 +60,14 @@ void CPassFilter::DeriveWorkingValues(bool clearDelays)
     const int order = std::clamp(m_nParam[kOrderIndex], 0, 3) + 1;
     const int family = std::clamp(m_nParam[kFamily], 0, 1);
     m_cutoffHz = LimitedFrequency(m_nParam[kCutoff]);
-    switch (m_kind) {
-        case Kind::LowPass:
-            m_first.Design(IirSection::Kind::LowPass, order, m_cutoffHz, m_rate, family);
-            break;
-        case Kind::HighPass:
-            m_first.Design(IirSection::Kind::HighPass, order, m_cutoffHz, m_rate, family);
-            break;
-        case Kind::BandPass:
-            m_first.Design(IirSection::Kind::HighPass, order, m_cutoffHz, m_rate, family);
-            m_second.Design(IirSection::Kind::LowPass, order,
-                            LimitedFrequency(m_nParam[kUpperEdge]), m_rate, family);
-            break;
-    }
+    const auto lowPass = PassSections::Kind::LowPass, highPass = PassSections::Kind::HighPass;
+    m_sections.Design(0, m_kind == Kind::LowPass ? lowPass : highPass, order, m_cutoffHz, m_rate,
+                      family);
+    if (m_kind == Kind::BandPass)
+        m_sections.Design(1, lowPass, order, LimitedFrequency(m_nParam[kUpperEdge]), m_rate,
+                          family);
     // A different order means a different delay-line shape: old values would ring.
-    if (clearDelays || order != m_designedOrder) {
-        m_first.Clear();
-        m_second.Clear();
-    }
+    if (clearDelays || order != m_designedOrder) m_sections.Clear();
     m_designedOrder = order;
 }
 
@@ -91,14 +82,35 @@ int CPassFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
 {
     // The high-pass keeps its delay values through a redesign; the others start clean.
     if (m_bChanged) DeriveWorkingValues(m_kind == Kind::BandPass);
-    const bool residue = m_nParam[kResidue] != 0;
-    return ForEachBlockSample(input, output, [&](int32_t x, int channel) {
-        const int ch = channel < 0 ? 0 : channel;
-        double y = m_first.Run(x + kPassInputOffset, ch);
-        if (m_kind == Kind::BandPass) y = m_second.Run(y, ch);
-        if (residue) y -= x;
-        return OutputSample(x, y, channel);
-    });
+    const int32_t* x = input.GetBlockStart();
+    const std::ptrdiff_t count = BlockSampleCount(input);
+    const int channels = input.GetChannels();
+    m_filtered.resize(std::size_t(count));
+    m_output.resize(std::size_t(count));
+    m_sections.Run(x, count, channels, m_kind == Kind::BandPass, kPassInputOffset,
+                   m_filtered.data());
+    if (m_nParam[kResidue] != 0)
+        for (std::ptrdiff_t i = 0; i < count; ++i) m_filtered[std::size_t(i)] -= x[i];
+    OutputBlock(x, m_filtered.data(), count, channels);
+    return output.WriteSampleRun(m_output.data(), int(count)) ? 1 : 0;
+}
+
+void CPassFilter::OutputBlock(const int32_t* x, const double* y, std::ptrdiff_t count, int channels)
+{
+    int32_t* out = m_output.data();
+    if (m_bBypass || m_bKeepResidue || m_bLeftOnly || m_bRightOnly) {
+        for (std::ptrdiff_t i = 0; i < count; ++i)
+            out[i] = OutputSample(x[i], y[i], ChannelOfSample(i, channels));
+        return;
+    }
+    // OutputSample without its flags: the result truncated toward zero inside the int32 range,
+    // NaN as 0; written without branches, so that the loop is vectorised.
+    constexpr double kLowest = double(std::numeric_limits<int32_t>::min());
+    constexpr double kHighest = double(std::numeric_limits<int32_t>::max());
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+        const double held = std::min(std::max(y[i], kLowest), kHighest);
+        out[i] = y[i] == y[i] ? int32_t(held) : 0;
+    }
 }
 
 int CPassFilter::End(CWaveBuffer&, CWaveBuffer&)

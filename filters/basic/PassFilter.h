@@ -3,10 +3,12 @@
 // band-pass is a high-pass section at its lower edge followed by a low-pass at its upper edge.
 // One body, three identities; the notch lives beside them in NotchFilter.h.
 #pragma once
+#include "PassSections.h"
 #include "filters/framework/OvFilter.h"
-#include "filters/shared/IirSection.h"
 
+#include <cstdint>
 #include <span>
+#include <vector>
 
 class CPassFilter : public COvFilter {
 public:
@@ -35,13 +37,17 @@ private:
     void DeriveWorkingValues(bool clearDelays);
     std::span<const int> PresetOrder() const;
     double LimitedFrequency(int hz) const;  // 1 Hz .. 0.95 x rate/2
+    // The samples to write for a block of count inputs x and their filter results y.
+    void OutputBlock(const int32_t* x, const double* y, std::ptrdiff_t count, int channels);
 
     Kind m_kind;
     double m_rate = 44100.0;  // Hz, of the run
     double m_cutoffHz = 0.0;  // Hz, of the last design
     int m_designedOrder = 0;  // 1..4, of the last design; 0 before any
-    IirSection m_first;       // low-pass, high-pass, or the band-pass's high-pass
-    IirSection m_second;      // the band-pass's low-pass
+    // Section 0: low-pass, high-pass, or the band-pass's high-pass; 1: the band-pass's low-pass.
+    PassSections m_sections;
+    std::vector<double> m_filtered;  // a block's filter results
+    std::vector<int32_t> m_output;   // a block's samples to write
 };
 
 class CLowPassFilter final : public CPassFilter {

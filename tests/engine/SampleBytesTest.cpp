@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace {
@@ -126,4 +128,59 @@ TEST(SampleBytes, RawToSamplesDecodesWholeSamplesOfEachWidth)
         want.resize(8, 12345);
         EXPECT_EQ(out, want);
     }
+}
+
+// The bulk paths against the one-sample reads and writes, over every length up to a few groups
+// of four (the bulk loops take four samples at a time and the rest one by one) and a long run.
+TEST(SampleBytes, ThreeByteRunsDecodeAsEachSampleReadsAlone)
+{
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<uint8_t> raw(3 * 1000 + 2);
+    for (uint8_t& b : raw) b = uint8_t(byte(random));
+    for (int bytes : {0, 1, 2, 3, 5, 9, 11, 12, 13, 14, 15, 26, 27, 3000, 3002}) {
+        SCOPED_TRACE(testing::Message() << bytes << " bytes");
+        std::vector<int32_t> out(1002, 12345);
+        EXPECT_EQ(RawToSamples(raw.data(), bytes, 24, out.data(), kWaveFormatPcm), bytes);
+        for (int i = 0; i < 1002; ++i) {
+            const int32_t want = i < bytes / 3 ? ReadInternalSample(raw.data() + 3 * i, 3, false)
+                                               : 12345;  // past the whole samples: untouched
+            ASSERT_EQ(out[size_t(i)], want) << "sample " << i;
+        }
+    }
+}
+
+TEST(SampleBytes, PackedRunsHoldWhatEachSampleWrittenAloneHolds)
+{
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int32_t> value(-12000000, 12000000);  // often past 24 bits
+    std::vector<int32_t> in(1001);
+    for (int32_t& v : in) v = value(random);
+    constexpr int32_t kLo = -8000000, kHi = 8100000;
+    for (int bytes : {2, 3}) {
+        for (bool clipping : {false, true}) {
+            for (int count : {0, 1, 2, 3, 4, 5, 7, 8, 9, 1001}) {
+                SCOPED_TRACE(testing::Message() << bytes << " bytes, clipping " << clipping << ", "
+                                                << count << " samples");
+                std::vector<uint8_t> out(size_t(bytes) * 1001 + 4, 0x5A), want = out;
+                bool held = false;
+                for (int i = 0; i < count; ++i) {
+                    int32_t s = in[size_t(i)];
+                    if (clipping && (s < kLo || s > kHi)) {
+                        s = std::clamp(s, kLo, kHi);
+                        held = true;
+                    }
+                    WriteLittleEndian(want.data() + bytes * i, uint32_t(bytes == 2 ? s >> 8 : s),
+                                      bytes);
+                }
+                EXPECT_EQ(PackIntRun(in.data(), count, out.data(), bytes, clipping, kLo, kHi),
+                          held);
+                ASSERT_EQ(out, want);  // the guard bytes after the run too
+            }
+        }
+    }
+    // A run inside the limits holds none.
+    const int32_t quiet[] = {1, -1, kLo, kHi, 0};
+    uint8_t out[15];
+    EXPECT_FALSE(PackIntRun(quiet, 5, out, 3, true, kLo, kHi));
 }

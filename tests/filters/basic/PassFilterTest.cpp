@@ -1,13 +1,19 @@
 // tests/filters/basic/PassFilterTest.cpp — the recursive pass filters: Butterworth corners at -3 dB
 // for every order, pass and stop bands, the residue, the Nyquist limit, presets in their stored
-// order, and extreme parameters.
+// order, extreme parameters, and every design's output to the bit against a plain sample-by-sample
+// loop on 16-bit and 24-bit files.
+#include "dsp/FixedIirSection.h"
+#include "dsp/IirDesign.h"
 #include "filters/basic/PassFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -119,6 +125,81 @@ TEST(PassFilter, ResidueIsTheFilteredSignalMinusTheInput)
     // is left of it is the low-pass's phase shift)
     EXPECT_NEAR(ToneGainDb(in, res.output, 6000, 0, kSettle), 0.0, 0.2);
     EXPECT_LT(ToneGainDb(in, res.output, 100, 0, kSettle), -10.0);
+}
+
+// The filter as the plainest loop, sample by sample: the designs of IirDesign run by
+// DirectFormIIStep with a delay line per channel over each sample (in the internal 24-bit scale)
+// plus the 0.01 offset, the result truncated toward zero, clipped to 24 bits on writing and
+// stored in the file's width.
+std::vector<int32_t> PlainPass(CPassFilter::Kind kind, const COvFilter::FilterParams& p,
+                               const TestAudio& in)
+{
+    const double rate = in.rate;
+    const auto limited = [&](int hz) {
+        const int half = in.rate / 2;
+        return hz >= half ? 0.95 * half : std::max(double(hz), 1.0);
+    };
+    const int order = std::clamp(p[0], 0, 3) + 1;
+    const int family = std::clamp(p[4], 0, 1);
+    const bool band = kind == CPassFilter::Kind::BandPass;
+    double a[2][5] = {}, b[2][5] = {}, w[2][2][5] = {};
+    IirDesignOfOrder(kind == CPassFilter::Kind::LowPass, order, limited(p[1]), rate, family, a[0],
+                     b[0]);
+    if (band) IirDesignOfOrder(true, order, limited(p[2]), rate, family, a[1], b[1]);
+    const int shift = in.bits == 16 ? 8 : 0;  // 16-bit files hold the top 16 of the 24 bits
+    std::vector<int32_t> out;
+    for (size_t i = 0; i < in.samples.size(); ++i) {
+        const size_t ch = in.channels == 2 ? i % 2 : 0;
+        const int32_t x = in.samples[i] * (1 << shift);
+        double y = DirectFormIIStep(a[0], b[0], w[0][ch], order, x + 0.01);
+        if (band) y = DirectFormIIStep(a[1], b[1], w[1][ch], order, y);
+        if (p[5] != 0) y -= x;
+        const double held = std::clamp(y, -2147483648.0, 2147483647.0);
+        const int64_t truncated = std::isnan(y) ? 0 : int64_t(std::trunc(held));
+        out.push_back(int32_t(std::clamp<int64_t>(truncated, -8388608, 8388607)) >> shift);
+    }
+    return out;
+}
+
+// Noise over the whole range, often past it once filtered (so that the clipping is run too),
+// with a stretch of silence in which the recursion decays.
+std::vector<double> LoudNoise(int frames, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> level(-1.0, 1.0);
+    std::vector<double> x(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) x[size_t(i)] = (i / 1000) % 4 == 3 ? 0.0 : level(random);
+    return x;
+}
+
+TEST(PassFilter, EveryDesignWritesThePlainLoopsSamplesToTheBit)
+{
+    constexpr int kNoiseFrames = 9001;
+    const CPassFilter::Kind kinds[] = {CPassFilter::Kind::LowPass, CPassFilter::Kind::HighPass,
+                                       CPassFilter::Kind::BandPass};
+    for (CPassFilter::Kind kind : kinds) {
+        for (int orderIndex = 0; orderIndex < 4; ++orderIndex) {
+            // Chebyshev for the even orders, the residue for the third.
+            const auto params =
+                PassParams(orderIndex, 3000, 9000, orderIndex % 2, orderIndex == 2 ? 1 : 0);
+            for (int bits : {16, 24}) {
+                for (int channels : {1, 2}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "kind " << int(kind) << " order " << orderIndex + 1 << ", "
+                                 << bits << " bits, " << channels << " channels");
+                    std::vector<std::vector<double>> data;
+                    for (int c = 0; c < channels; ++c)
+                        data.push_back(LoudNoise(kNoiseFrames, unsigned(7 * orderIndex + c)));
+                    const TestAudio in = MakeTestAudio(data, bits);
+                    auto filter = MakePass(kind);
+                    filter->SetParams(params);
+                    const auto run = RunFilterOnAudio(*filter, in, TestFolder());
+                    ASSERT_EQ(run.result, 0);
+                    ASSERT_EQ(run.output.samples, PlainPass(kind, params, in));
+                }
+            }
+        }
+    }
 }
 
 TEST(PassFilter, PresetsAreStoredInTheirOrder)
