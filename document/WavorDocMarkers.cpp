@@ -14,6 +14,8 @@
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <cstdlib>
 #include <functional>
@@ -125,8 +127,7 @@ void QuantizeForCd(CWaveDisp& pane)
 {
     const int block = kCdBlockSize.Read();
     if (block <= 0) {
-        ShowMessage(QStringLiteral("The CD block size must be above 0 (setting \"CDBlockSize\")."),
-                    Msg::Ok | Msg::IconWarning);
+        ShowMessage(LoadStringId(kStringCdBlockSizeZero), Msg::Ok | Msg::IconWarning);
         return;
     }
     const uint32_t size = uint32_t(block);

@@ -17,6 +17,7 @@
 #include "WaveIO.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -395,8 +396,7 @@ bool CWaveUtils::ApplyFade(CWaveBuffer& source, const QString& destination, uint
     if (end < start) return false;
     if (!EnsureOpen(source)) return false;
     if (source.GetDataLength() < end) {
-        ShowMessage(QStringLiteral("Array size does not match file size"),
-                    Msg::Ok | Msg::IconWarning);
+        ShowMessage(LoadStringId(kStringArraySizeMismatch), Msg::Ok | Msg::IconWarning);
         return false;
     }
     source.AlignToBlock(start, &end);

@@ -14,6 +14,7 @@
 #include "engine/WaveIO.h"
 #include "platform/messages/StringIds.h"
 #include "platform/ui/WaitCursorGuard.h"
+#include "platform/messages/StringTable.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ int RunLiveFilter(CMainFrame& frame, int filterType, COvFilter* filter, IFilterD
     if (!LiveInputRunning(transport)) return 0;
     CWaveBuffer* input = transport.Takes().GetRecordBuffer();
     WaitCursorGuard wait;
-    frame.SetStatusText(QStringLiteral("Filtering"));
+    frame.SetStatusTextId(kStringFiltering);
     IFilterChainRun* chain = filterType == kFilterTypeMultiFilter ? ActiveFilterChain() : nullptr;
     if (chain) channelMode = chain->RunChannelMode(input->GetChannels());
     if (channelMode == -1) channelMode = input->GetChannels() == 2 ? 3 : 0;

@@ -349,9 +349,8 @@ bool CRecordDlg::FromControls()
         bool ok = false;
         const int value = ReadInt(c.edit, ok);
         if (!ok || value < c.min || value > c.max) {
-            ShowMessage(
-                QStringLiteral("Please enter an integer between %1 and %2.").arg(c.min).arg(c.max),
-                Msg::Ok | Msg::IconWarning);
+            ShowMessage(LoadStringId(kStringIntegerRange).arg(c.min).arg(c.max),
+                        Msg::Ok | Msg::IconWarning);
             c.edit->setFocus();
             c.edit->selectAll();
             return false;

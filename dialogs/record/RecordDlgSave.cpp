@@ -33,13 +33,6 @@
 
 namespace {
 
-const char* const kTakeInWindow =
-    "The timed recording into %1 did not start: the Record File window holds a recording. Save "
-    "or close it first.";
-const char* const kRenameFailed =
-    "Could not move the temporary recording file to the new name. Check that its folder can be "
-    "written and has room.";
-
 bool IsOpenAsDocument(const QString& path)
 {
     UiApp* app = UiApp::Instance();
@@ -59,7 +52,8 @@ void CRecordDlg::RecordToFile(const QString& path)
 {
     if (!path.isEmpty() && path != m_strTakeName) {
         if (m_bTakeStarted) {
-            ShowMessage(QString::fromLatin1(kTakeInWindow).arg(path), Msg::Ok | Msg::IconWarning);
+            ShowMessage(LoadStringId(kStringTakeInRecordWindow).arg(path),
+                        Msg::Ok | Msg::IconWarning);
             return;
         }
         if (IsOpenAsDocument(path)) {
@@ -97,14 +91,14 @@ bool CRecordDlg::ConfirmTargets(const QStringList& targets)
     const QStringList sources = TakeFiles();
     for (const QString& target : targets) {
         if (sources.contains(target) || !QFileInfo::exists(target)) continue;
-        if (ShowMessage(QStringLiteral("The file ") + target +
-                            QStringLiteral(" already exists, Do you want to overwrite it?"),
-                        Msg::YesNo | Msg::IconQuestion,
-                        QStringLiteral("File Replace")) != Msg::IdYes)
+        if (ShowMessage(
+                LoadStringId(kStringTheFile) + target + LoadStringId(kStringAlreadyExistsOverwrite),
+                Msg::YesNo | Msg::IconQuestion,
+                LoadStringId(kStringFileReplaceCaption)) != Msg::IdYes)
             return false;
         if (IsOpenAsDocument(target)) {
             ShowMessage(LoadStringId(kStringOpenElsewhere), Msg::Ok | Msg::IconInformation,
-                        QStringLiteral("Close File"));
+                        LoadStringId(kStringCloseFileCaption));
             return false;
         }
     }
@@ -124,7 +118,8 @@ bool CRecordDlg::MoveTakeTo(const QStringList& targets, QString& result)
         if (sources[i] == target) continue;
         const bool replacing = QFileInfo::exists(target);
         if (utils.RenameFile(sources[i], target) != 0) {
-            ShowMessage(QString::fromLatin1(kRenameFailed), Msg::Ok, QStringLiteral("Error"));
+            ShowMessage(LoadStringId(kStringTakeNotMoved), Msg::Ok,
+                        LoadStringId(kStringErrorCaption));
             if (!split) return false;
             continue;
         }

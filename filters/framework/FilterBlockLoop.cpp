@@ -248,11 +248,9 @@ bool FilterRun::ConfirmOverwrite() const
     if (m_live || m_request.preview || m_analysis || g_bSelectiveFiltering ||
         destination.isEmpty() || !QFileInfo::exists(destination))
         return true;
-    const QString text =
-        QStringLiteral("The destination file alreadys exists, do you want to overwrite ") +
-        destination;
-    return ShowMessage(text, Msg::YesNo | Msg::IconQuestion, QStringLiteral("File exists")) ==
-           Msg::IdYes;
+    const QString text = LoadStringId(kStringAskOverwriteDestination) + destination;
+    return ShowMessage(text, Msg::YesNo | Msg::IconQuestion,
+                       LoadStringId(kStringFileExistsCaption)) == Msg::IdYes;
 }
 
 int FilterRun::CheckChannels() const
@@ -402,8 +400,8 @@ int FilterRun::PositionDestination()
 int FilterRun::BeginWrite()
 {
     if (m_output.BeginBufferedWrite() == kWaveOk) return kRunOk;
-    ShowMessage(QStringLiteral("Unknown error"), Msg::Ok | Msg::IconWarning,
-                QStringLiteral("Wavor"));
+    ShowMessage(LoadStringId(kStringUnknownError), Msg::Ok | Msg::IconWarning,
+                DefaultMessageCaption());
     return kRunBufferedWriteFailed;
 }
 
