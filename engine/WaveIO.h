@@ -144,7 +144,7 @@ public:
     bool CheckRecordTrigger();
 
 private:
-    // Transport implementation helpers (WaveTransport.cpp).
+    // Transport implementation helpers (WaveIO.cpp).
     CSoundIO* Device() const { return m_links.GetSoundDevice(); }
     // Play buffer := next; an owned buffer it replaces is deleted, after stopping the output
     // that still reads it.

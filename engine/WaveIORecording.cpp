@@ -1,4 +1,4 @@
-// engine/WaveRecording.cpp — the transport's recording side: opening the take and starting the
+// engine/WaveIORecording.cpp — the transport's recording side: opening the take and starting the
 // capture, stopping it, the device's format test, and the check of every captured block against
 // the level trigger. CheckRecordTrigger runs on the capture device's thread.
 #include "WaveIO.h"

@@ -1,4 +1,4 @@
-// engine/WaveTransport.cpp — the transport's state and playback: file and range playback,
+// engine/WaveIO.cpp — the transport's state and playback: file and range playback,
 // block playback of a run's output, pause, resume, stop, skips, seek, scrub speed and the
 // position texts. Device calls are never made while the play slot's lock is held, because a
 // device thread may call back into the transport while the GUI thread waits for it to end.
