@@ -339,8 +339,8 @@ QString CCdRipper::ReadTrack(ReadJob& job)
         g_bAbort = 0;
         if (CSoundIO* device = CWaveIO::Transport().Links().GetSoundDevice())
             device->SetBufferFrames(kPlayBufferFrames);
-        if (CWaveIO::Transport().StartBlockPlayback(&format, uint32_t(total) * kCdFrameBytes, 0,
-                                                    job.wave.get()) != 0)
+        if (CWaveIO::Transport().StartBlockPlayback(uint32_t(total) * kCdFrameBytes,
+                                                    job.wave.get()) != TransportResult::Done)
             return LoadStringId(kStringFileCreationError);
         job.playing = true;
     }

@@ -68,9 +68,9 @@ void Nudge(CWaveDisp& pane, bool end, int64_t delta)
 uint32_t DropPosition(const CWaveDisp& pane)
 {
     const CWaveIO& transport = CWaveIO::Transport();
-    const int state = transport.GetState();
-    if (state == CWaveIO::kStatePlaying || state == CWaveIO::kStateRecording ||
-        state == CWaveIO::kStatePlayingWhileRecording) {
+    const CWaveIO::State state = transport.GetState();
+    if (state == CWaveIO::State::Playing || state == CWaveIO::State::Recording ||
+        state == CWaveIO::State::PlayingWhileRecording) {
         const uint32_t back = pane.Format().MsToBytes(settings::kReactionTime.Read());
         const uint32_t position = transport.GetPosition();
         return position > back ? position - back : 0;
@@ -260,7 +260,7 @@ void CWavorDoc::PlayMarkedArea()
 {
     CWaveIO& transport = CWaveIO::Transport();
     if (g_bRunActive || transport.IsPlayingOrRecording() ||
-        transport.GetState() == CWaveIO::kStatePaused)
+        transport.GetState() == CWaveIO::State::Paused)
         return;
     CWavorView* view = GetView();
     if (!view) return;

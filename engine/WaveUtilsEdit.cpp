@@ -600,8 +600,9 @@ bool CWaveUtils::Crossfade(const QString& source, const QString& destination, ui
         player.SetFormat(format);
         player.SetOutputMode(kOutputPlay);
         player.SetBlockOutput(&CWaveIO::Transport());
-        if (!deviceReady || CWaveIO::Transport().StartBlockPlayback(
-                                &format, samples * uint32_t(bytesPerSample), 0, &player) != 0)
+        if (!deviceReady ||
+            CWaveIO::Transport().StartBlockPlayback(samples * uint32_t(bytesPerSample), &player) !=
+                TransportResult::Done)
             return false;
     } else {
         if (!work.Prepare(&input)) return false;

@@ -333,7 +333,8 @@ void CCdBurner::OnPlayTrack()
     if (selected.isEmpty()) return;
     m_playButton->setText(LoadStringId(kStringStop));
     transport.ReleasePlayBuffer();
-    if (transport.PlayFile(selected.first()->text(kPath), 0, 0, this, false, 0) != 0)
+    if (transport.PlayFile(selected.first()->text(kPath), 0, 0, this, false, 0) !=
+        TransportResult::Done)
         m_playButton->setText(LoadStringId(kStringPreview));
 }
 

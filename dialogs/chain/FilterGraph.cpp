@@ -407,7 +407,7 @@ void CFilterGraph::Run()
     m_inputWasLogged = m_logInput->isChecked();
     m_outputWasLogged = m_logOutput->isChecked();
     CWaveIO& transport = CWaveIO::Transport();
-    const bool live = transport.GetState() == CWaveIO::kStatePlayingWhileRecording;
+    const bool live = transport.GetState() == CWaveIO::State::PlayingWhileRecording;
     const QString conflict = live ? LiveLogConflict(LiveLogs::InputLogPath(m_logBase),
                                                     LiveLogs::OutputLogPath(m_logBase))
                                   : QString();

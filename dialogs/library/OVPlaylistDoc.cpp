@@ -341,11 +341,11 @@ void COVPlaylistDoc::RegisterPlaybackCommands()
         ui.SetCheck(CWaveIO::Transport().IsPlayingOrRecording() ? 1 : 0);
     });
     OnCommand(kSkipBack, [] {
-        if (CWaveIO::Transport().GetState() == CWaveIO::kStatePlaying)
+        if (CWaveIO::Transport().GetState() == CWaveIO::State::Playing)
             CWaveIO::Transport().SkipBack();
     });
     OnCommand(kFastForward, [] {
-        if (CWaveIO::Transport().GetState() == CWaveIO::kStatePlaying)
+        if (CWaveIO::Transport().GetState() == CWaveIO::State::Playing)
             CWaveIO::Transport().SkipForward();
     });
     OnCommand(kPauseFile, [] { CWaveIO::Transport().TogglePause(); });

@@ -4,10 +4,10 @@
 // meters and the elapsed time, and saves the take under a chosen name (it then opens as a
 // document) or discards it. At most one exists: g_pRecordDlg, cleared when it is destroyed.
 //
-// The buttons drive the transport's states: 103 stopped, 111 capturing without writing
-// (Preview), 187 recording, 248 recording with the live filter output playing (feed-through),
-// 101/102 playing/paused. Record after Stop appends to the take; Rew makes the next Record
-// start it anew. Timer 87 (75 ms) feeds the meters, timer 86 (1 s) the elapsed time, the VOX
+// The buttons drive the transport's states: Stopped, Monitoring (capturing without writing:
+// Preview), Recording, PlayingWhileRecording (recording with the live filter output playing:
+// feed-through), Playing and Paused. Record after Stop appends to the take; Rew makes the next
+// Record start it anew. Timer 87 (75 ms) feeds the meters, timer 86 (1 s) the elapsed time, the VOX
 // state and the size limit. The meter panel, the disk panel, the device choice and the ticks are
 // parts of their own (RecordMeterPanel.h, RecordDiskPanel.h, RecordInputChoice.h,
 // RecordTimers.h), held by the window. GUI thread only.

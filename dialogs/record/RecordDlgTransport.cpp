@@ -23,7 +23,6 @@
 namespace {
 
 constexpr uint32_t kFallbackByteRate = 44100;
-constexpr int kModeAppend = 0, kModeCreate = 1;
 
 }  // namespace
 
@@ -62,10 +61,10 @@ bool CRecordDlg::OpenTake()
     WAVEFORMATEX format;
     GetRecordFormat(format);
     CWaveIO& transport = Transport();
-    if (transport.TestDeviceFormat(format) != 0) return false;
+    if (transport.TestDeviceFormat(format) != TransportResult::Done) return false;
     m_nTakeByteRate = format.nAvgBytesPerSec;
-    const int mode = m_bTakeStarted && m_nRecordedBytes != 0 ? kModeAppend : kModeCreate;
-    if (transport.BeginRecordToFile(m_strTakeName, format, mode) != 0) {
+    const WriteMode mode = m_bTakeStarted && m_nRecordedBytes != 0 ? kWriteAppend : kWriteCreate;
+    if (transport.BeginRecordToFile(m_strTakeName, format, mode) != TransportResult::Done) {
         ShowMessageId(kStringRecordHardwareFailed, Msg::Ok);
         return false;
     }
@@ -79,25 +78,25 @@ void CRecordDlg::OnRecord()
     if (!BeginButtonAction()) return;
     CWaveIO& transport = Transport();
     switch (transport.GetState()) {
-        case CWaveIO::kStateMonitoring:
-            transport.SetState(CWaveIO::kStateRecording);
+        case CWaveIO::State::Monitoring:
+            transport.SetState(CWaveIO::State::Recording);
             m_bTakeStarted = true;
             Repaint();
             break;
-        case CWaveIO::kStatePlaying:
+        case CWaveIO::State::Playing:
             transport.Stop();
             break;
-        case CWaveIO::kStatePaused:
+        case CWaveIO::State::Paused:
             m_timers->KillTimers();
             transport.StopCapture();
             QCoreApplication::processEvents();
             Repaint();
             break;
-        case CWaveIO::kStateStopped: {
+        case CWaveIO::State::Stopped: {
             EnsureTakeName();
             if (!OpenTake()) return;
-            transport.SetState(m_bFeedThru ? CWaveIO::kStatePlayingWhileRecording
-                                           : CWaveIO::kStateRecording);
+            transport.SetState(m_bFeedThru ? CWaveIO::State::PlayingWhileRecording
+                                           : CWaveIO::State::Recording);
             EnableFormatControls(false);
             Repaint();
             m_recordButton->setText(QStringLiteral("Stop"));
@@ -116,20 +115,20 @@ void CRecordDlg::Preview()
     if (!BeginButtonAction()) return;
     CWaveIO& transport = Transport();
     switch (transport.GetState()) {
-        case CWaveIO::kStateStopped:
+        case CWaveIO::State::Stopped:
             EnsureTakeName();
             if (!OpenTake()) break;
-            transport.SetState(m_bFeedThru ? CWaveIO::kStatePlayingWhileRecording
-                                           : CWaveIO::kStateMonitoring);
+            transport.SetState(m_bFeedThru ? CWaveIO::State::PlayingWhileRecording
+                                           : CWaveIO::State::Monitoring);
             EnableFormatControls(false);
             m_timers->StartTimers();
             break;
-        case CWaveIO::kStatePlaying:
+        case CWaveIO::State::Playing:
             transport.Pause();
             break;
-        case CWaveIO::kStateRecording:
-        case CWaveIO::kStatePlayingWhileRecording:
-            transport.SetState(CWaveIO::kStateMonitoring);
+        case CWaveIO::State::Recording:
+        case CWaveIO::State::PlayingWhileRecording:
+            transport.SetState(CWaveIO::State::Monitoring);
             break;
         default:
             break;
@@ -141,17 +140,17 @@ void CRecordDlg::OnSpace()
 {
     CWaveIO& transport = Transport();
     switch (transport.GetState()) {
-        case CWaveIO::kStatePaused:
-        case CWaveIO::kStateStopped:
-        case CWaveIO::kStateMonitoring:
+        case CWaveIO::State::Paused:
+        case CWaveIO::State::Stopped:
+        case CWaveIO::State::Monitoring:
             OnRecord();
             break;
-        case CWaveIO::kStatePlaying:
+        case CWaveIO::State::Playing:
             transport.Pause();
             Repaint();
             break;
-        case CWaveIO::kStateRecording:
-        case CWaveIO::kStatePlayingWhileRecording:
+        case CWaveIO::State::Recording:
+        case CWaveIO::State::PlayingWhileRecording:
             Preview();
             break;
         default:
@@ -163,10 +162,10 @@ void CRecordDlg::OnSpace()
 void CRecordDlg::StopAction()
 {
     CWaveIO& transport = Transport();
-    const int state = transport.GetState();
-    if (state != CWaveIO::kStatePlaying && state != CWaveIO::kStatePaused) {
+    const CWaveIO::State state = transport.GetState();
+    if (state != CWaveIO::State::Playing && state != CWaveIO::State::Paused) {
         if (std::exchange(m_bCapturing, false)) m_nRecordedBytes += transport.GetCapturedBytes();
-        if (state == CWaveIO::kStatePlayingWhileRecording || m_bFeedThru) {
+        if (state == CWaveIO::State::PlayingWhileRecording || m_bFeedThru) {
             g_bAbort = 1;
             transport.Stop();
             transport.SetLiveMode(0);
@@ -193,14 +192,14 @@ void CRecordDlg::StopRecording()
 
 void CRecordDlg::Rewind()
 {
-    if (Transport().GetState() != CWaveIO::kStateStopped) return;
+    if (Transport().GetState() != CWaveIO::State::Stopped) return;
     m_nRecordedBytes = 0;
     m_meters->ShowTime(QStringLiteral("00:00"));
 }
 
 void CRecordDlg::FastForward()
 {
-    if (Transport().GetState() != CWaveIO::kStateStopped || !m_bTakeStarted) return;
+    if (Transport().GetState() != CWaveIO::State::Stopped || !m_bTakeStarted) return;
     uint32_t dataBytes = 0;
     int channels = 0, rate = 0;
     if (wavefile::GetFileInfo(m_strTakeName, dataBytes, channels, rate, nullptr, nullptr, true,

@@ -429,10 +429,11 @@ void FilterRun::BeginProgress()
 bool FilterRun::StartPreview()
 {
     if (!OutputGoesToDevice()) return true;
-    const int state = Transport().GetState();
-    if (state == CWaveIO::kStatePlaying || state == CWaveIO::kStatePaused) return true;
+    const CWaveIO::State state = Transport().GetState();
+    if (state == CWaveIO::State::Playing || state == CWaveIO::State::Paused) return true;
     m_playbackStarted = true;
-    return Transport().StartBlockPlayback(&m_format, g_nSelEnd - g_nSelStart, 0, &m_output) == 0;
+    return Transport().StartBlockPlayback(g_nSelEnd - g_nSelStart, &m_output) ==
+           TransportResult::Done;
 }
 
 std::optional<int> FilterRun::RunChain()
@@ -563,8 +564,8 @@ void FilterRun::CleanUp()
 {
     CWaveIO& transport = Transport();
     // A preview of this run that was paused still holds the output buffer: stop it too. A take
-    // being captured (187) is not this run's output and goes on.
-    const bool paused = transport.GetState() == CWaveIO::kStatePaused;
+    // being captured (Recording) is not this run's output and goes on.
+    const bool paused = transport.GetState() == CWaveIO::State::Paused;
     if (transport.IsOutputPlaying() || (m_playbackStarted && paused)) transport.Stop();
     if (m_live) {
         if (!m_pShell || !m_pShell->StopLiveRecording()) transport.StopCapture();
