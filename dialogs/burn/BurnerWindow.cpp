@@ -12,7 +12,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -42,6 +41,25 @@ void CBurnerWindow::StartDriveScan(IDiscRecorderLayer& layer, int interfaceType)
         0, interfaceType, true);
 }
 
+QComboBox* CBurnerWindow::MakeDriveCombo()
+{
+    m_driveCombo = new QComboBox(this);
+    m_driveCombo->setObjectName(QStringLiteral("id1053"));
+    return m_driveCombo;
+}
+
+QLabel* CBurnerWindow::MakeDiscText()
+{
+    m_discText = new QLabel(this);
+    return m_discText;
+}
+
+QPushButton* CBurnerWindow::MakeBurnButton(const QString& text)
+{
+    m_burnButton = new QPushButton(text, this);
+    return m_burnButton;
+}
+
 void CBurnerWindow::StopScanAndBurn()
 {
     m_driveList->Stop();
@@ -60,6 +78,48 @@ void CBurnerWindow::TakeDriveList(std::vector<CDDVDINFO>* drives, int selected)
     }
     FillTargetCombo(*m_driveCombo, *drives, selected);
     m_targetIndex = m_driveCombo->currentIndex();
+}
+
+QStringList CBurnerWindow::TargetAddresses() const
+{
+    QStringList addresses;
+    if (m_drives)
+        for (const CDDVDINFO& d : *m_drives) addresses << d.address.name;
+    return addresses;
+}
+
+bool CBurnerWindow::ChooseTarget(int row, const QString& lastPath)
+{
+    if (IsImageFileTargetRow(row)) {
+        row = ChooseImageFileTarget(lastPath);
+        if (row < 0) return false;
+    }
+    m_targetIndex = row;
+    return true;
+}
+
+bool CBurnerWindow::IsImageFileTargetRow(int row) const
+{
+    return IsImageFileRow(*m_driveCombo, row);
+}
+
+const CDDVDINFO& CBurnerWindow::ChosenDriveRecord() const
+{
+    return (*m_drives)[size_t(m_driveCombo->currentIndex())];
+}
+
+bool CBurnerWindow::QueryChosenDrive()
+{
+    if (!HasTarget() || !m_driveList->QueryDrive(size_t(m_driveCombo->currentIndex())))
+        return false;
+    TakeChosenDriveRecord();
+    return true;
+}
+
+const CDDVDINFO& CBurnerWindow::TakeChosenDriveRecord()
+{
+    m_drive = ChosenDriveRecord();
+    return m_drive;
 }
 
 QString CBurnerWindow::AskImageFile(const QString& proposed)
@@ -123,8 +183,23 @@ QString CBurnerWindow::DiscText() const
     return m_discText->text();
 }
 
+void CBurnerWindow::SetDiscText(const QString& text)
+{
+    m_discText->setText(text);
+}
+
+void CBurnerWindow::EndBurn()
+{
+    m_burning = false;
+    // Queued: the window's own end of the burn finishes before the window goes.
+    if (m_closeAfterBurn)
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
+}
+
 void CBurnerWindow::AnnounceBurnEnd(bool done, int doneStringId)
 {
+    if (m_closeAfterBurn) return;
     BurnerServices().PlayChime();
     BurnerServices().SetProgressDlgPos(100);
     // Over this window, not over the progress window that is about to close.
@@ -134,12 +209,20 @@ void CBurnerWindow::AnnounceBurnEnd(bool done, int doneStringId)
 
 void CBurnerWindow::closeEvent(QCloseEvent* event)
 {
-    if (CloseRefused() || !ConfirmCloseDuringBurn()) {
-        event->ignore();
+    event->ignore();
+    // A close while the stopped burn's end is on its way changes nothing.
+    if (CloseRefused() || (m_closeAfterBurn && m_burning)) return;
+    if (BurnBusy() && !AskStopBurnToClose()) return;
+    // The burn may have ended while the question was open. If not, it is cancelled and the
+    // window closes when its end arrives (EndBurn): the burning thread still reports to it.
+    if (m_burning) {
+        m_closeAfterBurn = true;
+        CancelBurn();
         return;
     }
+    if (BurnBusy()) StopBurnAndWait();  // a thread not joined yet has ended already
+    m_closeAfterBurn = false;
     PrepareClose();
-    QCoreApplication::processEvents();
     event->accept();
 }
 

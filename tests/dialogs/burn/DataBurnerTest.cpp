@@ -380,6 +380,35 @@ TEST_F(DataBurnerTest, TheBurnsOwnWritesOpenNoImportWindow)
     EXPECT_FALSE(window->IsBurning());
 }
 
+// Closing the window during a burn on libburn's own image drive: on yes the burn is cancelled
+// (or ends by itself first) and the window stays until the burn's end has arrived, then goes,
+// its thread ended and nothing announced: the user asked to stop.
+TEST_F(DataBurnerTest, ClosingDuringABurnClosesOnceTheBurnHasEnded)
+{
+    auto window = Open();
+    window->AddFolder(m_src + "/Album");
+    std::vector<int> results;
+    bool hiddenBeforeTheEnd = false;
+    QObject::connect(window.get(), &CDataBurner::burnFinished, [&](int r) {
+        hiddenBeforeTheEnd = !window->isVisible();
+        results.push_back(r);
+    });
+    window->show();
+    ASSERT_TRUE(window->OnBurn());
+    TestMessages().Clear();
+    TestMessages().Answer({Msg::IdYes});
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->IsBurning());
+    ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }, 60000));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_NE(results[0], IDataBurnReport::kFailed);
+    EXPECT_FALSE(hiddenBeforeTheEnd);
+    EXPECT_FALSE(window->BurnThreadRunning());
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].startsWith("A disc is being burned."));
+}
+
 // Unless the Options window says otherwise, a burn writes Joliet names beside the ISO 9660
 // ones: a long name reads back whole.
 TEST_F(DataBurnerTest, ABurnWritesJolietNamesByDefault)
