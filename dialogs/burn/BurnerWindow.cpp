@@ -152,8 +152,7 @@ int CBurnerWindow::ChooseImageFileTarget(const QString& lastPath)
     const int index =
         AddImageFileTarget(*m_driveList, *m_driveCombo, path, m_targetIndex, m_kind.addressPrefix);
     if (index < 0)
-        ShowMessage(QStringLiteral("The image file %1 cannot be written.").arg(path),
-                    Msg::Ok | Msg::IconError);
+        ShowMessage(LoadStringId(kStringImageFileNotWritable).arg(path), Msg::Ok | Msg::IconError);
     return index;
 }
 
@@ -170,12 +169,8 @@ void CBurnerWindow::UpdateBurnButton()
     const bool target = HasTarget();
     m_burnButton->setEnabled(cancels || target);
     if (target || cancels) return;
-    const QString choose = ImageFileRowText();
-    m_discText->setText(
-        m_drives && m_drives->empty()
-            ? QStringLiteral("No %1 recorder was found: choose \"%2\" to burn a %1 image.")
-                  .arg(m_kind.discWord, choose)
-            : QStringLiteral("Choose a %1 recorder or \"%2\".").arg(m_kind.discWord, choose));
+    const int text = m_drives && m_drives->empty() ? m_kind.noRecorderText : m_kind.chooseText;
+    m_discText->setText(LoadStringId(text).arg(ImageFileRowText()));
 }
 
 QString CBurnerWindow::DiscText() const

@@ -27,7 +27,8 @@ class CBurnerWindow : public CFancyDialog {
 public:
     // What tells one window's targets from the other's.
     struct TargetKind {
-        QString discWord;           // in the texts saying what to choose: "CD", "disc"
+        int noRecorderText;         // the string saying to choose "Image file…" without recorder
+        int chooseText;             // the string saying to choose a recorder or "Image file…"
         QString imageFilter;        // the file dialog's filter for "Image file…"
         QString imageExtension;     // added to a chosen image file name ending otherwise
         const char* addressPrefix;  // the image file's drive address (DiscDriveList.h)

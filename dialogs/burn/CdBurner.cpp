@@ -56,14 +56,14 @@ QString CdBurnerSecondsText(double seconds)
 }  // namespace
 
 CCdBurner::CCdBurner(QWidget* parent, IDiscRecorderLayer* layer)
-    : CBurnerWindow(parent,
-                    {QStringLiteral("CD"), QStringLiteral("CD image (*.bin);;All files (*)"),
-                     QStringLiteral(".bin"), kCueBinAddressPrefix}),
+    : CBurnerWindow(parent, {kStringNoCdRecorderChooseImage, kStringChooseCdTarget,
+                             QStringLiteral("CD image (*.bin);;All files (*)"),
+                             QStringLiteral(".bin"), kCueBinAddressPrefix}),
       m_ownLayer(layer ? nullptr : std::make_unique<LibburnRecorderLayer>()),
       m_imageLayer(std::make_unique<CueBinImageLayer>(layer ? *layer : *m_ownLayer)),
       m_layer(*m_imageLayer)
 {
-    setWindowTitle(QStringLiteral("CD Burner"));
+    setWindowTitle(LoadStringId(kStringCdBurnerTitle));
     BuildControls();
     UseSkinSet(1, true);
     InitSkin();
@@ -109,10 +109,10 @@ void CCdBurner::BuildControls()
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {add, playlist, remove, m_playButton, options}) buttons->addWidget(b);
     auto* drive = new QHBoxLayout;
-    drive->addWidget(new QLabel(QStringLiteral("CD Writers"), this));
+    drive->addWidget(new QLabel(LoadStringId(kStringCdWritersLabel), this));
     drive->addWidget(driveCombo, 1);
     auto* space = new QHBoxLayout;
-    space->addWidget(new QLabel(QStringLiteral("Space Used"), this));
+    space->addWidget(new QLabel(LoadStringId(kStringSpaceUsedLabel), this));
     space->addWidget(m_spaceBar, 1);
     space->addWidget(m_totalText);
     auto* bottom = new QHBoxLayout;

@@ -46,7 +46,7 @@ public:
         return m_link.Ask([] {
             return ShowMessage(LoadStringId(kStringDriveNotExclusive),
                                Msg::YesNo | Msg::IconWarning,
-                               QStringLiteral("OV CD Burner")) == Msg::IdYes;
+                               LoadStringId(kStringCdBurnerCaption)) == Msg::IdYes;
         });
     }
     void ShowBox(const QString& text) override
@@ -120,7 +120,7 @@ bool CCdBurner::OnBurn()
         job.gapFrames = AudioBurnGapFrames(settings.gapSeconds);
     }
     BurnerServices().OpenProgressDlg(0, (RowCount() + 1) * 100,
-                                     QStringLiteral("Converting files to REDBOOK Audio"), true);
+                                     LoadStringId(kStringConvertingTracks), true);
     const bool converted = ConvertTracks(job.tracks);
     if (!converted || job.tracks.empty()) {
         // A failed conversion, a refused overwrite or Cancel burns nothing.
@@ -131,7 +131,7 @@ bool CCdBurner::OnBurn()
     job.event = std::make_shared<BurnEvent>();
     BeginBurn();
     BurnerServices().CloseProgressDlg();
-    BurnerServices().OpenProgressDlg(0, 100, QStringLiteral("Preparing CD Tracks"), false);
+    BurnerServices().OpenProgressDlg(0, 100, LoadStringId(kStringPreparingCdTracks), false);
     StartBurnThread(std::move(job));
     return true;
 }
@@ -220,5 +220,5 @@ void CCdBurner::OnBurnStatus(int kind, const QString& text, int param)
     BurnerServices().AddDebugText(text);
     BurnerServices().SetProgressDlgText(text);
     if (kind == IAudioBurnReport::kError && DriveCombo()->currentIndex() >= 0 && param == 1)
-        ShowMessage(QStringLiteral("The CD Burner is not ready, Please Try the operation again"));
+        ShowMessageId(kStringCdBurnerNotReady);
 }

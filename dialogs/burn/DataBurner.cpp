@@ -48,12 +48,12 @@ constexpr int kChangeRetryMs = 500;  // a disc change seen while a question is o
 }  // namespace
 
 CDataBurner::CDataBurner(QWidget* parent)
-    : CBurnerWindow(parent,
-                    {QStringLiteral("disc"), QStringLiteral("Disc image (*.iso);;All files (*)"),
-                     QStringLiteral(".iso"), kImageFileAddressPrefix}),
+    : CBurnerWindow(parent, {kStringNoDiscRecorderChooseImage, kStringChooseDiscTarget,
+                             QStringLiteral("Disc image (*.iso);;All files (*)"),
+                             QStringLiteral(".iso"), kImageFileAddressPrefix}),
       m_layer(std::make_unique<LibburnRecorderLayer>())
 {
-    setWindowTitle(QStringLiteral("Data Disc Burner"));
+    setWindowTitle(LoadStringId(kStringDataDiscBurnerTitle));
     BuildControls();
     UseSkinSet(1, true);
     InitSkin();
@@ -97,16 +97,16 @@ void CDataBurner::BuildControls()
     m_layoutButtons = {addFiles, addFolder, newFolder, remove};
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Disc Burners:"), driveCombo);
+    form->addRow(LoadStringId(kStringDiscBurnersLabel), driveCombo);
     form->addRow(QString(), discText);
-    form->addRow(QStringLiteral("Disc Label:"), m_label);
+    form->addRow(LoadStringId(kStringDiscLabelLabel), m_label);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {addFiles, addFolder, newFolder, remove, removeAll, options})
         buttons->addWidget(b);
     auto* counts = new QHBoxLayout;
-    counts->addWidget(new QLabel(QStringLiteral("Files:"), this));
+    counts->addWidget(new QLabel(LoadStringId(kStringLayoutFilesLabel), this));
     counts->addWidget(m_files);
-    counts->addWidget(new QLabel(QStringLiteral("Folders:"), this));
+    counts->addWidget(new QLabel(LoadStringId(kStringLayoutFoldersLabel), this));
     counts->addWidget(m_folders);
     counts->addWidget(m_sizeBar, 1);
     counts->addWidget(m_size);
@@ -241,7 +241,7 @@ void CDataBurner::RefreshDevice()
         return;
     }
     SetDiscText(drive.volumeLabel.isEmpty()
-                    ? QStringLiteral("%1, %2, %3 MB avail")
+                    ? LoadStringId(kStringDiscSpaceAvailable)
                           .arg(drive.mediaName, drive.capacityText)
                           .arg(drive.freeSpace / 1048576)
                     : QStringLiteral("%1, %2, %3")

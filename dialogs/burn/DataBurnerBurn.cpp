@@ -79,10 +79,7 @@ bool CDataBurner::OnBurn()
     // A disc that holds data and no session of it in the layout: the burn writes over the data
     // (or hides it behind a new session). Only on purpose.
     if (!drive.blank && drive.usedSpace > 0 && !m_layout.HasImport() &&
-        ShowMessage(QStringLiteral("The disc holds data, and the layout does not take in its "
-                                   "session: the burn will overwrite or hide that data. Burn "
-                                   "anyway?"),
-                    Msg::YesNo | Msg::IconWarning) != Msg::IdYes)
+        ShowMessageId(kStringAskBurnOverData, Msg::YesNo | Msg::IconWarning) != Msg::IdYes)
         return false;
     const bool supported[] = {drive.tao, drive.sao, drive.daoPq, drive.daoRawPw};
     if (m_burnMode < 0 || m_burnMode > 3 || !supported[m_burnMode]) {
@@ -118,13 +115,13 @@ void CDataBurner::CancelBurning()
 {
     if (!IsBurning()) return;
     g_bAbort = 1;
-    OnStatus(IDataBurnReport::kWarning, QStringLiteral("Cancelling..."));
+    OnStatus(IDataBurnReport::kWarning, LoadStringId(kStringCancellingBurn));
     m_process.Cancel();
     // A thread that has not ended by then is reported cancelled; the window stays in its
     // burning state (drive busy, layout locked) until the thread has ended by itself.
     QTimer::singleShot(kCancelWaitMs, this, [this] {
         if (!IsBurning()) return;
-        OnStatus(IDataBurnReport::kWarning, QStringLiteral("Burning cancelled!"));
+        OnStatus(IDataBurnReport::kWarning, LoadStringId(kStringBurningCancelled));
         OnPercent(0);
     });
 }

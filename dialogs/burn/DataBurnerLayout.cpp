@@ -114,7 +114,7 @@ bool CDataBurner::AddPath(const QString& path)
     const QString name = LastPathComponent(StripTrailingBackslash(path));
     if (ChildNameExists(name, target)) {
         ShowMessage(LoadStringId(kStringLayoutFolderExists), Msg::Ok | Msg::IconWarning,
-                    QStringLiteral("Data Burner"));
+                    LoadStringId(kStringDataBurnerCaption));
         EnableLayoutButtons(true);
         return false;
     }
@@ -149,7 +149,7 @@ void CDataBurner::AddFiles(const QStringList& files)
         const QString path = AbsoluteFilePath(given);
         if (ChildNameExists(QFileInfo(path).fileName(), target)) {
             ShowMessage(LoadStringId(kStringLayoutItemExists), Msg::Ok | Msg::IconWarning,
-                        QStringLiteral("Warning"));
+                        LoadStringId(kStringWarningCaption));
             continue;
         }
         int64_t bytes = 0;

@@ -1,6 +1,10 @@
 // tests/dialogs/burn/CdBurnerTest.cpp — the audio CD burner window offscreen, its recorders
 // being the recorder double and its files real ones.
+#include "dialogs/burn/CDBurnPref.h"
 #include "dialogs/burn/CdBurner.h"
+#include "dialogs/burn/DataBurnOptions.h"
+#include "dialogs/burn/ImportSession.h"
+#include "dialogs/burn/NewTreeCtrl.h"
 #include "discs/burn/BurnerServices.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
@@ -20,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -468,6 +473,46 @@ TEST_F(CdBurnerTest, ClosingDuringABurnClosesOnceTheBurnHasEnded)
     EXPECT_EQ(TestMessages().Texts().size(), 1u);  // no end announced: the user stopped it
     EXPECT_TRUE(QDir(m_temp).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(m_layer.Calls().back(), "Release");
+}
+
+// The burner's windows read their texts from the string table: each shows the words it always
+// showed, in its title, its labels and its list rows.
+TEST_F(CdBurnerTest, TheBurnWindowsShowTheirWords)
+{
+    auto burner = Open();
+    const CDDVDINFO recorder;
+    CCDBurnPref pref(recorder);
+    CDataBurnOptions options;
+    CNewFolderDlg newFolder;
+    CImportSession import(recorder, {{1, true, 2048}, {2, false, 4096}});
+    struct Case {
+        QDialog* window;
+        QString title;
+        QStringList labels;  // among the labels shown
+    };
+    const Case cases[] = {
+        {burner.get(), "CD Burner", {"CD Writers", "Space Used"}},
+        {&pref, "CD Burner Preferences", {"Maximum Write Speed", "Track Gap (seconds)"}},
+        {&options, "Data Burner Options", {}},
+        {&newFolder, "New Folder Name", {"Enter a name for the new folder"}},
+        {&import, "Import Session", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        EXPECT_EQ(c.window->windowTitle(), c.title);
+        QStringList shown;
+        for (const QLabel* label : c.window->findChildren<QLabel*>()) shown << label->text();
+        for (const QString& label : c.labels)
+            EXPECT_TRUE(shown.contains(label)) << label.toStdString();
+    }
+    const auto* rows = import.findChild<QTreeWidget*>();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->topLevelItemCount(), 3);
+    EXPECT_EQ(rows->topLevelItem(0)->text(0), "New session");
+    EXPECT_EQ(rows->topLevelItem(1)->text(0), "Track 0");
+    EXPECT_EQ(rows->topLevelItem(1)->text(2), "Data");
+    EXPECT_EQ(rows->topLevelItem(2)->text(0), "Track 1");
+    EXPECT_EQ(rows->topLevelItem(2)->text(2), "Audio");
 }
 
 TEST_F(CdBurnerTest, WithoutARecorderACueBinImageIsBurned)

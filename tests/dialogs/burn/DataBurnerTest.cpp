@@ -26,6 +26,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -407,6 +408,18 @@ TEST_F(DataBurnerTest, ClosingDuringABurnClosesOnceTheBurnHasEnded)
     EXPECT_FALSE(window->BurnThreadRunning());
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts()[0].startsWith("A disc is being burned."));
+}
+
+// The window reads its texts from the string table: it shows the words it always showed.
+TEST_F(DataBurnerTest, TheWindowShowsItsWords)
+{
+    auto window = Open();
+    EXPECT_EQ(window->windowTitle(), "Data Disc Burner");
+    QStringList shown;
+    for (const QLabel* label : window->findChildren<QLabel*>()) shown << label->text();
+    for (const char* label : {"Disc Burners:", "Disc Label:", "Files:", "Folders:"})
+        EXPECT_TRUE(shown.contains(label)) << label;
+    EXPECT_TRUE(window->DiscText().endsWith(" MB avail")) << window->DiscText().toStdString();
 }
 
 // Unless the Options window says otherwise, a burn writes Joliet names beside the ISO 9660
