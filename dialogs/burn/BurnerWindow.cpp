@@ -235,7 +235,8 @@ bool CBurnerWindow::eventFilter(QObject* watched, QEvent* event)
 bool CBurnerWindow::ConfirmCloseDuringBurn()
 {
     if (!BurnBusy()) return true;
-    if (!AskStopBurnToClose()) return false;
+    // The user has said yes already when this window was closed.
+    if (!m_closeAfterBurn && !AskStopBurnToClose()) return false;
     StopBurnAndWait();
     return true;
 }

@@ -133,8 +133,9 @@ private:
     int ChooseImageFileTarget(const QString& lastPath);
     // The file dialog of "Image file…" (or the test seam); empty when cancelled.
     QString AskImageFile(const QString& proposed);
-    // The program's main window closes while a burn runs: asks whether to stop it; on yes stops
-    // it and waits for its thread. True when nothing burns any more.
+    // The program's main window closes while a burn runs: asks whether to stop it (unless this
+    // window's close was answered yes already); on yes stops it and waits for its thread. True
+    // when nothing burns any more.
     bool ConfirmCloseDuringBurn();
 
     // Everything below is the GUI thread's alone: the scan thread and the burning threads reach
