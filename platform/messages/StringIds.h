@@ -592,6 +592,84 @@ constexpr int kStringAskSaveTempDestination = 62050;
 constexpr int kStringPeaksInTempFolder = 61980;
 // "%1 holds %2 as it was before edits that were saved into it (%3 MB). The editing session ..."
 constexpr int kStringBackupOfSavedRecording = 61981;
+// "Image file…"
+constexpr int kStringImageFileRow = 62090;
+// "Image file %1"
+constexpr int kStringImageFileTargetRow = 62091;
+// "SUCCESS: The disc image has been written successfully to %1"
+constexpr int kStringImageWritten = 62092;
+// "A disc is being burned. Stop the burn and close?\n\nA disc whose burn was stopped may not ..."
+constexpr int kStringAskStopBurnToClose = 62093;
+// "The image file %1 cannot be written."
+constexpr int kStringImageFileNotWritable = 62094;
+// "No CD recorder was found: choose \"%1\" to burn a CD image."
+constexpr int kStringNoCdRecorderChooseImage = 62095;
+// "Choose a CD recorder or \"%1\"."
+constexpr int kStringChooseCdTarget = 62096;
+// "No disc recorder was found: choose \"%1\" to burn a disc image."
+constexpr int kStringNoDiscRecorderChooseImage = 62097;
+// "Choose a disc recorder or \"%1\"."
+constexpr int kStringChooseDiscTarget = 62098;
+// "Please enter a number between 0 and 20."
+constexpr int kStringTrackGapRange = 62099;
+// "Maximum Write Speed"
+constexpr int kStringMaxWriteSpeedLabel = 62100;
+// "Track Gap (seconds)"
+constexpr int kStringTrackGapLabel = 62101;
+// "CD Writers"
+constexpr int kStringCdWritersLabel = 62102;
+// "Space Used"
+constexpr int kStringSpaceUsedLabel = 62103;
+// "OV CD Burner"
+constexpr int kStringCdBurnerCaption = 62104;
+// "Converting files to REDBOOK Audio"
+constexpr int kStringConvertingTracks = 62105;
+// "Preparing CD Tracks"
+constexpr int kStringPreparingCdTracks = 62106;
+// "The CD Burner is not ready, Please Try the operation again"
+constexpr int kStringCdBurnerNotReady = 62107;
+// "Disc Burners:"
+constexpr int kStringDiscBurnersLabel = 62108;
+// "Disc Label:"
+constexpr int kStringDiscLabelLabel = 62109;
+// "Files:"
+constexpr int kStringLayoutFilesLabel = 62110;
+// "Folders:"
+constexpr int kStringLayoutFoldersLabel = 62111;
+// "%1, %2, %3 MB avail"
+constexpr int kStringDiscSpaceAvailable = 62112;
+// "The disc holds data, and the layout does not take in its session: the burn will overwrite ..."
+constexpr int kStringAskBurnOverData = 62113;
+// "Cancelling..."
+constexpr int kStringCancellingBurn = 62114;
+// "Burning cancelled!"
+constexpr int kStringBurningCancelled = 62115;
+// "Data Burner"
+constexpr int kStringDataBurnerCaption = 62116;
+// "Warning"
+constexpr int kStringWarningCaption = 62117;
+// "New session"
+constexpr int kStringNewSessionRow = 62118;
+// "Track %1"
+constexpr int kStringSessionTrackRow = 62119;
+// "Data"
+constexpr int kStringDataTrackType = 62120;
+// "Audio"
+constexpr int kStringAudioTrackType = 62121;
+// "Enter a name for the new folder"
+constexpr int kStringNewFolderPrompt = 62122;
+// "CD Burner"
+constexpr int kStringCdBurnerTitle = 62123;
+// "Data Disc Burner"
+constexpr int kStringDataDiscBurnerTitle = 62124;
+// "CD Burner Preferences"
+constexpr int kStringCdBurnerPrefsTitle = 62125;
+// "Data Burner Options"
+constexpr int kStringDataBurnOptionsTitle = 62126;
+// "Import Session"
+constexpr int kStringImportSessionTitle = 62127;
+// "New Folder Name"
+constexpr int kStringNewFolderNameTitle = 62128;
 // "ERROR: %1 cannot be opened: it is not a kind of file that Wavor opens."
 constexpr int kStringNotAWavorFile = 62200;
 // "Enter chain name"
