@@ -245,7 +245,9 @@ bool AudioBurnRun::WriteTrackAtOnce()
 {
     for (const AUDIOCDTRACK& t : m_job.tracks) {
         if (!NotCancelled()) return false;
-        SendStatus(FormatString1(LoadStringId(kStringBurningTrack), FileTitleOf(t.wavePath)));
+        // The row's marker is "%s", as in the CD burner window's track texts.
+        SendStatus(LoadStringId(kStringBurningTrack)
+                       .replace(QLatin1String("%s"), FileTitleOf(t.wavePath)));
         const RecorderStatus s = m_grabber->TrackAtOnce({t.wavePath}, m_job.gapFrames, Progress());
         if (!s.ok())
             return Fail(AudioBurnFailureText(
