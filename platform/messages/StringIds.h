@@ -62,6 +62,10 @@ constexpr int kStringGetBupFailed = 145;
 constexpr int kStringEnablingBup = 146;
 // "Getting BUP succeeded"
 constexpr int kStringGetBupSucceeded = 147;
+// "Enabling BUP error!"
+constexpr int kStringEnablingBupFailed = 148;
+// "BUP enabled successfully"
+constexpr int kStringBupEnabled = 151;
 // "Trying to set requested burning speed..."
 constexpr int kStringSettingBurnSpeed = 152;
 // "Speed successfully set"
@@ -136,12 +140,16 @@ constexpr int kStringNotWave = 211;
 constexpr int kStringBatchError = 212;
 // "Sending OPC (Optimum Power Calibration)..."
 constexpr int kStringSendingOpc = 213;
+// "Sending OPC error!"
+constexpr int kStringSendingOpcFailed = 215;
 // "Changing the record format will cause the data recorded so far to be erased. Do you want ..."
 constexpr int kStringAskFormatChange = 216;
 // "An old peak file format has been detected. Please rebuild the peak file by using the ..."
 constexpr int kStringOldPeakFormat = 217;
 // "Please Wait, converting MP3 to Wave file."
 constexpr int kStringConvertingMp3 = 218;
+// "OPC sent successfully"
+constexpr int kStringOpcSent = 219;
 // "Error creating the file. Make sure there is enough free disk space in the temp folder. ..."
 constexpr int kStringCreateTempFailed = 220;
 // "Burning data to the disc..."
@@ -916,3 +924,39 @@ constexpr int kStringCutSizeMismatch = 62320;
 constexpr int kStringNoBufferMemory = 62321;
 // "ERROR %1 occurred trying to copy file %2 to %3; System error string = %4"
 constexpr int kStringCopyErrorCode = 62322;
+// "Create() failed, exception %1, status %2, text '%3'\r\n"
+constexpr int kStringCreateException = 62323;
+// "\r\n\r\nCreateEx() failed, exception %1, status %2, text '%3'\r\n"
+constexpr int kStringCreateExException = 62324;
+// "CreateExEx() failed, exception %1, status %2, text '%3'\r\n"
+constexpr int kStringCreateExExException = 62325;
+// "TestUnitReady() failed, exception %1, status %2, text '%3'"
+constexpr int kStringTestUnitReadyException = 62326;
+// "OK!\r\nGetting BUP (Buffer Underrun Protection) support... "
+constexpr int kStringGettingBupSupport = 62327;
+// "GetBUP() failed, exception %1, status %2, text '%3'\r\n"
+constexpr int kStringGetBupException = 62328;
+// "OK!\r\nBUP (Buffer Underrun Protection) Enabled: %1, Supported: %2\r\n"
+constexpr int kStringBupState = 62329;
+// "WARNING! SetSpeeds() failed, exception %1, status %2, text '%3'\r\n"
+constexpr int kStringSetSpeedsException = 62330;
+// "\r\n\r\nWARNING! ReadATIP() failed, exception %1, status %2, text '%3'\r\n"
+constexpr int kStringReadAtipException = 62331;
+// "OK!\r\nTrack blank: %1, NWA valid: %2, free LBs %3, NWA %4, track number %5\r\n"
+constexpr int kStringTrackInfoLine = 62332;
+// "\r\nWriting the stuff to the CD/DVD disc >>>\r\n"
+constexpr int kStringWritingToDisc = 62333;
+// "\r\nProcessing file <%1>, %2 file from %3 file(s) total\r\n"
+constexpr int kStringProcessingFile = 62334;
+// "\r\nSetCDTextItem(%1) failed, exception %2, status %3, text '%4'"
+constexpr int kStringSetCdTextItemException = 62335;
+// "\r\n\r\nDiscAtOnceRawPWFromFile() failed, exception %1, status %2, text '%3'\r\n"
+constexpr int kStringDiscAtOnceRawPwException = 62336;
+// "\r\n\r\nSessionAtOnce() failed, exception %1, status %2, text '%3'\r\n"
+constexpr int kStringSessionAtOnceException = 62337;
+// "\r\n\r\nTrackAtOnceFromFile() failed, exception %1, status %2, text '%3'\r\n"
+constexpr int kStringTrackAtOnceException = 62338;
+// "Yes"
+constexpr int kStringYes = 62339;
+// "No"
+constexpr int kStringNo = 62340;
