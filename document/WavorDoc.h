@@ -22,6 +22,7 @@
 // it (WavorDocFastEdit.cpp).
 #pragma once
 #include "CutList.h"
+#include "DocRunRequest.h"
 #include "EditDialogServices.h"
 #include "FadeShape.h"
 #include "Undo.h"
@@ -36,6 +37,7 @@
 
 class CWavorView;
 class CWaveDisp;
+class IFilterChainRun;
 struct EditTarget;
 
 class CWavorDoc : public UiDocument {
@@ -147,6 +149,12 @@ public:
     // was told).
     bool FastEditFade(const FadeShape& shape);
     bool FastEditPasteCrossfade(const std::array<int, 4>& percent, int curve);
+
+    // What a filter run over this document works on (WavorDocRun.cpp): its source (opened once
+    // for its format), the active pane's selection or the "Preview from here" range, and the
+    // channel mode asked for (kBySource: the source's own), replaced by the chain's when one
+    // runs.
+    DocRunRequest MakeRunRequest(ChannelMode asked, const IFilterChainRun* chain);
 
     // Whole-file commands (WavorDocFormat.cpp). ConvertFileSampleRate converts the document's
     // file through a temp wave renamed over `output` (20 bits are stored as 24); true when

@@ -592,3 +592,5 @@ constexpr int kStringAskSaveTempDestination = 62050;
 constexpr int kStringPeaksInTempFolder = 61980;
 // "%1 holds %2 as it was before edits that were saved into it (%3 MB). The editing session ..."
 constexpr int kStringBackupOfSavedRecording = 61981;
+// "Filtering"
+constexpr int kStringFiltering = 62160;
