@@ -26,7 +26,7 @@ DocRunRequest CWavorDoc::MakeRunRequest(ChannelMode asked, const IFilterChainRun
     request.singleFile = IsSingleFileMode();
     request.selective = IsSyncMode() && !request.singleFile;
     if (m_nPreviewStart != 0) {
-        request.start = uint32_t(m_nPreviewStart);
+        request.start = m_nPreviewStart;
         request.end = source.GetDataLength();
     } else if (const CWavorView* view = GetView()) {
         const CWavorView::PaneState pane = view->ActivePaneState();

@@ -205,7 +205,7 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
     if (!writes) return 1;
     if (run.singleFile) return FinishSingleFileRun(*view, *doc, filterType, filter, run);
     SetStatusTextId(kStringBuildingPeaks);
-    doc->m_dest.Close();  // the pane reads the new file from its next refresh
+    doc->Dest().Close();  // the pane reads the new file from its next refresh
     doc->UpdateAllViews(nullptr);
     view->update();
     return 1;

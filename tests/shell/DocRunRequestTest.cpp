@@ -87,14 +87,14 @@ TEST(DocRunRequest, RangeChannelModeAndSwitchesAsTheDocumentHasThem)
         ASSERT_TRUE(WriteTestWav(path, in));
         auto* doc = dynamic_cast<CWavorDoc*>(program.app.OpenDocumentFile(path));
         ASSERT_NE(doc, nullptr);
-        doc->m_nSyncMode = c.sync ? 1 : 0;
+        doc->SetSyncMode(c.sync);
         auto* view = dynamic_cast<SelectionView*>(doc->GetView());
         ASSERT_NE(view, nullptr);
         view->pane.selStart = c.selStart;
         view->pane.selEnd = c.selEnd;
 
         const DocRunRequest request = doc->MakeRunRequest(c.asked, c.chain);
-        EXPECT_EQ(request.source, &doc->m_source);
+        EXPECT_EQ(request.source, &doc->Source());
         EXPECT_EQ(request.source->GetChannels(), c.channels) << "the format is read";
         EXPECT_EQ(request.source->GetDataLength(), kRequestFrames * 2 * uint32_t(c.channels));
         EXPECT_EQ(request.start, c.start);

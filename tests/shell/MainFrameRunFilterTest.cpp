@@ -147,7 +147,7 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
         auto* doc = dynamic_cast<CWavorDoc*>(program.app.OpenDocumentFile(path));
         ASSERT_NE(doc, nullptr);
         ASSERT_EQ(doc->IsSingleFileMode(), c.singleFile);
-        doc->m_nSyncMode = c.sync ? 1 : 0;
+        doc->SetSyncMode(c.sync);
         ASSERT_NE(program.View(), nullptr);
         if (c.existingDestination) {
             ASSERT_TRUE(WriteTestWav(existing, c.sync ? in : silence));
@@ -206,10 +206,10 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
                 EXPECT_TRUE(doc->GetDestFileName().isEmpty());
                 EXPECT_EQ(ReadTestWav(path).samples, in.samples);  // never written
                 EXPECT_TRUE(doc->IsModified());                    // Save renders the edit
-                EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 1);
+                EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 1);
                 const QString rendered = TestFolder() + "/rendered.wav";
                 QFile::remove(rendered);
-                ASSERT_TRUE(doc->m_source.Edits().RenderCutList(rendered));
+                ASSERT_TRUE(doc->Source().Edits().RenderCutList(rendered));
                 const TestAudio out = ReadTestWav(rendered);
                 ASSERT_EQ(out.samples.size(), in.samples.size());
                 ExpectSameRange(out, in, 0, first);
@@ -265,7 +265,7 @@ TEST(RunFilter, AnEditDuringTheRunIsRefusedAndTheRunCompletes)
     EXPECT_EQ(program.frame->RunFilter(99, &filter, nullptr, false), 1);
     EXPECT_TRUE(cutTried);
     EXPECT_EQ(ReadFileBytes(path), original) << "the recording was not cut";
-    EXPECT_EQ(doc->m_undo.GetCount(), 0);
+    EXPECT_EQ(doc->Undo().GetCount(), 0);
     ASSERT_FALSE(doc->GetDestFileName().isEmpty());
     const TestAudio out = ReadTestWav(doc->GetDestFileName());
     EXPECT_EQ(out.samples.size(), in.samples.size()) << "the whole range was filtered";
