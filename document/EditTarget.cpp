@@ -59,7 +59,7 @@ bool EditTarget::Take(CWavorDoc& doc, bool forChange)
     const bool taken = view && (view->IsSourcePaneActive() ? TakeSource(doc) : [&] {
                            source = false;
                            pane = &view->DestPane();
-                           buffer = &doc.m_dest;
+                           buffer = &doc.Dest();
                            file = doc.GetDestFileName();
                            start = AlignDown(pane->GetSelStart());
                            end = AlignDown(pane->GetSelEnd());
@@ -88,7 +88,7 @@ bool EditTarget::TakeSource(CWavorDoc& doc)
     if (!view) return false;
     source = true;
     pane = &view->SourcePane();
-    buffer = &doc.m_source;
+    buffer = &doc.Source();
     file = doc.PathName();
     start = AlignDown(pane->GetSelStart());
     end = AlignDown(pane->GetSelEnd());

@@ -49,7 +49,7 @@ CWavorDoc::CWavorDoc()
     m_undo.SetOwner(this);
     m_undo.SetDepth(m_nUndoDepth);
     m_source.Edits().SetCutList(&m_cutList);
-    m_nSyncMode = settings::kSyncMode.Read() != 0 ? 1 : 0;
+    m_bSyncMode = settings::kSyncMode.Read() != 0;
     RegisterCommands();
     RegisterUpdateRules();
 }
@@ -76,8 +76,8 @@ CWavorView* CWavorDoc::GetView() const
 bool CWavorDoc::OnOpenDocument(const QString& path)
 {
     SetModifiedFlag(false);
-    m_bFastEdit = DocumentServices().IsSingleFileMode() ? 1 : 0;
-    m_source.Edits().SetFastEdit(m_bFastEdit != 0);
+    m_bFastEdit = DocumentServices().IsSingleFileMode();
+    m_source.Edits().SetFastEdit(m_bFastEdit);
     // Read only: a read-only recording opens to be played, filtered or saved elsewhere; the
     // edits that would change it refuse it with their own message. In fast edit the recording
     // is only read either way, but a read-only open would keep the cut list from recording
@@ -170,7 +170,7 @@ bool CWavorDoc::SaveTempDestination()
     SetModifiedFlag(false);
     StoreLastPath(chosen);
     m_strDestFile = chosen;
-    m_bDestIsTemp = 0;
+    m_bDestIsTemp = false;
     UpdateAllViews(nullptr);
     return true;
 }
@@ -181,7 +181,7 @@ void CWavorDoc::DeleteDestinationFiles()
     QFile::remove(m_strDestFile);
     QFile::remove(CWaveUtils::PeakFileNameOf(m_strDestFile));
     m_strDestFile.clear();
-    m_bDestIsTemp = 0;
+    m_bDestIsTemp = false;
     UpdateAllViews(nullptr);
 }
 
@@ -203,7 +203,7 @@ void CWavorDoc::OnCloseDocument()
 {
     if (IsClosing()) return;
     if (CWaveIO::Transport().IsPlayingOrRecording()) {
-        m_bLoopPlay = 0;
+        m_bLoopPlay = false;
         if (CWavorView* view = GetView()) view->StopPlayback();
         if (g_bRunActive) StopProcessing();
     }

@@ -5,7 +5,7 @@
 //
 // Two modes, fixed when the file is opened ("SingleFileMode" setting):
 //  - source/destination mode: edits change the active pane's file in place; filter runs read the
-//    source and write the destination (a temp wave when there is none, m_bDestIsTemp = 1);
+//    source and write the destination (a temp wave when there is none, IsDestTemp());
 //  - single-file (fast-edit) mode: only the source is used; edits are queued in the source's cut
 //    list (engine/CutListSource.h) and never change the recording until it is rendered.
 // The buffers are not kept open: each operation opens what it needs and closes it again.
@@ -22,6 +22,7 @@
 // it (WavorDocFastEdit.cpp).
 #pragma once
 #include "CutList.h"
+#include "DocRunRequest.h"
 #include "EditDialogServices.h"
 #include "FadeShape.h"
 #include "Undo.h"
@@ -36,6 +37,7 @@
 
 class CWavorView;
 class CWaveDisp;
+class IFilterChainRun;
 struct EditTarget;
 
 class CWavorDoc : public UiDocument {
@@ -50,11 +52,15 @@ public:
     // The destination: full path, empty when there is none.
     QString GetDestFileName() const { return m_strDestFile; }
     void SetDestFileName(const QString& name) { m_strDestFile = name; }
-    bool IsDestTemp() const { return m_bDestIsTemp != 0; }
-    void SetDestIsTemp(bool temp) { m_bDestIsTemp = temp ? 1 : 0; }
-    bool IsSingleFileMode() const { return m_bFastEdit != 0; }
-    bool IsSyncMode() const { return m_nSyncMode != 0; }
-    bool IsLoopPlay() const { return m_bLoopPlay != 0; }
+    bool IsDestTemp() const { return m_bDestIsTemp; }
+    void SetDestIsTemp(bool temp) { m_bDestIsTemp = temp; }
+    bool IsSingleFileMode() const { return m_bFastEdit; }
+    // "S&ync files" of this window; the command also stores it as the next window's.
+    bool IsSyncMode() const { return m_bSyncMode; }
+    void SetSyncMode(bool sync) { m_bSyncMode = sync; }
+    bool IsLoopPlay() const { return m_bLoopPlay; }
+    // Where "Preview from here" starts its preview while it does (bytes), else 0.
+    uint32_t PreviewStart() const { return m_nPreviewStart; }
     int GetUndoDepth() const { return m_nUndoDepth; }
 
     // The document's one view (the audio window has exactly one), or null.
@@ -148,6 +154,12 @@ public:
     bool FastEditFade(const FadeShape& shape);
     bool FastEditPasteCrossfade(const std::array<int, 4>& percent, int curve);
 
+    // What a filter run over this document works on (WavorDocRun.cpp): its source (opened once
+    // for its format), the active pane's selection or the "Preview from here" range, and the
+    // channel mode asked for (kBySource: the source's own), replaced by the chain's when one
+    // runs.
+    DocRunRequest MakeRunRequest(ChannelMode asked, const IFilterChainRun* chain);
+
     // Whole-file commands (WavorDocFormat.cpp). ConvertFileSampleRate converts the document's
     // file through a temp wave renamed over `output` (20 bits are stored as 24); true when
     // done. ResampleFile is the batch editor's form (needs a view; examines no result).
@@ -157,18 +169,13 @@ public:
                                const QString& output);
     void ResampleFile(int newRate, int newBits, int quality, int dither, const QString& path);
 
-    // Fields, in the order in which they are built (destroyed in reverse) ---------------------
-    CUndo m_undo{10};  // first, so that its temp waves go last
-    int m_nUndoDepth = 20;
-    int m_bDestIsTemp = 0;    // 1: the destination is a temp wave the program made, unsaved
-    int m_nPreviewStart = 0;  // bytes; nonzero only while "Preview from here" starts a preview
-    CCutList m_cutList;       // the source's fast-edit edits; outlives the buffer reading it
-    CWaveBuffer m_source{4096, 4096};
-    CWaveBuffer m_dest{4096, 4096};
-    QString m_strDestFile;  // empty = no destination
-    int m_nSyncMode = 1;    // "SYNCMODE": the panes scroll and zoom together
-    int m_bLoopPlay = 0;
-    uint8_t m_bFastEdit = 1;  // single-file (fast-edit) mode; set by the first open
+    // The two waves and the undo history of in-place edits.
+    CWaveBuffer& Source() { return m_source; }
+    const CWaveBuffer& Source() const { return m_source; }
+    CWaveBuffer& Dest() { return m_dest; }
+    const CWaveBuffer& Dest() const { return m_dest; }
+    CUndo& Undo() { return m_undo; }
+    const CUndo& Undo() const { return m_undo; }
 
 private:
     void RegisterCommands();
@@ -255,6 +262,19 @@ private:
     enum class PendingClose { None, ThroughFrame, Direct };
     bool PutOffCloseWhileRunning(PendingClose how);
     void RetryPendingClose();
+
+    // Fields, in the order in which they are built (destroyed in reverse) ---------------------
+    CUndo m_undo{10};  // first, so that its temp waves go last
+    int m_nUndoDepth = 20;
+    bool m_bDestIsTemp = false;    // the destination is a temp wave the program made, unsaved
+    uint32_t m_nPreviewStart = 0;  // bytes; nonzero only while "Preview from here" starts one
+    CCutList m_cutList;            // the source's fast-edit edits; outlives the buffer reading it
+    CWaveBuffer m_source{4096, 4096};
+    CWaveBuffer m_dest{4096, 4096};
+    QString m_strDestFile;    // empty = no destination
+    bool m_bSyncMode = true;  // "SYNCMODE": the panes scroll and zoom together
+    bool m_bLoopPlay = false;
+    bool m_bFastEdit = true;  // single-file (fast-edit) mode; set by the first open
     PendingClose m_pendingClose = PendingClose::None;
 };
 

@@ -130,7 +130,7 @@ void CWavorDoc::OnPreviewFromHere()
     CWavorView* view = GetView();
     if (!view || !DocumentServices().HasActiveFilterWindow()) return;
     // The run driver previews from here to the end instead of the selection while it is set.
-    m_nPreviewStart = int(view->LastRightClickPosition());
+    m_nPreviewStart = view->LastRightClickPosition();
     DocumentServices().PreviewActiveFilterWindow();
     m_nPreviewStart = 0;
 }
@@ -144,7 +144,7 @@ void CWavorDoc::EnableIfHandled(CmdUI& ui, bool rule)
 void CWavorDoc::RegisterUpdateRules()
 {
     using namespace DocCmd;
-    const auto view = [this] { return ReadView(GetView(), m_bFastEdit != 0); };
+    const auto view = [this] { return ReadView(GetView(), m_bFastEdit); };
     const auto hasDest = [this] { return !m_strDestFile.isEmpty(); };
 
     OnUpdateCommand(kPlayFile, [this](CmdUI& ui) {
@@ -165,7 +165,7 @@ void CWavorDoc::RegisterUpdateRules()
         const CWavorView::PaneState pane = view().pane;
         EnableIfHandled(ui, pane.selEnd < pane.length);
     });
-    OnUpdateCommand(kSyncFiles, [this](CmdUI& ui) { ui.SetCheck(m_nSyncMode ? 1 : 0); });
+    OnUpdateCommand(kSyncFiles, [this](CmdUI& ui) { ui.SetCheck(m_bSyncMode ? 1 : 0); });
     OnUpdateCommand(kPlayLooped, [this](CmdUI& ui) { ui.SetCheck(m_bLoopPlay ? 1 : 0); });
     OnUpdateCommand(kSilence, [this](CmdUI& ui) {
         EnableIfHandled(ui, CurrentTransportState() == CWaveIO::State::Stopped);
@@ -191,7 +191,7 @@ void CWavorDoc::RegisterUpdateRules()
         EnableIfHandled(ui, v.singleFile ? IsModified() : hasDest() && !v.spectrogram);
     });
     OnCommand(kSaveSource, [this] { SaveSource(); });
-    OnUpdateCommand(kSaveSource, [this](CmdUI& ui) { EnableIfHandled(ui, m_bFastEdit != 0); });
+    OnUpdateCommand(kSaveSource, [this](CmdUI& ui) { EnableIfHandled(ui, m_bFastEdit); });
     OnUpdateCommand(kCloneSource, [this, hasDest](CmdUI& ui) { EnableIfHandled(ui, !hasDest()); });
     OnUpdateCommand(kMergeSourceMarkers,
                     [this, hasDest](CmdUI& ui) { EnableIfHandled(ui, !m_bFastEdit && hasDest()); });

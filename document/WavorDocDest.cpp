@@ -51,7 +51,7 @@ void CWavorDoc::OnOpenDestination()
 void CWavorDoc::AdoptDestination(const QString& path)
 {
     m_strDestFile = path;
-    m_bDestIsTemp = 0;
+    m_bDestIsTemp = false;
     UpdateAllViews(nullptr);
 }
 
@@ -144,7 +144,7 @@ void CWavorDoc::OnViewSpectrogram()
         if (!AskAboutTempDest()) return;
         const bool on = !view->IsSpectrogramMode();
         m_strDestFile = on ? PathName() : QString();
-        m_bDestIsTemp = 0;  // the recording itself: never offered for deletion as a temp wave
+        m_bDestIsTemp = false;  // the recording itself: never offered for deletion as a temp wave
     }
     view->SetSpectrogramMode(!view->IsSpectrogramMode());
     UpdateAllViews(nullptr);
@@ -152,8 +152,8 @@ void CWavorDoc::OnViewSpectrogram()
 
 void CWavorDoc::OnSyncFiles()
 {
-    m_nSyncMode = m_nSyncMode ? 0 : 1;
-    settings::kSyncMode.Write(m_nSyncMode);
+    m_bSyncMode = !m_bSyncMode;
+    settings::kSyncMode.Write(m_bSyncMode ? 1 : 0);
 }
 
 bool CWavorDoc::RenderSourceTo(const QString& path)

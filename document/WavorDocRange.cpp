@@ -72,7 +72,7 @@ bool ApplyGain(CWavorDoc& doc, const EditTarget& target, double gain, int code, 
 {
     std::optional<UndoGuard> guard;
     if (recordUndo) {
-        guard.emplace(doc.m_undo, code, target.start, target.end);
+        guard.emplace(doc.Undo(), code, target.start, target.end);
         if (!guard->Proceed()) return false;
     }
     g_bAbort = 0;

@@ -27,8 +27,8 @@ void CWavorDoc::RegisterTransportCommands()
             OnStopFile();
     });
     OnCommand(kPlayLooped, [this] {
-        m_bLoopPlay = m_bLoopPlay ? 0 : 1;
-        CWaveIO::Transport().SetLoopPlay(m_bLoopPlay != 0);
+        m_bLoopPlay = !m_bLoopPlay;
+        CWaveIO::Transport().SetLoopPlay(m_bLoopPlay);
         if (m_bLoopPlay)
             OnPlayFile();
         else

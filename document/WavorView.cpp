@@ -176,7 +176,7 @@ void CWavorView::SetSourcePaneActive(bool source)
 void CWavorView::SetDestFileName(const QString& name)
 {
     m_strDestFile = name;
-    if (CWavorDoc* document = GetDocument()) document->m_dest.SetFileName(name);
+    if (CWavorDoc* document = GetDocument()) document->Dest().SetFileName(name);
     RefreshNames();
 }
 
@@ -274,7 +274,7 @@ void CWavorView::OnInitialUpdate()
     m_sourcePane->SetSliderColor(kSliderColor);
     m_destPane->SetSliderColor(kSliderColor);
     ApplySkinBackground(settings::kDefaultColors.Read());
-    if (document) m_source.AttachBuffer(&document->m_source, m_bShowSourcePeak);
+    if (document) m_source.AttachBuffer(&document->Source(), m_bShowSourcePeak);
     ApplySpectrogramSettings(SpectrogramPane());
     const bool names = !(m_bCleanDisp || m_bSingleFile);
     for (QWidget* w :
@@ -296,12 +296,12 @@ void CWavorView::AttachDestination()
         return;
     }
     if (m_bSpectrogram) {
-        m_dest.AttachBuffer(&document->m_source, m_bShowDestPeak);
+        m_dest.AttachBuffer(&document->Source(), m_bShowDestPeak);
         return;
     }
     // The destination may have been rewritten (a run, an edit): take its format and length anew.
     // A buffer the transport is playing is left alone: its device thread reads it.
-    CWaveBuffer& buffer = document->m_dest;
+    CWaveBuffer& buffer = document->Dest();
     const CWaveIO& transport = CWaveIO::Transport();
     if (transport.GetBuffer() != &buffer || transport.IsStopped()) {
         if (buffer.GetFileName() != m_strDestFile) buffer.SetFileName(m_strDestFile);
@@ -321,13 +321,13 @@ void CWavorView::OnActivateView(bool activate, UiView* activated, UiView* deacti
         // it with this document's edits while its clicks act on the newly active one.
         if (deactivated == this)
             if (CWavorDoc* document = GetDocument())
-                document->m_source.Edits().ShowEditHistory(false);
+                document->Source().Edits().ShowEditHistory(false);
         return;
     }
     if (activated != this) return;
     CActiveViewNotifier::Instance().Notify(this);
     // The history window follows the active fast-edit document.
-    if (CWavorDoc* document = GetDocument()) document->m_source.Edits().ShowEditHistory(true);
+    if (CWavorDoc* document = GetDocument()) document->Source().Edits().ShowEditHistory(true);
     if (g_bLeftOnly || g_bRightOnly) {
         m_sourcePane->InvalidatePane();
         m_destPane->InvalidatePane();
@@ -575,7 +575,7 @@ void CWavorView::ShowSpectrogram(bool on)
     }
     if (on) {
         m_dest.SetFileName(m_source.GetFileName());
-        if (document) m_dest.AttachBuffer(&document->m_source, false);
+        if (document) m_dest.AttachBuffer(&document->Source(), false);
         ApplySpectrogramSettings(m_dest);  // after the binding, which resets the range
     } else {
         m_dest.SetFileName(QString());
@@ -593,8 +593,8 @@ void CWavorView::OnRebuildPeakFile()
     // In fast edit every file the session reads gets its own peak file rebuilt; the edited
     // stream's peaks come from those.
     CWavorDoc* document = GetDocument();
-    if (document && document->m_source.Edits().IsFastEdit())
-        document->m_source.Edits().RebuildEditPeaks();
+    if (document && document->Source().Edits().IsFastEdit())
+        document->Source().Edits().RebuildEditPeaks();
     else
         pane.UpdatePeakFile(0, 0);
     pane.SetVisibleRange(pane.GetVisibleStart(), pane.GetVisibleEnd());
@@ -630,7 +630,7 @@ void CWavorView::ReleaseTransportBuffer()
     const CWavorDoc* document = GetDocument();
     const bool ours =
         transport.GetOwner() == this ||
-        (document && (playing == &document->m_source || playing == &document->m_dest));
+        (document && (playing == &document->Source() || playing == &document->Dest()));
     if (!playing || !ours) return;
     if (!transport.IsStopped()) transport.Stop();
     transport.ReleasePlayBuffer();
@@ -658,7 +658,7 @@ void CWavorView::PlayRange(int milliseconds)
     const uint32_t start = pane.GetSelStart() < d ? 0 : pane.GetSelStart() - d;
     const uint32_t end =
         uint32_t(std::min<uint64_t>(uint64_t(pane.GetSelEnd()) + d, pane.GetLength()));
-    CWaveIO::Transport().PlayBuffer(&document->m_source, start, end, this);
+    CWaveIO::Transport().PlayBuffer(&document->Source(), start, end, this);
 }
 
 void CWavorView::PlayFromHere(uint32_t position)
@@ -670,7 +670,7 @@ void CWavorView::PlayFromHere(uint32_t position)
     if (StopIfPlaying()) {
         PumpUntilStopped();
     } else if (CWaveIO::Transport().GetState() == CWaveIO::State::Stopped) {
-        CWaveBuffer* buffer = m_bSourceActive ? &document->m_source : &document->m_dest;
+        CWaveBuffer* buffer = m_bSourceActive ? &document->Source() : &document->Dest();
         CWaveIO::Transport().PlayBuffer(buffer, position, ActivePane().GetLength(), this);
     }
     s_running = false;

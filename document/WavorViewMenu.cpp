@@ -122,7 +122,7 @@ void CWavorView::OnRightButtonDoubleClick()
         case CWaveIO::State::Monitoring:
         case CWaveIO::State::Recording:
             if (!document) return;
-            transport.PlayBuffer(m_bSourceActive ? &document->m_source : &document->m_dest,
+            transport.PlayBuffer(m_bSourceActive ? &document->Source() : &document->Dest(),
                                  ActivePane().Cursor().GetClickPosition(), ActivePane().GetLength(),
                                  this);
             return;

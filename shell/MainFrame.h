@@ -109,14 +109,15 @@ public:
     int ProcessWithFilter(FilterRunRequest request);
     // The filter run driver (MainFrameRunFilter.cpp): runs filter (type id filterType, the
     // dialog's filter, dialog may be null) over the active audio window's selection into its
-    // destination (made when there is none), or as a preview; channelMode -1 takes mono or
-    // stereo from the source. 1 when the run succeeded, 0 otherwise.
+    // destination (made when there is none), or as a preview; the document builds what the
+    // run works on (CWavorDoc::MakeRunRequest). kBySource takes mono or stereo from the
+    // source. 1 when the run succeeded, 0 otherwise.
     int RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* dialog, bool preview,
-                  int channelMode = -1);
+                  ChannelMode channelMode = ChannelMode::kBySource);
     // Without an audio window: previews the tune library's selected track (the library's
     // window active, preview only); 1 when it played.
     int PreviewTuneLibraryTrack(int filterType, COvFilter* filter, IFilterDialogLink* dialog,
-                                bool preview, int channelMode);
+                                bool preview, ChannelMode channelMode);
 
     // Timer by id (Wm::kTimer reaches here).
     void OnTimer(unsigned timerId);

@@ -1,19 +1,21 @@
-// shell/MainFrameRunFilter.cpp — the filter run driver: where a filter run's audio comes from
-// (the active audio window's source and selection), where it goes (the document's destination,
-// a temp wave made for it, or nothing for a preview or an analysis run), which channel mode
-// applies, and how the document is brought up to date afterwards. The block loop does the run.
+// shell/MainFrameRunFilter.cpp — the filter run driver: the active audio window's document says
+// what a run works on (its source, range, channel mode: CWavorDoc::MakeRunRequest); the driver
+// decides where it goes (the document's destination, a temp wave made for it, or nothing for a
+// preview or an analysis run) and brings the document up to date afterwards. The block loop
+// does the run.
 //
 // In a single-file (fast-edit) document a run never writes the recording: the range is
 // filtered into a temp wave that becomes an edit of the document's cut list (a resizing edit
 // for the filters that change the length). A run that changes the channel count cannot be an
 // edit; its result opens as a new document named after the recording.
+#include "FilteringStatus.h"
 #include "MainFrame.h"
 #include "MainFrameRunLive.h"
+#include "RunSettings.h"
 
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "engine/RunGlobals.h"
-#include "engine/ShellServices.h"
 #include "engine/TempNames.h"
 #include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
@@ -39,11 +41,6 @@ bool IsAnalysis(int type)
     return type == kFilterTypeAveragedSpectrum || type == kFilterTypeMarkSilence;
 }
 
-uint32_t AlignDown(uint32_t bytes, int blockAlign)
-{
-    return blockAlign > 0 ? bytes - bytes % uint32_t(blockAlign) : bytes;
-}
-
 // The open multi-filter window's chain for a type-28 run, else null.
 IFilterChainRun* RunChainFor(int type)
 {
@@ -57,12 +54,14 @@ bool ChangesLength(int type)
     return type == kFilterTypeChangeSpeed || type == kStretchAndSquish || type == kPitchShift;
 }
 
-// A single-file run's output as an edit of the recording's cut list over [start, end); the
+// A single-file run's output as an edit of the recording's cut list over the run's range; the
 // source pane then shows the edited stream. False when the edit could not be added.
 bool AddRunAsFastEdit(CWavorView& view, CWavorDoc& doc, int type, const COvFilter* filter,
-                      const QString& output, uint32_t start, uint32_t end)
+                      const DocRunRequest& run)
 {
-    CWaveBuffer& source = doc.m_source;
+    CWaveBuffer& source = *run.source;
+    const QString& output = run.destination;
+    const uint32_t start = run.start, end = run.end == 0 ? source.GetDataLength() : run.end;
     const QString label = filter != nullptr ? filter->GetTitle() : QString();
     uint32_t length = 0;
     int channels = 0, rate = 0;
@@ -86,26 +85,81 @@ bool AddRunAsFastEdit(CWavorView& view, CWavorDoc& doc, int type, const COvFilte
     return true;
 }
 
-// "Filtering" in the status bar from the moment a run is set up, and "Ready" when the driver is
-// done with it, however it ended.
-class FilteringStatus {
-public:
-    explicit FilteringStatus(CMainFrame& frame) : m_frame(frame)
-    {
-        m_frame.SetStatusText(QStringLiteral("Filtering"));
+// Where a run that writes goes: in a single file always a new temp wave; with two files the
+// document's destination, made (a temp wave, the source copied in first for a selective run
+// that starts inside the file, after asking) when there is none. `created` tells whether this
+// run made it. False when the user declined or the copy failed: nothing is left behind.
+bool MakeRunDestination(CMainFrame& frame, CWavorView& view, CWavorDoc& doc, DocRunRequest& run,
+                        bool& created)
+{
+    if (run.singleFile) {
+        run.destination = MakeTempWaveName();
+        created = true;
+        return true;
     }
-    ~FilteringStatus() { m_frame.SetStatusTextId(kStringReady); }
-    FilteringStatus(const FilteringStatus&) = delete;
-    FilteringStatus& operator=(const FilteringStatus&) = delete;
+    if (!run.destination.isEmpty()) return true;
+    const QString name = MakeTempWaveName();
+    if (run.start > 0 && run.selective) {
+        if (ShowMessageId(kStringAskCreateDestination, Msg::YesNo | Msg::IconQuestion) !=
+            Msg::IdYes) {
+            QFile::remove(name);
+            return false;
+        }
+        frame.SetStatusTextId(kStringCopyingFile);
+        if (CWaveUtils().CopyWaveFileQuiet(doc.PathName(), name) != 1) {
+            QFile::remove(name);
+            return false;
+        }
+    }
+    doc.SetDestFileName(name);
+    doc.SetDestIsTemp(true);
+    created = true;
+    view.SetDestFileName(doc.GetDestFileName());
+    run.destination = doc.GetDestFileName();
+    return true;
+}
 
-private:
-    CMainFrame& m_frame;
-};
+// A failed run: the destination it made goes again, as before the run.
+void DropRunDestination(CWavorView& view, CWavorDoc& doc, const DocRunRequest& run)
+{
+    QFile::remove(run.destination);
+    if (run.singleFile) return;
+    doc.SetDestFileName(QString());
+    doc.SetDestIsTemp(false);
+    view.SetDestFileName(QString());
+}
+
+// A finished single-file run: an edit of the cut list when the layout stays, else a new
+// document named after the recording. 1, or 0 when the edit could not be added.
+int FinishSingleFileRun(CWavorView& view, CWavorDoc& doc, int type, const COvFilter* filter,
+                        const DocRunRequest& run)
+{
+    if (g_bAbort) {  // stopped: the recording stays as it was
+        QFile::remove(run.destination);
+        return 1;
+    }
+    if (KeepsLayout(run.channelMode)) {
+        if (!AddRunAsFastEdit(view, doc, type, filter, run)) {
+            QFile::remove(run.destination);
+            ShowMessageId(kStringPasteFileError, Msg::Ok);
+            return 0;
+        }
+        doc.UpdateAllViews(nullptr);
+        view.update();
+        return 1;
+    }
+    // A changed channel count or length: a new document named after the recording.
+    QString named = MakeUniqueFileName(doc.PathName(), 1);
+    if (named.isEmpty() || CWaveUtils().RenameFile(run.destination, named) != 0)
+        named = run.destination;
+    if (UiApp* app = UiApp::Instance()) app->OpenDocumentFile(named);
+    return 1;
+}
 
 }  // namespace
 
 int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* dialog,
-                          bool preview, int channelMode)
+                          bool preview, ChannelMode channelMode)
 {
     CWaveIO& transport = CWaveIO::Transport();
     if (transport.IsPlayingOrRecording()) {  // Run during playback only stops
@@ -120,129 +174,46 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
     CWavorDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
     if (doc == nullptr)
         return PreviewTuneLibraryTrack(filterType, filter, dialog, preview, channelMode);
-    const bool singleFile = view->IsSingleFileMode();
-    const bool sync = doc->IsSyncMode();
-    if (view->IsSpectrogramMode() && !singleFile) {
+    if (view->IsSpectrogramMode() && !view->IsSingleFileMode()) {
         ShowMessageId(kStringSpectrogramMode, Msg::Ok);
         return 0;
     }
 
-    CWaveBuffer& source = doc->m_source;
-    if (source.GetFileName().isEmpty() && source.OpenForRead(doc->PathName(), true) == 0)
-        source.Close();  // the format and length are needed below; the loop reopens it
-    uint32_t start = 0, end = 0;
-    if (doc->m_nPreviewStart != 0) {
-        start = uint32_t(doc->m_nPreviewStart);
-        end = source.GetDataLength();
-    } else {
-        const CWavorView::PaneState pane = view->ActivePaneState();
-        start = pane.selStart;
-        end = pane.selEnd;
-    }
-    start = AlignDown(start, source.GetBlockAlign());
-    end = AlignDown(end, source.GetBlockAlign());
-
-    const bool analysis = IsAnalysis(filterType);
+    IFilterChainRun* chain = RunChainFor(filterType);
+    DocRunRequest run = doc->MakeRunRequest(channelMode, chain);
+    const bool writes = !preview && !IsAnalysis(filterType);
     WaitCursorGuard wait;
     const FilteringStatus status(*this);
-
-    IFilterChainRun* chain = RunChainFor(filterType);
-    if (chain) channelMode = chain->RunChannelMode(source.GetChannels());
-    if (channelMode == -1) channelMode = source.GetChannels() == 2 ? 3 : 0;
-
-    // Destination.
-    QString destination;
     bool created = false;
-    if (singleFile) {
-        if (!preview && !analysis) {
-            destination = MakeTempWaveName();
-            created = true;
-        }
-    } else if (!preview && !analysis) {
-        if (doc->GetDestFileName().isEmpty()) {
-            const QString name = MakeTempWaveName();
-            if (start > 0 && sync) {
-                if (ShowMessageId(kStringAskCreateDestination, Msg::YesNo | Msg::IconQuestion) !=
-                    Msg::IdYes) {
-                    QFile::remove(name);
-                    return 0;
-                }
-                SetStatusTextId(kStringCopyingFile);
-                if (CWaveUtils().CopyWaveFileQuiet(doc->PathName(), name) != 1) {
-                    QFile::remove(name);
-                    return 0;
-                }
-            }
-            doc->SetDestFileName(name);
-            doc->SetDestIsTemp(true);
-            created = true;
-            view->SetDestFileName(doc->GetDestFileName());
-        }
-        destination = doc->GetDestFileName();
-    }
-
-    const bool selective = sync && !singleFile;
-    transport.SetRunOptions(channelMode, selective);
-    g_nSelStart = start;
-    g_nSelEnd = end;
+    if (writes && !MakeRunDestination(*this, *view, *doc, run, created)) return 0;
+    ApplyRunSettings(run.channelMode, run.selective, run.start, run.end);
     // A single-file run marks the document once its edit is added.
-    if (!analysis && !preview && !singleFile) doc->SetModifiedFlag(true);
+    if (writes && !run.singleFile) doc->SetModifiedFlag(true);
 
     FilterRunRequest request;
-    request.source = &source;
-    request.destination = destination;
+    request.source = run.source;
+    if (writes) request.destination = run.destination;
     request.preview = preview;
     request.filterType = filterType;
     request.filter = filter;
     request.dialog = dialog;
     request.chain = chain;
-    const int result = ProcessWithFilter(request);
-
-    if (result != kRunOk) {
-        if (created) {  // a destination this run made goes again, as before the run
-            QFile::remove(destination);
-            if (!singleFile) {
-                doc->SetDestFileName(QString());
-                doc->SetDestIsTemp(false);
-                view->SetDestFileName(QString());
-            }
-        }
+    if (ProcessWithFilter(request) != kRunOk) {
+        if (created) DropRunDestination(*view, *doc, run);
         return 0;
     }
-    if (!analysis && !preview) {
-        if (singleFile) {
-            if (g_bAbort) {  // stopped: the recording stays as it was
-                if (created) QFile::remove(destination);
-                return 1;
-            }
-            if (channelMode == 0 || channelMode == 3) {
-                if (!AddRunAsFastEdit(*view, *doc, filterType, filter, destination, start,
-                                      end == 0 ? source.GetDataLength() : end)) {
-                    QFile::remove(destination);
-                    ShowMessageId(kStringPasteFileError, Msg::Ok);
-                    return 0;
-                }
-                doc->UpdateAllViews(nullptr);
-                view->update();
-            } else {
-                // A changed channel count or length: a new document named after the recording.
-                QString named = MakeUniqueFileName(doc->PathName(), 1);
-                if (named.isEmpty() || CWaveUtils().RenameFile(destination, named) != 0)
-                    named = destination;
-                if (UiApp* app = UiApp::Instance()) app->OpenDocumentFile(named);
-            }
-        } else {
-            SetStatusTextId(kStringBuildingPeaks);
-            doc->m_dest.Close();  // the pane reads the new file from its next refresh
-            doc->UpdateAllViews(nullptr);
-            view->update();
-        }
-    }
+    if (!writes) return 1;
+    if (run.singleFile) return FinishSingleFileRun(*view, *doc, filterType, filter, run);
+    SetStatusTextId(kStringBuildingPeaks);
+    doc->Dest().Close();  // the pane reads the new file from its next refresh
+    doc->UpdateAllViews(nullptr);
+    view->update();
     return 1;
 }
 
 int CMainFrame::PreviewTuneLibraryTrack(int filterType, COvFilter* filter,
-                                        IFilterDialogLink* dialog, bool preview, int channelMode)
+                                        IFilterDialogLink* dialog, bool preview,
+                                        ChannelMode channelMode)
 {
     const auto* library = dynamic_cast<const ITuneLibrarySelection*>(FindTuneLibraryDoc());
     if (library == nullptr || !preview) return 0;
@@ -254,11 +225,8 @@ int CMainFrame::PreviewTuneLibraryTrack(int filterType, COvFilter* filter,
     WaitCursorGuard wait;
     const FilteringStatus status(*this);
     IFilterChainRun* chain = RunChainFor(filterType);
-    if (chain) channelMode = chain->RunChannelMode(source.GetChannels());
-    if (channelMode == -1) channelMode = source.GetChannels() == 2 ? 3 : 0;
-    CWaveIO::Transport().SetRunOptions(channelMode, false);
-    g_nSelStart = 0;  // the whole track
-    g_nSelEnd = 0;
+    // The whole track.
+    ApplyRunSettings(ResolveRunChannelMode(chain, channelMode, source.GetChannels()), false, 0, 0);
     FilterRunRequest request;
     request.source = &source;
     request.preview = true;

@@ -7,12 +7,12 @@
 // its open window's chain processes each captured block.
 #include "MainFrameRunLive.h"
 
+#include "FilteringStatus.h"
 #include "MainFrame.h"
+#include "RunSettings.h"
 
-#include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveIO.h"
-#include "platform/messages/StringIds.h"
 #include "platform/ui/WaitCursorGuard.h"
 #include "platform/messages/StringTable.h"
 
@@ -40,7 +40,7 @@ bool LiveInputRunning(const CWaveIO& transport)
 }  // namespace
 
 int RunLiveFilter(CMainFrame& frame, int filterType, COvFilter* filter, IFilterDialogLink* dialog,
-                  bool preview, int channelMode)
+                  bool preview, ChannelMode channelMode)
 {
     CWaveIO& transport = CWaveIO::Transport();
     // Only a running capture fills the live input; without one the run would wait for blocks
@@ -48,13 +48,10 @@ int RunLiveFilter(CMainFrame& frame, int filterType, COvFilter* filter, IFilterD
     if (!LiveInputRunning(transport)) return 0;
     CWaveBuffer* input = transport.Takes().GetRecordBuffer();
     WaitCursorGuard wait;
-    frame.SetStatusTextId(kStringFiltering);
+    const FilteringStatus status(frame);
     IFilterChainRun* chain = filterType == kFilterTypeMultiFilter ? ActiveFilterChain() : nullptr;
-    if (chain) channelMode = chain->RunChannelMode(input->GetChannels());
-    if (channelMode == -1) channelMode = input->GetChannels() == 2 ? 3 : 0;
-    transport.SetRunOptions(channelMode, false);
-    g_nSelStart = 0;
-    g_nSelEnd = kLiveRangeSeconds * input->GetWaveFormat().nAvgBytesPerSec;
+    ApplyRunSettings(ResolveRunChannelMode(chain, channelMode, input->GetChannels()), false, 0,
+                     kLiveRangeSeconds * input->GetWaveFormat().nAvgBytesPerSec);
 
     FilterRunRequest request;
     request.source = input;
@@ -64,7 +61,5 @@ int RunLiveFilter(CMainFrame& frame, int filterType, COvFilter* filter, IFilterD
     request.filter = filter;
     request.dialog = dialog;
     request.chain = chain;
-    const int result = frame.ProcessWithFilter(request);
-    frame.SetStatusTextId(kStringReady);
-    return result == kRunOk ? 1 : 0;
+    return frame.ProcessWithFilter(request) == kRunOk ? 1 : 0;
 }

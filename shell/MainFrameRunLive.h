@@ -1,5 +1,6 @@
 // shell/MainFrameRunLive.h — the run driver's live branch (see MainFrameRunLive.cpp).
 #pragma once
+#include "engine/ChannelMode.h"
 
 class CMainFrame;
 class COvFilter;
@@ -10,4 +11,4 @@ class IFilterDialogLink;
 // one is named, until a stop request. 1 when the run ended normally; 0 when it failed or when
 // no live input has been started (no source to wait for).
 int RunLiveFilter(CMainFrame& frame, int filterType, COvFilter* filter, IFilterDialogLink* dialog,
-                  bool preview, int channelMode);
+                  bool preview, ChannelMode channelMode);

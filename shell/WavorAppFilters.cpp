@@ -18,7 +18,7 @@ void CWavorApp::InstallFilterWindows(CMainFrame& frame)
     InstallMarkSilenceDialog();
     QPointer<CMainFrame> target(&frame);
     SetFilterRunner([target](int type, COvFilter* filter, IFilterDialogLink* dialog, bool preview,
-                             int channelMode) {
+                             ChannelMode channelMode) {
         return target ? target->RunFilter(type, filter, dialog, preview, channelMode) : 0;
     });
 }

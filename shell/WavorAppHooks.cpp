@@ -54,7 +54,7 @@ ActiveViewStatus WaveStatus(const CWavorView& view)
     status.kind = ActiveViewStatus::Kind::Wave;
     const CWavorDoc* document = view.GetDocument();
     if (!document) return status;
-    const CWaveBuffer& pane = view.IsSourcePaneActive() ? document->m_source : document->m_dest;
+    const CWaveBuffer& pane = view.IsSourcePaneActive() ? document->Source() : document->Dest();
     status.channels = pane.GetChannels();
     status.sampleRate = pane.GetSampleRate();
     status.bitsText = BitsText(pane);
@@ -138,8 +138,8 @@ void CWavorApp::InstallMainFrameServices(CMainFrame& frame)
                                      OpenToolWindow(g_pHistoryDlg,
                                                     [&frame] { return new CHistoryDlg(&frame); });
                                      if (CWavorDoc* doc = GetActiveWaveDoc()) {
-                                         doc->m_source.Edits().ShowEditHistory(false);
-                                         doc->m_source.Edits().ShowEditHistory(true);
+                                         doc->Source().Edits().ShowEditHistory(false);
+                                         doc->Source().Edits().ShowEditHistory(true);
                                      }
                                  },
                                  {}});

@@ -102,6 +102,26 @@ bool CBatchEdit::InitDialog()
 
 void CBatchEdit::BuildControls()
 {
+    // Made in the order the keyboard's focus goes through them.
+    BuildLists();
+    QGridLayout* range = BuildRangeControls();
+    BuildDestinationControls();
+    const Buttons buttons = BuildButtons();
+    m_position = new QLineEdit(this);
+    m_position->setReadOnly(true);
+    m_position->setAlignment(Qt::AlignCenter);
+    m_auditionTimer = new QTimer(this);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(OperationColumn(range), 1);
+    layout->addLayout(FileColumn(buttons), 2);
+    ConnectLists();
+    ConnectBatchButtons(buttons);
+    ConnectFileButtons(buttons);
+}
+
+void CBatchEdit::BuildLists()
+{
     m_operations = new QListWidget(this);
     for (const FILTERTYPEINFO& row : BatchOperations()) {
         auto* item = new QListWidgetItem(QString::fromLatin1(row.name), m_operations);
@@ -110,6 +130,10 @@ void CBatchEdit::BuildControls()
     m_files = new QListWidget(this);
     m_preset = new QComboBox(this);
     m_preset->setEditable(true);
+}
+
+QGridLayout* CBatchEdit::BuildRangeControls()
+{
     m_range = new QButtonGroup(this);
     auto* rangeBox = new QGridLayout;
     const char* const labels[] = {"&Entire File", "Las&t ", "&First", "Ra&nge"};
@@ -127,40 +151,56 @@ void CBatchEdit::BuildControls()
     rangeBox->addWidget(m_first, 2, 1);
     rangeBox->addWidget(m_from, 3, 1);
     rangeBox->addWidget(m_to, 3, 2);
+    return rangeBox;
+}
+
+void CBatchEdit::BuildDestinationControls()
+{
     m_useFolder = new QCheckBox(QStringLiteral("&Use Destination Directory:"), this);
     m_folder = new QLineEdit(this);
     m_overwrite = new QCheckBox(QStringLiteral("&Overwrite existing files"), this);
-    auto* run = MakeButton(QStringLiteral("&Run Batch"));
-    auto* save = MakeButton(QStringLiteral("&Save Batch"));
-    auto* load = MakeButton(QStringLiteral("&Load Batch"));
-    auto* add = MakeButton(QStringLiteral("&Add Files"));
-    auto* remove = MakeButton(QStringLiteral("&Delete File"));
-    auto* removeAll = MakeButton(QStringLiteral("Re&move All"));
-    auto* browse = MakeButton(QStringLiteral("&Browse"));
-    auto* up = MakeButton(QStringLiteral("U&p"));
-    auto* down = MakeButton(QStringLiteral("Do&wn"));
-    auto* closeButton = MakeButton(QStringLiteral("&Close"));
-    m_auditionButton = MakeButton(LoadStringId(kStringAudition));  // "Audition"
-    m_position = new QLineEdit(this);
-    m_position->setReadOnly(true);
-    m_position->setAlignment(Qt::AlignCenter);
-    m_auditionTimer = new QTimer(this);
+}
 
+CBatchEdit::Buttons CBatchEdit::BuildButtons()
+{
+    Buttons b;
+    b.run = MakeButton(QStringLiteral("&Run Batch"));
+    b.save = MakeButton(QStringLiteral("&Save Batch"));
+    b.load = MakeButton(QStringLiteral("&Load Batch"));
+    b.add = MakeButton(QStringLiteral("&Add Files"));
+    b.remove = MakeButton(QStringLiteral("&Delete File"));
+    b.removeAll = MakeButton(QStringLiteral("Re&move All"));
+    b.browse = MakeButton(QStringLiteral("&Browse"));
+    b.up = MakeButton(QStringLiteral("U&p"));
+    b.down = MakeButton(QStringLiteral("Do&wn"));
+    b.close = MakeButton(QStringLiteral("&Close"));
+    m_auditionButton = MakeButton(LoadStringId(kStringAudition));  // "Audition"
+    return b;
+}
+
+QVBoxLayout* CBatchEdit::OperationColumn(QGridLayout* range)
+{
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Choose Filter you want to run"), this));
     left->addWidget(m_operations, 1);
     left->addWidget(new QLabel(QStringLiteral("Select Filter Preset"), this));
     left->addWidget(m_preset);
     left->addWidget(new QLabel(QStringLiteral("Select File Range"), this));
-    left->addLayout(rangeBox);
+    left->addLayout(range);
+    return left;
+}
+
+QVBoxLayout* CBatchEdit::FileColumn(const Buttons& b)
+{
     auto* fileButtons = new QHBoxLayout;
-    for (QPushButton* b : {add, remove, removeAll, up, down}) fileButtons->addWidget(b);
+    for (QPushButton* button : {b.add, b.remove, b.removeAll, b.up, b.down})
+        fileButtons->addWidget(button);
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(m_useFolder);
     folderRow->addWidget(m_folder, 1);
-    folderRow->addWidget(browse);
+    folderRow->addWidget(b.browse);
     auto* runRow = new QHBoxLayout;
-    for (QPushButton* b : {run, save, load, closeButton}) runRow->addWidget(b);
+    for (QPushButton* button : {b.run, b.save, b.load, b.close}) runRow->addWidget(button);
     auto* right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("Files to run this filter on:"), this));
     right->addWidget(m_files, 1);
@@ -172,48 +212,56 @@ void CBatchEdit::BuildControls()
     right->addLayout(folderRow);
     right->addWidget(m_overwrite);
     right->addLayout(runRow);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left, 1);
-    layout->addLayout(right, 2);
+    return right;
+}
 
+void CBatchEdit::ConnectLists()
+{
     connect(m_operations, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { SelectOperation(item->data(kEditTypeRole).toInt()); });
     connect(m_operations, &QListWidget::itemDoubleClicked, this, [this] { OnOperationSettings(); });
     connect(m_range, &QButtonGroup::idClicked, this, [this] { OnRangeChanged(); });
     connect(m_useFolder, &QCheckBox::toggled, m_folder, &QWidget::setEnabled);
-    connect(run, &QPushButton::clicked, this, [this] { OnRunBatch(); });
-    connect(save, &QPushButton::clicked, this, [this] {
-        const QString path =
-            QFileDialog::getSaveFileName(this, QStringLiteral("Save Batch"), "untitled.fbt",
-                                         QStringLiteral("Filter Batch (*.fbt)"));
+    connect(m_auditionButton, &QPushButton::clicked, this, [this] { OnAudition(); });
+    connect(m_auditionTimer, &QTimer::timeout, this, [this] { OnAuditionTick(); });
+}
+
+void CBatchEdit::ConnectBatchButtons(const Buttons& b)
+{
+    connect(b.run, &QPushButton::clicked, this, [this] { OnRunBatch(); });
+    connect(b.save, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Batch"), "untitled.fbt",
+                                                          QStringLiteral("Filter Batch (*.fbt)"));
         if (!path.isEmpty()) SaveBatchTo(QFileInfo(path).absoluteFilePath());
     });
-    connect(load, &QPushButton::clicked, this, [this] {
+    connect(b.load, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(
             this, QStringLiteral("Load Batch"), QString(),
             QStringLiteral("Filter Batch (*.fbt);;Wave Playlist (*.wls);;XML Playlist (*.xml);;All "
                            "files (*)"));
         if (!path.isEmpty()) LoadBatchFrom(QFileInfo(path).absoluteFilePath());
     });
-    connect(add, &QPushButton::clicked, this, [this] {
+    connect(b.close, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void CBatchEdit::ConnectFileButtons(const Buttons& b)
+{
+    connect(b.add, &QPushButton::clicked, this, [this] {
         AddFiles(QFileDialog::getOpenFileNames(
             this, QStringLiteral("Add Files"), QString(),
             QStringLiteral(
                 "Wave File (*.wav);;MP3 audio (*.mp3);;AIFF Files (*.aif *.aiff);;All files (*)")));
     });
-    connect(remove, &QPushButton::clicked, this, [this] { DeleteSelectedFile(); });
-    connect(removeAll, &QPushButton::clicked, this, [this] { RemoveAllFiles(); });
-    connect(up, &QPushButton::clicked, this, [this] { MoveSelected(-1); });
-    connect(down, &QPushButton::clicked, this, [this] { MoveSelected(1); });
-    connect(browse, &QPushButton::clicked, this, [this] {
+    connect(b.remove, &QPushButton::clicked, this, [this] { DeleteSelectedFile(); });
+    connect(b.removeAll, &QPushButton::clicked, this, [this] { RemoveAllFiles(); });
+    connect(b.up, &QPushButton::clicked, this, [this] { MoveSelected(-1); });
+    connect(b.down, &QPushButton::clicked, this, [this] { MoveSelected(1); });
+    connect(b.browse, &QPushButton::clicked, this, [this] {
         const QString folder = QFileDialog::getExistingDirectory(
             this, QStringLiteral("Choose a Destination directory"), m_folder->text());
         if (!folder.isEmpty())
             m_folder->setText(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     });
-    connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
-    connect(m_auditionButton, &QPushButton::clicked, this, [this] { OnAudition(); });
-    connect(m_auditionTimer, &QTimer::timeout, this, [this] { OnAuditionTick(); });
 }
 
 void CBatchEdit::OnRangeChanged()

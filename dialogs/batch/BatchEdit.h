@@ -23,8 +23,10 @@
 class COvFilter;
 class CFilterGraph;
 class CWaveBuffer;
+class QGridLayout;
 class QPushButton;
 class QTimer;
+class QVBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -92,7 +94,23 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The window's push buttons besides Audition: made by BuildButtons, wired by the Connect
+    // functions.
+    struct Buttons {
+        QPushButton *run, *save, *load, *close;                      // the batch's
+        QPushButton *add, *remove, *removeAll, *up, *down, *browse;  // the file list's
+    };
+    // BuildControls' parts, one per group of controls, then the two columns and the wiring.
     void BuildControls();
+    void BuildLists();
+    QGridLayout* BuildRangeControls();
+    void BuildDestinationControls();
+    Buttons BuildButtons();
+    QVBoxLayout* OperationColumn(QGridLayout* range);
+    QVBoxLayout* FileColumn(const Buttons& b);
+    void ConnectLists();
+    void ConnectBatchButtons(const Buttons& b);
+    void ConnectFileButtons(const Buttons& b);
     void OnRangeChanged();
     BatchResult RunOperation(int type, BatchJob job);
     CFilterGraph* MultiFilterWindow();

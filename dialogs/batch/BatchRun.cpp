@@ -189,7 +189,7 @@ BatchResult CBatchRun::RunOneFile(const QString& path)
 
     const BatchRunSwitches saved;
     g_bSelectiveFiltering = false;
-    g_nChannelMode = m_job.chain ? m_job.chain->RunChannelMode(channels) : (channels == 2 ? 3 : 0);
+    g_nChannelMode = int(ResolveRunChannelMode(m_job.chain, ChannelMode::kBySource, channels));
     g_nSelStart = start;
     g_nSelEnd = end;
     FilterRunRequest request;

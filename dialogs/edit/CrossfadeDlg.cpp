@@ -264,8 +264,8 @@ bool CCrossfade::Crossfade(bool preview)
         pane = &view.DestPane();
         const bool deviceReady = !CWaveIO::Transport().IsPlayingOrRecording();
         g_bAbort = 0;
-        doc->m_source.Close();
-        doc->m_dest.Close();
+        doc->Source().Close();
+        doc->Dest().Close();
         done = CWaveUtils().Crossfade(file1, file2, source.GetSelStart(), source.GetSelEnd(),
                                       pane->GetSelStart(), pane->GetSelEnd(), gains[0], gains[1],
                                       gains[2], gains[3], curve, preview, deviceReady);
@@ -289,7 +289,7 @@ bool CCrossfade::Crossfade(bool preview)
             // The clipboard is used only up to the recording's end: what lay past it would
             // lengthen the file beyond what the undo step can give back.
             std::optional<UndoGuard> guard;
-            if (affected > start) guard.emplace(doc->m_undo, CUndo::kCrossFade, start, affected);
+            if (affected > start) guard.emplace(doc->Undo(), CUndo::kCrossFade, start, affected);
             if (guard && guard->Proceed()) {
                 g_bAbort = 0;
                 target.buffer->Close();

@@ -380,7 +380,7 @@ bool CFade::RunFade()
     const Run run = RunValues();
     m_bBusy = true;
     WaitCursorGuard wait;
-    UndoGuard guard(m_doc->m_undo, CUndo::kGainChange, target.start, target.end);
+    UndoGuard guard(m_doc->Undo(), CUndo::kGainChange, target.start, target.end);
     if (!guard.Proceed()) {
         m_bBusy = false;
         return false;

@@ -11,7 +11,7 @@ ActiveFormat ActiveSourceFormat()
     CWavorDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
     if (doc == nullptr) return format;
     format.fromView = true;
-    if (doc->m_source.GetSampleRate() > 0) format.rate = int(doc->m_source.GetSampleRate());
-    if (doc->m_source.GetChannels() > 0) format.channels = doc->m_source.GetChannels();
+    if (doc->Source().GetSampleRate() > 0) format.rate = int(doc->Source().GetSampleRate());
+    if (doc->Source().GetChannels() > 0) format.channels = doc->Source().GetChannels();
     return format;
 }

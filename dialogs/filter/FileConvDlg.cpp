@@ -226,6 +226,6 @@ void CFileConv::Run()
     const bool preview = IsPreviewing();
     if (preview) EnableConversion(false);
     SetBypass(m_bypass->isChecked());
-    StartRun(kType, GetFilter(), GetMode());
+    StartRun(kType, GetFilter(), ChannelMode(GetMode()));
     if (preview) EnableConversion(true);
 }

@@ -44,7 +44,7 @@ FilterRunner SetFilterRunner(FilterRunner runner)
 }
 
 int RunFilterThroughService(int type, COvFilter* filter, IFilterDialogLink* dialog, bool preview,
-                            int channelMode)
+                            ChannelMode channelMode)
 {
     const FilterRunner& runner = g_filterRunner.Get();
     return runner ? runner(type, filter, dialog, preview, channelMode) : 0;
@@ -206,7 +206,7 @@ void CFilterDialog::InitFilterParams()
     m_pFilter->LoadDefaultPreset(*m_presets);
 }
 
-int CFilterDialog::StartRun(int type, COvFilter* filter, int channelMode)
+int CFilterDialog::StartRun(int type, COvFilter* filter, ChannelMode channelMode)
 {
     const ActiveWindowKeeper keep;  // the progress window and the run's boxes give the keys back
     m_bRunHere = true;

@@ -8,6 +8,7 @@
 // Closing an idle window closes it; closing the window whose filter is running only stops the
 // run. g_pActiveFilterDialog follows the last activated filter window and never outlives it.
 #pragma once
+#include "engine/ChannelMode.h"
 #include "filters/framework/FilterDialogLink.h"
 #include "filters/widgets/FancyDialog.h"
 #include "platform/ui/DialogPosition.h"
@@ -111,8 +112,8 @@ protected:
     static bool StopInsteadOfRun(bool stopTransport = false);
     bool IsPreviewing() const { return m_bPreview; }
     // Runs the filter through the run service with this dialog bound; the run's result.
-    // channelMode: -1 keeps the source's channels, else the run's conversion mode.
-    int StartRun(int type, COvFilter* filter, int channelMode = -1);
+    // channelMode: kBySource keeps the source's channels, else the run's conversion mode.
+    int StartRun(int type, COvFilter* filter, ChannelMode channelMode = ChannelMode::kBySource);
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -151,8 +151,8 @@ CContNoiseFilter* CHissFilter::Filter() const
 double CHissFilter::SampleRate() const
 {
     if (CWavorView* view = GetActiveWaveView())
-        if (CWavorDoc* doc = view->GetDocument(); doc && doc->m_source.GetSampleRate() > 0)
-            return doc->m_source.GetSampleRate();
+        if (CWavorDoc* doc = view->GetDocument(); doc && doc->Source().GetSampleRate() > 0)
+            return doc->Source().GetSampleRate();
     return 44100.0;
 }
 
@@ -276,7 +276,7 @@ void CHissFilter::OnSampleNoise()
     print.left.resize(size_t(print.bins));
     print.right.resize(size_t(print.bins));
     CWavorView* view = GetActiveWaveView();
-    print.channels = view && view->GetDocument() ? view->GetDocument()->m_source.GetChannels() : 2;
+    print.channels = view && view->GetDocument() ? view->GetDocument()->Source().GetChannels() : 2;
     print.nyquist = SampleRate() / 2.0;
     m_print = std::move(print);
     m_bNoisePresent = true;

@@ -82,9 +82,9 @@ public:
     bool GetBypass() const { return m_bypass; }
     // The channel mode a run over a source of that width uses: the File Conversion nodes
     // decide the width at every step as CreateBuffers does, so the destination has the width
-    // of what the last node writes. Mono sources give 0 or 1, stereo sources 3 or the mode of
-    // the node that made the audio mono.
-    int RunChannelMode(int sourceChannels) const override;
+    // of what the last node writes. Mono sources give kMonoToMono or kMonoToStereo, stereo
+    // sources kStereo or the mode of the node that made the audio mono.
+    ChannelMode RunChannelMode(int sourceChannels) const override;
     // Enables or disables the edits of every node window (IFilterDialogLink::EnableEdits).
     void EnableNodeDialogs(bool enable);
 

@@ -11,15 +11,16 @@
 namespace {
 
 // File Conversion modes that widen mono to stereo, and that narrow stereo to mono. The sum and
-// difference mode (8) keeps stereo, as the run driver's own channel modes do.
-bool ChainModeWidens(int mode)
+// difference mode keeps stereo, as the run driver's own channel modes do.
+bool ChainModeWidens(ChannelMode mode)
 {
-    return mode == 1;
+    return mode == ChannelMode::kMonoToStereo;
 }
 
-bool ChainModeNarrows(int mode)
+bool ChainModeNarrows(ChannelMode mode)
 {
-    return mode == 2 || mode == 4 || mode == 5 || mode == 6;
+    return mode == ChannelMode::kSum || mode == ChannelMode::kLeftOnly ||
+           mode == ChannelMode::kRightOnly || mode == ChannelMode::kDifference;
 }
 
 WAVEFORMATEX ChainFormatWithChannels(WAVEFORMATEX format, int channels)
@@ -36,26 +37,27 @@ WAVEFORMATEX ChainFormatWithChannels(WAVEFORMATEX format, int channels)
 WAVEFORMATEX CFilterChain::FormatAfter(const CFilterGraphObject& node, const WAVEFORMATEX& in) const
 {
     if (node.type != kFileConversionType || !node.filter) return in;
-    const int mode = node.filter->GetParams()[kFileConversionModeParam];
+    const ChannelMode mode = ChannelMode(node.filter->GetParams()[kFileConversionModeParam]);
     if (in.nChannels == 1 && ChainModeWidens(mode)) return ChainFormatWithChannels(in, 2);
     if (in.nChannels == 2 && ChainModeNarrows(mode)) return ChainFormatWithChannels(in, 1);
     return in;
 }
 
-int CFilterChain::RunChannelMode(int sourceChannels) const
+ChannelMode CFilterChain::RunChannelMode(int sourceChannels) const
 {
     WAVEFORMATEX format{};
     format.nChannels = uint16_t(sourceChannels < 2 ? 1 : 2);
     format.wBitsPerSample = 16;
-    int narrowingMode = 2;
+    ChannelMode narrowingMode = ChannelMode::kSum;
     for (const CFilterGraphObject& node : m_nodes) {
         const WAVEFORMATEX next = FormatAfter(node, format);
         if (next.nChannels < format.nChannels)
-            narrowingMode = node.filter->GetParams()[kFileConversionModeParam];
+            narrowingMode = ChannelMode(node.filter->GetParams()[kFileConversionModeParam]);
         format = next;
     }
-    if (sourceChannels < 2) return format.nChannels == 2 ? 1 : 0;
-    return format.nChannels == 2 ? 3 : narrowingMode;
+    if (sourceChannels < 2)
+        return format.nChannels == 2 ? ChannelMode::kMonoToStereo : ChannelMode::kMonoToMono;
+    return format.nChannels == 2 ? ChannelMode::kStereo : narrowingMode;
 }
 
 bool CFilterChain::CreateBuffers(CWaveBuffer& source, CWaveBuffer& output)

@@ -57,12 +57,6 @@ int ReportCannotSeek()
     return kRunBusy;
 }
 
-// Channel modes whose output is stereo.
-bool IsStereoMode(int mode)
-{
-    return mode == 1 || mode == 3 || (mode >= 8 && mode <= 11);
-}
-
 // Analysis runs produce no output.
 bool IsAnalysisType(int type)
 {
@@ -70,11 +64,11 @@ bool IsAnalysisType(int type)
 }
 
 // The source's format with the channel count of the channel mode.
-WAVEFORMATEX OutputFormatFor(const WAVEFORMATEX& source, int channelMode)
+WAVEFORMATEX OutputFormatFor(const WAVEFORMATEX& source, ChannelMode channelMode)
 {
     WAVEFORMATEX format = source;
     const uint32_t bytesPerSample = (source.wBitsPerSample + 7u) / 8u;
-    format.nChannels = IsStereoMode(channelMode) ? 2 : 1;
+    format.nChannels = WritesStereo(channelMode) ? 2 : 1;
     format.nAvgBytesPerSec = source.nSamplesPerSec * bytesPerSample * format.nChannels;
     format.nBlockAlign = uint16_t(bytesPerSample * format.nChannels);
     return format;
@@ -256,7 +250,7 @@ bool FilterRun::ConfirmOverwrite() const
 int FilterRun::CheckChannels() const
 {
     const bool mono = m_pSource->GetChannels() < 2;
-    const bool monoMode = g_nChannelMode == 0 || g_nChannelMode == 1;
+    const bool monoMode = ReadsMono(ChannelMode(g_nChannelMode));
     if (mono && !monoMode) {
         Warn(kStringNeedsStereo);
         return kRunNeedsStereo;
@@ -271,7 +265,7 @@ int FilterRun::CheckChannels() const
 int FilterRun::OpenOutput()
 {
     m_pSource->AlignToBlock(g_nSelStart, &g_nSelEnd);
-    m_format = OutputFormatFor(m_pSource->GetWaveFormat(), g_nChannelMode);
+    m_format = OutputFormatFor(m_pSource->GetWaveFormat(), ChannelMode(g_nChannelMode));
     const QString& destination = m_request.destination;
     if (destination.isEmpty() || m_analysis) {
         m_output.SetFormat(m_format);

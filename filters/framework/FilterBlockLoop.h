@@ -21,6 +21,8 @@
 // GUI thread only; the block reader and the preview wait dispatch events, which is how the stop
 // button and a second Run reach the running loop.
 #pragma once
+#include "engine/ChannelMode.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -81,8 +83,20 @@ public:
     virtual void DeleteBuffers() = 0;  // every buffer but the run's output
     // The run's channel mode (g_nChannelMode) for a source of that width: what the chain's
     // last stage writes decides the destination's width. By default the source's own.
-    virtual int RunChannelMode(int sourceChannels) const { return sourceChannels == 2 ? 3 : 0; }
+    virtual ChannelMode RunChannelMode(int sourceChannels) const
+    {
+        return ChannelModeForWidth(sourceChannels);
+    }
 };
+
+// The channel mode of a run over a source of that width: the chain's when there is one, else the
+// one asked for, kBySource taking the source's own.
+inline ChannelMode ResolveRunChannelMode(const IFilterChainRun* chain, ChannelMode asked,
+                                         int sourceChannels)
+{
+    return chain != nullptr ? chain->RunChannelMode(sourceChannels)
+                            : ResolveChannelMode(asked, sourceChannels);
+}
 
 // The chain of the open multi-filter window, or null: the run driver hands it to type-28 runs.
 // The window sets it when it opens and clears it when it closes. Returns the chain set before.

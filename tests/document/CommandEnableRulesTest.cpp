@@ -383,7 +383,7 @@ TEST(CommandEnableRules, ALockedCommandArrivingDuringARunChangesNothing)
                         kCloseDestination})
         program.Run(id);
     EXPECT_EQ(ReadFileBytes(path), before);
-    EXPECT_EQ(program.doc->m_undo.GetCount(), 0);
+    EXPECT_EQ(program.doc->Undo().GetCount(), 0);
     EXPECT_EQ(program.doc->GetDestFileName(), dest);
     EXPECT_TRUE(TestMessages().Shown().empty());
     g_bRunActive = 0;

@@ -47,8 +47,8 @@ TEST(Destination, OpenDestinationNamesTheChosenWave)
     EXPECT_TRUE(TestMessages().Shown().empty());
     EXPECT_EQ(S(doc->GetDestFileName()), S(dest));
     EXPECT_FALSE(doc->IsDestTemp());
-    EXPECT_EQ(doc->m_dest.GetSampleRate(), 8000);
-    EXPECT_FALSE(doc->m_dest.IsFileOpen());
+    EXPECT_EQ(doc->Dest().GetSampleRate(), 8000);
+    EXPECT_FALSE(doc->Dest().IsFileOpen());
     EXPECT_EQ(S(GetProfileString("Wavor", "LastPath", "")), S(dest));
     EXPECT_TRUE(DestLabelText(doc).contains("other.wav")) << "the view was told";
     EXPECT_EQ(S(doc->GetView()->GetDestFileName()), S(dest));
@@ -89,9 +89,9 @@ TEST(Destination, AFailedOpenIsReportedAndKeepsTheOldDestination)
         EXPECT_EQ(S(TestMessages().Texts().front()),
                   S(FormatString1(LoadStringId(CWaveUtils::ErrorStringId(c.code)), bad)));
         EXPECT_EQ(S(doc->GetDestFileName()), S(old));
-        EXPECT_EQ(S(doc->m_dest.GetFileName()), S(old));
-        EXPECT_EQ(doc->m_dest.GetSampleRate(), 22050) << "the old destination's format";
-        EXPECT_EQ(doc->m_dest.GetChannels(), 1);
+        EXPECT_EQ(S(doc->Dest().GetFileName()), S(old));
+        EXPECT_EQ(doc->Dest().GetSampleRate(), 22050) << "the old destination's format";
+        EXPECT_EQ(doc->Dest().GetChannels(), 1);
         EXPECT_TRUE(DestLabelText(doc).contains("old.wav"));
     }
 }
@@ -264,7 +264,7 @@ TEST(Destination, MakeTempDestinationOntoTheSourceReopensIt)
     auto* reopened = dynamic_cast<CWavorDoc*>(program.app.Documents().first());
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(S(reopened->PathName()), S(source));
-    EXPECT_EQ(reopened->m_source.GetSampleRate(), 8000) << "the destination became the source";
+    EXPECT_EQ(reopened->Source().GetSampleRate(), 8000) << "the destination became the source";
 }
 
 TEST(Destination, SaveDestinationAsCopiesItButNeverOverTheSource)

@@ -174,7 +174,7 @@ TEST(EditCommands, ACutThatCannotReplaceTheFileChangesNothing)
 
     EXPECT_FALSE(TestMessages().Shown().empty()) << "the user is told";
     EXPECT_TRUE(DataBytes(s.path) == s.original);
-    EXPECT_EQ(s.doc->m_undo.GetCount(), 0) << "no step for a cut that did not happen";
+    EXPECT_EQ(s.doc->Undo().GetCount(), 0) << "no step for a cut that did not happen";
     EXPECT_EQ(program.TempWaveCount(), temps) << "its copy went with it";
     EXPECT_EQ(Markers(pane), markers);
     EXPECT_EQ(pane.GetSelStart(), selStart);
@@ -276,7 +276,7 @@ TEST(EditCommands, AReadOnlyRecordingOpensAndIsNeverChanged)
         EXPECT_TRUE(TestMessages().Texts()[0].contains(path));
     }
     EXPECT_EQ(ReadFileBytes(path), before);
-    EXPECT_EQ(doc->m_undo.GetCount(), 0);
+    EXPECT_EQ(doc->Undo().GetCount(), 0);
 }
 
 TEST(EditCommands, CutLeavesOneFrameSelectedAndMovesTheMarkers)
@@ -366,7 +366,7 @@ TEST(EditCommands, OnlyOurOwnClipboardWaveIsPasted)
             program.Run(id);
         }
         EXPECT_TRUE(DataBytes(s.path) == s.original);
-        EXPECT_EQ(s.doc->m_undo.GetCount(), 0);
+        EXPECT_EQ(s.doc->Undo().GetCount(), 0);
     }
 }
 
@@ -399,9 +399,9 @@ TEST(EditCommands, InsertSilencePlacesTheStepOnTheBytesWritten)
         const QByteArray expect = s.original.left(int(at)) + QByteArray(int(10 * s.block), '\0') +
                                   s.original.mid(int(at));
         EXPECT_TRUE(DataBytes(s.path) == expect);
-        ASSERT_EQ(s.doc->m_undo.GetCount(), 1);
-        EXPECT_EQ(s.doc->m_undo.Step(0)->start, at);
-        EXPECT_EQ(s.doc->m_undo.Step(0)->end, at + 10 * s.block);
+        ASSERT_EQ(s.doc->Undo().GetCount(), 1);
+        EXPECT_EQ(s.doc->Undo().Step(0)->start, at);
+        EXPECT_EQ(s.doc->Undo().Step(0)->end, at + 10 * s.block);
         EXPECT_EQ(EditCommandsS(GetProfileString("Wavor", "SilenceLength", "")), "0.00125");
     }
 }

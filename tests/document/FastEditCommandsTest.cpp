@@ -163,9 +163,9 @@ FastRun RunInMode(const FastCommand& command, const SampleFormat& format, const 
         return run;
     }
     EXPECT_TRUE(DataBytes(path) == original) << "the recording waits for Save Source";
-    run.changed = doc->m_source.Edits().GetEditIndex() > 0;
+    run.changed = doc->Source().Edits().GetEditIndex() > 0;
     EXPECT_EQ(doc->IsModified(), run.changed) << "modified exactly when an edit was queued";
-    EXPECT_LE(doc->m_source.Edits().GetEditIndex(), 1) << "one edit at most";
+    EXPECT_LE(doc->Source().Edits().GetEditIndex(), 1) << "one edit at most";
     program.Run(DocCmd::kSaveSource);
     EXPECT_FALSE(doc->IsModified());
     run.data = DataBytes(path);

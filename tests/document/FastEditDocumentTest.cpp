@@ -53,7 +53,7 @@ QByteArray RunSequence(const WaveKind& kind, bool fastEdit)
     if (!fastEdit) return DataBytes(path);
     EXPECT_TRUE(DataBytes(path) == original) << "fast edit never writes the recording";
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 5);  // the open entry and five edits
+    EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 5);  // the open entry and five edits
     program.Run(DocCmd::kSaveSource);
     EXPECT_FALSE(doc->IsModified());
     return DataBytes(path);
@@ -92,12 +92,12 @@ TEST(FastEditDocument, UndoLastEditDropsTheNewestEditAndItsFiles)
     EXPECT_EQ(program.TempWaveCount(), withClipboard + 1);
     program.Run(DocCmd::kUndoLastEdit);
     EXPECT_EQ(pane.GetLength(), length);
-    EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 1);
+    EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 1);
     EXPECT_EQ(program.TempWaveCount(), withClipboard);
     program.Run(DocCmd::kUndoStepFirst);  // the popup's one entry does the same
-    EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 0);
+    EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 0);
     program.Run(DocCmd::kUndoLastEdit);  // the recording itself is never dropped
-    EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 0);
+    EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 0);
     EXPECT_TRUE(DataBytes(path) == original);
 }
 
@@ -115,7 +115,7 @@ TEST(FastEditDocument, AFailedEditTellsAndLeavesTheDocumentAsItWas)
     TestMessages().Clear();
     program.Run(DocCmd::kMute);
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 0);
+    EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 0);
     EXPECT_FALSE(TestMessages().Texts().empty());
     QFile::remove(g_strTempPath);
     QDir().mkpath(g_strTempPath);
@@ -157,7 +157,7 @@ TEST(FastEditDocument, AMuteEndsWithTheStatusBarBackOnReady)
     ASSERT_NE(doc, nullptr);
     const ShellStatusScope scope(&status);
     program.Run(DocCmd::kMute);
-    ASSERT_EQ(doc->m_source.Edits().GetEditIndex(), 1);
+    ASSERT_EQ(doc->Source().Edits().GetEditIndex(), 1);
     EXPECT_EQ(status.id, kStringReady) << "not left on \"Please Wait...\"";
 }
 
@@ -186,7 +186,7 @@ TEST(FastEditDocument, AStoppedSaveLeavesTheRecordingTheSessionAndTheEdits)
         program.Run(DocCmd::kMute);
         EditProgram::Select(*doc, 20000 * block, 30000 * block);
         program.Run(DocCmd::kCut);
-        ASSERT_EQ(doc->m_source.Edits().GetEditIndex(), 2);
+        ASSERT_EQ(doc->Source().Edits().GetEditIndex(), 2);
         const QString session = CWaveUtils::SessionFileNameFor(path);
         const QByteArray sessionBytes = ReadFileBytes(session);
         ASSERT_FALSE(sessionBytes.isEmpty());
@@ -216,13 +216,13 @@ TEST(FastEditDocument, AStoppedSaveLeavesTheRecordingTheSessionAndTheEdits)
         EXPECT_EQ(ReadFileBytes(session), sessionBytes) << "the session as it was";
         EXPECT_EQ(program.TempWaveCount(), temps);
         EXPECT_TRUE(doc->IsModified());
-        EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 2);
+        EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 2);
 
         // The document goes on: one more edit, then a save that runs to its end.
         g_bAbort = 0;
         EditProgram::Select(*doc, 100 * block, 200 * block);
         program.Run(DocCmd::kCut);
-        EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 3);
+        EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 3);
         const uint32_t length = doc->GetView()->SourcePane().GetLength();
         EXPECT_TRUE(save());
         const QByteArray saved = DataBytes(c.ontoRecording ? path : target);
@@ -246,7 +246,7 @@ TEST(FastEditDocument, AFailedSaveIsToldOnceWithTheFileAndItsCause)
     ASSERT_NE(doc, nullptr);
     EditProgram::Select(*doc, 400 * 4, 4000 * 4);
     program.Run(DocCmd::kCut);
-    ASSERT_EQ(doc->m_source.Edits().GetEditIndex(), 1);
+    ASSERT_EQ(doc->Source().Edits().GetEditIndex(), 1);
     const QByteArray original = DataBytes(path);
     TestMessages().Clear();
     {
@@ -259,7 +259,7 @@ TEST(FastEditDocument, AFailedSaveIsToldOnceWithTheFileAndItsCause)
     EXPECT_TRUE(texts[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG))));
     EXPECT_TRUE(DataBytes(path) == original);
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 1);
+    EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 1);
     doc->SetModifiedFlag(false);
 }
 
@@ -273,12 +273,12 @@ TEST(FastEditDocument, RebuildPeakFileRebuildsEachFileFromItselfNeverFromTheEdit
     CWavorDoc* doc = program.OpenSelecting(path, 400, 12000);
     ASSERT_NE(doc, nullptr);
     program.Run(DocCmd::kCut);
-    ASSERT_EQ(doc->m_source.Edits().GetEditIndex(), 1);
+    ASSERT_EQ(doc->Source().Edits().GetEditIndex(), 1);
     program.Run(DocCmd::kRebuildPeakFile);
     const QString peaks = CWaveUtils::PeakFileNameOf(path);
     EXPECT_TRUE(CPeakFile().IsUpToDate(path, peaks));
     EXPECT_TRUE(ReadFileBytes(peaks).mid(peakfile::kHeaderBytes) ==
                 ReadFileBytes(CWaveUtils::PeakFileNameOf(copy)).mid(peakfile::kHeaderBytes));
-    EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 1);
+    EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 1);
     EXPECT_EQ(doc->GetView()->SourcePane().GetLength(), uint32_t(20000 * 4 - 11600));
 }

@@ -25,8 +25,8 @@ TEST(HistoryDlg, LinesFollowTheCutListAndClicksChooseLevels)
     auto* dialog = new CHistoryDlg(program.frame);
     HoldToolWindow(dialog, g_pHistoryDlg);
     dialog->show();
-    doc->m_source.Edits().ShowEditHistory(false);
-    doc->m_source.Edits().ShowEditHistory(true);
+    doc->Source().Edits().ShowEditHistory(false);
+    doc->Source().Edits().ShowEditHistory(true);
     ASSERT_EQ(dialog->List()->count(), 1);
     EXPECT_TRUE(dialog->List()->item(0)->text().startsWith("Open: take.ses, "));
     program.Run(DocCmd::kCut);   // Cut
@@ -37,7 +37,7 @@ TEST(HistoryDlg, LinesFollowTheCutListAndClicksChooseLevels)
 
     const uint32_t edited = doc->GetView()->SourcePane().GetLength();
     dialog->List()->setCurrentRow(0);  // the unedited recording
-    EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 0);
+    EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 0);
     EXPECT_EQ(doc->GetView()->SourcePane().GetLength(), edited + 400);
     EXPECT_EQ(dialog->List()->GetItemRecord(2)->backColor, 0xC0C0C0);  // light grey
     EXPECT_NE(dialog->List()->GetItemRecord(0)->backColor, 0xC0C0C0);
@@ -70,8 +70,8 @@ TEST(HistoryDlg, LinesTakeTheWaveformDisplaysColours)
     auto* dialog = new CHistoryDlg(program.frame);
     HoldToolWindow(dialog, g_pHistoryDlg);
     dialog->show();
-    doc->m_source.Edits().ShowEditHistory(false);
-    doc->m_source.Edits().ShowEditHistory(true);
+    doc->Source().Edits().ShowEditHistory(false);
+    doc->Source().Edits().ShowEditHistory(true);
     program.Run(DocCmd::kCut);
     dialog->List()->setCurrentRow(0);
     ASSERT_EQ(dialog->List()->count(), 2);
@@ -109,8 +109,8 @@ TEST(HistoryDlg, AnEditAfterChoosingAnEarlierLineReplacesTheLinesAfterIt)
     auto* dialog = new CHistoryDlg(program.frame);
     HoldToolWindow(dialog, g_pHistoryDlg);
     dialog->show();
-    doc->m_source.Edits().ShowEditHistory(false);
-    doc->m_source.Edits().ShowEditHistory(true);
+    doc->Source().Edits().ShowEditHistory(false);
+    doc->Source().Edits().ShowEditHistory(true);
     program.Run(DocCmd::kCut);  // Cut
     ASSERT_EQ(dialog->List()->count(), 2);
     dialog->List()->setCurrentRow(0);  // "Open": the recording as it was

@@ -51,8 +51,8 @@ TEST(PencilEditing, AStrokeIsWrittenIntoItsChannelAndUndone)
         mouse.DragTo(to + 40, program.ChannelY(!c.upper, 0));
         mouse.Release(to + 40, program.ChannelY(!c.upper, 0));
 
-        ASSERT_EQ(program.doc->m_undo.GetCount(), 1);
-        EXPECT_EQ(program.doc->m_undo.Step(0)->code, CUndo::kPasteOver);
+        ASSERT_EQ(program.doc->Undo().GetCount(), 1);
+        EXPECT_EQ(program.doc->Undo().Step(0)->code, CUndo::kPasteOver);
         const int expected = program.Pane().YToSample(y, c.upper) >> 8;  // 24-bit to 16-bit
         EXPECT_GT(expected, 1000) << "drawn above the centre line";
         const std::vector<int32_t> before = Samples16(program.original);
@@ -87,8 +87,8 @@ TEST(PencilEditing, InFastEditTheStrokeIsQueuedAndSavedAsDrawn)
     mouse.Press(from, y);
     for (int x = from; x <= to; x += 5) mouse.DragTo(x, y);
     mouse.Release(to, y);
-    EXPECT_EQ(program.doc->m_undo.GetCount(), 0);
-    EXPECT_EQ(program.doc->m_source.Edits().GetEditIndex(), 1);
+    EXPECT_EQ(program.doc->Undo().GetCount(), 0);
+    EXPECT_EQ(program.doc->Source().Edits().GetEditIndex(), 1);
     EXPECT_TRUE(program.doc->IsModified());
     EXPECT_TRUE(DataBytes(program.path) == program.original) << "queued, not written";
     const int expected = program.Pane().YToSample(y, false) >> 8;  // 24-bit to 16-bit
@@ -124,7 +124,7 @@ TEST(PencilEditing, OnlyTheDrawnSamplesChangeInThirtyTwoBitFiles)
         mouse.Press(200, y);
         for (int x = 200; x <= 500; x += 3) mouse.DragTo(x, y);
         mouse.Release(500, y);
-        ASSERT_EQ(program.doc->m_undo.GetCount(), 1);
+        ASSERT_EQ(program.doc->Undo().GetCount(), 1);
 
         const QByteArray after = DataBytes(file);
         ASSERT_EQ(after.size(), before.size());
@@ -190,7 +190,7 @@ TEST(PencilEditing, GesturesThatDrawNothingLeaveTheFile)
         Mouse mouse = program.SourceMouse();
         TestMessages().Clear();
         c.gesture(program, mouse);
-        EXPECT_EQ(program.doc->m_undo.GetCount(), 0);
+        EXPECT_EQ(program.doc->Undo().GetCount(), 0);
         EXPECT_TRUE(DataBytes(program.path) == program.original);
         EXPECT_TRUE(TestMessages().Shown().empty());
     }
@@ -229,7 +229,7 @@ TEST(PencilEditing, AStrokeWhoseTempWaveCannotBeWrittenChangesNothing)
     for (int x = 200; x <= 400; x += 4) mouse.DragTo(x, y);
     mouse.Release(400, y);
     EXPECT_TRUE(DataBytes(program.path) == program.original);
-    EXPECT_EQ(program.doc->m_undo.GetCount(), 0);
+    EXPECT_EQ(program.doc->Undo().GetCount(), 0);
     EXPECT_FALSE(program.Pane().Pencil().IsPencilActive());
     ASSERT_FALSE(TestMessages().Texts().empty());
     EXPECT_EQ(TestMessages().Texts().back().toStdString(),

@@ -123,8 +123,8 @@ TEST(RepairCommands, BleepWritesA440HzToneOfExactlyTheSelection)
             TestMessages().Clear();
             program.Run(DocCmd::kBleep);
             EXPECT_TRUE(TestMessages().Shown().empty());
-            ASSERT_EQ(doc->m_undo.GetCount(), 1);
-            EXPECT_EQ(doc->m_undo.Step(0)->code, CUndo::kPasteOver);
+            ASSERT_EQ(doc->Undo().GetCount(), 1);
+            EXPECT_EQ(doc->Undo().Step(0)->code, CUndo::kPasteOver);
 
             const std::vector<double> before = Decode(original, f);
             const std::vector<double> after = Decode(DataBytes(path), f);
@@ -189,8 +189,8 @@ TEST(RepairCommands, InterpolateRebuildsAGapOfASine)
         TestMessages().Clear();
         program.Run(c.id);
         EXPECT_TRUE(TestMessages().Shown().empty());
-        ASSERT_EQ(doc->m_undo.GetCount(), 1);
-        EXPECT_EQ(doc->m_undo.Step(0)->code, CUndo::kPasteOver);
+        ASSERT_EQ(doc->Undo().GetCount(), 1);
+        EXPECT_EQ(doc->Undo().Step(0)->code, CUndo::kPasteOver);
 
         const std::vector<double> before = Decode(damaged, f);
         const std::vector<double> after = Decode(DataBytes(path), f);
@@ -238,10 +238,10 @@ TEST(RepairCommands, InterpolateRefusesGapsAbove10240Bytes)
                 "ERROR: The selected section is too large to interpolate."))
                 << TestMessages().Texts().front().toStdString();
             EXPECT_TRUE(DataBytes(path) == original);
-            EXPECT_EQ(doc->m_undo.GetCount(), 0);
+            EXPECT_EQ(doc->Undo().GetCount(), 0);
         } else {
             EXPECT_TRUE(TestMessages().Shown().empty());
-            EXPECT_EQ(doc->m_undo.GetCount(), 1);
+            EXPECT_EQ(doc->Undo().GetCount(), 1);
         }
     }
 }
@@ -264,7 +264,7 @@ TEST(RepairCommands, SilenceAndToneKeepAFloatFileFloat)
     TestMessages().Clear();
     program.Run(DocCmd::kSilence);
     EXPECT_TRUE(TestMessages().Shown().empty());
-    ASSERT_EQ(doc->m_undo.GetCount(), 1) << "the silence went in";
+    ASSERT_EQ(doc->Undo().GetCount(), 1) << "the silence went in";
     const QByteArray data = DataBytes(path);
     ASSERT_EQ(data.size(), original.size() + 441 * 8);
     EXPECT_TRUE(data.mid(800, 441 * 8) == QByteArray(441 * 8, '\0'));

@@ -51,7 +51,13 @@ int CodecIndex(const QString& name)
 struct SaveSetup {
     EditProgram program;
     QString path = WriteWave(QStringLiteral("take44.wav"), 2, 44100, 4410);
-    CWavorDoc* doc = program.Open(path);
+    CWavorDoc* doc = nullptr;
+
+    explicit SaveSetup(bool singleFile = false)
+    {
+        program.shell.singleFile = singleFile;
+        doc = program.Open(path);
+    }
 
     void Choose(const QString& target, int entry, int bits = 16, int tag = 1, int codec = -1,
                 int format = -1)
@@ -199,7 +205,7 @@ TEST(SaveFormats, AFailedSaveLeavesTheDocumentAndTheTargetAsTheyWere)
         TestMessages().Answer({Msg::IdYes});
         EXPECT_FALSE(s.doc->SaveSourceAs(true));
         EXPECT_TRUE(s.doc->IsModified());
-        EXPECT_EQ(s.doc->m_strDestFile, dest);
+        EXPECT_EQ(s.doc->GetDestFileName(), dest);
         EXPECT_EQ(ReadFileBytes(blocker), QByteArray("x"));
         EXPECT_EQ(s.program.app.Documents().size(), 1u);
     }
@@ -266,9 +272,9 @@ TEST(SaveFormats, UnsavedFastEditsAreNotExportedToCompressedTypes)
 {
     for (int entry : {2, 3, 5}) {
         SCOPED_TRACE(entry);
-        SaveSetup s;
+        SaveSetup s(true);
         ASSERT_NE(s.doc, nullptr);
-        s.doc->m_bFastEdit = 1;
+        ASSERT_TRUE(s.doc->IsSingleFileMode());
         s.doc->SetModifiedFlag(true);
         UseMp3Route(true);
         const QString target = TestPath(QStringLiteral("fast.out"));

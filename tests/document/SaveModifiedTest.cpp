@@ -80,7 +80,7 @@ TEST(SaveModified, AsksAndLeavesTheFilesEachAnswerCallsFor)
             doc->SetDestIsTemp(c.tempDest);
         }
         RecordingCutList cutList;
-        if (c.cutList) doc->m_source.Edits().SetCutList(&cutList);
+        if (c.cutList) doc->Source().Edits().SetCutList(&cutList);
         program.shell.askSaveCutList = c.askSession;
         program.shell.progressActive = c.progress;
         for (const QString& f : c.dialog)
@@ -119,7 +119,7 @@ TEST(SaveModified, AsksAndLeavesTheFilesEachAnswerCallsFor)
             EXPECT_TRUE(cutList.resets.empty());
         }
         EXPECT_EQ(doc->IsModified(), c.modifiedAfter);
-        doc->m_source.Edits().SetCutList(nullptr);
+        doc->Source().Edits().SetCutList(nullptr);
     }
 }
 

@@ -106,8 +106,8 @@ void ExpectEditUndone(const QString& path, const EditCase& c)
     TestMessages().Clear();
 
     c.run(program, *doc);
-    ASSERT_EQ(doc->m_undo.GetCount(), 1) << "the edit recorded one step";
-    EXPECT_EQ(doc->m_undo.Step(0)->code, c.code);
+    ASSERT_EQ(doc->Undo().GetCount(), 1) << "the edit recorded one step";
+    EXPECT_EQ(doc->Undo().Step(0)->code, c.code);
     EXPECT_NE(DataBytes(path), originalData) << "the edit changed the file";
     // The fact count and the cue points follow the audio; the rest stays as it was.
     QByteArray edited = ReadFileBytes(path);
@@ -118,7 +118,7 @@ void ExpectEditUndone(const QString& path, const EditCase& c)
 
     TestMessages().Clear();
     EXPECT_TRUE(program.Run(DocCmd::kUndoLastEdit));  // Undo Last Edit
-    EXPECT_EQ(doc->m_undo.GetCount(), 0);
+    EXPECT_EQ(doc->Undo().GetCount(), 0);
     EXPECT_TRUE(ReadFileBytes(path) == original) << "bytes restored";
     EXPECT_EQ(Markers(pane), markers);
     EXPECT_EQ(pane.GetLength(), uint32_t(originalData.size()));
@@ -175,14 +175,14 @@ TEST(Undo, ChoosingAnOlderStepUndoesTheNewerOnesFirst)
     program.Run(DocCmd::kMute);  // mute
     EditProgram::Select(*doc, 800, 1600);
     program.Run(DocCmd::kCut);  // cut again
-    ASSERT_EQ(doc->m_undo.GetCount(), 3);
+    ASSERT_EQ(doc->Undo().GetCount(), 3);
 
     program.Run(DocCmd::kUndoStepFirst + 1);  // the mute: the last cut goes first
-    EXPECT_EQ(doc->m_undo.GetCount(), 1);
+    EXPECT_EQ(doc->Undo().GetCount(), 1);
     EXPECT_TRUE(DataBytes(path) == afterFirst);
     program.Run(DocCmd::kUndoStepFirst);
     EXPECT_TRUE(DataBytes(path) == original);
-    EXPECT_EQ(doc->m_undo.GetCount(), 0);
+    EXPECT_EQ(doc->Undo().GetCount(), 0);
 }
 
 TEST(Undo, AFailedUndoKeepsItsStepAndItsCopy)
@@ -193,9 +193,9 @@ TEST(Undo, AFailedUndoKeepsItsStepAndItsCopy)
     CWavorDoc* doc = program.OpenSelecting(path, 200, 1000);
     ASSERT_NE(doc, nullptr);
     program.Run(DocCmd::kCut);
-    ASSERT_EQ(doc->m_undo.GetCount(), 1);
+    ASSERT_EQ(doc->Undo().GetCount(), 1);
     const QByteArray afterCut = DataBytes(path);
-    const QString copy = doc->m_undo.Step(0)->copy;
+    const QString copy = doc->Undo().Step(0)->copy;
     ASSERT_TRUE(QFileInfo(copy).isFile());
 
     {
@@ -205,14 +205,14 @@ TEST(Undo, AFailedUndoKeepsItsStepAndItsCopy)
         TestMessages().Clear();
         program.Run(DocCmd::kUndoLastEdit);
         EXPECT_FALSE(TestMessages().Shown().empty()) << "the user is told";
-        EXPECT_EQ(doc->m_undo.GetCount(), 1);
+        EXPECT_EQ(doc->Undo().GetCount(), 1);
         EXPECT_TRUE(QFileInfo(copy).isFile());
         EXPECT_TRUE(DataBytes(path) == afterCut);
         reader.Close();
     }
     TestMessages().Clear();
     program.Run(DocCmd::kUndoLastEdit);
-    EXPECT_EQ(doc->m_undo.GetCount(), 0);
+    EXPECT_EQ(doc->Undo().GetCount(), 0);
     EXPECT_TRUE(DataBytes(path) == original);
     EXPECT_FALSE(QFileInfo(copy).exists());
 }
@@ -228,8 +228,8 @@ TEST(Undo, InsertStepSavesNoCopyAndRemovesExactlyItsRange)
     EditProgram::Select(*doc, 600, 600);
     const int tempsBefore = program.TempWaveCount();
     program.Run(DocCmd::kPasteInsert);
-    ASSERT_EQ(doc->m_undo.GetCount(), 1);
-    const UNDOSTEP& step = *doc->m_undo.Step(0);
+    ASSERT_EQ(doc->Undo().GetCount(), 1);
+    const UNDOSTEP& step = *doc->Undo().Step(0);
     EXPECT_TRUE(step.copy.isEmpty());
     EXPECT_EQ(program.TempWaveCount(), tempsBefore);
     EXPECT_EQ(step.start, 600u);
@@ -249,9 +249,9 @@ TEST(Undo, DepthLimitDropsTheOldestStepAndItsCopy)
         EditProgram::Select(*doc, start, start + 20);
         TestMessages().Answer({Msg::IdYes});
         program.Run(DocCmd::kMute);
-        copies << doc->m_undo.Step(0)->copy;
+        copies << doc->Undo().Step(0)->copy;
     }
-    EXPECT_EQ(doc->m_undo.GetCount(), 2);
+    EXPECT_EQ(doc->Undo().GetCount(), 2);
     EXPECT_FALSE(QFileInfo(copies[0]).exists()) << "the oldest copy went with its step";
     EXPECT_TRUE(QFileInfo(copies[1]).exists());
     EXPECT_TRUE(QFileInfo(copies[2]).exists());
@@ -278,7 +278,7 @@ TEST(Undo, AFailedCopyAsksAndNoStopsTheEdit)
     TestMessages().Answer({Msg::IdYes, Msg::IdOk, Msg::IdNo});
     program.Run(DocCmd::kMute);
     EXPECT_TRUE(DataBytes(path) == original) << "No: nothing changes";
-    EXPECT_EQ(doc->m_undo.GetCount(), 0);
+    EXPECT_EQ(doc->Undo().GetCount(), 0);
     ASSERT_FALSE(TestMessages().Texts().empty());
     EXPECT_EQ(UndoS(TestMessages().Texts().back()),
               "ERROR: Could not save data for Undo, Continue anyway?");
@@ -287,7 +287,7 @@ TEST(Undo, AFailedCopyAsksAndNoStopsTheEdit)
     program.Run(DocCmd::kMute);
     EXPECT_TRUE(DataBytes(path) == original.left(40) + QByteArray(360, '\0') + original.mid(400))
         << "Yes: muted anyway";
-    EXPECT_EQ(doc->m_undo.GetCount(), 0);
+    EXPECT_EQ(doc->Undo().GetCount(), 0);
 
     // Cut puts its audio on the clipboard first: without a place for it the cut does not
     // happen, and no question is asked.
@@ -307,11 +307,11 @@ TEST(Undo, DescribeNamesPaneActionAndTimes)
     const QString path = WriteWave(QStringLiteral("take.wav"), 2, 44100, 44100 * 3);
     CWavorDoc* doc = program.OpenSelecting(path, 264600, 396900);
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(UndoS(doc->m_undo.Describe(0, true)), "No Undo's Available");
+    EXPECT_EQ(UndoS(doc->Undo().Describe(0, true)), "No Undo's Available");
     program.Run(DocCmd::kCut);
-    EXPECT_EQ(UndoS(doc->m_undo.Describe(0, true)), "Undo Source: Cut  00:01.500-00:02.250");
-    EXPECT_EQ(UndoS(doc->m_undo.Describe(0, false)), "Cut  00:01.500-00:02.250");
-    EXPECT_EQ(UndoS(doc->m_undo.Describe(1, true)), "Unknown Action ");
+    EXPECT_EQ(UndoS(doc->Undo().Describe(0, true)), "Undo Source: Cut  00:01.500-00:02.250");
+    EXPECT_EQ(UndoS(doc->Undo().Describe(0, false)), "Cut  00:01.500-00:02.250");
+    EXPECT_EQ(UndoS(doc->Undo().Describe(1, true)), "Unknown Action ");
 
     // Positions count whole frames of the file's own size, and hours are shown.
     EXPECT_EQ(UndoS(CUndo::PositionText(0, 44100, 4)), "00:00.000");
@@ -327,13 +327,13 @@ TEST(Undo, PopupListsEveryStepButOnlyTheNewestTwentyRun)
     const QString path = WriteKindWave(QStringLiteral("take.wav"), kWaveKinds[0]);
     CWavorDoc* doc = program.Open(path);
     ASSERT_NE(doc, nullptr);
-    doc->m_undo.SetDepth(30);
+    doc->Undo().SetDepth(30);
     for (int i = 0; i < 25; ++i) {
         EditProgram::Select(*doc, uint32_t(i) * 20, uint32_t(i) * 20 + 10);
         TestMessages().Answer({Msg::IdYes});
         program.Run(DocCmd::kMute);
     }
-    ASSERT_EQ(doc->m_undo.GetCount(), 25);
+    ASSERT_EQ(doc->Undo().GetCount(), 25);
     program.frame->UpdateMenu(edit);  // asks Mute's state: the popup is rebuilt
 
     QMenu* popup = edit->actions().front()->menu();
@@ -342,7 +342,7 @@ TEST(Undo, PopupListsEveryStepButOnlyTheNewestTwentyRun)
     program.frame->UpdateMenu(popup);
     const QList<QAction*> items = popup->actions();
     ASSERT_EQ(items.size(), 25);
-    EXPECT_EQ(UndoS(items[0]->text()), UndoS(doc->m_undo.Describe(0, true)));
+    EXPECT_EQ(UndoS(items[0]->text()), UndoS(doc->Undo().Describe(0, true)));
     EXPECT_EQ(program.frame->CommandIdOf(items[24]), 34024u);
     EXPECT_TRUE(items[19]->isEnabled());
     EXPECT_FALSE(items[20]->isEnabled()) << "ids above 34019 have no handler";

@@ -125,20 +125,20 @@ TEST(WaveViewMouse, ShiftDragZoomsAndShiftClickInterpolates)
     EXPECT_TRUE(TestMessages().Shown().empty()) << "a drag never interpolates";
     EXPECT_TRUE(DataBytes(program.path) == program.original);
 
-    EXPECT_EQ(program.doc->m_undo.GetCount(), 0);
+    EXPECT_EQ(program.doc->Undo().GetCount(), 0);
     program.Pane().SetSelectionStart(0);
     program.Pane().SetSelectionEnd(15400);
     program.Pane().SetSelectionStart(15000);
     mouse.Press(300);
     mouse.Release(300);
     EXPECT_TRUE(TestMessages().Shown().empty());
-    ASSERT_EQ(program.doc->m_undo.GetCount(), 1) << "the click ran Interpolate";
-    EXPECT_EQ(program.doc->m_undo.Step(0)->code, CUndo::kPasteOver);
+    ASSERT_EQ(program.doc->Undo().GetCount(), 1) << "the click ran Interpolate";
+    EXPECT_EQ(program.doc->Undo().Step(0)->code, CUndo::kPasteOver);
     const QByteArray data = DataBytes(program.path);
     EXPECT_TRUE(data.left(15000) == program.original.left(15000));
     EXPECT_TRUE(data.mid(15400) == program.original.mid(15400));
-    EXPECT_EQ(program.doc->m_undo.Step(0)->start, 15000u);
-    EXPECT_EQ(program.doc->m_undo.Step(0)->end, 15400u);
+    EXPECT_EQ(program.doc->Undo().Step(0)->start, 15000u);
+    EXPECT_EQ(program.doc->Undo().Step(0)->end, 15400u);
 }
 
 TEST(WaveViewMouse, APressOnAnEmptyDestinationKeepsTheSourceActive)

@@ -17,7 +17,6 @@ namespace {
 // branch; once it is, its line here is deleted (the test below fails while a listed place has
 // nothing left to except).
 const std::vector<std::string> kKnownExceptions = {
-    "shell/MainFrameRunFilter.cpp",
 };
 
 std::string MessageFaultLines(const std::vector<std::string>& faults)

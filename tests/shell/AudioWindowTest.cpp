@@ -142,7 +142,7 @@ TEST_F(AudioWindow, PreviewFromHerePlaysTheFilterFromTheRightClickToTheEnd)
 
     EXPECT_EQ(device.played.size(), size_t(4 * kFrames - here) / 2)
         << "from the right-click to the end, not the selection";
-    EXPECT_EQ(Doc()->m_nPreviewStart, 0);
+    EXPECT_EQ(Doc()->PreviewStart(), 0);
     EXPECT_TRUE(TestMessages().Shown().empty());
     g_bLoopPreview = loop;
     transport.Links().SetSoundDevice(nullptr);
@@ -161,14 +161,14 @@ TEST_F(AudioWindow, TheUndoPopupsKeyUndoesTheNewestEdit)
     pane.SetSelectionEnd(4000);
     TestMessages().Answer({Msg::IdYes});
     ASSERT_TRUE(Frame()->TriggerCommand(DocCmd::kMute));  // Mute
-    ASSERT_EQ(Doc()->m_undo.GetCount(), 1);
+    ASSERT_EQ(Doc()->Undo().GetCount(), 1);
 
     // The popup names Ctrl+U; Ctrl+U is the key of a command that undoes the newest step.
     QAction* undo = Frame()->CommandAction(DocCmd::kUndoLastEdit);
     ASSERT_NE(undo, nullptr);
     EXPECT_TRUE(undo->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+U"))));
     undo->trigger();
-    EXPECT_EQ(Doc()->m_undo.GetCount(), 0);
+    EXPECT_EQ(Doc()->Undo().GetCount(), 0);
     QFile file(m_path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll() == before);

@@ -75,7 +75,7 @@ struct DriverCase {
     bool sync;
     bool existingDestination;   // the document already has a destination (not a temp)
     uint32_t selStart, selEnd;  // bytes
-    int channelMode;            // -1: from the source
+    ChannelMode channelMode;    // kBySource: from the source
     std::initializer_list<int> answers;
     bool failBegin;
     int result;
@@ -85,25 +85,26 @@ struct DriverCase {
     bool sourceCopiedFirst;  // the destination's bytes before the selection are the source's
 };
 constexpr int Y = Msg::IdYes, N = Msg::IdNo;
+constexpr ChannelMode S = ChannelMode::kBySource, Sum = ChannelMode::kSum;
 using O = Outcome;
 // clang-format off
 const DriverCase kDriverCases[] = {
     // two files
-    {"whole file, no destination",          false, false, false, 0,     0,     -1, {},  false, 1, O::IntoDestination, false, false, false},
-    {"sync, selection from 0",              false, true,  false, 0,     40000, -1, {},  false, 1, O::IntoDestination, false, false, false},
-    {"sync, selection inside, Yes",         false, true,  false, 10000, 40000, -1, {Y}, false, 1, O::IntoDestination, true,  false, true},
-    {"sync, selection inside, No",          false, true,  false, 10000, 40000, -1, {N}, false, 0, O::Nothing,         true,  false, false},
-    {"destination exists, overwrite Yes",   false, false, true,  0,     0,     -1, {Y}, false, 1, O::IntoDestination, false, true,  false},
-    {"destination exists, overwrite No",    false, false, true,  0,     0,     -1, {N}, false, 1, O::DestinationKept, false, true,  false},
-    {"sync into existing destination",      false, true,  true,  10000, 40000, -1, {},  false, 1, O::IntoDestination, false, false, true},
-    {"failing run leaves no destination",   false, false, false, 0,     0,     -1, {},  true,  0, O::Nothing,         false, false, false},
-    {"failing run keeps the destination",   false, false, true,  0,     0,     -1, {Y}, true,  0, O::DestinationKept, false, true,  false},
+    {"whole file, no destination",          false, false, false, 0,     0,      S, {},  false, 1, O::IntoDestination, false, false, false},
+    {"sync, selection from 0",              false, true,  false, 0,     40000,  S, {},  false, 1, O::IntoDestination, false, false, false},
+    {"sync, selection inside, Yes",         false, true,  false, 10000, 40000,  S, {Y}, false, 1, O::IntoDestination, true,  false, true},
+    {"sync, selection inside, No",          false, true,  false, 10000, 40000,  S, {N}, false, 0, O::Nothing,         true,  false, false},
+    {"destination exists, overwrite Yes",   false, false, true,  0,     0,      S, {Y}, false, 1, O::IntoDestination, false, true,  false},
+    {"destination exists, overwrite No",    false, false, true,  0,     0,      S, {N}, false, 1, O::DestinationKept, false, true,  false},
+    {"sync into existing destination",      false, true,  true,  10000, 40000,  S, {},  false, 1, O::IntoDestination, false, false, true},
+    {"failing run leaves no destination",   false, false, false, 0,     0,      S, {},  true,  0, O::Nothing,         false, false, false},
+    {"failing run keeps the destination",   false, false, true,  0,     0,      S, {Y}, true,  0, O::DestinationKept, false, true,  false},
     // single file
-    {"single file, whole file",             true,  false, false, 0,     0,     -1, {},  false, 1, O::IntoCutList,     false, false, false},
-    {"single file, selection inside",       true,  true,  false, 10000, 40000, -1, {},  false, 1, O::IntoCutList,     false, false, false},
-    {"single file, failing run",            true,  false, false, 10000, 40000, -1, {},  true,  0, O::Nothing,         false, false, false},
-    {"single file, stereo to mono",         true,  false, false, 0,     0,      2, {},  false, 1, O::NewDocument,     false, false, false},
-    {"single file, stereo to mono fails",   true,  false, false, 0,     0,      2, {},  true,  0, O::Nothing,         false, false, false},
+    {"single file, whole file",             true,  false, false, 0,     0,      S, {},  false, 1, O::IntoCutList,     false, false, false},
+    {"single file, selection inside",       true,  true,  false, 10000, 40000,  S, {},  false, 1, O::IntoCutList,     false, false, false},
+    {"single file, failing run",            true,  false, false, 10000, 40000,  S, {},  true,  0, O::Nothing,         false, false, false},
+    {"single file, stereo to mono",         true,  false, false, 0,     0,     Sum, {},  false, 1, O::NewDocument,     false, false, false},
+    {"single file, stereo to mono fails",   true,  false, false, 0,     0,     Sum, {},  true,  0, O::Nothing,         false, false, false},
 };
 // clang-format on
 
@@ -146,7 +147,7 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
         auto* doc = dynamic_cast<CWavorDoc*>(program.app.OpenDocumentFile(path));
         ASSERT_NE(doc, nullptr);
         ASSERT_EQ(doc->IsSingleFileMode(), c.singleFile);
-        doc->m_nSyncMode = c.sync ? 1 : 0;
+        doc->SetSyncMode(c.sync);
         ASSERT_NE(program.View(), nullptr);
         if (c.existingDestination) {
             ASSERT_TRUE(WriteTestWav(existing, c.sync ? in : silence));
@@ -205,10 +206,10 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
                 EXPECT_TRUE(doc->GetDestFileName().isEmpty());
                 EXPECT_EQ(ReadTestWav(path).samples, in.samples);  // never written
                 EXPECT_TRUE(doc->IsModified());                    // Save renders the edit
-                EXPECT_EQ(doc->m_source.Edits().GetEditIndex(), 1);
+                EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 1);
                 const QString rendered = TestFolder() + "/rendered.wav";
                 QFile::remove(rendered);
-                ASSERT_TRUE(doc->m_source.Edits().RenderCutList(rendered));
+                ASSERT_TRUE(doc->Source().Edits().RenderCutList(rendered));
                 const TestAudio out = ReadTestWav(rendered);
                 ASSERT_EQ(out.samples.size(), in.samples.size());
                 ExpectSameRange(out, in, 0, first);
@@ -264,7 +265,7 @@ TEST(RunFilter, AnEditDuringTheRunIsRefusedAndTheRunCompletes)
     EXPECT_EQ(program.frame->RunFilter(99, &filter, nullptr, false), 1);
     EXPECT_TRUE(cutTried);
     EXPECT_EQ(ReadFileBytes(path), original) << "the recording was not cut";
-    EXPECT_EQ(doc->m_undo.GetCount(), 0);
+    EXPECT_EQ(doc->Undo().GetCount(), 0);
     ASSERT_FALSE(doc->GetDestFileName().isEmpty());
     const TestAudio out = ReadTestWav(doc->GetDestFileName());
     EXPECT_EQ(out.samples.size(), in.samples.size()) << "the whole range was filtered";

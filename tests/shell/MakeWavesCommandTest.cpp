@@ -86,8 +86,8 @@ TEST_F(GeneratorCommands, MakeWavesOpensTheGeneratedWaveAsADocument)
     ASSERT_NE(doc, nullptr);
     const QString path = doc->PathName();
     EXPECT_TRUE(path.startsWith(m_temp + "/")) << path.toStdString();
-    EXPECT_EQ(doc->m_source.GetDataLength(), 4000u * 3u);  // 0.5 s at 8000 Hz, mono, 24 bits
-    EXPECT_EQ(doc->m_source.GetBytesPerSample(), 3);
+    EXPECT_EQ(doc->Source().GetDataLength(), 4000u * 3u);  // 0.5 s at 8000 Hz, mono, 24 bits
+    EXPECT_EQ(doc->Source().GetBytesPerSample(), 3);
 
     const std::vector<int32_t> samples = Samples(path);
     ASSERT_EQ(samples.size(), 4000u);

@@ -313,7 +313,7 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
     runOnce(QFileInfo(outLog).size() + 8 * 4096 * 2, false);
     EXPECT_GT(wavefile::DataLength(outLog), firstLength);  // appended
     EXPECT_EQ(shownPane.GetLength(), wavefile::DataLength(outLog));
-    EXPECT_EQ(shownDoc->m_source.GetDataLength(), wavefile::DataLength(outLog));
+    EXPECT_EQ(shownDoc->Source().GetDataLength(), wavefile::DataLength(outLog));
     shownDoc->OnCloseDocument();
     const std::vector<WAVEMARKER> markers = PeakMarkers(outLog);
     // The steady tone keeps the trigger open, so the second run may add no marker; the first

@@ -146,9 +146,10 @@ TEST(FilterGraph, ChainPresetsAreSelectedByTheirTextAndDefaultIsKeptOnClosing)
 TEST(FilterGraph, RunsOverTheActiveDocumentThroughTheRunDriver)
 {
     ProgramFrame program;
-    SetFilterRunner([&](int type, COvFilter* f, IFilterDialogLink* d, bool preview, int mode) {
-        return program.frame->RunFilter(type, f, d, preview, mode);
-    });
+    SetFilterRunner(
+        [&](int type, COvFilter* f, IFilterDialogLink* d, bool preview, ChannelMode mode) {
+            return program.frame->RunFilter(type, f, d, preview, mode);
+        });
     const QString path = TestFolder() + "/music.wav";
     std::vector<std::vector<double>> data;
     for (int ch = 0; ch < 2; ++ch)

@@ -453,8 +453,8 @@ TEST(FadeThroughTheDocument, FadeInMatchesTheReferenceAndUndoes)
         const int expect = FadedSample16(Sample16(original, 100 + i), g0 + (g1 - g0) * t);
         ASSERT_EQ(Sample16(faded, 100 + i), expect) << "frame " << 100 + i;
     }
-    ASSERT_EQ(doc->m_undo.GetCount(), 1);
-    EXPECT_EQ(doc->m_undo.Step(0)->code, CUndo::kGainChange);
+    ASSERT_EQ(doc->Undo().GetCount(), 1);
+    EXPECT_EQ(doc->Undo().Step(0)->code, CUndo::kGainChange);
     doc->UndoStep(DocCmd::kUndoStepFirst);
     EXPECT_TRUE(DataBytes(path) == original);
 }
@@ -467,7 +467,7 @@ TEST(FadeThroughTheDocument, CancelLeavesTheFileAlone)
     WhenModal<CFade>([](CFade& dialog) { dialog.reject(); });
     program.Run(DocCmd::kFadeOut);
     EXPECT_TRUE(DataBytes(path) == original);
-    EXPECT_EQ(doc->m_undo.GetCount(), 0);
+    EXPECT_EQ(doc->Undo().GetCount(), 0);
 }
 
 // A paste crossfade that keeps the clipboard whole and silences the file writes the clipboard's
@@ -490,8 +490,8 @@ TEST(CrossfadeThroughTheDocument, PasteCrossfadeWritesTheClipboardAndUndoes)
     EXPECT_TRUE(mixed.mid(4000, 1600) == original.left(1600));
     EXPECT_TRUE(mixed.left(4000) == original.left(4000));
     EXPECT_TRUE(mixed.mid(5600) == original.mid(5600));
-    ASSERT_EQ(doc->m_undo.GetCount(), 1);
-    EXPECT_EQ(doc->m_undo.Step(0)->code, CUndo::kCrossFade);
+    ASSERT_EQ(doc->Undo().GetCount(), 1);
+    EXPECT_EQ(doc->Undo().Step(0)->code, CUndo::kCrossFade);
     doc->UndoStep(DocCmd::kUndoStepFirst);
     EXPECT_TRUE(DataBytes(path) == original);
 }
@@ -513,7 +513,7 @@ TEST(CrossfadeThroughTheDocument, PasteCrossfadeTakesAMonoClipboardIntoStereo)
     ASSERT_NE(window, nullptr);
     RunFileOneOnly(*window);
     EXPECT_TRUE(TestMessages().Shown().empty()) << S(TestMessages().Texts().front());
-    ASSERT_EQ(doc->m_undo.GetCount(), 1);
+    ASSERT_EQ(doc->Undo().GetCount(), 1);
     const QByteArray mixed = DataBytes(path);
     ASSERT_EQ(mixed.size(), original.size());
     for (int i = 0; i < 400; ++i)
@@ -538,9 +538,9 @@ TEST(CrossfadeThroughTheDocument, PasteCrossfadePastTheEndUndoesExactly)
     ASSERT_NE(window, nullptr);
     window->RunButton()->click();
     EditProgram::Flush();
-    ASSERT_EQ(doc->m_undo.GetCount(), 1);
-    EXPECT_EQ(doc->m_undo.Step(0)->start, 3500u * 4);
-    EXPECT_EQ(doc->m_undo.Step(0)->end, 4000u * 4) << "up to the recording's end";
+    ASSERT_EQ(doc->Undo().GetCount(), 1);
+    EXPECT_EQ(doc->Undo().Step(0)->start, 3500u * 4);
+    EXPECT_EQ(doc->Undo().Step(0)->end, 4000u * 4) << "up to the recording's end";
     doc->UndoStep(DocCmd::kUndoStepFirst);
     EXPECT_TRUE(DataBytes(path) == original);
 }

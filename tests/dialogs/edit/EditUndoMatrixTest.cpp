@@ -118,7 +118,7 @@ void ExpectUndoneByteForByte(const MatrixEdit& edit, const QString& path, int fr
     TestMessages().Clear();
 
     edit.run(program);
-    ASSERT_EQ(doc->m_undo.GetCount(), 1)
+    ASSERT_EQ(doc->Undo().GetCount(), 1)
         << "the edit recorded its step; messages: " << TestMessages().Texts().size();
     // The fact count and the cue points follow the audio; every other chunk stays.
     QByteArray edited = ReadFileBytes(path);
@@ -129,7 +129,7 @@ void ExpectUndoneByteForByte(const MatrixEdit& edit, const QString& path, int fr
 
     TestMessages().Clear();
     program.Run(DocCmd::kUndoLastEdit);  // Undo Last Edit
-    EXPECT_EQ(doc->m_undo.GetCount(), 0);
+    EXPECT_EQ(doc->Undo().GetCount(), 0);
     EXPECT_TRUE(ReadFileBytes(path) == original) << "undo gave back every byte";
     EXPECT_TRUE(TestMessages().Shown().empty()) << "the undo said nothing";
 }

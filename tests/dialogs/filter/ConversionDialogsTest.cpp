@@ -110,12 +110,13 @@ TEST(FileConversionWindow, TheRunTakesTheModeAsChannelModeAndAPreviewLocksTheRad
         std::array<int32_t, 11> params{};
     };
     std::vector<Seen> runs;
-    SetFilterRunner([&](int type, COvFilter* filter, IFilterDialogLink*, bool preview, int mode) {
-        EXPECT_EQ(type, CFileConv::kType);
-        runs.push_back(
-            {mode, preview, dialog->Conversion()->button(3)->isEnabled(), filter->GetParams()});
-        return 1;
-    });
+    SetFilterRunner(
+        [&](int type, COvFilter* filter, IFilterDialogLink*, bool preview, ChannelMode mode) {
+            EXPECT_EQ(type, CFileConv::kType);
+            runs.push_back({int(mode), preview, dialog->Conversion()->button(3)->isEnabled(),
+                            filter->GetParams()});
+            return 1;
+        });
     dialog->Conversion()->button(9)->click();  // Stereo (Left Only)
     dialog->TimeOffset()->SetValue(-700);
     dialog->InvertRight()->click();
@@ -401,7 +402,8 @@ TEST(ChangeSpeedWindow, WithoutAWaveWindowRunSetAndTheTimeDoNothing)
     auto dialog = OpenFilterWindow<CPitch>();
     ASSERT_NE(dialog, nullptr);
     int runs = 0;
-    SetFilterRunner([&](int, COvFilter*, IFilterDialogLink*, bool, int) { return ++runs, 1; });
+    SetFilterRunner(
+        [&](int, COvFilter*, IFilterDialogLink*, bool, ChannelMode) { return ++runs, 1; });
     dialog->Run();
     SetFilterRunner(nullptr);
     EXPECT_EQ(runs, 0);
@@ -518,9 +520,10 @@ TEST(ChangeSpeedWindow, WarnsOnlyWhenTheRunChangedTheDestinationsLength)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TenSecondSelection program;
-        SetFilterRunner([&](int type, COvFilter* f, IFilterDialogLink* d, bool preview, int mode) {
-            return program.frame->RunFilter(type, f, d, preview, mode);
-        });
+        SetFilterRunner(
+            [&](int type, COvFilter* f, IFilterDialogLink* d, bool preview, ChannelMode mode) {
+                return program.frame->RunFilter(type, f, d, preview, mode);
+            });
         auto* doc = GetActiveWaveView()->GetDocument();
         ASSERT_TRUE(doc->IsSyncMode());
         auto dialog = OpenFilterWindow<CPitch>();

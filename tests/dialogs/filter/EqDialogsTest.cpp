@@ -44,11 +44,12 @@ class LoudRunner {
 public:
     LoudRunner()
     {
-        SetFilterRunner([this](int, COvFilter* filter, IFilterDialogLink*, bool preview, int) {
-            previews.push_back(preview);
-            const TestAudio in = MakeTestAudio({SumOfTones({{1000, 0.9}}, 4000)});
-            return RunFilterOnAudio(*filter, in, TestFolder()).result == 0 ? 1 : 0;
-        });
+        SetFilterRunner(
+            [this](int, COvFilter* filter, IFilterDialogLink*, bool preview, ChannelMode) {
+                previews.push_back(preview);
+                const TestAudio in = MakeTestAudio({SumOfTones({{1000, 0.9}}, 4000)});
+                return RunFilterOnAudio(*filter, in, TestFolder()).result == 0 ? 1 : 0;
+            });
     }
     ~LoudRunner() { SetFilterRunner(nullptr); }
     std::vector<bool> previews;

@@ -197,7 +197,8 @@ TEST_F(SpectralDlgTest, TheTimerShowsTheRunningFiltersGainsOnlyInTheSamplingMode
 TEST_F(SpectralDlgTest, SpectralDifferenceWithoutASourceSpectrumDoesNotRun)
 {
     int runs = 0;
-    SetFilterRunner([&](int, COvFilter*, IFilterDialogLink*, bool, int) { return ++runs, 1; });
+    SetFilterRunner(
+        [&](int, COvFilter*, IFilterDialogLink*, bool, ChannelMode) { return ++runs, 1; });
     dialog->OnModeChanged(CSpectralFilter::kDifference);
     TestMessages().Clear();
     dialog->Run();
@@ -218,7 +219,7 @@ TEST_F(SpectralDlgTest, RunFiltersAToneByTheDrawnCurve)
     const TestAudio in =
         MakeTestAudio({SumOfTones({{1000.0, 0.5}}, 30011), SumOfTones({{3000.0, 0.5}}, 30011)});
     TestAudio out;
-    SetFilterRunner([&](int type, COvFilter* run, IFilterDialogLink*, bool, int) {
+    SetFilterRunner([&](int type, COvFilter* run, IFilterDialogLink*, bool, ChannelMode) {
         EXPECT_EQ(type, CSpectralDlg::kType);
         const auto result = RunFilterOnAudio(*run, in, TestFolder());
         out = result.output;

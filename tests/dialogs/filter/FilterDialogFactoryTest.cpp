@@ -123,7 +123,7 @@ TEST(FilterDialog, ClosingDuringItsRunStopsTheRunThenCloses)
     QPointer<QWidget> alive = window;
     auto* hiss = dynamic_cast<CHissFilter*>(window);
     bool visibleAfterClose = false;
-    SetFilterRunner([&](int, COvFilter*, IFilterDialogLink*, bool, int) {
+    SetFilterRunner([&](int, COvFilter*, IFilterDialogLink*, bool, ChannelMode) {
         g_bRunActive = 1;
         g_bAbort = 0;
         window->close();

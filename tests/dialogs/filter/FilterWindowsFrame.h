@@ -11,9 +11,10 @@
 #include <utility>
 
 struct FilterWindowsFrame : ProgramFrame {
-    FilterRunner previousRunner =
-        SetFilterRunner([this](int type, COvFilter* f, IFilterDialogLink* d, bool preview,
-                               int mode) { return frame->RunFilter(type, f, d, preview, mode); });
+    FilterRunner previousRunner = SetFilterRunner(
+        [this](int type, COvFilter* f, IFilterDialogLink* d, bool preview, ChannelMode mode) {
+            return frame->RunFilter(type, f, d, preview, mode);
+        });
     CreateFilterDialogFn previousFactory = SetCreateFilterDialog(&CreateFilterDialog);
 
     ~FilterWindowsFrame()

@@ -19,14 +19,15 @@ struct HarnessRunner {
     std::function<void()> during;
     explicit HarnessRunner(TestAudio in) : input(std::move(in))
     {
-        SetFilterRunner([this](int, COvFilter* filter, IFilterDialogLink*, bool preview, int) {
-            ++runs;
-            previews.push_back(preview);
-            if (during) during();
-            FilterRunResult_ r = RunFilterOnAudio(*filter, input, TestFolder());
-            output = r.output;
-            return r.result == 0 ? 1 : 0;
-        });
+        SetFilterRunner(
+            [this](int, COvFilter* filter, IFilterDialogLink*, bool preview, ChannelMode) {
+                ++runs;
+                previews.push_back(preview);
+                if (during) during();
+                FilterRunResult_ r = RunFilterOnAudio(*filter, input, TestFolder());
+                output = r.output;
+                return r.result == 0 ? 1 : 0;
+            });
     }
     ~HarnessRunner() { SetFilterRunner(nullptr); }
     HarnessRunner(const HarnessRunner&) = delete;

@@ -55,8 +55,10 @@ TestAudio Record()
 struct Program : ProgramFrame {
     Program() : ProgramFrame(Views::Wave)
     {
-        SetFilterRunner([this](int type, COvFilter* f, IFilterDialogLink* d, bool preview,
-                               int mode) { return frame->RunFilter(type, f, d, preview, mode); });
+        SetFilterRunner(
+            [this](int type, COvFilter* f, IFilterDialogLink* d, bool preview, ChannelMode mode) {
+                return frame->RunFilter(type, f, d, preview, mode);
+            });
         InstallMarkSilenceDialog();
     }
     ~Program()
@@ -156,9 +158,9 @@ TEST(MarkSilenceRun, PressingTheButtonDuringTheRunCancelsItAndTheWindowStillClos
     dialog.MinimumInterval()->SetValue(12);
     QString textDuringRun;
     int abortAfterSecondPress = 0;
-    SetFilterRunner([&](int type, COvFilter*, IFilterDialogLink*, bool, int mode) {
+    SetFilterRunner([&](int type, COvFilter*, IFilterDialogLink*, bool, ChannelMode mode) {
         EXPECT_EQ(type, CMarkSilence::kType);
-        EXPECT_EQ(mode, -1);
+        EXPECT_EQ(mode, ChannelMode::kBySource);
         textDuringRun = dialog.MarkButton()->text();
         g_bAbort = 0;
         dialog.MarkButton()->click();  // the second press, while the run pumps messages

@@ -45,7 +45,7 @@ struct RunCounter {
     int runs = 0;
     RunCounter()
     {
-        SetFilterRunner([this](int, COvFilter*, IFilterDialogLink*, bool, int) {
+        SetFilterRunner([this](int, COvFilter*, IFilterDialogLink*, bool, ChannelMode) {
             ++runs;
             return 1;
         });

@@ -185,10 +185,10 @@ TEST(FilterChain, FileConversionNodesSetEveryStageWidthAndTheDestinations)
             p[3] = mode;
             chain.Node(at).filter->SetParams(p);
         }
-        EXPECT_EQ(chain.RunChannelMode(c.sourceChannels), c.runMode);
+        EXPECT_EQ(int(chain.RunChannelMode(c.sourceChannels)), c.runMode);
         const TestAudio in = ChainMusic(c.sourceChannels, 7'001, 16);
         FilterRunOptions options;
-        options.channelMode = chain.RunChannelMode(c.sourceChannels);
+        options.channelMode = int(chain.RunChannelMode(c.sourceChannels));
         const auto run = RunChainOnAudio(chain, in, TestFolder(), options);
         ASSERT_EQ(run.result, kRunOk);
         EXPECT_EQ(run.output.channels, c.outputChannels);
