@@ -230,8 +230,9 @@ void CBatchEdit::ConnectBatchButtons(const Buttons& b)
 {
     connect(b.run, &QPushButton::clicked, this, [this] { OnRunBatch(); });
     connect(b.save, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Batch"), "untitled.fbt",
-                                                          QStringLiteral("Filter Batch (*.fbt)"));
+        const QString path =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Save Batch"), "untitled.fbt",
+                                         QStringLiteral("Filter Batch (*.fbt)"));
         if (!path.isEmpty()) SaveBatchTo(QFileInfo(path).absoluteFilePath());
     });
     connect(b.load, &QPushButton::clicked, this, [this] {

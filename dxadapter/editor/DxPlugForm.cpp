@@ -6,8 +6,6 @@
 #include "DxPrompts.h"
 #include "dxadapter/PluginList.h"
 #include "platform/com/ConnectionPoint.h"
-#include "platform/messages/StringIds.h"
-#include "platform/messages/StringTable.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -441,15 +439,15 @@ void TDxPlugForm::ChainSaveButtonClick()
         ++number;
     QString name = QStringLiteral("Chain%1").arg(number, 2, 10, QLatin1Char('0'));
     const QString caption = QStringLiteral("Plug-in chain");
-    if (!DxInputBox(this, caption, LoadStringId(kStringEnterChainName), &name)) return;
+    if (!DxInputBox(this, caption, QStringLiteral("Enter chain name"), &name)) return;
     const QByteArray utf8 = name.toUtf8();
     if (FromComBool(chains->Exists(utf8.constData())) &&
-        !DxAskYesNo(this, caption, LoadStringId(kStringAskOverwriteChain)))
+        !DxAskYesNo(this, caption, QStringLiteral("Do you want to ovewrite the current chain?")))
         return;
     if (FromComBool(chains->Save(utf8.constData())))
         RefreshInsertDialog();
     else
-        DxShowMessage(this, LoadStringId(kStringCannotStoreChain));
+        DxShowMessage(this, QStringLiteral("Cannot store chain."));
 }
 
 void TDxPlugForm::PresetSaveButtonClick()
@@ -458,14 +456,14 @@ void TDxPlugForm::PresetSaveButtonClick()
     if (!presets) return;
     QString name = m_presets->currentText();
     const QString caption = QStringLiteral("Plug-in preset");
-    if (!DxInputBox(this, caption, LoadStringId(kStringEnterPluginPresetName), &name)) return;
+    if (!DxInputBox(this, caption, QStringLiteral("Enter preset name"), &name)) return;
     const QByteArray utf8 = name.toUtf8();
     if (FromComBool(presets->Exists(utf8.constData())) &&
-        !DxAskYesNo(this, caption, LoadStringId(kStringAskOverwritePluginPreset)))
+        !DxAskYesNo(this, caption, QStringLiteral("Do you want to ovewrite the current preset?")))
         return;
     m_site->ApplyPage();
     if (!FromComBool(presets->Save(utf8.constData()))) {
-        DxShowMessage(this, LoadStringId(kStringCannotStorePreset));
+        DxShowMessage(this, QStringLiteral("Cannot store preset. It may be a system-defined one."));
         return;
     }
     FillPresets(true);
@@ -477,13 +475,14 @@ void TDxPlugForm::PresetDeleteButtonClick()
 {
     ComPtr<IDxPresets> presets = SelectedPresets();
     if (!presets) return;
-    if (!DxAskYesNo(this, LoadStringId(kStringPluginPresetCaption),
-                    LoadStringId(kStringAskDeletePluginPreset)))
+    if (!DxAskYesNo(this, QStringLiteral("Plug-in preset"),
+                    QStringLiteral("Do you want to delete the current preset?")))
         return;
     if (FromComBool(presets->Delete(m_presets->currentIndex())))
         FillPresets(false);
     else
-        DxShowMessage(this, LoadStringId(kStringCannotDeleteSystemPreset));
+        DxShowMessage(this,
+                      QStringLiteral("Cannot delete preset. It may be a system-defined one."));
 }
 
 void TDxPlugForm::PluginHelpButtonClick()

@@ -680,34 +680,6 @@ constexpr int kStringImportSessionTitle = 62127;
 constexpr int kStringNewFolderNameTitle = 62128;
 // "ERROR: %1 cannot be opened: it is not a kind of file that Wavor opens."
 constexpr int kStringNotAWavorFile = 62200;
-// "Enter chain name"
-constexpr int kStringEnterChainName = 62201;
-// "Do you want to ovewrite the current chain?"
-constexpr int kStringAskOverwriteChain = 62202;
-// "Cannot store chain."
-constexpr int kStringCannotStoreChain = 62203;
-// "Enter preset name"
-constexpr int kStringEnterPluginPresetName = 62204;
-// "Do you want to ovewrite the current preset?"
-constexpr int kStringAskOverwritePluginPreset = 62205;
-// "Cannot store preset. It may be a system-defined one."
-constexpr int kStringCannotStorePreset = 62206;
-// "Plug-in preset"
-constexpr int kStringPluginPresetCaption = 62207;
-// "Do you want to delete the current preset?"
-constexpr int kStringAskDeletePluginPreset = 62208;
-// "Cannot delete preset. It may be a system-defined one."
-constexpr int kStringCannotDeleteSystemPreset = 62209;
-// "Cannot load plug-in: %1."
-constexpr int kStringCannotLoadPlugin = 62210;
-// "Cannot switch on plug-in: %1. It was added switched off."
-constexpr int kStringCannotSwitchOnPlugin = 62211;
-// "Cannot load chain."
-constexpr int kStringCannotLoadChain = 62212;
-// "Cannot delete preset."
-constexpr int kStringCannotDeletePluginPreset = 62213;
-// "Name: %1\nMaker: %2\nCopyright: %3\nID: %4"
-constexpr int kStringPluginDescription = 62214;
 // "The temp folder %1 is not used: it is not a folder that only you can write in (it may be a ..."
 constexpr int kStringTempFolderNotUsed = 62215;
 // "Array size does not match file size"

@@ -3,6 +3,7 @@
 #include "MessageTextCheck.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <cctype>
 #include <set>
@@ -169,6 +170,10 @@ bool StartsWithAny(const std::string& file, const std::vector<std::string>& pref
     });
 }
 
+// The plug-in adapter is a library of its own (libFxlink30.so), loaded at run time and linking
+// none of the program's libraries, the string table included: it keeps its few texts in place.
+const char* const kOwnTexts = "dxadapter/";
+
 }  // namespace
 
 std::vector<std::string> CheckMessageTexts(const fs::path& root,
@@ -183,7 +188,9 @@ std::vector<std::string> CheckMessageTexts(const fs::path& root,
             if (!entry.is_regular_file() || !IsCheckedSource(entry.path())) continue;
             const std::string file = fs::relative(entry.path(), root).generic_string();
             // A sub-folder listed of its own is also under its parent: read each file once.
-            if (!seen.insert(file).second || StartsWithAny(file, exceptions)) continue;
+            if (!seen.insert(file).second || StartsWithAny(file, exceptions) ||
+                file.compare(0, std::strlen(kOwnTexts), kOwnTexts) == 0)
+                continue;
             std::ostringstream text;
             text << std::ifstream(entry.path()).rdbuf();
             CheckMessageFile(file, text.str(), faults);

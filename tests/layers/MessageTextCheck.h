@@ -13,7 +13,8 @@ namespace layers {
 //   (two letters in a row, outside escapes and %1-style places) among the arguments of a call
 //   that shows a message, a question or a status text;
 // - "<file>:<line>: tr() is used" for any call of tr().
-// A file whose path starts with one of `exceptions` is not read.
+// A file whose path starts with one of `exceptions` is not read, nor the plug-in adapter's
+// (dxadapter/: a library of its own that does not link the string table).
 std::vector<std::string> CheckMessageTexts(const std::filesystem::path& root,
                                            const std::vector<std::string>& order,
                                            const std::vector<std::string>& exceptions);

@@ -16,8 +16,7 @@ namespace {
 // Places whose texts are still written in place. Each is moved to the string table on its own
 // branch; once it is, its line here is deleted (the test below fails while a listed place has
 // nothing left to except).
-const std::vector<std::string> kKnownExceptions = {
-};
+const std::vector<std::string> kKnownExceptions = {};
 
 std::string MessageFaultLines(const std::vector<std::string>& faults)
 {
