@@ -1,7 +1,7 @@
 // devices/AlsaDevice.cpp — CDirectSound's life cycle and the playback operations that the
 // transport calls on the GUI thread: set-up, opening, starting, stopping, pausing, the restarts,
 // pan, speed, reverse, positions and the block hand-over. The play thread is in
-// DirectSoundPlay.cpp, capture in DirectSoundCapture.cpp.
+// AlsaDevicePlayback.cpp, capture in CaptureThread.cpp.
 #include "AlsaDevice.h"
 
 #include "SoundTransport.h"
@@ -36,16 +36,14 @@ CDirectSound::CallerLock::~CallerLock()
 }
 
 CDirectSound::CDirectSound(CSoundTransport* transport)
-    : m_transport(transport ? transport : &ProgramTransport())
+    : m_transport(transport ? transport : &ProgramTransport()), m_capture(*m_transport)
 {
 }
 
 CDirectSound::~CDirectSound()
 {
     EndPlayThread();
-    EndCaptureThread();
     m_out.Close();
-    m_in.Close();
     m_alive.reset();
 }
 

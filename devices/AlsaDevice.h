@@ -2,8 +2,9 @@
 // play thread refills the ALSA stream segment by segment, from a file range through the play
 // buffer's reader (forwards or backwards, with pan and speed applied) or from a ring of blocks
 // the caller submits; positions come from the bytes handed over minus what the device still
-// holds. Capture: a capture thread drains whole segments of the ALSA capture stream into the
-// take file, asking the transport for the input meters, the trigger and the part split.
+// holds. Capture (CaptureThread): a capture thread drains whole segments of the ALSA capture
+// stream into the take file, asking the transport for the input meters, the trigger and the
+// part split.
 //
 // Devices are named by ALSA names (SetOutputGuid / SetInputGuid; empty = "default"). Statuses
 // are the COM-style codes below; GetErrorText gives their texts. The threads never touch a
@@ -12,7 +13,7 @@
 // NotifyStop / StopInput and by the destructor.
 #pragma once
 #include "AlsaPcm.h"
-#include "CaptureTake.h"
+#include "CaptureThread.h"
 #include "PlayShaper.h"
 #include "engine/SoundIO.h"
 #include "engine/WaveFormat.h"
@@ -57,17 +58,20 @@ public:
 
     // CSoundIO
     int InitOutput(QObject* owner) override;
-    int InitInput() override;
+    int InitInput() override { return m_capture.Init(); }
     void NotifyStop() override;
     void SetReInitOnPlay(bool reInit) override { m_bReInitOnPlay = reInit; }
     int WriteBlock(CWaveBuffer* block, bool final) override;
     QString GetErrorText(int status) override;
     // No such capture device: says so and where to choose one; other statuses as GetErrorText.
     QString GetInputErrorText(int status) override;
-    int OpenInput(CWaveBuffer* capture) override;
+    int OpenInput(CWaveBuffer* capture) override { return m_capture.Open(capture); }
     int OpenOutput(CWaveBuffer* play, int blockMode, int preRoll) override;
-    int TestInputFormat(const WAVEFORMATEX* format) override;
-    uint32_t GetRecordedBytes() override { return m_take.Written(); }
+    int TestInputFormat(const WAVEFORMATEX* format) override
+    {
+        return m_capture.TestFormat(format);
+    }
+    uint32_t GetRecordedBytes() override { return m_capture.RecordedBytes(); }
     uint32_t GetPlayPosition() override;
     int PlayRange(uint32_t start, uint32_t end) override;
     int StartBlockOutput(uint32_t start, uint32_t end) override;
@@ -79,17 +83,17 @@ public:
     void SeekPermille(int permille) override;
     void SetPan(int pan) override;
     void SetSpeed(int speed) override;
-    int StartInput() override;
-    int StopInput() override;
+    int StartInput() override { return m_capture.Start(); }
+    int StopInput() override { return m_capture.Stop(); }
     void SetReverse(bool reverse) override;
     void SetOutputGuid(const QString& device) override { m_outputDevice = device; }
-    void SetInputGuid(const QString& device) override { m_inputDevice = device; }
+    void SetInputGuid(const QString& device) override { m_capture.SetDevice(device); }
 
     // How often InitOutput tries a busy device and how long it waits in between (10 and
     // 500 ms unless changed).
     void SetOpenRetry(int tries, int waitMs);
     // Where a take continues in the next part file (kRecordPartBytes unless changed).
-    void SetPartBytes(uint32_t bytes) { m_take.SetPartBytes(bytes); }
+    void SetPartBytes(uint32_t bytes) { m_capture.SetPartBytes(bytes); }
 
 private:
     enum class PlayState { Idle, Playing, Paused, Finished };
@@ -112,7 +116,7 @@ private:
 
     static void Trace(const char* line);  // to the debug window while it is open
 
-    // Play side (DirectSound.cpp, DirectSoundPlay.cpp); "Locked" = caller holds the play lock.
+    // Play side (AlsaDevice.cpp, AlsaDevicePlayback.cpp); "Locked" = caller holds the play lock.
     int OpenPlaybackDevice();
     void StartPlayThread();
     void EndPlayThread();
@@ -134,19 +138,10 @@ private:
     uint32_t RangeLength() const;
     bool HasOutputLocked() const { return m_pPlay && m_bConfigured; }
 
-    // Capture side (DirectSoundCapture.cpp).
-    void StartCaptureThread();
-    void EndCaptureThread();
-    void CaptureThreadMain();
-    int DrainSegmentLocked(const uint8_t* bytes, int count);
-    void DrainRemainderLocked();
-    void PostCaptureFailure();
-
     CSoundTransport* m_transport;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // queued calls check it
     bool m_bReInitOnPlay = false;
-    QString m_outputDevice;  // ALSA names; empty = "default"
-    QString m_inputDevice;
+    QString m_outputDevice;  // ALSA name; empty = "default"
     int m_openTries = 10;
     int m_openWaitMs = 500;
 
@@ -189,17 +184,5 @@ private:
     std::atomic<int64_t> m_playedCount{0};
     std::atomic<int> m_playSerial{0};
 
-    // Capture side: guarded by m_captureLock unless atomic.
-    std::mutex m_captureLock;
-    std::condition_variable m_captureWake;
-    std::thread m_captureThread;
-    std::atomic<bool> m_captureExit{false};
-    bool m_capturing = false;
-    AlsaPcm m_in;
-    CWaveBuffer* m_pCapture = nullptr;
-    WAVEFORMATEX m_captureFormat;
-    uint32_t m_captureSegment = 0;
-    uint32_t m_captureRingBytes = 0;
-    std::vector<uint8_t> m_captureBlock;
-    CaptureTake m_take;  // its counts atomic
+    CaptureThread m_capture;  // the capture side, with its own thread and lock
 };

@@ -1,5 +1,5 @@
-// devices/AlsaDeviceErrors.cpp — the device's statuses: their texts, and the status of an ALSA
-// failure.
+// devices/AlsaDeviceErrors.cpp — the device's statuses: their texts (a missing capture device's
+// naming it), and the status of an ALSA failure.
 #include "AlsaDevice.h"
 
 #include <cerrno>
@@ -41,6 +41,15 @@ QString CDirectSound::GetErrorText(int status)
     for (const ErrorRow& row : kErrorTexts)
         if (row.status == status) text = row.text;
     return QStringLiteral("ALSA Error: ") + QString::fromLatin1(text);
+}
+
+QString CDirectSound::GetInputErrorText(int status)
+{
+    if (status != kDsErrNoDriver) return GetErrorText(status);
+    return QStringLiteral(
+               "No ALSA capture device \"%1\" was found. Choose the recording device "
+               "under Tools > Preferences > Sound Card.")
+        .arg(m_capture.DeviceName());
 }
 
 int StatusFromAlsa(int alsaError)

@@ -1,8 +1,8 @@
 // devices/AlsaEventLoopDevice.cpp — CMMEAudio's life cycle and its output stream: opening and
 // closing the output, handing queued play headers to the stream as it has room, finding the headers
 // it has played, pausing (the stream's own pause, or a drop and a rewrite of what was not heard),
-// resetting, the jumps, the position and the done messages. Playing a range and the blocks are
-// in AlsaEventLoopDevicePlayback.cpp, capture in AlsaEventLoopDeviceCapture.cpp.
+// resetting, the jumps and the position; the capture calls handed to its capture side. Playing
+// a range and the blocks are in AlsaEventLoopDevicePlayback.cpp, capture in EventLoopCapture.cpp.
 #include "AlsaEventLoopDevice.h"
 
 #include "SoundTransport.h"
@@ -10,11 +10,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
-#include "platform/ui/WindowMessage.h"
 #include "platform/ui/WindowMessageIds.h"
-
-#include <QMetaObject>
-#include <QObject>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,27 +22,23 @@ constexpr int kMaxCompletionWaitMs = 50;  // a played header is found at most th
 
 }  // namespace
 
-uintptr_t CMMEAudio::NextHandle()
-{
-    static uintptr_t last = 0;
-    return ++last;
-}
-
 CMMEAudio::CMMEAudio(CSoundTransport* transport)
     : m_transport(transport ? transport : &ProgramTransport()),
-      m_self(std::make_unique<QObject>()),
+      m_messages([this](unsigned message, uintptr_t handle, int index) {
+          if (message == Wm::kWaveOutDone)
+              OnOutputDone(handle, index);
+          else
+              OnInputDone(handle, index);
+      }),
       m_outWatch([this] { ServiceOutput(); }),
-      m_inWatch([this] { ServiceInput(); })
+      m_capture(*m_transport, m_messages)
 {
 }
 
 CMMEAudio::~CMMEAudio()
 {
     m_outWatch.Forget();
-    m_inWatch.Forget();
     m_out.Close();
-    m_in.Close();
-    m_alive.reset();
 }
 
 void CMMEAudio::SetDeviceNames(const QStringList& outputs, const QStringList& inputs)
@@ -61,17 +53,6 @@ QString CMMEAudio::DeviceName(Direction direction) const
     const int index = direction == Direction::Output ? m_outputDevice : m_inputDevice;
     if (index < 0 || index >= names.size()) return QStringLiteral("default");
     return names.at(index);
-}
-
-int CMMEAudio::OpenStream(AlsaPcm& pcm, Direction direction, const WAVEFORMATEX& format,
-                          uint32_t periodFrames, uint32_t bufferFrames)
-{
-    const auto stream =
-        direction == Direction::Output ? AlsaPcm::Direction::Playback : AlsaPcm::Direction::Capture;
-    int err = pcm.Open(DeviceName(direction), stream);
-    if (err >= 0) err = pcm.Configure(format, periodFrames, bufferFrames);
-    if (err < 0) pcm.Close();
-    return err;
 }
 
 QString CMMEAudio::GetErrorText(int status)
@@ -116,16 +97,19 @@ int CMMEAudio::OpenOutput(CWaveBuffer* play, int blockMode, int preRoll)
     bytes = std::max(bytes / align * align, align);
 
     const uint32_t period = bytes / align;
-    int err = OpenStream(m_out, Direction::Output, m_playFormat, period, period * kStreamPeriods);
+    const QString device = DeviceName(Direction::Output);
+    const auto stream = AlsaPcm::Direction::Playback;
+    const uint32_t frames = period * kStreamPeriods;
+    int err = m_out.OpenConfigured(device, stream, m_playFormat, period, frames);
     if (err < 0)  // once more, as a device that was just released may refuse the first time
-        err = OpenStream(m_out, Direction::Output, m_playFormat, period, period * kStreamPeriods);
+        err = m_out.OpenConfigured(device, stream, m_playFormat, period, frames);
     if (err < 0) {
         ShowMessage(AlsaPcm::ErrorText(err), Msg::Ok);
         return kSoundFail;
     }
     m_playHeaderBytes = bytes;
-    for (Header& header : m_playHeaders) {
-        header = Header{};
+    for (WaveHeader& header : m_playHeaders) {
+        header = WaveHeader{};
         header.data.assign(size_t(bytes) * 2, 0);
         header.length = bytes;
         header.userIndex = 0;
@@ -136,7 +120,7 @@ int CMMEAudio::OpenOutput(CWaveBuffer* play, int blockMode, int preRoll)
     m_halted = m_hardwarePaused = false;
     m_streamComplete = false;
     m_playedBytes = m_queuedPosition = m_rangeStart = m_rangeEnd = 0;
-    m_outputHandle = NextHandle();
+    m_outputHandle = DoneMessages::NewHandle();
     m_outWatch.Watch(m_out);
     m_active = true;
     return 0;
@@ -144,7 +128,7 @@ int CMMEAudio::OpenOutput(CWaveBuffer* play, int blockMode, int preRoll)
 
 void CMMEAudio::FreePlayHeaders()
 {
-    for (Header& header : m_playHeaders) {
+    for (WaveHeader& header : m_playHeaders) {
         header.data.clear();
         header.data.shrink_to_fit();
         header.length = 0;
@@ -176,7 +160,7 @@ int CMMEAudio::StopOutput()
 
 void CMMEAudio::QueuePlayHeader(int index)
 {
-    Header& header = m_playHeaders[size_t(index)];
+    WaveHeader& header = m_playHeaders[size_t(index)];
     header.deviceStart = m_queuedStreamBytes;
     header.written = 0;
     header.done = header.flushed = header.free = false;
@@ -190,7 +174,7 @@ void CMMEAudio::QueuePlayHeader(int index)
 bool CMMEAudio::IsPlayPending() const
 {
     return std::any_of(m_playHeaders.begin(), m_playHeaders.end(),
-                       [](const Header& h) { return !h.free && h.userIndex >= 0; });
+                       [](const WaveHeader& h) { return !h.free && h.userIndex >= 0; });
 }
 
 // The stream woke us (room to write) or the timer did (time to look for played headers).
@@ -205,7 +189,7 @@ void CMMEAudio::ServiceOutput()
     m_outWatch.SetActive(moreToWrite);
     if (!moreToWrite && !m_outQueue.empty()) {
         // Everything is handed over; the stream announces nothing more until it has played it.
-        const Header& front = m_playHeaders[size_t(m_outQueue.front())];
+        const WaveHeader& front = m_playHeaders[size_t(m_outQueue.front())];
         const int64_t left = front.deviceStart + front.length - StreamPlayedBytes();
         const int64_t ms = left * 1000 / std::max<int64_t>(m_playFormat.nAvgBytesPerSec, 1);
         m_outWatch.WakeIn(int(std::clamp<int64_t>(ms, 1, kMaxCompletionWaitMs)));
@@ -217,7 +201,7 @@ bool CMMEAudio::WriteQueued()
 {
     const uint32_t align = m_playFormat.nBlockAlign;
     for (int index : m_outQueue) {
-        Header& header = m_playHeaders[size_t(index)];
+        WaveHeader& header = m_playHeaders[size_t(index)];
         while (header.written < header.length) {
             const uint32_t frames = (header.length - header.written) / align;
             int taken = frames > 0 ? m_out.Write(header.data.data() + header.written, frames) : 0;
@@ -247,11 +231,11 @@ void CMMEAudio::CompletePlayed()
     const int64_t played = StreamPlayedBytes();
     while (!m_outQueue.empty()) {
         const int index = m_outQueue.front();
-        Header& header = m_playHeaders[size_t(index)];
+        WaveHeader& header = m_playHeaders[size_t(index)];
         if (header.written < header.length || header.deviceStart + header.length > played) break;
         m_outQueue.pop_front();
         header.done = true;
-        PostDone(Direction::Output, m_outputHandle, index);
+        m_messages.Post(Wm::kWaveOutDone, m_outputHandle, index);
     }
 }
 
@@ -291,7 +275,7 @@ void CMMEAudio::DropAndRewind()
     const int64_t played = StreamPlayedBytes();
     m_out.Drop();
     for (int index : m_outQueue) {
-        Header& header = m_playHeaders[size_t(index)];
+        WaveHeader& header = m_playHeaders[size_t(index)];
         header.written =
             uint32_t(std::clamp<int64_t>(played - header.deviceStart, 0, header.length));
     }
@@ -304,12 +288,12 @@ void CMMEAudio::ResetOutput(bool post)
 {
     if (m_out.IsOpen()) m_out.Drop();
     m_hardwarePaused = false;
-    for (Header& header : m_playHeaders)
+    for (WaveHeader& header : m_playHeaders)
         if (!header.free && header.done) header.flushed = true;
     for (int index : m_outQueue) {
-        Header& header = m_playHeaders[size_t(index)];
+        WaveHeader& header = m_playHeaders[size_t(index)];
         header.done = header.flushed = true;
-        if (post) PostDone(Direction::Output, m_outputHandle, index);
+        if (post) m_messages.Post(Wm::kWaveOutDone, m_outputHandle, index);
     }
     m_outQueue.clear();
     m_queuedStreamBytes = m_writtenStreamBytes = 0;
@@ -379,28 +363,29 @@ void CMMEAudio::SeekPermille(int permille)
     JumpTo(int64_t(double(m_pPlay->GetDataLength()) * permille / 1000.0));
 }
 
-// Done messages -----------------------------------------------------------------------------
+// Capture -----------------------------------------------------------------------------------
 
-void CMMEAudio::PostDone(Direction direction, uintptr_t handle, int index)
+int CMMEAudio::OpenInput(CWaveBuffer* capture)
 {
-    const unsigned message = direction == Direction::Output ? Wm::kWaveOutDone : Wm::kWaveInData;
-    if (m_window) {
-        PostWindowMessage(m_window.data(), message, handle, index);
-        return;
-    }
-    const std::weak_ptr<int> alive = m_alive;
-    QMetaObject::invokeMethod(
-        m_self.get(),
-        [this, alive, direction, handle, index] {
-            if (!alive.expired()) DeliverDone(direction, handle, index);
-        },
-        Qt::QueuedConnection);
+    return m_capture.Open(capture, DeviceName(Direction::Input));
 }
 
-void CMMEAudio::DeliverDone(Direction direction, uintptr_t handle, int index)
+int CMMEAudio::StartInput()
 {
-    if (direction == Direction::Output)
-        OnOutputDone(handle, index);
-    else
-        OnInputDone(handle, index);
+    return m_capture.Start();
+}
+
+int CMMEAudio::StopInput()
+{
+    return m_capture.Stop();
+}
+
+void CMMEAudio::OnInputDone(uintptr_t device, intptr_t header)
+{
+    m_capture.OnDone(device, header);
+}
+
+int CMMEAudio::TestInputFormat(const WAVEFORMATEX* format)
+{
+    return EventLoopCapture::TestFormat(format, DeviceName(Direction::Input));
 }

@@ -4,9 +4,10 @@
 // play header is done once the stream has played past its end (the bytes handed over minus
 // what the stream still holds); a capture header once it is full. A done header is posted to
 // the callback window (the main frame) as Wm::kWaveOutDone or Wm::kWaveInData, with the
-// direction's handle as wParam and the header's index as lParam; the window hands the message
-// back to OnOutputDone / OnInputDone, which count it, feed the meters, refill it from the play
-// buffer, write the take, and end a playback that has played its range.
+// direction's handle as wParam and the header's index as lParam (DoneMessages); the window hands
+// the message back to OnOutputDone / OnInputDone, which count it, feed the meters, refill it
+// from the play buffer, write the take, and end a playback that has played its range. The
+// capture side is EventLoopCapture.
 //
 // Handles are numbers of ours, new at every open; done messages of another handle, for a header
 // that is not queued or already handled, are ignored, so messages that arrive after a reset or
@@ -18,17 +19,17 @@
 // 192 whatever the status. GUI thread only.
 #pragma once
 #include "AlsaPcm.h"
-#include "CaptureTake.h"
+#include "DoneMessages.h"
+#include "EventLoopCapture.h"
 #include "PcmWatch.h"
+#include "WaveHeader.h"
 #include "engine/SoundIO.h"
 #include "engine/WaveFormat.h"
 
-#include <QPointer>
 #include <QStringList>
 
 #include <array>
 #include <deque>
-#include <memory>
 #include <vector>
 
 class CSoundTransport;
@@ -36,7 +37,6 @@ class CSoundTransport;
 class CMMEAudio final : public CSoundIO {
 public:
     static constexpr int kPlayHeaders = 51;
-    static constexpr int kCaptureHeaders = 18;
     static constexpr int kDefaultBufferSamples = 8192;  // single-channel samples per play header
     static constexpr int kDefaultPreRoll = 7;
 
@@ -54,7 +54,7 @@ public:
     int OpenInput(CWaveBuffer* capture) override;
     int OpenOutput(CWaveBuffer* play, int blockMode, int preRoll) override;
     int TestInputFormat(const WAVEFORMATEX* format) override;
-    uint32_t GetRecordedBytes() override { return m_inputHandle ? m_take.Written() : 0; }
+    uint32_t GetRecordedBytes() override { return m_capture.RecordedBytes(); }
     uint32_t GetPlayPosition() override;
     int PlayRange(uint32_t start, uint32_t end) override;
     int StartBlockOutput(uint32_t start, uint32_t end) override;
@@ -77,11 +77,11 @@ public:
 
     // Where done messages go: the main window (not owned; a window that is gone gets nothing,
     // and without one the device hands the messages to itself).
-    void SetCallbackWindow(QObject* window) { m_window = window; }
+    void SetCallbackWindow(QObject* window) { m_messages.SetWindow(window); }
     // The ALSA names of the device indices: entry i is device i.
     void SetDeviceNames(const QStringList& outputs, const QStringList& inputs);
     // Where a take continues in the next part file (kRecordPartBytes unless changed).
-    void SetPartBytes(uint32_t bytes) { m_take.SetPartBytes(bytes); }
+    void SetPartBytes(uint32_t bytes) { m_capture.SetPartBytes(bytes); }
     // Whether Pause may use the stream's own pause (true unless changed); without it a pause
     // drops what the stream holds and hands the unplayed bytes over again at the restart.
     void SetHardwarePause(bool allowed) { m_hardwarePause = allowed; }
@@ -89,31 +89,15 @@ public:
     // Sizes in force: bytes of one play header (without its spare half), bytes of one capture
     // header, the pre-roll of block playback.
     uint32_t GetPlayHeaderBytes() const;
-    uint32_t GetCaptureHeaderBytes() const { return m_captureHeaderBytes; }
+    uint32_t GetCaptureHeaderBytes() const { return m_capture.HeaderBytes(); }
     int GetPreRoll() const { return m_preRoll; }
 
 private:
-    struct Header {
-        std::vector<uint8_t> data;
-        uint32_t length = 0;      // bytes to play, or bytes a capture header holds when full
-        uint32_t filled = 0;      // capture: bytes recorded so far
-        uint32_t written = 0;     // play: bytes handed to the stream
-        int64_t deviceStart = 0;  // play: stream bytes queued before this header
-        int userIndex = -1;
-        bool done = false;     // finished, its message posted and not yet handled
-        bool free = true;      // play: neither queued nor waiting for its message
-        bool flushed = false;  // returned by a reset unplayed: counts for nothing
-    };
     enum class Direction { Output, Input };
-
-    // Handles are never reused while the program runs, so a message of a closed stream never
-    // matches a later one.
-    static uintptr_t NextHandle();
+    enum class Fill { Queued, Ended, Failed };
 
     // Output (AlsaEventLoopDevice.cpp).
     QString DeviceName(Direction direction) const;
-    int OpenStream(AlsaPcm& pcm, Direction direction, const WAVEFORMATEX& format,
-                   uint32_t periodFrames, uint32_t bufferFrames);
     void FreePlayHeaders();
     void QueuePlayHeader(int index);
     void ServiceOutput();
@@ -125,28 +109,16 @@ private:
     void UpdateOutputRun();
     void ResetOutput(bool post);
     void JumpTo(int64_t target);
-    void PostDone(Direction direction, uintptr_t handle, int index);
-    void DeliverDone(Direction direction, uintptr_t handle, int index);
     bool IsPlayPending() const;
 
     // Playback (AlsaEventLoopDevicePlayback.cpp).
-    enum class Fill { Queued, Ended, Failed };
     Fill FillFromReader(int index);
     int ReserveBlockHeader();
     bool EndIfPlayed();
     void PostStreamEnd();
 
-    // Capture (AlsaEventLoopDeviceCapture.cpp).
-    void ServiceInput();
-    void FreeCaptureHeaders();
-    bool HandleCaptured(Header& header);
-    void FailCapture();
-    void DrainCapture();
-
     CSoundTransport* m_transport;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // queued calls check it
-    QPointer<QObject> m_window;
-    std::unique_ptr<QObject> m_self;  // receives the done messages when no window is set
+    DoneMessages m_messages;  // declared before the parts that post through it
     QStringList m_outputNames, m_inputNames;
     bool m_bReInitOnPlay = false;
     bool m_hardwarePause = true;
@@ -160,7 +132,7 @@ private:
     bool m_active = false;  // play headers allocated, output open: done messages count
     CWaveBuffer* m_pPlay = nullptr;
     WAVEFORMATEX m_playFormat;
-    std::array<Header, kPlayHeaders> m_playHeaders;
+    std::array<WaveHeader, kPlayHeaders> m_playHeaders;
     std::deque<int> m_outQueue;        // headers handed to the stream or waiting to be, in order
     int64_t m_queuedStreamBytes = 0;   // stream bytes of every header queued since the reset
     int64_t m_writtenStreamBytes = 0;  // of those, handed to the stream
@@ -183,17 +155,5 @@ private:
     uint32_t m_playedBytes = 0;
     int m_playSerial = 0;  // a queued end of a stream is void once this changed
 
-    // Input.
-    AlsaPcm m_in;
-    PcmWatch m_inWatch;
-    uintptr_t m_inputHandle = 0;
-    bool m_capturing = false;
-    bool m_captureFailed = false;
-    CWaveBuffer* m_pCapture = nullptr;
-    WAVEFORMATEX m_captureFormat;
-    uint32_t m_captureHeaderBytes = 0;
-    std::array<Header, kCaptureHeaders> m_captureHeaders;
-    std::deque<int> m_inQueue;  // headers waiting to be filled, in order
-    std::deque<int> m_inDone;   // filled headers whose message is still on its way, in order
-    CaptureTake m_take;
+    EventLoopCapture m_capture;
 };

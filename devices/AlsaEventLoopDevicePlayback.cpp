@@ -8,9 +8,6 @@
 #include "SoundTransport.h"
 #include "engine/WaveBuffer.h"
 
-#include <QMetaObject>
-#include <QObject>
-
 #include <algorithm>
 
 namespace {
@@ -34,7 +31,7 @@ int CMMEAudio::PlayRange(uint32_t start, uint32_t end)
     if (!m_active || m_blockMode) return kSoundFail;
     ++m_playSerial;
     ResetOutput(false);
-    for (Header& header : m_playHeaders) header.free = true;
+    for (WaveHeader& header : m_playHeaders) header.free = true;
     m_rangeEnd = end;
     m_rangeStart = m_queuedPosition = m_playedBytes = start;
     m_queueHold = true;
@@ -58,7 +55,7 @@ int CMMEAudio::PlayRange(uint32_t start, uint32_t end)
 CMMEAudio::Fill CMMEAudio::FillFromReader(int index)
 {
     if (m_queuedPosition >= m_rangeEnd) return Fill::Ended;
-    Header& header = m_playHeaders[size_t(index)];
+    WaveHeader& header = m_playHeaders[size_t(index)];
     const uint32_t wanted = std::min(m_rangeEnd - m_queuedPosition, m_playHeaderBytes);
     const int got = m_pPlay->ReadRaw(header.data.data(), int(wanted));
     if (got < 0) return Fill::Failed;
@@ -82,7 +79,7 @@ void CMMEAudio::OnOutputDone(uintptr_t device, intptr_t headerIndex)
     if (device == 0 || device != m_outputHandle || !m_active) return;
     if (headerIndex < 0 || headerIndex >= kPlayHeaders) return;
     const int index = int(headerIndex);
-    Header& header = m_playHeaders[size_t(index)];
+    WaveHeader& header = m_playHeaders[size_t(index)];
     if (header.userIndex != index || !header.done || header.free) return;
 
     if (!header.flushed) {
@@ -121,14 +118,10 @@ bool CMMEAudio::EndIfPlayed()
 // unless the output was stopped or restarted in the meantime.
 void CMMEAudio::PostStreamEnd()
 {
-    const std::weak_ptr<int> alive = m_alive;
     const int serial = m_playSerial;
-    QMetaObject::invokeMethod(
-        m_self.get(),
-        [this, alive, serial] {
-            if (!alive.expired() && serial == m_playSerial && m_outputHandle) EndIfPlayed();
-        },
-        Qt::QueuedConnection);
+    m_messages.Queue([this, serial] {
+        if (serial == m_playSerial && m_outputHandle) EndIfPlayed();
+    });
 }
 
 // Block playback ------------------------------------------------------------------------------
@@ -139,7 +132,7 @@ int CMMEAudio::StartBlockOutput(uint32_t start, uint32_t end)
     m_preRoll = std::clamp(m_preRoll, kMinPreRoll, kPlayHeaders);
     ++m_playSerial;
     ResetOutput(false);
-    for (Header& header : m_playHeaders) {
+    for (WaveHeader& header : m_playHeaders) {
         header.free = true;
         header.done = header.flushed = false;
         header.userIndex = -1;
@@ -160,7 +153,7 @@ int CMMEAudio::StartBlockOutput(uint32_t start, uint32_t end)
 int CMMEAudio::ReserveBlockHeader()
 {
     for (int i = 0; i < m_preRoll; ++i) {
-        Header& header = m_playHeaders[size_t(i)];
+        WaveHeader& header = m_playHeaders[size_t(i)];
         if (!header.free) continue;
         header.free = false;
         header.userIndex = -1;
@@ -184,7 +177,7 @@ int CMMEAudio::WriteBlock(CWaveBuffer* block, bool final)
     }
     const uint32_t bytesPerSample = (m_playFormat.wBitsPerSample + 7u) / 8u;
     const uint32_t length = uint32_t(samples) * bytesPerSample;
-    Header& header = m_playHeaders[size_t(m_nextHeader)];
+    WaveHeader& header = m_playHeaders[size_t(m_nextHeader)];
     if (length > header.data.size()) return kSoundFail;  // larger than a header can hold
     const int reserved = ReserveBlockHeader();
     if (reserved < 0) return kSoundNoRoom;  // the caller pumps messages and tries again

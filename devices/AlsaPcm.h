@@ -44,6 +44,16 @@ public:
     int Configure(const WAVEFORMATEX& format, uint32_t periodFrames, uint32_t bufferFrames);
     // The same for the extensible form: the sub-format decides between integer and float.
     int Configure(const WAVEFORMATEXTENSIBLE& format, uint32_t periodFrames, uint32_t bufferFrames);
+    // Open, then Configure; the stream is closed again when either fails.
+    template <class Format>
+    int OpenConfigured(const QString& device, Direction direction, const Format& format,
+                       uint32_t periodFrames, uint32_t bufferFrames)
+    {
+        int err = Open(device, direction);
+        if (err >= 0) err = Configure(format, periodFrames, bufferFrames);
+        if (err < 0) Close();
+        return err;
+    }
     // libasound's name of the configured sample type ("S16_LE", "FLOAT_LE"); empty before.
     QString SampleTypeName() const;
     uint32_t GetPeriodFrames() const { return m_periodFrames; }

@@ -1,20 +1,20 @@
 // document/WavorView.cpp — the audio window's view: two waveform panes, their names and format
-// texts, the three layouts, range synchronisation, the play cursor and the view's commands.
+// texts, range synchronisation, the play cursor and the view's commands.
 #include "WavorView.h"
 
 #include "ActiveViewNotifier.h"
 #include "DocumentCommandIds.h"
 #include "RunLockedCommands.h"
+#include "WaveViewLayout.h"
 #include "WaveViewMouse.h"
+#include "WaveViewPrint.h"
 #include "WavorDoc.h"
 
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
-#include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
-#include "engine/WaveUtils.h"
 #include "filters/framework/FilterFactory.h"
 #include "platform/controls/SkinImages.h"
 #include "platform/messages/StringIds.h"
@@ -28,10 +28,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QLabel>
 #include <QScrollBar>
 #include <QSlider>
-#include <QStyle>
 
 #include <algorithm>
 #include <initializer_list>
@@ -68,26 +66,17 @@ void PumpUntilStopped()
         PumpMessages();
 }
 
-QRect FromEdges(int left, int top, int right, int bottom)
-{
-    return QRect(left, top, std::max(right - left, 1), std::max(bottom - top, 1));
-}
-
 }  // namespace
 
 CWavorView::CWavorView(CWavorDoc* document, QWidget* parent)
     : UiView(document, parent), MessageTarget(this)
 {
     // The name labels come first: they are the view's first two labels.
-    m_sourceName = new QLabel(this);
-    m_destName = new QLabel(this);
-    m_sourceName->setObjectName(QStringLiteral("ctl%1").arg(kSourceNameId));
-    m_destName->setObjectName(QStringLiteral("ctl%1").arg(kDestNameId));
-    m_sourceCaption = new QLabel(QStringLiteral("Source:"), this);
-    m_destCaption = new QLabel(QStringLiteral("Destination:"), this);
+    m_layout = std::make_unique<CWaveViewLayout>(*this);
     m_sourcePane = std::make_unique<CWavePane>(m_source, this, kSourceIds);
     m_destPane = std::make_unique<CWavePane>(m_dest, this, kDestIds);
     m_mouse = std::make_unique<CWaveViewMouse>(*this);
+    m_print = std::make_unique<CWaveViewPrint>(*this);
     m_sourcePane->Display()->installEventFilter(this);
     m_destPane->Display()->installEventFilter(this);
     m_sourcePane->Display()->setMouseTracking(true);  // hover cursors
@@ -136,8 +125,8 @@ void CWavorView::RegisterCommands()
             m_bPencilMode = !m_bPencilMode;
     });
     OnCommand(kPlayFromHere, [this] { PlayFromHere(m_nLastRightClick); });
-    OnCommand(kFilePrint, [this] { OnFilePrint(); });
-    OnCommand(kFilePrintPreview, [this] { OnFilePrintPreview(); });
+    OnCommand(kFilePrint, [this] { m_print->OnFilePrint(); });
+    OnCommand(kFilePrintPreview, [this] { m_print->OnFilePrintPreview(); });
     OnCommandRange(kPlayRangeFirst, kPlayRangeLast,
                    [this](unsigned id) { PlayRange(kPlayRangeMs[id - kPlayRangeFirst]); });
     OnUpdateCommand(kPencilEditing, [this](CmdUI& ui) {
@@ -185,29 +174,11 @@ void CWavorView::SetMinMousePixels(int pixels)
     m_nMinMousePixels = pixels >= 2 && pixels <= 50 ? pixels : 5;
 }
 
-QString CWavorView::DescribeFile(const QString& path)
-{
-    if (path.isEmpty()) return QStringLiteral("No destination file");
-    uint32_t dataBytes = 0;
-    int channels = 0, rate = 0, bits = 0;
-    double seconds = 0.0;
-    QString formatName;
-    if (wavefile::GetFileInfo(path, dataBytes, channels, rate, nullptr, &bits, true, &seconds,
-                              &formatName) != 0)
-        return path;
-    const QString layout = channels == 1 ? QStringLiteral("Mono") : QStringLiteral("Stereo");
-    return QStringLiteral("%1   %2 Hz, %3 bit, %4, %5, %6")
-        .arg(path)
-        .arg(rate)
-        .arg(bits)
-        .arg(layout, formatName, CWaveUtils::FormatSeconds(seconds).trimmed());
-}
-
 void CWavorView::RefreshNames()
 {
     const CWavorDoc* document = GetDocument();
-    m_sourceName->setText(document ? DescribeFile(document->PathName()) : QString());
-    m_destName->setText(DescribeFile(m_strDestFile));
+    m_layout->SetNames(document ? CWaveViewLayout::DescribeFile(document->PathName()) : QString(),
+                       CWaveViewLayout::DescribeFile(m_strDestFile));
 }
 
 // Initial update and update -----------------------------------------------------------------------
@@ -267,7 +238,6 @@ void CWavorView::OnInitialUpdate()
     ShellSetStatusTextId(kStringBuildingPeaks);
     CWavorDoc* document = GetDocument();
     m_bSingleFile = document && document->IsSingleFileMode();
-    m_bCleanDisp = settings::kCleanDisp.Read();
     ReadMouseSettings();
     ApplyDisplaySettings(m_source);
     ApplyDisplaySettings(m_dest);
@@ -276,14 +246,12 @@ void CWavorView::OnInitialUpdate()
     ApplySkinBackground(settings::kDefaultColors.Read());
     if (document) m_source.AttachBuffer(&document->Source(), m_bShowSourcePeak);
     ApplySpectrogramSettings(SpectrogramPane());
-    const bool names = !(m_bCleanDisp || m_bSingleFile);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_sourceName, m_sourceCaption, m_destName, m_destCaption,
-                                         m_sourcePane->FormatText(), m_destPane->FormatText()})
-        w->setVisible(names);
+    using Kind = CWaveViewLayout::Kind;
+    m_layout->Start(m_bSingleFile                 ? Kind::SingleFile
+                    : settings::kCleanDisp.Read() ? Kind::CleanDisplay
+                                                  : Kind::Normal);
     SetSourcePaneActive(true);
-    m_bInitialised = true;
-    LayOutPanes();
+    m_layout->LayOut();
     UiView::OnInitialUpdate();
     ShellSetStatusTextId(kStringReady);
 }
@@ -353,86 +321,16 @@ void CWavorView::OnUpdate(UiView*, qintptr)
     }
     m_sourcePane->InvalidatePane();
     m_destPane->InvalidatePane();
-    LayOutPanes();
+    m_layout->LayOut();
     ShellSetStatusTextId(kStringReady);
 }
 
 // Layout ----------------------------------------------------------------------------------------
 
-CWavorView::LayoutKind CWavorView::CurrentLayout() const
-{
-    if (m_bSingleFile) return LayoutKind::SingleFile;
-    return m_bCleanDisp ? LayoutKind::CleanDisplay : LayoutKind::Normal;
-}
-
 void CWavorView::resizeEvent(QResizeEvent* event)
 {
     UiView::resizeEvent(event);
-    LayOutPanes();
-}
-
-void CWavorView::LayOutPanes()
-{
-    if (!m_bInitialised) return;
-    switch (CurrentLayout()) {
-        case LayoutKind::SingleFile:
-            LayOutCleanOrSingle(width(), height(), true);
-            break;
-        case LayoutKind::CleanDisplay:
-            LayOutCleanOrSingle(width(), height(), false);
-            break;
-        case LayoutKind::Normal:
-            LayOutNormal(width(), height());
-            break;
-    }
-}
-
-void CWavorView::LayOutCleanOrSingle(int cx, int cy, bool single)
-{
-    const int h = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int d = int(1.5 * h);
-    m_sourcePane->SetSliderWidth(d);
-    m_destPane->SetSliderWidth(d);
-    const int right = cx - 2 * d - 3;
-    if (single) {
-        m_sourcePane->Layout(FromEdges(0, 0, right, cy - h));
-        m_destPane->Layout(FromEdges(0, cy, right, cy + 1));
-        m_dest.SetDrawing(false);
-        m_destPane->SetVisible(false);
-        return;
-    }
-    m_sourcePane->Layout(FromEdges(0, 0, right, cy / 2 - h));
-    m_destPane->Layout(FromEdges(0, cy / 2, right, cy - h - 1));
-    m_dest.SetDrawing(true);
-    m_destPane->SetVisible(true);
-}
-
-void CWavorView::LayOutNormal(int cx, int cy)
-{
-    const int th = m_sourceName->sizeHint().height();
-    const int captionWidth = m_destCaption->sizeHint().width() + 4;
-    const int w = m_sourcePane->FormatText()->fontMetrics().horizontalAdvance(
-                      QStringLiteral("Stereo, 192.0kHz")) +
-                  8;
-    const int xr = cx - w;
-    const int top = th + 2;
-    const int ph = cy / 2 - 2 * th - 5;
-    const int right = cx - 2 * th - 5;
-    m_sourcePane->SetSliderWidth(th + 2);
-    m_destPane->SetSliderWidth(th + 2);
-
-    m_sourceCaption->setGeometry(0, 0, captionWidth, th);
-    m_sourceName->setGeometry(captionWidth, 0, std::max(xr - 3 - captionWidth, 1), th);
-    m_sourcePane->FormatText()->setGeometry(xr, 0, w, th);
-    m_sourcePane->Layout(FromEdges(0, top, right, top + ph));
-
-    const int destTop = top + ph + int(2.5 * th);
-    m_destCaption->setGeometry(0, destTop - th, captionWidth, th);
-    m_destName->setGeometry(captionWidth, destTop - th, std::max(xr - 3 - captionWidth, 1), th);
-    m_destPane->FormatText()->setGeometry(cx - w, destTop - th, w, th);
-    m_destPane->Layout(FromEdges(0, destTop, right, destTop + ph));
-    m_dest.SetDrawing(true);
-    m_destPane->SetVisible(true);
+    m_layout->LayOut();
 }
 
 // Scrolling and zooming --------------------------------------------------------------------------

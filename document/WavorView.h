@@ -1,9 +1,10 @@
 // document/WavorView.h — CWavorView, the view of an audio window: the source pane on top and the
 // destination pane below it (CWaveDisp models with their widgets, CWavePane), their file names
-// and format texts. It lays the panes out in three layouts (normal, clean display, single file),
-// keeps the two panes' visible ranges in step, follows playback with the play cursor (timer
-// 1217, started by the transport) and handles the view's own commands. The document's commands
-// act on the active pane through the operations below. GUI thread only.
+// and format texts. It keeps the two panes' visible ranges in step, follows playback with the
+// play cursor (timer 1217, started by the transport) and handles the view's own commands. The
+// document's commands act on the active pane through the operations below. Its parts: the three
+// layouts and the name labels (CWaveViewLayout), mouse editing (CWaveViewMouse) and printing
+// (CWaveViewPrint). GUI thread only.
 #pragma once
 #include "WaveDisp.h"
 #include "WavePane.h"
@@ -13,21 +14,17 @@
 #include "platform/ui/UiView.h"
 
 #include <QPoint>
-#include <QRect>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 #include <memory>
 
 class CWavorDoc;
+class CWaveViewLayout;
 class CWaveViewMouse;
-class QDateTime;
-class QLabel;
+class CWaveViewPrint;
 class QMenu;
 class QMouseEvent;
-class QPainter;
-class QPrinter;
 
 class CWavorView : public UiView, public MessageTarget, public CTransportOwner {
 public:
@@ -35,8 +32,6 @@ public:
     // clang-format off
     static constexpr CWavePane::ControlIds kSourceIds{1021, 1044, 1042, 1420, 1032};
     static constexpr CWavePane::ControlIds kDestIds  {1022, 1045, 1043, 1047, 1034};
-    static constexpr int kSourceCaptionId = 1089, kSourceNameId = 1029;
-    static constexpr int kDestCaptionId   = 1090, kDestNameId   = 1030;
     // clang-format on
 
     explicit CWavorView(CWavorDoc* document, QWidget* parent = nullptr);
@@ -98,17 +93,10 @@ public:
     void UpdateContextMenu();
     bool AreMarkersLocked() const { return m_bLockMarkers; }
     void SetMarkersLocked(bool locked) { m_bLockMarkers = locked; }
-    // Mouse editing on the panes (WaveViewMouse.h).
+    // The parts: mouse editing on the panes, the layouts and printing.
     CWaveViewMouse& Mouse() { return *m_mouse; }
-
-    // The text shown for one file: its name, then its format ("take.wav   44100 Hz, 16 bit,
-    // Stereo, Linear PCM, 00:01.5000"); "No destination file" for an empty name; the name
-    // alone when the file cannot be read.
-    static QString DescribeFile(const QString& path);
-
-    // The layouts, computed from the view's size (also used by tests).
-    enum class LayoutKind { Normal, CleanDisplay, SingleFile };
-    LayoutKind CurrentLayout() const;
+    CWaveViewLayout& Layout() { return *m_layout; }
+    CWaveViewPrint& Print() { return *m_print; }
 
     // Range synchronisation: whether the other pane follows a pane that moved.
     struct SyncInputs {
@@ -131,32 +119,6 @@ public:
     static void ApplySpectrogramSettings(CWaveDisp& pane);
     // "MinMousePixels" and "LockMarkers" into the view.
     void ReadMouseSettings();
-
-    // Printing (WavorViewPrint.cpp): one page with a header, the panes "PrintInfoFlags" asks
-    // for (each after its information block when bit 0 is set) and a footer, inside the
-    // margins of the page setup. Print and Print Preview run the printer's dialogs first.
-    void OnFilePrint();
-    void OnFilePrintPreview();
-    void PrintTo(QPrinter& printer);
-    // printRect: the printable area in device units; dpi: device units per inch.
-    void OnPrint(QPainter& painter, const QRect& printRect, int dpiX, int dpiY);
-    int PrintHeader(QPainter& painter, const QRect& area);  // height used
-    // Draws text as drawText does and records where it went.
-    void DrawPrintText(QPainter& painter, const QRect& rect, int flags, const QString& text);
-    // "Date: " and the local date and time in the locale's short forms, as the header prints it.
-    static QString PrintDateText(const QDateTime& when);
-    int PrintFooter(QPainter& painter, const QRect& area);
-    int PrintFileInfo(QPainter& painter, const QRect& area, CWaveDisp& pane);
-    QStringList FileInfoLines(const CWaveDisp& pane) const;
-    // What the last page held: the title, the panes' rectangles (null when not printed) and
-    // the information lines in order.
-    struct PrintRecord {
-        QString header;
-        QRect source, dest;
-        QStringList infoLines;
-        QList<QRect> texts;  // where each header and information text was drawn
-    };
-    const PrintRecord& LastPrint() const { return m_lastPrint; }
 
     // Play-cursor timer (Wm::kTimer).
     void OnTimer(unsigned id);
@@ -186,9 +148,6 @@ private:
     void ApplySkinBackground(bool defaultColors);
     void AttachDestination();
     void RefreshNames();
-    void LayOutPanes();
-    void LayOutNormal(int cx, int cy);
-    void LayOutCleanOrSingle(int cx, int cy, bool single);
     void SyncOtherPane(bool sourceMoved, bool zoom);
     SyncInputs CurrentSyncInputs() const;
     void OnRebuildPeakFile();
@@ -203,15 +162,10 @@ private:
     CWaveDisp m_dest;
     std::unique_ptr<CWavePane> m_sourcePane;
     std::unique_ptr<CWavePane> m_destPane;
-    QLabel* m_sourceName = nullptr;     // 1029
-    QLabel* m_destName = nullptr;       // 1030
-    QLabel* m_sourceCaption = nullptr;  // 1089 "Source:"
-    QLabel* m_destCaption = nullptr;    // 1090 "Destination:"
+    std::unique_ptr<CWaveViewLayout> m_layout;
 
     QString m_strDestFile;
-    bool m_bInitialised = false;
     bool m_bSingleFile = false;
-    bool m_bCleanDisp = false;
     bool m_bSpectrogram = false;
     bool m_bSourceActive = true;
     bool m_bLockMarkers = false;
@@ -224,11 +178,8 @@ private:
     uint32_t m_nLastRightClick = 0;
     QMenu* m_contextMenu = nullptr;  // child of the view
     std::unique_ptr<CWaveViewMouse> m_mouse;
-    PrintRecord m_lastPrint;
+    std::unique_ptr<CWaveViewPrint> m_print;
 };
-
-// The printer the print commands and "Print Setup" share for the program's lifetime.
-QPrinter& SharedPrinter();
 
 // The view of the active audio window, or null.
 CWavorView* GetActiveWaveView();

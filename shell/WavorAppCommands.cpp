@@ -17,6 +17,7 @@
 #include "dialogs/presets/ManagePresets.h"
 #include "document/DocumentServices.h"
 #include "document/WavorDoc.h"
+#include "document/WaveViewPrint.h"
 #include "document/WavorView.h"
 #include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"

@@ -5,6 +5,7 @@
 #include "DocumentTestProgram.h"
 
 #include "document/DisplayInfo.h"
+#include "document/WaveViewPrint.h"
 #include "document/DocumentServices.h"
 #include "engine/ShellServices.h"
 #include "engine/ShellStatus.h"
@@ -32,7 +33,7 @@ void PrintToPdf(CWavorView& view, const QString& path)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    view.PrintTo(printer);
+    view.Print().PrintTo(printer);
 }
 
 }  // namespace
@@ -63,7 +64,7 @@ TEST(WavePrint, InfoFlagsChooseThePanesAndTheirLines)
         const QString pdf = TestFolder() + QStringLiteral("/page%1.pdf").arg(c.flags);
         PrintToPdf(*view, pdf);
         EXPECT_GT(QFileInfo(pdf).size(), 0);
-        const CWavorView::PrintRecord& printed = view->LastPrint();
+        const CWaveViewPrint::PrintRecord& printed = view->Print().LastPrint();
         EXPECT_EQ(printed.header, "Orvane Audio Restoration Tools");
         EXPECT_EQ(!printed.source.isNull(), c.source);
         EXPECT_EQ(!printed.dest.isNull(), c.dest);
@@ -97,7 +98,7 @@ TEST(WavePrint, TheSpectrogramPaneNamesItsAnalysis)
     view->GetDocument()->OnViewSpectrogram();
     ASSERT_TRUE(view->IsSpectrogramMode());
     PrintToPdf(*view, TestFolder() + QStringLiteral("/spectrogram.pdf"));
-    const QStringList lines = view->LastPrint().infoLines;
+    const QStringList lines = view->Print().LastPrint().infoLines;
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0], QString::asprintf("Spectrogram: 1024 FFT points, Linear Frequency Scale, "
                                           "%8.1fHz to %8.1fHz",
@@ -182,7 +183,7 @@ TEST(CursorWindow, FollowsTheActivePane)
 TEST(WavePrint, TheHeaderDateEndsWithTheTimeNotAMeridiemAfterTheYear)
 {
     const QDateTime when(QDate(2026, 12, 16), QTime(4, 55, 0));
-    const QString text = CWavorView::PrintDateText(when);
+    const QString text = CWaveViewPrint::PrintDateText(when);
     EXPECT_TRUE(text.startsWith("Date: ")) << text.toStdString();
     EXPECT_TRUE(text.contains("04:55:00")) << text.toStdString();
     EXPECT_FALSE(text.contains("2026AM") || text.contains("2026PM")) << text.toStdString();
@@ -275,7 +276,7 @@ TEST(WavePrint, TextsDoNotOverprintAndAPaneWithoutAFileTellsNothing)
     ASSERT_NE(view, nullptr);
     WriteProfileInt(kSectionWavor, QStringLiteral("PrintInfoFlags"), 7);
     PrintToPdf(*view, TestFolder() + QStringLiteral("/alone.pdf"));
-    const CWavorView::PrintRecord& printed = view->LastPrint();
+    const CWaveViewPrint::PrintRecord& printed = view->Print().LastPrint();
     ASSERT_EQ(printed.infoLines.size(), 3) << qPrintable(printed.infoLines.join('|'));
     EXPECT_TRUE(printed.infoLines[0].endsWith("alone.wav"));
     ASSERT_EQ(printed.texts.size(), 6);  // title, name, date, three information lines

@@ -5,6 +5,7 @@
 
 #include "document/ActiveViewNotifier.h"
 #include "document/DocumentCommandIds.h"
+#include "document/WaveViewLayout.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
@@ -61,11 +62,11 @@ TEST(WavorView, TheThreeLayoutsPlaceThePanes)
         const char* name;
         int cleanDisp;
         bool singleFile;
-        CWavorView::LayoutKind kind;
+        CWaveViewLayout::Kind kind;
     };
-    const Case cases[] = {{"normal", 0, false, CWavorView::LayoutKind::Normal},
-                          {"clean display", 1, false, CWavorView::LayoutKind::CleanDisplay},
-                          {"single file", 1, true, CWavorView::LayoutKind::SingleFile}};
+    const Case cases[] = {{"normal", 0, false, CWaveViewLayout::Kind::Normal},
+                          {"clean display", 1, false, CWaveViewLayout::Kind::CleanDisplay},
+                          {"single file", 1, true, CWaveViewLayout::Kind::SingleFile}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteProfileInt("Wavor", "CleanDisp", c.cleanDisp);
@@ -74,7 +75,7 @@ TEST(WavorView, TheThreeLayoutsPlaceThePanes)
         CWavorView* view =
             OpenAndSize(program, WriteWave(QStringLiteral("take.wav"), 2, 8000, 8000));
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->CurrentLayout(), c.kind);
+        EXPECT_EQ(view->Layout().Current(), c.kind);
         const QRect src = view->SourceWidgets().DisplayGeometry();
         const QRect dst = view->DestWidgets().DisplayGeometry();
         const int h = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -85,14 +86,14 @@ TEST(WavorView, TheThreeLayoutsPlaceThePanes)
         EXPECT_LE(zoom.right(), kPaneWidth);
         EXPECT_EQ(view->SourceWidgets().ScrollBar()->geometry().top(), src.bottom() + 1);
         switch (c.kind) {
-            case CWavorView::LayoutKind::SingleFile:
+            case CWaveViewLayout::Kind::SingleFile:
                 EXPECT_EQ(src.top(), 0);
                 EXPECT_EQ(src.height(), kPaneHeight - h);
                 EXPECT_EQ(zoom.width(), int(1.5 * h));
                 EXPECT_FALSE(view->DestPane().IsDrawing());
                 EXPECT_TRUE(view->DestWidgets().Display()->isHidden());
                 break;
-            case CWavorView::LayoutKind::CleanDisplay:
+            case CWaveViewLayout::Kind::CleanDisplay:
                 EXPECT_EQ(src.top(), 0);
                 EXPECT_EQ(src.bottom() + 1, kPaneHeight / 2 - h);
                 EXPECT_EQ(dst.top(), kPaneHeight / 2);
@@ -100,7 +101,7 @@ TEST(WavorView, TheThreeLayoutsPlaceThePanes)
                 EXPECT_TRUE(view->DestPane().IsDrawing());
                 EXPECT_EQ(src.right() + 1, kPaneWidth - 2 * int(1.5 * h) - 3);
                 break;
-            case CWavorView::LayoutKind::Normal:
+            case CWaveViewLayout::Kind::Normal:
                 EXPECT_GT(src.top(), 0) << "room for the source name";
                 EXPECT_EQ(src.height(), dst.height());
                 EXPECT_GT(dst.top(), view->SourceWidgets().ScrollBar()->geometry().bottom())

@@ -3,6 +3,7 @@
 // Spectrogram preferences page all see one transform length, the stored one when it is a power of
 // two from 32 to 131072 and the default otherwise.
 #include "document/WavorDoc.h"
+#include "document/WaveViewPrint.h"
 #include "document/WavorView.h"
 #include "engine/ShellServices.h"
 #include "platform/profile/Profile.h"
@@ -43,8 +44,8 @@ int PrintedFftSize(CWavorView& view)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(TestFolder() + QStringLiteral("/spectrogram.pdf"));
-    view.PrintTo(printer);
-    const QStringList lines = view.LastPrint().infoLines;
+    view.Print().PrintTo(printer);
+    const QStringList lines = view.Print().LastPrint().infoLines;
     if (lines.size() != 1 || !lines[0].startsWith(QStringLiteral("Spectrogram: "))) return -1;
     return lines[0].mid(13).section(QLatin1Char(' '), 0, 0).toInt();
 }

@@ -1,11 +1,11 @@
-// document/WavorViewPrint.cpp — printing the wave view on one page: a header with the page title
+// document/WaveViewPrint.cpp — printing the wave view on one page: a header with the page title
 // and the date, the source pane, the destination pane or both (each optionally after a block
 // of information about its file), and a footer. The margins, flags and title come from the
 // page setup ("LeftMargin", "RightMargin", "TopMargin", "BottomMargin", "PrintInfoFlags",
 // "PageTitle" of "Wavor"); the panes draw themselves onto the printer as on the screen.
-#include "WavorView.h"
+#include "WaveViewPrint.h"
 
-#include "WavorDoc.h"
+#include "WavorView.h"
 
 #include "engine/ShellServices.h"
 #include "platform/messages/StringIds.h"
@@ -76,23 +76,23 @@ QPrinter& SharedPrinter()
     return printer;
 }
 
-void CWavorView::OnFilePrint()
+void CWaveViewPrint::OnFilePrint()
 {
     QPrinter& printer = SharedPrinter();
-    QPrintDialog dialog(&printer, this);
+    QPrintDialog dialog(&printer, &m_view);
     dialog.setMinMax(1, 1);  // the view prints one page
     if (dialog.exec() == QDialog::Accepted) PrintTo(printer);
 }
 
-void CWavorView::OnFilePrintPreview()
+void CWaveViewPrint::OnFilePrintPreview()
 {
-    QPrintPreviewDialog preview(&SharedPrinter(), this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* printer) { PrintTo(*printer); });
+    QPrintPreviewDialog preview(&SharedPrinter(), &m_view);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &m_view,
+                     [this](QPrinter* printer) { PrintTo(*printer); });
     preview.exec();
 }
 
-void CWavorView::PrintTo(QPrinter& printer)
+void CWaveViewPrint::PrintTo(QPrinter& printer)
 {
     QPainter painter;
     if (!painter.begin(&printer)) return;
@@ -102,13 +102,16 @@ void CWavorView::PrintTo(QPrinter& printer)
     painter.end();
 }
 
-void CWavorView::OnPrint(QPainter& painter, const QRect& printRect, int dpiX, int dpiY)
+void CWaveViewPrint::OnPrint(QPainter& painter, const QRect& printRect, int dpiX, int dpiY)
 {
     // The panes are laid out for the page until the end: the screen must not paint them
     // meanwhile. A page's spectrogram tells its progress in the status bar: a progress window
     // would turn the event loop inside the print job.
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
+    const bool updates = m_view.updatesEnabled();
+    m_view.setUpdatesEnabled(false);
+    CWaveDisp& sourcePane = m_view.SourcePane();
+    CWaveDisp& destPane = m_view.DestPane();
+    const bool sourceActive = m_view.IsSourcePaneActive();
     m_lastPrint = {};
     QRect area = printRect.adjusted(
         int(settings::kLeftMargin.Read() * dpiX), int(settings::kTopMargin.Read() * dpiY),
@@ -125,18 +128,19 @@ void CWavorView::OnPrint(QPainter& painter, const QRect& printRect, int dpiX, in
     std::vector<Part> parts;
     if (source && dest) {
         const int mid = top + (bottom - top) / 2;
-        parts = {{&m_source, top, mid, m_bSourceActive},
-                 {&m_dest, mid + kHalvesGap, bottom, !m_bSourceActive}};
+        parts = {{&sourcePane, top, mid, sourceActive},
+                 {&destPane, mid + kHalvesGap, bottom, !sourceActive}};
     } else if (source) {
-        parts = {{&m_source, top, bottom, m_bSourceActive}};
+        parts = {{&sourcePane, top, bottom, sourceActive}};
     } else if (dest) {
-        parts = {{&m_dest, top, bottom, !m_bSourceActive}};
+        parts = {{&destPane, top, bottom, !sourceActive}};
     }
-    const PaneRect sourceScreen = m_source.GetDisplayRect(), destScreen = m_dest.GetDisplayRect();
+    const PaneRect sourceScreen = sourcePane.GetDisplayRect(),
+                   destScreen = destPane.GetDisplayRect();
     for (Part& part : parts) {
         QRect rect(area.left(), part.top, area.width(), part.bottom - part.top);
         if (flags & kPrintInfo) rect.setTop(rect.top() + PrintFileInfo(painter, rect, *part.pane));
-        (part.pane == &m_source ? m_lastPrint.source : m_lastPrint.dest) = rect;
+        (part.pane == &sourcePane ? m_lastPrint.source : m_lastPrint.dest) = rect;
         painter.save();
         painter.translate(rect.topLeft());
         part.pane->Layout(rect.width(), rect.height());
@@ -146,13 +150,13 @@ void CWavorView::OnPrint(QPainter& painter, const QRect& printRect, int dpiX, in
         painter.restore();
     }
     // Back to the screen: the panes' own rectangles, and a spectrogram computed anew.
-    m_source.Layout(sourceScreen.right + 2, sourceScreen.bottom + 2);
-    m_dest.Layout(destScreen.right + 2, destScreen.bottom + 2);
-    m_dest.Spectrogram().MarkSpectrogramStale();
-    setUpdatesEnabled(updates);
+    sourcePane.Layout(sourceScreen.right + 2, sourceScreen.bottom + 2);
+    destPane.Layout(destScreen.right + 2, destScreen.bottom + 2);
+    destPane.Spectrogram().MarkSpectrogramStale();
+    m_view.setUpdatesEnabled(updates);
 }
 
-int CWavorView::PrintHeader(QPainter& painter, const QRect& area)
+int CWaveViewPrint::PrintHeader(QPainter& painter, const QRect& area)
 {
     const int tenths = DispFontTenths();
     const QFont large = ArialTenths(2 * tenths);
@@ -176,21 +180,22 @@ int CWavorView::PrintHeader(QPainter& painter, const QRect& area)
     return titleHeight + line.height();
 }
 
-void CWavorView::DrawPrintText(QPainter& painter, const QRect& rect, int flags, const QString& text)
+void CWaveViewPrint::DrawPrintText(QPainter& painter, const QRect& rect, int flags,
+                                   const QString& text)
 {
     QRect drawn;
     painter.drawText(rect, flags, text, &drawn);
     m_lastPrint.texts.append(drawn);
 }
 
-QString CWavorView::PrintDateText(const QDateTime& when)
+QString CWaveViewPrint::PrintDateText(const QDateTime& when)
 {
     // The date and time as the file information lines print them; the C library's full form
     // ("%c") already ends with the year, so a trailing "%p" would read "2026AM".
     return FormatTime(when, "Date: %x %X");
 }
 
-int CWavorView::PrintFooter(QPainter& painter, const QRect& area)
+int CWaveViewPrint::PrintFooter(QPainter& painter, const QRect& area)
 {
     const QFont font = ArialTenths(kFooterPoints * 10);
     const QFontMetrics metrics(font, painter.device());
@@ -200,9 +205,9 @@ int CWavorView::PrintFooter(QPainter& painter, const QRect& area)
     return metrics.height() + 2 * std::max(metrics.leading(), 0);
 }
 
-QStringList CWavorView::FileInfoLines(const CWaveDisp& pane) const
+QStringList CWaveViewPrint::FileInfoLines(const CWaveDisp& pane) const
 {
-    if (&pane == &m_dest && m_bSpectrogram) {
+    if (&pane == &m_view.DestPane() && m_view.IsSpectrogramMode()) {
         const QString scale =
             settings::kSpectroLinear.Read() == 0 ? QStringLiteral("Linear") : QStringLiteral("Log");
         return {QString::asprintf(
@@ -223,7 +228,7 @@ QStringList CWavorView::FileInfoLines(const CWaveDisp& pane) const
                               pane.Format().GetSampleRate(), pane.Format().GetBitsPerSample())};
 }
 
-int CWavorView::PrintFileInfo(QPainter& painter, const QRect& area, CWaveDisp& pane)
+int CWaveViewPrint::PrintFileInfo(QPainter& painter, const QRect& area, CWaveDisp& pane)
 {
     const QFont font = ArialTenths(DispFontTenths());
     const QFontMetrics metrics(font, painter.device());
