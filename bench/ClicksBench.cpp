@@ -6,6 +6,7 @@
 // 32-bit samples in between). Usage: clicks_bench [seconds of music, default 600]; with
 // "sweep" ours over a wide grid of de-clipper settings, with "sweep-ffmpeg FILTER..." the given
 // ffmpeg filters, on the de-clipping material only.
+#include "engine/ChannelMode.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
@@ -111,7 +112,7 @@ double RunOurs(COvFilter& filter, const QString& in, const QString& out)
     g_nSelStart = g_nSelEnd = 0;
     CWaveBuffer source(4096, 4096);
     if (source.OpenForRead(in, true) != 0) return -1;
-    g_nChannelMode = source.GetChannels() == 2 ? 3 : 0;
+    g_nChannelMode = int(ChannelModeForWidth(source.GetChannels()));
     filter.SetRunning(true);
     FilterRunRequest request;
     request.source = &source;
