@@ -33,18 +33,21 @@ QMenu* CSpectrum::OptionsMenu()
 {
     const CSpectrumEngine& e = m_engine;
     m_optionsMenu->clear();
-    QAction* peak = AddItem(m_optionsMenu, this, kShowPeak, tr("Show Peak"));
-    QAction* thd = AddItem(m_optionsMenu, this, kShowThd, tr("Show THD"));
+    QAction* peak = AddItem(m_optionsMenu, this, kShowPeak, QStringLiteral("Show Peak"));
+    QAction* thd = AddItem(m_optionsMenu, this, kShowThd, QStringLiteral("Show THD"));
     Check(peak, e.m_bShowPeak);
     Check(thd, e.m_bShowThd);
-    Check(AddItem(m_optionsMenu, this, kDual, tr("Dual Waveform Display")), e.m_bDual);
-    Check(AddItem(m_optionsMenu, this, kBarGraph, tr("Bar Graph")), m_bBarGraph);
+    Check(AddItem(m_optionsMenu, this, kDual, QStringLiteral("Dual Waveform Display")), e.m_bDual);
+    Check(AddItem(m_optionsMenu, this, kBarGraph, QStringLiteral("Bar Graph")), m_bBarGraph);
     m_optionsMenu->addSeparator();
-    Check(AddItem(m_optionsMenu, this, kStandardFft, tr("Standard FFT")),
+    Check(AddItem(m_optionsMenu, this, kStandardFft, QStringLiteral("Standard FFT")),
           !e.m_bZoom && !e.m_bBands);
-    Check(AddItem(m_optionsMenu, this, kHiPrecision, tr("Hi Precision FFT")), e.m_bZoom);
-    QAction* octave = AddItem(m_optionsMenu, this, kOctave, tr("10 Band Octave Analyzer"));
-    QAction* third = AddItem(m_optionsMenu, this, kThirdOctave, tr("30 Band 1/3 Octave Analyzer"));
+    Check(AddItem(m_optionsMenu, this, kHiPrecision, QStringLiteral("Hi Precision FFT")),
+          e.m_bZoom);
+    QAction* octave =
+        AddItem(m_optionsMenu, this, kOctave, QStringLiteral("10 Band Octave Analyzer"));
+    QAction* third =
+        AddItem(m_optionsMenu, this, kThirdOctave, QStringLiteral("30 Band 1/3 Octave Analyzer"));
     Check(octave, e.m_bBands && e.BandCount() == 10);
     Check(third, e.m_bBands && e.BandCount() == 30);
     peak->setEnabled(!e.m_bBands);
@@ -56,12 +59,13 @@ QMenu* CSpectrum::TraceMenu()
 {
     m_traceMenu->clear();
     const bool dual = m_engine.m_bDual;
-    AddItem(m_traceMenu, this, kSaveTrace, tr("Save Trace"))->setEnabled(!dual);
-    AddItem(m_traceMenu, this, kSaveLeftTrace, tr("Save Left Trace"))->setEnabled(dual);
-    AddItem(m_traceMenu, this, kSaveRightTrace, tr("Save Right Trace"))->setEnabled(dual);
+    AddItem(m_traceMenu, this, kSaveTrace, QStringLiteral("Save Trace"))->setEnabled(!dual);
+    AddItem(m_traceMenu, this, kSaveLeftTrace, QStringLiteral("Save Left Trace"))->setEnabled(dual);
+    AddItem(m_traceMenu, this, kSaveRightTrace, QStringLiteral("Save Right Trace"))
+        ->setEnabled(dual);
     m_traceMenu->addSeparator();
-    AddItem(m_traceMenu, this, kLoadTrace, tr("Load Trace"));
-    AddItem(m_traceMenu, this, kRemoveTrace, tr("Remove Trace"));
+    AddItem(m_traceMenu, this, kLoadTrace, QStringLiteral("Load Trace"));
+    AddItem(m_traceMenu, this, kRemoveTrace, QStringLiteral("Remove Trace"));
     return m_traceMenu;
 }
 

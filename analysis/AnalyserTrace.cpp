@@ -106,13 +106,13 @@ bool CSpectrum::SaveTraceTo(const QString& path, bool right)
 void CSpectrum::SaveTrace(bool /*mainPoints*/, bool right)
 {
     const QString path = QFileDialog::getSaveFileName(this, QString(), kLastSptTrace.Read(),
-                                                      tr("OV Spectrum (*.spt)"));
+                                                      QStringLiteral("OV Spectrum (*.spt)"));
     if (path.isEmpty()) return;
     QString file = path;
     if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".spt");
     if (!SaveTraceTo(file, right))
         ShowMessage(LoadStringId(kStringSaveSpectrumFailed), Msg::Ok | Msg::IconError,
-                    tr("Save Spectrum"));
+                    LoadStringId(kStringSaveSpectrumCaption));
 }
 
 bool CSpectrum::LoadTraceFrom(const QString& path)
@@ -150,8 +150,9 @@ bool CSpectrum::LoadTraceFrom(const QString& path)
 
 void CSpectrum::LoadTrace()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), kLastSptTrace.Read(),
-                                                      tr("OV Spectrum (*.spt);;All Files (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QString(), kLastSptTrace.Read(),
+                                     QStringLiteral("OV Spectrum (*.spt);;All Files (*)"));
     if (!path.isEmpty()) LoadTraceFrom(path);
 }
 

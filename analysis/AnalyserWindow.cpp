@@ -69,7 +69,7 @@ QPushButton* MakeSpectrumButton(QWidget* parent, int id, const QString& text)
 
 CSpectrum::CSpectrum(QWidget* parent) : CFancyDialog(parent)
 {
-    setWindowTitle(tr("Spectrum Analyzer"));
+    setWindowTitle(QStringLiteral("Spectrum Analyzer"));
     setObjectName(QStringLiteral("Spectrum"));
     m_engine.m_nSampleRate = 44100;
     m_engine.m_bStereo = 1;
@@ -103,12 +103,12 @@ void CSpectrum::BuildControls()
     // The arrows report +1 for up; the spin rule counts the up arrow as delta -1.
     m_controls = std::make_unique<CAnalyserControls>(
         this, [this](int up) { SpinStart(-up); }, [this](int up) { SpinStop(-up); });
-    m_hold = MakeSpectrumButton(this, 1376, tr("&Hold"));
+    m_hold = MakeSpectrumButton(this, 1376, QStringLiteral("&Hold"));
     m_hold->setCheckable(true);
-    m_clear = MakeSpectrumButton(this, 1917, tr("C&lear"));
-    m_options = MakeSpectrumButton(this, 3759, tr("&Options"));
-    m_mem = MakeSpectrumButton(this, 3760, tr("&Mem"));
-    m_close = MakeSpectrumButton(this, 2, tr("&Close"));
+    m_clear = MakeSpectrumButton(this, 1917, QStringLiteral("C&lear"));
+    m_options = MakeSpectrumButton(this, 3759, QStringLiteral("&Options"));
+    m_mem = MakeSpectrumButton(this, 3760, QStringLiteral("&Mem"));
+    m_close = MakeSpectrumButton(this, 2, QStringLiteral("&Close"));
     m_offsetSlider = new QSlider(Qt::Vertical, this);
     SetControlId(m_offsetSlider, 1389);
     m_plotView = std::make_unique<CAnalyserPlot>(this);
@@ -122,10 +122,10 @@ void CSpectrum::BuildControls()
     auto* grid = new QGridLayout(this);
     const auto caption = [this](const QString& text) { return new QLabel(text, this); };
     const int column = m_controls->AddTo(grid);
-    grid->addWidget(caption(tr("Frequency Spectrum")), 2, 0, 1, column);
+    grid->addWidget(caption(QStringLiteral("Frequency Spectrum")), 2, 0, 1, column);
     grid->addWidget(plot, 3, 0, 1, column);
     grid->addWidget(m_scroll, 4, 0, 1, column);
-    grid->addWidget(caption(tr("Offset")), 2, column);
+    grid->addWidget(caption(QStringLiteral("Offset")), 2, column);
     grid->addWidget(m_offsetSlider, 3, column);
     grid->addWidget(ThdPanel(), 5, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
@@ -135,7 +135,7 @@ void CSpectrum::BuildControls()
     plot->setMinimumSize(480, 240);
     m_sampling->hide();
     m_optionsMenu = new QMenu(this);
-    m_traceMenu = new QMenu(tr("Mem Opt"), this);
+    m_traceMenu = new QMenu(QStringLiteral("Mem Opt"), this);
 }
 
 void CSpectrum::Connect()
@@ -184,7 +184,7 @@ void CSpectrum::OnInitDialog()
 {
     InitSkin();  // may put a shaded "Close" in place of the plain one
     m_close = qobject_cast<QPushButton*>(FindControl(this, 2));
-    m_sampling->setText(tr("Sampling.. Please Wait"));
+    m_sampling->setText(QStringLiteral("Sampling.. Please Wait"));
     m_offset = 0;
     // The slider runs downwards in Qt; its value is the negated offset (top = +40 dB).
     m_offsetSlider->setRange(-40, 80);
@@ -507,8 +507,8 @@ void CSpectrum::OnHold(bool held)
     std::lock_guard lock(m_engine.Lock());
     m_engine.ClearAverages();
     m_engine.m_bHold = held;
-    m_hold->setText(held ? tr("&Run") : tr("&Hold"));
-    m_sampling->setText(held ? tr("Hold") : tr("Sampling... Please Wait"));
+    m_hold->setText(held ? QStringLiteral("&Run") : QStringLiteral("&Hold"));
+    m_sampling->setText(held ? QStringLiteral("Hold") : QStringLiteral("Sampling... Please Wait"));
 }
 
 void CSpectrum::TakeBlock(const std::vector<int32_t>& samples, const WAVEFORMATEX& format)

@@ -61,7 +61,7 @@ QSlider* MakeGainSlider(Qt::Orientation orientation, int id, QWidget* parent)
 
 CXYDisplay::CXYDisplay(QWidget* parent) : CFancyDialog(parent)
 {
-    setWindowTitle(tr("X-Y Vector Display"));
+    setWindowTitle(QStringLiteral("X-Y Vector Display"));
     setObjectName(QStringLiteral("XYDisplay"));
     m_scope = new XYScope(this, this);
     m_scope->setMinimumSize(300, 300);
@@ -69,25 +69,25 @@ CXYDisplay::CXYDisplay(QWidget* parent) : CFancyDialog(parent)
     m_rightSlider = MakeGainSlider(Qt::Horizontal, 1588, this);
     m_leftSlider = MakeGainSlider(Qt::Vertical, 1589, this);
     m_average = new QComboBox(this);
-    m_average->addItems({tr("None"), tr("Short"), tr("Long")});
+    m_average->addItems({QStringLiteral("None"), QStringLiteral("Short"), QStringLiteral("Long")});
     SetControlId(m_average, 1424);
     m_angle = new QLineEdit(this);
     m_angle->setReadOnly(true);
     SetControlId(m_angle, 3561);
-    m_close = new QPushButton(tr("&Close"), this);
+    m_close = new QPushButton(QStringLiteral("&Close"), this);
     m_close->setAutoDefault(false);
     SetControlId(m_close, 2);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(tr("L Gain"), this), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("L Gain"), this), 0, 0);
     grid->addWidget(m_leftSlider, 1, 0);
     grid->addWidget(m_scope, 1, 1);
     grid->addWidget(m_rightSlider, 2, 1);
-    grid->addWidget(new QLabel(tr("R Gain"), this), 3, 1, Qt::AlignHCenter);
+    grid->addWidget(new QLabel(QStringLiteral("R Gain"), this), 3, 1, Qt::AlignHCenter);
     auto* side = new QVBoxLayout;
-    side->addWidget(new QLabel(tr("Averaging"), this));
+    side->addWidget(new QLabel(QStringLiteral("Averaging"), this));
     side->addWidget(m_average);
-    side->addWidget(new QLabel(tr("Average Angle"), this));
+    side->addWidget(new QLabel(QStringLiteral("Average Angle"), this));
     side->addWidget(m_angle);
     side->addStretch(1);
     side->addWidget(m_close);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # bench/startup_compare.sh — start-up as whole processes. The program (Wavor32) against
 # minimal_window, the least a Qt Widgets program does before its first window: both under the
-# offscreen platform, each with libfirst_window_probe.so preloaded, which ends the process as
+# offscreen platform (PLATFORM=xcb: on an X display, DISPLAY's or else a Xvfb with openbox that
+# the script starts and ends), each with libfirst_window_probe.so preloaded, which ends the process as
 # soon as its first main window has been painted, so that each process's time is its time to the
 # first window. Every run of the program starts on a fresh profile (settings, data and runtime
 # folders made anew), as a first start does. Then filter_bench's start-up, a run over a 0.1 s
@@ -17,7 +18,18 @@ source "$(dirname "$0")/compare_common.sh" "$tree/bench/filter_bench"
 program=$tree/shell/Wavor32
 minimal=$tree/bench/minimal_window
 probe=$(realpath "$tree/bench/libfirst_window_probe.so")
-export QT_QPA_PLATFORM=offscreen
+export QT_QPA_PLATFORM=${PLATFORM:-offscreen}
+if [[ $QT_QPA_PLATFORM == xcb && -z ${DISPLAY:-} ]]; then
+    export DISPLAY=:$((90 + RANDOM % 100))
+    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    sleep 1
+    openbox >/dev/null 2>&1 &
+    window_manager=$!
+    trap 'kill "$window_manager" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+    sleep 1
+fi
+echo "platform: $QT_QPA_PLATFORM${DISPLAY:+ (display $DISPLAY)}"
 
 fresh_profile() {
     rm -rf "$work/profile"

@@ -4,6 +4,8 @@
 #include "SoundTransport.h"
 #include "engine/WaveBuffer.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 bool CaptureTake::Wanted(CSoundTransport& transport, bool live)
 {
@@ -24,7 +26,7 @@ void CaptureTake::Pass(CSoundTransport& transport, CWaveBuffer& capture, const u
 
 void CaptureTake::ReportWriteFailure(CSoundTransport& transport)
 {
-    ShowMessage(QStringLiteral("Error Saving captured audio data."), Msg::Ok | Msg::IconError);
+    ShowMessage(LoadStringId(kStringCaptureNotSaved), Msg::Ok | Msg::IconError);
     transport.CaptureFailed();
 }
 

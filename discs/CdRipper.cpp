@@ -35,11 +35,6 @@ constexpr int kWaveBufferLength = 4096;
 constexpr int kPlayBufferFrames = 32768;
 constexpr int kMaxMarkers = kMaxWaveMarkers;
 
-const char* const kNoHandleText = "Can't get CD handle";
-const char* const kTocText = "Error reading TOC";
-const char* const kBufferText = "NewTrackBuf error";
-const char* const kFileText = "File Creation Error";
-
 // One tick count for every worker: a report is due when 400 ms have passed since the last.
 std::atomic<int64_t> g_lastRipReportMs{0};
 
@@ -122,9 +117,9 @@ bool CCdRipper::AskOverwrite(QString& path) const
     const QFileInfo info(path);
     if (!info.exists() || !info.isReadable() || !info.isWritable()) return true;
     if (m_options.overwriteFiles || m_bToOneFile) return true;
-    const int answer =
-        ShowMessage(FormatString1(LoadStringId(kStringAskOverwriteOrRename), path),
-                    Msg::YesNoCancel | Msg::IconQuestion, QStringLiteral("Overwrite file"));
+    const int answer = ShowMessage(FormatString1(LoadStringId(kStringAskOverwriteOrRename), path),
+                                   Msg::YesNoCancel | Msg::IconQuestion,
+                                   LoadStringId(kStringOverwriteFileCaption));
     if (answer == Msg::IdCancel) return false;
     if (answer == Msg::IdNo && m_chooseSaveName) {
         const bool mp3 = m_bRipToMp3;
@@ -200,9 +195,7 @@ QString CCdRipper::RipThroughEncoderProgram(const QString& mp3Path, const QStrin
     if (RunMp3EncoderProgram(command) != 0) {
         // The audio is not lost: the ripped wave stays where the user is told, and no further
         // track is ripped.
-        ShowMessage(QStringLiteral("ERROR: The encoder could not make %1. The ripped audio is "
-                                   "kept in the file %2.")
-                        .arg(mp3Path, wave),
+        ShowMessage(LoadStringId(kStringRipEncoderFailed).arg(mp3Path, wave),
                     Msg::Ok | Msg::IconError);
         RequestCancel();
         return {};
@@ -323,19 +316,20 @@ bool CCdRipper::OpenWaveOutput(ReadJob& job)
 QString CCdRipper::ReadTrack(ReadJob& job)
 {
     job.handle = CCdHandle::Open(job.driveSource);
-    if (!job.handle) return QString::fromLatin1(kNoHandleText);
+    if (!job.handle) return LoadStringId(kStringNoCdHandle);
     if (job.route != Route::Play)
         job.handle->SetSpeed(m_options.limitSpeed ? m_options.limitFactor : 0);
     if (!job.handle->ReadToc(job.toc) || !job.toc.Track(job.track))
-        return QString::fromLatin1(kTocText);
+        return LoadStringId(kStringTocReadError);
     const int32_t start = job.toc.Track(job.track)->lsn;
     const int32_t total = job.toc.TrackFrames(job.track);
     try {
         job.data.assign(size_t(kFramesPerRead) * kCdFrameBytes, 0);
     } catch (const std::bad_alloc&) {
-        return QString::fromLatin1(kBufferText);
+        return LoadStringId(kStringTrackBufferError);
     }
-    if (job.route == Route::Wave && !OpenWaveOutput(job)) return QString::fromLatin1(kFileText);
+    if (job.route == Route::Wave && !OpenWaveOutput(job))
+        return LoadStringId(kStringFileCreationError);
     if (job.route == Route::Play) {
         const WAVEFORMATEX format = CdAudioFormat();
         job.wave = std::make_unique<CWaveBuffer>(kFramesPerRead * kCdFrameBytes, kWaveBufferLength);
@@ -345,9 +339,9 @@ QString CCdRipper::ReadTrack(ReadJob& job)
         g_bAbort = 0;
         if (CSoundIO* device = CWaveIO::Transport().Links().GetSoundDevice())
             device->SetBufferFrames(kPlayBufferFrames);
-        if (CWaveIO::Transport().StartBlockPlayback(&format, uint32_t(total) * kCdFrameBytes, 0,
-                                                    job.wave.get()) != 0)
-            return QString::fromLatin1(kFileText);
+        if (CWaveIO::Transport().StartBlockPlayback(uint32_t(total) * kCdFrameBytes,
+                                                    job.wave.get()) != TransportResult::Done)
+            return LoadStringId(kStringFileCreationError);
         job.playing = true;
     }
 
@@ -371,7 +365,7 @@ QString CCdRipper::ReadTrack(ReadJob& job)
         switch (job.route) {
             case Route::Wave:
                 if (job.wave->WriteRaw(job.data.data(), bytes) != bytes)
-                    return QString::fromLatin1(kFileText);
+                    return LoadStringId(kStringFileCreationError);
                 break;
             case Route::Mp3Library:
                 m_stream->WriteSamples(reinterpret_cast<const int16_t*>(job.data.data()), bytes);

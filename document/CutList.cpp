@@ -14,6 +14,8 @@
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+#include "platform/messages/StringIds.h"
 #include "platform/riff/RegularFile.h"
 
 #include <QFile>
@@ -140,18 +142,10 @@ CCutList::Resume CCutList::CancelResume()
 CCutList::Resume CCutList::DropSavedSession()
 {
     const QString base = m_history.front().file;
-    QString text = QStringLiteral(
-                       "The editing session of %1 cannot be recovered: some of its files are "
-                       "missing, and %1 was saved from this session since, so a recovered "
-                       "session would be older than the file. If you continue, %1 opens as it "
-                       "is now and its %2 edits can no longer be undone.")
-                       .arg(m_originalPath)
-                       .arg(m_history.size() - 1);
-    if (QFile::exists(base))
-        text += QStringLiteral(" The file as it was before these edits is kept as %1.").arg(base);
-    text += QStringLiteral(
-        "\n\nClick OK to open the file as it is now, or Cancel to open "
-        "nothing and leave the session as it is.");
+    QString text =
+        LoadStringId(kStringSessionNotRecoverable).arg(m_originalPath).arg(m_history.size() - 1);
+    if (QFile::exists(base)) text += LoadStringId(kStringSessionBackupKept).arg(base);
+    text += LoadStringId(kStringSessionOpenAsIs);
     if (ShowMessage(text, Msg::OkCancel | Msg::IconWarning) != Msg::IdOk) return CancelResume();
     if (!m_readOnly) QFile::remove(m_sessionPath);
     ClearHistory();

@@ -23,6 +23,7 @@
 #include "engine/WriteFailure.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/messages/SystemErrorText.h"
 
 #include <QElapsedTimer>
@@ -59,9 +60,8 @@ int LinkAside(const QString& from, const QString& to)
 
 void TellRenameFailed(int error, const QString& from, const QString& to)
 {
-    ShowMessage(QStringLiteral("Error %1 renaming %2, to %3, %4")
-                    .arg(error)
-                    .arg(from, to, SystemErrorText(error)));
+    ShowMessage(
+        LoadStringId(kStringRenameFailedCode).arg(error).arg(from, to, SystemErrorText(error)));
 }
 
 // Why a file opened only for reading cannot be written: the system's answer (EROFS on a
@@ -127,8 +127,7 @@ bool CCutList::KeepOriginalAside(QString& backup)
         if (error == 0) break;
         TellRenameFailed(error, original, backup);
         PumpMessages();
-        if (ShowMessage(QStringLiteral("Do you Want to try Again?"), Msg::YesNo) != Msg::IdYes)
-            return false;
+        if (ShowMessage(LoadStringId(kStringAskTryAgain), Msg::YesNo) != Msg::IdYes) return false;
     }
     const QString originalPeaks = CWaveUtils::PeakFileNameOf(original);
     const QString backupPeaks = CWaveUtils::PeakFileNameOf(backup);
@@ -240,10 +239,9 @@ uint32_t CCutList::StreamFrameOf(uint32_t frame) const
 bool CCutList::RenderFailed(const QString& target, int writeError, int createError)
 {
     if (writeError != 0) {  // a full disk, a read-only file system, a write-protected file
-        CWaveUtils().ReportWriteFailure(target, writeError, QStringLiteral("File not saved"));
+        CWaveUtils().ReportWriteFailure(target, writeError, LoadStringId(kStringFileNotSaved));
     } else {
-        QString text =
-            QStringLiteral("ERROR: Could not create the new file %1. File not saved").arg(target);
+        QString text = LoadStringId(kStringCannotCreateNewFile).arg(target);
         if (createError != 0) text += QLatin1Char('\n') + SystemErrorText(createError);
         ShowMessage(text, Msg::Ok | Msg::IconError);
     }

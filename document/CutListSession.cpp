@@ -11,6 +11,8 @@
 #include "engine/WaveFileHeader.h"
 #include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/riff/RegularFile.h"
 
 #include <QDir>
@@ -129,8 +131,7 @@ bool CCutList::SaveSession()
     const bool saved = ReplaceFileWith(m_sessionPath, EncodeSession(), &error);
     if (saved) JournalSession(m_sessionPath);  // its temp waves outlive the program with it
     if (!saved && !std::exchange(m_toldSaveFailure, true))
-        ShowMessage(QStringLiteral("The editing session could not be saved to %1 (%2). Your "
-                                   "edits are kept until the file is closed.")
+        ShowMessage(LoadStringId(kStringSessionNotSaved)
                         .arg(m_sessionPath, QString::fromLocal8Bit(std::strerror(error))),
                     Msg::Ok | Msg::IconWarning);
     return saved;
@@ -252,9 +253,8 @@ QStringList CCutList::PutBackSetAsideRecordings(const QStringList& leftovers)
                 restored << original;
                 continue;
             }
-            ShowMessage(
-                QStringLiteral("The original file you were editing is now called %1").arg(backup),
-                Msg::Ok | Msg::IconWarning);
+            ShowMessage(LoadStringId(kStringOriginalRenamed).arg(backup),
+                        Msg::Ok | Msg::IconWarning);
         }
     }
     return restored;

@@ -5,6 +5,8 @@
 #include "engine/ShellServices.h"
 #include "platform/ServiceSlot.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -124,9 +126,6 @@ QString FileDialogProposal(const QString& fileName)
 bool RefuseQuotedFileName(const QString& typed)
 {
     if (!typed.contains(QLatin1Char('"'))) return false;
-    ShowMessage(QStringLiteral("The file name %1 holds the character \". A file name typed here "
-                               "cannot hold it: please choose a name without it.")
-                    .arg(typed),
-                Msg::Ok | Msg::IconWarning);
+    ShowMessage(LoadStringId(kStringQuoteInFileName).arg(typed), Msg::Ok | Msg::IconWarning);
     return true;
 }

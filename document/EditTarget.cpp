@@ -145,7 +145,7 @@ void Redisplay(CWaveDisp& pane, uint32_t visibleEnd)
 
 void TellNotAvailableYet(const QString& what)
 {
-    ShowMessage(what + QStringLiteral(" is not available yet."), Msg::Ok | Msg::IconInformation);
+    ShowMessage(what + LoadStringId(kStringNotAvailableYet), Msg::Ok | Msg::IconInformation);
 }
 
 bool FinishInPlaceEdit(const EditTarget& target, UndoGuard& guard, bool done, uint32_t peakStart,

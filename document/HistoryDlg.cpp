@@ -7,6 +7,8 @@
 #include "platform/controls/DrawTextFlags.h"
 #include "platform/controls/ListBoxEBX.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -112,10 +114,7 @@ void CHistoryDlg::OnDoubleClick(int row)
     if (!doc) return ClearEntries();
     if (row < 0 || row >= m_list->count()) return;
     const QString text = m_list->item(row)->text();
-    if (ShowMessage(QStringLiteral("Are You Sure?  Click Yes to delete all recent edits, up to an "
-                                   "including this one: %1")
-                        .arg(text),
-                    Msg::YesNo) == Msg::IdYes)
+    if (ShowMessage(LoadStringId(kStringAskDeleteRecentEdits).arg(text), Msg::YesNo) == Msg::IdYes)
         doc->DiscardEditsFrom(row);
 }
 

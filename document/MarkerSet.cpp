@@ -9,6 +9,8 @@
 #include "engine/PeakFile.h"
 #include "engine/WaveBuffer.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -238,9 +240,6 @@ void CMarkerSet::TellMarkersNotSaved()
 {
     if (m_bToldNotSaved) return;
     m_bToldNotSaved = true;
-    ShowMessage(QStringLiteral("The markers could not be saved in the peak file of \"%1\" (the "
-                               "file or its folder may be read-only). They are kept until this "
-                               "window is closed.")
-                    .arg(m_pane.GetFileName()),
+    ShowMessage(LoadStringId(kStringMarkersNotSaved).arg(m_pane.GetFileName()),
                 Msg::Ok | Msg::IconWarning);
 }

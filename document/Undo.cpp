@@ -11,6 +11,8 @@
 #include "engine/WaveFileHeader.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QFile>
 
@@ -141,8 +143,8 @@ bool CUndo::RestoreBytes(const UNDOSTEP& step) const
             if (utils.InsertFileAt(step.file, step.start, step.copy,
                                    step.chunksKept ? &step.chunksAfterData : nullptr) != 0)
                 return true;
-            ShowMessage(QStringLiteral("Error restoring cut wavefile, source may be corupt"),
-                        Msg::Ok, QStringLiteral("Undo"));
+            ShowMessage(LoadStringId(kStringCutRestoreFailed), Msg::Ok,
+                        LoadStringId(kStringUndoCaption));
             return false;
         case kPasteInsert:
             return step.start == step.end ||

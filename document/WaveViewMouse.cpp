@@ -164,7 +164,7 @@ void CWaveViewMouse::Scrub(int x)
     if (transport.IsStopped()) {
         if (!doc) return;
         m_scrubAnchorX = x;
-        transport.PlayBuffer(&doc->m_source, PositionAt(source, x), source.GetLength(), &m_view, 0);
+        transport.PlayBuffer(&doc->m_source, PositionAt(source, x), source.GetLength(), &m_view);
         transport.SetScrubSpeed(kScrubStartSpeed, true);
         return;
     }

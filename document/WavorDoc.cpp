@@ -27,22 +27,18 @@ namespace {
 // How often a close put off by a filter run looks again whether the run has unwound, ms.
 constexpr int kCloseRetryMs = 10;
 
-const QString kSaveFileCaption = QStringLiteral("Save File");
-
 // A Yes/No/Cancel question with caption "Save File" about one file.
 int AskSaveFile(int stringId, const QString& fileName)
 {
     return ShowMessage(FormatString1(LoadStringId(stringId), fileName), Msg::YesNoCancel,
-                       kSaveFileCaption);
+                       LoadStringId(kStringSaveFileCaption));
 }
 
 // The same question about a recording the program made that was never saved.
 int AskSaveTempSource(const QString& fileName)
 {
-    return ShowMessage(QStringLiteral("The file: %1 was made by the program and has not been "
-                                      "saved yet, Do you want to save it?")
-                           .arg(fileName),
-                       Msg::YesNoCancel, kSaveFileCaption);
+    return ShowMessage(LoadStringId(kStringAskSaveMadeFile).arg(fileName), Msg::YesNoCancel,
+                       LoadStringId(kStringSaveFileCaption));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "library/XmlPlayList.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/WaitCursorGuard.h"
 
@@ -140,7 +141,7 @@ void CWavorDoc::OnChopFile()
             ShowMessageId(kStringChopPieceExists, Msg::Ok, name);
             return;
         }
-        ShellSetStatusText(QStringLiteral("Chopping file: %1").arg(name));
+        ShellSetStatusText(LoadStringId(kStringChoppingFile).arg(name));
         m_source.Close();
         m_dest.Close();
         if (!CopyPiece(file, name, previous, end)) {
@@ -150,14 +151,14 @@ void CWavorDoc::OnChopFile()
         pieces.append(name);
         previous = end;
         if (choice.openAfter) {
-            ShellSetStatusText(QStringLiteral("Opening file: %1").arg(name));
+            ShellSetStatusText(LoadStringId(kStringOpeningFile).arg(name));
             if (UiApp* app = UiApp::Instance()) app->OpenDocumentFile(name);
             QCoreApplication::processEvents();
         }
     }
-    ShellSetStatusText(QStringLiteral("Done"));
+    ShellSetStatusTextId(kStringDone);
     if (choice.createPlayList) SavePiecesPlaylist(file, pieces);
-    ShellSetStatusText(QStringLiteral("Ready"));
+    ShellSetStatusTextId(kStringReady);
     if (!choice.preserveOriginal) DropChoppedRecording(file);
 }
 

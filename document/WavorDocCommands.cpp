@@ -20,15 +20,15 @@
 
 namespace {
 
-int TransportState()
+CWaveIO::State CurrentTransportState()
 {
     return CWaveIO::Transport().GetState();
 }
 
-bool StateIsOneOf(std::initializer_list<int> states)
+bool StateIsOneOf(std::initializer_list<CWaveIO::State> states)
 {
-    const int state = TransportState();
-    for (int s : states)
+    const CWaveIO::State state = CurrentTransportState();
+    for (CWaveIO::State s : states)
         if (s == state) return true;
     return false;
 }
@@ -149,11 +149,14 @@ void CWavorDoc::RegisterUpdateRules()
 
     OnUpdateCommand(kPlayFile, [this](CmdUI& ui) {
         EnableIfHandled(ui, !g_bRunActive);
-        ui.SetCheck(StateIsOneOf({101, 102, 187, 248}) ? 1 : 0);
+        ui.SetCheck(StateIsOneOf({CWaveIO::State::Playing, CWaveIO::State::Paused,
+                                  CWaveIO::State::Recording, CWaveIO::State::PlayingWhileRecording})
+                        ? 1
+                        : 0);
     });
     OnUpdateCommand(kPauseFile, [this](CmdUI& ui) {
         EnableIfHandled(ui, !g_bRunActive);
-        ui.SetCheck(StateIsOneOf({102, 111}) ? 1 : 0);
+        ui.SetCheck(StateIsOneOf({CWaveIO::State::Paused, CWaveIO::State::Monitoring}) ? 1 : 0);
     });
     OnUpdateCommand(kRewindFile, [this, view](CmdUI& ui) {
         EnableIfHandled(ui, DocumentServices().IsRecordWindowOpen() || view().pane.selStart > 0);
@@ -164,7 +167,9 @@ void CWavorDoc::RegisterUpdateRules()
     });
     OnUpdateCommand(kSyncFiles, [this](CmdUI& ui) { ui.SetCheck(m_nSyncMode ? 1 : 0); });
     OnUpdateCommand(kPlayLooped, [this](CmdUI& ui) { ui.SetCheck(m_bLoopPlay ? 1 : 0); });
-    OnUpdateCommand(kSilence, [this](CmdUI& ui) { EnableIfHandled(ui, TransportState() == 103); });
+    OnUpdateCommand(kSilence, [this](CmdUI& ui) {
+        EnableIfHandled(ui, CurrentTransportState() == CWaveIO::State::Stopped);
+    });
     // Enabled once the crossfade window is installed.
     OnUpdateCommand(kCrossfade, [this, hasDest](CmdUI& ui) {
         EnableIfHandled(ui, hasDest() && GetEditDialogServices().crossfade != nullptr);

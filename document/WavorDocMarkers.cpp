@@ -14,6 +14,8 @@
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <cstdlib>
 #include <functional>
@@ -66,9 +68,9 @@ void Nudge(CWaveDisp& pane, bool end, int64_t delta)
 uint32_t DropPosition(const CWaveDisp& pane)
 {
     const CWaveIO& transport = CWaveIO::Transport();
-    const int state = transport.GetState();
-    if (state == CWaveIO::kStatePlaying || state == CWaveIO::kStateRecording ||
-        state == CWaveIO::kStatePlayingWhileRecording) {
+    const CWaveIO::State state = transport.GetState();
+    if (state == CWaveIO::State::Playing || state == CWaveIO::State::Recording ||
+        state == CWaveIO::State::PlayingWhileRecording) {
         const uint32_t back = pane.Format().MsToBytes(settings::kReactionTime.Read());
         const uint32_t position = transport.GetPosition();
         return position > back ? position - back : 0;
@@ -125,8 +127,7 @@ void QuantizeForCd(CWaveDisp& pane)
 {
     const int block = kCdBlockSize.Read();
     if (block <= 0) {
-        ShowMessage(QStringLiteral("The CD block size must be above 0 (setting \"CDBlockSize\")."),
-                    Msg::Ok | Msg::IconWarning);
+        ShowMessage(LoadStringId(kStringCdBlockSizeZero), Msg::Ok | Msg::IconWarning);
         return;
     }
     const uint32_t size = uint32_t(block);
@@ -259,7 +260,7 @@ void CWavorDoc::PlayMarkedArea()
 {
     CWaveIO& transport = CWaveIO::Transport();
     if (g_bRunActive || transport.IsPlayingOrRecording() ||
-        transport.GetState() == CWaveIO::kStatePaused)
+        transport.GetState() == CWaveIO::State::Paused)
         return;
     CWavorView* view = GetView();
     if (!view) return;

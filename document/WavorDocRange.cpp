@@ -209,8 +209,8 @@ void CWavorDoc::NormalizeGain(bool showDialog, bool batch)
         recordUndo = answer == Msg::IdYes;
     }
     WaitCursorGuard wait;
-    ShellSetStatusText(FormatString1(QStringLiteral("Please Wait Peak detecting file %1"),
-                                     target.buffer->GetFileName()));
+    ShellSetStatusText(
+        FormatString1(LoadStringId(kStringPeakDetectingFile), target.buffer->GetFileName()));
     g_bAbort = 0;
     target.pane->UpdatePeakFile(0, 0);
     const int peak = target.pane->GetPeakMax();

@@ -23,6 +23,7 @@
 #include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/ui/UiApp.h"
 
 #include <QApplication>
@@ -67,10 +68,7 @@ bool ConvertReplacing(const QString& source, const QString& target,
 {
     const int bits = choice.bits;
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {  // no depth the converter writes
-        ShowMessage(QStringLiteral("ERROR: The file could not be converted to the chosen format. "
-                                   "%1 was not changed.")
-                        .arg(target),
-                    Msg::Ok | Msg::IconError);
+        ShowMessage(LoadStringId(kStringConversionFailed).arg(target), Msg::Ok | Msg::IconError);
         return false;
     }
     CWaveBuffer reader(4096, 0);

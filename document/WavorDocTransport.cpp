@@ -20,8 +20,8 @@ void CWavorDoc::RegisterTransportCommands()
     OnCommand(kStopFile, [this] { OnStopFile(); });
     OnCommand(kPauseFile, [] { CWaveIO::Transport().TogglePause(); });
     OnCommand(kPlayStopKey, [this] {
-        const int state = CWaveIO::Transport().GetState();
-        if (state == CWaveIO::kStateStopped || state == CWaveIO::kStatePaused)
+        const CWaveIO::State state = CWaveIO::Transport().GetState();
+        if (state == CWaveIO::State::Stopped || state == CWaveIO::State::Paused)
             OnPlayFile();
         else
             OnStopFile();
@@ -38,8 +38,8 @@ void CWavorDoc::RegisterTransportCommands()
     OnCommand(kFastForward, [] {
         if (DocumentServices().IsRecordWindowOpen()) return;
         CWaveIO& transport = CWaveIO::Transport();
-        if (transport.GetState() == CWaveIO::kStatePaused) transport.Resume();
-        if (transport.GetState() == CWaveIO::kStatePlaying) transport.SkipForward();
+        if (transport.GetState() == CWaveIO::State::Paused) transport.Resume();
+        if (transport.GetState() == CWaveIO::State::Playing) transport.SkipForward();
     });
     OnCommand(kSkipBack, [] { CWaveIO::Transport().SkipBack(); });
     // Go to the start or the end of the active pane (the record window's own rewind and fast
@@ -65,7 +65,7 @@ void CWavorDoc::OnPlayFile()
 {
     if (g_bRunActive) return;
     CWaveIO& transport = CWaveIO::Transport();
-    if (transport.GetState() == CWaveIO::kStatePaused) {
+    if (transport.GetState() == CWaveIO::State::Paused) {
         transport.Resume();
         return;
     }

@@ -52,7 +52,7 @@ constexpr BoolKey kShowDestPeak{kSectionWavor, "ShowDestPeak", true};
 const QColor kSliderColor(0x60, 0x4B, 0x1B);
 constexpr int kBackgroundTileId = 653;
 
-bool StateIsOneOf(int state, std::initializer_list<int> states)
+bool StateIsOneOf(CWaveIO::State state, std::initializer_list<CWaveIO::State> states)
 {
     return std::find(states.begin(), states.end(), state) != states.end();
 }
@@ -62,8 +62,8 @@ void PumpUntilStopped()
 {
     const QDeadlineTimer deadline(5000);
     while (StateIsOneOf(CWaveIO::Transport().GetState(),
-                        {CWaveIO::kStatePlaying, CWaveIO::kStatePaused,
-                         CWaveIO::kStatePlayingWhileRecording}) &&
+                        {CWaveIO::State::Playing, CWaveIO::State::Paused,
+                         CWaveIO::State::PlayingWhileRecording}) &&
            !deadline.hasExpired())
         PumpMessages();
 }
@@ -504,8 +504,8 @@ void CWavorView::ZoomOut(int mode)
 
 void CWavorView::RewindView()
 {
-    const int state = CWaveIO::Transport().GetState();
-    if (StateIsOneOf(state, {CWaveIO::kStatePaused, CWaveIO::kStatePlayingWhileRecording}))
+    const CWaveIO::State state = CWaveIO::Transport().GetState();
+    if (StateIsOneOf(state, {CWaveIO::State::Paused, CWaveIO::State::PlayingWhileRecording}))
         StopPlayback();
     CWaveDisp& pane = ActivePane();
     pane.SetVisibleRange(0, pane.GetVisibleEnd() - pane.GetVisibleStart());
@@ -638,9 +638,9 @@ void CWavorView::ReleaseTransportBuffer()
 
 bool CWavorView::StopIfPlaying()
 {
-    if (!StateIsOneOf(
-            CWaveIO::Transport().GetState(),
-            {CWaveIO::kStatePlaying, CWaveIO::kStatePaused, CWaveIO::kStatePlayingWhileRecording}))
+    if (!StateIsOneOf(CWaveIO::Transport().GetState(),
+                      {CWaveIO::State::Playing, CWaveIO::State::Paused,
+                       CWaveIO::State::PlayingWhileRecording}))
         return false;
     CWaveIO::Transport().Stop();
     KillWindowTimer(this, unsigned(kCursorTimerId));
@@ -652,13 +652,13 @@ void CWavorView::PlayRange(int milliseconds)
     CWavorDoc* document = GetDocument();
     if (!document) return;
     if (StopIfPlaying()) PumpUntilStopped();
-    if (CWaveIO::Transport().GetState() != CWaveIO::kStateStopped) return;
+    if (CWaveIO::Transport().GetState() != CWaveIO::State::Stopped) return;
     const CWaveDisp& pane = ActivePane();
     const uint32_t d = pane.Format().MsToBytes(milliseconds);
     const uint32_t start = pane.GetSelStart() < d ? 0 : pane.GetSelStart() - d;
     const uint32_t end =
         uint32_t(std::min<uint64_t>(uint64_t(pane.GetSelEnd()) + d, pane.GetLength()));
-    CWaveIO::Transport().PlayBuffer(&document->m_source, start, end, this, 0);
+    CWaveIO::Transport().PlayBuffer(&document->m_source, start, end, this);
 }
 
 void CWavorView::PlayFromHere(uint32_t position)
@@ -669,9 +669,9 @@ void CWavorView::PlayFromHere(uint32_t position)
     s_running = true;
     if (StopIfPlaying()) {
         PumpUntilStopped();
-    } else if (CWaveIO::Transport().GetState() == CWaveIO::kStateStopped) {
+    } else if (CWaveIO::Transport().GetState() == CWaveIO::State::Stopped) {
         CWaveBuffer* buffer = m_bSourceActive ? &document->m_source : &document->m_dest;
-        CWaveIO::Transport().PlayBuffer(buffer, position, ActivePane().GetLength(), this, 0);
+        CWaveIO::Transport().PlayBuffer(buffer, position, ActivePane().GetLength(), this);
     }
     s_running = false;
 }
@@ -695,9 +695,9 @@ void CWavorView::OnTimer(unsigned id)
 {
     const CWaveIO& transport = CWaveIO::Transport();
     // Playing while recording counts as playing: the cursor keeps moving.
-    const bool playing = StateIsOneOf(
-        transport.GetState(),
-        {CWaveIO::kStatePlaying, CWaveIO::kStateRecording, CWaveIO::kStatePlayingWhileRecording});
+    const bool playing =
+        StateIsOneOf(transport.GetState(), {CWaveIO::State::Playing, CWaveIO::State::Recording,
+                                            CWaveIO::State::PlayingWhileRecording});
     if (!playing) {
         KillWindowTimer(this, unsigned(kCursorTimerId));
         ActivePane().Cursor().DrawPlayCursor(transport.GetPosition());

@@ -113,18 +113,18 @@ void CWavorView::OnRightButtonDoubleClick()
     CWavorDoc* document = GetDocument();
     CWaveIO& transport = CWaveIO::Transport();
     switch (transport.GetState()) {
-        case CWaveIO::kStatePlaying:
-        case CWaveIO::kStatePaused:
-        case CWaveIO::kStatePlayingWhileRecording:
+        case CWaveIO::State::Playing:
+        case CWaveIO::State::Paused:
+        case CWaveIO::State::PlayingWhileRecording:
             StopIfPlaying();
             return;
-        case CWaveIO::kStateStopped:
-        case CWaveIO::kStateMonitoring:
-        case CWaveIO::kStateRecording:
+        case CWaveIO::State::Stopped:
+        case CWaveIO::State::Monitoring:
+        case CWaveIO::State::Recording:
             if (!document) return;
             transport.PlayBuffer(m_bSourceActive ? &document->m_source : &document->m_dest,
                                  ActivePane().Cursor().GetClickPosition(), ActivePane().GetLength(),
-                                 this, 0);
+                                 this);
             return;
         default:
             return;

@@ -3,6 +3,7 @@
 // implements it; whoever starts a preview, a live run or a filter run hands it to the buffers
 // (CWaveBuffer::SetBlockOutput), so no buffer reaches the program-wide transport itself.
 #pragma once
+#include "TransportResult.h"
 
 class CFlashbackStore;
 class CWaveBuffer;
@@ -10,8 +11,8 @@ class CWaveBuffer;
 class IBlockOutput {
 public:
     // Hands the buffer's block (read pointer to write pointer) over for playback, waiting while
-    // the device has no room. final: the stream's last block. 1 taken, 0 stopped or refused.
-    virtual int SubmitBlock(CWaveBuffer* buffer, bool final) = 0;
+    // the device has no room. final: the stream's last block. Done when taken.
+    virtual TransportResult SubmitBlock(CWaveBuffer* buffer, bool final) = 0;
     virtual bool IsOutputPlaying() const = 0;           // the output plays (not paused)
     virtual int GetLiveMode() const = 0;                // nonzero: live feed-through
     virtual bool IsOutputRecordingOpen() const = 0;     // live output is written to its file now

@@ -19,17 +19,12 @@ namespace {
 
 constexpr int kTransferBytes = 8192;
 constexpr int kMoveStepBytes = 4096;
-constexpr const char* kCutSizeMismatch = "Cut size does not match file size";
-constexpr const char* kNoBufferMemory = "Could not allocate buffer memory";
 
 // Closes the buffer and tells why the cut failed: 0.
-int FailCut(CWaveBuffer& buffer, int stringIdOrZero, const char* text)
+int FailCut(CWaveBuffer& buffer, int stringId)
 {
     buffer.Close();
-    if (stringIdOrZero)
-        ShowMessageId(stringIdOrZero, Msg::Ok | Msg::IconWarning);
-    else
-        ShowMessage(QString::fromLatin1(text), Msg::Ok | Msg::IconWarning);
+    ShowMessageId(stringId, Msg::Ok | Msg::IconWarning);
     return 0;
 }
 
@@ -95,25 +90,24 @@ int CutWaveInPlace(CWaveBuffer& buffer, uint32_t start, uint32_t end)
         return 0;
     }
     CWaveFile* wav = buffer.FileSource().Wave();
-    if (!wav) return FailCut(buffer, kStringCannotReadWave, nullptr);  // only a WAV is cut in place
+    if (!wav) return FailCut(buffer, kStringCannotReadWave);  // only a WAV is cut in place
     buffer.AlignToBlock(start, &end);  // in the file's own frames, known only once it is open
     const uint32_t length = buffer.GetDataLength();
-    if (end > length) return FailCut(buffer, 0, kCutSizeMismatch);
+    if (end > length) return FailCut(buffer, kStringCutSizeMismatch);
     std::vector<char> transfer;
     QByteArray trailer;
     try {
         transfer.resize(kTransferBytes);
-        if (!ReadTrailer(*wav, length, trailer))
-            return FailCut(buffer, kStringCannotReadWave, nullptr);
+        if (!ReadTrailer(*wav, length, trailer)) return FailCut(buffer, kStringCannotReadWave);
     } catch (const std::bad_alloc&) {
-        return FailCut(buffer, 0, kNoBufferMemory);
+        return FailCut(buffer, kStringNoBufferMemory);
     }
-    if (buffer.Seek(end, 0) < 0) return FailCut(buffer, 0, kCutSizeMismatch);
+    if (buffer.Seek(end, 0) < 0) return FailCut(buffer, kStringCutSizeMismatch);
     if (!MoveTail(buffer, *wav, start, end, length, transfer))
-        return FailCut(buffer, kStringCannotReadWave, nullptr);
+        return FailCut(buffer, kStringCannotReadWave);
     const uint32_t newLength = length - (end - start);
     if (buffer.Seek(newLength, 0) < 0 || buffer.CloseChunks(riff::kDirty) != kWaveOk)
-        return FailCut(buffer, kStringCannotReadWave, nullptr);
+        return FailCut(buffer, kStringCannotReadWave);
     // The data chunk (with its pad byte when the length is odd), then the chunks that followed it.
     const int64_t newSize = wav->DataChunk().dataOffset + newLength + (newLength & 1);
     const auto align = uint32_t(std::max(buffer.GetBlockAlign(), 1));
@@ -122,6 +116,6 @@ int CutWaveInPlace(CWaveBuffer& buffer, uint32_t start, uint32_t end)
         wav->File().Truncate(newSize) && AppendTrailer(*wav, newSize, trailer) &&
         (newLength == length || (wav->File().Flush() && FactFollowsData(wav->File().Descriptor())));
     buffer.Close();
-    if (!done) return FailCut(buffer, kStringCannotReadWave, nullptr);
+    if (!done) return FailCut(buffer, kStringCannotReadWave);
     return 1;
 }

@@ -2,6 +2,8 @@
 #include "ShellServices.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
 
 #include <QDir>
@@ -117,10 +119,7 @@ QString ChosenTempFolderInUse(const QString& chosen)
     const QString inUse = TempFolderInUse(chosen);
     const QString fallback = DefaultTempFolder();
     if (inUse == fallback && QDir::cleanPath(chosen) != fallback)
-        ShowMessage(QStringLiteral("The temp folder %1 is not used: it is not a folder that only "
-                                   "you can write in (it may be a link, belong to another user "
-                                   "or be open to others). Temp files go to %2 instead.")
-                        .arg(chosen, fallback),
+        ShowMessage(LoadStringId(kStringTempFolderNotUsed).arg(chosen, fallback),
                     Msg::Ok | Msg::IconWarning);
     return inUse;
 }

@@ -63,7 +63,8 @@ int CWaveBuffer::WriteSample(int32_t s)
             m_pRead = m_pWrite = m_pBlockStart;
         }
     } else if (m_outputMode != kOutputBlock && m_pWrite >= m_pBlockEnd) {
-        if (!m_blockOutput || !m_blockOutput->SubmitBlock(this, false)) return 0;
+        if (!m_blockOutput || m_blockOutput->SubmitBlock(this, false) != TransportResult::Done)
+            return 0;
         m_pRead = m_pWrite = m_pBlockStart;
     }
     if (m_pWrite > m_pArrayLast) return 0;  // the room after the block is used up
@@ -124,7 +125,9 @@ int CWaveBuffer::StoreRunInBlock(const int32_t* samples, int count)
         int room;
         if (handsOver) {
             if (m_pWrite >= m_pBlockEnd) {
-                if (!m_blockOutput || !m_blockOutput->SubmitBlock(this, false)) return 0;
+                if (!m_blockOutput ||
+                    m_blockOutput->SubmitBlock(this, false) != TransportResult::Done)
+                    return 0;
                 m_pRead = m_pWrite = m_pBlockStart;
             }
             room = g_bAbort ? 1 : int(m_pBlockEnd - m_pWrite);
@@ -236,5 +239,5 @@ int CWaveBuffer::HandOverLiveBlock()
         store->Store(this);
         if (store->IsActive()) return store->PlayBlock() ? 1 : 0;
     }
-    return m_blockOutput->SubmitBlock(this, false) ? 1 : 0;
+    return m_blockOutput->SubmitBlock(this, false) == TransportResult::Done ? 1 : 0;
 }

@@ -24,8 +24,11 @@
 #include "RecordTrigger.h"
 #include "TakeFiles.h"
 #include "TransportLinks.h"
+#include "TransportResult.h"
 #include "TransportServices.h"
+#include "TransportState.h"
 #include "WaveFormat.h"
+#include "WaveWriter.h"
 
 #include <QString>
 
@@ -38,15 +41,7 @@ class QObject;
 
 class CWaveIO : public IBlockOutput {
 public:
-    // Transport states.
-    enum State : int {
-        kStatePlaying = 101,
-        kStatePaused = 102,
-        kStateStopped = 103,
-        kStateMonitoring = 111,  // capture running without writing (the record window)
-        kStateRecording = 187,
-        kStatePlayingWhileRecording = 248,
-    };
+    using State = TransportState;
 
     CWaveIO() = default;
     // The parts delete an own play buffer, close the take and delete the replay store.
@@ -66,15 +61,15 @@ public:
     const CTakeFiles& Takes() const { return m_takes; }
 
     // Run options of a filter run: g_nChannelMode := mode when 1..11 (else 0),
-    // g_bSelectiveFiltering := selective; the pre-roll is kept and not used. Returns 1.
-    int SetRunOptions(int channelMode, bool selective, int preRoll);
+    // g_bSelectiveFiltering := selective.
+    void SetRunOptions(int channelMode, bool selective);
 
     // State --------------------------------------------------------------------------------
-    int GetState() const { return m_nState.load(); }
-    void SetState(int state) { m_nState.store(state); }
-    bool IsPlayingOrRecording() const;      // 101 or 187 (not 248)
-    bool IsOutputPlaying() const override;  // 101 or 248: the output plays (not paused)
-    bool IsStopped() const { return GetState() == kStateStopped; }
+    State GetState() const { return m_state.load(); }
+    void SetState(State state) { m_state.store(state); }
+    bool IsPlayingOrRecording() const;      // Playing or Recording (not PlayingWhileRecording)
+    bool IsOutputPlaying() const override;  // Playing or PlayingWhileRecording (not paused)
+    bool IsStopped() const { return GetState() == State::Stopped; }
     void SetLiveMode(int live) { m_nLiveMode.store(live); }
     int GetLiveMode() const override { return m_nLiveMode.load(); }
     bool GetScrubFlag() const { return m_bScrub.load(); }
@@ -88,30 +83,29 @@ public:
     // (kept while the same file is played again). As PlayBuffer. In fast edit with the
     // document's cut list (edits), the buffer reads a read-only copy of it at editLevel (a
     // negative level keeps the list's own), so the document may go on editing meanwhile.
-    int PlayFile(const QString& path, uint32_t start, uint32_t end, QObject* owner, bool fastEdit,
-                 int editLevel, const ICutListSource* edits = nullptr);
-    // Plays [start, end) of a buffer (not owned). 0 playing; a wave error code when the file
-    // cannot be reopened (reported); 1 when the device fails (stopped again).
-    int PlayBuffer(CWaveBuffer* buffer, uint32_t start, uint32_t end, QObject* owner,
-                   int editLevel);
+    TransportResult PlayFile(const QString& path, uint32_t start, uint32_t end, QObject* owner,
+                             bool fastEdit, int editLevel, const ICutListSource* edits = nullptr);
+    // Plays [start, end) of a buffer (not owned). Done playing; FileFailed when the file cannot
+    // be reopened (reported); DeviceFailed when the device fails (stopped again).
+    TransportResult PlayBuffer(CWaveBuffer* buffer, uint32_t start, uint32_t end, QObject* owner);
     // Plays a whole file as a notification (a run's or a burn's closing sound). A sound that
     // cannot play (no sound device, a file that cannot be read) fails quietly: a line in the
-    // log and no message box. 0 playing, else as PlayFile.
-    int PlayNotificationSound(const QString& path);
-    // Starts playing blocks that the caller fills and hands over with SubmitBlock. length: the
-    // bytes to be played. 0 started, a negative device result, or 1.
-    int StartBlockPlayback(const WAVEFORMATEX* format, uint32_t length, int preRoll,
-                           CWaveBuffer* buffer);
+    // log and no message box. As PlayFile.
+    TransportResult PlayNotificationSound(const QString& path);
+    // Starts playing blocks that the caller fills and hands over with SubmitBlock; the buffer
+    // carries the format, the driver options the pre-roll. length: the bytes to be played.
+    // Done started; DeviceFailed when the device cannot open (reported) or start its output.
+    TransportResult StartBlockPlayback(uint32_t length, CWaveBuffer* buffer);
     // Hands the buffer's block to the device, waiting (and pumping messages) while the device
     // has no room. final: the stream's last block (may be empty); the device ends the playback
-    // once it has been heard. 1 taken, 0 when a stop request (g_bAbort) ended the wait or the
-    // device refused the block.
-    int SubmitBlock(CWaveBuffer* buffer, bool final) override;
+    // once it has been heard. Done taken; Stopped when a stop request (g_bAbort) ended the
+    // wait; DeviceFailed when there is no device or it refused the block.
+    TransportResult SubmitBlock(CWaveBuffer* buffer, bool final) override;
     void Pause();
     void Resume();
     // The Pause command: resumes a paused playback, pauses a playing one, leaves any other state.
     void TogglePause();
-    // Stops the output; outside live mode closes the play buffer; state 103; the owner gets the
+    // Stops the output; outside live mode closes the play buffer; Stopped; the owner gets the
     // end-of-play notice (loop play: kCmdPlaySelectedFile). Safe from a device thread.
     void Stop();
     void SetLoopPlay(bool loop) { m_bLoopPlay.store(loop); }
@@ -119,9 +113,9 @@ public:
     void SetPan(int pan);  // -10000 left only .. 10000 right only
     // speed: thousandths of normal, negative backwards, 0 normal.
     void SetScrubSpeed(int speed, bool scrub);
-    void SkipBack();                 // only while playing or recording
-    void SkipForward();              // only while playing or recording
-    int SeekPermille(int permille);  // only while playing or recording; returns 0
+    void SkipBack();                  // only while playing or recording
+    void SkipForward();               // only while playing or recording
+    void SeekPermille(int permille);  // only while playing or recording
     // Device byte position in the play buffer (plus g_nSelStart during a filter run).
     uint32_t GetPosition() const;
     QString GetPositionText() const;  // "0:0:0" without a play buffer
@@ -133,28 +127,32 @@ public:
     void ReleasePlayBuffer();
 
     // Recording ----------------------------------------------------------------------------
-    // Opens the take file (mode 0 append, 1 new take) and starts capture. 0 recording, 1 failed
-    // (the user was told). The record window sets state 187 afterwards.
-    int BeginRecordToFile(const QString& path, const WAVEFORMATEX& format, int mode);
-    // Stops the capture; state 103, or 101 when the output plays on (248). The device's result.
-    int StopCapture();
+    // Opens the take file (mode kWriteAppend or kWriteCreate) and starts capture. Done
+    // recording; FileFailed when the take cannot be written (the user was told); DeviceFailed
+    // when the capture cannot start (told when thread-driven). The record window sets Recording
+    // afterwards.
+    TransportResult BeginRecordToFile(const QString& path, const WAVEFORMATEX& format,
+                                      WriteMode mode);
+    // Stops the capture; Stopped, or Playing when the output plays on (PlayingWhileRecording).
+    void StopCapture();
     uint32_t GetCapturedBytes() const;
-    // 0 when the capture device accepts the format, 32 (after a warning) when not.
-    int TestDeviceFormat(const WAVEFORMATEX& format);
-    // Whether the audio now being captured counts as recorded: a take records (187 or 248) and
-    // the level trigger, when on, is open (Trigger().CheckLevels with the input peaks).
+    // Done when the capture device accepts the format, FormatRejected (after a warning) when not.
+    TransportResult TestDeviceFormat(const WAVEFORMATEX& format);
+    // Whether the audio now being captured counts as recorded: a take records (Recording or
+    // PlayingWhileRecording) and the level trigger, when on, is open (Trigger().CheckLevels
+    // with the input peaks).
     bool CheckRecordTrigger();
 
 private:
-    // Transport implementation helpers (WaveTransport.cpp).
+    // Transport implementation helpers (WaveIO.cpp).
     CSoundIO* Device() const { return m_links.GetSoundDevice(); }
     // Play buffer := next; an owned buffer it replaces is deleted, after stopping the output
     // that still reads it.
     void ReplacePlayBuffer(CWaveBuffer* next);
     void StopOutputReadingPlayBuffer();
     // PlayBuffer once no device reads the play buffer any more.
-    int PlayWithOutputStopped(CWaveBuffer* buffer, uint32_t start, uint32_t end, QObject* owner,
-                              int editLevel);
+    TransportResult PlayWithOutputStopped(CWaveBuffer* buffer, uint32_t start, uint32_t end,
+                                          QObject* owner);
     int CurrentPan() const;
     bool m_bQuietFailures = false;  // GUI thread only: a notification sound is being started
 
@@ -164,11 +162,10 @@ private:
     CRecordTrigger m_trigger;
     CTakeFiles m_takes{m_links, m_trigger};
 
-    std::atomic<int> m_nState{kStateStopped};
+    std::atomic<State> m_state{State::Stopped};
     std::atomic<int> m_nLiveMode{0};
     std::atomic<int> m_nPlaySpeed{1000};  // thousandths; negative backwards
     std::atomic<bool> m_bScrub{false};
     std::atomic<bool> m_bLoopPlay{false};
-    CPlaySlot m_play;       // the play buffer and the playback's owner, with their lock
-    int m_nRunPreRoll = 0;  // stored by SetRunOptions, not used
+    CPlaySlot m_play;  // the play buffer and the playback's owner, with their lock
 };

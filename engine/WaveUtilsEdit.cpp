@@ -17,6 +17,7 @@
 #include "WaveIO.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -395,8 +396,7 @@ bool CWaveUtils::ApplyFade(CWaveBuffer& source, const QString& destination, uint
     if (end < start) return false;
     if (!EnsureOpen(source)) return false;
     if (source.GetDataLength() < end) {
-        ShowMessage(QStringLiteral("Array size does not match file size"),
-                    Msg::Ok | Msg::IconWarning);
+        ShowMessage(LoadStringId(kStringArraySizeMismatch), Msg::Ok | Msg::IconWarning);
         return false;
     }
     source.AlignToBlock(start, &end);
@@ -600,8 +600,9 @@ bool CWaveUtils::Crossfade(const QString& source, const QString& destination, ui
         player.SetFormat(format);
         player.SetOutputMode(kOutputPlay);
         player.SetBlockOutput(&CWaveIO::Transport());
-        if (!deviceReady || CWaveIO::Transport().StartBlockPlayback(
-                                &format, samples * uint32_t(bytesPerSample), 0, &player) != 0)
+        if (!deviceReady ||
+            CWaveIO::Transport().StartBlockPlayback(samples * uint32_t(bytesPerSample), &player) !=
+                TransportResult::Done)
             return false;
     } else {
         if (!work.Prepare(&input)) return false;

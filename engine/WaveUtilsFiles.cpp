@@ -30,9 +30,6 @@
 
 namespace {
 
-const QString kCaptionFileReplace = QStringLiteral("File Replace");
-const QString kCaptionFileError = QStringLiteral("File Error");
-const QString kCaptionFileMoveError = QStringLiteral("File Move Error");
 const QString kWaveFilter = QStringLiteral("Wave File (*.wav);;All files (*)");
 
 CWaveUtils::SaveFileChooser& Chooser()
@@ -161,7 +158,7 @@ bool AskOverwrite(const QString& destination)
 {
     const QString text =
         LoadStringId(kStringTheFile) + destination + LoadStringId(kStringAlreadyExistsOverwrite);
-    return ShowMessage(text, Msg::YesNo, kCaptionFileReplace) == Msg::IdYes;
+    return ShowMessage(text, Msg::YesNo, LoadStringId(kStringFileReplaceCaption)) == Msg::IdYes;
 }
 
 // Asks whether to replace an existing destination; on No offers another name. False when the
@@ -169,7 +166,8 @@ bool AskOverwrite(const QString& destination)
 bool ConfirmMoveDestination(QString& destination)
 {
     const QString text = FormatString1(LoadStringId(kStringAskOverwriteOrRename), destination);
-    if (ShowMessage(text, Msg::YesNo, kCaptionFileReplace) == Msg::IdYes) return true;
+    if (ShowMessage(text, Msg::YesNo, LoadStringId(kStringFileReplaceCaption)) == Msg::IdYes)
+        return true;
     const CWaveUtils::SaveFileChooser& chooser = Chooser();
     QString chosen = destination;
     if (!chooser || !chooser(chosen, QFileInfo(destination).suffix(), kWaveFilter)) return false;
@@ -184,7 +182,7 @@ int CopyWaveAndPeak(const QString& source, const QString& destination)
     if (const int error = CopyReplacing(source, destination)) {
         ShowMessage(
             LoadStringId(kStringCouldNotCopy).arg(source, destination) + SystemErrorText(error),
-            Msg::Ok | Msg::IconInformation, kCaptionFileError);
+            Msg::Ok | Msg::IconInformation, LoadStringId(kStringFileErrorCaption));
         return 0;
     }
     CarryPeakFile(source, destination, false);
@@ -321,7 +319,8 @@ int CWaveUtils::MoveWaveFile(const QString& source, QString& destination, bool a
     }
     if (RefuseOpenDestination(destination)) return 0;
     if (const int error = MoveReplacing(source, destination).error) {
-        ShowMessage(SystemErrorText(error), Msg::Ok | Msg::IconInformation, kCaptionFileMoveError);
+        ShowMessage(SystemErrorText(error), Msg::Ok | Msg::IconInformation,
+                    LoadStringId(kStringFileMoveErrorCaption));
         return 0;
     }
     CarryPeakFile(source, destination, true);
@@ -338,12 +337,10 @@ int CWaveUtils::RenameFile(const QString& oldName, const QString& newName) const
     const MoveResult result = MoveReplacing(oldName, newName);
     if (result.error == 0) return 0;
     if (result.copying) {
-        const QString text = QString::asprintf(
-            "ERROR %d occurred trying to copy file %s to %s; "
-            "System error string = %s",
-            result.error, qUtf8Printable(oldName), qUtf8Printable(newName),
-            qUtf8Printable(SystemErrorText(result.error)));
-        ShowMessage(text, Msg::Ok | Msg::IconInformation, kCaptionFileError);
+        const QString text = LoadStringId(kStringCopyErrorCode)
+                                 .arg(result.error)
+                                 .arg(oldName, newName, SystemErrorText(result.error));
+        ShowMessage(text, Msg::Ok | Msg::IconInformation, LoadStringId(kStringFileErrorCaption));
         return result.error;
     }
     ShowMessage(LoadStringId(kStringCouldNotRename).arg(oldName, newName), Msg::Ok);

@@ -10,6 +10,8 @@
 #include "WaveEditWork.h"
 #include "dsp/GapInterpolation.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <algorithm>
 #include <vector>
@@ -40,8 +42,7 @@ int CWaveUtils::InterpolateRange(const QString& fileName, uint32_t start, uint32
     if (rangeBytes > kLongestRangeBytes) return 0;
     const uint32_t length = file.GetDataLength();
     if (length < end) {
-        ShowMessage(QStringLiteral("Array size does not match file size"),
-                    Msg::Ok | Msg::IconWarning);
+        ShowMessage(LoadStringId(kStringArraySizeMismatch), Msg::Ok | Msg::IconWarning);
         return 0;
     }
     const uint32_t bytesPerSample = uint32_t(file.GetBytesPerSample());

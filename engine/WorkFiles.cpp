@@ -135,7 +135,13 @@ QList<QByteArray> ReadJournal(int fd)
     return folders;
 }
 
-// Enters the folder in the journal once per process (a failure only loses the clean-up).
+// Enters the folder in the journal once per process, when its first work file is made (a
+// failure only loses the clean-up). The entry is not synced: it outlives this process in the
+// page cache, which is all a crash of the program needs; only a crash of the system before the
+// kernel writes it out can lose it, and then a work file left in that folder stays until a
+// later work file there enters the folder again. The user's files never depend on it (a work
+// file replaces its target only when synced), and a sync here cost every short run (a filter
+// over a short file, a first settings write) one more wait for the disk.
 void Journal(const QString& folder)
 {
     if (JournalledFolders().contains(JournalKey(folder))) return;
@@ -146,7 +152,6 @@ void Journal(const QString& folder)
     if (!known.contains(entry)) {
         ::lseek(journal.fd, 0, SEEK_END);
         if (WriteAll(journal.fd, entry.constData(), entry.size() + 1) != 0) return;  // with NUL
-        ::fsync(journal.fd);
     }
     JournalledFolders().insert(JournalKey(folder));
 }

@@ -2,9 +2,11 @@
 // file by renaming (edit work copies, Save As and filter outputs, file copies). They all take one
 // hidden form, ".<file name>.wavor-work-<process id>-<serial>[.<extension>]", so that what a
 // killed process left behind can be recognised: every folder that received one is listed in a
-// journal in the user's data folder, and RemoveLeftoverWorkFiles (run at start-up and by "Delete
-// All Temp Files") deletes those whose process is gone. A work file is locked (flock) while its
-// WorkFile lives; a locked file, or one of a running process, is never removed.
+// journal in the user's data folder (entered when its first work file is made, so a run that
+// makes none writes nothing; not synced, see Journal), and RemoveLeftoverWorkFiles (run at
+// start-up and by "Delete All Temp Files") deletes those whose process is gone. A work file is
+// locked (flock) while its WorkFile lives; a locked file, or one of a running process, is never
+// removed.
 // GUI thread only.
 #pragma once
 #include <QString>

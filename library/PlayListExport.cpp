@@ -10,6 +10,7 @@
 #include "engine/WaveFileHeader.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -86,7 +87,7 @@ QString M3uLine(QString text)
 
 int RefuseExport(const QString& path, const QString& reason)
 {
-    ShowMessage(QStringLiteral("ERROR: %1 was not written: %2").arg(path, reason),
+    ShowMessage(LoadStringId(kStringPlaylistNotWritten).arg(path, reason),
                 Msg::Ok | Msg::IconError);
     return 1;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +26,7 @@ constexpr qsizetype kMaxListLines = 500'000;
 
 void ShowTooLarge(const QString& path)
 {
-    ShowMessage(QStringLiteral("ERROR: %1 is too large for a playlist.").arg(path),
-                Msg::Ok | Msg::IconError);
+    ShowMessage(LoadStringId(kStringPlaylistTooLarge).arg(path), Msg::Ok | Msg::IconError);
 }
 
 // The message of a list file that could not be read.

@@ -45,7 +45,7 @@ void CdRipPlaySound(const QString& path)
     if (!QFileInfo(path).isFile()) return;
     CWaveIO& transport = CWaveIO::Transport();
     if (transport.IsPlayingOrRecording()) return;
-    if (transport.PlayNotificationSound(path) != 0) return;
+    if (transport.PlayNotificationSound(path) != TransportResult::Done) return;
     while (transport.IsPlayingOrRecording()) {
         PumpMessages();
         QThread::msleep(20);

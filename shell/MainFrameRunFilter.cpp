@@ -182,7 +182,7 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
     }
 
     const bool selective = sync && !singleFile;
-    transport.SetRunOptions(channelMode, selective, 0);
+    transport.SetRunOptions(channelMode, selective);
     g_nSelStart = start;
     g_nSelEnd = end;
     // A single-file run marks the document once its edit is added.
@@ -256,7 +256,7 @@ int CMainFrame::PreviewTuneLibraryTrack(int filterType, COvFilter* filter,
     IFilterChainRun* chain = RunChainFor(filterType);
     if (chain) channelMode = chain->RunChannelMode(source.GetChannels());
     if (channelMode == -1) channelMode = source.GetChannels() == 2 ? 3 : 0;
-    CWaveIO::Transport().SetRunOptions(channelMode, false, 0);
+    CWaveIO::Transport().SetRunOptions(channelMode, false);
     g_nSelStart = 0;  // the whole track
     g_nSelEnd = 0;
     FilterRunRequest request;

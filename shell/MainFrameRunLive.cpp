@@ -14,6 +14,7 @@
 #include "engine/WaveIO.h"
 #include "platform/messages/StringIds.h"
 #include "platform/ui/WaitCursorGuard.h"
+#include "platform/messages/StringTable.h"
 
 namespace {
 
@@ -21,16 +22,16 @@ namespace {
 // loop starts from: one minute of the input.
 constexpr uint32_t kLiveRangeSeconds = 60;
 
-// The live input runs while the record window captures in feed-through: recording (248) or
-// only monitoring (111, the take paused while the capture goes on). Its take is the
-// transport's recording buffer in live-input mode. The buffer keeps that mode after the take
-// has ended, so the mode alone does not tell a running input from the remains of an earlier
-// one; the live flag itself comes only from the window's feed-through switch.
+// The live input runs while the record window captures in feed-through: recording
+// (PlayingWhileRecording) or only monitoring (Monitoring, the take paused while the capture goes
+// on). Its take is the transport's recording buffer in live-input mode. The buffer keeps that mode
+// after the take has ended, so the mode alone does not tell a running input from the remains of
+// an earlier one; the live flag itself comes only from the window's feed-through switch.
 bool LiveInputRunning(const CWaveIO& transport)
 {
-    const int state = transport.GetState();
+    const CWaveIO::State state = transport.GetState();
     const bool capturing =
-        state == CWaveIO::kStatePlayingWhileRecording || state == CWaveIO::kStateMonitoring;
+        state == CWaveIO::State::PlayingWhileRecording || state == CWaveIO::State::Monitoring;
     const CWaveBuffer* input = transport.Takes().GetRecordBuffer();
     return capturing && input != nullptr && input->GetOutputMode() == kOutputLiveInput &&
            input->GetBytesPerSample() != 0;
@@ -47,11 +48,11 @@ int RunLiveFilter(CMainFrame& frame, int filterType, COvFilter* filter, IFilterD
     if (!LiveInputRunning(transport)) return 0;
     CWaveBuffer* input = transport.Takes().GetRecordBuffer();
     WaitCursorGuard wait;
-    frame.SetStatusText(QStringLiteral("Filtering"));
+    frame.SetStatusTextId(kStringFiltering);
     IFilterChainRun* chain = filterType == kFilterTypeMultiFilter ? ActiveFilterChain() : nullptr;
     if (chain) channelMode = chain->RunChannelMode(input->GetChannels());
     if (channelMode == -1) channelMode = input->GetChannels() == 2 ? 3 : 0;
-    transport.SetRunOptions(channelMode, false, 0);
+    transport.SetRunOptions(channelMode, false);
     g_nSelStart = 0;
     g_nSelEnd = kLiveRangeSeconds * input->GetWaveFormat().nAvgBytesPerSec;
 

@@ -72,7 +72,7 @@ CPreferencesSheet::CPreferencesSheet(CWavorApp& app, int startPage, QWidget* par
         });
     }
     m_tabs->setCurrentIndex(startTab);
-    ApplyButton()->setText(tr("Appl&y"));
+    ApplyButton()->setText(QStringLiteral("Appl&y"));
     ApplyButton()->setEnabled(false);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -124,8 +124,8 @@ void CTuneLibPrefDlg::OnMoveUp()
 {
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
     if (selected.isEmpty()) {
-        ShowMessage(QStringLiteral("Select an row in the list first"), Msg::Ok,
-                    QStringLiteral("No Selection"));
+        ShowMessage(LoadStringId(kStringSelectRowFirst), Msg::Ok,
+                    LoadStringId(kStringNoSelectionCaption));
         return;
     }
     const int row = m_list->row(selected.first());

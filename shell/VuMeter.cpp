@@ -75,14 +75,14 @@ CVuMeter::CVuMeter(bool logScale, bool defaultColors, QWidget* parent)
     m_leftBar = MakeBarControl(this, kMeterLeftLevelId);
     m_rightBar = MakeBarControl(this, kMeterRightLevelId);
     const QSize size = sizeHint();
-    MakeLabel(this, tr("Peak dB"), QRect(0, kTitleTop, size.width(), 16));
+    MakeLabel(this, QStringLiteral("Peak dB"), QRect(0, kTitleTop, size.width(), 16));
     MakeLabel(this, QStringLiteral("L"), QRect(kMargin, kLetterTop, kBarWidth, 20));
     MakeLabel(this, QStringLiteral("R"),
               QRect(size.width() - kMargin - kBarWidth, kLetterTop, kBarWidth, 20));
     auto* ledPlace = new QLabel(this);
     ledPlace->setGeometry((size.width() - 20) / 2, kLetterTop, 20, 20);
     SetControlId(ledPlace, kMeterLedControlId);
-    auto* reset = new QPushButton(tr("Reset"), this);
+    auto* reset = new QPushButton(QStringLiteral("Reset"), this);
     reset->setDefault(true);
     SetControlId(reset, kMeterResetControlId);
     m_reset = reset;

@@ -34,6 +34,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+#include <utility>
+
 CWavorApp* theApp = nullptr;
 QString g_strClipboardFile;
 const unsigned g_uHeaderReorderMsg =
@@ -50,6 +53,35 @@ bool WasLeftOpen(const char* section)
 {
     return CDialogPosition::WasLeftOpen(QLatin1String(section));
 }
+
+// Runs `then` once, from the event loop, after the window's first paint: for what the first
+// window does not need, so that it does not keep that window from the screen.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* window, std::function<void()> then)
+        : QObject(window), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_then) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    const std::function<void()> then = std::exchange(m_then, {});
+                    deleteLater();
+                    then();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
 
 }  // namespace
 
@@ -122,7 +154,9 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     ReopenToolWindows();
     if (m_Globals.m_bViewPlaylist) RouteToMainFrame(AppCmd::kOpenTuneLibrary);
     ReopenLastEdited();
-    ShowTipAtStartup();
+    // The tip of the day (its window, its text file, the settings write that moves it on)
+    // comes over the main window once that window is on the screen.
+    new AfterFirstPaint(MainFrame(), [this] { ShowTipAtStartup(); });
     return true;
 }
 

@@ -116,10 +116,7 @@ void CWavorApp::RegisterAppCommands()
 bool CWavorApp::OpenInBrowser(const QUrl& url)
 {
     if (QDesktopServices::openUrl(url)) return true;
-    ShowMessage(QStringLiteral("No web browser could be started to open %1.\n"
-                               "Open the address in a browser of your choice.")
-                    .arg(url.toString()),
-                Msg::Ok | Msg::IconInformation);
+    ShowMessage(LoadStringId(kStringNoBrowser).arg(url.toString()), Msg::Ok | Msg::IconInformation);
     return false;
 }
 
@@ -190,9 +187,9 @@ bool CWavorApp::OfferCompressedConversion(const QString& path, QString& openPath
         buffer.Close();
     }
     if (result != 0) {
-        ShowMessage(QStringLiteral("ERROR: Wavor could not convert the compressed wave file %1")
-                        .arg(QDir::toNativeSeparators(path)),
-                    Msg::Ok | Msg::IconError);
+        ShowMessage(
+            LoadStringId(kStringCompressedWaveNotConverted).arg(QDir::toNativeSeparators(path)),
+            Msg::Ok | Msg::IconError);
         openPath.clear();
         return false;
     }
@@ -251,9 +248,7 @@ void CWavorApp::OnDeleteFiles()
         return;
     const QStringList refused = DeleteFilesNotInUse(paths);
     if (!refused.isEmpty())
-        ShowMessage(QStringLiteral("These files are in use by an open window or the clipboard "
-                                   "and were not deleted:\n%1")
-                        .arg(refused.join(QLatin1Char('\n'))),
+        ShowMessage(LoadStringId(kStringFilesInUse).arg(refused.join(QLatin1Char('\n'))),
                     Msg::Ok | Msg::IconWarning, LoadStringId(kStringDeleteFile));
     StoreLastPath(AbsoluteCleanPath(paths.constLast()));
 }

@@ -32,13 +32,13 @@ void CWavorApp::StopTransport()
 {
     CWaveIO& transport = CWaveIO::Transport();
     switch (transport.GetState()) {
-        case CWaveIO::kStateRecording:
-        case CWaveIO::kStatePlayingWhileRecording:
-        case CWaveIO::kStateMonitoring:
+        case CWaveIO::State::Recording:
+        case CWaveIO::State::PlayingWhileRecording:
+        case CWaveIO::State::Monitoring:
             transport.StopCapture();
             break;
-        case CWaveIO::kStatePlaying:
-        case CWaveIO::kStatePaused:
+        case CWaveIO::State::Playing:
+        case CWaveIO::State::Paused:
             transport.Stop();
             break;
         default:

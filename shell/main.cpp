@@ -11,6 +11,8 @@
 #include "WavorApp.h"
 #include "filters/widgets/PresetNamePrompt.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/QtMessageBoxHandler.h"
 
@@ -132,11 +134,8 @@ int main(int argc, char* argv[])
         QMetaObject::invokeMethod(
             qApp,
             [file, cause] {
-                ShowMessage(
-                    QStringLiteral("ERROR: The settings could not be saved in %1: %2\nChanges "
-                                   "to the settings are lost until the file can be written.")
-                        .arg(file, cause),
-                    Msg::Ok | Msg::IconWarning);
+                ShowMessage(LoadStringId(kStringSettingsNotSaved).arg(file, cause),
+                            Msg::Ok | Msg::IconWarning);
             },
             Qt::QueuedConnection);
     });

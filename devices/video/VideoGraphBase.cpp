@@ -3,6 +3,8 @@
 #include "VideoGraphBase.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/ui/UiDocument.h"
 
 #include <QDir>
@@ -416,5 +418,5 @@ void CDxVideoGraphBase::reportError(const QString& format, int result)
 {
     QString text = format;
     text.replace(QStringLiteral("%x"), QString::number(uint32_t(result), 16));
-    ShowMessage(text.left(512), Msg::Ok | Msg::IconError, QStringLiteral("FFmpeg Error Message"));
+    ShowMessage(text.left(512), Msg::Ok | Msg::IconError, LoadStringId(kStringFfmpegErrorCaption));
 }

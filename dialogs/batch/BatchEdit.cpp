@@ -77,7 +77,7 @@ void EditFillPresets(QComboBox* combo, CSaveParms& store)
 
 CBatchEdit::CBatchEdit(QWidget* parent) : CFancyDialog(parent)
 {
-    setWindowTitle(tr("Batch Editor"));
+    setWindowTitle(QStringLiteral("Batch Editor"));
 }
 
 CBatchEdit::~CBatchEdit()
@@ -114,7 +114,7 @@ void CBatchEdit::BuildControls()
     auto* rangeBox = new QGridLayout;
     const char* const labels[] = {"&Entire File", "Las&t ", "&First", "Ra&nge"};
     for (int mode = 0; mode < 4; ++mode) {
-        auto* button = new QRadioButton(tr(labels[mode]), this);
+        auto* button = new QRadioButton(QString::fromUtf8(labels[mode]), this);
         m_range->addButton(button, mode);
         rangeBox->addWidget(button, mode, 0);
     }
@@ -127,19 +127,19 @@ void CBatchEdit::BuildControls()
     rangeBox->addWidget(m_first, 2, 1);
     rangeBox->addWidget(m_from, 3, 1);
     rangeBox->addWidget(m_to, 3, 2);
-    m_useFolder = new QCheckBox(tr("&Use Destination Directory:"), this);
+    m_useFolder = new QCheckBox(QStringLiteral("&Use Destination Directory:"), this);
     m_folder = new QLineEdit(this);
-    m_overwrite = new QCheckBox(tr("&Overwrite existing files"), this);
-    auto* run = MakeButton(tr("&Run Batch"));
-    auto* save = MakeButton(tr("&Save Batch"));
-    auto* load = MakeButton(tr("&Load Batch"));
-    auto* add = MakeButton(tr("&Add Files"));
-    auto* remove = MakeButton(tr("&Delete File"));
-    auto* removeAll = MakeButton(tr("Re&move All"));
-    auto* browse = MakeButton(tr("&Browse"));
-    auto* up = MakeButton(tr("U&p"));
-    auto* down = MakeButton(tr("Do&wn"));
-    auto* closeButton = MakeButton(tr("&Close"));
+    m_overwrite = new QCheckBox(QStringLiteral("&Overwrite existing files"), this);
+    auto* run = MakeButton(QStringLiteral("&Run Batch"));
+    auto* save = MakeButton(QStringLiteral("&Save Batch"));
+    auto* load = MakeButton(QStringLiteral("&Load Batch"));
+    auto* add = MakeButton(QStringLiteral("&Add Files"));
+    auto* remove = MakeButton(QStringLiteral("&Delete File"));
+    auto* removeAll = MakeButton(QStringLiteral("Re&move All"));
+    auto* browse = MakeButton(QStringLiteral("&Browse"));
+    auto* up = MakeButton(QStringLiteral("U&p"));
+    auto* down = MakeButton(QStringLiteral("Do&wn"));
+    auto* closeButton = MakeButton(QStringLiteral("&Close"));
     m_auditionButton = MakeButton(LoadStringId(kStringAudition));  // "Audition"
     m_position = new QLineEdit(this);
     m_position->setReadOnly(true);
@@ -147,11 +147,11 @@ void CBatchEdit::BuildControls()
     m_auditionTimer = new QTimer(this);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(tr("Choose Filter you want to run"), this));
+    left->addWidget(new QLabel(QStringLiteral("Choose Filter you want to run"), this));
     left->addWidget(m_operations, 1);
-    left->addWidget(new QLabel(tr("Select Filter Preset"), this));
+    left->addWidget(new QLabel(QStringLiteral("Select Filter Preset"), this));
     left->addWidget(m_preset);
-    left->addWidget(new QLabel(tr("Select File Range"), this));
+    left->addWidget(new QLabel(QStringLiteral("Select File Range"), this));
     left->addLayout(rangeBox);
     auto* fileButtons = new QHBoxLayout;
     for (QPushButton* b : {add, remove, removeAll, up, down}) fileButtons->addWidget(b);
@@ -162,7 +162,7 @@ void CBatchEdit::BuildControls()
     auto* runRow = new QHBoxLayout;
     for (QPushButton* b : {run, save, load, closeButton}) runRow->addWidget(b);
     auto* right = new QVBoxLayout;
-    right->addWidget(new QLabel(tr("Files to run this filter on:"), this));
+    right->addWidget(new QLabel(QStringLiteral("Files to run this filter on:"), this));
     right->addWidget(m_files, 1);
     right->addLayout(fileButtons);
     auto* auditionRow = new QHBoxLayout;
@@ -183,20 +183,23 @@ void CBatchEdit::BuildControls()
     connect(m_useFolder, &QCheckBox::toggled, m_folder, &QWidget::setEnabled);
     connect(run, &QPushButton::clicked, this, [this] { OnRunBatch(); });
     connect(save, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, tr("Save Batch"), "untitled.fbt",
-                                                          tr("Filter Batch (*.fbt)"));
+        const QString path =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Save Batch"), "untitled.fbt",
+                                         QStringLiteral("Filter Batch (*.fbt)"));
         if (!path.isEmpty()) SaveBatchTo(QFileInfo(path).absoluteFilePath());
     });
     connect(load, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(
-            this, tr("Load Batch"), QString(),
-            tr("Filter Batch (*.fbt);;Wave Playlist (*.wls);;XML Playlist (*.xml);;All files (*)"));
+            this, QStringLiteral("Load Batch"), QString(),
+            QStringLiteral("Filter Batch (*.fbt);;Wave Playlist (*.wls);;XML Playlist (*.xml);;All "
+                           "files (*)"));
         if (!path.isEmpty()) LoadBatchFrom(QFileInfo(path).absoluteFilePath());
     });
     connect(add, &QPushButton::clicked, this, [this] {
         AddFiles(QFileDialog::getOpenFileNames(
-            this, tr("Add Files"), QString(),
-            tr("Wave File (*.wav);;MP3 audio (*.mp3);;AIFF Files (*.aif *.aiff);;All files (*)")));
+            this, QStringLiteral("Add Files"), QString(),
+            QStringLiteral(
+                "Wave File (*.wav);;MP3 audio (*.mp3);;AIFF Files (*.aif *.aiff);;All files (*)")));
     });
     connect(remove, &QPushButton::clicked, this, [this] { DeleteSelectedFile(); });
     connect(removeAll, &QPushButton::clicked, this, [this] { RemoveAllFiles(); });
@@ -204,7 +207,7 @@ void CBatchEdit::BuildControls()
     connect(down, &QPushButton::clicked, this, [this] { MoveSelected(1); });
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString folder = QFileDialog::getExistingDirectory(
-            this, tr("Choose a Destination directory"), m_folder->text());
+            this, QStringLiteral("Choose a Destination directory"), m_folder->text());
         if (!folder.isEmpty())
             m_folder->setText(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     });
@@ -295,12 +298,12 @@ void CBatchEdit::SelectOperation(int type)
             return;
         case kBatchAutoLevel:
             m_preset->clear();
-            m_preset->addItem(tr("No Presets Available"));
+            m_preset->addItem(QStringLiteral("No Presets Available"));
             m_preset->setCurrentIndex(-1);
             return;
         case kBatchForensics:
             m_preset->clear();
-            m_preset->addItem(tr("Double Click EzForensics Filter to select preset"));
+            m_preset->addItem(QStringLiteral("Double Click EzForensics Filter to select preset"));
             m_preset->setCurrentIndex(0);
             return;
         default:
@@ -537,9 +540,9 @@ void CBatchEdit::ShowRunFile(int index, int count, const QString& path)
 {
     if (!m_progress) {
         m_progress = new QProgressDialog(this);
-        m_progress->setWindowTitle(tr("Batch Processing"));
+        m_progress->setWindowTitle(QStringLiteral("Batch Processing"));
         KeepTitleWhole(*m_progress);
-        m_progress->setCancelButtonText(tr("Cancel"));
+        m_progress->setCancelButtonText(QStringLiteral("Cancel"));
         m_progress->setAutoClose(false);
         m_progress->setAutoReset(false);
         m_progress->setMinimumDuration(0);
@@ -547,7 +550,7 @@ void CBatchEdit::ShowRunFile(int index, int count, const QString& path)
     }
     m_progress->setRange(0, count);
     m_progress->setValue(index);
-    m_progress->setLabelText(tr("Processing file %1 of %2:\n%3")
+    m_progress->setLabelText(QStringLiteral("Processing file %1 of %2:\n%3")
                                  .arg(index + 1)
                                  .arg(count)
                                  .arg(QFileInfo(path).fileName()));

@@ -84,7 +84,8 @@ void CBatchEdit::OnAudition()
         return;
     }
     m_audition->Close();
-    if (transport.PlayBuffer(m_audition.get(), 0, 0, this, -1) != 0) ShowAuditionStopped();
+    if (transport.PlayBuffer(m_audition.get(), 0, 0, this) != TransportResult::Done)
+        ShowAuditionStopped();
 }
 
 void CBatchEdit::StartCursorTimer(int, int periodMs)
@@ -127,7 +128,7 @@ void CBatchEdit::StopAudition()
 {
     CWaveIO& transport = CWaveIO::Transport();
     if (!m_audition || transport.GetBuffer() != m_audition.get()) return;
-    if (transport.IsPlayingOrRecording() || transport.GetState() == CWaveIO::kStatePaused)
+    if (transport.IsPlayingOrRecording() || transport.GetState() == CWaveIO::State::Paused)
         transport.Stop();
     transport.ReleasePlayBuffer();
     ShowAuditionStopped();

@@ -53,7 +53,7 @@ void BatchWarn(int id, const QString& fill = QString())
 // No work file could be made beside a result: the result's own name and the system's reason.
 void TellCannotCreate(const QString& target, int error)
 {
-    ShowMessage(QStringLiteral("ERROR: %1 could not be written: %2.")
+    ShowMessage(LoadStringId(kStringBatchTargetNotWritten)
                     .arg(target, QString::fromLocal8Bit(std::strerror(error))),
                 Msg::Ok | Msg::IconWarning);
 }
@@ -155,8 +155,8 @@ QString CBatchRun::ReadFailureText(int code, const QString& path)
 BatchResult CBatchRun::FailOn(const QString& path, const QString& cause, int filesDone)
 {
     m_failedFile = path;
-    m_failureCause = cause.isEmpty() ? QStringLiteral("The operation failed on this file.") : cause;
-    const QString text = QStringLiteral("%1\n\n%2\n%3\n\n%4 of %5 files were done.")
+    m_failureCause = cause.isEmpty() ? LoadStringId(kStringBatchFileFailed) : cause;
+    const QString text = LoadStringId(kStringBatchStoppedReport)
                              .arg(LoadStringId(kStringBatchError).trimmed(), path, m_failureCause)
                              .arg(filesDone)
                              .arg(m_job.settings.files.size());
@@ -218,8 +218,7 @@ BatchResult CBatchRun::RunOneFile(const QString& path)
 bool CBatchRun::ConfirmReplace(const QString& target) const
 {
     if (m_job.destination.overwrite || !QFileInfo::exists(target)) return true;
-    const QString text =
-        QStringLiteral("The destination file alreadys exists, do you want to overwrite ") + target;
-    return ShowMessage(text, Msg::YesNo | Msg::IconQuestion, QStringLiteral("File exists")) ==
-           Msg::IdYes;
+    const QString text = LoadStringId(kStringAskOverwriteDestination) + target;
+    return ShowMessage(text, Msg::YesNo | Msg::IconQuestion,
+                       LoadStringId(kStringFileExistsCaption)) == Msg::IdYes;
 }

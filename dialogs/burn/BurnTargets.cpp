@@ -2,6 +2,7 @@
 #include "BurnTargets.h"
 
 #include "engine/PathHelpers.h"
+#include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
 #include <QComboBox>
@@ -14,7 +15,7 @@ constexpr int kImageRowRole = Qt::UserRole + 7;
 QString TargetRowText(const CDDVDINFO& drive)
 {
     if (drive.isImageFile)
-        return QStringLiteral("Image file %1").arg(ImageFilePathOf(drive.address.name));
+        return LoadStringId(kStringImageFileTargetRow).arg(ImageFilePathOf(drive.address.name));
     return QStringLiteral("%1 %2").arg(drive.idTextB, drive.idTextA);
 }
 }  // namespace
@@ -22,13 +23,12 @@ QString TargetRowText(const CDDVDINFO& drive)
 QString BurnSuccessText(int stringId, const CDDVDINFO& drive)
 {
     if (!drive.isImageFile) return LoadStringId(stringId);
-    return QStringLiteral("SUCCESS: The disc image has been written successfully to %1")
-        .arg(ImageFilePathOf(drive.address.name));
+    return LoadStringId(kStringImageWritten).arg(ImageFilePathOf(drive.address.name));
 }
 
 QString ImageFileRowText()
 {
-    return QStringLiteral("Image file\u2026");
+    return LoadStringId(kStringImageFileRow);
 }
 
 void FillTargetCombo(QComboBox& combo, const std::vector<CDDVDINFO>& drives, int selected)

@@ -2,6 +2,7 @@
 #include "BurnWindowLink.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
 
 #include <memory>
 
@@ -43,7 +44,5 @@ void BurnWindowLink::Abandon()
 
 bool AskStopBurnToClose()
 {
-    return ShowMessage(QStringLiteral("A disc is being burned. Stop the burn and close?\n\n"
-                                      "A disc whose burn was stopped may not be usable."),
-                       Msg::YesNo | Msg::IconWarning) == Msg::IdYes;
+    return ShowMessageId(kStringAskStopBurnToClose, Msg::YesNo | Msg::IconWarning) == Msg::IdYes;
 }

@@ -12,7 +12,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -42,6 +41,25 @@ void CBurnerWindow::StartDriveScan(IDiscRecorderLayer& layer, int interfaceType)
         0, interfaceType, true);
 }
 
+QComboBox* CBurnerWindow::MakeDriveCombo()
+{
+    m_driveCombo = new QComboBox(this);
+    m_driveCombo->setObjectName(QStringLiteral("id1053"));
+    return m_driveCombo;
+}
+
+QLabel* CBurnerWindow::MakeDiscText()
+{
+    m_discText = new QLabel(this);
+    return m_discText;
+}
+
+QPushButton* CBurnerWindow::MakeBurnButton(const QString& text)
+{
+    m_burnButton = new QPushButton(text, this);
+    return m_burnButton;
+}
+
 void CBurnerWindow::StopScanAndBurn()
 {
     m_driveList->Stop();
@@ -60,6 +78,48 @@ void CBurnerWindow::TakeDriveList(std::vector<CDDVDINFO>* drives, int selected)
     }
     FillTargetCombo(*m_driveCombo, *drives, selected);
     m_targetIndex = m_driveCombo->currentIndex();
+}
+
+QStringList CBurnerWindow::TargetAddresses() const
+{
+    QStringList addresses;
+    if (m_drives)
+        for (const CDDVDINFO& d : *m_drives) addresses << d.address.name;
+    return addresses;
+}
+
+bool CBurnerWindow::ChooseTarget(int row, const QString& lastPath)
+{
+    if (IsImageFileTargetRow(row)) {
+        row = ChooseImageFileTarget(lastPath);
+        if (row < 0) return false;
+    }
+    m_targetIndex = row;
+    return true;
+}
+
+bool CBurnerWindow::IsImageFileTargetRow(int row) const
+{
+    return IsImageFileRow(*m_driveCombo, row);
+}
+
+const CDDVDINFO& CBurnerWindow::ChosenDriveRecord() const
+{
+    return (*m_drives)[size_t(m_driveCombo->currentIndex())];
+}
+
+bool CBurnerWindow::QueryChosenDrive()
+{
+    if (!HasTarget() || !m_driveList->QueryDrive(size_t(m_driveCombo->currentIndex())))
+        return false;
+    TakeChosenDriveRecord();
+    return true;
+}
+
+const CDDVDINFO& CBurnerWindow::TakeChosenDriveRecord()
+{
+    m_drive = ChosenDriveRecord();
+    return m_drive;
 }
 
 QString CBurnerWindow::AskImageFile(const QString& proposed)
@@ -92,8 +152,7 @@ int CBurnerWindow::ChooseImageFileTarget(const QString& lastPath)
     const int index =
         AddImageFileTarget(*m_driveList, *m_driveCombo, path, m_targetIndex, m_kind.addressPrefix);
     if (index < 0)
-        ShowMessage(QStringLiteral("The image file %1 cannot be written.").arg(path),
-                    Msg::Ok | Msg::IconError);
+        ShowMessage(LoadStringId(kStringImageFileNotWritable).arg(path), Msg::Ok | Msg::IconError);
     return index;
 }
 
@@ -110,12 +169,8 @@ void CBurnerWindow::UpdateBurnButton()
     const bool target = HasTarget();
     m_burnButton->setEnabled(cancels || target);
     if (target || cancels) return;
-    const QString choose = ImageFileRowText();
-    m_discText->setText(
-        m_drives && m_drives->empty()
-            ? QStringLiteral("No %1 recorder was found: choose \"%2\" to burn a %1 image.")
-                  .arg(m_kind.discWord, choose)
-            : QStringLiteral("Choose a %1 recorder or \"%2\".").arg(m_kind.discWord, choose));
+    const int text = m_drives && m_drives->empty() ? m_kind.noRecorderText : m_kind.chooseText;
+    m_discText->setText(LoadStringId(text).arg(ImageFileRowText()));
 }
 
 QString CBurnerWindow::DiscText() const
@@ -123,8 +178,23 @@ QString CBurnerWindow::DiscText() const
     return m_discText->text();
 }
 
+void CBurnerWindow::SetDiscText(const QString& text)
+{
+    m_discText->setText(text);
+}
+
+void CBurnerWindow::EndBurn()
+{
+    m_burning = false;
+    // Queued: the window's own end of the burn finishes before the window goes.
+    if (m_closeAfterBurn)
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
+}
+
 void CBurnerWindow::AnnounceBurnEnd(bool done, int doneStringId)
 {
+    if (m_closeAfterBurn) return;
     BurnerServices().PlayChime();
     BurnerServices().SetProgressDlgPos(100);
     // Over this window, not over the progress window that is about to close.
@@ -134,12 +204,20 @@ void CBurnerWindow::AnnounceBurnEnd(bool done, int doneStringId)
 
 void CBurnerWindow::closeEvent(QCloseEvent* event)
 {
-    if (CloseRefused() || !ConfirmCloseDuringBurn()) {
-        event->ignore();
+    event->ignore();
+    // A close while the stopped burn's end is on its way changes nothing.
+    if (CloseRefused() || (m_closeAfterBurn && m_burning)) return;
+    if (BurnBusy() && !AskStopBurnToClose()) return;
+    // The burn may have ended while the question was open. If not, it is cancelled and the
+    // window closes when its end arrives (EndBurn): the burning thread still reports to it.
+    if (m_burning) {
+        m_closeAfterBurn = true;
+        CancelBurn();
         return;
     }
+    if (BurnBusy()) StopBurnAndWait();  // a thread not joined yet has ended already
+    m_closeAfterBurn = false;
     PrepareClose();
-    QCoreApplication::processEvents();
     event->accept();
 }
 
@@ -157,7 +235,8 @@ bool CBurnerWindow::eventFilter(QObject* watched, QEvent* event)
 bool CBurnerWindow::ConfirmCloseDuringBurn()
 {
     if (!BurnBusy()) return true;
-    if (!AskStopBurnToClose()) return false;
+    // The user has said yes already when this window was closed.
+    if (!m_closeAfterBurn && !AskStopBurnToClose()) return false;
     StopBurnAndWait();
     return true;
 }

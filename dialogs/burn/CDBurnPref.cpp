@@ -3,6 +3,8 @@
 
 #include "discs/burn/BurnerServices.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,7 +17,7 @@
 CCDBurnPref::CCDBurnPref(const CDDVDINFO& recorder, QWidget* parent)
     : QDialog(parent), m_recorder(recorder)
 {
-    setWindowTitle(QStringLiteral("CD Burner Preferences"));
+    setWindowTitle(LoadStringId(kStringCdBurnerPrefsTitle));
     m_speed = new QComboBox(this);
     m_modeButtons[0] =
         new QRadioButton(QStringLiteral("Disc At Once mode (Gapless) recording"), this);
@@ -30,10 +32,10 @@ CCDBurnPref::CCDBurnPref(const CDDVDINFO& recorder, QWidget* parent)
     m_opcBox = new QCheckBox(QStringLiteral("Enable Optimum Power Calibration "), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Maximum Write Speed"), m_speed);
+    form->addRow(LoadStringId(kStringMaxWriteSpeedLabel), m_speed);
     for (QRadioButton* b : m_modeButtons) form->addRow(b);
     form->addRow(m_cdTextBox);
-    form->addRow(QStringLiteral("Track Gap (seconds)"), m_gapEdit);
+    form->addRow(LoadStringId(kStringTrackGapLabel), m_gapEdit);
     form->addRow(m_opcBox);
     form->addRow(buttons);
 
@@ -95,8 +97,7 @@ void CCDBurnPref::OnModeClicked()
 bool CCDBurnPref::Store()
 {
     if (!FromControls()) {
-        ShowMessage(QStringLiteral("Please enter a number between 0 and 20."),
-                    Msg::Ok | Msg::IconWarning);
+        ShowMessageId(kStringTrackGapRange, Msg::Ok | Msg::IconWarning);
         return false;
     }
     BurnSettings s = BurnerServices().Settings();

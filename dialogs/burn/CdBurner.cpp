@@ -56,14 +56,14 @@ QString CdBurnerSecondsText(double seconds)
 }  // namespace
 
 CCdBurner::CCdBurner(QWidget* parent, IDiscRecorderLayer* layer)
-    : CBurnerWindow(parent,
-                    {QStringLiteral("CD"), QStringLiteral("CD image (*.bin);;All files (*)"),
-                     QStringLiteral(".bin"), kCueBinAddressPrefix}),
+    : CBurnerWindow(parent, {kStringNoCdRecorderChooseImage, kStringChooseCdTarget,
+                             QStringLiteral("CD image (*.bin);;All files (*)"),
+                             QStringLiteral(".bin"), kCueBinAddressPrefix}),
       m_ownLayer(layer ? nullptr : std::make_unique<LibburnRecorderLayer>()),
       m_imageLayer(std::make_unique<CueBinImageLayer>(layer ? *layer : *m_ownLayer)),
       m_layer(*m_imageLayer)
 {
-    setWindowTitle(QStringLiteral("CD Burner"));
+    setWindowTitle(LoadStringId(kStringCdBurnerTitle));
     BuildControls();
     UseSkinSet(1, true);
     InitSkin();
@@ -90,15 +90,13 @@ void CCdBurner::BuildControls()
     m_list->setColumnHidden(kArtist, true);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setDragDropMode(QAbstractItemView::InternalMove);
-    m_driveCombo = new QComboBox(this);
-    m_driveCombo->setObjectName(QStringLiteral("id1053"));
+    QComboBox* driveCombo = MakeDriveCombo();
     m_spaceBar = new QProgressBar(this);
     m_spaceBar->setRange(0, 1000);
     m_spaceBar->setTextVisible(false);
     m_totalText = new QLabel(this);
-    m_discText = new QLabel(this);
-    m_burnButton = new QPushButton(QStringLiteral("Burn CD"), this);
-    QPushButton* burn = m_burnButton;
+    QLabel* discText = MakeDiscText();
+    QPushButton* burn = MakeBurnButton(QStringLiteral("Burn CD"));
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     m_playButton = MakeButton(LoadStringId(kStringPreview));
     auto* remove = MakeButton(QStringLiteral("Remove Track"));
@@ -111,14 +109,14 @@ void CCdBurner::BuildControls()
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {add, playlist, remove, m_playButton, options}) buttons->addWidget(b);
     auto* drive = new QHBoxLayout;
-    drive->addWidget(new QLabel(QStringLiteral("CD Writers"), this));
-    drive->addWidget(m_driveCombo, 1);
+    drive->addWidget(new QLabel(LoadStringId(kStringCdWritersLabel), this));
+    drive->addWidget(driveCombo, 1);
     auto* space = new QHBoxLayout;
-    space->addWidget(new QLabel(QStringLiteral("Space Used"), this));
+    space->addWidget(new QLabel(LoadStringId(kStringSpaceUsedLabel), this));
     space->addWidget(m_spaceBar, 1);
     space->addWidget(m_totalText);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_discText, 1);
+    bottom->addWidget(discText, 1);
     bottom->addWidget(burn);
     bottom->addWidget(close);
     auto* layout = new QVBoxLayout(this);
@@ -139,8 +137,7 @@ void CCdBurner::BuildControls()
     connect(add, &QPushButton::clicked, this, [this] { OnAddTracks(); });
     connect(playlist, &QPushButton::clicked, this, [this] { OnOpenPlaylist(); });
     connect(options, &QPushButton::clicked, this, [this] { OnBurnOptions(); });
-    connect(m_driveCombo, &QComboBox::activated, this,
-            [this](int index) { OnTargetChosen(index); });
+    connect(driveCombo, &QComboBox::activated, this, [this](int row) { OnTargetChosen(row); });
     connect(m_refreshTimer, &QTimer::timeout, this, [this] { OnTimer(); });
     connect(m_list->model(), &QAbstractItemModel::rowsMoved, this, [this] { RebuildProject(); });
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -161,36 +158,30 @@ void CCdBurner::OnDriveListReady(std::vector<CDDVDINFO>* drives)
     m_refreshTimer->start();
 }
 
-void CCdBurner::OnTargetChosen(int index)
+void CCdBurner::OnTargetChosen(int row)
 {
-    if (IsImageFileRow(*m_driveCombo, index)) {
-        index = ChooseImageFileTarget(BurnerServices().Settings().lastPath);
-        if (index < 0) return;
-    }
-    m_targetIndex = index;
+    if (!ChooseTarget(row, BurnerServices().Settings().lastPath)) return;
     RefreshDiscInfo();
     UpdateBurnButton();
 }
 
 void CCdBurner::RefreshDiscInfo()
 {
-    const int index = m_driveCombo->currentIndex();
-    if (index >= 0 && m_drives && m_driveList->QueryDrive(size_t(index))) {
-        m_drive = (*m_drives)[size_t(index)];
-        if (m_drive.isImageFile) {  // no disc: the window says where the image goes
-            m_capacityFrames = (m_drive.usedSpace + m_drive.freeSpace) / 2352;
-            m_discText->setText(
-                LoadStringId(kStringCdImageTarget).arg(ImageFilePathOf(m_drive.address.name)));
-        } else if (m_drive.mediaCode == 14) {
-            m_discText->setText(LoadStringId(kStringNoDisc));
+    if (QueryChosenDrive()) {
+        const CDDVDINFO& drive = Drive();
+        if (drive.isImageFile) {  // no disc: the window says where the image goes
+            m_capacityFrames = (drive.usedSpace + drive.freeSpace) / 2352;
+            SetDiscText(
+                LoadStringId(kStringCdImageTarget).arg(ImageFilePathOf(drive.address.name)));
+        } else if (drive.mediaCode == 14) {
+            SetDiscText(LoadStringId(kStringNoDisc));
             m_capacityFrames = 0;
         } else {
-            m_capacityFrames = (m_drive.usedSpace + m_drive.freeSpace) / 2352;
-            m_discText->setText(
-                m_drive.volumeLabel.isEmpty()
-                    ? QStringLiteral("%1, %2").arg(m_drive.mediaName, m_drive.capacityText)
-                    : QStringLiteral("%1, %2, %3")
-                          .arg(m_drive.mediaName, m_drive.capacityText, m_drive.volumeLabel));
+            m_capacityFrames = (drive.usedSpace + drive.freeSpace) / 2352;
+            SetDiscText(drive.volumeLabel.isEmpty()
+                            ? QStringLiteral("%1, %2").arg(drive.mediaName, drive.capacityText)
+                            : QStringLiteral("%1, %2, %3")
+                                  .arg(drive.mediaName, drive.capacityText, drive.volumeLabel));
         }
     }
     UpdateTotals();
@@ -219,7 +210,7 @@ void CCdBurner::OnTimer()
 {
     if (CWaveIO::Transport().IsPlayingOrRecording()) return;
     m_playButton->setText(LoadStringId(kStringPreview));
-    if (!m_burning && !m_converting) RefreshDiscInfo();
+    if (!IsBurning() && !m_converting) RefreshDiscInfo();
 }
 
 int64_t CCdBurner::FramesOfSeconds(double seconds)
@@ -333,15 +324,15 @@ void CCdBurner::OnPlayTrack()
     if (selected.isEmpty()) return;
     m_playButton->setText(LoadStringId(kStringStop));
     transport.ReleasePlayBuffer();
-    if (transport.PlayFile(selected.first()->text(kPath), 0, 0, this, false, 0) != 0)
+    if (transport.PlayFile(selected.first()->text(kPath), 0, 0, this, false, 0) !=
+        TransportResult::Done)
         m_playButton->setText(LoadStringId(kStringPreview));
 }
 
 void CCdBurner::OnBurnOptions()
 {
-    const int index = m_driveCombo->currentIndex();
-    if (index < 0 || !m_drives || size_t(index) >= m_drives->size()) return;
-    CCDBurnPref pref((*m_drives)[size_t(index)], this);
+    if (!HasTarget()) return;
+    CCDBurnPref pref(ChosenDriveRecord(), this);
     pref.exec();
 }
 

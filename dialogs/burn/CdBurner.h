@@ -81,13 +81,14 @@ private:
     class WindowReport;
     // CBurnerWindow
     void OnDriveListReady(std::vector<CDDVDINFO>* drives) override;
+    void CancelBurn() override;
     void StopBurnAndWait() override;
     bool CloseRefused() const override { return m_converting; }  // it runs on this stack
     void PrepareClose() override;
 
     void BuildControls();
     // A row of the target combo chosen: a recorder, or "Image file…" (which asks for the file).
-    void OnTargetChosen(int index);
+    void OnTargetChosen(int row);
     void OnTimer();
     void OnAddTracks();
     void OnOpenPlaylist();

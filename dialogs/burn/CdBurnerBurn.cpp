@@ -46,7 +46,7 @@ public:
         return m_link.Ask([] {
             return ShowMessage(LoadStringId(kStringDriveNotExclusive),
                                Msg::YesNo | Msg::IconWarning,
-                               QStringLiteral("OV CD Burner")) == Msg::IdYes;
+                               LoadStringId(kStringCdBurnerCaption)) == Msg::IdYes;
         });
     }
     void ShowBox(const QString& text) override
@@ -68,14 +68,12 @@ private:
 
 bool CCdBurner::CheckDrive(CDDVDINFO& drive)
 {
-    const int index = m_driveCombo->currentIndex();
-    if (index < 0 || !m_drives || size_t(index) >= m_drives->size()) {
+    if (!HasTarget()) {
         ShowMessageId(kStringNoRecorderSelected, Msg::Ok | Msg::IconWarning);
         return false;
     }
-    m_driveList->QueryDrive(size_t(index));
-    drive = (*m_drives)[size_t(index)];
-    m_drive = drive;
+    QueryChosenDrive();
+    drive = TakeChosenDriveRecord();  // unanswered, as the list last had it
     if (drive.mediaCode == 14) {
         ShowMessageId(kStringNoDiscInRecorder, Msg::Ok | Msg::IconWarning);
         return false;
@@ -122,7 +120,7 @@ bool CCdBurner::OnBurn()
         job.gapFrames = AudioBurnGapFrames(settings.gapSeconds);
     }
     BurnerServices().OpenProgressDlg(0, (RowCount() + 1) * 100,
-                                     QStringLiteral("Converting files to REDBOOK Audio"), true);
+                                     LoadStringId(kStringConvertingTracks), true);
     const bool converted = ConvertTracks(job.tracks);
     if (!converted || job.tracks.empty()) {
         // A failed conversion, a refused overwrite or Cancel burns nothing.
@@ -131,9 +129,9 @@ bool CCdBurner::OnBurn()
         return false;
     }
     job.event = std::make_shared<BurnEvent>();
-    m_burning = true;
+    BeginBurn();
     BurnerServices().CloseProgressDlg();
-    BurnerServices().OpenProgressDlg(0, 100, QStringLiteral("Preparing CD Tracks"), false);
+    BurnerServices().OpenProgressDlg(0, 100, LoadStringId(kStringPreparingCdTracks), false);
     StartBurnThread(std::move(job));
     return true;
 }
@@ -172,16 +170,21 @@ void CCdBurner::StartBurnThread(AudioBurnJob job)
     });
 }
 
-void CCdBurner::StopBurnAndWait()
+void CCdBurner::CancelBurn()
 {
     if (m_report) m_report->Abandon();
+}
+
+void CCdBurner::StopBurnAndWait()
+{
+    CancelBurn();
     if (m_burnThread.joinable()) m_burnThread.join();
     m_report.reset();
-    if (!m_burning) return;
+    if (!IsBurning()) return;
     // The end the thread posted is not delivered any more: the window ends the burn itself.
     DeleteTemps();
     BurnerServices().CloseProgressDlg();
-    m_burning = false;
+    EndBurn();
 }
 
 void CCdBurner::DeleteTemps()
@@ -192,13 +195,13 @@ void CCdBurner::DeleteTemps()
 
 void CCdBurner::OnBurnFinished(int failed)
 {
-    if (!m_burning) return;  // a burn stopped for closing has been ended already
+    if (!IsBurning()) return;  // a burn stopped and joined has been ended already
     if (m_burnThread.joinable()) m_burnThread.join();  // Finished is its last word
     m_report.reset();
     AnnounceBurnEnd(failed == 0, kStringCdBurned);
     DeleteTemps();
     BurnerServices().CloseProgressDlg();
-    m_burning = false;
+    EndBurn();
     emit burnFinished(failed);
 }
 
@@ -216,6 +219,6 @@ void CCdBurner::OnBurnStatus(int kind, const QString& text, int param)
     }
     BurnerServices().AddDebugText(text);
     BurnerServices().SetProgressDlgText(text);
-    if (kind == IAudioBurnReport::kError && m_driveCombo->currentIndex() >= 0 && param == 1)
-        ShowMessage(QStringLiteral("The CD Burner is not ready, Please Try the operation again"));
+    if (kind == IAudioBurnReport::kError && DriveCombo()->currentIndex() >= 0 && param == 1)
+        ShowMessageId(kStringCdBurnerNotReady);
 }

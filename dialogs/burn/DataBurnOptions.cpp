@@ -1,6 +1,9 @@
 // dialogs/burn/DataBurnOptions.cpp — the data burner's options dialog.
 #include "DataBurnOptions.h"
 
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -9,7 +12,7 @@
 
 CDataBurnOptions::CDataBurnOptions(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Data Burner Options"));
+    setWindowTitle(LoadStringId(kStringDataBurnOptionsTitle));
     m_fs[0] = new QRadioButton(QStringLiteral("ISO9660"), this);
     m_fs[1] = new QRadioButton(QStringLiteral("Joliet File System (Long file names)"), this);
     m_mode[0] = new QRadioButton(QStringLiteral("Track At Once"), this);

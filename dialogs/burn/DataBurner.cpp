@@ -48,12 +48,12 @@ constexpr int kChangeRetryMs = 500;  // a disc change seen while a question is o
 }  // namespace
 
 CDataBurner::CDataBurner(QWidget* parent)
-    : CBurnerWindow(parent,
-                    {QStringLiteral("disc"), QStringLiteral("Disc image (*.iso);;All files (*)"),
-                     QStringLiteral(".iso"), kImageFileAddressPrefix}),
+    : CBurnerWindow(parent, {kStringNoDiscRecorderChooseImage, kStringChooseDiscTarget,
+                             QStringLiteral("Disc image (*.iso);;All files (*)"),
+                             QStringLiteral(".iso"), kImageFileAddressPrefix}),
       m_layer(std::make_unique<LibburnRecorderLayer>())
 {
-    setWindowTitle(QStringLiteral("Data Disc Burner"));
+    setWindowTitle(LoadStringId(kStringDataDiscBurnerTitle));
     BuildControls();
     UseSkinSet(1, true);
     InitSkin();
@@ -76,9 +76,8 @@ CDataBurner::~CDataBurner()
 
 void CDataBurner::BuildControls()
 {
-    m_driveCombo = new QComboBox(this);
-    m_driveCombo->setObjectName(QStringLiteral("id1053"));
-    m_discText = new QLabel(this);
+    QComboBox* driveCombo = MakeDriveCombo();
+    QLabel* discText = MakeDiscText();
     m_label = new QLineEdit(this);
     m_label->setMaxLength(32);
     m_tree = new CNewTreeCtrl(this);
@@ -87,7 +86,7 @@ void CDataBurner::BuildControls()
     m_files = new QLabel(this);
     m_folders = new QLabel(this);
     m_size = new QLabel(this);
-    m_burnButton = new QPushButton(QStringLiteral("Burn Disc"), this);
+    QPushButton* burn = MakeBurnButton(QStringLiteral("Burn Disc"));
     m_closeButton = new QPushButton(QStringLiteral("Close"), this);
     auto* addFiles = MakeButton(QStringLiteral("Add Files"));
     auto* addFolder = MakeButton(QStringLiteral("Add Folder"));
@@ -98,22 +97,22 @@ void CDataBurner::BuildControls()
     m_layoutButtons = {addFiles, addFolder, newFolder, remove};
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Disc Burners:"), m_driveCombo);
-    form->addRow(QString(), m_discText);
-    form->addRow(QStringLiteral("Disc Label:"), m_label);
+    form->addRow(LoadStringId(kStringDiscBurnersLabel), driveCombo);
+    form->addRow(QString(), discText);
+    form->addRow(LoadStringId(kStringDiscLabelLabel), m_label);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {addFiles, addFolder, newFolder, remove, removeAll, options})
         buttons->addWidget(b);
     auto* counts = new QHBoxLayout;
-    counts->addWidget(new QLabel(QStringLiteral("Files:"), this));
+    counts->addWidget(new QLabel(LoadStringId(kStringLayoutFilesLabel), this));
     counts->addWidget(m_files);
-    counts->addWidget(new QLabel(QStringLiteral("Folders:"), this));
+    counts->addWidget(new QLabel(LoadStringId(kStringLayoutFoldersLabel), this));
     counts->addWidget(m_folders);
     counts->addWidget(m_sizeBar, 1);
     counts->addWidget(m_size);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    bottom->addWidget(m_burnButton);
+    bottom->addWidget(burn);
     bottom->addWidget(m_closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -123,7 +122,7 @@ void CDataBurner::BuildControls()
     layout->addLayout(bottom);
     resize(560, 480);
 
-    connect(m_burnButton, &QPushButton::clicked, this, [this] { OnBurn(); });
+    connect(burn, &QPushButton::clicked, this, [this] { OnBurn(); });
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(addFiles, &QPushButton::clicked, this, [this] {
         const QString start = kLastBrowseFolder.Read();
@@ -159,8 +158,7 @@ void CDataBurner::BuildControls()
     connect(remove, &QPushButton::clicked, this, [this] { OnRemove(); });
     connect(removeAll, &QPushButton::clicked, this, [this] { OnRemoveAll(); });
     connect(options, &QPushButton::clicked, this, [this] { OnOptions(); });
-    connect(m_driveCombo, &QComboBox::activated, this,
-            [this](int index) { OnTargetChosen(index); });
+    connect(driveCombo, &QComboBox::activated, this, [this](int row) { OnTargetChosen(row); });
     m_tree->SetDropSink(&m_dropSink);
 }
 
@@ -190,10 +188,7 @@ void CDataBurner::OnDriveListReady(std::vector<CDDVDINFO>* drives)
 
 void CDataBurner::WatchTargets()
 {
-    QStringList addresses;
-    if (m_drives)
-        for (const CDDVDINFO& d : *m_drives) addresses << d.address.name;
-    m_watcher->Watch(addresses);
+    m_watcher->Watch(TargetAddresses());
 }
 
 void CDataBurner::OnDeviceChange()
@@ -216,18 +211,14 @@ void CDataBurner::OnDeviceChange()
     RefreshDevice();
 }
 
-void CDataBurner::OnTargetChosen(int index)
+void CDataBurner::OnTargetChosen(int row)
 {
-    if (IsImageFileRow(*m_driveCombo, index)) {
-        index = ChooseImageFileTarget(QString());
-        if (index < 0) return;
-    } else {
-        kLastBurnerSel.Write(index);
-    }
+    const int previous = TargetIndex();
+    if (!IsImageFileTargetRow(row)) kLastBurnerSel.Write(row);
+    if (!ChooseTarget(row, QString())) return;
     WatchTargets();
     // Another target: its disc is checked (and a session on it offered for import) again.
-    if (index != m_targetIndex) m_needsCheck = true;
-    m_targetIndex = index;
+    if (TargetIndex() != previous) m_needsCheck = true;
     RefreshDevice();
     UpdateBurnButton();
 }
@@ -235,32 +226,30 @@ void CDataBurner::OnTargetChosen(int index)
 void CDataBurner::RefreshDevice()
 {
     if (BurnBusy()) return;
-    const int index = m_driveCombo->currentIndex();
-    if (index < 0 || !m_drives || !m_driveList->QueryDrive(size_t(index))) {
+    if (!QueryChosenDrive()) {
         CreatePendingLayout();
         return;
     }
-    m_drive = (*m_drives)[size_t(index)];
+    const CDDVDINFO& drive = Drive();
     EnableLayoutButtons(true);
     g_bAbort = 0;
-    if (m_drive.mediaCode == 14) {
-        m_discText->setText(LoadStringId(kStringNoDisc));
+    if (drive.mediaCode == 14) {
+        SetDiscText(LoadStringId(kStringNoDisc));
         m_sizeBar->setValue(0);
         m_needsCheck = true;
         CreatePendingLayout();
         return;
     }
-    m_discText->setText(
-        m_drive.volumeLabel.isEmpty()
-            ? QStringLiteral("%1, %2, %3 MB avail")
-                  .arg(m_drive.mediaName, m_drive.capacityText)
-                  .arg(m_drive.freeSpace / 1048576)
-            : QStringLiteral("%1, %2, %3")
-                  .arg(m_drive.mediaName, m_drive.capacityText, m_drive.volumeLabel));
-    m_sizeBar->setRange(0, int((m_drive.usedSpace + m_drive.freeSpace) / 1048576));
+    SetDiscText(drive.volumeLabel.isEmpty()
+                    ? LoadStringId(kStringDiscSpaceAvailable)
+                          .arg(drive.mediaName, drive.capacityText)
+                          .arg(drive.freeSpace / 1048576)
+                    : QStringLiteral("%1, %2, %3")
+                          .arg(drive.mediaName, drive.capacityText, drive.volumeLabel));
+    m_sizeBar->setRange(0, int((drive.usedSpace + drive.freeSpace) / 1048576));
     if (!m_needsCheck) return;
     if (CheckMedia() == 1 && OpenImportGrabber()) {
-        CImportSession dialog(m_drive, ReadSessionTracks(m_importGrabber->Drive(), m_drive), this);
+        CImportSession dialog(drive, ReadSessionTracks(m_importGrabber->Drive(), drive), this);
         m_askingImport = true;  // a device change meanwhile asks no second time
         const int row = m_runImportDialog
                             ? m_runImportDialog(dialog)
@@ -288,7 +277,8 @@ bool CDataBurner::CreatePendingLayout()
 
 int CDataBurner::CheckMedia()
 {
-    if (m_driveCombo->currentIndex() < 0) return 0;
+    if (DriveCombo()->currentIndex() < 0) return 0;
+    const CDDVDINFO& drive = Drive();
     // clang-format off
     struct Need { int code; int byte; };
     const Need needs[] = {{2, 6}, {11, 6}, {3, 8}, {12, 8}, {5, 11}, {6, 19}, {7, 15}, {8, 15},
@@ -296,24 +286,24 @@ int CDataBurner::CheckMedia()
     // clang-format on
     int byte = -1;
     for (const Need& n : needs)
-        if (n.code == m_drive.mediaCode) byte = n.byte;
+        if (n.code == drive.mediaCode) byte = n.byte;
     if (byte < 0) return 0;
-    if (size_t(byte) >= m_drive.mediaFormats.size() || !m_drive.mediaFormats[size_t(byte)]) {
+    if (size_t(byte) >= drive.mediaFormats.size() || !drive.mediaFormats[size_t(byte)]) {
         ShowMessageId(kStringBurningNotSupported, Msg::Ok | Msg::IconError);
         return -1;
     }
-    if (!m_drive.nwaValid) {
-        ShowMessageId(m_drive.mediaCode == 19 ? 1971 : 1972, Msg::Ok | Msg::IconError);
+    if (!drive.nwaValid) {
+        ShowMessageId(drive.mediaCode == 19 ? 1971 : 1972, Msg::Ok | Msg::IconError);
         return -1;
     }
-    return m_drive.usedSpace > 0 && !m_drive.blank ? 1 : 0;
+    return drive.usedSpace > 0 && !drive.blank ? 1 : 0;
 }
 
 bool CDataBurner::OpenImportGrabber()
 {
     if (m_importGrabber) return true;
     RecorderStatus status;
-    m_importGrabber = m_layer->OpenLibburn(m_drive.address, false, status);
+    m_importGrabber = m_layer->OpenLibburn(Drive().address, false, status);
     if (m_importGrabber) m_importGrabber->SetSpeeds(0xFFFF, 0xFFFF);
     return m_importGrabber != nullptr;
 }

@@ -78,15 +78,16 @@ private:
     class WindowReport;
     // CBurnerWindow
     void OnDriveListReady(std::vector<CDDVDINFO>* drives) override;
-    void StopBurnAndWait() override;  // cancels the burn first
-    bool BurnCancels() const override { return m_burning; }
+    void CancelBurn() override;
+    void StopBurnAndWait() override;
+    bool BurnCancels() const override { return IsBurning(); }
     void PrepareClose() override;
 
     void BuildControls();
     void LoadSettings();
     void EnableLayoutButtons(bool enable);
     // A row of the target combo chosen: a drive, or "Image file…" (which asks for the file).
-    void OnTargetChosen(int index);
+    void OnTargetChosen(int row);
     // Watches the listed drives and image files from their state now.
     void WatchTargets();
     bool OpenImportGrabber();

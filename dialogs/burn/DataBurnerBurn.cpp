@@ -57,20 +57,19 @@ private:
 
 bool CDataBurner::OnBurn()
 {
-    if (m_burning) {
+    if (IsBurning()) {
         CancelBurning();
         return false;
     }
-    const int index = m_driveCombo->currentIndex();
-    if (index < 0 || !m_drives || !m_driveList->QueryDrive(size_t(index))) return false;
-    m_drive = (*m_drives)[size_t(index)];
-    if (m_drive.mediaCode == 14) {
+    if (!QueryChosenDrive()) return false;
+    const CDDVDINFO& drive = Drive();
+    if (drive.mediaCode == 14) {
         ShowMessageId(kStringNoDiscInDrive);
         return false;
     }
     const uint32_t required = uint32_t(m_layoutSize / 1048576);
-    const uint32_t available = uint32_t((m_drive.usedSpace + m_drive.freeSpace) / 1048576);
-    const uint32_t full = uint32_t(m_drive.capacitySeconds * 0.1764);
+    const uint32_t available = uint32_t((drive.usedSpace + drive.freeSpace) / 1048576);
+    const uint32_t full = uint32_t(drive.capacitySeconds * 0.1764);
     if (required > available) {
         const QString text =
             QString::asprintf(LoadStringId(kStringDiscSpaceShort).toUtf8().constData(), available,
@@ -79,13 +78,10 @@ bool CDataBurner::OnBurn()
     }
     // A disc that holds data and no session of it in the layout: the burn writes over the data
     // (or hides it behind a new session). Only on purpose.
-    if (!m_drive.blank && m_drive.usedSpace > 0 && !m_layout.HasImport() &&
-        ShowMessage(QStringLiteral("The disc holds data, and the layout does not take in its "
-                                   "session: the burn will overwrite or hide that data. Burn "
-                                   "anyway?"),
-                    Msg::YesNo | Msg::IconWarning) != Msg::IdYes)
+    if (!drive.blank && drive.usedSpace > 0 && !m_layout.HasImport() &&
+        ShowMessageId(kStringAskBurnOverData, Msg::YesNo | Msg::IconWarning) != Msg::IdYes)
         return false;
-    const bool supported[] = {m_drive.tao, m_drive.sao, m_drive.daoPq, m_drive.daoRawPw};
+    const bool supported[] = {drive.tao, drive.sao, drive.daoPq, drive.daoRawPw};
     if (m_burnMode < 0 || m_burnMode > 3 || !supported[m_burnMode]) {
         ShowMessageId(kStringDiscAtOnceNotSupported, Msg::Ok | Msg::IconError);
         return false;
@@ -93,10 +89,10 @@ bool CDataBurner::OnBurn()
     g_bAbort = 0;
     EnableLayoutButtons(false);
     m_closeButton->setEnabled(false);
-    m_burning = true;
+    BeginBurn();
     CloseImportGrabber();  // the burn opens the drive itself
     DataBurnJob job;
-    job.drive = m_drive;
+    job.drive = drive;
     job.mode = m_burnMode;
     job.keepSessionOpen = m_keepOpen;
     job.powerCalibration = m_opc;
@@ -106,7 +102,7 @@ bool CDataBurner::OnBurn()
     m_report = std::make_shared<WindowReport>(this);
     BurnerServices().OpenProgressDlg(0, 100, QString(), true);
     if (!m_process.Start(job, m_layout, *m_report)) {
-        m_burning = false;
+        EndBurn();
         EnableLayoutButtons(true);
         m_closeButton->setEnabled(true);
         BurnerServices().CloseProgressDlg();
@@ -117,31 +113,36 @@ bool CDataBurner::OnBurn()
 
 void CDataBurner::CancelBurning()
 {
-    if (!m_burning) return;
+    if (!IsBurning()) return;
     g_bAbort = 1;
-    OnStatus(IDataBurnReport::kWarning, QStringLiteral("Cancelling..."));
+    OnStatus(IDataBurnReport::kWarning, LoadStringId(kStringCancellingBurn));
     m_process.Cancel();
     // A thread that has not ended by then is reported cancelled; the window stays in its
     // burning state (drive busy, layout locked) until the thread has ended by itself.
     QTimer::singleShot(kCancelWaitMs, this, [this] {
-        if (!m_burning) return;
-        OnStatus(IDataBurnReport::kWarning, QStringLiteral("Burning cancelled!"));
+        if (!IsBurning()) return;
+        OnStatus(IDataBurnReport::kWarning, LoadStringId(kStringBurningCancelled));
         OnPercent(0);
     });
 }
 
-void CDataBurner::StopBurnAndWait()
+void CDataBurner::CancelBurn()
 {
     if (m_report) m_report->Abandon();
     if (m_process.IsRunning()) {
         g_bAbort = 1;
         m_process.Cancel();
     }
+}
+
+void CDataBurner::StopBurnAndWait()
+{
+    CancelBurn();
     m_process.Join();
     m_report.reset();
-    if (!m_burning) return;
+    if (!IsBurning()) return;
     // The end the thread posted is not delivered any more: the window ends the burn itself.
-    m_burning = false;
+    EndBurn();
     BurnerServices().CloseProgressDlg();
     EnableLayoutButtons(true);
     m_closeButton->setEnabled(true);
@@ -161,15 +162,15 @@ void CDataBurner::OnPercent(int percent)
 
 void CDataBurner::OnBurnFinished(int result)
 {
-    if (!m_burning) return;  // a burn stopped for closing has been ended already
+    if (!IsBurning()) return;  // a burn stopped and joined has been ended already
     m_process.Join();
     m_report.reset();
-    m_burning = false;
+    EndBurn();
     // The burn's own writes are no device change: watched anew before any message opens (the
     // watcher looks while a message waits).
     WatchTargets();
     AnnounceBurnEnd(result == IDataBurnReport::kDone, kStringDiscBurned);
-    if (result == IDataBurnReport::kCancelled)
+    if (result == IDataBurnReport::kCancelled && !ClosesAfterBurn())
         ShowMessageId(kStringDataBurnCanceled, Msg::Ok | Msg::IconWarning);
     if (result != IDataBurnReport::kFailed) {
         m_imageBuilt = true;

@@ -35,7 +35,7 @@ void CDataBurner::CreateLayout()
     BurnerServices().OpenProgressDlg(0, 100, LoadStringId(importing ? 258 : 255), false);
     QString error;
     m_fileCount = m_folderCount = 0;
-    m_layoutSize = m_drive.mediaCode == 14 ? 0 : m_drive.usedSpace;
+    m_layoutSize = Drive().mediaCode == 14 ? 0 : Drive().usedSpace;
     m_imageBuilt = false;
     const bool created =
         importing ? m_layout.Import(m_importGrabber->Drive(), error) : m_layout.Create(error);
@@ -47,7 +47,7 @@ void CDataBurner::CreateLayout()
     root->setSelected(true);
     m_tree->setCurrentItem(root, 0, QItemSelectionModel::NoUpdate);
     if (importing && created) {
-        if (!m_drive.volumeLabel.isEmpty()) m_label->setText(m_drive.volumeLabel);
+        if (!Drive().volumeLabel.isEmpty()) m_label->setText(Drive().volumeLabel);
         int64_t ignored = 0;
         AddSubtree(root, ignored, true);
         if (m_sort) SortLayout(root);
@@ -114,7 +114,7 @@ bool CDataBurner::AddPath(const QString& path)
     const QString name = LastPathComponent(StripTrailingBackslash(path));
     if (ChildNameExists(name, target)) {
         ShowMessage(LoadStringId(kStringLayoutFolderExists), Msg::Ok | Msg::IconWarning,
-                    QStringLiteral("Data Burner"));
+                    LoadStringId(kStringDataBurnerCaption));
         EnableLayoutButtons(true);
         return false;
     }
@@ -149,7 +149,7 @@ void CDataBurner::AddFiles(const QStringList& files)
         const QString path = AbsoluteFilePath(given);
         if (ChildNameExists(QFileInfo(path).fileName(), target)) {
             ShowMessage(LoadStringId(kStringLayoutItemExists), Msg::Ok | Msg::IconWarning,
-                        QStringLiteral("Warning"));
+                        LoadStringId(kStringWarningCaption));
             continue;
         }
         int64_t bytes = 0;

@@ -49,19 +49,19 @@ CImportSession::CImportSession(const CDDVDINFO&, const std::vector<SessionTrack>
                                QWidget* parent)
     : QDialog(parent), m_tracks(tracks)
 {
-    setWindowTitle(QStringLiteral("Import Session"));
+    setWindowTitle(LoadStringId(kStringImportSessionTitle));
     m_list = new QTreeWidget(this);
     m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels({QString(), LoadStringId(kStringTrackNumber),
                              LoadStringId(kStringTrackType), LoadStringId(kStringSize)});
     m_list->setColumnWidth(0, 130);
-    m_list->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("New session")}));
+    m_list->addTopLevelItem(new QTreeWidgetItem({LoadStringId(kStringNewSessionRow)}));
     for (size_t i = 0; i < m_tracks.size(); ++i) {
         const SessionTrack& t = m_tracks[i];
-        m_list->addTopLevelItem(
-            new QTreeWidgetItem({QStringLiteral("Track %1").arg(i), QString::number(t.trackNumber),
-                                 t.data ? QStringLiteral("Data") : QStringLiteral("Audio"),
-                                 QString::number(t.bytes / 1024)}));
+        m_list->addTopLevelItem(new QTreeWidgetItem(
+            {LoadStringId(kStringSessionTrackRow).arg(i), QString::number(t.trackNumber),
+             LoadStringId(t.data ? kStringDataTrackType : kStringAudioTrackType),
+             QString::number(t.bytes / 1024)}));
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);

@@ -2,6 +2,8 @@
 #include "NewTreeCtrl.h"
 
 #include "platform/controls/LibraryDragData.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
@@ -158,12 +160,12 @@ void CNewTreeCtrl::dropEvent(QDropEvent* event)
 
 CNewFolderDlg::CNewFolderDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("New Folder Name"));
+    setWindowTitle(LoadStringId(kStringNewFolderNameTitle));
     m_name = new QLineEdit(this);
     m_name->setMaxLength(259);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Enter a name for the new folder"), this));
+    layout->addWidget(new QLabel(LoadStringId(kStringNewFolderPrompt), this));
     layout->addWidget(m_name);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

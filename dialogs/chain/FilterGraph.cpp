@@ -141,7 +141,7 @@ QString LiveLogConflict(const QString& inputLog, const QString& outputLog)
 
 CFilterGraph::CFilterGraph(QWidget* parent) : CFilterDialog(-1, parent)
 {
-    setWindowTitle(tr("Multi-Filter"));
+    setWindowTitle(QStringLiteral("Multi-Filter"));
     m_chain.SetNodeFilterMaker(CFilterChain::kPluginNodeType,
                                [](int) { return PluginNodes::MakeFilter(); });
 }
@@ -187,21 +187,21 @@ void CFilterGraph::BuildControls()
     m_combo = new QComboBox(this);
     m_combo->setEditable(true);
     m_chainPresets = std::make_unique<CPresetCombo>(m_combo);
-    m_bypass = new QCheckBox(tr("B&ypass"), this);
-    m_flashback = new QCheckBox(tr("&Enable FlashBack"), this);
-    m_skipBack = MakeButton(tr("<< Skip &back"));
-    m_skipForward = MakeButton(tr("Skip &fwd >>"));
+    m_bypass = new QCheckBox(QStringLiteral("B&ypass"), this);
+    m_flashback = new QCheckBox(QStringLiteral("&Enable FlashBack"), this);
+    m_skipBack = MakeButton(QStringLiteral("<< Skip &back"));
+    m_skipForward = MakeButton(QStringLiteral("Skip &fwd >>"));
     m_memory = new QProgressBar(this);
     m_memory->setRange(0, kFlashbackSeconds);
     m_memory->setValue(kFlashbackSeconds);
     m_delay = new QLineEdit(this);
     m_delay->setReadOnly(true);
-    auto* save = MakeButton(tr("&Save"));
-    auto* remove = MakeButton(tr("&Delete"));
-    m_run = MakeButton(tr("&Run Filter"));
-    auto* preview = MakeButton(tr("&Preview"));
-    m_livePreview = MakeButton(tr("&Live Preview"));
-    auto* closeButton = MakeButton(tr("&Close"));
+    auto* save = MakeButton(QStringLiteral("&Save"));
+    auto* remove = MakeButton(QStringLiteral("&Delete"));
+    m_run = MakeButton(QStringLiteral("&Run Filter"));
+    auto* preview = MakeButton(QStringLiteral("&Preview"));
+    m_livePreview = MakeButton(QStringLiteral("&Live Preview"));
+    auto* closeButton = MakeButton(QStringLiteral("&Close"));
 
     auto* presets = new QHBoxLayout;
     presets->addWidget(m_combo, 1);
@@ -212,9 +212,9 @@ void CFilterGraph::BuildControls()
     flash->addWidget(m_flashback, 0, 0, 1, 2);
     flash->addWidget(m_skipBack, 1, 0);
     flash->addWidget(m_skipForward, 1, 1);
-    flash->addWidget(new QLabel(tr("Memory Available"), this), 2, 0);
+    flash->addWidget(new QLabel(QStringLiteral("Memory Available"), this), 2, 0);
     flash->addWidget(m_memory, 2, 1);
-    flash->addWidget(new QLabel(tr("Delay"), this), 3, 0);
+    flash->addWidget(new QLabel(QStringLiteral("Delay"), this), 3, 0);
     flash->addWidget(m_delay, 3, 1);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_run, preview, m_livePreview, closeButton}) buttons->addWidget(b);
@@ -278,9 +278,7 @@ int CFilterGraph::InsertRow(int row, int before)
     const auto rows = FilterCatalogue();
     if (g_bRunActive || row < 0 || row >= int(rows.size()) || rows[size_t(row)].type < 0) return -1;
     if (m_chain.FilterNodeCount() >= CFilterChain::kMaxFilterNodes) {
-        ShowMessage(QStringLiteral("A chain holds at most %1 filters. Delete a filter before "
-                                   "adding another.")
-                        .arg(CFilterChain::kMaxFilterNodes),
+        ShowMessage(LoadStringId(kStringChainFull).arg(CFilterChain::kMaxFilterNodes),
                     Msg::Ok | Msg::IconWarning);
         return -1;
     }
@@ -409,7 +407,7 @@ void CFilterGraph::Run()
     m_inputWasLogged = m_logInput->isChecked();
     m_outputWasLogged = m_logOutput->isChecked();
     CWaveIO& transport = CWaveIO::Transport();
-    const bool live = transport.GetState() == CWaveIO::kStatePlayingWhileRecording;
+    const bool live = transport.GetState() == CWaveIO::State::PlayingWhileRecording;
     const QString conflict = live ? LiveLogConflict(LiveLogs::InputLogPath(m_logBase),
                                                     LiveLogs::OutputLogPath(m_logBase))
                                   : QString();
@@ -491,14 +489,14 @@ bool CFilterGraph::StartFlashback()
 
 QLayout* CFilterGraph::BuildLogControls()
 {
-    m_logInput = new QCheckBox(tr("Log &Input"), this);
-    m_logOutput = new QCheckBox(tr("Log &Output"), this);
+    m_logInput = new QCheckBox(QStringLiteral("Log &Input"), this);
+    m_logOutput = new QCheckBox(QStringLiteral("Log &Output"), this);
     m_inputName = new QLineEdit(this);
     m_outputName = new QLineEdit(this);
     m_inputName->setReadOnly(true);
     m_outputName->setReadOnly(true);
-    auto* browse = MakeButton(tr("Bro&wse..."));
-    m_vox = new QCheckBox(tr("&Automatic VOX Time/Date Stamp"), this);
+    auto* browse = MakeButton(QStringLiteral("Bro&wse..."));
+    m_vox = new QCheckBox(QStringLiteral("&Automatic VOX Time/Date Stamp"), this);
     auto* grid = new QGridLayout;
     grid->addWidget(m_logInput, 0, 0);
     grid->addWidget(m_inputName, 0, 1);
@@ -533,9 +531,10 @@ void CFilterGraph::ShowLogNames()
 
 void CFilterGraph::BrowseLogBase()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Log File"), m_logBase,
-                                                      tr("Wave File (*.wav);;All files (*.*)"),
-                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Log File"), m_logBase,
+                                     QStringLiteral("Wave File (*.wav);;All files (*.*)"), nullptr,
+                                     QFileDialog::DontConfirmOverwrite);
     if (!path.isEmpty()) SetLogBase(path);
 }
 

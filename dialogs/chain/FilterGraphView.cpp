@@ -137,7 +137,7 @@ void CFilterGraphView::contextMenuEvent(QContextMenuEvent* event)
 {
     if (Running()) return;
     QMenu menu(this);
-    QAction* remove = menu.addAction(tr("Delete Filter"));
+    QAction* remove = menu.addAction(QStringLiteral("Delete Filter"));
     if (menu.exec(event->globalPos()) != remove) return;
     const int selected = m_chain.SelectedNode();
     if (selected > 0 && selected < m_chain.OutputIndex() && m_actions.deleteNode)

@@ -2,6 +2,8 @@
 #include "EncListDlg.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/ui/SubclassControl.h"
 
 #include <QApplication>
@@ -97,7 +99,7 @@ void CEncListDlg::FillFormats(int codec)
 void CEncListDlg::accept()
 {
     if (m_formatList->currentRow() < 0) {
-        ShowMessage(QStringLiteral("Please select a format for this Codec"), Msg::Ok);
+        ShowMessage(LoadStringId(kStringSelectCodecFormat), Msg::Ok);
         return;
     }
     m_choice.codec = m_codecList->currentIndex();

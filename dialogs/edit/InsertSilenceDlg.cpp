@@ -3,6 +3,8 @@
 
 #include "platform/controls/SpinArrows.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -75,8 +77,7 @@ void CInsertSilence::accept()
 {
     double seconds = 0.0;
     if (!ReadSeconds(seconds) || seconds < 0.0 || seconds > kMaxSeconds) {
-        ShowMessage(QStringLiteral("Please enter a number between 0 and 3600."),
-                    Msg::Ok | Msg::IconWarning);
+        ShowMessage(LoadStringId(kStringSilenceLengthRange), Msg::Ok | Msg::IconWarning);
         m_seconds->setFocus();
         m_seconds->selectAll();
         return;

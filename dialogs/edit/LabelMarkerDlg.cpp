@@ -4,6 +4,8 @@
 #include "document/WaveDisp.h"
 #include "platform/controls/SpinArrows.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -61,11 +63,8 @@ bool CLabelMarker::NamesAMarker(int number)
 {
     if (!m_pPane || number < m_pPane->Markers().GetMarkerCount()) return true;
     const int count = m_pPane->Markers().GetMarkerCount();
-    ShowMessage(count == 0 ? QStringLiteral("This file has no markers to label.")
-                           : QStringLiteral("There is no marker %1: the markers are numbered 0 "
-                                            "to %2.")
-                                 .arg(number)
-                                 .arg(count - 1),
+    ShowMessage(count == 0 ? LoadStringId(kStringNoMarkersToLabel)
+                           : LoadStringId(kStringNoSuchMarker).arg(number).arg(count - 1),
                 Msg::Ok | Msg::IconWarning);
     m_number->setFocus();
     m_number->selectAll();
@@ -77,8 +76,7 @@ void CLabelMarker::accept()
     bool ok = false;
     const int number = m_number->text().trimmed().toInt(&ok);
     if (!ok || number < 0 || number > kMaxNumber) {
-        ShowMessage(QStringLiteral("Please enter an integer between 0 and 1000."),
-                    Msg::Ok | Msg::IconWarning);
+        ShowMessage(LoadStringId(kStringMarkerNumberRange), Msg::Ok | Msg::IconWarning);
         m_number->setFocus();
         m_number->selectAll();
         return;

@@ -6,6 +6,7 @@
 #include "engine/WaveGenerator.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/profile/SettingKey.h"
 #include "platform/ui/RadioButtons.h"
 #include "platform/ui/SubclassControl.h"
@@ -76,10 +77,9 @@ bool ReadField(QLineEdit* edit, double min, double max, double& value)
     double read = QLocale::c().toDouble(text, &ok);
     if (!ok) read = QLocale().toDouble(text, &ok);
     if (!ok) {
-        ShowMessage(QStringLiteral("Please enter a number."), Msg::Ok | Msg::IconWarning);
+        ShowMessage(LoadStringId(kStringEnterNumber), Msg::Ok | Msg::IconWarning);
     } else if (read < min || read > max) {
-        ShowMessage(QStringLiteral("Please enter a number between %1 and %2.")
-                        .arg(ShowNumber(min), ShowNumber(max)),
+        ShowMessage(LoadStringId(kStringNumberRange).arg(ShowNumber(min), ShowNumber(max)),
                     Msg::Ok | Msg::IconWarning);
         ok = false;
     }
@@ -164,8 +164,8 @@ void CMkWaves::BuildControls()
     SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
     // A shaded button may stand in for OK and Cancel (InitSkin): it takes their text, Alt key
     // included.
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("&OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(tr("&Cancel"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancel"));
     QPushButton* preview =
         buttons->addButton(QStringLiteral("&Preview"), QDialogButtonBox::ActionRole);
     SetControlId(preview, kPreviewId);

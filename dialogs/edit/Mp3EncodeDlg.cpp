@@ -8,6 +8,8 @@
 #include "engine/codecs/Mp3CommandText.h"
 #include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/text/LeadingNumber.h"
 #include "platform/ui/SubclassControl.h"
 
@@ -318,8 +320,7 @@ Mp3ExportResult RunMp3Export(CWaveBuffer& buffer, const QString& source, const Q
         return result;
     if (WriteId3Tags(written, dialog.m_strTitle, dialog.m_strArtist, dialog.m_strAlbum,
                      dialog.m_strGenre) != 0) {
-        ShowMessage(QStringLiteral("The tags could not be written to %1.").arg(written),
-                    Msg::Ok | Msg::IconError);
+        ShowMessage(LoadStringId(kStringTagsNotWritten).arg(written), Msg::Ok | Msg::IconError);
         return Mp3ExportResult::TagsFailed;
     }
     return Mp3ExportResult::Done;
@@ -348,7 +349,6 @@ bool WriteMp3ExportTags(const QString& mp3Path, const EditDialogServices::Mp3Opt
 {
     if (WriteId3Tags(mp3Path, options.title, options.artist, options.album, options.genre) == 0)
         return true;
-    ShowMessage(QStringLiteral("The tags could not be written to %1.").arg(mp3Path),
-                Msg::Ok | Msg::IconError);
+    ShowMessage(LoadStringId(kStringTagsNotWritten).arg(mp3Path), Msg::Ok | Msg::IconError);
     return false;
 }

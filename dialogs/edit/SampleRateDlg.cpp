@@ -3,6 +3,7 @@
 
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/text/LeadingNumber.h"
 #include "platform/ui/RadioButtons.h"
 #include "platform/ui/ShadeButton.h"
@@ -120,8 +121,8 @@ CSampleRateDlg::CSampleRateDlg(int sourceRate, int sourceBits, const QString& de
     SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
     // A shaded button may stand in for OK and Cancel (InitSkin): it takes their text, Alt key
     // included.
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("O&K"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cance&l"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("O&K"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cance&l"));
     layout->addWidget(buttons);
     InitSkin();
     // InitSkin may put shaded buttons in place of OK and Cancel: connect what is there now.
@@ -183,8 +184,7 @@ void CSampleRateDlg::accept()
         return;
     }
     if (Destination().isEmpty()) {
-        ShowMessage(QStringLiteral("Please enter a destination file name."),
-                    Msg::Ok | Msg::IconInformation);
+        ShowMessage(LoadStringId(kStringEnterDestination), Msg::Ok | Msg::IconInformation);
         return;
     }
     CFancyDialog::accept();

@@ -63,8 +63,7 @@ QString StemOf(const QString& path)
 bool RefuseMissingInput(const QString& path)
 {
     if (QFileInfo(path).isFile()) return false;
-    ShowMessage(QStringLiteral("ERROR: The file %1 could not be found.").arg(path),
-                Msg::Ok | Msg::IconWarning);
+    ShowMessage(LoadStringId(kStringFileNotFoundNamed).arg(path), Msg::Ok | Msg::IconWarning);
     return true;
 }
 

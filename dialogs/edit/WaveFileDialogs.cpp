@@ -6,6 +6,8 @@
 #include "engine/WaveFileHeader.h"
 #include "engine/codecs/FfmpegEncoder.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/ui/SubclassControl.h"
 
 #include <QButtonGroup>
@@ -416,11 +418,11 @@ void CSaveWaveDialog::accept()
     MatchTypeAndName();
     if (m_type == kCompressed) {
         if (m_codecs->currentRow() < 0) {
-            ShowMessage(QStringLiteral("Please select a Codec (compression type) first"), Msg::Ok);
+            ShowMessage(LoadStringId(kStringSelectCodec), Msg::Ok);
             return;
         }
         if (m_formats->currentRow() < 0) {
-            ShowMessage(QStringLiteral("Please select a format for this Codec"), Msg::Ok);
+            ShowMessage(LoadStringId(kStringSelectCodecFormat), Msg::Ok);
             return;
         }
         m_codec = m_codecs->currentRow();

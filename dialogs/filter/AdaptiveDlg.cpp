@@ -41,7 +41,7 @@ constexpr BoolKey kUpdateDisp{"Adaptive", "UpdateDisp", true};
 CAdaptive::CAdaptive(QWidget* parent)
     : CFilterDialog(kType, parent), m_coefficients(size_t(kMaxCoefficients), 0.0f)
 {
-    setWindowTitle(tr("Adaptive Filter"));
+    setWindowTitle(QStringLiteral("Adaptive Filter"));
     BuildControls();
     ConnectControls();
 }
@@ -61,17 +61,17 @@ void CAdaptive::BuildControls()
     m_threshold = threshold.edit, m_thresholdSlider = threshold.slider;
     QGridLayout* values =
         SliderColumnsLayout(this,
-                            {{tr("Convergence"), m_convergence, m_convergenceSlider},
-                             {tr("Filter Length"), m_length, m_lengthSlider},
-                             {tr("Threshold\ndB"), m_threshold, m_thresholdSlider}},
+                            {{QStringLiteral("Convergence"), m_convergence, m_convergenceSlider},
+                             {QStringLiteral("Filter Length"), m_length, m_lengthSlider},
+                             {QStringLiteral("Threshold\ndB"), m_threshold, m_thresholdSlider}},
                             {});
 
-    auto* referenceBox = new QGroupBox(tr("Reference Signal"), this);
+    auto* referenceBox = new QGroupBox(QStringLiteral("Reference Signal"), this);
     auto* referenceLayout = new QGridLayout(referenceBox);
     m_reference = new QButtonGroup(this);
     const char* names[] = {"&Right Channel", "&Left Channel", "&Time Delay"};
     for (int i = 0; i < 3; ++i) {
-        auto* radio = new QRadioButton(tr(names[i]), referenceBox);
+        auto* radio = new QRadioButton(QString::fromUtf8(names[i]), referenceBox);
         m_reference->addButton(radio, i);
         referenceLayout->addWidget(radio, i, 0);
     }
@@ -82,22 +82,22 @@ void CAdaptive::BuildControls()
     m_channelOffset = new QSpinBox(referenceBox);
     m_channelOffset->setRange(0, kMaxChannelOffset);
     m_time = new QLabel(referenceBox);
-    referenceLayout->addWidget(new QLabel(tr("Offset"), referenceBox), 0, 1);
+    referenceLayout->addWidget(new QLabel(QStringLiteral("Offset"), referenceBox), 0, 1);
     referenceLayout->addWidget(m_channelOffset, 1, 1);
     referenceLayout->addWidget(m_timeDelay, 2, 1);
     referenceLayout->addWidget(m_time, 3, 0, 1, 2);
 
-    m_freeze = new QCheckBox(tr("Fr&eeze"), this);
-    m_normalized = new QCheckBox(tr("&Normalized"), this);
-    m_keepResidue = new QCheckBox(tr("&Keep\nResidue"), this);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
-    m_updateDisplay = new QCheckBox(tr("&Update Display"), this);
+    m_freeze = new QCheckBox(QStringLiteral("Fr&eeze"), this);
+    m_normalized = new QCheckBox(QStringLiteral("&Normalized"), this);
+    m_keepResidue = new QCheckBox(QStringLiteral("&Keep\nResidue"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
+    m_updateDisplay = new QCheckBox(QStringLiteral("&Update Display"), this);
     m_led = new CLed(this);
 
     m_plotFrame = new QFrame(this);
     m_plotFrame->setMinimumSize(360, 200);
     m_plot = new CCurveEditor(this);
-    auto* plotBox = new QGroupBox(tr("Filter coefficients"), this);
+    auto* plotBox = new QGroupBox(QStringLiteral("Filter coefficients"), this);
     auto* plotLayout = new QHBoxLayout(plotBox);
     plotLayout->addWidget(m_plotFrame);
 

@@ -26,7 +26,7 @@ constexpr int kPreviewMeter = 256;
 
 CAnalogNoise::CAnalogNoise(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("Dynamic Noise Filter"));
+    setWindowTitle(QStringLiteral("Dynamic Noise Filter"));
     BuildControls();
 }
 
@@ -45,15 +45,15 @@ void CAnalogNoise::BuildControls()
     BindHfGain(false, kLoadedLowestCut);
     QGridLayout* values =
         SliderColumnsLayout(this,
-                            {{tr("Noise Threshold"), m_threshold, m_thresholdSlider},
-                             {tr("Filter Freq (Hz)"), m_frequency, m_frequencySlider},
-                             {tr("Attack time (ms)"), m_attack, m_attackSlider},
-                             {tr("Release  time (ms)"), m_release, m_releaseSlider},
-                             {tr("HF Gain (dB)"), m_hfGain, m_hfGainSlider}},
+                            {{QStringLiteral("Noise Threshold"), m_threshold, m_thresholdSlider},
+                             {QStringLiteral("Filter Freq (Hz)"), m_frequency, m_frequencySlider},
+                             {QStringLiteral("Attack time (ms)"), m_attack, m_attackSlider},
+                             {QStringLiteral("Release  time (ms)"), m_release, m_releaseSlider},
+                             {QStringLiteral("HF Gain (dB)"), m_hfGain, m_hfGainSlider}},
                             {});
 
-    m_enhancer = new QCheckBox(tr("&Enhancer\nMode"), this);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    m_enhancer = new QCheckBox(QStringLiteral("&Enhancer\nMode"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
     m_meter = MakeLevelBar(this, CAnalogFilter::kLevels, CAnalogFilter::kLevels);
 
     QVBoxLayout* side = StackAboveStretch({m_enhancer, m_bypass});
@@ -61,7 +61,7 @@ void CAnalogNoise::BuildControls()
     top->addLayout(values, 1);
     top->addLayout(side);
     auto* meterRow = new QHBoxLayout;
-    meterRow->addWidget(new QLabel(tr("Noise Reduction:"), this));
+    meterRow->addWidget(new QLabel(QStringLiteral("Noise Reduction:"), this));
     meterRow->addWidget(m_meter, 1);
     LayOutOverSharedButtons(top)->insertLayout(1, meterRow);
 

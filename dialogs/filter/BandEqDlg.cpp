@@ -87,9 +87,10 @@ void CBandEqDlg::BuildControls(std::span<const char* const> bandNames)
         else
             grid->addWidget(edit, 0, i);
         grid->addWidget(slider, sliderRow, column(i), 1, span, Qt::AlignHCenter);
-        grid->addWidget(
-            new QLabel(master ? tr("Gain") : QString::fromLatin1(bandNames[std::size_t(i)]), this),
-            sliderRow + 1, column(i), 1, span, Qt::AlignHCenter);
+        grid->addWidget(new QLabel(master ? QStringLiteral("Gain")
+                                          : QString::fromLatin1(bandNames[std::size_t(i)]),
+                                   this),
+                        sliderRow + 1, column(i), 1, span, Qt::AlignHCenter);
     }
     if (staggered) EvenHalfColumns(*grid, column(columns - 1) + span + 1);
     LayOutBesideEqColumn(grid);
@@ -136,10 +137,12 @@ void CBandEqDlg::OnClip()
     m_led->Ping(kClipFlashMs);
 }
 
-CEq20Dlg::CEq20Dlg(QWidget* parent) : CBandEqDlg(kType, tr("20 Band Graphic EQ"), kNames20, parent)
+CEq20Dlg::CEq20Dlg(QWidget* parent)
+    : CBandEqDlg(kType, QStringLiteral("20 Band Graphic EQ"), kNames20, parent)
 {
 }
 
-CEq30Dlg::CEq30Dlg(QWidget* parent) : CBandEqDlg(kType, tr("30 Band Graphic EQ"), kNames30, parent)
+CEq30Dlg::CEq30Dlg(QWidget* parent)
+    : CBandEqDlg(kType, QStringLiteral("30 Band Graphic EQ"), kNames30, parent)
 {
 }

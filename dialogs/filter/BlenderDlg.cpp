@@ -8,6 +8,8 @@
 #include "filters/framework/OvFilter.h"
 #include "platform/controls/NumEdit.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -24,51 +26,54 @@ constexpr int kBelow = 1;
 
 CBlender::CBlender(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("Channel Blender"));
+    setWindowTitle(QStringLiteral("Channel Blender"));
     BuildControls();
 }
 
 void CBlender::BuildControls()
 {
-    const SliderField left = MakeSliderField(this, tr("Blend"), 0, 100, 50, false);
-    const SliderField right = MakeSliderField(this, tr("Blend"), 0, 100, 50, false);
+    const SliderField left = MakeSliderField(this, QStringLiteral("Blend"), 0, 100, 50, false);
+    const SliderField right = MakeSliderField(this, QStringLiteral("Blend"), 0, 100, 50, false);
     m_left = left.edit;
     m_right = right.edit;
-    m_invertLeft = new QCheckBox(tr("&Invert Phase"), this);
-    m_invertRight = new QCheckBox(tr("I&nvert Phase"), this);
+    m_invertLeft = new QCheckBox(QStringLiteral("&Invert Phase"), this);
+    m_invertRight = new QCheckBox(QStringLiteral("I&nvert Phase"), this);
     auto channelBox = [this](const QString& title, const SliderField& field, const QString& bottom,
                              QCheckBox* invert) {
         auto* box = new QGroupBox(title, this);
         auto* layout = new QVBoxLayout(box);
-        layout->addWidget(new QLabel(tr("Mono"), box), 0, Qt::AlignHCenter);
+        layout->addWidget(new QLabel(QStringLiteral("Mono"), box), 0, Qt::AlignHCenter);
         layout->addLayout(field.column, 1);
         layout->addWidget(new QLabel(bottom, box), 0, Qt::AlignHCenter);
         layout->addWidget(invert);
         return box;
     };
 
-    m_toMono = new QCheckBox(tr("&Blend To Mono"), this);
+    m_toMono = new QCheckBox(QStringLiteral("&Blend To Mono"), this);
     m_crossover = new QSpinBox(this);
     // Wider than the valid range, so a typed value outside it reaches the validation.
     m_crossover->setRange(0, 99999);
     m_crossover->setKeyboardTracking(false);  // a value counts once typed, not per keystroke
     m_crossover->setValue(kOpeningCrossover);
-    QGroupBox* bandBox = MakeRadioBox(this, QString(), {tr("&Above"), tr("B&elow")}, &m_band);
+    QGroupBox* bandBox = MakeRadioBox(
+        this, QString(), {QStringLiteral("&Above"), QStringLiteral("B&elow")}, &m_band);
     CheckRadio(m_band, kBelow);
-    m_bypass = new QCheckBox(tr("B&ypass"), this);
+    m_bypass = new QCheckBox(QStringLiteral("B&ypass"), this);
 
     auto* mono = new QVBoxLayout;
     mono->addWidget(m_toMono);
     auto* hz = new QHBoxLayout;
     hz->addWidget(m_crossover);
-    hz->addWidget(new QLabel(tr("Hz"), this));
+    hz->addWidget(new QLabel(QStringLiteral("Hz"), this));
     mono->addLayout(hz);
     mono->addWidget(bandBox);
     mono->addWidget(m_bypass);
     mono->addStretch(1);
     auto* top = new QHBoxLayout;
-    top->addWidget(channelBox(tr("Left Channel"), left, tr("Left"), m_invertLeft));
-    top->addWidget(channelBox(tr("Right Channel"), right, tr("Right"), m_invertRight));
+    top->addWidget(
+        channelBox(QStringLiteral("Left Channel"), left, QStringLiteral("Left"), m_invertLeft));
+    top->addWidget(
+        channelBox(QStringLiteral("Right Channel"), right, QStringLiteral("Right"), m_invertRight));
     top->addLayout(mono);
     LayOutOverSharedButtons(top);
 
@@ -107,9 +112,7 @@ bool CBlender::ValidateCrossover()
     if (!m_crossover->isEnabled()) return true;
     const int hz = m_crossover->value();
     if (hz >= kLowestCrossover && hz <= kHighestCrossover) return true;
-    ShowMessage(tr("Please enter an integer between %1 and %2.")
-                    .arg(kLowestCrossover)
-                    .arg(kHighestCrossover));
+    ShowMessage(LoadStringId(kStringIntegerRange).arg(kLowestCrossover).arg(kHighestCrossover));
     return false;
 }
 

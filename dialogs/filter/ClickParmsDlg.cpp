@@ -25,7 +25,7 @@
 
 CClickParms::CClickParms(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("Expert Impulse Filter"));
+    setWindowTitle(QStringLiteral("Expert Impulse Filter"));
     BuildControls();
 }
 
@@ -52,21 +52,21 @@ void CClickParms::BuildControls()
     attach(m_size, m_sizeSlider, F::kRanges[F::kSize]);
     attach(m_tracking, m_trackingSlider, F::kRanges[F::kTracking]);
 
-    auto* typeBox = new QGroupBox(tr("Recording Type"), this);
+    auto* typeBox = new QGroupBox(QStringLiteral("Recording Type"), this);
     auto* typeLayout = new QVBoxLayout(typeBox);
     m_type = new QButtonGroup(this);
     const char* types[] = {"&78's", "&Vinyl LP", "&HQ Mode", "&Universal"};
     for (int i = 0; i < 4; ++i) {
-        auto* radio = new QRadioButton(tr(types[i]), typeBox);
+        auto* radio = new QRadioButton(QString::fromUtf8(types[i]), typeBox);
         m_type->addButton(radio, i);
         typeLayout->addWidget(radio);
     }
     m_type->button(F::kRanges[F::kRecordingType].def)->setChecked(true);
-    m_soloBrass = new QCheckBox(tr("Solo/&Brass"), this);
+    m_soloBrass = new QCheckBox(QStringLiteral("Solo/&Brass"), this);
     m_soloBrass->setChecked(F::kRanges[F::kPredictAlways].def == 0);
-    m_showThreshold = new QCheckBox(tr("Show Threshold"), this);
+    m_showThreshold = new QCheckBox(QStringLiteral("Show Threshold"), this);
     m_showThreshold->hide();
-    m_bypass = new QCheckBox(tr("B&ypass"), this);
+    m_bypass = new QCheckBox(QStringLiteral("B&ypass"), this);
 
     m_meter = MakeLevelBar(this, kMeterMax, 0);
     m_rate = new QLineEdit(QStringLiteral("0"), this);
@@ -78,17 +78,18 @@ void CClickParms::BuildControls()
 
     QVBoxLayout* side = StackAboveStretch({typeBox, m_soloBrass, m_showThreshold, m_bypass});
     auto* top = new QHBoxLayout;
-    top->addLayout(SliderColumnsLayout(this, {{tr("Threshold"), m_threshold, m_thresholdSlider},
-                                              {tr("Size"), m_size, m_sizeSlider},
-                                              {tr("Tracking"), m_tracking, m_trackingSlider}}),
-                   1);
+    top->addLayout(
+        SliderColumnsLayout(this, {{QStringLiteral("Threshold"), m_threshold, m_thresholdSlider},
+                                   {QStringLiteral("Size"), m_size, m_sizeSlider},
+                                   {QStringLiteral("Tracking"), m_tracking, m_trackingSlider}}),
+        1);
     top->addLayout(side);
     auto* stats = new QFormLayout;
     auto* rateRow = new QHBoxLayout;
     rateRow->addWidget(m_meter, 1);
     rateRow->addWidget(m_rate);
-    stats->addRow(tr("Clicks/sec"), rateRow);
-    stats->addRow(tr("&Total Fixed"), m_total);
+    stats->addRow(QStringLiteral("Clicks/sec"), rateRow);
+    stats->addRow(QStringLiteral("&Total Fixed"), m_total);
     LayOutOverSharedButtons(top)->insertLayout(1, stats);
 
     SendEditsToFilter({m_threshold, m_size, m_tracking});

@@ -29,7 +29,7 @@ SliderField Field(QWidget* parent, int p, int initial, bool logarithmic, int div
 
 CCompressor::CCompressor(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("Dynamics Processor"));
+    setWindowTitle(QStringLiteral("Dynamics Processor"));
     BuildControls();
 }
 
@@ -44,46 +44,46 @@ void CCompressor::BuildControls()
     m_expRatio = Field(this, C::kExpanderRatio, 100, true, 10);
     m_frequency =
         MakeSliderField(this, kMinCrossoverHz, kMaxCrossoverHz, kMinCrossoverHz, false, 1);
-    m_alc = new QCheckBox(tr("&ALC"), this);
-    m_deEsser = new QCheckBox(tr("D&eEsser"), this);
-    m_expander = new QCheckBox(tr("Expander/&Gate"), this);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    m_alc = new QCheckBox(QStringLiteral("&ALC"), this);
+    m_deEsser = new QCheckBox(QStringLiteral("D&eEsser"), this);
+    m_expander = new QCheckBox(QStringLiteral("Expander/&Gate"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
     m_compMeter = new CGainMeter(CGainMeter::Direction::FromLeft, this);
     m_expMeter = new CGainMeter(CGainMeter::Direction::FromRight, this);
     m_clip = new CLed(this);
 
     // Grids, so that the edits line up whether their caption takes one line or two.
-    auto* compressorBox = new QGroupBox(tr("Compressor"), this);
+    auto* compressorBox = new QGroupBox(QStringLiteral("Compressor"), this);
     compressorBox->setLayout(
         SliderColumnsLayout(this,
-                            {{tr("Threshold"), m_threshold.edit, m_threshold.slider},
-                             {tr("Ratio"), m_ratio.edit, m_ratio.slider},
-                             {tr("Attack\nms"), m_attack.edit, m_attack.slider},
-                             {tr("Release\nsec"), m_release.edit, m_release.slider},
-                             {tr("Output Level\ndB"), m_output.edit, m_output.slider}},
+                            {{QStringLiteral("Threshold"), m_threshold.edit, m_threshold.slider},
+                             {QStringLiteral("Ratio"), m_ratio.edit, m_ratio.slider},
+                             {QStringLiteral("Attack\nms"), m_attack.edit, m_attack.slider},
+                             {QStringLiteral("Release\nsec"), m_release.edit, m_release.slider},
+                             {QStringLiteral("Output Level\ndB"), m_output.edit, m_output.slider}},
                             Qt::AlignLeft | Qt::AlignBottom));
-    auto* expanderBox = new QGroupBox(tr("Expander/Gate"), this);
-    expanderBox->setLayout(
-        SliderColumnsLayout(this,
-                            {{tr("Threshold"), m_expThreshold.edit, m_expThreshold.slider},
-                             {tr("Ratio"), m_expRatio.edit, m_expRatio.slider}},
-                            Qt::AlignLeft | Qt::AlignBottom));
+    auto* expanderBox = new QGroupBox(QStringLiteral("Expander/Gate"), this);
+    expanderBox->setLayout(SliderColumnsLayout(
+        this,
+        {{QStringLiteral("Threshold"), m_expThreshold.edit, m_expThreshold.slider},
+         {QStringLiteral("Ratio"), m_expRatio.edit, m_expRatio.slider}},
+        Qt::AlignLeft | Qt::AlignBottom));
     auto* deEsserRow = new QHBoxLayout;
-    AddSliderColumn(deEsserRow, this, tr("Frequency\nHz"), m_frequency);
+    AddSliderColumn(deEsserRow, this, QStringLiteral("Frequency\nHz"), m_frequency);
 
     auto* side = new QVBoxLayout;
     for (QCheckBox* box : {m_expander, m_deEsser, m_alc, m_bypass}) side->addWidget(box);
     side->addLayout(deEsserRow, 1);
     auto* meters = new QHBoxLayout;
     auto* compColumn = new QVBoxLayout;
-    compColumn->addWidget(new QLabel(tr("Comp (dB)"), this));
+    compColumn->addWidget(new QLabel(QStringLiteral("Comp (dB)"), this));
     compColumn->addWidget(m_compMeter);
     auto* expColumn = new QVBoxLayout;
-    expColumn->addWidget(new QLabel(tr("Gate (dB)"), this));
+    expColumn->addWidget(new QLabel(QStringLiteral("Gate (dB)"), this));
     expColumn->addWidget(m_expMeter);
     meters->addLayout(compColumn, 1);
     meters->addWidget(m_clip);
-    meters->addWidget(new QLabel(tr("Clip"), this));
+    meters->addWidget(new QLabel(QStringLiteral("Clip"), this));
     meters->addLayout(expColumn, 1);
     auto* top = new QHBoxLayout;
     top->addWidget(compressorBox, 1);

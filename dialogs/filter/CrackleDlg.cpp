@@ -19,7 +19,7 @@
 
 CCrackleDlg::CCrackleDlg(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("Narrow Crackle Filter"));
+    setWindowTitle(QStringLiteral("Narrow Crackle Filter"));
     BuildControls();
 }
 
@@ -38,20 +38,21 @@ void CCrackleDlg::BuildControls()
     m_sizeSlider = new CMacSliderCtrl(Qt::Vertical, this);
     m_threshold->AttachSlider(m_thresholdSlider, 5, 100, 10, false, 1);
     m_size->AttachSlider(m_sizeSlider, 1, 15, 3, false, 1);
-    m_keepResidue = new QCheckBox(tr("&Keep Residue"), this);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    m_keepResidue = new QCheckBox(QStringLiteral("&Keep Residue"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
     m_meter = MakeLevelBar(this, kMeterMax, 0);
     m_timer = new QTimer(this);
     m_timer->setInterval(kPollMs);
 
     QVBoxLayout* side = StackAboveStretch({m_keepResidue, m_bypass});
     auto* top = new QHBoxLayout;
-    top->addLayout(SliderColumnsLayout(this, {{tr("Threshold"), m_threshold, m_thresholdSlider},
-                                              {tr("Size"), m_size, m_sizeSlider}}),
-                   1);
+    top->addLayout(
+        SliderColumnsLayout(this, {{QStringLiteral("Threshold"), m_threshold, m_thresholdSlider},
+                                   {QStringLiteral("Size"), m_size, m_sizeSlider}}),
+        1);
     top->addLayout(side);
     auto* meterRow = new QFormLayout;
-    meterRow->addRow(tr("&Events"), m_meter);
+    meterRow->addRow(QStringLiteral("&Events"), m_meter);
     LayOutOverSharedButtons(top)->insertLayout(1, meterRow);
 
     SendEditsToFilter({m_threshold, m_size});

@@ -18,7 +18,7 @@
 
 CDeClipper::CDeClipper(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("De-Clipper"));
+    setWindowTitle(QStringLiteral("De-Clipper"));
     BuildControls();
 }
 
@@ -40,9 +40,9 @@ void CDeClipper::BuildControls()
     m_threshold->AttachSlider(m_thresholdSlider, 10, 100, 70, false, 1);
     m_strength->AttachSlider(m_strengthSlider, 1, 6, 2, false, 1);
     m_slope->AttachSlider(m_slopeSlider, 0, 500, 20, false, 1000);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
 
-    auto* countFrame = new QGroupBox(tr("Total Clips Fixed:"), this);
+    auto* countFrame = new QGroupBox(QStringLiteral("Total Clips Fixed:"), this);
     m_clipsFixed = new QLabel(QStringLiteral("0"), countFrame);
     m_clipsFixed->setAlignment(Qt::AlignCenter);
     m_clipsFixed->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -56,10 +56,11 @@ void CDeClipper::BuildControls()
 
     QVBoxLayout* side = StackAboveStretch({countFrame, m_bypass});
     auto* top = new QHBoxLayout;
-    top->addLayout(SliderColumnsLayout(this, {{tr("Threshold"), m_threshold, m_thresholdSlider},
-                                              {tr("Strength"), m_strength, m_strengthSlider},
-                                              {tr("Slope"), m_slope, m_slopeSlider}}),
-                   1);
+    top->addLayout(
+        SliderColumnsLayout(this, {{QStringLiteral("Threshold"), m_threshold, m_thresholdSlider},
+                                   {QStringLiteral("Strength"), m_strength, m_strengthSlider},
+                                   {QStringLiteral("Slope"), m_slope, m_slopeSlider}}),
+        1);
     top->addLayout(side);
     LayOutOverSharedButtons(top);
 

@@ -49,7 +49,7 @@ QString OffsetTimeText(int samples, int rate, bool haveRecording)
 
 CDssDlg::CDssDlg(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("Dynamic Spectral Subtraction"));
+    setWindowTitle(QStringLiteral("Dynamic Spectral Subtraction"));
     BuildControls();
     ConnectControls();
 }
@@ -62,8 +62,9 @@ CDssDlg::~CDssDlg()
 void CDssDlg::BuildControls()
 {
     m_mode = new QComboBox(this);
-    m_mode->addItems({tr("Mono DSS - Delay Reference"), tr("Binaural DSS - Left Reference"),
-                      tr("Binaural DSS - Right Reference")});
+    m_mode->addItems({QStringLiteral("Mono DSS - Delay Reference"),
+                      QStringLiteral("Binaural DSS - Left Reference"),
+                      QStringLiteral("Binaural DSS - Right Reference")});
     m_attenuation = new CNumEdit(this);
     m_attenuationSlider = new CMacSliderCtrl(Qt::Vertical, this);
     m_attenuation->AttachSlider(m_attenuationSlider, 10, 100, 70, false, 1);
@@ -89,34 +90,35 @@ void CDssDlg::BuildControls()
     // same range).
     m_advance->setRange(50, 90);
     m_advance->setValue(50);
-    m_keepResidue = new QCheckBox(tr("&Keep Residue"), this);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    m_keepResidue = new QCheckBox(QStringLiteral("&Keep Residue"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(tr("DSS Mode"), this), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("DSS Mode"), this), 0, 0);
     grid->addWidget(m_mode, 0, 1, 1, 3);
-    grid->addWidget(new QLabel(tr("Channel Time Offset"), this), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Channel Time Offset"), this), 1, 0);
     grid->addWidget(m_offset, 1, 1);
-    grid->addWidget(new QLabel(tr("Samples"), this), 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Samples"), this), 1, 2);
     grid->addWidget(m_time, 1, 3);
     grid->addWidget(m_offsetSlider, 2, 0, 1, 4);
     auto* fine = new QVBoxLayout;
-    fine->addWidget(new QLabel(tr("Fine"), this), 0, Qt::AlignHCenter);
+    fine->addWidget(new QLabel(QStringLiteral("Fine"), this), 0, Qt::AlignHCenter);
     fine->addWidget(m_knob, 1);
     auto* knobEnds = new QHBoxLayout;
-    knobEnds->addWidget(new QLabel(tr("Left"), this));
+    knobEnds->addWidget(new QLabel(QStringLiteral("Left"), this));
     knobEnds->addStretch(1);
-    knobEnds->addWidget(new QLabel(tr("Right"), this));
+    knobEnds->addWidget(new QLabel(QStringLiteral("Right"), this));
     fine->addLayout(knobEnds);
     grid->addLayout(fine, 0, 4, 3, 1);
-    grid->addWidget(new QLabel(tr("FFT Size"), this), 3, 0);
+    grid->addWidget(new QLabel(QStringLiteral("FFT Size"), this), 3, 0);
     grid->addWidget(m_fftSize, 3, 1);
-    grid->addWidget(new QLabel(tr("Advance %"), this), 4, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Advance %"), this), 4, 0);
     grid->addWidget(m_advance, 4, 1);
 
     auto* sliders = new QHBoxLayout;
-    AddSliderColumn(sliders, this, tr("Attenuation"), {m_attenuation, m_attenuationSlider});
-    AddSliderColumn(sliders, this, tr("Output Level"), {m_level, m_levelSlider});
+    AddSliderColumn(sliders, this, QStringLiteral("Attenuation"),
+                    {m_attenuation, m_attenuationSlider});
+    AddSliderColumn(sliders, this, QStringLiteral("Output Level"), {m_level, m_levelSlider});
     QVBoxLayout* side = StackAboveStretch({m_keepResidue, m_bypass});
     auto* top = new QHBoxLayout;
     top->addLayout(grid);

@@ -36,7 +36,7 @@ constexpr int kModes = 4;  // the window offers the four routings
 
 CEchoDlg::CEchoDlg(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("Echo"));
+    setWindowTitle(QStringLiteral("Echo"));
     BuildControls();
 }
 
@@ -51,23 +51,23 @@ void CEchoDlg::BuildControls()
     m_mode = new QComboBox(this);
     for (const char* name : {"Discrete Stereo", "Discrete Stereo Reverse",
                              "Summed Mono - Stereo Out", "Summed Mono - Mono Out"})
-        m_mode->addItem(tr(name));
-    m_lowPass = new QCheckBox(tr("&Low Pass Echo"), this);
-    m_highPass = new QCheckBox(tr("&High Pass Echo"), this);
-    m_invert = new QCheckBox(tr("&Invert Echo"), this);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
+        m_mode->addItem(QString::fromUtf8(name));
+    m_lowPass = new QCheckBox(QStringLiteral("&Low Pass Echo"), this);
+    m_highPass = new QCheckBox(QStringLiteral("&High Pass Echo"), this);
+    m_invert = new QCheckBox(QStringLiteral("&Invert Echo"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
     m_overload = new CLed(this);
 
     auto* sliders = new QHBoxLayout;
-    AddSliderColumn(sliders, this, tr("Delay 1"), m_delay1);
-    AddSliderColumn(sliders, this, tr("Level 1"), m_level1);
-    AddSliderColumn(sliders, this, tr("Delay 2"), m_delay2);
-    AddSliderColumn(sliders, this, tr("Level 2"), m_level2);
-    AddMixColumn(sliders, this, tr("Wet\n(Echo)"), m_mix);
-    AddSliderColumn(sliders, this, tr("Feedback"), m_feedback);
+    AddSliderColumn(sliders, this, QStringLiteral("Delay 1"), m_delay1);
+    AddSliderColumn(sliders, this, QStringLiteral("Level 1"), m_level1);
+    AddSliderColumn(sliders, this, QStringLiteral("Delay 2"), m_delay2);
+    AddSliderColumn(sliders, this, QStringLiteral("Level 2"), m_level2);
+    AddMixColumn(sliders, this, QStringLiteral("Wet\n(Echo)"), m_mix);
+    AddSliderColumn(sliders, this, QStringLiteral("Feedback"), m_feedback);
     auto* side = new QVBoxLayout;
     auto* form = new QFormLayout;
-    form->addRow(tr("&Mode"), m_mode);
+    form->addRow(QStringLiteral("&Mode"), m_mode);
     side->addLayout(form);
     for (QCheckBox* box : {m_lowPass, m_highPass, m_invert}) side->addWidget(box);
     LayOutBesideBypassColumn(sliders, side, m_overload, m_bypass);

@@ -57,9 +57,9 @@ void AddSliderColumn(QBoxLayout* row, QWidget* parent, const QString& label,
 void AddMixColumn(QBoxLayout* row, QWidget* parent, const QString& wetCaption,
                   const SliderField& field)
 {
-    QVBoxLayout* column = StackColumn(new QLabel(QObject::tr("Output Mix"), parent), field, {});
+    QVBoxLayout* column = StackColumn(new QLabel(QStringLiteral("Output Mix"), parent), field, {});
     column->insertWidget(1, new QLabel(wetCaption, parent));
-    column->addWidget(new QLabel(QObject::tr("Dry\n(Source)"), parent));
+    column->addWidget(new QLabel(QStringLiteral("Dry\n(Source)"), parent));
     row->addLayout(column);
 }
 

@@ -32,7 +32,7 @@ constexpr int kRatioDivisor = 10;
 
 CEnhancer::CEnhancer(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("Punch & Crunch"));
+    setWindowTitle(QStringLiteral("Punch & Crunch"));
     BuildControls();
 }
 
@@ -43,27 +43,32 @@ void CEnhancer::BuildControls()
         const EnhancerF::Range& r = EnhancerF::kRanges[p];
         return MakeSliderField(this, label, r.min, r.max, r.def, log, divisor);
     };
-    const SliderField ratio = field(tr("Ratio"), EnhancerF::kRatio, true, kRatioDivisor);
-    const SliderField attack = field(tr("Attack (ms)"), EnhancerF::kAttack, false, 10);
-    const SliderField release = field(tr("Release (s)"), EnhancerF::kRelease, true, 100);
-    const SliderField output = field(tr("Output Level (dB)"), EnhancerF::kOutputLevel, false, 10);
+    const SliderField ratio =
+        field(QStringLiteral("Ratio"), EnhancerF::kRatio, true, kRatioDivisor);
+    const SliderField attack = field(QStringLiteral("Attack (ms)"), EnhancerF::kAttack, false, 10);
+    const SliderField release =
+        field(QStringLiteral("Release (s)"), EnhancerF::kRelease, true, 100);
+    const SliderField output =
+        field(QStringLiteral("Output Level (dB)"), EnhancerF::kOutputLevel, false, 10);
     m_ratio = ratio.edit, m_attack = attack.edit, m_release = release.edit, m_output = output.edit;
     m_ratioSlider = ratio.slider;
     // A ratio such as "10.0" shows with room to spare, not against the field's frame.
     m_ratio->setMinimumWidth(m_ratio->minimumSizeHint().width() +
                              m_ratio->fontMetrics().horizontalAdvance(QStringLiteral("00")));
-    QGroupBox* modeBox =
-        MakeRadioBox(this, tr("Mode"), {tr("C&ompressor"), tr("&Expander"), tr("&ALC")}, &m_mode);
+    QGroupBox* modeBox = MakeRadioBox(
+        this, QStringLiteral("Mode"),
+        {QStringLiteral("C&ompressor"), QStringLiteral("&Expander"), QStringLiteral("&ALC")},
+        &m_mode);
     CheckRadio(m_mode, EnhancerF::kCompressor);
-    m_variable = new QCheckBox(tr("&Variable Freq Mode "), this);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    m_variable = new QCheckBox(QStringLiteral("&Variable Freq Mode "), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
     m_overload = MakeLed(this, CLed::kRed);
-    m_meterTitle = new QLabel(tr("Compression (dB)"), this);
+    m_meterTitle = new QLabel(QStringLiteral("Compression (dB)"), this);
 
     auto* bandNames = new QHBoxLayout;
-    bandNames->addWidget(new QLabel(tr("Threshold"), this));
+    bandNames->addWidget(new QLabel(QStringLiteral("Threshold"), this));
     for (const char* name : {"Lows", "Lo Mids", "Hi Mids", "Highs"})
-        bandNames->addWidget(new QLabel(tr(name), this), 1, Qt::AlignHCenter);
+        bandNames->addWidget(new QLabel(QString::fromUtf8(name), this), 1, Qt::AlignHCenter);
     auto* meters = new QHBoxLayout;
     for (auto& meter : m_meters) {
         meter = new CBandGainMeter(this);
@@ -142,9 +147,9 @@ void CEnhancer::UpdateRatioRange()
 {
     const int mode = m_mode->checkedId();
     const bool expander = mode == EnhancerF::kExpander;
-    m_meterTitle->setText(expander                  ? tr("Expansion (dB)")
-                          : mode == EnhancerF::kAlc ? tr("Gain Change (dB)")
-                                                    : tr("Compression (dB)"));
+    m_meterTitle->setText(expander                  ? QStringLiteral("Expansion (dB)")
+                          : mode == EnhancerF::kAlc ? QStringLiteral("Gain Change (dB)")
+                                                    : QStringLiteral("Compression (dB)"));
     for (CBandGainMeter* meter : m_meters) meter->SetMode(std::max(mode, 0));
     const int max = expander ? kExpanderMaxRatio : EnhancerF::kRanges[EnhancerF::kRatio].max;
     int ratio = m_ratio->GetValue();

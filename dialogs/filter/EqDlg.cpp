@@ -24,7 +24,7 @@ constexpr int kEqClipFlashMs = 2000;
 
 CEq::CEq(QWidget* parent) : CGraphicEqWindow(kType, parent)
 {
-    setWindowTitle(tr("10 Band Graphic EQ"));
+    setWindowTitle(QStringLiteral("10 Band Graphic EQ"));
     BuildControls();
 }
 
@@ -32,9 +32,9 @@ void CEq::BuildControls()
 {
     auto* grid = new QGridLayout;
     auto* scale = new QVBoxLayout;
-    scale->addWidget(new QLabel(tr("+12dB"), this));
+    scale->addWidget(new QLabel(QStringLiteral("+12dB"), this));
     scale->addStretch(1);
-    scale->addWidget(new QLabel(tr("-12dB"), this));
+    scale->addWidget(new QLabel(QStringLiteral("-12dB"), this));
     grid->addLayout(scale, 0, 0);
     for (int i = 0; i < kSliders; ++i) {
         auto* slider = new CMacSliderCtrl(Qt::Vertical, this);
@@ -44,7 +44,8 @@ void CEq::BuildControls()
         slider->setValue(CEqFilter::kFlatPosition);
         m_sliders[std::size_t(i)] = slider;
         grid->addWidget(slider, 0, i + 1, Qt::AlignHCenter);
-        grid->addWidget(new QLabel(tr(kBandNames[i]), this), 1, i + 1, Qt::AlignHCenter);
+        grid->addWidget(new QLabel(QString::fromUtf8(kBandNames[i]), this), 1, i + 1,
+                        Qt::AlignHCenter);
     }
     m_sliders[0]->SetSelection(45, 75);
     LayOutBesideEqColumn(grid);

@@ -25,22 +25,25 @@ constexpr int kHissMax = 100, kHissStart = 20;
 
 CEzClean2::CEzClean2(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("EZ Clean"));
+    setWindowTitle(QStringLiteral("EZ Clean"));
     BuildControls();
 }
 
 void CEzClean2::BuildControls()
 {
-    const SliderField scratch = MakeSliderField(this, tr("Scratch"), 0, kStrengthMax, kScratchStart,
-                                                false, kStrengthDivisor);
-    const SliderField crackle = MakeSliderField(this, tr("Crackle"), 0, kStrengthMax, kCrackleStart,
-                                                false, kStrengthDivisor);
-    const SliderField hiss = MakeSliderField(this, tr("Hiss"), 0, kHissMax, kHissStart, false);
+    const SliderField scratch = MakeSliderField(this, QStringLiteral("Scratch"), 0, kStrengthMax,
+                                                kScratchStart, false, kStrengthDivisor);
+    const SliderField crackle = MakeSliderField(this, QStringLiteral("Crackle"), 0, kStrengthMax,
+                                                kCrackleStart, false, kStrengthDivisor);
+    const SliderField hiss =
+        MakeSliderField(this, QStringLiteral("Hiss"), 0, kHissMax, kHissStart, false);
     m_scratch = scratch.edit, m_crackle = crackle.edit, m_hiss = hiss.edit;
     QGroupBox* humBox = MakeRadioBox(
-        this, tr("Hum"), {tr("&OFF"), tr("&60 Hz (US)"), tr("&50 Hz (Europe)")}, &m_hum);
-    m_keepResidue = new QCheckBox(tr("&Keep\nResidue"), this);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
+        this, QStringLiteral("Hum"),
+        {QStringLiteral("&OFF"), QStringLiteral("&60 Hz (US)"), QStringLiteral("&50 Hz (Europe)")},
+        &m_hum);
+    m_keepResidue = new QCheckBox(QStringLiteral("&Keep\nResidue"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
     m_strip = new CEzCleanStrip(this);
     m_timer = new QTimer(this);
     m_timer->setInterval(kStripMs);

@@ -43,7 +43,7 @@ QVBoxLayout* MeterColumn(QWidget* parent, const QString& caption, const QString&
 
 CEzClickDlg::CEzClickDlg(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("EZ Impulse Noise Filter"));
+    setWindowTitle(QStringLiteral("EZ Impulse Noise Filter"));
     BuildControls();
 }
 
@@ -52,15 +52,15 @@ void CEzClickDlg::BuildControls()
     const auto field = [this](const QString& label, int start) {
         return MakeSliderField(this, label, 0, kStrengthMax, start, false, kStrengthDivisor);
     };
-    const SliderField scratch = field(tr("Scratch"), kScratchStart);
-    const SliderField crackle = field(tr("Crackle"), kCrackleStart);
-    const SliderField narrow = field(tr("Narrow Crackle"), kNarrowStart);
+    const SliderField scratch = field(QStringLiteral("Scratch"), kScratchStart);
+    const SliderField crackle = field(QStringLiteral("Crackle"), kCrackleStart);
+    const SliderField narrow = field(QStringLiteral("Narrow Crackle"), kNarrowStart);
     m_scratch = scratch.edit, m_crackle = crackle.edit, m_narrow = narrow.edit;
-    m_soloBrass = new QCheckBox(tr("Solo/&Brass"), this);
-    auto* note =
-        new QLabel(tr("Choose Solo/Brass when single vocals or horns are predominant"), this);
+    m_soloBrass = new QCheckBox(QStringLiteral("Solo/&Brass"), this);
+    auto* note = new QLabel(
+        QStringLiteral("Choose Solo/Brass when single vocals or horns are predominant"), this);
     note->setWordWrap(true);
-    m_bypass = new QCheckBox(tr("B&ypass"), this);
+    m_bypass = new QCheckBox(QStringLiteral("B&ypass"), this);
     m_scratchMeter = MakeLevelBar(this, kRateMeterMax, 0);
     m_crackleMeter = MakeLevelBar(this, kRateMeterMax, 0);
     m_narrowMeter = MakeLevelBar(this, kEventMeterMax, 0);
@@ -71,11 +71,14 @@ void CEzClickDlg::BuildControls()
     auto* sliders = new QHBoxLayout;
     for (const SliderField* f : {&scratch, &crackle, &narrow}) sliders->addLayout(f->column);
     auto* meters = new QVBoxLayout;
-    meters->addLayout(MeterColumn(this, tr("Clicks/sec"), QStringLiteral("400"), m_scratchMeter));
-    meters->addLayout(MeterColumn(this, tr("Crackle"), QStringLiteral("400"), m_crackleMeter));
-    meters->addLayout(MeterColumn(this, tr("Narrow Crackle"), QString(), m_narrowMeter));
+    meters->addLayout(
+        MeterColumn(this, QStringLiteral("Clicks/sec"), QStringLiteral("400"), m_scratchMeter));
+    meters->addLayout(
+        MeterColumn(this, QStringLiteral("Crackle"), QStringLiteral("400"), m_crackleMeter));
+    meters->addLayout(
+        MeterColumn(this, QStringLiteral("Narrow Crackle"), QString(), m_narrowMeter));
     auto* total = new QFormLayout;
-    total->addRow(tr("&Total Fixed:"), m_total);
+    total->addRow(QStringLiteral("&Total Fixed:"), m_total);
     meters->addLayout(total);
     meters->addWidget(m_soloBrass);
     meters->addWidget(note);

@@ -27,7 +27,7 @@ constexpr int kLevelLimit = 100, kLevelStart = 20;
 CEnhancerDlg::CEnhancerDlg(QWidget* parent) : CFilterDialog(kType, parent)
 {
     UseSkinSet(kSkinSet);
-    setWindowTitle(tr("EZ Enhancer"));
+    setWindowTitle(QStringLiteral("EZ Enhancer"));
     BuildControls();
 }
 
@@ -48,28 +48,29 @@ CMacSliderCtrl* CEnhancerDlg::MakeToneSlider()
 void CEnhancerDlg::BuildControls()
 {
     const SliderField exciter =
-        MakeSliderField(this, tr("Exciter"), 0, kExciterMax, kExciterStart, false);
-    const SliderField level =
-        MakeSliderField(this, tr("Level"), -kLevelLimit, kLevelLimit, kLevelStart, false);
+        MakeSliderField(this, QStringLiteral("Exciter"), 0, kExciterMax, kExciterStart, false);
+    const SliderField level = MakeSliderField(this, QStringLiteral("Level"), -kLevelLimit,
+                                              kLevelLimit, kLevelStart, false);
     m_exciter = exciter.edit, m_level = level.edit;
     m_bass = MakeToneSlider();
     m_mids = MakeToneSlider();
     m_treble = MakeToneSlider();
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
     m_clip = MakeLed(this, CLed::kRed);
     m_timer = new QTimer(this);
     m_timer->setInterval(kClipPollMs);
 
-    auto* toneBox = new QGroupBox(tr("Tone Controls"), this);
+    auto* toneBox = new QGroupBox(QStringLiteral("Tone Controls"), this);
     auto* tones = new QGridLayout(toneBox);
     int column = 0;
-    for (auto [slider, name] : {std::pair{m_bass, tr("Bass")}, std::pair{m_mids, tr("Mids")},
-                                std::pair{m_treble, tr("Treble")}}) {
+    for (auto [slider, name] :
+         {std::pair{m_bass, QStringLiteral("Bass")}, std::pair{m_mids, QStringLiteral("Mids")},
+          std::pair{m_treble, QStringLiteral("Treble")}}) {
         tones->addWidget(slider, 0, column, Qt::AlignHCenter);
         tones->addWidget(new QLabel(name, toneBox), 1, column++, Qt::AlignHCenter);
     }
     auto* side = new QVBoxLayout;
-    AddLightRow(side, this, m_clip, tr("Clip"));
+    AddLightRow(side, this, m_clip, QStringLiteral("Clip"));
     side->addWidget(m_bypass);
     side->addStretch(1);
     auto* top = new QHBoxLayout;
@@ -78,7 +79,7 @@ void CEnhancerDlg::BuildControls()
     top->addWidget(toneBox, 1);
     top->addLayout(side);
     LayOutOverSharedButtons(top);
-    RunButton()->setText(tr("&Run Effect"));
+    RunButton()->setText(QStringLiteral("&Run Effect"));
 
     SendEditsToFilter({m_exciter, m_level});
     connect(m_bypass, &QCheckBox::clicked, this, [this](bool on) {

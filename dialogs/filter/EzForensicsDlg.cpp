@@ -61,19 +61,19 @@ CEzForensics::CEzForensics(QWidget* parent)
       m_responseHz(kMaxSpectrum, 0.0)
 {
     UseSkinSet(kSkinSet);
-    setWindowTitle(tr("EZ Forensics"));
+    setWindowTitle(QStringLiteral("EZ Forensics"));
     m_clock.start();
     BuildControls();
 }
 
 void CEzForensics::BuildControls()
 {
-    m_fileType = MakeButton(tr("File &Type"));
-    m_step1 = new CHMXStatic(tr("Step 1: Select File Type"), this);
-    m_step2 = new CHMXStatic(tr("Step 2: Select Preset"), this);
+    m_fileType = MakeButton(QStringLiteral("File &Type"));
+    m_step1 = new CHMXStatic(QStringLiteral("Step 1: Select File Type"), this);
+    m_step2 = new CHMXStatic(QStringLiteral("Step 2: Select Preset"), this);
     m_step1->SetFontBold(true);
     m_step2->SetFontBold(true);
-    m_typeText = new QLabel(tr("Type displayed Here"), this);
+    m_typeText = new QLabel(QStringLiteral("Type displayed Here"), this);
     m_plot = new CFreqPlot(this);
     m_plot->setMinimumSize(420, 200);
     m_level = new CNumEdit(this);
@@ -81,7 +81,7 @@ void CEzForensics::BuildControls()
     m_level->AttachSlider(m_levelSlider, -kForensicLevelLimit, kForensicLevelLimit, 0, false,
                           kForensicLevelDivisor);
     m_clip = MakeLed(this, CLed::kRed);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
 
     auto* steps = new QGridLayout;
     steps->addWidget(m_step1, 0, 0);
@@ -90,10 +90,10 @@ void CEzForensics::BuildControls()
     steps->addWidget(m_step2, 2, 0);
     steps->setColumnStretch(1, 1);
     auto* level = new QVBoxLayout;
-    level->addWidget(new QLabel(tr("Output Level"), this));
+    level->addWidget(new QLabel(QStringLiteral("Output Level"), this));
     level->addWidget(m_level);
     level->addWidget(m_levelSlider, 1, Qt::AlignHCenter);
-    AddLightRow(level, this, m_clip, tr("Clip"));
+    AddLightRow(level, this, m_clip, QStringLiteral("Clip"));
     level->addWidget(m_bypass);
     auto* middle = new QHBoxLayout;
     middle->addWidget(m_plot, 1);

@@ -68,11 +68,12 @@ QString EzForensicsTypeText(const QString& code)
 
 CEzF1::CEzF1(QWidget* parent) : QWizardPage(parent)
 {
-    setTitle(tr("Recording Type"));
-    m_group = AddRadioColumn(this, tr("What do you want to extract from this audio recording?"),
-                             {tr("A Single Talker"), tr("Multiple Talkers"),
-                              tr("Telephone or 2-way radio communications"),
-                              tr("Background Sounds"), tr("Binaural Sound (2-Mic) Decoding")});
+    setTitle(QStringLiteral("Recording Type"));
+    m_group = AddRadioColumn(
+        this, QStringLiteral("What do you want to extract from this audio recording?"),
+        {QStringLiteral("A Single Talker"), QStringLiteral("Multiple Talkers"),
+         QStringLiteral("Telephone or 2-way radio communications"),
+         QStringLiteral("Background Sounds"), QStringLiteral("Binaural Sound (2-Mic) Decoding")});
     // Binaural finishes here: the wizard's buttons follow the choice. QWizard decides between
     // Next and Finish only as it enters a page, so the page is entered again.
     connect(m_group, &QButtonGroup::idClicked, this, [this] {
@@ -99,12 +100,14 @@ int CEzF1::nextId() const
 
 CEzF2::CEzF2(QWidget* parent) : QWizardPage(parent)
 {
-    setTitle(tr("Recording Problems"));
+    setTitle(QStringLiteral("Recording Problems"));
     m_group = AddRadioColumn(
-        this, tr("What is the best description of the problem with this recording?"),
-        {tr("Something Else Not Listed Here"), tr("Hissy Sibilant high frequency noise"),
-         tr("Low Frequency Rumbling Noise"), tr("Muffled or Muted Sound"), tr("Power Line Hum"),
-         tr("Buzz"), tr("Steady Tones"), tr("Variable or Swept Frequency Tones")});
+        this, QStringLiteral("What is the best description of the problem with this recording?"),
+        {QStringLiteral("Something Else Not Listed Here"),
+         QStringLiteral("Hissy Sibilant high frequency noise"),
+         QStringLiteral("Low Frequency Rumbling Noise"), QStringLiteral("Muffled or Muted Sound"),
+         QStringLiteral("Power Line Hum"), QStringLiteral("Buzz"), QStringLiteral("Steady Tones"),
+         QStringLiteral("Variable or Swept Frequency Tones")});
 }
 
 int CEzF2::Value() const
@@ -121,7 +124,7 @@ void CEzF2::SetValue(int problem)
 CEzForensicsWizard::CEzForensicsWizard(const QString& code, QWidget* parent)
     : QWizard(parent), m_type(new CEzF1), m_problem(new CEzF2)
 {
-    setWindowTitle(tr("File Type"));
+    setWindowTitle(QStringLiteral("File Type"));
     setPage(kTypePage, m_type);
     setPage(kProblemPage, m_problem);
     setStartId(kTypePage);

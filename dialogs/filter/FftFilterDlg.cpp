@@ -59,7 +59,7 @@ constexpr LevelRange kRanges[] = {{40, -100}, {20, -40}, {40, -40}, {20, -20}, {
 CSpectralDlg::CSpectralDlg(QWidget* parent)
     : CFilterDialog(kType, parent), m_curve(std::make_unique<CDispMPCurve>())
 {
-    setWindowTitle(tr("Spectral Filter"));
+    setWindowTitle(QStringLiteral("Spectral Filter"));
     setSizeGripEnabled(true);
     BuildControls();
     ConnectControls();
@@ -85,9 +85,9 @@ void CSpectralDlg::BuildControls()
 
     m_range = new QComboBox(this);
     m_range->addItems({"+40/-100dB", "+20/-40dB", "+/-40dB", "+/-20dB", "+/-10dB", "+/-3dB"});
-    m_reset = new QPushButton(tr("R&eset"), this);
-    m_zoomIn = new QPushButton(tr("&Zoom In"), this);
-    m_zoomFull = new QPushButton(tr("Z&oom Full"), this);
+    m_reset = new QPushButton(QStringLiteral("R&eset"), this);
+    m_zoomIn = new QPushButton(QStringLiteral("&Zoom In"), this);
+    m_zoomFull = new QPushButton(QStringLiteral("Z&oom Full"), this);
     m_fftSize = new QComboBox(this);
     for (int i = 0; i < kMaxSizeIndex; ++i) m_fftSize->addItem(QString::number(256 << i));
     m_fftSize->addItem("65535");
@@ -97,37 +97,37 @@ void CSpectralDlg::BuildControls()
     m_gain->AttachSlider(m_gainSlider, -40, 40, 0, false, 1);
     m_clip = new CLed(this);
     m_mode = new QComboBox(this);
-    m_mode->addItems({tr("Manual Adjust"), tr("Spectral Copy"), tr("Spectral Inverse"),
-                      tr("Spectral Difference")});
-    m_autoSample = new QCheckBox(tr("&Auto Sample"), this);
-    m_sampleSpectrum = new QPushButton(tr("Sa&mple Spectrum"), this);
-    m_sampleSource = new QPushButton(tr("Sample Source"), this);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
-    m_keepResidue = new QCheckBox(tr("&Keep Residue"), this);
+    m_mode->addItems({QStringLiteral("Manual Adjust"), QStringLiteral("Spectral Copy"),
+                      QStringLiteral("Spectral Inverse"), QStringLiteral("Spectral Difference")});
+    m_autoSample = new QCheckBox(QStringLiteral("&Auto Sample"), this);
+    m_sampleSpectrum = new QPushButton(QStringLiteral("Sa&mple Spectrum"), this);
+    m_sampleSource = new QPushButton(QStringLiteral("Sample Source"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
+    m_keepResidue = new QCheckBox(QStringLiteral("&Keep Residue"), this);
 
     auto* plot = new QGridLayout;
-    plot->addWidget(new QLabel(tr("Frequency Spectrum"), this), 0, 0);
+    plot->addWidget(new QLabel(QStringLiteral("Frequency Spectrum"), this), 0, 0);
     plot->addWidget(m_plotFrame, 1, 0);
     plot->addWidget(m_levelBar, 1, 1);
     plot->addWidget(m_frequencyBar, 2, 0);
     plot->setRowStretch(1, 1);
     plot->setColumnStretch(0, 1);
     auto* gainColumn = new QVBoxLayout;
-    gainColumn->addWidget(new QLabel(tr("Gain"), this));
+    gainColumn->addWidget(new QLabel(QStringLiteral("Gain"), this));
     gainColumn->addWidget(m_gain);
     gainColumn->addWidget(m_gainSlider, 1, Qt::AlignHCenter);
-    gainColumn->addWidget(new QLabel(tr("Clip"), this));
+    gainColumn->addWidget(new QLabel(QStringLiteral("Clip"), this));
     gainColumn->addWidget(m_clip, 0, Qt::AlignHCenter);
     auto* top = new QHBoxLayout;
     top->addLayout(plot, 1);
     top->addLayout(gainColumn);
 
     auto* settings = new QGridLayout;
-    settings->addWidget(new QLabel(tr("Range (dB)"), this), 0, 0);
+    settings->addWidget(new QLabel(QStringLiteral("Range (dB)"), this), 0, 0);
     settings->addWidget(m_range, 1, 0);
-    settings->addWidget(new QLabel(tr("FFT Size"), this), 0, 1);
+    settings->addWidget(new QLabel(QStringLiteral("FFT Size"), this), 0, 1);
     settings->addWidget(m_fftSize, 1, 1);
-    settings->addWidget(new QLabel(tr("EQ Mode"), this), 0, 2);
+    settings->addWidget(new QLabel(QStringLiteral("EQ Mode"), this), 0, 2);
     settings->addWidget(m_mode, 1, 2);
     settings->addWidget(m_reset, 1, 3);
     settings->addWidget(m_zoomIn, 1, 4);
@@ -480,9 +480,9 @@ void CSpectralDlg::ShowContextMenu(const QPoint& at)
 {
     if (g_bRunActive) return;
     QMenu menu(this);
-    QAction* add = menu.addAction(tr("Add Point"));
-    QAction* remove = menu.addAction(tr("Delete Point"));
-    QAction* resetCount = menu.addAction(tr("Reset Point Count"));
+    QAction* add = menu.addAction(QStringLiteral("Add Point"));
+    QAction* remove = menu.addAction(QStringLiteral("Delete Point"));
+    QAction* resetCount = menu.addAction(QStringLiteral("Reset Point Count"));
     QAction* chosen = menu.exec(m_plotFrame->mapToGlobal(at));
     if (chosen == add)
         OnAddPoint(at);

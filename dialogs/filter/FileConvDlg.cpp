@@ -69,7 +69,7 @@ int CFileConv::RadioOfMode(int mode)
 
 CFileConv::CFileConv(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("File Conversion"));
+    setWindowTitle(QStringLiteral("File Conversion"));
     BuildControls();
 }
 
@@ -83,9 +83,9 @@ void CFileConv::BuildControls()
         MakeSliderField(this, RangeOf(ConvF::kTimeOffset).min, RangeOf(ConvF::kTimeOffset).max,
                         RangeOf(ConvF::kTimeOffset).def, false, 100, Qt::Horizontal);
     m_left = left.edit, m_right = right.edit, m_offset = offset.edit;
-    m_leftLabel = new QLabel(tr("Left"), this);
-    m_rightLabel = new QLabel(tr("Right"), this);
-    auto* amplitude = new QGroupBox(tr("Amplitude (dB)"), this);
+    m_leftLabel = new QLabel(QStringLiteral("Left"), this);
+    m_rightLabel = new QLabel(QStringLiteral("Right"), this);
+    auto* amplitude = new QGroupBox(QStringLiteral("Amplitude (dB)"), this);
     auto* gains = new QGridLayout(amplitude);
     gains->addWidget(m_leftLabel, 0, 0, Qt::AlignHCenter);
     gains->addWidget(m_left, 1, 0);
@@ -95,30 +95,30 @@ void CFileConv::BuildControls()
     gains->addWidget(right.slider, 2, 1, Qt::AlignHCenter);
     gains->setRowStretch(2, 1);
 
-    auto* fromStereo = new QGroupBox(tr("From Stereo to:"), this);
-    auto* fromMono = new QGroupBox(tr("From Mono to:"), this);
+    auto* fromStereo = new QGroupBox(QStringLiteral("From Stereo to:"), this);
+    auto* fromMono = new QGroupBox(QStringLiteral("From Mono to:"), this);
     auto* stereoColumn = new QVBoxLayout(fromStereo);
     auto* monoColumn = new QVBoxLayout(fromMono);
     m_conversion = new QButtonGroup(this);
     for (int i = 0; i < kRadioCount; ++i) {
         QGroupBox* box = kConversions[i].fromMono ? fromMono : fromStereo;
-        auto* radio = new QRadioButton(tr(kConversions[i].text), box);
+        auto* radio = new QRadioButton(QString::fromUtf8(kConversions[i].text), box);
         m_conversion->addButton(radio, i);
         (kConversions[i].fromMono ? monoColumn : stereoColumn)->addWidget(radio);
     }
     monoColumn->addStretch(1);
 
     auto* offsetRow = new QHBoxLayout;
-    offsetRow->addWidget(new QLabel(tr("Time Offset"), this));
+    offsetRow->addWidget(new QLabel(QStringLiteral("Time Offset"), this));
     offsetRow->addWidget(m_offset);
     offsetRow->addWidget(offset.slider, 1);
-    auto* phase = new QGroupBox(tr("Invert Phase"), this);
+    auto* phase = new QGroupBox(QStringLiteral("Invert Phase"), this);
     auto* phaseRow = new QHBoxLayout(phase);
-    m_invertLeft = new QCheckBox(tr("&L"), phase);
-    m_invertRight = new QCheckBox(tr("&R"), phase);
+    m_invertLeft = new QCheckBox(QStringLiteral("&L"), phase);
+    m_invertRight = new QCheckBox(QStringLiteral("&R"), phase);
     phaseRow->addWidget(m_invertLeft);
     phaseRow->addWidget(m_invertRight);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
 
     auto* side = new QVBoxLayout;
     side->addWidget(fromMono);

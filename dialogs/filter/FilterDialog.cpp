@@ -120,11 +120,11 @@ void CFilterDialog::AddSharedButtons(QHBoxLayout* row)
     m_presetCombo->setEditable(true);
     m_presetCombo->setMinimumWidth(140);
     m_presets = std::make_unique<CPresetCombo>(m_presetCombo);
-    auto* save = MakeButton(tr("&Save"));
-    auto* remove = MakeButton(tr("&Delete"));
-    m_runButton = MakeButton(tr("Run &Filter"));
-    auto* preview = MakeButton(tr("&Preview"));
-    auto* closeButton = MakeButton(tr("&Close"));
+    auto* save = MakeButton(QStringLiteral("&Save"));
+    auto* remove = MakeButton(QStringLiteral("&Delete"));
+    m_runButton = MakeButton(QStringLiteral("Run &Filter"));
+    auto* preview = MakeButton(QStringLiteral("&Preview"));
+    auto* closeButton = MakeButton(QStringLiteral("&Close"));
     closeButton->setDefault(true);
     for (QWidget* w : {static_cast<QWidget*>(m_presetCombo), static_cast<QWidget*>(save),
                        static_cast<QWidget*>(remove), static_cast<QWidget*>(m_runButton),
@@ -160,7 +160,7 @@ QVBoxLayout* CFilterDialog::LayOutBesideBypassColumn(QLayout* sliders, QVBoxLayo
                                                      CLed* overload, QCheckBox* bypass,
                                                      QLayout* left)
 {
-    AddLightRow(side, this, overload, tr("Overload"));
+    AddLightRow(side, this, overload, QStringLiteral("Overload"));
     side->addWidget(bypass);
     side->addStretch(1);
     auto* top = new QHBoxLayout;

@@ -90,7 +90,7 @@ void Attach(CNumEdit* edit, CMacSliderCtrl* slider, const ValueRange& range, int
 
 CFirFilter::CFirFilter(QWidget* parent) : CFilterDialog(-1, parent)
 {
-    setWindowTitle(tr("Filter"));
+    setWindowTitle(QStringLiteral("Filter"));
     BuildControls();
 }
 
@@ -106,30 +106,30 @@ void CFirFilter::BuildControls()
     m_sliderB = new CMacSliderCtrl(Qt::Vertical, this);
 
     // Slope and design are two choices: a frame each, so that each frame shows one choice made.
-    m_slopeGroup = new QGroupBox(tr("Filter Slope"), this);
-    m_designGroup = new QGroupBox(tr("Filter Type"), this);
+    m_slopeGroup = new QGroupBox(QStringLiteral("Filter Slope"), this);
+    m_designGroup = new QGroupBox(QStringLiteral("Filter Type"), this);
     m_slope = new QButtonGroup(this);
     m_design = new QButtonGroup(this);
     auto* slopeLayout = new QVBoxLayout(m_slopeGroup);
     auto* designLayout = new QVBoxLayout(m_designGroup);
     const char* slopes[] = {"&6dB/Octave", "&12dB/Octave", "18dB/&Octave", "&24dB/Octave"};
     for (int i = 0; i < 4; ++i) {
-        auto* radio = new QRadioButton(tr(slopes[i]), m_slopeGroup);
+        auto* radio = new QRadioButton(QString::fromUtf8(slopes[i]), m_slopeGroup);
         m_slope->addButton(radio, i);
         slopeLayout->addWidget(radio);
     }
     const char* designs[] = {"B&utterworth", "Chebyshev (&3dB Ripple)"};
     for (int i = 0; i < 2; ++i) {
-        auto* radio = new QRadioButton(tr(designs[i]), m_designGroup);
+        auto* radio = new QRadioButton(QString::fromUtf8(designs[i]), m_designGroup);
         m_design->addButton(radio, i);
         designLayout->addWidget(radio);
     }
     m_slope->button(0)->setChecked(true);
     m_design->button(0)->setChecked(true);
 
-    m_slot = new QCheckBox(tr("S&lot Filter"), this);
-    m_keepResidue = new QCheckBox(tr("&Keep Residue"), this);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    m_slot = new QCheckBox(QStringLiteral("S&lot Filter"), this);
+    m_keepResidue = new QCheckBox(QStringLiteral("&Keep Residue"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
 
     auto* values = new QHBoxLayout;
     for (auto [label, edit, slider] :

@@ -25,7 +25,7 @@ enum Response { kLowPass = 0, kHighPass = 1, kBandPass = 2, kBandStop = 3 };
 
 CForensicFilter::CForensicFilter(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("Brick Wall Filter"));
+    setWindowTitle(QStringLiteral("Brick Wall Filter"));
     BuildControls();
 }
 
@@ -40,12 +40,12 @@ void CForensicFilter::BuildControls()
     m_frequency->AttachSlider(m_frequencySlider, 3, 20000, 100, true, 1);
     m_upper->AttachSlider(m_upperSlider, 3, 20000, 200, true, 1);
     m_length->AttachSlider(m_lengthSlider, 32, 4095, 128, true, 1);
-    m_upperLabel = new QLabel(tr("Upper Freq"), this);
+    m_upperLabel = new QLabel(QStringLiteral("Upper Freq"), this);
 
     auto* values = new QGridLayout;
-    values->addWidget(new QLabel(tr("Frequency"), this), 0, 0);
+    values->addWidget(new QLabel(QStringLiteral("Frequency"), this), 0, 0);
     values->addWidget(m_upperLabel, 0, 1);
-    values->addWidget(new QLabel(tr("Length"), this), 0, 2);
+    values->addWidget(new QLabel(QStringLiteral("Length"), this), 0, 2);
     int column = 0;
     for (auto* edit : {m_frequency, m_upper, m_length}) values->addWidget(edit, 1, column++);
     column = 0;
@@ -54,16 +54,16 @@ void CForensicFilter::BuildControls()
 
     m_response = new QButtonGroup(this);
     auto* responses = new QVBoxLayout;
-    responses->addWidget(new QLabel(tr("Filter Type"), this));
+    responses->addWidget(new QLabel(QStringLiteral("Filter Type"), this));
     const char* names[] = {"&Lowpass", "&Highpass", "&Bandpass", "B&andstop"};
     for (int i = 0; i < 4; ++i) {
-        auto* button = new QPushButton(tr(names[i]), this);
+        auto* button = new QPushButton(QString::fromUtf8(names[i]), this);
         button->setCheckable(true);
         m_response->addButton(button, i);
         responses->addWidget(button);
     }
     m_response->button(kLowPass)->setChecked(true);
-    m_bypass = new QCheckBox(tr("B&ypass"), this);
+    m_bypass = new QCheckBox(QStringLiteral("B&ypass"), this);
     responses->addWidget(m_bypass);
     responses->addStretch(1);
 

@@ -21,13 +21,14 @@ CGraphicEqWindow::~CGraphicEqWindow()
 void CGraphicEqWindow::LayOutBesideEqColumn(QLayout* bands)
 {
     m_led = new CLed(this);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
-    m_reset = MakeButton(tr("&Reset Levels"));
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
+    m_reset = MakeButton(QStringLiteral("&Reset Levels"));
     auto* top = new QHBoxLayout;
     top->addLayout(bands, 1);
-    top->addLayout(StackAboveStretch({new QLabel(tr("Overload"), this), m_led, m_reset, m_bypass}));
+    top->addLayout(StackAboveStretch(
+        {new QLabel(QStringLiteral("Overload"), this), m_led, m_reset, m_bypass}));
     LayOutOverSharedButtons(top);
-    RunButton()->setText(tr("Run &Eq"));
+    RunButton()->setText(QStringLiteral("Run &Eq"));
     connect(m_reset, &QPushButton::clicked, this, [this] { ResetLevels(); });
     ConnectBypass(m_bypass);
 }

@@ -50,7 +50,7 @@ int FftIndexOf(int bins)
 
 CHissFilter::CHissFilter(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("Continuous Noise Filter"));
+    setWindowTitle(QStringLiteral("Continuous Noise Filter"));
     BuildControls();
 }
 
@@ -69,23 +69,23 @@ void CHissFilter::BuildControls()
     for (int i = 0; i < kFftSizes; ++i) m_fftSize->addItem(QString::number(1 << (i + 5)));
     m_mode = new QComboBox(this);
     m_mode->addItems({"Normal CNF", "Spectral Subtraction", "Auto Spectrum CNF", "Forensic AFDF"});
-    m_artifacts = new QCheckBox(tr("&Artifact Suppression"), this);
+    m_artifacts = new QCheckBox(QStringLiteral("&Artifact Suppression"), this);
     m_artifacts->setChecked(true);
-    m_freeze = new QCheckBox(tr("F&reeze"), this);
-    m_updateSpectrum = new QCheckBox(tr("&Update Spectrum Display"), this);
-    m_smoothing = new QCheckBox(tr("Smoot&hing"), this);
-    m_keepResidue = new QCheckBox(tr("&Keep Residue"), this);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
-    auto* sample = new QPushButton(tr("Sample &Noise"), this);
-    auto* reset = new QPushButton(tr("R&eset"), this);
+    m_freeze = new QCheckBox(QStringLiteral("F&reeze"), this);
+    m_updateSpectrum = new QCheckBox(QStringLiteral("&Update Spectrum Display"), this);
+    m_smoothing = new QCheckBox(QStringLiteral("Smoot&hing"), this);
+    m_keepResidue = new QCheckBox(QStringLiteral("&Keep Residue"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
+    auto* sample = new QPushButton(QStringLiteral("Sample &Noise"), this);
+    auto* reset = new QPushButton(QStringLiteral("R&eset"), this);
 
     auto* form = new QFormLayout;
-    form->addRow(tr("A&ttack (ms)"), m_attack);
+    form->addRow(QStringLiteral("A&ttack (ms)"), m_attack);
     form->addRow(m_releaseLabel, m_release);
-    form->addRow(tr("Attenuat&ion"), m_attenuation);
-    form->addRow(tr("FFT Si&ze"), m_fftSize);
-    form->addRow(tr("&Overlap %"), m_overlap);
-    form->addRow(tr("CNF &Mode"), m_mode);
+    form->addRow(QStringLiteral("Attenuat&ion"), m_attenuation);
+    form->addRow(QStringLiteral("FFT Si&ze"), m_fftSize);
+    form->addRow(QStringLiteral("&Overlap %"), m_overlap);
+    form->addRow(QStringLiteral("CNF &Mode"), m_mode);
     auto* checks = new QVBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(m_artifacts), static_cast<QWidget*>(m_freeze),
                        static_cast<QWidget*>(m_updateSpectrum), static_cast<QWidget*>(m_smoothing),
@@ -104,7 +104,7 @@ void CHissFilter::BuildControls()
     auto* plot = new QHBoxLayout;
     plot->addWidget(m_display, 1);
     plot->addWidget(m_shift);
-    plot->addWidget(new QLabel(tr("Shift\nThreshold"), this));
+    plot->addWidget(new QLabel(QStringLiteral("Shift\nThreshold"), this));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(plot, 1);
     layout->addLayout(top);
@@ -230,7 +230,8 @@ void CHissFilter::ShowReleaseAs(bool artifactWeight)
     using F = CContNoiseFilter;
     const F::Range& r = artifactWeight ? F::kArtifactWeight : F::kRanges[F::kRelease];
     m_release->setRange(r.min, r.max);
-    m_releaseLabel->setText(artifactWeight ? tr("Artifacts") : tr("Release (ms)"));
+    m_releaseLabel->setText(artifactWeight ? QStringLiteral("Artifacts")
+                                           : QStringLiteral("Release (ms)"));
 }
 
 void CHissFilter::OnFftSizeChanged(int index)
@@ -328,10 +329,10 @@ void CHissFilter::OnShiftScroll(int action)
 void CHissFilter::ShowPointsMenu(const QPoint& at)
 {
     if (g_bRunActive) return;
-    QMenu menu(tr("Points"), this);
-    QAction* add = menu.addAction(tr("Add Point"));
-    QAction* remove = menu.addAction(tr("Delete Point"));
-    QAction* reset = menu.addAction(tr("Reset Point Count"));
+    QMenu menu(QStringLiteral("Points"), this);
+    QAction* add = menu.addAction(QStringLiteral("Add Point"));
+    QAction* remove = menu.addAction(QStringLiteral("Delete Point"));
+    QAction* reset = menu.addAction(QStringLiteral("Reset Point Count"));
     QAction* chosen = menu.exec(m_display->mapToGlobal(at));
     if (chosen == add)
         AddPointAt(at);

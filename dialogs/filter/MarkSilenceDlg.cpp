@@ -72,7 +72,7 @@ CMarkSilence::CMarkSilence(QWidget* parent) : CFilterDialog(kType, parent)
     // Modal, on its opener's stack.
     setAttribute(Qt::WA_DeleteOnClose, false);
     setModal(true);
-    setWindowTitle(tr("Find and Mark Silent Passages"));
+    setWindowTitle(QStringLiteral("Find and Mark Silent Passages"));
     BuildControls();
 }
 
@@ -87,16 +87,16 @@ void CMarkSilence::BuildControls()
         const SliderField field =
             MakeSliderField(this, range.min, range.max, stored, false, f.divisor, Qt::Horizontal);
         edits[row] = field.edit;
-        grid->addWidget(new QLabel(tr(f.label), this), row, 0);
+        grid->addWidget(new QLabel(QString::fromUtf8(f.label), this), row, 0);
         grid->addWidget(field.edit, row, 1);
-        grid->addWidget(new QLabel(tr(f.unit), this), row, 2);
+        grid->addWidget(new QLabel(QString::fromUtf8(f.unit), this), row, 2);
         grid->addWidget(field.slider, row, 3);
     }
     grid->setColumnStretch(3, 1);
     m_threshold = edits[0], m_length = edits[1], m_between = edits[2];
 
     m_mark = MakeButton(LoadStringId(kStringMarkSilence));
-    m_close = MakeButton(tr("&Close"));
+    m_close = MakeButton(QStringLiteral("&Close"));
     m_close->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -160,8 +160,7 @@ bool CMarkSilence::TellWhenNothingFound() const
 {
     const auto* filter = dynamic_cast<const CMarkSilenceFilter*>(GetFilter());
     if (filter == nullptr || filter->GetMarkerCount() > 0) return false;
-    ShowMessage(QStringLiteral("No silent passages were found: nothing stayed below %1 dB for "
-                               "%2 seconds. Try a higher threshold or a shorter minimum interval.")
+    ShowMessage(LoadStringId(kStringNoSilenceFound)
                     .arg(m_threshold->GetValue())
                     .arg(m_length->GetValue() / 10.0),
                 Msg::Ok | Msg::IconInformation);

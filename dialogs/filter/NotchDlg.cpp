@@ -27,7 +27,7 @@ using H = CHumFilter;
 
 CNotch::CNotch(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("Harmonic Reject Filter"));
+    setWindowTitle(QStringLiteral("Harmonic Reject Filter"));
     BuildControls();
 }
 
@@ -46,17 +46,19 @@ void CNotch::BuildControls()
     m_maxHarmonic->setRange(harmonic.min, harmonic.max);
     m_maxHarmonic->setValue(harmonic.def);
 
-    QGroupBox* harmonicsBox = MakeRadioBox(this, tr("Filter Harmonics"),
-                                           {tr("&Odd Only"), tr("&Even Only")}, &m_harmonics);
-    m_keepResidue = new QCheckBox(tr("&Keep Residue"), this);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    QGroupBox* harmonicsBox =
+        MakeRadioBox(this, QStringLiteral("Filter Harmonics"),
+                     {QStringLiteral("&Odd Only"), QStringLiteral("&Even Only")}, &m_harmonics);
+    m_keepResidue = new QCheckBox(QStringLiteral("&Keep Residue"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
 
     auto* values = new QHBoxLayout;
-    AddSliderColumn(values, this, tr("Frequency"), {m_frequency, m_frequencySlider});
-    AddSliderColumn(values, this, tr("Attenuation (dB)"), {m_attenuation, m_attenuationSlider});
+    AddSliderColumn(values, this, QStringLiteral("Frequency"), {m_frequency, m_frequencySlider});
+    AddSliderColumn(values, this, QStringLiteral("Attenuation (dB)"),
+                    {m_attenuation, m_attenuationSlider});
     auto* side = new QVBoxLayout;
     auto* form = new QFormLayout;
-    form->addRow(tr("&Maximum Harmonic"), m_maxHarmonic);
+    form->addRow(QStringLiteral("&Maximum Harmonic"), m_maxHarmonic);
     side->addLayout(form);
     side->addWidget(harmonicsBox);
     side->addWidget(m_keepResidue);

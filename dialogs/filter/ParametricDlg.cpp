@@ -84,7 +84,7 @@ void CParametric::Response(const BandSet& bands, double rate, double* freqs, dou
 
 CParametric::CParametric(QWidget* parent) : CFilterDialog(kType, parent), m_bands(DefaultBands())
 {
-    setWindowTitle(tr("Paragraphic EQ"));
+    setWindowTitle(QStringLiteral("Paragraphic EQ"));
     BuildControls();
     Connect();
 }
@@ -112,24 +112,24 @@ void CParametric::BuildControls()
     m_gain->AttachSlider(m_gainSlider, -200, 200, 0, false, 10);
     m_gain->hide();
     m_led = new CLed(this);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
-    m_reset = MakeButton(tr("Reset &Levels"));
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
+    m_reset = MakeButton(QStringLiteral("Reset &Levels"));
 
     auto* band = new QFormLayout;
-    band->addRow(tr("&Freq"), m_freq);
-    band->addRow(tr("&Amp"), m_amp);
+    band->addRow(QStringLiteral("&Freq"), m_freq);
+    band->addRow(QStringLiteral("&Amp"), m_amp);
     auto* octaves = new QHBoxLayout;
     octaves->addWidget(m_octaves);
     octaves->addWidget(m_octavesSlider, 1);
-    band->addRow(tr("Octaves"), octaves);
-    band->addRow(tr("&Number of Filters"), m_count);
+    band->addRow(QStringLiteral("Octaves"), octaves);
+    band->addRow(QStringLiteral("&Number of Filters"), m_count);
     QVBoxLayout* side =
-        StackAboveStretch({new QLabel(tr("Overload"), this), m_led, m_reset, m_bypass});
+        StackAboveStretch({new QLabel(QStringLiteral("Overload"), this), m_led, m_reset, m_bypass});
     auto* gain = new QVBoxLayout;
-    gain->addWidget(new QLabel(tr("Gain"), this));
+    gain->addWidget(new QLabel(QStringLiteral("Gain"), this));
     gain->addWidget(m_gainSlider, 1, Qt::AlignHCenter);
     auto* plotColumn = new QVBoxLayout;
-    plotColumn->addWidget(new QLabel(tr("Frequency Response"), this));
+    plotColumn->addWidget(new QLabel(QStringLiteral("Frequency Response"), this));
     plotColumn->addWidget(m_plot, 1);
     plotColumn->addLayout(band);
     auto* top = new QHBoxLayout;
@@ -137,7 +137,7 @@ void CParametric::BuildControls()
     top->addLayout(gain);
     top->addLayout(side);
     LayOutOverSharedButtons(top);
-    RunButton()->setText(tr("&Run Eq"));
+    RunButton()->setText(QStringLiteral("&Run Eq"));
 }
 
 void CParametric::Connect()

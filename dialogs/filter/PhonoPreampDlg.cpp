@@ -29,7 +29,7 @@ SliderField Field(QWidget* parent, int p, int divisor, Qt::Orientation o = Qt::V
 
 CPhonoPreampDlg::CPhonoPreampDlg(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("Virtual Phono Preamp"));
+    setWindowTitle(QStringLiteral("Virtual Phono Preamp"));
     m_poll.setInterval(kPollMs);
     BuildControls();
 }
@@ -37,9 +37,9 @@ CPhonoPreampDlg::CPhonoPreampDlg(QWidget* parent) : CFilterDialog(kType, parent)
 void CPhonoPreampDlg::BuildControls()
 {
     QGroupBox* hardware =
-        MakeRadioBox(this, tr("Preamp Hardware"),
+        MakeRadioBox(this, QStringLiteral("Preamp Hardware"),
                      {"Standard &RIAA Preamp", "F&lat Preamp", "Line &Input/Tapes"}, &m_hardware);
-    QGroupBox* record = MakeRadioBox(this, tr("Record Type"),
+    QGroupBox* record = MakeRadioBox(this, QStringLiteral("Record Type"),
                                      {"RIAA &Vinyl LP/45", "&Early Columbia LPs", "&American 78s",
                                       "European &78s", "Ac&oustical"},
                                      &m_record);
@@ -48,26 +48,26 @@ void CPhonoPreampDlg::BuildControls()
     m_bass = Field(this, P::kBass, 10);
     m_mids = Field(this, P::kMids, 10);
     m_treble = Field(this, P::kTreble, 10);
-    m_rumble = new QCheckBox(tr("Rumble Filter (&30Hz)"), this);
-    m_mono = new QCheckBox(tr("&Mono"), this);
-    m_tone = new QCheckBox(tr("Enable &Tone Controls"), this);
+    m_rumble = new QCheckBox(QStringLiteral("Rumble Filter (&30Hz)"), this);
+    m_mono = new QCheckBox(QStringLiteral("&Mono"), this);
+    m_tone = new QCheckBox(QStringLiteral("Enable &Tone Controls"), this);
     m_tone->setChecked(true);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
     m_overload = new CLed(this);
 
-    auto* toneBox = new QGroupBox(tr("Tone Controls"), this);
+    auto* toneBox = new QGroupBox(QStringLiteral("Tone Controls"), this);
     auto* toneRow = new QHBoxLayout(toneBox);
-    AddSliderColumn(toneRow, this, tr("Bass"), m_bass);
-    AddSliderColumn(toneRow, this, tr("Mids"), m_mids);
-    AddSliderColumn(toneRow, this, tr("Treble"), m_treble);
+    AddSliderColumn(toneRow, this, QStringLiteral("Bass"), m_bass);
+    AddSliderColumn(toneRow, this, QStringLiteral("Mids"), m_mids);
+    AddSliderColumn(toneRow, this, QStringLiteral("Treble"), m_treble);
     auto* volumeRow = new QHBoxLayout;
-    AddSliderColumn(volumeRow, this, tr("Volume"), m_volume);
+    AddSliderColumn(volumeRow, this, QStringLiteral("Volume"), m_volume);
     auto* balanceRow = new QHBoxLayout;
-    balanceRow->addWidget(new QLabel(tr("Left"), this));
+    balanceRow->addWidget(new QLabel(QStringLiteral("Left"), this));
     balanceRow->addWidget(m_balance.slider, 1);
-    balanceRow->addWidget(new QLabel(tr("Right"), this));
+    balanceRow->addWidget(new QLabel(QStringLiteral("Right"), this));
     auto* balance = new QVBoxLayout;
-    balance->addWidget(new QLabel(tr("Balance"), this));
+    balance->addWidget(new QLabel(QStringLiteral("Balance"), this));
     balance->addWidget(m_balance.edit);
     balance->addLayout(balanceRow);
 
@@ -83,7 +83,7 @@ void CPhonoPreampDlg::BuildControls()
     for (QCheckBox* box : {m_rumble, m_mono, m_bypass}) right->addWidget(box);
     auto* overload = new QHBoxLayout;
     overload->addWidget(m_overload);
-    overload->addWidget(new QLabel(tr("Overload"), this));
+    overload->addWidget(new QLabel(QStringLiteral("Overload"), this));
     right->addLayout(overload);
     auto* top = new QHBoxLayout;
     top->addLayout(left);

@@ -93,7 +93,7 @@ int64_t DestinationBytes(const CWavorDoc* doc)
 CPitch::CPitch(QWidget* parent) : CFilterDialog(kType, parent)
 {
     UseSkinSet(2);
-    setWindowTitle(tr("Change Speed"));
+    setWindowTitle(QStringLiteral("Change Speed"));
     BuildControls();
     ConnectControls();
 }
@@ -107,19 +107,21 @@ void CPitch::BuildControls()
     const SliderField start = speedField(), end = speedField();
     m_start = start.edit, m_end = end.edit;
     auto* speeds = new QGridLayout;
-    speeds->addWidget(new QLabel(tr("Starting Pitch %"), this), 0, 0);
+    speeds->addWidget(new QLabel(QStringLiteral("Starting Pitch %"), this), 0, 0);
     speeds->addWidget(m_start, 0, 1);
     speeds->addWidget(start.slider, 0, 2);
-    speeds->addWidget(new QLabel(tr("Ending Pitch %"), this), 1, 0);
+    speeds->addWidget(new QLabel(QStringLiteral("Ending Pitch %"), this), 1, 0);
     speeds->addWidget(m_end, 1, 1);
     speeds->addWidget(end.slider, 1, 2);
     speeds->setColumnStretch(2, 1);
 
     QGroupBox* shapeBox = MakeRadioBox(
-        this, tr("Shape"), {tr("Straight &Line"), tr("C&urved"), tr("C&onstant")}, &m_shape);
+        this, QStringLiteral("Shape"),
+        {QStringLiteral("Straight &Line"), QStringLiteral("C&urved"), QStringLiteral("C&onstant")},
+        &m_shape);
     m_range = new QComboBox(this);
-    for (const RangeRow& row : kRanges) m_range->addItem(tr(row.text));
-    auto* rangeBox = new QGroupBox(tr("Pitch Range"), this);
+    for (const RangeRow& row : kRanges) m_range->addItem(QString::fromUtf8(row.text));
+    auto* rangeBox = new QGroupBox(QStringLiteral("Pitch Range"), this);
     (new QVBoxLayout(rangeBox))->addWidget(m_range);
 
     m_time = new QLineEdit(this);
@@ -128,8 +130,8 @@ void CPitch::BuildControls()
     m_up->setArrowType(Qt::UpArrow);
     m_down = new QToolButton(this);
     m_down->setArrowType(Qt::DownArrow);
-    m_set = MakeButton(tr("S&et"));
-    auto* timeBox = new QGroupBox(tr("Resulting Time"), this);
+    m_set = MakeButton(QStringLiteral("S&et"));
+    auto* timeBox = new QGroupBox(QStringLiteral("Resulting Time"), this);
     auto* timeRow = new QHBoxLayout(timeBox);
     auto* arrows = new QVBoxLayout;
     arrows->setSpacing(0);

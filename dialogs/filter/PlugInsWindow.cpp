@@ -12,6 +12,8 @@
 #include "platform/com/Moniker.h"
 #include "platform/com/Stream.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -68,11 +70,8 @@ std::vector<ComPtr<IDxPlugin>> EnabledPlugins(IDxPluginList* list)
 bool ToldNothingToRun(IDxPluginList* list, size_t enabledCount)
 {
     if (enabledCount > 0) return false;
-    ShowMessage(list && list->GetCount() > 0
-                    ? QStringLiteral("Every plug-in in the list is switched off, so there is "
-                                     "nothing to run. Tick the plug-ins that should run.")
-                    : QStringLiteral("The plug-in list is empty, so there is nothing to run. "
-                                     "Add a plug-in first."),
+    ShowMessage(list && list->GetCount() > 0 ? LoadStringId(kStringAllPluginsOff)
+                                             : LoadStringId(kStringPluginListEmpty),
                 Msg::Ok | Msg::IconWarning);
     return true;
 }
@@ -149,7 +148,7 @@ void CDirectXEnum::BuildLayout()
     // The row's Delete also deletes the library's chain, so that it does not come back.
     for (int i = 0; i < row->count(); ++i)
         if (auto* button = qobject_cast<QPushButton*>(row->itemAt(i)->widget());
-            button && button->text() == tr("&Delete")) {
+            button && button->text() == QStringLiteral("&Delete")) {
             disconnect(button, &QPushButton::clicked, this, nullptr);
             connect(button, &QPushButton::clicked, this, [this] { OnDeleteChainPreset(); });
         }

@@ -81,7 +81,7 @@ bool CPolynomial::FitSpline(const Spline& s, std::array<double, 6>& coefficients
 CPolynomial::CPolynomial(QWidget* parent) : CFilterDialog(kType, parent)
 {
     UseSkinSet(3);
-    setWindowTitle(tr("Polynomial Filter"));
+    setWindowTitle(QStringLiteral("Polynomial Filter"));
     BuildControls();
 }
 
@@ -94,21 +94,23 @@ void CPolynomial::BuildControls()
     const SliderField offset = field(PolyF::kOffset, 100), input = field(PolyF::kInputGain, 1000);
     const SliderField mix = field(PolyF::kMix, 100), output = field(PolyF::kOutputGain, 1000);
     m_offset = offset.edit, m_input = input.edit, m_mix = mix.edit, m_output = output.edit;
-    QGridLayout* sliders = SliderColumnsLayout(this, {{tr("Offset"), m_offset, offset.slider},
-                                                      {tr("Input"), m_input, input.slider},
-                                                      {tr("Mix"), m_mix, mix.slider},
-                                                      {tr("Output"), m_output, output.slider}});
+    QGridLayout* sliders =
+        SliderColumnsLayout(this, {{QStringLiteral("Offset"), m_offset, offset.slider},
+                                   {QStringLiteral("Input"), m_input, input.slider},
+                                   {QStringLiteral("Mix"), m_mix, mix.slider},
+                                   {QStringLiteral("Output"), m_output, output.slider}});
 
     QGroupBox* modeBox =
-        MakeRadioBox(this, tr("Filter Type"), {tr("P&olynomial"), tr("Sp&line")}, &m_mode);
+        MakeRadioBox(this, QStringLiteral("Filter Type"),
+                     {QStringLiteral("P&olynomial"), QStringLiteral("Sp&line")}, &m_mode);
     auto* coefficients = new QGridLayout;
     const char* names[kTerms] = {"A0", "A1", "A2", "A3", "A4 ", "A5 "};
     for (int i = 0; i < kTerms; ++i) {
         m_edits[size_t(i)] = new QLineEdit(this);
-        coefficients->addWidget(new QLabel(tr(names[i]), this), i / 2, (i % 2) * 2);
+        coefficients->addWidget(new QLabel(QString::fromUtf8(names[i]), this), i / 2, (i % 2) * 2);
         coefficients->addWidget(m_edits[size_t(i)], i / 2, (i % 2) * 2 + 1);
     }
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
     m_plotFrame = new QFrame(this);
     m_plotFrame->setFixedSize(320, 260);  // the plot is laid out for this size
     m_plot = new CCurveEditor(this);
@@ -123,8 +125,8 @@ void CPolynomial::BuildControls()
     top->addWidget(m_plotFrame, 1);
     top->addLayout(side);
     auto* controls = new QVBoxLayout;
-    controls->addWidget(
-        new QLabel(tr("A5 * X^5 + A4 * X^4 + A3 * X^3 + A2 * X^2 + A1 * X + A0 = Y"), this));
+    controls->addWidget(new QLabel(
+        QStringLiteral("A5 * X^5 + A4 * X^4 + A3 * X^3 + A2 * X^2 + A1 * X + A0 = Y"), this));
     controls->addLayout(top, 1);
     LayOutOverSharedButtons(controls);
 

@@ -29,7 +29,7 @@ constexpr auto Range(int p)
 
 CReverb::CReverb(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("Reverb"));
+    setWindowTitle(QStringLiteral("Reverb"));
     BuildControls();
 }
 
@@ -40,18 +40,18 @@ void CReverb::BuildControls()
     m_early =
         MakeSliderField(this, Range(R::kEarlyLevel).min, Range(R::kEarlyLevel).max, 50, false, 1);
     m_gain = MakeSliderField(this, Range(R::kGain).min, Range(R::kGain).max, 0, false, 10);
-    QGroupBox* room = MakeRadioBox(this, tr("Room Size"),
+    QGroupBox* room = MakeRadioBox(this, QStringLiteral("Room Size"),
                                    {"S&mall", "M&edium", "&Large", "&Very Large"}, &m_room);
-    QGroupBox* reflections =
-        MakeRadioBox(this, tr("Reflections"), {"Bri&ght", "&Warm", "D&ark"}, &m_reflections);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    QGroupBox* reflections = MakeRadioBox(this, QStringLiteral("Reflections"),
+                                          {"Bri&ght", "&Warm", "D&ark"}, &m_reflections);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
     m_overload = new CLed(this);
 
     auto* sliders = new QHBoxLayout;
-    AddMixColumn(sliders, this, tr("Wet\n(Reverb)"), m_mix);
-    AddSliderColumn(sliders, this, tr("Decay"), m_decay);
-    AddSliderColumn(sliders, this, tr("Early Level"), m_early);
-    AddSliderColumn(sliders, this, tr("Gain"), m_gain);
+    AddMixColumn(sliders, this, QStringLiteral("Wet\n(Reverb)"), m_mix);
+    AddSliderColumn(sliders, this, QStringLiteral("Decay"), m_decay);
+    AddSliderColumn(sliders, this, QStringLiteral("Early Level"), m_early);
+    AddSliderColumn(sliders, this, QStringLiteral("Gain"), m_gain);
     auto* side = new QVBoxLayout;
     side->addWidget(room);
     side->addWidget(reflections);

@@ -26,7 +26,7 @@ constexpr int kPitchSpan =
 CStretchDlg::CStretchDlg(QWidget* parent) : CFilterDialog(kType, parent)
 {
     UseSkinSet(kSkinSet);
-    setWindowTitle(tr("Stretch & Squish (Pitch and Tempo Change)"));
+    setWindowTitle(QStringLiteral("Stretch & Squish (Pitch and Tempo Change)"));
     BuildControls();
 }
 
@@ -41,17 +41,17 @@ void CStretchDlg::BuildControls()
     m_second = field(StretchF::kSizeRange, kSizeDivisor, &m_secondSlider);
     m_overlap = field(StretchF::kRanges[StretchF::kOverlap], kOverlapDivisor, &m_overlapSlider);
     m_secondLabel = new QLabel(this);
-    m_overlapLabel = new QLabel(tr("Overlap"), this);
-    m_stretchReset = MakeButton(tr("&Reset"));
-    m_secondReset = MakeButton(tr("R&eset"));
-    m_legacy = new QCheckBox(tr("&Use Legacy Algorithm"), this);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    m_overlapLabel = new QLabel(QStringLiteral("Overlap"), this);
+    m_stretchReset = MakeButton(QStringLiteral("&Reset"));
+    m_secondReset = MakeButton(QStringLiteral("R&eset"));
+    m_legacy = new QCheckBox(QStringLiteral("&Use Legacy Algorithm"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
 
     auto* grid = new QGridLayout;
     auto* ends = new QHBoxLayout;
-    ends->addWidget(new QLabel(tr("Stretch (slower)"), this));
+    ends->addWidget(new QLabel(QStringLiteral("Stretch (slower)"), this));
     ends->addStretch(1);
-    ends->addWidget(new QLabel(tr("Squish (faster)"), this));
+    ends->addWidget(new QLabel(QStringLiteral("Squish (faster)"), this));
     grid->addLayout(ends, 0, 1);
     grid->addWidget(m_stretch, 1, 0);
     grid->addWidget(m_stretchSlider, 1, 1);
@@ -68,7 +68,7 @@ void CStretchDlg::BuildControls()
     top->addLayout(grid, 1);
     top->addLayout(StackAboveStretch({m_legacy, m_bypass}));
     LayOutOverSharedButtons(top);
-    RunButton()->setText(tr("Ru&n Effect"));
+    RunButton()->setText(QStringLiteral("Ru&n Effect"));
 
     SendEditsToFilter({m_stretch, m_second, m_overlap});
     connect(m_legacy, &QCheckBox::clicked, this, [this] {
@@ -94,12 +94,12 @@ void CStretchDlg::ApplyAlgorithmMode()
 {
     const bool legacy = m_legacy->isChecked();
     if (legacy) {
-        m_secondLabel->setText(tr("Size"));
+        m_secondLabel->setText(QStringLiteral("Size"));
         m_second->SetSign(1);
         m_second->AttachSlider(m_secondSlider, StretchF::kSizeRange.min, StretchF::kSizeRange.max,
                                StretchF::kSizeRange.def, false, kSizeDivisor);
     } else {
-        m_secondLabel->setText(tr("Pitch (SemiTones)"));
+        m_secondLabel->setText(QStringLiteral("Pitch (SemiTones)"));
         m_second->SetSign(-1);
         // Reversed: the left end (the binding's maximum) is -12 semitones.
         m_second->AttachSlider(m_secondSlider, kPitchSpan, -kPitchSpan,

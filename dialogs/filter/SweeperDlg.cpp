@@ -21,23 +21,26 @@ constexpr int kSweeperLowestHz = 10, kHighestHz = 20000;
 
 CSweeper::CSweeper(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("Filter Sweeper"));
+    setWindowTitle(QStringLiteral("Filter Sweeper"));
     BuildControls();
 }
 
 void CSweeper::BuildControls()
 {
-    const SliderField start =
-        MakeSliderField(this, tr("Start Freq"), kSweeperLowestHz, kHighestHz, 2000, true);
-    const SliderField stop =
-        MakeSliderField(this, tr("Stop Freq"), kSweeperLowestHz, kHighestHz, 4000, true);
+    const SliderField start = MakeSliderField(this, QStringLiteral("Start Freq"), kSweeperLowestHz,
+                                              kHighestHz, 2000, true);
+    const SliderField stop = MakeSliderField(this, QStringLiteral("Stop Freq"), kSweeperLowestHz,
+                                             kHighestHz, 4000, true);
     m_start = start.edit;
     m_stop = stop.edit;
     QGroupBox* filterBox = MakeRadioBox(
-        this, tr("Filter Type"), {tr("&Low Pass"), tr("&High Pass"), tr("&Notch")}, &m_filterKind);
-    QGroupBox* sweepBox =
-        MakeRadioBox(this, tr("Sweep Type"),
-                     {tr("L&inear"), tr("L&ogarithmic"), tr("&Exponential")}, &m_sweepKind);
+        this, QStringLiteral("Filter Type"),
+        {QStringLiteral("&Low Pass"), QStringLiteral("&High Pass"), QStringLiteral("&Notch")},
+        &m_filterKind);
+    QGroupBox* sweepBox = MakeRadioBox(
+        this, QStringLiteral("Sweep Type"),
+        {QStringLiteral("L&inear"), QStringLiteral("L&ogarithmic"), QStringLiteral("&Exponential")},
+        &m_sweepKind);
     CheckRadio(m_filterKind, -1);  // a fresh window has no filter type chosen
 
     auto* top = new QHBoxLayout;

@@ -44,7 +44,7 @@ QWidget* Wrap(QWidget* parent, QLayout* layout)
 
 CTubeSound::CTubeSound(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(tr("Virtual Valve Amplifier"));
+    setWindowTitle(QStringLiteral("Virtual Valve Amplifier"));
     BuildControls();
 }
 
@@ -53,34 +53,38 @@ void CTubeSound::BuildControls()
     auto field = [this](const QString& label, TubeParam p) {
         return MakeSliderField(this, label, RangeOf(p).min, RangeOf(p).max, RangeOf(p).def, false);
     };
-    const SliderField drive = field(tr("Drive"), TubeParam::kDrive);
-    const SliderField op = field(tr("Operating Point"), TubeParam::kOperatingPoint);
-    const SliderField detail = field(tr("Detail"), TubeParam::kDetail);
-    const SliderField mix = field(tr("Mix"), TubeParam::kMix);
+    const SliderField drive = field(QStringLiteral("Drive"), TubeParam::kDrive);
+    const SliderField op = field(QStringLiteral("Operating Point"), TubeParam::kOperatingPoint);
+    const SliderField detail = field(QStringLiteral("Detail"), TubeParam::kDetail);
+    const SliderField mix = field(QStringLiteral("Mix"), TubeParam::kMix);
     m_drive = drive.edit, m_operatingPoint = op.edit, m_detail = detail.edit, m_mix = mix.edit;
     m_detailLabel = detail.label;
     m_gateLed = MakeLed(this, CLed::kGreen);
     detail.column->insertWidget(1, m_gateLed, 0, Qt::AlignHCenter);
-    mix.column->insertWidget(0, new QLabel(tr("Wet"), this), 0, Qt::AlignHCenter);
-    mix.column->addWidget(new QLabel(tr("Dry"), this), 0, Qt::AlignHCenter);
+    mix.column->insertWidget(0, new QLabel(QStringLiteral("Wet"), this), 0, Qt::AlignHCenter);
+    mix.column->addWidget(new QLabel(QStringLiteral("Dry"), this), 0, Qt::AlignHCenter);
     m_operatingPointColumn = Wrap(this, op.column);
     m_detailColumn = Wrap(this, detail.column);
 
     m_valveBox = MakeRadioBox(
-        this, tr("Tube Type/Configuration"),
-        {tr("Triode (12AX7) "), tr("Triode (12AT7)"), tr("Triode (2A3)"), tr("Triode (12AU7)"),
-         tr("Pentode (6EJ7)"), tr("Push Pull (2A3)"), tr("2 Stage Class A"), tr("2-Stage Class AB"),
-         tr("Exciter"), tr("Transformer Class AB"), tr("N-Channel Mosfet (2SK-175)"),
-         tr("Pentode (6267-EF86)")},
+        this, QStringLiteral("Tube Type/Configuration"),
+        {QStringLiteral("Triode (12AX7) "), QStringLiteral("Triode (12AT7)"),
+         QStringLiteral("Triode (2A3)"), QStringLiteral("Triode (12AU7)"),
+         QStringLiteral("Pentode (6EJ7)"), QStringLiteral("Push Pull (2A3)"),
+         QStringLiteral("2 Stage Class A"), QStringLiteral("2-Stage Class AB"),
+         QStringLiteral("Exciter"), QStringLiteral("Transformer Class AB"),
+         QStringLiteral("N-Channel Mosfet (2SK-175)"), QStringLiteral("Pentode (6267-EF86)")},
         &m_valve);
     QGroupBox* spectrumBox =
-        MakeRadioBox(this, tr("Spectrum"),
-                     {tr("S&weet"), tr("Wa&rm"), tr("F&ull Range"), tr("Fa&t Bass")}, &m_spectrum);
+        MakeRadioBox(this, QStringLiteral("Spectrum"),
+                     {QStringLiteral("S&weet"), QStringLiteral("Wa&rm"),
+                      QStringLiteral("F&ull Range"), QStringLiteral("Fa&t Bass")},
+                     &m_spectrum);
     CheckRadio(m_valve, 0);
     CheckRadio(m_spectrum, 0);
-    m_hiNoise = new QCheckBox(tr("&Hi Noise Mode"), this);
-    m_advanced = new QCheckBox(tr("&Advanced Controls"), this);
-    m_bypass = new QCheckBox(tr("&Bypass"), this);
+    m_hiNoise = new QCheckBox(QStringLiteral("&Hi Noise Mode"), this);
+    m_advanced = new QCheckBox(QStringLiteral("&Advanced Controls"), this);
+    m_bypass = new QCheckBox(QStringLiteral("&Bypass"), this);
     m_meter = new COperatingMeter(this);
     m_clipLed = MakeLed(this, CLed::kRed);
 
@@ -95,7 +99,7 @@ void CTubeSound::BuildControls()
     side->addWidget(m_hiNoise);
     side->addWidget(m_bypass);
     side->addWidget(m_advanced);
-    AddLightRow(side, this, m_clipLed, tr("Overload"));
+    AddLightRow(side, this, m_clipLed, QStringLiteral("Overload"));
     side->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addLayout(sliders, 1);
@@ -158,7 +162,7 @@ void CTubeSound::ApplyFullRangeRule()
 void CTubeSound::ApplyHiNoiseLayout()
 {
     const bool gated = m_hiNoise->isChecked();
-    m_detailLabel->setText(gated ? tr("Threshold") : tr("Detail"));
+    m_detailLabel->setText(gated ? QStringLiteral("Threshold") : QStringLiteral("Detail"));
     m_gateLed->setVisible(gated);
 }
 

@@ -287,7 +287,7 @@ void CLeftView::NewPlaylist()
         if (playlist.Save(name))
             RefreshPlaylists();
         else
-            ShowMessage(QStringLiteral("Error saving playlist"));
+            ShowMessage(LoadStringId(kStringPlaylistSaveError));
         return;
     }
 }
@@ -340,7 +340,7 @@ void CLeftView::DeletePlaylist()
     QTreeWidgetItem* item = SelectedItem();
     if (!item || !IsPlaylistSelected()) return;
     if (ShowMessage(LoadStringId(kStringAskDeletePlaylist), Msg::YesNo | Msg::IconQuestion,
-                    QStringLiteral("Delete Playlist")) != Msg::IdYes)
+                    LoadStringId(kStringDeletePlaylistCaption)) != Msg::IdYes)
         return;
     if (LeftViewPlaylist().Delete(item->text(0)) != 0)
         ShowMessageId(kStringPlaylistDeleteFailed);

@@ -199,8 +199,8 @@ bool COVPlaylistDoc::SaveModified()
     if (saved) return true;
     const QString text =
         FormatString1(LoadStringId(kStringTuneDbSaveFailedRetry), FileAndCause(PathName(), error));
-    const int answer =
-        ShowMessage(text, Msg::RetryCancel | Msg::IconError, QStringLiteral("OV Tunes Save"));
+    const int answer = ShowMessage(text, Msg::RetryCancel | Msg::IconError,
+                                   LoadStringId(kStringTuneDbSaveCaption));
     if (answer != Msg::IdRetry) return true;  // Cancel: close without saving
     if (ITuneLibraryServices* host = TuneLibraryServices()) host->ShowPreferences(kPreferencesPage);
     SetDefaultPathName();
@@ -341,11 +341,11 @@ void COVPlaylistDoc::RegisterPlaybackCommands()
         ui.SetCheck(CWaveIO::Transport().IsPlayingOrRecording() ? 1 : 0);
     });
     OnCommand(kSkipBack, [] {
-        if (CWaveIO::Transport().GetState() == CWaveIO::kStatePlaying)
+        if (CWaveIO::Transport().GetState() == CWaveIO::State::Playing)
             CWaveIO::Transport().SkipBack();
     });
     OnCommand(kFastForward, [] {
-        if (CWaveIO::Transport().GetState() == CWaveIO::kStatePlaying)
+        if (CWaveIO::Transport().GetState() == CWaveIO::State::Playing)
             CWaveIO::Transport().SkipForward();
     });
     OnCommand(kPauseFile, [] { CWaveIO::Transport().TogglePause(); });

@@ -49,7 +49,7 @@ void COVPlaylistDoc::OnImportPlaylist()
 {
     const int answer =
         ShowMessage(LoadStringId(kStringAskSearchPlaylists), Msg::YesNo | Msg::IconQuestion,
-                    QStringLiteral("Search For Playlist?"));
+                    LoadStringId(kStringSearchPlaylistCaption));
     if (answer == Msg::IdYes) {
         const QString folder =
             Prompts().pickFolder(LoadStringId(kStringChoosePlaylistSearchFolder), MyMusicFolder());
@@ -101,7 +101,7 @@ void COVPlaylistDoc::ImportFolder(const QString& folder, bool recurse)
             bool saved = true;
             if (ImportOnePlaylist(entry.absoluteFilePath(), saved) && !saved)
                 ShowMessage(
-                    QStringLiteral("Error Saving the playlist: %1").arg(entry.absoluteFilePath()));
+                    LoadStringId(kStringPlaylistSaveErrorNamed).arg(entry.absoluteFilePath()));
         }
         PumpMessages();
         if (g_bAbort) break;

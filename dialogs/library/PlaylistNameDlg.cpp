@@ -2,6 +2,8 @@
 #include "PlaylistNameDlg.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/SubclassControl.h"
 
@@ -53,7 +55,7 @@ void CPlaylistNameDlg::accept()
 {
     m_strName = m_name->text();
     if (m_strName.isEmpty()) {
-        ShowMessage(QStringLiteral("Name cannot be blank"));
+        ShowMessage(LoadStringId(kStringNameBlank));
         m_name->setFocus();
         return;
     }

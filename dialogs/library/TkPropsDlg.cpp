@@ -254,8 +254,7 @@ bool CTkPropsDlg::FromControls()
 {
     const int disc = m_disc->text().toInt();
     if (disc < 0 || disc > kMaxDisc) {
-        ShowMessage(QStringLiteral("Please enter an integer between 0 and %1.").arg(kMaxDisc),
-                    Msg::Ok | Msg::IconWarning);
+        ShowMessage(LoadStringId(kStringDiscNumberRange).arg(kMaxDisc), Msg::Ok | Msg::IconWarning);
         m_disc->setFocus();
         return false;
     }

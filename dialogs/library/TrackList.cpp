@@ -17,6 +17,8 @@
 #include "platform/controls/HeaderCtrlEx.h"
 #include "platform/controls/LibraryDragData.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/ui/UiChildFrame.h"
 #include "platform/ui/WaitCursorGuard.h"
 #include "platform/ui/WindowMessageIds.h"
@@ -122,7 +124,7 @@ void CRightView::OnInitialUpdate()
         bar->SetNowPlaying(QString());
     }
     LoadColumnLayout();
-    if (GetDocument()->PathName().isEmpty()) ShowMessage(QStringLiteral("Enter a name"));
+    if (GetDocument()->PathName().isEmpty()) ShowMessage(LoadStringId(kStringEnterName));
     GetDocument()->SetTitle(QStringLiteral("OV Tune Library"));
     // The frame keeps its own window text, written as the frame sets it.
     if (UiChildFrame* frame = Frame()) frame->setWindowTitle(QStringLiteral("OV Tune Library"));
@@ -217,7 +219,7 @@ bool CRightView::PlaylistSaved(const CXMLPlayList& playlist, const QString& name
     copy.SetLibraryFolder(playlist.LibraryFolder());
     copy.Entries() = playlist.Entries();
     if (copy.Save(name)) return true;
-    ShowMessage(QStringLiteral("Error saving playlist"));
+    ShowMessage(LoadStringId(kStringPlaylistSaveError));
     return false;
 }
 

@@ -104,7 +104,7 @@ void CRightView::OnAddFolder()
     LibraryStatusText(kStringReady);
     const int added = Db().GetRowCount() - before;
     document->EndScan();
-    ShowMessage(QStringLiteral("Added %1 files to the database.").arg(added));
+    ShowMessage(LoadStringId(kStringFilesAddedToDb).arg(added));
 }
 
 void CRightView::DropFiles(const QStringList& paths)
@@ -123,7 +123,7 @@ void CRightView::OnRemoveTracks()
     if (rows.empty()) return;
     if (rows.size() > 3 &&
         ShowMessage(LoadStringId(kStringAskRemoveTracks), Msg::YesNo | Msg::IconQuestion,
-                    QStringLiteral("OV Tune Library")) != Msg::IdYes)
+                    LoadStringId(kStringTuneLibraryCaption)) != Msg::IdYes)
         return;
     m_table->selectionModel()->clearSelection();
     for (size_t k = 0; k < rows.size(); ++k) Db().EraseAt(rows[k] - int(k));
@@ -180,7 +180,7 @@ void CRightView::OnNewPlaylistFromSelection()
     if (playlist.Save(name))
         GetDocument()->RefreshLibraryTree();
     else
-        ShowMessage(QStringLiteral("Error saving playlist"));
+        ShowMessage(LoadStringId(kStringPlaylistSaveError));
 }
 
 void CRightView::OnCheckTracks()
@@ -196,13 +196,13 @@ void CRightView::OnCheckTracks()
     }
     if (missing.empty()) {
         ShowMessage(LoadStringId(kStringAllTracksFound), Msg::Ok | Msg::IconInformation,
-                    QStringLiteral("No Missing Audio Files"));
+                    LoadStringId(kStringNoMissingFilesCaption));
         return;
     }
     m_table->scrollTo(m_model->index(missing.front(), 0));
     ShowMessage(LoadStringId(kStringTracksMissing)
                     .replace(QLatin1String("%d"), QString::number(missing.size())),
-                Msg::Ok | Msg::IconError, QStringLiteral("Missing Audio Files"));
+                Msg::Ok | Msg::IconError, LoadStringId(kStringMissingFilesCaption));
 }
 
 void CRightView::OnOpenFolder()

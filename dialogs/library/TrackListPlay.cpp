@@ -20,10 +20,10 @@
 
 namespace {
 
-bool RightViewTransportBusy(int state)
+bool RightViewTransportBusy(CWaveIO::State state)
 {
-    return state == CWaveIO::kStatePlaying || state == CWaveIO::kStatePaused ||
-           state == CWaveIO::kStateRecording || state == CWaveIO::kStatePlayingWhileRecording;
+    return state == CWaveIO::State::Playing || state == CWaveIO::State::Paused ||
+           state == CWaveIO::State::Recording || state == CWaveIO::State::PlayingWhileRecording;
 }
 
 // Opened as every outside file is (a pipe named as a track would hold the window in open()).
@@ -53,7 +53,7 @@ bool CRightView::PlayRow(int row)
     if (RightViewTransportBusy(transport.GetState())) transport.Stop();
     transport.ReleasePlayBuffer();
     const QString path = m_NowPlaying.FullPath();
-    if (transport.PlayFile(path, 0, 0, this, false, -1) != 0) return false;
+    if (transport.PlayFile(path, 0, 0, this, false, -1) != TransportResult::Done) return false;
     SetNowPlaying(m_NowPlaying.Title);
     return true;
 }
@@ -141,8 +141,8 @@ void CRightView::OnTimer(unsigned id)
     if (id != unsigned(kCursorTimerId) || m_bInTimer) return;
     m_bInTimer = true;
     CWaveIO& transport = CWaveIO::Transport();
-    const int state = transport.GetState();
-    if (state == CWaveIO::kStatePlaying || state == CWaveIO::kStatePaused) {
+    const CWaveIO::State state = transport.GetState();
+    if (state == CWaveIO::State::Playing || state == CWaveIO::State::Paused) {
         const CWaveBuffer* buffer = transport.GetBuffer();
         if (CSearchBar* bar = GetSearchBar(); bar && buffer)
             bar->SetSeekPosition(transport.GetPosition(), buffer->GetDataLength());

@@ -39,7 +39,7 @@ void ManageFill(QTreeWidget* tree, const CPresetArchive::Contents& contents)
 CManagePresets::CManagePresets(QString presetRoot, QWidget* parent)
     : CFancyDialog(parent), m_root(std::move(presetRoot))
 {
-    setWindowTitle(tr("Manage Presets"));
+    setWindowTitle(QStringLiteral("Manage Presets"));
     UseSkinSet(1, true);
     m_installed = new CPresetTree(QStringLiteral("installed"), this);
     m_archive = new CPresetTree(QStringLiteral("archive"), this);
@@ -49,28 +49,28 @@ CManagePresets::CManagePresets(QString presetRoot, QWidget* parent)
         tree->SetDropHandler(
             [this](CPresetTree* from, QTreeWidgetItem* item) { CopyItem(from, item); });
     m_pathLabel = new QLabel(this);
-    auto* open = MakeButton(tr("&Open Archive"));
-    auto* closeArchive = MakeButton(tr("&Close Archive"));
-    auto* create = MakeButton(tr("&New Archive"));
+    auto* open = MakeButton(QStringLiteral("&Open Archive"));
+    auto* closeArchive = MakeButton(QStringLiteral("&Close Archive"));
+    auto* create = MakeButton(QStringLiteral("&New Archive"));
     m_copy = MakeButton(LoadStringId(kStringCopyPreset));
     m_copyAll = MakeButton(LoadStringId(kStringCopyAllPresets));
-    m_delete = MakeButton(tr("&Delete"));
-    auto* closeButton = MakeButton(tr("C&lose"));
+    m_delete = MakeButton(QStringLiteral("&Delete"));
+    auto* closeButton = MakeButton(QStringLiteral("C&lose"));
     auto* trees = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(tr("Preset Archive"), this));
+    left->addWidget(new QLabel(QStringLiteral("Preset Archive"), this));
     left->addWidget(m_archive, 1);
     auto* middle = new QVBoxLayout;
     for (QPushButton* b : {m_copy, m_copyAll, m_delete}) middle->addWidget(b);
     middle->addStretch(1);
     auto* right = new QVBoxLayout;
-    right->addWidget(new QLabel(tr("Installed Presets"), this));
+    right->addWidget(new QLabel(QStringLiteral("Installed Presets"), this));
     right->addWidget(m_installed, 1);
     trees->addLayout(left, 1);
     trees->addLayout(middle);
     trees->addLayout(right, 1);
     auto* archiveRow = new QHBoxLayout;
-    archiveRow->addWidget(new QLabel(tr("Preset Archive  Filename:"), this));
+    archiveRow->addWidget(new QLabel(QStringLiteral("Preset Archive  Filename:"), this));
     archiveRow->addWidget(m_pathLabel, 1);
     for (QPushButton* b : {open, closeArchive, create, closeButton}) archiveRow->addWidget(b);
     auto* layout = new QVBoxLayout(this);
@@ -84,14 +84,16 @@ CManagePresets::CManagePresets(QString presetRoot, QWidget* parent)
     connect(m_copyAll, &QPushButton::clicked, this, [this] { OnCopyAll(); });
     connect(m_delete, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(open, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, tr("Open Archive"), m_archivePath,
-                                                          tr("Preset Archive (*.zip)"));
+        const QString path =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Open Archive"), m_archivePath,
+                                         QStringLiteral("Preset Archive (*.zip)"));
         if (!path.isEmpty()) OpenArchive(QFileInfo(path).absoluteFilePath(), false);
     });
     connect(closeArchive, &QPushButton::clicked, this, [this] { CloseArchive(); });
     connect(create, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, tr("New Archive"), m_archivePath,
-                                                          tr("Preset Archive (*.zip)"));
+        const QString path =
+            QFileDialog::getSaveFileName(this, QStringLiteral("New Archive"), m_archivePath,
+                                         QStringLiteral("Preset Archive (*.zip)"));
         if (!path.isEmpty()) NewArchive(QFileInfo(path).absoluteFilePath());
     });
     connect(closeButton, &QPushButton::clicked, this, [this] { accept(); });
@@ -179,7 +181,7 @@ CPresetCopier::Answer CManagePresets::Ask(const QString& name, bool single)
                    ? CPresetCopier::Answer::kYes
                    : CPresetCopier::Answer::kNo;
     CConfirmation box(this);
-    box.SetMessage(question, tr("Overwrite Preset"));
+    box.SetMessage(question, LoadStringId(kStringOverwritePresetCaption));
     switch (box.exec()) {
         case CConfirmation::kYes:
             return CPresetCopier::Answer::kYes;

@@ -4,11 +4,11 @@
 // meters and the elapsed time, and saves the take under a chosen name (it then opens as a
 // document) or discards it. At most one exists: g_pRecordDlg, cleared when it is destroyed.
 //
-// The buttons drive the transport's states: 103 stopped, 111 capturing without writing
-// (Preview), 187 recording, 248 recording with the live filter output playing (feed-through),
-// 101/102 playing/paused. Record after Stop appends to the take; Rew makes the next Record
-// start it anew. Timer 87 (75 ms) feeds the meters, timer 86 (1 s) the elapsed time, the VOX
-// state and the size limit. The window coordinates parts of their own, which it holds: the
+// The buttons drive the transport's states: Stopped, Monitoring (capturing without writing:
+// Preview), Recording, PlayingWhileRecording (recording with the live filter output playing:
+// feed-through), Playing and Paused. Record after Stop appends to the take; Rew makes the next
+// Record start it anew. Timer 87 (75 ms) feeds the meters, timer 86 (1 s) the elapsed time, the
+// VOX state and the size limit. The window coordinates parts of their own, which it holds: the
 // format choice (RecordFormatChoice.h), the level trigger (RecordVoxPanel.h), the take
 // (RecordTake.h), the meter panel, the disk panel, the device choice and the ticks
 // (RecordMeterPanel.h, RecordDiskPanel.h, RecordInputChoice.h, RecordTimers.h). GUI thread only.

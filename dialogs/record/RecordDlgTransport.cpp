@@ -19,12 +19,6 @@
 
 #include <utility>
 
-namespace {
-
-constexpr int kModeAppend = 0, kModeCreate = 1;
-
-}  // namespace
-
 CWaveIO& CRecordDlg::Transport() const
 {
     return CWaveIO::Transport();
@@ -48,10 +42,10 @@ bool CRecordDlg::OpenTake()
     WAVEFORMATEX format;
     GetRecordFormat(format);
     CWaveIO& transport = Transport();
-    if (transport.TestDeviceFormat(format) != 0) return false;
+    if (transport.TestDeviceFormat(format) != TransportResult::Done) return false;
     m_take.SetByteRate(format.nAvgBytesPerSec);
-    const int mode = m_take.Appends() ? kModeAppend : kModeCreate;
-    if (transport.BeginRecordToFile(m_take.Name(), format, mode) != 0) {
+    const WriteMode mode = m_take.Appends() ? kWriteAppend : kWriteCreate;
+    if (transport.BeginRecordToFile(m_take.Name(), format, mode) != TransportResult::Done) {
         ShowMessageId(kStringRecordHardwareFailed, Msg::Ok);
         return false;
     }
@@ -65,25 +59,25 @@ void CRecordDlg::OnRecord()
     if (!BeginButtonAction()) return;
     CWaveIO& transport = Transport();
     switch (transport.GetState()) {
-        case CWaveIO::kStateMonitoring:
-            transport.SetState(CWaveIO::kStateRecording);
+        case CWaveIO::State::Monitoring:
+            transport.SetState(CWaveIO::State::Recording);
             m_take.MarkStarted();
             Repaint();
             break;
-        case CWaveIO::kStatePlaying:
+        case CWaveIO::State::Playing:
             transport.Stop();
             break;
-        case CWaveIO::kStatePaused:
+        case CWaveIO::State::Paused:
             m_timers->KillTimers();
             transport.StopCapture();
             QCoreApplication::processEvents();
             Repaint();
             break;
-        case CWaveIO::kStateStopped: {
+        case CWaveIO::State::Stopped: {
             m_take.EnsureName(m_bFeedThru);
             if (!OpenTake()) return;
-            transport.SetState(m_bFeedThru ? CWaveIO::kStatePlayingWhileRecording
-                                           : CWaveIO::kStateRecording);
+            transport.SetState(m_bFeedThru ? CWaveIO::State::PlayingWhileRecording
+                                           : CWaveIO::State::Recording);
             EnableFormatControls(false);
             Repaint();
             m_recordButton->setText(QStringLiteral("Stop"));
@@ -102,20 +96,20 @@ void CRecordDlg::Preview()
     if (!BeginButtonAction()) return;
     CWaveIO& transport = Transport();
     switch (transport.GetState()) {
-        case CWaveIO::kStateStopped:
+        case CWaveIO::State::Stopped:
             m_take.EnsureName(m_bFeedThru);
             if (!OpenTake()) break;
-            transport.SetState(m_bFeedThru ? CWaveIO::kStatePlayingWhileRecording
-                                           : CWaveIO::kStateMonitoring);
+            transport.SetState(m_bFeedThru ? CWaveIO::State::PlayingWhileRecording
+                                           : CWaveIO::State::Monitoring);
             EnableFormatControls(false);
             m_timers->StartTimers();
             break;
-        case CWaveIO::kStatePlaying:
+        case CWaveIO::State::Playing:
             transport.Pause();
             break;
-        case CWaveIO::kStateRecording:
-        case CWaveIO::kStatePlayingWhileRecording:
-            transport.SetState(CWaveIO::kStateMonitoring);
+        case CWaveIO::State::Recording:
+        case CWaveIO::State::PlayingWhileRecording:
+            transport.SetState(CWaveIO::State::Monitoring);
             break;
         default:
             break;
@@ -127,17 +121,17 @@ void CRecordDlg::OnSpace()
 {
     CWaveIO& transport = Transport();
     switch (transport.GetState()) {
-        case CWaveIO::kStatePaused:
-        case CWaveIO::kStateStopped:
-        case CWaveIO::kStateMonitoring:
+        case CWaveIO::State::Paused:
+        case CWaveIO::State::Stopped:
+        case CWaveIO::State::Monitoring:
             OnRecord();
             break;
-        case CWaveIO::kStatePlaying:
+        case CWaveIO::State::Playing:
             transport.Pause();
             Repaint();
             break;
-        case CWaveIO::kStateRecording:
-        case CWaveIO::kStatePlayingWhileRecording:
+        case CWaveIO::State::Recording:
+        case CWaveIO::State::PlayingWhileRecording:
             Preview();
             break;
         default:
@@ -149,10 +143,10 @@ void CRecordDlg::OnSpace()
 void CRecordDlg::StopAction()
 {
     CWaveIO& transport = Transport();
-    const int state = transport.GetState();
-    if (state != CWaveIO::kStatePlaying && state != CWaveIO::kStatePaused) {
+    const CWaveIO::State state = transport.GetState();
+    if (state != CWaveIO::State::Playing && state != CWaveIO::State::Paused) {
         if (std::exchange(m_bCapturing, false)) m_take.AddRecorded(transport.GetCapturedBytes());
-        if (state == CWaveIO::kStatePlayingWhileRecording || m_bFeedThru) {
+        if (state == CWaveIO::State::PlayingWhileRecording || m_bFeedThru) {
             g_bAbort = 1;
             transport.Stop();
             transport.SetLiveMode(0);
@@ -178,14 +172,14 @@ void CRecordDlg::StopRecording()
 
 void CRecordDlg::Rewind()
 {
-    if (Transport().GetState() != CWaveIO::kStateStopped) return;
+    if (Transport().GetState() != CWaveIO::State::Stopped) return;
     m_take.Rewind();
     m_meters->ShowTime(QStringLiteral("00:00"));
 }
 
 void CRecordDlg::FastForward()
 {
-    if (Transport().GetState() != CWaveIO::kStateStopped || !m_take.Started()) return;
+    if (Transport().GetState() != CWaveIO::State::Stopped || !m_take.Started()) return;
     if (!m_take.ForwardToEnd()) return;
     m_meters->ShowTime(m_take.TimeOf(m_take.RecordedBytes()));
 }

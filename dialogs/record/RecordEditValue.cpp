@@ -3,6 +3,8 @@
 #include "RecordEditValue.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QLineEdit>
 
@@ -18,7 +20,7 @@ bool ReadEditValue(QLineEdit* edit, int min, int max, int& value)
 {
     const std::optional<int> typed = EditValueInRange(edit, min, max);
     if (!typed) {
-        ShowMessage(QStringLiteral("Please enter an integer between %1 and %2.").arg(min).arg(max),
+        ShowMessage(LoadStringId(kStringIntegerRange).arg(min).arg(max),
                     Msg::Ok | Msg::IconWarning);
         edit->setFocus();
         edit->selectAll();

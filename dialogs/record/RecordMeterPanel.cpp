@@ -65,7 +65,7 @@ void CRecordMeterPanel::DrawMeterBackground()
     DrawMeters(0, 0, RecordMeters::kMeterRate);
 }
 
-void CRecordMeterPanel::ShowState(int state, bool triggerOn, bool triggered)
+void CRecordMeterPanel::ShowState(TransportState state, bool triggerOn, bool triggered)
 {
     const RecordMeters::StateBox box = RecordMeters::StateBoxFor(state, triggerOn, triggered);
     m_stateBox->SetColor(box.color);

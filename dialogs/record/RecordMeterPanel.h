@@ -26,7 +26,7 @@ public:
     // Both bars unlit, then a tick of zero levels.
     void DrawMeterBackground();
     // The state box for a transport state, and the scale for the current full scale.
-    void ShowState(int state, bool triggerOn, bool triggered);
+    void ShowState(TransportState state, bool triggerOn, bool triggered);
     // Mono shows the right side only.
     void ShowStereo(bool stereo);
     void ShowTime(const QString& text);

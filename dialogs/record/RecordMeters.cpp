@@ -47,18 +47,18 @@ std::vector<DbLabel> DbLabels(int fullScale)
     return labels;
 }
 
-StateBox StateBoxFor(int state, bool triggerOn, bool triggered)
+StateBox StateBoxFor(TransportState state, bool triggerOn, bool triggered)
 {
     const bool waiting = triggerOn && !triggered;
     const StateBox voxWaiting{QStringLiteral("VOX Waiting"), QColor(255, 255, 0)};
     switch (state) {
-        case CWaveIO::kStatePlaying:
+        case CWaveIO::State::Playing:
             return {QStringLiteral("Play"), QColor(0, 0, 255)};
-        case CWaveIO::kStateMonitoring:
+        case CWaveIO::State::Monitoring:
             return {QStringLiteral("Rec Pause"), QColor(0, 255, 0)};
-        case CWaveIO::kStateRecording:
+        case CWaveIO::State::Recording:
             return waiting ? voxWaiting : StateBox{QStringLiteral("Recording"), QColor(255, 0, 0)};
-        case CWaveIO::kStatePlayingWhileRecording:
+        case CWaveIO::State::PlayingWhileRecording:
             return waiting ? voxWaiting
                            : StateBox{QStringLiteral("Record/Play"), QColor(255, 0, 0)};
         default:

@@ -3,6 +3,8 @@
 // figures): peak hold with its decay, the clip indicators, the dB labels of the scale, the
 // state box, the elapsed time and the disk panel. The widgets only paint these results.
 #pragma once
+#include "engine/TransportState.h"
+
 #include <QColor>
 #include <QString>
 
@@ -46,7 +48,7 @@ struct StateBox {
     QString text;
     QColor color;
 };
-StateBox StateBoxFor(int state, bool triggerOn, bool triggered);
+StateBox StateBoxFor(TransportState state, bool triggerOn, bool triggered);
 
 // "%02d:%02d": minutes = bytes / (rate x 60), seconds = (bytes / rate) mod 60. A rate of 0
 // reads as 44100.

@@ -23,13 +23,6 @@ namespace {
 
 constexpr uint32_t kTakeFallbackByteRate = 44100;
 
-const char* const kTakeInWindow =
-    "The timed recording into %1 did not start: the Record File window holds a recording. Save "
-    "or close it first.";
-const char* const kRenameFailed =
-    "Could not move the temporary recording file to the new name. Check that its folder can be "
-    "written and has room.";
-
 bool IsOpenAsDocument(const QString& path)
 {
     UiApp* app = UiApp::Instance();
@@ -57,7 +50,7 @@ bool CRecordTake::UseTimedFile(const QString& path)
 {
     if (path.isEmpty() || path == m_strTakeName) return true;
     if (m_bTakeStarted) {
-        ShowMessage(QString::fromLatin1(kTakeInWindow).arg(path), Msg::Ok | Msg::IconWarning);
+        ShowMessage(LoadStringId(kStringTakeInRecordWindow).arg(path), Msg::Ok | Msg::IconWarning);
         return false;
     }
     if (IsOpenAsDocument(path)) {
@@ -111,14 +104,14 @@ bool CRecordTake::ConfirmTargets(const QStringList& targets) const
     const QStringList sources = Files();
     for (const QString& target : targets) {
         if (sources.contains(target) || !QFileInfo::exists(target)) continue;
-        if (ShowMessage(QStringLiteral("The file ") + target +
-                            QStringLiteral(" already exists, Do you want to overwrite it?"),
-                        Msg::YesNo | Msg::IconQuestion,
-                        QStringLiteral("File Replace")) != Msg::IdYes)
+        if (ShowMessage(
+                LoadStringId(kStringTheFile) + target + LoadStringId(kStringAlreadyExistsOverwrite),
+                Msg::YesNo | Msg::IconQuestion,
+                LoadStringId(kStringFileReplaceCaption)) != Msg::IdYes)
             return false;
         if (IsOpenAsDocument(target)) {
             ShowMessage(LoadStringId(kStringOpenElsewhere), Msg::Ok | Msg::IconInformation,
-                        QStringLiteral("Close File"));
+                        LoadStringId(kStringCloseFileCaption));
             return false;
         }
     }
@@ -138,7 +131,8 @@ bool CRecordTake::MoveTo(const QStringList& targets, QString& result) const
         if (sources[i] == target) continue;
         const bool replacing = QFileInfo::exists(target);
         if (utils.RenameFile(sources[i], target) != 0) {
-            ShowMessage(QString::fromLatin1(kRenameFailed), Msg::Ok, QStringLiteral("Error"));
+            ShowMessage(LoadStringId(kStringTakeNotMoved), Msg::Ok,
+                        LoadStringId(kStringErrorCaption));
             if (!split) return false;
             continue;
         }

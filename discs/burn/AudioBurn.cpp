@@ -8,14 +8,22 @@
 
 namespace {
 
-QString AudioBurnFailureText(const char* format, const RecorderStatus& s)
+// A drive call's failure text (a row with %1 exception, %2 status, %3 the drive's own words).
+QString AudioBurnFailureText(int id, const RecorderStatus& s)
 {
-    return QString::asprintf(format, s.code, s.status, s.text.toLocal8Bit().constData());
+    return LoadStringId(id).arg(QString::number(s.code), QString::number(s.status), s.text);
 }
 
-const char* AudioBurnYesNo(bool b)
+// A CD-Text item's failure text; item 0 is the disc's own.
+QString AudioBurnCdTextFailureText(int item, const RecorderStatus& s)
 {
-    return b ? "Yes" : "No";
+    return LoadStringId(kStringSetCdTextItemException)
+        .arg(QString::number(item), QString::number(s.code), QString::number(s.status), s.text);
+}
+
+QString AudioBurnYesNo(bool b)
+{
+    return LoadStringId(b ? kStringYes : kStringNo);
 }
 
 class AudioBurnRun {
@@ -47,6 +55,7 @@ private:
         return false;
     }
     std::vector<RecorderAudioTrack> Tracks() const;
+    void AnnounceTrack(int n);
     void AnnounceTracks();
     RecorderProgress Progress();
 
@@ -77,7 +86,7 @@ void AudioBurnRun::Run()
 
 bool AudioBurnRun::NotCancelled()
 {
-    return !m_job.event->Cancelled() || Fail(QStringLiteral("Burning cancelled!"));
+    return !m_job.event->Cancelled() || Fail(LoadStringId(kStringBurningCancelled));
 }
 
 bool AudioBurnRun::OpenDrive()
@@ -89,12 +98,10 @@ bool AudioBurnRun::OpenDrive()
     if (!m_grabber && exclusive && status.code == kRecorderBusyCode && m_report.AskNonExclusive())
         m_grabber = m_layer.Open(address, false, status);
     if (m_grabber) return true;
-    const char* format = address.interfaceType == 1
-                             ? "Create() failed, exception %ld, status %ld, text '%s'\r\n"
-                         : address.interfaceType == 2
-                             ? "\r\n\r\nCreateEx() failed, exception %ld, status %ld, text '%s'\r\n"
-                             : "CreateExEx() failed, exception %ld, status %ld, text '%s'\r\n";
-    m_report.ShowBox(AudioBurnFailureText(format, status));
+    const int id = address.interfaceType == 1   ? kStringCreateException
+                   : address.interfaceType == 2 ? kStringCreateExException
+                                                : kStringCreateExExException;
+    m_report.ShowBox(AudioBurnFailureText(id, status));
     return false;
 }
 
@@ -103,32 +110,28 @@ bool AudioBurnRun::Prepare()
     IDiscGrabber& g = *m_grabber;
     RecorderStatus s = g.TestUnitReady();
     if (!s.ok()) {
-        m_report.ShowBox(AudioBurnFailureText(
-            "TestUnitReady() failed, exception %ld, status %ld, text '%s'", s));
+        m_report.ShowBox(AudioBurnFailureText(kStringTestUnitReadyException, s));
         return Fail(LoadStringId(kStringDriveNotReady), 1);
     }
     SendStatusId(kStringDriveReadyStartingBurn);
-    SendStatus(QStringLiteral("OK!\r\nGetting BUP (Buffer Underrun Protection) support... "));
+    SendStatusId(kStringGettingBupSupport);
     bool enabled = false, supported = false;
     s = g.GetBup(enabled, supported);
     if (!s.ok()) {
-        m_report.ShowBox(
-            AudioBurnFailureText("GetBUP() failed, exception %ld, status %ld, text '%s'\r\n", s));
+        m_report.ShowBox(AudioBurnFailureText(kStringGetBupException, s));
         return Fail(LoadStringId(kStringGetBupFailed));
     }
     SendStatusId(kStringGetBupSucceeded);
     SendStatus(
-        QString::asprintf("OK!\r\nBUP (Buffer Underrun Protection) Enabled: %s, Supported: %s\r\n",
-                          AudioBurnYesNo(enabled), AudioBurnYesNo(supported)));
+        LoadStringId(kStringBupState).arg(AudioBurnYesNo(enabled), AudioBurnYesNo(supported)));
     if (supported) {
         SendStatusId(kStringEnablingBup);
-        SendStatusId(g.SetBup(true).ok() ? 151 : 148);
+        SendStatusId(g.SetBup(true).ok() ? kStringBupEnabled : kStringEnablingBupFailed);
     }
     SendStatusId(kStringSettingBurnSpeed);
     s = g.SetSpeeds(0xFFFF, m_job.writeSpeed);
     if (!s.ok()) {
-        m_report.ShowBox(AudioBurnFailureText(
-            "WARNING! SetSpeeds() failed, exception %ld, status %ld, text '%s'\r\n", s));
+        m_report.ShowBox(AudioBurnFailureText(kStringSetSpeedsException, s));
         return Fail(LoadStringId(kStringSetSpeedsFailed));
     }
     RecorderSpeeds speeds;
@@ -136,26 +139,24 @@ bool AudioBurnRun::Prepare()
     SendStatusId(kStringBurnSpeedSet);
     if (m_job.drive.mediaCode < 4) {
         s = g.ReadAtip();
-        if (!s.ok())
-            SendStatus(AudioBurnFailureText(
-                "\r\n\r\nWARNING! ReadATIP() failed, exception %ld, status %ld, text '%s'\r\n", s));
+        if (!s.ok()) SendStatus(AudioBurnFailureText(kStringReadAtipException, s));
     }
     SendStatusId(kStringGettingTrackInfo);
     RecorderTrackInfo track;
     if (!g.TrackInfo(255, track).ok()) return Fail(LoadStringId(kStringTrackInfoFailed));
     SendStatusId(kStringTrackInfoGot);
-    SendStatus(QString::asprintf(
-        "OK!\r\nTrack blank: %s, NWA valid: %s, free LBs %ld, NWA %ld, track number %ld\r\n",
-        AudioBurnYesNo(track.blank), AudioBurnYesNo(track.nwaValid), long(track.freeBlocks),
-        long(track.nwa), long(track.trackNumber)));
+    SendStatus(LoadStringId(kStringTrackInfoLine)
+                   .arg(AudioBurnYesNo(track.blank), AudioBurnYesNo(track.nwaValid),
+                        QString::number(track.freeBlocks), QString::number(track.nwa),
+                        QString::number(track.trackNumber)));
     SendStatusId(kStringGettingDiscInfo);
     if (!g.DiscInfo().ok()) return Fail(LoadStringId(kStringDiscInfoFailed));
     SendStatusId(kStringDiscInfoGot);
     if (m_job.powerCalibration) {
         SendStatusId(kStringSendingOpc);
-        SendStatusId(g.SendOpc().ok() ? 219 : 215);
+        SendStatusId(g.SendOpc().ok() ? kStringOpcSent : kStringSendingOpcFailed);
     } else {
-        SendStatus(QStringLiteral("\r\nWriting the stuff to the CD/DVD disc >>>\r\n"));
+        SendStatusId(kStringWritingToDisc);
     }
     return true;
 }
@@ -167,13 +168,17 @@ std::vector<RecorderAudioTrack> AudioBurnRun::Tracks() const
     return tracks;
 }
 
+// The log line of the n-th track (from 1) of the job.
+void AudioBurnRun::AnnounceTrack(int n)
+{
+    SendStatus(LoadStringId(kStringProcessingFile)
+                   .arg(m_job.tracks[size_t(n - 1)].wavePath, QString::number(n),
+                        QString::number(m_job.tracks.size())));
+}
+
 void AudioBurnRun::AnnounceTracks()
 {
-    const int count = int(m_job.tracks.size());
-    for (int n = 1; n <= count; ++n)
-        SendStatus(QString::asprintf("\r\nProcessing file <%s>, %d file from %d file(s) total\r\n",
-                                     m_job.tracks[size_t(n - 1)].wavePath.toLocal8Bit().constData(),
-                                     n, count));
+    for (int n = 1; n <= int(m_job.tracks.size()); ++n) AnnounceTrack(n);
 }
 
 RecorderProgress AudioBurnRun::Progress()
@@ -202,29 +207,19 @@ bool AudioBurnRun::WriteDiscAtOnce()
     const int count = int(m_job.tracks.size());
     for (int n = 1; n <= count; ++n) {
         const AUDIOCDTRACK& t = m_job.tracks[size_t(n - 1)];
-        SendStatus(QString::asprintf("\r\nProcessing file <%s>, %d file from %d file(s) total\r\n",
-                                     t.wavePath.toLocal8Bit().constData(), n, count));
+        AnnounceTrack(n);
         const RecorderStatus s = m_grabber->SetCdTextItem(n, t.title, t.artist);
-        if (!s.ok())
-            return Fail(QString::asprintf(
-                "\r\nSetCDTextItem(%d) failed, exception %d, status %d, text '%s'", n, int(s.code),
-                int(s.status), s.text.toLocal8Bit().constData()));
+        if (!s.ok()) return Fail(AudioBurnCdTextFailureText(n, s));
     }
     const RecorderStatus s0 = m_grabber->SetCdTextItem(0, m_job.cdTextPerformer, m_job.cdTextTitle);
-    if (!s0.ok())
-        return Fail(
-            QString::asprintf("\r\nSetCDTextItem(0) failed, exception %d, status %d, text '%s'",
-                              int(s0.code), int(s0.status), s0.text.toLocal8Bit().constData()));
+    if (!s0.ok()) return Fail(AudioBurnCdTextFailureText(0, s0));
     m_report.ReadyToWrite();
     m_job.event->Wait();
     if (!NotCancelled()) return false;
     const bool raw = m_job.burnMode == kBurnDaoRawPw;
     const RecorderStatus s = m_grabber->DiscAtOnce(Tracks(), raw, Progress());
     if (s.ok()) return true;
-    if (raw)
-        return Fail(AudioBurnFailureText(
-            "\r\n\r\nDiscAtOnceRawPWFromFile() failed, exception %ld, status %ld, text '%s'\r\n",
-            s));
+    if (raw) return Fail(AudioBurnFailureText(kStringDiscAtOnceRawPwException, s));
     return Fail(LoadStringId(kStringBurningError));
 }
 
@@ -237,20 +232,18 @@ bool AudioBurnRun::WriteSessionAtOnce()
     if (!NotCancelled()) return false;
     const RecorderStatus s = m_grabber->SessionAtOnce(Tracks(), Progress());
     if (s.ok()) return true;
-    return Fail(AudioBurnFailureText(
-        "\r\n\r\nSessionAtOnce() failed, exception %ld, status %ld, text '%s'\r\n", s));
+    return Fail(AudioBurnFailureText(kStringSessionAtOnceException, s));
 }
 
 bool AudioBurnRun::WriteTrackAtOnce()
 {
     for (const AUDIOCDTRACK& t : m_job.tracks) {
         if (!NotCancelled()) return false;
-        SendStatus(FormatString1(LoadStringId(kStringBurningTrack), FileTitleOf(t.wavePath)));
+        // The row's marker is "%s", as in the CD burner window's track texts.
+        SendStatus(LoadStringId(kStringBurningTrack)
+                       .replace(QLatin1String("%s"), FileTitleOf(t.wavePath)));
         const RecorderStatus s = m_grabber->TrackAtOnce({t.wavePath}, m_job.gapFrames, Progress());
-        if (!s.ok())
-            return Fail(AudioBurnFailureText(
-                "\r\n\r\nTrackAtOnceFromFile() failed, exception %ld, status %ld, text '%s'\r\n",
-                s));
+        if (!s.ok()) return Fail(AudioBurnFailureText(kStringTrackAtOnceException, s));
     }
     SendStatusId(kStringClosingSession);
     if (!m_grabber->CloseSession().ok()) return Fail(LoadStringId(kStringBurningError));

@@ -6,6 +6,8 @@
 #include "DxPrompts.h"
 #include "dxadapter/PluginList.h"
 #include "platform/com/ConnectionPoint.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -439,15 +441,15 @@ void TDxPlugForm::ChainSaveButtonClick()
         ++number;
     QString name = QStringLiteral("Chain%1").arg(number, 2, 10, QLatin1Char('0'));
     const QString caption = QStringLiteral("Plug-in chain");
-    if (!DxInputBox(this, caption, QStringLiteral("Enter chain name"), &name)) return;
+    if (!DxInputBox(this, caption, LoadStringId(kStringEnterChainName), &name)) return;
     const QByteArray utf8 = name.toUtf8();
     if (FromComBool(chains->Exists(utf8.constData())) &&
-        !DxAskYesNo(this, caption, QStringLiteral("Do you want to ovewrite the current chain?")))
+        !DxAskYesNo(this, caption, LoadStringId(kStringAskOverwriteChain)))
         return;
     if (FromComBool(chains->Save(utf8.constData())))
         RefreshInsertDialog();
     else
-        DxShowMessage(this, QStringLiteral("Cannot store chain."));
+        DxShowMessage(this, LoadStringId(kStringCannotStoreChain));
 }
 
 void TDxPlugForm::PresetSaveButtonClick()
@@ -456,14 +458,14 @@ void TDxPlugForm::PresetSaveButtonClick()
     if (!presets) return;
     QString name = m_presets->currentText();
     const QString caption = QStringLiteral("Plug-in preset");
-    if (!DxInputBox(this, caption, QStringLiteral("Enter preset name"), &name)) return;
+    if (!DxInputBox(this, caption, LoadStringId(kStringEnterPluginPresetName), &name)) return;
     const QByteArray utf8 = name.toUtf8();
     if (FromComBool(presets->Exists(utf8.constData())) &&
-        !DxAskYesNo(this, caption, QStringLiteral("Do you want to ovewrite the current preset?")))
+        !DxAskYesNo(this, caption, LoadStringId(kStringAskOverwritePluginPreset)))
         return;
     m_site->ApplyPage();
     if (!FromComBool(presets->Save(utf8.constData()))) {
-        DxShowMessage(this, QStringLiteral("Cannot store preset. It may be a system-defined one."));
+        DxShowMessage(this, LoadStringId(kStringCannotStorePreset));
         return;
     }
     FillPresets(true);
@@ -475,14 +477,13 @@ void TDxPlugForm::PresetDeleteButtonClick()
 {
     ComPtr<IDxPresets> presets = SelectedPresets();
     if (!presets) return;
-    if (!DxAskYesNo(this, QStringLiteral("Plug-in preset"),
-                    QStringLiteral("Do you want to delete the current preset?")))
+    if (!DxAskYesNo(this, LoadStringId(kStringPluginPresetCaption),
+                    LoadStringId(kStringAskDeletePluginPreset)))
         return;
     if (FromComBool(presets->Delete(m_presets->currentIndex())))
         FillPresets(false);
     else
-        DxShowMessage(this,
-                      QStringLiteral("Cannot delete preset. It may be a system-defined one."));
+        DxShowMessage(this, LoadStringId(kStringCannotDeleteSystemPreset));
 }
 
 void TDxPlugForm::PluginHelpButtonClick()

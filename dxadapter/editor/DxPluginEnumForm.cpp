@@ -5,6 +5,8 @@
 #include "dxadapter/PluginEnumerator.h"
 #include "dxadapter/PluginList.h"
 #include "dxadapter/PluginNodeChainName.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -182,16 +184,14 @@ void TDxPluginEnumForm::AddButtonClick()
             e->GetMoniker(m.Receive(), item->data(Qt::UserRole).toInt());
             const int32_t index = list->Add(m.Get());
             if (index < 0) {
-                DxShowMessage(this, QStringLiteral("Cannot load plug-in: %1.").arg(item->text()));
+                DxShowMessage(this, LoadStringId(kStringCannotLoadPlugin).arg(item->text()));
                 continue;
             }
             ComPtr<IDxPlugin> entry;
             list->GetPlugin(entry.Receive(), index);
             if (entry) entry->SetEnabled(kComTrue);
             if (!entry || !FromComBool(entry->GetEnabled()))
-                DxShowMessage(this, QStringLiteral("Cannot switch on plug-in: %1. It was added "
-                                                   "switched off.")
-                                        .arg(item->text()));
+                DxShowMessage(this, LoadStringId(kStringCannotSwitchOnPlugin).arg(item->text()));
         }
         if (m_switchedOn) m_switchedOn();
         return;
@@ -201,7 +201,7 @@ void TDxPluginEnumForm::AddButtonClick()
     if (m_replace->isChecked()) list->Clear();
     ComPtr<IDxPresets> chains = Chains();
     if (!chains || !FromComBool(chains->Load(selected)))
-        DxShowMessage(this, QStringLiteral("Cannot load chain."));
+        DxShowMessage(this, LoadStringId(kStringCannotLoadChain));
 }
 
 void TDxPluginEnumForm::DeleteSelectedChain()
@@ -210,7 +210,7 @@ void TDxPluginEnumForm::DeleteSelectedChain()
     if (m_pages->currentIndex() != 1 || selected < 0) return;
     ComPtr<IDxPresets> chains = Chains();
     if (!chains || !FromComBool(chains->Delete(selected)))
-        DxShowMessage(this, QStringLiteral("Cannot delete preset."));
+        DxShowMessage(this, LoadStringId(kStringCannotDeletePluginPreset));
     FillChains();
 }
 

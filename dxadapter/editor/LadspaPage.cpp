@@ -3,6 +3,8 @@
 
 #include "DxPrompts.h"
 #include "platform/com/ClassRegistry.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QCheckBox>
 #include <QDoubleValidator>
@@ -238,7 +240,7 @@ HRESULT TLadspaPage::Help(const char16_t*)
 {
     if (!m_object) return E_UNEXPECTED;
     const LADSPA_Descriptor& d = m_object->Plugin().Descriptor();
-    DxShowMessage(m_widget, QStringLiteral("Name: %1\nMaker: %2\nCopyright: %3\nID: %4")
+    DxShowMessage(m_widget, LoadStringId(kStringPluginDescription)
                                 .arg(QString::fromUtf8(d.Name ? d.Name : ""),
                                      QString::fromUtf8(d.Maker ? d.Maker : ""),
                                      QString::fromUtf8(d.Copyright ? d.Copyright : ""))

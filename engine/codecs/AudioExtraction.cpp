@@ -16,6 +16,8 @@
 #include "engine/WorkFiles.h"
 #include "engine/WriteFailure.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,14 +58,12 @@ int CAudioExtraction::ExtractToWave(const QString& mediaPath, QString& outputNam
         return kFailed;
     }
     if (!reader.SetSpan(start, stop)) {
-        ShowMessage(
-            QStringLiteral("Failed in SetPositions!  hr=0x%1\r\n").arg(uint32_t(kFailed), 0, 16),
-            Msg::Ok);
+        ShowMessage(LoadStringId(kStringSetPositionsFailed).arg(uint32_t(kFailed), 0, 16), Msg::Ok);
         return kFailed;
     }
     WaveTargetFile output;
     if (!OpenOutput(output, target, outputName, reader.Format(), overwrite)) {
-        ShowMessage(QStringLiteral("Couldn't open the output file.\r\n"), Msg::Ok);
+        ShowMessage(LoadStringId(kStringCannotOpenOutputFile), Msg::Ok);
         return kFailed;
     }
 

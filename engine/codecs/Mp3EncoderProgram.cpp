@@ -11,6 +11,7 @@
 #include "engine/WriteFailure.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -167,13 +168,12 @@ void ReportFailedRun(const EncoderCommand& command, int code, const QByteArray& 
     if (cause != 0 && cause != ENOENT) {
         const QString shown = WorkFileTargetOf(written);
         const QString note = shown != written && QFileInfo::exists(shown)
-                                 ? QStringLiteral("The earlier file %1 is unchanged.").arg(shown)
+                                 ? LoadStringId(kStringEarlierFileUnchanged).arg(shown)
                                  : QString();
         CWaveUtils().ReportWriteFailure(shown, cause, note);
         return;
     }
-    QString text =
-        QStringLiteral("That did not work. The program returned an exit code of %1").arg(code);
+    QString text = LoadStringId(kStringEncoderExitCode).arg(code);
     if (const QString said = LastOutputLine(output); !said.isEmpty())
         text += QLatin1Char('\n') + said;
     ShowMessage(text, Msg::Ok);
@@ -231,7 +231,7 @@ int RunMp3EncoderProgram(const EncoderCommand& command)
     const int code = RunEncoder(run);
     if (!intoWork || code != 0) return code;  // the work file goes with `work`
     if (work.ReplaceTarget(false)) return 0;
-    ShowMessage(QStringLiteral("ERROR: The encoded file could not be put in place of %1: %2")
+    ShowMessage(LoadStringId(kStringEncodedFileNotPlaced)
                     .arg(command.destination, QString::fromLocal8Bit(std::strerror(work.Error()))),
                 Msg::Ok | Msg::IconError);
     return 1;

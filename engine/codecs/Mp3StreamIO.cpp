@@ -6,6 +6,7 @@
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -135,8 +136,7 @@ bool CMp3StreamIO::OpenStream(const WAVEFORMATEX& source, const QString& outputP
     m_downmix = m_sourceChannels == 2 && m_mono;
     const BeErr e = m_api->beInitStream(m_config, &m_chunkSamples, &m_outputBytes, &m_stream);
     if (e != kBeOk || m_chunkSamples == 0) {
-        ShowMessage(QStringLiteral("Error opening encoding stream (%1)").arg(e),
-                    Msg::Ok | Msg::IconError);
+        ShowMessage(LoadStringId(kStringEncodingStreamFailed).arg(e), Msg::Ok | Msg::IconError);
         Abandon();
         return false;
     }
@@ -161,7 +161,7 @@ void CMp3StreamIO::TellFailure() const
     if (m_failure == Failure::kWrite)
         CWaveUtils().ReportWriteFailure(m_shownName, m_failureCode);
     else if (m_failure == Failure::kEncoder)
-        ShowMessage(QStringLiteral("ERROR: The encoder failed (%1).").arg(m_failureCode),
+        ShowMessage(LoadStringId(kStringEncoderFailed).arg(m_failureCode),
                     Msg::Ok | Msg::IconError);
 }
 

@@ -7,6 +7,8 @@
 #include "engine/WorkFiles.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QFile>
 
@@ -51,9 +53,8 @@ bool AskForLongFile(const CWaveBuffer& buffer)
 {
     const uint64_t quietBytes = uint64_t(buffer.GetBytesPerSample()) * kTextExportQuietSamples;
     if (buffer.GetDataLength() <= quietBytes) return true;
-    return ShowMessage(QStringLiteral("The resulting file will be larger than 1000 lines, are "
-                                      "you sure you wanna do this?\n"),
-                       Msg::YesNo | Msg::IconQuestion) == Msg::IdYes;
+    return ShowMessage(LoadStringId(kStringAskLongTextExport), Msg::YesNo | Msg::IconQuestion) ==
+           Msg::IdYes;
 }
 
 // Streams the open buffer into the open file; false on a write failure.

@@ -5,6 +5,7 @@
 #include "MpaLayer3.h"
 #include "MpaSynthesis.h"
 #include "MpaTables.h"
+#include "MpaWide.h"
 
 #include <algorithm>
 #include <memory>
@@ -60,16 +61,17 @@ int mpa_decoder_setup(MpaDecoder& dec, const MpaFrameHeader& h, int frameBytes, 
     dec.info.reserved = 0;
     dec.outBytes = dec.info.valuesPerFrame * (dec.eightBit ? 1 : 2);
     for (MpaSynthHistory& hist : dec.hist) hist = MpaSynthHistory{};
+    dec.wide = !dec.baselineOnly && WideVectors() ? 1 : 0;
 
     if (h.layer == 1) {
         dec.frameRoutine = &DecodeLayer3Frame;
-        dec.synthL3 = SelectSynthL3(dec.eightBit, dec.reduction, outChannels);
+        dec.synthL3 = SelectSynthL3(dec.eightBit, dec.reduction, outChannels, dec.wide);
         SetupLayer3(dec, h);
         return 1;
     }
     const int handlingIndex =
         dec.streamChannels == 1 ? 0 : (dec.handling == 0 ? 1 : dec.handling + 1);
-    dec.synthL12 = SelectSynthL12(dec.eightBit, dec.reduction, handlingIndex);
+    dec.synthL12 = SelectSynthL12(dec.eightBit, dec.reduction, handlingIndex, dec.wide);
     if (h.layer == 2) {
         dec.frameRoutine = &DecodeLayer2Frame;
         return SetupLayer2(dec, h) ? 1 : 0;

@@ -130,6 +130,10 @@ struct MpaDecoder {
     int streamChannels = 1;
     int sblimit = 32;
     int outBytes = 0;
+    // 1: the routines for every processor even where the ones for wider vectors could run (set
+    // between the reset and the set-up; the two give the same output, which tests compare).
+    int baselineOnly = 0;
+    int wide = 0;  // the set-up chose the routines for wider vectors (engine/mpeg/MpaWide.h)
     MpaStreamInfo info;
     MpaFrameRoutine frameRoutine = nullptr;
     MpaSynthL12 synthL12 = nullptr;

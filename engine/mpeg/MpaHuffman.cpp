@@ -14,6 +14,7 @@ HuffmanLookup::HuffmanLookup(const CodeTable& table, int count, int rootBits, bo
     for (int i = 0; i < count; ++i) values[size_t(i)] = i;
     int maxLen = 0;
     for (int v : values) maxLen = std::max(maxLen, int(table.lengths[v]));
+    m_maxLength = maxLen;
     m_rootBits = std::min(rootBits, maxLen);
     Build(values, 0, m_rootBits);
 }

@@ -31,6 +31,8 @@ public:
     // decode to x << 4 | y, the quadruple table to its 4-bit value.
     HuffmanLookup(const CodeTable& table, int count, int rootBits, bool pairs);
     bool Empty() const { return m_entries.empty(); }
+    // The longest code word; a decode reads no bit past it (nor past the code word's end).
+    int MaxLength() const { return m_maxLength; }
     // The value of the next code word.
     int Decode(BitReader& br) const
     {
@@ -58,6 +60,7 @@ private:
     const CodeTable* m_table = nullptr;
     bool m_pairs = true;
     int m_rootBits = 0;
+    int m_maxLength = 0;
     std::vector<uint32_t> m_entries;
 };
 

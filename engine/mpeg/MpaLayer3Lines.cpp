@@ -30,9 +30,17 @@ int DecodeValues(BitReader& br, const MpaGranuleInfo& g, int limit, int64_t endB
         const HuffmanLookup& lookup = PairLookup(select);
         if (lookup.Empty()) return -1;
         const int linbits = PairCodeTable(select).linbits;
+        // The most bits a pair of this table takes: code word, escapes and signs (at most 47).
+        // The word read ahead serves pair after pair while it holds that many, so that the next
+        // pair waits for a shift rather than for a load from the stream's position.
+        const int pairBits = lookup.MaxLength() + 2 * linbits + 2;
+        uint64_t word = 0;
+        int valid = 0;  // the bits of word still ahead of the position
         for (; i < ends[region]; i += 2) {
-            // One word holds a whole pair: code word, escapes and signs (at most 47 bits).
-            const uint64_t word = br.PeekWord();
+            if (valid < pairBits) {
+                word = br.PeekWord();
+                valid = 64 - int(br.Position() & 7);
+            }
             int used = 0;
             const int v = lookup.DecodeFromWord(word, used);
             int x = v >> 4, y = v & 15;
@@ -54,6 +62,8 @@ int DecodeValues(BitReader& br, const MpaGranuleInfo& g, int limit, int64_t endB
             y = (y ^ -sy) + sy;
             used += ny;
             br.Skip(used);
+            word <<= used;
+            valid -= used;
             values[i] = x;
             values[i + 1] = y;
             if (br.Position() > hardEnd) return -1;

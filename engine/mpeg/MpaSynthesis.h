@@ -18,10 +18,11 @@
 namespace mpa {
 
 // Layer I/II handling: 0 single-channel stream, 1 both channels, 2 mixed, 3 left, 4 right.
-MpaSynthL12 SelectSynthL12(bool eightBit, int reduction, int handling);
+// wide: the routine compiled for AVX2 (MpaWide.h; only where WideVectors()), the same results.
+MpaSynthL12 SelectSynthL12(bool eightBit, int reduction, int handling, bool wide = false);
 // Layer III: outputChannels 1 (runs one channel's 18 slots) or 2 (called per channel, writes
 // every second output sample).
-MpaSynthL3 SelectSynthL3(bool eightBit, int reduction, int outputChannels);
+MpaSynthL3 SelectSynthL3(bool eightBit, int reduction, int outputChannels, bool wide = false);
 
 // One slot through the filterbank for n = 32, 16 or 8 subbands: pcm receives n float samples.
 // Exposed for tests.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 namespace {
 
@@ -103,14 +102,7 @@ void CPassFilter::OutputBlock(const int32_t* x, const double* y, std::ptrdiff_t 
             out[i] = OutputSample(x[i], y[i], ChannelOfSample(i, channels));
         return;
     }
-    // OutputSample without its flags: the result truncated toward zero inside the int32 range,
-    // NaN as 0; written without branches, so that the loop is vectorised.
-    constexpr double kLowest = double(std::numeric_limits<int32_t>::min());
-    constexpr double kHighest = double(std::numeric_limits<int32_t>::max());
-    for (std::ptrdiff_t i = 0; i < count; ++i) {
-        const double held = std::min(std::max(y[i], kLowest), kHighest);
-        out[i] = y[i] == y[i] ? int32_t(held) : 0;
-    }
+    TruncateToSamples(y, out, count);
 }
 
 int CPassFilter::End(CWaveBuffer&, CWaveBuffer&)

@@ -2,13 +2,11 @@
 #include "PassSections.h"
 
 #include "dsp/IirDesign.h"
+#include "filters/shared/DoubleLanes.h"
 
 #include <algorithm>
 
 namespace {
-
-// Left and right as one value; arithmetic works lane by lane.
-using PassLanes = double __attribute__((vector_size(16)));
 
 // One section of order N over values V (a double, or a pair of lanes): DirectFormIIStep's
 // arithmetic with the order fixed, so that the loops unroll and the states live in registers.
@@ -78,15 +76,15 @@ void PassSections::RunOrder(const int32_t* x, std::ptrdiff_t count, int channels
     constexpr int kSections = Both ? 2 : 1;
     std::ptrdiff_t i = 0;
     if (channels >= 2) {
-        PassStep<N, PassLanes> lanes[kSections];
+        PassStep<N, DoubleLanes> lanes[kSections];
         for (std::size_t s = 0; s < kSections; ++s)
             for (int k = 0; k <= N; ++k) {
-                lanes[s].a[k] = PassLanes{m_a[s][k], m_a[s][k]};
-                lanes[s].b[k] = PassLanes{m_b[s][k], m_b[s][k]};
-                lanes[s].w[k] = PassLanes{m_w[s][0][k], m_w[s][1][k]};
+                lanes[s].a[k] = DoubleLanes{m_a[s][k], m_a[s][k]};
+                lanes[s].b[k] = DoubleLanes{m_b[s][k], m_b[s][k]};
+                lanes[s].w[k] = DoubleLanes{m_w[s][0][k], m_w[s][1][k]};
             }
         for (; i + 1 < count; i += 2) {
-            PassLanes v = PassLanes{double(x[i]), double(x[i + 1])} + offset;
+            DoubleLanes v = DoubleLanes{double(x[i]), double(x[i + 1])} + offset;
             v = lanes[0].Run(v);
             if constexpr (Both) v = lanes[1].Run(v);
             y[i] = v[0];

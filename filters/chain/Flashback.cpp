@@ -72,7 +72,8 @@ bool CFlashback::PlayBlock()
     m_ahead -= played;
     m_playback.ResetReadPosition();
     m_playback.SetWritePointer(out + length);
-    return m_output != nullptr && m_output->SubmitBlock(&m_playback, false) != 0;
+    return m_output != nullptr &&
+           m_output->SubmitBlock(&m_playback, false) == TransportResult::Done;
 }
 
 void CFlashback::Skip(int64_t samples)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -22,6 +23,16 @@ constexpr double kCentres30[] = {
     25, 31.5, 40, 50, 62, 80, 100, 125, 160, 200, 250, 320, 400, 500, 640, 800, 1000, 1300, 1600,
     2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
 // clang-format on
+
+// The sample to write for a filtered value when nothing is bypassed, passed through or kept as a
+// residue: OutputSample's value in that case (truncated toward zero, held inside the int32
+// range, NaN giving 0), in a form the compiler runs two or four values at a time.
+inline int32_t BandEqPlainSample(double filtered)
+{
+    constexpr double kMax = double(std::numeric_limits<int32_t>::max());
+    constexpr double kMin = double(std::numeric_limits<int32_t>::min());
+    return std::isnan(filtered) ? 0 : int32_t(std::min(std::max(filtered, kMin), kMax));
+}
 
 double TenthsDbToGain(double tenths)
 {
@@ -114,9 +125,18 @@ int CBandEqFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
         const std::size_t frames = count / 2;
         StereoLanesOf(in, frames, kBandEqDenormalGuard, m_frames);
         m_cascade.RunStereo(m_frames.data(), frames);
-        for (std::size_t f = 0; f < frames; ++f) {
-            m_out[2 * f] = OutputSample(in[2 * f], m_frames[f][0] * master, kLeftChannel);
-            m_out[2 * f + 1] = OutputSample(in[2 * f + 1], m_frames[f][1] * master, kRightChannel);
+        if (!m_bBypass && !m_bLeftOnly && !m_bRightOnly && !m_bKeepResidue) {
+            for (std::size_t f = 0; f < frames; ++f) {
+                const StereoLanes y = m_frames[f] * master;
+                m_out[2 * f] = BandEqPlainSample(y[0]);
+                m_out[2 * f + 1] = BandEqPlainSample(y[1]);
+            }
+        } else {
+            for (std::size_t f = 0; f < frames; ++f) {
+                m_out[2 * f] = OutputSample(in[2 * f], m_frames[f][0] * master, kLeftChannel);
+                m_out[2 * f + 1] =
+                    OutputSample(in[2 * f + 1], m_frames[f][1] * master, kRightChannel);
+            }
         }
         if (count % 2 != 0) {  // a lone left sample ends the block
             const double y = m_cascade.Run(in[count - 1] + kBandEqDenormalGuard, kLeftChannel);

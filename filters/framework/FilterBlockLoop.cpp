@@ -248,11 +248,9 @@ bool FilterRun::ConfirmOverwrite() const
     if (m_live || m_request.preview || m_analysis || g_bSelectiveFiltering ||
         destination.isEmpty() || !QFileInfo::exists(destination))
         return true;
-    const QString text =
-        QStringLiteral("The destination file alreadys exists, do you want to overwrite ") +
-        destination;
-    return ShowMessage(text, Msg::YesNo | Msg::IconQuestion, QStringLiteral("File exists")) ==
-           Msg::IdYes;
+    const QString text = LoadStringId(kStringAskOverwriteDestination) + destination;
+    return ShowMessage(text, Msg::YesNo | Msg::IconQuestion,
+                       LoadStringId(kStringFileExistsCaption)) == Msg::IdYes;
 }
 
 int FilterRun::CheckChannels() const
@@ -402,8 +400,8 @@ int FilterRun::PositionDestination()
 int FilterRun::BeginWrite()
 {
     if (m_output.BeginBufferedWrite() == kWaveOk) return kRunOk;
-    ShowMessage(QStringLiteral("Unknown error"), Msg::Ok | Msg::IconWarning,
-                QStringLiteral("Wavor"));
+    ShowMessage(LoadStringId(kStringUnknownError), Msg::Ok | Msg::IconWarning,
+                DefaultMessageCaption());
     return kRunBufferedWriteFailed;
 }
 
@@ -431,10 +429,11 @@ void FilterRun::BeginProgress()
 bool FilterRun::StartPreview()
 {
     if (!OutputGoesToDevice()) return true;
-    const int state = Transport().GetState();
-    if (state == CWaveIO::kStatePlaying || state == CWaveIO::kStatePaused) return true;
+    const CWaveIO::State state = Transport().GetState();
+    if (state == CWaveIO::State::Playing || state == CWaveIO::State::Paused) return true;
     m_playbackStarted = true;
-    return Transport().StartBlockPlayback(&m_format, g_nSelEnd - g_nSelStart, 0, &m_output) == 0;
+    return Transport().StartBlockPlayback(g_nSelEnd - g_nSelStart, &m_output) ==
+           TransportResult::Done;
 }
 
 std::optional<int> FilterRun::RunChain()
@@ -565,8 +564,8 @@ void FilterRun::CleanUp()
 {
     CWaveIO& transport = Transport();
     // A preview of this run that was paused still holds the output buffer: stop it too. A take
-    // being captured (187) is not this run's output and goes on.
-    const bool paused = transport.GetState() == CWaveIO::kStatePaused;
+    // being captured (Recording) is not this run's output and goes on.
+    const bool paused = transport.GetState() == CWaveIO::State::Paused;
     if (transport.IsOutputPlaying() || (m_playbackStarted && paused)) transport.Stop();
     if (m_live) {
         if (!m_pShell || !m_pShell->StopLiveRecording()) transport.StopCapture();

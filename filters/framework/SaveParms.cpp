@@ -25,18 +25,6 @@ constexpr const char* kHiddenPrefix = "_@mf_";  // names the multi-filter keeps 
 constexpr const char* kSetKey = "Set";
 constexpr const char* kExtension = "pst";
 
-const char* const kDefaultNotDeletable = "The Default Settings cannot be deleted.";
-const char* const kPresetNotFound = "The Preset  %1  was not found";
-const char* const kPresetNotFoundCaption = "Delete Setting";
-const char* const kDeletePresetCaption = "Delete Preset";
-const char* const kEnterPresetName = "Please enter a name to save these settings with.";
-const char* const kPresetExists = "The preset \"%1 \" already exists. Do you want to overwrite it?";
-const char* const kPresetExistsCaption = "Setting Exists";
-const char* const kCannotSavePreset =
-    "ERROR: Cannot save the preset file %1. The preset folder or the file may be write protected.";
-const char* const kCannotDeletePreset =
-    "ERROR: Cannot delete the preset file %1. The preset folder may be write protected.";
-
 // Preset files being replaced and the new file that takes their writes until the rename.
 std::map<QString, QString>& StagedPresets()
 {
@@ -50,9 +38,9 @@ QString WriteTarget(const QString& path)
     return it == StagedPresets().end() ? path : it->second;
 }
 
-void ReportFileError(const char* text, const QString& path)
+void ReportFileError(int stringId, const QString& path)
 {
-    ShowMessage(FormatString1(QString::fromUtf8(text), path), Msg::Ok | Msg::IconError);
+    ShowMessage(FormatString1(LoadStringId(stringId), path), Msg::Ok | Msg::IconError);
 }
 
 }  // namespace
@@ -168,7 +156,7 @@ int CSaveParms::SavePresetInts(const QString& name, const int* values, int count
     const bool written = WriteParm(name, kSetKey, FormatPresetSet(values, count));
     if (!written || !EndReplace(replacing)) {
         EndReplace(false);
-        ReportFileError(kCannotSavePreset, GetPresetPath(name));
+        ReportFileError(kStringCannotSavePresetFile, GetPresetPath(name));
         return 0;
     }
     return 1;
@@ -237,11 +225,12 @@ int CSaveParms::DeletePreset(IPresetList& combo)
 {
     const QString name = combo.CurrentText();
     if (name == kDefaultName) {
-        ShowMessage(kDefaultNotDeletable, Msg::Ok);
+        ShowMessage(LoadStringId(kStringDefaultPresetNotDeletable), Msg::Ok);
         return 0;
     }
     if (combo.FindName(name) < 0) {
-        ShowMessage(FormatString1(kPresetNotFound, name), Msg::Ok, kPresetNotFoundCaption);
+        ShowMessage(FormatString1(LoadStringId(kStringPresetNotFound), name), Msg::Ok,
+                    LoadStringId(kStringDeleteSettingCaption));
         return 0;
     }
     if (!IsSafePresetName(name)) {
@@ -249,10 +238,11 @@ int CSaveParms::DeletePreset(IPresetList& combo)
         return 0;
     }
     const QString question = FormatString1(LoadStringId(kStringAskDeletePreset), name);
-    if (ShowMessage(question, Msg::YesNo | Msg::IconQuestion, kDeletePresetCaption) != Msg::IdYes)
+    if (ShowMessage(question, Msg::YesNo | Msg::IconQuestion,
+                    LoadStringId(kStringDeletePresetCaption)) != Msg::IdYes)
         return 0;
     if (!DeletePresetFile(name)) {
-        ReportFileError(kCannotDeletePreset, GetPresetPath(name));
+        ReportFileError(kStringCannotDeletePresetFile, GetPresetPath(name));
         return 0;
     }
     combo.RemoveAt(combo.FindName(name));
@@ -270,15 +260,17 @@ bool CSaveParms::AskSaveAsName(IPresetList& combo, QString& name)
     if (!prompt || !prompt->AskPresetName(name)) return false;
     if (name.isEmpty() || !IsSafePresetName(name)) {
         if (name.isEmpty())
-            ShowMessage(kEnterPresetName, Msg::Ok);
+            ShowMessage(LoadStringId(kStringEnterPresetName), Msg::Ok);
         else
             ShowMessageId(kStringInvalidPresetName, Msg::Ok);
         combo.SetFocus();
         return false;
     }
     if (combo.FindName(name) >= 0 && name != kDefaultName) {
-        const QString question = FormatString1(kPresetExists, name);
-        if (ShowMessage(question, Msg::YesNo, kPresetExistsCaption) != Msg::IdYes) return false;
+        const QString question = FormatString1(LoadStringId(kStringAskOverwriteSetting), name);
+        if (ShowMessage(question, Msg::YesNo, LoadStringId(kStringSettingExistsCaption)) !=
+            Msg::IdYes)
+            return false;
         BeginReplace(name);  // the new preset starts from an empty file
     }
     SelectPresetName(combo, name);

@@ -3,6 +3,7 @@
 
 #include "dsp/Windows.h"
 #include "engine/RunGlobals.h"
+#include "filters/shared/BlockSamples.h"
 #include "filters/shared/FrameRun.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
@@ -73,21 +74,51 @@ int CHumFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     return 1;
 }
 
-int32_t CHumFilter::Emit(double x, double v, int channel)
+int CHumFilter::WriteReady(CWaveBuffer& output)
 {
-    const double band = m_band.Run(v, channel < 0 ? 0 : channel);
-    const double y = v - band * (1.0 - m_residualGain);
-    return OutputSample(int32_t(x), m_nParam[kKeepResidue] ? x - y : y, channel);
+    const int n = m_frames.ReadyCount();
+    if (n == 0) return 1;  // the first frame's outputs fall on its leading zeros
+    const std::size_t total = std::size_t(n) * std::size_t(m_channels);
+    m_band0.resize(std::size_t(n));
+    m_band1.resize(std::size_t(n));
+    m_results.resize(total);
+    m_samples.resize(total);
+    const int last = m_channels - 1;
+    const double* filtered[2] = {m_frames.ReadyOutputs(0), m_frames.ReadyOutputs(last)};
+    double* band[2] = {m_band0.data(), m_band1.data()};
+    m_band.RunBlock(filtered, band, m_channels, n);
+
+    const double share = 1.0 - m_residualGain;
+    const bool residue = m_nParam[kKeepResidue] != 0;
+    for (int c = 0; c < m_channels; ++c) {
+        const double* x = m_frames.ReadyInputs(c);
+        const double* v = filtered[c];
+        const double* b = band[c];
+        double* result = m_results.data() + c;
+        for (int i = 0; i < n; ++i) {
+            const double y = v[i] - b[i] * share;
+            result[std::ptrdiff_t(i) * m_channels] = residue ? x[i] - y : y;
+        }
+    }
+    if (m_bBypass || m_bKeepResidue || m_bLeftOnly || m_bRightOnly) {
+        for (int c = 0; c < m_channels; ++c) {
+            const double* x = m_frames.ReadyInputs(c);
+            const int channel = m_channels < 2 ? kMonoChannel : c;
+            for (int i = 0; i < n; ++i) {
+                const std::size_t at = std::size_t(i) * std::size_t(m_channels) + std::size_t(c);
+                m_samples[at] = OutputSample(int32_t(x[i]), m_results[at], channel);
+            }
+        }
+    } else {
+        TruncateToSamples(m_results.data(), m_samples.data(), std::ptrdiff_t(total));
+    }
+    return output.WriteSampleRun(m_samples.data(), int(total)) ? 1 : 0;
 }
 
 int CHumFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
 {
     if (m_bChanged) DeriveWorkingValues();
-    const auto gather = [this](const int32_t* s, double* a, double*) {
-        for (int c = 0; c < m_channels; ++c) a[c] = s[c];
-    };
-    const auto toSample = [this](double x, double v, int ch) { return Emit(x, v, ch); };
-    return RunBlockThroughFrames(input, output, m_frames, m_channels, gather, toSample);
+    return RunBlockThroughFramesInRuns(input, m_frames, [&] { return WriteReady(output); });
 }
 
 int CHumFilter::End(CWaveBuffer&, CWaveBuffer& output)
@@ -95,8 +126,7 @@ int CHumFilter::End(CWaveBuffer&, CWaveBuffer& output)
     int result = 1;
     if (!g_bAbort) {
         if (m_bChanged) DeriveWorkingValues();
-        const auto toSample = [this](double x, double v, int ch) { return Emit(x, v, ch); };
-        result = FlushFrames(m_frames, output, m_channels, toSample);
+        while (result && m_frames.Flush()) result = WriteReady(output);
     }
     m_frames.Release();
     return result;

@@ -48,13 +48,19 @@ public:
 
 private:
     void DeriveWorkingValues();
-    int32_t Emit(double x, double v, int channel);  // band-pass subtraction, residue, output
+    // The completed frame's outputs, a frame at a time: the band-pass at the fundamental over
+    // each channel, its share subtracted, the residue, and the samples written as one run.
+    // Returns 1, or 0 when the write failed.
+    int WriteReady(CWaveBuffer& output);
 
-    double m_rate = 44100.0;         // Hz, of the run
-    double m_residualGain = 1.0;     // derived: linear, 0..1
-    int m_channels = 1;              // of the run
-    int m_historyLength = 8 * 4096;  // samples
-    BandPassResonator m_band;        // at the fundamental, per channel
-    std::vector<double> m_gains;     // kBins per-bin gains
-    COverlapAdd m_frames;            // frames, transforms and overlap-add
+    double m_rate = 44100.0;               // Hz, of the run
+    double m_residualGain = 1.0;           // derived: linear, 0..1
+    int m_channels = 1;                    // of the run
+    int m_historyLength = 8 * 4096;        // samples
+    BandPassResonator m_band;              // at the fundamental, per channel
+    std::vector<double> m_gains;           // kBins per-bin gains
+    COverlapAdd m_frames;                  // frames, transforms and overlap-add
+    std::vector<double> m_band0, m_band1;  // a frame's band-pass outputs, per channel
+    std::vector<double> m_results;         // a frame's filter results, interleaved
+    std::vector<int32_t> m_samples;        // a frame's samples to write, interleaved
 };

@@ -6,6 +6,7 @@
 // A notch is u - b; a slot (band-pass) output is b. One state per channel.
 #pragma once
 #include <array>
+#include <cstddef>
 
 struct ResonatorCoefficients {
     double alpha = 0.0, beta = 0.5, gamma = 0.0;  // the default passes nothing (b = 0)
@@ -23,6 +24,11 @@ public:
     void Clear();  // both channels' inputs and outputs to zero
     void ClearOutputs();
     double Run(double u, int channel);  // the band-pass output b for input u
+
+    // b[c][i] = Run(u[c][i], c) for count inputs of each of channels channels (1, or 2: left and
+    // right side by side as the two lanes of one value, the states held in registers for the
+    // block), to the same bits as Run sample by sample. u and b may be the same arrays.
+    void RunBlock(const double* const* u, double* const* b, int channels, std::ptrdiff_t count);
 
 private:
     struct State {

@@ -5,8 +5,10 @@
 #include "engine/WaveBuffer.h"
 #include "filters/framework/OvFilter.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 // fn(input sample, channel) returns the sample to write (normally through OutputSample). The
@@ -29,4 +31,17 @@ int ForEachBlockSample(CWaveBuffer& source, CWaveBuffer& destination, Fn&& fn)
 inline std::ptrdiff_t BlockSampleCount(const CWaveBuffer& source)
 {
     return source.GetWritePointer() - source.GetBlockStart();
+}
+
+// out[i] = what OutputSample gives for y[i] when no flag is set (no bypass, keep-residue, left-
+// or right-only): y[i] truncated toward zero inside the int32 range, NaN as 0. Written without
+// branches, so that the loop is vectorised.
+inline void TruncateToSamples(const double* y, int32_t* out, std::ptrdiff_t count)
+{
+    constexpr double kLowest = double(std::numeric_limits<int32_t>::min());
+    constexpr double kHighest = double(std::numeric_limits<int32_t>::max());
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+        const double held = std::min(std::max(y[i], kLowest), kHighest);
+        out[i] = y[i] == y[i] ? int32_t(held) : 0;
+    }
 }

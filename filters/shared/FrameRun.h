@@ -4,7 +4,9 @@
 //   gather(const int32_t* frameSamples, double* analysis, double* originals)  fills one value
 //       per analysis channel, and the input each output channel reports (see COverlapAdd::Push)
 //   toSample(double input, double filtered, int channel) -> int32_t  the sample to write
-// Each returns 1 when done and 0 when a write failed.
+// Each returns 1 when done and 0 when a write failed. Filters that analyse the source's own
+// samples, as they are, fill the frames in runs instead (RunBlockThroughFramesInRuns) and write
+// each completed frame's outputs themselves, a frame at a time.
 #pragma once
 #include "OverlapAdd.h"
 #include "engine/WaveBuffer.h"
@@ -40,6 +42,26 @@ int RunBlockThroughFrames(CWaveBuffer& source, CWaveBuffer& destination, COverla
         if (frames.Push(analysis, originals) &&
             !WriteReadyFrames(frames, destination, outputChannels, toSample))
             return 0;
+    }
+    return 1;
+}
+
+// The source block's frames pushed in runs (COverlapAdd::PushRun: the first analysis channels of
+// each frame as they are, also as originals); after each completed frame, writeReady() writes
+// its ReadyCount outputs and returns 1, or 0 when a write failed, which stops the block.
+template <typename WriteReady>
+int RunBlockThroughFramesInRuns(CWaveBuffer& source, COverlapAdd& frames, WriteReady&& writeReady)
+{
+    const int channels = std::max(source.GetChannels(), 1);
+    const int32_t* p = source.GetBlockStart();
+    std::ptrdiff_t left = (source.GetWritePointer() - p) / channels;
+    while (left > 0) {
+        bool completed = false;
+        const std::ptrdiff_t taken = frames.PushRun(p, left, channels, completed);
+        if (taken == 0) break;
+        p += taken * channels;
+        left -= taken;
+        if (completed && !writeReady()) return 0;
     }
     return 1;
 }

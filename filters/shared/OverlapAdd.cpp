@@ -71,6 +71,26 @@ bool COverlapAdd::Push(const double* samples, const double* originals)
     return true;
 }
 
+std::ptrdiff_t COverlapAdd::PushRun(const int32_t* samples, std::ptrdiff_t frames, int stride,
+                                    bool& completed)
+{
+    completed = false;
+    if (m_n == 0 || frames <= 0) return 0;
+    const std::ptrdiff_t take = std::min<std::ptrdiff_t>(frames, m_n - m_fill);
+    for (int c = 0; c < m_analysis; ++c) {
+        double* raw = m_raw[size_t(c)].data() + m_fill;
+        const int32_t* from = samples + c;
+        for (std::ptrdiff_t i = 0; i < take; ++i) raw[i] = from[i * stride];
+        if (c < m_outputs) std::copy(raw, raw + take, m_original[size_t(c)].data() + m_fill);
+    }
+    m_pushed += take;
+    m_fill += int(take);
+    if (m_fill < m_n) return take;
+    ProcessFrame();
+    completed = true;
+    return take;
+}
+
 bool COverlapAdd::Flush()
 {
     if (m_n == 0 || !Pending()) return false;
@@ -82,38 +102,42 @@ bool COverlapAdd::Flush()
 
 void COverlapAdd::ProcessFrame()
 {
+    const double* window = m_window.data();
     double* spectra[kMaxChannels] = {};
     for (int c = 0; c < m_analysis; ++c) {
-        auto& frame = m_frame[size_t(c)];
-        const auto& raw = m_raw[size_t(c)];
-        for (int i = 0; i < m_n; ++i) frame[size_t(i)] = raw[size_t(i)] * m_window[size_t(i)];
-        m_fft.Forward(frame.data());
-        spectra[c] = frame.data();
+        double* frame = m_frame[size_t(c)].data();
+        const double* raw = m_raw[size_t(c)].data();
+        for (int i = 0; i < m_n; ++i) frame[i] = raw[i] * window[i];
+        m_fft.Forward(frame);
+        spectra[c] = frame;
     }
     if (m_shaper) m_shaper(spectra, m_n);
     for (int c = 0; c < m_outputs; ++c) m_fft.Backward(m_frame[size_t(c)].data());
 
-    m_readyCount = 0;
-    for (int j = 0; j < m_hop; ++j) {
-        const int64_t pos = m_framePos + j;
-        if (pos < 0 || pos >= m_pushed) continue;
-        for (int c = 0; c < m_outputs; ++c) {
-            const double y = (m_frame[size_t(c)][size_t(j)] * m_window[size_t(j)] +
-                              m_tail[size_t(c)][size_t(j)]) *
-                             m_norm[size_t(j)];
-            m_readyIn[size_t(c)][size_t(m_readyCount)] = m_original[size_t(c)][size_t(j)];
-            m_readyOut[size_t(c)][size_t(m_readyCount)] = y;
+    // The frame positions j < H whose stream index m_framePos + j lies in 0..m_pushed-1, in
+    // order: one run, from the first after the leading zeros to the last before the padding.
+    const int first = int(std::clamp<int64_t>(-m_framePos, 0, m_hop));
+    const int end = int(std::clamp<int64_t>(m_pushed - m_framePos, first, m_hop));
+    m_readyCount = end - first;
+    const int keep = m_n - m_hop;
+    for (int c = 0; c < m_outputs; ++c) {
+        const double* y = m_frame[size_t(c)].data();
+        const double* tail = m_tail[size_t(c)].data();
+        const double* original = m_original[size_t(c)].data();
+        double* in = m_readyIn[size_t(c)].data();
+        double* out = m_readyOut[size_t(c)].data();
+        for (int j = first; j < end; ++j) {
+            out[j - first] = (y[j] * window[j] + tail[j]) * m_norm[size_t(j)];
+            in[j - first] = original[j];
         }
-        ++m_readyCount;
     }
     m_emitted += m_readyCount;
 
-    const int keep = m_n - m_hop;
     for (int c = 0; c < m_outputs; ++c) {
-        const auto& y = m_frame[size_t(c)];
-        auto& tail = m_tail[size_t(c)];
-        for (int k = 0; k < keep; ++k)
-            tail[size_t(k)] = y[size_t(m_hop + k)] * m_window[size_t(m_hop + k)];
+        const double* y = m_frame[size_t(c)].data() + m_hop;
+        const double* w = window + m_hop;
+        double* tail = m_tail[size_t(c)].data();
+        for (int k = 0; k < keep; ++k) tail[k] = y[k] * w[k];
     }
     for (auto* set : {&m_raw, &m_original})
         for (auto& channel : *set)

@@ -14,6 +14,7 @@
 #pragma once
 #include "platform/dsp/RealFft.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -38,6 +39,12 @@ public:
     // originals, when given, are what ReadyInput reports for the output channels (the samples
     // before a delay, say); otherwise the analysis samples themselves.
     bool Push(const double* samples, const double* originals = nullptr);
+    // Push frame by frame over whole samples, in one run: frame i gives channel c the sample
+    // samples[i * stride + c] (stride >= the analysis channels), as analysis and as original. Takes
+    // frames until one completes (then `completed` is set and the outputs are ready) or the
+    // samples run out; returns how many it took (0 before Init).
+    std::ptrdiff_t PushRun(const int32_t* samples, std::ptrdiff_t frames, int stride,
+                           bool& completed);
     // Outputs still owed for pushed samples.
     bool Pending() const { return m_emitted < m_pushed; }
     // Completes a frame with zeros (when Pending); true when outputs are ready.
@@ -47,6 +54,8 @@ public:
     int ReadyCount() const { return m_readyCount; }
     double ReadyInput(int channel, int i) const { return m_readyIn[size_t(channel)][size_t(i)]; }
     double ReadyOutput(int channel, int i) const { return m_readyOut[size_t(channel)][size_t(i)]; }
+    const double* ReadyInputs(int channel) const { return m_readyIn[size_t(channel)].data(); }
+    const double* ReadyOutputs(int channel) const { return m_readyOut[size_t(channel)].data(); }
 
 private:
     void ProcessFrame();

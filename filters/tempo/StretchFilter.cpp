@@ -4,6 +4,8 @@
 #include "engine/WaveBuffer.h"
 #include "filters/shared/BlockSamples.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringTable.h"
+#include "platform/messages/StringIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +19,6 @@ namespace {
 constexpr double kMinTempo = 0.01, kMaxTempo = 100.0;
 constexpr double kMaxSemitones = 48.0;
 constexpr double kMaxFrameMs = 1000.0;
-
-const char* const kRefused =
-    "Stretch & Squish: these settings give no output. The stretch factor must be above zero, "
-    "and the size and overlap must make frames of at least two samples.";
 
 // Clamped into range, the conversion truncates toward zero by itself.
 int32_t TouchSample(float v)
@@ -59,7 +57,7 @@ int CStretchFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     m_rate = std::max(input.GetSampleRate(), 1);
     const bool refused = m_nParam[kLength] <= 0 || (m_legacy && !InitialiseLegacy());
     if (refused) {
-        ShowMessage(QString::fromLatin1(kRefused));
+        ShowMessage(LoadStringId(kStringStretchRefused));
         return 0;
     }
     if (m_legacy) {

@@ -1,16 +1,15 @@
 // platform/controls/FolderResolve.cpp — folder picker decisions over the real file system.
 #include "FolderResolve.h"
 
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QStringList>
 
 namespace {
-
-const QString kNotAFolder = QStringLiteral("\nThis is a file not a directory.");
-const QString kCreateQuestion =
-    QStringLiteral("\nThis folder does not exist.\n\nDo you want to create it?");
 
 // The typed text without one trailing '/', unless it is the root.
 QString WithoutTrailingSlash(const QString& typed)
@@ -42,8 +41,9 @@ FolderAction ResolveOpen(const QString& typed, const QString& currentFolder)
     const QString path = AbsoluteFolderPath(WithoutTrailingSlash(typed), currentFolder);
     const QFileInfo info(path);
     if (info.isDir()) return {FolderAction::NavigateAndClose, path, {}};
-    if (info.exists()) return {FolderAction::Message, path, typed + kNotAFolder};
-    return {FolderAction::AskCreate, path, typed + kCreateQuestion};
+    if (info.exists())
+        return {FolderAction::Message, path, typed + LoadStringId(kStringNotAFolder)};
+    return {FolderAction::AskCreate, path, typed + LoadStringId(kStringAskCreateMissingFolder)};
 }
 
 FolderAction ResolveEnter(const QString& typed, const QString& currentFolder)
@@ -54,7 +54,7 @@ FolderAction ResolveEnter(const QString& typed, const QString& currentFolder)
     const QFileInfo info(path);
     if (info.isDir()) return {FolderAction::Navigate, path, {}};
     if (info.exists()) return {};  // a file: there is no folder to show
-    return {FolderAction::AskCreate, path, t + kCreateQuestion};
+    return {FolderAction::AskCreate, path, t + LoadStringId(kStringAskCreateMissingFolder)};
 }
 
 FolderAction ResolveTyped(const QString& typed, const QString& currentFolder)

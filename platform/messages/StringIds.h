@@ -62,6 +62,10 @@ constexpr int kStringGetBupFailed = 145;
 constexpr int kStringEnablingBup = 146;
 // "Getting BUP succeeded"
 constexpr int kStringGetBupSucceeded = 147;
+// "Enabling BUP error!"
+constexpr int kStringEnablingBupFailed = 148;
+// "BUP enabled successfully"
+constexpr int kStringBupEnabled = 151;
 // "Trying to set requested burning speed..."
 constexpr int kStringSettingBurnSpeed = 152;
 // "Speed successfully set"
@@ -136,12 +140,16 @@ constexpr int kStringNotWave = 211;
 constexpr int kStringBatchError = 212;
 // "Sending OPC (Optimum Power Calibration)..."
 constexpr int kStringSendingOpc = 213;
+// "Sending OPC error!"
+constexpr int kStringSendingOpcFailed = 215;
 // "Changing the record format will cause the data recorded so far to be erased. Do you want ..."
 constexpr int kStringAskFormatChange = 216;
 // "An old peak file format has been detected. Please rebuild the peak file by using the ..."
 constexpr int kStringOldPeakFormat = 217;
 // "Please Wait, converting MP3 to Wave file."
 constexpr int kStringConvertingMp3 = 218;
+// "OPC sent successfully"
+constexpr int kStringOpcSent = 219;
 // "Error creating the file. Make sure there is enough free disk space in the temp folder. ..."
 constexpr int kStringCreateTempFailed = 220;
 // "Burning data to the disc..."
@@ -592,3 +600,363 @@ constexpr int kStringAskSaveTempDestination = 62050;
 constexpr int kStringPeaksInTempFolder = 61980;
 // "%1 holds %2 as it was before edits that were saved into it (%3 MB). The editing session ..."
 constexpr int kStringBackupOfSavedRecording = 61981;
+// "Image file…"
+constexpr int kStringImageFileRow = 62090;
+// "Image file %1"
+constexpr int kStringImageFileTargetRow = 62091;
+// "SUCCESS: The disc image has been written successfully to %1"
+constexpr int kStringImageWritten = 62092;
+// "A disc is being burned. Stop the burn and close?\n\nA disc whose burn was stopped may not ..."
+constexpr int kStringAskStopBurnToClose = 62093;
+// "The image file %1 cannot be written."
+constexpr int kStringImageFileNotWritable = 62094;
+// "No CD recorder was found: choose \"%1\" to burn a CD image."
+constexpr int kStringNoCdRecorderChooseImage = 62095;
+// "Choose a CD recorder or \"%1\"."
+constexpr int kStringChooseCdTarget = 62096;
+// "No disc recorder was found: choose \"%1\" to burn a disc image."
+constexpr int kStringNoDiscRecorderChooseImage = 62097;
+// "Choose a disc recorder or \"%1\"."
+constexpr int kStringChooseDiscTarget = 62098;
+// "Please enter a number between 0 and 20."
+constexpr int kStringTrackGapRange = 62099;
+// "Maximum Write Speed"
+constexpr int kStringMaxWriteSpeedLabel = 62100;
+// "Track Gap (seconds)"
+constexpr int kStringTrackGapLabel = 62101;
+// "CD Writers"
+constexpr int kStringCdWritersLabel = 62102;
+// "Space Used"
+constexpr int kStringSpaceUsedLabel = 62103;
+// "OV CD Burner"
+constexpr int kStringCdBurnerCaption = 62104;
+// "Converting files to REDBOOK Audio"
+constexpr int kStringConvertingTracks = 62105;
+// "Preparing CD Tracks"
+constexpr int kStringPreparingCdTracks = 62106;
+// "The CD Burner is not ready, Please Try the operation again"
+constexpr int kStringCdBurnerNotReady = 62107;
+// "Disc Burners:"
+constexpr int kStringDiscBurnersLabel = 62108;
+// "Disc Label:"
+constexpr int kStringDiscLabelLabel = 62109;
+// "Files:"
+constexpr int kStringLayoutFilesLabel = 62110;
+// "Folders:"
+constexpr int kStringLayoutFoldersLabel = 62111;
+// "%1, %2, %3 MB avail"
+constexpr int kStringDiscSpaceAvailable = 62112;
+// "The disc holds data, and the layout does not take in its session: the burn will overwrite ..."
+constexpr int kStringAskBurnOverData = 62113;
+// "Cancelling..."
+constexpr int kStringCancellingBurn = 62114;
+// "Burning cancelled!"
+constexpr int kStringBurningCancelled = 62115;
+// "Data Burner"
+constexpr int kStringDataBurnerCaption = 62116;
+// "Warning"
+constexpr int kStringWarningCaption = 62117;
+// "New session"
+constexpr int kStringNewSessionRow = 62118;
+// "Track %1"
+constexpr int kStringSessionTrackRow = 62119;
+// "Data"
+constexpr int kStringDataTrackType = 62120;
+// "Audio"
+constexpr int kStringAudioTrackType = 62121;
+// "Enter a name for the new folder"
+constexpr int kStringNewFolderPrompt = 62122;
+// "CD Burner"
+constexpr int kStringCdBurnerTitle = 62123;
+// "Data Disc Burner"
+constexpr int kStringDataDiscBurnerTitle = 62124;
+// "CD Burner Preferences"
+constexpr int kStringCdBurnerPrefsTitle = 62125;
+// "Data Burner Options"
+constexpr int kStringDataBurnOptionsTitle = 62126;
+// "Import Session"
+constexpr int kStringImportSessionTitle = 62127;
+// "New Folder Name"
+constexpr int kStringNewFolderNameTitle = 62128;
+// "ERROR: %1 cannot be opened: it is not a kind of file that Wavor opens."
+constexpr int kStringNotAWavorFile = 62200;
+// "Enter chain name"
+constexpr int kStringEnterChainName = 62201;
+// "Do you want to ovewrite the current chain?"
+constexpr int kStringAskOverwriteChain = 62202;
+// "Cannot store chain."
+constexpr int kStringCannotStoreChain = 62203;
+// "Enter preset name"
+constexpr int kStringEnterPluginPresetName = 62204;
+// "Do you want to ovewrite the current preset?"
+constexpr int kStringAskOverwritePluginPreset = 62205;
+// "Cannot store preset. It may be a system-defined one."
+constexpr int kStringCannotStorePreset = 62206;
+// "Plug-in preset"
+constexpr int kStringPluginPresetCaption = 62207;
+// "Do you want to delete the current preset?"
+constexpr int kStringAskDeletePluginPreset = 62208;
+// "Cannot delete preset. It may be a system-defined one."
+constexpr int kStringCannotDeleteSystemPreset = 62209;
+// "Cannot load plug-in: %1."
+constexpr int kStringCannotLoadPlugin = 62210;
+// "Cannot switch on plug-in: %1. It was added switched off."
+constexpr int kStringCannotSwitchOnPlugin = 62211;
+// "Cannot load chain."
+constexpr int kStringCannotLoadChain = 62212;
+// "Cannot delete preset."
+constexpr int kStringCannotDeletePluginPreset = 62213;
+// "Name: %1\nMaker: %2\nCopyright: %3\nID: %4"
+constexpr int kStringPluginDescription = 62214;
+// "The temp folder %1 is not used: it is not a folder that only you can write in (it may be a ..."
+constexpr int kStringTempFolderNotUsed = 62215;
+// "Array size does not match file size"
+constexpr int kStringArraySizeMismatch = 62216;
+// "Failed in SetPositions!  hr=0x%1 ..."
+constexpr int kStringSetPositionsFailed = 62217;
+// "Couldn't open the output file. ..."
+constexpr int kStringCannotOpenOutputFile = 62218;
+// "ERROR: The encoded file could not be put in place of %1: %2"
+constexpr int kStringEncodedFileNotPlaced = 62219;
+// "Error opening encoding stream (%1)"
+constexpr int kStringEncodingStreamFailed = 62220;
+// "ERROR: The encoder failed (%1)."
+constexpr int kStringEncoderFailed = 62221;
+// "The resulting file will be larger than 1000 lines, are you sure you wanna do this?\n"
+constexpr int kStringAskLongTextExport = 62222;
+// "Error Saving captured audio data."
+constexpr int kStringCaptureNotSaved = 62223;
+// "FFmpeg Error Message"
+constexpr int kStringFfmpegErrorCaption = 62224;
+// "File exists"
+constexpr int kStringFileExistsCaption = 62225;
+// "Unknown error"
+constexpr int kStringUnknownError = 62226;
+// "ERROR: %1 was not written: %2"
+constexpr int kStringPlaylistNotWritten = 62227;
+// "ERROR: %1 is too large for a playlist."
+constexpr int kStringPlaylistTooLarge = 62228;
+// "Overwrite file"
+constexpr int kStringOverwriteFileCaption = 62229;
+// "ERROR: The encoder could not make %1. The ripped audio is kept in the file %2."
+constexpr int kStringRipEncoderFailed = 62230;
+// "Error %1 renaming %2, to %3, %4"
+constexpr int kStringRenameFailedCode = 62231;
+// "Do you Want to try Again?"
+constexpr int kStringAskTryAgain = 62232;
+// "The editing session could not be saved to %1 (%2). Your edits are kept until the file is ..."
+constexpr int kStringSessionNotSaved = 62233;
+// "The original file you were editing is now called %1"
+constexpr int kStringOriginalRenamed = 62234;
+// "The file name %1 holds the character \". A file name typed here cannot hold it: please ..."
+constexpr int kStringQuoteInFileName = 62235;
+// " is not available yet."
+constexpr int kStringNotAvailableYet = 62236;
+// "Are You Sure?  Click Yes to delete all recent edits, up to an including this one: %1"
+constexpr int kStringAskDeleteRecentEdits = 62237;
+// "The markers could not be saved in the peak file of \"%1\" (the file or its folder may be ..."
+constexpr int kStringMarkersNotSaved = 62238;
+// "Error restoring cut wavefile, source may be corupt"
+constexpr int kStringCutRestoreFailed = 62239;
+// "Undo"
+constexpr int kStringUndoCaption = 62240;
+// "The file: %1 was made by the program and has not been saved yet, Do you want to save it?"
+constexpr int kStringAskSaveMadeFile = 62241;
+// "Chopping file: %1"
+constexpr int kStringChoppingFile = 62242;
+// "Opening file: %1"
+constexpr int kStringOpeningFile = 62243;
+// "Done"
+constexpr int kStringDone = 62244;
+// "The CD block size must be above 0 (setting \"CDBlockSize\")."
+constexpr int kStringCdBlockSizeZero = 62245;
+// "Please Wait Peak detecting file %1"
+constexpr int kStringPeakDetectingFile = 62246;
+// "ERROR: The file could not be converted to the chosen format. %1 was not changed."
+constexpr int kStringConversionFailed = 62247;
+// "Save Spectrum"
+constexpr int kStringSaveSpectrumCaption = 62248;
+// "Please select a format for this Codec"
+constexpr int kStringSelectCodecFormat = 62249;
+// "Please enter a number between 0 and 3600."
+constexpr int kStringSilenceLengthRange = 62250;
+// "This file has no markers to label."
+constexpr int kStringNoMarkersToLabel = 62251;
+// "There is no marker %1: the markers are numbered 0 to %2."
+constexpr int kStringNoSuchMarker = 62252;
+// "Please enter an integer between 0 and 1000."
+constexpr int kStringMarkerNumberRange = 62253;
+// "Please enter a number."
+constexpr int kStringEnterNumber = 62254;
+// "Please enter a number between %1 and %2."
+constexpr int kStringNumberRange = 62255;
+// "The tags could not be written to %1."
+constexpr int kStringTagsNotWritten = 62256;
+// "Please enter a destination file name."
+constexpr int kStringEnterDestination = 62257;
+// "ERROR: The file %1 could not be found."
+constexpr int kStringFileNotFoundNamed = 62258;
+// "Please select a Codec (compression type) first"
+constexpr int kStringSelectCodec = 62259;
+// "Error saving playlist"
+constexpr int kStringPlaylistSaveError = 62260;
+// "Delete Playlist"
+constexpr int kStringDeletePlaylistCaption = 62261;
+// "OV Tunes Save"
+constexpr int kStringTuneDbSaveCaption = 62262;
+// "Search For Playlist?"
+constexpr int kStringSearchPlaylistCaption = 62263;
+// "Error Saving the playlist: %1"
+constexpr int kStringPlaylistSaveErrorNamed = 62264;
+// "Name cannot be blank"
+constexpr int kStringNameBlank = 62265;
+// "Please enter an integer between 0 and %1."
+constexpr int kStringDiscNumberRange = 62266;
+// "Enter a name"
+constexpr int kStringEnterName = 62267;
+// "Added %1 files to the database."
+constexpr int kStringFilesAddedToDb = 62268;
+// "OV Tune Library"
+constexpr int kStringTuneLibraryCaption = 62269;
+// "No Missing Audio Files"
+constexpr int kStringNoMissingFilesCaption = 62270;
+// "Missing Audio Files"
+constexpr int kStringMissingFilesCaption = 62271;
+// "Overwrite Preset"
+constexpr int kStringOverwritePresetCaption = 62272;
+// "A chain holds at most %1 filters. Delete a filter before adding another."
+constexpr int kStringChainFull = 62273;
+// "Please enter an integer between %1 and %2."
+constexpr int kStringIntegerRange = 62274;
+// "File Replace"
+constexpr int kStringFileReplaceCaption = 62275;
+// "Close File"
+constexpr int kStringCloseFileCaption = 62276;
+// "Error"
+constexpr int kStringErrorCaption = 62277;
+// "ERROR: %1 could not be written: %2."
+constexpr int kStringBatchTargetNotWritten = 62278;
+// "No silent passages were found: nothing stayed below %1 dB for %2 seconds. Try a higher ..."
+constexpr int kStringNoSilenceFound = 62279;
+// "Every plug-in in the list is switched off, so there is nothing to run. Tick the plug-ins ..."
+constexpr int kStringAllPluginsOff = 62280;
+// "The plug-in list is empty, so there is nothing to run. Add a plug-in first."
+constexpr int kStringPluginListEmpty = 62281;
+// "Filtering"
+constexpr int kStringFiltering = 62282;
+// "Select an row in the list first"
+constexpr int kStringSelectRowFirst = 62283;
+// "No Selection"
+constexpr int kStringNoSelectionCaption = 62284;
+// "No web browser could be started to open %1.\nOpen the address in a browser of your choice."
+constexpr int kStringNoBrowser = 62285;
+// "ERROR: Wavor could not convert the compressed wave file %1"
+constexpr int kStringCompressedWaveNotConverted = 62286;
+// "These files are in use by an open window or the clipboard and were not deleted:\n%1"
+constexpr int kStringFilesInUse = 62287;
+// "ERROR: The settings could not be saved in %1: %2\nChanges to the settings are lost until ..."
+constexpr int kStringSettingsNotSaved = 62288;
+// "File Error"
+constexpr int kStringFileErrorCaption = 62289;
+// "File Move Error"
+constexpr int kStringFileMoveErrorCaption = 62290;
+// "The Default Settings cannot be deleted."
+constexpr int kStringDefaultPresetNotDeletable = 62291;
+// "The Preset  %1  was not found"
+constexpr int kStringPresetNotFound = 62292;
+// "Delete Setting"
+constexpr int kStringDeleteSettingCaption = 62293;
+// "Delete Preset"
+constexpr int kStringDeletePresetCaption = 62294;
+// "Please enter a name to save these settings with."
+constexpr int kStringEnterPresetName = 62295;
+// "The preset \"%1 \" already exists. Do you want to overwrite it?"
+constexpr int kStringAskOverwriteSetting = 62296;
+// "Setting Exists"
+constexpr int kStringSettingExistsCaption = 62297;
+// "ERROR: Cannot save the preset file %1. The preset folder or the file may be write protected."
+constexpr int kStringCannotSavePresetFile = 62298;
+// "ERROR: Cannot delete the preset file %1. The preset folder may be write protected."
+constexpr int kStringCannotDeletePresetFile = 62299;
+// "The timed recording into %1 did not start: the Record File window holds a recording. Save ..."
+constexpr int kStringTakeInRecordWindow = 62300;
+// "Could not move the temporary recording file to the new name. Check that its folder can be ..."
+constexpr int kStringTakeNotMoved = 62301;
+// "Save File"
+constexpr int kStringSaveFileCaption = 62302;
+// "Stretch & Squish: these settings give no output. The stretch factor must be above zero, and ..."
+constexpr int kStringStretchRefused = 62303;
+// "Can't get CD handle"
+constexpr int kStringNoCdHandle = 62304;
+// "Error reading TOC"
+constexpr int kStringTocReadError = 62305;
+// "NewTrackBuf error"
+constexpr int kStringTrackBufferError = 62306;
+// "File Creation Error"
+constexpr int kStringFileCreationError = 62307;
+// "\nThis is a file not a directory."
+constexpr int kStringNotAFolder = 62308;
+// "\nThis folder does not exist.\n\nDo you want to create it?"
+constexpr int kStringAskCreateMissingFolder = 62309;
+// "The earlier file %1 is unchanged."
+constexpr int kStringEarlierFileUnchanged = 62310;
+// "That did not work. The program returned an exit code of %1"
+constexpr int kStringEncoderExitCode = 62311;
+// "The destination file alreadys exists, do you want to overwrite "
+constexpr int kStringAskOverwriteDestination = 62312;
+// "The operation failed on this file."
+constexpr int kStringBatchFileFailed = 62313;
+// "%1\n\n%2\n%3\n\n%4 of %5 files were done."
+constexpr int kStringBatchStoppedReport = 62314;
+// "The editing session of %1 cannot be recovered: some of its files are missing, and %1 was ..."
+constexpr int kStringSessionNotRecoverable = 62315;
+// " The file as it was before these edits is kept as %1."
+constexpr int kStringSessionBackupKept = 62316;
+// "\n\nClick OK to open the file as it is now, or Cancel to open nothing and leave the session ..."
+constexpr int kStringSessionOpenAsIs = 62317;
+// "File not saved"
+constexpr int kStringFileNotSaved = 62318;
+// "ERROR: Could not create the new file %1. File not saved"
+constexpr int kStringCannotCreateNewFile = 62319;
+// "Cut size does not match file size"
+constexpr int kStringCutSizeMismatch = 62320;
+// "Could not allocate buffer memory"
+constexpr int kStringNoBufferMemory = 62321;
+// "ERROR %1 occurred trying to copy file %2 to %3; System error string = %4"
+constexpr int kStringCopyErrorCode = 62322;
+// "Create() failed, exception %1, status %2, text '%3'\r\n"
+constexpr int kStringCreateException = 62323;
+// "\r\n\r\nCreateEx() failed, exception %1, status %2, text '%3'\r\n"
+constexpr int kStringCreateExException = 62324;
+// "CreateExEx() failed, exception %1, status %2, text '%3'\r\n"
+constexpr int kStringCreateExExException = 62325;
+// "TestUnitReady() failed, exception %1, status %2, text '%3'"
+constexpr int kStringTestUnitReadyException = 62326;
+// "OK!\r\nGetting BUP (Buffer Underrun Protection) support... "
+constexpr int kStringGettingBupSupport = 62327;
+// "GetBUP() failed, exception %1, status %2, text '%3'\r\n"
+constexpr int kStringGetBupException = 62328;
+// "OK!\r\nBUP (Buffer Underrun Protection) Enabled: %1, Supported: %2\r\n"
+constexpr int kStringBupState = 62329;
+// "WARNING! SetSpeeds() failed, exception %1, status %2, text '%3'\r\n"
+constexpr int kStringSetSpeedsException = 62330;
+// "\r\n\r\nWARNING! ReadATIP() failed, exception %1, status %2, text '%3'\r\n"
+constexpr int kStringReadAtipException = 62331;
+// "OK!\r\nTrack blank: %1, NWA valid: %2, free LBs %3, NWA %4, track number %5\r\n"
+constexpr int kStringTrackInfoLine = 62332;
+// "\r\nWriting the stuff to the CD/DVD disc >>>\r\n"
+constexpr int kStringWritingToDisc = 62333;
+// "\r\nProcessing file <%1>, %2 file from %3 file(s) total\r\n"
+constexpr int kStringProcessingFile = 62334;
+// "\r\nSetCDTextItem(%1) failed, exception %2, status %3, text '%4'"
+constexpr int kStringSetCdTextItemException = 62335;
+// "\r\n\r\nDiscAtOnceRawPWFromFile() failed, exception %1, status %2, text '%3'\r\n"
+constexpr int kStringDiscAtOnceRawPwException = 62336;
+// "\r\n\r\nSessionAtOnce() failed, exception %1, status %2, text '%3'\r\n"
+constexpr int kStringSessionAtOnceException = 62337;
+// "\r\n\r\nTrackAtOnceFromFile() failed, exception %1, status %2, text '%3'\r\n"
+constexpr int kStringTrackAtOnceException = 62338;
+// "Yes"
+constexpr int kStringYes = 62339;
+// "No"
+constexpr int kStringNo = 62340;

@@ -6,6 +6,8 @@
 #include "UiChildFrame.h"
 #include "UiDocument.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -80,9 +82,7 @@ UiDocument* UiApp::OpenDocumentFile(const QString& given)
     if (!RefuseUnopenable(path)) return nullptr;
     DocTemplate* chosen = TemplateFor(path);
     if (!chosen) {
-        ShowMessage(QStringLiteral("ERROR: %1 cannot be opened: it is not a kind of file "
-                                   "that Wavor opens.")
-                        .arg(QDir::toNativeSeparators(path)),
+        ShowMessage(LoadStringId(kStringNotAWavorFile).arg(QDir::toNativeSeparators(path)),
                     Msg::Ok | Msg::IconError);
         return nullptr;
     }

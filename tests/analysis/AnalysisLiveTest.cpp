@@ -134,7 +134,7 @@ protected:
     {
         CWaveIO& transport = CWaveIO::Transport();
         if (transport.IsPlayingOrRecording()) return;
-        ASSERT_EQ(transport.PlayFile(m_wave, 0, 0, nullptr, false, 0), 0);
+        ASSERT_EQ(transport.PlayFile(m_wave, 0, 0, nullptr, false, 0), TransportResult::Done);
     }
 
     // Pumps while playing until done() holds.

@@ -214,16 +214,16 @@ TEST_F(TransportAlsaTest, SelectionPlaysBitForBitAndItsEndReachesTheOwnerOnTheGu
         m_owner.timers.clear();
         const int endsBefore = m_owner.ends;
 
-        int result = -1;
+        TransportResult result = TransportResult::NothingToPlay;
         if (c.asDocumentFile) {
             result = Transport().PlayFile(path, c.start, c.end, &m_owner, false, 0);
         } else {
             m_play.Close();
             ASSERT_EQ(m_play.OpenForRead(path, true), 0);
-            result = Transport().PlayBuffer(&m_play, c.start, c.end, &m_owner, 0);
+            result = Transport().PlayBuffer(&m_play, c.start, c.end, &m_owner);
         }
-        ASSERT_EQ(result, 0);
-        EXPECT_EQ(Transport().GetState(), CWaveIO::kStatePlaying);
+        ASSERT_EQ(result, TransportResult::Done);
+        EXPECT_EQ(Transport().GetState(), CWaveIO::State::Playing);
         WaitForEnd(endsBefore);
         ++played;
 
@@ -236,7 +236,7 @@ TEST_F(TransportAlsaTest, SelectionPlaysBitForBitAndItsEndReachesTheOwnerOnTheGu
         EXPECT_EQ(m_owner.ends, endsBefore + 1);
         EXPECT_FALSE(m_owner.offGuiThread);
         EXPECT_EQ(m_owner.timers, (std::vector<std::pair<int, int>>{{1217, 50}}));
-        EXPECT_EQ(Transport().GetState(), CWaveIO::kStateStopped);
+        EXPECT_EQ(Transport().GetState(), CWaveIO::State::Stopped);
         EXPECT_EQ(Transport().GetPosition(), end);
         EXPECT_EQ(PlayThreadExits(), played);  // the end's stop joined the play thread
         EXPECT_EQ(m_sink.heard.size(), size_t(expected.size() / c.format.BytesPerSample()));
@@ -276,8 +276,8 @@ TEST_F(TransportAlsaTest, PreviewBlocksPlayBitForBit)
         const WAVEFORMATEX format = c.format.Wave();
         output.SetFormat(format);
         const uint32_t length = uint32_t(c.samples * c.format.BytesPerSample());
-        ASSERT_EQ(Transport().StartBlockPlayback(&format, length, 0, &output), 0);
-        EXPECT_EQ(Transport().GetState(), CWaveIO::kStatePlaying);
+        ASSERT_EQ(Transport().StartBlockPlayback(length, &output), TransportResult::Done);
+        EXPECT_EQ(Transport().GetState(), CWaveIO::State::Playing);
 
         // As the filter's output does: sample by sample, full blocks handed over on the way,
         // the partial last one at the end of the run.
@@ -290,13 +290,13 @@ TEST_F(TransportAlsaTest, PreviewBlocksPlayBitForBit)
             ASSERT_EQ(output.WriteSample(s), 1) << i;
         }
         ASSERT_GT(output.GetWritePointer(), output.GetBlockStart());
-        ASSERT_EQ(Transport().SubmitBlock(&output, true), 1);
+        ASSERT_EQ(Transport().SubmitBlock(&output, true), TransportResult::Done);
 
         // The device ends the playback by itself once the last block has been heard.
         ASSERT_TRUE(WaitUntil([&] { return Transport().IsStopped(); }));
         EXPECT_EQ(m_sink.heard, ramp);
         EXPECT_EQ(ReadOut(), expected);
-        EXPECT_EQ(Transport().GetState(), CWaveIO::kStateStopped);
+        EXPECT_EQ(Transport().GetState(), CWaveIO::State::Stopped);
         EXPECT_EQ(mainWindow.timers, (std::vector<std::pair<int, int>>{{1217, 50}}));
     }
     EXPECT_FALSE(mainWindow.offGuiThread);
@@ -324,12 +324,13 @@ TEST_F(TransportAlsaTest, TakeHoldsTheCapturedInput)
 
         // With the trigger off, captured audio counts while the state says recording. The file
         // source delivers at once, so the state is set before the capture starts.
-        Transport().SetState(CWaveIO::kStateRecording);
-        ASSERT_EQ(Transport().BeginRecordToFile(path, c.format.Wave(), kWriteCreate), 0);
+        Transport().SetState(CWaveIO::State::Recording);
+        ASSERT_EQ(Transport().BeginRecordToFile(path, c.format.Wave(), kWriteCreate),
+                  TransportResult::Done);
         ASSERT_TRUE(
             WaitUntil([&] { return Transport().GetCapturedBytes() >= uint32_t(input.size()); }));
-        EXPECT_EQ(Transport().StopCapture(), 0);
-        EXPECT_EQ(Transport().GetState(), CWaveIO::kStateStopped);
+        Transport().StopCapture();
+        EXPECT_EQ(Transport().GetState(), CWaveIO::State::Stopped);
 
         CWaveBuffer reader(4096, 4096);
         ASSERT_EQ(reader.OpenForRead(path, true), 0);
@@ -358,10 +359,10 @@ TEST_F(TransportAlsaTest, StopJoinsThePlayThreadAndTheNextPlayStartsAfresh)
     const QString path = WriteWave(kStereo16, data, "long.wav");
 
     QFile::remove(OutPath());
-    ASSERT_EQ(Transport().PlayFile(path, 0, 0, &m_owner, false, 0), 0);
+    ASSERT_EQ(Transport().PlayFile(path, 0, 0, &m_owner, false, 0), TransportResult::Done);
     Transport().Stop();
     EXPECT_EQ(PlayThreadExits(), 1);  // joined before Stop returned
-    EXPECT_EQ(Transport().GetState(), CWaveIO::kStateStopped);
+    EXPECT_EQ(Transport().GetState(), CWaveIO::State::Stopped);
     const QByteArray partial = ReadOut();
     EXPECT_EQ(partial, data.left(partial.size()));
     WaitForEnd(0);
@@ -370,7 +371,7 @@ TEST_F(TransportAlsaTest, StopJoinsThePlayThreadAndTheNextPlayStartsAfresh)
 
     QFile::remove(OutPath());
     Transport().SetLoopPlay(true);
-    ASSERT_EQ(Transport().PlayFile(path, 4000, 40000, &m_owner, false, 0), 0);
+    ASSERT_EQ(Transport().PlayFile(path, 4000, 40000, &m_owner, false, 0), TransportResult::Done);
     ASSERT_TRUE(WaitUntil([&] { return !m_owner.commands.empty(); }));
     EXPECT_EQ(m_owner.commands, std::vector<int>{kCmdPlaySelectedFile});  // loop: play again
     EXPECT_EQ(ReadOut(), data.mid(4000, 36000));
@@ -390,22 +391,24 @@ TEST_F(TransportAlsaTest, WithoutADeviceAClosingSoundIsQuietAndRecordNamesTheMis
     m_device->SetInputGuid("no-such-device");
     m_device->SetOpenRetry(1, 0);
     TestMessages().Clear();
-    EXPECT_NE(Transport().PlayNotificationSound(chime), 0);
+    // Each failure reaches the caller as what went wrong: the device, or the file.
+    EXPECT_EQ(Transport().PlayNotificationSound(chime), TransportResult::DeviceFailed);
     EXPECT_TRUE(TestMessages().Texts().empty());
-    EXPECT_NE(Transport().PlayNotificationSound(TestFolder() + "/missing.wav"), 0);
+    EXPECT_EQ(Transport().PlayNotificationSound(TestFolder() + "/missing.wav"),
+              TransportResult::FileFailed);
     EXPECT_TRUE(TestMessages().Texts().empty());
 
-    EXPECT_NE(Transport().PlayFile(chime, 0, 0, &m_owner, false, 0), 0);
+    EXPECT_EQ(Transport().PlayFile(chime, 0, 0, &m_owner, false, 0), TransportResult::DeviceFailed);
     EXPECT_EQ(TestMessages().Texts().size(), 1u) << "Play says why";
     TestMessages().Clear();
     m_output = std::make_unique<CWaveBuffer>(4096, 0);
     const WAVEFORMATEX format = kStereo16.Wave();
     m_output->SetFormat(format);
-    EXPECT_NE(Transport().StartBlockPlayback(&format, 8000, 0, m_output.get()), 0);
+    EXPECT_EQ(Transport().StartBlockPlayback(8000, m_output.get()), TransportResult::DeviceFailed);
     EXPECT_EQ(TestMessages().Texts().size(), 1u) << "a preview says why";
     TestMessages().Clear();
 
-    EXPECT_NE(Transport().TestDeviceFormat(format), 0);
+    EXPECT_EQ(Transport().TestDeviceFormat(format), TransportResult::FormatRejected);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     const QString text = TestMessages().Texts().front();
     EXPECT_TRUE(text.contains("No ALSA capture device \"no-such-device\"")) << text.toStdString();

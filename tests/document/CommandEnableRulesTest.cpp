@@ -5,6 +5,7 @@
 #include "EditFixture.h"
 
 #include "document/DocumentCommandIds.h"
+#include "engine/WaveIO.h"
 #include "platform/ui/CommandTarget.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,11 @@ class CommandEnableRulesRecordingCmdUI final : public CmdUI {
 public:
     using CmdUI::CmdUI;
     bool enabled = true;
+    int checked = 0;
 
 protected:
     void ApplyEnable(bool on) override { enabled = on; }
-    void ApplyCheck(int) override {}
+    void ApplyCheck(int check) override { checked = check; }
     void ApplyText(const QString&) override {}
     void ApplyVisible(bool) override {}
 };
@@ -276,6 +278,13 @@ struct RuleProgram : EditProgram {
         RouteUpdate(*frame, ui);
         return ui.enabled;
     }
+
+    bool Checked(unsigned id)
+    {
+        CommandEnableRulesRecordingCmdUI ui(id);
+        RouteUpdate(*frame, ui);
+        return ui.checked != 0;
+    }
 };
 
 void CheckRules(const Rule* rules, size_t count)
@@ -317,6 +326,39 @@ TEST(CommandEnableRules, SaveCommands)
 TEST(CommandEnableRules, MarkerSelectionAndPlayCommands)
 {
     CheckRules(kMarkerRules, std::size(kMarkerRules));
+}
+
+// Play shows checked while the transport plays, pauses or records; Pause while the output is
+// paused or the record window only monitors; Silence waits for the transport to stop.
+TEST(CommandEnableRules, PlayAndPauseShowTheTransportStateAndSilenceWaitsForStop)
+{
+    using S = TransportState;
+    struct Case {
+        S state;
+        bool play, pause, silence;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {S::Playing,               true,  false, false},
+        {S::Paused,                true,  true,  false},
+        {S::Stopped,               false, false, true},
+        {S::Monitoring,            false, true,  false},
+        {S::Recording,             true,  false, false},
+        {S::PlayingWhileRecording, true,  false, false},
+    };
+    // clang-format on
+    RuleProgram program;
+    ASSERT_TRUE(program.Open(kFileKinds[1], false));
+    program.Enter(State::Plain);
+    CWaveIO& transport = CWaveIO::Transport();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.state));
+        transport.SetState(c.state);
+        EXPECT_EQ(program.Checked(DocCmd::kPlayFile), c.play);
+        EXPECT_EQ(program.Checked(DocCmd::kPauseFile), c.pause);
+        EXPECT_EQ(program.Enabled(DocCmd::kSilence), c.silence);
+    }
+    transport.SetState(S::Stopped);
 }
 
 TEST(CommandEnableRules, AFilterRunLocksOutWhatTouchesItsFiles)

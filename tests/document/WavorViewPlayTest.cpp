@@ -51,7 +51,7 @@ TEST_F(ViewPlayTest, PlayRangeWidensTheSelectionWithinTheFile)
         view->SourcePane().SetSelectionStart(c.selStart);
         view->SourcePane().SetSelectionEnd(c.selEnd);
         view->PlayRange(c.ms);
-        ASSERT_EQ(CWaveIO::Transport().GetState(), CWaveIO::kStatePlaying);
+        ASSERT_EQ(CWaveIO::Transport().GetState(), CWaveIO::State::Playing);
         ASSERT_TRUE(
             DocumentTestProgram::PumpUntil([] { return CWaveIO::Transport().IsStopped(); }));
         EXPECT_EQ(ReadFileBytes(OutPath()), data.mid(int(c.start), int(c.end - c.start)));
@@ -92,7 +92,7 @@ TEST_F(ViewPlayTest, FastEditPlaysTheEditedStreamAtTheChosenLevel)
         pane.SetSelectionEnd(0);
         QFile::remove(OutPath());
         doc->OnPlayFile();
-        ASSERT_EQ(CWaveIO::Transport().GetState(), CWaveIO::kStatePlaying);
+        ASSERT_EQ(CWaveIO::Transport().GetState(), CWaveIO::State::Playing);
         ASSERT_TRUE(
             DocumentTestProgram::PumpUntil([] { return CWaveIO::Transport().IsStopped(); }));
         EXPECT_TRUE(ReadFileBytes(OutPath()) == c.expected);

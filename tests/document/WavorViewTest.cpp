@@ -27,9 +27,9 @@ namespace {
 
 constexpr int kPaneWidth = 640, kPaneHeight = 420;
 
-struct TransportState {
-    explicit TransportState(int state) { CWaveIO::Transport().SetState(state); }
-    ~TransportState() { CWaveIO::Transport().SetState(CWaveIO::kStateStopped); }
+struct ScopedTransportState {
+    explicit ScopedTransportState(CWaveIO::State state) { CWaveIO::Transport().SetState(state); }
+    ~ScopedTransportState() { CWaveIO::Transport().SetState(CWaveIO::State::Stopped); }
 };
 
 CWavorView* OpenAndSize(DocumentTestProgram& program, const QString& path)
@@ -245,17 +245,17 @@ TEST(WavorView, ThePlayCursorTimerRunsWhilePlayingAlsoDuringRecording)
     ASSERT_NE(view, nullptr);
     struct Case {
         const char* name;
-        int state;
+        CWaveIO::State state;
         bool keeps;
     };
-    const Case cases[] = {{"playing", CWaveIO::kStatePlaying, true},
-                          {"playing while recording", CWaveIO::kStatePlayingWhileRecording, true},
-                          {"recording", CWaveIO::kStateRecording, true},
-                          {"paused", CWaveIO::kStatePaused, false},
-                          {"stopped", CWaveIO::kStateStopped, false}};
+    const Case cases[] = {{"playing", CWaveIO::State::Playing, true},
+                          {"playing while recording", CWaveIO::State::PlayingWhileRecording, true},
+                          {"recording", CWaveIO::State::Recording, true},
+                          {"paused", CWaveIO::State::Paused, false},
+                          {"stopped", CWaveIO::State::Stopped, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TransportState state(c.state);
+        ScopedTransportState state(c.state);
         view->StartCursorTimer(kCursorTimerId, kCursorTimerMs);
         view->OnTimer(kCursorTimerId);
         EXPECT_EQ(IsWindowTimerActive(view, kCursorTimerId), c.keeps);

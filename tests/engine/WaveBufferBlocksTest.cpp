@@ -64,7 +64,7 @@ protected:
         g_bAbort = 0;
         g_nSelStart = g_nSelEnd = g_nProcessPos = 0;
         g_bLoopPreview = 1;
-        CWaveIO::Transport().SetState(CWaveIO::kStateStopped);
+        CWaveIO::Transport().SetState(CWaveIO::State::Stopped);
         CWaveIO::Transport().SetLiveMode(0);
     }
     static void SetRange(uint32_t start, uint32_t end)
@@ -215,13 +215,14 @@ TEST_F(BlockReader, LoopPreviewStartsAgainOnlyWhileTheTransportPlays)
 {
     struct LoopCase {
         const char* name;
-        int loop, state;
+        int loop;
+        CWaveIO::State state;
         bool again;
     };
     const LoopCase cases[] = {
-        {"loop on, playing", 1, CWaveIO::kStatePlaying, true},
-        {"loop on, paused", 1, CWaveIO::kStatePaused, false},
-        {"loop off, playing", 0, CWaveIO::kStatePlaying, false},
+        {"loop on, playing", 1, CWaveIO::State::Playing, true},
+        {"loop on, paused", 1, CWaveIO::State::Paused, false},
+        {"loop off, playing", 0, CWaveIO::State::Playing, false},
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,7 +243,7 @@ TEST_F(BlockReader, LoopPreviewStartsAgainOnlyWhileTheTransportPlays)
             EXPECT_EQ(blocks[3].history, Span(984, 16));  // carried over the restart
         }
         b.Close();
-        CWaveIO::Transport().SetState(CWaveIO::kStateStopped);
+        CWaveIO::Transport().SetState(CWaveIO::State::Stopped);
     }
 }
 

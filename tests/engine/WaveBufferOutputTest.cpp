@@ -339,13 +339,13 @@ TEST_F(SampleOutput, AStoppedHandOverEndsTheOutput)
 // click on Stop handled during a hand-over does, or refuses block `refuseBlock`.
 class RecordingOutput final : public IBlockOutput {
 public:
-    int SubmitBlock(CWaveBuffer* buffer, bool) override
+    TransportResult SubmitBlock(CWaveBuffer* buffer, bool) override
     {
         const int number = int(blocks.size()) + 1;
-        if (number == refuseBlock) return 0;
+        if (number == refuseBlock) return TransportResult::DeviceFailed;
         blocks.emplace_back(buffer->GetReadPointer(), buffer->GetWritePointer());
         if (number == stopOnBlock) g_bAbort = 1;
-        return 1;
+        return TransportResult::Done;
     }
     bool IsOutputPlaying() const override { return true; }
     int GetLiveMode() const override { return 0; }

@@ -248,10 +248,10 @@ protected:
     }
 
     // Plays the first second of a fresh file; returns PlayBuffer's result.
-    int PlayDocument()
+    TransportResult PlayDocument()
     {
         document.SetFileName(WriteWave("doc.wav", 44100));
-        return transport.PlayBuffer(&document, 0, 0, &owner, -1);
+        return transport.PlayBuffer(&document, 0, 0, &owner);
     }
     std::vector<std::string> TakeCalls() { return std::exchange(device.calls, {}); }
 
@@ -268,30 +268,30 @@ TEST_F(WaveTransport, FollowsTheStateTable)
 {
     struct Case {
         const char* name;
-        int from;
+        TransportState from;
         // 0 PlayBuffer, 1 StartBlockPlayback, 2 Pause, 3 Resume, 4 Stop, 5 StopCapture,
         // 6 StartBlockPlayback in live mode
         int action;
-        int to;
+        TransportState to;
     };
     // clang-format off
     const Case cases[] = {
-        {"play from stopped",            103, 0, 101},
-        {"play while recording",         187, 0, 248},
-        {"play again while recording",   248, 0, 248},
-        {"block playback from stopped",  103, 1, 101},
-        {"block playback keeps the take",187, 1, 248},
-        {"block playback stays 248",     248, 1, 248},
-        {"block playback while monitoring", 111, 1, 101},
-        {"live run while monitoring",    111, 6, 111},
-        {"live run while recording",     248, 6, 248},
-        {"pause",                        101, 2, 102},
-        {"resume",                       102, 3, 101},
-        {"stop while playing",           101, 4, 103},
-        {"stop while paused",            102, 4, 103},
-        {"end of playback during a take",248, 4, 187},
-        {"stop capture",                 187, 5, 103},
-        {"stop capture, output plays on",248, 5, 101},
+        {"play from stopped", TransportState::Stopped, 0, TransportState::Playing},
+        {"play while recording", TransportState::Recording, 0, TransportState::PlayingWhileRecording},
+        {"play again while recording", TransportState::PlayingWhileRecording, 0, TransportState::PlayingWhileRecording},
+        {"block playback from stopped", TransportState::Stopped, 1, TransportState::Playing},
+        {"block playback keeps the take", TransportState::Recording, 1, TransportState::PlayingWhileRecording},
+        {"block playback stays playing while recording", TransportState::PlayingWhileRecording, 1, TransportState::PlayingWhileRecording},
+        {"block playback while monitoring", TransportState::Monitoring, 1, TransportState::Playing},
+        {"live run while monitoring", TransportState::Monitoring, 6, TransportState::Monitoring},
+        {"live run while recording", TransportState::PlayingWhileRecording, 6, TransportState::PlayingWhileRecording},
+        {"pause", TransportState::Playing, 2, TransportState::Paused},
+        {"resume", TransportState::Paused, 3, TransportState::Playing},
+        {"stop while playing", TransportState::Playing, 4, TransportState::Stopped},
+        {"stop while paused", TransportState::Paused, 4, TransportState::Stopped},
+        {"end of playback during a take", TransportState::PlayingWhileRecording, 4, TransportState::Recording},
+        {"stop capture", TransportState::Recording, 5, TransportState::Stopped},
+        {"stop capture, output plays on", TransportState::PlayingWhileRecording, 5, TransportState::Playing},
     };
     // clang-format on
     CWaveBuffer block(4096, 4096);
@@ -300,10 +300,10 @@ TEST_F(WaveTransport, FollowsTheStateTable)
         transport.SetState(c.from);
         switch (c.action) {
             case 0:
-                ASSERT_EQ(PlayDocument(), 0);
+                ASSERT_EQ(PlayDocument(), TransportResult::Done);
                 break;
             case 1:
-                ASSERT_EQ(transport.StartBlockPlayback(nullptr, 1000, 0, &block), 0);
+                ASSERT_EQ(transport.StartBlockPlayback(1000, &block), TransportResult::Done);
                 break;
             case 2:
                 transport.Pause();
@@ -319,7 +319,7 @@ TEST_F(WaveTransport, FollowsTheStateTable)
                 break;
             case 6:
                 transport.SetLiveMode(1);
-                ASSERT_EQ(transport.StartBlockPlayback(nullptr, 1000, 0, &block), 0);
+                ASSERT_EQ(transport.StartBlockPlayback(1000, &block), TransportResult::Done);
                 transport.SetLiveMode(0);
                 break;
         }
@@ -328,14 +328,16 @@ TEST_F(WaveTransport, FollowsTheStateTable)
     }
 }
 
-TEST_F(WaveTransport, PlayingOrRecordingMeansExactly101Or187)
+TEST_F(WaveTransport, PlayingOrRecordingMeansExactlyPlayingOrRecording)
 {
-    const std::map<int, bool> expected = {{101, true},  {102, false}, {103, false},
-                                          {111, false}, {187, true},  {248, false}};
+    using S = TransportState;
+    const std::map<S, bool> expected = {{S::Playing, true},   {S::Paused, false},
+                                        {S::Stopped, false},  {S::Monitoring, false},
+                                        {S::Recording, true}, {S::PlayingWhileRecording, false}};
     for (const auto& [state, playingOrRecording] : expected) {
         transport.SetState(state);
-        EXPECT_EQ(transport.IsPlayingOrRecording(), playingOrRecording) << state;
-        EXPECT_EQ(transport.IsStopped(), state == 103) << state;
+        EXPECT_EQ(transport.IsPlayingOrRecording(), playingOrRecording) << int(state);
+        EXPECT_EQ(transport.IsStopped(), state == S::Stopped) << int(state);
     }
 }
 
@@ -344,7 +346,7 @@ TEST_F(WaveTransport, PlayingOrRecordingMeansExactly101Or187)
 TEST_F(WaveTransport, PlayBufferDrivesTheDeviceAndStartsTheOwnersCursorTimer)
 {
     document.SetFileName(WriteWave("doc.wav", 44100));
-    ASSERT_EQ(transport.PlayBuffer(&document, 400, 8000, &owner, -1), 0);
+    ASSERT_EQ(transport.PlayBuffer(&document, 400, 8000, &owner), TransportResult::Done);
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"InitOutput(owner)", "OpenOutput(0,0)",
                                                      "PlayRange(400,8000)", "SetPan(0)"}));
     EXPECT_TRUE(document.IsFileOpen());
@@ -370,7 +372,7 @@ TEST_F(WaveTransport, PansToTheChannelThatIsProcessedAlone)
         SCOPED_TRACE(c.name);
         g_bLeftOnly = c.left;
         g_bRightOnly = c.right;
-        ASSERT_EQ(PlayDocument(), 0);
+        ASSERT_EQ(PlayDocument(), TransportResult::Done);
         EXPECT_EQ(device.calls.back(), c.pan);
         TakeCalls();
     }
@@ -383,8 +385,8 @@ TEST_F(WaveTransport, DeviceFailureStopsAndShowsTheDeviceTextOnlyForThreadDriven
         TestMessages().Clear();
         transport.Links().SetDriverOptions(threadDriven, 7);
         device.results["PlayRange"] = -5;
-        EXPECT_EQ(PlayDocument(), 1);
-        EXPECT_EQ(transport.GetState(), 103);
+        EXPECT_EQ(PlayDocument(), TransportResult::DeviceFailed);
+        EXPECT_EQ(transport.GetState(), TransportState::Stopped);
         EXPECT_TRUE(device.Called("StopOutput()"));
         EXPECT_TRUE(device.Called("NotifyStop()"));
         EXPECT_FALSE(device.Called("SetPan(0)"));
@@ -402,42 +404,42 @@ TEST_F(WaveTransport, DeviceFailureStopsAndShowsTheDeviceTextOnlyForThreadDriven
 TEST_F(WaveTransport, UnreadableFileIsReportedAndNeverReachesTheDevice)
 {
     document.SetFileName(TransportPath("missing.wav"));
-    const int result = transport.PlayBuffer(&document, 0, 0, &owner, -1);
-    EXPECT_NE(result, 0);
-    EXPECT_NE(result, 1);
+    EXPECT_EQ(transport.PlayBuffer(&document, 0, 0, &owner), TransportResult::FileFailed);
     EXPECT_TRUE(device.calls.empty());
     ASSERT_EQ(TestMessages().Shown().size(), 1u);
-    EXPECT_EQ(transport.GetState(), 103);
+    EXPECT_EQ(transport.GetState(), TransportState::Stopped);
 }
 
 TEST_F(WaveTransport, PlayFileKeepsItsOwnBufferForTheSameFileAndReplacesItForAnother)
 {
     const QString first = WriteWave("first.wav", 1000);
     const QString second = WriteWave("second.wav", 1000);
-    ASSERT_EQ(transport.PlayFile(first, 0, 0, &owner, false, -1), 0);
+    ASSERT_EQ(transport.PlayFile(first, 0, 0, &owner, false, -1), TransportResult::Done);
     CWaveBuffer* own = transport.GetBuffer();
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->GetFileName(), first);
     transport.Stop();
-    ASSERT_EQ(transport.PlayFile(first, 0, 0, &owner, false, -1), 0);
+    ASSERT_EQ(transport.PlayFile(first, 0, 0, &owner, false, -1), TransportResult::Done);
     EXPECT_EQ(transport.GetBuffer(), own);
     transport.Stop();
-    ASSERT_EQ(transport.PlayFile(second, 0, 0, &owner, false, -1), 0);
+    ASSERT_EQ(transport.PlayFile(second, 0, 0, &owner, false, -1), TransportResult::Done);
     EXPECT_EQ(transport.GetBuffer()->GetFileName(), second);
     transport.Stop();
     // A document's buffer handed in is never deleted: it stays usable after being replaced.
-    ASSERT_EQ(PlayDocument(), 0);
+    ASSERT_EQ(PlayDocument(), TransportResult::Done);
     transport.Stop();
-    ASSERT_EQ(transport.PlayFile(first, 0, 0, &owner, false, -1), 0);
+    ASSERT_EQ(transport.PlayFile(first, 0, 0, &owner, false, -1), TransportResult::Done);
     EXPECT_EQ(document.Reopen(true), 0);
     document.Close();
 }
 
 TEST_F(WaveTransport, ReplacingAPlayingBufferOfOursStopsTheOutputFirst)
 {
-    ASSERT_EQ(transport.PlayFile(WriteWave("a.wav", 1000), 0, 0, &owner, false, -1), 0);
+    ASSERT_EQ(transport.PlayFile(WriteWave("a.wav", 1000), 0, 0, &owner, false, -1),
+              TransportResult::Done);
     TakeCalls();
-    ASSERT_EQ(transport.PlayFile(WriteWave("b.wav", 1000), 0, 0, &owner, false, -1), 0);
+    ASSERT_EQ(transport.PlayFile(WriteWave("b.wav", 1000), 0, 0, &owner, false, -1),
+              TransportResult::Done);
     const auto calls = TakeCalls();
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[0], "StopOutput()");
@@ -452,17 +454,17 @@ TEST_F(WaveTransport, PlayingTheSameFileOrBufferAgainStopsTheOutputBeforeReopeni
     document.SetFileName(WriteWave("doc.wav", 1000));
     struct Case {
         const char* name;
-        std::function<int()> play;
+        std::function<TransportResult()> play;
     };
     const Case cases[] = {
         {"same file", [&] { return transport.PlayFile(path, 0, 0, &owner, false, -1); }},
-        {"same buffer", [&] { return transport.PlayBuffer(&document, 0, 0, &owner, -1); }},
+        {"same buffer", [&] { return transport.PlayBuffer(&document, 0, 0, &owner); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(c.play(), 0);
+        ASSERT_EQ(c.play(), TransportResult::Done);
         TakeCalls();
-        ASSERT_EQ(c.play(), 0);
+        ASSERT_EQ(c.play(), TransportResult::Done);
         const auto calls = TakeCalls();
         ASSERT_GE(calls.size(), 3u);
         EXPECT_EQ(calls[0], "StopOutput()");
@@ -485,7 +487,7 @@ TEST_F(WaveTransport, StopNotifiesTheOwnerOnItsThreadByTheLoopSwitch)
     const Case cases[] = {{"loop off", false, "end"}, {"loop on", true, "command 32780"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(PlayDocument(), 0);
+        ASSERT_EQ(PlayDocument(), TransportResult::Done);
         ProcessQueuedCalls();
         owner.events.clear();
         TakeCalls();
@@ -500,7 +502,7 @@ TEST_F(WaveTransport, StopNotifiesTheOwnerOnItsThreadByTheLoopSwitch)
 
 TEST_F(WaveTransport, StopFromADeviceThreadReachesTheOwnerOnTheGuiThread)
 {
-    ASSERT_EQ(PlayDocument(), 0);
+    ASSERT_EQ(PlayDocument(), TransportResult::Done);
     ProcessQueuedCalls();
     owner.events.clear();
     std::thread deviceThread([this] { transport.Stop(); });
@@ -514,7 +516,7 @@ TEST_F(WaveTransport, NoticeForAnOwnerThatIsGoneIsDropped)
 {
     auto shortLived = std::make_unique<RecordingOwner>();
     document.SetFileName(WriteWave("doc.wav", 100));
-    ASSERT_EQ(transport.PlayBuffer(&document, 0, 0, shortLived.get(), -1), 0);
+    ASSERT_EQ(transport.PlayBuffer(&document, 0, 0, shortLived.get()), TransportResult::Done);
     transport.Stop();
     shortLived.reset();
     ProcessQueuedCalls();  // would call into freed memory under the sanitizer
@@ -523,7 +525,7 @@ TEST_F(WaveTransport, NoticeForAnOwnerThatIsGoneIsDropped)
 
 TEST_F(WaveTransport, StopKeepsTheBufferOpenInLiveMode)
 {
-    ASSERT_EQ(PlayDocument(), 0);
+    ASSERT_EQ(PlayDocument(), TransportResult::Done);
     transport.SetLiveMode(1);
     transport.Stop();
     EXPECT_TRUE(document.IsFileOpen());
@@ -538,7 +540,7 @@ TEST_F(WaveTransport, BlockPlaybackOpensTheDeviceInBlockModeAndStartsTheMainWind
     transport.Links().SetMainWindow(&mainWindow);
     document.SetFileName(WriteWave("doc.wav", 100));
     ASSERT_EQ(document.Reopen(true), 0);
-    ASSERT_EQ(transport.StartBlockPlayback(nullptr, 88200, 3, &document), 0);
+    ASSERT_EQ(transport.StartBlockPlayback(88200, &document), TransportResult::Done);
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"InitOutput(main)", "OpenOutput(1,7)",
                                                      "StartBlockOutput(0,88200)", "SetPan(0)"}));
     EXPECT_EQ(document.GetOutputMode(), 8);
@@ -555,7 +557,7 @@ TEST_F(WaveTransport, LiveBlockPlaybackKeepsTheBufferAndStartsNoTimer)
     transport.Links().SetMainWindow(&mainWindow);
     transport.SetLiveMode(1);
     CWaveBuffer live(4096, 4096);
-    ASSERT_EQ(transport.StartBlockPlayback(nullptr, 1000, 0, &live), 0);
+    ASSERT_EQ(transport.StartBlockPlayback(1000, &live), TransportResult::Done);
     EXPECT_EQ(live.GetOutputMode(), 10);
     ProcessQueuedCalls();
     EXPECT_TRUE(mainWindow.events.empty());
@@ -565,24 +567,24 @@ TEST_F(WaveTransport, BlockPlaybackFailures)
 {
     CWaveBuffer block(4096, 4096);
     device.results["OpenOutput"] = -7;
-    EXPECT_EQ(transport.StartBlockPlayback(nullptr, 1000, 0, &block), -7);
-    EXPECT_EQ(transport.GetState(), 103);
+    EXPECT_EQ(transport.StartBlockPlayback(1000, &block), TransportResult::DeviceFailed);
+    EXPECT_EQ(transport.GetState(), TransportState::Stopped);
     device.results.clear();
     device.results["StartBlockOutput"] = -9;
-    EXPECT_EQ(transport.StartBlockPlayback(nullptr, 1000, 0, &block), 1);
+    EXPECT_EQ(transport.StartBlockPlayback(1000, &block), TransportResult::DeviceFailed);
 }
 
 TEST_F(WaveTransport, SubmitBlockWaitsForRoomAndGivesUpOnlyOnAStopRequest)
 {
     CWaveBuffer block(4096, 4096);
     device.writeBlockRefusals = 3;
-    EXPECT_EQ(transport.SubmitBlock(&block, false), 1);
+    EXPECT_EQ(transport.SubmitBlock(&block, false), TransportResult::Done);
     EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "WriteBlock()"), 4);
 
     TakeCalls();
     device.writeBlockRefusals = 1000;
     g_bAbort = 1;
-    EXPECT_EQ(transport.SubmitBlock(&block, true), 0);
+    EXPECT_EQ(transport.SubmitBlock(&block, true), TransportResult::Stopped);
     EXPECT_EQ(device.calls.size(), 1u);
     g_bAbort = 0;
     EXPECT_EQ(device.finalFlags.back(), true);  // the last block is marked for the device
@@ -597,7 +599,7 @@ TEST_F(WaveTransport, SubmitBlockRetriesOnlyWhileTheDeviceHasNoRoom)
         TakeCalls();
         device.writeBlockRefusals = 1000;
         device.refusal = status;
-        EXPECT_EQ(transport.SubmitBlock(&block, false), 0);
+        EXPECT_EQ(transport.SubmitBlock(&block, false), TransportResult::DeviceFailed);
         EXPECT_EQ(device.calls.size(), 1u);
     }
 }
@@ -606,7 +608,7 @@ TEST_F(WaveTransport, SubmitBlockRetriesOnlyWhileTheDeviceHasNoRoom)
 
 TEST_F(WaveTransport, ResumeRestartsTheCursorTimer)
 {
-    ASSERT_EQ(PlayDocument(), 0);
+    ASSERT_EQ(PlayDocument(), TransportResult::Done);
     transport.Pause();
     ProcessQueuedCalls();
     owner.events.clear();
@@ -619,13 +621,15 @@ TEST_F(WaveTransport, ResumeRestartsTheCursorTimer)
 
 TEST_F(WaveTransport, SkipsAndSeekActOnlyWhilePlayingOrRecording)
 {
-    for (const int state : {101, 102, 103, 111, 187, 248}) {
-        SCOPED_TRACE(state);
+    using S = TransportState;
+    for (const S state : {S::Playing, S::Paused, S::Stopped, S::Monitoring, S::Recording,
+                          S::PlayingWhileRecording}) {
+        SCOPED_TRACE(int(state));
         transport.SetState(state);
         transport.SkipBack();
         transport.SkipForward();
-        EXPECT_EQ(transport.SeekPermille(500), 0);
-        const bool acts = state == 101 || state == 187;
+        transport.SeekPermille(500);
+        const bool acts = state == S::Playing || state == S::Recording;
         const auto expected =
             acts ? std::vector<std::string>{"SkipBack()", "SkipForward()", "SeekPermille(500)"}
                  : std::vector<std::string>{};
@@ -675,7 +679,7 @@ TEST_F(WaveTransport, PositionCountsFromTheRunRangeDuringAFilterRun)
 TEST_F(WaveTransport, PositionTextIsATimeInThePlayBuffersFormat)
 {
     EXPECT_EQ(transport.GetPositionText(), "0:0:0");
-    ASSERT_EQ(PlayDocument(), 0);
+    ASSERT_EQ(PlayDocument(), TransportResult::Done);
     device.playPosition = 176400 * 65 + 88200;  // 65.5 s of 16-bit stereo at 44.1 kHz
     EXPECT_EQ(transport.GetPositionText(), "01:05.5000");
     transport.ReleasePlayBuffer();
@@ -692,10 +696,10 @@ WAVEFORMATEX Stereo16()
 TEST_F(WaveTransport, RecordingContinuesInPartFilesPastTheLimit)
 {
     const QString take = TransportPath("take.wav");
-    ASSERT_EQ(transport.BeginRecordToFile(take, Stereo16(), 1), 0);
+    ASSERT_EQ(transport.BeginRecordToFile(take, Stereo16(), kWriteCreate), TransportResult::Done);
     EXPECT_EQ(TakeCalls(),
               (std::vector<std::string>{"InitInput()", "OpenInput()", "StartInput()"}));
-    transport.SetState(187);
+    transport.SetState(TransportState::Recording);
     device.partLimit = 1000;
     for (int i = 0; i < 5; ++i) device.Capture(Frames16(150, 100, -100));  // 600 bytes each
     transport.StopCapture();
@@ -711,15 +715,15 @@ TEST_F(WaveTransport, RecordingContinuesInPartFilesPastTheLimit)
     EXPECT_EQ(DataChunkBytes(take), 1200u);
     EXPECT_EQ(DataChunkBytes(part2), 1200u);
     EXPECT_EQ(DataChunkBytes(part3), 600u);
-    EXPECT_EQ(transport.GetState(), 103);
+    EXPECT_EQ(transport.GetState(), TransportState::Stopped);
 }
 
 TEST_F(WaveTransport, ANewTakeReplacesAPartFileLeftByAnOlderTake)
 {
     const QString take = TransportPath("take.wav");
     WriteWave("take_part2.wav", 5000);  // left by an earlier take of that name
-    ASSERT_EQ(transport.BeginRecordToFile(take, Stereo16(), 1), 0);
-    transport.SetState(187);
+    ASSERT_EQ(transport.BeginRecordToFile(take, Stereo16(), kWriteCreate), TransportResult::Done);
+    transport.SetState(TransportState::Recording);
     device.partLimit = 1000;
     for (int i = 0; i < 3; ++i) device.Capture(Frames16(150, 1, 1));
     transport.StopCapture();
@@ -728,24 +732,28 @@ TEST_F(WaveTransport, ANewTakeReplacesAPartFileLeftByAnOlderTake)
 
 TEST_F(WaveTransport, AppendingKeepsThePartListAndANewTakeEmptiesIt)
 {
-    ASSERT_EQ(transport.BeginRecordToFile(TransportPath("t.wav"), Stereo16(), 1), 0);
-    transport.SetState(187);
+    ASSERT_EQ(transport.BeginRecordToFile(TransportPath("t.wav"), Stereo16(), kWriteCreate),
+              TransportResult::Done);
+    transport.SetState(TransportState::Recording);
     device.partLimit = 100;
     device.Capture(Frames16(50, 1, 1));
     transport.StopCapture();
     ASSERT_EQ(transport.Takes().GetRecordedPartCount(), 2);
-    ASSERT_EQ(transport.BeginRecordToFile(TransportPath("t_part2.wav"), Stereo16(), 0), 0);
+    ASSERT_EQ(transport.BeginRecordToFile(TransportPath("t_part2.wav"), Stereo16(), kWriteAppend),
+              TransportResult::Done);
     transport.StopCapture();
     EXPECT_EQ(transport.Takes().GetRecordedPartCount(), 2);
-    ASSERT_EQ(transport.BeginRecordToFile(TransportPath("t.wav"), Stereo16(), 1), 0);
+    ASSERT_EQ(transport.BeginRecordToFile(TransportPath("t.wav"), Stereo16(), kWriteCreate),
+              TransportResult::Done);
     transport.StopCapture();
     EXPECT_EQ(transport.Takes().GetRecordedPartCount(), 0);
 }
 
 TEST_F(WaveTransport, RecordingFailures)
 {
-    ASSERT_EQ(transport.BeginRecordToFile(TransportPath("no/such/folder/take.wav"), Stereo16(), 1),
-              1);
+    ASSERT_EQ(transport.BeginRecordToFile(TransportPath("no/such/folder/take.wav"), Stereo16(),
+                                          kWriteCreate),
+              TransportResult::FileFailed);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_EQ(TestMessages().Texts()[0], LoadStringId(kStringCannotWriteWave));
     EXPECT_TRUE(device.calls.empty());
@@ -755,7 +763,8 @@ TEST_F(WaveTransport, RecordingFailures)
         TestMessages().Clear();
         transport.Links().SetDriverOptions(threadDriven, 7);
         device.results["OpenInput"] = -3;
-        EXPECT_EQ(transport.BeginRecordToFile(TransportPath("take.wav"), Stereo16(), 1), 1);
+        EXPECT_EQ(transport.BeginRecordToFile(TransportPath("take.wav"), Stereo16(), kWriteCreate),
+                  TransportResult::DeviceFailed);
         EXPECT_FALSE(device.Called("StartInput()"));
         const auto texts = TestMessages().Texts();
         if (threadDriven) {
@@ -772,7 +781,8 @@ TEST_F(WaveTransport, LiveModeRecordsTheRawInputIntoTheInputFile)
 {
     transport.SetLiveMode(1);
     transport.Takes().SetInputFileName(TransportPath("live-in.wav"));
-    ASSERT_EQ(transport.BeginRecordToFile(TransportPath("take.wav"), Stereo16(), 1), 0);
+    ASSERT_EQ(transport.BeginRecordToFile(TransportPath("take.wav"), Stereo16(), kWriteCreate),
+              TransportResult::Done);
     CWaveBuffer* take = transport.Takes().GetRecordBuffer();
     ASSERT_NE(take, nullptr);
     EXPECT_EQ(take->GetOutputMode(), 4);
@@ -781,13 +791,82 @@ TEST_F(WaveTransport, LiveModeRecordsTheRawInputIntoTheInputFile)
     transport.StopCapture();
 }
 
+// Each operation that can fail tells its caller what failed: the file, the device or the
+// format, or that there was nothing to play; with the device gone, every device operation says so.
+TEST_F(WaveTransport, FailuresReachTheCallerByName)
+{
+    using R = TransportResult;
+    CWaveBuffer block(4096, 4096);
+    const QString take = TransportPath("take.wav");
+    struct Case {
+        const char* name;
+        bool withDevice;
+        std::function<R()> run;
+        R expected;
+    };
+    const Case cases[] = {
+        {"play without a buffer", true, [&] { return transport.PlayBuffer(nullptr, 0, 0, &owner); },
+         R::NothingToPlay},
+        {"block playback without a buffer", true,
+         [&] { return transport.StartBlockPlayback(1000, nullptr); }, R::NothingToPlay},
+        {"a file that cannot be read", true,
+         [&] { return transport.PlayFile(TransportPath("gone.wav"), 0, 0, &owner, false, -1); },
+         R::FileFailed},
+        {"a take that cannot be written", true,
+         [&] {
+             return transport.BeginRecordToFile(TransportPath("no/such/folder/t.wav"), Stereo16(),
+                                                kWriteCreate);
+         },
+         R::FileFailed},
+        {"the device refuses the range", true,
+         [&] {
+             device.results["PlayRange"] = -5;
+             return PlayDocument();
+         },
+         R::DeviceFailed},
+        {"the device refuses a block", true,
+         [&] {
+             device.writeBlockRefusals = 1;
+             device.refusal = kSoundFail;
+             return transport.SubmitBlock(&block, false);
+         },
+         R::DeviceFailed},
+        {"the device refuses the format", true,
+         [&] {
+             device.results["TestInputFormat"] = 4;
+             return transport.TestDeviceFormat(Stereo16());
+         },
+         R::FormatRejected},
+        {"no device: play", false, [&] { return PlayDocument(); }, R::DeviceFailed},
+        {"no device: block playback", false,
+         [&] { return transport.StartBlockPlayback(1000, &block); }, R::DeviceFailed},
+        {"no device: a block", false, [&] { return transport.SubmitBlock(&block, false); },
+         R::DeviceFailed},
+        {"no device: record", false,
+         [&] { return transport.BeginRecordToFile(take, Stereo16(), kWriteCreate); },
+         R::DeviceFailed},
+        {"no device: the format", false, [&] { return transport.TestDeviceFormat(Stereo16()); },
+         R::FormatRejected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.results.clear();
+        device.writeBlockRefusals = 0;
+        transport.Links().SetSoundDevice(c.withDevice ? &device : nullptr);
+        EXPECT_EQ(c.run(), c.expected);
+        EXPECT_EQ(transport.GetState(), TransportState::Stopped);
+        transport.Takes().AbandonTake();
+        TestMessages().Clear();
+    }
+}
+
 TEST_F(WaveTransport, TestDeviceFormatAsksWithoutExtraBytesAndWarnsOnRefusal)
 {
-    EXPECT_EQ(transport.TestDeviceFormat(Stereo16()), 0);
+    EXPECT_EQ(transport.TestDeviceFormat(Stereo16()), TransportResult::Done);
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"TestInputFormat(0)"}));
     EXPECT_TRUE(TestMessages().Shown().empty());
     device.results["TestInputFormat"] = 4;
-    EXPECT_EQ(transport.TestDeviceFormat(Stereo16()), 32);
+    EXPECT_EQ(transport.TestDeviceFormat(Stereo16()), TransportResult::FormatRejected);
     ASSERT_EQ(TestMessages().Shown().size(), 1u);
     EXPECT_EQ(TestMessages().Shown()[0].text, "device error 4");
 }
@@ -805,9 +884,13 @@ TEST_F(WaveTransport, TriggerLevelAndHoldFromDecibelsAndSeconds)
 
 TEST_F(WaveTransport, TriggerCountsOnlyWhileRecording)
 {
-    for (const int state : {101, 102, 103, 111, 187, 248}) {
+    using S = TransportState;
+    for (const S state : {S::Playing, S::Paused, S::Stopped, S::Monitoring, S::Recording,
+                          S::PlayingWhileRecording}) {
         transport.SetState(state);
-        EXPECT_EQ(transport.CheckRecordTrigger(), state == 187 || state == 248) << state;
+        EXPECT_EQ(transport.CheckRecordTrigger(),
+                  state == S::Recording || state == S::PlayingWhileRecording)
+            << int(state);
     }
 }
 
@@ -822,7 +905,7 @@ TEST_F(WaveTransport, TriggerOpensOnLevelHoldsAndDropsAMarkerEachTimeItOpens)
     };
     transport.Trigger().SetRecordTrigger(true, -20, 2);
     transport.Trigger().EnableTriggerMarkers(true);
-    transport.SetState(187);
+    transport.SetState(TransportState::Recording);
     device.recordedBytes = 4000;
 
     EXPECT_FALSE(feed(quiet)) << "closed before the first loud block";
@@ -852,7 +935,7 @@ TEST_F(WaveTransport, AFullMarkerTableStillOpensTheTrigger)
 {
     transport.Trigger().SetRecordTrigger(true, -20, 0);
     transport.Trigger().EnableTriggerMarkers(true);
-    transport.SetState(187);
+    transport.SetState(TransportState::Recording);
     const QByteArray loud = Frames16(8, 20000, 20000);
     const QByteArray quiet = Frames16(8, 0, 0);
     const auto feed = [this](const QByteArray& b) {
@@ -894,7 +977,7 @@ TEST_F(WaveTransport, RecordingGatesFollowTheTriggerWhenItIsOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         transport.Trigger().SetRecordTrigger(true, -20, 0);
-        transport.SetState(187);
+        transport.SetState(TransportState::Recording);
         ticks += 100;
         transport.Meters().ScanInputPeaks(
             reinterpret_cast<const uint8_t*>(c.triggered ? loud.constData() : "\0\0\0\0"),
@@ -1010,7 +1093,7 @@ TEST_F(WaveTransport, RunOptionsKeepOnlyKnownChannelModes)
 {
     const std::map<int, int> modes = {{-1, 0}, {0, 0}, {1, 1}, {11, 11}, {12, 0}};
     for (const auto& [mode, stored] : modes) {
-        EXPECT_EQ(transport.SetRunOptions(mode, mode == 1, 4), 1);
+        transport.SetRunOptions(mode, mode == 1);
         EXPECT_EQ(g_nChannelMode, stored) << mode;
         EXPECT_EQ(g_bSelectiveFiltering, mode == 1) << mode;
     }

@@ -42,14 +42,15 @@ bool NamedAfter(const std::string& name, const std::string& stem)
 {
     const bool prefixed = name.size() > 1 && std::string("CITE").find(name[0]) != std::string::npos;
     const std::string bare = prefixed ? name.substr(1) : name;
-    const std::string window =
-        stem.size() > 3 && stem.compare(stem.size() - 3, 3, "Dlg") == 0 ? stem.substr(0, stem.size() - 3)
-                                                                         : stem;
+    const std::string window = stem.size() > 3 && stem.compare(stem.size() - 3, 3, "Dlg") == 0
+                                   ? stem.substr(0, stem.size() - 3)
+                                   : stem;
     return name == stem || bare == stem || name == window || bare == window;
 }
 
 // The glossary's lines that name file (its path from the root).
-std::vector<std::string> LinesNaming(const std::vector<std::string>& glossary, const std::string& file)
+std::vector<std::string> LinesNaming(const std::vector<std::string>& glossary,
+                                     const std::string& file)
 {
     std::vector<std::string> lines;
     for (const std::string& line : glossary)

@@ -26,6 +26,7 @@ struct NamedId {
 QString Unescaped(QString text)
 {
     text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    text.replace(QStringLiteral("\\r"), QStringLiteral("\r"));
     text.replace(QStringLiteral("\\\""), QStringLiteral("\""));
     return text.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
 }

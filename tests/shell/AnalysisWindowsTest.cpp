@@ -93,7 +93,7 @@ protected:
     {
         CWaveIO& transport = CWaveIO::Transport();
         if (transport.IsPlayingOrRecording()) return;
-        ASSERT_EQ(transport.PlayFile(m_wave, 0, 0, nullptr, false, 0), 0);
+        ASSERT_EQ(transport.PlayFile(m_wave, 0, 0, nullptr, false, 0), TransportResult::Done);
     }
 
     CMainFrame* Frame() { return m_app->GetMainFrame(); }
@@ -297,7 +297,7 @@ TEST_F(AnalysisLive, SpectrumFollowsAFilterRunLiveFromTheRecordWindow)
     ASSERT_NE(recorder, nullptr);
     recorder->SetFeedThruMode(true, nullptr);
     recorder->RecordToFile(QString());
-    ASSERT_EQ(transport.GetState(), CWaveIO::kStatePlayingWhileRecording);
+    ASSERT_EQ(transport.GetState(), CWaveIO::State::PlayingWhileRecording);
 
     // The run lasts until the analyser shows the tone's bin as its peak (or a deadline passes).
     bool peaked = false;

@@ -60,7 +60,7 @@ TEST(ChainLiveRun, TheChainFiltersTheCapturedInputUntilTheRecordWindowStops)
     ASSERT_NE(recorder, nullptr);
     recorder->SetFeedThruMode(true, nullptr);
     recorder->RecordToFile(QString());
-    ASSERT_EQ(transport.GetState(), CWaveIO::kStatePlayingWhileRecording);
+    ASSERT_EQ(transport.GetState(), CWaveIO::State::PlayingWhileRecording);
 
     // The record window's Stop ends the run once some blocks are in the output log.
     QTimer watch;

@@ -99,7 +99,7 @@ TEST_F(RecordCommands, ATimedStartAndStopRecordIntoTheFileAndOpenIt)
     PostWindowMessage(frame, Wm::kTimerRecordStart, 1, 0, file);
     ASSERT_TRUE(WaitUntil([] { return g_pRecordDlg != nullptr; }));
     EXPECT_EQ(g_pRecordDlg->Take().Name(), file);
-    EXPECT_EQ(CWaveIO::Transport().GetState(), CWaveIO::kStateRecording);
+    EXPECT_EQ(CWaveIO::Transport().GetState(), CWaveIO::State::Recording);
     ASSERT_TRUE(WaitUntil([] { return CWaveIO::Transport().GetCapturedBytes() >= kInputBytes; }));
     PostWindowMessage(frame, Wm::kTimerRecordStop, 1, 0);
     ASSERT_TRUE(WaitUntil([this] { return !m_app->Documents().isEmpty(); }));
@@ -186,11 +186,11 @@ void ExpectNoLiveRunWithoutCapture(CMainFrame* frame)
 struct RecordCommandsLiveCase {
     const char* name;
     bool pauseTake;
-    int state;  // the transport's state while the run plays
+    CWaveIO::State state;  // the transport's state while the run plays
 };
 const RecordCommandsLiveCase kRecordCommandsLiveCases[] = {
-    {"recording", false, CWaveIO::kStatePlayingWhileRecording},
-    {"monitoring", true, CWaveIO::kStateMonitoring},
+    {"recording", false, CWaveIO::State::PlayingWhileRecording},
+    {"monitoring", true, CWaveIO::State::Monitoring},
 };
 
 TEST_F(RecordCommands, AFilterRunsLiveFromTheRecordWindowInFeedThrough)
@@ -227,7 +227,7 @@ TEST_F(RecordCommands, AFilterRunsLiveFromTheRecordWindowInFeedThrough)
         window->RewButton()->click();  // a new take: the input log starts afresh
         window->RecordToFile(QString());
         if (c.pauseTake) window->PreviewButton()->click();
-        int stateAtStop = 0;
+        CWaveIO::State stateAtStop = CWaveIO::State::Stopped;
         CLiveHalfFilter filter(kStopAfter, [window, &transport, &stateAtStop] {
             stateAtStop = transport.GetState();
             window->StopButton()->click();
@@ -291,7 +291,7 @@ TEST_F(RecordCommands, ALiveRunEndsWhenItsTakeCannotBeWritten)
     {
         const FileSizeLimit fileLimit(kTakeLimit);
         window->RecordToFile(QString());
-        ASSERT_EQ(transport.GetState(), CWaveIO::kStatePlayingWhileRecording);
+        ASSERT_EQ(transport.GetState(), CWaveIO::State::PlayingWhileRecording);
         limit.start(20000);
         EXPECT_EQ(frame->RunFilter(CLiveHalfFilter::kTypeId, &filter, nullptr, false), 1);
     }

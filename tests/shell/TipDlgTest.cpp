@@ -204,16 +204,22 @@ TEST_F(TipDlg, StartUpShowsATipOnlyWhenTheSettingAndTheCommandLineAllowIt)
         WriteProfileInt(kTipSection, "StartUp", c.startUp);
         WriteProfileInt(kSectionWavor, "ShowSplash", 0);
         bool shown = false;
-        QTimer::singleShot(0, [&shown] {
+        // The tip comes from the event loop once the main window has been painted.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&shown] {
             if (auto* tip = qobject_cast<CTipDlg*>(QApplication::activeModalWidget())) {
                 shown = true;
                 tip->reject();
             }
         });
+        watch.start(0);
         auto app = std::make_unique<CWavorApp>();
         CWavorApp::StartOptions options;
         options.arguments = c.arguments;
         EXPECT_TRUE(app->InitInstance(options));
+        for (int turn = 0; turn < 50 && !shown; ++turn)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        watch.stop();
         EXPECT_EQ(shown, c.shown);
         CSplashWnd::HideSplashScreen();
         CSplashWnd::EnableSplash(true);

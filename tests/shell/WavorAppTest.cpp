@@ -19,6 +19,7 @@
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
+#include "engine/WorkFiles.h"
 #include "library/TuneDb.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/DocTemplate.h"
@@ -38,6 +39,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -426,6 +428,60 @@ TEST_F(WavorAppStart, TheNextStartRemovesWhatAKilledInstanceLeft)
     QFile file(take);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), original);
+}
+
+// A folder enters the work-folder journal only when its first work file is made, and the
+// entry does not wait for the disk; a start while another instance edits keeps that instance's
+// work copy, and once it is gone the clean-up finds the copy through that entry.
+TEST_F(WavorAppStart, ARunningInstancesWorkCopyStaysAtStartAndGoesOnceItEnds)
+{
+    QDir().mkpath(TestFolder() + "/live");
+    const QString take = TestFolder() + "/live/take.wav";
+    QFile::copy(WriteWave("source.wav"), take);
+    QProcess editing;
+    editing.start(WORK_FILE_HOLDER, {take});
+    ASSERT_TRUE(editing.waitForReadyRead(30000));
+    const QString work = QString::fromLocal8Bit(editing.readLine()).trimmed();
+    ASSERT_TRUE(QFileInfo(work).isFile());
+
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(QFileInfo(work).isFile()) << "the other instance still edits";
+    ::kill(pid_t(editing.processId()), SIGKILL);
+    ASSERT_TRUE(editing.waitForFinished(30000));
+    EXPECT_EQ(RemoveLeftoverWorkFiles(), QStringList{work});
+    EXPECT_EQ(QDir(TestFolder() + "/live").entryList(QDir::Files | QDir::Hidden),
+              QStringList{"take.wav"});
+}
+
+// The tip of the day comes over the main window once that window has been painted: the first
+// window waits neither for the tip's window nor for the settings write that moves it on.
+TEST_F(WavorAppStart, TheTipOfTheDayComesAfterTheMainWindowsFirstPaint)
+{
+    struct PaintOrder : QObject {
+        QStringList seen;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (!widget || !widget->isWindow()) return false;
+            if (event->type() == QEvent::Paint && qobject_cast<QMainWindow*>(widget) &&
+                !seen.contains("main window painted"))
+                seen << "main window painted";
+            if (event->type() == QEvent::Show && qobject_cast<QDialog*>(widget)) {
+                seen << "tip shown";
+                QMetaObject::invokeMethod(
+                    widget, [widget] { widget->close(); }, Qt::QueuedConnection);
+            }
+            return false;
+        }
+    } order;
+    qApp->installEventFilter(&order);
+    m_app = std::make_unique<CWavorApp>();
+    WriteProfileInt(QStringLiteral("Tip"), QStringLiteral("StartUp"), 0);  // shown at start
+    ASSERT_TRUE(m_app->InitInstance({}));
+    for (int turn = 0; turn < 50 && order.seen.size() < 2; ++turn)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    qApp->removeEventFilter(&order);
+    EXPECT_EQ(order.seen, (QStringList{"main window painted", "tip shown"}));
 }
 
 TEST_F(WavorAppStart, TheDefaultTempFolderIsMadeAgainWithoutAWarning)

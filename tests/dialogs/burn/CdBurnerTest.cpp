@@ -1,6 +1,10 @@
 // tests/dialogs/burn/CdBurnerTest.cpp — the audio CD burner window offscreen, its recorders
 // being the recorder double and its files real ones.
+#include "dialogs/burn/CDBurnPref.h"
 #include "dialogs/burn/CdBurner.h"
+#include "dialogs/burn/DataBurnOptions.h"
+#include "dialogs/burn/ImportSession.h"
+#include "dialogs/burn/NewTreeCtrl.h"
 #include "discs/burn/BurnerServices.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
@@ -20,10 +24,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -60,6 +70,21 @@ struct RealMessageBoxes {
         poll.start(10);
     }
     ~RealMessageBoxes() { SetMessageBoxHandler(previous); }
+};
+
+// Notes, as the window hides, whether its burning thread is still there.
+class HideWatch final : public QObject {
+public:
+    explicit HideWatch(CCdBurner& window) : m_window(window) { window.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide) threadAtHide = m_window.BurnThreadRunning();
+        return false;
+    }
+    bool threadAtHide = false;
+
+private:
+    CCdBurner& m_window;
 };
 
 // A wave list as the program writes it: the 192-byte header, then one 524-byte record a file.
@@ -387,6 +412,107 @@ TEST_F(CdBurnerTest, ClosingTheMainWindowDuringABurnAsksAndStopsTheBurn)
     EXPECT_TRUE(QDir(m_temp).entryList(QDir::Files).isEmpty());
     frame.reset();  // the program ends: the window goes with its main window
     EXPECT_EQ(m_layer.Calls().back(), "Release");
+}
+
+// Closing the window during its burn: on yes the burn is cancelled, and the window stays, its
+// burning thread still reporting to it, until the burn's end has arrived; then it goes. The
+// close never waits for the thread: here the drive takes its time to give up.
+TEST_F(CdBurnerTest, ClosingDuringABurnClosesOnceTheBurnHasEnded)
+{
+    auto* window = new CCdBurner(nullptr, &m_layer);
+    window->setAttribute(Qt::WA_DeleteOnClose);  // as the program holds its tool windows
+    const QPointer<CCdBurner> alive(window);
+    const HideWatch hide(*window);
+    ASSERT_TRUE(WaitUntil([&] { return window->DriveCombo()->count() > 0; }, 10000));
+    window->AddTrackFile(Tone("mono.wav", 1, 22050, 1), "", "");
+    std::vector<int> finished;
+    QObject::connect(window, &CCdBurner::burnFinished,
+                     [&finished](int failed) { finished.push_back(failed); });
+    m_layer.holdWrite = true;
+    m_layer.holdAfterCancel = true;
+    window->show();
+    ASSERT_TRUE(window->OnBurn());
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const std::string& call : m_layer.Calls())
+                if (call.rfind("TrackAtOnce(", 0) == 0) return true;
+            return false;
+        },
+        20000));
+    // A close that waited for the thread would wait for ever here: the drive is let go of
+    // after a while then, so that such a close fails the test instead of hanging it.
+    std::atomic<bool> closeReturned{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 500 && !closeReturned; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!closeReturned) m_layer.holdWrite = false;
+    });
+    TestMessages().Clear();
+    TestMessages().Answer({Msg::IdYes});
+    const bool closed = window->close();
+    closeReturned = true;
+    watchdog.join();
+    EXPECT_FALSE(closed);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].startsWith("A disc is being burned."));
+    // The burn is cancelled; its thread is still in the drive's write.
+    ASSERT_TRUE(WaitUntil([&] { return m_layer.cancelled.load(); }, 10000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->IsBurning());
+    EXPECT_TRUE(window->BurnThreadRunning());
+    // Closing again meanwhile asks nothing more.
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(TestMessages().Texts().size(), 1u);
+    // The drive gives up: the burn's end arrives, and then the window goes, its thread ended.
+    m_layer.holdWrite = false;
+    EXPECT_TRUE(WaitUntil([&] { return alive.isNull(); }, 20000));
+    EXPECT_FALSE(hide.threadAtHide);
+    EXPECT_EQ(finished, std::vector<int>{1});
+    EXPECT_EQ(TestMessages().Texts().size(), 1u);  // no end announced: the user stopped it
+    EXPECT_TRUE(QDir(m_temp).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(m_layer.Calls().back(), "Release");
+}
+
+// The burner's windows read their texts from the string table: each shows the words it always
+// showed, in its title, its labels and its list rows.
+TEST_F(CdBurnerTest, TheBurnWindowsShowTheirWords)
+{
+    auto burner = Open();
+    const CDDVDINFO recorder;
+    CCDBurnPref pref(recorder);
+    CDataBurnOptions options;
+    CNewFolderDlg newFolder;
+    CImportSession import(recorder, {{1, true, 2048}, {2, false, 4096}});
+    struct Case {
+        QDialog* window;
+        QString title;
+        QStringList labels;  // among the labels shown
+    };
+    const Case cases[] = {
+        {burner.get(), "CD Burner", {"CD Writers", "Space Used"}},
+        {&pref, "CD Burner Preferences", {"Maximum Write Speed", "Track Gap (seconds)"}},
+        {&options, "Data Burner Options", {}},
+        {&newFolder, "New Folder Name", {"Enter a name for the new folder"}},
+        {&import, "Import Session", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        EXPECT_EQ(c.window->windowTitle(), c.title);
+        QStringList shown;
+        for (const QLabel* label : c.window->findChildren<QLabel*>()) shown << label->text();
+        for (const QString& label : c.labels)
+            EXPECT_TRUE(shown.contains(label)) << label.toStdString();
+    }
+    const auto* rows = import.findChild<QTreeWidget*>();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->topLevelItemCount(), 3);
+    EXPECT_EQ(rows->topLevelItem(0)->text(0), "New session");
+    EXPECT_EQ(rows->topLevelItem(1)->text(0), "Track 0");
+    EXPECT_EQ(rows->topLevelItem(1)->text(2), "Data");
+    EXPECT_EQ(rows->topLevelItem(2)->text(0), "Track 1");
+    EXPECT_EQ(rows->topLevelItem(2)->text(2), "Audio");
 }
 
 TEST_F(CdBurnerTest, WithoutARecorderACueBinImageIsBurned)

@@ -26,6 +26,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -378,6 +379,47 @@ TEST_F(DataBurnerTest, TheBurnsOwnWritesOpenNoImportWindow)
     }
     EXPECT_EQ(boxes.Shown(), QStringList({"SUCCESS", "A disc is being burned.", "SUCCESS"}));
     EXPECT_FALSE(window->IsBurning());
+}
+
+// Closing the window during a burn on libburn's own image drive: on yes the burn is cancelled
+// (or ends by itself first) and the window stays until the burn's end has arrived, then goes,
+// its thread ended and nothing announced: the user asked to stop.
+TEST_F(DataBurnerTest, ClosingDuringABurnClosesOnceTheBurnHasEnded)
+{
+    auto window = Open();
+    window->AddFolder(m_src + "/Album");
+    std::vector<int> results;
+    bool hiddenBeforeTheEnd = false;
+    QObject::connect(window.get(), &CDataBurner::burnFinished, [&](int r) {
+        hiddenBeforeTheEnd = !window->isVisible();
+        results.push_back(r);
+    });
+    window->show();
+    ASSERT_TRUE(window->OnBurn());
+    TestMessages().Clear();
+    TestMessages().Answer({Msg::IdYes});
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->IsBurning());
+    ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }, 60000));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_NE(results[0], IDataBurnReport::kFailed);
+    EXPECT_FALSE(hiddenBeforeTheEnd);
+    EXPECT_FALSE(window->BurnThreadRunning());
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].startsWith("A disc is being burned."));
+}
+
+// The window reads its texts from the string table: it shows the words it always showed.
+TEST_F(DataBurnerTest, TheWindowShowsItsWords)
+{
+    auto window = Open();
+    EXPECT_EQ(window->windowTitle(), "Data Disc Burner");
+    QStringList shown;
+    for (const QLabel* label : window->findChildren<QLabel*>()) shown << label->text();
+    for (const char* label : {"Disc Burners:", "Disc Label:", "Files:", "Folders:"})
+        EXPECT_TRUE(shown.contains(label)) << label;
+    EXPECT_TRUE(window->DiscText().endsWith(" MB avail")) << window->DiscText().toStdString();
 }
 
 // Unless the Options window says otherwise, a burn writes Joliet names beside the ISO 9660

@@ -164,21 +164,21 @@ TEST_F(RecordWindowTest, ButtonSequencesLeaveTheStateAndTheTake)
 {
     enum Step { Rec, Prev, Stop, Rew, Space };
     // clang-format off
-    const struct { const char* name; std::vector<Step> steps; int state; const char* kept; } cases[] = {
-        {"record, stop",                 {Rec, Stop},                 103, "A"},
-        {"record again appends",         {Rec, Stop, Rec, Stop},      103, "AB"},
-        {"rewind starts the take anew",  {Rec, Stop, Rew, Rec, Stop}, 103, "B"},
-        {"preview captures, writes not", {Prev},                      111, ""},
-        {"preview then record",          {Prev, Rec},                 187, "*"},
-        {"space records",                {Space},                     187, "A"},
-        {"space pauses a recording",     {Space, Space},              111, "A"},
+    const struct { const char* name; std::vector<Step> steps; CWaveIO::State state; const char* kept; } cases[] = {
+        {"record, stop",                 {Rec, Stop},                 CWaveIO::State::Stopped, "A"},
+        {"record again appends",         {Rec, Stop, Rec, Stop},      CWaveIO::State::Stopped, "AB"},
+        {"rewind starts the take anew",  {Rec, Stop, Rew, Rec, Stop}, CWaveIO::State::Stopped, "B"},
+        {"preview captures, writes not", {Prev},                      CWaveIO::State::Monitoring, ""},
+        {"preview then record",          {Prev, Rec},                 CWaveIO::State::Recording, "*"},
+        {"space records",                {Space},                     CWaveIO::State::Recording, "A"},
+        {"space pauses a recording",     {Space, Space},              CWaveIO::State::Monitoring, "A"},
     };
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         delete m_window.data();
         CWaveIO& transport = CWaveIO::Transport();
-        transport.SetState(CWaveIO::kStateStopped);
+        transport.SetState(CWaveIO::State::Stopped);
         m_window = new CRecordDlg;
         int pass = 0;
         for (Step step : c.steps) {
@@ -201,8 +201,8 @@ TEST_F(RecordWindowTest, ButtonSequencesLeaveTheStateAndTheTake)
                     m_window->OnSpace();
                     break;
             }
-            const int state = transport.GetState();
-            if (starts && (state == CWaveIO::kStateRecording)) {
+            const CWaveIO::State state = transport.GetState();
+            if (starts && (state == CWaveIO::State::Recording)) {
                 ASSERT_TRUE(WaitForCaptured(kInputBytes));
             }
         }
@@ -218,7 +218,7 @@ TEST_F(RecordWindowTest, ButtonSequencesLeaveTheStateAndTheTake)
                 if (data.contains(Ramp(kInputBytes, p).left(2000))) kept += char('A' + p);
             EXPECT_EQ(kept, QByteArray(c.kept));
         }
-        if (c.state == 103) {
+        if (c.state == CWaveIO::State::Stopped) {
             EXPECT_EQ(m_window->RecordButton()->text(), "Re-Record");
             EXPECT_TRUE(m_window->SaveButton()->isEnabled());
             EXPECT_EQ(m_window->StateBox()->Text(), "Stopped");
@@ -231,7 +231,7 @@ TEST_F(RecordWindowTest, RecordingDisablesTheFormatAndShowsItsState)
 {
     WriteInput(Ramp(kInputBytes, 0));
     m_window->RecordButton()->click();
-    EXPECT_EQ(CWaveIO::Transport().GetState(), CWaveIO::kStateRecording);
+    EXPECT_EQ(CWaveIO::Transport().GetState(), CWaveIO::State::Recording);
     EXPECT_EQ(m_window->RecordButton()->text(), "Stop");
     EXPECT_EQ(m_window->StateBox()->Text(), "Recording");
     for (QWidget* w : std::initializer_list<QWidget*>{

@@ -117,7 +117,7 @@ protected:
         request.destination = destination;
         request.filterType = CLiveHalfFilter::kTypeId;
         request.filter = &filter;
-        transport.SetRunOptions(3, false, 0);
+        transport.SetRunOptions(3, false);
         return CFilterBlockLoop(&shell).ProcessWithFilter(request);
     }
     std::unique_ptr<CDirectSound> m_threaded;
@@ -142,7 +142,7 @@ TEST_F(RecordLiveRun, FiltersTheCapturedInputUntilAStop)
 
         m_window->SetFeedThruMode(true, nullptr);
         m_window->RecordToFile(QString());
-        ASSERT_EQ(transport.GetState(), CWaveIO::kStatePlayingWhileRecording);
+        ASSERT_EQ(transport.GetState(), CWaveIO::State::PlayingWhileRecording);
         ASSERT_EQ(transport.GetLiveMode(), 1);
 
         // The stop comes once the device has taken some of the output (its thread starts after
@@ -211,7 +211,7 @@ TEST_F(RecordLiveRun, AnOutputLogOfAnotherFormatIsRefusedAndTheLiveInputEnds)
     transport.Takes().EnableOutputRecording(true);
     m_window->SetFeedThruMode(true, nullptr);
     m_window->RecordToFile(QString());
-    ASSERT_EQ(transport.GetState(), CWaveIO::kStatePlayingWhileRecording);
+    ASSERT_EQ(transport.GetState(), CWaveIO::State::PlayingWhileRecording);
     CLiveHalfFilter filter(0, {});
     EXPECT_EQ(RunLive(filter, outLog), kRunDestinationFailed);
     EXPECT_EQ(TestMessages().Texts().back(), LoadStringId(kStringLiveLogIncompatible));
@@ -249,7 +249,7 @@ TEST_F(RecordLiveRun, ATakeThatCannotBeWrittenEndsTheRunWithOneMessage)
         {
             const FileSizeLimit limit(kTakeLimit);
             m_window->RecordToFile(QString());
-            ASSERT_EQ(transport.GetState(), CWaveIO::kStatePlayingWhileRecording);
+            ASSERT_EQ(transport.GetState(), CWaveIO::State::PlayingWhileRecording);
             EXPECT_EQ(RunUntilItEnds(filter, timedOut), kRunOk);
         }
         EXPECT_FALSE(timedOut) << "the run waited for input after the capture had stopped";

@@ -68,16 +68,16 @@ TEST(RecordMeters, LabelsOfTheWideFullScale)
 TEST(RecordMeters, StateBoxByTransportState)
 {
     // clang-format off
-    const struct { int state; bool on, triggered; const char* text; QColor color; } cases[] = {
-        {CWaveIO::kStatePlaying,              false, false, "Play",        QColor(0, 0, 255)},
-        {CWaveIO::kStateMonitoring,           true,  false, "Rec Pause",   QColor(0, 255, 0)},
-        {CWaveIO::kStateRecording,            false, false, "Recording",   QColor(255, 0, 0)},
-        {CWaveIO::kStateRecording,            true,  false, "VOX Waiting", QColor(255, 255, 0)},
-        {CWaveIO::kStateRecording,            true,  true,  "Recording",   QColor(255, 0, 0)},
-        {CWaveIO::kStatePlayingWhileRecording, false, false, "Record/Play", QColor(255, 0, 0)},
-        {CWaveIO::kStatePlayingWhileRecording, true,  false, "VOX Waiting", QColor(255, 255, 0)},
-        {CWaveIO::kStateStopped,              true,  false, "Stopped",     QColor(192, 192, 192)},
-        {CWaveIO::kStatePaused,               false, false, "Stopped",     QColor(192, 192, 192)},
+    const struct { CWaveIO::State state; bool on, triggered; const char* text; QColor color; } cases[] = {
+        {CWaveIO::State::Playing,              false, false, "Play",        QColor(0, 0, 255)},
+        {CWaveIO::State::Monitoring,           true,  false, "Rec Pause",   QColor(0, 255, 0)},
+        {CWaveIO::State::Recording,            false, false, "Recording",   QColor(255, 0, 0)},
+        {CWaveIO::State::Recording,            true,  false, "VOX Waiting", QColor(255, 255, 0)},
+        {CWaveIO::State::Recording,            true,  true,  "Recording",   QColor(255, 0, 0)},
+        {CWaveIO::State::PlayingWhileRecording, false, false, "Record/Play", QColor(255, 0, 0)},
+        {CWaveIO::State::PlayingWhileRecording, true,  false, "VOX Waiting", QColor(255, 255, 0)},
+        {CWaveIO::State::Stopped,              true,  false, "Stopped",     QColor(192, 192, 192)},
+        {CWaveIO::State::Paused,               false, false, "Stopped",     QColor(192, 192, 192)},
     };
     // clang-format on
     for (const auto& c : cases) {

@@ -165,6 +165,110 @@ TEST(AudioBurn, EveryFailingStepEndsOnceWithFailure)
     }
 }
 
+// The status window's log of a completed burn, every line in order: the preparation every mode
+// shares, then each mode's writing lines.
+TEST(AudioBurn, LogOfEachMode)
+{
+    const std::vector<std::string> prefix = {
+        "Disc drive ready, starting burn",
+        "OK!\r\nGetting BUP (Buffer Underrun Protection) support... ",
+        "Getting BUP succeeded",
+        "OK!\r\nBUP (Buffer Underrun Protection) Enabled: No, Supported: Yes\r\n",
+        "Enabling BUP (Buffer Underrun Protection)...",
+        "BUP enabled successfully",
+        "Trying to set requested burning speed...",
+        "Speed successfully set",
+        "Getting track information...",
+        "Track information got successfully",
+        "OK!\r\nTrack blank: Yes, NWA valid: Yes, free LBs 341796, NWA 0, track number 1\r\n",
+        "Getting disc information...",
+        "Disc information got successfully",
+        "Sending OPC (Optimum Power Calibration)...",
+        "OPC sent successfully",
+    };
+    const std::vector<std::string> processing = {
+        "Burning data to the disc...",
+        "\r\nProcessing file </t/a.wav>, 1 file from 2 file(s) total\r\n",
+        "\r\nProcessing file </t/b.wav>, 2 file from 2 file(s) total\r\n",
+    };
+    const std::vector<std::string> trackAtOnce = {"Burning 'a'...", "Burning 'b'...",
+                                                  "Closing Session"};
+    struct LogCase {
+        int mode;
+        std::vector<std::string> writing;
+    };
+    const LogCase cases[] = {
+        {kBurnDaoPq, processing},
+        {kBurnDaoRawPw, processing},
+        {kBurnSao, processing},
+        {kBurnTao, trackAtOnce},
+    };
+    for (const LogCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        RecorderDouble layer;
+        layer.drives = {DoubleDrive{}};
+        AudioBurnJob job = AudioBurnTestJob(c.mode);
+        RecordingReport report(job.event);
+        RunAudioBurn(job, layer, report);
+        std::vector<std::string> expected = prefix;
+        expected.insert(expected.end(), c.writing.begin(), c.writing.end());
+        expected.insert(expected.end(), {"Burning Completed", "Eject"});
+        std::vector<std::string> log;
+        for (const RecordingReport::Text& t : report.texts) {
+            EXPECT_EQ(t.kind, IAudioBurnReport::kStatus) << t.text.toStdString();
+            log.push_back(t.text.toStdString());
+        }
+        EXPECT_EQ(log, expected);
+        EXPECT_TRUE(report.boxes.empty());
+    }
+}
+
+// The boxes a failing drive shows before the burn ends: the drive's exception, status and text.
+TEST(AudioBurn, FailureBoxes)
+{
+    // clang-format off
+    struct BoxCase { const char* call; int interfaceType; const char* box; };
+    const BoxCase cases[] = {
+        {"Open", 1, "Create() failed, exception 2, status 5, text 'no such drive'\r\n"},
+        {"Open", 2, "\r\n\r\nCreateEx() failed, exception 2, status 5, text 'no such drive'\r\n"},
+        {"Open", 3, "CreateExEx() failed, exception 2, status 5, text 'no such drive'\r\n"},
+        {"TestUnitReady", 2,
+         "TestUnitReady() failed, exception 7, status 42, text 'TestUnitReady refused'"},
+        {"GetBup", 2, "GetBUP() failed, exception 7, status 42, text 'GetBup refused'\r\n"},
+        {"SetSpeeds", 2,
+         "WARNING! SetSpeeds() failed, exception 7, status 42, text 'SetSpeeds refused'\r\n"},
+    };
+    // clang-format on
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + std::to_string(c.interfaceType));
+        RecorderDouble layer;
+        layer.drives = {DoubleDrive{}};
+        layer.SetFailing({c.call});
+        AudioBurnJob job = AudioBurnTestJob(kBurnTao);
+        job.drive.address.interfaceType = c.interfaceType;
+        RecordingReport report(job.event);
+        RunAudioBurn(job, layer, report);
+        ASSERT_EQ(report.boxes.size(), 1u);
+        EXPECT_EQ(report.boxes[0].toStdString(), c.box);
+        EXPECT_EQ(report.finished, std::vector<int>{1});
+    }
+}
+
+TEST(AudioBurn, CancelledBeforeWritingEndsWithItsText)
+{
+    RecorderDouble layer;
+    layer.drives = {DoubleDrive{}};
+    AudioBurnJob job = AudioBurnTestJob(kBurnDaoPq);
+    job.event->Cancel();
+    RecordingReport report(job.event);
+    RunAudioBurn(job, layer, report);
+    EXPECT_EQ(report.finished, std::vector<int>{1});
+    ASSERT_FALSE(report.texts.empty());
+    EXPECT_EQ(report.texts.back().kind, IAudioBurnReport::kError);
+    EXPECT_EQ(report.texts.back().text.toStdString(), "Burning cancelled!");
+    EXPECT_EQ(report.ready, 0);
+}
+
 TEST(AudioBurn, SoftFailuresGoOn)
 {
     RecorderDouble layer;
@@ -175,6 +279,8 @@ TEST(AudioBurn, SoftFailuresGoOn)
     RunAudioBurn(job, layer, report);
     EXPECT_EQ(report.finished, std::vector<int>{0});
     EXPECT_TRUE(report.HasText("Enabling BUP error!"));
+    EXPECT_TRUE(report.HasText(
+        "\r\n\r\nWARNING! ReadATIP() failed, exception 7, status 42, text 'ReadAtip refused'\r\n"));
     EXPECT_TRUE(report.HasText("Sending OPC error!"));
 }
 

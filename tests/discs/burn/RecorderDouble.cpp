@@ -105,7 +105,7 @@ public:
         const RecorderStatus s = Call(name, args);
         if (!s.ok()) return s;
         for (int done = 0; done <= 4; ++done) {
-            while (m_layer.holdWrite && !m_layer.cancelled)
+            while (m_layer.holdWrite && (!m_layer.cancelled || m_layer.holdAfterCancel))
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             if (m_layer.cancelled)
                 return RecorderStatus::Failed(6, QStringLiteral("write cancelled"), 0x20113);

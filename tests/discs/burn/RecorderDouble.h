@@ -2,7 +2,8 @@
 // which libburn drives only as real devices. Each drive has a medium, write modes, a speed
 // answer per requested speed and a maximum; any call can be made to fail by its name. Every
 // grabber call is logged as "Name" or "Name(args)". Writes report progress and, like libburn,
-// end with a failure when cancelled; a write blocks while `holdWrite` is set. The disc records
+// end with a failure when cancelled; a write blocks while `holdWrite` is set (even cancelled,
+// as a drive slow to give up, while `holdAfterCancel` is set too). The disc records
 // the sessions the writes make and whether each was closed.
 #pragma once
 #include "discs/burn/DiscRecorder.h"
@@ -41,6 +42,7 @@ public:
     std::vector<DoubleDrive> drives;
     std::atomic<bool> holdWrite{false};
     std::atomic<bool> cancelled{false};
+    std::atomic<bool> holdAfterCancel{false};
 
     std::vector<RecorderAddress> FindDrives(int interfaceType) override;
     std::unique_ptr<IDiscGrabber> Open(const RecorderAddress& address, bool exclusive,

@@ -6,6 +6,7 @@
 #include "MpegFixtures.h"
 
 #include "engine/mpeg/MpaDecoder.h"
+#include "engine/mpeg/MpaWide.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -255,6 +257,43 @@ TEST(MpaDecode, ChannelHandlingsEightBitAndReducedRates)
             EXPECT_EQ(reduced.info.sampleRate, 44100 >> reduction) << kind;
             EXPECT_EQ(reduced.pcm.size() * (1u << reduction), both.size() * 2) << kind;
         }
+    }
+}
+
+TEST(MpaDecode, WideRoutinesGiveTheBaselineBytes)
+{
+    ASSERT_NO_FATAL_FAILURE(RequireTools());
+    if (!mpa::WideVectors()) GTEST_SKIP() << "this processor runs the baseline routines only";
+    // Loud wide-band noise and sweeps, with bursts for short and mixed blocks: every synthesis
+    // routine (Layers I/II and III, each output form) and both IMDCTs reach their clipping too.
+    const QString wav = MakeSourceWav("wide.wav", 44100, 2, 3.0);
+    const QString bursts = TestFolder() + "/wide_bursts.wav";
+    ASSERT_TRUE(RunTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", bursts, "synth", "0.04",
+                                "pinknoise", "gain", "-1", "pad", "0", "0.2", "repeat", "6"}));
+    const QString files[] = {
+        MakeMp3("wide_joint.mp3", wav, {"-t", "-b", "128", "-m", "j"}),
+        MakeMp3("wide_bursts.mp3", bursts, {"-t", "-b", "64"}),
+        MakeMp3("wide_mono.mp3", wav, {"-t", "-b", "64", "-m", "m"}),
+        MakeMp3("wide_lsf.mp3", wav, {"-t", "-b", "64", "--resample", "22.05"}),
+        MakeMp2("wide.mp2", wav, 44100, 2, 192),
+    };
+    const int convertCodes[] = {0, kMpaMixChannels, kMpaLeftOnly, kMpaRightOnly, kMpaEightBit};
+    for (const QString& file : files) {
+        ASSERT_FALSE(file.isEmpty());
+        const QByteArray bytes = ReadFileBytes(file);
+        for (int reduction : {0, 1, 2})
+            for (int convert : convertCodes) {
+                const OurDecoding wide = DecodeWithOurs(bytes, reduction, convert);
+                const OurDecoding baseline = DecodeWithOurs(bytes, reduction, convert, true);
+                ASSERT_TRUE(wide.wide && !baseline.wide);
+                ASSERT_EQ(wide.pcm.size(), baseline.pcm.size()) << file.toStdString();
+                ASSERT_GT(wide.pcm.size(), 1000u) << file.toStdString();
+                const auto differ =
+                    std::mismatch(wide.pcm.begin(), wide.pcm.end(), baseline.pcm.begin());
+                EXPECT_EQ(differ.first, wide.pcm.end())
+                    << file.toStdString() << " reduction " << reduction << " convert " << convert
+                    << ": first different byte " << (differ.first - wide.pcm.begin());
+            }
     }
 }
 

@@ -77,7 +77,8 @@ std::vector<int16_t> OurDecoding::Samples16() const
     return v;
 }
 
-OurDecoding DecodeWithOurs(const QByteArray& file, int reduction, int convertCode)
+OurDecoding DecodeWithOurs(const QByteArray& file, int reduction, int convertCode,
+                           bool baselineOnly)
 {
     OurDecoding result;
     const auto* d = reinterpret_cast<const uint8_t*>(file.constData());
@@ -88,6 +89,7 @@ OurDecoding DecodeWithOurs(const QByteArray& file, int reduction, int convertCod
                    (d[p + 9] & 127));
     auto dec = std::make_unique<MpaDecoder>();
     mpa_decoder_reset(*dec, 1);
+    dec->baselineOnly = baselineOnly ? 1 : 0;
     int size = 0;
     for (; p + 4 <= n; ++p) {
         size = mpa_header_parse(d + p, std::min(n - p, 10000), result.first);
@@ -96,6 +98,7 @@ OurDecoding DecodeWithOurs(const QByteArray& file, int reduction, int convertCod
     if (size <= 0 || !mpa_decoder_setup(*dec, result.first, size, reduction, 0, convertCode, 24000))
         return result;
     mpa_decoder_get_info(*dec, result.info);
+    result.wide = dec->wide != 0;
     uint8_t out[kMpaMaxOutputBytes];
     while (p + 4 <= n) {
         const MpaDecodeResult r = mpa_decode_frame(*dec, d + p, n - p, out);

@@ -32,11 +32,14 @@ struct OurDecoding {
     int frames = 0;
     int skippedBytes = 0;
     std::vector<uint8_t> pcm;
+    bool wide = false;  // the set-up chose the routines for wider vectors
     std::vector<int16_t> Samples16() const;
 };
 // Our decoder over a whole file's bytes: past ID3v2 tags, set up from the first header, one
-// decode per frame, a byte skipped where no frame decodes.
-OurDecoding DecodeWithOurs(const QByteArray& file, int reduction = 0, int convertCode = 0);
+// decode per frame, a byte skipped where no frame decodes. baselineOnly: the routines for every
+// processor even where the wider ones could run.
+OurDecoding DecodeWithOurs(const QByteArray& file, int reduction = 0, int convertCode = 0,
+                           bool baselineOnly = false);
 
 // SNR in dB of test against reference over their common length, after the best alignment
 // within +-maxShift frames of the given channel count.

@@ -15,10 +15,10 @@ namespace {
 class BlockRecorder final : public IBlockOutput {
 public:
     std::vector<std::vector<int32_t>> blocks;
-    int SubmitBlock(CWaveBuffer* buffer, bool) override
+    TransportResult SubmitBlock(CWaveBuffer* buffer, bool) override
     {
         blocks.emplace_back(buffer->GetReadPointer(), buffer->GetWritePointer());
-        return 1;
+        return TransportResult::Done;
     }
     bool IsOutputPlaying() const override { return true; }
     int GetLiveMode() const override { return 1; }

@@ -1,7 +1,8 @@
 // tests/filters/effects/BandEqFilterTest.cpp — the 20- and 30-band graphic equalisers: flat curves
 // give the input back, each band moves its centre by its setting at 44.1 and 48 kHz (bands past the
 // top run flat), low rates drop the top bands, curve values survive GetCurves and presets, short
-// presets load partly, extreme curve values run cleanly.
+// presets load partly, extreme curve values run cleanly, the stereo output and the kept residue
+// add up to the input.
 #include "filters/effects/BandEqFilter.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"
@@ -158,6 +159,40 @@ TEST(BandEqFilter, ShortPresetLoadsWhatItHasAndSaysSo)
         EXPECT_EQ(curve[0], 60.0);
         EXPECT_EQ(curve[1], -60.0);
         for (std::size_t i = 2; i < curve.size(); ++i) EXPECT_EQ(curve[i], 0.0) << i;
+    }
+}
+
+// The stereo output with nothing bypassed is converted apart from the general per-sample form;
+// with the residue kept the general form runs on the same filtered values, so the two outputs add
+// up to the input exactly when both truncate toward zero the same values (odd gains on every
+// band, a raised output gain, 24-bit noise that stays inside the range).
+TEST(BandEqFilter, StereoOutputAndKeptResidueAddUpToTheInput)
+{
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        const TestAudio in =
+            MakeTestAudio({SeededNoise(5003, 0.3, 21), SeededNoise(5003, 0.3, 22)}, 24);
+        std::vector<TestAudio> outputs;
+        for (bool residue : {false, true}) {
+            auto filter = kind.make();
+            auto curve = Curve(*filter);
+            for (std::size_t i = 0; i < curve.size(); ++i) curve[i] = double(int(i % 9) * 13 - 47);
+            filter->SetCurves(curve.data(), nullptr, nullptr, nullptr, filter->Values());
+            filter->SetKeepResidue(residue);
+            FilterRunOptions options;
+            options.blockLength = 2 * 777;
+            const auto run = RunFilterOnAudio(*filter, in, TestFolder(), options);
+            ASSERT_EQ(run.result, 0);
+            outputs.push_back(run.output);
+        }
+        ASSERT_EQ(outputs[0].samples.size(), in.samples.size());
+        ASSERT_EQ(outputs[1].samples.size(), in.samples.size());
+        int changed = 0;
+        for (std::size_t i = 0; i < in.samples.size(); ++i) {
+            ASSERT_EQ(outputs[0].samples[i] + outputs[1].samples[i], in.samples[i]) << i;
+            changed += outputs[0].samples[i] != in.samples[i];
+        }
+        EXPECT_GT(changed, int(in.samples.size()) / 2);
     }
 }
 

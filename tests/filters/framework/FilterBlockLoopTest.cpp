@@ -204,7 +204,7 @@ public:
         transport.SetLiveMode(0);
         transport.Links().SetDriverOptions(false, 2);
         transport.Links().SetSoundDevice(&device);
-        transport.SetState(CWaveIO::kStateStopped);
+        transport.SetState(CWaveIO::State::Stopped);
         SetShellStatus(&shell);
         // A safety net: a preview that never ends would otherwise hang the suite.
         m_watchdog.setSingleShot(true);
@@ -215,7 +215,7 @@ public:
     {
         CWaveIO& transport = CWaveIO::Transport();
         transport.SetBuffer(nullptr);
-        transport.SetState(CWaveIO::kStateStopped);
+        transport.SetState(CWaveIO::State::Stopped);
         transport.Links().SetSoundDevice(nullptr);
         SetShellStatus(nullptr);
         QCoreApplication::processEvents();  // the device's queued stops
@@ -479,7 +479,7 @@ TEST_F(FilterBlockLoopTest, ResultCodesAndCleanUpOfEveryPath)
         EXPECT_EQ(g_bRunActive, 0);
         EXPECT_FALSE(source->IsFileOpen());
         EXPECT_EQ(CWaveIO::Transport().GetBuffer(), nullptr);
-        EXPECT_EQ(CWaveIO::Transport().GetState(), CWaveIO::kStateStopped);
+        EXPECT_EQ(CWaveIO::Transport().GetState(), CWaveIO::State::Stopped);
         EXPECT_FALSE(probe.IsChainOwned());
         const bool stopped = std::string(c.name).starts_with("stop") ||
                              std::string(c.name).starts_with("filter stops");
@@ -1016,7 +1016,7 @@ TEST_F(FilterBlockLoopTest, PreviewHandsEveryBlockToTheDeviceAndWaitsUntilItStop
     EXPECT_TRUE(device.endedByDevice);
     EXPECT_EQ(device.finalBlocks, 1);
     EXPECT_EQ(g_bAbort.load(), 0);
-    EXPECT_EQ(CWaveIO::Transport().GetState(), CWaveIO::kStateStopped);
+    EXPECT_EQ(CWaveIO::Transport().GetState(), CWaveIO::State::Stopped);
     EXPECT_EQ(CWaveIO::Transport().GetBuffer(), nullptr);
     EXPECT_EQ(g_bRunActive, 0);
 }
@@ -1049,7 +1049,7 @@ TEST_F(FilterBlockLoopTest, LoopPreviewRepeatsTheRangeUntilTheUserStops)
                                device.played.begin() + pass * internal.size()));
     }
     EXPECT_EQ(device.finalBlocks, 0);  // a looping preview never ends by itself
-    EXPECT_EQ(CWaveIO::Transport().GetState(), CWaveIO::kStateStopped);
+    EXPECT_EQ(CWaveIO::Transport().GetState(), CWaveIO::State::Stopped);
 }
 
 TEST_F(FilterBlockLoopTest, SecondRunDuringAPreviewStopsTheFirstInsteadOfNesting)

@@ -1,12 +1,15 @@
 // tests/filters/hum/HumFilterTest.cpp — the harmonic reject filter: identity without attenuation,
 // the chosen harmonic set cut and the other set untouched, the fundamental notched, bins never
-// mixed, extreme parameters.
+// mixed, extreme parameters; the block path against a plain sample-by-sample loop, to the bit.
+#include "dsp/Windows.h"
 #include "filters/hum/HumFilter.h"
+#include "filters/shared/FrameRun.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -104,6 +107,116 @@ TEST(HumFilter, ResidueIsTheInputMinusTheFilteredSignal)
     ASSERT_EQ(b.output.samples.size(), in.samples.size());
     for (size_t i = 0; i < in.samples.size(); ++i)
         ASSERT_NEAR(a.output.samples[i] + b.output.samples[i], in.samples[i], 1) << i;
+}
+
+// The harmonic reject filter as a plain loop, one sample at a time: each frame of samples pushed
+// into the overlap-add engine on its own, and each output through the resonator's per-sample
+// step, the subtraction and OutputSample. The harmonic cuts are the gains the filter derived.
+class PlainHumLoop final : public COvFilter {
+public:
+    PlainHumLoop(const COvFilter::FilterParams& params, const std::vector<double>& gains)
+        : m_params(params), m_gains(gains)
+    {
+    }
+    int GetHistoryLength() override { return m_channels == 2 ? 8 * 4096 : 4 * 4096; }
+    int Begin(CWaveBuffer& input, CWaveBuffer&) override
+    {
+        m_channels = std::clamp(input.GetChannels(), 1, 2);
+        std::vector<double> window(size_t(CHumFilter::kFrame));
+        WindowHamming(CHumFilter::kFrame, window.data());
+        if (!m_frames.Init(CHumFilter::kFrame, CHumFilter::kBins, m_channels, m_channels, window))
+            return 0;
+        m_frames.SetShaper([this](double* const* spectra, int n) {
+            for (int c = 0; c < m_channels; ++c) ApplyBinGains(spectra[c], n, m_gains.data());
+        });
+        const double f0 = m_params[CHumFilter::kFundamental] / 10.0;
+        m_band.SetCoefficients(DesignBandPassResonator(f0, 0.1, input.GetSampleRate()));
+        m_residualGain = std::pow(10.0, -m_params[CHumFilter::kAttenuation] / 20.0);
+        return 1;
+    }
+    int Process(CWaveBuffer& input, CWaveBuffer& output) override
+    {
+        const auto gather = [this](const int32_t* s, double* a, double*) {
+            for (int c = 0; c < m_channels; ++c) a[c] = s[c];
+        };
+        const auto step = [this](double x, double v, int ch) { return Emit(x, v, ch); };
+        return RunBlockThroughFrames(input, output, m_frames, m_channels, gather, step);
+    }
+    int End(CWaveBuffer&, CWaveBuffer& output) override
+    {
+        const auto step = [this](double x, double v, int ch) { return Emit(x, v, ch); };
+        return FlushFrames(m_frames, output, m_channels, step);
+    }
+
+private:
+    int32_t Emit(double x, double v, int channel)
+    {
+        const double band = m_band.Run(v, channel < 0 ? 0 : channel);
+        const double y = v - band * (1.0 - m_residualGain);
+        const bool residue = m_params[CHumFilter::kKeepResidue] != 0;
+        return OutputSample(int32_t(x), residue ? x - y : y, channel);
+    }
+
+    COvFilter::FilterParams m_params;
+    std::vector<double> m_gains;
+    int m_channels = 1;
+    double m_residualGain = 1.0;
+    BandPassResonator m_band;
+    COverlapAdd m_frames;
+};
+
+TEST(HumFilter, WritesThePlainSampleBySampleLoopsSamplesToTheBit)
+{
+    struct Case {
+        const char* name;
+        COvFilter::FilterParams params;
+        int channels, bits, blockFrames;
+        bool keepResidue = false, leftOnly = false, bypass = false;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"fundamental alone, stereo", HumParams(500, 40, 0, 0), 2, 16, 4097},
+        {"to the 3rd, even, residue, stereo", HumParams(500, 40, 3, 1, 1), 2, 16, 1001},
+        {"to the 3rd, even, residue, mono", HumParams(500, 40, 3, 1, 1), 1, 16, 1001},
+        {"to the 9th, odd, stereo 24-bit", HumParams(600, 20, 9, 0), 2, 24, 12289},
+        {"to the 25th, mono 24-bit", HumParams(600, 60, 25, 0), 1, 24, 777},
+        {"every harmonic, even, stereo", HumParams(437, 100, 500, 1), 2, 16, 3},
+        {"first harmonic, 0 dB, mono", HumParams(1000, 0, 1, 0), 1, 16, 8193},
+        {"2nd, keep-residue flag, stereo", HumParams(500, 30, 2, 1), 2, 16, 2049, true},
+        {"to the 5th, left only, stereo", HumParams(500, 40, 5, 0), 2, 24, 4095, false, true},
+        {"bypassed, stereo", HumParams(500, 40, 3, 0), 2, 16, 511, false, false, true},
+    };
+    // clang-format on
+    constexpr int kFrames = 44100 + 4099;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double f0 = c.params[CHumFilter::kFundamental] / 10.0;
+        std::vector<std::vector<double>> channels;
+        for (int ch = 0; ch < c.channels; ++ch)
+            channels.push_back(Plus(Comb(f0, 7, kFrames), SeededNoise(kFrames, 0.4, 31 + ch)));
+        const TestAudio in = MakeTestAudio(channels, c.bits);
+        FilterRunOptions options;
+        options.blockLength = c.blockFrames * c.channels;
+        options.leftOnly = c.leftOnly;
+        CHumFilter fast;
+        fast.SetParams(c.params);
+        fast.SetKeepResidue(c.keepResidue);
+        fast.SetBypass(c.bypass);
+        const auto got = RunFilterOnAudio(fast, in, TestFolder(), options);
+        PlainHumLoop plain(c.params, fast.Gains());
+        plain.SetKeepResidue(c.keepResidue);
+        plain.SetBypass(c.bypass);
+        const auto want = RunFilterOnAudio(plain, in, TestFolder(), options);
+        ASSERT_EQ(got.result, 0);
+        ASSERT_EQ(want.result, 0);
+        ASSERT_EQ(got.output.samples.size(), in.samples.size());
+        ASSERT_EQ(got.output.samples.size(), want.output.samples.size());
+        for (size_t i = 0; i < in.samples.size(); ++i)
+            ASSERT_EQ(got.output.samples[i], want.output.samples[i]) << "sample " << i;
+        if (!c.bypass && c.params[CHumFilter::kAttenuation] > 0) {
+            EXPECT_NE(got.output.samples, in.samples);
+        }
+    }
 }
 
 }  // namespace

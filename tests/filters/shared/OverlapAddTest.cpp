@@ -1,11 +1,13 @@
 // tests/filters/shared/OverlapAddTest.cpp — the overlap-add engine: unit gains give the input back
 // for every hop and window, aligned and of the same length; a bin gain touches that bin only
-// (FFTPACK pairs 2k-1, 2k).
+// (FFTPACK pairs 2k-1, 2k); runs of whole samples give what pushing them one by one gives.
 #include "dsp/Windows.h"
 #include "filters/shared/OverlapAdd.h"
 #include "tests/filters/support/FilterSignals.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -45,6 +47,71 @@ TEST(OverlapAdd, UnitGainsGiveTheInputBackForEveryHop)
     }
 }
 
+// Every completed frame's inputs and outputs, channel after channel.
+using FrameOutputs = std::vector<std::vector<double>>;
+
+void TakeFrame(const COverlapAdd& frames, int channels, FrameOutputs& taken)
+{
+    for (int c = 0; c < channels; ++c) {
+        std::vector<double> in(frames.ReadyInputs(c), frames.ReadyInputs(c) + frames.ReadyCount());
+        std::vector<double> out(frames.ReadyOutputs(c),
+                                frames.ReadyOutputs(c) + frames.ReadyCount());
+        for (int i = 0; i < frames.ReadyCount(); ++i) {
+            EXPECT_EQ(in[size_t(i)], frames.ReadyInput(c, i));
+            EXPECT_EQ(out[size_t(i)], frames.ReadyOutput(c, i));
+        }
+        taken.push_back(std::move(in));
+        taken.push_back(std::move(out));
+    }
+}
+
+TEST(OverlapAdd, RunsOfWholeSamplesGiveWhatPushingThemOneByOneGives)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int32_t> level(-8388608, 8388607);
+    constexpr int kFrames = 3000;
+    const std::vector<int> pieces{1, 0, 2, 255, 256, 7, 1000, 511, 968};  // frames, 3000 in all
+    for (int channels : {1, 2}) {
+        for (int stride : {channels, channels + 1}) {
+            SCOPED_TRACE(testing::Message() << channels << " channels, stride " << stride);
+            std::vector<int32_t> x(size_t(kFrames) * size_t(stride));
+            for (int32_t& v : x) v = level(random);
+            std::vector<double> w(512);
+            WindowHamming(512, w.data());
+            const auto shape = [](double* const* spectra, int n) {
+                for (int k = 0; k < n; k += 3) spectra[0][k] *= 0.25;
+            };
+            COverlapAdd runs, single;
+            ASSERT_TRUE(runs.Init(512, 300, channels, channels, w));
+            ASSERT_TRUE(single.Init(512, 300, channels, channels, w));
+            runs.SetShaper(shape);
+            single.SetShaper(shape);
+            FrameOutputs fromRuns, fromSingle;
+            const int32_t* p = x.data();
+            for (int piece : pieces) {
+                std::ptrdiff_t left = piece;
+                while (left > 0) {
+                    bool completed = false;
+                    const std::ptrdiff_t taken = runs.PushRun(p, left, stride, completed);
+                    ASSERT_GT(taken, 0);
+                    p += taken * stride;
+                    left -= taken;
+                    if (completed) TakeFrame(runs, channels, fromRuns);
+                }
+            }
+            ASSERT_EQ(p, x.data() + x.size());
+            for (int i = 0; i < kFrames; ++i) {
+                double s[2] = {};
+                for (int c = 0; c < channels; ++c) s[c] = x[size_t(i * stride + c)];
+                if (single.Push(s)) TakeFrame(single, channels, fromSingle);
+            }
+            while (runs.Flush()) TakeFrame(runs, channels, fromRuns);
+            while (single.Flush()) TakeFrame(single, channels, fromSingle);
+            EXPECT_EQ(fromRuns, fromSingle);
+        }
+    }
+}
+
 TEST(OverlapAdd, BinGainsTouchOnlyTheirOwnBin)
 {
     std::vector<double> spectrum(16);
@@ -65,6 +132,10 @@ TEST(OverlapAdd, RefusesBadShapes)
     EXPECT_FALSE(frames.Init(8, 4, 1, 1, std::vector<double>(7, 1.0)));
     EXPECT_FALSE(frames.Init(8, 4, 1, 2, std::vector<double>(8, 1.0)));
     EXPECT_FALSE(frames.Push(std::vector<double>(1, 1.0).data()));
+    bool completed = true;
+    const int32_t sample = 1;
+    EXPECT_EQ(frames.PushRun(&sample, 1, 1, completed), 0);
+    EXPECT_FALSE(completed);
 }
 
 }  // namespace

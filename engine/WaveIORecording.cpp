@@ -1,4 +1,4 @@
-// engine/WaveRecording.cpp — the transport's recording side: opening the take and starting the
+// engine/WaveIORecording.cpp — the transport's recording side: opening the take and starting the
 // capture, stopping it, the device's format test, and the check of every captured block against
 // the level trigger. CheckRecordTrigger runs on the capture device's thread.
 #include "WaveIO.h"
@@ -7,18 +7,13 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 
-namespace {
-
-constexpr int kFormatRejected = 32;
-
-}  // namespace
-
-int CWaveIO::BeginRecordToFile(const QString& path, const WAVEFORMATEX& format, int mode)
+TransportResult CWaveIO::BeginRecordToFile(const QString& path, const WAVEFORMATEX& format,
+                                           WriteMode mode)
 {
     m_meters.ClearInputPeaks();
     if (m_takes.OpenTake(path, format, mode, GetLiveMode() != 0) != 0) {
         ShowMessageId(kStringCannotWriteWave, Msg::Ok);
-        return 1;
+        return TransportResult::FileFailed;
     }
 
     CSoundIO* device = Device();
@@ -29,18 +24,17 @@ int CWaveIO::BeginRecordToFile(const QString& path, const WAVEFORMATEX& format, 
         m_takes.AbandonTake();
         if (m_links.ThreadDriven())
             ShowMessageId(kStringRecordHardwareFailed, Msg::Ok | Msg::IconError);
-        return 1;
+        return TransportResult::DeviceFailed;
     }
-    return 0;
+    return TransportResult::Done;
 }
 
-int CWaveIO::StopCapture()
+void CWaveIO::StopCapture()
 {
-    CSoundIO* device = Device();
-    const int result = device ? device->StopInput() : 0;
+    // A device's StopInput cannot fail: it writes what is left and closes the take.
+    if (CSoundIO* device = Device()) device->StopInput();
     // An output that plays on after the take has ended is still playing.
-    SetState(GetState() == kStatePlayingWhileRecording ? kStatePlaying : kStateStopped);
-    return result;
+    SetState(GetState() == State::PlayingWhileRecording ? State::Playing : State::Stopped);
 }
 
 uint32_t CWaveIO::GetCapturedBytes() const
@@ -49,22 +43,22 @@ uint32_t CWaveIO::GetCapturedBytes() const
     return device ? device->GetRecordedBytes() : 0;
 }
 
-int CWaveIO::TestDeviceFormat(const WAVEFORMATEX& format)
+TransportResult CWaveIO::TestDeviceFormat(const WAVEFORMATEX& format)
 {
     CSoundIO* device = Device();
-    if (!device) return kFormatRejected;
+    if (!device) return TransportResult::FormatRejected;
     WAVEFORMATEX asked = format;
     asked.cbSize = 0;
     const int answer = device->TestInputFormat(&asked);
-    if (answer == 0) return 0;
+    if (answer == 0) return TransportResult::Done;
     ShowMessage(device->GetInputErrorText(answer), Msg::Ok | Msg::IconWarning);
-    return kFormatRejected;
+    return TransportResult::FormatRejected;
 }
 
 bool CWaveIO::CheckRecordTrigger()
 {
-    const int state = GetState();
-    const bool recording = state == kStateRecording || state == kStatePlayingWhileRecording;
+    const State state = GetState();
+    const bool recording = state == State::Recording || state == State::PlayingWhileRecording;
     if (!m_trigger.IsTriggerOn() || !recording) return recording;
     int left = 0;
     int right = 0;

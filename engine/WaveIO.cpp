@@ -1,4 +1,4 @@
-// engine/WaveTransport.cpp — the transport's state and playback: file and range playback,
+// engine/WaveIO.cpp — the transport's state and playback: file and range playback,
 // block playback of a run's output, pause, resume, stop, skips, seek, scrub speed and the
 // position texts. Device calls are never made while the play slot's lock is held, because a
 // device thread may call back into the transport while the GUI thread waits for it to end.
@@ -30,16 +30,17 @@ constexpr int kOutputModeDevice = 8;  // blocks go to the sound device
 constexpr int kOutputModeLive = 10;   // live output: blocks go to the device and the file
 constexpr const char* kNoPositionText = "0:0:0";
 
-// The state while a run's blocks play. A take being captured keeps recording (248). A live run
-// while the record window only monitors its input (111) keeps the monitoring state: the
-// playback belongs to the run, and the window's Stop, which ends a capture in feed-through
-// together with its run, must still find the capture running. Anything else plays (101).
-int BlockPlaybackState(int state, bool live)
+// The state while a run's blocks play. A take being captured keeps recording
+// (PlayingWhileRecording). A live run while the record window only monitors its input keeps
+// Monitoring: the playback belongs to the run, and the window's Stop, which ends a capture in
+// feed-through together with its run, must still find the capture running. Anything else plays.
+CWaveIO::State BlockPlaybackState(CWaveIO::State state, bool live)
 {
-    if (state == CWaveIO::kStateRecording || state == CWaveIO::kStatePlayingWhileRecording)
-        return CWaveIO::kStatePlayingWhileRecording;
-    if (live && state == CWaveIO::kStateMonitoring) return CWaveIO::kStateMonitoring;
-    return CWaveIO::kStatePlaying;
+    using State = CWaveIO::State;
+    if (state == State::Recording || state == State::PlayingWhileRecording)
+        return State::PlayingWhileRecording;
+    if (live && state == State::Monitoring) return State::Monitoring;
+    return State::Playing;
 }
 
 }  // namespace
@@ -50,12 +51,10 @@ CWaveIO& CWaveIO::Transport()
     return transport;
 }
 
-int CWaveIO::SetRunOptions(int channelMode, bool selective, int preRoll)
+void CWaveIO::SetRunOptions(int channelMode, bool selective)
 {
     g_nChannelMode = (channelMode >= 1 && channelMode <= 11) ? channelMode : 0;
     g_bSelectiveFiltering = selective;
-    m_nRunPreRoll = preRoll;
-    return 1;
 }
 
 int CWaveIO::CurrentPan() const
@@ -69,14 +68,14 @@ int CWaveIO::CurrentPan() const
 
 bool CWaveIO::IsPlayingOrRecording() const
 {
-    const int state = GetState();
-    return state == kStatePlaying || state == kStateRecording;
+    const State state = GetState();
+    return state == State::Playing || state == State::Recording;
 }
 
 bool CWaveIO::IsOutputPlaying() const
 {
-    const int state = GetState();
-    return state == kStatePlaying || state == kStatePlayingWhileRecording;
+    const State state = GetState();
+    return state == State::Playing || state == State::PlayingWhileRecording;
 }
 
 // Playback --------------------------------------------------------------------------------------
@@ -87,10 +86,10 @@ void CWaveIO::ReplacePlayBuffer(CWaveBuffer* next)
     {
         auto lock = m_play.Lock();
         if (m_play.Buffer() == next) return;
-        const int state = GetState();
+        const State state = GetState();
         stopOutput = m_play.IsOwn() && m_play.Buffer() &&
-                     (state == kStatePlaying || state == kStatePaused ||
-                      state == kStatePlayingWhileRecording);
+                     (state == State::Playing || state == State::Paused ||
+                      state == State::PlayingWhileRecording);
     }
     // A buffer of ours that the device still reads is deleted only after the output stopped.
     if (CSoundIO* device = Device(); device && stopOutput) {
@@ -108,9 +107,9 @@ void CWaveIO::StopOutputReadingPlayBuffer()
     bool reading = false;
     {
         auto lock = m_play.Lock();
-        const int state = GetState();
-        reading = m_play.Buffer() && (state == kStatePlaying || state == kStatePaused ||
-                                      state == kStatePlayingWhileRecording);
+        const State state = GetState();
+        reading = m_play.Buffer() && (state == State::Playing || state == State::Paused ||
+                                      state == State::PlayingWhileRecording);
     }
     if (CSoundIO* device = Device(); device && reading) {
         device->StopOutput();
@@ -118,8 +117,8 @@ void CWaveIO::StopOutputReadingPlayBuffer()
     }
 }
 
-int CWaveIO::PlayFile(const QString& path, uint32_t start, uint32_t end, QObject* owner,
-                      bool fastEdit, int editLevel, const ICutListSource* edits)
+TransportResult CWaveIO::PlayFile(const QString& path, uint32_t start, uint32_t end, QObject* owner,
+                                  bool fastEdit, int editLevel, const ICutListSource* edits)
 {
     std::unique_ptr<ICutListSource> copy = fastEdit && edits ? edits->CloneReadOnly() : nullptr;
     if (copy && editLevel >= 0) copy->SelectEditLevel(editLevel);
@@ -136,27 +135,27 @@ int CWaveIO::PlayFile(const QString& path, uint32_t start, uint32_t end, QObject
         buffer->Edits().SetCutList(copy.get());
         m_play.KeepCutList(std::move(copy));  // the copy before goes once nothing points at it
     }
-    return PlayWithOutputStopped(buffer, start, end, owner, editLevel);
+    return PlayWithOutputStopped(buffer, start, end, owner);
 }
 
-int CWaveIO::PlayNotificationSound(const QString& path)
+TransportResult CWaveIO::PlayNotificationSound(const QString& path)
 {
     const bool quiet = std::exchange(m_bQuietFailures, true);
-    const int result = PlayFile(path, 0, 0, nullptr, false, 0);
+    const TransportResult result = PlayFile(path, 0, 0, nullptr, false, 0);
     m_bQuietFailures = quiet;
     return result;
 }
 
-int CWaveIO::PlayBuffer(CWaveBuffer* buffer, uint32_t start, uint32_t end, QObject* owner,
-                        int editLevel)
+TransportResult CWaveIO::PlayBuffer(CWaveBuffer* buffer, uint32_t start, uint32_t end,
+                                    QObject* owner)
 {
-    if (!buffer) return 1;
+    if (!buffer) return TransportResult::NothingToPlay;
     StopOutputReadingPlayBuffer();
-    return PlayWithOutputStopped(buffer, start, end, owner, editLevel);
+    return PlayWithOutputStopped(buffer, start, end, owner);
 }
 
-int CWaveIO::PlayWithOutputStopped(CWaveBuffer* buffer, uint32_t start, uint32_t end,
-                                   QObject* owner, int editLevel)
+TransportResult CWaveIO::PlayWithOutputStopped(CWaveBuffer* buffer, uint32_t start, uint32_t end,
+                                               QObject* owner)
 {
     ReplacePlayBuffer(buffer);
     {
@@ -168,9 +167,8 @@ int CWaveIO::PlayWithOutputStopped(CWaveBuffer* buffer, uint32_t start, uint32_t
             qWarning().noquote() << "Notification sound not played:" << buffer->GetFileName();
         else
             CWaveUtils().ReportError(unsigned(code), buffer->GetFileName());
-        return code;
+        return TransportResult::FileFailed;
     }
-    (void)editLevel;  // a fast-edit level is chosen on the cut list's copy (PlayFile)
     m_meters.ResetMeter();
 
     CSoundIO* device = Device();
@@ -180,31 +178,28 @@ int CWaveIO::PlayWithOutputStopped(CWaveBuffer* buffer, uint32_t start, uint32_t
     if (status < 0) {
         m_links.ReportDeviceFailure(status, Msg::IconWarning, m_bQuietFailures);
         Stop();
-        return 1;
+        return TransportResult::DeviceFailed;
     }
-    // Playing while a take is captured keeps the capture counting (248).
-    const int state = GetState();
-    const bool capturing = state == kStateRecording || state == kStatePlayingWhileRecording;
-    SetState(capturing ? kStatePlayingWhileRecording : kStatePlaying);
+    // Playing while a take is captured keeps the capture counting (PlayingWhileRecording).
+    const State state = GetState();
+    const bool capturing = state == State::Recording || state == State::PlayingWhileRecording;
+    SetState(capturing ? State::PlayingWhileRecording : State::Playing);
     m_links.StartCursorTimerOn(owner);
     device->SetPan(CurrentPan());
-    return 0;
+    return TransportResult::Done;
 }
 
-int CWaveIO::StartBlockPlayback(const WAVEFORMATEX* format, uint32_t length, int preRoll,
-                                CWaveBuffer* buffer)
+TransportResult CWaveIO::StartBlockPlayback(uint32_t length, CWaveBuffer* buffer)
 {
-    (void)format;   // the buffer carries the format
-    (void)preRoll;  // the pre-roll comes from the driver options
-    if (!buffer) return 1;
+    if (!buffer) return TransportResult::NothingToPlay;
     SetBuffer(buffer);
     CSoundIO* device = Device();
-    if (!device) return kSoundFail;
+    if (!device) return TransportResult::DeviceFailed;
     int status = device->InitOutput(nullptr);
     if (status >= 0) status = device->OpenOutput(buffer, 1, m_links.PreRollBuffers());
     if (status < 0) {  // a preview that cannot play says so, as Play does
         m_links.ReportDeviceFailure(status, Msg::IconWarning, m_bQuietFailures);
-        return status;
+        return TransportResult::DeviceFailed;
     }
 
     const bool live = GetLiveMode() != 0;
@@ -219,23 +214,23 @@ int CWaveIO::StartBlockPlayback(const WAVEFORMATEX* format, uint32_t length, int
     buffer->ResetReadPosition();
     SetState(BlockPlaybackState(GetState(), live));
 
-    if (device->StartBlockOutput(0, length) < 0) return 1;
+    if (device->StartBlockOutput(0, length) < 0) return TransportResult::DeviceFailed;
     if (!live) m_links.StartCursorTimerOn(m_links.GetMainWindow());
     device->SetPan(CurrentPan());
-    return 0;
+    return TransportResult::Done;
 }
 
-int CWaveIO::SubmitBlock(CWaveBuffer* buffer, bool final)
+TransportResult CWaveIO::SubmitBlock(CWaveBuffer* buffer, bool final)
 {
     CSoundIO* device = Device();
-    if (!device) return 0;
+    if (!device) return TransportResult::DeviceFailed;
     for (;;) {
         const int status = device->WriteBlock(buffer, final);
-        if (status >= 0) return 1;
+        if (status >= 0) return TransportResult::Done;
         // Only a full device is worth waiting for; a refused block or a stopped output is not.
-        if (status != kSoundNoRoom) return 0;
+        if (status != kSoundNoRoom) return TransportResult::DeviceFailed;
         PumpMessages();
-        if (g_bAbort.load()) return 0;
+        if (g_bAbort.load()) return TransportResult::Stopped;
         if (m_links.ThreadDriven()) std::this_thread::sleep_for(kRetryPause);
     }
 }
@@ -243,21 +238,21 @@ int CWaveIO::SubmitBlock(CWaveBuffer* buffer, bool final)
 void CWaveIO::Pause()
 {
     // A take being captured keeps its state: only the output pauses.
-    if (GetState() != kStatePlayingWhileRecording) SetState(kStatePaused);
+    if (GetState() != State::PlayingWhileRecording) SetState(State::Paused);
     if (CSoundIO* device = Device()) device->Pause();
 }
 
 void CWaveIO::TogglePause()
 {
-    if (GetState() == kStatePaused)
+    if (GetState() == State::Paused)
         Resume();
-    else if (GetState() == kStatePlaying)
+    else if (GetState() == State::Playing)
         Pause();
 }
 
 void CWaveIO::Resume()
 {
-    if (GetState() != kStatePlayingWhileRecording) SetState(kStatePlaying);
+    if (GetState() != State::PlayingWhileRecording) SetState(State::Playing);
     if (CSoundIO* device = Device()) device->Resume();
     QPointer<QObject> owner;
     {
@@ -280,7 +275,7 @@ void CWaveIO::Stop()
         owner = m_play.Owner();
     }
     // The end of a playback during a take leaves the take recording.
-    SetState(GetState() == kStatePlayingWhileRecording ? kStateRecording : kStateStopped);
+    SetState(GetState() == State::PlayingWhileRecording ? State::Recording : State::Stopped);
     m_links.PostEndOfPlay(owner, m_bLoopPlay.load());
 }
 
@@ -312,11 +307,10 @@ void CWaveIO::SkipForward()
     if (CSoundIO* device = Device()) device->SkipForward();
 }
 
-int CWaveIO::SeekPermille(int permille)
+void CWaveIO::SeekPermille(int permille)
 {
-    if (!IsPlayingOrRecording()) return 0;
+    if (!IsPlayingOrRecording()) return;
     if (CSoundIO* device = Device()) device->SeekPermille(permille);
-    return 0;
 }
 
 uint32_t CWaveIO::GetPosition() const
