@@ -17,11 +17,18 @@
 #include <cstdint>
 
 class COvGlobals;
+struct OvBurnSettings;
+struct OvColorSettings;
+struct OvEncoderSettings;
+struct OvPrintSettings;
+struct OvRipSettings;
+struct OvSpectrogramSettings;
 
 // A field of COvGlobals that is read everywhere and written only by COvGlobals. It reads as a
 // const T (it converts to const T&; `->` and get() reach the value's members); its assignments
-// and copies are private to COvGlobals, so a write from outside does not compile. Where a
-// template deduces the type from the field (std::array's ==, a lambda's return), read get().
+// and copies are private to COvGlobals (and to its parts, which hold fields and no code, so that
+// COvGlobals copies whole), so a write from outside does not compile. Where a template deduces
+// the type from the field (std::array's ==, a lambda's return), read get().
 template <typename T>
 class ReadOnlyField {
 public:
@@ -32,6 +39,12 @@ public:
 
 private:
     friend class COvGlobals;
+    friend struct OvBurnSettings;
+    friend struct OvColorSettings;
+    friend struct OvEncoderSettings;
+    friend struct OvPrintSettings;
+    friend struct OvRipSettings;
+    friend struct OvSpectrogramSettings;
     ReadOnlyField(const ReadOnlyField&) = default;
     ReadOnlyField& operator=(const ReadOnlyField&) = default;
     ReadOnlyField& operator=(const T& value)
@@ -48,8 +61,9 @@ private:
 // entry that Set can write (its field holds a T).
 class SettingRef {
 public:
-    template <typename T>
-    consteval SettingRef(ReadOnlyField<T> COvGlobals::*field);
+    // `Part` is COvGlobals or one of its parts (a field of a part is a field of COvGlobals).
+    template <typename T, typename Part>
+    consteval SettingRef(ReadOnlyField<T> Part::*field);
     std::size_t Index() const { return m_index; }
 
 protected:
@@ -66,7 +80,79 @@ public:
     consteval SettingField(ReadOnlyField<T> COvGlobals::*field);
 };
 
-class COvGlobals {
+// The stored settings of one subsystem each, parts of COvGlobals (its public bases): they read as
+// its own (`globals.m_nBurnSpeed`, `&COvGlobals::m_nBurnSpeed`), only COvGlobals writes them, and
+// each has its entry in shell/OvGlobalsTable.h, as its other stored settings.
+
+// The spectrogram view.
+struct OvSpectrogramSettings {
+    ReadOnlyField<int> m_nSpectroLinear;      // 0 linear, 1 logarithmic frequency axis
+    ReadOnlyField<int> m_nSpectroLogAmp;      // 0 linear, 1 logarithmic level scale
+    ReadOnlyField<int> m_nSpectroDecimation;  // resolution exponent, -6..6
+    ReadOnlyField<int> m_nSpectroPalette;     // 0..9
+    ReadOnlyField<int> m_nSpectroScale;       // frequency labels shown
+    ReadOnlyField<int> m_nSpectroFFTSize;     // power of two, 32..131072
+    ReadOnlyField<int> m_nSpectroHiResFFT;
+    ReadOnlyField<int> m_nSpectroWindow;   // window function index, 0..9
+    ReadOnlyField<double> m_dSpectroFMin;  // Hz
+    ReadOnlyField<double> m_dSpectroFMax;  // Hz
+    ReadOnlyField<bool> m_bSpectroFDef;
+};
+
+// The printed page: its margins and what it shows.
+struct OvPrintSettings {
+    ReadOnlyField<double> m_dLeftMargin;  // inches
+    ReadOnlyField<double> m_dRightMargin;
+    ReadOnlyField<double> m_dTopMargin;
+    ReadOnlyField<double> m_dBottomMargin;
+    ReadOnlyField<int> m_nPrintInfoFlags;
+};
+
+// The colours of the wave view and the spectrum analyser.
+struct OvColorSettings {
+    ReadOnlyField<COLORREF> m_crBkColor;
+    ReadOnlyField<COLORREF> m_crFgColor;
+    ReadOnlyField<COLORREF> m_crWfmColor;
+    ReadOnlyField<COLORREF> m_crSpecAnalWf;
+    ReadOnlyField<COLORREF> m_crSpecAnalBk;
+};
+
+// The WMA encoder's choices.
+struct OvEncoderSettings {
+    ReadOnlyField<int> m_nWMACodecIdx;   // list index, >= 0
+    ReadOnlyField<int> m_nWMAFormatIdx;  // list index, >= 0
+    ReadOnlyField<int> m_nWMAVbr;
+};
+
+// Disc ripping.
+struct OvRipSettings {
+    ReadOnlyField<bool> m_bAutoCDDB;
+    ReadOnlyField<bool> m_bRipCreatePlaylist;
+    ReadOnlyField<int> m_nRipLimitFactor;  // 1..12
+    ReadOnlyField<bool> m_bRipOpenFiles;
+    ReadOnlyField<bool> m_bRipJitter;
+    ReadOnlyField<bool> m_bRipLimitSpeed;
+    ReadOnlyField<bool> m_bRipOverwriteFiles;
+    ReadOnlyField<QString> m_strRipFormat;
+};
+
+// Disc burning.
+struct OvBurnSettings {
+    ReadOnlyField<int> m_nBurnSpeed;  // index into the drive's write speeds, >= 0
+    ReadOnlyField<int> m_nBurnMode;   // 0 disc-at-once, 1 session-at-once, 2 track-at-once
+    ReadOnlyField<bool> m_bBurnOPC;
+    ReadOnlyField<bool> m_bBurnBUP;
+    ReadOnlyField<int> m_nBurnConnectType;
+    ReadOnlyField<bool> m_bBurnWriteCDText;
+    ReadOnlyField<double> m_dBurnGapSec;  // seconds, 0..20; stored in hundredths
+};
+
+class COvGlobals : public OvSpectrogramSettings,
+                   public OvPrintSettings,
+                   public OvColorSettings,
+                   public OvEncoderSettings,
+                   public OvRipSettings,
+                   public OvBurnSettings {
 public:
     using DeviceGuid = std::array<std::uint8_t, 16>;    // a sound device id, stored as 16 bytes
     static constexpr int kFmtFieldSize = 5;             // 4 characters and the terminator
@@ -153,32 +239,16 @@ public:
     // next hundredth counts as that hundredth, so a loaded gap is written back equal).
     static int GapToHundredths(double seconds);
 
-    // The stored settings: each has one entry in shell/OvGlobalsTable.h, which gives its key (value
-    // name, default, rule) and conversion; the constructor sets every one to its key's default.
-    // Read them directly, as plain values; change them only through Set (a write elsewhere does
-    // not compile).
+    // The stored settings (with those of the parts above): each has one entry in
+    // shell/OvGlobalsTable.h, which gives its key (value name, default, rule) and conversion; the
+    // constructor sets every one to its key's default. Read them directly, as plain values; change
+    // them only through Set (a write elsewhere does not compile).
     ReadOnlyField<int> m_nAutoSaveDefault;
     ReadOnlyField<int> m_nDontUsePeakFile;
     ReadOnlyField<int> m_nShowSplash;
-    ReadOnlyField<int> m_nSpectroLinear;      // 0 linear, 1 logarithmic frequency axis
-    ReadOnlyField<int> m_nSpectroLogAmp;      // 0 linear, 1 logarithmic level scale
-    ReadOnlyField<int> m_nSpectroDecimation;  // resolution exponent, -6..6
     ReadOnlyField<int> m_nDispTimeAxis;
     ReadOnlyField<int> m_nDispFontSize;  // points x 10, at least 20
     ReadOnlyField<int> m_nTimeFormat;
-    ReadOnlyField<int> m_nSpectroPalette;  // 0..9
-    ReadOnlyField<int> m_nSpectroScale;    // frequency labels shown
-    ReadOnlyField<int> m_nSpectroFFTSize;  // power of two, 32..131072
-    ReadOnlyField<int> m_nSpectroHiResFFT;
-    ReadOnlyField<int> m_nSpectroWindow;   // window function index, 0..9
-    ReadOnlyField<double> m_dSpectroFMin;  // Hz
-    ReadOnlyField<double> m_dSpectroFMax;  // Hz
-    ReadOnlyField<bool> m_bSpectroFDef;
-    ReadOnlyField<double> m_dLeftMargin;  // inches
-    ReadOnlyField<double> m_dRightMargin;
-    ReadOnlyField<double> m_dTopMargin;
-    ReadOnlyField<double> m_dBottomMargin;
-    ReadOnlyField<int> m_nPrintInfoFlags;
     ReadOnlyField<int> m_nReactionTime;  // ms
     ReadOnlyField<int> m_nAskSaveCutList;
     ReadOnlyField<bool> m_bLockMarkers;
@@ -192,27 +262,9 @@ public:
     ReadOnlyField<bool> m_bOpenLastEdited;
     ReadOnlyField<int> m_nDispAmpFormat;
     ReadOnlyField<bool> m_bTrackPlayback;
-    ReadOnlyField<int> m_nWMACodecIdx;   // list index, >= 0
-    ReadOnlyField<int> m_nWMAFormatIdx;  // list index, >= 0
-    ReadOnlyField<int> m_nWMAVbr;
     ReadOnlyField<bool> m_bReInitOnPlay;
-    ReadOnlyField<bool> m_bAutoCDDB;
-    ReadOnlyField<bool> m_bRipCreatePlaylist;
-    ReadOnlyField<int> m_nRipLimitFactor;  // 1..12
-    ReadOnlyField<bool> m_bRipOpenFiles;
-    ReadOnlyField<bool> m_bRipJitter;
-    ReadOnlyField<bool> m_bRipLimitSpeed;
-    ReadOnlyField<bool> m_bRipOverwriteFiles;
-    ReadOnlyField<QString> m_strRipFormat;
-    ReadOnlyField<int> m_nBurnSpeed;  // index into the drive's write speeds, >= 0
-    ReadOnlyField<int> m_nBurnMode;   // 0 disc-at-once, 1 session-at-once, 2 track-at-once
-    ReadOnlyField<bool> m_bBurnOPC;
-    ReadOnlyField<bool> m_bBurnBUP;
-    ReadOnlyField<int> m_nBurnConnectType;
-    ReadOnlyField<bool> m_bBurnWriteCDText;
-    ReadOnlyField<double> m_dBurnGapSec;  // seconds, 0..20; stored in hundredths
-    ReadOnlyField<int> m_nDispLimit;      // samples; stored in millions
-    ReadOnlyField<int> m_nPreRollBuffs;   // at most 18
+    ReadOnlyField<int> m_nDispLimit;     // samples; stored in millions
+    ReadOnlyField<int> m_nPreRollBuffs;  // at most 18
     ReadOnlyField<bool> m_bCleanDisp;
     ReadOnlyField<QString> m_strPresetPath;  // its default is known at run time: set by Load
     ReadOnlyField<QString> m_strTempPath;    // its default is known at run time: set by Load
@@ -224,11 +276,6 @@ public:
     ReadOnlyField<int> m_nUseDirTagInfo;
     ReadOnlyField<bool> m_bCheckForDupes;
     ReadOnlyField<bool> m_bViewPlaylist;
-    ReadOnlyField<COLORREF> m_crBkColor;
-    ReadOnlyField<COLORREF> m_crFgColor;
-    ReadOnlyField<COLORREF> m_crWfmColor;
-    ReadOnlyField<COLORREF> m_crSpecAnalWf;
-    ReadOnlyField<COLORREF> m_crSpecAnalBk;
     // 1 DirectSound-style device, 0 multimedia wave devices.
     ReadOnlyField<int> m_nDriverTechnology;
     ReadOnlyField<DeviceGuid> m_guidDevOut;

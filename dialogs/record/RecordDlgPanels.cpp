@@ -4,6 +4,7 @@
 #include "RecordDlg.h"
 
 #include "RecordDiskPanel.h"
+#include "RecordFormatChoice.h"
 #include "RecordMeterPanel.h"
 #include "engine/WaveIO.h"
 
@@ -18,7 +19,7 @@ void CRecordDlg::Repaint()
 void CRecordDlg::UpdateDiskFree()
 {
     WAVEFORMATEX format;
-    BuildRecordFormat(format);
+    m_format->BuildRecordFormat(format);
     m_disk->UpdateDiskFree(format.nAvgBytesPerSec);
 }
 

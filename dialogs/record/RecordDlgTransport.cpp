@@ -3,12 +3,11 @@
 #include "RecordDlg.h"
 
 #include "RecordMeterPanel.h"
+#include "RecordVoxPanel.h"
 
 #include "engine/RunGlobals.h"
 #include "engine/ShellStatus.h"
 #include "engine/SoundIO.h"
-#include "engine/TempNames.h"
-#include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
@@ -20,20 +19,9 @@
 
 #include <utility>
 
-namespace {
-
-constexpr uint32_t kFallbackByteRate = 44100;
-
-}  // namespace
-
 CWaveIO& CRecordDlg::Transport() const
 {
     return CWaveIO::Transport();
-}
-
-QString CRecordDlg::NewTempTakeName() const
-{
-    return MakeTempWaveName();
 }
 
 // What Record and Preview do first: the controls into the fields (false when one is refused),
@@ -42,15 +30,8 @@ bool CRecordDlg::BeginButtonAction()
 {
     if (!FromControls()) return false;
     Transport().SetLiveMode(m_bFeedThru ? 1 : 0);
-    PassTrigger();
+    m_vox->PassTrigger();
     return true;
-}
-
-// A new temporary take name when there is none (not in feed-through, which writes the live
-// input file). The name keeps its case: file names are case-sensitive here.
-void CRecordDlg::EnsureTakeName()
-{
-    if (m_strTakeName.isEmpty() && !m_bFeedThru) m_strTakeName = NewTempTakeName();
 }
 
 // Tests and opens the take for the current format: appends when this window started the take
@@ -62,13 +43,13 @@ bool CRecordDlg::OpenTake()
     GetRecordFormat(format);
     CWaveIO& transport = Transport();
     if (transport.TestDeviceFormat(format) != TransportResult::Done) return false;
-    m_nTakeByteRate = format.nAvgBytesPerSec;
-    const WriteMode mode = m_bTakeStarted && m_nRecordedBytes != 0 ? kWriteAppend : kWriteCreate;
-    if (transport.BeginRecordToFile(m_strTakeName, format, mode) != TransportResult::Done) {
+    m_take.SetByteRate(format.nAvgBytesPerSec);
+    const WriteMode mode = m_take.Appends() ? kWriteAppend : kWriteCreate;
+    if (transport.BeginRecordToFile(m_take.Name(), format, mode) != TransportResult::Done) {
         ShowMessageId(kStringRecordHardwareFailed, Msg::Ok);
         return false;
     }
-    m_bTakeStarted = true;
+    m_take.MarkStarted();
     m_bCapturing = true;
     return true;
 }
@@ -80,7 +61,7 @@ void CRecordDlg::OnRecord()
     switch (transport.GetState()) {
         case CWaveIO::State::Monitoring:
             transport.SetState(CWaveIO::State::Recording);
-            m_bTakeStarted = true;
+            m_take.MarkStarted();
             Repaint();
             break;
         case CWaveIO::State::Playing:
@@ -93,7 +74,7 @@ void CRecordDlg::OnRecord()
             Repaint();
             break;
         case CWaveIO::State::Stopped: {
-            EnsureTakeName();
+            m_take.EnsureName(m_bFeedThru);
             if (!OpenTake()) return;
             transport.SetState(m_bFeedThru ? CWaveIO::State::PlayingWhileRecording
                                            : CWaveIO::State::Recording);
@@ -102,7 +83,7 @@ void CRecordDlg::OnRecord()
             m_recordButton->setText(QStringLiteral("Stop"));
             m_timers->StartTimers();
             ShellSetStatusText(
-                LoadStringId(kStringRecordingTo).arg(QFileInfo(m_strTakeName).completeBaseName()));
+                LoadStringId(kStringRecordingTo).arg(QFileInfo(m_take.Name()).completeBaseName()));
             break;
         }
         default:
@@ -116,7 +97,7 @@ void CRecordDlg::Preview()
     CWaveIO& transport = Transport();
     switch (transport.GetState()) {
         case CWaveIO::State::Stopped:
-            EnsureTakeName();
+            m_take.EnsureName(m_bFeedThru);
             if (!OpenTake()) break;
             transport.SetState(m_bFeedThru ? CWaveIO::State::PlayingWhileRecording
                                            : CWaveIO::State::Monitoring);
@@ -164,7 +145,7 @@ void CRecordDlg::StopAction()
     CWaveIO& transport = Transport();
     const CWaveIO::State state = transport.GetState();
     if (state != CWaveIO::State::Playing && state != CWaveIO::State::Paused) {
-        if (std::exchange(m_bCapturing, false)) m_nRecordedBytes += transport.GetCapturedBytes();
+        if (std::exchange(m_bCapturing, false)) m_take.AddRecorded(transport.GetCapturedBytes());
         if (state == CWaveIO::State::PlayingWhileRecording || m_bFeedThru) {
             g_bAbort = 1;
             transport.Stop();
@@ -174,8 +155,7 @@ void CRecordDlg::StopAction()
         m_timers->KillTimers();
         EnableFormatControls(true);
         m_recordButton->setText(QStringLiteral("Re-Record"));
-        if (m_nTakeByteRate == 0) m_nTakeByteRate = kFallbackByteRate;
-        m_meters->ShowTime(RecordMeters::TimeText(m_nRecordedBytes, m_nTakeByteRate));
+        m_meters->ShowTime(m_take.TimeOf(m_take.RecordedBytes()));
         Repaint();
     } else {
         transport.Stop();
@@ -193,20 +173,15 @@ void CRecordDlg::StopRecording()
 void CRecordDlg::Rewind()
 {
     if (Transport().GetState() != CWaveIO::State::Stopped) return;
-    m_nRecordedBytes = 0;
+    m_take.Rewind();
     m_meters->ShowTime(QStringLiteral("00:00"));
 }
 
 void CRecordDlg::FastForward()
 {
-    if (Transport().GetState() != CWaveIO::State::Stopped || !m_bTakeStarted) return;
-    uint32_t dataBytes = 0;
-    int channels = 0, rate = 0;
-    if (wavefile::GetFileInfo(m_strTakeName, dataBytes, channels, rate, nullptr, nullptr, true,
-                              nullptr, nullptr) != 0)
-        return;
-    m_nRecordedBytes = dataBytes;
-    m_meters->ShowTime(RecordMeters::TimeText(dataBytes, m_nTakeByteRate));
+    if (Transport().GetState() != CWaveIO::State::Stopped || !m_take.Started()) return;
+    if (!m_take.ForwardToEnd()) return;
+    m_meters->ShowTime(m_take.TimeOf(m_take.RecordedBytes()));
 }
 
 void CRecordDlg::OnTimer(unsigned id)
@@ -225,11 +200,8 @@ void CRecordDlg::OnElapsedTick()
     CWaveIO& transport = Transport();
     CSoundIO* device = transport.Links().GetSoundDevice();
     const uint32_t recorded = device ? device->GetRecordedBytes() : 0;
-    m_meters->ShowTime(RecordMeters::TimeText(recorded, m_nTakeByteRate));
-    if (m_bTriggerOn && transport.Trigger().IsTriggered() != m_bLastTriggered) {
-        m_bLastTriggered = transport.Trigger().IsTriggered();
-        Repaint();
-    }
+    m_meters->ShowTime(m_take.TimeOf(recorded));
+    if (m_vox->TriggeredChanged()) Repaint();
     const uint32_t limit =
         m_maxTakeBytes ? m_maxTakeBytes : uint32_t(device ? device->GetMaxFileSize() : 0);
     if (device && recorded > limit) {

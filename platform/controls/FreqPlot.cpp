@@ -18,12 +18,6 @@ constexpr QColor kMarkerFill{0x00, 0xFF, 0x00};
 constexpr QColor kLastMarkerFill{0x00, 0x00, 0xFF};
 constexpr int kMarkerHalf = 3, kReadoutHalf = 4;
 
-int Trunc(double v)
-{
-    if (std::isnan(v)) return 0;
-    return int(std::clamp(std::trunc(v), -1e8, 1e8));
-}
-
 QString ValueLabel(double value, int decimals)
 {
     return QString::asprintf("%.*f", decimals, value + 0.0);  // + 0.0: never "-0.00"
@@ -36,9 +30,9 @@ QString Readout(double freq, double value)
 
 }  // namespace
 
-CFreqPlot::CFreqPlot(QWidget* parent)
-    : QWidget(parent), m_backColor(palette().color(QPalette::Button))
+CFreqPlot::CFreqPlot(QWidget* parent) : QWidget(parent)
 {
+    m_colors.back = palette().color(QPalette::Button);
     setMinimumSize(200, 120);
 }
 
@@ -63,14 +57,14 @@ void CFreqPlot::Relayout()
     QFont font(m_fontFace);
     font.setPointSizeF(std::max(m_fontTenths, 10) / 10.0);
     QWidget::setFont(font);
-    SetRange(m_freqMin, m_freqMax, m_valueMin, m_valueMax);
+    SetRange(m_scale.FreqMin(), m_scale.FreqMax(), m_scale.ValueMin(), m_scale.ValueMax());
 }
 
 std::vector<AxisTick> CFreqPlot::ValueTicks() const
 {
     const QFontMetrics metrics(font());
     std::vector<AxisTick> ticks = CAxisLabels(metrics).TicksAlong(
-        m_valueMin, m_valueMax, height() - 3 * metrics.height(), false);
+        m_scale.ValueMin(), m_scale.ValueMax(), height() - 3 * metrics.height(), false);
     for (AxisTick& tick : ticks) tick.text = ValueLabel(tick.value, m_valueDecimals);
     return ticks;
 }
@@ -81,7 +75,7 @@ std::vector<AxisLabel> CFreqPlot::ValueLabels() const
     if (!m_valueLabels) return labels;
     const CAxisLabels axis{QFontMetrics(font())};
     for (const AxisTick& tick : ValueTicks())
-        labels.push_back(axis.Left(tick.text, m_left, YOfValue(tick.value)));
+        labels.push_back(axis.Left(tick.text, GetPlotRect().left(), m_scale.YOfValue(tick.value)));
     return labels;
 }
 
@@ -90,22 +84,17 @@ void CFreqPlot::LayOutPlot()
 {
     const QFontMetrics metrics(font());
     const int h = metrics.height();
-    m_left = m_valueLabels ? CAxisLabels(metrics).Room(ValueTicks(), {}).left() : 1;
-    m_top = h;
-    m_right = std::max(width() - 1, m_left + 1);
-    m_bottom = std::max(height() - 1 - h - CAxisLabels::kGap, m_top + 1);
+    const int left = m_valueLabels ? CAxisLabels(metrics).Room(ValueTicks(), {}).left() : 1;
+    const int top = h;
+    const int right = std::max(width() - 1, left + 1);
+    const int bottom = std::max(height() - 1 - h - CAxisLabels::kGap, top + 1);
+    m_scale.SetPlot(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
 void CFreqPlot::SetRange(double freqMin, double freqMax, double valueMin, double valueMax)
 {
-    // A range the logarithm cannot map is widened to one that it can.
-    m_freqMin = freqMin > 0 ? freqMin : 1.0;
-    m_freqMax = freqMax > m_freqMin ? freqMax : m_freqMin * 10;
-    m_valueMin = valueMin;
-    m_valueMax = valueMax > valueMin ? valueMax : valueMin + 1;
+    m_scale.SetRange(freqMin, freqMax, valueMin, valueMax);
     LayOutPlot();
-    m_xScale = (m_right - m_left) / (std::log10(m_freqMax) - std::log10(m_freqMin));
-    m_xOffset = m_left - std::log10(m_freqMin) * m_xScale;
     m_backgroundDirty = true;
     update();
 }
@@ -113,8 +102,8 @@ void CFreqPlot::SetRange(double freqMin, double freqMax, double valueMin, double
 int CFreqPlot::SetPoint(int index, double freq, double value)
 {
     if (index < 0 || index >= PointCount()) return 1;
-    m_pointX[std::size_t(index)] = std::max(std::min(freq, m_freqMax), m_freqMin);
-    m_pointY[std::size_t(index)] = std::max(std::min(value, m_valueMax), m_valueMin);
+    m_pointX[std::size_t(index)] = m_scale.ClampFrequency(freq);
+    m_pointY[std::size_t(index)] = m_scale.ClampValue(value);
     update();
     return 0;
 }
@@ -146,7 +135,8 @@ void CFreqPlot::SetLabelPrecision(int freqDecimals, int valueDecimals)
 {
     if (freqDecimals >= 0 && freqDecimals <= 9) m_freqDecimals = freqDecimals;
     if (valueDecimals >= 0 && valueDecimals <= 9) m_valueDecimals = valueDecimals;
-    SetRange(m_freqMin, m_freqMax, m_valueMin, m_valueMax);  // the labels' room changes
+    SetRange(m_scale.FreqMin(), m_scale.FreqMax(), m_scale.ValueMin(),
+             m_scale.ValueMax());  // the labels' room changes
 }
 
 void CFreqPlot::SetFont(int tenthsOfPoint, const QString& face)
@@ -161,31 +151,8 @@ void CFreqPlot::SetLabelsShown(bool values, bool freqs)
 {
     m_valueLabels = values;
     m_freqLabels = freqs;
-    SetRange(m_freqMin, m_freqMax, m_valueMin, m_valueMax);  // the labels' room changes
-}
-
-int CFreqPlot::XOfFrequency(double freq) const
-{
-    const double f = freq > 0 ? freq : m_freqMin;
-    return Trunc(std::log10(f) * m_xScale + m_xOffset);
-}
-
-int CFreqPlot::YOfValue(double value) const
-{
-    return Trunc(m_bottom - (m_bottom - m_top) * (value - m_valueMin) / (m_valueMax - m_valueMin));
-}
-
-double CFreqPlot::FrequencyOfX(int x) const
-{
-    double f = std::trunc(std::pow(10.0, (x - m_xOffset) / m_xScale));
-    if (!(f > m_freqMin)) f = m_freqMin;
-    if (f > m_freqMax) f = m_freqMax;
-    return std::trunc(f);
-}
-
-double CFreqPlot::ValueOfY(int y) const
-{
-    return m_valueMin + (m_valueMax - m_valueMin) * (m_bottom - y) / double(m_bottom - m_top);
+    SetRange(m_scale.FreqMin(), m_scale.FreqMax(), m_scale.ValueMin(),
+             m_scale.ValueMax());  // the labels' room changes
 }
 
 QString CFreqPlot::FormatFrequency(double freq)
@@ -200,8 +167,8 @@ QString CFreqPlot::FormatFrequency(double freq)
 int CFreqPlot::FindNear(int x, int y) const
 {
     for (int i = 0; i < PointCount(); ++i) {
-        const int px = XOfFrequency(m_pointX[std::size_t(i)]);
-        const int py = YOfValue(m_pointY[std::size_t(i)]);
+        const int px = m_scale.XOfFrequency(m_pointX[std::size_t(i)]);
+        const int py = m_scale.YOfValue(m_pointY[std::size_t(i)]);
         if (std::abs(x - px) < kPickDx && std::abs(y - py) < kPickDy) return i;
     }
     return -1;
@@ -213,7 +180,7 @@ int CFreqPlot::HitTest(Qt::MouseButtons buttons, int x, int y)
     int picked = -1;
     if (m_columnHit) {
         for (int i = 0; i < PointCount() && picked < 0; ++i)
-            if (XOfFrequency(m_pointX[std::size_t(i)]) > x) picked = i;
+            if (m_scale.XOfFrequency(m_pointX[std::size_t(i)]) > x) picked = i;
     } else {
         picked = FindNear(x, y);
     }
@@ -238,9 +205,10 @@ int CFreqPlot::OnMouseMove(Qt::MouseButtons buttons, int x, int y)
         }
         m_drag = m_selected = near;
     }
-    x = std::clamp(x, m_left, m_right);
-    y = std::clamp(y, m_top, m_bottom);
-    SetPoint(m_drag, FrequencyOfX(x), ValueOfY(y));
+    const QRect plot = GetPlotRect();
+    x = std::clamp(x, plot.left(), plot.right());
+    y = std::clamp(y, plot.top(), plot.bottom());
+    SetPoint(m_drag, m_scale.FrequencyOfX(x), m_scale.ValueOfY(y));
     repaint();
     return 1;
 }
@@ -297,14 +265,14 @@ void CFreqPlot::paintEvent(QPaintEvent*)
 
 void CFreqPlot::DrawBackground(QPainter& p) const
 {
-    p.fillRect(rect(), m_backColor);
+    p.fillRect(rect(), m_colors.back);
     const QRect plot = GetPlotRect();
     p.setPen(Qt::black);
-    p.setBrush(m_plotColor);
+    p.setBrush(m_colors.plot);
     p.drawRect(plot);
     if (m_gradient) {
         const QRect inner = plot.adjusted(1, 1, -1, -1);
-        const int split = m_bottom - (height() + 1) / 4;
+        const int split = plot.bottom() - (height() + 1) / 4;
         p.fillRect(QRect(inner.topLeft(), QPoint(inner.right(), split)), Qt::white);
         QLinearGradient shade(0, split, 0, inner.bottom());
         shade.setColorAt(0, Qt::white);
@@ -318,11 +286,13 @@ void CFreqPlot::DrawBackground(QPainter& p) const
 
 void CFreqPlot::DrawValueAxis(QPainter& p) const
 {
-    p.setPen(QPen(m_gridColor, 1, Qt::DotLine));
+    const QRect plot = GetPlotRect();
+    p.setPen(QPen(m_colors.grid, 1, Qt::DotLine));
     for (const AxisTick& tick : ValueTicks()) {
-        const int y = YOfValue(tick.value);
-        if (y > m_top && y < m_bottom)
-            p.drawLine(XOfFrequency(m_freqMin), y, XOfFrequency(m_freqMax), y);
+        const int y = m_scale.YOfValue(tick.value);
+        if (y > plot.top() && y < plot.bottom())
+            p.drawLine(m_scale.XOfFrequency(m_scale.FreqMin()), y,
+                       m_scale.XOfFrequency(m_scale.FreqMax()), y);
     }
     p.setPen(Qt::black);
     CAxisLabels::Draw(p, ValueLabels());
@@ -331,10 +301,13 @@ void CFreqPlot::DrawValueAxis(QPainter& p) const
 void CFreqPlot::DrawFrequencyAxis(QPainter& p) const
 {
     const QFontMetrics metrics(font());
-    const int labelTop = m_bottom + CAxisLabels::kGap + metrics.ascent();
-    int leftLimit = XOfFrequency(m_freqMin), rightLimit = XOfFrequency(m_freqMax);
+    const QRect plot = GetPlotRect();
+    const int labelTop = plot.bottom() + CAxisLabels::kGap + metrics.ascent();
+    int leftLimit = m_scale.XOfFrequency(m_scale.FreqMin()),
+        rightLimit = m_scale.XOfFrequency(m_scale.FreqMax());
     if (m_freqLabels) {
-        const QString low = FormatFrequency(m_freqMin), high = FormatFrequency(m_freqMax);
+        const QString low = FormatFrequency(m_scale.FreqMin()),
+                      high = FormatFrequency(m_scale.FreqMax());
         const int lowWidth = metrics.horizontalAdvance(low);
         const int highWidth = metrics.horizontalAdvance(high);
         p.setPen(Qt::black);
@@ -343,25 +316,26 @@ void CFreqPlot::DrawFrequencyAxis(QPainter& p) const
         leftLimit += lowWidth;
         rightLimit -= 3 * highWidth / 2;
     }
-    const bool oneDecade = std::log10(m_freqMax) - std::log10(m_freqMin) <= 1;
-    const QPen grid(m_gridColor, 1, Qt::DotLine);
+    const bool oneDecade = std::log10(m_scale.FreqMax()) - std::log10(m_scale.FreqMin()) <= 1;
+    const QPen grid(m_colors.grid, 1, Qt::DotLine);
     auto label = [&](double f) {
-        const int x = XOfFrequency(f);
+        const int x = m_scale.XOfFrequency(f);
         if (!m_freqLabels || x <= leftLimit || x >= rightLimit) return;
         const QString text = FormatFrequency(f);
         p.setPen(Qt::black);
         p.drawText(x - metrics.horizontalAdvance(text) / 2, labelTop, text);
     };
-    const int first = int(std::floor(std::log10(m_freqMin)));
-    const int last = int(std::ceil(std::log10(m_freqMax)));
+    const int first = int(std::floor(std::log10(m_scale.FreqMin())));
+    const int last = int(std::ceil(std::log10(m_scale.FreqMax())));
     for (int decade = first; decade <= last; ++decade) {
         const double d = std::pow(10.0, decade);
-        if (d > m_freqMin && d < m_freqMax) label(d);
+        if (d > m_scale.FreqMin() && d < m_scale.FreqMax()) label(d);
         for (int k = 1; k <= 10; ++k) {
             const double f = k * d;
-            if (!(f > m_freqMin && f <= m_freqMax)) continue;
+            if (!(f > m_scale.FreqMin() && f <= m_scale.FreqMax())) continue;
             p.setPen(grid);
-            p.drawLine(XOfFrequency(f), m_bottom - 2, XOfFrequency(f), m_top);
+            p.drawLine(m_scale.XOfFrequency(f), plot.bottom() - 2, m_scale.XOfFrequency(f),
+                       plot.top());
             if (oneDecade) label(f);
         }
     }
@@ -372,9 +346,9 @@ void CFreqPlot::DrawPolyline(QPainter& p, const double* x, const double* y, int 
     QPolygon line;
     int lastX = 0;
     for (int i = 0; i < count; ++i) {
-        const int px = XOfFrequency(x[i]);
+        const int px = m_scale.XOfFrequency(x[i]);
         if (i > 0 && px == lastX) continue;
-        line << QPoint(px, YOfValue(y[i]));
+        line << QPoint(px, m_scale.YOfValue(y[i]));
         lastX = px;
     }
     p.drawPolyline(line);
@@ -385,9 +359,9 @@ void CFreqPlot::DrawBars(QPainter& p, const double* x, const double* y, int coun
 {
     int edge = 0;
     for (int i = 0; i < count; ++i) {
-        const int px = XOfFrequency(x[i]);
+        const int px = m_scale.XOfFrequency(x[i]);
         if (px < edge + 2) continue;
-        p.drawRect(QRect(QPoint(edge, YOfValue(y[i])), QPoint(px, height() - 1)));
+        p.drawRect(QRect(QPoint(edge, m_scale.YOfValue(y[i])), QPoint(px, height() - 1)));
         edge = px;
     }
 }
@@ -398,45 +372,45 @@ void CFreqPlot::DrawForeground(QPainter& p) const
     for (int line = 0; line < 2; ++line) {
         if (!m_cursorShown[line]) continue;
         p.setPen(cursorPens[line]);
-        const int x = XOfFrequency(m_cursorFreq[line]);
+        const int x = m_scale.XOfFrequency(m_cursorFreq[line]);
         p.drawLine(x, height() - 1, x, 0);
     }
     const int n = PointCount();
     if (m_style == kLine && n > 0) {
-        p.setPen(m_pointColor);
+        p.setPen(m_colors.point);
         QPolygon line;
-        line << QPoint(XOfFrequency(m_pointX[0]), height() - 1);
+        line << QPoint(m_scale.XOfFrequency(m_pointX[0]), height() - 1);
         int lastX = line.last().x();
         for (int i = 0; i < n; ++i) {
-            const int px = XOfFrequency(m_pointX[std::size_t(i)]);
+            const int px = m_scale.XOfFrequency(m_pointX[std::size_t(i)]);
             if (i > 0 && px == lastX) continue;
-            line << QPoint(px, YOfValue(m_pointY[std::size_t(i)]));
+            line << QPoint(px, m_scale.YOfValue(m_pointY[std::size_t(i)]));
             lastX = px;
         }
         p.drawPolyline(line);
     } else if (m_style == kBars) {
-        p.setPen(m_pointColor);
-        p.setBrush(m_pointColor);
+        p.setPen(m_colors.point);
+        p.setBrush(m_colors.point);
         DrawBars(p, m_pointX.data(), m_pointY.data(), n);
     }
     if (m_curve1.count > 0) {
-        p.setPen(m_curveColor);
-        p.setBrush(m_curveColor);
+        p.setPen(m_colors.curve);
+        p.setBrush(m_colors.curve);
         if (m_style == kBars)
             DrawBars(p, m_curve1.x, m_curve1.y, m_curve1.count);
         else
             DrawPolyline(p, m_curve1.x, m_curve1.y, m_curve1.count);
     }
     if (m_curve2.count > 0) {
-        p.setPen(m_curve2Color);
+        p.setPen(m_colors.curve2);
         DrawPolyline(p, m_curve2.x, m_curve2.y, m_curve2.count);
     }
     if (m_markers) {
         for (int i = 0; i < n; ++i) {
-            const QPoint c(XOfFrequency(m_pointX[std::size_t(i)]),
-                           YOfValue(m_pointY[std::size_t(i)]));
+            const QPoint c(m_scale.XOfFrequency(m_pointX[std::size_t(i)]),
+                           m_scale.YOfValue(m_pointY[std::size_t(i)]));
             const int half = kMarkerHalf + (i == m_selected ? 2 : 0);
-            p.setPen(m_pointColor);
+            p.setPen(m_colors.point);
             p.setBrush(i == n - 1 ? kLastMarkerFill : kMarkerFill);
             p.drawRect(QRect(c - QPoint(half, half), c + QPoint(half, half)));
         }
@@ -447,27 +421,29 @@ void CFreqPlot::DrawForeground(QPainter& p) const
 void CFreqPlot::DrawReadouts(QPainter& p) const
 {
     const QFontMetrics metrics(font());
+    const QRect plot = GetPlotRect();
     auto box = [&](int i, const QColor& fill) {
-        const QPoint c(XOfFrequency(m_pointX[std::size_t(i)]), YOfValue(m_pointY[std::size_t(i)]));
+        const QPoint c(m_scale.XOfFrequency(m_pointX[std::size_t(i)]),
+                       m_scale.YOfValue(m_pointY[std::size_t(i)]));
         p.setPen(Qt::black);
         p.setBrush(fill);
         p.drawRect(
             QRect(c - QPoint(kReadoutHalf, kReadoutHalf), c + QPoint(kReadoutHalf, kReadoutHalf)));
     };
     if (m_selected >= 0 && m_selected < PointCount()) {
-        box(m_selected, m_pointColor);
+        box(m_selected, m_colors.point);
         const QString text =
             Readout(m_pointX[std::size_t(m_selected)], m_pointY[std::size_t(m_selected)]);
-        const QRect where(QPoint(m_left + 1, m_top + 1), metrics.size(0, text));
-        p.fillRect(where, m_plotColor);
-        p.setPen(m_pointColor);
+        const QRect where(QPoint(plot.left() + 1, plot.top() + 1), metrics.size(0, text));
+        p.fillRect(where, m_colors.plot);
+        p.setPen(m_colors.point);
         p.drawText(where, Qt::AlignLeft | Qt::AlignTop, text);
     }
     if (m_peak >= 0 && m_peak < PointCount()) {
         box(m_peak, kMarkerFill);
         const QString text = Readout(m_pointX[std::size_t(m_peak)], m_pointY[std::size_t(m_peak)]);
         const QSize size = metrics.size(0, text);
-        const QRect where(QPoint(m_right - 1 - size.width(), m_top + 1), size);
+        const QRect where(QPoint(plot.right() - 1 - size.width(), plot.top() + 1), size);
         p.fillRect(where, Qt::black);
         p.setPen(kMarkerFill);
         p.drawText(where, Qt::AlignRight | Qt::AlignTop, text);
@@ -475,9 +451,10 @@ void CFreqPlot::DrawReadouts(QPainter& p) const
     if (!m_caption.isEmpty()) {
         p.setPen(Qt::white);
         const QSize size = metrics.size(0, m_caption);
-        const QRect where(
-            QPoint((m_left + m_right - size.width()) / 2, m_bottom + 1 - size.height()), size);
-        p.fillRect(where, m_plotColor);
+        const QRect where(QPoint((plot.left() + plot.right() - size.width()) / 2,
+                                 plot.bottom() + 1 - size.height()),
+                          size);
+        p.fillRect(where, m_colors.plot);
         p.drawText(where, Qt::AlignCenter, m_caption);
     }
 }

@@ -4,12 +4,12 @@
 // peak point, and a caption. Grid and labels are cached in a pixmap and redrawn only after a
 // layout, range or font change.
 //
-// Maps (pixels truncate toward zero): x(f) = log10(f') * xScale + xOffset, f' = f or the
-// frequency minimum when f is not positive; y(v) = bottom - (bottom - top) (v - vMin) / (vMax -
-// vMin) over the plot rectangle. The host learns of edits from PointPicked / PointMoved (or the
+// The maps between values and pixels are the plot's scale (FreqPlotScale.h), its colours one
+// set (FreqPlotColors below). The host learns of edits from PointPicked / PointMoved (or the
 // results of HitTest / OnMouseMove) and reads the points back. GUI thread only.
 #pragma once
 #include "AxisLabels.h"
+#include "FreqPlotScale.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -19,6 +19,17 @@
 #include <vector>
 
 class QPainter;
+
+// The plot's colours: dotted grid, points (and their readout), plot area, widget background
+// (the palette's button colour until set), first and second overlay curve.
+struct FreqPlotColors {
+    QColor grid{0x40, 0x40, 0x40};
+    QColor point{Qt::blue};
+    QColor plot{Qt::white};
+    QColor back;
+    QColor curve{Qt::red};
+    QColor curve2{Qt::darkGreen};
+};
 
 class CFreqPlot : public QWidget {
     Q_OBJECT
@@ -54,12 +65,12 @@ public:
     }
     void SetLabelPrecision(int freqDecimals, int valueDecimals);  // each kept only when 0..9
     void SetFont(int tenthsOfPoint, const QString& face);
-    void SetGridColor(const QColor& c) { m_gridColor = c; }
-    void SetPointColor(const QColor& c) { m_pointColor = c; }
-    void SetPlotColor(const QColor& c) { m_plotColor = c; }
-    void SetBackColor(const QColor& c) { m_backColor = c; }
-    void SetCurveColor(const QColor& c) { m_curveColor = c; }
-    void SetCurve2Color(const QColor& c) { m_curve2Color = c; }
+    void SetGridColor(const QColor& c) { m_colors.grid = c; }
+    void SetPointColor(const QColor& c) { m_colors.point = c; }
+    void SetPlotColor(const QColor& c) { m_colors.plot = c; }
+    void SetBackColor(const QColor& c) { m_colors.back = c; }
+    void SetCurveColor(const QColor& c) { m_colors.curve = c; }
+    void SetCurve2Color(const QColor& c) { m_colors.curve2 = c; }
     void SetGradient(bool on)
     {
         m_gradient = on;
@@ -72,7 +83,7 @@ public:
         m_caption = text;
         update();
     }
-    QRect GetPlotRect() const { return QRect(QPoint(m_left, m_top), QPoint(m_right, m_bottom)); }
+    QRect GetPlotRect() const { return m_scale.Plot(); }
     // The value labels where the plot draws them, each centred on its round tick; none when
     // the value labels are hidden.
     std::vector<AxisLabel> ValueLabels() const;
@@ -84,11 +95,9 @@ public:
     int OnMouseMove(Qt::MouseButtons buttons, int x, int y);
     void EndDrag();
 
-    // The maps and the label text of a frequency ("%6.1f" below 100 ... empty from 100 kHz).
-    int XOfFrequency(double freq) const;
-    int YOfValue(double value) const;
-    double FrequencyOfX(int x) const;  // whole hertz within the frequency range
-    double ValueOfY(int y) const;
+    // The maps between values and pixels; the label text of a frequency ("%6.1f" below 100 ...
+    // empty from 100 kHz).
+    const CFreqPlotScale& Scale() const { return m_scale; }
     static QString FormatFrequency(double freq);
 
     int PointCount() const { return int(m_pointX.size()); }
@@ -99,9 +108,7 @@ public:
     int DragIndex() const { return m_drag; }
     double CursorFrequency(int line) const { return m_cursorFreq[line & 1]; }
     bool CursorShown(int line) const { return m_cursorShown[line & 1]; }
-    QColor PointColor() const { return m_pointColor; }
-    QColor PlotColor() const { return m_plotColor; }
-    QColor BackColor() const { return m_backColor; }
+    const FreqPlotColors& Colors() const { return m_colors; }
     int FontTenths() const { return m_fontTenths; }
     QString FontFace() const { return m_fontFace; }
     int FrequencyDecimals() const { return m_freqDecimals; }
@@ -140,11 +147,8 @@ private:
     bool m_columnHit = false, m_markers = false;
     mutable bool m_backgroundDirty = true;
     mutable QPixmap m_background;
-    QColor m_gridColor{0x40, 0x40, 0x40}, m_pointColor{Qt::blue}, m_plotColor{Qt::white};
-    QColor m_backColor, m_curveColor{Qt::red}, m_curve2Color{Qt::darkGreen};
-    int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;  // plot rectangle, inclusive pixels
-    double m_freqMin = 10, m_freqMax = 22000, m_valueMin = -20, m_valueMax = 20;
-    double m_xScale = 1, m_xOffset = 0;
+    FreqPlotColors m_colors;
+    CFreqPlotScale m_scale;
     double m_cursorFreq[2] = {0, 0};
     bool m_cursorShown[2] = {false, false};
     int m_style = kMarkersOnly;

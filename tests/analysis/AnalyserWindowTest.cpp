@@ -277,7 +277,8 @@ TEST(SpectrumWindow, AClickOnThePlotPutsCursorLineZeroOnThePointUnderIt)
     w->TakeBlock(StereoBlock(4096, tone, tone), BlockFormat(2));
     CFreqPlot* plot = w->Plot();
     const double value = plot->PointValue(64);
-    const QPoint at(plot->XOfFrequency(plot->PointFrequency(64)), plot->YOfValue(value));
+    const QPoint at(plot->Scale().XOfFrequency(plot->PointFrequency(64)),
+                    plot->Scale().YOfValue(value));
     const auto press = [plot](QPoint where, QEvent::Type type, Qt::MouseButtons buttons) {
         QMouseEvent event(type, QPointF(where), plot->mapToGlobal(QPointF(where)), Qt::LeftButton,
                           buttons, Qt::NoModifier);
@@ -330,11 +331,11 @@ TEST(SpectrumWindow, PlotColoursAndLabelFontComeFromTheDisplaySettings)
         WriteProfileInt("Spectrum", "Shape", c.barGraph);
         QPointer<CSpectrum> w = OpenSpectrum();
         CFreqPlot* plot = w->Plot();
-        EXPECT_EQ(plot->PointColor(), c.trace);
-        EXPECT_EQ(plot->PlotColor(), c.plotBack);
+        EXPECT_EQ(plot->Colors().point, c.trace);
+        EXPECT_EQ(plot->Colors().plot, c.plotBack);
         EXPECT_EQ(plot->FontTenths(), c.wantTenths);
         EXPECT_EQ(plot->FontFace(), "Arial");
-        EXPECT_EQ(plot->BackColor() == ColorFromRef(GetSkinSet(1).light), c.skinSurround);
+        EXPECT_EQ(plot->Colors().back == ColorFromRef(GetSkinSet(1).light), c.skinSurround);
         // What the user sees: the plot area is mostly its background.
         const QImage image = plot->grab().toImage();
         QHash<QRgb, int> counts;

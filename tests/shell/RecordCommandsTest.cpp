@@ -98,7 +98,7 @@ TEST_F(RecordCommands, ATimedStartAndStopRecordIntoTheFileAndOpenIt)
     const QString file = TestFolder() + "/timed.wav";
     PostWindowMessage(frame, Wm::kTimerRecordStart, 1, 0, file);
     ASSERT_TRUE(WaitUntil([] { return g_pRecordDlg != nullptr; }));
-    EXPECT_EQ(g_pRecordDlg->TakeName(), file);
+    EXPECT_EQ(g_pRecordDlg->Take().Name(), file);
     EXPECT_EQ(CWaveIO::Transport().GetState(), CWaveIO::State::Recording);
     ASSERT_TRUE(WaitUntil([] { return CWaveIO::Transport().GetCapturedBytes() >= kInputBytes; }));
     PostWindowMessage(frame, Wm::kTimerRecordStop, 1, 0);
@@ -138,12 +138,12 @@ TEST_F(RecordCommands, SaveRefusesAFileOpenAsADocument)
     window->RecordButton()->click();
     ASSERT_TRUE(WaitUntil([] { return CWaveIO::Transport().GetCapturedBytes() >= kInputBytes; }));
     window->StopButton()->click();
-    const QString take = window->TakeName();
+    const QString take = window->Take().Name();
     int asked = 0;
-    window->m_chooseSaveFile = [&open, &asked](QString& path) {
+    window->SetChooseSaveFile([&open, &asked](QString& path) {
         path = open;
         return ++asked == 1;  // the refusal brings the dialog back, which is then cancelled
-    };
+    });
     TestMessages().Answer({Msg::IdYes});
     window->SaveButton()->click();
     EXPECT_EQ(asked, 2);

@@ -210,12 +210,12 @@ TEST(ParagraphicWindow, DraggingAPointMovesItsBandUpTo20kHz)
     ASSERT_NE(dialog, nullptr);
     CFreqPlot* plot = dialog->Plot();
     const int band = 2;
-    const QPoint at(plot->XOfFrequency(plot->PointFrequency(band)),
-                    plot->YOfValue(plot->PointValue(band)));
+    const QPoint at(plot->Scale().XOfFrequency(plot->PointFrequency(band)),
+                    plot->Scale().YOfValue(plot->PointValue(band)));
     ASSERT_EQ(plot->HitTest(Qt::LeftButton, at.x(), at.y()), 1);
     emit plot->PointPicked(band);
     const QRect r = plot->GetPlotRect();
-    ASSERT_EQ(plot->OnMouseMove(Qt::LeftButton, r.right() + 50, plot->YOfValue(-8)), 1);
+    ASSERT_EQ(plot->OnMouseMove(Qt::LeftButton, r.right() + 50, plot->Scale().YOfValue(-8)), 1);
     emit plot->PointMoved(band);
     plot->EndDrag();
     double widths[10], gains[11], freqs[10];

@@ -147,10 +147,10 @@ TEST(EzForensicsWindow, DraggingTheBandDrivesTheEqualiserUpTo045OfTheRateAndEnds
     ASSERT_NE(dialog, nullptr);
     CFreqPlot* plot = dialog->Plot();
     ASSERT_EQ(dialog->SampleRate(), 44100);
-    const QPoint start(plot->XOfFrequency(1000), plot->YOfValue(0));
+    const QPoint start(plot->Scale().XOfFrequency(1000), plot->Scale().YOfValue(0));
     SendMouse(plot, QEvent::MouseButtonPress, start, Qt::LeftButton);
     ASSERT_EQ(plot->DragIndex(), 0);
-    const QPoint far(plot->GetPlotRect().right(), plot->YOfValue(6));
+    const QPoint far(plot->GetPlotRect().right(), plot->Scale().YOfValue(6));
     SendMouse(plot, QEvent::MouseMove, far, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(dialog->BandHz(), 0.45 * 44100);
     EXPECT_NEAR(20 * std::log10(dialog->BandGain()), 6.0, 0.5);

@@ -5,7 +5,9 @@
 #include "RecordWindowFixture.h"
 
 #include "devices/widgets/RecordingControls.h"
+#include "dialogs/record/RecordFormatChoice.h"
 #include "dialogs/record/RecordLevelBar.h"
+#include "dialogs/record/RecordVoxPanel.h"
 #include "engine/SampleLimits.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
@@ -17,6 +19,7 @@
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowFit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -47,12 +50,12 @@ TEST(RecordFormat, FromTheChoicesAndTheFullScaleLimits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         g_nFullScale = kNarrowFullScale;
+        WriteProfileInt("Wavor", "RecordStereo", c.channels);
+        WriteProfileInt("Wavor", "RecordRate", c.rateIndex);
+        WriteProfileInt("Wavor", "CustomRate", c.custom);
         CRecordDlg dialog;
-        dialog.m_nChannels = c.channels;
-        dialog.m_nRateIndex = c.rateIndex;
-        dialog.m_nCustomRate = c.custom;
-        dialog.ResolutionList()->setCurrentIndex(c.resolution);
-        dialog.ResolutionList()->activated(c.resolution);
+        dialog.Format().ResolutionList()->setCurrentIndex(c.resolution);
+        dialog.Format().ResolutionList()->activated(c.resolution);
         EXPECT_EQ(g_nFullScale.load(), kNarrowFullScale);  // the disk panel changes nothing
         WAVEFORMATEX f;
         dialog.GetRecordFormat(f);
@@ -109,21 +112,21 @@ TEST(RecordProfile, StoredValuesReadBackAndOutOfRangeOnesFallBack)
     WriteProfileInt("Wavor", "MinVoxDuration", 7);
     {
         CRecordDlg dialog;
-        EXPECT_EQ(dialog.m_nCustomRate, 44100);
-        EXPECT_EQ(dialog.m_nBitsPerSample, 16);
-        EXPECT_EQ(dialog.RateList()->currentText(), "48.0 kHz");
-        EXPECT_EQ(dialog.ChannelButtons()->checkedId(), 1);
+        EXPECT_EQ(dialog.Format().CustomRate(), 44100);
+        EXPECT_EQ(dialog.Format().BitsPerSample(), 16);
+        EXPECT_EQ(dialog.Format().RateList()->currentText(), "48.0 kHz");
+        EXPECT_EQ(dialog.Format().ChannelButtons()->checkedId(), 1);
         EXPECT_FALSE(dialog.LeftBar()->isVisibleTo(&dialog));
-        EXPECT_TRUE(dialog.VoxCheck()->isChecked());
-        EXPECT_TRUE(dialog.TripLevelEdit()->isEnabled());
-        EXPECT_EQ(dialog.TripLevelEdit()->text(), "-30");
+        EXPECT_TRUE(dialog.Vox().VoxCheck()->isChecked());
+        EXPECT_TRUE(dialog.Vox().TripLevelEdit()->isEnabled());
+        EXPECT_EQ(dialog.Vox().TripLevelEdit()->text(), "-30");
         EXPECT_EQ(CWaveIO::Transport().Trigger().IsTriggerOn(), true);
         EXPECT_FALSE(dialog.SaveButton()->isEnabled());
         EXPECT_EQ(dialog.TimeLabel()->text(), "00:00");
         // Typing 150 passes the edit's own range.
-        dialog.RateList()->setCurrentIndex(CRecordDlg::kCustomRateIndex);
-        dialog.RateList()->activated(CRecordDlg::kCustomRateIndex);
-        dialog.CustomRateEdit()->setText("150");
+        dialog.Format().RateList()->setCurrentIndex(CRecordFormatChoice::kCustomRateIndex);
+        dialog.Format().RateList()->activated(CRecordFormatChoice::kCustomRateIndex);
+        dialog.Format().CustomRateEdit()->setText("150");
         dialog.SaveSettingsAndDestroy();
     }
     EXPECT_EQ(GetProfileInt("Wavor", "RecordBitsIdx", -1), 1);
@@ -148,9 +151,9 @@ TEST(RecordProfile, StoredTriggerValuesAreHeldToTheirRangesAndOnlyOneChannelIsMo
         WriteProfileInt("Wavor", "MinVoxDuration", c.seconds);
         WriteProfileInt("Wavor", "RecordStereo", c.stereo);
         CRecordDlg dialog;
-        EXPECT_EQ(dialog.m_nTripLevel, c.wantLevel);
-        EXPECT_EQ(dialog.m_nMinDuration, c.wantSeconds);
-        EXPECT_EQ(dialog.m_nChannels, c.wantChannels);
+        EXPECT_EQ(dialog.Vox().TripLevel(), c.wantLevel);
+        EXPECT_EQ(dialog.Vox().MinDuration(), c.wantSeconds);
+        EXPECT_EQ(dialog.Format().Channels(), c.wantChannels);
     }
 }
 
@@ -204,7 +207,7 @@ TEST_F(RecordWindowTest, ButtonSequencesLeaveTheStateAndTheTake)
             }
         }
         EXPECT_EQ(transport.GetState(), c.state);
-        const QString take = m_window->TakeName();
+        const QString take = m_window->Take().Name();
         ASSERT_FALSE(take.isEmpty());
         EXPECT_EQ(QFileInfo(take).absolutePath(), QFileInfo(TestFolder()).absoluteFilePath());
         if (!transport.IsStopped()) m_window->StopButton()->click();
@@ -231,17 +234,17 @@ TEST_F(RecordWindowTest, RecordingDisablesTheFormatAndShowsItsState)
     EXPECT_EQ(CWaveIO::Transport().GetState(), CWaveIO::State::Recording);
     EXPECT_EQ(m_window->RecordButton()->text(), "Stop");
     EXPECT_EQ(m_window->StateBox()->Text(), "Recording");
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_window->RateList(), m_window->SaveButton(),
-                                         m_window->ResolutionList(), m_window->DeviceList()})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_window->Format().RateList(), m_window->SaveButton(),
+             m_window->Format().ResolutionList(), m_window->DeviceList()})
         EXPECT_FALSE(w->isEnabled());
     ASSERT_TRUE(WaitForCaptured(kInputBytes));
     m_window->OnTimer(CRecordDlg::kElapsedTimerId);
     EXPECT_EQ(m_window->TimeLabel()->text(),
               RecordMeters::TimeText(m_device->GetRecordedBytes(), 176400));
     m_window->StopButton()->click();
-    EXPECT_TRUE(m_window->RateList()->isEnabled());
-    EXPECT_GE(m_window->RecordedBytes(), uint32_t(kInputBytes));
+    EXPECT_TRUE(m_window->Format().RateList()->isEnabled());
+    EXPECT_GE(m_window->Take().RecordedBytes(), uint32_t(kInputBytes));
 }
 
 TEST_F(RecordWindowTest, TheSizeLimitStopsTheTakeWithMessage411)
@@ -262,16 +265,16 @@ TEST_F(RecordWindowTest, AFormatChangeAsksBeforeErasingTheTake)
     m_window->RecordButton()->click();
     ASSERT_TRUE(WaitForCaptured(kInputBytes));
     m_window->StopButton()->click();
-    const uint32_t recorded = m_window->RecordedBytes();
+    const uint32_t recorded = m_window->Take().RecordedBytes();
     ASSERT_GT(recorded, 0u);
     TestMessages().Answer({Msg::IdNo, Msg::IdYes});
-    m_window->RateList()->setCurrentIndex(0);
-    m_window->RateList()->activated(0);
-    EXPECT_EQ(m_window->RateList()->currentIndex(), 3);  // No: everything kept
-    EXPECT_EQ(m_window->RecordedBytes(), recorded);
-    m_window->ChannelButtons()->button(1)->click();
-    EXPECT_EQ(m_window->RecordedBytes(), 0u);  // Yes: rewound
-    EXPECT_EQ(m_window->m_nChannels, 1);
+    m_window->Format().RateList()->setCurrentIndex(0);
+    m_window->Format().RateList()->activated(0);
+    EXPECT_EQ(m_window->Format().RateList()->currentIndex(), 3);  // No: everything kept
+    EXPECT_EQ(m_window->Take().RecordedBytes(), recorded);
+    m_window->Format().ChannelButtons()->button(1)->click();
+    EXPECT_EQ(m_window->Take().RecordedBytes(), 0u);  // Yes: rewound
+    EXPECT_EQ(m_window->Format().Channels(), 1);
     ASSERT_EQ(TestMessages().Texts().size(), 2u);
     EXPECT_EQ(TestMessages().Texts()[0], LoadStringId(kStringAskFormatChange));
 }
@@ -307,7 +310,7 @@ TEST_F(RecordWindowTest, SaveRenamesTheTakeOverTheChosenFile)
         m_window = new CRecordDlg;
         ASSERT_NO_FATAL_FAILURE(
             RecordOnce(*this, *m_window, [this](uint32_t n) { return WaitForCaptured(n); }));
-        const QString take = m_window->TakeName();
+        const QString take = m_window->Take().Name();
         const QString old = TestFolder() + "/old.wav";
         WriteFileBytes(old, "old wave");
         WriteFileBytes(CWaveUtils::PeakFileNameOf(old), "old peaks");
@@ -318,10 +321,10 @@ TEST_F(RecordWindowTest, SaveRenamesTheTakeOverTheChosenFile)
         if (c.target == Target::ExistingYes) TestMessages().Answer({Msg::IdYes});
         if (c.target == Target::ExistingNo) TestMessages().Answer({Msg::IdNo});
         int asked = 0;
-        m_window->m_chooseSaveFile = [&chosen, &asked](QString& path) {
+        m_window->SetChooseSaveFile([&chosen, &asked](QString& path) {
             path = chosen;
             return ++asked == 1;  // a No brings the dialog back, which is then cancelled
-        };
+        });
         m_window->SaveButton()->click();
         EXPECT_EQ(WindowGone(), c.saved);
         EXPECT_EQ(asked, c.target == Target::ExistingNo ? 2 : 1);
@@ -333,7 +336,7 @@ TEST_F(RecordWindowTest, SaveRenamesTheTakeOverTheChosenFile)
             }
         } else {
             EXPECT_TRUE(WaveData(take).contains(head));  // the take is intact
-            m_window->m_chooseSaveFile = nullptr;
+            m_window->SetChooseSaveFile(nullptr);
         }
         const bool replaced = c.target == Target::ExistingYes;
         EXPECT_EQ(QFileInfo::exists(CWaveUtils::PeakFileNameOf(old)), !replaced);
@@ -355,10 +358,10 @@ TEST_F(RecordWindowTest, SaveOfASplitTakeNamesEveryPartAndAsksForEachExistingOne
     const QString target = TestFolder() + "/take.wav";
     WriteFileBytes(TestFolder() + "/take_part2.wav", "older part");
     TestMessages().Answer({Msg::IdOk, Msg::IdYes});
-    m_window->m_chooseSaveFile = [&target](QString& path) {
+    m_window->SetChooseSaveFile([&target](QString& path) {
         path = target;
         return true;
-    };
+    });
     m_window->SaveButton()->click();
     ASSERT_TRUE(WindowGone());
     const std::vector<QString> texts = TestMessages().Texts();
@@ -392,11 +395,11 @@ TEST_F(RecordWindowTest, SaveProposesTheLastFolderAndANoToReplacingGoesBackToThe
     WriteProfileString("Wavor", "LastPath", other);
     TestMessages().Answer({Msg::IdNo});
     std::vector<QString> proposals;
-    m_window->m_chooseSaveFile = [&](QString& path) {
+    m_window->SetChooseSaveFile([&](QString& path) {
         proposals.push_back(path);
         path = proposals.size() == 1 ? other : fresh;  // then a name that is free
         return true;
-    };
+    });
     m_window->SaveButton()->click();
     ASSERT_TRUE(WindowGone());
     ASSERT_EQ(proposals.size(), 2u) << "No returns to the dialog";
@@ -444,7 +447,7 @@ TEST_F(RecordWindowTest, WithoutACaptureDeviceNothingIsOfferedForSavingOrDiscard
     EXPECT_FALSE(TestMessages().Texts().empty()) << "the failing device is told";
     m_window->StopButton()->click();
     EXPECT_FALSE(m_window->SaveButton()->isEnabled());
-    const QString take = m_window->TakeName();
+    const QString take = m_window->Take().Name();
     TestMessages().Clear();
     m_window->CloseButton()->click();
     EXPECT_TRUE(WindowGone());
@@ -478,6 +481,25 @@ TEST_F(RecordWindowTest, SetLevelsStartsTheMixerProgramOrNamesIt)
     WriteProfileString("Wavor", "MixerProgram", "true %d");
     m_window->SetLevelsButton()->click();
     EXPECT_TRUE(TestMessages().Texts().empty());
+}
+
+// The window shows every control and text whole, with the trigger off and on; with
+// WAVOR_SHOT_DIR set each look is saved there to be looked at by eye.
+TEST(RecordWindowLook, ShowsEveryControlAndTextWhole)
+{
+    for (const bool vox : {false, true}) {
+        SCOPED_TRACE(vox ? "trigger on, mono, custom rate" : "as first opened");
+        WriteProfileInt("Wavor", "VoxMode", vox ? 1 : 0);
+        WriteProfileInt("Wavor", "RecordStereo", vox ? 1 : 0);
+        WriteProfileInt("Wavor", "RecordRate", vox ? 6 : 3);
+        CRecordDlg dialog;
+        dialog.show();
+        EXPECT_EQ(WindowFitProblems(dialog), QStringList());
+        if (const QString folder = qEnvironmentVariable("WAVOR_SHOT_DIR"); !folder.isEmpty())
+            dialog.grab().save(
+                QStringLiteral("%1/record-%2.png").arg(folder, vox ? "vox" : "plain"));
+    }
+    CWaveIO::Transport().Trigger().SetRecordTrigger(false, 0, 0);
 }
 
 }  // namespace

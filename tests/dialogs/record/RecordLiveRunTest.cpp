@@ -175,8 +175,8 @@ TEST_F(RecordLiveRun, FiltersTheCapturedInputUntilAStop)
         const int head = std::min(captured.size(), input.size());
         EXPECT_EQ(captured.left(head), input.left(head));
         // Counted once into the take (not again when the run's end stops the window).
-        EXPECT_GT(m_window->RecordedBytes(), 0u);
-        EXPECT_LE(m_window->RecordedBytes(), uint32_t(captured.size()));
+        EXPECT_GT(m_window->Take().RecordedBytes(), 0u);
+        EXPECT_LE(m_window->Take().RecordedBytes(), uint32_t(captured.size()));
 
         // The file plug-in's source delivers faster than real time (and past the end of its
         // file), so the live queue drops its oldest frames while the reader catches up: each
@@ -195,7 +195,7 @@ TEST_F(RecordLiveRun, FiltersTheCapturedInputUntilAStop)
             EXPECT_LE(played.size(), filter.Blocks() * kBlockBytes);
             ExpectBlocksInOrder(played.left(played.size() - played.size() % kBlockBytes), source);
         }
-        m_window->m_nRecordedBytes = 0;
+        m_window->Rewind();
     }
 }
 
@@ -260,7 +260,7 @@ TEST_F(RecordLiveRun, ATakeThatCannotBeWrittenEndsTheRunWithOneMessage)
         EXPECT_EQ(transport.GetLiveMode(), 0);
         EXPECT_EQ(m_window->RecordButton()->text(), QStringLiteral("Re-Record"));
         EXPECT_LE(QFileInfo(inLog).size(), qint64(kTakeLimit));
-        m_window->m_nRecordedBytes = 0;
+        m_window->Rewind();
     }
 }
 

@@ -90,7 +90,7 @@ TEST(AxisLabels, TheFrequencyPlotsValueLabelsStandOnTheirTicksWithTheirSigns)
     for (const AxisLabel& label : labels) {
         SCOPED_TRACE(label.text.toStdString());
         const double value = label.text.toDouble();
-        EXPECT_NEAR(QRectF(label.rect).center().y(), plot.YOfValue(value), 0.5);
+        EXPECT_NEAR(QRectF(label.rect).center().y(), plot.Scale().YOfValue(value), 0.5);
         EXPECT_GE(label.rect.left(), 0) << "the minus sign is cut";
         zero = zero || value == 0.0;
     }

@@ -28,16 +28,17 @@ TEST(FreqPlot, MapsEndsOfTheRangesToThePlotEdges)
     const auto plot = MakePlot();
     const QRect r = plot->GetPlotRect();
     ASSERT_GT(r.width(), 100);
-    EXPECT_NEAR(plot->XOfFrequency(10), r.left(), 1);
-    EXPECT_NEAR(plot->XOfFrequency(22000), r.right(), 1);
-    EXPECT_EQ(plot->XOfFrequency(0), plot->XOfFrequency(10));  // unset points sit at the left
-    EXPECT_EQ(plot->XOfFrequency(-5), plot->XOfFrequency(10));
-    EXPECT_EQ(plot->YOfValue(-20), r.bottom());
-    EXPECT_EQ(plot->YOfValue(20), r.top());
-    EXPECT_NEAR(plot->YOfValue(0), (r.top() + r.bottom()) / 2, 1);
+    EXPECT_NEAR(plot->Scale().XOfFrequency(10), r.left(), 1);
+    EXPECT_NEAR(plot->Scale().XOfFrequency(22000), r.right(), 1);
+    EXPECT_EQ(plot->Scale().XOfFrequency(0),
+              plot->Scale().XOfFrequency(10));  // unset points sit at the left
+    EXPECT_EQ(plot->Scale().XOfFrequency(-5), plot->Scale().XOfFrequency(10));
+    EXPECT_EQ(plot->Scale().YOfValue(-20), r.bottom());
+    EXPECT_EQ(plot->Scale().YOfValue(20), r.top());
+    EXPECT_NEAR(plot->Scale().YOfValue(0), (r.top() + r.bottom()) / 2, 1);
     // a decade takes the same width anywhere on the axis
-    EXPECT_NEAR(plot->XOfFrequency(1000) - plot->XOfFrequency(100),
-                plot->XOfFrequency(100) - plot->XOfFrequency(10), 1);
+    EXPECT_NEAR(plot->Scale().XOfFrequency(1000) - plot->Scale().XOfFrequency(100),
+                plot->Scale().XOfFrequency(100) - plot->Scale().XOfFrequency(10), 1);
 }
 
 TEST(FreqPlot, InverseMapGivesWholeHertzWithinTheRange)
@@ -45,17 +46,17 @@ TEST(FreqPlot, InverseMapGivesWholeHertzWithinTheRange)
     const auto plot = MakePlot();
     const QRect r = plot->GetPlotRect();
     for (int x = r.left() - 20; x <= r.right() + 20; x += 7) {
-        const double f = plot->FrequencyOfX(x);
+        const double f = plot->Scale().FrequencyOfX(x);
         EXPECT_EQ(f, std::trunc(f)) << x;
         EXPECT_GE(f, 10.0) << x;
         EXPECT_LE(f, 22000.0) << x;
         if (x > r.left() && x < r.right()) {  // the whole hertz at or left of the mouse
-            EXPECT_LE(plot->XOfFrequency(f), x) << x;
-            EXPECT_GE(plot->XOfFrequency(f + 1), x) << x;
+            EXPECT_LE(plot->Scale().XOfFrequency(f), x) << x;
+            EXPECT_GE(plot->Scale().XOfFrequency(f + 1), x) << x;
         }
     }
-    EXPECT_DOUBLE_EQ(plot->ValueOfY(r.bottom()), -20.0);
-    EXPECT_DOUBLE_EQ(plot->ValueOfY(r.top()), 20.0);
+    EXPECT_DOUBLE_EQ(plot->Scale().ValueOfY(r.bottom()), -20.0);
+    EXPECT_DOUBLE_EQ(plot->Scale().ValueOfY(r.top()), 20.0);
 }
 
 TEST(FreqPlot, FrequencyLabels)
@@ -90,7 +91,7 @@ TEST(FreqPlot, PickSelectsThePointNearTheMouseOnly)
     plot->SetPoint(0, 100, 0);
     plot->SetPoint(1, 1000, 10);
     plot->SetPoint(2, 10000, -10);
-    const int x = plot->XOfFrequency(1000), y = plot->YOfValue(10);
+    const int x = plot->Scale().XOfFrequency(1000), y = plot->Scale().YOfValue(10);
     EXPECT_EQ(plot->HitTest(Qt::RightButton, x, y), 0);  // only the left button picks
     EXPECT_EQ(plot->SelectedPoint(), -1);
     EXPECT_EQ(plot->HitTest(Qt::LeftButton, x + 7, y - 5), 1);
@@ -108,11 +109,13 @@ TEST(FreqPlot, DragMovesThePickedPointAndClampsToThePlot)
     const auto plot = MakePlot(2);
     plot->SetPoint(0, 100, 0);
     plot->SetPoint(1, 1000, 0);
-    ASSERT_EQ(plot->HitTest(Qt::LeftButton, plot->XOfFrequency(1000), plot->YOfValue(0)), 1);
+    ASSERT_EQ(
+        plot->HitTest(Qt::LeftButton, plot->Scale().XOfFrequency(1000), plot->Scale().YOfValue(0)),
+        1);
     const QRect r = plot->GetPlotRect();
-    const int x = plot->XOfFrequency(5000), y = plot->YOfValue(6);
+    const int x = plot->Scale().XOfFrequency(5000), y = plot->Scale().YOfValue(6);
     EXPECT_EQ(plot->OnMouseMove(Qt::LeftButton, x, y), 1);
-    EXPECT_EQ(plot->PointFrequency(1), plot->FrequencyOfX(x));
+    EXPECT_EQ(plot->PointFrequency(1), plot->Scale().FrequencyOfX(x));
     EXPECT_NEAR(plot->PointFrequency(1), 5000, 5000 * 0.03);
     EXPECT_NEAR(plot->PointValue(1), 6, 0.5);
     EXPECT_EQ(plot->PointFrequency(0), 100);  // the other point stays
@@ -125,7 +128,9 @@ TEST(FreqPlot, DragMovesThePickedPointAndClampsToThePlot)
     EXPECT_EQ(plot->OnMouseMove(Qt::NoButton, x, y), 0);
     plot->EndDrag();
     // without a drag, a move with the button held away from every point selects nothing
-    EXPECT_EQ(plot->OnMouseMove(Qt::LeftButton, plot->XOfFrequency(3000), plot->YOfValue(15)), 0);
+    EXPECT_EQ(plot->OnMouseMove(Qt::LeftButton, plot->Scale().XOfFrequency(3000),
+                                plot->Scale().YOfValue(15)),
+              0);
     EXPECT_EQ(plot->SelectedPoint(), -1);
 }
 
@@ -136,10 +141,10 @@ TEST(FreqPlot, MouseEventsPickAndDragThroughSignals)
     std::vector<int> picked, moved;
     QObject::connect(plot.get(), &CFreqPlot::PointPicked, [&](int i) { picked.push_back(i); });
     QObject::connect(plot.get(), &CFreqPlot::PointMoved, [&](int i) { moved.push_back(i); });
-    const QPointF at(plot->XOfFrequency(1000), plot->YOfValue(0));
+    const QPointF at(plot->Scale().XOfFrequency(1000), plot->Scale().YOfValue(0));
     QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(plot.get(), &press);
-    const QPointF to(plot->XOfFrequency(2000), plot->YOfValue(-10));
+    const QPointF to(plot->Scale().XOfFrequency(2000), plot->Scale().YOfValue(-10));
     QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(plot.get(), &move);
     QMouseEvent release(QEvent::MouseButtonRelease, to, to, Qt::LeftButton, Qt::NoButton, {});
@@ -179,13 +184,14 @@ TEST(FreqPlot, PaintsMarkersTheLastOneBlueAndTheCurve)
     plot->SetCurveColor(QColor(255, 0, 0));
     ASSERT_EQ(plot->SetCurve(2, cx, cy), 1);
     const QImage image = RenderWidget(*plot);
-    const QPoint first(plot->XOfFrequency(100), plot->YOfValue(10));
-    const QPoint last(plot->XOfFrequency(5000), plot->YOfValue(-10));
+    const QPoint first(plot->Scale().XOfFrequency(100), plot->Scale().YOfValue(10));
+    const QPoint last(plot->Scale().XOfFrequency(5000), plot->Scale().YOfValue(-10));
     EXPECT_EQ(PixelAt(image, first), QColor(0, 255, 0));
     EXPECT_EQ(PixelAt(image, last), QColor(0, 0, 255));
-    const int y0 = plot->YOfValue(0);
-    EXPECT_GT(CountColor(image, QRect(plot->XOfFrequency(300), y0 - 1, 20, 3), QColor(255, 0, 0)),
-              10);
+    const int y0 = plot->Scale().YOfValue(0);
+    EXPECT_GT(
+        CountColor(image, QRect(plot->Scale().XOfFrequency(300), y0 - 1, 20, 3), QColor(255, 0, 0)),
+        10);
 }
 
 }  // namespace
