@@ -116,7 +116,7 @@ void CWavorDoc::OnEditCopy()
 void CWavorDoc::OnEditCut()
 {
     EditTarget target;
-    const bool taken = m_bFastEdit ? target.TakeSource(*this) : target.Take(*this);
+    const bool taken = m_fastEdit.IsOn() ? target.TakeSource(*this) : target.Take(*this);
     if (!taken || target.end <= target.start) return;
     BusyScope busy;
     // The cut audio is what goes to the clipboard: whole frames, whatever the channel switches
@@ -124,7 +124,8 @@ void CWavorDoc::OnEditCut()
     // that the user stops) leaves the clipboard as it was.
     const QString name = WriteClipboardPiece(target, false);
     if (name.isEmpty()) return;
-    const bool cut = m_bFastEdit ? FastEditCut(target.start, target.end) : CutInPlace(target);
+    const bool cut =
+        m_fastEdit.IsOn() ? m_fastEdit.Cut(target.start, target.end) : CutInPlace(target);
     if (!cut) {
         RemoveWaveFiles(name);
         return;
@@ -160,9 +161,9 @@ void CWavorDoc::OnPasteOver()
 {
     if (!ClipboardHoldsOurWave()) return;
     EditTarget target;
-    if (m_bFastEdit) {
+    if (m_fastEdit.IsOn()) {
         if (target.TakeSource(*this) && target.end > target.start)
-            FastEditPasteOver(target.start, target.end, target.OneChannelOnly());
+            m_fastEdit.PasteOver(target.start, target.end, target.OneChannelOnly());
         return;
     }
     if (!target.Take(*this)) return;
@@ -193,7 +194,7 @@ void CWavorDoc::PasteInsertAt(int64_t position)
     const uint32_t at =
         target.AlignDown(position < 0 ? PasteStart(target)
                                       : uint32_t(std::min<int64_t>(position, pane.GetLength())));
-    if (m_bFastEdit) return FastEditPasteInsert(at);
+    if (m_fastEdit.IsOn()) return m_fastEdit.PasteInsert(at);
     PreparedClipboardWave clip;
     if (!PrepareClipboardWave(pane.Format().GetChannels(), clip)) return;
     const uint32_t length = target.AlignDown(clip.length);
@@ -228,7 +229,8 @@ void CWavorDoc::OnPasteMix()
     target.start = PasteStart(target);
     int clipboardGain = 100, fileGain = 100;
     if (!dialog(clipboardGain, fileGain)) return;
-    if (m_bFastEdit) return FastEditPasteMix(target.start, target.end, clipboardGain, fileGain);
+    if (m_fastEdit.IsOn())
+        return m_fastEdit.PasteMix(target.start, target.end, clipboardGain, fileGain);
     PreparedClipboardWave clip;
     if (!PrepareClipboardWave(target.pane->Format().GetChannels(), clip)) return;
     const uint32_t end = target.EndOfWrite(clip.length);

@@ -123,9 +123,9 @@ void CWavorDoc::RegisterRangeCommands()
 void CWavorDoc::OnMute()
 {
     EditTarget target;
-    if (m_bFastEdit) {
+    if (m_fastEdit.IsOn()) {
         if (target.TakeSource(*this) && target.end > target.start)
-            FastEditMute(target.start, target.end);
+            m_fastEdit.Mute(target.start, target.end);
         return;
     }
     if (!target.Take(*this) || target.end <= target.start) return;
@@ -163,7 +163,8 @@ void CWavorDoc::OnInsertSilence()
     const QString silence = WriteSilenceWave(pane, seconds, length);
     if (silence.isEmpty()) return;
     const uint32_t position = mode == 1 ? pane.GetLength() : mode == 2 ? target.start : 0;
-    if (m_bFastEdit) return FastEditInsertSilence(silence, position, length);  // the list keeps it
+    if (m_fastEdit.IsOn())
+        return m_fastEdit.InsertSilence(silence, position, length);  // the list keeps it
     WaitCursorGuard wait;
     // The step covers what was really written, whatever the asked length rounds to.
     UndoGuard guard(m_undo, CUndo::kPasteInsert, position, position + length);
@@ -201,7 +202,7 @@ void CWavorDoc::NormalizeGain(bool showDialog, bool batch)
             return;
         }
     }
-    if (m_bFastEdit) return FastEditNormalize(target.start, target.end, targetDb, batch);
+    if (m_fastEdit.IsOn()) return m_fastEdit.Normalize(target.start, target.end, targetDb, batch);
     bool recordUndo = !batch;
     if (recordUndo && target.end - target.start > kAskUndoAbove) {
         const int answer = ShowMessageId(kStringAskUndoForLarge, Msg::YesNoCancel);
@@ -227,8 +228,8 @@ void CWavorDoc::OnReverseFile()
 {
     EditTarget target;
     if (!target.TakeSource(*this) || target.view->IsSpectrogramMode()) return;
-    if (m_bFastEdit) {
-        if (target.end > target.start) FastEditReverse(target.start, target.end);
+    if (m_fastEdit.IsOn()) {
+        if (target.end > target.start) m_fastEdit.Reverse(target.start, target.end);
         return;
     }
     QString destination = m_strDestFile;

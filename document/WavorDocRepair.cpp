@@ -2,7 +2,7 @@
 // mode: Interpolate (a gap rebuilt from the samples around it), Bleep (a 440 Hz tone over the
 // selection) and the pencil's stroke applied to the visible range. Each records a Paste Over
 // undo step first and goes through the engine's range edits, which leave the file as it was
-// when they fail. In fast edit each queues its edit instead (WavorDocFastRepair.cpp).
+// when they fail. In fast edit each queues its edit instead (DocFastEditRepair.cpp).
 #include "DocumentCommandIds.h"
 #include "EditTarget.h"
 #include "WavorDoc.h"
@@ -66,7 +66,7 @@ void CWavorDoc::InterpolateSelection(int method, int channel)
         return;
     }
     if (target.end <= target.start) return;  // nothing to rebuild
-    if (m_bFastEdit) return FastEditInterpolate(target, method, channel);
+    if (m_fastEdit.IsOn()) return m_fastEdit.Interpolate(target, method, channel);
     BusyScope busy;
     UndoGuard guard(m_undo, CUndo::kPasteOver, target.start, target.end);
     if (!guard.Proceed()) return;
@@ -84,7 +84,7 @@ void CWavorDoc::OnBleep()
     const uint32_t length = target.end - target.start;
     const QString tone = WriteBleepWave(*target.pane, length);
     if (tone.isEmpty()) return;
-    if (m_bFastEdit) return FastEditBleep(target, tone);
+    if (m_fastEdit.IsOn()) return m_fastEdit.Bleep(target, tone);
     UndoGuard guard(m_undo, CUndo::kPasteOver, target.start, target.end);
     if (!guard.Proceed()) {
         RemoveWaveFiles(tone);
@@ -114,7 +114,7 @@ void CWavorDoc::ApplyPencilEdit()
     const uint32_t visibleStart = pane.GetVisibleStart(), visibleEnd = pane.GetVisibleEnd();
     const uint32_t start = target.AlignDown(visibleStart), end = target.AlignDown(visibleEnd);
     if (!pane.Pencil().ApplyPencil(temp)) return;  // nothing drawn, or told the user
-    if (m_bFastEdit) return FastEditPencil(pane, temp, start, end);
+    if (m_fastEdit.IsOn()) return m_fastEdit.Pencil(pane, temp, start, end);
     UndoGuard guard(m_undo, CUndo::kPasteOver, start, end);
     if (guard.Proceed()) {
         target.buffer->Close();
