@@ -22,6 +22,7 @@
 // m_fastEdit (DocFastEdit.h) holds the cut list and does those edits; the document's commands
 // choose between it and the in-place edit.
 #pragma once
+#include "DocEdits.h"
 #include "DocFastEdit.h"
 #include "DocRunRequest.h"
 #include "EditDialogServices.h"
@@ -115,28 +116,12 @@ public:
     void OnUndoLastEdit();
     void RebuildUndoMenu();
 
-    // Edit commands (WavorDocEdit.cpp, WavorDocRange.cpp): on the active pane's selection.
-    void OnEditCopy();
-    void OnEditCut();
-    // Cut's edit of the file in source/destination mode, with its undo step; false when the
-    // file was left as it was.
-    bool CutInPlace(EditTarget& target);
-    void OnPasteOver();
-    void PasteInsertAt(int64_t position);  // -1: the selection start
-    void OnPasteMix();
-    void OnPasteAsNewFile();
-    void OnMute();
-    void OnInsertSilence();
-    void NormalizeGain(bool showDialog, bool batch);
-    void OnReverseFile();
-    // Repairs (WavorDocRepair.cpp). Interpolate: the selection (at most 10240 bytes) rebuilt
-    // from the samples around it; channel 0 both, 1 left, 2 right. Bleep: a 440 Hz tone at
-    // -10 dB over the selection. ApplyPencilEdit: the active pane's pencil stroke written over
-    // its visible range (the mouse calls it when the stroke ends).
-    void InterpolateSelection(int method, int channel);
-    void OnBleep();
-    void ApplyPencilEdit();
-    void OnChopFile();  // WavorDocChop.cpp
+    // Edit commands on the active pane's selection that make another file.
+    void OnPasteAsNewFile();  // WavorDocEdit.cpp
+    void OnReverseFile();     // WavorDocRange.cpp: the reversed source into the destination
+    void OnChopFile();        // WavorDocChop.cpp
+    // The edits of sample data: clipboard, range edits and repairs, with their undo steps.
+    DocEdits& Edits() { return m_edits; }
 
     // What a filter run over this document works on (WavorDocRun.cpp): its source (opened once
     // for its format), the active pane's selection or the "Preview from here" range, and the
@@ -175,7 +160,6 @@ private:
     void RegisterMarkerAndClipboardRules();
     void RegisterEditCommands();       // WavorDocEdit.cpp
     void RegisterRangeCommands();      // WavorDocRange.cpp
-    void RegisterRepairCommands();     // WavorDocRepair.cpp
     void RegisterMarkerCommands();     // WavorDocMarkers.cpp
     void RegisterSelectionCommands();  // WavorDocMarkers.cpp
     void RegisterUndoCommands();       // WavorDocUndo.cpp
@@ -235,6 +219,7 @@ private:
     bool m_bSyncMode = true;  // "SYNCMODE": the panes scroll and zoom together
     bool m_bLoopPlay = false;
     PendingClose m_pendingClose = PendingClose::None;
+    DocEdits m_edits{*this};  // holds only a reference back to this document
 };
 
 // Stores a path the user picked in a file dialog as "LastPath" of "Wavor".
