@@ -103,7 +103,7 @@ void CHistoryDlg::OnSelectionChange(int row)
     if (row < 0) return;
     SelectEntry(row);
     if (CWavorDoc* doc = GetActiveWaveDoc())
-        doc->SelectEditLevel(row);
+        doc->FastEdit().SelectEditLevel(row);
     else
         ClearEntries();
 }
@@ -115,14 +115,14 @@ void CHistoryDlg::OnDoubleClick(int row)
     if (row < 0 || row >= m_list->count()) return;
     const QString text = m_list->item(row)->text();
     if (ShowMessage(LoadStringId(kStringAskDeleteRecentEdits).arg(text), Msg::YesNo) == Msg::IdYes)
-        doc->DiscardEditsFrom(row);
+        doc->FastEdit().DiscardEditsFrom(row);
 }
 
 void CHistoryDlg::OnDelete()
 {
     CWavorDoc* doc = GetActiveWaveDoc();
     const int row = m_list->currentRow();
-    if (doc && row >= 0) doc->DiscardEditsFrom(row);
+    if (doc && row >= 0) doc->FastEdit().DiscardEditsFrom(row);
 }
 
 void CHistoryDlg::moveEvent(QMoveEvent* event)

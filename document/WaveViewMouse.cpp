@@ -203,7 +203,7 @@ void CWaveViewMouse::Release(CWaveDisplayArea* area, QPoint point)
                        std::max(m_zoomFrom.x(), x), std::max(m_zoomFrom.y(), point.y()));
     } else if (m_pencilStroke) {
         m_pencilStroke = false;
-        if (CWavorDoc* doc = m_view.GetDocument()) doc->ApplyPencilEdit();
+        if (CWavorDoc* doc = m_view.GetDocument()) doc->Edits().ApplyPencilEdit();
     } else if (m_shiftPress) {
         if (CWavorDoc* doc = m_view.GetDocument()) RouteCommand(*doc, DocCmd::kInterpolate);
     } else {

@@ -48,7 +48,7 @@ CWavorDoc::CWavorDoc()
     m_nUndoDepth = UndoDepthSetting();
     m_undo.SetOwner(this);
     m_undo.SetDepth(m_nUndoDepth);
-    m_source.Edits().SetCutList(&m_cutList);
+    m_source.Edits().SetCutList(&m_fastEdit.CutList());
     m_bSyncMode = settings::kSyncMode.Read() != 0;
     RegisterCommands();
     RegisterUpdateRules();
@@ -76,13 +76,13 @@ CWavorView* CWavorDoc::GetView() const
 bool CWavorDoc::OnOpenDocument(const QString& path)
 {
     SetModifiedFlag(false);
-    m_bFastEdit = DocumentServices().IsSingleFileMode();
-    m_source.Edits().SetFastEdit(m_bFastEdit);
+    m_fastEdit.SetOn(DocumentServices().IsSingleFileMode());
+    m_source.Edits().SetFastEdit(m_fastEdit.IsOn());
     // Read only: a read-only recording opens to be played, filtered or saved elsewhere; the
     // edits that would change it refuse it with their own message. In fast edit the recording
     // is only read either way, but a read-only open would keep the cut list from recording
     // its session and rendering: only a recording that cannot be written opens so.
-    const bool readOnly = !m_bFastEdit || !QFileInfo(path).isWritable();
+    const bool readOnly = !m_fastEdit.IsOn() || !QFileInfo(path).isWritable();
     const int result = m_source.OpenForRead(path, readOnly);
     m_source.Close();
     if (result != 0) {
@@ -104,7 +104,7 @@ bool CWavorDoc::SaveModified()
         StopProcessing();
         return false;
     }
-    if (m_bFastEdit) return SaveModifiedSingleFile();
+    if (m_fastEdit.IsOn()) return SaveModifiedSingleFile();
     return SaveModifiedTempDest() && SaveModifiedTempSource();
 }
 

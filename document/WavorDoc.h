@@ -17,11 +17,13 @@
 //
 // The undo history (m_undo) records a step before each in-place edit of source/destination mode;
 // its popup is rebuilt from the Mute update handler (ids 34000..34019, newest first).
-// In fast edit every edit command adds one edit to the source's cut list (m_cutList) and marks
-// the document modified; the recording changes only when Save Source renders the edits into
-// it (WavorDocFastEdit.cpp).
+// In fast edit every edit command adds one edit to the source's cut list and marks the document
+// modified; the recording changes only when Save Source renders the edits into it. The part
+// m_fastEdit (DocFastEdit.h) holds the cut list and does those edits; the document's commands
+// choose between it and the in-place edit.
 #pragma once
-#include "CutList.h"
+#include "DocEdits.h"
+#include "DocFastEdit.h"
 #include "DocRunRequest.h"
 #include "EditDialogServices.h"
 #include "FadeShape.h"
@@ -54,7 +56,7 @@ public:
     void SetDestFileName(const QString& name) { m_strDestFile = name; }
     bool IsDestTemp() const { return m_bDestIsTemp; }
     void SetDestIsTemp(bool temp) { m_bDestIsTemp = temp; }
-    bool IsSingleFileMode() const { return m_bFastEdit; }
+    bool IsSingleFileMode() const { return m_fastEdit.IsOn(); }
     // "S&ync files" of this window; the command also stores it as the next window's.
     bool IsSyncMode() const { return m_bSyncMode; }
     void SetSyncMode(bool sync) { m_bSyncMode = sync; }
@@ -114,51 +116,25 @@ public:
     void OnUndoLastEdit();
     void RebuildUndoMenu();
 
-    // Edit commands (WavorDocEdit.cpp, WavorDocRange.cpp): on the active pane's selection.
-    void OnEditCopy();
-    void OnEditCut();
-    // Cut's edit of the file in source/destination mode, with its undo step; false when the
-    // file was left as it was.
-    bool CutInPlace(EditTarget& target);
-    void OnPasteOver();
-    void PasteInsertAt(int64_t position);  // -1: the selection start
-    void OnPasteMix();
-    void OnPasteAsNewFile();
-    void OnMute();
-    void OnInsertSilence();
-    void NormalizeGain(bool showDialog, bool batch);
-    void OnReverseFile();
-    // Repairs (WavorDocRepair.cpp). Interpolate: the selection (at most 10240 bytes) rebuilt
-    // from the samples around it; channel 0 both, 1 left, 2 right. Bleep: a 440 Hz tone at
-    // -10 dB over the selection. ApplyPencilEdit: the active pane's pencil stroke written over
-    // its visible range (the mouse calls it when the stroke ends).
-    void InterpolateSelection(int method, int channel);
-    void OnBleep();
-    void ApplyPencilEdit();
-    void OnChopFile();  // WavorDocChop.cpp
-
-    // Fast edit (WavorDocFastEdit.cpp); each does nothing outside fast edit. The history
-    // window calls the first two: the stream as it was after an entry, and dropping the
-    // entries from index on (-1: the newest), which marks the document modified.
-    void SelectEditLevel(int index);
-    void DiscardEditsFrom(int index);
-    // "Save So&urce...": the edits rendered into the recording; false (after 32961) when not.
-    bool SaveSource();
-    // The fade and crossfade windows' edits in fast edit (WavorDocFastRepair.cpp). A fade runs
-    // the source pane's selection through the gain envelope; the paste crossfade blends the
-    // clipboard into the selection with its four levels in percent (clipboard start, stop,
-    // recording start, stop) and one of CWaveUtils::Crossfade's curve codes. Each queues one
-    // edit and gives the samples the in-place edit of source/destination mode gives; false
-    // when nothing was queued (stopped through g_bAbort, nothing to do, or failed: the user
-    // was told).
-    bool FastEditFade(const FadeShape& shape);
-    bool FastEditPasteCrossfade(const std::array<int, 4>& percent, int curve);
+    // Edit commands on the active pane's selection that make another file.
+    void OnPasteAsNewFile();  // WavorDocEdit.cpp
+    void OnReverseFile();     // WavorDocRange.cpp: the reversed source into the destination
+    void OnChopFile();        // WavorDocChop.cpp
+    // The edits of sample data: clipboard, range edits and repairs, with their undo steps.
+    DocEdits& Edits() { return m_edits; }
 
     // What a filter run over this document works on (WavorDocRun.cpp): its source (opened once
     // for its format), the active pane's selection or the "Preview from here" range, and the
     // channel mode asked for (kBySource: the source's own), replaced by the chain's when one
     // runs.
     DocRunRequest MakeRunRequest(ChannelMode asked, const IFilterChainRun* chain);
+
+    // "Save So&urce..." in fast edit: the edits rendered into the recording; false (after 32961)
+    // when not (WavorDocSave.cpp).
+    bool SaveSource();
+    // The fast-edit state and edits: the cut list and the fast-edit forms of the edit commands.
+    DocFastEdit& FastEdit() { return m_fastEdit; }
+    const DocFastEdit& FastEdit() const { return m_fastEdit; }
 
     // Whole-file commands (WavorDocFormat.cpp). ConvertFileSampleRate converts the document's
     // file through a temp wave renamed over `output` (20 bits are stored as 24); true when
@@ -184,7 +160,6 @@ private:
     void RegisterMarkerAndClipboardRules();
     void RegisterEditCommands();       // WavorDocEdit.cpp
     void RegisterRangeCommands();      // WavorDocRange.cpp
-    void RegisterRepairCommands();     // WavorDocRepair.cpp
     void RegisterMarkerCommands();     // WavorDocMarkers.cpp
     void RegisterSelectionCommands();  // WavorDocMarkers.cpp
     void RegisterUndoCommands();       // WavorDocUndo.cpp
@@ -226,37 +201,6 @@ private:
     // false after a message that says why.
     bool RenderSourceTo(const QString& path);
 
-    // Fast-edit forms of the edit commands (WavorDocFastEdit.cpp). Each adds its edit through
-    // the source buffer; a failure shows failId (1415 when 0), deletes `temp` and leaves the
-    // modified flag as it was.
-    bool FinishFastEdit(bool failed, const QString& temp, int failId = 0);
-    void RefreshSourcePane(uint32_t visibleEnd = 0);
-    bool FastEditCut(uint32_t start, uint32_t end);  // false when nothing was cut
-    void FastEditPasteOver(uint32_t start, uint32_t end, bool oneChannel);
-    void FastEditPasteInsert(uint32_t position);
-    void FastEditPasteMix(uint32_t start, uint32_t end, int clipboardGain, int fileGain);
-    void FastEditMute(uint32_t start, uint32_t end);
-    void FastEditInsertSilence(const QString& silence, uint32_t position, uint32_t length);
-    void FastEditNormalize(uint32_t start, uint32_t end, double targetDb, bool batch);
-    void FastEditReverse(uint32_t start, uint32_t end);
-    // `file` queued as a Paste Over of [start, end) and the source pane refreshed; on failure
-    // as FinishFastEdit.
-    bool QueuePasteOver(const QString& file, uint32_t start, uint32_t end, int failId = 0);
-    // WavorDocFastRepair.cpp: the repairs' and the pencil's fast-edit forms. The bleep's tone
-    // wave becomes the edit's (or is mixed into one channel's copy and deleted).
-    void FastEditInterpolate(const EditTarget& target, int method, int channel);
-    void FastEditBleep(const EditTarget& target, const QString& tone);
-    void FastEditPencil(CWaveDisp& pane, const QString& temp, uint32_t start, uint32_t end);
-    // [start, end) of the edited stream in a new temp wave with the start of `wave` mixed into
-    // the chosen channel only, as the in-place one-channel paste does: the other channel keeps
-    // its exact bytes. Empty (nothing left behind) when it cannot be made.
-    QString OneChannelPasteWave(const QString& wave, uint32_t start, uint32_t end);
-    // [start, end) of the edited stream copied into `temp` and faded there in place, as the
-    // in-place edit fades the recording (a one-channel switch keeps the other channel's exact
-    // bytes). False when it failed or was stopped (g_bAbort set).
-    bool FadeIntoTempWave(const QString& temp, uint32_t start, uint32_t end,
-                          const FadeShape& shape);
-
     // A close asked for during a filter run waits, as asked (through the frame: with
     // SaveModified; directly: without), until the run has unwound.
     enum class PendingClose { None, ThroughFrame, Direct };
@@ -266,16 +210,16 @@ private:
     // Fields, in the order in which they are built (destroyed in reverse) ---------------------
     CUndo m_undo{10};  // first, so that its temp waves go last
     int m_nUndoDepth = 20;
-    bool m_bDestIsTemp = false;    // the destination is a temp wave the program made, unsaved
-    uint32_t m_nPreviewStart = 0;  // bytes; nonzero only while "Preview from here" starts one
-    CCutList m_cutList;            // the source's fast-edit edits; outlives the buffer reading it
+    bool m_bDestIsTemp = false;     // the destination is a temp wave the program made, unsaved
+    uint32_t m_nPreviewStart = 0;   // bytes; nonzero only while "Preview from here" starts one
+    DocFastEdit m_fastEdit{*this};  // its cut list outlives the source buffer, which reads it
     CWaveBuffer m_source{4096, 4096};
     CWaveBuffer m_dest{4096, 4096};
     QString m_strDestFile;    // empty = no destination
     bool m_bSyncMode = true;  // "SYNCMODE": the panes scroll and zoom together
     bool m_bLoopPlay = false;
-    bool m_bFastEdit = true;  // single-file (fast-edit) mode; set by the first open
     PendingClose m_pendingClose = PendingClose::None;
+    DocEdits m_edits{*this};  // holds only a reference back to this document
 };
 
 // Stores a path the user picked in a file dialog as "LastPath" of "Wavor".

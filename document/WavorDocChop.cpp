@@ -165,7 +165,7 @@ void CWavorDoc::OnChopFile()
 bool CWavorDoc::CopyPiece(const QString& file, const QString& piece, uint32_t start, uint32_t end)
 {
     const CWaveUtils utils;
-    const bool copied = m_bFastEdit
+    const bool copied = m_fastEdit.IsOn()
                             ? utils.CopyBufferRangeToFile(m_source, piece, start, end, 0, 0) != 0
                             : utils.CopyRangeToFile(file, piece, start, end, 0, 0) != 0;
     m_source.Close();
@@ -180,7 +180,7 @@ void CWavorDoc::DropChoppedRecording(const QString& file)
     if (!IsClosing()) return;  // the close waits for a filter run: the file is still read
     // The pieces hold the edited state: the session goes with the recording, and with it the
     // temp waves only it names.
-    if (m_bFastEdit) m_source.Edits().ResetCutList(false);
+    if (m_fastEdit.IsOn()) m_source.Edits().ResetCutList(false);
     QFile::remove(file);
     QFile::remove(CWaveUtils::PeakFileNameOf(file));
     QFile::remove(CWaveUtils::SessionFileNameFor(file));

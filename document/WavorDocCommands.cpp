@@ -144,7 +144,7 @@ void CWavorDoc::EnableIfHandled(CmdUI& ui, bool rule)
 void CWavorDoc::RegisterUpdateRules()
 {
     using namespace DocCmd;
-    const auto view = [this] { return ReadView(GetView(), m_bFastEdit); };
+    const auto view = [this] { return ReadView(GetView(), m_fastEdit.IsOn()); };
     const auto hasDest = [this] { return !m_strDestFile.isEmpty(); };
 
     OnUpdateCommand(kPlayFile, [this](CmdUI& ui) {
@@ -191,10 +191,11 @@ void CWavorDoc::RegisterUpdateRules()
         EnableIfHandled(ui, v.singleFile ? IsModified() : hasDest() && !v.spectrogram);
     });
     OnCommand(kSaveSource, [this] { SaveSource(); });
-    OnUpdateCommand(kSaveSource, [this](CmdUI& ui) { EnableIfHandled(ui, m_bFastEdit); });
+    OnUpdateCommand(kSaveSource, [this](CmdUI& ui) { EnableIfHandled(ui, m_fastEdit.IsOn()); });
     OnUpdateCommand(kCloneSource, [this, hasDest](CmdUI& ui) { EnableIfHandled(ui, !hasDest()); });
-    OnUpdateCommand(kMergeSourceMarkers,
-                    [this, hasDest](CmdUI& ui) { EnableIfHandled(ui, !m_bFastEdit && hasDest()); });
+    OnUpdateCommand(kMergeSourceMarkers, [this, hasDest](CmdUI& ui) {
+        EnableIfHandled(ui, !m_fastEdit.IsOn() && hasDest());
+    });
     RegisterMarkerAndClipboardRules();
 }
 

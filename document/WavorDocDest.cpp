@@ -124,7 +124,7 @@ void CWavorDoc::OnCloneSource()
     const QString name = MakeUniqueFileName(PathName(), 0);
     if (name.isEmpty() || RefuseIfOpenElsewhere(name)) return;
     ShellSetStatusTextId(kStringCopyingFile);
-    if (m_bFastEdit) {
+    if (m_fastEdit.IsOn()) {
         if (RenderSourceTo(name)) OpenThroughApp(name);  // a failed render told why
         return;
     }
@@ -140,7 +140,7 @@ void CWavorDoc::OnViewSpectrogram()
 {
     CWavorView* view = GetView();
     if (!view) return;
-    if (!m_bFastEdit) {
+    if (!m_fastEdit.IsOn()) {
         if (!AskAboutTempDest()) return;
         const bool on = !view->IsSpectrogramMode();
         m_strDestFile = on ? PathName() : QString();
@@ -161,14 +161,14 @@ bool CWavorDoc::RenderSourceTo(const QString& path)
     // In fast edit the cut list renders the queued edits (onto the recording itself too) and
     // tells a failure itself, naming the file and the cause; the source pane then reads the
     // stream again.
-    if (m_bFastEdit) {
+    if (m_fastEdit.IsOn()) {
         m_source.Close();
         if (!m_source.Edits().UsesCutList()) {
             ShowMessageId(kStringSaveSourceFailed, Msg::Ok);
             return false;
         }
         const bool rendered = m_source.Edits().RenderCutList(path);
-        RefreshSourcePane();
+        m_fastEdit.RefreshSourcePane();
         return rendered;
     }
     if (IsOwnPath(path)) return true;

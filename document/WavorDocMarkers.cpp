@@ -268,6 +268,6 @@ void CWavorDoc::PlayMarkedArea()
     if (pane.Cursor().GetMarkedStart() >= pane.Cursor().GetMarkedEnd()) return;  // nothing marked
     const bool source = view->IsSourcePaneActive() || m_strDestFile.isEmpty();
     transport.PlayFile(source ? PathName() : m_strDestFile, pane.Cursor().GetMarkedStart(),
-                       pane.Cursor().GetMarkedEnd(), view, source && m_bFastEdit != 0,
-                       m_source.Edits().GetEditIndex(), &m_cutList);
+                       pane.Cursor().GetMarkedEnd(), view, source && m_fastEdit.IsOn(),
+                       m_source.Edits().GetEditIndex(), &m_fastEdit.CutList());
 }

@@ -25,6 +25,7 @@
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/UiApp.h"
+#include "platform/ui/WaitCursorGuard.h"
 
 #include <QApplication>
 #include <QFile>
@@ -204,7 +205,7 @@ bool RunsAsWritten(const EditDialogServices::Mp3Options& options)
 
 bool CWavorDoc::SaveDestinationAs()
 {
-    if (m_bFastEdit) return SaveSourceAs(false);
+    if (m_fastEdit.IsOn()) return SaveSourceAs(false);
     if (m_strDestFile.isEmpty()) return false;
     EditDialogServices::SaveChoice choice;
     choice.waveOnly = true;
@@ -252,9 +253,21 @@ bool CWavorDoc::SaveWaveCopy(const QString& source, QString& target)
     return true;
 }
 
+bool CWavorDoc::SaveSource()
+{
+    if (!m_fastEdit.IsOn()) return false;
+    WaitCursorGuard wait;
+    ShellBeginStatusProgress(0, 1000);
+    const bool saved = RenderSourceTo(PathName());
+    ShellEndStatusProgress();
+    if (!saved) return false;  // the render told why, naming the file
+    SetModifiedFlag(false);
+    return true;
+}
+
 bool CWavorDoc::RefuseUnsavedFastEdits() const
 {
-    if (!(m_bFastEdit && IsModified())) return false;
+    if (!(m_fastEdit.IsOn() && IsModified())) return false;
     ShowMessageId(kStringSaveSourceFirst, Msg::Ok);
     return true;
 }
@@ -337,7 +350,7 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
     const int sourceBits = choice.bits, sourceTag = choice.formatTag;
     if (!AskSaveChoice(choice)) return false;
     const QString target = choice.path;
-    if (!m_bFastEdit) {
+    if (!m_fastEdit.IsOn()) {
         if (IsOwnPath(target)) {
             ShowMessageId(kStringSameAsSource, Msg::Ok);
             return false;
@@ -350,7 +363,7 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
     const bool sameFormat = choice.bits == sourceBits && choice.formatTag == sourceTag;
     const bool exporting = choice.entry >= kMp3 && choice.entry <= kText;
     // The recording is only ever replaced by the same-format render of its own edits.
-    if (m_bFastEdit && IsOwnPath(target) && (exporting || !sameFormat)) {
+    if (m_fastEdit.IsOn() && IsOwnPath(target) && (exporting || !sameFormat)) {
         ShowMessageId(kStringSameAsSource, Msg::Ok);
         return false;
     }
@@ -368,7 +381,7 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
     bool saved = false;
     if (sameFormat) {
         saved = RenderSourceTo(target);
-    } else if (m_bFastEdit) {
+    } else if (m_fastEdit.IsOn()) {
         // The edited state rendered into a temp wave, converted from there.
         const QString rendered = MakeTempWaveName();
         if (rendered.isEmpty()) ShowMessageId(kStringSaveSourceFailed, Msg::Ok);
@@ -382,7 +395,7 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
     ShellSetStatusTextId(kStringReady);
     // Every failure was told once, with the file's name and its cause where the system gave one.
     if (!saved) return false;
-    if (m_bFastEdit && IsOwnPath(target)) SetModifiedFlag(false);
+    if (m_fastEdit.IsOn() && IsOwnPath(target)) SetModifiedFlag(false);
     StoreLastPath(target);
     if (openAfterSave && !IsOwnPath(target))
         if (UiApp* app = UiApp::Instance()) app->OpenDocumentFile(target);

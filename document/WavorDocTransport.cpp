@@ -76,7 +76,8 @@ void CWavorDoc::OnPlayFile()
     const CWavorView::PaneState pane = view ? view->ActivePaneState() : CWavorView::PaneState{};
     const uint32_t end = pane.selEnd > pane.selStart ? pane.selEnd : 0;
     transport.PlayFile(path, pane.selStart, end, view ? static_cast<QObject*>(view) : this,
-                       source && m_bFastEdit != 0, m_source.Edits().GetEditIndex(), &m_cutList);
+                       source && m_fastEdit.IsOn(), m_source.Edits().GetEditIndex(),
+                       &m_fastEdit.CutList());
 }
 
 void CWavorDoc::OnStopFile()

@@ -63,7 +63,7 @@ void CWavorDoc::RegisterUndoCommands()
 
 void CWavorDoc::UndoStep(unsigned id)
 {
-    if (m_bFastEdit) return OnUndoLastEdit();  // the popup's one entry
+    if (m_fastEdit.IsOn()) return OnUndoLastEdit();  // the popup's one entry
     const int index = int(id) - int(DocCmd::kUndoStepFirst);
     if (index < 0 || index >= m_undo.GetCount()) return;
     CWavorView* view = GetView();
@@ -85,7 +85,8 @@ void CWavorDoc::UndoStep(unsigned id)
 
 void CWavorDoc::OnUndoLastEdit()
 {
-    if (m_bFastEdit) return DiscardEditsFrom(-1);  // the newest edit of the cut list
+    if (m_fastEdit.IsOn())
+        return m_fastEdit.DiscardEditsFrom(-1);  // the newest edit of the cut list
     if (m_undo.GetCount() > 0) UndoStep(DocCmd::kUndoStepFirst);
 }
 
@@ -105,7 +106,7 @@ void CWavorDoc::RebuildUndoMenu()
     }
     auto* popup = new QMenu(kUndoPopupText, edit);
     popup->setObjectName(QLatin1String(kUndoPopupName));
-    if (m_bFastEdit) {
+    if (m_fastEdit.IsOn()) {
         popup->addAction(
             frame->CommandAction(DocCmd::kUndoStepFirst + 1, QStringLiteral("Undo Last Edit")));
     } else {

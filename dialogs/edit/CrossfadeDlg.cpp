@@ -273,7 +273,7 @@ bool CCrossfade::Crossfade(bool preview)
         reach = length;
     } else if (doc->IsSingleFileMode()) {
         // Queued in the cut list; the document refreshes its pane itself.
-        done = doc->FastEditPasteCrossfade({gains[0], gains[1], gains[2], gains[3]}, curve);
+        done = doc->FastEdit().PasteCrossfade({gains[0], gains[1], gains[2], gains[3]}, curve);
     } else {
         EditTarget target;
         if (target.Take(*doc)) {

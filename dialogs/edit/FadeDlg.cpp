@@ -370,7 +370,7 @@ bool CFade::RunFade()
     if (m_doc->IsSingleFileMode()) {
         // The fade is queued; a stop or a failure keeps the window open.
         m_bBusy = true;
-        const bool queued = m_doc->FastEditFade(RunValues());
+        const bool queued = m_doc->FastEdit().Fade(RunValues());
         m_bBusy = false;
         if (queued) m_presets->SaveDefault();
         return queued;

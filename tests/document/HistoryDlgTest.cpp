@@ -187,7 +187,7 @@ TEST(HistoryDlg, ListsOnlyTheActiveDocumentsEditsAndNothingOfAClosedOne)
 
     // The first document's cut list rebuilds (its level is chosen elsewhere): the window keeps
     // the active document's lines, where its clicks act.
-    first->SelectEditLevel(0);
+    first->FastEdit().SelectEditLevel(0);
     ASSERT_EQ(dialog->List()->count(), 1);
     EXPECT_TRUE(dialog->List()->item(0)->text().startsWith("Open: second.ses, "));
 

@@ -87,7 +87,7 @@ TEST_F(ViewPlayTest, FastEditPlaysTheEditedStreamAtTheChosenLevel)
     const Case cases[] = {{"the newest level", -1, edited}, {"the recording", 0, data}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        doc->SelectEditLevel(c.level);
+        doc->FastEdit().SelectEditLevel(c.level);
         pane.SetSelectionStart(0);
         pane.SetSelectionEnd(0);
         QFile::remove(OutPath());

@@ -1,9 +1,10 @@
-// document/WavorDocFastEdit.cpp — the audio document in fast edit: each edit command writes at
+// document/DocFastEdit.cpp — DocFastEdit, the document's edits in fast edit: each writes at
 // most the processed range into a temp wave of its own and adds one edit to the source's cut
-// list; the recording is rewritten only when Save Source renders the edits. Every command
-// checks that its edit was added: on failure the temp wave goes, the user is told and the
-// modified flag stays as it was. Levels and discarding serve the history window and Undo.
+// list; the recording is rewritten only when Save Source renders the edits. Every edit checks
+// that it was added: on failure the temp wave goes, the user is told and the modified flag
+// stays as it was. Levels and discarding serve the history window and Undo.
 #include "ClipboardWave.h"
+#include "DocFastEdit.h"
 #include "EditTarget.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
@@ -46,39 +47,27 @@ QString FastEditPrivateCopy(const QString& wave)
 
 }  // namespace
 
-void CWavorDoc::SelectEditLevel(int index)
+void DocFastEdit::SelectEditLevel(int index)
 {
-    if (!m_bFastEdit) return;
-    m_source.Close();
-    m_source.Edits().SelectEditLevel(index);
+    if (!m_on) return;
+    m_doc.Source().Close();
+    m_doc.Source().Edits().SelectEditLevel(index);
     RefreshSourcePane();
 }
 
-void CWavorDoc::DiscardEditsFrom(int index)
+void DocFastEdit::DiscardEditsFrom(int index)
 {
-    if (!m_bFastEdit) return;
-    m_source.Close();
-    m_source.Edits().DiscardEditsFrom(index);
-    SetModifiedFlag(true);
+    if (!m_on) return;
+    m_doc.Source().Close();
+    m_doc.Source().Edits().DiscardEditsFrom(index);
+    m_doc.SetModifiedFlag(true);
     RefreshSourcePane();
-}
-
-bool CWavorDoc::SaveSource()
-{
-    if (!m_bFastEdit) return false;
-    WaitCursorGuard wait;
-    ShellBeginStatusProgress(0, 1000);
-    const bool saved = RenderSourceTo(PathName());
-    ShellEndStatusProgress();
-    if (!saved) return false;  // the render told why, naming the file
-    SetModifiedFlag(false);
-    return true;
 }
 
 // The source pane after the edited stream changed: its length, selection, markers and peaks.
-void CWavorDoc::RefreshSourcePane(uint32_t visibleEnd)
+void DocFastEdit::RefreshSourcePane(uint32_t visibleEnd)
 {
-    CWavorView* view = GetView();
+    CWavorView* view = m_doc.GetView();
     if (!view) return;
     CWaveDisp& pane = view->SourcePane();
     pane.RefreshLength();
@@ -88,97 +77,96 @@ void CWavorDoc::RefreshSourcePane(uint32_t visibleEnd)
     Redisplay(pane, visibleEnd);
 }
 
-bool CWavorDoc::FinishFastEdit(bool failed, const QString& temp, int failId)
+bool DocFastEdit::Finish(bool failed, const QString& temp, int failId)
 {
-    m_source.Close();
+    m_doc.Source().Close();
     if (failed) {
         RemoveWaveFiles(temp);
         ShowMessageId(failId ? failId : kStringPasteFileError, Msg::Ok);
         ShellSetStatusTextId(kStringReady);
         return false;
     }
-    SetModifiedFlag(true);
+    m_doc.SetModifiedFlag(true);
     return true;
 }
 
-bool CWavorDoc::QueuePasteOver(const QString& file, uint32_t start, uint32_t end, int failId)
+bool DocFastEdit::QueuePasteOver(const QString& file, uint32_t start, uint32_t end, int failId)
 {
-    m_source.Close();
-    if (!FinishFastEdit(m_source.Edits().AppendSegment(file, start, end), file, failId))
-        return false;
+    m_doc.Source().Close();
+    if (!Finish(m_doc.Source().Edits().AppendSegment(file, start, end), file, failId)) return false;
     RefreshSourcePane();
     return true;
 }
 
-bool CWavorDoc::FastEditCut(uint32_t start, uint32_t end)
+bool DocFastEdit::Cut(uint32_t start, uint32_t end)
 {
-    m_source.Close();
-    if (!FinishFastEdit(m_source.Edits().CutRange(start, end) == 0, QString())) return false;
-    if (CWavorView* view = GetView()) {
+    m_doc.Source().Close();
+    if (!Finish(m_doc.Source().Edits().CutRange(start, end) == 0, QString())) return false;
+    if (CWavorView* view = m_doc.GetView()) {
         CWaveDisp& pane = view->SourcePane();
         pane.RefreshLength();
         pane.Markers().LoadMarkers();
         pane.Markers().RemoveMarkersInCut(start, end);
         pane.Markers().SaveMarkers();
         pane.SetSelectionStart(std::min(start, pane.GetLength()));
-        pane.SetSelectionEnd(std::min(start + m_source.GetBlockAlign(), pane.GetLength()));
+        pane.SetSelectionEnd(std::min(start + m_doc.Source().GetBlockAlign(), pane.GetLength()));
         pane.Cursor().DrawPlayCursor(-1);
     }
     RefreshSourcePane();
     return true;
 }
 
-void CWavorDoc::FastEditPasteOver(uint32_t start, uint32_t end, bool oneChannel)
+void DocFastEdit::PasteOver(uint32_t start, uint32_t end, bool oneChannel)
 {
     PreparedClipboardWave clip;
-    if (!PrepareClipboardWave(m_source.GetChannels(), clip)) return;
+    if (!PrepareClipboardWave(m_doc.Source().GetChannels(), clip)) return;
     end = uint32_t(std::min<uint64_t>(end, uint64_t(start) + clip.length));
-    end -= (end - start) % std::max(m_source.GetBlockAlign(), 1);
+    end -= (end - start) % std::max(m_doc.Source().GetBlockAlign(), 1);
     if (end <= start) return;
     WaitCursorGuard wait;
     QString file;
     if (oneChannel) {
         // Only the chosen channel takes the clipboard's samples; the other keeps the source's.
         file = OneChannelPasteWave(clip.name, start, end);
-        if (file.isEmpty()) return void(FinishFastEdit(true, file));
+        if (file.isEmpty()) return void(Finish(true, file));
     } else {
         file = FastEditPrivateCopy(clip.name);
-        if (file.isEmpty()) return void(FinishFastEdit(true, file));
+        if (file.isEmpty()) return void(Finish(true, file));
     }
     QueuePasteOver(file, start, end);
 }
 
-void CWavorDoc::FastEditPasteInsert(uint32_t position)
+void DocFastEdit::PasteInsert(uint32_t position)
 {
     PreparedClipboardWave clip;
-    if (!PrepareClipboardWave(m_source.GetChannels(), clip)) return;
+    if (!PrepareClipboardWave(m_doc.Source().GetChannels(), clip)) return;
     const QString file = FastEditPrivateCopy(clip.name);
-    if (file.isEmpty()) return void(FinishFastEdit(true, file, kStringInsertFailed));
+    if (file.isEmpty()) return void(Finish(true, file, kStringInsertFailed));
     WaitCursorGuard wait;
-    m_source.Close();
-    if (!FinishFastEdit(!m_source.Edits().InsertFile(file, position), file, kStringInsertFailed))
+    m_doc.Source().Close();
+    if (!Finish(!m_doc.Source().Edits().InsertFile(file, position), file, kStringInsertFailed))
         return;
-    const uint32_t length = clip.length - clip.length % std::max(m_source.GetBlockAlign(), 1);
-    ShiftSourceMarkersAfter(GetView(), position, length);
+    const uint32_t length = clip.length - clip.length % std::max(m_doc.Source().GetBlockAlign(), 1);
+    ShiftSourceMarkersAfter(m_doc.GetView(), position, length);
     RefreshSourcePane(position + length);
 }
 
-void CWavorDoc::FastEditPasteMix(uint32_t start, uint32_t end, int clipboardGain, int fileGain)
+void DocFastEdit::PasteMix(uint32_t start, uint32_t end, int clipboardGain, int fileGain)
 {
     PreparedClipboardWave clip;
-    if (!PrepareClipboardWave(m_source.GetChannels(), clip)) return;
+    if (!PrepareClipboardWave(m_doc.Source().GetChannels(), clip)) return;
     end = uint32_t(std::min<uint64_t>(end, uint64_t(start) + clip.length));
     if (end <= start) return;
     const QString file = MakeTempWaveName();
     WaitCursorGuard wait;
     uint32_t from = start, to = end;
-    if (file.isEmpty() || CWaveUtils().MixToNewFile(m_source, clip.name, file, from, to, 0,
+    if (file.isEmpty() || CWaveUtils().MixToNewFile(m_doc.Source(), clip.name, file, from, to, 0,
                                                     clip.length, fileGain, clipboardGain) == 0)
-        return void(FinishFastEdit(true, file));
+        return void(Finish(true, file));
     QueuePasteOver(file, from, to);
 }
 
-void CWavorDoc::FastEditMute(uint32_t start, uint32_t end)
+void DocFastEdit::Mute(uint32_t start, uint32_t end)
 {
     const QString temp = MakeTempWaveName();
     if (temp.isEmpty()) return;
@@ -188,24 +176,24 @@ void CWavorDoc::FastEditMute(uint32_t start, uint32_t end)
         written = FadeIntoTempWave(temp, start, end, FadeShape{1, 0.0, 0.0});
     }
     if (g_bAbort) return RemoveWaveFiles(temp);  // stopped: no edit
-    if (!written) return void(FinishFastEdit(true, temp, kStringMuteFailed));
+    if (!written) return void(Finish(true, temp, kStringMuteFailed));
     QueuePasteOver(temp, start, end);
 }
 
-void CWavorDoc::FastEditInsertSilence(const QString& silence, uint32_t position, uint32_t length)
+void DocFastEdit::InsertSilence(const QString& silence, uint32_t position, uint32_t length)
 {
     WaitCursorGuard wait;
-    m_source.Close();
-    if (!FinishFastEdit(!m_source.Edits().InsertFile(silence, position), silence)) return;
-    ShiftSourceMarkersAfter(GetView(), position, length);
+    m_doc.Source().Close();
+    if (!Finish(!m_doc.Source().Edits().InsertFile(silence, position), silence)) return;
+    ShiftSourceMarkersAfter(m_doc.GetView(), position, length);
     RefreshSourcePane(position + length);
 }
 
-void CWavorDoc::FastEditNormalize(uint32_t start, uint32_t end, double targetDb, bool batch)
+void DocFastEdit::Normalize(uint32_t start, uint32_t end, double targetDb, bool batch)
 {
     WaitCursorGuard wait;
-    m_source.Close();
-    const int peak = m_source.Edits().GetEditPeakMax(start, end);
+    m_doc.Source().Close();
+    const int peak = m_doc.Source().Edits().GetEditPeakMax(start, end);
     if (peak <= 0) return;
     const double gain = std::pow(10.0, targetDb / 20.0) * double(CWaveDisp::kFullScale) / peak;
     if (gain > 0.98 && gain < 1.02 && !batch &&
@@ -215,20 +203,20 @@ void CWavorDoc::FastEditNormalize(uint32_t start, uint32_t end, double targetDb,
     if (temp.isEmpty()) return;
     const bool written = FadeIntoTempWave(temp, start, end, FadeShape{1, gain, gain});
     if (g_bAbort) return RemoveWaveFiles(temp);
-    if (!written) return void(FinishFastEdit(true, temp));
+    if (!written) return void(Finish(true, temp));
     QueuePasteOver(temp, start, end);
     ShellSetStatusTextId(kStringReady);
 }
 
-void CWavorDoc::FastEditReverse(uint32_t start, uint32_t end)
+void DocFastEdit::Reverse(uint32_t start, uint32_t end)
 {
     const QString temp = MakeTempWaveName();
     if (temp.isEmpty()) return;
     WaitCursorGuard wait;
-    const bool written = CWaveUtils().ReverseToFile(m_source, temp, start, end, 0);
-    m_source.Close();
-    if (!written) return void(FinishFastEdit(true, temp));
-    if (!FinishFastEdit(m_source.Edits().AppendSegment(temp, start, end), temp)) return;
+    const bool written = CWaveUtils().ReverseToFile(m_doc.Source(), temp, start, end, 0);
+    m_doc.Source().Close();
+    if (!written) return void(Finish(true, temp));
+    if (!Finish(m_doc.Source().Edits().AppendSegment(temp, start, end), temp)) return;
     RefreshSourcePane();
-    if (CWavorView* view = GetView()) view->SourcePane().SetVisibleRange(start, end);
+    if (CWavorView* view = m_doc.GetView()) view->SourcePane().SetVisibleRange(start, end);
 }

@@ -1,9 +1,10 @@
-// document/WavorDocRepair.cpp — the short repairs of the audio window in source/destination
-// mode: Interpolate (a gap rebuilt from the samples around it), Bleep (a 440 Hz tone over the
-// selection) and the pencil's stroke applied to the visible range. Each records a Paste Over
-// undo step first and goes through the engine's range edits, which leave the file as it was
-// when they fail. In fast edit each queues its edit instead (WavorDocFastRepair.cpp).
+// document/DocEditsRepair.cpp — DocEdits' short repairs in source/destination mode: Interpolate
+// (a gap rebuilt from the samples around it), Bleep (a 440 Hz tone over the selection) and the
+// pencil's stroke applied to the visible range. Each records a Paste Over undo step first and
+// goes through the engine's range edits, which leave the file as it was when they fail. In fast
+// edit each queues its edit instead (DocFastEditRepair.cpp).
 #include "DocumentCommandIds.h"
+#include "DocEdits.h"
 #include "EditTarget.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
@@ -45,30 +46,18 @@ QString WriteBleepWave(const CWaveDisp& pane, uint32_t bytes)
 
 }  // namespace
 
-void CWavorDoc::RegisterRepairCommands()
-{
-    OnCommand(DocCmd::kInterpolate, [this] {
-        InterpolateSelection(GapMethod::kPrediction, g_bLeftOnly ? 1 : g_bRightOnly ? 2 : 0);
-    });
-    OnCommand(DocCmd::kInterpolateLeft,
-              [this] { InterpolateSelection(GapMethod::kPrediction, 1); });
-    OnCommand(DocCmd::kInterpolateRight,
-              [this] { InterpolateSelection(GapMethod::kPrediction, 2); });
-    OnCommand(DocCmd::kBleep, [this] { OnBleep(); });
-}
-
-void CWavorDoc::InterpolateSelection(int method, int channel)
+void DocEdits::InterpolateSelection(int method, int channel)
 {
     EditTarget target;
-    if (!target.TakeForEdit(*this)) return;
+    if (!target.TakeForEdit(m_doc)) return;
     if (target.end - target.start > kLongestGapBytes) {
         ShowMessageId(kStringGapTooLarge, Msg::Ok);
         return;
     }
     if (target.end <= target.start) return;  // nothing to rebuild
-    if (m_bFastEdit) return FastEditInterpolate(target, method, channel);
+    if (m_doc.FastEdit().IsOn()) return m_doc.FastEdit().Interpolate(target, method, channel);
     BusyScope busy;
-    UndoGuard guard(m_undo, CUndo::kPasteOver, target.start, target.end);
+    UndoGuard guard(m_doc.Undo(), CUndo::kPasteOver, target.start, target.end);
     if (!guard.Proceed()) return;
     target.buffer->Close();
     const int done =
@@ -76,16 +65,16 @@ void CWavorDoc::InterpolateSelection(int method, int channel)
     FinishInPlaceEdit(target, guard, done != 0, target.start, target.end);
 }
 
-void CWavorDoc::OnBleep()
+void DocEdits::Bleep()
 {
     EditTarget target;
-    if (!target.TakeForEdit(*this) || target.end <= target.start) return;
+    if (!target.TakeForEdit(m_doc) || target.end <= target.start) return;
     BusyScope busy;
     const uint32_t length = target.end - target.start;
     const QString tone = WriteBleepWave(*target.pane, length);
     if (tone.isEmpty()) return;
-    if (m_bFastEdit) return FastEditBleep(target, tone);
-    UndoGuard guard(m_undo, CUndo::kPasteOver, target.start, target.end);
+    if (m_doc.FastEdit().IsOn()) return m_doc.FastEdit().Bleep(target, tone);
+    UndoGuard guard(m_doc.Undo(), CUndo::kPasteOver, target.start, target.end);
     if (!guard.Proceed()) {
         RemoveWaveFiles(tone);
         return;
@@ -101,21 +90,21 @@ void CWavorDoc::OnBleep()
     FinishInPlaceEdit(target, guard, done != 0);
 }
 
-void CWavorDoc::ApplyPencilEdit()
+void DocEdits::ApplyPencilEdit()
 {
-    CWavorView* view = GetView();
+    CWavorView* view = m_doc.GetView();
     if (!view) return;
     CWaveDisp& pane = view->ActivePane();
     if (g_bRunActive) return pane.Pencil().DropPencil();  // a filter run works on the file
     EditTarget target;
-    if (!target.TakeForEdit(*this)) return pane.Pencil().DropPencil();
+    if (!target.TakeForEdit(m_doc)) return pane.Pencil().DropPencil();
     const QString temp = MakeTempWaveName();
     if (temp.isEmpty()) return pane.Pencil().DropPencil();
     const uint32_t visibleStart = pane.GetVisibleStart(), visibleEnd = pane.GetVisibleEnd();
     const uint32_t start = target.AlignDown(visibleStart), end = target.AlignDown(visibleEnd);
     if (!pane.Pencil().ApplyPencil(temp)) return;  // nothing drawn, or told the user
-    if (m_bFastEdit) return FastEditPencil(pane, temp, start, end);
-    UndoGuard guard(m_undo, CUndo::kPasteOver, start, end);
+    if (m_doc.FastEdit().IsOn()) return m_doc.FastEdit().Pencil(pane, temp, start, end);
+    UndoGuard guard(m_doc.Undo(), CUndo::kPasteOver, start, end);
     if (guard.Proceed()) {
         target.buffer->Close();
         if (CWaveUtils().CopyRangeToFile(temp, target.file, 0, 0, start, end) == 0) {

@@ -1,9 +1,10 @@
-// document/WavorDocFastRepair.cpp — the fast-edit forms of the short repairs (Interpolate,
-// Bleep), the pencil's stroke and the fade and paste-crossfade windows' edits. Each writes the
-// changed stretch of the edited stream into a temp wave of its own and queues one edit; the
-// engine work is the same call the in-place form makes, on a copy that holds everything the
-// call reads, so that rendering gives the samples the in-place edit would have written.
+// document/DocFastEditRepair.cpp — DocFastEdit's repairs (Interpolate, Bleep), the pencil's
+// stroke and the fade and paste-crossfade windows' edits. Each writes the changed stretch of the
+// edited stream into a temp wave of its own and queues one edit; the engine work is the same
+// call the in-place form makes, on a copy that holds everything the call reads, so that
+// rendering gives the samples the in-place edit would have written.
 #include "ClipboardWave.h"
+#include "DocFastEdit.h"
 #include "EditTarget.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
@@ -26,7 +27,7 @@ constexpr uint32_t kLeastRepairContextBytes = 50000;
 
 }  // namespace
 
-void CWavorDoc::FastEditInterpolate(const EditTarget& target, int method, int channel)
+void DocFastEdit::Interpolate(const EditTarget& target, int method, int channel)
 {
     const uint32_t start = target.start, end = target.end;
     const uint32_t bytesPerSample =
@@ -43,19 +44,19 @@ void CWavorDoc::FastEditInterpolate(const EditTarget& target, int method, int ch
     WaitCursorGuard wait;
     const CWaveUtils utils;
     const uint32_t offset = start - from;
-    bool repaired = utils.CopyBufferRangeToFile(m_source, temp, from, to, 0, 0) != 0;
-    m_source.Close();
+    bool repaired = utils.CopyBufferRangeToFile(m_doc.Source(), temp, from, to, 0, 0) != 0;
+    m_doc.Source().Close();
     repaired = repaired &&
                utils.InterpolateRange(temp, offset, offset + (end - start), method, channel) != 0;
-    if (!repaired) return void(FinishFastEdit(true, temp));
-    if (!FinishFastEdit(
-            m_source.Edits().AddFilterEdit(temp, start, end, QStringLiteral("Interpolate"), offset),
-            temp))
+    if (!repaired) return void(Finish(true, temp));
+    if (!Finish(m_doc.Source().Edits().AddFilterEdit(temp, start, end,
+                                                     QStringLiteral("Interpolate"), offset),
+                temp))
         return;
     RefreshSourcePane();
 }
 
-void CWavorDoc::FastEditBleep(const EditTarget& target, const QString& tone)
+void DocFastEdit::Bleep(const EditTarget& target, const QString& tone)
 {
     const uint32_t start = target.start, end = target.end;
     if (!target.OneChannelOnly()) {
@@ -64,30 +65,30 @@ void CWavorDoc::FastEditBleep(const EditTarget& target, const QString& tone)
     }
     const QString mixed = OneChannelPasteWave(tone, start, end);
     RemoveWaveFiles(tone);
-    if (mixed.isEmpty()) return void(FinishFastEdit(true, mixed));
+    if (mixed.isEmpty()) return void(Finish(true, mixed));
     QueuePasteOver(mixed, start, end);
 }
 
-QString CWavorDoc::OneChannelPasteWave(const QString& wave, uint32_t start, uint32_t end)
+QString DocFastEdit::OneChannelPasteWave(const QString& wave, uint32_t start, uint32_t end)
 {
     const QString temp = MakeTempWaveName();
     if (temp.isEmpty()) return {};
     const CWaveUtils utils;
-    const bool made = utils.CopyBufferRangeToFile(m_source, temp, start, end, 0, 0) != 0 &&
+    const bool made = utils.CopyBufferRangeToFile(m_doc.Source(), temp, start, end, 0, 0) != 0 &&
                       utils.MixIntoFile(wave, temp, 0, end - start, 0, end - start, 100, 0) != 0;
-    m_source.Close();
+    m_doc.Source().Close();
     if (made) return temp;
     RemoveWaveFiles(temp);
     return {};
 }
 
-bool CWavorDoc::FadeIntoTempWave(const QString& temp, uint32_t start, uint32_t end,
-                                 const FadeShape& shape)
+bool DocFastEdit::FadeIntoTempWave(const QString& temp, uint32_t start, uint32_t end,
+                                   const FadeShape& shape)
 {
     g_bAbort = 0;
     const CWaveUtils utils;
-    bool done = utils.CopyBufferRangeToFile(m_source, temp, start, end, 0, 0) != 0;
-    m_source.Close();
+    bool done = utils.CopyBufferRangeToFile(m_doc.Source(), temp, start, end, 0, 0) != 0;
+    m_doc.Source().Close();
     if (!done) return false;
     CWaveBuffer copy(4096, 4096);
     done = copy.OpenForRead(temp, false) == kWaveOk &&
@@ -97,7 +98,7 @@ bool CWavorDoc::FadeIntoTempWave(const QString& temp, uint32_t start, uint32_t e
     return done;
 }
 
-void CWavorDoc::FastEditPencil(CWaveDisp& pane, const QString& temp, uint32_t start, uint32_t end)
+void DocFastEdit::Pencil(CWaveDisp& pane, const QString& temp, uint32_t start, uint32_t end)
 {
     const uint32_t visibleStart = pane.GetVisibleStart(), visibleEnd = pane.GetVisibleEnd();
     QueuePasteOver(temp, start, end);
@@ -105,10 +106,10 @@ void CWavorDoc::FastEditPencil(CWaveDisp& pane, const QString& temp, uint32_t st
     pane.Invalidate();
 }
 
-bool CWavorDoc::FastEditFade(const FadeShape& shape)
+bool DocFastEdit::Fade(const FadeShape& shape)
 {
     EditTarget target;
-    if (!m_bFastEdit || !target.TakeSource(*this) || target.end <= target.start) return false;
+    if (!m_on || !target.TakeSource(m_doc) || target.end <= target.start) return false;
     const QString temp = MakeTempWaveName();
     if (temp.isEmpty()) return false;
     WaitCursorGuard wait;
@@ -117,16 +118,16 @@ bool CWavorDoc::FastEditFade(const FadeShape& shape)
         RemoveWaveFiles(temp);
         return false;
     }
-    if (!written) return FinishFastEdit(true, temp);
+    if (!written) return Finish(true, temp);
     return QueuePasteOver(temp, target.start, target.end);
 }
 
-bool CWavorDoc::FastEditPasteCrossfade(const std::array<int, 4>& percent, int curve)
+bool DocFastEdit::PasteCrossfade(const std::array<int, 4>& percent, int curve)
 {
     EditTarget target;
-    if (!m_bFastEdit || !target.TakeSource(*this)) return false;
+    if (!m_on || !target.TakeSource(m_doc)) return false;
     PreparedClipboardWave clip;
-    if (!PrepareClipboardWave(m_source.GetChannels(), clip)) return false;
+    if (!PrepareClipboardWave(m_doc.Source().GetChannels(), clip)) return false;
     const uint32_t start = target.start;
     // As in the recording itself: the clipboard is written from the selection's start up to at
     // most the stream's end, while the levels move along the selection.
@@ -142,8 +143,9 @@ bool CWavorDoc::FastEditPasteCrossfade(const std::array<int, 4>& percent, int cu
     WaitCursorGuard wait;
     g_bAbort = 0;
     const CWaveUtils utils;
-    bool done = utils.CopyBufferRangeToFile(m_source, temp, start - lead, affected, 0, 0) != 0;
-    m_source.Close();
+    bool done =
+        utils.CopyBufferRangeToFile(m_doc.Source(), temp, start - lead, affected, 0, 0) != 0;
+    m_doc.Source().Close();
     done = done &&
            utils.Crossfade(clip.name, temp, 0, affected - start, lead, lead + (target.end - start),
                            percent[0], percent[1], percent[2], percent[3], curve, false, false);
@@ -151,11 +153,11 @@ bool CWavorDoc::FastEditPasteCrossfade(const std::array<int, 4>& percent, int cu
         RemoveWaveFiles(temp);
         return false;
     }
-    if (!done) return FinishFastEdit(true, temp);
+    if (!done) return Finish(true, temp);
     // The same length replaced: the copy's bytes after the lead frame.
-    if (!FinishFastEdit(m_source.Edits().AddFilterEdit(temp, start, affected,
-                                                       QStringLiteral("Crossfade"), lead),
-                        temp))
+    if (!Finish(m_doc.Source().Edits().AddFilterEdit(temp, start, affected,
+                                                     QStringLiteral("Crossfade"), lead),
+                temp))
         return false;
     RefreshSourcePane();
     return true;
