@@ -6,6 +6,7 @@
 #include "MainFrame.h"
 
 #include "FilterCommands.h"
+#include "FrameStatus.h"
 #include "FilterDialogServices.h"
 #include "MainFrameBars.h"
 #include "MenuBars.h"
@@ -247,12 +248,12 @@ void CMainFrame::OnDeleteAllTempFiles()
 {
     if (ShowMessageId(kStringAskDeleteTempFiles, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes)
         return;
-    SetStatusTextId(kStringDeletingTempFiles);
+    m_status->SetStatusTextId(kStringDeletingTempFiles);
     QStringList inUse = m_hooks.filesInUse ? m_hooks.filesInUse() : QStringList();
     inUse << g_strClipboardFile;
     DeleteTempFiles(TempFolderForFiles(), inUse);
     RemoveLeftoverWorkFiles();  // beside the user's files, those no running instance holds
-    SetStatusTextId(kStringReady);
+    m_status->SetStatusTextId(kStringReady);
 }
 
 void CMainFrame::OnPasteAsNewFile()
