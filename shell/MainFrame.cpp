@@ -4,6 +4,7 @@
 #include "MainFrame.h"
 
 #include "FrameStatus.h"
+#include "FrameToolWindows.h"
 #include "MainFrameBars.h"
 #include "MdiClient.h"
 #include "StatusBarWithProgress.h"
@@ -46,7 +47,9 @@ QString FileNameOf(const QString& path)
 }  // namespace
 
 CMainFrame::CMainFrame(const COvGlobals& globals, QWidget* parent)
-    : UiMainFrame(parent), m_globals(globals)
+    : UiMainFrame(parent),
+      m_globals(globals),
+      m_toolWindows(std::make_unique<CFrameToolWindows>(*this))
 {
     // The MDI area behind the documents: a tiled bitmap by the colour setting.
     m_backgroundBitmapId = m_globals.m_bDefaultColors ? kBackgroundDefaultColors : kBackgroundSkin;

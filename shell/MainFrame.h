@@ -11,7 +11,6 @@
 // GUI thread only.
 #pragma once
 #include "MainFrameServices.h"
-#include "ToolWindowTable.h"
 
 #include "dialogs/library/LibraryCommandIds.h"
 #include "filters/framework/FilterBlockLoop.h"
@@ -29,6 +28,7 @@ class COvGlobals;
 struct FilterCommand;
 class CMdiClient;
 class CFrameStatus;
+class CFrameToolWindows;
 class CStatusBarWithProgress;
 class QDockWidget;
 class QMenuBar;
@@ -124,11 +124,9 @@ public:
     void UpdateMenuBar();
     bool AudioMenuBarShown() const;
 
-    // Tool windows (ToolWindowTable.h): the libraries that build them install their provider.
-    void SetToolWindowProvider(unsigned commandId, ToolWindowProvider provider);
-    // The filter dialog a filter command has open (the shared simple-filter window for the
-    // six simple filters), or null.
-    QWidget* FilterDialog(unsigned commandId) const;
+    // The filter windows and the tool windows (ToolWindowTable.h), whose libraries install
+    // their providers there.
+    CFrameToolWindows& ToolWindows() const { return *m_toolWindows; }
     // Opens a path as the user's File > Open would (MainFrameServices::openFile).
     bool OpenFileAsUser(const QString& path);
     // MP3, AIFF and WMA files are converted to a wave beside them before they open: the
@@ -161,8 +159,6 @@ private:
     void RegisterToolWindowCommands();
     void RegisterBarCommands();
     void RegisterChannelCommands();
-    void OpenFilterDialog(const FilterCommand& command);
-    void RunToolWindowCommand(const ToolWindowRow& tool);
     void UpdateChannelCommand(CmdUI& ui, bool left, bool right);
     void OnDeleteAllTempFiles();
     void OnPasteAsNewFile();
@@ -198,9 +194,7 @@ private:
     QList<QMenu*> m_libraryMenus;
     bool m_menuBarInstalled = false;
     MenuBarKind m_menuBarShown = MenuBarKind::NoDocument;
-    std::map<unsigned, ToolWindowProvider> m_toolWindowProviders;
-    std::map<int, QPointer<QWidget>> m_filterDialogs;  // by filter type
-    QPointer<QWidget> m_simpleFilterDialog;            // the six simple filters' window
+    std::unique_ptr<CFrameToolWindows> m_toolWindows;
     // Toolbar rows per dock area, in order, as the docking steps built them.
     std::map<Qt::ToolBarArea, std::vector<std::vector<QToolBar*>>> m_dockRows;
 };
