@@ -1,6 +1,7 @@
 // shell/AnalysisWindows.cpp
 #include "AnalysisWindows.h"
 
+#include "FrameToolWindows.h"
 #include "MainFrame.h"
 #include "ToolWindowTable.h"
 #include "VuMeter.h"
@@ -17,8 +18,8 @@ void InstallAnalysisWindows(CMainFrame& frame, const COvGlobals& globals)
     spectrum.close = [] {
         if (g_pSpectrum) g_pSpectrum->CloseWithoutSaving();
     };
-    frame.SetToolWindowProvider(AppCmd::kSpectrum, std::move(spectrum));
-    frame.SetToolWindowProvider(AppCmd::kXYDisplay, MakeToolWindowProvider(g_pXYDisplay, [owner] {
-                                    return new CXYDisplay(owner);
-                                }));
+    frame.ToolWindows().SetProvider(AppCmd::kSpectrum, std::move(spectrum));
+    frame.ToolWindows().SetProvider(
+        AppCmd::kXYDisplay,
+        MakeToolWindowProvider(g_pXYDisplay, [owner] { return new CXYDisplay(owner); }));
 }

@@ -1,6 +1,7 @@
 // shell/CdRipWindow.cpp
 #include "CdRipWindow.h"
 
+#include "FrameToolWindows.h"
 #include "MainFrame.h"
 #include "ToolWindowTable.h"
 #include "WavorApp.h"
@@ -80,6 +81,6 @@ void InstallCdRipWindow(CMainFrame& frame, CWavorApp& app)
     services.playSound = &CdRipPlaySound;
     services.showPlaylist = [main](const QString& name) { CdRipShowPlaylist(*main, name); };
     SetCdRipServices(std::move(services));
-    frame.SetToolWindowProvider(
+    frame.ToolWindows().SetProvider(
         AppCmd::kRipCd, MakeToolWindowProvider(g_pCdRip, [main] { return new CCDRip(main); }));
 }

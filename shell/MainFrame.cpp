@@ -1,9 +1,13 @@
 // shell/MainFrame.cpp — creation, messages, timers, closing, placement and document lookups.
-// Bars: MainFrameToolbars.cpp; status panes and progress: MainFrameStatus.cpp; dropped files
-// and the help menu's tip item: MainFrameDrop.cpp.
+// Bars: MainFrameToolbars.cpp; the status bar: FrameStatus.cpp; dropped files and the help
+// menu's tip item: MainFrameDrop.cpp.
 #include "MainFrame.h"
 
+#include "FrameStatus.h"
+#include "FrameToolWindows.h"
+#include "MainFrameBars.h"
 #include "MdiClient.h"
+#include "StatusBarWithProgress.h"
 #include "OvGlobals.h"
 #include "WavorCommandTexts.h"
 
@@ -11,6 +15,7 @@
 #include "engine/SoundIO.h"
 #include "engine/WaveIO.h"
 #include "engine/WindowPlacement.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/UiChildFrame.h"
 #include "platform/ui/UiDocument.h"
 #include "platform/ui/WindowMessageIds.h"
@@ -42,7 +47,9 @@ QString FileNameOf(const QString& path)
 }  // namespace
 
 CMainFrame::CMainFrame(const COvGlobals& globals, QWidget* parent)
-    : UiMainFrame(parent), m_globals(globals)
+    : UiMainFrame(parent),
+      m_globals(globals),
+      m_toolWindows(std::make_unique<CFrameToolWindows>(*this))
 {
     // The MDI area behind the documents: a tiled bitmap by the colour setting.
     m_backgroundBitmapId = m_globals.m_bDefaultColors ? kBackgroundDefaultColors : kBackgroundSkin;
@@ -56,7 +63,8 @@ CMainFrame::CMainFrame(const COvGlobals& globals, QWidget* parent)
     RegisterWavorCommandTexts();
     SetAppTitle(QStringLiteral("Wavor"));
     CreateToolbars();
-    CreateStatusBar();
+    m_status = std::make_unique<CFrameStatus>(*this);
+    setStatusBar(m_status->Bar());
     DockToolbars();
     CreateMeterBarHost();
     if (CanLoadBarState(kBarStateProfile)) LoadBarState(kBarStateProfile);
@@ -68,13 +76,14 @@ CMainFrame::CMainFrame(const COvGlobals& globals, QWidget* parent)
     CreateMenuBars();
     setAcceptDrops(true);
 
-    SetShellStatus(this);
+    SetShellStatus(m_status.get());
 }
 
-CMainFrame::~CMainFrame()
+CMainFrame::~CMainFrame() = default;
+
+CStatusBarWithProgress* CMainFrame::StatusBar() const
 {
-    if (GetShellStatus() == this) SetShellStatus(nullptr);
-    EndWaitCursor();
+    return m_status->Bar();
 }
 
 void CMainFrame::RegisterMessages()
@@ -107,11 +116,30 @@ void CMainFrame::RegisterMessages()
     });
 }
 
+void CMainFrame::RegisterStatusPanes()
+{
+    using namespace MainFrameBars;
+    for (unsigned id : kIndicatorPanes) AddStatusPane(id, StatusBar()->PaneById(id));
+    OnUpdateCommand(kPaneChannels, [this](CmdUI& ui) { m_status->UpdateChannels(ui); });
+    OnUpdateCommand(kPaneSampleRate, [this](CmdUI& ui) { m_status->UpdateSampleRate(ui); });
+    OnUpdateCommand(kPaneBits, [this](CmdUI& ui) { m_status->UpdateBits(ui); });
+    OnUpdateCommand(kPaneTime, [this](CmdUI& ui) { m_status->UpdateTime(ui); });
+    OnUpdateCommand(kPaneDiskFree, [this](CmdUI& ui) { m_status->UpdateDiskFree(ui); });
+}
+
+ActiveViewStatus CMainFrame::ActiveStatus() const
+{
+    UiChildFrame* child = ActiveChildFrame();
+    if (m_hooks.viewStatus) return m_hooks.viewStatus(child);
+    ActiveViewStatus status;
+    status.kind = child ? ActiveViewStatus::Kind::Other : ActiveViewStatus::Kind::NoChild;
+    return status;
+}
+
 void CMainFrame::OnTimer(unsigned timerId)
 {
     if (timerId == kProgressTimerId) {
-        SetProgress(static_cast<int64_t>(g_nProcessPos));
-        if (g_bAbort) EndProgress();
+        m_status->OnProgressTimer();
         return;
     }
     if (ActiveStatus().kind != ActiveViewStatus::Kind::Wave) return;

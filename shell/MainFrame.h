@@ -5,16 +5,14 @@
 // placement ("Settings"/"WindowPos") and toolbar layout ("ToolbarPosition") when it closes,
 // and offers document lookups to the rest of the program.
 //
-// It is the program's status and progress service: it installs itself as IShellStatus when
-// built and removes itself when destroyed, and it serves the filter block loop
-// (IBlockLoopShell). Windows of other libraries reach it through MainFrameServices.
+// Its status bar part (CFrameStatus, FrameStatus.h) is the program's status and progress
+// service, installed as IShellStatus when the frame is built; the frame serves the filter block
+// loop (IBlockLoopShell). Windows of other libraries reach it through MainFrameServices.
 // GUI thread only.
 #pragma once
 #include "MainFrameServices.h"
-#include "ToolWindowTable.h"
 
 #include "dialogs/library/LibraryCommandIds.h"
-#include "engine/ShellStatus.h"
 #include "filters/framework/FilterBlockLoop.h"
 #include "platform/ui/UiMainFrame.h"
 
@@ -29,6 +27,8 @@
 class COvGlobals;
 struct FilterCommand;
 class CMdiClient;
+class CFrameStatus;
+class CFrameToolWindows;
 class CStatusBarWithProgress;
 class QDockWidget;
 class QMenuBar;
@@ -36,12 +36,10 @@ class QToolBar;
 class UiDocument;
 struct WindowPlacement;
 
-class CMainFrame : public UiMainFrame, public IShellStatus, public IBlockLoopShell {
+class CMainFrame : public UiMainFrame, public IBlockLoopShell {
 public:
     static constexpr unsigned kPlayCursorTimerId = 1217;
     static constexpr unsigned kProgressTimerId = 1218;
-    static constexpr int kProgressTimerMs = 1000;
-    static constexpr int kProgressWidthPx = 100;
     // Background bitmaps of the MDI area: default colours / the program's skin.
     static constexpr int kBackgroundDefaultColors = 215;
     static constexpr int kBackgroundSkin = 680;
@@ -56,7 +54,7 @@ public:
     const MainFrameServices& Hooks() const { return m_hooks; }
 
     // Bars.
-    CStatusBarWithProgress* StatusBar() const { return m_wndStatusBar; }
+    CStatusBarWithProgress* StatusBar() const;
     QToolBar* Toolbar(unsigned barId) const;
     QDockWidget* MeterBarHost() const { return m_wndVuMeter; }
     // Puts the level-meter bar into its host and prepares its controls when it offers them
@@ -81,24 +79,10 @@ public:
     // The size and place of the very first opening (no placement stored yet).
     void OpenAtFirstSize();
 
-    // Status and progress (the main frame's side of the facility).
-    void SetStatusText(const QString& text) override;
-    void SetStatusTextId(int stringId) override;
-    void BeginProgress(int64_t begin, int64_t end, bool withTimer);
-    void SetProgress(int64_t position);
-    void EndProgress() override;
-    void UpdateProgressText();
-    bool IsProgressActive() const { return m_bProgressActive; }
-    // The percentage UpdateProgressText shows: (position - begin) x 100 / (end - begin),
-    // truncated toward zero; 0 for an empty range.
-    static int ProgressPercent(int64_t begin, int64_t end, int64_t position);
-
-    // IShellStatus (the rest)
-    void BeginStatusProgress(int64_t start, int64_t end) override;
-    void SetStatusProgress(int64_t position) override;
-    void EndStatusProgress() override;
-    int SetProgressDlgPos(int64_t position) override;
-    void BeginProgress(int64_t start, int64_t end) override;
+    // The status bar's texts and the status progress (the program's IShellStatus).
+    CFrameStatus& Status() const { return *m_status; }
+    // What the active window shows in the information panes (MainFrameServices::viewStatus).
+    ActiveViewStatus ActiveStatus() const;
 
     // IBlockLoopShell
     void OpenProgressDialog(CWaveBuffer* source, uint32_t totalBytes) override;
@@ -140,11 +124,9 @@ public:
     void UpdateMenuBar();
     bool AudioMenuBarShown() const;
 
-    // Tool windows (ToolWindowTable.h): the libraries that build them install their provider.
-    void SetToolWindowProvider(unsigned commandId, ToolWindowProvider provider);
-    // The filter dialog a filter command has open (the shared simple-filter window for the
-    // six simple filters), or null.
-    QWidget* FilterDialog(unsigned commandId) const;
+    // The filter windows and the tool windows (ToolWindowTable.h), whose libraries install
+    // their providers there.
+    CFrameToolWindows& ToolWindows() const { return *m_toolWindows; }
     // Opens a path as the user's File > Open would (MainFrameServices::openFile).
     bool OpenFileAsUser(const QString& path);
     // MP3, AIFF and WMA files are converted to a wave beside them before they open: the
@@ -163,7 +145,6 @@ protected:
 private:
     // Creation steps.
     void CreateToolbars();
-    void CreateStatusBar();
     void DockToolbars();
     void CreateMeterBarHost();
     // Docks the bar in a new row of the area (the framework's dock without a rectangle).
@@ -178,8 +159,6 @@ private:
     void RegisterToolWindowCommands();
     void RegisterBarCommands();
     void RegisterChannelCommands();
-    void OpenFilterDialog(const FilterCommand& command);
-    void RunToolWindowCommand(const ToolWindowRow& tool);
     void UpdateChannelCommand(CmdUI& ui, bool left, bool right);
     void OnDeleteAllTempFiles();
     void OnPasteAsNewFile();
@@ -190,18 +169,6 @@ private:
     enum class MenuBarKind { NoDocument, Audio, Video, TuneLibrary };
     void InstallMenuBar(MenuBarKind kind);
 
-    // Status panes.
-    ActiveViewStatus ActiveStatus() const;
-    void OnUpdateChannels(CmdUI& ui);
-    void OnUpdateSampleRate(CmdUI& ui);
-    void OnUpdateBits(CmdUI& ui);
-    void OnUpdateTime(CmdUI& ui);
-    void OnUpdateDiskFree(CmdUI& ui);
-
-    // Wait cursor of a status progress (kept balanced).
-    void ShowWaitCursor();
-    void EndWaitCursor();
-
     // The child whose active document has the path, or null.
     UiChildFrame* FindChildByPath(const QString& path);
 
@@ -209,10 +176,7 @@ private:
     MainFrameServices m_hooks;
 
     QPointer<QMdiSubWindow> m_pNextChild;
-    int64_t m_nProgressBegin = 0;
-    int64_t m_nProgressEnd = 0;
-    int64_t m_nProgressPos = 0;
-    CStatusBarWithProgress* m_wndStatusBar = nullptr;
+    std::unique_ptr<CFrameStatus> m_status;
     QToolBar* m_wndFileBar = nullptr;
     QToolBar* m_wndFilterBar = nullptr;
     QToolBar* m_wndEffectsBar = nullptr;
@@ -220,11 +184,9 @@ private:
     QToolBar* m_wndChannelBar = nullptr;
     QToolBar* m_wndForensicsBar = nullptr;
     QDockWidget* m_wndVuMeter = nullptr;
-    bool m_bProgressActive = false;
     std::unique_ptr<CMdiClient> m_wndMdiClient;
     int m_backgroundBitmapId = kBackgroundSkin;
 
-    bool m_waitCursorShown = false;
     QPointer<QMenu> m_tipMenu;  // the help popup for menu bars that have none
     QList<QMenu*> m_noDocumentMenus;
     QList<QMenu*> m_documentMenus;
@@ -232,9 +194,7 @@ private:
     QList<QMenu*> m_libraryMenus;
     bool m_menuBarInstalled = false;
     MenuBarKind m_menuBarShown = MenuBarKind::NoDocument;
-    std::map<unsigned, ToolWindowProvider> m_toolWindowProviders;
-    std::map<int, QPointer<QWidget>> m_filterDialogs;  // by filter type
-    QPointer<QWidget> m_simpleFilterDialog;            // the six simple filters' window
+    std::unique_ptr<CFrameToolWindows> m_toolWindows;
     // Toolbar rows per dock area, in order, as the docking steps built them.
     std::map<Qt::ToolBarArea, std::vector<std::vector<QToolBar*>>> m_dockRows;
 };

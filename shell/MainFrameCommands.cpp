@@ -1,12 +1,13 @@
 // shell/MainFrameCommands.cpp — the commands that act on the program rather than on one
-// document: filter windows (through the filter dialog factory), the single-instance tool
-// windows, toolbar and bar switches, the processed channels, scrub, Delete All Temp Files,
-// Paste as New File, the tune library, split and re-combine, timed recording; and the two
+// document: filter windows and the single-instance tool windows (kept by
+// FrameToolWindows.cpp), toolbar and bar switches, the processed channels, scrub, Delete All Temp
+// Files, Paste as New File, the tune library, split and re-combine, timed recording; and the two
 // menu bars, switched as the active window changes.
 #include "MainFrame.h"
 
 #include "FilterCommands.h"
-#include "FilterDialogServices.h"
+#include "FrameStatus.h"
+#include "FrameToolWindows.h"
 #include "MainFrameBars.h"
 #include "MenuBars.h"
 #include "OvGlobals.h"
@@ -16,7 +17,6 @@
 #include "WavorCommandIds.h"
 #include "WavorCommandTexts.h"
 
-#include "dialogs/filter/FilterDialog.h"
 #include "document/ClipboardWave.h"
 #include "document/DocumentCommandIds.h"
 #include "document/DocumentServices.h"
@@ -119,79 +119,19 @@ void CMainFrame::RegisterFilterCommands()
 {
     for (const FilterCommand& row : kFilterCommands) {
         const FilterCommand command = row;
-        OnCommand(row.commandId, [this, command] { OpenFilterDialog(command); });
+        OnCommand(row.commandId, [this, command] { m_toolWindows->OpenFilterDialog(command); });
         OnUpdateCommand(row.commandId, [](CmdUI& ui) { ui.Enable(true); });
     }
-}
-
-void CMainFrame::OpenFilterDialog(const FilterCommand& command)
-{
-    QPointer<QWidget>& slot =
-        command.sharedSimple ? m_simpleFilterDialog : m_filterDialogs[command.filterType];
-    // The shared window of the simple filters is set up for one of them at a time: asked for
-    // another, it closes and opens again for the filter chosen (not while a run may use it).
-    if (auto* shown = dynamic_cast<CFilterDialog*>(slot.data());
-        command.sharedSimple && shown && shown->GetFilterType() != command.filterType &&
-        !g_bRunActive) {
-        if (shown->close()) delete shown;  // now, not later: the factory makes the new one at once
-    }
-    QWidget* window = slot.data();
-    CreateFilterDialogThroughHook(command.filterType, QString(), &window, true);
-    slot = window;
-}
-
-QWidget* CMainFrame::FilterDialog(unsigned commandId) const
-{
-    const FilterCommand* row = FindFilterCommand(commandId);
-    if (!row) return nullptr;
-    if (row->sharedSimple) return m_simpleFilterDialog.data();
-    const auto it = m_filterDialogs.find(row->filterType);
-    return it == m_filterDialogs.end() ? nullptr : it->second.data();
-}
-
-void CMainFrame::SetToolWindowProvider(unsigned commandId, ToolWindowProvider provider)
-{
-    m_toolWindowProviders[commandId] = std::move(provider);
 }
 
 void CMainFrame::RegisterToolWindowCommands()
 {
     for (const ToolWindowRow& row : kToolWindows) {
         const ToolWindowRow tool = row;
-        OnCommand(row.commandId, [this, tool] { RunToolWindowCommand(tool); });
+        OnCommand(row.commandId, [this, tool] { m_toolWindows->RunToolWindowCommand(tool); });
         OnUpdateCommand(row.commandId, [this, tool](CmdUI& ui) {
-            const auto it = m_toolWindowProviders.find(tool.commandId);
-            const bool available = it != m_toolWindowProviders.end();
-            ui.Enable(available);
-            if (tool.rule == ToolWindowRule::Toggle)
-                ui.SetCheck(available && it->second.existing() ? 1 : 0);
+            m_toolWindows->UpdateToolWindowCommand(tool, ui);
         });
-    }
-}
-
-void CMainFrame::RunToolWindowCommand(const ToolWindowRow& tool)
-{
-    const auto it = m_toolWindowProviders.find(tool.commandId);
-    if (it == m_toolWindowProviders.end()) return;
-    const ToolWindowProvider provider = it->second;
-    QWidget* window = provider.existing();
-    if (!window) {
-        provider.open();
-        if (QWidget* opened = provider.existing()) LendCommandKeys(opened, LentCommands(tool.lent));
-        return;
-    }
-    switch (tool.rule) {
-        case ToolWindowRule::ShowOnce:
-            break;
-        case ToolWindowRule::Raise:
-            BringToolWindowToTop(window);
-            break;
-        case ToolWindowRule::Toggle:
-            if (provider.close)
-                provider.close();
-            else
-                window->close();
-            break;
     }
 }
 
@@ -247,12 +187,12 @@ void CMainFrame::OnDeleteAllTempFiles()
 {
     if (ShowMessageId(kStringAskDeleteTempFiles, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes)
         return;
-    SetStatusTextId(kStringDeletingTempFiles);
+    m_status->SetStatusTextId(kStringDeletingTempFiles);
     QStringList inUse = m_hooks.filesInUse ? m_hooks.filesInUse() : QStringList();
     inUse << g_strClipboardFile;
     DeleteTempFiles(TempFolderForFiles(), inUse);
     RemoveLeftoverWorkFiles();  // beside the user's files, those no running instance holds
-    SetStatusTextId(kStringReady);
+    m_status->SetStatusTextId(kStringReady);
 }
 
 void CMainFrame::OnPasteAsNewFile()

@@ -2,6 +2,7 @@
 // every menu bar but the tune library's gets under "&Help".
 #include "MainFrame.h"
 
+#include "FrameStatus.h"
 #include "WavorCommandIds.h"
 
 #include "engine/RunGlobals.h"
@@ -113,11 +114,11 @@ bool CMainFrame::ConvertToWave(const QString& path, QString& wavePath)
     wavePath = WaveNameFor(path);
     // The decoders stop on the user's stop; one pressed during an earlier run is not for this.
     g_bAbort = 0;
-    SetStatusTextId(rule->statusTextId);
+    m_status->SetStatusTextId(rule->statusTextId);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int result = m_hooks.convert ? m_hooks.convert(rule->kind, path, wavePath) : -1;
     QApplication::restoreOverrideCursor();
-    SetStatusTextId(kStringReady);
+    m_status->SetStatusTextId(kStringReady);
     if (wavePath.isEmpty() || ConversionFailed(rule->kind, result)) {
         ShowMessageId(rule->errorTextId, Msg::Ok | Msg::IconError);
         return false;

@@ -9,6 +9,7 @@
 // for the filters that change the length). A run that changes the channel count cannot be an
 // edit; its result opens as a new document named after the recording.
 #include "FilteringStatus.h"
+#include "FrameStatus.h"
 #include "MainFrame.h"
 #include "MainFrameRunLive.h"
 #include "RunSettings.h"
@@ -105,7 +106,7 @@ bool MakeRunDestination(CMainFrame& frame, CWavorView& view, CWavorDoc& doc, Doc
             QFile::remove(name);
             return false;
         }
-        frame.SetStatusTextId(kStringCopyingFile);
+        frame.Status().SetStatusTextId(kStringCopyingFile);
         if (CWaveUtils().CopyWaveFileQuiet(doc.PathName(), name) != 1) {
             QFile::remove(name);
             return false;
@@ -204,7 +205,7 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
     }
     if (!writes) return 1;
     if (run.singleFile) return FinishSingleFileRun(*view, *doc, filterType, filter, run);
-    SetStatusTextId(kStringBuildingPeaks);
+    m_status->SetStatusTextId(kStringBuildingPeaks);
     doc->Dest().Close();  // the pane reads the new file from its next refresh
     doc->UpdateAllViews(nullptr);
     view->update();

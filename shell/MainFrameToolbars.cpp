@@ -143,7 +143,7 @@ QToolBar* CMainFrame::Toolbar(unsigned barId) const
 QWidget* CMainFrame::FindControlBar(unsigned barId) const
 {
     if (barId == MainFrameBars::kMeterBarId) return m_wndVuMeter;
-    if (barId == MainFrameBars::kStatusBarId) return m_wndStatusBar;
+    if (barId == MainFrameBars::kStatusBarId) return StatusBar();
     return Toolbar(barId);
 }
 

@@ -5,6 +5,7 @@
 #include "WavorApp.h"
 
 #include "DebugDlg.h"
+#include "FrameToolWindows.h"
 #include "MainFrame.h"
 #include "WavorCommandIds.h"
 #include "devices/widgets/AudioControls.h"
@@ -122,18 +123,18 @@ void CWavorApp::InstallMainFrameServices(CMainFrame& frame)
     InstallRecordingHooks(hooks);
     InstallBurners(frame, hooks);
     frame.SetHooks(std::move(hooks));
-    frame.SetToolWindowProvider(AppCmd::kDebugWindow,
-                                // A closed debug window waits for deletion: it is gone.
-                                {[]() -> QWidget* {
-                                     return g_pDebugDlg && g_pDebugDlg->isVisible() ? g_pDebugDlg
-                                                                                    : nullptr;
-                                 },
-                                 [&frame] { CDebugDlg::ToggleDebugWindow(&frame); },
-                                 {}});
+    frame.ToolWindows().SetProvider(
+        AppCmd::kDebugWindow,
+        // A closed debug window waits for deletion: it is gone.
+        {[]() -> QWidget* {
+             return g_pDebugDlg && g_pDebugDlg->isVisible() ? g_pDebugDlg : nullptr;
+         },
+         [&frame] { CDebugDlg::ToggleDebugWindow(&frame); },
+         {}});
     // Opening the history window switches the active document's listing off and on, so that
     // the window fills at once.
-    frame.SetToolWindowProvider(AppCmd::kHistoryWindow,
-                                {[]() -> QWidget* { return g_pHistoryDlg; },
+    frame.ToolWindows().SetProvider(
+        AppCmd::kHistoryWindow, {[]() -> QWidget* { return g_pHistoryDlg; },
                                  [&frame] {
                                      OpenToolWindow(g_pHistoryDlg,
                                                     [&frame] { return new CHistoryDlg(&frame); });
@@ -143,23 +144,23 @@ void CWavorApp::InstallMainFrameServices(CMainFrame& frame)
                                      }
                                  },
                                  {}});
-    frame.SetToolWindowProvider(
+    frame.ToolWindows().SetProvider(
         AppCmd::kTimeDisplay,
         MakeToolWindowProvider(g_pDisplayInfo, [&frame] { return new CDisplayInfo(&frame); }));
-    frame.SetToolWindowProvider(AppCmd::kMultiFilter,
-                                MakeToolWindowProvider(g_pFilterGraph, [&frame]() -> CFilterGraph* {
-                                    auto* window = new CFilterGraph(&frame);
-                                    if (window->InitDialog()) return window;
-                                    delete window;
-                                    return nullptr;
-                                }));
-    frame.SetToolWindowProvider(AppCmd::kBatchEditor,
-                                MakeToolWindowProvider(g_pBatchEdit, [&frame]() -> CBatchEdit* {
-                                    auto* window = new CBatchEdit(&frame);
-                                    window->InitDialog();
-                                    return window;
-                                }));
-    frame.SetToolWindowProvider(
+    frame.ToolWindows().SetProvider(
+        AppCmd::kMultiFilter, MakeToolWindowProvider(g_pFilterGraph, [&frame]() -> CFilterGraph* {
+            auto* window = new CFilterGraph(&frame);
+            if (window->InitDialog()) return window;
+            delete window;
+            return nullptr;
+        }));
+    frame.ToolWindows().SetProvider(AppCmd::kBatchEditor,
+                                    MakeToolWindowProvider(g_pBatchEdit, [&frame]() -> CBatchEdit* {
+                                        auto* window = new CBatchEdit(&frame);
+                                        window->InitDialog();
+                                        return window;
+                                    }));
+    frame.ToolWindows().SetProvider(
         AppCmd::kVolumeControl,
         MakeToolWindowProvider(g_pVolumeControl, [&frame] { return new AudioControls(&frame); }));
 }

@@ -3,6 +3,7 @@
 // is installed), the dialog ones to the one CProgress2Dlg the application keeps.
 #include "WavorApp.h"
 
+#include "FrameStatus.h"
 #include "MainFrame.h"
 #include "engine/GlobalHelpers.h"
 #include "engine/ShellStatus.h"
@@ -37,7 +38,7 @@ void CWavorApp::EndStatusProgress()
 
 bool CWavorApp::IsStatusProgressActive() const
 {
-    if (const CMainFrame* frame = GetMainFrame()) return frame->IsProgressActive();
+    if (const CMainFrame* frame = GetMainFrame()) return frame->Status().IsProgressActive();
     return m_bStatusProgressActive;
 }
 

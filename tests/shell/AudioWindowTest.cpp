@@ -2,6 +2,7 @@
 // caption of a maximised window, "Preview from here" on the waveform's context menu, the Undo
 // popup's key, the pane after Cut, and the main frame's reload of a pane whose file was rewritten.
 #include "document/DocumentCommandIds.h"
+#include "shell/FrameToolWindows.h"
 #include "shell/MainFrame.h"
 #include "shell/WavorApp.h"
 #include "shell/WavorCommandIds.h"
@@ -126,7 +127,8 @@ TEST_F(AudioWindow, PreviewFromHerePlaysTheFilterFromTheRightClickToTheEnd)
 
     // The user opens the reverb window, clicks it, then right-clicks the waveform.
     ASSERT_TRUE(Frame()->TriggerCommand(AppCmd::kReverb));
-    auto* filterWindow = dynamic_cast<CFilterDialog*>(Frame()->FilterDialog(AppCmd::kReverb));
+    auto* filterWindow =
+        dynamic_cast<CFilterDialog*>(Frame()->ToolWindows().FilterDialog(AppCmd::kReverb));
     ASSERT_NE(filterWindow, nullptr);
     filterWindow->activateWindow();
     QCoreApplication::processEvents();

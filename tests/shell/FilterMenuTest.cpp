@@ -3,6 +3,7 @@
 #include "dialogs/filter/FilterDialog.h"
 #include "filters/framework/FilterTypes.h"
 #include "shell/FilterCommands.h"
+#include "shell/FrameToolWindows.h"
 #include "shell/MainFrame.h"
 #include "shell/WavorApp.h"
 #include "tests/shell/TestApplication.h"
@@ -26,7 +27,7 @@ TEST(FilterMenu, EveryItemOpensTheWindowOfItsType)
         SCOPED_TRACE(command.filterType);
         ASSERT_TRUE(frame.TriggerCommand(command.commandId));
         QApplication::processEvents();
-        QWidget* window = frame.FilterDialog(command.commandId);
+        QWidget* window = frame.ToolWindows().FilterDialog(command.commandId);
         ASSERT_NE(window, nullptr);
         auto* dialog = dynamic_cast<CFilterDialog*>(window);
         ASSERT_NE(dialog, nullptr);

@@ -3,6 +3,7 @@
 // service, document lookups, dropped files and the help menu's tip item.
 #include "shell/MainFrame.h"
 
+#include "shell/FrameStatus.h"
 #include "shell/MainFrameBars.h"
 #include "shell/OvGlobals.h"
 #include "shell/StatusBarWithProgress.h"
@@ -351,11 +352,11 @@ TEST(MainFrame, BarLayoutIsRestoredOnlyWhenEveryBarExists)
     }
 }
 
-TEST(MainFrame, InstallsItselfAsTheStatusService)
+TEST(MainFrame, InstallsItsStatusBarAsTheStatusService)
 {
     COvGlobals globals;
     auto frame = std::make_unique<CMainFrame>(globals);
-    EXPECT_EQ(GetShellStatus(), frame.get());
+    EXPECT_EQ(GetShellStatus(), &frame->Status());
     ShellSetStatusText("Working");
     EXPECT_EQ(frame->StatusBar()->PaneText(0), "Working");
     EXPECT_EQ(ShellSetProgressDlgPos(10), 0);  // no progress window is open
@@ -631,5 +632,5 @@ TEST(MainFrame, RunsTheFilterBlockLoop)
     FilterRunRequest request;  // neither source nor filter: refused before anything starts
     EXPECT_NE(frame.ProcessWithFilter(request), kRunOk);
     EXPECT_EQ(g_bRunActive, 0);
-    EXPECT_FALSE(frame.IsProgressActive());
+    EXPECT_FALSE(frame.Status().IsProgressActive());
 }

@@ -3,6 +3,7 @@
 // tool-window rules, toolbar switches, channels.
 #include "shell/FilterCommands.h"
 #include "shell/FilterDialogServices.h"
+#include "shell/FrameToolWindows.h"
 #include "shell/HelpTopics.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainFrame.h"
@@ -170,24 +171,25 @@ TEST_F(FrameCommands, FilterCommandsGoToTheFactoryAndTheSimpleFiltersShareAWindo
     EXPECT_TRUE(frame.TriggerCommand(AppCmd::kHarmonicReject));
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_EQ(TestMessages().Texts()[0], "Error: No filter is selected to run. Try Again");
-    EXPECT_EQ(frame.FilterDialog(AppCmd::kHarmonicReject), nullptr);
+    EXPECT_EQ(frame.ToolWindows().FilterDialog(AppCmd::kHarmonicReject), nullptr);
 
     SetCreateFilterDialog(&FakeFactory);
     g_factoryCalls.clear();
     frame.TriggerCommand(AppCmd::kBandPass);  // Band Pass
-    QWidget* bandPass = frame.FilterDialog(AppCmd::kBandPass);
+    QWidget* bandPass = frame.ToolWindows().FilterDialog(AppCmd::kBandPass);
     ASSERT_NE(bandPass, nullptr);
     frame.TriggerCommand(AppCmd::kLowPass);  // Low Pass: the same simple-filter window
-    EXPECT_EQ(frame.FilterDialog(AppCmd::kLowPass), bandPass);
+    EXPECT_EQ(frame.ToolWindows().FilterDialog(AppCmd::kLowPass), bandPass);
     frame.TriggerCommand(AppCmd::kHarmonicReject);  // Harmonic Reject has a window of its own
-    EXPECT_NE(frame.FilterDialog(AppCmd::kHarmonicReject), bandPass);
+    EXPECT_NE(frame.ToolWindows().FilterDialog(AppCmd::kHarmonicReject), bandPass);
     EXPECT_EQ(g_factoryCalls,
               (std::vector<std::pair<int, bool>>{{FilterType::kBandPass, false},
                                                  {FilterType::kLowPass, true},
                                                  {FilterType::kHarmonicReject, false}}));
     delete bandPass;
-    EXPECT_EQ(frame.FilterDialog(AppCmd::kBandPass), nullptr) << "a destroyed window is forgotten";
-    delete frame.FilterDialog(AppCmd::kHarmonicReject);
+    EXPECT_EQ(frame.ToolWindows().FilterDialog(AppCmd::kBandPass), nullptr)
+        << "a destroyed window is forgotten";
+    delete frame.ToolWindows().FilterDialog(AppCmd::kHarmonicReject);
 }
 
 TEST_F(FrameCommands, ToolWindowsToggleRaiseOrShowOnceByTheirRule)
@@ -203,9 +205,11 @@ TEST_F(FrameCommands, ToolWindowsToggleRaiseOrShowOnceByTheirRule)
         ++made;
         return new QDialog;
     };
-    frame.SetToolWindowProvider(AppCmd::kTimeDisplay, MakeToolWindowProvider(timeDisplay, maker));
-    frame.SetToolWindowProvider(AppCmd::kMultiFilter, MakeToolWindowProvider(multiFilter, maker));
-    frame.SetToolWindowProvider(AppCmd::kBatchEditor, MakeToolWindowProvider(batch, maker));
+    frame.ToolWindows().SetProvider(AppCmd::kTimeDisplay,
+                                    MakeToolWindowProvider(timeDisplay, maker));
+    frame.ToolWindows().SetProvider(AppCmd::kMultiFilter,
+                                    MakeToolWindowProvider(multiFilter, maker));
+    frame.ToolWindows().SetProvider(AppCmd::kBatchEditor, MakeToolWindowProvider(batch, maker));
     QAction* timeItem = frame.CommandAction(AppCmd::kTimeDisplay);
 
     frame.TriggerCommand(AppCmd::kTimeDisplay);

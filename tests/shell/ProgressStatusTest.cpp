@@ -3,6 +3,7 @@
 // g_nProcessPos, the status service's calls and the wait cursor.
 #include "shell/MainFrame.h"
 
+#include "shell/FrameStatus.h"
 #include "shell/OvGlobals.h"
 #include "shell/StatusBarWithProgress.h"
 
@@ -48,11 +49,11 @@ TEST(ProgressStatus, PercentIsTruncatedTowardZero)
     CMainFrame frame(globals);
     for (const PercentCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        frame.BeginProgress(c.begin, c.end, false);
-        frame.SetProgress(c.pos);
+        frame.Status().BeginProgress(c.begin, c.end, false);
+        frame.Status().SetProgress(c.pos);
         EXPECT_EQ(Pane0(frame), c.text);
         EXPECT_EQ(frame.StatusBar()->ProgressControl()->value(), c.bar);
-        frame.EndProgress();
+        frame.Status().EndProgress();
     }
 }
 
@@ -65,16 +66,16 @@ TEST(ProgressStatus, BeginShowsAndEndHidesTheIndicator)
     EXPECT_FALSE(bar->ProgressControl()->isVisible());
     EXPECT_FALSE(bar->CancelButton()->isVisible());
 
-    frame.BeginProgress(0, 400, false);
-    EXPECT_TRUE(frame.IsProgressActive());
+    frame.Status().BeginProgress(0, 400, false);
+    EXPECT_TRUE(frame.Status().IsProgressActive());
     EXPECT_TRUE(bar->ProgressControl()->isVisible());
     EXPECT_TRUE(bar->CancelButton()->isVisible());
     EXPECT_EQ(bar->CancelButton()->text(), "Cancel");
     EXPECT_EQ(Pane0(frame), "0%");
     EXPECT_EQ(bar->ProgressControl()->width(), 100);
 
-    frame.EndProgress();
-    EXPECT_FALSE(frame.IsProgressActive());
+    frame.Status().EndProgress();
+    EXPECT_FALSE(frame.Status().IsProgressActive());
     EXPECT_FALSE(bar->ProgressControl()->isVisible());
     EXPECT_FALSE(bar->CancelButton()->isVisible());
     EXPECT_EQ(Pane0(frame), "Ready");
@@ -86,10 +87,10 @@ TEST(ProgressStatus, CancelRaisesTheStopFlag)
     COvGlobals globals;
     CMainFrame frame(globals);
     frame.show();
-    frame.BeginProgress(0, 100, false);
+    frame.Status().BeginProgress(0, 100, false);
     frame.StatusBar()->CancelButton()->click();
     EXPECT_EQ(g_bAbort.load(), 1);
-    EXPECT_TRUE(frame.IsProgressActive());  // the operation ends the progress itself
+    EXPECT_TRUE(frame.Status().IsProgressActive());  // the operation ends the progress itself
 }
 
 TEST(ProgressStatus, RunTimerFollowsTheProcessPosition)
@@ -98,7 +99,7 @@ TEST(ProgressStatus, RunTimerFollowsTheProcessPosition)
     COvGlobals globals;
     CMainFrame frame(globals);
     g_bRunActive = 1;
-    frame.BeginProgress(0, 1000, true);
+    frame.Status().BeginProgress(0, 1000, true);
     EXPECT_TRUE(IsWindowTimerActive(&frame, CMainFrame::kProgressTimerId));
 
     g_nProcessPos = 250;
@@ -107,11 +108,11 @@ TEST(ProgressStatus, RunTimerFollowsTheProcessPosition)
     g_nProcessPos = 999;
     frame.OnTimer(CMainFrame::kProgressTimerId);
     EXPECT_EQ(Pane0(frame), "99%");
-    EXPECT_TRUE(frame.IsProgressActive());
+    EXPECT_TRUE(frame.Status().IsProgressActive());
 
     g_bAbort = 1;  // the status bar's Cancel, seen at the next tick
     frame.OnTimer(CMainFrame::kProgressTimerId);
-    EXPECT_FALSE(frame.IsProgressActive());
+    EXPECT_FALSE(frame.Status().IsProgressActive());
     EXPECT_FALSE(IsWindowTimerActive(&frame, CMainFrame::kProgressTimerId));
     EXPECT_EQ(Pane0(frame), "Ready");
 }
@@ -121,7 +122,7 @@ TEST(ProgressStatus, ServiceCallsReachTheStatusBar)
     COvGlobals globals;
     CMainFrame frame(globals);
     ShellBeginStatusProgress(0, 200);
-    EXPECT_TRUE(frame.IsProgressActive());
+    EXPECT_TRUE(frame.Status().IsProgressActive());
     EXPECT_FALSE(IsWindowTimerActive(&frame, CMainFrame::kProgressTimerId));
     ShellSetStatusProgress(50);
     EXPECT_EQ(Pane0(frame), "25%");
@@ -149,7 +150,7 @@ TEST(ProgressStatus, StatusTextRefreshesTheOtherPanes)
         return status;
     };
     frame.SetHooks(hooks);
-    frame.SetStatusText("Saving");
+    frame.Status().SetStatusText("Saving");
     EXPECT_EQ(Pane0(frame), "Saving");
     EXPECT_EQ(frame.StatusBar()->PaneById(13)->text(), "Mono");
 }
@@ -185,17 +186,17 @@ TEST(ProgressStatus, WaitCursorStaysBalanced)
     CMainFrame frame(globals);
     ASSERT_EQ(QApplication::overrideCursor(), nullptr);
 
-    frame.BeginProgress(0, 10, false);
+    frame.Status().BeginProgress(0, 10, false);
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
-    frame.BeginProgress(0, 10, false);  // begun twice, ended once
-    frame.EndProgress();
+    frame.Status().BeginProgress(0, 10, false);  // begun twice, ended once
+    frame.Status().EndProgress();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     g_bRunActive = 1;  // a run shows its own cursor: none here
-    frame.BeginProgress(0, 10, false);
+    frame.Status().BeginProgress(0, 10, false);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     g_bRunActive = 0;
-    frame.EndProgress();  // must not pop a cursor it never set
+    frame.Status().EndProgress();  // must not pop a cursor it never set
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

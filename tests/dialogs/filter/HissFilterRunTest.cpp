@@ -8,6 +8,7 @@
 #include "dialogs/filter/NoisePrintView.h"
 #include "document/WavorDoc.h"
 #include "filters/noise/ContNoiseFilter.h"
+#include "shell/FrameToolWindows.h"
 #include "shell/WavorCommandIds.h"
 #include "tests/dialogs/filter/FilterWindowsFrame.h"
 #include "tests/filters/noise/NoiseFixture.h"
@@ -42,7 +43,7 @@ TEST(HissFilterRun, SampleNoiseThenRunLowersTheNoiseFloorOfTheDestination)
     ASSERT_NE(doc, nullptr);
 
     ASSERT_TRUE(program.frame->TriggerCommand(AppCmd::kContinuousNoise));
-    QWidget* window = program.frame->FilterDialog(AppCmd::kContinuousNoise);
+    QWidget* window = program.frame->ToolWindows().FilterDialog(AppCmd::kContinuousNoise);
     auto* hiss = dynamic_cast<CHissFilter*>(window);
     ASSERT_NE(hiss, nullptr);
 

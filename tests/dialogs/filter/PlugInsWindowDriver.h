@@ -7,6 +7,7 @@
 #include "dialogs/filter/PlugInsWindow.h"
 #include "document/WavorDoc.h"
 #include "shell/AdapterLoader.h"
+#include "shell/FrameToolWindows.h"
 #include "shell/WavorCommandIds.h"
 #include "tests/dialogs/filter/FilterWindowsFrame.h"
 #include "tests/support/TestEnvironment.h"
@@ -60,7 +61,8 @@ struct DirectXProgram : DirectXLibraryBound, FilterWindowsFrame {
     CDirectXEnum* OpenWindow()
     {
         if (!frame->TriggerCommand(AppCmd::kPlugInFilters)) return nullptr;
-        return dynamic_cast<CDirectXEnum*>(frame->FilterDialog(AppCmd::kPlugInFilters));
+        return dynamic_cast<CDirectXEnum*>(
+            frame->ToolWindows().FilterDialog(AppCmd::kPlugInFilters));
     }
 };
 

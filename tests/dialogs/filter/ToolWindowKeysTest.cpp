@@ -6,6 +6,7 @@
 #include "dialogs/chain/FilterGraph.h"
 #include "engine/WaveIO.h"
 #include "platform/ui/QtMessageBoxHandler.h"
+#include "shell/FrameToolWindows.h"
 #include "tests/dialogs/filter/PlugInsWindowDriver.h"
 #include "tests/shell/FiredCommands.h"
 #include "tests/support/EventWait.h"
@@ -53,7 +54,7 @@ struct KeysProgram : DirectXProgram {
     QWidget* Open(unsigned command)
     {
         if (!frame->TriggerCommand(command)) return nullptr;
-        return frame->FilterDialog(command);
+        return frame->ToolWindows().FilterDialog(command);
     }
 };
 
