@@ -106,6 +106,17 @@ protected:
         m_previous = SetBurnerServices(&m_shell);
         m_layer.drives = {DoubleDrive{}};
     }
+    // Whether the burning thread reached its write of a track within the time a busy machine needs.
+    bool WaitForTrackWrite()
+    {
+        return WaitUntil(
+            [&] {
+                for (const std::string& call : m_layer.Calls())
+                    if (call.rfind("TrackAtOnce(", 0) == 0) return true;
+                return false;
+            },
+            20000);
+    }
     void TearDown() override
     {
         SetBurnerServices(m_previous);
@@ -391,13 +402,7 @@ TEST_F(CdBurnerTest, ClosingTheMainWindowDuringABurnAsksAndStopsTheBurn)
     window->show();
     ASSERT_TRUE(window->OnBurn());
     // The burning thread is in its write and keeps reporting meanwhile.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (const std::string& call : m_layer.Calls())
-                if (call.rfind("TrackAtOnce(", 0) == 0) return true;
-            return false;
-        },
-        20000));
+    ASSERT_TRUE(WaitForTrackWrite());
     TestMessages().Clear();
     TestMessages().Answer({Msg::IdNo});
     EXPECT_FALSE(frame->close());
@@ -432,13 +437,7 @@ TEST_F(CdBurnerTest, ClosingDuringABurnClosesOnceTheBurnHasEnded)
     m_layer.holdAfterCancel = true;
     window->show();
     ASSERT_TRUE(window->OnBurn());
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (const std::string& call : m_layer.Calls())
-                if (call.rfind("TrackAtOnce(", 0) == 0) return true;
-            return false;
-        },
-        20000));
+    ASSERT_TRUE(WaitForTrackWrite());
     // A close that waited for the thread would wait for ever here: the drive is let go of
     // after a while then, so that such a close fails the test instead of hanging it.
     std::atomic<bool> closeReturned{false};
